@@ -148,6 +148,13 @@ model::TAutoList* ListToContinue(model::TDoc& doc, const model::TAutoList& curre
 /// A paragraph before the caret's in its story belongs to the list.
 bool ListUsedBefore(model::TDoc& doc, const model::TAutoList& current);
 
+/// 15045 to 15049, 15086 to 15089, 15095, 15096, 15115, 15120, 15500 and 15550: selecting, copying
+/// and deleting pictures and rules, tight wrapping and wrap points, the vertical reference, the
+/// template dialog and the format painter; false for another id.
+bool ExecutePictureCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
+/// The text selection holds an inline horizontal rule (`rules`) or another inline picture.
+bool SelectionHoldsInlineObjects(model::TDoc& doc, bool rules);
+
 /// 15131 selects the drop caps at the caret; false for another id.
 bool ExecuteDropCapCommand(model::TDoc& doc, int32_t id);
 

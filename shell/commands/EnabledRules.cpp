@@ -11,6 +11,7 @@
 #include "model/TAutoList.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
+#include "model/TShape.h"
 #include "shell/update/UpdateCheck.h"
 
 #include <algorithm>
@@ -61,6 +62,14 @@ enum class TCond : uint8_t {
     DocumentOfNumber,
     ClipCollectorOrProjectOrSaved,
     ShapesSelected,
+    /// Shapes are selected, or the text selection holds an inline picture.
+    PicturesSelected,
+    /// Exactly one shape is selected.
+    SingleShape,
+    /// A selected shape is not inline (it has a wrapping mode).
+    FloatingShapeSelected,
+    /// A selected shape has a wrap polygon of its own.
+    ShapeHasWrapPoints,
     NotFullScreenUnlessToolbars,
     Enabled6071,
     Enabled6500,
@@ -311,8 +320,12 @@ constexpr TRule CharacterRules[] = {
 // ---- 15000 to 17999: pictures, shapes, sections, tables and the format palette
 constexpr TRule ObjectRules[] = {
     {15000, 15000, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
-    {15045, 15049, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
+    {15045, 15049, {{{C::HasDoc, 0}, {C::PicturesSelected, 83}}}},
     {15050, 15057, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}, {C::MoreColorsThanCommandKeeps, 85}}}},
+    {15088, 15088, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}, {C::SingleShape, 105}}}},
+    {15089, 15089, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}, {C::ShapeHasWrapPoints, 106}}}},
+    {15090, 15093, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}, {C::FloatingShapeSelected, 84}}}},
+    {15095, 15096, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}, {C::FloatingShapeSelected, 84}}}},
     {15081, 15105, {{{C::HasDoc, 0}, {C::ShapesSelected, 83}}}},
     {15500, 15500, {{{C::HasDoc, 0}, {C::NotHeaderFooter, 22}}}},
     {15600, 15600, {{{C::HasDoc, 0}, {C::NotHeaderFooter, 22}, {C::NoShapes, 104}}}},
@@ -444,6 +457,18 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return c.ProjectOpen || (!c.IsClipCollector && c.HasFile);
     case C::ShapesSelected:
         return c.SelectedShapes > 0;
+    case C::SingleShape:
+        return c.SelectedShapes == 1;
+    case C::FloatingShapeSelected:
+        return c.Target &&
+               std::any_of(c.Target->SelectedShapes().begin(), c.Target->SelectedShapes().end(),
+                           [](const model::TShape* shape) { return shape->Props().WrapType != 0; });
+    case C::ShapeHasWrapPoints:
+        return c.Target &&
+               std::any_of(c.Target->SelectedShapes().begin(), c.Target->SelectedShapes().end(),
+                           [](const model::TShape* shape) { return shape->Props().HasWrapPolygon(); });
+    case C::PicturesSelected:
+        return c.SelectedShapes > 0 || (c.Target && SelectionHoldsInlineObjects(*c.Target, false));
     case C::NotFullScreenUnlessToolbars:
         return !c.FullScreen;
     case C::Enabled6071:

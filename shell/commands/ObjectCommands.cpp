@@ -236,7 +236,7 @@ void ExecuteObjectGroup(TCommandManager& manager, int32_t id)
         CommandServices().FormatDialogs().RunCommandDialog(*doc, id);
     else if (listed(ObjectPageCommands))
         CommandServices().Panels().RunPageCommand(id);
-    else
+    else if (!ExecutePictureCommand(manager, *doc, id))
         switch (id) {
         case 15090:
         case 15091:

@@ -26,11 +26,11 @@ void ApplyMouseToolToSelection(TCommandManager& manager, TDoc& doc)
         return;
     switch (manager.MouseTool()) {
     case TMouseTool::FormatPainter:
-        editing::actions::ApplyFormatPainter(doc, manager.Painter());
+        manager.Execute(15550);
         break;
     case TMouseTool::Highlighting:
     case TMouseTool::FontColour:
-        // The pens' own commands (12500, 12520) apply them.
+        // The pens' own commands (12500, 12520) apply them, as 15550 applies the painter.
         manager.Execute(manager.MouseTool() == TMouseTool::Highlighting ? 12500 : 12520);
         break;
     default:

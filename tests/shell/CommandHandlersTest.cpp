@@ -2057,3 +2057,194 @@ TEST_F(EditingCommandsTest, FullScreenStopsCopyingAFormatUnlessTheControlBoardSt
     }
     platform::ViewOptions().FSGui = kept;
 }
+
+namespace {
+
+/// An 8 x 8 PNG as RTF picture data.
+constexpr const char* PicturePng =
+    "89504e470d0a1a0a0000000d49484452000000080000000808020000004b6d29dc0000001249444154789c63f8cfc0801561"
+    "171db4120028ff3fc16eecdf610000000049454e44ae426082";
+
+TEST_F(EditingCommandsTest, PicturesAndRulesOfTheSelectionAreSelectedAndDeletedApart)
+{
+    const std::string picture =
+        "{\\pict\\pngblip\\picw8\\pich8\\picwgoal120\\pichgoal120 "s + PicturePng + "}";
+    const std::string rule =
+        "{\\pict{\\*\\picprop{\\sp{\\sn fHorizRule}{\\sv 1}}}\\pngblip\\picwgoal3000\\pichgoal20 "s +
+        PicturePng + "}";
+    model::TDoc& doc = Open("objects.rtf", "a" + picture + "b\\par " + rule + "\\par c");
+    ASSERT_EQ(doc.Shapes().size(), 2u);
+    const int32_t last = doc.ParagraphCount() - 1;
+    const auto selectAll = [&] {
+        doc.SetSelection(0, 0, last, doc.ParagraphLength(last) - 1, 0);
+        doc.SelectionChanged();
+    };
+    // The selection afterwards: one object character, a rule or not.
+    const auto selectedObject = [&doc](bool rule) {
+        if (!doc.HasSelection() || doc.Selection().GetCount() != 1)
+            return false;
+        const model::TDocRange range = doc.Selection().GetRange(0);
+        if (range.Start.Paragraph != range.End.Paragraph || range.End.Offset != range.Start.Offset + 1)
+            return false;
+        if (doc.Paragraph(range.Start.Paragraph)->GetCharAt(range.Start.Offset) !=
+            model::PlainChar::InlineShape)
+            return false;
+        return (range.Start.Paragraph != 0) == rule;
+    };
+    const auto objects = [&doc](int32_t paragraph) {
+        const std::u16string text = Text(doc, paragraph);
+        return std::count(text.begin(), text.end(), model::PlainChar::InlineShape);
+    };
+    struct TCase {
+        int32_t Select;
+        int32_t Delete;
+        bool Rule;
+    };
+    // An inline picture in the text selection is enough to enable the picture commands.
+    doc.SetSelection(last, 0, last, 1, 0);
+    doc.SelectionChanged();
+    EXPECT_FALSE(Manager().IsEnabled(15045));
+    EXPECT_EQ(Manager().GetDisabledReason(), 83);
+    selectAll();
+    EXPECT_TRUE(Manager().IsEnabled(15047));
+
+    for (const TCase c : {TCase{15045, 15047, false}, TCase{15115, 15120, true}}) {
+        SCOPED_TRACE(c.Select);
+        selectAll();
+        EXPECT_TRUE(Manager().Execute(c.Select));
+        EXPECT_TRUE(selectedObject(c.Rule));
+
+        selectAll();
+        const std::u16string before = Text(doc, 0);
+        EXPECT_TRUE(Manager().Execute(c.Delete));
+        EXPECT_EQ(objects(0), c.Rule ? 1 : 0);
+        EXPECT_EQ(objects(1), c.Rule ? 0 : 1);
+        EXPECT_EQ(Text(doc, doc.ParagraphCount() - 1).substr(0, 1), u"c") << "the text stays";
+        Manager().Execute(3840);
+        EXPECT_EQ(Text(doc, 0), before);
+        EXPECT_EQ(objects(0) + objects(1), 2) << "one undo step brings the object back";
+    }
+
+    // Copying the pictures leaves the selection as it was.
+    doc.SetSelection(0, 0, 0, 3, 0);
+    doc.SelectionChanged();
+    EXPECT_TRUE(Manager().Execute(15046));
+    ASSERT_TRUE(doc.HasSelection());
+    EXPECT_EQ(doc.Selection().GetRange(0).Start.Offset, 0);
+    EXPECT_EQ(doc.Selection().GetRange(0).End.Offset, 3);
+}
+
+TEST_F(EditingCommandsTest, TightWrappingEditsTheWrapPointsOfALoneShapeUntilAskedAgain)
+{
+    model::TDoc& doc = Open("wrap.rtf");
+    model::TShape* shape = doc.NewShape();
+    shape->Props().WrapType = 2;
+    doc.SelectedShapes() = {shape};
+    model::TShape*& edited = layout::DocPaint(doc).WrapPolygonShape;
+    uint32_t& options = platform::GeneralOptions().FlagsDOff;
+    const uint32_t kept = options;
+
+    options &= ~0x8u;
+    EXPECT_TRUE(Manager().Execute(15087));
+    EXPECT_EQ(shape->Props().WrapType, 5);
+    EXPECT_EQ(edited, nullptr) << "the option is off";
+    options |= 0x8;
+    EXPECT_TRUE(Manager().Execute(15086));
+    EXPECT_EQ(shape->Props().WrapType, 4);
+    EXPECT_EQ(edited, shape);
+    Manager().Execute(15088);
+    EXPECT_EQ(edited, nullptr) << "asked again, the editing stops";
+    Manager().Execute(15088);
+    EXPECT_EQ(edited, shape);
+
+    shape->Props().WrapPolygon = {{0, 0}, {21600, 0}, {0, 21600}};
+    ASSERT_TRUE(shape->Props().HasWrapPolygon());
+    EXPECT_TRUE(Manager().Execute(15089));
+    EXPECT_FALSE(shape->Props().HasWrapPolygon());
+    Manager().Execute(3840);
+    EXPECT_TRUE(shape->Props().HasWrapPolygon()) << "the reset is undone";
+
+    options = kept;
+    edited = nullptr;
+    doc.SelectedShapes().clear();
+}
+
+TEST_F(EditingCommandsTest, AShapeMovesWithTheTextOrStaysOnThePage)
+{
+    model::TDoc& doc = Open("anchor.rtf");
+    model::TShape* shape = doc.NewShape();
+    doc.SelectedShapes() = {shape};
+    struct TCase {
+        int32_t Wrap;
+        int32_t Reference;
+        int32_t Id;
+        int32_t After;
+    };
+    const TCase cases[] = {
+        {2, 0, 15095, 2}, {2, 1, 15095, 2}, {2, 3, 15095, 3}, {2, 2, 15096, 0},
+        {2, 3, 15096, 0}, {2, 1, 15096, 1}, {0, 0, 15095, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Id) + " from " + std::to_string(c.Reference));
+        shape->Props().WrapType = c.Wrap;
+        shape->Props().SetProp(model::ShapeProp::PosRelV, c.Reference);
+        EXPECT_EQ(Manager().Execute(c.Id), c.Wrap != 0) << "an inline shape has no vertical reference";
+        EXPECT_EQ(shape->Props().GetProp(model::ShapeProp::PosRelV), c.After);
+    }
+    doc.SelectedShapes().clear();
+}
+
+TEST_F(EditingCommandsTest, ThePainterCommandFormatsTheSelectionAndTheTemplateGoesToItsDialog)
+{
+    TFakeFormatDialogs dialogs;
+    model::TDoc& doc = Open("painter.rtf", "Une phrase.");
+    Manager().Painter().CharFormat[model::CharAttr::Bold] = 1;
+    doc.SetSelection(0, 0, 0, 3, 0);
+    EXPECT_TRUE(Manager().Execute(15550));
+    model::TCharFormat format;
+    doc.CharFormatInParagraph(0, 1, format);
+    EXPECT_EQ(format[model::CharAttr::Bold], 1);
+    doc.CharFormatInParagraph(0, 5, format);
+    EXPECT_NE(format[model::CharAttr::Bold], 1);
+    EXPECT_TRUE(Manager().Execute(15500));
+    EXPECT_EQ(dialogs.Dialogs, std::vector<int32_t>{15500});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandHandlersTest, WrapPointOrderAndAnchorCommandsSayWhyTheyAreRefused)
+{
+    model::TDoc& doc = Open("reasons.rtf");
+    model::TShape* first = doc.NewShape();
+    model::TShape* second = doc.NewShape();
+    struct TCase {
+        std::vector<model::TShape*> Selected;
+        int32_t FirstWrap;
+        bool Polygon;
+        int32_t Id;
+        int32_t Reason; // -1 enabled
+    };
+    const std::vector<model::TShape*> one{first};
+    const std::vector<model::TShape*> both{first, second};
+    const TCase cases[] = {
+        {{}, 2, false, 15088, 83},   {both, 4, false, 15088, 105}, {one, 0, false, 15088, -1},
+        {one, 4, false, 15089, 106}, {one, 4, true, 15089, -1},    {one, 0, false, 15092, 84},
+        {one, 0, false, 15095, 84},  {both, 2, false, 15096, -1},  {one, 2, false, 15090, -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        doc.SelectedShapes() = c.Selected;
+        first->Props().WrapType = c.FirstWrap;
+        first->Props().WrapPolygon = c.Polygon ? std::vector<host::TPoint>{{0, 0}, {21600, 0}, {0, 21600}}
+                                               : std::vector<host::TPoint>{};
+        EXPECT_EQ(Manager().IsEnabled(c.Id), c.Reason < 0);
+        if (c.Reason >= 0) {
+            EXPECT_EQ(Manager().GetDisabledReason(), c.Reason);
+        }
+    }
+    doc.SelectedShapes().clear();
+}
+
+} // namespace

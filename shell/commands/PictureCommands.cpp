@@ -1,0 +1,291 @@
+// The picture and horizontal-rule commands: selecting, copying and deleting them, tight and through
+// wrapping with its wrap points, moving with the text or staying on the page, applying a document
+// template and the format painter.
+
+#include "shell/commands/CommandsInternal.h"
+
+#include "editing/Actions.h"
+#include "editing/Formatting.h"
+#include "editing/Insertion.h"
+#include "editing/LayoutView.h"
+#include "layout/Painting.h"
+#include "model/ContentStream.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+#include "model/TDocGraphic.h"
+#include "model/TPar.h"
+#include "model/TShape.h"
+#include "platform/settings/OptionRecords.h"
+#include "shell/commands/CommandServices.h"
+#include "shell/sound/SoundManager.h"
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+/// The options bit that makes a lone shape wrapped tightly or through the one whose wrap points are
+/// edited.
+constexpr uint32_t EditWrapPointsOfNewTightShape = 0x8;
+/// The sound played after the format painter.
+constexpr int32_t FormatPainterSound = 10080;
+
+/// The inline shapes of the paragraph between two offsets (end excluded), each with its offset.
+void InlineShapesOf(model::TDoc& doc, int32_t paragraph, int32_t from, int32_t to,
+                    std::vector<std::pair<model::TShape*, model::TDocPosition>>& out)
+{
+    const model::TPar& par = *doc.Paragraph(paragraph);
+    const uint8_t* d = par.Content().Data();
+    const size_t size = par.Content().Size();
+    int32_t offset = 0;
+    for (size_t at = 0; at < size && offset < to;) {
+        if (!model::IsCodeAt(d + at)) {
+            at += model::CharBytes;
+            ++offset;
+            continue;
+        }
+        if (at + model::CodeBytes > size)
+            return;
+        const uint8_t type = model::CodeTypeAt(d + at);
+        if (type == model::CodeType::InlineShape && offset >= from) {
+            model::TShape* shape =
+                model::TShape::FromHandle(model::TShapeHandle(uint32_t(model::CodeValueAt(d + at))));
+            if (shape && doc.OwnsShape(shape->Handle())) {
+                model::TDocPosition position;
+                model::MakePosition(paragraph, offset, position);
+                out.emplace_back(shape, position);
+            }
+        }
+        if (model::CodeTakesPosition(type))
+            ++offset;
+        at += model::CodeBytes;
+    }
+}
+
+/// A paragraph whose content flags are current and say it holds no inline shape is skipped.
+bool MayHoldInlineShapes(const model::TPar& par)
+{
+    return !par.HasFlag(model::ParFlag::Normalised) ||
+           par.HasFlag(model::ParFlag::InlineShape | model::ParFlag::HorizontalRule);
+}
+
+/// The inline shapes in the selection's ranges, in order.
+std::vector<std::pair<model::TShape*, model::TDocPosition>> InlineShapesOfSelection(model::TDoc& doc)
+{
+    std::vector<std::pair<model::TShape*, model::TDocPosition>> shapes;
+    if (!doc.HasSelection())
+        return shapes;
+    const model::TCompoundFragment& selection = doc.Selection();
+    for (int32_t i = 0; i < selection.GetCount(); ++i) {
+        const model::TDocRange& range = selection.GetRange(i);
+        for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount(); ++p) {
+            if (!MayHoldInlineShapes(*doc.Paragraph(p)))
+                continue;
+            InlineShapesOf(doc, p, p == range.Start.Paragraph ? range.Start.Offset : 0,
+                           p == range.End.Paragraph ? range.End.Offset : INT32_MAX, shapes);
+        }
+    }
+    return shapes;
+}
+
+/// 15045 the pictures of the selection, 15115 its horizontal rules: the inline ones become the
+/// selection; for pictures the floating selected shapes stay selected, for rules none does. When
+/// only floating shapes remain, the caret goes to the last one's anchor paragraph.
+void SelectObjects(model::TDoc& doc, bool rules)
+{
+    std::vector<model::TDocRange> ranges;
+    for (const auto& [shape, at] : InlineShapesOfSelection(doc))
+        if (shape->IsHorizontalRule() == rules) {
+            model::TDocRange range;
+            range.Start = at;
+            model::MakePosition(at.Paragraph, at.Offset + 1, range.End);
+            ranges.push_back(range);
+        }
+    std::vector<model::TShape*> floating;
+    if (!rules)
+        for (model::TShape* shape : doc.SelectedShapes())
+            if (shape->Props().WrapType != 0 && !shape->IsHorizontalRule())
+                floating.push_back(shape);
+    model::TStateFlagScope flags(doc);
+    flags.Push(model::TStateFlag::KeepSelectedShapes);
+    doc.SelectedShapes() = floating;
+    if (!ranges.empty()) {
+        SelectRanges(doc, ranges);
+        return;
+    }
+    doc.ClearSelection(0);
+    if (!floating.empty())
+        if (model::TPar* anchor = floating.back()->AnchorParagraph();
+            anchor && anchor->GetIndex() != doc.Caret.Paragraph)
+            model::MakePosition(anchor->GetIndex(), 0, doc.Caret);
+    doc.SelectionChanged();
+}
+
+/// 15046: the pictures of the selection go to the clipboard; the selection stays as it was.
+void CopyPictures(TCommandManager& manager, model::TDoc& doc)
+{
+    const model::TCompoundFragment selection = doc.Selection();
+    const bool hadSelection = doc.HasSelection();
+    const model::TDocPosition caret = doc.Caret;
+    const std::vector<model::TShape*> shapes = doc.SelectedShapes();
+    SelectObjects(doc, false);
+    manager.Execute(3340);
+    model::TStateFlagScope flags(doc);
+    flags.Push(model::TStateFlag::KeepSelectedShapes);
+    doc.SelectedShapes() = shapes;
+    if (hadSelection) {
+        std::vector<model::TDocRange> ranges;
+        for (int32_t i = 0; i < selection.GetCount(); ++i)
+            ranges.push_back(selection.GetRange(i));
+        SelectRanges(doc, ranges);
+    } else {
+        doc.ClearSelection(0);
+        doc.SelectionChanged();
+    }
+    doc.Caret = caret;
+}
+
+/// 15047 and 15120: the selection's pictures (with its floating shapes) or rules are deleted.
+void DeleteObjects(model::TDoc& doc, bool rules)
+{
+    SelectObjects(doc, rules);
+    if (doc.HasSelection() || !doc.SelectedShapes().empty())
+        editing::actions::DeleteRange(doc, doc.Selection(), editing::DeleteFlag::WithShapes);
+}
+
+/// 15086 and 15087: tight or through wrapping, around the picture's outline when the shape has no
+/// polygon of its own; a lone shape may become the one whose wrap points are edited.
+bool WrapTightly(model::TShape& shape, int32_t id, model::TShapeProps& props)
+{
+    const bool wasTight = props.WrapType == 4 || props.WrapType == 5;
+    props.WrapType = id == 15086 ? 4 : 5;
+    if (!props.HasWrapPolygon() && !wasTight)
+        props.WrapPolygon = shape.Picture().ComputeWrapContour();
+    props.SetProp(model::ShapeProp::BehindDocument, 1);
+    return true;
+}
+
+/// 15088: the shape's wrap points are edited, or no longer are.
+bool EditWrapPoints(model::TShape& shape, model::TShapeProps& props)
+{
+    if (props.WrapType != 4 && props.WrapType != 5) {
+        props.WrapType = 4;
+        if (!props.HasWrapPolygon())
+            props.WrapPolygon = shape.Picture().ComputeWrapContour();
+        props.SetProp(model::ShapeProp::BehindDocument, 1);
+    }
+    return true;
+}
+
+/// 15095 moves with the text (paragraph reference), 15096 stays on the page (margin reference);
+/// a shape keeps its place on the page: the next layout takes its offsets from where it lies.
+bool ChangeVerticalReference(model::TShape& shape, int32_t id, model::TShapeProps& props)
+{
+    if (props.WrapType == 0)
+        return false;
+    const int32_t reference = props.GetProp(model::ShapeProp::PosRelV);
+    const bool movesWithText = reference == 2 || reference == 3;
+    if (movesWithText == (id == 15095))
+        return false;
+    props.SetProp(model::ShapeProp::PosRelV, id == 15095 ? 2 : 0);
+    const host::TRect laid = shape.LaidOutRect;
+    if (laid.Right > laid.Left || laid.Bottom > laid.Top)
+        shape.StoredRect = laid;
+    return true;
+}
+
+/// 15086 to 15089, 15095 and 15096 on every selected shape, as one step.
+void FormatSelectedShapes(model::TDoc& doc, int32_t id)
+{
+    std::vector<model::TShape*> shapes;
+    std::vector<model::TShapeProps> props;
+    model::TShape*& edited = layout::DocPaint(doc).WrapPolygonShape;
+    for (model::TShape* shape : doc.SelectedShapes()) {
+        model::TShapeProps copy = shape->Props();
+        bool changed = false;
+        if (id == 15086 || id == 15087)
+            changed = WrapTightly(*shape, id, copy);
+        else if (id == 15088)
+            changed = EditWrapPoints(*shape, copy);
+        else if (id == 15089)
+            changed = (copy.WrapPolygon.clear(), true);
+        else
+            changed = ChangeVerticalReference(*shape, id, copy);
+        if (changed && !copy.SameAs(shape->Props())) {
+            shapes.push_back(shape);
+            props.push_back(std::move(copy));
+        }
+    }
+    if (!shapes.empty())
+        editing::actions::SetShapeProperties(doc, shapes, props);
+    const std::vector<model::TShape*>& selected = doc.SelectedShapes();
+    if ((id == 15086 || id == 15087) && selected.size() == 1 &&
+        (platform::GeneralOptions().FlagsDOff & EditWrapPointsOfNewTightShape))
+        edited = selected.front();
+    else if (id == 15088 && selected.size() == 1)
+        edited = edited == selected.front() ? nullptr : selected.front();
+    else if (id == 15089 && edited && std::find(selected.begin(), selected.end(), edited) == selected.end())
+        edited = nullptr;
+    if (id == 15088)
+        editing::ScheduleRedraw(doc, 0);
+}
+
+/// 15550: the armed painter's formats on the selection; the caret is placed again unless the
+/// shell asks to keep it.
+void ApplyPainter(TCommandManager& manager, model::TDoc& doc)
+{
+    editing::actions::ApplyFormatPainter(doc, manager.Painter());
+    if (!(manager.StateWord() & ShellState::KeepCaretAfterPainter))
+        editing::PlaceCaret(doc);
+    PlaySoundEvent(FormatPainterSound);
+}
+
+} // namespace
+
+bool SelectionHoldsInlineObjects(model::TDoc& doc, bool rules)
+{
+    for (const auto& [shape, at] : InlineShapesOfSelection(doc))
+        if (shape->IsHorizontalRule() == rules)
+            return true;
+    return false;
+}
+
+bool ExecutePictureCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
+{
+    switch (id) {
+    case 15045:
+    case 15115:
+        SelectObjects(doc, id == 15115);
+        break;
+    case 15046:
+        CopyPictures(manager, doc);
+        break;
+    case 15047:
+    case 15120:
+        DeleteObjects(doc, id == 15120);
+        break;
+    case 15049:
+        // Its button only opens the menu of 15050 to 15057.
+        break;
+    case 15086:
+    case 15087:
+    case 15088:
+    case 15089:
+    case 15095:
+    case 15096:
+        FormatSelectedShapes(doc, id);
+        break;
+    case 15500:
+        CommandServices().FormatDialogs().RunCommandDialog(doc, id);
+        break;
+    case 15550:
+        ApplyPainter(manager, doc);
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+} // namespace shell
