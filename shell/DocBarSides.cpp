@@ -28,7 +28,8 @@ TDocBarPosition GetDocBarPosition()
 bool UsesVerticalButtons()
 {
     const TDocBarPosition position = GetDocBarPosition();
-    return (position == dbpLeft || position == dbpRight) && !(platform::ViewOptions().Flags & FullWidthSideTabs);
+    return (position == dbpLeft || position == dbpRight) &&
+           !(platform::ViewOptions().Flags & FullWidthSideTabs);
 }
 
 int32_t DocBarThickness(int32_t rows)
@@ -56,8 +57,8 @@ uint32_t TabIconColour(std::u16string_view fileName)
         uint32_t Colour;
     };
     static constexpr TKind kinds[] = {
-        {"rtf", 0x00C06020}, {"doc", 0x00A03010}, {"docx", 0x00A03010}, {"cod", 0x00209030},
-        {"cvdp", 0x00209030}, {"txt", 0x00808080}, {"htm", 0x001080E0}, {"html", 0x001080E0},
+        {"rtf", 0x00C06020},  {"doc", 0x00A03010}, {"docx", 0x00A03010}, {"cod", 0x00209030},
+        {"cvdp", 0x00209030}, {"txt", 0x00808080}, {"htm", 0x001080E0},  {"html", 0x001080E0},
     };
     for (const TKind& kind : kinds)
         if (extension == kind.Extension)

@@ -46,7 +46,8 @@ TEST(WritingGoalTest, AReachedGoalStaysReachedAndSoundsOnceUntilTheGoalChanges)
     EXPECT_TRUE(justReached);
 
     shell::ForgetWritingGoal(&document);
-    EXPECT_EQ(shell::FollowWritingGoal(&document, goal, 6, justReached), 1) << "a closed document is forgotten";
+    EXPECT_EQ(shell::FollowWritingGoal(&document, goal, 6, justReached), 1)
+        << "a closed document is forgotten";
     EXPECT_FALSE(justReached);
     shell::ForgetWritingGoal(&document);
     shell::ForgetWritingGoal(&other);
@@ -60,7 +61,8 @@ TEST(DocBarTest, VerticalButtonsStandInColumnsAlongTheHeight)
     EXPECT_EQ(three.Tabs[0], (host::TRect{2, 2, 2 + RowHeight, 162})) << "160 px long, one row wide";
     EXPECT_EQ(three.Tabs[2].Top, 322);
     EXPECT_TRUE(three.Vertical);
-    EXPECT_EQ(shell::LayoutVerticalTabs(500, 3, 1, 0, false, true).Tabs[0].Left, 3) << "right side: past the border";
+    EXPECT_EQ(shell::LayoutVerticalTabs(500, 3, 1, 0, false, true).Tabs[0].Left, 3)
+        << "right side: past the border";
     EXPECT_EQ(shell::LayoutVerticalTabs(500, 3, 1, 0, true, false).Tabs[0].Top, 2 + 8) << "centred";
 
     const shell::TTabLayout two = shell::LayoutVerticalTabs(500, 2, 2, 0, false, false);
@@ -96,7 +98,8 @@ TEST(DocBarTest, ASideBarWithoutVerticalButtonsHasOneColumnOfFullWidthTabs)
     EXPECT_EQ(scrolls.Tabs[0].Top, 39);
     EXPECT_EQ(scrolls.RightButton, (host::TRect{2, 169, 118, 208})) << "the down button fills the rest";
     EXPECT_EQ(scrolls.Step, 4);
-    EXPECT_EQ(shell::LayoutSideTabs(120, 210, 10, 9, true).First, 5) << "the first visible tab stays in range";
+    EXPECT_EQ(shell::LayoutSideTabs(120, 210, 10, 9, true).First, 5)
+        << "the first visible tab stays in range";
     EXPECT_TRUE(shell::LayoutSideTabs(120, 4, 3, 0, true).Tabs.empty()) << "no room, no tabs";
 }
 
@@ -139,9 +142,9 @@ TEST(DocBarTest, TheOptionsPlaceTheBarAndEachFileTypeHasItsIconColour)
         bool Vertical;
     };
     const TCase cases[] = {
-        {1, 0, shell::dbpTop, false},         {2, 0, shell::dbpBottom, false}, {3, 0, shell::dbpLeft, true},
-        {4, 0x800, shell::dbpRight, false},   {0, 0, shell::dbpCommandBars, false},
-        {9, 0, shell::dbpBottom, false},
+        {1, 0, shell::dbpTop, false},         {2, 0, shell::dbpBottom, false},
+        {3, 0, shell::dbpLeft, true},         {4, 0x800, shell::dbpRight, false},
+        {0, 0, shell::dbpCommandBars, false}, {9, 0, shell::dbpBottom, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(int(c.Position));
