@@ -158,6 +158,9 @@ TStatusFacts StatusFactsOf(model::TDoc& doc)
         facts.GoalProgress = FollowWritingGoal(&doc, goal, count, reachedNow);
         if (reachedNow)
             PlaySoundEvent(WritingGoalSound);
+    } else {
+        // A goal cleared: the next one starts unreached even with the same values.
+        ForgetWritingGoal(&doc);
     }
     std::error_code error;
     if (!doc.FileName.empty() && doc.FileName.front() == u'/') {

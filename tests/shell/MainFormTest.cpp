@@ -26,6 +26,7 @@
 #include "model/DocumentList.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
+#include "model/TDocPosition.h"
 #include "platform/Services.h"
 #include "platform/controls/TAdvComboBox.h"
 #include "platform/dialogs/Menus.h"
@@ -569,4 +570,26 @@ TEST_F(MainFormTest, TheTabBarsMenuDocksItAtASideAsVerticalButtonsOrFullWidthTab
         }
     }
     view = kept;
+}
+
+TEST_F(MainFormTest, AReachedWritingGoalStaysReachedWhenTextIsDeletedAfterwards)
+{
+    shell::ResetCommandManager();
+    const fs::path file = m_folder / "atteint.rtf";
+    std::ofstream(file) << "{\\rtf1\\ansi\\wrttargtype2\\wrttarg2\\wrttargrelto0 Un deux trois\\par}";
+    ASSERT_TRUE(Dispatcher().OpenPath(host::Utf8ToUtf16(file.string())));
+    model::TDoc& doc = *Dispatcher().ActiveDoc();
+    shell::TStatusBar& bar = *m_main->StatusBar();
+    shell::UpdateUINow();
+    EXPECT_EQ(bar.FieldText(13), "   2 mots sur 2   ");
+    doc.Selection().Reset();
+    model::MakePosition(0, 13, doc.Caret);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(shell::GetCommandManager().Execute(3220));
+    // The counts are made again once commands have been idle.
+    PumpUntil([] { return false; });
+    shell::UpdateUINow();
+    EXPECT_EQ(bar.FieldText(7).find("Car. : 1"), 0u) << "one character is left";
+    EXPECT_EQ(bar.FieldText(13), "   2 mots sur 2   ") << "the goal stays reached";
+    shell::ResetCommandManager();
 }
