@@ -14,7 +14,9 @@
 #include "model/TLine.h"
 #include "model/TPar.h"
 #include "shell/ShellState.h"
+#include "shell/WritingGoal.h"
 #include "shell/commands/TCommandManager.h"
+#include "shell/sound/SoundManager.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -23,6 +25,9 @@
 namespace shell {
 
 namespace {
+
+/// "Objectif d'écriture atteint".
+constexpr int32_t WritingGoalSound = 15000;
 
 /// The counts last made, and what the document was then.
 struct TCountCache {
@@ -149,7 +154,13 @@ TStatusFacts StatusFactsOf(model::TDoc& doc)
         const int64_t count = facts.GoalKind == 0   ? whole.CharactersWithoutSpaces
                               : facts.GoalKind == 1 ? whole.CharactersWithSpaces
                                                     : whole.Words;
-        facts.GoalProgress = count - goal.CountedFrom;
+        bool reachedNow = false;
+        facts.GoalProgress = FollowWritingGoal(&doc, goal, count, reachedNow);
+        if (reachedNow)
+            PlaySoundEvent(WritingGoalSound);
+    } else {
+        // A goal cleared: the next one starts unreached even with the same values.
+        ForgetWritingGoal(&doc);
     }
     std::error_code error;
     if (!doc.FileName.empty() && doc.FileName.front() == u'/') {

@@ -3,11 +3,14 @@
 #include "shell/TDocBar.h"
 
 #include "files/SaveCommands.h"
+#include "graphics/Bitmap.h"
+#include "graphics/ColorReduction.h"
 #include "model/TDoc.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/Commands.h"
+#include "shell/DocBarSides.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 #include "shell/commands/TCommandManager.h"
@@ -16,6 +19,7 @@
 
 #include <cstdlib>
 #include <utility>
+#include <memory>
 
 #include <algorithm>
 
@@ -118,10 +122,17 @@ TTabDrop TabDropAt(const TTabLayout& layout, int32_t count, host::TPoint point, 
     int32_t last = -1;
     for (size_t i = 0; i < layout.Tabs.size(); ++i) {
         const TRect& tab = layout.Tabs[i];
-        if (point.Y < tab.Top || point.Y >= tab.Bottom)
+        // The row (or a side bar's column) under the point, then the first tab whose middle lies
+        // beyond it.
+        const int32_t across = layout.Vertical ? point.X : point.Y,
+                      along = layout.Vertical ? point.Y : point.X;
+        const int32_t from = layout.Vertical ? tab.Left : tab.Top,
+                      to = layout.Vertical ? tab.Right : tab.Bottom;
+        const int32_t middle = layout.Vertical ? (tab.Top + tab.Bottom) / 2 : (tab.Left + tab.Right) / 2;
+        if (across < from || across >= to)
             continue;
         const int32_t index = layout.First + int32_t(i);
-        if ((tab.Left + tab.Right) / 2 > point.X) {
+        if (middle > along) {
             drop.Index = index;
             return drop;
         }
@@ -141,9 +152,7 @@ int32_t MovedTabPlace(int32_t from, int32_t to)
 TDocBar::TDocBar(platform::TComponent* owner) : platform::TCustomControl(owner)
 {
     SetName("DocBar");
-    SetAlign(platform::alTop);
-    m_rows = std::clamp(int32_t(platform::ViewOptions().DocBar[2]), 1, 5);
-    SetHeight(m_rows * RowHeight + 2 * Edge + Border);
+    ApplyPosition();
     SetVisible(false);
 }
 
@@ -166,6 +175,7 @@ void TDocBar::Refresh(TDocDispatcher& dispatcher)
         m_captions.push_back(dispatcher.DocumentCaption(*doc));
         m_modified.push_back(doc->IsModified());
     }
+    ApplyPosition();
     const bool shown = !m_docs.empty() && platform::ViewOptions().DocBar[0] != 0;
     if (shown != Visible())
         SetVisible(shown);
@@ -178,10 +188,36 @@ void TDocBar::Refresh(TDocDispatcher& dispatcher)
     Relayout();
 }
 
+void TDocBar::ApplyPosition()
+{
+    const int32_t rows = std::clamp(int32_t(platform::ViewOptions().DocBar[2]), 1, 5);
+    const TDocBarPosition position = GetDocBarPosition();
+    const bool vertical = UsesVerticalButtons();
+    if (position == m_position && vertical == m_verticalButtons && rows == m_rows)
+        return;
+    m_position = position;
+    m_verticalButtons = vertical;
+    m_rows = rows;
+    if (position == dbpLeft || position == dbpRight) {
+        SetAlign(position == dbpLeft ? platform::alLeft : platform::alRight);
+        SetWidth(vertical ? DocBarThickness(rows) : platform::ViewOptions().DocBarWidth);
+    } else {
+        // Inside the command bars and at the bottom the bar still stands at the top.
+        SetAlign(platform::alTop);
+        SetHeight(DocBarThickness(rows));
+    }
+}
+
 void TDocBar::Relayout()
 {
     const bool centred = (platform::ViewOptions().Flags & 0x8000) != 0;
-    m_layout = LayoutTopTabs(Width(), int32_t(m_docs.size()), m_rows, m_first, centred);
+    const int32_t count = int32_t(m_docs.size());
+    if (m_position == dbpLeft || m_position == dbpRight)
+        m_layout = m_verticalButtons
+                       ? LayoutVerticalTabs(Height(), count, m_rows, m_first, centred, m_position == dbpRight)
+                       : LayoutSideTabs(Width(), Height(), count, m_first, m_position == dbpLeft);
+    else
+        m_layout = LayoutTopTabs(Width(), count, m_rows, m_first, centred);
     m_first = m_layout.First;
     Invalidate();
 }
@@ -284,9 +320,7 @@ void TDocBar::MouseUp(platform::TMouseButton button, platform::TShiftState shift
     TDocDispatcher* dispatcher = GetDocDispatcher();
     if (!dispatcher || !dispatcher->IsOpen(*m_docs[size_t(tab)]))
         return;
-    const TRect& rect = m_layout.Tabs[size_t(tab - m_layout.First)];
-    // The close button in the tab's top-right corner.
-    const TRect close{rect.Right - 12 - Edge, rect.Top + Edge, rect.Right - Edge, rect.Top + Edge + 12};
+    const TRect close = TabCloseButton(m_layout.Tabs[size_t(tab - m_layout.First)], m_verticalButtons);
     model::TDoc* doc = m_docs[size_t(tab)];
     if (shift & (platform::shift::Shift | platform::shift::Ctrl)) {
         PickDocuments(GetCommandManager().SelectedDocuments(), dispatcher->OpenDocuments(),
@@ -325,19 +359,14 @@ void TDocBar::Paint()
             break;
         const TRect& rect = m_layout.Tabs[i];
         const bool active = m_docs[index] == m_active;
-        canvas.FillRectColor(active ? 0x00FFFFFF : 0x00D0D0D0,
-                             {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom});
+        const uint32_t face = active ? 0x00FFFFFF : 0x00D0D0D0;
+        canvas.FillRectColor(face, {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom});
         canvas.Brush().SetColor(0x00909090);
         canvas.FrameRect({rect.Left, rect.Top, rect.Right, rect.Bottom + 1});
         canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
-        canvas.Font().SetColor(m_modified[index] ? 0x000000FF : 0x00000000);
-        const std::u16string caption =
-            canvas.TruncateText(m_captions[index], std::max(0, rect.Width() - CaptionMargin));
-        const int32_t m = (rect.Height() - 16) / 2;
-        canvas.TextOutW(rect.Left + 2 * m + 4, canvas.CenteredTextTop(rect), caption);
+        PaintCaption(canvas, rect, index, face);
         if (int32_t(index) == m_hover) {
-            const TRect close{rect.Right - 12 - Edge, rect.Top + Edge, rect.Right - Edge,
-                              rect.Top + Edge + 12};
+            const TRect close = TabCloseButton(rect, m_verticalButtons);
             canvas.Brush().SetColor(0x00606060);
             canvas.FrameRect(close);
             canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
@@ -346,9 +375,45 @@ void TDocBar::Paint()
     if (m_layout.Scrolls) {
         canvas.FillRectColor(0x00C0C0C0, m_layout.LeftButton);
         canvas.FillRectColor(0x00C0C0C0, m_layout.RightButton);
-        canvas.TextOut(m_layout.LeftButton.Left + 10, canvas.CenteredTextTop(m_layout.LeftButton), "<");
-        canvas.TextOut(m_layout.RightButton.Left + 10, canvas.CenteredTextTop(m_layout.RightButton), ">");
+        const bool vertical = m_layout.Vertical;
+        canvas.TextOut(m_layout.LeftButton.Left + 10, canvas.CenteredTextTop(m_layout.LeftButton),
+                       vertical ? "^" : "<");
+        canvas.TextOut(m_layout.RightButton.Left + 10, canvas.CenteredTextTop(m_layout.RightButton),
+                       vertical ? "v" : ">");
     }
+}
+
+void TDocBar::PaintCaption(platform::TControlCanvas& canvas, const TRect& rect, size_t index, uint32_t face)
+{
+    const uint32_t ink = m_modified[index] ? 0x000000FF : 0x00000000;
+    const int32_t length = m_verticalButtons ? rect.Height() : rect.Width();
+    const int32_t thickness = m_verticalButtons ? rect.Width() : rect.Height();
+    const std::u16string caption =
+        canvas.TruncateText(m_captions[index], std::max(0, length - CaptionMargin));
+    const int32_t m = std::max(0, (thickness - TabIconSize) / 2);
+    model::TDoc& doc = *m_docs[index];
+    const std::u16string file = doc.FileName.empty() ? doc.UntitledDocumentName() : doc.FileName;
+    if (!m_verticalButtons) {
+        PaintTabIcon(canvas, {rect.Left + m, rect.Top + m}, file);
+        canvas.Font().SetColor(ink);
+        canvas.TextOutW(rect.Left + 2 * m + TabIconSize, canvas.CenteredTextTop(rect), caption);
+        return;
+    }
+    // A vertical button's caption runs upwards: it is drawn along a bitmap as long as the tab,
+    // then the bitmap is turned a quarter turn into the tab.
+    auto strip = std::make_unique<graphics::TBitmap>();
+    strip->SetPixelFormat24();
+    strip->SetSize(std::max(1, rect.Height() - 1), std::max(1, rect.Width() - 2));
+    graphics::TCanvas& along = strip->Canvas();
+    along.FillRectColor(face, {0, 0, strip->Width(), strip->Height()});
+    along.SetFont(canvas.Font());
+    along.Font().SetColor(ink);
+    along.Brush().SetStyle(graphics::TBrushStyle::Clear);
+    PaintTabIcon(along, {m, std::max(0, m - 1)}, file);
+    along.TextOutW(2 * m + TabIconSize, along.CenteredTextTop({0, 0, strip->Width(), strip->Height()}),
+                   caption);
+    graphics::RotateBitmapQuarterTurn(strip);
+    canvas.Draw(rect.Left + 1, rect.Top + 1, strip.get());
 }
 
 } // namespace shell

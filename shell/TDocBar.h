@@ -33,6 +33,8 @@ struct TTabLayout {
     int32_t First = 0;
     int32_t Visible = 0;
     bool Scrolls = false;
+    /// The tabs run down a side bar (columns instead of rows; the buttons are up and down).
+    bool Vertical = false;
     /// How far one click of a scroll button moves the first visible tab.
     int32_t Step = 1;
     std::vector<host::TRect> Tabs;
@@ -85,6 +87,10 @@ protected:
 
 private:
     void Relayout();
+    /// Docks the bar where the options put it, sized for its form.
+    void ApplyPosition();
+    /// A tab's icon and caption.
+    void PaintCaption(platform::TControlCanvas& canvas, const host::TRect& rect, size_t index, uint32_t face);
     void DropTab(int32_t tab, host::TPoint point);
     void ShowMenu(host::TPoint point);
     std::vector<model::TDoc*> m_docs;
@@ -94,6 +100,9 @@ private:
     TTabLayout m_layout;
     int32_t m_first = 0;
     int32_t m_rows = 1;
+    /// Where the bar is docked, and whether its tabs are vertical buttons.
+    int32_t m_position = -1;
+    bool m_verticalButtons = false;
     int32_t m_hover = -1;
     /// The tab pressed and where; whether it is being dragged.
     int32_t m_pressed = -1;

@@ -32,6 +32,7 @@
 #include "shell/DocumentResources.h"
 #include "shell/ShellState.h"
 #include "shell/TMainForm.h"
+#include "shell/WritingGoal.h"
 #include "shell/commands/TCommandManager.h"
 
 #include <algorithm>
@@ -506,6 +507,7 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool freeWindow)
     if (it != m_open.end())
         m_open.erase(it);
     std::erase(m_recovered, doc);
+    ForgetWritingGoal(doc);
     std::erase(GetCommandManager().SelectedDocuments(), doc);
     if (m_active == doc)
         m_active = nullptr;

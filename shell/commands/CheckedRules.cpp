@@ -239,6 +239,8 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
     default:
         break;
     }
+    if (id >= 6120 && id <= 6124)
+        return c.DocBarPosition == id - 6120 ? Checked::Yes : Checked::No;
     if (id >= 6420 && id <= 6430) {
         const int32_t page = 1 << (id - 6420);
         return (c.DisabledBoardPages & page) == 0 && (c.SecondBoardPages & page) == 0 ? Checked::Yes

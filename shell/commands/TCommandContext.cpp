@@ -69,6 +69,7 @@ void BuildCommandContext(TCommandManager& manager, TCommandContext& context)
     const platform::TViewOptions& view = platform::ViewOptions();
     context.ControlBoardShown = view.ControlBoard[0] != 0;
     context.BoardPlacement = view.ControlBoard[1];
+    context.DocBarPosition = view.DocBar[1];
     context.DisabledBoardPages = view.DisCBTabs;
     context.SecondBoardPages = view.CBTabs2;
     context.DocMapLevels = view.DocMapLvls;

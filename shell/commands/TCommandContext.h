@@ -76,6 +76,8 @@ struct TCommandContext {
     /// The control board: shown, placement (2: two boards), and the page sets (bit per page).
     bool ControlBoardShown = false;
     uint8_t BoardPlacement = 0;
+    /// Where the document tab bar is docked (0 to 4).
+    uint8_t DocBarPosition = 2;
     int32_t DisabledBoardPages = 0;
     int32_t SecondBoardPages = 0;
     /// The heading levels the document map shows.

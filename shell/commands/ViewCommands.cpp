@@ -284,6 +284,13 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
         if (const uint32_t flag = ToggledViewFlag(id)) {
             platform::ViewOptions().Flags ^= flag;
             RequestUIUpdate();
+        } else if (id >= 6120 && id <= 6124) {
+            // The tab bar's place: inside the command bars, top, bottom, left, right.
+            platform::ViewOptions().DocBar[1] = uint8_t(id - 6120);
+            RequestUIUpdate();
+        } else if (id == 6100) {
+            platform::ViewOptions().DocBar[0] = 0;
+            RequestUIUpdate();
         } else if (id >= 6520 && id <= 6528) {
             platform::ViewOptions().DocMapLvls = id - 6520;
             RequestUIUpdate();

@@ -2,6 +2,7 @@
 #include "shell/FloatingToolbar.h"
 #include "shell/ShellServices.h"
 #include "shell/Startup.h"
+#include "shell/DocBarSides.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 #include "shell/TStatusBar.h"
@@ -25,6 +26,7 @@
 #include "model/DocumentList.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
+#include "model/TDocPosition.h"
 #include "platform/Services.h"
 #include "platform/controls/TAdvComboBox.h"
 #include "platform/dialogs/Menus.h"
@@ -516,3 +518,78 @@ TEST_F(MainFormTest, CommandsReachTheirButtonsAndBoxesOnTheShownBars)
 }
 
 } // namespace
+
+TEST_F(MainFormTest, TheTabBarsMenuDocksItAtASideAsVerticalButtonsOrFullWidthTabs)
+{
+    platform::TViewOptions& view = platform::ViewOptions();
+    const platform::TViewOptions kept = view;
+    view.Flags &= ~0x800u;
+    m_main->Show();
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("un.rtf")));
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("deux.rtf")));
+    shell::TDocBar& bar = *m_main->DocBar();
+    shell::TCommandManager& manager = shell::GetCommandManager();
+    auto dock = [&](int32_t command) {
+        EXPECT_TRUE(manager.Execute(command));
+        shell::UpdateUINow();
+        bar.Repaint(); // the captions, turned for vertical buttons
+        PumpUntil([] { return false; });
+    };
+    struct TCase {
+        int32_t Command;
+        platform::TAlign Align;
+        bool Vertical;
+        int32_t TabThickness;
+    };
+    const int32_t thickness = shell::DocBarMetric::RowHeight;
+    const TCase cases[] = {
+        {6123, platform::alLeft, true, thickness},
+        {6133, platform::alLeft, true, 0}, // full-width tabs: as wide as the bar, less its edges
+        {6124, platform::alRight, true, 0},
+        {6121, platform::alTop, false, thickness},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Command);
+        dock(c.Command);
+        EXPECT_EQ(bar.Align(), c.Align);
+        // The place is a choice of five; "vertical buttons" is checked while they are on.
+        EXPECT_EQ(manager.GetChecked(c.Command) == shell::Checked::Yes, c.Command != 6133);
+        const shell::TTabLayout& layout = bar.Layout();
+        EXPECT_EQ(layout.Vertical, c.Vertical);
+        ASSERT_EQ(layout.Tabs.size(), 2u);
+        if (c.Align == platform::alTop) {
+            EXPECT_EQ(bar.Height(), shell::DocBarThickness(1));
+            EXPECT_EQ(layout.Tabs[0].Height(), thickness);
+        } else if (c.TabThickness) {
+            EXPECT_EQ(bar.Width(), shell::DocBarThickness(1));
+            EXPECT_EQ(layout.Tabs[0].Width(), thickness);
+        } else {
+            EXPECT_EQ(bar.Width(), view.DocBarWidth);
+            EXPECT_EQ(layout.Tabs[0].Height(), thickness);
+            EXPECT_GE(layout.Tabs[0].Width(), view.DocBarWidth - 5);
+        }
+    }
+    view = kept;
+}
+
+TEST_F(MainFormTest, AReachedWritingGoalStaysReachedWhenTextIsDeletedAfterwards)
+{
+    shell::ResetCommandManager();
+    const fs::path file = m_folder / "atteint.rtf";
+    std::ofstream(file) << "{\\rtf1\\ansi\\wrttargtype2\\wrttarg2\\wrttargrelto0 Un deux trois\\par}";
+    ASSERT_TRUE(Dispatcher().OpenPath(host::Utf8ToUtf16(file.string())));
+    model::TDoc& doc = *Dispatcher().ActiveDoc();
+    shell::TStatusBar& bar = *m_main->StatusBar();
+    shell::UpdateUINow();
+    EXPECT_EQ(bar.FieldText(13), "   2 mots sur 2   ");
+    doc.Selection().Reset();
+    model::MakePosition(0, 13, doc.Caret);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(shell::GetCommandManager().Execute(3220));
+    // The counts are made again once commands have been idle.
+    PumpUntil([] { return false; });
+    shell::UpdateUINow();
+    EXPECT_EQ(bar.FieldText(7).find("Car. : 1"), 0u) << "one character is left";
+    EXPECT_EQ(bar.FieldText(13), "   2 mots sur 2   ") << "the goal stays reached";
+    shell::ResetCommandManager();
+}
