@@ -158,18 +158,33 @@ static void ApplyRowRecords(TDoc& doc, const std::vector<TTableRow*>& rows,
     doc.ClearTableCaches();
 }
 
+// The table at the caret and the table on the clipboard, row by row.
+struct TPastedTables {
+    std::vector<TTableRow*> TargetRows;
+    std::vector<TTableRow*> PasteRows;
+    TDocRange Table;
+    TDocRange PasteTable;
+};
+
+// False when either side holds no table row: nothing is pasted then.
+static bool ReadPastedTables(TPasteSession& session, TPastedTables& tables)
+{
+    session.Target.TableRows(session.Target.Caret.Paragraph, tables.TargetRows, tables.Table);
+    session.Source->TableRows(0, tables.PasteRows, tables.PasteTable);
+    return !tables.TargetRows.empty() && !tables.PasteRows.empty();
+}
+
 void PasteAsNewColumns(TPasteSession& session)
 {
     TDoc& doc = session.Target;
     TDoc& source = *session.Source;
-    std::vector<TTableRow*> targetRows;
-    std::vector<TTableRow*> pasteRows;
-    TDocRange table;
-    TDocRange pasteTable;
-    doc.TableRows(doc.Caret.Paragraph, targetRows, table);
-    source.TableRows(0, pasteRows, pasteTable);
-    if (targetRows.empty() || pasteRows.empty())
+    TPastedTables tables;
+    if (!ReadPastedTables(session, tables))
         return;
+    std::vector<TTableRow*>& targetRows = tables.TargetRows;
+    std::vector<TTableRow*>& pasteRows = tables.PasteRows;
+    TDocRange& table = tables.Table;
+    TDocRange& pasteTable = tables.PasteTable;
     // Rows appended for the paste are copies of the last row: they are
     // checked like the others, before anything changes.
     std::vector<int32_t> landing;
@@ -236,14 +251,13 @@ void PasteCells(TPasteSession& session)
 {
     TDoc& doc = session.Target;
     TDoc& source = *session.Source;
-    std::vector<TTableRow*> targetRows;
-    std::vector<TTableRow*> pasteRows;
-    TDocRange table;
-    TDocRange pasteTable;
-    doc.TableRows(doc.Caret.Paragraph, targetRows, table);
-    source.TableRows(0, pasteRows, pasteTable);
-    if (targetRows.empty() || pasteRows.empty())
+    TPastedTables tables;
+    if (!ReadPastedTables(session, tables))
         return;
+    std::vector<TTableRow*>& targetRows = tables.TargetRows;
+    std::vector<TTableRow*>& pasteRows = tables.PasteRows;
+    TDocRange& table = tables.Table;
+    TDocRange& pasteTable = tables.PasteTable;
     std::vector<int32_t> starts = RowStarts(doc, table.Start.Paragraph);
     TDocRange caretRow;
     doc.RowRange(doc.Caret.Paragraph, caretRow);
