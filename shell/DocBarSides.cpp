@@ -69,6 +69,10 @@ uint32_t TabIconColour(std::u16string_view fileName)
 void PaintTabIcon(graphics::TCanvas& canvas, host::TPoint at, std::u16string_view fileName)
 {
     const int32_t x = at.X, y = at.Y, s = TabIconSize;
+    // The caption is written after the icon with the brush as the icon found it (clear, so that
+    // the tab's face shows behind the text).
+    const graphics::TColor brushColor = canvas.Brush().Color();
+    const graphics::TBrushStyle brushStyle = canvas.Brush().Style();
     // The page, its folded top-right corner and its frame.
     canvas.FillRectColor(0x00FFFFFF, {x + 2, y, x + s - 5, y + s});
     canvas.FillRectColor(0x00FFFFFF, {x + s - 5, y + 4, x + s - 2, y + s});
@@ -82,6 +86,8 @@ void PaintTabIcon(graphics::TCanvas& canvas, host::TPoint at, std::u16string_vie
     canvas.FillRectColor(TabIconColour(fileName), {x + 3, y + 6, x + s - 3, y + 9});
     for (int32_t line = 0; line < 2; ++line)
         canvas.FillRectColor(0x00A0A0A0, {x + 4, y + 10 + 2 * line, x + s - 5, y + 11 + 2 * line});
+    canvas.Brush().SetColor(brushColor);
+    canvas.Brush().SetStyle(brushStyle);
 }
 
 TTabLayout LayoutVerticalTabs(int32_t height, int32_t count, int32_t columns, int32_t first, bool centred,

@@ -2,6 +2,7 @@
 #include "shell/DocBarSides.h"
 #include "shell/WritingGoal.h"
 
+#include "graphics/Bitmap.h"
 #include "platform/settings/OptionRecords.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,20 @@ TEST(DocBarTest, TheOptionsPlaceTheBarAndEachFileTypeHasItsIconColour)
     EXPECT_EQ(shell::TabIconColour(u"/home/a/Lettre.RTF"), shell::TabIconColour(u"b.rtf")) << "any case";
     EXPECT_NE(shell::TabIconColour(u"b.rtf"), shell::TabIconColour(u"notes.txt"));
     EXPECT_EQ(shell::TabIconColour(u"/home/a.rtf/README"), shell::TabIconColour(u"x.zzz")) << "no extension";
+}
+
+TEST(DocBarTest, TheIconLeavesTheBrushAsItFoundItForTheCaptionAfterIt)
+{
+    // A caption written with a solid brush would stand in a box of the icon's last colour.
+    graphics::TBitmap bitmap;
+    bitmap.SetSize(40, 26);
+    graphics::TCanvas& canvas = bitmap.Canvas();
+    canvas.Brush().SetColor(0x00C0FFEE);
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+    const graphics::TColor before = canvas.Brush().Color();
+    shell::PaintTabIcon(canvas, {4, 5}, u"lettre.rtf");
+    EXPECT_EQ(canvas.Brush().Style(), graphics::TBrushStyle::Clear);
+    EXPECT_EQ(canvas.Brush().Color(), before);
 }
 
 } // namespace
