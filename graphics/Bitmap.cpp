@@ -81,6 +81,22 @@ void TBitmapImage::FreeHandle()
 
 // --- bitmap canvases --------------------------------------------------------------------------
 
+static int64_t& PicturePixelLimit()
+{
+    static int64_t limit = int64_t(1) << 26;
+    return limit;
+}
+
+int64_t MaxPicturePixels()
+{
+    return PicturePixelLimit();
+}
+
+void SetMaxPicturePixels(int64_t pixels)
+{
+    PicturePixelLimit() = pixels;
+}
+
 static std::vector<TBitmapCanvas*>& BitmapCanvasList()
 {
     static auto* list = new std::vector<TBitmapCanvas*>;

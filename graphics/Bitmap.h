@@ -194,8 +194,10 @@ private:
     friend class TBitmapCanvas;
 };
 
-/// The most pixels a picture read from a file may have, whatever its format (256 MiB of pixels).
-constexpr int64_t MaxPicturePixels = int64_t(1) << 26;
+/// The most pixels a picture read from a file may have, whatever its format: 2^26 (256 MiB of
+/// pixels) unless lowered. Fuzz targets lower it so that one input stays a short run.
+int64_t MaxPicturePixels();
+void SetMaxPicturePixels(int64_t pixels);
 
 std::unique_ptr<TBitmap> NewBitmap();
 std::unique_ptr<TBitmap> NewBitmapOfSize(int32_t width, int32_t height);

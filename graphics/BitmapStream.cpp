@@ -13,7 +13,6 @@
 namespace graphics {
 
 /// Largest picture a BMP stream may describe.
-static constexpr int64_t MaxBmpPixels = MaxPicturePixels;
 
 std::unique_ptr<host::TDibSection> CopyPixels(const host::TDibSection& source)
 {
@@ -129,7 +128,7 @@ static host::TResult<TBmpHeader> ParseBmpHeader(const uint8_t* data, size_t size
     if (cur.ReadU16() != 0x4D42)
         return host::TError{"not a bitmap stream: it does not start with \"BM\""};
     cur.Skip(12);
-    host::TResult<host::TDibFormat> format = host::ReadDibFormat(cur, MaxBmpPixels);
+    host::TResult<host::TDibFormat> format = host::ReadDibFormat(cur, MaxPicturePixels());
     if (!format)
         return format.Error();
     TBmpHeader h;

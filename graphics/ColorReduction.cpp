@@ -49,10 +49,20 @@ void ReduceBitmapColorDepth(TBitmap& bitmap)
         const uint32_t p = pixels->Row(y)[x] & 0xFFFFFF;
         return transparent && p == transparentPixel ? 0xFFFFFFu : p;
     };
+    // Runs of one colour are the common case (and the whole of a picture whose data is missing):
+    // a pixel equal to the one before is not looked up again.
+    bool any = false;
+    uint32_t previous = 0;
     for (int32_t y = height - 1; y >= 0 && values.size() <= 256; --y)
-        for (int32_t x = width - 1; x >= 0; --x)
-            if (seen.insert(valueAt(x, y)).second)
-                values.push_back(valueAt(x, y));
+        for (int32_t x = width - 1; x >= 0; --x) {
+            const uint32_t value = valueAt(x, y);
+            if (any && value == previous)
+                continue;
+            any = true;
+            previous = value;
+            if (seen.insert(value).second)
+                values.push_back(value);
+        }
     if (transparent && seen.insert(0xFFFFFF).second)
         values.push_back(0xFFFFFF);
     if (values.size() > 256)
@@ -86,11 +96,16 @@ void ReduceBitmapColorDepth(TBitmap& bitmap)
     for (uint32_t i = 0; i < (1u << depth); ++i)
         Put32(bmp, i < values.size() ? values[i] : 0);
     std::vector<uint8_t> row(rowBytes);
+    uint32_t lastValue = values.front(), lastIndex = 0;
     for (int32_t y = height - 1; y >= 0; --y) {
         std::fill(row.begin(), row.end(), 0);
         for (int32_t x = 0; x < width; ++x) {
-            const uint32_t index =
-                uint32_t(std::lower_bound(values.begin(), values.end(), valueAt(x, y)) - values.begin());
+            const uint32_t value = valueAt(x, y);
+            if (value != lastValue) {
+                lastValue = value;
+                lastIndex = uint32_t(std::lower_bound(values.begin(), values.end(), value) - values.begin());
+            }
+            const uint32_t index = lastIndex;
             const uint32_t bit = uint32_t(x) * uint32_t(depth);
             row[bit / 8] |= uint8_t(index << (8 - depth - int(bit % 8)));
         }

@@ -111,7 +111,7 @@ std::unique_ptr<TBitmap> TGIFImage::DecodeFrame(const TFrame& frame)
     const int32_t width = frame.ShownWidth > 0 ? std::min(frame.ShownWidth, frameWidth) : frameWidth;
     const int32_t height = frame.ShownHeight > 0 ? std::min(frame.ShownHeight, frameHeight) : frameHeight;
     if (frame.ColorBits < 1 || frame.ColorBits > 8 || width <= 0 || height <= 0 ||
-        int64_t(width) * height > MaxPicturePixels)
+        int64_t(width) * height > MaxPicturePixels())
         return nullptr;
     const int bpp = frame.ColorBits == 1 ? 1 : (frame.ColorBits <= 4 ? 4 : 8);
     const uint32_t entries = 1u << bpp;

@@ -89,7 +89,7 @@ bool RunDecoder(const uint8_t* data, size_t size, TDecodeTarget* target, bool de
     jpeg_read_header(&info, TRUE);
     target->Width = int32_t(info.image_width);
     target->Height = int32_t(info.image_height);
-    if (int64_t(info.image_width) * int64_t(info.image_height) > MaxPicturePixels) {
+    if (int64_t(info.image_width) * int64_t(info.image_height) > MaxPicturePixels()) {
         std::snprintf(message, JMSG_LENGTH_MAX, "jpeg of %u x %u pixels", info.image_width,
                       info.image_height);
         jpeg_destroy_decompress(&info);

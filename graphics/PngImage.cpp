@@ -68,7 +68,7 @@ host::TResult<TPngHeader> ParseHeader(const std::string& data)
     h.ColorType = p[9];
     h.Interlaced = p[12] == 1;
     if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF ||
-        int64_t(width) * int64_t(height) > MaxPicturePixels)
+        int64_t(width) * int64_t(height) > MaxPicturePixels())
         return host::TError{"png size " + std::to_string(width) + " x " + std::to_string(height)};
     h.Width = int32_t(width);
     h.Height = int32_t(height);

@@ -219,12 +219,29 @@ std::vector<uint8_t> EncodePngOfPixels(const host::TDibSection& pixels)
     return bytes;
 }
 
+namespace {
+
+/// A frame extent in hundredths of a millimetre as pixels of the reference device, -1 when the
+/// device has no size or the frame or the result does not fit 32 bits. Headers come from files: nothing here
+/// may overflow.
+int32_t FrameExtentInPixels(int64_t extent, int32_t pixels, int32_t millimetres)
+{
+    const int64_t hundredths = int64_t(millimetres) * 100;
+    if (hundredths == 0 || extent > INT32_MAX || extent < INT32_MIN)
+        return -1;
+    const int64_t result = host::DivRound(extent * pixels, hundredths);
+    return result > INT32_MAX || result < INT32_MIN ? -1 : int32_t(result);
+}
+
+} // namespace
+
 host::TSize MetafilePixelSize(const host::TEnhMetafile& metafile)
 {
     const host::TEmfHeader& h = metafile.Header();
-    const int32_t width = h.Frame.Right - h.Frame.Left, height = h.Frame.Bottom - h.Frame.Top;
-    return {host::MulDiv(width, h.DevicePixels.Cx, h.DeviceMillimetres.Cx * 100),
-            host::MulDiv(height, h.DevicePixels.Cy, h.DeviceMillimetres.Cy * 100)};
+    return {
+        FrameExtentInPixels(int64_t(h.Frame.Right) - h.Frame.Left, h.DevicePixels.Cx, h.DeviceMillimetres.Cx),
+        FrameExtentInPixels(int64_t(h.Frame.Bottom) - h.Frame.Top, h.DevicePixels.Cy,
+                            h.DeviceMillimetres.Cy)};
 }
 
 std::unique_ptr<model::TLoadedPicture> MakeRasterPicture(std::unique_ptr<host::TDibSection> pixels)

@@ -110,6 +110,37 @@ TEST(ShapePicturesTest, RasterPicturesStretchAndDimmedOnesAreLightened)
     EXPECT_FALSE(ShapePicturesService().LoadPicture(model::TPictureKind::Emf, RedSquarePng()));
 }
 
+TEST(ShapePicturesTest, AMetafileHeaderFromAFileCannotOverflowItsPixelSize)
+{
+    host::TEmfRecorder recorder({0, 0, 5080, 2540});
+    std::unique_ptr<host::TEnhMetafile> recorded = recorder.Finish();
+    ASSERT_TRUE(recorded);
+    auto put32 = [](std::vector<uint8_t>& bytes, size_t at, int64_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + size_t(i)] = uint8_t(uint32_t(value) >> (8 * i));
+    };
+    // Header offsets: the frame at 24 (left, top, right, bottom), the device in pixels at 72
+    // and in millimetres at 80.
+    struct TCase {
+        const char* What;
+        int64_t Left, Right, Millimetres;
+        int32_t Width;
+    } const cases[] = {
+        {"a device of 1.6 million kilometres", 0, 5080, 0x6000017D, 0},
+        {"a frame wider than 32 bits", INT32_MIN, INT32_MAX, 320, -1},
+        {"a device of no size measures on the reference device", 0, 5080, 0, 192},
+    };
+    for (const TCase& c : cases) {
+        std::vector<uint8_t> bytes = recorded->Bytes();
+        put32(bytes, 24, c.Left);
+        put32(bytes, 32, c.Right);
+        put32(bytes, 80, c.Millimetres);
+        auto metafile = host::TEnhMetafile::FromBytes(bytes);
+        ASSERT_TRUE(metafile.IsOk()) << c.What;
+        EXPECT_EQ(MetafilePixelSize(*metafile.Value()).Cx, c.Width) << c.What;
+    }
+}
+
 TEST(ShapePicturesTest, MetafilesMeasureTheirFrameAndRenderOntoWhite)
 {
     // A frame of 2 x 1 inches on the 96-dpi reference device.
