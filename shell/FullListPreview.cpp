@@ -169,8 +169,8 @@ void TFullListPreviewButtonForm::OpenPreview()
     preview->Show();
 }
 
-void TFullListPreviewButtonForm::MouseUp(platform::TMouseButton button, platform::TShiftState shift, int32_t x,
-                                         int32_t y)
+void TFullListPreviewButtonForm::MouseUp(platform::TMouseButton button, platform::TShiftState shift,
+                                         int32_t x, int32_t y)
 {
     platform::TForm::MouseUp(button, shift, x, y);
     if (button == platform::TMouseButton::Left && GetClientRect().Contains({x, y}))
@@ -199,10 +199,14 @@ void TFullListPreviewButtonForm::Paint()
     canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     // The lens, an octagon.
     const int32_t cut = lens * 3 / 10;
-    const host::TPoint corners[] = {{left + cut, top},           {left + lens - cut, top},
-                                    {left + lens, top + cut},    {left + lens, top + lens - cut},
-                                    {left + lens - cut, top + lens}, {left + cut, top + lens},
-                                    {left, top + lens - cut},    {left, top + cut}};
+    const host::TPoint corners[] = {{left + cut, top},
+                                    {left + lens - cut, top},
+                                    {left + lens, top + cut},
+                                    {left + lens, top + lens - cut},
+                                    {left + lens - cut, top + lens},
+                                    {left + cut, top + lens},
+                                    {left, top + lens - cut},
+                                    {left, top + cut}};
     canvas.MoveTo(corners[7].X, corners[7].Y);
     for (const host::TPoint& corner : corners)
         canvas.LineTo(corner.X, corner.Y);
@@ -305,7 +309,8 @@ void StepFullListPreviews(host::TPoint cursor)
         if (!registration.Query(cursor, at, origin, entry))
             continue;
         if (!button) {
-            button = new TFullListPreviewButtonForm(platform::HasApp() ? platform::App().MainForm() : nullptr);
+            button =
+                new TFullListPreviewButtonForm(platform::HasApp() ? platform::App().MainForm() : nullptr);
             Button() = button;
         }
         button->ShowFor(registration, at, origin, entry);

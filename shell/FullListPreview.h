@@ -32,7 +32,8 @@ struct TFullListPreview {
     platform::TControl* List = nullptr;
     /// Asked with the cursor's screen point: whether the entry there has a full preview and, when
     /// it has, the button's screen position, the entry's origin on the screen and its record.
-    std::function<bool(host::TPoint cursor, host::TPoint& button, host::TPoint& origin, TFullListEntry& entry)>
+    std::function<bool(host::TPoint cursor, host::TPoint& button, host::TPoint& origin,
+                       TFullListEntry& entry)>
         Query;
     /// Paints the entry at full size on the pop-up's canvas.
     std::function<void(platform::TForm& window, const TFullListEntry& entry)> Paint;
@@ -56,7 +57,8 @@ public:
 
     /// Takes the entry it serves and shows at a screen point without activation (nothing when it
     /// already shows there).
-    void ShowFor(TFullListPreview& registration, host::TPoint at, host::TPoint origin, const TFullListEntry& entry);
+    void ShowFor(TFullListPreview& registration, host::TPoint at, host::TPoint origin,
+                 const TFullListEntry& entry);
     void HideButton();
     bool IsShowing() const;
     TFullListPreview* Registration() const { return m_registration; }

@@ -67,7 +67,8 @@ void TListTextPreview::Paint(platform::TForm& window, const TFullListEntry& entr
     canvas.SetFont(m_list.Font());
     canvas.Font().SetColor(host::GetSysColor(host::syscolor::WindowText));
     canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
-    canvas.TextOutW(1 + ListTextMargin, canvas.CenteredTextTop(window.GetClientRect()), m_list.Items().GetW(index));
+    canvas.TextOutW(1 + ListTextMargin, canvas.CenteredTextTop(window.GetClientRect()),
+                    m_list.Items().GetW(index));
 }
 
 } // namespace shell

@@ -215,7 +215,10 @@ void TDocBar::ApplyPosition()
     m_position = position;
     m_verticalButtons = vertical;
     m_rows = rows;
-    GetResizeGrip().On = position == dbpLeft || position == dbpRight;
+    platform::TResizeGrip& grip = GetResizeGrip();
+    grip.On = position == dbpLeft || position == dbpRight;
+    // Vertical buttons go down to one column, narrower than a side bar's least width.
+    grip.MinWidth = vertical ? DocBarThickness(1) : SideBarMinWidth;
     if (position == dbpLeft || position == dbpRight) {
         SetAlign(position == dbpLeft ? platform::alLeft : platform::alRight);
         SetWidth(vertical ? DocBarThickness(rows) : platform::ViewOptions().DocBarWidth);

@@ -55,8 +55,12 @@ TEST(DocBarPlaceTest, DraggingTheInnerEdgeGivesWholeRowsAndTheGripWholeColumns)
         int32_t Rows;
     };
     // Rounded to the nearest row, never under 1 or over 5.
-    const TRows rows[] = {{-20, 1}, {0, 1}, {2 * Edge + RowHeight, 1}, {2 * Edge + RowHeight * 3 / 2, 2},
-                          {2 * Edge + 2 * RowHeight, 2},              {2 * Edge + 5 * RowHeight, 5},
+    const TRows rows[] = {{-20, 1},
+                          {0, 1},
+                          {2 * Edge + RowHeight, 1},
+                          {2 * Edge + RowHeight * 3 / 2, 2},
+                          {2 * Edge + 2 * RowHeight, 2},
+                          {2 * Edge + 5 * RowHeight, 5},
                           {2000, 5}};
     for (const TRows& r : rows)
         EXPECT_EQ(shell::RowsForEdgeDrag(r.Distance), r.Rows) << r.Distance;
@@ -110,7 +114,11 @@ TEST(DocBarPlaceTest, ADraggedTabShowsAnInsertionMarkOnlyWhereItWouldMove)
         {"just after itself", 0, {row.Tabs[0].Right + 10, y}, false, shell::TabDragCursor::NoDrop, -1},
         {"before the third tab", 0, {t2.Left + 10, y}, false, shell::TabDragCursor::Inserts, t2.Left},
         {"past the last tab", 0, {t4.Right - 5, y}, false, shell::TabDragCursor::Inserts, t4.Right},
-        {"to the first place: the mark moves in by 3", 3, {5, y}, false, shell::TabDragCursor::Inserts,
+        {"to the first place: the mark moves in by 3",
+         3,
+         {5, y},
+         false,
+         shell::TabDragCursor::Inserts,
          row.Tabs[0].Left + 3},
         {"sorted tabs stay", 0, {t2.Left + 10, y}, true, shell::TabDragCursor::NoDrop, -1},
         {"just outside the bar", 0, {100, bounds.Bottom + 3}, false, shell::TabDragCursor::NoDrop, -1},

@@ -34,6 +34,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/MessageBoxes.h"
+#include "platform/system/SystemHelpers.h"
 #include "platform/system/TempFiles.h"
 #include "platform/ui/TApp.h"
 
@@ -660,6 +661,48 @@ TEST_F(MainFormTest, TheTabBarsEdgeDragChangesItsRowsAndADraggedTabMarksWhereItG
     send(host::WM_LBUTTONUP, third.Left + 10, y);
     EXPECT_TRUE(bar.DragMark().IsEmpty());
     EXPECT_EQ(Dispatcher().OpenDocuments(), (std::vector<model::TDoc*>{order[1], order[0], order[2]}));
+    view = kept;
+}
+
+TEST_F(MainFormTest, ASideBarsGripSnapsVerticalButtonsToWholeColumnsAndKeepsAFullWidthBarsWidth)
+{
+    platform::TViewOptions& view = platform::ViewOptions();
+    const platform::TViewOptions kept = view;
+    view.Flags &= ~0x800u;
+    view.DocBar[1] = 3;
+    m_main->Show();
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("un.rtf")));
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("deux.rtf")));
+    shell::UpdateUINow();
+    shell::TDocBar& bar = *m_main->DocBar();
+    ASSERT_EQ(bar.Align(), platform::alLeft);
+    ASSERT_EQ(bar.Width(), shell::DocBarThickness(1));
+    // A press on the bar's right edge, a drag by `by` pixels and a release there.
+    auto drag = [&bar](int32_t by) {
+        const int32_t x = bar.Width() - 1, y = 100;
+        platform::TControl::Perform(&bar, host::WM_LBUTTONDOWN, host::MK_LBUTTON, host::MakeLParam(x, y));
+        platform::TControl::Perform(&bar, host::WM_MOUSEMOVE, host::MK_LBUTTON, host::MakeLParam(x + by, y));
+        platform::TControl::Perform(&bar, host::WM_LBUTTONUP, 0, host::MakeLParam(x + by, y));
+        shell::UpdateUINow();
+    };
+    using shell::DocBarMetric::RowHeight;
+    drag(40);
+    EXPECT_EQ(view.DocBar[2], 3) << "31 + 40 pixels hold three columns, rounded";
+    EXPECT_EQ(bar.Width(), shell::DocBarThickness(3));
+    EXPECT_EQ(bar.Layout().Tabs[0].Width(), RowHeight);
+    drag(-200);
+    EXPECT_EQ(view.DocBar[2], 1) << "back to one column";
+    EXPECT_EQ(bar.Width(), shell::DocBarThickness(1));
+
+    // Full-width tabs: the width dragged to is kept, within a third of the work area.
+    view.Flags |= 0x800u;
+    shell::UpdateUINow();
+    ASSERT_EQ(bar.Width(), view.DocBarWidth);
+    drag(50);
+    EXPECT_EQ(view.DocBarWidth, kept.DocBarWidth + 50);
+    EXPECT_EQ(bar.Width(), view.DocBarWidth);
+    drag(5000);
+    EXPECT_EQ(view.DocBarWidth, shell::SideBarMaxWidth(platform::GetWorkArea().Width()));
     view = kept;
 }
 
