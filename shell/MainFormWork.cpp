@@ -10,6 +10,7 @@
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
 #include "host/window/Caret.h"
+#include "host/window/Input.h"
 #include "host/window/Messages.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
@@ -21,6 +22,7 @@
 #include "graphics/Environment.h"
 #include "shell/ClipboardManager.h"
 #include "shell/Commands.h"
+#include "shell/FullListPreview.h"
 #include "shell/TDocBar.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TStatusBar.h"
@@ -69,7 +71,7 @@ int64_t RecoveryIntervalMs()
 
 /// With CORVALEN_TEST_STATE_FILE set (the end-to-end tests), the open documents are written there
 /// after each refresh: "document", path, caption, "modified" or "saved", and "active".
-static void WriteTestState(TDocDispatcher* dispatcher)
+static void WriteTestState(TDocDispatcher* dispatcher, const TDocBar* bar)
 {
     const char* file = std::getenv("CORVALEN_TEST_STATE_FILE");
     if (!file || !*file)
@@ -82,6 +84,11 @@ static void WriteTestState(TDocDispatcher* dispatcher)
                     host::Utf16ToUtf8(dispatcher->DocumentCaption(*doc)) + "\t" +
                     (doc->IsModified() ? "modified" : "saved") + (doc == active ? "\tactive\n" : "\n");
     }
+    // Whether the tab bar shows, and how thick it is: what lies below it moves up by that much
+    // while it is hidden.
+    if (bar)
+        text += std::string("docbar\t") + (bar->Visible() ? "shown" : "hidden") + "\t" +
+                std::to_string(bar->Height()) + "\n";
     (void)host::ReplaceFileContents(file, text);
 }
 
@@ -106,7 +113,7 @@ void TMainForm::UpdateUI()
         if (m_band)
             m_band->RefreshAllBars();
         UpdateMainCaption();
-        WriteTestState(dispatcher);
+        WriteTestState(dispatcher, m_docBar);
     } catch (...) {
         // A refresh failure never reaches the exception handler.
     }
@@ -177,6 +184,8 @@ void TMainForm::OnIdle()
         return;
     m_progressShown = false;
     ShowHiddenCaret();
+    if (host::TPoint cursor; host::GetCursorPos(cursor))
+        StepFullListPreviews(cursor);
 }
 
 /// A paint hides the caret of the window it paints; once it has stayed hidden for a blink, the

@@ -6,10 +6,16 @@
 #include "graphics/Bitmap.h"
 #include "graphics/ColorReduction.h"
 #include "model/TDoc.h"
+#include "host/window/Input.h"
+#include "host/window/Messages.h"
 #include "platform/dialogs/Menus.h"
+#include "platform/system/SystemHelpers.h"
+#include "platform/ui/ResizeGrip.h"
+#include "platform/ui/TApp.h"
 #include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/Commands.h"
+#include "shell/DocBarPlace.h"
 #include "shell/DocBarSides.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
@@ -120,6 +126,11 @@ TTabDrop TabDropAt(const TTabLayout& layout, int32_t count, host::TPoint point, 
         return drop;
     }
     int32_t last = -1;
+    // The mark stands across the tab's row at a place along it.
+    auto markAt = [&layout](const TRect& tab, int32_t along) {
+        return layout.Vertical ? TRect{tab.Left + 1, along - 1, tab.Right - 1, along + 2}
+                               : TRect{along - 1, tab.Top + 1, along + 2, tab.Bottom - 1};
+    };
     for (size_t i = 0; i < layout.Tabs.size(); ++i) {
         const TRect& tab = layout.Tabs[i];
         // The row (or a side bar's column) under the point, then the first tab whose middle lies
@@ -134,9 +145,13 @@ TTabDrop TabDropAt(const TTabLayout& layout, int32_t count, host::TPoint point, 
         const int32_t index = layout.First + int32_t(i);
         if (middle > along) {
             drop.Index = index;
+            const bool firstOfRow = i == 0 || (layout.Vertical ? layout.Tabs[i - 1].Left != tab.Left
+                                                               : layout.Tabs[i - 1].Top != tab.Top);
+            drop.Mark = markAt(tab, (layout.Vertical ? tab.Top : tab.Left) + (firstOfRow ? 3 : 0));
             return drop;
         }
         last = index;
+        drop.Mark = markAt(tab, layout.Vertical ? tab.Bottom : tab.Right);
     }
     drop.Index = last >= 0 ? last + 1 : count;
     return drop;
@@ -152,6 +167,7 @@ int32_t MovedTabPlace(int32_t from, int32_t to)
 TDocBar::TDocBar(platform::TComponent* owner) : platform::TCustomControl(owner)
 {
     SetName("DocBar");
+    SetUpGrip();
     ApplyPosition();
     SetVisible(false);
 }
@@ -176,7 +192,8 @@ void TDocBar::Refresh(TDocDispatcher& dispatcher)
         m_modified.push_back(doc->IsModified());
     }
     ApplyPosition();
-    const bool shown = !m_docs.empty() && platform::ViewOptions().DocBar[0] != 0;
+    const bool shown =
+        DocBarWanted(int32_t(m_docs.size()), m_active != nullptr, GetCommandManager().IsCustomizing());
     if (shown != Visible())
         SetVisible(shown);
     if (dispatcher.RevealTabRequested() && m_active) {
@@ -198,6 +215,10 @@ void TDocBar::ApplyPosition()
     m_position = position;
     m_verticalButtons = vertical;
     m_rows = rows;
+    platform::TResizeGrip& grip = GetResizeGrip();
+    grip.On = position == dbpLeft || position == dbpRight;
+    // Vertical buttons go down to one column, narrower than a side bar's least width.
+    grip.MinWidth = vertical ? DocBarThickness(1) : SideBarMinWidth;
     if (position == dbpLeft || position == dbpRight) {
         SetAlign(position == dbpLeft ? platform::alLeft : platform::alRight);
         SetWidth(vertical ? DocBarThickness(rows) : platform::ViewOptions().DocBarWidth);
@@ -240,11 +261,9 @@ void TDocBar::MouseDown(platform::TMouseButton button, platform::TShiftState shi
 {
     platform::TCustomControl::MouseDown(button, shift, x, y);
     if (button == platform::TMouseButton::Right) {
-        if (m_dragging) {
+        if (m_dragging || m_rowResizing) {
             // A right press cancels the drag.
-            m_dragging = false;
-            m_pressed = -1;
-            Invalidate();
+            EndDrags();
             return;
         }
         ShowMenu({x, y});
@@ -252,6 +271,13 @@ void TDocBar::MouseDown(platform::TMouseButton button, platform::TShiftState shi
     }
     if (button != platform::TMouseButton::Left)
         return;
+    if (!m_layout.Vertical && m_position != dbpLeft && m_position != dbpRight &&
+        InRowsStrip(y, Height(), false)) {
+        // The bar's inner edge: a drag changes the number of rows.
+        m_rowResizing = true;
+        CaptureMouse();
+        return;
+    }
     m_pressed = TabAt({x, y});
     m_pressPoint = {x, y};
     m_dragging = false;
@@ -305,8 +331,13 @@ void TDocBar::MouseUp(platform::TMouseButton button, platform::TShiftState shift
 {
     if (button != platform::TMouseButton::Left)
         return;
+    if (m_rowResizing) {
+        EndDrags();
+        return;
+    }
     const int32_t pressed = std::exchange(m_pressed, -1);
-    if (std::exchange(m_dragging, false)) {
+    if (m_dragging) {
+        EndDrags();
         DropTab(pressed, {x, y});
         return;
     }
@@ -336,9 +367,34 @@ void TDocBar::MouseUp(platform::TMouseButton button, platform::TShiftState shift
 
 void TDocBar::MouseMove(platform::TShiftState, int32_t x, int32_t y)
 {
+    if (m_rowResizing) {
+        // The distance from the bar's outer edge (its top) gives the rows.
+        const int32_t rows = RowsForEdgeDrag(y);
+        if (rows != m_rows) {
+            platform::ViewOptions().DocBar[2] = uint8_t(rows);
+            ApplyPosition();
+            Relayout();
+            UpdateUINow();
+        }
+        return;
+    }
     if (m_pressed >= 0 && !m_dragging &&
         (std::abs(x - m_pressPoint.X) >= DragDistance || std::abs(y - m_pressPoint.Y) >= DragDistance))
         m_dragging = true;
+    if (m_dragging) {
+        const TTabDragFeedback feedback =
+            TabDragFeedback(m_layout, int32_t(m_docs.size()), m_pressed, {x, y}, GetClientRect(),
+                            DragDistance, (platform::ViewOptions().Flags & SortedTabs) != 0);
+        ShowCursor(feedback.Cursor);
+        const TRect mark = feedback.Mark ? feedback.MarkRect : TRect{};
+        if (mark != m_mark) {
+            m_mark = mark;
+            Invalidate();
+        }
+    } else {
+        const bool edge = m_position != dbpLeft && m_position != dbpRight && InRowsStrip(y, Height(), false);
+        ShowCursor(edge ? 3 : 0);
+    }
     const int32_t hover = TabAt({x, y});
     if (hover != m_hover) {
         m_hover = hover;
@@ -372,6 +428,8 @@ void TDocBar::Paint()
             canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
         }
     }
+    if (!m_mark.IsEmpty())
+        canvas.FillRectColor(0x00000000, m_mark);
     if (m_layout.Scrolls) {
         canvas.FillRectColor(0x00C0C0C0, m_layout.LeftButton);
         canvas.FillRectColor(0x00C0C0C0, m_layout.RightButton);
@@ -414,6 +472,64 @@ void TDocBar::PaintCaption(platform::TControlCanvas& canvas, const TRect& rect, 
                    caption);
     graphics::RotateBitmapQuarterTurn(strip);
     canvas.Draw(rect.Left + 1, rect.Top + 1, strip.get());
+}
+
+void TDocBar::SetUpGrip()
+{
+    platform::TResizeGrip& grip = GetResizeGrip();
+    grip.MinWidth = SideBarMinWidth;
+    grip.MaxWidth = SideBarMaxWidth(platform::GetWorkArea().Width());
+    grip.OnResizing = [this](platform::TControl*, int32_t& width) {
+        if (m_verticalButtons)
+            width = SnapVerticalButtonsWidth(width);
+    };
+    grip.OnResized = [this](platform::TControl*, int32_t& width) {
+        GripResized(width);
+    };
+}
+
+void TDocBar::GripResized(int32_t& width)
+{
+    if (m_verticalButtons) {
+        // Whole columns: their number is the bar's rows.
+        width = SnapVerticalButtonsWidth(width);
+        platform::ViewOptions().DocBar[2] = uint8_t((width - 2 * Edge - Border) / RowHeight);
+    } else {
+        platform::ViewOptions().DocBarWidth = width;
+        SetWidth(width);
+    }
+    ApplyPosition();
+    Relayout();
+    RequestUIUpdate();
+}
+
+void TDocBar::ShowCursor(int32_t cursor)
+{
+    if (Cursor() == cursor)
+        return;
+    SetCursor(cursor);
+    if (cursor != 0 && platform::HasApp())
+        host::SetCursor(platform::App().GetCursor(cursor));
+}
+
+void TDocBar::EndDrags()
+{
+    const bool captured = m_rowResizing;
+    m_rowResizing = false;
+    m_dragging = false;
+    m_pressed = -1;
+    m_mark = {};
+    ShowCursor(0);
+    if (captured)
+        ReleaseMouse();
+    Invalidate();
+}
+
+void TDocBar::Dispatch(platform::TMessage& message)
+{
+    if (message.Msg == host::WM_CANCELMODE && (m_dragging || m_rowResizing))
+        EndDrags();
+    platform::TCustomControl::Dispatch(message);
 }
 
 } // namespace shell

@@ -55,6 +55,10 @@ void PickDocuments(std::vector<model::TDoc*>& selected, const std::vector<model:
 struct TTabDrop {
     int32_t Index = -1;
     bool Away = false;
+    /// The insertion mark: across the row at the left edge of the tab the drop goes before (3
+    /// pixels further for the first of a row), or at the right edge of the row's last; at the top
+    /// and bottom edges in a side bar's column.
+    host::TRect Mark;
 };
 TTabDrop TabDropAt(const TTabLayout& layout, int32_t count, host::TPoint point, const host::TRect& bounds,
                    int32_t dragDistance);
@@ -77,6 +81,11 @@ public:
     int32_t TabAt(host::TPoint point) const;
     /// Moves the first visible tab by one step (a scroll button's click).
     void Scroll(bool forward);
+    /// The insertion mark while a tab is dragged (empty when none shows).
+    const host::TRect& DragMark() const { return m_mark; }
+    /// Whether a drag of the bar's inner edge is changing its rows.
+    bool ResizingRows() const { return m_rowResizing; }
+    void Dispatch(platform::TMessage& message) override;
 
 protected:
     void Paint() override;
@@ -92,6 +101,12 @@ private:
     /// A tab's icon and caption.
     void PaintCaption(platform::TControlCanvas& canvas, const host::TRect& rect, size_t index, uint32_t face);
     void DropTab(int32_t tab, host::TPoint point);
+    /// The side bar's grip: a width snapped to whole columns for vertical buttons, kept otherwise.
+    void SetUpGrip();
+    void GripResized(int32_t& width);
+    /// The pointer while a tab is dragged or over the edge that changes the rows.
+    void ShowCursor(int32_t cursor);
+    void EndDrags();
     void ShowMenu(host::TPoint point);
     std::vector<model::TDoc*> m_docs;
     std::vector<std::u16string> m_captions;
@@ -108,6 +123,8 @@ private:
     int32_t m_pressed = -1;
     host::TPoint m_pressPoint;
     bool m_dragging = false;
+    host::TRect m_mark;
+    bool m_rowResizing = false;
 };
 
 } // namespace shell

@@ -21,6 +21,7 @@
 #include "shell/Commands.h"
 #include "shell/DocProject.h"
 #include "shell/ShellState.h"
+#include "shell/FullListPreview.h"
 #include "shell/TDocBar.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TStatusBar.h"
@@ -136,6 +137,7 @@ TMainForm::~TMainForm()
 {
     m_closing = true;
     platform::StopInstanceChannel();
+    FreeFullListPreviews();
     if (platform::HasApp()) {
         platform::TApp& app = platform::App();
         app.OnIdle = nullptr;

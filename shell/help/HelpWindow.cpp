@@ -13,11 +13,13 @@
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
 #include "platform/Services.h"
+#include "shell/ListTextPreview.h"
 #include "shell/help/THelpManager.h"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace shell {
@@ -169,6 +171,8 @@ private:
         m_contents->SetParent(m_form);
         m_contents->SetWidth(220);
         m_contents->SetAlign(platform::alLeft);
+        // Titles longer than the contents are wide show whole in a full preview.
+        m_contentsPreview = std::make_unique<TListTextPreview>(*m_contents);
         m_contents->OnClick = [this](platform::TComponent*) {
             const int32_t index = m_contents->ItemIndex();
             if (index >= 0 && size_t(index) < m_pages.size())
@@ -181,6 +185,7 @@ private:
 
     platform::TForm* m_form = nullptr;
     platform::TListBox* m_contents = nullptr;
+    std::unique_ptr<TListTextPreview> m_contentsPreview;
     platform::TRichViewer* m_page = nullptr;
     std::u16string m_folder;
     std::vector<std::string> m_pages;

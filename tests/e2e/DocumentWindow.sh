@@ -27,8 +27,9 @@ fail() {
 e2e_start "$E2E_FILES/lettre.rtf"
 e2e_wait_state "lettre.rtf.*saved.*active"
 
-# The view: below the bars and the ruler, above the status bar, left of the vertical bar.
-view="40 150 990 700"
+# The view: below the bars and the ruler, above the status bar, left of the vertical bar (its top
+# moves up with the tab bar hidden).
+view="40 $(e2e_y 150) 990 700"
 # The dead keys get spare keys of their own while the program runs (the server would drop the change
 # once its last client left). Lent by xdotool for one press only, a key could be given back before a
 # busy program had read the keymap, and the dead key would come out as nothing.

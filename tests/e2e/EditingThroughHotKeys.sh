@@ -16,7 +16,7 @@ e2e_start "$E2E_FILES/vide.rtf"
 e2e_wait_state "$E2E_FILES/vide.rtf"
 
 # The top of the page below the bars, inside its edges, where the two lines show.
-area="130 170 880 450"
+area="130 $(e2e_y 170) 880 450"
 width_of() { read -r left _ right _ <<<"$(ink "$1" $area)"; echo $((right - left)); }
 # Two ink boxes alike, give or take the caret's blink.
 same_box() {

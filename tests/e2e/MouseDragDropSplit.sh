@@ -36,8 +36,11 @@ trap e2e_teardown EXIT
 } >"$E2E_FILES/souris.rtf"
 printf 'Contenu du fichier\n' >"$E2E_FILES/piece jointe.txt"
 
-e2e_start "$E2E_FILES/souris.rtf"
+# A second document keeps the tab bar shown, so that every place below stays where it was measured.
+printf '{\\rtf1\\ansi Autre\\par}' >"$E2E_FILES/autre.rtf"
+e2e_start "$E2E_FILES/autre.rtf" "$E2E_FILES/souris.rtf"
 e2e_wait_state "souris.rtf.*saved.*active"
+e2e_wait_state "^docbar.shown"
 sleep 1
 e2e_shot "$shots/mouse-start.png"
 

@@ -14,7 +14,8 @@ e2e_start "$E2E_FILES/lettre.rtf"
 e2e_wait_state "lettre.rtf.*saved.*active"
 
 # The top of the page below the command bars, where the first line shows, inside the page's edges.
-dark() { "$E2E_SHOT" --dark "$1" 120 160 780 200; }
+top="$(e2e_y 160)"
+dark() { "$E2E_SHOT" --dark "$1" 120 "$top" 780 200; }
 
 sleep 0.5
 e2e_shot "$shots/before-typing.png"

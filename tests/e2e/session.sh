@@ -5,6 +5,7 @@
 #   e2e_setup build/shell/corvalen build/tests/e2e/corvalen_e2e_shot   # a private home for the run
 #   e2e_start lettre.rtf            # starts the program on files, waits for its main window
 #   e2e_wait_state 'lettre.rtf'     # waits until the program's state file shows a line matching
+#   e2e_y 131                       # a height on the screen as seen with the tab bar shown
 #   e2e_keys ctrl+s                 # keys, as xdotool names them, to the main window
 #   e2e_type 'Bonjour é'            # text typed into the focused window
 #   e2e_shot out.png                # a picture of the whole screen
@@ -12,8 +13,8 @@
 #   e2e_teardown                    # kills what is left and removes the private home
 #
 # The program writes its state (one line per open document: "document", path, caption,
-# "modified" or "saved", and "active" for the active one) into $E2E_STATE after each refresh of its
-# interface; e2e_state prints it. Every function fails (returns non-zero) after $E2E_TIMEOUT seconds.
+# "modified" or "saved", and "active" for the active one; then "docbar", "shown" or "hidden", and the
+# tab bar's thickness) into $E2E_STATE after each refresh of its interface; e2e_state prints it. Every function fails (returns non-zero) after $E2E_TIMEOUT seconds.
 
 E2E_TIMEOUT="${E2E_TIMEOUT:-20}"
 
@@ -87,6 +88,17 @@ e2e_state_matches() {
 
 e2e_wait_state() {
     e2e_until e2e_state_matches "$1"
+}
+
+# How far everything under the menu bar stands higher than with the tab bar shown: the bar's
+# thickness while it is hidden (a lone document has no tab bar), else 0.
+e2e_bar_shift() {
+    e2e_state | awk -F '\t' '$1 == "docbar" { shift = ($2 == "hidden" ? $3 : 0) } END { print shift + 0 }'
+}
+
+# A height on the screen given as it is with the tab bar shown, moved to where it is now.
+e2e_y() {
+    echo $(($1 - $(e2e_bar_shift)))
 }
 
 # Keys go through the X server's test extension to the main window once it holds the input focus:

@@ -2,6 +2,7 @@
 #include "shell/FloatingToolbar.h"
 #include "shell/ShellServices.h"
 #include "shell/Startup.h"
+#include "shell/DocBarPlace.h"
 #include "shell/DocBarSides.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
@@ -33,6 +34,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/MessageBoxes.h"
+#include "platform/system/SystemHelpers.h"
 #include "platform/system/TempFiles.h"
 #include "platform/ui/TApp.h"
 
@@ -569,6 +571,138 @@ TEST_F(MainFormTest, TheTabBarsMenuDocksItAtASideAsVerticalButtonsOrFullWidthTab
             EXPECT_GE(layout.Tabs[0].Width(), view.DocBarWidth - 5);
         }
     }
+    view = kept;
+}
+
+TEST_F(MainFormTest, TheTabBarShowsFromTheSecondDocumentAndHidesWhenOneIsLeft)
+{
+    m_main->Show();
+    shell::TDocBar& bar = *m_main->DocBar();
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("seul.rtf")));
+    shell::UpdateUINow();
+    EXPECT_FALSE(bar.Visible()) << "a lone document has no tab bar";
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("second.rtf")));
+    shell::UpdateUINow();
+    EXPECT_TRUE(bar.Visible());
+    EXPECT_EQ(bar.Layout().Tabs.size(), 2u);
+    Dispatcher().CloseDocument(Dispatcher().ActiveDoc(), true);
+    shell::UpdateUINow();
+    EXPECT_FALSE(bar.Visible()) << "hidden again once one is left";
+
+    platform::TViewOptions& view = platform::ViewOptions();
+    const platform::TViewOptions kept = view;
+    view.Flags &= ~shell::NoDocBarForOneDocument;
+    shell::UpdateUINow();
+    EXPECT_TRUE(bar.Visible()) << "shown for one document once the option is off";
+    view = kept;
+    shell::GetCommandManager().SetCustomizing(true);
+    shell::UpdateUINow();
+    EXPECT_TRUE(bar.Visible()) << "shown while the command bars are customised";
+    shell::GetCommandManager().SetCustomizing(false);
+    shell::UpdateUINow();
+    EXPECT_FALSE(bar.Visible());
+}
+
+TEST_F(MainFormTest, TheTabBarsEdgeDragChangesItsRowsAndADraggedTabMarksWhereItGoes)
+{
+    platform::TViewOptions& view = platform::ViewOptions();
+    const platform::TViewOptions kept = view;
+    m_main->Show();
+    for (const char* name : {"a.rtf", "b.rtf", "c.rtf"})
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile(name)));
+    shell::UpdateUINow();
+    shell::TDocBar& bar = *m_main->DocBar();
+    ASSERT_TRUE(bar.Visible());
+    const std::vector<model::TDoc*> order = Dispatcher().OpenDocuments();
+    auto send = [&bar](uint32_t msg, int32_t x, int32_t y, host::TWParam keys = 0) {
+        platform::TControl::Perform(&bar, msg, keys, host::MakeLParam(x, y));
+    };
+    using shell::DocBarMetric::Edge;
+    using shell::DocBarMetric::RowHeight;
+
+    // The bar's bottom edge: a press there and a drag down give two rows, then five at most, then one.
+    send(host::WM_MOUSEMOVE, 40, bar.Height() - 1);
+    EXPECT_EQ(bar.Cursor(), 3) << "the vertical sizing cursor over the edge";
+    send(host::WM_LBUTTONDOWN, 40, bar.Height() - 1, host::MK_LBUTTON);
+    EXPECT_TRUE(bar.ResizingRows());
+    send(host::WM_MOUSEMOVE, 40, 2 * Edge + 2 * RowHeight, host::MK_LBUTTON);
+    EXPECT_EQ(view.DocBar[2], 2);
+    EXPECT_EQ(bar.Height(), shell::DocBarThickness(2));
+    send(host::WM_MOUSEMOVE, 40, 900, host::MK_LBUTTON);
+    EXPECT_EQ(view.DocBar[2], 5);
+    send(host::WM_MOUSEMOVE, 40, 3, host::MK_LBUTTON);
+    EXPECT_EQ(view.DocBar[2], 1);
+    send(host::WM_LBUTTONUP, 40, 3);
+    EXPECT_FALSE(bar.ResizingRows());
+    EXPECT_EQ(bar.Height(), shell::DocBarThickness(1));
+
+    // The first tab dragged over the third shows the mark at the third's left edge; over its own
+    // place no mark; far below, the cursor that says it would close; a right press cancels.
+    const host::TRect first = bar.Layout().Tabs[0], third = bar.Layout().Tabs[2];
+    const int32_t y = first.Top + 8;
+    send(host::WM_LBUTTONDOWN, first.Left + 10, y, host::MK_LBUTTON);
+    send(host::WM_MOUSEMOVE, third.Left + 10, y, host::MK_LBUTTON);
+    EXPECT_EQ(bar.Cursor(), shell::TabDragCursor::Inserts);
+    EXPECT_EQ((bar.DragMark().Left + bar.DragMark().Right) / 2, third.Left);
+    bar.Repaint();
+    send(host::WM_MOUSEMOVE, first.Left + 20, y, host::MK_LBUTTON);
+    EXPECT_EQ(bar.Cursor(), shell::TabDragCursor::NoDrop);
+    EXPECT_TRUE(bar.DragMark().IsEmpty());
+    send(host::WM_MOUSEMOVE, first.Left + 20, bar.Height() + 60, host::MK_LBUTTON);
+    EXPECT_EQ(bar.Cursor(), shell::TabDragCursor::Removes);
+    send(host::WM_RBUTTONDOWN, first.Left + 20, bar.Height() + 60, host::MK_LBUTTON | host::MK_RBUTTON);
+    EXPECT_EQ(bar.Cursor(), 0);
+    send(host::WM_LBUTTONUP, first.Left + 20, bar.Height() + 60);
+    EXPECT_EQ(Dispatcher().OpenDocuments(), order) << "a cancelled drag closes and moves nothing";
+
+    // A drop on the mark moves the document there.
+    send(host::WM_LBUTTONDOWN, first.Left + 10, y, host::MK_LBUTTON);
+    send(host::WM_MOUSEMOVE, third.Left + 10, y, host::MK_LBUTTON);
+    send(host::WM_LBUTTONUP, third.Left + 10, y);
+    EXPECT_TRUE(bar.DragMark().IsEmpty());
+    EXPECT_EQ(Dispatcher().OpenDocuments(), (std::vector<model::TDoc*>{order[1], order[0], order[2]}));
+    view = kept;
+}
+
+TEST_F(MainFormTest, ASideBarsGripSnapsVerticalButtonsToWholeColumnsAndKeepsAFullWidthBarsWidth)
+{
+    platform::TViewOptions& view = platform::ViewOptions();
+    const platform::TViewOptions kept = view;
+    view.Flags &= ~0x800u;
+    view.DocBar[1] = 3;
+    m_main->Show();
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("un.rtf")));
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("deux.rtf")));
+    shell::UpdateUINow();
+    shell::TDocBar& bar = *m_main->DocBar();
+    ASSERT_EQ(bar.Align(), platform::alLeft);
+    ASSERT_EQ(bar.Width(), shell::DocBarThickness(1));
+    // A press on the bar's right edge, a drag by `by` pixels and a release there.
+    auto drag = [&bar](int32_t by) {
+        const int32_t x = bar.Width() - 1, y = 100;
+        platform::TControl::Perform(&bar, host::WM_LBUTTONDOWN, host::MK_LBUTTON, host::MakeLParam(x, y));
+        platform::TControl::Perform(&bar, host::WM_MOUSEMOVE, host::MK_LBUTTON, host::MakeLParam(x + by, y));
+        platform::TControl::Perform(&bar, host::WM_LBUTTONUP, 0, host::MakeLParam(x + by, y));
+        shell::UpdateUINow();
+    };
+    using shell::DocBarMetric::RowHeight;
+    drag(40);
+    EXPECT_EQ(view.DocBar[2], 3) << "31 + 40 pixels hold three columns, rounded";
+    EXPECT_EQ(bar.Width(), shell::DocBarThickness(3));
+    EXPECT_EQ(bar.Layout().Tabs[0].Width(), RowHeight);
+    drag(-200);
+    EXPECT_EQ(view.DocBar[2], 1) << "back to one column";
+    EXPECT_EQ(bar.Width(), shell::DocBarThickness(1));
+
+    // Full-width tabs: the width dragged to is kept, within a third of the work area.
+    view.Flags |= 0x800u;
+    shell::UpdateUINow();
+    ASSERT_EQ(bar.Width(), view.DocBarWidth);
+    drag(50);
+    EXPECT_EQ(view.DocBarWidth, kept.DocBarWidth + 50);
+    EXPECT_EQ(bar.Width(), view.DocBarWidth);
+    drag(5000);
+    EXPECT_EQ(view.DocBarWidth, shell::SideBarMaxWidth(platform::GetWorkArea().Width()));
     view = kept;
 }
 
