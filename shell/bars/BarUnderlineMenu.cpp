@@ -22,7 +22,7 @@ constexpr int32_t ApplyUnderline = 212400;
 /// The size of an item at 96 dots per inch, and the margin of its sample line.
 constexpr int32_t ItemWidth = 150, ItemHeight = 22, SampleMargin = 8;
 
-constexpr std::array<int32_t, UnderlineKindCount> Kinds = {0,  2,  1,  3, 6,  4,  20, 7,  23,
+constexpr std::array<int32_t, UnderlineKindCount> Kinds = {0,  2,  1, 3,  6,  4,  20, 7,  23,
                                                            39, 55, 9, 25, 10, 26, 11, 27, 43};
 
 } // namespace
@@ -51,8 +51,9 @@ int32_t UnderlineMenuKind(size_t index)
 int32_t UnderlineKindToCheck(const model::TDoc& doc)
 {
     TCommandManager& manager = GetCommandManager();
-    const model::TCharFormat& format =
-        manager.MouseTool() == TMouseTool::FormatPainter ? manager.Painter().CharFormat : doc.CurrentCharFormat;
+    const model::TCharFormat& format = manager.MouseTool() == TMouseTool::FormatPainter
+                                           ? manager.Painter().CharFormat
+                                           : doc.CurrentCharFormat;
     return int32_t(format[model::CharAttr::Underline]);
 }
 
@@ -65,7 +66,8 @@ void AddUnderlineKinds(platform::TMenuItem& root, model::TDoc* doc)
         auto* item = new platform::TMenuItem(&root);
         item->SetTag(kind);
         item->SetChecked(kind == current);
-        item->OnCustomMeasure = [](platform::TMenuItem*, graphics::TCanvas&, int32_t& height, int32_t& width) {
+        item->OnCustomMeasure = [](platform::TMenuItem*, graphics::TCanvas&, int32_t& height,
+                                   int32_t& width) {
             width = graphics::ScaleFrom96DPI(ItemWidth);
             height = graphics::ScaleFrom96DPI(ItemHeight);
         };
@@ -77,10 +79,13 @@ void AddUnderlineKinds(platform::TMenuItem& root, model::TDoc* doc)
             const int32_t margin = graphics::ScaleFrom96DPI(SampleMargin);
             canvas.Brush().SetColor(ink);
             canvas.Font().SetColor(ink);
-            graphics::DrawUnderlineSample(canvas, {rect.Left + margin, rect.Top, rect.Right - margin, rect.Bottom},
+            graphics::DrawUnderlineSample(canvas,
+                                          {rect.Left + margin, rect.Top, rect.Right - margin, rect.Bottom},
                                           int32_t(sender->Tag()), true);
         };
-        item->OnClick = [kind](platform::TMenuItem*) { GetCommandManager().ExecuteParam(ApplyUnderline, kind); };
+        item->OnClick = [kind](platform::TMenuItem*) {
+            GetCommandManager().ExecuteParam(ApplyUnderline, kind);
+        };
         root.Insert(root.GetCount(), item);
     }
 }
