@@ -1,5 +1,6 @@
 #include "shell/bars/BarDropDowns.h"
 
+#include "editing/Formatting.h"
 #include "graphics/Canvas.h"
 #include "host/base/Utf.h"
 #include "host/gdi/TDeviceContext.h"
@@ -355,6 +356,14 @@ TEST_F(BarDropDownsTest, TheUnderlineMenuDrawsEachKindAsItsSampleLineAndAppliesI
     model::TCharFormat format;
     doc.CharFormatInParagraph(0, 2, format);
     EXPECT_EQ(format[model::CharAttr::Underline], 4);
+
+    // With the format painter armed, its kind is the one checked.
+    TCommandManager& manager = GetCommandManager();
+    manager.Painter().CharFormat[model::CharAttr::Underline] = 6;
+    manager.SetMouseTool(TMouseTool::FormatPainter);
+    EXPECT_EQ(UnderlineKindToCheck(doc), 6);
+    manager.SetMouseTool(TMouseTool::Normal);
+    EXPECT_EQ(UnderlineKindToCheck(doc), int32_t(doc.CurrentCharFormat[model::CharAttr::Underline]));
 }
 
 TEST_F(BarDropDownsTest, TheColumnPresetsShowThePageWithTheirColumnsAndTheirNames)

@@ -51,7 +51,8 @@ TEST(WindowPicturesTest, EveryPictureIsSelfContainedAndDraws)
         EXPECT_TRUE(image->IsRenderable()) << name;
         const auto rendered = image->Render(image->Width(), image->Height());
         ASSERT_NE(rendered, nullptr);
-        EXPECT_LT(CountNear(*rendered, 0, rendered->Width(), 0xFFFFFF), rendered->Width() * rendered->Height())
+        EXPECT_LT(CountNear(*rendered, 0, rendered->Width(), 0xFFFFFF),
+                  rendered->Width() * rendered->Height())
             << name << " draws something";
     }
     EXPECT_TRUE(WindowPictureSvg("PC.svg").empty());
