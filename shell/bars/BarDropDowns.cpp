@@ -31,7 +31,8 @@ namespace {
 constexpr int32_t PasteButton = 3360, OpenButton = 120, PictureButton = 3600, FileButton = 3620;
 constexpr int32_t ClearClipboardHistory = 355, RecentDocumentsPlace = 1300;
 constexpr int32_t MaxRowsPerColumn = 12;
-constexpr int32_t TableGalleryButton = 15900, EditTableGallery = 5260, ColumnsButton = 15600;
+constexpr int32_t TableGalleryButton = 15900, EditTableGallery = 5260, ColumnsButton = 15600,
+                  UnderlineButton = 12160;
 /// A table gallery item: its preview and caption line, at 96 dots per inch.
 constexpr int32_t TableItemWidth = 250, TableItemHeight = 130, MenuReserve = 6;
 
@@ -111,7 +112,8 @@ void AddRecentDocuments(platform::TMenuItem& root)
 
 bool HasBuiltDropDown(int32_t command)
 {
-    return command == TableGalleryButton || command == ColumnsButton || IsDateTimeButton(command);
+    return command == TableGalleryButton || command == ColumnsButton || command == UnderlineButton ||
+           IsDateTimeButton(command);
 }
 
 void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPlace& place)
@@ -141,6 +143,8 @@ void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPla
         AddRecentDocuments(root);
     else if (command == ColumnsButton)
         AddColumnPresets(root, GetActiveDoc());
+    else if (command == UnderlineButton)
+        AddUnderlineKinds(root, GetActiveDoc());
     else if (IsDateTimeButton(command))
         AddDateTimeFormats(root, command, GetActiveDoc(), host::CurrentLocalTime());
     if (root.GetCount() == 0)

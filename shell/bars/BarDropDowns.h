@@ -12,11 +12,13 @@
 
 namespace host {
 struct TPoint;
+struct TSize;
 struct TLocalTime;
 } // namespace host
 namespace model {
 class TDoc;
 struct TSectionFormat;
+struct TPageParams;
 } // namespace model
 namespace platform {
 class TMenu;
@@ -59,9 +61,22 @@ std::u16string_view ColumnPresetName(size_t preset);
 /// "Droite" two columns of a third and two thirds of `textWidth` less the spacing.
 model::TSectionFormat ColumnPresetFormat(const model::TSectionFormat& current, int32_t textWidth,
                                          size_t preset);
-/// The presets as items (the fifth starts the second column); a click sets the columns of the
+/// The preview of a preset in its menu item: 72 pixels (at 96 dots per inch) on the page's longer
+/// side, the other side in the page's proportion.
+host::TSize ColumnPresetPreviewSize(const model::TPageParams& setup);
+/// The presets as owner-drawn items (a preview of the page with the preset's columns over the
+/// preset's name in bold; the fifth starts the second column); a click sets the columns of the
 /// section at the active document's selection. Nothing without a document.
 void AddColumnPresets(platform::TMenuItem& root, model::TDoc* doc);
+
+/// The underline kinds of the underline button's menu (12160), in menu order (-1 past the end).
+constexpr size_t UnderlineKindCount = 18;
+int32_t UnderlineMenuKind(size_t index);
+/// The kind the menu checks: the selection's, or the armed format painter's.
+int32_t UnderlineKindToCheck(const model::TDoc& doc);
+/// One owner-drawn item per underline kind (its tag), drawn as a sample line of the kind across the
+/// item; the kind to check is checked; a click applies the kind. Nothing without a document.
+void AddUnderlineKinds(platform::TMenuItem& root, model::TDoc* doc);
 
 /// The buttons that drop down the colour palette: highlight (704), font colour (705), underline
 /// colour (12150) and cell shading (16180).

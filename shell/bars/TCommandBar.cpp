@@ -650,7 +650,8 @@ void TCommandBar::DropDown(int32_t item)
         DropDownColourPalette(*m_palette, place.Command, at);
         return;
     }
-    platform::TPopupMenu menu(nullptr);
+    m_dropDown = std::make_unique<platform::TPopupMenu>(nullptr);
+    platform::TPopupMenu& menu = *m_dropDown;
     TDropDownPlace where;
     where.ButtonTop = at.Y - place.Height;
     where.ButtonBottom = at.Y;

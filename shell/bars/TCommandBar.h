@@ -137,6 +137,9 @@ private:
     TCommandBar* m_ownerBar = nullptr;
     TOverflowTracker m_tracker;
     platform::TColorPalForm* m_palette = nullptr;
+    /// The last drop-down menu: its choice arrives as a posted command after the menu loop ends, so
+    /// it lives until the next drop-down of the bar.
+    std::unique_ptr<platform::TPopupMenu> m_dropDown;
     std::vector<uint32_t> m_facePixels;
     std::vector<uint32_t> m_faceSquare;
     std::unique_ptr<graphics::TBitmap> m_faceBitmap;

@@ -7,13 +7,16 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
 #include "graphics/GraphicsObjects.h"
+#include "graphics/Bitmap.h"
 #include "platform/controls/DriveLists.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TTrackBar.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/AppFolders.h"
+#include "shell/update/WindowPictures.h"
 
 #include <algorithm>
 #include <chrono>
@@ -83,6 +86,10 @@ TInstallToForm::TInstallToForm(TComponent* owner, TCopyDirection direction)
     SetCaption(Captions[index]);
     if (auto* label = Find<TLabel>("IntroLbl"))
         label->SetCaption(Introductions[index]);
+    if (auto* image = Find<TImage>("Img")) {
+        image->Picture().SetGraphic(InstallPicture(direction, image->Width(), image->Height()));
+        image->PictureChanged();
+    }
     VolumeSource = host::ListVolumes;
     Folders = [direction](const fs::path& destination) {
         return ProgramCopyFolders(direction, destination);

@@ -11,6 +11,7 @@
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/SystemHelpers.h"
 #include "shell/sound/SoundManager.h"
+#include "shell/update/WindowPictures.h"
 
 namespace shell {
 
@@ -26,6 +27,10 @@ TCheckUpdateForm::TCheckUpdateForm(TComponent* owner, std::string site)
 {
     RegisterShellLayouts();
     LayoutStatus = LoadStoredLayout();
+    if (auto* logo = Find<TImage>("LogoImg")) {
+        logo->Picture().SetGraphic(WindowPicture("CHK4UPDATES"));
+        logo->PictureChanged();
+    }
     Fetch = [this] {
         return FetchUpdateNews(m_site, OwnPackedVersion);
     };

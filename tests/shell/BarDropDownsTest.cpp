@@ -1,7 +1,12 @@
 #include "shell/bars/BarDropDowns.h"
 
+#include "editing/Formatting.h"
+#include "graphics/Canvas.h"
 #include "host/base/Utf.h"
+#include "host/gdi/TDeviceContext.h"
+#include "host/gdi/TDibSection.h"
 #include "host/locale/DateTimeFormat.h"
+#include "model/Colors.h"
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/TSection.h"
@@ -15,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +62,45 @@ protected:
         for (int32_t i = 0; i < menu.Items()->GetCount(); ++i)
             ids.push_back(MenuItemCommand(*menu.Items()->GetItem(i)));
         return ids;
+    }
+    model::TDoc& OpenDocument(const char* name, const char* rtf)
+    {
+        const fs::path file = m_folder / name;
+        std::ofstream(file) << rtf;
+        EXPECT_TRUE(GetDocDispatcher()->OpenPath(host::Utf8ToUtf16(file.string())));
+        return *GetDocDispatcher()->ActiveDoc();
+    }
+    /// An item as the menu measures and draws it: its size, and a picture of it.
+    struct TDrawn {
+        int32_t Width = 0, Height = 0;
+        std::vector<host::TColorRef> Pixels;
+        host::TColorRef At(int32_t x, int32_t y) const { return Pixels[size_t(y * Width + x)]; }
+        /// Pixels of row y (or of the whole item with y < 0) that differ from `background`.
+        int32_t InkCount(host::TColorRef background, int32_t y = -1) const
+        {
+            int32_t count = 0;
+            for (int32_t row = 0; row < Height; ++row)
+                for (int32_t x = 0; x < Width; ++x)
+                    count += (y < 0 || row == y) && At(x, row) != background;
+            return count;
+        }
+    };
+    static TDrawn Draw(platform::TMenuItem& item, uint32_t state = 0)
+    {
+        host::TDibSection image(600, 400);
+        host::TDeviceContext dc(&image);
+        graphics::TCanvas canvas;
+        canvas.SetHandle(&dc);
+        TDrawn drawn;
+        item.MeasureItem(canvas, drawn.Width, drawn.Height, false);
+        drawn.Width = std::clamp(drawn.Width, 1, 600);
+        drawn.Height = std::clamp(drawn.Height, 1, 400);
+        item.DrawItem(canvas, {0, 0, drawn.Width, drawn.Height}, false, state);
+        for (int32_t y = 0; y < drawn.Height; ++y)
+            for (int32_t x = 0; x < drawn.Width; ++x)
+                drawn.Pixels.push_back(dc.GetPixel(x, y));
+        canvas.SetHandle(nullptr);
+        return drawn;
     }
     fs::path m_folder;
 };
@@ -252,6 +297,124 @@ TEST_F(BarDropDownsTest, TheColumnPresetsSetTheSectionsColumnsUnequalOnesFromThe
     EXPECT_EQ(menu.Items()->GetItem(4)->BreakKind(), platform::menubreak::Column) << "a second column";
     menu.Items()->GetItem(1)->OnClick(menu.Items()->GetItem(1));
     EXPECT_EQ(doc.SectionOfParagraph(0)->Format.ColumnCount, 3);
+}
+
+TEST_F(BarDropDownsTest, TheUnderlineMenuDrawsEachKindAsItsSampleLineAndAppliesIt)
+{
+    platform::TPopupMenu none(nullptr);
+    BuildBarDropDown(none, 12160);
+    EXPECT_EQ(Captions(none), std::vector<std::u16string>{u"(vide)"}) << "no document";
+
+    model::TDoc& doc = OpenDocument("souligne.rtf", "{\\rtf1\\ansi \\uldb Texte\\par}");
+    ASSERT_TRUE(GetCommandManager().Execute(3740));
+    platform::TPopupMenu menu(nullptr);
+    BuildBarDropDown(menu, 12160);
+    const platform::TMenuItem& root = *menu.Items();
+    ASSERT_EQ(size_t(root.GetCount()), UnderlineKindCount);
+    const int32_t kinds[] = {0, 2, 1, 3, 6, 4, 20, 7, 23, 39, 55, 9, 25, 10, 26, 11, 27, 43};
+    for (int32_t i = 0; i < root.GetCount(); ++i) {
+        EXPECT_EQ(root.GetItem(i)->Tag(), kinds[i]) << i;
+        EXPECT_EQ(root.GetItem(i)->Checked(), kinds[i] == 3)
+            << "the double underline at the caret, item " << i;
+    }
+
+    // Every item is drawn in full by its sample, the same size for all.
+    const host::TColorRef face = platform::MenuHooks().Colors().Background;
+    const host::TColorRef light = platform::MenuHooks().Colors().Highlight;
+    std::vector<TDrawn> drawn;
+    for (int32_t i = 0; i < root.GetCount(); ++i) {
+        drawn.push_back(Draw(*root.GetItem(i)));
+        EXPECT_EQ(drawn.back().Width, drawn.front().Width);
+        EXPECT_EQ(drawn.back().Height, drawn.front().Height);
+        EXPECT_GT(drawn.back().Width, 2 * drawn.back().Height) << "a line across the item";
+        EXPECT_GT(drawn.back().InkCount(face), 0) << "kind " << kinds[i];
+    }
+    const TDrawn& single = drawn[2];
+    const int32_t width = single.Width;
+    int32_t longest = 0;
+    for (int32_t y = 0; y < single.Height; ++y)
+        longest = std::max(longest, single.InkCount(face, y));
+    EXPECT_GT(longest, width * 3 / 4) << "the single line runs across the item";
+    EXPECT_LT(longest, width) << "with a margin on either side";
+    EXPECT_EQ(single.InkCount(face, 0) + single.InkCount(face, single.Height - 1), 0);
+    int32_t doubleRows = 0, dottedInk = 0;
+    for (int32_t y = 0; y < single.Height; ++y) {
+        doubleRows += drawn[3].InkCount(face, y) > width / 2;
+        dottedInk = std::max(dottedInk, drawn[5].InkCount(face, y));
+    }
+    EXPECT_GE(doubleRows, 2) << "the double line (checked: framed too)";
+    EXPECT_GT(dottedInk, 0);
+    EXPECT_LT(dottedInk, longest * 3 / 4) << "the dotted line leaves gaps";
+    EXPECT_GT(drawn[3].InkCount(face, 1), width / 2) << "the checked kind is framed";
+    EXPECT_EQ(drawn[2].InkCount(face, 1), 0);
+    const TDrawn selected = Draw(*root.GetItem(2), platform::menustate::Selected);
+    EXPECT_EQ(selected.At(1, 1), light) << "a selected item is lit";
+    EXPECT_GT(selected.InkCount(light), width / 2) << "its sample shows";
+
+    // A click applies the kind to the selection.
+    root.GetItem(5)->OnClick(root.GetItem(5));
+    model::TCharFormat format;
+    doc.CharFormatInParagraph(0, 2, format);
+    EXPECT_EQ(format[model::CharAttr::Underline], 4);
+
+    // With the format painter armed, its kind is the one checked.
+    TCommandManager& manager = GetCommandManager();
+    manager.Painter().CharFormat[model::CharAttr::Underline] = 6;
+    manager.SetMouseTool(TMouseTool::FormatPainter);
+    EXPECT_EQ(UnderlineKindToCheck(doc), 6);
+    manager.SetMouseTool(TMouseTool::Normal);
+    EXPECT_EQ(UnderlineKindToCheck(doc), int32_t(doc.CurrentCharFormat[model::CharAttr::Underline]));
+}
+
+TEST_F(BarDropDownsTest, TheColumnPresetsShowThePageWithTheirColumnsAndTheirNames)
+{
+    model::TPageParams portrait{};
+    model::DefaultPageParams(portrait);
+    const host::TSize tall = ColumnPresetPreviewSize(portrait);
+    EXPECT_EQ(tall.Cy, graphics::ScaleFrom96DPI(72));
+    EXPECT_EQ(tall.Cx, graphics::ScaleFrom96DPI(72) * portrait.PaperWidth / portrait.PaperHeight);
+    model::TPageParams landscape = portrait;
+    std::swap(landscape.PaperWidth, landscape.PaperHeight);
+    EXPECT_EQ(ColumnPresetPreviewSize(landscape), (host::TSize{tall.Cy, tall.Cx}));
+    model::TPageParams empty{};
+    EXPECT_GT(ColumnPresetPreviewSize(empty).Cx, 0) << "no division by a zero page";
+
+    OpenDocument("apercu.rtf", "{\\rtf1\\ansi Texte\\par}");
+    platform::TPopupMenu menu(nullptr);
+    BuildBarDropDown(menu, 15600);
+    ASSERT_EQ(menu.Items()->GetCount(), 8);
+    const host::TColorRef face = platform::MenuHooks().Colors().Background;
+    std::vector<TDrawn> drawn;
+    for (int32_t i = 0; i < 8; ++i)
+        drawn.push_back(Draw(*menu.Items()->GetItem(i)));
+    const TDrawn& one = drawn[0];
+    EXPECT_EQ(one.Height, tall.Cy + graphics::ScaleFrom96DPI(33))
+        << "the preview, its inset and a caption line";
+    EXPECT_GE(one.Width, tall.Cx);
+    // The section's text is drawn in the text colour, one run across per column, between the two
+    // sides of the page's outline.
+    const host::TColorRef text = model::ColorManager().GetDefaultPalette().Color(0);
+    auto runs = [&](const TDrawn& item) {
+        int32_t count = -2;
+        bool before = false;
+        for (int32_t x = 0; x < item.Width; ++x) {
+            bool ink = false;
+            for (int32_t y = tall.Cy * 2 / 5; y < tall.Cy * 3 / 5 && !ink; ++y)
+                ink = item.At(x, y) == text;
+            count += ink && !before;
+            before = ink;
+        }
+        return count;
+    };
+    const int32_t expected[] = {1, 3, 5, 2, 2, 4, 6, 2};
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(runs(drawn[i]), expected[i]) << "preset " << i;
+    // The name under the preview.
+    int32_t captionInk = 0;
+    for (int32_t row = graphics::ScaleFrom96DPI(3) + tall.Cy + 2; row < one.Height; ++row)
+        captionInk += one.InkCount(face, row);
+    EXPECT_GT(captionInk, 20);
+    EXPECT_EQ(one.InkCount(face, 0), 0) << "the preview keeps its inset";
 }
 
 } // namespace

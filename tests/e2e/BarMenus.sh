@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The underline button's arrow drops its drawn menu on a virtual display: a tall menu under the
+# button whose rows show sample lines, and the third row (a single line) underlines the selection,
+# which the saved file keeps.
+# Arguments: the program, the screenshot tool, a folder for the screenshots.
+set -euo pipefail
+source "$(dirname "$0")/session.sh"
+e2e_setup "$1" "$2"
+shots="${3:-$E2E_HOME}"
+E2E_SHOTS="$shots"
+trap e2e_teardown EXIT
+
+printf '{\\rtf1\\ansi Lignes sous le texte\\par}' >"$E2E_FILES/souligne.rtf"
+e2e_start "$E2E_FILES/souligne.rtf"
+e2e_wait_state "souligne.rtf.*saved.*active"
+xdotool mousemove 600 500
+sleep 0.5
+e2e_keys ctrl+a
+
+# "Souligné" is on the third row; its arrow is just right of its picture.
+e2e_shot "$shots/before-underline-menu.png"
+xdotool mousemove 279 131 click 1
+dropped() {
+    e2e_shot "$shots/underline-menu.png"
+    read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$shots/before-underline-menu.png" \
+        "$shots/underline-menu.png" 150 140 700 760)"
+    # Eighteen rows of 22 pixels under the button.
+    [ -n "${bottom:-}" ] && [ "$top" -le 150 ] && [ $((bottom - top)) -ge 390 ] && [ $((right - left)) -ge 140 ]
+}
+e2e_until dropped
+# The rows hold drawn lines: ink across the middle of the menu, not only captions.
+ink="$("$E2E_SHOT" --dark "$shots/underline-menu.png" "$((left + 20))" "$((top + 60))" 100 300)"
+[ "$ink" -gt 300 ] || { echo "the menu's rows show no lines ($ink dark pixels)"; exit 1; }
+
+xdotool key Down Down Down Return
+e2e_wait_state "souligne.rtf.*modified"
+e2e_keys ctrl+s
+e2e_wait_state "souligne.rtf.*saved"
+grep -q '\\ul[^a-z]' "$E2E_FILES/souligne.rtf" || { echo "no single underline saved"; exit 1; }
+e2e_quit
+echo "underline menu: ok"
