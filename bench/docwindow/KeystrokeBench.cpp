@@ -3,7 +3,8 @@
 // down, the hot-key manager, the character, edit action 13, line fitting, the ruler snapshot) and
 // taken until the changed area is painted into the window's back buffer; then scrolling by the
 // bar's page steps and by PgDn from the first page to the last, each step with the area it
-// uncovers painted. Run with the tests' fonts:
+// uncovers painted and, between two steps, the idle time in which the window lays pages out
+// ahead. Run with the tests' fonts:
 //
 //   FONTCONFIG_FILE=build/tests/fonts.conf QT_QPA_PLATFORM=offscreen build/bench/keystroke_bench
 //
@@ -20,6 +21,8 @@
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
 #include "host/window/Input.h"
+#include "host/window/MessageQueue.h"
+#include "host/window/Messages.h"
 #include "host/window/Paint.h"
 #include "layout/DocLayout.h"
 #include "layout/Pagination.h"
@@ -71,6 +74,15 @@ void Paint(TBench& b)
 {
     bar.SetPosition(bar.Position + bar.LargeChange);
     Paint(b);
+}
+
+/// The pause between two scroll steps (a bar repeats every 50 ms, a held key about every 33):
+/// the idle time the window's look-ahead timer takes, a tick at a time, as long as it runs and at
+/// most eight pages' worth.
+void IdleBetweenSteps(TBench& b)
+{
+    for (int tick = 0; tick < 8 && b.Form->LayingOutAhead(); ++tick)
+        host::SendMessage(b.Form->Handle(), host::WM_TIMER, docwindow::LayOutAheadTimer, 0);
 }
 
 /// The caret in the middle of the document, shown.
@@ -149,6 +161,7 @@ void BM_BarPageSteps(benchmark::State& state)
             const int32_t before = bar.Position;
             Timed(state, ms, [&] { RunBarPageStep(b, bar); });
             CALLGRIND_DUMP_STATS;
+            IdleBetweenSteps(b);
             if (bar.Position == before)
                 break;
         }
@@ -175,6 +188,7 @@ void BM_PageDown(benchmark::State& state)
             const int32_t top = b.Doc->ScrollOrigin().Y;
             Timed(state, ms, [&] { RunKeystroke(b, host::vk::Next, {}); });
             CALLGRIND_DUMP_STATS;
+            IdleBetweenSteps(b);
             if (model::SamePosition(before, b.Doc->Caret) && b.Doc->ScrollOrigin().Y == top)
                 break;
         }
