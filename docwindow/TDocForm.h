@@ -222,7 +222,8 @@ public:
     /// Lays out one more page when the view needs pages ahead; false when it needs none (the
     /// timer then stops). Idle time calls it between scroll steps.
     bool LayOutPageAhead();
-    /// Starts the look-ahead timer when the view needs pages ahead.
+    /// Starts the look-ahead timer when the view needs pages ahead; its next tick waits for one
+    /// more, so that pages are laid out only once the view has stayed put for a tick.
     void ScheduleLayOutAhead();
     /// The look-ahead timer runs.
     bool LayingOutAhead() const { return m_layOutAheadTimer; }
@@ -315,6 +316,8 @@ private:
     std::unique_ptr<platform::THintWindow> m_thumbHint;
     std::u16string m_composition;
     bool m_layOutAheadTimer = false;
+    /// The view moved or was painted since the look-ahead timer's last tick.
+    bool m_viewBusySinceTick = false;
     int32_t m_compositionCursor = 0;
     /// Three quick Ctrl releases open fast navigation (input/Keys.cpp).
     int64_t m_ctrlReleaseTick = 0;

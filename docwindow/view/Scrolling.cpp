@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace docwindow {
 
@@ -100,6 +101,7 @@ bool TDocForm::LayOutPageAhead()
 
 void TDocForm::ScheduleLayOutAhead()
 {
+    m_viewBusySinceTick = true;
     if (m_layOutAheadTimer || !NeedsPagesAhead())
         return;
     m_layOutAheadTimer = host::SetTimer(Handle(), LayOutAheadTimer, LayOutAheadInterval) != 0;
@@ -107,8 +109,9 @@ void TDocForm::ScheduleLayOutAhead()
 
 void TDocForm::LayOutAheadTick()
 {
-    // Input waiting goes first; the next tick comes back.
-    if (host::QueuedMessageCount() > 0)
+    // Input waiting goes first, and a view that scrolled or painted since the last tick is left
+    // alone for one more: the next tick comes back.
+    if (host::QueuedMessageCount() > 0 || std::exchange(m_viewBusySinceTick, false))
         return;
     if (!LayOutPageAhead()) {
         host::KillTimer(Handle(), LayOutAheadTimer);

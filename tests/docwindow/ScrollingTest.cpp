@@ -241,8 +241,8 @@ TEST_F(ScrollingTest, IdleTimeLaysOutThePagesTheNextStepsWouldNeed)
             EXPECT_GT(laid, 0);
         }
     }
-    // A jump to the end of what is laid out starts the timer; its ticks lay out the rest of what
-    // is needed, a page a tick, and then it stops.
+    // A jump to the end of what is laid out starts the timer; its first tick waits for the view to
+    // stay put, the next ones lay out the rest of what is needed, a page a tick, and then it stops.
     doc.ScrollToY(doc.DocumentExtent().Cy - form.ViewHeight);
     Pump();
     ASSERT_TRUE(form.NeedsPagesAhead());
@@ -253,7 +253,28 @@ TEST_F(ScrollingTest, IdleTimeLaysOutThePagesTheNextStepsWouldNeed)
         host::SendMessage(form.Handle(), host::WM_TIMER, docwindow::LayOutAheadTimer, 0);
     EXPECT_FALSE(form.LayingOutAhead());
     EXPECT_FALSE(form.NeedsPagesAhead());
-    EXPECT_EQ(layout.PageCount() - before, ticks - 1) << "a page a tick; the last tick stops";
+    EXPECT_GE(layout.PageCount() - before, ticks - 2) << "a page a tick";
+    EXPECT_LE(layout.PageCount() - before, ticks - 1) << "the last tick stops";
+    // From here the desktop's own ticks are stopped: only the ticks sent below run.
+    doc.ScrollToY(doc.DocumentExtent().Cy - form.ViewHeight);
+    ASSERT_TRUE(form.LayingOutAhead());
+    host::KillTimer(form.Handle(), docwindow::LayOutAheadTimer);
+    Pump();
+    ASSERT_TRUE(form.NeedsPagesAhead());
+    // A view that just moved or painted is left alone for one tick; the next lays out a page.
+    form.ScheduleLayOutAhead();
+    const int32_t moved = layout.PageCount();
+    host::SendMessage(form.Handle(), host::WM_TIMER, docwindow::LayOutAheadTimer, 0);
+    EXPECT_EQ(layout.PageCount(), moved);
+    host::SendMessage(form.Handle(), host::WM_TIMER, docwindow::LayOutAheadTimer, 0);
+    EXPECT_EQ(layout.PageCount(), moved + 1);
+    // Input waiting goes first.
+    ASSERT_TRUE(form.NeedsPagesAhead());
+    host::PostMessage(form.Handle(), host::WM_NULL, 0, 0);
+    for (int tick = 0; tick < 3; ++tick)
+        host::SendMessage(form.Handle(), host::WM_TIMER, docwindow::LayOutAheadTimer, 0);
+    EXPECT_EQ(layout.PageCount(), moved + 1);
+    Pump();
 
     layout::PaginateAll(doc);
     const int32_t all = layout.PageCount();
