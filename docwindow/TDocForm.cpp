@@ -444,6 +444,7 @@ void TDocForm::PaintWindow(host::TDeviceContext* dc)
         return;
     layout::ProgramViewPainter().PaintView(*m_doc, dc, nullptr);
     DrawComposition(dc);
+    ScheduleLayOutAhead();
 }
 
 void TDocForm::PaintMessage(TMessage& message)
@@ -797,6 +798,7 @@ void TDocForm::DestroyWindowHandle()
     if (HasWindow())
         host::RegisterDropTarget(Handle(), nullptr);
     ReleaseBackBufferContext();
+    m_layOutAheadTimer = false;
     platform::TCommandForm::DestroyWindowHandle();
 }
 

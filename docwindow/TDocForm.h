@@ -54,6 +54,10 @@ constexpr uintptr_t AutoScrollTimer = 3;
 constexpr uintptr_t MiddleButtonTimer = 11;
 /// The interval of both timers, milliseconds.
 constexpr uint32_t DragTimerInterval = 16;
+/// The id of the timer that lays pages out ahead of the reader while nothing else waits.
+constexpr uintptr_t LayOutAheadTimer = 12;
+/// Its interval, milliseconds: a page a tick keeps ahead of bar repeats and held keys.
+constexpr uint32_t LayOutAheadInterval = 5;
 
 /// The child window of one open document: the view, the caret, the scroll bars and rulers, and
 /// the keyboard, typing and input-method input that edits the document. Made by the document
@@ -211,6 +215,18 @@ public:
     void OnScrollBarButton(uint8_t button);
     void OnScrollBarButtonHint(platform::TMessage& message);
     void OnMouseWheelEvent(platform::TShiftState shift, int32_t delta, int32_t direction, int32_t lines);
+    /// Whether the pages below the view are laid out short of what the next scroll step down
+    /// would lay out itself: two views below the view's bottom, and enough that the vertical
+    /// bar's next page step stays short of nine tenths of its range.
+    bool NeedsPagesAhead() const;
+    /// Lays out one more page when the view needs pages ahead; false when it needs none (the
+    /// timer then stops). Idle time calls it between scroll steps.
+    bool LayOutPageAhead();
+    /// Starts the look-ahead timer when the view needs pages ahead; its next tick waits for one
+    /// more, so that pages are laid out only once the view has stayed put for a tick.
+    void ScheduleLayOutAhead();
+    /// The look-ahead timer runs.
+    bool LayingOutAhead() const { return m_layOutAheadTimer; }
 
     // Menus (menus/ContextMenus.cpp)
     bool CheckWordAtCaret();
@@ -271,6 +287,7 @@ private:
     void RButtonUpMessage(platform::TMessage& message);
     void RButtonDblClkMessage(platform::TMessage& message);
     void TimerMessage(platform::TMessage& message);
+    void LayOutAheadTick();
     /// A right press on the view after the tools: `mayRerun` once the press moved the caret.
     void ContextPress(host::TPoint point, bool mayRerun);
     void TextPress(const TDocHitInfo& hit, uint32_t keys, host::TPoint point, bool tripleClick);
@@ -298,6 +315,9 @@ private:
     std::u16string m_iconName;
     std::unique_ptr<platform::THintWindow> m_thumbHint;
     std::u16string m_composition;
+    bool m_layOutAheadTimer = false;
+    /// The view moved or was painted since the look-ahead timer's last tick.
+    bool m_viewBusySinceTick = false;
     int32_t m_compositionCursor = 0;
     /// Three quick Ctrl releases open fast navigation (input/Keys.cpp).
     int64_t m_ctrlReleaseTick = 0;

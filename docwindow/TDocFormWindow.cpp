@@ -70,6 +70,7 @@ void TDocFormWindow::ScrollContents(int32_t dx, int32_t dy)
     else if (dx > 0)
         strip.Right = std::min(view.Right, view.Left + dx);
     host::ValidateRect(m_form.Handle(), &strip);
+    m_form.ScheduleLayOutAhead();
 }
 
 void TDocFormWindow::Activate()
@@ -167,6 +168,7 @@ void TDocFormWindow::RefreshFrame()
     m_form.RefreshRulers();
     m_form.VerticalBar->Invalidate();
     m_form.HorizontalBar->Invalidate();
+    m_form.ScheduleLayOutAhead();
 }
 
 // ---------------------------------------------------------------------------------------------

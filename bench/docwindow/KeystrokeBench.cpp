@@ -3,12 +3,14 @@
 // down, the hot-key manager, the character, edit action 13, line fitting, the ruler snapshot) and
 // taken until the changed area is painted into the window's back buffer; then scrolling by the
 // bar's page steps and by PgDn from the first page to the last, each step with the area it
-// uncovers painted. Run with the tests' fonts:
+// uncovers painted and, between two steps, the idle time in which the window lays pages out
+// ahead. Run with the tests' fonts:
 //
 //   FONTCONFIG_FILE=build/tests/fonts.conf QT_QPA_PLATFORM=offscreen build/bench/keystroke_bench
 //
 // The counters are milliseconds: the median, the 99th percentile and the maximum of one keystroke
-// (or one scroll step). Instructions a key: run under callgrind collecting inside RunKeystroke,
+// (or one scroll step), in elapsed time and (cpu_) in this thread's processor time. Instructions
+// a key: run under callgrind collecting inside RunKeystroke,
 //   valgrind --tool=callgrind --toggle-collect='*RunKeystroke*' build/bench/keystroke_bench
 //       --benchmark_filter=BM_TypeCharacters
 // (one command line), and divide the instructions of RunKeystroke by its calls. Instructions of each
@@ -20,6 +22,8 @@
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
 #include "host/window/Input.h"
+#include "host/window/MessageQueue.h"
+#include "host/window/Messages.h"
 #include "host/window/Paint.h"
 #include "layout/DocLayout.h"
 #include "layout/Pagination.h"
@@ -42,6 +46,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
@@ -73,6 +79,15 @@ void Paint(TBench& b)
     Paint(b);
 }
 
+/// The pause between two scroll steps (a bar repeats every 50 ms, a held key about every 33):
+/// the idle time the window's look-ahead timer takes, a tick at a time, as long as it runs and at
+/// most eight pages' worth.
+void IdleBetweenSteps(TBench& b)
+{
+    for (int tick = 0; tick < 8 && b.Form->LayingOutAhead(); ++tick)
+        host::SendMessage(b.Form->Handle(), host::WM_TIMER, docwindow::LayOutAheadTimer, 0);
+}
+
 /// The caret in the middle of the document, shown.
 void CaretToMiddle(TBench& b)
 {
@@ -85,21 +100,44 @@ void CaretToMiddle(TBench& b)
     Paint(b);
 }
 
+/// The processor time of this thread, milliseconds: a step's own cost on one core, without the
+/// time other programs of a loaded machine take from it.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+/// The processor time of each step of the running benchmark.
+std::vector<double>& CpuMs()
+{
+    static std::vector<double> cpu;
+    return cpu;
+}
+
 void Report(benchmark::State& state, std::vector<double>& ms)
 {
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    state.counters["max_ms"] = ms.back();
+    auto percentiles = [&state](std::vector<double>& v, const std::string& prefix) {
+        if (v.empty())
+            return;
+        std::sort(v.begin(), v.end());
+        state.counters[prefix + "median_ms"] = v[v.size() / 2];
+        state.counters[prefix + "p99_ms"] = v[std::min(v.size() - 1, v.size() * 99 / 100)];
+        state.counters[prefix + "max_ms"] = v.back();
+    };
+    percentiles(ms, "");
+    percentiles(CpuMs(), "cpu_");
+    CpuMs().clear();
 }
 
 template <typename TStep> void Timed(benchmark::State& state, std::vector<double>& ms, TStep step)
 {
+    const double cpu = ThreadCpuMs();
     const auto start = std::chrono::steady_clock::now();
     step();
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    CpuMs().push_back(ThreadCpuMs() - cpu);
     ms.push_back(took.count());
     state.SetIterationTime(took.count() / 1000);
 }
@@ -149,6 +187,7 @@ void BM_BarPageSteps(benchmark::State& state)
             const int32_t before = bar.Position;
             Timed(state, ms, [&] { RunBarPageStep(b, bar); });
             CALLGRIND_DUMP_STATS;
+            IdleBetweenSteps(b);
             if (bar.Position == before)
                 break;
         }
@@ -175,6 +214,7 @@ void BM_PageDown(benchmark::State& state)
             const int32_t top = b.Doc->ScrollOrigin().Y;
             Timed(state, ms, [&] { RunKeystroke(b, host::vk::Next, {}); });
             CALLGRIND_DUMP_STATS;
+            IdleBetweenSteps(b);
             if (model::SamePosition(before, b.Doc->Caret) && b.Doc->ScrollOrigin().Y == top)
                 break;
         }

@@ -355,6 +355,9 @@ void TDocForm::TimerMessage(platform::TMessage& message)
     case MiddleButtonTimer:
         MiddleButtonScrollStep();
         return;
+    case LayOutAheadTimer:
+        LayOutAheadTick();
+        return;
     default:
         platform::TCommandForm::Dispatch(message);
     }

@@ -8,6 +8,7 @@
 #include "host/base/Numeric.h"
 #include "host/base/Utf.h"
 #include "host/window/Input.h"
+#include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
 #include "layout/SplitView.h"
 #include "layout/ViewPainter.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace docwindow {
 
@@ -56,6 +58,7 @@ void TDocForm::OnScrollBarScroll(platform::TComponent* bar)
             layout::Paginate(doc, pages, pages + std::clamp(pages / 4, 1, MaxPagesAheadPerStep));
         }
         doc.ScrollToY(position);
+        ScheduleLayOutAhead();
     } else {
         doc.ScrollTo({HorizontalBar->Position, doc.ScrollOrigin().Y});
     }
@@ -63,6 +66,57 @@ void TDocForm::OnScrollBarScroll(platform::TComponent* bar)
     if (shell.IsPopupShown(TTypingPopup::WordCompletion))
         shell.HidePopup(TTypingPopup::WordCompletion);
     shell.StampActivityTime();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages laid out ahead of the reader in idle time, so that a scroll step finds them built
+
+bool TDocForm::NeedsPagesAhead() const
+{
+    if (!IsReady() || !HasWindow())
+        return false;
+    const TDoc& doc = *m_doc;
+    if (doc.GetStateFlag(model::TStateFlag::FullyPaginated) ||
+        doc.GetStateFlag(model::TStateFlag::BeingPrinted) || layout::ProgramViewPainter().IsPainting())
+        return false;
+    const int64_t height = std::max(ViewHeight, 1);
+    if (int64_t(doc.DocumentExtent().Cy) < int64_t(doc.ScrollOrigin().Y) + 3 * height)
+        return true;
+    if (!VerticalBar)
+        return false;
+    const int64_t nextBottom =
+        int64_t(VerticalBar->Position) + VerticalBar->LargeChange + VerticalBar->PageSize;
+    return host::MulDiv(VerticalBar->Max, 9, 10) < nextBottom;
+}
+
+bool TDocForm::LayOutPageAhead()
+{
+    if (!NeedsPagesAhead())
+        return false;
+    TDoc& doc = *m_doc;
+    const int32_t pages = layout::DocLayout(doc).PageCount();
+    layout::Paginate(doc, pages, pages);
+    return layout::DocLayout(doc).PageCount() > pages || doc.GetStateFlag(model::TStateFlag::FullyPaginated);
+}
+
+void TDocForm::ScheduleLayOutAhead()
+{
+    m_viewBusySinceTick = true;
+    if (m_layOutAheadTimer || !NeedsPagesAhead())
+        return;
+    m_layOutAheadTimer = host::SetTimer(Handle(), LayOutAheadTimer, LayOutAheadInterval) != 0;
+}
+
+void TDocForm::LayOutAheadTick()
+{
+    // Input waiting goes first, and a view that scrolled or painted since the last tick is left
+    // alone for one more: the next tick comes back.
+    if (host::QueuedMessageCount() > 0 || std::exchange(m_viewBusySinceTick, false))
+        return;
+    if (!LayOutPageAhead()) {
+        host::KillTimer(Handle(), LayOutAheadTimer);
+        m_layOutAheadTimer = false;
+    }
 }
 
 // The heading of a paragraph: its outline level 0..8, or -1 for body text.

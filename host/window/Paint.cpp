@@ -4,6 +4,7 @@
 #include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
 #include "host/gdi/TRegion.h"
+#include "host/window/Caret.h"
 #include "host/window/Messages.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/StdControls.h"
@@ -289,6 +290,9 @@ bool ScrollWindow(THwnd hwnd, int32_t dx, int32_t dy, const TRect* rect, const T
     TRect client = window->ClientRect();
     TRect area = rect ? Intersect(*rect, client) : client;
     TRect limit = clip ? Intersect(*clip, client) : client;
+    // The caret is inverted into the back buffer: it is taken out while the pixels move and put
+    // back where it stands, so that no copy of it moves with the text.
+    const bool caretHidden = HideCaret(hwnd);
     if (TDibSection* back = window->Back.get(); back && !area.IsEmpty() && (dx != 0 || dy != 0)) {
         TRect destination =
             Intersect({area.Left + dx, area.Top + dy, area.Right + dx, area.Bottom + dy}, limit);
@@ -329,6 +333,8 @@ bool ScrollWindow(THwnd hwnd, int32_t dx, int32_t dy, const TRect* rect, const T
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
         }
     }
+    if (caretHidden)
+        ShowCaret(hwnd);
     if (!uncovered.IsEmpty())
         InvalidateRgn(hwnd, &uncovered, true);
     if (TWindowRecord* w = FindWindowRecord(hwnd); w && w->Widget)

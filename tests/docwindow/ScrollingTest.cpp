@@ -2,12 +2,19 @@
 
 #include "DocWindowTestSupport.h"
 
+#include "host/gdi/TDibSection.h"
+#include "host/window/MessageQueue.h"
+#include "host/window/Messages.h"
+#include "host/window/Paint.h"
 #include "layout/DocLayout.h"
 #include "layout/Pagination.h"
+#include "layout/ViewPainter.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "platform/controls/TScrollBarEx.h"
+
+#include <functional>
 
 namespace dwtest {
 namespace {
@@ -22,6 +29,16 @@ protected:
         for (int32_t i = 0; i < count; ++i)
             paragraphs.push_back("Page " + std::to_string(i + 1) + (i + 1 < count ? "\\page" : ""));
         return Open(Rtf(paragraphs));
+    }
+    /// A long document of text paragraphs, read lazily: only its first pages are laid out.
+    model::TDoc& LongText(int32_t count)
+    {
+        std::vector<std::string> text;
+        for (int32_t i = 0; i < count; ++i)
+            text.push_back("Paragraphe " + std::to_string(i + 1) +
+                           " : le chat dort sur le tapis, la pluie tombe sur la ville et le vent souffle "
+                           "entre les arbres du jardin pendant que la nuit descend doucement.");
+        return Open(Rtf(text));
     }
 };
 
@@ -114,6 +131,157 @@ TEST_F(ScrollingTest, TheBrowseButtonsRunTheirCommands)
     for (uint8_t button : {4, 5, 6})
         form.OnScrollBarButton(button);
     EXPECT_EQ(Shell.Commands, (std::vector<int32_t>{4225, 4227, 4226}));
+}
+
+// Idle time: the look-ahead timer's ticks while the view needs pages ahead or the timer runs, at
+// most `ticks`; returns the pages laid out.
+static int32_t IdleTime(docwindow::TDocForm& form, int32_t ticks)
+{
+    const int32_t before = layout::DocLayout(*form.Doc()).PageCount();
+    for (int32_t tick = 0; tick < ticks && (form.NeedsPagesAhead() || form.LayingOutAhead()); ++tick)
+        host::SendMessage(form.Handle(), host::WM_TIMER, docwindow::LayOutAheadTimer, 0);
+    return layout::DocLayout(*form.Doc()).PageCount() - before;
+}
+
+// The view's pixels as the window shows them, painted first.
+static std::vector<uint32_t> ViewPixels(docwindow::TDocForm& form)
+{
+    form.HideCaret();
+    host::UpdateWindow(form.Handle());
+    const std::unique_ptr<host::TDibSection> image = host::GrabWindow(form.Handle());
+    std::vector<uint32_t> pixels;
+    const host::TRect view = form.ViewRect;
+    for (int32_t y = std::max(view.Top, 0); y < std::min(view.Bottom, image->Height()); ++y)
+        for (int32_t x = std::max(view.Left, 0); x < std::min(view.Right, image->Width()); ++x)
+            pixels.push_back(image->Row(y)[x]);
+    return pixels;
+}
+
+// Every way of scrolling, short moves that keep pixels and long ones that paint all, with pages
+// laid out ahead between the steps: the view shows what a view painted whole at that place shows.
+TEST_F(ScrollingTest, AScrolledViewShowsWhatAViewPaintedWholeThereShows)
+{
+    model::TDoc& doc = LongText(240);
+    docwindow::TDocForm& form = Form(doc);
+    ASSERT_FALSE(doc.GetStateFlag(model::TStateFlag::FullyPaginated));
+    struct TStep {
+        const char* Name;
+        std::function<void()> Run;
+    };
+    const TStep steps[] = {
+        {"a wheel notch down",
+         [&] {
+             form.OnMouseWheelEvent(0, 120, 1, 3);
+         }},
+        {"a bar page step",
+         [&] {
+             form.VerticalBar->SetPosition(form.VerticalBar->Position + form.VerticalBar->LargeChange);
+         }},
+        {"PgDn",
+         [&] {
+             Key(host::vk::Next);
+         }},
+        {"a bar line step",
+         [&] {
+             form.VerticalBar->SetPosition(form.VerticalBar->Position + form.VerticalBar->SmallChange);
+         }},
+        {"two wheel notches up",
+         [&] {
+             form.OnMouseWheelEvent(0, 240, -1, 3);
+         }},
+        {"a third of a view down",
+         [&] {
+             doc.ScrollToY(doc.ScrollOrigin().Y + form.ViewHeight / 3);
+         }},
+        {"a bar page step up",
+         [&] {
+             form.VerticalBar->SetPosition(form.VerticalBar->Position - form.VerticalBar->LargeChange);
+         }},
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const TStep& step : steps) {
+            SCOPED_TRACE(std::string(step.Name) + ", round " + std::to_string(round));
+            const int32_t before = doc.ScrollOrigin().Y;
+            step.Run();
+            Pump();
+            const std::vector<uint32_t> scrolled = ViewPixels(form);
+            ASSERT_NE(doc.ScrollOrigin().Y, before) << "the step scrolls";
+            layout::ProgramViewPainter().RepaintView(doc);
+            Pump();
+            const std::vector<uint32_t> whole = ViewPixels(form);
+            ASSERT_EQ(scrolled.size(), whole.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < whole.size(); ++i)
+                differing += scrolled[i] != whole[i];
+            EXPECT_EQ(differing, 0u);
+            IdleTime(form, 8);
+        }
+}
+
+// Idle time lays out the pages the next steps down would otherwise lay out themselves: two views
+// below the view and enough for the bar's next page step to stay short of nine tenths. A step
+// then lays out nothing; a document laid out to its end needs nothing.
+TEST_F(ScrollingTest, IdleTimeLaysOutThePagesTheNextStepsWouldNeed)
+{
+    model::TDoc& doc = LongText(400);
+    docwindow::TDocForm& form = Form(doc);
+    layout::TDocLayout& layout = layout::DocLayout(doc);
+    ASSERT_FALSE(doc.GetStateFlag(model::TStateFlag::FullyPaginated));
+    for (int step = 0; step < 6; ++step) {
+        SCOPED_TRACE(step);
+        const int32_t laid = IdleTime(form, 1000);
+        EXPECT_FALSE(form.NeedsPagesAhead());
+        EXPECT_GE(int64_t(doc.DocumentExtent().Cy), int64_t(doc.ScrollOrigin().Y) + 3 * form.ViewHeight);
+        EXPECT_FALSE(form.LayingOutAhead()) << "the timer stopped";
+        const int32_t pages = layout.PageCount();
+        form.VerticalBar->SetPosition(form.VerticalBar->Position + form.VerticalBar->LargeChange);
+        EXPECT_EQ(layout.PageCount(), pages) << "the step found its pages laid out";
+        Pump();
+        if (step == 0) {
+            EXPECT_GT(laid, 0);
+        }
+    }
+    // A jump to the end of what is laid out starts the timer; its first tick waits for the view to
+    // stay put, the next ones lay out the rest of what is needed, a page a tick, and then it stops.
+    doc.ScrollToY(doc.DocumentExtent().Cy - form.ViewHeight);
+    Pump();
+    ASSERT_TRUE(form.NeedsPagesAhead());
+    ASSERT_TRUE(form.LayingOutAhead());
+    const int32_t before = layout.PageCount();
+    int32_t ticks = 0;
+    for (; ticks < 1000 && form.LayingOutAhead(); ++ticks)
+        host::SendMessage(form.Handle(), host::WM_TIMER, docwindow::LayOutAheadTimer, 0);
+    EXPECT_FALSE(form.LayingOutAhead());
+    EXPECT_FALSE(form.NeedsPagesAhead());
+    EXPECT_GE(layout.PageCount() - before, ticks - 2) << "a page a tick";
+    EXPECT_LE(layout.PageCount() - before, ticks - 1) << "the last tick stops";
+    // From here the desktop's own ticks are stopped: only the ticks sent below run.
+    doc.ScrollToY(doc.DocumentExtent().Cy - form.ViewHeight);
+    ASSERT_TRUE(form.LayingOutAhead());
+    host::KillTimer(form.Handle(), docwindow::LayOutAheadTimer);
+    Pump();
+    ASSERT_TRUE(form.NeedsPagesAhead());
+    // A view that just moved or painted is left alone for one tick; the next lays out a page.
+    form.ScheduleLayOutAhead();
+    const int32_t moved = layout.PageCount();
+    host::SendMessage(form.Handle(), host::WM_TIMER, docwindow::LayOutAheadTimer, 0);
+    EXPECT_EQ(layout.PageCount(), moved);
+    host::SendMessage(form.Handle(), host::WM_TIMER, docwindow::LayOutAheadTimer, 0);
+    EXPECT_EQ(layout.PageCount(), moved + 1);
+    // Input waiting goes first.
+    ASSERT_TRUE(form.NeedsPagesAhead());
+    host::PostMessage(form.Handle(), host::WM_NULL, 0, 0);
+    for (int tick = 0; tick < 3; ++tick)
+        host::SendMessage(form.Handle(), host::WM_TIMER, docwindow::LayOutAheadTimer, 0);
+    EXPECT_EQ(layout.PageCount(), moved + 1);
+    Pump();
+
+    layout::PaginateAll(doc);
+    const int32_t all = layout.PageCount();
+    doc.ScrollToY(doc.DocumentExtent().Cy);
+    EXPECT_FALSE(form.NeedsPagesAhead());
+    EXPECT_FALSE(form.LayOutPageAhead());
+    EXPECT_EQ(layout.PageCount(), all);
 }
 
 } // namespace

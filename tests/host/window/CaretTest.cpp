@@ -75,6 +75,27 @@ TEST_F(CaretTest, TheCaretIsInvertedIntoTheBackBufferWhileShown)
     EXPECT_FALSE(SetCaretPos(1, 1));
 }
 
+// Scrolling moves the window's pixels but not the caret: no inverted copy is left where the text
+// moved, and the caret stays shown where it stood, over the moved text.
+TEST_F(CaretTest, ScrollingLeavesNoCopyOfTheCaretBehind)
+{
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        ASSERT_TRUE(CreateCaret(m_top, nullptr, 2, 10));
+        ASSERT_TRUE(SetCaretPos(10, 40));
+        if (shown) {
+            ASSERT_TRUE(ShowCaret(m_top));
+        }
+        ScrollWindow(m_top, 0, -20, nullptr, nullptr);
+        EXPECT_EQ(Pixel(10, 20), 0xFFFFFFu) << "no copy of the caret moved up";
+        EXPECT_EQ(Pixel(10, 40), shown ? 0u : 0xFFFFFFu);
+        EXPECT_EQ(IsCaretDrawn(), shown);
+        ASSERT_TRUE(DestroyCaret());
+        EXPECT_EQ(Pixel(10, 40), 0xFFFFFFu) << "taking the caret away restores the page";
+        EXPECT_EQ(Pixel(10, 20), 0xFFFFFFu);
+    }
+}
+
 TEST_F(CaretTest, TheInputMethodIsToldWhereTheCaretIs)
 {
     TRect rect;
