@@ -98,7 +98,8 @@ protected:
     model::TDoc& Open(const std::string& name, const std::string& body)
     {
         const fs::path path = m_folder / name;
-        std::ofstream(path) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24 " << body << "}";
+        std::ofstream(path) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24 " << body
+                            << "}";
         EXPECT_TRUE(Dispatcher().OpenPath(host::Utf8ToUtf16(path.string())));
         return *Dispatcher().ActiveDoc();
     }
@@ -238,7 +239,8 @@ TEST_F(BackgroundWorkTest, TheBackgroundStopsAtAThousandPagesAndTheCountShowsAPl
     // Whatever paginates it to the end lifts the mark.
     layout::PaginateAll(doc);
     shell::UpdateUINow();
-    EXPECT_EQ(m_main->StatusBar()->FieldText(0).find("Page 1/1011 "), 0u) << m_main->StatusBar()->FieldText(0);
+    EXPECT_EQ(m_main->StatusBar()->FieldText(0).find("Page 1/1011 "), 0u)
+        << m_main->StatusBar()->FieldText(0);
     Dispatcher().CloseDocument(&doc, true);
 }
 
