@@ -4,6 +4,8 @@
 #include "shell/TMainForm.h"
 
 #include "docwindow/TDocForm.h"
+#include "editing/Statistics.h"
+#include "editing/fields/FieldEvaluation.h"
 #include "files/SaveCommands.h"
 #include "host/base/Exception.h"
 #include "host/base/TickClock.h"
@@ -20,6 +22,11 @@
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/TempFiles.h"
 #include "graphics/Environment.h"
+#include "layout/FontManager.h"
+#include "shell/BackgroundCounts.h"
+#include "shell/BackgroundPagination.h"
+#include "shell/WritingGoal.h"
+#include "model/DocSettings.h"
 #include "shell/ClipboardManager.h"
 #include "shell/Commands.h"
 #include "shell/FullListPreview.h"
@@ -174,6 +181,7 @@ void TMainForm::OnIdle()
     UpdateUIIfRequested();
     if (platform::QueuedMessageBoxCount() > 0)
         platform::ShowQueuedMessageBox();
+    CountInBackground();
     if (m_docToActivate) {
         TDoc* doc = m_docToActivate;
         m_docToActivate = nullptr;
@@ -186,6 +194,30 @@ void TMainForm::OnIdle()
     ShowHiddenCaret();
     if (host::TPoint cursor; host::GetCursorPos(cursor))
         StepFullListPreviews(cursor);
+    if (Visible())
+        ReportStartupIdle();
+}
+
+/// The active document's words and characters are counted again after a change, a slice at a
+/// time, while its status bar shows a count or its writing goal waits to be reached.
+void TMainForm::CountInBackground()
+{
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    TDoc* doc = dispatcher ? dispatcher->ActiveDoc() : nullptr;
+    if (!doc || doc->GetStateFlag(model::TStateFlag::BeingPrinted))
+        return;
+    const model::TWritingTarget& goal = doc->Settings.WritingTarget;
+    const bool goalOpen = goal.Value > 0 && !IsWritingGoalReached(doc, goal);
+    constexpr uint32_t CountFields = (1u << 7) | (1u << 8) | (1u << 9);
+    const bool countShown =
+        m_statusBar && m_statusBar->Visible() && (m_statusBar->ShownFields() & CountFields);
+    if ((!goalOpen && !countShown) || CountsUpToDate(*doc))
+        return;
+    if (ShellTicks() - m_lastCountSlice <= CountSliceGapMs)
+        return;
+    if (CountSlice(*doc, CountSliceMs))
+        RequestUIUpdate();
+    m_lastCountSlice = ShellTicks();
 }
 
 /// A paint hides the caret of the window it paints; once it has stayed hidden for a blink, the
@@ -224,11 +256,33 @@ void TMainForm::TimerTick(uintptr_t id)
         if (m_statusBar)
             m_statusBar->BlinkGoal();
         break;
+    case MainTimer::Document:
+        RefreshDocumentInBackground();
+        break;
+    case MainTimer::FontCache:
+        // The screen fonts least used go, so that the cache keeps to its size.
+        if (layout::TFontManager* fonts = layout::TFontManager::Instance())
+            fonts->TrimCache();
+        break;
     default:
-        // FIXME: background pagination, font-cache trimming, spell checking and auto-scroll come with
-        // the document window and the language tools.
+        // FIXME: spell checking comes with the language tools.
         break;
     }
+}
+
+/// The active document's pages are built ahead while the user does nothing, and its page-dependent
+/// fields follow once the user has been quiet a while.
+void TMainForm::RefreshDocumentInBackground()
+{
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    TDoc* doc = dispatcher ? dispatcher->ActiveDoc() : nullptr;
+    // A document being printed is left alone, and so is one whose window has the mouse.
+    if (!doc || doc->GetStateFlag(model::TStateFlag::BeingPrinted) || editing::IsTrackingMouse(*doc))
+        return;
+    if (PaginateInBackground(*doc))
+        RequestUIUpdate();
+    if (CommandIdleFor() >= 5000)
+        editing::UpdatePageDependentFields(*doc, false);
 }
 
 void TMainForm::RunRecoveryCopies()

@@ -246,6 +246,7 @@ void TRealProgramParts::Run(TStep step)
 
 int RunCorvalen(int argc, char** argv)
 {
+    MarkProgramStart();
     const char* platformName = std::getenv("QT_QPA_PLATFORM");
     if (!platformName || !*platformName) {
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);

@@ -1,6 +1,11 @@
 #include "shell/ShellState.h"
 
 #include "host/base/TickClock.h"
+#include "host/shell/Files.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
 
 namespace shell {
 
@@ -68,14 +73,64 @@ void SetDriveRemoval(bool closing, bool removed)
     Flags().DriveRemoved = removed;
 }
 
+static int64_t (*&TickSource())()
+{
+    static int64_t (*source)() = nullptr;
+    return source;
+}
+
+int64_t ShellTicks()
+{
+    return TickSource() ? TickSource()() : int64_t(host::TickCount64());
+}
+
+void SetShellTickSource(int64_t (*source)())
+{
+    TickSource() = source;
+}
+
+static int64_t MonotonicMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+static int64_t& ProgramStart()
+{
+    static int64_t start = 0;
+    return start;
+}
+
+void MarkProgramStart()
+{
+    ProgramStart() = MonotonicMicros();
+}
+
+int64_t ProgramStartMicros()
+{
+    return ProgramStart();
+}
+
+void ReportStartupIdle()
+{
+    static bool reported = false;
+    const char* file = std::getenv("CORVALEN_STARTUP_TIME_FILE");
+    if (reported || !file || !*file)
+        return;
+    reported = true;
+    (void)host::ReplaceFileContents(file, std::to_string(ProgramStartMicros()) + " " +
+                                              std::to_string(MonotonicMicros()) + "\n");
+}
+
 void StampCommandTime()
 {
-    Flags().LastCommandTime = int64_t(host::TickCount64());
+    Flags().LastCommandTime = ShellTicks();
 }
 
 int64_t CommandIdleFor()
 {
-    return int64_t(host::TickCount64()) - Flags().LastCommandTime;
+    return ShellTicks() - Flags().LastCommandTime;
 }
 
 } // namespace shell

@@ -31,10 +31,23 @@ bool ClosingForDriveRemoval();
 bool DriveRemoved();
 void SetDriveRemoval(bool closing, bool removed);
 
+/// Milliseconds of the monotonic clock that the background work measures its slices and the
+/// user's quiet time with.
+int64_t ShellTicks();
+/// Tests put a clock of their own in its place; nullptr brings the real one back.
+void SetShellTickSource(int64_t (*source)());
 /// The time of the last command or input, against which background work waits for the user.
 void StampCommandTime();
 /// Milliseconds since the last command or input.
 int64_t CommandIdleFor();
+
+/// The moment the program started (microseconds of the system's monotonic clock), noted first thing.
+void MarkProgramStart();
+int64_t ProgramStartMicros();
+/// With CORVALEN_STARTUP_TIME_FILE set (the start-up benchmark), the first idle moment with the main
+/// window shown writes there the start and that moment, microseconds of the system's monotonic
+/// clock, on one line.
+void ReportStartupIdle();
 
 /// Asks before a modified document closes whether it is saved first; false when the user cancels
 /// or the save failed.

@@ -5,14 +5,13 @@
 
 #include "editing/EditingInternal.h"
 #include "editing/LayoutView.h"
-#include "editing/Statistics.h"
-#include "editing/Undo.h"
 #include "host/base/Utf.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TLine.h"
 #include "model/TPar.h"
+#include "shell/BackgroundCounts.h"
 #include "shell/ShellState.h"
 #include "shell/WritingGoal.h"
 #include "shell/commands/TCommandManager.h"
@@ -28,61 +27,6 @@ namespace {
 
 /// "Objectif d'écriture atteint".
 constexpr int32_t WritingGoalSound = 15000;
-
-/// The counts last made, and what the document was then.
-struct TCountCache {
-    const model::TDoc* Doc = nullptr;
-    int32_t UndoIndex = -2;
-    int32_t LastOperation = -1;
-    int32_t Paragraphs = -1;
-    bool Selection = false;
-    model::TDocPosition SelectionStart, SelectionEnd;
-    editing::TDocStatistics Counts;
-    /// The last counts of the whole document (the writing goal ignores the selection).
-    editing::TDocStatistics DocumentCounts;
-};
-
-TCountCache& Cache()
-{
-    static TCountCache cache;
-    return cache;
-}
-
-bool SamePlace(const model::TDocPosition& a, const model::TDocPosition& b)
-{
-    return a.Paragraph == b.Paragraph && a.Offset == b.Offset;
-}
-
-const editing::TDocStatistics& CountsOf(model::TDoc& doc)
-{
-    TCountCache& cache = Cache();
-    const bool selection = doc.HasSelection();
-    model::TDocPosition start = doc.SelectionStartOrCaret(), end = start;
-    if (selection && doc.Selection().GetCount() > 0)
-        end = doc.Selection().GetRange(doc.Selection().GetCount() - 1).End;
-    const bool same =
-        cache.Doc == &doc && cache.UndoIndex == doc.UndoIndex &&
-        cache.LastOperation == editing::LastOperationId(doc) && cache.Paragraphs == doc.ParagraphCount() &&
-        cache.Selection == selection &&
-        (!selection || (SamePlace(cache.SelectionStart, start) && SamePlace(cache.SelectionEnd, end)));
-    // Typing goes on: the counts wait until commands have been idle, unless the document changed.
-    if (same || (cache.Doc == &doc && CommandIdleFor() < 300))
-        return cache.Counts;
-    const bool quick = doc.GetStateFlag(model::TStateFlag::QuickWordCount);
-    doc.SetStateFlag(model::TStateFlag::QuickWordCount, true);
-    editing::ComputeStatistics(doc, false, cache.Counts);
-    doc.SetStateFlag(model::TStateFlag::QuickWordCount, quick);
-    if (!selection || cache.Doc != &doc)
-        cache.DocumentCounts = cache.Counts;
-    cache.Doc = &doc;
-    cache.UndoIndex = doc.UndoIndex;
-    cache.LastOperation = editing::LastOperationId(doc);
-    cache.Paragraphs = doc.ParagraphCount();
-    cache.Selection = selection;
-    cache.SelectionStart = start;
-    cache.SelectionEnd = end;
-    return cache.Counts;
-}
 
 int32_t SectionIndex(model::TDoc& doc, int32_t paragraph)
 {
@@ -132,6 +76,9 @@ TStatusFacts StatusFactsOf(model::TDoc& doc)
     TStatusFacts facts;
     facts.DraftView = doc.IsDraftView();
     facts.Pages = std::max(1, model::Services().View().LaidOutPageCount(doc));
+    // Past the background's limit, the count is only what was built so far.
+    facts.PagesOpen = doc.GetStateFlag(model::TStateFlag::PaginationAtLimit) ||
+                      (!doc.GetStateFlag(model::TStateFlag::FullyPaginated) && facts.Pages > 1000);
     const model::TDocPosition caret = doc.Caret;
     if (caret.Paragraph >= 0 && caret.Paragraph < doc.ParagraphCount()) {
         if (!facts.DraftView)
@@ -142,7 +89,11 @@ TStatusFacts StatusFactsOf(model::TDoc& doc)
     PlaceCaretLine(doc, facts);
     facts.Modified = doc.IsModified();
     facts.Overtype = GetCommandManager().Overtype();
-    const editing::TDocStatistics& counts = CountsOf(doc);
+    // A document shown for the first time is counted at once; after that the counts follow it in
+    // the idle work's slices.
+    if (!HasCounts(doc))
+        CountSlice(doc, -1);
+    const TTextCounts counts = ShownCounts(doc);
     facts.CharactersWithoutSpaces = counts.CharactersWithoutSpaces;
     facts.CharactersWithSpaces = counts.CharactersWithSpaces;
     facts.Words = counts.Words;
@@ -150,7 +101,7 @@ TStatusFacts StatusFactsOf(model::TDoc& doc)
     if (goal.Value > 0) {
         facts.GoalTarget = goal.Value;
         facts.GoalKind = std::clamp(goal.Kind, 0, 2);
-        const editing::TDocStatistics& whole = Cache().DocumentCounts;
+        const TTextCounts whole = DocumentCounts(doc);
         const int64_t count = facts.GoalKind == 0   ? whole.CharactersWithoutSpaces
                               : facts.GoalKind == 1 ? whole.CharactersWithSpaces
                                                     : whole.Words;

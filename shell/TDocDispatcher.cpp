@@ -32,6 +32,7 @@
 #include "shell/DocumentResources.h"
 #include "shell/ShellState.h"
 #include "shell/TMainForm.h"
+#include "shell/BackgroundCounts.h"
 #include "shell/WritingGoal.h"
 #include "shell/commands/TCommandManager.h"
 
@@ -508,6 +509,7 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool freeWindow)
         m_open.erase(it);
     std::erase(m_recovered, doc);
     ForgetWritingGoal(doc);
+    ForgetCounts(doc);
     std::erase(GetCommandManager().SelectedDocuments(), doc);
     if (m_active == doc)
         m_active = nullptr;

@@ -105,6 +105,8 @@ private:
     void EndOfStartup();
     void FormCloseQuery(bool& canClose);
     void RunRecoveryCopies();
+    void RefreshDocumentInBackground();
+    void CountInBackground();
     void CheckProgramMedium();
     void ShowHiddenCaret();
     void StartTimers();
@@ -127,6 +129,8 @@ private:
     int64_t m_lastRecoveryTime = 0;
     bool m_recoveryRunning = false;
     int64_t m_lastMediumCheck = 0;
+    /// When the last counting slice ended (ShellTicks).
+    int64_t m_lastCountSlice = INT64_MIN / 2;
     model::TDoc* m_docToActivate = nullptr;
     /// When the idle work first found the active window's caret hidden; 0 while it shows.
     int64_t m_caretHiddenSince = 0;

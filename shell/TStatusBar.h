@@ -132,6 +132,7 @@ public:
     uint32_t RoomHidden() const { return m_roomHidden; }
     /// The user's set of fields (bit n shows field n).
     void SetShownFields(uint32_t fields);
+    uint32_t ShownFields() const { return m_shown; }
 
     /// A step of a held slider button while it is due (the bar's own 50-ms timer calls it).
     void RepeatZoomStep();

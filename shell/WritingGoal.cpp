@@ -25,6 +25,19 @@ std::vector<TReachedGoal>& Reached()
 
 } // namespace
 
+static bool SameGoal(const TReachedGoal& reached, const model::TWritingTarget& goal)
+{
+    return reached.Value == goal.Value && reached.CountedFrom == goal.CountedFrom &&
+           reached.Kind == goal.Kind;
+}
+
+bool IsWritingGoalReached(const void* document, const model::TWritingTarget& goal)
+{
+    const std::vector<TReachedGoal>& reached = Reached();
+    return std::any_of(reached.begin(), reached.end(),
+                       [&](const TReachedGoal& r) { return r.Document == document && SameGoal(r, goal); });
+}
+
 int64_t FollowWritingGoal(const void* document, const model::TWritingTarget& goal, int64_t count,
                           bool& justReached)
 {
@@ -33,7 +46,7 @@ int64_t FollowWritingGoal(const void* document, const model::TWritingTarget& goa
     const auto it = std::find_if(reached.begin(), reached.end(),
                                  [document](const TReachedGoal& r) { return r.Document == document; });
     if (it != reached.end()) {
-        if (it->Value == goal.Value && it->CountedFrom == goal.CountedFrom && it->Kind == goal.Kind)
+        if (SameGoal(*it, goal))
             return GoalReached;
         reached.erase(it);
     }

@@ -20,6 +20,8 @@ constexpr int64_t GoalReached = std::numeric_limits<int32_t>::max();
 /// that it is reached by this very count (the moment the goal's sound plays).
 int64_t FollowWritingGoal(const void* document, const model::TWritingTarget& goal, int64_t count,
                           bool& justReached);
+/// The document's goal, as it is, was reached.
+bool IsWritingGoalReached(const void* document, const model::TWritingTarget& goal);
 /// Forgets what was followed of a document (it closes).
 void ForgetWritingGoal(const void* document);
 

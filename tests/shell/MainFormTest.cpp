@@ -1,3 +1,4 @@
+#include "shell/BackgroundCounts.h"
 #include "shell/DocProject.h"
 #include "shell/FloatingToolbar.h"
 #include "shell/ShellServices.h"
@@ -720,8 +721,13 @@ TEST_F(MainFormTest, AReachedWritingGoalStaysReachedWhenTextIsDeletedAfterwards)
     model::MakePosition(0, 13, doc.Caret);
     for (int i = 0; i < 12; ++i)
         EXPECT_TRUE(shell::GetCommandManager().Execute(3220));
-    // The counts are made again once commands have been idle.
-    PumpUntil([] { return false; });
+    // With a count shown, the idle work counts again.
+    bar.SetShownFields(bar.ShownFields() | 1u << 7);
+    host::SendMessage(m_main->Handle(), shell::WM_ENDOFSTARTUP, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] {
+        m_main->OnIdle();
+        return shell::CountsUpToDate(doc);
+    }));
     shell::UpdateUINow();
     EXPECT_EQ(bar.FieldText(7).find("Car. : 1"), 0u) << "one character is left";
     EXPECT_EQ(bar.FieldText(13), "   2 mots sur 2   ") << "the goal stays reached";
