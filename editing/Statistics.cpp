@@ -174,9 +174,12 @@ void TCounter::CountParagraph(int32_t i, int32_t from, int32_t to)
 TDocStatistics StatisticsOf(TDoc& doc, const TDocRange* range)
 {
     TFragmentPtr kept = CloneFragment(doc.Selection());
-    doc.Selection().Reset();
+    // The range replaces the selection: an empty range left beside it would count a paragraph twice.
     if (range)
-        doc.Selection().InsertRangeAt(0, *range);
+        doc.Selection().SetSingleRange(range->Start.Paragraph, range->Start.Offset, range->End.Paragraph,
+                                       range->End.Offset);
+    else
+        doc.Selection().Reset();
     TDocStatistics statistics;
     ComputeStatistics(doc, false, statistics);
     doc.Selection().Assign(*kept);

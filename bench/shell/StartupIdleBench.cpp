@@ -51,8 +51,9 @@ struct TWorkplace {
         fs::create_directories(Root / "runtime");
         ::chmod((Root / "runtime").c_str(), 0700);
         Letter = Root / "lettre.rtf";
-        std::ofstream(Letter) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24 Une lettre "
-                                 "d\\u233?une seule phrase, pour voir le programme s\\u8217?ouvrir.\\par}\n";
+        std::ofstream(Letter)
+            << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24 Une lettre "
+               "d\\u233?une seule phrase, pour voir le programme s\\u8217?ouvrir.\\par}\n";
         Report = Root / "idle.txt";
     }
     ~TWorkplace()

@@ -67,6 +67,22 @@ TEST_F(TStatisticsTest, ARangeEndingAtAParagraphStartLeavesItOut)
     EXPECT_EQ(s.Words, 1);
 }
 
+TEST_F(TStatisticsTest, ARangeIsCountedAloneAndTheSelectionComesBack)
+{
+    SetText({u"un deux trois", u"quatre cinq", u"six"});
+    Doc->Selection().SetSingleRange(2, 0, 2, 3);
+    TDocRange lastTwo;
+    lastTwo.Start = {1, 0};
+    lastTwo.End = {2, 3};
+    // The count fields count the main text this way: the first paragraph must not come in too.
+    const TDocStatistics s = StatisticsOf(*Doc, &lastTwo);
+    EXPECT_EQ(s.Words, 3);
+    EXPECT_EQ(s.Paragraphs, 2);
+    EXPECT_EQ(StatisticsOf(*Doc, nullptr).Words, 6);
+    EXPECT_EQ(Doc->Selection().GetCount(), 1);
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 2);
+}
+
 TEST_F(TStatisticsTest, TypingTimeCountsGapsUpToThirtySeconds)
 {
     struct TStep {
