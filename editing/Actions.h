@@ -215,8 +215,8 @@ void FormatSections(model::TDoc& doc, const model::TSectionFormat& format,
 void SetSectionBreakKind(model::TDoc& doc, int32_t paragraph, model::TBreakKind kind);
 /// The edited header or footer follows the previous section's, or stops following it.
 void ToggleSameAsPrevious(model::TDoc& doc);
-/// The two sections merge: the first takes the second's format.
-void AssignSectionFormat(model::TDoc& doc, model::TSection& first, model::TSection& second);
+/// Two neighbouring sections merge: the target takes the source's format (either may come first).
+void AssignSectionFormat(model::TDoc& doc, model::TSection& target, model::TSection& source);
 void SetPageNumberFormat(model::TDoc& doc, const TPageNumberSettings& settings);
 /// `returnAddress` may be nullptr; with `separate` an envelope already on its own page keeps it.
 void InsertEnvelope(model::TDoc& doc, std::u16string_view address, const std::u16string* returnAddress,

@@ -225,15 +225,20 @@ void SetSectionBreakKind(TDoc& doc, int32_t paragraph, model::TBreakKind kind)
     post.Selection->Reset();
 }
 
-void AssignSectionFormat(TDoc& doc, TSection& first, TSection& second)
+void AssignSectionFormat(TDoc& doc, TSection& target, TSection& source)
 {
-    if (&first == &second)
+    if (&target == &source)
         return;
     doc.UpdateSectionRanges();
-    const int32_t last = first.LastParagraph;
-    if (last < 0 || last >= doc.ParagraphCount() || doc.Paragraph(last)->GetEndedSection() != &first)
+    // The two must be neighbours; the break that goes is the earlier one's, whichever of the
+    // two takes the other's format.
+    TSection& earlier = target.FirstParagraph <= source.FirstParagraph ? target : source;
+    TSection& later = &earlier == &target ? source : target;
+    const int32_t last = earlier.LastParagraph;
+    if (last < 0 || last + 1 >= doc.ParagraphCount() || doc.Paragraph(last)->GetEndedSection() != &earlier ||
+        doc.SectionOfParagraph(last + 1) != &later)
         return;
-    RecordSubOperation(std::make_unique<TAssignSectOperation>(doc, first, second));
+    RecordSubOperation(std::make_unique<TAssignSectOperation>(doc, target, source));
     model::TStateFlagScope flag(doc, TStateFlag::NoCaretScrolling);
     TDocPosition end;
     doc.LastCharOfParagraph(end, last);
@@ -768,11 +773,11 @@ void actions::ToggleSameAsPrevious(TDoc& doc)
     editing::ToggleSameAsPrevious(doc);
 }
 
-void actions::AssignSectionFormat(TDoc& doc, TSection& first, TSection& second)
+void actions::AssignSectionFormat(TDoc& doc, TSection& target, TSection& source)
 {
     TEditActionScope action(doc, TEditAction::AssignSectionFormat);
-    if (doc.OwnsSection(first.Handle()) && doc.OwnsSection(second.Handle()))
-        editing::AssignSectionFormat(doc, first, second);
+    if (doc.OwnsSection(target.Handle()) && doc.OwnsSection(source.Handle()))
+        editing::AssignSectionFormat(doc, target, source);
 }
 
 void actions::ChangeDocumentProperties(TDoc& doc, const model::TDocProperties& properties)

@@ -78,9 +78,9 @@ void FormatNotes(model::TDoc& doc, const model::TDocRange& range, const model::T
 void SetNoteSeparator(model::TDoc& doc, uint8_t separators);
 /// Action 43: the break kind of the section of a paragraph.
 void SetSectionBreakKind(model::TDoc& doc, int32_t paragraph, model::TBreakKind kind);
-/// Action 45: the first section takes the second's formatting and the break
-/// between them goes, so the two become one.
-void AssignSectionFormat(model::TDoc& doc, model::TSection& first, model::TSection& second);
+/// Action 45: two neighbouring sections become one. The target takes the source's formatting and
+/// the break between them goes; either may come first. Sections that are not neighbours are left.
+void AssignSectionFormat(model::TDoc& doc, model::TSection& target, model::TSection& source);
 /// Action 44: links the edited header or footer to the previous section's or
 /// makes it a separate copy.
 void ToggleSameAsPrevious(model::TDoc& doc);

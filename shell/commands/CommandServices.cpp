@@ -218,6 +218,29 @@ TPanelTools::~TPanelTools() = default;
 TFormatDialogTools::~TFormatDialogTools() = default;
 TToolDialogTools::~TToolDialogTools() = default;
 
+THintBoxMenuTarget::~THintBoxMenuTarget()
+{
+    ClearHintBoxMenuTarget(this);
+}
+
+static THintBoxMenuTarget* g_hintBox = nullptr;
+
+void SetHintBoxMenuTarget(THintBoxMenuTarget* box)
+{
+    g_hintBox = box;
+}
+
+void ClearHintBoxMenuTarget(const THintBoxMenuTarget* box)
+{
+    if (g_hintBox == box)
+        g_hintBox = nullptr;
+}
+
+THintBoxMenuTarget* HintBoxMenuTarget()
+{
+    return g_hintBox;
+}
+
 TCommandServices::TCommandServices()
     : m_webExport(Nulls().WebExport), m_language(Nulls().Language), m_panels(Nulls().Panels),
       m_formatDialogs(Nulls().FormatDialogs), m_toolDialogs(Nulls().ToolDialogs)

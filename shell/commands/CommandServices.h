@@ -162,6 +162,21 @@ private:
     host::TServiceSlot<TToolDialogTools> m_toolDialogs;
 };
 
+/// A rich hint box (the reveal-formatting and sections pages of the control board) while its
+/// "HYPERBOX" menu is open: the menu's commands, 6590 "Développer tout" and 6591 "Réduire tout",
+/// go to it.
+class THintBoxMenuTarget {
+public:
+    virtual ~THintBoxMenuTarget();
+    virtual void HintBoxMenuCommand(int32_t id) = 0;
+};
+
+/// The box shows its menu (`box`), or the box goes away (nullptr, or its own address: a box clears
+/// only itself).
+void SetHintBoxMenuTarget(THintBoxMenuTarget* box);
+void ClearHintBoxMenuTarget(const THintBoxMenuTarget* box);
+THintBoxMenuTarget* HintBoxMenuTarget();
+
 /// The registry of the program.
 TCommandServices& CommandServices();
 

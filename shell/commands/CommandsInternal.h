@@ -136,6 +136,11 @@ bool ExecuteFieldUpdateCommand(TCommandManager& manager, model::TDoc& doc, int32
 /// 8129 to 8132, the split view's direction and options, and the document map's operations
 /// (6550 to 6585); false for another id.
 bool ExecuteViewPaneCommand(model::TDoc* doc, int32_t id);
+/// 7000: full screen on or off; leaving gives the main window and every document window still open
+/// the place it had.
+void ToggleFullScreen(TCommandManager& manager);
+/// 15662 to 15664 on the section highlighted on the sections page; false for other ids.
+bool ExecuteSectionPageCommand(model::TDoc& doc, int32_t id);
 
 /// 9280 the tabs dialog, 9350 start a new list, 9351 continue the previous list; false for
 /// another id.

@@ -9,10 +9,12 @@
 #include "model/TDoc.h"
 #include "model/TShape.h"
 #include "model/TTableRow.h"
+#include "editing/FormatSearch.h"
 #include "editing/ShapeFormatting.h"
 #include "editing/sections/Sections.h"
 #include "model/TSection.h"
 #include "platform/settings/OptionRecords.h"
+#include "platform/system/MessageBoxes.h"
 #include "shell/TMainForm.h"
 #include "shell/commands/CommandServices.h"
 
@@ -202,13 +204,45 @@ static void SelectTablePart(TCommandManager& manager, model::TDoc& doc, int32_t 
     ApplyMouseToolToSelection(manager, doc);
 }
 
+/// 15641 and 15642: the break that ends the caret's section goes. With `keepCaretSection` the
+/// following section takes the caret's section's format, else the caret's section takes the
+/// following one's; either way the merged section carries the chosen format.
+static void MergeSectionAtCaret(model::TDoc& doc, bool keepCaretSection)
+{
+    doc.UpdateSectionRanges();
+    const int32_t paragraph = doc.Caret.Paragraph;
+    model::TSection* own = doc.SectionOfParagraph(paragraph);
+    if (!own || own->LastParagraph >= doc.LastParagraphOfStory(model::TStory::Main))
+        return;
+    model::TSection* next = doc.SectionOfParagraph(own->LastParagraph + 1);
+    if (!next || next == own)
+        return;
+    if (keepCaretSection)
+        editing::actions::AssignSectionFormat(doc, *next, *own);
+    else
+        editing::actions::AssignSectionFormat(doc, *own, *next);
+}
+
+/// 17000 to 17002: every fragment with the selection's character formats, paragraph formats, or
+/// both, becomes the selection.
+static void FindSimilarFormats(model::TDoc& doc, int32_t id)
+{
+    if (const int32_t found = editing::FindSimilarFormatting(doc, id != 17001, id != 17000))
+        platform::ShowInformationFmtInt("Corvalen a trouvé %d fragment(s) à la mise en forme identique.",
+                                        found);
+    else
+        platform::ShowInformation(
+            "Ce document ne contient aucun fragment dont la mise en forme serait identique "
+            "à celle de la sélection actuelle.");
+    RequestUIUpdate();
+}
+
 /// The commands whose work is a dialog of the formatting layer.
 static constexpr int32_t ObjectDialogs[] = {15000, 15110, 15130, 15600, 15700,
                                             15900, 15930, 16000, 16111, 16160};
 /// The commands of the format palette, the sections page and the format comparison.
-static constexpr int32_t ObjectPageCommands[] = {15643, 15660, 15661, 15662, 15663, 15664,
-                                                 15675, 15800, 15811, 15812, 15813, 15814,
-                                                 15820, 15825, 15830, 15835, 17005};
+static constexpr int32_t ObjectPageCommands[] = {15643, 15660, 15661, 15675, 15800, 15811, 15812,
+                                                 15813, 15814, 15820, 15825, 15830, 15835, 17005};
 
 void ExecuteObjectGroup(TCommandManager& manager, int32_t id)
 {
@@ -226,6 +260,10 @@ void ExecuteObjectGroup(TCommandManager& manager, int32_t id)
         editing::actions::ProcessPictures(*doc, id - 15050);
     else if (id >= 15650 && id <= 15653)
         editing::actions::SetSectionBreakKind(*doc, doc->Caret.Paragraph, model::TBreakKind(id - 15650));
+    else if (id >= 17000 && id <= 17002)
+        FindSimilarFormats(*doc, id);
+    else if (id == 15641 || id == 15642)
+        MergeSectionAtCaret(*doc, id == 15641);
     else if (id >= 15951 && id <= 15954)
         SelectTablePart(manager, *doc, id);
     else if (id >= 16120 && id <= 16128)
@@ -234,6 +272,8 @@ void ExecuteObjectGroup(TCommandManager& manager, int32_t id)
         ExecuteDropCapCommand(*doc, id);
     else if (listed(ObjectDialogs))
         CommandServices().FormatDialogs().RunCommandDialog(*doc, id);
+    else if (ExecuteSectionPageCommand(*doc, id))
+        RequestUIUpdate();
     else if (listed(ObjectPageCommands))
         CommandServices().Panels().RunPageCommand(id);
     else if (!ExecutePictureCommand(manager, *doc, id))

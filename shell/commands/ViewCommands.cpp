@@ -255,13 +255,7 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
                                       : model::TViewMode::Draft);
         break;
     case 7000:
-        PlaySoundEvent(3020);
-        manager.SetFullScreen(!manager.IsFullScreen());
-        // Without the control board in full screen, copying a format with the mouse stops.
-        if (manager.IsFullScreen() && !(platform::ViewOptions().FSGui & 0x10) &&
-            manager.MouseTool() == TMouseTool::CopyingFormat)
-            manager.Execute(700);
-        RequestUIUpdate();
+        ToggleFullScreen(manager);
         break;
     case 6500:
         ToggleControlBoard(manager, platform::ViewOptions());

@@ -69,6 +69,13 @@ bool ExecuteViewPaneCommand(model::TDoc* doc, int32_t id)
             RepaintSplitWindows();
         RequestUIUpdate();
         return true;
+    case 6590:
+    case 6591:
+        // Without a box whose menu is open there is nothing to expand or collapse.
+        if (THintBoxMenuTarget* box = HintBoxMenuTarget())
+            box->HintBoxMenuCommand(id);
+        RequestUIUpdate();
+        return true;
     case 6550:
     case 6551:
     case 6570:

@@ -361,6 +361,25 @@ TEST_F(TSectionsTest, MergingASectionKeepsTheTextAndTheSecondsFormat)
     EXPECT_NE(First().PageParams.LeftMargin, 2000);
 }
 
+TEST_F(TSectionsTest, MergingIntoTheFollowingSectionKeepsTheFirstsFormatAndTheLastBreak)
+{
+    TSection& second = SplitIntoTwoSections();
+    TSection* first = &First();
+    first->PageParams.LeftMargin = 1500;
+    second.PageParams.LeftMargin = 2000;
+    // The target comes after the source: the break between them goes, not the document's last one.
+    actions::AssignSectionFormat(*Doc, second, *first);
+    Doc->UpdateSectionRanges();
+    ASSERT_EQ(Doc->SectionCount(), 1);
+    EXPECT_EQ(Text(), u"avant|suite");
+    EXPECT_EQ(First().PageParams.LeftMargin, 1500);
+    UndoLast(*Doc);
+    Doc->UpdateSectionRanges();
+    ASSERT_EQ(Doc->SectionCount(), 2);
+    EXPECT_EQ(First().PageParams.LeftMargin, 1500);
+    EXPECT_EQ(Doc->SectionOfParagraph(1)->PageParams.LeftMargin, 2000);
+}
+
 TEST_F(TSectionsTest, SectionFormatsKeepWhatTheRecordLeavesUnset)
 {
     constexpr int32_t Unset = int32_t(0x80000000);

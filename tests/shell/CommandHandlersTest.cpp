@@ -11,6 +11,8 @@
 #include "model/FieldInstructions.h"
 #include "model/TAutoList.h"
 #include "host/base/Utf.h"
+#include "host/clipboard/Clipboard.h"
+#include "host/sound/AudioOutput.h"
 #include "host/locale/Language.h"
 #include "model/Handles.h"
 #include "layout/FontManager.h"
@@ -18,6 +20,7 @@
 #include "host/shell/Files.h"
 #include "host/window/CommonDialogs.h"
 #include "layout/SplitView.h"
+#include "layout/Pagination.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TDocGraphic.h"
@@ -40,6 +43,7 @@
 #include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/help/THelpManager.h"
+#include "shell/sound/SoundManager.h"
 
 #include "tests/shell/ShellTestSupport.h"
 
@@ -75,7 +79,7 @@ public:
     void InsertsChanged() override { ++Changes; }
     bool DocumentMapShown() override { return false; }
     bool MapSelectionCanMove(int32_t) override { return false; }
-    int32_t SelectedSection() override { return -1; }
+    int32_t SelectedSection() override { return Section; }
     bool RunPageCommand(int32_t id) override
     {
         PageCommands.push_back(id);
@@ -84,6 +88,7 @@ public:
     std::vector<int32_t> PageCommands;
     std::u16string Selected;
     int Changes = 0;
+    int32_t Section = -1;
 };
 
 /// The one-line entry dialog answers a scripted text, checked by the caller's test unless told not to.
@@ -1821,21 +1826,30 @@ TEST_F(EditingCommandsTest, TheTableOfContentsIsRebuiltInPlaceAndTheFieldsOfTheC
 TEST_F(EditingCommandsTest, UpdatingTheFieldAtTheCaretShowsTheNewPageCountAndUndoes)
 {
     model::TDoc& doc = Open("pages.rtf", "Un\\par Deux");
+    // What the first paragraph shows of numbers: the field's result, the text has none.
+    const auto shown = [&doc] {
+        std::u16string digits;
+        for (const char16_t c : Text(doc, 0))
+            if (c >= u'0' && c <= u'9')
+                digits += c;
+        return digits;
+    };
     PlaceCaret(doc, 0, 0);
     doc.SelectionChanged();
     ASSERT_NE(editing::actions::InsertFieldOfCode(doc, 26), nullptr);
     const std::u16string one = Text(doc, 0);
-    EXPECT_NE(one.find(u'1'), std::u16string::npos) << host::Utf16ToUtf8(one);
+    EXPECT_EQ(shown(), u"1");
     // A page break the field does not know of yet.
     PlaceCaret(doc, 1, 0);
     doc.SelectionChanged();
     Manager().Execute(3002);
+    EXPECT_EQ(shown(), u"1") << "the field keeps its count until it is updated";
     PlaceCaret(doc, 0, 0);
     doc.SelectionChanged();
     EXPECT_TRUE(Manager().Execute(4900));
-    const std::u16string two = Text(doc, 0);
-    EXPECT_NE(two.find(u'2'), std::u16string::npos) << host::Utf16ToUtf8(two);
+    EXPECT_EQ(shown(), u"2");
     Manager().Execute(3840);
+    EXPECT_EQ(shown(), u"1");
     EXPECT_EQ(Text(doc, 0), one);
 }
 
@@ -2245,6 +2259,266 @@ TEST_F(CommandHandlersTest, WrapPointOrderAndAnchorCommandsSayWhyTheyAreRefused)
         }
     }
     doc.SelectedShapes().clear();
+}
+
+} // namespace
+
+namespace {
+
+/// A rich hint box that records its menu's commands.
+class TRecordingHintBox final : public shell::THintBoxMenuTarget {
+public:
+    void HintBoxMenuCommand(int32_t id) override { Commands.push_back(id); }
+    std::vector<int32_t> Commands;
+};
+
+TEST_F(CommandHandlersTest, TheHintBoxMenuReachesTheBoxThatShowsItAndNothingElse)
+{
+    Open("hint.rtf");
+    const size_t boxes = Boxes.Texts.size();
+    // No box: nothing happens, and nothing is said.
+    EXPECT_TRUE(Manager().Execute(6590));
+    EXPECT_EQ(Boxes.Texts.size(), boxes);
+    {
+        TRecordingHintBox first;
+        TRecordingHintBox second;
+        shell::SetHintBoxMenuTarget(&first);
+        Manager().Execute(6590);
+        shell::SetHintBoxMenuTarget(&second);
+        Manager().Execute(6591);
+        shell::ClearHintBoxMenuTarget(&first); // not the box whose menu is open: it stays
+        Manager().Execute(6590);
+        EXPECT_EQ(first.Commands, std::vector<int32_t>{6590});
+        EXPECT_EQ(second.Commands, (std::vector<int32_t>{6591, 6590}));
+    }
+    EXPECT_EQ(shell::HintBoxMenuTarget(), nullptr) << "a box that goes takes its menu with it";
+    EXPECT_TRUE(Manager().Execute(6591));
+    EXPECT_EQ(Boxes.Texts.size(), boxes);
+}
+
+TEST_F(EditingCommandsTest, RemovingASectionBreakKeepsTheFormatOfTheSideAsked)
+{
+    model::TDoc& doc = Open("merge.rtf", "Avant apr\\'e8s");
+    PlaceCaret(doc, 0, 5);
+    ASSERT_TRUE(Manager().Execute(3081));
+    doc.UpdateSectionRanges();
+    ASSERT_EQ(doc.SectionCount(), 2);
+    doc.SectionOfParagraph(0)->PageParams.LeftMargin = 1111;
+    doc.SectionOfParagraph(1)->PageParams.LeftMargin = 2222;
+    const std::u16string first = Text(doc, 0);
+    const std::u16string second = Text(doc, 1);
+    struct TCase {
+        int32_t Id;
+        int32_t Caret; // paragraph of the caret
+        int32_t Margin;
+    };
+    // 15641 keeps the caret's section's format, 15642 the following one's; in the last section
+    // there is no following one.
+    for (const TCase c :
+         {TCase{15641, 0, 1111}, TCase{15642, 0, 2222}, TCase{15641, 1, 0}, TCase{15642, 1, 0}}) {
+        SCOPED_TRACE(std::to_string(c.Id) + " in paragraph " + std::to_string(c.Caret));
+        PlaceCaret(doc, c.Caret, 0);
+        EXPECT_TRUE(Manager().Execute(c.Id));
+        doc.UpdateSectionRanges();
+        if (!c.Margin) {
+            EXPECT_EQ(doc.SectionCount(), 2);
+            continue;
+        }
+        ASSERT_EQ(doc.SectionCount(), 1);
+        EXPECT_EQ(doc.SectionOfParagraph(0)->PageParams.LeftMargin, c.Margin);
+        EXPECT_EQ(Text(doc, 0), u"Avant¶") << "the break became a paragraph end";
+        Manager().Execute(3840);
+        doc.UpdateSectionRanges();
+        ASSERT_EQ(doc.SectionCount(), 2);
+        EXPECT_EQ(doc.SectionOfParagraph(0)->PageParams.LeftMargin, 1111);
+        EXPECT_EQ(doc.SectionOfParagraph(1)->PageParams.LeftMargin, 2222);
+        EXPECT_EQ(Text(doc, 0), first);
+        EXPECT_EQ(Text(doc, 1), second);
+    }
+}
+
+TEST_F(EditingCommandsTest, TheHighlightedSectionMergesWithANeighbourOrGoesAndOneUndoBringsItBack)
+{
+    TFakePanels panels;
+    model::TDoc& doc = Open("sections-page.rtf", "Un deux trois");
+    PlaceCaret(doc, 0, 2);
+    ASSERT_TRUE(Manager().Execute(3081));
+    doc.UpdateSectionRanges();
+    ASSERT_EQ(doc.SectionCount(), 2);
+    doc.SectionOfParagraph(0)->PageParams.LeftMargin = 1111;
+    doc.SectionOfParagraph(1)->PageParams.LeftMargin = 2222;
+    const std::u16string first = Text(doc, 0);
+    const std::u16string second = Text(doc, 1);
+    struct TCase {
+        int32_t Id;
+        int32_t Section;
+        int32_t Margin;           // of the one section left
+        std::u16string FirstText; // its first paragraph
+    };
+    const TCase cases[] = {
+        {15664, 1, 1111, u"Un¶"}, // the last section: the text before keeps its format
+        {15664, 0, 2222, second}, // the first: the text after keeps its own
+        {15662, 1, 1111, u"Un¶"}, // with the one before, taking its format
+        {15663, 0, 2222, u"Un¶"}, // with the one after, taking its format
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Id) + " on section " + std::to_string(c.Section));
+        panels.Section = c.Section;
+        EXPECT_TRUE(Manager().Execute(c.Id));
+        doc.UpdateSectionRanges();
+        ASSERT_EQ(doc.SectionCount(), 1);
+        EXPECT_EQ(doc.SectionOfParagraph(0)->PageParams.LeftMargin, c.Margin);
+        EXPECT_EQ(Text(doc, 0), c.FirstText);
+        if (c.Id == 15664) {
+            EXPECT_EQ(doc.LastParagraphOfStory(model::TStory::Main), 0) << "the section's text went with it";
+        }
+        Manager().Execute(3840);
+        doc.UpdateSectionRanges();
+        ASSERT_EQ(doc.SectionCount(), 2);
+        EXPECT_EQ(doc.SectionOfParagraph(0)->PageParams.LeftMargin, 1111);
+        EXPECT_EQ(doc.SectionOfParagraph(1)->PageParams.LeftMargin, 2222);
+        EXPECT_EQ(Text(doc, 0), first);
+        EXPECT_EQ(Text(doc, 1), second);
+    }
+    // Without a highlighted section nothing happens.
+    panels.Section = -1;
+    Manager().Execute(15664);
+    doc.UpdateSectionRanges();
+    EXPECT_EQ(doc.SectionCount(), 2);
+}
+
+/// A mono 8-bit wave at 8 kHz of `bytes` samples.
+std::string SilentWave(uint32_t bytes)
+{
+    const auto put32 = [](std::string& s, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            s.push_back(char(v >> (8 * i)));
+    };
+    std::string s = "RIFF";
+    put32(s, 36 + bytes);
+    s += "WAVEfmt ";
+    put32(s, 16);
+    s += std::string("\x01\x00\x01\x00", 4);
+    put32(s, 8000);
+    put32(s, 8000);
+    s += std::string("\x01\x00\x08\x00", 4);
+    s += "data";
+    put32(s, bytes);
+    return s + std::string(bytes, '\x80');
+}
+
+TEST_F(EditingCommandsTest, ThePainterKeepsTheCaretInPlaceWithItsPointComputedAndSoundsEachTime)
+{
+    const auto fonts = std::make_unique<layout::TFontManager>();
+    model::TDoc& doc = Open("painter-caret.rtf", "Une phrase assez longue.");
+    auto output = std::make_unique<host::TRecordingAudioOutput>();
+    host::TRecordingAudioOutput& voices = *output;
+    auto sounds = std::make_unique<shell::TSoundManager>(std::move(output), [](int32_t) {});
+    sounds->Settings().Overrides.emplace_back(10080, Path16(Write("peinture.wav", SilentWave(8000))));
+    shell::SetSoundManager(std::move(sounds));
+    Manager().Painter().CharFormat[model::CharAttr::Bold] = 1;
+
+    layout::PaginateAll(doc);
+    const host::TPoint stale{-12345, -12345};
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        Manager().SetStateBits(shell::ShellState::KeepCaretAfterPainter, keep);
+        doc.SetSelection(0, 4, 0, 10, 0);
+        model::MakePosition(0, 10, doc.Caret);
+        layout::DocPaint(doc).CaretPoint = stale;
+        const size_t played = voices.Voices().size();
+        EXPECT_TRUE(Manager().Execute(15550));
+        EXPECT_EQ(voices.Voices().size(), played + 1) << "the painter's sound plays";
+        const host::TPoint point = layout::DocPaint(doc).CaretPoint;
+        EXPECT_FALSE(point.X == stale.X && point.Y == stale.Y) << "the caret's point is computed anew";
+        EXPECT_EQ(std::make_pair(doc.Caret.Paragraph, doc.Caret.Offset), std::make_pair(0, 10))
+            << "the caret stays at the selection's end";
+    }
+    Manager().SetStateBits(shell::ShellState::KeepCaretAfterPainter, false);
+    shell::SetSoundManager(nullptr);
+}
+
+TEST_F(EditingCommandsTest, CopyingThePictureOfASelectionCopiesOnlyThePicture)
+{
+    const std::string picture =
+        "{\\pict\\pngblip\\picw8\\pich8\\picwgoal120\\pichgoal120 "s + PicturePng + "}";
+    model::TDoc& doc = Open("copy-picture.rtf", "texte avant " + picture + " texte apr\\'e8s");
+    host::WriteSystemClipboard({{"text/plain;charset=utf-8", "ancien"}});
+    doc.SetSelection(0, 0, 0, doc.ParagraphLength(0) - 1, 0);
+    doc.SelectionChanged();
+    ASSERT_TRUE(Manager().Execute(15046));
+    const std::vector<host::TClipboardItem> items = host::ReadSystemClipboard();
+    const auto find = [&items](std::string_view prefix) -> const host::TClipboardItem* {
+        for (const host::TClipboardItem& item : items)
+            if (item.MimeType.starts_with(prefix))
+                return &item;
+        return nullptr;
+    };
+    const host::TClipboardItem* png = find("image/png");
+    ASSERT_NE(png, nullptr) << "the picture is on the clipboard";
+    EXPECT_EQ(png->Data.substr(1, 3), "PNG");
+    for (const char* type : {"text/plain", "text/rtf", "text/html"})
+        if (const host::TClipboardItem* text = find(type)) {
+            EXPECT_EQ(text->Data.find("texte"), std::string::npos) << type << ": the text stays behind";
+            EXPECT_EQ(text->Data.find("ancien"), std::string::npos) << type;
+        }
+    // The selection is the whole paragraph again.
+    ASSERT_TRUE(doc.HasSelection());
+    EXPECT_EQ(doc.Selection().GetRange(0).End.Offset, doc.ParagraphLength(0) - 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditingCommandsTest, SimilarFormatsAreSelectedOrTheSearchSaysThereAreNone)
+{
+    const std::string found = "Corvalen a trouvé %d fragment(s) à la mise en forme identique.";
+    const std::string none =
+        "Ce document ne contient aucun fragment dont la mise en forme serait identique à "
+        "celle de la sélection actuelle.";
+    // Paragraph 0 ends in bold (its mark too) and paragraph 1 starts in bold: one run across the
+    // paragraph end. Paragraph 2 is centred, paragraphs 3 and 4 have the same spacing value, once
+    // as a multiple of a line and once in twips.
+    model::TDoc& doc = Open("similar.rtf", "Un {\\b gras\\par suite} puis {\\b fin}\\par "
+                                           "\\pard\\qc Centr\\'e9 {\\b mot}\\par "
+                                           "\\pard\\sl360\\slmult1 Double\\par \\pard\\sl360\\slmult0 Exact");
+    struct TCase {
+        const char* Name;
+        int32_t Paragraph;
+        int32_t Offset;
+        int32_t Id;
+        std::vector<std::pair<int32_t, int32_t>> Ranges; // start and end paragraphs; empty: none
+    };
+    const TCase cases[] = {
+        {"bold", 0, 5, 17000, {{0, 1}, {1, 1}, {2, 2}}},
+        {"bold in a centred paragraph", 2, 10, 17002, {{2, 2}}},
+        {"the only centred paragraph", 2, 2, 17001, {}},
+        {"spacing as a multiple", 3, 2, 17001, {}},
+        {"spacing in twips", 4, 2, 17001, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PlaceCaret(doc, c.Paragraph, c.Offset);
+        doc.SelectionChanged();
+        Boxes.Texts.clear();
+        EXPECT_TRUE(Manager().Execute(c.Id));
+        ASSERT_EQ(Boxes.Texts.size(), 1u);
+        if (c.Ranges.empty()) {
+            EXPECT_EQ(Boxes.Texts[0], none);
+            EXPECT_FALSE(doc.HasSelection());
+            continue;
+        }
+        std::vector<std::pair<int32_t, int32_t>> ranges;
+        for (int32_t i = 0; i < doc.Selection().GetCount(); ++i)
+            ranges.emplace_back(doc.Selection().GetRange(i).Start.Paragraph,
+                                doc.Selection().GetRange(i).End.Paragraph);
+        EXPECT_EQ(ranges, c.Ranges);
+        std::string message = found;
+        message.replace(message.find("%d"), 2, std::to_string(doc.Selection().GetCount()));
+        EXPECT_EQ(Boxes.Texts[0], message);
+        EXPECT_TRUE(model::SamePosition(doc.Caret, doc.Selection().GetRange(0).Start));
+    }
 }
 
 } // namespace

@@ -269,6 +269,52 @@ TEST_F(MainFormTest, FilesDroppedOnTheMainWindowOpen)
     EXPECT_EQ(Dispatcher().OpenDocuments()[1]->FileName, MakeFile("deux x.rtf"));
 }
 
+TEST_F(MainFormTest, FullScreenTwiceGivesTheMainWindowAndEveryDocumentWindowTheirPlaceBack)
+{
+    docwindow::InstallDefaultServices();
+    m_main->SetBounds(30, 40, 800, 600);
+    m_main->Show();
+    platform::LiveOptions().NewDocMaximize = false;
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("un.rtf")));
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("deux.rtf")));
+    platform::LiveOptions().NewDocMaximize = true;
+    std::vector<host::THwnd> windows;
+    for (model::TDoc* doc : Dispatcher().OpenDocuments())
+        windows.push_back(docwindow::DocFormOf(*doc)->Handle());
+    ASSERT_EQ(windows.size(), 2u);
+    host::SetWindowPlacement(windows[0], {host::SW_SHOWNORMAL, {}, {}, {10, 20, 310, 220}});
+    host::ShowWindow(windows[1], host::SW_SHOWMAXIMIZED);
+    const auto placements = [&windows, this] {
+        std::vector<std::pair<uint32_t, host::TRect>> out;
+        for (const host::THwnd window : windows) {
+            host::TWindowPlacement placement;
+            host::GetWindowPlacement(window, placement);
+            out.emplace_back(placement.ShowCmd, placement.NormalPosition);
+        }
+        host::TRect main;
+        host::GetWindowRect(m_main->Handle(), main);
+        out.emplace_back(uint32_t(host::GetWindowLongPtr(m_main->Handle(), host::GWL_STYLE)), main);
+        return out;
+    };
+    const auto before = placements();
+    ASSERT_EQ(before[1].first, uint32_t(host::SW_SHOWMAXIMIZED));
+    ASSERT_NE(before[2].first & host::WS_CAPTION, 0u);
+
+    shell::TCommandManager& manager = shell::GetCommandManager();
+    EXPECT_TRUE(manager.Execute(7000));
+    const auto during = placements();
+    EXPECT_EQ(during[2].first & (host::WS_CAPTION | host::WS_THICKFRAME), 0u) << "no border in full screen";
+    EXPECT_EQ(during[2].second, host::GetScreenRect()) << "the main window fills the screen";
+    EXPECT_EQ(during[1].first, uint32_t(host::SW_SHOWMAXIMIZED)) << "the active document fills it too";
+    // A window moved meanwhile still gets its place of before.
+    host::SetWindowPlacement(windows[0], {host::SW_SHOWNORMAL, {}, {}, {40, 40, 100, 100}});
+    EXPECT_TRUE(manager.Execute(7000));
+    EXPECT_EQ(placements(), before);
+    EXPECT_EQ(Dispatcher().State() & 0x10, 0) << "the layout bit is cleared";
+    for (model::TDoc* doc : std::vector<model::TDoc*>(Dispatcher().OpenDocuments()))
+        Dispatcher().CloseDocument(doc, true);
+}
+
 TEST_F(MainFormTest, DocumentWindowsFillTheClientOfDocumentsAndFollowItsSize)
 {
     docwindow::InstallDefaultServices();

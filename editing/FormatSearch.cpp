@@ -1,0 +1,301 @@
+#include "editing/FormatSearch.h"
+
+#include "editing/EditingServices.h"
+#include "editing/LayoutView.h"
+#include "layout/Caret.h"
+#include "model/ContentStream.h"
+#include "model/TCharFormat.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TParFormat.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+namespace editing {
+
+using model::TDoc;
+using model::TDocPosition;
+using model::TDocRange;
+
+namespace {
+
+bool IsRecordedParSlot(int slot)
+{
+    return slot != model::ParAttr::FirstIndent && slot != model::ParAttr::LineSpacingMultiple &&
+           (slot < model::ParAttr::List || slot > model::ParAttr::Collapsed);
+}
+
+/// The paragraph's extra word for a slot: what a value of the slot depends on.
+int32_t ExtraOf(const model::TParFormat& format, int slot)
+{
+    if (slot == model::ParAttr::LeftIndent)
+        return format.FirstIndent;
+    if (slot == model::ParAttr::LineSpacing)
+        return format.LineSpacingMultiple;
+    return 0;
+}
+
+/// One list of occurrences with its index by key, value and extra.
+class TOccurrenceList {
+public:
+    explicit TOccurrenceList(std::vector<TFormatOccurrence>& list) : m_list(list) {}
+
+    /// The value holds over [start, end) of paragraph `p`. A run continues the last range of its
+    /// entry when that range reaches the start, or ends the paragraph before (skipping a row end
+    /// marker) of the same story.
+    void Add(TDoc& doc, int key, int32_t value, int32_t extra, int32_t p, int32_t start, int32_t end)
+    {
+        const uint64_t id = (uint64_t(uint32_t(key)) << 56) ^ (uint64_t(uint32_t(value)) << 16) ^
+                            uint64_t(uint32_t(extra) * 0x9E3779B1u);
+        auto [slot, added] = m_index.try_emplace(id, std::vector<size_t>{});
+        TFormatOccurrence* entry = nullptr;
+        for (const size_t i : slot->second)
+            if (m_list[i].Key == key && m_list[i].Value == value && m_list[i].Extra == extra)
+                entry = &m_list[i];
+        TDocRange range;
+        model::MakeRangeInParagraph(p, start, end, range);
+        if (!entry) {
+            slot->second.push_back(m_list.size());
+            m_list.push_back({key, value, extra, {range}});
+            return;
+        }
+        TDocRange& last = entry->Ranges.back();
+        if (Continues(doc, last.End, p, start))
+            model::MakePosition(p, std::max(end, last.End.Paragraph == p ? last.End.Offset : end), last.End);
+        else
+            entry->Ranges.push_back(range);
+    }
+
+    /// The runs that end paragraph `p - 1` cover the row end marker `p` too.
+    void ExtendOverRowEnd(TDoc& doc, int32_t p)
+    {
+        if (p == 0)
+            return;
+        const int32_t length = doc.ParagraphLength(p - 1);
+        for (TFormatOccurrence& entry : m_list) {
+            TDocPosition& end = entry.Ranges.back().End;
+            if (end.Paragraph == p - 1 && end.Offset == length)
+                model::MakePosition(p, 1, end);
+        }
+    }
+
+private:
+    static bool Continues(TDoc& doc, const TDocPosition& end, int32_t p, int32_t start)
+    {
+        if (end.Paragraph == p)
+            return end.Offset >= start;
+        if (start != 0 || doc.StoryOfParagraph(end.Paragraph) != doc.StoryOfParagraph(p))
+            return false;
+        int32_t before = p - 1;
+        if (end.Paragraph == before - 1 && before >= 0 && doc.IsRowEndMarker(before))
+            before = end.Paragraph;
+        return end.Paragraph == before && end.Offset == doc.ParagraphLength(before);
+    }
+
+    std::vector<TFormatOccurrence>& m_list;
+    std::unordered_map<uint64_t, std::vector<size_t>> m_index;
+};
+
+/// Records the set attributes of the character run [start, end) of paragraph `p`.
+void FlushCharacterRun(TDoc& doc, TOccurrenceList& list, const model::TCharFormat& format, int32_t p,
+                       int32_t start, int32_t end)
+{
+    if (start >= end)
+        return;
+    for (int a = 0; a < model::CharAttr::Count; ++a)
+        if (a != model::CharAttr::CharStyle && format[a] != model::Unset)
+            list.Add(doc, a, format[a], 0, p, start, end);
+}
+
+void AnalyseParagraph(TDoc& doc, TOccurrenceList& characters, TOccurrenceList& paragraphs, int32_t p)
+{
+    if (doc.IsRowEndMarker(p)) {
+        characters.ExtendOverRowEnd(doc, p);
+        paragraphs.ExtendOverRowEnd(doc, p);
+        return;
+    }
+    const model::TPar& par = *doc.Paragraph(p);
+    const int32_t length = par.Length();
+    if (length <= 0)
+        return;
+    const model::TParFormat format = par.Format();
+    for (int slot = 1; slot < model::ParAttr::Count; ++slot)
+        if (IsRecordedParSlot(slot) && !model::IsParAttrUnset(format, slot))
+            paragraphs.Add(doc, slot, model::GetParAttr(format, slot), ExtraOf(format, slot), p, 0, length);
+
+    model::TCharFormat run = model::DefaultCharFormatRef();
+    const uint8_t* bytes = par.Content().Data();
+    const size_t size = par.Content().Size();
+    int32_t position = 0;
+    int32_t runStart = 0;
+    for (size_t at = 0; at < size && position < length;) {
+        if (size - at >= model::CodeBytes && model::IsCodeAt(bytes + at)) {
+            const uint8_t type = model::CodeTypeAt(bytes + at);
+            if (model::IsAttributeCode(type)) {
+                if (runStart < position) {
+                    FlushCharacterRun(doc, characters, run, p, runStart, position);
+                    runStart = position;
+                }
+                run[type] = model::CodeValueAt(bytes + at);
+            } else if (model::CodeTakesPosition(type)) {
+                ++position;
+            }
+            at += model::CodeBytes;
+        } else {
+            ++position;
+            at += model::CharBytes;
+        }
+    }
+    FlushCharacterRun(doc, characters, run, p, runStart, length);
+}
+
+/// The ranges of both lists, sorted, that lie in both.
+std::vector<TDocRange> Intersect(const std::vector<TDocRange>& a, const std::vector<TDocRange>& b)
+{
+    std::vector<TDocRange> out;
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        TDocRange common;
+        if (model::IntersectRanges(&common, a[i], b[j]) && !model::IsRangeEmpty(common))
+            out.push_back(common);
+        if (model::ComparePositions(a[i].End, b[j].End) < 0)
+            ++i;
+        else
+            ++j;
+    }
+    return out;
+}
+
+/// Narrows `found` to the ranges of the occurrence with that key, value and extra; false when the
+/// search must end (nothing found so far, or nothing left).
+bool Narrow(const std::vector<TFormatOccurrence>& list, int key, int32_t value, std::optional<int32_t> extra,
+            std::optional<std::vector<TDocRange>>& found)
+{
+    for (const TFormatOccurrence& entry : list) {
+        if (entry.Key != key || entry.Value != value || (extra && entry.Extra != *extra))
+            continue;
+        found = found ? Intersect(*found, entry.Ranges) : entry.Ranges;
+        break;
+    }
+    return found && !found->empty();
+}
+
+/// A range that ends at offset 0 ends at the end of the paragraph before; one that starts at the
+/// end of its paragraph starts at the next; empty ones go.
+void TidyRanges(TDoc& doc, std::vector<TDocRange>& ranges)
+{
+    for (TDocRange& range : ranges) {
+        if (model::IsRangeEmpty(range))
+            continue;
+        if (range.End.Offset == 0 && range.End.Paragraph > range.Start.Paragraph)
+            model::MakePosition(range.End.Paragraph - 1, doc.ParagraphLength(range.End.Paragraph - 1),
+                                range.End);
+        if (range.Start.Offset >= doc.ParagraphLength(range.Start.Paragraph) &&
+            range.Start.Paragraph < range.End.Paragraph)
+            model::MakePosition(range.Start.Paragraph + 1, 0, range.Start);
+    }
+    std::erase_if(
+        ranges, [](const TDocRange& range) { return model::ComparePositions(range.Start, range.End) >= 0; });
+}
+
+/// What the search compares its result with: the selection, or the caret (its paragraph for the
+/// paragraph search alone).
+model::TFragmentPtr ComparedScope(TDoc& doc, bool character, bool paragraph)
+{
+    if (doc.HasSelection())
+        return model::CloneFragment(doc.Selection());
+    TDocRange caret;
+    if (paragraph && !character)
+        model::MakeRangeInParagraph(doc.Caret.Paragraph, 0, doc.ParagraphLength(doc.Caret.Paragraph), caret);
+    else
+        model::MakeRangeFromPositions(doc.Caret, doc.Caret, caret);
+    return model::AcquireFragmentOfRange(caret);
+}
+
+} // namespace
+
+TFormatOccurrences AnalyseDocumentFormats(TDoc& doc)
+{
+    TFormatOccurrences out;
+    TOccurrenceList characters(out.Character);
+    TOccurrenceList paragraphs(out.Paragraph);
+    model::TStateFlagScope flag(doc, model::TStateFlag::NoFieldEdgeRule);
+    for (const model::TStory story :
+         {model::TStory::Main, model::TStory::Footnotes, model::TStory::Endnotes}) {
+        const int32_t first = doc.FirstParagraphOfStory(story);
+        const int32_t last = doc.LastParagraphOfStory(story);
+        for (int32_t p = std::max(first, 0); first >= 0 && p <= last; ++p)
+            AnalyseParagraph(doc, characters, paragraphs, p);
+    }
+    return out;
+}
+
+std::vector<TDocRange> FindSimilarRanges(TDoc& doc, bool character, bool paragraph)
+{
+    const TFormatOccurrences occurrences = AnalyseDocumentFormats(doc);
+    std::optional<std::vector<TDocRange>> found;
+    bool none = false;
+    if (character)
+        for (int a = model::CharAttr::Count - 2; a >= 0 && !none; --a)
+            if (const int32_t value = doc.CurrentCharFormat[a]; value != model::Unset)
+                none = !Narrow(occurrences.Character, a, value, std::nullopt, found);
+    if (paragraph && !none) {
+        const model::TParFormat current = doc.CurrentParFormat;
+        for (int slot = model::ParAttr::Count - 1; slot >= 0 && !none; --slot) {
+            if (!IsRecordedParSlot(slot) || slot == model::ParAttr::Style ||
+                model::IsParAttrUnset(current, slot))
+                continue;
+            const bool paired = slot == model::ParAttr::LeftIndent || slot == model::ParAttr::LineSpacing;
+            none = !Narrow(occurrences.Paragraph, slot, model::GetParAttr(current, slot),
+                           paired ? std::optional<int32_t>(ExtraOf(current, slot)) : std::nullopt, found);
+        }
+    }
+    if (none || !found)
+        return {};
+    TidyRanges(doc, *found);
+    if (found->empty())
+        return {};
+    model::TFragmentPtr result = model::AcquireFragment();
+    result->SetCount(0);
+    for (const TDocRange& range : *found)
+        result->InsertRangeAt(result->GetCount(), range);
+    doc.NormaliseFragment(*result);
+    const model::TFragmentPtr scope = ComparedScope(doc, character, paragraph);
+    if (result->SameRanges(*scope))
+        return {};
+    std::vector<TDocRange> out;
+    for (int32_t i = 0; i < result->GetCount(); ++i)
+        out.push_back(result->GetRange(i));
+    return out;
+}
+
+int32_t FindSimilarFormatting(TDoc& doc, bool character, bool paragraph)
+{
+    const std::vector<TDocRange> found = FindSimilarRanges(doc, character, paragraph);
+    if (found.empty())
+        return 0;
+    doc.SetSelection(found[0].Start.Paragraph, found[0].Start.Offset, found[0].End.Paragraph,
+                     found[0].End.Offset, 8);
+    for (size_t i = 1; i < found.size(); ++i)
+        doc.Selection().InsertRangeAt(doc.Selection().GetCount(), found[i]);
+    doc.SelectionChanged();
+    {
+        model::TStateFlagScope flag(doc, model::TStateFlag::NoCaretScrolling);
+        doc.Caret = found[0].Start;
+    }
+    bool visible = false;
+    for (const TDocRange& range : found)
+        visible = visible || IsRangeVisible(doc, range);
+    if (!visible) {
+        model::TStateFlagScope flag(doc, model::TStateFlag::NoViewPainting);
+        layout::ScrollCaretIntoView(doc, 4);
+    }
+    PaintView(doc, TDocRange{});
+    return int32_t(found.size());
+}
+
+} // namespace editing
