@@ -212,6 +212,10 @@ public:
     {
         docwindow::TDocFormOptions options;
         options.Overtype = GetCommandManager().Overtype();
+        // "FS_GUI": a set bit keeps the element in full screen (4 rulers, 8 scroll bars).
+        options.FullScreen = GetCommandManager().IsFullScreen();
+        options.FullScreenKeepsRuler = (platform::ViewOptions().FSGui & 0x04) != 0;
+        options.FullScreenKeepsScrollBars = (platform::ViewOptions().FSGui & 0x08) != 0;
         return options;
     }
     bool IsCustomizingToolbars() override { return false; }

@@ -108,10 +108,11 @@ void ToggleFullScreen(TCommandManager& manager)
     TMainForm* main = GetMainForm();
     if (main && main->Band())
         main->Band()->HideAllOverflows();
-    for (const TDocWindow& window : DocumentWindows())
-        docwindow::DocFormOf(*window.Doc)->RefreshLayout();
     const bool entering = !manager.IsFullScreen();
     manager.SetFullScreen(entering);
+    // Rulers and scroll bars follow what full screen keeps.
+    for (const TDocWindow& window : DocumentWindows())
+        docwindow::DocFormOf(*window.Doc)->RefreshLayout();
 
     TDocDispatcher* dispatcher = GetDocDispatcher();
     const std::vector<TDocWindow> windows = DocumentWindows();

@@ -2,6 +2,7 @@
 
 #include "shell/ShellLayouts.h"
 #include "host/base/Utf.h"
+#include "graphics/Bitmap.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"

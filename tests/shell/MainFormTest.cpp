@@ -14,6 +14,7 @@
 
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
+#include "docwindow/TRuler.h"
 #include "host/base/Exception.h"
 #include "host/base/Utf.h"
 #include "host/dnd/DragDrop.h"
@@ -33,6 +34,7 @@
 #include "platform/controls/TAdvComboBox.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/settings/OptionRecords.h"
+#include "platform/settings/TOptionsHolder.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/SystemHelpers.h"
@@ -301,7 +303,14 @@ TEST_F(MainFormTest, FullScreenTwiceGivesTheMainWindowAndEveryDocumentWindowThei
     ASSERT_NE(before[2].first & host::WS_CAPTION, 0u);
 
     shell::TCommandManager& manager = shell::GetCommandManager();
+    platform::TViewControls& controls = platform::GetOptionsHolder().ViewControls[0];
+    const platform::TViewControls controlsBefore = controls;
+    controls.HorizontalRuler = 1;
+    docwindow::TDocForm* restored = docwindow::DocFormOf(*Dispatcher().OpenDocuments()[0]);
+    restored->RefreshLayout();
+    ASSERT_TRUE(restored->Ruler->Visible());
     EXPECT_TRUE(manager.Execute(7000));
+    EXPECT_FALSE(restored->Ruler->Visible()) << "full screen hides the rulers by default";
     const auto during = placements();
     EXPECT_EQ(during[2].first & (host::WS_CAPTION | host::WS_THICKFRAME), 0u) << "no border in full screen";
     EXPECT_EQ(during[2].second, host::GetScreenRect()) << "the main window fills the screen";
@@ -310,6 +319,8 @@ TEST_F(MainFormTest, FullScreenTwiceGivesTheMainWindowAndEveryDocumentWindowThei
     host::SetWindowPlacement(windows[0], {host::SW_SHOWNORMAL, {}, {}, {40, 40, 100, 100}});
     EXPECT_TRUE(manager.Execute(7000));
     EXPECT_EQ(placements(), before);
+    EXPECT_TRUE(restored->Ruler->Visible()) << "and gives them back";
+    controls = controlsBefore;
     EXPECT_EQ(Dispatcher().State() & 0x10, 0) << "the layout bit is cleared";
     for (model::TDoc* doc : std::vector<model::TDoc*>(Dispatcher().OpenDocuments()))
         Dispatcher().CloseDocument(doc, true);
