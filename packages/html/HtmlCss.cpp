@@ -421,25 +421,27 @@ static bool HasClassWord(const THtmlNode& element, std::string_view word)
 void THtmlConverter::ApplyStyleSheetRules(const THtmlNode& element)
 {
     for (const auto& [selectors, declarations] : m_tree.Rules) {
-        std::vector<std::string> pieces;
+        // The selectors, trimmed, as views of the rule's text.
+        std::vector<std::string_view>& pieces = m_pieces;
+        pieces.clear();
+        const std::string_view all = selectors;
         size_t at = 0;
         for (;;) {
-            const size_t comma = selectors.find(',', at);
-            std::string piece =
-                selectors.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+            const size_t comma = all.find(',', at);
+            std::string_view piece =
+                all.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
             while (!piece.empty() && piece.back() <= ' ')
-                piece.pop_back();
-            size_t first = 0;
-            while (first < piece.size() && piece[first] <= ' ')
-                ++first;
-            pieces.push_back(piece.substr(first));
-            if (comma == std::string::npos)
+                piece.remove_suffix(1);
+            while (!piece.empty() && piece.front() <= ' ')
+                piece.remove_prefix(1);
+            pieces.push_back(piece);
+            if (comma == std::string_view::npos)
                 break;
             at = comma + 1;
         }
         for (size_t p = pieces.size(); p-- > 0;) {
-            const std::string& piece = pieces[p];
-            if (piece.empty() || piece.find(' ') != std::string::npos)
+            const std::string_view piece = pieces[p];
+            if (piece.empty() || piece.find(' ') != std::string_view::npos)
                 continue;
             bool match = false;
             if (piece == "*") {
@@ -447,10 +449,10 @@ void THtmlConverter::ApplyStyleSheetRules(const THtmlNode& element)
             } else if (piece[0] == '#' && piece.size() > 1) {
                 const std::u16string* id = element.Attr("id");
                 match = id && host::EqualIgnoringAsciiCase(*id, piece.substr(1));
-            } else if (const size_t dot = piece.find('.'); dot != std::string::npos) {
+            } else if (const size_t dot = piece.find('.'); dot != std::string_view::npos) {
                 match = !element.Attributes.empty() &&
                         (dot == 0 || host::EqualIgnoringAsciiCase(piece.substr(0, dot), element.Name)) &&
-                        HasClassWord(element, std::string_view(piece).substr(dot + 1));
+                        HasClassWord(element, piece.substr(dot + 1));
             } else {
                 match = host::EqualIgnoringAsciiCase(piece, element.Name);
             }
@@ -560,9 +562,18 @@ TCssNumber THtmlConverter::ParseCssLength(std::string_view text, int32_t sizeHal
     out.UnitText = text.substr(run);
     static constexpr std::string_view Units[] = {"%", "cm", "em", "in", "mm", "pc", "pt", "px", "rem"};
     out.Unit = out.UnitText.empty() ? CssUnit::Px : CssUnit::Unknown;
-    for (size_t u = 0; u < std::size(Units); ++u)
-        if (host::EqualIgnoringAsciiCase(Units[u], out.UnitText))
-            out.Unit = uint8_t(u);
+    if (out.UnitText.size() <= 3) {
+        // Units are short: one copy in lower case on the stack, then plain comparisons.
+        char lower[3] = {};
+        for (size_t i = 0; i < out.UnitText.size(); ++i) {
+            const char c = out.UnitText[i];
+            lower[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        }
+        const std::string_view unit(lower, out.UnitText.size());
+        for (size_t u = 0; u < std::size(Units); ++u)
+            if (Units[u] == unit)
+                out.Unit = uint8_t(u);
+    }
     double twips = 0;
     switch (out.Unit) {
     case CssUnit::Cm:

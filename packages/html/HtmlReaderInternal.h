@@ -296,7 +296,7 @@ private:
     int m_depth = 0;
     std::vector<std::u16string> m_bookmarks;
     /// Rooms for the tokens of a value, kept from one value to the next.
-    std::vector<std::string_view> m_tokens, m_sides, m_borderTokens;
+    std::vector<std::string_view> m_tokens, m_sides, m_borderTokens, m_pieces;
 };
 
 } // namespace packages
