@@ -269,6 +269,15 @@ struct TDocProperties {
     double Printed = 0;
 };
 
+/// What a web page of the document shows in its head, as the web-page dialog
+/// last confirmed it. A title of the single character U+0000 (a new
+/// document's) marks the information as never set.
+struct TSaveAsWebInfo {
+    std::u16string Title = std::u16string(1, u'\0');
+    std::u16string Keywords, Author;
+    bool IsSet() const { return !(Title.size() == 1 && Title[0] == u'\0'); }
+};
+
 struct THyphenationSettings {
     bool Automatic = false;
     bool Capitals = true;

@@ -49,6 +49,8 @@ public:
     int32_t PlainTextEncoding = 1;
     uint8_t PlainTextOption = 0;
     TDocProperties Properties;
+    /// The title, keywords and author of the document's web page.
+    TSaveAsWebInfo WebInfo;
     TDocSettings Settings;
     double LastBackupTime = 0;
     /// Derived from the password of an encrypted document; wiped with the document.

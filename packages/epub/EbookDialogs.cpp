@@ -7,7 +7,12 @@
 #include "editing/ShapePictures.h"
 #include "editing/Typing.h"
 #include "editing/Undo.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/GraphicsObjects.h"
 #include "host/base/Utf.h"
+#include "host/gdi/DrawText.h"
+#include "host/gdi/TDeviceContext.h"
 #include "host/shell/Desktop.h"
 #include "host/locale/Language.h"
 #include "layout/FontManager.h"
@@ -17,6 +22,7 @@
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TParFormat.h"
+#include "model/Units.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TCheckListBox.h"
 #include "platform/controls/TComboBox.h"
@@ -212,6 +218,17 @@ TEbookForm::TEbookForm(TComponent* owner) : TStdDlgForm(owner)
     auto change = [this](TComponent* sender) {
         ControlChange(sender);
     };
+    m_itemHeight = std::max(model::ScaleByUIFont(66) - 4, 8);
+    if (auto* covers = Find<TComboBox>("CoverCmbBx")) {
+        covers->SetStyle(csOwnerDrawFixed);
+        covers->SetItemHeight(m_itemHeight);
+        covers->OnMeasureItem = [this](TComponent*, int32_t, int32_t& height) {
+            height = m_itemHeight;
+        };
+        covers->OnDrawItem = [this](TComponent*, int32_t index, const host::TRect& rect, TOwnerDrawState) {
+            DrawCoverItem(index, rect);
+        };
+    }
     for (const char* name : {"MargChkBx", "NoteContNumChkBx", "EncloseNoteRefChkBx", "ManLstChkBx",
                              "Limit300ChkBx", "MargSetupBtn", "EmbedExBtn", "PreviewBtn"})
         if (auto* button = Find<TButtonControl>(name))
@@ -238,7 +255,9 @@ void TEbookForm::Init(model::TDoc& doc)
     for (const TAvailableCover& cover : CollectCoverCandidates(doc)) {
         if (cover.Chosen)
             m_chosen = int32_t(m_entries.size());
-        m_entries.push_back(TCoverEntry{TCoverEntry::TKind::Picture, cover});
+        m_entries.push_back(
+            TCoverEntry{TCoverEntry::TKind::Picture, cover,
+                        cover.Shape ? MakeCoverThumbnail(*cover.Shape, m_itemHeight) : nullptr});
     }
     FillCoverComboBox();
 
@@ -282,6 +301,38 @@ void TEbookForm::FillCoverComboBox()
     combo->SetItemIndex(m_chosen);
 }
 
+void TEbookForm::DrawCoverItem(int32_t index, const host::TRect& rect)
+{
+    auto* combo = Find<TComboBox>("CoverCmbBx");
+    if (!combo)
+        return;
+    graphics::TCanvas& canvas = combo->Canvas();
+    canvas.FillRect(rect);
+    if (index < 0 || index >= combo->Items().Count())
+        return;
+    graphics::TBitmap* thumbnail =
+        size_t(index) < m_entries.size() ? m_entries[size_t(index)].Thumbnail.get() : nullptr;
+    if (thumbnail) {
+        canvas.Draw(rect.Left + (rect.Right - rect.Left - thumbnail->Width()) / 2,
+                    rect.Top + (rect.Bottom - rect.Top - thumbnail->Height()) / 2, thumbnail);
+        return;
+    }
+    // "Aucun(e)", the entry that asks for a file, and a picture that cannot be read: their text,
+    // word-wrapped and centred in a square of the item height.
+    const int32_t side = std::min(rect.Right - rect.Left, m_itemHeight);
+    const int32_t left = rect.Left + (rect.Right - rect.Left - side) / 2;
+    host::TRect square{left, rect.Top, left + side, rect.Bottom};
+    host::TDeviceContext* dc = canvas.Handle();
+    dc->SetBkMode(host::TBkMode::Transparent);
+    dc->SetTextColor(graphics::ResolveColor(canvas.Font().Color()));
+    const std::u16string text = combo->Items().GetW(index);
+    host::TRect measured = square;
+    const int32_t height = host::DrawText(
+        *dc, text, measured, host::DT_CENTER | host::DT_WORDBREAK | host::DT_CALCRECT | host::DT_NOPREFIX);
+    square.Top += std::max(0, (square.Bottom - square.Top - height) / 2);
+    host::DrawText(*dc, text, square, host::DT_CENTER | host::DT_WORDBREAK | host::DT_NOPREFIX);
+}
+
 void TEbookForm::SelectCover(int32_t entry)
 {
     if (auto* combo = Find<TComboBox>("CoverCmbBx")) {
@@ -303,10 +354,12 @@ void TEbookForm::PickCoverFile()
         ShowErrorFmtW("Impossible d'ouvrir le fichier \"%s\".", file);
         return;
     }
+    std::shared_ptr<graphics::TBitmap> thumbnail = MakeCoverThumbnail(*probe, m_itemHeight);
     m_doc->DeleteShape(probe);
     if (m_entries.back().Kind != TCoverEntry::TKind::File)
-        m_entries.push_back(TCoverEntry{TCoverEntry::TKind::File, {}});
+        m_entries.push_back(TCoverEntry{TCoverEntry::TKind::File, {}, nullptr});
     m_entries.back().Cover.FileName = file;
+    m_entries.back().Thumbnail = std::move(thumbnail);
     const int32_t entry = int32_t(m_entries.size()) - 1;
     FillCoverComboBox();
     combo->SetItemIndex(entry);

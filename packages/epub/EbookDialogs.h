@@ -9,12 +9,17 @@
 #include "platform/dialogs/DialogForms.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace graphics {
+class TBitmap;
+}
 namespace model {
 class TDoc;
-}
+class TShape;
+} // namespace model
 
 namespace packages {
 
@@ -37,7 +42,14 @@ struct TCoverEntry {
     enum class TKind : uint8_t { None, Picture, File };
     TKind Kind = TKind::None;
     TAvailableCover Cover;
+    /// The picture as the box shows it; null for "none" and when the picture cannot be read.
+    std::shared_ptr<graphics::TBitmap> Thumbnail;
 };
+
+/// The thumbnail of a cover picture: scaled, keeping its proportions, so that its longer side is
+/// the item height less 4, and centred on a square of the item height in the window colour. Null
+/// when the picture cannot be read.
+std::shared_ptr<graphics::TBitmap> MakeCoverThumbnail(model::TShape& shape, int32_t itemHeight);
 
 class TEbookForm : public platform::TStdDlgForm {
 public:
@@ -78,11 +90,13 @@ private:
     template <typename T> T* Find(const char* name) const;
     void FillCoverComboBox();
     void PickCoverFile();
+    void DrawCoverItem(int32_t index, const host::TRect& rect);
     void Preview();
 
     model::TDoc* m_doc = nullptr;
     std::vector<TCoverEntry> m_entries;
     int32_t m_chosen = 0;
+    int32_t m_itemHeight = 62;
     bool m_filled = false;
 };
 

@@ -108,16 +108,15 @@ std::string_view CssPropertyName(int32_t code)
 
 // ---- values
 
-std::vector<std::string> SplitCssValue(std::string_view value)
+void SplitCssValue(std::string_view value, std::vector<std::string_view>& tokens)
 {
-    // Each token is made once from its piece of the value, not character by character.
-    std::vector<std::string> tokens;
+    tokens.clear();
     size_t start = 0;
     auto add = [&](size_t end) {
         std::string_view token = value.substr(start, end - start);
         if (token.size() > 2 && token.front() == '"' && token.back() == '"')
             token = token.substr(1, token.size() - 2);
-        tokens.emplace_back(token);
+        tokens.push_back(token);
     };
     bool quoted = false, parenthesis = false;
     for (size_t i = 0; i < value.size(); ++i) {
@@ -134,7 +133,13 @@ std::vector<std::string> SplitCssValue(std::string_view value)
         }
     }
     add(value.size());
-    return tokens;
+}
+
+std::vector<std::string> SplitCssValue(std::string_view value)
+{
+    std::vector<std::string_view> views;
+    SplitCssValue(value, views);
+    return std::vector<std::string>(views.begin(), views.end());
 }
 
 namespace {
@@ -416,25 +421,27 @@ static bool HasClassWord(const THtmlNode& element, std::string_view word)
 void THtmlConverter::ApplyStyleSheetRules(const THtmlNode& element)
 {
     for (const auto& [selectors, declarations] : m_tree.Rules) {
-        std::vector<std::string> pieces;
+        // The selectors, trimmed, as views of the rule's text.
+        std::vector<std::string_view>& pieces = m_pieces;
+        pieces.clear();
+        const std::string_view all = selectors;
         size_t at = 0;
         for (;;) {
-            const size_t comma = selectors.find(',', at);
-            std::string piece =
-                selectors.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+            const size_t comma = all.find(',', at);
+            std::string_view piece =
+                all.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
             while (!piece.empty() && piece.back() <= ' ')
-                piece.pop_back();
-            size_t first = 0;
-            while (first < piece.size() && piece[first] <= ' ')
-                ++first;
-            pieces.push_back(piece.substr(first));
-            if (comma == std::string::npos)
+                piece.remove_suffix(1);
+            while (!piece.empty() && piece.front() <= ' ')
+                piece.remove_prefix(1);
+            pieces.push_back(piece);
+            if (comma == std::string_view::npos)
                 break;
             at = comma + 1;
         }
         for (size_t p = pieces.size(); p-- > 0;) {
-            const std::string& piece = pieces[p];
-            if (piece.empty() || piece.find(' ') != std::string::npos)
+            const std::string_view piece = pieces[p];
+            if (piece.empty() || piece.find(' ') != std::string_view::npos)
                 continue;
             bool match = false;
             if (piece == "*") {
@@ -442,10 +449,10 @@ void THtmlConverter::ApplyStyleSheetRules(const THtmlNode& element)
             } else if (piece[0] == '#' && piece.size() > 1) {
                 const std::u16string* id = element.Attr("id");
                 match = id && host::EqualIgnoringAsciiCase(*id, piece.substr(1));
-            } else if (const size_t dot = piece.find('.'); dot != std::string::npos) {
+            } else if (const size_t dot = piece.find('.'); dot != std::string_view::npos) {
                 match = !element.Attributes.empty() &&
                         (dot == 0 || host::EqualIgnoringAsciiCase(piece.substr(0, dot), element.Name)) &&
-                        HasClassWord(element, std::string_view(piece).substr(dot + 1));
+                        HasClassWord(element, piece.substr(dot + 1));
             } else {
                 match = host::EqualIgnoringAsciiCase(piece, element.Name);
             }
@@ -543,11 +550,8 @@ TCssNumber THtmlConverter::ParseCssLength(std::string_view text, int32_t sizeHal
     while (run < text.size() &&
            (text[run] == '-' || text[run] == '.' || (text[run] >= '0' && text[run] <= '9')))
         ++run;
-    std::string number(text.substr(0, run));
-    if (!number.empty() && number[0] == '.')
-        number.insert(0, "0");
-    else if (number.size() >= 2 && number[0] == '-' && number[1] == '.')
-        number.insert(1, "0");
+    // The number is read in place: a leading "." ("-.5") reads as with a "0" in front.
+    const std::string_view number = text.substr(0, run);
     double value = 0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
     if (number.empty() || result.ec != std::errc() || result.ptr != number.data() + number.size() ||
@@ -555,16 +559,21 @@ TCssNumber THtmlConverter::ParseCssLength(std::string_view text, int32_t sizeHal
         return out;
     out.Valid = true;
     out.Number = std::clamp(value, -MaxCssNumber, MaxCssNumber);
-    out.UnitText = std::string(text.substr(run));
-    std::string unit = out.UnitText;
-    for (char& c : unit)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+    out.UnitText = text.substr(run);
     static constexpr std::string_view Units[] = {"%", "cm", "em", "in", "mm", "pc", "pt", "px", "rem"};
-    out.Unit = unit.empty() ? CssUnit::Px : CssUnit::Unknown;
-    for (size_t u = 0; u < std::size(Units); ++u)
-        if (Units[u] == unit)
-            out.Unit = uint8_t(u);
+    out.Unit = out.UnitText.empty() ? CssUnit::Px : CssUnit::Unknown;
+    if (out.UnitText.size() <= 3) {
+        // Units are short: one copy in lower case on the stack, then plain comparisons.
+        char lower[3] = {};
+        for (size_t i = 0; i < out.UnitText.size(); ++i) {
+            const char c = out.UnitText[i];
+            lower[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        }
+        const std::string_view unit(lower, out.UnitText.size());
+        for (size_t u = 0; u < std::size(Units); ++u)
+            if (Units[u] == unit)
+                out.Unit = uint8_t(u);
+    }
     double twips = 0;
     switch (out.Unit) {
     case CssUnit::Cm:
@@ -657,7 +666,8 @@ model::TTableCell& THtmlConverter::CurrentCell()
 void THtmlConverter::SetCellBorders(std::string_view value, int sides)
 {
     // sides: a bit per side, 1 left, 2 top, 4 right, 8 bottom.
-    for (const std::string& token : SplitCssValue(value)) {
+    SplitCssValue(value, m_borderTokens);
+    for (const std::string_view token : m_borderTokens) {
         int32_t style = -1;
         if (token == "none" || token == "hidden" || token == "initial")
             style = NoBorderStyle;
@@ -681,22 +691,34 @@ void THtmlConverter::SetCellBorders(std::string_view value, int sides)
     }
 }
 
-static std::vector<std::string> FourSides(std::string_view value)
+const std::vector<std::string_view>& THtmlConverter::FourSides(std::string_view value)
 {
-    std::vector<std::string> tokens = SplitCssValue(value);
-    tokens.erase(std::remove(tokens.begin(), tokens.end(), std::string()), tokens.end());
-    if (tokens.empty() || tokens.size() > 4)
-        return {};
-    switch (tokens.size()) {
-    case 1:
-        return {tokens[0], tokens[0], tokens[0], tokens[0]};
-    case 2:
-        return {tokens[0], tokens[1], tokens[0], tokens[1]};
-    case 3:
-        return {tokens[0], tokens[1], tokens[2], tokens[1]};
-    default:
-        return tokens;
+    SplitCssValue(value, m_sides);
+    m_sides.erase(std::remove(m_sides.begin(), m_sides.end(), std::string_view()), m_sides.end());
+    switch (m_sides.size()) {
+    case 1: {
+        const std::string_view all = m_sides[0];
+        m_sides.assign(4, all);
+        break;
     }
+    case 2: {
+        const std::string_view vertical = m_sides[0], horizontal = m_sides[1];
+        m_sides.push_back(vertical);
+        m_sides.push_back(horizontal);
+        break;
+    }
+    case 3: {
+        const std::string_view horizontal = m_sides[1];
+        m_sides.push_back(horizontal);
+        break;
+    }
+    case 4:
+        break;
+    default:
+        m_sides.clear();
+        break;
+    }
+    return m_sides;
 }
 
 void THtmlConverter::ComputeHtmlFormats(THtmlNodeRecord& record)
@@ -720,9 +742,9 @@ void THtmlConverter::ComputeHtmlFormats(THtmlNodeRecord& record)
         const int32_t halfPoints = int32_t(std::max<int64_t>(size >> 10, 1));
         switch (entry.Code) {
         case CssProp::Background: {
-            const std::vector<std::string> tokens = SplitCssValue(value);
-            for (size_t t = tokens.size(); t-- > 0;)
-                ParseCssColor(tokens[t], background);
+            SplitCssValue(value, m_tokens);
+            for (size_t t = m_tokens.size(); t-- > 0;)
+                ParseCssColor(m_tokens[t], background);
             break;
         }
         case CssProp::BackgroundColor:
@@ -749,13 +771,14 @@ void THtmlConverter::ComputeHtmlFormats(THtmlNodeRecord& record)
         case CssProp::TextDecorationColor:
         case CssProp::TextDecorationLine:
         case CssProp::TextDecorationStyle: {
-            const std::vector<std::string> tokens = SplitCssValue(value);
+            SplitCssValue(value, m_tokens);
+            const std::vector<std::string_view>& tokens = m_tokens;
             if ((entry.Code == CssProp::TextDecoration || entry.Code == CssProp::TextDecorationLine) &&
                 std::find(tokens.begin(), tokens.end(), "inherit") == tokens.end()) {
                 format[CharAttr::Underline] = 0;
                 format[CharAttr::Strike] = 0;
             }
-            for (const std::string& token : tokens) {
+            for (const std::string_view token : tokens) {
                 if (token == "underline")
                     format[CharAttr::Underline] = 1;
                 else if (token == "line-through")
@@ -790,14 +813,18 @@ void THtmlConverter::ComputeHtmlFormats(THtmlNodeRecord& record)
                 format[CharAttr::SmallCaps] = 0;
             if (font || code == CssProp::FontWeight)
                 format[CharAttr::Bold] = 0;
-            const std::vector<std::string> tokens = SplitCssValue(value);
+            SplitCssValue(value, m_tokens);
+            const std::vector<std::string_view>& tokens = m_tokens;
             bool sizeSeen = false;
             for (size_t t = 0; t < tokens.size(); ++t) {
-                std::string token = tokens[t];
+                std::string_view token = tokens[t];
                 if (code == CssProp::FontFamily || (font && sizeSeen)) {
                     std::string joined;
-                    for (size_t k = t; k < tokens.size(); ++k)
-                        joined += (k > t ? " " : "") + tokens[k];
+                    for (size_t k = t; k < tokens.size(); ++k) {
+                        if (k > t)
+                            joined += ' ';
+                        joined += tokens[k];
+                    }
                     size_t at = 0;
                     for (;;) {
                         const size_t comma = joined.find(',', at);
@@ -849,7 +876,7 @@ void THtmlConverter::ComputeHtmlFormats(THtmlNodeRecord& record)
                         const size_t slash = token.find('/');
                         if (slash != std::string::npos) {
                             ApplyCssLineHeight(token.substr(slash + 1), halfPoints);
-                            token.resize(slash);
+                            token = token.substr(0, slash);
                         }
                     }
                     bool keyword = false;
@@ -946,7 +973,7 @@ void THtmlConverter::ComputeHtmlFormats(THtmlNodeRecord& record)
                                                                                 : 8;
                 SetCellBorders(value, side);
             } else {
-                const std::vector<std::string> sides = FourSides(value);
+                const std::vector<std::string_view>& sides = FourSides(value);
                 for (size_t s = 0; s < sides.size(); ++s)
                     SetCellBorders(sides[s], s == 0 ? 2 : s == 1 ? 4 : s == 2 ? 8 : 1);
             }
@@ -957,8 +984,8 @@ void THtmlConverter::ComputeHtmlFormats(THtmlNodeRecord& record)
                 continue;
             const bool margin = code <= CssProp::MarginTop;
             int32_t* target = margin ? m_margins : m_paddings; // top, right, bottom, left
-            const std::vector<std::string> sides = FourSides(value);
-            auto store = [&](int side, const std::string& token) {
+            const std::vector<std::string_view>& sides = FourSides(value);
+            auto store = [&](int side, std::string_view token) {
                 const TCssNumber n = ParseCssLength(token, halfPoints);
                 if (n.Valid && n.Twips != int32_t(0x80000000) && n.Twips >= 0)
                     target[side] = std::min(n.Twips, 31680);

@@ -104,6 +104,16 @@ const std::u16string* THtmlNode::Attr(std::string_view name) const
     return nullptr;
 }
 
+THtmlNode* THtmlTree::NewNode()
+{
+    constexpr size_t BlockNodes = 256;
+    if (m_blocks.empty() || m_used == BlockNodes) {
+        m_blocks.push_back(std::make_unique<THtmlNode[]>(BlockNodes));
+        m_used = 0;
+    }
+    return &m_blocks.back()[m_used++];
+}
+
 // ---- character references
 
 void HtmlDecodeEntities(std::u16string& text)
@@ -209,6 +219,22 @@ public:
         return c;
     }
 
+    /// The bytes from here on that are plain text as they stand (printable ASCII and blanks, no
+    /// "<"), read at once; empty while a look ahead is pending.
+    std::string_view TakeAsciiRun()
+    {
+        if (m_head != m_ahead.size())
+            return {};
+        const size_t start = m_at;
+        while (m_at < m_bytes.size()) {
+            const unsigned char b = static_cast<unsigned char>(m_bytes[m_at]);
+            if (b < 0x20 || b >= 0x80 || b == '<')
+                break;
+            ++m_at;
+        }
+        return m_bytes.substr(start, m_at - start);
+    }
+
 private:
     char32_t DecodeNext()
     {
@@ -260,6 +286,7 @@ public:
 
 private:
     void AppendText(char32_t c);
+    void AppendAsciiRun(std::string_view run);
     void FlushText();
     void OpenElement(char32_t first);
     void EndStartTag();
@@ -274,9 +301,8 @@ private:
     THtmlDecoder m_input;
     TState m_state = TState::Text;
     THtmlNode* m_current = nullptr;
-    THtmlNode* m_element = nullptr; // the element whose start tag is being read
-    THtmlNode* m_textNode = nullptr;
-    std::u16string m_text;
+    THtmlNode* m_element = nullptr;  // the element whose start tag is being read
+    THtmlNode* m_textNode = nullptr; // the text node characters go to
     std::string m_name;
     std::string m_attrName;
     std::u16string m_value;
@@ -285,33 +311,39 @@ private:
 
 void THtmlTokenizer::FlushText()
 {
-    if (m_textNode) {
-        m_textNode->Text += m_text;
-        m_text.clear();
-        m_textNode = nullptr;
-    }
+    m_textNode = nullptr;
 }
 
 void THtmlTokenizer::AppendText(char32_t c)
 {
     if (!m_textNode) {
         if (!m_current->Children.empty() && !m_current->Children.back()->IsElement()) {
-            m_textNode = m_current->Children.back().get();
+            m_textNode = m_current->Children.back();
         } else {
-            auto node = std::make_unique<THtmlNode>();
+            THtmlNode* node = m_tree.NewNode();
             node->Tag = HtmlTag::Text;
             node->Parent = node->Container = m_current;
             node->Depth = m_current->Depth + 1;
-            m_textNode = node.get();
-            m_current->Children.push_back(std::move(node));
+            m_textNode = node;
+            m_current->Children.push_back(node);
         }
     }
+    std::u16string& text = m_textNode->Text;
     if (c > 0xFFFF) {
-        m_text.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
-        m_text.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        text.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+        text.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
     } else {
-        m_text.push_back(char16_t(c));
+        text.push_back(char16_t(c));
     }
+}
+
+void THtmlTokenizer::AppendAsciiRun(std::string_view run)
+{
+    // Called after AppendText: the text node is there.
+    std::u16string& text = m_textNode->Text;
+    const size_t at = text.size();
+    text.resize(at + run.size());
+    std::copy(run.begin(), run.end(), text.begin() + std::ptrdiff_t(at));
 }
 
 void THtmlTokenizer::OpenElement(char32_t first)
@@ -325,11 +357,11 @@ void THtmlTokenizer::OpenElement(char32_t first)
         return;
     }
     m_skippedElement = false;
-    auto node = std::make_unique<THtmlNode>();
+    THtmlNode* node = m_tree.NewNode();
     node->Parent = node->Container = m_current;
     node->Depth = m_current->Depth + 1;
-    m_element = node.get();
-    m_current->Children.push_back(std::move(node));
+    m_element = node;
+    m_current->Children.push_back(node);
     m_current = m_element;
 }
 
@@ -440,6 +472,7 @@ void THtmlTokenizer::Run()
                 }
             } else {
                 AppendText(c);
+                AppendAsciiRun(m_input.TakeAsciiRun());
             }
             break;
         case TState::TagName:
@@ -550,25 +583,26 @@ static void DecodeAndJoinLines(THtmlNode& root)
         pending.pop_back();
         if (!node->IsElement()) {
             HtmlDecodeEntities(node->Text);
-            if (!InsidePre(*node) && node->Text.find(u'\r') != std::u16string::npos) {
-                std::u16string out;
-                for (size_t i = 0; i < node->Text.size(); ++i) {
-                    if (node->Text[i] != u'\r') {
-                        out.push_back(node->Text[i]);
+            std::u16string& text = node->Text;
+            if (!InsidePre(*node) && text.find(u'\r') != std::u16string::npos) {
+                // In place: the text only gets shorter.
+                size_t out = 0;
+                for (size_t i = 0; i < text.size(); ++i) {
+                    if (text[i] != u'\r') {
+                        text[out++] = text[i];
                         continue;
                     }
-                    while (!out.empty() && out.back() == u' ')
-                        out.pop_back();
-                    while (i + 1 < node->Text.size() &&
-                           (node->Text[i + 1] == u' ' || node->Text[i + 1] == u'\r'))
+                    while (out > 0 && text[out - 1] == u' ')
+                        --out;
+                    while (i + 1 < text.size() && (text[i + 1] == u' ' || text[i + 1] == u'\r'))
                         ++i;
-                    out.push_back(u' ');
+                    text[out++] = u' ';
                 }
-                node->Text = std::move(out);
+                text.resize(out);
             }
         }
         for (auto& child : node->Children)
-            pending.push_back(child.get());
+            pending.push_back(child);
     }
 }
 
@@ -582,7 +616,7 @@ static bool HoldsBlock(const THtmlNode& node, std::vector<std::pair<const THtmlN
         if (next == 0 && current->IsElement() && IsHtmlBlock(current->Tag))
             found = true;
         if (next < current->Children.size())
-            stack.emplace_back(current->Children[next++].get(), 0);
+            stack.emplace_back(current->Children[next++], 0);
         else
             stack.pop_back();
     }
@@ -599,7 +633,7 @@ static void CollectLeaves(THtmlNode& node, std::vector<THtmlNode*>& leaves)
         if (current->Tag == HtmlTag::Br || (!current->Text.empty() && current->Tag != HtmlTag::Script))
             leaves.push_back(current);
         for (size_t i = current->Children.size(); i-- > 0;)
-            stack.push_back(current->Children[i].get());
+            stack.push_back(current->Children[i]);
     }
 }
 
@@ -612,11 +646,12 @@ static void CollapseRun(std::vector<THtmlNode*>& leaves)
             previousBlank = true;
             continue;
         }
+        // In place: the text only gets shorter, and what is looked at ahead is not written yet.
         std::u16string& text = leaf.Text;
-        std::u16string out;
+        size_t out = 0;
         for (size_t i = 0; i < text.size(); ++i) {
             if (text[i] != u' ') {
-                out.push_back(text[i]);
+                text[out++] = text[i];
                 previousBlank = false;
                 continue;
             }
@@ -636,10 +671,10 @@ static void CollapseRun(std::vector<THtmlNode*>& leaves)
             }
             if (previousBlank || nextBlank)
                 continue;
-            out.push_back(u' ');
+            text[out++] = u' ';
             previousBlank = true;
         }
-        text = std::move(out);
+        text.resize(out);
     }
 }
 
@@ -663,7 +698,7 @@ void NormaliseHtmlWhiteSpace(THtmlTree& tree)
         for (auto& child : element->Children) {
             if (HoldsBlock(*child, memo)) {
                 flush();
-                pending.push_back(child.get());
+                pending.push_back(child);
             } else {
                 CollectLeaves(*child, leaves);
             }

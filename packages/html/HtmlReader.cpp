@@ -894,7 +894,7 @@ void THtmlConverter::Run()
         if (html->Tag == HtmlTag::Html)
             for (auto& child : html->Children)
                 if (child->Tag == HtmlTag::Body && !body)
-                    body = child.get();
+                    body = child;
     if (!body) {
         body = &m_tree.Root;
         body->Tag = HtmlTag::Body;

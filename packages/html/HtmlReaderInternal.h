@@ -88,7 +88,8 @@ struct THtmlNode {
     std::string Name;
     std::vector<std::pair<std::string, std::u16string>> Attributes;
     std::u16string Text;
-    std::vector<std::unique_ptr<THtmlNode>> Children;
+    /// The tree's nodes own them (THtmlTree::NewNode).
+    std::vector<THtmlNode*> Children;
     /// The element later content goes into when this one is closed (moved up by the implicit end rules).
     THtmlNode* Parent = nullptr;
     /// The element whose child list holds it.
@@ -105,9 +106,15 @@ struct THtmlNode {
 /// The tree of one clipboard block, its unknown tag names and its style sheet.
 struct THtmlTree {
     THtmlNode Root;
+    /// A new node that the tree keeps until it goes: nodes are made in blocks, not one by one.
+    THtmlNode* NewNode();
     std::vector<std::string> ExtraNames;
     /// Style-sheet rules: selectors (8-bit) and declarations.
     std::vector<std::pair<std::string, std::u16string>> Rules;
+
+private:
+    std::vector<std::unique_ptr<THtmlNode[]>> m_blocks;
+    size_t m_used = 0; // nodes used in the last block
 };
 
 /// The code of a tag name (case ignored); unknown names get codes from HtmlTag::Known up.
@@ -127,7 +134,8 @@ struct TCssNumber {
     bool Valid = false;
     uint8_t Unit = 255; // 0 %, 1 cm, 2 em, 3 in, 4 mm, 5 pc, 6 pt, 7 px, 8 rem, 255 unknown
     double Number = 0;
-    std::string UnitText;
+    /// The text after the number, as written (a view into the text read).
+    std::string_view UnitText;
     int32_t Twips = int32_t(0x80000000);
 };
 
@@ -195,6 +203,8 @@ std::string_view CssPropertyName(int32_t code);
 
 /// Tokens of a CSS value: blanks outside quotes and parentheses separate them.
 std::vector<std::string> SplitCssValue(std::string_view value);
+/// The same tokens as views into `value`, in `tokens` (cleared first): no text is copied.
+void SplitCssValue(std::string_view value, std::vector<std::string_view>& tokens);
 /// A colour of CSS (#rrggbb, rgb(), a name); false leaves `color` as it is.
 bool ParseCssColor(std::string_view text, int32_t& color);
 
@@ -250,6 +260,8 @@ private:
     void EndTable(THtmlNodeRecord& record);
     model::TTableCell& CurrentCell();
     void SetCellBorders(std::string_view value, int side);
+    /// The one to four values of a side property, for top, right, bottom, left; empty when not valid.
+    const std::vector<std::string_view>& FourSides(std::string_view value);
     bool ParagraphHasContent() const;
     bool IsStructural(const THtmlNode& node) const;
     int TableAncestors(const THtmlNode& node) const;
@@ -283,6 +295,8 @@ private:
     bool m_paragraphApplies = false;
     int m_depth = 0;
     std::vector<std::u16string> m_bookmarks;
+    /// Rooms for the tokens of a value, kept from one value to the next.
+    std::vector<std::string_view> m_tokens, m_sides, m_borderTokens, m_pieces;
 };
 
 } // namespace packages

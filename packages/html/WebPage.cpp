@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -46,35 +45,6 @@ void StoreWebPageOptions(const TSaveAsWebOptions& options)
     record.SepFldr = options.SeparateFolder;
     record.BkClr = options.BackgroundColor;
     record.BkImg = options.BackgroundPicture;
-}
-
-namespace {
-struct TKeptWebInfo {
-    std::u16string FileName;
-    TSaveAsWebInfo Info;
-};
-std::map<const TDoc*, TKeptWebInfo>& KeptWebInfo()
-{
-    static auto* kept = new std::map<const TDoc*, TKeptWebInfo>;
-    return *kept;
-}
-} // namespace
-
-TSaveAsWebInfo WebInfoOf(const TDoc& doc)
-{
-    const auto found = KeptWebInfo().find(&doc);
-    // Another document at the same address, or the document under another name, starts anew.
-    if (found == KeptWebInfo().end() || found->second.FileName != doc.FileName)
-        return {};
-    return found->second.Info;
-}
-
-void SetWebInfo(const TDoc& doc, const TSaveAsWebInfo& info)
-{
-    if (info.Set)
-        KeptWebInfo()[&doc] = TKeptWebInfo{doc.FileName, info};
-    else
-        KeptWebInfo().erase(&doc);
 }
 
 static std::u16string ExtensionOf(const std::u16string& file)
@@ -204,10 +174,10 @@ host::TStatus SaveWebPage(TDoc& doc, const std::u16string& fileName, const TSave
     page = THtmlPage{};
     page.BackgroundColor = options.BackgroundColor;
     page.BackgroundPicture = options.BackgroundPicture;
-    const TSaveAsWebInfo info = WebInfoOf(doc);
-    page.Title = info.Set ? info.Title : doc.Properties.Title;
-    page.Keywords = info.Set ? info.Keywords : doc.Properties.Keywords;
-    page.Author = info.Set ? info.Author : doc.Properties.Author;
+    const TSaveAsWebInfo& info = doc.WebInfo;
+    page.Title = info.IsSet() ? info.Title : doc.Properties.Title;
+    page.Keywords = info.IsSet() ? info.Keywords : doc.Properties.Keywords;
+    page.Author = info.IsSet() ? info.Author : doc.Properties.Author;
     host::TStatus result = WritePage(doc, fileName, page, options.SeparateFolder);
     page = THtmlPage{};
     return result;
@@ -221,13 +191,13 @@ bool SaveAsWebPageCommand(TDoc& doc)
     request.Format = model::DocFormat::Html;
     if (!files::Services().Dialogs().AskSaveFileName(doc, request) || request.FileName.empty())
         return false;
-    const TSaveAsWebInfo keptInfo = WebInfoOf(doc);
+    const TSaveAsWebInfo keptInfo = doc.WebInfo;
     TSaveAsWebForm form(nullptr);
     form.Options = WebPageOptions();
     form.FileName = request.FileName;
     form.InitControls(doc);
     if (!WebPageDialogRunner()(form)) {
-        SetWebInfo(doc, keptInfo);
+        doc.WebInfo = keptInfo;
         return false;
     }
     StoreWebPageOptions(form.Options);

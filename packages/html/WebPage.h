@@ -4,6 +4,7 @@
 // and the copy of a selection as clipboard HTML.
 
 #include "host/base/TResult.h"
+#include "model/DocTypes.h"
 
 #include <string>
 
@@ -16,16 +17,8 @@ namespace packages {
 
 struct THtmlPage;
 
-/// What a web page of a document shows in its head, as the web-page dialog
-/// last confirmed it for that document.
-struct TSaveAsWebInfo {
-    bool Set = false;
-    std::u16string Title, Keywords, Author;
-};
-/// The web information of a document: kept for the document while it keeps its
-/// file name; not set for a document the dialog never confirmed.
-TSaveAsWebInfo WebInfoOf(const model::TDoc& doc);
-void SetWebInfo(const model::TDoc& doc, const TSaveAsWebInfo& info);
+/// The title, keywords and author of a document's web page (the document's `WebInfo`).
+using TSaveAsWebInfo = model::TSaveAsWebInfo;
 
 /// The web-page options (settings section "SaveAsWeb").
 struct TSaveAsWebOptions {

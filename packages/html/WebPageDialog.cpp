@@ -117,15 +117,13 @@ void TSaveAsWebForm::InitControls(model::TDoc& doc)
 {
     m_doc = &doc;
     SetHelpContext(3100);
-    TSaveAsWebInfo info = WebInfoOf(doc);
-    if (!info.Set) {
-        info.Set = true;
+    TSaveAsWebInfo& info = doc.WebInfo;
+    if (!info.IsSet()) {
         info.Title = doc.Properties.Title;
         if (info.Title.empty())
             info.Title = model::SuggestFileName(doc, u"", false, SentenceAt);
         info.Keywords = doc.Properties.Keywords;
         info.Author = doc.Properties.Author;
-        SetWebInfo(doc, info);
     }
     if (auto* edit = Find<TEdit>("TitleEdt"))
         edit->SetWideCaption(info.Title);
@@ -206,7 +204,7 @@ bool TSaveAsWebForm::Validate()
             auto* edit = Find<TEdit>(name);
             return edit ? edit->GetWideCaption() : std::u16string();
         };
-        SetWebInfo(*m_doc, TSaveAsWebInfo{true, text("TitleEdt"), text("KeywordsEdt"), text("AuthorEdt")});
+        m_doc->WebInfo = TSaveAsWebInfo{text("TitleEdt"), text("KeywordsEdt"), text("AuthorEdt")};
     }
     return true;
 }

@@ -87,6 +87,60 @@ TEST_F(HtmlReaderTest, ParagraphsEntitiesAndWhiteSpace)
     EXPECT_EQ(Paragraphs(*doc), expected);
 }
 
+TEST_F(HtmlReaderTest, TextRunsKeepEveryCharacterAndCollapseBlanks)
+{
+    struct TCase {
+        const char* Page;
+        std::vector<std::u16string> Paragraphs;
+    };
+    const TCase cases[] = {
+        {"<p>a\tb\xC3\xA9"
+         "c  d\r\ne\xF0\x9F\x98\x80"
+         "f<b>g</b></p>",
+         {u"a b\u00E9c d e\U0001F600fg"}},
+        {"<p>x<!-- c --> y</p>", {u"x y"}},
+        {"<p> <span> a </span> <span>b </span></p>", {u"a b"}},
+        {"<p>un\r\n\r\n   deux</p><pre>  a  b</pre>", {u"un deux", u"  a  b"}},
+        {"<p>a < b &lt; c</p><p>d<</p>", {u"a < b < c", u"d<"}},
+        {"<p>\xE2\x82\xAC\xFF"
+         "z</p>",
+         {u"\u20AC\uFFFDz"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Page);
+        TDoc* doc = Paste(std::string("<html><body>") + c.Page + "</body></html>");
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(Paragraphs(*doc), c.Paragraphs);
+    }
+}
+
+TEST_F(HtmlReaderTest, CssLengthsOfMargins)
+{
+    struct TCase {
+        const char* Style;
+        int32_t Before, After, Left;
+    };
+    // A paragraph's own margin is 1em (240 at 12 pt) above and below.
+    const TCase cases[] = {
+        {"margin:.5in 0 0 0", 720, 0, 0},
+        {"margin:-.5in", 240, 240, 0},
+        {"margin:0.25IN 1PT 3pt", 360, 60, 20},
+        {"margin:1px 2px 3px 4px 5px", 240, 240, 0},
+        {"margin-left:1.5cm", 240, 240, 850},
+        {"margin-top:12..5pt;margin-bottom:2mm", 240, 113, 0},
+        {"margin-top:1.5em;padding-top:.5EM", 480, 240, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Style);
+        TDoc* doc = Paste(std::string("<html><body><p style=\"") + c.Style + "\">x</p></body></html>");
+        ASSERT_TRUE(doc);
+        const TParFormat& format = doc->Paragraph(0)->Format();
+        EXPECT_EQ(format.SpaceBefore, c.Before);
+        EXPECT_EQ(format.SpaceAfter, c.After);
+        EXPECT_EQ(format.LeftIndent, c.Left);
+    }
+}
+
 TEST_F(HtmlReaderTest, NothingWithoutStartHtml)
 {
     TDoc* doc = Paste("<p>texte</p>", false);

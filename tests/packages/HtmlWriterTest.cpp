@@ -108,6 +108,32 @@ TEST_F(HtmlWriterTest, SuperscriptLinksAndBookmarks)
     EXPECT_NE(page.find("<a id=\"a&quot;b&lt;\"></a>"), std::string::npos) << Body(page);
 }
 
+TEST_F(HtmlWriterTest, TheHeadShowsTheDocumentsWebInformationElseItsProperties)
+{
+    TDoc* doc = LoadRtf(std::string(RtfHead) + "\\pard texte\\par}");
+    ASSERT_TRUE(doc);
+    doc->Properties.Title = u"Propriété";
+    doc->Properties.Author = u"Auteur <b>";
+    doc->Properties.Keywords = u"mots";
+    EXPECT_FALSE(doc->WebInfo.IsSet());
+    std::string head = Page(*doc);
+    head = head.substr(0, head.find("</head>"));
+    EXPECT_NE(head.find("<title>Propriété</title>"), std::string::npos) << head;
+    EXPECT_NE(head.find("name=\"Author\" content=\"Auteur &lt;b&gt;\""), std::string::npos) << head;
+    EXPECT_NE(head.find("name=\"keywords\" content=\"mots\""), std::string::npos) << head;
+
+    // Set, even to empty texts, the document's own information wins; it stays with the document
+    // under another name.
+    doc->WebInfo = TSaveAsWebInfo{u"Page", u"", u""};
+    EXPECT_TRUE(doc->WebInfo.IsSet());
+    doc->FileName = Folder() + u"/autre.rtf";
+    head = Page(*doc, u"autre.htm");
+    head = head.substr(0, head.find("</head>"));
+    EXPECT_NE(head.find("<title>Page</title>"), std::string::npos) << head;
+    EXPECT_EQ(head.find("Author"), std::string::npos) << head;
+    EXPECT_EQ(head.find("keywords"), std::string::npos) << head;
+}
+
 TEST_F(HtmlWriterTest, VerticallyMergedCellIsWrittenOnce)
 {
     TDoc* doc = LoadRtf(std::string(RtfHead) +

@@ -8,7 +8,10 @@
 
 #include "editing/Actions.h"
 #include "editing/Services.h"
+#include "editing/ShapePictures.h"
 #include "editing/Undo.h"
+#include "graphics/Bitmap.h"
+#include "host/gdi/SystemMetrics.h"
 #include "host/base/Utf.h"
 #include "files/Loader.h"
 #include "model/ContentStream.h"
@@ -283,6 +286,55 @@ TEST_F(PackageDialogsTest, ACoverFileGoesCentredIntoANewFirstParagraphAsOneUndoS
     EXPECT_EQ(CoverBookmark(*doc), nullptr);
 }
 
+TEST_F(PackageDialogsTest, CoverThumbnailsAreThePicturesScaledIntoSquaresOfTheItemHeight)
+{
+    const std::string png = files::HexText(files::BlackPng(300, 300));
+    TDoc* doc = Document("\\pard {\\pict\\pngblip\\picw300\\pich300 " + png + "}\\par\\pard texte\\par",
+                         u"livre.cvd");
+    ASSERT_TRUE(doc);
+    const host::TColorRef window = host::GetSysColor(host::syscolor::Window);
+    const uint32_t background = (window & 0xFF) << 16 | (window & 0xFF00) | (window >> 16 & 0xFF);
+    ASSERT_NE(background, 0u);
+
+    // A wide picture: 58 × 29 in the middle of a 62 × 62 square of the window colour.
+    const std::vector<uint8_t> wide = files::BlackPng(300, 150);
+    const std::u16string wideFile = WriteFile("large.png", std::string(wide.begin(), wide.end()));
+    TShape* shape = editing::CreateShapeFromPictureFile(*doc, wideFile, editing::DetectPictureKind,
+                                                        editing::PictureFileOption::NoMessage);
+    ASSERT_NE(shape, nullptr);
+    const std::shared_ptr<graphics::TBitmap> thumbnail = MakeCoverThumbnail(*shape, 62);
+    doc->DeleteShape(shape);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->Width(), 62);
+    EXPECT_EQ(thumbnail->Height(), 62);
+    auto pixel = [&](int32_t x, int32_t y) {
+        return thumbnail->ScanLine(y)[x] & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(31, 31), 0u);
+    EXPECT_EQ(pixel(4, 31), 0u);
+    EXPECT_EQ(pixel(57, 20), 0u);
+    EXPECT_EQ(pixel(0, 31), background);
+    EXPECT_EQ(pixel(31, 8), background);
+    EXPECT_EQ(pixel(31, 54), background);
+
+    // The dialog's entries: none for "Aucun(e)", a square for the document's picture and for a file.
+    TEbookForm form(nullptr);
+    form.Init(*doc);
+    ASSERT_EQ(form.CoverEntries().size(), 2u);
+    EXPECT_FALSE(form.CoverEntries()[0].Thumbnail);
+    ASSERT_TRUE(form.CoverEntries()[1].Thumbnail);
+    const int32_t side = form.CoverEntries()[1].Thumbnail->Width();
+    EXPECT_EQ(form.CoverEntries()[1].Thumbnail->Height(), side);
+    EXPECT_EQ(Item<platform::TComboBox>(form, "CoverCmbBx").ItemHeight(), side);
+    form.AskPictureFile = [&] {
+        return wideFile;
+    };
+    form.SelectCover(2);
+    ASSERT_EQ(form.CoverEntries().size(), 3u);
+    ASSERT_TRUE(form.CoverEntries()[2].Thumbnail);
+    EXPECT_EQ(form.CoverEntries()[2].Thumbnail->Width(), side);
+}
+
 TEST_F(PackageDialogsTest, NoCoverStoresAnEmptyBookmarkAndAMissingFileIsRefused)
 {
     const std::string png = files::HexText(files::BlackPng(300, 300));
@@ -394,7 +446,7 @@ TEST_F(PackageDialogsTest, TheWebDialogKeepsOrPutsBackTheDocumentsInformation)
     };
     dialogs.SaveAnswers.emplace_back(Folder() + u"page.htm", 0);
     EXPECT_FALSE(SaveAsWebPageCommand(*doc));
-    EXPECT_FALSE(WebInfoOf(*doc).Set);
+    EXPECT_FALSE(doc->WebInfo.IsSet());
     EXPECT_EQ(platform::SaveAsWebOptions().SepFldr, before.SepFldr);
     EXPECT_EQ(platform::SaveAsWebOptions().BkClr, before.BkClr);
     EXPECT_FALSE(std::filesystem::exists(host::Utf16ToUtf8(Folder() + u"page.htm")));
@@ -415,7 +467,7 @@ TEST_F(PackageDialogsTest, TheWebDialogKeepsOrPutsBackTheDocumentsInformation)
     };
     dialogs.SaveAnswers.emplace_back(Folder() + u"page.htm", 0);
     EXPECT_TRUE(SaveAsWebPageCommand(*doc));
-    EXPECT_EQ(WebInfoOf(*doc).Title, u"Autre titre");
+    EXPECT_EQ(doc->WebInfo.Title, u"Autre titre");
     EXPECT_FALSE(platform::SaveAsWebOptions().SepFldr);
     const std::string page = files::ReadBytes(host::Utf16ToUtf8(Folder() + u"page.htm"));
     EXPECT_NE(page.find("<title>Autre titre</title>"), std::string::npos);
