@@ -103,13 +103,15 @@ public:
     {
         return Missing("files::TWordBinaryFormats::TestWordBinary"), TFormatTest::NotTested;
     }
-    bool ReadDocFile(TLoadContext&) override
+    host::TStatus ReadDocFile(TLoadContext&) override
     {
-        return Missing("files::TWordBinaryFormats::ReadDocFile"), false;
+        Missing("files::TWordBinaryFormats::ReadDocFile");
+        return host::TError{"no reader of this format"};
     }
-    bool ReadWriFile(TLoadContext&) override
+    host::TStatus ReadWriFile(TLoadContext&) override
     {
-        return Missing("files::TWordBinaryFormats::ReadWriFile"), false;
+        Missing("files::TWordBinaryFormats::ReadWriFile");
+        return host::TError{"no reader of this format"};
     }
     host::TStatus WriteDocFile(TSaveContext&) override
     {
@@ -120,17 +122,20 @@ public:
 
 class TNullPackages final : public TPackageFormats {
 public:
-    bool ReadDocxPackage(TLoadContext&) override
+    host::TStatus ReadDocxPackage(TLoadContext&) override
     {
-        return Missing("files::TPackageFormats::ReadDocxPackage"), false;
+        Missing("files::TPackageFormats::ReadDocxPackage");
+        return host::TError{"no reader of this format"};
     }
-    bool ReadOdtPackage(TLoadContext&) override
+    host::TStatus ReadOdtPackage(TLoadContext&) override
     {
-        return Missing("files::TPackageFormats::ReadOdtPackage"), false;
+        Missing("files::TPackageFormats::ReadOdtPackage");
+        return host::TError{"no reader of this format"};
     }
-    bool ReadHtmlDocument(TLoadContext&) override
+    host::TStatus ReadHtmlDocument(TLoadContext&) override
     {
-        return Missing("files::TPackageFormats::ReadHtmlDocument"), false;
+        Missing("files::TPackageFormats::ReadHtmlDocument");
+        return host::TError{"no reader of this format"};
     }
     /// Without the package library the save is refused, as for any format that cannot be written.
     host::TStatus WriteDocxPackage(TSaveContext&) override
