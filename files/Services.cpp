@@ -96,6 +96,13 @@ public:
     }
 };
 
+/// A load of a format whose library is not installed fails.
+static host::TStatus MissingReader(const char* call)
+{
+    Missing(call);
+    return host::TError{"no reader of this format"};
+}
+
 /// Compound files are judged by their signature; their readers fail.
 class TNullWordBinary final : public TWordBinaryFormats {
 public:
@@ -105,13 +112,11 @@ public:
     }
     host::TStatus ReadDocFile(TLoadContext&) override
     {
-        Missing("files::TWordBinaryFormats::ReadDocFile");
-        return host::TError{"no reader of this format"};
+        return MissingReader("files::TWordBinaryFormats::ReadDocFile");
     }
     host::TStatus ReadWriFile(TLoadContext&) override
     {
-        Missing("files::TWordBinaryFormats::ReadWriFile");
-        return host::TError{"no reader of this format"};
+        return MissingReader("files::TWordBinaryFormats::ReadWriFile");
     }
     host::TStatus WriteDocFile(TSaveContext&) override
     {
@@ -124,18 +129,15 @@ class TNullPackages final : public TPackageFormats {
 public:
     host::TStatus ReadDocxPackage(TLoadContext&) override
     {
-        Missing("files::TPackageFormats::ReadDocxPackage");
-        return host::TError{"no reader of this format"};
+        return MissingReader("files::TPackageFormats::ReadDocxPackage");
     }
     host::TStatus ReadOdtPackage(TLoadContext&) override
     {
-        Missing("files::TPackageFormats::ReadOdtPackage");
-        return host::TError{"no reader of this format"};
+        return MissingReader("files::TPackageFormats::ReadOdtPackage");
     }
     host::TStatus ReadHtmlDocument(TLoadContext&) override
     {
-        Missing("files::TPackageFormats::ReadHtmlDocument");
-        return host::TError{"no reader of this format"};
+        return MissingReader("files::TPackageFormats::ReadHtmlDocument");
     }
     /// Without the package library the save is refused, as for any format that cannot be written.
     host::TStatus WriteDocxPackage(TSaveContext&) override
