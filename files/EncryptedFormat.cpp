@@ -109,7 +109,7 @@ TKeptPasswords& KeptPasswords()
 
 } // namespace
 
-bool BeginDecryption(TLoadContext& context)
+host::TStatus BeginDecryption(TLoadContext& context)
 {
     TDoc& doc = context.Doc;
     // The document takes its name only once it is read: messages name the file being opened.
@@ -117,7 +117,7 @@ bool BeginDecryption(TLoadContext& context)
     const int fd = doc.FileHandle;
     struct stat info;
     if (fd < 0 || ::fstat(fd, &info) != 0)
-        return false;
+        return host::TError{"the encrypted file is not open"};
     const uint64_t size = uint64_t(info.st_size);
     TEncryptionManager& cipher = GetEncryptionManager();
     host::TSecret password;
@@ -138,7 +138,7 @@ bool BeginDecryption(TLoadContext& context)
             bool rememberForAll = false;
             if (!Services().Dialogs().AskOpenPassword(name, password, rememberForAll)) {
                 doc.SetStateFlag(TStateFlag::ErrorReported, true);
-                return false;
+                return host::TError{"no password was given"};
             }
             if (rememberForAll) {
                 cipher.EncipherForMemory(password.View(), kept.Remembered);
@@ -152,11 +152,11 @@ bool BeginDecryption(TLoadContext& context)
         case TEncryptedCheck::ReadError:
             ReportFileError(LoaderText::ReadError, name);
             doc.SetStateFlag(TStateFlag::ErrorReported, true);
-            return false;
+            return host::TError{"the encrypted file could not be read"};
         case TEncryptedCheck::Damaged:
             ReportFileError("Le document crypté \"%s\" est endommagé et ne peut pas être ouvert.", name);
             doc.SetStateFlag(TStateFlag::ErrorReported, true);
-            return false;
+            return host::TError{"the encrypted document is damaged"};
         case TEncryptedCheck::WrongPassword:
             password.Clear();
             if (automatic)
@@ -168,7 +168,7 @@ bool BeginDecryption(TLoadContext& context)
                     platform::MessageButtons::Yes | platform::MessageButtons::No) !=
                 platform::ModalResult::Yes) {
                 doc.SetStateFlag(TStateFlag::ErrorReported, true);
-                return false;
+                return host::TError{"the password is wrong"};
             }
             continue;
         }
@@ -178,7 +178,7 @@ bool BeginDecryption(TLoadContext& context)
     if (!ReadAt(fd, header, sizeof header, 0)) {
         ReportFileError(LoaderText::ReadError, name);
         doc.SetStateFlag(TStateFlag::ErrorReported, true);
-        return false;
+        return host::TError{"the encrypted file's header could not be read"};
     }
     cipher.EncipherForMemory(password.View(), doc.EncryptionKey);
     cipher.OpenEncryptedHeader(header, password.View());
@@ -190,9 +190,9 @@ bool BeginDecryption(TLoadContext& context)
     if (::lseek(fd, 0, SEEK_SET) != 0 || !context.Window.OpenFile(fd, size)) {
         ReportFileError(LoaderText::ReadError, name);
         doc.SetStateFlag(TStateFlag::ErrorReported, true);
-        return false;
+        return host::TError{"the encrypted file could not be read"};
     }
-    return true;
+    return host::TStatus::Ok();
 }
 
 void SetPreviewPassword(std::u16string_view fileName, std::string_view password)

@@ -3,6 +3,8 @@
 // Reading the encrypted format: the password loop, the verification pass over
 // the whole file and the deciphering of the read window.
 
+#include "host/base/TResult.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -12,11 +14,11 @@ namespace files {
 class TLoadContext;
 
 /// Asks for the password, checks it and puts a decryptor on the context's
-/// window, which is then read again from the start of the file. False when
-/// the document cannot be deciphered; the loader then reports a failed load
-/// unless the document's ErrorReported state flag says that the reason was
-/// shown or the user cancelled.
-bool BeginDecryption(TLoadContext& context);
+/// window, which is then read again from the start of the file. An error with
+/// its reason when the document cannot be deciphered; the loader then reports a
+/// failed load unless the document's ErrorReported state flag says that the
+/// reason was shown or the user cancelled.
+host::TStatus BeginDecryption(TLoadContext& context);
 
 /// Results of checking an encrypted file with a password.
 enum class TEncryptedCheck : uint8_t { Valid, WrongPassword, Damaged, ReadError };

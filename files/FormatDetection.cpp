@@ -117,27 +117,27 @@ static bool IsWriteFile(TLoadContext& context)
     return (identifier == 0xBE31 || identifier == 0xBE32) && WordAt(context, 4) == 0xAB00;
 }
 
-static bool ReadEncrypted(TLoadContext& context)
+static host::TStatus ReadEncrypted(TLoadContext& context)
 {
     return ReadRtfDocument(context);
 }
 
-static bool ReadDoc(TLoadContext& context)
+static host::TStatus ReadDoc(TLoadContext& context)
 {
     return Services().WordBinary().ReadDocFile(context);
 }
 
-static bool ReadDocx(TLoadContext& context)
+static host::TStatus ReadDocx(TLoadContext& context)
 {
     return Services().Packages().ReadDocxPackage(context);
 }
 
-static bool ReadOdt(TLoadContext& context)
+static host::TStatus ReadOdt(TLoadContext& context)
 {
     return Services().Packages().ReadOdtPackage(context);
 }
 
-static bool ReadWri(TLoadContext& context)
+static host::TStatus ReadWri(TLoadContext& context)
 {
     return Services().WordBinary().ReadWriFile(context);
 }
@@ -147,7 +147,7 @@ namespace {
 struct TFormatEntry {
     int32_t Format;
     bool (*Sniff)(TLoadContext&);
-    bool (*Read)(TLoadContext&);
+    host::TStatus (*Read)(TLoadContext&);
 };
 } // namespace
 
@@ -180,7 +180,7 @@ bool TestFileFormat(int32_t format, TLoadContext& context)
     return true;
 }
 
-bool RunReader(int32_t format, TLoadContext& context)
+host::TStatus RunReader(int32_t format, TLoadContext& context)
 {
     if (format == DocFormat::Html)
         return Services().Packages().ReadHtmlDocument(context);

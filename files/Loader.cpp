@@ -38,7 +38,7 @@ namespace {
 /// The loader as the model calls it.
 class TLoaderService final : public TFileServices {
 public:
-    bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) override
+    host::TStatus LoadDocument(TDoc& doc, TDocOpeningOptions& options) override
     {
         return files::LoadDocument(doc, options);
     }
@@ -57,12 +57,12 @@ static void ShowProgress(uint64_t consumed)
 }
 
 /// The load ends without a document: what it opened is closed.
-static bool Abandon(TLoadContext& context, bool progress)
+static host::TStatus Abandon(TLoadContext& context, bool progress, host::TError reason)
 {
     CloseLoadedFile(context, false);
     if (progress)
         Services().Shell().EndProgress(false);
-    return false;
+    return reason;
 }
 
 /// The document must end with a closed paragraph unless its content is read to
@@ -288,7 +288,7 @@ static void ApplyFormatTemplate(TLoadContext& context, int32_t format)
     TDocOpeningOptions options;
     options.FileName = name;
     options.Flags = OpeningFlag::ReadOnly;
-    if (LoadDocument(*templateDoc, options)) {
+    if (LoadDocument(*templateDoc, options).IsOk()) {
         doc.Styles().Assign(templateDoc->Styles());
         doc.Section(0)->AssignFormat(*templateDoc->Section(0));
         doc.SetZoomMode(templateDoc->GetZoomMode());
@@ -347,56 +347,141 @@ static void ReportLeftOut(const TLoadContext& context)
     platform::ShowWarning(message);
 }
 
-static bool Load(TDoc& doc, TDocOpeningOptions& options)
+/// Opens the file of a load, starts the progress bar when it shows, and settles the format to
+/// read: the one detected when the options ask for detection, the one asked for when the bytes
+/// pass its test, or the one detected after the user agreed.
+static host::TStatus OpenSourceFile(TLoadContext& context, bool& progress, int32_t& format)
+{
+    TDoc& doc = context.Doc;
+    TDocOpeningOptions& options = context.Options;
+    TFileShell& shell = Services().Shell();
+    if (!OpenDocumentFile(context)) {
+        options.Format = -1;
+        return host::TError{"the file could not be opened"};
+    }
+    struct stat info;
+    const uint64_t size = ::fstat(doc.FileHandle, &info) == 0 ? uint64_t(info.st_size) : 0;
+    progress = !shell.IsBatchConversionRunning();
+    if (progress) {
+        shell.BeginProgress(size, host::Utf8ToUtf16(platform::FormatMessageText(
+                                      LoaderText::Loading, DisplayFileName(options.FileName))));
+        context.Window.SetProgressSink(ShowProgress);
+    }
+    if (!context.Window.OpenFile(doc.FileHandle, size)) {
+        ReportFileError(LoaderText::ReadError, options.FileName);
+        return Abandon(context, progress, {"the file could not be read"});
+    }
+    if (format > DocFormat::PlainText) {
+        format = DetectFileFormat(context);
+        return host::TStatus::Ok();
+    }
+    if (TestFileFormat(format, context))
+        return host::TStatus::Ok();
+    bool detect = false;
+    if (!doc.GetStateFlag(TStateFlag::NoFormatQuestions)) {
+        std::string text =
+            platform::FormatMessageText(LoaderText::WrongFormat, DisplayFileName(options.FileName));
+        text = platform::FormatMessageText(text, FormatDisplayName(format));
+        detect = platform::ShowMessageBox(text, platform::TMessageKind::Warning,
+                                          platform::MessageButtons::Yes | platform::MessageButtons::No) ==
+                 platform::ModalResult::Yes;
+    }
+    if (!detect) {
+        options.Format = -1;
+        return Abandon(context, progress, {"the file is not in the format it was opened as"});
+    }
+    format = DetectFileFormat(context);
+    return host::TStatus::Ok();
+}
+
+/// An encrypted file: the password asked and checked, and the decryptor put on the read window.
+static host::TStatus DecipherFile(TLoadContext& context, bool progress)
+{
+    TDoc& doc = context.Doc;
+    host::TStatus deciphered = host::TError{"the encrypted file could not be read"};
+    if (::lseek(doc.FileHandle, 0, SEEK_SET) == 0)
+        deciphered = BeginDecryption(context);
+    if (deciphered.IsOk())
+        return deciphered;
+    if (!doc.GetStateFlag(TStateFlag::ErrorReported))
+        ReportFileError(LoaderText::ReaderFailed, context.Options.FileName);
+    doc.SetStateFlag(TStateFlag::ErrorReported, false);
+    return Abandon(context, progress, deciphered.Error());
+}
+
+/// Runs the reader from an empty paragraph. A failure of the reader, or of a read under it, is
+/// told to the user once; what was read then goes into the document so that its caller can free it.
+static host::TStatus ReadContent(TLoadContext& context, int32_t format)
+{
+    TDoc& doc = context.Doc;
+    while (doc.ParagraphCount() > 0)
+        doc.RemoveParagraph(doc.ParagraphCount() - 1);
+    TParFormat first = context.DefaultPar;
+    first.WidowControl = 0;
+    context.NewParagraph(first);
+
+    host::TStatus read = RunReader(format, context);
+    if (read.IsOk() && context.Window.Failed()) {
+        ReportFileError(LoaderText::ReadError, context.Options.FileName);
+        doc.SetStateFlag(TStateFlag::ErrorReported, true);
+        read = host::TError{"the file could not be read to its end"};
+    }
+    if (read.IsOk())
+        return read;
+    if (!doc.GetStateFlag(TStateFlag::ErrorReported))
+        ReportFileError(LoaderText::ReaderFailed, context.Options.FileName);
+    doc.SetStateFlag(TStateFlag::ErrorReported, false);
+    // The document keeps a closed paragraph so that its caller can free it safely.
+    if (context.Main.empty())
+        context.NewParagraph(context.DefaultPar);
+    AssembleStories(context);
+    return read;
+}
+
+/// A document read from a file takes its name, size and date, and keeps the file open as a lock
+/// when it is edited there (not read-only, not a copy, not on a removable drive, not a recovery
+/// copy). Returns whether it keeps the file.
+static bool TakeFileFacts(TLoadContext& context)
+{
+    TDoc& doc = context.Doc;
+    const std::u16string& fileName = context.Options.FileName;
+    const bool restoring = doc.GetStateFlag(TStateFlag::RestoringRecoveryCopy);
+    if (!restoring)
+        doc.FileName = fileName;
+    doc.Settings.FileSize = context.Window.FileSize();
+    const bool removable = host::DriveTypeOf(host::Utf16ToUtf8(fileName)) == host::TDriveType::Removable;
+    const bool keepHandle = !doc.GetStateFlag(TStateFlag::ReadOnly) &&
+                            !doc.GetStateFlag(TStateFlag::OpenedFromCopy) && !removable && !restoring;
+    if (doc.GetStateFlag(TStateFlag::OpenedFromCopy) || restoring)
+        doc.Settings.FileSize = 0;
+    if (doc.Settings.StoredDateTime == 0) {
+        struct stat info;
+        if (::stat(host::Utf16ToUtf8(fileName).c_str(), &info) == 0)
+            doc.Settings.StoredDateTime = UtcDaysToLocal(25569.0 + double(info.st_mtime) / 86400.0);
+    }
+    if (restoring)
+        doc.SetModified(true);
+    return keepHandle;
+}
+
+static host::TStatus Load(TDoc& doc, TDocOpeningOptions& options)
 {
     TStateFlagScope loading(doc, TStateFlag::Loading);
     TLoadContext context(doc, options);
     context.TargetBookmarkNames = doc.Settings.TargetBookmarkNames;
-    TFileShell& shell = Services().Shell();
     const bool fromFile = options.Source == TDocSource::File;
     bool progress = false;
     int32_t format = options.Format;
 
     if (fromFile) {
-        if (!OpenDocumentFile(context))
-            return options.Format = -1, false;
-        struct stat info;
-        const uint64_t size = ::fstat(doc.FileHandle, &info) == 0 ? uint64_t(info.st_size) : 0;
-        progress = !shell.IsBatchConversionRunning();
-        if (progress) {
-            shell.BeginProgress(size, host::Utf8ToUtf16(platform::FormatMessageText(
-                                          LoaderText::Loading, DisplayFileName(options.FileName))));
-            context.Window.SetProgressSink(ShowProgress);
-        }
-        if (!context.Window.OpenFile(doc.FileHandle, size)) {
-            ReportFileError(LoaderText::ReadError, options.FileName);
-            return Abandon(context, progress);
-        }
-        if (format > DocFormat::PlainText) {
-            format = DetectFileFormat(context);
-        } else if (!TestFileFormat(format, context)) {
-            bool detect = false;
-            if (!doc.GetStateFlag(TStateFlag::NoFormatQuestions)) {
-                std::string text =
-                    platform::FormatMessageText(LoaderText::WrongFormat, DisplayFileName(options.FileName));
-                text = platform::FormatMessageText(text, FormatDisplayName(format));
-                detect =
-                    platform::ShowMessageBox(text, platform::TMessageKind::Warning,
-                                             platform::MessageButtons::Yes | platform::MessageButtons::No) ==
-                    platform::ModalResult::Yes;
-            }
-            if (!detect) {
-                options.Format = -1;
-                return Abandon(context, progress);
-            }
-            format = DetectFileFormat(context);
-        }
+        if (host::TStatus opened = OpenSourceFile(context, progress, format); !opened.IsOk())
+            return opened;
     } else {
         // Ciphertext never comes from memory: a block of format 4 would be read as RTF.
         if (format == DocFormat::EncryptedRtf) {
             ReportFileError(LoaderText::ReaderFailed, options.FileName);
             options.Format = -1;
-            return false;
+            return host::TError{"an encrypted document is read only from a file"};
         }
         context.Window.OpenMemory(options.Block, options.Block ? options.Length : 0);
     }
@@ -405,64 +490,21 @@ static bool Load(TDoc& doc, TDocOpeningOptions& options)
     if (fromFile && format == DocFormat::EncryptedRtf && context.Window.FileSize() <= MinEncryptedFileSize) {
         ReportFileError(LoaderText::DamagedEncrypted, options.FileName);
         options.Format = -1;
-        return Abandon(context, progress);
+        return Abandon(context, progress, {"the encrypted file is too short to hold a document"});
     }
     options.Format = format;
     doc.FormatCode = format;
     if (fromFile && format == DocFormat::EncryptedRtf) {
-        if (::lseek(doc.FileHandle, 0, SEEK_SET) != 0 || !BeginDecryption(context)) {
-            if (!doc.GetStateFlag(TStateFlag::ErrorReported))
-                ReportFileError(LoaderText::ReaderFailed, options.FileName);
-            doc.SetStateFlag(TStateFlag::ErrorReported, false);
-            return Abandon(context, progress);
-        }
+        if (host::TStatus deciphered = DecipherFile(context, progress); !deciphered.IsOk())
+            return deciphered;
     }
     if (fromFile)
         ApplyFormatTemplate(context, format);
 
-    // The reader builds the stories from an empty paragraph.
-    while (doc.ParagraphCount() > 0)
-        doc.RemoveParagraph(doc.ParagraphCount() - 1);
-    TParFormat first = context.DefaultPar;
-    first.WidowControl = 0;
-    context.NewParagraph(first);
+    if (host::TStatus read = ReadContent(context, format); !read.IsOk())
+        return Abandon(context, progress, read.Error());
 
-    const bool read = RunReader(format, context);
-    if (read && context.Window.Failed()) {
-        ReportFileError(LoaderText::ReadError, options.FileName);
-        doc.SetStateFlag(TStateFlag::ErrorReported, true);
-    }
-    if (!read || context.Window.Failed()) {
-        if (!doc.GetStateFlag(TStateFlag::ErrorReported))
-            ReportFileError(LoaderText::ReaderFailed, options.FileName);
-        doc.SetStateFlag(TStateFlag::ErrorReported, false);
-        // The document keeps a closed paragraph so that its caller can free it safely.
-        if (context.Main.empty())
-            context.NewParagraph(context.DefaultPar);
-        AssembleStories(context);
-        return Abandon(context, progress);
-    }
-
-    bool keepHandle = false;
-    if (fromFile) {
-        const bool restoring = doc.GetStateFlag(TStateFlag::RestoringRecoveryCopy);
-        if (!restoring)
-            doc.FileName = options.FileName;
-        doc.Settings.FileSize = context.Window.FileSize();
-        const bool removable =
-            host::DriveTypeOf(host::Utf16ToUtf8(options.FileName)) == host::TDriveType::Removable;
-        keepHandle = !doc.GetStateFlag(TStateFlag::ReadOnly) &&
-                     !doc.GetStateFlag(TStateFlag::OpenedFromCopy) && !removable && !restoring;
-        if (doc.GetStateFlag(TStateFlag::OpenedFromCopy) || restoring)
-            doc.Settings.FileSize = 0;
-        if (doc.Settings.StoredDateTime == 0) {
-            struct stat info;
-            if (::stat(host::Utf16ToUtf8(options.FileName).c_str(), &info) == 0)
-                doc.Settings.StoredDateTime = UtcDaysToLocal(25569.0 + double(info.st_mtime) / 86400.0);
-        }
-        if (restoring)
-            doc.SetModified(true);
-    }
+    const bool keepHandle = fromFile && TakeFileFacts(context);
     HarmoniseSections(doc);
     options.Result = AssembleStories(context);
     if (format != DocFormat::Doc && context.Styles->Count() > 0)
@@ -473,11 +515,11 @@ static bool Load(TDoc& doc, TDocOpeningOptions& options)
     ReportLeftOut(context);
     PlaceDocument(context);
     if (progress)
-        shell.EndProgress(true);
-    return true;
+        Services().Shell().EndProgress(true);
+    return host::TStatus::Ok();
 }
 
-bool LoadDocument(TDoc& doc, TDocOpeningOptions& options)
+host::TStatus LoadDocument(TDoc& doc, TDocOpeningOptions& options)
 {
     // Running out of memory on a hostile file fails the load; nothing leaves the loader.
     try {
@@ -491,7 +533,7 @@ bool LoadDocument(TDoc& doc, TDocOpeningOptions& options)
     }
     ReportFileError(LoaderText::ReaderFailed, options.FileName);
     options.Format = -1;
-    return false;
+    return host::TError{"out of memory loading the document"};
 }
 
 } // namespace files

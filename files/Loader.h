@@ -3,6 +3,8 @@
 // Loading documents: opening the file, detecting the format, running the reader
 // of that format, the passes after it, and placing the caret and the zoom.
 
+#include "host/base/TResult.h"
+
 #include <cstdint>
 #include <string>
 
@@ -20,10 +22,10 @@ class TLoadContext;
 /// CreateDocWithWindow or CreateDocWithoutWindow). The options say where the
 /// bytes are and in which format (a code above 6 asks a file's format to be
 /// detected); afterwards they hold the format read (-1 when the load was
-/// abandoned) and the count of main-text paragraphs read. False when nothing
-/// was loaded: the loader has told the user why, and the caller frees the
-/// document, which may be partly filled.
-bool LoadDocument(model::TDoc& doc, model::TDocOpeningOptions& options);
+/// abandoned) and the count of main-text paragraphs read. An error with its
+/// reason when nothing was loaded: the loader has told the user why, and the
+/// caller frees the document, which may be partly filled.
+host::TStatus LoadDocument(model::TDoc& doc, model::TDocOpeningOptions& options);
 
 /// The loader as the model's registry holds it.
 model::TFileServices& FileServices();
@@ -35,6 +37,6 @@ int32_t DetectFileFormat(TLoadContext& context);
 bool TestFileFormat(int32_t format, TLoadContext& context);
 
 /// The reader of the plain-text format: lines become paragraphs.
-bool ReadPlainText(TLoadContext& context);
+host::TStatus ReadPlainText(TLoadContext& context);
 
 } // namespace files

@@ -137,73 +137,73 @@ static int32_t SpecialKindOf(char16_t c)
     }
 }
 
-bool ReadPlainText(TLoadContext& context)
+/// The bytes of the load. A memory block ends at its first zero: its first zero unit when it is
+/// UTF-16 with its mark (the clipboard's Unicode text), whose every other byte may be zero.
+static std::string ReadAllBytes(TReadWindow& in, bool fromFile)
 {
-    TReadWindow& in = context.Window;
     std::string bytes;
     do {
         bytes.append(reinterpret_cast<const char*>(in.Data() + in.Position()), in.Available());
         in.SetPosition(in.End());
     } while (in.Refill());
-    TDoc& doc = context.Doc;
-    const bool fromFile = context.Options.Source == TDocSource::File;
-    // A memory block ends at its first zero: its first zero unit when it is UTF-16 with its mark (the
-    // clipboard's Unicode text), whose every other byte may be zero.
-    if (!fromFile) {
-        if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-            for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-                if (bytes[i] == '\0' && bytes[i + 1] == '\0') {
-                    bytes.resize(i);
-                    break;
-                }
-            if (bytes.size() % 2)
-                bytes.pop_back();
-        } else if (const size_t zero = bytes.find('\0'); zero != std::string::npos) {
-            bytes.resize(zero);
-        }
+    if (fromFile)
+        return bytes;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            if (bytes[i] == '\0' && bytes[i + 1] == '\0') {
+                bytes.resize(i);
+                break;
+            }
+        if (bytes.size() % 2)
+            bytes.pop_back();
+    } else if (const size_t zero = bytes.find('\0'); zero != std::string::npos) {
+        bytes.resize(zero);
     }
+    return bytes;
+}
 
-    int32_t encoding = -1;
-    size_t skip = 0;
-    bool ask = fromFile;
+/// The encoding of the bytes (0 UTF-8, 1 UTF-8 with its mark, 2 and 3 UTF-16 little- and
+/// big-endian, 4 to 11 the code pages 1250 to 1257) from a byte-order mark or a guess; `skip` is
+/// the length of the mark. `ask` is cleared when the bytes leave no doubt to confirm.
+static int32_t GuessEncoding(const std::string& bytes, size_t& skip, bool& ask)
+{
     const std::string_view window = std::string_view(bytes).substr(0, ScanWindow);
+    skip = 0;
     if (bytes.starts_with("\xEF\xBB\xBF")) {
-        encoding = 1;
         skip = 3;
         ask = false;
-    } else if (const TScan scan = ScanUtf8(window); scan.Passed) {
-        encoding = 0;
+        return 1;
+    }
+    if (const TScan scan = ScanUtf8(window); scan.Passed) {
         ask = ask && !scan.Ascii;
-    } else if (bytes.size() >= 2 && bytes.size() % 2 == 0 &&
-               (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))) {
-        encoding = bytes[0] == '\xFF' ? 2 : 3;
+        return 0;
+    }
+    if (bytes.size() >= 2 && bytes.size() % 2 == 0 &&
+        (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))) {
         skip = 2;
-    } else if (const int32_t utf16 = GuessUtf16(window); utf16 >= 0) {
-        encoding = utf16;
-    } else {
-        const uint16_t userCodePage = UserAnsiCodePage();
-        const uint16_t defaultCodePage = userCodePage >= 1250 && userCodePage <= 1257 ? userCodePage : 1252;
-        encoding = 4 + (GuessCodePage(window, defaultCodePage) - 1250);
+        return bytes[0] == '\xFF' ? 2 : 3;
     }
-    if (ask && !Services().Dialogs().ConfirmTextEncoding(context.Options.FileName, window, encoding))
-        encoding = -1;
-    if (encoding < 0 || encoding > 11) {
-        doc.SetStateFlag(TStateFlag::ErrorReported, true);
-        return false;
-    }
-    doc.PlainTextEncoding = encoding;
+    if (const int32_t utf16 = GuessUtf16(window); utf16 >= 0)
+        return utf16;
+    const uint16_t userCodePage = UserAnsiCodePage();
+    const uint16_t defaultCodePage = userCodePage >= 1250 && userCodePage <= 1257 ? userCodePage : 1252;
+    return 4 + (GuessCodePage(window, defaultCodePage) - 1250);
+}
 
-    const std::string_view body = std::string_view(bytes).substr(skip);
-    std::u16string text;
+static std::u16string DecodeText(std::string_view body, int32_t encoding)
+{
     if (encoding <= 1)
-        text = DecodeUtf8(body);
-    else if (encoding <= 3)
-        text = DecodeUtf16(body, encoding == 3);
-    else
-        text = host::DecodeCodePage(body, uint16_t(encoding + 1246));
+        return DecodeUtf8(body);
+    if (encoding <= 3)
+        return DecodeUtf16(body, encoding == 3);
+    return host::DecodeCodePage(body, uint16_t(encoding + 1246));
+}
 
-    // A line end followed by anything but its partner is a lone one, so that
-    // files with lone line ends keep them.
+/// Puts the text in the document, one paragraph a line; returns the line-end style to write back
+/// (0 CR LF or mixed, 1 CR, 2 LF, 3 LF CR). A line end followed by anything but its partner is a
+/// lone one, so that files with lone line ends keep them.
+static uint8_t AppendLines(TLoadContext& context, const std::u16string& text)
+{
     bool crLf = false, lfCr = false, loneCr = false, loneLf = false;
     size_t start = 0;
     auto flush = [&](size_t end) {
@@ -239,8 +239,31 @@ bool ReadPlainText(TLoadContext& context)
     }
     flush(text.size());
     const int kinds = int(crLf) + int(lfCr) + int(loneCr) + int(loneLf);
-    doc.PlainTextOption = kinds != 1 ? 0 : lfCr ? 3 : loneCr ? 1 : loneLf ? 2 : 0;
-    return !in.Failed();
+    return kinds != 1 ? 0 : lfCr ? 3 : loneCr ? 1 : loneLf ? 2 : 0;
+}
+
+host::TStatus ReadPlainText(TLoadContext& context)
+{
+    TReadWindow& in = context.Window;
+    TDoc& doc = context.Doc;
+    const bool fromFile = context.Options.Source == TDocSource::File;
+    const std::string bytes = ReadAllBytes(in, fromFile);
+
+    size_t skip = 0;
+    bool ask = fromFile;
+    int32_t encoding = GuessEncoding(bytes, skip, ask);
+    const std::string_view window = std::string_view(bytes).substr(0, ScanWindow);
+    if (ask && !Services().Dialogs().ConfirmTextEncoding(context.Options.FileName, window, encoding))
+        encoding = -1;
+    if (encoding < 0 || encoding > 11) {
+        doc.SetStateFlag(TStateFlag::ErrorReported, true);
+        return host::TError{"no text encoding was chosen"};
+    }
+    doc.PlainTextEncoding = encoding;
+    doc.PlainTextOption = AppendLines(context, DecodeText(std::string_view(bytes).substr(skip), encoding));
+    if (in.Failed())
+        return host::TError{"the text could not be read from the file"};
+    return host::TStatus::Ok();
 }
 
 } // namespace files

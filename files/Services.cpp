@@ -96,6 +96,13 @@ public:
     }
 };
 
+/// A load of a format whose library is not installed fails.
+static host::TStatus MissingReader(const char* call)
+{
+    Missing(call);
+    return host::TError{"no reader of this format"};
+}
+
 /// Compound files are judged by their signature; their readers fail.
 class TNullWordBinary final : public TWordBinaryFormats {
 public:
@@ -103,13 +110,13 @@ public:
     {
         return Missing("files::TWordBinaryFormats::TestWordBinary"), TFormatTest::NotTested;
     }
-    bool ReadDocFile(TLoadContext&) override
+    host::TStatus ReadDocFile(TLoadContext&) override
     {
-        return Missing("files::TWordBinaryFormats::ReadDocFile"), false;
+        return MissingReader("files::TWordBinaryFormats::ReadDocFile");
     }
-    bool ReadWriFile(TLoadContext&) override
+    host::TStatus ReadWriFile(TLoadContext&) override
     {
-        return Missing("files::TWordBinaryFormats::ReadWriFile"), false;
+        return MissingReader("files::TWordBinaryFormats::ReadWriFile");
     }
     host::TStatus WriteDocFile(TSaveContext&) override
     {
@@ -120,17 +127,17 @@ public:
 
 class TNullPackages final : public TPackageFormats {
 public:
-    bool ReadDocxPackage(TLoadContext&) override
+    host::TStatus ReadDocxPackage(TLoadContext&) override
     {
-        return Missing("files::TPackageFormats::ReadDocxPackage"), false;
+        return MissingReader("files::TPackageFormats::ReadDocxPackage");
     }
-    bool ReadOdtPackage(TLoadContext&) override
+    host::TStatus ReadOdtPackage(TLoadContext&) override
     {
-        return Missing("files::TPackageFormats::ReadOdtPackage"), false;
+        return MissingReader("files::TPackageFormats::ReadOdtPackage");
     }
-    bool ReadHtmlDocument(TLoadContext&) override
+    host::TStatus ReadHtmlDocument(TLoadContext&) override
     {
-        return Missing("files::TPackageFormats::ReadHtmlDocument"), false;
+        return MissingReader("files::TPackageFormats::ReadHtmlDocument");
     }
     /// Without the package library the save is refused, as for any format that cannot be written.
     host::TStatus WriteDocxPackage(TSaveContext&) override

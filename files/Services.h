@@ -123,12 +123,12 @@ public:
     /// known identifier and version) and keeps the storage open in the context
     /// for the reader when it passes. NotTested: the signature decides.
     virtual TFormatTest TestWordBinary(TLoadContext& context) = 0;
-    /// The readers; true when read. A reader that fails reports its own error
-    /// or leaves it to the loader.
-    virtual bool ReadDocFile(TLoadContext& context) = 0;
-    virtual bool ReadWriFile(TLoadContext& context) = 0;
-    /// Writes a save as DOC (format 1); 0 when written, 2 when not. Shows no message:
-    /// the save dispatcher reports.
+    /// The readers; an error with its reason when the document was not read. A
+    /// reader that fails reports its own error to the user or leaves it to the loader.
+    virtual host::TStatus ReadDocFile(TLoadContext& context) = 0;
+    virtual host::TStatus ReadWriFile(TLoadContext& context) = 0;
+    /// Writes a save as DOC (format 1); an error with its reason when not written.
+    /// Shows no message: the save dispatcher reports.
     virtual host::TStatus WriteDocFile(TSaveContext& context) = 0;
 };
 
@@ -137,13 +137,13 @@ class TPackageFormats {
 public:
     virtual ~TPackageFormats();
     /// The readers of DOCX and OpenDocument files (which unpack their package
-    /// themselves) and of HTML from memory; true when read.
-    virtual bool ReadDocxPackage(TLoadContext& context) = 0;
-    virtual bool ReadOdtPackage(TLoadContext& context) = 0;
-    virtual bool ReadHtmlDocument(TLoadContext& context) = 0;
+    /// themselves) and of HTML from memory; an error with its reason when not read.
+    virtual host::TStatus ReadDocxPackage(TLoadContext& context) = 0;
+    virtual host::TStatus ReadOdtPackage(TLoadContext& context) = 0;
+    virtual host::TStatus ReadHtmlDocument(TLoadContext& context) = 0;
     /// The writers of a save: a DOCX package, and HTML when the options ask for
-    /// it. 0 on success, 2 after a failure the writer reported or left to the
-    /// save dispatcher.
+    /// it. An error with its reason after a failure the writer reported or left to
+    /// the save dispatcher.
     virtual host::TStatus WriteDocxPackage(TSaveContext& context) = 0;
     virtual host::TStatus WriteHtmlDocument(TSaveContext& context) = 0;
 };

@@ -25,7 +25,7 @@ void InitMemoryOpeningOptions(TDocOpeningOptions& options, const void* block, si
     options.Length = length;
 }
 
-bool LoadDocumentFile(TDoc& doc, std::u16string_view fileName)
+host::TStatus LoadDocumentFile(TDoc& doc, std::u16string_view fileName)
 {
     TDocOpeningOptions options;
     options.FileName = std::u16string(fileName);

@@ -9,6 +9,7 @@
 // documented default and the call is reported.
 
 #include "host/base/Geometry.h"
+#include "host/base/TResult.h"
 #include "model/ColorScheme.h"
 #include "model/DocTypes.h"
 #include "model/MessageResults.h"
@@ -450,12 +451,12 @@ void InitMemoryOpeningOptions(TDocOpeningOptions& options, const void* block, si
 class TFileServices {
 public:
     virtual ~TFileServices();
-    /// Loads a file or a memory block into an empty document; false on failure,
-    /// which the loader reports itself.
-    virtual bool LoadDocument(TDoc& doc, TDocOpeningOptions& options) = 0;
+    /// Loads a file or a memory block into an empty document. On failure, which
+    /// the loader has reported to the user itself, the error says why.
+    virtual host::TStatus LoadDocument(TDoc& doc, TDocOpeningOptions& options) = 0;
 };
 
 /// Loads a file into an empty document, its format detected.
-bool LoadDocumentFile(TDoc& doc, std::u16string_view fileName);
+host::TStatus LoadDocumentFile(TDoc& doc, std::u16string_view fileName);
 
 } // namespace model

@@ -395,9 +395,10 @@ public:
 
 class TNullFiles final : public TFileServices {
 public:
-    bool LoadDocument(TDoc&, TDocOpeningOptions&) override
+    host::TStatus LoadDocument(TDoc&, TDocOpeningOptions&) override
     {
-        return Missing("model::TFileServices::LoadDocument"), false;
+        Missing("model::TFileServices::LoadDocument");
+        return host::TError{"no loader is installed"};
     }
 };
 

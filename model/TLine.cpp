@@ -381,7 +381,7 @@ void RestoreLinePlacement(const TPaginatedLineInfo& info, TLine& line)
     line.Box = info.Box;
     line.Top = info.Top;
     line.IndexInBox = info.IndexInBox;
-    line.Flags |= info.Flags & 0xF80u;
+    line.Flags |= info.Flags & LineFlag::WrappingFlags;
     line.LineNumber = info.LineNumber;
 }
 

@@ -42,6 +42,8 @@ enum : uint32_t {
     PageBreakWithMark = 0x4000,
     ZoomedWidthsCurrent = 0x8000,
     DropCap = 0x10000,
+    // How the line stands among the pieces of a row wrapped around floating shapes.
+    WrappingFlags = WrappedPiece | FirstPieceOfRow | FirstWrappedRow | LastWrappedRow | MadeWhileWrapping,
 };
 }
 

@@ -27,6 +27,9 @@ enum : uint16_t {
     PartiallyLaidOut = 0x0004,
     ListLabel = 0x0008, // this paragraph is a list label
     SymbolText = 0x0010,
+    // The field registry walked its codes and found no object; normalising clears it, so any
+    // change of the content takes it away.
+    HoldsNoObjectCode = 0x0020,
     Raised = 0x0040,         // holds raised or lowered text
     InlineShape = 0x0080,    // holds an inline shape that is not a horizontal rule
     FloatingShapes = 0x0100, // floating shapes are anchored in it
@@ -34,7 +37,8 @@ enum : uint16_t {
     HorizontalRule = 0x0400,
     DropCap = 0x0800,
     // The flags normalisation recomputes.
-    ContentFlags = 0x0010 | 0x0020 | 0x0040 | 0x0080 | 0x0100 | 0x0400 | 0x0800,
+    ContentFlags =
+        SymbolText | HoldsNoObjectCode | Raised | InlineShape | FloatingShapes | HorizontalRule | DropCap,
 };
 }
 

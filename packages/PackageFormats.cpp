@@ -15,9 +15,15 @@ namespace packages {
 namespace {
 class TPackageFormatsService final : public files::TPackageFormats {
 public:
-    bool ReadDocxPackage(files::TLoadContext& context) override { return packages::ReadDocxPackage(context); }
-    bool ReadOdtPackage(files::TLoadContext& context) override { return packages::ReadOdtPackage(context); }
-    bool ReadHtmlDocument(files::TLoadContext& context) override
+    host::TStatus ReadDocxPackage(files::TLoadContext& context) override
+    {
+        return packages::ReadDocxPackage(context);
+    }
+    host::TStatus ReadOdtPackage(files::TLoadContext& context) override
+    {
+        return packages::ReadOdtPackage(context);
+    }
+    host::TStatus ReadHtmlDocument(files::TLoadContext& context) override
     {
         return packages::ReadHtmlDocument(context);
     }

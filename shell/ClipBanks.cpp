@@ -116,7 +116,7 @@ bool LoadFromMemory(model::TDoc& doc, const std::string& bytes)
 {
     model::TDocOpeningOptions options;
     model::InitMemoryOpeningOptions(options, bytes.data(), bytes.size());
-    return model::Services().Files().LoadDocument(doc, options);
+    return model::Services().Files().LoadDocument(doc, options).IsOk();
 }
 
 /// The rich text of the collector's template: "Darir-azave.rtf" of the templates folder when it
@@ -203,7 +203,7 @@ std::unique_ptr<TClippyBank> TClippyBank::CreateCollector(const std::u16string& 
         options.Source = model::TDocSource::File;
         options.Format = model::DocFormat::Detect;
         options.FileName = path;
-        loaded = model::Services().Files().LoadDocument(*doc, options);
+        loaded = model::Services().Files().LoadDocument(*doc, options).IsOk();
         if (doc->FileHandle >= 0)
             ::close(doc->FileHandle);
         doc->FileHandle = -1;

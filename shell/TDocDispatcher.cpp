@@ -381,14 +381,14 @@ bool TDocDispatcher::OpenDocument(const std::u16string& givenPath, int32_t forma
         options.Source = model::TDocSource::File;
         options.Format = format;
         options.FileName = path;
-        loaded = model::Services().Files().LoadDocument(*doc, options);
+        loaded = model::Services().Files().LoadDocument(*doc, options).IsOk();
     } else {
         const std::string text =
             LoadBuiltinTemplate(EndsWithIgnoringCase(path, u"brouillon.rtf") ? std::string_view("PLAIN")
                                                                              : std::string_view("NORMAL"));
         model::TDocOpeningOptions options;
         model::InitMemoryOpeningOptions(options, text.data(), text.size());
-        loaded = model::Services().Files().LoadDocument(*doc, options);
+        loaded = model::Services().Files().LoadDocument(*doc, options).IsOk();
         if (loaded)
             doc->FileName = path;
     }

@@ -80,7 +80,7 @@ TDocReader::TDocReader(files::TLoadContext& context, host::TCompoundFile& storag
 
 TDocReader::~TDocReader() = default;
 
-bool TDocReader::Read()
+host::TStatus TDocReader::Read()
 {
     const uint16_t flags = FibShort(0x0A);
     if (flags & 0x0100) {
@@ -89,14 +89,14 @@ bool TDocReader::Read()
             "peuvent pas être ouverts par Corvalen.",
             files::DisplayFileName(m_ctx.Options.FileName)));
         m_doc.SetStateFlag(TStateFlag::ErrorReported, true);
-        return false;
+        return host::TError{"the Word document is encrypted"};
     }
     m_word97 = FibShort(0) == 0xA5EC;
     m_complex = (flags & 0x0004) != 0;
     if (m_word97) {
         auto table = m_storage.OpenStream(flags & 0x0200 ? u"1Table" : u"0Table");
         if (!table)
-            return false;
+            return host::TError{"the Word document has no table stream"};
         m_table = table.TakeValue();
         if (auto data = m_storage.OpenStream(u"Data")) {
             m_data = data.TakeValue();
@@ -131,10 +131,12 @@ bool TDocReader::Read()
     ReadBinTable(m_papxBins, 0x102, 0xC0);
     ReadBinTable(m_chpxBins, 0xFA, 0xB8);
     if (m_failed)
-        return false;
+        return host::TError{"the Word document's tables are damaged"};
     ReadDocStories();
     FinishDocument();
-    return !m_failed;
+    if (m_failed)
+        return host::TError{"the Word document's text is damaged"};
+    return host::TStatus::Ok();
 }
 
 // ---- stories

@@ -8,6 +8,7 @@
 
 #include "wordbinary/WordBinaryTables.h"
 
+#include "host/base/TResult.h"
 #include "host/storage/CompoundFile.h"
 #include "model/BorderSets.h"
 #include "model/TCharFormat.h"
@@ -178,9 +179,9 @@ public:
     TDocReader(const TDocReader&) = delete;
     TDocReader& operator=(const TDocReader&) = delete;
 
-    /// True when read; false after damage (the loader reports it) or a refusal the
-    /// reader reported.
-    bool Read();
+    /// Ok when read; an error with its reason after damage (the loader reports it)
+    /// or a refusal the reader reported.
+    host::TStatus Read();
 
     /// Reads `count` bytes at `offset` of a stream; a failed read marks the reader failed.
     bool ReadAt(const host::TCompoundStream& stream, uint64_t offset, void* out, size_t count);

@@ -62,7 +62,7 @@ public:
         return files::TFormatTest::Passed;
     }
 
-    bool ReadDocFile(files::TLoadContext& context) override
+    host::TStatus ReadDocFile(files::TLoadContext& context) override
     {
         auto* state = dynamic_cast<TWordBinaryState*>(context.FormatState.get());
         if (!state && TestWordBinary(context) == files::TFormatTest::Passed)
@@ -73,7 +73,7 @@ public:
                 "Le fichier \"%s\" n'est pas dans un format que Corvalen sait lire.",
                 files::DisplayFileName(context.Options.FileName)));
             context.Doc.SetStateFlag(model::TStateFlag::ErrorReported, true);
-            return false;
+            return host::TError{"the file is not a Word document"};
         }
         try {
             TDocReader reader(context, *state->Storage, state->Main, state->Fib);
@@ -81,17 +81,17 @@ public:
         } catch (const std::bad_alloc&) {
         } catch (const std::length_error&) {
         }
-        return false;
+        return host::TError{"out of memory reading the Word document"};
     }
 
-    bool ReadWriFile(files::TLoadContext& context) override
+    host::TStatus ReadWriFile(files::TLoadContext& context) override
     {
         try {
             return ReadWriteDocument(context);
         } catch (const std::bad_alloc&) {
         } catch (const std::length_error&) {
         }
-        return false;
+        return host::TError{"out of memory reading the Write document"};
     }
 
     host::TStatus WriteDocFile(files::TSaveContext& context) override

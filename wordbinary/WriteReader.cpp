@@ -402,29 +402,31 @@ bool TWriteReader::Read()
     return true;
 }
 
-bool ReadWriteDocument(files::TLoadContext& context)
+host::TStatus ReadWriteDocument(files::TLoadContext& context)
 {
     const uint64_t size = context.Window.FileSize();
     std::vector<uint8_t> file;
     if (context.Options.Source == TDocSource::Memory) {
         if (!context.Options.Block || context.Options.Length > MaxWriteFile)
-            return false;
+            return host::TError{"the Write document in memory is missing or too large"};
         file.assign(context.Options.Block, context.Options.Block + context.Options.Length);
     } else {
         if (size > MaxWriteFile || context.Doc.FileHandle < 0)
-            return false;
+            return host::TError{"the Write file is not open or too large"};
         file.resize(size_t(size));
         size_t done = 0;
         while (done < file.size()) {
             const ssize_t got =
                 ::pread(context.Doc.FileHandle, file.data() + done, file.size() - done, off_t(done));
             if (got <= 0)
-                return false;
+                return host::TError{"the Write file could not be read"};
             done += size_t(got);
         }
     }
     TWriteReader reader(context, std::move(file));
-    return reader.Read();
+    if (!reader.Read())
+        return host::TError{"the Write document is damaged"};
+    return host::TStatus::Ok();
 }
 
 } // namespace wordbinary

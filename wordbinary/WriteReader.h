@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/base/TResult.h"
+
 namespace files {
 class TLoadContext;
 }
@@ -7,7 +9,7 @@ class TLoadContext;
 namespace wordbinary {
 
 /// Reads a Windows Write file (the loader has opened it) into the load context's
-/// document; false when it is damaged.
-bool ReadWriteDocument(files::TLoadContext& context);
+/// document; an error with its reason when it is damaged.
+host::TStatus ReadWriteDocument(files::TLoadContext& context);
 
 } // namespace wordbinary

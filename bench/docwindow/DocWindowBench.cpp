@@ -35,7 +35,7 @@ TDocWindowBench& OpenFrenchDocWindow(bool paginateAll)
         b->Doc = model::CreateDocWithWindow();
         model::TDocOpeningOptions options;
         model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
-        model::Services().Files().LoadDocument(*b->Doc, options);
+        (void)model::Services().Files().LoadDocument(*b->Doc, options);
         b->Form = docwindow::DocFormOf(*b->Doc);
         b->Form->SetBounds(0, 0, 1024, 768);
         b->Form->Show();

@@ -57,7 +57,7 @@ std::string BenchTempPath(const char* stem, const char* extension)
     model::TDoc* doc = model::CreateDocWithoutWindow();
     model::TDocOpeningOptions options;
     options.FileName = host::Utf8ToUtf16(path);
-    const bool loaded = LoadDocument(*doc, options);
+    const bool loaded = LoadDocument(*doc, options).IsOk();
     model::DestroyDocument(doc);
     return loaded;
 }

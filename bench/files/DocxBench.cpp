@@ -100,7 +100,7 @@ bool LoadRtf(const std::string& rtf)
     model::TDoc* doc = model::CreateDocWithoutWindow();
     model::TDocOpeningOptions options;
     model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
-    const bool loaded = files::LoadDocument(*doc, options);
+    const bool loaded = files::LoadDocument(*doc, options).IsOk();
     model::DestroyDocument(doc);
     return loaded;
 }

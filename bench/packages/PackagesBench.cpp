@@ -216,7 +216,7 @@ bool PasteHtml(const std::string& block)
     model::TDocOpeningOptions options;
     model::InitMemoryOpeningOptions(options, block.data(), block.size());
     options.Format = model::DocFormat::Html;
-    const bool loaded = files::LoadDocument(*doc, options);
+    const bool loaded = files::LoadDocument(*doc, options).IsOk();
     model::DestroyDocument(doc);
     return loaded;
 }

@@ -167,7 +167,7 @@ int main(int argc, char** argv)
     // readers of it (and other runs) are not refused.
     options.Flags |= model::OpeningFlag::ReadOnly;
     const auto start = std::chrono::steady_clock::now();
-    const bool loaded = files::LoadDocument(*doc, options);
+    const bool loaded = files::LoadDocument(*doc, options).IsOk();
     const auto loadedAt = std::chrono::steady_clock::now();
     if (!loaded) {
         model::DestroyDocument(doc);

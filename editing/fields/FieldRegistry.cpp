@@ -68,11 +68,9 @@ static bool NameLess(std::u16string_view a, std::u16string_view b)
 
 static void RebuildProtectedRanges(TFieldLists& lists);
 
-/// A paragraph flag set once its codes were walked and held no object: one of the content flags,
-/// which normalising clears, so any change of the content takes it away. Most paragraphs hold no
-/// object, and a walk over the whole document passes over them without reading their text.
-constexpr uint16_t HoldsNoObjectCode = 0x0020;
-static_assert((ParFlag::ContentFlags & HoldsNoObjectCode) != 0);
+// Most paragraphs hold no object: a walk over the whole document passes over each paragraph whose
+// last walk found none (ParFlag::HoldsNoObjectCode, a content flag) without reading its text.
+static_assert((ParFlag::ContentFlags & ParFlag::HoldsNoObjectCode) != 0);
 
 /// Walks the codes of paragraphs [first, last]; with `rebuild`, the lists too.
 static void WalkCodes(TDoc& doc, int32_t first, int32_t last, bool rebuild)
@@ -86,7 +84,7 @@ static void WalkCodes(TDoc& doc, int32_t first, int32_t last, bool rebuild)
     for (int32_t p = first; p <= last; ++p) {
         TPar& par = *doc.Paragraph(p);
         par.NormaliseContent();
-        if (par.HasFlag(HoldsNoObjectCode))
+        if (par.HasFlag(ParFlag::HoldsNoObjectCode))
             continue;
         const uint8_t* d = par.Content().Data();
         const size_t size = par.Content().Size();
@@ -146,7 +144,7 @@ static void WalkCodes(TDoc& doc, int32_t first, int32_t last, bool rebuild)
             at += CodeBytes;
         }
         if (!objects)
-            par.SetFlag(HoldsNoObjectCode);
+            par.SetFlag(ParFlag::HoldsNoObjectCode);
     }
     if (!rebuild)
         return;

@@ -328,7 +328,7 @@ static bool LoadPasteFile(TPasteSession& session)
     options.FileName = path;
     options.Format =
         session.Data.Value >= 0 && session.Data.Value < 7 ? session.Data.Value : DocFormat::Detect;
-    const bool loaded = model::Services().Files().LoadDocument(*session.Source, options);
+    const bool loaded = model::Services().Files().LoadDocument(*session.Source, options).IsOk();
     PasteModeFlags() &= ~uint32_t(PasteModeFlag::LoadingFile);
     if (!loaded)
         return false;

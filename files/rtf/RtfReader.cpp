@@ -33,17 +33,18 @@ TRtfReader::TRtfReader(TLoadContext& context)
 
 TRtfReader::~TRtfReader() = default;
 
-bool ReadRtfDocument(TLoadContext& context)
+host::TStatus ReadRtfDocument(TLoadContext& context)
 {
     // No exception leaves a reader: running out of memory on a hostile file is a failed load.
     try {
         TRtfReader reader(context);
-        return reader.Read();
+        if (!reader.Read())
+            return host::TError{"the RTF text could not be read from the file"};
+        return host::TStatus::Ok();
     } catch (const std::bad_alloc&) {
-        return false;
     } catch (const std::length_error&) {
-        return false;
     }
+    return host::TError{"out of memory reading the RTF text"};
 }
 
 bool TRtfReader::Read()

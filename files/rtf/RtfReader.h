@@ -8,6 +8,8 @@
 #include "files/LoaderSteps.h"
 #include "files/rtf/RtfKeywords.h"
 
+#include "host/base/TResult.h"
+
 #include "model/BorderSets.h"
 #include "model/TAutoList.h"
 #include "model/TCharFormat.h"
@@ -385,8 +387,8 @@ private:
     std::unique_ptr<model::TPar> m_scratch;
 };
 
-/// Reads the RTF stream of a load context (formats 0 and 4); true unless a read
-/// failed or memory ran out. Truncated input loads what it holds.
-bool ReadRtfDocument(TLoadContext& context);
+/// Reads the RTF stream of a load context (formats 0 and 4); an error with its
+/// reason when a read failed or memory ran out. Truncated input loads what it holds.
+host::TStatus ReadRtfDocument(TLoadContext& context);
 
 } // namespace files

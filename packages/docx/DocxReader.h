@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/base/TResult.h"
+
 namespace files {
 class TLoadContext;
 }
@@ -7,8 +9,8 @@ class TLoadContext;
 namespace packages {
 
 /// Reads the DOCX package of a load context (its file or memory block) into
-/// the context's document. False when the package is damaged, holds no main
+/// the context's document. An error with its reason when the package is damaged, holds no main
 /// document part, or memory runs out; the loader reports the failure.
-bool ReadDocxPackage(files::TLoadContext& context);
+host::TStatus ReadDocxPackage(files::TLoadContext& context);
 
 } // namespace packages

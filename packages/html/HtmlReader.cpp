@@ -907,28 +907,28 @@ void THtmlConverter::Run()
 
 // ---- the entry point
 
-bool ReadHtmlDocument(files::TLoadContext& context)
+host::TStatus ReadHtmlDocument(files::TLoadContext& context)
 {
     try {
         const uint8_t* block = context.Options.Block;
         const size_t length = context.Options.Length;
         if (!block || length == 0)
-            return true;
+            return host::TStatus::Ok();
         if (length > MaxClipboardHtmlBytes + 4096) {
             platform::ShowError("Le contenu HTML du presse-papiers est trop volumineux pour être collé.");
             context.Doc.SetStateFlag(TStateFlag::ErrorReported, true);
-            return false;
+            return host::TError{"the HTML block is too large"};
         }
         const std::string_view bytes(reinterpret_cast<const char*>(block), length);
         const size_t marker = bytes.find("StartHTML:");
         if (marker == std::string_view::npos)
-            return true;
+            return host::TStatus::Ok();
         size_t at = marker + 10;
         uint64_t start = 0;
         while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9' && start < length)
             start = start * 10 + uint64_t(bytes[at++] - '0');
         if (start >= length)
-            return true;
+            return host::TStatus::Ok();
         std::string_view html = bytes.substr(size_t(start));
         html = html.substr(0, html.find('\0'));
         THtmlTree tree;
@@ -937,12 +937,12 @@ bool ReadHtmlDocument(files::TLoadContext& context)
         NormaliseHtmlWhiteSpace(tree);
         THtmlConverter converter(context, tree);
         converter.Run();
-        return true;
+        return host::TStatus::Ok();
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     } catch (const std::filesystem::filesystem_error&) {
     }
-    return false;
+    return host::TError{"out of memory reading the HTML"};
 }
 
 } // namespace packages

@@ -316,19 +316,19 @@ host::TStatus TOdtReader::Read()
     return host::TStatus::Ok();
 }
 
-bool ReadOdtPackage(files::TLoadContext& context)
+host::TStatus ReadOdtPackage(files::TLoadContext& context)
 {
     // Running out of memory on a hostile package fails the load, nothing more.
     try {
         TUnpackedZip zip;
         if (!zip.Open(files::WholeSourceOf(context)))
-            return false;
+            return host::TError{"the package's directory could not be read"};
         TOdtReader reader(context, zip);
-        return reader.Read().IsOk();
+        return reader.Read();
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
-    return false;
+    return host::TError{"out of memory reading the package"};
 }
 
 } // namespace packages

@@ -180,7 +180,7 @@ TEST_F(DragDropTest, BoldHtmlArrivesBold)
         model::TDocOpeningOptions options;
         model::InitMemoryOpeningOptions(options, html.data(), html.size());
         options.Format = 0xF000;
-        const bool readable = model::Services().Files().LoadDocument(*probe, options);
+        const bool readable = model::Services().Files().LoadDocument(*probe, options).IsOk();
         model::DestroyDocument(probe);
         if (!readable)
             GTEST_SKIP() << "no HTML reader in this program";

@@ -65,7 +65,7 @@ void DropFirstParagraphs(TDoc& doc, int32_t count)
 
 } // namespace
 
-bool TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
+host::TStatus TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
 {
     Formats.push_back(options.Format);
     std::u16string text;
@@ -82,7 +82,7 @@ bool TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
     bool lastWasRow = false;
     for (const std::u16string& line : SplitLines(text)) {
         if (line == u"#fail")
-            return false;
+            return host::TError{"the fixture asks the load to fail"};
         if (line.rfind(u"#kind=", 0) == 0) {
             doc.Settings.TableSelectionType = std::stoi(host::Utf16ToUtf8(line.substr(6)));
             continue;
@@ -218,10 +218,10 @@ bool TFakeLoader::LoadDocument(TDoc& doc, TDocOpeningOptions& options)
         AddTextParagraph(doc, u"");
     const int32_t added = doc.StoryParagraphCount(TStory::Main) - before;
     if (added <= 0)
-        return false;
+        return host::TError{"the fixture holds no paragraph"};
     DropFirstParagraphs(doc, before);
     options.Result = added - 1;
-    return true;
+    return host::TStatus::Ok();
 }
 
 std::vector<int32_t> TFakeClipboard::Formats() const

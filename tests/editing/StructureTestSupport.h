@@ -34,7 +34,7 @@ public:
     TFakeLoader() { model::Services().Install(this); }
     ~TFakeLoader() override { model::Services().Uninstall(this); }
     std::vector<int32_t> Formats;
-    bool LoadDocument(model::TDoc& doc, model::TDocOpeningOptions& options) override;
+    host::TStatus LoadDocument(model::TDoc& doc, model::TDocOpeningOptions& options) override;
 };
 
 class TFakeClipboard : public TClipboardManager {

@@ -167,7 +167,7 @@ TDoc* TFilesTest::Load(TDocOpeningOptions& options, bool* loaded)
 {
     TDoc* doc = CreateDocWithoutWindow();
     m_docs.push_back(doc);
-    const bool ok = LoadDocument(*doc, options);
+    const bool ok = LoadDocument(*doc, options).IsOk();
     if (loaded)
         *loaded = ok;
     return doc;

@@ -164,6 +164,61 @@ TEST_F(LoaderTest, DetectsFormatsBySignature)
     }
 }
 
+TEST_F(LoaderTest, AFailedLoadSaysWhy)
+{
+    // Each case fails the load; the status says why in a few words while the user sees the
+    // loader's message (or none after a refusal of their own).
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        int32_t Format;
+        /// Where the status's reason must say why.
+        const char* Reason;
+        bool FromMemory = false;
+        bool WriteNoFile = false;
+    };
+    const std::string cod = "987D Ttcad";
+    const TCase cases[] = {
+        {"a missing file", "", DocFormat::Detect, "could not be opened", false, true},
+        {"RTF opened as DOC, detection declined", "{\\rtf1 texte\\par}", DocFormat::Doc, "not in the format"},
+        {"encrypted bytes from memory", cod + std::string(60, 'x'), DocFormat::EncryptedRtf,
+         "only from a file", true},
+        {"an encrypted file cut before its check value", cod + std::string(48, 'x'), DocFormat::Detect,
+         "too short"},
+        {"an encrypted file whose password is wrong", cod + std::string(200, 'x'), DocFormat::Detect,
+         "password is wrong"},
+        {"an encrypted file whose password is not given", cod + std::string(200, 'y'), DocFormat::Detect,
+         "no password"},
+        {"text whose encoding the user refuses", "caf\xE9 cr\xE8me", DocFormat::Detect, "encoding"},
+        {"a ZIP cut before its directory", MakeZip({{"a.txt", "a"}}).substr(0, 40), DocFormat::Detect,
+         "reader"},
+    };
+    TFakeFileDialogs dialogs;
+    dialogs.EncodingAnswer = -1;
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        dialogs.Passwords = std::string_view(c.Name).find("wrong") != std::string_view::npos
+                                ? std::vector<std::string>{"pw"}
+                                : std::vector<std::string>{};
+        Boxes.Answers = {platform::ModalResult::No};
+        TDocOpeningOptions options;
+        if (c.FromMemory) {
+            InitMemoryOpeningOptions(options, c.Bytes.data(), c.Bytes.size());
+        } else {
+            const std::string name = "why" + std::to_string(++n);
+            options.FileName = c.WriteNoFile ? Folder() + host::Utf8ToUtf16(name) : WriteFile(name, c.Bytes);
+        }
+        options.Format = c.Format;
+        TDoc* doc = CreateDocWithoutWindow();
+        const host::TStatus status = LoadDocument(*doc, options);
+        DestroyDocument(doc);
+        ASSERT_FALSE(status.IsOk());
+        EXPECT_FALSE(status.Error().Message.empty());
+        EXPECT_NE(status.Error().Message.find(c.Reason), std::string::npos) << status.Error().Message;
+    }
+}
+
 TEST_F(LoaderTest, ZipEntriesAreReadAloneAndCapped)
 {
     const std::string zip = MakeZip({{"a", "premier"}, {"mimetype", "xyz"}});

@@ -38,7 +38,7 @@ protected:
     bool LoadDocumentInto(TDoc& doc, TDocOpeningOptions& options)
     {
         doc.Settings.TargetBookmarkNames = TargetNames;
-        return LoadDocument(doc, options);
+        return LoadDocument(doc, options).IsOk();
     }
 
     std::vector<std::u16string> TargetNames;

@@ -86,10 +86,10 @@ public:
     TFakeFiles() { model::Services().Install(this); }
     ~TFakeFiles() override { model::Services().Uninstall(this); }
     int Loads = 0;
-    bool LoadDocument(TDoc&, TDocOpeningOptions&) override
+    host::TStatus LoadDocument(TDoc&, TDocOpeningOptions&) override
     {
         ++Loads;
-        return false;
+        return host::TError{"no file in this test"};
     }
 };
 } // namespace
