@@ -41,7 +41,7 @@ public:
     }
     TDocRange GetFieldRange(TDoc& doc, TField& field) override { return editing::GetFieldRange(doc, field); }
     void RefreshFieldPositions(TDoc& doc) override { editing::RefreshFieldPositions(doc); }
-    TField* FieldOfKindAt(TDoc& doc, const TDocPosition& position, uint8_t kind) override
+    TField* FieldOfKindAt(TDoc& doc, const TDocPosition& position, ObjectKind kind) override
     {
         return editing::FieldOfKindAt(doc, position, kind);
     }

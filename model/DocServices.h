@@ -30,6 +30,7 @@ namespace model {
 class TLayoutBox;
 class TDoc;
 class TField;
+enum class ObjectKind : uint8_t;
 class TLine;
 class TSection;
 class TShape;
@@ -370,7 +371,7 @@ public:
     virtual TDocRange GetFieldRange(TDoc& doc, TField& field) = 0;
     virtual void RefreshFieldPositions(TDoc& doc) = 0;
     /// The object of a kind whose open code stands at a position; nullptr when none.
-    virtual TField* FieldOfKindAt(TDoc& doc, const TDocPosition& position, uint8_t kind) = 0;
+    virtual TField* FieldOfKindAt(TDoc& doc, const TDocPosition& position, ObjectKind kind) = 0;
     virtual TField* FindBookmark(TDoc& doc, std::u16string_view name) = 0;
     /// For a paragraph of a note story: the paragraph of the note's reference mark.
     virtual int32_t NoteReferenceParagraph(TDoc& doc, int32_t paragraphIndex) = 0;

@@ -207,7 +207,7 @@ bool MakeValidBookmarkName(std::u16string& name)
     return replaced;
 }
 
-TField* NewFieldOfKind(TDoc& doc, uint8_t kind)
+TField* NewFieldOfKind(TDoc& doc, ObjectKind kind)
 {
     TField* field = doc.NewField();
     field->Kind = kind;

@@ -13,6 +13,7 @@ namespace model {
 
 class TDoc;
 class TField;
+enum class ObjectKind : uint8_t;
 class TAutoList;
 
 /// Reads a list number typed at the start of a paragraph ("1.", "(c)", "IV.").
@@ -45,7 +46,7 @@ std::vector<TTableRowRecord> LoadTableGallery(std::vector<TGalleryCellFormat>* c
 bool MakeValidBookmarkName(std::u16string& name);
 
 /// New objects owned by a document.
-TField* NewFieldOfKind(TDoc& doc, uint8_t kind);
+TField* NewFieldOfKind(TDoc& doc, ObjectKind kind);
 TField* NewFieldOfCode(TDoc& doc, uint8_t code);
 TField* NewBookmark(TDoc& doc, std::u16string_view name);
 TAutoList* NewAutoList(TDoc& doc);

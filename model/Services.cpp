@@ -325,7 +325,7 @@ public:
     {
         Missing("model::TDocEditingServices::RefreshFieldPositions");
     }
-    TField* FieldOfKindAt(TDoc&, const TDocPosition&, uint8_t) override
+    TField* FieldOfKindAt(TDoc&, const TDocPosition&, ObjectKind) override
     {
         return Missing("model::TDocEditingServices::FieldOfKindAt"), nullptr;
     }

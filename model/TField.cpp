@@ -10,6 +10,11 @@
 
 namespace model {
 
+ObjectKind ObjectKindFromCode(int code)
+{
+    return code >= 0 && code <= int(ObjectKind::DropCap) ? ObjectKind(code) : ObjectKind::Bookmark;
+}
+
 TField::TField(TDoc* owner) : m_owner(owner), m_handle(TFieldHandle(FieldHandles().Add(this))) {}
 
 TField::~TField()

@@ -16,8 +16,7 @@ class TSection;
 class TShape;
 
 /// What a TField marks.
-namespace ObjectKind {
-enum : uint8_t {
+enum class ObjectKind : uint8_t {
     Field = 0, // a typed field: field-type code and instruction
     Bookmark = 1,
     Note = 2,          // its text lies in a note story
@@ -28,7 +27,9 @@ enum : uint8_t {
     ShapeAnchor = 7, // holds a floating shape
     DropCap = 8,
 };
-}
+/// The kind a stored or read code names; a code outside the known kinds reads
+/// as a bookmark, which marks text without changing how it lays out or saves.
+ObjectKind ObjectKindFromCode(int code);
 
 /// Field-type codes (the field numbers of the Word binary format) the model names.
 namespace FieldCode {
@@ -103,7 +104,7 @@ public:
     /// note numbering; true when the text changed.
     bool SetNoteNumber(const TSection& section, int32_t n);
 
-    uint8_t Kind = ObjectKind::Field;
+    ObjectKind Kind = ObjectKind::Field;
     uint8_t Code = 0;     // field-type code of a typed field
     uint8_t NoteKind = 0; // on a note: 0 footnote, 1 endnote
     uint8_t Flags = 0;

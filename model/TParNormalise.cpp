@@ -18,7 +18,7 @@ static const TField* FieldOfCode(const uint8_t* code)
     return TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(code))));
 }
 
-static bool IsNoteKind(uint8_t kind)
+static bool IsNoteKind(ObjectKind kind)
 {
     return kind == ObjectKind::Note || kind == ObjectKind::NoteReference || kind == ObjectKind::NoteMark;
 }

@@ -313,7 +313,7 @@ static bool RangeWithin(const TField& inner, const TField& outer)
 }
 
 TField* FieldAtPosition(TDoc& doc, const TDocPosition& position, TDocRange* range,
-                        const TFieldCodeSet* excluded, uint8_t code, uint8_t kind)
+                        const TFieldCodeSet* excluded, uint8_t code, std::optional<ObjectKind> kind)
 {
     TDocRange empty;
     MakeRangeFromPositions(position, position, empty);
@@ -322,11 +322,11 @@ TField* FieldAtPosition(TDoc& doc, const TDocPosition& position, TDocRange* rang
     const bool endIncluded = kind == ObjectKind::Note || kind == ObjectKind::Container;
     TField* best = nullptr;
     for (TField* field : candidates) {
-        if (kind == 255) {
+        if (!kind) {
             if (field->Kind != ObjectKind::Field && field->Kind != ObjectKind::NoteReference &&
                 field->Kind != ObjectKind::NoteMark && field->Kind != ObjectKind::ShapeAnchor)
                 continue;
-        } else if (field->Kind != kind)
+        } else if (field->Kind != *kind)
             continue;
         if (code != 255 && field->Code != code)
             continue;
@@ -349,20 +349,20 @@ TField* FieldWithCodeAt(TDoc& doc, const TDocPosition& position, uint8_t code)
     return FieldAtPosition(doc, position, nullptr, nullptr, code, ObjectKind::Field);
 }
 
-TField* FieldOfKindAt(TDoc& doc, const TDocPosition& position, uint8_t kind)
+TField* FieldOfKindAt(TDoc& doc, const TDocPosition& position, ObjectKind kind)
 {
     return FieldAtPosition(doc, position, nullptr, nullptr, 255, kind);
 }
 
 void CollectFieldsInFragment(TDoc& doc, const TCompoundFragment& fragment, std::vector<TField*>& out,
-                             uint8_t code, int kind)
+                             uint8_t code, std::optional<ObjectKind> kind)
 {
     std::vector<TField*> candidates;
     for (int32_t i = 0; i < fragment.GetCount(); ++i) {
         const TDocRange& range = fragment.GetRange(i);
         FieldsNearRange(doc, range, candidates);
         for (TField* field : candidates) {
-            if ((kind >= 0 && field->Kind != kind) || (code != 255 && field->Code != code))
+            if ((kind && field->Kind != *kind) || (code != 255 && field->Code != code))
                 continue;
             TDocRange fieldRange;
             MakeRangeFromPositions(field->Start, field->End, fieldRange);

@@ -10,6 +10,7 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 namespace model {
 class TDoc;
 class TField;
+enum class ObjectKind : uint8_t;
 class TCompoundFragment;
 } // namespace model
 
@@ -65,15 +67,18 @@ model::TDocRange GetFieldRange(model::TDoc& doc, model::TField& field);
 /// Candidates of a range: a small superset of the fields that touch it.
 void FieldsNearRange(model::TDoc& doc, const model::TDocRange& range, std::vector<model::TField*>& out);
 /// The innermost field holding the position (start <= position < end; the end
-/// included for notes and containers); kind 255 means any of 0, 3, 4 and 7.
+/// included for notes and containers); no kind means any object that sits in
+/// the text: a typed field, a note reference or mark, or a shape anchor.
 model::TField* FieldAtPosition(model::TDoc& doc, const model::TDocPosition& position, model::TDocRange* range,
-                               const TFieldCodeSet* excluded, uint8_t code = 255, uint8_t kind = 255);
+                               const TFieldCodeSet* excluded, uint8_t code = 255,
+                               std::optional<model::ObjectKind> kind = std::nullopt);
 model::TField* FieldWithCodeAt(model::TDoc& doc, const model::TDocPosition& position, uint8_t code);
-model::TField* FieldOfKindAt(model::TDoc& doc, const model::TDocPosition& position, uint8_t kind);
-/// Appends each field of a kind (-1 any) and code (255 any) whose range
+model::TField* FieldOfKindAt(model::TDoc& doc, const model::TDocPosition& position, model::ObjectKind kind);
+/// Appends each field of a kind (no kind: any) and code (255 any) whose range
 /// overlaps a range of the fragment, once.
 void CollectFieldsInFragment(model::TDoc& doc, const model::TCompoundFragment& fragment,
-                             std::vector<model::TField*>& out, uint8_t code = 255, int kind = -1);
+                             std::vector<model::TField*>& out, uint8_t code = 255,
+                             std::optional<model::ObjectKind> kind = std::nullopt);
 /// A typed field of one of the codes lies in the header/footer story.
 bool HasFieldOfCodes(model::TDoc& doc, const TFieldCodeSet& codes);
 /// Fills the lists of objects in the selection (or at the caret).

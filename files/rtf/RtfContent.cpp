@@ -437,7 +437,7 @@ private:
 };
 } // namespace
 
-TField* TRtfReader::BeginStory(TParList& list, uint8_t kind)
+TField* TRtfReader::BeginStory(TParList& list, ObjectKind kind)
 {
     m_ctx.List = &list;
     TParFormat format = m_ctx.DefaultPar;

@@ -29,6 +29,7 @@
 namespace model {
 class TDoc;
 class TField;
+enum class ObjectKind : uint8_t;
 class TPar;
 class TSection;
 class TShape;
@@ -221,7 +222,7 @@ private:
     /// Makes `list` the target of the text that follows, for a story of its own
     /// (a header, a footer or a note): its first paragraph opens a new container
     /// of `kind` and takes the current character format. Returns the container.
-    model::TField* BeginStory(std::vector<std::unique_ptr<model::TPar>>& list, uint8_t kind);
+    model::TField* BeginStory(std::vector<std::unique_ptr<model::TPar>>& list, model::ObjectKind kind);
     void ReadRtfHeaderFooter(int slot);
     void ReadRtfNote();
     void ReadNoteSeparator(int id);

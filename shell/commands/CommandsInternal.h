@@ -5,6 +5,7 @@
 #include "shell/commands/TCommandManager.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 namespace model {
 class TAutoList;
 class TField;
+enum class ObjectKind : uint8_t;
 struct TDocPosition;
 struct TDocRange;
 } // namespace model
@@ -127,8 +129,9 @@ void InsertBreak(TCommandManager& manager, int32_t id);
 /// changes, paragraph operations, selection and undo; false for an id it does not know.
 bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 
-/// The fields of a kind (-1 any) and code (255 any) touched by the selection, or at the caret.
-std::vector<model::TField*> FieldsOfSelection(model::TDoc& doc, uint8_t code, int kind);
+/// The fields of a kind (no kind: any) and code (255 any) touched by the selection, or at the caret.
+std::vector<model::TField*> FieldsOfSelection(model::TDoc& doc, uint8_t code,
+                                              std::optional<model::ObjectKind> kind);
 /// 3605 the picture collections, 4220 centring the window on the page, 4620 and 4630 updating the
 /// table of contents, 4900 updating the fields of the first field's code; false for another id.
 bool ExecuteFieldUpdateCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);

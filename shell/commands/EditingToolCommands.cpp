@@ -310,15 +310,15 @@ void BrowseObject(TCommandManager& manager, model::TDoc& doc, int32_t id)
 
 } // namespace
 
-std::vector<model::TField*> FieldsOfSelection(model::TDoc& doc, uint8_t code, int kind)
+std::vector<model::TField*> FieldsOfSelection(model::TDoc& doc, uint8_t code,
+                                              std::optional<model::ObjectKind> kind)
 {
     std::vector<model::TField*> fields;
     if (doc.HasSelection()) {
         editing::CollectFieldsInFragment(doc, doc.Selection(), fields, code, kind);
         return fields;
     }
-    if (model::TField* field =
-            editing::FieldAtPosition(doc, doc.Caret, nullptr, nullptr, code, kind < 0 ? 255 : uint8_t(kind)))
+    if (model::TField* field = editing::FieldAtPosition(doc, doc.Caret, nullptr, nullptr, code, kind))
         fields.push_back(field);
     return fields;
 }

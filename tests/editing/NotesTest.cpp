@@ -37,7 +37,7 @@ protected:
             texts.push_back(Text(p));
         return texts;
     }
-    std::vector<TField*> FieldsOfKind(uint8_t kind)
+    std::vector<TField*> FieldsOfKind(ObjectKind kind)
     {
         RefreshFieldPositions(*Doc);
         std::vector<TField*> out;

@@ -141,7 +141,7 @@ private:
                     continue;
                 }
                 objects += type == CodeType::ObjectOpen ? "<" : "</";
-                objects += std::to_string(field->Kind) + ":" + std::to_string(field->Code) + ":" +
+                objects += std::to_string(int(field->Kind)) + ":" + std::to_string(field->Code) + ":" +
                            host::Utf16ToUtf8(field->Text) + "> ";
             } else if (type == CodeType::InlineShape) {
                 describe("inline " + DescribeShape(TShape::FromHandle(TShapeHandle(uint32_t(value)))));

@@ -25,7 +25,7 @@ std::vector<const TField*> FieldsOfCode(const TDoc& doc, uint8_t code)
     return out;
 }
 
-const TField* ObjectOfKind(const TDoc& doc, uint8_t kind)
+const TField* ObjectOfKind(const TDoc& doc, ObjectKind kind)
 {
     for (const auto& field : doc.Fields())
         if (field->Kind == kind)

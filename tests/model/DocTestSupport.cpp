@@ -278,7 +278,7 @@ TDocRange TFakeDocEditing::GetFieldRange(TDoc&, TField& field)
     return range;
 }
 
-TField* TFakeDocEditing::FieldOfKindAt(TDoc&, const TDocPosition& position, uint8_t kind)
+TField* TFakeDocEditing::FieldOfKindAt(TDoc&, const TDocPosition& position, ObjectKind kind)
 {
     auto it = FieldsAt.find({position.Paragraph, position.Offset, kind});
     return it == FieldsAt.end() ? nullptr : it->second;

@@ -310,7 +310,7 @@ public:
     std::vector<std::string> Log;
     std::vector<int32_t> Invalidated;
     std::vector<int32_t> CellsRefreshed;
-    std::map<std::tuple<int32_t, int32_t, uint8_t>, TField*> FieldsAt;
+    std::map<std::tuple<int32_t, int32_t, ObjectKind>, TField*> FieldsAt;
     std::map<std::u16string, TField*> Bookmarks;
     std::map<int32_t, int32_t> NoteReferences;
     int Renumbered = 0;
@@ -327,7 +327,7 @@ public:
     /// From the object's own start and end.
     TDocRange GetFieldRange(TDoc&, TField& field) override;
     void RefreshFieldPositions(TDoc&) override { Log.push_back("refresh positions"); }
-    TField* FieldOfKindAt(TDoc&, const TDocPosition& position, uint8_t kind) override;
+    TField* FieldOfKindAt(TDoc&, const TDocPosition& position, ObjectKind kind) override;
     TField* FindBookmark(TDoc&, std::u16string_view name) override;
     int32_t NoteReferenceParagraph(TDoc&, int32_t index) override;
     void RenumberLists(TDoc& doc) override;

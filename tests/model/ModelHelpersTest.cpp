@@ -80,6 +80,20 @@ TEST(ModelHelpersTest, Factories)
     EXPECT_TRUE(doc.OwnsList(clone->Handle()));
 }
 
+TEST(ModelHelpersTest, ObjectKindCodesOutsideTheKnownKindsReadAsBookmarks)
+{
+    const struct {
+        int Code;
+        ObjectKind Kind;
+    } cases[] = {
+        {0, ObjectKind::Field},      {2, ObjectKind::Note},           {5, ObjectKind::Container},
+        {8, ObjectKind::DropCap},    {-1, ObjectKind::Bookmark},      {9, ObjectKind::Bookmark},
+        {255, ObjectKind::Bookmark}, {0x10000, ObjectKind::Bookmark},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ObjectKindFromCode(c.Code), c.Kind) << c.Code;
+}
+
 namespace {
 class TFakeFiles : public TFileServices {
 public:

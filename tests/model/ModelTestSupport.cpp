@@ -107,7 +107,7 @@ std::string Describe(const TPar& par)
         } else if (IsObjectCode(type)) {
             const TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
             out += std::string(type == CodeType::ObjectOpen ? "<open " : "<close ") +
-                   (field ? std::to_string(field->Kind) : "?") + ">";
+                   (field ? std::to_string(int(field->Kind)) : "?") + ">";
         } else if (type == CodeType::SectionEnd) {
             out += "<sect>";
         } else if (type == CodeType::CellEnd) {

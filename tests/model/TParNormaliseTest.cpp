@@ -30,7 +30,7 @@ struct TObjects {
 
     TObjects()
     {
-        auto make = [this](uint8_t kind, uint8_t code = 0) {
+        auto make = [this](ObjectKind kind, uint8_t code = 0) {
             TField* f = Doc.NewField();
             f->Kind = kind;
             f->Code = code;

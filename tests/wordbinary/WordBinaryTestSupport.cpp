@@ -138,7 +138,7 @@ std::string HexBytes(const std::vector<uint8_t>& bytes)
     return text;
 }
 
-std::vector<TField*> ObjectsOf(const TDoc& doc, uint8_t kind, uint8_t code)
+std::vector<TField*> ObjectsOf(const TDoc& doc, ObjectKind kind, uint8_t code)
 {
     std::vector<TField*> found;
     for (const auto& field : doc.Fields())

@@ -6,6 +6,7 @@
 #include "tests/files/FilesTestSupport.h"
 
 #include "model/DocTypes.h"
+#include "model/TField.h"
 
 #include <cstdint>
 #include <string_view>
@@ -50,6 +51,6 @@ std::vector<uint8_t> SolidPng(int32_t width, int32_t height, uint8_t grey = 0);
 /// Bytes as lower-case hexadecimal digits (RTF picture data).
 std::string HexBytes(const std::vector<uint8_t>& bytes);
 /// The objects of a kind (and, for fields, a code; 255 any).
-std::vector<model::TField*> ObjectsOf(const model::TDoc& doc, uint8_t kind, uint8_t code = 255);
+std::vector<model::TField*> ObjectsOf(const model::TDoc& doc, model::ObjectKind kind, uint8_t code = 255);
 
 } // namespace wordbinary
