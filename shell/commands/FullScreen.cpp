@@ -144,7 +144,8 @@ void ToggleFullScreen(TCommandManager& manager)
     } else {
         // Each window that still exists goes back to its place; those of documents closed meanwhile
         // are forgotten. A maximised one is restored first, so that its own place is the normal one.
-        for (const auto& [doc, placement] : saved.Windows) {
+        for (const auto& [savedDoc, placement] : saved.Windows) {
+            model::TDoc* const doc = savedDoc;
             const auto still = std::find_if(windows.begin(), windows.end(),
                                             [doc](const TDocWindow& window) { return window.Doc == doc; });
             if (still == windows.end())
