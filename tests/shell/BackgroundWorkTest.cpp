@@ -84,13 +84,7 @@ protected:
     {
         shell::SetShellTickSource(nullptr);
         shell::StampCommandTime();
-        shell::FreeDocDispatcher();
-        platform::App().SetMainForm(nullptr);
-        delete m_main;
-        host::TMsg msg;
-        while (host::PeekMessage(msg, host::NullHwnd, 0, 0, host::PM_REMOVE | host::PM_NOYIELD)) {
-        }
-        platform::App().ResetQuitState();
+        shell::PutAwayMainForm(m_main);
         docwindow::UninstallDefaultServices();
         fs::remove_all(m_folder);
     }

@@ -289,13 +289,7 @@ protected:
     {
         model::DestroyDocument(Source);
         shell::FreeClipboardManager();
-        shell::FreeDocDispatcher();
-        platform::App().SetMainForm(nullptr);
-        delete m_main;
-        host::TMsg msg;
-        while (host::PeekMessage(msg, host::NullHwnd, 0, 0, host::PM_REMOVE | host::PM_NOYIELD)) {
-        }
-        platform::App().ResetQuitState();
+        shell::PutAwayMainForm(m_main);
         platform::ResetOptionRecords();
         fs::remove_all(m_folder);
     }

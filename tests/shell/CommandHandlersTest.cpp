@@ -2296,17 +2296,33 @@ TEST_F(CommandHandlersTest, TheHintBoxMenuReachesTheBoxThatShowsItAndNothingElse
     EXPECT_EQ(Boxes.Texts.size(), boxes);
 }
 
-TEST_F(EditingCommandsTest, RemovingASectionBreakKeepsTheFormatOfTheSideAsked)
+/// Two sections made by a break at `breakAt` in one paragraph, told apart by their left margins
+/// (1111 and 2222), with the text of each.
+class SectionCommandsTest : public EditingCommandsTest {
+protected:
+    model::TDoc& OpenTwoSections(const char* name, const char* text, int32_t breakAt)
+    {
+        model::TDoc& doc = Open(name, text);
+        PlaceCaret(doc, 0, breakAt);
+        EXPECT_TRUE(Manager().Execute(3081));
+        doc.UpdateSectionRanges();
+        EXPECT_EQ(doc.SectionCount(), 2);
+        if (doc.SectionCount() == 2) {
+            doc.SectionOfParagraph(0)->PageParams.LeftMargin = 1111;
+            doc.SectionOfParagraph(1)->PageParams.LeftMargin = 2222;
+        }
+        First = Text(doc, 0);
+        Second = Text(doc, 1);
+        return doc;
+    }
+    std::u16string First, Second;
+};
+
+TEST_F(SectionCommandsTest, RemovingASectionBreakKeepsTheFormatOfTheSideAsked)
 {
-    model::TDoc& doc = Open("merge.rtf", "Avant apr\\'e8s");
-    PlaceCaret(doc, 0, 5);
-    ASSERT_TRUE(Manager().Execute(3081));
-    doc.UpdateSectionRanges();
+    model::TDoc& doc = OpenTwoSections("merge.rtf", "Avant apr\\'e8s", 5);
     ASSERT_EQ(doc.SectionCount(), 2);
-    doc.SectionOfParagraph(0)->PageParams.LeftMargin = 1111;
-    doc.SectionOfParagraph(1)->PageParams.LeftMargin = 2222;
-    const std::u16string first = Text(doc, 0);
-    const std::u16string second = Text(doc, 1);
+    const std::u16string first = First, second = Second;
     struct TCase {
         int32_t Id;
         int32_t Caret; // paragraph of the caret
@@ -2337,18 +2353,12 @@ TEST_F(EditingCommandsTest, RemovingASectionBreakKeepsTheFormatOfTheSideAsked)
     }
 }
 
-TEST_F(EditingCommandsTest, TheHighlightedSectionMergesWithANeighbourOrGoesAndOneUndoBringsItBack)
+TEST_F(SectionCommandsTest, TheHighlightedSectionMergesWithANeighbourOrGoesAndOneUndoBringsItBack)
 {
     TFakePanels panels;
-    model::TDoc& doc = Open("sections-page.rtf", "Un deux trois");
-    PlaceCaret(doc, 0, 2);
-    ASSERT_TRUE(Manager().Execute(3081));
-    doc.UpdateSectionRanges();
+    model::TDoc& doc = OpenTwoSections("sections-page.rtf", "Un deux trois", 2);
     ASSERT_EQ(doc.SectionCount(), 2);
-    doc.SectionOfParagraph(0)->PageParams.LeftMargin = 1111;
-    doc.SectionOfParagraph(1)->PageParams.LeftMargin = 2222;
-    const std::u16string first = Text(doc, 0);
-    const std::u16string second = Text(doc, 1);
+    const std::u16string first = First, second = Second;
     struct TCase {
         int32_t Id;
         int32_t Section;

@@ -78,13 +78,7 @@ protected:
     }
     ~MainFormTest() override
     {
-        shell::FreeDocDispatcher();
-        platform::App().SetMainForm(nullptr);
-        delete m_main;
-        host::TMsg msg;
-        while (host::PeekMessage(msg, host::NullHwnd, 0, 0, host::PM_REMOVE | host::PM_NOYIELD)) {
-        }
-        platform::App().ResetQuitState();
+        shell::PutAwayMainForm(m_main);
         platform::SetCommandLineArguments({});
         fs::remove_all(m_folder);
     }

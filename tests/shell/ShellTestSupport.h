@@ -1,9 +1,15 @@
 #pragma once
 
-// What the shell's tests share: message boxes recorded and answered, small files read and written.
+// What the shell's tests share: message boxes recorded and answered, small files read and written,
+// the main window and dispatcher put away after a test.
 
+#include "host/window/MessageQueue.h"
+#include "host/window/Messages.h"
 #include "platform/Services.h"
 #include "platform/system/MessageBoxes.h"
+#include "platform/ui/TApp.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/TMainForm.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +19,20 @@
 #include <vector>
 
 namespace shell {
+
+/// Frees the dispatcher and the main window a test made, drops the messages they left queued and
+/// lets the next test's application run again.
+inline void PutAwayMainForm(TMainForm*& main)
+{
+    FreeDocDispatcher();
+    platform::App().SetMainForm(nullptr);
+    delete main;
+    main = nullptr;
+    host::TMsg msg;
+    while (host::PeekMessage(msg, host::NullHwnd, 0, 0, host::PM_REMOVE | host::PM_NOYIELD)) {
+    }
+    platform::App().ResetQuitState();
+}
 
 inline std::string ReadFileText(const std::filesystem::path& path)
 {
