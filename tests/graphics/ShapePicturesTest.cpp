@@ -126,7 +126,7 @@ TEST(ShapePicturesTest, AMetafileHeaderFromAFileCannotOverflowItsPixelSize)
         int64_t Left, Right, Millimetres;
         int32_t Width;
     } const cases[] = {
-        {"a device of 1.6 million kilometres", 0, 5080, 0x6000017D, 0},
+        {"a device 1,600 kilometres wide", 0, 5080, 0x6000017D, 0},
         {"a frame wider than 32 bits", INT32_MIN, INT32_MAX, 320, -1},
         {"a device of no size measures on the reference device", 0, 5080, 0, 192},
     };

@@ -2315,6 +2315,16 @@ protected:
         Second = Text(doc, 1);
         return doc;
     }
+    /// After an undo: both sections with their margins and texts as they were made.
+    void ExpectTwoSectionsBack(model::TDoc& doc)
+    {
+        doc.UpdateSectionRanges();
+        ASSERT_EQ(doc.SectionCount(), 2);
+        EXPECT_EQ(doc.SectionOfParagraph(0)->PageParams.LeftMargin, 1111);
+        EXPECT_EQ(doc.SectionOfParagraph(1)->PageParams.LeftMargin, 2222);
+        EXPECT_EQ(Text(doc, 0), First);
+        EXPECT_EQ(Text(doc, 1), Second);
+    }
     std::u16string First, Second;
 };
 
@@ -2322,7 +2332,6 @@ TEST_F(SectionCommandsTest, RemovingASectionBreakKeepsTheFormatOfTheSideAsked)
 {
     model::TDoc& doc = OpenTwoSections("merge.rtf", "Avant apr\\'e8s", 5);
     ASSERT_EQ(doc.SectionCount(), 2);
-    const std::u16string first = First, second = Second;
     struct TCase {
         int32_t Id;
         int32_t Caret; // paragraph of the caret
@@ -2344,12 +2353,7 @@ TEST_F(SectionCommandsTest, RemovingASectionBreakKeepsTheFormatOfTheSideAsked)
         EXPECT_EQ(doc.SectionOfParagraph(0)->PageParams.LeftMargin, c.Margin);
         EXPECT_EQ(Text(doc, 0), u"Avant¶") << "the break became a paragraph end";
         Manager().Execute(3840);
-        doc.UpdateSectionRanges();
-        ASSERT_EQ(doc.SectionCount(), 2);
-        EXPECT_EQ(doc.SectionOfParagraph(0)->PageParams.LeftMargin, 1111);
-        EXPECT_EQ(doc.SectionOfParagraph(1)->PageParams.LeftMargin, 2222);
-        EXPECT_EQ(Text(doc, 0), first);
-        EXPECT_EQ(Text(doc, 1), second);
+        ExpectTwoSectionsBack(doc);
     }
 }
 
@@ -2358,7 +2362,7 @@ TEST_F(SectionCommandsTest, TheHighlightedSectionMergesWithANeighbourOrGoesAndOn
     TFakePanels panels;
     model::TDoc& doc = OpenTwoSections("sections-page.rtf", "Un deux trois", 2);
     ASSERT_EQ(doc.SectionCount(), 2);
-    const std::u16string first = First, second = Second;
+    const std::u16string second = Second;
     struct TCase {
         int32_t Id;
         int32_t Section;
@@ -2383,12 +2387,7 @@ TEST_F(SectionCommandsTest, TheHighlightedSectionMergesWithANeighbourOrGoesAndOn
             EXPECT_EQ(doc.LastParagraphOfStory(model::TStory::Main), 0) << "the section's text went with it";
         }
         Manager().Execute(3840);
-        doc.UpdateSectionRanges();
-        ASSERT_EQ(doc.SectionCount(), 2);
-        EXPECT_EQ(doc.SectionOfParagraph(0)->PageParams.LeftMargin, 1111);
-        EXPECT_EQ(doc.SectionOfParagraph(1)->PageParams.LeftMargin, 2222);
-        EXPECT_EQ(Text(doc, 0), first);
-        EXPECT_EQ(Text(doc, 1), second);
+        ExpectTwoSectionsBack(doc);
     }
     // Without a highlighted section nothing happens.
     panels.Section = -1;
