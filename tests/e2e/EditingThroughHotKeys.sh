@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Commands from the keyboard on a virtual display: two typed lines, Ctrl+A and Ctrl+G make them
-# bold (their ink grows wider); Ctrl+Z gives the same picture of the text back; a second Ctrl+Z
+# bold (their ink grows wider); Ctrl+Z gives the same pixels of the text back; a second Ctrl+Z
 # opens no window; Ctrl+Maj+V with nothing copied shows one information box, which Entrée closes.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 set -euo pipefail
@@ -47,6 +47,9 @@ e2e_keys ctrl+z ctrl+End
 sleep 1
 e2e_shot "$shots/undone.png"
 same_box "$(ink "$shots/undone.png" $area)" "$(ink "$shots/typed.png" $area)"
+# Pixel for pixel the same text: only the caret, which may blink between the two, can differ.
+read -r dl _ dr _ <<<"$("$E2E_SHOT" --diff "$shots/undone.png" "$shots/typed.png" $area)"
+[ "$dr" -eq 0 ] || [ $((dr - dl)) -le 3 ]
 
 before="$(windows)"
 e2e_keys ctrl+z
