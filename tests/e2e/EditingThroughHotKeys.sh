@@ -58,6 +58,8 @@ test "$(windows)" -eq "$before"
 
 e2e_keys ctrl+shift+v
 e2e_until has_windows $((before + 1))
+# The one new window is the information box.
+xdotool search --onlyvisible --name '^Information$' >/dev/null
 xdotool key --clearmodifiers Return
 e2e_until has_windows "$before"
 
