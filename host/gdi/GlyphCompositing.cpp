@@ -144,15 +144,10 @@ void TGlyphBlender::Draw(const TGlyphMask& mask, int32_t left, int32_t top, cons
             // The first pixel met tells the paper: most of the others stand on it too.
             if (!m_onPaper && from < to)
                 ChoosePaper(pixels[from]);
-            // In locals: a pixel store might alias the members, which would then be read again
-            // for every pixel.
-            const uint32_t paper = m_paper;
-            const uint32_t* onPaper = m_onPaper;
-            const uint32_t* times = m_times;
             for (int32_t i = from; i < to; ++i) {
                 const uint32_t a = coverage[i];
                 const uint32_t d = pixels[i];
-                pixels[i] = d == paper ? onPaper[a] : times[a] + ByteMul(d, 255 - a);
+                pixels[i] = d == m_paper ? m_onPaper[a] : m_times[a] + ByteMul(d, 255 - a);
             }
         }
     }
