@@ -468,6 +468,10 @@ bool TDocForm::CanShowCaret() const
         return false;
     if (m_doc->GetStateFlag(model::TStateFlag::DirectPainting))
         return false;
+    // A composition draws its own cursor over the caret's place: one blinking there too would be a
+    // second cursor.
+    if (!m_composition.empty())
+        return false;
     return !IsTracking(false);
 }
 

@@ -232,6 +232,32 @@ host::TColorRef Entry(int index)
     return ColorManager().ActivePalette().Color(index) & 0xFFFFFF;
 }
 
+/// Where a page shows in the window: its pixel bounds moved by the page area and the scroll origin.
+host::TRect PageRectInWindow(const TPage& page, const host::TRect& pageArea, host::TPoint scroll)
+{
+    const host::TRect b = page.PixelBounds;
+    return {b.Left + pageArea.Left - scroll.X, b.Top + pageArea.Top - scroll.Y,
+            b.Right + pageArea.Left - scroll.X, b.Bottom + pageArea.Top - scroll.Y};
+}
+
+/// The pages the paint will fill with the page colour: the visible ones laid out already, each
+/// cut to `limit`. The gap colour need not go under them first.
+std::vector<host::TRect> LaidOutPageRects(TDoc& doc, const host::TRect& pageArea, const host::TRect& limit)
+{
+    std::vector<host::TRect> rects;
+    const TDocLayout* layout = FindDocLayout(doc);
+    if (!layout)
+        return rects;
+    const int32_t first = FirstVisiblePage(doc);
+    const int32_t last =
+        std::min(doc.GetStateFlag(TStateFlag::FirstVisiblePageOnly) ? first : LastVisiblePage(doc),
+                 layout->PageCount() - 1);
+    for (int32_t i = std::max(first, 0); i <= last; ++i)
+        rects.push_back(
+            host::Intersect(PageRectInWindow(*layout->Page(i), pageArea, doc.ScrollOrigin()), limit));
+    return rects;
+}
+
 } // namespace
 
 void TViewPainter::PaintView(TDoc& doc, host::TDeviceContext* dc, const TCompoundFragment* fragment)
@@ -296,12 +322,22 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
     const host::TRect fillLimit = direct || spotlight || m_keepInBitmap
                                       ? background
                                       : host::Intersect(background, paint.Invalid->Box());
+    // Pages the loop below fills with their own colour, left out of the gap colour's fill.
+    std::vector<host::TRect> pagesFilledLater;
     if (!fragment || spotlight) {
         const host::TColorRef color = pagesOwnBackground ? Entry(ColorEntry::PageGap) : paint.PageColor;
-        if (direct)
+        if (direct) {
             graphics::FillRectWithColor(*dc, background, color);
-        else
+        } else if (pagesOwnBackground) {
+            pagesFilledLater = LaidOutPageRects(doc, pageArea, fillLimit);
+            host::TRegion gap(fillLimit);
+            for (const host::TRect& page : pagesFilledLater)
+                gap.CombineRect(page, host::TCombineMode::Diff);
+            for (const host::TRect& r : gap.Rects())
+                bitmap.FillRect(r, color);
+        } else {
             bitmap.FillRect(fillLimit, color);
+        }
         if (fragment)
             paint.Update.emplace();
     } else if (!direct) {
@@ -343,14 +379,15 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
                 }
             }
             TPage* page = layout.Page(i);
-            const host::TRect b = page->PixelBounds;
-            const host::TRect rect{b.Left + pageArea.Left - S.X, b.Top + pageArea.Top - S.Y,
-                                   b.Right + pageArea.Left - S.X, b.Bottom + pageArea.Top - S.Y};
+            const host::TRect rect = PageRectInWindow(*page, pageArea, S);
             if (pagesOwnBackground && (!fragment || spotlight)) {
-                if (direct)
+                if (direct) {
                     graphics::FillRectWithColor(*dc, rect, paint.PageColor);
-                else
-                    bitmap.FillRect(host::Intersect(rect, fillLimit), paint.PageColor);
+                } else {
+                    const host::TRect filled = host::Intersect(rect, fillLimit);
+                    bitmap.FillRect(filled, paint.PageColor);
+                    std::erase(pagesFilledLater, filled);
+                }
             }
             host::TDeviceContext& paintDC = direct ? *dc : bitmap.DC();
             PaintBox(*page, paintDC, rect.Left, rect.Top, fragment);
@@ -370,6 +407,10 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
                 }
             }
         }
+
+        // A page left out of the gap's fill that the loop did not reach gets the gap colour after all.
+        for (const host::TRect& r : pagesFilledLater)
+            bitmap.FillRect(r, Entry(ColorEntry::PageGap));
 
         if (!direct) {
             bool repaintPending = false;

@@ -506,6 +506,7 @@ void TDocForm::ImeMessage(TMessage& message)
             m_composition = composition.Text;
             m_compositionCursor = composition.Cursor;
         }
+        NoteCaretVisibility();
         m_window->Repaint();
         message.Result = 1;
         return;
@@ -513,6 +514,7 @@ void TDocForm::ImeMessage(TMessage& message)
     case WM_IME_ENDCOMPOSITION:
         m_composition.clear();
         m_window->Repaint();
+        NoteCaretVisibility();
         message.Result = 1;
         return;
     case WM_IME_CHAR: {

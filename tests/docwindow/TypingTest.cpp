@@ -194,9 +194,12 @@ TEST_F(TypingTest, TheCompositionShowsOverTheViewAndStaysOutOfTheDocument)
     model::TDoc& doc = Bonjour();
     docwindow::TDocForm& form = Form(doc);
     const int32_t steps = editing::UndoListCount(doc);
+    ASSERT_TRUE(form.ModeWord & docwindow::mm::CaretShown);
     ASSERT_TRUE(host::SendPreeditText(u"ni", 2));
     Pump();
     EXPECT_EQ(form.CompositionText(), u"ni");
+    // The composition's own cursor stands in for the caret, which does not blink beside it.
+    EXPECT_FALSE(form.ModeWord & docwindow::mm::CaretShown);
     EXPECT_EQ(Text(doc, 0), u"Bonjour");
     EXPECT_EQ(editing::UndoListCount(doc), steps);
     host::TComposition composition;
@@ -206,6 +209,7 @@ TEST_F(TypingTest, TheCompositionShowsOverTheViewAndStaysOutOfTheDocument)
     Pump();
     EXPECT_EQ(form.CompositionText(), u"");
     EXPECT_EQ(Text(doc, 0), u"Bonéjour");
+    EXPECT_TRUE(form.ModeWord & docwindow::mm::CaretShown) << "the caret is back after the commit";
     // The focus leaving commits what the input method shows.
     ASSERT_TRUE(host::SendPreeditText(u"hao", 3));
     Pump();

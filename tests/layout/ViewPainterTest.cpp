@@ -147,6 +147,51 @@ TEST_F(TViewPainterTest, TheVisiblePagesArePaintedAndCopiedToTheWindow)
     EXPECT_TRUE(Doc->GetStateFlag(TStateFlag::PaintedSinceHandScroll));
 }
 
+// A whole paint leaves no pixel of the view as it found it, wherever the view stands over pages
+// and the gaps between them: the bitmap filled with one colour and then with another before the
+// paint, the window shows the same pixels, and neither colour.
+TEST_F(TViewPainterTest, AWholePaintCoversEveryPixelBesideBetweenAndOnThePages)
+{
+    for (int i = 0; i < 60; ++i)
+        Paragraph(u"abc def");
+    PaginateAll(*Doc);
+    ArrangePages(*Doc);
+    ASSERT_GE(DocLayout(*Doc).PageCount(), 3);
+    const host::TRect area = Window().PageArea();
+    const uint32_t stale[] = {0xFF00FF, 0x00FFFF};
+    struct TPlace {
+        const char* Name;
+        int32_t Y;
+    };
+    const int32_t secondTop = DocLayout(*Doc).Page(1)->PixelBounds.Top;
+    const TPlace places[] = {
+        {"the top", 0},
+        {"a gap across the middle", secondTop - area.Height() / 2},
+        {"a page's top edge at the view's", secondTop},
+        {"a page's bottom one pixel into the view", secondTop - 1},
+    };
+    for (const TPlace& place : places) {
+        SCOPED_TRACE(place.Name);
+        Doc->ScrollTo({0, place.Y});
+        std::vector<uint32_t> shown[2];
+        for (int k = 0; k < 2; ++k) {
+            Bitmap.ResetClip();
+            Bitmap.FillRect({0, 0, Bitmap.Width(), Bitmap.Height()}, stale[k]);
+            Painter.PaintView(*Doc, nullptr, nullptr);
+            for (int32_t y = area.Top; y < area.Bottom; ++y)
+                for (int32_t x = area.Left; x < area.Right; ++x)
+                    shown[k].push_back(WindowPixel(x, y));
+        }
+        size_t differing = 0, staleShown = 0;
+        for (size_t i = 0; i < shown[0].size(); ++i) {
+            differing += shown[0][i] != shown[1][i];
+            staleShown += shown[0][i] == host::ColorToPixel(stale[0]);
+        }
+        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(staleShown, 0u);
+    }
+}
+
 TEST_F(TViewPainterTest, TheSelectionIsTintedOverTheText)
 {
     Paragraph(u"abcdef");
