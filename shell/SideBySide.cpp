@@ -27,8 +27,7 @@ constexpr uint32_t OneAboveTheOther = 1u << 19;
 /// Sounds stay quiet while the comparison activates its windows.
 class TQuietSounds {
 public:
-    TQuietSounds()
-        : m_sounds(GetSoundManager())
+    TQuietSounds() : m_sounds(GetSoundManager())
     {
         if (m_sounds)
             m_sounds->Suspend();

@@ -502,6 +502,9 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool freeWindow)
 {
     // A document compared side by side ends the comparison.
     if (IsSideBySide() && (doc == m_pair.First || doc == m_pair.Second)) {
+        // The closing document is not activated again: its partner is.
+        if (m_pair.WasActive == doc)
+            m_pair.WasActive = doc == m_pair.First ? m_pair.Second : m_pair.First;
         try {
             SideBySide(nullptr, nullptr);
         } catch (...) {

@@ -447,7 +447,13 @@ TEST_F(BackgroundWorkTest, BothDocumentsComparedSideBySideArePaginatedAndNoOther
     m_main->TimerTick(shell::MainTimer::Document);
     EXPECT_TRUE(third.GetStateFlag(TStateFlag::FullyPaginated));
     EXPECT_FALSE(fourth.GetStateFlag(TStateFlag::FullyPaginated));
-    for (model::TDoc* doc : {&first, &second, &third, &fourth})
+
+    // The active document of a pair closes: the comparison ends and its partner becomes active.
+    Dispatcher().SideBySide(&third, &fourth);
+    Dispatcher().CloseDocument(&third, true);
+    EXPECT_FALSE(Dispatcher().IsSideBySide());
+    EXPECT_EQ(Dispatcher().ActiveDoc(), &fourth);
+    for (model::TDoc* doc : {&first, &second, &fourth})
         Dispatcher().CloseDocument(doc, true);
 }
 
