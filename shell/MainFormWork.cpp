@@ -16,6 +16,7 @@
 #include "host/window/Messages.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
+#include "model/Services.h"
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/AppFolders.h"
@@ -77,8 +78,10 @@ int64_t RecoveryIntervalMs()
 // Interface refresh
 
 /// With CORVALEN_TEST_STATE_FILE set (the end-to-end tests), the open documents are written there
-/// after each refresh: "document", path, caption, "modified" or "saved", and "active".
-static void WriteTestState(TDocDispatcher* dispatcher, const TDocBar* bar)
+/// after each refresh: "document", path, caption, "modified" or "saved", and "active"; then "pages",
+/// path, the pages laid out so far and "complete", "building" or "limit"; the tab bar; and the status
+/// bar's first field as it reads.
+static void WriteTestState(TDocDispatcher* dispatcher, const TDocBar* bar, const TStatusBar* status)
 {
     const char* file = std::getenv("CORVALEN_TEST_STATE_FILE");
     if (!file || !*file)
@@ -86,16 +89,24 @@ static void WriteTestState(TDocDispatcher* dispatcher, const TDocBar* bar)
     std::string text;
     if (dispatcher) {
         TDoc* active = dispatcher->ActiveDoc();
-        for (TDoc* doc : dispatcher->OpenDocuments())
-            text += "document\t" + host::Utf16ToUtf8(doc->FileName) + "\t" +
-                    host::Utf16ToUtf8(dispatcher->DocumentCaption(*doc)) + "\t" +
+        for (TDoc* doc : dispatcher->OpenDocuments()) {
+            const std::string path = host::Utf16ToUtf8(doc->FileName);
+            text += "document\t" + path + "\t" + host::Utf16ToUtf8(dispatcher->DocumentCaption(*doc)) + "\t" +
                     (doc->IsModified() ? "modified" : "saved") + (doc == active ? "\tactive\n" : "\n");
+            const char* built = doc->GetStateFlag(model::TStateFlag::FullyPaginated)      ? "complete"
+                                : doc->GetStateFlag(model::TStateFlag::PaginationAtLimit) ? "limit"
+                                                                                          : "building";
+            text += "pages\t" + path + "\t" +
+                    std::to_string(model::Services().View().LaidOutPageCount(*doc)) + "\t" + built + "\n";
+        }
     }
     // Whether the tab bar shows, and how thick it is: what lies below it moves up by that much
     // while it is hidden.
     if (bar)
         text += std::string("docbar\t") + (bar->Visible() ? "shown" : "hidden") + "\t" +
                 std::to_string(bar->Height()) + "\n";
+    if (status && status->Visible())
+        text += "statusbar\t" + status->FieldText(0) + "\n";
     (void)host::ReplaceFileContents(file, text);
 }
 
@@ -120,7 +131,7 @@ void TMainForm::UpdateUI()
         if (m_band)
             m_band->RefreshAllBars();
         UpdateMainCaption();
-        WriteTestState(dispatcher, m_docBar);
+        WriteTestState(dispatcher, m_docBar, m_statusBar);
     } catch (...) {
         // A refresh failure never reaches the exception handler.
     }
@@ -198,26 +209,32 @@ void TMainForm::OnIdle()
         ReportStartupIdle();
 }
 
-/// The active document's words and characters are counted again after a change, a slice at a
-/// time, while its status bar shows a count or its writing goal waits to be reached.
+/// The words and characters of the active document, then of the other document compared side by
+/// side, are counted again after a change, a slice at a time, while the status bar shows a count or
+/// the active document's writing goal waits to be reached.
 void TMainForm::CountInBackground()
 {
     TDocDispatcher* dispatcher = GetDocDispatcher();
-    TDoc* doc = dispatcher ? dispatcher->ActiveDoc() : nullptr;
-    if (!doc || doc->GetStateFlag(model::TStateFlag::BeingPrinted))
+    TDoc* active = dispatcher ? dispatcher->ActiveDoc() : nullptr;
+    if (!active)
         return;
-    const model::TWritingTarget& goal = doc->Settings.WritingTarget;
-    const bool goalOpen = goal.Value > 0 && !IsWritingGoalReached(doc, goal);
+    const model::TWritingTarget& goal = active->Settings.WritingTarget;
+    const bool goalOpen = goal.Value > 0 && !IsWritingGoalReached(active, goal);
     constexpr uint32_t CountFields = (1u << 7) | (1u << 8) | (1u << 9);
     const bool countShown =
         m_statusBar && m_statusBar->Visible() && (m_statusBar->ShownFields() & CountFields);
-    if ((!goalOpen && !countShown) || CountsUpToDate(*doc))
+    if (!goalOpen && !countShown)
         return;
-    if (ShellTicks() - m_lastCountSlice <= CountSliceGapMs)
+    for (TDoc* doc : dispatcher->DocumentsInView()) {
+        if (doc->GetStateFlag(model::TStateFlag::BeingPrinted) || CountsUpToDate(*doc))
+            continue;
+        if (ShellTicks() - m_lastCountSlice <= CountSliceGapMs)
+            return;
+        if (CountSlice(*doc, CountSliceMs))
+            RequestUIUpdate();
+        m_lastCountSlice = ShellTicks();
         return;
-    if (CountSlice(*doc, CountSliceMs))
-        RequestUIUpdate();
-    m_lastCountSlice = ShellTicks();
+    }
 }
 
 /// A paint hides the caret of the window it paints; once it has stayed hidden for a blink, the
@@ -270,19 +287,23 @@ void TMainForm::TimerTick(uintptr_t id)
     }
 }
 
-/// The active document's pages are built ahead while the user does nothing, and its page-dependent
-/// fields follow once the user has been quiet a while.
+/// The pages of the active document, then of the other document compared side by side, are built
+/// ahead while the user does nothing, and their page-dependent fields follow once the user has been
+/// quiet a while.
 void TMainForm::RefreshDocumentInBackground()
 {
     TDocDispatcher* dispatcher = GetDocDispatcher();
-    TDoc* doc = dispatcher ? dispatcher->ActiveDoc() : nullptr;
-    // A document being printed is left alone, and so is one whose window has the mouse.
-    if (!doc || doc->GetStateFlag(model::TStateFlag::BeingPrinted) || editing::IsTrackingMouse(*doc))
+    if (!dispatcher)
         return;
-    if (PaginateInBackground(*doc))
-        RequestUIUpdate();
-    if (CommandIdleFor() >= 5000)
-        editing::UpdatePageDependentFields(*doc, false);
+    for (TDoc* doc : dispatcher->DocumentsInView()) {
+        // A document being printed is left alone, and so is one whose window has the mouse.
+        if (doc->GetStateFlag(model::TStateFlag::BeingPrinted) || editing::IsTrackingMouse(*doc))
+            continue;
+        if (PaginateInBackground(*doc))
+            RequestUIUpdate();
+        if (CommandIdleFor() >= 5000)
+            editing::UpdatePageDependentFields(*doc, false);
+    }
 }
 
 void TMainForm::RunRecoveryCopies()

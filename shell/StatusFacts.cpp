@@ -13,6 +13,7 @@
 #include "model/TPar.h"
 #include "shell/BackgroundCounts.h"
 #include "shell/ShellState.h"
+#include "shell/TDocDispatcher.h"
 #include "shell/WritingGoal.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/sound/SoundManager.h"
@@ -93,7 +94,20 @@ TStatusFacts StatusFactsOf(model::TDoc& doc)
     // the idle work's slices.
     if (!HasCounts(doc))
         CountSlice(doc, -1);
-    const TTextCounts counts = ShownCounts(doc);
+    TTextCounts counts = ShownCounts(doc);
+    // Two documents compared side by side show the sums of both, unless a part is selected.
+    if (const TDocDispatcher* dispatcher = GetDocDispatcher();
+        dispatcher && !doc.HasSelection() &&
+        (&doc == dispatcher->SideBySideFirst() || &doc == dispatcher->SideBySideSecond())) {
+        model::TDoc* other = &doc == dispatcher->SideBySideFirst() ? dispatcher->SideBySideSecond()
+                                                                   : dispatcher->SideBySideFirst();
+        if (!HasCounts(*other))
+            CountSlice(*other, -1);
+        const TTextCounts more = DocumentCounts(*other);
+        counts.CharactersWithoutSpaces += more.CharactersWithoutSpaces;
+        counts.CharactersWithSpaces += more.CharactersWithSpaces;
+        counts.Words += more.Words;
+    }
     facts.CharactersWithoutSpaces = counts.CharactersWithoutSpaces;
     facts.CharactersWithSpaces = counts.CharactersWithSpaces;
     facts.Words = counts.Words;

@@ -500,6 +500,16 @@ TDoc* TDocDispatcher::CreatePlainNewDocument()
 
 void TDocDispatcher::CloseDocument(TDoc* doc, bool freeWindow)
 {
+    // A document compared side by side ends the comparison.
+    if (IsSideBySide() && (doc == m_pair.First || doc == m_pair.Second)) {
+        // The closing document is not activated again: its partner is.
+        if (m_pair.WasActive == doc)
+            m_pair.WasActive = doc == m_pair.First ? m_pair.Second : m_pair.First;
+        try {
+            SideBySide(nullptr, nullptr);
+        } catch (...) {
+        }
+    }
     // The next document opens the way the last one was left.
     if (docwindow::TDocForm* form = docwindow::DocFormOf(*doc);
         form && m_open.size() == 1 && m_open.front() == doc && !IsTerminating())

@@ -135,6 +135,18 @@ public:
     /// Counts documents opened or created since start-up.
     int32_t OpenCount() const { return m_openCount; }
 
+    /// Compares `a` and `b` side by side: the two windows share the document area, `b` takes `a`'s
+    /// view mode, and the background work looks after both. With two nullptr, ends the comparison and
+    /// gives both windows back their places, states and zooms.
+    void SideBySide(model::TDoc* a, model::TDoc* b);
+    bool IsSideBySide() const { return (m_state & DispatcherState::SideBySide) != 0; }
+    /// The first and the second document of the comparison; nullptr while it is off.
+    model::TDoc* SideBySideFirst() const { return IsSideBySide() ? m_pair.First : nullptr; }
+    model::TDoc* SideBySideSecond() const { return IsSideBySide() ? m_pair.Second : nullptr; }
+    /// The documents the background work looks after: the active one, then the other of the
+    /// side-by-side pair when the comparison is on.
+    std::vector<model::TDoc*> DocumentsInView() const;
+
     /// The bar must be rebuilt, and the active tab revealed, at the next interface update.
     bool RebuildBarRequested() const { return m_rebuildBar; }
     bool RevealTabRequested() const { return m_revealTab; }
@@ -146,6 +158,22 @@ public:
     }
 
 private:
+    /// What the comparison changed of one window, given back when it ends.
+    struct TSavedSide {
+        int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+        uint8_t WindowState = 0;
+        int32_t Zoom = 100;
+        uint8_t ZoomMode = 0;
+    };
+    struct TSideBySidePair {
+        model::TDoc* First = nullptr;
+        model::TDoc* Second = nullptr;
+        /// The document that was active when the comparison began.
+        model::TDoc* WasActive = nullptr;
+        TSavedSide SavedFirst, SavedSecond;
+    };
+    void ArrangeSideBySide();
+    void EndSideBySide();
     /// Shows the clip collector in its window (made and read on first use).
     bool OpenCollector();
     void Append(model::TDoc* doc);
@@ -160,6 +188,7 @@ private:
     int32_t m_openCount = 0;
     bool m_rebuildBar = false;
     bool m_revealTab = false;
+    TSideBySidePair m_pair;
 };
 
 /// The dispatcher; nullptr before it is made and after it is freed.

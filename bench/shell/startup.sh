@@ -2,10 +2,12 @@
 # Start-up of Corvalen against AbiWord, the lightest desktop word processor Debian packages, on a
 # one-paragraph RTF under one virtual X display: 7 interleaved runs of each after a warm-up, from the
 # start to a main window that holds still for 100 ms, and the peak memory by then (startup_bench).
-# Installs AbiWord when it is missing. Arguments: the build folder (default build).
+# Installs AbiWord when it is missing. Arguments: the build folder (default build) and, instead of the
+# letter, another document to start on (issue 14's 300-page novel: build/bench/french_rtf FILE).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${1:-build}"
+document="${2:-}"
 
 if ! command -v abiword >/dev/null 2>&1; then
   sudo_cmd=()
@@ -22,5 +24,10 @@ mkdir -m 0700 "$work/runtime"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 export XDG_RUNTIME_DIR="$work/runtime" LANG=fr_FR.UTF-8 QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
 
-xvfb-run -a -s "-screen 0 1024x768x24" "$build/bench/startup_bench" "$work/lettre.rtf" \
+if [ -n "$document" ]; then
+  cp "$document" "$work/document.rtf"
+else
+  cp "$work/lettre.rtf" "$work/document.rtf"
+fi
+xvfb-run -a -s "-screen 0 1024x768x24" "$build/bench/startup_bench" "$work/document.rtf" \
   "corvalen=$build/shell/corvalen" "abiword=abiword"

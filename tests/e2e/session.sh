@@ -12,9 +12,11 @@
 #   e2e_quit                        # Alt+F4 to the main window, then waits for the program to end
 #   e2e_teardown                    # kills what is left and removes the private home
 #
-# The program writes its state (one line per open document: "document", path, caption,
-# "modified" or "saved", and "active" for the active one; then "docbar", "shown" or "hidden", and the
-# tab bar's thickness) into $E2E_STATE after each refresh of its interface; e2e_state prints it. Every function fails (returns non-zero) after $E2E_TIMEOUT seconds.
+# The program writes its state (per open document a line "document", path, caption, "modified" or
+# "saved", and "active" for the active one, and a line "pages", path, the pages laid out so far and
+# "complete", "building" or "limit"; then "docbar", "shown" or "hidden", and the tab bar's thickness;
+# then "statusbar" and the status bar's first field) into $E2E_STATE after each refresh of its
+# interface; e2e_state prints it. Every function fails (returns non-zero) after $E2E_TIMEOUT seconds.
 
 E2E_TIMEOUT="${E2E_TIMEOUT:-20}"
 

@@ -11,6 +11,9 @@
 #include "shell/TStatusBar.h"
 
 #include "docwindow/Services.h"
+#include "docwindow/TDocForm.h"
+#include "host/window/Window.h"
+#include "platform/settings/OptionRecords.h"
 #include "editing/Actions.h"
 #include "editing/Statistics.h"
 #include "host/base/Utf.h"
@@ -404,6 +407,189 @@ TEST_F(BackgroundWorkTest, TheIdleWorkCountsAfterTypingInSlicesFiftyMilliseconds
     EXPECT_EQ(bar.FieldText(9), "Mots : " + host::Utf16ToUtf8(model::FormatThousands(words + 5)));
     EXPECT_EQ(bar.FieldText(13), "   5 mots sur 5   ") << "reached";
     Dispatcher().CloseDocument(&doc, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Two documents side by side
+
+TEST_F(BackgroundWorkTest, BothDocumentsComparedSideBySideArePaginatedAndNoOther)
+{
+    layout::TFontManager fonts;
+    model::TDoc& first = Open("gauche.rtf", Prose(400));
+    model::TDoc& second = Open("droite.rtf", Prose(400));
+    model::TDoc& third = Open("autre.rtf", Prose(400));
+    EndStartup();
+    Dispatcher().SideBySide(&first, &second);
+    ASSERT_TRUE(Dispatcher().IsSideBySide());
+    EXPECT_EQ(Dispatcher().ActiveDoc(), &first) << "the first of the pair is active";
+    EXPECT_EQ(Dispatcher().DocumentsInView(), (std::vector<model::TDoc*>{&first, &second}));
+    ASSERT_FALSE(second.GetStateFlag(TStateFlag::FullyPaginated));
+    TFakeClock::Now += shell::PaginationQuietMs;
+
+    // A still clock: one tick paginates the active one, then its partner, each to its end.
+    m_main->TimerTick(shell::MainTimer::Document);
+    EXPECT_TRUE(first.GetStateFlag(TStateFlag::FullyPaginated));
+    EXPECT_TRUE(second.GetStateFlag(TStateFlag::FullyPaginated)) << "the partner is not the active document";
+    EXPECT_FALSE(third.GetStateFlag(TStateFlag::FullyPaginated)) << "a third document waits its turn";
+
+    // The partner active: the pair stays the pair.
+    Dispatcher().Activate(second);
+    EXPECT_EQ(Dispatcher().DocumentsInView(), (std::vector<model::TDoc*>{&second, &first}));
+
+    // Once the comparison ends only the active document is looked after.
+    Dispatcher().SideBySide(nullptr, nullptr);
+    EXPECT_FALSE(Dispatcher().IsSideBySide());
+    EXPECT_EQ(Dispatcher().SideBySideFirst(), nullptr);
+    EXPECT_EQ(Dispatcher().DocumentsInView(), (std::vector<model::TDoc*>{Dispatcher().ActiveDoc()}));
+    model::TDoc& fourth = Open("quatre.rtf", Prose(400));
+    Dispatcher().Activate(third);
+    TFakeClock::Now += shell::PaginationQuietMs;
+    m_main->TimerTick(shell::MainTimer::Document);
+    EXPECT_TRUE(third.GetStateFlag(TStateFlag::FullyPaginated));
+    EXPECT_FALSE(fourth.GetStateFlag(TStateFlag::FullyPaginated));
+
+    // The active document of a pair closes: the comparison ends and its partner becomes active.
+    Dispatcher().SideBySide(&third, &fourth);
+    Dispatcher().CloseDocument(&third, true);
+    EXPECT_FALSE(Dispatcher().IsSideBySide());
+    EXPECT_EQ(Dispatcher().ActiveDoc(), &fourth);
+    for (model::TDoc* doc : {&first, &second, &fourth})
+        Dispatcher().CloseDocument(doc, true);
+}
+
+TEST_F(BackgroundWorkTest, TheStatusBarCountsThePairSideBySideAndTheIdleWorkCountsThePartner)
+{
+    model::TDoc& first = Open("un.rtf", Prose(30));
+    model::TDoc& second = Open("deux.rtf", Prose(50) + "Encore trois mots\\par ");
+    EndStartup();
+    ASSERT_TRUE(shell::CountSlice(first, -1));
+    ASSERT_TRUE(shell::CountSlice(second, -1));
+    const int64_t firstWords = shell::DocumentCounts(first).Words;
+    const int64_t secondWords = shell::DocumentCounts(second).Words;
+    ASSERT_NE(firstWords, secondWords);
+    shell::TStatusBar& bar = *m_main->StatusBar();
+    // The words show: the idle work counts for them.
+    const uint32_t shown = bar.ShownFields();
+    bar.SetShownFields(shown | (1u << 9));
+    auto words = [](int64_t n) {
+        return "Mots : " + host::Utf16ToUtf8(model::FormatThousands(n));
+    };
+
+    Dispatcher().SideBySide(&first, &second);
+    shell::UpdateUINow();
+    EXPECT_EQ(bar.FieldText(9), words(firstWords + secondWords)) << "the sums over the pair";
+
+    // Typing in the partner: the idle work counts it although it is not the active document.
+    TypeAt(second, 0, 0, u"Un deux trois quatre ");
+    ASSERT_FALSE(shell::CountsUpToDate(second));
+    TFakeClock::Step = 1;
+    int passes = 0;
+    while (!shell::CountsUpToDate(second) && passes < 200) {
+        TFakeClock::Now += shell::CountSliceGapMs;
+        m_main->OnIdle();
+        ++passes;
+    }
+    ASSERT_TRUE(shell::CountsUpToDate(second));
+    TFakeClock::Step = 0;
+    shell::UpdateUINow();
+    EXPECT_EQ(bar.FieldText(9), words(firstWords + secondWords + 4));
+
+    struct TCase {
+        const char* Name;
+        bool Select;
+        bool SideBySide;
+        int64_t Shown;
+    };
+    const TCase cases[] = {
+        {"a selection shows its own counts", true, true, 3},
+        {"without one, the pair", false, true, firstWords + secondWords + 4},
+        {"the comparison over, the active document", false, false, firstWords},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!c.SideBySide)
+            Dispatcher().SideBySide(nullptr, nullptr);
+        Dispatcher().Activate(first);
+        if (c.Select)
+            first.Selection().SetSingleRange(0, 0, 0, 16); // "Le paragraphe 0 "
+        else
+            first.Selection().Reset();
+        ASSERT_TRUE(shell::CountSlice(first, -1));
+        shell::UpdateUINow();
+        EXPECT_EQ(bar.FieldText(9), words(c.Shown));
+    }
+    bar.SetShownFields(shown);
+    Dispatcher().CloseDocument(&first, true);
+    Dispatcher().CloseDocument(&second, true);
+}
+
+TEST_F(BackgroundWorkTest, TheComparisonSharesTheDocumentAreaAndGivesEachWindowItsPlaceBack)
+{
+    model::TDoc& first = Open("a.rtf", Prose(3));
+    model::TDoc& second = Open("b.rtf", Prose(3));
+    docwindow::TDocForm* a = docwindow::DocFormOf(first);
+    docwindow::TDocForm* b = docwindow::DocFormOf(second);
+    ASSERT_TRUE(a && b);
+    const uint32_t flags = platform::GeneralOptions().Flags;
+    struct TCase {
+        const char* Name;
+        bool OneAboveTheOther;
+        bool CloseOne; // ends it by closing the second document
+    };
+    const TCase cases[] = {
+        {"beside each other", false, false},
+        {"one above the other", true, false},
+        {"closing one of the pair ends it", false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The first maximised and active, the second in a place of its own, in another view.
+        b->SetWindowState(platform::wsNormal);
+        b->SetBounds(30, 40, 250, 180);
+        Dispatcher().Activate(first);
+        a->SetWindowState(platform::wsMaximized);
+        first.SetZoom(150);
+        second.SetViewMode(model::TViewMode::Draft);
+        platform::GeneralOptions().Flags = c.OneAboveTheOther ? (flags | (1u << 19)) : (flags & ~(1u << 19));
+        host::TRect area{};
+        ASSERT_TRUE(host::GetClientRect(m_main->ClientWindow(), area));
+        const int32_t w = area.Width() - 4, h = area.Height() - 4;
+        ASSERT_GT(w, 100);
+        ASSERT_GT(h, 100);
+
+        Dispatcher().SideBySide(&first, &second);
+        EXPECT_EQ(a->WindowState(), platform::wsNormal);
+        EXPECT_EQ(b->WindowState(), platform::wsNormal);
+        if (c.OneAboveTheOther) {
+            EXPECT_EQ(a->BoundsRect(), (host::TRect{0, 0, w, h / 2}));
+            EXPECT_EQ(b->BoundsRect(), (host::TRect{0, h / 2, w, h / 2 * 2}));
+        } else {
+            EXPECT_EQ(a->BoundsRect(), (host::TRect{0, 0, w / 2, h}));
+            EXPECT_EQ(b->BoundsRect(), (host::TRect{w / 2, 0, w / 2 * 2, h}));
+        }
+        EXPECT_EQ(second.GetViewMode(), first.GetViewMode()) << "the second takes the first's view";
+        EXPECT_EQ(Dispatcher().ActiveDoc(), &first);
+        EXPECT_TRUE(Dispatcher().State() & shell::DispatcherState::SideBySide);
+
+        if (c.CloseOne)
+            Dispatcher().CloseDocument(&second, true);
+        else
+            Dispatcher().SideBySide(nullptr, nullptr);
+        EXPECT_FALSE(Dispatcher().State() & shell::DispatcherState::SideBySide);
+        EXPECT_FALSE(Dispatcher().IsSideBySide());
+        EXPECT_EQ(Dispatcher().ActiveDoc(), &first) << "the document that was active";
+        EXPECT_EQ(a->WindowState(), platform::wsMaximized) << "back as it was";
+        EXPECT_EQ(first.Zoom(), 150);
+        if (c.CloseOne) {
+            EXPECT_EQ(Dispatcher().DocumentsInView(), (std::vector<model::TDoc*>{&first}));
+            break;
+        }
+        EXPECT_EQ(b->WindowState(), platform::wsMaximized) << "maximised like the first";
+        b->SetWindowState(platform::wsNormal);
+        EXPECT_EQ(b->BoundsRect(), (host::TRect{30, 40, 280, 220})) << "its own place";
+    }
+    platform::GeneralOptions().Flags = flags;
+    Dispatcher().CloseDocument(&first, true);
 }
 
 } // namespace
