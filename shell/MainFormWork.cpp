@@ -33,6 +33,7 @@
 #include "shell/TDocBar.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TStatusBar.h"
+#include "shell/TestStateFile.h"
 #include "shell/bars/TCommandBarBand.h"
 
 #include <cstdlib>
@@ -76,29 +77,6 @@ int64_t RecoveryIntervalMs()
 // ---------------------------------------------------------------------------------------------
 // Interface refresh
 
-/// With CORVALEN_TEST_STATE_FILE set (the end-to-end tests), the open documents are written there
-/// after each refresh: "document", path, caption, "modified" or "saved", and "active".
-static void WriteTestState(TDocDispatcher* dispatcher, const TDocBar* bar)
-{
-    const char* file = std::getenv("CORVALEN_TEST_STATE_FILE");
-    if (!file || !*file)
-        return;
-    std::string text;
-    if (dispatcher) {
-        TDoc* active = dispatcher->ActiveDoc();
-        for (TDoc* doc : dispatcher->OpenDocuments())
-            text += "document\t" + host::Utf16ToUtf8(doc->FileName) + "\t" +
-                    host::Utf16ToUtf8(dispatcher->DocumentCaption(*doc)) + "\t" +
-                    (doc->IsModified() ? "modified" : "saved") + (doc == active ? "\tactive\n" : "\n");
-    }
-    // Whether the tab bar shows, and how thick it is: what lies below it moves up by that much
-    // while it is hidden.
-    if (bar)
-        text += std::string("docbar\t") + (bar->Visible() ? "shown" : "hidden") + "\t" +
-                std::to_string(bar->Height()) + "\n";
-    (void)host::ReplaceFileContents(file, text);
-}
-
 void TMainForm::UpdateUI()
 {
     static bool running = false;
@@ -120,7 +98,7 @@ void TMainForm::UpdateUI()
         if (m_band)
             m_band->RefreshAllBars();
         UpdateMainCaption();
-        WriteTestState(dispatcher, m_docBar);
+        WriteTestState(dispatcher, *this);
     } catch (...) {
         // A refresh failure never reaches the exception handler.
     }

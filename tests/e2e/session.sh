@@ -13,8 +13,10 @@
 #   e2e_teardown                    # kills what is left and removes the private home
 #
 # The program writes its state (one line per open document: "document", path, caption,
-# "modified" or "saved", and "active" for the active one; then "docbar", "shown" or "hidden", and the
-# tab bar's thickness) into $E2E_STATE after each refresh of its interface; e2e_state prints it. Every function fails (returns non-zero) after $E2E_TIMEOUT seconds.
+# "modified" or "saved", and "active" for the active one; then "docbar", "shown" or "hidden", the
+# tab bar's thickness and its place; then "layout" with, in screen pixels, the bottom of the bars
+# above the document area, the area's top and bottom and the status bar's top) into $E2E_STATE after
+# each refresh of its interface; e2e_state prints it. Every function fails (returns non-zero) after $E2E_TIMEOUT seconds.
 
 E2E_TIMEOUT="${E2E_TIMEOUT:-20}"
 
