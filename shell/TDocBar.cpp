@@ -194,6 +194,8 @@ void TDocBar::Refresh(TDocDispatcher& dispatcher)
     ApplyPosition();
     const bool shown =
         DocBarWanted(int32_t(m_docs.size()), m_active != nullptr, GetCommandManager().IsCustomizing());
+    if (shown && !Visible() && m_position == dbpBottom)
+        KeepAboveBottomBars();
     if (shown != Visible())
         SetVisible(shown);
     if (dispatcher.RevealTabRequested() && m_active) {
@@ -222,11 +224,27 @@ void TDocBar::ApplyPosition()
     if (position == dbpLeft || position == dbpRight) {
         SetAlign(position == dbpLeft ? platform::alLeft : platform::alRight);
         SetWidth(vertical ? DocBarThickness(rows) : platform::ViewOptions().DocBarWidth);
+    } else if (position == dbpBottom) {
+        if (!Visible() || Align() != platform::alBottom)
+            KeepAboveBottomBars();
+        SetAlign(platform::alBottom);
+        // A bottom bar keeps its bottom edge: grown downwards it would pass the status bar's.
+        const int32_t thickness = DocBarThickness(rows);
+        SetBounds(Left(), Top() + Height() - thickness, Width(), thickness);
     } else {
-        // Inside the command bars and at the bottom the bar still stands at the top.
+        // FIXME: inside the command bars the bar still stands at the top.
         SetAlign(platform::alTop);
         SetHeight(DocBarThickness(rows));
     }
+}
+
+void TDocBar::KeepAboveBottomBars()
+{
+    // Bars docked at the bottom go in the order of their bottom edges, nearest the window's edge
+    // first: a bar whose bounds were left lower while it was hidden (the window has shrunk since)
+    // would otherwise take the status bar's place. Above the window it is placed after them.
+    if (Top() + Height() > 0)
+        SetBounds(Left(), -Height(), Width(), Height());
 }
 
 void TDocBar::Relayout()
@@ -272,7 +290,7 @@ void TDocBar::MouseDown(platform::TMouseButton button, platform::TShiftState shi
     if (button != platform::TMouseButton::Left)
         return;
     if (!m_layout.Vertical && m_position != dbpLeft && m_position != dbpRight &&
-        InRowsStrip(y, Height(), false)) {
+        InRowsStrip(y, Height(), m_position == dbpBottom)) {
         // The bar's inner edge: a drag changes the number of rows.
         m_rowResizing = true;
         CaptureMouse();
@@ -368,8 +386,9 @@ void TDocBar::MouseUp(platform::TMouseButton button, platform::TShiftState shift
 void TDocBar::MouseMove(platform::TShiftState, int32_t x, int32_t y)
 {
     if (m_rowResizing) {
-        // The distance from the bar's outer edge (its top) gives the rows.
-        const int32_t rows = RowsForEdgeDrag(y);
+        // The distance from the bar's outer edge (the top of a top bar, the bottom of a bottom bar,
+        // which stays where it is) gives the rows.
+        const int32_t rows = RowsForEdgeDrag(m_position == dbpBottom ? Height() - y : y);
         if (rows != m_rows) {
             platform::ViewOptions().DocBar[2] = uint8_t(rows);
             ApplyPosition();
@@ -392,7 +411,8 @@ void TDocBar::MouseMove(platform::TShiftState, int32_t x, int32_t y)
             Invalidate();
         }
     } else {
-        const bool edge = m_position != dbpLeft && m_position != dbpRight && InRowsStrip(y, Height(), false);
+        const bool edge = m_position != dbpLeft && m_position != dbpRight &&
+                          InRowsStrip(y, Height(), m_position == dbpBottom);
         ShowCursor(edge ? 3 : 0);
     }
     const int32_t hover = TabAt({x, y});
@@ -407,7 +427,11 @@ void TDocBar::Paint()
     platform::TControlCanvas& canvas = Canvas();
     const TRect client = GetClientRect();
     canvas.FillRectColor(0x00E0E0E0, client);
-    canvas.FillRectColor(0x00A0A0A0, {0, client.Bottom - Border, client.Right, client.Bottom});
+    // The separator line along the edge towards the documents.
+    if (m_position == dbpBottom)
+        canvas.FillRectColor(0x00A0A0A0, {0, 0, client.Right, Border});
+    else
+        canvas.FillRectColor(0x00A0A0A0, {0, client.Bottom - Border, client.Right, client.Bottom});
     canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     for (size_t i = 0; i < m_layout.Tabs.size(); ++i) {
         const size_t index = size_t(m_layout.First) + i;

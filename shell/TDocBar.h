@@ -66,7 +66,7 @@ TTabDrop TabDropAt(const TTabLayout& layout, int32_t count, host::TPoint point, 
 /// own place (the same index or the next).
 int32_t MovedTabPlace(int32_t from, int32_t to);
 
-/// The document tab bar at the top of the main window.
+/// The document tab bar along an edge of the main window.
 class TDocBar final : public platform::TCustomControl {
 public:
     explicit TDocBar(platform::TComponent* owner);
@@ -98,6 +98,8 @@ private:
     void Relayout();
     /// Docks the bar where the options put it, sized for its form.
     void ApplyPosition();
+    /// Moves a bottom bar's bounds above the window, so that it docks above the status bar.
+    void KeepAboveBottomBars();
     /// A tab's icon and caption.
     void PaintCaption(platform::TControlCanvas& canvas, const host::TRect& rect, size_t index, uint32_t face);
     void DropTab(int32_t tab, host::TPoint point);

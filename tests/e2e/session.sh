@@ -92,10 +92,17 @@ e2e_wait_state() {
     e2e_until e2e_state_matches "$1"
 }
 
-# How far everything under the menu bar stands higher than with the tab bar shown: the bar's
-# thickness while it is hidden (a lone document has no tab bar), else 0.
+# How far everything under the menu bar stands higher than with the tab bar shown at the top: the
+# bar's thickness while it is hidden (a lone document has no tab bar) or stands elsewhere (at the
+# bottom, its stored place), else 0.
 e2e_bar_shift() {
-    e2e_state | awk -F '\t' '$1 == "docbar" { shift = ($2 == "hidden" ? $3 : 0) } END { print shift + 0 }'
+    e2e_state | awk -F '\t' '$1 == "docbar" { shift = ($2 == "shown" && $4 == "top" ? 0 : $3) } END { print shift + 0 }'
+}
+
+# Stores the tab bar's place as the top (one row), for a test whose places are measured under it.
+e2e_tab_bar_at_top() {
+    mkdir -p "$XDG_CONFIG_HOME/Corvalen"
+    printf '[View]\nDocBar=%d\n' $((1 | 1 << 8 | 1 << 16)) >>"$XDG_CONFIG_HOME/Corvalen/Corvalen.ini"
 }
 
 # A height on the screen given as it is with the tab bar shown, moved to where it is now.

@@ -15,6 +15,7 @@
 #include "docwindow/TDocForm.h"
 #include "host/base/Utf.h"
 #include "layout/FontManager.h"
+#include "host/window/Messages.h"
 #include "host/window/Window.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/CommandLine.h"
@@ -88,7 +89,7 @@ protected:
     shell::TBoxLog Boxes{platform::ModalResult::No};
 };
 
-TEST_F(MainFormBarsTest, TheDocumentAreaStaysBelowTheCommandBarsWhetherTheTabBarShowsOrNot)
+TEST_F(MainFormBarsTest, TheDocumentAreaStaysBetweenTheBarsWhetherTheTabBarShowsOrNot)
 {
     const TDocumentWindows windows;
     m_main->Show();
@@ -96,45 +97,107 @@ TEST_F(MainFormBarsTest, TheDocumentAreaStaysBelowTheCommandBarsWhetherTheTabBar
     const shell::TDocBar& bar = *m_main->DocBar();
     const shell::TStatusBar& status = *m_main->StatusBar();
     ASSERT_GT(band.Height(), 0);
-    // The area lies between the command bars (and the tab bar when it shows) and the status bar,
-    // and the maximised document window fills it.
+    // The area lies between the command bars (and a top tab bar) and the status bar (or a bottom
+    // tab bar), and the maximised document window stands inside it.
     auto check = [&](const char* step) {
         SCOPED_TRACE(step);
         const host::TRect area = DocumentArea();
-        int32_t top = band.Top() + band.Height();
-        if (bar.Visible() && bar.Top() >= band.Top())
+        int32_t top = band.Top() + band.Height(), bottom = status.Top();
+        if (bar.Visible() && bar.Align() == platform::alTop)
             top = std::max(top, bar.Top() + bar.Height());
-        EXPECT_GE(area.Top, top) << "the area starts under the bars";
-        EXPECT_LE(area.Bottom, status.Top()) << "and ends above the status bar";
-        if (bar.Visible()) {
-            const host::TRect bars{0, std::min(bar.Top(), band.Top()), m_main->ClientWidth(),
-                                   std::max(bar.Top() + bar.Height(), band.Top() + band.Height())};
-            EXPECT_EQ(area.Top, bars.Bottom) << "no gap under the tab bar";
-        } else {
-            EXPECT_EQ(area.Top, band.Top() + band.Height()) << "no gap under the command bars";
-        }
+        if (bar.Visible() && bar.Align() == platform::alBottom)
+            bottom = bar.Top();
+        EXPECT_EQ(area.Top, top) << "the area starts right under the bars";
+        EXPECT_EQ(area.Bottom, bottom) << "and ends right above the bars below";
         model::TDoc* active = Dispatcher().ActiveDoc();
         ASSERT_NE(active, nullptr);
         const docwindow::TDocForm* form = docwindow::DocFormOf(*active);
         ASSERT_NE(form, nullptr);
-        const host::TRect window = InMainForm(form->Handle());
-        EXPECT_GE(window.Top, area.Top) << "the document window starts inside the area";
+        EXPECT_GE(InMainForm(form->Handle()).Top, area.Top) << "the document window starts inside the area";
     };
+    for (const shell::TDocBarPosition place : {shell::dbpTop, shell::dbpBottom}) {
+        SCOPED_TRACE(place == shell::dbpTop ? "tab bar at the top" : "tab bar at the bottom");
+        platform::ViewOptions().DocBar[1] = uint8_t(place);
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("seul.rtf")));
+        shell::UpdateUINow();
+        ASSERT_FALSE(bar.Visible());
+        check("one document, no tab bar");
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("second.rtf")));
+        shell::UpdateUINow();
+        ASSERT_TRUE(bar.Visible());
+        check("two documents, the tab bar shows");
+        Dispatcher().CloseDocument(Dispatcher().ActiveDoc(), true);
+        shell::UpdateUINow();
+        ASSERT_FALSE(bar.Visible());
+        check("one left, the tab bar hides again");
+        m_main->SetClientHeight(m_main->ClientHeight() + 40);
+        check("the window grows");
+        Dispatcher().CloseDocument(Dispatcher().ActiveDoc(), true);
+        shell::UpdateUINow();
+    }
+}
 
-    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("seul.rtf")));
+TEST_F(MainFormBarsTest, ABottomTabBarDocksAboveTheStatusBarAndItsTopEdgeChangesItsRows)
+{
+    const TDocumentWindows windows;
+    platform::ViewOptions().DocBar[1] = shell::dbpBottom;
+    platform::ViewOptions().DocBar[2] = 1;
+    m_main->Show();
+    const shell::TCommandBarBand& band = *m_main->Band();
+    shell::TDocBar& bar = *m_main->DocBar();
+    const shell::TStatusBar& status = *m_main->StatusBar();
+    ASSERT_TRUE(status.Visible());
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(bar.Visible());
+        EXPECT_EQ(bar.Align(), platform::alBottom);
+        EXPECT_EQ(bar.Top() + bar.Height(), status.Top()) << "the tab bar stands right above the status bar";
+        const host::TRect area = DocumentArea();
+        EXPECT_EQ(area.Top, band.Top() + band.Height()) << "the documents start under the command bars";
+        EXPECT_EQ(area.Bottom, bar.Top()) << "and end on the tab bar";
+    };
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("un.rtf")));
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("deux.rtf")));
     shell::UpdateUINow();
-    ASSERT_FALSE(bar.Visible());
-    check("one document, no tab bar");
-    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("second.rtf")));
-    shell::UpdateUINow();
-    ASSERT_TRUE(bar.Visible());
-    check("two documents, the tab bar shows");
+    check("two documents");
+    EXPECT_EQ(bar.Layout().Tabs.size(), 2u);
+
+    // Hidden with one document while the window shrinks, then shown again: it comes back above the
+    // status bar, not below it.
     Dispatcher().CloseDocument(Dispatcher().ActiveDoc(), true);
     shell::UpdateUINow();
     ASSERT_FALSE(bar.Visible());
-    check("one left, the tab bar hides again");
-    m_main->SetClientHeight(m_main->ClientHeight() + 40);
-    check("the window grows");
+    EXPECT_EQ(DocumentArea().Bottom, status.Top());
+    m_main->SetClientHeight(m_main->ClientHeight() - 120);
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("trois.rtf")));
+    shell::UpdateUINow();
+    check("shown again in a smaller window");
+
+    // A bottom bar's rows change from the strip along its top edge; its bottom edge stays.
+    auto send = [&bar](uint32_t msg, int32_t x, int32_t y, host::TWParam keys = 0) {
+        platform::TControl::Perform(&bar, msg, keys, host::MakeLParam(x, y));
+    };
+    using shell::DocBarMetric::Edge;
+    using shell::DocBarMetric::RowHeight;
+    send(host::WM_MOUSEMOVE, 40, bar.Height() - 1);
+    EXPECT_NE(bar.Cursor(), 3) << "no sizing cursor along the bottom edge";
+    send(host::WM_MOUSEMOVE, 40, 0);
+    EXPECT_EQ(bar.Cursor(), 3) << "the vertical sizing cursor along the top edge";
+    send(host::WM_LBUTTONDOWN, 40, 0, host::MK_LBUTTON);
+    ASSERT_TRUE(bar.ResizingRows());
+    // The pointer two rows and two edges above the bar's bottom.
+    send(host::WM_MOUSEMOVE, 40, bar.Height() - (2 * Edge + 2 * RowHeight), host::MK_LBUTTON);
+    EXPECT_EQ(platform::ViewOptions().DocBar[2], 2);
+    EXPECT_EQ(bar.Height(), shell::DocBarThickness(2));
+    check("two rows");
+    send(host::WM_LBUTTONUP, 40, 0);
+    EXPECT_FALSE(bar.ResizingRows());
+
+    // Back at the top, it docks above the documents again.
+    platform::ViewOptions().DocBar[1] = shell::dbpTop;
+    shell::UpdateUINow();
+    EXPECT_EQ(bar.Align(), platform::alTop);
+    EXPECT_EQ(DocumentArea().Bottom, status.Top());
 }
 
 } // namespace
