@@ -28,6 +28,7 @@
 #include "shell/WritingGoal.h"
 #include "model/DocSettings.h"
 #include "shell/ClipboardManager.h"
+#include "shell/DocBarDrops.h"
 #include "shell/Commands.h"
 #include "shell/FullListPreview.h"
 #include "shell/TDocBar.h"
@@ -236,6 +237,13 @@ void TMainForm::TimerTick(uintptr_t id)
         break;
     case MainTimer::Document:
         RefreshDocumentInBackground();
+        break;
+    case MainTimer::TabHover:
+        // Another program's drag rested on a tab: its document comes to the front.
+        if (m_docBar)
+            m_docBar->Drops().HoverElapsed();
+        else
+            StopTimer(MainTimer::TabHover);
         break;
     case MainTimer::FontCache:
         // The screen fonts least used go, so that the cache keeps to its size.

@@ -6,6 +6,7 @@
 #include "graphics/Bitmap.h"
 #include "graphics/ColorReduction.h"
 #include "model/TDoc.h"
+#include "host/dnd/DragDrop.h"
 #include "host/window/Input.h"
 #include "host/window/Messages.h"
 #include "platform/dialogs/Menus.h"
@@ -15,6 +16,7 @@
 #include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/Commands.h"
+#include "shell/DocBarDrops.h"
 #include "shell/DocBarPlace.h"
 #include "shell/DocBarSides.h"
 #include "shell/TDocDispatcher.h"
@@ -164,7 +166,8 @@ int32_t MovedTabPlace(int32_t from, int32_t to)
     return to > from ? to - 1 : to;
 }
 
-TDocBar::TDocBar(platform::TComponent* owner) : platform::TCustomControl(owner)
+TDocBar::TDocBar(platform::TComponent* owner)
+    : platform::TCustomControl(owner), m_drops(std::make_unique<TDocBarDrops>(*this))
 {
     SetName("DocBar");
     SetUpGrip();
@@ -173,6 +176,20 @@ TDocBar::TDocBar(platform::TComponent* owner) : platform::TCustomControl(owner)
 }
 
 TDocBar::~TDocBar() = default;
+
+void TDocBar::CreateWnd()
+{
+    platform::TCustomControl::CreateWnd();
+    if (HasWindow())
+        host::RegisterDropTarget(Handle(), m_drops.get());
+}
+
+void TDocBar::DestroyWindowHandle()
+{
+    m_drops->DragLeave();
+    host::RegisterDropTarget(Handle(), nullptr);
+    platform::TCustomControl::DestroyWindowHandle();
+}
 
 const char* TDocBar::ClassName() const
 {

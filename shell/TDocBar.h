@@ -8,6 +8,7 @@
 #include "platform/ui/TCustomControl.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class TDoc;
 
 namespace shell {
 
+class TDocBarDrops;
 class TDocDispatcher;
 
 /// The bar's metrics at 96 dots per inch.
@@ -86,8 +88,12 @@ public:
     /// Whether a drag of the bar's inner edge is changing its rows.
     bool ResizingRows() const { return m_rowResizing; }
     void Dispatch(platform::TMessage& message) override;
+    /// What another program's drag over the bar does.
+    TDocBarDrops& Drops() const { return *m_drops; }
 
 protected:
+    void CreateWnd() override;
+    void DestroyWindowHandle() override;
     void Paint() override;
     void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
     void DblClick() override;
@@ -127,6 +133,7 @@ private:
     bool m_dragging = false;
     host::TRect m_mark;
     bool m_rowResizing = false;
+    std::unique_ptr<TDocBarDrops> m_drops;
 };
 
 } // namespace shell

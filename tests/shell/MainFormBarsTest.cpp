@@ -1,6 +1,7 @@
 // The main window's bars and the document area between them: the command bars, the document tab
 // bar in each of its places, and the document windows below.
 
+#include "shell/DocBarDrops.h"
 #include "shell/DocBarPlace.h"
 #include "shell/DocBarSides.h"
 #include "shell/ShellServices.h"
@@ -14,10 +15,13 @@
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
 #include "host/base/Utf.h"
+#include "host/dnd/DragDrop.h"
 #include "layout/FontManager.h"
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
+#include "platform/system/MessageBoxes.h"
 #include "platform/system/CommandLine.h"
 #include "platform/ui/TApp.h"
 
@@ -25,8 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +67,7 @@ protected:
     ~MainFormBarsTest() override
     {
         platform::ViewOptions() = m_keptView;
+        platform::EditOptions() = m_keptEdit;
         shell::PutAwayMainForm(m_main);
         fs::remove_all(m_folder);
     }
@@ -86,6 +93,7 @@ protected:
     shell::TMainForm* m_main = nullptr;
     fs::path m_folder;
     platform::TViewOptions m_keptView = platform::ViewOptions();
+    platform::TEditOptions m_keptEdit = platform::EditOptions();
     shell::TBoxLog Boxes{platform::ModalResult::No};
 };
 
@@ -198,6 +206,111 @@ TEST_F(MainFormBarsTest, ABottomTabBarDocksAboveTheStatusBarAndItsTopEdgeChanges
     shell::UpdateUINow();
     EXPECT_EQ(bar.Align(), platform::alTop);
     EXPECT_EQ(DocumentArea().Bottom, status.Top());
+}
+
+TEST(DocBarDropsTest, ADragOverATabOffersACopyWithCtrlElseAMoveWhenAllowed)
+{
+    using namespace host::DropEffect;
+    struct TCase {
+        const char* Name;
+        bool On;
+        uint32_t Keys;
+        uint32_t Allowed;
+        uint32_t Effect;
+    };
+    const TCase cases[] = {
+        {"drag and drop off", false, 0, Copy | Move, None},
+        {"the source allows only a link", true, 0, Link, None},
+        {"a move when allowed", true, 0, Copy | Move, Move},
+        {"a copy when only that is allowed", true, 0, Copy, Copy},
+        {"Ctrl asks for a copy", true, host::MK_CONTROL, Copy | Move, Copy},
+        {"Ctrl with Shift does not", true, host::MK_CONTROL | host::MK_SHIFT, Copy | Move, Move},
+        {"Ctrl gives a copy even when only moves are allowed", true, host::MK_CONTROL, Move, Copy},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(shell::TabDragEffect(c.On, c.Keys, c.Allowed), c.Effect);
+    }
+}
+
+/// Dropped data that offers types and gives nothing.
+class TOfferedTypes final : public host::TDropData {
+public:
+    explicit TOfferedTypes(std::vector<std::string> types) : m_types(std::move(types)) {}
+    std::vector<std::string> Types() const override { return m_types; }
+    bool Read(std::string_view, size_t, std::string&) override
+    {
+        ++Reads;
+        return false;
+    }
+    int Reads = 0;
+
+private:
+    std::vector<std::string> m_types;
+};
+
+TEST_F(MainFormBarsTest, ADragRestingOnATabBringsItsDocumentForwardAndADropOnATabTakesNothing)
+{
+    const TDocumentWindows windows;
+    platform::EditOptions().Flags |= platform::EditFlags::DragAndDrop;
+    platform::ClearQueuedMessageBoxes();
+    m_main->Show();
+    // The main window's timers run once start-up is over.
+    host::SendMessage(m_main->Handle(), shell::WM_ENDOFSTARTUP, 0, 0);
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("premier.rtf")));
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("second.rtf")));
+    shell::UpdateUINow();
+    shell::TDocBar& bar = *m_main->DocBar();
+    ASSERT_TRUE(bar.Visible());
+    model::TDoc* first = Dispatcher().OpenDocuments()[0];
+    model::TDoc* second = Dispatcher().OpenDocuments()[1];
+    ASSERT_EQ(Dispatcher().ActiveDoc(), second);
+    host::TDropTarget* target = host::DropTargetOf(bar.Handle());
+    ASSERT_EQ(target, &bar.Drops()) << "the bar takes drags once its window exists";
+
+    auto over = [&bar](const host::TRect& rect) {
+        host::TDragInfo drag;
+        drag.Types = {"text/plain;charset=utf-8"};
+        drag.Allowed = host::DropEffect::Copy | host::DropEffect::Move;
+        drag.Point = bar.ClientToScreen({(rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2});
+        return drag;
+    };
+    const host::TRect firstTab = bar.Layout().Tabs[0];
+    EXPECT_EQ(target->DragEnter(over(firstTab)), host::DropEffect::Move);
+    EXPECT_EQ(target->DragOver(over(firstTab)), host::DropEffect::Move);
+    EXPECT_EQ(bar.Drops().HoveredDocument(), first);
+    // The main window's timer brings the document forward after a second.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Dispatcher().ActiveDoc() != first && std::chrono::steady_clock::now() < deadline) {
+        platform::App().ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(Dispatcher().ActiveDoc(), first) << "the tab held under the drag came to the front";
+
+    // Beside the tabs nothing is offered; leaving forgets the tab, so the timer brings nothing.
+    shell::UpdateUINow();
+    EXPECT_EQ(target->DragOver(over({0, 0, 1, 1})), host::DropEffect::None);
+    EXPECT_EQ(bar.Drops().HoveredDocument(), nullptr);
+    EXPECT_EQ(target->DragOver(over(bar.Layout().Tabs[1])), host::DropEffect::Move);
+    EXPECT_EQ(bar.Drops().HoveredDocument(), second);
+    target->DragLeave();
+    bar.Drops().HoverElapsed();
+    EXPECT_EQ(Dispatcher().ActiveDoc(), first) << "a drag that left the bar activates nothing";
+
+    // A drop takes nothing: text is refused with the information, once the idle work runs; files
+    // are not opened.
+    TOfferedTypes text({"text/plain;charset=utf-8"});
+    EXPECT_EQ(target->Drop(over(firstTab), text), host::DropEffect::None);
+    EXPECT_EQ(text.Reads, 0);
+    ASSERT_EQ(platform::QueuedMessageBoxCount(), 1u);
+    EXPECT_TRUE(Boxes.Texts.empty()) << "not shown inside the drop";
+    EXPECT_TRUE(platform::ShowQueuedMessageBox());
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_EQ(Boxes.Texts[0], shell::TabDropRefusedText());
+    TOfferedTypes files({"text/uri-list"});
+    EXPECT_EQ(target->Drop(over(firstTab), files), host::DropEffect::None);
+    EXPECT_EQ(platform::QueuedMessageBoxCount(), 0u);
+    EXPECT_EQ(Dispatcher().OpenDocuments().size(), 2u);
 }
 
 } // namespace
