@@ -38,8 +38,8 @@ uint32_t TabDragEffect(bool dragAndDropOn, uint32_t keyState, uint32_t allowed)
 
 static uint32_t EffectOf(const host::TDragInfo& drag)
 {
-    return TabDragEffect((platform::EditOptions().Flags & platform::EditFlags::DragAndDrop) != 0, drag.KeyState,
-                         drag.Allowed);
+    return TabDragEffect((platform::EditOptions().Flags & platform::EditFlags::DragAndDrop) != 0,
+                         drag.KeyState, drag.Allowed);
 }
 
 TDocBarDrops::TDocBarDrops(TDocBar& bar) : m_bar(bar) {}

@@ -21,6 +21,7 @@
 #include "shell/DocBarSides.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
+#include "shell/bars/CommandPicture.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/commands/CommandMenus.h"
 #include "shell/menus/MenuResources.h"
@@ -80,6 +81,9 @@ TTabLayout LayoutTopTabs(int32_t width, int32_t count, int32_t rows, int32_t fir
     return layout;
 }
 
+/// The pictures of the scroll buttons (commands of the image strip), and their size.
+constexpr int32_t ScrollLeftPicture = 151120, ScrollRightPicture = 151121, ScrollUpPicture = 151122,
+                  ScrollDownPicture = 151123, ScrollPictureSize = 24;
 /// How far the pointer moves with a button held before a tab is dragged.
 constexpr int32_t DragDistance = 4;
 /// "Un double-clic sur un bouton de barre des documents enregistre le document".
@@ -472,13 +476,13 @@ void TDocBar::Paint()
     if (!m_mark.IsEmpty())
         canvas.FillRectColor(0x00000000, m_mark);
     if (m_layout.Scrolls) {
-        canvas.FillRectColor(0x00C0C0C0, m_layout.LeftButton);
-        canvas.FillRectColor(0x00C0C0C0, m_layout.RightButton);
+        // The scroll pictures of the command bars, each button enabled while it can move.
         const bool vertical = m_layout.Vertical;
-        canvas.TextOut(m_layout.LeftButton.Left + 10, canvas.CenteredTextTop(m_layout.LeftButton),
-                       vertical ? "^" : "<");
-        canvas.TextOut(m_layout.RightButton.Left + 10, canvas.CenteredTextTop(m_layout.RightButton),
-                       vertical ? "v" : ">");
+        const int32_t count = int32_t(m_docs.size());
+        PaintCommandButton(canvas, m_layout.LeftButton, vertical ? ScrollUpPicture : ScrollLeftPicture,
+                           ScrollPictureSize, m_layout.First > 0);
+        PaintCommandButton(canvas, m_layout.RightButton, vertical ? ScrollDownPicture : ScrollRightPicture,
+                           ScrollPictureSize, m_layout.First + int32_t(m_layout.Tabs.size()) < count);
     }
 }
 

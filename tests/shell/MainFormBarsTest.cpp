@@ -17,7 +17,9 @@
 #include "host/base/Utf.h"
 #include "host/dnd/DragDrop.h"
 #include "layout/FontManager.h"
+#include "host/gdi/TDibSection.h"
 #include "host/window/Messages.h"
+#include "host/window/Paint.h"
 #include "host/window/Window.h"
 #include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
@@ -311,6 +313,64 @@ TEST_F(MainFormBarsTest, ADragRestingOnATabBringsItsDocumentForwardAndADropOnATa
     EXPECT_EQ(target->Drop(over(firstTab), files), host::DropEffect::None);
     EXPECT_EQ(platform::QueuedMessageBoxCount(), 0u);
     EXPECT_EQ(Dispatcher().OpenDocuments().size(), 2u);
+}
+
+/// Pixels of a rectangle of a picture clearly darker than a button face in every channel (the
+/// arrows are a dark grey-blue; greyed, they are much lighter).
+bool IsDark(uint32_t pixel)
+{
+    return (pixel & 0xFF) < 170 && (pixel >> 8 & 0xFF) < 170 && (pixel >> 16 & 0xFF) < 170;
+}
+
+int32_t DarkPixels(const host::TDibSection& image, const host::TRect& rect)
+{
+    int32_t count = 0;
+    for (int32_t y = std::max(0, rect.Top); y < std::min(rect.Bottom, image.Height()); ++y)
+        for (int32_t x = std::max(0, rect.Left); x < std::min(rect.Right, image.Width()); ++x) {
+            const uint32_t pixel = image.Row(y)[x];
+            count += IsDark(pixel);
+        }
+    return count;
+}
+
+TEST_F(MainFormBarsTest, TheScrollButtonsShowTheBarsArrowsGreyedWhileTheyCannotMove)
+{
+    const TDocumentWindows windows;
+    platform::ViewOptions().DocBar[1] = shell::dbpTop;
+    m_main->Show();
+    for (int i = 0; i < 14; ++i)
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("doc" + std::to_string(i) + ".rtf")));
+    Dispatcher().Activate(*Dispatcher().OpenDocuments()[0]);
+    shell::UpdateUINow();
+    shell::TDocBar& bar = *m_main->DocBar();
+    ASSERT_TRUE(bar.Layout().Scrolls);
+    ASSERT_EQ(bar.Layout().First, 0);
+    auto grab = [&bar] {
+        bar.Repaint();
+        return host::GrabWindow(bar.Handle());
+    };
+    std::unique_ptr<host::TDibSection> image = grab();
+    ASSERT_TRUE(image);
+    const host::TRect left = bar.Layout().LeftButton, right = bar.Layout().RightButton;
+    EXPECT_GT(DarkPixels(*image, right), 10) << "the arrow to scroll on, in full colour";
+    EXPECT_EQ(DarkPixels(*image, left), 0) << "nothing to scroll back to: the arrow is greyed";
+    bar.Scroll(true);
+    image = grab();
+    EXPECT_GT(DarkPixels(*image, left), 10) << "once scrolled on, the arrow back is in full colour";
+    // The two arrows point apart: the dark pixels of the back arrow lie further left in its button.
+    auto darkCentre = [&image](const host::TRect& rect) {
+        int64_t sum = 0, count = 0;
+        for (int32_t y = rect.Top; y < rect.Bottom; ++y)
+            for (int32_t x = rect.Left; x < rect.Right; ++x) {
+                const uint32_t pixel = image->Row(y)[x];
+                if (IsDark(pixel)) {
+                    sum += x - rect.Left;
+                    ++count;
+                }
+            }
+        return count ? double(sum) / double(count) : -1.0;
+    };
+    EXPECT_LT(darkCentre(left), darkCentre(right));
 }
 
 } // namespace
