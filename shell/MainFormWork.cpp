@@ -29,11 +29,13 @@
 #include "shell/WritingGoal.h"
 #include "model/DocSettings.h"
 #include "shell/ClipboardManager.h"
+#include "shell/DocBarDrops.h"
 #include "shell/Commands.h"
 #include "shell/FullListPreview.h"
 #include "shell/TDocBar.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TStatusBar.h"
+#include "shell/TestStateFile.h"
 #include "shell/bars/TCommandBarBand.h"
 
 #include <cstdlib>
@@ -77,39 +79,6 @@ int64_t RecoveryIntervalMs()
 // ---------------------------------------------------------------------------------------------
 // Interface refresh
 
-/// With CORVALEN_TEST_STATE_FILE set (the end-to-end tests), the open documents are written there
-/// after each refresh: "document", path, caption, "modified" or "saved", and "active"; then "pages",
-/// path, the pages laid out so far and "complete", "building" or "limit"; the tab bar; and the status
-/// bar's first field as it reads.
-static void WriteTestState(TDocDispatcher* dispatcher, const TDocBar* bar, const TStatusBar* status)
-{
-    const char* file = std::getenv("CORVALEN_TEST_STATE_FILE");
-    if (!file || !*file)
-        return;
-    std::string text;
-    if (dispatcher) {
-        TDoc* active = dispatcher->ActiveDoc();
-        for (TDoc* doc : dispatcher->OpenDocuments()) {
-            const std::string path = host::Utf16ToUtf8(doc->FileName);
-            text += "document\t" + path + "\t" + host::Utf16ToUtf8(dispatcher->DocumentCaption(*doc)) + "\t" +
-                    (doc->IsModified() ? "modified" : "saved") + (doc == active ? "\tactive\n" : "\n");
-            const char* built = doc->GetStateFlag(model::TStateFlag::FullyPaginated)      ? "complete"
-                                : doc->GetStateFlag(model::TStateFlag::PaginationAtLimit) ? "limit"
-                                                                                          : "building";
-            text += "pages\t" + path + "\t" +
-                    std::to_string(model::Services().View().LaidOutPageCount(*doc)) + "\t" + built + "\n";
-        }
-    }
-    // Whether the tab bar shows, and how thick it is: what lies below it moves up by that much
-    // while it is hidden.
-    if (bar)
-        text += std::string("docbar\t") + (bar->Visible() ? "shown" : "hidden") + "\t" +
-                std::to_string(bar->Height()) + "\n";
-    if (status && status->Visible())
-        text += "statusbar\t" + status->FieldText(0) + "\n";
-    (void)host::ReplaceFileContents(file, text);
-}
-
 void TMainForm::UpdateUI()
 {
     static bool running = false;
@@ -131,7 +100,7 @@ void TMainForm::UpdateUI()
         if (m_band)
             m_band->RefreshAllBars();
         UpdateMainCaption();
-        WriteTestState(dispatcher, m_docBar, m_statusBar);
+        WriteTestState(dispatcher, *this);
     } catch (...) {
         // A refresh failure never reaches the exception handler.
     }
@@ -275,6 +244,13 @@ void TMainForm::TimerTick(uintptr_t id)
         break;
     case MainTimer::Document:
         RefreshDocumentInBackground();
+        break;
+    case MainTimer::TabHover:
+        // Another program's drag rested on a tab: its document comes to the front.
+        if (m_docBar)
+            m_docBar->Drops().HoverElapsed();
+        else
+            StopTimer(MainTimer::TabHover);
         break;
     case MainTimer::FontCache:
         // The screen fonts least used go, so that the cache keeps to its size.

@@ -6,6 +6,7 @@
 #include "graphics/Bitmap.h"
 #include "graphics/ColorReduction.h"
 #include "model/TDoc.h"
+#include "host/dnd/DragDrop.h"
 #include "host/window/Input.h"
 #include "host/window/Messages.h"
 #include "platform/dialogs/Menus.h"
@@ -15,10 +16,12 @@
 #include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/Commands.h"
+#include "shell/DocBarDrops.h"
 #include "shell/DocBarPlace.h"
 #include "shell/DocBarSides.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
+#include "shell/bars/CommandPicture.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/commands/CommandMenus.h"
 #include "shell/menus/MenuResources.h"
@@ -78,6 +81,9 @@ TTabLayout LayoutTopTabs(int32_t width, int32_t count, int32_t rows, int32_t fir
     return layout;
 }
 
+/// The pictures of the scroll buttons (commands of the image strip), and their size.
+constexpr int32_t ScrollLeftPicture = 151120, ScrollRightPicture = 151121, ScrollUpPicture = 151122,
+                  ScrollDownPicture = 151123, ScrollPictureSize = 24;
 /// How far the pointer moves with a button held before a tab is dragged.
 constexpr int32_t DragDistance = 4;
 /// "Un double-clic sur un bouton de barre des documents enregistre le document".
@@ -164,7 +170,8 @@ int32_t MovedTabPlace(int32_t from, int32_t to)
     return to > from ? to - 1 : to;
 }
 
-TDocBar::TDocBar(platform::TComponent* owner) : platform::TCustomControl(owner)
+TDocBar::TDocBar(platform::TComponent* owner)
+    : platform::TCustomControl(owner), m_drops(std::make_unique<TDocBarDrops>(*this))
 {
     SetName("DocBar");
     SetUpGrip();
@@ -173,6 +180,20 @@ TDocBar::TDocBar(platform::TComponent* owner) : platform::TCustomControl(owner)
 }
 
 TDocBar::~TDocBar() = default;
+
+void TDocBar::CreateWnd()
+{
+    platform::TCustomControl::CreateWnd();
+    if (HasWindow())
+        host::RegisterDropTarget(Handle(), m_drops.get());
+}
+
+void TDocBar::DestroyWindowHandle()
+{
+    m_drops->DragLeave();
+    host::RegisterDropTarget(Handle(), nullptr);
+    platform::TCustomControl::DestroyWindowHandle();
+}
 
 const char* TDocBar::ClassName() const
 {
@@ -194,6 +215,8 @@ void TDocBar::Refresh(TDocDispatcher& dispatcher)
     ApplyPosition();
     const bool shown =
         DocBarWanted(int32_t(m_docs.size()), m_active != nullptr, GetCommandManager().IsCustomizing());
+    if (shown && !Visible() && m_position == dbpBottom)
+        KeepAboveBottomBars();
     if (shown != Visible())
         SetVisible(shown);
     if (dispatcher.RevealTabRequested() && m_active) {
@@ -222,11 +245,27 @@ void TDocBar::ApplyPosition()
     if (position == dbpLeft || position == dbpRight) {
         SetAlign(position == dbpLeft ? platform::alLeft : platform::alRight);
         SetWidth(vertical ? DocBarThickness(rows) : platform::ViewOptions().DocBarWidth);
+    } else if (position == dbpBottom) {
+        if (!Visible() || Align() != platform::alBottom)
+            KeepAboveBottomBars();
+        SetAlign(platform::alBottom);
+        // A bottom bar keeps its bottom edge: grown downwards it would pass the status bar's.
+        const int32_t thickness = DocBarThickness(rows);
+        SetBounds(Left(), Top() + Height() - thickness, Width(), thickness);
     } else {
-        // Inside the command bars and at the bottom the bar still stands at the top.
+        // FIXME: inside the command bars the bar still stands at the top.
         SetAlign(platform::alTop);
         SetHeight(DocBarThickness(rows));
     }
+}
+
+void TDocBar::KeepAboveBottomBars()
+{
+    // Bars docked at the bottom go in the order of their bottom edges, nearest the window's edge
+    // first: a bar whose bounds were left lower while it was hidden (the window has shrunk since)
+    // would otherwise take the status bar's place. Above the window it is placed after them.
+    if (Top() + Height() > 0)
+        SetBounds(Left(), -Height(), Width(), Height());
 }
 
 void TDocBar::Relayout()
@@ -272,7 +311,7 @@ void TDocBar::MouseDown(platform::TMouseButton button, platform::TShiftState shi
     if (button != platform::TMouseButton::Left)
         return;
     if (!m_layout.Vertical && m_position != dbpLeft && m_position != dbpRight &&
-        InRowsStrip(y, Height(), false)) {
+        InRowsStrip(y, Height(), m_position == dbpBottom)) {
         // The bar's inner edge: a drag changes the number of rows.
         m_rowResizing = true;
         CaptureMouse();
@@ -368,8 +407,9 @@ void TDocBar::MouseUp(platform::TMouseButton button, platform::TShiftState shift
 void TDocBar::MouseMove(platform::TShiftState, int32_t x, int32_t y)
 {
     if (m_rowResizing) {
-        // The distance from the bar's outer edge (its top) gives the rows.
-        const int32_t rows = RowsForEdgeDrag(y);
+        // The distance from the bar's outer edge (the top of a top bar, the bottom of a bottom bar,
+        // which stays where it is) gives the rows.
+        const int32_t rows = RowsForEdgeDrag(m_position == dbpBottom ? Height() - y : y);
         if (rows != m_rows) {
             platform::ViewOptions().DocBar[2] = uint8_t(rows);
             ApplyPosition();
@@ -392,7 +432,8 @@ void TDocBar::MouseMove(platform::TShiftState, int32_t x, int32_t y)
             Invalidate();
         }
     } else {
-        const bool edge = m_position != dbpLeft && m_position != dbpRight && InRowsStrip(y, Height(), false);
+        const bool edge = m_position != dbpLeft && m_position != dbpRight &&
+                          InRowsStrip(y, Height(), m_position == dbpBottom);
         ShowCursor(edge ? 3 : 0);
     }
     const int32_t hover = TabAt({x, y});
@@ -407,7 +448,11 @@ void TDocBar::Paint()
     platform::TControlCanvas& canvas = Canvas();
     const TRect client = GetClientRect();
     canvas.FillRectColor(0x00E0E0E0, client);
-    canvas.FillRectColor(0x00A0A0A0, {0, client.Bottom - Border, client.Right, client.Bottom});
+    // The separator line along the edge towards the documents.
+    if (m_position == dbpBottom)
+        canvas.FillRectColor(0x00A0A0A0, {0, 0, client.Right, Border});
+    else
+        canvas.FillRectColor(0x00A0A0A0, {0, client.Bottom - Border, client.Right, client.Bottom});
     canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     for (size_t i = 0; i < m_layout.Tabs.size(); ++i) {
         const size_t index = size_t(m_layout.First) + i;
@@ -431,13 +476,13 @@ void TDocBar::Paint()
     if (!m_mark.IsEmpty())
         canvas.FillRectColor(0x00000000, m_mark);
     if (m_layout.Scrolls) {
-        canvas.FillRectColor(0x00C0C0C0, m_layout.LeftButton);
-        canvas.FillRectColor(0x00C0C0C0, m_layout.RightButton);
+        // The scroll pictures of the command bars, each button enabled while it can move.
         const bool vertical = m_layout.Vertical;
-        canvas.TextOut(m_layout.LeftButton.Left + 10, canvas.CenteredTextTop(m_layout.LeftButton),
-                       vertical ? "^" : "<");
-        canvas.TextOut(m_layout.RightButton.Left + 10, canvas.CenteredTextTop(m_layout.RightButton),
-                       vertical ? "v" : ">");
+        const int32_t count = int32_t(m_docs.size());
+        PaintCommandButton(canvas, m_layout.LeftButton, vertical ? ScrollUpPicture : ScrollLeftPicture,
+                           ScrollPictureSize, m_layout.First > 0);
+        PaintCommandButton(canvas, m_layout.RightButton, vertical ? ScrollDownPicture : ScrollRightPicture,
+                           ScrollPictureSize, m_layout.First + int32_t(m_layout.Tabs.size()) < count);
     }
 }
 

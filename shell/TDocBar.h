@@ -8,6 +8,7 @@
 #include "platform/ui/TCustomControl.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class TDoc;
 
 namespace shell {
 
+class TDocBarDrops;
 class TDocDispatcher;
 
 /// The bar's metrics at 96 dots per inch.
@@ -66,7 +68,7 @@ TTabDrop TabDropAt(const TTabLayout& layout, int32_t count, host::TPoint point, 
 /// own place (the same index or the next).
 int32_t MovedTabPlace(int32_t from, int32_t to);
 
-/// The document tab bar at the top of the main window.
+/// The document tab bar along an edge of the main window.
 class TDocBar final : public platform::TCustomControl {
 public:
     explicit TDocBar(platform::TComponent* owner);
@@ -86,8 +88,12 @@ public:
     /// Whether a drag of the bar's inner edge is changing its rows.
     bool ResizingRows() const { return m_rowResizing; }
     void Dispatch(platform::TMessage& message) override;
+    /// What another program's drag over the bar does.
+    TDocBarDrops& Drops() const { return *m_drops; }
 
 protected:
+    void CreateWnd() override;
+    void DestroyWindowHandle() override;
     void Paint() override;
     void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
     void DblClick() override;
@@ -98,6 +104,8 @@ private:
     void Relayout();
     /// Docks the bar where the options put it, sized for its form.
     void ApplyPosition();
+    /// Moves a bottom bar's bounds above the window, so that it docks above the status bar.
+    void KeepAboveBottomBars();
     /// A tab's icon and caption.
     void PaintCaption(platform::TControlCanvas& canvas, const host::TRect& rect, size_t index, uint32_t face);
     void DropTab(int32_t tab, host::TPoint point);
@@ -125,6 +133,7 @@ private:
     bool m_dragging = false;
     host::TRect m_mark;
     bool m_rowResizing = false;
+    std::unique_ptr<TDocBarDrops> m_drops;
 };
 
 } // namespace shell

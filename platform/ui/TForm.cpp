@@ -476,8 +476,12 @@ void TForm::CreateWnd()
         TRect client = GetClientRect();
         m_clientWindow = CreateWindowEx(WS_EX_CLIENTEDGE, u"MDICLIENT", u"", 0x56030001, 0, 0, client.Width(),
                                         client.Height(), Handle(), 0, &create);
-        if (m_clientWindow != NullHwnd)
+        if (m_clientWindow != NullHwnd) {
             m_clientPreviousProc = SetWindowProc(m_clientWindow, {&TForm::ClientEntry, this});
+            // The children were aligned while the window was made, before the document area
+            // existed: it takes the room they leave now, not the whole client area.
+            Realign();
+        }
     }
 }
 

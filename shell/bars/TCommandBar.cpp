@@ -25,6 +25,7 @@
 #include "shell/bars/BarDropDowns.h"
 #include "shell/bars/BarsInternal.h"
 #include "shell/bars/ButtonTint.h"
+#include "shell/bars/CommandPicture.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/bars/TExtCommandBarForm.h"
 #include "shell/bars/ToolbarImages.h"
@@ -101,26 +102,6 @@ std::function<void(platform::TPopupMenu&, host::TPoint)>& MenuTracker()
 {
     static std::function<void(platform::TPopupMenu&, host::TPoint)> tracker;
     return tracker;
-}
-
-/// Copies a cell of the strip of `stripSize` pictures at `imageSize`, centred, over a white face of
-/// `side` pixels (nearest pixel when the sizes differ): the narrow arrow parts and pressed buttons
-/// sample the bar's own strip, so that no second strip is decoded for them.
-void DrawCell(std::vector<TPixel>& face, int32_t side, int32_t imageSize, int32_t cell, int32_t stripSize)
-{
-    const host::TDibSection& strip = ToolbarStripFor(stripSize);
-    const int32_t stripCell = strip.Height();
-    if (cell <= 0 || stripCell <= 0 || (cell + 1) * stripCell > strip.Width())
-        return;
-    const int32_t offset = (side - imageSize) / 2;
-    for (int32_t y = 0; y < imageSize; ++y) {
-        const uint32_t* row = strip.Row(y * stripCell / imageSize);
-        for (int32_t x = 0; x < imageSize; ++x) {
-            const int32_t fx = offset + x, fy = offset + y;
-            if (fx >= 0 && fy >= 0 && fx < side && fy < side)
-                face[size_t(fy * side + fx)] = row[cell * stripCell + x * stripCell / imageSize] & 0xFFFFFF;
-        }
-    }
 }
 
 /// The hint's text without its "^" markup, "^p" as a line end.
@@ -542,9 +523,9 @@ void TCommandBar::PaintItem(size_t item)
     const int32_t cell = CommandImageIndex(place.IsArrowPart ? ArrowGlyph : place.Command);
     if (place.IsArrowPart) {
         // The glyph is centred in the narrow arrow part.
-        DrawCell(square, side, std::min(side, m_metrics.ImageSize), cell, m_metrics.ImageSize);
+        DrawPictureCell(square, side, std::min(side, m_metrics.ImageSize), cell, m_metrics.ImageSize);
     } else {
-        DrawCell(square, side, std::min(side, imageSize), cell, m_metrics.ImageSize);
+        DrawPictureCell(square, side, std::min(side, imageSize), cell, m_metrics.ImageSize);
     }
     for (int32_t y = 0; y < side; ++y)
         std::copy_n(&square[size_t(y * side)], side, &pixels[size_t(y * width + (width - side) / 2)]);

@@ -27,6 +27,15 @@ fail() {
 e2e_start "$E2E_FILES/lettre.rtf"
 e2e_wait_state "lettre.rtf.*saved.*active"
 
+# A lone document has no tab bar; its window still starts right under the command bars (the ruler
+# and the top of the page in view) and ends above the status bar.
+e2e_wait_state "^layout"
+read -r bars_bottom area_top area_bottom status_top <<<"$(e2e_state | awk -F '\t' '$1 == "layout" { print $2, $3, $4, $5 }')"
+[ "$area_top" -eq "$bars_bottom" ] ||
+    fail "the document area starts at $area_top, the bars end at $bars_bottom"
+[ "$area_bottom" -le "$status_top" ] ||
+    fail "the document area ends at $area_bottom, below the status bar at $status_top"
+
 # The view: below the bars and the ruler, above the status bar, left of the vertical bar (its top
 # moves up with the tab bar hidden).
 view="40 $(e2e_y 150) 990 700"

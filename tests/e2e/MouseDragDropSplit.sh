@@ -36,11 +36,13 @@ trap e2e_teardown EXIT
 } >"$E2E_FILES/souris.rtf"
 printf 'Contenu du fichier\n' >"$E2E_FILES/piece jointe.txt"
 
-# A second document keeps the tab bar shown, so that every place below stays where it was measured.
+# A second document keeps the tab bar shown at the top, so that every place below stays where it
+# was measured.
 printf '{\\rtf1\\ansi Autre\\par}' >"$E2E_FILES/autre.rtf"
+e2e_tab_bar_at_top
 e2e_start "$E2E_FILES/autre.rtf" "$E2E_FILES/souris.rtf"
 e2e_wait_state "souris.rtf.*saved.*active"
-e2e_wait_state "^docbar.shown"
+e2e_wait_state "^docbar.shown.*top"
 sleep 1
 e2e_shot "$shots/mouse-start.png"
 

@@ -21,10 +21,15 @@ timeout "$E2E_TIMEOUT" "$E2E_CORVALEN" "$E2E_FILES/autre.rtf"
 e2e_wait_state "autre.rtf.*active"
 test "$(grep -c '^document' "$E2E_STATE")" -eq 2
 test "$(xdotool search --onlyvisible --name '^Traitement de texte Corvalen' | wc -l)" -eq 1
+# The tab bar stands in its stored place, at the bottom, between the documents and the status bar.
+e2e_wait_state "^docbar.shown.*bottom"
+read -r area_bottom status_top <<<"$(e2e_state | awk -F '\t' '$1 == "layout" { print $4, $5 }')"
+[ $((status_top - area_bottom)) -eq "$(e2e_state | awk -F '\t' '$1 == "docbar" { print $3 }')" ] ||
+    { echo "the tab bar does not stand between the documents ($area_bottom) and the status bar ($status_top)"; exit 1; }
 e2e_shot "$shots/two-documents.png"
 test -s "$shots/two-documents.png"
-# The tab bar below the menu shows two tabs of 160 pixels side by side (one would be 160 wide).
-read -r tabs_left _ tabs_right _ <<<"$("$E2E_SHOT" --ink "$shots/two-documents.png" 0 22 4000 46)"
+# It shows two tabs of 160 pixels side by side (one would be 160 wide).
+read -r tabs_left _ tabs_right _ <<<"$("$E2E_SHOT" --ink "$shots/two-documents.png" 0 "$((area_bottom + 3))" 4000 "$((status_top - 1))")"
 [ $((tabs_right - tabs_left)) -ge 300 ] || { echo "the tab bar does not show two tabs"; exit 1; }
 
 e2e_quit

@@ -12,11 +12,13 @@
 #   e2e_quit                        # Alt+F4 to the main window, then waits for the program to end
 #   e2e_teardown                    # kills what is left and removes the private home
 #
-# The program writes its state (per open document a line "document", path, caption, "modified" or
-# "saved", and "active" for the active one, and a line "pages", path, the pages laid out so far and
-# "complete", "building" or "limit"; then "docbar", "shown" or "hidden", and the tab bar's thickness;
-# then "statusbar" and the status bar's first field) into $E2E_STATE after each refresh of its
-# interface; e2e_state prints it. Every function fails (returns non-zero) after $E2E_TIMEOUT seconds.
+# The program writes its state into $E2E_STATE after each refresh of its interface; e2e_state prints
+# it. One line per open document: "document", path, caption, "modified" or "saved", and "active"
+# for the active one, and a line "pages", path, the pages laid out so far and "complete",
+# "building" or "limit"; then "docbar", "shown" or "hidden", the tab bar's thickness and its place;
+# then "statusbar" and the status bar's first field; then "layout" with, in screen pixels, the bottom
+# of the bars above the document area, the area's top and bottom and the status bar's top. Every
+# function fails (returns non-zero) after $E2E_TIMEOUT seconds.
 
 E2E_TIMEOUT="${E2E_TIMEOUT:-20}"
 
@@ -92,10 +94,17 @@ e2e_wait_state() {
     e2e_until e2e_state_matches "$1"
 }
 
-# How far everything under the menu bar stands higher than with the tab bar shown: the bar's
-# thickness while it is hidden (a lone document has no tab bar), else 0.
+# How far everything under the menu bar stands higher than with the tab bar shown at the top: the
+# bar's thickness while it is hidden (a lone document has no tab bar) or stands elsewhere (at the
+# bottom, its stored place), else 0.
 e2e_bar_shift() {
-    e2e_state | awk -F '\t' '$1 == "docbar" { shift = ($2 == "hidden" ? $3 : 0) } END { print shift + 0 }'
+    e2e_state | awk -F '\t' '$1 == "docbar" { shift = ($2 == "shown" && $4 == "top" ? 0 : $3) } END { print shift + 0 }'
+}
+
+# Stores the tab bar's place as the top (one row), for a test whose places are measured under it.
+e2e_tab_bar_at_top() {
+    mkdir -p "$XDG_CONFIG_HOME/Corvalen"
+    printf '[View]\nDocBar=%d\n' $((1 | 1 << 8 | 1 << 16)) >>"$XDG_CONFIG_HOME/Corvalen/Corvalen.ini"
 }
 
 # A height on the screen given as it is with the tab bar shown, moved to where it is now.

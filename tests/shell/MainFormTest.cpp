@@ -659,6 +659,7 @@ TEST_F(MainFormTest, TheTabBarsEdgeDragChangesItsRowsAndADraggedTabMarksWhereItG
 {
     platform::TViewOptions& view = platform::ViewOptions();
     const platform::TViewOptions kept = view;
+    view.DocBar[1] = shell::dbpTop;
     m_main->Show();
     for (const char* name : {"a.rtf", "b.rtf", "c.rtf"})
         ASSERT_TRUE(Dispatcher().OpenPath(MakeFile(name)));

@@ -1,0 +1,88 @@
+#include "shell/TestStateFile.h"
+
+#include "host/base/Utf.h"
+#include "host/shell/Files.h"
+#include "host/window/Window.h"
+#include "model/DocServices.h"
+#include "model/TDoc.h"
+#include "shell/DocBarSides.h"
+#include "shell/TDocBar.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/TMainForm.h"
+#include "shell/TStatusBar.h"
+#include "shell/bars/TCommandBarBand.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace shell {
+
+static const char* PlaceName(TDocBarPosition position)
+{
+    switch (position) {
+    case dbpCommandBars:
+        return "bars";
+    case dbpBottom:
+        return "bottom";
+    case dbpLeft:
+        return "left";
+    case dbpRight:
+        return "right";
+    default:
+        return "top";
+    }
+}
+
+/// Where the document area lies between the bars, in screen pixels: the fault this shows is an area
+/// that starts under the command bars.
+static std::string LayoutLine(const TMainForm& main)
+{
+    if (!main.HasWindow() || main.ClientWindow() == host::NullHwnd)
+        return {};
+    int32_t barsBottom = 0;
+    for (const platform::TControl* bar : {static_cast<const platform::TControl*>(main.Band()),
+                                          static_cast<const platform::TControl*>(main.DocBar())})
+        if (bar && bar->Visible() && bar->Align() == platform::alTop)
+            barsBottom = std::max(barsBottom, bar->Top() + bar->Height());
+    int32_t statusTop = main.ClientHeight();
+    if (const TStatusBar* status = main.StatusBar(); status && status->Visible())
+        statusTop = status->Top();
+    const host::TPoint origin = main.ClientToScreen({0, 0});
+    host::TRect area;
+    host::GetWindowRect(main.ClientWindow(), area);
+    return "layout\t" + std::to_string(origin.Y + barsBottom) + "\t" + std::to_string(area.Top) + "\t" +
+           std::to_string(area.Bottom) + "\t" + std::to_string(origin.Y + statusTop) + "\n";
+}
+
+void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
+{
+    const char* file = std::getenv("CORVALEN_TEST_STATE_FILE");
+    if (!file || !*file)
+        return;
+    std::string text;
+    if (dispatcher) {
+        model::TDoc* active = dispatcher->ActiveDoc();
+        for (model::TDoc* doc : dispatcher->OpenDocuments()) {
+            const std::string path = host::Utf16ToUtf8(doc->FileName);
+            text += "document\t" + path + "\t" + host::Utf16ToUtf8(dispatcher->DocumentCaption(*doc)) + "\t" +
+                    (doc->IsModified() ? "modified" : "saved") + (doc == active ? "\tactive\n" : "\n");
+            const char* built = doc->GetStateFlag(model::TStateFlag::FullyPaginated)      ? "complete"
+                                : doc->GetStateFlag(model::TStateFlag::PaginationAtLimit) ? "limit"
+                                                                                          : "building";
+            text += "pages\t" + path + "\t" +
+                    std::to_string(model::Services().View().LaidOutPageCount(*doc)) + "\t" + built + "\n";
+        }
+    }
+    // Whether the tab bar shows, how thick it is and where: what lies below a top bar moves up by
+    // its thickness while it is hidden.
+    if (const TDocBar* bar = main.DocBar())
+        text += std::string("docbar\t") + (bar->Visible() ? "shown" : "hidden") + "\t" +
+                std::to_string(bar->Height()) + "\t" + PlaceName(GetDocBarPosition()) + "\n";
+    if (const TStatusBar* status = main.StatusBar(); status && status->Visible())
+        text += "statusbar\t" + status->FieldText(0) + "\n";
+    text += LayoutLine(main);
+    (void)host::ReplaceFileContents(file, text);
+}
+
+} // namespace shell

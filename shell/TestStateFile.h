@@ -1,0 +1,20 @@
+#pragma once
+
+// The program's state for the end-to-end tests, written after each refresh of the interface when
+// CORVALEN_TEST_STATE_FILE names a file.
+
+namespace shell {
+
+class TDocDispatcher;
+class TMainForm;
+
+/// One line per open document: "document", path, caption, "modified" or "saved", and "active" for
+/// the active one, and "pages", path, the pages laid out so far and "complete", "building" or "limit".
+/// Then "docbar", "shown" or "hidden", the tab bar's thickness and its place ("top",
+/// "bottom", "left", "right" or "bars"), and "statusbar" with the status bar's first field as it reads.
+/// Then "layout" and, in screen pixels, the bottom of the bars
+/// above the document area, the area's top and bottom, and the status bar's top (the window's
+/// bottom when it is hidden).
+void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main);
+
+} // namespace shell

@@ -1,0 +1,376 @@
+// The main window's bars and the document area between them: the command bars, the document tab
+// bar in each of its places, and the document windows below.
+
+#include "shell/DocBarDrops.h"
+#include "shell/DocBarPlace.h"
+#include "shell/DocBarSides.h"
+#include "shell/ShellServices.h"
+#include "shell/Startup.h"
+#include "shell/TDocBar.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/TMainForm.h"
+#include "shell/TStatusBar.h"
+#include "shell/bars/TCommandBarBand.h"
+
+#include "docwindow/Services.h"
+#include "docwindow/TDocForm.h"
+#include "host/base/Utf.h"
+#include "host/dnd/DragDrop.h"
+#include "layout/FontManager.h"
+#include "host/gdi/TDibSection.h"
+#include "host/window/Messages.h"
+#include "host/window/Paint.h"
+#include "host/window/Window.h"
+#include "platform/settings/OptionFlags.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/system/MessageBoxes.h"
+#include "platform/system/CommandLine.h"
+#include "platform/ui/TApp.h"
+
+#include "tests/shell/ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The document windows' services, with the fonts they lay pages out in.
+struct TDocumentWindows {
+    TDocumentWindows() { docwindow::InstallDefaultServices(); }
+    ~TDocumentWindows() { docwindow::UninstallDefaultServices(); }
+    layout::TFontManager Fonts;
+};
+
+class MainFormBarsTest : public ::testing::Test {
+protected:
+    MainFormBarsTest()
+    {
+        platform::SetCommandLineArguments({});
+        shell::InstallServices();
+        shell::InstallShellServices();
+        platform::InitControlFramework();
+        platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
+        m_main = new shell::TMainForm(nullptr);
+        platform::App().SetMainForm(m_main);
+        shell::CreateDocDispatcher();
+        m_folder = fs::temp_directory_path() /
+                   ("corvalen-main-bars-" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                    std::to_string(::getpid()));
+        fs::create_directories(m_folder);
+    }
+    ~MainFormBarsTest() override
+    {
+        platform::ViewOptions() = m_keptView;
+        platform::EditOptions() = m_keptEdit;
+        shell::PutAwayMainForm(m_main);
+        fs::remove_all(m_folder);
+    }
+    std::u16string MakeFile(const std::string& name)
+    {
+        const fs::path path = m_folder / name;
+        std::ofstream(path) << "{\\rtf1\\ansi Texte\\par}";
+        return host::Utf8ToUtf16(path.string());
+    }
+    shell::TDocDispatcher& Dispatcher() { return *shell::GetDocDispatcher(); }
+    /// A window's rectangle in the main window's client coordinates.
+    host::TRect InMainForm(host::THwnd hwnd) const
+    {
+        host::TRect rect;
+        host::GetWindowRect(hwnd, rect);
+        host::TPoint corners[2] = {{rect.Left, rect.Top}, {rect.Right, rect.Bottom}};
+        host::MapWindowPoints(host::NullHwnd, m_main->Handle(), corners, 2);
+        return {corners[0].X, corners[0].Y, corners[1].X, corners[1].Y};
+    }
+    /// The document area (the MDI client) in the main window's client coordinates.
+    host::TRect DocumentArea() const { return InMainForm(m_main->ClientWindow()); }
+
+    shell::TMainForm* m_main = nullptr;
+    fs::path m_folder;
+    platform::TViewOptions m_keptView = platform::ViewOptions();
+    platform::TEditOptions m_keptEdit = platform::EditOptions();
+    shell::TBoxLog Boxes{platform::ModalResult::No};
+};
+
+TEST_F(MainFormBarsTest, TheDocumentAreaStaysBetweenTheBarsWhetherTheTabBarShowsOrNot)
+{
+    const TDocumentWindows windows;
+    m_main->Show();
+    const shell::TCommandBarBand& band = *m_main->Band();
+    const shell::TDocBar& bar = *m_main->DocBar();
+    const shell::TStatusBar& status = *m_main->StatusBar();
+    ASSERT_GT(band.Height(), 0);
+    // The area lies between the command bars (and a top tab bar) and the status bar (or a bottom
+    // tab bar), and the maximised document window stands inside it.
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const host::TRect area = DocumentArea();
+        int32_t top = band.Top() + band.Height(), bottom = status.Top();
+        if (bar.Visible() && bar.Align() == platform::alTop)
+            top = std::max(top, bar.Top() + bar.Height());
+        if (bar.Visible() && bar.Align() == platform::alBottom)
+            bottom = bar.Top();
+        EXPECT_EQ(area.Top, top) << "the area starts right under the bars";
+        EXPECT_EQ(area.Bottom, bottom) << "and ends right above the bars below";
+        model::TDoc* active = Dispatcher().ActiveDoc();
+        ASSERT_NE(active, nullptr);
+        const docwindow::TDocForm* form = docwindow::DocFormOf(*active);
+        ASSERT_NE(form, nullptr);
+        EXPECT_GE(InMainForm(form->Handle()).Top, area.Top) << "the document window starts inside the area";
+    };
+    for (const shell::TDocBarPosition place : {shell::dbpTop, shell::dbpBottom}) {
+        SCOPED_TRACE(place == shell::dbpTop ? "tab bar at the top" : "tab bar at the bottom");
+        platform::ViewOptions().DocBar[1] = uint8_t(place);
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("seul.rtf")));
+        shell::UpdateUINow();
+        ASSERT_FALSE(bar.Visible());
+        check("one document, no tab bar");
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("second.rtf")));
+        shell::UpdateUINow();
+        ASSERT_TRUE(bar.Visible());
+        check("two documents, the tab bar shows");
+        Dispatcher().CloseDocument(Dispatcher().ActiveDoc(), true);
+        shell::UpdateUINow();
+        ASSERT_FALSE(bar.Visible());
+        check("one left, the tab bar hides again");
+        m_main->SetClientHeight(m_main->ClientHeight() + 40);
+        check("the window grows");
+        Dispatcher().CloseDocument(Dispatcher().ActiveDoc(), true);
+        shell::UpdateUINow();
+    }
+}
+
+TEST_F(MainFormBarsTest, ABottomTabBarDocksAboveTheStatusBarAndItsTopEdgeChangesItsRows)
+{
+    const TDocumentWindows windows;
+    platform::ViewOptions().DocBar[1] = shell::dbpBottom;
+    platform::ViewOptions().DocBar[2] = 1;
+    m_main->Show();
+    const shell::TCommandBarBand& band = *m_main->Band();
+    shell::TDocBar& bar = *m_main->DocBar();
+    const shell::TStatusBar& status = *m_main->StatusBar();
+    ASSERT_TRUE(status.Visible());
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(bar.Visible());
+        EXPECT_EQ(bar.Align(), platform::alBottom);
+        EXPECT_EQ(bar.Top() + bar.Height(), status.Top()) << "the tab bar stands right above the status bar";
+        const host::TRect area = DocumentArea();
+        EXPECT_EQ(area.Top, band.Top() + band.Height()) << "the documents start under the command bars";
+        EXPECT_EQ(area.Bottom, bar.Top()) << "and end on the tab bar";
+    };
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("un.rtf")));
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("deux.rtf")));
+    shell::UpdateUINow();
+    check("two documents");
+    EXPECT_EQ(bar.Layout().Tabs.size(), 2u);
+
+    // Hidden with one document while the window shrinks, then shown again: it comes back above the
+    // status bar, not below it.
+    Dispatcher().CloseDocument(Dispatcher().ActiveDoc(), true);
+    shell::UpdateUINow();
+    ASSERT_FALSE(bar.Visible());
+    EXPECT_EQ(DocumentArea().Bottom, status.Top());
+    m_main->SetClientHeight(m_main->ClientHeight() - 120);
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("trois.rtf")));
+    shell::UpdateUINow();
+    check("shown again in a smaller window");
+
+    // A bottom bar's rows change from the strip along its top edge; its bottom edge stays.
+    auto send = [&bar](uint32_t msg, int32_t x, int32_t y, host::TWParam keys = 0) {
+        platform::TControl::Perform(&bar, msg, keys, host::MakeLParam(x, y));
+    };
+    using shell::DocBarMetric::Edge;
+    using shell::DocBarMetric::RowHeight;
+    send(host::WM_MOUSEMOVE, 40, bar.Height() - 1);
+    EXPECT_NE(bar.Cursor(), 3) << "no sizing cursor along the bottom edge";
+    send(host::WM_MOUSEMOVE, 40, 0);
+    EXPECT_EQ(bar.Cursor(), 3) << "the vertical sizing cursor along the top edge";
+    send(host::WM_LBUTTONDOWN, 40, 0, host::MK_LBUTTON);
+    ASSERT_TRUE(bar.ResizingRows());
+    // The pointer two rows and two edges above the bar's bottom.
+    send(host::WM_MOUSEMOVE, 40, bar.Height() - (2 * Edge + 2 * RowHeight), host::MK_LBUTTON);
+    EXPECT_EQ(platform::ViewOptions().DocBar[2], 2);
+    EXPECT_EQ(bar.Height(), shell::DocBarThickness(2));
+    check("two rows");
+    send(host::WM_LBUTTONUP, 40, 0);
+    EXPECT_FALSE(bar.ResizingRows());
+
+    // Back at the top, it docks above the documents again.
+    platform::ViewOptions().DocBar[1] = shell::dbpTop;
+    shell::UpdateUINow();
+    EXPECT_EQ(bar.Align(), platform::alTop);
+    EXPECT_EQ(DocumentArea().Bottom, status.Top());
+}
+
+TEST(DocBarDropsTest, ADragOverATabOffersACopyWithCtrlElseAMoveWhenAllowed)
+{
+    using namespace host::DropEffect;
+    struct TCase {
+        const char* Name;
+        bool On;
+        uint32_t Keys;
+        uint32_t Allowed;
+        uint32_t Effect;
+    };
+    const TCase cases[] = {
+        {"drag and drop off", false, 0, Copy | Move, None},
+        {"the source allows only a link", true, 0, Link, None},
+        {"a move when allowed", true, 0, Copy | Move, Move},
+        {"a copy when only that is allowed", true, 0, Copy, Copy},
+        {"Ctrl asks for a copy", true, host::MK_CONTROL, Copy | Move, Copy},
+        {"Ctrl with Shift does not", true, host::MK_CONTROL | host::MK_SHIFT, Copy | Move, Move},
+        {"Ctrl gives a copy even when only moves are allowed", true, host::MK_CONTROL, Move, Copy},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(shell::TabDragEffect(c.On, c.Keys, c.Allowed), c.Effect);
+    }
+}
+
+/// Dropped data that offers types and gives nothing.
+class TOfferedTypes final : public host::TDropData {
+public:
+    explicit TOfferedTypes(std::vector<std::string> types) : m_types(std::move(types)) {}
+    std::vector<std::string> Types() const override { return m_types; }
+    bool Read(std::string_view, size_t, std::string&) override
+    {
+        ++Reads;
+        return false;
+    }
+    int Reads = 0;
+
+private:
+    std::vector<std::string> m_types;
+};
+
+TEST_F(MainFormBarsTest, ADragRestingOnATabBringsItsDocumentForwardAndADropOnATabTakesNothing)
+{
+    const TDocumentWindows windows;
+    platform::EditOptions().Flags |= platform::EditFlags::DragAndDrop;
+    platform::ClearQueuedMessageBoxes();
+    m_main->Show();
+    // The main window's timers run once start-up is over.
+    host::SendMessage(m_main->Handle(), shell::WM_ENDOFSTARTUP, 0, 0);
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("premier.rtf")));
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("second.rtf")));
+    shell::UpdateUINow();
+    shell::TDocBar& bar = *m_main->DocBar();
+    ASSERT_TRUE(bar.Visible());
+    model::TDoc* first = Dispatcher().OpenDocuments()[0];
+    model::TDoc* second = Dispatcher().OpenDocuments()[1];
+    ASSERT_EQ(Dispatcher().ActiveDoc(), second);
+    host::TDropTarget* target = host::DropTargetOf(bar.Handle());
+    ASSERT_EQ(target, &bar.Drops()) << "the bar takes drags once its window exists";
+
+    auto over = [&bar](const host::TRect& rect) {
+        host::TDragInfo drag;
+        drag.Types = {"text/plain;charset=utf-8"};
+        drag.Allowed = host::DropEffect::Copy | host::DropEffect::Move;
+        drag.Point = bar.ClientToScreen({(rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2});
+        return drag;
+    };
+    const host::TRect firstTab = bar.Layout().Tabs[0];
+    EXPECT_EQ(target->DragEnter(over(firstTab)), host::DropEffect::Move);
+    EXPECT_EQ(target->DragOver(over(firstTab)), host::DropEffect::Move);
+    EXPECT_EQ(bar.Drops().HoveredDocument(), first);
+    // The main window's timer brings the document forward after a second.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Dispatcher().ActiveDoc() != first && std::chrono::steady_clock::now() < deadline) {
+        platform::App().ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(Dispatcher().ActiveDoc(), first) << "the tab held under the drag came to the front";
+
+    // Beside the tabs nothing is offered; leaving forgets the tab, so the timer brings nothing.
+    shell::UpdateUINow();
+    EXPECT_EQ(target->DragOver(over({0, 0, 1, 1})), host::DropEffect::None);
+    EXPECT_EQ(bar.Drops().HoveredDocument(), nullptr);
+    EXPECT_EQ(target->DragOver(over(bar.Layout().Tabs[1])), host::DropEffect::Move);
+    EXPECT_EQ(bar.Drops().HoveredDocument(), second);
+    target->DragLeave();
+    bar.Drops().HoverElapsed();
+    EXPECT_EQ(Dispatcher().ActiveDoc(), first) << "a drag that left the bar activates nothing";
+
+    // A drop takes nothing: text is refused with the information, once the idle work runs; files
+    // are not opened.
+    TOfferedTypes text({"text/plain;charset=utf-8"});
+    EXPECT_EQ(target->Drop(over(firstTab), text), host::DropEffect::None);
+    EXPECT_EQ(text.Reads, 0);
+    ASSERT_EQ(platform::QueuedMessageBoxCount(), 1u);
+    EXPECT_TRUE(Boxes.Texts.empty()) << "not shown inside the drop";
+    EXPECT_TRUE(platform::ShowQueuedMessageBox());
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_EQ(Boxes.Texts[0], shell::TabDropRefusedText());
+    TOfferedTypes files({"text/uri-list"});
+    EXPECT_EQ(target->Drop(over(firstTab), files), host::DropEffect::None);
+    EXPECT_EQ(platform::QueuedMessageBoxCount(), 0u);
+    EXPECT_EQ(Dispatcher().OpenDocuments().size(), 2u);
+}
+
+/// Pixels of a rectangle of a picture clearly darker than a button face in every channel (the
+/// arrows are a dark grey-blue; greyed, they are much lighter).
+bool IsDark(uint32_t pixel)
+{
+    return (pixel & 0xFF) < 170 && (pixel >> 8 & 0xFF) < 170 && (pixel >> 16 & 0xFF) < 170;
+}
+
+int32_t DarkPixels(const host::TDibSection& image, const host::TRect& rect)
+{
+    int32_t count = 0;
+    for (int32_t y = std::max(0, rect.Top); y < std::min(rect.Bottom, image.Height()); ++y)
+        for (int32_t x = std::max(0, rect.Left); x < std::min(rect.Right, image.Width()); ++x) {
+            const uint32_t pixel = image.Row(y)[x];
+            count += IsDark(pixel);
+        }
+    return count;
+}
+
+TEST_F(MainFormBarsTest, TheScrollButtonsShowTheBarsArrowsGreyedWhileTheyCannotMove)
+{
+    const TDocumentWindows windows;
+    platform::ViewOptions().DocBar[1] = shell::dbpTop;
+    m_main->Show();
+    for (int i = 0; i < 14; ++i)
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("doc" + std::to_string(i) + ".rtf")));
+    Dispatcher().Activate(*Dispatcher().OpenDocuments()[0]);
+    shell::UpdateUINow();
+    shell::TDocBar& bar = *m_main->DocBar();
+    ASSERT_TRUE(bar.Layout().Scrolls);
+    ASSERT_EQ(bar.Layout().First, 0);
+    auto grab = [&bar] {
+        bar.Repaint();
+        return host::GrabWindow(bar.Handle());
+    };
+    std::unique_ptr<host::TDibSection> image = grab();
+    ASSERT_TRUE(image);
+    const host::TRect left = bar.Layout().LeftButton, right = bar.Layout().RightButton;
+    EXPECT_GT(DarkPixels(*image, right), 10) << "the arrow to scroll on, in full colour";
+    EXPECT_EQ(DarkPixels(*image, left), 0) << "nothing to scroll back to: the arrow is greyed";
+    bar.Scroll(true);
+    image = grab();
+    EXPECT_GT(DarkPixels(*image, left), 10) << "once scrolled on, the arrow back is in full colour";
+    // The two arrows point apart: the dark pixels of the back arrow lie further left in its button.
+    auto darkCentre = [&image](const host::TRect& rect) {
+        int64_t sum = 0, count = 0;
+        for (int32_t y = rect.Top; y < rect.Bottom; ++y)
+            for (int32_t x = rect.Left; x < rect.Right; ++x) {
+                const uint32_t pixel = image->Row(y)[x];
+                if (IsDark(pixel)) {
+                    sum += x - rect.Left;
+                    ++count;
+                }
+            }
+        return count ? double(sum) / double(count) : -1.0;
+    };
+    EXPECT_LT(darkCentre(left), darkCentre(right));
+}
+
+} // namespace
