@@ -4,6 +4,7 @@
 #include "host/shell/Files.h"
 #include "host/window/Window.h"
 #include "model/DocServices.h"
+#include "model/Services.h"
 #include "model/TDoc.h"
 #include "shell/DocBarSides.h"
 #include "shell/TDocBar.h"
