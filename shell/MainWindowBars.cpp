@@ -47,7 +47,8 @@ void PlaceBand(TMainForm& main, TCommandBarBand& band, const TMainWindowBars& wa
     if (position == wanted.BandPosition && style == wanted.BandStyle)
         return;
     const TToolbarSettings& settings = StyleSettings(wanted.BandStyle);
-    const uint32_t visible = wanted.BandStyle == 1 ? 1u << ClassicBarIndex : TCommandBarBand::DefaultVisibleMask(settings);
+    const uint32_t visible =
+        wanted.BandStyle == 1 ? 1u << ClassicBarIndex : TCommandBarBand::DefaultVisibleMask(settings);
     if (wanted.BandPosition == 0) {
         band.SetAlign(platform::alTop);
         band.Fill(settings, visible, main.ClientWidth());

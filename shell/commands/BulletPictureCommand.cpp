@@ -35,7 +35,8 @@ void CopyBulletPicture(TCommandManager& manager, model::TDoc& doc)
         try {
             if (model::TShape* picture = editing::CopyShape(*copy, *bullet)) {
                 host::TMemory code;
-                model::AppendRunCode(code, model::CodeType::InlineShape, int32_t(uint32_t(picture->Handle())));
+                model::AppendRunCode(code, model::CodeType::InlineShape,
+                                     int32_t(uint32_t(picture->Handle())));
                 if (copy->Paragraph(0)->InsertContent(0, code.Data(), code.Size()).Ok()) {
                     copy->SelectAll();
                     manager.Execute(3340);

@@ -30,8 +30,7 @@ constexpr int32_t SpotlightCentred = 0x40, SpotlightAsksFirst = 0x80;
 
 /// The view controls of the target's mode (print preview or the other views), changed by `change`,
 /// then made the live ones.
-template <typename Change>
-void ChangeViewControls(const model::TDoc* doc, Change change)
+template <typename Change> void ChangeViewControls(const model::TDoc* doc, Change change)
 {
     platform::TOptionsHolder& holder = platform::GetOptionsHolder();
     const bool preview = doc && doc->IsPrintPreview();
@@ -160,9 +159,8 @@ bool ExecuteViewBarCommand(TCommandManager& /*manager*/, model::TDoc* doc, int32
         RefreshAllDocWindows();
         return true;
     case 6140:
-        ChangeViewControls(doc, [](platform::TViewControls& controls) {
-            controls.StatusBar = controls.StatusBar ? 0 : 1;
-        });
+        ChangeViewControls(
+            doc, [](platform::TViewControls& controls) { controls.StatusBar = controls.StatusBar ? 0 : 1; });
         RebuildBars();
         return true;
     case 6200:

@@ -135,7 +135,8 @@ TEST_F(ViewBarCommandsTest, BarCommandsActOnTheBandAndTheStatusBarAndShowThemChe
     }
     EXPECT_EQ(Manager().GetChecked(6070), 0);
     EXPECT_EQ(Manager().GetChecked(6076), 0);
-    EXPECT_EQ(platform::GetOptionsHolder().ViewControls[0].StatusBar, 1) << "the choice is kept in the view record";
+    EXPECT_EQ(platform::GetOptionsHolder().ViewControls[0].StatusBar, 1)
+        << "the choice is kept in the view record";
 }
 
 TEST_F(ViewBarCommandsTest, ScrollBarCommandsToggleTheirBitInEveryWindow)
@@ -175,21 +176,21 @@ TEST_F(ViewBarCommandsTest, FullScreenHidesWhatFsGuiDoesNotKeepAndGivesEverythin
         bool operator==(const TShown&) const = default;
     };
     const auto shown = [&] {
-        return TShown{MenuShown(),           Band().Visible(),       form.Ruler->Visible(),
-                      form.VerticalBar->Visible(), m_main->DocBar()->Visible(), m_main->StatusBar()->Visible()};
+        return TShown{MenuShown(),
+                      Band().Visible(),
+                      form.Ruler->Visible(),
+                      form.VerticalBar->Visible(),
+                      m_main->DocBar()->Visible(),
+                      m_main->StatusBar()->Visible()};
     };
     const TShown before = shown();
     ASSERT_EQ(before, (TShown{true, true, true, true, true, true}));
     const TShown cases[] = {
         // "FS_GUI" 128, the default: nothing kept.
-        {false, false, false, false, false, false},
-        {true, false, false, false, false, false},
-        {false, true, false, false, false, false},
-        {false, false, true, false, false, false},
-        {false, false, false, true, false, false},
-        {false, false, false, false, true, false},
-        {false, false, false, false, false, true},
-        {true, true, true, true, true, true},
+        {false, false, false, false, false, false}, {true, false, false, false, false, false},
+        {false, true, false, false, false, false},  {false, false, true, false, false, false},
+        {false, false, false, true, false, false},  {false, false, false, false, true, false},
+        {false, false, false, false, false, true},  {true, true, true, true, true, true},
     };
     const uint8_t bits[] = {128, 0x01, 0x02, 0x04, 0x08, 0x20, 0x40, 0x7F};
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -280,9 +281,10 @@ namespace {
 
 TEST_F(ViewBarCommandsTest, HeaderAndFooterCommandsMoveBetweenPagesAndSwitchSides)
 {
-    model::TDoc& doc = Open("sections.rtf", "{\\rtf1\\ansi{\\header Haut un\\par}{\\footer Bas un\\par}Premier\\par"
-                                            "\\sect\\sectd\\sbkpage{\\header Haut deux\\par}{\\footer Bas deux\\par}"
-                                            "Second\\par}");
+    model::TDoc& doc =
+        Open("sections.rtf", "{\\rtf1\\ansi{\\header Haut un\\par}{\\footer Bas un\\par}Premier\\par"
+                             "\\sect\\sectd\\sbkpage{\\header Haut deux\\par}{\\footer Bas deux\\par}"
+                             "Second\\par}");
     layout::PaginateAll(doc);
     const layout::TDocLayout* laidOut = layout::FindDocLayout(doc);
     ASSERT_TRUE(laidOut);
@@ -327,8 +329,9 @@ TEST_F(ViewBarCommandsTest, HeaderAndFooterCommandsMoveBetweenPagesAndSwitchSide
     EXPECT_FALSE(editing::IsSameAsPrevious(doc));
     EXPECT_EQ(Boxes.Texts.size(), 2u);
     for (const std::string& text : Boxes.Texts)
-        EXPECT_EQ(text, "Voulez-vous supprimer cet en-tête ou pied de page et utiliser en remplacement celui de la "
-                        "section précédente ?");
+        EXPECT_EQ(text,
+                  "Voulez-vous supprimer cet en-tête ou pied de page et utiliser en remplacement celui de la "
+                  "section précédente ?");
 }
 
 } // namespace
