@@ -2622,3 +2622,45 @@ TEST_F(EditingCommandsTest, SimilarFormatsAreSelectedOrTheSearchSaysThereAreNone
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditingCommandsTest, TheBulletPictureIsCopiedAloneAndOnlyFromAPictureBullet)
+{
+    const std::string picture =
+        "{\\pict\\pngblip\\picw8\\pich8\\picwgoal120\\pichgoal120 "s + PicturePng + "}";
+    model::TDoc& plain = Open("sans-puces.rtf", "Texte");
+    EXPECT_FALSE(Manager().IsEnabled(9532));
+    EXPECT_EQ(Manager().GetDisabledReason(), 87) << "not in a bulleted list";
+    Dispatcher().CloseDocument(&plain, true);
+    model::TDoc& doc = Open(
+        "puces.rtf", "{\\*\\listtable{\\list\\listtemplateid1\\listsimple{\\listlevel\\levelnfc23"
+                     "\\levelstartat1{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\fi-360\\li720}\\listid1}}"
+                     "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+                     "\\pard\\ls1\\ilvl0 Point " +
+                         picture + "\\par\\pard Fin");
+    PlaceCaret(doc, 0, 0);
+    model::TAutoList* list = shell::CurrentListOf(doc);
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(Manager().IsEnabled(9532));
+    EXPECT_EQ(Manager().GetDisabledReason(), 41) << "a bullet without a picture";
+
+    ASSERT_FALSE(doc.Shapes().empty());
+    list->Level(0).PictureBullet = doc.Shapes().front().get();
+    host::WriteSystemClipboard({{"text/plain;charset=utf-8", "ancien"}});
+    ASSERT_TRUE(Manager().Execute(9532));
+    list->Level(0).PictureBullet = nullptr;
+    const std::vector<host::TClipboardItem> items = host::ReadSystemClipboard();
+    bool png = false;
+    for (const host::TClipboardItem& item : items) {
+        png = png || (item.MimeType.starts_with("image/png") && item.Data.substr(1, 3) == "PNG");
+        if (item.MimeType.starts_with("text/")) {
+            EXPECT_EQ(item.Data.find("Point"), std::string::npos) << item.MimeType << ": only the picture";
+        }
+    }
+    EXPECT_TRUE(png) << "the bullet's picture is on the clipboard";
+    ASSERT_EQ(Dispatcher().OpenDocuments().size(), 1u) << "the scratch document is gone";
+    EXPECT_EQ(Dispatcher().ActiveDoc(), &doc);
+}
+
+} // namespace
