@@ -2,7 +2,6 @@
 
 #include "shell/MainWindowBars.h"
 
-#include "host/window/Menu.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionRecords.h"
@@ -27,17 +26,18 @@ const TToolbarSettings& StyleSettings(uint8_t style)
     return style == 1 ? classic : banded;
 }
 
+/// The menu bar is taken off the window and put back only when that changes: putting it back
+/// builds the window's menu bar again.
 void ShowMenu(TMainForm& main, bool shown)
 {
     platform::TMainMenu* menu = main.Menu();
     if (!menu || !main.HasWindow())
         return;
-    const host::THwnd window = main.Handle();
-    const bool attached = host::GetMenu(window) != host::NullMenu;
+    const bool attached = menu->WindowHandle() != host::NullHwnd;
     if (shown && !attached)
-        menu->AttachTo(window);
+        menu->AttachTo(main.Handle());
     else if (!shown && attached)
-        host::SetMenu(window, host::NullMenu);
+        menu->AttachTo(host::NullHwnd);
 }
 
 void PlaceBand(TMainForm& main, TCommandBarBand& band, const TMainWindowBars& wanted)
