@@ -3,6 +3,7 @@
 #include "shell/DocBarPlace.h"
 
 #include "platform/settings/OptionRecords.h"
+#include "shell/MainWindowBars.h"
 #include "shell/TDocBar.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ namespace shell {
 bool DocBarWanted(int32_t documents, bool hasActive, bool customising)
 {
     const platform::TViewOptions& view = platform::ViewOptions();
-    if (view.DocBar[0] == 0 || documents <= 0 || !hasActive)
+    if (view.DocBar[0] == 0 || documents <= 0 || !hasActive || !FullScreenAllows(FullScreenKeeps::DocBar))
         return false;
     return documents >= 2 || customising || !(view.Flags & NoDocBarForOneDocument);
 }

@@ -32,6 +32,7 @@
 #include "shell/DocBarDrops.h"
 #include "shell/Commands.h"
 #include "shell/FullListPreview.h"
+#include "shell/MainWindowBars.h"
 #include "shell/TDocBar.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TStatusBar.h"
@@ -97,6 +98,7 @@ void TMainForm::UpdateUI()
             m_docBar->Refresh(*dispatcher);
             dispatcher->ClearBarRequests();
         }
+        ApplyMainWindowBars(*this);
         if (m_band)
             m_band->RefreshAllBars();
         UpdateMainCaption();

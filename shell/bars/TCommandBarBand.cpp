@@ -49,6 +49,8 @@ uint32_t TCommandBarBand::DefaultVisibleMask(const TToolbarSettings& settings)
 
 void TCommandBarBand::Fill(const TToolbarSettings& settings, uint32_t visible, int32_t width)
 {
+    m_side = false;
+    m_style = settings.Style;
     m_visible = visible & ~(1u << DocumentBarIndex);
     const TButtonMetrics metrics = settings.Metrics();
     m_border = metrics.BorderWidth;
@@ -71,9 +73,33 @@ void TCommandBarBand::Fill(const TToolbarSettings& settings, uint32_t visible, i
     Arrange();
 }
 
+void TCommandBarBand::FillSide(const TToolbarSettings& settings, uint32_t visible)
+{
+    m_side = true;
+    m_style = settings.Style;
+    m_visible = visible & ~(1u << DocumentBarIndex);
+    const TButtonMetrics metrics = settings.Metrics();
+    m_border = metrics.BorderWidth;
+    const int32_t width = settings.GetSideBarWidth();
+    for (int32_t i = 0; i < BarCount; ++i) {
+        if (i == DocumentBarIndex)
+            continue;
+        TCommandBar& bar = *m_bars[size_t(i)];
+        bar.Brightness = settings.Brightness;
+        bar.HintStyle = i == HelpBarIndex ? 0 : settings.HintStyle;
+        bar.FillCommands(settings.GetBarCommands(i), metrics, settings.GetSideBarRows(i), width,
+                         i != HelpBarIndex,
+                         [&settings, i](int32_t command) { return settings.GetComboWidth(i, command); });
+        // At a side a bar's length is its height.
+        m_lengths[size_t(i)] = bar.Height();
+    }
+    SetBounds(Left(), Top(), width + m_border, Height());
+    Arrange();
+}
+
 void TCommandBarBand::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
 {
-    const bool resized = width != Width();
+    const bool resized = m_side ? height != Height() : width != Width();
     platform::TCustomControl::SetBounds(left, top, width, height);
     if (resized)
         Arrange();
@@ -81,6 +107,10 @@ void TCommandBarBand::SetBounds(int32_t left, int32_t top, int32_t width, int32_
 
 void TCommandBarBand::Arrange()
 {
+    if (m_side) {
+        ArrangeSide();
+        return;
+    }
     const int32_t available = Width();
     int32_t position = 0;
     bool full = false;
@@ -110,6 +140,39 @@ void TCommandBarBand::Arrange()
         bar.SetBounds(left, 0, std::min(helpLength, available - left), bar.Height());
         bar.SetVisible(left < available);
     }
+    Invalidate();
+}
+
+void TCommandBarBand::ArrangeSide()
+{
+    // Down from the top in index order, the help bar last; a bar that no longer fits hides the rest.
+    const int32_t available = Height();
+    int32_t position = 0;
+    bool full = false;
+    auto place = [&](int32_t i) {
+        TCommandBar& bar = *m_bars[size_t(i)];
+        const int32_t length = m_lengths[size_t(i)];
+        full = full || position + length > available;
+        if (full) {
+            bar.SetVisible(false);
+            return;
+        }
+        bar.SetBounds(0, position, Width() - m_border, length);
+        bar.SetVisible(true);
+        position += length - m_border;
+    };
+    for (int32_t i = 0; i < BarCount; ++i) {
+        if (i == DocumentBarIndex || i == HelpBarIndex)
+            continue;
+        if (m_visible & (1u << i))
+            place(i);
+        else
+            m_bars[size_t(i)]->SetVisible(false);
+    }
+    if (m_visible & (1u << HelpBarIndex))
+        place(HelpBarIndex);
+    else
+        m_bars[HelpBarIndex]->SetVisible(false);
     Invalidate();
 }
 
@@ -163,7 +226,13 @@ void TCommandBarBand::Paint()
     const host::TRect client = GetClientRect();
     const TPixel face = BarFaceColor(LightInterfaceColor);
     canvas.FillRectColor(ColorRefOfPixel(face), client);
-    canvas.FillRectColor(BandEdge, {0, client.Bottom - m_border, client.Right, client.Bottom});
+    // The edge towards the documents.
+    if (!m_side)
+        canvas.FillRectColor(BandEdge, {0, client.Bottom - m_border, client.Right, client.Bottom});
+    else if (Align() == platform::alRight)
+        canvas.FillRectColor(BandEdge, {0, 0, m_border, client.Bottom});
+    else
+        canvas.FillRectColor(BandEdge, {client.Right - m_border, 0, client.Right, client.Bottom});
 }
 
 } // namespace shell

@@ -28,6 +28,12 @@ public:
     /// Fills every bar but the document bar from the settings, then arranges the visible ones in
     /// `width` pixels.
     void Fill(const TToolbarSettings& settings, uint32_t visible, int32_t width);
+    /// The same for a band at the left or right side: the bars get the side width and rows and are
+    /// lined up from the top.
+    void FillSide(const TToolbarSettings& settings, uint32_t visible);
+    bool AtSide() const { return m_side; }
+    /// The style of the settings the band was last filled from.
+    TToolbarStyle FilledStyle() const { return m_style; }
     /// Places the visible bars in index order (the help bar at the right end); the ones that no
     /// longer fit are hidden.
     void Arrange();
@@ -44,10 +50,14 @@ protected:
     void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
 
 private:
+    void ArrangeSide();
+
     std::array<TCommandBar*, BarCount> m_bars{};
     std::array<int32_t, BarCount> m_lengths{};
     uint32_t m_visible = 0;
     int32_t m_border = 1;
+    bool m_side = false;
+    TToolbarStyle m_style = TToolbarStyle::Banded;
 };
 
 } // namespace shell

@@ -239,6 +239,8 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
     default:
         break;
     }
+    if (uint8_t bars = 0; ViewBarChecked(id, bars))
+        return bars;
     if (id >= 6120 && id <= 6124)
         return c.DocBarPosition == id - 6120 ? Checked::Yes : Checked::No;
     if (id >= 6420 && id <= 6430) {

@@ -20,6 +20,22 @@ struct TDocRange;
 
 namespace shell {
 
+class TDocDispatcher;
+
+/// A new document of the dispatcher (with its window), closed without a question on every path.
+class TScratchDocument {
+public:
+    explicit TScratchDocument(TDocDispatcher& dispatcher);
+    ~TScratchDocument();
+    TScratchDocument(const TScratchDocument&) = delete;
+    TScratchDocument& operator=(const TScratchDocument&) = delete;
+    model::TDoc* Get() const { return m_doc; }
+
+private:
+    TDocDispatcher& m_dispatcher;
+    model::TDoc* m_doc;
+};
+
 /// Raises the disabled-reason level for one enabled test and lowers it again on every path, an
 /// exception included; writes at a level past the stack go nowhere.
 class TReasonLevel {
@@ -139,14 +155,28 @@ bool ExecuteFieldUpdateCommand(TCommandManager& manager, model::TDoc& doc, int32
 /// 8129 to 8132, the split view's direction and options, and the document map's operations
 /// (6550 to 6585); false for another id.
 bool ExecuteViewPaneCommand(model::TDoc* doc, int32_t id);
+/// Every open document window lays itself out again and repaints.
+void RefreshAllDocWindows();
+/// The margin limits, the command bars' visibility, place and style, the scroll bars, the status
+/// bar, the zoom and spotlight options, the spotlight, showing more of a multiple selection and
+/// the colour mode (6020, 6070 to 6081, 6140, 6200, 8050, 8120 to 8122, 8139 to 8143); false
+/// for another id.
+bool ExecuteViewBarCommand(TCommandManager& manager, model::TDoc* doc, int32_t id);
+/// The checked state of those of them that show one; false for another id.
+bool ViewBarChecked(int32_t id, uint8_t& checked);
+/// The header and footer commands 7300, 7340, 7350, 7400 and 7401 while a header or footer is
+/// edited; false for another id.
+bool ExecuteHeaderFooterCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 /// 7000: full screen on or off; leaving gives the main window and every document window still open
 /// the place it had.
 void ToggleFullScreen(TCommandManager& manager);
 /// 15662 to 15664 on the section highlighted on the sections page; false for other ids.
 bool ExecuteSectionPageCommand(model::TDoc& doc, int32_t id);
 
-/// 9280 the tabs dialog, 9350 start a new list, 9351 continue the previous list; false for
-/// another id.
+/// 9532: the picture of the caret's list level, alone in a new document, goes to the clipboard.
+void CopyBulletPicture(TCommandManager& manager, model::TDoc& doc);
+/// 9280 the tabs dialog, 9350 start a new list, 9351 continue the previous list, 9532 copy the
+/// bullet picture; false for another id.
 bool ExecuteListCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 /// The list of the caret's paragraph format, or nullptr.
 model::TAutoList* CurrentListOf(const model::TDoc& doc);

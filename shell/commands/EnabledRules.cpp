@@ -101,6 +101,8 @@ enum class TCond : uint8_t {
     CollectorHasContent,
     /// The current paragraph has a list whose level there is numbered.
     NumberedList,
+    BulletLevel,
+    PictureBullet,
     /// The current list is not carried by a style.
     ListNotStyled,
     /// An earlier paragraph of the story has the current list (9350), or another list numbered
@@ -292,6 +294,14 @@ constexpr TRule ParagraphRules[] = {
        {C::NumberedList, 88},
        {C::ListNotStyled, 42},
        {C::ListGoesBefore, 44}}}},
+    {9530, 9531, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::BulletLevel, 87}}}},
+    {9532,
+     9532,
+     {{{C::HasDoc, 0},
+       {C::NoShapes, 104},
+       {C::NotOnRowEnds, 8},
+       {C::BulletLevel, 87},
+       {C::PictureBullet, 41}}}},
     {9601, 9620, {{{C::HasDoc, 0}, {C::Never, 65}}}},
     {9000, 11999, {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}}}},
 };
@@ -491,6 +501,14 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return c.DocMapLevels >= 1;
     case C::MapSelectionCanMove:
         return CommandServices().Panels().MapSelectionCanMove(id == 6582 ? -1 : 1);
+    case C::BulletLevel:
+    case C::PictureBullet: {
+        const model::TAutoList* list = c.Target ? CurrentListOf(*c.Target) : nullptr;
+        const int level = c.Target ? c.Target->CurrentParFormat.ListLevel : -1;
+        if (!list || level < 0 || level >= list->LevelsInUse() || !list->IsBulletLevel(level))
+            return false;
+        return test == C::BulletLevel || list->Level(level).PictureBullet != nullptr;
+    }
     case C::NumberedList: {
         const model::TAutoList* list = c.Target ? CurrentListOf(*c.Target) : nullptr;
         return list && list->IsNumberLevel(c.Target->CurrentParFormat.ListLevel);

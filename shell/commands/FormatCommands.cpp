@@ -90,6 +90,11 @@ void ApplyCharacterAttribute(TCommandManager& manager, int32_t id, int attribute
 
 void ExecuteCharacterGroup(TCommandManager& manager, int32_t id)
 {
+    if (id == 12600) {
+        // The history of the languages used lives with the language tools, not built yet.
+        TellNotYetAvailable();
+        return;
+    }
     const bool painter = manager.MouseTool() == TMouseTool::FormatPainter && IsFormatPainterCommand(id);
     model::TDoc* doc = GetTargetDoc();
     if (!painter && !doc)

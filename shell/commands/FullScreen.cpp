@@ -92,11 +92,22 @@ void FrameMainWindow(bool entering)
     host::SetWindowPos(window, host::NullHwnd, 0, 0, 0, 0,
                        host::SWP_NOMOVE | host::SWP_NOSIZE | host::SWP_NOZORDER | host::SWP_NOACTIVATE |
                            host::SWP_FRAMECHANGED);
-    // The normal place first, so that a window that was maximised also comes back to it later.
-    host::TWindowPlacement normal = saved.Main;
-    normal.ShowCmd = host::SW_SHOWNORMAL;
-    host::SetWindowPlacement(window, normal);
-    host::SetWindowPlacement(window, saved.Main);
+    if (saved.Main.ShowCmd == host::SW_SHOWMAXIMIZED && IsMaximized(window)) {
+        // Still maximised: it keeps its normal place for later and fills the work area again. Going
+        // through the normal state first would leave it there on a desktop that answers a change
+        // of state late.
+        host::SetWindowPlacement(window, saved.Main);
+        const host::TRect area =
+            host::GetMonitorWorkArea({saved.Main.NormalPosition.Left, saved.Main.NormalPosition.Top});
+        host::SetWindowPos(window, host::NullHwnd, area.Left, area.Top, area.Width(), area.Height(),
+                           host::SWP_NOZORDER | host::SWP_NOACTIVATE);
+    } else {
+        // The normal place first, so that a window that was maximised also comes back to it later.
+        host::TWindowPlacement normal = saved.Main;
+        normal.ShowCmd = host::SW_SHOWNORMAL;
+        host::SetWindowPlacement(window, normal);
+        host::SetWindowPlacement(window, saved.Main);
+    }
     saved.HasMain = false;
 }
 

@@ -58,27 +58,6 @@ void PasteInsertFile(model::TDoc& doc, const std::u16string& path)
     editing::actions::Paste(doc, data);
 }
 
-/// A document of the dispatcher closed (with its window) on every path.
-class TScratchDocument {
-public:
-    explicit TScratchDocument(TDocDispatcher& dispatcher)
-        : m_dispatcher(dispatcher), m_doc(dispatcher.CreatePlainNewDocument())
-    {
-    }
-    ~TScratchDocument()
-    {
-        if (m_doc)
-            m_dispatcher.CloseDocument(m_doc, true);
-    }
-    TScratchDocument(const TScratchDocument&) = delete;
-    TScratchDocument& operator=(const TScratchDocument&) = delete;
-    model::TDoc* Get() const { return m_doc; }
-
-private:
-    TDocDispatcher& m_dispatcher;
-    model::TDoc* m_doc;
-};
-
 /// The insert goes into a document of its own, which is copied whole and freed; the previous
 /// target comes back whatever happens. A picture or a plain-text insert is copied without its
 /// rich renderings.
@@ -109,6 +88,17 @@ void CopyInsertToClipboard(TCommandManager& manager, const std::u16string& path)
 }
 
 } // namespace
+
+TScratchDocument::TScratchDocument(TDocDispatcher& dispatcher)
+    : m_dispatcher(dispatcher), m_doc(dispatcher.CreatePlainNewDocument())
+{
+}
+
+TScratchDocument::~TScratchDocument()
+{
+    if (m_doc)
+        m_dispatcher.CloseDocument(m_doc, true);
+}
 
 void ExecuteInsertPlacement(TCommandManager& manager, int32_t id)
 {

@@ -103,6 +103,9 @@ bool ExecuteListCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
     case 9351:
         RestartOrContinueList(doc, id == 9350);
         return true;
+    case 9532:
+        CopyBulletPicture(manager, doc);
+        return true;
     default:
         return false;
     }

@@ -180,13 +180,7 @@ void ToggleRuler(model::TDoc* doc, bool horizontal)
     uint8_t& shown = horizontal ? controls.HorizontalRuler : controls.VerticalRuler;
     shown = shown ? 0 : 1;
     holder.ApplyViewModeSettings(preview);
-    if (TDocDispatcher* dispatcher = GetDocDispatcher())
-        for (model::TDoc* open : dispatcher->OpenDocuments())
-            if (docwindow::TDocForm* form = docwindow::DocFormOf(*open)) {
-                form->RefreshLayout();
-                form->Invalidate();
-            }
-    RequestUIUpdate();
+    RefreshAllDocWindows();
 }
 
 } // namespace
@@ -273,7 +267,9 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
         RequestUIUpdate();
         break;
     default:
-        if (ExecuteViewPaneCommand(doc, id))
+        if (ExecuteViewPaneCommand(doc, id) || ExecuteViewBarCommand(manager, doc, id))
+            break;
+        if (doc && ExecuteHeaderFooterCommand(manager, *doc, id))
             break;
         if (const uint32_t flag = ToggledViewFlag(id)) {
             platform::ViewOptions().Flags ^= flag;

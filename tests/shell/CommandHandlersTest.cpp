@@ -4,6 +4,7 @@
 #include "shell/commands/TCommandManager.h"
 
 #include "editing/Actions.h"
+#include "editing/Undo.h"
 #include "editing/Formatting.h"
 #include "editing/sections/Notes.h"
 #include "layout/Painting.h"
@@ -219,26 +220,44 @@ TEST_F(CommandHandlersTest, ClosingAllClosesNoneWhenOneDocumentRefuses)
 /// While it lives, nothing can be moved out of a folder (root included): its immutable attribute is set.
 class TImmutableFolder {
 public:
-    explicit TImmutableFolder(const fs::path& folder) : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY))
+    explicit TImmutableFolder(const fs::path& folder)
+        : m_folder(folder), m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY))
     {
         if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &m_flags) == 0) {
             int flags = m_flags | FS_IMMUTABLE_FL;
             m_set = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (!m_set) {
+            // Without the right to lock it, a folder without write permission keeps its files from
+            // every user but the superuser.
+            std::error_code error;
+            m_permissions = fs::status(folder, error).permissions();
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec, error);
+            m_readOnly = !error && ::access(folder.c_str(), W_OK) != 0;
+            if (!m_readOnly)
+                fs::permissions(folder, m_permissions, error);
         }
     }
     ~TImmutableFolder()
     {
         if (m_set)
             ::ioctl(m_fd, FS_IOC_SETFLAGS, &m_flags);
+        if (m_readOnly) {
+            std::error_code error;
+            fs::permissions(m_folder, m_permissions, error);
+        }
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    bool IsSet() const { return m_set; }
+    bool IsSet() const { return m_set || m_readOnly; }
 
 private:
+    fs::path m_folder;
     int m_fd;
     int m_flags = 0;
     bool m_set = false;
+    bool m_readOnly = false;
+    fs::perms m_permissions = fs::perms::none;
 };
 
 TEST_F(CommandHandlersTest, CloseAndDeleteTrashesFirstAndClosesOnlyTheDocumentsWhoseFileWent)
@@ -266,6 +285,33 @@ TEST_F(CommandHandlersTest, CloseAndDeleteTrashesFirstAndClosesOnlyTheDocumentsW
     EXPECT_FALSE(fs::exists(m_folder / "b.rtf"));
     EXPECT_TRUE(platform::GetOptionsHolder().RecentDocs.Entries().empty());
     EXPECT_TRUE(Manager().StateWord() & shell::ShellState::RebuildRecentFiles);
+}
+
+TEST_F(CommandHandlersTest, CloseAndDeleteOfTheActiveDocumentTrashesItsFileBeforeClosingIt)
+{
+    Open("a.rtf");
+    Open("b.rtf");
+    const std::string other = (m_folder / "a.rtf").string();
+    const std::string active = (m_folder / "b.rtf").string();
+    {
+        const TImmutableFolder locked(m_folder);
+        if (!locked.IsSet())
+            GTEST_SKIP() << "the file system or the user cannot lock a folder";
+        Boxes.Texts.clear();
+        Manager().Execute(170);
+        EXPECT_EQ(Dispatcher().OpenDocuments().size(), 2u) << "a failed move keeps the document";
+        EXPECT_TRUE(fs::exists(active));
+        ASSERT_EQ(Boxes.Texts.size(), 2u) << "the question, then the failure";
+        EXPECT_EQ(Boxes.Texts[1], "Impossible de supprimer les documents suivants :\r\r" + active);
+    }
+    Boxes.Texts.clear();
+    Manager().Execute(170);
+    EXPECT_EQ(Boxes.Texts.size(), 1u) << "only the question";
+    ASSERT_EQ(Dispatcher().OpenDocuments().size(), 1u);
+    EXPECT_EQ(Dispatcher().OpenDocuments()[0]->FileName, host::Utf8ToUtf16(other))
+        << "only the active one goes";
+    EXPECT_FALSE(fs::exists(active));
+    EXPECT_TRUE(fs::exists(other));
 }
 
 TEST_F(CommandHandlersTest, AnInsertNameIsCheckedBeforeTheRename)
@@ -340,6 +386,15 @@ TEST_F(CommandHandlersTest, EditingAnInsertOpensDocumentsHereAndNeverRunsAProgra
     ASSERT_NE(Dispatcher().ActiveDoc(), nullptr);
     EXPECT_EQ(Dispatcher().ActiveDoc()->FileName, panels.Selected);
     EXPECT_TRUE(links.Opened.empty());
+
+    // Any other file goes to the link opener, which opens it with its own application.
+    panels.Selected = Path16(Write("Inserts/plan.pdf", "%PDF-1.4\n"));
+    Boxes.Texts.clear();
+    Manager().Execute(5210);
+    ASSERT_EQ(links.Opened.size(), 1u);
+    EXPECT_TRUE(links.Opened[0].ends_with(u"Inserts/plan.pdf")) << host::Utf16ToUtf8(links.Opened[0]);
+    EXPECT_EQ(Dispatcher().ActiveDoc()->FileName, Path16(m_folder / "Inserts/lettre.rtf"))
+        << "it is not opened as a document";
 }
 
 /// The project dialog answers a given file.
@@ -615,6 +670,41 @@ TEST_F(EditingCommandsTest, DeletingTheParagraphBetweenTwoTablesAlignsTheLowerOn
     const model::TTableRow* lower = doc.TableRowOf(2);
     ASSERT_TRUE(upper && lower);
     EXPECT_EQ(lower->Record.Cells[0].Right, upper->Record.Cells[0].Right);
+}
+
+TEST_F(EditingCommandsTest, TheTableGapDeletionAlignsOnceAsItsOwnStepOnlyWhenTheOptionAsks)
+{
+    struct TCase {
+        const char* Name;
+        bool Reattach;
+    };
+    int32_t& flags = platform::GetOptionsHolder().Autocorrect.Flags;
+    const int32_t kept = flags;
+    for (const TCase c : {TCase{"option set", true}, TCase{"option clear", false}}) {
+        SCOPED_TRACE(c.Name);
+        flags = c.Reattach ? kept | 0x800 : kept & ~0x800;
+        model::TDoc& doc =
+            Open(std::string("tables-") + (c.Reattach ? "1" : "0") + ".rtf",
+                 "\\trowd\\cellx2000\\pard\\intbl "
+                 "A\\cell\\row\\pard\\par\\trowd\\cellx3000\\pard\\intbl B\\cell\\row\\pard fin");
+        PlaceCaret(doc, 2, 0);
+        const int32_t steps = editing::UndoListCount(doc);
+        EXPECT_TRUE(Manager().Execute(3200));
+        ASSERT_TRUE(doc.IsInTable(2)) << "the paragraph between the tables went";
+        const int32_t lowerRight = doc.TableRowOf(2)->Record.Cells[0].Right;
+        EXPECT_EQ(lowerRight, c.Reattach ? 2000 : 3000);
+        EXPECT_EQ(doc.Caret.Paragraph, 2);
+        EXPECT_EQ(doc.Caret.Offset, 0);
+        // The deletion, then one alignment of its own.
+        EXPECT_EQ(editing::UndoListCount(doc) - steps, c.Reattach ? 2 : 1);
+        Manager().Execute(3840);
+        EXPECT_TRUE(doc.IsInTable(2) == c.Reattach) << "one undo takes back the alignment alone";
+        if (c.Reattach) {
+            EXPECT_EQ(doc.TableRowOf(2)->Record.Cells[0].Right, 3000);
+        }
+        Dispatcher().CloseDocument(&doc, true);
+    }
+    flags = kept;
 }
 
 } // namespace
@@ -2528,6 +2618,48 @@ TEST_F(EditingCommandsTest, SimilarFormatsAreSelectedOrTheSearchSaysThereAreNone
         EXPECT_EQ(Boxes.Texts[0], message);
         EXPECT_TRUE(model::SamePosition(doc.Caret, doc.Selection().GetRange(0).Start));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditingCommandsTest, TheBulletPictureIsCopiedAloneAndOnlyFromAPictureBullet)
+{
+    const std::string picture =
+        "{\\pict\\pngblip\\picw8\\pich8\\picwgoal120\\pichgoal120 "s + PicturePng + "}";
+    model::TDoc& plain = Open("sans-puces.rtf", "Texte");
+    EXPECT_FALSE(Manager().IsEnabled(9532));
+    EXPECT_EQ(Manager().GetDisabledReason(), 87) << "not in a bulleted list";
+    Dispatcher().CloseDocument(&plain, true);
+    model::TDoc& doc = Open(
+        "puces.rtf", "{\\*\\listtable{\\list\\listtemplateid1\\listsimple{\\listlevel\\levelnfc23"
+                     "\\levelstartat1{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\fi-360\\li720}\\listid1}}"
+                     "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+                     "\\pard\\ls1\\ilvl0 Point " +
+                         picture + "\\par\\pard Fin");
+    PlaceCaret(doc, 0, 0);
+    model::TAutoList* list = shell::CurrentListOf(doc);
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(Manager().IsEnabled(9532));
+    EXPECT_EQ(Manager().GetDisabledReason(), 41) << "a bullet without a picture";
+
+    ASSERT_FALSE(doc.Shapes().empty());
+    list->Level(0).PictureBullet = doc.Shapes().front().get();
+    host::WriteSystemClipboard({{"text/plain;charset=utf-8", "ancien"}});
+    ASSERT_TRUE(Manager().Execute(9532));
+    list->Level(0).PictureBullet = nullptr;
+    const std::vector<host::TClipboardItem> items = host::ReadSystemClipboard();
+    bool png = false;
+    for (const host::TClipboardItem& item : items) {
+        png = png || (item.MimeType.starts_with("image/png") && item.Data.substr(1, 3) == "PNG");
+        if (item.MimeType.starts_with("text/")) {
+            EXPECT_EQ(item.Data.find("Point"), std::string::npos) << item.MimeType << ": only the picture";
+        }
+    }
+    EXPECT_TRUE(png) << "the bullet's picture is on the clipboard";
+    ASSERT_EQ(Dispatcher().OpenDocuments().size(), 1u) << "the scratch document is gone";
+    EXPECT_EQ(Dispatcher().ActiveDoc(), &doc);
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+// The main window's bars after the view options and full screen.
+
+#include "shell/MainWindowBars.h"
+
+#include "platform/dialogs/Menus.h"
+#include "platform/settings/ColorModes.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/settings/TOptionsHolder.h"
+#include "shell/TMainForm.h"
+#include "shell/TStatusBar.h"
+#include "shell/bars/TCommandBarBand.h"
+#include "shell/bars/TToolbarSettings.h"
+#include "shell/commands/TCommandManager.h"
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+/// The bar settings of each style (their defaults until the toolbar manager keeps the user's).
+const TToolbarSettings& StyleSettings(uint8_t style)
+{
+    static const TToolbarSettings banded(TToolbarStyle::Banded, TBarScreen{});
+    static const TToolbarSettings classic(TToolbarStyle::Classic, TBarScreen{});
+    return style == 1 ? classic : banded;
+}
+
+/// The menu bar is taken off the window and put back only when that changes: putting it back
+/// builds the window's menu bar again.
+void ShowMenu(TMainForm& main, bool shown)
+{
+    platform::TMainMenu* menu = main.Menu();
+    if (!menu || !main.HasWindow())
+        return;
+    const bool attached = menu->WindowHandle() != host::NullHwnd;
+    if (shown && !attached)
+        menu->AttachTo(main.Handle());
+    else if (!shown && attached)
+        menu->AttachTo(host::NullHwnd);
+}
+
+void PlaceBand(TMainForm& main, TCommandBarBand& band, const TMainWindowBars& wanted)
+{
+    const uint8_t position = !band.AtSide() ? 0 : band.Align() == platform::alRight ? 2 : 1;
+    const uint8_t style = band.FilledStyle() == TToolbarStyle::Classic ? 1 : 0;
+    if (position == wanted.BandPosition && style == wanted.BandStyle)
+        return;
+    const TToolbarSettings& settings = StyleSettings(wanted.BandStyle);
+    const uint32_t visible =
+        wanted.BandStyle == 1 ? 1u << ClassicBarIndex : TCommandBarBand::DefaultVisibleMask(settings);
+    if (wanted.BandPosition == 0) {
+        band.SetAlign(platform::alTop);
+        band.Fill(settings, visible, main.ClientWidth());
+    } else {
+        band.SetAlign(wanted.BandPosition == 1 ? platform::alLeft : platform::alRight);
+        band.FillSide(settings, visible);
+    }
+}
+
+} // namespace
+
+bool FullScreenAllows(uint8_t element)
+{
+    return !GetCommandManager().IsFullScreen() || (platform::ViewOptions().FSGui & element) != 0;
+}
+
+TMainWindowBars WantedMainWindowBars()
+{
+    const platform::TViewOptions& view = platform::ViewOptions();
+    const bool customizing = GetCommandManager().IsCustomizing();
+    TMainWindowBars bars;
+    bars.Menu = FullScreenAllows(FullScreenKeeps::Menu);
+    // Bars hidden automatically come back through a command that needs them.
+    bars.Band = customizing || (view.Toolbars[0] == 1 && FullScreenAllows(FullScreenKeeps::Toolbars));
+    bars.BandStyle = view.Toolbars[1] == 1 ? 1 : 0;
+    bars.BandPosition = uint8_t(std::min(platform::GetToolbarPosition(view), 2));
+    bars.StatusBar = !customizing && platform::GetOptionsHolder().LiveViewState().StatusBar != 0 &&
+                     FullScreenAllows(FullScreenKeeps::StatusBar);
+    return bars;
+}
+
+void ApplyMainWindowBars(TMainForm& main)
+{
+    const TMainWindowBars wanted = WantedMainWindowBars();
+    ShowMenu(main, wanted.Menu);
+    if (TCommandBarBand* band = main.Band()) {
+        PlaceBand(main, *band, wanted);
+        if (band->Visible() != wanted.Band)
+            band->SetVisible(wanted.Band);
+    }
+    if (TStatusBar* status = main.StatusBar(); status && status->Visible() != wanted.StatusBar)
+        status->SetVisible(wanted.StatusBar);
+}
+
+} // namespace shell

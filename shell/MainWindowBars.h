@@ -1,0 +1,38 @@
+#pragma once
+
+// Which of the main window's bars show: the main menu, the command-bar band (its place and style),
+// the document tab bar and the status bar follow the view options and what full screen keeps.
+
+#include <cstdint>
+
+namespace shell {
+
+class TMainForm;
+
+/// The bits of "FS_GUI": a set bit keeps that element in full screen.
+namespace FullScreenKeeps {
+constexpr uint8_t Menu = 0x01, Toolbars = 0x02, Rulers = 0x04, ScrollBars = 0x08, Board = 0x10, DocBar = 0x20,
+                  StatusBar = 0x40;
+}
+
+/// Outside full screen every element may show; in full screen only the ones "FS_GUI" keeps.
+bool FullScreenAllows(uint8_t element);
+
+/// What the main window shows of its bars.
+struct TMainWindowBars {
+    bool Menu = true;
+    bool Band = true;
+    uint8_t BandPosition = 0; ///< 0 top, 1 left, 2 right
+    uint8_t BandStyle = 0;    ///< 0 banded, 1 classic
+    bool StatusBar = true;
+    friend bool operator==(const TMainWindowBars&, const TMainWindowBars&) = default;
+};
+/// From the options ("Toolbars", the status bar of the live view) and full screen; toolbars being
+/// customised show the band and hide the status bar.
+TMainWindowBars WantedMainWindowBars();
+
+/// Shows or hides the menu, the band and the status bar of the main window as wanted; the band is
+/// placed and filled again in its style when those changed.
+void ApplyMainWindowBars(TMainForm& main);
+
+} // namespace shell

@@ -1,0 +1,337 @@
+// The view commands that act on the main window's bars: the command bars' visibility, place and
+// style, the status bar, the scroll bars, full screen with what "FS_GUI" keeps, the colour mode,
+// and the commands whose dialog is not built yet.
+
+#include "shell/MainWindowBars.h"
+#include "shell/ShellServices.h"
+#include "shell/TDocBar.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/TMainForm.h"
+#include "shell/TStatusBar.h"
+#include "shell/bars/TCommandBarBand.h"
+#include "shell/commands/TCommandManager.h"
+
+#include "docwindow/Services.h"
+#include "editing/sections/Sections.h"
+#include "layout/Box.h"
+#include "layout/DocLayout.h"
+#include "layout/Pagination.h"
+#include "docwindow/TDocForm.h"
+#include "docwindow/TRuler.h"
+#include "host/base/Utf.h"
+#include "host/window/Menu.h"
+#include "model/TDoc.h"
+#include "platform/controls/TScrollBarEx.h"
+#include "platform/settings/ColorModes.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/settings/TOptionsHolder.h"
+#include "platform/system/CommandLine.h"
+#include "platform/ui/TApp.h"
+
+#include "tests/shell/ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ViewBarCommandsTest : public ::testing::Test {
+protected:
+    ViewBarCommandsTest()
+        : m_view(platform::ViewOptions()), m_controls(platform::GetOptionsHolder().ViewControls),
+          m_modes(platform::ColorModes())
+    {
+        platform::SetCommandLineArguments({});
+        shell::InstallServices();
+        shell::InstallShellServices();
+        platform::InitControlFramework();
+        platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
+        m_main = new shell::TMainForm(nullptr);
+        platform::App().SetMainForm(m_main);
+        shell::CreateDocDispatcher();
+        docwindow::InstallDefaultServices();
+        m_folder = fs::temp_directory_path() /
+                   ("corvalen-view-bars-" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                    std::to_string(::getpid()));
+        fs::create_directories(m_folder);
+        m_main->SetBounds(0, 0, 900, 700);
+        m_main->CreateMenus();
+        m_main->Show();
+        m_main->UpdateUI();
+    }
+    ~ViewBarCommandsTest() override
+    {
+        if (Manager().IsFullScreen())
+            Manager().Execute(7000);
+        for (model::TDoc* doc : std::vector<model::TDoc*>(Dispatcher().OpenDocuments()))
+            Dispatcher().CloseDocument(doc, true);
+        shell::PutAwayMainForm(m_main);
+        platform::ViewOptions() = m_view;
+        platform::GetOptionsHolder().ViewControls = m_controls;
+        platform::GetOptionsHolder().ApplyViewModeSettings(false);
+        platform::ColorModes() = m_modes;
+        platform::SetSystemDarkModeProbe(nullptr);
+        fs::remove_all(m_folder);
+    }
+    model::TDoc& Open(const std::string& name, const std::string& rtf = "{\\rtf1\\ansi Texte\\par}")
+    {
+        const fs::path path = m_folder / name;
+        std::ofstream(path) << rtf;
+        EXPECT_TRUE(Dispatcher().OpenPath(host::Utf8ToUtf16(path.string())));
+        return *Dispatcher().OpenDocuments().back();
+    }
+    static shell::TCommandManager& Manager() { return shell::GetCommandManager(); }
+    static shell::TDocDispatcher& Dispatcher() { return *shell::GetDocDispatcher(); }
+    shell::TCommandBarBand& Band() const { return *m_main->Band(); }
+    bool MenuShown() const { return host::GetMenu(m_main->Handle()) != host::NullMenu; }
+
+    platform::TViewOptions m_view;
+    std::array<platform::TViewControls, 2> m_controls;
+    platform::TColorModeState m_modes;
+    shell::TMainForm* m_main = nullptr;
+    fs::path m_folder;
+    shell::TBoxLog Boxes{platform::ModalResult::Cancel};
+};
+
+TEST_F(ViewBarCommandsTest, BarCommandsActOnTheBandAndTheStatusBarAndShowThemChecked)
+{
+    const auto bandAt = [this](platform::TAlign align, bool side) {
+        return Band().Visible() && Band().Align() == align && Band().AtSide() == side;
+    };
+    const uint32_t classicOnly = 1u << shell::ClassicBarIndex;
+    struct TCase {
+        int32_t Id;
+        std::function<bool()> Holds;
+        bool Checked;
+    };
+    const TCase cases[] = {
+        {6070, [this] { return !Band().Visible(); }, true},
+        {6071, [&] { return bandAt(platform::alTop, false); }, true},
+        {6072, [this] { return !Band().Visible(); }, true},
+        {6071, [&] { return bandAt(platform::alTop, false); }, true},
+        {6076, [&] { return bandAt(platform::alLeft, true); }, true},
+        {6077, [&] { return bandAt(platform::alRight, true); }, true},
+        {6075, [&] { return bandAt(platform::alTop, false); }, true},
+        {6079, [&] { return bandAt(platform::alTop, false) && Band().VisibleMask() == classicOnly; }, true},
+        // The classic style stands at the top whatever position is stored.
+        {6078, [&] { return bandAt(platform::alTop, false) && (Band().VisibleMask() & 1) != 0; }, true},
+        {6140, [this] { return !m_main->StatusBar()->Visible(); }, false},
+        {6140, [this] { return m_main->StatusBar()->Visible(); }, true},
+    };
+    ASSERT_TRUE(Band().Visible());
+    ASSERT_TRUE(m_main->StatusBar()->Visible());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        Manager().Execute(c.Id);
+        EXPECT_TRUE(c.Holds());
+        EXPECT_EQ(Manager().GetChecked(c.Id), c.Checked ? 1 : 0);
+    }
+    EXPECT_EQ(Manager().GetChecked(6070), 0);
+    EXPECT_EQ(Manager().GetChecked(6076), 0);
+    EXPECT_EQ(platform::GetOptionsHolder().ViewControls[0].StatusBar, 1)
+        << "the choice is kept in the view record";
+}
+
+TEST_F(ViewBarCommandsTest, ScrollBarCommandsToggleTheirBitInEveryWindow)
+{
+    model::TDoc& doc = Open("un.rtf");
+    docwindow::TDocForm& form = *docwindow::DocFormOf(doc);
+    struct TCase {
+        int32_t Id;
+        uint8_t State;
+    };
+    // Twice returns to the first state; both from "both shown" hides both.
+    const TCase cases[] = {{6080, 2}, {6080, 3}, {6081, 1}, {6081, 3}, {6080, 2}, {6081, 0}};
+    ASSERT_EQ(platform::GetOptionsHolder().LiveViewState().ScrollBars, 3);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        Manager().Execute(c.Id);
+        EXPECT_EQ(platform::GetOptionsHolder().LiveViewState().ScrollBars, c.State);
+        EXPECT_EQ(platform::GetOptionsHolder().ViewControls[0].ScrollBars, c.State);
+        EXPECT_EQ(form.VerticalBar->Visible(), (c.State & 2) != 0);
+        EXPECT_EQ(Manager().GetChecked(6080), c.State & 1);
+        EXPECT_EQ(Manager().GetChecked(6081), (c.State >> 1) & 1);
+    }
+}
+
+TEST_F(ViewBarCommandsTest, FullScreenHidesWhatFsGuiDoesNotKeepAndGivesEverythingBack)
+{
+    model::TDoc& doc = Open("un.rtf");
+    Open("deux.rtf");
+    platform::GetOptionsHolder().ViewControls[0].HorizontalRuler = 1;
+    platform::GetOptionsHolder().ApplyViewModeSettings(false);
+    docwindow::TDocForm& form = *docwindow::DocFormOf(*Dispatcher().ActiveDoc());
+    (void)doc;
+    form.RefreshLayout();
+    m_main->UpdateUI();
+    struct TShown {
+        bool Menu, Band, Ruler, ScrollBar, DocBar, StatusBar;
+        bool operator==(const TShown&) const = default;
+    };
+    const auto shown = [&] {
+        return TShown{MenuShown(),
+                      Band().Visible(),
+                      form.Ruler->Visible(),
+                      form.VerticalBar->Visible(),
+                      m_main->DocBar()->Visible(),
+                      m_main->StatusBar()->Visible()};
+    };
+    const TShown before = shown();
+    ASSERT_EQ(before, (TShown{true, true, true, true, true, true}));
+    const TShown cases[] = {
+        // "FS_GUI" 128, the default: nothing kept.
+        {false, false, false, false, false, false}, {true, false, false, false, false, false},
+        {false, true, false, false, false, false},  {false, false, true, false, false, false},
+        {false, false, false, true, false, false},  {false, false, false, false, true, false},
+        {false, false, false, false, false, true},  {true, true, true, true, true, true},
+    };
+    const uint8_t bits[] = {128, 0x01, 0x02, 0x04, 0x08, 0x20, 0x40, 0x7F};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(int(bits[i]));
+        platform::ViewOptions().FSGui = bits[i];
+        ASSERT_TRUE(Manager().Execute(7000));
+        EXPECT_EQ(shown(), cases[i]);
+        ASSERT_TRUE(Manager().Execute(7000));
+        EXPECT_EQ(shown(), before) << "leaving full screen gives every element back";
+    }
+}
+
+TEST_F(ViewBarCommandsTest, ColourModeCommandsFollowTheDesktopOrChooseTheMode)
+{
+    struct TCase {
+        int32_t Id;
+        bool DesktopDark;
+        uint8_t Mode;
+        bool Follows;
+    };
+    const TCase cases[] = {
+        {8141, false, 1, false}, {8140, true, 0, false}, {8142, false, 2, false},
+        {8139, true, 1, true},   {8139, false, 0, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        platform::SetSystemDarkModeProbe([dark = c.DesktopDark] { return dark; });
+        Manager().Execute(c.Id);
+        EXPECT_EQ(platform::ColorModes().Current, c.Mode);
+        EXPECT_EQ(platform::ColorModes().FollowSystem, c.Follows);
+        EXPECT_EQ(platform::CurrentColorMode(), platform::ColorModes().Modes[c.Mode]);
+        EXPECT_EQ(Manager().GetChecked(8139), c.Follows ? 1 : 0);
+        EXPECT_EQ(Manager().GetChecked(8140 + c.Mode), c.Follows ? 0 : 1);
+    }
+}
+
+TEST_F(ViewBarCommandsTest, CommandsWhoseDialogIsNotBuiltSaySoByTheirName)
+{
+    Open("un.rtf");
+    // With the bars hidden, 6160 has no zoom box to drop down and runs the zoom dialog's command.
+    Manager().Execute(6070);
+    struct TCase {
+        int32_t Id;
+        int32_t Named;
+    };
+    for (const TCase c : {TCase{6160, 6200}, {6200, 6200}, {8121, 8121}, {8143, 8143}, {12600, 12600}}) {
+        SCOPED_TRACE(c.Id);
+        Boxes.Texts.clear();
+        Manager().Execute(c.Id);
+        ASSERT_EQ(Boxes.Texts.size(), 1u);
+        EXPECT_EQ(Boxes.Texts[0], "La fonction \"" + host::Utf16ToUtf8(Manager().GetCommandHint(c.Named)) +
+                                      "\" n'est pas encore disponible dans cette version de Corvalen.");
+    }
+}
+
+TEST_F(ViewBarCommandsTest, TheSpotlightAsksItsOptionsFirstWhenTheyAskForItAndCancelEndsIt)
+{
+    model::TDoc& doc = Open("un.rtf");
+    platform::ViewOptions().Spotlight |= 0x80;
+    Manager().Execute(8120);
+    EXPECT_EQ(Boxes.Texts.size(), 1u) << "the options dialog is not built: the user is told";
+    EXPECT_FALSE(doc.IsSpotlightOn());
+    platform::ViewOptions().Spotlight &= ~0x80;
+    Manager().Execute(8120);
+    EXPECT_TRUE(doc.IsSpotlightOn());
+    EXPECT_EQ(Manager().GetChecked(8120), 1);
+    Manager().Execute(8122);
+    EXPECT_FALSE(doc.IsSpotlightOn());
+    Manager().Execute(8122);
+    EXPECT_FALSE(doc.IsSpotlightOn()) << "switching off never switches on";
+    EXPECT_EQ(Boxes.Texts.size(), 1u);
+}
+
+TEST_F(ViewBarCommandsTest, MarginLimitsToggleTheirFlag)
+{
+    Open("un.rtf");
+    const uint32_t before = platform::ViewOptions().Flags & 0x20;
+    Manager().Execute(6020);
+    EXPECT_EQ(platform::ViewOptions().Flags & 0x20, before ^ 0x20);
+    EXPECT_EQ(Manager().GetChecked(6020), before ? 0 : 1);
+    Manager().Execute(6020);
+    EXPECT_EQ(platform::ViewOptions().Flags & 0x20, before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewBarCommandsTest, HeaderAndFooterCommandsMoveBetweenPagesAndSwitchSides)
+{
+    model::TDoc& doc =
+        Open("sections.rtf", "{\\rtf1\\ansi{\\header Haut un\\par}{\\footer Bas un\\par}Premier\\par"
+                             "\\sect\\sectd\\sbkpage{\\header Haut deux\\par}{\\footer Bas deux\\par}"
+                             "Second\\par}");
+    layout::PaginateAll(doc);
+    const layout::TDocLayout* laidOut = layout::FindDocLayout(doc);
+    ASSERT_TRUE(laidOut);
+    ASSERT_EQ(laidOut->PageCount(), 2);
+    const layout::TPage& first = *laidOut->Page(0);
+    const layout::TPage& second = *laidOut->Page(1);
+    ASSERT_NE(first.FooterField, second.FooterField);
+    Manager().Execute(7200);
+    ASSERT_EQ(editing::EditedContainer(doc), first.HeaderField);
+    struct TCase {
+        int32_t Id;
+        model::TField* Edited;
+        int32_t Page;
+    };
+    const TCase cases[] = {
+        {7350, first.FooterField, 0},  {7401, second.FooterField, 1}, {7401, second.FooterField, 1},
+        {7400, first.FooterField, 0},  {7400, first.FooterField, 0},  {7350, first.HeaderField, 0},
+        {7401, second.HeaderField, 1}, {7350, second.FooterField, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
+        Manager().Execute(c.Id);
+        EXPECT_EQ(editing::EditedContainer(doc), c.Edited);
+        EXPECT_EQ(editing::EditedContainerPage(doc), c.Page);
+    }
+    const bool hidden = doc.GetStateFlag(model::TStateFlag::TextHiddenForHeaderFooter);
+    Manager().Execute(7300);
+    EXPECT_NE(doc.GetStateFlag(model::TStateFlag::TextHiddenForHeaderFooter), hidden);
+    Manager().Execute(7300);
+    EXPECT_EQ(doc.GetStateFlag(model::TStateFlag::TextHiddenForHeaderFooter), hidden);
+
+    // Linking to the previous section's footer asks first; unlinking does not.
+    ASSERT_FALSE(editing::IsSameAsPrevious(doc));
+    Boxes.Answers = {platform::ModalResult::No};
+    Manager().Execute(7340);
+    EXPECT_FALSE(editing::IsSameAsPrevious(doc)) << "No keeps the section's own footer";
+    Boxes.Answers = {platform::ModalResult::Yes};
+    Manager().Execute(7340);
+    EXPECT_TRUE(editing::IsSameAsPrevious(doc));
+    EXPECT_EQ(Boxes.Texts.size(), 2u);
+    Manager().Execute(7340);
+    EXPECT_FALSE(editing::IsSameAsPrevious(doc));
+    EXPECT_EQ(Boxes.Texts.size(), 2u);
+    for (const std::string& text : Boxes.Texts)
+        EXPECT_EQ(text,
+                  "Voulez-vous supprimer cet en-tête ou pied de page et utiliser en remplacement celui de la "
+                  "section précédente ?");
+}
+
+} // namespace
