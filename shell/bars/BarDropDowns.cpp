@@ -32,7 +32,7 @@ constexpr int32_t PasteButton = 3360, OpenButton = 120, PictureButton = 3600, Fi
 constexpr int32_t ClearClipboardHistory = 355, RecentDocumentsPlace = 1300;
 constexpr int32_t MaxRowsPerColumn = 12;
 constexpr int32_t TableGalleryButton = 15900, EditTableGallery = 5260, ColumnsButton = 15600,
-                  UnderlineButton = 12160;
+                  UnderlineButton = 12160, FormatPainterButton = 702;
 /// A table gallery item: its preview and caption line, at 96 dots per inch.
 constexpr int32_t TableItemWidth = 250, TableItemHeight = 130, MenuReserve = 6;
 
@@ -113,7 +113,7 @@ void AddRecentDocuments(platform::TMenuItem& root)
 bool HasBuiltDropDown(int32_t command)
 {
     return command == TableGalleryButton || command == ColumnsButton || command == UnderlineButton ||
-           IsDateTimeButton(command);
+           IsDateTimeButton(command) || GalleryKindOfButton(command) >= 0 || command == FormatPainterButton;
 }
 
 void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPlace& place)
@@ -122,6 +122,14 @@ void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPla
     if (command == TableGalleryButton) {
         BuildTableGallery(menu, TableGalleryFiles(model::Services().Platform().UserFolder() + u"Tableaux"),
                           place);
+        return;
+    }
+    if (command == FormatPainterButton) {
+        AddFormatPaletteEntries(root, place);
+        return;
+    }
+    if (GalleryKindOfButton(command) >= 0) {
+        AddListGallery(root, command, GetTargetDoc(), place);
         return;
     }
     const platform::TOptionsHolder& options = platform::GetOptionsHolder();
@@ -247,7 +255,12 @@ void BuildTableGallery(platform::TMenu& menu, const std::vector<std::u16string>&
                                          : AddItem(root, u"Modifier la tableauthèque...", EditTableGallery);
     last->SetDefault(true);
     BindMenu(GetCommandManager(), *last);
-    for (int32_t i = fit.Rows; fit.Rows > 0 && i < root.GetCount(); i += fit.Rows)
+    BreakIntoColumns(root, fit.Rows);
+}
+
+void BreakIntoColumns(platform::TMenuItem& root, int32_t rows)
+{
+    for (int32_t i = rows; rows > 0 && i < root.GetCount(); i += rows)
         root.GetItem(i)->SetBreak(platform::menubreak::BarColumn);
 }
 

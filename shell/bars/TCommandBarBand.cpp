@@ -3,6 +3,7 @@
 #include "platform/controls/TAdvComboBox.h"
 #include "platform/ui/TControlCanvas.h"
 #include "shell/bars/ButtonTint.h"
+#include "shell/bars/ComboPreview.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/commands/TCommandManager.h"
 
@@ -52,6 +53,7 @@ void TCommandBarBand::Fill(const TToolbarSettings& settings, uint32_t visible, i
     m_visible = visible & ~(1u << DocumentBarIndex);
     const TButtonMetrics metrics = settings.Metrics();
     m_border = metrics.BorderWidth;
+    SetComboPreviewsOn(settings.Previews);
     int32_t height = 0;
     // Every bar is filled, shown or not, so that showing one later needs no refill.
     for (int32_t i = 0; i < BarCount; ++i) {
