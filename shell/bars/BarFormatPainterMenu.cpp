@@ -20,7 +20,8 @@ constexpr int32_t MinPaletteItemWidth = 50, MaxPaletteItemWidth = 300, PaletteMe
 
 host::TSize FormatPaletteItemSize(host::TSize entry)
 {
-    return {std::clamp(entry.Cx, graphics::ScaleFrom96DPI(MinPaletteItemWidth), graphics::ScaleFrom96DPI(MaxPaletteItemWidth)),
+    return {std::clamp(entry.Cx, graphics::ScaleFrom96DPI(MinPaletteItemWidth),
+                       graphics::ScaleFrom96DPI(MaxPaletteItemWidth)),
             std::max(entry.Cy, 1)};
 }
 
@@ -40,7 +41,8 @@ void AddFormatPaletteEntries(platform::TMenuItem& root, const TDropDownPlace& pl
     int32_t itemHeight = 1;
     // The default entry (the first) is not offered.
     for (int32_t index = 1; index < count; ++index) {
-        itemHeight = std::max(itemHeight, FormatPaletteItemSize(palette.MeasureEntry(index, scratch.Canvas())).Cy);
+        itemHeight =
+            std::max(itemHeight, FormatPaletteItemSize(palette.MeasureEntry(index, scratch.Canvas())).Cy);
         auto* item = new platform::TMenuItem(&root);
         item->SetTag(-index);
         item->OnCustomMeasure = [index](platform::TMenuItem*, graphics::TCanvas& canvas, int32_t& height,
@@ -60,7 +62,8 @@ void AddFormatPaletteEntries(platform::TMenuItem& root, const TDropDownPlace& pl
         };
         root.Insert(root.GetCount(), item);
     }
-    BreakIntoColumns(root, MenuRowsPerColumn(place.ScreenBottom - place.ButtonBottom, place.ButtonTop - place.ScreenTop,
+    BreakIntoColumns(root, MenuRowsPerColumn(place.ScreenBottom - place.ButtonBottom,
+                                             place.ButtonTop - place.ScreenTop,
                                              graphics::ScaleFrom96DPI(PaletteMenuReserve), itemHeight));
 }
 

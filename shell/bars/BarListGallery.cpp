@@ -222,7 +222,8 @@ void AddListGallery(platform::TMenuItem& root, int32_t command, model::TDoc* doc
             canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
             canvas.Brush().SetColor(colours.Background);
             canvas.FillRect(rect);
-            const host::TRect inner{rect.Left + GalleryInset, rect.Top + GalleryInset, rect.Right - GalleryInset, rect.Bottom - GalleryInset};
+            const host::TRect inner{rect.Left + GalleryInset, rect.Top + GalleryInset,
+                                    rect.Right - GalleryInset, rect.Bottom - GalleryInset};
             const model::TColorPalette& palette = model::ColorManager().ActivePalette();
             PaintListPreview(canvas, inner, list, palette.Color(model::ColorEntry::PageBackground) & 0xFFFFFF,
                              palette.Color(model::ColorEntry::AutoText) & 0xFFFFFF);
@@ -236,9 +237,9 @@ void AddListGallery(platform::TMenuItem& root, int32_t command, model::TDoc* doc
         };
         root.Insert(root.GetCount(), item);
     }
-    const int32_t rows = MenuRowsPerColumn(place.ScreenBottom - place.ButtonBottom,
-                                           place.ButtonTop - place.ScreenTop, graphics::ScaleFrom96DPI(6),
-                                           itemHeight);
+    const int32_t rows =
+        MenuRowsPerColumn(place.ScreenBottom - place.ButtonBottom, place.ButtonTop - place.ScreenTop,
+                          graphics::ScaleFrom96DPI(6), itemHeight);
     BreakIntoColumns(root, rows);
 }
 

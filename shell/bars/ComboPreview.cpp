@@ -227,7 +227,8 @@ void AttachComboPreview(platform::TAdvComboBox& box, int32_t command)
             return {};
         graphics::TBitmap scratch;
         scratch.SetSize(1, 1);
-        return ComboPreviewSize(MeasureComboPreview(scratch.Canvas(), sampleOf(item)), platform::ScreenArea());
+        return ComboPreviewSize(MeasureComboPreview(scratch.Canvas(), sampleOf(item)),
+                                platform::ScreenArea());
     };
 }
 

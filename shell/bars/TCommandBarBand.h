@@ -12,6 +12,7 @@
 namespace shell {
 
 class TCommandBar;
+class TBandScrollButton;
 
 class TCommandBarBand final : public platform::TCustomControl {
 public:
@@ -28,9 +29,16 @@ public:
     /// Fills every bar but the document bar from the settings, then arranges the visible ones in
     /// `width` pixels.
     void Fill(const TToolbarSettings& settings, uint32_t visible, int32_t width);
-    /// Places the visible bars in index order (the help bar at the right end); the ones that no
-    /// longer fit are hidden.
-    void Arrange();
+    /// Places the visible bars in index order (the help bar at the right end); when they do not all
+    /// fit the band scrolls them between two scroll buttons, and a bar `requested` comes into view.
+    void Arrange(int32_t requested = -1);
+    /// The scroll buttons' click: back one bar, or on to the next visible bar; then arranges.
+    void Scroll(bool back);
+    /// The bars do not all fit and the scroll buttons show.
+    bool Scrolling() const { return m_scrolling; }
+    int32_t FirstShown() const { return m_firstShown; }
+    /// The scroll buttons (back at the start, on at the end); nullptr until the band first scrolled.
+    TBandScrollButton* ScrollButton(bool back) const { return back ? m_back : m_on; }
     void RefreshAllBars();
     /// Closes every open overflow window.
     void HideAllOverflows();
@@ -48,6 +56,27 @@ private:
     std::array<int32_t, BarCount> m_lengths{};
     uint32_t m_visible = 0;
     int32_t m_border = 1;
+    int32_t m_firstShown = 0;
+    int32_t m_requested = -1;
+    bool m_scrolling = false;
+    TBandScrollButton* m_back = nullptr;
+    TBandScrollButton* m_on = nullptr;
+};
+
+/// A scroll button of the band: an arrow on the bar face, greyed when it cannot scroll.
+class TBandScrollButton final : public platform::TCustomControl {
+public:
+    TBandScrollButton(TCommandBarBand& band, bool back);
+    const char* ClassName() const override;
+    bool Back() const { return m_back; }
+    void Click() override;
+
+protected:
+    void Paint() override;
+
+private:
+    TCommandBarBand& m_band;
+    bool m_back;
 };
 
 } // namespace shell

@@ -101,11 +101,11 @@ TEST(ComboPreviewSizeTest, TheWindowGrowsTwentyPixelsPastItsTextAndStaysOnTheScr
 
 TEST_F(ComboPreviewTest, EachBoxShowsItsItemAsItWouldLookAtTheSelection)
 {
-    model::TDoc& doc = OpenDocument(
-        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}{\\f1 Liberation Serif;}}\\f1\\fs48\\b Gros titre\\par}");
+    model::TDoc& doc = OpenDocument("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}{\\f1 Liberation "
+                                    "Serif;}}\\f1\\fs48\\b Gros titre\\par}");
     ASSERT_TRUE(GetCommandManager().Execute(3740));
-    const std::u16string normal = doc.Styles().At(0).DisplayName.empty() ? doc.Styles().At(0).Name
-                                                                        : doc.Styles().At(0).DisplayName;
+    const std::u16string normal =
+        doc.Styles().At(0).DisplayName.empty() ? doc.Styles().At(0).Name : doc.Styles().At(0).DisplayName;
     const struct {
         int32_t Command;
         std::u16string Value;
@@ -117,8 +117,8 @@ TEST_F(ComboPreviewTest, EachBoxShowsItsItemAsItWouldLookAtTheSelection)
         // A font in its own face, at the selection's size (24 pt is above the preview's 14) and bold.
         {FontBox, u"Liberation Sans", 0, u"Liberation Sans", u"Liberation Sans", 24, true},
         // An unknown font: the interface font says so.
-        {FontBox, u"Police Fantôme", 0, u"La police \"Police Fantôme\" est indisponible sur ce système", u"", 14,
-         false},
+        {FontBox, u"Police Fantôme", 0, u"La police \"Police Fantôme\" est indisponible sur ce système", u"",
+         14, false},
         // A size in the selection's font ("*": as the font registry names it) at that size; typed
         // sizes are read; at most 72 pt.
         {SizeBox, u"10,5", 21, u"10,5", u"*", 10, true},
