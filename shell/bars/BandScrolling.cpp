@@ -66,7 +66,8 @@ TBandPlaces ArrangeBand(const TBandInput& input)
                 if (IsShown(input, f) && EndOf(input, f, input.Requested) <= available)
                     chosen = f;
             for (int32_t f = first - 1; f >= 0 && chosen < 0; --f)
-                if (IsShown(input, f) && f <= input.Requested && EndOf(input, f, input.Requested) <= available)
+                if (IsShown(input, f) && f <= input.Requested &&
+                    EndOf(input, f, input.Requested) <= available)
                     chosen = f;
             if (chosen >= 0)
                 first = chosen;

@@ -85,7 +85,7 @@ void TCommandBarBand::SetBounds(int32_t left, int32_t top, int32_t width, int32_
         Arrange();
 }
 
-void TCommandBarBand::Arrange(int32_t requested)
+TBandInput TCommandBarBand::BandInput() const
 {
     TBandInput input;
     input.Lengths = m_lengths;
@@ -94,6 +94,12 @@ void TCommandBarBand::Arrange(int32_t requested)
     input.Border = m_border;
     input.ButtonSize = graphics::ScaleFrom96DPI(ScrollButtonSize);
     input.FirstShown = m_firstShown;
+    return input;
+}
+
+void TCommandBarBand::Arrange(int32_t requested)
+{
+    TBandInput input = BandInput();
     input.Requested = requested;
     const TBandPlaces places = ArrangeBand(input);
     m_firstShown = places.FirstShown;
@@ -136,14 +142,7 @@ void TCommandBarBand::Arrange(int32_t requested)
 
 void TCommandBarBand::Scroll(bool back)
 {
-    TBandInput input;
-    input.Lengths = m_lengths;
-    input.Visible = m_visible;
-    input.Length = Width();
-    input.Border = m_border;
-    input.ButtonSize = graphics::ScaleFrom96DPI(ScrollButtonSize);
-    input.FirstShown = m_firstShown;
-    m_firstShown = ScrollBand(input, back);
+    m_firstShown = ScrollBand(BandInput(), back);
     HideAllOverflows();
     Arrange();
 }

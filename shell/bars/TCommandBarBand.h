@@ -13,6 +13,7 @@ namespace shell {
 
 class TCommandBar;
 class TBandScrollButton;
+struct TBandInput;
 
 class TCommandBarBand final : public platform::TCustomControl {
 public:
@@ -52,6 +53,9 @@ protected:
     void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
 
 private:
+    /// The band as it stands, for its arrangement.
+    TBandInput BandInput() const;
+
     std::array<TCommandBar*, BarCount> m_bars{};
     std::array<int32_t, BarCount> m_lengths{};
     uint32_t m_visible = 0;
