@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +16,12 @@ struct TPoint;
 struct TRect;
 struct TSize;
 struct TLocalTime;
+class TDibSection;
 } // namespace host
 namespace graphics {
+class TBitmap;
 class TCanvas;
-}
+} // namespace graphics
 namespace model {
 class TAutoList;
 class TDoc;
@@ -154,6 +157,15 @@ void AddFormatPaletteEntries(platform::TMenuItem& root, const TDropDownPlace& pl
 /// fit across the screen.
 void BuildTableGallery(platform::TMenu& menu, const std::vector<std::u16string>& files,
                        const TDropDownPlace& place);
+
+/// The size of a table template's picture in the gallery.
+host::TSize TableGalleryPreviewSize();
+/// The picture of a table template: the top left of what its first page shows, its bottom 40 rows
+/// fading into `background` (row k from the bottom keeps k / 40 of its colour); kept until the
+/// file changes. nullptr when the file does not load.
+std::shared_ptr<graphics::TBitmap> TableGalleryPreview(const std::u16string& path, uint32_t background);
+/// The fade of a picture's bottom rows into `background`.
+void FadeTableGalleryPreview(host::TDibSection& picture, uint32_t background);
 
 /// The table templates under `folder` (subfolders included): ".rtf", ".doc" and ".docx" files,
 /// sorted by name; never follows links out of the folder.

@@ -17,6 +17,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "shell/DocumentResources.h"
 #include "shell/FormatPalette.h"
+#include "graphics/Bitmap.h"
 #include "host/base/ServiceRegistry.h"
 #include "shell/ShellServices.h"
 #include "shell/Startup.h"
@@ -571,4 +572,66 @@ TEST_F(BarDropDownsTest, TheFormatPaintersMenuOffersThePalettesEntriesAfterTheDe
     root.GetItem(2)->OnClick(root.GetItem(2));
     EXPECT_EQ(palette.Applied, std::vector<int32_t>{3});
     InstallFormatPalette(nullptr);
+}
+
+TEST(TableGalleryFadeTest, TheBottomFortyRowsFadeIntoTheMenu)
+{
+    host::TDibSection picture(4, 50);
+    std::fill(picture.Bits(), picture.Bits() + 4 * 50, 0u); // black
+    FadeTableGalleryPreview(picture, 0x00FFFFFF);
+    const struct {
+        int32_t FromBottom;
+        uint32_t Grey; // each channel
+    } rows[] = {{0, 255}, {10, 191}, {20, 127}, {39, 6}, {40, 0}, {49, 0}};
+    for (const auto& r : rows) {
+        const uint32_t pixel = picture.Bits()[size_t(49 - r.FromBottom) * 4 + 1] & 0xFFFFFF;
+        EXPECT_EQ(pixel, r.Grey * 0x010101u) << "row " << r.FromBottom << " from the bottom";
+    }
+}
+
+TEST_F(BarDropDownsTest, TheTableGalleryShowsEachTemplatesTopAndKeepsItWhileTheFileStays)
+{
+    const fs::path table = m_folder / "Grille.rtf";
+    std::ofstream(table)
+        << "{\\rtf1\\ansi\\trowd\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs"
+           "\\cellx2000\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx4000"
+           "\\intbl Un\\cell Deux\\cell\\row\\pard\\par}";
+    const fs::path broken = m_folder / "Abime.docx";
+    std::ofstream(broken, std::ios::binary) << std::string("PK\x03\x04\x14\0\0\0", 8) << "pas une archive";
+    const host::TColorRef face = platform::MenuHooks().Colors().Background;
+    const std::u16string tablePath = host::Utf8ToUtf16(table.string());
+    const std::shared_ptr<graphics::TBitmap> picture = TableGalleryPreview(tablePath, face);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width(), 250);
+    EXPECT_EQ(picture->Height(), 100);
+    EXPECT_EQ(TableGalleryPreview(host::Utf8ToUtf16(broken.string()), face), nullptr) << "an empty place";
+    EXPECT_EQ(TableGalleryPreview(tablePath, face), picture) << "kept while the file stays";
+
+    platform::TPopupMenu menu(nullptr);
+    BuildTableGallery(menu, {host::Utf8ToUtf16(broken.string()), tablePath}, {100, 130, 0, 1080, 1920});
+    ASSERT_EQ(menu.Items()->GetCount(), 3);
+    EXPECT_EQ(menu.Items()->GetItem(1)->CaptionW(), u"Grille");
+    const TDrawn drawn = Draw(*menu.Items()->GetItem(1));
+    EXPECT_EQ(drawn.Width, 266);
+    EXPECT_EQ(drawn.Height, 130);
+    // The table's borders show in the picture; its last row has faded into the menu.
+    int32_t ink = 0;
+    for (int32_t y = 2; y < 60; ++y)
+        ink += drawn.InkCount(face, y);
+    EXPECT_GT(ink, 100);
+    int32_t lastRow = 0;
+    for (int32_t x = 8; x < 258; ++x)
+        lastRow += drawn.At(x, 101) != face;
+    EXPECT_EQ(lastRow, 0);
+    EXPECT_GT(drawn.InkCount(face, -1) - ink, 0) << "the name below";
+    // An item that did not load keeps its name and an empty place.
+    const TDrawn empty = Draw(*menu.Items()->GetItem(0));
+    int32_t emptyInk = 0;
+    for (int32_t y = 2; y < 90; ++y)
+        emptyInk += empty.InkCount(face, y);
+    EXPECT_EQ(emptyInk, 0);
+
+    // A changed file gets a new picture.
+    fs::last_write_time(table, fs::last_write_time(table) + std::chrono::seconds(5));
+    EXPECT_NE(TableGalleryPreview(tablePath, face), picture);
 }
