@@ -147,12 +147,18 @@ TRect TComboBoxHint::PlacePreview(const TRect& combo, int32_t droppedWidth, int3
     return {left, top, left + width, top + height};
 }
 
-void TComboBoxHint::ShowPreview()
+void TComboBoxHint::Place()
 {
-    if (!m_combo)
+    if (OnMeasure) {
+        const TSize size = OnMeasure(m_combo->ItemIndex());
+        m_width = size.Cx;
+        m_height = size.Cy;
+    }
+    if (m_width <= 0 || m_height <= 0) {
+        if (HasWindow())
+            ShowWindow(Handle(), SW_HIDE);
         return;
-    SetColor(
-        graphics::TColor(model::ColorManager().ActivePalette().Color(model::ColorEntry::PageBackground)));
+    }
     const TPoint origin = m_combo->ClientToScreen({0, 0});
     const TRect comboRect{origin.X, origin.Y, origin.X + m_combo->Width(), origin.Y + m_combo->Height()};
     const int32_t dropped = m_combo->DroppedWidth() > 0 ? m_combo->DroppedWidth() : m_combo->Width();
@@ -161,6 +167,15 @@ void TComboBoxHint::ShowPreview()
     if (HasWindow())
         SetWindowPos(Handle(), HWND_TOPMOST, rect.Left, rect.Top, rect.Width(), rect.Height(),
                      SWP_SHOWWINDOW | SWP_NOACTIVATE);
+}
+
+void TComboBoxHint::ShowPreview()
+{
+    if (!m_combo)
+        return;
+    SetColor(
+        graphics::TColor(model::ColorManager().ActivePalette().Color(model::ColorEntry::PageBackground)));
+    Place();
     m_lastItem = -1;
     auto& chain = ComboHintChain();
     if (std::find(chain.begin(), chain.end(), this) == chain.end())
@@ -193,6 +208,8 @@ void TComboBoxHint::IdlePass()
     const int32_t item = m_combo->ItemIndex();
     if (item != m_lastItem) {
         m_lastItem = item;
+        if (OnMeasure)
+            Place();
         Invalidate();
     }
 }

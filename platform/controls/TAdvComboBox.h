@@ -45,6 +45,11 @@ public:
                                     int32_t height, const host::TRect& screen);
     void ShowPreview();
     void HidePreview();
+    /// Sizes the preview to its content: the size the item's preview needs, asked whenever the
+    /// highlighted item changes and when the list opens (an empty size hides the window). Without
+    /// it the preview keeps the size it was made with.
+    std::function<host::TSize(int32_t item)> OnMeasure;
+    host::TSize PreviewSize() const { return {m_width, m_height}; }
     bool InIdleChain() const { return m_inChain; }
     int32_t LastItem() const { return m_lastItem; }
     /// One idle pass: repaints when the combo box's current item changed.
@@ -58,6 +63,9 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    /// Asks the size for the current item and puts the window beside the list at that size.
+    void Place();
+
     TAdvComboBox* m_combo;
     TPaintCallback m_paint;
     void* m_data;

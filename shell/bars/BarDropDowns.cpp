@@ -1,5 +1,8 @@
 #include "shell/bars/BarDropDowns.h"
 
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
+#include "graphics/GraphicsObjects.h"
 #include "host/base/Utf.h"
 #include "host/locale/DateTimeFormat.h"
 #include "model/TDoc.h"
@@ -32,7 +35,7 @@ constexpr int32_t PasteButton = 3360, OpenButton = 120, PictureButton = 3600, Fi
 constexpr int32_t ClearClipboardHistory = 355, RecentDocumentsPlace = 1300;
 constexpr int32_t MaxRowsPerColumn = 12;
 constexpr int32_t TableGalleryButton = 15900, EditTableGallery = 5260, ColumnsButton = 15600,
-                  UnderlineButton = 12160;
+                  UnderlineButton = 12160, FormatPainterButton = 702;
 /// A table gallery item: its preview and caption line, at 96 dots per inch.
 constexpr int32_t TableItemWidth = 250, TableItemHeight = 130, MenuReserve = 6;
 
@@ -108,12 +111,46 @@ void AddRecentDocuments(platform::TMenuItem& root)
     }
 }
 
+/// A table template's item: its picture 8 pixels from the left and 2 from the top, the name in bold
+/// centred at the bottom, a 2-pixel frame in the selection colour when selected, and a line under
+/// it unless the next item starts a column.
+void DrawTableGalleryItem(platform::TMenuItem& item, std::shared_ptr<graphics::TBitmap> picture,
+                          const std::u16string& name, bool lineBelow)
+{
+    item.OnCustomMeasure = [](platform::TMenuItem*, graphics::TCanvas&, int32_t& height, int32_t& width) {
+        width = graphics::ScaleFrom96DPI(TableItemWidth + 16);
+        height = graphics::ScaleFrom96DPI(TableItemHeight);
+    };
+    item.OnCustomDraw = [picture, name, lineBelow](platform::TMenuItem*, graphics::TCanvas& canvas,
+                                                   bool selected, const host::TRect& rect) {
+        const platform::TMenuHooks::TColors colours = platform::MenuHooks().Colors();
+        canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
+        canvas.Brush().SetColor(colours.Background);
+        canvas.FillRect(rect);
+        if (picture)
+            canvas.Draw(rect.Left + graphics::ScaleFrom96DPI(8), rect.Top + graphics::ScaleFrom96DPI(2),
+                        picture.get());
+        canvas.Font().SetStyle(graphics::fontstyle::Bold);
+        canvas.Font().SetColor(graphics::TColor(colours.Text));
+        canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+        const int32_t captionTop = rect.Bottom - graphics::ScaleFrom96DPI(28);
+        canvas.TextOutW(rect.Left + (rect.Width() - canvas.TextWidthW(name)) / 2, captionTop, name);
+        const host::TColorRef frame = selected ? colours.Highlight : colours.Background;
+        canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
+        canvas.Brush().SetColor(frame);
+        canvas.FrameRect(rect);
+        canvas.FrameRect({rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1});
+        if (lineBelow)
+            canvas.FillRectColor(colours.Text, {rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom});
+    };
+}
+
 } // namespace
 
 bool HasBuiltDropDown(int32_t command)
 {
     return command == TableGalleryButton || command == ColumnsButton || command == UnderlineButton ||
-           IsDateTimeButton(command);
+           IsDateTimeButton(command) || GalleryKindOfButton(command) >= 0 || command == FormatPainterButton;
 }
 
 void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPlace& place)
@@ -122,6 +159,14 @@ void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPla
     if (command == TableGalleryButton) {
         BuildTableGallery(menu, TableGalleryFiles(model::Services().Platform().UserFolder() + u"Tableaux"),
                           place);
+        return;
+    }
+    if (command == FormatPainterButton) {
+        AddFormatPaletteEntries(root, place);
+        return;
+    }
+    if (GalleryKindOfButton(command) >= 0) {
+        AddListGallery(root, command, GetTargetDoc(), place);
         return;
     }
     const platform::TOptionsHolder& options = platform::GetOptionsHolder();
@@ -238,6 +283,8 @@ void BuildTableGallery(platform::TMenu& menu, const std::vector<std::u16string>&
         const std::u16string name =
             host::Utf8ToUtf16(std::filesystem::path(host::Utf16ToUtf8(path)).stem().string());
         platform::TMenuItem* item = AddItem(root, Literal(name), -int32_t(i) - 1);
+        DrawTableGalleryItem(*item, TableGalleryPreview(path, platform::MenuHooks().Colors().Background),
+                             name, i + 1 < fit.Kept && fit.Rows > 0 && int32_t(i + 1) % fit.Rows != 0);
         item->OnClick = [path](platform::TMenuItem*) {
             if (TDocDispatcher* dispatcher = GetDocDispatcher())
                 dispatcher->OpenDroppedFiles({path}, 1);
@@ -247,7 +294,12 @@ void BuildTableGallery(platform::TMenu& menu, const std::vector<std::u16string>&
                                          : AddItem(root, u"Modifier la tableauthèque...", EditTableGallery);
     last->SetDefault(true);
     BindMenu(GetCommandManager(), *last);
-    for (int32_t i = fit.Rows; fit.Rows > 0 && i < root.GetCount(); i += fit.Rows)
+    BreakIntoColumns(root, fit.Rows);
+}
+
+void BreakIntoColumns(platform::TMenuItem& root, int32_t rows)
+{
+    for (int32_t i = rows; rows > 0 && i < root.GetCount(); i += rows)
         root.GetItem(i)->SetBreak(platform::menubreak::BarColumn);
 }
 

@@ -6,16 +6,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace host {
 struct TPoint;
+struct TRect;
 struct TSize;
 struct TLocalTime;
+class TDibSection;
 } // namespace host
+namespace graphics {
+class TBitmap;
+class TCanvas;
+} // namespace graphics
 namespace model {
+class TAutoList;
 class TDoc;
 struct TSectionFormat;
 struct TPageParams;
@@ -106,11 +114,58 @@ struct TGalleryColumns {
 TGalleryColumns FitGalleryColumns(size_t items, int32_t rowsPerColumn, int32_t screenWidth,
                                   int32_t columnWidth);
 
+/// Every `rows`-th item of a menu starts a new column with a bar.
+void BreakIntoColumns(platform::TMenuItem& root, int32_t rows);
+
+/// The list gallery kind of a button: 0 bullets (9320), 1 numbers (9321), 2 multilevel lists
+/// (9322); -1 for other commands.
+int32_t GalleryKindOfButton(int32_t command);
+/// The lists of the gallery document of one kind, in gallery order.
+std::vector<const model::TAutoList*> GalleryEntries(const model::TDoc& gallery, int32_t kind);
+/// The gallery entry of a kind that its list command applies: the one picked in the button's menu
+/// while its command runs, else the stored default (kept inside the gallery); -1 for none.
+int32_t CurrentGalleryEntry(int32_t kind, size_t entries);
+/// The entry that is the list at the document's selection (for bullets and numbers at its level):
+/// its index, -1 when the selection has no list, -2 when no entry is that list.
+int32_t GalleryEntryAtSelection(const std::vector<const model::TAutoList*>& entries, int32_t kind,
+                                const model::TDoc& doc);
+/// Runs a gallery button's command with `entry` (-1: no list) as the kind's current entry and the
+/// shell's gallery-pick bit set; both are put back afterwards.
+void ApplyGalleryEntry(int32_t command, int32_t entry);
+/// The size of an entry's picture in the menu of a kind.
+host::TSize GalleryPreviewSize(int32_t kind);
+/// A small picture of a list on the page colour: a label and a grey text bar per line, a
+/// multilevel list stepping in by level; a cross for no list.
+void PaintListPreview(graphics::TCanvas& canvas, const host::TRect& rect, const model::TAutoList* list,
+                      uint32_t page, uint32_t ink);
+/// The gallery of a list button: the no-list item (tag -1), then one owner-drawn item per entry of
+/// the kind (tag its index) framed blue when selected and silver otherwise, the list at the
+/// selection framed cyan; in columns that fit the screen. A click applies the entry.
+void AddListGallery(platform::TMenuItem& root, int32_t command, model::TDoc* doc,
+                    const TDropDownPlace& place);
+
+/// The item of a format palette entry: its own size, the width kept between 50 and 300 pixels (at
+/// 96 dots per inch).
+host::TSize FormatPaletteItemSize(host::TSize entry);
+/// The format painter's menu (702): one owner-drawn item per format palette entry from the second
+/// on (tag minus its index), drawn by the palette (the entry the armed painter holds marked), in
+/// columns; a click applies the entry. "(vide)" without entries.
+void AddFormatPaletteEntries(platform::TMenuItem& root, const TDropDownPlace& place);
+
 /// The table gallery of the files: one item per file (its name without folder and extension; a
 /// click inserts it), then "Modifier la tableauthèque...", in columns; "Plus..." when they do not all
 /// fit across the screen.
 void BuildTableGallery(platform::TMenu& menu, const std::vector<std::u16string>& files,
                        const TDropDownPlace& place);
+
+/// The size of a table template's picture in the gallery.
+host::TSize TableGalleryPreviewSize();
+/// The picture of a table template: the top left of what its first page shows, its bottom 40 rows
+/// fading into `background` (row k from the bottom keeps k / 40 of its colour); kept until the
+/// file changes. nullptr when the file does not load.
+std::shared_ptr<graphics::TBitmap> TableGalleryPreview(const std::u16string& path, uint32_t background);
+/// The fade of a picture's bottom rows into `background`.
+void FadeTableGalleryPreview(host::TDibSection& picture, uint32_t background);
 
 /// The table templates under `folder` (subfolders included): ".rtf", ".doc" and ".docx" files,
 /// sorted by name; never follows links out of the folder.

@@ -14,6 +14,7 @@
 #include "model/DocServices.h"
 #include "model/TDoc.h"
 #include "platform/controls/TAdvComboBox.h"
+#include "shell/bars/ComboPreview.h"
 #include "platform/controls/TRichViewer.h"
 #include "platform/dialogs/ColorPalForms.h"
 #include "platform/dialogs/Menus.h"
@@ -335,6 +336,7 @@ void TCommandBar::MakeComboBoxes()
             box->OnKeyDown = [this](platform::TComponent* sender, uint16_t& key, platform::TShiftState) {
                 ComboKey(sender, key);
             };
+            AttachComboPreview(*box, place.Command);
             m_combos.push_back({box, place.Command, {}});
         }
         platform::TAdvComboBox& box = *m_combos[i].Box;

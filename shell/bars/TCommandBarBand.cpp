@@ -1,8 +1,11 @@
 #include "shell/bars/TCommandBarBand.h"
 
+#include "graphics/Canvas.h"
 #include "platform/controls/TAdvComboBox.h"
 #include "platform/ui/TControlCanvas.h"
+#include "shell/bars/BandScrolling.h"
 #include "shell/bars/ButtonTint.h"
+#include "shell/bars/ComboPreview.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/commands/TCommandManager.h"
 
@@ -14,6 +17,8 @@ namespace {
 /// The band's edge colour.
 constexpr host::TColorRef BandEdge = 0x00D0D0D0;
 constexpr int32_t StandardBars = 7, UserBarsEnd = 10;
+/// The scroll buttons' size at 96 dots per inch.
+constexpr int32_t ScrollButtonSize = 24;
 /// The buttons whose face opens a menu that a command reaching them drops (the colour buttons
 /// among them run their command instead).
 constexpr int32_t InvokedMenus[] = {4040, 8127, 9235, 15640, 15940, 15950, 16170};
@@ -54,6 +59,7 @@ void TCommandBarBand::Fill(const TToolbarSettings& settings, uint32_t visible, i
     m_visible = visible & ~(1u << DocumentBarIndex);
     const TButtonMetrics metrics = settings.Metrics();
     m_border = metrics.BorderWidth;
+    SetComboPreviewsOn(settings.Previews);
     int32_t height = 0;
     // Every bar is filled, shown or not, so that showing one later needs no refill.
     for (int32_t i = 0; i < BarCount; ++i) {
@@ -105,40 +111,61 @@ void TCommandBarBand::SetBounds(int32_t left, int32_t top, int32_t width, int32_
         Arrange();
 }
 
-void TCommandBarBand::Arrange()
+TBandInput TCommandBarBand::BandInput() const
+{
+    TBandInput input;
+    input.Lengths = m_lengths;
+    input.Visible = m_visible;
+    input.Length = Width();
+    input.Border = m_border;
+    input.ButtonSize = graphics::ScaleFrom96DPI(ScrollButtonSize);
+    input.FirstShown = m_firstShown;
+    return input;
+}
+
+void TCommandBarBand::Arrange(int32_t requested)
 {
     if (m_side) {
         ArrangeSide();
         return;
     }
-    const int32_t available = Width();
-    int32_t position = 0;
-    bool full = false;
-    const bool help = m_visible & (1u << HelpBarIndex);
-    const int32_t helpLength = help ? m_lengths[HelpBarIndex] : 0;
+    TBandInput input = BandInput();
+    input.Requested = requested;
+    const TBandPlaces places = ArrangeBand(input);
+    m_firstShown = places.FirstShown;
+    m_scrolling = places.Scrolling;
+    int32_t end = 0;
     for (int32_t i = 0; i < BarCount; ++i) {
-        TCommandBar& bar = *m_bars[size_t(i)];
-        if (!(m_visible & (1u << i)) || i == HelpBarIndex) {
-            if (i != HelpBarIndex)
-                bar.SetVisible(false);
+        if (i == DocumentBarIndex)
             continue;
-        }
-        const int32_t length = m_lengths[size_t(i)];
-        full = full || position + length > available - (help ? helpLength - m_border : 0);
-        if (full) {
+        TCommandBar& bar = *m_bars[size_t(i)];
+        const int32_t position = places.Position[size_t(i)];
+        if (position < 0) {
             bar.SetVisible(false);
             continue;
         }
-        bar.SetBounds(position, 0, length, bar.Height());
+        int32_t left = position;
+        if (i == HelpBarIndex && !m_scrolling)
+            left = std::max(position, Width() - places.Extent[size_t(i)]); // its buttons at the right end
+        bar.SetBounds(left, 0, places.Extent[size_t(i)], bar.Height());
         bar.SetVisible(true);
-        position += length - m_border;
+        end = std::max(end, left + places.Extent[size_t(i)]);
     }
-    if (help) {
-        // The help bar ends at the band's right edge, its buttons there.
-        TCommandBar& bar = *m_bars[HelpBarIndex];
-        const int32_t left = std::max(position, available - helpLength);
-        bar.SetBounds(left, 0, std::min(helpLength, available - left), bar.Height());
-        bar.SetVisible(left < available);
+    if (m_scrolling && !m_back) {
+        m_back = new TBandScrollButton(*this, true);
+        m_on = new TBandScrollButton(*this, false);
+    }
+    if (m_back) {
+        const int32_t size = input.ButtonSize;
+        const int32_t top = std::max(0, (Height() - m_border - size) / 2);
+        m_back->SetBounds(0, top, size, size);
+        m_on->SetBounds(Width() - size, top, size, size);
+        m_back->SetEnabled(places.BackEnabled);
+        m_on->SetEnabled(places.OnEnabled);
+        m_back->SetVisible(m_scrolling);
+        m_on->SetVisible(m_scrolling);
+        m_back->Invalidate();
+        m_on->Invalidate();
     }
     Invalidate();
 }
@@ -146,6 +173,12 @@ void TCommandBarBand::Arrange()
 void TCommandBarBand::ArrangeSide()
 {
     // Down from the top in index order, the help bar last; a bar that no longer fits hides the rest.
+    // A band at the side does not scroll.
+    m_scrolling = false;
+    m_firstShown = 0;
+    for (TBandScrollButton* button : {m_back, m_on})
+        if (button)
+            button->SetVisible(false);
     const int32_t available = Height();
     int32_t position = 0;
     bool full = false;
@@ -176,6 +209,13 @@ void TCommandBarBand::ArrangeSide()
     Invalidate();
 }
 
+void TCommandBarBand::Scroll(bool back)
+{
+    m_firstShown = ScrollBand(BandInput(), back);
+    HideAllOverflows();
+    Arrange();
+}
+
 void TCommandBarBand::RefreshAllBars()
 {
     for (TCommandBar* bar : m_bars)
@@ -194,9 +234,17 @@ bool TCommandBarBand::InvokeToolbarCommand(int32_t command)
 {
     if (!GetCommandManager().IsEnabled(command))
         return false;
-    for (TCommandBar* bar : m_bars) {
-        if (!bar->Visible())
+    for (int32_t index = 0; index < BarCount; ++index) {
+        TCommandBar* bar = m_bars[size_t(index)];
+        if (!(m_visible & (1u << index)) || index == DocumentBarIndex)
             continue;
+        const bool scrolledAway = !bar->Visible();
+        if (scrolledAway &&
+            (!m_scrolling || (bar->ItemOfCommand(command) < 0 &&
+                              (!bar->OverflowBar() || bar->OverflowBar()->ItemOfCommand(command) < 0))))
+            continue;
+        if (scrolledAway)
+            Arrange(index); // the bar scrolled out of view comes in
         TCommandBar* holder = bar;
         int32_t item = bar->ItemOfCommand(command);
         if (item < 0) {
@@ -233,6 +281,39 @@ void TCommandBarBand::Paint()
         canvas.FillRectColor(BandEdge, {0, 0, m_border, client.Bottom});
     else
         canvas.FillRectColor(BandEdge, {client.Right - m_border, 0, client.Right, client.Bottom});
+}
+
+TBandScrollButton::TBandScrollButton(TCommandBarBand& band, bool back)
+    : platform::TCustomControl(&band), m_band(band), m_back(back)
+{
+    SetParent(&band);
+}
+
+const char* TBandScrollButton::ClassName() const
+{
+    return "TBandScrollButton";
+}
+
+void TBandScrollButton::Click()
+{
+    platform::TCustomControl::Click();
+    if (Enabled())
+        m_band.Scroll(m_back);
+}
+
+void TBandScrollButton::Paint()
+{
+    platform::TControlCanvas& canvas = Canvas();
+    const host::TRect client = GetClientRect();
+    canvas.FillRectColor(ColorRefOfPixel(BarFaceColor(LightInterfaceColor)), client);
+    // A triangle pointing back or on, grey when it cannot scroll.
+    const host::TColorRef ink = Enabled() ? 0x00404040 : 0x00B0B0B0;
+    const int32_t middle = client.Height() / 2, half = std::max(2, client.Height() / 4);
+    const int32_t tip = m_back ? client.Width() / 2 - half / 2 : client.Width() / 2 + half / 2;
+    for (int32_t d = 0; d <= half; ++d) {
+        const int32_t x = m_back ? tip + d : tip - d;
+        canvas.FillRectColor(ink, {x, middle - d, x + 1, middle + d + 1});
+    }
 }
 
 } // namespace shell

@@ -12,6 +12,8 @@
 namespace shell {
 
 class TCommandBar;
+class TBandScrollButton;
+struct TBandInput;
 
 class TCommandBarBand final : public platform::TCustomControl {
 public:
@@ -34,9 +36,16 @@ public:
     bool AtSide() const { return m_side; }
     /// The style of the settings the band was last filled from.
     TToolbarStyle FilledStyle() const { return m_style; }
-    /// Places the visible bars in index order (the help bar at the right end); the ones that no
-    /// longer fit are hidden.
-    void Arrange();
+    /// Places the visible bars in index order (the help bar at the right end); when they do not all
+    /// fit the band scrolls them between two scroll buttons, and a bar `requested` comes into view.
+    void Arrange(int32_t requested = -1);
+    /// The scroll buttons' click: back one bar, or on to the next visible bar; then arranges.
+    void Scroll(bool back);
+    /// The bars do not all fit and the scroll buttons show.
+    bool Scrolling() const { return m_scrolling; }
+    int32_t FirstShown() const { return m_firstShown; }
+    /// The scroll buttons (back at the start, on at the end); nullptr until the band first scrolled.
+    TBandScrollButton* ScrollButton(bool back) const { return back ? m_back : m_on; }
     void RefreshAllBars();
     /// Closes every open overflow window.
     void HideAllOverflows();
@@ -51,6 +60,8 @@ protected:
 
 private:
     void ArrangeSide();
+    /// The band as it stands, for its arrangement.
+    TBandInput BandInput() const;
 
     std::array<TCommandBar*, BarCount> m_bars{};
     std::array<int32_t, BarCount> m_lengths{};
@@ -58,6 +69,27 @@ private:
     int32_t m_border = 1;
     bool m_side = false;
     TToolbarStyle m_style = TToolbarStyle::Banded;
+    int32_t m_firstShown = 0;
+    int32_t m_requested = -1;
+    bool m_scrolling = false;
+    TBandScrollButton* m_back = nullptr;
+    TBandScrollButton* m_on = nullptr;
+};
+
+/// A scroll button of the band: an arrow on the bar face, greyed when it cannot scroll.
+class TBandScrollButton final : public platform::TCustomControl {
+public:
+    TBandScrollButton(TCommandBarBand& band, bool back);
+    const char* ClassName() const override;
+    bool Back() const { return m_back; }
+    void Click() override;
+
+protected:
+    void Paint() override;
+
+private:
+    TCommandBarBand& m_band;
+    bool m_back;
 };
 
 } // namespace shell

@@ -12,6 +12,13 @@
 #include "model/TSection.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/settings/TOptionsHolder.h"
+#include "model/TAutoList.h"
+#include "model/DocumentList.h"
+#include "platform/settings/OptionRecords.h"
+#include "shell/DocumentResources.h"
+#include "shell/FormatPalette.h"
+#include "graphics/Bitmap.h"
+#include "host/base/ServiceRegistry.h"
 #include "shell/ShellServices.h"
 #include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
@@ -418,3 +425,213 @@ TEST_F(BarDropDownsTest, TheColumnPresetsShowThePageWithTheirColumnsAndTheirName
 }
 
 } // namespace
+
+TEST_F(BarDropDownsTest, TheListGalleriesShowEachEntryOfTheirKindFramedAndTheListAtTheSelection)
+{
+    model::TDoc& doc = OpenDocument("liste.rtf", "{\\rtf1\\ansi Texte\\par}");
+    model::TDoc* gallery = LoadListGalleryDocument();
+    ASSERT_NE(gallery, nullptr);
+    const host::TColorRef blue = 0x00FF0000, silver = 0x00C0C0C0, cyan = 0x00FFFF00;
+    const struct {
+        int32_t Command;
+        size_t Entries; // the program's built-in gallery's lists of the kind
+        int32_t Width, Height;
+    } cases[] = {{9320, 4, 70, 50}, {9321, 6, 90, 120}, {9322, 3, 120, 200}};
+    for (const auto& c : cases) {
+        const int32_t kind = GalleryKindOfButton(c.Command);
+        const std::vector<const model::TAutoList*> entries = GalleryEntries(*gallery, kind);
+        ASSERT_EQ(entries.size(), c.Entries) << c.Command;
+        EXPECT_TRUE(HasBuiltDropDown(c.Command));
+
+        // The list of one entry at the selection (an entry inside the list for the simple kinds).
+        const size_t chosen = c.Entries - 2;
+        doc.CurrentParFormat.List = uint32_t(entries[chosen]->Handle());
+        doc.CurrentParFormat.ListLevel = 0;
+        EXPECT_EQ(GalleryEntryAtSelection(entries, kind, doc), int32_t(chosen)) << c.Command;
+
+        platform::TPopupMenu menu(nullptr);
+        BuildBarDropDown(menu, c.Command, {100, 130, 0, 1080, 1920});
+        const platform::TMenuItem& root = *menu.Items();
+        ASSERT_EQ(size_t(root.GetCount()), c.Entries + 1) << "the no-list item first";
+        for (int32_t i = 0; i < root.GetCount(); ++i) {
+            EXPECT_EQ(root.GetItem(i)->Tag(), i - 1) << c.Command;
+            EXPECT_EQ(root.GetItem(i)->Checked(), i - 1 == int32_t(chosen)) << c.Command << " item " << i;
+        }
+        // Each item is its picture inset by 3, framed silver, blue when selected, the list at the
+        // selection framed cyan around it.
+        const TDrawn plain = Draw(*root.GetItem(1));
+        EXPECT_EQ(plain.Width, c.Width + 6) << c.Command;
+        EXPECT_EQ(plain.Height, c.Height + 6) << c.Command;
+        EXPECT_EQ(plain.At(3, 3), silver) << c.Command;
+        EXPECT_EQ(plain.At(c.Width + 2, c.Height + 2), silver) << c.Command;
+        EXPECT_NE(plain.At(1, 1), cyan);
+        const TDrawn lit = Draw(*root.GetItem(1), platform::menustate::Selected);
+        EXPECT_EQ(lit.At(3, 3), blue) << c.Command;
+        const TDrawn current = Draw(*root.GetItem(int32_t(chosen) + 1));
+        EXPECT_EQ(current.At(1, 1), cyan) << c.Command;
+        // The picture: labels and text bars on the page.
+        const host::TColorRef page = current.At(c.Width / 2, 4 + 1);
+        int32_t ink = 0;
+        for (int32_t y = 4; y < c.Height + 2; ++y)
+            ink += current.InkCount(page, y);
+        EXPECT_GT(ink, c.Width) << c.Command;
+        // A whole column fits on the screen: no column break.
+        for (int32_t i = 0; i < root.GetCount(); ++i)
+            EXPECT_EQ(root.GetItem(i)->BreakKind(), platform::menubreak::None) << c.Command;
+    }
+
+    // Without a list at the selection the no-list item is the one marked.
+    doc.CurrentParFormat.List = 0x80000000u;
+    const std::vector<const model::TAutoList*> bullets = GalleryEntries(*gallery, 0);
+    EXPECT_EQ(GalleryEntryAtSelection(bullets, 0, doc), -1);
+    platform::TPopupMenu menu(nullptr);
+    BuildBarDropDown(menu, 9320, {100, 130, 0, 400, 1920});
+    EXPECT_TRUE(menu.Items()->GetItem(0)->Checked());
+    // A short screen splits the gallery into columns of whole rows.
+    int32_t breaks = 0;
+    for (int32_t i = 0; i < menu.Items()->GetCount(); ++i)
+        breaks += menu.Items()->GetItem(i)->BreakKind() != platform::menubreak::None;
+    EXPECT_GT(breaks, 0);
+
+    // The current entry of a kind: the stored default, kept inside the gallery.
+    platform::TGeneralOptions& options = platform::GeneralOptions();
+    const int32_t stored = options.DefBulList;
+    const struct {
+        int32_t Stored;
+        size_t Entries;
+        int32_t Current;
+    } defaults[] = {{3, 4, 3}, {99, 4, 3}, {1, 4, 1}, {3, 0, -1}};
+    for (const auto& d : defaults) {
+        options.DefBulList = d.Stored;
+        EXPECT_EQ(CurrentGalleryEntry(0, d.Entries), d.Current) << d.Stored << " of " << d.Entries;
+    }
+    options.DefBulList = stored;
+    model::DestroyDocument(gallery);
+}
+
+namespace {
+
+/// A palette of four entries, each measured at its own width; it notes what it was asked to do.
+class TFakeFormatPalette final : public shell::TFormatPaletteTools {
+public:
+    int32_t EntryCount() override { return 4; }
+    host::TSize MeasureEntry(int32_t index, graphics::TCanvas&) override
+    {
+        constexpr int32_t widths[] = {100, 20, 120, 400};
+        return {widths[index], 24};
+    }
+    void PaintEntry(int32_t index, graphics::TCanvas&, const host::TRect&, bool, bool marked) override
+    {
+        Painted.push_back({index, marked});
+    }
+    int32_t PainterEntry() override { return 2; }
+    void ApplyEntry(int32_t index) override { Applied.push_back(index); }
+    std::vector<std::pair<int32_t, bool>> Painted;
+    std::vector<int32_t> Applied;
+};
+
+} // namespace
+
+TEST_F(BarDropDownsTest, TheFormatPaintersMenuOffersThePalettesEntriesAfterTheDefaultOne)
+{
+    // Without the format palette the menu says it is empty, and applying says it is not available.
+    EXPECT_FALSE(IsFormatPaletteInstalled());
+    EXPECT_TRUE(HasBuiltDropDown(702));
+    platform::TPopupMenu none(nullptr);
+    BuildBarDropDown(none, 702);
+    ASSERT_EQ(Captions(none), std::vector<std::u16string>{u"(vide)"});
+    EXPECT_FALSE(none.Items()->GetItem(0)->Enabled());
+    host::ClearUninstalledCalls();
+    FormatPalette().ApplyEntry(1);
+    EXPECT_TRUE(host::WasUninstalledCallReported("shell::TFormatPaletteTools::ApplyEntry"));
+
+    TFakeFormatPalette palette;
+    InstallFormatPalette(&palette);
+    OpenDocument("palette.rtf", "{\\rtf1\\ansi Texte\\par}");
+    platform::TPopupMenu menu(nullptr);
+    BuildBarDropDown(menu, 702, {100, 130, 0, 1080, 1920});
+    const platform::TMenuItem& root = *menu.Items();
+    ASSERT_EQ(root.GetCount(), 3) << "entries 1 to 3";
+    // Widths kept between 50 and 300 pixels.
+    const struct {
+        int32_t Tag, Width;
+    } items[] = {{-1, 50}, {-2, 120}, {-3, 300}};
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(root.GetItem(i)->Tag(), items[i].Tag);
+        EXPECT_EQ(Draw(*root.GetItem(i)).Width, items[i].Width) << i;
+    }
+    // The entry the armed painter holds is drawn marked, and only then.
+    palette.Painted.clear();
+    Draw(*root.GetItem(1));
+    GetCommandManager().SetMouseTool(TMouseTool::FormatPainter);
+    Draw(*root.GetItem(1));
+    Draw(*root.GetItem(0));
+    GetCommandManager().SetMouseTool(TMouseTool::Normal);
+    EXPECT_EQ(palette.Painted, (std::vector<std::pair<int32_t, bool>>{{2, false}, {2, true}, {1, false}}));
+    // A click applies its entry.
+    root.GetItem(2)->OnClick(root.GetItem(2));
+    EXPECT_EQ(palette.Applied, std::vector<int32_t>{3});
+    InstallFormatPalette(nullptr);
+}
+
+TEST(TableGalleryFadeTest, TheBottomFortyRowsFadeIntoTheMenu)
+{
+    host::TDibSection picture(4, 50);
+    std::fill(picture.Bits(), picture.Bits() + 4 * 50, 0u); // black
+    FadeTableGalleryPreview(picture, 0x00FFFFFF);
+    const struct {
+        int32_t FromBottom;
+        uint32_t Grey; // each channel
+    } rows[] = {{0, 255}, {10, 191}, {20, 127}, {39, 6}, {40, 0}, {49, 0}};
+    for (const auto& r : rows) {
+        const uint32_t pixel = picture.Bits()[size_t(49 - r.FromBottom) * 4 + 1] & 0xFFFFFF;
+        EXPECT_EQ(pixel, r.Grey * 0x010101u) << "row " << r.FromBottom << " from the bottom";
+    }
+}
+
+TEST_F(BarDropDownsTest, TheTableGalleryShowsEachTemplatesTopAndKeepsItWhileTheFileStays)
+{
+    const fs::path table = m_folder / "Grille.rtf";
+    std::ofstream(table)
+        << "{\\rtf1\\ansi\\trowd\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs"
+           "\\cellx2000\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx4000"
+           "\\intbl Un\\cell Deux\\cell\\row\\pard\\par}";
+    const fs::path broken = m_folder / "Abime.docx";
+    std::ofstream(broken, std::ios::binary) << std::string("PK\x03\x04\x14\0\0\0", 8) << "pas une archive";
+    const host::TColorRef face = platform::MenuHooks().Colors().Background;
+    const std::u16string tablePath = host::Utf8ToUtf16(table.string());
+    const std::shared_ptr<graphics::TBitmap> picture = TableGalleryPreview(tablePath, face);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width(), 250);
+    EXPECT_EQ(picture->Height(), 100);
+    EXPECT_EQ(TableGalleryPreview(host::Utf8ToUtf16(broken.string()), face), nullptr) << "an empty place";
+    EXPECT_EQ(TableGalleryPreview(tablePath, face), picture) << "kept while the file stays";
+
+    platform::TPopupMenu menu(nullptr);
+    BuildTableGallery(menu, {host::Utf8ToUtf16(broken.string()), tablePath}, {100, 130, 0, 1080, 1920});
+    ASSERT_EQ(menu.Items()->GetCount(), 3);
+    EXPECT_EQ(menu.Items()->GetItem(1)->CaptionW(), u"Grille");
+    const TDrawn drawn = Draw(*menu.Items()->GetItem(1));
+    EXPECT_EQ(drawn.Width, 266);
+    EXPECT_EQ(drawn.Height, 130);
+    // The table's borders show in the picture; its last row has faded into the menu.
+    int32_t ink = 0;
+    for (int32_t y = 2; y < 60; ++y)
+        ink += drawn.InkCount(face, y);
+    EXPECT_GT(ink, 100);
+    int32_t lastRow = 0;
+    for (int32_t x = 8; x < 258; ++x)
+        lastRow += drawn.At(x, 101) != face;
+    EXPECT_EQ(lastRow, 0);
+    EXPECT_GT(drawn.InkCount(face, -1) - ink, 0) << "the name below";
+    // An item that did not load keeps its name and an empty place.
+    const TDrawn empty = Draw(*menu.Items()->GetItem(0));
+    int32_t emptyInk = 0;
+    for (int32_t y = 2; y < 90; ++y)
+        emptyInk += empty.InkCount(face, y);
+    EXPECT_EQ(emptyInk, 0);
+
+    // A changed file gets a new picture.
+    fs::last_write_time(table, fs::last_write_time(table) + std::chrono::seconds(5));
+    EXPECT_NE(TableGalleryPreview(tablePath, face), picture);
+}

@@ -571,6 +571,53 @@ TEST_F(MainFormTest, CommandsReachTheirButtonsAndBoxesOnTheShownBars)
     shell::TCommandBar::SetMenuTracker(nullptr);
 }
 
+TEST_F(MainFormTest, ANarrowWindowScrollsItsBarsAndACommandBringsItsBarIn)
+{
+    m_main->SetBounds(0, 0, 1900, 900);
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("defile.rtf")));
+    shell::TCommandBarBand& band = *m_main->Band();
+    platform::TControl& control = band;
+    const auto resize = [&control](int32_t width) {
+        control.SetBounds(control.Left(), control.Top(), width, control.Height());
+    };
+    resize(3000);
+    EXPECT_FALSE(band.Scrolling()) << "every bar fits";
+    resize(420);
+    ASSERT_TRUE(band.Scrolling());
+    shell::TBandScrollButton* back = band.ScrollButton(true);
+    shell::TBandScrollButton* on = band.ScrollButton(false);
+    ASSERT_TRUE(back && on);
+    EXPECT_TRUE(back->Visible() && on->Visible());
+    EXPECT_FALSE(back->Enabled()) << "nothing before the first bar";
+    EXPECT_TRUE(on->Enabled());
+    EXPECT_EQ(back->Left(), 0);
+    EXPECT_EQ(on->Left() + on->Width(), band.Width());
+    const int32_t first = band.FirstShown();
+    EXPECT_TRUE(band.Bar(first)->Visible());
+
+    // The on button shows the next bar first; back returns.
+    on->Click();
+    EXPECT_GT(band.FirstShown(), first);
+    EXPECT_FALSE(band.Bar(first)->Visible());
+    EXPECT_TRUE(back->Enabled());
+    back->Click();
+    EXPECT_EQ(band.FirstShown(), first);
+
+    // A command on the help bar (at the far end) brings that bar into view.
+    ASSERT_FALSE(band.Bar(shell::HelpBarIndex)->Visible());
+    const int32_t helpCommand = band.Bar(shell::HelpBarIndex)->Layout().Items.front().Command;
+    EXPECT_TRUE(band.InvokeToolbarCommand(helpCommand) || !shell::GetCommandManager().IsEnabled(helpCommand));
+    if (shell::GetCommandManager().IsEnabled(helpCommand)) {
+        EXPECT_TRUE(band.Bar(shell::HelpBarIndex)->Visible());
+    }
+    // Wide again: no scrolling, and the help bar ends at the band's right edge.
+    resize(3000);
+    EXPECT_FALSE(band.Scrolling());
+    EXPECT_FALSE(back->Visible());
+    shell::TCommandBar& help = *band.Bar(shell::HelpBarIndex);
+    EXPECT_EQ(help.Left() + help.Width(), band.Width());
+}
+
 } // namespace
 
 TEST_F(MainFormTest, TheTabBarsMenuDocksItAtASideAsVerticalButtonsOrFullWidthTabs)

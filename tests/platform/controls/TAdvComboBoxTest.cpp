@@ -1,6 +1,7 @@
 #include "host/window/Input.h"
 #include "host/window/Messages.h"
 #include "host/window/StdControls.h"
+#include "host/window/Window.h"
 #include "platform/Services.h"
 #include "platform/controls/TAdvComboBox.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -103,6 +104,37 @@ TEST_F(TAdvComboBoxTest, APreviewFreedWithItsListOpenLeavesTheIdleChain)
     EXPECT_EQ(TComboBoxHint::IdleChainLength(), 0u);
     TComboBoxHint::RunIdleChain();
     Notify(*combo, host::CBN_CLOSEUP);
+}
+
+TEST_F(TAdvComboBoxTest, APreviewTakesTheSizeOfTheItemItShowsAndHidesWhenItHasNone)
+{
+    TAdvComboBox* combo = NewCombo();
+    auto* preview = new TComboBoxHint(
+        combo, [](TComboBoxHint*, int32_t, void*) {}, nullptr, 50, 230);
+    // Item 1 needs a small window, item 2 a large one; no item needs none.
+    preview->OnMeasure = [](int32_t item) {
+        return item < 0 ? host::TSize{} : host::TSize{100 * item, 30 * item};
+    };
+    const struct {
+        int32_t Item;
+        bool Shown;
+        int32_t Width, Height;
+    } cases[] = {{1, true, 100, 30}, {2, true, 200, 60}, {1, true, 100, 30}, {-1, false, 0, 0}};
+    Notify(*combo, host::CBN_DROPDOWN);
+    for (const auto& c : cases) {
+        combo->SetItemIndex(c.Item);
+        TComboBoxHint::RunIdleChain();
+        EXPECT_EQ(preview->PreviewSize(), (host::TSize{c.Width, c.Height})) << c.Item;
+        EXPECT_EQ(host::IsWindowVisible(preview->Handle()), c.Shown) << c.Item;
+        host::TRect rect;
+        if (c.Shown && host::GetWindowRect(preview->Handle(), rect)) {
+            EXPECT_EQ(rect.Width(), c.Width) << c.Item;
+            EXPECT_EQ(rect.Height(), c.Height) << c.Item;
+        }
+    }
+    Notify(*combo, host::CBN_CLOSEUP);
+    EXPECT_FALSE(host::IsWindowVisible(preview->Handle()));
+    delete preview;
 }
 
 } // namespace uitest

@@ -1,0 +1,62 @@
+#include "shell/FormatPalette.h"
+
+#include "host/base/ServiceRegistry.h"
+#include "platform/system/MessageBoxes.h"
+#include "shell/commands/TCommandManager.h"
+
+namespace shell {
+
+TFormatPaletteTools::~TFormatPaletteTools() = default;
+
+namespace {
+
+constexpr int32_t FormatPainter = 702;
+
+/// No entries; applying one says the palette is not available yet.
+class TNullFormatPalette final : public TFormatPaletteTools {
+public:
+    int32_t EntryCount() override
+    {
+        host::ReportUninstalledCall("shell::TFormatPaletteTools::EntryCount");
+        return 0;
+    }
+    host::TSize MeasureEntry(int32_t, graphics::TCanvas&) override { return {}; }
+    void PaintEntry(int32_t, graphics::TCanvas&, const host::TRect&, bool, bool) override {}
+    int32_t PainterEntry() override { return -1; }
+    void ApplyEntry(int32_t) override
+    {
+        host::ReportUninstalledCall("shell::TFormatPaletteTools::ApplyEntry");
+        platform::ShowInformationFmtW(
+            "La fonction \"%s\" n'est pas encore disponible dans cette version de Corvalen.",
+            GetCommandManager().GetCommandHint(FormatPainter));
+    }
+};
+
+TNullFormatPalette g_null;
+host::TServiceSlot<TFormatPaletteTools> g_slot(g_null);
+
+/// Tests put every registry back between cases: this slot goes with them.
+class TPaletteRegistry final : public host::TServiceRegistry {
+public:
+    void Reset() override { g_slot.Reset(); }
+};
+TPaletteRegistry g_registry;
+
+} // namespace
+
+TFormatPaletteTools& FormatPalette()
+{
+    return g_slot.Get();
+}
+
+void InstallFormatPalette(TFormatPaletteTools* palette)
+{
+    g_slot.Install(palette);
+}
+
+bool IsFormatPaletteInstalled()
+{
+    return g_slot.IsInstalled();
+}
+
+} // namespace shell

@@ -1,0 +1,39 @@
+#pragma once
+
+// What the shell asks of the format palette (the control board's layer): its entries, how one is
+// drawn into a menu item, and applying one. Until that layer installs it, the null object has no
+// entries and tells the user that applying one is not available yet.
+
+#include "host/base/Geometry.h"
+
+#include <cstdint>
+
+namespace graphics {
+class TCanvas;
+}
+
+namespace shell {
+
+class TFormatPaletteTools {
+public:
+    virtual ~TFormatPaletteTools();
+    /// The number of entries, the first (the default entry) included.
+    virtual int32_t EntryCount() = 0;
+    /// The size an entry's menu item needs.
+    virtual host::TSize MeasureEntry(int32_t index, graphics::TCanvas& canvas) = 0;
+    /// Draws an entry into its menu item; `marked`: the format painter holds it.
+    virtual void PaintEntry(int32_t index, graphics::TCanvas& canvas, const host::TRect& rect, bool selected,
+                            bool marked) = 0;
+    /// The entry the format painter holds; -1 for none.
+    virtual int32_t PainterEntry() = 0;
+    /// Applies an entry to the selection of the active document.
+    virtual void ApplyEntry(int32_t index) = 0;
+};
+
+/// The installed format palette, or the null object.
+TFormatPaletteTools& FormatPalette();
+/// Installs a palette (not owned); nullptr puts the null object back.
+void InstallFormatPalette(TFormatPaletteTools* palette);
+bool IsFormatPaletteInstalled();
+
+} // namespace shell

@@ -1,0 +1,246 @@
+// The galleries of the bullets (9320), numbers (9321) and multilevel-list (9322) buttons: one
+// owner-drawn item per list of the gallery of that kind, drawn as a small picture of the list, and
+// the gallery entry of each kind that the list commands apply.
+
+#include "shell/bars/BarDropDowns.h"
+#include "shell/bars/BarMenuDrawing.h"
+
+#include "editing/lists/Lists.h"
+#include "graphics/Canvas.h"
+#include "graphics/GraphicsObjects.h"
+#include "host/fonts/SymbolEncoding.h"
+#include "model/Colors.h"
+#include "model/DocumentList.h"
+#include "model/Handles.h"
+#include "model/TAutoList.h"
+#include "model/TDoc.h"
+#include "model/TParFormat.h"
+#include "platform/dialogs/Menus.h"
+#include "platform/settings/OptionRecords.h"
+#include "shell/DocumentResources.h"
+#include "shell/commands/TCommandManager.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace shell {
+
+namespace {
+
+constexpr int32_t FirstGalleryButton = 9320, GalleryKinds = 3;
+/// The preview of an entry at 96 dots per inch, by kind, and the room around it.
+constexpr std::array<host::TSize, GalleryKinds> PreviewSizes = {{{70, 50}, {90, 120}, {120, 200}}};
+constexpr int32_t GalleryInset = 3;
+/// Frames: the selected item, the others, and the entry that is the list at the selection.
+constexpr host::TColorRef SelectedFrame = 0x00FF0000, ItemFrame = 0x00C0C0C0, CurrentFrame = 0x00FFFF00;
+constexpr host::TColorRef TextBars = 0x00A0A0A0;
+/// Entries picked in the menu replace the kind's default for the time of one command.
+std::array<int32_t, GalleryKinds> g_override = {-2, -2, -2};
+
+struct TDocDeleter {
+    void operator()(model::TDoc* doc) const { model::DestroyDocument(doc); }
+};
+using TGallery = std::shared_ptr<model::TDoc>;
+
+int32_t StoredDefault(int32_t kind)
+{
+    const platform::TGeneralOptions& options = platform::GeneralOptions();
+    return kind == 0 ? options.DefBulList : kind == 1 ? options.DefNumList : options.DefOutlList;
+}
+
+/// The label of one line of the picture: a bullet in its font (a symbol font's code as the
+/// character it shows), or the number text.
+std::u16string LabelOf(const model::TAutoList& list, int32_t level, int32_t item, std::u16string& font)
+{
+    const model::TListLevel& format = list.Level(level);
+    std::u16string text = editing::ListLabelSample(list, level, item, 0);
+    font.clear();
+    const int32_t fontHandle = format.NumberCharFormat[model::CharAttr::Font];
+    if (fontHandle != model::Unset && fontHandle != 0)
+        font = model::FontNameOf(model::TFontHandle(uint32_t(fontHandle)));
+    if (host::TSymbolCharMap map = host::SymbolCharMapFor(font)) {
+        std::u16string shown;
+        for (const char16_t c : text) {
+            const char32_t mapped = map(c);
+            if (mapped > 0 && mapped < 0x10000)
+                shown += char16_t(mapped);
+        }
+        text = shown;
+        font.clear(); // the character it shows, in the interface font
+    }
+    return text;
+}
+
+} // namespace
+
+int32_t GalleryKindOfButton(int32_t command)
+{
+    return command >= FirstGalleryButton && command < FirstGalleryButton + GalleryKinds
+               ? command - FirstGalleryButton
+               : -1;
+}
+
+std::vector<const model::TAutoList*> GalleryEntries(const model::TDoc& gallery, int32_t kind)
+{
+    std::vector<const model::TAutoList*> entries;
+    for (const auto& list : gallery.Lists())
+        if (int32_t(list->GetKind()) == kind)
+            entries.push_back(list.get());
+    return entries;
+}
+
+int32_t CurrentGalleryEntry(int32_t kind, size_t entries)
+{
+    if (kind < 0 || kind >= GalleryKinds || entries == 0)
+        return -1;
+    const int32_t chosen = g_override[size_t(kind)];
+    if (chosen >= -1)
+        return chosen < int32_t(entries) ? chosen : -1;
+    return std::clamp(StoredDefault(kind), 0, int32_t(entries) - 1);
+}
+
+int32_t GalleryEntryAtSelection(const std::vector<const model::TAutoList*>& entries, int32_t kind,
+                                const model::TDoc& doc)
+{
+    const model::TParFormat& format = doc.CurrentParFormat;
+    const model::TListHandle handle = model::ListOf(format);
+    if (handle == model::TListHandle::None)
+        return -1;
+    const model::TAutoList* list = model::TAutoList::FromHandle(handle);
+    if (!list)
+        return -2;
+    const int32_t level = std::clamp(int32_t(format.ListLevel), 0, 8);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const model::TAutoList& entry = *entries[i];
+        if (kind == 2) {
+            if (!list->IsSimple() && entry.SameLevels(*list, 0))
+                return int32_t(i);
+            continue;
+        }
+        // A simple entry matches the level of the selection.
+        const model::TListLevel& mine = list->Level(level);
+        const model::TListLevel& theirs = entry.Level(0);
+        if (mine.NumberFormat == theirs.NumberFormat && mine.LevelText == theirs.LevelText &&
+            mine.Alignment == theirs.Alignment &&
+            mine.NumberCharFormat[model::CharAttr::Font] == theirs.NumberCharFormat[model::CharAttr::Font])
+            return int32_t(i);
+    }
+    return -2;
+}
+
+void ApplyGalleryEntry(int32_t command, int32_t entry)
+{
+    const int32_t kind = GalleryKindOfButton(command);
+    if (kind < 0)
+        return;
+    TCommandManager& manager = GetCommandManager();
+    const int32_t previous = std::exchange(g_override[size_t(kind)], entry);
+    manager.SetStateBits(ShellState::GalleryPick, true);
+    manager.Execute(command);
+    manager.SetStateBits(ShellState::GalleryPick, false);
+    g_override[size_t(kind)] = previous;
+}
+
+host::TSize GalleryPreviewSize(int32_t kind)
+{
+    const host::TSize size = PreviewSizes[size_t(std::clamp(kind, 0, GalleryKinds - 1))];
+    return {graphics::ScaleFrom96DPI(size.Cx), graphics::ScaleFrom96DPI(size.Cy)};
+}
+
+void PaintListPreview(graphics::TCanvas& canvas, const host::TRect& rect, const model::TAutoList* list,
+                      uint32_t page, uint32_t ink)
+{
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
+    canvas.Brush().SetColor(page);
+    canvas.FillRect(rect);
+    if (!list) {
+        // The no-list entry: a cross over the page.
+        canvas.Pen().SetColor(TextBars);
+        canvas.MoveTo(rect.Left + 4, rect.Top + 4);
+        canvas.LineTo(rect.Right - 4, rect.Bottom - 4);
+        canvas.MoveTo(rect.Right - 4, rect.Top + 4);
+        canvas.LineTo(rect.Left + 4, rect.Bottom - 4);
+        return;
+    }
+    // One line per item: the label, then a grey bar for the text; a multilevel list steps in.
+    const bool multi = !list->IsSimple() && list->GetKind() == model::ListKind::Multilevel;
+    const int32_t lines = multi ? 6 : 3;
+    const int32_t lineHeight = std::max(6, rect.Height() / (lines + 1));
+    const int32_t step = multi ? std::max(3, rect.Width() / 14) : 0;
+    canvas.Font().SetHeight(-std::clamp(lineHeight * 2 / 3, 5, 14));
+    canvas.Font().SetColor(ink);
+    for (int32_t line = 0; line < lines; ++line) {
+        const int32_t level = multi ? line : 0;
+        const int32_t item = multi ? 0 : line;
+        const int32_t top = rect.Top + lineHeight / 2 + line * lineHeight;
+        const int32_t left = rect.Left + 4 + level * step;
+        std::u16string font;
+        const std::u16string label = LabelOf(*list, level, item, font);
+        canvas.Font().SetNameW(font.empty() ? u"DejaVu Sans" : font);
+        canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+        const std::u16string shown = canvas.TruncateText(label, rect.Width() / 2);
+        canvas.TextRect({left, top, rect.Right, top + lineHeight}, left, top, shown);
+        const int32_t barLeft = std::max(left + canvas.TextWidthW(shown) + 3, rect.Left + rect.Width() / 4);
+        canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
+        canvas.Brush().SetColor(TextBars);
+        const int32_t barTop = top + lineHeight / 2 - 1;
+        if (barLeft < rect.Right - 4)
+            canvas.FillRect({barLeft, barTop, rect.Right - 4, barTop + 2});
+    }
+}
+
+void AddListGallery(platform::TMenuItem& root, int32_t command, model::TDoc* doc, const TDropDownPlace& place)
+{
+    const int32_t kind = GalleryKindOfButton(command);
+    TGallery gallery(LoadListGalleryDocument(), TDocDeleter{});
+    if (kind < 0 || !gallery) {
+        auto* empty = new platform::TMenuItem(&root);
+        empty->SetCaptionW(u"(vide)");
+        empty->SetEnabled(false);
+        root.Insert(root.GetCount(), empty);
+        return;
+    }
+    const std::vector<const model::TAutoList*> entries = GalleryEntries(*gallery, kind);
+    const int32_t atSelection = doc ? GalleryEntryAtSelection(entries, kind, *doc) : -2;
+    const host::TSize preview = GalleryPreviewSize(kind);
+    const int32_t itemHeight = preview.Cy + 2 * GalleryInset;
+    for (int32_t value = -1; value < int32_t(entries.size()); ++value) {
+        auto* item = new platform::TMenuItem(&root);
+        item->SetTag(value);
+        item->SetChecked(value == atSelection);
+        const model::TAutoList* list = value < 0 ? nullptr : entries[size_t(value)];
+        item->OnCustomMeasure = [preview](platform::TMenuItem*, graphics::TCanvas&, int32_t& height,
+                                          int32_t& width) {
+            width = preview.Cx + 2 * GalleryInset;
+            height = preview.Cy + 2 * GalleryInset;
+        };
+        // The item keeps the gallery document alive for its picture.
+        item->OnCustomDraw = [gallery, list](platform::TMenuItem* sender, graphics::TCanvas& canvas,
+                                             bool selected, const host::TRect& rect) {
+            const platform::TMenuHooks::TColors colours = platform::MenuHooks().Colors();
+            canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
+            canvas.Brush().SetColor(colours.Background);
+            canvas.FillRect(rect);
+            const host::TRect inner{rect.Left + GalleryInset, rect.Top + GalleryInset,
+                                    rect.Right - GalleryInset, rect.Bottom - GalleryInset};
+            const model::TColorPalette& palette = model::ColorManager().ActivePalette();
+            PaintListPreview(canvas, inner, list, palette.Color(model::ColorEntry::PageBackground) & 0xFFFFFF,
+                             palette.Color(model::ColorEntry::AutoText) & 0xFFFFFF);
+            FrameBarMenuItem(canvas, inner, selected ? SelectedFrame : ItemFrame);
+            if (sender->Checked())
+                FrameBarMenuItem(canvas, {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1},
+                                 CurrentFrame);
+        };
+        item->OnClick = [command, value](platform::TMenuItem*) {
+            ApplyGalleryEntry(command, value);
+        };
+        root.Insert(root.GetCount(), item);
+    }
+    const int32_t rows =
+        MenuRowsPerColumn(place.ScreenBottom - place.ButtonBottom, place.ButtonTop - place.ScreenTop,
+                          graphics::ScaleFrom96DPI(6), itemHeight);
+    BreakIntoColumns(root, rows);
+}
+
+} // namespace shell
