@@ -9,7 +9,8 @@
 
 namespace shell {
 
-void DrawPictureCell(std::vector<TPixel>& face, int32_t side, int32_t imageSize, int32_t cell, int32_t stripSize)
+void DrawPictureCell(std::vector<TPixel>& face, int32_t side, int32_t imageSize, int32_t cell,
+                     int32_t stripSize)
 {
     const host::TDibSection& strip = ToolbarStripFor(stripSize);
     const int32_t stripCell = strip.Height();
@@ -26,8 +27,8 @@ void DrawPictureCell(std::vector<TPixel>& face, int32_t side, int32_t imageSize,
     }
 }
 
-void PaintCommandButton(graphics::TCanvas& canvas, const host::TRect& rect, int32_t command, int32_t imageSize,
-                        bool enabled)
+void PaintCommandButton(graphics::TCanvas& canvas, const host::TRect& rect, int32_t command,
+                        int32_t imageSize, bool enabled)
 {
     const int32_t width = rect.Width(), height = rect.Height();
     if (width <= 0 || height <= 0)

@@ -18,11 +18,12 @@ namespace shell {
 /// Copies a cell of the strip of `stripSize` pictures at `imageSize`, centred, over a white face of
 /// `side` × `side` pixels (nearest pixel when the sizes differ): the narrow arrow parts and pressed
 /// buttons sample the bar's own strip, so that no second strip is decoded for them.
-void DrawPictureCell(std::vector<TPixel>& face, int32_t side, int32_t imageSize, int32_t cell, int32_t stripSize);
+void DrawPictureCell(std::vector<TPixel>& face, int32_t side, int32_t imageSize, int32_t cell,
+                     int32_t stripSize);
 
 /// Paints a command's picture (`imageSize` pixels, centred) on a button face filling `rect`, tinted
 /// as a bar button that is enabled or not.
-void PaintCommandButton(graphics::TCanvas& canvas, const host::TRect& rect, int32_t command, int32_t imageSize,
-                        bool enabled);
+void PaintCommandButton(graphics::TCanvas& canvas, const host::TRect& rect, int32_t command,
+                        int32_t imageSize, bool enabled);
 
 } // namespace shell

@@ -60,8 +60,9 @@ std::shared_ptr<graphics::TBitmap> CutTopLeft(const host::TDibSection& page, int
         for (int32_t x = 0; x < width; ++x) {
             const int32_t sx = left + x, sy = top + y;
             out.Bits()[size_t(y) * size_t(width) + size_t(x)] =
-                sx < page.Width() && sy < page.Height() ? page.Bits()[size_t(sy) * size_t(page.Width()) + size_t(sx)]
-                                                        : 0x00FFFFFF;
+                sx < page.Width() && sy < page.Height()
+                    ? page.Bits()[size_t(sy) * size_t(page.Width()) + size_t(sx)]
+                    : 0x00FFFFFF;
         }
     return picture;
 }
@@ -102,11 +103,12 @@ std::shared_ptr<graphics::TBitmap> TableGalleryPreview(const std::u16string& pat
     if (model::TDoc* doc = model::CreateDocWithoutWindow()) {
         if (model::LoadDocumentFile(*doc, path)) {
             // A page that cannot be painted leaves the place empty.
-            const host::TStatus painted = layout::PaintPagesToBitmaps(*doc, 96, 1, [&](int32_t, graphics::TBitmap& page) {
-                if (const host::TDibSection* pixels = page.PixelsForReading())
-                    picture = CutTopLeft(*pixels, size.Cx, size.Cy);
-                return host::TStatus::Ok();
-            });
+            const host::TStatus painted =
+                layout::PaintPagesToBitmaps(*doc, 96, 1, [&](int32_t, graphics::TBitmap& page) {
+                    if (const host::TDibSection* pixels = page.PixelsForReading())
+                        picture = CutTopLeft(*pixels, size.Cx, size.Cy);
+                    return host::TStatus::Ok();
+                });
             if (!painted)
                 picture.reset();
         }
