@@ -19,7 +19,7 @@ geometry() {
     xdotool getwindowgeometry "$E2E_WINDOW" | awk '/Position/ { print $2 } /Geometry/ { print $2 }' | tr '\n' ' '
 }
 
-printf '{\\rtf1\\ansi Plein écran\\par}' >"$E2E_FILES/plein.rtf"
+printf '%s' '{\rtf1\ansi Plein \'"'"'e9cran\par}' >"$E2E_FILES/plein.rtf"
 e2e_start "$E2E_FILES/plein.rtf"
 e2e_wait_state "plein.rtf.*saved.*active"
 xdotool mousemove 1000 700
