@@ -179,7 +179,7 @@ void ReleaseRecoveryFile(TDoc& doc, bool keepFile)
     SaveStates().erase(doc.ConstructionNumber());
 }
 
-static host::TStatus SaveWhole(TDoc& doc, int32_t format, uint8_t flags)
+static host::TStatus SaveWhole(TDoc& doc, DocFormat format, uint8_t flags)
 {
     TDocSavingOptions options;
     InitFileSavingOptions(doc, options);
@@ -256,9 +256,9 @@ static int MoveDocumentFile(TDoc& doc, const std::u16string& name)
 }
 
 // The format the clip collector was last saved in.
-static int32_t& CollectorFormat()
+static DocFormat& CollectorFormat()
 {
-    static int32_t format = DocFormat::Rtf;
+    static DocFormat format = DocFormat::Rtf;
     return format;
 }
 
@@ -310,7 +310,7 @@ int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
     bool move = false;
     const bool collector = doc.GetStateFlag(TStateFlag::ClipCollectorDocument);
     std::u16string name = fileName;
-    int32_t format = doc.FormatCode;
+    DocFormat format = doc.FormatCode;
     if (withDialog) {
         if (!Services().Dialogs().AskDocumentProperties(doc))
             return CommandResult::Cancelled;
@@ -448,7 +448,7 @@ static int WriteCopyFromDialog(TDoc& doc, const std::u16string& title, const std
             continue;
         break;
     }
-    const int32_t oldFormat = doc.FormatCode;
+    const DocFormat oldFormat = doc.FormatCode;
     const int32_t oldEncoding = doc.PlainTextEncoding;
     const uint8_t oldLineEnds = doc.PlainTextOption;
     host::TSecret oldPassword;
