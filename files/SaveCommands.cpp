@@ -188,7 +188,7 @@ static host::TStatus SaveWhole(TDoc& doc, DocFormat format, uint8_t flags)
     return SaveDocument(doc, options);
 }
 
-int SaveCommand(TDoc& doc)
+CommandResult SaveCommand(TDoc& doc)
 {
     if (!IsUntitled(doc) && !Services().Dialogs().AskDocumentProperties(doc))
         return CommandResult::Cancelled;
@@ -239,7 +239,7 @@ static bool MoveFile(const std::u16string& from, const std::u16string& to)
     return ::unlink(source.c_str()) == 0;
 }
 
-static int MoveDocumentFile(TDoc& doc, const std::u16string& name)
+static CommandResult MoveDocumentFile(TDoc& doc, const std::u16string& name)
 {
     if (doc.FileHandle >= 0)
         ::close(doc.FileHandle);
@@ -301,7 +301,7 @@ static void OfferToPreview(const TDoc& doc, TSaveDialogRequest& request)
     }
 }
 
-int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
+CommandResult SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
 {
     // Whatever the outcome, the password the dialog's preview used is not kept.
     struct TForgetPreview {
@@ -425,7 +425,7 @@ host::TStatus WriteToFile(TDoc& doc, const std::u16string& fileName, uint32_t op
     return result;
 }
 
-static int WriteCopyFromDialog(TDoc& doc, const std::u16string& title, const std::u16string& folder)
+static CommandResult WriteCopyFromDialog(TDoc& doc, const std::u16string& title, const std::u16string& folder)
 {
     TSaveDialogRequest request;
     request.Title = title;
@@ -453,7 +453,7 @@ static int WriteCopyFromDialog(TDoc& doc, const std::u16string& title, const std
     const uint8_t oldLineEnds = doc.PlainTextOption;
     host::TSecret oldPassword;
     (void)oldPassword.Assign(doc.EncryptionKey.View());
-    int result = CommandResult::Cancelled;
+    CommandResult result = CommandResult::Cancelled;
     doc.FormatCode = request.Format;
     bool ready = true;
     if (request.Format == DocFormat::EncryptedRtf) {
@@ -480,12 +480,12 @@ static int WriteCopyFromDialog(TDoc& doc, const std::u16string& title, const std
     return result;
 }
 
-int SaveCopyCommand(TDoc& doc)
+CommandResult SaveCopyCommand(TDoc& doc)
 {
     return WriteCopyFromDialog(doc, u"Enregistrer une copie...", u"");
 }
 
-int SaveAsTemplateCommand(TDoc& doc)
+CommandResult SaveAsTemplateCommand(TDoc& doc)
 {
     std::u16string folder = Services().Shell().TemplatesFolder();
     if (folder.empty())

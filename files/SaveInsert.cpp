@@ -95,7 +95,7 @@ static void ShowOutsideInsertsFolder(std::u16string_view insertsFolder)
         host::Utf16ToUtf8(insertsFolder)));
 }
 
-static int SavePictureInsert(TDoc& doc, TShape& picture, const std::u16string& inserts)
+static CommandResult SavePictureInsert(TDoc& doc, TShape& picture, const std::u16string& inserts)
 {
     TInsertMemory& memory = InsertMemory();
     std::u16string folder = inserts + memory.PictureSubfolder + u"/";
@@ -125,7 +125,7 @@ static int SavePictureInsert(TDoc& doc, TShape& picture, const std::u16string& i
     return CommandResult::Saved;
 }
 
-static int SaveTextInsert(TDoc& doc, const std::u16string& inserts)
+static CommandResult SaveTextInsert(TDoc& doc, const std::u16string& inserts)
 {
     TInsertMemory& memory = InsertMemory();
     std::u16string folder = inserts;
@@ -144,7 +144,7 @@ static int SaveTextInsert(TDoc& doc, const std::u16string& inserts)
                                           : folder + suggestion + extension;
     host::TSecret oldPassword;
     (void)oldPassword.Assign(doc.EncryptionKey.View());
-    int result = CommandResult::Cancelled;
+    CommandResult result = CommandResult::Cancelled;
     for (;;) {
         if (!Services().Dialogs().AskSaveFileName(doc, request))
             break;
@@ -181,7 +181,7 @@ static int SaveTextInsert(TDoc& doc, const std::u16string& inserts)
     return result;
 }
 
-int SaveAsInsert(TDoc& doc, TShape* picture)
+CommandResult SaveAsInsert(TDoc& doc, TShape* picture)
 {
     const std::u16string inserts = Services().Shell().InsertsFolder();
     if (inserts.empty())

@@ -3,6 +3,7 @@
 // Saving part of a document: a selection to its own file, the pictures of a
 // selection to picture files.
 
+#include "files/SaveCommands.h"
 #include "model/DocTypes.h"
 
 #include <cstdint>
@@ -73,6 +74,6 @@ std::u16string_view DocumentExtension(model::DocFormat format);
 
 /// Save as Insert: the selection, or `picture` when the selection is that one
 /// picture, is saved in the inserts folder. Returns 0 saved, 1 cancelled, 2 failed.
-int SaveAsInsert(model::TDoc& doc, model::TShape* picture);
+CommandResult SaveAsInsert(model::TDoc& doc, model::TShape* picture);
 
 } // namespace files

@@ -312,9 +312,9 @@ TEST_F(DocDispatcherTest, AnUntitledDocumentIsSavedThroughTheSaveDialog)
             result.FilterIndex = c.FilterIndex;
             return result;
         });
-        const int result = files::SaveCommand(*doc);
+        const files::CommandResult result = files::SaveCommand(*doc);
         host::SetFileDialogRunner(nullptr);
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(result, files::CommandResult::Saved);
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_TRUE(requests[0].Save);
         EXPECT_TRUE(requests[0].OverwritePrompt);
@@ -331,7 +331,7 @@ TEST_F(DocDispatcherTest, AnUntitledDocumentIsSavedThroughTheSaveDialog)
     ASSERT_NE(doc, nullptr);
     const std::u16string untitled = doc->FileName;
     host::SetFileDialogRunner([](const host::TFileDialogRequest&) { return host::TFileDialogResult{}; });
-    EXPECT_EQ(files::SaveCommand(*doc), 1);
+    EXPECT_EQ(files::SaveCommand(*doc), files::CommandResult::Cancelled);
     host::SetFileDialogRunner(nullptr);
     EXPECT_EQ(doc->FileName, untitled);
 }
