@@ -170,6 +170,9 @@ struct TEventCursor {
     size_t Last;
 };
 
+/// Kinds of picture data a drawing holds.
+enum class TBlipKind : uint8_t { Emf = 0, Wmf = 1, Png = 2, Jpeg = 3, Dib = 4 };
+
 /// Reads one Word binary file into the load context's document.
 class TDocReader {
 public:
@@ -304,8 +307,8 @@ private:
     bool FinishPictureShape(model::TShape& shape, const uint8_t* fspa);
     bool LoadBlip(const uint8_t* bse, size_t size, bool fromDrawing, model::TShape& shape, int32_t extentX,
                   int32_t extentY);
-    bool AttachPicture(model::TShape& shape, const uint8_t* data, size_t size, int kind, int32_t mappingMode,
-                       int32_t extentX, int32_t extentY);
+    bool AttachPicture(model::TShape& shape, const uint8_t* data, size_t size, TBlipKind kind,
+                       int32_t mappingMode, int32_t extentX, int32_t extentY);
     void ReadShapeProperties(const uint8_t* table, size_t size, uint16_t headerWord,
                              model::TShapeProps& props, int32_t& blip, int32_t& textBox);
     void PlaceTextBox(size_t index, bool header);
