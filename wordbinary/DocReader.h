@@ -161,11 +161,23 @@ struct TBinTable {
     int32_t RunOffset = -1;
 };
 
+/// Kinds of events, in the order they are acted on at one position.
+enum class TEventKind : uint8_t {
+    BookmarkStart,
+    BookmarkEnd,
+    FootnoteReference,
+    FootnoteText,
+    EndnoteReference,
+    EndnoteText,
+    Header,
+    TextBox
+};
+
 /// The events of a table in the story being read: the next entry and the last one acted on.
 struct TEventCursor {
     const TPlc* Plc;
     int32_t Base; // the position the table's positions count from
-    int Kind;
+    TEventKind Kind;
     size_t Next;
     size_t Last;
 };
