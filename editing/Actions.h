@@ -54,6 +54,7 @@ struct TInsertionMarker;
 struct TInsertNote_Options;
 struct TInsertTableArgs;
 struct TLayoutChoice;
+enum class CaseMode : uint8_t;
 struct TPageNumberSettings;
 struct TPasteData;
 struct TShapeMoveData;
@@ -164,7 +165,7 @@ bool SortParagraphs(model::TDoc& doc, const TParagraphSpan& paragraphs = {}, boo
 /// The caret's paragraphs move down (direction 1) or up (-1).
 void MoveParagraphs(model::TDoc& doc, int32_t direction);
 /// Modes of CaseMode (editing/CaseChange.h); `range` replaces the selection.
-void ChangeCase(model::TDoc& doc, uint8_t mode, const TLayoutChoice& choice, bool keepSelection,
+void ChangeCase(model::TDoc& doc, CaseMode mode, const TLayoutChoice& choice, bool keepSelection,
                 const model::TDocRange* range = nullptr);
 void SetDefaultLanguage(model::TDoc& doc, uint32_t language);
 

@@ -39,7 +39,7 @@ bool IsLowerCase(char16_t c)
 /// word around the position, and the language in effect.
 struct TCaseState {
     TDoc& Doc;
-    uint8_t Mode;
+    CaseMode Mode;
     uint32_t SourceLayout = 0;
     uint32_t TargetLayout = 0;
     int32_t Paragraph = 0;
@@ -158,7 +158,7 @@ struct TCaseState {
 /// Appends to the run the paragraph's elements from the first to the last
 /// position (and the object codes right after), converted; true when a
 /// character changed.
-static bool ConvertParagraphCase(TDoc& doc, int32_t paragraph, int32_t first, int32_t last, uint8_t mode,
+static bool ConvertParagraphCase(TDoc& doc, int32_t paragraph, int32_t first, int32_t last, CaseMode mode,
                                  uint32_t source, uint32_t target, host::TMemory& run)
 {
     TPar& par = *doc.Paragraph(paragraph);
@@ -234,7 +234,7 @@ static void TrimRangeEnd(TDoc& doc, TDocRange& range)
 }
 
 /// Converts one range in place; nothing when no character changes.
-static void ConvertRange(TDoc& doc, const TDocRange& range, uint8_t mode, uint32_t source, uint32_t target)
+static void ConvertRange(TDoc& doc, const TDocRange& range, CaseMode mode, uint32_t source, uint32_t target)
 {
     host::TMemory run;
     bool changed = false;
@@ -271,7 +271,7 @@ static TDocRange WordRangeAt(TDoc& doc, const TDocPosition& at)
 }
 
 void ChangeCase(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* explicitRange,
-                const TLayoutChoice& choice, uint32_t flags, uint8_t mode)
+                const TLayoutChoice& choice, uint32_t flags, CaseMode mode)
 {
     uint32_t source = 0;
     uint32_t target = 0;
@@ -355,10 +355,10 @@ void ChangeCase(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* e
         post.Selection->Assign(*before);
 }
 
-void actions::ChangeCase(TDoc& doc, uint8_t mode, const TLayoutChoice& choice, bool keepSelection,
+void actions::ChangeCase(TDoc& doc, CaseMode mode, const TLayoutChoice& choice, bool keepSelection,
                          const TDocRange* range)
 {
-    TEditActionScope action(doc, TEditAction::ChangeCase, mode);
+    TEditActionScope action(doc, TEditAction::ChangeCase, uint8_t(mode));
     editing::ChangeCase(doc, nullptr, range, choice, keepSelection ? CaseKeepsSelection : 0, mode);
 }
 

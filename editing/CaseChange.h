@@ -16,9 +16,7 @@ namespace editing {
 
 /// The modes of the case change: 0 keyboard-layout conversion, 1 upper case,
 /// 2 lower case, 3 inverted case, 4 sentence case, 5 first letter of each word.
-namespace CaseMode {
-enum : uint8_t { Layout = 0, Upper = 1, Lower = 2, Invert = 3, Sentence = 4, Words = 5 };
-}
+enum class CaseMode : uint8_t { Layout = 0, Upper = 1, Lower = 2, Invert = 3, Sentence = 4, Words = 5 };
 
 /// Which layouts the conversion goes between: kind 0 from the active layout
 /// to the one before it, 1 asks the user, 2 the two indices given.
@@ -36,6 +34,6 @@ constexpr uint32_t CaseKeepsSelection = 2;
 /// when nullptr), or the explicit range, or the word or sentence at the caret.
 void ChangeCase(model::TDoc& doc, const model::TCompoundFragment* fragment,
                 const model::TDocRange* explicitRange, const TLayoutChoice& choice, uint32_t flags,
-                uint8_t mode);
+                CaseMode mode);
 
 } // namespace editing

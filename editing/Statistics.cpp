@@ -267,11 +267,11 @@ static std::u16string Number(int64_t n)
 
 std::u16string StatisticsText(TDoc& doc, const TDocStatistics& s)
 {
-    static const char16_t* const formats[] = {
+    static const char16_t* const formats[FileFormatCount] = {
         u"Document RTF",     u"Document MS Word DOC", u"Document MS Word DOCX",
         u"OpenDocument ODF", u"Document COD crypté",  u"Document MS Write",
         u"Texte pur"};
-    const std::u16string format = s.FileFormat >= 0 && s.FileFormat <= 6 ? formats[s.FileFormat] : u"";
+    const std::u16string format = IsFileFormat(s.FileFormat) ? formats[int32_t(s.FileFormat)] : u"";
     const std::u16string size =
         doc.GetStateFlag(TStateFlag::NeverSaved) || doc.GetStateFlag(TStateFlag::NoSavedFile)
             ? std::u16string(u"(document non enregistré)")

@@ -3,6 +3,8 @@
 // Counting words, sentences, characters, paragraphs, lines, notes, tables and
 // pictures; typing time; the predominant language of a document.
 
+#include "model/DocTypes.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,7 +31,7 @@ struct TDocStatistics {
     int64_t Images = 0;
     int32_t Tables = 0;
     int64_t FileSize = 0;
-    int32_t FileFormat = 0;
+    model::DocFormat FileFormat = model::DocFormat::Rtf;
 };
 
 /// Counts over the selection, else the main text and both note stories. State

@@ -145,7 +145,7 @@ static host::TStatus ReadWri(TLoadContext& context)
 namespace {
 /// A format: its test on the first window and its reader.
 struct TFormatEntry {
-    int32_t Format;
+    DocFormat Format;
     bool (*Sniff)(TLoadContext&);
     host::TStatus (*Read)(TLoadContext&);
 };
@@ -164,7 +164,7 @@ static constexpr TFormatEntry Formats[] = {
     {DocFormat::Write, IsWriteFile, ReadWri},
 };
 
-int32_t DetectFileFormat(TLoadContext& context)
+DocFormat DetectFileFormat(TLoadContext& context)
 {
     for (const TFormatEntry& entry : Formats)
         if (entry.Sniff(context))
@@ -172,7 +172,7 @@ int32_t DetectFileFormat(TLoadContext& context)
     return DocFormat::PlainText;
 }
 
-bool TestFileFormat(int32_t format, TLoadContext& context)
+bool TestFileFormat(DocFormat format, TLoadContext& context)
 {
     for (const TFormatEntry& entry : Formats)
         if (entry.Format == format)
@@ -180,7 +180,7 @@ bool TestFileFormat(int32_t format, TLoadContext& context)
     return true;
 }
 
-host::TStatus RunReader(int32_t format, TLoadContext& context)
+host::TStatus RunReader(DocFormat format, TLoadContext& context)
 {
     if (format == DocFormat::Html)
         return Services().Packages().ReadHtmlDocument(context);

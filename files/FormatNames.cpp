@@ -2,25 +2,25 @@
 
 namespace files {
 
-static constexpr std::string_view Names[] = {
+static constexpr std::string_view Names[model::FileFormatCount] = {
     "Document RTF",     "Document MS Word DOC", "Document MS Word DOCX",
     "OpenDocument ODF", "Document COD crypté",  "Document MS Write",
     "Texte pur",
 };
 
-std::string_view FormatDisplayName(int32_t format)
+std::string_view FormatDisplayName(model::DocFormat format)
 {
-    if (format < 0 || format >= int32_t(std::size(Names)))
+    if (!model::IsFileFormat(format))
         return {};
-    return Names[format];
+    return Names[int32_t(format)];
 }
 
-int32_t FormatOfDisplayName(std::string_view name)
+std::optional<model::DocFormat> FormatOfDisplayName(std::string_view name)
 {
     for (int32_t i = 0; i < int32_t(std::size(Names)); ++i)
         if (Names[i] == name)
-            return i;
-    return -1;
+            return model::DocFormat(i);
+    return std::nullopt;
 }
 
 } // namespace files

@@ -3,12 +3,14 @@
 #include "files/ReadWindow.h"
 
 #include "model/BorderSets.h"
+#include "model/DocTypes.h"
 #include "model/TCharFormat.h"
 #include "model/TParFormat.h"
 #include "model/TabStops.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,8 +101,8 @@ public:
     std::unique_ptr<TFormatState> FormatState;
     /// A copy of the file made because it was in use, deleted on every path out.
     std::string TemporaryCopy;
-    /// The format a recovery copy records for its document; 0x80000000 none.
-    int32_t StoredFormat = int32_t(0x80000000);
+    /// The format a recovery copy records for its document, if it records one.
+    std::optional<model::DocFormat> StoredFormat;
     /// Styles hold only their differences from their based-on style; readers of
     /// complete formats clear it.
     bool StylesHoldDifferences = true;

@@ -271,7 +271,7 @@ static void PlaceDocument(TLoadContext& context)
 
 /// A format's template (Write and plain text files): the new document takes its
 /// styles, its first section's format and its zoom.
-static void ApplyFormatTemplate(TLoadContext& context, int32_t format)
+static void ApplyFormatTemplate(TLoadContext& context, DocFormat format)
 {
     TDoc& doc = context.Doc;
     if (format != DocFormat::Write && format != DocFormat::PlainText)
@@ -297,7 +297,7 @@ static void ApplyFormatTemplate(TLoadContext& context, int32_t format)
     FreeTempDoc(templateDoc);
 }
 
-static void RunPasses(TLoadContext& context, int32_t format)
+static void RunPasses(TLoadContext& context, DocFormat format)
 {
     TDoc& doc = context.Doc;
     ApplyPictureBullets(context);
@@ -312,8 +312,8 @@ static void RunPasses(TLoadContext& context, int32_t format)
         MergeLegacyLists(context);
     ClearUnsetListIndents(context);
     ResolveLinkedPictures(context);
-    if (doc.GetStateFlag(TStateFlag::RestoringRecoveryCopy) && context.StoredFormat != Unset)
-        doc.FormatCode = context.StoredFormat;
+    if (doc.GetStateFlag(TStateFlag::RestoringRecoveryCopy) && context.StoredFormat)
+        doc.FormatCode = *context.StoredFormat;
     ApplyNoteReferenceStyles(context);
     PlaceCaret(context);
     NormaliseLoadedShapes(context);
@@ -350,13 +350,13 @@ static void ReportLeftOut(const TLoadContext& context)
 /// Opens the file of a load, starts the progress bar when it shows, and settles the format to
 /// read: the one detected when the options ask for detection, the one asked for when the bytes
 /// pass its test, or the one detected after the user agreed.
-static host::TStatus OpenSourceFile(TLoadContext& context, bool& progress, int32_t& format)
+static host::TStatus OpenSourceFile(TLoadContext& context, bool& progress, DocFormat& format)
 {
     TDoc& doc = context.Doc;
     TDocOpeningOptions& options = context.Options;
     TFileShell& shell = Services().Shell();
     if (!OpenDocumentFile(context)) {
-        options.Format = -1;
+        options.Format = DocFormat::None;
         return host::TError{"the file could not be opened"};
     }
     struct stat info;
@@ -387,7 +387,7 @@ static host::TStatus OpenSourceFile(TLoadContext& context, bool& progress, int32
                  platform::ModalResult::Yes;
     }
     if (!detect) {
-        options.Format = -1;
+        options.Format = DocFormat::None;
         return Abandon(context, progress, {"the file is not in the format it was opened as"});
     }
     format = DetectFileFormat(context);
@@ -411,7 +411,7 @@ static host::TStatus DecipherFile(TLoadContext& context, bool progress)
 
 /// Runs the reader from an empty paragraph. A failure of the reader, or of a read under it, is
 /// told to the user once; what was read then goes into the document so that its caller can free it.
-static host::TStatus ReadContent(TLoadContext& context, int32_t format)
+static host::TStatus ReadContent(TLoadContext& context, DocFormat format)
 {
     TDoc& doc = context.Doc;
     while (doc.ParagraphCount() > 0)
@@ -471,7 +471,7 @@ static host::TStatus Load(TDoc& doc, TDocOpeningOptions& options)
     context.TargetBookmarkNames = doc.Settings.TargetBookmarkNames;
     const bool fromFile = options.Source == TDocSource::File;
     bool progress = false;
-    int32_t format = options.Format;
+    DocFormat format = options.Format;
 
     if (fromFile) {
         if (host::TStatus opened = OpenSourceFile(context, progress, format); !opened.IsOk())
@@ -480,7 +480,7 @@ static host::TStatus Load(TDoc& doc, TDocOpeningOptions& options)
         // Ciphertext never comes from memory: a block of format 4 would be read as RTF.
         if (format == DocFormat::EncryptedRtf) {
             ReportFileError(LoaderText::ReaderFailed, options.FileName);
-            options.Format = -1;
+            options.Format = DocFormat::None;
             return host::TError{"an encrypted document is read only from a file"};
         }
         context.Window.OpenMemory(options.Block, options.Block ? options.Length : 0);
@@ -489,7 +489,7 @@ static host::TStatus Load(TDoc& doc, TDocOpeningOptions& options)
     // damaged one, never text.
     if (fromFile && format == DocFormat::EncryptedRtf && context.Window.FileSize() <= MinEncryptedFileSize) {
         ReportFileError(LoaderText::DamagedEncrypted, options.FileName);
-        options.Format = -1;
+        options.Format = DocFormat::None;
         return Abandon(context, progress, {"the encrypted file is too short to hold a document"});
     }
     options.Format = format;
@@ -532,7 +532,7 @@ host::TStatus LoadDocument(TDoc& doc, TDocOpeningOptions& options)
         doc.FileHandle = -1;
     }
     ReportFileError(LoaderText::ReaderFailed, options.FileName);
-    options.Format = -1;
+    options.Format = DocFormat::None;
     return host::TError{"out of memory loading the document"};
 }
 

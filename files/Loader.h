@@ -4,6 +4,7 @@
 // of that format, the passes after it, and placing the caret and the zoom.
 
 #include "host/base/TResult.h"
+#include "model/DocTypes.h"
 
 #include <cstdint>
 #include <string>
@@ -32,9 +33,9 @@ model::TFileServices& FileServices();
 
 /// The format the read window's bytes are in: the first of RTF, DOCX, COD,
 /// DOC, OpenDocument and Write whose test passes, else plain text.
-int32_t DetectFileFormat(TLoadContext& context);
-/// True when the bytes pass the test of that format (any code above 5 passes).
-bool TestFileFormat(int32_t format, TLoadContext& context);
+model::DocFormat DetectFileFormat(TLoadContext& context);
+/// True when the bytes pass the test of that format (plain text and any format after it pass).
+bool TestFileFormat(model::DocFormat format, TLoadContext& context);
 
 /// The reader of the plain-text format: lines become paragraphs.
 host::TStatus ReadPlainText(TLoadContext& context);

@@ -3,6 +3,7 @@
 // Shared by the loader's sources only.
 
 #include "host/base/TResult.h"
+#include "model/DocTypes.h"
 
 #include <cstdint>
 #include <string>
@@ -12,9 +13,9 @@ namespace files {
 
 class TLoadContext;
 
-/// Runs the reader of a format (plain text for every code without one); an
+/// Runs the reader of a format (plain text for every format without one); an
 /// error with the reader's reason when it failed.
-host::TStatus RunReader(int32_t format, TLoadContext& context);
+host::TStatus RunReader(model::DocFormat format, TLoadContext& context);
 
 /// Opens the file of the context's options for the document (read-write as a
 /// lock, read-only, or a copy when another program holds it) and points the

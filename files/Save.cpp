@@ -239,7 +239,7 @@ static bool RangeLosesFormatting(TDoc& doc, const TDocRange* range)
     return false;
 }
 
-bool CheckFormatLoss(TDoc& doc, const TDocRange* range, int32_t format)
+bool CheckFormatLoss(TDoc& doc, const TDocRange* range, DocFormat format)
 {
     const bool writable = format == DocFormat::Rtf || format == DocFormat::EncryptedRtf ||
                           format == DocFormat::Docx || format == DocFormat::Doc ||

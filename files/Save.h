@@ -4,6 +4,7 @@
 // memory block, through the writer of a format.
 
 #include "files/SaveContext.h"
+#include "model/DocTypes.h"
 
 #include <cstdint>
 #include <string>
@@ -29,7 +30,7 @@ std::u16string SaveProgressMessage(const model::TDoc& doc, const TDocSavingOptio
 /// True when the caller must choose another format: the format cannot be
 /// written, or it would lose formatting and the user answered No. `range` is
 /// nullptr for the whole document.
-bool CheckFormatLoss(model::TDoc& doc, const model::TDocRange* range, int32_t format);
+bool CheckFormatLoss(model::TDoc& doc, const model::TDocRange* range, model::DocFormat format);
 
 /// The plain-text writer (format 6).
 host::TStatus WritePlainText(TSaveContext& context);

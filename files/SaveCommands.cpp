@@ -179,7 +179,7 @@ void ReleaseRecoveryFile(TDoc& doc, bool keepFile)
     SaveStates().erase(doc.ConstructionNumber());
 }
 
-static host::TStatus SaveWhole(TDoc& doc, int32_t format, uint8_t flags)
+static host::TStatus SaveWhole(TDoc& doc, DocFormat format, uint8_t flags)
 {
     TDocSavingOptions options;
     InitFileSavingOptions(doc, options);
@@ -188,7 +188,7 @@ static host::TStatus SaveWhole(TDoc& doc, int32_t format, uint8_t flags)
     return SaveDocument(doc, options);
 }
 
-int SaveCommand(TDoc& doc)
+CommandResult SaveCommand(TDoc& doc)
 {
     if (!IsUntitled(doc) && !Services().Dialogs().AskDocumentProperties(doc))
         return CommandResult::Cancelled;
@@ -239,7 +239,7 @@ static bool MoveFile(const std::u16string& from, const std::u16string& to)
     return ::unlink(source.c_str()) == 0;
 }
 
-static int MoveDocumentFile(TDoc& doc, const std::u16string& name)
+static CommandResult MoveDocumentFile(TDoc& doc, const std::u16string& name)
 {
     if (doc.FileHandle >= 0)
         ::close(doc.FileHandle);
@@ -256,9 +256,9 @@ static int MoveDocumentFile(TDoc& doc, const std::u16string& name)
 }
 
 // The format the clip collector was last saved in.
-static int32_t& CollectorFormat()
+static DocFormat& CollectorFormat()
 {
-    static int32_t format = DocFormat::Rtf;
+    static DocFormat format = DocFormat::Rtf;
     return format;
 }
 
@@ -301,7 +301,7 @@ static void OfferToPreview(const TDoc& doc, TSaveDialogRequest& request)
     }
 }
 
-int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
+CommandResult SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
 {
     // Whatever the outcome, the password the dialog's preview used is not kept.
     struct TForgetPreview {
@@ -310,7 +310,7 @@ int SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool withDialog)
     bool move = false;
     const bool collector = doc.GetStateFlag(TStateFlag::ClipCollectorDocument);
     std::u16string name = fileName;
-    int32_t format = doc.FormatCode;
+    DocFormat format = doc.FormatCode;
     if (withDialog) {
         if (!Services().Dialogs().AskDocumentProperties(doc))
             return CommandResult::Cancelled;
@@ -425,7 +425,7 @@ host::TStatus WriteToFile(TDoc& doc, const std::u16string& fileName, uint32_t op
     return result;
 }
 
-static int WriteCopyFromDialog(TDoc& doc, const std::u16string& title, const std::u16string& folder)
+static CommandResult WriteCopyFromDialog(TDoc& doc, const std::u16string& title, const std::u16string& folder)
 {
     TSaveDialogRequest request;
     request.Title = title;
@@ -448,12 +448,12 @@ static int WriteCopyFromDialog(TDoc& doc, const std::u16string& title, const std
             continue;
         break;
     }
-    const int32_t oldFormat = doc.FormatCode;
+    const DocFormat oldFormat = doc.FormatCode;
     const int32_t oldEncoding = doc.PlainTextEncoding;
     const uint8_t oldLineEnds = doc.PlainTextOption;
     host::TSecret oldPassword;
     (void)oldPassword.Assign(doc.EncryptionKey.View());
-    int result = CommandResult::Cancelled;
+    CommandResult result = CommandResult::Cancelled;
     doc.FormatCode = request.Format;
     bool ready = true;
     if (request.Format == DocFormat::EncryptedRtf) {
@@ -480,12 +480,12 @@ static int WriteCopyFromDialog(TDoc& doc, const std::u16string& title, const std
     return result;
 }
 
-int SaveCopyCommand(TDoc& doc)
+CommandResult SaveCopyCommand(TDoc& doc)
 {
     return WriteCopyFromDialog(doc, u"Enregistrer une copie...", u"");
 }
 
-int SaveAsTemplateCommand(TDoc& doc)
+CommandResult SaveAsTemplateCommand(TDoc& doc)
 {
     std::u16string folder = Services().Shell().TemplatesFolder();
     if (folder.empty())

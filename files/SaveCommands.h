@@ -15,19 +15,18 @@ class TDoc;
 
 namespace files {
 
-namespace CommandResult {
-enum : int { Saved = 0, Cancelled = 1, Failed = 2 };
-}
+/// How a save command ended.
+enum class CommandResult : int { Saved = 0, Cancelled = 1, Failed = 2 };
 
 /// Saves the document to its own file (Save As with the dialog when it has none,
 /// is read-only or cannot keep its format).
-int SaveCommand(model::TDoc& doc);
+CommandResult SaveCommand(model::TDoc& doc);
 /// Saves under a new name, from the save dialog or given.
-int SaveAsCommand(model::TDoc& doc, const std::u16string& fileName, bool withDialog);
+CommandResult SaveAsCommand(model::TDoc& doc, const std::u16string& fileName, bool withDialog);
 /// Writes a copy in a chosen file and format; the document keeps its own.
-int SaveCopyCommand(model::TDoc& doc);
+CommandResult SaveCopyCommand(model::TDoc& doc);
 /// Writes a copy into the templates folder.
-int SaveAsTemplateCommand(model::TDoc& doc);
+CommandResult SaveAsTemplateCommand(model::TDoc& doc);
 /// Writes the whole document to another file in its format without changing
 /// it: the result of the writer. Option 1 writes HTML.
 host::TStatus WriteToFile(model::TDoc& doc, const std::u16string& fileName, uint32_t options);

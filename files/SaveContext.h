@@ -6,6 +6,7 @@
 
 #include "host/base/TResult.h"
 #include "host/shell/AtomicFile.h"
+#include "model/DocTypes.h"
 #include "model/TDocPosition.h"
 
 #include <cstdint>
@@ -55,8 +56,8 @@ struct TDocSavingOptions {
     model::TDocPosition RangeStart;
     /// Excluded.
     model::TDocPosition RangeEnd;
-    /// A document format code (DocFormat).
-    int32_t Format = 0;
+    /// The format written.
+    model::DocFormat Format = model::DocFormat::Rtf;
     /// Plain text: the encoding code (0 UTF-8 ... 11 code page 1257).
     int32_t CodePage = 0;
     /// Receives the bytes of a memory save; the caller owns it.

@@ -33,11 +33,11 @@ static bool IsFolder(const std::u16string& path)
     return ::stat(host::Utf16ToUtf8(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::u16string_view DocumentExtension(int32_t format)
+std::u16string_view DocumentExtension(DocFormat format)
 {
-    static constexpr std::u16string_view Extensions[7] = {u".rtf", u".doc", u".docx", u".odt",
-                                                          u".cod", u".wri", u".txt"};
-    return format >= 0 && format < 7 ? Extensions[format] : u".rtf";
+    static constexpr std::u16string_view Extensions[FileFormatCount] = {u".rtf", u".doc", u".docx", u".odt",
+                                                                        u".cod", u".wri", u".txt"};
+    return IsFileFormat(format) ? Extensions[int32_t(format)] : u".rtf";
 }
 
 bool IsInInsertsFolder(std::u16string_view insertsFolder, std::u16string_view path)
@@ -95,7 +95,7 @@ static void ShowOutsideInsertsFolder(std::u16string_view insertsFolder)
         host::Utf16ToUtf8(insertsFolder)));
 }
 
-static int SavePictureInsert(TDoc& doc, TShape& picture, const std::u16string& inserts)
+static CommandResult SavePictureInsert(TDoc& doc, TShape& picture, const std::u16string& inserts)
 {
     TInsertMemory& memory = InsertMemory();
     std::u16string folder = inserts + memory.PictureSubfolder + u"/";
@@ -104,9 +104,9 @@ static int SavePictureInsert(TDoc& doc, TShape& picture, const std::u16string& i
     TSaveDialogRequest request;
     request.Title = u"Enregistrer comme insert";
     request.PictureFormats = true;
-    request.Format = 5;
+    request.PictureFormat = 5;
     request.FileName =
-        FreeInsertName(folder + u"Insert %d" + std::u16string(PictureExtension(request.Format)));
+        FreeInsertName(folder + u"Insert %d" + std::u16string(PictureExtension(request.PictureFormat)));
     for (;;) {
         if (!Services().Dialogs().AskSaveFileName(doc, request))
             return CommandResult::Cancelled;
@@ -114,7 +114,7 @@ static int SavePictureInsert(TDoc& doc, TShape& picture, const std::u16string& i
             break;
         ShowOutsideInsertsFolder(inserts);
     }
-    if (!SavePictureAs(picture, request.FileName, request.Format)) {
+    if (!SavePictureAs(picture, request.FileName, request.PictureFormat)) {
         platform::ShowError("Erreur lors de l'écriture du fichier \"" + host::Utf16ToUtf8(request.FileName) +
                             "\".");
         return CommandResult::Failed;
@@ -125,7 +125,7 @@ static int SavePictureInsert(TDoc& doc, TShape& picture, const std::u16string& i
     return CommandResult::Saved;
 }
 
-static int SaveTextInsert(TDoc& doc, const std::u16string& inserts)
+static CommandResult SaveTextInsert(TDoc& doc, const std::u16string& inserts)
 {
     TInsertMemory& memory = InsertMemory();
     std::u16string folder = inserts;
@@ -144,7 +144,7 @@ static int SaveTextInsert(TDoc& doc, const std::u16string& inserts)
                                           : folder + suggestion + extension;
     host::TSecret oldPassword;
     (void)oldPassword.Assign(doc.EncryptionKey.View());
-    int result = CommandResult::Cancelled;
+    CommandResult result = CommandResult::Cancelled;
     for (;;) {
         if (!Services().Dialogs().AskSaveFileName(doc, request))
             break;
@@ -181,7 +181,7 @@ static int SaveTextInsert(TDoc& doc, const std::u16string& inserts)
     return result;
 }
 
-int SaveAsInsert(TDoc& doc, TShape* picture)
+CommandResult SaveAsInsert(TDoc& doc, TShape* picture)
 {
     const std::u16string inserts = Services().Shell().InsertsFolder();
     if (inserts.empty())

@@ -94,8 +94,8 @@ int32_t SavePictures(TDoc& doc, const std::vector<TShape*>& pictures)
     TSaveDialogRequest request;
     request.Title = u"Enregistrer";
     request.PictureFormats = true;
-    request.Format = 5;
-    request.FileName = NextPictureName(naming, PictureExtension(request.Format));
+    request.PictureFormat = 5;
+    request.FileName = NextPictureName(naming, PictureExtension(request.PictureFormat));
     if (!Services().Dialogs().AskSaveFileName(doc, request))
         return 0;
     TakeNamingFromChosenName(naming, request.FileName, pictures.size() == 1);
@@ -108,10 +108,10 @@ int32_t SavePictures(TDoc& doc, const std::vector<TShape*>& pictures)
         if (i > 0) {
             // Names that exist already are passed over.
             do
-                name = folder + NextPictureName(naming, PictureExtension(request.Format));
+                name = folder + NextPictureName(naming, PictureExtension(request.PictureFormat));
             while (Exists(name));
         }
-        if (!SavePictureAs(*pictures[i], name, request.Format)) {
+        if (!SavePictureAs(*pictures[i], name, request.PictureFormat)) {
             platform::ShowError("Erreur lors de l'écriture du fichier \"" + host::Utf16ToUtf8(name) + "\".");
             break;
         }
@@ -120,7 +120,7 @@ int32_t SavePictures(TDoc& doc, const std::vector<TShape*>& pictures)
     return written;
 }
 
-bool SaveSelectionToFile(TDoc& doc, const std::u16string& fileName, int32_t format)
+bool SaveSelectionToFile(TDoc& doc, const std::u16string& fileName, DocFormat format)
 {
     const int32_t oldEncoding = doc.PlainTextEncoding;
     const uint8_t oldLineEnds = doc.PlainTextOption;

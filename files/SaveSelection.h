@@ -3,6 +3,9 @@
 // Saving part of a document: a selection to its own file, the pictures of a
 // selection to picture files.
 
+#include "files/SaveCommands.h"
+#include "model/DocTypes.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,7 +45,7 @@ int32_t SavePictures(model::TDoc& doc, const std::vector<model::TShape*>& pictur
 
 /// Writes the selection to a file in a format (a selection of several ranges or
 /// of shapes through a clip bank); true when written.
-bool SaveSelectionToFile(model::TDoc& doc, const std::u16string& fileName, int32_t format);
+bool SaveSelectionToFile(model::TDoc& doc, const std::u16string& fileName, model::DocFormat format);
 
 /// The first name of a pattern with "%d" for n = 1, 2, ... that names no file.
 std::u16string FreeInsertName(std::u16string_view pattern);
@@ -67,10 +70,10 @@ bool IsInInsertsFolder(std::u16string_view insertsFolder, std::u16string_view pa
 /// with the characters that cannot stand in a file name replaced.
 std::u16string SuggestInsertName(model::TDoc& doc);
 /// The extension of a document format (".rtf" ...).
-std::u16string_view DocumentExtension(int32_t format);
+std::u16string_view DocumentExtension(model::DocFormat format);
 
 /// Save as Insert: the selection, or `picture` when the selection is that one
 /// picture, is saved in the inserts folder. Returns 0 saved, 1 cancelled, 2 failed.
-int SaveAsInsert(model::TDoc& doc, model::TShape* picture);
+CommandResult SaveAsInsert(model::TDoc& doc, model::TShape* picture);
 
 } // namespace files

@@ -36,7 +36,7 @@ public:
     {
         return Missing("files::TFileShell::IsBatchConversionRunning"), false;
     }
-    std::u16string FormatTemplateName(int32_t) const override
+    std::u16string FormatTemplateName(model::DocFormat) const override
     {
         return Missing("files::TFileShell::FormatTemplateName"), u"";
     }

@@ -4,6 +4,7 @@
 
 #include "host/base/ServiceRegistry.h"
 #include "host/base/TResult.h"
+#include "model/DocTypes.h"
 
 #include <cstdint>
 #include <string>
@@ -48,7 +49,7 @@ public:
     virtual bool IsBatchConversionRunning() const = 0;
     /// The template document of a format (Write and plain text): the one the
     /// options name, else the default template; empty when there is none.
-    virtual std::u16string FormatTemplateName(int32_t format) const = 0;
+    virtual std::u16string FormatTemplateName(model::DocFormat format) const = 0;
     /// The address the clipboard manager holds as base of HTML content; empty when none.
     virtual std::u16string ClipboardBaseAddress() const = 0;
     /// Fetches an http or https address into a file (bounded in size and time);
@@ -76,10 +77,12 @@ struct TSaveDialogRequest {
     std::u16string Title;
     /// In: the proposed name; out: the chosen one.
     std::u16string FileName;
-    /// In: the proposed format code; out: the chosen one.
-    int32_t Format = 0;
+    /// In: the proposed document format; out: the chosen one.
+    model::DocFormat Format = model::DocFormat::Rtf;
     /// The dialog lists the picture formats in place of the document formats.
     bool PictureFormats = false;
+    /// With the picture formats: in, the proposed entry of that list (0 to 5); out, the chosen one.
+    int32_t PictureFormat = 0;
     /// The dialog offers its box that moves the document; out: it was ticked.
     bool OfferMove = false;
     bool Move = false;

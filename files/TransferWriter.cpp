@@ -28,7 +28,7 @@ public:
         host::TMemory memory;
         saving.Target = TSaveTarget::Memory;
         saving.Memory = &memory;
-        saving.Format = 0;
+        saving.Format = model::DocFormat::Rtf;
         saving.Flags = uint8_t(options & 0xFF);
         saving.RangeStart = span.Start;
         saving.RangeEnd = span.End;

@@ -90,7 +90,7 @@ std::string PackageOf(const std::map<std::string, std::string>& parts)
     return sink.Bytes;
 }
 
-void LoadSaveAndReload(const uint8_t* data, size_t size, bool alsoFromFile, int32_t format)
+void LoadSaveAndReload(const uint8_t* data, size_t size, bool alsoFromFile, model::DocFormat format)
 {
     InitPackageFuzzing();
     model::TDocOpeningOptions memory;

@@ -26,7 +26,7 @@ inline bool InstallWordBinaryLoading()
 }
 
 /// Reads bytes of a format from memory into a new document; nullptr when the load failed.
-inline model::TDoc* LoadFromMemory(const uint8_t* data, size_t size, int32_t format)
+inline model::TDoc* LoadFromMemory(const uint8_t* data, size_t size, model::DocFormat format)
 {
     model::TDocOpeningOptions options;
     options.Source = model::TDocSource::Memory;

@@ -19,7 +19,7 @@ constexpr uint8_t Signature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A
 enum TChunkKind : int { Ihdr = 0, Gama, Plte, Idat, Trns, Iend, KindCount };
 constexpr const char* ChunkTypes[KindCount] = {"IHDR", "gAMA", "PLTE", "IDAT", "tRNS", "IEND"};
 
-enum TColorType : uint8_t { Grey = 0, Truecolour = 2, Indexed = 3, GreyAlpha = 4, TruecolourAlpha = 6 };
+enum class TColorType : uint8_t { Grey = 0, Truecolour = 2, Indexed = 3, GreyAlpha = 4, TruecolourAlpha = 6 };
 
 uint32_t BigEndian32(const uint8_t* p)
 {
@@ -47,7 +47,7 @@ struct TPngHeader {
     int32_t Width = 0;
     int32_t Height = 0;
     uint8_t Depth = 0;
-    uint8_t ColorType = 0;
+    TColorType ColorType = TColorType::Grey;
     bool Interlaced = false;
     bool Supported = false; ///< a combination of colour type and depth the reader decodes
     int Channels = 1;
@@ -65,7 +65,7 @@ host::TResult<TPngHeader> ParseHeader(const std::string& data)
     TPngHeader h;
     const uint32_t width = BigEndian32(p), height = BigEndian32(p + 4);
     h.Depth = p[8];
-    h.ColorType = p[9];
+    h.ColorType = TColorType(p[9]);
     h.Interlaced = p[12] == 1;
     if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF ||
         int64_t(width) * int64_t(height) > MaxPicturePixels())
@@ -74,26 +74,26 @@ host::TResult<TPngHeader> ParseHeader(const std::string& data)
     h.Height = int32_t(height);
     const uint8_t d = h.Depth;
     switch (h.ColorType) {
-    case Grey:
+    case TColorType::Grey:
         h.Supported = d == 1 || d == 2 || d == 4 || d == 8 || d == 16;
         break;
-    case Indexed:
+    case TColorType::Indexed:
         h.Supported = d == 1 || d == 2 || d == 4 || d == 8;
         break;
-    case Truecolour:
+    case TColorType::Truecolour:
         h.Channels = 3;
         h.Supported = d == 8 || d == 16;
         break;
-    case GreyAlpha:
+    case TColorType::GreyAlpha:
         h.Channels = 2;
         h.Supported = d == 8 || d == 16;
         break;
-    case TruecolourAlpha:
+    case TColorType::TruecolourAlpha:
         h.Channels = 4;
         h.Supported = d == 8 || d == 16;
         break;
     default:
-        return host::TError{"png colour type " + std::to_string(h.ColorType)};
+        return host::TError{"png colour type " + std::to_string(int(h.ColorType))};
     }
     return h;
 }
@@ -151,8 +151,8 @@ public:
         const TPngHeader& h = m_h;
         const int step = h.Depth == 16 ? 2 : 1; // only the high byte of 16-bit samples counts
         switch (h.ColorType) {
-        case Grey:
-        case Indexed: {
+        case TColorType::Grey:
+        case TColorType::Indexed: {
             uint32_t index;
             if (h.Depth >= 8) {
                 index = row[i * step];
@@ -162,17 +162,17 @@ public:
             }
             return index < m_palette.size() ? m_palette[index] : 0;
         }
-        case Truecolour: {
+        case TColorType::Truecolour: {
             const uint8_t* p = row + i * 3 * step;
             return Pixel(m_gamma[p[0]], m_gamma[p[step]], m_gamma[p[2 * step]]);
         }
-        case GreyAlpha: {
+        case TColorType::GreyAlpha: {
             // The grey is composited over white like a colour.
             const uint8_t* p = row + i * 2 * step;
             const uint8_t grey = OverWhite(m_gamma[p[0]], p[step]);
             return Pixel(grey, grey, grey);
         }
-        case TruecolourAlpha: {
+        case TColorType::TruecolourAlpha: {
             const uint8_t* p = row + i * 4 * step;
             const uint8_t a = p[3 * step];
             return Pixel(OverWhite(m_gamma[p[0]], a), OverWhite(m_gamma[p[step]], a),
@@ -269,19 +269,20 @@ host::TResult<TDecoded> DecodePng(const uint8_t* data, size_t size)
         return out;
     }
     std::vector<host::TColorRef> palette; // what pixel values stand for
-    if (h.ColorType == Grey || h.ColorType == GreyAlpha || h.ColorType == Indexed) {
+    if (h.ColorType == TColorType::Grey || h.ColorType == TColorType::GreyAlpha ||
+        h.ColorType == TColorType::Indexed) {
         out.Format =
             h.Depth == 1 ? TPixelFormat::Bit1 : (h.Depth <= 4 ? TPixelFormat::Bit4 : TPixelFormat::Bit8);
-        if (h.ColorType == GreyAlpha)
+        if (h.ColorType == TColorType::GreyAlpha)
             out.Format = TPixelFormat::Bit8;
     }
-    if (h.ColorType == Grey || h.ColorType == GreyAlpha) {
+    if (h.ColorType == TColorType::Grey || h.ColorType == TColorType::GreyAlpha) {
         const int entries = h.Depth >= 8 ? 256 : 1 << h.Depth;
         for (int k = 0; k < entries; ++k) {
             const uint8_t v = gamma[size_t(host::MulDiv(k, 255, entries - 1))];
             palette.push_back(host::Rgb(v, v, v));
         }
-    } else if (h.ColorType == Indexed) {
+    } else if (h.ColorType == TColorType::Indexed) {
         const std::string& plte = chunks[Plte];
         if (plte.empty() || plte.size() % 3 != 0)
             return host::TError{"palette png with a palette of " + std::to_string(plte.size()) + " bytes"};
@@ -298,7 +299,7 @@ host::TResult<TDecoded> DecodePng(const uint8_t* data, size_t size)
     }
     if (out.Format <= TPixelFormat::Bit8) {
         out.ColorTable = palette;
-        if (h.ColorType != GreyAlpha && h.Depth == 2) {
+        if (h.ColorType != TColorType::GreyAlpha && h.Depth == 2) {
             // Two-bit pixels are kept as four bits: the four entries repeat to fill sixteen.
             out.ColorTable.resize(16);
             for (size_t k = 0; k < 16; ++k)
@@ -417,7 +418,8 @@ void TPNGImage::SaveToBytes(std::vector<uint8_t>& out) const
     std::vector<uint8_t> ihdr;
     PutBigEndian32(ihdr, uint32_t(width));
     PutBigEndian32(ihdr, uint32_t(height));
-    ihdr.insert(ihdr.end(), {uint8_t(depth), uint8_t(indexed ? Indexed : Truecolour), 0, 0, 0});
+    ihdr.insert(ihdr.end(),
+                {uint8_t(depth), uint8_t(indexed ? TColorType::Indexed : TColorType::Truecolour), 0, 0, 0});
     AppendChunk(out, "IHDR", ihdr.data(), ihdr.size());
 
     std::unordered_map<uint32_t, uint8_t> indexOf;

@@ -20,9 +20,8 @@ using namespace model;
 
 namespace {
 
-namespace Palette {
-enum : int { Text = 0, Page = 3, Outline = 6, Dimmed = 7 };
-}
+/// The colours of the picture: their entries in the default palette.
+enum class Palette : int { Text = 0, Page = 3, Outline = 6, Dimmed = 7 };
 
 /// What painting one page of the picture needs.
 struct TPreviewPage {
@@ -39,9 +38,9 @@ struct TPreviewPage {
     bool InsideIsRight; // where "inside" page numbers stand on this page
 };
 
-uint32_t PaletteColor(int entry)
+uint32_t PaletteColor(Palette entry)
 {
-    return ColorManager().GetDefaultPalette().Color(entry);
+    return ColorManager().GetDefaultPalette().Color(int(entry));
 }
 
 void Fill(graphics::TCanvas& canvas, int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t color)

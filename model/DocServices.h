@@ -431,10 +431,10 @@ enum : uint32_t {
 /// What a load reads and how; the loader writes back the format it read and the result.
 struct TDocOpeningOptions {
     TDocSource Source = TDocSource::File;
-    /// A format code (DocFormat). For a file any code above 6 asks for detection;
+    /// The format to read. For a file any format after PlainText asks for detection;
     /// a memory block is read in the format given. After the load: the format
-    /// read, or -1 when the load was abandoned.
-    int32_t Format = DocFormat::Detect;
+    /// read, or None when the load was abandoned.
+    DocFormat Format = DocFormat::Detect;
     /// The file to read; also the name messages show.
     std::u16string FileName;
     /// The block a memory source reads; not owned, never written.

@@ -21,9 +21,9 @@ enum class TViewMode : uint8_t {
 /// Zoom modes: how the zoom follows the window.
 enum class TZoomMode : uint8_t { None = 0, PageWidth = 1, TextWidth = 2, WholePage = 3, TwoPages = 4 };
 
-/// Document format codes.
-namespace DocFormat {
-enum : int32_t {
+/// Document formats. The numbers are the codes files, settings and menus store.
+enum class DocFormat : int32_t {
+    None = -1, // no format: what a load that was abandoned reports
     Rtf = 0,
     Doc = 1,
     Docx = 2,
@@ -34,6 +34,21 @@ enum : int32_t {
     Detect = 7,    // asks the loader to detect the format of a file
     Html = 0xF000, // HTML, read from memory only
 };
+
+/// The number of file formats, Rtf to PlainText.
+constexpr int32_t FileFormatCount = 7;
+
+/// True for the formats a file is read or written in (Rtf to PlainText).
+constexpr bool IsFileFormat(DocFormat format)
+{
+    return format >= DocFormat::Rtf && format <= DocFormat::PlainText;
+}
+
+/// The format a stored code names: a file format's code gives it; any other code asks for
+/// detection.
+constexpr DocFormat DocFormatFromCode(int32_t code)
+{
+    return code >= 0 && code < FileFormatCount ? DocFormat(code) : DocFormat::Detect;
 }
 
 /// Numbered state flags of a document (0 to 255). Most are set and restored

@@ -45,7 +45,7 @@ public:
     // ---- identity and file
     uint32_t ConstructionNumber() const { return m_constructionNumber; }
     std::u16string FileName;
-    int32_t FormatCode = DocFormat::Rtf;
+    DocFormat FormatCode = DocFormat::Rtf;
     int32_t PlainTextEncoding = 1;
     uint8_t PlainTextOption = 0;
     TDocProperties Properties;

@@ -25,7 +25,8 @@ std::u16string TDoc::UntitledDocumentName()
     TModelOptions& options = Services().Options();
     int32_t counter = std::clamp(options.NewDocumentIndex(), 1, 99);
     const std::u16string folder = options.DocumentsFolder();
-    const std::u16string extension = FormatExtensions[std::clamp(FormatCode, 0, 6)];
+    const std::u16string extension =
+        FormatExtensions[std::clamp(int32_t(FormatCode), 0, FileFormatCount - 1)];
     std::u16string fullName;
     for (int32_t attempt = 0;; ++attempt) {
         const int32_t number = attempt < 100 ? counter : attempt;

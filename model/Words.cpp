@@ -14,20 +14,20 @@ namespace model {
 
 namespace {
 // Two states per UTF-16 unit and one for "not asked yet".
-enum : uint8_t { WordChar = 0, Delimiter = 1, Unknown = 3 };
+enum class TCharClass : uint8_t { WordChar = 0, Delimiter = 1, Unknown = 3 };
 
 struct TDelimiterCache {
-    std::array<uint8_t, 65536> State;
+    std::array<TCharClass, 65536> State;
     bool PathMode = false;
 
     TDelimiterCache()
     {
-        State.fill(Unknown);
+        State.fill(TCharClass::Unknown);
         for (char16_t c : PunctuationChars().Members())
-            State[c] = Delimiter;
-        State[15] = WordChar; // the optional hyphen stays inside words
+            State[c] = TCharClass::Delimiter;
+        State[15] = TCharClass::WordChar; // the optional hyphen stays inside words
         for (char16_t c : {u'\u00B2', u'\u00B3', u'\u00B9', u'\u00BA', u'\u00BC', u'\u00BD', u'\u00BE'})
-            State[c] = Delimiter;
+            State[c] = TCharClass::Delimiter;
     }
 };
 } // namespace
@@ -43,15 +43,15 @@ bool IsWordDelimiter(char16_t c)
     TDelimiterCache& cache = Cache();
     if (cache.PathMode)
         return PathDelimiterChars().Contains(c);
-    uint8_t& state = cache.State[c];
-    if (state == Unknown)
-        state = host::IsAlphaNumericChar(c) ? WordChar : Delimiter;
-    return state == Delimiter;
+    TCharClass& state = cache.State[c];
+    if (state == TCharClass::Unknown)
+        state = host::IsAlphaNumericChar(c) ? TCharClass::WordChar : TCharClass::Delimiter;
+    return state == TCharClass::Delimiter;
 }
 
 void SetDelimiterBit(char16_t c, bool delimiter)
 {
-    Cache().State[c] = delimiter ? Delimiter : WordChar;
+    Cache().State[c] = delimiter ? TCharClass::Delimiter : TCharClass::WordChar;
 }
 
 void SetApostrophesAsDelimiters(bool delimiters)

@@ -24,7 +24,7 @@ namespace {
 
 /// The clip bank's main text without its closing paragraph mark, in a format; empty when it could
 /// not be written.
-std::string WriteBank(model::TDoc& bank, int32_t format, bool shapesOnly)
+std::string WriteBank(model::TDoc& bank, model::DocFormat format, bool shapesOnly)
 {
     model::TDocRange main;
     bank.MainTextRange(main);

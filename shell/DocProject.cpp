@@ -259,7 +259,7 @@ void OfferFoundRecoveryCopies(TDocDispatcher& dispatcher)
         platform::TMessageKind::Confirmation, 4);
     if (answer == platform::ModalResult::Yes) {
         for (const std::u16string& copy : copies)
-            dispatcher.OpenDocument(copy, 7, OpenFlag::RecoveryCopy);
+            dispatcher.OpenDocument(copy, model::DocFormat::Detect, OpenFlag::RecoveryCopy);
     } else if (answer == platform::ModalResult::No) {
         // Only a plain No gives the copies up: closing the question keeps them for the next start.
         for (const std::u16string& copy : copies)

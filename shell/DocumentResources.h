@@ -3,6 +3,8 @@
 // The documents the program keeps for itself: the list gallery and the
 // templates of new documents, each loaded as a windowless document.
 
+#include "model/DocTypes.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,7 +32,7 @@ editing::TStructureTools& ShellStructureTools();
 std::u16string TemplatesFolder();
 /// The template name set for new documents of a format (DOC, DOCX, COD and
 /// plain text have their own, every other format takes RTF's).
-std::u16string FormatTemplateName(int32_t format);
+std::u16string FormatTemplateName(model::DocFormat format);
 /// A built-in template's text with its font placeholder, the first "%", made
 /// "Arial"; any later "%" is the template's own text.
 std::string FillTemplateFont(std::string text);

@@ -23,7 +23,8 @@ static std::string ExtensionWithoutDot(std::u16string_view extension)
 std::string SaveDocumentFilter()
 {
     std::string filter;
-    for (int32_t format = 0; format <= 6; ++format) {
+    for (int32_t code = 0; code < model::FileFormatCount; ++code) {
+        const model::DocFormat format = model::DocFormat(code);
         if (!IsSaveableFormat(format))
             continue;
         const std::string extension = ExtensionWithoutDot(DocFileType(format).Extension);
@@ -34,22 +35,22 @@ std::string SaveDocumentFilter()
     return filter;
 }
 
-int32_t FormatToSaveFilterIndex(int32_t format)
+int32_t FormatToSaveFilterIndex(model::DocFormat format)
 {
     if (!IsSaveableFormat(format))
-        format = 0;
+        format = model::DocFormat::Rtf;
     int32_t index = 0;
-    for (int32_t code = 0; code <= format; ++code)
-        index += IsSaveableFormat(code) ? 1 : 0;
+    for (int32_t code = 0; code <= int32_t(format); ++code)
+        index += IsSaveableFormat(model::DocFormat(code)) ? 1 : 0;
     return index;
 }
 
-int32_t SaveFilterToFormat(int32_t index)
+model::DocFormat SaveFilterToFormat(int32_t index)
 {
-    for (int32_t format = 0; format <= 6; ++format)
-        if (IsSaveableFormat(format) && --index == 0)
-            return format;
-    return 0;
+    for (int32_t code = 0; code < model::FileFormatCount; ++code)
+        if (IsSaveableFormat(model::DocFormat(code)) && --index == 0)
+            return model::DocFormat(code);
+    return model::DocFormat::Rtf;
 }
 
 namespace {
@@ -109,7 +110,8 @@ public:
         dialog.FileName = request.FileName;
         if (request.PictureFormats) {
             dialog.Filter = BuildPictureFilter(false, false);
-            dialog.FilterIndex = (request.Format >= 0 && request.Format < 6 ? request.Format : 5) + 1;
+            dialog.FilterIndex =
+                (request.PictureFormat >= 0 && request.PictureFormat < 6 ? request.PictureFormat : 5) + 1;
         } else {
             dialog.Filter = SaveDocumentFilter();
             dialog.FilterIndex = FormatToSaveFilterIndex(request.Format);
@@ -117,8 +119,9 @@ public:
         if (!dialog.Execute())
             return false;
         if (request.PictureFormats) {
-            request.Format = std::clamp(dialog.FilterIndex - 1, 0, 5);
-            request.FileName = WithDefaultExtension(dialog.FileName, files::PictureExtension(request.Format));
+            request.PictureFormat = std::clamp(dialog.FilterIndex - 1, 0, 5);
+            request.FileName =
+                WithDefaultExtension(dialog.FileName, files::PictureExtension(request.PictureFormat));
         } else {
             request.Format = SaveFilterToFormat(dialog.FilterIndex);
             request.FileName = WithDefaultExtension(dialog.FileName, DocFileType(request.Format).Extension);

@@ -156,7 +156,7 @@ public:
             main->EndProgress(fill);
     }
     bool IsBatchConversionRunning() const override { return false; }
-    std::u16string FormatTemplateName(int32_t format) const override
+    std::u16string FormatTemplateName(model::DocFormat format) const override
     {
         return shell::FormatTemplateName(format);
     }

@@ -114,22 +114,22 @@ static const TDocFileType FileTypes[] = {
     {"COD", u".cod", true}, {"WRI", u".wri", false}, {"TXT", u".txt", true},
 };
 
-const TDocFileType& DocFileType(int32_t format)
+const TDocFileType& DocFileType(model::DocFormat format)
 {
-    return FileTypes[std::clamp(format, 0, 6)];
+    return FileTypes[std::clamp(int32_t(format), 0, model::FileFormatCount - 1)];
 }
 
-bool IsSaveableFormat(int32_t format)
+bool IsSaveableFormat(model::DocFormat format)
 {
-    return format >= 0 && format <= 6 && FileTypes[format].Saveable;
+    return model::IsFileFormat(format) && FileTypes[int32_t(format)].Saveable;
 }
 
-int32_t FormatCodeFromShortName(std::string_view name)
+std::optional<model::DocFormat> FormatCodeFromShortName(std::string_view name)
 {
-    for (int32_t i = 0; i < 7; ++i)
+    for (int32_t i = 0; i < model::FileFormatCount; ++i)
         if (name == FileTypes[i].ShortName)
-            return i;
-    return int32_t(0x80000000);
+            return model::DocFormat(i);
+    return std::nullopt;
 }
 
 static bool EndsWithIgnoringCase(std::u16string_view path, std::u16string_view ending)
@@ -343,7 +343,7 @@ bool TDocDispatcher::OpenCollector()
     return true;
 }
 
-bool TDocDispatcher::OpenDocument(const std::u16string& givenPath, int32_t format, uint32_t flags)
+bool TDocDispatcher::OpenDocument(const std::u16string& givenPath, model::DocFormat format, uint32_t flags)
 {
     if (givenPath == CollectorPseudoPath())
         return OpenCollector();
@@ -421,7 +421,8 @@ bool TDocDispatcher::OpenDocument(const std::u16string& givenPath, int32_t forma
     return true;
 }
 
-static bool LoadFromTemplate(TDoc& doc, const std::u16string& templateName, int32_t format, bool fromTemplate)
+static bool LoadFromTemplate(TDoc& doc, const std::u16string& templateName, model::DocFormat format,
+                             bool fromTemplate)
 {
     const std::u16string folder = TemplatesFolder();
     const std::u16string name = fromTemplate ? templateName : FormatTemplateName(format);
@@ -436,7 +437,7 @@ static bool LoadFromTemplate(TDoc& doc, const std::u16string& templateName, int3
     saving.Format = model::DocFormat::Rtf;
     saving.Memory = &memory;
     bool ok = files::SaveDocument(*templateDoc, saving).IsOk();
-    const int32_t templateFormat = templateDoc->FormatCode;
+    const model::DocFormat templateFormat = templateDoc->FormatCode;
     const std::u16string templatePath = templateDoc->FileName;
     if (!templateOpen)
         model::DestroyDocument(templateDoc);
@@ -447,8 +448,9 @@ static bool LoadFromTemplate(TDoc& doc, const std::u16string& templateName, int3
     if (!model::Services().Files().LoadDocument(doc, options))
         return false;
     if (fromTemplate)
-        doc.FormatCode = IsSaveableFormat(templateFormat) ? templateFormat
-                                                          : platform::LiveOptions().DefDocTemplates.DefDocFmt;
+        doc.FormatCode = IsSaveableFormat(templateFormat)
+                             ? templateFormat
+                             : model::DocFormatFromCode(platform::LiveOptions().DefDocTemplates.DefDocFmt);
     else
         doc.FormatCode = format;
     doc.FileName = doc.UntitledDocumentName();
@@ -462,7 +464,8 @@ static bool LoadFromTemplate(TDoc& doc, const std::u16string& templateName, int3
     return true;
 }
 
-bool TDocDispatcher::NewDocument(const std::u16string& templatePath, int32_t format, bool fromTemplate)
+bool TDocDispatcher::NewDocument(const std::u16string& templatePath, model::DocFormat format,
+                                 bool fromTemplate)
 {
     if (!CanOpenMoreDocuments())
         return false;
@@ -493,7 +496,7 @@ bool TDocDispatcher::NewDocument(const std::u16string& templatePath, int32_t for
 
 TDoc* TDocDispatcher::CreatePlainNewDocument()
 {
-    if (!NewDocument(u"", platform::LiveOptions().DefDocTemplates.DefDocFmt, false))
+    if (!NewDocument(u"", model::DocFormatFromCode(platform::LiveOptions().DefDocTemplates.DefDocFmt), false))
         return nullptr;
     return m_open.back();
 }

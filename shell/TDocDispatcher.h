@@ -4,8 +4,11 @@
 // them, at most 100 at a time; document projects, the documents of the previous
 // run and recovery copies at start-up.
 
+#include "model/DocTypes.h"
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,10 +48,10 @@ struct TDocFileType {
     const char16_t* Extension;
     bool Saveable;
 };
-const TDocFileType& DocFileType(int32_t format);
-bool IsSaveableFormat(int32_t format);
-/// The format of a short name ("RTF" ... "TXT", case counts); 0x80000000 for any other text.
-int32_t FormatCodeFromShortName(std::string_view name);
+const TDocFileType& DocFileType(model::DocFormat format);
+bool IsSaveableFormat(model::DocFormat format);
+/// The format of a short name ("RTF" ... "TXT", case counts); none for any other text.
+std::optional<model::DocFormat> FormatCodeFromShortName(std::string_view name);
 /// The path ends in one of the seven document extensions (case ignored).
 bool IsDocumentFile(std::u16string_view path);
 /// The path ends in ".cvdp" (case ignored).
@@ -85,9 +88,9 @@ public:
     bool OpenPath(const std::u16string& path);
     /// False when the document is open already and kept, when the limit is
     /// reached, or when loading fails (the loader says why).
-    bool OpenDocument(const std::u16string& path, int32_t format, uint32_t flags);
+    bool OpenDocument(const std::u16string& path, model::DocFormat format, uint32_t flags);
     /// A new document from the format's template (`fromTemplate` false) or from a template file.
-    bool NewDocument(const std::u16string& templatePath, int32_t format, bool fromTemplate);
+    bool NewDocument(const std::u16string& templatePath, model::DocFormat format, bool fromTemplate);
     /// A new document of the default format; the new document or nullptr.
     model::TDoc* CreatePlainNewDocument();
     /// Takes the document out of the open list and frees it (with its window

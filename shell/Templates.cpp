@@ -40,7 +40,7 @@ std::u16string TemplatesFolder()
     return platform::GetAppFolder(platform::TAppFolder::User) + u"Modèles de document/";
 }
 
-std::u16string FormatTemplateName(int32_t format)
+std::u16string FormatTemplateName(model::DocFormat format)
 {
     const auto& names = platform::LiveOptions().DefDocTemplates.Templates;
     switch (format) {

@@ -49,20 +49,6 @@ enum : int {
 };
 }
 
-/// Kinds of events, in the order they are acted on at one position.
-namespace Event {
-enum : int {
-    BookmarkStart,
-    BookmarkEnd,
-    FootnoteReference,
-    FootnoteText,
-    EndnoteReference,
-    EndnoteText,
-    Header,
-    TextBox
-};
-}
-
 static constexpr int32_t NoEvent = 0x1FFFFFFF;
 
 TDocReader::TDocReader(files::TLoadContext& context, host::TCompoundFile& storage, host::TCompoundStream main,
@@ -701,30 +687,30 @@ void TDocReader::EndSection()
 void TDocReader::SetupEvents(int story)
 {
     m_events.clear();
-    auto add = [&](const TPlc& plc, int32_t base, int kind, size_t first, size_t last) {
+    auto add = [&](const TPlc& plc, int32_t base, TEventKind kind, size_t first, size_t last) {
         if (plc.Bytes.empty() || last < first || last == SIZE_MAX)
             return;
         m_events.push_back({&plc, base, kind, first, last});
     };
     const size_t bookmarks = m_bookmarks.size();
     if (bookmarks > 0) {
-        add(m_bkf, 0, Event::BookmarkStart, 0, bookmarks - 1);
-        add(m_bkl, 0, Event::BookmarkEnd, 0, m_bkl.Count - 1);
+        add(m_bkf, 0, TEventKind::BookmarkStart, 0, bookmarks - 1);
+        add(m_bkl, 0, TEventKind::BookmarkEnd, 0, m_bkl.Count - 1);
     }
     if (story == Story::Main) {
-        add(m_fndRef, 0, Event::FootnoteReference, 0, m_fndRef.Count - 1);
-        add(m_endRef, 0, Event::EndnoteReference, 0, m_endRef.Count - 1);
+        add(m_fndRef, 0, TEventKind::FootnoteReference, 0, m_fndRef.Count - 1);
+        add(m_endRef, 0, TEventKind::EndnoteReference, 0, m_endRef.Count - 1);
     }
     if (story == Story::Footnotes)
-        add(m_fndTxt, StoryStart(Story::Footnotes), Event::FootnoteText, 0, m_fndTxt.Count - 1);
+        add(m_fndTxt, StoryStart(Story::Footnotes), TEventKind::FootnoteText, 0, m_fndTxt.Count - 1);
     if (story == Story::Endnotes)
-        add(m_endTxt, StoryStart(Story::Endnotes), Event::EndnoteText, 0, m_endTxt.Count - 1);
+        add(m_endTxt, StoryStart(Story::Endnotes), TEventKind::EndnoteText, 0, m_endTxt.Count - 1);
     if (story == Story::Headers && m_hdd.Count > 0)
-        add(m_hdd, StoryStart(Story::Headers), Event::Header, 0, m_hdd.Count - 1);
+        add(m_hdd, StoryStart(Story::Headers), TEventKind::Header, 0, m_hdd.Count - 1);
     if (story == Story::TextBoxes)
-        add(m_txbx, StoryStart(Story::TextBoxes), Event::TextBox, 1, m_txbx.Count);
+        add(m_txbx, StoryStart(Story::TextBoxes), TEventKind::TextBox, 1, m_txbx.Count);
     if (story == Story::HeaderTextBoxes)
-        add(m_hdrTxbx, StoryStart(Story::HeaderTextBoxes), Event::TextBox, 1, m_hdrTxbx.Count);
+        add(m_hdrTxbx, StoryStart(Story::HeaderTextBoxes), TEventKind::TextBox, 1, m_hdrTxbx.Count);
     // The tables are walked in their order of action at one position.
     std::stable_sort(m_events.begin(), m_events.end(),
                      [](const TEventCursor& a, const TEventCursor& b) { return a.Kind < b.Kind; });
@@ -759,7 +745,7 @@ void TDocReader::HandleCpEvents()
             auto at = [&](size_t i) {
                 return int64_t(cursor.Base) + cursor.Plc->Cp(i);
             };
-            if (cursor.Kind == Event::Header) {
+            if (cursor.Kind == TEventKind::Header) {
                 // Empty stories share the position of the story after them: the last entry counts.
                 size_t last = SIZE_MAX;
                 while (cursor.Next <= cursor.Last && at(cursor.Next) == m_cp)
@@ -771,22 +757,22 @@ void TDocReader::HandleCpEvents()
             while (cursor.Next <= cursor.Last && at(cursor.Next) == m_cp) {
                 const size_t j = cursor.Next++;
                 switch (cursor.Kind) {
-                case Event::BookmarkStart:
+                case TEventKind::BookmarkStart:
                     StartBookmark(j);
                     break;
-                case Event::BookmarkEnd:
+                case TEventKind::BookmarkEnd:
                     EndBookmark(j);
                     break;
-                case Event::FootnoteReference:
-                case Event::EndnoteReference:
-                    NoteReference(cursor.Kind == Event::EndnoteReference ? 1 : 0, *cursor.Plc, j);
+                case TEventKind::FootnoteReference:
+                case TEventKind::EndnoteReference:
+                    NoteReference(cursor.Kind == TEventKind::EndnoteReference ? 1 : 0, *cursor.Plc, j);
                     stop = true;
                     break;
-                case Event::FootnoteText:
-                case Event::EndnoteText:
-                    NoteText(cursor.Kind == Event::EndnoteText ? 1 : 0, cursor.Plc->Count - 1, j);
+                case TEventKind::FootnoteText:
+                case TEventKind::EndnoteText:
+                    NoteText(cursor.Kind == TEventKind::EndnoteText ? 1 : 0, cursor.Plc->Count - 1, j);
                     break;
-                case Event::TextBox:
+                case TEventKind::TextBox:
                     EndTextBox();
                     break;
                 default:

@@ -161,14 +161,29 @@ struct TBinTable {
     int32_t RunOffset = -1;
 };
 
+/// Kinds of events, in the order they are acted on at one position.
+enum class TEventKind : uint8_t {
+    BookmarkStart,
+    BookmarkEnd,
+    FootnoteReference,
+    FootnoteText,
+    EndnoteReference,
+    EndnoteText,
+    Header,
+    TextBox
+};
+
 /// The events of a table in the story being read: the next entry and the last one acted on.
 struct TEventCursor {
     const TPlc* Plc;
     int32_t Base; // the position the table's positions count from
-    int Kind;
+    TEventKind Kind;
     size_t Next;
     size_t Last;
 };
+
+/// Kinds of picture data a drawing holds.
+enum class TBlipKind : uint8_t { Emf = 0, Wmf = 1, Png = 2, Jpeg = 3, Dib = 4 };
 
 /// Reads one Word binary file into the load context's document.
 class TDocReader {
@@ -304,8 +319,8 @@ private:
     bool FinishPictureShape(model::TShape& shape, const uint8_t* fspa);
     bool LoadBlip(const uint8_t* bse, size_t size, bool fromDrawing, model::TShape& shape, int32_t extentX,
                   int32_t extentY);
-    bool AttachPicture(model::TShape& shape, const uint8_t* data, size_t size, int kind, int32_t mappingMode,
-                       int32_t extentX, int32_t extentY);
+    bool AttachPicture(model::TShape& shape, const uint8_t* data, size_t size, TBlipKind kind,
+                       int32_t mappingMode, int32_t extentX, int32_t extentY);
     void ReadShapeProperties(const uint8_t* table, size_t size, uint16_t headerWord,
                              model::TShapeProps& props, int32_t& blip, int32_t& textBox);
     void PlaceTextBox(size_t index, bool header);

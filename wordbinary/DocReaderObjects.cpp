@@ -53,11 +53,6 @@ static constexpr int64_t PictureBudget = int64_t(256) << 20;
 /// The field code of SHAPE fields.
 static constexpr uint8_t ShapeFieldCode = 95;
 
-/// Kinds of picture data.
-namespace Blip {
-enum : int { Emf = 0, Wmf = 1, Png = 2, Jpeg = 3, Dib = 4 };
-}
-
 void TDocReader::HandleSpecialChar(char16_t c, int32_t cp)
 {
     switch (c) {
@@ -233,27 +228,27 @@ void TDocReader::FieldEnd()
 
 // ---- pictures
 
-bool TDocReader::AttachPicture(TShape& shape, const uint8_t* data, size_t size, int kind, int32_t mappingMode,
-                               int32_t extentX, int32_t extentY)
+bool TDocReader::AttachPicture(TShape& shape, const uint8_t* data, size_t size, TBlipKind kind,
+                               int32_t mappingMode, int32_t extentX, int32_t extentY)
 {
     if (size == 0)
         return false;
     TDocGraphic& picture = shape.Picture();
     switch (kind) {
-    case Blip::Emf:
+    case TBlipKind::Emf:
         if (!graphics::IsEnhancedMetafile(data, size) || !picture.AttachFile(u"", data, size, false))
             return false;
         picture.SetKind(TPictureKind::Emf);
         return true;
-    case Blip::Wmf:
+    case TBlipKind::Wmf:
         return AttachWindowsMetafile(shape, data, size, mappingMode, extentX, extentY);
-    case Blip::Png:
-    case Blip::Jpeg:
+    case TBlipKind::Png:
+    case TBlipKind::Jpeg:
         if (!picture.AttachFile(u"", data, size, false))
             return false;
-        picture.SetKind(kind == Blip::Png ? TPictureKind::Png : TPictureKind::Jpeg);
+        picture.SetKind(kind == TBlipKind::Png ? TPictureKind::Png : TPictureKind::Jpeg);
         return true;
-    case Blip::Dib: {
+    case TBlipKind::Dib: {
         // The header, its colour table, then the rows.
         if (size < 16)
             return false;
@@ -355,8 +350,8 @@ bool TDocReader::LoadBlip(const uint8_t* bse, size_t size, bool fromDrawing, TSh
             extentX = int32_t(std::min<uint32_t>(LoadU32(header + 20) / 360, 0x7FFFFFF));
             extentY = int32_t(std::min<uint32_t>(LoadU32(header + 24) / 360, 0x7FFFFFF));
         }
-        return AttachPicture(shape, picture, pictureSize, type == 0xF01A ? Blip::Emf : Blip::Wmf, 8, extentX,
-                             extentY);
+        return AttachPicture(shape, picture, pictureSize, type == 0xF01A ? TBlipKind::Emf : TBlipKind::Wmf, 8,
+                             extentX, extentY);
     }
     case 0xF01D:
     case 0xF01E:
@@ -366,7 +361,9 @@ bool TDocReader::LoadBlip(const uint8_t* bse, size_t size, bool fromDrawing, TSh
                                             : skipIds(0x7A8, 0);
         if (length < ids + 1)
             return false;
-        const int kind = type == 0xF01D ? Blip::Jpeg : type == 0xF01E ? Blip::Png : Blip::Dib;
+        const TBlipKind kind = type == 0xF01D   ? TBlipKind::Jpeg
+                               : type == 0xF01E ? TBlipKind::Png
+                                                : TBlipKind::Dib;
         return AttachPicture(shape, data + ids + 1, length - ids - 1, kind, 8, 0, 0);
     }
     default:
@@ -524,8 +521,8 @@ void TDocReader::CreateInlinePicture()
         scaleY = m_picScaleY;
     props.FitToWidth = (picf[44] & 15) == 1;
     if (mm >= 1 && mm <= 8) {
-        AttachPicture(*shape, block.data() + header, lcb - header, Blip::Wmf, mm, int16_t(LoadU16(picf + 8)),
-                      int16_t(LoadU16(picf + 10)));
+        AttachPicture(*shape, block.data() + header, lcb - header, TBlipKind::Wmf, mm,
+                      int16_t(LoadU16(picf + 8)), int16_t(LoadU16(picf + 10)));
     } else if (mm != 98 && mm != 99 && m_word97) {
         const uint8_t* bytes = block.data();
         for (size_t at = header; at < lcb;) {

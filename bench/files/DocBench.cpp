@@ -39,7 +39,7 @@ struct TBenchFiles {
     model::TDoc* Loaded = nullptr; // the RTF document, for the saves
 };
 
-host::TStatus Save(model::TDoc& doc, int32_t format, host::TMemory& memory)
+host::TStatus Save(model::TDoc& doc, model::DocFormat format, host::TMemory& memory)
 {
     files::TDocSavingOptions options;
     files::InitFileSavingOptions(doc, options);
@@ -100,7 +100,7 @@ static void BM_LoadFrenchRtfBeside(benchmark::State& state)
 }
 BENCHMARK(BM_LoadFrenchRtfBeside)->Unit(benchmark::kMillisecond);
 
-static void SaveBench(benchmark::State& state, int32_t format)
+static void SaveBench(benchmark::State& state, model::DocFormat format)
 {
     TBenchFiles& f = Files();
     size_t bytes = 0;

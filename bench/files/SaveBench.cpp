@@ -48,7 +48,8 @@ TLoaded& Loaded()
     return *loaded;
 }
 
-host::TStatus SaveTo(model::TDoc& doc, int32_t format, host::TMemory* memory, const std::string& path)
+host::TStatus SaveTo(model::TDoc& doc, model::DocFormat format, host::TMemory* memory,
+                     const std::string& path)
 {
     files::TDocSavingOptions options;
     doc.FileName = host::Utf8ToUtf16(path);

@@ -211,7 +211,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr,
                  "format: %d\nparagraphs: %d\npages: %d\nload: %.1f ms\nlayout: %.1f ms\nrender: %s\n"
                  "peak memory: %ld KiB\n",
-                 options.Format, doc->ParagraphCount(), pages, Milliseconds(loadedAt - start),
+                 int(options.Format), doc->ParagraphCount(), pages, Milliseconds(loadedAt - start),
                  Milliseconds(laidOutAt - loadedAt), renderTime, long(usage.ru_maxrss));
     model::DestroyDocument(doc);
     if (!problems.empty())

@@ -19,7 +19,7 @@ TDocPreviewer::~TDocPreviewer()
     Unload();
 }
 
-bool TDocPreviewer::Load(std::u16string_view fileName, int32_t format)
+bool TDocPreviewer::Load(std::u16string_view fileName, model::DocFormat format)
 {
     Unload();
     model::TDoc* doc = model::CreateDocWithoutWindow();

@@ -131,7 +131,7 @@ int32_t ChoosePasteMode(const TPasteModeFacts& f, bool& tableShaped)
 // ---- decoding
 
 /// Loads a block into the session's paste document; false when it fails.
-static bool LoadPasteBlock(TPasteSession& session, const std::string& block, int32_t format)
+static bool LoadPasteBlock(TPasteSession& session, const std::string& block, DocFormat format)
 {
     if (block.empty())
         return false;
@@ -276,9 +276,9 @@ static bool ChoosePasteFormat(TPasteSession& session)
         } else if (!GetClipDataWithFallback(clipboard, format, block))
             return false;
         session.Format = format;
-        const int32_t loaderFormat = format == ClipFormat::RichText ? DocFormat::Rtf
-                                     : format == ClipFormat::Html   ? DocFormat::Html
-                                                                    : DocFormat::PlainText;
+        const DocFormat loaderFormat = format == ClipFormat::RichText ? DocFormat::Rtf
+                                       : format == ClipFormat::Html   ? DocFormat::Html
+                                                                      : DocFormat::PlainText;
         if (format == ClipFormat::UnicodeText && block.size() >= 2 && block.compare(0, 2, "\xFF\xFE", 2) != 0)
             block.insert(0, "\xFF\xFE", 2);
         bool loaded = LoadPasteBlock(session, block, loaderFormat);
@@ -326,8 +326,7 @@ static bool LoadPasteFile(TPasteSession& session)
     TDocOpeningOptions options;
     options.Source = TDocSource::File;
     options.FileName = path;
-    options.Format =
-        session.Data.Value >= 0 && session.Data.Value < 7 ? session.Data.Value : DocFormat::Detect;
+    options.Format = DocFormatFromCode(session.Data.Value);
     const bool loaded = model::Services().Files().LoadDocument(*session.Source, options).IsOk();
     PasteModeFlags() &= ~uint32_t(PasteModeFlag::LoadingFile);
     if (!loaded)

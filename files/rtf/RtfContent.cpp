@@ -76,8 +76,7 @@ void TRtfReader::ReadRecoveryFormat()
     ReadTextProperty(name);
     if (!m_doc.GetStateFlag(TStateFlag::RestoringRecoveryCopy))
         return;
-    const int32_t format = FormatOfDisplayName(host::Utf16ToUtf8(name));
-    if (format >= 0)
+    if (const std::optional<DocFormat> format = FormatOfDisplayName(host::Utf16ToUtf8(name)))
         m_ctx.StoredFormat = format;
 }
 

@@ -106,7 +106,7 @@ void AddRecentDocuments(platform::TMenuItem& root)
         const std::u16string path = recent[i];
         AddItem(root, FileCaption(recent, i), -int32_t(i) - 1, at++)->OnClick = [path](platform::TMenuItem*) {
             if (TDocDispatcher* dispatcher = GetDocDispatcher())
-                dispatcher->OpenDocument(path, 7, 0);
+                dispatcher->OpenDocument(path, model::DocFormat::Detect, 0);
         };
     }
 }

@@ -43,7 +43,7 @@ void ShowOrHideCollector(TClipboardManager& clipboard)
     if (clipboard.HasClippyBank() && dispatcher->IsOpen(clipboard.GetClippyBank().Doc()))
         dispatcher->CloseDocument(&clipboard.GetClippyBank().Doc(), true);
     else
-        dispatcher->OpenDocument(CollectorPseudoPath(), 7, OpenFlag::NotRecent);
+        dispatcher->OpenDocument(CollectorPseudoPath(), model::DocFormat::Detect, OpenFlag::NotRecent);
     RequestUIUpdate();
 }
 

@@ -432,7 +432,7 @@ static bool InsertRecentFiles(TMenuItem& parent, int32_t at)
         TMenuItem* item = AddItem(parent, Literal(repeated ? path : name), -int32_t(i), at++);
         item->OnClick = [path](TMenuItem*) {
             if (TDocDispatcher* dispatcher = GetDocDispatcher())
-                dispatcher->OpenDocument(path, 7, 0);
+                dispatcher->OpenDocument(path, model::DocFormat::Detect, 0);
         };
     }
     AddItem(parent, u"-", 0, at++);

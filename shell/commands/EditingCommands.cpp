@@ -11,6 +11,8 @@
 #include "shell/ClipboardManager.h"
 #include "shell/commands/CommandServices.h"
 
+#include <optional>
+
 namespace shell {
 
 /// The characters of commands 3000 to 3027, by id - 3000.
@@ -19,8 +21,8 @@ static constexpr char16_t InsertedCharacters[] = {0x000D, 0x000B, 0x000C, 0x0009
                                                   0x2018, 0x2019, 0x201C, 0x201D, 0x00AB, 0x00BB, 0x201E,
                                                   0x201C, 0x000F, 0x00A7, 0x00B6, 0x2003, 0x2002, 0x2005};
 
-/// The case-change mode of commands 3940 to 4030; -1 for other ids.
-static int CaseModeOf(int32_t id)
+/// The case-change mode of commands 3940 to 4030; none for other ids.
+static std::optional<editing::CaseMode> CaseModeOf(int32_t id)
 {
     switch (id) {
     case 3940:
@@ -37,7 +39,7 @@ static int CaseModeOf(int32_t id)
     case 4030:
         return editing::CaseMode::Words;
     default:
-        return -1;
+        return std::nullopt;
     }
 }
 
@@ -82,10 +84,10 @@ void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
         editing::actions::TypeText(*doc, std::u16string_view(&character, 1));
         return;
     }
-    if (const int mode = CaseModeOf(id); mode >= 0) {
+    if (const std::optional<editing::CaseMode> mode = CaseModeOf(id)) {
         editing::TLayoutChoice choice;
         choice.Kind = id == 3960 ? 1 : 0;
-        editing::actions::ChangeCase(*doc, uint8_t(mode), choice, true);
+        editing::actions::ChangeCase(*doc, *mode, choice, true);
         return;
     }
     if (id >= 3920 && id <= 3931) {

@@ -270,7 +270,7 @@ void ExecuteFileGroup(TCommandManager& manager, int32_t id)
             const auto tool = TMouseTool(id - 700);
             manager.SetMouseTool(manager.MouseTool() == tool ? TMouseTool::Normal : tool);
         } else if (id >= 1000 && id <= 1099 && dispatcher) {
-            dispatcher->NewDocument({}, id - 1000, false);
+            dispatcher->NewDocument({}, model::DocFormatFromCode(id - 1000), false);
         }
         break;
     }

@@ -179,7 +179,7 @@ TEST_F(DragDropTest, BoldHtmlArrivesBold)
         const std::string html = "<html><body><b>x</b></body></html>";
         model::TDocOpeningOptions options;
         model::InitMemoryOpeningOptions(options, html.data(), html.size());
-        options.Format = 0xF000;
+        options.Format = model::DocFormat::Html;
         const bool readable = model::Services().Files().LoadDocument(*probe, options).IsOk();
         model::DestroyDocument(probe);
         if (!readable)

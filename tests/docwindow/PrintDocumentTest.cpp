@@ -631,7 +631,7 @@ TEST_F(DocPreviewerTest, PaintsTheFirstPageOfAFileAtFitAndNothingWhenEmpty)
     // An empty previewer paints nothing.
     previewer.RenderFirstPage(*bitmap, true);
     EXPECT_TRUE(InkBox(*bitmap).IsEmpty());
-    ASSERT_TRUE(previewer.Load(host::Utf8ToUtf16(file), 7));
+    ASSERT_TRUE(previewer.Load(host::Utf8ToUtf16(file), model::DocFormat::Detect));
     previewer.RenderFirstPage(*bitmap, true);
     const host::TRect ink = InkBox(*bitmap);
     EXPECT_FALSE(ink.IsEmpty());
@@ -639,7 +639,7 @@ TEST_F(DocPreviewerTest, PaintsTheFirstPageOfAFileAtFitAndNothingWhenEmpty)
     EXPECT_GT(ink.Left, 0);
     EXPECT_GT(ink.Top, 0);
 
-    EXPECT_FALSE(previewer.Load(u"/nowhere/missing.rtf", 7));
+    EXPECT_FALSE(previewer.Load(u"/nowhere/missing.rtf", model::DocFormat::Detect));
     EXPECT_FALSE(previewer.Loaded());
     previewer.Unload();
 }

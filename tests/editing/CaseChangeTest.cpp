@@ -15,7 +15,7 @@ namespace {
 class TCaseChangeTest : public TEditingFixture {
 protected:
     /// Selects the whole of the first paragraph and converts it.
-    std::u16string Convert(std::u16string_view text, uint8_t mode)
+    std::u16string Convert(std::u16string_view text, CaseMode mode)
     {
         SetText({std::u16string(text)});
         Select(0, 0, 0, int32_t(text.size()));
@@ -51,7 +51,7 @@ TEST_F(TCaseChangeTest, EachModeConvertsTheSelection)
 {
     struct TCase {
         const char16_t* Text;
-        uint8_t Mode;
+        CaseMode Mode;
         const char16_t* Result;
     } cases[] = {
         {u"the USA and nasa. THIS IS LOUD.", CaseMode::Sentence, u"The USA and nasa. This is loud."},

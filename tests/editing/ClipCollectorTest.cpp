@@ -110,7 +110,7 @@ TEST_F(TClipCollectorTest, PastesItsClipsAsOneOperationWhateverTheClipboardHolds
     Loader.Formats.clear();
     ASSERT_TRUE(collector.PasteInto(*Doc, {1, 0, 7}));
     EXPECT_EQ(Text(), u"avant troisun|deuxaprès");
-    EXPECT_EQ(Loader.Formats, (std::vector<int32_t>{DocFormat::PlainText, DocFormat::Rtf}));
+    EXPECT_EQ(Loader.Formats, (std::vector<DocFormat>{DocFormat::PlainText, DocFormat::Rtf}));
     EXPECT_EQ(Clipboard.PastingClip(), nullptr);
     EXPECT_FALSE(Doc->GetStateFlag(TStateFlag::BatchPaste));
 

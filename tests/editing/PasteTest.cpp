@@ -145,7 +145,7 @@ TEST_F(TPasteTest, ACollectedClipIsPastedFromItsFile)
         int32_t Format;
         std::string Bytes;
         std::u16string Text;
-        int32_t LoaderFormat;
+        DocFormat LoaderFormat;
     };
     const TCase cases[] = {
         {"Unicode text as plain text", ClipFormat::UnicodeText, std::string("c\0o\0l\0l\0\xE9\0", 10),

@@ -33,7 +33,7 @@ class TFakeLoader : public model::TFileServices {
 public:
     TFakeLoader() { model::Services().Install(this); }
     ~TFakeLoader() override { model::Services().Uninstall(this); }
-    std::vector<int32_t> Formats;
+    std::vector<model::DocFormat> Formats;
     host::TStatus LoadDocument(model::TDoc& doc, model::TDocOpeningOptions& options) override;
 };
 

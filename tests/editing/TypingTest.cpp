@@ -94,7 +94,7 @@ TEST_F(TTypingMoveTest, MovingTextGoesThroughTheWriterAndThePaste)
     actions::MoveOrCopy(*Doc, TDocRange{start, end}, target, flags);
     EXPECT_EQ(Writer.Writes, 1);
     // The paste read the written text as rich text.
-    EXPECT_EQ(Loader.Formats, std::vector<int32_t>{DocFormat::Rtf});
+    EXPECT_EQ(Loader.Formats, std::vector<DocFormat>{DocFormat::Rtf});
     EXPECT_EQ(Text(), u"deux un trois");
     EXPECT_FALSE(IsWritingForTransfer());
     UndoLast(*Doc);

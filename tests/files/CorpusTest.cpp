@@ -28,7 +28,7 @@ protected:
     {
         return m_corpus.empty() ? std::string() : m_corpus + "/pandoc/" + name;
     }
-    TDoc* LoadCorpus(const std::string& name, int32_t format = DocFormat::Rtf)
+    TDoc* LoadCorpus(const std::string& name, DocFormat format = DocFormat::Rtf)
     {
         TDocOpeningOptions options;
         options.FileName = host::Utf8ToUtf16(Corpus(name));

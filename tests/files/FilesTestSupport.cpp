@@ -65,7 +65,7 @@ void TFakeFileShell::BeginProgress(uint64_t, std::u16string_view message)
     ProgressMessages.emplace_back(message);
 }
 
-std::u16string TFakeFileShell::FormatTemplateName(int32_t) const
+std::u16string TFakeFileShell::FormatTemplateName(model::DocFormat) const
 {
     return Template;
 }
@@ -109,8 +109,11 @@ bool TFakeFileDialogs::AskSaveFileName(model::TDoc&, TSaveDialogRequest& request
         WhileSaveDialogShows(request);
     if (SaveAnswers.empty())
         return false;
-    request.FileName = SaveAnswers.front().first;
-    request.Format = SaveAnswers.front().second;
+    request.FileName = SaveAnswers.front().Name;
+    if (request.PictureFormats)
+        request.PictureFormat = SaveAnswers.front().Code;
+    else
+        request.Format = model::DocFormat(SaveAnswers.front().Code);
     request.Move = request.OfferMove && MoveAnswer;
     SaveAnswers.pop_front();
     return true;

@@ -48,7 +48,7 @@ public:
     void SetProgress(uint64_t position) override { LastProgress = position; }
     void EndProgress(bool) override { ++ProgressEnds; }
     bool IsBatchConversionRunning() const override { return Batch; }
-    std::u16string FormatTemplateName(int32_t format) const override;
+    std::u16string FormatTemplateName(model::DocFormat format) const override;
     std::u16string ClipboardBaseAddress() const override { return BaseAddress; }
     bool DownloadUrlToFile(std::u16string_view url, const std::string& path) override;
     void AddRefusedAccessFile(std::u16string_view path) override { Refused.emplace_back(path); }
@@ -92,8 +92,20 @@ public:
     /// Whether the password dialog's box that keeps the password for all documents is ticked.
     bool RememberForAll = false;
     std::string SavingPassword;
-    /// Answers of the save dialog: a name and a format each.
-    std::deque<std::pair<std::u16string, int32_t>> SaveAnswers;
+    /// An answer of the save dialog: a name and the format chosen, a document format or, when
+    /// the dialog lists the picture formats, an entry of that list.
+    struct TSaveAnswer {
+        TSaveAnswer(std::u16string name, model::DocFormat format)
+            : Name(std::move(name)), Code(int32_t(format))
+        {
+        }
+        TSaveAnswer(std::u16string name, int32_t pictureFormat) : Name(std::move(name)), Code(pictureFormat)
+        {
+        }
+        std::u16string Name;
+        int32_t Code;
+    };
+    std::deque<TSaveAnswer> SaveAnswers;
     std::vector<TSaveDialogRequest> SaveRequests;
     /// Runs while the save dialog shows (what its preview would do).
     std::function<void(const TSaveDialogRequest&)> WhileSaveDialogShows;

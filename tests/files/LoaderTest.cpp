@@ -28,7 +28,7 @@ namespace {
 class LoaderTest : public TFilesTest {
 protected:
     /// Loads a file with a format code (detection by default).
-    TDoc* LoadFile(const std::u16string& path, int32_t format, bool& loaded,
+    TDoc* LoadFile(const std::u16string& path, DocFormat format, bool& loaded,
                    TDocOpeningOptions* out = nullptr)
     {
         TDocOpeningOptions options;
@@ -109,7 +109,7 @@ TEST_F(LoaderTest, DetectsFormatsBySignature)
     struct TCase {
         const char* Name;
         std::string Bytes;
-        int32_t Format;
+        DocFormat Format;
         bool Loads;
         /// Encrypted files ask for their password first; cancelling it shows nothing more.
         bool AsksPassword = false;
@@ -125,8 +125,9 @@ TEST_F(LoaderTest, DetectsFormatsBySignature)
         {"59 bytes with the signature are encrypted", cod + std::string(49, 'x'), DocFormat::EncryptedRtf,
          false, true},
         // Bytes that bear the signature are never shown as text.
-        {"58 bytes are a damaged encrypted file", cod + std::string(48, 'x'), -1, false, false, damaged},
-        {"the signature alone", cod, -1, false, false, damaged},
+        {"58 bytes are a damaged encrypted file", cod + std::string(48, 'x'), DocFormat::None, false, false,
+         damaged},
+        {"the signature alone", cod, DocFormat::None, false, false, damaged},
         {"a ZIP without either entry is refused", MakeZip({{"a.txt", "a"}}), DocFormat::Docx, false},
         {"a ZIP without a directory is refused", MakeZip({{"a.txt", "a"}}).substr(0, 40), DocFormat::Docx,
          false},
@@ -171,7 +172,7 @@ TEST_F(LoaderTest, AFailedLoadSaysWhy)
     struct TCase {
         const char* Name;
         std::string Bytes;
-        int32_t Format;
+        DocFormat Format;
         /// Where the status's reason must say why.
         const char* Reason;
         bool FromMemory = false;
@@ -242,7 +243,7 @@ TEST_F(LoaderTest, AskedFormatThatDoesNotMatchAsksFirst)
     TDocOpeningOptions options;
     LoadFile(path, DocFormat::Doc, loaded, &options);
     EXPECT_FALSE(loaded);
-    EXPECT_EQ(options.Format, -1);
+    EXPECT_EQ(options.Format, DocFormat::None);
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_EQ(Boxes.Texts[0],
               "Le fichier \"a.rtf\" n'est pas un fichier valide de format \"Document MS Word DOC\". "
@@ -262,7 +263,7 @@ TEST_F(LoaderTest, AskedFormatThatDoesNotMatchAsksFirst)
     again.FileName = WriteFile("b.rtf", "{\\rtf1 texte\\par}");
     again.Format = DocFormat::Doc;
     EXPECT_FALSE(LoadDocument(*quiet, again));
-    EXPECT_EQ(again.Format, -1);
+    EXPECT_EQ(again.Format, DocFormat::None);
     EXPECT_TRUE(Boxes.Texts.empty());
     DestroyDocument(quiet);
 }
@@ -272,7 +273,7 @@ TEST_F(LoaderTest, MemoryBlocksAreReadInTheFormatGiven)
     const std::string rtf = "{\\rtf1 x}";
     TDocOpeningOptions options;
     InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
-    options.Format = 7;
+    options.Format = DocFormat::Detect;
     bool loaded = false;
     TDoc* doc = Load(options, &loaded);
     EXPECT_TRUE(loaded);
@@ -283,7 +284,7 @@ TEST_F(LoaderTest, MemoryBlocksAreReadInTheFormatGiven)
     options.Format = DocFormat::EncryptedRtf;
     Load(options, &loaded);
     EXPECT_FALSE(loaded);
-    EXPECT_EQ(options.Format, -1);
+    EXPECT_EQ(options.Format, DocFormat::None);
 }
 
 TEST_F(LoaderTest, AFileInUseIsCopiedWhenTheUserAgrees)

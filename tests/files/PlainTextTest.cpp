@@ -188,8 +188,8 @@ TEST_F(PlainTextTest, FormatsThatCannotBeWrittenAreRefused)
 {
     TDoc* doc = LoadRtf("{\\rtf1 a\\par}");
     ASSERT_TRUE(doc);
-    for (int32_t format : {DocFormat::Odt, DocFormat::Write}) {
-        SCOPED_TRACE(format);
+    for (DocFormat format : {DocFormat::Odt, DocFormat::Write}) {
+        SCOPED_TRACE(int32_t(format));
         Boxes.Texts.clear();
         EXPECT_TRUE(CheckFormatLoss(*doc, nullptr, format));
         ASSERT_EQ(Boxes.Texts.size(), 1u);

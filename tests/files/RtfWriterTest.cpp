@@ -26,7 +26,7 @@ namespace {
 class RtfWriterTest : public TFilesTest {
 protected:
     /// The document's main text written as RTF to memory.
-    std::string Write(TDoc& doc, uint8_t flags = 0, int32_t format = DocFormat::Rtf)
+    std::string Write(TDoc& doc, uint8_t flags = 0, DocFormat format = DocFormat::Rtf)
     {
         TDocSavingOptions options;
         InitFileSavingOptions(doc, options);
@@ -89,7 +89,7 @@ TEST_F(RtfWriterTest, AFailedSaveSaysWhy)
     host::TMemory memory;
     struct TCase {
         const char* Name;
-        int32_t Format;
+        DocFormat Format;
         host::TMemory* Memory;
         const char* Reason;
     };

@@ -95,7 +95,7 @@ TEST_F(SaveCommandsTest, AFailedSaveLeavesTheOldFileAsItWas)
             Boxes.Texts.clear();
             Boxes.DefaultAnswer = platform::ModalResult::Cancel;
             host::InjectWriteFault(fault.Fault, fault.WriteIndex);
-            int result = 0;
+            CommandResult result = CommandResult::Saved;
             std::string written;
             switch (command) {
             case TCommand::Save:
@@ -419,7 +419,7 @@ TEST_F(SaveCommandsTest, ANameAnotherOpenDocumentUsesIsRefused)
 
     struct TCase {
         const char* Name;
-        int (*Run)(TDoc&);
+        CommandResult (*Run)(TDoc&);
     };
     const TCase cases[] = {
         {"Save As",

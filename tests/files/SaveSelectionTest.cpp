@@ -125,7 +125,7 @@ TEST_F(SaveAsInsertTest, TheSelectionIsProposedUnderItsTextAndWrittenInTheInsert
     doc->FileName = Folder() + u"doc.rtf";
     doc->SetSelection(0, 0, 1, 5, 1);
     Dialogs.SaveAnswers = {{Inserts() + u"Tableaux/salut.rtf", DocFormat::Rtf}};
-    EXPECT_EQ(SaveAsInsert(*doc, nullptr), 0);
+    EXPECT_EQ(SaveAsInsert(*doc, nullptr), CommandResult::Saved);
     ASSERT_EQ(Dialogs.SaveRequests.size(), 1u);
     EXPECT_EQ(Dialogs.SaveRequests[0].Title, u"Enregistrer comme insert");
     // Cut at the end of the first paragraph, trailing delimiters dropped, the colon replaced.
@@ -143,7 +143,7 @@ TEST_F(SaveAsInsertTest, TheSelectionIsProposedUnderItsTextAndWrittenInTheInsert
     // The next insert starts in the remembered subfolder; an empty selection text gives "Insert 1".
     doc->SetSelection(0, 0, 0, 0, 1);
     Dialogs.SaveAnswers.clear();
-    EXPECT_EQ(SaveAsInsert(*doc, nullptr), 1);
+    EXPECT_EQ(SaveAsInsert(*doc, nullptr), CommandResult::Cancelled);
     ASSERT_EQ(Dialogs.SaveRequests.size(), 2u);
     EXPECT_EQ(Dialogs.SaveRequests[1].FileName, Inserts() + u"Tableaux/Insert 1.rtf");
 }
@@ -156,7 +156,7 @@ TEST_F(SaveAsInsertTest, AFolderOutsideTheInsertsFolderIsRefusedAndTheDialogRetu
     Dialogs.SaveAnswers = {{Folder() + u"ailleurs.rtf", DocFormat::Rtf},
                            {Inserts() + u"../ailleurs.rtf", DocFormat::Rtf},
                            {Inserts() + u"ici.rtf", DocFormat::Rtf}};
-    EXPECT_EQ(SaveAsInsert(*doc, nullptr), 0);
+    EXPECT_EQ(SaveAsInsert(*doc, nullptr), CommandResult::Saved);
     EXPECT_EQ(Dialogs.SaveRequests.size(), 3u);
     const std::string message = "Les inserts doivent être placés dans le dossier \"" +
                                 host::Utf16ToUtf8(Folder()) + "inserts\", ou dans un de ses sous-dossiers.";
@@ -173,7 +173,7 @@ TEST_F(SaveAsInsertTest, ASinglePictureGoesThroughThePictureDialog)
     (void)WriteFile("inserts/Images/Insert 1.png", "taken");
     Dialogs.SaveAnswers = {{Folder() + u"dehors.png", 5}, {Inserts() + u"Images/fleur.png", 5}};
     TShape* picture = PictureShape(*doc);
-    EXPECT_EQ(SaveAsInsert(*doc, picture), 0);
+    EXPECT_EQ(SaveAsInsert(*doc, picture), CommandResult::Saved);
     ASSERT_EQ(Dialogs.SaveRequests.size(), 2u);
     EXPECT_TRUE(Dialogs.SaveRequests[0].PictureFormats);
     EXPECT_EQ(Dialogs.SaveRequests[0].FileName, Inserts() + u"Images/Insert 2.png");
@@ -184,7 +184,7 @@ TEST_F(SaveAsInsertTest, ASinglePictureGoesThroughThePictureDialog)
     // A picture that cannot be written is reported.
     host::InjectWriteFault(host::TWriteFault::Rename);
     Dialogs.SaveAnswers = {{Inserts() + u"Images/autre.png", 5}};
-    EXPECT_EQ(SaveAsInsert(*doc, picture), 2);
+    EXPECT_EQ(SaveAsInsert(*doc, picture), CommandResult::Failed);
     host::ClearWriteFault();
     EXPECT_EQ(FileShell.InsertRefreshes, 1);
 }

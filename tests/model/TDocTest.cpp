@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -203,6 +204,22 @@ TEST(TDocTest, UntitledNamesSkipOpenDocuments)
     doc.FormatCode = DocFormat::PlainText;
     EXPECT_EQ(doc.UntitledDocumentName(), u"/home/user/Documents/Doc02.txt");
     EXPECT_EQ(options.NewDocIndex, 3);
+}
+
+TEST(TDocTest, StoredFormatCodesOutsideTheFileFormatsAskForDetection)
+{
+    // Settings, menus and paste data hold format numbers: only a file format's code names a format.
+    const std::pair<int32_t, DocFormat> cases[] = {
+        {0, DocFormat::Rtf},
+        {4, DocFormat::EncryptedRtf},
+        {6, DocFormat::PlainText},
+        {7, DocFormat::Detect},
+        {-1, DocFormat::Detect},
+        {0xF000, DocFormat::Detect},
+        {INT32_MIN, DocFormat::Detect},
+    };
+    for (const auto& [code, format] : cases)
+        EXPECT_EQ(DocFormatFromCode(code), format) << code;
 }
 
 static TDocRange FirstSentence(TDoc& doc, const TDocPosition& at)

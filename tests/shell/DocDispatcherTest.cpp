@@ -118,10 +118,10 @@ TEST_F(DocDispatcherTest, FileTypesAreKnownByTheirExtensionInAnyCase)
     EXPECT_FALSE(shell::IsDocumentFile(u"/a/lettre.rtf.bak"));
     EXPECT_EQ(shell::PictureTypeOfFile(u"/a/photo.JPEG"), 3);
     EXPECT_EQ(shell::PictureTypeOfFile(u"/a/notes.txt"), 255);
-    EXPECT_EQ(shell::FormatCodeFromShortName("DOCX"), 2);
-    EXPECT_EQ(shell::FormatCodeFromShortName("docx"), int32_t(0x80000000));
-    EXPECT_FALSE(shell::IsSaveableFormat(3));
-    EXPECT_TRUE(shell::IsSaveableFormat(4));
+    EXPECT_EQ(shell::FormatCodeFromShortName("DOCX"), model::DocFormat::Docx);
+    EXPECT_EQ(shell::FormatCodeFromShortName("docx"), std::nullopt);
+    EXPECT_FALSE(shell::IsSaveableFormat(model::DocFormat::Odt));
+    EXPECT_TRUE(shell::IsSaveableFormat(model::DocFormat::EncryptedRtf));
 }
 
 // ---- projects
@@ -273,11 +273,11 @@ TEST(SaveDialogFilterTest, TheFilterListsTheWritableFormatsAndItsIndexesMapToThe
     const TCase cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 1}, {6, 5}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Format);
-        EXPECT_EQ(shell::FormatToSaveFilterIndex(c.Format), c.Index);
+        EXPECT_EQ(shell::FormatToSaveFilterIndex(model::DocFormat(c.Format)), c.Index);
     }
     const int32_t formats[] = {0, 0, 1, 2, 4, 6, 0};
     for (int32_t index = 0; index <= 6; ++index)
-        EXPECT_EQ(shell::SaveFilterToFormat(index), formats[index]) << index;
+        EXPECT_EQ(int32_t(shell::SaveFilterToFormat(index)), formats[index]) << index;
     EXPECT_EQ(shell::BuildPictureFilter(false, false),
               "Bitmaps (*.bmp)|*.bmp|Métafichiers étendus (*.emf)|*.emf|Métafichiers (*.wmf)|*.wmf|"
               "Images JPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg|Images GIF (*.gif)|*.gif|Images PNG (*.png)|*.png");
@@ -312,15 +312,15 @@ TEST_F(DocDispatcherTest, AnUntitledDocumentIsSavedThroughTheSaveDialog)
             result.FilterIndex = c.FilterIndex;
             return result;
         });
-        const int result = files::SaveCommand(*doc);
+        const files::CommandResult result = files::SaveCommand(*doc);
         host::SetFileDialogRunner(nullptr);
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(result, files::CommandResult::Saved);
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_TRUE(requests[0].Save);
         EXPECT_TRUE(requests[0].OverwritePrompt);
         EXPECT_EQ(requests[0].Title, u"Enregistrer sous");
         EXPECT_EQ(doc->FileName, host::Utf8ToUtf16((m_folder / c.Saved).string()));
-        EXPECT_EQ(doc->FormatCode, c.Format);
+        EXPECT_EQ(int32_t(doc->FormatCode), c.Format);
         EXPECT_TRUE(fs::exists(m_folder / c.Saved));
         EXPECT_FALSE(doc->IsModified());
         Dispatcher().CloseDocument(doc, true);
@@ -331,7 +331,7 @@ TEST_F(DocDispatcherTest, AnUntitledDocumentIsSavedThroughTheSaveDialog)
     ASSERT_NE(doc, nullptr);
     const std::u16string untitled = doc->FileName;
     host::SetFileDialogRunner([](const host::TFileDialogRequest&) { return host::TFileDialogResult{}; });
-    EXPECT_EQ(files::SaveCommand(*doc), 1);
+    EXPECT_EQ(files::SaveCommand(*doc), files::CommandResult::Cancelled);
     host::SetFileDialogRunner(nullptr);
     EXPECT_EQ(doc->FileName, untitled);
 }

@@ -156,13 +156,13 @@ TEST_F(TDocumentResourcesTest, ASimpleListGoingDownTakesTheGallerysLevels)
 TEST_F(TDocumentResourcesTest, EachFormatHasItsTemplateSetting)
 {
     platform::LiveOptions().DefDocTemplates.Templates = {u"r.rtf", u"d.rtf", u"x.rtf", u"c.rtf", u"t.rtf"};
-    const std::pair<int32_t, std::u16string_view> cases[] = {
+    const std::pair<DocFormat, std::u16string_view> cases[] = {
         {DocFormat::Rtf, u"r.rtf"},          {DocFormat::Doc, u"d.rtf"},       {DocFormat::Docx, u"x.rtf"},
         {DocFormat::EncryptedRtf, u"c.rtf"}, {DocFormat::PlainText, u"t.rtf"}, {DocFormat::Odt, u"r.rtf"},
         {DocFormat::Write, u"r.rtf"},        {DocFormat::Html, u"r.rtf"},
     };
     for (const auto& [format, name] : cases)
-        EXPECT_EQ(shell::FormatTemplateName(format), name) << format;
+        EXPECT_EQ(shell::FormatTemplateName(format), name) << int32_t(format);
 }
 
 TEST_F(TDocumentResourcesTest, BuiltInTemplatesGetTheirFontAndAreKnownByTheirPath)

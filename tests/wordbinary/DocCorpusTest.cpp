@@ -75,7 +75,7 @@ TEST_F(DocCorpusTest, ReadsTheStoriesOfAWordDocument)
 {
     const std::string path = Corpus("tika/doc/testWORD_various.doc");
     SKIP_WITHOUT_CORPUS(path);
-    int32_t format = -1;
+    DocFormat format = DocFormat::None;
     TDoc* doc = LoadPath(path, &format);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(format, DocFormat::Doc);
@@ -134,7 +134,7 @@ TEST_F(DocCorpusTest, ReadsAFileSavedFastWithItsZeroTable)
 {
     const std::string path = Corpus("tika/doc/testWPSAttachment.doc");
     SKIP_WITHOUT_CORPUS(path);
-    int32_t format = -1;
+    DocFormat format = DocFormat::None;
     EXPECT_NE(LoadPath(path, &format), nullptr);
     EXPECT_EQ(format, DocFormat::Doc);
 }
@@ -152,7 +152,7 @@ TEST_F(DocCorpusTest, ReadsTheWriteFile)
 {
     const std::string path = Corpus("tika/wri/testMSWriteFile.wri");
     SKIP_WITHOUT_CORPUS(path);
-    int32_t format = -1;
+    DocFormat format = DocFormat::None;
     TDoc* doc = LoadPath(path, &format);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(format, DocFormat::Write);

@@ -52,7 +52,7 @@ TEST_F(DocRoundTripTest, EveryCorpusDocComesBack)
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        int32_t format = -1;
+        DocFormat format = DocFormat::None;
         TDoc* doc = LoadPath(folder + "/" + name, &format);
         if (!doc || format != DocFormat::Doc)
             continue;

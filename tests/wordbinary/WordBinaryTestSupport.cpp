@@ -37,7 +37,7 @@ void TWordBinaryTest::TearDown()
     TFilesTest::TearDown();
 }
 
-TDoc* TWordBinaryTest::LoadPath(const std::string& path, int32_t* format)
+TDoc* TWordBinaryTest::LoadPath(const std::string& path, DocFormat* format)
 {
     TDocOpeningOptions options;
     options.FileName = host::Utf8ToUtf16(path);
@@ -50,7 +50,8 @@ TDoc* TWordBinaryTest::LoadPath(const std::string& path, int32_t* format)
     return loaded ? doc : nullptr;
 }
 
-TDoc* TWordBinaryTest::LoadBytes(const std::string& name, const std::vector<uint8_t>& bytes, int32_t* format)
+TDoc* TWordBinaryTest::LoadBytes(const std::string& name, const std::vector<uint8_t>& bytes,
+                                 DocFormat* format)
 {
     const std::u16string path =
         WriteFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -76,7 +77,7 @@ std::vector<uint8_t> TWordBinaryTest::SaveDoc(TDoc& doc)
     return std::vector<uint8_t>(memory.Data(), memory.Data() + memory.Size());
 }
 
-TDoc* TWordBinaryTest::LoadDoc(const std::vector<uint8_t>& bytes, int32_t format)
+TDoc* TWordBinaryTest::LoadDoc(const std::vector<uint8_t>& bytes, DocFormat format)
 {
     TDocOpeningOptions options;
     options.Source = TDocSource::Memory;

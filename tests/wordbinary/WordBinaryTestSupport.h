@@ -26,16 +26,16 @@ protected:
     void TearDown() override;
 
     /// Loads a file read-only (format detected); nullptr when the load failed.
-    model::TDoc* LoadPath(const std::string& path, int32_t* format = nullptr);
+    model::TDoc* LoadPath(const std::string& path, model::DocFormat* format = nullptr);
     /// Writes the bytes into the test's folder under `name` and loads them.
     model::TDoc* LoadBytes(const std::string& name, const std::vector<uint8_t>& bytes,
-                           int32_t* format = nullptr);
+                           model::DocFormat* format = nullptr);
     /// A corpus file's path; empty when the corpus is missing.
     std::string Corpus(const std::string& relative) const;
     /// The document (its main text) written as DOC into memory, keeping its stored date.
     std::vector<uint8_t> SaveDoc(model::TDoc& doc);
     /// Reads DOC bytes (or those of another format) from memory; nullptr when the load failed.
-    model::TDoc* LoadDoc(const std::vector<uint8_t>& bytes, int32_t format = model::DocFormat::Doc);
+    model::TDoc* LoadDoc(const std::vector<uint8_t>& bytes, model::DocFormat format = model::DocFormat::Doc);
 };
 
 #define SKIP_WITHOUT_CORPUS(path)                                                                            \

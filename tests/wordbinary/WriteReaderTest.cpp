@@ -132,7 +132,7 @@ TEST_F(WriteReaderTest, ALineFeedAfterAReturnBelongsToTheParagraphEnd)
         SCOPED_TRACE(c.Text);
         TMiniWri wri;
         wri.Text = c.Text;
-        int32_t format = -1;
+        DocFormat format = DocFormat::None;
         TDoc* doc = LoadBytes("lettre.wri", wri.Build(), &format);
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(format, DocFormat::Write);
