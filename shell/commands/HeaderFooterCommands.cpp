@@ -11,6 +11,7 @@
 #include "layout/Pagination.h"
 #include "model/TDoc.h"
 #include "platform/system/MessageBoxes.h"
+#include "shell/TMainForm.h"
 
 namespace shell {
 
