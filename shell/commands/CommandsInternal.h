@@ -183,6 +183,11 @@ bool ExecuteListCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 /// picked in its gallery), the selection leaves its list; else the entry is applied, through a list
 /// of the document with the same levels when there is one. Bullets sound.
 void ToggleGalleryList(TCommandManager& manager, model::TDoc& doc, int32_t kind);
+/// The checked state of the list button of a kind: Yes when the selection's level is a bullet
+/// level (kind 0) or a number level (kind 1), or its list is multilevel (kind 2); Mixed when the
+/// list (or, for bullets and numbers, the level) differs over the selection. Pressing the button
+/// in any state but No switches the list off.
+uint8_t ListButtonState(const model::TDoc& doc, int32_t kind);
 /// The list of the caret's paragraph format, or nullptr.
 model::TAutoList* CurrentListOf(const model::TDoc& doc);
 /// The nearest list before the caret's paragraph in its story that is not `current` and numbers

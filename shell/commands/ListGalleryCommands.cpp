@@ -2,6 +2,7 @@
 // the selection off, or applies the current entry of its kind in the list gallery.
 
 #include "shell/commands/CommandsInternal.h"
+#include "shell/commands/TCommandManager.h"
 
 #include "editing/Actions.h"
 #include "editing/lists/Lists.h"
@@ -25,28 +26,6 @@ struct TGalleryDeleter {
     void operator()(model::TDoc* doc) const { model::DestroyDocument(doc); }
 };
 
-/// The button of the kind shows the selection's list as its own, so pressing it switches the
-/// list off: a mixed list; for bullets and numbers a mixed level or a level of that kind; for
-/// multilevel lists a multilevel list.
-bool ButtonShowsSelectionsList(const model::TDoc& doc, int32_t kind)
-{
-    const model::TParFormat& format = doc.CurrentParFormat;
-    // Over a selection the common format leaves a list that differs between paragraphs unset.
-    if (doc.HasSelection() && model::IsParAttrUnset(format, model::ParAttr::List))
-        return true;
-    const model::TListHandle handle = model::ListOf(format);
-    const model::TAutoList* list =
-        handle == model::TListHandle::None ? nullptr : model::TAutoList::FromHandle(handle);
-    if (!list)
-        return false;
-    if (kind == 2)
-        return !list->IsSimple();
-    if (model::IsParAttrUnset(format, model::ParAttr::ListLevel))
-        return true;
-    const int32_t level = format.ListLevel;
-    return kind == 0 ? list->IsBulletLevel(level) : list->IsNumberLevel(level);
-}
-
 /// A list of the document with the entry's levels that no style carries; nullptr when none.
 model::TAutoList* EquivalentList(model::TDoc& doc, const model::TAutoList& entry)
 {
@@ -58,6 +37,25 @@ model::TAutoList* EquivalentList(model::TDoc& doc, const model::TAutoList& entry
 
 } // namespace
 
+uint8_t ListButtonState(const model::TDoc& doc, int32_t kind)
+{
+    const model::TParFormat& format = doc.CurrentParFormat;
+    // Over a selection the common format leaves a list that differs between paragraphs unset.
+    if (doc.HasSelection() && model::IsParAttrUnset(format, model::ParAttr::List))
+        return Checked::Mixed;
+    const model::TListHandle handle = model::ListOf(format);
+    const model::TAutoList* list =
+        handle == model::TListHandle::None ? nullptr : model::TAutoList::FromHandle(handle);
+    if (!list)
+        return Checked::No;
+    if (kind == 2)
+        return list->IsSimple() ? Checked::No : Checked::Yes;
+    if (model::IsParAttrUnset(format, model::ParAttr::ListLevel))
+        return Checked::Mixed;
+    const int32_t level = format.ListLevel;
+    return (kind == 0 ? list->IsBulletLevel(level) : list->IsNumberLevel(level)) ? Checked::Yes : Checked::No;
+}
+
 void ToggleGalleryList(TCommandManager& manager, model::TDoc& doc, int32_t kind)
 {
     if (!editing::CheckStyleListControl(doc))
@@ -67,7 +65,7 @@ void ToggleGalleryList(TCommandManager& manager, model::TDoc& doc, int32_t kind)
         gallery ? GalleryEntries(*gallery, kind) : std::vector<const model::TAutoList*>{};
     const int32_t chosen = CurrentGalleryEntry(kind, entries.size());
     const bool picked = manager.StateWord() & ShellState::GalleryPick;
-    if (chosen < 0 || (!picked && ButtonShowsSelectionsList(doc, kind))) {
+    if (chosen < 0 || (!picked && ListButtonState(doc, kind) != Checked::No)) {
         editing::actions::RemoveListFromParagraphs(doc);
         return;
     }

@@ -2583,26 +2583,27 @@ TEST_F(EditingCommandsTest, TheListButtonsSwitchTheSelectionsListOffOrApplyTheir
         int32_t Pick;     // Button, Key (Ctrl+Maj+B), else the entry picked in the button's gallery
         int32_t End;      // the kind of the list both paragraphs end in
         int32_t EndEntry; // its gallery entry; -1: the kind's current one
+        uint8_t Checked;  // the button's state before: 0 no, 1 yes, 2 mixed
     };
     const TCase cases[] = {
-        {"Ctrl+Maj+B on plain paragraphs", {None, None}, 9320, Key, Bullets, -1},
-        {"bullets on plain paragraphs", {None, None}, 9320, Button, Bullets, -1},
-        {"numbers on plain paragraphs", {None, None}, 9321, Button, Numbers, -1},
-        {"multilevel on plain paragraphs", {None, None}, 9322, Button, Multilevel, -1},
-        {"bullets again", {Bullets, Bullets}, 9320, Button, None, -1},
-        {"Ctrl+Maj+B again", {Bullets, Bullets}, 9320, Key, None, -1},
-        {"numbers again", {Numbers, Numbers}, 9321, Button, None, -1},
-        {"multilevel again", {Multilevel, Multilevel}, 9322, Button, None, -1},
-        {"bullets replace numbers", {Numbers, Numbers}, 9320, Button, Bullets, -1},
-        {"numbers replace bullets", {Bullets, Bullets}, 9321, Button, Numbers, -1},
-        {"multilevel over a simple list", {Numbers, Numbers}, 9322, Button, Multilevel, -1},
-        {"bullets over mixed lists", {Bullets, Numbers}, 9320, Button, None, -1},
-        {"numbers over a list and none", {Numbers, None}, 9321, Button, None, -1},
-        {"a picked bullet entry on bullets", {Bullets, Bullets}, 9320, 2, Bullets, 2},
-        {"a picked number entry on numbers", {Numbers, Numbers}, 9321, 2, Numbers, 2},
-        {"a picked multilevel entry on one", {Multilevel, Multilevel}, 9322, 1, Multilevel, 1},
-        {"the picked no-list entry", {Bullets, Bullets}, 9320, -1, None, -1},
-        {"the picked no-list entry on mixed lists", {Bullets, Numbers}, 9321, -1, None, -1},
+        {"Ctrl+Maj+B on plain paragraphs", {None, None}, 9320, Key, Bullets, -1, 0},
+        {"bullets on plain paragraphs", {None, None}, 9320, Button, Bullets, -1, 0},
+        {"numbers on plain paragraphs", {None, None}, 9321, Button, Numbers, -1, 0},
+        {"multilevel on plain paragraphs", {None, None}, 9322, Button, Multilevel, -1, 0},
+        {"bullets again", {Bullets, Bullets}, 9320, Button, None, -1, 1},
+        {"Ctrl+Maj+B again", {Bullets, Bullets}, 9320, Key, None, -1, 1},
+        {"numbers again", {Numbers, Numbers}, 9321, Button, None, -1, 1},
+        {"multilevel again", {Multilevel, Multilevel}, 9322, Button, None, -1, 1},
+        {"bullets replace numbers", {Numbers, Numbers}, 9320, Button, Bullets, -1, 0},
+        {"numbers replace bullets", {Bullets, Bullets}, 9321, Button, Numbers, -1, 0},
+        {"multilevel over a simple list", {Numbers, Numbers}, 9322, Button, Multilevel, -1, 0},
+        {"bullets over mixed lists", {Bullets, Numbers}, 9320, Button, None, -1, 2},
+        {"numbers over a list and none", {Numbers, None}, 9321, Button, None, -1, 2},
+        {"a picked bullet entry on bullets", {Bullets, Bullets}, 9320, 2, Bullets, 2, 1},
+        {"a picked number entry on numbers", {Numbers, Numbers}, 9321, 2, Numbers, 2, 1},
+        {"a picked multilevel entry on one", {Multilevel, Multilevel}, 9322, 1, Multilevel, 1, 1},
+        {"the picked no-list entry", {Bullets, Bullets}, 9320, -1, None, -1, 1},
+        {"the picked no-list entry on mixed lists", {Bullets, Numbers}, 9321, -1, None, -1, 2},
     };
     int32_t file = 0;
     for (const TCase& c : cases) {
@@ -2628,6 +2629,7 @@ TEST_F(EditingCommandsTest, TheListButtonsSwitchTheSelectionsListOffOrApplyTheir
                                                           model::ListOf(doc.Paragraph(1)->Format())};
         const int32_t undo = doc.UndoIndex;
         const size_t played = voices.Voices().size();
+        EXPECT_EQ(Manager().GetChecked(c.Id), c.Checked) << "the button's state";
 
         if (c.Pick == Key) {
             EXPECT_TRUE(shell::GetHotKeyManager().HandleKey(
