@@ -136,6 +136,8 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
         }
         return id < 12000 ? ParagraphState(c.ParFormat, id) : CharacterState(c.CharFormat, id);
     }
+    if (id >= 9320 && id <= 9322)
+        return c.Target && !c.PainterArmed ? ListButtonState(*c.Target, id - 9320) : Checked::No;
     if (id >= 15081 && id <= 15087)
         return c.Target ? ObjectState(*c.Target, id) : Checked::No;
     if (id >= 700 && id <= 706)

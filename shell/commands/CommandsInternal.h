@@ -175,9 +175,19 @@ bool ExecuteSectionPageCommand(model::TDoc& doc, int32_t id);
 
 /// 9532: the picture of the caret's list level, alone in a new document, goes to the clipboard.
 void CopyBulletPicture(TCommandManager& manager, model::TDoc& doc);
-/// 9280 the tabs dialog, 9350 start a new list, 9351 continue the previous list, 9532 copy the
-/// bullet picture; false for another id.
+/// 9280 the tabs dialog, 9320 to 9322 the list buttons, 9350 start a new list, 9351 continue the
+/// previous list, 9532 copy the bullet picture; false for another id.
 bool ExecuteListCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
+/// 9320 to 9322 (kind 0 bullets, 1 numbers, 2 multilevel lists): without a current gallery entry
+/// of the kind, or when the button already shows the selection's list (and the entry was not
+/// picked in its gallery), the selection leaves its list; else the entry is applied, through a list
+/// of the document with the same levels when there is one. Bullets sound.
+void ToggleGalleryList(TCommandManager& manager, model::TDoc& doc, int32_t kind);
+/// The checked state of the list button of a kind: Yes when the selection's level is a bullet
+/// level (kind 0) or a number level (kind 1), or its list is multilevel (kind 2); Mixed when the
+/// list (or, for bullets and numbers, the level) differs over the selection. Pressing the button
+/// in any state but No switches the list off.
+uint8_t ListButtonState(const model::TDoc& doc, int32_t kind);
 /// The list of the caret's paragraph format, or nullptr.
 model::TAutoList* CurrentListOf(const model::TDoc& doc);
 /// The nearest list before the caret's paragraph in its story that is not `current` and numbers

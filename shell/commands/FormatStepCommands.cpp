@@ -25,10 +25,9 @@ namespace {
 
 /// Paragraph commands whose whole work is a dialog of the formatting layer.
 constexpr int32_t ParagraphDialogs[] = {9001, 9002, 9285, 9300, 9301, 9302, 9315, 9530, 9531, 9560, 9561};
-/// Paragraph commands that are operations of the control board's style and list pages, or of its
-/// list gallery.
-constexpr int32_t ParagraphPages[] = {9320, 9321, 9322, 9330, 9331, 9332, 9333, 9334,
-                                      9335, 9600, 9601, 9609, 9610, 9615, 9620, 9625};
+/// Paragraph commands that are operations of the control board's style and list pages.
+constexpr int32_t ParagraphPages[] = {9330, 9331, 9332, 9333, 9334, 9335, 9600,
+                                      9601, 9609, 9610, 9615, 9620, 9625};
 /// Character commands whose whole work is a dialog of the formatting layer.
 constexpr int32_t CharacterDialogs[] = {12001, 12002, 12300, 12441, 12442};
 

@@ -1,4 +1,5 @@
-// Starting a new list or continuing the previous one, and the tabs dialog of the paragraph.
+// Starting a new list or continuing the previous one, the list buttons and the tabs dialog of the
+// paragraph.
 
 #include "shell/commands/CommandsInternal.h"
 
@@ -98,6 +99,11 @@ bool ExecuteListCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
     switch (id) {
     case 9280:
         manager.ExecuteParam(209100, TCommandArg{});
+        return true;
+    case 9320:
+    case 9321:
+    case 9322:
+        ToggleGalleryList(manager, doc, id - 9320);
         return true;
     case 9350:
     case 9351:

@@ -1,4 +1,5 @@
 #include "shell/bars/BarComboBoxes.h"
+#include "shell/bars/BarDropDowns.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandManager.h"
@@ -9,6 +10,7 @@
 #include "editing/sections/Notes.h"
 #include "layout/Painting.h"
 #include "model/DocServices.h"
+#include "model/DocumentList.h"
 #include "model/FieldInstructions.h"
 #include "model/TAutoList.h"
 #include "host/base/Utf.h"
@@ -38,12 +40,14 @@
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/Links.h"
 #include "shell/DocProject.h"
+#include "shell/DocumentResources.h"
 #include "shell/Printing.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellState.h"
 #include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/help/THelpManager.h"
+#include "shell/hotkeys/THotKeyManager.h"
 #include "shell/sound/SoundManager.h"
 
 #include "tests/shell/ShellTestSupport.h"
@@ -53,6 +57,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -1409,7 +1414,7 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirLayerWithTheirId)
     TFakeFormatDialogs dialogs;
     Open("a.rtf");
     const std::vector<int32_t> dialogIds{3520, 3630, 4600, 5050, 5295, 9285, 9300, 9315, 12001, 12300, 12442};
-    const std::vector<int32_t> pageIds{3648, 4530, 5305, 9320, 9600, 9625};
+    const std::vector<int32_t> pageIds{3648, 4530, 5305, 9600, 9625};
     for (const int32_t id : dialogIds)
         EXPECT_TRUE(Manager().Execute(id)) << id;
     for (const int32_t id : pageIds)
@@ -2535,6 +2540,165 @@ TEST_F(EditingCommandsTest, ThePainterKeepsTheCaretInPlaceWithItsPointComputedAn
     }
     Manager().SetStateBits(shell::ShellState::KeepCaretAfterPainter, false);
     shell::SetSoundManager(nullptr);
+}
+
+namespace {
+
+/// The lists of the program's gallery, by kind (0 bullets, 1 numbers, 2 multilevel lists).
+struct TListGallery {
+    TListGallery() : Doc(shell::LoadListGalleryDocument())
+    {
+        for (int32_t kind = 0; kind < 3 && Doc; ++kind)
+            Entries[size_t(kind)] = shell::GalleryEntries(*Doc, kind);
+    }
+    ~TListGallery() { model::DestroyDocument(Doc); }
+    const model::TAutoList& Entry(int32_t kind, int32_t index) const
+    {
+        return *Entries[size_t(kind)][size_t(index)];
+    }
+    model::TDoc* Doc;
+    std::array<std::vector<const model::TAutoList*>, 3> Entries;
+};
+
+} // namespace
+
+TEST_F(EditingCommandsTest, TheListButtonsSwitchTheSelectionsListOffOrApplyTheirGalleryEntry)
+{
+    const TListGallery gallery;
+    ASSERT_NE(gallery.Doc, nullptr);
+    for (const auto& entries : gallery.Entries)
+        ASSERT_GE(entries.size(), 3u);
+    auto output = std::make_unique<host::TRecordingAudioOutput>();
+    host::TRecordingAudioOutput& voices = *output;
+    auto sounds = std::make_unique<shell::TSoundManager>(std::move(output), [](int32_t) {});
+    sounds->Settings().Overrides.emplace_back(4100, Path16(Write("puce.wav", SilentWave(8000))));
+    shell::SetSoundManager(std::move(sounds));
+
+    constexpr int32_t None = -1, Bullets = 0, Numbers = 1, Multilevel = 2;
+    constexpr int32_t Button = -2, Key = -3; // how the command runs when no entry is picked
+    struct TCase {
+        const char* Name;
+        std::array<int32_t, 2> Start; // the list kind of the two selected paragraphs (gallery entry 0)
+        int32_t Id;
+        int32_t Pick;     // Button, Key (Ctrl+Maj+B), else the entry picked in the button's gallery
+        int32_t End;      // the kind of the list both paragraphs end in
+        int32_t EndEntry; // its gallery entry; -1: the kind's current one
+        uint8_t Checked;  // the button's state before: 0 no, 1 yes, 2 mixed
+    };
+    const TCase cases[] = {
+        {"Ctrl+Maj+B on plain paragraphs", {None, None}, 9320, Key, Bullets, -1, 0},
+        {"bullets on plain paragraphs", {None, None}, 9320, Button, Bullets, -1, 0},
+        {"numbers on plain paragraphs", {None, None}, 9321, Button, Numbers, -1, 0},
+        {"multilevel on plain paragraphs", {None, None}, 9322, Button, Multilevel, -1, 0},
+        {"bullets again", {Bullets, Bullets}, 9320, Button, None, -1, 1},
+        {"Ctrl+Maj+B again", {Bullets, Bullets}, 9320, Key, None, -1, 1},
+        {"numbers again", {Numbers, Numbers}, 9321, Button, None, -1, 1},
+        {"multilevel again", {Multilevel, Multilevel}, 9322, Button, None, -1, 1},
+        {"bullets replace numbers", {Numbers, Numbers}, 9320, Button, Bullets, -1, 0},
+        {"numbers replace bullets", {Bullets, Bullets}, 9321, Button, Numbers, -1, 0},
+        {"multilevel over a simple list", {Numbers, Numbers}, 9322, Button, Multilevel, -1, 0},
+        {"bullets over mixed lists", {Bullets, Numbers}, 9320, Button, None, -1, 2},
+        {"numbers over a list and none", {Numbers, None}, 9321, Button, None, -1, 2},
+        {"a picked bullet entry on bullets", {Bullets, Bullets}, 9320, 2, Bullets, 2, 1},
+        {"a picked number entry on numbers", {Numbers, Numbers}, 9321, 2, Numbers, 2, 1},
+        {"a picked multilevel entry on one", {Multilevel, Multilevel}, 9322, 1, Multilevel, 1, 1},
+        {"the picked no-list entry", {Bullets, Bullets}, 9320, -1, None, -1, 1},
+        {"the picked no-list entry on mixed lists", {Bullets, Numbers}, 9321, -1, None, -1, 2},
+    };
+    int32_t file = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc& doc = Open("puces" + std::to_string(file++) + ".rtf", "Un\\par Deux\\par Trois");
+        std::array<model::TAutoList*, 3> made{};
+        for (int32_t p = 0; p < 2; ++p) {
+            const int32_t start = c.Start[size_t(p)];
+            if (start == None)
+                continue;
+            model::TAutoList*& list = made[size_t(start)];
+            if (!list) {
+                list = doc.NewList();
+                list->AssignToDocument(gallery.Entry(start, 0), doc);
+            }
+            model::TParFormat& format = doc.Paragraph(p)->Format();
+            format.List = uint32_t(list->Handle());
+            format.ListLevel = 0;
+        }
+        doc.SetSelection(0, 0, 1, 2, 0);
+        doc.SelectionChanged();
+        const std::array<model::TListHandle, 2> before = {model::ListOf(doc.Paragraph(0)->Format()),
+                                                          model::ListOf(doc.Paragraph(1)->Format())};
+        const int32_t undo = doc.UndoIndex;
+        const size_t played = voices.Voices().size();
+        EXPECT_EQ(Manager().GetChecked(c.Id), c.Checked) << "the button's state";
+
+        if (c.Pick == Key) {
+            EXPECT_TRUE(shell::GetHotKeyManager().HandleKey(
+                shell::HotKeyModifier::Ctrl | shell::HotKeyModifier::Shift, 'B'));
+        } else if (c.Pick == Button) {
+            EXPECT_TRUE(Manager().Execute(c.Id));
+        } else {
+            shell::ApplyGalleryEntry(c.Id, c.Pick);
+        }
+        EXPECT_FALSE(Manager().StateWord() & shell::ShellState::GalleryPick) << "the pick bit is put back";
+
+        const int32_t entry =
+            c.EndEntry >= 0
+                ? c.EndEntry
+                : shell::CurrentGalleryEntry(c.End, gallery.Entries[size_t(std::max(c.End, 0))].size());
+        for (int32_t p = 0; p < 2; ++p) {
+            const model::TListHandle handle = model::ListOf(doc.Paragraph(p)->Format());
+            if (c.End == None) {
+                EXPECT_EQ(handle, model::TListHandle::None) << "paragraph " << p;
+                continue;
+            }
+            const model::TAutoList* list = model::TAutoList::FromHandle(handle);
+            EXPECT_TRUE(list && doc.OwnsList(handle)) << "paragraph " << p << " list " << uint32_t(handle);
+            EXPECT_TRUE(list && list->SameLevels(gallery.Entry(c.End, entry), 0)) << "paragraph " << p;
+        }
+        EXPECT_EQ(model::ListOf(doc.Paragraph(2)->Format()), model::TListHandle::None)
+            << "outside the selection";
+        EXPECT_EQ(voices.Voices().size(), played + (c.End == Bullets ? 1u : 0u)) << "bullets sound";
+
+        // One undo step gives the paragraphs their lists back.
+        EXPECT_EQ(doc.UndoIndex, undo + 1);
+        Manager().Execute(3840);
+        for (int32_t p = 0; p < 2; ++p)
+            EXPECT_EQ(model::ListOf(doc.Paragraph(p)->Format()), before[size_t(p)])
+                << "undone, paragraph " << p;
+    }
+    shell::SetSoundManager(nullptr);
+}
+
+TEST_F(EditingCommandsTest, AListButtonReusesTheDocumentsListOfTheSameLevels)
+{
+    const TListGallery gallery;
+    ASSERT_NE(gallery.Doc, nullptr);
+    model::TDoc& doc = Open("reprise.rtf", "Un\\par Deux\\par Trois\\par Quatre");
+    for (const int32_t id : {9320, 9321, 9322}) {
+        SCOPED_TRACE(id);
+        PlaceCaret(doc, 0, 0);
+        doc.SelectionChanged();
+        const size_t lists = doc.Lists().size();
+        EXPECT_TRUE(Manager().Execute(id));
+        EXPECT_EQ(doc.Lists().size(), lists + 1) << "the first time the gallery's list is added";
+        const model::TListHandle first = model::ListOf(doc.Paragraph(0)->Format());
+        ASSERT_NE(first, model::TListHandle::None);
+
+        // Far from the first paragraph, with a plain paragraph between.
+        PlaceCaret(doc, 3, 0);
+        doc.SelectionChanged();
+        EXPECT_TRUE(Manager().Execute(id));
+        EXPECT_EQ(doc.Lists().size(), lists + 1) << "the second time the document's list is reused";
+        EXPECT_EQ(model::ListOf(doc.Paragraph(3)->Format()), first);
+
+        // Both off again for the next kind.
+        for (const int32_t p : {0, 3}) {
+            PlaceCaret(doc, p, 0);
+            doc.SelectionChanged();
+            EXPECT_TRUE(Manager().Execute(id));
+            EXPECT_EQ(model::ListOf(doc.Paragraph(p)->Format()), model::TListHandle::None);
+        }
+    }
 }
 
 TEST_F(EditingCommandsTest, CopyingThePictureOfASelectionCopiesOnlyThePicture)

@@ -1,0 +1,83 @@
+// The bullets, numbers and multilevel-list buttons (9320, 9321, 9322): each switches the list of
+// the selection off, or applies the current entry of its kind in the list gallery.
+
+#include "shell/commands/CommandsInternal.h"
+#include "shell/commands/TCommandManager.h"
+
+#include "editing/Actions.h"
+#include "editing/lists/Lists.h"
+#include "model/DocumentList.h"
+#include "model/TAutoList.h"
+#include "model/TDoc.h"
+#include "model/TParFormat.h"
+#include "shell/DocumentResources.h"
+#include "shell/bars/BarDropDowns.h"
+#include "shell/sound/SoundManager.h"
+
+#include <memory>
+
+namespace shell {
+
+namespace {
+
+constexpr int32_t BulletSound = 4100;
+
+struct TGalleryDeleter {
+    void operator()(model::TDoc* doc) const { model::DestroyDocument(doc); }
+};
+
+/// A list of the document with the entry's levels that no style carries; nullptr when none.
+model::TAutoList* EquivalentList(model::TDoc& doc, const model::TAutoList& entry)
+{
+    for (const auto& list : doc.Lists())
+        if (list->SameLevels(entry, 0) && !editing::ListUsedByStyle(doc, *list))
+            return list.get();
+    return nullptr;
+}
+
+} // namespace
+
+uint8_t ListButtonState(const model::TDoc& doc, int32_t kind)
+{
+    const model::TParFormat& format = doc.CurrentParFormat;
+    // Over a selection the common format leaves a list that differs between paragraphs unset.
+    if (doc.HasSelection() && model::IsParAttrUnset(format, model::ParAttr::List))
+        return Checked::Mixed;
+    const model::TListHandle handle = model::ListOf(format);
+    const model::TAutoList* list =
+        handle == model::TListHandle::None ? nullptr : model::TAutoList::FromHandle(handle);
+    if (!list)
+        return Checked::No;
+    if (kind == 2)
+        return list->IsSimple() ? Checked::No : Checked::Yes;
+    if (model::IsParAttrUnset(format, model::ParAttr::ListLevel))
+        return Checked::Mixed;
+    const int32_t level = format.ListLevel;
+    return (kind == 0 ? list->IsBulletLevel(level) : list->IsNumberLevel(level)) ? Checked::Yes : Checked::No;
+}
+
+void ToggleGalleryList(TCommandManager& manager, model::TDoc& doc, int32_t kind)
+{
+    if (!editing::CheckStyleListControl(doc))
+        return;
+    const std::unique_ptr<model::TDoc, TGalleryDeleter> gallery(LoadListGalleryDocument());
+    const std::vector<const model::TAutoList*> entries =
+        gallery ? GalleryEntries(*gallery, kind) : std::vector<const model::TAutoList*>{};
+    const int32_t chosen = CurrentGalleryEntry(kind, entries.size());
+    const bool picked = manager.StateWord() & ShellState::GalleryPick;
+    if (chosen < 0 || (!picked && ListButtonState(doc, kind) != Checked::No)) {
+        editing::actions::RemoveListFromParagraphs(doc);
+        return;
+    }
+    const model::TAutoList& entry = *entries[size_t(chosen)];
+    model::TAutoList* list = EquivalentList(doc, entry);
+    if (!list) {
+        list = doc.NewList();
+        list->AssignToDocument(entry, doc);
+    }
+    editing::actions::ApplyList(doc, *list);
+    if (kind == 0)
+        PlaySoundEvent(BulletSound);
+}
+
+} // namespace shell
