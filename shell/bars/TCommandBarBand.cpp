@@ -52,15 +52,15 @@ uint32_t TCommandBarBand::DefaultVisibleMask(const TToolbarSettings& settings)
     return mask;
 }
 
-void TCommandBarBand::Fill(const TToolbarSettings& settings, uint32_t visible, int32_t width)
+void TCommandBarBand::FillBars(const TToolbarSettings& settings, uint32_t visible, bool side)
 {
-    m_side = false;
+    m_side = side;
     m_style = settings.Style;
     m_visible = visible & ~(1u << DocumentBarIndex);
     const TButtonMetrics metrics = settings.Metrics();
     m_border = metrics.BorderWidth;
     SetComboPreviewsOn(settings.Previews);
-    int32_t height = 0;
+    const int32_t sideWidth = side ? settings.GetSideBarWidth() : 0;
     // Every bar is filled, shown or not, so that showing one later needs no refill.
     for (int32_t i = 0; i < BarCount; ++i) {
         if (i == DocumentBarIndex)
@@ -68,38 +68,30 @@ void TCommandBarBand::Fill(const TToolbarSettings& settings, uint32_t visible, i
         TCommandBar& bar = *m_bars[size_t(i)];
         bar.Brightness = settings.Brightness;
         bar.HintStyle = i == HelpBarIndex ? 0 : settings.HintStyle;
-        m_lengths[size_t(i)] = settings.GetBarWidth(i, 0);
-        bar.FillCommands(settings.GetBarCommands(i), metrics, settings.Rows, m_lengths[size_t(i)],
-                         i != HelpBarIndex,
+        const int32_t width = side ? sideWidth : settings.GetBarWidth(i, 0);
+        bar.FillCommands(settings.GetBarCommands(i), metrics,
+                         side ? settings.GetSideBarRows(i) : settings.Rows, width, i != HelpBarIndex,
                          [&settings, i](int32_t command) { return settings.GetComboWidth(i, command); });
-        if (m_visible & (1u << i))
-            height = std::max(height, bar.Height());
+        // At a side a bar's length is its height.
+        m_lengths[size_t(i)] = side ? bar.Height() : width;
     }
+}
+
+void TCommandBarBand::Fill(const TToolbarSettings& settings, uint32_t visible, int32_t width)
+{
+    FillBars(settings, visible, false);
+    int32_t height = 0;
+    for (int32_t i = 0; i < BarCount; ++i)
+        if (i != DocumentBarIndex && (m_visible & (1u << i)))
+            height = std::max(height, m_bars[size_t(i)]->Height());
     SetBounds(Left(), Top(), width, height + m_border);
     Arrange();
 }
 
 void TCommandBarBand::FillSide(const TToolbarSettings& settings, uint32_t visible)
 {
-    m_side = true;
-    m_style = settings.Style;
-    m_visible = visible & ~(1u << DocumentBarIndex);
-    const TButtonMetrics metrics = settings.Metrics();
-    m_border = metrics.BorderWidth;
-    const int32_t width = settings.GetSideBarWidth();
-    for (int32_t i = 0; i < BarCount; ++i) {
-        if (i == DocumentBarIndex)
-            continue;
-        TCommandBar& bar = *m_bars[size_t(i)];
-        bar.Brightness = settings.Brightness;
-        bar.HintStyle = i == HelpBarIndex ? 0 : settings.HintStyle;
-        bar.FillCommands(settings.GetBarCommands(i), metrics, settings.GetSideBarRows(i), width,
-                         i != HelpBarIndex,
-                         [&settings, i](int32_t command) { return settings.GetComboWidth(i, command); });
-        // At a side a bar's length is its height.
-        m_lengths[size_t(i)] = bar.Height();
-    }
-    SetBounds(Left(), Top(), width + m_border, Height());
+    FillBars(settings, visible, true);
+    SetBounds(Left(), Top(), settings.GetSideBarWidth() + m_border, Height());
     Arrange();
 }
 

@@ -59,6 +59,9 @@ protected:
     void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
 
 private:
+    /// What both fills share: the style, bars, border and previews from the settings, then every bar
+    /// but the document bar filled with its commands, rows and length (across, or down a side).
+    void FillBars(const TToolbarSettings& settings, uint32_t visible, bool side);
     void ArrangeSide();
     /// The band as it stands, for its arrangement.
     TBandInput BandInput() const;

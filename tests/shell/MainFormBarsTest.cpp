@@ -52,19 +52,8 @@ class MainFormBarsTest : public ::testing::Test {
 protected:
     MainFormBarsTest()
     {
-        platform::SetCommandLineArguments({});
-        shell::InstallServices();
-        shell::InstallShellServices();
-        platform::InitControlFramework();
-        platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
-        m_main = new shell::TMainForm(nullptr);
-        platform::App().SetMainForm(m_main);
-        shell::CreateDocDispatcher();
-        m_folder = fs::temp_directory_path() /
-                   ("corvalen-main-bars-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                    std::to_string(::getpid()));
-        fs::create_directories(m_folder);
+        m_main = shell::MakeMainForm();
+        m_folder = shell::MakeTestFolder("corvalen-main-bars");
     }
     ~MainFormBarsTest() override
     {

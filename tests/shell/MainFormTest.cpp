@@ -62,19 +62,8 @@ class MainFormTest : public ::testing::Test {
 protected:
     MainFormTest()
     {
-        platform::SetCommandLineArguments({});
-        shell::InstallServices();
-        shell::InstallShellServices();
-        platform::InitControlFramework();
-        platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
-        m_main = new shell::TMainForm(nullptr);
-        platform::App().SetMainForm(m_main);
-        shell::CreateDocDispatcher();
-        m_folder = fs::temp_directory_path() /
-                   ("corvalen-main-form-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                    std::to_string(::getpid()));
-        fs::create_directories(m_folder);
+        m_main = shell::MakeMainForm();
+        m_folder = shell::MakeTestFolder("corvalen-main-form");
     }
     ~MainFormTest() override
     {

@@ -1,15 +1,22 @@
 #pragma once
 
 // What the shell's tests share: message boxes recorded and answered, small files read and written,
-// the main window and dispatcher put away after a test.
+// the main window and dispatcher made for a test and put away after it, a folder of the test's own.
 
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
 #include "platform/Services.h"
+#include "platform/system/CommandLine.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/TApp.h"
+#include "platform/ui/TForm.h"
+#include "shell/ShellServices.h"
+#include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +26,32 @@
 #include <vector>
 
 namespace shell {
+
+/// The main window and the dispatcher, made as the program makes them: no arguments, the services
+/// installed, the controls ready and text measured at the layout's height.
+inline TMainForm* MakeMainForm()
+{
+    platform::SetCommandLineArguments({});
+    InstallServices();
+    InstallShellServices();
+    platform::InitControlFramework();
+    platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
+    auto* main = new TMainForm(nullptr);
+    platform::App().SetMainForm(main);
+    CreateDocDispatcher();
+    return main;
+}
+
+/// A new folder for the running test, named after `prefix`, the test and the process.
+inline std::filesystem::path MakeTestFolder(const std::string& prefix)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        (prefix + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+         std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
 
 /// Frees the dispatcher and the main window a test made, drops the messages they left queued and
 /// lets the next test's application run again.

@@ -47,20 +47,9 @@ protected:
         : m_view(platform::ViewOptions()), m_controls(platform::GetOptionsHolder().ViewControls),
           m_modes(platform::ColorModes())
     {
-        platform::SetCommandLineArguments({});
-        shell::InstallServices();
-        shell::InstallShellServices();
-        platform::InitControlFramework();
-        platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
-        m_main = new shell::TMainForm(nullptr);
-        platform::App().SetMainForm(m_main);
-        shell::CreateDocDispatcher();
+        m_main = shell::MakeMainForm();
         docwindow::InstallDefaultServices();
-        m_folder = fs::temp_directory_path() /
-                   ("corvalen-view-bars-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                    std::to_string(::getpid()));
-        fs::create_directories(m_folder);
+        m_folder = shell::MakeTestFolder("corvalen-view-bars");
         m_main->SetBounds(0, 0, 900, 700);
         m_main->CreateMenus();
         m_main->Show();
