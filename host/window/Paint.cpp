@@ -236,8 +236,13 @@ void ResizeBackBuffer(TWindowRecord& window)
     TRect client = window.ClientRect();
     int32_t width = client.Width(), height = client.Height();
     TDibSection* old = window.Back.get();
-    if (old && old->Width() == width && old->Height() == height)
+    if (old && old->Width() == width && old->Height() == height) {
+        // Back to the buffer's size before it was painted: what left the kept part is invalid
+        // already.
+        window.BackKeptWidth = width;
+        window.BackKeptHeight = height;
         return;
+    }
     if (width <= 0 || height <= 0) {
         if (old && OpenDcs().empty())
             window.Back.reset();
@@ -248,8 +253,8 @@ void ResizeBackBuffer(TWindowRecord& window)
         return;
     int32_t keepWidth = 0, keepHeight = 0;
     if (old && !old->IsEmpty()) {
-        keepWidth = std::min(width, old->Width());
-        keepHeight = std::min(height, old->Height());
+        keepWidth = std::min({width, old->Width(), window.BackKeptWidth});
+        keepHeight = std::min({height, old->Height(), window.BackKeptHeight});
         for (int32_t y = 0; y < keepHeight; ++y)
             std::memcpy(fresh->Row(y), old->Row(y), size_t(keepWidth) * 4);
     }
@@ -258,6 +263,8 @@ void ResizeBackBuffer(TWindowRecord& window)
         if (open->Dc.Surface() == old && open->Hwnd == window.Handle)
             open->Dc.SelectSurface(fresh.get());
     window.Back = std::move(fresh);
+    window.BackKeptWidth = width;
+    window.BackKeptHeight = height;
     if (keepWidth < width)
         window.Update.CombineRect({keepWidth, 0, width, height}, TCombineMode::Or);
     if (keepHeight < height)
@@ -268,8 +275,26 @@ void ResizeBackBuffer(TWindowRecord& window)
 
 void FollowClientSize(TWindowRecord& window)
 {
-    if (window.Back)
-        ResizeBackBuffer(window);
+    // A window being laid out changes size many times before it is painted: the buffer is made
+    // again only at the next paint. Until then what lies outside the part kept is to be painted.
+    const TDibSection* back = window.Back.get();
+    if (!back || !window.Widget)
+        return;
+    const TRect client = window.ClientRect();
+    const int32_t width = client.Width(), height = client.Height();
+    window.BackKeptWidth = std::max(0, std::min({window.BackKeptWidth, width, back->Width()}));
+    window.BackKeptHeight = std::max(0, std::min({window.BackKeptHeight, height, back->Height()}));
+    bool exposed = false;
+    if (window.BackKeptWidth < width) {
+        window.Update.CombineRect({window.BackKeptWidth, 0, width, height}, TCombineMode::Or);
+        exposed = true;
+    }
+    if (window.BackKeptHeight < height) {
+        window.Update.CombineRect({0, window.BackKeptHeight, width, height}, TCombineMode::Or);
+        exposed = true;
+    }
+    if (exposed)
+        window.EraseNeeded = true;
 }
 
 void ForgetPaintState(TWindowRecord& window)

@@ -67,6 +67,9 @@ struct TWindowRecord {
     bool EraseNeeded = false;
     bool InPaint = false; ///< between BeginPaint and EndPaint
     std::unique_ptr<TDibSection> Back;
+    /// How much of `Back`, from its top left, still shows the window: the client area may have
+    /// changed size since the buffer was made, and the buffer follows only at the next paint.
+    int32_t BackKeptWidth = 0, BackKeptHeight = 0;
     TScrollBarState Bars[2];
 
     THostWidget* Widget = nullptr; ///< null for an unmapped window

@@ -95,6 +95,46 @@ TEST_F(PaintTest, AWindowResizedBeforeItsFirstPaintingPaintsItsWholeClientAtTheL
     ReleaseDC(child, dc);
 }
 
+TEST_F(PaintTest, ResizingBeforeTheNextPaintingRepaintsOnlyWhatLeftTheWindowOnTheWay)
+{
+    THwnd child = CreateWindowEx(0, u"RecPaint", u"", WS_CHILD | WS_VISIBLE, 0, 0, 60, 30, m_top, 0, nullptr);
+    TGdiBrush blue{Blue, false};
+    TDeviceContext* dc = GetDC(child);
+    dc->FillRect({0, 0, 60, 30}, &blue);
+    ReleaseDC(child, dc);
+    ValidateRect(child, nullptr);
+    const auto resize = [&](int32_t width) {
+        SetWindowPos(child, NullHwnd, 0, 0, width, 30, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    };
+    // Smaller only: what stays shows as it was, nothing to paint.
+    resize(40);
+    TRect update;
+    EXPECT_FALSE(GetUpdateRect(child, update));
+    // Smaller still, then back to the first size, all before a painting: what was outside on the way
+    // is painted, what never left keeps its pixels.
+    resize(20);
+    resize(60);
+    TRect painted;
+    m_recorder.Handler = [&](THwnd hwnd, uint32_t message, TWParam, TLParam, TLResult&) {
+        if (message != WM_PAINT || hwnd != child)
+            return false;
+        TPaintStruct paint;
+        BeginPaint(hwnd, paint);
+        painted = paint.Paint;
+        EndPaint(hwnd, paint);
+        return true;
+    };
+    UpdateWindow(child);
+    EXPECT_EQ(painted, (TRect{20, 0, 60, 30}));
+    dc = GetDC(child);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(dc->ClipBox().Width(), 60);
+    ReleaseDC(child, dc);
+    auto shown = GrabWindow(child);
+    ASSERT_EQ(shown->Width(), 60);
+    EXPECT_EQ(PixelAt(*shown, 5, 5), Blue);
+}
+
 TEST_F(PaintTest, PaintingIsClippedToTheUpdateRegionAndShowsOnTheScreen)
 {
     TGdiBrush red{Red, false};
