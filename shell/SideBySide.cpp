@@ -148,6 +148,23 @@ void TDocDispatcher::ArrangeSideBySide()
     Activate(*a);
 }
 
+void TDocDispatcher::SwapSideBySide()
+{
+    if (!IsSideBySide() || !m_pair.First || !m_pair.Second)
+        return;
+    docwindow::TDocForm* first = docwindow::DocFormOf(*m_pair.First);
+    docwindow::TDocForm* second = docwindow::DocFormOf(*m_pair.Second);
+    if (first && second) {
+        const host::TRect a{first->Left(), first->Top(), first->Left() + first->Width(),
+                            first->Top() + first->Height()};
+        first->SetBounds(second->Left(), second->Top(), second->Width(), second->Height());
+        second->SetBounds(a.Left, a.Top, a.Width(), a.Height());
+    }
+    std::swap(m_pair.First, m_pair.Second);
+    std::swap(m_pair.SavedFirst, m_pair.SavedSecond);
+    RequestUIUpdate();
+}
+
 void TDocDispatcher::EndSideBySide()
 {
     if (!IsSideBySide())

@@ -146,6 +146,9 @@ public:
     /// The first and the second document of the comparison; nullptr while it is off.
     model::TDoc* SideBySideFirst() const { return IsSideBySide() ? m_pair.First : nullptr; }
     model::TDoc* SideBySideSecond() const { return IsSideBySide() ? m_pair.Second : nullptr; }
+    /// The first and the second document of the comparison change places, with their windows and
+    /// what was saved of each.
+    void SwapSideBySide();
     /// The documents the background work looks after: the active one, then the other of the
     /// side-by-side pair when the comparison is on.
     std::vector<model::TDoc*> DocumentsInView() const;

@@ -195,9 +195,12 @@ static TLResult ClientProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, 
             if (message == WM_MDICASCADE)
                 SetWindowPos(*it, NullHwnd, index * 24, index * 24, area.Width() * 3 / 4,
                              area.Height() * 3 / 4, SWP_NOZORDER | SWP_NOACTIVATE);
-            else
+            else if (wParam & 1) // horizontal tiles: one above the other
                 SetWindowPos(*it, NullHwnd, 0, area.Height() * index / std::max(count, 1), area.Width(),
                              area.Height() / std::max(count, 1), SWP_NOZORDER | SWP_NOACTIVATE);
+            else // vertical tiles: side by side
+                SetWindowPos(*it, NullHwnd, area.Width() * index / std::max(count, 1), 0,
+                             area.Width() / std::max(count, 1), area.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
         }
         return 1;
     }

@@ -3,6 +3,7 @@
 
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandContext.h"
+#include "shell/TDocDispatcher.h"
 
 #include "editing/Formatting.h"
 #include "layout/SplitView.h"
@@ -203,6 +204,8 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
         return bit(c.ViewFlags, 13);
     case 8132:
         return bit(c.ViewFlags, 14);
+    case 90400:
+        return GetDocDispatcher() && GetDocDispatcher()->IsSideBySide() ? Checked::Yes : Checked::No;
     case 90401:
         return bit(c.GeneralFlags, 12);
     case 90402:

@@ -77,6 +77,12 @@ void ExecuteCharacterGroup(TCommandManager& manager, int32_t id);
 void ExecuteObjectGroup(TCommandManager& manager, int32_t id);
 void ExecuteWindowGroup(TCommandManager& manager, int32_t id);
 void ExecuteHelpGroup(TCommandManager& manager, int32_t id);
+/// The window group's enabled tests: a document window is not minimised; windows that 90060
+/// minimised are still open; the target's window is not in `state` (0 normal, 1 minimised, 2
+/// maximised).
+bool SomeWindowNotMinimised();
+bool WindowsMinimisedByCommand();
+bool WindowStateDiffers(model::TDoc* target, int32_t state);
 /// 3740 and 3760 to 3810: a selection around the target's selection start or caret.
 void ExecuteSelectionCommand(TCommandManager& manager, int32_t id);
 /// The laid-out line holding the position (laid out first); false when the paragraph has no line.

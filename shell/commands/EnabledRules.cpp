@@ -60,6 +60,10 @@ enum class TCond : uint8_t {
     SingleSelection,
     /// (id - 90105) is below the number of open documents.
     DocumentOfNumber,
+    SomeWindowNotMinimised,
+    WindowsMinimisedByCommand,
+    /// The target's window is not in the state id - 90160.
+    WindowStateDiffers,
     ClipCollectorOrProjectOrSaved,
     ShapesSelected,
     /// Shapes are selected, or the text selection holds an inline picture.
@@ -365,7 +369,10 @@ constexpr TRule ObjectRules[] = {
 
 // ---- 90000 to 92999: windows
 constexpr TRule WindowRules[] = {
+    {90060, 90060, {{{C::HasDoc, 0}, {C::SomeWindowNotMinimised, 80}}}},
+    {90080, 90080, {{{C::HasDoc, 0}, {C::WindowsMinimisedByCommand, 81}}}},
     {90105, 90113, {{{C::DocumentOfNumber, 101}}}},
+    {90160, 90162, {{{C::HasDoc, 0}, {C::WindowStateDiffers, NoReason}}}},
     {90400, 90400, {{{C::TwoDocuments, 27}}}},
     {90000, 92999, {{{C::HasDoc, 0}}}},
 };
@@ -463,6 +470,12 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return !c.MultipleSelection;
     case C::DocumentOfNumber:
         return id - 90105 < c.OpenDocuments;
+    case C::SomeWindowNotMinimised:
+        return SomeWindowNotMinimised();
+    case C::WindowsMinimisedByCommand:
+        return WindowsMinimisedByCommand();
+    case C::WindowStateDiffers:
+        return WindowStateDiffers(c.Target, id - 90160);
     case C::ClipCollectorOrProjectOrSaved:
         return c.ProjectOpen || (!c.IsClipCollector && c.HasFile);
     case C::ShapesSelected:
@@ -567,7 +580,9 @@ bool DocumentHasMapHeadings(model::TDoc& doc, int32_t levels)
 bool TestEnabled(TCommandManager& manager, const TCommandContext& context, int32_t id, TReasonLevel& level)
 {
     if (id >= 100000 && id <= 102999)
-        return id != 101210 || !UpdateHost().empty();
+        // The update check and the program's web pages need the program's site; no social page is set.
+        return (id != 101210 && (id < 101120 || id > 101122)) ||
+               (id != 101122 && IsValidUpdateHost(UpdateHost()));
     for (const TRule& rule : RulesOfBlock(id)) {
         if (id < rule.First || id > rule.Last)
             continue;

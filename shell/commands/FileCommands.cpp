@@ -18,13 +18,11 @@
 #include "shell/TMainForm.h"
 #include "shell/ZipSaveDialog.h"
 #include "shell/commands/CommandServices.h"
-#include "shell/help/THelpManager.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/update/PortableCopy.h"
 #include "shell/hotkeys/HotKeysDialog.h"
 #include "shell/sound/SoundDialog.h"
 #include "shell/update/InstallWindow.h"
-#include "shell/update/UpdateCheck.h"
 
 namespace shell {
 
@@ -275,34 +273,6 @@ void ExecuteFileGroup(TCommandManager& manager, int32_t id)
         break;
     }
     RequestUIUpdate();
-}
-
-void ExecuteWindowGroup(TCommandManager&, int32_t id)
-{
-    TDocDispatcher* dispatcher = GetDocDispatcher();
-    if (dispatcher && id == 90100) {
-        if (model::TDoc* chosen = CommandServices().ToolDialogs().ChooseDocument(
-                u"Fenêtre de document à activer", nullptr, 35000))
-            dispatcher->Activate(*chosen);
-        return;
-    }
-    if (dispatcher && id >= 90105 && id <= 90113) {
-        const size_t index = size_t(id - 90105);
-        if (index < dispatcher->OpenDocuments().size())
-            dispatcher->Activate(*dispatcher->OpenDocuments()[index]);
-    }
-}
-
-void ExecuteHelpGroup(TCommandManager&, int32_t id)
-{
-    if (id == 100000)
-        GetHelpManager().ShowContents();
-    else if (id >= 100060 && id <= 101000)
-        GetHelpManager().ShowTopic(uint32_t(id));
-    else if (id == 101220)
-        CommandServices().ToolDialogs().ShowAbout();
-    else if (id == 101210)
-        RunUpdateCheck();
 }
 
 } // namespace shell

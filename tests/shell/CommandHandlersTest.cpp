@@ -72,6 +72,7 @@ namespace {
 namespace fs = std::filesystem;
 using shell::GetCommandManager;
 using shell::TCommandManager;
+using shell::TLinkRecorder;
 using namespace std::string_literals;
 
 /// The inserts page: one selected insert; what the commands tell it is recorded.
@@ -126,21 +127,6 @@ public:
 };
 
 /// The desktop: records what it is asked to open, opens nothing.
-class TLinkRecorder final : public platform::TLinkHost {
-public:
-    TLinkRecorder() { platform::Services().Install(this); }
-    ~TLinkRecorder() override { platform::Services().Uninstall(this); }
-    platform::TLinkOpenResult OpenUrl(std::u16string_view url) override
-    {
-        Opened.emplace_back(url);
-        return platform::TLinkOpenResult::Opened;
-    }
-    bool ActivateOpenDocument(std::u16string_view) override { return false; }
-    bool OpenInProgram(std::u16string_view) override { return false; }
-    void PutTextOnClipboard(std::u16string_view) override {}
-    std::vector<std::u16string> Opened;
-};
-
 class CommandHandlersTest : public ::testing::Test {
 protected:
     CommandHandlersTest()

@@ -7,6 +7,7 @@
 #include "host/window/Messages.h"
 #include "platform/Services.h"
 #include "platform/system/CommandLine.h"
+#include "platform/system/Links.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
@@ -103,6 +104,22 @@ public:
     std::vector<std::string> Texts;
     std::vector<int> Answers;
     int Default;
+};
+
+/// Records the addresses handed to the desktop, for the time it lives, and opens none.
+class TLinkRecorder final : public platform::TLinkHost {
+public:
+    TLinkRecorder() { platform::Services().Install(this); }
+    ~TLinkRecorder() override { platform::Services().Uninstall(this); }
+    platform::TLinkOpenResult OpenUrl(std::u16string_view url) override
+    {
+        Opened.emplace_back(url);
+        return platform::TLinkOpenResult::Opened;
+    }
+    bool ActivateOpenDocument(std::u16string_view) override { return false; }
+    bool OpenInProgram(std::u16string_view) override { return false; }
+    void PutTextOnClipboard(std::u16string_view) override {}
+    std::vector<std::u16string> Opened;
 };
 
 } // namespace shell

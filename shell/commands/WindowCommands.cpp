@@ -1,0 +1,233 @@
+// The window group: the document windows arranged inside the main window (cascade, tiles, all
+// minimised and back, the active window's state), brought to the front, and compared side by side;
+// and the help group: help pages, the program's web pages, the update check and the about box.
+
+#include "shell/commands/CommandsInternal.h"
+
+#include "docwindow/TDocForm.h"
+#include "host/window/MessageQueue.h"
+#include "host/window/Messages.h"
+#include "host/window/Window.h"
+#include "model/TDoc.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/system/Links.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/TMainForm.h"
+#include "shell/commands/CommandServices.h"
+#include "shell/help/THelpManager.h"
+#include "shell/update/UpdateCheck.h"
+
+#include <algorithm>
+#include <map>
+
+namespace shell {
+
+namespace {
+
+/// Bits of the general flag word the comparison commands set.
+constexpr uint32_t SynchronousScrolling = 1u << 12;
+constexpr uint32_t OneAboveTheOther = 1u << 19;
+
+/// The windows 90060 minimised, with the state each had before; 90080 gives it back.
+std::map<model::TDoc*, platform::TWindowState>& MinimisedByCommand()
+{
+    static std::map<model::TDoc*, platform::TWindowState> windows;
+    return windows;
+}
+
+/// The open documents' windows, in the dispatcher's order.
+std::vector<std::pair<model::TDoc*, docwindow::TDocForm*>> DocumentWindows()
+{
+    std::vector<std::pair<model::TDoc*, docwindow::TDocForm*>> windows;
+    if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        for (model::TDoc* doc : dispatcher->OpenDocuments())
+            if (docwindow::TDocForm* form = docwindow::DocFormOf(*doc))
+                windows.emplace_back(doc, form);
+    return windows;
+}
+
+void MinimiseAll()
+{
+    auto& marked = MinimisedByCommand();
+    auto windows = DocumentWindows();
+    for (const auto& [doc, form] : windows)
+        if (form->WindowState() != platform::wsMinimized)
+            marked[doc] = form->WindowState();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (marked.count(it->first) && it->second->WindowState() != platform::wsMinimized)
+            it->second->SetWindowState(platform::wsMinimized);
+    RequestUIUpdate();
+}
+
+void UndoMinimiseAll()
+{
+    auto& marked = MinimisedByCommand();
+    auto windows = DocumentWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        const auto found = marked.find(it->first);
+        if (found == marked.end())
+            continue;
+        if (it->second->WindowState() != found->second)
+            it->second->SetWindowState(found->second);
+    }
+    marked.clear();
+    RequestUIUpdate();
+}
+
+/// 90400 and 90407: ends the comparison, or starts it with the other of two documents or with the
+/// one the user chooses.
+void ToggleSideBySide(TDocDispatcher& dispatcher, model::TDoc* target)
+{
+    if (dispatcher.IsSideBySide()) {
+        dispatcher.SideBySide(nullptr, nullptr);
+        return;
+    }
+    if (!target)
+        return;
+    model::TDoc* partner = nullptr;
+    const std::vector<model::TDoc*>& open = dispatcher.OpenDocuments();
+    if (open.size() == 2)
+        partner = open[0] == target ? open[1] : open[0];
+    else
+        partner = CommandServices().ToolDialogs().ChooseDocument(u"Côte à côte avec ...", target, 0);
+    if (partner && partner != target)
+        dispatcher.SideBySide(target, partner);
+}
+
+/// 90401: synchronous scrolling on or off; each document of the pair keeps how far the other one's
+/// view stands below its own.
+void ToggleSynchronousScrolling(TDocDispatcher& dispatcher)
+{
+    platform::GeneralOptions().Flags ^= SynchronousScrolling;
+    model::TDoc* first = dispatcher.SideBySideFirst();
+    model::TDoc* second = dispatcher.SideBySideSecond();
+    if (first && second) {
+        first->PartnerScrollOffset = second->ScrollOrigin().Y - first->ScrollOrigin().Y;
+        second->PartnerScrollOffset = -first->PartnerScrollOffset;
+    }
+    RequestUIUpdate();
+}
+
+void ArrangeSideBySideAgain(TDocDispatcher& dispatcher)
+{
+    if (model::TDoc* first = dispatcher.SideBySideFirst())
+        dispatcher.SideBySide(first, dispatcher.SideBySideSecond());
+}
+
+/// The address of one of the program's web pages on its site ("General", "UpdateHost"); empty
+/// while no site is set.
+std::u16string WebPage(std::string_view path)
+{
+    const std::string& host = UpdateHost();
+    if (!IsValidUpdateHost(host))
+        return {};
+    const std::string address = "https://" + host + std::string(path);
+    return std::u16string(address.begin(), address.end());
+}
+
+} // namespace
+
+bool SomeWindowNotMinimised()
+{
+    const auto windows = DocumentWindows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const auto& window) { return window.second->WindowState() != platform::wsMinimized; });
+}
+
+bool WindowsMinimisedByCommand()
+{
+    auto& marked = MinimisedByCommand();
+    const TDocDispatcher* dispatcher = GetDocDispatcher();
+    // A document closed since is forgotten.
+    for (auto it = marked.begin(); it != marked.end();)
+        it = dispatcher && dispatcher->IsOpen(*it->first) ? std::next(it) : marked.erase(it);
+    return !marked.empty();
+}
+
+bool WindowStateDiffers(model::TDoc* target, int32_t state)
+{
+    docwindow::TDocForm* form = target ? docwindow::DocFormOf(*target) : nullptr;
+    return form && int32_t(form->WindowState()) != state;
+}
+
+void ExecuteWindowGroup(TCommandManager&, int32_t id)
+{
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (!dispatcher)
+        return;
+    TMainForm* main = GetMainForm();
+    const host::THwnd area = main ? main->ClientWindow() : host::NullHwnd;
+    switch (id) {
+    case 90000:
+        if (area != host::NullHwnd)
+            host::SendMessage(area, host::WM_MDICASCADE, 0, 0);
+        return;
+    case 90020:
+    case 90040:
+        if (area != host::NullHwnd)
+            host::SendMessage(area, host::WM_MDITILE, id == 90020 ? 1 : 0, 0);
+        return;
+    case 90060:
+        MinimiseAll();
+        return;
+    case 90080:
+        UndoMinimiseAll();
+        return;
+    case 90100:
+        if (model::TDoc* chosen = CommandServices().ToolDialogs().ChooseDocument(
+                u"Fenêtre de document à activer", nullptr, 35000))
+            dispatcher->Activate(*chosen);
+        return;
+    case 90400:
+    case 90407:
+        ToggleSideBySide(*dispatcher, GetTargetDoc());
+        return;
+    case 90401:
+        ToggleSynchronousScrolling(*dispatcher);
+        return;
+    case 90402:
+    case 90403:
+        if (id == 90402)
+            platform::GeneralOptions().Flags |= OneAboveTheOther;
+        else
+            platform::GeneralOptions().Flags &= ~OneAboveTheOther;
+        ArrangeSideBySideAgain(*dispatcher);
+        return;
+    case 90405:
+        ArrangeSideBySideAgain(*dispatcher);
+        return;
+    case 90406:
+        dispatcher->SwapSideBySide();
+        return;
+    default:
+        break;
+    }
+    if (id >= 90105 && id <= 90113) {
+        const size_t index = size_t(id - 90105);
+        if (index < dispatcher->OpenDocuments().size())
+            dispatcher->Activate(*dispatcher->OpenDocuments()[index]);
+    } else if (id >= 90160 && id <= 90162) {
+        if (model::TDoc* target = GetTargetDoc())
+            if (docwindow::TDocForm* form = docwindow::DocFormOf(*target))
+                form->SetWindowState(platform::TWindowState(id - 90160));
+        RequestUIUpdate();
+    }
+}
+
+void ExecuteHelpGroup(TCommandManager&, int32_t id)
+{
+    if (id == 100000) {
+        GetHelpManager().ShowContents();
+    } else if (id >= 100060 && id <= 101000) {
+        GetHelpManager().ShowTopic(uint32_t(id));
+    } else if (id == 101120 || id == 101121) {
+        if (const std::u16string page = WebPage(id == 101120 ? "/fr" : "/fr/news"); !page.empty())
+            platform::OpenLinkTarget(page);
+    } else if (id == 101220) {
+        CommandServices().ToolDialogs().ShowAbout();
+    } else if (id == 101210) {
+        RunUpdateCheck();
+    }
+}
+
+} // namespace shell

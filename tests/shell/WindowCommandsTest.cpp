@@ -1,0 +1,220 @@
+// The window group's commands on the real main window: all windows minimised and back, the active
+// window's state, the side-by-side comparison started, swapped, rearranged and ended; and the
+// program's web pages.
+
+#include "shell/TDocDispatcher.h"
+#include "shell/TMainForm.h"
+#include "shell/commands/TCommandManager.h"
+#include "shell/update/UpdateCheck.h"
+
+#include "docwindow/Services.h"
+#include "docwindow/TDocForm.h"
+#include "host/base/Utf.h"
+#include "model/TDoc.h"
+#include "platform/settings/OptionRecords.h"
+
+#include "tests/shell/ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::TWindowState;
+
+class WindowCommandsTest : public ::testing::Test {
+protected:
+    WindowCommandsTest() : m_general(platform::GeneralOptions()), m_host(shell::UpdateHost())
+    {
+        m_main = shell::MakeMainForm();
+        docwindow::InstallDefaultServices();
+        m_folder = shell::MakeTestFolder("corvalen-window-commands");
+        m_main->SetBounds(0, 0, 900, 700);
+        m_main->Show();
+        m_main->UpdateUI();
+    }
+    ~WindowCommandsTest() override
+    {
+        for (model::TDoc* doc : std::vector<model::TDoc*>(Dispatcher().OpenDocuments()))
+            Dispatcher().CloseDocument(doc, true);
+        shell::PutAwayMainForm(m_main);
+        platform::GeneralOptions() = m_general;
+        shell::UpdateHost() = m_host;
+        fs::remove_all(m_folder);
+    }
+    model::TDoc& Open(const std::string& name)
+    {
+        const fs::path path = m_folder / name;
+        std::ofstream(path) << "{\\rtf1\\ansi Texte\\par}";
+        EXPECT_TRUE(Dispatcher().OpenPath(host::Utf8ToUtf16(path.string())));
+        // The tab bar shows from the second document on: the document area takes its size.
+        m_main->UpdateUI();
+        return *Dispatcher().OpenDocuments().back();
+    }
+    static shell::TCommandManager& Manager() { return shell::GetCommandManager(); }
+    static shell::TDocDispatcher& Dispatcher() { return *shell::GetDocDispatcher(); }
+    static docwindow::TDocForm& Form(model::TDoc& doc) { return *docwindow::DocFormOf(doc); }
+    static host::TRect Bounds(model::TDoc& doc)
+    {
+        const docwindow::TDocForm& form = Form(doc);
+        return {form.Left(), form.Top(), form.Left() + form.Width(), form.Top() + form.Height()};
+    }
+    platform::TGeneralOptions m_general;
+    std::string m_host;
+    shell::TMainForm* m_main = nullptr;
+    fs::path m_folder;
+    shell::TBoxLog Boxes{platform::ModalResult::Cancel};
+};
+
+TEST_F(WindowCommandsTest, CascadeAndTilesArrangeEveryWindowInTheDocumentArea)
+{
+    model::TDoc& a = Open("a.rtf");
+    model::TDoc& b = Open("b.rtf");
+    model::TDoc& c = Open("c.rtf");
+    Manager().Execute(90000);
+    std::vector<int32_t> tops, lefts;
+    for (model::TDoc* doc : {&a, &b, &c}) {
+        tops.push_back(Bounds(*doc).Top);
+        lefts.push_back(Bounds(*doc).Left);
+    }
+    std::sort(tops.begin(), tops.end());
+    std::sort(lefts.begin(), lefts.end());
+    EXPECT_EQ(tops, (std::vector<int32_t>{0, 24, 48})) << "each window steps down and right";
+    EXPECT_EQ(lefts, tops);
+    Manager().Execute(90020);
+    EXPECT_EQ(Bounds(a).Left, Bounds(b).Left);
+    EXPECT_EQ(Bounds(a).Width(), Bounds(b).Width());
+    EXPECT_NE(Bounds(a).Top, Bounds(b).Top) << "horizontal tiles stand one above the other";
+    Manager().Execute(90040);
+    EXPECT_EQ(Bounds(a).Top, Bounds(b).Top);
+    EXPECT_EQ(Bounds(a).Height(), Bounds(c).Height());
+    EXPECT_NE(Bounds(a).Left, Bounds(b).Left) << "vertical tiles stand side by side";
+    EXPECT_GT(Bounds(a).Height(), Bounds(a).Width());
+}
+
+TEST_F(WindowCommandsTest, MinimisingAllThenUndoingGivesBackOnlyTheWindowsItMinimised)
+{
+    model::TDoc& a = Open("a.rtf");
+    model::TDoc& b = Open("b.rtf");
+    model::TDoc& c = Open("c.rtf");
+    for (model::TDoc* doc : {&a, &b, &c})
+        Form(*doc).SetWindowState(platform::wsNormal);
+    Form(b).SetWindowState(platform::wsMinimized);
+    EXPECT_FALSE(Manager().IsEnabled(90080)) << "nothing was minimised by the command yet";
+
+    Manager().Execute(90060);
+    for (model::TDoc* doc : {&a, &b, &c})
+        EXPECT_EQ(Form(*doc).WindowState(), platform::wsMinimized);
+    EXPECT_FALSE(Manager().IsEnabled(90060));
+    EXPECT_EQ(Manager().GetDisabledReason(), 80);
+    ASSERT_TRUE(Manager().IsEnabled(90080));
+
+    Manager().Execute(90080);
+    EXPECT_EQ(Form(a).WindowState(), platform::wsNormal);
+    EXPECT_EQ(Form(b).WindowState(), platform::wsMinimized) << "minimised before, so not the command's";
+    EXPECT_EQ(Form(c).WindowState(), platform::wsNormal);
+    EXPECT_FALSE(Manager().IsEnabled(90080));
+    EXPECT_EQ(Manager().GetDisabledReason(), 81);
+}
+
+TEST_F(WindowCommandsTest, TheActiveWindowsStateCommandsSetItAndAreOffInThatState)
+{
+    model::TDoc& doc = Open("a.rtf");
+    Form(doc).SetWindowState(platform::wsNormal);
+    struct TCase {
+        int32_t Id;
+        TWindowState State;
+    };
+    for (const TCase& c : {TCase{90162, platform::wsMaximized}, TCase{90160, platform::wsNormal},
+                           TCase{90161, platform::wsMinimized}, TCase{90160, platform::wsNormal}}) {
+        SCOPED_TRACE(c.Id);
+        ASSERT_TRUE(Manager().IsEnabled(c.Id));
+        Manager().Execute(c.Id);
+        EXPECT_EQ(Form(doc).WindowState(), c.State);
+        EXPECT_FALSE(Manager().IsEnabled(c.Id));
+    }
+}
+
+TEST_F(WindowCommandsTest, SideBySideStartsWithTheOtherOfTwoSwapsRearrangesAndEnds)
+{
+    model::TDoc& a = Open("a.rtf");
+    model::TDoc& b = Open("b.rtf");
+    Dispatcher().Activate(a);
+    platform::GeneralOptions().Flags &= ~(1u << 19);
+    Manager().Execute(90400);
+    ASSERT_TRUE(Dispatcher().IsSideBySide());
+    EXPECT_EQ(Dispatcher().SideBySideFirst(), &a) << "the target document comes first";
+    EXPECT_EQ(Dispatcher().SideBySideSecond(), &b);
+    EXPECT_EQ(Manager().GetChecked(90400), 1);
+    const host::TRect left = Bounds(a), right = Bounds(b);
+    EXPECT_LT(left.Left, right.Left) << "side by side, the first on the left";
+
+    Manager().Execute(90406);
+    EXPECT_EQ(Dispatcher().SideBySideFirst(), &b);
+    EXPECT_EQ(Bounds(b), left);
+    EXPECT_EQ(Bounds(a), right);
+    Manager().Execute(90406);
+    EXPECT_EQ(Dispatcher().SideBySideFirst(), &a) << "swapping twice gives the first arrangement back";
+    EXPECT_EQ(Bounds(a), left);
+
+    Manager().Execute(90402);
+    EXPECT_EQ(Manager().GetChecked(90402), 1);
+    EXPECT_LT(Bounds(a).Top, Bounds(b).Top) << "one above the other";
+    EXPECT_EQ(Bounds(a).Left, Bounds(b).Left);
+    Manager().Execute(90403);
+    EXPECT_EQ(Manager().GetChecked(90403), 1);
+    EXPECT_EQ(Bounds(a), left);
+
+    Manager().Execute(90407);
+    EXPECT_FALSE(Dispatcher().IsSideBySide());
+    EXPECT_EQ(Manager().GetChecked(90400), 0);
+}
+
+TEST_F(WindowCommandsTest, WithThreeDocumentsSideBySideAsksForThePartnerAndACancelStartsNothing)
+{
+    Open("a.rtf");
+    Open("b.rtf");
+    Open("c.rtf");
+    Manager().Execute(90400);
+    EXPECT_FALSE(Dispatcher().IsSideBySide());
+    // Until the document list dialog exists, its stand-in says so by the command's name.
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_NE(Boxes.Texts[0].find("pas encore disponible"), std::string::npos);
+}
+
+TEST_F(WindowCommandsTest, SynchronousScrollingKeepsHowFarApartTheTwoViewsStand)
+{
+    model::TDoc& a = Open("a.rtf");
+    model::TDoc& b = Open("b.rtf");
+    Dispatcher().Activate(a);
+    platform::GeneralOptions().Flags &= ~(1u << 12);
+    Manager().Execute(90400);
+    ASSERT_TRUE(Dispatcher().IsSideBySide());
+    Manager().Execute(90401);
+    EXPECT_EQ(Manager().GetChecked(90401), 1);
+    EXPECT_EQ(a.PartnerScrollOffset, b.ScrollOrigin().Y - a.ScrollOrigin().Y);
+    EXPECT_EQ(b.PartnerScrollOffset, -a.PartnerScrollOffset);
+    Manager().Execute(90401);
+    EXPECT_EQ(Manager().GetChecked(90401), 0);
+}
+
+TEST_F(WindowCommandsTest, TheProgramsWebPagesOpenOnItsSiteAndNeedOne)
+{
+    shell::TLinkRecorder links;
+    shell::UpdateHost() = "";
+    EXPECT_FALSE(Manager().IsEnabled(101120));
+    Manager().Execute(101120);
+    EXPECT_TRUE(links.Opened.empty());
+    shell::UpdateHost() = "www.corvalen.example";
+    ASSERT_TRUE(Manager().IsEnabled(101120));
+    Manager().Execute(101120);
+    Manager().Execute(101121);
+    EXPECT_EQ(links.Opened,
+              (std::vector<std::u16string>{u"https://www.corvalen.example/fr", u"https://www.corvalen.example/fr/news"}));
+}
+
+} // namespace
