@@ -153,6 +153,21 @@ static std::u16string UndoCaption(TCommandManager& manager, int32_t id, bool ena
     return WithHotKey(manager, caption, id);
 }
 
+/// "Fermer le côte à côte" while two documents are compared, else the partner 90400 would take.
+static std::u16string SideBySideCaption(TCommandManager& manager)
+{
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    std::u16string caption = u"Côte à côte avec ...";
+    if (dispatcher && dispatcher->IsSideBySide()) {
+        caption = u"Fermer le côte à côte";
+    } else if (dispatcher && dispatcher->OpenDocuments().size() == 2) {
+        const std::vector<model::TDoc*>& open = dispatcher->OpenDocuments();
+        const model::TDoc* other = open[0] == GetTargetDoc() ? open[1] : open[0];
+        caption = u"Côte à côte avec \"" + Literal(platform::ExtractFileName(other->FileName)) + u"\"";
+    }
+    return WithHotKey(manager, caption, 90400);
+}
+
 static void RefreshItem(TCommandManager& manager, TMenuItem& item, bool mainMenu)
 {
     const int32_t id = MenuItemCommand(item);
@@ -187,6 +202,9 @@ static void RefreshItem(TCommandManager& manager, TMenuItem& item, bool mainMenu
         break;
     case 5200:
         item.SetDefault(true);
+        break;
+    case 90400:
+        caption = SideBySideCaption(manager);
         break;
     case 150205:
         visible = manager.IsEnabled(15050);

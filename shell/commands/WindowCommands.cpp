@@ -130,8 +130,9 @@ std::u16string WebPage(std::string_view path)
 bool SomeWindowNotMinimised()
 {
     const auto windows = DocumentWindows();
-    return std::any_of(windows.begin(), windows.end(),
-                       [](const auto& window) { return window.second->WindowState() != platform::wsMinimized; });
+    return std::any_of(windows.begin(), windows.end(), [](const auto& window) {
+        return window.second->WindowState() != platform::wsMinimized;
+    });
 }
 
 bool WindowsMinimisedByCommand()

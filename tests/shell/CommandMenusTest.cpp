@@ -34,9 +34,7 @@ protected:
         shell::InstallShellServices();
         shell::CreateDocDispatcher();
         shell::ResetCommandManager();
-        m_folder = fs::temp_directory_path() / "menus";
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
+        m_folder = shell::MakeTestFolder("corvalen-menus");
     }
     ~CommandMenusTest() override
     {

@@ -4,6 +4,7 @@
 
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
+#include "shell/commands/CommandMenus.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/update/UpdateCheck.h"
 
@@ -11,6 +12,7 @@
 #include "docwindow/TDocForm.h"
 #include "host/base/Utf.h"
 #include "model/TDoc.h"
+#include "platform/dialogs/Menus.h"
 #include "platform/settings/OptionRecords.h"
 
 #include "tests/shell/ShellTestSupport.h"
@@ -174,6 +176,29 @@ TEST_F(WindowCommandsTest, SideBySideStartsWithTheOtherOfTwoSwapsRearrangesAndEn
     EXPECT_EQ(Manager().GetChecked(90400), 0);
 }
 
+TEST_F(WindowCommandsTest, TheSideBySideMenuItemNamesThePartnerOrTheEnd)
+{
+    platform::TMenuItem root(nullptr);
+    auto* item = new platform::TMenuItem(&root);
+    shell::SetMenuItemCommand(*item, 90400);
+    root.Add(item);
+    const auto caption = [&] {
+        shell::RefreshMenu(Manager(), root, false);
+        const std::u16string text = item->CaptionW();
+        return text.substr(0, text.find(u'\t'));
+    };
+    model::TDoc& a = Open("lettre.rtf");
+    EXPECT_EQ(caption(), u"Côte à côte avec ...");
+    Open("réponse.rtf");
+    Dispatcher().Activate(a);
+    EXPECT_EQ(caption(), u"Côte à côte avec \"réponse.rtf\"");
+    Manager().Execute(90400);
+    EXPECT_EQ(caption(), u"Fermer le côte à côte");
+    Open("troisième.rtf");
+    Manager().Execute(90400);
+    EXPECT_EQ(caption(), u"Côte à côte avec ...");
+}
+
 TEST_F(WindowCommandsTest, WithThreeDocumentsSideBySideAsksForThePartnerAndACancelStartsNothing)
 {
     Open("a.rtf");
@@ -213,8 +238,8 @@ TEST_F(WindowCommandsTest, TheProgramsWebPagesOpenOnItsSiteAndNeedOne)
     ASSERT_TRUE(Manager().IsEnabled(101120));
     Manager().Execute(101120);
     Manager().Execute(101121);
-    EXPECT_EQ(links.Opened,
-              (std::vector<std::u16string>{u"https://www.corvalen.example/fr", u"https://www.corvalen.example/fr/news"}));
+    EXPECT_EQ(links.Opened, (std::vector<std::u16string>{u"https://www.corvalen.example/fr",
+                                                         u"https://www.corvalen.example/fr/news"}));
 }
 
 } // namespace
