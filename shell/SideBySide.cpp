@@ -6,6 +6,7 @@
 #include "docwindow/TDocForm.h"
 #include "host/window/Window.h"
 #include "model/TDoc.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/TControl.h"
 #include "shell/ShellState.h"
@@ -19,11 +20,6 @@
 namespace shell {
 
 namespace {
-
-/// Bits of the general flag word that the comparison reads.
-constexpr uint32_t SynchronousScrolling = 1u << 12;
-constexpr uint32_t OneAboveTheOther = 1u << 19;
-
 /// Sounds stay quiet while the comparison activates its windows.
 class TQuietSounds {
 public:
@@ -110,7 +106,7 @@ void TDocDispatcher::SideBySide(model::TDoc* a, model::TDoc* b)
     }
     SetState(DispatcherState::SideBySide, true);
     ArrangeSideBySide();
-    if (!wasOn && (platform::GeneralOptions().Flags & SynchronousScrolling))
+    if (!wasOn && (platform::GeneralOptions().Flags & platform::GeneralFlags::SynchronousScrolling))
         b->ScrollTo(a->ScrollOrigin());
     RequestUIUpdate();
 }
@@ -132,7 +128,7 @@ void TDocDispatcher::ArrangeSideBySide()
     docwindow::TDocForm* first = docwindow::DocFormOf(*a);
     docwindow::TDocForm* second = docwindow::DocFormOf(*b);
     if (width > 0 && height > 0 && first && second) {
-        if (platform::GeneralOptions().Flags & OneAboveTheOther) {
+        if (platform::GeneralOptions().Flags & platform::GeneralFlags::SideBySideOneAboveTheOther) {
             first->SetBounds(0, 0, width, height / 2);
             second->SetBounds(0, height / 2, width, height / 2);
         } else {

@@ -8,6 +8,9 @@ namespace platform {
 namespace GeneralFlags {
 constexpr uint32_t Loaded = 1u << 0;
 constexpr uint32_t WriteListGallery = 1u << 9;
+/// Two documents compared side by side scroll together; they stand one above the other.
+constexpr uint32_t SynchronousScrolling = 1u << 12;
+constexpr uint32_t SideBySideOneAboveTheOther = 1u << 19;
 constexpr uint32_t MarkedByProgram = 1u << 21;
 constexpr uint32_t StartWithNewDocument = 1u << 24;
 constexpr uint32_t OfferTemplates = 1u << 25;

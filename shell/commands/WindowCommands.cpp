@@ -5,10 +5,12 @@
 #include "shell/commands/CommandsInternal.h"
 
 #include "docwindow/TDocForm.h"
+#include "host/base/Utf.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
 #include "model/TDoc.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/Links.h"
 #include "shell/TDocDispatcher.h"
@@ -23,10 +25,6 @@
 namespace shell {
 
 namespace {
-
-/// Bits of the general flag word the comparison commands set.
-constexpr uint32_t SynchronousScrolling = 1u << 12;
-constexpr uint32_t OneAboveTheOther = 1u << 19;
 
 /// The windows 90060 minimised, with the state each had before; 90080 gives it back.
 std::map<model::TDoc*, platform::TWindowState>& MinimisedByCommand()
@@ -98,7 +96,7 @@ void ToggleSideBySide(TDocDispatcher& dispatcher, model::TDoc* target)
 /// view stands below its own.
 void ToggleSynchronousScrolling(TDocDispatcher& dispatcher)
 {
-    platform::GeneralOptions().Flags ^= SynchronousScrolling;
+    platform::GeneralOptions().Flags ^= platform::GeneralFlags::SynchronousScrolling;
     model::TDoc* first = dispatcher.SideBySideFirst();
     model::TDoc* second = dispatcher.SideBySideSecond();
     if (first && second) {
@@ -121,8 +119,7 @@ std::u16string WebPage(std::string_view path)
     const std::string& host = UpdateHost();
     if (!IsValidUpdateHost(host))
         return {};
-    const std::string address = "https://" + host + std::string(path);
-    return std::u16string(address.begin(), address.end());
+    return host::Utf8ToUtf16("https://" + host + std::string(path));
 }
 
 } // namespace
@@ -189,9 +186,9 @@ void ExecuteWindowGroup(TCommandManager&, int32_t id)
     case 90402:
     case 90403:
         if (id == 90402)
-            platform::GeneralOptions().Flags |= OneAboveTheOther;
+            platform::GeneralOptions().Flags |= platform::GeneralFlags::SideBySideOneAboveTheOther;
         else
-            platform::GeneralOptions().Flags &= ~OneAboveTheOther;
+            platform::GeneralOptions().Flags &= ~platform::GeneralFlags::SideBySideOneAboveTheOther;
         ArrangeSideBySideAgain(*dispatcher);
         return;
     case 90405:
