@@ -158,6 +158,20 @@ void TMainForm::CreateMenus()
     auto* menu = new platform::TMainMenu(this);
     LoadMenuResource(*menu, "MAIN");
     BindMenu(GetCommandManager(), *menu->Items());
+    // A menu of the bar is brought up to date as it opens: its lists put in again when they
+    // changed, its items' states and captions read from the commands.
+    for (int32_t i = 0; i < menu->Items()->GetCount(); ++i)
+        menu->Items()->GetItem(i)->OnClick = [menu](platform::TMenuItem* head) {
+            TCommandManager& manager = GetCommandManager();
+            RebuildFavoritesMenu(manager, *menu->Items());
+            RebuildRecentFilesMenu(manager, *menu->Items());
+            RebuildWindowListMenu(manager, *menu->Items());
+            RefreshMenu(manager, *head, true);
+        };
+    GetCommandManager().SetStateBits(
+        ShellState::RebuildFavorites | ShellState::RebuildRecentFiles | ShellState::RebuildWindowList, true);
+    // The bar's own captions: a letter two heads share moves to a free one.
+    RefreshMenu(GetCommandManager(), *menu->Items(), true);
     // FIXME: the popup menus of the band, the document bar and the status bar come with the
     // toolbar manager.
     SetMenu(menu);

@@ -243,3 +243,37 @@ TEST_F(WindowCommandsTest, TheProgramsWebPagesOpenOnItsSiteAndNeedOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowCommandsTest, TheWindowMenuOpensWithTheDocumentsListedAndItsItemsStatesRead)
+{
+    m_main->CreateMenus();
+    Open("un.rtf");
+    Open("deux.rtf");
+    platform::TMenuItem& bar = *m_main->Menu()->Items();
+    platform::TMenuItem* window = nullptr;
+    for (int32_t i = 0; i < bar.GetCount(); ++i) {
+        std::u16string caption = bar.GetItem(i)->CaptionW();
+        std::erase(caption, u'&');
+        if (caption == u"Fenêtre")
+            window = bar.GetItem(i);
+    }
+    ASSERT_NE(window, nullptr);
+    window->Click(); // what the bar does as the menu opens
+    std::vector<std::u16string> shown;
+    bool undoMinimiseEnabled = true;
+    for (int32_t i = 0; i < window->GetCount(); ++i) {
+        const platform::TMenuItem& item = *window->GetItem(i);
+        if (item.Visible() && !item.IsSeparator())
+            shown.push_back(item.CaptionW());
+        if (shell::MenuItemCommand(item) == 90080)
+            undoMinimiseEnabled = item.Enabled();
+    }
+    EXPECT_NE(std::find(shown.begin(), shown.end(), u"&1 un.rtf"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), u"&2 deux.rtf"), shown.end());
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), u"Fenêtres"), shown.end()) << "placeholders stay hidden";
+    EXPECT_FALSE(undoMinimiseEnabled) << "nothing was minimised by the command";
+}
+
+} // namespace
