@@ -22,7 +22,7 @@ packages=(
   cups-daemon cups-client cups-filters
   # peer readers of the Word binary files the DOC writer makes: catdoc's text, wvHtml's pictures
   catdoc wv
-  # the tests on a virtual X display: xvfb-run (which needs xauth), xdotool for real input and
+  # the tests on a virtual X display: Xvfb (and xvfb-run with xauth, for runs by hand), xdotool for real input and
   # setxkbmap for a French keyboard, xmodmap for keys of their own for dead keys
   xvfb xauth xdotool x11-xkb-utils x11-xserver-utils
   # the program's desktop files are checked where they install (desktop-file-validate,

@@ -29,5 +29,5 @@ if [ -n "$document" ]; then
 else
   cp "$work/lettre.rtf" "$work/document.rtf"
 fi
-xvfb-run -a -s "-screen 0 1024x768x24" "$build/bench/startup_bench" "$work/document.rtf" \
+tests/e2e/xvfb.sh "$build/bench/startup_bench" "$work/document.rtf" \
   "corvalen=$build/shell/corvalen" "abiword=abiword"

@@ -36,20 +36,23 @@ e2e_type "Première ligne"
 e2e_keys Return
 e2e_type "Deuxième ligne"
 sleep 1
-e2e_shot "$shots/typed.png"
+e2e_shot_settled "$shots/typed.png" "$area"
+typed_width="$(width_of "$shots/typed.png")"
 # Ctrl+Fin ends the selection, whose colour would count as ink.
 e2e_keys ctrl+a ctrl+g ctrl+End
-sleep 1
-e2e_shot "$shots/bold.png"
-test "$(width_of "$shots/bold.png")" -gt "$(width_of "$shots/typed.png")"
+bolder() { e2e_shot "$shots/bold.png" && [ "$(width_of "$shots/bold.png")" -gt "$typed_width" ]; }
+e2e_until bolder
 
+# Pixel for pixel the same text again: only the caret, which may blink between the two, can differ.
 e2e_keys ctrl+z ctrl+End
-sleep 1
-e2e_shot "$shots/undone.png"
-same_box "$(ink "$shots/undone.png" $area)" "$(ink "$shots/typed.png" $area)"
-# Pixel for pixel the same text: only the caret, which may blink between the two, can differ.
-read -r dl _ dr _ <<<"$("$E2E_SHOT" --diff "$shots/undone.png" "$shots/typed.png" $area)"
-[ "$dr" -eq 0 ] || [ $((dr - dl)) -le 3 ]
+as_typed() {
+    local left right
+    e2e_shot "$shots/undone.png" || return 1
+    same_box "$(ink "$shots/undone.png" $area)" "$(ink "$shots/typed.png" $area)" || return 1
+    read -r left _ right _ <<<"$("$E2E_SHOT" --diff "$shots/undone.png" "$shots/typed.png" $area)"
+    [ "$right" -eq 0 ] || [ $((right - left)) -le 3 ]
+}
+e2e_until as_typed
 
 before="$(windows)"
 e2e_keys ctrl+z

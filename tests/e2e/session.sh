@@ -1,4 +1,4 @@
-# Functions that drive the built program on an X display (xvfb-run starts one), for the end-to-end
+# Functions that drive the built program on an X display (xvfb.sh starts one), for the end-to-end
 # tests and for anyone who wants to try something by hand:
 #
 #   source tests/e2e/session.sh
@@ -21,6 +21,10 @@
 # function fails (returns non-zero) after $E2E_TIMEOUT seconds.
 
 E2E_TIMEOUT="${E2E_TIMEOUT:-20}"
+
+# A test that stops on a failed command (set -e) names it: the line and the command.
+set -E
+trap 'echo "e2e: failed at ${BASH_SOURCE[0]##*/}:$LINENO: $BASH_COMMAND" >&2' ERR
 
 e2e_setup() {
     E2E_CORVALEN="$1"
@@ -74,12 +78,22 @@ e2e_start() {
     E2E_PID=$!
     E2E_PIDS+=("$E2E_PID")
     # A start on a busy machine (the other tests run beside this one) takes longer than a step.
-    E2E_TIMEOUT=$((E2E_TIMEOUT * 3)) e2e_until e2e_has_window || return 1
+    E2E_TIMEOUT=$((E2E_TIMEOUT * 3)) e2e_until e2e_window_or_exit || return 1
+    if ! e2e_has_window; then
+        echo "e2e: the program ended before its window showed; its output:" >&2
+        cat "$E2E_HOME/stdout.$#" >&2
+        return 1
+    fi
     E2E_WINDOW="$(e2e_main_window)"
 }
 
 e2e_has_window() {
     [ -n "$(e2e_main_window)" ]
+}
+
+# The main window showed, or the program started last (E2E_PID) ended: no use waiting on.
+e2e_window_or_exit() {
+    e2e_has_window || ! kill -0 "$E2E_PID" 2>/dev/null
 }
 
 e2e_state() {
@@ -126,6 +140,28 @@ e2e_type() {
 
 e2e_shot() {
     "$E2E_SHOT" "$1"
+}
+
+# A screenshot into `file` once the program has drawn what it was given: two shots in a row, a
+# third of a second apart, differ inside the area "left top right bottom" by the caret at most (a
+# box no wider than 3 pixels). A loaded machine may draw typed keys a while after they were sent.
+e2e_shot_settled() {
+    E2E_SETTLE_FILE="$1" E2E_SETTLE_AREA="$2"
+    e2e_shot "$1.before.png"
+    e2e_until e2e_screen_still
+    rm -f "$1.before.png"
+}
+e2e_screen_still() {
+    local file="$E2E_SETTLE_FILE" left right
+    sleep 0.3
+    e2e_shot "$file" || return 1
+    # shellcheck disable=SC2086 # the area is four numbers
+    read -r left _ right _ <<<"$("$E2E_SHOT" --diff "$file" "$file.before.png" $E2E_SETTLE_AREA)"
+    if [ "$right" -eq 0 ] || [ $((right - left)) -le 3 ]; then
+        return 0
+    fi
+    cp "$file" "$file.before.png"
+    return 1
 }
 
 e2e_gone() {
