@@ -44,15 +44,16 @@ std::u16string Substitute(std::u16string caption, std::u16string_view value)
 /// Fields of the codes the field update (4900) recomputes from the document or the system.
 bool UpdatableCode(uint8_t code)
 {
-    constexpr uint8_t codes[] = {10, 15, 16, 17, 18, 19, 20, 21, 22, 23, 26, 27,
-                                 28, 29, 31, 32, 33, 37, 65, 66, 69, 72};
+    constexpr uint8_t codes[] = {10, 15, 16, 17, 18, 19, 20, 21, 22, 23, 26,
+                                 27, 28, 29, 31, 32, 33, 37, 65, 66, 69, 72};
     return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
 }
 
 /// Fields of the codes the field insertion dialog offers (4930 edits them there).
 bool InsertableCode(uint8_t code)
 {
-    constexpr uint8_t codes[] = {15, 16, 19, 18, 17, 20, 29, 69, 21, 22, 23, 31, 32, 26, 27, 28, 33, 65, 66, 37, 10, 72};
+    constexpr uint8_t codes[] = {15, 16, 19, 18, 17, 20, 29, 69, 21, 22, 23,
+                                 31, 32, 26, 27, 28, 33, 65, 66, 37, 10, 72};
     return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
 }
 
@@ -89,9 +90,11 @@ std::u16string NoteCaption(int32_t id)
         return ByNoteCount(0, u"&Sélectionner l'appel de note de bas de page",
                            u"&Sélectionner les appels de note de bas de page");
     case 5081:
-        return ByNoteCount(1, u"&Sélectionner l'appel de note de fin", u"&Sélectionner les appels de note de fin");
+        return ByNoteCount(1, u"&Sélectionner l'appel de note de fin",
+                           u"&Sélectionner les appels de note de fin");
     case 5085:
-        return ByNoteCount(0, u"Sé&lectionner la note de bas de page", u"Sé&lectionner les notes de bas de page");
+        return ByNoteCount(0, u"Sé&lectionner la note de bas de page",
+                           u"Sé&lectionner les notes de bas de page");
     case 5086:
         return ByNoteCount(1, u"Sélec&tionner la note de fin", u"Sélec&tionner les notes de fin");
     case 5075:
@@ -119,7 +122,8 @@ std::u16string SpacingCaption(TCommandManager& manager, int32_t id, bool& visibl
         caption = after ? u"Supprimer l'espacement &après" : u"Augmenter l'espacement &après";
     } else {
         visible = format.SpaceBefore == format.SpaceAfter || (!before && !after);
-        caption = before && after ? u"Supprimer espacement avant && après" : u"Ajouter espacement avant && après";
+        caption =
+            before && after ? u"Supprimer espacement avant && après" : u"Ajouter espacement avant && après";
     }
     const std::u16string key = manager.GetHotKeyText(id);
     return key.empty() ? caption : caption + u"\t" + key;
@@ -154,7 +158,8 @@ int32_t CaretSectionBreak()
 bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool mainMenu, TMenuItemRow& row)
 {
     const platform::TOptionsHolder& options = platform::GetOptionsHolder();
-    const bool dropsMissing = platform::GeneralOptions().FlagsDOff & platform::FlagsDOff::DropMissingFromHistories;
+    const bool dropsMissing =
+        platform::GeneralOptions().FlagsDOff & platform::FlagsDOff::DropMissingFromHistories;
     switch (id) {
     case 8139:
         // The desktop's colour scheme is always read: automatic is always offered.
@@ -206,7 +211,8 @@ bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool main
     case 4900:
     case 4930: {
         const int32_t code = FirstFieldCode(GetTargetDoc());
-        row.Visible = code >= 0 && (id == 4900 ? UpdatableCode(uint8_t(code)) : InsertableCode(uint8_t(code)));
+        row.Visible =
+            code >= 0 && (id == 4900 ? UpdatableCode(uint8_t(code)) : InsertableCode(uint8_t(code)));
         return true;
     }
     case 5057:

@@ -499,4 +499,25 @@ TEST_F(CommandMenusTest, TheMainBarsHeadsTakeLettersOfTheirOwnOnceBoundAndRefres
     EXPECT_EQ(shell::GetAcceleratorLetter(*menu.Items()->GetItem(6)), u'T');
 }
 
+TEST_F(CommandMenuRowsTest, TheTableDeletionAndTheNoteJumpFollowWhereTheSelectionIs)
+{
+    const std::string row = "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell\\pard\\intbl b\\cell\\row";
+    model::TDoc& doc =
+        Open("cellules.rtf", "{\\rtf1\\ansi" + row + row + "\\pard Fin{\\footnote\\pard note}\\par}");
+    doc.SetSelection(0, 0, 0, 0, 0);
+    EXPECT_EQ(Refresh(16150).Caption, u"Supprimer les cellules...") << "the caret in a cell";
+    GetCommandManager().Execute(15954);
+    EXPECT_EQ(Refresh(16150).Caption, u"Supprimer le tableau");
+    // In the footnote's own text the jump goes back to its mark.
+    int32_t note = 0;
+    while (note < doc.ParagraphCount() && doc.StoryOfParagraph(note) != model::TStory::Footnotes)
+        ++note;
+    ASSERT_LT(note, doc.ParagraphCount());
+    doc.ClearSelection(1);
+    doc.Caret = model::TDocPosition{note, 0};
+    doc.SelectionChanged();
+    EXPECT_EQ(Refresh(5075).Caption, u"&Atteindre l'appel de note");
+    EXPECT_EQ(Refresh(5076).Caption, u"&Atteindre la note de fin") << "not in the endnotes";
+}
+
 } // namespace
