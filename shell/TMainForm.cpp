@@ -166,7 +166,7 @@ void TMainForm::CreateMenus()
             RebuildFavoritesMenu(manager, *menu->Items());
             RebuildRecentFilesMenu(manager, *menu->Items());
             RebuildWindowListMenu(manager, *menu->Items());
-            RefreshMenu(manager, *head, true);
+            RefreshMainMenuHead(manager, *menu->Items(), *head);
         };
     GetCommandManager().SetStateBits(
         ShellState::RebuildFavorites | ShellState::RebuildRecentFiles | ShellState::RebuildWindowList, true);

@@ -13,6 +13,7 @@
 #include "platform/system/FolderTrees.h"
 #include "platform/system/Links.h"
 #include "platform/system/SystemHelpers.h"
+#include "shell/bars/ToolbarImages.h"
 #include "shell/ClipboardManager.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/TDocDispatcher.h"
@@ -50,8 +51,7 @@ static bool IsPlaceholder(const TMenuItem& item)
     }
 }
 
-/// A caption from a name the user or a document chose: shown as it stands.
-static std::u16string Literal(std::u16string_view text)
+std::u16string LiteralCaption(std::u16string_view text)
 {
     return host::Utf8ToUtf16(platform::EscapeMenuCaption(host::Utf16ToUtf8(text)));
 }
@@ -109,9 +109,17 @@ void BindMenu(TCommandManager& manager, TMenuItem& root)
         };
     std::u16string caption = root.CaptionW();
     caption = caption.substr(0, caption.find(u'\t'));
-    if (id < 90105 || id > 90113)
+    // Picture grids: each cell shows its command's picture alone, three cells to a column.
+    const bool pictureGrid = (id >= 15097 && id <= 15105) || (id >= 16120 && id <= 16128);
+    if (pictureGrid)
+        caption.clear();
+    else if (id < 90105 || id > 90113)
         caption = WithHotKey(manager, caption, id);
     root.SetCaptionW(caption);
+    if (pictureGrid || (id >= 15081 && id <= 15087) || id == 150204)
+        root.SetToolbarImage(std::max(0, CommandImageIndex(id)));
+    if (id == 15100 || id == 15103 || id == 16123 || id == 16126)
+        root.SetBreak(platform::menubreak::BarColumn);
 }
 
 // ---- refresh
@@ -148,7 +156,7 @@ static std::u16string UndoCaption(TCommandManager& manager, int32_t id, bool ena
     if (enabled && doc) {
         const int32_t index = id == 3840 ? doc->UndoIndex : doc->UndoIndex + 1;
         if (const editing::TOperation* operation = editing::OperationAt(*doc, index))
-            caption += u" " + Literal(host::Utf8ToUtf16(editing::OperationName(operation->Kind)));
+            caption += u" " + LiteralCaption(host::Utf8ToUtf16(editing::OperationName(operation->Kind)));
     }
     return WithHotKey(manager, caption, id);
 }
@@ -163,7 +171,7 @@ static std::u16string SideBySideCaption(TCommandManager& manager)
     } else if (dispatcher && dispatcher->OpenDocuments().size() == 2) {
         const std::vector<model::TDoc*>& open = dispatcher->OpenDocuments();
         const model::TDoc* other = open[0] == GetTargetDoc() ? open[1] : open[0];
-        caption = u"Côte à côte avec \"" + Literal(platform::ExtractFileName(other->FileName)) + u"\"";
+        caption = u"Côte à côte avec \"" + LiteralCaption(platform::ExtractFileName(other->FileName)) + u"\"";
     }
     return WithHotKey(manager, caption, 90400);
 }
@@ -175,59 +183,60 @@ static void RefreshItem(TCommandManager& manager, TMenuItem& item, bool mainMenu
         return;
     const bool enabled = manager.IsEnabled(id);
     item.SetEnabled(enabled);
-    bool visible = item.Visible();
-    bool checked = item.Checked();
-    std::u16string caption = item.CaptionW();
+    TMenuItemRow row{item.Visible(), item.Checked(), item.Default(), item.CaptionW()};
     if (ChecksByState(id))
-        checked = manager.GetChecked(id) == Checked::Yes && (mainMenu || !ChecksInMainMenuOnly(id));
+        row.Checked = manager.GetChecked(id) == Checked::Yes && (mainMenu || !ChecksInMainMenuOnly(id));
     if (id >= 6133 && id <= 6135)
-        visible = enabled;
+        row.Visible = enabled;
     switch (id) {
     case 5800:
-        item.SetDefault(true);
+    case 5200:
+        row.Default = true;
         break;
     case 660:
-        caption = platform::IsPortableMode() ? u"Installer sur PC..." : u"Installer sur lecteur amovible...";
+        row.Caption =
+            platform::IsPortableMode() ? u"Installer sur PC..." : u"Installer sur lecteur amovible...";
         break;
     case 880:
     case 150330:
-        visible = manager.IsEnabled(880);
+        row.Visible = manager.IsEnabled(880);
         break;
     case 3360:
-        caption = WithHotKey(manager, TCommandManager::GetPasteCaption(manager.GetDefaultPasteCommand()), id);
+        row.Caption =
+            WithHotKey(manager, TCommandManager::GetPasteCaption(manager.GetDefaultPasteCommand()), id);
         break;
     case 3840:
     case 3860:
-        caption = UndoCaption(manager, id, enabled);
-        break;
-    case 5200:
-        item.SetDefault(true);
+        row.Caption = UndoCaption(manager, id, enabled);
         break;
     case 90400:
-        caption = SideBySideCaption(manager);
+        row.Caption = SideBySideCaption(manager);
         break;
     case 150205:
-        visible = manager.IsEnabled(15050);
+        row.Visible = manager.IsEnabled(15050);
         break;
     case 150340: {
         const int32_t count = int32_t(SelectedOpenDocuments(manager).size());
-        caption = u"Doc&uments sélectionnés (" + host::Utf8ToUtf16(std::to_string(count)) + u")";
-        visible = count > 1;
+        row.Caption = u"Doc&uments sélectionnés (" + host::Utf8ToUtf16(std::to_string(count)) + u")";
+        row.Visible = count > 1;
         break;
     }
     default:
+        if (ApplyStateRow(manager, id, enabled, mainMenu, row))
+            break;
         if (IsPlaceholder(item) || (id >= 101123 && id <= 101125) || id == 101127)
-            visible = false;
+            row.Visible = false;
         else if ((id >= 3381 && id <= 3384) || (id >= 15050 && id <= 15057) || id == 15089)
-            visible = enabled;
+            row.Visible = enabled;
         if (id >= 3381 && id <= 3384)
-            item.SetDefault(enabled && id == manager.GetDefaultPasteCommand());
+            row.Default = enabled && id == manager.GetDefaultPasteCommand();
         break;
     }
-    item.SetVisible(visible);
-    item.SetChecked(checked);
-    if (caption != item.CaptionW())
-        item.SetCaptionW(caption);
+    item.SetVisible(row.Visible);
+    item.SetChecked(row.Checked);
+    item.SetDefault(row.Default);
+    if (row.Caption != item.CaptionW())
+        item.SetCaptionW(row.Caption);
 }
 
 static void RefreshTree(TCommandManager& manager, TMenuItem& root, bool mainMenu)
@@ -238,13 +247,28 @@ static void RefreshTree(TCommandManager& manager, TMenuItem& root, bool mainMenu
     }
 }
 
+/// The bar's heads, from the last to the second, each given a letter no other head uses.
+static void MakeBarAcceleratorsUnique(TMenuItem& bar)
+{
+    for (int32_t i = bar.GetCount() - 1; i >= 1; --i)
+        MakeAcceleratorUnique(bar, i);
+}
+
 void RefreshMenu(TCommandManager& manager, TMenuItem& root, bool mainMenu)
 {
     const TCommandRefreshScope refresh(manager);
     RefreshTree(manager, root, mainMenu);
     if (mainMenu)
-        for (int32_t i = root.GetCount() - 1; i >= 1; --i)
-            MakeAcceleratorUnique(root, i);
+        MakeBarAcceleratorsUnique(root);
+}
+
+void RefreshMainMenuHead(TCommandManager& manager, TMenuItem& bar, TMenuItem& head)
+{
+    {
+        const TCommandRefreshScope refresh(manager);
+        RefreshTree(manager, head, true);
+    }
+    MakeBarAcceleratorsUnique(bar);
 }
 
 // ---- separators and accelerators
@@ -401,9 +425,9 @@ static bool InsertFavorites(TMenuItem& parent, int32_t at)
             TMenuItem* found = nullptr;
             for (int32_t i = 0; i < level->GetCount() && !found; ++i)
                 if (MenuItemCommand(*level->GetItem(i)) == 1 &&
-                    level->GetItem(i)->CaptionW() == Literal(part))
+                    level->GetItem(i)->CaptionW() == LiteralCaption(part))
                     found = level->GetItem(i);
-            level = found ? found : AddItem(*level, Literal(part), 1, -1, &parent);
+            level = found ? found : AddItem(*level, LiteralCaption(part), 1, -1, &parent);
         }
         if (emptyFolder) {
             AddItem(*level, u"(vide)", 0, -1, &parent)->SetEnabled(false);
@@ -411,7 +435,8 @@ static bool InsertFavorites(TMenuItem& parent, int32_t at)
         }
         const std::u16string target = platform::ResolveShortcut(path);
         const int32_t index = int32_t(&path - list.data());
-        TMenuItem* item = AddItem(*level, Literal(platform::ExtractFileName(target)), -index, -1, &parent);
+        TMenuItem* item =
+            AddItem(*level, LiteralCaption(platform::ExtractFileName(target)), -index, -1, &parent);
         item->OnClick = [path](TMenuItem*) {
             if (TDocDispatcher* dispatcher = GetDocDispatcher())
                 dispatcher->OpenPath(platform::ResolveShortcut(path));
@@ -447,7 +472,7 @@ static bool InsertRecentFiles(TMenuItem& parent, int32_t at)
                 return host::SameTextIgnoringCase(platform::ExtractFileName(other), name);
             }) > 1;
         const std::u16string path = recent[i];
-        TMenuItem* item = AddItem(parent, Literal(repeated ? path : name), -int32_t(i), at++);
+        TMenuItem* item = AddItem(parent, LiteralCaption(repeated ? path : name), -int32_t(i), at++);
         item->OnClick = [path](TMenuItem*) {
             if (TDocDispatcher* dispatcher = GetDocDispatcher())
                 dispatcher->OpenDocument(path, model::DocFormat::Detect, 0);
@@ -468,7 +493,7 @@ void AppendClipboardHistory(TMenuItem& parent)
         return;
     AddItem(parent, u"-", 0);
     for (size_t i = 0; i < clipboard->HistoryCount(); ++i) {
-        TMenuItem* item = AddItem(parent, Literal(clipboard->HistoryCaptionAt(i)), 0);
+        TMenuItem* item = AddItem(parent, LiteralCaption(clipboard->HistoryCaptionAt(i)), 0);
         item->OnClick = [i](TMenuItem*) {
             TClipboardManager* manager = GetClipboardManager();
             if (model::TDoc* doc = GetTargetDoc(); manager && doc && manager->PasteHistoryItem(i, *doc))
@@ -499,7 +524,8 @@ static bool InsertWindowList(TMenuItem& parent, int32_t at)
     for (size_t i = 0; i < open.size() && i < 9; ++i) {
         const std::u16string number = host::Utf8ToUtf16(std::to_string(i + 1));
         const std::u16string name = platform::ExtractFileName(dispatcher->DocumentCaption(*open[i]));
-        TMenuItem* item = AddItem(parent, u"&" + number + u" " + Literal(name), 90105 + int32_t(i), at++);
+        TMenuItem* item =
+            AddItem(parent, u"&" + number + u" " + LiteralCaption(name), 90105 + int32_t(i), at++);
         item->SetChecked(open[i] == active);
         activeListed = activeListed || open[i] == active;
     }

@@ -32,6 +32,9 @@ void BindMenu(TCommandManager& manager, platform::TMenuItem& root);
 /// Sets every command item's enabled, checked, visible and default state and caption; for the main
 /// menu (`mainMenu`) the top-level accelerators are then made unique.
 void RefreshMenu(TCommandManager& manager, platform::TMenuItem& root, bool mainMenu);
+/// Refreshes the items of one head of the main menu's bar as it opens; the letters of the items
+/// inside it stay as they are (several may share one), the bar's heads are then made unique.
+void RefreshMainMenuHead(TCommandManager& manager, platform::TMenuItem& bar, platform::TMenuItem& head);
 /// The click handler of bound and generated items: runs the item's command, marked as coming from a
 /// pop-up menu when the item is not in the main menu.
 void MenuItemClick(TCommandManager& manager, platform::TMenuItem& sender);

@@ -78,6 +78,11 @@ public:
     {
         return Unavailable("shell::TLanguageTools::ChooseDefaultLanguage"), false;
     }
+    bool HasIgnoredWords() override
+    {
+        host::ReportUninstalledCall("shell::TLanguageTools::HasIgnoredWords");
+        return false;
+    }
 };
 
 class TNullPanels final : public TPanelTools {
@@ -137,6 +142,11 @@ public:
     bool RunCommandDialog(model::TDoc&, int32_t) override
     {
         return Unavailable("shell::TFormatDialogTools::RunCommandDialog"), false;
+    }
+    bool PictureDialogShown() override
+    {
+        host::ReportUninstalledCall("shell::TFormatDialogTools::PictureDialogShown");
+        return false;
     }
 };
 

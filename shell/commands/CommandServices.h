@@ -55,6 +55,8 @@ public:
     /// The language dialogs: the text's (12440) and the default one (12445).
     virtual bool ChooseTextLanguage(model::TDoc& doc) = 0;
     virtual bool ChooseDefaultLanguage(model::TDoc& doc) = 0;
+    /// The spell checker ignores words the user told it to (a question: the null object answers no).
+    virtual bool HasIgnoredWords() = 0;
 };
 
 /// The control board and its pages, find and replace, and the inserts.
@@ -98,6 +100,8 @@ public:
     /// cap, field, hyperlink, table of contents, notes, addresses, index, inserts), which applies
     /// what the user chose; false when cancelled.
     virtual bool RunCommandDialog(model::TDoc& doc, int32_t id) = 0;
+    /// The picture format dialog is open (a question: the null object answers no).
+    virtual bool PictureDialogShown() = 0;
 };
 
 /// The tool and option dialogs.

@@ -154,6 +154,24 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
 /// The fields of a kind (no kind: any) and code (255 any) touched by the selection, or at the caret.
 std::vector<model::TField*> FieldsOfSelection(model::TDoc& doc, uint8_t code,
                                               std::optional<model::ObjectKind> kind);
+/// The notes of the selection (their reference marks): all of them (`kind` -1), or the footnotes
+/// (0) or endnotes (1); with `notes` the notes themselves instead of their marks.
+std::vector<model::TField*> NotesOfSelection(model::TDoc& doc, int kind, bool notes);
+/// The vertical alignment of the table cells the selection touches (or of the caret's cell) and the
+/// horizontal alignment of their paragraphs: -1 for both outside a table, 0x80000000 when mixed.
+void GetTableCellAlignment(int32_t& vertical, int32_t& horizontal);
+
+/// A caption from a name the user or a document chose, shown as it stands ("&" doubled).
+std::u16string LiteralCaption(std::u16string_view text);
+/// What the refresh of a menu item sets, read from the item and changed by the row of its id.
+struct TMenuItemRow {
+    bool Visible = true;
+    bool Checked = false;
+    bool Default = false;
+    std::u16string Caption;
+};
+/// The refresh rows that read the documents, the options and the tools; false when the id has none.
+bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool mainMenu, TMenuItemRow& row);
 /// 3605 the picture collections, 4220 centring the window on the page, 4620 and 4630 updating the
 /// table of contents, 4900 updating the fields of the first field's code; false for another id.
 bool ExecuteFieldUpdateCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);

@@ -80,22 +80,6 @@ std::vector<model::TField*> FieldsOfCode(model::TDoc& doc, uint8_t code)
     return fields;
 }
 
-/// The notes of the selection (their reference marks): all of them (`kind` -1), or the footnotes
-/// (0) or endnotes (1); with `notes` the notes themselves instead of their marks.
-std::vector<model::TField*> NotesOfSelection(model::TDoc& doc, int kind, bool notes)
-{
-    std::vector<model::TField*> found;
-    for (model::TField* mark : FieldsOfSelection(doc, 255, model::ObjectKind::NoteReference)) {
-        const model::TField* note = mark->Partner ? mark->Partner : mark;
-        if (kind >= 0 && note->NoteKind != kind)
-            continue;
-        model::TField* chosen = notes ? mark->Partner : mark;
-        if (chosen)
-            found.push_back(chosen);
-    }
-    return found;
-}
-
 /// Makes the selection one range per field (their whole ranges, in document order).
 void SelectFieldList(model::TDoc& doc, const std::vector<model::TField*>& fields)
 {
@@ -321,6 +305,20 @@ std::vector<model::TField*> FieldsOfSelection(model::TDoc& doc, uint8_t code,
     if (model::TField* field = editing::FieldAtPosition(doc, doc.Caret, nullptr, nullptr, code, kind))
         fields.push_back(field);
     return fields;
+}
+
+std::vector<model::TField*> NotesOfSelection(model::TDoc& doc, int kind, bool notes)
+{
+    std::vector<model::TField*> found;
+    for (model::TField* mark : FieldsOfSelection(doc, 255, model::ObjectKind::NoteReference)) {
+        const model::TField* note = mark->Partner ? mark->Partner : mark;
+        if (kind >= 0 && note->NoteKind != kind)
+            continue;
+        model::TField* chosen = notes ? mark->Partner : mark;
+        if (chosen)
+            found.push_back(chosen);
+    }
+    return found;
 }
 
 bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)

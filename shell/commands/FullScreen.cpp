@@ -48,7 +48,7 @@ struct TDocWindow {
 };
 
 /// The document windows that have a window, in the dispatcher's order.
-std::vector<TDocWindow> DocumentWindows()
+std::vector<TDocWindow> WindowsWithHandles()
 {
     std::vector<TDocWindow> windows;
     if (const TDocDispatcher* dispatcher = GetDocDispatcher())
@@ -122,11 +122,11 @@ void ToggleFullScreen(TCommandManager& manager)
     const bool entering = !manager.IsFullScreen();
     manager.SetFullScreen(entering);
     // Rulers and scroll bars follow what full screen keeps.
-    for (const TDocWindow& window : DocumentWindows())
+    for (const TDocWindow& window : WindowsWithHandles())
         docwindow::DocFormOf(*window.Doc)->RefreshLayout();
 
     TDocDispatcher* dispatcher = GetDocDispatcher();
-    const std::vector<TDocWindow> windows = DocumentWindows();
+    const std::vector<TDocWindow> windows = WindowsWithHandles();
     TSavedPlacements& saved = Saved();
     if (entering) {
         saved.Windows.clear();

@@ -7,6 +7,7 @@
 #include "editing/tables/Tables.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
+#include "model/TPar.h"
 #include "model/TShape.h"
 #include "model/TTableRow.h"
 #include "editing/FormatSearch.h"
@@ -162,6 +163,33 @@ static void AlignCells(model::TDoc& doc, int32_t id)
     request.FirstParagraph = rows.front()->Record.RowRange.Start.Paragraph;
     request.Alignment = k % 3;
     editing::actions::FormatTableRows(doc, request);
+}
+
+void GetTableCellAlignment(int32_t& vertical, int32_t& horizontal)
+{
+    vertical = horizontal = -1;
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc)
+        return;
+    constexpr int32_t Mixed = int32_t(0x80000000);
+    const auto merge = [](int32_t& into, int32_t value) {
+        into = into == -1 || into == value ? value : Mixed;
+    };
+    for (model::TTableRow* row : TouchedRows(*doc)) {
+        const model::TTableRowRecord& record = row->Record;
+        for (int32_t c = 0; c < record.CellCount; ++c) {
+            model::TDocRange cell;
+            if (!doc->CellRangeAt(record.RowRange.Start.Paragraph, c, cell) || !CellTouched(*doc, cell))
+                continue;
+            merge(vertical, record.Cells[size_t(c)].VerticalAlignment);
+            // A range that ends at the start of a paragraph does not hold it.
+            const int32_t last = cell.End.Offset == 0 && cell.End.Paragraph > cell.Start.Paragraph
+                                     ? cell.End.Paragraph - 1
+                                     : cell.End.Paragraph;
+            for (int32_t p = cell.Start.Paragraph; p <= last && p < doc->ParagraphCount(); ++p)
+                merge(horizontal, doc->Paragraph(p)->Format().Alignment);
+        }
+    }
 }
 
 /// 15951 to 15954: the caret's cell, the cells of its column band, its row or its table.

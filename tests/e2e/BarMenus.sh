@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The underline button's arrow drops its drawn menu on a virtual display: a tall menu under the
 # button whose rows show sample lines, and the third row (a single line) underlines the selection,
-# which the saved file keeps.
+# which the saved file keeps. Then the letters of the menu bar: "Tableau" and "Fenêtre" both
+# underline T in the menu resources; the bar moves Fenêtre's to E, so Alt+T drops the table menu
+# at once and Alt+E drops the window menu, further right.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 set -euo pipefail
 source "$(dirname "$0")/session.sh"
@@ -39,5 +41,27 @@ e2e_wait_state "souligne.rtf.*modified"
 e2e_keys ctrl+s
 e2e_wait_state "souligne.rtf.*saved"
 grep -q '\\ul[^a-z]' "$E2E_FILES/souligne.rtf" || { echo "no single underline saved"; exit 1; }
+# A menu of the bar dropped by its letter: the box of what changed under the bar.
+drop_by_letter() {
+    local name="$1" key="$2"
+    e2e_shot "$shots/before-$name.png"
+    e2e_keys "alt+$key"
+    menu_dropped() {
+        e2e_shot "$shots/$name.png"
+        read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$shots/before-$name.png" "$shots/$name.png" \
+            0 40 1024 700)"
+        # A menu of several rows, not only the head highlighted in the bar.
+        [ -n "${bottom:-}" ] && [ $((bottom - top)) -ge 100 ]
+    }
+    e2e_until menu_dropped || { echo "Alt+$key dropped no menu"; exit 1; }
+    dropped_left="$left"
+    e2e_keys Escape Escape
+    sleep 0.5
+}
+drop_by_letter table t
+table_left="$dropped_left"
+drop_by_letter window e
+[ "$dropped_left" -gt "$table_left" ] ||
+    { echo "Alt+E dropped a menu at $dropped_left, not right of the table menu at $table_left"; exit 1; }
 e2e_quit
-echo "underline menu: ok"
+echo "underline menu and the bar's letters: ok"

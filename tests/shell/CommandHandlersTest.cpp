@@ -120,6 +120,7 @@ public:
         Dialogs.push_back(id);
         return false;
     }
+    bool PictureDialogShown() override { return false; }
     std::vector<int32_t> Dialogs;
     std::u16string Answer;
     std::u16string Caption;
@@ -720,6 +721,7 @@ public:
     }
     bool ChooseTextLanguage(model::TDoc&) override { return false; }
     bool ChooseDefaultLanguage(model::TDoc&) override { return false; }
+    bool HasIgnoredWords() override { return false; }
     std::vector<std::u16string> Words;
 };
 

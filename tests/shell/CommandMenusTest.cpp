@@ -5,10 +5,14 @@
 
 #include "host/base/Utf.h"
 #include "model/TDoc.h"
+#include "editing/Actions.h"
 #include "platform/dialogs/Menus.h"
+#include "platform/settings/OptionFlags.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/Links.h"
 #include "shell/ShellServices.h"
+#include "shell/menus/MenuResources.h"
 #include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
 
@@ -17,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 
@@ -60,10 +65,10 @@ protected:
                 captions.push_back(parent.GetItem(i)->CaptionW());
         return captions;
     }
-    model::TDoc& Open(const std::string& name)
+    model::TDoc& Open(const std::string& name, const std::string& rtf = "{\\rtf1\\ansi Bonjour\\par}")
     {
         const fs::path path = m_folder / name;
-        std::ofstream(path) << "{\\rtf1\\ansi Bonjour\\par}";
+        std::ofstream(path) << rtf;
         EXPECT_TRUE(shell::GetDocDispatcher()->OpenPath(host::Utf8ToUtf16(path.string())));
         return *shell::GetDocDispatcher()->ActiveDoc();
     }
@@ -229,6 +234,290 @@ TEST_F(CommandMenusTest, AnEmptyRecentListLeavesNoSeparators)
     shell::RebuildRecentFilesMenu(GetCommandManager(), *m_root);
     EXPECT_EQ(Captions(*file), (std::vector<std::u16string>{u"Ouvrir", u"Quitter"}))
         << "the separator of the list and the one after it were one";
+}
+
+/// What one item shows after a refresh.
+struct TItemState {
+    bool Visible;
+    bool Checked;
+    bool Default;
+    std::u16string Caption;
+};
+
+/// The options the rows read, given back as they were.
+class TSavedOptions {
+public:
+    TSavedOptions()
+        : m_general(platform::GeneralOptions()), m_find(platform::GetOptionsHolder().FindReplace),
+          m_pictures(platform::GetOptionsHolder().InsertPics.Entries()),
+          m_format(platform::LiveOptions().DefDocTemplates.DefDocFmt),
+          m_docBar(platform::ViewOptions().DocBar[1])
+    {
+    }
+    ~TSavedOptions()
+    {
+        platform::GeneralOptions() = m_general;
+        platform::GetOptionsHolder().FindReplace = m_find;
+        platform::GetOptionsHolder().InsertPics.Entries() = m_pictures;
+        platform::LiveOptions().DefDocTemplates.DefDocFmt = m_format;
+        platform::ViewOptions().DocBar[1] = m_docBar;
+    }
+
+private:
+    platform::TGeneralOptions m_general;
+    platform::TFindReplaceOptions m_find;
+    std::vector<std::u16string> m_pictures;
+    uint8_t m_format;
+    decltype(platform::ViewOptions().DocBar[1] + 0) m_docBar;
+};
+
+class CommandMenuRowsTest : public CommandMenusTest {
+protected:
+    /// One item of `id` with `caption` in a pop-up (or the main menu's head), refreshed.
+    TItemState Refresh(int32_t id, std::u16string_view caption = u"x", bool mainMenu = false)
+    {
+        m_root = std::make_unique<TMenuItem>(nullptr);
+        TMenuItem* head = Add(m_root.get(), u"&Menu");
+        TMenuItem* item = Add(head, caption, id);
+        shell::RefreshMenu(GetCommandManager(), *m_root, mainMenu);
+        return {item->Visible(), item->Checked(), item->Default(), item->CaptionW()};
+    }
+    TSavedOptions m_saved;
+};
+
+TEST_F(CommandMenuRowsTest, ItemsOfListsShowOnlyWhileTheirListHasEntries)
+{
+    using platform::FlagsDOff::DropMissingFromHistories;
+    struct TCase {
+        const char* Name;
+        int32_t Id;
+        std::function<void()> Setup;
+        bool Visible;
+    };
+    auto& general = platform::GeneralOptions();
+    auto& options = platform::GetOptionsHolder();
+    const auto pictures = [&options] {
+        options.InsertPics.Entries() = {u"/p/a.png"};
+    };
+    const TCase cases[] = {
+        {"stale recent files", 340, [] {}, true},
+        {"stale recent files, dropped anyway", 340, [&] { general.FlagsDOff |= DropMissingFromHistories; },
+         false},
+        {"stale folders, dropped anyway", 351, [&] { general.FlagsDOff |= DropMissingFromHistories; }, false},
+        {"no recent pictures", 350, [] {}, false},
+        {"recent pictures", 350, pictures, true},
+        {"stale pictures", 349, pictures, true},
+        {"stale pictures, dropped anyway", 349,
+         [&] {
+             pictures();
+             general.FlagsDOff |= DropMissingFromHistories;
+         },
+         false},
+        {"recent pictures' separator, with dropping", 150315,
+         [&] {
+             pictures();
+             general.FlagsDOff |= DropMissingFromHistories;
+         },
+         true},
+        {"no find history", 3669, [] {}, false},
+        {"a replace history", 3669, [&options] { options.FindReplace.ReplaceHistory = {u"b"}; }, true},
+        {"no saved search", 3677, [&] { general.SavedSearches.clear(); }, false},
+        {"a saved search", 3677, [&] { general.SavedSearches = "{x}"; }, true},
+        {"no batch", 3681, [&] { general.BatchFindReplace.clear(); }, false},
+        {"a batch", 3681, [&] { general.BatchFindReplace = {u"lot"}; }, true},
+        {"no ignored words (no checker)", 814, [] {}, false},
+        {"no language history (no language tools)", 12601, [] {}, false},
+        {"document bar below", 646, [] { platform::ViewOptions().DocBar[1] = 2; }, false},
+        {"document bar among the toolbars", 150333, [] { platform::ViewOptions().DocBar[1] = 0; }, true},
+        {"favourites' start", 1250, [] {}, false},
+        {"window list's end", 90301, [] {}, false},
+        {"automatic colours", 8139, [] {}, true},
+    };
+    for (const TCase& c : cases) {
+        TSavedOptions restore;
+        general.FlagsDOff &= ~DropMissingFromHistories;
+        options.InsertPics.Entries().clear();
+        options.FindReplace.FindHistory.clear();
+        options.FindReplace.ReplaceHistory.clear();
+        c.Setup();
+        EXPECT_EQ(Refresh(c.Id).Visible, c.Visible) << c.Name;
+    }
+}
+
+TEST_F(CommandMenuRowsTest, CaptionsFollowTheSelectionsNotesSpacingAndPictures)
+{
+    struct TCase {
+        const char* Name;
+        int32_t Id;
+        std::u16string Caption;
+    };
+    // A paragraph spaced a line before; then two footnotes and an endnote; everything selected.
+    model::TDoc& doc = Open("notes.rtf", "{\\rtf1\\ansi\\sb240 Espace\\par\\pard Un{\\footnote\\pard a} deux"
+                                         "{\\footnote\\pard b} trois{\\footnote\\ftnalt\\pard c}\\par}");
+    GetCommandManager().Execute(3740);
+    ASSERT_TRUE(doc.HasSelection());
+    const TCase selected[] = {
+        {"footnotes to endnotes", 5058, u"&Convertir en notes de fin"},
+        {"the endnote to a footnote", 5057, u"&Convertir en note de bas de page"},
+        {"footnotes deleted", 5063, u"Su&pprimer les notes de bas de page"},
+        {"the endnote deleted", 5064, u"Su&pprimer la note de fin"},
+        {"footnote marks", 5080, u"&Sélectionner les appels de note de bas de page"},
+        {"endnote mark", 5081, u"&Sélectionner l'appel de note de fin"},
+        {"footnotes", 5085, u"Sé&lectionner les notes de bas de page"},
+        {"endnote", 5086, u"Sélec&tionner la note de fin"},
+        {"go to the footnote", 5075, u"&Atteindre la note de bas de page"},
+        {"the collector hidden", 6400, u"&Afficher"},
+        {"no table", 16150, u"Supprimer les cellules..."},
+        {"no picture", 150200, u"&Images (0)"},
+        {"no spacing before", 9240, u"Augmenter l'espacement &avant\tCtrl+0"},
+        {"no spacing after", 9243, u"Augmenter l'espacement &après\tCtrl+Maj+0"},
+        {"neither is a line", 9246, u"Ajouter espacement avant && après\tMaj+Alt+0"},
+    };
+    for (const TCase& c : selected)
+        EXPECT_EQ(host::Utf16ToUtf8(Refresh(c.Id).Caption), host::Utf16ToUtf8(c.Caption)) << c.Name;
+
+    doc.SetSelection(0, 0, 0, 3, 0);
+    doc.SelectionChanged();
+    EXPECT_EQ(Refresh(9240).Caption, u"Supprimer l'espacement &avant\tCtrl+0");
+    EXPECT_EQ(Refresh(9243).Caption, u"Augmenter l'espacement &après\tCtrl+Maj+0");
+    EXPECT_FALSE(Refresh(9246).Visible) << "one spacing is a line, the other not";
+    EXPECT_EQ(Refresh(5063).Caption, u"Su&pprimer la note de bas de page") << "no note selected";
+}
+
+TEST_F(CommandMenuRowsTest, FieldItemsShowForTheCodesTheyHandle)
+{
+    struct TCase {
+        const char* Field;
+        bool Updates;
+        bool Edits;
+    };
+    const TCase cases[] = {
+        {"PAGE", true, true},
+        {"AUTHOR", true, true},
+        {"HYPERLINK \"https://example.org\"", false, false},
+    };
+    for (const TCase& c : cases) {
+        model::TDoc& doc = Open("field.rtf", std::string("{\\rtf1\\ansi a {\\field{\\*\\fldinst ") + c.Field +
+                                                 "}{\\fldrslt 1}} b\\par}");
+        doc.SetSelection(0, 0, 0, 4, 0);
+        doc.SelectionChanged();
+        EXPECT_EQ(Refresh(4900).Visible, c.Updates) << c.Field;
+        EXPECT_EQ(Refresh(4930).Visible, c.Edits) << c.Field;
+        shell::GetDocDispatcher()->CloseDocument(&doc, true);
+    }
+    model::TDoc& plain = Open("plain.rtf");
+    EXPECT_FALSE(Refresh(4900).Visible) << "no field";
+    EXPECT_FALSE(Refresh(4510).Visible) << "no bookmark";
+    plain.SetSelection(0, 0, 0, 3, 0);
+    editing::actions::InsertBookmark(plain, u"Signet");
+    EXPECT_TRUE(Refresh(4511).Visible);
+}
+
+TEST_F(CommandMenuRowsTest, DefaultItemsAndCheckedStatesReadTheDocumentAndTheOptions)
+{
+    platform::LiveOptions().DefDocTemplates.DefDocFmt = 2;
+    EXPECT_TRUE(Refresh(1002).Default) << "the default format of new documents";
+    EXPECT_FALSE(Refresh(1000).Default);
+    EXPECT_FALSE(Refresh(1002, u"x", true).Default) << "not in the main menu";
+    EXPECT_FALSE(Refresh(15000).Default) << "no picture to format";
+
+    EXPECT_TRUE(Refresh(3720).Checked) << "insertion while overtype is off";
+    GetCommandManager().SetOvertype(true);
+    EXPECT_FALSE(Refresh(3720).Checked);
+    GetCommandManager().SetOvertype(false);
+
+    // The break that ends the caret's paragraph and the alignment of the caret's cell, each as its
+    // own command set them.
+    Open("sections.rtf", "{\\rtf1\\ansi Un\\sect Deux\\par}");
+    GetCommandManager().Execute(15652);
+    for (int32_t id = 15650; id <= 15653; ++id)
+        EXPECT_EQ(Refresh(id).Checked, id == 15652) << id;
+    model::TDoc& table = Open("table.rtf", "{\\rtf1\\ansi\\trowd\\cellx2000\\cellx4000\\pard\\intbl "
+                                           "a\\cell\\pard\\intbl b\\cell\\row\\pard Fin\\par}");
+    table.SetSelection(0, 0, 0, 0, 0);
+    GetCommandManager().Execute(16125);
+    for (int32_t id = 16120; id <= 16128; ++id) {
+        const TItemState state = Refresh(id, u"Au &centre");
+        EXPECT_EQ(state.Checked, id == 16125) << id;
+        EXPECT_EQ(state.Caption, u"") << "a picture grid shows pictures alone";
+    }
+}
+
+TEST_F(CommandMenuRowsTest, TheLanguageNameGoesIntoTheCaptionAsText)
+{
+    Open("langue.rtf");
+    const std::u16string caption = Refresh(811, u"Langue : %s %d").Caption;
+    EXPECT_TRUE(caption.starts_with(u"Langue : ")) << host::Utf16ToUtf8(caption);
+    EXPECT_EQ(caption.find(u"%s"), std::u16string::npos);
+    EXPECT_TRUE(caption.ends_with(u" %d")) << "the rest of the caption is no format";
+}
+
+TEST_F(CommandMenusTest, PictureGridsAreBoundToTheirPicturesThreeToAColumn)
+{
+    TMenuItem* head = Add(m_root.get(), u"&Tableau");
+    std::vector<TMenuItem*> cells;
+    for (int32_t id = 16120; id <= 16128; ++id)
+        cells.push_back(Add(head, u"En &haut", id));
+    TMenuItem* wrap = Add(head, u"&Carré", 15081);
+    shell::BindMenu(GetCommandManager(), *m_root);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(cells[i]->CaptionW(), u"") << i;
+        EXPECT_GE(cells[i]->ToolbarImage(), 0) << i;
+        EXPECT_EQ(cells[i]->BreakKind(),
+                  i == 3 || i == 6 ? platform::menubreak::BarColumn : platform::menubreak::None)
+            << i;
+    }
+    EXPECT_TRUE(wrap->CaptionW().starts_with(u"&Carré")) << "a picture beside its caption";
+    EXPECT_GE(wrap->ToolbarImage(), 0);
+}
+
+TEST_F(CommandMenusTest, OpeningAHeadOfTheBarLeavesItsItemsLettersAndKeepsTheHeadsUnique)
+{
+    TMenuItem* file = Add(m_root.get(), u"&Fichier");
+    TMenuItem* open = Add(file, u"&Ouvrir", 120);
+    TMenuItem* close = Add(file, u"&Organiser", 1270);
+    Add(m_root.get(), u"&Tableau");
+    Add(m_root.get(), u"Fenê&tre");
+    shell::RefreshMainMenuHead(GetCommandManager(), *m_root, *file);
+    EXPECT_TRUE(open->CaptionW().starts_with(u"&Ouvrir"));
+    EXPECT_TRUE(close->CaptionW().starts_with(u"&Organiser")) << "items of a head may share a letter";
+    EXPECT_EQ(Captions(*m_root), (std::vector<std::u16string>{u"&Fichier", u"&Tableau", u"F&enêtre"}));
+}
+
+TEST_F(CommandMenusTest, TheMainBarsHeadsTakeLettersOfTheirOwnOnceBoundAndRefreshed)
+{
+    platform::TMainMenu menu(nullptr);
+    shell::LoadMenuResource(menu, "MAIN");
+    shell::BindMenu(GetCommandManager(), *menu.Items());
+    shell::RefreshMenu(GetCommandManager(), *menu.Items(), true);
+    EXPECT_EQ(Captions(*menu.Items()),
+              (std::vector<std::u16string>{u"&Fichier", u"&Édition", u"&Affichage", u"&Insertion", u"F&ormat",
+                                           u"O&utils", u"&Tableau", u"F&enêtre", u"Ai&de"}));
+    // Opening a head keeps them so.
+    shell::RefreshMainMenuHead(GetCommandManager(), *menu.Items(), *menu.Items()->GetItem(7));
+    EXPECT_EQ(menu.Items()->GetItem(7)->CaptionW(), u"F&enêtre");
+    EXPECT_EQ(shell::GetAcceleratorLetter(*menu.Items()->GetItem(6)), u'T');
+}
+
+TEST_F(CommandMenuRowsTest, TheTableDeletionAndTheNoteJumpFollowWhereTheSelectionIs)
+{
+    const std::string row = "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell\\pard\\intbl b\\cell\\row";
+    model::TDoc& doc =
+        Open("cellules.rtf", "{\\rtf1\\ansi" + row + row + "\\pard Fin{\\footnote\\pard note}\\par}");
+    doc.SetSelection(0, 0, 0, 0, 0);
+    EXPECT_EQ(Refresh(16150).Caption, u"Supprimer les cellules...") << "the caret in a cell";
+    GetCommandManager().Execute(15954);
+    EXPECT_EQ(Refresh(16150).Caption, u"Supprimer le tableau");
+    // In the footnote's own text the jump goes back to its mark.
+    int32_t note = 0;
+    while (note < doc.ParagraphCount() && doc.StoryOfParagraph(note) != model::TStory::Footnotes)
+        ++note;
+    ASSERT_LT(note, doc.ParagraphCount());
+    doc.ClearSelection(1);
+    doc.Caret = model::TDocPosition{note, 0};
+    doc.SelectionChanged();
+    EXPECT_EQ(Refresh(5075).Caption, u"&Atteindre l'appel de note");
+    EXPECT_EQ(Refresh(5076).Caption, u"&Atteindre la note de fin") << "not in the endnotes";
 }
 
 } // namespace

@@ -1,0 +1,276 @@
+// The menu refresh rows that read the state of the document, the options and the tools: items
+// shown only when a list has entries, captions that follow the selection, default items and the
+// checked cells of the picture grids.
+
+#include "shell/commands/CommandsInternal.h"
+
+#include "docwindow/Services.h"
+#include "editing/fields/FieldRegistry.h"
+#include "editing/tables/Tables.h"
+#include "host/base/Utf.h"
+#include "model/Languages.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TPar.h"
+#include "model/TSection.h"
+#include "platform/settings/OptionFlags.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/settings/TOptionsHolder.h"
+#include "shell/commands/CommandServices.h"
+#include "shell/commands/TCommandContext.h"
+#include "shell/DocBarSides.h"
+
+#include <algorithm>
+#include <string>
+
+namespace shell {
+
+namespace {
+
+std::u16string Number(int64_t value)
+{
+    return host::Utf8ToUtf16(std::to_string(value));
+}
+
+/// The caption with its first "%s" replaced by `value`; the caption is never read as a format.
+std::u16string Substitute(std::u16string caption, std::u16string_view value)
+{
+    const size_t at = caption.find(u"%s");
+    if (at != std::u16string::npos)
+        caption.replace(at, 2, value);
+    return caption;
+}
+
+/// Fields of the codes the field update (4900) recomputes from the document or the system.
+bool UpdatableCode(uint8_t code)
+{
+    constexpr uint8_t codes[] = {10, 15, 16, 17, 18, 19, 20, 21, 22, 23, 26,
+                                 27, 28, 29, 31, 32, 33, 37, 65, 66, 69, 72};
+    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+}
+
+/// Fields of the codes the field insertion dialog offers (4930 edits them there).
+bool InsertableCode(uint8_t code)
+{
+    constexpr uint8_t codes[] = {15, 16, 19, 18, 17, 20, 29, 69, 21, 22, 23,
+                                 31, 32, 26, 27, 28, 33, 65, 66, 37, 10, 72};
+    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+}
+
+/// The code of the first typed field of the selection (or at the caret); -1 when none.
+int32_t FirstFieldCode(model::TDoc* doc)
+{
+    if (!doc)
+        return -1;
+    const std::vector<model::TField*> fields = FieldsOfSelection(*doc, 255, model::ObjectKind::Field);
+    return fields.empty() ? -1 : fields.front()->Code;
+}
+
+/// "singular" or "plural" by the number of notes of a kind (0 footnotes, 1 endnotes) selected.
+std::u16string ByNoteCount(int kind, std::u16string_view singular, std::u16string_view plural)
+{
+    model::TDoc* doc = GetTargetDoc();
+    const size_t count = doc ? NotesOfSelection(*doc, kind, false).size() : 0;
+    return std::u16string(count > 1 ? plural : singular);
+}
+
+/// The note captions of 5057 to 5086; empty for another id.
+std::u16string NoteCaption(int32_t id)
+{
+    switch (id) {
+    case 5057:
+        return ByNoteCount(1, u"&Convertir en note de bas de page", u"&Convertir en notes de bas de page");
+    case 5058:
+        return ByNoteCount(0, u"&Convertir en note de fin", u"&Convertir en notes de fin");
+    case 5063:
+        return ByNoteCount(0, u"Su&pprimer la note de bas de page", u"Su&pprimer les notes de bas de page");
+    case 5064:
+        return ByNoteCount(1, u"Su&pprimer la note de fin", u"Su&pprimer les notes de fin");
+    case 5080:
+        return ByNoteCount(0, u"&Sélectionner l'appel de note de bas de page",
+                           u"&Sélectionner les appels de note de bas de page");
+    case 5081:
+        return ByNoteCount(1, u"&Sélectionner l'appel de note de fin",
+                           u"&Sélectionner les appels de note de fin");
+    case 5085:
+        return ByNoteCount(0, u"Sé&lectionner la note de bas de page",
+                           u"Sé&lectionner les notes de bas de page");
+    case 5086:
+        return ByNoteCount(1, u"Sélec&tionner la note de fin", u"Sélec&tionner les notes de fin");
+    case 5075:
+    case 5076: {
+        const model::TDoc* doc = GetTargetDoc();
+        const model::TStory notes = id == 5075 ? model::TStory::Footnotes : model::TStory::Endnotes;
+        if (doc && doc->StoryOfParagraph(doc->SelectionStartOrCaret().Paragraph) == notes)
+            return u"&Atteindre l'appel de note";
+        return id == 5075 ? u"&Atteindre la note de bas de page" : u"&Atteindre la note de fin";
+    }
+    default:
+        return {};
+    }
+}
+
+/// 9240, 9243 and 9246 by the selection's spacing before and after (240: one line).
+std::u16string SpacingCaption(TCommandManager& manager, int32_t id, bool& visible)
+{
+    const model::TParFormat& format = manager.Context().ParFormat;
+    const bool before = format.SpaceBefore == 240, after = format.SpaceAfter == 240;
+    std::u16string caption;
+    if (id == 9240) {
+        caption = before ? u"Supprimer l'espacement &avant" : u"Augmenter l'espacement &avant";
+    } else if (id == 9243) {
+        caption = after ? u"Supprimer l'espacement &après" : u"Augmenter l'espacement &après";
+    } else {
+        visible = format.SpaceBefore == format.SpaceAfter || (!before && !after);
+        caption =
+            before && after ? u"Supprimer espacement avant && après" : u"Ajouter espacement avant && après";
+    }
+    const std::u16string key = manager.GetHotKeyText(id);
+    return key.empty() ? caption : caption + u"\t" + key;
+}
+
+/// 16150 by what the table selection covers.
+std::u16string TableDeletionCaption()
+{
+    model::TDoc* doc = GetTargetDoc();
+    switch (doc ? editing::TableSelectionKind(*doc) : 0) {
+    case 2:
+        return u"Supprimer les lignes";
+    case 3:
+        return u"Supprimer le tableau";
+    default:
+        return u"Supprimer les cellules...";
+    }
+}
+
+/// The kind of the section break that ends the caret's paragraph; -1 when it ends none.
+int32_t CaretSectionBreak()
+{
+    const model::TDoc* doc = GetTargetDoc();
+    if (!doc || doc->Caret.Paragraph < 0 || doc->Caret.Paragraph >= doc->ParagraphCount())
+        return -1;
+    const model::TSection* section = doc->Paragraph(doc->Caret.Paragraph)->GetEndedSection();
+    return section ? int32_t(section->Format.BreakKind) : -1;
+}
+
+} // namespace
+
+bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool mainMenu, TMenuItemRow& row)
+{
+    const platform::TOptionsHolder& options = platform::GetOptionsHolder();
+    const bool dropsMissing =
+        platform::GeneralOptions().FlagsDOff & platform::FlagsDOff::DropMissingFromHistories;
+    switch (id) {
+    case 8139:
+        // The desktop's colour scheme is always read: automatic is always offered.
+        row.Visible = true;
+        return true;
+    case 3720:
+        row.Checked = !manager.Overtype();
+        return true;
+    case 340:
+    case 345:
+    case 351:
+        row.Visible = !dropsMissing;
+        return true;
+    case 349:
+    case 350:
+    case 150315:
+    case 150320:
+        row.Visible = !options.InsertPics.Entries().empty() && !(id == 349 && dropsMissing);
+        return true;
+    case 646:
+    case 150333:
+        row.Visible = GetDocBarPosition() == dbpCommandBars;
+        return true;
+    case 811: {
+        // The spelling menus are made as they pop up: the caption still holds its "%s".
+        model::TDoc* doc = GetTargetDoc();
+        const uint32_t language = doc ? docwindow::Services().Language().WordAtCaret(*doc).Language : 0;
+        row.Caption = Substitute(row.Caption, LiteralCaption(model::LanguageName(language)));
+        return true;
+    }
+    case 814:
+        row.Visible = CommandServices().Language().HasIgnoredWords();
+        return true;
+    case 3669:
+        row.Visible = !options.FindReplace.FindHistory.empty() || !options.FindReplace.ReplaceHistory.empty();
+        return true;
+    case 3677:
+        row.Visible = !platform::GeneralOptions().SavedSearches.empty();
+        return true;
+    case 3681:
+        row.Visible = !platform::GeneralOptions().BatchFindReplace.empty();
+        return true;
+    case 4510:
+    case 4511: {
+        model::TDoc* doc = GetTargetDoc();
+        row.Visible = doc && !editing::GetBookmarkList(*doc).empty();
+        return true;
+    }
+    case 4900:
+    case 4930: {
+        const int32_t code = FirstFieldCode(GetTargetDoc());
+        row.Visible =
+            code >= 0 && (id == 4900 ? UpdatableCode(uint8_t(code)) : InsertableCode(uint8_t(code)));
+        return true;
+    }
+    case 5057:
+    case 5058:
+    case 5063:
+    case 5064:
+    case 5075:
+    case 5076:
+    case 5080:
+    case 5081:
+    case 5085:
+    case 5086:
+        row.Caption = NoteCaption(id);
+        return true;
+    case 6400:
+        row.Caption = manager.Context().CollectorShown ? u"&Masquer" : u"&Afficher";
+        return true;
+    case 9240:
+    case 9243:
+    case 9246:
+        row.Caption = SpacingCaption(manager, id, row.Visible);
+        return true;
+    case 12600:
+    case 12601:
+    case 12602:
+        row.Visible = !docwindow::Services().Language().LanguageHistory().empty();
+        return true;
+    case 15000:
+        row.Default = !mainMenu && enabled && !CommandServices().FormatDialogs().PictureDialogShown();
+        return true;
+    case 16150:
+        row.Caption = TableDeletionCaption();
+        return true;
+    case 150200: {
+        model::TDoc* doc = GetTargetDoc();
+        const size_t count = doc ? doc->SelectedShapes().size() : 0;
+        row.Caption = count == 1 ? u"&Image" : u"&Images (" + Number(int64_t(count)) + u")";
+        return true;
+    }
+    default:
+        break;
+    }
+    if (id >= 1000 && id <= 1099) {
+        row.Default = !mainMenu && id == 1000 + int32_t(platform::LiveOptions().DefDocTemplates.DefDocFmt);
+        return true;
+    }
+    if (id >= 15650 && id <= 15653) {
+        row.Checked = enabled && CaretSectionBreak() == id - 15650;
+        return true;
+    }
+    if (id >= 16120 && id <= 16128) {
+        int32_t vertical = -1, horizontal = -1;
+        GetTableCellAlignment(vertical, horizontal);
+        row.Caption.clear();
+        row.Checked = enabled && vertical == (id - 16120) / 3 && horizontal == (id - 16120) % 3;
+        return true;
+    }
+    return false;
+}
+
+} // namespace shell
