@@ -452,6 +452,22 @@ TEST_F(MainFormBarsTest, InsideTheCommandBarsTheTabsThatDoNotFitGoToTheDropDownW
     EXPECT_FALSE(bar.DropDown()->IsOpen());
 }
 
+TEST_F(MainFormBarsTest, TheMainWindowClosesWhileTheTabsStandInTheCommandBarsAndTheirDropDownIsOpen)
+{
+    const TDocumentWindows windows;
+    platform::ViewOptions().DocBar[1] = uint8_t(shell::dbpCommandBars);
+    m_main->SetClientWidth(800);
+    m_main->Show();
+    for (int32_t i = 0; i < 12; ++i)
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("fin" + std::to_string(i) + ".rtf")));
+    shell::UpdateUINow();
+    shell::TDocBar& bar = *m_main->DocBar();
+    ASSERT_NE(bar.DropDown(), nullptr);
+    bar.DropDown()->Open();
+    ASSERT_TRUE(bar.DropDown()->IsOpen());
+    // The fixture puts the window away: the bar, its place and its drop-down go without a fault.
+}
+
 /// Pixels of a rectangle of a picture clearly darker than a button face in every channel (the
 /// arrows are a dark grey-blue; greyed, they are much lighter).
 bool IsDark(uint32_t pixel)
