@@ -730,10 +730,9 @@ void TDocBar::Dispatch(platform::TMessage& message)
 {
     if (message.Msg == host::WM_CANCELMODE && (m_dragging || m_rowResizing))
         EndDrags();
-    const int32_t width = Width();
     platform::TCustomControl::Dispatch(message);
-    // Inside the band the bar follows its place's width.
-    if (message.Msg == host::WM_SIZE && !m_overflowBar && m_position == dbpCommandBars && Width() != width)
+    // Inside the band the bar follows its place's size.
+    if (message.Msg == host::WM_SIZE && !m_overflowBar && m_position == dbpCommandBars)
         RelayoutInBand();
 }
 

@@ -61,7 +61,10 @@ void TCommandBarBand::FillBars(const TToolbarSettings& settings, uint32_t visibl
     const TButtonMetrics metrics = settings.Metrics();
     m_metrics = metrics;
     m_documentBarRows = side ? settings.GetSideBarRows(DocumentBarIndex) : settings.Rows;
-    m_lengths[DocumentBarIndex] = settings.GetBarWidth(DocumentBarIndex, 0);
+    // Across the top the document bar's place has its own width; down a side, its rows' height.
+    m_lengths[DocumentBarIndex] = side ? m_documentBarRows * (metrics.ButtonWidth + metrics.Margin) +
+                                             metrics.Margin + metrics.BorderWidth
+                                       : settings.GetBarWidth(DocumentBarIndex, 0);
     m_border = metrics.BorderWidth;
     SetComboPreviewsOn(settings.Previews);
     const int32_t sideWidth = side ? settings.GetSideBarWidth() : 0;
@@ -184,7 +187,9 @@ void TCommandBarBand::ArrangeSide()
     for (TBandScrollButton* button : {m_back, m_on})
         if (button)
             button->SetVisible(false);
-    const int32_t available = Height();
+    // The document tab bar keeps its place at the band's lower end.
+    const int32_t documentBar = DocumentBarShown() ? std::min(m_lengths[DocumentBarIndex], Height()) : 0;
+    const int32_t available = Height() - documentBar + (documentBar > 0 ? m_border : 0);
     int32_t position = 0;
     bool full = false;
     auto place = [&](int32_t i) {
@@ -211,6 +216,10 @@ void TCommandBarBand::ArrangeSide()
         place(HelpBarIndex);
     else
         m_bars[HelpBarIndex]->SetVisible(false);
+    TCommandBar& documentPlace = *m_bars[DocumentBarIndex];
+    if (documentBar > 0)
+        documentPlace.SetBounds(0, Height() - documentBar, Width() - m_border, documentBar);
+    documentPlace.SetVisible(documentBar > 0);
     Invalidate();
 }
 

@@ -442,6 +442,20 @@ TEST_F(MainFormBarsTest, InsideTheCommandBarsTheTabsThatDoNotFitGoToTheDropDownW
         << "below the last row";
     EXPECT_EQ(overflow.Height(), full.OverflowHeight);
 
+    // With the command bars at the left the place comes after their bars, down the side.
+    platform::ViewOptions().Toolbars[2] = 1;
+    shell::UpdateUINow();
+    ASSERT_TRUE(band.AtSide());
+    EXPECT_EQ(bar.Parent(), &place);
+    EXPECT_TRUE(place.Visible());
+    EXPECT_GT(place.Top(), 0);
+    EXPECT_EQ(place.Width() + band.Metrics().BorderWidth, band.Width());
+    EXPECT_EQ(int32_t(bar.Layout().Tabs.size()),
+              std::max(1, bar.Width() / shell::BandTabWidth) * band.DocumentBarRows());
+    platform::ViewOptions().Toolbars[2] = 0;
+    shell::UpdateUINow();
+    ASSERT_FALSE(band.AtSide());
+
     // Back to the top: the bar leaves the band, which gives its place up.
     platform::ViewOptions().DocBar[1] = uint8_t(shell::dbpTop);
     shell::UpdateUINow();
