@@ -53,9 +53,8 @@ uint32_t TDocBarDrops::DragEnter(const host::TDragInfo& drag)
 
 uint32_t TDocBarDrops::DragOver(const host::TDragInfo& drag)
 {
-    const int32_t tab = m_bar.TabAt(m_bar.ScreenToClient(drag.Point));
-    const std::vector<model::TDoc*>& docs = m_bar.Documents();
-    Hover(tab >= 0 && size_t(tab) < docs.size() ? docs[size_t(tab)] : nullptr);
+    // The drop-down's tabs count too while the bar stands inside the command bars.
+    Hover(m_bar.DocumentAtScreen(drag.Point));
     return m_hovered ? EffectOf(drag) : host::DropEffect::None;
 }
 

@@ -17,11 +17,15 @@
 #include "platform/settings/OptionRecords.h"
 #include "shell/Commands.h"
 #include "shell/DocBarDrops.h"
+#include "shell/DocBarInBand.h"
+#include "shell/DocBarOverflow.h"
 #include "shell/DocBarPlace.h"
 #include "shell/DocBarSides.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 #include "shell/bars/CommandPicture.h"
+#include "shell/bars/TCommandBar.h"
+#include "shell/bars/TCommandBarBand.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/commands/CommandMenus.h"
 #include "shell/menus/MenuResources.h"
@@ -179,18 +183,32 @@ TDocBar::TDocBar(platform::TComponent* owner)
     SetVisible(false);
 }
 
-TDocBar::~TDocBar() = default;
+TDocBar::TDocBar(platform::TComponent* owner, TDocBar& mainBar)
+    : platform::TCustomControl(owner), m_drops(std::make_unique<TDocBarDrops>(*this)), m_overflowBar(true),
+      m_partner(&mainBar)
+{
+    SetName("DocBarOverflow");
+    m_position = dbpCommandBars;
+    m_rows = mainBar.m_rows;
+}
+
+TDocBar::~TDocBar()
+{
+    // The drop-down's overflow bar shares this bar's drop target: it goes first.
+    delete std::exchange(m_dropDown, nullptr);
+}
 
 void TDocBar::CreateWnd()
 {
     platform::TCustomControl::CreateWnd();
+    // The overflow bar's drags are the bar's in the band: one hover for both.
     if (HasWindow())
-        host::RegisterDropTarget(Handle(), m_drops.get());
+        host::RegisterDropTarget(Handle(), m_overflowBar ? &m_partner->Drops() : m_drops.get());
 }
 
 void TDocBar::DestroyWindowHandle()
 {
-    m_drops->DragLeave();
+    (m_overflowBar ? m_partner->Drops() : *m_drops).DragLeave();
     host::RegisterDropTarget(Handle(), nullptr);
     platform::TCustomControl::DestroyWindowHandle();
 }
@@ -202,6 +220,10 @@ const char* TDocBar::ClassName() const
 
 void TDocBar::Refresh(TDocDispatcher& dispatcher)
 {
+    if (m_overflowBar) {
+        m_partner->Refresh(dispatcher);
+        return;
+    }
     if (platform::ViewOptions().Flags & SortedTabs)
         dispatcher.SortByFileName();
     m_docs = dispatcher.OpenDocuments();
@@ -215,6 +237,7 @@ void TDocBar::Refresh(TDocDispatcher& dispatcher)
     ApplyPosition();
     const bool shown =
         DocBarWanted(int32_t(m_docs.size()), m_active != nullptr, GetCommandManager().IsCustomizing());
+    PlaceInBand(m_position == dbpCommandBars, shown);
     if (shown && !Visible() && m_position == dbpBottom)
         KeepAboveBottomBars();
     if (shown != Visible())
@@ -252,11 +275,111 @@ void TDocBar::ApplyPosition()
         // A bottom bar keeps its bottom edge: grown downwards it would pass the status bar's.
         const int32_t thickness = DocBarThickness(rows);
         SetBounds(Left(), Top() + Height() - thickness, Width(), thickness);
+    } else if (position == dbpCommandBars) {
+        // It fills its place in the band once it stands there.
+        SetAlign(platform::alNone);
     } else {
-        // FIXME: inside the command bars the bar still stands at the top.
         SetAlign(platform::alTop);
         SetHeight(DocBarThickness(rows));
     }
+}
+
+void TDocBar::PlaceInBand(bool inBand, bool shown)
+{
+    TMainForm* main = GetMainForm();
+    TCommandBarBand* band = main ? main->Band() : nullptr;
+    if (!band)
+        return;
+    band->ShowDocumentBar(inBand && shown);
+    if (!inBand) {
+        if (Parent() != main)
+            SetParent(main);
+        if (m_dropDown)
+            m_dropDown->Close();
+        return;
+    }
+    TCommandBar* place = band->Bar(DocumentBarIndex);
+    if (Parent() != place)
+        SetParent(place);
+    SetAlign(platform::alClient);
+}
+
+TBandTabMetrics TDocBar::BandMetrics() const
+{
+    TBandTabMetrics metrics;
+    const TMainForm* main = GetMainForm();
+    if (const TCommandBarBand* band = main ? main->Band() : nullptr) {
+        metrics.ButtonWidth = band->Metrics().ButtonWidth;
+        metrics.Margin = band->Metrics().Margin;
+        metrics.Border = band->Metrics().BorderWidth;
+        metrics.Side = band->AtSide();
+    }
+    const TRect work = platform::GetWorkArea();
+    metrics.WorkAreaWidth = work.Width();
+    metrics.WorkAreaHeight = work.Height();
+    return metrics;
+}
+
+void TDocBar::RelayoutInBand()
+{
+    const TBandTabMetrics metrics = BandMetrics();
+    const TMainForm* main = GetMainForm();
+    const int32_t rows = main && main->Band() ? main->Band()->DocumentBarRows() : 1;
+    const TBandTabSplit split = SplitBandTabs(Width(), int32_t(m_docs.size()), rows, metrics);
+    m_layout = LayoutBandTabs(Width(), split.InBand, split.PerRow, false, metrics);
+    m_first = 0;
+    if (split.InOverflow > 0 && !m_dropDown) {
+        m_dropDown = new TDocBarDropDown(*this);
+        m_dropDown->HandleNeeded();
+        m_partner = &m_dropDown->OverflowBar();
+    }
+    if (m_partner) {
+        const TTabLayout overflow =
+            LayoutBandTabs(split.OverflowWidth, split.InOverflow, split.OverflowPerRow, true, metrics);
+        const TRect more =
+            split.More ? MoreButtonPlace(split.OverflowWidth, split.OverflowRows, metrics) : TRect{};
+        // Every document with a tab in the band: the drop-down collapses.
+        m_partner->TakeOverflow(*this, split.InBand, split.InOverflow, overflow, more, split.OverflowWidth,
+                                split.InOverflow > 0 ? split.OverflowHeight : 0);
+        if (split.InOverflow == 0)
+            m_dropDown->Close();
+        else if (m_dropDown->IsOpen())
+            m_dropDown->Open();
+    }
+    Invalidate();
+}
+
+void TDocBar::TakeOverflow(const TDocBar& from, int32_t offset, int32_t count, const TTabLayout& layout,
+                           const TRect& more, int32_t width, int32_t height)
+{
+    const auto first = size_t(offset), last = size_t(offset + count);
+    m_docs.assign(from.m_docs.begin() + ptrdiff_t(first), from.m_docs.begin() + ptrdiff_t(last));
+    m_captions.assign(from.m_captions.begin() + ptrdiff_t(first), from.m_captions.begin() + ptrdiff_t(last));
+    m_modified.assign(from.m_modified.begin() + ptrdiff_t(first), from.m_modified.begin() + ptrdiff_t(last));
+    m_active = from.m_active;
+    m_offset = offset;
+    m_layout = layout;
+    m_more = more;
+    m_hover = -1;
+    m_verticalButtons = false;
+    SetBounds(Left(), Top(), width, height);
+    Invalidate();
+}
+
+model::TDoc* TDocBar::DocumentAtScreen(host::TPoint point) const
+{
+    auto at = [point](const TDocBar& bar) -> model::TDoc* {
+        if (!bar.HasWindow())
+            return nullptr;
+        const int32_t tab = bar.TabAt(bar.ScreenToClient(point));
+        return tab >= 0 && size_t(tab) < bar.m_docs.size() ? bar.m_docs[size_t(tab)] : nullptr;
+    };
+    if (model::TDoc* doc = at(*this))
+        return doc;
+    // Inside the command bars the drop-down's tabs count while it shows.
+    const TDocBar* other = m_position == dbpCommandBars ? m_partner : nullptr;
+    const TDocBarDropDown* dropDown = other ? (m_overflowBar ? other->m_dropDown : m_dropDown) : nullptr;
+    return dropDown && dropDown->IsOpen() ? at(*other) : nullptr;
 }
 
 void TDocBar::KeepAboveBottomBars()
@@ -270,6 +393,14 @@ void TDocBar::KeepAboveBottomBars()
 
 void TDocBar::Relayout()
 {
+    if (m_overflowBar) {
+        Invalidate();
+        return;
+    }
+    if (m_position == dbpCommandBars) {
+        RelayoutInBand();
+        return;
+    }
     const bool centred = (platform::ViewOptions().Flags & 0x8000) != 0;
     const int32_t count = int32_t(m_docs.size());
     if (m_position == dbpLeft || m_position == dbpRight)
@@ -310,7 +441,7 @@ void TDocBar::MouseDown(platform::TMouseButton button, platform::TShiftState shi
     }
     if (button != platform::TMouseButton::Left)
         return;
-    if (!m_layout.Vertical && m_position != dbpLeft && m_position != dbpRight &&
+    if (!m_layout.Vertical && (m_position == dbpTop || m_position == dbpBottom) &&
         InRowsStrip(y, Height(), m_position == dbpBottom)) {
         // The bar's inner edge: a drag changes the number of rows.
         m_rowResizing = true;
@@ -360,7 +491,7 @@ void TDocBar::DropTab(int32_t tab, host::TPoint point)
     const int32_t place = MovedTabPlace(tab, drop.Index);
     if (place < 0)
         return;
-    dispatcher->MoveDocument(tab, place);
+    dispatcher->MoveDocument(m_offset + tab, m_offset + place);
     GetCommandManager().SetStateBits(ShellState::RebuildWindowList, true);
     Refresh(*dispatcher);
     UpdateUINow();
@@ -384,6 +515,13 @@ void TDocBar::MouseUp(platform::TMouseButton button, platform::TShiftState shift
         return Scroll(false);
     if (m_layout.Scrolls && m_layout.RightButton.Contains({x, y}))
         return Scroll(true);
+    if (m_overflowBar && m_more.Contains({x, y})) {
+        // "Plus...": the list of every open document.
+        if (m_partner->m_dropDown)
+            m_partner->m_dropDown->Close();
+        ExecuteCommand(MoreDocumentsCommand);
+        return;
+    }
     const int32_t tab = TabAt({x, y});
     if (tab < 0 || size_t(tab) >= m_docs.size())
         return;
@@ -399,6 +537,8 @@ void TDocBar::MouseUp(platform::TMouseButton button, platform::TShiftState shift
         dispatcher->RequestBarRebuild();
         RequestUIUpdate();
     }
+    if (m_overflowBar && m_partner->m_dropDown)
+        m_partner->m_dropDown->Close();
     dispatcher->Activate(*doc);
     if (close.Contains({x, y}))
         ExecuteCommand(Command::CloseDocument, doc);
@@ -432,7 +572,7 @@ void TDocBar::MouseMove(platform::TShiftState, int32_t x, int32_t y)
             Invalidate();
         }
     } else {
-        const bool edge = m_position != dbpLeft && m_position != dbpRight &&
+        const bool edge = (m_position == dbpTop || m_position == dbpBottom) &&
                           InRowsStrip(y, Height(), m_position == dbpBottom);
         ShowCursor(edge ? 3 : 0);
     }
@@ -449,7 +589,9 @@ void TDocBar::Paint()
     const TRect client = GetClientRect();
     canvas.FillRectColor(0x00E0E0E0, client);
     // The separator line along the edge towards the documents.
-    if (m_position == dbpBottom)
+    if (m_position == dbpCommandBars)
+        PaintMoreButton(canvas);
+    else if (m_position == dbpBottom)
         canvas.FillRectColor(0x00A0A0A0, {0, 0, client.Right, Border});
     else
         canvas.FillRectColor(0x00A0A0A0, {0, client.Bottom - Border, client.Right, client.Bottom});
@@ -484,6 +626,20 @@ void TDocBar::Paint()
         PaintCommandButton(canvas, m_layout.RightButton, vertical ? ScrollDownPicture : ScrollRightPicture,
                            ScrollPictureSize, m_layout.First + int32_t(m_layout.Tabs.size()) < count);
     }
+}
+
+void TDocBar::PaintMoreButton(platform::TControlCanvas& canvas)
+{
+    if (m_more.IsEmpty())
+        return;
+    canvas.FillRectColor(0x00D0D0D0, {m_more.Left + 1, m_more.Top + 1, m_more.Right - 1, m_more.Bottom});
+    canvas.Brush().SetColor(0x00909090);
+    canvas.FrameRect({m_more.Left, m_more.Top, m_more.Right, m_more.Bottom + 1});
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+    const std::u16string caption = u"Plus...";
+    canvas.Font().SetColor(0x00000000);
+    canvas.TextOutW(m_more.Left + (m_more.Width() - canvas.TextWidthW(caption)) / 2,
+                    canvas.CenteredTextTop(m_more), caption);
 }
 
 void TDocBar::PaintCaption(platform::TControlCanvas& canvas, const TRect& rect, size_t index, uint32_t face)
@@ -575,6 +731,9 @@ void TDocBar::Dispatch(platform::TMessage& message)
     if (message.Msg == host::WM_CANCELMODE && (m_dragging || m_rowResizing))
         EndDrags();
     platform::TCustomControl::Dispatch(message);
+    // Inside the band the bar follows its place's size.
+    if (message.Msg == host::WM_SIZE && !m_overflowBar && m_position == dbpCommandBars)
+        RelayoutInBand();
 }
 
 } // namespace shell

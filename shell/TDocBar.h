@@ -19,7 +19,9 @@ class TDoc;
 namespace shell {
 
 class TDocBarDrops;
+class TDocBarDropDown;
 class TDocDispatcher;
+struct TBandTabMetrics;
 
 /// The bar's metrics at 96 dots per inch.
 namespace DocBarMetric {
@@ -72,6 +74,8 @@ int32_t MovedTabPlace(int32_t from, int32_t to);
 class TDocBar final : public platform::TCustomControl {
 public:
     explicit TDocBar(platform::TComponent* owner);
+    /// The overflow bar of `mainBar` inside the command bars: the tabs that did not fit there.
+    TDocBar(platform::TComponent* owner, TDocBar& mainBar);
     ~TDocBar() override;
     const char* ClassName() const override;
 
@@ -90,6 +94,17 @@ public:
     void Dispatch(platform::TMessage& message) override;
     /// What another program's drag over the bar does.
     TDocBarDrops& Drops() const { return *m_drops; }
+    /// The document of the tab under a point of the screen: on this bar, or inside the command bars
+    /// on its partner (the overflow bar of the bar in the band, or that bar); nullptr for none.
+    model::TDoc* DocumentAtScreen(host::TPoint point) const;
+
+    /// Inside the command bars: whether this is the overflow bar, its drop-down window (nullptr until
+    /// tabs first overflowed), the partner bar, and the overflow bar's "Plus..." button (empty while
+    /// every remaining document has a tab).
+    bool IsOverflowBar() const { return m_overflowBar; }
+    TDocBarDropDown* DropDown() const { return m_dropDown; }
+    TDocBar* Partner() const { return m_partner; }
+    const host::TRect& MoreButton() const { return m_more; }
 
 protected:
     void CreateWnd() override;
@@ -102,6 +117,15 @@ protected:
 
 private:
     void Relayout();
+    /// Inside the command bars: the first tabs in the band's place, the next ones in the drop-down.
+    void RelayoutInBand();
+    /// Takes the bar into the band's document-bar place, or back onto the main window.
+    void PlaceInBand(bool inBand, bool shown);
+    TBandTabMetrics BandMetrics() const;
+    /// The overflow bar takes the documents from `offset` on (open-list places) and its size.
+    void TakeOverflow(const TDocBar& from, int32_t offset, int32_t count, const TTabLayout& layout,
+                      const host::TRect& more, int32_t width, int32_t height);
+    void PaintMoreButton(platform::TControlCanvas& canvas);
     /// Docks the bar where the options put it, sized for its form.
     void ApplyPosition();
     /// Moves a bottom bar's bounds above the window, so that it docks above the status bar.
@@ -134,6 +158,12 @@ private:
     host::TRect m_mark;
     bool m_rowResizing = false;
     std::unique_ptr<TDocBarDrops> m_drops;
+    bool m_overflowBar = false;
+    TDocBar* m_partner = nullptr;
+    TDocBarDropDown* m_dropDown = nullptr;
+    host::TRect m_more;
+    /// The open-list place of the bar's first document (the overflow bar's follow the band's).
+    int32_t m_offset = 0;
 };
 
 } // namespace shell

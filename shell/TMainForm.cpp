@@ -194,6 +194,38 @@ void TMainForm::DestroyWindowHandle()
     platform::TForm::DestroyWindowHandle();
 }
 
+void TMainForm::AlignControls(platform::TControl* changed, host::TRect& rect)
+{
+    // The control that changed goes first among those of its side; the tab bar never goes before
+    // the command bars, whichever of the two showed last. Among equals the order follows the
+    // positions, so the bar is moved just inside the band first (its bounds may be left over from
+    // another place).
+    if (m_docBar && m_band && m_docBar->Visible() && m_band->Visible() &&
+        m_docBar->Align() == m_band->Align()) {
+        if (changed == m_docBar)
+            changed = nullptr;
+        const int32_t left = m_docBar->Left(), top = m_docBar->Top();
+        const int32_t width = m_docBar->Width(), height = m_docBar->Height();
+        switch (m_band->Align()) {
+        case platform::alTop:
+            if (top <= m_band->Top())
+                m_docBar->SetBounds(left, m_band->Top() + m_band->Height(), width, height);
+            break;
+        case platform::alLeft:
+            if (left <= m_band->Left())
+                m_docBar->SetBounds(m_band->Left() + m_band->Width(), top, width, height);
+            break;
+        case platform::alRight:
+            if (left + width >= m_band->Left() + m_band->Width())
+                m_docBar->SetBounds(m_band->Left() - width, top, width, height);
+            break;
+        default:
+            break;
+        }
+    }
+    platform::TForm::AlignControls(changed, rect);
+}
+
 void TMainForm::StartTimers()
 {
     using namespace MainTimer;

@@ -100,6 +100,8 @@ public:
 protected:
     void CreateWnd() override;
     void DestroyWindowHandle() override;
+    /// The docked order: a tab bar on the command bars' side stands between them and the documents.
+    void AlignControls(platform::TControl* changed, host::TRect& rect) override;
 
 private:
     void EndOfStartup();

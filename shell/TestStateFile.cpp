@@ -77,9 +77,18 @@ void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
     }
     // Whether the tab bar shows, how thick it is and where: what lies below a top bar moves up by
     // its thickness while it is hidden.
-    if (const TDocBar* bar = main.DocBar())
+    // Then, while it has a window, its rectangle on the screen.
+    if (const TDocBar* bar = main.DocBar()) {
         text += std::string("docbar\t") + (bar->Visible() ? "shown" : "hidden") + "\t" +
-                std::to_string(bar->Height()) + "\t" + PlaceName(GetDocBarPosition()) + "\n";
+                std::to_string(bar->Height()) + "\t" + PlaceName(GetDocBarPosition());
+        if (bar->HasWindow()) {
+            host::TRect rect;
+            host::GetWindowRect(bar->Handle(), rect);
+            for (const int32_t value : {rect.Left, rect.Top, rect.Right, rect.Bottom})
+                text += "\t" + std::to_string(value);
+        }
+        text += "\n";
+    }
     if (const TStatusBar* status = main.StatusBar(); status && status->Visible())
         text += "statusbar\t" + status->FieldText(0) + "\n";
     text += LayoutLine(main);

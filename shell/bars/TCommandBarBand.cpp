@@ -56,8 +56,15 @@ void TCommandBarBand::FillBars(const TToolbarSettings& settings, uint32_t visibl
 {
     m_side = side;
     m_style = settings.Style;
-    m_visible = visible & ~(1u << DocumentBarIndex);
+    // The document tab bar's place is shown by the main window, not by the settings.
+    m_visible = (visible & ~(1u << DocumentBarIndex)) | (m_visible & (1u << DocumentBarIndex));
     const TButtonMetrics metrics = settings.Metrics();
+    m_metrics = metrics;
+    m_documentBarRows = side ? settings.GetSideBarRows(DocumentBarIndex) : settings.Rows;
+    // Across the top the document bar's place has its own width; down a side, its rows' height.
+    m_lengths[DocumentBarIndex] = side ? m_documentBarRows * (metrics.ButtonWidth + metrics.Margin) +
+                                             metrics.Margin + metrics.BorderWidth
+                                       : settings.GetBarWidth(DocumentBarIndex, 0);
     m_border = metrics.BorderWidth;
     SetComboPreviewsOn(settings.Previews);
     const int32_t sideWidth = side ? settings.GetSideBarWidth() : 0;
@@ -112,6 +119,11 @@ TBandInput TCommandBarBand::BandInput() const
     input.Border = m_border;
     input.ButtonSize = graphics::ScaleFrom96DPI(ScrollButtonSize);
     input.FirstShown = m_firstShown;
+    if (DocumentBarShown()) {
+        // The document tab bar keeps its place at the band's end: the others share the rest.
+        input.Visible &= ~(1u << DocumentBarIndex);
+        input.Length = Width() - DocumentBarLength() + m_border;
+    }
     return input;
 }
 
@@ -127,18 +139,22 @@ void TCommandBarBand::Arrange(int32_t requested)
     m_firstShown = places.FirstShown;
     m_scrolling = places.Scrolling;
     int32_t end = 0;
+    const int32_t documentBar = input.Length - m_border;
     for (int32_t i = 0; i < BarCount; ++i) {
-        if (i == DocumentBarIndex)
-            continue;
         TCommandBar& bar = *m_bars[size_t(i)];
         const int32_t position = places.Position[size_t(i)];
+        if (i == DocumentBarIndex && DocumentBarShown()) {
+            bar.SetBounds(documentBar, 0, DocumentBarLength(), DocumentBarHeight());
+            bar.SetVisible(true);
+            continue;
+        }
         if (position < 0) {
             bar.SetVisible(false);
             continue;
         }
         int32_t left = position;
-        if (i == HelpBarIndex && !m_scrolling)
-            left = std::max(position, Width() - places.Extent[size_t(i)]); // its buttons at the right end
+        if (i == HelpBarIndex && !m_scrolling) // its buttons at the right end, before the document bar
+            left = std::max(position, input.Length - places.Extent[size_t(i)]);
         bar.SetBounds(left, 0, places.Extent[size_t(i)], bar.Height());
         bar.SetVisible(true);
         end = std::max(end, left + places.Extent[size_t(i)]);
@@ -151,7 +167,7 @@ void TCommandBarBand::Arrange(int32_t requested)
         const int32_t size = input.ButtonSize;
         const int32_t top = std::max(0, (Height() - m_border - size) / 2);
         m_back->SetBounds(0, top, size, size);
-        m_on->SetBounds(Width() - size, top, size, size);
+        m_on->SetBounds(input.Length - size, top, size, size);
         m_back->SetEnabled(places.BackEnabled);
         m_on->SetEnabled(places.OnEnabled);
         m_back->SetVisible(m_scrolling);
@@ -171,7 +187,9 @@ void TCommandBarBand::ArrangeSide()
     for (TBandScrollButton* button : {m_back, m_on})
         if (button)
             button->SetVisible(false);
-    const int32_t available = Height();
+    // The document tab bar keeps its place at the band's lower end.
+    const int32_t documentBar = DocumentBarShown() ? std::min(m_lengths[DocumentBarIndex], Height()) : 0;
+    const int32_t available = Height() - documentBar + (documentBar > 0 ? m_border : 0);
     int32_t position = 0;
     bool full = false;
     auto place = [&](int32_t i) {
@@ -198,6 +216,10 @@ void TCommandBarBand::ArrangeSide()
         place(HelpBarIndex);
     else
         m_bars[HelpBarIndex]->SetVisible(false);
+    TCommandBar& documentPlace = *m_bars[DocumentBarIndex];
+    if (documentBar > 0)
+        documentPlace.SetBounds(0, Height() - documentBar, Width() - m_border, documentBar);
+    documentPlace.SetVisible(documentBar > 0);
     Invalidate();
 }
 

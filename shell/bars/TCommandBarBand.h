@@ -49,6 +49,13 @@ public:
     void RefreshAllBars();
     /// Closes every open overflow window.
     void HideAllOverflows();
+    /// The document tab bar's place in the band (bar 31, at the band's end) shows or hides; the
+    /// band arranges its bars again when that changes.
+    void ShowDocumentBar(bool shown);
+    bool DocumentBarShown() const { return (m_visible >> DocumentBarIndex) & 1u; }
+    /// The measures of the bars' buttons, and the rows of the document tab bar in the band.
+    const TButtonMetrics& Metrics() const { return m_metrics; }
+    int32_t DocumentBarRows() const { return m_documentBarRows; }
     /// Carries a command out through its item on a shown bar (or in that bar's overflow window, which
     /// opens): a combo box takes the focus and drops its list, the buttons whose face opens a menu
     /// drop it, any other item is clicked. False when the command is disabled or on no shown bar.
@@ -65,6 +72,10 @@ private:
     void ArrangeSide();
     /// The band as it stands, for its arrangement.
     TBandInput BandInput() const;
+    /// The length of the document tab bar's place at the band's end.
+    int32_t DocumentBarLength() const;
+    /// Its height: that of the band's other bars.
+    int32_t DocumentBarHeight() const;
 
     std::array<TCommandBar*, BarCount> m_bars{};
     std::array<int32_t, BarCount> m_lengths{};
@@ -77,6 +88,8 @@ private:
     bool m_scrolling = false;
     TBandScrollButton* m_back = nullptr;
     TBandScrollButton* m_on = nullptr;
+    TButtonMetrics m_metrics;
+    int32_t m_documentBarRows = 1;
 };
 
 /// A scroll button of the band: an arrow on the bar face, greyed when it cannot scroll.

@@ -14,17 +14,18 @@ printf '{\\rtf1\\ansi Bonjour le monde\\par}' >"$E2E_FILES/taille.rtf"
 e2e_start "$E2E_FILES/taille.rtf"
 e2e_wait_state "taille.rtf.*saved.*active"
 sleep 0.5
-# Heights below are those with the tab bar shown; a lone document has none, and all moves up.
+# The command bars stand at the top of the window, whatever the tab bar does. Heights in the document
+# are those with a top tab bar shown; a lone document has none, and the document moves up.
 dy="$(e2e_bar_shift)"
 
 dark() { "$E2E_SHOT" --dark "$1" "$2" "$3" "$4" "$5"; }
 # On a 1024-pixel screen the bars have small buttons: the font box opens the first row of the font
 # bar, the size box its second row.
 size_x=262
-size_y=$((98 - dy))
+size_y=67
 e2e_shot "$shots/boxes.png"
-[ "$(dark "$shots/boxes.png" 250 $((58 - dy)) 60 16)" -gt 20 ] || { echo "the font box shows no name"; exit 1; }
-[ "$(dark "$shots/boxes.png" 250 $((90 - dy)) 24 16)" -gt 10 ] || { echo "the size box shows no size"; exit 1; }
+[ "$(dark "$shots/boxes.png" 250 27 60 16)" -gt 20 ] || { echo "the font box shows no name"; exit 1; }
+[ "$(dark "$shots/boxes.png" 250 59 24 16)" -gt 10 ] || { echo "the size box shows no size"; exit 1; }
 text_before="$(dark "$shots/boxes.png" 120 $((220 - dy)) 780 160)"
 
 # Select the text, then type a size into the size box and press Enter.

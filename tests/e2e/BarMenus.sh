@@ -19,17 +19,16 @@ xdotool mousemove 600 500
 sleep 0.5
 e2e_keys ctrl+a
 
-# "Souligné" is on the third row; its arrow is just right of its picture. Heights are measured with
-# the tab bar shown; a lone document has none, and the bars stand higher by its thickness.
-shift="$(e2e_bar_shift)"
+# "Souligné" is on the third row; its arrow is just right of its picture. The command bars stand at
+# the top of the window, whatever the tab bar does.
 e2e_shot "$shots/before-underline-menu.png"
-xdotool mousemove 279 "$((131 - shift))" click 1
+xdotool mousemove 279 100 click 1
 dropped() {
     e2e_shot "$shots/underline-menu.png"
     read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$shots/before-underline-menu.png" \
-        "$shots/underline-menu.png" 150 "$((140 - shift))" 700 760)"
+        "$shots/underline-menu.png" 150 109 700 760)"
     # Eighteen rows of 22 pixels under the button.
-    [ -n "${bottom:-}" ] && [ "$top" -le "$((150 - shift))" ] && [ $((bottom - top)) -ge 390 ] && [ $((right - left)) -ge 140 ]
+    [ -n "${bottom:-}" ] && [ "$top" -le 119 ] && [ $((bottom - top)) -ge 390 ] && [ $((right - left)) -ge 140 ]
 }
 e2e_until dropped
 # The rows hold drawn lines: ink across the middle of the menu, not only captions.

@@ -15,8 +15,7 @@ printf '{\\rtf1\\ansi Etat des boutons\\par}' >"$E2E_FILES/etats.rtf"
 e2e_start "$E2E_FILES/etats.rtf"
 e2e_wait_state "etats.rtf.*saved.*active"
 xdotool mousemove 600 500
-# Heights below are those with the tab bar shown; a lone document has none, and all moves up.
-dy="$(e2e_bar_shift)"
+# The command bars stand at the top of the window, whatever the tab bar does.
 sleep 0.5
 
 digest() { "$E2E_SHOT" --digest "$1" "$2" "$3" "$4" "$5"; }
@@ -24,12 +23,12 @@ dark() { "$E2E_SHOT" --dark "$1" "$2" "$3" "$4" "$5"; }
 
 # "Gras" follows the size box on the second row.
 e2e_shot "$shots/gras-before.png"
-before="$(digest "$shots/gras-before.png" 309 $((85 - dy)) 26 26)"
+before="$(digest "$shots/gras-before.png" 309 54 26 26)"
 e2e_keys ctrl+a ctrl+g
 e2e_wait_state "etats.rtf.*modified"
 tinted() {
     e2e_shot "$shots/gras-checked.png"
-    [ "$(digest "$shots/gras-checked.png" 309 $((85 - dy)) 26 26)" != "$before" ]
+    [ "$(digest "$shots/gras-checked.png" 309 54 26 26)" != "$before" ]
 }
 e2e_until tinted
 
@@ -39,13 +38,13 @@ e2e_until tinted
 "$clip" "text/plain;charset=utf-8=Texte venu d'ailleurs" &
 sleep 1
 e2e_shot "$shots/before-paste-menu.png"
-xdotool mousemove 231 $((99 - dy)) click 1
+xdotool mousemove 231 68 click 1
 dropped() {
     e2e_shot "$shots/paste-menu.png"
     read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$shots/before-paste-menu.png" \
-        "$shots/paste-menu.png" 150 $((112 - dy)) 700 400)"
+        "$shots/paste-menu.png" 150 81 700 400)"
     # The menu's top edge meets the button's bottom, its left edge under the button.
-    [ -n "${bottom:-}" ] && [ "$top" -le $((118 - dy)) ] && [ "$left" -le 215 ] && [ "$bottom" -gt $((200 - dy)) ]
+    [ -n "${bottom:-}" ] && [ "$top" -le 87 ] && [ "$left" -le 215 ] && [ "$bottom" -gt 169 ]
 }
 e2e_until dropped
 menu_top="$top" menu_left="$left"
@@ -55,7 +54,7 @@ xdotool key Down Down Down
 third_row() {
     e2e_shot "$shots/paste-menu-third-row.png"
     read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$shots/paste-menu.png" \
-        "$shots/paste-menu-third-row.png" 150 $((112 - dy)) 700 400)"
+        "$shots/paste-menu-third-row.png" 150 81 700 400)"
     [ -n "${bottom:-}" ] && [ "$top" -ge $((menu_top + 35)) ] && [ $((bottom - top)) -le 30 ] &&
         [ "$left" -le $((menu_left + 8)) ] && [ $((right - left)) -gt 250 ]
 }

@@ -13,11 +13,10 @@ printf '{\\rtf1\\ansi Bonjour le monde\\par}' >"$E2E_FILES/apercu.rtf"
 e2e_start "$E2E_FILES/apercu.rtf"
 e2e_wait_state "apercu.rtf.*saved.*active"
 sleep 0.5
-# Heights are those with the tab bar shown; a lone document has none, and all moves up.
-dy="$(e2e_bar_shift)"
+# The command bars stand at the top of the window, whatever the tab bar does.
 # On a 1024-pixel screen the size box is the second row of the font bar.
 size_x=262
-size_y=$((98 - dy))
+size_y=67
 e2e_shot "$shots/closed.png"
 xdotool mousemove "$size_x" "$size_y" click 1
 sleep 0.3

@@ -13,22 +13,21 @@ printf '{\\rtf1\\ansi Barres\\par}' >"$E2E_FILES/barres.rtf"
 e2e_start "$E2E_FILES/barres.rtf"
 e2e_wait_state "barres.rtf.*saved.*active"
 sleep 0.5
-# Heights below are those with the tab bar shown; a lone document has none, and all moves up.
-dy="$(e2e_bar_shift)"
+# The command bars stand at the top of the window, whatever the tab bar does.
 
 dark() { "$E2E_SHOT" --dark "$1" "$2" "$3" "$4" "$5"; }
 # The default bars stand in three rows under the menu bar (and the document tab bar, when shown).
 e2e_shot "$shots/bars.png"
-[ "$(dark "$shots/bars.png" 0 $((52 - dy)) 800 96)" -gt 600 ] || { echo "no pictures on the bars"; exit 1; }
+[ "$(dark "$shots/bars.png" 0 21 800 96)" -gt 600 ] || { echo "no pictures on the bars"; exit 1; }
 
 # "Gras" is the first button after the two separators of the font bar's third row.
 e2e_shot "$shots/before-hint.png"
-before="$(dark "$shots/before-hint.png" 240 $((152 - dy)) 380 45)"
-xdotool mousemove 260 $((131 - dy))
+before="$(dark "$shots/before-hint.png" 240 121 380 45)"
+xdotool mousemove 260 100
 sleep 0.6
 hinted() {
     e2e_shot "$shots/hint.png"
-    [ "$(dark "$shots/hint.png" 240 $((152 - dy)) 380 45)" -gt $((before + 100)) ]
+    [ "$(dark "$shots/hint.png" 240 121 380 45)" -gt $((before + 100)) ]
 }
 e2e_until hinted
 
@@ -37,11 +36,11 @@ e2e_until hinted
 xdotool mousemove 600 400
 sleep 0.3
 e2e_shot "$shots/before-menu.png"
-before="$(dark "$shots/before-menu.png" 0 $((80 - dy)) 300 200)"
-xdotool mousemove 38 $((67 - dy)) click 1
+before="$(dark "$shots/before-menu.png" 0 49 300 200)"
+xdotool mousemove 38 36 click 1
 dropped() {
     e2e_shot "$shots/menu.png"
-    [ "$(dark "$shots/menu.png" 0 $((80 - dy)) 300 200)" -gt $((before + 300)) ]
+    [ "$(dark "$shots/menu.png" 0 49 300 200)" -gt $((before + 300)) ]
 }
 e2e_until dropped
 xdotool key Escape

@@ -15,7 +15,8 @@
 # The program writes its state into $E2E_STATE after each refresh of its interface; e2e_state prints
 # it. One line per open document: "document", path, caption, "modified" or "saved", and "active"
 # for the active one, and a line "pages", path, the pages laid out so far and "complete",
-# "building" or "limit"; then "docbar", "shown" or "hidden", the tab bar's thickness and its place;
+# "building" or "limit"; then "docbar", "shown" or "hidden", the tab bar's thickness, its place and,
+# while it has a window, its left, top, right and bottom on the screen;
 # then "statusbar" and the status bar's first field; then "layout" with, in screen pixels, the bottom
 # of the bars above the document area, the area's top and bottom and the status bar's top. Every
 # function fails (returns non-zero) after $E2E_TIMEOUT seconds.
@@ -108,9 +109,9 @@ e2e_wait_state() {
     e2e_until e2e_state_matches "$1"
 }
 
-# How far everything under the menu bar stands higher than with the tab bar shown at the top: the
-# bar's thickness while it is hidden (a lone document has no tab bar) or stands elsewhere (at the
-# bottom, its stored place), else 0.
+# How far everything under the command bars stands higher than with the tab bar shown at the top
+# (right under the command bars): the bar's thickness while it is hidden (a lone document has no tab
+# bar) or stands elsewhere (at the bottom, its stored place), else 0.
 e2e_bar_shift() {
     e2e_state | awk -F '\t' '$1 == "docbar" { shift = ($2 == "shown" && $4 == "top" ? 0 : $3) } END { print shift + 0 }'
 }

@@ -2,6 +2,8 @@
 // bar in each of its places, and the document windows below.
 
 #include "shell/DocBarDrops.h"
+#include "shell/DocBarInBand.h"
+#include "shell/DocBarOverflow.h"
 #include "shell/DocBarPlace.h"
 #include "shell/DocBarSides.h"
 #include "shell/ShellServices.h"
@@ -10,6 +12,7 @@
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 #include "shell/TStatusBar.h"
+#include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
 
 #include "docwindow/Services.h"
@@ -25,6 +28,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/CommandLine.h"
+#include "platform/system/SystemHelpers.h"
 #include "platform/ui/TApp.h"
 
 #include "tests/shell/ShellTestSupport.h"
@@ -134,6 +138,49 @@ TEST_F(MainFormBarsTest, TheDocumentAreaStaysBetweenTheBarsWhetherTheTabBarShows
         Dispatcher().CloseDocument(Dispatcher().ActiveDoc(), true);
         shell::UpdateUINow();
     }
+}
+
+TEST_F(MainFormBarsTest, ATopTabBarDocksBelowTheCommandBarsWhicheverShowedLast)
+{
+    const TDocumentWindows windows;
+    m_main->Show();
+    const shell::TCommandBarBand& band = *m_main->Band();
+    const shell::TDocBar& bar = *m_main->DocBar();
+    platform::ViewOptions().Toolbars[0] = 1;
+    // The band at the window's top, the tab bar right under it, the documents under both.
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(band.Visible());
+        ASSERT_TRUE(bar.Visible());
+        ASSERT_EQ(bar.Align(), platform::alTop);
+        EXPECT_EQ(band.Top(), 0);
+        EXPECT_EQ(bar.Top(), band.Top() + band.Height());
+        EXPECT_EQ(DocumentArea().Top, bar.Top() + bar.Height());
+    };
+    // The bar left at the bottom first: parked above the window, its bounds would sort it first.
+    platform::ViewOptions().DocBar[1] = uint8_t(shell::dbpBottom);
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("un.rtf")));
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("deux.rtf")));
+    shell::UpdateUINow();
+    ASSERT_EQ(bar.Align(), platform::alBottom);
+    platform::ViewOptions().DocBar[1] = uint8_t(shell::dbpTop);
+    shell::UpdateUINow();
+    check("moved from the bottom to the top");
+    Dispatcher().CloseDocument(Dispatcher().ActiveDoc(), true);
+    shell::UpdateUINow();
+    ASSERT_FALSE(bar.Visible());
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("trois.rtf")));
+    shell::UpdateUINow();
+    check("the tab bar shows again after the band");
+    platform::ViewOptions().Toolbars[0] = 0;
+    shell::UpdateUINow();
+    ASSERT_FALSE(band.Visible());
+    EXPECT_EQ(bar.Top(), 0) << "without the band the tab bar takes the top";
+    platform::ViewOptions().Toolbars[0] = 1;
+    shell::UpdateUINow();
+    check("the band shows again after the tab bar");
+    m_main->SetClientWidth(m_main->ClientWidth() - 60);
+    check("the window narrows");
 }
 
 TEST_F(MainFormBarsTest, ABottomTabBarDocksAboveTheStatusBarAndItsTopEdgeChangesItsRows)
@@ -302,6 +349,137 @@ TEST_F(MainFormBarsTest, ADragRestingOnATabBringsItsDocumentForwardAndADropOnATa
     EXPECT_EQ(target->Drop(over(firstTab), files), host::DropEffect::None);
     EXPECT_EQ(platform::QueuedMessageBoxCount(), 0u);
     EXPECT_EQ(Dispatcher().OpenDocuments().size(), 2u);
+}
+
+TEST_F(MainFormBarsTest, InsideTheCommandBarsTheTabsThatDoNotFitGoToTheDropDownWhereADragFindsThemToo)
+{
+    const TDocumentWindows windows;
+    platform::EditOptions().Flags |= platform::EditFlags::DragAndDrop;
+    platform::ViewOptions().DocBar[1] = uint8_t(shell::dbpCommandBars);
+    m_main->SetClientWidth(1000);
+    m_main->Show();
+    host::SendMessage(m_main->Handle(), shell::WM_ENDOFSTARTUP, 0, 0);
+    shell::TCommandBarBand& band = *m_main->Band();
+    shell::TDocBar& bar = *m_main->DocBar();
+    const shell::TCommandBar& place = *band.Bar(shell::DocumentBarIndex);
+    std::vector<model::TDoc*> docs;
+    auto open = [&](int32_t count) {
+        while (int32_t(docs.size()) < count) {
+            ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("doc" + std::to_string(docs.size()) + ".rtf")));
+            docs.push_back(Dispatcher().ActiveDoc());
+        }
+        shell::UpdateUINow();
+    };
+    open(2);
+    ASSERT_TRUE(band.DocumentBarShown());
+    ASSERT_TRUE(bar.Visible());
+    EXPECT_EQ(bar.Parent(), &place) << "the tabs stand in the band's document-bar place";
+    EXPECT_TRUE(place.Visible());
+    EXPECT_EQ(place.Left() + place.Width(), band.Width()) << "at the band's end";
+    EXPECT_EQ(DocumentArea().Top, band.Top() + band.Height()) << "no bar of its own above the documents";
+    EXPECT_EQ(bar.Layout().Tabs.size(), 2u);
+    EXPECT_EQ(bar.DropDown(), nullptr) << "no drop-down before tabs overflow";
+
+    // Enough documents to fill the place and spill into the drop-down.
+    const shell::TBandTabSplit fits = shell::SplitBandTabs(bar.Width(), 1, band.DocumentBarRows(), {});
+    const int32_t inBand = fits.PerRow * band.DocumentBarRows();
+    open(inBand + 3);
+    ASSERT_EQ(int32_t(bar.Layout().Tabs.size()), inBand);
+    ASSERT_NE(bar.DropDown(), nullptr);
+    shell::TDocBar& overflow = bar.DropDown()->OverflowBar();
+    EXPECT_TRUE(overflow.IsOverflowBar());
+    EXPECT_EQ(bar.Partner(), &overflow);
+    ASSERT_EQ(overflow.Documents().size(), 3u);
+    EXPECT_EQ(overflow.Documents()[0], docs[size_t(inBand)])
+        << "the drop-down goes on in the open list's order";
+    EXPECT_EQ(overflow.Layout().Tabs.size(), 3u);
+    EXPECT_TRUE(overflow.MoreButton().IsEmpty()) << "every document has a tab: no Plus";
+
+    // The pointer on the place opens the drop-down; away from both it closes again.
+    host::TRect placeRect;
+    host::GetWindowRect(bar.Handle(), placeRect);
+    const host::TPoint onBar{placeRect.Left + 5, placeRect.Top + 5};
+    bar.DropDown()->Track(1000, onBar);
+    bar.DropDown()->Track(1100, onBar);
+    ASSERT_TRUE(bar.DropDown()->IsOpen());
+    host::TRect shown;
+    host::GetWindowRect(bar.DropDown()->Handle(), shown);
+    EXPECT_EQ(shown.Top, placeRect.Bottom) << "right below the place";
+
+    // A drag resting on a drop-down tab brings its document forward through the bar's own timer.
+    host::TDropTarget* target = host::DropTargetOf(overflow.Handle());
+    ASSERT_EQ(target, &bar.Drops()) << "one drop target for the bar and its drop-down";
+    const host::TRect tab = overflow.Layout().Tabs[1];
+    host::TDragInfo drag;
+    drag.Types = {"text/plain;charset=utf-8"};
+    drag.Allowed = host::DropEffect::Copy | host::DropEffect::Move;
+    drag.Point = overflow.ClientToScreen({(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2});
+    EXPECT_EQ(target->DragOver(drag), host::DropEffect::Move);
+    EXPECT_EQ(bar.Drops().HoveredDocument(), docs[size_t(inBand + 1)]);
+    bar.Drops().HoverElapsed();
+    EXPECT_EQ(Dispatcher().ActiveDoc(), docs[size_t(inBand + 1)]);
+    target->DragLeave();
+    bar.DropDown()->Track(1200, {placeRect.Left - 300, placeRect.Bottom + 400});
+    bar.DropDown()->Track(1500, {placeRect.Left - 300, placeRect.Bottom + 400});
+    EXPECT_FALSE(bar.DropDown()->IsOpen()) << "away from both, it closed";
+    drag.Point = overflow.ClientToScreen({(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2});
+    EXPECT_EQ(bar.DocumentAtScreen(drag.Point), nullptr) << "a closed drop-down's tabs are not found";
+
+    // More documents than the drop-down's rows hold: it ends with Plus.
+    const shell::TBandTabSplit full = shell::SplitBandTabs(bar.Width(), 1000, band.DocumentBarRows(), [&] {
+        shell::TBandTabMetrics metrics;
+        metrics.ButtonWidth = band.Metrics().ButtonWidth;
+        metrics.Margin = band.Metrics().Margin;
+        metrics.Border = band.Metrics().BorderWidth;
+        metrics.WorkAreaWidth = platform::GetWorkArea().Width();
+        metrics.WorkAreaHeight = platform::GetWorkArea().Height();
+        return metrics;
+    }());
+    open(inBand + full.InOverflow + 1);
+    EXPECT_EQ(int32_t(overflow.Documents().size()), full.InOverflow);
+    EXPECT_FALSE(overflow.MoreButton().IsEmpty());
+    EXPECT_EQ(overflow.MoreButton().Top, overflow.Layout().Tabs.back().Bottom + band.Metrics().Margin)
+        << "below the last row";
+    EXPECT_EQ(overflow.Height(), full.OverflowHeight);
+
+    // With the command bars at the left the place comes after their bars, down the side.
+    platform::ViewOptions().Toolbars[2] = 1;
+    shell::UpdateUINow();
+    ASSERT_TRUE(band.AtSide());
+    EXPECT_EQ(bar.Parent(), &place);
+    EXPECT_TRUE(place.Visible());
+    EXPECT_GT(place.Top(), 0);
+    EXPECT_EQ(place.Width() + band.Metrics().BorderWidth, band.Width());
+    EXPECT_EQ(int32_t(bar.Layout().Tabs.size()),
+              std::max(1, bar.Width() / shell::BandTabWidth) * band.DocumentBarRows());
+    platform::ViewOptions().Toolbars[2] = 0;
+    shell::UpdateUINow();
+    ASSERT_FALSE(band.AtSide());
+
+    // Back to the top: the bar leaves the band, which gives its place up.
+    platform::ViewOptions().DocBar[1] = uint8_t(shell::dbpTop);
+    shell::UpdateUINow();
+    EXPECT_EQ(bar.Parent(), m_main);
+    EXPECT_FALSE(band.DocumentBarShown());
+    EXPECT_FALSE(place.Visible());
+    EXPECT_EQ(bar.Top(), band.Top() + band.Height());
+    EXPECT_FALSE(bar.DropDown()->IsOpen());
+}
+
+TEST_F(MainFormBarsTest, TheMainWindowClosesWhileTheTabsStandInTheCommandBarsAndTheirDropDownIsOpen)
+{
+    const TDocumentWindows windows;
+    platform::ViewOptions().DocBar[1] = uint8_t(shell::dbpCommandBars);
+    m_main->SetClientWidth(800);
+    m_main->Show();
+    for (int32_t i = 0; i < 12; ++i)
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("fin" + std::to_string(i) + ".rtf")));
+    shell::UpdateUINow();
+    shell::TDocBar& bar = *m_main->DocBar();
+    ASSERT_NE(bar.DropDown(), nullptr);
+    bar.DropDown()->Open();
+    ASSERT_TRUE(bar.DropDown()->IsOpen());
+    // The fixture puts the window away: the bar, its place and its drop-down go without a fault.
 }
 
 /// Pixels of a rectangle of a picture clearly darker than a button face in every channel (the

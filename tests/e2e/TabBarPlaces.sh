@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The tab bar's places on a virtual display: at the top it stands right under the command bars,
+# above the documents; inside the command bars its tabs fill the band's document-bar place, and the
+# ones that do not fit show in a drop-down window below it while the pointer rests there.
+# Arguments: the program, the screenshot tool, a folder for the screenshots.
+set -euo pipefail
+source "$(dirname "$0")/session.sh"
+e2e_setup "$1" "$2"
+shots="${3:-$E2E_HOME}"
+E2E_SHOTS="$shots"
+trap e2e_teardown EXIT
+
+files=()
+for n in $(seq 1 14); do
+    printf '{\\rtf1\\ansi Document %s\\par}' "$n" >"$E2E_FILES/doc$n.rtf"
+    files+=("$E2E_FILES/doc$n.rtf")
+done
+# The tab bar's rectangle on the screen (left top right bottom), and the layout's figures.
+bar_rect() { e2e_state | awk -F '\t' '$1 == "docbar" { print $5, $6, $7, $8 }'; }
+layout() { e2e_state | awk -F '\t' '$1 == "layout" { print $2, $3 }'; }
+
+# At the top, under the command bars: the bar ends where the documents start, and the command
+# bars stand above it.
+e2e_tab_bar_at_top
+e2e_start "${files[0]}" "${files[1]}"
+e2e_wait_state "doc2.rtf.*active"
+e2e_wait_state "^docbar.shown.*top"
+sleep 0.5
+read -r left top right bottom <<<"$(bar_rect)"
+read -r bars_bottom area_top <<<"$(layout)"
+[ "$bottom" -eq "$area_top" ] || { echo "the tab bar ($top-$bottom) does not end where the documents start ($area_top)"; exit 1; }
+[ "$bottom" -eq "$bars_bottom" ] || { echo "the tab bar is not the last bar above the documents"; exit 1; }
+client_top="$(xdotool getwindowgeometry --shell "$E2E_WINDOW" | sed -n 's/^Y=//p')"
+[ $((top - client_top)) -ge 40 ] || { echo "the tab bar ($top) stands above the command bars (window at $client_top)"; exit 1; }
+e2e_shot "$shots/top.png"
+# Two tabs of 160 pixels side by side along the bar, not the command bars' buttons.
+read -r ink_left _ ink_right _ <<<"$("$E2E_SHOT" --ink "$shots/top.png" "$left" $((top + 4)) "$right" $((bottom - 4)))"
+[ $((ink_right - ink_left)) -ge 300 ] && [ $((ink_right - ink_left)) -le 340 ] ||
+    { echo "the tab bar does not show two tabs ($ink_left-$ink_right)"; exit 1; }
+e2e_quit
+
+# Inside the command bars, with more documents than its place holds.
+rm -f "$XDG_CONFIG_HOME/Corvalen/Corvalen.ini"
+printf '[View]\nDocBar=%d\n' $((1 | 0 << 8 | 1 << 16)) >"$XDG_CONFIG_HOME/Corvalen/Corvalen.ini"
+e2e_start "${files[@]}"
+e2e_wait_state "doc14.rtf.*active"
+e2e_wait_state "^docbar.shown.*bars"
+sleep 1
+read -r left top right bottom <<<"$(bar_rect)"
+read -r bars_bottom area_top <<<"$(layout)"
+[ "$bottom" -le "$bars_bottom" ] && [ "$area_top" -eq "$bars_bottom" ] ||
+    { echo "the tab bar ($top-$bottom) is not inside the command bars (ending at $bars_bottom)"; exit 1; }
+xdotool mousemove 500 600
+sleep 0.5
+e2e_shot "$shots/in-band.png"
+read -r ink_left _ ink_right _ <<<"$("$E2E_SHOT" --ink "$shots/in-band.png" "$left" "$top" "$right" "$bottom")"
+[ $((ink_right - ink_left)) -ge $(((right - left) / 2)) ] || { echo "no tabs in the command bars' place"; exit 1; }
+
+# The pointer resting on the place opens the drop-down below it; away from both it closes.
+xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2))
+sleep 1
+e2e_shot "$shots/drop-down.png"
+read -r _ drop_top _ drop_bottom <<<"$("$E2E_SHOT" --diff "$shots/in-band.png" "$shots/drop-down.png" "$left" "$bottom" "$right" $((bottom + 300)))"
+[ -n "${drop_top:-}" ] && [ "$drop_top" -le $((bottom + 2)) ] && [ $((drop_bottom - drop_top)) -ge 20 ] ||
+    { echo "no drop-down below the place (${drop_top:-none})"; exit 1; }
+[ "$("$E2E_SHOT" --dark "$shots/drop-down.png" "$left" "$bottom" $((right - left)) $((drop_bottom - bottom)))" -gt 50 ] ||
+    { echo "the drop-down shows no tabs"; exit 1; }
+xdotool mousemove 500 600
+sleep 1
+e2e_shot "$shots/closed.png"
+[ "$("$E2E_SHOT" --diff "$shots/in-band.png" "$shots/closed.png" "$left" "$bottom" "$right" $((bottom + 300)))" = "0 0 0 0" ] ||
+    { echo "the drop-down stayed open"; exit 1; }
+
+e2e_quit
+echo "tab bar places: ok"
