@@ -67,7 +67,8 @@ int32_t TCommandBarDragControlObject::CursorForDrag(bool accepted, int32_t, int3
     Moved = true;
     if (accepted)
         return DragCursor;
-    return IsOnBarOrOverflow(platform::CurrentDragTarget(), BandBarOf(*SourceBar)) ? NoDropCursor : RemoveCursor;
+    return IsOnBarOrOverflow(platform::CurrentDragTarget(), BandBarOf(*SourceBar)) ? NoDropCursor
+                                                                                   : RemoveCursor;
 }
 
 void TCommandBarDragControlObject::DragEnded(platform::TControl* target, int32_t, int32_t, bool accepted)
@@ -174,7 +175,8 @@ void AttachItemDropping(TCommandBar& bar)
             bar.Invalidate();
         }
     };
-    bar.OnDragDrop = [&bar](platform::TComponent*, const platform::TDragSource& source, int32_t x, int32_t y) {
+    bar.OnDragDrop = [&bar](platform::TComponent*, const platform::TDragSource& source, int32_t x,
+                            int32_t y) {
         bar.DropMarkX = -1;
         bar.Invalidate();
         const auto* drag = dynamic_cast<const TCommandBarDragControlObject*>(source.Object);
@@ -184,8 +186,8 @@ void AttachItemDropping(TCommandBar& bar)
         TCommandBarBand* band = BandOf(bar);
         if (!drop.Position || !band)
             return;
-        if (MoveBarCommand(GetToolbarManager().Settings(band->FilledStyle()), drag->BarIndex, drag->ListPosition,
-                           drop.Bar, *drop.Position))
+        if (MoveBarCommand(GetToolbarManager().Settings(band->FilledStyle()), drag->BarIndex,
+                           drag->ListPosition, drop.Bar, *drop.Position))
             Refill(bar);
     };
 }

@@ -25,7 +25,10 @@ class TToolbarManager {
 public:
     explicit TToolbarManager(const TBarScreen& screen = {});
 
-    TToolbarSettings& Settings(TToolbarStyle style) { return style == TToolbarStyle::Classic ? m_classic : m_banded; }
+    TToolbarSettings& Settings(TToolbarStyle style)
+    {
+        return style == TToolbarStyle::Classic ? m_classic : m_banded;
+    }
     /// The settings of the toolbar style option: 1 classic, any other value banded.
     TToolbarSettings& ActiveSettings(uint8_t styleOption);
     /// The settings of the style the view options choose.

@@ -79,13 +79,21 @@ TEST(BarMovesTest, ACommandMovesWithinItsBarOrToAnotherAndARefusedMoveChangesNot
         {"onto the place after it", 5, 1, 5, 2, false, {6000, 7000, 6500, 7200}, {6000, 7000, 6500, 7200}},
         {"to another bar", 5, 0, 6, 1, true, {7000, 6500, 7200, 6060}, {800, 6000, 12440, 870}},
         {"to the end of another bar", 5, 0, 6, AtEnd, true, {7000, 6500, 7200, 6060}, {800, 12440, 870, 850}},
-        {"from past the end of its bar", 5, 99, 6, 0, false, {6000, 7000, 6500, 7200}, {800, 12440, 870, 850}},
+        {"from past the end of its bar",
+         5,
+         99,
+         6,
+         0,
+         false,
+         {6000, 7000, 6500, 7200},
+         {800, 12440, 870, 850}},
         {"to an empty user bar", 6, 0, 8, 0, true, {12440, 870, 850, 863}, {800}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TToolbarSettings settings(TToolbarStyle::Banded, TBarScreen{});
-        const size_t fromSize = ItemsOfBar(settings, c.FromBar).size(), toSize = ItemsOfBar(settings, c.ToBar).size();
+        const size_t fromSize = ItemsOfBar(settings, c.FromBar).size(),
+                     toSize = ItemsOfBar(settings, c.ToBar).size();
         EXPECT_EQ(MoveBarCommand(settings, c.FromBar, c.From, c.ToBar, c.To), c.Moved);
         EXPECT_EQ(settings.Modified, c.Moved);
         EXPECT_EQ(FirstItems(ItemsOfBar(settings, c.FromBar)), c.FromHead);
@@ -120,9 +128,10 @@ TEST(ToolbarManagerTest, EachStyleKeepsItsOwnSettingsThroughTheSettingsFile)
     EXPECT_TRUE(store.Values.count("Toolbars"));
     EXPECT_TRUE(store.Values.count("ToolbarsClassic"));
     // Read back through a settings file.
-    auto ini = platform::TIniFile::FromText("[General]\r\nToolbars=" + store.Values["Toolbars"] +
-                                                "\r\nToolbarsClassic=" + store.Values["ToolbarsClassic"] + "\r\n",
-                                            true);
+    auto ini =
+        platform::TIniFile::FromText("[General]\r\nToolbars=" + store.Values["Toolbars"] +
+                                         "\r\nToolbarsClassic=" + store.Values["ToolbarsClassic"] + "\r\n",
+                                     true);
     ini->OpenKey("General");
 
     TToolbarManager loaded;
@@ -133,7 +142,8 @@ TEST(ToolbarManagerTest, EachStyleKeepsItsOwnSettingsThroughTheSettingsFile)
     EXPECT_TRUE(loaded.Settings(TToolbarStyle::Classic).SameAs(classic));
     EXPECT_EQ(FirstItems(ItemsOfBar(loaded.Settings(TToolbarStyle::Classic), ClassicBarIndex)),
               (std::vector<int32_t>{120, 180, 100, 300}));
-    EXPECT_EQ(ItemsOfBar(loaded.Settings(TToolbarStyle::Classic), 6), ItemsOfBar(TToolbarSettings(TToolbarStyle::Classic, {}), 6))
+    EXPECT_EQ(ItemsOfBar(loaded.Settings(TToolbarStyle::Classic), 6),
+              ItemsOfBar(TToolbarSettings(TToolbarStyle::Classic, {}), 6))
         << "the banded style's change stays out of the classic style";
 
     // A style the user never changed is not written, and reads back as its defaults.
@@ -192,7 +202,9 @@ protected:
         int32_t right = place.Left + place.Width;
         if (size_t(item + 1) < b.Layout().Items.size() && b.Layout().Items[size_t(item + 1)].IsArrowPart)
             right += b.Layout().Items[size_t(item + 1)].Width;
-        const int32_t x = where == 'l' ? place.Left + 2 : where == 'r' ? right - 2 : place.Left + place.Width / 2;
+        const int32_t x = where == 'l'   ? place.Left + 2
+                          : where == 'r' ? right - 2
+                                         : place.Left + place.Width / 2;
         return b.ClientToScreen({x, place.Top + place.Height / 2});
     }
     void Press(host::TPoint at, uint32_t modifiers)
@@ -227,20 +239,42 @@ TEST_F(BarDraggingTest, AnItemDraggedWithAltMovesOnItsBarToAnotherBarOrOffTheBar
         const char* Name;
         int32_t FromBar;
         int32_t Command;
-        int32_t ToBar;    ///< -1: below the band
+        int32_t ToBar; ///< -1: below the band
         int32_t ToCommand;
-        char Where;       ///< 'l' or 'r': just inside the target's left or right edge
+        char Where; ///< 'l' or 'r': just inside the target's left or right edge
         std::vector<int32_t> FromHead;
         std::vector<int32_t> ToHead;
         bool Modified;
     };
     const TCase cases[] = {
-        {"to the front of its bar", 6, 870, 6, 800, 'l', {870, 800, 12440, 850}, {870, 800, 12440, 850}, true},
+        {"to the front of its bar",
+         6,
+         870,
+         6,
+         800,
+         'l',
+         {870, 800, 12440, 850},
+         {870, 800, 12440, 850},
+         true},
         {"one place further", 6, 800, 6, 870, 'l', {12440, 800, 870, 850}, {12440, 800, 870, 850}, true},
-        {"onto its own place: refused", 6, 12440, 6, 12440, 'l', {800, 12440, 870, 850}, {800, 12440, 870, 850},
+        {"onto its own place: refused",
+         6,
+         12440,
+         6,
+         12440,
+         'l',
+         {800, 12440, 870, 850},
+         {800, 12440, 870, 850},
          false},
-        {"onto the place after it: refused", 6, 800, 6, 12440, 'l', {800, 12440, 870, 850},
-         {800, 12440, 870, 850}, false},
+        {"onto the place after it: refused",
+         6,
+         800,
+         6,
+         12440,
+         'l',
+         {800, 12440, 870, 850},
+         {800, 12440, 870, 850},
+         false},
         {"to another bar", 5, 6000, 6, 800, 'r', {7000, 6500, 7200, 6060}, {800, 6000, 12440, 870}, true},
         {"off the bars: removed", 6, 800, -1, 0, 'c', {12440, 870, 850, 863}, {}, true},
     };
@@ -281,7 +315,8 @@ TEST_F(BarDraggingTest, TheDraggedItemAndTheInsertionMarkShowWhileTheDragLasts)
     const auto shown = host::GrabWindow(target.Handle());
     ASSERT_NE(shown, nullptr);
     const int32_t y = target.ScreenToClient(over).Y;
-    EXPECT_EQ(host::PixelToColor(shown->Row(y)[target.DropMarkX]) & 0xFFFFFF, 0u) << "the black insertion mark";
+    EXPECT_EQ(host::PixelToColor(shown->Row(y)[target.DropMarkX]) & 0xFFFFFF, 0u)
+        << "the black insertion mark";
 
     Release(over);
     EXPECT_EQ(target.DropMarkX, -1);
