@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Moving a bar button with the mouse on a virtual display: "Gras", dragged with Alt held onto the
-# right half of "Italique" next to it, moves one place along the font bar; the bar shows the change
-# and the settings file keeps the font bar's new list for the next start.
+# right half of "Italique" next to it, moves one place along the font bar; the bar shows the change,
+# the settings file keeps the font bar's new list and the next start shows it.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 set -euo pipefail
 source "$(dirname "$0")/session.sh"
@@ -67,4 +67,15 @@ font = lists.get(3)
 assert font is not None, "the font bar has no list of its own: %r" % lists
 assert font[:5] == [212100, 212200, 12140, 12120, 12160], font[:5]
 PY
-echo "a button moved along its bar with Alt and the settings kept it: ok"
+
+# The next start shows the font bar as the user left it.
+e2e_start "$E2E_FILES/barres.rtf"
+e2e_wait_state "barres.rtf.*saved.*active"
+kept() {
+    e2e_shot "$shots/restarted.png"
+    [ "$(dark "$shots/restarted.png" 311 $((row - 11)) 22 22)" -lt "$gras" ] &&
+        [ "$(dark "$shots/restarted.png" 339 $((row - 11)) 22 22)" -gt "$italique" ]
+}
+e2e_until kept
+e2e_quit
+echo "a button moved along its bar with Alt, and the settings kept it for the next start: ok"
