@@ -324,6 +324,38 @@ TEST_F(BarDraggingTest, TheDraggedItemAndTheInsertionMarkShowWhileTheDragLasts)
     EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 5)), (std::vector<int32_t>{6000, 870, 7000, 6500}));
 }
 
+TEST_F(BarDraggingTest, AnItemGoesIntoAndComesOutOfItsBarsOverflowWindow)
+{
+    TCommandBar& bar = Bar(0);
+    ASSERT_TRUE(bar.Layout().OverflowFrom) << "the file bar's 22 buttons do not all fit";
+    const size_t from = *bar.Layout().OverflowFrom;
+    bar.ShowOverflow();
+    Pump();
+    TCommandBar& inner = *bar.OverflowBar();
+    ASSERT_TRUE(bar.IsOverflowShown());
+    const TBarItemPlace& first = inner.Layout().Items.front();
+    const host::TPoint intoOverflow = inner.ClientToScreen({first.Left + 2, first.Top + first.Height / 2});
+    const std::vector<int32_t> before = ItemsOfBar(Banded(), 0);
+
+    // The first button goes before the overflow window's first item.
+    Drag(PointOf(0, 100), intoOverflow);
+    std::vector<int32_t> expected = before;
+    expected.erase(expected.begin());
+    expected.insert(expected.begin() + ptrdiff_t(from - 1), 100);
+    EXPECT_EQ(ItemsOfBar(Banded(), 0), expected);
+
+    // And back from the overflow window to the front of the bar.
+    bar.ShowOverflow();
+    Pump();
+    // (The bar lays itself out again: the wider split button may not fit where it went.)
+    const TBarItemPlace& again = bar.OverflowBar()->Layout().Items.front();
+    const int32_t moved = again.Command;
+    Drag(bar.OverflowBar()->ClientToScreen({again.Left + again.Width / 2, again.Top + again.Height / 2}),
+         PointOf(0, 120, 'l'));
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 0), 2), (std::vector<int32_t>{moved, 120}));
+    EXPECT_EQ(ItemsOfBar(Banded(), 0).size(), before.size());
+}
+
 TEST_F(BarDraggingTest, WhileCustomisingOnlyTheSelectedBarMovesItsItemsAndOnlyItTakesThem)
 {
     // Without Alt and without customisation a press is a click, not a drag.
