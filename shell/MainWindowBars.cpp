@@ -9,7 +9,7 @@
 #include "shell/TMainForm.h"
 #include "shell/TStatusBar.h"
 #include "shell/bars/TCommandBarBand.h"
-#include "shell/bars/TToolbarSettings.h"
+#include "shell/bars/TToolbarManager.h"
 #include "shell/commands/TCommandManager.h"
 
 #include <algorithm>
@@ -17,14 +17,6 @@
 namespace shell {
 
 namespace {
-
-/// The bar settings of each style (their defaults until the toolbar manager keeps the user's).
-const TToolbarSettings& StyleSettings(uint8_t style)
-{
-    static const TToolbarSettings banded(TToolbarStyle::Banded, TBarScreen{});
-    static const TToolbarSettings classic(TToolbarStyle::Classic, TBarScreen{});
-    return style == 1 ? classic : banded;
-}
 
 /// The menu bar is taken off the window and put back only when that changes: putting it back
 /// builds the window's menu bar again.
@@ -46,9 +38,9 @@ void PlaceBand(TMainForm& main, TCommandBarBand& band, const TMainWindowBars& wa
     const uint8_t style = band.FilledStyle() == TToolbarStyle::Classic ? 1 : 0;
     if (position == wanted.BandPosition && style == wanted.BandStyle)
         return;
-    const TToolbarSettings& settings = StyleSettings(wanted.BandStyle);
-    const uint32_t visible =
-        wanted.BandStyle == 1 ? 1u << ClassicBarIndex : TCommandBarBand::DefaultVisibleMask(settings);
+    // Each style brings back the user's own settings of that style.
+    const TToolbarSettings& settings = GetToolbarManager().ActiveSettings(wanted.BandStyle);
+    const uint32_t visible = BandVisibleMask(settings, 0);
     if (wanted.BandPosition == 0) {
         band.SetAlign(platform::alTop);
         band.Fill(settings, visible, main.ClientWidth());

@@ -1,5 +1,8 @@
 #include "shell/ShellOptionsPeer.h"
 
+#include "shell/TMainForm.h"
+#include "shell/bars/TCommandBarBand.h"
+#include "shell/bars/TToolbarManager.h"
 #include "shell/hotkeys/THotKeyManager.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/update/UpdateCheck.h"
@@ -10,6 +13,12 @@ namespace shell {
 
 void TShellOptionsPeer::ReadSettings(platform::TSettingsStorage& store, platform::TSettingsPlace place)
 {
+    if (place == platform::TSettingsPlace::GeneralCommandBars) {
+        GetToolbarManager().ReadSettings(store);
+        if (TMainForm* main = GetMainForm(); main && main->Band())
+            RefillBand(*main->Band());
+        return;
+    }
     if (place != platform::TSettingsPlace::GeneralHotKeys)
         return;
     const std::string host = store.ReadString("UpdateHost", "");
@@ -24,6 +33,8 @@ void TShellOptionsPeer::WriteSettings(platform::TSettingsStorage& store, platfor
         if (!UpdateHost().empty())
             store.WriteString("UpdateHost", UpdateHost());
         store.WriteBool("ChkForUpdMonthly", MonthlyUpdateReminder());
+    } else if (place == platform::TSettingsPlace::GeneralCommandBars) {
+        GetToolbarManager().WriteSettings(store);
     } else if (place == platform::TSettingsPlace::AfterDateTime) {
         if (TSoundManager* sounds = GetSoundManager())
             sounds->Settings().Save(store);

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the shell keeps in the settings file besides the options: hot keys, the update host and
-// sounds, written at their places when the options are written.
+// What the shell keeps in the settings file besides the options: hot keys, the update host, the
+// command bars of both toolbar styles and sounds, written at their places when the options are written.
 
 #include "platform/settings/OptionsPeers.h"
 

@@ -28,7 +28,7 @@
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/commands/CommandMenus.h"
 #include "shell/commands/TCommandManager.h"
-#include "shell/bars/TToolbarSettings.h"
+#include "shell/bars/TToolbarManager.h"
 #include "shell/menus/MenuResources.h"
 
 #include <future>
@@ -113,8 +113,8 @@ TMainForm::TMainForm(platform::TComponent* owner)
 
     m_band = new TCommandBarBand(this);
     m_band->SetParent(this);
-    m_toolbars = std::make_unique<TToolbarSettings>(TToolbarStyle::Banded, TBarScreen{});
-    m_band->Fill(*m_toolbars, TCommandBarBand::DefaultVisibleMask(*m_toolbars), ClientWidth());
+    const TToolbarSettings& toolbars = GetToolbarManager().Settings(TToolbarStyle::Banded);
+    m_band->Fill(toolbars, BandVisibleMask(toolbars, 0), ClientWidth());
     m_docBar = new TDocBar(this);
     m_docBar->SetParent(this);
     m_statusBar = new TStatusBar(this);

@@ -27,7 +27,6 @@ namespace shell {
 
 class TDocBar;
 class TCommandBarBand;
-class TToolbarSettings;
 class TStatusBar;
 
 /// A request of another copy (second copy hand-over), answered on the user-interface thread.
@@ -120,7 +119,6 @@ private:
     TDocBar* m_docBar = nullptr;
     TCommandBarBand* m_band = nullptr;
     // FIXME: the toolbar manager owns the settings of both styles once it exists.
-    std::unique_ptr<TToolbarSettings> m_toolbars;
     bool m_startupFinished = false;
     bool m_closing = false;
     bool m_progressShown = false;

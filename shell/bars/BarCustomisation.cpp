@@ -81,12 +81,14 @@ bool DropCommand(TToolbarSettings& settings, int32_t bar, int32_t command, std::
 {
     if (bar < 0 || bar >= BarCount)
         return false;
+    // A refused drop leaves a bar without its own list as it was.
+    const size_t count = settings.GetBarCommands(bar).size();
+    size_t to = std::min(dropPosition, count);
+    if (itemPosition && (*itemPosition >= count || !IsDropAccepted(*itemPosition, to)))
+        return false;
     std::vector<int32_t>& list = OwnList(settings, bar);
-    size_t to = std::min(dropPosition, list.size());
     if (itemPosition) {
         const size_t from = *itemPosition;
-        if (from >= list.size() || !IsDropAccepted(from, to))
-            return false;
         command = list[from];
         list.erase(list.begin() + ptrdiff_t(from));
         if (from < to)

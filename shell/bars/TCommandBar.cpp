@@ -24,6 +24,7 @@
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 #include "shell/bars/BarDropDowns.h"
+#include "shell/bars/BarItemDragging.h"
 #include "shell/bars/BarsInternal.h"
 #include "shell/bars/ButtonTint.h"
 #include "shell/bars/CommandPicture.h"
@@ -177,6 +178,7 @@ void TCommandBar::SetMenuTracker(std::function<void(platform::TPopupMenu&, host:
 TCommandBar::TCommandBar(platform::TComponent* owner, int32_t index)
     : platform::TCustomControl(owner), m_index(index)
 {
+    AttachItemDropping(*this);
 }
 
 TCommandBar::~TCommandBar()
@@ -492,7 +494,7 @@ void TCommandBar::Paint()
         canvas.FillRectColor(SelectedEdge, {0, 0, edge, client.Bottom});
         canvas.FillRectColor(SelectedEdge, {client.Right - edge, 0, client.Right, client.Bottom});
     }
-    if (Customising && DropMarkX >= 0)
+    if (DropMarkX >= 0)
         canvas.FillRectColor(DropMark, {DropMarkX - 1, 0, DropMarkX + 1, client.Bottom});
 }
 
@@ -536,7 +538,10 @@ void TCommandBar::PaintItem(size_t item)
     look.Brightness = Brightness;
     look.Enabled = m_states[item].Enabled;
     look.LooksEnabled = look.Enabled || Customising;
-    look.Checked = Customising ? 0 : m_states[item].Checked;
+    // A dragged item (with the arrow part after it) shows the checked look.
+    const bool dragged = DraggedItem >= 0 && (int32_t(item) == DraggedItem ||
+                                              (int32_t(item) == DraggedItem + 1 && place.IsArrowPart));
+    look.Checked = dragged ? 1 : Customising ? 0 : m_states[item].Checked;
     look.StripeWidth = 2 * std::max(1, m_metrics.BorderWidth);
     look.InterfaceColor = LightInterfaceColor;
     TintButtonPixels(pixels, width, look);
@@ -681,7 +686,11 @@ void TCommandBar::MouseDown(platform::TMouseButton button, platform::TShiftState
     m_hover.HideRichHint();
     if (m_hint)
         m_hint->ReleaseHandle();
-    m_armed = ItemAt({x, y});
+    // A press that starts an item's drag arms nothing.
+    const int32_t item = ItemAt({x, y});
+    if (StartItemDrag(*this, shift, item))
+        return;
+    m_armed = item;
     Invalidate();
 }
 

@@ -72,7 +72,11 @@ public:
     /// and a drop shows its insertion mark at `DropMarkX` (-1: none).
     bool Customising = false;
     bool SelectedForCustomising = false;
+    /// Where a dragged item would be dropped on this bar (-1: nowhere).
     int32_t DropMarkX = -1;
+    /// The item being dragged, shown checked (-1: none).
+    int32_t DraggedItem = -1;
+    const TButtonMetrics& Metrics() const { return m_metrics; }
 
     /// What a tick of the bar's timer does (tests call it with their own clock).
     void Tick(int64_t nowMs);
@@ -86,6 +90,8 @@ public:
     TCommandBar* OverflowBar() const;
     TExtCommandBarForm* OverflowForm() const { return m_overflow; }
     bool IsOverflowBar() const { return m_ownerBar != nullptr; }
+    /// The bar whose overflow window holds this bar; nullptr for a bar of the band.
+    TCommandBar* OwnerBar() const { return m_ownerBar; }
     /// Makes this bar the inner bar of `owner`'s overflow window.
     void MakeOverflowBar(TCommandBar& owner) { m_ownerBar = &owner; }
     bool IsRichHintShown() const { return m_hover.IsRichHintShown(); }

@@ -1,0 +1,422 @@
+#include "shell/bars/BarItemDragging.h"
+#include "shell/bars/TCommandBar.h"
+#include "shell/bars/TCommandBarBand.h"
+#include "shell/bars/TToolbarManager.h"
+
+#include "host/gdi/TDibSection.h"
+#include "host/window/Input.h"
+#include "host/window/MessageQueue.h"
+#include "host/window/Paint.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/settings/TIniFile.h"
+#include "platform/settings/TSettingsStorage.h"
+#include "platform/ui/DragControls.h"
+#include "shell/MainWindowBars.h"
+#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/shell/ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace shell;
+
+std::vector<int32_t> ItemsOfBar(const TToolbarSettings& settings, int32_t bar)
+{
+    const auto list = settings.GetBarCommands(bar);
+    return {list.begin(), list.end()};
+}
+
+std::vector<int32_t> FirstItems(const std::vector<int32_t>& list, size_t count = 4)
+{
+    return {list.begin(), list.begin() + ptrdiff_t(std::min(count, list.size()))};
+}
+
+/// A settings store that keeps what is written in memory.
+class TKeptSettings : public platform::TSettingsStorage {
+public:
+    void WriteString(std::string_view name, std::string_view value) override
+    {
+        Values[std::string(name)] = std::string(value);
+    }
+    std::optional<std::string> ReadStringIfPresent(std::string_view name) override
+    {
+        const auto it = Values.find(std::string(name));
+        return it == Values.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    std::map<std::string, std::string> Values;
+};
+
+/// The program's settings of both styles back at their defaults.
+void ResetBarStyles()
+{
+    GetToolbarManager().Settings(TToolbarStyle::Banded).SetDefaults();
+    GetToolbarManager().Settings(TToolbarStyle::Classic).SetDefaults();
+}
+
+TEST(BarMovesTest, ACommandMovesWithinItsBarOrToAnotherAndARefusedMoveChangesNothing)
+{
+    struct TCase {
+        const char* Name;
+        int32_t FromBar;
+        size_t From;
+        int32_t ToBar;
+        size_t To;
+        bool Moved;
+        std::vector<int32_t> FromHead; ///< the first items of the source bar afterwards
+        std::vector<int32_t> ToHead;   ///< the first items of the target bar afterwards
+    };
+    // Bar 5 starts 6000, 7000, 6500, 7200; bar 6 starts 800, 12440, 870, 850.
+    const TCase cases[] = {
+        {"to the front of its bar", 5, 2, 5, 0, true, {6500, 6000, 7000, 7200}, {6500, 6000, 7000, 7200}},
+        {"one place further", 5, 0, 5, 2, true, {7000, 6000, 6500, 7200}, {7000, 6000, 6500, 7200}},
+        {"onto its own place", 5, 1, 5, 1, false, {6000, 7000, 6500, 7200}, {6000, 7000, 6500, 7200}},
+        {"onto the place after it", 5, 1, 5, 2, false, {6000, 7000, 6500, 7200}, {6000, 7000, 6500, 7200}},
+        {"to another bar", 5, 0, 6, 1, true, {7000, 6500, 7200, 6060}, {800, 6000, 12440, 870}},
+        {"to the end of another bar", 5, 0, 6, AtEnd, true, {7000, 6500, 7200, 6060}, {800, 12440, 870, 850}},
+        {"from past the end of its bar",
+         5,
+         99,
+         6,
+         0,
+         false,
+         {6000, 7000, 6500, 7200},
+         {800, 12440, 870, 850}},
+        {"to an empty user bar", 6, 0, 8, 0, true, {12440, 870, 850, 863}, {800}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TToolbarSettings settings(TToolbarStyle::Banded, TBarScreen{});
+        const size_t fromSize = ItemsOfBar(settings, c.FromBar).size(),
+                     toSize = ItemsOfBar(settings, c.ToBar).size();
+        EXPECT_EQ(MoveBarCommand(settings, c.FromBar, c.From, c.ToBar, c.To), c.Moved);
+        EXPECT_EQ(settings.Modified, c.Moved);
+        EXPECT_EQ(FirstItems(ItemsOfBar(settings, c.FromBar)), c.FromHead);
+        EXPECT_EQ(FirstItems(ItemsOfBar(settings, c.ToBar)), c.ToHead);
+        EXPECT_EQ(settings.BarCommands[size_t(c.FromBar)].has_value(), c.Moved)
+            << "only a move gives the bar a list of its own";
+        if (c.Moved && c.FromBar != c.ToBar) {
+            EXPECT_EQ(ItemsOfBar(settings, c.FromBar).size(), fromSize - 1);
+            EXPECT_EQ(ItemsOfBar(settings, c.ToBar).size(), toSize + 1);
+        }
+        if (c.Moved && c.To == AtEnd) {
+            EXPECT_EQ(ItemsOfBar(settings, c.ToBar).back(), 6000);
+        }
+    }
+}
+
+TEST(ToolbarManagerTest, EachStyleKeepsItsOwnSettingsThroughTheSettingsFile)
+{
+    ResetBarStyles();
+    TToolbarManager manager;
+    TToolbarSettings& banded = manager.Settings(TToolbarStyle::Banded);
+    TToolbarSettings& classic = manager.Settings(TToolbarStyle::Classic);
+    ASSERT_TRUE(MoveBarCommand(banded, 5, 0, 6, 0));
+    ASSERT_TRUE(MoveBarCommand(classic, ClassicBarIndex, 0, ClassicBarIndex, 3));
+    classic.Rows = 4;
+    EXPECT_EQ(&manager.ActiveSettings(0), &banded);
+    EXPECT_EQ(&manager.ActiveSettings(1), &classic);
+    EXPECT_EQ(&manager.ActiveSettings(7), &banded) << "an unknown style option is the banded style";
+
+    TKeptSettings store;
+    manager.WriteSettings(store);
+    EXPECT_TRUE(store.Values.count("Toolbars"));
+    EXPECT_TRUE(store.Values.count("ToolbarsClassic"));
+    // Read back through a settings file.
+    auto ini =
+        platform::TIniFile::FromText("[General]\r\nToolbars=" + store.Values["Toolbars"] +
+                                         "\r\nToolbarsClassic=" + store.Values["ToolbarsClassic"] + "\r\n",
+                                     true);
+    ini->OpenKey("General");
+
+    TToolbarManager loaded;
+    // What was there before is replaced, not added to.
+    loaded.Settings(TToolbarStyle::Banded).Rows = 1;
+    loaded.ReadSettings(*ini);
+    EXPECT_TRUE(loaded.Settings(TToolbarStyle::Banded).SameAs(banded));
+    EXPECT_TRUE(loaded.Settings(TToolbarStyle::Classic).SameAs(classic));
+    EXPECT_EQ(FirstItems(ItemsOfBar(loaded.Settings(TToolbarStyle::Classic), ClassicBarIndex)),
+              (std::vector<int32_t>{120, 180, 100, 300}));
+    EXPECT_EQ(ItemsOfBar(loaded.Settings(TToolbarStyle::Classic), 6),
+              ItemsOfBar(TToolbarSettings(TToolbarStyle::Classic, {}), 6))
+        << "the banded style's change stays out of the classic style";
+
+    // A style the user never changed is not written, and reads back as its defaults.
+    TToolbarManager untouched;
+    untouched.Settings(TToolbarStyle::Banded) = banded;
+    TKeptSettings fresh;
+    untouched.WriteSettings(fresh);
+    EXPECT_TRUE(fresh.Values.count("Toolbars"));
+    EXPECT_FALSE(fresh.Values.count("ToolbarsClassic"));
+    loaded.ReadSettings(fresh);
+    EXPECT_FALSE(loaded.Settings(TToolbarStyle::Classic).Modified);
+    EXPECT_EQ(loaded.Settings(TToolbarStyle::Classic).Rows, 2);
+}
+
+TEST(ToolbarManagerTest, ADamagedStoredValueKeepsTheRecordsBeforeTheDamageAndTouchesNoOtherStyle)
+{
+    TToolbarManager manager;
+    // Rows 4, then a bar's own list whose length runs past the end of the value.
+    const std::vector<uint8_t> stored = {20, 0, 4, 0, 4, 0, 0, 0, 80, 0, 40, 0, 6, 0, 0, 0, 0x20, 3};
+    auto ini = platform::TIniFile::FromText(
+        "[General]\r\nToolbarsClassic=" + platform::EncodeHex(stored) + "\r\nToolbars=zz\r\n", true);
+    ini->OpenKey("General");
+    manager.ReadSettings(*ini);
+    const TToolbarSettings& classic = manager.Settings(TToolbarStyle::Classic);
+    EXPECT_EQ(classic.Rows, 4);
+    EXPECT_FALSE(classic.BarCommands[5].has_value());
+    EXPECT_EQ(manager.Settings(TToolbarStyle::Banded).Rows, 3) << "a value that is no hexadecimal is empty";
+}
+
+class BarDraggingTest : public uitest::UiTest {
+protected:
+    void SetUp() override
+    {
+        uitest::UiTest::SetUp();
+        ResetBarStyles();
+        m_form = NewForm(0, 0, 1920, 400);
+        m_band = new TCommandBarBand(m_owner.get());
+        m_band->SetParent(m_form);
+        RefillBand(*m_band);
+    }
+    void TearDown() override
+    {
+        platform::AbortDrag();
+        ResetBarStyles();
+        uitest::UiTest::TearDown();
+    }
+    TToolbarSettings& Banded() { return GetToolbarManager().Settings(TToolbarStyle::Banded); }
+    TCommandBar& Bar(int32_t index) { return *m_band->Bar(index); }
+    /// A point of a bar's item in screen coordinates: its centre, or just inside its left or right edge.
+    host::TPoint PointOf(int32_t bar, int32_t command, char where = 'c')
+    {
+        const TCommandBar& b = Bar(bar);
+        const int32_t item = b.ItemOfCommand(command);
+        EXPECT_GE(item, 0) << command << " on bar " << bar;
+        const TBarItemPlace& place = b.Layout().Items[size_t(std::max(item, 0))];
+        int32_t right = place.Left + place.Width;
+        if (size_t(item + 1) < b.Layout().Items.size() && b.Layout().Items[size_t(item + 1)].IsArrowPart)
+            right += b.Layout().Items[size_t(item + 1)].Width;
+        const int32_t x = where == 'l'   ? place.Left + 2
+                          : where == 'r' ? right - 2
+                                         : place.Left + place.Width / 2;
+        return b.ClientToScreen({x, place.Top + place.Height / 2});
+    }
+    void Press(host::TPoint at, uint32_t modifiers)
+    {
+        host::SendMouseInput(host::TPointerAction::Press, host::TPointerButton::Left, at, modifiers);
+        Pump();
+    }
+    void MoveTo(host::TPoint at)
+    {
+        host::SendMouseInput(host::TPointerAction::Move, host::TPointerButton::None, at);
+        Pump();
+    }
+    void Release(host::TPoint at)
+    {
+        host::SendMouseInput(host::TPointerAction::Release, host::TPointerButton::Left, at);
+        Pump();
+    }
+    void Drag(host::TPoint from, host::TPoint to, uint32_t modifiers = host::MOD_ALT)
+    {
+        Press(from, modifiers);
+        MoveTo(to);
+        Release(to);
+    }
+
+    platform::TForm* m_form = nullptr;
+    TCommandBarBand* m_band = nullptr;
+};
+
+TEST_F(BarDraggingTest, AnItemDraggedWithAltMovesOnItsBarToAnotherBarOrOffTheBars)
+{
+    struct TCase {
+        const char* Name;
+        int32_t FromBar;
+        int32_t Command;
+        int32_t ToBar; ///< -1: below the band
+        int32_t ToCommand;
+        char Where; ///< 'l' or 'r': just inside the target's left or right edge
+        std::vector<int32_t> FromHead;
+        std::vector<int32_t> ToHead;
+        bool Modified;
+    };
+    const TCase cases[] = {
+        {"to the front of its bar",
+         6,
+         870,
+         6,
+         800,
+         'l',
+         {870, 800, 12440, 850},
+         {870, 800, 12440, 850},
+         true},
+        {"one place further", 6, 800, 6, 870, 'l', {12440, 800, 870, 850}, {12440, 800, 870, 850}, true},
+        {"onto its own place: refused",
+         6,
+         12440,
+         6,
+         12440,
+         'l',
+         {800, 12440, 870, 850},
+         {800, 12440, 870, 850},
+         false},
+        {"onto the place after it: refused",
+         6,
+         800,
+         6,
+         12440,
+         'l',
+         {800, 12440, 870, 850},
+         {800, 12440, 870, 850},
+         false},
+        {"to another bar", 5, 6000, 6, 800, 'r', {7000, 6500, 7200, 6060}, {800, 6000, 12440, 870}, true},
+        {"off the bars: removed", 6, 800, -1, 0, 'c', {12440, 870, 850, 863}, {}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetBarStyles();
+        RefillBand(*m_band);
+        m_band->HideAllOverflows();
+        const host::TPoint to = c.ToBar < 0 ? m_form->ClientToScreen({600, m_band->Height() + 100})
+                                            : PointOf(c.ToBar, c.ToCommand, c.Where);
+        Drag(PointOf(c.FromBar, c.Command), to);
+        EXPECT_FALSE(platform::DragControl()) << "the drag ended";
+        EXPECT_EQ(Banded().Modified, c.Modified);
+        EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), c.FromBar)), c.FromHead);
+        if (c.ToBar >= 0) {
+            EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), c.ToBar)), c.ToHead);
+        }
+        // The band shows the settings it was filled from again.
+        EXPECT_EQ(Bar(c.FromBar).Layout().Items.front().Command, c.FromHead.front());
+        EXPECT_EQ(Bar(c.FromBar).DraggedItem, -1);
+    }
+}
+
+TEST_F(BarDraggingTest, TheDraggedItemAndTheInsertionMarkShowWhileTheDragLasts)
+{
+    Press(PointOf(6, 870), host::MOD_ALT);
+    ASSERT_TRUE(platform::DragControl()) << "Alt and a press on an item start its drag";
+    EXPECT_EQ(Bar(6).DraggedItem, Bar(6).ItemOfCommand(870));
+    MoveTo(PointOf(6, 850, 'l'));
+    ASSERT_TRUE(platform::DragIsActive());
+    EXPECT_EQ(Bar(6).DropMarkX, -1) << "the place after the item is refused and shows no mark";
+    const host::TPoint over = PointOf(5, 7000, 'l');
+    MoveTo(over);
+    TCommandBar& target = Bar(5);
+    EXPECT_EQ(Bar(6).DropMarkX, -1) << "the mark left the bar";
+    ASSERT_GE(target.DropMarkX, 0);
+    host::UpdateWindow(target.Handle());
+    const auto shown = host::GrabWindow(target.Handle());
+    ASSERT_NE(shown, nullptr);
+    const int32_t y = target.ScreenToClient(over).Y;
+    EXPECT_EQ(host::PixelToColor(shown->Row(y)[target.DropMarkX]) & 0xFFFFFF, 0u)
+        << "the black insertion mark";
+
+    Release(over);
+    EXPECT_EQ(target.DropMarkX, -1);
+    EXPECT_EQ(Bar(6).DraggedItem, -1);
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 5)), (std::vector<int32_t>{6000, 870, 7000, 6500}));
+}
+
+TEST_F(BarDraggingTest, AnItemGoesIntoAndComesOutOfItsBarsOverflowWindow)
+{
+    TCommandBar& bar = Bar(0);
+    ASSERT_TRUE(bar.Layout().OverflowFrom) << "the file bar's 22 buttons do not all fit";
+    const size_t from = *bar.Layout().OverflowFrom;
+    bar.ShowOverflow();
+    Pump();
+    TCommandBar& inner = *bar.OverflowBar();
+    ASSERT_TRUE(bar.IsOverflowShown());
+    const TBarItemPlace& first = inner.Layout().Items.front();
+    const host::TPoint intoOverflow = inner.ClientToScreen({first.Left + 2, first.Top + first.Height / 2});
+    const std::vector<int32_t> before = ItemsOfBar(Banded(), 0);
+
+    // The first button goes before the overflow window's first item.
+    Drag(PointOf(0, 100), intoOverflow);
+    std::vector<int32_t> expected = before;
+    expected.erase(expected.begin());
+    expected.insert(expected.begin() + ptrdiff_t(from - 1), 100);
+    EXPECT_EQ(ItemsOfBar(Banded(), 0), expected);
+
+    // And back from the overflow window to the front of the bar.
+    bar.ShowOverflow();
+    Pump();
+    // (The bar lays itself out again: the wider split button may not fit where it went.)
+    const TBarItemPlace& again = bar.OverflowBar()->Layout().Items.front();
+    const int32_t moved = again.Command;
+    Drag(bar.OverflowBar()->ClientToScreen({again.Left + again.Width / 2, again.Top + again.Height / 2}),
+         PointOf(0, 120, 'l'));
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 0), 2), (std::vector<int32_t>{moved, 120}));
+    EXPECT_EQ(ItemsOfBar(Banded(), 0).size(), before.size());
+}
+
+TEST_F(BarDraggingTest, WhileCustomisingOnlyTheSelectedBarMovesItsItemsAndOnlyItTakesThem)
+{
+    // Without Alt and without customisation a press is a click, not a drag.
+    Press(PointOf(6, 800), 0);
+    EXPECT_FALSE(platform::DragControl());
+    Release(m_form->ClientToScreen({600, m_band->Height() + 100}));
+
+    Bar(6).Customising = Bar(5).Customising = true;
+    Bar(6).SelectedForCustomising = true;
+    Press(PointOf(5, 6000), 0);
+    EXPECT_FALSE(platform::DragControl()) << "a bar not selected does not drag";
+    Release(m_form->ClientToScreen({600, m_band->Height() + 100}));
+
+    Drag(PointOf(6, 800), PointOf(6, 870, 'r'), 0);
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 6)), (std::vector<int32_t>{12440, 870, 800, 850}));
+
+    // Dropped on a bar that refuses it, away from its own bar, the item leaves.
+    Drag(PointOf(6, 12440), PointOf(5, 6000, 'l'), 0);
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 5)), (std::vector<int32_t>{6000, 7000, 6500, 7200}));
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 6)), (std::vector<int32_t>{870, 800, 850, 863}));
+}
+
+class BarStylesTest : public ::testing::Test {
+protected:
+    BarStylesTest() { m_main = MakeMainForm(); }
+    ~BarStylesTest() override
+    {
+        platform::ViewOptions() = m_keptView;
+        ResetBarStyles();
+        PutAwayMainForm(m_main);
+    }
+    TMainForm* m_main = nullptr;
+    platform::TViewOptions m_keptView = platform::ViewOptions();
+};
+
+TEST_F(BarStylesTest, SwitchingStyleBringsBackThatStylesOwnBars)
+{
+    ResetBarStyles();
+    TCommandBarBand& band = *m_main->Band();
+    TToolbarSettings& banded = GetToolbarManager().Settings(TToolbarStyle::Banded);
+    TToolbarSettings& classic = GetToolbarManager().Settings(TToolbarStyle::Classic);
+    ASSERT_TRUE(MoveBarCommand(banded, 5, 0, 5, AtEnd));
+    ASSERT_TRUE(MoveBarCommand(classic, ClassicBarIndex, 2, ClassicBarIndex, 0));
+    RefillBand(band);
+
+    struct TStep {
+        uint8_t Style;
+        int32_t Bar;
+        int32_t First;
+    };
+    const TStep steps[] = {{1, ClassicBarIndex, 180}, {0, 5, 7000}, {1, ClassicBarIndex, 180}};
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Style);
+        platform::ViewOptions().Toolbars[1] = step.Style;
+        ApplyMainWindowBars(*m_main);
+        EXPECT_EQ(band.FilledStyle(), step.Style ? TToolbarStyle::Classic : TToolbarStyle::Banded);
+        ASSERT_TRUE(band.VisibleMask() & (1u << step.Bar));
+        EXPECT_EQ(band.Bar(step.Bar)->Layout().Items.front().Command, step.First);
+        EXPECT_EQ(&GetToolbarManager().ActiveSettings(), step.Style ? &classic : &banded);
+    }
+    EXPECT_FALSE(band.VisibleMask() & (1u << 5)) << "the classic style shows its bar alone";
+}
+
+} // namespace
