@@ -80,4 +80,8 @@ bool MenuCuesShown(THwnd hwnd);
 /// alone, and F10.
 bool MenuKeyFromDefault(THwnd hwnd, uint32_t message, TWParam wParam);
 
+/// A mouse button went down: an Alt held for a click or a drag is not Alt pressed alone, and its
+/// release does not select the menu bar.
+void ForgetAltPressedAlone();
+
 } // namespace host

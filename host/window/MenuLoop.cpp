@@ -718,9 +718,15 @@ bool EndMenu()
     return true;
 }
 
+static bool altAlone = false;
+
+void ForgetAltPressedAlone()
+{
+    altAlone = false;
+}
+
 bool MenuKeyFromDefault(THwnd hwnd, uint32_t message, TWParam wParam)
 {
-    static bool altAlone = false;
     if (message == WM_SYSKEYDOWN || message == WM_KEYDOWN) {
         altAlone = message == WM_SYSKEYDOWN && wParam == vk::Menu;
         return false;

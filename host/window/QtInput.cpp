@@ -4,6 +4,7 @@
 #include "host/window/QtStdInternal.h"
 
 #include "host/window/Input.h"
+#include "host/window/MenuInternal.h"
 #include "host/window/Messages.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
@@ -354,6 +355,7 @@ static bool FilterMouse(THostWidget* host, QEvent* event)
             break;
         case QEvent::MouseButtonPress:
             input.Message = base;
+            ForgetAltPressedAlone();
             break;
         case QEvent::MouseButtonRelease:
             input.Message = base ? base + 1 : 0;

@@ -420,6 +420,29 @@ TEST_F(MenuBarTest, AltAloneHighlightsTheBarAndArrowsWalkIt)
     EXPECT_EQ(Commands()[0].WParam, 300u) << "an entry of the bar without a drop-down is a command";
 }
 
+TEST_F(MenuBarTest, AltHeldForAClickOrADragDoesNotSelectTheBarWhenReleased)
+{
+    TRect bar;
+    ASSERT_TRUE(GetMenuItemRect(m_owner, m_bar, 0, bar));
+    // A point of the client area, well below the bar.
+    const TPoint inside{bar.Left + 40, bar.Bottom + 60};
+    bool looped = false;
+    OnIdle = [&] {
+        looped = true;
+        EndMenu();
+    };
+    SendKeyInput(vk::Menu, true, MOD_ALT);
+    SendMouseInput(TPointerAction::Move, TPointerButton::None, inside);
+    SendMouseInput(TPointerAction::Press, TPointerButton::Left, inside);
+    SendMouseInput(TPointerAction::Move, TPointerButton::Left, {inside.X + 30, inside.Y});
+    SendMouseInput(TPointerAction::Release, TPointerButton::Left, {inside.X + 30, inside.Y});
+    SendKeyInput(vk::Menu, false, 0);
+    PumpMessages();
+    EXPECT_FALSE(looped) << "the release of an Alt that went with the mouse opens no menu loop";
+    EXPECT_EQ(GetMenuState(m_bar, 0, MF_BYPOSITION) & MF_HILITE, 0u);
+    EXPECT_TRUE(Commands().empty());
+}
+
 TEST_F(MenuBarTest, F10HighlightsTheBarAndAltOrEscapeLeavesIt)
 {
     struct TCase {
