@@ -116,6 +116,8 @@ private:
     void ShowCursor(int32_t cursor);
     void EndDrags();
     void ShowMenu(host::TPoint point);
+    /// The bar's context menu, made on first use.
+    platform::TPopupMenu* m_menu = nullptr;
     std::vector<model::TDoc*> m_docs;
     std::vector<std::u16string> m_captions;
     std::vector<bool> m_modified;
