@@ -77,9 +77,11 @@ TMainWindowBars WantedMainWindowBars()
     TMainWindowBars bars;
     bars.Menu = FullScreenAllows(FullScreenKeeps::Menu);
     bars.Band = customizing || (view.Toolbars[0] == 1 && FullScreenAllows(FullScreenKeeps::Toolbars));
-    // Bars hidden automatically float and come when the pointer reaches their edge, or through a
-    // command that needs them.
-    bars.BandFloating = !customizing && view.Toolbars[0] == 2 && FullScreenAllows(FullScreenKeeps::Toolbars);
+    // Bars hidden automatically, and shown bars in a full screen that hides them, float and come when
+    // the pointer reaches their edge, or through a command that needs them.
+    bars.BandFloating =
+        !customizing &&
+        (view.Toolbars[0] == 2 || (view.Toolbars[0] == 1 && !FullScreenAllows(FullScreenKeeps::Toolbars)));
     bars.BandStyle = view.Toolbars[1] == 1 ? 1 : 0;
     bars.BandPosition = uint8_t(std::min(platform::GetToolbarPosition(view), 2));
     bars.StatusBar = !customizing && platform::GetOptionsHolder().LiveViewState().StatusBar != 0 &&

@@ -16,7 +16,8 @@ bool InBandTriggerZone(const TFloatingBandFacts& f)
     const int32_t m = f.Margin;
     switch (f.Position) {
     case 1:
-        return Within(f.Cursor.X, -f.Screen.Cx, f.FrameX + f.DragX) && Within(f.Cursor.Y, -m, f.Client.Cy + m);
+        return Within(f.Cursor.X, -f.Screen.Cx, f.FrameX + f.DragX) &&
+               Within(f.Cursor.Y, -m, f.Client.Cy + m);
     case 2:
         return Within(f.Cursor.X, f.Client.Cx - f.DragX - f.FrameX, f.Client.Cx + f.Screen.Cx) &&
                Within(f.Cursor.Y, -m, f.Client.Cy + m);
@@ -37,7 +38,8 @@ bool ShouldHideFloatingBand(const TFloatingBandFacts& f)
         return true;
     const host::TRect around{f.Band.Left - f.Margin, f.Band.Top - f.Margin, f.Band.Right + f.Margin,
                              f.Band.Bottom + f.Margin};
-    const bool over = Within(f.Cursor.X, around.Left, around.Right) && Within(f.Cursor.Y, around.Top, around.Bottom);
+    const bool over =
+        Within(f.Cursor.X, around.Left, around.Right) && Within(f.Cursor.Y, around.Top, around.Bottom);
     return !(over || f.MenuOrComboActive || f.BarInUse);
 }
 

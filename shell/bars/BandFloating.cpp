@@ -80,8 +80,9 @@ TFloatingBandFacts TCommandBarBand::FloatingFacts(host::TPoint cursorScreen) con
         facts.AppActive = host::GetActiveWindow() != host::NullHwnd;
         // A document window holding the mouse (a selection being dragged) keeps the band away.
         const host::THwnd capture = host::GetCapture();
-        facts.DocumentTracksMouse = capture != host::NullHwnd && !facts.BarInUse && !facts.MenuOrComboActive &&
-                                    capture != Handle() && !host::IsChild(Handle(), capture);
+        facts.DocumentTracksMouse = capture != host::NullHwnd && !facts.BarInUse &&
+                                    !facts.MenuOrComboActive && capture != Handle() &&
+                                    !host::IsChild(Handle(), capture);
     }
     return facts;
 }

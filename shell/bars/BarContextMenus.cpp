@@ -94,12 +94,11 @@ void SetBandBarToggleHandler(std::function<void(int32_t bar, bool shown)> handle
 
 platform::TPopupMenu* AttachBandContextMenu(TCommandBarBand& band)
 {
-    platform::TPopupMenu* menu =
-        MakeBarContextMenu(&band, "TBAR", [&band](platform::TMenuItem& root) {
-            // The overflow windows stay above every other window: they would hide the menu.
-            band.HideAllOverflows();
-            FillBandBarList(root, band);
-        });
+    platform::TPopupMenu* menu = MakeBarContextMenu(&band, "TBAR", [&band](platform::TMenuItem& root) {
+        // The overflow windows stay above every other window: they would hide the menu.
+        band.HideAllOverflows();
+        FillBandBarList(root, band);
+    });
     band.SetPopupMenu(menu);
     return menu;
 }

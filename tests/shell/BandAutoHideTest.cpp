@@ -20,7 +20,7 @@ TFloatingBandFacts Facts(uint8_t position, host::TPoint cursor)
     facts.Cursor = cursor;
     facts.Client = {800, 600};
     facts.Screen = {1920, 1080};
-    facts.Band = position == 0 ? host::TRect{0, 0, 800, 40}
+    facts.Band = position == 0   ? host::TRect{0, 0, 800, 40}
                  : position == 1 ? host::TRect{0, 0, 150, 600}
                                  : host::TRect{650, 0, 800, 600};
     facts.BandVisible = true;
@@ -36,12 +36,12 @@ TEST(BandAutoHideTest, ThePointerAtTheBandsEdgeCallsIt)
         host::TPoint Cursor;
         bool In;
     } cases[] = {
-        {0, {400, 0}, true},     {0, {400, 3}, true},    {0, {400, 4}, false},   {0, {400, -1080}, true},
-        {0, {400, -1081}, false}, {0, {-10, 0}, true},   {0, {-11, 0}, false},   {0, {809, 0}, true},
-        {0, {810, 0}, false},    {1, {7, 300}, true},    {1, {8, 300}, false},   {1, {-1920, 300}, true},
-        {1, {0, -10}, true},     {1, {0, -11}, false},   {1, {0, 609}, true},    {1, {0, 610}, false},
-        {2, {792, 300}, true},   {2, {791, 300}, false}, {2, {2719, 300}, true}, {2, {2720, 300}, false},
-        {2, {795, 300}, true},   {0, {5, 300}, false},   {1, {400, 0}, false},   {2, {0, 300}, false},
+        {0, {400, 0}, true},      {0, {400, 3}, true},    {0, {400, 4}, false},   {0, {400, -1080}, true},
+        {0, {400, -1081}, false}, {0, {-10, 0}, true},    {0, {-11, 0}, false},   {0, {809, 0}, true},
+        {0, {810, 0}, false},     {1, {7, 300}, true},    {1, {8, 300}, false},   {1, {-1920, 300}, true},
+        {1, {0, -10}, true},      {1, {0, -11}, false},   {1, {0, 609}, true},    {1, {0, 610}, false},
+        {2, {792, 300}, true},    {2, {791, 300}, false}, {2, {2719, 300}, true}, {2, {2720, 300}, false},
+        {2, {795, 300}, true},    {0, {5, 300}, false},   {1, {400, 0}, false},   {2, {0, 300}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(InBandTriggerZone(Facts(c.Position, c.Cursor)), c.In)
@@ -61,12 +61,12 @@ TEST(BandAutoHideTest, TheBandStaysWhileThePointerIsOverItOrItIsInUse)
         {"pointer at the edge", edge, nullptr, false},
         {"pointer over the band, within the margin", over, nullptr, false},
         {"pointer past the margin", justPast, nullptr, true},
-        {"a hidden band waits for the edge", over, [](TFloatingBandFacts& f) { f.BandVisible = false; }, true},
+        {"a hidden band waits for the edge", over, [](TFloatingBandFacts& f) { f.BandVisible = false; },
+         true},
         {"a menu or a box is open", away, [](TFloatingBandFacts& f) { f.MenuOrComboActive = true; }, false},
         {"an overflow window is open", away, [](TFloatingBandFacts& f) { f.BarInUse = true; }, false},
         {"customising keeps it", away, [](TFloatingBandFacts& f) { f.Customising = true; }, false},
-        {"customising wins over an inactive program",
-         away,
+        {"customising wins over an inactive program", away,
          [](TFloatingBandFacts& f) {
              f.Customising = true;
              f.AppActive = false;
@@ -75,7 +75,8 @@ TEST(BandAutoHideTest, TheBandStaysWhileThePointerIsOverItOrItIsInUse)
         {"before start-up ends", edge, [](TFloatingBandFacts& f) { f.StartupFinished = false; }, true},
         {"the program is inactive", edge, [](TFloatingBandFacts& f) { f.AppActive = false; }, true},
         {"the window is disabled", edge, [](TFloatingBandFacts& f) { f.WindowEnabled = false; }, true},
-        {"a document follows the mouse", over, [](TFloatingBandFacts& f) { f.DocumentTracksMouse = true; }, true},
+        {"a document follows the mouse", over, [](TFloatingBandFacts& f) { f.DocumentTracksMouse = true; },
+         true},
     };
     for (const auto& c : cases) {
         TFloatingBandFacts facts = Facts(0, c.Cursor);

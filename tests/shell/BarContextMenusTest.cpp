@@ -35,7 +35,8 @@ namespace fs = std::filesystem;
 
 class BarContextMenusTest : public ::testing::Test {
 protected:
-    BarContextMenusTest() : m_view(platform::ViewOptions()), m_controls(platform::GetOptionsHolder().ViewControls)
+    BarContextMenusTest()
+        : m_view(platform::ViewOptions()), m_controls(platform::GetOptionsHolder().ViewControls)
     {
         m_main = shell::MakeMainForm();
         docwindow::InstallDefaultServices();
@@ -101,9 +102,9 @@ TEST_F(BarContextMenusTest, TheBandsMenuListsItsBarsCheckedWhileShownAndTheirPla
         const char* Caption;
         bool Checked;
     };
-    const TBarItem bars[] = {{"Fichier", true},  {"Édition", true},     {"Police", true},  {"Paragraphe", true},
-                             {"Insertion", true}, {"Affichage", true},  {"Outils", true},  {"Perso 1", false},
-                             {"Perso 2", false},  {"Perso 3", false},   {"Aide", true}};
+    const TBarItem bars[] = {{"Fichier", true},   {"Édition", true},   {"Police", true}, {"Paragraphe", true},
+                             {"Insertion", true}, {"Affichage", true}, {"Outils", true}, {"Perso 1", false},
+                             {"Perso 2", false},  {"Perso 3", false},  {"Aide", true}};
     ASSERT_GT(root.GetCount(), int32_t(std::size(bars)));
     for (size_t i = 0; i < std::size(bars); ++i) {
         EXPECT_EQ(root.GetItem(int32_t(i))->Caption(), bars[i].Caption) << i;
@@ -117,8 +118,8 @@ TEST_F(BarContextMenusTest, TheBandsMenuListsItsBarsCheckedWhileShownAndTheirPla
     const struct {
         int32_t Command;
         bool Checked;
-    } states[] = {{6070, false}, {6072, false}, {6075, true}, {6076, false}, {6077, false},
-                  {6078, true},  {6079, false}, {645, false}};
+    } states[] = {{6070, false}, {6072, false}, {6075, true},  {6076, false},
+                  {6077, false}, {6078, true},  {6079, false}, {645, false}};
     for (const auto& s : states) {
         const platform::TMenuItem* item = nullptr;
         for (int32_t i = 0; i < root.GetCount() && !item; ++i) {
@@ -148,7 +149,9 @@ TEST_F(BarContextMenusTest, ABarChosenInTheBandsMenuShowsOrHidesAndItsOwnerHears
         const char* Caption;
         int32_t Bar;
         bool Shown;
-    } cases[] = {{"Perso 1", 7, true}, {"Fichier", 0, false}, {"Aide", shell::HelpBarIndex, false},
+    } cases[] = {{"Perso 1", 7, true},
+                 {"Fichier", 0, false},
+                 {"Aide", shell::HelpBarIndex, false},
                  {"Fichier", 0, true}};
     for (const auto& c : cases) {
         platform::TMenuItem* item = ItemCaptioned(BandMenu(), c.Caption);
@@ -237,7 +240,8 @@ TEST_F(BarContextMenusTest, EachStatusFieldOpensItsOwnMenu)
     platform::TPopupMenu* list = status.ContextMenuAt({page.Left + 1, page.Top + 1});
     list->OnBeforePopup(list);
     ASSERT_EQ(list->Items()->GetCount(), 2);
-    std::vector<std::string> captions{list->Items()->GetItem(0)->Caption(), list->Items()->GetItem(1)->Caption()};
+    std::vector<std::string> captions{list->Items()->GetItem(0)->Caption(),
+                                      list->Items()->GetItem(1)->Caption()};
     std::sort(captions.begin(), captions.end());
     EXPECT_EQ(captions, (std::vector<std::string>{"A&&B", "Début"}));
     for (int32_t i = 0; i < 2; ++i)
@@ -253,8 +257,8 @@ TEST_F(BarContextMenusTest, BarsHiddenAutomaticallyFloatOverTheDocumentsAndComeA
     ASSERT_TRUE(Band().Floating());
     EXPECT_FALSE(Band().Visible()) << "hidden until the pointer calls it";
     EXPECT_EQ(Band().Align(), platform::alNone) << "it takes no room from the documents";
-    const host::TPoint origin = m_main->ClientToScreen({0, 0});
     const auto check = [&](host::TPoint client, int64_t now) {
+        const host::TPoint origin = m_main->ClientToScreen({0, 0});
         shell::TFloatingBandFacts facts = Band().FloatingFacts({origin.X + client.X, origin.Y + client.Y});
         EXPECT_EQ(facts.Cursor, client);
         EXPECT_EQ(facts.Client.Cx, m_main->ClientWidth());
@@ -303,6 +307,17 @@ TEST_F(BarContextMenusTest, BarsHiddenAutomaticallyFloatOverTheDocumentsAndComeA
     // Shown again: docked at the top and visible.
     Manager().Execute(6075);
     Manager().Execute(6071);
+    EXPECT_FALSE(Band().Floating());
+    EXPECT_TRUE(Band().Visible());
+    EXPECT_EQ(Band().Align(), platform::alTop);
+
+    // A full screen that hides the bars lets them come at the top edge; leaving it docks them again.
+    platform::ViewOptions().FSGui = 128;
+    ASSERT_TRUE(Manager().Execute(7000));
+    EXPECT_TRUE(Band().Floating());
+    EXPECT_FALSE(check({400, 300}, 20000));
+    EXPECT_TRUE(check({400, 0}, 20050));
+    ASSERT_TRUE(Manager().Execute(7000));
     EXPECT_FALSE(Band().Floating());
     EXPECT_TRUE(Band().Visible());
     EXPECT_EQ(Band().Align(), platform::alTop);
