@@ -333,14 +333,20 @@ void TDocBar::DblClick()
         ExecuteCommand(Command::Save, m_docs[size_t(tab)]);
 }
 
-void TDocBar::ShowMenu(host::TPoint point)
+platform::TPopupMenu* TDocBar::ContextMenu()
 {
     // Kept: the choice arrives after the menu has closed, and runs the item's command.
     if (!m_menu)
         m_menu = MakeBarContextMenu(this, "DOCBAR");
+    return m_menu;
+}
+
+void TDocBar::ShowMenu(host::TPoint point)
+{
+    platform::TPopupMenu* menu = ContextMenu();
     const host::TPoint at = ClientToScreen(point);
-    m_menu->SetPopupSource(this);
-    m_menu->Popup(at.X, at.Y);
+    menu->SetPopupSource(this);
+    menu->Popup(at.X, at.Y);
 }
 
 void TDocBar::DropTab(int32_t tab, host::TPoint point)

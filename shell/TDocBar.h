@@ -91,6 +91,9 @@ public:
     /// What another program's drag over the bar does.
     TDocBarDrops& Drops() const { return *m_drops; }
 
+    /// The bar's context menu (right click), made on first use and kept: its items run their commands.
+    platform::TPopupMenu* ContextMenu();
+
 protected:
     void CreateWnd() override;
     void DestroyWindowHandle() override;
@@ -116,7 +119,6 @@ private:
     void ShowCursor(int32_t cursor);
     void EndDrags();
     void ShowMenu(host::TPoint point);
-    /// The bar's context menu, made on first use.
     platform::TPopupMenu* m_menu = nullptr;
     std::vector<model::TDoc*> m_docs;
     std::vector<std::u16string> m_captions;

@@ -3,6 +3,7 @@
 
 #include "shell/MainWindowBars.h"
 #include "shell/ShellServices.h"
+#include "shell/TDocBar.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 #include "shell/TStatusBar.h"
@@ -134,6 +135,12 @@ TEST_F(BarContextMenusTest, TheBandsMenuListsItsBarsCheckedWhileShownAndTheirPla
         EXPECT_EQ(item->Checked(), s.Checked) << s.Command;
         EXPECT_TRUE(item->Enabled()) << s.Command;
     }
+
+    // A right click in a bar's overflow window opens the same menu.
+    const shell::TCommandBar* overflow = Band().Bar(0)->OverflowBar();
+    ASSERT_NE(overflow, nullptr);
+    ASSERT_NE(overflow->Parent(), nullptr);
+    EXPECT_EQ(overflow->Parent()->GetPopupMenu(), Band().PopupMenu());
 
     // Opening it again does not add the list twice.
     const int32_t count = root.GetCount();
@@ -369,4 +376,35 @@ TEST_F(BarContextMenusTest, ABandAtASideThatIsTooShortScrollsItsBarsUpAndDown)
     EXPECT_FALSE(Band().Scrolling());
     EXPECT_FALSE(on->Visible());
     EXPECT_EQ(Band().Bar(0)->Top(), 0);
+}
+
+TEST_F(BarContextMenusTest, TheTabBarsMenuIsKeptAndItsItemsRunTheirCommands)
+{
+    Open("un.rtf");
+    Open("deux.rtf");
+    m_main->UpdateUI();
+    shell::TDocBar& docBar = *m_main->DocBar();
+    platform::TPopupMenu* menu = docBar.ContextMenu();
+    ASSERT_EQ(docBar.ContextMenu(), menu) << "kept: the choice arrives once it has closed";
+    const auto item = [menu](int32_t command) -> platform::TMenuItem* {
+        for (int32_t i = 0; i < menu->Items()->GetCount(); ++i)
+            if (menu->Items()->GetItem(i)->Tag() == command)
+                return menu->Items()->GetItem(i);
+        return nullptr;
+    };
+    // A table of the flags its items toggle, each shown checked once set.
+    const struct {
+        int32_t Command;
+        uint32_t Flag;
+    } cases[] = {{6131, 0x80}, {6132, 0x400}};
+    for (const auto& c : cases) {
+        const uint32_t before = platform::ViewOptions().Flags & c.Flag;
+        menu->OnBeforePopup(menu);
+        ASSERT_NE(item(c.Command), nullptr) << c.Command;
+        EXPECT_EQ(item(c.Command)->Checked(), before != 0) << c.Command;
+        item(c.Command)->Click();
+        EXPECT_NE(platform::ViewOptions().Flags & c.Flag, before) << c.Command << ": the click ran it";
+        menu->OnBeforePopup(menu);
+        EXPECT_EQ(item(c.Command)->Checked(), before == 0) << c.Command;
+    }
 }
