@@ -34,13 +34,18 @@ void ShowMenu(TMainForm& main, bool shown)
 
 void PlaceBand(TMainForm& main, TCommandBarBand& band, const TMainWindowBars& wanted)
 {
-    const uint8_t position = !band.AtSide() ? 0 : band.Align() == platform::alRight ? 2 : 1;
+    const uint8_t position = band.Floating()                     ? band.FloatingPosition()
+                             : !band.AtSide()                    ? 0
+                             : band.Align() == platform::alRight ? 2
+                                                                 : 1;
     const uint8_t style = band.FilledStyle() == TToolbarStyle::Classic ? 1 : 0;
-    if (position == wanted.BandPosition && style == wanted.BandStyle)
+    if (position == wanted.BandPosition && style == wanted.BandStyle &&
+        band.Floating() == wanted.BandFloating)
         return;
     // Each style brings back the user's own settings of that style.
     const TToolbarSettings& settings = GetToolbarManager().ActiveSettings(wanted.BandStyle);
     const uint32_t visible = BandVisibleMask(settings, 0);
+    band.SetFloating(false, 0);
     if (wanted.BandPosition == 0) {
         band.SetAlign(platform::alTop);
         band.Fill(settings, visible, main.ClientWidth());
@@ -63,8 +68,12 @@ TMainWindowBars WantedMainWindowBars()
     const bool customizing = GetCommandManager().IsCustomizing();
     TMainWindowBars bars;
     bars.Menu = FullScreenAllows(FullScreenKeeps::Menu);
-    // Bars hidden automatically come back through a command that needs them.
     bars.Band = customizing || (view.Toolbars[0] == 1 && FullScreenAllows(FullScreenKeeps::Toolbars));
+    // Bars hidden automatically, and shown bars in a full screen that hides them, float and come when
+    // the pointer reaches their edge, or through a command that needs them.
+    bars.BandFloating =
+        !customizing &&
+        (view.Toolbars[0] == 2 || (view.Toolbars[0] == 1 && !FullScreenAllows(FullScreenKeeps::Toolbars)));
     bars.BandStyle = view.Toolbars[1] == 1 ? 1 : 0;
     bars.BandPosition = uint8_t(std::min(platform::GetToolbarPosition(view), 2));
     bars.StatusBar = !customizing && platform::GetOptionsHolder().LiveViewState().StatusBar != 0 &&
@@ -78,7 +87,9 @@ void ApplyMainWindowBars(TMainForm& main)
     ShowMenu(main, wanted.Menu);
     if (TCommandBarBand* band = main.Band()) {
         PlaceBand(main, *band, wanted);
-        if (band->Visible() != wanted.Band)
+        band->SetFloating(wanted.BandFloating, wanted.BandPosition);
+        // A floating band shows and hides itself.
+        if (!wanted.BandFloating && band->Visible() != wanted.Band)
             band->SetVisible(wanted.Band);
     }
     if (TStatusBar* status = main.StatusBar(); status && status->Visible() != wanted.StatusBar)

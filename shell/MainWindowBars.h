@@ -22,6 +22,8 @@ bool FullScreenAllows(uint8_t element);
 struct TMainWindowBars {
     bool Menu = true;
     bool Band = true;
+    /// The bars hidden automatically: the band floats, shown while the pointer is at its edge.
+    bool BandFloating = false;
     uint8_t BandPosition = 0; ///< 0 top, 1 left, 2 right
     uint8_t BandStyle = 0;    ///< 0 banded, 1 classic
     bool StatusBar = true;

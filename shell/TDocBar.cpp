@@ -1,6 +1,7 @@
 // The document tab bar.
 
 #include "shell/TDocBar.h"
+#include "shell/bars/BarContextMenus.h"
 
 #include "files/SaveCommands.h"
 #include "graphics/Bitmap.h"
@@ -463,15 +464,20 @@ void TDocBar::DblClick()
         ExecuteCommand(Command::Save, m_docs[size_t(tab)]);
 }
 
+platform::TPopupMenu* TDocBar::ContextMenu()
+{
+    // Kept: the choice arrives after the menu has closed, and runs the item's command.
+    if (!m_menu)
+        m_menu = MakeBarContextMenu(this, "DOCBAR");
+    return m_menu;
+}
+
 void TDocBar::ShowMenu(host::TPoint point)
 {
-    platform::TPopupMenu menu(nullptr);
-    if (!LoadMenuResource(menu, "DOCBAR"))
-        return;
-    RefreshMenu(GetCommandManager(), *menu.Items(), false);
+    platform::TPopupMenu* menu = ContextMenu();
     const host::TPoint at = ClientToScreen(point);
-    menu.SetPopupSource(this);
-    menu.Popup(at.X, at.Y);
+    menu->SetPopupSource(this);
+    menu->Popup(at.X, at.Y);
 }
 
 void TDocBar::DropTab(int32_t tab, host::TPoint point)

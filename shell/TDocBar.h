@@ -106,6 +106,9 @@ public:
     TDocBar* Partner() const { return m_partner; }
     const host::TRect& MoreButton() const { return m_more; }
 
+    /// The bar's context menu (right click), made on first use and kept: its items run their commands.
+    platform::TPopupMenu* ContextMenu();
+
 protected:
     void CreateWnd() override;
     void DestroyWindowHandle() override;
@@ -140,6 +143,7 @@ private:
     void ShowCursor(int32_t cursor);
     void EndDrags();
     void ShowMenu(host::TPoint point);
+    platform::TPopupMenu* m_menu = nullptr;
     std::vector<model::TDoc*> m_docs;
     std::vector<std::u16string> m_captions;
     std::vector<bool> m_modified;

@@ -1,6 +1,10 @@
 // The status bar: its fields, the zoom slider, the message and the progress gauge.
 
 #include "shell/TStatusBar.h"
+#include "docwindow/Services.h"
+#include "editing/fields/FieldRegistry.h"
+#include "platform/dialogs/Menus.h"
+#include "shell/bars/BarContextMenus.h"
 
 #include "host/base/Numeric.h"
 #include "host/base/TickClock.h"
@@ -553,6 +557,54 @@ static uint8_t ViewModeField(const model::TDoc& doc)
 bool TStatusBar::IsClickable(uint8_t field) const
 {
     return IsClickableField(field, field == 2 && GetCommandManager().IsEnabled(Command::Save));
+}
+
+platform::TPopupMenu* TStatusBar::ContextMenuAt(host::TPoint point)
+{
+    const bool languagesKnown = !docwindow::Services().Language().LanguageHistory().empty();
+    const TStatusMenu kind = StatusMenuOfField(HitTest(point), HintFacts(), languagesKnown);
+    platform::TPopupMenu*& menu = m_menus[size_t(kind)];
+    if (menu)
+        return menu;
+    if (kind != TStatusMenu::Bookmarks) {
+        menu = MakeBarContextMenu(this, StatusMenuName(kind));
+        return menu;
+    }
+    // The bookmarks of the active document, listed again each time; a choice goes to it.
+    menu = new platform::TPopupMenu(this);
+    menu->OnBeforePopup = [](platform::TPopupMenu* sender) {
+        platform::TMenuItem& root = *sender->Items();
+        while (root.GetCount() > 0)
+            delete root.GetItem(root.GetCount() - 1);
+        model::TDoc* doc = GetActiveDoc();
+        if (!doc)
+            return;
+        for (const std::u16string& name : doc->BookmarkNames()) {
+            auto* item = new platform::TMenuItem(nullptr);
+            std::u16string caption;
+            for (const char16_t c : name) {
+                caption += c;
+                if (c == u'&')
+                    caption += u'&';
+            }
+            item->SetCaptionW(caption);
+            item->OnClick = [name](platform::TMenuItem*) {
+                if (model::TDoc* active = GetActiveDoc())
+                    editing::GoToBookmark(*active, name, false, nullptr);
+            };
+            root.Add(item);
+        }
+    };
+    return menu;
+}
+
+bool TStatusBar::ShowContextMenu(host::TPoint point)
+{
+    platform::TPopupMenu* menu = ContextMenuAt(point);
+    menu->SetPopupSource(this);
+    const host::TPoint screen = ClientToScreen(point);
+    menu->Popup(screen.X, screen.Y);
+    return true;
 }
 
 TStatusHintFacts TStatusBar::HintFacts() const

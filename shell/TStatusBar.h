@@ -141,6 +141,11 @@ public:
     void StepZoom(bool plus);
 
     void WndProc(platform::TMessage& message) override;
+    /// A right click: the menu of the field under the point (the bookmarks, the languages, the spell
+    /// check, the writing data), or the bar's own.
+    bool ShowContextMenu(host::TPoint point) override;
+    /// The menu that a right click at the point would open (made on first use, kept).
+    platform::TPopupMenu* ContextMenuAt(host::TPoint point);
 
 protected:
     void Paint() override;
@@ -193,6 +198,8 @@ private:
     /// The active document's writing goal as the fields last showed it.
     int32_t m_goalTarget = 0;
     int64_t m_goalProgress = 0;
+    /// The context menus by kind, made on first use.
+    std::array<platform::TPopupMenu*, 5> m_menus{};
 };
 
 } // namespace shell

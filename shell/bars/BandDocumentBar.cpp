@@ -23,7 +23,7 @@ void TCommandBarBand::ShowDocumentBar(bool shown)
 
 int32_t TCommandBarBand::DocumentBarLength() const
 {
-    return std::max(0, std::min(m_lengths[DocumentBarIndex], Width()));
+    return std::max(0, std::min(m_lengths[DocumentBarIndex], m_side ? Height() : Width()));
 }
 
 int32_t TCommandBarBand::DocumentBarHeight() const

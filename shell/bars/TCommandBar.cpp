@@ -17,6 +17,7 @@
 #include "shell/bars/ComboPreview.h"
 #include "platform/controls/TRichViewer.h"
 #include "platform/dialogs/ColorPalForms.h"
+#include "host/window/Menu.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/ui/ControlHelpers.h"
 #include "platform/ui/THintWindow.h"
@@ -295,7 +296,8 @@ void TCommandBar::TrackOverflow(int64_t nowMs, host::TPoint cursor)
     tick.MouseCaptured = host::GetCapture() != host::NullHwnd;
     tick.FocusInOverflow = m_overflow->HoldsFocus();
     tick.SelectedWhileCustomising = Customising && SelectedForCustomising;
-    tick.BarMenuOpen = IsDropDownOpen();
+    // Any open menu closes the overflow window, which would stand over it.
+    tick.BarMenuOpen = IsDropDownOpen() || host::IsInMenuLoop();
     switch (m_tracker.Tick(tick, nowMs)) {
     case TOverflowTracker::TAction::Open:
         ShowOverflow();
@@ -588,6 +590,13 @@ void TCommandBar::Tick(int64_t nowMs)
 {
     if (host::TPoint cursor; m_overflow && host::GetCursorPos(cursor))
         TrackOverflow(nowMs, cursor);
+    // No hint comes up over an open menu (a context menu of the bars, the main menu).
+    if (host::IsInMenuLoop()) {
+        m_hover.HideRichHint();
+        if (m_hint)
+            m_hint->ReleaseHandle();
+        return;
+    }
     const bool wasShown = m_hover.IsRichHintShown();
     const bool show = m_hover.Tick({}, nowMs);
     if (show && !wasShown)

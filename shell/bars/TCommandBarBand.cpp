@@ -4,6 +4,7 @@
 #include "platform/controls/TAdvComboBox.h"
 #include "platform/ui/TControlCanvas.h"
 #include "shell/bars/BandScrolling.h"
+#include "shell/bars/BarContextMenus.h"
 #include "shell/bars/ButtonTint.h"
 #include "shell/bars/ComboPreview.h"
 #include "shell/bars/TCommandBar.h"
@@ -32,9 +33,13 @@ TCommandBarBand::TCommandBarBand(platform::TComponent* owner) : platform::TCusto
         m_bars[size_t(i)]->SetParent(this);
         m_bars[size_t(i)]->SetVisible(false);
     }
+    AttachBandContextMenu(*this);
 }
 
-TCommandBarBand::~TCommandBarBand() = default;
+TCommandBarBand::~TCommandBarBand()
+{
+    SetFloating(false, 0);
+}
 
 const char* TCommandBarBand::ClassName() const
 {
@@ -87,12 +92,30 @@ void TCommandBarBand::FillBars(const TToolbarSettings& settings, uint32_t visibl
 void TCommandBarBand::Fill(const TToolbarSettings& settings, uint32_t visible, int32_t width)
 {
     FillBars(settings, visible, false);
+    SetBounds(Left(), Top(), width, TopHeight());
+    Arrange();
+}
+
+int32_t TCommandBarBand::TopHeight() const
+{
     int32_t height = 0;
     for (int32_t i = 0; i < BarCount; ++i)
         if (i != DocumentBarIndex && (m_visible & (1u << i)))
             height = std::max(height, m_bars[size_t(i)]->Height());
-    SetBounds(Left(), Top(), width, height + m_border);
-    Arrange();
+    return height + m_border;
+}
+
+void TCommandBarBand::ShowBar(int32_t index, bool shown)
+{
+    if (index < 0 || index >= BarCount || index == DocumentBarIndex)
+        return;
+    const uint32_t bit = 1u << index;
+    m_visible = shown ? m_visible | bit : m_visible & ~bit;
+    if (!shown)
+        m_bars[size_t(index)]->HideOverflow();
+    if (!m_side && TopHeight() != Height())
+        SetBounds(Left(), Top(), Width(), TopHeight());
+    Arrange(shown ? index : -1);
 }
 
 void TCommandBarBand::FillSide(const TToolbarSettings& settings, uint32_t visible)
@@ -115,36 +138,40 @@ TBandInput TCommandBarBand::BandInput() const
     TBandInput input;
     input.Lengths = m_lengths;
     input.Visible = m_visible;
-    input.Length = Width();
+    input.Length = m_side ? Height() : Width();
     input.Border = m_border;
-    input.ButtonSize = graphics::ScaleFrom96DPI(ScrollButtonSize);
+    // At a side the buttons keep clear of the border too.
+    input.ButtonSize = graphics::ScaleFrom96DPI(ScrollButtonSize) + (m_side ? m_border : 0);
     input.FirstShown = m_firstShown;
     if (DocumentBarShown()) {
         // The document tab bar keeps its place at the band's end: the others share the rest.
         input.Visible &= ~(1u << DocumentBarIndex);
-        input.Length = Width() - DocumentBarLength() + m_border;
+        input.Length = input.Length - DocumentBarLength() + m_border;
     }
     return input;
 }
 
 void TCommandBarBand::Arrange(int32_t requested)
 {
-    if (m_side) {
-        ArrangeSide();
-        return;
-    }
+    // Along the band's length: its width at the top, its height at a side, where the bars are
+    // stacked in index order (the help bar last).
     TBandInput input = BandInput();
     input.Requested = requested;
     const TBandPlaces places = ArrangeBand(input);
     m_firstShown = places.FirstShown;
     m_scrolling = places.Scrolling;
-    int32_t end = 0;
+    // A band at the right has its edge on the left.
+    const int32_t across = m_side && Align() == platform::alRight ? m_border : 0;
+    // The document tab bar's place starts where the other bars' length ends.
     const int32_t documentBar = input.Length - m_border;
     for (int32_t i = 0; i < BarCount; ++i) {
         TCommandBar& bar = *m_bars[size_t(i)];
         const int32_t position = places.Position[size_t(i)];
         if (i == DocumentBarIndex && DocumentBarShown()) {
-            bar.SetBounds(documentBar, 0, DocumentBarLength(), DocumentBarHeight());
+            if (m_side)
+                bar.SetBounds(across, documentBar, Width() - m_border, DocumentBarLength());
+            else
+                bar.SetBounds(documentBar, 0, DocumentBarLength(), DocumentBarHeight());
             bar.SetVisible(true);
             continue;
         }
@@ -152,22 +179,33 @@ void TCommandBarBand::Arrange(int32_t requested)
             bar.SetVisible(false);
             continue;
         }
-        int32_t left = position;
-        if (i == HelpBarIndex && !m_scrolling) // its buttons at the right end, before the document bar
-            left = std::max(position, input.Length - places.Extent[size_t(i)]);
-        bar.SetBounds(left, 0, places.Extent[size_t(i)], bar.Height());
+        const int32_t extent = places.Extent[size_t(i)];
+        if (m_side) {
+            bar.SetBounds(across, position, Width() - m_border, extent);
+        } else {
+            int32_t left = position;
+            if (i == HelpBarIndex && !m_scrolling) // its buttons at the right end, before the document bar
+                left = std::max(position, input.Length - extent);
+            bar.SetBounds(left, 0, extent, bar.Height());
+        }
         bar.SetVisible(true);
-        end = std::max(end, left + places.Extent[size_t(i)]);
     }
     if (m_scrolling && !m_back) {
         m_back = new TBandScrollButton(*this, true);
         m_on = new TBandScrollButton(*this, false);
     }
     if (m_back) {
-        const int32_t size = input.ButtonSize;
-        const int32_t top = std::max(0, (Height() - m_border - size) / 2);
-        m_back->SetBounds(0, top, size, size);
-        m_on->SetBounds(input.Length - size, top, size, size);
+        // The forward button stands at the end of the bars' length, before the document bar.
+        const int32_t size = graphics::ScaleFrom96DPI(ScrollButtonSize);
+        if (m_side) {
+            const int32_t left = across + std::max(0, (Width() - m_border - size) / 2);
+            m_back->SetBounds(left, 0, size, size);
+            m_on->SetBounds(left, input.Length - size, size, size);
+        } else {
+            const int32_t top = std::max(0, (Height() - m_border - size) / 2);
+            m_back->SetBounds(0, top, size, size);
+            m_on->SetBounds(input.Length - size, top, size, size);
+        }
         m_back->SetEnabled(places.BackEnabled);
         m_on->SetEnabled(places.OnEnabled);
         m_back->SetVisible(m_scrolling);
@@ -175,51 +213,6 @@ void TCommandBarBand::Arrange(int32_t requested)
         m_back->Invalidate();
         m_on->Invalidate();
     }
-    Invalidate();
-}
-
-void TCommandBarBand::ArrangeSide()
-{
-    // Down from the top in index order, the help bar last; a bar that no longer fits hides the rest.
-    // A band at the side does not scroll.
-    m_scrolling = false;
-    m_firstShown = 0;
-    for (TBandScrollButton* button : {m_back, m_on})
-        if (button)
-            button->SetVisible(false);
-    // The document tab bar keeps its place at the band's lower end.
-    const int32_t documentBar = DocumentBarShown() ? std::min(m_lengths[DocumentBarIndex], Height()) : 0;
-    const int32_t available = Height() - documentBar + (documentBar > 0 ? m_border : 0);
-    int32_t position = 0;
-    bool full = false;
-    auto place = [&](int32_t i) {
-        TCommandBar& bar = *m_bars[size_t(i)];
-        const int32_t length = m_lengths[size_t(i)];
-        full = full || position + length > available;
-        if (full) {
-            bar.SetVisible(false);
-            return;
-        }
-        bar.SetBounds(0, position, Width() - m_border, length);
-        bar.SetVisible(true);
-        position += length - m_border;
-    };
-    for (int32_t i = 0; i < BarCount; ++i) {
-        if (i == DocumentBarIndex || i == HelpBarIndex)
-            continue;
-        if (m_visible & (1u << i))
-            place(i);
-        else
-            m_bars[size_t(i)]->SetVisible(false);
-    }
-    if (m_visible & (1u << HelpBarIndex))
-        place(HelpBarIndex);
-    else
-        m_bars[HelpBarIndex]->SetVisible(false);
-    TCommandBar& documentPlace = *m_bars[DocumentBarIndex];
-    if (documentBar > 0)
-        documentPlace.SetBounds(0, Height() - documentBar, Width() - m_border, documentBar);
-    documentPlace.SetVisible(documentBar > 0);
     Invalidate();
 }
 
@@ -248,6 +241,7 @@ bool TCommandBarBand::InvokeToolbarCommand(int32_t command)
 {
     if (!GetCommandManager().IsEnabled(command))
         return false;
+    RevealFloating();
     for (int32_t index = 0; index < BarCount; ++index) {
         TCommandBar* bar = m_bars[size_t(index)];
         if (!(m_visible & (1u << index)) || index == DocumentBarIndex)
@@ -320,13 +314,20 @@ void TBandScrollButton::Paint()
     platform::TControlCanvas& canvas = Canvas();
     const host::TRect client = GetClientRect();
     canvas.FillRectColor(ColorRefOfPixel(BarFaceColor(LightInterfaceColor)), client);
-    // A triangle pointing back or on, grey when it cannot scroll.
+    // A triangle pointing back or on (left and right at the top, up and down at a side), grey when
+    // it cannot scroll.
     const host::TColorRef ink = Enabled() ? 0x00404040 : 0x00B0B0B0;
-    const int32_t middle = client.Height() / 2, half = std::max(2, client.Height() / 4);
-    const int32_t tip = m_back ? client.Width() / 2 - half / 2 : client.Width() / 2 + half / 2;
+    const bool down = m_band.AtSide();
+    const int32_t length = down ? client.Height() : client.Width();
+    const int32_t middle = (down ? client.Width() : client.Height()) / 2;
+    const int32_t half = std::max(2, (down ? client.Width() : client.Height()) / 4);
+    const int32_t tip = m_back ? length / 2 - half / 2 : length / 2 + half / 2;
     for (int32_t d = 0; d <= half; ++d) {
-        const int32_t x = m_back ? tip + d : tip - d;
-        canvas.FillRectColor(ink, {x, middle - d, x + 1, middle + d + 1});
+        const int32_t along = m_back ? tip + d : tip - d;
+        if (down)
+            canvas.FillRectColor(ink, {middle - d, along, middle + d + 1, along + 1});
+        else
+            canvas.FillRectColor(ink, {along, middle - d, along + 1, middle + d + 1});
     }
 }
 

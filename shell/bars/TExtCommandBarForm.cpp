@@ -90,4 +90,12 @@ bool TExtCommandBarForm::HoldsFocus() const
     return false;
 }
 
+platform::TPopupMenu* TExtCommandBarForm::GetPopupMenu() const
+{
+    for (const platform::TControl* control = m_owner; control; control = control->Parent())
+        if (platform::TPopupMenu* menu = control->PopupMenu())
+            return menu;
+    return nullptr;
+}
+
 } // namespace shell

@@ -26,6 +26,8 @@ public:
     bool IsShowing() const;
     /// True when the window holds the keyboard focus (a combo box of the inner bar).
     bool HoldsFocus() const;
+    /// A right click in the window opens the menu of the owner bar's band.
+    platform::TPopupMenu* GetPopupMenu() const override;
 
 protected:
     void CreateParams(platform::TCreateParams& params) override;

@@ -24,7 +24,8 @@ TCommandBarBand* ShownBand()
 {
     TMainForm* form = GetMainForm();
     TCommandBarBand* band = form ? form->Band() : nullptr;
-    return band && band->Visible() ? band : nullptr;
+    // Bars hidden automatically come when a command needs them.
+    return band && (band->Visible() || band->Floating()) ? band : nullptr;
 }
 
 } // namespace

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Bars hidden automatically, chosen in the band's menu: they go, come over the document when the
+# pointer reaches the top edge, stay while it is over them, and go again once it has left.
+# Arguments: the program, the screenshot tool, a folder for the screenshots.
+set -euo pipefail
+source "$(dirname "$0")/session.sh"
+e2e_setup "$1" "$2"
+shots="${3:-$E2E_HOME}"
+E2E_SHOTS="$shots"
+trap e2e_teardown EXIT
+
+printf '{\\rtf1\\ansi Flottant\\par}' >"$E2E_FILES/flottant.rtf"
+e2e_start "$E2E_FILES/flottant.rtf"
+e2e_wait_state "flottant.rtf.*saved.*active"
+sleep 0.5
+dy="$(e2e_bar_shift)"
+# The bars' second and third rows, over the page once they float (heights with the tab bar shown,
+# moved up by dy).
+bars_ink() {
+    e2e_shot "$shots/$1.png"
+    "$E2E_SHOT" --dark "$shots/$1.png" 120 $((67 - dy)) 770 70
+}
+# The top of the document area, which is the top of the window's client area once the bars are gone.
+client_top() { e2e_state | awk -F '\t' '$1 == "layout" { print $3 }'; }
+docked_ink="$(bars_ink docked)"
+
+# "Masquer automatiquement" in the band's menu.
+xdotool mousemove 38 $((67 - dy)) click 3
+sleep 1
+xdotool key a
+xdotool mousemove 500 500
+hidden() { [ "$(bars_ink hidden)" -lt $((docked_ink / 4)) ]; }
+e2e_until hidden
+# The pointer over the menu bar, then just under it at the edge: the bars come over the document.
+top="$(client_top)"
+xdotool mousemove 500 10
+sleep 0.3
+xdotool mousemove 500 $((top + 2))
+shown() { [ "$(bars_ink shown)" -gt $((docked_ink / 2)) ]; }
+e2e_until shown
+# Over the bars they stay; away they go.
+xdotool mousemove 600 $((top + 50))
+sleep 1
+[ "$(bars_ink over)" -gt $((docked_ink / 2)) ] || { echo "the bars went while the pointer was over them"; exit 1; }
+xdotool mousemove 500 500
+e2e_until hidden
+e2e_quit
+echo "bars hidden automatically: ok"
