@@ -4,7 +4,6 @@
 #include "host/window/QtStdInternal.h"
 
 #include "host/window/Input.h"
-#include "host/window/MenuInternal.h"
 #include "host/window/Messages.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
@@ -355,7 +354,6 @@ static bool FilterMouse(THostWidget* host, QEvent* event)
             break;
         case QEvent::MouseButtonPress:
             input.Message = base;
-            ForgetAltPressedAlone();
             break;
         case QEvent::MouseButtonRelease:
             input.Message = base ? base + 1 : 0;

@@ -1,5 +1,6 @@
 #include "host/window/MessageQueue.h"
 
+#include "host/window/MenuInternal.h"
 #include "host/window/Messages.h"
 #include "host/window/QtWindowInternal.h"
 #include "host/window/Window.h"
@@ -545,6 +546,8 @@ TLResult DispatchMessage(const TMsg& msg)
         }
         return 0;
     }
+    if (msg.Message == WM_LBUTTONDOWN || msg.Message == WM_RBUTTONDOWN || msg.Message == WM_MBUTTONDOWN)
+        ForgetAltPressedAlone();
     TWindowRecord* window = LiveWindowRecord(msg.Hwnd);
     if (!window)
         return 0;

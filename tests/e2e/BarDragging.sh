@@ -34,8 +34,8 @@ for x in 326 332 340 348 354 358; do
     sleep 0.05
 done
 xdotool mouseup 1 keyup alt
-# Alt released after the drag leaves the menu bar selected: Escape leaves it.
-xdotool mousemove 600 400 key Escape
+# Alt released after the drag leaves the menu bar alone.
+xdotool mousemove 600 400
 moved() {
     e2e_shot "$shots/after.png"
     [ "$(dark "$shots/after.png" 311 $((row - 11)) 22 22)" -lt "$gras" ]

@@ -436,6 +436,7 @@ TEST_F(MenuBarTest, AltHeldForAClickOrADragDoesNotSelectTheBarWhenReleased)
     SendMouseInput(TPointerAction::Press, TPointerButton::Left, inside);
     SendMouseInput(TPointerAction::Move, TPointerButton::Left, {inside.X + 30, inside.Y});
     SendMouseInput(TPointerAction::Release, TPointerButton::Left, {inside.X + 30, inside.Y});
+    PumpMessages(); // the pointer's events arrive before Alt is released, as they do from a user
     SendKeyInput(vk::Menu, false, 0);
     PumpMessages();
     EXPECT_FALSE(looped) << "the release of an Alt that went with the mouse opens no menu loop";
