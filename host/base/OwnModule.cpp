@@ -29,7 +29,8 @@ bool MayLoad(const std::string& path)
 {
     struct stat module {};
     struct stat program {};
-    if (::lstat(path.c_str(), &module) != 0 || !S_ISREG(module.st_mode) || ::stat("/proc/self/exe", &program) != 0)
+    if (::lstat(path.c_str(), &module) != 0 || !S_ISREG(module.st_mode) ||
+        ::stat("/proc/self/exe", &program) != 0)
         return false;
     if (module.st_uid != 0 && module.st_uid != program.st_uid)
         return false;

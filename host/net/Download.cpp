@@ -18,7 +18,8 @@ namespace {
 const TNetModule* NetModule()
 {
     static const TNetModule* const module = [] {
-        const auto entry = reinterpret_cast<TNetModuleEntry>(OwnModuleSymbol("corvalen-net.so", "CorvalenNetModule"));
+        const auto entry =
+            reinterpret_cast<TNetModuleEntry>(OwnModuleSymbol("corvalen-net.so", "CorvalenNetModule"));
         const TNetModule* got = entry ? entry() : nullptr;
         return got && got->Version == NetModuleVersion ? got : nullptr;
     }();

@@ -13,8 +13,8 @@ public:
         if (!m_loaded) {
             m_loaded = true;
             using TEntry = TAudioOutput* (*)();
-            if (const auto entry = reinterpret_cast<TEntry>(
-                    OwnModuleSymbol("corvalen-sound.so", "CorvalenMakeAudioOutput")))
+            if (const auto entry =
+                    reinterpret_cast<TEntry>(OwnModuleSymbol("corvalen-sound.so", "CorvalenMakeAudioOutput")))
                 m_output.reset(entry());
         }
         return m_output ? m_output->OpenVoice(format, bufferBytes) : nullptr;

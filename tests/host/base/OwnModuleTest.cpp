@@ -32,7 +32,8 @@ TEST(OwnModule, LoadsOnlyTrustedModulesBesideTheProgram)
     const TCopy copies[] = {
         {stem + "-private.so", fs::perms(0755), false, true},
         {stem + "-everyone.so", fs::perms(0757), false, false},
-        {stem + "-group.so", fs::perms(0775), false, (fs::status(real).permissions() & fs::perms::group_write) != fs::perms::none},
+        {stem + "-group.so", fs::perms(0775), false,
+         (fs::status(real).permissions() & fs::perms::group_write) != fs::perms::none},
         {stem + "-link.so", fs::perms(0755), true, false},
     };
     for (const TCopy& copy : copies) {
@@ -45,7 +46,8 @@ TEST(OwnModule, LoadsOnlyTrustedModulesBesideTheProgram)
         }
     }
     for (const TCopy& copy : copies)
-        EXPECT_EQ(host::OwnModuleSymbol(copy.Name.c_str(), "CorvalenNetModule") != nullptr, copy.Loads) << copy.Name;
+        EXPECT_EQ(host::OwnModuleSymbol(copy.Name.c_str(), "CorvalenNetModule") != nullptr, copy.Loads)
+            << copy.Name;
     for (const TCopy& copy : copies)
         fs::remove(folder / copy.Name);
 
