@@ -40,6 +40,10 @@ function(corvalen_tests folder)
   set(target ${folder}_tests)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support)
+  # The network module is loaded from beside the program that uses it, a test program as well.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:corvalen-net> $<TARGET_FILE_DIR:${target}>
+    VERBATIM)
   if(ARG_OWN_PCH)
     corvalen_test_build_speed(${target} BATCH ${ARG_BATCH} PCH ${ARG_PCH})
   else()

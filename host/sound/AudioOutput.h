@@ -34,8 +34,9 @@ public:
     virtual std::unique_ptr<TAudioVoice> OpenVoice(const TWaveFormat& format, size_t bufferBytes) = 0;
 };
 
-/// The system's output through Qt Multimedia (PulseAudio, or PipeWire through it); null when
-/// there is no output device.
+/// The system's output through Qt Multimedia (PulseAudio, or PipeWire through it), loaded with the
+/// sound module at the first voice opened; its voices are null when the module or a device is
+/// missing.
 std::unique_ptr<TAudioOutput> MakeSystemAudioOutput();
 
 /// An output that records what each voice is given and plays only when told to, for tests.

@@ -1,3 +1,6 @@
+// The sound module: the system's sound output through Qt Multimedia (PulseAudio, or PipeWire through
+// it), built beside the program as "corvalen-sound.so" and loaded at the first sound played.
+
 #include "host/sound/AudioOutput.h"
 
 #include <QAudioDevice>
@@ -97,12 +100,12 @@ public:
 };
 
 } // namespace
+} // namespace host
 
-std::unique_ptr<TAudioOutput> MakeSystemAudioOutput()
+/// A new output, owned by the caller; null without a running application.
+extern "C" __attribute__((visibility("default"))) host::TAudioOutput* CorvalenMakeAudioOutput()
 {
     if (!QCoreApplication::instance())
         return nullptr;
-    return std::make_unique<TQtAudioOutput>();
+    return new host::TQtAudioOutput();
 }
-
-} // namespace host

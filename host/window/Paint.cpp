@@ -411,7 +411,7 @@ static void ShowBar(THwnd hwnd, int32_t bar, bool show)
     window = FindWindowRecord(hwnd);
     if (!window)
         return;
-    ResizeBackBuffer(*window);
+    FollowClientSize(*window);
     if (window->Widget) {
         BackendApplyGeometry(*window);
         BackendShowScrollBars(*window);
