@@ -334,6 +334,14 @@ TEST_F(CommandMenuRowsTest, ItemsOfListsShowOnlyWhileTheirListHasEntries)
         {"favourites' start", 1250, [] {}, false},
         {"window list's end", 90301, [] {}, false},
         {"automatic colours", 8139, [] {}, true},
+        // Without a document the commands these items follow cannot run.
+        {"section breaks' separator", 150310, [] {}, false},
+        {"recolouring a picture", 15050, [] {}, false},
+        {"recolouring's separator", 150205, [] {}, false},
+        {"a paste format", 3381, [] {}, false},
+        {"the thesaurus' separator", 150330, [] {}, false},
+        {"a hidden placeholder", 101124, [] {}, false},
+        {"selected documents", 150340, [] {}, false},
     };
     for (const TCase& c : cases) {
         TSavedOptions restore;
@@ -482,6 +490,7 @@ TEST_F(CommandMenuRowsTest, DefaultItemsAndCheckedStatesReadTheDocumentAndTheOpt
     GetCommandManager().Execute(15652);
     for (int32_t id = 15650; id <= 15653; ++id)
         EXPECT_EQ(Refresh(id).Checked, id == 15652) << id;
+    EXPECT_TRUE(Refresh(150311).Visible) << "the section breaks' separator, with the breaks";
     model::TDoc& table = Open("table.rtf", "{\\rtf1\\ansi\\trowd\\cellx2000\\cellx4000\\pard\\intbl "
                                            "a\\cell\\pard\\intbl b\\cell\\row\\pard Fin\\par}");
     table.SetSelection(0, 0, 0, 0, 0);
