@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 namespace shell {
 
@@ -176,6 +177,43 @@ static std::u16string SideBySideCaption(TCommandManager& manager)
     return WithHotKey(manager, caption, 90400);
 }
 
+namespace {
+
+/// The captions items had before a refresh first filled them in, kept as the formats of later
+/// refreshes; an item's entry goes when the item is freed.
+class TCaptionFormats final : public platform::TComponent {
+public:
+    TCaptionFormats() : TComponent(nullptr) {}
+    /// The item's format: its caption when first asked, or a caption set since that is a format again.
+    std::u16string FormatOf(TMenuItem& item)
+    {
+        const std::u16string caption = item.CaptionW();
+        auto [at, added] = m_kept.try_emplace(&item, caption);
+        if (added)
+            FreeNotification(&item);
+        else if (caption.find(u"%s") != std::u16string::npos)
+            at->second = caption;
+        return at->second;
+    }
+    void Notification(TComponent* component, platform::TOperation operation) override
+    {
+        if (operation == platform::TOperation::Remove)
+            m_kept.erase(component);
+    }
+
+private:
+    std::unordered_map<const TComponent*, std::u16string> m_kept;
+};
+
+} // namespace
+
+/// The caption an item is filled in from at every refresh (the spell-check language's item).
+static std::u16string CaptionFormat(TMenuItem& item)
+{
+    static TCaptionFormats formats;
+    return formats.FormatOf(item);
+}
+
 static void RefreshItem(TCommandManager& manager, TMenuItem& item, bool mainMenu)
 {
     const int32_t id = MenuItemCommand(item);
@@ -214,6 +252,14 @@ static void RefreshItem(TCommandManager& manager, TMenuItem& item, bool mainMenu
         break;
     case 150205:
         row.Visible = manager.IsEnabled(15050);
+        break;
+    case 150310:
+    case 150311:
+        row.Visible = manager.IsEnabled(15650);
+        break;
+    case 811:
+        row.Caption = CaptionFormat(item);
+        ApplyStateRow(manager, id, enabled, mainMenu, row);
         break;
     case 150340: {
         const int32_t count = int32_t(SelectedOpenDocuments(manager).size());

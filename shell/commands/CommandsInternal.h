@@ -226,6 +226,8 @@ bool ListUsedBefore(model::TDoc& doc, const model::TAutoList& current);
 bool ExecutePictureCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 /// The text selection holds an inline horizontal rule (`rules`) or another inline picture.
 bool SelectionHoldsInlineObjects(model::TDoc& doc, bool rules);
+/// How many inline pictures (or, with `rules`, horizontal rules) the selection holds.
+size_t InlineObjectsOfSelection(model::TDoc& doc, bool rules);
 
 /// 15131 selects the drop caps at the caret; false for another id.
 bool ExecuteDropCapCommand(model::TDoc& doc, int32_t id);

@@ -5,10 +5,13 @@
 #include "shell/commands/CommandsInternal.h"
 
 #include "docwindow/Services.h"
+#include "editing/EditingState.h"
 #include "editing/fields/FieldRegistry.h"
 #include "editing/tables/Tables.h"
 #include "host/base/Utf.h"
+#include "model/FieldInstructions.h"
 #include "model/Languages.h"
+#include "model/TAutoList.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TPar.h"
@@ -143,6 +146,86 @@ std::u16string TableDeletionCaption()
     }
 }
 
+/// `one` for a single object, else `many` with the count in brackets.
+std::u16string Counted(size_t count, std::u16string_view one, std::u16string_view many)
+{
+    if (count == 1)
+        return std::u16string(one);
+    return std::u16string(many) + u" (" + Number(int64_t(count)) + u")";
+}
+
+/// The type name of a field as a caption shows it: a style reference names its style, a page
+/// reference its bookmark, in double quotes; the names are the document's, shown as they stand.
+std::u16string FieldCaptionName(const model::TDoc& doc, const model::TField& field)
+{
+    std::u16string name = host::Utf8ToUtf16(field.GetTypeName());
+    std::u16string argument;
+    if (field.Code == model::FieldCode::StyleRef) {
+        int32_t style = -1;
+        bool listNumber = false;
+        model::ParseStyleRefInstruction(doc.Styles(), field.Text, style, listNumber, argument);
+        name += u" \"" + argument + u"\"";
+    } else if (field.Code == model::FieldCode::PageRef) {
+        model::ParsePageRefInstruction(field.Text, nullptr, nullptr, argument);
+        name += u" \"" + argument + u"\"";
+    }
+    return LiteralCaption(name);
+}
+
+/// The captions of the selection's pop-up menu that name what the selection holds and how many;
+/// empty for another id.
+std::u16string SelectionObjectsCaption(model::TDoc* doc, int32_t id)
+{
+    switch (id) {
+    case 150201:
+        return Counted(doc ? InlineObjectsOfSelection(*doc, true) : 0, u"L&igne horizontale",
+                       u"L&ignes horizontales");
+    case 150202:
+        return Counted(doc ? FieldsOfSelection(*doc, model::FieldCode::Any, model::ObjectKind::DropCap).size()
+                           : 0,
+                       u"Lettrine", u"Lettrines");
+    case 150210:
+    case 150211: {
+        const model::TAutoList* list = doc ? CurrentListOf(*doc) : nullptr;
+        const bool multilevel = list && list->GetKind() == model::ListKind::Multilevel;
+        if (id == 150210)
+            return multilevel ? u"&Liste hiérarchisée à puces" : u"&Liste à puces";
+        return multilevel ? u"&Liste hiérarchisée numérotée" : u"&Liste numérotée";
+    }
+    case 150220: {
+        const std::vector<model::TField*> fields =
+            doc ? FieldsOfSelection(*doc, model::FieldCode::Any, model::ObjectKind::Field)
+                : std::vector<model::TField*>{};
+        const std::u16string name =
+            fields.empty() ? std::u16string() : FieldCaptionName(*doc, *fields.front());
+        if (fields.size() == 1)
+            return u"&Champ (" + name + u")";
+        return u"&Champs (" + name + u") (" + Number(int64_t(fields.size())) + u")";
+    }
+    case 150222:
+        return Counted(
+            doc ? FieldsOfSelection(*doc, model::FieldCode::Hyperlink, model::ObjectKind::Field).size() : 0,
+            u"H&yperlien", u"H&yperliens");
+    case 150224:
+        return Counted(doc ? NotesOfSelection(*doc, 0, false).size() : 0, u"&Note de bas de page",
+                       u"&Notes de bas de page");
+    case 150225:
+        return Counted(doc ? NotesOfSelection(*doc, 1, false).size() : 0, u"&Note de fin", u"&Notes de fin");
+    case 150226:
+        return u"&Notes de bas de page (" +
+               Number(doc ? int64_t(NotesOfSelection(*doc, 0, false).size()) : 0) + u") et de fin (" +
+               Number(doc ? int64_t(NotesOfSelection(*doc, 1, false).size()) : 0) + u")";
+    case 150350: {
+        if (!doc)
+            return Counted(0, u"Titre", u"Titres");
+        editing::CollectSelectionObjects(*doc);
+        return Counted(editing::State(*doc).FieldLists.Headings.size(), u"Titre", u"Titres");
+    }
+    default:
+        return {};
+    }
+}
+
 /// The kind of the section break that ends the caret's paragraph; -1 when it ends none.
 int32_t CaretSectionBreak()
 {
@@ -248,10 +331,21 @@ bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool main
         return true;
     case 150200: {
         model::TDoc* doc = GetTargetDoc();
-        const size_t count = doc ? doc->SelectedShapes().size() : 0;
-        row.Caption = count == 1 ? u"&Image" : u"&Images (" + Number(int64_t(count)) + u")";
+        row.Caption = Counted(doc ? doc->SelectedShapes().size() : 0, u"&Image", u"&Images");
         return true;
     }
+    case 150201:
+    case 150202:
+    case 150210:
+    case 150211:
+    case 150220:
+    case 150222:
+    case 150224:
+    case 150225:
+    case 150226:
+    case 150350:
+        row.Caption = SelectionObjectsCaption(GetTargetDoc(), id);
+        return true;
     default:
         break;
     }

@@ -243,12 +243,17 @@ void ApplyPainter(TCommandManager& manager, model::TDoc& doc)
 
 } // namespace
 
+size_t InlineObjectsOfSelection(model::TDoc& doc, bool rules)
+{
+    const auto shapes = InlineShapesOfSelection(doc);
+    return size_t(std::count_if(shapes.begin(), shapes.end(), [rules](const auto& found) {
+        return found.first->IsHorizontalRule() == rules;
+    }));
+}
+
 bool SelectionHoldsInlineObjects(model::TDoc& doc, bool rules)
 {
-    for (const auto& [shape, at] : InlineShapesOfSelection(doc))
-        if (shape->IsHorizontalRule() == rules)
-            return true;
-    return false;
+    return InlineObjectsOfSelection(doc, rules) > 0;
 }
 
 bool ExecutePictureCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)

@@ -3,7 +3,9 @@
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandManager.h"
 
+#include "docwindow/Services.h"
 #include "host/base/Utf.h"
+#include "model/Languages.h"
 #include "model/TDoc.h"
 #include "editing/Actions.h"
 #include "platform/dialogs/Menus.h"
@@ -332,6 +334,14 @@ TEST_F(CommandMenuRowsTest, ItemsOfListsShowOnlyWhileTheirListHasEntries)
         {"favourites' start", 1250, [] {}, false},
         {"window list's end", 90301, [] {}, false},
         {"automatic colours", 8139, [] {}, true},
+        // Without a document the commands these items follow cannot run.
+        {"section breaks' separator", 150310, [] {}, false},
+        {"recolouring a picture", 15050, [] {}, false},
+        {"recolouring's separator", 150205, [] {}, false},
+        {"a paste format", 3381, [] {}, false},
+        {"the thesaurus' separator", 150330, [] {}, false},
+        {"a hidden placeholder", 101124, [] {}, false},
+        {"selected documents", 150340, [] {}, false},
     };
     for (const TCase& c : cases) {
         TSavedOptions restore;
@@ -372,6 +382,15 @@ TEST_F(CommandMenuRowsTest, CaptionsFollowTheSelectionsNotesSpacingAndPictures)
         {"no spacing before", 9240, u"Augmenter l'espacement &avant\tCtrl+0"},
         {"no spacing after", 9243, u"Augmenter l'espacement &après\tCtrl+Maj+0"},
         {"neither is a line", 9246, u"Ajouter espacement avant && après\tMaj+Alt+0"},
+        {"footnotes of the pop-up", 150224, u"&Notes de bas de page (2)"},
+        {"the endnote of the pop-up", 150225, u"&Note de fin"},
+        {"both kinds of notes", 150226, u"&Notes de bas de page (2) et de fin (1)"},
+        {"no rule", 150201, u"L&ignes horizontales (0)"},
+        {"no drop cap", 150202, u"Lettrines (0)"},
+        {"no link", 150222, u"H&yperliens (0)"},
+        {"no heading", 150350, u"Titres (0)"},
+        {"no list: bullets", 150210, u"&Liste à puces"},
+        {"no list: numbers", 150211, u"&Liste numérotée"},
     };
     for (const TCase& c : selected)
         EXPECT_EQ(host::Utf16ToUtf8(Refresh(c.Id).Caption), host::Utf16ToUtf8(c.Caption)) << c.Name;
@@ -413,6 +432,49 @@ TEST_F(CommandMenuRowsTest, FieldItemsShowForTheCodesTheyHandle)
     EXPECT_TRUE(Refresh(4511).Visible);
 }
 
+TEST_F(CommandMenuRowsTest, PopupCaptionsNameAndCountTheSelectionsFieldsLinksHeadingsAndList)
+{
+    struct TCase {
+        const char* Name;
+        std::string Body; // everything of it is selected
+        int32_t Id;
+        std::u16string Caption;
+    };
+    const auto field = [](const std::string& instruction) {
+        return "{\\field{\\*\\fldinst " + instruction + "}{\\fldrslt 1}}";
+    };
+    const std::string link = field("HYPERLINK \"https://example.org\"");
+    const std::string list = "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
+                             "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid7}}"
+                             "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
+    const TCase cases[] = {
+        {"one field", "a " + field("PAGE") + " b", 150220, u"&Champ (Numéro de page courante)"},
+        {"a style reference names its style as text", "a " + field("STYLEREF \"Titre & fin\"") + " b", 150220,
+         u"&Champ (Reprise de style \"Titre && fin\")"},
+        {"a page reference names its bookmark", "a " + field("PAGEREF Signet \\h") + " b", 150220,
+         u"&Champ (Renvoi de page \"Signet\")"},
+        {"two fields: the first's name and the count", field("PAGE") + " et " + field("DATE"), 150220,
+         u"&Champs (Numéro de page courante) (2)"},
+        {"one drop cap", "\\pard\\dropcapli3\\dropcapt1 L\\par\\pard ettre", 150202, u"Lettrine"},
+        {"two drop caps",
+         "\\pard\\dropcapli3\\dropcapt1 L\\par\\pard un\\par\\pard\\dropcapli3\\dropcapt1 D\\par\\pard eux",
+         150202, u"Lettrines (2)"},
+        {"one link", "a " + link + " b", 150222, u"H&yperlien"},
+        {"two links", link + " " + link, 150222, u"H&yperliens (2)"},
+        {"one heading", "\\outlinelevel0 Titre\\par\\pard corps", 150350, u"Titre"},
+        {"two headings and body text", "\\outlinelevel0 Un\\par\\pard\\outlinelevel1 Deux\\par\\pard corps",
+         150350, u"Titres (2)"},
+        {"a multilevel list's bullets", list + "\\pard\\ls1 un", 150210, u"&Liste hiérarchisée à puces"},
+        {"a multilevel list's numbers", list + "\\pard\\ls1 un", 150211, u"&Liste hiérarchisée numérotée"},
+    };
+    for (const TCase& c : cases) {
+        model::TDoc& doc = Open("objets.rtf", "{\\rtf1\\ansi " + c.Body + "\\par}");
+        GetCommandManager().Execute(3740);
+        EXPECT_EQ(host::Utf16ToUtf8(Refresh(c.Id).Caption), host::Utf16ToUtf8(c.Caption)) << c.Name;
+        shell::GetDocDispatcher()->CloseDocument(&doc, true);
+    }
+}
+
 TEST_F(CommandMenuRowsTest, DefaultItemsAndCheckedStatesReadTheDocumentAndTheOptions)
 {
     platform::LiveOptions().DefDocTemplates.DefDocFmt = 2;
@@ -432,6 +494,7 @@ TEST_F(CommandMenuRowsTest, DefaultItemsAndCheckedStatesReadTheDocumentAndTheOpt
     GetCommandManager().Execute(15652);
     for (int32_t id = 15650; id <= 15653; ++id)
         EXPECT_EQ(Refresh(id).Checked, id == 15652) << id;
+    EXPECT_TRUE(Refresh(150311).Visible) << "the section breaks' separator, with the breaks";
     model::TDoc& table = Open("table.rtf", "{\\rtf1\\ansi\\trowd\\cellx2000\\cellx4000\\pard\\intbl "
                                            "a\\cell\\pard\\intbl b\\cell\\row\\pard Fin\\par}");
     table.SetSelection(0, 0, 0, 0, 0);
@@ -443,6 +506,33 @@ TEST_F(CommandMenuRowsTest, DefaultItemsAndCheckedStatesReadTheDocumentAndTheOpt
     }
 }
 
+/// Language tools whose word at the caret is in the language the test sets; nothing else.
+class TCaretLanguage final : public docwindow::TLanguageTools {
+public:
+    TCaretLanguage() { docwindow::Services().Install(this); }
+    ~TCaretLanguage() override { docwindow::Services().Uninstall(this); }
+    uint32_t Language = 0;
+
+    void CheckWordAtCaret(model::TDoc&, bool) override {}
+    bool CheckPendingWord(model::TDoc&) override { return true; }
+    bool PendingMisspelledWord(model::TDoc&, model::TDocRange&) override { return false; }
+    docwindow::TCheckedWord WordAtCaret(model::TDoc&) override
+    {
+        docwindow::TCheckedWord word;
+        word.Language = Language;
+        return word;
+    }
+    bool AutocorrectTyped(model::TDoc&, char16_t) override { return false; }
+    std::vector<std::u16string> UserDictionaries() override { return {}; }
+    std::vector<uint32_t> LanguageHistory() override { return {}; }
+    std::u16string LanguageName(uint32_t language) override { return model::LanguageName(language); }
+    void ReplaceWord(model::TDoc&, const docwindow::TCheckedWord&, std::u16string_view) override {}
+    void AddToDictionary(const docwindow::TCheckedWord&, int32_t) override {}
+    void EditDictionary(const docwindow::TCheckedWord&, int32_t) override {}
+    void AddAutocorrectEntry(const docwindow::TCheckedWord&, std::u16string_view) override {}
+    void SetWordLanguage(model::TDoc&, uint32_t) override {}
+};
+
 TEST_F(CommandMenuRowsTest, TheLanguageNameGoesIntoTheCaptionAsText)
 {
     Open("langue.rtf");
@@ -450,6 +540,23 @@ TEST_F(CommandMenuRowsTest, TheLanguageNameGoesIntoTheCaptionAsText)
     EXPECT_TRUE(caption.starts_with(u"Langue : ")) << host::Utf16ToUtf8(caption);
     EXPECT_EQ(caption.find(u"%s"), std::u16string::npos);
     EXPECT_TRUE(caption.ends_with(u" %d")) << "the rest of the caption is no format";
+
+    // The same item refreshed again, once the caret's word changed language, fills its format again.
+    TCaretLanguage tools;
+    m_root = std::make_unique<TMenuItem>(nullptr);
+    TMenuItem* item = Add(Add(m_root.get(), u"&Menu"), u"Langue : %s", 811);
+    std::vector<std::u16string> shown;
+    for (const uint32_t language : {0x040Cu, 0x0407u}) {
+        tools.Language = language;
+        shell::RefreshMenu(GetCommandManager(), *m_root, false);
+        shown.push_back(item->CaptionW());
+        EXPECT_EQ(shown.back(), u"Langue : " + shell::LiteralCaption(model::LanguageName(language)));
+    }
+    EXPECT_NE(shown[0], shown[1]) << "the second refresh named the second language";
+    item->SetCaptionW(u"Vérifier en %s");
+    shell::RefreshMenu(GetCommandManager(), *m_root, false);
+    EXPECT_TRUE(item->CaptionW().starts_with(u"Vérifier en ")) << "a new format set on the item is taken";
+    EXPECT_EQ(item->CaptionW().find(u"%s"), std::u16string::npos);
 }
 
 TEST_F(CommandMenusTest, PictureGridsAreBoundToTheirPicturesThreeToAColumn)
