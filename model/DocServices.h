@@ -117,7 +117,7 @@ public:
 
     /// A confirmation box (caption "Confirmation") with the given buttons; a
     /// button index of `secondRowButton` (-1 none) goes on a second row.
-    virtual int AskWithButtons(std::u16string_view text, uint32_t buttons, int secondRowButton) = 0;
+    virtual ModalResult AskWithButtons(std::u16string_view text, uint32_t buttons, int secondRowButton) = 0;
     /// The key is down now.
     virtual bool IsKeyDown(int virtualKey) = 0;
     /// The text looks like a web or e-mail address.

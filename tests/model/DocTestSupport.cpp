@@ -45,12 +45,12 @@ TFakePlatform::~TFakePlatform()
     model::Services().Uninstall(this);
 }
 
-int TFakePlatform::AskWithButtons(std::u16string_view text, uint32_t, int)
+model::ModalResult TFakePlatform::AskWithButtons(std::u16string_view text, uint32_t, int)
 {
     Questions.emplace_back(text);
     if (Answers.empty())
         return ModalResult::Cancel;
-    const int answer = Answers.front();
+    const ModalResult answer = Answers.front();
     Answers.pop_front();
     return answer;
 }

@@ -97,7 +97,7 @@ public:
     TFakePlatform();
     ~TFakePlatform() override;
 
-    std::deque<int> Answers; // modal results, in order
+    std::deque<model::ModalResult> Answers; // in order
     std::vector<std::u16string> Questions;
     std::set<int> KeysDown;
     std::map<int, std::u16string> Records;
@@ -114,7 +114,8 @@ public:
     std::u16string DefaultUserFolder = u"/home/user/Documents/Corvalen/";
     int UserFolderResets = 0;
 
-    int AskWithButtons(std::u16string_view text, uint32_t buttons, int secondRowButton) override;
+    model::ModalResult AskWithButtons(std::u16string_view text, uint32_t buttons,
+                                      int secondRowButton) override;
     bool IsKeyDown(int virtualKey) override { return KeysDown.count(virtualKey) != 0; }
     /// Texts holding "www." or "://" are addresses.
     bool IsInternetAddress(std::u16string_view text) override;
