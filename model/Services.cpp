@@ -153,7 +153,7 @@ public:
     {
         return Missing("model::TPlatformServices::HasCommandLineSwitch"), false;
     }
-    bool AskUserFolderChange(int&, bool&) override
+    bool AskUserFolderChange(FolderChoice&, bool&) override
     {
         return Missing("model::TPlatformServices::AskUserFolderChange"), false;
     }

@@ -99,7 +99,7 @@ public:
         return platform::HasCommandLineSwitch(TSwitch(switchNumber));
     }
 
-    bool AskUserFolderChange(int&, bool&) override
+    bool AskUserFolderChange(model::FolderChoice&, bool&) override
     {
         // FIXME: the change-user-folder dialog does not exist yet; until it does the change counts as
         // cancelled and the choice and the overwrite flag stay as they were.

@@ -82,7 +82,7 @@ bool TFakePlatform::CopyFolderTree(std::u16string_view source, std::u16string_vi
     return CopyResult;
 }
 
-bool TFakePlatform::AskUserFolderChange(int& choice, bool& overwrite)
+bool TFakePlatform::AskUserFolderChange(model::FolderChoice& choice, bool& overwrite)
 {
     Questions.push_back(u"user folder");
     if (!DialogOk)

@@ -104,7 +104,7 @@ public:
     bool Portable = false;
     std::set<int> Switches;
     bool DialogOk = true;
-    int DialogChoice = FolderChoice::Move;
+    FolderChoice DialogChoice = FolderChoice::Move;
     bool DialogOverwrite = true;
     std::vector<std::pair<std::u16string, std::u16string>> Copies;
     bool CopyResult = true;
@@ -135,7 +135,7 @@ public:
     }
     bool IsPortableMode() override { return Portable; }
     bool HasCommandLineSwitch(int n) override { return Switches.count(n) != 0; }
-    bool AskUserFolderChange(int& choice, bool& overwrite) override;
+    bool AskUserFolderChange(FolderChoice& choice, bool& overwrite) override;
     std::u16string DefaultTableFileName() override { return TableFile; }
     /// Empty: no temporary folder. Names made in it count up from 1.
     std::u16string Temp;
