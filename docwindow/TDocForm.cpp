@@ -853,7 +853,7 @@ void TDocForm::FormCloseQuery(bool& canClose)
         return;
     doc.BringToFront();
     const std::u16string name = doc.FileName.empty() ? doc.UntitledDocumentName() : doc.FileName;
-    const int answer = platform::ShowMessageBoxFmtW(
+    const platform::ModalResult answer = platform::ShowMessageBoxFmtW(
         "Le document \"%s\" a changé. Voulez-vous enregistrer les modifications ?", name,
         platform::TMessageKind::Confirmation,
         platform::MessageButtons::Yes | platform::MessageButtons::No | platform::MessageButtons::Cancel);

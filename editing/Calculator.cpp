@@ -561,7 +561,7 @@ void CalculateExpression(TDoc& doc)
         if (Services().Messages().Confirm(
                 28, u"Aucune expression calculable n'est actuellement sélectionnée dans ce document.\r"
                     u"Voulez-vous que Corvalen essaie de détecter et de sélectionner une telle expression "
-                    u"dans ce document ?") == 6 &&
+                    u"dans ce document ?") == model::ModalResult::Yes &&
             !DetectCalculableExpression(doc))
             Services().Messages().ShowInformation(
                 u"Corvalen n'a trouvé aucune expression calculable dans ce document.\r"

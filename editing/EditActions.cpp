@@ -291,7 +291,8 @@ static void OfferTocBookmarkDeletion(TDoc& doc, const std::vector<TField*>& mark
     if (marks.empty() ||
         Services().Messages().Confirm(
             12, u"Corvalen est en train de supprimer une table des matières.\r\r"
-                u"Voulez-vous que les signets correspondants soient eux aussi supprimés ?") != 6)
+                u"Voulez-vous que les signets correspondants soient eux aussi supprimés ?") !=
+            model::ModalResult::Yes)
         return;
     for (TField* mark : marks) {
         const std::u16string name = mark->Text;

@@ -9,6 +9,7 @@
 // refresh, the document window, whole-document layout.
 
 #include "model/Forward.h"
+#include "model/MessageResults.h"
 
 #include <bitset>
 #include <cstdint>
@@ -63,9 +64,9 @@ public:
     virtual ~TUserMessages();
     /// An information box.
     virtual void ShowInformation(std::u16string_view text) = 0;
-    /// A Yes/No confirmation known to the settings by its number; the modal
-    /// result (default No, 7: nothing is done without the user's consent).
-    virtual int Confirm(int number, std::u16string_view text) = 0;
+    /// A Yes/No confirmation known to the settings by its number; the button
+    /// chosen (default No: nothing is done without the user's consent).
+    virtual model::ModalResult Confirm(int number, std::u16string_view text) = 0;
     /// A message box of kind 4 with its own caption and the OK button.
     virtual void ShowMessage(std::u16string_view caption, std::u16string_view text) = 0;
     /// An error box.

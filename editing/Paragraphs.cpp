@@ -362,7 +362,7 @@ static void OfferSortDuplicates(TDoc& doc, int32_t first, int32_t last)
     if (duplicates.empty() ||
         Services().Messages().Confirm(
             36, u"La sélection actuelle contient plusieurs paragraphes au contenu identique. "
-                u"Voulez-vous que Corvalen sélectionne les éléments en double ?") != 6)
+                u"Voulez-vous que Corvalen sélectionne les éléments en double ?") != model::ModalResult::Yes)
         return;
     model::MakePosition(duplicates.front(), 0, doc.Caret);
     model::TCompoundFragment& selection = doc.Selection();

@@ -74,7 +74,10 @@ public:
 class TNullMessages final : public TUserMessages {
 public:
     void ShowInformation(std::u16string_view) override { Missing("editing::TUserMessages::ShowInformation"); }
-    int Confirm(int, std::u16string_view) override { return Missing("editing::TUserMessages::Confirm"), 7; }
+    model::ModalResult Confirm(int, std::u16string_view) override
+    {
+        return Missing("editing::TUserMessages::Confirm"), model::ModalResult::No;
+    }
     void ShowMessage(std::u16string_view, std::u16string_view) override
     {
         Missing("editing::TUserMessages::ShowMessage");

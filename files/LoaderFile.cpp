@@ -133,7 +133,7 @@ bool OpenDocumentFile(TLoadContext& context)
                     context.TemporaryCopy = CopyLockedFile(fd);
                     if (!context.TemporaryCopy.empty())
                         break;
-                    const int answer = platform::ShowMessageBox(
+                    const platform::ModalResult answer = platform::ShowMessageBox(
                         platform::FormatMessageText(LoaderText::CopyFailed, DisplayFileName(name)),
                         platform::TMessageKind::Error,
                         platform::MessageButtons::Retry | platform::MessageButtons::Cancel);
@@ -164,7 +164,7 @@ bool OpenDocumentFile(TLoadContext& context)
         }
         // A file that is there but may not be read is not said to be missing.
         const bool refused = errno == EACCES || errno == EPERM;
-        const int answer = platform::ShowMessageBox(
+        const platform::ModalResult answer = platform::ShowMessageBox(
             platform::FormatMessageText(refused ? LoaderText::CannotRead : LoaderText::CannotOpen,
                                         DisplayFileName(name)),
             platform::TMessageKind::Error,

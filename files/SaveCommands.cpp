@@ -202,7 +202,7 @@ CommandResult SaveCommand(TDoc& doc)
     if (CheckFormatLoss(doc, nullptr, doc.FormatCode))
         return SaveAsCommand(doc, doc.FileName, true);
     if (ChangedByAnotherProgram(doc)) {
-        const int answer =
+        const platform::ModalResult answer =
             platform::AskConfirmation("Le document " + QuotedName(doc.FileName) +
                                           " a été modifié par une autre application. L'enregistrement de ce "
                                           "document dans Corvalen annulera "

@@ -21,11 +21,14 @@ namespace {
 
 class TAnsweringBoxes final : public platform::TMessageBoxPresenter {
 public:
-    explicit TAnsweringBoxes(int answer) : m_answer(answer) {}
-    int ShowMessageBox(std::string_view, platform::TMessageKind, uint16_t) override { return m_answer; }
+    explicit TAnsweringBoxes(platform::ModalResult answer) : m_answer(answer) {}
+    platform::ModalResult ShowMessageBox(std::string_view, platform::TMessageKind, uint16_t) override
+    {
+        return m_answer;
+    }
 
 private:
-    int m_answer;
+    platform::ModalResult m_answer;
 };
 
 std::string g_folder;
@@ -33,7 +36,7 @@ std::string g_file;
 
 } // namespace
 
-void InitDocumentFuzzing(int answer)
+void InitDocumentFuzzing(platform::ModalResult answer)
 {
     static const bool ready = [answer] {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -4,6 +4,8 @@
 // needs, message boxes that answer at once, and a file of the run's own for the
 // inputs read from a file.
 
+#include "model/MessageResults.h"
+
 #include <string>
 
 namespace corvalen_fuzz {
@@ -12,7 +14,7 @@ namespace corvalen_fuzz {
 /// message boxes that answer `answer` (a modal result) without showing anything.
 /// A private folder of the run serves as the cache home, where the program's
 /// temporary files go; it is removed at exit.
-void InitDocumentFuzzing(int answer);
+void InitDocumentFuzzing(model::ModalResult answer);
 
 /// The file an input is written to for a load from a file (in the run's folder).
 const std::string& FuzzInputFile();

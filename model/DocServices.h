@@ -106,9 +106,7 @@ public:
 };
 
 /// The user folder choice of the change-user-folder dialog.
-namespace FolderChoice {
-enum : int { Ignore = 0, Copy = 1, Move = 2 };
-}
+enum class FolderChoice : int32_t { Ignore = 0, Copy = 1, Move = 2 };
 
 /// What the model asks of the platform layer besides option values.
 class TPlatformServices {
@@ -117,7 +115,7 @@ public:
 
     /// A confirmation box (caption "Confirmation") with the given buttons; a
     /// button index of `secondRowButton` (-1 none) goes on a second row.
-    virtual int AskWithButtons(std::u16string_view text, uint32_t buttons, int secondRowButton) = 0;
+    virtual ModalResult AskWithButtons(std::u16string_view text, uint32_t buttons, int secondRowButton) = 0;
     /// The key is down now.
     virtual bool IsKeyDown(int virtualKey) = 0;
     /// The text looks like a web or e-mail address.
@@ -141,7 +139,7 @@ public:
     virtual bool HasCommandLineSwitch(int switchNumber) = 0;
     /// The change-user-folder dialog: the choice (FolderChoice) and the overwrite
     /// flag in and out; false when cancelled.
-    virtual bool AskUserFolderChange(int& choice, bool& overwrite) = 0;
+    virtual bool AskUserFolderChange(FolderChoice& choice, bool& overwrite) = 0;
     /// The path of the table-format gallery document.
     virtual std::u16string DefaultTableFileName() = 0;
     /// The program's temporary folder, with a trailing '/'.

@@ -19,19 +19,19 @@ constexpr uint16_t YesToAll = 1 << 9;
 constexpr uint16_t Help = 1 << 10;
 } // namespace MessageButtons
 
-/// The result of a message box: the button the user chose.
-namespace ModalResult {
-constexpr int None = 0;
-constexpr int Ok = 1;
-constexpr int Cancel = 2;
-constexpr int Abort = 3;
-constexpr int Retry = 4;
-constexpr int Ignore = 5;
-constexpr int Yes = 6;
-constexpr int No = 7;
-constexpr int All = 8;
-constexpr int NoToAll = 9;
-constexpr int YesToAll = 10;
-} // namespace ModalResult
+/// The result of a message box or of a modal form: the button the user chose.
+enum class ModalResult : int32_t {
+    None = 0,
+    Ok = 1,
+    Cancel = 2,
+    Abort = 3,
+    Retry = 4,
+    Ignore = 5,
+    Yes = 6,
+    No = 7,
+    All = 8,
+    NoToAll = 9,
+    YesToAll = 10
+};
 
 } // namespace model

@@ -110,7 +110,7 @@ class TNullPlatform final : public TPlatformServices {
 public:
     /// As the platform's message boxes without a presenter: the text goes to the
     /// standard error stream and the answer is the most cautious button.
-    int AskWithButtons(std::u16string_view text, uint32_t buttons, int) override
+    ModalResult AskWithButtons(std::u16string_view text, uint32_t buttons, int) override
     {
         Missing("model::TPlatformServices::AskWithButtons");
         const std::string utf8 = host::Utf16ToUtf8(text);
@@ -153,7 +153,7 @@ public:
     {
         return Missing("model::TPlatformServices::HasCommandLineSwitch"), false;
     }
-    bool AskUserFolderChange(int&, bool&) override
+    bool AskUserFolderChange(FolderChoice&, bool&) override
     {
         return Missing("model::TPlatformServices::AskUserFolderChange"), false;
     }

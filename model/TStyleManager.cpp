@@ -66,7 +66,7 @@ static int32_t ImportOneStyle(TImportState& state, int32_t sourceIndex, bool nes
     if (state.Ask && !state.YesToAll) {
         const u16string text = u"Voulez-vous remplacer le style \"" + source->DisplayName +
                                u"\" présent dans la liste par le style correspondant de la liste source ?";
-        const int answer = Services().Platform().AskWithButtons(
+        const ModalResult answer = Services().Platform().AskWithButtons(
             text,
             MessageButtons::Yes | MessageButtons::No | MessageButtons::YesToAll | MessageButtons::NoToAll |
                 MessageButtons::Cancel,

@@ -97,7 +97,7 @@ void RelocateUserFolder()
     const std::u16string from = platform->UserFolder();
     const std::u16string& to = requested;
     if (!platform->IsFolderEmpty(from)) {
-        int choice = FolderChoice::Move;
+        FolderChoice choice = FolderChoice::Move;
         bool overwrite = true;
         if (!platform->AskUserFolderChange(choice, overwrite))
             return;

@@ -28,7 +28,7 @@ namespace {
 /// cautious button of the set: Annuler, else Non, else OK.
 class TNullMessageBoxes final : public TMessageBoxPresenter {
 public:
-    int ShowMessageBox(std::string_view text, TMessageKind, uint16_t buttons) override
+    ModalResult ShowMessageBox(std::string_view text, TMessageKind, uint16_t buttons) override
     {
         Missing("platform::TMessageBoxPresenter::ShowMessageBox");
         std::fprintf(stderr, "corvalen: %.*s\n", int(text.size()), text.data());

@@ -132,7 +132,7 @@ bool TClipboardManager::FeedClipCollector(const std::vector<host::TClipboardItem
     TClippyBank& collector = GetClippyBank();
     model::TDoc& doc = collector.Doc();
     if (!collector.CaretAtEnd()) {
-        const int answer = platform::AskConfirmation(
+        const platform::ModalResult answer = platform::AskConfirmation(
             "Corvalen se prépare à coller dans le darir-azave des éléments en provenance du Presse-papiers."
             "\r\rAppuyez sur \"Oui\" si vous voulez que ces éléments soient placés à la suite du contenu "
             "actuel du darir-azave de Corvalen.\r\rAppuyez sur \"Non\" si vous voulez que ces éléments "

@@ -14,7 +14,7 @@ bool MayCloseDocument(model::TDoc& doc)
 {
     if (!doc.IsModified())
         return true;
-    const int answer = platform::ShowMessageBoxFmtW(
+    const platform::ModalResult answer = platform::ShowMessageBoxFmtW(
         "Voulez-vous enregistrer les modifications apportées à \"%s\" ?",
         GetDocDispatcher() ? GetDocDispatcher()->DocumentCaption(doc) : doc.FileName,
         platform::TMessageKind::Confirmation,

@@ -252,7 +252,7 @@ void OfferFoundRecoveryCopies(TDocDispatcher& dispatcher)
     if (copies.empty())
         return;
     UpdateUINow();
-    const int answer = platform::AskConfirmation(
+    const platform::ModalResult answer = platform::AskConfirmation(
         platform::FormatMessageInt("Corvalen a trouvé des copies de secours de documents (%d). Voulez-vous "
                                    "récupérer ces documents ?",
                                    int64_t(copies.size())),

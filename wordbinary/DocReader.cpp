@@ -36,19 +36,6 @@ static int32_t HandleValue(const TField& field)
     return int32_t(uint32_t(field.Handle()));
 }
 
-/// Stories as the file numbers them.
-namespace Story {
-enum : int {
-    Main = 0,
-    Footnotes = 1,
-    Headers = 2,
-    Comments = 3,
-    Endnotes = 4,
-    TextBoxes = 5,
-    HeaderTextBoxes = 6
-};
-}
-
 static constexpr int32_t NoEvent = 0x1FFFFFFF;
 
 TDocReader::TDocReader(files::TLoadContext& context, host::TCompoundFile& storage, host::TCompoundStream main,
@@ -127,17 +114,17 @@ host::TStatus TDocReader::Read()
 
 // ---- stories
 
-int32_t TDocReader::StoryStart(int story) const
+int32_t TDocReader::StoryStart(Story story) const
 {
-    return m_storyStart[size_t(std::clamp(story, 0, 7))];
+    return m_storyStart[size_t(std::clamp(int(story), 0, 7))];
 }
 
-int32_t TDocReader::StoryLength(int story) const
+int32_t TDocReader::StoryLength(Story story) const
 {
     return m_storyStart[size_t(story) + 1] - m_storyStart[size_t(story)];
 }
 
-TParList* TDocReader::StoryList(int story)
+TParList* TDocReader::StoryList(Story story)
 {
     switch (story) {
     case Story::Main:
@@ -275,9 +262,9 @@ void TDocReader::ReadDocStories()
         ReadPieceTable();
     m_totalCps = int32_t(total);
 
-    static constexpr int Order[] = {Story::TextBoxes, Story::HeaderTextBoxes, Story::Main,
-                                    Story::Footnotes, Story::Endnotes,        Story::Headers};
-    for (int story : Order) {
+    static constexpr Story Order[] = {Story::TextBoxes, Story::HeaderTextBoxes, Story::Main,
+                                      Story::Footnotes, Story::Endnotes,        Story::Headers};
+    for (Story story : Order) {
         if (m_failed)
             return;
         if (story != Story::Main && story != Story::TextBoxes && story != Story::HeaderTextBoxes &&
@@ -287,7 +274,7 @@ void TDocReader::ReadDocStories()
     }
 }
 
-void TDocReader::ReadStory(int story)
+void TDocReader::ReadStory(Story story)
 {
     m_story = story;
     TParList* list = StoryList(story);
@@ -302,7 +289,7 @@ void TDocReader::ReadStory(int story)
     m_ctx.Paragraph = list->back().get();
     static constexpr uint16_t Fields97[7] = {0x11A, 0x12A, 0x122, 0, 0x21A, 0x262, 0x272};
     static constexpr uint16_t Fields6[7] = {0xD8, 0xE8, 0xE0, 0, 0x1E2, 0x22A, 0x23A};
-    m_fields.Bytes = ReadFibBlock(Fields97[story], Fields6[story]);
+    m_fields.Bytes = ReadFibBlock(Fields97[size_t(story)], Fields6[size_t(story)]);
     m_fields.SetCountFromSize(2);
     model::TStateFlagScope flags(m_doc);
     if (story == Story::TextBoxes || story == Story::HeaderTextBoxes)
@@ -359,7 +346,7 @@ void TDocReader::ReadStory(int story)
     }
 }
 
-void TDocReader::ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount, int width, int story)
+void TDocReader::ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount, int width, Story story)
 {
     const int64_t storyStart = StoryStart(story);
     int64_t storyEnd = storyStart + StoryLength(story);
@@ -684,7 +671,7 @@ void TDocReader::EndSection()
 
 // ---- events
 
-void TDocReader::SetupEvents(int story)
+void TDocReader::SetupEvents(Story story)
 {
     m_events.clear();
     auto add = [&](const TPlc& plc, int32_t base, TEventKind kind, size_t first, size_t last) {
@@ -1090,7 +1077,7 @@ void TDocReader::FinishMainStory()
     }
 }
 
-void TDocReader::FinishNoteStory(int story)
+void TDocReader::FinishNoteStory(Story story)
 {
     const int kind = story == Story::Endnotes ? 1 : 0;
     if (m_openNote) {

@@ -54,6 +54,18 @@ constexpr int32_t HeaderShapeRanks = 1 << 24;
 /// Cells of a row the reader keeps; what a damaged file gives beyond is dropped.
 constexpr int MaxRowCells = model::MaxTableCells;
 
+/// Stories as the file numbers them (None: a bookmark not opened yet).
+enum class Story : int {
+    None = -1,
+    Main = 0,
+    Footnotes = 1,
+    Headers = 2,
+    Comments = 3,
+    Endnotes = 4,
+    TextBoxes = 5,
+    HeaderTextBoxes = 6
+};
+
 /// One cell of a row as its sprms give it.
 struct TWordCell {
     int32_t VertMerge;
@@ -206,8 +218,8 @@ private:
     void ReadPieceTable();
     void SetPieceGrpprl(uint16_t prm);
     void ReadDocStories();
-    void ReadStory(int story);
-    void ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount, int width, int story);
+    void ReadStory(Story story);
+    void ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount, int width, Story story);
     void ShowProgress();
     void HandleChar(char16_t c);
     void StoreParFormat();
@@ -217,7 +229,7 @@ private:
     void StartParagraphRuns();
     void EndCellOrRow();
     void EndSection();
-    void SetupEvents(int story);
+    void SetupEvents(Story story);
     void ComputeNextEvent(int32_t from);
     void HandleCpEvents();
     void StartBookmark(size_t j);
@@ -233,7 +245,7 @@ private:
     void DiscardParagraphs(std::vector<std::unique_ptr<model::TPar>>& list, size_t from, size_t to);
     void CloseStoryObjects();
     void FinishMainStory();
-    void FinishNoteStory(int story);
+    void FinishNoteStory(Story story);
     void FinishHeaderStory();
     void FinishDocument();
     bool ParagraphClosesObject(const model::TPar& paragraph, const model::TField& field) const;
@@ -243,9 +255,9 @@ private:
     bool IsSectionEnd(int32_t cp) const;
     bool FilledForMainText() const;
     bool FilledForCell() const;
-    int32_t StoryStart(int story) const;
-    int32_t StoryLength(int story) const;
-    std::vector<std::unique_ptr<model::TPar>>* StoryList(int story);
+    int32_t StoryStart(Story story) const;
+    int32_t StoryLength(Story story) const;
+    std::vector<std::unique_ptr<model::TPar>>* StoryList(Story story);
 
     // ---- tables before the text (DocReaderTables.cpp)
     std::vector<uint8_t> ReadBlock(uint32_t fc, int32_t lcb);
@@ -352,7 +364,7 @@ private:
     std::vector<int32_t> m_bookmarkEnds; // by end index: the bookmark it closes, -1 none
     std::vector<bool> m_bookmarkOpened;
     std::vector<bool> m_bookmarkClosed;
-    std::vector<int> m_bookmarkStory;
+    std::vector<Story> m_bookmarkStory;
     std::vector<model::TPar*> m_bookmarkParagraph;
 
     TBinTable m_chpxBins, m_papxBins;
@@ -363,7 +375,7 @@ private:
 
     // The current piece and position.
     int m_pieceWidth = 0;
-    int m_story = 0;
+    Story m_story = Story::Main;
     const uint8_t* m_pieceGrpprl = nullptr;
     size_t m_pieceGrpprlSize = 0;
     uint8_t m_pieceSprm[3] = {};

@@ -60,7 +60,7 @@ void TDocReader::HandleSpecialChar(char16_t c, int32_t cp)
         CreateInlinePicture();
         return;
     case 2:
-        if ((m_story == 1 || m_story == 4) && cp == m_ownMarkCp) {
+        if ((m_story == Story::Footnotes || m_story == Story::Endnotes) && cp == m_ownMarkCp) {
             // The note's own number at the start of its text.
             TField* mark = NewFieldOfKind(m_doc, ObjectKind::NoteMark);
             m_ctx.Paragraph->AppendCode(CodeType::ObjectOpen, FieldValue(*mark));
@@ -160,7 +160,7 @@ void TDocReader::FieldSeparator()
     if (EnclosingInInstruction(m_inInstruction))
         return;
     const files::TFieldPlace place =
-        m_story == 2 ? files::TFieldPlace::HeaderFooter : files::TFieldPlace::Body;
+        m_story == Story::Headers ? files::TFieldPlace::HeaderFooter : files::TFieldPlace::Body;
     TField* field = files::AddImportedFieldInstruction(m_ctx, m_instructions.back(),
                                                        FieldTypeAt(m_fieldBeginCp.back()), place);
     m_fieldStack.back() = field;
@@ -176,7 +176,7 @@ void TDocReader::FieldEnd()
     if (m_fieldStack.empty())
         return;
     const files::TFieldPlace place =
-        m_story == 2 ? files::TFieldPlace::HeaderFooter : files::TFieldPlace::Body;
+        m_story == Story::Headers ? files::TFieldPlace::HeaderFooter : files::TFieldPlace::Body;
     const bool enclosing = EnclosingInInstruction(m_inInstruction);
     if (m_fieldStack.size() == 1 && m_inInstruction.back() &&
         FieldTypeAt(m_fieldBeginCp.back()) == FieldCode::Symbol) {
@@ -571,7 +571,8 @@ bool TDocReader::FinishPictureShape(TShape& shape, const uint8_t* fspa)
     props.NaturalWidth = std::max(props.NaturalWidth, 1);
     props.NaturalHeight = std::max(props.NaturalHeight, 1);
     bool floating = false;
-    if (fspa && !m_doc.GetStateFlag(TStateFlag::TargetNote) && (m_story == 0 || m_story == 2)) {
+    if (fspa && !m_doc.GetStateFlag(TStateFlag::TargetNote) &&
+        (m_story == Story::Main || m_story == Story::Headers)) {
         const TField* top = m_fieldStack.empty() ? nullptr : m_fieldStack.back();
         const bool inShapeField = top && top->Code == ShapeFieldCode;
         const uint16_t flags = LoadU16(fspa + 20);
@@ -673,9 +674,9 @@ void TDocReader::ReadFloatingShape(int32_t cp)
 {
     if (!m_drawingsRead)
         ReadDrawings();
-    const bool header = m_story == 2;
+    const bool header = m_story == Story::Headers;
     const TPlc& anchors = header ? m_spaHdr : m_spaMom;
-    const int32_t relative = header ? cp - StoryStart(2) : cp;
+    const int32_t relative = header ? cp - StoryStart(Story::Headers) : cp;
     const uint8_t* fspa = nullptr;
     for (size_t i = 0; i < anchors.Count; ++i)
         if (anchors.Cp(i) == relative) {
@@ -723,7 +724,7 @@ void TDocReader::ReadFloatingShape(int32_t cp)
             FinishPictureShape(*shape, fspa);
             return;
         }
-        if (textBox >= 0 && (m_story == 0 || m_story == 2)) {
+        if (textBox >= 0 && (m_story == Story::Main || m_story == Story::Headers)) {
             PlaceTextBox(size_t(textBox), header);
             return;
         }

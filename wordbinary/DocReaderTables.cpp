@@ -222,7 +222,7 @@ void TDocReader::ReadBookmarkTables()
     }
     m_bookmarkOpened.assign(count, false);
     m_bookmarkClosed.assign(count, false);
-    m_bookmarkStory.assign(count, -1);
+    m_bookmarkStory.assign(count, Story::None);
     m_bookmarkParagraph.assign(count, nullptr);
 }
 

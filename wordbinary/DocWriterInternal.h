@@ -64,6 +64,9 @@ struct TNoteTables {
     std::vector<int32_t> TextCps;
 };
 
+/// The picture data kinds the writer stores (their numbers are written to the file).
+enum class BlipType : uint8_t { Jpeg = 5, Png = 6 };
+
 /// Stories as the writer numbers them.
 namespace WriterStory {
 enum : int { Main = 0, Footnotes = 1, Endnotes = 2, Headers = 3 };
@@ -160,7 +163,7 @@ private:
     bool RangeHoldsTables() const { return m_rangeHoldsTables; }
 
     // ---- pictures and drawings (DocWriterPictures.cpp)
-    bool PictureData(model::TShape& shape, std::vector<uint8_t>& data, int& blipType) const;
+    bool PictureData(model::TShape& shape, std::vector<uint8_t>& data, BlipType& blipType) const;
     void WriteInlinePicture(model::TShape& shape);
     void WriteShapeAnchor(model::TShape& shape);
     void WriteDrawings();

@@ -21,12 +21,7 @@ using namespace model;
 /// The most a picture's side may measure in a PICF, twips.
 static constexpr int32_t MaxPictureSide = 31680;
 
-/// Blip types of the pictures written.
-namespace BlipType {
-enum : int { Jpeg = 5, Png = 6 };
-}
-
-bool TDocWriter::PictureData(TShape& shape, std::vector<uint8_t>& data, int& blipType) const
+bool TDocWriter::PictureData(TShape& shape, std::vector<uint8_t>& data, BlipType& blipType) const
 {
     TDocGraphic& picture = shape.Picture();
     switch (picture.Kind()) {
@@ -53,10 +48,10 @@ bool TDocWriter::PictureData(TShape& shape, std::vector<uint8_t>& data, int& bli
 }
 
 /// The BLIP record of picture data: its 16-byte identifier and tag byte, then the data.
-static void AppendBlip(std::vector<uint8_t>& out, const std::vector<uint8_t>& data, int type)
+static void AppendBlip(std::vector<uint8_t>& out, const std::vector<uint8_t>& data, BlipType type)
 {
     AppendU16(out, type == BlipType::Png ? 0x6E00 : 0x46A0);
-    AppendU16(out, uint16_t(0xF018 + type));
+    AppendU16(out, uint16_t(0xF018 + int(type)));
     // The length counts the identifier and the tag as well as the data.
     AppendU32(out, uint32_t(17 + data.size()));
     out.insert(out.end(), 17, 0);
@@ -64,7 +59,7 @@ static void AppendBlip(std::vector<uint8_t>& out, const std::vector<uint8_t>& da
 }
 
 /// The 36 bytes of an FBSE.
-static void AppendFbse(std::vector<uint8_t>& out, int type, size_t dataSize, uint32_t references,
+static void AppendFbse(std::vector<uint8_t>& out, BlipType type, size_t dataSize, uint32_t references,
                        uint32_t delay)
 {
     AppendU8(out, uint8_t(type));
@@ -113,7 +108,7 @@ void TDocWriter::WriteInlinePicture(TShape& shape)
 {
     const bool rule = shape.IsHorizontalRule();
     std::vector<uint8_t> data;
-    int type = BlipType::Png;
+    BlipType type = BlipType::Png;
     if (!rule && !PictureData(shape, data, type))
         return;
     CloseRun();
@@ -199,7 +194,7 @@ void TDocWriter::WriteInlinePicture(TShape& shape)
     AppendU32(anchor.Data, rule ? 0x80000000 : 0);
     container.WriteTo(block);
     if (!rule) {
-        TEscherRecord bse(uint16_t(type << 4 | 2), 0xF007);
+        TEscherRecord bse(uint16_t(int(type) << 4 | 2), 0xF007);
         AppendFbse(bse.Data, type, data.size(), 0, 0);
         AppendBlip(bse.Data, data, type);
         bse.WriteTo(block);
@@ -308,10 +303,10 @@ void TDocWriter::WriteDrawings()
             TShape& shape = *drawing.Shapes[j];
             const TShapeProps& props = shape.Props();
             std::vector<uint8_t> data;
-            int type = BlipType::Png;
+            BlipType type = BlipType::Png;
             if (!PictureData(shape, data, type))
                 data.clear();
-            TEscherRecord& bse = store.AddChild(uint16_t(type << 4 | 2), 0xF007);
+            TEscherRecord& bse = store.AddChild(uint16_t(int(type) << 4 | 2), 0xF007);
             AppendFbse(bse.Data, type, data.size(), 1, uint32_t(m_word.size()));
             AppendBlip(m_word, data, type);
             TEscherRecord& container = shapes.AddChild(0x000F, 0xF004);

@@ -162,7 +162,7 @@ void TFastNavForm::ToggleSlot(int32_t number)
         return;
     }
     edits::FastNavigationMark(m_doc, number);
-    SetModalResult(platform::modalresult::mrOk);
+    SetModalResult(platform::ModalResult::Ok);
     if (!(FormState() & platform::formstate::Modal))
         Close();
 }
@@ -173,7 +173,7 @@ void TFastNavForm::KeyDown(uint16_t& key, platform::TShiftState shift)
     if (key == 0)
         return;
     if (key == host::vk::Escape) {
-        SetModalResult(platform::modalresult::mrCancel);
+        SetModalResult(platform::ModalResult::Cancel);
         key = 0;
         return;
     }

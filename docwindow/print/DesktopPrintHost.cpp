@@ -57,7 +57,7 @@ constexpr std::u16string_view PaperForTwoSided =
     u"indiquer quelle est la taille exacte des feuilles de papier se trouvant dans le bac d'alimentation de "
     u"l'imprimante.";
 
-int Ask(std::u16string_view text, TMessageKind kind, uint16_t buttons)
+ModalResult Ask(std::u16string_view text, TMessageKind kind, uint16_t buttons)
 {
     return ShowMessageBox(host::Utf16ToUtf8(text), kind, buttons);
 }
@@ -107,7 +107,7 @@ bool TDesktopPrintHost::ChoosePrint(TPrintChoices& choices, int32_t pages, int32
     // Started to print without the dialog: its OK is pressed at once, and the dialog shows only
     // when the choices are refused.
     const bool accepted = AcceptAtOnce && dialog.Accept();
-    if (!accepted && dialog.ShowModal() != modalresult::mrOk)
+    if (!accepted && dialog.ShowModal() != ModalResult::Ok)
         return false;
     choices = dialog.Choices();
     // What the next job starts from.

@@ -113,7 +113,7 @@ TPrintDlg::TPrintDlg(TComponent* owner) : TFormEx(owner)
     if (auto* button = Find<TButton>("OkBtn"))
         button->OnClick = [this](TComponent*) {
             if (Accept())
-                SetModalResult(modalresult::mrOk);
+                SetModalResult(ModalResult::Ok);
         };
     if (auto* button = Find<TButton>("OptionsBtn"))
         button->OnClick = [this](TComponent*) {

@@ -203,7 +203,7 @@ void TTwoSidePrnOptFrm::Next()
 {
     const std::string page = PageName();
     if (page == "DuplexTabSheet" || page == "NonDuplexTabSheet2") {
-        SetModalResult(modalresult::mrOk);
+        SetModalResult(ModalResult::Ok);
         return;
     }
     if (page == "NonDuplexTabSheet1") {
@@ -291,7 +291,7 @@ bool RunTwoSidedOptionsWizard(TDuplexSettings& settings, std::u16string_view pri
 {
     TTwoSidePrnOptFrm form(nullptr);
     form.Init(printer, settings);
-    if (form.ShowModal() != modalresult::mrOk)
+    if (form.ShowModal() != ModalResult::Ok)
         return false;
     settings = form.Settings();
     return true;
@@ -302,7 +302,7 @@ bool ShowTwoSidedPrompt(std::u16string_view printer, int32_t sheets, int32_t ste
 {
     TTwoSidePrintFrm form(nullptr);
     form.Init(printer, sheets, step, settings);
-    return form.ShowModal() == modalresult::mrOk;
+    return form.ShowModal() == ModalResult::Ok;
 }
 
 } // namespace docwindow

@@ -298,7 +298,7 @@ void CheckBrokenHyperlinks(TDoc& doc)
             u"par un, "
             u"n'oubliez pas dans un premier temps de mettre en forme la présente sélection multiple de façon "
             u"à "
-            u"garder trace de ces hyperliens.") != 6)
+            u"garder trace de ces hyperliens.") != model::ModalResult::Yes)
         return;
     if (IsEditingHeaderFooter(doc))
         LeaveHeaderFooterEditing(doc);

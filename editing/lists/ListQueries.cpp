@@ -134,7 +134,7 @@ bool CheckStyleListControl(model::TDoc& doc)
              at = text.find(mark, at + style->Name.size()))
             text.replace(at, mark.size(), style->Name);
     }
-    if (Services().Messages().Confirm(0, text) == 6)
+    if (Services().Messages().Confirm(0, text) == model::ModalResult::Yes)
         EditStyleListFormat(doc, index);
     return false;
 }

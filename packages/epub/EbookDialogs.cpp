@@ -553,7 +553,7 @@ void TEbookForm::DlgButtonClick(TComponent* sender)
     if (!AsksToAccept(sender))
         return;
     if (!CheckValues())
-        SetModalResult(0);
+        SetModalResult(ModalResult::None);
     else
         TStdDlgForm::DlgButtonClick(sender);
 }
@@ -614,7 +614,7 @@ void TEbookPgMargForm::DlgButtonClick(TComponent* sender)
     if (!AsksToAccept(sender))
         return;
     if (!CheckMargins())
-        SetModalResult(0);
+        SetModalResult(ModalResult::None);
     else
         TStdDlgForm::DlgButtonClick(sender);
 }
@@ -623,7 +623,7 @@ bool EditEbookPageMargins(TEbookOptions& options)
 {
     auto form = std::make_unique<TEbookPgMargForm>(nullptr);
     form->Init(options);
-    if (form->ShowModal() != modalresult::mrOk)
+    if (form->ShowModal() != ModalResult::Ok)
         return false;
     form->Store(options);
     return true;
@@ -704,7 +704,7 @@ bool EditEbookEmbedExceptions(std::u16string& exceptions)
             families.push_back(entry.first);
     auto form = std::make_unique<TEbookEmbedForm>(nullptr);
     form->Init(families, exceptions);
-    if (form->ShowModal() != modalresult::mrOk)
+    if (form->ShowModal() != ModalResult::Ok)
         return false;
     exceptions = form->Exceptions();
     return true;
@@ -713,7 +713,7 @@ bool EditEbookEmbedExceptions(std::u16string& exceptions)
 std::function<bool(TEbookForm& form)>& EbookDialogRunner()
 {
     static std::function<bool(TEbookForm&)> runner = [](TEbookForm& form) {
-        return form.ShowModal() == modalresult::mrOk;
+        return form.ShowModal() == ModalResult::Ok;
     };
     return runner;
 }

@@ -281,13 +281,13 @@ void TSaveAsWebForm::PagePreviewBtnClick()
 void TSaveAsWebForm::SaveBtnClick()
 {
     if (Validate())
-        SetModalResult(modalresult::mrOk);
+        SetModalResult(ModalResult::Ok);
 }
 
 std::function<bool(TSaveAsWebForm& form)>& WebPageDialogRunner()
 {
     static std::function<bool(TSaveAsWebForm&)> runner = [](TSaveAsWebForm& form) {
-        return form.ShowModal() == modalresult::mrOk;
+        return form.ShowModal() == ModalResult::Ok;
     };
     return runner;
 }

@@ -179,19 +179,19 @@ void TButton::Dispatch(TMessage& message)
     TButtonControl::Dispatch(message);
 }
 
-static bool ModalResultValue(const TLayoutValue& value, TModalResult& result)
+static bool ModalResultValue(const TLayoutValue& value, platform::ModalResult& result)
 {
     static constexpr std::string_view names[] = {"mrNone",  "mrOk",      "mrCancel",  "mrAbort",
                                                  "mrRetry", "mrIgnore",  "mrYes",     "mrNo",
                                                  "mrAll",   "mrNoToAll", "mrYesToAll"};
     if (size_t index = 0; LayoutEnumIndex(value, names, index)) {
-        result = TModalResult(index);
+        result = platform::ModalResult(index);
         return true;
     }
     int32_t number = 0;
     if (!value.AsInt32(number))
         return false;
-    result = number;
+    result = platform::ModalResult(number);
     return true;
 }
 

@@ -31,8 +31,8 @@ public:
     void SetCancel(bool value) { m_cancel = value; }
     bool Default() const { return m_default; }
     void SetDefault(bool value);
-    TModalResult ModalResult() const { return m_modalResult; }
-    void SetModalResult(TModalResult value) { m_modalResult = value; }
+    platform::ModalResult ModalResult() const { return m_modalResult; }
+    void SetModalResult(platform::ModalResult value) { m_modalResult = value; }
     /// Whether the button shows the default frame now.
     bool Active() const { return m_active; }
     /// Whether the click under way comes from a dialog key (Enter on the default, Escape on the cancel
@@ -52,7 +52,7 @@ private:
     bool m_default = false;
     bool m_active = false;
     bool m_inDialogKey = false;
-    TModalResult m_modalResult = 0;
+    platform::ModalResult m_modalResult = platform::ModalResult::None;
 };
 
 /// The auto-sizing shared by check boxes and radio buttons.

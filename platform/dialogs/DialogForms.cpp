@@ -91,7 +91,7 @@ void TFormEx::Dispatch(TMessage& message)
 
 void TFormEx::CloseQueryHandler(bool& canClose)
 {
-    if (ModalResult() != modalresult::mrCancel)
+    if (ModalResult() != ModalResult::Cancel)
         return;
     for (size_t i = ComponentCount(); i-- > 0;) {
         auto* row = dynamic_cast<TDlgButtons*>(Component(i));
@@ -104,7 +104,7 @@ void TFormEx::CloseQueryHandler(bool& canClose)
             return;
         // The close button cancels as the Annuler button would, so that the dialog sees it alike.
         cancel->Click();
-        if (ModalResult() == 0)
+        if (ModalResult() == ModalResult::None)
             canClose = false;
         return;
     }
@@ -155,16 +155,16 @@ void TDlgButtons::RebuildButtons()
         switch (TDlgButtonKind(kind)) {
         case TDlgButtonKind::Ok:
             button->SetCaption(MessageButtonCaption(2));
-            button->SetModalResult(modalresult::mrOk);
+            button->SetModalResult(ModalResult::Ok);
             button->SetDefault(true);
             break;
         case TDlgButtonKind::Apply:
             button->SetCaption(applyCaption);
-            button->SetModalResult(modalresult::mrOk);
+            button->SetModalResult(ModalResult::Ok);
             break;
         case TDlgButtonKind::Cancel:
             button->SetCaption(MessageButtonCaption(3));
-            button->SetModalResult(modalresult::mrCancel);
+            button->SetModalResult(ModalResult::Cancel);
             button->SetCancel(true);
             break;
         }
@@ -173,7 +173,7 @@ void TDlgButtons::RebuildButtons()
             if (OnButtonClick)
                 OnButtonClick(button, button->ButtonKind());
             // An Annuler the dialog refused is no cancel: closing later must ask the dialog again.
-            if (button->ButtonKind() == TDlgButtonKind::Cancel && form->ModalResult() == 0)
+            if (button->ButtonKind() == TDlgButtonKind::Cancel && form->ModalResult() == ModalResult::None)
                 LastClicked = 255;
         };
         button->SetParent(form);
@@ -208,12 +208,12 @@ const char* TStdDlgForm::ClassName() const
 void TStdDlgForm::DlgButtonClick(TComponent* sender)
 {
     if (!dynamic_cast<TDlgButton*>(sender))
-        SetModalResult(modalresult::mrOk);
+        SetModalResult(ModalResult::Ok);
 }
 
 bool ExecuteModalForm(std::unique_ptr<TForm> form)
 {
-    return form && form->ShowModal() == modalresult::mrOk;
+    return form && form->ShowModal() == ModalResult::Ok;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -161,7 +161,7 @@ void TEditColPalFrm::DrawColourItem(int32_t index, const host::TRect& rect)
 bool ExecuteEditColPal(std::vector<uint32_t>& colours)
 {
     TEditColPalFrm form(nullptr, colours);
-    if (form.ShowModal() != modalresult::mrOk)
+    if (form.ShowModal() != ModalResult::Ok)
         return false;
     colours = form.Colours();
     return true;

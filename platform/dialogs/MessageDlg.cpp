@@ -363,30 +363,31 @@ static void BoxResumeChecker()
     Services().SpellCheckPause().SetPaused(false);
 }
 
-int TMessageDlgPresenter::ShowMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons)
+ModalResult TMessageDlgPresenter::ShowMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons)
 {
     bool keepsAnswer = false;
     return Run(text, kind, buttons, keepsAnswer);
 }
 
-int TMessageDlgPresenter::ShowOptionalMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons,
-                                                 int messageNo, bool& dontAskAgain)
+ModalResult TMessageDlgPresenter::ShowOptionalMessageBox(std::string_view text, TMessageKind kind,
+                                                         uint16_t buttons, int messageNo, bool& dontAskAgain)
 {
     TMessageDlgInfo& info = MessageDlgInfo();
     const uint8_t saved = info.MessageNo;
     info.MessageNo = messageNo >= 0 && messageNo < OptionalMessageTotal ? uint8_t(messageNo) : 255;
-    const int result = Run(text, kind, buttons, dontAskAgain);
+    const ModalResult result = Run(text, kind, buttons, dontAskAgain);
     info.MessageNo = saved;
     return result;
 }
 
-static int BoxDesktopFallback(std::string_view text)
+static ModalResult BoxDesktopFallback(std::string_view text)
 {
     host::MessageBox(host::NullHwnd, host::Utf8ToUtf16(text), u"", host::MB_ICONERROR | host::MB_TASKMODAL);
     return ModalResult::Cancel;
 }
 
-int TMessageDlgPresenter::Run(std::string_view text, TMessageKind kind, uint16_t buttons, bool& keepsAnswer)
+ModalResult TMessageDlgPresenter::Run(std::string_view text, TMessageKind kind, uint16_t buttons,
+                                      bool& keepsAnswer)
 {
     keepsAnswer = false;
     if (MessageBoxesMuted())
@@ -402,7 +403,7 @@ int TMessageDlgPresenter::Run(std::string_view text, TMessageKind kind, uint16_t
     }
     if (uint8_t(kind) < 4)
         shell.PlaySoundEvent(1000 + int32_t(kind));
-    int result = ModalResult::Cancel;
+    ModalResult result = ModalResult::Cancel;
     if (quitting) {
         // No modal form can run once the loop has ended.
         result = BoxDesktopFallback(text);
@@ -429,13 +430,13 @@ int TMessageDlgPresenter::Run(std::string_view text, TMessageKind kind, uint16_t
     return result;
 }
 
-int TMessageDlgPresenter::RunForm(bool& keepsAnswer)
+ModalResult TMessageDlgPresenter::RunForm(bool& keepsAnswer)
 {
     const uint16_t buttons = MessageDlgInfo().Buttons;
     auto form = std::make_unique<TMessageDlgForm>(nullptr);
     if (OnShowing)
         OnShowing(*form);
-    int result = form->ShowModal();
+    ModalResult result = form->ShowModal();
     keepsAnswer = form->KeepsAnswer();
     // The close button cancels: without Annuler it answers Non, else OK.
     if (result == ModalResult::Cancel && !BoxHas(buttons, IndexCancel))

@@ -71,16 +71,16 @@ private:
 /// TMessageDlgForm, pauses checking as you type while boxes are up and plays the kind's sound.
 class TMessageDlgPresenter final : public TMessageBoxPresenter {
 public:
-    int ShowMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons) override;
-    int ShowOptionalMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons, int messageNo,
-                               bool& dontAskAgain) override;
+    ModalResult ShowMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons) override;
+    ModalResult ShowOptionalMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons,
+                                       int messageNo, bool& dontAskAgain) override;
 
     /// Called with each form once it is built, before it shows (tests drive the box from here).
     std::function<void(TMessageDlgForm&)> OnShowing;
 
 private:
-    int Run(std::string_view text, TMessageKind kind, uint16_t buttons, bool& keepsAnswer);
-    int RunForm(bool& keepsAnswer);
+    ModalResult Run(std::string_view text, TMessageKind kind, uint16_t buttons, bool& keepsAnswer);
+    ModalResult RunForm(bool& keepsAnswer);
 };
 
 /// The presenter of the program (one for the whole run).

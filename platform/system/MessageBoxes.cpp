@@ -58,20 +58,21 @@ bool WideMessageButtons()
     return MessageBoxState().WideButtons;
 }
 
-int ShowMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons)
+ModalResult ShowMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons)
 {
     if (MessageBoxesMuted())
         return ModalResult::Cancel;
     return Services().MessageBoxes().ShowMessageBox(text, kind, buttons);
 }
 
-int ShowMessageBoxFmt(std::string_view format, std::string_view argument, TMessageKind kind, uint16_t buttons)
+ModalResult ShowMessageBoxFmt(std::string_view format, std::string_view argument, TMessageKind kind,
+                              uint16_t buttons)
 {
     return ShowMessageBox(FormatMessageText(format, argument), kind, buttons);
 }
 
-int ShowMessageBoxFmtW(std::string_view format, std::u16string_view argument, TMessageKind kind,
-                       uint16_t buttons)
+ModalResult ShowMessageBoxFmtW(std::string_view format, std::u16string_view argument, TMessageKind kind,
+                               uint16_t buttons)
 {
     return ShowMessageBox(FormatMessageText(format, host::Utf16ToUtf8(argument)), kind, buttons);
 }
@@ -142,8 +143,8 @@ void ClearQueuedMessageBoxes()
     MessageBoxState().Queue.clear();
 }
 
-int TMessageBoxPresenter::ShowOptionalMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons,
-                                                 int, bool& dontAskAgain)
+ModalResult TMessageBoxPresenter::ShowOptionalMessageBox(std::string_view text, TMessageKind kind,
+                                                         uint16_t buttons, int, bool& dontAskAgain)
 {
     dontAskAgain = false;
     return ShowMessageBox(text, kind, buttons);
@@ -160,17 +161,10 @@ constexpr uint16_t OptionalButtons[OptionalMessageTotal] = {
     YN, YN, YN, YNC, YN,  NI, YN, YN, 0,  YN, YN, YN, YN, YN, YN, YN, YN, YN, YNC, YNC, YNC, O,  YN,
     YN, YN, YN, YNC, YNC, YN, O,  YN, YN, YN, YN, YN, YN, YN, YN, YN, O,  YN, YN,  YN,  O,   YN, O};
 
-constexpr int ButtonResults[] = {ModalResult::Yes,
-                                 ModalResult::No,
-                                 ModalResult::Ok,
-                                 ModalResult::Cancel,
-                                 ModalResult::Abort,
-                                 ModalResult::Retry,
-                                 ModalResult::Ignore,
-                                 8,
-                                 9,
-                                 10,
-                                 ModalResult::None};
+constexpr ModalResult ButtonResults[] = {ModalResult::Yes,      ModalResult::No,    ModalResult::Ok,
+                                         ModalResult::Cancel,   ModalResult::Abort, ModalResult::Retry,
+                                         ModalResult::Ignore,   ModalResult::All,   ModalResult::NoToAll,
+                                         ModalResult::YesToAll, ModalResult::None};
 constexpr int ButtonCount = int(sizeof(ButtonResults) / sizeof(ButtonResults[0]));
 
 bool g_forceNext = false;
@@ -182,12 +176,12 @@ uint16_t OptionalMessageButtons(int messageNo)
     return messageNo >= 0 && messageNo < OptionalMessageTotal ? OptionalButtons[messageNo] : 0;
 }
 
-int ModalResultOfButton(int index)
+ModalResult ModalResultOfButton(int index)
 {
     return index >= 0 && index < ButtonCount ? ButtonResults[index] : ModalResult::None;
 }
 
-int AskConfirmation(std::string_view text, TMessageKind kind, int messageNo)
+ModalResult AskConfirmation(std::string_view text, TMessageKind kind, int messageNo)
 {
     const uint16_t buttons = OptionalMessageButtons(messageNo);
     const bool forced = g_forceNext;
@@ -206,7 +200,7 @@ int AskConfirmation(std::string_view text, TMessageKind kind, int messageNo)
     bool dontAskAgain = false;
     TMessageDlgInfo& info = MessageDlgInfo();
     info.MessageNo = uint8_t(messageNo);
-    const int result =
+    const ModalResult result =
         Services().MessageBoxes().ShowOptionalMessageBox(text, kind, buttons, messageNo, dontAskAgain);
     info.MessageNo = 255;
     if (dontAskAgain) {
@@ -217,8 +211,8 @@ int AskConfirmation(std::string_view text, TMessageKind kind, int messageNo)
     return result;
 }
 
-int AskConfirmationFmtW(std::string_view format, std::u16string_view argument, TMessageKind kind,
-                        int messageNo)
+ModalResult AskConfirmationFmtW(std::string_view format, std::u16string_view argument, TMessageKind kind,
+                                int messageNo)
 {
     return AskConfirmation(FormatMessageText(format, host::Utf16ToUtf8(argument)), kind, messageNo);
 }

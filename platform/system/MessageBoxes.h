@@ -13,7 +13,7 @@ enum class TMessageKind : uint8_t { Warning = 0, Error = 1, Information = 2, Con
 
 /// Button sets and modal results are the model's (it asks questions through the platform layer).
 namespace MessageButtons = model::MessageButtons;
-namespace ModalResult = model::ModalResult;
+using model::ModalResult;
 
 /// Shows message boxes to the user: the dialog layer's message box form,
 /// installed in the platform layer's registry; tests install fakes that record
@@ -22,12 +22,12 @@ class TMessageBoxPresenter {
 public:
     virtual ~TMessageBoxPresenter();
     /// Shows `text` (UTF-8) and returns the modal result of the button chosen.
-    virtual int ShowMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons) = 0;
+    virtual ModalResult ShowMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons) = 0;
     /// Shows an optional message with its box "Ne plus poser la question";
     /// `dontAskAgain` tells whether the user ticked it. Presenters without the
     /// box show the plain message.
-    virtual int ShowOptionalMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons,
-                                       int messageNo, bool& dontAskAgain);
+    virtual ModalResult ShowOptionalMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons,
+                                               int messageNo, bool& dontAskAgain);
 };
 
 /// What the next box is built from. Callers may set the optional fields just
@@ -55,12 +55,12 @@ bool WideMessageButtons();
 /// reaches the user. While muted, answers Annuler unseen. Without a presenter the
 /// text goes to the standard error stream and the answer is the most cautious
 /// button of the set: Annuler, else Non, else OK.
-int ShowMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons);
+ModalResult ShowMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons);
 /// The format with its "%s" replaced by the argument, then shown.
-int ShowMessageBoxFmt(std::string_view format, std::string_view argument, TMessageKind kind,
-                      uint16_t buttons);
-int ShowMessageBoxFmtW(std::string_view format, std::u16string_view argument, TMessageKind kind,
-                       uint16_t buttons);
+ModalResult ShowMessageBoxFmt(std::string_view format, std::string_view argument, TMessageKind kind,
+                              uint16_t buttons);
+ModalResult ShowMessageBoxFmtW(std::string_view format, std::u16string_view argument, TMessageKind kind,
+                               uint16_t buttons);
 inline void ShowError(std::string_view text)
 {
     ShowMessageBox(text, TMessageKind::Error, MessageButtons::Ok);
@@ -97,13 +97,13 @@ constexpr int OptionalMessageTotal = 46;
 /// The button set of an optional message (0 for a number out of range).
 uint16_t OptionalMessageButtons(int messageNo);
 /// The modal result of a button by its index in the button sets.
-int ModalResultOfButton(int index);
+ModalResult ModalResultOfButton(int index);
 /// Asks an optional message: returns the kept answer at once when the user
 /// asked not to be asked again, else shows the box with the message's own
 /// buttons and keeps the answer when the box was ticked.
-int AskConfirmation(std::string_view text, TMessageKind kind, int messageNo);
-int AskConfirmationFmtW(std::string_view format, std::u16string_view argument, TMessageKind kind,
-                        int messageNo);
+ModalResult AskConfirmation(std::string_view text, TMessageKind kind, int messageNo);
+ModalResult AskConfirmationFmtW(std::string_view format, std::u16string_view argument, TMessageKind kind,
+                                int messageNo);
 /// The next confirmation is asked whatever answer was kept, without the box.
 void ForceNextConfirmation();
 

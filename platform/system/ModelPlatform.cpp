@@ -28,7 +28,8 @@ bool IsRecordNumber(int record)
 
 class TModelPlatform final : public model::TPlatformServices {
 public:
-    int AskWithButtons(std::u16string_view text, uint32_t buttons, int /*secondRowButton*/) override
+    model::ModalResult AskWithButtons(std::u16string_view text, uint32_t buttons,
+                                      int /*secondRowButton*/) override
     {
         // The model's Oui, Non and Annuler bits and results are the message boxes' own.
         // FIXME: the message boxes have no "Oui à tout" and "Non à tout" buttons and no second row of
@@ -98,7 +99,7 @@ public:
         return platform::HasCommandLineSwitch(TSwitch(switchNumber));
     }
 
-    bool AskUserFolderChange(int&, bool&) override
+    bool AskUserFolderChange(model::FolderChoice&, bool&) override
     {
         // FIXME: the change-user-folder dialog does not exist yet; until it does the change counts as
         // cancelled and the choice and the overwrite flag stay as they were.

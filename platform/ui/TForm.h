@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/base/TResult.h"
+#include "model/MessageResults.h"
 #include "platform/ui/TControlCanvas.h"
 #include "platform/ui/TScrollingWinControl.h"
 
@@ -25,12 +26,9 @@ namespace bordericon {
 constexpr uint8_t biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8;
 }
 
-/// Modal results: the system's numbers and the program's own.
-using TModalResult = int32_t;
-namespace modalresult {
-constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
-                       mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
-}
+/// The result of a modal run: the model's, shared with the message boxes. Inside form classes the member
+/// function ModalResult() hides the type's plain name: declarations there spell it platform::ModalResult.
+using model::ModalResult;
 
 /// FormState bits.
 namespace formstate {
@@ -85,8 +83,8 @@ public:
     bool KeyPreview() const { return m_keyPreview; }
     void SetKeyPreview(bool value) { m_keyPreview = value; }
     bool Active() const { return m_active; }
-    TModalResult ModalResult() const { return m_modalResult; }
-    void SetModalResult(TModalResult value) { m_modalResult = value; }
+    platform::ModalResult ModalResult() const { return m_modalResult; }
+    void SetModalResult(platform::ModalResult value) { m_modalResult = value; }
     uint8_t FormState() const { return m_formState; }
     void SetKeepPosition(bool keep);
     bool ShowTopMostInactive() const { return m_showTopMostInactive; }
@@ -124,7 +122,7 @@ public:
     void StopTimer(uintptr_t id);
 
     // Modal runs and closing
-    TModalResult ShowModal();
+    platform::ModalResult ShowModal();
     void Close();
     bool CloseQuery();
     /// Posts XM_RELEASE: the form frees itself once the message arrives.
@@ -184,7 +182,7 @@ private:
     TFormStyle m_formStyle = fsNormal;
     TMainMenu* m_menu = nullptr;
     TControlCanvas m_canvas;
-    TModalResult m_modalResult = 0;
+    platform::ModalResult m_modalResult = platform::ModalResult::None;
     host::THwnd m_clientWindow{};
     int32_t m_keptClientWidth = 0;
     int32_t m_keptClientHeight = 0;

@@ -233,7 +233,7 @@ void TForm::ShowingChanged()
 // ---------------------------------------------------------------------------------------------
 // Modal runs and closing
 
-TModalResult TForm::ShowModal()
+platform::ModalResult TForm::ShowModal()
 {
     TApp& app = App();
     AbortDrag();
@@ -260,17 +260,17 @@ TModalResult TForm::ShowModal()
     try {
         Show();
         Perform(XM_ACTIVATE);
-        m_modalResult = 0;
+        m_modalResult = ModalResult::None;
         // "Snap to the default button" is not a setting of this desktop: the pointer stays.
         do {
             app.HandleMessage();
             if (!watch.Alive())
                 break;
             if (app.QuitReceived())
-                m_modalResult = modalresult::mrCancel;
-            else if (m_modalResult != 0)
+                m_modalResult = ModalResult::Cancel;
+            else if (m_modalResult != ModalResult::None)
                 CloseModal();
-        } while (watch.Alive() && m_modalResult == 0);
+        } while (watch.Alive() && m_modalResult == ModalResult::None);
         if (watch.Alive()) {
             Perform(XM_DEACTIVATE);
             if (GetActiveWindow() != Handle())
@@ -284,7 +284,7 @@ TModalResult TForm::ShowModal()
         throw;
     }
     restore();
-    return watch.Alive() ? m_modalResult : modalresult::mrCancel;
+    return watch.Alive() ? m_modalResult : ModalResult::Cancel;
 }
 
 void TForm::CloseModal()
@@ -298,7 +298,7 @@ void TForm::CloseModal()
         }
         switch (action) {
         case caNone:
-            m_modalResult = 0;
+            m_modalResult = ModalResult::None;
             break;
         case caFree:
             Release();
@@ -307,7 +307,7 @@ void TForm::CloseModal()
             break;
         }
     } catch (...) {
-        m_modalResult = 0;
+        m_modalResult = ModalResult::None;
         App().HandleException(this);
     }
 }
@@ -333,7 +333,7 @@ void TForm::Close()
     TControlWatch watch(this);
     if (CloseQuery() && watch.Alive()) {
         if (m_formState & formstate::Modal) {
-            m_modalResult = modalresult::mrCancel;
+            m_modalResult = ModalResult::Cancel;
         } else {
             TCloseAction action = caHide;
             if (m_formStyle == fsMDIChild)

@@ -406,19 +406,19 @@ void THotKeysFrm::ResetAll()
     ShowKeys();
 }
 
-bool ShowHotKeysDialog(const std::function<int32_t(THotKeysFrm&)>& run)
+bool ShowHotKeysDialog(const std::function<platform::ModalResult(THotKeysFrm&)>& run)
 {
     THotKeyManager& manager = GetHotKeyManager();
     const std::vector<uint8_t> overrides = manager.Overrides();
     std::array<std::vector<std::string>, 4> lists;
     for (int32_t list = 0; list < 4; ++list)
         lists[size_t(list)] = manager.ComplexHotKeys(list);
-    int32_t result = modalresult::mrCancel;
+    platform::ModalResult result = ModalResult::Cancel;
     {
         THotKeysFrm form(nullptr, manager);
         result = run ? run(form) : form.ShowModal();
     }
-    if (result == modalresult::mrOk) {
+    if (result == ModalResult::Ok) {
         if (TMainForm* main = GetMainForm(); main && main->Menu())
             BindMenu(GetCommandManager(), *main->Menu()->Items());
         RequestUIUpdate();

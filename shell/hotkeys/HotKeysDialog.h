@@ -78,6 +78,6 @@ private:
 /// Runs the dialog on the program's hot-key manager (`run` stands in for the modal loop in tests).
 /// OK keeps the changes, rebinds the main menu so that its key texts follow and asks for a refresh;
 /// Cancel puts back the user's keys and the four value lists as they were.
-bool ShowHotKeysDialog(const std::function<int32_t(THotKeysFrm&)>& run = {});
+bool ShowHotKeysDialog(const std::function<platform::ModalResult(THotKeysFrm&)>& run = {});
 
 } // namespace shell

@@ -319,14 +319,14 @@ void TSoundSettingsForm::DrawEvent(int32_t index, const host::TRect& rect)
     canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
 }
 
-bool ShowSoundSettingsDialog(const std::function<int32_t(TSoundSettingsForm&)>& run)
+bool ShowSoundSettingsDialog(const std::function<platform::ModalResult(TSoundSettingsForm&)>& run)
 {
     TSoundManager* manager = GetSoundManager();
     if (!manager)
         return false;
     TSoundSettingsForm form(nullptr, *manager);
-    const int32_t result = run ? run(form) : form.ShowModal();
-    if (result == modalresult::mrOk)
+    const platform::ModalResult result = run ? run(form) : form.ShowModal();
+    if (result == ModalResult::Ok)
         return true;
     form.Restore();
     return false;

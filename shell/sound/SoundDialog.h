@@ -67,6 +67,6 @@ private:
 
 /// Runs the dialog on the program's sound manager (`run` stands in for the modal loop in tests);
 /// true on OK.
-bool ShowSoundSettingsDialog(const std::function<int32_t(TSoundSettingsForm&)>& run = {});
+bool ShowSoundSettingsDialog(const std::function<platform::ModalResult(TSoundSettingsForm&)>& run = {});
 
 } // namespace shell

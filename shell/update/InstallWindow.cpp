@@ -140,7 +140,7 @@ void TInstallToForm::StopThread()
         return;
     uint8_t state = m_status.State;
     if (state == 1 || state == 2 || state == 5 || state == 6) {
-        m_status.Answer = modalresult::mrAbort;
+        m_status.Answer = ModalResult::Abort;
         m_status.State = 4;
     }
     m_thread.join();
@@ -348,7 +348,8 @@ void TInstallToForm::Install()
                 m_status.State = 5;
                 while (m_status.State != 6 && m_status.State != 4)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                const int32_t answer = m_status.State == 4 ? modalresult::mrAbort : m_status.Answer.load();
+                const platform::ModalResult answer =
+                    m_status.State == 4 ? ModalResult::Abort : m_status.Answer.load();
                 if (m_status.State == 6)
                     m_status.State = 1;
                 return answer;
@@ -374,13 +375,13 @@ void TInstallToForm::Poll()
         m_step = "done";
         m_status.State = 0;
         Finish(m_folders);
-        SetModalResult(modalresult::mrOk);
+        SetModalResult(ModalResult::Ok);
         break;
     case 4:
         if (HasWindow())
             host::KillTimer(Handle(), CopyTimerId);
         StopThread();
-        SetModalResult(modalresult::mrCancel);
+        SetModalResult(ModalResult::Cancel);
         break;
     case 5:
         m_status.State = 2;
@@ -400,7 +401,7 @@ void TInstallToForm::CloseQueryHandler(bool& canClose)
     m_status.State = 2;
     if (!m_agreedToStop &&
         Ask("Voulez-vous vraiment interrompre cette installation ?", TMessageKind::Confirmation,
-            MessageButtons::No | MessageButtons::Abort) != modalresult::mrAbort) {
+            MessageButtons::No | MessageButtons::Abort) != ModalResult::Abort) {
         canClose = false;
         m_status.State = 1;
         return;
@@ -422,13 +423,13 @@ void TInstallToForm::Dispatch(TMessage& message)
     TFormEx::Dispatch(message);
 }
 
-bool RunInstallTo(const std::function<int32_t(TInstallToForm&)>& run)
+bool RunInstallTo(const std::function<platform::ModalResult(TInstallToForm&)>& run)
 {
     const TCopyDirection direction =
         IsPortableMode() ? TCopyDirection::ToComputer : TCopyDirection::ToRemovable;
     TInstallToForm form(nullptr, direction);
-    const int32_t result = run ? run(form) : form.ShowModal();
-    return result == modalresult::mrOk;
+    const platform::ModalResult result = run ? run(form) : form.ShowModal();
+    return result == ModalResult::Ok;
 }
 
 } // namespace shell

@@ -29,7 +29,9 @@ public:
     /// The folders of the copy for a destination (the program's own by default).
     std::function<TPortableCopyFolders(const std::filesystem::path& destination)> Folders;
     /// Shows a question or a message of the copy; answers a modal result.
-    std::function<int32_t(const std::string& text, platform::TMessageKind kind, uint16_t buttons)> Ask;
+    std::function<platform::ModalResult(const std::string& text, platform::TMessageKind kind,
+                                        uint16_t buttons)>
+        Ask;
     /// After the copy: the settings, the desktop entry and the closing message.
     std::function<void(const TPortableCopyFolders& folders)> Finish;
 
@@ -75,6 +77,6 @@ private:
 
 /// Runs the window for the direction the program's mode gives (`run` stands in for its modal
 /// loop in tests); true when the copy was made.
-bool RunInstallTo(const std::function<int32_t(TInstallToForm&)>& run = {});
+bool RunInstallTo(const std::function<platform::ModalResult(TInstallToForm&)>& run = {});
 
 } // namespace shell

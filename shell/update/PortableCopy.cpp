@@ -113,7 +113,7 @@ bool CanRunProgramsFrom(const fs::path& folder)
 }
 
 void RunCopyList(const std::vector<TCopyEntry>& list, TInstallThreadStatus& status,
-                 const std::function<int32_t(const std::string& message)>& ask,
+                 const std::function<platform::ModalResult(const std::string& message)>& ask,
                  const std::function<void()>& wait)
 {
     for (const TCopyEntry& entry : list) {
@@ -124,7 +124,7 @@ void RunCopyList(const std::vector<TCopyEntry>& list, TInstallThreadStatus& stat
             fs::create_directories(entry.Target.parent_path(), error);
             while (IsRegularFile(entry.Source) && !CopyRegularFile(entry.Source, entry.Target, false)) {
                 status.Message = "Erreur lors de l'écriture du fichier \"" + entry.Target.string() + "\".";
-                const int32_t answer = ask(status.Message);
+                const platform::ModalResult answer = ask(status.Message);
                 if (answer == platform::ModalResult::Abort) {
                     status.State = 4;
                     return;

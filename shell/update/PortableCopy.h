@@ -3,6 +3,8 @@
 // The program cloned in either direction: a portable copy onto a removable medium, or, from a
 // portable copy, an installed copy on the computer. What is copied where, and the copying.
 
+#include "model/MessageResults.h"
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -61,17 +63,17 @@ struct TInstallThreadStatus {
     std::atomic<uint8_t> State{0};
     std::atomic<int32_t> FilesCopied{0};
     std::string Message;
-    std::atomic<int32_t> Answer{0};
+    std::atomic<model::ModalResult> Answer{model::ModalResult::None};
 };
 
 /// Copies the list in order, as the copy thread does: a folder entry is made; a file's folders
 /// are made, then the file copied over its target (a source that is gone is skipped). A file
 /// that cannot be written asks "Erreur lors de l'écriture du fichier \"%s\"." through `ask`
-/// (Abandonner, Réessayer, Ignorer: the modal results 3, 4 and 5): Abandonner stops with state
+/// (Abandonner, Réessayer, Ignorer): Abandonner stops with state
 /// 4, Ignorer skips, Réessayer tries again. Between entries it waits while the state is 2 and
 /// stops when it is 4; at the end the state is 3.
 void RunCopyList(const std::vector<TCopyEntry>& list, TInstallThreadStatus& status,
-                 const std::function<int32_t(const std::string& message)>& ask,
+                 const std::function<model::ModalResult(const std::string& message)>& ask,
                  const std::function<void()>& wait);
 
 /// Writes the user's entry "corvalen-portable.desktop" under `applications` (the user's

@@ -3,6 +3,7 @@
 // The check for a newer version: the description the program's web site publishes, read.
 
 #include "host/base/TResult.h"
+#include "model/MessageResults.h"
 
 #include <cstdint>
 #include <functional>
@@ -64,6 +65,6 @@ bool IsUpdateCheckDue(int32_t today);
 /// Nothing happens without an update host. Today becomes the last check's day, and the window's
 /// reminder box the monthly option.
 void RunUpdateCheck(const std::string& extraCaFile = {},
-                    const std::function<int32_t(TCheckUpdateForm&)>& run = {});
+                    const std::function<model::ModalResult(TCheckUpdateForm&)>& run = {});
 
 } // namespace shell

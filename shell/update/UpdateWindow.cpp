@@ -92,7 +92,7 @@ void TCheckUpdateForm::Continue()
     if (!fetched.IsOk()) {
         ShowMessageBoxFmt("Impossible de se connecter au site %s.", m_site, TMessageKind::Error,
                           MessageButtons::Ok);
-        SetModalResult(modalresult::mrCancel);
+        SetModalResult(ModalResult::Cancel);
         return;
     }
     m_news = fetched.Value();
@@ -100,7 +100,7 @@ void TCheckUpdateForm::Continue()
         ShowMessageBox("Vous utilisez la version la plus récente de Corvalen.\r\rN'hésitez pas à vérifier de "
                        "nouveau à une date ultérieure.",
                        TMessageKind::Information, MessageButtons::Ok);
-        SetModalResult(modalresult::mrCancel);
+        SetModalResult(ModalResult::Cancel);
         return;
     }
     m_step = "news";
@@ -139,10 +139,11 @@ void TCheckUpdateForm::StartUpdate()
     if (m_step != "news" || page.empty())
         return;
     OpenLink(page);
-    SetModalResult(modalresult::mrOk);
+    SetModalResult(ModalResult::Ok);
 }
 
-void RunUpdateCheck(const std::string& extraCaFile, const std::function<int32_t(TCheckUpdateForm&)>& run)
+void RunUpdateCheck(const std::string& extraCaFile,
+                    const std::function<platform::ModalResult(TCheckUpdateForm&)>& run)
 {
     const std::string site = UpdateHost();
     if (!IsValidUpdateHost(site))

@@ -47,8 +47,8 @@ namespace {
 class TScriptedBoxes final : public platform::TMessageBoxPresenter {
 public:
     std::vector<std::string>* Texts = nullptr;
-    int Answer = platform::ModalResult::Cancel;
-    int ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
+    platform::ModalResult Answer = platform::ModalResult::Cancel;
+    platform::ModalResult ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
     {
         if (Texts)
             Texts->emplace_back(text);
@@ -167,7 +167,7 @@ std::string TDocWindowTest::NumberedListTable()
            "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
 }
 
-void TDocWindowTest::SetAnswer(int answer)
+void TDocWindowTest::SetAnswer(platform::ModalResult answer)
 {
     Boxes().Answer = answer;
 }

@@ -185,7 +185,7 @@ protected:
     /// Characters typed (each as its key with its text).
     void Type(std::u16string_view text);
     /// The answer of the message boxes shown from now on.
-    void SetAnswer(int answer);
+    void SetAnswer(model::ModalResult answer);
     /// The text of a paragraph without its end mark.
     static std::u16string Text(model::TDoc& doc, int32_t paragraph);
     /// Mouse input at a window point of a form, through the desktop's input path; the modifiers

@@ -86,7 +86,7 @@ TEST_F(FastNavigationTest, AFreeDigitBindsTheCaretsPlaceAndATakenOneIsFreed)
     Act = [&](docwindow::TFastNavForm& form) {
         shown = &form;
         form.Perform(host::WM_KEYDOWN, '5', 0);
-        EXPECT_EQ(form.ModalResult(), platform::modalresult::mrOk) << "a bound digit closes the dialog";
+        EXPECT_EQ(form.ModalResult(), platform::ModalResult::Ok) << "a bound digit closes the dialog";
     };
     for (int i = 0; i < 3; ++i)
         CtrlRelease(100);
@@ -97,7 +97,7 @@ TEST_F(FastNavigationTest, AFreeDigitBindsTheCaretsPlaceAndATakenOneIsFreed)
     Act = [&](docwindow::TFastNavForm& form) {
         EXPECT_TRUE(form.Button(5)->Bound);
         form.Perform(host::WM_KEYDOWN, '5', 0);
-        EXPECT_EQ(form.ModalResult(), platform::modalresult::mrNone) << "freeing keeps the dialog open";
+        EXPECT_EQ(form.ModalResult(), platform::ModalResult::None) << "freeing keeps the dialog open";
         EXPECT_FALSE(form.Button(5)->Bound);
     };
     for (int i = 0; i < 3; ++i)

@@ -240,7 +240,7 @@ TEST_F(KeysTest, BackspaceBeforeTheNumberOfAStylesListAsksInstead)
     struct TQuestions final : editing::TUserMessages {
         std::vector<std::u16string> Asked;
         void ShowInformation(std::u16string_view) override {}
-        int Confirm(int, std::u16string_view text) override
+        model::ModalResult Confirm(int, std::u16string_view text) override
         {
             Asked.emplace_back(text);
             return platform::ModalResult::No;

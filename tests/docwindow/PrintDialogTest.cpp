@@ -215,7 +215,7 @@ TEST_F(TwoSidedDialogsTest, TheWizardWalksItsPagesAndReturnsTheSettings)
         }
         EXPECT_EQ(dynamic_cast<TControl*>(form->FindComponent("NextBtn"))->Caption(), "OK");
         form->Next();
-        EXPECT_EQ(form->ModalResult(), modalresult::mrOk);
+        EXPECT_EQ(form->ModalResult(), ModalResult::Ok);
         EXPECT_EQ(form->Settings(), c.Settings) << c.Choice;
         form->Back();
         EXPECT_EQ(form->PageName(), c.Pages.size() == 2 ? "NonDuplexTabSheet1" : "MainTabSheet");

@@ -122,7 +122,7 @@ TEST_F(TDocFormTest, ClosingAModifiedDocumentKeepsItsWindowUnlessTheAnswerLetsIt
 {
     struct TCase {
         const char* Name;
-        int Answer;
+        platform::ModalResult Answer;
         bool Closes;
     };
     const TCase cases[] = {

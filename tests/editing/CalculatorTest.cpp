@@ -244,7 +244,7 @@ TEST_F(TCalculatorTest, DetectionSelectsTheLongestCalculableTextAroundTheCaret)
 {
     SetText({u"Total: 12 + 30 euros."});
     SetCaret(0, 10);
-    Messages.Answer = 6;
+    Messages.Answer = model::ModalResult::Yes;
     CalculateExpression(*Doc);
     ASSERT_TRUE(Doc->HasSelection());
     const TDocRange selected = Doc->Selection().GetRange(0);

@@ -97,9 +97,9 @@ public:
     TFakeMessages() { Services().Install(this); }
     ~TFakeMessages() override { Services().Uninstall(this); }
     std::vector<std::u16string> Shown;
-    int Answer = 7;
+    model::ModalResult Answer = model::ModalResult::No;
     void ShowInformation(std::u16string_view text) override { Shown.emplace_back(text); }
-    int Confirm(int, std::u16string_view text) override
+    model::ModalResult Confirm(int, std::u16string_view text) override
     {
         Shown.emplace_back(text);
         return Answer;

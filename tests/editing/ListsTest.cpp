@@ -574,7 +574,7 @@ TEST_F(TListsTest, StyleControlledListsAreEditedThroughTheStyle)
     style.ParFormat.List = uint32_t(list.Handle());
     Doc->CurrentParFormat.Style = 0;
 
-    Messages.Answer = 7;
+    Messages.Answer = model::ModalResult::No;
     EXPECT_FALSE(CheckStyleListControl(*Doc));
     ASSERT_EQ(Messages.Shown.size(), 1u);
     EXPECT_NE(Messages.Shown[0].find(u"style associé (\"" + style.Name + u"\")"), std::u16string::npos);
@@ -582,7 +582,7 @@ TEST_F(TListsTest, StyleControlledListsAreEditedThroughTheStyle)
     EXPECT_TRUE(Tools.ListDialogTitles.empty());
 
     // Yes: the dialog changes level 2 of the list and picks that level.
-    Messages.Answer = 6;
+    Messages.Answer = model::ModalResult::Yes;
     Tools.ListDialog = [](TAutoList*& chosen, int32_t& level) {
         chosen->Levels[2].NumberFormat = NumberFormat::LowerLetter;
         level = 2;

@@ -73,7 +73,7 @@ TEST_F(TParagraphsTest, SortingTheSelectionOffersToSelectItsDuplicates)
 {
     SetText({u"poire", u"pomme", u"poire", u"abricot", u"fin"});
     Select(0, 0, 3, 7);
-    Messages.Answer = 6;
+    Messages.Answer = model::ModalResult::Yes;
     EXPECT_TRUE(actions::SortParagraphs(*Doc));
     EXPECT_EQ(Text(), u"abricot|poire|poire|pomme|fin");
     ASSERT_EQ(Messages.Shown.size(), 1u);

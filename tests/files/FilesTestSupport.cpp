@@ -40,12 +40,12 @@ TRecordingBoxes::~TRecordingBoxes()
     platform::Services().Uninstall(this);
 }
 
-int TRecordingBoxes::ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t)
+platform::ModalResult TRecordingBoxes::ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t)
 {
     Texts.emplace_back(text);
     if (Answers.empty())
         return DefaultAnswer;
-    const int answer = Answers.front();
+    const platform::ModalResult answer = Answers.front();
     Answers.pop_front();
     return answer;
 }

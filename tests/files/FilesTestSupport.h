@@ -31,11 +31,12 @@ class TRecordingBoxes : public platform::TMessageBoxPresenter {
 public:
     TRecordingBoxes();
     ~TRecordingBoxes() override;
-    int ShowMessageBox(std::string_view text, platform::TMessageKind kind, uint16_t buttons) override;
+    platform::ModalResult ShowMessageBox(std::string_view text, platform::TMessageKind kind,
+                                         uint16_t buttons) override;
 
     std::vector<std::string> Texts;
-    std::deque<int> Answers;
-    int DefaultAnswer = platform::ModalResult::Cancel;
+    std::deque<platform::ModalResult> Answers;
+    platform::ModalResult DefaultAnswer = platform::ModalResult::Cancel;
 };
 
 /// The shell as the loader sees it: progress recorded, a template and a base

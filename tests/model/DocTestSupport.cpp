@@ -45,12 +45,12 @@ TFakePlatform::~TFakePlatform()
     model::Services().Uninstall(this);
 }
 
-int TFakePlatform::AskWithButtons(std::u16string_view text, uint32_t, int)
+model::ModalResult TFakePlatform::AskWithButtons(std::u16string_view text, uint32_t, int)
 {
     Questions.emplace_back(text);
     if (Answers.empty())
         return ModalResult::Cancel;
-    const int answer = Answers.front();
+    const ModalResult answer = Answers.front();
     Answers.pop_front();
     return answer;
 }
@@ -82,7 +82,7 @@ bool TFakePlatform::CopyFolderTree(std::u16string_view source, std::u16string_vi
     return CopyResult;
 }
 
-bool TFakePlatform::AskUserFolderChange(int& choice, bool& overwrite)
+bool TFakePlatform::AskUserFolderChange(model::FolderChoice& choice, bool& overwrite)
 {
     Questions.push_back(u"user folder");
     if (!DialogOk)

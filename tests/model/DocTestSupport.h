@@ -97,14 +97,14 @@ public:
     TFakePlatform();
     ~TFakePlatform() override;
 
-    std::deque<int> Answers; // modal results, in order
+    std::deque<model::ModalResult> Answers; // in order
     std::vector<std::u16string> Questions;
     std::set<int> KeysDown;
     std::map<int, std::u16string> Records;
     bool Portable = false;
     std::set<int> Switches;
     bool DialogOk = true;
-    int DialogChoice = FolderChoice::Move;
+    FolderChoice DialogChoice = FolderChoice::Move;
     bool DialogOverwrite = true;
     std::vector<std::pair<std::u16string, std::u16string>> Copies;
     bool CopyResult = true;
@@ -114,7 +114,8 @@ public:
     std::u16string DefaultUserFolder = u"/home/user/Documents/Corvalen/";
     int UserFolderResets = 0;
 
-    int AskWithButtons(std::u16string_view text, uint32_t buttons, int secondRowButton) override;
+    model::ModalResult AskWithButtons(std::u16string_view text, uint32_t buttons,
+                                      int secondRowButton) override;
     bool IsKeyDown(int virtualKey) override { return KeysDown.count(virtualKey) != 0; }
     /// Texts holding "www." or "://" are addresses.
     bool IsInternetAddress(std::u16string_view text) override;
@@ -134,7 +135,7 @@ public:
     }
     bool IsPortableMode() override { return Portable; }
     bool HasCommandLineSwitch(int n) override { return Switches.count(n) != 0; }
-    bool AskUserFolderChange(int& choice, bool& overwrite) override;
+    bool AskUserFolderChange(FolderChoice& choice, bool& overwrite) override;
     std::u16string DefaultTableFileName() override { return TableFile; }
     /// Empty: no temporary folder. Names made in it count up from 1.
     std::u16string Temp;

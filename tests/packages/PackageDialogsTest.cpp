@@ -164,9 +164,9 @@ TEST_F(PackageDialogsTest, TheEbookDialogChecksTitleAndDate)
     }
     // OK keeps the dialog open on a refused value.
     SetText(form, "DateEdt", u"2005-13");
-    form.SetModalResult(platform::modalresult::mrOk);
+    form.SetModalResult(platform::ModalResult::Ok);
     form.DlgButtonClick(form.Buttons().ButtonCtl(platform::TDlgButtonKind::Ok));
-    EXPECT_EQ(form.ModalResult(), 0);
+    EXPECT_EQ(form.ModalResult(), platform::ModalResult::None);
 }
 
 TEST_F(PackageDialogsTest, CancelPutsTheOptionsBackAndOkKeepsThem)
@@ -463,7 +463,7 @@ TEST_F(PackageDialogsTest, TheWebDialogKeepsOrPutsBackTheDocumentsInformation)
         form.ClearPictBtnClick();
         Item<platform::TCheckBox>(form, "SepFldrChkBx").SetChecked(false);
         form.SaveBtnClick();
-        return form.ModalResult() == platform::modalresult::mrOk;
+        return form.ModalResult() == platform::ModalResult::Ok;
     };
     dialogs.SaveAnswers.emplace_back(Folder() + u"page.htm", 0);
     EXPECT_TRUE(SaveAsWebPageCommand(*doc));

@@ -70,7 +70,7 @@ TRecordingMessageBoxes::~TRecordingMessageBoxes()
     platform::Services().Uninstall(this);
 }
 
-int TRecordingMessageBoxes::ShowMessageBox(std::string_view text, TMessageKind, uint16_t)
+ModalResult TRecordingMessageBoxes::ShowMessageBox(std::string_view text, TMessageKind, uint16_t)
 {
     Texts.emplace_back(text);
     return Answer;

@@ -30,10 +30,10 @@ class TRecordingMessageBoxes : public TMessageBoxPresenter {
 public:
     TRecordingMessageBoxes();
     ~TRecordingMessageBoxes() override;
-    int ShowMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons) override;
+    ModalResult ShowMessageBox(std::string_view text, TMessageKind kind, uint16_t buttons) override;
 
     std::vector<std::string> Texts;
-    int Answer = ModalResult::Ok;
+    ModalResult Answer = ModalResult::Ok;
 };
 
 /// Puts every program-wide state of the platform layer back to its start

@@ -435,7 +435,7 @@ TEST_F(CommandHandlersTest, AfterAJobTheEnvelopesPrintFromTheirFirstPageOnYesOnl
     struct TCase {
         const char* Name;
         int32_t FirstParagraph;
-        int Answer;
+        platform::ModalResult Answer;
         std::vector<std::string> Asked;
         std::vector<int32_t> EnvelopesFrom;
         int32_t CaretParagraph;

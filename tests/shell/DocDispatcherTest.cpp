@@ -225,7 +225,7 @@ TEST_F(RecoveryTest, OuiRecoversNonDeletesAndClosingTheQuestionKeepsTheCopies)
 {
     struct TCase {
         const char* Name;
-        int Answer;
+        platform::ModalResult Answer;
         size_t Opened;
         bool CopyLeft;
     };

@@ -368,7 +368,7 @@ TEST_F(HotKeysDialog, CancelGivesBackTheKeysAndTheValueListsOkKeepsThem)
 {
     THotKeyManager& program = GetHotKeyManager();
     const std::vector<uint8_t> saved = program.Overrides();
-    for (const int32_t answer : {platform::modalresult::mrCancel, platform::modalresult::mrOk}) {
+    for (const platform::ModalResult answer : {platform::ModalResult::Cancel, platform::ModalResult::Ok}) {
         program.SetOverrides({});
         program.ComplexHotKeys(1) = {"14\t1234"};
         const bool kept = ShowHotKeysDialog([&](THotKeysFrm& form) {
@@ -377,7 +377,7 @@ TEST_F(HotKeysDialog, CancelGivesBackTheKeysAndTheValueListsOkKeepsThem)
             form.ResetAll();
             return answer;
         });
-        EXPECT_EQ(kept, answer == platform::modalresult::mrOk);
+        EXPECT_EQ(kept, answer == platform::ModalResult::Ok);
         if (kept) {
             EXPECT_TRUE(program.ComplexHotKeys(1).empty());
         } else {

@@ -113,9 +113,10 @@ TEST_F(MainFormTest, AHandedOverFileOpensAndAFileToPrintThatWasOpenStaysOpen)
         if (idle)
             idle();
         platform::TForm* form = platform::App().ActiveForm();
-        if (form && std::string_view(form->ClassName()) == "TPrintDlg" && form->ModalResult() == 0) {
+        if (form && std::string_view(form->ClassName()) == "TPrintDlg" &&
+            form->ModalResult() == platform::ModalResult::None) {
             ++dialogs;
-            form->SetModalResult(platform::modalresult::mrCancel);
+            form->SetModalResult(platform::ModalResult::Cancel);
             host::PostMessage(form->Handle(), host::WM_NULL, 0, 0);
         }
     };

@@ -125,7 +125,7 @@ TEST_F(PortableCopy, AFileThatCannotBeWrittenAsksAndTheAnswerDecides)
                                           {Root / "gone.txt", Root / "to/gone.txt"},
                                           {Root / "b.txt", Root / "to/b.txt"}};
     struct TCase {
-        int32_t Answer;
+        platform::ModalResult Answer;
         uint8_t State;
         bool BCopied;
     };
@@ -197,7 +197,8 @@ protected:
         };
         form->Ask = [this](const std::string& text, platform::TMessageKind, uint16_t) {
             Asked.push_back(text);
-            const int32_t answer = Answers.empty() ? platform::ModalResult::Ok : Answers.front();
+            const platform::ModalResult answer =
+                Answers.empty() ? platform::ModalResult::Ok : Answers.front();
             if (!Answers.empty())
                 Answers.erase(Answers.begin());
             return answer;
@@ -219,7 +220,7 @@ protected:
     // The copy thread at work: the window's timer step until the window closes.
     static void RunTimer(TInstallToForm& form)
     {
-        for (int i = 0; i < 2000 && form.ModalResult() == 0; ++i) {
+        for (int i = 0; i < 2000 && form.ModalResult() == platform::ModalResult::None; ++i) {
             form.Poll();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -228,7 +229,7 @@ protected:
     fs::path Root;
     std::vector<host::TVolume> Volumes;
     std::vector<std::string> Asked;
-    std::vector<int32_t> Answers;
+    std::vector<platform::ModalResult> Answers;
     std::vector<fs::path> Finished;
 };
 
@@ -289,7 +290,7 @@ TEST_F(InstallWindow, TheCopyRunsOnItsThreadAndItsQuestionIsAnsweredByTheWindow)
     form.Install();
     EXPECT_EQ(form.Step(), "copying");
     RunTimer(form);
-    EXPECT_EQ(form.ModalResult(), platform::modalresult::mrOk);
+    EXPECT_EQ(form.ModalResult(), platform::ModalResult::Ok);
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0], "Erreur lors de l'écriture du fichier \"" +
                             (Root / "usb1/Corvalen/Lettre.rtf").string() + "\".");

@@ -87,23 +87,23 @@ inline void WriteFileText(const std::filesystem::path& path, const std::string& 
 /// else with `Default` (OK unless given).
 class TBoxLog final : public platform::TMessageBoxPresenter {
 public:
-    explicit TBoxLog(int defaultAnswer = platform::ModalResult::Ok) : Default(defaultAnswer)
+    explicit TBoxLog(platform::ModalResult defaultAnswer = platform::ModalResult::Ok) : Default(defaultAnswer)
     {
         platform::Services().Install(this);
     }
     ~TBoxLog() override { platform::Services().Uninstall(this); }
-    int ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
+    platform::ModalResult ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
     {
         Texts.emplace_back(text);
         if (Answers.empty())
             return Default;
-        const int answer = Answers.front();
+        const platform::ModalResult answer = Answers.front();
         Answers.erase(Answers.begin());
         return answer;
     }
     std::vector<std::string> Texts;
-    std::vector<int> Answers;
-    int Default;
+    std::vector<platform::ModalResult> Answers;
+    platform::ModalResult Default;
 };
 
 /// Records the addresses handed to the desktop, for the time it lives, and opens none.

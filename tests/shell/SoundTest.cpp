@@ -430,13 +430,13 @@ TEST_F(SoundDialog, TheCommandRunsTheDialogOnTheProgramsSoundsAndCancelRestoresT
 {
     shell::SetSoundManager(std::move(f.Manager));
     shell::TSoundManager& program = *shell::GetSoundManager();
-    for (const int32_t answer : {platform::modalresult::mrCancel, platform::modalresult::mrOk}) {
+    for (const platform::ModalResult answer : {platform::ModalResult::Cancel, platform::ModalResult::Ok}) {
         program.Settings().Disabled.clear();
         const bool kept = shell::ShowSoundSettingsDialog([answer](shell::TSoundSettingsForm& form) {
             form.DisableAll();
             return answer;
         });
-        EXPECT_EQ(kept, answer == platform::modalresult::mrOk);
+        EXPECT_EQ(kept, answer == platform::ModalResult::Ok);
         EXPECT_EQ(program.Settings().Disabled.size(), kept ? 67u : 0u);
     }
     shell::SetSoundManager(nullptr);

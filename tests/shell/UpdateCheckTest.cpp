@@ -126,7 +126,7 @@ TEST_F(UpdateWindow, TheCommandShowsWhatTheHostOffersAndOpensOnlyItsPages)
         EXPECT_NE(form.DetailsText().find(u"Version 1.3.10.2 (sortie le 15/03/2026)"), std::u16string::npos);
         form.MoreDetails();
         form.StartUpdate();
-        EXPECT_EQ(form.ModalResult(), platform::modalresult::mrOk);
+        EXPECT_EQ(form.ModalResult(), platform::ModalResult::Ok);
         return form.ModalResult();
     });
     EXPECT_TRUE(boxes.Texts.empty());
@@ -154,14 +154,14 @@ TEST_F(UpdateWindow, TheCommandShowsWhatTheHostOffersAndOpensOnlyItsPages)
             std::ofstream(folder / "update_corvalen_fr.txt", std::ios::trunc) << c.Description;
         shell::TBoxLog told;
         shell::UpdateHost() = c.Host;
-        int32_t result = -1;
+        platform::ModalResult result = platform::ModalResult(-1);
         shell::RunUpdateCheck(server.CertificateFile(), [&](shell::TCheckUpdateForm& form) {
             form.Continue();
             EXPECT_EQ(form.Step(), "check");
             result = form.ModalResult();
             return result;
         });
-        EXPECT_EQ(result, platform::modalresult::mrCancel);
+        EXPECT_EQ(result, platform::ModalResult::Cancel);
         ASSERT_EQ(told.Texts.size(), 1u) << c.Host;
         EXPECT_EQ(told.Texts[0].rfind(c.Expected, 0), 0u) << told.Texts[0];
     }
@@ -172,7 +172,7 @@ TEST_F(UpdateWindow, TheCommandShowsWhatTheHostOffersAndOpensOnlyItsPages)
         bool shown = false;
         shell::RunUpdateCheck({}, [&](shell::TCheckUpdateForm&) {
             shown = true;
-            return 2;
+            return platform::ModalResult::Cancel;
         });
         EXPECT_FALSE(shown);
         EXPECT_FALSE(shell::IsUpdateCheckDue(platform::TodayDayNumber() + 365));

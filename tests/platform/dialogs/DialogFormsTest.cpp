@@ -18,9 +18,9 @@ public:
     {
         TStdDlgForm::DlgButtonClick(sender);
         ++Clicks;
-        if (RefuseCancel > 0 && ModalResult() == modalresult::mrCancel) {
+        if (RefuseCancel > 0 && ModalResult() == ModalResult::Cancel) {
             --RefuseCancel;
-            SetModalResult(0);
+            SetModalResult(ModalResult::None);
         }
     }
     int Clicks = 0;
@@ -71,7 +71,7 @@ TEST_F(DialogFormsTest, EscapeClicksAnnulerOnce)
     AtIdle([dialog] {
         dialog->Buttons().ButtonCtl(TDlgButtonKind::Cancel)->Perform(host::XM_DIALOGKEY, host::vk::Escape, 0);
     });
-    EXPECT_EQ(dialog->ShowModal(), modalresult::mrCancel);
+    EXPECT_EQ(dialog->ShowModal(), ModalResult::Cancel);
     EXPECT_EQ(dialog->Clicks, 1);
     EXPECT_EQ(dialog->Buttons().LastClicked, uint8_t(TDlgButtonKind::Cancel));
 }
@@ -88,7 +88,7 @@ TEST_F(DialogFormsTest, TheCloseButtonTakesTheAnnulerPathAndMayBeRefused)
             dialog->Close();
         });
     });
-    EXPECT_EQ(dialog->ShowModal(), modalresult::mrCancel);
+    EXPECT_EQ(dialog->ShowModal(), ModalResult::Cancel);
     EXPECT_TRUE(visibleAfterRefusal);
     EXPECT_EQ(dialog->Clicks, 2);
 }
@@ -98,7 +98,7 @@ TEST_F(DialogFormsTest, AFormWithoutARowClosesWithoutAClick)
     auto* form = new TFormEx(m_owner.get());
     form->SetBounds(0, 0, 200, 100);
     AtIdle([form] { form->Close(); });
-    EXPECT_EQ(form->ShowModal(), modalresult::mrCancel);
+    EXPECT_EQ(form->ShowModal(), ModalResult::Cancel);
 }
 
 TEST_F(DialogFormsTest, AppliquerAcceptsAndTellsItself)
@@ -108,7 +108,7 @@ TEST_F(DialogFormsTest, AppliquerAcceptsAndTellsItself)
     ASSERT_NE(apply, nullptr);
     EXPECT_EQ(dialog->Buttons().ButtonCtl(TDlgButtonKind::Ok)->Left(), 300 - 3 * 74 - 2 * 6 - 8);
     AtIdle([apply] { apply->Click(); });
-    EXPECT_EQ(dialog->ShowModal(), modalresult::mrOk);
+    EXPECT_EQ(dialog->ShowModal(), ModalResult::Ok);
     EXPECT_EQ(dialog->Buttons().LastClicked, uint8_t(TDlgButtonKind::Apply));
 }
 
@@ -121,7 +121,7 @@ TEST_F(DialogFormsTest, ValuesValidateBeforeAccepting)
     EXPECT_FALSE(dialog->ValidateValues());
     // Any other sender accepts the dialog, as a double click in a list does.
     dialog->DlgButtonClick(edit);
-    EXPECT_EQ(dialog->ModalResult(), modalresult::mrOk);
+    EXPECT_EQ(dialog->ModalResult(), ModalResult::Ok);
 }
 
 TEST_F(DialogFormsTest, HelpOpensTheTopicDirectly)

@@ -40,7 +40,7 @@ TEST_F(MessageDlgTest, TheCloseButtonAnswersByTheSet)
     struct TCase {
         const char* Name;
         uint16_t Buttons;
-        int Result;
+        ModalResult Result;
     };
     const TCase cases[] = {
         {"Oui and Non give Non", YesNo, ModalResult::No},
@@ -95,7 +95,7 @@ TEST_F(MessageDlgTest, ATickedBoxKeepsOnlyARealAnswer)
         const char* Name;
         int MessageNo;
         std::function<void(TMessageDlgForm&)> Press;
-        int Result;
+        ModalResult Result;
         uint8_t Kept;
     };
     const TCase cases[] = {

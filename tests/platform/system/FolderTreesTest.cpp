@@ -95,7 +95,7 @@ TEST_F(FolderTreesTest, RetryingAFailedCopyAsksAgain)
     // Retry twice, then give up.
     struct TGiveUp : TMessageBoxPresenter {
         int Calls = 0;
-        int ShowMessageBox(std::string_view, TMessageKind, uint16_t) override
+        ModalResult ShowMessageBox(std::string_view, TMessageKind, uint16_t) override
         {
             return ++Calls < 3 ? ModalResult::Retry : ModalResult::Cancel;
         }

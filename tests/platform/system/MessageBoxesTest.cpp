@@ -12,8 +12,8 @@ namespace {
 /// Answers optional messages with a scripted result and ticks the box on demand.
 class TTickingBoxes final : public TRecordingMessageBoxes {
 public:
-    int ShowOptionalMessageBox(std::string_view text, TMessageKind, uint16_t buttons, int messageNo,
-                               bool& dontAskAgain) override
+    ModalResult ShowOptionalMessageBox(std::string_view text, TMessageKind, uint16_t buttons, int messageNo,
+                                       bool& dontAskAgain) override
     {
         Texts.emplace_back(text);
         Buttons.push_back(buttons);

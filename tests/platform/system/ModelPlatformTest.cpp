@@ -123,7 +123,7 @@ TEST_F(ModelPlatformTest, ConfirmationsAndMissingDialogsAnswerCautiously)
     ASSERT_EQ(boxes.Texts.size(), 1u);
     EXPECT_EQ(boxes.Texts[0], "Écraser « a » ?");
 
-    int choice = model::FolderChoice::Move;
+    model::FolderChoice choice = model::FolderChoice::Move;
     bool overwrite = true;
     EXPECT_FALSE(Services().AskUserFolderChange(choice, overwrite));
     EXPECT_EQ(choice, model::FolderChoice::Move);

@@ -34,22 +34,22 @@ TEST_F(TFormTest, RefusedCloseQueryKeepsTheModalFormOpen)
         canClose = allow;
     };
     int step = 0;
-    TModalResult afterRefusal = -1;
+    platform::ModalResult afterRefusal = platform::ModalResult(-1);
     bool visibleAfterRefusal = false;
     App().OnIdle = [&] {
         ++step;
         if (step == 1) {
-            form->SetModalResult(modalresult::mrOk);
+            form->SetModalResult(ModalResult::Ok);
         } else if (step == 2) {
             afterRefusal = form->ModalResult();
             visibleAfterRefusal = form->Visible();
             allow = true;
-            form->SetModalResult(modalresult::mrOk);
+            form->SetModalResult(ModalResult::Ok);
         }
         PostMessage(App().Handle(), WM_NULL, 0, 0);
     };
-    EXPECT_EQ(form->ShowModal(), modalresult::mrOk);
-    EXPECT_EQ(afterRefusal, 0);
+    EXPECT_EQ(form->ShowModal(), ModalResult::Ok);
+    EXPECT_EQ(afterRefusal, ModalResult::None);
     EXPECT_TRUE(visibleAfterRefusal);
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(form->Visible());
@@ -69,7 +69,7 @@ TEST_F(TFormTest, ModalRunDisablesTheOtherWindowsAndCentresTheForm)
         dialog->Close();
         PostMessage(App().Handle(), WM_NULL, 0, 0);
     };
-    EXPECT_EQ(dialog->ShowModal(), modalresult::mrCancel) << "closing a modal form cancels it";
+    EXPECT_EQ(dialog->ShowModal(), ModalResult::Cancel) << "closing a modal form cancels it";
     EXPECT_FALSE(otherEnabledDuring);
     EXPECT_TRUE(IsWindowEnabled(other->Handle()));
     TRect screen{0, 0, ScreenWidth(), ScreenHeight()};
