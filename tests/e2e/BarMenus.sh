@@ -43,6 +43,10 @@ grep -q '\\ul[^a-z]' "$E2E_FILES/souligne.rtf" || { echo "no single underline sa
 # A menu of the bar dropped by its letter: the box of what changed under the bar.
 drop_by_letter() {
     local name="$1" key="$2"
+    # The pointer away from the bars: a bar's overflow window, which opens where it rests and closes
+    # with any menu, would count as what changed.
+    xdotool mousemove 700 600
+    sleep 0.5
     e2e_shot "$shots/before-$name.png"
     e2e_keys "alt+$key"
     menu_dropped() {
