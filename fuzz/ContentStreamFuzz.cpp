@@ -230,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(par.Length() == CountPositions(par.Content().Data(), par.Content().Size()));
 
     TParFormat& f = par.Format();
-    f.Alignment = int8_t(format & 3);
+    f.Alignment = model::ParAlignFromCode(format & 3);
     if (format & 4) {
         f.LineSpacingMultiple = 0;
         f.LineSpacing = int16_t(format & 8 ? -300 : 600);

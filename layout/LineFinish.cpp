@@ -114,9 +114,9 @@ static void AlignLine(TLine& line, const char16_t* text)
     std::vector<int32_t>& x = line.XPositions;
     if (line.Count == 0 || x.size() < size_t(line.Count) + 1)
         return;
-    int alignment = par.Format().Alignment;
+    ParAlign alignment = par.Format().Alignment;
     if (line.Flags & LineFlag::HorizontalRule) {
-        alignment = 0;
+        alignment = ParAlign::Left;
         // The rule aligns by its own property.
         const uint8_t* d = par.Content().Data();
         for (size_t p = size_t(line.StreamOffset);
@@ -128,7 +128,7 @@ static void AlignLine(TLine& line, const char16_t* text)
             if (CodeTypeAt(d + p) == CodeType::InlineShape) {
                 if (const TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(CodeValueAt(d + p))))) {
                     const int32_t a = shape->Props().GetProp(ShapeProp::AlignHR);
-                    alignment = a >= 0 && a <= 2 ? a : 0;
+                    alignment = a <= 2 ? ParAlignFromCode(a) : ParAlign::Left;
                 }
                 break;
             }

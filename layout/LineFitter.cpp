@@ -776,7 +776,7 @@ static TPlaced FitBreak(TFitState& s, char16_t kind)
             width = PixelsToLayoutUnitsH(graphics::ScaleFrom96DPI(11), s.Doc);
         } else {
             const int32_t least = PixelsToLayoutUnitsH(150, s.Doc);
-            const int8_t align = s.Par->Format().Alignment;
+            const ParAlign align = s.Par->Format().Alignment;
             width = least;
             if ((align == ParAlign::Left || align == ParAlign::Justify) && !staysWithMark)
                 width = HeldX(std::max<int64_t>(least, int64_t(s.LimitUnits) - LastX(s)));

@@ -173,7 +173,7 @@ static void BuildLineZoomedWidths(TLine& line, const char16_t* paragraphText)
     // 100 % (two in left and centred text) and snap back at tabs and stretched spaces.
     const char16_t* text = paragraphText;
     const int64_t zoom = doc.HorizontalZoom();
-    const int8_t alignment = par.Format().Alignment;
+    const ParAlign alignment = par.Format().Alignment;
     const bool justified = alignment == ParAlign::Justify;
     const bool noBreakStretch = justified && JustifyNoBreakSpaces();
     const int64_t onePixel = zoom * 16;

@@ -268,7 +268,7 @@ static void DescribePars(const TParFormat& f, int options, TTerms& t)
     }
     if (f.RightIndent != UnsetWord)
         t.Add(u"retrait droit : " + TwipsToUnitText(f.RightIndent));
-    if (f.Alignment != UnsetByte) {
+    if (f.Alignment != ParAlign::Unset) {
         switch (f.Alignment) {
         case ParAlign::Left:
             t.Add(u"alignement à gauche");

@@ -124,7 +124,7 @@ void WriterParFormat(TParFormat& out, bool widowControl)
     out.FirstIndent = UnsetWord;
     out.LeftIndent = UnsetWord;
     out.RightIndent = UnsetWord;
-    out.Alignment = UnsetByte;
+    out.Alignment = ParAlign::Unset;
     out.WidowControl = widowControl ? 1 : 0;
     out.Background = 0;
 }

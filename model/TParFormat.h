@@ -42,9 +42,13 @@ enum : int {
 constexpr int8_t UnsetByte = int8_t(0x80);
 constexpr int16_t UnsetWord = int16_t(0x8000);
 
-/// Paragraph alignment values.
-namespace ParAlign {
-enum : int8_t { Left = 0, Center = 1, Right = 2, Justify = 3 };
+/// Paragraph alignment; one byte in the record, Unset being the byte's not-set value.
+enum class ParAlign : int8_t { Left = 0, Center = 1, Right = 2, Justify = 3, Unset = int8_t(0x80) };
+
+/// The alignment a stored number names; any other number gives `otherwise`.
+constexpr ParAlign ParAlignFromCode(int code, ParAlign otherwise = ParAlign::Left)
+{
+    return code >= int(ParAlign::Left) && code <= int(ParAlign::Justify) ? ParAlign(code) : otherwise;
 }
 
 /// Space before or after of this value means automatic spacing.
@@ -63,7 +67,7 @@ struct TParFormat {
     int16_t LineSpacing;
     int16_t LineSpacingMultiple; // 1 multiple of single, 0 minimum or exact
     int16_t RightIndent;
-    int8_t Alignment;
+    ParAlign Alignment;
     int8_t KeepWithNext;
     int8_t KeepTogether;
     int8_t PageBreakBefore;
@@ -85,6 +89,7 @@ struct TParFormat {
 };
 #pragma pack(pop)
 static_assert(sizeof(TParFormat) == 40);
+static_assert(sizeof(ParAlign) == 1 && offsetof(TParFormat, Alignment) == 10);
 static_assert(offsetof(TParFormat, TabTable) == 25 && offsetof(TParFormat, List) == 27);
 static_assert(offsetof(TParFormat, BorderSet) == 34 && offsetof(TParFormat, Background) == 36);
 

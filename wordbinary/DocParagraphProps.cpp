@@ -408,7 +408,7 @@ void TDocReader::ApplyParSprm(uint16_t sprm, const uint8_t* o, size_t size, TWor
     }
     case 0x2403:
     case 0x2461:
-        par.Alignment = int8_t(o[0] > 3 ? 0 : o[0]);
+        par.Alignment = ParAlignFromCode(o[0]);
         return;
     case 0x2405:
         par.KeepTogether = ToggleByte(o[0]);

@@ -218,7 +218,7 @@ void TWriteReader::ReadParagraphFod()
     const size_t count = PropertyBytes(m_file, m_paraWalk.Page, property, m_pap.size(), bytes);
     if (count > 0)
         std::memcpy(m_pap.data(), bytes, count);
-    m_par.Alignment = int8_t(m_pap[1] & 3);
+    m_par.Alignment = ParAlignFromCode(m_pap[1] & 3);
     m_par.RightIndent = int16_t(LoadU16(&m_pap[4]));
     m_par.LeftIndent = int16_t(LoadU16(&m_pap[6]));
     m_par.FirstIndent = int16_t(LoadU16(&m_pap[8]));

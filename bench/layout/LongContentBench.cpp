@@ -77,7 +77,7 @@ std::unique_ptr<TDoc> LongParagraph(int64_t chars)
 {
     auto doc = NewDocument();
     TPar& par = bench::AppendParagraph(*doc, TStory::Main);
-    par.Format().Alignment = 3;
+    par.Format().Alignment = ParAlign::Justify;
     par.AppendCode(CharAttr::Font, BodyFont());
     uint32_t seed = 11;
     for (int64_t written = 0; written < chars;) {

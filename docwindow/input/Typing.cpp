@@ -96,8 +96,9 @@ static bool WarningSound(TDocForm& form, TDoc& doc, uint32_t character)
     } else if (!doc.HasSelection() && shell.HasSound(12500)) {
         const int32_t bell = shell.Options().EndOfLineBell;
         model::TPar* par = doc.Paragraph(doc.Caret.Paragraph);
-        const int32_t alignment = par->Format().Alignment;
-        if (bell > 0 && (alignment == 0 || alignment == 3) && par->GetLineCount() > 0) {
+        const model::ParAlign alignment = par->Format().Alignment;
+        if (bell > 0 && (alignment == model::ParAlign::Left || alignment == model::ParAlign::Justify) &&
+            par->GetLineCount() > 0) {
             model::TLine& line = *par->GetLine(std::clamp(doc.Caret.Line, 0, par->GetLineCount() - 1));
             const int32_t next = std::clamp(doc.Caret.Offset - line.First + 1, 0, line.Count);
             const int32_t right = line.Width * 96 / 1440;

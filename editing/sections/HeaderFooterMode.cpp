@@ -444,7 +444,7 @@ static bool PageNumbersMayReplace(TDoc& doc, const TPageNumberOptions& options)
 }
 
 /// Puts a PAGE field at the start of a container and aligns its paragraphs.
-static void PutPageNumber(TDoc& doc, TField* container, int8_t alignment)
+static void PutPageNumber(TDoc& doc, TField* container, model::ParAlign alignment)
 {
     if (!container)
         return;
@@ -589,7 +589,7 @@ void InsertPageNumbers(TDoc& doc)
             PutPageNumber(doc, section.HeadersFooters[size_t(even)], model::ParAlign::Left);
             break;
         default: {
-            const int8_t alignment = int8_t(options.Alignment);
+            const model::ParAlign alignment = model::ParAlignFromCode(options.Alignment);
             PutPageNumber(doc, section.HeadersFooters[size_t(odd)], alignment);
             PutPageNumber(doc, section.HeadersFooters[size_t(even)], alignment);
             if (options.StartOnFirstPage)

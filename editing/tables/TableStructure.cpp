@@ -234,7 +234,7 @@ void FormatTableRows(TDoc& doc, TTableFormatRequest& request)
         std::vector<TParChange> changes;
         auto alignCell = [&](const TDocRange& range) {
             for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph && p < doc.ParagraphCount(); ++p)
-                if (!doc.IsRowEndMarker(p) && doc.Paragraph(p)->Format().Alignment != request.Alignment)
+                if (!doc.IsRowEndMarker(p) && int(doc.Paragraph(p)->Format().Alignment) != request.Alignment)
                     changes.push_back({p, model::ParAttr::Alignment, request.Alignment});
         };
         if (doc.HasSelection()) {

@@ -435,10 +435,10 @@ bool TRtfReader::HandleParWord(const TRtfToken& token, int id, TParFormat& pf)
     case RtfWord::Qc:
     case RtfWord::Qr:
     case RtfWord::Qj:
-        pf.Alignment = int8_t(id == RtfWord::Ql   ? ParAlign::Left
-                              : id == RtfWord::Qc ? ParAlign::Center
-                              : id == RtfWord::Qr ? ParAlign::Right
-                                                  : ParAlign::Justify);
+        pf.Alignment = (id == RtfWord::Ql   ? ParAlign::Left
+                        : id == RtfWord::Qc ? ParAlign::Center
+                        : id == RtfWord::Qr ? ParAlign::Right
+                                            : ParAlign::Justify);
         return true;
     case RtfWord::Keepn:
     case RtfWord::Keepnoff:

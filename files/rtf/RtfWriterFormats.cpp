@@ -257,7 +257,7 @@ void TRtfWriter::WriteParFormatDiff(const TParFormat& next, const TParFormat& re
         WordParam("ri", next.RightIndent);
     if (differs(ParAttr::Alignment)) {
         static constexpr const char* Words[4] = {"ql", "qc", "qr", "qj"};
-        Word(Words[std::clamp<int>(next.Alignment, 0, 3)]);
+        Word(Words[std::clamp(int(next.Alignment), 0, 3)]);
     }
     if (differs(ParAttr::KeepWithNext))
         Word(next.KeepWithNext ? "keepn" : "keepnoff");

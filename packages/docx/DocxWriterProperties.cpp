@@ -194,7 +194,7 @@ TXML* TDocxWriter::WriteParagraphProps(const TParFormat& format, TXML& parent)
         OnOffElement(pPr, "contextualSpacing", format.ContextualSpacing);
     if (set(ParAttr::Alignment)) {
         static constexpr const char* Alignments[] = {"left", "center", "right", "both"};
-        pPr.AddWChild("jc").AddWVal(Alignments[std::clamp<int>(format.Alignment, 0, 3)]);
+        pPr.AddWChild("jc").AddWVal(Alignments[std::clamp(int(format.Alignment), 0, 3)]);
     }
     if (set(ParAttr::OutlineLevel))
         pPr.AddWChild("outlineLvl").AddWValInt(std::clamp<int>(format.OutlineLevel, 0, 9));

@@ -183,9 +183,9 @@ static std::string ParFormatCss(const TParFormat& format, int32_t base)
     }
     if (format.RightIndent != UnsetWord)
         css += "margin-right:" + em(format.RightIndent);
-    if (format.Alignment != UnsetByte) {
+    if (format.Alignment != ParAlign::Unset) {
         static constexpr const char* Aligns[] = {"left", "center", "right", "justify"};
-        css += std::string("text-align:") + Aligns[std::clamp<int>(format.Alignment, 0, 3)] + ";";
+        css += std::string("text-align:") + Aligns[std::clamp(int(format.Alignment), 0, 3)] + ";";
     }
     if (format.KeepWithNext != UnsetByte)
         css += std::string("page-break-after:") + (format.KeepWithNext ? "avoid" : "auto") + ";";

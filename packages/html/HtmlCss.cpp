@@ -1004,8 +1004,11 @@ void THtmlConverter::ComputeHtmlFormats(THtmlNodeRecord& record)
             continue;
         }
         if (code == CssProp::TextAlign) {
-            static constexpr std::pair<std::string_view, int8_t> Aligns[] = {
-                {"left", 0}, {"center", 1}, {"right", 2}, {"justify", 3}};
+            static constexpr std::pair<std::string_view, ParAlign> Aligns[] = {
+                {"left", ParAlign::Left},
+                {"center", ParAlign::Center},
+                {"right", ParAlign::Right},
+                {"justify", ParAlign::Justify}};
             for (const auto& [name, align] : Aligns)
                 if (value == name)
                     par.Alignment = align;

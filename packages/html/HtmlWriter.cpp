@@ -86,9 +86,9 @@ std::string ParagraphCss(const TParFormat& format)
     }
     if (format.RightIndent != UnsetWord)
         CssAppend(css, "margin-right", TwipsToCssPt(format.RightIndent));
-    if (format.Alignment != UnsetByte) {
+    if (format.Alignment != ParAlign::Unset) {
         static constexpr const char* Aligns[] = {"left", "center", "right", "justify"};
-        CssAppend(css, "text-align", Aligns[std::clamp<int>(format.Alignment, 0, 3)]);
+        CssAppend(css, "text-align", Aligns[std::clamp(int(format.Alignment), 0, 3)]);
     }
     if (format.PageBreakBefore != UnsetByte)
         CssAppend(css, "page-break-before", format.PageBreakBefore ? "always" : "auto");

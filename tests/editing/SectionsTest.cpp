@@ -77,7 +77,7 @@ protected:
                 ++count;
         return count;
     }
-    int8_t AlignmentOf(TField* container)
+    ParAlign AlignmentOf(TField* container)
     {
         return Doc->Paragraph(GetFieldRange(*Doc, *container).Start.Paragraph)->Format().Alignment;
     }
@@ -208,12 +208,12 @@ TEST_F(TSectionsTest, EveryPathEndsTheChangesItMarks)
 TEST_F(TSectionsTest, PageNumbersFillTheSlotsTheOptionsAsk)
 {
     using namespace HeaderFooterSlot;
-    constexpr int8_t None = -1;
+    constexpr ParAlign None = ParAlign::Unset;
     struct TCase {
         const char* Name;
         TPageNumberOptions Options;
         // Alignment of the page number in each slot, None where there is none.
-        std::array<int8_t, 6> Want;
+        std::array<ParAlign, 6> Want;
         uint8_t OddEven;
         uint8_t TitlePage;
     };

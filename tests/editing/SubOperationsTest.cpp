@@ -64,7 +64,7 @@ TEST_F(TSubOperationsTest, ExchangesToggle)
 {
     SetText({u"un", u"deux"});
     Record(*Doc, std::make_unique<TFormatParsOperation>(
-                     *Doc, std::vector<TParChange>{{1, ParAttr::Alignment, ParAlign::Center}}));
+                     *Doc, std::vector<TParChange>{{1, ParAttr::Alignment, int32_t(ParAlign::Center)}}));
     EXPECT_EQ(Doc->Paragraph(1)->Format().Alignment, ParAlign::Center);
     UndoLast(*Doc);
     EXPECT_EQ(Doc->Paragraph(1)->Format().Alignment, ParAlign::Left);

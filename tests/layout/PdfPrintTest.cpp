@@ -149,7 +149,7 @@ struct TPdfPrintTest : ::testing::Test {
 
     int32_t FontOf(const char16_t* name) { return int32_t(uint32_t(Manager->FindFont(name, 0)->Handle)); }
 
-    void Paragraph(const char16_t* font, std::u16string_view text, int8_t alignment)
+    void Paragraph(const char16_t* font, std::u16string_view text, ParAlign alignment)
     {
         TPar& par = AddParagraph(*Doc);
         par.Format().Alignment = alignment;
@@ -173,7 +173,7 @@ struct TPdfPrintTest : ::testing::Test {
     }
 
     /// `count` paragraphs of `text` twice, in the serif and the sans serif family in turn.
-    void AlternatingParagraphs(std::u16string_view text, int count, int8_t alignment)
+    void AlternatingParagraphs(std::u16string_view text, int count, ParAlign alignment)
     {
         const std::u16string twice = std::u16string(text) + std::u16string(text);
         for (int i = 0; i < count; ++i)

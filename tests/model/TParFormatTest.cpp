@@ -10,7 +10,7 @@ TEST(TParFormatTest, NarrowUnsetValuesReadAsTheWideOne)
 {
     TParFormat f;
     DefaultParFormat(f);
-    f.Alignment = UnsetByte;
+    f.Alignment = ParAlign::Unset;
     EXPECT_EQ(GetParAttr(f, ParAttr::Alignment), Unset);
     EXPECT_TRUE(IsParAttrUnset(f, ParAttr::Alignment));
     f.FirstIndent = -360;
@@ -18,6 +18,33 @@ TEST(TParFormatTest, NarrowUnsetValuesReadAsTheWideOne)
     f.SpaceAfter = AutoParagraphSpacing;
     EXPECT_EQ(GetParAttr(f, ParAttr::SpaceAfter), -20); // automatic, not a negative spacing
     EXPECT_FALSE(IsParAttrUnset(f, ParAttr::SpaceAfter));
+}
+
+TEST(TParFormatTest, StoredAlignmentCodesOutsideTheFourFallBack)
+{
+    struct TCase {
+        int Code;
+        ParAlign Otherwise;
+        ParAlign Want;
+    };
+    const TCase cases[] = {
+        {0, ParAlign::Left, ParAlign::Left},           {1, ParAlign::Left, ParAlign::Center},
+        {2, ParAlign::Left, ParAlign::Right},          {3, ParAlign::Left, ParAlign::Justify},
+        {4, ParAlign::Left, ParAlign::Left},           {-1, ParAlign::Left, ParAlign::Left},
+        {255, ParAlign::Left, ParAlign::Left},         {-128, ParAlign::Left, ParAlign::Left},
+        {2, ParAlign::Unset, ParAlign::Right},         {7, ParAlign::Unset, ParAlign::Unset},
+        {0x10002, ParAlign::Center, ParAlign::Center}, // not truncated to a byte first
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Code);
+        EXPECT_EQ(ParAlignFromCode(c.Code, c.Otherwise), c.Want);
+    }
+    // Set and get keep moving the raw byte.
+    TParFormat f;
+    DefaultParFormat(f);
+    SetParAttr(f, ParAttr::Alignment, 3);
+    EXPECT_EQ(f.Alignment, ParAlign::Justify);
+    EXPECT_EQ(GetParAttr(f, ParAttr::Alignment), 3);
 }
 
 TEST(TParFormatTest, SetStoresTheReservedValueOfEachWidth)

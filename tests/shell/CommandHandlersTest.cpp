@@ -1448,8 +1448,8 @@ TEST_F(EditingCommandsTest, TableCommandsInsertSelectAlignAndDeleteRowsAndCells)
         EXPECT_EQ(row.Cells[0].VerticalAlignment, 0);
         EXPECT_EQ(row.Cells[1].VerticalAlignment, 1);
         EXPECT_EQ(doc.TableRowOf(3)->Record.Cells[1].VerticalAlignment, 0);
-        EXPECT_EQ(doc.Paragraph(1)->Format().Alignment, 1);
-        EXPECT_EQ(doc.Paragraph(0)->Format().Alignment, 0);
+        EXPECT_EQ(doc.Paragraph(1)->Format().Alignment, model::ParAlign::Center);
+        EXPECT_EQ(doc.Paragraph(0)->Format().Alignment, model::ParAlign::Left);
 
         // The column band of the caret's cell: the second cell of each row.
         PlaceCaret(doc, 4, 0);

@@ -96,7 +96,7 @@ TEST_F(DocReaderTest, AlignmentsBeyondJustifiedAreLeft)
 {
     struct TCase {
         uint8_t Jc;
-        int Alignment;
+        ParAlign Alignment;
     };
     const TCase cases[] = {{0, ParAlign::Left},    {1, ParAlign::Center}, {2, ParAlign::Right},
                            {3, ParAlign::Justify}, {4, ParAlign::Left},   {9, ParAlign::Left}};
