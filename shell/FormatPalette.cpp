@@ -23,9 +23,16 @@ public:
     host::TSize MeasureEntry(int32_t, graphics::TCanvas&) override { return {}; }
     void PaintEntry(int32_t, graphics::TCanvas&, const host::TRect&, bool, bool) override {}
     int32_t PainterEntry() override { return -1; }
-    void ApplyEntry(int32_t) override
+    void ApplyEntry(int32_t) override { Unavailable("shell::TFormatPaletteTools::ApplyEntry"); }
+    void AddPickedFormat(const model::TCharFormat&) override
     {
-        host::ReportUninstalledCall("shell::TFormatPaletteTools::ApplyEntry");
+        Unavailable("shell::TFormatPaletteTools::AddPickedFormat");
+    }
+
+private:
+    static void Unavailable(const char* call)
+    {
+        host::ReportUninstalledCall(call);
         platform::ShowInformationFmtW(
             "La fonction \"%s\" n'est pas encore disponible dans cette version de Corvalen.",
             GetCommandManager().GetCommandHint(FormatPainter));

@@ -11,6 +11,9 @@
 namespace graphics {
 class TCanvas;
 }
+namespace model {
+struct TCharFormat;
+}
 
 namespace shell {
 
@@ -28,6 +31,8 @@ public:
     virtual int32_t PainterEntry() = 0;
     /// Applies an entry to the selection of the active document.
     virtual void ApplyEntry(int32_t index) = 0;
+    /// The format picker's pick: a new entry holding the format ("Modèle de format %d").
+    virtual void AddPickedFormat(const model::TCharFormat& format) = 0;
 };
 
 /// The installed format palette, or the null object.

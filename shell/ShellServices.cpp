@@ -1,6 +1,7 @@
 // What the lower libraries ask of the application shell, answered by the
 // main window, the dispatcher and the templates.
 
+#include "shell/DocWindowMouse.h"
 #include "shell/ShellServices.h"
 
 #include "docwindow/Services.h"
@@ -316,6 +317,7 @@ void InstallShellServices()
     editing::Services().Install(&mainWindow);
     docwindow::Services().Install(&docWindows);
     docwindow::Services().Install(&docWindowDrops);
+    docwindow::Services().Install(&DocWindowMouse());
     CommandServices().Install(&webExport);
 }
 

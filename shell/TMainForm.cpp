@@ -25,6 +25,7 @@
 #include "shell/TDocBar.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TStatusBar.h"
+#include "shell/bars/BarContextMenus.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/commands/CommandMenus.h"
 #include "shell/commands/TCommandManager.h"
@@ -172,9 +173,19 @@ void TMainForm::CreateMenus()
         ShellState::RebuildFavorites | ShellState::RebuildRecentFiles | ShellState::RebuildWindowList, true);
     // The bar's own captions: a letter two heads share moves to a free one.
     RefreshMenu(GetCommandManager(), *menu->Items(), true);
-    // FIXME: the popup menus of the band, the document bar and the status bar come with the
-    // toolbar manager.
     SetMenu(menu);
+}
+
+platform::TPopupMenu* TMainForm::NamedPopupMenu(std::string_view name)
+{
+    auto found = m_namedMenus.find(name);
+    if (found == m_namedMenus.end())
+        found = m_namedMenus.emplace(std::string(name), MakeBarContextMenu(this, name)).first;
+    platform::TPopupMenu* menu = found->second;
+    // Callers copy the items as they stand: their states are read now.
+    if (menu->OnBeforePopup)
+        menu->OnBeforePopup(menu);
+    return menu;
 }
 
 void TMainForm::CreateWnd()

@@ -10,9 +10,11 @@
 #include "shell/ShellState.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace host {
 class Exception;
@@ -21,6 +23,9 @@ struct TMsg;
 } // namespace host
 namespace model {
 class TDoc;
+}
+namespace platform {
+class TPopupMenu;
 }
 
 namespace shell {
@@ -49,6 +54,9 @@ public:
 
     /// Builds the main menu and the popup menus of the bars.
     void CreateMenus();
+    /// The popup menu of a stored menu (CLIPBRD, TXTFMT, TABLE ...), made on first use, kept by the
+    /// window and bound to the commands; its items' states are brought up to date on every call.
+    platform::TPopupMenu* NamedPopupMenu(std::string_view name);
     /// Closes the window unless it is already closing; a refused close forgets the pending program.
     void CloseMainWindow();
     /// The caption: the application title, with the current project's name while one is open.
@@ -118,7 +126,7 @@ private:
     TStatusBar* m_statusBar = nullptr;
     TDocBar* m_docBar = nullptr;
     TCommandBarBand* m_band = nullptr;
-    // FIXME: the toolbar manager owns the settings of both styles once it exists.
+    std::map<std::string, platform::TPopupMenu*, std::less<>> m_namedMenus;
     bool m_startupFinished = false;
     bool m_closing = false;
     bool m_progressShown = false;

@@ -100,6 +100,11 @@ static TMenuItem* CopyItem(TMenuItem* parent, const TMenuItem& item)
     if (item.CommandId() != 0)
         copy->SetCommandId(item.CommandId());
     copy->OnClick = item.OnClick;
+    // The shell brought the states up to date before handing the menu over.
+    copy->SetEnabled(item.Enabled());
+    copy->SetChecked(item.Checked());
+    copy->SetVisible(item.Visible());
+    copy->SetDefault(item.Default());
     for (int32_t i = 0; i < item.GetCount(); ++i)
         copy->Add(CopyItem(copy, *item.GetItem(i)));
     return copy;

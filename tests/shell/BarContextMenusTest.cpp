@@ -7,6 +7,7 @@
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 #include "shell/TStatusBar.h"
+#include "shell/DocWindowMouse.h"
 #include "shell/bars/BarContextMenus.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
@@ -14,6 +15,7 @@
 #include "shell/commands/TCommandManager.h"
 
 #include "docwindow/Services.h"
+#include "docwindow/menus/ContextMenus.h"
 #include "editing/fields/FieldRegistry.h"
 #include "host/base/Utf.h"
 #include "model/TDoc.h"
@@ -411,4 +413,53 @@ TEST_F(BarContextMenusTest, TheTabBarsMenuIsKeptAndItsItemsRunTheirCommands)
         menu->OnBeforePopup(menu);
         EXPECT_EQ(item(c.Command)->Checked(), before == 0) << c.Command;
     }
+}
+
+TEST_F(BarContextMenusTest, TheDocumentsContextMenuJoinsTheMainWindowsMenusWithTheirStatesRead)
+{
+    docwindow::Services().Install(&shell::DocWindowMouse());
+    Open("texte.rtf");
+    using docwindow::ContextGroup::Clipboard;
+    using docwindow::ContextGroup::TextFormat;
+    const std::unique_ptr<platform::TPopupMenu> joined = docwindow::JoinContextMenus(Clipboard | TextFormat);
+    platform::TMenuItem& root = *joined->Items();
+    ASSERT_GT(root.GetCount(), 2) << "the clipboard's and the text format's menus, joined";
+    int32_t disabled = 0;
+    for (int32_t i = 0; i < root.GetCount(); ++i) {
+        const platform::TMenuItem& item = *root.GetItem(i);
+        if (item.CommandId() == 0)
+            continue;
+        EXPECT_EQ(item.Enabled(), Manager().IsEnabled(int32_t(item.CommandId()))) << item.Caption();
+        disabled += item.Enabled() ? 0 : 1;
+    }
+    EXPECT_GT(disabled, 0) << "with nothing selected, cutting and copying are refused";
+    docwindow::Services().Uninstall(&shell::DocWindowMouse());
+}
+
+TEST_F(BarContextMenusTest, TheMousesParametersBecomeTheCommandsTaggedValues)
+{
+    model::TDoc& doc = Open("texte.rtf");
+    host::TRect page;
+    doc.GetPageViewRect(0, page);
+    docwindow::TCommandParam zoom;
+    zoom.Direction = 1;
+    zoom.X = 30;
+    zoom.Y = 40;
+    zoom.Page = 0;
+    zoom.Step = 25;
+    const auto step = std::get<shell::TZoomStepArg>(shell::CommandArgOf(206200, zoom));
+    EXPECT_TRUE(step.ZoomIn);
+    EXPECT_TRUE(step.HasAnchor);
+    EXPECT_EQ(step.AnchorX, page.Left + 30) << "relative to its page, the point moves into the view";
+    EXPECT_EQ(step.AnchorY, page.Top + 40);
+    EXPECT_EQ(step.Step, 25);
+
+    docwindow::TCommandParam link;
+    link.Text = u"https://exemple.fr/";
+    EXPECT_EQ(std::get<std::u16string>(shell::CommandArgOf(202500, link)), u"https://exemple.fr/");
+    docwindow::TCommandParam tab;
+    tab.Value = 3;
+    EXPECT_EQ(std::get<int32_t>(shell::CommandArgOf(209100, tab)), 3);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(shell::CommandArgOf(209100, {})))
+        << "no tab stop under the pointer";
 }

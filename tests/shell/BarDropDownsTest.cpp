@@ -526,6 +526,7 @@ public:
     }
     int32_t PainterEntry() override { return 2; }
     void ApplyEntry(int32_t index) override { Applied.push_back(index); }
+    void AddPickedFormat(const model::TCharFormat&) override {}
     std::vector<std::pair<int32_t, bool>> Painted;
     std::vector<int32_t> Applied;
 };
