@@ -187,7 +187,7 @@ void GetTableCellAlignment(int32_t& vertical, int32_t& horizontal)
                                      ? cell.End.Paragraph - 1
                                      : cell.End.Paragraph;
             for (int32_t p = cell.Start.Paragraph; p <= last && p < doc->ParagraphCount(); ++p)
-                merge(horizontal, doc->Paragraph(p)->Format().Alignment);
+                merge(horizontal, int32_t(doc->Paragraph(p)->Format().Alignment));
         }
     }
 }
