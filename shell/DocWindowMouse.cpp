@@ -26,7 +26,10 @@ public:
     {
         GetCommandManager().ExecuteParam(command, CommandArgOf(command, param));
     }
-    void AddPickedFormat(const model::TCharFormat& format) override { FormatPalette().AddPickedFormat(format); }
+    void AddPickedFormat(const model::TCharFormat& format) override
+    {
+        FormatPalette().AddPickedFormat(format);
+    }
     platform::TPopupMenu* NamedPopupMenu(std::string_view name) override
     {
         TMainForm* main = GetMainForm();

@@ -100,6 +100,8 @@ static TMenuItem* CopyItem(TMenuItem* parent, const TMenuItem& item)
     if (item.CommandId() != 0)
         copy->SetCommandId(item.CommandId());
     copy->OnClick = item.OnClick;
+    // The command an item runs is kept in its tag.
+    copy->SetTag(item.Tag());
     // The shell brought the states up to date before handing the menu over.
     copy->SetEnabled(item.Enabled());
     copy->SetChecked(item.Checked());

@@ -38,9 +38,20 @@ void WriteSystemClipboard(const std::vector<TClipboardItem>& items)
 {
     EnsureGuiApplication();
     auto* data = new QMimeData;
-    for (const TClipboardItem& item : items)
+    bool plainText = false;
+    for (const TClipboardItem& item : items) {
         data->setData(QString::fromStdString(item.MimeType),
                       QByteArray(item.Data.data(), qsizetype(item.Data.size())));
+        plainText = plainText || item.MimeType == "text/plain";
+    }
+    // Programs that ask for text by its X names (UTF8_STRING, STRING) find it only under the
+    // toolkit's own text type: the UTF-8 text goes there too.
+    if (!plainText)
+        for (const TClipboardItem& item : items)
+            if (item.MimeType == "text/plain;charset=utf-8") {
+                data->setText(QString::fromUtf8(item.Data.data(), qsizetype(item.Data.size())));
+                break;
+            }
     data->setData(QString::fromStdString(PrivateClipboardType()), QByteArray("1"));
     // The clipboard takes ownership of the data.
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);

@@ -12,6 +12,7 @@
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/bars/TToolbarManager.h"
+#include "shell/commands/CommandMenus.h"
 #include "shell/commands/TCommandManager.h"
 
 #include "docwindow/Services.h"
@@ -427,9 +428,10 @@ TEST_F(BarContextMenusTest, TheDocumentsContextMenuJoinsTheMainWindowsMenusWithT
     int32_t disabled = 0;
     for (int32_t i = 0; i < root.GetCount(); ++i) {
         const platform::TMenuItem& item = *root.GetItem(i);
-        if (item.CommandId() == 0)
+        const int32_t command = shell::MenuItemCommand(item);
+        if (command == 0)
             continue;
-        EXPECT_EQ(item.Enabled(), Manager().IsEnabled(int32_t(item.CommandId()))) << item.Caption();
+        EXPECT_EQ(item.Enabled(), Manager().IsEnabled(command)) << item.Caption();
         disabled += item.Enabled() ? 0 : 1;
     }
     EXPECT_GT(disabled, 0) << "with nothing selected, cutting and copying are refused";
