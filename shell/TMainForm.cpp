@@ -14,6 +14,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
 #include "model/TDoc.h"
+#include "editing/Statistics.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/system/CommandLine.h"
 #include "platform/ui/TApp.h"
@@ -334,8 +335,10 @@ int32_t TMainForm::AnswerRequest(TInstanceRequest request, const std::u16string&
         platform::App().BringToFront();
         return 0;
     case TInstanceRequest::CanOpen: {
-        // FIXME: also 0 while the active document window tracks the mouse, once that window exists.
-        return Enabled() && dispatcher->OpenDocuments().size() < MaxOpenDocuments ? 1 : 0;
+        // A document dropped in the middle of a selection drag or a ruler drag would end it half done.
+        const model::TDoc* active = dispatcher->ActiveDoc();
+        const bool tracking = active && editing::IsTrackingMouse(*active);
+        return Enabled() && !tracking && dispatcher->OpenDocuments().size() < MaxOpenDocuments ? 1 : 0;
     }
     case TInstanceRequest::OpenFile:
     case TInstanceRequest::OpenAndPrint: {

@@ -101,6 +101,21 @@ TEST_F(MainFormTest, AnotherCopyMayHandADocumentOverOnlyWhileFewerThanAHundredAr
     EXPECT_EQ(m_main->AnswerRequest(TInstanceRequest::CanOpen, {}), 0);
 }
 
+TEST_F(MainFormTest, NoDocumentIsHandedOverWhileTheActiveOneTracksTheMouse)
+{
+    layout::TFontManager fonts;
+    docwindow::InstallDefaultServices();
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("lettre.rtf")));
+    model::TDoc& doc = *Dispatcher().OpenDocuments()[0];
+    docwindow::TDocForm& form = *docwindow::DocFormOf(doc);
+    form.ModeWord |= docwindow::mm::Selecting;
+    EXPECT_EQ(m_main->AnswerRequest(TInstanceRequest::CanOpen, {}), 0);
+    form.ModeWord &= ~docwindow::mm::Selecting;
+    EXPECT_EQ(m_main->AnswerRequest(TInstanceRequest::CanOpen, {}), 1);
+    Dispatcher().CloseDocument(&doc, true);
+    docwindow::UninstallDefaultServices();
+}
+
 TEST_F(MainFormTest, AHandedOverFileOpensAndAFileToPrintThatWasOpenStaysOpen)
 {
     const std::u16string file = MakeFile("lettre.rtf");
