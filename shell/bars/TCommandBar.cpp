@@ -14,6 +14,8 @@
 #include "model/DocServices.h"
 #include "model/TDoc.h"
 #include "platform/controls/TAdvComboBox.h"
+#include "platform/controls/TColorPal.h"
+#include "model/TCharFormat.h"
 #include "shell/bars/ComboPreview.h"
 #include "platform/controls/TRichViewer.h"
 #include "platform/dialogs/ColorPalForms.h"
@@ -53,6 +55,34 @@ constexpr int32_t ArrowGlyph = 151130;
 /// The frame of a hot button, separators and the customisation marks.
 constexpr host::TColorRef HotFrame = 0x00D7A04C, SeparatorColor = 0x00C8C8C8, SelectedEdge = 0x003A3AE0,
                           DropMark = 0x00000000;
+/// State frames: pressed or dragged, the inner frame of a pressed hot button, checked; the format
+/// painter's marks; the selected bar's resizable edge while customising; the colour bar's frame.
+constexpr host::TColorRef PressedFrame = 0x008B0000, PressedInnerFrame = 0x00B07830,
+                          CheckedFrame = 0x00B0B0B0, PainterFrame = 0x000000FF, ResizableEdge = 0x000000FF,
+                          ColourBarFrame = 0x00E2E2E2;
+constexpr int32_t HighlightCommand = 704, FontColourCommand = 705;
+
+/// The bar of the current colour under the picture of the highlight and font colour buttons:
+/// hatched when there is no colour, black for the automatic font colour.
+void PaintColourBar(platform::TControlCanvas& canvas, const TRect& image, int32_t command, uint32_t colour)
+{
+    const int32_t size = image.Width();
+    const TRect bar{image.Left + size * 2 / 24, image.Top + size * 18 / 24, image.Left + size * 22 / 24,
+                    image.Top + size * 22 / 24};
+    const bool none = colour == platform::ColorPalUnset ||
+                      (colour == uint32_t(model::AutoColor) && command == HighlightCommand);
+    if (!none) {
+        canvas.FillRectColor(colour == uint32_t(model::AutoColor) ? 0x000000 : colour & 0xFFFFFF, bar);
+    } else {
+        canvas.FillRectColor(0xFFFFFF, bar);
+        for (int32_t y = bar.Top; y < bar.Bottom; ++y)
+            for (int32_t x = bar.Left; x < bar.Right; ++x)
+                if ((x + y) % 3 == 0)
+                    canvas.FillRectColor(0x808080, {x, y, x + 1, y + 1});
+    }
+    canvas.Brush().SetColor(ColourBarFrame);
+    canvas.FrameRect(bar);
+}
 
 constexpr std::pair<int32_t, std::string_view> DropDownMenus[] = {
     {100, "NEW"},
@@ -495,6 +525,11 @@ void TCommandBar::Paint()
         canvas.FillRectColor(SelectedEdge, {0, client.Bottom - edge, client.Right, client.Bottom});
         canvas.FillRectColor(SelectedEdge, {0, 0, edge, client.Bottom});
         canvas.FillRectColor(SelectedEdge, {client.Right - edge, 0, client.Right, client.Bottom});
+        // The edge a drag resizes: the bottom one at a side, else the right one (the help bar has none).
+        if (AtSide)
+            canvas.FillRectColor(ResizableEdge, {0, client.Bottom - edge, client.Right, client.Bottom});
+        else if (m_index != HelpBarIndex)
+            canvas.FillRectColor(ResizableEdge, {client.Right - edge, 0, client.Right, client.Bottom});
     }
     if (DropMarkX >= 0)
         canvas.FillRectColor(DropMark, {DropMarkX - 1, 0, DropMarkX + 1, client.Bottom});
@@ -513,7 +548,9 @@ void TCommandBar::PaintItem(size_t item)
     if (place.Command == LineBreakCommand && !Customising)
         return;
     if (place.IsCombo) {
-        canvas.FillRectColor(SeparatorColor, rect);
+        const bool painter = GetCommandManager().MouseTool() == TMouseTool::FormatPainter &&
+                             IsFormatPainterCommand(place.Command);
+        canvas.FillRectColor(painter ? PainterFrame : SeparatorColor, rect);
         canvas.FillRectColor(0x00FFFFFF, {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1});
         return;
     }
@@ -558,9 +595,36 @@ void TCommandBar::PaintItem(size_t item)
     for (int32_t y = 0; y < height; ++y)
         std::copy_n(&pixels[size_t(y * width)], width, bitmap.ScanLine(y));
     canvas.Draw(rect.Left, rect.Top, &bitmap);
-    if (int32_t(item) == m_hot && look.Enabled) {
-        canvas.Brush().SetColor(HotFrame);
+    if (!Customising && look.LooksEnabled && !place.IsArrowPart &&
+        (place.Command == HighlightCommand || place.Command == FontColourCommand)) {
+        const int32_t image = std::min(side, m_metrics.ImageSize);
+        const int32_t left = rect.Left + (width - side) / 2 + (side - image) / 2,
+                      top = rect.Top + (side - image) / 2;
+        PaintColourBar(canvas, {left, top, left + image, top + image}, place.Command,
+                       LastButtonColour(place.Command));
+    }
+    PaintStateFrame(item, rect, pressed || dragged, look);
+}
+
+void TCommandBar::PaintStateFrame(size_t item, const TRect& rect, bool pressedOrDragged,
+                                  const TButtonLook& look)
+{
+    platform::TControlCanvas& canvas = Canvas();
+    const bool hot = int32_t(item) == m_hot && look.Enabled;
+    if (pressedOrDragged || hot || look.Checked != 0) {
+        canvas.Brush().SetColor(pressedOrDragged ? PressedFrame : hot ? HotFrame : CheckedFrame);
         canvas.FrameRect(rect);
+    }
+    if (pressedOrDragged && hot) {
+        canvas.Brush().SetColor(PressedInnerFrame);
+        canvas.FrameRect({rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1});
+    }
+    // The formats the format painter carries are marked on their buttons.
+    const int32_t command = m_layout.Items[item].Command;
+    if (GetCommandManager().MouseTool() == TMouseTool::FormatPainter && IsFormatPainterCommand(command)) {
+        canvas.Brush().SetColor(PainterFrame);
+        canvas.FrameRect(rect);
+        canvas.FrameRect({rect.Left + 2, rect.Top + 2, rect.Right - 2, rect.Bottom - 2});
     }
 }
 

@@ -35,6 +35,7 @@ std::string_view DropDownMenuName(int32_t command);
 bool OpensMenuOnClick(int32_t command);
 
 class TExtCommandBarForm;
+struct TButtonLook;
 
 class TCommandBar final : public platform::TCustomControl {
 public:
@@ -72,6 +73,8 @@ public:
     /// and a drop shows its insertion mark at `DropMarkX` (-1: none).
     bool Customising = false;
     bool SelectedForCustomising = false;
+    /// The bar stands in a band at the left or right: its resizable edge is its bottom one.
+    bool AtSide = false;
     /// Where a dragged item would be dropped on this bar (-1: nowhere).
     int32_t DropMarkX = -1;
     /// The item being dragged, shown checked (-1: none).
@@ -126,6 +129,8 @@ private:
     void ComboKey(platform::TComponent* box, uint16_t& key);
     void SetHot(int32_t item);
     void ShowRichHint();
+    void PaintStateFrame(size_t item, const host::TRect& rect, bool pressedOrDragged,
+                         const TButtonLook& look);
     void HideOverflowsOfBand();
 
     int32_t m_index;

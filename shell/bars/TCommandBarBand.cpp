@@ -79,6 +79,7 @@ void TCommandBarBand::FillBars(const TToolbarSettings& settings, uint32_t visibl
             continue;
         TCommandBar& bar = *m_bars[size_t(i)];
         bar.Brightness = settings.Brightness;
+        bar.AtSide = side;
         bar.HintStyle = i == HelpBarIndex ? 0 : settings.HintStyle;
         const int32_t width = side ? sideWidth : settings.GetBarWidth(i, 0);
         bar.FillCommands(settings.GetBarCommands(i), metrics,

@@ -89,7 +89,13 @@ std::u16string TCommandManager::GetRichHint(int32_t id, uint32_t& helpTopic)
 {
     id = HintAlias(id);
     helpTopic = 0;
-    std::u16string text = u"^b" + GetCommandHint(id) + u"^d";
+    std::u16string hint = GetCommandHint(id);
+    // Undo and redo name the operation they would take back or do again.
+    if (const std::u16string operation =
+            m_customizing || !IsEnabled(id) ? std::u16string() : PendingOperationName(id);
+        !operation.empty())
+        hint += u" " + operation;
+    std::u16string text = u"^b" + hint + u"^d";
     const std::u16string key = GetHotKeyText(id);
     if (!key.empty())
         text += u"     ^b^C" + key + u"^d";

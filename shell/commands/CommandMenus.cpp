@@ -149,16 +149,22 @@ static bool ChecksInMainMenuOnly(int32_t id)
     return id == 6060 || id == 6065 || id == 6080 || id == 6081 || id == 6100 || id == 6140;
 }
 
+std::u16string PendingOperationName(int32_t id)
+{
+    model::TDoc* doc = GetTargetDoc();
+    if ((id != 3840 && id != 3860) || !doc)
+        return {};
+    const int32_t index = id == 3840 ? doc->UndoIndex : doc->UndoIndex + 1;
+    const editing::TOperation* operation = editing::OperationAt(*doc, index);
+    return operation ? host::Utf8ToUtf16(editing::OperationName(operation->Kind)) : std::u16string();
+}
+
 /// "&Annuler" or "&Rétablir", with the name of the operation when the command can run.
 static std::u16string UndoCaption(TCommandManager& manager, int32_t id, bool enabled)
 {
     std::u16string caption = id == 3840 ? u"&Annuler" : u"&Rétablir";
-    model::TDoc* doc = GetTargetDoc();
-    if (enabled && doc) {
-        const int32_t index = id == 3840 ? doc->UndoIndex : doc->UndoIndex + 1;
-        if (const editing::TOperation* operation = editing::OperationAt(*doc, index))
-            caption += u" " + LiteralCaption(host::Utf8ToUtf16(editing::OperationName(operation->Kind)));
-    }
+    if (const std::u16string name = enabled ? PendingOperationName(id) : std::u16string(); !name.empty())
+        caption += u" " + LiteralCaption(name);
     return WithHotKey(manager, caption, id);
 }
 

@@ -22,6 +22,10 @@ namespace shell {
 
 class TDocDispatcher;
 
+/// The name of the operation undo (3840) or redo (3860) would take back or do again in the target
+/// document; empty for other commands or when there is none.
+std::u16string PendingOperationName(int32_t id);
+
 /// A new document of the dispatcher (with its window), closed without a question on every path.
 class TScratchDocument {
 public:

@@ -3,6 +3,7 @@
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/bars/TExtCommandBarForm.h"
 #include "shell/bars/ToolbarImages.h"
+#include "shell/commands/TCommandManager.h"
 
 #include "host/base/TickClock.h"
 #include "host/gdi/TDibSection.h"
@@ -126,6 +127,56 @@ TEST_F(CommandBarTest, ButtonsShowTheirPicturesAndACheckedButtonItsTint)
     // The checked tint 200, 223, 247, blended 1/17 towards the light interface colour 240.
     EXPECT_EQ(corner & 0xFF, 202u) << std::hex << corner << ": red (0x00BBGGRR)";
     EXPECT_EQ(corner >> 16 & 0xFF, 0xF7u);
+}
+
+TEST_F(CommandBarTest, ButtonsShowTheirColourBarsTheirStateFramesAndTheFormatPaintersMarks)
+{
+    const int32_t commands[] = {704, 705, 12120, 12140};
+    TCommandBar* bar = NewBar(commands);
+    const int32_t bold = ItemOf(*bar, 12120), italic = ItemOf(*bar, 12140);
+    bar->SetItemState(size_t(bold), {true, 1});
+    auto pixel = [&](int32_t x, int32_t y) {
+        host::UpdateWindow(bar->Handle());
+        const auto shown = host::GrabWindow(bar->Handle());
+        return host::PixelToColor(shown->Row(y)[x]) & 0xFFFFFF;
+    };
+    // The colour bar sits from 2/24 to 22/24 of the picture's width and 18/24 to 22/24 of its height.
+    auto colourBarMiddle = [&](int32_t command) {
+        const TBarItemPlace& place = bar->Layout().Items[size_t(ItemOf(*bar, command))];
+        const int32_t image = std::min({place.Width, place.Height, bar->Metrics().ImageSize});
+        const int32_t left = place.Left + (place.Width - image) / 2,
+                      top = place.Top + (place.Height - image) / 2;
+        return host::TPoint{left + image / 2, top + image * 20 / 24};
+    };
+    const host::TPoint font = colourBarMiddle(705), highlight = colourBarMiddle(704);
+    EXPECT_EQ(pixel(font.X, font.Y), 0x0000FFu) << "the last font colour, red at first";
+    EXPECT_EQ(pixel(highlight.X, highlight.Y), 0x00FFFFu) << "the last highlight, yellow at first";
+
+    const TBarItemPlace& boldPlace = bar->Layout().Items[size_t(bold)];
+    const TBarItemPlace& italicPlace = bar->Layout().Items[size_t(italic)];
+    EXPECT_EQ(pixel(boldPlace.Left, boldPlace.Top), 0xB0B0B0u) << "a checked button's grey frame";
+    EXPECT_NE(pixel(italicPlace.Left, italicPlace.Top), 0xB0B0B0u);
+    EXPECT_NE(pixel(italicPlace.Left, italicPlace.Top), 0x0000FFu);
+
+    // Bold is among the formats the painter carries: a double red frame.
+    GetCommandManager().SetMouseTool(TMouseTool::FormatPainter);
+    bar->Invalidate();
+    EXPECT_EQ(pixel(boldPlace.Left, boldPlace.Top), 0x0000FFu);
+    EXPECT_EQ(pixel(boldPlace.Left + 2, boldPlace.Top + 2), 0x0000FFu);
+    EXPECT_NE(pixel(boldPlace.Left + 1, boldPlace.Top + 1), 0x0000FFu);
+    GetCommandManager().SetMouseTool(TMouseTool::Normal);
+
+    // While customising the colour bars go; the selected bar's resizable edge is red.
+    bar->Customising = bar->SelectedForCustomising = true;
+    bar->Invalidate();
+    const host::TRect client = bar->GetClientRect();
+    EXPECT_NE(pixel(font.X, font.Y), 0x0000FFu);
+    EXPECT_EQ(pixel(client.Right - 1, client.Bottom / 2), 0x0000FFu) << "the right edge at the top";
+    EXPECT_NE(pixel(client.Right / 2, client.Bottom - 1), 0x0000FFu);
+    bar->AtSide = true;
+    bar->Invalidate();
+    EXPECT_EQ(pixel(client.Right / 2, client.Bottom - 1), 0x0000FFu) << "the bottom edge at a side";
+    EXPECT_NE(pixel(client.Right - 1, client.Bottom / 2), 0x0000FFu);
 }
 
 TEST_F(CommandBarTest, HoveringShowsTheRichHintAfterTheDelayOfTheHintStyle)

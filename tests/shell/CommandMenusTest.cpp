@@ -135,6 +135,15 @@ TEST_F(CommandMenusTest, RefreshSetsStatesAndCaptionsFromTheCommands)
     EXPECT_TRUE(undo->Enabled());
     EXPECT_TRUE(undo->CaptionW().starts_with(u"&Annuler l")) << host::Utf16ToUtf8(undo->CaptionW());
     EXPECT_TRUE(undo->CaptionW().ends_with(u"\tCtrl+Z")) << host::Utf16ToUtf8(undo->CaptionW());
+    // The bars' undo button names the operation in its hint as the menu does, but not while customising.
+    uint32_t topic = 0;
+    const std::u16string operation = undo->CaptionW().substr(std::u16string_view(u"&Annuler ").size());
+    const std::u16string name = operation.substr(0, operation.find(u'\t'));
+    EXPECT_TRUE(GetCommandManager().GetRichHint(3840, topic).starts_with(u"^bAnnuler " + name + u"^d"))
+        << host::Utf16ToUtf8(GetCommandManager().GetRichHint(3840, topic));
+    GetCommandManager().SetCustomizing(true);
+    EXPECT_EQ(GetCommandManager().GetRichHint(3840, topic).find(name), std::u16string::npos);
+    GetCommandManager().SetCustomizing(false);
     EXPECT_TRUE(fullScreen->Checked());
     EXPECT_TRUE(save->Enabled());
     shell::GetDocDispatcher()->CloseDocument(&doc, true);
