@@ -1,5 +1,6 @@
 #include "shell/ShellOptionsPeer.h"
 
+#include "host/window/Paint.h"
 #include "shell/TMainForm.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/bars/TToolbarManager.h"
@@ -45,6 +46,12 @@ TShellOptionsPeer& ShellOptionsPeer()
 {
     static TShellOptionsPeer peer;
     return peer;
+}
+
+void TShellOptionsPeer::ColorModeApplied()
+{
+    if (TMainForm* main = GetMainForm(); main && main->HasWindow())
+        host::RedrawWindowTree(main->Handle());
 }
 
 } // namespace shell

@@ -19,7 +19,8 @@ public:
     void ExecuteCommand(int) override {}
     void ColorModeSelected(const platform::TColorMode&) override {}
     void DocumentPaletteSelected(const platform::TColorMode*) override {}
-    void ColorModeApplied() override {}
+    /// The bars, the tab bar and the status bar take the new mode's colours at once.
+    void ColorModeApplied() override;
     void HistoriesTrimmed(bool, int) override {}
     std::optional<uint32_t> LegacyInterfaceColor() override { return std::nullopt; }
 };

@@ -1,5 +1,7 @@
 #include "shell/bars/ButtonTint.h"
 
+#include "platform/settings/ColorModes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -57,6 +59,9 @@ static const TTintTables& TablesFor(const TButtonLook& look)
     tables->Pressed = pressed;
     tables->InterfaceColor = look.InterfaceColor;
     const double d = InterfaceWeight(look.InterfaceColor);
+    const bool dark = IsDarkPixel(look.InterfaceColor);
+    const TPixel facePixel = BarFaceColor(look.InterfaceColor);
+    const int32_t face[3] = {Channel(facePixel, 16), Channel(facePixel, 8), Channel(facePixel, 0)};
     for (int k = 0; k < 3; ++k) {
         const int32_t tint = Channel(look.InterfaceColor, 16 - 8 * k);
         for (int32_t c = 0; c < 256; ++c) {
@@ -69,11 +74,29 @@ static const TTintTables& TablesFor(const TButtonLook& look)
                 v = std::max(0, v - ((v >> 1) ^ 127));
             else if (hot)
                 v = std::min(255, v * 10 / 9);
-            tables->Last[k][c] = uint8_t(std::clamp(int32_t(std::lround(v * (1.0 - d) + tint * d)), 0, 255));
+            v = int32_t(std::lround(v * (1.0 - d) + tint * d));
+            // On a dark face, what is darker than the face (the pictures' ink) is raised by eight times
+            // the difference: black ink shows light grey on the face.
+            if (dark && v < face[k])
+                v += 8 * (face[k] - v);
+            tables->Last[k][c] = uint8_t(std::clamp(v, 0, 255));
         }
     }
     kept.push_back(std::move(tables));
     return *kept.back();
+}
+
+bool IsDarkPixel(TPixel colour)
+{
+    return Channel(colour, 16) <= 80 && Channel(colour, 8) <= 80 && Channel(colour, 0) <= 80;
+}
+
+TPixel BarInterfaceColor()
+{
+    const uint32_t ui = platform::CurrentColorMode().UIColor & 0xFFFFFF; // 0x00BBGGRR
+    if (ui == 0xFFFFFF)
+        return LightInterfaceColor;
+    return Pack(int32_t(ui & 0xFF), int32_t(ui >> 8 & 0xFF), int32_t(ui >> 16 & 0xFF));
 }
 
 double InterfaceWeight(TPixel interfaceColor)

@@ -14,6 +14,12 @@ using TPixel = uint32_t;
 /// The interface colour of the light colour mode.
 constexpr TPixel LightInterfaceColor = 0xF0F0F0;
 
+/// The interface colour the bars lean towards in the current colour mode: the light mode's own
+/// grey, else the mode's base colour.
+TPixel BarInterfaceColor();
+/// True when none of red, green and blue exceeds 80.
+bool IsDarkPixel(TPixel colour);
+
 /// A pixel as a colour value of the drawing layer (0x00BBGGRR).
 constexpr uint32_t ColorRefOfPixel(TPixel pixel)
 {

@@ -44,7 +44,7 @@ void PaintCommandButton(graphics::TCanvas& canvas, const host::TRect& rect, int3
     TButtonLook look;
     look.Enabled = enabled;
     look.LooksEnabled = enabled;
-    look.InterfaceColor = LightInterfaceColor;
+    look.InterfaceColor = BarInterfaceColor();
     TintButtonPixels(pixels, width, look);
     graphics::TBitmap bitmap;
     bitmap.SetPixelFormat(graphics::TPixelFormat::Bit32);

@@ -515,7 +515,7 @@ void TCommandBar::Paint()
 {
     platform::TControlCanvas& canvas = Canvas();
     const TRect client = GetClientRect();
-    const TPixel face = BarFaceColor(LightInterfaceColor);
+    const TPixel face = BarFaceColor(BarInterfaceColor());
     canvas.FillRectColor(ColorRefOfPixel(face), client);
     for (size_t i = 0; i < m_layout.Items.size(); ++i)
         PaintItem(i);
@@ -582,7 +582,7 @@ void TCommandBar::PaintItem(size_t item)
                                               (int32_t(item) == DraggedItem + 1 && place.IsArrowPart));
     look.Checked = dragged ? 1 : Customising ? 0 : m_states[item].Checked;
     look.StripeWidth = 2 * std::max(1, m_metrics.BorderWidth);
-    look.InterfaceColor = LightInterfaceColor;
+    look.InterfaceColor = BarInterfaceColor();
     TintButtonPixels(pixels, width, look);
 
     if (!m_faceBitmap) {

@@ -281,7 +281,7 @@ void TCommandBarBand::Paint()
 {
     platform::TControlCanvas& canvas = Canvas();
     const host::TRect client = GetClientRect();
-    const TPixel face = BarFaceColor(LightInterfaceColor);
+    const TPixel face = BarFaceColor(BarInterfaceColor());
     canvas.FillRectColor(ColorRefOfPixel(face), client);
     // The edge towards the documents.
     if (!m_side)
@@ -314,7 +314,7 @@ void TBandScrollButton::Paint()
 {
     platform::TControlCanvas& canvas = Canvas();
     const host::TRect client = GetClientRect();
-    canvas.FillRectColor(ColorRefOfPixel(BarFaceColor(LightInterfaceColor)), client);
+    canvas.FillRectColor(ColorRefOfPixel(BarFaceColor(BarInterfaceColor())), client);
     // A triangle pointing back or on (left and right at the top, up and down at a side), grey when
     // it cannot scroll.
     const host::TColorRef ink = Enabled() ? 0x00404040 : 0x00B0B0B0;

@@ -11,6 +11,7 @@
 #include "host/window/Paint.h"
 #include "host/window/Window.h"
 #include "platform/dialogs/Menus.h"
+#include "platform/settings/ColorModes.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,38 @@ TEST_F(CommandBarTest, ButtonsShowTheirColourBarsTheirStateFramesAndTheFormatPai
     bar->Invalidate();
     EXPECT_EQ(pixel(client.Right / 2, client.Bottom - 1), 0x0000FFu) << "the bottom edge at a side";
     EXPECT_NE(pixel(client.Right - 1, client.Bottom / 2), 0x0000FFu);
+}
+
+TEST_F(CommandBarTest, InTheDarkColourModeTheBarIsDarkAndThePicturesInkShowsLight)
+{
+    const int32_t commands[] = {12120};
+    struct TModeBack {
+        ~TModeBack() { platform::SelectColorMode(0); }
+    } back;
+    auto look = [&](int mode) {
+        platform::SelectColorMode(mode);
+        TCommandBar* bar = NewBar(commands);
+        host::UpdateWindow(bar->Handle());
+        const auto shown = host::GrabWindow(bar->Handle());
+        const host::TRect client = bar->GetClientRect();
+        const uint32_t face = host::PixelToColor(shown->Row(client.Bottom / 2)[client.Right - 3]) & 0xFFFFFF;
+        const TBarItemPlace& place = bar->Layout().Items[size_t(ItemOf(*bar, 12120))];
+        uint32_t lightest = 0, darkest = 255;
+        for (int32_t y = place.Top + 3; y < place.Top + place.Height - 3; ++y)
+            for (int32_t x = place.Left + 3; x < place.Left + place.Width - 3; ++x) {
+                lightest = std::max(lightest, host::PixelToColor(shown->Row(y)[x]) & 0xFF);
+                darkest = std::min(darkest, host::PixelToColor(shown->Row(y)[x]) & 0xFF);
+            }
+        return std::tuple{face, lightest, darkest};
+    };
+    const auto [lightFace, lightLightest, lightDarkest] = look(0);
+    EXPECT_GT(lightFace & 0xFF, 0xF0u);
+    EXPECT_LT(lightDarkest, 0x80u) << "dark ink on a light face";
+    const auto [darkFace, darkLightest, darkDarkest] = look(1);
+    for (int shift : {0, 8, 16})
+        EXPECT_LE(darkFace >> shift & 0xFF, 80u) << std::hex << darkFace;
+    EXPECT_GT(darkLightest, 0xB0u) << "the ink shows light on the dark face";
+    EXPECT_GE(darkDarkest, (darkFace & 0xFF) - 4) << "nothing darker than the face";
 }
 
 TEST_F(CommandBarTest, HoveringShowsTheRichHintAfterTheDelayOfTheHintStyle)
