@@ -28,6 +28,7 @@
 #include "shell/TMainForm.h"
 #include "shell/bars/BarDropDowns.h"
 #include "shell/bars/BarItemDragging.h"
+#include "shell/bars/BarNameLabel.h"
 #include "shell/bars/BarsInternal.h"
 #include "shell/bars/ButtonTint.h"
 #include "shell/bars/CommandPicture.h"
@@ -289,7 +290,18 @@ void TCommandBar::ShowOverflow()
     host::GetWindowRect(Handle(), bar);
     const int32_t height = m_overflow->Bar().Height();
     m_overflow->ShowAt({bar.Left, bar.Bottom, bar.Right, bar.Bottom + height});
+    ShowNameLabel();
     m_tracker.SetOpened();
+}
+
+void TCommandBar::ShowNameLabel()
+{
+    if (Name.empty() || !IsOverflowShown())
+        return;
+    TRect shown;
+    host::GetWindowRect(m_overflow->Handle(), shown);
+    TCommandBarCatHintWindow::Get(Owner()).ShowFor(*this, BarNameLabelText(m_index, Name, Customising),
+                                                   shown);
 }
 
 void TCommandBar::HideOverflow()
@@ -297,6 +309,8 @@ void TCommandBar::HideOverflow()
     m_tracker.SetClosed();
     if (m_overflow)
         m_overflow->HideWindow();
+    if (TCommandBarCatHintWindow* label = TCommandBarCatHintWindow::Existing())
+        label->HideFor(*this);
     Invalidate();
 }
 
@@ -322,6 +336,10 @@ void TCommandBar::TrackOverflow(int64_t nowMs, host::TPoint cursor)
         TRect shown;
         host::GetWindowRect(m_overflow->Handle(), shown);
         tick.MouseOverOverflow = inside(shown);
+        // The name label counts as part of the overflow window.
+        if (const TCommandBarCatHintWindow* label = TCommandBarCatHintWindow::Existing();
+            label && label->IsShowingFor(*this))
+            tick.MouseOverOverflow = tick.MouseOverOverflow || inside(label->ScreenRect());
     }
     tick.MouseCaptured = host::GetCapture() != host::NullHwnd;
     tick.FocusInOverflow = m_overflow->HoldsFocus();
@@ -498,6 +516,10 @@ void TCommandBar::RefreshState()
         RefreshCombo(combo, Customising || manager.IsEnabled(combo.Command));
     if (TCommandBar* inner = OverflowBar(); inner && !inner->Layout().Items.empty())
         inner->RefreshState();
+    // The label's counts follow the selection: it is placed again when its text changes.
+    if (const TCommandBarCatHintWindow* label = TCommandBarCatHintWindow::Existing();
+        label && label->IsShowingFor(*this) && label->Text() != BarNameLabelText(m_index, Name, Customising))
+        ShowNameLabel();
 }
 
 int32_t TCommandBar::ItemAt(host::TPoint point) const

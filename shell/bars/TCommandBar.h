@@ -75,6 +75,8 @@ public:
     bool SelectedForCustomising = false;
     /// The bar stands in a band at the left or right: its resizable edge is its bottom one.
     bool AtSide = false;
+    /// The name the label joined to the open overflow window shows; empty: no label.
+    std::u16string Name;
     /// Where a dragged item would be dropped on this bar (-1: nowhere).
     int32_t DropMarkX = -1;
     /// The item being dragged, shown checked (-1: none).
@@ -129,6 +131,7 @@ private:
     void ComboKey(platform::TComponent* box, uint16_t& key);
     void SetHot(int32_t item);
     void ShowRichHint();
+    void ShowNameLabel();
     void PaintStateFrame(size_t item, const host::TRect& rect, bool pressedOrDragged,
                          const TButtonLook& look);
     void HideOverflowsOfBand();

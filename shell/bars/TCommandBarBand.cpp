@@ -80,6 +80,8 @@ void TCommandBarBand::FillBars(const TToolbarSettings& settings, uint32_t visibl
         TCommandBar& bar = *m_bars[size_t(i)];
         bar.Brightness = settings.Brightness;
         bar.AtSide = side;
+        bar.Name = settings.ShowBarNames && i != HelpBarIndex ? std::u16string(BarName(i, settings.Style))
+                                                              : std::u16string();
         bar.HintStyle = i == HelpBarIndex ? 0 : settings.HintStyle;
         const int32_t width = side ? sideWidth : settings.GetBarWidth(i, 0);
         bar.FillCommands(settings.GetBarCommands(i), metrics,

@@ -6,6 +6,8 @@
 // placeholder items, and separators left stray around them are removed.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace platform {
 class TMenuItem;
@@ -56,5 +58,9 @@ void RebuildWindowListMenu(TCommandManager& manager, platform::TMenuItem& root);
 /// (newest first; a click pastes it into the target document), a separator and "&Supprimer
 /// toutes les entrées" (355). Nothing while the history is empty.
 void AppendClipboardHistory(platform::TMenuItem& parent);
+
+/// The text of the label joined to bar `name`'s overflow window (`bar` is its index): its name, or
+/// outside customisation for some bars what the target document's selection holds and how many.
+std::u16string BarNameLabelText(int32_t bar, std::u16string_view name, bool customising);
 
 } // namespace shell

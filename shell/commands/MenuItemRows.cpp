@@ -3,6 +3,7 @@
 // checked cells of the picture grids.
 
 #include "shell/commands/CommandsInternal.h"
+#include "shell/commands/CommandMenus.h"
 
 #include "docwindow/Services.h"
 #include "editing/EditingState.h"
@@ -365,6 +366,46 @@ bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool main
         return true;
     }
     return false;
+}
+
+std::u16string BarNameLabelText(int32_t bar, std::u16string_view name, bool customising)
+{
+    model::TDoc* doc = customising ? nullptr : GetTargetDoc();
+    if (!doc)
+        return std::u16string(name);
+    // A count shows when the selection holds more than one object of the bar's kind.
+    auto counted = [name](size_t count, std::u16string_view many) {
+        return count > 1 ? std::u16string(many) + u" (" + Number(int64_t(count)) + u")"
+                         : std::u16string(name);
+    };
+    switch (bar) {
+    case 11:
+        return counted(FieldsOfSelection(*doc, model::FieldCode::Hyperlink, model::ObjectKind::Field).size(),
+                       u"Hyperliens");
+    case 16:
+    case 17: {
+        const model::TAutoList* list = CurrentListOf(*doc);
+        if (list && list->GetKind() == model::ListKind::Multilevel)
+            return bar == 16 ? u"Liste hiérarchisée\rà puces" : u"Liste hiérarchisée\rnumérotée";
+        return std::u16string(name);
+    }
+    case 20:
+        return counted(doc->SelectedShapes().size(), u"Images");
+    case 21:
+        return counted(InlineObjectsOfSelection(*doc, true), u"Lignes\rHorizontales");
+    case 22:
+        return counted(NotesOfSelection(*doc, 0, false).size(), u"Notes de bas de page");
+    case 23:
+        return counted(NotesOfSelection(*doc, 1, false).size(), u"Notes de fin");
+    case 24:
+        return u"Notes de bas de page (" + Number(int64_t(NotesOfSelection(*doc, 0, false).size())) +
+               u") &\rNotes de fin (" + Number(int64_t(NotesOfSelection(*doc, 1, false).size())) + u")";
+    case 28:
+        return counted(FieldsOfSelection(*doc, model::FieldCode::Any, model::ObjectKind::DropCap).size(),
+                       u"Lettrines");
+    default:
+        return std::u16string(name);
+    }
 }
 
 } // namespace shell

@@ -1,3 +1,4 @@
+#include "shell/bars/BarNameLabel.h"
 #include "shell/bars/ButtonTint.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
@@ -322,6 +323,49 @@ TEST_F(CommandBarTest, ItemsThatDoNotFitShowInTheOverflowWindowWhileTheMouseStay
     bar->FillCommands(std::span<const int32_t>(commands).first(12), metrics, 2, 330, true);
     EXPECT_TRUE(bar->OverflowBar()->Layout().Items.empty());
     EXPECT_FALSE(bar->IsOverflowShown());
+}
+
+TEST_F(CommandBarTest, TheBarsNameShowsInALabelJoinedBelowItsOverflowWindowWhichItKeepsOpen)
+{
+    std::vector<int32_t> commands(30, 12120);
+    auto* bar = new TCommandBar(m_owner.get(), 20);
+    bar->SetParent(NewForm(100, 100, 400, 200));
+    bar->FillCommands(commands, GetButtonMetrics(1, true, 96), 1, 330, true);
+    bar->Name = u"Images";
+    const host::TPoint over = bar->ClientToScreen({100, 10});
+    bar->TrackOverflow(1000, over);
+    bar->TrackOverflow(1050, over);
+    ASSERT_TRUE(bar->IsOverflowShown());
+    TCommandBarCatHintWindow* label = TCommandBarCatHintWindow::Existing();
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(label->IsShowingFor(*bar));
+    EXPECT_EQ(label->Text(), u"Images") << "no document: the name alone";
+    host::TRect overflowRect;
+    host::GetWindowRect(bar->OverflowForm()->Handle(), overflowRect);
+    const host::TRect labelRect = label->ScreenRect();
+    EXPECT_EQ(labelRect.Left, overflowRect.Left);
+    EXPECT_EQ(labelRect.Top, overflowRect.Bottom) << "joined below the overflow window";
+    EXPECT_GE(labelRect.Width(), overflowRect.Width());
+    EXPECT_GT(labelRect.Height(), 8);
+
+    // The pointer resting on the label keeps the overflow window open; leaving both closes both.
+    const host::TPoint onLabel{labelRect.Left + 5, labelRect.Top + labelRect.Height() / 2};
+    bar->TrackOverflow(1100, onLabel);
+    bar->TrackOverflow(1400, onLabel);
+    EXPECT_TRUE(bar->IsOverflowShown());
+    const host::TPoint away = bar->ClientToScreen({100, 800});
+    bar->TrackOverflow(1450, away);
+    bar->TrackOverflow(1700, away);
+    EXPECT_FALSE(bar->IsOverflowShown());
+    EXPECT_FALSE(label->IsShowingFor(*bar));
+
+    // Without a name no label comes.
+    bar->Name.clear();
+    bar->TrackOverflow(2000, over);
+    bar->TrackOverflow(2050, over);
+    ASSERT_TRUE(bar->IsOverflowShown());
+    EXPECT_FALSE(label->IsShowingFor(*bar));
+    bar->HideOverflow();
 }
 
 } // namespace
