@@ -47,7 +47,8 @@ TCommandBarCatHintWindow* TCommandBarCatHintWindow::Existing()
     return g_label;
 }
 
-TCommandBarCatHintWindow::TCommandBarCatHintWindow(platform::TComponent* owner) : platform::TCustomControl(owner)
+TCommandBarCatHintWindow::TCommandBarCatHintWindow(platform::TComponent* owner)
+    : platform::TCustomControl(owner)
 {
 }
 
@@ -79,7 +80,8 @@ void TCommandBarCatHintWindow::Dispatch(platform::TMessage& message)
     platform::TCustomControl::Dispatch(message);
 }
 
-void TCommandBarCatHintWindow::ShowFor(const TCommandBar& bar, const std::u16string& text, const host::TRect& overflow)
+void TCommandBarCatHintWindow::ShowFor(const TCommandBar& bar, const std::u16string& text,
+                                       const host::TRect& overflow)
 {
     m_bar = &bar;
     m_text = text;
@@ -135,7 +137,8 @@ void TCommandBarCatHintWindow::Paint()
     canvas.FillRectColor(LabelLine, {client.Left, client.Top, client.Left + 1, client.Bottom});
     canvas.FillRectColor(LabelLine, {client.Right - 1, client.Top, client.Right, client.Bottom});
     canvas.FillRectColor(LabelLine, {client.Left, client.Bottom - 1, client.Right, client.Bottom});
-    host::TRect text{client.Left + Padding, client.Top + Padding, client.Right - Padding, client.Bottom - Padding};
+    host::TRect text{client.Left + Padding, client.Top + Padding, client.Right - Padding,
+                     client.Bottom - Padding};
     host::TDeviceContext* dc = canvas.Handle();
     dc->SetBkMode(host::TBkMode::Transparent);
     dc->SetTextColor(0x00000000);

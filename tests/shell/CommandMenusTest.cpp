@@ -150,6 +150,34 @@ TEST_F(CommandMenusTest, RefreshSetsStatesAndCaptionsFromTheCommands)
     shell::UninstallWindowServices();
 }
 
+TEST_F(CommandMenusTest, TheBarNameLabelCountsWhatTheSelectionHoldsOutsideCustomisation)
+{
+    shell::InstallWindowServices();
+    platform::Services().Install(&Boxes);
+    model::TDoc& doc = Open("notes.rtf", "{\\rtf1\\ansi Un{\\chftn{\\footnote \\chftn Note un}} et "
+                                         "deux{\\chftn{\\footnote \\chftn Note deux}}.\\par}");
+    GetCommandManager().Execute(3740);
+    struct TCase {
+        int32_t Bar;
+        std::u16string_view Name;
+        bool Customising;
+        std::u16string Expected;
+    };
+    const TCase cases[] = {
+        {22, u"Notes de bas de page", false, u"Notes de bas de page (2)"},
+        {23, u"Notes de fin", false, u"Notes de fin"},
+        {24, u"Notes", false, u"Notes de bas de page (2) &\rNotes de fin (0)"},
+        {22, u"Notes de bas de page", true, u"Notes de bas de page"},
+        {12, u"Table des matières", false, u"Table des matières"},
+        {20, u"Images", false, u"Images"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(shell::BarNameLabelText(c.Bar, c.Name, c.Customising), c.Expected)
+            << c.Bar << (c.Customising ? " customising" : "");
+    shell::GetDocDispatcher()->CloseDocument(&doc, true);
+    shell::UninstallWindowServices();
+}
+
 TEST_F(CommandMenusTest, SeparatorsAroundAnEmptyListGo)
 {
     TMenuItem* favorites = Add(m_root.get(), u"F&avoris");
