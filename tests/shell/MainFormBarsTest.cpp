@@ -3,6 +3,7 @@
 
 #include "shell/DocBarDrops.h"
 #include "shell/DocBarInBand.h"
+#include "shell/DocBarLook.h"
 #include "shell/DocBarOverflow.h"
 #include "shell/DocBarPlace.h"
 #include "shell/DocBarSides.h"
@@ -607,6 +608,48 @@ TEST_F(MainFormBarsTest, InsideTheCommandBarsATabIsDraggedFromTheBandToItsDropDo
     EXPECT_EQ(Dispatcher().OpenDocuments(), expected);
     EXPECT_EQ(bar.Documents()[0], expected[0]);
     EXPECT_TRUE(bar.DragMark().IsEmpty());
+}
+
+TEST_F(MainFormBarsTest, InsideTheCommandBarsTheActiveTabIsCheckedAndAPickedOneRinged)
+{
+    const TDocumentWindows windows;
+    platform::ViewOptions().DocBar[1] = uint8_t(shell::dbpCommandBars);
+    m_main->SetClientWidth(1000);
+    m_main->Show();
+    for (const char* name : {"a.rtf", "b.rtf"})
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile(name)));
+    const std::vector<model::TDoc*> docs = Dispatcher().OpenDocuments();
+    shell::GetCommandManager().SelectedDocuments() = docs;
+    Dispatcher().Activate(*docs[1]);
+    shell::UpdateUINow();
+    shell::TDocBar& bar = *m_main->DocBar();
+    ASSERT_EQ(bar.Layout().Tabs.size(), 2u);
+    shell::TBandTabLook look;
+    look.Brightness = m_main->Band()->Bar(shell::DocumentBarIndex)->Brightness;
+    auto tinted = [&look](bool checked) {
+        shell::TPixel pixel[1] = {0xFFFFFF};
+        shell::TButtonLook button;
+        button.Brightness = look.Brightness;
+        button.Checked = checked ? 1 : 0;
+        button.InterfaceColor = shell::LightInterfaceColor;
+        shell::TintButtonPixels(pixel, 1, button);
+        return pixel[0];
+    };
+    bar.Repaint();
+    const std::unique_ptr<host::TDibSection> image = host::GrabWindow(bar.Handle());
+    ASSERT_TRUE(image);
+    auto at = [&image](int32_t x, int32_t y) {
+        return image->Row(y)[x] & 0xFFFFFF;
+    };
+    // Right of the short captions the faces are bare: the first (picked) tab is plain inside its
+    // ring, with the solid line one pixel in; the second (active) is checked all over.
+    const host::TRect picked = bar.Layout().Tabs[0], active = bar.Layout().Tabs[1];
+    const int32_t middle = (picked.Top + picked.Bottom) / 2;
+    EXPECT_EQ(at(picked.Right - 15, middle), tinted(false));
+    EXPECT_EQ(at(picked.Right - 15, picked.Top + 1), tinted(true));
+    EXPECT_EQ(at(active.Right - 15, middle), tinted(true));
+    EXPECT_EQ(at(active.Right - 15, active.Top + 3), tinted(true));
+    shell::GetCommandManager().SelectedDocuments().clear();
 }
 
 TEST_F(MainFormBarsTest, TheCloseButtonHidesInTheIdleWorkOnceThePointerIsNoLongerOverItsTab)
