@@ -650,8 +650,12 @@ void TDocBar::MouseMove(platform::TShiftState, int32_t x, int32_t y)
         return;
     }
     if (m_pressed >= 0 && !m_dragging &&
-        (std::abs(x - m_pressPoint.X) >= DragDistance || std::abs(y - m_pressPoint.Y) >= DragDistance))
+        (std::abs(x - m_pressPoint.X) >= DragDistance || std::abs(y - m_pressPoint.Y) >= DragDistance)) {
         m_dragging = true;
+        // A tab dragged from the band's place can go to the drop-down: it opens at once.
+        if (m_dropDown && !m_dropDown->IsOpen())
+            m_dropDown->Open();
+    }
     if (m_dragging) {
         // The mark shows on the bar the tab would go to (inside the command bars, maybe the other).
         const TTabTarget target = DragTarget(m_pressed, {x, y});

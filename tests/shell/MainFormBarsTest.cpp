@@ -518,8 +518,14 @@ TEST_F(MainFormBarsTest, InsideTheCommandBarsATabIsDraggedFromTheBandToItsDropDo
     const host::TRect lastInBand = bar.Layout().Tabs.back();
     const host::TRect firstBelow = overflow.Layout().Tabs[0], secondBelow = overflow.Layout().Tabs[1];
 
-    // While the drop-down is closed its tabs take no drop: nothing is marked on either bar.
+    // A drag from the place opens the drop-down at once; while it is closed its tabs take no drop.
+    ASSERT_FALSE(bar.DropDown()->IsOpen());
     send(bar, host::WM_LBUTTONDOWN, inTab(bar.Layout().Tabs[0]));
+    send(bar, host::WM_MOUSEMOVE, {inTab(bar.Layout().Tabs[0]).X + 10, inTab(bar.Layout().Tabs[0]).Y});
+    EXPECT_TRUE(bar.DropDown()->IsOpen());
+    send(bar, host::WM_MOUSEMOVE, from(bar, overflow, inTab(secondBelow)));
+    EXPECT_FALSE(overflow.DragMark().IsEmpty());
+    bar.DropDown()->Close();
     send(bar, host::WM_MOUSEMOVE, from(bar, overflow, inTab(secondBelow)));
     EXPECT_TRUE(bar.DragMark().IsEmpty());
     EXPECT_TRUE(overflow.DragMark().IsEmpty());
