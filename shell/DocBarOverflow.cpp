@@ -11,13 +11,12 @@
 #include "platform/ui/TApp.h"
 #include "platform/ui/TControlCanvas.h"
 #include "shell/TDocBar.h"
+#include "shell/bars/PopUpWindow.h"
 #include "shell/bars/TCommandBar.h"
 
 namespace shell {
 
 namespace {
-/// Answer of WM_MOUSEACTIVATE: no activation, the click goes through.
-constexpr int32_t DropDownNoActivate = 3;
 constexpr uintptr_t DropDownTimerId = 1;
 constexpr uint32_t DropDownTimerMs = 100;
 constexpr host::TColorRef DropDownFrame = 0x00B0B0B0;
@@ -46,9 +45,7 @@ const char* TDocBarDropDown::ClassName() const
 void TDocBarDropDown::CreateParams(platform::TCreateParams& params)
 {
     platform::TCustomControl::CreateParams(params);
-    params.Style = host::WS_POPUP;
-    params.ExStyle = host::WS_EX_TOOLWINDOW | host::WS_EX_TOPMOST | host::WS_EX_NOACTIVATE;
-    params.OwnerWindow = platform::HasApp() ? platform::App().Handle() : host::NullHwnd;
+    SetPopUpParams(params);
 }
 
 void TDocBarDropDown::CreateWnd()
@@ -60,10 +57,8 @@ void TDocBarDropDown::CreateWnd()
 
 void TDocBarDropDown::Dispatch(platform::TMessage& message)
 {
-    if (message.Msg == host::WM_MOUSEACTIVATE) {
-        message.Result = DropDownNoActivate;
+    if (RefusePopUpActivation(message))
         return;
-    }
     if (message.Msg == host::WM_TIMER && message.WParam == DropDownTimerId) {
         if (host::TPoint cursor; host::GetCursorPos(cursor))
             Track(int64_t(host::TickCount64()), cursor);
@@ -81,7 +76,7 @@ void TDocBarDropDown::Open()
 {
     HandleNeeded();
     const platform::TWinControl* place = m_bar.Parent();
-    if (!HasWindow() || !place || !place->HasWindow() || m_overflow->Documents().empty())
+    if (!HasWindow() || !place || !place->HasWindow() || !m_bar.Visible() || m_overflow->Documents().empty())
         return;
     host::TRect below;
     host::GetWindowRect(place->Handle(), below);
@@ -125,16 +120,8 @@ void TDocBarDropDown::Track(int64_t nowMs, host::TPoint cursor)
     tick.MouseOverBar = inside(m_bar.Handle());
     tick.MouseOverOverflow = IsOpen() && inside(Handle());
     tick.BarMenuOpen = TCommandBar::IsDropDownOpen();
-    switch (m_tracker.Tick(tick, nowMs)) {
-    case TOverflowTracker::TAction::Open:
-        Open();
-        break;
-    case TOverflowTracker::TAction::Close:
-        Close();
-        break;
-    case TOverflowTracker::TAction::None:
-        break;
-    }
+    StepPopUpTracker(
+        m_tracker, tick, nowMs, [this] { Open(); }, [this] { Close(); });
 }
 
 } // namespace shell

@@ -53,6 +53,7 @@ TTabDragFeedback TabDragFeedback(const TTabLayout& layout, int32_t count, int32_
 {
     TTabDragFeedback feedback;
     const TTabDrop drop = TabDropAt(layout, count, point, bounds, dragDistance);
+    feedback.Index = drop.Index;
     if (drop.Index < 0) {
         feedback.Cursor = drop.Away ? TabDragCursor::Removes : TabDragCursor::NoDrop;
         return feedback;

@@ -42,6 +42,8 @@ constexpr int32_t Removes = 40, NoDrop = 7, Inserts = 8;
 /// What the pointer shows while the tab `from` is dragged over `point` (bar coordinates): the
 /// cursor, and where the insertion mark stands when there is one.
 struct TTabDragFeedback {
+    /// The tab the drop goes before, counted as the layout counts (-1 outside the bar).
+    int32_t Index = -1;
     int32_t Cursor = TabDragCursor::NoDrop;
     bool Mark = false;
     host::TRect MarkRect;

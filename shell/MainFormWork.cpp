@@ -174,8 +174,11 @@ void TMainForm::OnIdle()
         return;
     m_progressShown = false;
     ShowHiddenCaret();
-    if (host::TPoint cursor; host::GetCursorPos(cursor))
+    if (host::TPoint cursor; host::GetCursorPos(cursor)) {
         StepFullListPreviews(cursor);
+        if (m_docBar)
+            m_docBar->UpdateHover(cursor);
+    }
     if (Visible())
         ReportStartupIdle();
 }

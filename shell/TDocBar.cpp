@@ -10,6 +10,7 @@
 #include "host/dnd/DragDrop.h"
 #include "host/window/Input.h"
 #include "host/window/Messages.h"
+#include "host/window/Window.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/system/SystemHelpers.h"
 #include "platform/ui/ResizeGrip.h"
@@ -19,11 +20,13 @@
 #include "shell/Commands.h"
 #include "shell/DocBarDrops.h"
 #include "shell/DocBarInBand.h"
+#include "shell/DocBarLook.h"
 #include "shell/DocBarOverflow.h"
 #include "shell/DocBarPlace.h"
 #include "shell/DocBarSides.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
+#include "shell/bars/ButtonTint.h"
 #include "shell/bars/CommandPicture.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
@@ -31,6 +34,7 @@
 #include "shell/commands/CommandMenus.h"
 #include "shell/menus/MenuResources.h"
 
+#include <climits>
 #include <cstdlib>
 #include <utility>
 #include <memory>
@@ -236,9 +240,13 @@ void TDocBar::Refresh(TDocDispatcher& dispatcher)
         m_modified.push_back(doc->IsModified());
     }
     ApplyPosition();
-    const bool shown =
-        DocBarWanted(int32_t(m_docs.size()), m_active != nullptr, GetCommandManager().IsCustomizing());
-    PlaceInBand(m_position == dbpCommandBars, shown);
+    const bool customising = GetCommandManager().IsCustomizing();
+    const bool wanted = DocBarWanted(int32_t(m_docs.size()), m_active != nullptr, customising);
+    const bool inBand = m_position == dbpCommandBars;
+    // Inside the command bars, customising keeps the bar's place (it can be picked and sized like
+    // the other bars) but hides the tabs.
+    const bool shown = wanted && !(inBand && customising);
+    PlaceInBand(inBand, wanted, shown);
     if (shown && !Visible() && m_position == dbpBottom)
         KeepAboveBottomBars();
     if (shown != Visible())
@@ -285,13 +293,15 @@ void TDocBar::ApplyPosition()
     }
 }
 
-void TDocBar::PlaceInBand(bool inBand, bool shown)
+void TDocBar::PlaceInBand(bool inBand, bool placeShown, bool shown)
 {
     TMainForm* main = GetMainForm();
     TCommandBarBand* band = main ? main->Band() : nullptr;
     if (!band)
         return;
-    band->ShowDocumentBar(inBand && shown);
+    band->ShowDocumentBar(inBand && placeShown);
+    if (m_dropDown && !shown)
+        m_dropDown->Close();
     if (!inBand) {
         if (Parent() != main)
             SetParent(main);
@@ -378,9 +388,22 @@ model::TDoc* TDocBar::DocumentAtScreen(host::TPoint point) const
     if (model::TDoc* doc = at(*this))
         return doc;
     // Inside the command bars the drop-down's tabs count while it shows.
-    const TDocBar* other = m_position == dbpCommandBars ? m_partner : nullptr;
-    const TDocBarDropDown* dropDown = other ? (m_overflowBar ? other->m_dropDown : m_dropDown) : nullptr;
-    return dropDown && dropDown->IsOpen() ? at(*other) : nullptr;
+    const TDocBar* other = ShownPartner();
+    return other ? at(*other) : nullptr;
+}
+
+TDocBar* TDocBar::ShownPartner() const
+{
+    if (m_position != dbpCommandBars || !m_partner || !m_partner->HasWindow())
+        return nullptr;
+    if (m_overflowBar)
+        return host::IsWindowVisible(m_partner->Handle()) ? m_partner : nullptr;
+    return m_dropDown && m_dropDown->IsOpen() ? m_partner : nullptr;
+}
+
+int32_t TDocBar::TabCount() const
+{
+    return m_position == dbpCommandBars ? int32_t(m_layout.Tabs.size()) : int32_t(m_docs.size());
 }
 
 void TDocBar::KeepAboveBottomBars()
@@ -420,6 +443,22 @@ int32_t TDocBar::TabAt(host::TPoint point) const
         if (m_layout.Tabs[i].Contains(point))
             return m_layout.First + int32_t(i);
     return -1;
+}
+
+void TDocBar::UpdateHover(host::TPoint cursor)
+{
+    if (m_hover >= 0) {
+        // Only this bar's own window under the pointer counts: one over it hides the tab.
+        const bool over = HasWindow() && host::IsWindowVisible(Handle()) &&
+                          host::WindowFromPoint(cursor) == Handle() &&
+                          TabAt(ScreenToClient(cursor)) == m_hover;
+        if (!over) {
+            m_hover = -1;
+            Invalidate();
+        }
+    }
+    if (!m_overflowBar && m_position == dbpCommandBars && m_partner)
+        m_partner->UpdateHover(cursor);
 }
 
 void TDocBar::Scroll(bool forward)
@@ -480,24 +519,70 @@ void TDocBar::ShowMenu(host::TPoint point)
     menu->Popup(at.X, at.Y);
 }
 
+/// Stands for the dragged tab where a bar holds none of it: the place test is made on open-list
+/// places, across both bars inside the command bars.
+constexpr int32_t NoDraggedTab = INT32_MAX / 2;
+
+TDocBar::TTabTarget TDocBar::DragTarget(int32_t tab, host::TPoint point)
+{
+    const bool sorted = (platform::ViewOptions().Flags & SortedTabs) != 0;
+    const int32_t from = m_offset + tab;
+    auto on = [from, sorted](TDocBar& bar, host::TPoint at) {
+        TTabTarget target;
+        target.Bar = &bar;
+        target.Feedback = TabDragFeedback(bar.m_layout, bar.TabCount(), NoDraggedTab, at, bar.GetClientRect(),
+                                          DragDistance, sorted);
+        if (!target.Feedback.Mark)
+            return target;
+        target.Before = bar.m_offset + target.Feedback.Index;
+        if (MovedTabPlace(from, target.Before) < 0) {
+            // Its own place, or just after it.
+            target.Feedback.Mark = false;
+            target.Feedback.Cursor = TabDragCursor::NoDrop;
+            target.Before = -1;
+        }
+        return target;
+    };
+    TTabTarget target = on(*this, point);
+    TDocBar* partner = target.Feedback.Index < 0 ? ShownPartner() : nullptr;
+    if (!partner)
+        return target;
+    // Inside the command bars the tab may go to the other bar; it closes only far from both.
+    const TTabTarget other = on(*partner, partner->ScreenToClient(ClientToScreen(point)));
+    if (other.Feedback.Index >= 0)
+        return other;
+    if (other.Feedback.Cursor != TabDragCursor::Removes)
+        target.Feedback.Cursor = TabDragCursor::NoDrop;
+    return target;
+}
+
+void TDocBar::ShowDragMark(const TRect& mark)
+{
+    if (mark == m_mark)
+        return;
+    m_mark = mark;
+    Invalidate();
+}
+
 void TDocBar::DropTab(int32_t tab, host::TPoint point)
 {
     TDocDispatcher* dispatcher = GetDocDispatcher();
     if (!dispatcher || tab < 0 || size_t(tab) >= m_docs.size() || !dispatcher->IsOpen(*m_docs[size_t(tab)]))
         return;
-    const TTabDrop drop = TabDropAt(m_layout, int32_t(m_docs.size()), point, GetClientRect(), DragDistance);
-    if (drop.Away) {
+    const TTabTarget target = DragTarget(tab, point);
+    if (target.Feedback.Cursor == TabDragCursor::Removes) {
         // Dropped far from the bar: the document closes (asking to save it first).
         dispatcher->Activate(*m_docs[size_t(tab)]);
         ExecuteCommand(Command::CloseDocument, m_docs[size_t(tab)]);
         return;
     }
-    if (drop.Index < 0 || (platform::ViewOptions().Flags & SortedTabs))
+    if (!target.Feedback.Mark)
         return;
-    const int32_t place = MovedTabPlace(tab, drop.Index);
+    const int32_t from = m_offset + tab;
+    const int32_t place = MovedTabPlace(from, target.Before);
     if (place < 0)
         return;
-    dispatcher->MoveDocument(m_offset + tab, m_offset + place);
+    dispatcher->MoveDocument(from, place);
     GetCommandManager().SetStateBits(ShellState::RebuildWindowList, true);
     Refresh(*dispatcher);
     UpdateUINow();
@@ -565,18 +650,20 @@ void TDocBar::MouseMove(platform::TShiftState, int32_t x, int32_t y)
         return;
     }
     if (m_pressed >= 0 && !m_dragging &&
-        (std::abs(x - m_pressPoint.X) >= DragDistance || std::abs(y - m_pressPoint.Y) >= DragDistance))
+        (std::abs(x - m_pressPoint.X) >= DragDistance || std::abs(y - m_pressPoint.Y) >= DragDistance)) {
         m_dragging = true;
+        // A tab dragged from the band's place can go to the drop-down: it opens at once.
+        if (m_dropDown && !m_dropDown->IsOpen())
+            m_dropDown->Open();
+    }
     if (m_dragging) {
-        const TTabDragFeedback feedback =
-            TabDragFeedback(m_layout, int32_t(m_docs.size()), m_pressed, {x, y}, GetClientRect(),
-                            DragDistance, (platform::ViewOptions().Flags & SortedTabs) != 0);
-        ShowCursor(feedback.Cursor);
-        const TRect mark = feedback.Mark ? feedback.MarkRect : TRect{};
-        if (mark != m_mark) {
-            m_mark = mark;
-            Invalidate();
-        }
+        // The mark shows on the bar the tab would go to (inside the command bars, maybe the other).
+        const TTabTarget target = DragTarget(m_pressed, {x, y});
+        ShowCursor(target.Feedback.Cursor);
+        const TRect mark = target.Feedback.Mark ? target.Feedback.MarkRect : TRect{};
+        ShowDragMark(target.Bar == this ? mark : TRect{});
+        if (m_partner)
+            m_partner->ShowDragMark(target.Bar == m_partner ? mark : TRect{});
     } else {
         const bool edge = (m_position == dbpTop || m_position == dbpBottom) &&
                           InRowsStrip(y, Height(), m_position == dbpBottom);
@@ -593,7 +680,9 @@ void TDocBar::Paint()
 {
     platform::TControlCanvas& canvas = Canvas();
     const TRect client = GetClientRect();
-    canvas.FillRectColor(0x00E0E0E0, client);
+    const bool inBand = m_position == dbpCommandBars;
+    // Inside the command bars the bar takes their face.
+    canvas.FillRectColor(inBand ? ColorRefOfPixel(BarFaceColor(LightInterfaceColor)) : 0x00E0E0E0, client);
     // The separator line along the edge towards the documents.
     if (m_position == dbpCommandBars)
         PaintMoreButton(canvas);
@@ -607,13 +696,17 @@ void TDocBar::Paint()
         if (index >= m_docs.size())
             break;
         const TRect& rect = m_layout.Tabs[i];
-        const bool active = m_docs[index] == m_active;
-        const uint32_t face = active ? 0x00FFFFFF : 0x00D0D0D0;
-        canvas.FillRectColor(face, {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom});
-        canvas.Brush().SetColor(0x00909090);
-        canvas.FrameRect({rect.Left, rect.Top, rect.Right, rect.Bottom + 1});
-        canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
-        PaintCaption(canvas, rect, index, face);
+        if (inBand) {
+            PaintBandTab(canvas, rect, index);
+        } else {
+            const bool active = m_docs[index] == m_active;
+            const uint32_t face = active ? 0x00FFFFFF : 0x00D0D0D0;
+            canvas.FillRectColor(face, {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom});
+            canvas.Brush().SetColor(0x00909090);
+            canvas.FrameRect({rect.Left, rect.Top, rect.Right, rect.Bottom + 1});
+            canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+            PaintCaption(canvas, rect, index, face);
+        }
         if (int32_t(index) == m_hover) {
             const TRect close = TabCloseButton(rect, m_verticalButtons);
             canvas.Brush().SetColor(0x00606060);
@@ -638,17 +731,70 @@ void TDocBar::PaintMoreButton(platform::TControlCanvas& canvas)
 {
     if (m_more.IsEmpty())
         return;
-    canvas.FillRectColor(0x00D0D0D0, {m_more.Left + 1, m_more.Top + 1, m_more.Right - 1, m_more.Bottom});
-    canvas.Brush().SetColor(0x00909090);
-    canvas.FrameRect({m_more.Left, m_more.Top, m_more.Right, m_more.Bottom + 1});
-    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
-    const std::u16string caption = u"Plus...";
-    canvas.Font().SetColor(0x00000000);
-    canvas.TextOutW(m_more.Left + (m_more.Width() - canvas.TextWidthW(caption)) / 2,
-                    canvas.CenteredTextTop(m_more), caption);
+    TBandTabLook look;
+    look.Brightness = BandBrightness();
+    PaintBandFace(canvas, m_more, look, BandTabFrame(false, false, false),
+                  [](graphics::TCanvas& on, const TRect& face) {
+                      const std::u16string caption = u"Plus...";
+                      on.Font().SetColor(0x00000000);
+                      on.TextOutW((face.Width() - on.TextWidthW(caption)) / 2, on.CenteredTextTop(face),
+                                  caption);
+                  });
 }
 
-void TDocBar::PaintCaption(platform::TControlCanvas& canvas, const TRect& rect, size_t index, uint32_t face)
+void TDocBar::PaintBandFace(platform::TControlCanvas& canvas, const TRect& rect, const TBandTabLook& look,
+                            uint32_t frame, const std::function<void(graphics::TCanvas&, const TRect&)>& draw)
+{
+    const int32_t width = rect.Width(), height = rect.Height();
+    if (width <= 0 || height <= 0)
+        return;
+    graphics::TBitmap face;
+    face.SetPixelFormat(graphics::TPixelFormat::Bit32);
+    face.SetSize(width, height);
+    graphics::TCanvas& on = face.Canvas();
+    on.FillRectColor(0x00FFFFFF, {0, 0, width, height});
+    on.SetFont(canvas.Font());
+    on.Brush().SetStyle(graphics::TBrushStyle::Clear);
+    draw(on, {0, 0, width, height});
+    std::vector<TPixel> pixels(size_t(width) * size_t(height));
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t* row = face.ScanLine(y);
+        for (int32_t x = 0; x < width; ++x)
+            pixels[size_t(y * width + x)] = row[x] & 0xFFFFFF;
+    }
+    TintBandTab(pixels, width, look);
+    for (int32_t y = 0; y < height; ++y)
+        std::copy_n(&pixels[size_t(y * width)], width, face.ScanLine(y));
+    canvas.Draw(rect.Left, rect.Top, &face);
+    canvas.Brush().SetColor(frame);
+    canvas.FrameRect(rect);
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+}
+
+void TDocBar::PaintBandTab(platform::TControlCanvas& canvas, const TRect& rect, size_t index)
+{
+    model::TDoc* doc = m_docs[index];
+    const std::vector<model::TDoc*>& picked = GetCommandManager().SelectedDocuments();
+    TBandTabLook look;
+    look.Active = doc == m_active;
+    look.Picked = std::find(picked.begin(), picked.end(), doc) != picked.end();
+    look.Brightness = BandBrightness();
+    look.StripeWidth = 2 * BandMetrics().Border;
+    const bool pressed = m_pressed >= 0 && size_t(m_pressed) == index;
+    PaintBandFace(canvas, rect, look, BandTabFrame(pressed, int32_t(index) == m_hover, look.Active),
+                  [this, index](graphics::TCanvas& on, const TRect& face) {
+                      PaintCaption(on, face, index, 0x00FFFFFF);
+                  });
+}
+
+uint8_t TDocBar::BandBrightness() const
+{
+    const TMainForm* main = GetMainForm();
+    const TCommandBarBand* band = main ? main->Band() : nullptr;
+    return band ? band->Bar(DocumentBarIndex)->Brightness : 1;
+}
+
+void TDocBar::PaintCaption(graphics::TCanvas& canvas, const TRect& rect, size_t index, uint32_t face)
 {
     const uint32_t ink = m_modified[index] ? 0x000000FF : 0x00000000;
     const int32_t length = m_verticalButtons ? rect.Height() : rect.Width();
@@ -726,6 +872,8 @@ void TDocBar::EndDrags()
     m_dragging = false;
     m_pressed = -1;
     m_mark = {};
+    if (m_partner)
+        m_partner->ShowDragMark({});
     ShowCursor(0);
     if (captured)
         ReleaseMouse();

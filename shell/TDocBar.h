@@ -6,14 +6,19 @@
 
 #include "host/base/Geometry.h"
 #include "platform/ui/TCustomControl.h"
+#include "shell/DocBarPlace.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace model {
 class TDoc;
+}
+namespace graphics {
+class TCanvas;
 }
 
 namespace shell {
@@ -22,6 +27,7 @@ class TDocBarDrops;
 class TDocBarDropDown;
 class TDocDispatcher;
 struct TBandTabMetrics;
+struct TBandTabLook;
 
 /// The bar's metrics at 96 dots per inch.
 namespace DocBarMetric {
@@ -106,6 +112,13 @@ public:
     TDocBar* Partner() const { return m_partner; }
     const host::TRect& MoreButton() const { return m_more; }
 
+    /// The tab showing the close button (the one under the pointer), -1 for none.
+    int32_t HoveredTab() const { return m_hover; }
+    /// The idle work's step with the pointer at `cursor` (screen coordinates): once the pointer is no
+    /// longer over the hovered tab (it left without the bar seeing it go, or a window came over the
+    /// bar) the close button hides; inside the command bars the drop-down's bar does the same.
+    void UpdateHover(host::TPoint cursor);
+
     /// The bar's context menu (right click), made on first use and kept: its items run their commands.
     platform::TPopupMenu* ContextMenu();
 
@@ -122,19 +135,43 @@ private:
     void Relayout();
     /// Inside the command bars: the first tabs in the band's place, the next ones in the drop-down.
     void RelayoutInBand();
-    /// Takes the bar into the band's document-bar place, or back onto the main window.
-    void PlaceInBand(bool inBand, bool shown);
+    /// Takes the bar into the band's document-bar place, or back onto the main window; the place
+    /// shows with `placeShown`, the tabs in it with `shown`.
+    void PlaceInBand(bool inBand, bool placeShown, bool shown);
     TBandTabMetrics BandMetrics() const;
     /// The overflow bar takes the documents from `offset` on (open-list places) and its size.
     void TakeOverflow(const TDocBar& from, int32_t offset, int32_t count, const TTabLayout& layout,
                       const host::TRect& more, int32_t width, int32_t height);
     void PaintMoreButton(platform::TControlCanvas& canvas);
+    /// Inside the command bars a tab (or "Plus...") is a command button's face: white, its
+    /// contents drawn by `draw`, tinted by `look`, in a state frame.
+    void PaintBandFace(platform::TControlCanvas& canvas, const host::TRect& rect, const TBandTabLook& look,
+                       uint32_t frame,
+                       const std::function<void(graphics::TCanvas&, const host::TRect&)>& draw);
+    void PaintBandTab(platform::TControlCanvas& canvas, const host::TRect& rect, size_t index);
+    /// The brightness of the command bars' buttons.
+    uint8_t BandBrightness() const;
     /// Docks the bar where the options put it, sized for its form.
     void ApplyPosition();
     /// Moves a bottom bar's bounds above the window, so that it docks above the status bar.
     void KeepAboveBottomBars();
     /// A tab's icon and caption.
-    void PaintCaption(platform::TControlCanvas& canvas, const host::TRect& rect, size_t index, uint32_t face);
+    void PaintCaption(graphics::TCanvas& canvas, const host::TRect& rect, size_t index, uint32_t face);
+    /// Where the tab `tab` dragged to `point` (bar coordinates) would go: the bar under the pointer
+    /// (this one or, inside the command bars, its partner while that shows), what the pointer shows
+    /// there, and the open-list place the document goes before (-1 for none).
+    struct TTabTarget {
+        TDocBar* Bar = nullptr;
+        TTabDragFeedback Feedback;
+        int32_t Before = -1;
+    };
+    TTabTarget DragTarget(int32_t tab, host::TPoint point);
+    /// The tabs a drop can go between: the band's share inside the command bars, else all of them.
+    int32_t TabCount() const;
+    /// Inside the command bars, the partner while it shows (the drop-down's bar only while the
+    /// drop-down is open); nullptr otherwise.
+    TDocBar* ShownPartner() const;
+    void ShowDragMark(const host::TRect& mark);
     void DropTab(int32_t tab, host::TPoint point);
     /// The side bar's grip: a width snapped to whole columns for vertical buttons, kept otherwise.
     void SetUpGrip();

@@ -33,6 +33,7 @@
 #include "shell/bars/ButtonTint.h"
 #include "shell/bars/CommandPicture.h"
 #include "shell/bars/TCommandBarBand.h"
+#include "shell/bars/PopUpWindow.h"
 #include "shell/bars/TExtCommandBarForm.h"
 #include "shell/bars/ToolbarImages.h"
 #include "shell/commands/CommandMenus.h"
@@ -346,16 +347,8 @@ void TCommandBar::TrackOverflow(int64_t nowMs, host::TPoint cursor)
     tick.SelectedWhileCustomising = Customising && SelectedForCustomising;
     // Any open menu closes the overflow window, which would stand over it.
     tick.BarMenuOpen = IsDropDownOpen() || host::IsInMenuLoop();
-    switch (m_tracker.Tick(tick, nowMs)) {
-    case TOverflowTracker::TAction::Open:
-        ShowOverflow();
-        break;
-    case TOverflowTracker::TAction::Close:
-        HideOverflow();
-        break;
-    case TOverflowTracker::TAction::None:
-        break;
-    }
+    StepPopUpTracker(
+        m_tracker, tick, nowMs, [this] { ShowOverflow(); }, [this] { HideOverflow(); });
 }
 
 void TCommandBar::MakeComboBoxes()

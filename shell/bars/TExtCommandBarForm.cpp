@@ -6,13 +6,12 @@
 #include "host/window/WindowTypes.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TControlCanvas.h"
+#include "shell/bars/PopUpWindow.h"
 #include "shell/bars/TCommandBar.h"
 
 namespace shell {
 
 namespace {
-/// Answer of WM_MOUSEACTIVATE: no activation, the click goes through.
-constexpr int32_t MouseActivateNoActivate = 3;
 constexpr host::TColorRef OverflowFrame = 0x00B0B0B0;
 } // namespace
 
@@ -33,17 +32,13 @@ const char* TExtCommandBarForm::ClassName() const
 void TExtCommandBarForm::CreateParams(platform::TCreateParams& params)
 {
     platform::TCustomControl::CreateParams(params);
-    params.Style = host::WS_POPUP;
-    params.ExStyle = host::WS_EX_TOOLWINDOW | host::WS_EX_TOPMOST | host::WS_EX_NOACTIVATE;
-    params.OwnerWindow = platform::HasApp() ? platform::App().Handle() : host::NullHwnd;
+    SetPopUpParams(params);
 }
 
 void TExtCommandBarForm::Dispatch(platform::TMessage& message)
 {
-    if (message.Msg == host::WM_MOUSEACTIVATE) {
-        message.Result = MouseActivateNoActivate;
+    if (RefusePopUpActivation(message))
         return;
-    }
     platform::TCustomControl::Dispatch(message);
 }
 

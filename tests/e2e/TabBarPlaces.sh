@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tab bar's places on a virtual display: at the top it stands right under the command bars,
 # above the documents; inside the command bars its tabs fill the band's document-bar place, and the
-# ones that do not fit show in a drop-down window below it while the pointer rests there.
+# ones that do not fit show in a drop-down window below it while the pointer rests there; tabs are
+# dragged between the two.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 set -euo pipefail
 source "$(dirname "$0")/session.sh"
@@ -70,6 +71,36 @@ sleep 1
 e2e_shot "$shots/closed.png"
 [ "$("$E2E_SHOT" --diff "$shots/in-band.png" "$shots/closed.png" "$left" "$bottom" "$right" $((bottom + 300)))" = "0 0 0 0" ] ||
     { echo "the drop-down stayed open"; exit 1; }
+
+# A tab dragged from the place into the drop-down goes there in the document order, and one dragged
+# from the drop-down onto the place's first tab comes first. The drop-down's tabs stand two a row,
+# each half as wide as the place, its first row right below the place.
+order() { e2e_state | awk -F '\t' '$1 == "document" { n = split($2, p, "/"); printf "%s ", p[n] }'; }
+drag() { # from x y, to x y, with the button held over a few steps
+    xdotool mousemove "$1" "$2"
+    sleep 1
+    xdotool mousedown 1
+    for step in 1 2 3 4 5 6; do
+        xdotool mousemove $(($1 + ($3 - $1) * step / 6)) $(($2 + ($4 - $2) * step / 6))
+        sleep 0.1
+    done
+    sleep 0.3
+    xdotool mouseup 1
+}
+# The place holds two tabs in each of the band's rows (30 pixels high, 2 apart).
+half=$(((right - left) / 2))
+in_band=$((2 * (bottom - top) / 32))
+row=$((bottom + 12))
+initial="$(order)"
+# doc1 taken out and put back before the drop-down's second document.
+expected="$(echo "$initial" | awk -v n="$in_band" '{ for (i = 2; i <= NF; i++) { if (i == n + 2) printf "doc1.rtf "; printf "%s ", $i } }')"
+order_is() { [ "$(order)" = "$1" ]; }
+drag $((left + 20)) $((top + 12)) $((left + half + 15)) "$row"
+e2e_until order_is "$expected" ||
+    { echo "a tab dragged into the drop-down did not go before its second ($expected): $(order)"; exit 1; }
+e2e_shot "$shots/dragged-down.png"
+drag $((left + 20)) "$row" $((left + 10)) $((top + 12))
+e2e_until order_is "$initial" || { echo "a tab dragged from the drop-down did not come first: $(order)"; exit 1; }
 
 e2e_quit
 echo "tab bar places: ok"

@@ -2,8 +2,11 @@
 // the drop-down, when it ends with "Plus...", and where the tabs stand.
 
 #include "shell/DocBarInBand.h"
+#include "shell/DocBarLook.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,66 @@ TEST(DocBarInBandTest, TabsShareTheWidthInRowsAndPlusGoesBelowTheLastRow)
     metrics.Side = true;
     EXPECT_EQ(shell::LayoutBandTabs(360, 1, 3, true, metrics).Tabs[0].Top, 2);
     EXPECT_EQ(shell::MoreButtonPlace(360, 2, metrics).Top, 58);
+}
+
+} // namespace
+
+namespace {
+
+/// A white face pixel tinted as a plain or a checked command button.
+shell::TPixel TintedWhite(bool checked)
+{
+    shell::TPixel pixel[1] = {0xFFFFFF};
+    shell::TButtonLook look;
+    look.Checked = checked ? 1 : 0;
+    look.InterfaceColor = shell::LightInterfaceColor;
+    shell::TintButtonPixels(pixel, 1, look);
+    return pixel[0];
+}
+
+TEST(DocBarInBandTest, TabsTakeTheButtonsTintTheActiveOneCheckedAndPickedOnesAStripedRing)
+{
+    const shell::TPixel plain = TintedWhite(false), checked = TintedWhite(true);
+    ASSERT_NE(plain, checked);
+    constexpr int32_t Width = 40, Height = 24;
+    struct TCase {
+        const char* Name;
+        bool Active;
+        bool Picked;
+        /// Expected at the middle and on the line one pixel in from the edge.
+        shell::TPixel Middle, Line;
+        /// Whether the ring (between the line and the ring's width) mixes both tints.
+        bool Striped;
+    };
+    const TCase cases[] = {
+        {"an ordinary tab", false, false, plain, plain, false},
+        {"the active tab: checked all over", true, false, checked, checked, false},
+        {"a picked tab: a ring around a plain middle", false, true, plain, checked, true},
+        {"the active tab picked too", true, true, checked, checked, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<shell::TPixel> face(size_t(Width * Height), 0xFFFFFF);
+        shell::TBandTabLook look;
+        look.Active = c.Active;
+        look.Picked = c.Picked;
+        shell::TintBandTab(face, Width, look);
+        auto at = [&face](int32_t x, int32_t y) {
+            return face[size_t(y * Width + x)];
+        };
+        EXPECT_EQ(at(Width / 2, Height / 2), c.Middle);
+        EXPECT_EQ(at(Width / 2, 1), c.Line);
+        EXPECT_EQ(at(1, Height / 2), c.Line);
+        EXPECT_EQ(at(Width - 2, Height - 2), c.Line);
+        // Inside the ring's width both tints alternate along the edge; past it the middle's tint.
+        int32_t plainInRing = 0, checkedInRing = 0;
+        for (int32_t x = shell::PickedRingWidth; x < Width - shell::PickedRingWidth; ++x) {
+            plainInRing += at(x, 3) == plain;
+            checkedInRing += at(x, 3) == checked;
+            EXPECT_EQ(at(x, shell::PickedRingWidth), c.Middle) << x;
+        }
+        EXPECT_EQ(plainInRing > 0 && checkedInRing > 0, c.Striped);
+    }
 }
 
 } // namespace

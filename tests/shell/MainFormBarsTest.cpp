@@ -3,6 +3,7 @@
 
 #include "shell/DocBarDrops.h"
 #include "shell/DocBarInBand.h"
+#include "shell/DocBarLook.h"
 #include "shell/DocBarOverflow.h"
 #include "shell/DocBarPlace.h"
 #include "shell/DocBarSides.h"
@@ -30,6 +31,9 @@
 #include "platform/system/CommandLine.h"
 #include "platform/system/SystemHelpers.h"
 #include "platform/ui/TApp.h"
+#include "platform/ui/TForm.h"
+#include "host/window/Input.h"
+#include "shell/commands/TCommandManager.h"
 
 #include "tests/shell/ShellTestSupport.h"
 
@@ -37,6 +41,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <thread>
 #include <unistd.h>
@@ -480,6 +485,280 @@ TEST_F(MainFormBarsTest, TheMainWindowClosesWhileTheTabsStandInTheCommandBarsAnd
     bar.DropDown()->Open();
     ASSERT_TRUE(bar.DropDown()->IsOpen());
     // The fixture puts the window away: the bar, its place and its drop-down go without a fault.
+}
+
+TEST_F(MainFormBarsTest, InsideTheCommandBarsATabIsDraggedFromTheBandToItsDropDownAndBack)
+{
+    const TDocumentWindows windows;
+    platform::ViewOptions().DocBar[1] = uint8_t(shell::dbpCommandBars);
+    m_main->SetClientWidth(1000);
+    m_main->Show();
+    shell::TDocBar& bar = *m_main->DocBar();
+    // Three documents more than the band's place holds.
+    for (int32_t i = 0; !bar.DropDown() || bar.DropDown()->OverflowBar().Documents().size() < 3; ++i) {
+        ASSERT_LT(i, 40);
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("tir" + std::to_string(i) + ".rtf")));
+        shell::UpdateUINow();
+    }
+    shell::TDocBar& overflow = bar.DropDown()->OverflowBar();
+    const int32_t shown = int32_t(bar.Layout().Tabs.size());
+    ASSERT_EQ(int32_t(overflow.Layout().Tabs.size()), 3);
+    const std::vector<model::TDoc*> order = Dispatcher().OpenDocuments();
+
+    // Mouse input on one bar; a point of the other bar given in that bar's coordinates.
+    auto send = [](shell::TDocBar& on, uint32_t msg, host::TPoint at, host::TWParam keys = host::MK_LBUTTON) {
+        platform::TControl::Perform(&on, msg, keys, host::MakeLParam(at.X, at.Y));
+    };
+    auto from = [](const shell::TDocBar& to, const shell::TDocBar& of, host::TPoint at) {
+        return to.ScreenToClient(of.ClientToScreen(at));
+    };
+    auto inTab = [](const host::TRect& tab) {
+        return host::TPoint{tab.Left + 10, (tab.Top + tab.Bottom) / 2};
+    };
+    const host::TRect lastInBand = bar.Layout().Tabs.back();
+    const host::TRect firstBelow = overflow.Layout().Tabs[0], secondBelow = overflow.Layout().Tabs[1];
+
+    // A drag from the place opens the drop-down at once; while it is closed its tabs take no drop.
+    ASSERT_FALSE(bar.DropDown()->IsOpen());
+    send(bar, host::WM_LBUTTONDOWN, inTab(bar.Layout().Tabs[0]));
+    send(bar, host::WM_MOUSEMOVE, {inTab(bar.Layout().Tabs[0]).X + 10, inTab(bar.Layout().Tabs[0]).Y});
+    EXPECT_TRUE(bar.DropDown()->IsOpen());
+    send(bar, host::WM_MOUSEMOVE, from(bar, overflow, inTab(secondBelow)));
+    EXPECT_FALSE(overflow.DragMark().IsEmpty());
+    bar.DropDown()->Close();
+    send(bar, host::WM_MOUSEMOVE, from(bar, overflow, inTab(secondBelow)));
+    EXPECT_TRUE(bar.DragMark().IsEmpty());
+    EXPECT_TRUE(overflow.DragMark().IsEmpty());
+    send(bar, host::WM_RBUTTONDOWN, from(bar, overflow, inTab(secondBelow)),
+         host::MK_LBUTTON | host::MK_RBUTTON);
+    send(bar, host::WM_LBUTTONUP, from(bar, overflow, inTab(secondBelow)), 0);
+    ASSERT_EQ(Dispatcher().OpenDocuments(), order);
+
+    host::TRect place;
+    host::GetWindowRect(bar.Handle(), place);
+    bar.DropDown()->Track(1000, {place.Left + 5, place.Top + 5});
+    bar.DropDown()->Track(1100, {place.Left + 5, place.Top + 5});
+    ASSERT_TRUE(bar.DropDown()->IsOpen());
+
+    struct TCase {
+        const char* Name;
+        bool FromBand;
+        host::TRect Pressed;
+        bool OntoBand;
+        host::TPoint To;
+        int32_t Cursor;
+        bool Marked;
+    };
+    const TCase cases[] = {
+        {"the band's last tab onto the drop-down's first place is its own place",
+         true,
+         lastInBand,
+         false,
+         {firstBelow.Left + 2, firstBelow.Top + 4},
+         shell::TabDragCursor::NoDrop,
+         false},
+        {"the band's first tab before the drop-down's second", true, bar.Layout().Tabs[0], false,
+         inTab(secondBelow), shell::TabDragCursor::Inserts, true},
+        {"the drop-down's first tab after the band's last is its own place",
+         false,
+         firstBelow,
+         true,
+         {lastInBand.Right - 2, lastInBand.Top + 4},
+         shell::TabDragCursor::NoDrop,
+         false},
+        {"the drop-down's last tab before the band's first", false, overflow.Layout().Tabs[2], true,
+         inTab(bar.Layout().Tabs[0]), shell::TabDragCursor::Inserts, true},
+        {"far from both bars it would close",
+         true,
+         bar.Layout().Tabs[0],
+         false,
+         {firstBelow.Left, overflow.Height() + 200},
+         shell::TabDragCursor::Removes,
+         false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        shell::TDocBar& source = c.FromBand ? bar : overflow;
+        shell::TDocBar& target = c.OntoBand ? bar : overflow;
+        send(source, host::WM_LBUTTONDOWN, inTab(c.Pressed));
+        send(source, host::WM_MOUSEMOVE, from(source, target, c.To));
+        EXPECT_EQ(source.Cursor(), c.Cursor);
+        EXPECT_EQ(!target.DragMark().IsEmpty(), c.Marked) << "the mark shows on the bar under the pointer";
+        EXPECT_TRUE(source.DragMark().IsEmpty() || &source == &target);
+        // A right press cancels: nothing moves or closes.
+        send(source, host::WM_RBUTTONDOWN, from(source, target, c.To), host::MK_LBUTTON | host::MK_RBUTTON);
+        send(source, host::WM_LBUTTONUP, from(source, target, c.To), 0);
+        EXPECT_TRUE(target.DragMark().IsEmpty());
+        ASSERT_EQ(Dispatcher().OpenDocuments(), order);
+    }
+
+    // Dropped on the marks: the band's first document goes between the drop-down's first two, then
+    // the drop-down's last comes first.
+    send(bar, host::WM_LBUTTONDOWN, inTab(bar.Layout().Tabs[0]));
+    send(bar, host::WM_MOUSEMOVE, from(bar, overflow, inTab(secondBelow)));
+    send(bar, host::WM_LBUTTONUP, from(bar, overflow, inTab(secondBelow)), 0);
+    std::vector<model::TDoc*> expected(order.begin() + 1, order.begin() + shown + 1);
+    expected.push_back(order[0]);
+    expected.insert(expected.end(), order.begin() + shown + 1, order.end());
+    EXPECT_EQ(Dispatcher().OpenDocuments(), expected);
+    EXPECT_EQ(overflow.Documents()[0], order[0]) << "the band's next document moved up into its place";
+    EXPECT_EQ(bar.Documents()[size_t(shown - 1)], order[size_t(shown)]);
+
+    ASSERT_TRUE(bar.DropDown()->IsOpen());
+    const host::TRect lastBelow = overflow.Layout().Tabs.back();
+    send(overflow, host::WM_LBUTTONDOWN, inTab(lastBelow));
+    send(overflow, host::WM_MOUSEMOVE, from(overflow, bar, inTab(bar.Layout().Tabs[0])));
+    send(overflow, host::WM_LBUTTONUP, from(overflow, bar, inTab(bar.Layout().Tabs[0])), 0);
+    expected.insert(expected.begin(), expected.back());
+    expected.pop_back();
+    EXPECT_EQ(Dispatcher().OpenDocuments(), expected);
+    EXPECT_EQ(bar.Documents()[0], expected[0]);
+    EXPECT_TRUE(bar.DragMark().IsEmpty());
+}
+
+TEST_F(MainFormBarsTest, InsideTheCommandBarsTheActiveTabIsCheckedAndAPickedOneRinged)
+{
+    const TDocumentWindows windows;
+    platform::ViewOptions().DocBar[1] = uint8_t(shell::dbpCommandBars);
+    m_main->SetClientWidth(1000);
+    m_main->Show();
+    for (const char* name : {"a.rtf", "b.rtf"})
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile(name)));
+    const std::vector<model::TDoc*> docs = Dispatcher().OpenDocuments();
+    shell::GetCommandManager().SelectedDocuments() = docs;
+    Dispatcher().Activate(*docs[1]);
+    shell::UpdateUINow();
+    shell::TDocBar& bar = *m_main->DocBar();
+    ASSERT_EQ(bar.Layout().Tabs.size(), 2u);
+    shell::TBandTabLook look;
+    look.Brightness = m_main->Band()->Bar(shell::DocumentBarIndex)->Brightness;
+    auto tinted = [&look](bool checked) {
+        shell::TPixel pixel[1] = {0xFFFFFF};
+        shell::TButtonLook button;
+        button.Brightness = look.Brightness;
+        button.Checked = checked ? 1 : 0;
+        button.InterfaceColor = shell::LightInterfaceColor;
+        shell::TintButtonPixels(pixel, 1, button);
+        return pixel[0];
+    };
+    bar.Repaint();
+    const std::unique_ptr<host::TDibSection> image = host::GrabWindow(bar.Handle());
+    ASSERT_TRUE(image);
+    auto at = [&image](int32_t x, int32_t y) {
+        return image->Row(y)[x] & 0xFFFFFF;
+    };
+    // Right of the short captions the faces are bare: the first (picked) tab is plain inside its
+    // ring, with the solid line one pixel in; the second (active) is checked all over.
+    const host::TRect picked = bar.Layout().Tabs[0], active = bar.Layout().Tabs[1];
+    const int32_t middle = (picked.Top + picked.Bottom) / 2;
+    EXPECT_EQ(at(picked.Right - 15, middle), tinted(false));
+    EXPECT_EQ(at(picked.Right - 15, picked.Top + 1), tinted(true));
+    EXPECT_EQ(at(active.Right - 15, middle), tinted(true));
+    EXPECT_EQ(at(active.Right - 15, active.Top + 3), tinted(true));
+    shell::GetCommandManager().SelectedDocuments().clear();
+}
+
+TEST_F(MainFormBarsTest, TheCloseButtonHidesInTheIdleWorkOnceThePointerIsNoLongerOverItsTab)
+{
+    const TDocumentWindows windows;
+    platform::ViewOptions().DocBar[1] = uint8_t(shell::dbpTop);
+    m_main->Show();
+    host::SendMessage(m_main->Handle(), shell::WM_ENDOFSTARTUP, 0, 0);
+    for (const char* name : {"un.rtf", "deux.rtf", "trois.rtf"})
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile(name)));
+    shell::UpdateUINow();
+    shell::TDocBar& bar = *m_main->DocBar();
+    ASSERT_TRUE(bar.Visible());
+    const host::TRect tab = bar.Layout().Tabs[1];
+    const host::TPoint onTab{(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2};
+    // The pointer comes onto the second tab: its close button shows.
+    auto hover = [&] {
+        const host::TPoint screen = bar.ClientToScreen(onTab);
+        host::SetCursorPos(screen.X, screen.Y);
+        platform::TControl::Perform(&bar, host::WM_MOUSEMOVE, 0, host::MakeLParam(onTab.X, onTab.Y));
+        return bar.HoveredTab();
+    };
+    platform::TForm cover(nullptr);
+    cover.SetBorderStyle(platform::bsNone);
+    struct TCase {
+        const char* Name;
+        std::function<void()> Then;
+        int32_t Hovered;
+    };
+    const TCase cases[] = {
+        {"the pointer stays", [] {}, 1},
+        {"the pointer went to another tab unseen",
+         [&] {
+             const host::TPoint other = bar.ClientToScreen({bar.Layout().Tabs[2].Left + 5, onTab.Y});
+             host::SetCursorPos(other.X, other.Y);
+         },
+         -1},
+        {"the pointer left the window unseen",
+         [&] {
+             host::TRect window;
+             host::GetWindowRect(m_main->Handle(), window);
+             host::SetCursorPos(window.Right + 50, window.Bottom + 50);
+         },
+         -1},
+        {"a window came over the bar",
+         [&] {
+             const host::TPoint screen = bar.ClientToScreen({tab.Left, tab.Top});
+             cover.SetBounds(screen.X - 20, screen.Y - 20, tab.Width() + 40, tab.Height() + 40);
+             cover.Show();
+         },
+         -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        cover.Hide();
+        ASSERT_EQ(hover(), 1);
+        c.Then();
+        m_main->OnIdle();
+        EXPECT_EQ(bar.HoveredTab(), c.Hovered);
+    }
+    cover.Hide();
+}
+
+TEST_F(MainFormBarsTest, WhileTheBarsAreCustomisedTheBandKeepsTheTabBarsPlaceButHidesItsTabs)
+{
+    const TDocumentWindows windows;
+    platform::ViewOptions().DocBar[1] = uint8_t(shell::dbpCommandBars);
+    m_main->SetClientWidth(800);
+    m_main->Show();
+    shell::TCommandBarBand& band = *m_main->Band();
+    shell::TDocBar& bar = *m_main->DocBar();
+    const shell::TCommandBar& place = *band.Bar(shell::DocumentBarIndex);
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("seul.rtf")));
+    struct TCase {
+        const char* Name;
+        int32_t Documents;
+        bool Customising;
+        bool PlaceShown;
+        bool TabsShown;
+    };
+    // A lone document hides the bar (the view flag's default) unless the bars are customised.
+    const TCase cases[] = {
+        {"one document", 1, false, false, false},
+        {"one document, customising", 1, true, true, false},
+        {"documents, customising", 14, true, true, false},
+        {"documents, customising over", 14, false, true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        while (int32_t(Dispatcher().OpenDocuments().size()) < c.Documents)
+            ASSERT_TRUE(Dispatcher().OpenPath(
+                MakeFile("perso" + std::to_string(Dispatcher().OpenDocuments().size()) + ".rtf")));
+        shell::GetCommandManager().SetCustomizing(c.Customising);
+        shell::UpdateUINow();
+        EXPECT_EQ(band.DocumentBarShown(), c.PlaceShown);
+        EXPECT_EQ(place.Visible(), c.PlaceShown);
+        EXPECT_EQ(bar.Visible(), c.TabsShown);
+        if (c.Customising && bar.DropDown()) {
+            bar.DropDown()->Open();
+            EXPECT_FALSE(bar.DropDown()->IsOpen()) << "no drop-down without the tabs";
+        }
+    }
+    shell::GetCommandManager().SetCustomizing(false);
 }
 
 /// Pixels of a rectangle of a picture clearly darker than a button face in every channel (the
