@@ -6,16 +6,14 @@
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
 #include "host/window/WindowTypes.h"
-#include "platform/ui/TApp.h"
 #include "platform/ui/TControlCanvas.h"
+#include "shell/bars/PopUpWindow.h"
 
 #include <algorithm>
 
 namespace shell {
 
 namespace {
-/// Answer of WM_MOUSEACTIVATE: no activation, the click goes through.
-constexpr int32_t MouseActivateNoActivate = 3;
 constexpr host::TColorRef LabelFace = 0x00F0F0F0, LabelLine = 0x00A0A0A0;
 constexpr int32_t Padding = 4;
 constexpr uint32_t TextFlags = host::DT_CENTER | host::DT_WORDBREAK | host::DT_NOPREFIX;
@@ -66,18 +64,13 @@ const char* TCommandBarCatHintWindow::ClassName() const
 void TCommandBarCatHintWindow::CreateParams(platform::TCreateParams& params)
 {
     platform::TCustomControl::CreateParams(params);
-    params.Style = host::WS_POPUP;
-    params.ExStyle = host::WS_EX_TOOLWINDOW | host::WS_EX_TOPMOST | host::WS_EX_NOACTIVATE;
-    params.OwnerWindow = platform::HasApp() ? platform::App().Handle() : host::NullHwnd;
+    SetPopUpParams(params);
 }
 
 void TCommandBarCatHintWindow::Dispatch(platform::TMessage& message)
 {
-    if (message.Msg == host::WM_MOUSEACTIVATE) {
-        message.Result = MouseActivateNoActivate;
-        return;
-    }
-    platform::TCustomControl::Dispatch(message);
+    if (!RefusePopUpActivation(message))
+        platform::TCustomControl::Dispatch(message);
 }
 
 void TCommandBarCatHintWindow::ShowFor(const TCommandBar& bar, const std::u16string& text,
