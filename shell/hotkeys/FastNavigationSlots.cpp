@@ -96,7 +96,8 @@ bool TFastNavigationSlots::MarksValid(const TSlot& slot) const
             return false;
         // A deleted mark may live on in the undo list: only the document's own marks count.
         const auto& fields = slot.Doc->Fields();
-        if (std::none_of(fields.begin(), fields.end(), [field](const auto& own) { return own.get() == field; }))
+        if (std::none_of(fields.begin(), fields.end(),
+                         [field](const auto& own) { return own.get() == field; }))
             return false;
     }
     return !slot.Marks.empty();
@@ -123,7 +124,8 @@ int32_t TFastNavigationSlots::Paragraph(int slot)
     model::TDoc* doc = Document(slot);
     if (!doc)
         return -1;
-    model::TField& mark = *model::TField::FromHandle(model::TFieldHandle(m_slots[size_t(slot)].Marks.front()));
+    model::TField& mark =
+        *model::TField::FromHandle(model::TFieldHandle(m_slots[size_t(slot)].Marks.front()));
     return editing::GetFieldRange(*doc, mark).Start.Paragraph;
 }
 
@@ -155,7 +157,8 @@ bool TFastNavigationSlots::GoTo(int slot)
         model::TField& mark = *model::TField::FromHandle(model::TFieldHandle(marks[i]));
         const model::TDocRange range = editing::GetFieldRange(*doc, mark);
         if (i == 0)
-            ranges->SetSingleRange(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset);
+            ranges->SetSingleRange(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                                   range.End.Offset);
         else
             ranges->InsertRangeAt(ranges->GetCount(), range);
     }

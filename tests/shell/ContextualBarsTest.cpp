@@ -173,8 +173,9 @@ TEST_F(ContextualBarsWindow, WhatTheSelectionHoldsShowsItsBar)
 {
     const std::string link = "{\\field{\\*\\fldinst HYPERLINK \"https://example.org\"}{\\fldrslt lien}}";
     const auto list = [](int format, const char* text) {
-        return std::string("{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc") + std::to_string(format) +
-               "\\levelstartat1{\\leveltext" + text + ";}{\\levelnumbers\\'01;}}\\listid7}}"
+        return std::string("{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc") +
+               std::to_string(format) + "\\levelstartat1{\\leveltext" + text +
+               ";}{\\levelnumbers\\'01;}}\\listid7}}"
                "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}\\pard\\ls1 un";
     };
     struct TCase {
@@ -210,7 +211,8 @@ TEST_F(ContextualBarsWindow, WhatTheSelectionHoldsShowsItsBar)
 
 TEST_F(ContextualBarsWindow, TheTableBarComesIntoViewAndGoesWhenTheCaretLeavesTheTable)
 {
-    model::TDoc& doc = Open("tableau.rtf", "{\\rtf1\\ansi\\trowd\\cellx2000\\pard\\intbl a\\cell\\row\\pard Fin\\par}");
+    model::TDoc& doc =
+        Open("tableau.rtf", "{\\rtf1\\ansi\\trowd\\cellx2000\\pard\\intbl a\\cell\\row\\pard Fin\\par}");
     // So narrow that the band scrolls: the table bar lies far past its end.
     m_main->SetClientWidth(400);
     const int32_t after = doc.ParagraphCount() - 1;

@@ -67,7 +67,10 @@ protected:
         EXPECT_TRUE(shell::GetDocDispatcher()->OpenPath(host::Utf8ToUtf16(path.string())));
         return *shell::GetDocDispatcher()->ActiveDoc();
     }
-    static bool Key(uint32_t modifiers, uint32_t key) { return shell::GetHotKeyManager().HandleKey(modifiers, key); }
+    static bool Key(uint32_t modifiers, uint32_t key)
+    {
+        return shell::GetHotKeyManager().HandleKey(modifiers, key);
+    }
     /// The caret alone at the start of a paragraph.
     static void CaretAt(model::TDoc& doc, int32_t paragraph, int32_t offset = 0)
     {
@@ -140,7 +143,8 @@ TEST_F(ProgramHotKeys, CtrlAndADigitGoToTheStoredPlaceAndGoBackReturns)
     ASSERT_EQ(shell::GetDocDispatcher()->ActiveDoc(), &second);
 
     Key(Ctrl, '5');
-    EXPECT_EQ(shell::GetDocDispatcher()->ActiveDoc(), &second) << "an empty slot leaves the key to its command";
+    EXPECT_EQ(shell::GetDocDispatcher()->ActiveDoc(), &second)
+        << "an empty slot leaves the key to its command";
     EXPECT_TRUE(Key(Ctrl, '3'));
     EXPECT_EQ(shell::GetDocDispatcher()->ActiveDoc(), &first);
     ASSERT_TRUE(first.HasSelection());
