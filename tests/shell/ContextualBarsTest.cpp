@@ -16,7 +16,7 @@
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
 
-#include "tests/shell/ShellTestSupport.h"
+#include "tests/shell/MainWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -128,45 +128,10 @@ TEST(ContextualBars, TheHighestNewlyShownBarIsBroughtIntoView)
     }
 }
 
-class ContextualBarsWindow : public ::testing::Test {
+class ContextualBarsWindow : public shell::MainWindowTest {
 protected:
-    ContextualBarsWindow()
-    {
-        docwindow::InstallDefaultServices();
-        m_main = shell::MakeMainForm();
-        m_folder = shell::MakeTestFolder("corvalen-contextual-bars");
-        platform::ViewOptions().Toolbars[0] = 1;
-        platform::ViewOptions().Toolbars[1] = 0;
-        m_main->Show();
-    }
-    ~ContextualBarsWindow() override
-    {
-        platform::ViewOptions() = m_keptView;
-        shell::PutAwayMainForm(m_main);
-        docwindow::UninstallDefaultServices();
-        fs::remove_all(m_folder);
-    }
-    model::TDoc& Open(const std::string& name, const std::string& rtf)
-    {
-        const fs::path path = m_folder / name;
-        std::ofstream(path) << rtf;
-        EXPECT_TRUE(shell::GetDocDispatcher()->OpenPath(host::Utf8ToUtf16(path.string())));
-        return *shell::GetDocDispatcher()->ActiveDoc();
-    }
-    /// The caret alone at the start of a paragraph.
-    static void CaretAt(model::TDoc& doc, int32_t paragraph)
-    {
-        doc.Selection().Reset();
-        model::MakePosition(paragraph, 0, doc.Caret);
-        doc.SelectionChanged();
-    }
+    ContextualBarsWindow() : MainWindowTest("corvalen-contextual-bars") {}
     uint32_t ContextualShown() const { return m_main->Band()->VisibleMask() & shell::ContextualBarsMask; }
-
-    layout::TFontManager m_fonts;
-    shell::TMainForm* m_main = nullptr;
-    fs::path m_folder;
-    platform::TViewOptions m_keptView = platform::ViewOptions();
-    shell::TBoxLog m_boxes{platform::ModalResult::No};
 };
 
 TEST_F(ContextualBarsWindow, WhatTheSelectionHoldsShowsItsBar)

@@ -26,7 +26,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/TApp.h"
 
-#include "tests/shell/ShellTestSupport.h"
+#include "tests/shell/MainWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,56 +39,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace shell::HotKeyModifier;
 
-class ProgramHotKeys : public ::testing::Test {
+class ProgramHotKeys : public shell::MainWindowTest {
 protected:
-    ProgramHotKeys()
-    {
-        docwindow::InstallDefaultServices();
-        m_main = shell::MakeMainForm();
-        // As at start-up: the keys are read once the services are installed.
-        shell::GetHotKeyManager();
-        m_folder = shell::MakeTestFolder("corvalen-program-keys");
-        platform::ViewOptions().Toolbars[0] = 1;
-        platform::ViewOptions().Toolbars[1] = 0;
-        m_main->Show();
-    }
-    ~ProgramHotKeys() override
-    {
-        platform::ViewOptions() = m_keptView;
-        platform::EditOptions() = m_keptEdit;
-        shell::PutAwayMainForm(m_main);
-        docwindow::UninstallDefaultServices();
-        fs::remove_all(m_folder);
-    }
-    model::TDoc& Open(const std::string& name, const std::string& rtf)
-    {
-        const fs::path path = m_folder / name;
-        std::ofstream(path) << rtf;
-        EXPECT_TRUE(shell::GetDocDispatcher()->OpenPath(host::Utf8ToUtf16(path.string())));
-        return *shell::GetDocDispatcher()->ActiveDoc();
-    }
+    // As at start-up: the keys are read once the services are installed.
+    ProgramHotKeys() : MainWindowTest("corvalen-program-keys") { shell::GetHotKeyManager(); }
     static bool Key(uint32_t modifiers, uint32_t key)
     {
         return shell::GetHotKeyManager().HandleKey(modifiers, key);
-    }
-    /// The caret alone at the start of a paragraph.
-    static void CaretAt(model::TDoc& doc, int32_t paragraph, int32_t offset = 0)
-    {
-        doc.Selection().Reset();
-        model::MakePosition(paragraph, offset, doc.Caret);
-        doc.SelectionChanged();
     }
     static int32_t StyleOf(const model::TDoc& doc, int32_t paragraph)
     {
         return model::GetParAttr(doc.Paragraph(paragraph)->Format(), model::ParAttr::Style);
     }
-
-    layout::TFontManager m_fonts;
-    shell::TMainForm* m_main = nullptr;
-    fs::path m_folder;
-    platform::TViewOptions m_keptView = platform::ViewOptions();
-    platform::TEditOptions m_keptEdit = platform::EditOptions();
-    shell::TBoxLog m_boxes{platform::ModalResult::No};
 };
 
 TEST_F(ProgramHotKeys, AStylesKeyAppliesTheLastStyleWithThatKey)
