@@ -149,3 +149,32 @@ TEST_F(ProgramHotKeys, AStoredPlaceGoesWithItsDocumentOrWhenFastNavigationIsOff)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgramHotKeys, AnEditOrClosingTheDocumentLeftForgetsWhereTheJumpStarted)
+{
+    model::TDoc& target = Open("cible.rtf", "{\\rtf1\\ansi Cible\\par}");
+    CaretAt(target, 0);
+    editing::actions::SetFastNavigationMark(target, 6);
+    model::TDoc& left = Open("quitte.rtf", "{\\rtf1\\ansi Un\\par Deux\\par Trois et plus\\par}");
+    CaretAt(left, 2, 10);
+    ASSERT_TRUE(Key(Ctrl, '6'));
+    ASSERT_EQ(shell::FastNavigationSlots().ReturnDocument(), &left);
+    model::TDocRange tail;
+    model::MakePosition(0, 2, tail.Start);
+    model::MakePosition(2, 13, tail.End);
+    editing::actions::DeleteRange(left, tail);
+    EXPECT_EQ(shell::FastNavigationSlots().ReturnDocument(), nullptr) << "an edit forgets it";
+
+    shell::GetDocDispatcher()->Activate(left);
+    ASSERT_TRUE(Key(Ctrl, '6'));
+    ASSERT_EQ(shell::FastNavigationSlots().ReturnDocument(), &left);
+    shell::GetDocDispatcher()->CloseDocument(&left, true);
+    shell::GetCommandManager().Execute(3820);
+    EXPECT_EQ(shell::FastNavigationSlots().ReturnDocument(), nullptr)
+        << "a closed document is not gone back to";
+    EXPECT_EQ(shell::GetDocDispatcher()->ActiveDoc(), &target);
+}
+
+} // namespace
