@@ -85,6 +85,10 @@ TEST_F(ProgramHotKeys, AKeyDropsTheRichHintOfTheBars)
     ASSERT_TRUE(bar.Visible());
     ASSERT_FALSE(bar.Layout().Items.empty());
     const shell::TBarItemPlace& place = bar.Layout().Items.front();
+    // From elsewhere onto the item, so that the bar sees the pointer come in.
+    host::SendMouseInput(host::TPointerAction::Move, host::TPointerButton::None,
+                         bar.ClientToScreen({place.Left + place.Width / 2, place.Top + 300}));
+    platform::App().ProcessMessages();
     const int64_t beforeMove = int64_t(host::TickCount64());
     host::SendMouseInput(host::TPointerAction::Move, host::TPointerButton::None,
                          bar.ClientToScreen({place.Left + place.Width / 2, place.Top + place.Height / 2}));
