@@ -159,6 +159,9 @@ TEST_F(ContextualBarsWindow, WhatTheSelectionHoldsShowsItsBar)
         {"a bulleted list", list(23, "\\'01\\u8226 ?"), false, Bit(16)},
         {"a drop cap", "\\pard\\dropcapli3\\dropcapt1 L\\par\\pard ettre", true, Bit(28)},
         {"the caret before a section break", "Un\\sect Deux", false, Bit(25)},
+        {"a table of contents", "{\\field{\\*\\fldinst TOC \\\\o \"1-3\"}{\\fldrslt Titre 1}}", false,
+         Bit(12)},
+        {"an index", "{\\field{\\*\\fldinst INDEX}{\\fldrslt Mot, 1}}", false, Bit(13)},
     };
     for (const TCase& c : cases) {
         model::TDoc& doc = Open("contexte.rtf", "{\\rtf1\\ansi " + c.Body + "\\par}");
