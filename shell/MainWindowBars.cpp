@@ -2,14 +2,24 @@
 
 #include "shell/MainWindowBars.h"
 
+#include "editing/EditingState.h"
+#include "editing/fields/FieldRegistry.h"
+#include "editing/sections/Sections.h"
+#include "layout/SplitView.h"
+#include "model/TAutoList.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "model/TPar.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "shell/TMainForm.h"
+#include "shell/TDocDispatcher.h"
 #include "shell/TStatusBar.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/bars/TToolbarManager.h"
+#include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandManager.h"
 
 #include <algorithm>
@@ -32,7 +42,84 @@ void ShowMenu(TMainForm& main, bool shown)
         menu->AttachTo(host::NullHwnd);
 }
 
-void PlaceBand(TMainForm& main, TCommandBarBand& band, const TMainWindowBars& wanted)
+/// The caret's paragraph (the selection start's with a selection) is at a bullet level (kind 0) or
+/// a numbered level (kind 1) of a list.
+bool CaretListLevelIs(const model::TDoc& doc, int kind)
+{
+    const int32_t paragraph = doc.SelectionStartOrCaret().Paragraph;
+    if (paragraph < 0 || paragraph >= doc.ParagraphCount())
+        return false;
+    const model::TParFormat& format = doc.Paragraph(paragraph)->Format();
+    const model::TListHandle handle = model::ListOf(format);
+    const model::TAutoList* list =
+        handle == model::TListHandle::None ? nullptr : model::TAutoList::FromHandle(handle);
+    const int level = format.ListLevel;
+    if (!list || level < 0 || level >= list->LevelsInUse())
+        return false;
+    return kind == 0 ? list->IsBulletLevel(level) : list->IsNumberLevel(level);
+}
+
+/// The hyperlink history holds an entry whose link still exists: back (at or before the current
+/// entry) or forward (after it).
+bool LinkHistoryCanMove(model::TDoc& doc)
+{
+    const editing::TFieldLists& lists = editing::State(doc).FieldLists;
+    for (uint32_t handle : lists.HyperlinkHistory) {
+        const model::TField* link = model::TField::FromHandle(model::TFieldHandle(handle));
+        if (link && link->Owner() == &doc)
+            return true;
+    }
+    return false;
+}
+
+/// The section-break button acts: no picture is selected and the caret's paragraph ends a section.
+bool CaretEndsSection(model::TDoc& doc)
+{
+    const int32_t paragraph = doc.Caret.Paragraph;
+    if (!doc.SelectedShapes().empty() || paragraph < 0 || paragraph >= doc.ParagraphCount())
+        return false;
+    return doc.Paragraph(paragraph)->GetEndedSection() != nullptr;
+}
+
+/// What the command target holds and shows, as the contextual bars read it.
+TBarContext BarContextOfTarget()
+{
+    TBarContext context;
+    const TDocDispatcher* dispatcher = GetDocDispatcher();
+    context.Project = dispatcher && dispatcher->Project();
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc)
+        return context;
+    context.LinkHistory = LinkHistoryCanMove(*doc);
+    editing::CollectSelectionObjects(*doc);
+    const editing::TFieldLists& objects = editing::State(*doc).FieldLists;
+    context.Hyperlinks = !objects.Hyperlinks.empty();
+    context.Contents = !objects.TocFields.empty();
+    context.Index = !objects.IndexFields.empty();
+    context.Footnotes = !objects.Footnotes.empty();
+    context.Endnotes = !objects.Endnotes.empty();
+    context.DropCaps = !objects.DropCaps.empty();
+    context.HeaderFooter = editing::IsEditingHeaderFooter(*doc);
+    context.BulletList = CaretListLevelIs(*doc, 0);
+    context.NumberedList = CaretListLevelIs(*doc, 1);
+    context.SideBySide = dispatcher && dispatcher->IsSideBySide();
+    context.Table = doc->IsSelectionInTable();
+    context.Pictures = !doc->SelectedShapes().empty() || SelectionHoldsInlineObjects(*doc, false);
+    context.HorizontalLines = SelectionHoldsInlineObjects(*doc, true);
+    context.SectionBreak = CaretEndsSection(*doc);
+    context.Spotlight = doc->IsSpotlightActive();
+    context.Split = layout::IsSplitOn(*doc);
+    context.PrintPreview = doc->IsPrintPreview();
+    return context;
+}
+
+/// The contextual bars of the command target; none while the bars are customised.
+uint32_t ContextualBarsNow()
+{
+    return GetCommandManager().IsCustomizing() ? 0 : ContextualBarsFor(BarContextOfTarget());
+}
+
+void PlaceBand(TMainForm& main, TCommandBarBand& band, const TMainWindowBars& wanted, uint32_t contextual)
 {
     const uint8_t position = band.Floating()                     ? band.FloatingPosition()
                              : !band.AtSide()                    ? 0
@@ -44,7 +131,7 @@ void PlaceBand(TMainForm& main, TCommandBarBand& band, const TMainWindowBars& wa
         return;
     // Each style brings back the user's own settings of that style.
     const TToolbarSettings& settings = GetToolbarManager().ActiveSettings(wanted.BandStyle);
-    const uint32_t visible = BandVisibleMask(settings, 0);
+    const uint32_t visible = BandVisibleMask(settings, contextual, GetCommandManager().IsCustomizing());
     band.SetFloating(false, 0);
     if (wanted.BandPosition == 0) {
         band.SetAlign(platform::alTop);
@@ -86,7 +173,11 @@ void ApplyMainWindowBars(TMainForm& main)
     const TMainWindowBars wanted = WantedMainWindowBars();
     ShowMenu(main, wanted.Menu);
     if (TCommandBarBand* band = main.Band()) {
-        PlaceBand(main, *band, wanted);
+        const uint32_t contextual = ContextualBarsNow();
+        PlaceBand(main, *band, wanted, contextual);
+        // Each refresh shows the bars of what the selection holds and hides those whose context
+        // went.
+        ShowContextualBars(*band, contextual, GetCommandManager().IsCustomizing());
         band->SetFloating(wanted.BandFloating, wanted.BandPosition);
         // A floating band shows and hides itself.
         if (!wanted.BandFloating && band->Visible() != wanted.Band)

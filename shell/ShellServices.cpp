@@ -34,6 +34,7 @@
 #include "shell/commands/CommandServices.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/help/THelpManager.h"
+#include "shell/hotkeys/FastNavigationSlots.h"
 #include "shell/hotkeys/THotKeyManager.h"
 
 #include <algorithm>
@@ -267,9 +268,12 @@ public:
         if (TDocDispatcher* dispatcher = GetDocDispatcher())
             dispatcher->NoteActivated(doc);
     }
-    model::TDoc* FastNavigationDocument(int32_t) override { return nullptr; }
+    model::TDoc* FastNavigationDocument(int32_t slot) override
+    {
+        return FastNavigationSlots().Document(slot);
+    }
     int32_t FastNavigationParagraph(int32_t) override { return -1; }
-    void FreeFastNavigationSlot(int32_t) override {}
+    void FreeFastNavigationSlot(int32_t slot) override { FastNavigationSlots().Free(slot); }
 };
 
 /// Drags and drops of the document windows: dropped files go to the dispatcher; a drag out offers

@@ -12,6 +12,7 @@
 #include "platform/controls/TColorPal.h"
 #include "platform/dialogs/ColorPalForms.h"
 #include "platform/dialogs/Menus.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/SystemHelpers.h"
 #include "shell/ClipboardManager.h"
@@ -199,7 +200,6 @@ void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPla
 namespace {
 constexpr int32_t HighlightButton = 704, FontColourButton = 705, UnderlineColourButton = 12150,
                   ShadingButton = 16180;
-uint32_t g_lastHighlight = 0x00FFFF, g_lastFontColour = 0x0000FF;
 } // namespace
 
 bool IsColourButton(int32_t command)
@@ -210,10 +210,12 @@ bool IsColourButton(int32_t command)
 
 uint32_t LastButtonColour(int32_t command)
 {
+    // The last highlight and font colours are kept with the options, shared with the colour hot
+    // keys, and so come back at the next start.
     if (command == HighlightButton)
-        return g_lastHighlight;
+        return uint32_t(platform::GeneralOptions().HiliteCol);
     if (command == FontColourButton)
-        return g_lastFontColour;
+        return uint32_t(platform::GeneralOptions().FontCol);
     model::TDoc* doc = GetTargetDoc();
     if (command == UnderlineColourButton && doc)
         return uint32_t(doc->CurrentCharFormat[model::CharAttr::UnderlineColor]);
@@ -225,11 +227,11 @@ void ApplyPaletteColour(int32_t command, uint32_t colour)
     TCommandManager& manager = GetCommandManager();
     switch (command) {
     case HighlightButton:
-        g_lastHighlight = colour;
+        platform::GeneralOptions().HiliteCol = int32_t(colour);
         ApplyCharacterAttribute(manager, command, model::CharAttr::Highlight, int32_t(colour));
         break;
     case FontColourButton:
-        g_lastFontColour = colour;
+        platform::GeneralOptions().FontCol = int32_t(colour);
         manager.ExecuteParam(212300, int32_t(colour));
         break;
     case UnderlineColourButton: {

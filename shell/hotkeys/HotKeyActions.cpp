@@ -2,7 +2,11 @@
 // to the active document window, help through the help manager.
 
 #include "docwindow/TDocForm.h"
+#include "editing/Actions.h"
+#include "editing/Formatting.h"
 #include "editing/Insertion.h"
+#include "host/window/Messages.h"
+#include "model/TStyle.h"
 #include "host/base/Utf.h"
 #include "model/TDoc.h"
 #include "platform/system/MessageBoxes.h"
@@ -10,10 +14,12 @@
 #include "shell/ShellState.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
+#include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/help/THelpManager.h"
+#include "shell/hotkeys/FastNavigationSlots.h"
 #include "shell/hotkeys/THotKeyManager.h"
 
 namespace shell {
@@ -42,7 +48,7 @@ public:
         platform::AskConfirmation(text, platform::TMessageKind::Information, 43);
     }
     void ShowHelpTopic(uint32_t topic) override { GetHelpManager().ShowTopic(topic); }
-    bool GoToStoredPosition(int32_t) override { return false; }
+    bool GoToStoredPosition(int32_t digit) override { return FastNavigationSlots().GoTo(digit); }
     bool IsFullScreen() override { return GetCommandManager().IsFullScreen(); }
     bool HasActiveDocument() override { return GetActiveDoc() && docwindow::GetActiveDocForm(); }
     void EnterCharacterCode(std::string_view code) override
@@ -77,6 +83,32 @@ public:
         if (model::TDoc* doc = GetActiveDoc())
             editing::InsertCharacter(*doc, char16_t(character), host::Utf8ToUtf16(font));
     }
+    bool ApplyStyleHotKey(uint32_t code) override
+    {
+        model::TDoc* doc = GetActiveDoc();
+        if (!doc || code == 0)
+            return false;
+        const int32_t style = doc->Styles().FindByHotKey(code);
+        if (style < 0)
+            return false;
+        editing::TApplyStyleArgs args;
+        args.Style = style;
+        editing::actions::ApplyStyle(*doc, {}, args);
+        return true;
+    }
+    void DropRichHint() override
+    {
+        TMainForm* main = GetMainForm();
+        TCommandBarBand* band = main ? main->Band() : nullptr;
+        if (!band)
+            return;
+        // The bar forgets the item under the pointer as when the pointer leaves it: the hint goes,
+        // and waits for the pointer to move onto an item again.
+        for (int32_t i = 0; i < BarCount; ++i)
+            for (TCommandBar* bar = band->Bar(i); bar; bar = bar->OverflowBar())
+                if (bar->IsRichHintShown())
+                    bar->Perform(host::XM_MOUSELEAVE);
+    }
 };
 
 } // namespace
@@ -105,6 +137,9 @@ THotKeyManager& GetHotKeyManager()
         made.SetActions(&actions);
         return made;
     }();
+    // Ctrl and a digit reach the fast-navigation slots, and the editing layer reaches them too: they
+    // stay installed with the keys (the start-up reads the keys after installing the services).
+    FastNavigationSlots();
     return manager;
 }
 

@@ -269,7 +269,9 @@ bool THotKeyManager::ExecuteHotKey(uint32_t code)
         uint32_t character = 0;
         std::string text;
         int32_t list = 0;
-        if (FindSymbol(code, character, text) >= 0) {
+        if (m_actions->ApplyStyleHotKey(code)) {
+            m_flags |= 1;
+        } else if (FindSymbol(code, character, text) >= 0) {
             m_flags |= 1;
             m_actions->InsertSymbol(text, character);
         } else if (FindComplexCommand(code, list, text) >= 0) {
@@ -283,6 +285,8 @@ bool THotKeyManager::ExecuteHotKey(uint32_t code)
         consumed = (code >> 16) != 0;
     }
     m_flags &= uint8_t(~2);
+    if (m_actions)
+        m_actions->DropRichHint();
     return consumed;
 }
 

@@ -41,6 +41,11 @@ public:
     virtual void ApplyValue(int32_t list, std::string_view value) = 0;
     /// A symbol hot key: the character in its font.
     virtual void InsertSymbol(std::string_view font, uint32_t character) = 0;
+    /// The active document's style with the hot key (the last such style) goes onto the selection;
+    /// false when no style has it.
+    virtual bool ApplyStyleHotKey(uint32_t code) = 0;
+    /// After a hot key ran: the command bars drop any rich hint they show.
+    virtual void DropRichHint() = 0;
 };
 
 class THotKeyManager {

@@ -24,6 +24,7 @@
 #include "shell/TDocDispatcher.h"
 #include "shell/commands/CommandMenus.h"
 #include "shell/commands/TCommandManager.h"
+#include "shell/hotkeys/THotKeyManager.h"
 
 #include <gtest/gtest.h>
 
@@ -635,4 +636,27 @@ TEST_F(BarDropDownsTest, TheTableGalleryShowsEachTemplatesTopAndKeepsItWhileTheF
     // A changed file gets a new picture.
     fs::last_write_time(table, fs::last_write_time(table) + std::chrono::seconds(5));
     EXPECT_NE(TableGalleryPreview(tablePath, face), picture);
+}
+
+TEST_F(BarDropDownsTest, TheColourButtonsKeepTheirLastColoursInTheOptionsSharedWithTheColourHotKeys)
+{
+    const platform::TGeneralOptions kept = platform::GeneralOptions();
+    OpenDocument("couleurs.rtf", "{\\rtf1\\ansi Texte\\par}");
+    platform::TGeneralOptions& general = platform::GeneralOptions();
+    // As the options read them from the stored "HiliteCol" and "FontCol" at start-up.
+    general.HiliteCol = 0x00FF00;
+    general.FontCol = 0x800000;
+    EXPECT_EQ(LastButtonColour(704), 0x00FF00u);
+    EXPECT_EQ(LastButtonColour(705), 0x800000u);
+
+    ApplyPaletteColour(704, 0xFF00FF);
+    ApplyPaletteColour(705, 0x008080);
+    EXPECT_EQ(general.HiliteCol, 0xFF00FF) << "kept to be written with the options";
+    EXPECT_EQ(general.FontCol, 0x008080);
+
+    ApplyColourHotKey(3, 0x123456);
+    ApplyColourHotKey(2, 0x654321);
+    EXPECT_EQ(LastButtonColour(704), 0x123456u) << "a colour hot key changes the button's colour";
+    EXPECT_EQ(LastButtonColour(705), 0x654321u);
+    platform::GeneralOptions() = kept;
 }

@@ -56,10 +56,20 @@ public:
     {
         Values.push_back(std::string(font) + ":" + std::to_string(character));
     }
+    bool ApplyStyleHotKey(uint32_t code) override
+    {
+        if (std::find(StyleKeys.begin(), StyleKeys.end(), code) == StyleKeys.end())
+            return false;
+        Values.push_back("style:" + std::to_string(code));
+        return true;
+    }
+    void DropRichHint() override { ++HintsDropped; }
 
     int32_t Disabled = -1;
     bool FullScreen = false;
     bool Document = true;
+    std::vector<uint32_t> StyleKeys;
+    int HintsDropped = 0;
     std::vector<int32_t> Executed, Unavailable;
     std::vector<uint32_t> Topics;
     std::vector<std::string> Codes, Values;
@@ -215,6 +225,32 @@ TEST_F(HotKeys, ValueAndSymbolHotKeysActOnTheDocument)
     EXPECT_EQ(Manager.SymbolHotKeys().size(), 1u);
     Actions.Document = false;
     EXPECT_FALSE(Manager.HandleKey(Ctrl | Alt, 'Q'));
+}
+
+TEST_F(HotKeys, AStylesKeyComesBeforeSymbolAndValueKeysAndEveryRunKeyDropsTheRichHint)
+{
+    const uint32_t key = Code(Ctrl | Alt, 'Q');
+    Manager.AddComplexHotKey(1, "14", key);
+    Manager.SymbolHotKeys() = {"DejaVu Sans\t8364\t" + std::to_string(key)};
+    Actions.StyleKeys = {key};
+    EXPECT_TRUE(Manager.HandleKey(Ctrl | Alt, 'Q'));
+    EXPECT_TRUE(Manager.LastKeyConsumed());
+    EXPECT_EQ(Actions.Values, std::vector<std::string>{"style:" + std::to_string(key)});
+    EXPECT_EQ(Actions.HintsDropped, 1);
+
+    Actions.StyleKeys.clear();
+    EXPECT_TRUE(Manager.HandleKey(Ctrl | Alt, 'Q'));
+    EXPECT_EQ(Actions.Values.back(), "DejaVu Sans:8364") << "without the style the symbol comes next";
+    EXPECT_TRUE(Manager.HandleKey(Ctrl, 'G'));
+    EXPECT_EQ(Actions.HintsDropped, 3) << "a command's key drops the hint too";
+    ASSERT_EQ(Manager.FindCommand(Code(Ctrl | Alt, 'J')), -1);
+    EXPECT_FALSE(Manager.HandleKey(Ctrl | Alt, 'J'));
+    EXPECT_EQ(Actions.HintsDropped, 4) << "and a key that runs nothing";
+    Actions.Document = false;
+    Actions.StyleKeys = {key};
+    Manager.SymbolHotKeys().clear();
+    Manager.ComplexHotKeys(1).clear();
+    EXPECT_FALSE(Manager.HandleKey(Ctrl | Alt, 'Q')) << "no style without a document window";
 }
 
 TEST(HotKeyCodes, TextsAsMenusAndHintsShowThem)

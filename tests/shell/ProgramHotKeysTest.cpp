@@ -1,0 +1,184 @@
+// The program's answers to hot keys, with the main window and document windows: a style's key
+// applies the style, a key drops the rich hint of the bars, and Ctrl with a digit goes to the place
+// stored under it ("Navigation éclair") from where "go back" returns.
+
+#include "shell/ShellServices.h"
+#include "shell/TDocDispatcher.h"
+#include "shell/TMainForm.h"
+#include "shell/bars/TCommandBar.h"
+#include "shell/bars/TCommandBarBand.h"
+#include "shell/commands/TCommandManager.h"
+#include "shell/hotkeys/FastNavigationSlots.h"
+#include "shell/hotkeys/THotKeyManager.h"
+
+#include "docwindow/Services.h"
+#include "editing/Actions.h"
+#include "editing/Undo.h"
+#include "host/base/Utf.h"
+#include "host/base/TickClock.h"
+#include "host/window/Input.h"
+#include "layout/FontManager.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TParFormat.h"
+#include "model/TStyle.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/ui/TApp.h"
+
+#include "tests/shell/MainWindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace shell::HotKeyModifier;
+
+class ProgramHotKeys : public shell::MainWindowTest {
+protected:
+    // As at start-up: the keys are read once the services are installed.
+    ProgramHotKeys() : MainWindowTest("corvalen-program-keys") { shell::GetHotKeyManager(); }
+    static bool Key(uint32_t modifiers, uint32_t key)
+    {
+        return shell::GetHotKeyManager().HandleKey(modifiers, key);
+    }
+    static int32_t StyleOf(const model::TDoc& doc, int32_t paragraph)
+    {
+        return model::GetParAttr(doc.Paragraph(paragraph)->Format(), model::ParAttr::Style);
+    }
+};
+
+TEST_F(ProgramHotKeys, AStylesKeyAppliesTheLastStyleWithThatKey)
+{
+    model::TDoc& doc = Open("styles.rtf", "{\\rtf1\\ansi{\\stylesheet{\\s0 Normal;}{\\s1 Un;}{\\s2 Deux;}}"
+                                          "\\pard\\plain Premier\\par\\pard\\plain Second\\par}");
+    const uint32_t key = Ctrl | Alt | ('Q' << 8);
+    ASSERT_EQ(shell::GetHotKeyManager().FindCommand(key), -1);
+    model::TStyleList& styles = doc.Styles();
+    const int32_t one = styles.Find(u"Un"), two = styles.Find(u"Deux");
+    ASSERT_GE(one, 0);
+    ASSERT_GE(two, 0);
+    styles.At(one).HotKey = key;
+    styles.At(two).HotKey = key;
+    CaretAt(doc, 1);
+    EXPECT_TRUE(Key(Ctrl | Alt, 'Q'));
+    EXPECT_EQ(StyleOf(doc, 1), std::max(one, two)) << "the last style with the key";
+    EXPECT_NE(StyleOf(doc, 0), std::max(one, two)) << "only the caret's paragraph";
+
+    styles.At(std::max(one, two)).HotKey = 0;
+    EXPECT_TRUE(Key(Ctrl | Alt, 'Q'));
+    EXPECT_EQ(StyleOf(doc, 1), std::min(one, two));
+    styles.At(std::min(one, two)).HotKey = 0;
+    EXPECT_FALSE(Key(Ctrl | Alt, 'Q')) << "no style has the key any more";
+}
+
+TEST_F(ProgramHotKeys, AKeyDropsTheRichHintOfTheBars)
+{
+    Open("indice.rtf", "{\\rtf1\\ansi Texte\\par}");
+    shell::UpdateUINow();
+    shell::TCommandBar& bar = *m_main->Band()->Bar(0);
+    ASSERT_TRUE(bar.Visible());
+    ASSERT_FALSE(bar.Layout().Items.empty());
+    const shell::TBarItemPlace& place = bar.Layout().Items.front();
+    // From elsewhere onto the item, so that the bar sees the pointer come in.
+    host::SendMouseInput(host::TPointerAction::Move, host::TPointerButton::None,
+                         bar.ClientToScreen({place.Left + place.Width / 2, place.Top + 300}));
+    platform::App().ProcessMessages();
+    const int64_t beforeMove = int64_t(host::TickCount64());
+    host::SendMouseInput(host::TPointerAction::Move, host::TPointerButton::None,
+                         bar.ClientToScreen({place.Left + place.Width / 2, place.Top + place.Height / 2}));
+    platform::App().ProcessMessages();
+    bar.Tick(beforeMove + 5000);
+    ASSERT_TRUE(bar.IsRichHintShown());
+    EXPECT_TRUE(Key(Ctrl, 'G'));
+    EXPECT_FALSE(bar.IsRichHintShown());
+}
+
+TEST_F(ProgramHotKeys, CtrlAndADigitGoToTheStoredPlaceAndGoBackReturns)
+{
+    model::TDoc& first = Open("un.rtf", "{\\rtf1\\ansi Alpha\\par Beta\\par Gamma\\par}");
+    first.SetSelection(1, 1, 1, 3, 0);
+    editing::actions::SetFastNavigationMark(first, 3);
+    model::TDoc& second = Open("deux.rtf", "{\\rtf1\\ansi Delta\\par Epsilon\\par}");
+    CaretAt(second, 1, 2);
+    ASSERT_EQ(shell::GetDocDispatcher()->ActiveDoc(), &second);
+
+    Key(Ctrl, '5');
+    EXPECT_EQ(shell::GetDocDispatcher()->ActiveDoc(), &second)
+        << "an empty slot leaves the key to its command";
+    EXPECT_TRUE(Key(Ctrl, '3'));
+    EXPECT_EQ(shell::GetDocDispatcher()->ActiveDoc(), &first);
+    ASSERT_TRUE(first.HasSelection());
+    const model::TDocRange& selected = first.Selection().GetRange(0);
+    EXPECT_EQ(selected.Start.Paragraph, 1);
+    EXPECT_EQ(selected.End.Offset - selected.Start.Offset, 2) << "the stored selection comes back";
+    EXPECT_EQ(shell::FastNavigationSlots().ReturnDocument(), &second);
+
+    shell::GetCommandManager().Execute(3820);
+    EXPECT_EQ(shell::GetDocDispatcher()->ActiveDoc(), &second) << "go back returns to the jump's start";
+    EXPECT_EQ(second.Caret.Paragraph, 1);
+    EXPECT_EQ(second.Caret.Offset, 2);
+    EXPECT_EQ(shell::FastNavigationSlots().ReturnDocument(), nullptr);
+}
+
+TEST_F(ProgramHotKeys, AStoredPlaceGoesWithItsDocumentOrWhenFastNavigationIsOff)
+{
+    model::TDoc& doc = Open("place.rtf", "{\\rtf1\\ansi Alpha\\par Beta\\par}");
+    CaretAt(doc, 1);
+    editing::actions::SetFastNavigationMark(doc, 1);
+    shell::TFastNavigationSlots& slots = shell::FastNavigationSlots();
+    EXPECT_EQ(slots.Document(1), &doc);
+    EXPECT_EQ(slots.Paragraph(1), 1);
+
+    platform::EditOptions().Flags |= 1u << 20;
+    EXPECT_EQ(slots.Document(1), nullptr) << "switched off, every slot is emptied";
+    platform::EditOptions().Flags &= ~(1u << 20);
+
+    editing::actions::SetFastNavigationMark(doc, 2);
+    ASSERT_EQ(slots.Document(2), &doc);
+    shell::GetDocDispatcher()->CloseDocument(&doc, true);
+    EXPECT_EQ(slots.Document(2), nullptr) << "its document closed";
+
+    model::TDoc& again = Open("encore.rtf", "{\\rtf1\\ansi Alpha\\par}");
+    again.SelectAll();
+    editing::actions::SetFastNavigationMark(again, 4);
+    ASSERT_EQ(slots.Document(4), &again);
+    editing::UndoLast(again);
+    EXPECT_EQ(slots.Document(4), nullptr) << "its mark was taken back out of the document";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProgramHotKeys, AnEditOrClosingTheDocumentLeftForgetsWhereTheJumpStarted)
+{
+    model::TDoc& target = Open("cible.rtf", "{\\rtf1\\ansi Cible\\par}");
+    CaretAt(target, 0);
+    editing::actions::SetFastNavigationMark(target, 6);
+    model::TDoc& left = Open("quitte.rtf", "{\\rtf1\\ansi Un\\par Deux\\par Trois et plus\\par}");
+    CaretAt(left, 2, 10);
+    ASSERT_TRUE(Key(Ctrl, '6'));
+    ASSERT_EQ(shell::FastNavigationSlots().ReturnDocument(), &left);
+    model::TDocRange tail;
+    model::MakePosition(0, 2, tail.Start);
+    model::MakePosition(2, 13, tail.End);
+    editing::actions::DeleteRange(left, tail);
+    EXPECT_EQ(shell::FastNavigationSlots().ReturnDocument(), nullptr) << "an edit forgets it";
+
+    shell::GetDocDispatcher()->Activate(left);
+    ASSERT_TRUE(Key(Ctrl, '6'));
+    ASSERT_EQ(shell::FastNavigationSlots().ReturnDocument(), &left);
+    shell::GetDocDispatcher()->CloseDocument(&left, true);
+    shell::GetCommandManager().Execute(3820);
+    EXPECT_EQ(shell::FastNavigationSlots().ReturnDocument(), nullptr)
+        << "a closed document is not gone back to";
+    EXPECT_EQ(shell::GetDocDispatcher()->ActiveDoc(), &target);
+}
+
+} // namespace
