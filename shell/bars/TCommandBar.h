@@ -7,6 +7,7 @@
 
 #include "platform/ui/TCustomControl.h"
 #include "shell/bars/BarComboBoxes.h"
+#include "shell/bars/BarSidePlaces.h"
 #include "shell/bars/TBarHover.h"
 #include "shell/bars/TBarLayout.h"
 
@@ -77,6 +78,16 @@ public:
     /// The item being dragged, shown checked (-1: none).
     int32_t DraggedItem = -1;
     const TButtonMetrics& Metrics() const { return m_metrics; }
+    /// Where the band stands: the rows' places, the overflow window, the rich hint and the
+    /// contextual strip follow it. An overflow bar follows its owner's.
+    TBarPlacement Placement = TBarPlacement::Top;
+    /// One of the bars shown for what is selected: outside customisation a strip along the band's
+    /// outer edge marks it.
+    bool Contextual = false;
+    /// At a side, the width the overflow bar's items are filled in before it narrows to them.
+    int32_t SideOverflowWidth = 0;
+    /// The placement this bar's items follow (its owner's for an overflow bar).
+    TBarPlacement EffectivePlacement() const { return m_ownerBar ? m_ownerBar->Placement : Placement; }
 
     /// What a tick of the bar's timer does (tests call it with their own clock).
     void Tick(int64_t nowMs);
