@@ -53,5 +53,30 @@ closed() {
         "0 0 0 0" ]
 }
 e2e_until closed
+
+# "À droite": the bars go to the right edge and the window opens on the bar's left.
+xdotool mousemove 30 $((top + 20)) click 3
+sleep 1
+xdotool key p Right d
+at_right() {
+    e2e_shot "$shots/right-band.png"
+    [ "$("$E2E_SHOT" --dark "$shots/right-band.png" $((width - 130)) $((top + 4)) 120 100)" -gt 100 ]
+}
+width="$(xdotool getdisplaygeometry | cut -d ' ' -f 1)"
+e2e_until at_right
+xdotool mousemove 600 500
+sleep 0.5
+e2e_shot "$shots/right-band.png"
+xdotool mousemove $((width - 110)) $((top + 20))
+opened_left() {
+    e2e_shot "$shots/right-overflow.png"
+    read -r left otop right obottom <<<"$("$E2E_SHOT" --diff "$shots/right-band.png" "$shots/right-overflow.png" \
+        300 $((top - 20)) $((width - 120)) $((top + 400)))"
+    [ "$right" -gt 0 ]
+}
+e2e_until opened_left
+[ "$right" -ge $((width - 200)) ] || { echo "the window ends at x $right, not beside the bar"; exit 1; }
+[ "$("$E2E_SHOT" --dark "$shots/right-overflow.png" "$left" "$otop" $((right - left)) $((obottom - otop)))" -gt 100 ] ||
+    { echo "the overflow window at the right shows no buttons"; exit 1; }
 e2e_quit
 echo "side band overflow: ok"
