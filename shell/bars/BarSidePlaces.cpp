@@ -60,4 +60,11 @@ host::TRect ContextualStripRect(const host::TRect& client, TBarPlacement placeme
     return {client.Left, client.Top, client.Right, client.Top + margin};
 }
 
+host::TRect ResizableEdgeRect(const host::TRect& client, TBarPlacement placement, int32_t width)
+{
+    if (placement != TBarPlacement::Top)
+        return {client.Left, client.Bottom - width, client.Right, client.Bottom};
+    return {client.Right - width, client.Top, client.Right, client.Bottom};
+}
+
 } // namespace shell

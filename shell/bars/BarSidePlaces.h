@@ -59,4 +59,11 @@ host::TRect SideHintRect(const TSideHintInput& in);
 /// the top, its left edge at the left, its right edge at the right.
 host::TRect ContextualStripRect(const host::TRect& client, TBarPlacement placement, int32_t margin);
 
+/// While customising, the selected bar's edges are blue and the edge that resizes it red.
+constexpr uint32_t SelectedBarEdgeColor = 0x00FF0000, ResizableEdgeColor = 0x000000FF;
+
+/// The selected bar's resizable edge, `width` wide: its right edge at the top, where a drag changes
+/// the bar's width, its bottom edge at a side, where a drag changes its rows.
+host::TRect ResizableEdgeRect(const host::TRect& client, TBarPlacement placement, int32_t width);
+
 } // namespace shell

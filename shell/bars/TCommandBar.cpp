@@ -52,8 +52,7 @@ constexpr uint32_t HoverTimerMs = 50;
 /// The arrow glyph of split buttons.
 constexpr int32_t ArrowGlyph = 151130;
 /// The frame of a hot button, separators and the customisation marks.
-constexpr host::TColorRef HotFrame = 0x00D7A04C, SeparatorColor = 0x00C8C8C8, SelectedEdge = 0x003A3AE0,
-                          DropMark = 0x00000000;
+constexpr host::TColorRef HotFrame = 0x00D7A04C, SeparatorColor = 0x00C8C8C8, DropMark = 0x00000000;
 
 constexpr std::pair<int32_t, std::string_view> DropDownMenus[] = {
     {100, "NEW"},
@@ -528,10 +527,13 @@ void TCommandBar::Paint()
         PaintItem(i);
     if (Customising && SelectedForCustomising) {
         const int32_t edge = std::max(2, m_metrics.BorderWidth * 3 / 2);
-        canvas.FillRectColor(SelectedEdge, {0, 0, client.Right, edge});
-        canvas.FillRectColor(SelectedEdge, {0, client.Bottom - edge, client.Right, client.Bottom});
-        canvas.FillRectColor(SelectedEdge, {0, 0, edge, client.Bottom});
-        canvas.FillRectColor(SelectedEdge, {client.Right - edge, 0, client.Right, client.Bottom});
+        canvas.FillRectColor(SelectedBarEdgeColor, {0, 0, client.Right, edge});
+        canvas.FillRectColor(SelectedBarEdgeColor, {0, client.Bottom - edge, client.Right, client.Bottom});
+        canvas.FillRectColor(SelectedBarEdgeColor, {0, 0, edge, client.Bottom});
+        canvas.FillRectColor(SelectedBarEdgeColor, {client.Right - edge, 0, client.Right, client.Bottom});
+        // The help bar keeps its size.
+        if (m_index != HelpBarIndex && !IsOverflowBar())
+            canvas.FillRectColor(ResizableEdgeColor, ResizableEdgeRect(client, Placement, edge));
     }
     if (DropMarkX >= 0)
         canvas.FillRectColor(DropMark, {DropMarkX - 1, 0, DropMarkX + 1, client.Bottom});

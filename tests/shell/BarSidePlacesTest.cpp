@@ -321,4 +321,39 @@ TEST_F(SideBandTest, AContextualBarIsMarkedByAPinkStripAlongTheBandsOuterEdge)
     }
 }
 
+TEST_F(SideBandTest, TheSelectedBarWhileCustomisingHasBlueEdgesAndItsResizableEdgeRed)
+{
+    struct TCase {
+        const char* Name;
+        TBarPlacement Placement;
+        int32_t Bar;
+        bool RedBottom, RedRight;
+    };
+    const TCase cases[] = {
+        {"top: the width is dragged at the right", TBarPlacement::Top, 0, false, true},
+        {"left: the rows at the bottom", TBarPlacement::Left, 0, true, false},
+        {"right: the rows at the bottom", TBarPlacement::Right, 0, true, false},
+        {"the help bar keeps its size", TBarPlacement::Top, HelpBarIndex, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCommandBarBand& band = NewBand(c.Placement);
+        band.Arrange(c.Bar);
+        TCommandBar& bar = *band.Bar(c.Bar);
+        ASSERT_TRUE(bar.Visible());
+        bar.Customising = bar.SelectedForCustomising = true;
+        const auto shot = Shot(bar);
+        ASSERT_NE(shot, nullptr);
+        const int32_t w = bar.Width(), h = bar.Height();
+        const auto colour = [](bool red) {
+            return red ? ResizableEdgeColor : SelectedBarEdgeColor;
+        };
+        EXPECT_EQ(PixelOf(*shot, w / 2, 0), SelectedBarEdgeColor) << "top";
+        EXPECT_EQ(PixelOf(*shot, 0, h / 2), SelectedBarEdgeColor) << "left";
+        EXPECT_EQ(PixelOf(*shot, w / 2, h - 1), colour(c.RedBottom)) << "bottom";
+        EXPECT_EQ(PixelOf(*shot, w - 1, h / 2), colour(c.RedRight)) << "right";
+        bar.Customising = bar.SelectedForCustomising = false;
+    }
+}
+
 } // namespace
