@@ -11,6 +11,7 @@
 #include "editing/Formatting.h"
 #include "host/window/Input.h"
 #include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
 #include "model/DocServices.h"
 #include "model/TDoc.h"
 #include "platform/controls/TAdvComboBox.h"
@@ -55,12 +56,11 @@ constexpr uint32_t HoverTimerMs = 50;
 /// The arrow glyph of split buttons.
 constexpr int32_t ArrowGlyph = 151130;
 /// The frame of a hot button, separators and the customisation marks.
-constexpr host::TColorRef HotFrame = 0x00D7A04C, SeparatorColor = 0x00C8C8C8, SelectedEdge = 0x003A3AE0,
-                          DropMark = 0x00000000;
+constexpr host::TColorRef HotFrame = 0x00D7A04C, SeparatorColor = 0x00C8C8C8, DropMark = 0x00000000;
 /// State frames: pressed or dragged, the inner frame of a pressed hot button, checked; the format
 /// painter's marks; the selected bar's resizable edge while customising; the colour bar's frame.
 constexpr host::TColorRef PressedFrame = 0x008B0000, PressedInnerFrame = 0x00B07830,
-                          CheckedFrame = 0x00B0B0B0, PainterFrame = 0x000000FF, ResizableEdge = 0x000000FF,
+                          CheckedFrame = 0x00B0B0B0, PainterFrame = 0x000000FF,
                           ColourBarFrame = 0x00E2E2E2;
 constexpr int32_t HighlightCommand = 704, FontColourCommand = 705;
 
@@ -161,6 +161,19 @@ std::u16string PlainHintText(std::u16string_view text)
     return plain;
 }
 
+/// Room kept under an overflow window beside a bar at a side, at 96 dots per inch.
+constexpr int32_t OverflowBottomRoom = 30;
+
+/// At a side an overflow bar is as wide as its widest row: the right edge of its last item, its
+/// margin and border.
+int32_t NarrowedWidth(const TBarLayout& layout, const TButtonMetrics& metrics)
+{
+    int32_t right = 0;
+    for (const TBarItemPlace& item : layout.Items)
+        right = std::max(right, item.Left + item.Width);
+    return right + metrics.Margin + metrics.BorderWidth;
+}
+
 /// The room a combo box keeps for its text beside its arrow: "10,5" and the edit field's frame and
 /// margins in the interface font, whatever the size of the pictures.
 constexpr int32_t ComboTextRoom = 44;
@@ -240,6 +253,10 @@ void TCommandBar::FillCommands(std::span<const int32_t> commands, const TButtonM
         m_hint->ReleaseHandle();
     m_commands.assign(commands.begin(), commands.end());
     m_metrics = metrics;
+    const bool side = EffectivePlacement() != TBarPlacement::Top;
+    // At a side the overflow bar's rows are as wide as the bar at the top, then it narrows.
+    if (side && IsOverflowBar() && m_ownerBar->SideOverflowWidth > 0)
+        width = m_ownerBar->SideOverflowWidth;
     TBarLayoutInput input;
     input.Commands = m_commands;
     input.Rows = rows;
@@ -248,10 +265,13 @@ void TCommandBar::FillCommands(std::span<const int32_t> commands, const TButtonM
     input.HasOverflow = hasOverflow && !IsOverflowBar();
     input.IsOverflowBar = IsOverflowBar();
     input.Customisable = true;
+    input.SidePlacement = side;
     input.ComboWidth = [&metrics, &comboWidth](int32_t command) {
         return ComboBoxWidth(command, metrics, comboWidth);
     };
     m_layout = LayoutBarItems(input);
+    if (side && IsOverflowBar())
+        width = NarrowedWidth(m_layout, metrics);
     m_states.assign(m_layout.Items.size(), TItemState{});
     m_hot = m_armed = -1;
     SetBounds(Left(), Top(), width, m_layout.HeightPx.value_or(Height()));
@@ -287,10 +307,15 @@ void TCommandBar::ShowOverflow()
 {
     if (!m_overflow || m_overflow->Bar().Layout().Items.empty() || !HasWindow())
         return;
-    TRect bar;
-    host::GetWindowRect(Handle(), bar);
-    const int32_t height = m_overflow->Bar().Height();
-    m_overflow->ShowAt({bar.Left, bar.Bottom, bar.Right, bar.Bottom + height});
+    TOverflowPlaceInput place;
+    host::GetWindowRect(Handle(), place.Bar);
+    place.Placement = Placement;
+    // At the top the window takes the bar's width; at a side that of its narrowed bar.
+    place.Width = Placement == TBarPlacement::Top ? place.Bar.Width() : m_overflow->Bar().Width();
+    place.Height = m_overflow->Bar().Height();
+    place.Screen = platform::ScreenArea();
+    place.BottomRoom = graphics::ScaleFrom96DPI(OverflowBottomRoom);
+    m_overflow->ShowAt(OverflowWindowRect(place));
     ShowNameLabel();
     m_tracker.SetOpened();
 }
@@ -532,19 +557,28 @@ void TCommandBar::Paint()
     const TRect client = GetClientRect();
     const TPixel face = BarFaceColor(BarInterfaceColor());
     canvas.FillRectColor(ColorRefOfPixel(face), client);
+    const int32_t border = m_metrics.BorderWidth;
+    if (IsOverflowBar()) {
+        // Left, right and bottom border strips; at a side the window stands apart: a top one too.
+        canvas.FillRectColor(BandColor, {0, 0, border, client.Bottom});
+        canvas.FillRectColor(BandColor, {client.Right - border, 0, client.Right, client.Bottom});
+        canvas.FillRectColor(BandColor, {0, client.Bottom - border, client.Right, client.Bottom});
+        if (EffectivePlacement() != TBarPlacement::Top)
+            canvas.FillRectColor(BandColor, {0, 0, client.Right, border});
+    } else if (Contextual && !Customising) {
+        canvas.FillRectColor(ContextualStripColor, ContextualStripRect(client, Placement, m_metrics.Margin));
+    }
     for (size_t i = 0; i < m_layout.Items.size(); ++i)
         PaintItem(i);
     if (Customising && SelectedForCustomising) {
         const int32_t edge = std::max(2, m_metrics.BorderWidth * 3 / 2);
-        canvas.FillRectColor(SelectedEdge, {0, 0, client.Right, edge});
-        canvas.FillRectColor(SelectedEdge, {0, client.Bottom - edge, client.Right, client.Bottom});
-        canvas.FillRectColor(SelectedEdge, {0, 0, edge, client.Bottom});
-        canvas.FillRectColor(SelectedEdge, {client.Right - edge, 0, client.Right, client.Bottom});
-        // The edge a drag resizes: the bottom one at a side, else the right one (the help bar has none).
-        if (AtSide)
-            canvas.FillRectColor(ResizableEdge, {0, client.Bottom - edge, client.Right, client.Bottom});
-        else if (m_index != HelpBarIndex)
-            canvas.FillRectColor(ResizableEdge, {client.Right - edge, 0, client.Right, client.Bottom});
+        canvas.FillRectColor(SelectedBarEdgeColor, {0, 0, client.Right, edge});
+        canvas.FillRectColor(SelectedBarEdgeColor, {0, client.Bottom - edge, client.Right, client.Bottom});
+        canvas.FillRectColor(SelectedBarEdgeColor, {0, 0, edge, client.Bottom});
+        canvas.FillRectColor(SelectedBarEdgeColor, {client.Right - edge, 0, client.Right, client.Bottom});
+        // The help bar keeps its size.
+        if (m_index != HelpBarIndex && !IsOverflowBar())
+            canvas.FillRectColor(ResizableEdgeColor, ResizableEdgeRect(client, Placement, edge));
     }
     if (DropMarkX >= 0)
         canvas.FillRectColor(DropMark, {DropMarkX - 1, 0, DropMarkX + 1, client.Bottom});
@@ -699,8 +733,26 @@ void TCommandBar::ShowRichHint()
         m_hint = platform::THintWindow::Make(this);
     std::string utf8 = host::Utf16ToUtf8(PlainHintText(text));
     TRect rect = m_hint->CalcHintRect(400, utf8);
-    const host::TPoint origin =
-        ClientToScreen({place.Left, place.Top + place.Height + 2 * m_metrics.EdgeWidth});
+    const int32_t gap = 2 * m_metrics.EdgeWidth;
+    TCommandBar& bar = m_ownerBar ? *m_ownerBar : *this;
+    if (bar.Placement != TBarPlacement::Top && bar.HasWindow()) {
+        // Beside a bar at a side, under its overflow window while that shows.
+        TSideHintInput side;
+        host::GetWindowRect(bar.Handle(), side.Bar);
+        side.Placement = bar.Placement;
+        side.Width = rect.Width();
+        side.Height = rect.Height();
+        side.Gap = gap;
+        if (bar.IsOverflowShown()) {
+            side.Overflow.emplace();
+            host::GetWindowRect(bar.m_overflow->Handle(), *side.Overflow);
+        }
+        host::GetCursorPos(side.Cursor);
+        side.Screen = platform::ScreenArea();
+        m_hint->ActivateHint(SideHintRect(side), utf8);
+        return;
+    }
+    const host::TPoint origin = ClientToScreen({place.Left, place.Top + place.Height + gap});
     rect = {origin.X, origin.Y, origin.X + rect.Width(), origin.Y + rect.Height()};
     m_hint->ActivateHint(rect, utf8);
 }

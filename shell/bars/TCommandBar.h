@@ -7,6 +7,7 @@
 
 #include "platform/ui/TCustomControl.h"
 #include "shell/bars/BarComboBoxes.h"
+#include "shell/bars/BarSidePlaces.h"
 #include "shell/bars/TBarHover.h"
 #include "shell/bars/TBarLayout.h"
 
@@ -73,8 +74,6 @@ public:
     /// and a drop shows its insertion mark at `DropMarkX` (-1: none).
     bool Customising = false;
     bool SelectedForCustomising = false;
-    /// The bar stands in a band at the left or right: its resizable edge is its bottom one.
-    bool AtSide = false;
     /// The name the label joined to the open overflow window shows; empty: no label.
     std::u16string Name;
     /// Where a dragged item would be dropped on this bar (-1: nowhere).
@@ -82,6 +81,16 @@ public:
     /// The item being dragged, shown checked (-1: none).
     int32_t DraggedItem = -1;
     const TButtonMetrics& Metrics() const { return m_metrics; }
+    /// Where the band stands: the rows' places, the overflow window, the rich hint and the
+    /// contextual strip follow it. An overflow bar follows its owner's.
+    TBarPlacement Placement = TBarPlacement::Top;
+    /// One of the bars shown for what is selected: outside customisation a strip along the band's
+    /// outer edge marks it.
+    bool Contextual = false;
+    /// At a side, the width the overflow bar's items are filled in before it narrows to them.
+    int32_t SideOverflowWidth = 0;
+    /// The placement this bar's items follow (its owner's for an overflow bar).
+    TBarPlacement EffectivePlacement() const { return m_ownerBar ? m_ownerBar->Placement : Placement; }
 
     /// What a tick of the bar's timer does (tests call it with their own clock).
     void Tick(int64_t nowMs);

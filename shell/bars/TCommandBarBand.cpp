@@ -15,9 +15,9 @@
 namespace shell {
 
 namespace {
-/// The band's edge colour.
-constexpr host::TColorRef BandEdge = 0x00D0D0D0;
 constexpr int32_t StandardBars = 7, UserBarsEnd = 10;
+/// The bars shown for what is selected run from here to the help bar.
+constexpr int32_t FirstContextualBar = 10;
 /// The scroll buttons' size at 96 dots per inch.
 constexpr int32_t ScrollButtonSize = 24;
 /// The buttons whose face opens a menu that a command reaching them drops (the colour buttons
@@ -79,10 +79,14 @@ void TCommandBarBand::FillBars(const TToolbarSettings& settings, uint32_t visibl
             continue;
         TCommandBar& bar = *m_bars[size_t(i)];
         bar.Brightness = settings.Brightness;
-        bar.AtSide = side;
         bar.Name = settings.ShowBarNames && i != HelpBarIndex ? std::u16string(BarName(i, settings.Style))
                                                               : std::u16string();
         bar.HintStyle = i == HelpBarIndex ? 0 : settings.HintStyle;
+        bar.Placement = !side                          ? TBarPlacement::Top
+                        : Align() == platform::alRight ? TBarPlacement::Right
+                                                       : TBarPlacement::Left;
+        bar.Contextual = i >= FirstContextualBar && i < HelpBarIndex;
+        bar.SideOverflowWidth = settings.DefaultBarWidth(i);
         const int32_t width = side ? sideWidth : settings.GetBarWidth(i, 0);
         bar.FillCommands(settings.GetBarCommands(i), metrics,
                          side ? settings.GetSideBarRows(i) : settings.Rows, width, i != HelpBarIndex,
@@ -287,11 +291,11 @@ void TCommandBarBand::Paint()
     canvas.FillRectColor(ColorRefOfPixel(face), client);
     // The edge towards the documents.
     if (!m_side)
-        canvas.FillRectColor(BandEdge, {0, client.Bottom - m_border, client.Right, client.Bottom});
+        canvas.FillRectColor(BandColor, {0, client.Bottom - m_border, client.Right, client.Bottom});
     else if (Align() == platform::alRight)
-        canvas.FillRectColor(BandEdge, {0, 0, m_border, client.Bottom});
+        canvas.FillRectColor(BandColor, {0, 0, m_border, client.Bottom});
     else
-        canvas.FillRectColor(BandEdge, {client.Right - m_border, 0, client.Right, client.Bottom});
+        canvas.FillRectColor(BandColor, {client.Right - m_border, 0, client.Right, client.Bottom});
 }
 
 TBandScrollButton::TBandScrollButton(TCommandBarBand& band, bool back)

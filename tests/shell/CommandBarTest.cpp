@@ -168,17 +168,10 @@ TEST_F(CommandBarTest, ButtonsShowTheirColourBarsTheirStateFramesAndTheFormatPai
     EXPECT_NE(pixel(boldPlace.Left + 1, boldPlace.Top + 1), 0x0000FFu);
     GetCommandManager().SetMouseTool(TMouseTool::Normal);
 
-    // While customising the colour bars go; the selected bar's resizable edge is red.
-    bar->Customising = bar->SelectedForCustomising = true;
+    // While customising the colour bars go.
+    bar->Customising = true;
     bar->Invalidate();
-    const host::TRect client = bar->GetClientRect();
     EXPECT_NE(pixel(font.X, font.Y), 0x0000FFu);
-    EXPECT_EQ(pixel(client.Right - 1, client.Bottom / 2), 0x0000FFu) << "the right edge at the top";
-    EXPECT_NE(pixel(client.Right / 2, client.Bottom - 1), 0x0000FFu);
-    bar->AtSide = true;
-    bar->Invalidate();
-    EXPECT_EQ(pixel(client.Right / 2, client.Bottom - 1), 0x0000FFu) << "the bottom edge at a side";
-    EXPECT_NE(pixel(client.Right - 1, client.Bottom / 2), 0x0000FFu);
 }
 
 TEST_F(CommandBarTest, InTheDarkColourModeTheBarIsDarkAndThePicturesInkShowsLight)
