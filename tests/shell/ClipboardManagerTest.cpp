@@ -18,6 +18,7 @@
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
 #include "editing/Undo.h"
+#include "editing/sections/Sections.h"
 #include "host/clipboard/Clipboard.h"
 #include "packages/html/HtmlWriter.h"
 #include "host/window/MessageQueue.h"
@@ -471,4 +472,17 @@ TEST_F(ClipCollectorTest, AFedClipKeepsItsFormatsUnlessTheCollectorKeepsPlainTex
             << "the clip, its formats and its mark went";
     }
     platform::EditOptions().Flags &= ~0x200u;
+}
+
+TEST_F(ClipCollectorTest, AFeedLeavesTheCollectorsHeaderForItsText)
+{
+    Append(0, 7);
+    model::TDoc& doc = Manager().GetClippyBank().Doc();
+    editing::SwitchHeaderFooterMode(doc, nullptr, 0);
+    ASSERT_TRUE(editing::IsEditingHeaderFooter(doc));
+    const Items copied = {{"text/plain;charset=utf-8", "Dehors"}};
+    host::WriteSystemClipboard(copied);
+    ASSERT_TRUE(Manager().FeedClipCollector(copied));
+    EXPECT_FALSE(editing::IsEditingHeaderFooter(doc));
+    EXPECT_NE(MainText(doc).find(u"Dehors"), std::u16string::npos) << "into the text, not the header";
 }
