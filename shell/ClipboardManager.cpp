@@ -14,6 +14,13 @@
 #include "model/TDoc.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/ClipBanks.h"
+#include "editing/EditingServices.h"
+#include "editing/Formatting.h"
+#include "editing/Services.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
+#include "model/TStyle.h"
+#include "shell/DocumentResources.h"
 #include "shell/ShellState.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/sound/SoundManager.h"
@@ -21,6 +28,7 @@
 #include "shell/commands/TCommandManager.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace shell {
 
@@ -125,12 +133,37 @@ TClippyBank& TClipboardManager::GetClippyBank()
     return *m_collector;
 }
 
+/// Bit of the edit flags: the clip collector keeps what it takes as plain text.
+constexpr uint32_t CollectorPlainTextFlag = 0x200;
+
+/// What the collector's new text starts with: the formats of the default style of the template
+/// of plain text (for text) or of RTF (for anything else).
+static void ApplyTemplateDefaultFormats(model::TDoc& doc, bool text, const std::function<void()>& between)
+{
+    editing::TDocumentTemplates& templates = editing::Services().Templates();
+    model::TDoc* source = templates.OpenTemplate(
+        doc, FormatTemplateName(text ? model::DocFormat::PlainText : model::DocFormat::Rtf));
+    if (!source)
+        return;
+    if (source->Styles().Count() > 0) {
+        editing::TCharFormatChange change;
+        model::TParFormat paragraph{};
+        source->Styles().At(0).ResolveFormat(&change.Format, &paragraph, 0);
+        editing::actions::FormatParagraphs(doc, {}, paragraph);
+        between();
+        editing::actions::ApplyCharFormat(doc, {}, change);
+    }
+    templates.ReleaseTemplate(source);
+}
+
 bool TClipboardManager::FeedClipCollector(const std::vector<host::TClipboardItem>& items)
 {
     if (host::IsSecretClipboard(items))
         return false;
     TClippyBank& collector = GetClippyBank();
     model::TDoc& doc = collector.Doc();
+    if (model::Services().Editing().IsEditingHeaderFooter(doc))
+        model::Services().Editing().LeaveHeaderFooterEditing(doc);
     if (!collector.CaretAtEnd()) {
         const platform::ModalResult answer = platform::AskConfirmation(
             "Corvalen se prépare à coller dans le darir-azave des éléments en provenance du Presse-papiers."
@@ -147,19 +180,33 @@ bool TClipboardManager::FeedClipCollector(const std::vector<host::TClipboardItem
     TSoundManager* sounds = GetSoundManager();
     if (sounds)
         sounds->Suspend();
+    const int32_t start = doc.UndoIndex;
     const bool markFirst = !collector.IsEmpty() && !doc.HasSelection();
     if (markFirst)
         editing::actions::TypeText(doc, u"\r");
+    // The option that keeps the collector's text plain pastes in the collector's own format.
+    const bool plain = platform::EditOptions().Flags & CollectorPlainTextFlag;
     editing::TPasteData data;
     data.Kind = 0;
-    data.Command = editing::PasteMode::Ordinary;
-    bool fed = false;
-    {
-        std::unique_ptr<editing::TChainedAction> chain;
-        if (markFirst)
+    data.Command = plain ? editing::PasteMode::PlainText : editing::PasteMode::Ordinary;
+    // Everything the feed changes is undone at once: each step after the first that recorded
+    // something is chained to the one before.
+    const auto chainToFeed = [&doc, start](std::unique_ptr<editing::TChainedAction>& chain) {
+        chain.reset();
+        if (doc.UndoIndex != start)
             chain = std::make_unique<editing::TChainedAction>(doc, model::TOperationKind::Paste);
-        fed = editing::actions::Paste(doc, data);
+    };
+    std::unique_ptr<editing::TChainedAction> chain;
+    if (!plain) {
+        chainToFeed(chain);
+        editing::TClipboardSnapshot snapshot(items);
+        ApplyTemplateDefaultFormats(
+            doc, editing::BestClipboardFormat(snapshot) == editing::ClipFormat::UnicodeText,
+            [&] { chainToFeed(chain); });
     }
+    chainToFeed(chain);
+    const bool fed = editing::actions::Paste(doc, data);
+    chain.reset();
     if (sounds)
         sounds->Resume();
     if (fed)

@@ -2,6 +2,7 @@
 
 #include "shell/DocumentResources.h"
 
+#include "docwindow/dnd/DragDrop.h"
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
 #include "graphics/Resources.h"
@@ -57,9 +58,10 @@ public:
     }
     bool ChecksSpellingWhileTyping() override { return Null().ChecksSpellingWhileTyping(); }
     void SetChecksSpellingWhileTyping(bool on) override { Null().SetChecksSpellingWhileTyping(on); }
+    /// Files pasted from the clipboard go in as files dropped on the document.
     bool InsertDroppedFiles(model::TDoc& doc, const std::vector<std::u16string>& files) override
     {
-        return Null().InsertDroppedFiles(doc, files);
+        return docwindow::InsertDroppedFiles(doc, files, 0);
     }
     void AddRecentDocument(std::u16string_view path) override { Null().AddRecentDocument(path); }
     void AddRecentPicture(std::u16string_view path) override { Null().AddRecentPicture(path); }

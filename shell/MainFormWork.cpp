@@ -172,6 +172,7 @@ void TMainForm::OnIdle()
     }
     if (!Enabled())
         return;
+    FollowDesktopColorMode();
     m_progressShown = false;
     ShowHiddenCaret();
     if (host::TPoint cursor; host::GetCursorPos(cursor)) {

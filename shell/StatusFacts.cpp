@@ -12,6 +12,8 @@
 #include "model/TLine.h"
 #include "model/TPar.h"
 #include "shell/BackgroundCounts.h"
+#include "files/SaveCommands.h"
+#include "model/DocTypes.h"
 #include "shell/ShellState.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/WritingGoal.h"
@@ -72,6 +74,18 @@ void PlaceCaretLine(model::TDoc& doc, TStatusFacts& facts)
 
 } // namespace
 
+uint8_t StatusIconsOf(const model::TDoc& doc)
+{
+    uint8_t icons = 0;
+    if (!files::RecoveryFileOf(doc).empty() && !doc.GetStateFlag(model::TStateFlag::ChangedSinceRecovery))
+        icons |= StatusIcon::RecoveryCopy;
+    if (const TDocDispatcher* dispatcher = GetDocDispatcher(); dispatcher && dispatcher->IsRecoveredCopy(doc))
+        icons |= StatusIcon::Restored;
+    if (doc.FormatCode == model::DocFormat::EncryptedRtf)
+        icons |= StatusIcon::Encrypted;
+    return icons;
+}
+
 TStatusFacts StatusFactsOf(model::TDoc& doc)
 {
     TStatusFacts facts;
@@ -90,6 +104,10 @@ TStatusFacts StatusFactsOf(model::TDoc& doc)
     PlaceCaretLine(doc, facts);
     facts.Modified = doc.IsModified();
     facts.Overtype = GetCommandManager().Overtype();
+    model::TCharFormat atCaret = doc.CurrentCharFormat;
+    if (!doc.HasSelection() && caret.Paragraph >= 0 && caret.Paragraph < doc.ParagraphCount())
+        doc.CharFormatAtPosition(caret, atCaret);
+    facts.Language = uint32_t(atCaret[model::CharAttr::Language]);
     // A document shown for the first time is counted at once; after that the counts follow it in
     // the idle work's slices.
     if (!HasCounts(doc))

@@ -32,6 +32,17 @@
 #include "shell/commands/TCommandManager.h"
 #include "shell/bars/TToolbarManager.h"
 #include "shell/menus/MenuResources.h"
+#include "shell/hotkeys/THotKeyManager.h"
+
+#include "graphics/Canvas.h"
+#include "layout/FontManager.h"
+#include "layout/PanelPreview.h"
+#include "layout/Services.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
+#include "platform/settings/ColorModes.h"
+#include "platform/system/ProgramState.h"
+#include "platform/settings/TOptionsHolder.h"
 
 #include <future>
 #include <memory>
@@ -94,14 +105,26 @@ private:
     bool m_files = false;
 };
 
+/// The installed fonts changed and every font was made again: the documents and bars follow.
+class TMainForm::TFontChanges final : public layout::TFontChangeListener {
+public:
+    explicit TFontChanges(TMainForm& main) : m_main(main) {}
+    void FontsRefreshed() override { m_main.FontsChanged(); }
+
+private:
+    TMainForm& m_main;
+};
+
 host::TDropTarget& TMainForm::FileDrops()
 {
     return *m_fileDrops;
 }
 
 TMainForm::TMainForm(platform::TComponent* owner)
-    : platform::TForm(owner), m_fileDrops(std::make_unique<TFileDrops>())
+    : platform::TForm(owner), m_fileDrops(std::make_unique<TFileDrops>()),
+      m_fontChanges(std::make_unique<TFontChanges>(*this))
 {
+    layout::Services().Install(m_fontChanges.get());
     MainFormInstance() = this;
     SetName("MainForm");
     SetFormStyle(platform::fsMDIForm);
@@ -133,6 +156,7 @@ TMainForm::TMainForm(platform::TComponent* owner)
         handled = HandleAppMessage(msg);
     };
     m_lastRecoveryTime = int64_t(host::TickCount64());
+    platform::SetSystemDarkModeProbe(&host::DesktopPrefersDark);
 }
 
 TMainForm::~TMainForm()
@@ -140,6 +164,7 @@ TMainForm::~TMainForm()
     m_closing = true;
     platform::StopInstanceChannel();
     FreeFullListPreviews();
+    layout::Services().Uninstall(m_fontChanges.get());
     if (platform::HasApp()) {
         platform::TApp& app = platform::App();
         app.OnIdle = nullptr;
@@ -195,6 +220,8 @@ void TMainForm::CreateWnd()
     if (!HasWindow())
         return;
     StartTimers();
+    const int32_t minimum = graphics::ScaleFrom96DPI(MainFormMinimumSize);
+    host::SetWindowMinimumSize(Handle(), {minimum, minimum});
     host::RegisterDropTarget(Handle(), m_fileDrops.get());
     platform::StartInstanceChannel(this);
 }
@@ -299,6 +326,28 @@ void TMainForm::WndProc(platform::TMessage& message)
     case WM_ENDOFSTARTUP:
         EndOfStartup();
         return;
+    case WM_ACTIVATEAPP:
+        if (message.WParam)
+            ApplicationActivated();
+        else if (!IsTerminating())
+            ApplicationDeactivated();
+        break;
+    case WM_FONTCHANGE:
+        // The message comes to the main window and through the application's window: one change
+        // is followed once.
+        if (!m_fontChangePosted)
+            m_fontChangePosted = host::PostMessage(Handle(), WM_FONTSCHANGED, 0, 0);
+        break;
+    case WM_FONTSCHANGED:
+        m_fontChangePosted = false;
+        if (layout::TFontManager* fonts = layout::TFontManager::Instance())
+            fonts->RefreshFonts();
+        else
+            FontsChanged();
+        return;
+    case WM_SETTINGCHANGE:
+        m_settingsChanged = true;
+        break;
     case WM_QUERYENDSESSION: {
         bool canClose = CloseQuery();
         if (canClose)
@@ -312,6 +361,58 @@ void TMainForm::WndProc(platform::TMessage& message)
         break;
     }
     platform::TForm::WndProc(message);
+}
+
+/// The user comes back: entries of files and folders that went meanwhile leave the histories, and
+/// the clipboard history keeps the histories' length (nothing while it is switched off).
+void TMainForm::ApplicationActivated()
+{
+    if (platform::GeneralOptions().FlagsDOff & platform::FlagsDOff::DropMissingFromHistories) {
+        platform::GetOptionsHolder().ApplyHistoryLengths();
+        if (TClipboardManager* clipboard = GetClipboardManager())
+            clipboard->TrimHistory(platform::EditOptions().Flags & platform::EditFlags::ClipboardHistory
+                                       ? platform::GeneralOptions().Histories
+                                       : 0);
+        if (platform::HasProgramState(platform::ProgramState::RecentFilesChanged))
+            GetCommandManager().SetStateBits(ShellState::RebuildRecentFiles, true);
+    }
+    GetCommandManager().SetStateBits(ShellState::RebuildFavorites, true);
+    RequestUIUpdate();
+}
+
+/// The user went to another program: a chord half typed here is forgotten, a hover preview ends.
+void TMainForm::ApplicationDeactivated()
+{
+    GetHotKeyManager().ClearPendingKey();
+    if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        if (model::TDoc* doc = dispatcher->ActiveDoc())
+            if (layout::PanelPreviewStage(*doc) != 0)
+                layout::EndPanelPreview(*doc);
+}
+
+void TMainForm::FontsChanged()
+{
+    if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        for (model::TDoc* doc : dispatcher->OpenDocuments())
+            model::Services().View().RelayoutAll(*doc);
+    if (m_band)
+        RefillBand(*m_band);
+    RequestUIUpdate();
+}
+
+void TMainForm::FollowDesktopColorMode()
+{
+    if (!m_settingsChanged || GetCommandManager().IsCustomizing() || !Enabled())
+        return;
+    m_settingsChanged = false;
+    platform::TColorModeState& modes = platform::ColorModes();
+    if (!modes.FollowSystem)
+        return;
+    const uint8_t wanted = platform::SystemUsesDarkApps() ? 1 : 0;
+    if (wanted == modes.Current)
+        return;
+    modes.Current = wanted;
+    platform::ApplyColorMode();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -413,6 +514,10 @@ void TMainForm::FormCloseQuery(bool& canClose)
         canClose = true;
         return;
     }
+    if (GetCommandManager().IsCustomizing()) {
+        canClose = false;
+        return;
+    }
     TDocDispatcher* dispatcher = GetDocDispatcher();
     if (dispatcher && dispatcher->Project() && !dispatcher->Project()->WriteFile(*dispatcher)) {
         canClose = false;
@@ -423,6 +528,8 @@ void TMainForm::FormCloseQuery(bool& canClose)
     // The monthly reminder, only with an update host.
     if (canClose && IsUpdateCheckDue(platform::TodayDayNumber()))
         RunUpdateCheck();
+    if (canClose && GetCommandManager().IsFullScreen())
+        ExecuteCommand(Command::FullScreen);
     m_closing = canClose;
 }
 

@@ -38,6 +38,10 @@ class TStatusBar;
 constexpr uint32_t WM_INSTANCEREQUEST = host::WM_USER + 1000;
 /// Posted by the start-up once the documents are open: the timers and idle work may start.
 constexpr uint32_t WM_ENDOFSTARTUP = host::WM_USER + 1020;
+/// Posted once for the font-change messages of one change of the installed fonts.
+constexpr uint32_t WM_FONTSCHANGED = host::WM_USER + 1021;
+/// The smallest size of the main window at 96 dots per inch.
+constexpr int32_t MainFormMinimumSize = 370;
 
 /// The main window's timers.
 namespace MainTimer {
@@ -99,6 +103,9 @@ public:
     host::TDropTarget& FileDrops();
     /// The auto-scroll timer runs while a document window scrolls by itself.
     void SetAutoScrolling(bool on);
+    /// The idle work's look at the desktop's light or dark setting after it changed: with the
+    /// automatic colour mode, the mode follows it (not while the bars are customised).
+    void FollowDesktopColorMode();
     /// Another document becomes active at the next idle pass.
     void ActivateLater(model::TDoc* doc) { m_docToActivate = doc; }
 
@@ -113,6 +120,9 @@ protected:
 private:
     void EndOfStartup();
     void FormCloseQuery(bool& canClose);
+    void ApplicationActivated();
+    void ApplicationDeactivated();
+    void FontsChanged();
     void RunRecoveryCopies();
     void RefreshDocumentInBackground();
     void CountInBackground();
@@ -123,6 +133,10 @@ private:
 
     class TFileDrops;
     std::unique_ptr<TFileDrops> m_fileDrops;
+    class TFontChanges;
+    std::unique_ptr<TFontChanges> m_fontChanges;
+    bool m_fontChangePosted = false;
+    bool m_settingsChanged = false;
     TStatusBar* m_statusBar = nullptr;
     TDocBar* m_docBar = nullptr;
     TCommandBarBand* m_band = nullptr;

@@ -11,14 +11,22 @@
 #include "host/base/Utf.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
 #include "graphics/Environment.h"
+#include "graphics/Glyphs.h"
+#include "graphics/GraphicsObjects.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/Commands.h"
 #include "shell/TDocDispatcher.h"
+#include "shell/TMainForm.h"
+#include "shell/WritingGoal.h"
 #include "model/NumberText.h"
+#include "host/locale/Language.h"
+#include "model/Languages.h"
 #include "shell/commands/TCommandManager.h"
 
 #include <algorithm>
@@ -166,6 +174,27 @@ static const char* const CountHints[4][3] = {
      "Nombre de mots dans la sélection"},
     {"Taille du fichier", "Taille combinée des fichiers sélectionnés", "Taille du fichier"},
 };
+
+std::string StatusIconHint(int32_t offset, int32_t slotWidth, uint8_t icons)
+{
+    static constexpr const char* IconHints[] = {
+        "Copie de secours disponible", "Document restauré (copie de secours)", "Document COD crypté"};
+    if (offset < 0 || slotWidth <= 0)
+        return {};
+    const int32_t slot = std::min(2, offset / slotWidth);
+    return icons & (1u << slot) ? IconHints[slot] : std::string();
+}
+
+std::string LanguageFieldText(uint32_t language)
+{
+    if (language == model::UnsetLanguage)
+        return {};
+    if (language <= 0xFFFF)
+        if (const host::TLanguageInfo* info = host::FindLanguage(uint16_t(language));
+            info && info->LanguageId == language && info->Tag)
+            return info->Tag;
+    return host::Utf16ToUtf8(model::LanguageName(language));
+}
 
 std::string StatusFieldHint(int field, const TStatusHintFacts& facts)
 {
@@ -333,6 +362,7 @@ std::array<std::string, StatusFieldCount> StatusFieldTexts(const TStatusFacts& f
     }
     texts[2] = f.Modified ? "Modifié" : "";
     texts[3] = f.Overtype ? "Refrappe" : "Insertion";
+    texts[5] = LanguageFieldText(f.Language);
     texts[7] = "Car. : " + thousands(f.CharactersWithoutSpaces);
     texts[8] = "Car. : " + thousands(f.CharactersWithSpaces);
     texts[9] = "Mots : " + thousands(f.Words);
@@ -357,6 +387,10 @@ void TStatusBar::UpdateTexts(model::TDoc* doc)
         m_zoom = doc->Zoom();
         const TStatusFacts facts = StatusFactsOf(*doc);
         texts = StatusFieldTexts(facts);
+        if (const uint8_t icons = StatusIconsOf(*doc); icons != m_icons) {
+            m_icons = icons;
+            Invalidate();
+        }
         if (facts.GoalTarget != m_goalTarget || facts.GoalProgress != m_goalProgress) {
             m_goalTarget = facts.GoalTarget;
             m_goalProgress = facts.GoalProgress;
@@ -505,7 +539,8 @@ void TStatusBar::MouseMove(platform::TShiftState, int32_t x, int32_t y)
     if (hot == SliderField)
         hotPart = MakeZoomSlider(FieldRect(SliderField), Canvas().TextHeight(), m_margin, Unit())
                       .PartAt({x, y}, CurrentZoom(), Unit());
-    if (hot != m_hot || hotPart != m_hotPart || hotPart == 1) {
+    // The track's hint follows the zoom under the mouse, the icons' hint the icon under it.
+    if (hot != m_hot || hotPart != m_hotPart || hotPart == 1 || hot == 4) {
         const bool repaint = hot != m_hot || hotPart != m_hotPart;
         m_hot = hot;
         m_hotPart = hotPart;
@@ -600,10 +635,7 @@ platform::TPopupMenu* TStatusBar::ContextMenuAt(host::TPoint point)
 
 bool TStatusBar::ShowContextMenu(host::TPoint point)
 {
-    platform::TPopupMenu* menu = ContextMenuAt(point);
-    menu->SetPopupSource(this);
-    const host::TPoint screen = ClientToScreen(point);
-    menu->Popup(screen.X, screen.Y);
+    PopupAt(*ContextMenuAt(point), point);
     return true;
 }
 
@@ -640,7 +672,9 @@ void TStatusBar::UpdateHint(int32_t x, int32_t y)
                                                    Command::PageLayoutView};
         hint =
             host::Utf16ToUtf8(GetCommandManager().GetCommandHint(ViewCommands[m_hot - 14], HintFlag::HotKey));
-    } else if (m_hot != NoField && !m_text[m_hot].empty()) {
+    } else if (m_hot == 4) {
+        hint = StatusIconHint(x - FieldRect(4).Left, 15 * Unit(), m_icons);
+    } else if (m_hot != NoField && (m_hot == 19 || !m_text[m_hot].empty())) {
         hint = StatusFieldHint(m_hot, HintFacts());
     }
     (void)y;
@@ -699,12 +733,57 @@ void TStatusBar::ClickField(uint8_t field, platform::TShiftState shift, int32_t 
         }
         break;
     }
+    case 13:
+        // A reached goal goes first: the next one starts from the text as it is now.
+        if (doc->Settings.WritingTarget.Value > 0 && IsWritingGoalReached(doc, doc->Settings.WritingTarget)) {
+            doc->Settings.WritingTarget = {};
+            ForgetWritingGoal(doc);
+            m_goalTarget = 0;
+            m_goalProgress = 0;
+            RequestUIUpdate();
+        }
+        break;
     case ZoomField:
         ExecuteCommand(Command::ZoomOptions);
         break;
+    case 19: {
+        const TRect rect = FieldRect(field);
+        PopupAt(*ColorModeMenu(), {rect.Left, rect.Bottom});
+        break;
+    }
     default:
         break;
     }
+}
+
+static std::function<void(platform::TPopupMenu&, host::TPoint)>& StatusMenuTracker()
+{
+    static std::function<void(platform::TPopupMenu&, host::TPoint)> tracker;
+    return tracker;
+}
+
+void TStatusBar::SetMenuTracker(std::function<void(platform::TPopupMenu&, host::TPoint)> tracker)
+{
+    StatusMenuTracker() = std::move(tracker);
+}
+
+platform::TPopupMenu* TStatusBar::ColorModeMenu()
+{
+    if (!m_colorModeMenu)
+        m_colorModeMenu = MakeBarContextMenu(this, "COLORMODE");
+    return m_colorModeMenu;
+}
+
+/// Opens a menu of the bar at a point of the bar.
+void TStatusBar::PopupAt(platform::TPopupMenu& menu, host::TPoint point)
+{
+    if (StatusMenuTracker()) {
+        StatusMenuTracker()(menu, point);
+        return;
+    }
+    menu.SetPopupSource(this);
+    const host::TPoint screen = ClientToScreen(point);
+    menu.Popup(screen.X, screen.Y);
 }
 
 static void FrameColor(graphics::TCanvas& canvas, const TRect& rect, graphics::TColor color, int32_t u)
@@ -789,6 +868,37 @@ void TStatusBar::PaintViewMode(uint8_t field, const TRect& rect)
     }
 }
 
+/// The bar's face, on which its glyphs are cut.
+constexpr graphics::TColor FaceColour = 0x00E6E6E6;
+
+// A glyph of the shared strip, its left at x and centred vertically in the rectangle.
+static void DrawGlyph(graphics::TCanvas& canvas, int32_t index, int32_t x, const TRect& rect)
+{
+    const std::unique_ptr<graphics::TBitmap> glyph =
+        graphics::CutSharedGlyph(index, graphics::ResolveColor(FaceColour));
+    if (!glyph)
+        return;
+    const int32_t top = rect.Top + (rect.Height() - glyph->Height()) / 2;
+    canvas.CopyRect({x, top, x + glyph->Width(), top + glyph->Height()}, glyph->Canvas(),
+                    {0, 0, glyph->Width(), glyph->Height()});
+}
+
+// Field 4: the icons that apply, each in its 15-pixel slot from the field's left (as the hint counts
+// them): recovery copy up to date, restored from a recovery copy, encrypted.
+void TStatusBar::PaintStatusIcons(const TRect& rect)
+{
+    const int32_t slot = 15 * Unit();
+    for (int32_t i = 0; i < 3; ++i)
+        if (m_icons & (1u << i))
+            DrawGlyph(Canvas(), 10 + i, rect.Left + i * slot, rect);
+}
+
+// Field 19: the colour modes' glyph, at the field's right.
+void TStatusBar::PaintColorModeGlyph(const TRect& rect)
+{
+    DrawGlyph(Canvas(), 22, rect.Right - m_margin - graphics::ScaleFrom96DPI(16), rect);
+}
+
 void TStatusBar::Paint()
 {
     ++m_paints;
@@ -796,7 +906,7 @@ void TStatusBar::Paint()
     const int32_t u = Unit();
     const TRect client = GetClientRect();
     canvas.FillRectColor(0x00A0A0A0, {0, 0, client.Right, u});
-    canvas.FillRectColor(0x00E6E6E6, {0, u, client.Right, client.Bottom});
+    canvas.FillRectColor(FaceColour, {0, u, client.Right, client.Bottom});
     canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     const int32_t textTop = std::max(u, (client.Height() - canvas.TextHeight()) / 2);
     if (m_messageFlag != 0) {
@@ -832,6 +942,14 @@ void TStatusBar::Paint()
         PaintHighlight(uint8_t(field), rect, viewField);
         if (field >= 14 && field <= 16) {
             PaintViewMode(uint8_t(field), rect);
+            continue;
+        }
+        if (field == 4) {
+            PaintStatusIcons(rect);
+            continue;
+        }
+        if (field == 19) {
+            PaintColorModeGlyph(rect);
             continue;
         }
         if (field == SliderField) {

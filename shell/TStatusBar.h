@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace model {
@@ -49,6 +50,21 @@ int32_t SteppedZoom(int32_t zoom, bool plus);
 bool ZoomRepeatDue(int64_t pressTime, int64_t lastStepTime, int32_t repeats, int64_t now);
 /// The filled blocks of the 20-block gauge.
 int32_t GaugeBlocks(int32_t position, int32_t minimum, int32_t maximum);
+
+/// The status icons of field 4, one slot each from the left.
+namespace StatusIcon {
+/// The recovery copy holds the document as it is; the document was restored from a recovery
+/// copy; the document is an encrypted COD file.
+constexpr uint8_t RecoveryCopy = 1, Restored = 2, Encrypted = 4;
+} // namespace StatusIcon
+/// The icons that apply to a document.
+uint8_t StatusIconsOf(const model::TDoc& doc);
+/// The hint of field 4 at `offset` pixels from its left: the icon of that slot (slots `slotWidth`
+/// wide, the last one reaching to the field's end) when it is shown, else nothing.
+std::string StatusIconHint(int32_t offset, int32_t slotWidth, uint8_t icons);
+/// The text of field 5: the tag of the language at the caret ("fr-FR"), its name when it has no
+/// tag of its own, nothing when the selection mixes languages.
+std::string LanguageFieldText(uint32_t language);
 
 /// What a field's hint tells of the active document.
 struct TStatusHintFacts {
@@ -96,6 +112,8 @@ struct TStatusFacts {
     /// removed).
     int32_t GoalTarget = 0, GoalKind = 2;
     int64_t GoalProgress = 0;
+    /// The language at the caret (or of the whole selection); 0x80000000 when mixed.
+    uint32_t Language = 0x80000000u;
 };
 /// The texts of fields 0 to 19 (empty for the fields without text).
 std::array<std::string, StatusFieldCount> StatusFieldTexts(const TStatusFacts& facts);
@@ -146,6 +164,12 @@ public:
     bool ShowContextMenu(host::TPoint point) override;
     /// The menu that a right click at the point would open (made on first use, kept).
     platform::TPopupMenu* ContextMenuAt(host::TPoint point);
+    /// The colour modes' menu of field 19 (made on first use, kept).
+    platform::TPopupMenu* ColorModeMenu();
+    /// The icons field 4 shows now.
+    uint8_t StatusIcons() const { return m_icons; }
+    /// Tests take the bar's menus instead of tracking them (nullptr: tracked again).
+    static void SetMenuTracker(std::function<void(platform::TPopupMenu&, host::TPoint)> tracker);
 
 protected:
     void Paint() override;
@@ -166,6 +190,9 @@ private:
     void PaintHighlight(uint8_t field, const host::TRect& rect, uint8_t viewField);
     void PaintGoalGauge(const host::TRect& rect);
     void PaintViewMode(uint8_t field, const host::TRect& rect);
+    void PaintStatusIcons(const host::TRect& rect);
+    void PaintColorModeGlyph(const host::TRect& rect);
+    void PopupAt(platform::TPopupMenu& menu, host::TPoint point);
     void StartRepeat();
     void StopRepeat();
 
@@ -200,6 +227,8 @@ private:
     int64_t m_goalProgress = 0;
     /// The context menus by kind, made on first use.
     std::array<platform::TPopupMenu*, 5> m_menus{};
+    platform::TPopupMenu* m_colorModeMenu = nullptr;
+    uint8_t m_icons = 0;
 };
 
 } // namespace shell

@@ -421,6 +421,7 @@ void BackendStart()
         Filter() = new TInputFilter();
         app->installEventFilter(Filter());
         ConnectSessionSignals();
+        ConnectDesktopSettingSignals();
     }
 }
 
@@ -522,6 +523,7 @@ void BackendApplyGeometry(TWindowRecord& window)
     if (window.Embedded) {
         widget->setGeometry(0, 0, r.Width(), r.Height());
     } else if (!window.IsChild()) {
+        BackendApplyMinimumSize(window);
         if (window.ShowState == TShowState::Normal || !widget->isVisible())
             widget->setGeometry(r.Left, r.Top, std::max(1, r.Width()), std::max(1, r.Height()));
     } else {
@@ -532,6 +534,12 @@ void BackendApplyGeometry(TWindowRecord& window)
     PlaceQtControl(window);
     BackendShowScrollBars(window);
     widget->Applying = saved;
+}
+
+void BackendApplyMinimumSize(TWindowRecord& window)
+{
+    if (window.Widget && !window.IsChild() && !window.Embedded)
+        window.Widget->setMinimumSize(window.MinimumSize.X, window.MinimumSize.Y);
 }
 
 void BackendSetVisible(TWindowRecord& window, bool visible, bool activate)

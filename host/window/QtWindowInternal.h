@@ -116,6 +116,8 @@ void NoteAsyncState(uint32_t virtualKey, bool down, uint8_t modifiers, uint8_t b
 /// Brings the state of GetKeyState up to the message being taken.
 void NoteMessageState(const TInputEvent& input);
 void ConnectSessionSignals();
+/// Passes the desktop's font and appearance changes on to the program's windows.
+void ConnectDesktopSettingSignals();
 /// Puts a top-level window inside `container`, a widget the window layer does not own (an area of a
 /// dialog of Qt's own): the window fills it, shows with it and takes input through the usual queue.
 /// False when the window is not a top-level one with a widget.

@@ -770,6 +770,10 @@ bool SetWindowPos(THwnd hwnd, THwnd insertAfter, int32_t x, int32_t y, int32_t w
     if (!window)
         return false;
     flags = pos.Flags;
+    if (!window->IsChild() && !(flags & SWP_NOSIZE)) {
+        pos.Width = std::max(pos.Width, window->MinimumSize.X);
+        pos.Height = std::max(pos.Height, window->MinimumSize.Y);
+    }
     const TRect oldRect = window->Rect;
     const TRect oldClient = window->ClientRect();
     const bool wasVisible = IsWindowVisible(hwnd);
@@ -845,6 +849,42 @@ bool MoveWindow(THwnd hwnd, int32_t x, int32_t y, int32_t width, int32_t height,
 {
     return SetWindowPos(hwnd, NullHwnd, x, y, width, height,
                         SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+void SetWindowMinimumSize(THwnd hwnd, TPoint size)
+{
+    TWindowRecord* window = FindWindowRecord(hwnd);
+    if (!window || window->IsChild())
+        return;
+    window->MinimumSize = {std::max(0, size.X), std::max(0, size.Y)};
+    BackendApplyMinimumSize(*window);
+    const TRect& rect = window->Rect;
+    if (rect.Width() < window->MinimumSize.X || rect.Height() < window->MinimumSize.Y)
+        SetWindowPos(hwnd, NullHwnd, 0, 0, rect.Width(), rect.Height(),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TPoint GetWindowMinimumSize(THwnd hwnd)
+{
+    const TWindowRecord* window = FindWindowRecord(hwnd);
+    return window ? window->MinimumSize : TPoint{};
+}
+
+static void BroadcastToTopLevels(uint32_t message)
+{
+    for (THwnd top : GetTopLevelWindows())
+        if (IsWindow(top))
+            SendMessage(top, message, 0, 0);
+}
+
+void BroadcastFontChange()
+{
+    BroadcastToTopLevels(WM_FONTCHANGE);
+}
+
+void BroadcastSettingChange()
+{
+    BroadcastToTopLevels(WM_SETTINGCHANGE);
 }
 
 bool BringWindowToTop(THwnd hwnd)

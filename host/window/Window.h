@@ -79,6 +79,10 @@ void MapWindowPoints(THwnd from, THwnd to, TPoint* points, size_t count);
 bool SetWindowPos(THwnd hwnd, THwnd insertAfter, int32_t x, int32_t y, int32_t width, int32_t height,
                   uint32_t flags);
 bool MoveWindow(THwnd hwnd, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
+/// The smallest size of a top-level window: SetWindowPos raises smaller sizes to it and the desktop
+/// lets the user shrink the window no further. (0, 0) takes the limit away.
+void SetWindowMinimumSize(THwnd hwnd, TPoint size);
+TPoint GetWindowMinimumSize(THwnd hwnd);
 bool BringWindowToTop(THwnd hwnd);
 /// Returns whether the window was visible before.
 bool ShowWindow(THwnd hwnd, int32_t command);
@@ -132,6 +136,14 @@ bool IsWindowOnScreen(THwnd hwnd);
 TRect GetMonitorWorkArea(TPoint screenPoint);
 /// The primary screen.
 TRect GetScreenRect();
+
+/// The desktop's installed fonts changed: WM_FONTCHANGE is sent to every top-level window.
+void BroadcastFontChange();
+/// The desktop's appearance settings changed (its light or dark preference among them):
+/// WM_SETTINGCHANGE is sent to every top-level window.
+void BroadcastSettingChange();
+/// Whether the desktop asks applications for dark colours.
+bool DesktopPrefersDark();
 
 /// Number of live windows, for tests and leak checks.
 size_t WindowCount();

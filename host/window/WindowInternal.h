@@ -60,6 +60,8 @@ struct TWindowRecord {
     /// A top-level window whose widget lies inside a widget of Qt's own (a dialog's area): it fills that
     /// widget, and its rectangle follows the widget's place on the screen.
     bool Embedded = false;
+    /// The smallest size of a top-level window, (0, 0) for none.
+    TPoint MinimumSize;
     bool Destroying = false;
     bool Created = false; ///< WM_CREATE was answered
 
@@ -139,6 +141,7 @@ void BackendCreate(TWindowRecord& window);
 void BackendDestroy(TWindowRecord& window);
 /// Applies the record's rectangle and insets to the widgets.
 void BackendApplyGeometry(TWindowRecord& window);
+void BackendApplyMinimumSize(TWindowRecord& window);
 void BackendSetVisible(TWindowRecord& window, bool visible, bool activate);
 void BackendApplyShowState(TWindowRecord& window);
 void BackendApplyStyles(TWindowRecord& window);

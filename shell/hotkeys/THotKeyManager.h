@@ -80,6 +80,9 @@ public:
     bool SysChar(uint32_t modifiers, uint32_t virtualKey, bool altGr = false);
     /// The digits of the Alt-code entry under way; empty when none.
     const std::string& AltCodeDigits() const { return m_altDigits; }
+    /// A chord's first key waiting for its second one; ClearPendingKey forgets it.
+    bool HasPendingKey() const { return m_pending != 0; }
+    void ClearPendingKey() { m_pending = 0; }
     bool LastKeyConsumed() const { return m_flags & 1; }
     bool IsExecutingHotKey() const { return m_flags & 2; }
 

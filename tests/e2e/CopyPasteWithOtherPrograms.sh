@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The built program on a virtual display shares the clipboard with other programs: after Ctrl+A and
 # Ctrl+C, xclip reads the text, the RTF and the HTML; text another program copies pastes with
-# Ctrl+V, and Ctrl+S saves it into the file.
+# Ctrl+V, and Ctrl+S saves it into the file. A file list another program copies (text/uri-list)
+# pastes as dropped files: a picture file goes in as a picture, which, selected and copied, xclip
+# reads back as a PNG.
 # Arguments: the program, the screenshot tool, a folder for the screenshots, the clipboard tool.
 set -euo pipefail
 source "$(dirname "$0")/session.sh"
 e2e_setup "$1" "$2"
+shots="$3"
 clip="$4"
 trap e2e_teardown EXIT
 
@@ -31,5 +34,27 @@ e2e_wait_state "copie.rtf.*modified"
 e2e_keys ctrl+s
 saved() { grep -q "Ajout venu d'ailleurs" "$E2E_FILES/copie.rtf"; }
 e2e_until saved
+
+# A 2 x 2 PNG file, copied by a file manager as a file list.
+base64 -d >"$E2E_FILES/point.png" <<'PNG'
+iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGM4IScHRAwQCgAfJgQRoo8irwAAAABJRU5ErkJggg==
+PNG
+printf '{\\rtf1\\ansi \\par}' >"$E2E_FILES/image.rtf"
+e2e_quit
+e2e_start "$E2E_FILES/image.rtf"
+e2e_wait_state "image.rtf.*saved.*active"
+sleep 0.5
+"$clip" "text/uri-list=file://$E2E_FILES/point.png" &
+E2E_PIDS+=($!)
+sleep 1
+e2e_keys ctrl+v
+e2e_wait_state "image.rtf.*modified"
+e2e_shot "$shots/pasted-picture.png"
+e2e_keys ctrl+a ctrl+c
+png() { offered image/png | head -c 8 | od -An -tx1 | tr -d ' \n' | grep -qx '89504e470d0a1a0a'; }
+e2e_until png
+e2e_keys ctrl+s
+picture() { grep -q '\\pict' "$E2E_FILES/image.rtf"; }
+e2e_until picture
 e2e_quit
 echo "copy to and paste from other programs: ok"

@@ -13,10 +13,12 @@
 #include "model/DocumentList.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
+#include "model/TDocPosition.h"
 #include "host/base/Utf.h"
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
 #include "editing/Undo.h"
+#include "editing/sections/Sections.h"
 #include "host/clipboard/Clipboard.h"
 #include "packages/html/HtmlWriter.h"
 #include "host/window/MessageQueue.h"
@@ -440,3 +442,47 @@ TEST_F(ClipCollectorTest, ThePasteButtonsMenuListsTheHistoryNewestFirstAndCanEmp
 }
 
 } // namespace
+
+TEST_F(ClipCollectorTest, AFedClipKeepsItsFormatsUnlessTheCollectorKeepsPlainTextAndUndoesAtOnce)
+{
+    const std::string rtf = "{\\rtf1\\ansi {\\b Gras}\\par}";
+    const Items copied = {{"text/rtf", rtf}, {"text/plain;charset=utf-8", "Gras"}};
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain);
+        Manager().DropCollector();
+        Append(0, 7);
+        model::TDoc& doc = Manager().GetClippyBank().Doc();
+        if (plain)
+            platform::EditOptions().Flags |= 0x200;
+        else
+            platform::EditOptions().Flags &= ~0x200u;
+        host::WriteSystemClipboard(copied);
+        ASSERT_TRUE(Manager().FeedClipCollector(copied));
+        const std::u16string text = MainText(doc);
+        const size_t at = text.find(u"Gras");
+        ASSERT_NE(at, std::u16string::npos);
+        model::TDocPosition position;
+        model::MakePosition(1, 1, position);
+        model::TCharFormat format{};
+        doc.CharFormatAtPosition(position, format);
+        EXPECT_EQ(format[model::CharAttr::Bold] == 1, !plain) << "bold stays only in the ordinary paste";
+        editing::UndoLast(doc);
+        EXPECT_EQ(MainText(doc).find(u"Gras"), std::u16string::npos);
+        EXPECT_EQ(doc.StoryParagraphCount(model::TStory::Main), 1)
+            << "the clip, its formats and its mark went";
+    }
+    platform::EditOptions().Flags &= ~0x200u;
+}
+
+TEST_F(ClipCollectorTest, AFeedLeavesTheCollectorsHeaderForItsText)
+{
+    Append(0, 7);
+    model::TDoc& doc = Manager().GetClippyBank().Doc();
+    editing::SwitchHeaderFooterMode(doc, nullptr, 0);
+    ASSERT_TRUE(editing::IsEditingHeaderFooter(doc));
+    const Items copied = {{"text/plain;charset=utf-8", "Dehors"}};
+    host::WriteSystemClipboard(copied);
+    ASSERT_TRUE(Manager().FeedClipCollector(copied));
+    EXPECT_FALSE(editing::IsEditingHeaderFooter(doc));
+    EXPECT_NE(MainText(doc).find(u"Dehors"), std::u16string::npos) << "into the text, not the header";
+}

@@ -1,4 +1,11 @@
 #include "shell/BackgroundCounts.h"
+#include "shell/ClipboardManager.h"
+#include "shell/Commands.h"
+#include "shell/hotkeys/THotKeyManager.h"
+#include "graphics/Canvas.h"
+#include "host/window/Paint.h"
+#include "host/clipboard/Clipboard.h"
+#include "platform/settings/ColorModes.h"
 #include "shell/DocProject.h"
 #include "shell/FloatingToolbar.h"
 #include "shell/ShellServices.h"
@@ -25,6 +32,7 @@
 #include "host/window/WindowTypes.h"
 #include "platform/controls/TScrollBarEx.h"
 #include "layout/FontManager.h"
+#include "layout/Services.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"
@@ -835,5 +843,213 @@ TEST_F(MainFormTest, AReachedWritingGoalStaysReachedWhenTextIsDeletedAfterwards)
     shell::UpdateUINow();
     EXPECT_EQ(bar.FieldText(7).find("Car. : 1"), 0u) << "one character is left";
     EXPECT_EQ(bar.FieldText(13), "   2 mots sur 2   ") << "the goal stays reached";
+    shell::ResetCommandManager();
+}
+
+TEST_F(MainFormTest, ComingBackToTheProgramDropsGoneFilesFromTheHistoriesAndKeepsTheClipboardHistoryShort)
+{
+    const std::u16string first = MakeFile("un.rtf"), second = MakeFile("deux.rtf"),
+                         third = MakeFile("trois.rtf");
+    const std::u16string gone = host::Utf8ToUtf16((m_folder / "parti.rtf").string());
+    struct TCase {
+        bool DropMissing, ClipboardHistory;
+        std::vector<std::u16string> Recent;
+        size_t Clips;
+    };
+    const TCase cases[] = {
+        {true, true, {first, second}, 2},
+        {true, false, {first, second}, 0},
+        {false, true, {first, gone, second, third}, 3},
+    };
+    m_main->Show();
+    shell::CreateClipboardManager();
+    for (const TCase& c : cases) {
+        platform::GeneralOptions().Histories = 3;
+        platform::EditOptions().Flags |= platform::EditFlags::ClipboardHistory;
+        shell::TClipboardManager& clipboard = *shell::GetClipboardManager();
+        clipboard.TrimHistory(0);
+        for (const char* text : {"un", "deux", "trois"})
+            clipboard.AddHistoryItem(std::vector<host::TClipboardItem>{{"text/plain;charset=utf-8", text}});
+        ASSERT_EQ(clipboard.HistoryCount(), 3u);
+        platform::GetOptionsHolder().RecentDocs.Entries() = {first, gone, second, third};
+        platform::GeneralOptions().Histories = 2;
+        if (!c.ClipboardHistory)
+            platform::EditOptions().Flags &= ~platform::EditFlags::ClipboardHistory;
+        if (c.DropMissing)
+            platform::GeneralOptions().FlagsDOff |= platform::FlagsDOff::DropMissingFromHistories;
+        else
+            platform::GeneralOptions().FlagsDOff &= ~platform::FlagsDOff::DropMissingFromHistories;
+
+        host::SendMessage(m_main->Handle(), host::WM_ACTIVATEAPP, 1, 0);
+        EXPECT_EQ(platform::GetOptionsHolder().RecentDocs.Entries(), c.Recent) << c.DropMissing;
+        EXPECT_EQ(clipboard.HistoryCount(), c.Clips) << c.DropMissing << c.ClipboardHistory;
+        clipboard.TrimHistory(0);
+    }
+    shell::FreeClipboardManager();
+    platform::GetOptionsHolder().RecentDocs.Entries().clear();
+    platform::ResetOptionRecords();
+}
+
+TEST_F(MainFormTest, LeavingTheProgramForgetsAHalfTypedChord)
+{
+    m_main->Show();
+    shell::THotKeyManager& keys = shell::GetHotKeyManager();
+    EXPECT_TRUE(keys.HandleKey(shell::HotKeyModifier::Ctrl, 'K'));
+    ASSERT_TRUE(keys.HasPendingKey());
+    host::SendMessage(m_main->Handle(), host::WM_ACTIVATEAPP, 1, 0);
+    EXPECT_TRUE(keys.HasPendingKey()) << "coming back keeps it";
+    host::SendMessage(m_main->Handle(), host::WM_ACTIVATEAPP, 0, 0);
+    EXPECT_FALSE(keys.HasPendingKey());
+}
+
+TEST_F(MainFormTest, NewlyInstalledFontsLayEveryDocumentOutAgainOnce)
+{
+    layout::TFontManager fonts;
+    docwindow::InstallDefaultServices();
+    m_main->Show();
+    host::SendMessage(m_main->Handle(), shell::WM_ENDOFSTARTUP, 0, 0);
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("un.rtf")));
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("deux.rtf")));
+    platform::App().ProcessMessages();
+    // The cache is emptied behind the main window's back: only documents laid out again take fonts
+    // from it.
+    struct TQuiet final : layout::TFontChangeListener {
+        void FontsRefreshed() override {}
+    } quiet;
+    layout::TFontChangeListener& mainListener = layout::Services().FontChanges();
+    layout::Services().Install(&quiet);
+    fonts.RefreshFonts();
+    layout::Services().Install(&mainListener);
+    ASSERT_EQ(fonts.SharedFontCount(), 0u);
+    // The desktop tells every top-level window; the application's window passes it on again.
+    host::BroadcastFontChange();
+    host::SendMessage(m_main->Handle(), host::WM_FONTCHANGE, 0, 0);
+    host::TMsg msg;
+    size_t posted = 0;
+    while (host::PeekMessage(msg, m_main->Handle(), shell::WM_FONTSCHANGED, shell::WM_FONTSCHANGED,
+                             host::PM_REMOVE | host::PM_NOYIELD)) {
+        ++posted;
+        host::DispatchMessage(msg);
+    }
+    EXPECT_EQ(posted, 1u);
+    EXPECT_GT(fonts.SharedFontCount(), 0u) << "the documents were laid out again";
+    for (model::TDoc* doc : std::vector<model::TDoc*>(Dispatcher().OpenDocuments()))
+        Dispatcher().CloseDocument(doc, true);
+    docwindow::UninstallDefaultServices();
+}
+
+TEST_F(MainFormTest, TheAutomaticColourModeFollowsTheDesktopOnceItSaysItChanged)
+{
+    m_main->Show();
+    host::SendMessage(m_main->Handle(), shell::WM_ENDOFSTARTUP, 0, 0);
+    struct TCase {
+        bool FollowSystem, Customizing, Announced;
+        uint8_t Mode;
+    };
+    const TCase cases[] = {
+        {true, false, true, 1},
+        {true, false, false, 0},
+        {false, false, true, 0},
+        {true, true, true, 0},
+    };
+    shell::TCommandManager& manager = shell::GetCommandManager();
+    for (const TCase& c : cases) {
+        platform::ResetColorModes();
+        platform::ColorModes().Current = 0;
+        platform::ColorModes().FollowSystem = c.FollowSystem;
+        platform::SetSystemDarkModeProbe([] { return true; });
+        manager.SetCustomizing(c.Customizing);
+        if (c.Announced)
+            host::BroadcastSettingChange();
+        m_main->OnIdle();
+        EXPECT_EQ(platform::ColorModes().Current, c.Mode) << c.FollowSystem << c.Customizing << c.Announced;
+        manager.SetCustomizing(false);
+        m_main->OnIdle();
+        EXPECT_EQ(platform::ColorModes().Current, c.FollowSystem && c.Announced ? 1 : 0)
+            << "a change seen while the bars were customised waits for them";
+    }
+    platform::SetSystemDarkModeProbe(nullptr);
+    platform::ResetColorModes();
+}
+
+TEST_F(MainFormTest, TheMainWindowNeverGetsSmallerThanItsMinimum)
+{
+    m_main->SetBounds(10, 10, 800, 600);
+    m_main->Show();
+    const int32_t minimum = graphics::ScaleFrom96DPI(shell::MainFormMinimumSize);
+    m_main->SetBounds(10, 10, 100, 500);
+    host::TRect rect;
+    host::GetWindowRect(m_main->Handle(), rect);
+    EXPECT_EQ(rect.Width(), minimum);
+    EXPECT_EQ(rect.Height(), 500);
+    EXPECT_EQ(host::GetWindowMinimumSize(m_main->Handle()), (host::TPoint{minimum, minimum}));
+}
+
+TEST_F(MainFormTest, ClosingIsRefusedWhileBarsAreCustomisedAndLeavesFullScreenFirst)
+{
+    docwindow::InstallDefaultServices();
+    m_main->SetBounds(30, 40, 800, 600);
+    m_main->Show();
+    shell::TCommandManager& manager = shell::GetCommandManager();
+    manager.SetCustomizing(true);
+    EXPECT_FALSE(m_main->CloseQuery());
+    manager.SetCustomizing(false);
+    host::TRect before;
+    host::GetWindowRect(m_main->Handle(), before);
+    ASSERT_TRUE(manager.Execute(shell::Command::FullScreen));
+    ASSERT_TRUE(manager.IsFullScreen());
+    EXPECT_TRUE(m_main->CloseQuery());
+    EXPECT_FALSE(manager.IsFullScreen());
+    host::TRect after;
+    host::GetWindowRect(m_main->Handle(), after);
+    EXPECT_EQ(after, before) << "the place stored at exit is the window's own";
+    docwindow::UninstallDefaultServices();
+}
+
+TEST_F(MainFormTest, StatusBarFieldsTellTheLanguageAndIconsAndClicksClearAReachedGoalAndOpenTheColourModes)
+{
+    shell::ResetCommandManager();
+    m_main->SetBounds(0, 0, 1400, 600);
+    m_main->Show();
+    const fs::path file = m_folder / "langue.rtf";
+    std::ofstream(file)
+        << "{\\rtf1\\ansi\\wrttargtype2\\wrttarg2\\wrttargrelto0 \\lang1036 Un deux trois\\par}";
+    ASSERT_TRUE(Dispatcher().OpenPath(host::Utf8ToUtf16(file.string())));
+    model::TDoc& doc = *Dispatcher().ActiveDoc();
+    shell::TStatusBar& bar = *m_main->StatusBar();
+    bar.SetShownFields(1u << 4 | 1u << 5 | 1u << 13 | 1u << 19);
+    shell::UpdateUINow();
+    EXPECT_EQ(bar.FieldText(5), "fr-FR");
+    EXPECT_EQ(bar.StatusIcons(), 0);
+    doc.FormatCode = model::DocFormat::EncryptedRtf;
+    shell::UpdateUINow();
+    EXPECT_EQ(bar.StatusIcons(), shell::StatusIcon::Encrypted);
+
+    std::vector<std::string> opened;
+    shell::TStatusBar::SetMenuTracker([&opened](platform::TPopupMenu& menu, host::TPoint) {
+        for (int32_t i = 0; i < menu.Items()->GetCount(); ++i)
+            opened.push_back(menu.Items()->GetItem(i)->Caption());
+    });
+    const auto click = [&bar](int field) {
+        const host::TRect rect = bar.FieldRect(field);
+        const host::TLParam at = host::MakeLParam(rect.Left + rect.Width() / 2, rect.Top + rect.Height() / 2);
+        platform::TControl::Perform(&bar, host::WM_MOUSEMOVE, 0, at);
+        platform::TControl::Perform(&bar, host::WM_LBUTTONDOWN, host::MK_LBUTTON, at);
+        platform::TControl::Perform(&bar, host::WM_LBUTTONUP, 0, at);
+    };
+    ASSERT_FALSE(bar.FieldRect(19).IsEmpty());
+    click(19);
+    EXPECT_EQ(opened, (std::vector<std::string>{"&Automatique", "&Clair", "&Sombre", "&Personnalisé", "-",
+                                                "P&ersonnaliser..."}));
+    shell::TStatusBar::SetMenuTracker(nullptr);
+
+    EXPECT_EQ(bar.FieldText(13), "   2 mots sur 2   ");
+    ASSERT_FALSE(bar.FieldRect(13).IsEmpty());
+    click(13);
+    EXPECT_EQ(doc.Settings.WritingTarget.Value, 0) << "the reached goal is cleared";
+    shell::UpdateUINow();
+    EXPECT_EQ(bar.FieldText(13), "");
+    doc.FormatCode = model::DocFormat::Rtf;
+    Dispatcher().CloseDocument(&doc, true);
     shell::ResetCommandManager();
 }

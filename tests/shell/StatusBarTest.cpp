@@ -148,6 +148,36 @@ TEST(StatusBarTest, FieldHintsFollowTheDocumentAndTheScopeOfTheCounts)
     }
 }
 
+TEST(StatusBarTest, TheIconsHintNamesTheIconUnderTheMouseOnlyWhereOneShows)
+{
+    using namespace shell::StatusIcon;
+    struct TCase {
+        int32_t Offset;
+        uint8_t Icons;
+        const char* Hint;
+    };
+    const TCase cases[] = {
+        {0, RecoveryCopy, "Copie de secours disponible"},
+        {14, RecoveryCopy | Encrypted, "Copie de secours disponible"},
+        {15, RecoveryCopy, ""},
+        {20, Restored, "Document restauré (copie de secours)"},
+        {31, Encrypted, "Document COD crypté"},
+        {52, Encrypted, "Document COD crypté"}, // the last slot reaches to the field's end
+        {-1, RecoveryCopy, ""},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(shell::StatusIconHint(c.Offset, 15, c.Icons), c.Hint) << c.Offset;
+}
+
+TEST(StatusBarTest, TheLanguageFieldShowsTheTagOfTheLanguageAtTheCaret)
+{
+    const std::pair<uint32_t, std::string> cases[] = {
+        {0x040C, "fr-FR"}, {0x0409, "en-US"}, {0x0C0C, "fr-CA"}, {0x80000000u, ""}, {1024, "<aucune>"},
+    };
+    for (const auto& [language, text] : cases)
+        EXPECT_EQ(shell::LanguageFieldText(language), text) << std::hex << language;
+}
+
 TEST(StatusBarTest, ModifiedActsOnlyWhileSaveCanRunAndIconsTimesAndTheSliderNever)
 {
     for (int field = 0; field < StatusFieldCount; ++field) {

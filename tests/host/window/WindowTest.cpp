@@ -153,6 +153,46 @@ TEST_F(WindowTest, SetWindowPosReportsMoveAndSizeOnlyWhenTheyChange)
     EXPECT_EQ(LowWord(size.back().LParam), 60);
 }
 
+TEST_F(WindowTest, ATopLevelWindowNeverShrinksBelowItsMinimumSize)
+{
+    THwnd top = TopLevel(100, 100, 300, 200);
+    THwnd child = Child(top, 0, 0, 50, 50);
+    SetWindowMinimumSize(child, {40, 40});
+    EXPECT_EQ(GetWindowMinimumSize(child), (TPoint{0, 0})) << "only top-level windows have one";
+
+    SetWindowMinimumSize(top, {250, 250});
+    TRect rect;
+    GetWindowRect(top, rect);
+    EXPECT_EQ(rect, (TRect{100, 100, 400, 350})) << "a window already too small grows at once";
+    struct TCase {
+        int32_t Width, Height, WantWidth, WantHeight;
+    };
+    for (const TCase& c : {TCase{100, 100, 250, 250}, TCase{500, 120, 500, 250}, TCase{260, 900, 260, 900}}) {
+        SetWindowPos(top, NullHwnd, 0, 0, c.Width, c.Height, SWP_NOMOVE | SWP_NOZORDER);
+        GetWindowRect(top, rect);
+        EXPECT_EQ(rect.Width(), c.WantWidth) << c.Width << " x " << c.Height;
+        EXPECT_EQ(rect.Height(), c.WantHeight) << c.Width << " x " << c.Height;
+    }
+    SetWindowMinimumSize(top, {0, 0});
+    SetWindowPos(top, NullHwnd, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+    GetWindowRect(top, rect);
+    EXPECT_EQ(rect.Width(), 100) << "the limit can be taken away";
+}
+
+TEST_F(WindowTest, DesktopFontAndSettingChangesReachEveryTopLevelWindow)
+{
+    THwnd first = TopLevel();
+    THwnd second = TopLevel();
+    THwnd child = Child(first, 0, 0, 10, 10);
+    m_recorder.Clear();
+    BroadcastFontChange();
+    BroadcastSettingChange();
+    for (THwnd top : {first, second})
+        EXPECT_EQ(m_recorder.Messages(top, {WM_FONTCHANGE, WM_SETTINGCHANGE}),
+                  (std::vector<uint32_t>{WM_FONTCHANGE, WM_SETTINGCHANGE}));
+    EXPECT_TRUE(m_recorder.Messages(child, {WM_FONTCHANGE, WM_SETTINGCHANGE}).empty());
+}
+
 TEST_F(WindowTest, VisibilityFollowsAncestors)
 {
     THwnd top = TopLevel();
