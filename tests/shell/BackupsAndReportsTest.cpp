@@ -71,7 +71,8 @@ protected:
     {
         std::map<std::string, std::string> found;
         std::error_code error;
-        for (fs::recursive_directory_iterator it(m_backups, error), end; !error && it != end; it.increment(error))
+        for (fs::recursive_directory_iterator it(m_backups, error), end; !error && it != end;
+             it.increment(error))
             if (it->is_regular_file())
                 found[fs::relative(it->path(), m_backups).string()] = shell::ReadFileText(it->path());
         return found;
@@ -152,9 +153,9 @@ TEST_F(BackupsTest, ThePeriodicTimerBacksUpEachDocumentChangedSinceItsLastBackup
     for (const auto& [path, content] : backups) {
         EXPECT_EQ(path.rfind("due ", 0), 0u) << path;
         EXPECT_EQ(fs::path(path).extension().string(), ".rtf");
-        contents.push_back(content.find("Disque") != std::string::npos   ? "disk"
+        contents.push_back(content.find("Disque") != std::string::npos  ? "disk"
                            : content.find("Texte") != std::string::npos ? "document"
-                                                                         : "?");
+                                                                        : "?");
     }
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, (std::vector<std::string>{"disk", "document"}));

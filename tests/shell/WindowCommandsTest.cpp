@@ -11,6 +11,7 @@
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
 #include "host/base/Utf.h"
+#include "host/window/Messages.h"
 #include "model/TDoc.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/settings/OptionRecords.h"
@@ -268,6 +269,17 @@ TEST_F(WindowCommandsTest, ScrollingOneViewOfThePairScrollsTheOtherAtTheSameDist
     c.ScrollToY(70);
     EXPECT_EQ(a.ScrollOrigin().Y, 0);
     EXPECT_EQ(b.ScrollOrigin().Y, 100);
+}
+
+TEST_F(WindowCommandsTest, ADocumentTakesNoTypingWhileTheBarsAreCustomised)
+{
+    model::TDoc& doc = Open("a.rtf");
+    for (bool customising : {true, false}) {
+        Manager().SetCustomizing(customising);
+        const int32_t before = doc.TypedCharacters;
+        Form(doc).Perform(host::XN_CHAR, u'x', 0);
+        EXPECT_EQ(doc.TypedCharacters - before, customising ? 0 : 1) << customising;
+    }
 }
 
 TEST_F(WindowCommandsTest, TheProgramsWebPagesOpenOnItsSiteAndNeedOne)
