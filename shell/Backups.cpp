@@ -25,7 +25,8 @@ constexpr uint32_t RemoveOld = 1u << 14;
 } // namespace LoadSaveBit
 
 /// The intervals the backup options offer, in minutes.
-constexpr int32_t IntervalMinutes[] = {1, 2, 5, 10, 15, 20, 30, 45, 60, 120, 180, 240, 300, 360, 540, 720, 1440};
+constexpr int32_t IntervalMinutes[] = {1,   2,   5,   10,  15,  20,  30,  45,  60,
+                                       120, 180, 240, 300, 360, 540, 720, 1440};
 
 bool g_backupsRunning = false;
 
@@ -46,7 +47,8 @@ std::u16string WriteBackupSource(model::TDoc& doc, const std::u16string& folder)
     if (name.empty())
         name = u"Document.rtf";
     model::DocFormat format = doc.FormatCode;
-    if (format == model::DocFormat::Odt || format == model::DocFormat::Write || !model::IsFileFormat(format)) {
+    if (format == model::DocFormat::Odt || format == model::DocFormat::Write ||
+        !model::IsFileFormat(format)) {
         format = model::DocFormat::Rtf;
         name = files::WithExtension(name, u".rtf");
     }
