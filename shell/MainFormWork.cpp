@@ -24,11 +24,13 @@
 #include "platform/system/TempFiles.h"
 #include "graphics/Environment.h"
 #include "layout/FontManager.h"
+#include "shell/Backups.h"
 #include "shell/BackgroundCounts.h"
 #include "shell/BackgroundPagination.h"
 #include "shell/WritingGoal.h"
 #include "model/DocSettings.h"
 #include "shell/ClipboardManager.h"
+#include "shell/DeferredReports.h"
 #include "shell/DocBarDrops.h"
 #include "shell/Commands.h"
 #include "shell/FullListPreview.h"
@@ -242,7 +244,10 @@ void TMainForm::TimerTick(uintptr_t id)
         CheckProgramMedium();
         if (m_statusBar)
             m_statusBar->RepeatZoomStep();
+        if (TDocDispatcher* dispatcher = GetDocDispatcher())
+            RunTimedBackups(std::vector<TDoc*>(dispatcher->OpenDocuments()), CommandIdleFor());
         RunRecoveryCopies();
+        ShowDeferredReports();
         break;
     case MainTimer::SpellCheck:
         if (m_statusBar)

@@ -28,6 +28,7 @@
 #include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
+#include "shell/Backups.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/update/PostUpdate.h"
 
@@ -235,9 +236,13 @@ void TRealProgramParts::Run(TStep step)
     case TStep::CleanTempFolder:
         platform::CleanTempFolder(platform::TTempCleanup::AtExit);
         break;
+    case TStep::PruneBackups:
+        PruneBackupFolder();
+        break;
     default:
-        // Sounds, previews, autocorrection, toolbars, find and replace, hot keys and the format
-        // palette come with their own libraries; until then their steps do nothing.
+        // The other steps have nothing to do here: the toolbar, autocorrection and preview managers
+        // are made on first use and live until the process ends, no hot key is grabbed from the
+        // desktop and no installer waits to run at exit.
         break;
     }
 }

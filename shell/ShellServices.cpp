@@ -9,6 +9,7 @@
 #include "editing/Services.h"
 #include "files/Services.h"
 #include "host/base/Utf.h"
+#include "host/net/Download.h"
 #include "host/window/Input.h"
 #include "graphics/Environment.h"
 #include "model/DocServices.h"
@@ -21,8 +22,11 @@
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/RunningInstances.h"
 #include "platform/ui/TApp.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
+#include "shell/Backups.h"
 #include "shell/ClipBanks.h"
+#include "shell/DeferredReports.h"
 #include "shell/ClipboardManager.h"
 #include "shell/Commands.h"
 #include "shell/DocumentResources.h"
@@ -36,6 +40,7 @@
 #include "shell/help/THelpManager.h"
 #include "shell/hotkeys/FastNavigationSlots.h"
 #include "shell/hotkeys/THotKeyManager.h"
+#include "shell/sound/SoundManager.h"
 
 #include <algorithm>
 
@@ -68,7 +73,20 @@ public:
         const std::u16string folder = TemplatesFolder();
         return fileName.substr(0, folder.size()) == folder;
     }
-    model::TDoc* SyncScrollPartner(const model::TDoc&) const override { return nullptr; }
+    /// The other document of the side-by-side pair, while synchronous scrolling is on.
+    model::TDoc* SyncScrollPartner(const model::TDoc& doc) const override
+    {
+        TDocDispatcher* dispatcher = GetDocDispatcher();
+        if (!dispatcher || !(platform::GeneralOptions().Flags & platform::GeneralFlags::SynchronousScrolling))
+            return nullptr;
+        model::TDoc* first = dispatcher->SideBySideFirst();
+        model::TDoc* second = dispatcher->SideBySideSecond();
+        if (&doc == first)
+            return second;
+        if (&doc == second)
+            return first;
+        return nullptr;
+    }
     std::u16string HotKeyToText(uint32_t hotKey) const override
     {
         return host::Utf8ToUtf16(shell::HotKeyToText(hotKey));
@@ -125,6 +143,7 @@ public:
     bool IsChordPrefix(uint32_t code) override { return GetHotKeyManager().IsChordPrefix(code); }
     std::string HotKeyToText(uint32_t code) override { return shell::HotKeyToText(code); }
     void ShowHelpTopic(uint32_t topic) override { GetHelpManager().ShowTopic(topic); }
+    void PlaySoundEvent(int32_t event) override { shell::PlaySoundEvent(event); }
 
 private:
     static uint32_t KeyOf(const platform::TMessage& message) { return uint32_t(message.WParam) & 0xFFFF; }
@@ -163,19 +182,29 @@ public:
         return shell::FormatTemplateName(format);
     }
     std::u16string ClipboardBaseAddress() const override { return {}; }
-    bool DownloadUrlToFile(std::u16string_view, const std::string&) override { return false; }
-    void AddRefusedAccessFile(std::u16string_view) override {}
+    /// Pictures that pasted or opened pages name by address: over HTTPS only, at most 64 MiB.
+    bool DownloadUrlToFile(std::u16string_view url, const std::string& path) override
+    {
+        host::TDownloadRequest request;
+        request.Url = host::Utf16ToUtf8(url);
+        request.TargetPath = path;
+        request.MaxBytes = MaxDownloadedPictureBytes;
+        host::TDownloadProgress progress;
+        return bool(host::DownloadUrlToFile(request, progress)) && progress.Complete;
+    }
+    void AddRefusedAccessFile(std::u16string_view path) override { shell::AddRefusedAccessFile(path); }
     void AddRecentFile(std::u16string_view path) override
     {
         platform::GetOptionsHolder().RecentDocs.AddRecent(path);
     }
-    void PlaySoundEvent(int) override {}
-    files::TBackupSettings BackupSettings() const override { return {}; }
+    void PlaySoundEvent(int event) override { shell::PlaySoundEvent(event); }
+    files::TBackupSettings BackupSettings() const override { return StoredBackupSettings(); }
     std::u16string TemplatesFolder() const override { return shell::TemplatesFolder(); }
     std::u16string InsertsFolder() const override { return {}; }
     void InsertsChanged() override {}
 
 private:
+    static constexpr uint64_t MaxDownloadedPictureBytes = 64u << 20;
     uint64_t m_scale = 1;
 };
 
@@ -206,8 +235,14 @@ public:
     void ClearStatusMessage() override {}
 };
 
-/// The document windows' view of the shell. Sounds, typing pop-ups, the toolbar customisation and
-/// fast navigation's slots have no owner in the shell yet and answer as the null shell does.
+/// The sound events of the editing layer.
+class TEditingSounds final : public editing::TSoundEvents {
+public:
+    void PlaySoundEvent(int32_t event) override { shell::PlaySoundEvent(event); }
+};
+
+/// The document windows' view of the shell. Typing pop-ups and fast navigation's slots have no
+/// owner in the shell yet and answer as the null shell does.
 class TDocWindowsShell final : public docwindow::TDocWindowShell {
 public:
     docwindow::TDocFormOptions Options() override
@@ -218,9 +253,10 @@ public:
         options.FullScreen = GetCommandManager().IsFullScreen();
         options.FullScreenKeepsRuler = (platform::ViewOptions().FSGui & 0x04) != 0;
         options.FullScreenKeepsScrollBars = (platform::ViewOptions().FSGui & 0x08) != 0;
+        options.KeySounds = GetSoundManager() && GetSoundManager()->IsTypingSoundEnabled();
         return options;
     }
-    bool IsCustomizingToolbars() override { return false; }
+    bool IsCustomizingToolbars() override { return GetCommandManager().IsCustomizing(); }
     bool IsEmergencyHandlingActive() override { return IsHandlingEmergency(); }
     bool IsStartupOpeningActive() override
     {
@@ -228,11 +264,31 @@ public:
     }
     bool IsFindRunning() override { return false; }
     bool IsClosingForDriveRemoval() override { return ClosingForDriveRemoval(); }
-    bool HasSound(int32_t) override { return false; }
-    void PlaySound(int32_t, bool) override {}
+    bool HasSound(int32_t event) override
+    {
+        return GetSoundManager() && GetSoundManager()->HasEventSound(event);
+    }
+    // Sounds mix: a playing sound goes on whatever the window asks.
+    void PlaySound(int32_t event, bool) override { shell::PlaySoundEvent(event); }
     bool CanMixSounds() override { return true; }
-    void MuteSounds(bool) override {}
-    void MarkSoundRepeat(int32_t) override {}
+    void MuteSounds(bool mute) override
+    {
+        TSoundManager* sounds = GetSoundManager();
+        if (!sounds)
+            return;
+        if (mute) {
+            sounds->Suspend();
+            ++m_muted;
+        } else if (m_muted > 0) {
+            sounds->Resume();
+            --m_muted;
+        }
+    }
+    void MarkSoundRepeat(int32_t event) override
+    {
+        if (TSoundManager* sounds = GetSoundManager())
+            sounds->SetRepeatGuard(event);
+    }
     void ExecuteCommand(int32_t command) override { shell::ExecuteCommand(command); }
     bool IsCommandEnabled(int32_t command) override { return GetCommandManager().IsEnabled(command); }
     std::u16string CommandHint(int32_t command) override
@@ -272,8 +328,11 @@ public:
     {
         return FastNavigationSlots().Document(slot);
     }
-    int32_t FastNavigationParagraph(int32_t) override { return -1; }
+    int32_t FastNavigationParagraph(int32_t slot) override { return FastNavigationSlots().Paragraph(slot); }
     void FreeFastNavigationSlot(int32_t slot) override { FastNavigationSlots().Free(slot); }
+
+private:
+    int32_t m_muted = 0;
 };
 
 /// Drags and drops of the document windows: dropped files go to the dispatcher; a drag out offers
@@ -311,6 +370,7 @@ void InstallShellServices()
     static TFilesShell filesShell;
     static TEditingMainWindow mainWindow;
     static TDocWindowsShell docWindows;
+    static TEditingSounds editingSounds;
     static TDocWindowsDragDrop docWindowDrops;
     static TPackageWebExport webExport;
     model::Services().Install(&modelShell);
@@ -319,6 +379,7 @@ void InstallShellServices()
     files::Services().Install(&ShellClipBanks());
     files::Services().Install(&ShellFileDialogs());
     editing::Services().Install(&mainWindow);
+    editing::Services().Install(&editingSounds);
     docwindow::Services().Install(&docWindows);
     docwindow::Services().Install(&docWindowDrops);
     docwindow::Services().Install(&DocWindowMouse());

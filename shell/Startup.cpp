@@ -33,13 +33,12 @@ void InstallServices()
     packages::InstallDefaultServices();
     wordbinary::InstallDefaultServices();
     InstallDefaultServices();
-    // FIXME: the document windows, the shell's own services, the control board, the formatting dialogs,
-    // the spell checker's facts and the palette graphics for the model; hyphenation (language tools),
-    // the font manager's questions (platform message boxes) and its change listener (document windows)
-    // for layout; the main window, sounds, the document windows, fast navigation, the language tools,
-    // the document writer and the dialogs for editing; the folder picker, the shell's hooks and its
-    // options peer for the platform; the shell's progress, base address and downloads and the file dialogs
-    // for files: once their libraries provide them.
+    // FIXME: these still answer with their libraries' null objects, until an owner exists: the control
+    // board, the formatting dialogs, the spell checker's facts and the palette graphics for the model;
+    // hyphenation, the font manager's questions and its change listener for layout; fast navigation
+    // and the language tools for editing; the folder picker for the platform; the clipboard's base
+    // address for files. The document windows, the shell's own services, sounds and downloads are
+    // installed by InstallWindowServices and InstallShellServices.
 }
 
 void InstallWindowServices()

@@ -562,8 +562,13 @@ TLResult TComboBox::ComboWndProc(TMessage& message, THwnd part, TWndProc previou
         }
         break;
     case WM_RBUTTONUP:
-        // FIXME: with a popup menu, the release goes to the combo box itself (its menu opens) once
-        // controls have popup menus.
+        // The box's own menu (or its parents') opens over the edit part, in place of the field's.
+        if (!fromList) {
+            TPoint point = PointFromLParam(message.LParam);
+            MapWindowPoints(part, Handle(), &point, 1);
+            if (ShowContextMenu(point))
+                return 0;
+        }
         break;
     case XN_KEYDOWN:
     case XN_CHAR:

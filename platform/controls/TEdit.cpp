@@ -235,8 +235,8 @@ void TEdit::Dispatch(TMessage& message)
 
 void TEdit::DefaultHandler(TMessage& message)
 {
-    // FIXME: a right-button release is kept from the field once controls have popup menus, so that only
-    // the program's own menu shows.
+    // A right-button release reaches the field only when no menu of the program opened for it, so
+    // the field's own menu shows only then.
     TWinControl::DefaultHandler(message);
 }
 

@@ -3,7 +3,13 @@
 #include "shell/sound/SoundManager.h"
 #include "shell/sound/SoundScheme.h"
 
+#include "docwindow/Services.h"
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
+#include "files/Services.h"
 #include "platform/Services.h"
+#include "platform/ui/TApp.h"
+#include "shell/ShellServices.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TIniFile.h"
 #include "platform/settings/TOptionsHolder.h"
@@ -19,6 +25,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <unistd.h>
 
@@ -221,6 +228,67 @@ TEST(SoundManager, SchemeSamplesPlayAndStopWhenTheSchemeGoes)
     EXPECT_TRUE(f.Output->Voices()[0]->Closed);
     EXPECT_EQ(f.Manager->PlayingCount(), 0u);
     f.Manager->Refill();
+}
+
+// The editing layer, the file layer, the document windows and the message boxes raise their
+// events through the shell's services: each reaches the program's sound manager.
+TEST(SoundManager, EventsOfTheLowerLayersReachTheProgramsSounds)
+{
+    shell::InstallShellServices();
+    TFixture f;
+    host::TRecordingAudioOutput& output = *f.Output;
+    const std::string wave = "layers-" + std::to_string(::getpid()) + ".wav";
+    const std::u16string path = WriteWaveFile(wave, 100);
+    for (int32_t id : {2160, 2060, 12000})
+        f.Manager->Settings().Overrides.emplace_back(id, path);
+    shell::TSoundManager& manager = *f.Manager;
+    shell::SetSoundManager(std::move(f.Manager));
+    docwindow::TDocWindowShell& windows = docwindow::Services().Shell();
+
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+        bool sounds;
+    };
+    const Case cases[] = {
+        {"editing", [] { editing::Services().Sounds().PlaySoundEvent(2160); }, true},
+        {"files", [] { files::Services().Shell().PlaySoundEvent(2060); }, true},
+        {"typing Q", [&] { windows.PlaySound(12116, false); }, true},
+        {"no sample", [&] { windows.PlaySound(2020, false); }, false},
+        {"muted typing",
+         [&] {
+             windows.MuteSounds(true);
+             windows.PlaySound(12000, false);
+             windows.MuteSounds(false);
+         },
+         false},
+        {"held key",
+         [&] {
+             windows.PlaySound(12000, false);
+             windows.MarkSoundRepeat(12000);
+             windows.PlaySound(12000, false);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        output.Advance(1000);
+        manager.Refill();
+        const size_t before = output.Voices().size();
+        c.raise();
+        EXPECT_EQ(output.Voices().size() - before, c.sounds ? 1u : 0u) << c.what;
+    }
+    EXPECT_TRUE(windows.HasSound(12116));
+    EXPECT_FALSE(windows.HasSound(2020));
+    EXPECT_TRUE(windows.Options().KeySounds);
+    manager.Settings().Disabled = {12000};
+    EXPECT_FALSE(windows.Options().KeySounds);
+
+    // A message box without a sample of its kind rings the bell.
+    platform::Services().ShellHooks().PlaySoundEvent(1003);
+    EXPECT_EQ(f.Bells, std::vector<int32_t>{1003});
+
+    shell::SetSoundManager(nullptr);
+    fs::remove(fs::temp_directory_path() / wave);
 }
 
 TEST(SoundSettings, SaveThenLoadAndDamagedLists)

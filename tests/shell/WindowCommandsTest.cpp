@@ -11,6 +11,7 @@
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
 #include "host/base/Utf.h"
+#include "host/window/Messages.h"
 #include "model/TDoc.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/settings/OptionRecords.h"
@@ -48,10 +49,13 @@ protected:
         shell::UpdateHost() = m_host;
         fs::remove_all(m_folder);
     }
-    model::TDoc& Open(const std::string& name)
+    model::TDoc& Open(const std::string& name, int paragraphs = 1)
     {
         const fs::path path = m_folder / name;
-        std::ofstream(path) << "{\\rtf1\\ansi Texte\\par}";
+        std::string body;
+        for (int i = 0; i < paragraphs; ++i)
+            body += "Texte\\par ";
+        std::ofstream(path) << "{\\rtf1\\ansi " + body + "}";
         EXPECT_TRUE(Dispatcher().OpenPath(host::Utf8ToUtf16(path.string())));
         // The tab bar shows from the second document on: the document area takes its size.
         m_main->UpdateUI();
@@ -225,6 +229,57 @@ TEST_F(WindowCommandsTest, SynchronousScrollingKeepsHowFarApartTheTwoViewsStand)
     EXPECT_EQ(b.PartnerScrollOffset, -a.PartnerScrollOffset);
     Manager().Execute(90401);
     EXPECT_EQ(Manager().GetChecked(90401), 0);
+}
+
+TEST_F(WindowCommandsTest, ScrollingOneViewOfThePairScrollsTheOtherAtTheSameDistance)
+{
+    model::TDoc& a = Open("a.rtf", 400);
+    model::TDoc& b = Open("b.rtf", 400);
+    model::TDoc& c = Open("c.rtf", 400);
+    Dispatcher().Activate(a);
+    platform::GeneralOptions().Flags &= ~(1u << 12);
+    Dispatcher().SideBySide(&a, &b);
+    ASSERT_TRUE(Dispatcher().IsSideBySide());
+
+    // Both views reach at least 160 down.
+    a.ScrollToY(1 << 20);
+    b.ScrollToY(1 << 20);
+    ASSERT_GE(std::min(a.ScrollOrigin().Y, b.ScrollOrigin().Y), 160);
+
+    // Off: each view scrolls alone.
+    b.ScrollToY(120);
+    a.ScrollToY(20);
+    EXPECT_EQ(b.ScrollOrigin().Y, 120);
+
+    // On: the other view follows, keeping the 100 between them, whichever one scrolls.
+    Manager().Execute(90401);
+    struct Case {
+        model::TDoc* scrolled;
+        int32_t to;
+        int32_t a;
+        int32_t b;
+    };
+    const Case cases[] = {{&a, 50, 50, 150}, {&b, 130, 30, 130}, {&a, 0, 0, 100}};
+    for (const Case& step : cases) {
+        step.scrolled->ScrollToY(step.to);
+        EXPECT_EQ(a.ScrollOrigin().Y, step.a) << step.to;
+        EXPECT_EQ(b.ScrollOrigin().Y, step.b) << step.to;
+    }
+    // A document outside the pair moves nobody.
+    c.ScrollToY(70);
+    EXPECT_EQ(a.ScrollOrigin().Y, 0);
+    EXPECT_EQ(b.ScrollOrigin().Y, 100);
+}
+
+TEST_F(WindowCommandsTest, ADocumentTakesNoTypingWhileTheBarsAreCustomised)
+{
+    model::TDoc& doc = Open("a.rtf");
+    for (bool customising : {true, false}) {
+        Manager().SetCustomizing(customising);
+        const int32_t before = doc.TypedCharacters;
+        Form(doc).Perform(host::XN_CHAR, u'x', 0);
+        EXPECT_EQ(doc.TypedCharacters - before, customising ? 0 : 1) << customising;
+    }
 }
 
 TEST_F(WindowCommandsTest, TheProgramsWebPagesOpenOnItsSiteAndNeedOne)

@@ -6,6 +6,7 @@
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TListBox.h"
+#include "platform/dialogs/Menus.h"
 #include "platform/ui/ControlHelpers.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -223,6 +224,35 @@ TEST_F(EditAndListsTest, AListPaintsOnlyItsVisibleItemsWhateverTheirText)
     EXPECT_LE(drawn, 6) << "the rows that show, no more";
     EXPECT_EQ(list->Width(), 150) << "a long text never resizes the list";
     EXPECT_EQ(list->Items().GetW(1999).size(), odd.size());
+}
+
+class TRecordingPopup : public TPopupMenu {
+public:
+    using TPopupMenu::TPopupMenu;
+    int32_t Popup(int32_t x, int32_t y) override
+    {
+        Shown.push_back({x, y});
+        return 1;
+    }
+    std::vector<TPoint> Shown;
+};
+
+TEST_F(EditAndListsTest, ARightClickInAComboBoxsFieldOpensTheBoxsMenuWhereItWasClicked)
+{
+    TForm* form = NewForm();
+    auto* combo = new TComboBox(m_owner.get());
+    combo->SetBounds(10, 10, 120, 24);
+    combo->SetStyle(csDropDown);
+    combo->SetParent(form);
+    TRecordingPopup menu(m_owner.get());
+    combo->SetPopupMenu(&menu);
+    ASSERT_NE(combo->EditWindow(), NullHwnd);
+    TPoint point{4, 5};
+    SendMessage(combo->EditWindow(), WM_RBUTTONUP, 0, PointToParam(point));
+    MapWindowPoints(combo->EditWindow(), combo->Handle(), &point, 1);
+    ASSERT_EQ(menu.Shown.size(), 1u);
+    EXPECT_EQ(menu.Shown[0], combo->ClientToScreen(point));
+    combo->SetPopupMenu(nullptr);
 }
 
 TEST_F(EditAndListsTest, TheOpenListIsAsWideAsTheWidestItem)
