@@ -518,6 +518,18 @@ TLResult ComboBoxProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPar
         const auto* create = reinterpret_cast<const TCreateStruct*>(lParam);
         return create && CreateParts(hwnd, *create) ? 0 : -1;
     }
+    if (message == WM_NCCALCSIZE) {
+        // The scroll-bar styles are its list's: the box keeps no room for scroll bars of its own,
+        // and its arrow stands at its right edge.
+        const TLResult result = DefWindowProc(hwnd, message, wParam, lParam);
+        if (auto* calc = reinterpret_cast<TNcCalcSize*>(lParam)) {
+            if (StyleOf(hwnd) & WS_VSCROLL)
+                calc->Rect.Right += ScrollBarThickness(SB_VERT);
+            if (StyleOf(hwnd) & WS_HSCROLL)
+                calc->Rect.Bottom += ScrollBarThickness(SB_HORZ);
+        }
+        return result;
+    }
     TComboState* combo = ComboOf(hwnd);
     if (!combo)
         return DefWindowProc(hwnd, message, wParam, lParam);

@@ -88,7 +88,10 @@ void MoveDrag(TPoint point)
     if (!d.Active && !DragThresholdExceeded(d.Start, point))
         return;
     d.Active = true;
-    const THwnd window = WindowFromPoint(point);
+    // A part window that is no control of its own (a combo box's edit field) stands for its control.
+    THwnd window = WindowFromPoint(point);
+    while (window != NullHwnd && !ControlOfWindow(window) && (GetWindowLongPtr(window, GWL_STYLE) & WS_CHILD))
+        window = GetParent(window);
     TControl* target = nullptr;
     if (window != NullHwnd && ControlOfWindow(window)) {
         TDragRecord record{point, d.Object, nullptr};

@@ -1,13 +1,16 @@
 #include "shell/bars/BarComboBoxes.h"
 
+#include "graphics/GraphicsObjects.h"
 #include "host/base/Utf.h"
 #include "host/locale/Language.h"
+#include "host/window/Messages.h"
 #include "layout/FontManager.h"
 #include "model/Handles.h"
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/TParFormat.h"
 #include "model/TStyle.h"
+#include "platform/controls/TAdvComboBox.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/bars/ComboValues.h"
@@ -52,7 +55,82 @@ void Warn(const std::string& text)
     platform::ShowMessageBox(text, platform::TMessageKind::Warning, platform::MessageButtons::Ok);
 }
 
+bool IsLeftPress(uint32_t message)
+{
+    return message == host::WM_LBUTTONDOWN || message == host::WM_LBUTTONDBLCLK;
+}
+
+/// The combo box of a bar. Its edit field is a window of its own that the box hooks: a press there
+/// is seen as well as one on the frame.
+class TBarComboBox final : public platform::TAdvComboBox {
+public:
+    TBarComboBox(platform::TWinControl& bar, TComboPress press)
+        : TAdvComboBox(&bar), m_press(std::move(press))
+    {
+    }
+
+    void WndProc(platform::TMessage& message) override
+    {
+        if (IsLeftPress(message.Msg) && Pressed(message))
+            return;
+        // Items dragged over the box are dragged over its bar.
+        if (message.Msg == host::XM_DRAG &&
+            platform::TDragMessage(message.WParam) == platform::TDragMessage::FindTarget && Parent()) {
+            message.Result = reinterpret_cast<host::TLResult>(static_cast<platform::TControl*>(Parent()));
+            return;
+        }
+        TAdvComboBox::WndProc(message);
+    }
+
+    host::TLResult ComboWndProc(platform::TMessage& message, host::THwnd part,
+                                host::TWndProc previous) override
+    {
+        if (part == EditWindow() && IsLeftPress(message.Msg) && Pressed(message))
+            return 0;
+        return TAdvComboBox::ComboWndProc(message, part, previous);
+    }
+
+private:
+    bool Pressed(const platform::TMessage& message)
+    {
+        return m_press && m_press(*this, platform::MouseKeysToShiftState(message.WParam));
+    }
+
+    TComboPress m_press;
+};
+
 } // namespace
+
+platform::TAdvComboBox* MakeBarComboBox(platform::TWinControl& bar, TComboPress press)
+{
+    return new TBarComboBox(bar, std::move(press));
+}
+
+TComboShown ComboShown(platform::TAdvComboBox& box)
+{
+    TComboShown shown;
+    for (int32_t i = 0; i < box.Items().Count(); ++i)
+        shown.Items.push_back(box.Items().GetW(i));
+    shown.Index = box.ItemIndex();
+    shown.Text = box.GetWideCaption();
+    return shown;
+}
+
+void ShowInCombo(platform::TAdvComboBox& box, const TComboShown& shown)
+{
+    box.Items().Clear();
+    for (const std::u16string& item : shown.Items)
+        box.Items().AddW(item);
+    box.SetItemIndex(shown.Index);
+    if (box.Style() == platform::csDropDown)
+        box.SetWideCaption(shown.Text);
+}
+
+void ShowComboDragged(platform::TAdvComboBox& box, bool dragged)
+{
+    box.SetColor(graphics::SystemColor(dragged ? 13 : 5));
+    box.Font().SetColor(graphics::SystemColor(dragged ? 14 : 8));
+}
 
 TBarComboKind BarComboKind(int32_t command)
 {

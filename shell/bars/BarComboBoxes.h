@@ -4,6 +4,7 @@
 // and shows for the active document, and how the value chosen or typed in it is applied.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,10 @@ namespace model {
 class TDoc;
 struct TCharFormat;
 } // namespace model
+namespace platform {
+class TAdvComboBox;
+class TWinControl;
+} // namespace platform
 
 namespace shell {
 
@@ -54,5 +59,24 @@ std::u16string FontSizeText(int32_t halfPoints, char16_t decimalSeparator);
 /// true when the command ran.
 bool ApplyComboValue(int32_t command, const std::vector<TBarComboItem>& items, int32_t chosen,
                      std::u16string_view typed);
+
+/// What a press on a bar's combo box does first, with the keys held: true when it takes the press,
+/// and the box then neither drops its list nor takes the focus.
+using TComboPress = std::function<bool(platform::TAdvComboBox& box, uint8_t shift)>;
+/// A combo box for a bar: a press on its frame or in its edit field goes to `press` first, and an
+/// item dragged over the box is over the bar.
+platform::TAdvComboBox* MakeBarComboBox(platform::TWinControl& bar, TComboPress press);
+
+/// What a box shows: its list, its chosen item and its text.
+struct TComboShown {
+    std::vector<std::u16string> Items;
+    int32_t Index = -1;
+    std::u16string Text;
+};
+TComboShown ComboShown(platform::TAdvComboBox& box);
+/// Shows what another box showed (the box of an item that moved takes it over).
+void ShowInCombo(platform::TAdvComboBox& box, const TComboShown& shown);
+/// A dragged box takes the highlight colours; back, the window colours.
+void ShowComboDragged(platform::TAdvComboBox& box, bool dragged);
 
 } // namespace shell

@@ -1,5 +1,8 @@
 #include "shell/bars/BarItemDragging.h"
 
+#include "platform/controls/TAdvComboBox.h"
+#include "shell/bars/BarComboBoxes.h"
+
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/bars/TToolbarManager.h"
@@ -43,16 +46,20 @@ bool IsOnBarOrOverflow(platform::TControl* control, TCommandBar& bar)
     return false;
 }
 
-void Refill(TCommandBar& bar)
+/// The bar (a band bar or its overflow bar) whose box shows a command, or nullptr.
+TCommandBar* HolderOfCombo(TCommandBar& bar, int32_t command)
 {
-    if (TCommandBarBand* band = BandOf(bar))
-        RefillBand(*band);
+    if (bar.ComboBox(command))
+        return &bar;
+    TCommandBar* overflow = bar.OverflowBar();
+    return overflow && overflow->ComboBox(command) ? overflow : nullptr;
 }
 
 } // namespace
 
 TCommandBarDragControlObject::TCommandBarDragControlObject(TCommandBar& bar, int32_t item, bool customising)
-    : platform::TDragControlObject(&bar), SourceBar(&bar), Item(item), BarIndex(BandBarOf(bar).Index()),
+    : platform::TDragControlObject(&bar), SourceBar(&bar), Item(item),
+      Command(bar.Layout().Items[size_t(item)].Command), BarIndex(BandBarOf(bar).Index()),
       Customising(customising)
 {
     const TCommandBar& owner = BandBarOf(bar);
@@ -76,6 +83,9 @@ void TCommandBarDragControlObject::DragEnded(platform::TControl* target, int32_t
     TCommandBar& bar = *SourceBar;
     bar.DraggedItem = -1;
     bar.Invalidate();
+    // A box that stayed on its bar looks as before; one that moved was made anew.
+    if (platform::TAdvComboBox* box = bar.ComboBox(Command))
+        ShowComboDragged(*box, false);
     if (accepted || !Moved || !Control)
         return;
     TCommandBar& owner = BandBarOf(bar);
@@ -131,7 +141,17 @@ bool MoveBarCommand(TToolbarSettings& settings, int32_t fromBar, size_t from, in
     if (from >= list.size())
         return false;
     const int32_t command = list[from];
+    // The width the user gave a box goes with it.
+    std::optional<int32_t> width;
+    const int32_t fromId = StoredBarId(fromBar);
+    for (const TToolbarSettings::TComboWidth& combo : settings.ComboWidths)
+        if (combo.StoredBarId == fromId && combo.Command == command)
+            width = combo.WidthPx;
     RemoveDraggedCommand(settings, fromBar, from);
+    if (width) {
+        settings.SetComboWidth(fromBar, command, 0);
+        settings.SetComboWidth(toBar, command, *width);
+    }
     return DropCommand(settings, toBar, command, std::nullopt, to, 0);
 }
 
@@ -151,9 +171,14 @@ bool StartItemDrag(TCommandBar& bar, uint8_t shift, int32_t item)
     CurrentItemDrag() = std::make_unique<TCommandBarDragControlObject>(bar, item, customising);
     bar.DraggedItem = item;
     bar.Invalidate();
+    platform::TAdvComboBox* box = bar.ComboBox(CurrentItemDrag()->Command);
+    if (box)
+        ShowComboDragged(*box, true);
     bar.BeginDrag(false);
     if (!platform::DragControl()) {
         bar.DraggedItem = -1;
+        if (box)
+            ShowComboDragged(*box, false);
         return false;
     }
     return true;
@@ -186,9 +211,17 @@ void AttachItemDropping(TCommandBar& bar)
         TCommandBarBand* band = BandOf(bar);
         if (!drop.Position || !band)
             return;
-        if (MoveBarCommand(GetToolbarManager().Settings(band->FilledStyle()), drag->BarIndex,
-                           drag->ListPosition, drop.Bar, *drop.Position))
-            Refill(bar);
+        // A box keeps what it shows when it moves to another bar or window.
+        std::optional<TComboShown> shown;
+        if (platform::TAdvComboBox* box = drag->SourceBar->ComboBox(drag->Command))
+            shown = ComboShown(*box);
+        if (!MoveBarCommand(GetToolbarManager().Settings(band->FilledStyle()), drag->BarIndex,
+                            drag->ListPosition, drop.Bar, *drop.Position))
+            return;
+        RefillBand(*band);
+        TCommandBar* holder = shown ? HolderOfCombo(*band->Bar(drop.Bar), drag->Command) : nullptr;
+        if (holder && holder != drag->SourceBar)
+            ShowInCombo(*holder->ComboBox(drag->Command), *shown);
     };
 }
 

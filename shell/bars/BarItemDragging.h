@@ -31,6 +31,8 @@ public:
 
     TCommandBar* SourceBar;
     int32_t Item;
+    /// The item's command.
+    int32_t Command;
     int32_t BarIndex;
     /// The item's place in its bar's whole list (overflow included).
     size_t ListPosition;
@@ -51,11 +53,12 @@ struct TBarDrop {
 TBarDrop FindBarDrop(const TCommandBarDragControlObject& drag, TCommandBar& target, int32_t x, int32_t y);
 
 /// Moves the command at `from` of bar `fromBar` before `to` of bar `toBar` (the same bar or
-/// another); false, changing nothing, when the move is refused.
+/// another); false, changing nothing, when the move is refused. A combo box that goes to another
+/// bar takes the width the user gave it along.
 bool MoveBarCommand(TToolbarSettings& settings, int32_t fromBar, size_t from, int32_t toBar, size_t to);
 
-/// Starts dragging the item pressed on a bar when it may move (customised bar, or Alt held); true
-/// when the drag started, and the press is then the drag's alone.
+/// Starts dragging the item pressed on a bar (or on a combo box of the bar) when it may move
+/// (customised bar, or Alt held); true when the drag started, and the press is then the drag's alone.
 bool StartItemDrag(TCommandBar& bar, uint8_t shift, int32_t item);
 
 /// Makes a bar take the items dragged onto it and show where they would go.

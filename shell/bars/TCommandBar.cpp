@@ -378,23 +378,25 @@ void TCommandBar::TrackOverflow(int64_t nowMs, host::TPoint cursor)
 
 void TCommandBar::MakeComboBoxes()
 {
-    std::vector<const TBarItemPlace*> places;
-    for (const TBarItemPlace& place : m_layout.Items)
-        if (place.IsCombo)
-            places.push_back(&place);
-    // A refill with the same boxes keeps them (and their lists) and only moves them.
-    bool same = places.size() == m_combos.size();
-    for (size_t i = 0; same && i < places.size(); ++i)
-        same = places[i]->Command == m_combos[i].Command;
-    if (!same) {
-        for (TBarCombo& combo : m_combos)
-            delete combo.Box;
-        m_combos.clear();
-    }
-    for (size_t i = 0; i < places.size(); ++i) {
-        const TBarItemPlace& place = *places[i];
-        if (!same) {
-            auto* box = new platform::TAdvComboBox(this);
+    // A refill keeps the boxes of the commands still shown (their lists and text with them) and
+    // only moves them; the others go, and new commands get new boxes.
+    std::vector<TBarCombo> kept = std::move(m_combos);
+    m_combos.clear();
+    for (const TBarItemPlace& place : m_layout.Items) {
+        if (!place.IsCombo)
+            continue;
+        const auto found = std::find_if(kept.begin(), kept.end(), [&place](const TBarCombo& combo) {
+            return combo.Command == place.Command;
+        });
+        if (found != kept.end()) {
+            m_combos.push_back(std::move(*found));
+            kept.erase(found);
+        } else {
+            // A press that starts the item's drag is the drag's alone.
+            platform::TAdvComboBox* box =
+                MakeBarComboBox(*this, [this](platform::TAdvComboBox& pressed, uint8_t shift) {
+                    return StartItemDrag(*this, shift, ItemOfCombo(pressed));
+                });
             box->SetStyle(IsListOnlyCombo(place.Command) ? platform::csDropDownList : platform::csDropDown);
             box->DropDownCount = 16;
             box->SetParent(this);
@@ -407,12 +409,21 @@ void TCommandBar::MakeComboBoxes()
                 ComboKey(sender, key);
             };
             AttachComboPreview(*box, place.Command);
+            // The framework shows new children only under a form: in the overflow window, a pop-up
+            // of its own, the bar shows a box that arrives there.
+            if (IsOverflowBar() && HasWindow()) {
+                box->HandleNeeded();
+                if (box->HasWindow())
+                    host::ShowWindow(box->Handle(), host::SW_SHOWNA);
+            }
             m_combos.push_back({box, place.Command, {}});
         }
-        platform::TAdvComboBox& box = *m_combos[i].Box;
+        platform::TAdvComboBox& box = *m_combos.back().Box;
         const int32_t height = box.Height();
         box.SetBounds(place.Left, place.Top + (place.Height - height) / 2, place.Width, height);
     }
+    for (TBarCombo& combo : kept)
+        delete combo.Box;
 }
 
 platform::TAdvComboBox* TCommandBar::ComboBox(int32_t command) const
@@ -421,6 +432,18 @@ platform::TAdvComboBox* TCommandBar::ComboBox(int32_t command) const
         if (combo.Command == command)
             return combo.Box;
     return nullptr;
+}
+
+int32_t TCommandBar::ItemOfCombo(const platform::TAdvComboBox& box) const
+{
+    // The boxes stand in the order of their items.
+    size_t combo = 0;
+    while (combo < m_combos.size() && m_combos[combo].Box != &box)
+        ++combo;
+    for (size_t i = 0; i < m_layout.Items.size(); ++i)
+        if (m_layout.Items[i].IsCombo && combo-- == 0)
+            return int32_t(i);
+    return -1;
 }
 
 TCommandBar::TBarCombo* TCommandBar::ComboOf(const platform::TComponent* box)

@@ -137,6 +137,8 @@ private:
     void MakeComboBoxes();
     void RefreshCombo(TBarCombo& combo, bool enabled);
     TBarCombo* ComboOf(const platform::TComponent* box);
+    /// The item of a box of this bar; -1 for none.
+    int32_t ItemOfCombo(const platform::TAdvComboBox& box) const;
     void ComboKey(platform::TComponent* box, uint16_t& key);
     void SetHot(int32_t item);
     void ShowRichHint();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Moving a bar button with the mouse on a virtual display: "Gras", dragged with Alt held onto the
-# right half of "Italique" next to it, moves one place along the font bar; the bar shows the change,
-# the settings file keeps the font bar's new list and the next start shows it.
+# Moving bar items with the mouse on a virtual display: "Gras", dragged with Alt held onto the
+# right half of "Italique" next to it, moves one place along the font bar; the size box, dragged by
+# its edit field, goes to the paragraph bar. The bars show the changes, the settings file keeps the
+# bars' new lists and the next start shows them.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 set -euo pipefail
 source "$(dirname "$0")/session.sh"
@@ -45,9 +46,34 @@ e2e_until moved
     echo "the G should stand in the second place"
     exit 1
 }
+
+# The size box, pressed in its edit field with Alt held, goes to the front of the paragraph bar
+# (right of the font bar): there it shows the size it showed ("12") where the style box's "Normal"
+# began, and the style box moves down to the second row.
+first=$((row - 32))
+normal="$(dark "$shots/after.png" 392 $((first - 8)) 30 16)"
+second="$(dark "$shots/after.png" 392 $((row - 8)) 50 16)"
+xdotool mousemove 262 "$row"
+sleep 0.3
+xdotool keydown alt mousedown 1
+for x in 280 320 360 390 394 396; do
+    xdotool mousemove "$x" "$first"
+    sleep 0.05
+done
+xdotool mouseup 1 keyup alt
+xdotool mousemove 600 400
+box_moved() {
+    e2e_shot "$shots/box.png"
+    local size
+    size="$(dark "$shots/box.png" 392 $((first - 8)) 30 16)"
+    [ "$(dark "$shots/box.png" 392 $((row - 8)) 50 16)" -gt $((second * 2)) ] && [ "$size" -lt "$normal" ] &&
+        [ "$size" -gt 20 ]
+}
+e2e_until box_moved
 e2e_quit
 
-# The font bar (stored id 3) keeps a list of its own: its two boxes, "Italique", then "Gras".
+# The font bar (stored id 3) keeps a list of its own: its font box, "Italique", then "Gras"; the
+# paragraph bar's list starts with the size box.
 settings="$XDG_CONFIG_HOME/Corvalen/Corvalen.ini"
 python3 - "$settings" <<'PY'
 import re, struct, sys
@@ -65,7 +91,8 @@ while at + 4 <= len(data):
     at += 4 + length
 font = lists.get(3)
 assert font is not None, "the font bar has no list of its own: %r" % lists
-assert font[:5] == [212100, 212200, 12140, 12120, 12160], font[:5]
+assert font[:4] == [212100, 12140, 12120, 12160], font[:4]
+assert any(v[:3] == [212200, 209050, 9080] for v in lists.values()), "no bar starts with the size box: %r" % lists
 PY
 
 # The next start shows the font bar as the user left it.
@@ -73,9 +100,8 @@ e2e_start "$E2E_FILES/barres.rtf"
 e2e_wait_state "barres.rtf.*saved.*active"
 kept() {
     e2e_shot "$shots/restarted.png"
-    [ "$(dark "$shots/restarted.png" 311 $((row - 11)) 22 22)" -lt "$gras" ] &&
-        [ "$(dark "$shots/restarted.png" 339 $((row - 11)) 22 22)" -gt "$italique" ]
+    [ "$(dark "$shots/restarted.png" 392 $((row - 8)) 50 16)" -gt $((second * 2)) ]
 }
 e2e_until kept
 e2e_quit
-echo "a button moved along its bar with Alt, and the settings kept it for the next start: ok"
+echo "a button and a size box moved with Alt, and the settings kept them for the next start: ok"

@@ -7,6 +7,8 @@
 #include "host/window/Input.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Paint.h"
+#include "host/window/Window.h"
+#include "platform/controls/TAdvComboBox.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TIniFile.h"
 #include "platform/settings/TSettingsStorage.h"
@@ -110,6 +112,27 @@ TEST(BarMovesTest, ACommandMovesWithinItsBarOrToAnotherAndARefusedMoveChangesNot
     }
 }
 
+TEST(BarMovesTest, AComboBoxTakesTheWidthTheUserGaveItToAnotherBar)
+{
+    TToolbarSettings settings(TToolbarStyle::Banded, TBarScreen{});
+    const int32_t fontDefault = settings.GetComboWidth(2, 212100);
+    settings.SetComboWidth(2, 212100, fontDefault + 40);
+    settings.SetComboWidth(2, 212200, 70);
+    // The font box moves along its bar: its width stays.
+    ASSERT_TRUE(MoveBarCommand(settings, 2, 0, 2, 3));
+    EXPECT_EQ(settings.GetComboWidth(2, 212100), fontDefault + 40);
+    // Then to the paragraph bar: the width goes with it, and the size box keeps its own.
+    ASSERT_TRUE(MoveBarCommand(settings, 2, 2, 3, 0));
+    EXPECT_EQ(ItemsOfBar(settings, 3).front(), 212100);
+    EXPECT_EQ(settings.GetComboWidth(3, 212100), fontDefault + 40);
+    EXPECT_EQ(settings.GetComboWidth(2, 212100), fontDefault) << "no width left behind on the font bar";
+    EXPECT_EQ(settings.GetComboWidth(2, 212200), 70);
+    // A box the user never sized takes no record along.
+    const size_t records = settings.ComboWidths.size();
+    ASSERT_TRUE(MoveBarCommand(settings, 3, 1, 6, 0));
+    EXPECT_EQ(settings.ComboWidths.size(), records);
+}
+
 TEST(ToolbarManagerTest, EachStyleKeepsItsOwnSettingsThroughTheSettingsFile)
 {
     ResetBarStyles();
@@ -207,6 +230,45 @@ protected:
                                          : place.Left + place.Width / 2;
         return b.ClientToScreen({x, place.Top + place.Height / 2});
     }
+    /// A combo box of a bar (or of its overflow bar).
+    platform::TAdvComboBox& Box(TCommandBar& bar, int32_t command)
+    {
+        platform::TAdvComboBox* box = bar.ComboBox(command);
+        if (!box && bar.OverflowBar())
+            box = bar.OverflowBar()->ComboBox(command);
+        EXPECT_NE(box, nullptr) << command << " on bar " << bar.Index();
+        return *box;
+    }
+    /// A point of a combo box in screen coordinates: 'e' in its edit field, 'a' on its arrow (the
+    /// box's own window), 'l' or 'r' just inside its left or right edge.
+    host::TPoint PointOfBox(platform::TAdvComboBox& box, char where)
+    {
+        const int32_t w = box.ClientWidth(), h = box.ClientHeight();
+        const int32_t x = where == 'e' ? w / 3 : where == 'a' ? w - 4 : where == 'l' ? 3 : w - 3;
+        const host::TPoint point = box.ClientToScreen({x, h / 2});
+        if (where == 'e') {
+            EXPECT_EQ(host::WindowFromPoint(point), box.EditWindow()) << "the press lands in the edit field";
+        }
+        if (where == 'a') {
+            EXPECT_EQ(host::WindowFromPoint(point), box.Handle()) << "the press lands on the box's window";
+        }
+        return point;
+    }
+    /// A point just inside the left ('L') or right ('R') end of a combo box's edit field.
+    host::TPoint PointOfEdit(platform::TAdvComboBox& box, char where)
+    {
+        host::TRect edit;
+        EXPECT_TRUE(host::GetWindowRect(box.EditWindow(), edit));
+        return {where == 'L' ? edit.Left + 2 : edit.Right - 2, (edit.Top + edit.Bottom) / 2};
+    }
+    /// A point of an item: a combo box's ('e', 'a', 'l', 'r', 'L', 'R') or a button's ('c', 'l', 'r').
+    host::TPoint PointOfItem(int32_t bar, int32_t command, char where)
+    {
+        if (!IsComboCommand(command))
+            return PointOf(bar, command, where);
+        platform::TAdvComboBox& box = Box(Bar(bar), command);
+        return where == 'L' || where == 'R' ? PointOfEdit(box, where) : PointOfBox(box, where);
+    }
     void Press(host::TPoint at, uint32_t modifiers)
     {
         host::SendMouseInput(host::TPointerAction::Press, host::TPointerButton::Left, at, modifiers);
@@ -296,6 +358,204 @@ TEST_F(BarDraggingTest, AnItemDraggedWithAltMovesOnItsBarToAnotherBarOrOffTheBar
         EXPECT_EQ(Bar(c.FromBar).Layout().Items.front().Command, c.FromHead.front());
         EXPECT_EQ(Bar(c.FromBar).DraggedItem, -1);
     }
+}
+
+TEST_F(BarDraggingTest, AComboBoxPressedWithAltMovesAsAButtonDoesAndShowsWhatItShowed)
+{
+    struct TCase {
+        const char* Name;
+        int32_t FromBar;
+        int32_t Command;
+        char FromWhere; ///< 'e' in the box's edit field, 'a' on its arrow, 'c' a button's centre
+        int32_t ToBar;  ///< -1: below the band
+        int32_t ToCommand;
+        char ToWhere;
+        std::vector<int32_t> FromHead;
+        std::vector<int32_t> ToHead;
+        bool Modified;
+    };
+    // The font bar starts 212100, 212200, 12120, 12140, 12160; the paragraph bar 209050, 9080, 9081.
+    const TCase cases[] = {
+        {"the font box, by its edit field, after Italique",
+         2,
+         212100,
+         'e',
+         2,
+         12140,
+         'r',
+         {212200, 12120, 12140, 212100},
+         {212200, 12120, 12140, 212100},
+         true},
+        {"the size box, by its arrow, onto the front of the paragraph bar's style box",
+         2,
+         212200,
+         'a',
+         3,
+         209050,
+         'L',
+         {212100, 12120, 12140, 12160},
+         {212200, 209050, 9080, 9081},
+         true},
+        {"a button onto the right end of a box's edit field goes after the box",
+         2,
+         12140,
+         'c',
+         2,
+         212100,
+         'R',
+         {212100, 12140, 212200, 12120},
+         {212100, 12140, 212200, 12120},
+         true},
+        {"a box onto its own edit field: refused, and kept",
+         2,
+         212100,
+         'e',
+         2,
+         212100,
+         'L',
+         {212100, 212200, 12120, 12140},
+         {212100, 212200, 12120, 12140},
+         false},
+        {"a box onto the arrow of the box after it: refused",
+         2,
+         212100,
+         'e',
+         2,
+         212200,
+         'l',
+         {212100, 212200, 12120, 12140},
+         {212100, 212200, 12120, 12140},
+         false},
+        {"a box off the bars: removed", 2, 212200, 'e', -1, 0, 'c', {212100, 12120, 12140, 12160}, {}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetBarStyles();
+        RefillBand(*m_band);
+        m_band->HideAllOverflows();
+        const bool box = IsComboCommand(c.Command);
+        if (box)
+            Box(Bar(c.FromBar), c.Command).SetWideCaption(u"Libre");
+        const host::TPoint to = c.ToBar < 0 ? m_form->ClientToScreen({600, m_band->Height() + 100})
+                                            : PointOfItem(c.ToBar, c.ToCommand, c.ToWhere);
+        Drag(PointOfItem(c.FromBar, c.Command, c.FromWhere), to);
+        EXPECT_FALSE(platform::DragControl()) << "the drag ended";
+        EXPECT_EQ(Banded().Modified, c.Modified);
+        EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), c.FromBar)), c.FromHead);
+        if (c.ToBar >= 0) {
+            EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), c.ToBar)), c.ToHead);
+        }
+        // Every box stands at its item's place, shows what it showed, and took no focus.
+        for (const int32_t bar : {c.FromBar, c.ToBar < 0 ? c.FromBar : c.ToBar}) {
+            for (const TBarItemPlace& place : Bar(bar).Layout().Items) {
+                if (!place.IsCombo)
+                    continue;
+                platform::TAdvComboBox& shown = Box(Bar(bar), place.Command);
+                EXPECT_EQ(shown.Left(), place.Left) << place.Command;
+                EXPECT_FALSE(shown.DroppedDown()) << place.Command;
+                EXPECT_EQ(shown.Color(), graphics::SystemColor(5)) << "back to the window colours";
+                if (box && place.Command == c.Command) {
+                    EXPECT_EQ(shown.GetWideCaption(), u"Libre");
+                }
+            }
+        }
+        const host::THwnd focus = host::GetFocus();
+        for (const int32_t command : {212100, 212200}) {
+            if (Bar(2).ComboBox(command)) {
+                EXPECT_NE(focus, Bar(2).ComboBox(command)->EditWindow());
+            }
+        }
+        if (c.ToBar < 0 && box) {
+            EXPECT_EQ(Bar(c.FromBar).ComboBox(c.Command), nullptr) << "the removed box is gone";
+        }
+    }
+}
+
+TEST_F(BarDraggingTest, TheDraggedBoxTakesTheHighlightWhileItsListStaysClosed)
+{
+    platform::TAdvComboBox& font = Box(Bar(2), 212100);
+    Press(PointOfBox(font, 'e'), host::MOD_ALT);
+    ASSERT_TRUE(platform::DragControl()) << "Alt and a press in the box's edit field start its drag";
+    EXPECT_EQ(Bar(2).DraggedItem, Bar(2).ItemOfCommand(212100));
+    EXPECT_FALSE(font.DroppedDown());
+    EXPECT_NE(host::GetFocus(), font.EditWindow()) << "no text edit starts";
+    EXPECT_EQ(font.Color(), graphics::SystemColor(13));
+    EXPECT_EQ(font.Font().Color(), graphics::SystemColor(14));
+    const host::TPoint over = PointOf(2, 12140, 'r');
+    MoveTo(over);
+    EXPECT_GE(Bar(2).DropMarkX, 0) << "the insertion mark after Italique";
+    Release(over);
+    EXPECT_EQ(Bar(2).DropMarkX, -1);
+    EXPECT_EQ(Bar(2).DraggedItem, -1);
+    EXPECT_EQ(Box(Bar(2), 212100).Color(), graphics::SystemColor(5));
+
+    // Without Alt a press on the arrow opens the list as before.
+    platform::TAdvComboBox& size = Box(Bar(2), 212200);
+    int32_t opened = 0;
+    size.OnDropDown = [&opened](platform::TComponent*) {
+        ++opened;
+    };
+    Press(PointOfBox(size, 'a'), 0);
+    EXPECT_FALSE(platform::DragControl());
+    EXPECT_EQ(opened, 1);
+    size.SetDroppedDown(false);
+    Release(PointOfBox(size, 'a'));
+    size.OnDropDown = nullptr;
+}
+
+TEST_F(BarDraggingTest, AComboBoxGoesIntoItsBarsOverflowWindowAndComesBack)
+{
+    // The font bar as narrow as its widest item: most of it overflows.
+    Banded().BarWidths[2] = 1;
+    RefillBand(*m_band);
+    TCommandBar& bar = Bar(2);
+    ASSERT_TRUE(bar.Layout().OverflowFrom);
+    bar.ShowOverflow();
+    Pump();
+    TCommandBar& inner = *bar.OverflowBar();
+    ASSERT_TRUE(bar.IsOverflowShown());
+    Box(bar, 212100).SetWideCaption(u"Libre");
+    const TBarItemPlace& last = inner.Layout().Items.back();
+    Drag(PointOfBox(Box(bar, 212100), 'e'),
+         inner.ClientToScreen({last.Left + last.Width - 2, last.Top + last.Height / 2}));
+    EXPECT_EQ(ItemsOfBar(Banded(), 2).back(), 212100) << "at the end of the overflow window";
+    EXPECT_EQ(bar.ComboBox(212100), nullptr);
+    ASSERT_NE(inner.ComboBox(212100), nullptr) << "the box is in the overflow window";
+    EXPECT_EQ(inner.ComboBox(212100)->GetWideCaption(), u"Libre");
+
+    // And back to the front of the bar, pressed in its edit field in the overflow window.
+    bar.ShowOverflow();
+    Pump();
+    Drag(PointOfBox(*inner.ComboBox(212100), 'e'), PointOfItem(2, 212200, 'L'));
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 2), 2), (std::vector<int32_t>{212100, 212200}));
+    EXPECT_EQ(inner.ComboBox(212100), nullptr);
+    ASSERT_NE(bar.ComboBox(212100), nullptr);
+    EXPECT_EQ(bar.ComboBox(212100)->GetWideCaption(), u"Libre");
+}
+
+TEST_F(BarDraggingTest, WhileCustomisingAPressOnABoxOfTheSelectedBarMovesIt)
+{
+    Bar(2).Customising = Bar(3).Customising = true;
+    Bar(2).SelectedForCustomising = true;
+    // A box of a bar that is not selected opens its list.
+    platform::TAdvComboBox& style = Box(Bar(3), 209050);
+    int32_t opened = 0;
+    style.OnDropDown = [&opened](platform::TComponent*) {
+        ++opened;
+    };
+    Press(PointOfBox(style, 'a'), 0);
+    EXPECT_FALSE(platform::DragControl());
+    EXPECT_EQ(opened, 1);
+    style.SetDroppedDown(false);
+    Release(PointOfBox(style, 'a'));
+    style.OnDropDown = nullptr;
+
+    Drag(PointOfItem(2, 212200, 'e'), PointOf(2, 12120, 'r'), 0);
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 2)), (std::vector<int32_t>{212100, 12120, 212200, 12140}));
+    // Only the selected bar takes it: dropped on another, away from its own, it leaves.
+    Drag(PointOfItem(2, 212200, 'e'), PointOfItem(3, 209050, 'L'), 0);
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 2)), (std::vector<int32_t>{212100, 12120, 12140, 12160}));
+    EXPECT_EQ(ItemsOfBar(Banded(), 3).front(), 209050);
 }
 
 TEST_F(BarDraggingTest, TheDraggedItemAndTheInsertionMarkShowWhileTheDragLasts)
