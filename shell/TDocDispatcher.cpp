@@ -13,6 +13,7 @@
 #include "host/base/Utf.h"
 #include "host/base/TMemory.h"
 #include "host/locale/Collation.h"
+#include "layout/FontManager.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"
@@ -531,6 +532,10 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool freeWindow)
         m_active = nullptr;
     WindowListChanged();
     m_rebuildBar = true;
+    // With no document left the screen fonts they used are let go.
+    if (m_open.empty())
+        if (layout::TFontManager* fonts = layout::TFontManager::Instance())
+            fonts->EmptyCache();
     if (doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument)) {
         // The collector lives on: closing its window only hides it.
         if (docwindow::TDocForm* form = docwindow::DocFormOf(*doc))

@@ -4,6 +4,8 @@
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
 #include "host/base/Utf.h"
+#include "layout/FontManager.h"
+#include "layout/Pagination.h"
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
@@ -17,6 +19,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -104,11 +107,11 @@ TEST_F(KeptAcrossRunsTest, AStoredPlacementIsReadOnlyWhenItsFourNumbersAreSound)
     };
     const TCase cases[] = {
         {u"/d/a.rtf", host::TRect{10, 20, 310, 220}},
-        {u"/d/b.rtf", std::nullopt},         // a damaged number
-        {u"/d/c.rtf", std::nullopt},         // no width
+        {u"/d/b.rtf", std::nullopt}, // a damaged number
+        {u"/d/c.rtf", std::nullopt}, // no width
         {u"/d/long name.rtf", host::TRect{-40, 7, 600, 487}},
-        {u"/d/e.rtf", std::nullopt},         // cut short
-        {u"/d/a.rt", std::nullopt},          // only a start of a stored path
+        {u"/d/e.rtf", std::nullopt}, // cut short
+        {u"/d/a.rt", std::nullopt},  // only a start of a stored path
         {u"/d/absent.rtf", std::nullopt},
     };
     for (const TCase& c : cases) {
@@ -159,14 +162,24 @@ TEST_F(KeptAcrossRunsTest, TheSixDialogFoldersEndInASlashAndMissingOnesGetTheirD
     Dispatcher().OfferRecoveryCopies({}, 0);
     platform::GeneralOptions().Flags = general;
     const std::vector<std::u16string> expected = {
-        existing + u"/",
-        platform::DefaultFolderFor(1),
-        platform::DefaultFolderFor(2),
-        existing + u"/",
-        platform::DefaultFolderFor(4),
-        platform::DefaultFolderFor(5),
+        existing + u"/", platform::DefaultFolderFor(1), platform::DefaultFolderFor(2),
+        existing + u"/", platform::DefaultFolderFor(4), platform::DefaultFolderFor(5),
     };
     EXPECT_EQ(platform::LoadSaveOptions().Paths, expected);
+}
+
+TEST_F(KeptAcrossRunsTest, TheScreenFontsAreLetGoWhenTheLastDocumentCloses)
+{
+    const auto fonts = std::make_unique<layout::TFontManager>();
+    model::TDoc& first = Open(MakeFile("un.rtf"));
+    model::TDoc& second = Open(MakeFile("deux.rtf"));
+    layout::PaginateAll(first);
+    layout::PaginateAll(second);
+    ASSERT_GT(fonts->SharedFontCount(), 0u);
+    Dispatcher().CloseDocument(&first, true);
+    EXPECT_GT(fonts->SharedFontCount(), 0u) << "a document is still open";
+    Dispatcher().CloseDocument(&second, true);
+    EXPECT_EQ(fonts->SharedFontCount(), 0u);
 }
 
 /// Documents in windows of a main window.
@@ -197,8 +210,8 @@ TEST_F(ReopenedPlacementsTest, ReopenedDocumentsTakeTheirStoredPlacements)
     platform::TLoadSaveOptions& options = platform::LoadSaveOptions();
     options.Flags |= platform::LoadSaveFlags::ReopenDocuments;
     options.DocsToReload = u";" + first + u";" + second;
-    options.DocWndPlacement = host::Utf16ToUtf8(second) + "||30||40||350||250||" + host::Utf16ToUtf8(first) +
-                              "||5||6||320||240||";
+    options.DocWndPlacement =
+        host::Utf16ToUtf8(second) + "||30||40||350||250||" + host::Utf16ToUtf8(first) + "||5||6||320||240||";
     const uint32_t general = platform::GeneralOptions().Flags;
     platform::GeneralOptions().Flags &= ~platform::GeneralFlags::StartWithNewDocument;
     Dispatcher().OfferRecoveryCopies({}, 0);

@@ -55,7 +55,10 @@ protected:
         shell::FreeDocDispatcher();
         fs::remove_all(m_folder);
     }
-    std::u16string Path16(const std::string& name) const { return host::Utf8ToUtf16((m_folder / name).string()); }
+    std::u16string Path16(const std::string& name) const
+    {
+        return host::Utf8ToUtf16((m_folder / name).string());
+    }
     model::TDoc& Open(const std::string& name)
     {
         shell::WriteFileText(m_folder / name, "{\\rtf1\\ansi Bonjour\\par}");
@@ -85,7 +88,8 @@ protected:
 
 TEST_F(ProjectCommandsTest, ClosingAProjectAsksToSaveItAndCancelKeepsItWithItsDocuments)
 {
-    const std::string question = "Voulez-vous enregistrer le projet de documents actif \"projet\" avant de le fermer ?";
+    const std::string question =
+        "Voulez-vous enregistrer le projet de documents actif \"projet\" avant de le fermer ?";
     struct TCase {
         const char* Name;
         int32_t Id;
@@ -141,7 +145,8 @@ TEST_F(ProjectCommandsTest, ANewProjectIsSavedOpenedAndSavedUnderAnotherName)
     EXPECT_TRUE(Shown[0].FileName.ends_with(u"/Nouveau projet.cvdp"));
     EXPECT_EQ(host::Utf16ToUtf8(Shown[0].Filter), "Projet de documents (*.cvdp)|*.cvdp");
     ASSERT_NE(Dispatcher().Project(), nullptr);
-    EXPECT_EQ(Dispatcher().Project()->Path(), Path16("travail.cvdp")) << "a name without extension takes .cvdp";
+    EXPECT_EQ(Dispatcher().Project()->Path(), Path16("travail.cvdp"))
+        << "a name without extension takes .cvdp";
     EXPECT_EQ(Dispatcher().OpenDocuments().size(), 2u) << "without a project nothing was closed";
     EXPECT_FALSE(fs::exists(m_folder / "travail.cvdp"));
 
