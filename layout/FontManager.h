@@ -155,6 +155,8 @@ public:
     int32_t CharWidth(char32_t ch);
     /// Sorts the cache by use, most used first, and frees all but the first 128 (never the current one).
     void TrimCache();
+    /// Frees every shared screen font and kerning table (when the last document has closed).
+    void EmptyCache() { FreeSharedFonts(); }
     size_t SharedFontCount() const { return m_shared.size(); }
     host::TDeviceContext& MeasuringDC() { return *m_measuring; }
 

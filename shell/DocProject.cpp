@@ -2,19 +2,29 @@
 
 #include "shell/DocProject.h"
 
+#include "files/SaveCommands.h"
 #include "host/base/Utf.h"
 #include "host/locale/CodePage.h"
 #include "host/shell/Files.h"
 #include "model/TDoc.h"
+#include "platform/dialogs/CommonDialogs.h"
 #include "platform/settings/PortablePaths.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/settings/TOptionsHolder.h"
+#include "platform/system/SystemHelpers.h"
+#include "docwindow/TDocForm.h"
+#include "host/window/Window.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/TempFiles.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
+#include "shell/sound/SoundManager.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -189,6 +199,199 @@ bool TDocDispatcher::OpenProject(const std::u16string& path)
 }
 
 // ---------------------------------------------------------------------------------------------
+// What is kept of documents across runs
+
+/// The name the writing data of a document is stored under.
+static std::u16string WritingDataName(const TDoc& doc)
+{
+    if (doc.GetStateFlag(model::TStateFlag::ClipCollectorDocument))
+        return std::u16string(platform::TDocumentMemoryList::KeptEntryName);
+    return doc.FileName;
+}
+
+void RestoreWritingData(TDoc& doc)
+{
+    const platform::TDocumentMemoryList::TEntry* entry =
+        platform::GetOptionsHolder().WritingData.Find(WritingDataName(doc));
+    if (!entry || entry->Data.size() < 8)
+        return;
+    int32_t seconds = 0, typed = 0;
+    std::memcpy(&seconds, entry->Data.data(), 4);
+    std::memcpy(&typed, entry->Data.data() + 4, 4);
+    doc.TypingTimeMs = double(std::max(seconds, 0)) * 1000.0;
+    doc.TypedCharacters = std::max(typed, 0);
+}
+
+void StoreWritingData(const TDoc& doc)
+{
+    if (doc.GetStateFlag(model::TStateFlag::NeverSaved) || doc.FileName.empty())
+        return;
+    const auto seconds = int32_t(std::clamp(doc.TypingTimeMs / 1000.0, 0.0, 2147483647.0));
+    if (seconds == 0 && doc.TypedCharacters <= 0)
+        return;
+    const int32_t words[3] = {seconds, std::max(doc.TypedCharacters, 0), platform::TodayDayNumber()};
+    std::vector<uint8_t> record(platform::TDocumentMemoryList::WritingRecordSize);
+    std::memcpy(record.data(), words, sizeof words);
+    platform::GetOptionsHolder().WritingData.Set(WritingDataName(doc), std::move(record));
+}
+
+std::optional<host::TRect> FindStoredPlacement(std::string_view placements, std::u16string_view path)
+{
+    std::vector<std::string_view> items;
+    for (size_t at = 0; at < placements.size();) {
+        size_t end = placements.find("||", at);
+        if (end == std::string_view::npos)
+            end = placements.size();
+        items.push_back(placements.substr(at, end - at));
+        at = end + 2;
+    }
+    const std::string wanted = host::Utf16ToUtf8(path);
+    for (size_t i = 0; i + 4 < items.size(); ++i) {
+        if (items[i] != wanted)
+            continue;
+        int32_t numbers[4];
+        for (size_t n = 0; n < 4; ++n) {
+            const std::string_view item = items[i + 1 + n];
+            const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), numbers[n]);
+            if (error != std::errc() || end != item.data() + item.size() || item.empty())
+                return std::nullopt;
+        }
+        if (numbers[2] <= 0 || numbers[3] <= 0)
+            return std::nullopt;
+        return host::TRect{numbers[0], numbers[1], numbers[0] + numbers[2], numbers[1] + numbers[3]};
+    }
+    return std::nullopt;
+}
+
+host::TRect KeepInside(host::TRect rect, const host::TRect& area)
+{
+    const int32_t width = std::min(rect.Width(), area.Width());
+    const int32_t height = std::min(rect.Height(), area.Height());
+    const int32_t left = std::clamp(rect.Left, area.Left, area.Right - width);
+    const int32_t top = std::clamp(rect.Top, area.Top, area.Bottom - height);
+    return {left, top, left + width, top + height};
+}
+
+void RestorePlacement(TDoc& doc)
+{
+    const std::optional<host::TRect> placement =
+        FindStoredPlacement(platform::LoadSaveOptions().DocWndPlacement, doc.FileName);
+    docwindow::TDocForm* form = docwindow::DocFormOf(doc);
+    // A maximised or minimised window keeps its state; the placement is that of a normal window.
+    if (!placement || !form || form->WindowState() != platform::wsNormal)
+        return;
+    host::TRect area{};
+    if (TMainForm* main = GetMainForm(); main && main->ClientWindow() != host::NullHwnd)
+        host::GetClientRect(main->ClientWindow(), area);
+    // A window left where the document area no longer reaches (a smaller screen) is brought back.
+    const host::TRect rect = area.IsEmpty() ? *placement : KeepInside(*placement, area);
+    form->SetBoundsRect(rect);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The project commands
+
+static constexpr const char* ProjectFilter = "Projet de documents (*.cvdp)|*.cvdp";
+
+/// Runs one of the project dialogs on `path`; a saved name without extension takes ".cvdp".
+static bool AskProjectPath(platform::TOpenDialog& dialog, const char* title, std::u16string& path)
+{
+    dialog.Title = title;
+    dialog.Filter = ProjectFilter;
+    dialog.FilterIndex = 1;
+    dialog.FileName = path;
+    if (!dialog.Execute() || dialog.FileName.empty())
+        return false;
+    path = dialog.FileName;
+    return true;
+}
+
+bool AskOpenProjectPath(std::u16string& path)
+{
+    platform::TOpenDialog dialog(nullptr);
+    dialog.Options |= platform::openoption::ofFileMustExist;
+    return AskProjectPath(dialog, "Ouvrir un projet de documents", path);
+}
+
+bool AskSaveProjectPath(std::u16string& path)
+{
+    platform::TSaveDialog dialog(nullptr);
+    dialog.Options |= platform::openoption::ofOverwritePrompt;
+    if (!AskProjectPath(dialog, "Enregistrer le projet de documents sous...", path))
+        return false;
+    const size_t slash = path.rfind(u'/');
+    const size_t dot = path.rfind(u'.');
+    if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash))
+        path += u".cvdp";
+    return true;
+}
+
+bool SaveProjectDocuments(TDocDispatcher& dispatcher, bool withCollector)
+{
+    for (TDoc* doc : std::vector<TDoc*>(dispatcher.OpenDocuments())) {
+        if (!withCollector && doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument))
+            continue;
+        if (dispatcher.IsOpen(*doc) && doc->NeedsSaving() &&
+            files::SaveCommand(*doc) != files::CommandResult::Saved)
+            return false;
+    }
+    const TDocProject* project = dispatcher.Project();
+    return !project || project->WriteFile(dispatcher);
+}
+
+bool SaveProjectAs(TDocDispatcher& dispatcher, const std::u16string& path)
+{
+    if (!dispatcher.Project())
+        return false;
+    if (dispatcher.Project()->Path() != path)
+        dispatcher.SetProject(std::make_unique<TDocProject>(path));
+    return SaveProjectDocuments(dispatcher, false);
+}
+
+bool CloseProject(TDocDispatcher& dispatcher, bool closeDocuments)
+{
+    const TDocProject* project = dispatcher.Project();
+    if (!project)
+        return true;
+    const platform::ModalResult answer = platform::ShowMessageBoxFmtW(
+        "Voulez-vous enregistrer le projet de documents actif \"%s\" avant de le fermer ?",
+        project->DisplayName(), platform::TMessageKind::Confirmation,
+        platform::MessageButtons::Yes | platform::MessageButtons::No | platform::MessageButtons::Cancel);
+    if (answer != platform::ModalResult::Yes && answer != platform::ModalResult::No)
+        return false;
+    if (answer == platform::ModalResult::Yes && !SaveProjectDocuments(dispatcher, true))
+        return false;
+    if (closeDocuments) {
+        // Each document is asked first (its own save question when No left it modified): one
+        // refusal keeps the project and every document.
+        std::vector<TDoc*> closing;
+        for (TDoc* doc : dispatcher.OpenDocuments())
+            if (!doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument))
+                closing.push_back(doc);
+        for (TDoc* doc : closing)
+            if (!MayCloseDocument(*doc))
+                return false;
+        dispatcher.SetProject(nullptr);
+        for (auto it = closing.rbegin(); it != closing.rend(); ++it)
+            if (dispatcher.IsOpen(**it))
+                dispatcher.CloseDocument(*it, true);
+    } else {
+        dispatcher.SetProject(nullptr);
+    }
+    RequestUIUpdate();
+    return true;
+}
+
+bool NewProject(TDocDispatcher& dispatcher, const std::u16string& path)
+{
+    if (!CloseProject(dispatcher, true) || dispatcher.Project())
+        return false;
+    dispatcher.SetProject(std::make_unique<TDocProject>(path));
+    RequestUIUpdate();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Recovery copies
 
 /// Whether another running copy holds the recovery copy (its lock), without keeping a lock here.
@@ -251,15 +454,25 @@ void OfferFoundRecoveryCopies(TDocDispatcher& dispatcher)
     std::vector<std::u16string> copies = dispatcher.RecoveryCopies();
     if (copies.empty())
         return;
+    PlaySoundEvent(2070);
+    // The question's own sounds stay quiet: the event above announced it.
+    TSoundManager* sounds = GetSoundManager();
+    if (sounds)
+        sounds->Suspend();
     UpdateUINow();
     const platform::ModalResult answer = platform::AskConfirmation(
         platform::FormatMessageInt("Corvalen a trouvé des copies de secours de documents (%d). Voulez-vous "
                                    "récupérer ces documents ?",
                                    int64_t(copies.size())),
         platform::TMessageKind::Confirmation, 4);
+    if (sounds)
+        sounds->Resume();
     if (answer == platform::ModalResult::Yes) {
+        bool lastOpened = false;
         for (const std::u16string& copy : copies)
-            dispatcher.OpenDocument(copy, model::DocFormat::Detect, OpenFlag::RecoveryCopy);
+            lastOpened = dispatcher.OpenDocument(copy, model::DocFormat::Detect, OpenFlag::RecoveryCopy);
+        if (lastOpened)
+            PlaySoundEvent(2075);
     } else if (answer == platform::ModalResult::No) {
         // Only a plain No gives the copies up: closing the question keeps them for the next start.
         for (const std::u16string& copy : copies)

@@ -3,9 +3,16 @@
 // Document projects (".cvdp": a list of document paths opened and saved as a
 // whole) and the recovery copies of documents from runs that ended badly.
 
+#include "host/base/Geometry.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace model {
+class TDoc;
+}
 
 namespace shell {
 
@@ -52,6 +59,45 @@ public:
 private:
     std::u16string m_path;
 };
+
+/// The project dialogs ("Projet de documents (*.cvdp)"): the open dialog, and the save dialog that
+/// asks before replacing a file and gives a name typed without extension ".cvdp". Each starts on
+/// `path` and answers the chosen file there; false when cancelled.
+bool AskOpenProjectPath(std::u16string& path);
+bool AskSaveProjectPath(std::u16string& path);
+
+/// Saves every open document that needs it (the clip collector excepted when `withCollector` is
+/// false), stopping at the first that is not saved, then writes the current project. True when all
+/// of it was done.
+bool SaveProjectDocuments(TDocDispatcher& dispatcher, bool withCollector);
+/// The project under a new path: the documents are saved and the project written there; the same
+/// path only saves.
+bool SaveProjectAs(TDocDispatcher& dispatcher, const std::u16string& path);
+/// Asks whether to save the current project before closing it (Annuler keeps it, Oui saves its
+/// documents and writes it first, stopping on a failure), then drops it; with `closeDocuments` its
+/// documents close too, the clip collector excepted. False when the project stays.
+bool CloseProject(TDocDispatcher& dispatcher, bool closeDocuments);
+/// Closes the current project with its documents, then, when none is left, makes an empty project
+/// of `path` current (its file is written when the project is saved).
+bool NewProject(TDocDispatcher& dispatcher, const std::u16string& path);
+
+/// The view flag that keeps, from one run to the next, whether the clip collector was shown.
+constexpr uint32_t CollectorShownViewFlag = 1u << 4;
+
+/// The writing time and typed count stored for the document's path (the clip collector's under
+/// its own name) go into the document; nothing changes when none is stored.
+void RestoreWritingData(model::TDoc& doc);
+/// Keeps the document's writing time (whole seconds) and typed count for the next run, dated
+/// today. A new document, or one with nothing written, leaves the stored data as it is.
+void StoreWritingData(const model::TDoc& doc);
+
+/// The placement stored for `path` in a list of "path||left||top||width||height||" items; none
+/// when the path is absent or one of its four numbers is damaged.
+std::optional<host::TRect> FindStoredPlacement(std::string_view placements, std::u16string_view path);
+/// `rect` moved (and made smaller when it must) so that it lies inside `area`.
+host::TRect KeepInside(host::TRect rect, const host::TRect& area);
+/// Gives the document's window its stored placement, kept inside the document area.
+void RestorePlacement(model::TDoc& doc);
 
 /// The recovery copies (".cvb") of the temporary folder that no running copy
 /// holds, in name order; empty ones are deleted.

@@ -6,7 +6,9 @@
 #include "model/DocTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace model {
@@ -49,6 +51,27 @@ bool IsBuiltinTemplatePath(std::u16string_view path, std::u16string_view folder)
 /// built-in "Normal.rtf", with an error when the name was not a built-in one.
 /// nullptr only when even the built-in template fails to load.
 model::TDoc* OpenTemplateDocument(std::u16string_view name, std::u16string_view folder);
+
+/// The path lies in the templates folder (`folder`, with its final '/') or one of its sub-folders.
+bool IsInTemplatesFolder(std::u16string_view path, std::u16string_view folder);
+/// Each of these takes the templates folder (`TemplatesFolder()` but in tests).
+/// Lets the user choose a template file in the open dialog, starting on `name` (relative to the
+/// templates folder) when that file exists; a file outside the folder is refused with a message
+/// and the dialog opens again. True with `name` the chosen file's name relative to the folder;
+/// false when cancelled or when the folder cannot be made (said).
+bool ChooseTemplateFile(std::u16string& name, std::u16string_view folder);
+/// Every template file of the folder and its sub-folders (".rtf", ".doc", ".docx", ".cod", ".wri",
+/// ".txt", extensions in any case), with "Normal.rtf" and "Brouillon.rtf" even when they are not
+/// written yet, sorted.
+std::vector<std::u16string> ListTemplates(std::u16string_view folder);
+/// The templates, then every open document's path that is not among them (styles can be taken
+/// from either).
+std::vector<std::u16string> ListTemplatesAndOpenDocuments(std::u16string_view folder);
+/// Asks whether the change a dialog describes in `message` should go into the template of new
+/// documents; on Oui, `apply` changes that template, which is then saved (a template open as a
+/// document keeps the change unsaved, as its other changes). True when it was applied.
+bool ApplyToDefaultTemplate(std::string_view message, const std::function<void(model::TDoc&)>& apply,
+                            std::u16string_view folder);
 
 /// Writes the built-in templates into the templates folder when they are missing there:
 /// "Normal.rtf", "Brouillon.rtf" and the clip collector's "Darir-azave.rtf". Nothing with

@@ -11,6 +11,7 @@
 #include "model/TDoc.h"
 #include "model/UserFolder.h"
 #include "platform/Services.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/settings/PortablePaths.h"
 #include "platform/settings/SharedManagers.h"
 #include "shell/hotkeys/THotKeyManager.h"
@@ -22,6 +23,8 @@
 #include "platform/system/TempFiles.h"
 #include "platform/ui/TApp.h"
 #include "shell/ClipboardManager.h"
+#include "shell/DocProject.h"
+#include "docwindow/TDocForm.h"
 #include "shell/Commands.h"
 #include "shell/ShellOptionsPeer.h"
 #include "shell/ShellServices.h"
@@ -32,6 +35,7 @@
 #include "shell/sound/SoundManager.h"
 #include "shell/update/PostUpdate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,12 +119,23 @@ void TRealProgramParts::CollectOpenDocuments()
     model::TDoc* active = dispatcher->ActiveDoc();
     std::u16string reload;
     for (model::TDoc* doc : dispatcher->OpenDocuments()) {
+        // The writing time and typed count of every document are kept, as when it closes.
+        StoreWritingData(*doc);
         if (doc->GetStateFlag(model::TStateFlag::NeverSaved) ||
             doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument) || dispatcher->IsRecoveredCopy(*doc))
             continue;
         reload += u";" + platform::EncodePortablePath(doc->FileName);
-        holder.OpenDocuments.push_back({doc->FileName, {}, doc == active});
+        host::TRect window{};
+        if (const docwindow::TDocForm* form = docwindow::DocFormOf(*doc))
+            window = {form->Left(), form->Top(), form->Left() + form->Width(), form->Top() + form->Height()};
+        holder.OpenDocuments.push_back({doc->FileName, window, doc == active});
     }
+    // Whether the clip collector shows, so that the next start shows it again.
+    const bool collectorShown = std::any_of(
+        dispatcher->OpenDocuments().begin(), dispatcher->OpenDocuments().end(),
+        [](model::TDoc* doc) { return doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument); });
+    uint32_t& viewFlags = platform::ViewOptions().Flags;
+    viewFlags = collectorShown ? viewFlags | CollectorShownViewFlag : viewFlags & ~CollectorShownViewFlag;
     if (!PrintingCommandLine()) {
         platform::LoadSaveOptions().DocsToReload = reload;
         platform::LoadSaveOptions().ReloadDocToActivate =

@@ -17,6 +17,7 @@
 #include "platform/ui/TApp.h"
 #include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
+#include "shell/ClipboardManager.h"
 #include "shell/Commands.h"
 #include "shell/DocBarDrops.h"
 #include "shell/DocBarInBand.h"
@@ -794,6 +795,26 @@ uint8_t TDocBar::BandBrightness() const
     return band ? band->Bar(DocumentBarIndex)->Brightness : 1;
 }
 
+/// The picture of a tab: the clip collector shows the picture of its window's command, or of
+/// collecting everything copied while it does so; any other document the icon of its file type.
+static void PaintDocumentIcon(graphics::TCanvas& canvas, host::TPoint at, const model::TDoc& doc,
+                              std::u16string_view file)
+{
+    if (!doc.GetStateFlag(model::TStateFlag::ClipCollectorDocument)) {
+        PaintTabIcon(canvas, at, file);
+        return;
+    }
+    constexpr int32_t ShowCollector = 6400, CollectEverything = 3485;
+    const TClipboardManager* clipboard = GetClipboardManager();
+    const int32_t command = clipboard && clipboard->CollectsEverything() ? CollectEverything : ShowCollector;
+    const graphics::TColor brushColor = canvas.Brush().Color();
+    const graphics::TBrushStyle brushStyle = canvas.Brush().Style();
+    PaintCommandButton(canvas, {at.X, at.Y, at.X + TabIconSize, at.Y + TabIconSize}, command, TabIconSize,
+                       true);
+    canvas.Brush().SetColor(brushColor);
+    canvas.Brush().SetStyle(brushStyle);
+}
+
 void TDocBar::PaintCaption(graphics::TCanvas& canvas, const TRect& rect, size_t index, uint32_t face)
 {
     const uint32_t ink = m_modified[index] ? 0x000000FF : 0x00000000;
@@ -805,7 +826,7 @@ void TDocBar::PaintCaption(graphics::TCanvas& canvas, const TRect& rect, size_t 
     model::TDoc& doc = *m_docs[index];
     const std::u16string file = doc.FileName.empty() ? doc.UntitledDocumentName() : doc.FileName;
     if (!m_verticalButtons) {
-        PaintTabIcon(canvas, {rect.Left + m, rect.Top + m}, file);
+        PaintDocumentIcon(canvas, {rect.Left + m, rect.Top + m}, doc, file);
         canvas.Font().SetColor(ink);
         canvas.TextOutW(rect.Left + 2 * m + TabIconSize, canvas.CenteredTextTop(rect), caption);
         return;
@@ -820,7 +841,7 @@ void TDocBar::PaintCaption(graphics::TCanvas& canvas, const TRect& rect, size_t 
     along.SetFont(canvas.Font());
     along.Font().SetColor(ink);
     along.Brush().SetStyle(graphics::TBrushStyle::Clear);
-    PaintTabIcon(along, {m, std::max(0, m - 1)}, file);
+    PaintDocumentIcon(along, {m, std::max(0, m - 1)}, doc, file);
     along.TextOutW(2 * m + TabIconSize, along.CenteredTextTop({0, 0, strip->Width(), strip->Height()}),
                    caption);
     graphics::RotateBitmapQuarterTurn(strip);

@@ -13,6 +13,7 @@
 #include "host/base/Utf.h"
 #include "host/base/TMemory.h"
 #include "host/locale/Collation.h"
+#include "layout/FontManager.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/Services.h"
@@ -35,6 +36,7 @@
 #include "shell/BackgroundCounts.h"
 #include "shell/WritingGoal.h"
 #include "shell/commands/TCommandManager.h"
+#include "shell/sound/SoundManager.h"
 
 #include <algorithm>
 
@@ -406,6 +408,7 @@ bool TDocDispatcher::OpenDocument(const std::u16string& givenPath, model::DocFor
     } else if (!(flags & OpenFlag::NotRecent)) {
         platform::GetOptionsHolder().RecentDocs.AddRecent(doc->FileName);
     }
+    RestoreWritingData(*doc);
 
     // The untouched document made at start gives way to the first one opened.
     const bool replaceStartDocument =
@@ -517,6 +520,7 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool freeWindow)
     if (docwindow::TDocForm* form = docwindow::DocFormOf(*doc);
         form && m_open.size() == 1 && m_open.front() == doc && !IsTerminating())
         platform::LiveOptions().NewDocMaximize = form->WindowState() == platform::wsMaximized;
+    StoreWritingData(*doc);
     auto it = std::find(m_open.begin(), m_open.end(), doc);
     if (it != m_open.end())
         m_open.erase(it);
@@ -528,6 +532,10 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool freeWindow)
         m_active = nullptr;
     WindowListChanged();
     m_rebuildBar = true;
+    // With no document left the screen fonts they used are let go.
+    if (m_open.empty())
+        if (layout::TFontManager* fonts = layout::TFontManager::Instance())
+            fonts->EmptyCache();
     if (doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument)) {
         // The collector lives on: closing its window only hides it.
         if (docwindow::TDocForm* form = docwindow::DocFormOf(*doc))
@@ -598,6 +606,40 @@ void TDocDispatcher::OpenDroppedFiles(const std::vector<std::u16string>& paths, 
 // ---------------------------------------------------------------------------------------------
 // Start-up
 
+/// Shows or hides the clip collector's window.
+constexpr int32_t CollectorCommand = 6400;
+
+/// The six stored folders of the open and save dialogs, decoded from their portable form: a
+/// folder that exists ends in '/', a missing one gives way to its default.
+static void CheckDialogFolders()
+{
+    std::vector<std::u16string>& paths = platform::LoadSaveOptions().Paths;
+    paths.resize(std::max<size_t>(paths.size(), 6));
+    for (size_t purpose = 0; purpose < 6; ++purpose) {
+        std::u16string folder = paths[purpose].empty() ? u"" : platform::DecodePortablePath(paths[purpose]);
+        if (!folder.empty() && platform::FolderExists(folder))
+            paths[purpose] = platform::AddTrailingBackslash(folder);
+        else
+            paths[purpose] = platform::DefaultFolderFor(int(purpose));
+    }
+}
+
+/// The clip collector shown at the previous exit is shown again; the document that was to be
+/// active stays so. Sounds stay quiet meanwhile.
+static void ShowCollectorAgain()
+{
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    TSoundManager* sounds = GetSoundManager();
+    if (sounds)
+        sounds->Suspend();
+    model::TDoc* active = dispatcher ? dispatcher->ActiveDoc() : nullptr;
+    ExecuteCommand(CollectorCommand);
+    if (dispatcher && active && dispatcher->IsOpen(*active))
+        dispatcher->Activate(*active);
+    if (sounds)
+        sounds->Resume();
+}
+
 void TDocDispatcher::OfferRecoveryCopies(const std::vector<std::u16string>& files, uint8_t openMode)
 {
     SetState(DispatcherState::Startup, true);
@@ -618,6 +660,7 @@ void TDocDispatcher::OfferRecoveryCopies(const std::vector<std::u16string>& file
         }
         host::PostQuitMessage(0);
     }
+    CheckDialogFolders();
     if (m_open.empty() && openMode != 2 &&
         (platform::GeneralOptions().Flags & platform::GeneralFlags::StartWithNewDocument) &&
         !platform::HasCommandLineSwitch(platform::TSwitch::DontCreateNewDoc))
@@ -625,6 +668,8 @@ void TDocDispatcher::OfferRecoveryCopies(const std::vector<std::u16string>& file
     if (m_open.empty())
         RequestUIUpdate();
     SetState(DispatcherState::Startup, false);
+    if (openMode != 2 && (platform::ViewOptions().Flags & CollectorShownViewFlag))
+        ShowCollectorAgain();
 }
 
 void TDocDispatcher::ReopenPreviousDocuments()
@@ -644,6 +689,8 @@ void TDocDispatcher::ReopenPreviousDocuments()
             OpenPath(platform::NormalizeLongPath(platform::DecodePortablePath(entry)));
         at = end + 1;
     }
+    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it)
+        RestorePlacement(**it);
     if (TDoc* activate = FindOpenDocument(options.ReloadDocToActivate, true))
         Activate(*activate);
     else

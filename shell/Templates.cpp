@@ -4,6 +4,7 @@
 #include "shell/DocumentResources.h"
 
 #include "editing/EditingServices.h"
+#include "files/SaveCommands.h"
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
 #include "platform/system/CommandLine.h"
@@ -16,8 +17,12 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
+#include "platform/dialogs/CommonDialogs.h"
+#include "shell/TDocDispatcher.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <mutex>
 #include <set>
 
@@ -143,6 +148,129 @@ model::TDoc* OpenTemplateDocument(std::u16string_view name, std::u16string_view 
 {
     bool open = false;
     return OpenTemplateAt(name, folder, open);
+}
+
+bool IsInTemplatesFolder(std::u16string_view path, std::u16string_view folder)
+{
+    const std::u16string full = platform::NormalizeLongPath(std::u16string(path));
+    return full.size() > folder.size() && std::u16string_view(full).substr(0, folder.size()) == folder;
+}
+
+/// The files the template dialog lists: the last entry, which it starts on, is the templates'.
+static constexpr const char* TemplateFilter =
+    "Tous les fichiers (*.*)|*.*|Modèles de document (*.rtf;*.doc;*.docx;*.cod;*.wri;*.txt)|"
+    "*.rtf;*.doc;*.docx;*.cod;*.wri;*.txt";
+
+bool ChooseTemplateFile(std::u16string& name, std::u16string_view templatesFolder)
+{
+    const std::u16string folder(templatesFolder);
+    if (!platform::ForceFolders(folder)) {
+        platform::ShowErrorFmtW("Impossible de créer le dossier \"%s\".", folder);
+        return false;
+    }
+    std::u16string start = name.empty() || name.front() == u'/' ? name : folder + name;
+    if (start.empty() || !platform::FileExists(start)) {
+        name.clear();
+        start.clear();
+    }
+    for (;;) {
+        platform::TOpenDialog dialog(nullptr);
+        dialog.Options |= platform::openoption::ofFileMustExist;
+        dialog.Title = "Choisir un modèle de document";
+        dialog.Filter = TemplateFilter;
+        dialog.FilterIndex = 2;
+        dialog.FileName = start;
+        if (start.empty())
+            dialog.InitialDir = folder;
+        if (!dialog.Execute() || dialog.FileName.empty())
+            return false;
+        const std::u16string chosen = platform::NormalizeLongPath(dialog.FileName);
+        if (IsInTemplatesFolder(chosen, folder)) {
+            name = chosen.substr(folder.size());
+            return true;
+        }
+        platform::ShowInformationFmtW(
+            "Les modèles de document doivent être placés dans le dossier suivant (ou "
+            "l'un de ses sous-dossiers) :\r\r%s",
+            folder);
+        start = chosen;
+    }
+}
+
+/// The file's extension is one templates may have (case ignored).
+static bool HasTemplateExtension(const std::filesystem::path& file)
+{
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    for (const char* known : {".rtf", ".doc", ".docx", ".cod", ".wri", ".txt"})
+        if (extension == known)
+            return true;
+    return false;
+}
+
+std::vector<std::u16string> ListTemplates(std::u16string_view templatesFolder)
+{
+    const std::u16string folder(templatesFolder);
+    std::vector<std::u16string> templates;
+    std::error_code error;
+    // Links are not followed: a link to a parent folder would list it again and again.
+    for (auto it = std::filesystem::recursive_directory_iterator(host::Utf16ToUtf8(folder), error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->is_regular_file(error) && !it->is_symlink(error) && HasTemplateExtension(it->path()))
+            templates.push_back(host::Utf8ToUtf16(it->path().string()));
+    }
+    for (const std::u16string_view builtin : {NormalTemplateName, PlainTemplateName}) {
+        const std::u16string path = folder + std::u16string(builtin);
+        if (std::find(templates.begin(), templates.end(), path) == templates.end())
+            templates.push_back(path);
+    }
+    std::sort(templates.begin(), templates.end());
+    return templates;
+}
+
+std::vector<std::u16string> ListTemplatesAndOpenDocuments(std::u16string_view folder)
+{
+    std::vector<std::u16string> paths = ListTemplates(folder);
+    const size_t templates = paths.size();
+    if (const TDocDispatcher* dispatcher = GetDocDispatcher())
+        for (const model::TDoc* doc : dispatcher->OpenDocuments())
+            if (std::find(paths.begin(), paths.begin() + std::ptrdiff_t(templates), doc->FileName) ==
+                paths.begin() + std::ptrdiff_t(templates))
+                paths.push_back(doc->FileName);
+    return paths;
+}
+
+bool ApplyToDefaultTemplate(std::string_view message, const std::function<void(model::TDoc&)>& apply,
+                            std::u16string_view folder)
+{
+    const model::DocFormat format =
+        model::DocFormatFromCode(platform::LiveOptions().DefDocTemplates.DefDocFmt);
+    const std::u16string name = FormatTemplateName(format);
+    const std::string question =
+        std::string(message) +
+        "\r\rCes changements affecteront tout nouveau document créé à partir du modèle "
+        "de document \"%s\".";
+    if (platform::ShowMessageBoxFmtW(
+            question, platform::ExtractFileName(name.empty() ? NormalTemplateName : name),
+            platform::TMessageKind::Confirmation,
+            platform::MessageButtons::Yes | platform::MessageButtons::No) != platform::ModalResult::Yes)
+        return false;
+    bool open = false;
+    model::TDoc* templateDoc = OpenTemplateAt(name, folder, open);
+    if (!templateDoc)
+        return false;
+    apply(*templateDoc);
+    if (!open) {
+        const std::u16string path = templateDoc->FileName;
+        const bool saved = files::WriteToFile(*templateDoc, path, 0).IsOk();
+        model::DestroyDocument(templateDoc);
+        if (!saved) {
+            platform::ShowErrorFmtW("Erreur lors de l'écriture du fichier \"%s\".", path);
+            return false;
+        }
+    }
+    return true;
 }
 
 namespace {

@@ -172,8 +172,8 @@ static void WriteLoadSave(TSettingsStorage& store, TKeyContext& context, TOption
                 active = document.Path;
             placements += host::Utf16ToUtf8(document.Path) + "||" + std::to_string(document.Window.Left) +
                           "||" + std::to_string(document.Window.Top) + "||" +
-                          std::to_string(document.Window.Right) + "||" +
-                          std::to_string(document.Window.Bottom) + "||";
+                          std::to_string(document.Window.Width()) + "||" +
+                          std::to_string(document.Window.Height()) + "||";
         }
         store.WriteWideStringNonEmpty("DocsToReload", reload);
         store.WritePath("ReloadDoc_ToActivate", active);

@@ -11,6 +11,7 @@
 #include "model/TDoc.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
+#include "shell/DocProject.h"
 #include "shell/MailAndZip.h"
 #include "shell/Printing.h"
 #include "shell/ShellState.h"
@@ -173,6 +174,33 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
     }
 }
 
+/// The project commands: new, open, save, save as, close with its documents, close keeping them.
+/// False when the command stopped early (cancelled, or a save failed).
+static bool ExecuteProjectCommand(TDocDispatcher& dispatcher, int32_t id)
+{
+    switch (id) {
+    case 1311: {
+        std::u16string path = platform::DefaultFolderFor(1) + u"Nouveau projet.cvdp";
+        return AskSaveProjectPath(path) && NewProject(dispatcher, path);
+    }
+    case 1312: {
+        std::u16string path =
+            dispatcher.Project() ? dispatcher.Project()->Path() : platform::DefaultFolderFor(1);
+        return AskOpenProjectPath(path) && dispatcher.OpenPath(path);
+    }
+    case 1313:
+        return dispatcher.Project() && SaveProjectDocuments(dispatcher, false);
+    case 1314: {
+        if (!dispatcher.Project())
+            return false;
+        std::u16string path = dispatcher.Project()->Path();
+        return AskSaveProjectPath(path) && SaveProjectAs(dispatcher, path);
+    }
+    default:
+        return CloseProject(dispatcher, id == 1315);
+    }
+}
+
 void ExecuteFileGroup(TCommandManager& manager, int32_t id)
 {
     if (ExecuteCollectorCommand(manager, id))
@@ -221,9 +249,16 @@ void ExecuteFileGroup(TCommandManager& manager, int32_t id)
         break;
     case 220:
         if (dispatcher)
-            for (model::TDoc* doc : std::vector<model::TDoc*>(dispatcher->OpenDocuments()))
-                if (doc->NeedsSaving() && files::SaveCommand(*doc) != files::CommandResult::Saved)
-                    break;
+            SaveProjectDocuments(*dispatcher, true);
+        break;
+    case 1311:
+    case 1312:
+    case 1313:
+    case 1314:
+    case 1315:
+    case 1316:
+        if (dispatcher && !ExecuteProjectCommand(*dispatcher, id))
+            return;
         break;
     case 300:
     case 305:

@@ -6,6 +6,7 @@
 #include "shell/commands/CommandMenus.h"
 #include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
+#include "shell/TDocBar.h"
 #include "shell/TMainForm.h"
 
 #include "editing/StructureServices.h"
@@ -22,6 +23,8 @@
 #include "host/clipboard/Clipboard.h"
 #include "packages/html/HtmlWriter.h"
 #include "host/window/MessageQueue.h"
+#include "host/window/Paint.h"
+#include "host/gdi/TDibSection.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/CommandLine.h"
@@ -30,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -417,6 +421,66 @@ TEST_F(ClipCollectorTest, TheCommandsCopyIntoShowHideAndEmptyTheCollector)
 
     shell::ExecuteCommand(3460);
     EXPECT_TRUE(Manager().GetClippyBank().IsEmpty());
+}
+
+TEST_F(ClipCollectorTest, ACollectorShownAtExitIsShownAgainAtTheNextStart)
+{
+    const fs::path file = m_folder / "lettre.rtf";
+    std::ofstream(file) << "{\\rtf1\\ansi Lettre\\par}";
+    platform::TLoadSaveOptions& loadSave = platform::LoadSaveOptions();
+    loadSave.Flags |= platform::LoadSaveFlags::ReopenDocuments;
+    loadSave.DocsToReload = u";" + host::Utf8ToUtf16(file.string());
+    loadSave.ReloadDocToActivate = host::Utf8ToUtf16(file.string());
+    platform::GeneralOptions().Flags &= ~platform::GeneralFlags::StartWithNewDocument;
+    struct TCase {
+        const char* Name;
+        bool ShownAtExit;
+    };
+    for (const TCase c : {TCase{"hidden", false}, TCase{"shown", true}}) {
+        SCOPED_TRACE(c.Name);
+        for (model::TDoc* doc : std::vector<model::TDoc*>(shell::GetDocDispatcher()->OpenDocuments()))
+            shell::GetDocDispatcher()->CloseDocument(doc, true);
+        platform::ViewOptions().Flags =
+            c.ShownAtExit ? platform::ViewOptions().Flags | 0x10u : platform::ViewOptions().Flags & ~0x10u;
+        shell::GetDocDispatcher()->OfferRecoveryCopies({}, 0);
+        const bool shown =
+            Manager().HasClippyBank() && shell::GetDocDispatcher()->IsOpen(Manager().GetClippyBank().Doc());
+        EXPECT_EQ(shown, c.ShownAtExit);
+        ASSERT_NE(shell::GetActiveDoc(), nullptr);
+        EXPECT_EQ(shell::GetActiveDoc()->FileName, host::Utf8ToUtf16(file.string()))
+            << "the reopened document stays the active one";
+    }
+}
+
+TEST_F(ClipCollectorTest, TheCollectorsTabShowsItsOwnPictureWhichChangesWhileItCollectsEverything)
+{
+    const fs::path file = m_folder / "lettre.rtf";
+    std::ofstream(file) << "{\\rtf1\\ansi Lettre\\par}";
+    ASSERT_TRUE(shell::GetDocDispatcher()->OpenPath(host::Utf8ToUtf16(file.string())));
+    shell::ExecuteCommand(6400);
+    shell::UpdateUINow();
+    shell::TDocBar& bar = *m_main->DocBar();
+    ASSERT_TRUE(bar.Visible());
+    ASSERT_EQ(bar.Layout().Tabs.size(), 2u);
+    // The picture sits at the start of each tab: its square is compared, tab by tab.
+    const auto iconOf = [&](size_t tab) {
+        bar.Repaint();
+        const auto shown = host::GrabWindow(bar.Handle());
+        const host::TRect rect = bar.Layout().Tabs[tab];
+        std::vector<uint32_t> pixels;
+        const int32_t side = std::min(rect.Height(), 22);
+        for (int32_t y = rect.Top; y < rect.Top + side; ++y)
+            for (int32_t x = rect.Left; x < rect.Left + side; ++x)
+                pixels.push_back(shown->Row(y)[x] & 0xFFFFFF);
+        return pixels;
+    };
+    const auto document = iconOf(0), collector = iconOf(1);
+    EXPECT_NE(document, collector) << "not the file icon of a document";
+    Manager().SetCollectsEverything(true);
+    EXPECT_NE(iconOf(1), collector) << "another picture while it collects everything";
+    EXPECT_EQ(iconOf(0), document);
+    Manager().SetCollectsEverything(false);
+    EXPECT_EQ(iconOf(1), collector);
 }
 
 TEST_F(ClipCollectorTest, ThePasteButtonsMenuListsTheHistoryNewestFirstAndCanEmptyIt)

@@ -2479,25 +2479,7 @@ TEST_F(SectionCommandsTest, TheHighlightedSectionMergesWithANeighbourOrGoesAndOn
     EXPECT_EQ(doc.SectionCount(), 2);
 }
 
-/// A mono 8-bit wave at 8 kHz of `bytes` samples.
-std::string SilentWave(uint32_t bytes)
-{
-    const auto put32 = [](std::string& s, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            s.push_back(char(v >> (8 * i)));
-    };
-    std::string s = "RIFF";
-    put32(s, 36 + bytes);
-    s += "WAVEfmt ";
-    put32(s, 16);
-    s += std::string("\x01\x00\x01\x00", 4);
-    put32(s, 8000);
-    put32(s, 8000);
-    s += std::string("\x01\x00\x08\x00", 4);
-    s += "data";
-    put32(s, bytes);
-    return s + std::string(bytes, '\x80');
-}
+using shell::SilentWave;
 
 TEST_F(EditingCommandsTest, ThePainterKeepsTheCaretInPlaceWithItsPointComputedAndSoundsEachTime)
 {

@@ -3,12 +3,14 @@
 #include "shell/ShellServices.h"
 #include "shell/Startup.h"
 #include "shell/TDocDispatcher.h"
+#include "shell/sound/SoundManager.h"
 
 #include "files/SaveCommands.h"
 #include "host/base/Utf.h"
 #include "host/shell/AtomicFile.h"
 #include "host/shell/Files.h"
 #include "host/window/CommonDialogs.h"
+#include "host/sound/AudioOutput.h"
 #include "model/TDoc.h"
 #include "model/TShape.h"
 #include "platform/Services.h"
@@ -258,6 +260,57 @@ TEST_F(RecoveryTest, OuiRecoversNonDeletesAndClosingTheQuestionKeepsTheCopies)
             ::unlink(host::Utf16ToUtf8(copy).c_str());
         }
     }
+}
+
+/// Answers the recovery question after raising a sound of its own, as a message box does.
+class TSoundingQuestion final : public platform::TMessageBoxPresenter {
+public:
+    TSoundingQuestion() { platform::Services().Install(this); }
+    ~TSoundingQuestion() override { platform::Services().Uninstall(this); }
+    platform::ModalResult ShowMessageBox(std::string_view, platform::TMessageKind, uint16_t) override
+    {
+        shell::PlaySoundEvent(1002);
+        return Answer;
+    }
+    platform::ModalResult Answer = platform::ModalResult::Yes;
+};
+
+TEST_F(RecoveryTest, TheOfferIsAnnouncedTheRecoverySoundedAndTheQuestionKeptQuiet)
+{
+    auto output = std::make_unique<host::TRecordingAudioOutput>();
+    host::TRecordingAudioOutput& voices = *output;
+    auto sounds = std::make_unique<shell::TSoundManager>(std::move(output), [](int32_t) {});
+    // The two events of the offer, and the sound the question raises, each have a wave.
+    for (const int32_t event : {2070, 2075, 1002}) {
+        const fs::path wave = m_folder / ("son" + std::to_string(event) + ".wav");
+        std::ofstream(wave, std::ios::binary) << shell::SilentWave(1000);
+        sounds->Settings().Overrides.emplace_back(event, host::Utf8ToUtf16(wave.string()));
+    }
+    shell::SetSoundManager(std::move(sounds));
+    struct TCase {
+        const char* Name;
+        platform::ModalResult Answer;
+        size_t Played;
+    };
+    // Oui: the offer's event and the recovery's; Non: the offer's alone. The question's never.
+    const TCase cases[] = {
+        {"oui", platform::ModalResult::Yes, 2},
+        {"non", platform::ModalResult::No, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        LeaveRecoveryCopy(std::string("son") + c.Name);
+        ASSERT_TRUE(Dispatcher().HasRecoveryCopies());
+        TSoundingQuestion question;
+        question.Answer = c.Answer;
+        platform::ForceNextConfirmation();
+        const size_t before = voices.Voices().size();
+        shell::OfferFoundRecoveryCopies(Dispatcher());
+        EXPECT_EQ(voices.Voices().size() - before, c.Played);
+        for (model::TDoc* doc : std::vector<model::TDoc*>(Dispatcher().OpenDocuments()))
+            Dispatcher().CloseDocument(doc, true);
+    }
+    shell::SetSoundManager(nullptr);
 }
 
 TEST(SaveDialogFilterTest, TheFilterListsTheWritableFormatsAndItsIndexesMapToTheirCodes)

@@ -1,5 +1,7 @@
 #include "shell/DocumentResources.h"
 #include "shell/Startup.h"
+#include "shell/TDocDispatcher.h"
+#include "host/window/CommonDialogs.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include "editing/Actions.h"
@@ -294,4 +296,115 @@ TEST_F(TTemplateFolderTest, ANamedTemplateOpensOrGivesNothingWithoutFallingBack)
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_NE(Boxes.Texts[0].find("Absent.rtf"), std::string::npos);
     EXPECT_EQ(templates.OpenTemplate(doc, u""), nullptr);
+}
+
+TEST_F(TTemplateFolderTest, TheTemplateListHoldsEveryTemplateFileAndTheTwoBuiltInOnes)
+{
+    std::filesystem::create_directories(host::Utf16ToUtf8(Folder) + "sous");
+    Write("Lettre.RTF", "{\\rtf1 x\\par}");
+    Write("sous/Fax.docx", "PK");
+    Write("notes.md", "# pas un modèle");
+    Write("Normal.rtf", "{\\rtf1 x\\par}");
+    const std::vector<std::u16string> expected = {Folder + u"Brouillon.rtf", Folder + u"Lettre.RTF",
+                                                  Folder + u"Normal.rtf", Folder + u"sous/Fax.docx"};
+    EXPECT_EQ(shell::ListTemplates(Folder), expected) << "Brouillon.rtf is listed before it is written";
+
+    // Open documents join the list once, after the templates.
+    shell::InstallShellServices();
+    shell::CreateDocDispatcher();
+    const std::u16string outside = Folder.substr(0, Folder.size() - 1) + u"-dehors.rtf";
+    std::ofstream(host::Utf16ToUtf8(outside)) << "{\\rtf1\\ansi Dehors\\par}";
+    ASSERT_TRUE(shell::GetDocDispatcher()->OpenPath(outside));
+    ASSERT_TRUE(shell::GetDocDispatcher()->OpenPath(Folder + u"Lettre.RTF"));
+    std::vector<std::u16string> withDocuments = expected;
+    withDocuments.push_back(outside);
+    EXPECT_EQ(shell::ListTemplatesAndOpenDocuments(Folder), withDocuments);
+    shell::FreeDocDispatcher();
+    std::filesystem::remove(host::Utf16ToUtf8(outside));
+}
+
+TEST_F(TTemplateFolderTest, ATemplateIsChosenInsideTheFolderOnlyAndNamedRelativeToIt)
+{
+    std::filesystem::create_directories(host::Utf16ToUtf8(Folder) + "sous");
+    Write("sous/Fax.rtf", "{\\rtf1 x\\par}");
+    std::vector<host::TFileDialogRequest> shown;
+    std::vector<std::u16string> answers;
+    host::SetFileDialogRunner([&](const host::TFileDialogRequest& request) {
+        shown.push_back(request);
+        host::TFileDialogResult result;
+        result.Accepted = !answers.empty() && !answers.front().empty();
+        if (result.Accepted)
+            result.Files = {answers.front()};
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        return result;
+    });
+    const std::string refused =
+        "Les modèles de document doivent être placés dans le dossier suivant (ou l'un de "
+        "ses sous-dossiers) :\r\r" +
+        host::Utf16ToUtf8(Folder);
+    struct TCase {
+        const char* Name;
+        std::u16string Given;
+        std::vector<std::u16string> Answers;
+        bool Chosen;
+        std::u16string Name16;
+        size_t Dialogs;
+        std::vector<std::string> Boxes;
+    };
+    const TCase cases[] = {
+        {"inside", u"", {Folder + u"sous/Fax.rtf"}, true, u"sous/Fax.rtf", 1, {}},
+        {"outside, then inside",
+         u"",
+         {u"/tmp/ailleurs.rtf", Folder + u"sous/Fax.rtf"},
+         true,
+         u"sous/Fax.rtf",
+         2,
+         {refused}},
+        {"cancelled", u"sous/Fax.rtf", {u""}, false, u"sous/Fax.rtf", 1, {}},
+        {"a missing name is cleared", u"Absent.rtf", {u""}, false, u"", 1, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        shown.clear();
+        Boxes.Texts.clear();
+        answers = c.Answers;
+        std::u16string name = c.Given;
+        EXPECT_EQ(shell::ChooseTemplateFile(name, Folder), c.Chosen);
+        EXPECT_EQ(name, c.Name16);
+        ASSERT_EQ(shown.size(), c.Dialogs);
+        EXPECT_EQ(host::Utf16ToUtf8(shown[0].Title), "Choisir un modèle de document");
+        EXPECT_EQ(shown[0].FilterIndex, 2) << "the templates' entry, the last";
+        if (c.Given == u"sous/Fax.rtf") {
+            EXPECT_EQ(shown[0].FileName, Folder + u"sous/Fax.rtf") << "starts on the given template";
+        }
+        EXPECT_EQ(Boxes.Texts, c.Boxes);
+    }
+    host::SetFileDialogRunner(nullptr);
+}
+
+TEST_F(TTemplateFolderTest, AChangeGoesIntoTheDefaultTemplateOnlyOnOui)
+{
+    Write("Normal.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\plain Modèle\\par}");
+    const std::string before = shell::ReadFileText(host::Utf16ToUtf8(Folder) + "Normal.rtf");
+    const std::string question =
+        "Appliquer ce format.\r\rCes changements affecteront tout nouveau document créé "
+        "à partir du modèle de document \"Normal.rtf\".";
+    int applied = 0;
+    const auto apply = [&applied](model::TDoc& doc) {
+        ++applied;
+        editing::actions::TypeText(doc, u"Ajout ");
+    };
+    Boxes.Answers = {platform::ModalResult::No};
+    EXPECT_FALSE(shell::ApplyToDefaultTemplate("Appliquer ce format.", apply, Folder));
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_EQ(Boxes.Texts[0], question);
+    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(shell::ReadFileText(host::Utf16ToUtf8(Folder) + "Normal.rtf"), before);
+
+    Boxes.Answers = {platform::ModalResult::Yes};
+    EXPECT_TRUE(shell::ApplyToDefaultTemplate("Appliquer ce format.", apply, Folder));
+    EXPECT_EQ(applied, 1);
+    EXPECT_NE(shell::ReadFileText(host::Utf16ToUtf8(Folder) + "Normal.rtf").find("Ajout"), std::string::npos)
+        << "the template is saved with the change";
 }

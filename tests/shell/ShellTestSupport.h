@@ -83,6 +83,26 @@ inline void WriteFileText(const std::filesystem::path& path, const std::string& 
     std::ofstream(path, std::ios::binary) << text;
 }
 
+/// A mono 8-bit wave file at 8 kHz of `bytes` silent samples.
+inline std::string SilentWave(uint32_t bytes)
+{
+    const auto put32 = [](std::string& s, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            s.push_back(char(v >> (8 * i)));
+    };
+    std::string s = "RIFF";
+    put32(s, 36 + bytes);
+    s += "WAVEfmt ";
+    put32(s, 16);
+    s += std::string("\x01\x00\x01\x00", 4);
+    put32(s, 8000);
+    put32(s, 8000);
+    s += std::string("\x01\x00\x08\x00", 4);
+    s += "data";
+    put32(s, bytes);
+    return s + std::string(bytes, '\x80');
+}
+
 /// Records every message box, for the time it lives, and answers with the next scripted answer,
 /// else with `Default` (OK unless given).
 class TBoxLog final : public platform::TMessageBoxPresenter {
