@@ -162,8 +162,11 @@ void BackendSetCursor(TWindowRecord& window, THCursor cursor);
 TPoint BackendCursorPos();
 TRect BackendScreenRect(bool workArea, TPoint near);
 
-/// Paints a window now when its update region is not empty (WM_PAINT through its procedure).
+/// Paints a window now when its update region is not empty (WM_PAINT through its procedure); a
+/// window hidden under its children waits, keeping its update region, until some of it shows.
 void PaintNow(THwnd hwnd);
+/// A window that clips its children and whose client area its visible children cover wholly.
+bool HiddenUnderChildren(const TWindowRecord& window);
 /// Makes the back buffer match the client size, keeping what fits and invalidating what is new.
 void ResizeBackBuffer(TWindowRecord& window);
 /// After a change of size: a back buffer that exists follows the client area; a window that never drew
