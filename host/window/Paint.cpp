@@ -176,9 +176,13 @@ void PaintNow(THwnd hwnd)
 
 bool UpdateWindow(THwnd hwnd)
 {
-    if (!FindWindowRecord(hwnd))
+    const TWindowRecord* window = FindWindowRecord(hwnd);
+    if (!window)
         return false;
-    PaintNow(hwnd);
+    // A window not on the screen yet is painted once it is there, at the size it has then (a
+    // document opened at start is laid out and sized again before its window shows).
+    if (!BackendWaitsForExposure(*window))
+        PaintNow(hwnd);
     return true;
 }
 

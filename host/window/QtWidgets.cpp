@@ -709,6 +709,15 @@ void BackendRefresh(TWindowRecord& window, const TRect* clientRect)
         widget->Client()->update();
 }
 
+bool BackendWaitsForExposure(const TWindowRecord& window)
+{
+    const THostWidget* widget = window.Widget;
+    if (!widget || widget->InQtPaint || !DesktopStacksWindows())
+        return false;
+    const QWindow* top = widget->window()->windowHandle();
+    return top && top->isVisible() && !top->isExposed();
+}
+
 void BackendRefreshNonClient(TWindowRecord& window)
 {
     if (THostWidget* widget = window.Widget; widget && !widget->InQtPaint && window.Insets.Top > 0)

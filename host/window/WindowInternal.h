@@ -147,6 +147,10 @@ void BackendApplyZOrder(TWindowRecord& window);
 void BackendSetTitle(TWindowRecord& window);
 /// Asks the desktop to show the client rectangle again from the back buffer.
 void BackendRefresh(TWindowRecord& window, const TRect* clientRect);
+/// True while the window's top-level window, shown, waits for the display to put it on the screen
+/// the first time (or again): painting it now would be painting at a size that may still change, and
+/// the display asks for its painting once it is there. Never on a desktop without real windows.
+bool BackendWaitsForExposure(const TWindowRecord& window);
 /// Asks the desktop to show the non-client area (the menu bar) again.
 void BackendRefreshNonClient(TWindowRecord& window);
 void BackendSetKeyboardFocus(TWindowRecord* window);
