@@ -157,7 +157,11 @@ void TClientWidget::paintEvent(QPaintEvent* event)
     TWindowRecord* window = FindWindowRecord(hwnd);
     QPainter painter(this);
     if (!window || !window->Back || window->Back->IsEmpty()) {
-        painter.fillRect(event->rect(), WindowColorForQt(GetSysColor(syscolor::Window)));
+        // A window hidden under its children is asked only for the parts their frames leave: its
+        // bounding box would be the whole window.
+        const QColor color = WindowColorForQt(GetSysColor(syscolor::Window));
+        for (const QRect& r : event->region())
+            painter.fillRect(r, color);
         return;
     }
     const QImage& image = window->Back->Impl().Image;
