@@ -138,11 +138,32 @@ bool GetUpdateRgn(THwnd hwnd, TRegion& region)
     return !region.IsEmpty();
 }
 
+bool HiddenUnderChildren(const TWindowRecord& window)
+{
+    if (!(window.Style & WS_CLIPCHILDREN) || window.Children.empty())
+        return false;
+    TRegion shown(window.ClientRect());
+    for (THwnd child : window.Children) {
+        const TWindowRecord* record = FindWindowRecord(child);
+        if (!record || record->Destroying || !(record->Style & WS_VISIBLE) || !record->Widget ||
+            (record->ExStyle & WS_EX_TRANSPARENT))
+            continue;
+        shown.CombineRect(record->Rect, TCombineMode::Diff);
+        if (shown.IsEmpty())
+            return true;
+    }
+    return false;
+}
+
 void PaintNow(THwnd hwnd)
 {
     TWindowRecord* window = FindWindowRecord(hwnd);
     if (!window || window->Destroying || window->InPaint || window->Update.IsEmpty() ||
         !IsWindowVisible(hwnd))
+        return;
+    // Nothing of it shows: it is painted, and given its buffer, once a child moves off it. What
+    // is to be painted stays to be painted until then.
+    if (window->Widget && HiddenUnderChildren(*window))
         return;
     ResizeBackBuffer(*window);
     SendMessage(hwnd, WM_PAINT, 0, 0);
@@ -155,9 +176,13 @@ void PaintNow(THwnd hwnd)
 
 bool UpdateWindow(THwnd hwnd)
 {
-    if (!FindWindowRecord(hwnd))
+    const TWindowRecord* window = FindWindowRecord(hwnd);
+    if (!window)
         return false;
-    PaintNow(hwnd);
+    // A window not on the screen yet is painted once it is there, at the size it has then (a
+    // document opened at start is laid out and sized again before its window shows).
+    if (!BackendWaitsForExposure(*window))
+        PaintNow(hwnd);
     return true;
 }
 

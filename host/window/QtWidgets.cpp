@@ -157,7 +157,11 @@ void TClientWidget::paintEvent(QPaintEvent* event)
     TWindowRecord* window = FindWindowRecord(hwnd);
     QPainter painter(this);
     if (!window || !window->Back || window->Back->IsEmpty()) {
-        painter.fillRect(event->rect(), WindowColorForQt(GetSysColor(syscolor::Window)));
+        // A window hidden under its children is asked only for the parts their frames leave: its
+        // bounding box would be the whole window.
+        const QColor color = WindowColorForQt(GetSysColor(syscolor::Window));
+        for (const QRect& r : event->region())
+            painter.fillRect(r, color);
         return;
     }
     const QImage& image = window->Back->Impl().Image;
@@ -715,6 +719,15 @@ void BackendRefresh(TWindowRecord& window, const TRect* clientRect)
             QRect(clientRect->Left, clientRect->Top, clientRect->Width(), clientRect->Height()));
     else
         widget->Client()->update();
+}
+
+bool BackendWaitsForExposure(const TWindowRecord& window)
+{
+    const THostWidget* widget = window.Widget;
+    if (!widget || widget->InQtPaint || !DesktopStacksWindows())
+        return false;
+    const QWindow* top = widget->window()->windowHandle();
+    return top && top->isVisible() && !top->isExposed();
 }
 
 void BackendRefreshNonClient(TWindowRecord& window)

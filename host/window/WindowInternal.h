@@ -150,6 +150,10 @@ void BackendApplyZOrder(TWindowRecord& window);
 void BackendSetTitle(TWindowRecord& window);
 /// Asks the desktop to show the client rectangle again from the back buffer.
 void BackendRefresh(TWindowRecord& window, const TRect* clientRect);
+/// True while the window's top-level window, shown, waits for the display to put it on the screen
+/// the first time (or again): painting it now would be painting at a size that may still change, and
+/// the display asks for its painting once it is there. Never on a desktop without real windows.
+bool BackendWaitsForExposure(const TWindowRecord& window);
 /// Asks the desktop to show the non-client area (the menu bar) again.
 void BackendRefreshNonClient(TWindowRecord& window);
 void BackendSetKeyboardFocus(TWindowRecord* window);
@@ -165,8 +169,11 @@ void BackendSetCursor(TWindowRecord& window, THCursor cursor);
 TPoint BackendCursorPos();
 TRect BackendScreenRect(bool workArea, TPoint near);
 
-/// Paints a window now when its update region is not empty (WM_PAINT through its procedure).
+/// Paints a window now when its update region is not empty (WM_PAINT through its procedure); a
+/// window hidden under its children waits, keeping its update region, until some of it shows.
 void PaintNow(THwnd hwnd);
+/// A window that clips its children and whose client area its visible children cover wholly.
+bool HiddenUnderChildren(const TWindowRecord& window);
 /// Makes the back buffer match the client size, keeping what fits and invalidating what is new.
 void ResizeBackBuffer(TWindowRecord& window);
 /// After a change of size: a back buffer that exists follows the client area; a window that never drew

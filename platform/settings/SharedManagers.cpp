@@ -102,8 +102,10 @@ void CreateSharedManagers()
 {
     TSharedObjects& shared = Shared();
     shared.Scratch.assign(1024, 0);
+    // The service bitmap gets its pixels at the first painting, the size of what is painted: a start
+    // that shows no document, or a small window, fills no screen-sized image.
     shared.ServiceBitmap = std::make_unique<TServiceBitmap>();
-    shared.ServiceBitmap->Allocate();
+    shared.ServiceBitmap->SetSize(0, 0);
     layout::ProgramViewPainter().SetBitmap(shared.ServiceBitmap.get());
     const uint16_t codePage = host::AnsiCodePageOf(host::UserDefaultLanguageId());
     shared.CodePageIndex = (codePage >= 1250 && codePage <= 1257 ? codePage : 1252) - 1246;

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace host::testing {
 namespace {
@@ -133,6 +135,62 @@ TEST_F(PaintTest, ResizingBeforeTheNextPaintingRepaintsOnlyWhatLeftTheWindowOnTh
     auto shown = GrabWindow(child);
     ASSERT_EQ(shown->Width(), 60);
     EXPECT_EQ(PixelAt(*shown, 5, 5), Blue);
+}
+
+TEST_F(PaintTest, AWindowCoveredByItsChildrenIsPaintedOnlyOnceSomeOfItShows)
+{
+    struct TCase {
+        const char* Name;
+        uint32_t ParentStyle;
+        uint32_t LowerChildExStyle;
+        std::function<void(THwnd lower)> Uncover; ///< null: the children stay as they are
+        bool PaintedAtOnce;
+    };
+    const TCase cases[] = {
+        {"clipping its children, covered by two", WS_CLIPCHILDREN, 0, nullptr, false},
+        {"not clipping its children", 0, 0, nullptr, true},
+        {"a transparent child hides nothing", WS_CLIPCHILDREN, WS_EX_TRANSPARENT, nullptr, true},
+        {"a child hidden", WS_CLIPCHILDREN, 0, [](THwnd lower) { ShowWindow(lower, SW_HIDE); }, false},
+        {"a child moved down", WS_CLIPCHILDREN, 0,
+         [](THwnd lower) { SetWindowPos(lower, NullHwnd, 0, 40, 100, 30, SWP_NOZORDER | SWP_NOACTIVATE); },
+         false},
+        {"a child destroyed", WS_CLIPCHILDREN, 0, [](THwnd lower) { DestroyWindow(lower); }, false},
+    };
+    TGdiBrush red{Red, false};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        THwnd parent = CreateWindowEx(0, u"RecPaint", u"", WS_CHILD | WS_VISIBLE | c.ParentStyle, 0, 0, 100,
+                                      60, m_top, 0, nullptr);
+        CreateWindowEx(0, u"RecPaint", u"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 30, parent, 0, nullptr);
+        THwnd lower = CreateWindowEx(c.LowerChildExStyle, u"RecPaint", u"", WS_CHILD | WS_VISIBLE, 0, 30, 100,
+                                     30, parent, 0, nullptr);
+        std::vector<TRect> painted;
+        m_recorder.Handler = [&](THwnd hwnd, uint32_t message, TWParam, TLParam, TLResult&) {
+            if (message != WM_PAINT || hwnd != parent)
+                return false;
+            TPaintStruct paint;
+            TDeviceContext* dc = BeginPaint(hwnd, paint);
+            dc->FillRect({0, 0, 100, 60}, &red);
+            painted.push_back(paint.Paint);
+            EndPaint(hwnd, paint);
+            return true;
+        };
+        UpdateWindow(parent);
+        EXPECT_EQ(painted.size(), c.PaintedAtOnce ? 1u : 0u);
+        TRect update;
+        EXPECT_EQ(GetUpdateRect(parent, update), !c.PaintedAtOnce) << "what is to be painted waits";
+        if (c.Uncover) {
+            c.Uncover(lower);
+            UpdateWindow(parent);
+            ASSERT_EQ(painted.size(), 1u);
+            EXPECT_EQ(painted[0], (TRect{0, 0, 100, 60})) << "the whole client, as at a first painting";
+            auto shown = GrabWindow(parent);
+            ASSERT_EQ(shown->Width(), 100);
+            EXPECT_EQ(PixelAt(*shown, 50, 35), Red);
+        }
+        m_recorder.Handler = nullptr;
+        DestroyWindow(parent);
+    }
 }
 
 TEST_F(PaintTest, PaintingIsClippedToTheUpdateRegionAndShowsOnTheScreen)

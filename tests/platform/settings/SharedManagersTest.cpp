@@ -4,6 +4,7 @@
 #include "tests/platform/PlatformTestSupport.h"
 
 #include "layout/FontManager.h"
+#include "layout/ViewPainter.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Environment.h"
 #include "graphics/SamplePictures.h"
@@ -35,7 +36,9 @@ TEST(SharedManagersTest, MadeAtStartAndFreedAtExit)
     CreateSharedManagers();
     EXPECT_EQ(SharedScratchBuffer().size(), 1024u);
     ASSERT_NE(SharedServiceBitmap(), nullptr);
-    EXPECT_NE(SharedServiceBitmap()->Bits(), nullptr) << "made and initialised";
+    EXPECT_EQ(&layout::ProgramViewPainter().Bitmap(), SharedServiceBitmap())
+        << "the view painter paints into it";
+    EXPECT_EQ(SharedServiceBitmap()->Bits(), nullptr) << "its pixels come with the first painting";
     ASSERT_NE(SharedEmptyBitmap(), nullptr);
     EXPECT_NE(TFontManager::Instance(), nullptr);
     FreeSharedManagers();
