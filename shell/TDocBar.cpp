@@ -758,9 +758,7 @@ void TDocBar::PaintBandFace(platform::TControlCanvas& canvas, const TRect& rect,
             pixels[size_t(y * width + x)] = row[x] & 0xFFFFFF;
     }
     TintBandTab(pixels, width, look);
-    for (int32_t y = 0; y < height; ++y)
-        std::copy_n(&pixels[size_t(y * width)], width, face.ScanLine(y));
-    canvas.Draw(rect.Left, rect.Top, &face);
+    DrawPixels(canvas, {rect.Left, rect.Top}, pixels, width);
     canvas.Brush().SetColor(frame);
     canvas.FrameRect(rect);
     canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
@@ -790,13 +788,7 @@ void TDocBar::PaintCloseButton(platform::TControlCanvas& canvas, const TRect& cl
     // Pressed: the press began on it and has not turned into a drag of the tab.
     const bool pressed =
         m_pressed >= 0 && m_pressed == m_hover && !m_dragging && close.Contains(m_pressPoint);
-    const std::vector<TPixel> face = CloseButtonFace(side, pressed && m_closeHot);
-    graphics::TBitmap bitmap;
-    bitmap.SetPixelFormat(graphics::TPixelFormat::Bit32);
-    bitmap.SetSize(side, side);
-    for (int32_t y = 0; y < side; ++y)
-        std::copy_n(&face[size_t(y * side)], side, bitmap.ScanLine(y));
-    canvas.Draw(close.Left, close.Top, &bitmap);
+    DrawPixels(canvas, {close.Left, close.Top}, CloseButtonFace(side, pressed && m_closeHot), side);
     canvas.Brush().SetColor(BandTabFrame(pressed, m_closeHot, false));
     canvas.FrameRect(close);
     if (pressed && m_closeHot) {
