@@ -706,8 +706,11 @@ void TDocBar::Paint()
         // Every tab, wherever the bar stands, is a command button's face.
         const TRect& rect = m_layout.Tabs[i];
         PaintBandTab(canvas, rect, index);
-        if (int32_t(index) == m_hover)
-            PaintCloseButton(canvas, TabCloseButton(rect, m_verticalButtons));
+        // A press on the tab itself (not on its close button) or a drag hides the close button.
+        const TRect close = TabCloseButton(rect, m_verticalButtons);
+        const bool tabPressed = m_pressed >= 0 && (m_dragging || !close.Contains(m_pressPoint));
+        if (int32_t(index) == m_hover && !tabPressed)
+            PaintCloseButton(canvas, close);
     }
     if (!m_mark.IsEmpty())
         canvas.FillRectColor(0x00000000, m_mark);

@@ -813,6 +813,14 @@ TEST_F(MainFormBarsTest, TheCloseButtonShowsTheClosePictureAndTurnsHotThenPresse
     // Released elsewhere on the tab, nothing closes.
     send(host::WM_LBUTTONUP, onCaption);
     EXPECT_EQ(Dispatcher().OpenDocuments().size(), 2u);
+    // A press on the tab itself hides the close button while it lasts.
+    send(host::WM_MOUSEMOVE, onCaption);
+    send(host::WM_LBUTTONDOWN, onCaption, host::MK_LBUTTON);
+    const std::unique_ptr<host::TDibSection> pressedTab = grab();
+    ASSERT_TRUE(pressedTab);
+    EXPECT_EQ(darkInside(*pressedTab), 0);
+    send(host::WM_LBUTTONUP, onCaption);
+    EXPECT_GT(darkInside(*grab()), 4) << "back once released";
 }
 
 TEST_F(MainFormBarsTest, TheCloseButtonHidesInTheIdleWorkOnceThePointerIsNoLongerOverItsTab)
