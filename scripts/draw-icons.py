@@ -508,6 +508,8 @@ add(90407, sidebyside() + badge("x")); add(100000, help_mark()); add(101120, glo
 add(151120, path("M14 6L8 12L14 18", "none", INK, 2.2)); add(151121, path("M10 6L16 12L10 18", "none", INK, 2.2))
 add(151122, path("M6 14L12 8L18 14", "none", INK, 2.2)); add(151123, path("M6 10L12 16L18 10", "none", INK, 2.2))
 add(151130, path("M9 10.5H15L12 14Z", INK, INK, 1))
+# The close button of the document tab bar
+add(1000000000, path("M7 7L17 17M17 7L7 17", "none", INK, 2.6))
 
 
 def main():

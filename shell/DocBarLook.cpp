@@ -1,6 +1,9 @@
-// The tabs of the document tab bar inside the command bars.
+// The looks of the document tab bar's tabs and close button.
 
 #include "shell/DocBarLook.h"
+
+#include "shell/bars/CommandPicture.h"
+#include "shell/bars/ToolbarImages.h"
 
 #include <algorithm>
 #include <vector>
@@ -48,6 +51,19 @@ uint32_t BandTabFrame(bool pressed, bool hot, bool active)
     // else the light frame of a tab.
     constexpr uint32_t Pressed = 0x008B0000, Hot = 0x00D7A04C, Checked = 0x00B0B0B0, Normal = 0x00C8C8C8;
     return pressed ? Pressed : hot ? Hot : active ? Checked : Normal;
+}
+
+std::vector<TPixel> CloseButtonFace(int32_t side, bool pressedAndHot)
+{
+    if (side <= 0)
+        return {};
+    std::vector<TPixel> face(size_t(side) * size_t(side), 0xFFFFFF);
+    const int32_t imageSize = pressedAndHot ? side * 5 / 6 : side;
+    DrawPictureCell(face, side, imageSize, CommandImageIndex(CloseTabPicture), side);
+    TButtonLook look;
+    look.InterfaceColor = LightInterfaceColor;
+    TintButtonPixels(face, side, look);
+    return face;
 }
 
 } // namespace shell

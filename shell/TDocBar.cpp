@@ -373,6 +373,7 @@ void TDocBar::TakeOverflow(const TDocBar& from, int32_t offset, int32_t count, c
     m_layout = layout;
     m_more = more;
     m_hover = -1;
+    m_closeHot = false;
     m_verticalButtons = false;
     SetBounds(Left(), Top(), width, height);
     Invalidate();
@@ -455,6 +456,7 @@ void TDocBar::UpdateHover(host::TPoint cursor)
                           TabAt(ScreenToClient(cursor)) == m_hover;
         if (!over) {
             m_hover = -1;
+            m_closeHot = false;
             Invalidate();
         }
     }
@@ -492,6 +494,8 @@ void TDocBar::MouseDown(platform::TMouseButton button, platform::TShiftState shi
     m_pressed = TabAt({x, y});
     m_pressPoint = {x, y};
     m_dragging = false;
+    if (m_closeHot)
+        Invalidate();
 }
 
 void TDocBar::DblClick()
@@ -671,8 +675,12 @@ void TDocBar::MouseMove(platform::TShiftState, int32_t x, int32_t y)
         ShowCursor(edge ? 3 : 0);
     }
     const int32_t hover = TabAt({x, y});
-    if (hover != m_hover) {
+    const bool closeHot =
+        hover >= 0 && hover >= m_layout.First && size_t(hover - m_layout.First) < m_layout.Tabs.size() &&
+        TabCloseButton(m_layout.Tabs[size_t(hover - m_layout.First)], m_verticalButtons).Contains({x, y});
+    if (hover != m_hover || closeHot != m_closeHot) {
         m_hover = hover;
+        m_closeHot = closeHot;
         Invalidate();
     }
 }
@@ -696,24 +704,14 @@ void TDocBar::Paint()
         const size_t index = size_t(m_layout.First) + i;
         if (index >= m_docs.size())
             break;
+        // Every tab, wherever the bar stands, is a command button's face.
         const TRect& rect = m_layout.Tabs[i];
-        if (inBand) {
-            PaintBandTab(canvas, rect, index);
-        } else {
-            const bool active = m_docs[index] == m_active;
-            const uint32_t face = active ? 0x00FFFFFF : 0x00D0D0D0;
-            canvas.FillRectColor(face, {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom});
-            canvas.Brush().SetColor(0x00909090);
-            canvas.FrameRect({rect.Left, rect.Top, rect.Right, rect.Bottom + 1});
-            canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
-            PaintCaption(canvas, rect, index, face);
-        }
-        if (int32_t(index) == m_hover) {
-            const TRect close = TabCloseButton(rect, m_verticalButtons);
-            canvas.Brush().SetColor(0x00606060);
-            canvas.FrameRect(close);
-            canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
-        }
+        PaintBandTab(canvas, rect, index);
+        // A press on the tab itself (not on its close button) or a drag hides the close button.
+        const TRect close = TabCloseButton(rect, m_verticalButtons);
+        const bool tabPressed = m_pressed >= 0 && (m_dragging || !close.Contains(m_pressPoint));
+        if (int32_t(index) == m_hover && !tabPressed)
+            PaintCloseButton(canvas, close);
     }
     if (!m_mark.IsEmpty())
         canvas.FillRectColor(0x00000000, m_mark);
@@ -764,9 +762,7 @@ void TDocBar::PaintBandFace(platform::TControlCanvas& canvas, const TRect& rect,
             pixels[size_t(y * width + x)] = row[x] & 0xFFFFFF;
     }
     TintBandTab(pixels, width, look);
-    for (int32_t y = 0; y < height; ++y)
-        std::copy_n(&pixels[size_t(y * width)], width, face.ScanLine(y));
-    canvas.Draw(rect.Left, rect.Top, &face);
+    DrawPixels(canvas, {rect.Left, rect.Top}, pixels, width);
     canvas.Brush().SetColor(frame);
     canvas.FrameRect(rect);
     canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
@@ -786,6 +782,24 @@ void TDocBar::PaintBandTab(platform::TControlCanvas& canvas, const TRect& rect, 
                   [this, index](graphics::TCanvas& on, const TRect& face) {
                       PaintCaption(on, face, index, 0x00FFFFFF);
                   });
+}
+
+void TDocBar::PaintCloseButton(platform::TControlCanvas& canvas, const TRect& close)
+{
+    const int32_t side = std::min(close.Width(), close.Height());
+    if (side <= 0)
+        return;
+    // Pressed: the press began on it and has not turned into a drag of the tab.
+    const bool pressed =
+        m_pressed >= 0 && m_pressed == m_hover && !m_dragging && close.Contains(m_pressPoint);
+    DrawPixels(canvas, {close.Left, close.Top}, CloseButtonFace(side, pressed && m_closeHot), side);
+    canvas.Brush().SetColor(BandTabFrame(pressed, m_closeHot, false));
+    canvas.FrameRect(close);
+    if (pressed && m_closeHot) {
+        canvas.Brush().SetColor(PressedInnerFrame);
+        canvas.FrameRect({close.Left + 1, close.Top + 1, close.Right - 1, close.Bottom - 1});
+    }
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
 }
 
 uint8_t TDocBar::BandBrightness() const

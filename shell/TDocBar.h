@@ -143,12 +143,15 @@ private:
     void TakeOverflow(const TDocBar& from, int32_t offset, int32_t count, const TTabLayout& layout,
                       const host::TRect& more, int32_t width, int32_t height);
     void PaintMoreButton(platform::TControlCanvas& canvas);
-    /// Inside the command bars a tab (or "Plus...") is a command button's face: white, its
+    /// A tab (or "Plus...") is a command button's face: white, its
     /// contents drawn by `draw`, tinted by `look`, in a state frame.
     void PaintBandFace(platform::TControlCanvas& canvas, const host::TRect& rect, const TBandTabLook& look,
                        uint32_t frame,
                        const std::function<void(graphics::TCanvas&, const host::TRect&)>& draw);
     void PaintBandTab(platform::TControlCanvas& canvas, const host::TRect& rect, size_t index);
+    /// The hovered tab's close button: the close picture, pressed while a press on it lasts, hot
+    /// under the pointer.
+    void PaintCloseButton(platform::TControlCanvas& canvas, const host::TRect& close);
     /// The brightness of the command bars' buttons.
     uint8_t BandBrightness() const;
     /// Docks the bar where the options put it, sized for its form.
@@ -192,6 +195,8 @@ private:
     int32_t m_position = -1;
     bool m_verticalButtons = false;
     int32_t m_hover = -1;
+    /// The pointer is over the hovered tab's close button.
+    bool m_closeHot = false;
     /// The tab pressed and where; whether it is being dragged.
     int32_t m_pressed = -1;
     host::TPoint m_pressPoint;

@@ -46,12 +46,20 @@ void PaintCommandButton(graphics::TCanvas& canvas, const host::TRect& rect, int3
     look.LooksEnabled = enabled;
     look.InterfaceColor = BarInterfaceColor();
     TintButtonPixels(pixels, width, look);
+    DrawPixels(canvas, {rect.Left, rect.Top}, pixels, width);
+}
+
+void DrawPixels(graphics::TCanvas& canvas, host::TPoint at, const std::vector<TPixel>& pixels, int32_t width)
+{
+    if (width <= 0 || pixels.empty())
+        return;
+    const int32_t height = int32_t(pixels.size() / size_t(width));
     graphics::TBitmap bitmap;
     bitmap.SetPixelFormat(graphics::TPixelFormat::Bit32);
     bitmap.SetSize(width, height);
     for (int32_t y = 0; y < height; ++y)
         std::copy_n(&pixels[size_t(y * width)], width, bitmap.ScanLine(y));
-    canvas.Draw(rect.Left, rect.Top, &bitmap);
+    canvas.Draw(at.X, at.Y, &bitmap);
 }
 
 } // namespace shell

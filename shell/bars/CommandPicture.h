@@ -21,6 +21,9 @@ namespace shell {
 void DrawPictureCell(std::vector<TPixel>& face, int32_t side, int32_t imageSize, int32_t cell,
                      int32_t stripSize);
 
+/// Draws `pixels` (`width` a row) at `at` on the canvas.
+void DrawPixels(graphics::TCanvas& canvas, host::TPoint at, const std::vector<TPixel>& pixels, int32_t width);
+
 /// Paints a command's picture (`imageSize` pixels, centred) on a button face filling `rect`, tinted
 /// as a bar button that is enabled or not.
 void PaintCommandButton(graphics::TCanvas& canvas, const host::TRect& rect, int32_t command,

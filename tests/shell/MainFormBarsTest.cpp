@@ -658,6 +658,171 @@ TEST_F(MainFormBarsTest, InsideTheCommandBarsTheActiveTabIsCheckedAndAPickedOneR
     shell::GetCommandManager().SelectedDocuments().clear();
 }
 
+TEST_F(MainFormBarsTest, OnEveryEdgeTheTabsAreCommandButtonsTheActiveOneCheckedAndAPickedOneRinged)
+{
+    const TDocumentWindows windows;
+    platform::TViewOptions& view = platform::ViewOptions();
+    const uint32_t flags = view.Flags;
+    m_main->SetClientWidth(1000);
+    m_main->SetClientHeight(700);
+    m_main->Show();
+    for (const char* name : {"a.rtf", "b.rtf"})
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile(name)));
+    const std::vector<model::TDoc*> docs = Dispatcher().OpenDocuments();
+    auto tinted = [this](bool checked) {
+        shell::TPixel pixel[1] = {0xFFFFFF};
+        shell::TButtonLook button;
+        button.Brightness = m_main->Band()->Bar(shell::DocumentBarIndex)->Brightness;
+        button.Checked = checked ? 1 : 0;
+        button.InterfaceColor = shell::LightInterfaceColor;
+        shell::TintButtonPixels(pixel, 1, button);
+        return pixel[0];
+    };
+    struct TCase {
+        const char* Name;
+        shell::TDocBarPosition Position;
+        uint32_t Flags;
+        bool Vertical;
+    };
+    const TCase cases[] = {
+        {"top", shell::dbpTop, 0, false},
+        {"bottom", shell::dbpBottom, 0, false},
+        {"left, vertical buttons", shell::dbpLeft, 0, true},
+        {"right, full-width tabs", shell::dbpRight, 0x800, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        view.DocBar[1] = uint8_t(c.Position);
+        view.Flags = (flags & ~0x800u) | c.Flags;
+        shell::GetCommandManager().SelectedDocuments() = docs;
+        Dispatcher().Activate(*docs[1]);
+        Dispatcher().RequestBarRebuild();
+        shell::UpdateUINow();
+        shell::TDocBar& bar = *m_main->DocBar();
+        ASSERT_TRUE(bar.Visible());
+        ASSERT_EQ(bar.Layout().Tabs.size(), 2u);
+        bar.Repaint();
+        const std::unique_ptr<host::TDibSection> image = host::GrabWindow(bar.Handle());
+        ASSERT_TRUE(image);
+        auto at = [&image](host::TPoint p) {
+            return image->Row(p.Y)[p.X] & 0xFFFFFF;
+        };
+        // Past the short captions (above them on vertical buttons) the faces are bare: the picked
+        // tab is plain inside its ring with the solid line one pixel in, the active one checked.
+        auto bare = [&c](const host::TRect& tab, int32_t in) -> host::TPoint {
+            if (c.Vertical)
+                return {in < 0 ? (tab.Left + tab.Right) / 2 : tab.Left + in, tab.Top + 15};
+            return {tab.Right - 15, in < 0 ? (tab.Top + tab.Bottom) / 2 : tab.Top + in};
+        };
+        const host::TRect picked = bar.Layout().Tabs[0], active = bar.Layout().Tabs[1];
+        EXPECT_EQ(at(bare(picked, -1)), tinted(false));
+        EXPECT_EQ(at(bare(picked, 1)), tinted(true));
+        // Three pixels in lies the striped ring: along it some pixels are tinted.
+        int32_t striped = 0;
+        for (int32_t step = 0; step < 8; ++step) {
+            const host::TPoint p = bare(picked, 3);
+            striped += at({c.Vertical ? p.X : p.X - step, c.Vertical ? p.Y + step : p.Y}) != tinted(false);
+        }
+        EXPECT_GT(striped, 0) << "the ring";
+        EXPECT_EQ(at(bare(active, -1)), tinted(true));
+        EXPECT_EQ(at(bare(active, 1)), tinted(true));
+        // The frames: grey round the active tab, lighter round the other.
+        EXPECT_EQ(at({active.Left, (active.Top + active.Bottom) / 2}),
+                  shell::ColorRefOfPixel(shell::BandTabFrame(false, false, true)));
+        EXPECT_EQ(at({picked.Left, (picked.Top + picked.Bottom) / 2}),
+                  shell::ColorRefOfPixel(shell::BandTabFrame(false, false, false)));
+    }
+    shell::GetCommandManager().SelectedDocuments().clear();
+    view.Flags = flags;
+}
+
+TEST_F(MainFormBarsTest, TheCloseButtonShowsTheClosePictureAndTurnsHotThenPressedUnderThePointer)
+{
+    const TDocumentWindows windows;
+    platform::ViewOptions().DocBar[1] = uint8_t(shell::dbpTop);
+    m_main->SetClientWidth(1000);
+    m_main->Show();
+    for (const char* name : {"un.rtf", "deux.rtf"})
+        ASSERT_TRUE(Dispatcher().OpenPath(MakeFile(name)));
+    shell::UpdateUINow();
+    shell::TDocBar& bar = *m_main->DocBar();
+    ASSERT_TRUE(bar.Visible());
+    const host::TRect tab = bar.Layout().Tabs[0];
+    const host::TRect close = shell::TabCloseButton(tab, false);
+    const host::TPoint onCaption{tab.Left + 30, (tab.Top + tab.Bottom) / 2};
+    const host::TPoint onClose{(close.Left + close.Right) / 2, (close.Top + close.Bottom) / 2};
+    auto send = [&bar](uint32_t msg, host::TPoint p, host::TWParam keys = 0) {
+        platform::TControl::Perform(&bar, msg, keys, host::MakeLParam(p.X, p.Y));
+    };
+    auto grab = [&bar] {
+        bar.Repaint();
+        return host::GrabWindow(bar.Handle());
+    };
+    auto pixel = [](uint32_t colorRef) {
+        return shell::ColorRefOfPixel(colorRef);
+    };
+    auto darkInside = [&close](const host::TDibSection& image) {
+        int32_t dark = 0;
+        for (int32_t y = close.Top + 2; y < close.Bottom - 2; ++y)
+            for (int32_t x = close.Left + 2; x < close.Right - 2; ++x) {
+                const uint32_t p = image.Row(y)[x];
+                dark += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 128;
+            }
+        return dark;
+    };
+    const std::unique_ptr<host::TDibSection> none = grab();
+    ASSERT_TRUE(none);
+    EXPECT_EQ(darkInside(*none), 0) << "no close button off the hovered tab";
+
+    struct TCase {
+        const char* Name;
+        std::function<void()> Do;
+        uint32_t Frame;
+        bool Inner;
+    };
+    const TCase cases[] = {
+        {"on the tab", [&] { send(host::WM_MOUSEMOVE, onCaption); }, shell::BandTabFrame(false, false, false),
+         false},
+        {"on the close button", [&] { send(host::WM_MOUSEMOVE, onClose); },
+         shell::BandTabFrame(false, true, false), false},
+        {"pressed on it", [&] { send(host::WM_LBUTTONDOWN, onClose, host::MK_LBUTTON); },
+         shell::BandTabFrame(true, true, false), true},
+    };
+    int32_t hotInk = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Do();
+        ASSERT_EQ(bar.HoveredTab(), 0);
+        const std::unique_ptr<host::TDibSection> image = grab();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->Row(close.Top)[onClose.X] & 0xFFFFFF, pixel(c.Frame));
+        EXPECT_EQ(image->Row(onClose.Y)[close.Left] & 0xFFFFFF, pixel(c.Frame));
+        const uint32_t inner = image->Row(close.Top + 1)[onClose.X] & 0xFFFFFF;
+        if (c.Inner)
+            EXPECT_EQ(inner, pixel(shell::PressedInnerFrame));
+        else
+            EXPECT_NE(inner, pixel(shell::PressedInnerFrame));
+        // The picture: a dark cross, smaller while pressed.
+        const int32_t ink = darkInside(*image);
+        EXPECT_GT(ink, 4);
+        if (c.Inner)
+            EXPECT_LT(ink, hotInk);
+        else
+            hotInk = ink;
+    }
+    // Released elsewhere on the tab, nothing closes.
+    send(host::WM_LBUTTONUP, onCaption);
+    EXPECT_EQ(Dispatcher().OpenDocuments().size(), 2u);
+    // A press on the tab itself hides the close button while it lasts.
+    send(host::WM_MOUSEMOVE, onCaption);
+    send(host::WM_LBUTTONDOWN, onCaption, host::MK_LBUTTON);
+    const std::unique_ptr<host::TDibSection> pressedTab = grab();
+    ASSERT_TRUE(pressedTab);
+    EXPECT_EQ(darkInside(*pressedTab), 0);
+    send(host::WM_LBUTTONUP, onCaption);
+    EXPECT_GT(darkInside(*grab()), 4) << "back once released";
+}
+
 TEST_F(MainFormBarsTest, TheCloseButtonHidesInTheIdleWorkOnceThePointerIsNoLongerOverItsTab)
 {
     const TDocumentWindows windows;
