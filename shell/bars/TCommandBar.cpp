@@ -60,8 +60,7 @@ constexpr host::TColorRef HotFrame = 0x00D7A04C, SeparatorColor = 0x00C8C8C8, Dr
 /// State frames: pressed or dragged, the inner frame of a pressed hot button, checked; the format
 /// painter's marks; the selected bar's resizable edge while customising; the colour bar's frame.
 constexpr host::TColorRef PressedFrame = 0x008B0000, PressedInnerFrame = 0x00B07830,
-                          CheckedFrame = 0x00B0B0B0, PainterFrame = 0x000000FF,
-                          ColourBarFrame = 0x00E2E2E2;
+                          CheckedFrame = 0x00B0B0B0, PainterFrame = 0x000000FF, ColourBarFrame = 0x00E2E2E2;
 constexpr int32_t HighlightCommand = 704, FontColourCommand = 705;
 
 /// The bar of the current colour under the picture of the highlight and font colour buttons:
