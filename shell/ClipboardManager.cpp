@@ -177,38 +177,37 @@ bool TClipboardManager::FeedClipCollector(const std::vector<host::TClipboardItem
         else if (answer != platform::ModalResult::No)
             return false;
     }
-    TSoundManager* sounds = GetSoundManager();
-    if (sounds)
-        sounds->Suspend();
-    const int32_t start = doc.UndoIndex;
-    const bool markFirst = !collector.IsEmpty() && !doc.HasSelection();
-    if (markFirst)
-        editing::actions::TypeText(doc, u"\r");
-    // The option that keeps the collector's text plain pastes in the collector's own format.
-    const bool plain = platform::EditOptions().Flags & CollectorPlainTextFlag;
-    editing::TPasteData data;
-    data.Kind = 0;
-    data.Command = plain ? editing::PasteMode::PlainText : editing::PasteMode::Ordinary;
-    // Everything the feed changes is undone at once: each step after the first that recorded
-    // something is chained to the one before.
-    const auto chainToFeed = [&doc, start](std::unique_ptr<editing::TChainedAction>& chain) {
-        chain.reset();
-        if (doc.UndoIndex != start)
-            chain = std::make_unique<editing::TChainedAction>(doc, model::TOperationKind::Paste);
-    };
-    std::unique_ptr<editing::TChainedAction> chain;
-    if (!plain) {
+    bool fed = false;
+    {
+        TQuietSounds quiet;
+        const int32_t start = doc.UndoIndex;
+        const bool markFirst = !collector.IsEmpty() && !doc.HasSelection();
+        if (markFirst)
+            editing::actions::TypeText(doc, u"\r");
+        // The option that keeps the collector's text plain pastes in the collector's own format.
+        const bool plain = platform::EditOptions().Flags & CollectorPlainTextFlag;
+        editing::TPasteData data;
+        data.Kind = 0;
+        data.Command = plain ? editing::PasteMode::PlainText : editing::PasteMode::Ordinary;
+        // Everything the feed changes is undone at once: each step after the first that recorded
+        // something is chained to the one before.
+        const auto chainToFeed = [&doc, start](std::unique_ptr<editing::TChainedAction>& chain) {
+            chain.reset();
+            if (doc.UndoIndex != start)
+                chain = std::make_unique<editing::TChainedAction>(doc, model::TOperationKind::Paste);
+        };
+        std::unique_ptr<editing::TChainedAction> chain;
+        if (!plain) {
+            chainToFeed(chain);
+            editing::TClipboardSnapshot snapshot(items);
+            ApplyTemplateDefaultFormats(
+                doc, editing::BestClipboardFormat(snapshot) == editing::ClipFormat::UnicodeText,
+                [&] { chainToFeed(chain); });
+        }
         chainToFeed(chain);
-        editing::TClipboardSnapshot snapshot(items);
-        ApplyTemplateDefaultFormats(
-            doc, editing::BestClipboardFormat(snapshot) == editing::ClipFormat::UnicodeText,
-            [&] { chainToFeed(chain); });
+        fed = editing::actions::Paste(doc, data);
+        chain.reset();
     }
-    chainToFeed(chain);
-    const bool fed = editing::actions::Paste(doc, data);
-    chain.reset();
-    if (sounds)
-        sounds->Resume();
     if (fed)
         PlaySoundEvent(2380);
     return fed;

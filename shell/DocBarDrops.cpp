@@ -93,12 +93,8 @@ void TDocBarDrops::HoverElapsed()
     TDocDispatcher* dispatcher = GetDocDispatcher();
     if (!m_hovered || !dispatcher || !dispatcher->IsOpen(*m_hovered) || m_hovered == dispatcher->ActiveDoc())
         return;
-    TSoundManager* sounds = GetSoundManager();
-    if (sounds)
-        sounds->Suspend();
+    TQuietSounds quiet;
     dispatcher->Activate(*m_hovered);
-    if (sounds)
-        sounds->Resume();
 }
 
 } // namespace shell

@@ -456,17 +456,17 @@ void OfferFoundRecoveryCopies(TDocDispatcher& dispatcher)
         return;
     PlaySoundEvent(2070);
     // The question's own sounds stay quiet: the event above announced it.
-    TSoundManager* sounds = GetSoundManager();
-    if (sounds)
-        sounds->Suspend();
-    UpdateUINow();
-    const platform::ModalResult answer = platform::AskConfirmation(
-        platform::FormatMessageInt("Corvalen a trouvé des copies de secours de documents (%d). Voulez-vous "
-                                   "récupérer ces documents ?",
-                                   int64_t(copies.size())),
-        platform::TMessageKind::Confirmation, 4);
-    if (sounds)
-        sounds->Resume();
+    platform::ModalResult answer;
+    {
+        TQuietSounds quiet;
+        UpdateUINow();
+        answer = platform::AskConfirmation(
+            platform::FormatMessageInt(
+                "Corvalen a trouvé des copies de secours de documents (%d). Voulez-vous "
+                "récupérer ces documents ?",
+                int64_t(copies.size())),
+            platform::TMessageKind::Confirmation, 4);
+    }
     if (answer == platform::ModalResult::Yes) {
         bool lastOpened = false;
         for (const std::u16string& copy : copies)

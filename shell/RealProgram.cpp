@@ -167,16 +167,12 @@ void TRealProgramParts::Run(TStep step)
         platform::Services().Install(&ShellOptionsPeer());
         break;
     case TStep::DistributeUpdatedFiles: {
-        TSoundManager* sounds = GetSoundManager();
-        if (sounds)
-            sounds->Suspend();
+        TQuietSounds quiet;
         const TPostUpdateFolders folders{
             InstalledDataFolder(),
             std::filesystem::path(host::Utf16ToUtf8(platform::GetAppFolder(platform::TAppFolder::UserData))),
             std::filesystem::path(host::Utf16ToUtf8(platform::GetAppFolder(platform::TAppFolder::User)))};
         (void)DistributeUpdatedFiles(folders, ReadLastRunVersion(Settings()));
-        if (sounds)
-            sounds->Resume();
         break;
     }
     case TStep::PlayStartSound:

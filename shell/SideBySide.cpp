@@ -20,25 +20,6 @@
 namespace shell {
 
 namespace {
-/// Sounds stay quiet while the comparison activates its windows.
-class TQuietSounds {
-public:
-    TQuietSounds() : m_sounds(GetSoundManager())
-    {
-        if (m_sounds)
-            m_sounds->Suspend();
-    }
-    ~TQuietSounds()
-    {
-        if (m_sounds)
-            m_sounds->Resume();
-    }
-    TQuietSounds(const TQuietSounds&) = delete;
-    TQuietSounds& operator=(const TQuietSounds&) = delete;
-
-private:
-    TSoundManager* m_sounds;
-};
 
 void SetZoomOf(model::TDoc& doc, int32_t percent, uint8_t fitMode)
 {

@@ -629,15 +629,11 @@ static void CheckDialogFolders()
 static void ShowCollectorAgain()
 {
     TDocDispatcher* dispatcher = GetDocDispatcher();
-    TSoundManager* sounds = GetSoundManager();
-    if (sounds)
-        sounds->Suspend();
+    TQuietSounds quiet;
     model::TDoc* active = dispatcher ? dispatcher->ActiveDoc() : nullptr;
     ExecuteCommand(CollectorCommand);
     if (dispatcher && active && dispatcher->IsOpen(*active))
         dispatcher->Activate(*active);
-    if (sounds)
-        sounds->Resume();
 }
 
 void TDocDispatcher::OfferRecoveryCopies(const std::vector<std::u16string>& files, uint8_t openMode)

@@ -15,26 +15,6 @@ namespace shell {
 
 namespace {
 
-/// Sounds held back while it lives.
-class TMutedSounds {
-public:
-    TMutedSounds() : m_sounds(GetSoundManager())
-    {
-        if (m_sounds)
-            m_sounds->Suspend();
-    }
-    ~TMutedSounds()
-    {
-        if (m_sounds)
-            m_sounds->Resume();
-    }
-    TMutedSounds(const TMutedSounds&) = delete;
-    TMutedSounds& operator=(const TMutedSounds&) = delete;
-
-private:
-    TSoundManager* m_sounds;
-};
-
 void ShowOrHideCollector(TClipboardManager& clipboard)
 {
     TDocDispatcher* dispatcher = GetDocDispatcher();
@@ -75,7 +55,7 @@ bool ExecuteCollectorCommand(TCommandManager& manager, int32_t id)
             PlaySoundEvent(2380);
         } else {
             {
-                TMutedSounds muted;
+                TQuietSounds muted;
                 DeleteSelectionCommand(manager, *doc, true);
             }
             if (!doc->HasSelection())

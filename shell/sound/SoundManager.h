@@ -96,6 +96,26 @@ private:
 
 /// The program's sound manager, null until it is made at start-up.
 TSoundManager* GetSoundManager();
+
+/// Holds the program's sounds back while it lives (nothing when there is no sound manager).
+class TQuietSounds {
+public:
+    TQuietSounds() : m_sounds(GetSoundManager())
+    {
+        if (m_sounds)
+            m_sounds->Suspend();
+    }
+    ~TQuietSounds()
+    {
+        if (m_sounds)
+            m_sounds->Resume();
+    }
+    TQuietSounds(const TQuietSounds&) = delete;
+    TQuietSounds& operator=(const TQuietSounds&) = delete;
+
+private:
+    TSoundManager* m_sounds;
+};
 void SetSoundManager(std::unique_ptr<TSoundManager> manager);
 /// Makes the program's sound manager on the system's output, reads the sound settings from
 /// `store` and keeps the playing sounds fed every 50 ms.
