@@ -126,6 +126,7 @@ TMainForm::TMainForm(platform::TComponent* owner)
 {
     layout::Services().Install(m_fontChanges.get());
     MainFormInstance() = this;
+    GetCommandManager().SetClipboardDeferred(true);
     SetName("MainForm");
     SetFormStyle(platform::fsMDIForm);
     SetBorderStyle(platform::bsSizeable);
@@ -162,6 +163,7 @@ TMainForm::TMainForm(platform::TComponent* owner)
 TMainForm::~TMainForm()
 {
     m_closing = true;
+    GetCommandManager().SetClipboardDeferred(false);
     platform::StopInstanceChannel();
     FreeFullListPreviews();
     layout::Services().Uninstall(m_fontChanges.get());
@@ -498,6 +500,7 @@ int32_t TMainForm::AnswerInstanceRequest(TInstanceRequest request, const std::u1
 void TMainForm::EndOfStartup()
 {
     m_startupFinished = true;
+    GetCommandManager().SetClipboardDeferred(false);
     if (platform::HasCommandLineSwitch(platform::TSwitch::ShutDown)) {
         CloseMainWindow();
         return;

@@ -104,7 +104,7 @@ bool TCommandManager::IsEnabled(int32_t id)
     TReasonLevel level(*this);
     if (id >= 150000 && id <= 199999)
         return id != 150100 && id != 150101;
-    if (m_state & ShellState::ClipboardChanged)
+    if ((m_state & ShellState::ClipboardChanged) && !m_clipboardDeferred)
         RefreshClipboardBytes();
     return TestEnabled(*this, Context(), id, level);
 }

@@ -121,6 +121,9 @@ public:
 
     /// The cached answers of the clipboard: can paste, and the table selection kind (255 none).
     bool CanPasteCached() const { return m_canPaste; }
+    /// While the program starts, the clipboard is not read (asking the desktop for it costs time
+    /// before the window shows): the paste commands read it once start-up has ended.
+    void SetClipboardDeferred(bool deferred) { m_clipboardDeferred = deferred; }
     uint8_t ClipboardTableKind() const { return m_tableKind; }
 
     /// The documents chosen on the document bar for the commands on several documents.
@@ -151,6 +154,7 @@ private:
     bool m_fullScreen = false;
     bool m_overtype = false;
     bool m_canPaste = false;
+    bool m_clipboardDeferred = false;
     uint8_t m_tableKind = 255;
     bool m_followUp = false;
     bool m_hasCopiedCharFormat = false;

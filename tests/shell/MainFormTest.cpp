@@ -4,7 +4,6 @@
 #include "shell/hotkeys/THotKeyManager.h"
 #include "graphics/Canvas.h"
 #include "host/window/Paint.h"
-#include "host/clipboard/Clipboard.h"
 #include "platform/settings/ColorModes.h"
 #include "shell/DocProject.h"
 #include "shell/FloatingToolbar.h"
@@ -20,10 +19,13 @@
 #include "shell/commands/TCommandManager.h"
 
 #include "docwindow/Services.h"
+#include "editing/Services.h"
+#include "editing/StructureServices.h"
 #include "docwindow/TDocForm.h"
 #include "docwindow/TRuler.h"
 #include "host/base/Exception.h"
 #include "host/base/Utf.h"
+#include "host/clipboard/Clipboard.h"
 #include "host/dnd/DragDrop.h"
 #include "host/window/Caret.h"
 #include "host/window/MessageQueue.h"
@@ -107,6 +109,33 @@ TEST_F(MainFormTest, AnotherCopyMayHandADocumentOverOnlyWhileFewerThanAHundredAr
     EXPECT_EQ(m_main->AnswerRequest(TInstanceRequest::CanOpen, {}), 1);
     ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("last.rtf")));
     EXPECT_EQ(m_main->AnswerRequest(TInstanceRequest::CanOpen, {}), 0);
+}
+
+TEST_F(MainFormTest, TheClipboardIsReadForThePasteCommandsOnlyOnceStartUpHasEnded)
+{
+    // Counts the reads of a clipboard holding text.
+    class TCountingClipboard final : public editing::TClipboardSnapshot {
+    public:
+        bool Open() override
+        {
+            ++Reads;
+            Take({{"text/plain;charset=utf-8", "copié"}});
+            return true;
+        }
+        void Close() override {}
+        int Reads = 0;
+    } clipboard;
+    editing::Services().Install(&clipboard);
+    m_main->Show();
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("lettre.rtf")));
+    shell::GetCommandManager().SetStateBits(shell::ShellState::ClipboardChanged, true);
+    EXPECT_FALSE(shell::GetCommandManager().IsEnabled(3360));
+    EXPECT_EQ(clipboard.Reads, 0) << "not read while the program starts";
+    host::SendMessage(m_main->Handle(), shell::WM_ENDOFSTARTUP, 0, 0);
+    EXPECT_TRUE(shell::GetCommandManager().IsEnabled(3360));
+    EXPECT_TRUE(shell::GetCommandManager().IsEnabled(3360));
+    EXPECT_EQ(clipboard.Reads, 1) << "read once until it changes";
+    editing::Services().Uninstall(&clipboard);
 }
 
 TEST_F(MainFormTest, NoDocumentIsHandedOverWhileTheActiveOneTracksTheMouse)
