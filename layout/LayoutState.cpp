@@ -107,6 +107,13 @@ size_t LiveLayoutStateCount()
     return StatePool().InUse;
 }
 
+void ClearLayoutStatePool()
+{
+    for (TLayoutState* state : StatePool().Free)
+        delete state;
+    StatePool().Free.clear();
+}
+
 void TPage::SaveLayoutState()
 {
     TLayoutState* state = TakeBlock();

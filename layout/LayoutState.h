@@ -39,5 +39,7 @@ void FreeLayoutStateBlock(TLayoutState* state);
 size_t PooledLayoutStateCount();
 /// Layout states taken from the pool and not given back.
 size_t LiveLayoutStateCount();
+/// Frees every pooled layout state (memory pressure, tests and shutdown).
+void ClearLayoutStatePool();
 
 } // namespace layout

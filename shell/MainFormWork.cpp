@@ -8,6 +8,7 @@
 #include "editing/fields/FieldEvaluation.h"
 #include "files/SaveCommands.h"
 #include "host/base/Exception.h"
+#include "host/base/MemoryStatus.h"
 #include "host/base/TickClock.h"
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
@@ -24,6 +25,7 @@
 #include "platform/system/TempFiles.h"
 #include "graphics/Environment.h"
 #include "layout/FontManager.h"
+#include "layout/MemoryRelief.h"
 #include "shell/Backups.h"
 #include "shell/BackgroundCounts.h"
 #include "shell/BackgroundPagination.h"
@@ -241,6 +243,9 @@ void TMainForm::TimerTick(uintptr_t id)
 {
     switch (id) {
     case MainTimer::Periodic:
+        // Above 1 GiB the pools give their objects back and paragraphs their zoomed widths.
+        if (TDocDispatcher* dispatcher = GetDocDispatcher())
+            layout::RelieveMemory(host::ResidentBytes(), dispatcher->OpenDocuments());
         CheckProgramMedium();
         if (m_statusBar)
             m_statusBar->RepeatZoomStep();

@@ -12,4 +12,7 @@ bool IsHeapLarge();
 /// Bytes of heap the allocator reports as in use.
 uint64_t HeapBytesInUse();
 
+/// Bytes of memory the process holds resident (from /proc/self/statm); 0 when unknown.
+uint64_t ResidentBytes();
+
 } // namespace host

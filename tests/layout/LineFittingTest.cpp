@@ -3,8 +3,10 @@
 #include "host/base/Numeric.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "layout/FontManager.h"
+#include "layout/MemoryRelief.h"
 #include "layout/Services.h"
 #include "model/ContentStream.h"
+#include "model/TCompoundFragment.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -896,6 +898,41 @@ TEST_F(TFitFixture, ZoomedWidthsFollowTheZoom)
                 << "boundary " << k;
     }
     Doc.SetZoom(100);
+}
+
+TEST_F(TFitFixture, AboveOneGibibyteThePoolsEmptyAndZoomedWidthsGo)
+{
+    Par().Text(u"Voilà, très bien : l’été est là.").End();
+    struct TCase {
+        uint64_t Held;
+        bool Relieved;
+    };
+    for (const TCase c :
+         {TCase{layout::MemoryReliefBytes, false}, TCase{layout::MemoryReliefBytes + 1, true}}) {
+        SCOPED_TRACE(c.Held);
+        Fit(20000);
+        Doc.SetZoom(150);
+        TLine& line = *Last->GetLine(0);
+        const int32_t x = LineXAtPosition(line, 5);
+        ASSERT_GT(Last->ScreenPositionCache().Size(), 0u);
+        // Something waiting in the line and fragment pools.
+        std::unique_ptr<TPar> spare = Doc.CreateParagraph();
+        spare->Lines().push_back(AcquireLine(*spare));
+        spare.reset();
+        AcquireFragment().reset();
+        ASSERT_GT(PooledLineCount(), 0u);
+        ASSERT_GT(PooledFragmentCount(), 0u);
+
+        EXPECT_EQ(layout::RelieveMemory(c.Held, {&Doc}), c.Relieved);
+        EXPECT_EQ(Last->ScreenPositionCache().Size() == 0, c.Relieved);
+        EXPECT_EQ(PooledLineCount() == 0, c.Relieved);
+        EXPECT_EQ(PooledFragmentCount() == 0, c.Relieved);
+        EXPECT_EQ(bool(line.Flags & LineFlag::ZoomedWidthsCurrent), !c.Relieved);
+        // The widths come back when next asked, at the same place.
+        EXPECT_EQ(LineXAtPosition(line, 5), x);
+        EXPECT_GT(Last->ScreenPositionCache().Size(), 0u);
+        Doc.SetZoom(100);
+    }
 }
 
 TEST_F(TFitFixture, TheListNumberMovesTheFirstLineAndRaisesItsHeight)
