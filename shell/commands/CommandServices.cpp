@@ -3,6 +3,7 @@
 #include "shell/commands/TCommandManager.h"
 
 #include "platform/system/MessageBoxes.h"
+#include "shell/DocProject.h"
 
 namespace shell {
 
@@ -199,10 +200,8 @@ public:
     }
     bool ShowGoTo(int32_t) override { return Unavailable("shell::TToolDialogTools::ShowGoTo"), false; }
     bool ShowAbout() override { return Unavailable("shell::TToolDialogTools::ShowAbout"), false; }
-    bool AskProjectFileName(std::u16string&) override
-    {
-        return Unavailable("shell::TToolDialogTools::AskProjectFileName"), false;
-    }
+    /// The shell's own project save dialog, as for a new project.
+    bool AskProjectFileName(std::u16string& path) override { return AskSaveProjectPath(path); }
 };
 
 /// Kept to the end of the program, so that nothing that runs at exit meets a destroyed one.
