@@ -147,7 +147,10 @@ bool MakeBackupCopy(TDoc& doc, const std::u16string& givenPath, uint32_t flags)
         fs::create_directories(folder, error);
 
     const std::string source = host::Utf16ToUtf8(givenPath.empty() ? doc.FileName : givenPath);
-    const std::string sourceName = fs::path(source).filename().string();
+    // The copy is named after the document unless the given file names it (or the document has no name).
+    const bool namedByPath = (flags & BackupFlag::NamedByPath) || givenPath.empty() || doc.FileName.empty();
+    const std::string sourceName =
+        fs::path(namedByPath ? source : host::Utf16ToUtf8(doc.FileName)).filename().string();
     std::string ownStem, ownExtension;
     SplitExtension(sourceName, ownStem, ownExtension);
     const int64_t now = int64_t(std::time(nullptr));

@@ -23,7 +23,8 @@ enum : uint32_t {
 };
 }
 
-/// Copies `path` (empty: the document's file) into the backup folder; true when
+/// Copies `path` (empty: the document's file) into the backup folder, named after the
+/// document's file unless `NamedByPath` is given or the document has none; true when
 /// the caller may go on (copied, not needed, or off), false when the user
 /// cancelled after a failure. Only files whose names carry a date stamp are
 /// pruned, and links are never followed.

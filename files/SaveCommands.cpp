@@ -358,7 +358,7 @@ CommandResult SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool with
     }
     struct stat info;
     const bool batch = Services().Shell().IsBatchConversionRunning();
-    if (!batch && StatFile(name, info) && !MakeBackupCopy(doc, name, 0))
+    if (!batch && StatFile(name, info) && !MakeBackupCopy(doc, name, BackupFlag::NamedByPath))
         return CommandResult::Cancelled;
     host::TSecret oldPassword;
     (void)oldPassword.Assign(doc.EncryptionKey.View());

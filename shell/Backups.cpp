@@ -120,7 +120,8 @@ void RunTimedBackups(const std::vector<model::TDoc*>& documents, int64_t idleMs)
         bool filed = false;
         if (!written.empty())
             filed = files::MakeBackupCopy(*doc, written,
-                                          files::BackupFlag::IgnoreInterval | files::BackupFlag::Move);
+                                          files::BackupFlag::IgnoreInterval | files::BackupFlag::Move |
+                                              files::BackupFlag::NamedByPath);
         std::error_code error;
         if (!folder.empty())
             std::filesystem::remove_all(std::filesystem::path(std::u16string(folder)), error);

@@ -221,6 +221,43 @@ TEST_F(SaveCommandsTest, BackupsAreMadeOncePerIntervalAndPruned)
     EXPECT_TRUE(fs::exists(backups + "notes personnelles.rtf"));
 }
 
+TEST_F(SaveCommandsTest, ABackupIsNamedAfterTheDocumentUnlessTheGivenFileNamesIt)
+{
+    FileShell.Backups.Enabled = true;
+    TDoc* doc = DocumentWithFile("lettre.rtf", "version 1");
+    const std::u16string docName = doc->FileName;
+    struct TCase {
+        const char* Name;
+        bool Untitled;
+        uint32_t Flags;
+        const char* Prefix;
+        const char* Extension;
+    };
+    const TCase cases[] = {
+        {"the document names it", false, 0, "lettre ", ".rtf"},
+        {"the given file names it", false, BackupFlag::NamedByPath, "autre ", ".txt"},
+        {"an untitled document takes the file's name", true, 0, "autre ", ".txt"},
+    };
+    int folder = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string backups = Path("Sauvegardes" + std::to_string(++folder) + "/");
+        FileShell.Backups.Folder = host::Utf8ToUtf16(backups);
+        const std::string given = Path("autre.txt");
+        ASSERT_TRUE(host::ReplaceFileContents(given, "contenu donné"));
+        doc->FileName = c.Untitled ? u"" : docName;
+        ASSERT_TRUE(MakeBackupCopy(*doc, host::Utf8ToUtf16(given), c.Flags | BackupFlag::IgnoreInterval));
+        std::vector<std::string> made;
+        for (const auto& entry : fs::directory_iterator(backups))
+            made.push_back(entry.path().filename().string());
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_TRUE(made[0].starts_with(c.Prefix)) << made[0];
+        EXPECT_TRUE(made[0].ends_with(c.Extension)) << made[0];
+        EXPECT_EQ(host::ReadFileString(backups + made[0]), "contenu donné");
+    }
+    doc->FileName = docName;
+}
+
 TEST_F(SaveCommandsTest, LongBackupNamesAreShortenedBeforeTheExtension)
 {
     const std::string folder = "/" + std::string(200, 'd') + "/";
