@@ -74,6 +74,12 @@ def folder():
     return path("M2.5 6.5H9L11 8.5H21.5V19.5H2.5Z", YELLOW, INK, 1.3)
 
 
+def project():
+    """A folder holding documents: two pages stand out of its front."""
+    return (rect(4.5, 3.5, 8, 10, WHITE, INK) + rect(10.5, 2.5, 8, 10, WHITE, INK)
+            + line(12.5, 5.5, 16.5, 5.5, GREY, 1) + path("M2.5 9.5H21.5V20.5H2.5Z", YELLOW, INK, 1.3))
+
+
 def disk():
     return rect(3.5, 3.5, 17, 17, BLUE, INK, 1.5) + rect(7, 3.5, 10, 6, WHITE) + rect(6.5, 13, 11, 7.5, WHITE)
 
@@ -296,6 +302,8 @@ def badge(kind, x=17, y=17):
         return rect(x - 5, y - 3.5, 10, 7, WHITE, INK) + path(f"M{x - 5} {y - 3}L{x} {y + .5}L{x + 5} {y - 3}", "none", INK, 1)
     if kind == "page":
         return rect(x - 4, y - 5, 8, 10, WHITE, INK) + line(x - 2, y - 1, x + 2, y - 1, GREY, 1) + line(x - 2, y + 2, x + 2, y + 2, GREY, 1)
+    if kind == "disk":
+        return rect(x - 5, y - 5, 10, 10, BLUE, INK, 1) + rect(x - 3, y - 5, 6, 3.5, WHITE) + rect(x - 3, y + .5, 6, 4.5, WHITE)
     if kind == "lens":
         return circle(x - 1, y - 1, 3.2, WHITE, INK) + line(x + 1.5, y + 1.5, x + 4.5, y + 4.5, INK, 2)
     if kind == "gear":
@@ -425,8 +433,10 @@ add(265, page(0) + path("M8 17C8 11 12 9 16 9M14 7L16 9L14 11", "none", BLUE, 1.
 add(300, envelope()); add(600, stats()); add(640, gear())
 add(702, brush()); add(703, lens(10, 10) + "" ); add(704, highlighter(YELLOW)); add(705, colour_bar(letters("A", INK, 1.9), RED))
 add(800, abc()); add(850, letters("A", INK, 1.6) + badge("check")); add(863, typing()); add(870, hyphen())
-add(1200, envelopes()); add(1260, star()); add(1311, folder() + badge("star"))
-add(1312, disk() + badge("star")); add(1313, disk() + badge("edit")); add(1314, page(2) + badge("plus")); add(1315, page(2) + badge("minus")); add(1316, folder() + badge("x"))
+add(1200, envelopes()); add(1260, star())
+# Projects: new, open, save, save as, close with the documents, close keeping them (a page stays out)
+add(1311, project() + badge("star")); add(1312, project() + badge("up")); add(1313, project() + badge("disk"))
+add(1314, project() + badge("edit")); add(1315, project() + badge("x")); add(1316, folder() + badge("page", 7, 8) + badge("x"))
 # Edit
 add(3200, page(2) + badge("x")); add(3340, badge("copy", 12, 11) + ""); add(3360, clipboard()); add(3420, scissors())
 add(3440, badge("copy", 10, 10) + badge("plus")); add(3445, scissors() + badge("plus")); add(3460, insert_bank().replace(GREEN, RED) + badge("x"))
