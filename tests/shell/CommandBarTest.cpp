@@ -420,6 +420,32 @@ TEST_F(CommandBarTest, WhileCustomisingEachComboBoxOnlyListsItsCommandsName)
     }
 }
 
+TEST_F(CommandBarTest, ABoxInTheOverflowWindowStillShowsOnceCustomisingTurnsItListOnly)
+{
+    // The box arrives in the overflow window while it shows.
+    std::vector<int32_t> commands(12, 12120);
+    TCommandBar* bar = NewBar(commands, 200);
+    bar->ShowOverflow();
+    ASSERT_TRUE(bar->IsOverflowShown());
+    commands.push_back(212200);
+    bar->FillCommands(commands, GetButtonMetrics(1, true, 96), 1, 200, true);
+    TCommandBar* inner = bar->OverflowBar();
+    ASSERT_NE(inner->ComboBox(212200), nullptr) << "the size box overflows";
+    Pump();
+    ASSERT_TRUE(host::IsWindowVisible(inner->ComboBox(212200)->Handle())) << "shown at first";
+    for (const bool customising : {true, false}) {
+        SCOPED_TRACE(customising ? "customising" : "after");
+        bar->Customising = inner->Customising = customising;
+        bar->RefreshState();
+        Pump();
+        platform::TAdvComboBox& box = *inner->ComboBox(212200);
+        EXPECT_EQ(box.Style(), customising ? platform::csDropDownList : platform::csDropDown);
+        ASSERT_TRUE(box.HasWindow());
+        EXPECT_TRUE(host::IsWindowVisible(box.Handle())) << "remade in the pop-up, shown again";
+    }
+    bar->HideOverflow();
+}
+
 TEST_F(CommandBarTest, WithANameTheOverflowWindowHasNoBottomBorderAndTheLabelNoTopLine)
 {
     std::vector<int32_t> commands(30, 12120);
