@@ -74,10 +74,11 @@ void TCommandBarCatHintWindow::Dispatch(platform::TMessage& message)
 }
 
 void TCommandBarCatHintWindow::ShowFor(const TCommandBar& bar, const std::u16string& text,
-                                       const host::TRect& overflow)
+                                       const host::TRect& overflow, bool topLine)
 {
     m_bar = &bar;
     m_text = text;
+    m_topLine = topLine;
     const host::TRect measured = MeasureText(*this, text, std::max(1, overflow.Width() - 2 * Padding));
     const int32_t width = std::max(overflow.Width(), measured.Width() + 2 * Padding);
     const int32_t height = measured.Height() + 2 * Padding;
@@ -97,6 +98,11 @@ void TCommandBarCatHintWindow::ShowFor(const TCommandBar& bar, const std::u16str
                        host::SWP_SHOWWINDOW | host::SWP_NOACTIVATE);
     ReadBoundsFromWindow();
     Invalidate();
+}
+
+int32_t TCommandBarCatHintWindow::NaturalWidth(const std::u16string& text)
+{
+    return MeasureText(*this, text, 0x7FFF).Width() + 2 * Padding;
 }
 
 void TCommandBarCatHintWindow::HideFor(const TCommandBar& bar)
@@ -126,7 +132,10 @@ void TCommandBarCatHintWindow::Paint()
     platform::TControlCanvas& canvas = Canvas();
     const host::TRect client = GetClientRect();
     canvas.FillRectColor(LabelFace, client);
-    // Lines on the left, right and bottom edges: the top joins the overflow window.
+    // Lines on the left, right and bottom edges; the top joins the overflow window's items, and
+    // has a line only when none stand above it.
+    if (m_topLine)
+        canvas.FillRectColor(LabelLine, {client.Left, client.Top, client.Right, client.Top + 1});
     canvas.FillRectColor(LabelLine, {client.Left, client.Top, client.Left + 1, client.Bottom});
     canvas.FillRectColor(LabelLine, {client.Right - 1, client.Top, client.Right, client.Bottom});
     canvas.FillRectColor(LabelLine, {client.Left, client.Bottom - 1, client.Right, client.Bottom});

@@ -22,7 +22,12 @@ public:
 
     /// Shows `text` for `bar` below the overflow window at `overflow` (screen coordinates): at its
     /// left edge, at least as wide, kept on the screen.
-    void ShowFor(const TCommandBar& bar, const std::u16string& text, const host::TRect& overflow);
+    /// `topLine`: a line on its top edge too (at a side, when no bar items stand above it).
+    void ShowFor(const TCommandBar& bar, const std::u16string& text, const host::TRect& overflow,
+                 bool topLine = false);
+    /// The width the label needs for `text` on its own, its lines broken only at carriage returns.
+    int32_t NaturalWidth(const std::u16string& text);
+    bool HasTopLine() const { return m_topLine; }
     /// Hides the label when it shows `bar`.
     void HideFor(const TCommandBar& bar);
     bool IsShowingFor(const TCommandBar& bar) const;
@@ -38,6 +43,7 @@ private:
     explicit TCommandBarCatHintWindow(platform::TComponent* owner);
     const TCommandBar* m_bar = nullptr;
     std::u16string m_text;
+    bool m_topLine = false;
 };
 
 } // namespace shell

@@ -26,14 +26,15 @@ host::TRect OverflowWindowRect(const TOverflowPlaceInput& in)
 {
     if (in.Placement == TBarPlacement::Top)
         return {in.Bar.Left, in.Bar.Bottom, in.Bar.Left + in.Width, in.Bar.Bottom + in.Height};
+    const int32_t width = in.Empty && in.NamesShown ? in.LabelWidth + in.LabelRoom : in.Width;
     // Towards the documents: right of a left bar, left of a right bar.
-    const int32_t right = in.Bar.Right, left = in.Bar.Left - in.Width;
+    const int32_t right = in.Bar.Right, left = in.Bar.Left - width;
     const int32_t x = in.Placement == TBarPlacement::Left
-                          ? KeptOnScreen(right, left, in.Width, in.Screen.Left, in.Screen.Right)
-                          : KeptOnScreen(left, right, in.Width, in.Screen.Left, in.Screen.Right);
+                          ? KeptOnScreen(right, left, width, in.Screen.Left, in.Screen.Right)
+                          : KeptOnScreen(left, right, width, in.Screen.Left, in.Screen.Right);
     const int32_t room = in.BottomRoom * (in.NamesShown ? 2 : 1);
     const int32_t y = std::max(in.Screen.Top, std::min(in.Bar.Top, in.Screen.Bottom - in.Height - room));
-    return {x, y, x + in.Width, y + in.Height};
+    return {x, y, x + width, y + in.Height};
 }
 
 host::TRect SideHintRect(const TSideHintInput& in)
@@ -42,7 +43,8 @@ host::TRect SideHintRect(const TSideHintInput& in)
     const int32_t x = in.Placement == TBarPlacement::Right
                           ? KeptOnScreen(left, right, in.Width, in.Screen.Left, in.Screen.Right)
                           : KeptOnScreen(right, left, in.Width, in.Screen.Left, in.Screen.Right);
-    const int32_t wanted = in.Overflow ? in.Overflow->Bottom + in.Gap : in.Cursor.Y;
+    const int32_t below = std::max(in.Overflow ? in.Overflow->Bottom : 0, in.Label ? in.Label->Bottom : 0);
+    const int32_t wanted = in.Overflow || in.Label ? below + in.Gap : in.Cursor.Y;
     const int32_t y = std::max(in.Screen.Top, std::min(wanted, in.Screen.Bottom - in.Height));
     return {x, y, x + in.Width, y + in.Height};
 }

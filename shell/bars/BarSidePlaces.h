@@ -31,6 +31,11 @@ struct TOverflowPlaceInput {
     /// Room kept under a window beside a side bar (more when the bar's name label joins it below).
     int32_t BottomRoom = 30;
     bool NamesShown = false;
+    /// At a side, an empty overflow window with names shown is as wide as the name label joined
+    /// below it and some room.
+    bool Empty = false;
+    int32_t LabelWidth = 0;
+    int32_t LabelRoom = 50;
 };
 
 /// The overflow window: joined below a bar at the top, same left and width; beside a bar at a side
@@ -47,12 +52,14 @@ struct TSideHintInput {
     int32_t Gap = 4;
     /// The bar's overflow window while it shows: the hint comes under it.
     std::optional<host::TRect> Overflow;
+    /// The bar's name label joined below that window while it shows: the hint comes under it.
+    std::optional<host::TRect> Label;
     host::TPoint Cursor;
     host::TRect Screen;
 };
 
-/// The rich hint of a bar at a side: beside the bar with a gap, below its open overflow window or
-/// else at the cursor's height, kept on the screen.
+/// The rich hint of a bar at a side: beside the bar with a gap, below its open overflow window (and
+/// its name label) or else at the cursor's height, kept on the screen.
 host::TRect SideHintRect(const TSideHintInput& in);
 
 /// The contextual bar's strip, one margin wide, in the bar's client area: along its top edge at

@@ -223,7 +223,8 @@ void AttachComboPreview(platform::TAdvComboBox& box, int32_t command)
         },
         nullptr, 0, 0);
     hint->OnMeasure = [sampleOf](int32_t item) -> host::TSize {
-        if (!g_previewsOn)
+        // No preview while customising: the box lists only its command's name.
+        if (!g_previewsOn || GetCommandManager().IsCustomizing())
             return {};
         graphics::TBitmap scratch;
         scratch.SetSize(1, 1);

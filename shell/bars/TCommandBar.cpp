@@ -162,6 +162,8 @@ std::u16string PlainHintText(std::u16string_view text)
 
 /// Room kept under an overflow window beside a bar at a side, at 96 dots per inch.
 constexpr int32_t OverflowBottomRoom = 30;
+/// An empty overflow window at a side is as wide as the name label and this, at 96 dots per inch.
+constexpr int32_t EmptyOverflowLabelRoom = 50;
 
 /// At a side an overflow bar is as wide as its widest row: the right edge of its last item, its
 /// margin and border.
@@ -269,8 +271,15 @@ void TCommandBar::FillCommands(std::span<const int32_t> commands, const TButtonM
         return ComboBoxWidth(command, metrics, comboWidth);
     };
     m_layout = LayoutBarItems(input);
-    if (side && IsOverflowBar())
+    if (side && IsOverflowBar()) {
         width = NarrowedWidth(m_layout, metrics);
+        // Never narrower than the name label joined below it and a button.
+        if (!m_ownerBar->Name.empty())
+            width = std::max(width, TCommandBarCatHintWindow::Get(m_ownerBar->Owner())
+                                            .NaturalWidth(BarNameLabelText(m_ownerBar->m_index,
+                                                                           m_ownerBar->Name, Customising)) +
+                                        metrics.ButtonWidth);
+    }
     m_states.assign(m_layout.Items.size(), TItemState{});
     m_hot = m_armed = -1;
     SetBounds(Left(), Top(), width, m_layout.HeightPx.value_or(Height()));
@@ -302,10 +311,22 @@ bool TCommandBar::IsOverflowShown() const
     return m_overflow && m_overflow->IsShowing();
 }
 
+bool TCommandBar::KeepsEmptyOverflowOpen() const
+{
+    return Customising && SelectedForCustomising && !Name.empty();
+}
+
 void TCommandBar::ShowOverflow()
 {
-    if (!m_overflow || m_overflow->Bar().Layout().Items.empty() || !HasWindow())
+    if (!HasWindow() ||
+        !(KeepsEmptyOverflowOpen() || (m_overflow && !m_overflow->Bar().Layout().Items.empty())))
         return;
+    if (!m_overflow) {
+        // The selected bar's name label shows while customising, joined to an empty window.
+        m_overflow = new TExtCommandBarForm(*this);
+        m_overflow->Bar().Customising = Customising;
+        m_overflow->Bar().FillCommands({}, m_metrics, UnlimitedRows, Width(), false);
+    }
     TOverflowPlaceInput place;
     host::GetWindowRect(Handle(), place.Bar);
     place.Placement = Placement;
@@ -314,6 +335,12 @@ void TCommandBar::ShowOverflow()
     place.Height = m_overflow->Bar().Height();
     place.Screen = platform::ScreenArea();
     place.BottomRoom = graphics::ScaleFrom96DPI(OverflowBottomRoom);
+    place.NamesShown = !Name.empty();
+    place.Empty = m_overflow->Bar().Layout().Items.empty();
+    if (place.NamesShown && place.Empty)
+        place.LabelWidth =
+            TCommandBarCatHintWindow::Get(Owner()).NaturalWidth(BarNameLabelText(m_index, Name, Customising));
+    place.LabelRoom = graphics::ScaleFrom96DPI(EmptyOverflowLabelRoom);
     m_overflow->ShowAt(OverflowWindowRect(place));
     ShowNameLabel();
     m_tracker.SetOpened();
@@ -325,8 +352,10 @@ void TCommandBar::ShowNameLabel()
         return;
     TRect shown;
     host::GetWindowRect(m_overflow->Handle(), shown);
-    TCommandBarCatHintWindow::Get(Owner()).ShowFor(*this, BarNameLabelText(m_index, Name, Customising),
-                                                   shown);
+    // At a side, with no items above it, the label draws its own top line.
+    const bool topLine = Placement != TBarPlacement::Top && m_overflow->Bar().Layout().Items.empty();
+    TCommandBarCatHintWindow::Get(Owner()).ShowFor(*this, BarNameLabelText(m_index, Name, Customising), shown,
+                                                   topLine);
 }
 
 void TCommandBar::HideOverflow()
@@ -341,9 +370,10 @@ void TCommandBar::HideOverflow()
 
 void TCommandBar::TrackOverflow(int64_t nowMs, host::TPoint cursor)
 {
-    if (IsOverflowBar() || !m_overflow || !HasWindow())
+    if (IsOverflowBar() || (!m_overflow && !KeepsEmptyOverflowOpen()) || !HasWindow())
         return;
-    if (m_overflow->Bar().Layout().Items.empty() || !host::IsWindowVisible(Handle())) {
+    if (((!m_overflow || m_overflow->Bar().Layout().Items.empty()) && !KeepsEmptyOverflowOpen()) ||
+        !host::IsWindowVisible(Handle())) {
         if (m_tracker.IsOpen() || IsOverflowShown())
             HideOverflow();
         return;
@@ -367,7 +397,7 @@ void TCommandBar::TrackOverflow(int64_t nowMs, host::TPoint cursor)
             tick.MouseOverOverflow = tick.MouseOverOverflow || inside(label->ScreenRect());
     }
     tick.MouseCaptured = host::GetCapture() != host::NullHwnd;
-    tick.FocusInOverflow = m_overflow->HoldsFocus();
+    tick.FocusInOverflow = m_overflow && m_overflow->HoldsFocus();
     tick.SelectedWhileCustomising = Customising && SelectedForCustomising;
     // Any open menu closes the overflow window, which would stand over it.
     tick.BarMenuOpen = IsDropDownOpen() || host::IsInMenuLoop();
@@ -408,13 +438,7 @@ void TCommandBar::MakeComboBoxes()
                 ComboKey(sender, key);
             };
             AttachComboPreview(*box, place.Command);
-            // The framework shows new children only under a form: in the overflow window, a pop-up
-            // of its own, the bar shows a box that arrives there.
-            if (IsOverflowBar() && HasWindow()) {
-                box->HandleNeeded();
-                if (box->HasWindow())
-                    host::ShowWindow(box->Handle(), host::SW_SHOWNA);
-            }
+            ShowBoxInOverflow(*box);
             m_combos.push_back({box, place.Command, {}});
         }
         platform::TAdvComboBox& box = *m_combos.back().Box;
@@ -483,6 +507,25 @@ void TCommandBar::ApplyCombo(int32_t command)
     }
 }
 
+void TCommandBar::SetComboStyle(platform::TAdvComboBox& box, platform::TComboBoxStyle style)
+{
+    const bool had = box.HasWindow();
+    box.SetStyle(style);
+    if (had)
+        ShowBoxInOverflow(box);
+}
+
+void TCommandBar::ShowBoxInOverflow(platform::TAdvComboBox& box)
+{
+    // The framework shows new children only under a form: in the overflow window, a pop-up of its
+    // own, the bar shows a box that arrives there or is remade.
+    if (!IsOverflowBar() || !HasWindow())
+        return;
+    box.HandleNeeded();
+    if (box.HasWindow())
+        host::ShowWindow(box.Handle(), host::SW_SHOWNA);
+}
+
 void TCommandBar::RefreshCombo(TBarCombo& combo, bool enabled)
 {
     platform::TAdvComboBox& box = *combo.Box;
@@ -492,10 +535,24 @@ void TCommandBar::RefreshCombo(TBarCombo& combo, bool enabled)
     if (box.DroppedDown() ||
         (focus != host::NullHwnd && (focus == box.Handle() || focus == box.EditWindow())))
         return;
+    m_settingCombos = true;
     if (Customising) {
+        // Customising: a list-only box that shows just its command's name.
+        if (!combo.ShowsName) {
+            combo.ShowsName = true;
+            combo.Items.clear();
+            SetComboStyle(box, platform::csDropDownList);
+            box.Items().Clear();
+            box.Items().AddW(GetCommandManager().GetCommandHint(combo.Command));
+            box.SetItemIndex(0);
+        }
+        m_settingCombos = false;
         return;
     }
-    m_settingCombos = true;
+    if (std::exchange(combo.ShowsName, false)) {
+        SetComboStyle(box, IsListOnlyCombo(combo.Command) ? platform::csDropDownList : platform::csDropDown);
+        box.Items().Clear();
+    }
     model::TDoc* doc = GetTargetDoc();
     std::vector<TBarComboItem> items = BarComboItems(combo.Command, doc);
     bool same = items.size() == combo.Items.size();
@@ -584,7 +641,9 @@ void TCommandBar::Paint()
         // Left, right and bottom border strips; at a side the window stands apart: a top one too.
         canvas.FillRectColor(BandColor, {0, 0, border, client.Bottom});
         canvas.FillRectColor(BandColor, {client.Right - border, 0, client.Right, client.Bottom});
-        canvas.FillRectColor(BandColor, {0, client.Bottom - border, client.Right, client.Bottom});
+        // The bar's name label joins below: no bottom strip then.
+        if (m_ownerBar->Name.empty())
+            canvas.FillRectColor(BandColor, {0, client.Bottom - border, client.Right, client.Bottom});
         if (EffectivePlacement() != TBarPlacement::Top)
             canvas.FillRectColor(BandColor, {0, 0, client.Right, border});
     } else if (Contextual && !Customising) {
@@ -769,6 +828,9 @@ void TCommandBar::ShowRichHint()
             side.Overflow.emplace();
             host::GetWindowRect(bar.m_overflow->Handle(), *side.Overflow);
         }
+        if (const TCommandBarCatHintWindow* label = TCommandBarCatHintWindow::Existing();
+            label && label->IsShowingFor(bar))
+            side.Label = label->ScreenRect();
         host::GetCursorPos(side.Cursor);
         side.Screen = platform::ScreenArea();
         m_hint->ActivateHint(SideHintRect(side), utf8);

@@ -23,6 +23,7 @@ class TBitmap;
 }
 namespace platform {
 class TAdvComboBox;
+enum class TComboBoxStyle : uint8_t;
 class TColorPalForm;
 class THintWindow;
 class TPopupMenu;
@@ -132,10 +133,14 @@ private:
         platform::TAdvComboBox* Box = nullptr;
         int32_t Command = 0;
         std::vector<TBarComboItem> Items;
+        /// While customising the box only lists its command's name.
+        bool ShowsName = false;
     };
     void PaintItem(size_t item);
     void MakeComboBoxes();
     void RefreshCombo(TBarCombo& combo, bool enabled);
+    void SetComboStyle(platform::TAdvComboBox& box, platform::TComboBoxStyle style);
+    void ShowBoxInOverflow(platform::TAdvComboBox& box);
     TBarCombo* ComboOf(const platform::TComponent* box);
     /// The item of a box of this bar; -1 for none.
     int32_t ItemOfCombo(const platform::TAdvComboBox& box) const;
@@ -143,6 +148,8 @@ private:
     void SetHot(int32_t item);
     void ShowRichHint();
     void ShowNameLabel();
+    /// While customising, the selected bar's window stays open for its name label, even empty.
+    bool KeepsEmptyOverflowOpen() const;
     void PaintStateFrame(size_t item, const host::TRect& rect, bool pressedOrDragged,
                          const TButtonLook& look);
     void HideOverflowsOfBand();

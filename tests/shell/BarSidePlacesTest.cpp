@@ -1,6 +1,7 @@
 // A band at the left or right side: the overflow window beside its bar, the rich hint beside it,
 // and the strip that marks the contextual bars along the band's outer edge.
 
+#include "shell/bars/BarNameLabel.h"
 #include "shell/bars/BarSidePlaces.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
@@ -134,6 +135,7 @@ TEST(BarSidePlacesTest, TheRichHintOfASideBarStandsBesideItUnderItsOverflowWindo
         std::optional<TRect> Overflow;
         host::TPoint Cursor;
         TRect Expected;
+        std::optional<TRect> Label = std::nullopt;
     };
     const TCase cases[] = {
         {"left, at the cursor",
@@ -166,6 +168,20 @@ TEST(BarSidePlacesTest, TheRichHintOfASideBarStandsBesideItUnderItsOverflowWindo
          std::nullopt,
          {1200, 130},
          {886, 130, 1186, 210}},
+        {"left, under the name label joined below the overflow",
+         TBarPlacement::Left,
+         {0, 100, 90, 170},
+         TRect{90, 100, 250, 220},
+         {40, 130},
+         {94, 264, 394, 344},
+         TRect{90, 220, 250, 260}},
+        {"right, under the label of an empty window",
+         TBarPlacement::Right,
+         {1190, 100, 1280, 170},
+         TRect{1070, 100, 1190, 104},
+         {1200, 130},
+         {886, 148, 1186, 228},
+         TRect{1070, 104, 1190, 144}},
     };
     for (const TCase& c : cases) {
         TSideHintInput in;
@@ -175,9 +191,46 @@ TEST(BarSidePlacesTest, TheRichHintOfASideBarStandsBesideItUnderItsOverflowWindo
         in.Height = 80;
         in.Gap = 4;
         in.Overflow = c.Overflow;
+        in.Label = c.Label;
         in.Cursor = c.Cursor;
         in.Screen = SideScreen;
         EXPECT_EQ(SideHintRect(in), c.Expected) << c.Name;
+    }
+}
+
+TEST(BarSidePlacesTest, AnEmptyOverflowWindowWithNamesIsAsWideAsItsLabelAndSomeRoom)
+{
+    struct TCase {
+        const char* Name;
+        TBarPlacement Placement;
+        bool Empty, Names;
+        int32_t ExpectedWidth;
+    };
+    const TCase cases[] = {
+        {"left, empty, named: label + room", TBarPlacement::Left, true, true, 170},
+        {"right, empty, named", TBarPlacement::Right, true, true, 170},
+        {"left, empty, no names: its own width", TBarPlacement::Left, true, false, 60},
+        {"left, with items, named: its own width", TBarPlacement::Left, false, true, 60},
+        {"top: the bar's width", TBarPlacement::Top, true, true, 60},
+    };
+    for (const TCase& c : cases) {
+        TOverflowPlaceInput in;
+        in.Bar = c.Placement == TBarPlacement::Right ? TRect{1190, 200, 1280, 270} : TRect{0, 200, 90, 270};
+        in.Placement = c.Placement;
+        in.Width = 60;
+        in.Height = 4;
+        in.Screen = SideScreen;
+        in.NamesShown = c.Names;
+        in.Empty = c.Empty;
+        in.LabelWidth = 120;
+        in.LabelRoom = 50;
+        const TRect rect = OverflowWindowRect(in);
+        EXPECT_EQ(rect.Width(), c.ExpectedWidth) << c.Name;
+        if (c.Placement == TBarPlacement::Right) {
+            EXPECT_EQ(rect.Right, in.Bar.Left) << c.Name;
+        } else if (c.Placement == TBarPlacement::Left) {
+            EXPECT_EQ(rect.Left, in.Bar.Right) << c.Name;
+        }
     }
 }
 
@@ -267,16 +320,81 @@ TEST_F(SideBandTest, TheOverflowOfASideBarIsANarrowBlockBesideItWithTheTimingOfT
         EXPECT_EQ(shown.Width(), inner->Width());
         EXPECT_EQ(shown.Height(), inner->Height());
 
-        // Framed on all four sides in the band's colour, the face inside.
+        // Framed on three sides in the band's colour, the face inside; the bar's name label joins
+        // below, where no border is drawn; without names there is one.
         Pump();
-        const auto shot = Shot(*inner);
+        ASSERT_FALSE(bar.Name.empty()) << "names are shown by default";
+        auto shot = Shot(*inner);
         ASSERT_NE(shot, nullptr);
         const int32_t w = inner->Width(), h = inner->Height();
-        for (const host::TPoint edge : {host::TPoint{w / 2, 0}, {0, h / 2}, {w - 1, h / 2}, {w / 2, h - 1}})
+        for (const host::TPoint edge : {host::TPoint{w / 2, 0}, {0, h / 2}, {w - 1, h / 2}})
             EXPECT_EQ(PixelOf(*shot, edge.X, edge.Y), BandColor) << edge.X << ", " << edge.Y;
+        EXPECT_NE(PixelOf(*shot, w / 2, h - 1), BandColor) << "the label joins below";
         EXPECT_NE(PixelOf(*shot, w / 2, m.BorderWidth), BandColor);
+        bar.Name.clear();
+        shot = Shot(*inner);
+        EXPECT_EQ(PixelOf(*shot, w / 2, h - 1), BandColor) << "no label: a bottom border";
         bar.HideOverflow();
     }
+}
+
+TEST_F(SideBandTest, WithNamesTheSideOverflowIsAtLeastAsWideAsTheNameLabelAndAButton)
+{
+    // A bar whose overflow holds one narrow row, below a long name.
+    std::vector<int32_t> commands(12, 12120);
+    const TButtonMetrics m = GetButtonMetrics(1, true, 96);
+    auto* bar = new TCommandBar(m_owner.get(), 2);
+    bar->SetParent(NewForm(0, 0, 200, 560));
+    bar->Placement = TBarPlacement::Left;
+    bar->SideOverflowWidth = 3 * (m.ButtonWidth + m.Margin);
+    bar->Name = u"Notes de bas de page & Notes de fin";
+    bar->FillCommands(commands, m, 2, 2 * (m.ButtonWidth + m.Margin), true);
+    TCommandBar* inner = bar->OverflowBar();
+    ASSERT_NE(inner, nullptr);
+    ASSERT_FALSE(inner->Layout().Items.empty());
+    TCommandBarCatHintWindow& label = TCommandBarCatHintWindow::Get(m_owner.get());
+    const int32_t labelWidth = label.NaturalWidth(bar->Name);
+    ASSERT_GT(labelWidth, 3 * (m.ButtonWidth + m.Margin)) << "the name is wider than the items";
+    EXPECT_EQ(inner->Width(), labelWidth + m.ButtonWidth);
+
+    // Without a name it narrows to its items.
+    bar->Name.clear();
+    bar->FillCommands(commands, m, 2, 2 * (m.ButtonWidth + m.Margin), true);
+    EXPECT_LT(inner->Width(), labelWidth);
+}
+
+TEST_F(SideBandTest, WhileCustomisingTheSelectedBarsEmptyOverflowShowsItsNameLabelWithATopLine)
+{
+    TCommandBarBand& band = NewBand(TBarPlacement::Left);
+    TCommandBar& bar = *band.Bar(0);
+    ASSERT_TRUE(bar.Visible());
+    ASSERT_FALSE(bar.Name.empty());
+    const TButtonMetrics& m = band.Metrics();
+    // A list short enough to fit: nothing overflows.
+    const int32_t one[] = {12120};
+    bar.FillCommands(one, m, 1, bar.Width(), true);
+    ASSERT_TRUE(!bar.OverflowBar() || bar.OverflowBar()->Layout().Items.empty());
+    const host::TPoint away = bar.ClientToScreen({bar.Width() / 2, 700});
+    bar.TrackOverflow(1000, away);
+    EXPECT_FALSE(bar.IsOverflowShown()) << "outside customisation an empty window stays closed";
+
+    bar.Customising = bar.SelectedForCustomising = true;
+    bar.TrackOverflow(1050, away);
+    ASSERT_TRUE(bar.IsOverflowShown());
+    TRect barRect, shown;
+    host::GetWindowRect(bar.Handle(), barRect);
+    host::GetWindowRect(bar.OverflowForm()->Handle(), shown);
+    TCommandBarCatHintWindow* label = TCommandBarCatHintWindow::Existing();
+    ASSERT_TRUE(label && label->IsShowingFor(bar));
+    EXPECT_EQ(shown.Left, barRect.Right);
+    EXPECT_EQ(shown.Width(), label->NaturalWidth(label->Text()) + 50);
+    EXPECT_TRUE(label->HasTopLine()) << "no items above it";
+    EXPECT_EQ(label->ScreenRect().Top, shown.Bottom);
+
+    bar.Customising = bar.SelectedForCustomising = false;
+    bar.TrackOverflow(1100, away);
+    EXPECT_FALSE(bar.IsOverflowShown());
+    EXPECT_FALSE(label->IsShowingFor(bar));
 }
 
 TEST_F(SideBandTest, AContextualBarIsMarkedByAPinkStripAlongTheBandsOuterEdge)

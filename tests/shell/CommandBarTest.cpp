@@ -1,4 +1,5 @@
 #include "shell/bars/BarNameLabel.h"
+#include "shell/bars/BarSidePlaces.h"
 #include "shell/bars/ButtonTint.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
@@ -11,11 +12,14 @@
 #include "host/window/Input.h"
 #include "host/window/Paint.h"
 #include "host/window/Window.h"
+#include "platform/controls/TAdvComboBox.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/settings/ColorModes.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -359,6 +363,120 @@ TEST_F(CommandBarTest, TheBarsNameShowsInALabelJoinedBelowItsOverflowWindowWhich
     ASSERT_TRUE(bar->IsOverflowShown());
     EXPECT_FALSE(label->IsShowingFor(*bar));
     bar->HideOverflow();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandBarTest, WhileCustomisingEachComboBoxOnlyListsItsCommandsName)
+{
+    struct TCase {
+        int32_t Command;
+        platform::TComboBoxStyle Normal;
+    };
+    const TCase cases[] = {
+        {206100, platform::csDropDown},     // zoom: takes typed factors
+        {209150, platform::csDropDownList}, // outline level: list only
+        {212200, platform::csDropDown},     // size: takes typed sizes
+    };
+    std::vector<int32_t> commands;
+    for (const TCase& c : cases)
+        commands.push_back(c.Command);
+    TCommandBar* bar = NewBar(commands);
+    bar->RefreshState();
+    std::map<int32_t, int32_t> normalCounts;
+    for (const TCase& c : cases) {
+        platform::TAdvComboBox* box = bar->ComboBox(c.Command);
+        ASSERT_NE(box, nullptr) << c.Command;
+        normalCounts[c.Command] = box->Items().Count();
+        EXPECT_GT(normalCounts[c.Command], 1) << c.Command;
+    }
+
+    bar->Customising = true;
+    bar->RefreshState();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Command);
+        platform::TAdvComboBox& box = *bar->ComboBox(c.Command);
+        EXPECT_EQ(box.Style(), platform::csDropDownList);
+        ASSERT_EQ(box.Items().Count(), 1);
+        EXPECT_EQ(box.Items().GetW(0), GetCommandManager().GetCommandHint(c.Command));
+        EXPECT_EQ(box.ItemIndex(), 0) << "the name is shown";
+        EXPECT_TRUE(box.Enabled());
+    }
+
+    // A second refresh while customising leaves the boxes as they are; ending it brings back
+    // each box's kind and list.
+    bar->RefreshState();
+    EXPECT_EQ(bar->ComboBox(212200)->Items().Count(), 1);
+    bar->Customising = false;
+    bar->RefreshState();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Command);
+        platform::TAdvComboBox& box = *bar->ComboBox(c.Command);
+        EXPECT_EQ(box.Style(), c.Normal);
+        EXPECT_EQ(box.Items().Count(), normalCounts[c.Command]);
+        EXPECT_NE(box.Items().GetW(0), GetCommandManager().GetCommandHint(c.Command));
+    }
+}
+
+TEST_F(CommandBarTest, ABoxInTheOverflowWindowStillShowsOnceCustomisingTurnsItListOnly)
+{
+    // The box arrives in the overflow window while it shows.
+    std::vector<int32_t> commands(12, 12120);
+    TCommandBar* bar = NewBar(commands, 200);
+    bar->ShowOverflow();
+    ASSERT_TRUE(bar->IsOverflowShown());
+    commands.push_back(212200);
+    bar->FillCommands(commands, GetButtonMetrics(1, true, 96), 1, 200, true);
+    TCommandBar* inner = bar->OverflowBar();
+    ASSERT_NE(inner->ComboBox(212200), nullptr) << "the size box overflows";
+    Pump();
+    ASSERT_TRUE(host::IsWindowVisible(inner->ComboBox(212200)->Handle())) << "shown at first";
+    for (const bool customising : {true, false}) {
+        SCOPED_TRACE(customising ? "customising" : "after");
+        bar->Customising = inner->Customising = customising;
+        bar->RefreshState();
+        Pump();
+        platform::TAdvComboBox& box = *inner->ComboBox(212200);
+        EXPECT_EQ(box.Style(), customising ? platform::csDropDownList : platform::csDropDown);
+        ASSERT_TRUE(box.HasWindow());
+        EXPECT_TRUE(host::IsWindowVisible(box.Handle())) << "remade in the pop-up, shown again";
+    }
+    bar->HideOverflow();
+}
+
+TEST_F(CommandBarTest, WithANameTheOverflowWindowHasNoBottomBorderAndTheLabelNoTopLine)
+{
+    std::vector<int32_t> commands(30, 12120);
+    auto* bar = new TCommandBar(m_owner.get(), 20);
+    bar->SetParent(NewForm(100, 100, 400, 200));
+    bar->FillCommands(commands, GetButtonMetrics(1, true, 96), 1, 330, true);
+    struct TCase {
+        const char16_t* Name;
+        bool BottomBorder;
+    };
+    for (const TCase& c : {TCase{u"", true}, TCase{u"Images", false}}) {
+        SCOPED_TRACE(c.BottomBorder ? "no name" : "named");
+        bar->Name = c.Name;
+        bar->ShowOverflow();
+        ASSERT_TRUE(bar->IsOverflowShown());
+        Pump();
+        TCommandBar& inner = *bar->OverflowBar();
+        inner.Invalidate();
+        host::UpdateWindow(inner.Handle());
+        const auto shot = host::GrabWindow(inner.Handle());
+        ASSERT_NE(shot, nullptr);
+        const uint32_t bottom =
+            host::PixelToColor(shot->Row(inner.Height() - 1)[inner.Width() / 2]) & 0xFFFFFF;
+        EXPECT_EQ(bottom == BandColor, c.BottomBorder);
+        if (!c.BottomBorder) {
+            const TCommandBarCatHintWindow* label = TCommandBarCatHintWindow::Existing();
+            ASSERT_TRUE(label && label->IsShowingFor(*bar));
+            EXPECT_FALSE(label->HasTopLine()) << "at the top the label joins the window's items";
+        }
+        bar->HideOverflow();
+    }
 }
 
 } // namespace
