@@ -37,7 +37,7 @@ host::TRect OverflowWindowRect(const TOverflowPlaceInput& in)
     return {x, y, x + width, y + in.Height};
 }
 
-host::TRect SideHintRect(const TSideHintInput& in)
+host::TRect SideHintRect(const THintPlaceInput& in)
 {
     const int32_t right = in.Bar.Right + in.Gap, left = in.Bar.Left - in.Gap - in.Width;
     const int32_t x = in.Placement == TBarPlacement::Right
@@ -46,6 +46,21 @@ host::TRect SideHintRect(const TSideHintInput& in)
     const int32_t below = std::max(in.Overflow ? in.Overflow->Bottom : 0, in.Label ? in.Label->Bottom : 0);
     const int32_t wanted = in.Overflow || in.Label ? below + in.Gap : in.Cursor.Y;
     const int32_t y = std::max(in.Screen.Top, std::min(wanted, in.Screen.Bottom - in.Height));
+    return {x, y, x + in.Width, y + in.Height};
+}
+
+host::TRect TopHintRect(const THintPlaceInput& in)
+{
+    int32_t x = 0;
+    if (in.Overflow) {
+        const int32_t right = std::max(in.Bar.Right, in.Label ? in.Label->Right : in.Bar.Right) + in.Gap;
+        x = KeptOnScreen(right, in.Bar.Left - in.Gap - in.Width, in.Width, in.Screen.Left, in.Screen.Right);
+    } else {
+        x = std::max(in.Screen.Left, std::min(in.Cursor.X, in.Screen.Right - in.Width));
+    }
+    int32_t y = in.Bar.Bottom + in.Gap;
+    if (y + in.Height > in.Screen.Bottom)
+        y = std::max(in.Screen.Top, in.Bar.Top - in.Gap - in.Height);
     return {x, y, x + in.Width, y + in.Height};
 }
 

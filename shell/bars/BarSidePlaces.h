@@ -43,7 +43,7 @@ struct TOverflowPlaceInput {
 /// bottom of the screen, and on the other side of the bar when it would leave the screen.
 host::TRect OverflowWindowRect(const TOverflowPlaceInput& in);
 
-struct TSideHintInput {
+struct THintPlaceInput {
     host::TRect Bar;
     TBarPlacement Placement = TBarPlacement::Left;
     int32_t Width = 0;
@@ -60,7 +60,11 @@ struct TSideHintInput {
 
 /// The rich hint of a bar at a side: beside the bar with a gap, below its open overflow window (and
 /// its name label) or else at the cursor's height, kept on the screen.
-host::TRect SideHintRect(const TSideHintInput& in);
+host::TRect SideHintRect(const THintPlaceInput& in);
+/// The rich hint of a bar at the top, below the bar: right of it (or of its name label when that is
+/// wider) while its overflow window shows, else at the cursor; left of the bar when the right would
+/// leave the screen, above the bar when below would.
+host::TRect TopHintRect(const THintPlaceInput& in);
 
 /// The contextual bar's strip, one margin wide, in the bar's client area: along its top edge at
 /// the top, its left edge at the left, its right edge at the right.

@@ -816,29 +816,26 @@ void TCommandBar::ShowRichHint()
     TRect rect = m_hint->CalcHintRect(400, utf8);
     const int32_t gap = 2 * m_metrics.EdgeWidth;
     TCommandBar& bar = m_ownerBar ? *m_ownerBar : *this;
-    if (bar.Placement != TBarPlacement::Top && bar.HasWindow()) {
-        // Beside a bar at a side, under its overflow window while that shows.
-        TSideHintInput side;
-        host::GetWindowRect(bar.Handle(), side.Bar);
-        side.Placement = bar.Placement;
-        side.Width = rect.Width();
-        side.Height = rect.Height();
-        side.Gap = gap;
-        if (bar.IsOverflowShown()) {
-            side.Overflow.emplace();
-            host::GetWindowRect(bar.m_overflow->Handle(), *side.Overflow);
-        }
-        if (const TCommandBarCatHintWindow* label = TCommandBarCatHintWindow::Existing();
-            label && label->IsShowingFor(bar))
-            side.Label = label->ScreenRect();
-        host::GetCursorPos(side.Cursor);
-        side.Screen = platform::ScreenArea();
-        m_hint->ActivateHint(SideHintRect(side), utf8);
+    if (!bar.HasWindow())
         return;
+    // Beside a bar at a side, under its overflow window while that shows; at the top, below the bar
+    // and clear of its overflow window and name label.
+    THintPlaceInput in;
+    host::GetWindowRect(bar.Handle(), in.Bar);
+    in.Placement = bar.Placement;
+    in.Width = rect.Width();
+    in.Height = rect.Height();
+    in.Gap = gap;
+    if (bar.IsOverflowShown()) {
+        in.Overflow.emplace();
+        host::GetWindowRect(bar.m_overflow->Handle(), *in.Overflow);
     }
-    const host::TPoint origin = ClientToScreen({place.Left, place.Top + place.Height + gap});
-    rect = {origin.X, origin.Y, origin.X + rect.Width(), origin.Y + rect.Height()};
-    m_hint->ActivateHint(rect, utf8);
+    if (const TCommandBarCatHintWindow* label = TCommandBarCatHintWindow::Existing();
+        label && label->IsShowingFor(bar))
+        in.Label = label->ScreenRect();
+    host::GetCursorPos(in.Cursor);
+    in.Screen = platform::ScreenArea();
+    m_hint->ActivateHint(bar.Placement == TBarPlacement::Top ? TopHintRect(in) : SideHintRect(in), utf8);
 }
 
 void TCommandBar::DropDown(int32_t item)

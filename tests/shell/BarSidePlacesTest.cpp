@@ -184,7 +184,7 @@ TEST(BarSidePlacesTest, TheRichHintOfASideBarStandsBesideItUnderItsOverflowWindo
          TRect{1070, 104, 1190, 144}},
     };
     for (const TCase& c : cases) {
-        TSideHintInput in;
+        THintPlaceInput in;
         in.Bar = c.Bar;
         in.Placement = c.Placement;
         in.Width = 300;
@@ -195,6 +195,69 @@ TEST(BarSidePlacesTest, TheRichHintOfASideBarStandsBesideItUnderItsOverflowWindo
         in.Cursor = c.Cursor;
         in.Screen = SideScreen;
         EXPECT_EQ(SideHintRect(in), c.Expected) << c.Name;
+    }
+}
+
+TEST(BarSidePlacesTest, TheRichHintOfATopBarKeepsClearOfItsOverflowWindowAndNameLabel)
+{
+    struct TCase {
+        const char* Name;
+        TRect Bar;
+        std::optional<TRect> Overflow;
+        std::optional<TRect> Label;
+        host::TPoint Cursor;
+        TRect Expected;
+    };
+    const TCase cases[] = {
+        {"no overflow: below the bar at the cursor",
+         {200, 60, 500, 90},
+         std::nullopt,
+         std::nullopt,
+         {260, 75},
+         {260, 94, 560, 174}},
+        {"near the screen's right edge at the cursor",
+         {900, 60, 1280, 90},
+         std::nullopt,
+         std::nullopt,
+         {1200, 75},
+         {980, 94, 1280, 174}},
+        {"overflow open: right of the bar",
+         {200, 60, 500, 90},
+         TRect{200, 90, 500, 150},
+         TRect{200, 150, 500, 170},
+         {260, 75},
+         {504, 94, 804, 174}},
+        {"a label wider than the bar: right of the label",
+         {200, 60, 400, 90},
+         TRect{200, 90, 400, 150},
+         TRect{200, 150, 560, 190},
+         {260, 75},
+         {564, 94, 864, 174}},
+        {"no room on the right: left of the bar",
+         {900, 60, 1200, 90},
+         TRect{900, 90, 1200, 150},
+         std::nullopt,
+         {960, 75},
+         {596, 94, 896, 174}},
+        {"a bar at the screen's bottom: the hint above it",
+         {200, 980, 500, 1010},
+         std::nullopt,
+         std::nullopt,
+         {260, 990},
+         {260, 896, 560, 976}},
+    };
+    for (const TCase& c : cases) {
+        THintPlaceInput in;
+        in.Bar = c.Bar;
+        in.Placement = TBarPlacement::Top;
+        in.Width = 300;
+        in.Height = 80;
+        in.Gap = 4;
+        in.Overflow = c.Overflow;
+        in.Label = c.Label;
+        in.Cursor = c.Cursor;
+        in.Screen = SideScreen;
+        EXPECT_EQ(TopHintRect(in), c.Expected) << c.Name;
     }
 }
 
