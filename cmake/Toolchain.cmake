@@ -1,9 +1,16 @@
 # Compiler cache, fast linker, split debug information and the warning set.
 find_program(CORVALEN_CCACHE ccache)
 if(CORVALEN_CCACHE)
-  # Precompiled headers are cached only when ccache may trust their timestamps and defines.
-  set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-      ${CORVALEN_CCACHE})
+  # Precompiled headers are cached only when ccache may trust their timestamps and defines. Paths are
+  # hashed relative to the checkout, so that another clone of the same sources finds what this one
+  # compiled; the test command's build, without full debugging information, leaves its own folder out of
+  # the hash too (the price: line tables that name the folder the cache was filled from).
+  set(ccache_env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_BASEDIR=${PROJECT_SOURCE_DIR})
+  if(CORVALEN_LIGHT_BUILD OR CORVALEN_FUZZ)
+    list(APPEND ccache_env CCACHE_NOHASHDIR=true)
+  endif()
+  set(launcher ${CMAKE_COMMAND} -E env ${ccache_env} ${CORVALEN_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
@@ -40,6 +47,15 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gsplit-dwarf> $<$<CONFIG:Debug,RelWithDebInfo>:-gdwarf-4>)
 endif()
 
+# The test command's build: everything it compiles is run by the tests only, so the libraries are
+# optimised as the test programs are (-O1) and keep line tables for backtraces; benchmarks and the
+# program itself are timed in an ordinary build.
+if(CORVALEN_LIGHT_BUILD AND NOT CORVALEN_FUZZ)
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  endforeach()
+endif()
+
 # Few links at once: linking is memory-bound.
 set_property(GLOBAL APPEND PROPERTY JOB_POOLS link_pool=2)
 set(CMAKE_JOB_POOL_LINK link_pool)
@@ -55,4 +71,9 @@ if(CORVALEN_FUZZ)
     message(FATAL_ERROR "the fuzz targets need clang (CXX=clang++)")
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link)
+  # What fuzzers are usually built with: quicker to compile than -O2 with full debugging information,
+  # and the line tables still name every frame of a report.
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -gline-tables-only -DNDEBUG")
+  endforeach()
 endif()

@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and libFuzzer and runs each for a short, bounded time.
-#   scripts/fuzz.sh [SECONDS] [TARGET...]
-# Without SECONDS each target runs for its own time (SECONDS n of its corvalen_fuzz_target line in
-# fuzz/CMakeLists.txt, else 20 s); with it, every target runs that long.
+# Builds fuzz targets with clang and libFuzzer and runs them for a bounded time.
+#   scripts/fuzz.sh                    the test command's stage: a share of the targets within a fixed budget
+#   scripts/fuzz.sh SECONDS TARGET...  the targets named, each for SECONDS (a long campaign by hand)
+#   scripts/fuzz.sh --all [SECONDS]    every target, one after the other, each for SECONDS or its own time
+#
+# Without targets the stage takes CORVALEN_FUZZ_BUDGET seconds of wall time (default 240), running
+# CORVALEN_JOBS targets side by side (default: the number of processors). The targets follow each other
+# in a fixed cycle, each for its own time (SECONDS n of its corvalen_fuzz_target line in
+# fuzz/CMakeLists.txt, else 20 s), and each commit takes up the cycle where the one before it left off,
+# so that every target gets its turn within a few commits. Only the targets that run are built.
+# Every case a fuzzer ever found is replayed by the ordinary tests of every build (the fuzz.* tests),
+# whichever targets run here.
+#
 # Every target starts from the cases kept in tests/data/fuzz/<target>/ (and its seeds in
 # fuzz/seeds/<target>/ when present). A crash or hang is copied into tests/data/fuzz/<target>/ so that
 # the replay test of every build keeps it once the fault is mended; the script then fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+all=0
+if [ "${1:-}" = "--all" ]; then
+  all=1
+  shift
+fi
 seconds=""
 if [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then
   seconds="$1"
@@ -31,15 +45,52 @@ if ! command -v clang++ >/dev/null; then
   exit 1
 fi
 
-build="${CORVALEN_FUZZ_BUILD_DIR:-build-fuzz}"
 jobs="${CORVALEN_JOBS:-$(nproc)}"
+budget="${CORVALEN_FUZZ_BUDGET:-240}"
+mapfile -t every < <(sed -n 's/^corvalen_fuzz_target(\([a-z0-9_]*\) .*/\1/p' fuzz/CMakeLists.txt)
+
+# lanes[i]: the targets lane i runs one after the other.
+lanes=()
+targets=("$@")
+if [ ${#targets[@]} -gt 0 ] || [ $all -eq 1 ]; then
+  [ ${#targets[@]} -gt 0 ] || targets=("${every[@]}")
+  lanes=("${targets[*]}")
+else
+  # The cycle of every target's time, and where this commit starts in it: the commits before it have
+  # each taken `jobs * budget` seconds of it.
+  cycle=0
+  for t in "${every[@]}"; do cycle=$((cycle + $(time_of "$t"))); done
+  commits="$(git rev-list --count HEAD 2>/dev/null || date +%j)"
+  position=$(((commits * jobs * budget) % cycle))
+  first=0
+  while [ "$position" -ge "$(time_of "${every[$first]}")" ]; do
+    position=$((position - $(time_of "${every[$first]}")))
+    first=$((first + 1))
+  done
+  # Each target goes to the lane that is free first, while it fits in the budget there.
+  declare -a used
+  for ((l = 0; l < jobs; ++l)); do lanes[l]=""; used[l]=0; done
+  for ((k = 0; k < ${#every[@]}; ++k)); do
+    t="${every[$(((first + k) % ${#every[@]}))]}"
+    free=0
+    for ((l = 1; l < jobs; ++l)); do [ "${used[l]}" -lt "${used[free]}" ] && free=$l; done
+    if [ $((used[free] + $(time_of "$t"))) -gt "$budget" ]; then
+      break
+    fi
+    lanes[free]="${lanes[free]} $t"
+    used[free]=$((used[free] + $(time_of "$t")))
+    targets+=("$t")
+  done
+  if [ ${#targets[@]} -eq 0 ]; then
+    echo "fuzz: a budget of $budget s holds no target" >&2
+    exit 1
+  fi
+  echo "fuzz: $budget s on $jobs lanes: ${targets[*]}"
+fi
+
+build="${CORVALEN_FUZZ_BUILD_DIR:-build-fuzz}"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCORVALEN_FUZZ=ON -DCORVALEN_BUILD_TESTS=OFF -DCORVALEN_BUILD_BENCH=OFF >/dev/null
-
-targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then
-  mapfile -t targets < <(sed -n 's/^corvalen_fuzz_target(\([a-z0-9_]*\) .*/\1/p' fuzz/CMakeLists.txt)
-fi
 cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen
@@ -47,9 +98,9 @@ export FONTCONFIG_FILE="$PWD/$build/fuzz/fonts.conf"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
-failed=0
-for t in "${targets[@]}"; do
-  kept="tests/data/fuzz/$t"
+# Runs one target for its time; 1 when it found a fault (kept for the replay tests).
+fuzz_one() {
+  local t="$1" kept="tests/data/fuzz/$1" work artifacts t_seconds status=0
   work="$(mktemp -d)"
   artifacts="$(mktemp -d)"
   mkdir -p "$kept"
@@ -60,15 +111,31 @@ for t in "${targets[@]}"; do
   # One allocation above 512 MiB is a fault: no budget of the readers allows that much.
   if ! "$build/fuzz/fuzz_$t" -max_total_time="$t_seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
       -artifact_prefix="$artifacts/" -print_final_stats=0 "$work" >"$artifacts/log" 2>&1; then
-    failed=1
-    echo "fuzz: $t failed:" >&2
-    tail -40 "$artifacts/log" >&2
-    for f in "$artifacts"/crash-* "$artifacts"/timeout-* "$artifacts"/oom-* "$artifacts"/leak-*; do
-      [ -e "$f" ] || continue
-      cp "$f" "$kept/"
-      echo "fuzz: kept $kept/$(basename "$f")" >&2
-    done
+    status=1
+    {
+      echo "fuzz: $t failed:"
+      tail -40 "$artifacts/log"
+      for f in "$artifacts"/crash-* "$artifacts"/timeout-* "$artifacts"/oom-* "$artifacts"/leak-*; do
+        [ -e "$f" ] || continue
+        cp "$f" "$kept/"
+        echo "fuzz: kept $kept/$(basename "$f")"
+      done
+    } >&2
   fi
   rm -rf "$work" "$artifacts"
+  return $status
+}
+
+# Each lane runs its targets one after the other; the lanes run side by side.
+pids=()
+for lane in "${lanes[@]}"; do
+  (
+    status=0
+    for t in $lane; do fuzz_one "$t" || status=1; done
+    exit $status
+  ) &
+  pids+=($!)
 done
+failed=0
+for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
 exit $failed

@@ -12,11 +12,13 @@ cd "$(dirname "$0")/.."
 
 build="${CORVALEN_BUILD_DIR:-build}"
 jobs="${CORVALEN_JOBS:-$(nproc)}"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALEN_WERROR=ON
+# The libraries compile as the tests need them (-O1, line tables): half the time of an ordinary build.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALEN_WERROR=ON -DCORVALEN_LIGHT_BUILD=ON
 cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
-# Every reader of outside bytes is fuzzed briefly (clang and libFuzzer; the set-up installs them), each
-# for its own time unless CORVALEN_FUZZ_SECONDS sets one for all.
+# The readers of outside bytes are fuzzed for a fixed time (clang and libFuzzer; the set-up installs
+# them), in turns from one commit to the next; CORVALEN_FUZZ_BUDGET sets the time, CORVALEN_FUZZ_SECONDS
+# one time for each target in place of its own.
 ./scripts/fuzz.sh ${CORVALEN_FUZZ_SECONDS:+"$CORVALEN_FUZZ_SECONDS"}

@@ -28,7 +28,7 @@ namespace shell {
 namespace {
 
 /// The room around the sample's text, and its left inset.
-constexpr int32_t PreviewRoom = 20, PreviewInset = 10;
+constexpr int32_t PreviewRoom = 20, PreviewTextInset = 10;
 /// The hot-key lists of font names and font sizes.
 constexpr int32_t FontKeys = 0, SizeKeys = 1;
 
@@ -187,7 +187,7 @@ void PaintComboPreview(graphics::TCanvas& canvas, const host::TRect& rect, const
     canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     // A text wider than the room left on the screen ends with an ellipsis.
     const std::u16string shown = canvas.TruncateText(sample.Text, rect.Width() - PreviewRoom);
-    canvas.TextRect(rect, rect.Left + PreviewInset, canvas.CenteredTextTop(rect), shown);
+    canvas.TextRect(rect, rect.Left + PreviewTextInset, canvas.CenteredTextTop(rect), shown);
 }
 
 static bool g_previewsOn = true;

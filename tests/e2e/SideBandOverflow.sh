@@ -35,7 +35,8 @@ opened() {
     e2e_shot "$shots/side-overflow.png"
     read -r left otop right obottom <<<"$("$E2E_SHOT" --diff "$shots/side-band.png" "$shots/side-overflow.png" \
         100 $((top - 20)) 700 $((top + 400)))"
-    [ "$right" -gt 0 ]
+    # The caret blinking in the document is no window: a change wider than it is.
+    [ $((right - left)) -gt 3 ]
 }
 e2e_until opened
 [ "$left" -ge 120 ] && [ "$left" -le 220 ] || { echo "the window starts at x $left, not beside the bar"; exit 1; }
@@ -72,7 +73,8 @@ opened_left() {
     e2e_shot "$shots/right-overflow.png"
     read -r left otop right obottom <<<"$("$E2E_SHOT" --diff "$shots/right-band.png" "$shots/right-overflow.png" \
         300 $((top - 20)) $((width - 120)) $((top + 400)))"
-    [ "$right" -gt 0 ]
+    # The caret blinking in the document is no window: a change wider than it is.
+    [ $((right - left)) -gt 3 ]
 }
 e2e_until opened_left
 [ "$right" -ge $((width - 200)) ] || { echo "the window ends at x $right, not beside the bar"; exit 1; }
