@@ -10,49 +10,49 @@ if(NOT SOURCE_DIR)
   message(FATAL_ERROR "CheckLayering: SOURCE_DIR is not set")
 endif()
 
-# Folder and rank, lowest first. Ranks are numbers (a library may sit between two others).
+# The libraries, lowest first; a library's rank is its place in this list. A folder may be missing (a
+# library not written yet): it has no sources, and an include of it still counts at its rank. `dialogs`
+# is one library with its sub-folders (`dialogs/format/`, `dialogs/tools/`).
 set(layers
-  host 0
-  model 1
-  graphics 1.5
-  layout 2
-  editing 3
-  platform 4
-  files 5
-  packages 5.5
-  wordbinary 6
-  docwindow 7
-  shell 8
-  language 10
-  panels 11
-  dialogs/format 12
-  dialogs/tools 13)
+  host
+  model
+  graphics
+  layout
+  editing
+  platform
+  language
+  files
+  packages
+  wordbinary
+  docwindow
+  dialogs
+  panels
+  shell
+  app)
 
 # The layer of a path relative to the source folder, in <out_name> and <out_rank>; empty when none.
 function(layer_of path out_name out_rank)
   set(name "")
   set(rank "")
-  set(list ${layers})
-  while(list)
-    list(POP_FRONT list folder folder_rank)
+  set(index 0)
+  foreach(folder ${layers})
     if(path MATCHES "^${folder}/")
       set(name ${folder})
-      set(rank ${folder_rank})
+      set(rank ${index})
       break()
     endif()
-  endwhile()
+    math(EXPR index "${index} + 1")
+  endforeach()
   set(${out_name} "${name}" PARENT_SCOPE)
   set(${out_rank} "${rank}" PARENT_SCOPE)
 endfunction()
 
 set(globs "")
-set(list ${layers})
-while(list)
-  list(POP_FRONT list folder folder_rank)
+foreach(folder ${layers})
   foreach(ext h hpp cpp cc inc)
     list(APPEND globs "${SOURCE_DIR}/${folder}/*.${ext}")
   endforeach()
-endwhile()
+endforeach()
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" ${globs})
 list(SORT sources)
 

@@ -1,2 +1,3 @@
-// A formatting dialog may not reach the tool dialogs.
+// The formatting and tool dialogs are one library: they may include each other and the document window.
   #  include "dialogs/tools/Options.h"
+#include "docwindow/View.h"

@@ -1,0 +1,2 @@
+#include "wordbinary/Reader.h"
+#include "dialogs/format/FontDialog.h"

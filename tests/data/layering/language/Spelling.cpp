@@ -1,0 +1,4 @@
+#include "language/Spelling.h"
+#include "platform/settings/Options.h"
+#include "editing/Actions.h"
+#include "files/Loader.h"

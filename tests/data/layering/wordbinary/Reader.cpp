@@ -1,0 +1,2 @@
+#include "packages/docx/Reader.h"
+#include "docwindow/View.h"
