@@ -228,12 +228,12 @@ void TOdtReader::ReadField(const TXML& element, int name)
         instruction += u" \\@ \"" + EscapeFieldText(picture) + u"\"";
     } else if (entry->Code == 29 && element.Attr("text:display") == "full") {
         instruction += u" \\p";
-    } else if (entry->Code == 10) {
+    } else if (entry->Code == FieldCode::StyleRef) {
         const std::string_view level = element.Attr("text:outline-level");
         instruction +=
             u" \"Heading " + host::Utf8ToUtf16(level.empty() ? std::string_view("1") : level) + u"\"";
         m_chapterField = true;
-    } else if (entry->Code == 13) {
+    } else if (entry->Code == FieldCode::Toc) {
         instruction += u" \\h \\o \"1-9\"";
         int64_t limit = 9;
         const std::string_view text =
@@ -244,7 +244,7 @@ void TOdtReader::ReadField(const TXML& element, int name)
     }
     TField* field = BeginField(entry->Code, instruction);
     const bool savedToc = m_inToc;
-    if (entry->Code == 13)
+    if (entry->Code == FieldCode::Toc)
         m_inToc = true;
     EndField(element, field);
     m_inToc = savedToc;
