@@ -107,33 +107,7 @@ bool TOperation::IsNonModifyingKind() const
 // The automatic field codes whose texts a header or footer snapshot keeps.
 static bool IsAutomaticFieldCode(uint8_t code)
 {
-    switch (code) {
-    case 10:
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 26:
-    case 27:
-    case 28:
-    case 29:
-    case 31:
-    case 32:
-    case 33:
-    case 37:
-    case 65:
-    case 66:
-    case 69:
-    case 72:
-        return true;
-    default:
-        return false;
-    }
+    return HasCode(EvaluatedFieldCodes(), code);
 }
 
 /// The (text, field) pairs of the automatic fields inside a container's range.

@@ -11,6 +11,7 @@
 #include "files/rtf/RtfReader.h"
 
 #include "model/DocServices.h"
+#include "model/FileExtensions.h"
 #include "model/TDoc.h"
 
 #include <algorithm>
@@ -75,11 +76,7 @@ static bool IsForeignBinaryDoc(const TLoadContext& context)
     const std::u16string& name = context.Options.FileName;
     if (name.size() < 4)
         return false;
-    std::u16string extension = name.substr(name.size() - 4);
-    for (char16_t& c : extension)
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c + 32);
-    if (extension != u".doc")
+    if (model::FormatOfExtension(std::u16string_view(name).substr(name.size() - 4)) != model::DocFormat::Doc)
         return false;
     const TReadWindow& window = context.Window;
     // Text in UTF-16 with its byte-order mark holds NULs of its own.

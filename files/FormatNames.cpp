@@ -1,25 +1,21 @@
 #include "files/FormatNames.h"
 
-namespace files {
+#include "model/FileExtensions.h"
 
-static constexpr std::string_view Names[model::FileFormatCount] = {
-    "Document RTF",     "Document MS Word DOC", "Document MS Word DOCX",
-    "OpenDocument ODF", "Document COD crypté",  "Document MS Write",
-    "Texte pur",
-};
+namespace files {
 
 std::string_view FormatDisplayName(model::DocFormat format)
 {
     if (!model::IsFileFormat(format))
         return {};
-    return Names[int32_t(format)];
+    return model::FileFormatInfo(format).DisplayName;
 }
 
 std::optional<model::DocFormat> FormatOfDisplayName(std::string_view name)
 {
-    for (int32_t i = 0; i < int32_t(std::size(Names)); ++i)
-        if (Names[i] == name)
-            return model::DocFormat(i);
+    for (const model::TFileFormatInfo& info : model::FileFormats())
+        if (info.DisplayName == name)
+            return info.Format;
     return std::nullopt;
 }
 

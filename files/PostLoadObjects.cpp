@@ -499,9 +499,9 @@ void ResolveLinkedPictures(TLoadContext& context)
         return base;
     };
     std::map<std::u16string, std::string> downloads;
-    const bool mayDownload = (platform::LoadSaveOptions().Flags & (1u << 9)) != 0 &&
-                             !doc.GetStateFlag(TStateFlag::PreviewDocument) &&
-                             !doc.GetStateFlag(TStateFlag::DirectPainting);
+    const bool mayDownload =
+        (platform::LoadSaveOptions().Flags & platform::LoadSaveFlags::PicturesFromInternet) != 0 &&
+        !doc.GetStateFlag(TStateFlag::PreviewDocument) && !doc.GetStateFlag(TStateFlag::DirectPainting);
     for (TField* field : linked) {
         if (field->Start.Paragraph < 0 || field->Start.Paragraph >= doc.ParagraphCount())
             continue;

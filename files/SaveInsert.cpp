@@ -10,6 +10,7 @@
 #include "host/base/Utf.h"
 #include "model/DocNaming.h"
 #include "model/DocTypes.h"
+#include "model/FileExtensions.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/Words.h"
@@ -35,9 +36,7 @@ static bool IsFolder(const std::u16string& path)
 
 std::u16string_view DocumentExtension(DocFormat format)
 {
-    static constexpr std::u16string_view Extensions[FileFormatCount] = {u".rtf", u".doc", u".docx", u".odt",
-                                                                        u".cod", u".wri", u".txt"};
-    return IsFileFormat(format) ? Extensions[int32_t(format)] : u".rtf";
+    return model::FormatExtension(format);
 }
 
 bool IsInInsertsFolder(std::u16string_view insertsFolder, std::u16string_view path)

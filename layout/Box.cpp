@@ -358,7 +358,7 @@ TBox* TBox::ColumnBox()
     if (TBox* column = EnclosingColumn())
         return column;
     for (TBox* b = this; b; b = b->Parent)
-        if ((b->Flags & 0x34u) == BoxFlag::StoryArea)
+        if ((b->Flags & (BoxFlag::StoryArea | BoxFlag::Table | BoxFlag::Cell)) == BoxFlag::StoryArea)
             return b;
     return nullptr;
 }

@@ -370,7 +370,7 @@ void TLinePainter::PaintUnder(const std::vector<TElement>& elements)
         bool shaded = false;
         std::vector<std::pair<int32_t, int32_t>> open; // field code, start position
         auto shade = [&](int32_t code, int32_t from, int32_t to) {
-            if (code == 57 || code == 88 || to <= from)
+            if (code == FieldCode::Symbol || code == FieldCode::Hyperlink || to <= from)
                 return;
             host::TColorRef grey = ColorManager().AdaptToPageColor(LightGrey);
             Fill({XAt(from), Y, XAt(to), bottom}, grey);

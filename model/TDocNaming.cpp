@@ -7,6 +7,7 @@
 #include "model/CharSets.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
+#include "model/FileExtensions.h"
 #include "model/IsoDates.h"
 #include "model/Services.h"
 #include "model/TPar.h"
@@ -17,16 +18,12 @@
 
 namespace model {
 
-static const char16_t* const FormatExtensions[] = {u".rtf", u".doc", u".docx", u".odt",
-                                                   u".cod", u".wri", u".txt"};
-
 std::u16string TDoc::UntitledDocumentName()
 {
     TModelOptions& options = Services().Options();
     int32_t counter = std::clamp(options.NewDocumentIndex(), 1, 99);
     const std::u16string folder = options.DocumentsFolder();
-    const std::u16string extension =
-        FormatExtensions[std::clamp(int32_t(FormatCode), 0, FileFormatCount - 1)];
+    const std::u16string extension(FileFormatInfo(FormatCode).Extension);
     std::u16string fullName;
     for (int32_t attempt = 0;; ++attempt) {
         const int32_t number = attempt < 100 ? counter : attempt;

@@ -133,9 +133,6 @@ TClippyBank& TClipboardManager::GetClippyBank()
     return *m_collector;
 }
 
-/// Bit of the edit flags: the clip collector keeps what it takes as plain text.
-constexpr uint32_t CollectorPlainTextFlag = 0x200;
-
 /// What the collector's new text starts with: the formats of the default style of the template
 /// of plain text (for text) or of RTF (for anything else).
 static void ApplyTemplateDefaultFormats(model::TDoc& doc, bool text, const std::function<void()>& between)
@@ -185,7 +182,7 @@ bool TClipboardManager::FeedClipCollector(const std::vector<host::TClipboardItem
         if (markFirst)
             editing::actions::TypeText(doc, u"\r");
         // The option that keeps the collector's text plain pastes in the collector's own format.
-        const bool plain = platform::EditOptions().Flags & CollectorPlainTextFlag;
+        const bool plain = platform::EditOptions().Flags & platform::EditFlags::CollectorPlainText;
         editing::TPasteData data;
         data.Kind = 0;
         data.Command = plain ? editing::PasteMode::PlainText : editing::PasteMode::Ordinary;

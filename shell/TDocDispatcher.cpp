@@ -111,27 +111,14 @@ void InsertPictureCentred(TDoc& doc, const std::u16string& path)
 // ---------------------------------------------------------------------------------------------
 // File types
 
-static const TDocFileType FileTypes[] = {
-    {"RTF", u".rtf", true}, {"DOC", u".doc", true},  {"DOCX", u".docx", true}, {"ODT", u".odt", false},
-    {"COD", u".cod", true}, {"WRI", u".wri", false}, {"TXT", u".txt", true},
-};
-
 const TDocFileType& DocFileType(model::DocFormat format)
 {
-    return FileTypes[std::clamp(int32_t(format), 0, model::FileFormatCount - 1)];
-}
-
-bool IsSaveableFormat(model::DocFormat format)
-{
-    return model::IsFileFormat(format) && FileTypes[int32_t(format)].Saveable;
+    return model::FileFormatInfo(format);
 }
 
 std::optional<model::DocFormat> FormatCodeFromShortName(std::string_view name)
 {
-    for (int32_t i = 0; i < model::FileFormatCount; ++i)
-        if (name == FileTypes[i].ShortName)
-            return model::DocFormat(i);
-    return std::nullopt;
+    return model::FormatOfShortName(name);
 }
 
 static bool EndsWithIgnoringCase(std::u16string_view path, std::u16string_view ending)
@@ -151,9 +138,7 @@ static bool EndsWithIgnoringCase(std::u16string_view path, std::u16string_view e
 
 bool IsDocumentFile(std::u16string_view path)
 {
-    return std::any_of(std::begin(FileTypes), std::end(FileTypes), [path](const TDocFileType& type) {
-        return EndsWithIgnoringCase(path, type.Extension);
-    });
+    return model::FormatOfFileName(path).has_value();
 }
 
 bool IsProjectFile(std::u16string_view path)
@@ -370,7 +355,8 @@ bool TDocDispatcher::OpenDocument(const std::u16string& givenPath, model::DocFor
         return false;
 
     TDoc* doc = model::CreateDocWithWindow();
-    const bool plain = !IsDocumentFile(path) || EndsWithIgnoringCase(path, u".txt");
+    const std::optional<model::DocFormat> fileFormat = model::FormatOfFileName(path);
+    const bool plain = !fileFormat || *fileFormat == model::DocFormat::PlainText;
     if (model::Services().Options().RemembersViewModes())
         doc->SetViewModeValue(model::Services().Options().RememberedViewMode(plain));
     if (flags & OpenFlag::RecoveryCopy)

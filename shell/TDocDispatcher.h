@@ -5,6 +5,7 @@
 // run and recovery copies at start-up.
 
 #include "model/DocTypes.h"
+#include "model/FileExtensions.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,14 +43,10 @@ constexpr uint16_t Startup = 0x0001, Loading = 0x0002, Reopening = 0x0004, Colle
 /// At most this many documents are open at once (projects are not counted against it).
 constexpr size_t MaxOpenDocuments = 100;
 
-/// Document file types by format code (0 ".rtf" ... 6 ".txt").
-struct TDocFileType {
-    const char* ShortName;
-    const char16_t* Extension;
-    bool Saveable;
-};
+/// Document file types by format code (0 ".rtf" ... 6 ".txt"), from the model's table.
+using TDocFileType = model::TFileFormatInfo;
 const TDocFileType& DocFileType(model::DocFormat format);
-bool IsSaveableFormat(model::DocFormat format);
+using model::IsSaveableFormat;
 /// The format of a short name ("RTF" ... "TXT", case counts); none for any other text.
 std::optional<model::DocFormat> FormatCodeFromShortName(std::string_view name);
 /// The path ends in one of the seven document extensions (case ignored).

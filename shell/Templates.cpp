@@ -12,6 +12,7 @@
 #include "model/DocServices.h"
 #include "model/DocTypes.h"
 #include "model/DocumentList.h"
+#include "model/FileExtensions.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
@@ -21,7 +22,6 @@
 #include "shell/TDocDispatcher.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -156,10 +156,21 @@ bool IsInTemplatesFolder(std::u16string_view path, std::u16string_view folder)
     return full.size() > folder.size() && std::u16string_view(full).substr(0, folder.size()) == folder;
 }
 
+/// Templates may be in every document format but OpenDocument.
+static bool IsTemplateFormat(model::DocFormat format)
+{
+    return format != model::DocFormat::Odt;
+}
+
 /// The files the template dialog lists: the last entry, which it starts on, is the templates'.
-static constexpr const char* TemplateFilter =
-    "Tous les fichiers (*.*)|*.*|Modèles de document (*.rtf;*.doc;*.docx;*.cod;*.wri;*.txt)|"
-    "*.rtf;*.doc;*.docx;*.cod;*.wri;*.txt";
+static std::string TemplateFilter()
+{
+    std::string patterns;
+    for (const model::TFileFormatInfo& info : model::FileFormats())
+        if (IsTemplateFormat(info.Format))
+            patterns += (patterns.empty() ? "*" : ";*") + host::Utf16ToUtf8(info.Extension);
+    return "Tous les fichiers (*.*)|*.*|Modèles de document (" + patterns + ")|" + patterns;
+}
 
 bool ChooseTemplateFile(std::u16string& name, std::u16string_view templatesFolder)
 {
@@ -177,7 +188,7 @@ bool ChooseTemplateFile(std::u16string& name, std::u16string_view templatesFolde
         platform::TOpenDialog dialog(nullptr);
         dialog.Options |= platform::openoption::ofFileMustExist;
         dialog.Title = "Choisir un modèle de document";
-        dialog.Filter = TemplateFilter;
+        dialog.Filter = TemplateFilter();
         dialog.FilterIndex = 2;
         dialog.FileName = start;
         if (start.empty())
@@ -200,13 +211,9 @@ bool ChooseTemplateFile(std::u16string& name, std::u16string_view templatesFolde
 /// The file's extension is one templates may have (case ignored).
 static bool HasTemplateExtension(const std::filesystem::path& file)
 {
-    std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    for (const char* known : {".rtf", ".doc", ".docx", ".cod", ".wri", ".txt"})
-        if (extension == known)
-            return true;
-    return false;
+    const std::optional<model::DocFormat> format =
+        model::FormatOfExtension(host::Utf8ToUtf16(file.extension().string()));
+    return format && IsTemplateFormat(*format);
 }
 
 std::vector<std::u16string> ListTemplates(std::u16string_view templatesFolder)

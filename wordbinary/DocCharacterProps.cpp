@@ -3,6 +3,7 @@
 
 #include "wordbinary/DocReader.h"
 #include "wordbinary/LittleEndian.h"
+#include "wordbinary/Sprms.h"
 
 #include "files/CodePages.h"
 #include "files/LoadContext.h"
@@ -101,10 +102,28 @@ void TDocReader::ApplyCharSprm(uint16_t sprm, const uint8_t* o, size_t size, TWo
             break;
         }
         static const std::pair<uint16_t, uint16_t> map[] = {
-            {85, 0x0835},  {86, 0x0836}, {87, 0x0837},  {88, 0x0838}, {89, 0x0839},  {90, 0x083A},
-            {91, 0x083B},  {99, 0x4A43}, {93, 0x4A4F},  {94, 0x2A3E}, {80, 0x4A30},  {98, 0x2A42},
-            {104, 0x2A48}, {96, 0x8840}, {107, 0x484B}, {97, 0x486D}, {117, 0x0855}, {118, 0x0856},
-            {71, 0x0806},  {75, 0x080A}, {65, 0x0800}};
+            {85, SprmCode::CharBold},
+            {86, SprmCode::CharItalic},
+            {87, SprmCode::CharStrike},
+            {88, SprmCode::CharOutline},
+            {89, SprmCode::CharShadow},
+            {90, SprmCode::CharSmallCaps},
+            {91, SprmCode::CharAllCaps},
+            {99, SprmCode::CharFontSize},
+            {93, SprmCode::CharFontAscii},
+            {94, SprmCode::CharUnderline},
+            {80, SprmCode::CharStyle},
+            {98, SprmCode::CharColorIndex},
+            {104, SprmCode::CharVerticalPosition},
+            {96, SprmCode::CharSpacing},
+            {107, SprmCode::CharKerning},
+            {97, SprmCode::CharLanguage80},
+            {117, SprmCode::CharSpecial},
+            {118, SprmCode::CharObject},
+            {71, SprmCode::CharData},
+            {75, SprmCode::CharOle2},
+            {65, SprmCode::CharDeleted},
+        };
         uint16_t word97 = 0;
         for (auto [from, to] : map)
             if (from == sprm)
@@ -114,101 +133,101 @@ void TDocReader::ApplyCharSprm(uint16_t sprm, const uint8_t* o, size_t size, TWo
         sprm = word97;
     }
     switch (sprm) {
-    case 0x0835:
+    case SprmCode::CharBold:
         SetToggle(cf, CharAttr::Bold, o[0]);
         return;
-    case 0x0836:
+    case SprmCode::CharItalic:
         SetToggle(cf, CharAttr::Italic, o[0]);
         return;
-    case 0x0837:
+    case SprmCode::CharStrike:
         SetToggle(cf, CharAttr::Strike, o[0]);
         return;
-    case 0x2A53:
+    case SprmCode::CharDoubleStrike:
         SetToggle(cf, CharAttr::DoubleStrike, o[0]);
         return;
-    case 0x083A:
+    case SprmCode::CharSmallCaps:
         SetToggle(cf, CharAttr::SmallCaps, o[0]);
         return;
-    case 0x083B:
+    case SprmCode::CharAllCaps:
         SetToggle(cf, CharAttr::AllCaps, o[0]);
         return;
-    case 0x0839:
+    case SprmCode::CharShadow:
         SetToggle(cf, CharAttr::Shadow, o[0]);
         return;
-    case 0x0838:
+    case SprmCode::CharOutline:
         SetToggle(cf, CharAttr::Outline, o[0]);
         return;
-    case 0x0858:
+    case SprmCode::CharEmboss:
         SetToggle(cf, CharAttr::Emboss, o[0]);
         return;
-    case 0x0854:
+    case SprmCode::CharEngrave:
         SetToggle(cf, CharAttr::Engrave, o[0]);
         return;
-    case 0x4A43: {
+    case SprmCode::CharFontSize: {
         const int32_t size = LoadU16(o);
         if (size >= 2 && size <= 2000)
             cf[CharAttr::Size] = size;
         return;
     }
-    case 0x4A4F: {
+    case SprmCode::CharFontAscii: {
         const int32_t index = LoadU16(o);
         cf[CharAttr::Font] = FontOfIndex(index);
         out.CharSet = CharSetOfIndex(index);
         return;
     }
-    case 0x4A50:
+    case SprmCode::CharFontFarEast:
         out.FarEastFont = FontOfIndex(LoadU16(o));
         return;
-    case 0x2A3E:
+    case SprmCode::CharUnderline:
         cf[CharAttr::Underline] = UnderlineKindIndex(o[0]) < 0 ? 1 : o[0];
         return;
-    case 0x6877:
+    case SprmCode::CharUnderlineColor:
         cf[CharAttr::UnderlineColor] = int32_t(LoadU32(o));
         return;
-    case 0x4A30:
+    case SprmCode::CharStyle:
         ApplyCharStyle(LoadU16(o), out);
         return;
-    case 0x6870:
+    case SprmCode::CharColor:
         cf[CharAttr::Color] = int32_t(LoadU32(o));
         return;
-    case 0x2A42:
+    case SprmCode::CharColorIndex:
         cf[CharAttr::Color] = IcoColor(o[0]);
         return;
-    case 0x2A0C:
+    case SprmCode::CharHighlight:
         cf[CharAttr::Highlight] = IcoColor(o[0] & 31);
         return;
-    case 0xCA71:
+    case SprmCode::CharShading:
         if (size >= 11 && int32_t(LoadU32(o + 1)) == AutoColor && LoadU16(o + 9) == 0)
             cf[CharAttr::Highlight] = int32_t(LoadU32(o + 5));
         return;
-    case 0x2A48:
+    case SprmCode::CharVerticalPosition:
         cf[CharAttr::VerticalPosition] = std::min<int32_t>(o[0], 2);
         return;
-    case 0x4852: {
+    case SprmCode::CharScale: {
         const int32_t scale = LoadU16(o);
         if (scale >= 1 && scale <= 600)
             cf[CharAttr::Scale] = scale;
         return;
     }
-    case 0x8840:
+    case SprmCode::CharSpacing:
         cf[CharAttr::Spacing] = int16_t(LoadU16(o));
         return;
-    case 0x4845:
+    case SprmCode::CharRaise:
         cf[CharAttr::Raise] = int16_t(LoadU16(o)) / 2;
         return;
-    case 0x484B: {
+    case SprmCode::CharKerning: {
         const int32_t kern = LoadU16(o);
         if (kern == 0 || (kern >= 2 && kern <= 2000))
             cf[CharAttr::KerningThreshold] = kern;
         return;
     }
-    case 0x486D:
+    case SprmCode::CharLanguage80:
         cf[CharAttr::Language] = files::NormaliseImportedLanguage(LoadU16(o));
         return;
-    case 0x0855:
+    case SprmCode::CharSpecial:
         out.Spec = o[0];
         return;
-    case 0x6A09: {
+    case SprmCode::CharSymbol: {
         const int32_t font = LoadU16(o);
         out.Symbol = font | int32_t(LoadU16(o + 2)) << 16;
         out.Spec = 1;
@@ -218,32 +237,32 @@ void TDocReader::ApplyCharSprm(uint16_t sprm, const uint8_t* o, size_t size, TWo
         }
         return;
     }
-    case 0x0856:
+    case SprmCode::CharObject:
         out.Obj = o[0];
         return;
-    case 0x0806:
+    case SprmCode::CharData:
         out.Data = o[0];
         return;
-    case 0x080A:
+    case SprmCode::CharOle2:
         out.Ole2 = o[0];
         return;
-    case 0x6A03:
+    case SprmCode::CharPictureLocation:
         out.PicLocation = int32_t(LoadU32(o));
         out.Spec = 1;
         return;
-    case 0x680E:
+    case SprmCode::CharObjectLocation:
         out.ObjLocation = int32_t(LoadU32(o));
         return;
-    case 0x0800:
+    case SprmCode::CharDeleted:
         out.Deleted = o[0];
         return;
-    case 0x286F:
+    case SprmCode::CharScriptHint:
         out.ScriptHint = o[0];
         return;
-    case 0x4888:
+    case SprmCode::CharPictureBulletFlags:
         m_pictureBulletFlag = LoadU16(o) & 1;
         return;
-    case 0x6887:
+    case SprmCode::CharPictureBulletIndex:
         m_pictureBulletIndex = int32_t(LoadU32(o));
         return;
     default:
@@ -320,39 +339,39 @@ void TDocReader::ApplySectSprm(uint16_t sprm, const uint8_t* o, size_t size, TWo
     };
     using namespace SectWord;
     static constexpr TEntry entries[] = {
-        {0x301D, 162, Orientation, 1},
-        {0xB01F, 164, PageWidth, 2},
-        {0xB020, 165, PageHeight, 2},
-        {0xB021, 166, LeftMargin, 3},
-        {0xB022, 167, RightMargin, 3},
-        {0x9023, 168, TopMargin, 3},
-        {0x9024, 169, BottomMargin, 3},
-        {0xB017, 156, HeaderDistance, 2},
-        {0xB018, 157, FooterDistance, 2},
-        {0x300A, 143, TitlePage, 1},
+        {SprmCode::SectOrientation, 162, Orientation, 1},
+        {SprmCode::SectPageWidth, 164, PageWidth, 2},
+        {SprmCode::SectPageHeight, 165, PageHeight, 2},
+        {SprmCode::SectLeftMargin, 166, LeftMargin, 3},
+        {SprmCode::SectRightMargin, 167, RightMargin, 3},
+        {SprmCode::SectTopMargin, 168, TopMargin, 3},
+        {SprmCode::SectBottomMargin, 169, BottomMargin, 3},
+        {SprmCode::SectHeaderDistance, 156, HeaderDistance, 2},
+        {SprmCode::SectFooterDistance, 157, FooterDistance, 2},
+        {SprmCode::SectTitlePage, 143, TitlePage, 1},
         {0, 153, HeaderFlags, 1},
-        {0x500B, 144, Columns, 2},
-        {0x3009, 142, BreakKind, 1},
-        {0x3005, 138, EvenlySpaced, 1},
-        {0x900C, 145, ColumnSpacing, 2},
-        {0x3019, 158, LineBetween, 1},
-        {0x300E, 147, PageNumberFormat, 1},
-        {0x501C, 161, PageNumberStart, 2},
-        {0x3011, 150, PageNumberRestart, 1},
-        {0x303B, 0, FootnotePosition, 1},
-        {0x5040, 0, FootnoteFormat, 2},
-        {0x503F, 0, FootnoteStart, 2},
-        {0x303C, 0, FootnoteRestart, 1},
-        {0x5042, 0, EndnoteFormat, 2},
-        {0x5041, 0, EndnoteStart, 2},
-        {0x303E, 0, EndnoteRestart, 1},
-        {0x3012, 151, EndnotesAtEnd, 1},
-        {0x3013, 152, LineNumberRestart, 1},
-        {0x5015, 154, LineNumberCountBy, 2},
-        {0x9016, 155, LineNumberDistance, 2},
-        {0x501B, 160, LineNumberStart, 2},
-        {0xF203, 136, -1, 0},
-        {0xF204, 137, -2, 0},
+        {SprmCode::SectColumns, 144, Columns, 2},
+        {SprmCode::SectBreakKind, 142, BreakKind, 1},
+        {SprmCode::SectEvenlySpaced, 138, EvenlySpaced, 1},
+        {SprmCode::SectColumnSpacing, 145, ColumnSpacing, 2},
+        {SprmCode::SectLineBetween, 158, LineBetween, 1},
+        {SprmCode::SectPageNumberFormat, 147, PageNumberFormat, 1},
+        {SprmCode::SectPageNumberStart, 161, PageNumberStart, 2},
+        {SprmCode::SectPageNumberRestart, 150, PageNumberRestart, 1},
+        {SprmCode::SectFootnotePosition, 0, FootnotePosition, 1},
+        {SprmCode::SectFootnoteFormat, 0, FootnoteFormat, 2},
+        {SprmCode::SectFootnoteStart, 0, FootnoteStart, 2},
+        {SprmCode::SectFootnoteRestart, 0, FootnoteRestart, 1},
+        {SprmCode::SectEndnoteFormat, 0, EndnoteFormat, 2},
+        {SprmCode::SectEndnoteStart, 0, EndnoteStart, 2},
+        {SprmCode::SectEndnoteRestart, 0, EndnoteRestart, 1},
+        {SprmCode::SectEndnotesAtEnd, 151, EndnotesAtEnd, 1},
+        {SprmCode::SectLineNumberRestart, 152, LineNumberRestart, 1},
+        {SprmCode::SectLineNumberCountBy, 154, LineNumberCountBy, 2},
+        {SprmCode::SectLineNumberDistance, 155, LineNumberDistance, 2},
+        {SprmCode::SectLineNumberStart, 160, LineNumberStart, 2},
+        {SprmCode::SectColumnWidthAt, 136, -1, 0},
+        {SprmCode::SectColumnSpacingAt, 137, -2, 0},
     };
     for (const TEntry& e : entries) {
         if (m_word97 ? e.Word97 != sprm || e.Word97 == 0 : e.Word6 != sprm || e.Word6 == 0)
@@ -377,7 +396,7 @@ void TDocReader::ApplySectSprm(uint16_t sprm, const uint8_t* o, size_t size, TWo
 void TDocReader::ApplyPictureSprms(const uint8_t* bytes, size_t length)
 {
     WalkGrpprl(bytes, length, [&](uint16_t sprm, const uint8_t* o, size_t size) {
-        if ((m_word97 ? sprm == 0xCE01 : sprm == 120) && size >= 5) {
+        if ((m_word97 ? sprm == SprmCode::PicScale : sprm == 120) && size >= 5) {
             m_picScaleX = LoadU16(o + 1);
             m_picScaleY = LoadU16(o + 3);
         }

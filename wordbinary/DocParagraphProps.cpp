@@ -3,6 +3,7 @@
 
 #include "wordbinary/DocReader.h"
 #include "wordbinary/LittleEndian.h"
+#include "wordbinary/Sprms.h"
 
 #include "files/CodePages.h"
 #include "files/LoadContext.h"
@@ -133,13 +134,13 @@ size_t SprmLength(const uint8_t* p, size_t available, bool word97)
             total = 5;
             break;
         default:
-            if (opcode == 0xD606 || opcode == 0xD608) {
+            if (opcode == SprmCode::TableDefTable10 || opcode == SprmCode::TableDefTable) {
                 if (available < 4)
                     return 0;
                 total = 4 + std::max<size_t>(LoadU16(p + 2), 1) - 1;
             } else if (available < 3) {
                 return 0;
-            } else if (opcode == 0xC615 && p[2] == 255) {
+            } else if (opcode == SprmCode::ParaChangeTabs && p[2] == 255) {
                 const size_t operand = SpecialTabsOperand(p + 2, available - 2);
                 if (operand == 0)
                     return 0;
@@ -339,13 +340,33 @@ void TDocReader::ApplyParSprm(uint16_t sprm, const uint8_t* o, size_t size, TWor
     TParFormat& par = out.Par;
     if (!m_word97) {
         // The Word 6 opcodes that share an effect with a Word 97 one.
-        static const uint16_t map[] = {
-            /*0*/ 0,       0,      0x4600, 0,      0,      0x2403, 0,      0x2405, 0x2406, 0x2407,
-            /*10*/ 0,      0,      0,      0,      0x240C, 0xC60D, 0x840E, 0x840F, 0,      0x8411,
-            /*20*/ 0x6412, 0xA413, 0xA414, 0xC615, 0x2416, 0x2417, 0,      0,      0,      0,
-            /*30*/ 0,      0,      0,      0,      0,      0,      0,      0,      0x6424, 0x6425,
-            /*40*/ 0x6426, 0x6427, 0x6428, 0,      0x242A, 0,      0x442C, 0xC64D, 0,      0x842F,
-            /*50*/ 0,      0x2431,
+        static constexpr std::pair<uint8_t, uint16_t> map[] = {
+            {2, SprmCode::ParaStyle},
+            {5, SprmCode::ParaJustify80},
+            {7, SprmCode::ParaKeepTogether},
+            {8, SprmCode::ParaKeepWithNext},
+            {9, SprmCode::ParaPageBreakBefore},
+            {14, SprmCode::ParaNoLineNumbers},
+            {15, SprmCode::ParaChangeTabsPapx},
+            {16, SprmCode::ParaRightIndent80},
+            {17, SprmCode::ParaLeftIndent80},
+            {19, SprmCode::ParaFirstIndent80},
+            {20, SprmCode::ParaLineSpacing},
+            {21, SprmCode::ParaSpaceBefore},
+            {22, SprmCode::ParaSpaceAfter},
+            {23, SprmCode::ParaChangeTabs},
+            {24, SprmCode::ParaInTable},
+            {25, SprmCode::ParaRowEnd},
+            {38, SprmCode::ParaBorderTop80},
+            {39, SprmCode::ParaBorderLeft80},
+            {40, SprmCode::ParaBorderBottom80},
+            {41, SprmCode::ParaBorderRight80},
+            {42, SprmCode::ParaBorderBetween80},
+            {44, SprmCode::ParaNoHyphenation},
+            {46, SprmCode::ParaDropCap},
+            {47, SprmCode::ParaShading},
+            {49, SprmCode::ParaDistanceFromText},
+            {51, SprmCode::ParaWidowControl},
         };
         if (sprm == 12) {
             ApplyAnld(o, size, out);
@@ -366,20 +387,23 @@ void TDocReader::ApplyParSprm(uint16_t sprm, const uint8_t* o, size_t size, TWor
             ApplyTableSprm(sprm, o, size, out.Row);
             return;
         }
-        if (sprm >= std::size(map) || map[sprm] == 0)
+        uint16_t word97 = 0;
+        for (auto [word6, code] : map)
+            if (word6 == sprm)
+                word97 = code;
+        if (word97 == 0)
             return;
-        const uint16_t word97 = map[sprm];
         // Word 6 borders are 16 bits and the shading a 16-bit SHD; the rest reads alike.
-        if (word97 >= 0x6424 && word97 <= 0x6428) {
+        if (word97 >= SprmCode::ParaBorderTop80 && word97 <= SprmCode::ParaBorderBetween80) {
             if (size < 2)
                 return;
             TBorder* targets[] = {&m_borders.Top, &m_borders.Left, &m_borders.Bottom, &m_borders.Right,
                                   &m_borders.Between};
-            *targets[word97 - 0x6424] = ConvertBrc(o, 2);
+            *targets[word97 - SprmCode::ParaBorderTop80] = ConvertBrc(o, 2);
             m_bordersSeen = true;
             return;
         }
-        if (word97 == 0xC64D) {
+        if (word97 == SprmCode::ParaShading) {
             if (size < 2)
                 return;
             const uint16_t shd = LoadU16(o);
@@ -388,15 +412,15 @@ void TDocReader::ApplyParSprm(uint16_t sprm, const uint8_t* o, size_t size, TWor
                 par.Background = IcoColor(back);
             return;
         }
-        if (word97 == 0xC60D || word97 == 0xC615) {
-            ApplyTabs(o, size, out, styleContext, word97 == 0xC615);
+        if (word97 == SprmCode::ParaChangeTabsPapx || word97 == SprmCode::ParaChangeTabs) {
+            ApplyTabs(o, size, out, styleContext, word97 == SprmCode::ParaChangeTabs);
             return;
         }
         sprm = word97;
     }
 
     switch (sprm) {
-    case 0x4600: {
+    case SprmCode::ParaStyle: {
         if (size < 2)
             return;
         const int32_t istd = LoadU16(o);
@@ -406,128 +430,128 @@ void TDocReader::ApplyParSprm(uint16_t sprm, const uint8_t* o, size_t size, TWor
             par.Style = int16_t(files::StyleIndexOfId(m_doc.Styles(), istd));
         return;
     }
-    case 0x2403:
-    case 0x2461:
+    case SprmCode::ParaJustify80:
+    case SprmCode::ParaJustify:
         par.Alignment = ParAlignFromCode(o[0]);
         return;
-    case 0x2405:
+    case SprmCode::ParaKeepTogether:
         par.KeepTogether = ToggleByte(o[0]);
         return;
-    case 0x2406:
+    case SprmCode::ParaKeepWithNext:
         par.KeepWithNext = ToggleByte(o[0]);
         return;
-    case 0x2407:
+    case SprmCode::ParaPageBreakBefore:
         par.PageBreakBefore = ToggleByte(o[0]);
         return;
-    case 0x240C:
+    case SprmCode::ParaNoLineNumbers:
         par.NoLineNumbers = ToggleByte(o[0]);
         return;
-    case 0x242A:
+    case SprmCode::ParaNoHyphenation:
         par.NoHyphenation = ToggleByte(o[0]);
         return;
-    case 0x2431:
+    case SprmCode::ParaWidowControl:
         par.WidowControl = int8_t(o[0]);
         return;
-    case 0x246D:
+    case SprmCode::ParaContextualSpacing:
         par.ContextualSpacing = ToggleByte(o[0]);
         return;
-    case 0x840F:
-    case 0x845E:
+    case SprmCode::ParaLeftIndent80:
+    case SprmCode::ParaLeftIndent:
         par.LeftIndent = LoadI16(o);
         return;
-    case 0x840E:
-    case 0x845D:
+    case SprmCode::ParaRightIndent80:
+    case SprmCode::ParaRightIndent:
         par.RightIndent = LoadI16(o);
         return;
-    case 0x8411:
-    case 0x8460:
+    case SprmCode::ParaFirstIndent80:
+    case SprmCode::ParaFirstIndent:
         par.FirstIndent = LoadI16(o);
         return;
-    case 0x6412:
+    case SprmCode::ParaLineSpacing:
         par.LineSpacing = LoadI16(o);
         par.LineSpacingMultiple = int16_t(LoadI16(o + 2) != 0 ? 1 : 0);
         return;
-    case 0xA413:
+    case SprmCode::ParaSpaceBefore:
         par.SpaceBefore = int16_t(std::min<int32_t>(LoadU16(o), 0x7FFF));
         return;
-    case 0xA414:
+    case SprmCode::ParaSpaceAfter:
         par.SpaceAfter = int16_t(std::min<int32_t>(LoadU16(o), 0x7FFF));
         return;
-    case 0x245B:
+    case SprmCode::ParaSpaceBeforeAuto:
         if (o[0] == 1)
             par.SpaceBefore = AutoParagraphSpacing;
         else if (par.SpaceBefore == AutoParagraphSpacing)
             par.SpaceBefore = 0;
         return;
-    case 0x245C:
+    case SprmCode::ParaSpaceAfterAuto:
         if (o[0] == 1)
             par.SpaceAfter = AutoParagraphSpacing;
         else if (par.SpaceAfter == AutoParagraphSpacing)
             par.SpaceAfter = 0;
         return;
-    case 0x2640:
+    case SprmCode::ParaOutlineLevel:
         par.OutlineLevel = int8_t(std::min<int>(o[0], 9));
         return;
-    case 0x2416:
+    case SprmCode::ParaInTable:
         if (m_doc.GetStateFlag(TStateFlag::TablesNotAllowed))
             return;
         par.InTable = int8_t(o[0]);
         if (o[0])
             m_doc.Settings.HasTables = true;
         return;
-    case 0x2417:
+    case SprmCode::ParaRowEnd:
         out.Row.Touched = true;
         out.Row.RowEnd = o[0];
         return;
-    case 0x260A:
+    case SprmCode::ParaListLevel:
         par.ListLevel = int8_t(o[0] > 8 ? 0 : o[0]);
         return;
-    case 0x460B:
+    case SprmCode::ParaListOverride:
         ApplyListOverride(LoadI16(o), out);
         return;
-    case 0xC60D:
-    case 0xC615:
-        ApplyTabs(o, size, out, styleContext, sprm == 0xC615);
+    case SprmCode::ParaChangeTabsPapx:
+    case SprmCode::ParaChangeTabs:
+        ApplyTabs(o, size, out, styleContext, sprm == SprmCode::ParaChangeTabs);
         return;
-    case 0x6424:
-    case 0x6425:
-    case 0x6426:
-    case 0x6427:
-    case 0x6428: {
+    case SprmCode::ParaBorderTop80:
+    case SprmCode::ParaBorderLeft80:
+    case SprmCode::ParaBorderBottom80:
+    case SprmCode::ParaBorderRight80:
+    case SprmCode::ParaBorderBetween80: {
         TBorder* targets[] = {&m_borders.Top, &m_borders.Left, &m_borders.Bottom, &m_borders.Right,
                               &m_borders.Between};
-        *targets[sprm - 0x6424] = ConvertBrc(o, 4);
+        *targets[sprm - SprmCode::ParaBorderTop80] = ConvertBrc(o, 4);
         m_bordersSeen = true;
         return;
     }
-    case 0xC64E:
-    case 0xC64F:
-    case 0xC650:
-    case 0xC651:
-    case 0xC652: {
+    case SprmCode::ParaBorderTop:
+    case SprmCode::ParaBorderLeft:
+    case SprmCode::ParaBorderBottom:
+    case SprmCode::ParaBorderRight:
+    case SprmCode::ParaBorderBetween: {
         if (size < 9)
             return;
         TBorder* targets[] = {&m_borders.Top, &m_borders.Left, &m_borders.Bottom, &m_borders.Right,
                               &m_borders.Between};
-        *targets[sprm - 0xC64E] = ConvertBrc(o + 1, 8);
+        *targets[sprm - SprmCode::ParaBorderTop] = ConvertBrc(o + 1, 8);
         m_bordersSeen = true;
         return;
     }
-    case 0xC64D:
+    case SprmCode::ParaShading:
         if (size >= 11) {
             const int32_t fore = int32_t(LoadU32(o + 1));
             if (fore == AutoColor && LoadU16(o + 9) == 0)
                 par.Background = int32_t(LoadU32(o + 5));
         }
         return;
-    case 0x442C:
+    case SprmCode::ParaDropCap:
         out.Dcs = LoadU16(o);
         return;
-    case 0x842F:
+    case SprmCode::ParaDistanceFromText:
         out.DxaFromText = LoadI16(o);
         return;
-    case 0x6645:
-    case 0x6646: {
+    case SprmCode::ParaHugePapxOld:
+    case SprmCode::ParaHugePapx: {
         // Lists kept in "Data" may not lead to "Data" again.
         if (m_inHugePapx || !m_hasData)
             return;
@@ -732,19 +756,29 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
 {
     row.Touched = true;
     if (!m_word97) {
-        static const uint16_t map[] = {0x5400, 0x9601, 0x9602, 0x3403, 0x3404, 0xD605, 0,     0x9407,
-                                       0xD608, 0xD609, 0,      0,      0x7621, 0x5622, 0x7623};
-        if (sprm < 182 || sprm - 182 >= int(std::size(map)) || map[sprm - 182] == 0)
+        static constexpr std::pair<uint8_t, uint16_t> map[] = {
+            {182, SprmCode::TableJustify90},     {183, SprmCode::TableLeft},
+            {184, SprmCode::TableGapHalf},       {185, SprmCode::TableCantSplit},
+            {186, SprmCode::TableHeaderRow},     {187, SprmCode::TableBorders80},
+            {189, SprmCode::TableRowHeight},     {190, SprmCode::TableDefTable},
+            {191, SprmCode::TableCellShading80}, {194, SprmCode::TableInsertCells},
+            {195, SprmCode::TableDeleteCells},   {196, SprmCode::TableCellWidth},
+        };
+        uint16_t word97 = 0;
+        for (auto [word6, code] : map)
+            if (word6 == sprm)
+                word97 = code;
+        if (word97 == 0)
             return;
-        sprm = map[sprm - 182];
+        sprm = word97;
     }
     const int count = row.CellCount == NotSet ? 0 : row.CellCount;
     switch (sprm) {
-    case 0x5400:
-    case 0x548A:
+    case SprmCode::TableJustify90:
+    case SprmCode::TableJustify:
         row.Alignment = LoadU16(o);
         return;
-    case 0x9601: {
+    case SprmCode::TableLeft: {
         if (row.CellCount == NotSet || row.Edges[0] == NotSet)
             return;
         const int32_t shift = LoadI16(o) - (row.Edges[0] + (row.GapHalf == NotSet ? 0 : row.GapHalf));
@@ -753,23 +787,23 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
                 row.Edges[i] += shift;
         return;
     }
-    case 0x9602: {
+    case SprmCode::TableGapHalf: {
         const int32_t old = row.GapHalf == NotSet ? 0 : row.GapHalf;
         row.GapHalf = LoadI16(o);
         if (row.Edges[0] != NotSet)
             row.Edges[0] += old - row.GapHalf;
         return;
     }
-    case 0x3403:
+    case SprmCode::TableCantSplit:
         row.CantSplit = o[0];
         return;
-    case 0x3404:
+    case SprmCode::TableHeaderRow:
         row.HeaderRow = o[0];
         return;
-    case 0x9407:
+    case SprmCode::TableRowHeight:
         row.Height = LoadI16(o);
         return;
-    case 0xD608: {
+    case SprmCode::TableDefTable: {
         // Word 97: a 2-byte length, then itcMac, the edges and 20-byte cells; Word 6: 10-byte cells.
         if (size < 3)
             return;
@@ -801,61 +835,62 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
         }
         return;
     }
-    case 0xD605:
+    case SprmCode::TableBorders80:
         if (m_word97 ? size >= 25 : size >= 12) {
             const int brcSize = m_word97 ? 4 : 2;
             for (int b = 0; b < 6; ++b)
                 row.TableBorders[b] = ConvertBrc(o + (m_word97 ? 1 : 0) + brcSize * b, brcSize);
         }
         return;
-    case 0xD613:
+    case SprmCode::TableBorders:
         if (size >= 49)
             for (int b = 0; b < 6; ++b)
                 row.TableBorders[b] = ConvertBrc(o + 1 + 8 * b, 8);
         return;
-    case 0xD609: {
+    case SprmCode::TableCellShading80: {
         const size_t length = std::min<size_t>(o[0], size - 1);
         for (size_t i = 0; i < length / 2 && i < size_t(MaxRowCells); ++i)
             row.Cells[i].Shading = Shading80Color(LoadU16(o + 1 + 2 * i));
         return;
     }
-    case 0xD612:
-    case 0xD616:
-    case 0xD60C:
-    case 0xD670:
-    case 0xD671:
-    case 0xD672: {
+    case SprmCode::TableCellShading:
+    case SprmCode::TableCellShading2nd:
+    case SprmCode::TableCellShading3rd:
+    case SprmCode::TableCellShadingRaw:
+    case SprmCode::TableCellShadingRaw2nd:
+    case SprmCode::TableCellShadingRaw3rd: {
         // The first, second and third groups of 22 cells.
-        const size_t first = (sprm == 0xD612 || sprm == 0xD670)   ? 0
-                             : (sprm == 0xD616 || sprm == 0xD671) ? 22
-                                                                  : 44;
+        const size_t first =
+            (sprm == SprmCode::TableCellShading || sprm == SprmCode::TableCellShadingRaw)         ? 0
+            : (sprm == SprmCode::TableCellShading2nd || sprm == SprmCode::TableCellShadingRaw2nd) ? 22
+                                                                                                  : 44;
         const size_t length = std::min<size_t>(o[0], size - 1);
         for (size_t i = 0; i < length / 10 && first + i < size_t(MaxRowCells); ++i)
             row.Cells[first + i].Shading = ShadingColor(o + 1 + 10 * i, true);
         return;
     }
-    case 0xD660:
+    case SprmCode::TableShading:
         if (size >= 11)
             row.TableShading = ShadingColor(o + 1, true);
         return;
-    case 0xD61A:
-    case 0xD61B:
-    case 0xD61C:
-    case 0xD61D: {
-        const int side = sprm - 0xD61A; // top, left, bottom, right
+    case SprmCode::TableCellBorderColorTop:
+    case SprmCode::TableCellBorderColorLeft:
+    case SprmCode::TableCellBorderColorBottom:
+    case SprmCode::TableCellBorderColorRight: {
+        const int side = sprm - SprmCode::TableCellBorderColorTop; // top, left, bottom, right
         const size_t length = std::min<size_t>(o[0], size - 1);
         for (size_t i = 0; i < length / 4 && i < size_t(MaxRowCells); ++i)
             row.Cells[i].Borders[side].Color = int32_t(LoadU32(o + 1 + 4 * i));
         return;
     }
-    case 0xD662: {
+    case SprmCode::TableCellBorderStyle: {
         const size_t length = std::min<size_t>(o[0], size - 1);
         for (size_t i = 0; i < length / 4 && i < size_t(MaxRowCells); ++i)
             for (int side = 0; side < 4; ++side)
                 row.Cells[i].Borders[side].Style = o[1 + 4 * i + size_t(side)];
         return;
     }
-    case 0xD62B:
+    case SprmCode::TableVertMerge:
         if (size >= 3 && o[1] < MaxRowCells) {
             TWordCell& cell = row.Cells[o[1]];
             if (o[2] == 0)
@@ -866,15 +901,15 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
                 cell.VertMerge = cell.MergeStart = 1;
         }
         return;
-    case 0xD62C: {
+    case SprmCode::TableVertAlign: {
         int from = 0, to = 0;
         if (size >= 4 && CellRange(row, o[1], o[2], from, to))
             for (int i = from; i < to; ++i)
                 row.Cells[i].VertAlign = o[3];
         return;
     }
-    case 0xD632:
-    case 0xD634: {
+    case SprmCode::TableCellPadding:
+    case SprmCode::TableCellPaddingDefault: {
         if (size < 7)
             return;
         const uint8_t sides = o[3];
@@ -890,7 +925,7 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
             if (sides & 8)
                 padding[2] = width;
         };
-        if (sprm == 0xD634) {
+        if (sprm == SprmCode::TableCellPaddingDefault) {
             apply(row.DefaultPadding);
             return;
         }
@@ -900,10 +935,10 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
                 apply(row.Cells[i].Padding);
         return;
     }
-    case 0xF614:
+    case SprmCode::TableWidth:
         row.Width = o[0] == 2 ? LoadU16(o + 1) : 0;
         return;
-    case 0x7621: {
+    case SprmCode::TableInsertCells: {
         // Insert ctc cells of width dxaCol before itcInsert.
         if (row.CellCount == NotSet)
             return;
@@ -924,7 +959,7 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
         row.CellCount = count + ctc;
         return;
     }
-    case 0x5622: {
+    case SprmCode::TableDeleteCells: {
         int from = 0, to = 0;
         if (!CellRange(row, o[0], o[1], from, to))
             return;
@@ -938,7 +973,7 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
         row.CellCount = count - removed;
         return;
     }
-    case 0x7623: {
+    case SprmCode::TableCellWidth: {
         int from = 0, to = 0;
         if (!CellRange(row, o[0], o[1], from, to))
             return;

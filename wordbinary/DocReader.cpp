@@ -4,6 +4,7 @@
 
 #include "wordbinary/DocReader.h"
 #include "wordbinary/LittleEndian.h"
+#include "wordbinary/Sprms.h"
 
 #include "files/CodePages.h"
 #include "files/LoadContext.h"
@@ -154,13 +155,44 @@ bool TDocReader::FilledForCell() const
 static uint16_t Prm0Sprm(int isprm)
 {
     static constexpr std::pair<uint8_t, uint16_t> Table[] = {
-        {0x04, 0x2602}, {0x05, 0x2403}, {0x07, 0x2405}, {0x08, 0x2406}, {0x09, 0x2407}, {0x0C, 0x260A},
-        {0x0E, 0x240C}, {0x18, 0x2416}, {0x19, 0x2417}, {0x1D, 0x261B}, {0x25, 0x2423}, {0x2C, 0x242A},
-        {0x2F, 0x2430}, {0x30, 0x2431}, {0x41, 0x0800}, {0x42, 0x0801}, {0x43, 0x0802}, {0x47, 0x0806},
-        {0x4B, 0x080A}, {0x4D, 0x2A0C}, {0x4E, 0x0858}, {0x53, 0x2A33}, {0x55, 0x0835}, {0x56, 0x0836},
-        {0x57, 0x0837}, {0x58, 0x0838}, {0x59, 0x0839}, {0x5A, 0x083A}, {0x5B, 0x083B}, {0x5C, 0x083C},
-        {0x5E, 0x2A3E}, {0x62, 0x2A42}, {0x68, 0x2A48}, {0x73, 0x2A53}, {0x74, 0x0854}, {0x75, 0x0855},
-        {0x76, 0x0856}};
+        {0x04, SprmCode::ParaLevelIncrement},
+        {0x05, SprmCode::ParaJustify80},
+        {0x07, SprmCode::ParaKeepTogether},
+        {0x08, SprmCode::ParaKeepWithNext},
+        {0x09, SprmCode::ParaPageBreakBefore},
+        {0x0C, SprmCode::ParaListLevel},
+        {0x0E, SprmCode::ParaNoLineNumbers},
+        {0x18, SprmCode::ParaInTable},
+        {0x19, SprmCode::ParaRowEnd},
+        {0x1D, SprmCode::ParaPositionCode},
+        {0x25, SprmCode::ParaWrap},
+        {0x2C, SprmCode::ParaNoHyphenation},
+        {0x2F, SprmCode::ParaLocked},
+        {0x30, SprmCode::ParaWidowControl},
+        {0x41, SprmCode::CharDeleted},
+        {0x42, SprmCode::CharInserted},
+        {0x43, SprmCode::CharFieldVanish},
+        {0x47, SprmCode::CharData},
+        {0x4B, SprmCode::CharOle2},
+        {0x4D, SprmCode::CharHighlight},
+        {0x4E, SprmCode::CharEmboss},
+        {0x53, SprmCode::CharPlain},
+        {0x55, SprmCode::CharBold},
+        {0x56, SprmCode::CharItalic},
+        {0x57, SprmCode::CharStrike},
+        {0x58, SprmCode::CharOutline},
+        {0x59, SprmCode::CharShadow},
+        {0x5A, SprmCode::CharSmallCaps},
+        {0x5B, SprmCode::CharAllCaps},
+        {0x5C, SprmCode::CharHidden},
+        {0x5E, SprmCode::CharUnderline},
+        {0x62, SprmCode::CharColorIndex},
+        {0x68, SprmCode::CharVerticalPosition},
+        {0x73, SprmCode::CharDoubleStrike},
+        {0x74, SprmCode::CharEngrave},
+        {0x75, SprmCode::CharSpecial},
+        {0x76, SprmCode::CharObject},
+    };
     for (auto [index, sprm] : Table)
         if (index == isprm)
             return sprm;

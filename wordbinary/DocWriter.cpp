@@ -6,6 +6,7 @@
 
 #include "wordbinary/DocWriterInternal.h"
 #include "wordbinary/EscherRecord.h"
+#include "wordbinary/Sprms.h"
 #include "wordbinary/WordBinaryTables.h"
 
 #include "files/PostLoad.h"
@@ -469,7 +470,7 @@ void TDocWriter::WriteListLevel(const TListLevel& level)
     if (tabs != Unset && tabs > 0) {
         const TTabTable& table = TabManager().Table(tabs);
         const size_t count = std::min<size_t>(table.size(), 50);
-        AppendU16(papx, 0xC615);
+        AppendU16(papx, SprmCode::ParaChangeTabs);
         AppendU8(papx, uint8_t(2 + 3 * count));
         AppendU8(papx, 0);
         AppendU8(papx, uint8_t(count));
@@ -481,9 +482,9 @@ void TDocWriter::WriteListLevel(const TListLevel& level)
         }
     }
     EncodeCharProps(level.NumberCharFormat, chpx);
-    AppendU16(chpx, 0x6887);
+    AppendU16(chpx, SprmCode::CharPictureBulletIndex);
     AppendU32(chpx, uint32_t(level.PictureBullet ? level.PictureIndex : 0));
-    AppendU16(chpx, 0x4888);
+    AppendU16(chpx, SprmCode::CharPictureBulletFlags);
     AppendU16(chpx, level.PictureBullet ? 1 : 0);
     AppendU32(m_table, uint32_t(level.StartValue));
     AppendU8(m_table, uint8_t(level.NumberFormat));

@@ -5,6 +5,7 @@
 #include "wordbinary/DocWriterInternal.h"
 
 #include "wordbinary/EscherRecord.h"
+#include "wordbinary/Sprms.h"
 
 #include "model/TDoc.h"
 #include "model/TDocGraphic.h"
@@ -118,12 +119,12 @@ void TDocWriter::WriteInlinePicture(TShape& shape)
     format[CharAttr::CharStyle] = Unset;
     std::vector<uint8_t> grpprl;
     EncodeCharProps(format, grpprl);
-    AppendU16(grpprl, 0x6A03);
+    AppendU16(grpprl, SprmCode::CharPictureLocation);
     AppendU32(grpprl, uint32_t(m_data.size()));
-    AppendU16(grpprl, 0x0855);
+    AppendU16(grpprl, SprmCode::CharSpecial);
     AppendU8(grpprl, 1);
     if (std::find(m_pictureBullets.begin(), m_pictureBullets.end(), &shape) != m_pictureBullets.end()) {
-        AppendU16(grpprl, 0x083C);
+        AppendU16(grpprl, SprmCode::CharHidden);
         AppendU8(grpprl, 1);
     }
     AddCharRun(m_runStart, m_fc, grpprl);
@@ -209,7 +210,7 @@ void TDocWriter::WriteShapeAnchor(TShape& shape)
     TDrawing& drawing = m_drawings[size_t(index)];
     drawing.Cps.push_back(index == 1 ? StoryCp() : Cp());
     std::vector<uint8_t> spec;
-    AppendU16(spec, 0x0855);
+    AppendU16(spec, SprmCode::CharSpecial);
     AppendU8(spec, 1);
     WriteSpecialRun(8, spec);
     m_hasPicture = true;

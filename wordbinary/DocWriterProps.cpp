@@ -4,6 +4,7 @@
 #include "wordbinary/DocWriterInternal.h"
 
 #include "wordbinary/EscherRecord.h"
+#include "wordbinary/Sprms.h"
 #include "wordbinary/WordBinaryTables.h"
 
 #include "model/BorderSets.h"
@@ -67,60 +68,75 @@ void TDocWriter::EncodeCharProps(const TCharFormat& format, std::vector<uint8_t>
     if (m_inNoteReference >= 0) {
         const int32_t style = m_doc.Styles().IndexOfBuiltIn(m_inNoteReference == 1 ? 42 : 38);
         if (style >= 0)
-            AddSprm16(out, 0x4A30, StyleNumber(style));
+            AddSprm16(out, SprmCode::CharStyle, StyleNumber(style));
     }
-    static constexpr uint16_t Toggles[CharAttr::Count] = {0, 0,      0x0835, 0x0836, 0x0837, 0x2A53, 0,     0,
-                                                          0, 0x083A, 0x083B, 0x0839, 0x0838, 0x0858, 0x0854};
+    static constexpr uint16_t Toggles[CharAttr::Count] = {
+        0,
+        0,
+        SprmCode::CharBold,
+        SprmCode::CharItalic,
+        SprmCode::CharStrike,
+        SprmCode::CharDoubleStrike,
+        0,
+        0,
+        0,
+        SprmCode::CharSmallCaps,
+        SprmCode::CharAllCaps,
+        SprmCode::CharShadow,
+        SprmCode::CharOutline,
+        SprmCode::CharEmboss,
+        SprmCode::CharEngrave,
+    };
     for (int a = 0; a < CharAttr::Count; ++a) {
         const int32_t value = format[a];
         if (value == Unset)
             continue;
         switch (a) {
         case CharAttr::Font:
-            AddSprm16(out, 0x4A4F, FontNumber(value));
-            AddSprm16(out, 0x4A51, FontNumber(value));
+            AddSprm16(out, SprmCode::CharFontAscii, FontNumber(value));
+            AddSprm16(out, SprmCode::CharFontOther, FontNumber(value));
             break;
         case CharAttr::Size:
-            AddSprm16(out, 0x4A43, value);
+            AddSprm16(out, SprmCode::CharFontSize, value);
             break;
         case CharAttr::Underline:
-            AddSprm8(out, 0x2A3E, value);
+            AddSprm8(out, SprmCode::CharUnderline, value);
             break;
         case CharAttr::UnderlineColor:
-            AddSprm32(out, 0x6877, uint32_t(value));
+            AddSprm32(out, SprmCode::CharUnderlineColor, uint32_t(value));
             break;
         case CharAttr::CharStyle:
             break;
         case CharAttr::Color:
-            AddSprm8(out, 0x2A42, NearestStdColorIndex(uint32_t(value), 0xFFFFFFFFu));
-            AddSprm32(out, 0x6870, uint32_t(value));
+            AddSprm8(out, SprmCode::CharColorIndex, NearestStdColorIndex(uint32_t(value), 0xFFFFFFFFu));
+            AddSprm32(out, SprmCode::CharColor, uint32_t(value));
             break;
         case CharAttr::Highlight: {
             const int index = ExactStandardColor(value);
             if (index >= 0)
-                AddSprm8(out, 0x2A0C, index);
+                AddSprm8(out, SprmCode::CharHighlight, index);
             else
-                AddShading(out, 0xCA71, value);
+                AddShading(out, SprmCode::CharShading, value);
             break;
         }
         case CharAttr::VerticalPosition:
-            AddSprm8(out, 0x2A48, value);
+            AddSprm8(out, SprmCode::CharVerticalPosition, value);
             break;
         case CharAttr::Scale:
-            AddSprm16(out, 0x4852, value);
+            AddSprm16(out, SprmCode::CharScale, value);
             break;
         case CharAttr::Spacing:
-            AddSprm16(out, 0x8840, value);
+            AddSprm16(out, SprmCode::CharSpacing, value);
             break;
         case CharAttr::Raise:
-            AddSprm16(out, 0x4845, value * 2);
+            AddSprm16(out, SprmCode::CharRaise, value * 2);
             break;
         case CharAttr::KerningThreshold:
-            AddSprm16(out, 0x484B, value);
+            AddSprm16(out, SprmCode::CharKerning, value);
             break;
         case CharAttr::Language:
-            AddSprm16(out, 0x486D, value);
-            AddSprm16(out, 0x4873, value);
+            AddSprm16(out, SprmCode::CharLanguage80, value);
+            AddSprm16(out, SprmCode::CharLanguage, value);
             break;
         default:
             if (Toggles[a] != 0)
@@ -155,7 +171,7 @@ void TDocWriter::EncodeBorders(int32_t borderSet, std::vector<uint8_t>& out) con
     const TBorder* borders[5] = {&set.Top, &set.Left, &set.Bottom, &set.Right, &set.Between};
     bool exact = true;
     for (int i = 0; i < 5; ++i) {
-        AddSprm32(out, uint16_t(0x6424 + i), Brc80(*borders[i]));
+        AddSprm32(out, uint16_t(SprmCode::ParaBorderTop80 + i), Brc80(*borders[i]));
         if (borders[i]->Style != NoBorderStyle && ExactStandardColor(borders[i]->Color) < 0)
             exact = false;
     }
@@ -165,7 +181,7 @@ void TDocWriter::EncodeBorders(int32_t borderSet, std::vector<uint8_t>& out) con
         const TBorder& border = *borders[i];
         if (border.Style == NoBorderStyle)
             continue;
-        AppendU16(out, uint16_t(0xC64E + i));
+        AppendU16(out, uint16_t(SprmCode::ParaBorderTop + i));
         AppendU8(out, 8);
         AppendU32(out, uint32_t(border.Color));
         AppendU16(out, uint16_t(std::clamp(border.Width * 8 / 20, 0, 255) | (border.Style & 0xFF) << 8));
@@ -182,7 +198,7 @@ static void AddTabChanges(std::vector<uint8_t>& out, const std::vector<int32_t>&
         const size_t dels = std::min<size_t>(deleted.size() - d, 126);
         const size_t room = 255 - 2 - 2 * dels;
         const size_t adds = std::min<size_t>(added.size() - a, room / 3);
-        AppendU16(out, 0xC60D);
+        AppendU16(out, SprmCode::ParaChangeTabsPapx);
         AppendU8(out, uint8_t(2 + 2 * dels + 3 * adds));
         AppendU8(out, uint8_t(dels));
         for (size_t i = 0; i < dels; ++i)
@@ -247,9 +263,9 @@ void TDocWriter::EncodeParProps(const TParFormat& format, std::vector<uint8_t>& 
         AppendU16(out, uint16_t(StyleNumber(format.Style)));
     const bool hasList = !IsParAttrUnset(format, ParAttr::List);
     if (hasList && format.List != 0 && !IsParAttrUnset(format, ParAttr::ListLevel))
-        AddSprm8(out, 0x260A, std::clamp<int>(format.ListLevel, 0, 8));
+        AddSprm8(out, SprmCode::ParaListLevel, std::clamp<int>(format.ListLevel, 0, 8));
     if (hasList)
-        AddSprm16(out, 0x460B, format.List != 0 ? ListNumber(format.List) : 0);
+        AddSprm16(out, SprmCode::ParaListOverride, format.List != 0 ? ListNumber(format.List) : 0);
     const TStyle* style = m_doc.Styles().Find(styleIndex);
     for (int a = 0; a < ParAttr::Count; ++a) {
         if (IsParAttrUnset(format, a))
@@ -257,72 +273,75 @@ void TDocWriter::EncodeParProps(const TParFormat& format, std::vector<uint8_t>& 
         const int32_t value = GetParAttr(format, a);
         switch (a) {
         case ParAttr::FirstIndent:
-            AddSprm16(out, 0x8411, value);
-            AddSprm16(out, 0x8460, value);
+            AddSprm16(out, SprmCode::ParaFirstIndent80, value);
+            AddSprm16(out, SprmCode::ParaFirstIndent, value);
             break;
         case ParAttr::LeftIndent:
-            AddSprm16(out, 0x840F, value);
-            AddSprm16(out, 0x845E, value);
+            AddSprm16(out, SprmCode::ParaLeftIndent80, value);
+            AddSprm16(out, SprmCode::ParaLeftIndent, value);
             break;
         case ParAttr::LineSpacing:
-            AppendU16(out, 0x6412);
+            AppendU16(out, SprmCode::ParaLineSpacing);
             AppendU16(out, uint16_t(value));
             AppendU16(out, uint16_t(IsParAttrUnset(format, ParAttr::LineSpacingMultiple)
                                         ? 1
                                         : format.LineSpacingMultiple));
             break;
         case ParAttr::RightIndent:
-            AddSprm16(out, 0x840E, value);
-            AddSprm16(out, 0x845D, value);
+            AddSprm16(out, SprmCode::ParaRightIndent80, value);
+            AddSprm16(out, SprmCode::ParaRightIndent, value);
             break;
         case ParAttr::Alignment:
-            AddSprm8(out, 0x2403, value);
-            AddSprm8(out, 0x2461, value);
+            AddSprm8(out, SprmCode::ParaJustify80, value);
+            AddSprm8(out, SprmCode::ParaJustify, value);
             break;
         case ParAttr::KeepWithNext:
-            AddSprm8(out, 0x2406, value);
+            AddSprm8(out, SprmCode::ParaKeepWithNext, value);
             break;
         case ParAttr::KeepTogether:
-            AddSprm8(out, 0x2405, value);
+            AddSprm8(out, SprmCode::ParaKeepTogether, value);
             break;
         case ParAttr::PageBreakBefore:
-            AddSprm8(out, 0x2407, value);
+            AddSprm8(out, SprmCode::ParaPageBreakBefore, value);
             break;
         case ParAttr::WidowControl:
-            AddSprm8(out, 0x2431, value);
+            AddSprm8(out, SprmCode::ParaWidowControl, value);
             break;
         case ParAttr::NoHyphenation:
-            AddSprm8(out, 0x242A, value);
+            AddSprm8(out, SprmCode::ParaNoHyphenation, value);
             break;
         case ParAttr::SpaceBefore:
         case ParAttr::SpaceAfter: {
             const bool automatic = value == AutoParagraphSpacing;
-            AddSprm16(out, a == ParAttr::SpaceBefore ? 0xA413 : 0xA414, automatic ? 280 : value);
-            AddSprm8(out, a == ParAttr::SpaceBefore ? 0x245B : 0x245C, automatic ? 1 : 0);
+            AddSprm16(out, a == ParAttr::SpaceBefore ? SprmCode::ParaSpaceBefore : SprmCode::ParaSpaceAfter,
+                      automatic ? 280 : value);
+            AddSprm8(out,
+                     a == ParAttr::SpaceBefore ? SprmCode::ParaSpaceBeforeAuto : SprmCode::ParaSpaceAfterAuto,
+                     automatic ? 1 : 0);
             break;
         }
         case ParAttr::ContextualSpacing:
-            AddSprm8(out, 0x246D, value);
+            AddSprm8(out, SprmCode::ParaContextualSpacing, value);
             break;
         case ParAttr::NoLineNumbers:
-            AddSprm8(out, 0x240C, value);
+            AddSprm8(out, SprmCode::ParaNoLineNumbers, value);
             break;
         case ParAttr::OutlineLevel:
             if (!style || !style->IsHeading())
-                AddSprm8(out, 0x2640, value);
+                AddSprm8(out, SprmCode::ParaOutlineLevel, value);
             break;
         case ParAttr::TabTable:
             EncodeTabs(format, out, styleMode, styleIndex);
             break;
         case ParAttr::InTable:
             if (m_rangeHoldsTables)
-                AddSprm8(out, 0x2416, value);
+                AddSprm8(out, SprmCode::ParaInTable, value);
             break;
         case ParAttr::BorderSet:
             EncodeBorders(value, out);
             break;
         case ParAttr::Background:
-            AddShading(out, 0xC64D, value);
+            AddShading(out, SprmCode::ParaShading, value);
             break;
         default:
             break;
@@ -348,7 +367,7 @@ void TDocWriter::MoveHugeParProps(std::vector<uint8_t>& grpprl)
         m_hugeProps.emplace_back(tail, offset);
     }
     grpprl.resize(2);
-    AddSprm32(grpprl, 0x6646, offset);
+    AddSprm32(grpprl, SprmCode::ParaHugePapx, offset);
 }
 
 // ---- text
@@ -596,26 +615,26 @@ void TDocWriter::EncodeSection(const TSection& section, const TSection& breakSou
 {
     const TPageParams& page = section.PageParams;
     if (page.Orientation == 1)
-        AddSprm8(out, 0x301D, 2);
-    AddSprm16(out, 0xB01F, page.PaperWidth);
-    AddSprm16(out, 0xB020, page.PaperHeight);
-    AddSprm16(out, 0xB021, page.LeftMargin);
-    AddSprm16(out, 0xB022, page.RightMargin);
-    AddSprm16(out, 0x9023, page.TopMargin);
-    AddSprm16(out, 0x9024, page.BottomMargin);
+        AddSprm8(out, SprmCode::SectOrientation, 2);
+    AddSprm16(out, SprmCode::SectPageWidth, page.PaperWidth);
+    AddSprm16(out, SprmCode::SectPageHeight, page.PaperHeight);
+    AddSprm16(out, SprmCode::SectLeftMargin, page.LeftMargin);
+    AddSprm16(out, SprmCode::SectRightMargin, page.RightMargin);
+    AddSprm16(out, SprmCode::SectTopMargin, page.TopMargin);
+    AddSprm16(out, SprmCode::SectBottomMargin, page.BottomMargin);
     const TWordSectProps& defaults = DefaultSectionProps();
     if (page.HeaderDistance != defaults.Words[SectWord::HeaderDistance])
-        AddSprm16(out, 0xB017, page.HeaderDistance);
+        AddSprm16(out, SprmCode::SectHeaderDistance, page.HeaderDistance);
     if (page.FooterDistance != defaults.Words[SectWord::FooterDistance])
-        AddSprm16(out, 0xB018, page.FooterDistance);
+        AddSprm16(out, SprmCode::SectFooterDistance, page.FooterDistance);
     if (page.TitlePage)
-        AddSprm8(out, 0x300A, 1);
+        AddSprm8(out, SprmCode::SectTitlePage, 1);
     if (page.EndnotesNotAtEnd)
-        AddSprm8(out, 0x3012, 0);
+        AddSprm8(out, SprmCode::SectEndnotesAtEnd, 0);
     const TSectionFormat& format = section.Format;
     const int32_t columns = std::clamp(format.ColumnCount, 1, MaxColumns);
     if (columns != 1)
-        AddSprm16(out, 0x500B, columns - 1);
+        AddSprm16(out, SprmCode::SectColumns, columns - 1);
     int32_t kind = 4;
     switch (breakSource.Format.BreakKind) {
     case TBreakKind::Continuous:
@@ -631,40 +650,40 @@ void TDocWriter::EncodeSection(const TSection& section, const TSection& breakSou
         break;
     }
     if (kind != 2)
-        AddSprm8(out, 0x3009, kind);
+        AddSprm8(out, SprmCode::SectBreakKind, kind);
     if (columns > 1) {
         if (format.EqualColumns != 1)
-            AddSprm8(out, 0x3005, format.EqualColumns ? 1 : 0);
+            AddSprm8(out, SprmCode::SectEvenlySpaced, format.EqualColumns ? 1 : 0);
         if (format.Spacing != 720)
-            AddSprm16(out, 0x900C, format.Spacing);
+            AddSprm16(out, SprmCode::SectColumnSpacing, format.Spacing);
         for (int32_t c = 0; c < columns; ++c) {
-            AppendU16(out, 0xF203);
+            AppendU16(out, SprmCode::SectColumnWidthAt);
             AppendU8(out, uint8_t(c));
             AppendU16(out, uint16_t(format.Columns[size_t(c)].Width));
-            AppendU16(out, 0xF204);
+            AppendU16(out, SprmCode::SectColumnSpacingAt);
             AppendU8(out, uint8_t(c));
             AppendU16(out, uint16_t(format.Columns[size_t(c)].SpaceAfter));
         }
         if (format.LineBetween != 0)
-            AddSprm8(out, 0x3019, 1);
+            AddSprm8(out, SprmCode::SectLineBetween, 1);
     }
-    AddSprm8(out, 0x300E, PageNumberFormatToNfc(section.PageNumberFormat));
+    AddSprm8(out, SprmCode::SectPageNumberFormat, PageNumberFormatToNfc(section.PageNumberFormat));
     if (section.PageNumberStart != -1) {
-        AddSprm8(out, 0x3011, 1);
-        AddSprm16(out, 0x501C, section.PageNumberStart);
+        AddSprm8(out, SprmCode::SectPageNumberRestart, 1);
+        AddSprm16(out, SprmCode::SectPageNumberStart, section.PageNumberStart);
     }
-    AddSprm8(out, 0x303B, section.Footnotes.Position);
-    AddSprm16(out, 0x5040, section.Footnotes.NumberFormat);
-    AddSprm16(out, 0x503F, section.Footnotes.Start);
-    AddSprm8(out, 0x303C, section.Footnotes.Restart);
-    AddSprm16(out, 0x5042, section.Endnotes.NumberFormat);
-    AddSprm16(out, 0x5041, section.Endnotes.Start);
-    AddSprm8(out, 0x303E, section.Endnotes.Restart);
+    AddSprm8(out, SprmCode::SectFootnotePosition, section.Footnotes.Position);
+    AddSprm16(out, SprmCode::SectFootnoteFormat, section.Footnotes.NumberFormat);
+    AddSprm16(out, SprmCode::SectFootnoteStart, section.Footnotes.Start);
+    AddSprm8(out, SprmCode::SectFootnoteRestart, section.Footnotes.Restart);
+    AddSprm16(out, SprmCode::SectEndnoteFormat, section.Endnotes.NumberFormat);
+    AddSprm16(out, SprmCode::SectEndnoteStart, section.Endnotes.Start);
+    AddSprm8(out, SprmCode::SectEndnoteRestart, section.Endnotes.Restart);
     if (page.LineNumberCountBy > 0) {
-        AddSprm16(out, 0x5015, page.LineNumberCountBy);
-        AddSprm8(out, 0x3013, page.LineNumberRestart);
-        AddSprm16(out, 0x9016, page.LineNumberDistance);
-        AddSprm16(out, 0x501B, page.LineNumberStart - 1);
+        AddSprm16(out, SprmCode::SectLineNumberCountBy, page.LineNumberCountBy);
+        AddSprm8(out, SprmCode::SectLineNumberRestart, page.LineNumberRestart);
+        AddSprm16(out, SprmCode::SectLineNumberDistance, page.LineNumberDistance);
+        AddSprm16(out, SprmCode::SectLineNumberStart, page.LineNumberStart - 1);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "wordbinary/DocWriterInternal.h"
 
 #include "wordbinary/EscherRecord.h"
+#include "wordbinary/Sprms.h"
 
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
@@ -289,7 +290,7 @@ void TDocWriter::WriteParagraph(int32_t index, int32_t from, int32_t to)
                 break;
             case SpecialChar::AutoNoteNumber: {
                 std::vector<uint8_t> spec;
-                AppendU16(spec, 0x0855);
+                AppendU16(spec, SprmCode::CharSpecial);
                 AppendU8(spec, 1);
                 WriteSpecialRun(2, spec);
                 break;
@@ -435,7 +436,7 @@ void TDocWriter::WriteSeparatorMark()
 void TDocWriter::HandleObject(bool open, TField& field, int32_t paragraph)
 {
     std::vector<uint8_t> spec;
-    AppendU16(spec, 0x0855);
+    AppendU16(spec, SprmCode::CharSpecial);
     AppendU8(spec, 1);
     const auto opened = std::find(m_open.begin(), m_open.end(), &field);
     if (!open && opened == m_open.end() && field.Kind != ObjectKind::DropCap)
@@ -453,7 +454,7 @@ void TDocWriter::HandleObject(bool open, TField& field, int32_t paragraph)
     case ObjectKind::Field: {
         const bool entry = field.Code == FieldCode::IndexEntry;
         std::vector<uint8_t> vanish;
-        AppendU16(vanish, 0x0802);
+        AppendU16(vanish, SprmCode::CharFieldVanish);
         AppendU8(vanish, 1);
         TFieldTable& table = m_fields[size_t(m_story)];
         if (open) {
@@ -573,13 +574,13 @@ void TDocWriter::HandleObject(bool open, TField& field, int32_t paragraph)
         own.Style = int16_t(m_baseStyle);
         std::vector<uint8_t> grpprl;
         EncodeParProps(own, grpprl, false, m_baseStyle);
-        AppendU16(grpprl, 0x261B);
+        AppendU16(grpprl, SprmCode::ParaPositionCode);
         AppendU8(grpprl, data.Kind == 2 ? 0xA0 : 0x20);
-        AppendU16(grpprl, 0x442C);
+        AppendU16(grpprl, SprmCode::ParaDropCap);
         AppendU16(grpprl, uint16_t(data.Kind + data.Lines * 8));
         const int32_t distance = data.Distance;
         if (distance > 0) {
-            AppendU16(grpprl, 0x842F);
+            AppendU16(grpprl, SprmCode::ParaDistanceFromText);
             AppendU16(grpprl, uint16_t(distance));
         }
         AddParRun(m_parRunEnd, m_fc, grpprl);
@@ -623,11 +624,11 @@ void TDocWriter::AppendRowProps(int32_t index, std::vector<uint8_t>& out)
         return row.Cells[size_t(firstCell + i)];
     };
     const int32_t gap = row.Padding[0] == Unset ? 0 : row.Padding[0];
-    AppendU16(out, 0x2417);
+    AppendU16(out, SprmCode::ParaRowEnd);
     AppendU8(out, 1);
-    AppendU16(out, 0x9602);
+    AppendU16(out, SprmCode::TableGapHalf);
     AppendU16(out, uint16_t(gap));
-    AppendU16(out, 0xD608);
+    AppendU16(out, SprmCode::TableDefTable);
     AppendU16(out, uint16_t(22 * n + 4));
     AppendU8(out, uint8_t(n));
     AppendU16(out, uint16_t(row.Left));
@@ -654,31 +655,31 @@ void TDocWriter::AppendRowProps(int32_t index, std::vector<uint8_t>& out)
             AppendU32(out, brc);
         }
     }
-    AppendU16(out, 0x9407);
+    AppendU16(out, SprmCode::TableRowHeight);
     AppendU16(out, uint16_t(row.Height));
     if (row.PreferredWidth > 0) {
-        AppendU16(out, 0xF614);
+        AppendU16(out, SprmCode::TableWidth);
         AppendU8(out, 2);
         AppendU16(out, uint16_t(row.PreferredWidth));
     }
     if (row.KeepTogether) {
-        AppendU16(out, 0x3403);
+        AppendU16(out, SprmCode::TableCantSplit);
         AppendU8(out, 1);
     }
     if (row.HeaderRow) {
-        AppendU16(out, 0x3404);
+        AppendU16(out, SprmCode::TableHeaderRow);
         AppendU8(out, 1);
     }
-    AppendU16(out, 0x5400);
+    AppendU16(out, SprmCode::TableJustify90);
     AppendU16(out, uint16_t(row.Alignment));
-    AppendU16(out, 0x548A);
+    AppendU16(out, SprmCode::TableJustify);
     AppendU16(out, uint16_t(row.Alignment));
     int32_t shaded = 0;
     for (int32_t i = 0; i < n; ++i)
         if (cellAt(i).Shading.BackColor != AutoColor && cellAt(i).Shading.BackColor != Unset)
             shaded = i + 1;
     if (shaded > 0) {
-        AppendU16(out, 0xD609);
+        AppendU16(out, SprmCode::TableCellShading80);
         AppendU8(out, uint8_t(2 * shaded));
         for (int32_t i = 0; i < shaded; ++i) {
             const int32_t color = cellAt(i).Shading.BackColor;
@@ -688,7 +689,7 @@ void TDocWriter::AppendRowProps(int32_t index, std::vector<uint8_t>& out)
         }
     }
     if (row.Shading.BackColor != AutoColor && row.Shading.BackColor != Unset) {
-        AppendU16(out, 0xD660);
+        AppendU16(out, SprmCode::TableShading);
         AppendU8(out, 10);
         AppendU32(out, uint32_t(AutoColor));
         AppendU32(out, uint32_t(row.Shading.BackColor));
@@ -701,7 +702,7 @@ void TDocWriter::AppendRowProps(int32_t index, std::vector<uint8_t>& out)
             const int32_t padding = cellAt(i).Padding[side];
             if (padding == Unset)
                 continue;
-            AppendU16(out, 0xD632);
+            AppendU16(out, SprmCode::TableCellPadding);
             AppendU8(out, 6);
             AppendU8(out, uint8_t(i));
             AppendU8(out, uint8_t(i + 1));
@@ -716,7 +717,7 @@ void TDocWriter::AppendRowProps(int32_t index, std::vector<uint8_t>& out)
             const int32_t padding = side == 0 ? gap : (row.Padding[side] == Unset ? 0 : row.Padding[side]);
             if (padding == 0)
                 continue;
-            AppendU16(out, 0xD634);
+            AppendU16(out, SprmCode::TableCellPaddingDefault);
             AppendU8(out, 6);
             AppendU8(out, 0);
             AppendU8(out, 1);
@@ -726,7 +727,7 @@ void TDocWriter::AppendRowProps(int32_t index, std::vector<uint8_t>& out)
         }
     }
     const int32_t firstPadding = n > 0 && cellAt(0).Padding[0] != Unset ? cellAt(0).Padding[0] : gap;
-    AppendU16(out, 0xF661);
+    AppendU16(out, SprmCode::TableWidthIndent);
     AppendU8(out, 3);
     AppendU16(out, uint16_t(row.Left + firstPadding));
     bool kinds = false, colors = false;
@@ -738,7 +739,7 @@ void TDocWriter::AppendRowProps(int32_t index, std::vector<uint8_t>& out)
         }
     static constexpr int Order[4] = {1, 0, 3, 2};
     if (kinds) {
-        AppendU16(out, 0xD662);
+        AppendU16(out, SprmCode::TableCellBorderStyle);
         AppendU8(out, uint8_t(4 * n));
         for (int32_t i = 0; i < n; ++i)
             for (int side : Order)
@@ -746,7 +747,7 @@ void TDocWriter::AppendRowProps(int32_t index, std::vector<uint8_t>& out)
     }
     if (colors) {
         for (int k = 0; k < 4; ++k) {
-            AppendU16(out, uint16_t(0xD61A + k));
+            AppendU16(out, uint16_t(SprmCode::TableCellBorderColorTop + k));
             AppendU8(out, uint8_t(4 * n));
             for (int32_t i = 0; i < n; ++i)
                 AppendU32(out, uint32_t(cellAt(i).Borders[Order[k]].Color));
@@ -754,7 +755,10 @@ void TDocWriter::AppendRowProps(int32_t index, std::vector<uint8_t>& out)
     }
     if (shaded > 0) {
         // At most 22 cells per property, so that no length byte passes 255.
-        static constexpr uint16_t Groups[2][3] = {{0xD612, 0xD616, 0xD60C}, {0xD670, 0xD671, 0xD672}};
+        static constexpr uint16_t Groups[2][3] = {
+            {SprmCode::TableCellShading, SprmCode::TableCellShading2nd, SprmCode::TableCellShading3rd},
+            {SprmCode::TableCellShadingRaw, SprmCode::TableCellShadingRaw2nd,
+             SprmCode::TableCellShadingRaw3rd}};
         for (const auto& group : Groups)
             for (int32_t g = 0; g < 3 && 22 * g < shaded; ++g) {
                 const int32_t count = std::min(22, shaded - 22 * g);

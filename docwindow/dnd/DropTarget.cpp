@@ -173,7 +173,7 @@ uint32_t TDocDropTarget::DragEnter(const TDragInfo& drag)
     m_accepted = false;
     m_clip = HasType(drag.Types, ClipLibraryMime);
     m_files = false;
-    if (!(platform::EditOptions().Flags & 1) || !m_form.IsReady())
+    if (!(platform::EditOptions().Flags & platform::EditFlags::DragAndDrop) || !m_form.IsReady())
         return host::DropEffect::None;
     // Files and links come as addresses; which of the two is read at the drop.
     m_files = HasType(drag.Types, "text/uri-list") || HasType(drag.Types, "text/x-moz-url");

@@ -318,7 +318,8 @@ void TDocForm::TextDragStep(const TDocHitInfo& hit, uint32_t keys, TPoint point)
 {
     TDoc& doc = *m_doc;
     TMouseState& mouse = *m_mouse;
-    if (!(platform::EditOptions().Flags & 1) && doc.Selection().GetCount() <= 1)
+    if (!(platform::EditOptions().Flags & platform::EditFlags::DragAndDrop) &&
+        doc.Selection().GetCount() <= 1)
         return;
     if (!(ModeWord & mm::DragFeedbackShown) &&
         !platform::DragThresholdExceeded(mouse.DragStartScreen, ClientToScreen(point)))

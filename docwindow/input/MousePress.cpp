@@ -605,7 +605,7 @@ void TDocForm::TextPress(const TDocHitInfo& hit, uint32_t keys, TPoint point, bo
             capture();
             return;
         }
-        const bool dragAllowed = (platform::EditOptions().Flags & 1) != 0;
+        const bool dragAllowed = (platform::EditOptions().Flags & platform::EditFlags::DragAndDrop) != 0;
         model::TStateFlagScope flags(doc);
         if (keys & host::MK_CONTROL)
             flags.Push(model::TStateFlag::KeepSelectedShapes);

@@ -244,7 +244,7 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
             } else {
                 uint32_t flags = 0x102;
                 const uint32_t editFlags = platform::EditOptions().Flags;
-                if (editFlags & 0x20) {
+                if (editFlags & platform::EditFlags::SmartSpacing) {
                     if (doc.Selection().GetCount() > 1)
                         flags |= 0x80;
                     else if (doc.IsWholeWordsFragment(doc.Selection()))

@@ -400,7 +400,7 @@ static void SortNotesByReference(std::vector<TField*>& notes)
 void CollectSelectionObjects(TDoc& doc, uint8_t requestedCode)
 {
     TFieldLists& lists = Lists(doc);
-    if (requestedCode == 255 && lists.SelectionListsValid)
+    if (requestedCode == FieldCode::Any && lists.SelectionListsValid)
         return;
     for (auto* list : {&lists.RequestedCode, &lists.Hyperlinks, &lists.Footnotes, &lists.Endnotes,
                        &lists.AllNotes, &lists.TocFields, &lists.IndexFields, &lists.DropCaps})
@@ -429,7 +429,8 @@ void CollectSelectionObjects(TDoc& doc, uint8_t requestedCode)
                     continue;
                 if (field->Kind == ObjectKind::Field && field->Code == FieldCode::Hyperlink)
                     lists.Hyperlinks.push_back(field);
-                if (field->Kind == ObjectKind::Field && requestedCode != 255 && field->Code == requestedCode)
+                if (field->Kind == ObjectKind::Field && requestedCode != FieldCode::Any &&
+                    field->Code == requestedCode)
                     lists.RequestedCode.push_back(field);
                 if (field->Kind == ObjectKind::Note)
                     addNote(field);
@@ -454,7 +455,7 @@ void CollectSelectionObjects(TDoc& doc, uint8_t requestedCode)
             lists.IndexFields.push_back(index);
     } else {
         const TDocPosition& caret = doc.Caret;
-        if (requestedCode != 255)
+        if (requestedCode != FieldCode::Any)
             if (TField* field = FieldWithCodeAt(doc, caret, requestedCode))
                 lists.RequestedCode.push_back(field);
         if (TField* link = FieldWithCodeAt(doc, caret, FieldCode::Hyperlink))

@@ -26,6 +26,11 @@ namespace editing {
 
 /// A set of field-type codes 0..95; codes above 95 are never in it.
 using TFieldCodeSet = std::bitset<96>;
+/// The code is in the set (a code above 95 never is).
+inline bool HasCode(const TFieldCodeSet& codes, uint8_t code)
+{
+    return code < codes.size() && codes.test(code);
+}
 
 /// Which codes of a field: 1 begin, 2 end, 3 both.
 namespace FieldCodes {

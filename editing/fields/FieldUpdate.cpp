@@ -343,14 +343,18 @@ TFieldEvaluationState& FieldEvaluationState(model::TDoc& doc)
 
 const TFieldCodeSet& EvaluatedFieldCodes()
 {
-    static const TFieldCodeSet codes = fieldupdate_detail::CodeSetOf(
-        {10, 15, 16, 17, 18, 19, 20, 21, 22, 23, 26, 27, 28, 29, 31, 32, 33, 37, 65, 66, 69, 72});
+    using namespace model::FieldCode;
+    static const TFieldCodeSet codes =
+        fieldupdate_detail::CodeSetOf({StyleRef, 15, 16, 17,   18,   19,   20,      21, 22, 23, 26,
+                                       27,       28, 29, Date, Time, Page, PageRef, 65, 66, 69, NoteRef});
     return codes;
 }
 
 const TFieldCodeSet& PageDependentFieldCodes()
 {
-    static const TFieldCodeSet codes = fieldupdate_detail::CodeSetOf({10, 26, 33, 37, 66, 72});
+    using namespace model::FieldCode;
+    static const TFieldCodeSet codes =
+        fieldupdate_detail::CodeSetOf({StyleRef, 26, Page, PageRef, 66, NoteRef});
     return codes;
 }
 

@@ -548,7 +548,7 @@ void THtmlWriter::ObjectStart(TField& field, const uint8_t* bytes, size_t& p, si
     };
     switch (field.Kind) {
     case ObjectKind::Field:
-        if (field.Code == 13) {
+        if (field.Code == FieldCode::Toc) {
             m_inToc = true;
         } else if (field.Code == FieldCode::Hyperlink || field.Code == FieldCode::PageRef ||
                    field.Code == FieldCode::NoteRef) {

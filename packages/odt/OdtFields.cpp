@@ -188,12 +188,12 @@ void TOdtReader::ReadField(const TXML& element, int name)
         char Switch; // 'n' number format, 'd' date picture, 0 none
     };
     static constexpr TFieldOfElement Table[] = {
-        {"text:page-number", 33, 'n'},
+        {"text:page-number", FieldCode::Page, 'n'},
         {"text:page-count", 26, 'n'},
         {"text:word-count", 27, 'n'},
         {"text:character-count", 28, 'n'},
-        {"text:date", 31, 'd'},
-        {"text:time", 32, 'd'},
+        {"text:date", FieldCode::Date, 'd'},
+        {"text:time", FieldCode::Time, 'd'},
         {"text:creation-date", 21, 'd'},
         {"text:creation-time", 21, 'd'},
         {"text:modification-date", 22, 'd'},
@@ -207,8 +207,8 @@ void TOdtReader::ReadField(const TXML& element, int name)
         {"text:description", 19, 0},
         {"text:creator", 20, 0},
         {"text:file-name", 29, 0},
-        {"text:chapter", 10, 0},
-        {"text:table-of-content", 13, 0},
+        {"text:chapter", FieldCode::StyleRef, 0},
+        {"text:table-of-content", FieldCode::Toc, 0},
     };
     const TFieldOfElement* entry = nullptr;
     for (const TFieldOfElement& e : Table)
@@ -228,12 +228,12 @@ void TOdtReader::ReadField(const TXML& element, int name)
         instruction += u" \\@ \"" + EscapeFieldText(picture) + u"\"";
     } else if (entry->Code == 29 && element.Attr("text:display") == "full") {
         instruction += u" \\p";
-    } else if (entry->Code == 10) {
+    } else if (entry->Code == FieldCode::StyleRef) {
         const std::string_view level = element.Attr("text:outline-level");
         instruction +=
             u" \"Heading " + host::Utf8ToUtf16(level.empty() ? std::string_view("1") : level) + u"\"";
         m_chapterField = true;
-    } else if (entry->Code == 13) {
+    } else if (entry->Code == FieldCode::Toc) {
         instruction += u" \\h \\o \"1-9\"";
         int64_t limit = 9;
         const std::string_view text =
@@ -244,7 +244,7 @@ void TOdtReader::ReadField(const TXML& element, int name)
     }
     TField* field = BeginField(entry->Code, instruction);
     const bool savedToc = m_inToc;
-    if (entry->Code == 13)
+    if (entry->Code == FieldCode::Toc)
         m_inToc = true;
     EndField(element, field);
     m_inToc = savedToc;

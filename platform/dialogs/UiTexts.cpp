@@ -6,6 +6,7 @@
 #include "host/base/Utf.h"
 #include "model/Colors.h"
 #include "model/DocTypes.h"
+#include "model/FileExtensions.h"
 #include "model/Keywords.h"
 #include "model/Units.h"
 
@@ -134,18 +135,32 @@ TTextTable MakerWebAddresses()
 
 // ---- documents and files
 
-static const char* const UiFormatNames[] = {
-    "Document RTF",     "Document MS Word DOC", "Document MS Word DOCX",
-    "OpenDocument ODF", "Document COD crypté",  "Document MS Write",
-    "Texte pur"};
-static const char* const UiFormatExtensions[] = {"rtf", "doc", "docx", "odt", "cod", "wri", "txt"};
 TTextTable DocumentFormatNames()
 {
-    return UiFormatNames;
+    static const std::array<const char*, model::FileFormatCount> names = [] {
+        std::array<const char*, model::FileFormatCount> table{};
+        for (const model::TFileFormatInfo& info : model::FileFormats())
+            table[size_t(info.Format)] = info.DisplayName;
+        return table;
+    }();
+    return names;
 }
 TTextTable DocumentFormatExtensions()
 {
-    return UiFormatExtensions;
+    // The extensions without their dot, kept in 8 bits for the interface.
+    static const std::array<std::string, model::FileFormatCount> extensions = [] {
+        std::array<std::string, model::FileFormatCount> table;
+        for (const model::TFileFormatInfo& info : model::FileFormats())
+            table[size_t(info.Format)] = host::Utf16ToUtf8(info.Extension.substr(1));
+        return table;
+    }();
+    static const std::array<const char*, model::FileFormatCount> pointers = [] {
+        std::array<const char*, model::FileFormatCount> table{};
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = extensions[i].c_str();
+        return table;
+    }();
+    return pointers;
 }
 
 static const char* const UiEncodings[] = {"UTF-8 (sans BOM)",

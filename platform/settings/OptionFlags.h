@@ -53,7 +53,11 @@ constexpr uint32_t WideScreenLayout = 1u << 12;
 } // namespace ViewFlags
 namespace EditFlags {
 constexpr uint32_t DragAndDrop = 1u << 0;
+/// Spaces are adjusted around words that are inserted, dropped, cut, deleted or duplicated.
+constexpr uint32_t SmartSpacing = 1u << 5;
 constexpr uint32_t AddressesAsWords = 1u << 8;
+/// The clip collector keeps what it takes as plain text.
+constexpr uint32_t CollectorPlainText = 1u << 9;
 constexpr uint32_t ClipboardHistory = 1u << 11;
 } // namespace EditFlags
 namespace LoadSaveFlags {

@@ -1,5 +1,7 @@
 #include "platform/settings/OptionRecords.h"
 
+#include "model/FileExtensions.h"
+
 #include <string_view>
 
 namespace platform {
@@ -121,24 +123,22 @@ void CopyOptionSet(const TGlobalDynamicOptions& from, TGlobalDynamicOptions& to)
     to.ViewModeTXT = from.ViewModeTXT;
 }
 
-static const char* const FormatNames[] = {"RTF", "DOC", "DOCX", "ODT", "COD", "WRI", "TXT"};
-
 const char* FormatName(uint8_t formatCode)
 {
-    return formatCode < 7 ? FormatNames[formatCode] : FormatNames[0];
+    return model::FileFormatInfo(formatCode < model::FileFormatCount ? model::DocFormat(formatCode)
+                                                                     : model::DocFormat::Rtf)
+        .ShortName;
 }
 
 int FormatCodeOf(std::string_view name)
 {
-    for (int code = 0; code < 7; ++code)
-        if (name == FormatNames[code])
-            return code;
-    return -1;
+    const std::optional<model::DocFormat> format = model::FormatOfShortName(name);
+    return format ? int(*format) : -1;
 }
 
 bool IsWritableFormat(uint8_t formatCode)
 {
-    return formatCode == 0 || formatCode == 1 || formatCode == 2 || formatCode == 4 || formatCode == 6;
+    return model::IsSaveableFormat(model::DocFormat(formatCode));
 }
 
 const std::vector<int32_t>& DefaultFontSizes()

@@ -2,6 +2,7 @@
 
 #include "host/base/Utf.h"
 #include "host/shell/Desktop.h"
+#include "model/FileExtensions.h"
 #include "platform/Services.h"
 #include "platform/dialogs/UiTexts.h"
 #include "platform/settings/OptionFlags.h"
@@ -93,11 +94,6 @@ static bool IsOneOf(std::u16string_view ext, std::initializer_list<std::u16strin
         if (ext == item)
             return true;
     return false;
-}
-
-static bool IsDocumentExtension(std::u16string_view ext)
-{
-    return IsOneOf(ext, {u".rtf", u".doc", u".docx", u".odt", u".cod", u".wri", u".txt"});
 }
 
 static bool IsPictureExtension(std::u16string_view ext)
@@ -216,7 +212,7 @@ static void OpenLocalTarget(std::u16string_view target, bool fromFileUrl)
         return;
     const std::u16string ext = LowerExtension(path);
     if ((LoadSaveOptions().Flags & LoadSaveFlags::OpenLinkedFilesInProgram) != 0 &&
-        (IsDocumentExtension(ext) || IsPictureExtension(ext)) && links.OpenInProgram(path))
+        (model::IsDocumentExtension(ext) || IsPictureExtension(ext)) && links.OpenInProgram(path))
         return;
     const std::string nativePath = ToNativePath(path);
     if (!PathExists(path)) {

@@ -9,6 +9,7 @@
 #include "model/Services.h"
 #include "model/TCharFormat.h"
 #include "model/DocServices.h"
+#include "model/FileExtensions.h"
 #include "platform/controls/TColorPal.h"
 #include "platform/dialogs/ColorPalForms.h"
 #include "platform/dialogs/Menus.h"
@@ -342,10 +343,11 @@ std::vector<std::u16string> TableGalleryFiles(const std::u16string& folder)
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (!it->is_regular_file(error) || it->is_symlink(error))
             continue;
-        std::string extension = it->path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return char(std::tolower(c)); });
-        if (extension == ".rtf" || extension == ".doc" || extension == ".docx")
+        // Table templates are in the formats that keep tables whole: RTF, DOC and DOCX.
+        const std::optional<model::DocFormat> format =
+            model::FormatOfExtension(host::Utf8ToUtf16(it->path().extension().string()));
+        if (format == model::DocFormat::Rtf || format == model::DocFormat::Doc ||
+            format == model::DocFormat::Docx)
             files.push_back(host::Utf8ToUtf16(it->path().string()));
     }
     std::sort(files.begin(), files.end());

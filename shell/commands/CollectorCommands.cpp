@@ -80,7 +80,7 @@ bool ExecuteCollectorCommand(TCommandManager& manager, int32_t id)
         RequestUIUpdate();
         break;
     case 3486:
-        platform::EditOptions().Flags ^= 0x200;
+        platform::EditOptions().Flags ^= platform::EditFlags::CollectorPlainText;
         RequestUIUpdate();
         break;
     default:

@@ -9,6 +9,7 @@
 #include "host/locale/DateTimeFormat.h"
 #include "model/FieldInstructions.h"
 #include "model/TDoc.h"
+#include "model/TField.h"
 #include "platform/settings/DateTimeFormats.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
@@ -18,10 +19,6 @@ namespace shell {
 
 namespace {
 
-/// Field codes of a date and of a time.
-constexpr uint8_t DateField = 31, TimeField = 32;
-/// "Edit" "Flags": smart spacing around inserted words.
-constexpr uint32_t EditSmartSpacingBit = 0x20;
 /// Bit 0x40 of the typed-text action: spaces are adjusted at both ends.
 constexpr uint32_t TypedSmartSpacing = 0x40;
 constexpr const char16_t* CaseNames[] = {u"", u"Upper", u"Lower", u"FirstCap", u"Caps"};
@@ -65,15 +62,16 @@ bool InsertDateTime(model::TDoc& doc, int32_t id)
     const int caseKind = formats.Flags[0] <= 4 ? formats.Flags[0] : 0;
     if (formats.Flags[1] != 0) {
         const std::u16string instruction = DateTimeFieldInstruction(format, caseKind);
-        editing::actions::InsertFieldOfCode(doc, slot < info.DateSlots() ? DateField : TimeField,
-                                            &instruction);
+        editing::actions::InsertFieldOfCode(
+            doc, slot < info.DateSlots() ? model::FieldCode::Date : model::FieldCode::Time, &instruction);
     } else {
         std::u16string text =
             host::Utf8ToUtf16(host::FormatDatePicture(host::Utf16ToUtf8(format), now, language));
         if (caseKind != 0)
             text = model::ApplyCaseFormat(text, caseKind);
         editing::actions::TypeText(
-            doc, text, platform::EditOptions().Flags & EditSmartSpacingBit ? TypedSmartSpacing : 0);
+            doc, text,
+            platform::EditOptions().Flags & platform::EditFlags::SmartSpacing ? TypedSmartSpacing : 0);
     }
     PlaySoundEvent(2460);
     return true;

@@ -24,8 +24,6 @@ using model::TDoc;
 
 /// "Autocorrect" "Flags": correct while typing, re-attach a table to the one above.
 constexpr int32_t CorrectWhileTyping = 0x1, ReattachTables = 0x800;
-/// "Edit" "Flags": smart spacing on cut, delete and duplicate.
-constexpr uint32_t SmartSpacing = 0x20;
 
 static bool IsEmptyParagraph(TDoc& doc, int32_t paragraph)
 {
@@ -89,7 +87,7 @@ void DeleteSelectionCommand(TCommandManager& manager, TDoc& doc, bool cut)
             manager.SetFollowUp(true);
     }
     editing::TDeleteFlags flags = 256;
-    if (platform::EditOptions().Flags & SmartSpacing)
+    if (platform::EditOptions().Flags & platform::EditFlags::SmartSpacing)
         flags |= editing::DeleteFlag::SmartPerRange;
     if (cut)
         flags |= editing::DeleteFlag::WithShapes;
@@ -160,7 +158,7 @@ static void DeleteWord(TDoc& doc, bool forward)
     if (model::ComparePositions(range.Start, range.End) >= 0)
         return;
     editing::TDeleteFlags flags = forward ? editing::TDeleteFlags(DeleteKey) : 0;
-    if (platform::EditOptions().Flags & SmartSpacing)
+    if (platform::EditOptions().Flags & platform::EditFlags::SmartSpacing)
         flags |= editing::DeleteFlag::SmartSpacing;
     editing::actions::DeleteRange(doc, range, flags);
 }
@@ -200,7 +198,7 @@ static void DeleteLinePart(TDoc& doc, int32_t id)
     if (model::ComparePositions(range.Start, range.End) >= 0 || RefusedAtNoteEnd(doc, range))
         return;
     editing::TDeleteFlags flags = DeleteKey;
-    if (platform::EditOptions().Flags & SmartSpacing)
+    if (platform::EditOptions().Flags & platform::EditFlags::SmartSpacing)
         flags |= editing::DeleteFlag::SmartSpacing;
     editing::actions::DeleteRange(doc, range, flags);
     if (id != 3320) {

@@ -310,7 +310,8 @@ std::vector<model::TField*> FieldsOfSelection(model::TDoc& doc, uint8_t code,
 std::vector<model::TField*> NotesOfSelection(model::TDoc& doc, int kind, bool notes)
 {
     std::vector<model::TField*> found;
-    for (model::TField* mark : FieldsOfSelection(doc, 255, model::ObjectKind::NoteReference)) {
+    for (model::TField* mark :
+         FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::NoteReference)) {
         const model::TField* note = mark->Partner ? mark->Partner : mark;
         if (kind >= 0 && note->NoteKind != kind)
             continue;
@@ -415,7 +416,8 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         SetGeneralBit(IndexMarksByName, id == 5315);
         return true;
     case 4545:
-        for (model::TField* link : FieldsOfSelection(doc, 88, model::ObjectKind::Field))
+        for (model::TField* link :
+             FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field))
             editing::FollowHyperlink(doc, *link);
         return true;
     case 4546:
@@ -432,10 +434,11 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         return true;
     }
     case 4550:
-        SelectFieldList(doc, FieldsOfSelection(doc, 88, model::ObjectKind::Field));
+        SelectFieldList(doc, FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field));
         return true;
     case 4555:
-        CopyFieldList(manager, doc, FieldsOfSelection(doc, 88, model::ObjectKind::Field));
+        CopyFieldList(manager, doc,
+                      FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field));
         return true;
     case 4560:
         editing::actions::DeactivateHyperlinks(doc);
@@ -444,19 +447,22 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         editing::actions::HyperlinksToUrlText(doc);
         return true;
     case 4565:
-        DeleteFieldList(manager, doc, FieldsOfSelection(doc, 88, model::ObjectKind::Field));
+        DeleteFieldList(manager, doc,
+                        FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field));
         return true;
     case 4910:
-        SelectFieldList(doc, FieldsOfSelection(doc, 255, model::ObjectKind::Field));
+        SelectFieldList(doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
         return true;
     case 4915:
-        CopyFieldList(manager, doc, FieldsOfSelection(doc, 255, model::ObjectKind::Field));
+        CopyFieldList(manager, doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
         return true;
     case 4920:
-        editing::actions::DeleteListedFields(doc, FieldsOfSelection(doc, 255, model::ObjectKind::Field));
+        editing::actions::DeleteListedFields(
+            doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
         return true;
     case 4925:
-        DeleteFieldList(manager, doc, FieldsOfSelection(doc, 255, model::ObjectKind::Field));
+        DeleteFieldList(manager, doc,
+                        FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
         return true;
     case 5000: {
         model::TDocRange range;
@@ -472,19 +478,20 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
     case 5057:
     case 5058:
     case 5059:
-        editing::actions::ConvertNotes(doc, FieldsOfSelection(doc, 255, model::ObjectKind::NoteReference));
+        editing::actions::ConvertNotes(
+            doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::NoteReference));
         return true;
     case 4640:
-        SelectFieldList(doc, FieldsOfCode(doc, 13));
+        SelectFieldList(doc, FieldsOfCode(doc, model::FieldCode::Toc));
         return true;
     case 4645:
-        CopyFieldList(manager, doc, FieldsOfCode(doc, 13));
+        CopyFieldList(manager, doc, FieldsOfCode(doc, model::FieldCode::Toc));
         return true;
     case 4650:
         editing::actions::DeleteTocFields(doc);
         return true;
     case 4655:
-        DeleteFieldList(manager, doc, FieldsOfCode(doc, 13));
+        DeleteFieldList(manager, doc, FieldsOfCode(doc, model::FieldCode::Toc));
         return true;
     case 5062:
     case 5063:

@@ -4,6 +4,7 @@
 #include "shell/commands/CommandsInternal.h"
 
 #include "editing/Actions.h"
+#include "editing/fields/FieldEvaluation.h"
 #include "editing/fields/FieldRegistry.h"
 #include "editing/fields/TocIndex.h"
 #include "files/Services.h"
@@ -24,8 +25,7 @@ namespace {
 /// count, the page, page references, the section's pages, note references).
 bool NeedsPagination(uint8_t code)
 {
-    constexpr uint8_t codes[] = {10, 26, 33, 37, 66, 72};
-    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+    return editing::HasCode(editing::PageDependentFieldCodes(), code);
 }
 
 /// 4620: the first table of contents of the selection is built again from its own instruction,

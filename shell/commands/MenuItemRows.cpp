@@ -7,6 +7,7 @@
 
 #include "docwindow/Services.h"
 #include "editing/EditingState.h"
+#include "editing/fields/FieldEvaluation.h"
 #include "editing/fields/FieldRegistry.h"
 #include "editing/tables/Tables.h"
 #include "host/base/Utf.h"
@@ -48,16 +49,15 @@ std::u16string Substitute(std::u16string caption, std::u16string_view value)
 /// Fields of the codes the field update (4900) recomputes from the document or the system.
 bool UpdatableCode(uint8_t code)
 {
-    constexpr uint8_t codes[] = {10, 15, 16, 17, 18, 19, 20, 21, 22, 23, 26,
-                                 27, 28, 29, 31, 32, 33, 37, 65, 66, 69, 72};
-    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+    return editing::HasCode(editing::EvaluatedFieldCodes(), code);
 }
 
 /// Fields of the codes the field insertion dialog offers (4930 edits them there).
 bool InsertableCode(uint8_t code)
 {
-    constexpr uint8_t codes[] = {15, 16, 19, 18, 17, 20, 29, 69, 21, 22, 23,
-                                 31, 32, 26, 27, 28, 33, 65, 66, 37, 10, 72};
+    using namespace model::FieldCode;
+    constexpr uint8_t codes[] = {15,   16,   19, 18, 17, 20,   29, 69, 21,      22,       23,
+                                 Date, Time, 26, 27, 28, Page, 65, 66, PageRef, StyleRef, NoteRef};
     return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
 }
 
@@ -66,7 +66,8 @@ int32_t FirstFieldCode(model::TDoc* doc)
 {
     if (!doc)
         return -1;
-    const std::vector<model::TField*> fields = FieldsOfSelection(*doc, 255, model::ObjectKind::Field);
+    const std::vector<model::TField*> fields =
+        FieldsOfSelection(*doc, model::FieldCode::Any, model::ObjectKind::Field);
     return fields.empty() ? -1 : fields.front()->Code;
 }
 

@@ -140,7 +140,7 @@ void CloseControlBoard(TCommandManager& manager, platform::TViewOptions& view, b
 /// Shows or hides white space between pages (8110) and lays every open document out again.
 void ToggleWhiteSpace()
 {
-    platform::ViewOptions().Flags ^= 0x8;
+    platform::ViewOptions().Flags ^= platform::ViewFlags::HideWhiteSpace;
     if (const TDocDispatcher* dispatcher = GetDocDispatcher())
         for (model::TDoc* open : dispatcher->OpenDocuments())
             model::Services().View().RelayoutAll(*open);
@@ -209,7 +209,7 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
     case 7410:
         if (!doc)
             break;
-        if (platform::ViewOptions().Flags & 0x8)
+        if (platform::ViewOptions().Flags & platform::ViewFlags::HideWhiteSpace)
             ToggleWhiteSpace();
         editing::SwitchHeaderFooterMode(*doc, nullptr, 0);
         RequestUIUpdate();

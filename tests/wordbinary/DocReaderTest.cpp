@@ -4,6 +4,8 @@
 #include "tests/wordbinary/MiniDoc.h"
 #include "tests/wordbinary/WordBinaryTestSupport.h"
 
+#include "wordbinary/Sprms.h"
+
 #include "model/ContentStream.h"
 #include "model/DocTypes.h"
 #include "model/TDoc.h"
@@ -55,7 +57,7 @@ TEST_F(DocReaderTest, ReadsParagraphsOfEightBitAndSixteenBitText)
 TEST_F(DocReaderTest, ReadsCharacterRuns)
 {
     TMiniDoc mini = Plain(u"un deux\r");
-    mini.CharRuns = {{3, {}}, {7, Sprm(0x0835, {1}) + Sprm16(0x4A43, 28)}};
+    mini.CharRuns = {{3, {}}, {7, Sprm(SprmCode::CharBold, {1}) + Sprm16(SprmCode::CharFontSize, 28)}};
     TDoc* doc = Read(mini);
     ASSERT_NE(doc, nullptr);
     EXPECT_NE(files::FormatAt(*doc, 0, 1)[CharAttr::Bold], 1);
@@ -68,7 +70,7 @@ TEST_F(DocReaderTest, EightBitTextIsWesternWhateverTheFont)
     // A Cyrillic font does not turn the byte 0xE9 into a Cyrillic letter.
     TMiniDoc mini = Plain(u"caf\u00E9\r");
     mini.Fonts = {{u"Times New Roman", 0}, {u"Arial Cyr", 204}};
-    mini.CharRuns = {{5, Sprm16(0x4A4F, 1)}};
+    mini.CharRuns = {{5, Sprm16(SprmCode::CharFontAscii, 1)}};
     TDoc* doc = Read(mini);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(files::ParagraphText(*doc, 0), u"caf\u00E9");
@@ -84,8 +86,8 @@ TEST_F(DocReaderTest, FontSizesBeyondTheLargestAreIgnored)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.HalfPoints);
         TMiniDoc mini = Plain(u"ab\r");
-        mini.Styles = {{0, 1, 0xFFF, u"Normal", {}, Sprm16(0x4A43, 24)}};
-        mini.CharRuns = {{3, Sprm16(0x4A43, c.HalfPoints)}};
+        mini.Styles = {{0, 1, 0xFFF, u"Normal", {}, Sprm16(SprmCode::CharFontSize, 24)}};
+        mini.CharRuns = {{3, Sprm16(SprmCode::CharFontSize, c.HalfPoints)}};
         TDoc* doc = Read(mini);
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(files::FormatAt(*doc, 0, 1)[CharAttr::Size], c.Read);
@@ -100,7 +102,7 @@ TEST_F(DocReaderTest, AlignmentsBeyondJustifiedAreLeft)
     };
     const TCase cases[] = {{0, ParAlign::Left},    {1, ParAlign::Center}, {2, ParAlign::Right},
                            {3, ParAlign::Justify}, {4, ParAlign::Left},   {9, ParAlign::Left}};
-    for (uint16_t sprm : {uint16_t(0x2403), uint16_t(0x2461)})
+    for (uint16_t sprm : {SprmCode::ParaJustify80, SprmCode::ParaJustify})
         for (const TCase& c : cases) {
             SCOPED_TRACE(testing::Message() << sprm << " " << int(c.Jc));
             TMiniDoc mini = Plain(u"ab\r");
@@ -114,9 +116,11 @@ TEST_F(DocReaderTest, AlignmentsBeyondJustifiedAreLeft)
 TEST_F(DocReaderTest, AnAllOnesBorderIsNone)
 {
     TMiniDoc mini = Plain(u"ab\rcd\r");
-    mini.ParRuns = {{3, Sprm32(0x6424, 0xFFFFFFFF) + Sprm32(0x6425, 0xFFFFFFFF)},
-                    {6, Sprm32(0x6424, 0x00010608) + Sprm32(0x6425, 0x00010608) + Sprm32(0x6426, 0x00010608) +
-                            Sprm32(0x6427, 0x00010608)}};
+    mini.ParRuns = {
+        {3, Sprm32(SprmCode::ParaBorderTop80, 0xFFFFFFFF) + Sprm32(SprmCode::ParaBorderLeft80, 0xFFFFFFFF)},
+        {6, Sprm32(SprmCode::ParaBorderTop80, 0x00010608) + Sprm32(SprmCode::ParaBorderLeft80, 0x00010608) +
+                Sprm32(SprmCode::ParaBorderBottom80, 0x00010608) +
+                Sprm32(SprmCode::ParaBorderRight80, 0x00010608)}};
     TDoc* doc = Read(mini);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->Paragraph(0)->Format().BorderSet, 0);
@@ -141,7 +145,9 @@ TEST_F(DocReaderTest, ASectionWithoutPropertiesHasLetterPages)
 TEST_F(DocReaderTest, ReadsSectionPages)
 {
     TMiniDoc mini = Plain(u"ab\rcd\r");
-    mini.Sections = {{3, Sprm16(0xB01F, 11906) + Sprm16(0xB020, 16838) + Sprm16(0xB021, 1134)}, {6, {}}};
+    mini.Sections = {{3, Sprm16(SprmCode::SectPageWidth, 11906) + Sprm16(SprmCode::SectPageHeight, 16838) +
+                             Sprm16(SprmCode::SectLeftMargin, 1134)},
+                     {6, {}}};
     mini.Text = u"ab\x0C"
                 u"cd\r";
     TDoc* doc = Read(mini);
@@ -156,7 +162,8 @@ TEST_F(DocReaderTest, ReadsSectionPages)
 TEST_F(DocReaderTest, AStyleNameStopsAtItsFirstAlias)
 {
     TMiniDoc mini = Plain(u"ab\r");
-    mini.Styles = {{0, 1, 0xFFF, u"Normal", {}, {}}, {0xFFE, 1, 0, u"Titre,T1", {}, Sprm(0x0835, {1})}};
+    mini.Styles = {{0, 1, 0xFFF, u"Normal", {}, {}},
+                   {0xFFE, 1, 0, u"Titre,T1", {}, Sprm(SprmCode::CharBold, {1})}};
     mini.ParRuns = {{3, {}, 1}};
     TDoc* doc = Read(mini);
     ASSERT_NE(doc, nullptr);
@@ -233,7 +240,7 @@ TMiniDoc WithFootnote(const std::vector<uint8_t>& referenceSprms)
                 u"\x02 note\r\r"
                 u"\r";
     mini.StoryLengths = {4, 8};
-    mini.CharRuns = {{1, {}}, {2, referenceSprms}, {4, {}}, {5, Sprm(0x0855, {1})}};
+    mini.CharRuns = {{1, {}}, {2, referenceSprms}, {4, {}}, {5, Sprm(SprmCode::CharSpecial, {1})}};
     std::vector<uint8_t> refs, texts;
     for (uint32_t cp : {1u, 4u})
         Put32(refs, cp);
@@ -250,7 +257,7 @@ TMiniDoc WithFootnote(const std::vector<uint8_t>& referenceSprms)
 
 TEST_F(DocReaderTest, ReadsAFootnote)
 {
-    TDoc* doc = Read(WithFootnote(Sprm(0x0855, {1})));
+    TDoc* doc = Read(WithFootnote(Sprm(SprmCode::CharSpecial, {1})));
     ASSERT_NE(doc, nullptr);
     const std::vector<TField*> notes = ObjectsOf(*doc, ObjectKind::Note);
     ASSERT_EQ(notes.size(), 1u);
@@ -263,7 +270,7 @@ TEST_F(DocReaderTest, ReadsAFootnote)
 
 TEST_F(DocReaderTest, ADeletedNoteReferenceTakesItsNoteAlong)
 {
-    TDoc* doc = Read(WithFootnote(Sprm(0x0855, {1}) + Sprm(0x0800, {1})));
+    TDoc* doc = Read(WithFootnote(Sprm(SprmCode::CharSpecial, {1}) + Sprm(SprmCode::CharDeleted, {1})));
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(ObjectsOf(*doc, ObjectKind::Note).empty());
     EXPECT_TRUE(ObjectsOf(*doc, ObjectKind::NoteReference).empty());
@@ -275,8 +282,9 @@ TEST_F(DocReaderTest, ReadsAField)
 {
     TMiniDoc mini = Plain(u"p. \x13 PAGE \x14"
                           u"1\x15\r");
-    mini.CharRuns = {{3, {}},  {4, Sprm(0x0855, {1})}, {10, {}}, {11, Sprm(0x0855, {1})},
-                     {12, {}}, {13, Sprm(0x0855, {1})}};
+    mini.CharRuns = {{3, {}},  {4, Sprm(SprmCode::CharSpecial, {1})},
+                     {10, {}}, {11, Sprm(SprmCode::CharSpecial, {1})},
+                     {12, {}}, {13, Sprm(SprmCode::CharSpecial, {1})}};
     std::vector<uint8_t> fields;
     for (uint32_t cp : {3u, 10u, 12u, 14u})
         Put32(fields, cp);
@@ -297,7 +305,7 @@ TEST_F(DocReaderTest, FieldsNestedBeyondTheLimitAreIgnored)
     text += std::u16string(700, u'\x15');
     text += u"fin\r";
     TMiniDoc mini = Plain(text);
-    mini.CharRuns = {{1401, Sprm(0x0855, {1})}};
+    mini.CharRuns = {{1401, Sprm(SprmCode::CharSpecial, {1})}};
     TDoc* doc = Read(mini);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(files::StoryText(*doc, TStory::Main), u"fin");
@@ -335,7 +343,7 @@ TEST_F(DocReaderTest, BookmarksNeedANameAStartAndAnEnd)
 TEST_F(DocReaderTest, APageOfRunsThatCannotHoldItsCountIsSkipped)
 {
     TMiniDoc mini = Plain(u"gras\r");
-    mini.CharRuns = {{5, Sprm(0x0835, {1})}};
+    mini.CharRuns = {{5, Sprm(SprmCode::CharBold, {1})}};
     for (uint8_t count : {uint8_t(0), uint8_t(102), uint8_t(120)}) {
         SCOPED_TRACE(int(count));
         TDoc* doc = LoadDoc(mini.Build([&](TMiniStreams& s) {
@@ -354,7 +362,7 @@ TEST_F(DocReaderTest, APageOfRunsThatCannotHoldItsCountIsSkipped)
 TEST_F(DocReaderTest, PropertiesThatRunPastTheirPageAreCut)
 {
     TMiniDoc mini = Plain(u"gras\r");
-    mini.CharRuns = {{5, Sprm(0x0835, {1})}};
+    mini.CharRuns = {{5, Sprm(SprmCode::CharBold, {1})}};
     TDoc* doc = LoadDoc(mini.Build([&](TMiniStreams& s) {
         // The run's properties start at the page's last bytes with a length of 255.
         uint8_t* page = s.Main.data() + s.ChpxPage;
@@ -370,10 +378,10 @@ TEST_F(DocReaderTest, PropertiesThatRunPastTheirPageAreCut)
 TEST_F(DocReaderTest, ParagraphPropertiesInDataDoNotLeadToDataAgain)
 {
     TMiniDoc mini = Plain(u"ab\r");
-    mini.ParRuns = {{3, Sprm32(0x6646, 0)}};
+    mini.ParRuns = {{3, Sprm32(SprmCode::ParaHugePapx, 0)}};
     TDoc* doc = LoadDoc(mini.Build([](TMiniStreams& s) {
         // Centred, then the same properties again.
-        std::vector<uint8_t> grpprl = Sprm(0x2461, {1}) + Sprm32(0x6646, 0);
+        std::vector<uint8_t> grpprl = Sprm(SprmCode::ParaJustify, {1}) + Sprm32(SprmCode::ParaHugePapx, 0);
         s.Data.clear();
         Put16(s.Data, uint32_t(grpprl.size()));
         s.Data.insert(s.Data.end(), grpprl.begin(), grpprl.end());
@@ -386,7 +394,7 @@ TEST_F(DocReaderTest, ASprmLongerThanItsListEndsTheList)
 {
     // Bold, then a tab list claiming 200 bytes of the 3 left.
     TMiniDoc mini = Plain(u"ab\r");
-    mini.CharRuns = {{3, Sprm(0x0835, {1}) + Sprm(0xC615, {200, 1})}};
+    mini.CharRuns = {{3, Sprm(SprmCode::CharBold, {1}) + Sprm(SprmCode::ParaChangeTabs, {200, 1})}};
     TDoc* doc = Read(mini);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(files::FormatAt(*doc, 0, 1)[CharAttr::Bold], 1);
@@ -438,7 +446,7 @@ TEST_F(DocReaderTest, DamageFailsTheLoadWithoutHarm)
          }},
         {"a note text without a reference",
          [](TMiniDoc& mini) {
-             mini = WithFootnote(Sprm(0x0855, {1}));
+             mini = WithFootnote(Sprm(SprmCode::CharSpecial, {1}));
              std::vector<uint8_t> texts;
              for (uint32_t cp : {0u, 3u, 7u, 8u})
                  Put32(texts, cp);
@@ -493,7 +501,7 @@ TEST_F(DocReaderTest, DamagedStylesAndFontsAreLeftOut)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TMiniDoc mini = Plain(u"abc\r");
-        mini.Sections = {{4, Sprm16(0xB01F, 11906)}};
+        mini.Sections = {{4, Sprm16(SprmCode::SectPageWidth, 11906)}};
         TDoc* doc = LoadDoc(mini.Build(c.Damage));
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(files::StoryText(*doc, TStory::Main), u"abc");
@@ -545,7 +553,8 @@ TEST_F(DocReaderTest, ListTablesAreReadWhereverTheOverridesLie)
         AddOneList(mini);
         if (overridesFirst)
             mini.FirstBlocks = {0x2EA};
-        mini.ParRuns = {{3, Sprm16(0x460B, 1) + Sprm(0x260A, {0})}, {8, {}}};
+        mini.ParRuns = {{3, Sprm16(SprmCode::ParaListOverride, 1) + Sprm(SprmCode::ParaListLevel, {0})},
+                        {8, {}}};
         TDoc* doc = Read(mini);
         ASSERT_NE(doc, nullptr);
         const TListHandle list = ListOf(doc->Paragraph(0)->Format());
@@ -577,7 +586,8 @@ TEST_F(DocReaderTest, SectionsWithoutTheirTableOrPastItTakeWhatThereIs)
     // The table ends before the text: the text after it belongs to the last section.
     TMiniDoc short_ = Plain(u"ab\x0C"
                             u"cd\ref\r");
-    short_.Sections = {{3, Sprm16(0xB01F, 11000)}, {6, Sprm16(0xB01F, 13000)}};
+    short_.Sections = {{3, Sprm16(SprmCode::SectPageWidth, 11000)},
+                       {6, Sprm16(SprmCode::SectPageWidth, 13000)}};
     doc = Read(short_);
     ASSERT_NE(doc, nullptr);
     ASSERT_GE(doc->SectionCount(), 2);
@@ -589,8 +599,9 @@ TEST_F(DocReaderTest, ColumnsBeyondTheLargestCountAreClamped)
 {
     TMiniDoc mini = Plain(u"ab\r");
     // 200 columns, then the width of column 200 and of column 3.
-    mini.Sections = {
-        {3, Sprm16(0x500B, 199) + Sprm(0xF203, {200, 0x10, 0x02}) + Sprm(0xF203, {3, 0x20, 0x03})}};
+    mini.Sections = {{3, Sprm16(SprmCode::SectColumns, 199) +
+                             Sprm(SprmCode::SectColumnWidthAt, {200, 0x10, 0x02}) +
+                             Sprm(SprmCode::SectColumnWidthAt, {3, 0x20, 0x03})}};
     TDoc* doc = Read(mini);
     ASSERT_NE(doc, nullptr);
     const TSectionFormat& format = doc->Section(0)->Format;
@@ -620,10 +631,14 @@ TEST_F(DocReaderTest, RowsOfMoreCellsThanATableTakesAreCut)
     std::vector<uint8_t> shading{uint8_t(2 * 120)};
     for (int c = 0; c < 120; ++c)
         Put16(shading, 0x0180);
-    const std::vector<uint8_t> row = Sprm(0x2416, {1}) + Sprm(0x2417, {1}) + Sprm(0xD608, {}) + def +
-                                     Sprm(0xD609, {}) + shading + Sprm(0xD62B, {200, 3});
+    const std::vector<uint8_t> row = Sprm(SprmCode::ParaInTable, {1}) + Sprm(SprmCode::ParaRowEnd, {1}) +
+                                     Sprm(SprmCode::TableDefTable, {}) + def +
+                                     Sprm(SprmCode::TableCellShading80, {}) + shading +
+                                     Sprm(SprmCode::TableVertMerge, {200, 3});
     TMiniDoc mini = Plain(text);
-    mini.ParRuns = {{cellsEnd, Sprm(0x2416, {1})}, {rowEnd, Sprm32(0x6646, 0)}, {int32_t(text.size()), {}}};
+    mini.ParRuns = {{cellsEnd, Sprm(SprmCode::ParaInTable, {1})},
+                    {rowEnd, Sprm32(SprmCode::ParaHugePapx, 0)},
+                    {int32_t(text.size()), {}}};
     TDoc* doc = LoadDoc(mini.Build([&](TMiniStreams& s) {
         s.Data.clear();
         Put16(s.Data, uint32_t(row.size()));
@@ -722,7 +737,8 @@ TMiniDoc WithInlinePicture()
 {
     TMiniDoc mini = Plain(u"a\x01"
                           u"b\r");
-    mini.CharRuns = {{1, {}}, {2, Sprm(0x0855, {1}) + Sprm32(0x6A03, 0)}};
+    mini.CharRuns = {{1, {}},
+                     {2, Sprm(SprmCode::CharSpecial, {1}) + Sprm32(SprmCode::CharPictureLocation, 0)}};
     return mini;
 }
 
@@ -801,7 +817,7 @@ TEST_F(DocReaderTest, TextLongerThanOneReadComesWhole)
         text += u"\r";
     }
     TMiniDoc mini = Plain(text);
-    mini.CharRuns = {{32760, {}}, {32780, Sprm(0x0835, {1})}};
+    mini.CharRuns = {{32760, {}}, {32780, Sprm(SprmCode::CharBold, {1})}};
     std::vector<uint8_t> names{0xFF, 0xFF, 1, 0, 0, 0};
     Put16(names, 1);
     Put16(names, u'b');

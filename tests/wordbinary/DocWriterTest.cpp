@@ -1,6 +1,9 @@
 // The DOC writer: the bytes it gives for small documents, and what its files read back as.
 
+#include "tests/wordbinary/MiniDoc.h"
 #include "tests/wordbinary/WordBinaryTestSupport.h"
+
+#include "wordbinary/Sprms.h"
 
 #include "files/Save.h"
 #include "host/base/Utf.h"
@@ -178,7 +181,9 @@ TEST_F(DocWriterTest, AutomaticSpaceBeforeWritesItsFlag)
     TSavedDoc saved(SaveDoc(*doc));
     const auto props = saved.ParagraphProps();
     ASSERT_FALSE(props.empty());
-    EXPECT_TRUE(Contains(props[0], {0x13, 0xA4, 0x18, 0x01, 0x5B, 0x24, 0x01})) << HexBytes(props[0]);
+    EXPECT_TRUE(
+        Contains(props[0], Sprm16(SprmCode::ParaSpaceBefore, 280) + Sprm(SprmCode::ParaSpaceBeforeAuto, {1})))
+        << HexBytes(props[0]);
     TDoc* back = LoadDoc(SaveDoc(*doc));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Paragraph(0)->Format().SpaceBefore, AutoParagraphSpacing);
@@ -241,7 +246,7 @@ TEST_F(DocWriterTest, ParagraphPropertiesOverFourHundredAndEightyBytesMoveToData
         const std::vector<std::vector<uint8_t>> all = saved.ParagraphProps();
         ASSERT_GE(all.size(), 2u);
         const std::vector<uint8_t>& props = all[all.size() - 2];
-        const bool moved = props.size() == 8 && At16(props, 2) == 0x6646;
+        const bool moved = props.size() == 8 && At16(props, 2) == SprmCode::ParaHugePapx;
         EXPECT_EQ(moved, c.Moved);
         if (moved) {
             ASSERT_TRUE(saved.HasData);
@@ -332,7 +337,8 @@ TEST_F(DocWriterTest, BordersBeyondTheirFieldsAreClamped)
     const auto props = saved.ParagraphProps();
     ASSERT_FALSE(props.empty());
     // Width 255, kind single, black, spacing 31 points with no shadow or frame bit.
-    EXPECT_TRUE(Contains(props[0], {0x24, 0x64, 0xFF, 0x01, 0x01, 0x1F})) << HexBytes(props[0]);
+    EXPECT_TRUE(Contains(props[0], Sprm(SprmCode::ParaBorderTop80, {0xFF, 0x01, 0x01, 0x1F})))
+        << HexBytes(props[0]);
     TDoc* back = LoadDoc(SaveDoc(*doc));
     ASSERT_NE(back, nullptr);
     const TBorderSet& read = BorderSetAt(back->Paragraph(0)->Format().BorderSet);
