@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace layout {
+namespace graphics {
 class TCanvas;
 }
 

@@ -6,6 +6,7 @@
 
 #include "host/base/Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -622,8 +622,8 @@ host::TRect InkBox(graphics::TBitmap& bitmap)
 TEST_F(DocPreviewerTest, PaintsTheFirstPageOfAFileAtFitAndNothingWhenEmpty)
 {
     const std::string file = CORVALEN_CORPUS_DIR "/pandoc/rtf/accent.rtf";
-    if (!std::filesystem::exists(file))
-        GTEST_SKIP() << "the corpus is missing";
+    ASSERT_TRUE(std::filesystem::exists(file)) << "the corpus of real documents is missing: no " << file
+                                               << " (it is kept in the repository under tests/corpus)";
     auto bitmap = graphics::NewBitmap24OfSize(200, 300);
     bitmap->Canvas().Brush().SetColor(graphics::TColor(0xFFFFFF));
     bitmap->Canvas().FillRect({0, 0, 200, 300});

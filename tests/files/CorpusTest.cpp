@@ -23,7 +23,7 @@ protected:
         TFilesTest::SetUp();
         m_corpus = CorpusFolder();
     }
-    /// The path of a corpus file; skips the test when the corpus is not there.
+    /// The path of a corpus file; empty when the corpus is not there.
     std::string Corpus(const std::string& name)
     {
         return m_corpus.empty() ? std::string() : m_corpus + "/pandoc/" + name;
@@ -41,16 +41,10 @@ protected:
         EXPECT_EQ(options.Format, format) << name;
         return loaded ? doc : nullptr;
     }
-    bool HasCorpus() const { return !m_corpus.empty(); }
 
 private:
     std::string m_corpus;
 };
-
-#define SKIP_WITHOUT_CORPUS()                                                                                \
-    if (!HasCorpus())                                                                                        \
-    GTEST_SKIP() << "the corpus of real documents (../shared/corpus beside the project, or "                 \
-                    "CORVALEN_CORPUS) is missing"
 
 /// Every RTF file of the corpus.
 std::vector<std::string> CorpusRtfFiles(const std::string& corpus)
@@ -70,7 +64,7 @@ std::vector<std::string> CorpusRtfFiles(const std::string& corpus)
 
 TEST_F(CorpusTest, EveryRtfFileLoads)
 {
-    SKIP_WITHOUT_CORPUS();
+    REQUIRE_CORPUS(CorpusFolder());
     for (const std::string& name : CorpusRtfFiles(CorpusFolder())) {
         SCOPED_TRACE(name);
         // tables.rtf is a fragment without the "{\rtf" header: a file of it is text,
@@ -91,7 +85,7 @@ TEST_F(CorpusTest, EveryRtfFileLoads)
 
 TEST_F(CorpusTest, AccentsAndUnicode)
 {
-    SKIP_WITHOUT_CORPUS();
+    REQUIRE_CORPUS(CorpusFolder());
     TDoc* accent = LoadCorpus("rtf/accent.rtf");
     ASSERT_TRUE(accent);
     EXPECT_NE(StoryText(*accent, TStory::Main).find(u"le café où on ne fume pas"), std::u16string::npos);
@@ -102,7 +96,7 @@ TEST_F(CorpusTest, AccentsAndUnicode)
 
 TEST_F(CorpusTest, SimpleTableHasTwoRowsOfFourCells)
 {
-    SKIP_WITHOUT_CORPUS();
+    REQUIRE_CORPUS(CorpusFolder());
     TDoc* doc = LoadCorpus("rtf/table_simple.rtf");
     ASSERT_TRUE(doc);
     std::vector<const TTableRowRecord*> rows;
@@ -126,7 +120,7 @@ TEST_F(CorpusTest, SimpleTableHasTwoRowsOfFourCells)
 
 TEST_F(CorpusTest, FilesCutAnywhereLoadTheirText)
 {
-    SKIP_WITHOUT_CORPUS();
+    REQUIRE_CORPUS(CorpusFolder());
     for (const std::string name : {"rtf/footnote.rtf", "rtf/list_complex.rtf", "tables.rtf"}) {
         SCOPED_TRACE(name);
         const std::string bytes = ReadBytes(Corpus(name));

@@ -281,6 +281,18 @@ std::string CorpusFolder()
     return std::filesystem::is_directory(folder, error) ? folder : std::string();
 }
 
+std::string MissingCorpus(const std::string& path)
+{
+    std::error_code error;
+    if (!path.empty() && std::filesystem::exists(path, error))
+        return {};
+    const char* override = std::getenv("CORVALEN_CORPUS");
+    const std::string folder = override && *override ? override : CORVALEN_CORPUS_DIR;
+    return "the corpus of real documents is missing: " +
+           (path.empty() ? "no folder " + folder : "no " + path) +
+           " (it is kept in the repository under tests/corpus; CORVALEN_CORPUS names another folder)";
+}
+
 std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

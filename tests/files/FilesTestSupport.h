@@ -171,9 +171,19 @@ std::vector<uint8_t> BlackPng(int32_t width, int32_t height);
 /// An enhanced metafile 2540 x 1270 (0.01 mm) with a red line.
 std::vector<uint8_t> RedLineEmf();
 
-/// The corpus of real documents beside the project, empty when it is missing.
+/// The corpus of real documents: the folder CORVALEN_CORPUS names, else tests/corpus of the source tree;
+/// empty when that folder is missing.
 std::string CorpusFolder();
+/// Why a corpus test cannot run: empty when `path` (a corpus folder or file) exists, else a message that
+/// names the missing folder. An empty `path` stands for a missing corpus.
+std::string MissingCorpus(const std::string& path);
 /// The bytes of a file, empty when it cannot be read.
 std::string ReadBytes(const std::string& path);
 
 } // namespace files
+
+/// Fails the test, rather than skipping it, when the corpus folder or file `path` is missing: the corpus
+/// is part of the repository, so a missing one is a broken checkout.
+#define REQUIRE_CORPUS(path)                                                                                 \
+    if (const std::string missingCorpus = files::MissingCorpus(path); !missingCorpus.empty())                \
+    GTEST_FAIL() << missingCorpus

@@ -175,9 +175,10 @@ TEST_F(RtfPicturesTest, PlaceholdersAreBlankPicturesOfTheirOwn)
 
 TEST_F(RtfPicturesTest, CorpusPicturesLoad)
 {
-    const std::string rtf = ReadBytes(CorpusFolder() + "/pandoc/writer.rtf");
-    if (rtf.empty())
-        GTEST_SKIP() << "no corpus";
+    const std::string path = CorpusFolder() + "/pandoc/writer.rtf";
+    REQUIRE_CORPUS(CorpusFolder().empty() ? std::string() : path);
+    const std::string rtf = ReadBytes(path);
+    ASSERT_FALSE(rtf.empty());
     model::TDoc* doc = LoadRtf(rtf);
     ASSERT_TRUE(doc);
     for (const auto& shape : doc->Shapes())

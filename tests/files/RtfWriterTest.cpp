@@ -294,8 +294,7 @@ TEST_F(RtfWriterTest, TitlesBeyondAsciiCarryAnEscapedEightBitForm)
 TEST_F(RtfWriterTest, CorpusDocumentsRoundTrip)
 {
     const std::string corpus = CorpusFolder();
-    if (corpus.empty())
-        GTEST_SKIP() << "the corpus of real documents is missing";
+    REQUIRE_CORPUS(corpus);
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(corpus + "/pandoc/rtf", error))

@@ -49,8 +49,7 @@ protected:
 TEST_F(DocxCorpusTest, EveryFileOpensOrIsRefusedWithTheMessage)
 {
     const std::string corpus = files::CorpusFolder();
-    if (corpus.empty())
-        GTEST_SKIP() << "the corpus of real documents is missing";
+    REQUIRE_CORPUS(corpus);
     const std::vector<std::string> files = CorpusDocxFiles(corpus);
     ASSERT_GT(files.size(), 100u);
     for (const std::string& path : files) {
@@ -73,8 +72,7 @@ TEST_F(DocxCorpusTest, EveryFileOpensOrIsRefusedWithTheMessage)
 TEST_F(DocxCorpusTest, FilesShowWhatTheyAreNamedFor)
 {
     const std::string corpus = files::CorpusFolder();
-    if (corpus.empty())
-        GTEST_SKIP() << "the corpus of real documents is missing";
+    REQUIRE_CORPUS(corpus);
     struct TCase {
         const char* Name;
         std::function<void(const TDoc&)> Check;

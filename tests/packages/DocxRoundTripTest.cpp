@@ -103,8 +103,7 @@ std::vector<std::string> FilesOf(const std::string& folder, const char* extensio
 TEST_F(DocxRoundTripTest, RtfCorpusRoundTrips)
 {
     const std::string corpus = files::CorpusFolder();
-    if (corpus.empty())
-        GTEST_SKIP() << "the corpus of real documents is missing";
+    REQUIRE_CORPUS(corpus);
     std::vector<std::string> names = FilesOf(corpus + "/pandoc/rtf", ".rtf");
     names.push_back(corpus + "/pandoc/writer.rtf");
     for (const std::string& path : names) {
@@ -121,8 +120,7 @@ class DocxCorpusRoundTripTest : public DocxRoundTripTest, public ::testing::With
 TEST_P(DocxCorpusRoundTripTest, DocxCorpusRoundTrips)
 {
     const std::string corpus = files::CorpusFolder();
-    if (corpus.empty())
-        GTEST_SKIP() << "the corpus of real documents is missing";
+    REQUIRE_CORPUS(corpus);
     std::vector<std::string> names = FilesOf(corpus + "/pandoc/docx", ".docx");
     for (const std::string& path : FilesOf(corpus + "/tika/docx", ".docx"))
         names.push_back(path);

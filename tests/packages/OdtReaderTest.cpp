@@ -333,8 +333,7 @@ TEST_F(OdtReaderTest, PackagesThatCannotBeReadAreRefused)
 TEST_F(OdtReaderTest, EveryCorpusFileOpensOrIsRefusedWithAMessage)
 {
     const std::string corpus = files::CorpusFolder();
-    if (corpus.empty())
-        GTEST_SKIP() << "the corpus of real documents is missing";
+    REQUIRE_CORPUS(corpus);
     std::vector<std::string> names;
     for (const char* folder : {"/pandoc/odt/odt", "/tika/odt"}) {
         std::error_code error;

@@ -44,14 +44,19 @@ namespace {
 
 using namespace model;
 
+/// The corpus of real documents: the folder CORVALEN_CORPUS names, else tests/corpus of the source tree.
 std::string RoundTripCorpusFolder()
 {
     if (const char* folder = std::getenv("CORVALEN_CORPUS"); folder && *folder)
         return folder;
     const char* source = std::getenv("CORVALEN_SOURCE_DIR");
-    const std::string corpus = std::string(source ? source : ".") + "/../shared/corpus";
+    return std::string(source ? source : ".") + "/tests/corpus";
+}
+
+bool HasCorpus(const std::string& corpus)
+{
     std::error_code error;
-    return std::filesystem::is_directory(corpus, error) ? corpus : std::string();
+    return std::filesystem::is_directory(corpus, error);
 }
 
 /// The corpus's RTF files, as paths below the corpus folder.
@@ -59,7 +64,7 @@ std::vector<std::string> CorpusRtfFiles()
 {
     std::vector<std::string> names;
     const std::string corpus = RoundTripCorpusFolder();
-    if (corpus.empty())
+    if (!HasCorpus(corpus))
         return {"(no corpus)"};
     std::error_code error;
     for (const char* folder : {"pandoc/rtf", "tika/rtf"})
@@ -210,9 +215,10 @@ std::string FirstDifference(const std::string& a, const std::string& b)
 TEST_P(CorpusRoundTripTest, SavesWhatItReads)
 {
     const std::string corpus = RoundTripCorpusFolder();
-    if (corpus.empty())
-        GTEST_SKIP() << "the corpus of real documents (../shared/corpus beside the project, or "
-                        "CORVALEN_CORPUS) is missing";
+    if (!HasCorpus(corpus))
+        GTEST_FAIL()
+            << "the corpus of real documents is missing: no folder " << corpus
+            << " (it is kept in the repository under tests/corpus; CORVALEN_CORPUS names another folder)";
     const std::string& name = GetParam();
     std::string source = corpus + "/" + name;
     if (name == "pandoc/tables.rtf") {

@@ -49,7 +49,7 @@ std::vector<const TTableRowRecord*> MainRows(const TDoc& doc)
 TEST_F(DocCorpusTest, EveryDocFileOpensOrIsRefusedWithAMessage)
 {
     const std::string folder = Corpus("tika/doc");
-    SKIP_WITHOUT_CORPUS(folder);
+    REQUIRE_CORPUS(folder);
     for (const std::string& name : CorpusFiles(folder, ".doc")) {
         SCOPED_TRACE(name);
         Boxes.Texts.clear();
@@ -64,7 +64,7 @@ TEST_F(DocCorpusTest, EveryDocFileOpensOrIsRefusedWithAMessage)
 TEST_F(DocCorpusTest, AnotherProgramsFileNamedDocIsRefused)
 {
     const std::string path = Corpus("tika/doc/testWordPerfect_42.doc");
-    SKIP_WITHOUT_CORPUS(path);
+    REQUIRE_CORPUS(path);
     EXPECT_EQ(LoadPath(path), nullptr);
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_EQ(Boxes.Texts[0],
@@ -74,7 +74,7 @@ TEST_F(DocCorpusTest, AnotherProgramsFileNamedDocIsRefused)
 TEST_F(DocCorpusTest, ReadsTheStoriesOfAWordDocument)
 {
     const std::string path = Corpus("tika/doc/testWORD_various.doc");
-    SKIP_WITHOUT_CORPUS(path);
+    REQUIRE_CORPUS(path);
     DocFormat format = DocFormat::None;
     TDoc* doc = LoadPath(path, &format);
     ASSERT_NE(doc, nullptr);
@@ -119,7 +119,7 @@ TEST_F(DocCorpusTest, ReadsTheStoriesOfAWordDocument)
 TEST_F(DocCorpusTest, ReadsAPngPicture)
 {
     const std::string path = Corpus("tika/doc/testWORD_1img.doc");
-    SKIP_WITHOUT_CORPUS(path);
+    REQUIRE_CORPUS(path);
     TDoc* doc = LoadPath(path);
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(doc->Shapes().size(), 1u);
@@ -133,7 +133,7 @@ TEST_F(DocCorpusTest, ReadsAPngPicture)
 TEST_F(DocCorpusTest, ReadsAFileSavedFastWithItsZeroTable)
 {
     const std::string path = Corpus("tika/doc/testWPSAttachment.doc");
-    SKIP_WITHOUT_CORPUS(path);
+    REQUIRE_CORPUS(path);
     DocFormat format = DocFormat::None;
     EXPECT_NE(LoadPath(path, &format), nullptr);
     EXPECT_EQ(format, DocFormat::Doc);
@@ -142,7 +142,7 @@ TEST_F(DocCorpusTest, ReadsAFileSavedFastWithItsZeroTable)
 TEST_F(DocCorpusTest, CommentsAreNotRead)
 {
     const std::string path = Corpus("tika/doc/testComment.doc");
-    SKIP_WITHOUT_CORPUS(path);
+    REQUIRE_CORPUS(path);
     TDoc* doc = LoadPath(path);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(AllText(*doc), u"Here is some text.\n\n\n");
@@ -151,7 +151,7 @@ TEST_F(DocCorpusTest, CommentsAreNotRead)
 TEST_F(DocCorpusTest, ReadsTheWriteFile)
 {
     const std::string path = Corpus("tika/wri/testMSWriteFile.wri");
-    SKIP_WITHOUT_CORPUS(path);
+    REQUIRE_CORPUS(path);
     DocFormat format = DocFormat::None;
     TDoc* doc = LoadPath(path, &format);
     ASSERT_NE(doc, nullptr);

@@ -43,7 +43,7 @@ protected:
 TEST_F(DocRoundTripTest, EveryCorpusDocComesBack)
 {
     const std::string folder = Corpus("tika/doc");
-    SKIP_WITHOUT_CORPUS(folder);
+    REQUIRE_CORPUS(folder);
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))

@@ -38,10 +38,6 @@ protected:
     model::TDoc* LoadDoc(const std::vector<uint8_t>& bytes, model::DocFormat format = model::DocFormat::Doc);
 };
 
-#define SKIP_WITHOUT_CORPUS(path)                                                                            \
-    if ((path).empty())                                                                                      \
-    GTEST_SKIP() << "the corpus of real documents (../shared/corpus beside the project) is missing"
-
 /// The text of every story, stories on lines of their own, paragraphs joined by "|".
 std::u16string AllText(const model::TDoc& doc);
 /// The text an object spans, from its open code to its close code ("|" between paragraphs).
