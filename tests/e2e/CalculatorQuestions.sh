@@ -50,5 +50,7 @@ xclip -selection clipboard -o -t TARGETS | grep -q 'application/x-corvalen-non-w
 ! box Confirmation
 e2e_state_matches "calcul.rtf.*saved"
 
+# Alt+=, run without a box, leaves the menu bar selected as a lone Alt would: Escape leaves it.
+e2e_keys Escape
 e2e_quit
 echo "calculator questions: ok"
