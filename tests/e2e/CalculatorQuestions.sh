@@ -16,6 +16,13 @@ e2e_start "$E2E_FILES/calcul.rtf"
 e2e_wait_state "calcul.rtf.*saved.*active"
 
 box() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
+# A box takes keys once it holds the input focus; on a busy machine it shows a moment before.
+box_focused() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)" ]; }
+# Answers the box named $1 with the key $2.
+answer() {
+    e2e_until box_focused "$1"
+    xdotool key --clearmodifiers "$2"
+}
 no_box() { ! box Confirmation && ! box Information; }
 clipboard() { xclip -selection clipboard -o 2>/dev/null; }
 
@@ -23,10 +30,10 @@ clipboard() { xclip -selection clipboard -o 2>/dev/null; }
 e2e_keys alt+equal
 e2e_until box Confirmation
 e2e_shot "$shots/question.png"
-xdotool key --clearmodifiers Return
+answer Confirmation Return
 e2e_until box Information
 e2e_shot "$shots/none-found.png"
-xdotool key --clearmodifiers Return
+answer Information Return
 e2e_until no_box
 
 # On the next line: the question again, answered Non ("n", its accelerator): no expression is selected,
@@ -34,14 +41,14 @@ e2e_until no_box
 e2e_keys Down
 e2e_keys alt+equal
 e2e_until box Confirmation
-xdotool key --clearmodifiers n
+answer Confirmation n
 e2e_until no_box
 e2e_keys alt+equal
 e2e_until box Confirmation
 
 # Oui this time: "12+30" is selected, and Alt+= calculates it into the clipboard, marked as not made
 # of whole words.
-xdotool key --clearmodifiers Return
+answer Confirmation Return
 e2e_until no_box
 e2e_keys alt+equal
 calculated() { [ "$(clipboard)" = "42" ]; }
