@@ -57,7 +57,6 @@ xclip -selection clipboard -o -t TARGETS | grep -q 'application/x-corvalen-non-w
 ! box Confirmation
 e2e_state_matches "calcul.rtf.*saved"
 
-# Alt+=, run without a box, leaves the menu bar selected as a lone Alt would: Escape leaves it.
-e2e_keys Escape
+# Alt went with "=": the menu bar is not selected, and Alt+F4 closes the program.
 e2e_quit
 echo "calculator questions: ok"
