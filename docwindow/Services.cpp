@@ -137,8 +137,10 @@ static TNulls& Nulls()
 }
 
 TDocWindowRegistry::TDocWindowRegistry()
-    : m_shell(Nulls().Shell), m_language(Nulls().Language), m_mouse(Nulls().Mouse),
-      m_dragDrop(Nulls().DragDrop)
+    : m_shell(*this, "docwindow::Services().Shell()", Nulls().Shell),
+      m_language(*this, "docwindow::Services().Language()", Nulls().Language),
+      m_mouse(*this, "docwindow::Services().Mouse()", Nulls().Mouse),
+      m_dragDrop(*this, "docwindow::Services().DragDrop()", Nulls().DragDrop)
 {
 }
 TDocWindowRegistry::~TDocWindowRegistry() = default;

@@ -225,12 +225,21 @@ static TNulls& Nulls()
 }
 
 TEditingRegistry::TEditingRegistry()
-    : m_options(Nulls().Options), m_messages(Nulls().Messages), m_links(Nulls().Links),
-      m_mainWindow(Nulls().MainWindow), m_sounds(Nulls().Sounds), m_clipboard(Nulls().Clipboard),
-      m_window(Nulls().Window), m_fastNavigation(Nulls().FastNavigation), m_language(Nulls().Language),
-      m_writer(Nulls().Writer), m_layoutDialog(Nulls().LayoutDialog),
-      m_clipboardManager(NullClipboardManager()), m_tools(NullStructureTools()),
-      m_templates(Nulls().Templates), m_pageNumberDialog(NullPageNumberDialog())
+    : m_options(*this, "editing::Services().Options()", Nulls().Options),
+      m_messages(*this, "editing::Services().Messages()", Nulls().Messages),
+      m_links(*this, "editing::Services().Links()", Nulls().Links),
+      m_mainWindow(*this, "editing::Services().MainWindow()", Nulls().MainWindow),
+      m_sounds(*this, "editing::Services().Sounds()", Nulls().Sounds),
+      m_clipboard(*this, "editing::Services().Clipboard()", Nulls().Clipboard),
+      m_window(*this, "editing::Services().Window()", Nulls().Window),
+      m_fastNavigation(*this, "editing::Services().FastNavigation()", Nulls().FastNavigation),
+      m_language(*this, "editing::Services().Language()", Nulls().Language),
+      m_writer(*this, "editing::Services().Writer()", Nulls().Writer),
+      m_layoutDialog(*this, "editing::Services().LayoutDialog()", Nulls().LayoutDialog),
+      m_clipboardManager(*this, "editing::Services().ClipboardManager()", NullClipboardManager()),
+      m_tools(*this, "editing::Services().Tools()", NullStructureTools()),
+      m_templates(*this, "editing::Services().Templates()", Nulls().Templates),
+      m_pageNumberDialog(*this, "editing::Services().PageNumberDialog()", NullPageNumberDialog())
 {
 }
 

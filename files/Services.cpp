@@ -186,8 +186,11 @@ static TNulls& Nulls()
 }
 
 TFilesRegistry::TFilesRegistry()
-    : m_shell(Nulls().Shell), m_wordBinary(Nulls().WordBinary), m_packages(Nulls().Packages),
-      m_dialogs(Nulls().Dialogs), m_clipBanks(Nulls().ClipBanks)
+    : m_shell(*this, "files::Services().Shell()", Nulls().Shell),
+      m_wordBinary(*this, "files::Services().WordBinary()", Nulls().WordBinary),
+      m_packages(*this, "files::Services().Packages()", Nulls().Packages),
+      m_dialogs(*this, "files::Services().Dialogs()", Nulls().Dialogs),
+      m_clipBanks(*this, "files::Services().ClipBanks()", Nulls().ClipBanks)
 {
 }
 

@@ -93,8 +93,11 @@ static TNulls& Nulls()
 }
 
 TLayoutRegistry::TLayoutRegistry()
-    : m_hyphenation(Nulls().Hyphenation), m_fontQuestions(Nulls().FontQuestions),
-      m_fontChanges(Nulls().FontChanges), m_spelling(Nulls().Spelling), m_printer(Nulls().Printer)
+    : m_hyphenation(*this, "layout::Services().Hyphenation()", Nulls().Hyphenation),
+      m_fontQuestions(*this, "layout::Services().FontQuestions()", Nulls().FontQuestions),
+      m_fontChanges(*this, "layout::Services().FontChanges()", Nulls().FontChanges),
+      m_spelling(*this, "layout::Services().Spelling()", Nulls().Spelling),
+      m_printer(*this, "layout::Services().Printer()", Nulls().Printer)
 {
 }
 

@@ -504,11 +504,21 @@ static TNulls& Nulls()
 }
 
 TModelRegistry::TModelRegistry()
-    : m_options(Nulls().Options), m_platform(Nulls().Platform), m_docWindows(Nulls().DocWindows),
-      m_shell(Nulls().Shell), m_controlBoard(Nulls().ControlBoard), m_formatDialogs(Nulls().FormatDialogs),
-      m_view(Nulls().View), m_editing(Nulls().Editing), m_files(Nulls().Files), m_language(Nulls().Language),
-      m_lineFitting(Nulls().LineFitting), m_spellcheck(Nulls().Spellcheck), m_fonts(Nulls().Fonts),
-      m_palette(Nulls().Palette), m_pictures(Nulls().Pictures)
+    : m_options(*this, "model::Services().Options()", Nulls().Options),
+      m_platform(*this, "model::Services().Platform()", Nulls().Platform),
+      m_docWindows(*this, "model::Services().DocWindows()", Nulls().DocWindows),
+      m_shell(*this, "model::Services().Shell()", Nulls().Shell),
+      m_controlBoard(*this, "model::Services().ControlBoard()", Nulls().ControlBoard),
+      m_formatDialogs(*this, "model::Services().FormatDialogs()", Nulls().FormatDialogs),
+      m_view(*this, "model::Services().View()", Nulls().View),
+      m_editing(*this, "model::Services().Editing()", Nulls().Editing),
+      m_files(*this, "model::Services().Files()", Nulls().Files),
+      m_language(*this, "model::Services().Language()", Nulls().Language),
+      m_lineFitting(*this, "model::Services().LineFitting()", Nulls().LineFitting),
+      m_spellcheck(*this, "model::Services().Spellcheck()", Nulls().Spellcheck),
+      m_fonts(*this, "model::Services().Fonts()", Nulls().Fonts),
+      m_palette(*this, "model::Services().Palette()", Nulls().Palette),
+      m_pictures(*this, "model::Services().Pictures()", Nulls().Pictures)
 {
 }
 

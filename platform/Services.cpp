@@ -134,9 +134,12 @@ static TNulls& Nulls()
 }
 
 TPlatformRegistry::TPlatformRegistry()
-    : m_messageBoxes(Nulls().MessageBoxes), m_folderPicker(Nulls().FolderPicker),
-      m_shellHooks(Nulls().ShellHooks), m_spellCheckPause(Nulls().SpellCheckPause),
-      m_linkHost(Nulls().LinkHost), m_interfaceColourHost(Nulls().InterfaceColourHost)
+    : m_messageBoxes(*this, "platform::Services().MessageBoxes()", Nulls().MessageBoxes),
+      m_folderPicker(*this, "platform::Services().FolderPicker()", Nulls().FolderPicker),
+      m_shellHooks(*this, "platform::Services().ShellHooks()", Nulls().ShellHooks),
+      m_spellCheckPause(*this, "platform::Services().SpellCheckPause()", Nulls().SpellCheckPause),
+      m_linkHost(*this, "platform::Services().LinkHost()", Nulls().LinkHost),
+      m_interfaceColourHost(*this, "platform::Services().InterfaceColourHost()", Nulls().InterfaceColourHost)
 {
 }
 

@@ -39,13 +39,12 @@ private:
     }
 };
 
-TNullFormatPalette g_null;
-host::TServiceSlot<TFormatPaletteTools> g_slot(g_null);
-
-/// Tests put every registry back between cases: this slot goes with them.
+/// Tests put every registry back between cases: the palette's slot goes with them.
 class TPaletteRegistry final : public host::TServiceRegistry {
 public:
-    void Reset() override { g_slot.Reset(); }
+    void Reset() override { Slot.Reset(); }
+    TNullFormatPalette Null;
+    host::TServiceSlot<TFormatPaletteTools> Slot{*this, "shell::FormatPalette()", Null};
 };
 TPaletteRegistry g_registry;
 
@@ -53,17 +52,17 @@ TPaletteRegistry g_registry;
 
 TFormatPaletteTools& FormatPalette()
 {
-    return g_slot.Get();
+    return g_registry.Slot.Get();
 }
 
 void InstallFormatPalette(TFormatPaletteTools* palette)
 {
-    g_slot.Install(palette);
+    g_registry.Slot.Install(palette);
 }
 
 bool IsFormatPaletteInstalled()
 {
-    return g_slot.IsInstalled();
+    return g_registry.Slot.IsInstalled();
 }
 
 } // namespace shell

@@ -164,7 +164,7 @@ void TRealProgramParts::Run(TStep step)
     case TStep::CreateSoundManager:
         StartSoundManager(Settings());
         // Hot keys and sounds are written with the options at exit.
-        platform::Services().Install(&ShellOptionsPeer());
+        InstallShellOptionsPeer();
         break;
     case TStep::DistributeUpdatedFiles: {
         TQuietSounds quiet;

@@ -363,27 +363,52 @@ public:
 
 } // namespace
 
-void InstallShellServices()
+model::TShellServices& ModelShellServices()
 {
-    static TModelShell modelShell;
-    static TPlatformShell platformShell;
-    static TFilesShell filesShell;
-    static TEditingMainWindow mainWindow;
-    static TDocWindowsShell docWindows;
-    static TEditingSounds editingSounds;
-    static TDocWindowsDragDrop docWindowDrops;
-    static TPackageWebExport webExport;
-    model::Services().Install(&modelShell);
-    platform::Services().Install(&platformShell);
-    files::Services().Install(&filesShell);
-    files::Services().Install(&ShellClipBanks());
-    files::Services().Install(&ShellFileDialogs());
-    editing::Services().Install(&mainWindow);
-    editing::Services().Install(&editingSounds);
-    docwindow::Services().Install(&docWindows);
-    docwindow::Services().Install(&docWindowDrops);
-    docwindow::Services().Install(&DocWindowMouse());
-    CommandServices().Install(&webExport);
+    static auto* service = new TModelShell;
+    return *service;
+}
+
+platform::TShellHooks& PlatformShellHooks()
+{
+    static auto* service = new TPlatformShell;
+    return *service;
+}
+
+files::TFileShell& FilesShell()
+{
+    static auto* service = new TFilesShell;
+    return *service;
+}
+
+editing::TMainWindowServices& EditingMainWindow()
+{
+    static auto* service = new TEditingMainWindow;
+    return *service;
+}
+
+editing::TSoundEvents& EditingSounds()
+{
+    static auto* service = new TEditingSounds;
+    return *service;
+}
+
+docwindow::TDocWindowShell& DocWindowsShell()
+{
+    static auto* service = new TDocWindowsShell;
+    return *service;
+}
+
+docwindow::TDragDropShell& DocWindowsDragDrop()
+{
+    static auto* service = new TDocWindowsDragDrop;
+    return *service;
+}
+
+TWebExportTools& PackageWebExport()
+{
+    static auto* service = new TPackageWebExport;
+    return *service;
 }
 
 } // namespace shell

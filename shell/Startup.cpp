@@ -1,27 +1,64 @@
 #include "shell/Startup.h"
 
+#include "shell/ClipBanks.h"
+#include "shell/DocWindowMouse.h"
+#include "shell/DocumentResources.h"
+#include "shell/FileDialogs.h"
+#include "shell/ProgramServices.h"
+#include "shell/ShellOptionsPeer.h"
+#include "shell/ShellServices.h"
+#include "shell/TMainForm.h"
+#include "shell/commands/CommandServices.h"
+#include "shell/hotkeys/FastNavigationSlots.h"
+
 #include "docwindow/Services.h"
+#include "editing/EditingServices.h"
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
 #include "files/Services.h"
+#include "layout/FontManager.h"
 #include "layout/PrinterMargins.h"
 #include "layout/Services.h"
+#include "model/Services.h"
 #include "packages/PackageFormats.h"
 #include "platform/Services.h"
 #include "platform/dialogs/MessageDlg.h"
-#include "shell/DocumentResources.h"
-#include "shell/ProgramServices.h"
+#include "platform/system/Links.h"
 #include "wordbinary/WordBinaryFormats.h"
 
 namespace shell {
 
+namespace {
+
+/// The installed fonts changed: the main window, when there is one, lays the documents out again.
+class TMainFormFontChanges final : public layout::TFontChangeListener {
+public:
+    void FontsRefreshed() override
+    {
+        if (TMainForm* main = GetMainForm())
+            main->FontsChanged();
+    }
+};
+
+} // namespace
+
 void InstallDefaultServices()
 {
-    layout::Services().Install(&DefaultPrinterMargins());
+    static TMainFormFontChanges fontChanges;
+    layout::TLayoutRegistry& layout = layout::Services();
+    layout.Install(&DefaultPrinterMargins());
+    layout.Install(&FontNameQuestions());
+    layout.Install(&fontChanges);
     editing::TEditingRegistry& editing = editing::Services();
+    editing.Install(&EditingOptions());
+    editing.Install(&EditingMessages());
+    editing.Install(&EditingLinks());
+    editing.Install(&EditingClipboardFacts());
     editing.Install(&SystemClipboardManager());
     editing.Install(&ShellStructureTools());
     editing.Install(&ShellDocumentTemplates());
+    editing.Install(&FastNavigationSlots());
+    platform::Services().Install(&ShellLinkHost());
 }
 
 void InstallServices()
@@ -33,12 +70,31 @@ void InstallServices()
     packages::InstallDefaultServices();
     wordbinary::InstallDefaultServices();
     InstallDefaultServices();
-    // FIXME: these still answer with their libraries' null objects, until an owner exists: the control
-    // board, the formatting dialogs, the spell checker's facts and the palette graphics for the model;
-    // hyphenation, the font manager's questions and its change listener for layout; fast navigation
-    // and the language tools for editing; the folder picker for the platform; the clipboard's base
-    // address for files. The document windows, the shell's own services, sounds and downloads are
-    // installed by InstallWindowServices and InstallShellServices.
+    // What no layer provides yet keeps its null object: tests/shell/StartupTest.cpp lists each such
+    // slot with its reason, and fails when a slot is filled or added without being listed there.
+}
+
+void InstallShellServices()
+{
+    model::Services().Install(&ModelShellServices());
+    platform::Services().Install(&PlatformShellHooks());
+    files::TFilesRegistry& files = files::Services();
+    files.Install(&FilesShell());
+    files.Install(&ShellClipBanks());
+    files.Install(&ShellFileDialogs());
+    editing::TEditingRegistry& editing = editing::Services();
+    editing.Install(&EditingMainWindow());
+    editing.Install(&EditingSounds());
+    docwindow::TDocWindowRegistry& docWindows = docwindow::Services();
+    docWindows.Install(&DocWindowsShell());
+    docWindows.Install(&DocWindowsDragDrop());
+    docWindows.Install(&DocWindowMouse());
+    CommandServices().Install(&PackageWebExport());
+}
+
+void InstallShellOptionsPeer()
+{
+    platform::Services().Install(&ShellOptionsPeer());
 }
 
 void InstallWindowServices()

@@ -105,26 +105,14 @@ private:
     bool m_files = false;
 };
 
-/// The installed fonts changed and every font was made again: the documents and bars follow.
-class TMainForm::TFontChanges final : public layout::TFontChangeListener {
-public:
-    explicit TFontChanges(TMainForm& main) : m_main(main) {}
-    void FontsRefreshed() override { m_main.FontsChanged(); }
-
-private:
-    TMainForm& m_main;
-};
-
 host::TDropTarget& TMainForm::FileDrops()
 {
     return *m_fileDrops;
 }
 
 TMainForm::TMainForm(platform::TComponent* owner)
-    : platform::TForm(owner), m_fileDrops(std::make_unique<TFileDrops>()),
-      m_fontChanges(std::make_unique<TFontChanges>(*this))
+    : platform::TForm(owner), m_fileDrops(std::make_unique<TFileDrops>())
 {
-    layout::Services().Install(m_fontChanges.get());
     MainFormInstance() = this;
     GetCommandManager().SetClipboardDeferred(true);
     SetName("MainForm");
@@ -166,7 +154,6 @@ TMainForm::~TMainForm()
     GetCommandManager().SetClipboardDeferred(false);
     platform::StopInstanceChannel();
     FreeFullListPreviews();
-    layout::Services().Uninstall(m_fontChanges.get());
     if (platform::HasApp()) {
         platform::TApp& app = platform::App();
         app.OnIdle = nullptr;

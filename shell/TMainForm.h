@@ -58,6 +58,9 @@ public:
 
     /// Builds the main menu and the popup menus of the bars.
     void CreateMenus();
+    /// The installed fonts changed and every font was made again: the open documents are laid out
+    /// again and the bars follow (the font manager tells it through the start-up's listener).
+    void FontsChanged();
     /// The popup menu of a stored menu (CLIPBRD, TXTFMT, TABLE ...), made on first use, kept by the
     /// window and bound to the commands; its items' states are brought up to date on every call.
     platform::TPopupMenu* NamedPopupMenu(std::string_view name);
@@ -122,7 +125,6 @@ private:
     void FormCloseQuery(bool& canClose);
     void ApplicationActivated();
     void ApplicationDeactivated();
-    void FontsChanged();
     void RunRecoveryCopies();
     void RefreshDocumentInBackground();
     void CountInBackground();
@@ -133,8 +135,6 @@ private:
 
     class TFileDrops;
     std::unique_ptr<TFileDrops> m_fileDrops;
-    class TFontChanges;
-    std::unique_ptr<TFontChanges> m_fontChanges;
     bool m_fontChangePosted = false;
     bool m_settingsChanged = false;
     TStatusBar* m_statusBar = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace host {
 
@@ -78,6 +79,31 @@ TServiceRegistry::~TServiceRegistry()
 {
     std::erase(Registries(), this);
 }
+
+std::vector<TServiceRegistry::TSlotState> TServiceRegistry::SlotStates() const
+{
+    std::vector<TSlotState> states;
+    for (const TServiceSlotBase* slot : m_slots)
+        states.push_back({slot->Name(), slot->IsInstalled()});
+    return states;
+}
+
+std::vector<TServiceRegistry::TSlotState> AllServiceSlotStates()
+{
+    std::vector<TServiceRegistry::TSlotState> states;
+    for (const TServiceRegistry* registry : Registries())
+        for (TServiceRegistry::TSlotState& state : registry->SlotStates())
+            states.push_back(std::move(state));
+    return states;
+}
+
+TServiceSlotBase::TServiceSlotBase(TServiceRegistry& owner, const char* name) : m_name(name)
+{
+    owner.m_slots.push_back(this);
+}
+
+// A slot is a member of its registry and goes with it.
+TServiceSlotBase::~TServiceSlotBase() = default;
 
 void ResetServiceRegistries()
 {

@@ -378,8 +378,14 @@ static void MakeCurrent(TQueueEntry& entry)
     q.CurrentTextLength = entry.Input.TextLength;
     for (int i = 0; i < 4; ++i)
         q.CurrentText[i] = entry.Input.Text[i];
-    if (entry.Kind != TEntryKind::Posted)
+    if (entry.Kind != TEntryKind::Posted) {
         NoteMessageState(entry.Input);
+        // Alt held for another key is no longer pressed alone, whoever takes the key: a hot key runs
+        // without the default window procedure, which would otherwise have seen it.
+        const uint32_t m = entry.Msg.Message;
+        if ((m == WM_KEYDOWN || m == WM_SYSKEYDOWN) && entry.Msg.WParam != vk::Menu)
+            ForgetAltPressedAlone();
+    }
     if (entry.Msg.Message == WM_TIMER) {
         for (TTimer& t : q.Timers)
             if (t.Hwnd == entry.Msg.Hwnd && t.Id == entry.Msg.WParam)

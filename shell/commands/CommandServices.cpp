@@ -251,8 +251,11 @@ THintBoxMenuTarget* HintBoxMenuTarget()
 }
 
 TCommandServices::TCommandServices()
-    : m_webExport(Nulls().WebExport), m_language(Nulls().Language), m_panels(Nulls().Panels),
-      m_formatDialogs(Nulls().FormatDialogs), m_toolDialogs(Nulls().ToolDialogs)
+    : m_webExport(*this, "shell::CommandServices().WebExport()", Nulls().WebExport),
+      m_language(*this, "shell::CommandServices().Language()", Nulls().Language),
+      m_panels(*this, "shell::CommandServices().Panels()", Nulls().Panels),
+      m_formatDialogs(*this, "shell::CommandServices().FormatDialogs()", Nulls().FormatDialogs),
+      m_toolDialogs(*this, "shell::CommandServices().ToolDialogs()", Nulls().ToolDialogs)
 {
 }
 

@@ -184,7 +184,6 @@ bool TFastNavigationSlots::ReturnToJumpStart()
 TFastNavigationSlots& FastNavigationSlots()
 {
     static TFastNavigationSlots slots;
-    editing::Services().Install(&slots);
     return slots;
 }
 

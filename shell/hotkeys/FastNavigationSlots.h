@@ -56,8 +56,8 @@ private:
     TReturnPoint m_return;
 };
 
-/// The program's slots; the editing layer reaches them through its services, where they are
-/// installed on first use.
+/// The program's slots; the editing layer reaches them through its services, where the start-up
+/// installs them (shell/Startup.cpp).
 TFastNavigationSlots& FastNavigationSlots();
 
 } // namespace shell

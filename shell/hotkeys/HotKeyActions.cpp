@@ -137,9 +137,6 @@ THotKeyManager& GetHotKeyManager()
         made.SetActions(&actions);
         return made;
     }();
-    // Ctrl and a digit reach the fast-navigation slots, and the editing layer reaches them too: they
-    // stay installed with the keys (the start-up reads the keys after installing the services).
-    FastNavigationSlots();
     return manager;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 #include "platform/ui/TApp.h"
 #include "shell/ShellServices.h"
+#include "shell/Startup.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TIniFile.h"
 #include "platform/settings/TOptionsHolder.h"

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace host;
 
 namespace {
@@ -26,7 +30,7 @@ public:
 class TOneSlotRegistry final : public TServiceRegistry {
 public:
     TNullGreeter Null;
-    TServiceSlot<TGreeter> Greeter{Null};
+    TServiceSlot<TGreeter> Greeter{*this, "Greeter", Null};
     void Reset() override { Greeter.Reset(); }
 };
 
@@ -81,4 +85,44 @@ TEST(ServiceRegistryTest, ResettingAllRegistriesPutsBackEveryNullObject)
     EXPECT_FALSE(first.Greeter.IsInstalled());
     EXPECT_FALSE(second.Greeter.IsInstalled());
     EXPECT_EQ(UninstalledCallCount(), 0u);
+}
+
+TEST(ServiceRegistryTest, ARegistryListsItsSlotsAndWhichHoldTheirNullObject)
+{
+    struct TTwoSlotRegistry final : public TServiceRegistry {
+        TNullGreeter Null;
+        TServiceSlot<TGreeter> First{*this, "First()", Null};
+        TServiceSlot<TGreeter> Second{*this, "Second()", Null};
+        void Reset() override
+        {
+            First.Reset();
+            Second.Reset();
+        }
+    };
+    auto listed = [](const std::vector<TServiceRegistry::TSlotState>& states) {
+        std::vector<std::pair<std::string, bool>> pairs;
+        for (const TServiceRegistry::TSlotState& state : states)
+            pairs.emplace_back(state.Name, state.Installed);
+        return pairs;
+    };
+    using TListed = std::vector<std::pair<std::string, bool>>;
+    TTwoSlotRegistry registry;
+    EXPECT_EQ(listed(registry.SlotStates()), (TListed{{"First()", false}, {"Second()", false}}));
+    TFakeGreeter fake;
+    registry.Second.Install(&fake);
+    EXPECT_EQ(listed(registry.SlotStates()), (TListed{{"First()", false}, {"Second()", true}}));
+
+    // The program-wide list holds every registry's slots, this one's among them, and forgets it with it.
+    auto countNamed = [](const char* name) {
+        size_t count = 0;
+        for (const TServiceRegistry::TSlotState& state : AllServiceSlotStates())
+            count += state.Name == name;
+        return count;
+    };
+    EXPECT_EQ(countNamed("Second()"), 1u);
+    {
+        TOneSlotRegistry other;
+        EXPECT_EQ(countNamed("Greeter"), 1u);
+    }
+    EXPECT_EQ(countNamed("Greeter"), 0u);
 }

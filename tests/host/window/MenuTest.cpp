@@ -444,6 +444,36 @@ TEST_F(MenuBarTest, AltHeldForAClickOrADragDoesNotSelectTheBarWhenReleased)
     EXPECT_TRUE(Commands().empty());
 }
 
+TEST_F(MenuBarTest, AltReleasedAfterAKeyTheProgramTookDoesNotSelectTheBar)
+{
+    // A hot key such as Alt+= is taken from the queue by the program's own loop and never reaches a
+    // window procedure; the release of Alt that follows is not the release of an Alt pressed alone.
+    bool looped = false;
+    OnIdle = [&] {
+        looped = true;
+        EndMenu();
+    };
+    const auto pumpTakingTheHotKey = [] {
+        TMsg msg;
+        while (PeekMessage(msg, NullHwnd, 0, 0, PM_REMOVE)) {
+            if (msg.WParam == vk::OemPlus)
+                continue;
+            TranslateMessage(msg);
+            DispatchMessage(msg);
+        }
+    };
+    SendKeyInput(vk::Menu, true, MOD_ALT);
+    pumpTakingTheHotKey();
+    SendKeyInput(vk::OemPlus, true, MOD_ALT, u"=");
+    SendKeyInput(vk::OemPlus, false, MOD_ALT);
+    pumpTakingTheHotKey();
+    SendKeyInput(vk::Menu, false, 0);
+    PumpMessages();
+    EXPECT_FALSE(looped) << "Alt went with another key: its release opens no menu loop";
+    EXPECT_EQ(GetMenuState(m_bar, 0, MF_BYPOSITION) & MF_HILITE, 0u);
+    EXPECT_TRUE(Commands().empty());
+}
+
 TEST_F(MenuBarTest, F10HighlightsTheBarAndAltOrEscapeLeavesIt)
 {
     struct TCase {
