@@ -3,6 +3,7 @@
 // zoom dialog when no bar shows the zoom box).
 
 #include "shell/commands/CommandsInternal.h"
+#include "shell/commands/CommandTables.h"
 
 #include "shell/Commands.h"
 #include "shell/TMainForm.h"
@@ -18,7 +19,10 @@ namespace {
 constexpr std::pair<int32_t, int32_t> BoxLists[] = {
     {6160, 206100}, {9060, 209050}, {12060, 212100}, {12080, 212200}};
 /// The commands whose bar button drops a menu.
-constexpr int32_t MenuButtons[] = {4040, 8127, 9235, 15640, 15940, 15950, 16170};
+constexpr auto MenuButtons =
+    CommandNumbers({TCommandId::ChangeCase, TCommandId::SplitOptions, TCommandId::SpaceBeforeAfter,
+                    TCommandId::ChangeSectionBreak, TCommandId::TableInsertMenu, TCommandId::TableSelectMenu,
+                    TCommandId::CellAlignment});
 
 TCommandBarBand* ShownBand()
 {
@@ -37,8 +41,8 @@ bool ExecuteBarCommand(TCommandManager& manager, int32_t id)
             continue;
         TCommandBarBand* band = ShownBand();
         const bool dropped = band && band->InvokeToolbarCommand(box);
-        if (!dropped && id == 6160)
-            manager.Execute(Command::ZoomOptions);
+        if (!dropped && id == TCommandId::ZoomList)
+            manager.Execute(TCommandId::ZoomOptions);
         return true;
     }
     for (const int32_t command : MenuButtons) {

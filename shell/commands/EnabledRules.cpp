@@ -437,7 +437,8 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
     case C::InsertSelected:
         return c.InsertSelected;
     case C::MoreColorsThanCommandKeeps:
-        return id >= 15050 && id <= 15057 && c.MostPictureColors > (1 << (id - 15049));
+        return id >= TCommandId::ReduceTo2Colours && id <= TCommandId::ReduceTo256Colours &&
+               c.MostPictureColors > (1 << (id - TCommandId::ReduceColours));
     case C::CanUndo:
         return c.CanUndo;
     case C::CanRedo:
@@ -469,7 +470,7 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
     case C::SingleSelection:
         return !c.MultipleSelection;
     case C::DocumentOfNumber:
-        return id - 90105 < c.OpenDocuments;
+        return id - TCommandId::Document1 < c.OpenDocuments;
     case C::SomeWindowNotMinimised:
         return SomeWindowNotMinimised();
     case C::WindowsMinimisedByCommand:
@@ -495,9 +496,9 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
     case C::NotFullScreenUnlessToolbars:
         return !c.FullScreen;
     case C::Enabled6071:
-        return manager.IsEnabled(6071);
+        return manager.IsEnabled(TCommandId::ShowToolbars);
     case C::Enabled6500:
-        return manager.IsEnabled(6500);
+        return manager.IsEnabled(TCommandId::ControlBoard);
     case C::ControlBoardShown:
         return c.ControlBoardShown;
     case C::CollectorHasContent:
@@ -513,7 +514,7 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
     case C::MapShowsTwoLevels:
         return c.DocMapLevels >= 1;
     case C::MapSelectionCanMove:
-        return CommandServices().Panels().MapSelectionCanMove(id == 6582 ? -1 : 1);
+        return CommandServices().Panels().MapSelectionCanMove(id == TCommandId::OutlinePromote ? -1 : 1);
     case C::BulletLevel:
     case C::PictureBullet: {
         const model::TAutoList* list = c.Target ? CurrentListOf(*c.Target) : nullptr;
@@ -532,7 +533,8 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         const model::TAutoList* list = c.Target ? CurrentListOf(*c.Target) : nullptr;
         if (!list)
             return false;
-        return id == 9350 ? ListUsedBefore(*c.Target, *list) : ListToContinue(*c.Target, *list) != nullptr;
+        return id == TCommandId::StartNewList ? ListUsedBefore(*c.Target, *list)
+                                              : ListToContinue(*c.Target, *list) != nullptr;
     }
     case C::SeveralSections:
         return c.Target && c.Target->SectionCount() > 1;
@@ -548,19 +550,19 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
 
 static std::span<const TRule> RulesOfBlock(int32_t id)
 {
-    if (id >= 100 && id <= 2999)
+    if (id >= TCommandId::FileNew && id <= 2999)
         return FileRules;
-    if (id >= 3000 && id <= 5999)
+    if (id >= TCommandId::InsertParagraphMark && id <= 5999)
         return EditingRules;
-    if (id >= 6000 && id <= 8999)
+    if (id >= TCommandId::ShowFormattingMarks && id <= 8999)
         return ViewRules;
-    if (id >= 9000 && id <= 11999)
+    if (id >= TCommandId::ParagraphFormat && id <= 11999)
         return ParagraphRules;
-    if (id >= 12000 && id <= 14999)
+    if (id >= TCommandId::FontFormat && id <= 14999)
         return CharacterRules;
-    if (id >= 15000 && id <= 17999)
+    if (id >= TCommandId::PictureFormat && id <= 17999)
         return ObjectRules;
-    if (id >= 90000 && id <= 92999)
+    if (id >= TCommandId::Cascade && id <= 92999)
         return WindowRules;
     if (id >= 200000)
         return ParamRules;
@@ -579,9 +581,9 @@ bool DocumentHasMapHeadings(model::TDoc& doc, int32_t levels)
 
 bool TestEnabled(TCommandManager& manager, const TCommandContext& context, int32_t id, TReasonLevel& level)
 {
-    if (id >= 100000 && id <= 102999)
+    if (id >= TCommandId::Help && id <= 102999)
         // The update check and the program's web pages need the program's site; no social page is set.
-        return (id != 101210 && (id < 101120 || id > 101122)) ||
+        return (id != TCommandId::CheckForUpdates && (id < TCommandId::WebSite || id > 101122)) ||
                (id != 101122 && IsValidUpdateHost(UpdateHost()));
     for (const TRule& rule : RulesOfBlock(id)) {
         if (id < rule.First || id > rule.Last)
