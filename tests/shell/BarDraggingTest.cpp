@@ -16,6 +16,7 @@
 #include "shell/MainWindowBars.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@
 #include <vector>
 
 namespace {
+
+using platform::TCommandId;
 
 using namespace shell;
 
@@ -164,7 +167,8 @@ TEST(ToolbarManagerTest, EachStyleKeepsItsOwnSettingsThroughTheSettingsFile)
     EXPECT_TRUE(loaded.Settings(TToolbarStyle::Banded).SameAs(banded));
     EXPECT_TRUE(loaded.Settings(TToolbarStyle::Classic).SameAs(classic));
     EXPECT_EQ(FirstItems(ItemsOfBar(loaded.Settings(TToolbarStyle::Classic), ClassicBarIndex)),
-              (std::vector<int32_t>{120, 180, 100, 300}));
+              (std::vector<int32_t>{Id(TCommandId::FileOpen), Id(TCommandId::FileSave),
+                                    Id(TCommandId::FileNew), Id(TCommandId::SendByEmail)}));
     EXPECT_EQ(ItemsOfBar(loaded.Settings(TToolbarStyle::Classic), 6),
               ItemsOfBar(TToolbarSettings(TToolbarStyle::Classic, {}), 6))
         << "the banded style's change stays out of the classic style";
@@ -460,7 +464,7 @@ TEST_F(BarDraggingTest, AComboBoxPressedWithAltMovesAsAButtonDoesAndShowsWhatItS
             }
         }
         const host::THwnd focus = host::GetFocus();
-        for (const int32_t command : {212100, 212200}) {
+        for (const int32_t command : {Id(TCommandId::FontName), Id(TCommandId::FontSize)}) {
             if (Bar(2).ComboBox(command)) {
                 EXPECT_NE(focus, Bar(2).ComboBox(command)->EditWindow());
             }
@@ -476,7 +480,7 @@ TEST_F(BarDraggingTest, TheDraggedBoxTakesTheHighlightWhileItsListStaysClosed)
     platform::TAdvComboBox& font = Box(Bar(2), 212100);
     Press(PointOfBox(font, 'e'), host::MOD_ALT);
     ASSERT_TRUE(platform::DragControl()) << "Alt and a press in the box's edit field start its drag";
-    EXPECT_EQ(Bar(2).DraggedItem, Bar(2).ItemOfCommand(212100));
+    EXPECT_EQ(Bar(2).DraggedItem, Bar(2).ItemOfCommand(Id(TCommandId::FontName)));
     EXPECT_FALSE(font.DroppedDown());
     EXPECT_NE(host::GetFocus(), font.EditWindow()) << "no text edit starts";
     EXPECT_EQ(font.Color(), graphics::SystemColor(13));
@@ -527,7 +531,8 @@ TEST_F(BarDraggingTest, AComboBoxGoesIntoItsBarsOverflowWindowAndComesBack)
     bar.ShowOverflow();
     Pump();
     Drag(PointOfBox(*inner.ComboBox(212100), 'e'), PointOfItem(2, 212200, 'L'));
-    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 2), 2), (std::vector<int32_t>{212100, 212200}));
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 2), 2),
+              (std::vector<int32_t>{Id(TCommandId::FontName), Id(TCommandId::FontSize)}));
     EXPECT_EQ(inner.ComboBox(212100), nullptr);
     ASSERT_NE(bar.ComboBox(212100), nullptr);
     EXPECT_EQ(bar.ComboBox(212100)->GetWideCaption(), u"Libre");
@@ -551,10 +556,14 @@ TEST_F(BarDraggingTest, WhileCustomisingAPressOnABoxOfTheSelectedBarMovesIt)
     style.OnDropDown = nullptr;
 
     Drag(PointOfItem(2, 212200, 'e'), PointOf(2, 12120, 'r'), 0);
-    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 2)), (std::vector<int32_t>{212100, 12120, 212200, 12140}));
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 2)),
+              (std::vector<int32_t>{Id(TCommandId::FontName), Id(TCommandId::Bold), Id(TCommandId::FontSize),
+                                    Id(TCommandId::Italic)}));
     // Only the selected bar takes it: dropped on another, away from its own, it leaves.
     Drag(PointOfItem(2, 212200, 'e'), PointOfItem(3, 209050, 'L'), 0);
-    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 2)), (std::vector<int32_t>{212100, 12120, 12140, 12160}));
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 2)),
+              (std::vector<int32_t>{Id(TCommandId::FontName), Id(TCommandId::Bold), Id(TCommandId::Italic),
+                                    Id(TCommandId::Underline)}));
     EXPECT_EQ(ItemsOfBar(Banded(), 3).front(), 209050);
 }
 
@@ -562,7 +571,7 @@ TEST_F(BarDraggingTest, TheDraggedItemAndTheInsertionMarkShowWhileTheDragLasts)
 {
     Press(PointOf(6, 870), host::MOD_ALT);
     ASSERT_TRUE(platform::DragControl()) << "Alt and a press on an item start its drag";
-    EXPECT_EQ(Bar(6).DraggedItem, Bar(6).ItemOfCommand(870));
+    EXPECT_EQ(Bar(6).DraggedItem, Bar(6).ItemOfCommand(Id(TCommandId::Hyphenation)));
     MoveTo(PointOf(6, 850, 'l'));
     ASSERT_TRUE(platform::DragIsActive());
     EXPECT_EQ(Bar(6).DropMarkX, -1) << "the place after the item is refused and shows no mark";
@@ -581,7 +590,9 @@ TEST_F(BarDraggingTest, TheDraggedItemAndTheInsertionMarkShowWhileTheDragLasts)
     Release(over);
     EXPECT_EQ(target.DropMarkX, -1);
     EXPECT_EQ(Bar(6).DraggedItem, -1);
-    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 5)), (std::vector<int32_t>{6000, 870, 7000, 6500}));
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 5)),
+              (std::vector<int32_t>{Id(TCommandId::ShowFormattingMarks), Id(TCommandId::Hyphenation),
+                                    Id(TCommandId::FullScreen), Id(TCommandId::ControlBoard)}));
 }
 
 TEST_F(BarDraggingTest, AnItemGoesIntoAndComesOutOfItsBarsOverflowWindow)
@@ -630,12 +641,18 @@ TEST_F(BarDraggingTest, WhileCustomisingOnlyTheSelectedBarMovesItsItemsAndOnlyIt
     Release(m_form->ClientToScreen({600, m_band->Height() + 100}));
 
     Drag(PointOf(6, 800), PointOf(6, 870, 'r'), 0);
-    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 6)), (std::vector<int32_t>{12440, 870, 800, 850}));
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 6)),
+              (std::vector<int32_t>{Id(TCommandId::TextLanguage), Id(TCommandId::Hyphenation),
+                                    Id(TCommandId::SpellCheck), Id(TCommandId::AutoCorrect)}));
 
     // Dropped on a bar that refuses it, away from its own bar, the item leaves.
     Drag(PointOf(6, 12440), PointOf(5, 6000, 'l'), 0);
-    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 5)), (std::vector<int32_t>{6000, 7000, 6500, 7200}));
-    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 6)), (std::vector<int32_t>{870, 800, 850, 863}));
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 5)),
+              (std::vector<int32_t>{Id(TCommandId::ShowFormattingMarks), Id(TCommandId::FullScreen),
+                                    Id(TCommandId::ControlBoard), Id(TCommandId::HeaderFooter)}));
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 6)),
+              (std::vector<int32_t>{Id(TCommandId::Hyphenation), Id(TCommandId::SpellCheck),
+                                    Id(TCommandId::AutoCorrect), Id(TCommandId::TypingAssistance)}));
 }
 
 class BarStylesTest : public ::testing::Test {

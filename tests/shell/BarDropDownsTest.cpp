@@ -25,6 +25,7 @@
 #include "shell/commands/CommandMenus.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/hotkeys/THotKeyManager.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@
 #include <fstream>
 
 namespace {
+
+using platform::TCommandId;
 
 namespace fs = std::filesystem;
 using namespace shell;
@@ -160,7 +163,7 @@ TEST_F(BarDropDownsTest, ATableGalleryOfSixtyFilesKeepsTwentySevenAndOffersMore)
     EXPECT_EQ(captions[26], u"t126");
     EXPECT_EQ(captions.back(), u"Plus...");
     EXPECT_TRUE(menu.Items()->GetItem(27)->Default());
-    EXPECT_EQ(MenuItemCommand(*menu.Items()->GetItem(27)), 5260);
+    EXPECT_EQ(MenuItemCommand(*menu.Items()->GetItem(27)), TCommandId::TableLibrary);
     EXPECT_EQ(menu.Items()->GetItem(7)->BreakKind(), platform::menubreak::BarColumn) << "a column of 7";
     EXPECT_EQ(menu.Items()->GetItem(6)->BreakKind(), platform::menubreak::None);
 
@@ -240,7 +243,8 @@ TEST_F(BarDropDownsTest, TheDateAndTimeButtonsOfferEachFormatOfTheLanguageWithIt
         int32_t Button;
         const char16_t* Shows;
     };
-    for (const TCase& c : {TCase{3540, u"26"}, TCase{3560, u"07"}}) {
+    for (const TCase& c :
+         {TCase{Id(TCommandId::InsertDate), u"26"}, TCase{Id(TCommandId::InsertTime), u"07"}}) {
         platform::TPopupMenu menu(nullptr);
         AddDateTimeFormats(*menu.Items(), c.Button, &doc, now);
         ASSERT_GT(menu.Items()->GetCount(), 1) << c.Button;
@@ -314,7 +318,7 @@ TEST_F(BarDropDownsTest, TheUnderlineMenuDrawsEachKindAsItsSampleLineAndAppliesI
     EXPECT_EQ(Captions(none), std::vector<std::u16string>{u"(vide)"}) << "no document";
 
     model::TDoc& doc = OpenDocument("souligne.rtf", "{\\rtf1\\ansi \\uldb Texte\\par}");
-    ASSERT_TRUE(GetCommandManager().Execute(3740));
+    ASSERT_TRUE(GetCommandManager().Execute(TCommandId::SelectAll));
     platform::TPopupMenu menu(nullptr);
     BuildBarDropDown(menu, 12160);
     const platform::TMenuItem& root = *menu.Items();

@@ -16,12 +16,15 @@
 #include "platform/dialogs/Menus.h"
 #include "platform/settings/ColorModes.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
 namespace {
+
+using platform::TCommandId;
 
 using namespace shell;
 
@@ -107,7 +110,8 @@ protected:
 
 TEST_F(CommandBarTest, ButtonsShowTheirPicturesAndACheckedButtonItsTint)
 {
-    const int32_t commands[] = {12120, 12140, SeparatorCommand, 3360};
+    const int32_t commands[] = {Id(TCommandId::Bold), Id(TCommandId::Italic), SeparatorCommand,
+                                Id(TCommandId::EditPaste)};
     TCommandBar* bar = NewBar(commands);
     ASSERT_TRUE(bar->HasWindow());
     const int32_t bold = ItemOf(*bar, 12120), paste = ItemOf(*bar, 3360);
@@ -137,7 +141,8 @@ TEST_F(CommandBarTest, ButtonsShowTheirPicturesAndACheckedButtonItsTint)
 
 TEST_F(CommandBarTest, ButtonsShowTheirColourBarsTheirStateFramesAndTheFormatPaintersMarks)
 {
-    const int32_t commands[] = {704, 705, 12120, 12140};
+    const int32_t commands[] = {Id(TCommandId::Highlighting), Id(TCommandId::FontColourMode),
+                                Id(TCommandId::Bold), Id(TCommandId::Italic)};
     TCommandBar* bar = NewBar(commands);
     const int32_t bold = ItemOf(*bar, 12120), italic = ItemOf(*bar, 12140);
     bar->SetItemState(size_t(bold), {true, 1});
@@ -180,7 +185,7 @@ TEST_F(CommandBarTest, ButtonsShowTheirColourBarsTheirStateFramesAndTheFormatPai
 
 TEST_F(CommandBarTest, InTheDarkColourModeTheBarIsDarkAndThePicturesInkShowsLight)
 {
-    const int32_t commands[] = {12120};
+    const int32_t commands[] = {Id(TCommandId::Bold)};
     struct TModeBack {
         ~TModeBack() { platform::SelectColorMode(0); }
     } back;
@@ -212,7 +217,7 @@ TEST_F(CommandBarTest, InTheDarkColourModeTheBarIsDarkAndThePicturesInkShowsLigh
 
 TEST_F(CommandBarTest, HoveringShowsTheRichHintAfterTheDelayOfTheHintStyle)
 {
-    const int32_t commands[] = {12120, 12140};
+    const int32_t commands[] = {Id(TCommandId::Bold), Id(TCommandId::Italic)};
     TCommandBar* bar = NewBar(commands);
     bar->HintStyle = 1;
     // The hover starts between these two readings of the clock, however slow the machine.
@@ -228,7 +233,7 @@ TEST_F(CommandBarTest, HoveringShowsTheRichHintAfterTheDelayOfTheHintStyle)
 
 TEST_F(CommandBarTest, TheArrowOfPasteDropsItsMenu)
 {
-    const int32_t commands[] = {3420, 3340, 3360};
+    const int32_t commands[] = {Id(TCommandId::EditCut), Id(TCommandId::EditCopy), Id(TCommandId::EditPaste)};
     TCommandBar* bar = NewBar(commands);
     std::vector<int32_t> shown;
     TCommandBar::SetMenuTracker([&shown](platform::TPopupMenu& menu, host::TPoint) {

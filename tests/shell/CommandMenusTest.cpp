@@ -19,6 +19,7 @@
 #include "shell/TDocDispatcher.h"
 
 #include "tests/shell/ShellTestSupport.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@
 #include <memory>
 
 namespace {
+
+using platform::TCommandId;
 
 namespace fs = std::filesystem;
 using platform::TMenuItem;
@@ -128,8 +131,8 @@ TEST_F(CommandMenusTest, RefreshSetsStatesAndCaptionsFromTheCommands)
     EXPECT_FALSE(placeholder->Visible());
     EXPECT_FALSE(save->Enabled()) << "nothing to save";
 
-    GetCommandManager().Execute(3000);
-    GetCommandManager().Execute(7000);
+    GetCommandManager().Execute(TCommandId::InsertParagraphMark);
+    GetCommandManager().Execute(TCommandId::FullScreen);
     doc.SetModified(true);
     shell::RefreshMenu(GetCommandManager(), *m_root, true);
     EXPECT_TRUE(undo->Enabled());
@@ -139,10 +142,12 @@ TEST_F(CommandMenusTest, RefreshSetsStatesAndCaptionsFromTheCommands)
     uint32_t topic = 0;
     const std::u16string operation = undo->CaptionW().substr(std::u16string_view(u"&Annuler ").size());
     const std::u16string name = operation.substr(0, operation.find(u'\t'));
-    EXPECT_TRUE(GetCommandManager().GetRichHint(3840, topic).starts_with(u"^bAnnuler " + name + u"^d"))
-        << host::Utf16ToUtf8(GetCommandManager().GetRichHint(3840, topic));
+    EXPECT_TRUE(GetCommandManager()
+                    .GetRichHint(Id(TCommandId::Undo), topic)
+                    .starts_with(u"^bAnnuler " + name + u"^d"))
+        << host::Utf16ToUtf8(GetCommandManager().GetRichHint(Id(TCommandId::Undo), topic));
     GetCommandManager().SetCustomizing(true);
-    EXPECT_EQ(GetCommandManager().GetRichHint(3840, topic).find(name), std::u16string::npos);
+    EXPECT_EQ(GetCommandManager().GetRichHint(Id(TCommandId::Undo), topic).find(name), std::u16string::npos);
     GetCommandManager().SetCustomizing(false);
     EXPECT_TRUE(fullScreen->Checked());
     EXPECT_TRUE(save->Enabled());
@@ -156,7 +161,7 @@ TEST_F(CommandMenusTest, TheBarNameLabelCountsWhatTheSelectionHoldsOutsideCustom
     platform::Services().Install(&Boxes);
     model::TDoc& doc = Open("notes.rtf", "{\\rtf1\\ansi Un{\\chftn{\\footnote \\chftn Note un}} et "
                                          "deux{\\chftn{\\footnote \\chftn Note deux}}.\\par}");
-    GetCommandManager().Execute(3740);
+    GetCommandManager().Execute(TCommandId::SelectAll);
     struct TCase {
         int32_t Bar;
         std::u16string_view Name;
@@ -401,7 +406,7 @@ TEST_F(CommandMenuRowsTest, CaptionsFollowTheSelectionsNotesSpacingAndPictures)
     // A paragraph spaced a line before; then two footnotes and an endnote; everything selected.
     model::TDoc& doc = Open("notes.rtf", "{\\rtf1\\ansi\\sb240 Espace\\par\\pard Un{\\footnote\\pard a} deux"
                                          "{\\footnote\\pard b} trois{\\footnote\\ftnalt\\pard c}\\par}");
-    GetCommandManager().Execute(3740);
+    GetCommandManager().Execute(TCommandId::SelectAll);
     ASSERT_TRUE(doc.HasSelection());
     const TCase selected[] = {
         {"footnotes to endnotes", 5058, u"&Convertir en notes de fin"},
@@ -506,7 +511,7 @@ TEST_F(CommandMenuRowsTest, PopupCaptionsNameAndCountTheSelectionsFieldsLinksHea
     };
     for (const TCase& c : cases) {
         model::TDoc& doc = Open("objets.rtf", "{\\rtf1\\ansi " + c.Body + "\\par}");
-        GetCommandManager().Execute(3740);
+        GetCommandManager().Execute(TCommandId::SelectAll);
         EXPECT_EQ(host::Utf16ToUtf8(Refresh(c.Id).Caption), host::Utf16ToUtf8(c.Caption)) << c.Name;
         shell::GetDocDispatcher()->CloseDocument(&doc, true);
     }
@@ -528,14 +533,14 @@ TEST_F(CommandMenuRowsTest, DefaultItemsAndCheckedStatesReadTheDocumentAndTheOpt
     // The break that ends the caret's paragraph and the alignment of the caret's cell, each as its
     // own command set them.
     Open("sections.rtf", "{\\rtf1\\ansi Un\\sect Deux\\par}");
-    GetCommandManager().Execute(15652);
+    GetCommandManager().Execute(TCommandId::SectionBreakEvenPageKind);
     for (int32_t id = 15650; id <= 15653; ++id)
         EXPECT_EQ(Refresh(id).Checked, id == 15652) << id;
     EXPECT_TRUE(Refresh(150311).Visible) << "the section breaks' separator, with the breaks";
     model::TDoc& table = Open("table.rtf", "{\\rtf1\\ansi\\trowd\\cellx2000\\cellx4000\\pard\\intbl "
                                            "a\\cell\\pard\\intbl b\\cell\\row\\pard Fin\\par}");
     table.SetSelection(0, 0, 0, 0, 0);
-    GetCommandManager().Execute(16125);
+    GetCommandManager().Execute(TCommandId::AlignCellsMiddleRight);
     for (int32_t id = 16120; id <= 16128; ++id) {
         const TItemState state = Refresh(id, u"Au &centre");
         EXPECT_EQ(state.Checked, id == 16125) << id;
@@ -650,7 +655,7 @@ TEST_F(CommandMenuRowsTest, TheTableDeletionAndTheNoteJumpFollowWhereTheSelectio
         Open("cellules.rtf", "{\\rtf1\\ansi" + row + row + "\\pard Fin{\\footnote\\pard note}\\par}");
     doc.SetSelection(0, 0, 0, 0, 0);
     EXPECT_EQ(Refresh(16150).Caption, u"Supprimer les cellules...") << "the caret in a cell";
-    GetCommandManager().Execute(15954);
+    GetCommandManager().Execute(TCommandId::SelectTable);
     EXPECT_EQ(Refresh(16150).Caption, u"Supprimer le tableau");
     // In the footnote's own text the jump goes back to its mark.
     int32_t note = 0;

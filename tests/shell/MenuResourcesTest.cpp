@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/Menus.h"
 #include "platform/dialogs/UiTexts.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 namespace {
+
+using platform::TCommandId;
 
 using namespace shell;
 using platform::TMenuItem;
@@ -145,11 +148,11 @@ TEST(MenuResourcesTest, BuiltInMenusLoadByName)
     EXPECT_EQ(titles, (std::vector<std::string>{"&Fichier", "&Édition", "&Affichage", "&Insertion", "F&ormat",
                                                 "O&utils", "&Tableau", "Fenê&tre", "&Aide"}));
     // The paste options of the edit menu, and a three-level path.
-    const TMenuItem* paste = FindMenuItemByCommand(menu, 3370);
+    const TMenuItem* paste = FindMenuItemByCommand(menu, Id(TCommandId::PasteOptions));
     ASSERT_NE(paste, nullptr);
     EXPECT_EQ(paste->GetCount(), 7) << "the items of PASTEOPTIONS, looked up without regard to case";
     EXPECT_EQ(FindMenuResource("pasteoptions").data(), FindMenuResource("PASTEOPTIONS").data());
-    EXPECT_NE(FindMenuItemByCommand(menu, 230), nullptr);
+    EXPECT_NE(FindMenuItemByCommand(menu, Id(TCommandId::SaveAsWebPage)), nullptr);
     EXPECT_EQ(FindMenuItemByCommand(menu, 424242), nullptr);
 
     const size_t before = size_t(menu.Items()->GetCount());
@@ -176,7 +179,7 @@ TEST(MenuResourcesTest, ItemsGoAheadOfAnItemsOwnAndSearchFindsTheDeepestLast)
     menu.Items()->GetItem(0)->Add(own);
     EXPECT_EQ(menu.Items()->GetItem(0)->GetItem(0)->Tag(), 3980);
     // Two items 3980: the later one (visited first from the last) wins.
-    EXPECT_EQ(FindMenuItemByCommand(menu, 3980), own);
+    EXPECT_EQ(FindMenuItemByCommand(menu, Id(TCommandId::UpperCase)), own);
     EXPECT_EQ(FindMenuItemByCommand(menu, 1), menu.Items()->GetItem(0));
 }
 

@@ -1,10 +1,13 @@
 #include "shell/bars/TBarLayout.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
+
+using platform::TCommandId;
 
 using namespace shell;
 
@@ -77,7 +80,7 @@ TEST(TBarLayoutTest, SeparatorsArrowPartsCombosAndLineBreaksTakeTheirWidths)
     EXPECT_EQ(layout.Items[2].Width, 11);
     EXPECT_TRUE(layout.Items[3].IsCombo);
     EXPECT_EQ(layout.Items[3].Width, 93);
-    EXPECT_EQ(layout.Items[5].Command, 3840);
+    EXPECT_EQ(layout.Items[5].Command, TCommandId::Undo);
     EXPECT_EQ(layout.Items[5].Top, 32 + 2);
     EXPECT_EQ(layout.RowsUsed, 2);
     EXPECT_EQ(*layout.HeightPx, 3 * 32 + 2) << "a bar keeps the height of the rows it is given";
@@ -99,7 +102,7 @@ TEST(TBarLayoutTest, ABarWithoutOverflowOnOneRowTakesEverything)
 
 TEST(TBarLayoutTest, TheCommandListHasNoArrowParts)
 {
-    const std::vector<int32_t> commands = {100, 120};
+    const std::vector<int32_t> commands = {Id(TCommandId::FileNew), Id(TCommandId::FileOpen)};
     TBarLayoutInput in = Input(commands, 1, 1000);
     in.Flags = FillCommandList | FillNoBorder;
     const TBarLayout layout = LayoutBarItems(in);
