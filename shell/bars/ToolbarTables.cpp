@@ -278,13 +278,15 @@ static constexpr std::array<uint8_t, BarCount> WidthGroupOfBar = {
 static constexpr TWidthRow SideWidths = {146, 126, 163, 143, 181, 161};
 
 struct TComboDefault {
-    int32_t Command;
+    TCommandId Command;
     TWidthRow Widths;
 };
 static constexpr TComboDefault ComboDefaults[] = {
-    {206100, {60, 54, 68, 62, 76, 70}}, {209050, {128, 112, 143, 128, 161, 145}},
-    {209150, {95, 95, 95, 95, 95, 95}}, {212100, {88, 75, 103, 93, 116, 108}},
-    {212200, {44, 42, 46, 42, 51, 45}},
+    {TCommandId::ZoomTo, {60, 54, 68, 62, 76, 70}},
+    {TCommandId::StyleByName, {128, 112, 143, 128, 161, 145}},
+    {TCommandId::OutlineLevel, {95, 95, 95, 95, 95, 95}},
+    {TCommandId::FontName, {88, 75, 103, 93, 116, 108}},
+    {TCommandId::FontSize, {44, 42, 46, 42, 51, 45}},
 };
 
 static constexpr auto ArrowPartCommands = CommandNumbers({TCommandId::FileNew,

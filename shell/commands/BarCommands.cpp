@@ -16,8 +16,10 @@ namespace shell {
 namespace {
 
 /// The commands that open the list of a bar's combo box.
-constexpr std::pair<int32_t, int32_t> BoxLists[] = {
-    {6160, 206100}, {9060, 209050}, {12060, 212100}, {12080, 212200}};
+constexpr std::pair<TCommandId, TCommandId> BoxLists[] = {{TCommandId::ZoomList, TCommandId::ZoomTo},
+                                                          {TCommandId::StyleList, TCommandId::StyleByName},
+                                                          {TCommandId::FontList, TCommandId::FontName},
+                                                          {TCommandId::FontSizeList, TCommandId::FontSize}};
 /// The commands whose bar button drops a menu.
 constexpr auto MenuButtons =
     CommandNumbers({TCommandId::ChangeCase, TCommandId::SplitOptions, TCommandId::SpaceBeforeAfter,
@@ -40,7 +42,7 @@ bool ExecuteBarCommand(TCommandManager& manager, int32_t id)
         if (command != id)
             continue;
         TCommandBarBand* band = ShownBand();
-        const bool dropped = band && band->InvokeToolbarCommand(box);
+        const bool dropped = band && band->InvokeToolbarCommand(Id(box));
         if (!dropped && id == TCommandId::ZoomList)
             manager.Execute(TCommandId::ZoomOptions);
         return true;

@@ -130,8 +130,8 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
         // The armed painter shows what it carries; with no document the formats answer unchecked.
         if (c.PainterArmed && IsFormatPainterCommand(id)) {
             const editing::TFormatPainterState& painter = manager.Painter();
-            return id < TCommandId::FontFormat ? ParagraphState(painter.ParFormat, id)
-                                               : CharacterState(painter.CharFormat, id);
+            return id < 12000 ? ParagraphState(painter.ParFormat, id)
+                              : CharacterState(painter.CharFormat, id);
         }
         if (!c.Target)
             return Checked::No;
@@ -140,10 +140,9 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
             model::ClearCharFormat(unset);
             model::TParFormat unsetPar;
             model::ClearParFormat(unsetPar);
-            return id < TCommandId::FontFormat ? ParagraphState(unsetPar, id) : CharacterState(unset, id);
+            return id < 12000 ? ParagraphState(unsetPar, id) : CharacterState(unset, id);
         }
-        return id < TCommandId::FontFormat ? ParagraphState(c.ParFormat, id)
-                                           : CharacterState(c.CharFormat, id);
+        return id < 12000 ? ParagraphState(c.ParFormat, id) : CharacterState(c.CharFormat, id);
     }
     if (id >= TCommandId::Bullets && id <= TCommandId::OutlineList)
         return c.Target && !c.PainterArmed ? ListButtonState(*c.Target, id - TCommandId::Bullets)

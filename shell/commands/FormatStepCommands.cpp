@@ -217,18 +217,22 @@ bool ExecuteCharacterStepCommand(TCommandManager& manager, model::TDoc& doc, int
         return true;
     }
     struct TStep {
-        int32_t Id;
+        TCommandId Command;
         int32_t Attribute;
         int32_t Delta;
     };
     static constexpr TStep steps[] = {
-        {12220, model::CharAttr::Size, -2},    {12240, model::CharAttr::Size, 2},
-        {12260, model::CharAttr::Size, -2000}, {12280, model::CharAttr::Size, 2000},
-        {12340, model::CharAttr::Spacing, -2}, {12360, model::CharAttr::Spacing, 2},
-        {12380, model::CharAttr::Raise, 1},    {12400, model::CharAttr::Raise, -1},
+        {TCommandId::ShrinkFontOnePoint, model::CharAttr::Size, -2},
+        {TCommandId::GrowFontOnePoint, model::CharAttr::Size, 2},
+        {TCommandId::ShrinkFont, model::CharAttr::Size, -2000},
+        {TCommandId::GrowFont, model::CharAttr::Size, 2000},
+        {TCommandId::CondenseText, model::CharAttr::Spacing, -2},
+        {TCommandId::ExpandText, model::CharAttr::Spacing, 2},
+        {TCommandId::RaiseText, model::CharAttr::Raise, 1},
+        {TCommandId::LowerText, model::CharAttr::Raise, -1},
     };
     for (const TStep& step : steps)
-        if (step.Id == id) {
+        if (step.Command == id) {
             editing::actions::StepCharAttribute(doc, {}, editing::TStepRecord{step.Attribute, step.Delta});
             return true;
         }
