@@ -182,7 +182,7 @@ TEST_F(BarContextMenusTest, ABarChosenInTheBandsMenuShowsOrHidesAndTheStylesSett
     platform::TMenuItem* left = nullptr;
     for (int32_t i = 0; i < root.GetCount() && !left; ++i)
         for (int32_t k = 0; k < root.GetItem(i)->GetCount() && !left; ++k)
-            if (root.GetItem(i)->GetItem(k)->Tag() == 6076)
+            if (root.GetItem(i)->GetItem(k)->Tag() == TCommandId::ToolbarsLeft)
                 left = root.GetItem(i)->GetItem(k);
     ASSERT_NE(left, nullptr);
     left->Click();

@@ -59,11 +59,11 @@ TEST(BarCustomisationTest, ACommandFromTheListIsInsertedAndTheBarWidensToFitIt)
 {
     TToolbarSettings settings(TToolbarStyle::Banded, CustomisingScreen);
     settings.BarWidths[8] = 60;
-    EXPECT_TRUE(DropCommand(settings, 8, 3840, std::nullopt, AtEnd, 270));
-    EXPECT_TRUE(DropCommand(settings, 8, 3860, std::nullopt, 0, 270));
+    EXPECT_TRUE(DropCommand(settings, 8, Id(TCommandId::Undo), std::nullopt, AtEnd, 270));
+    EXPECT_TRUE(DropCommand(settings, 8, Id(TCommandId::Redo), std::nullopt, 0, 270));
     EXPECT_EQ(BarList(settings, 8), (std::vector<int32_t>{Id(TCommandId::Redo), Id(TCommandId::Undo)}));
     EXPECT_EQ(settings.BarWidths[8], 60) << "a button fits";
-    EXPECT_TRUE(DropCommand(settings, 8, 209050, std::nullopt, AtEnd, 270));
+    EXPECT_TRUE(DropCommand(settings, 8, Id(TCommandId::StyleByName), std::nullopt, AtEnd, 270));
     EXPECT_EQ(settings.BarWidths[8], 128 + 2 * 2 + 2) << "the style box does not";
 }
 

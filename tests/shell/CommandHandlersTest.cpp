@@ -1151,7 +1151,8 @@ TEST_F(CommandHandlersTest, MailCommandsSendTheTargetAllOrTheSelectedDocumentsPl
     // With the documents of the tab bar selected.
     Manager().Execute(TCommandId::SelectAllDocuments);
     for (const auto& [id, attached] :
-         {std::pair{1423, "Lettre.rtf\nNote.rtf\n"}, std::pair{1424, "2_docs.zip\n"}}) {
+         {std::pair{Id(TCommandId::SendSelectedByEmail), "Lettre.rtf\nNote.rtf\n"},
+          std::pair{Id(TCommandId::SendSelectedZippedByEmail), "2_docs.zip\n"}}) {
         fs::remove(sent);
         Manager().Execute(id);
         EXPECT_EQ(host::ReadFileString(sent.string()).value_or(""), attached) << id;
@@ -1288,8 +1289,10 @@ TEST_F(EditingCommandsTest, EditingGroupCommandsChangeTheTextTheFieldsAndTheOpti
         EXPECT_EQ(Boxes.Texts.size(), wasOff ? 0u : 1u);
     }
     EXPECT_EQ(platform::EditOptions().Flags, edit);
-    for (const auto& [id, bit] : {std::pair{5801, 0x20000u}, std::pair{5802, 0x40000u},
-                                  std::pair{5803, 0x80000u}, std::pair{3675, 0x200000u}}) {
+    for (const auto& [id, bit] : {std::pair{Id(TCommandId::HighlightMatchCase), 0x20000u},
+                                  std::pair{Id(TCommandId::EnterSelectsMatches), 0x40000u},
+                                  std::pair{Id(TCommandId::HoverPreviews), 0x80000u},
+                                  std::pair{Id(TCommandId::FindPriority), 0x200000u}}) {
         Manager().Execute(id);
         EXPECT_EQ(platform::EditOptions().Flags ^ edit, bit) << id;
         Manager().Execute(id);
@@ -1309,7 +1312,7 @@ TEST_F(EditingCommandsTest, SectionBreaksPageFieldsAndNotesGoInAtTheCaretAndUndo
         EXPECT_TRUE(Manager().Execute(id));
         doc.UpdateSectionRanges();
         ASSERT_EQ(doc.SectionCount(), sections + 1);
-        EXPECT_EQ(int32_t(doc.Section(0)->Format.BreakKind), id - 3080);
+        EXPECT_EQ(int32_t(doc.Section(0)->Format.BreakKind), id - TCommandId::InsertSectionBreakContinuous);
         Manager().Execute(TCommandId::Undo);
         doc.UpdateSectionRanges();
         EXPECT_EQ(doc.SectionCount(), sections);
@@ -1760,7 +1763,7 @@ TEST_F(EditingCommandsTest, DateAndTimeGoInAsTextOrAsAFieldInTheChosenFormat)
         return codes;
     };
     PlaceCaret(doc, 0, 3);
-    EXPECT_TRUE(Manager().Execute(4260 + info.DateSlots()));
+    EXPECT_TRUE(Manager().Execute(Id(TCommandId::InsertDateTimeFormat1) + info.DateSlots()));
     EXPECT_EQ(fieldCodes(), std::vector<int>{32});
     PlaceCaret(doc, 0, 0);
     EXPECT_TRUE(Manager().Execute(TCommandId::InsertDateTimeFormat3));
@@ -1806,12 +1809,12 @@ TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelecti
     };
 
     // Zoom: a typed percentage, a warning for a number out of range or no number at all.
-    const auto zooms = shell::BarComboItems(206100, &doc);
+    const auto zooms = shell::BarComboItems(Id(TCommandId::ZoomTo), &doc);
     ASSERT_GE(zooms.size(), 9u);
     EXPECT_EQ(zooms.front().Text, u"500%");
     EXPECT_TRUE(shell::ApplyComboValue(206100, zooms, -1, u"150 %"));
     EXPECT_EQ(doc.Zoom(), 150);
-    EXPECT_EQ(shell::BarComboText(206100, &doc), u"150%");
+    EXPECT_EQ(shell::BarComboText(Id(TCommandId::ZoomTo), &doc), u"150%");
     struct TWarning {
         int32_t Command;
         const char16_t* Typed;
@@ -1836,7 +1839,8 @@ TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelecti
     EXPECT_TRUE(shell::ApplyComboValue(212200, {}, -1, u"10,5"));
     EXPECT_EQ(formatAt0()[model::CharAttr::Size], 21);
     doc.CurrentCharFormat = formatAt0();
-    EXPECT_EQ(shell::BarComboText(212200, &doc), shell::FontSizeText(21, host::DecimalSeparator()));
+    EXPECT_EQ(shell::BarComboText(Id(TCommandId::FontSize), &doc),
+              shell::FontSizeText(21, host::DecimalSeparator()));
     EXPECT_EQ(shell::FontSizeText(21, u','), u"10,5");
     EXPECT_EQ(shell::FontSizeText(24, u','), u"12");
 
@@ -1851,7 +1855,7 @@ TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelecti
     EXPECT_EQ(formatAt0()[model::CharAttr::Font], fontBefore) << "an empty name changes nothing";
 
     // Outline level: "Corps de texte" then "Niveau 1" to "Niveau 9".
-    const auto levels = shell::BarComboItems(209150, &doc);
+    const auto levels = shell::BarComboItems(Id(TCommandId::OutlineLevel), &doc);
     ASSERT_EQ(levels.size(), 10u);
     EXPECT_EQ(levels[0].Text, u"Corps de texte");
     EXPECT_EQ(levels[2].Text, u"Niveau 2");
@@ -1999,7 +2003,7 @@ TEST_F(EditingCommandsTest, ANewListStartsAtTheCaretAndContinuingJoinsTheListBef
     at(3);
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::ContinuePreviousList));
     EXPECT_EQ(Manager().GetDisabledReason(), 44);
-    shell::ExecuteListCommand(Manager(), doc, 9351);
+    shell::ExecuteListCommand(Manager(), doc, Id(TCommandId::ContinuePreviousList));
     EXPECT_EQ(listOf(3), second) << "nothing to continue: nothing changes";
 
     // A paragraph without a list.

@@ -366,7 +366,7 @@ TEST_F(CommandManagerTest, ObjectsOfDifferentWrapsAreMixedForEveryWrapCommand)
     square.Props().WrapType = 2;
     through.Props().WrapType = 5;
     doc.SelectedShapes() = {&square, &through};
-    for (int32_t id = 15081; id <= 15087; ++id) {
+    for (int32_t id = Id(TCommandId::WrapInline); id <= Id(TCommandId::WrapThrough); ++id) {
         SCOPED_TRACE(id);
         EXPECT_EQ(Manager().GetChecked(id), shell::Checked::Mixed);
     }

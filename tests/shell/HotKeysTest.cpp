@@ -110,7 +110,8 @@ TEST_F(HotKeys, TheBuiltInTableHoldsTheDefaultKeys)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Manager.FindCommand(c.Code), c.Command) << std::hex << c.Code;
-    EXPECT_EQ(Manager.GetDefaultKeys(180), (std::vector<uint32_t>{Code(Ctrl, 'S'), Code(0, vk::F(2))}));
+    EXPECT_EQ(Manager.GetDefaultKeys(Id(TCommandId::FileSave)),
+              (std::vector<uint32_t>{Code(Ctrl, 'S'), Code(0, vk::F(2))}));
     EXPECT_TRUE(Manager.IsChordPrefix(Code(Shift | Alt, 'K')));
     EXPECT_FALSE(Manager.IsChordPrefix(Code(Alt, 'K')));
 }

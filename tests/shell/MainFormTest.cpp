@@ -598,9 +598,9 @@ TEST_F(MainFormTest, CommandsReachTheirButtonsAndBoxesOnTheShownBars)
     platform::TAdvComboBox* sizes = nullptr;
     for (int32_t i = 0; i < shell::BarCount && !sizes; ++i) {
         shell::TCommandBar* bar = band.Bar(i);
-        sizes = bar->ComboBox(212200);
+        sizes = bar->ComboBox(Id(TCommandId::FontSize));
         if (!sizes && bar->OverflowBar())
-            sizes = bar->OverflowBar()->ComboBox(212200);
+            sizes = bar->OverflowBar()->ComboBox(Id(TCommandId::FontSize));
     }
     ASSERT_NE(sizes, nullptr);
     ASSERT_TRUE(manager.Execute(TCommandId::FontSizeList));
@@ -700,7 +700,8 @@ TEST_F(MainFormTest, TheTabBarsMenuDocksItAtASideAsVerticalButtonsOrFullWidthTab
         dock(c.Command);
         EXPECT_EQ(bar.Align(), c.Align);
         // The place is a choice of five; "vertical buttons" is checked while they are on.
-        EXPECT_EQ(manager.GetChecked(c.Command) == shell::Checked::Yes, c.Command != 6133);
+        EXPECT_EQ(manager.GetChecked(c.Command) == shell::Checked::Yes,
+                  c.Command != TCommandId::DocBarVerticalButtons);
         const shell::TTabLayout& layout = bar.Layout();
         EXPECT_EQ(layout.Vertical, c.Vertical);
         ASSERT_EQ(layout.Tabs.size(), 2u);

@@ -72,18 +72,18 @@ TEST(MenuResourcesTest, StoredLevelsNestAndTheEndClosesThem)
     EXPECT_EQ(Read(TBytes()
                        .Item("Fichier", 0)
                        .Open()
-                       .Item("Nouveau", 100)
+                       .Item("Nouveau", Id(TCommandId::FileNew))
                        .Item("Autres", 0)
                        .Open()
-                       .Item("Web", 230)),
+                       .Item("Web", Id(TCommandId::SaveAsWebPage))),
               nested);
     EXPECT_EQ(Read(TBytes()
                        .Item("Fichier", 0)
                        .Open()
-                       .Item("Nouveau", 100)
+                       .Item("Nouveau", Id(TCommandId::FileNew))
                        .Item("Autres", 0)
                        .Open()
-                       .Item("Web", 230)
+                       .Item("Web", Id(TCommandId::SaveAsWebPage))
                        .End()
                        .End()
                        .End()),
@@ -125,9 +125,14 @@ TEST(MenuResourcesTest, DamagedBytesAreReadUpToTheDamage)
 TEST(MenuResourcesTest, GeneratedSubmenusWinOverStoredOnes)
 {
     bool discarded = false;
-    const std::string shape =
-        Read(TBytes().Item("x", 3370).Open().Item("Stored", 9).End().Item("y", 16119).Item("After", 7),
-             &discarded);
+    const std::string shape = Read(TBytes()
+                                       .Item("x", Id(TCommandId::PasteOptions))
+                                       .Open()
+                                       .Item("Stored", 9)
+                                       .End()
+                                       .Item("y", 16119)
+                                       .Item("After", 7),
+                                   &discarded);
     EXPECT_TRUE(discarded);
     const std::string paste = "Options de colla&ge:3370[Coller selon le &format en cours:3380";
     EXPECT_EQ(shape.substr(0, paste.size()), paste);
@@ -135,7 +140,8 @@ TEST(MenuResourcesTest, GeneratedSubmenusWinOverStoredOnes)
     EXPECT_NE(shape.find("Alignement des cellules:16119[En haut à &gauche:16120"), std::string::npos);
     EXPECT_EQ(shape.substr(shape.size() - 8), " After:7");
 
-    EXPECT_FALSE(ReadMenuItems(*std::make_unique<TMenuItem>(nullptr), TBytes().Item("x", 3370).Data));
+    EXPECT_FALSE(ReadMenuItems(*std::make_unique<TMenuItem>(nullptr),
+                               TBytes().Item("x", Id(TCommandId::PasteOptions)).Data));
 }
 
 TEST(MenuResourcesTest, BuiltInMenusLoadByName)

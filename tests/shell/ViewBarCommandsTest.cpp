@@ -104,9 +104,9 @@ TEST_F(ViewBarCommandsTest, BarCommandsActOnTheBandAndTheStatusBarAndShowThemChe
         bool Checked;
     };
     const TCase cases[] = {
-        {6070, [this] { return !Band().Visible(); }, true},
+        {Id(TCommandId::HideToolbars), [this] { return !Band().Visible(); }, true},
         {6071, [&] { return bandAt(platform::alTop, false); }, true},
-        {6072, [this] { return !Band().Visible(); }, true},
+        {Id(TCommandId::AutoHideToolbars), [this] { return !Band().Visible(); }, true},
         {6071, [&] { return bandAt(platform::alTop, false); }, true},
         {6076, [&] { return bandAt(platform::alLeft, true); }, true},
         {6077, [&] { return bandAt(platform::alRight, true); }, true},
@@ -114,8 +114,8 @@ TEST_F(ViewBarCommandsTest, BarCommandsActOnTheBandAndTheStatusBarAndShowThemChe
         {6079, [&] { return bandAt(platform::alTop, false) && Band().VisibleMask() == classicOnly; }, true},
         // The classic style stands at the top whatever position is stored.
         {6078, [&] { return bandAt(platform::alTop, false) && (Band().VisibleMask() & 1) != 0; }, true},
-        {6140, [this] { return !m_main->StatusBar()->Visible(); }, false},
-        {6140, [this] { return m_main->StatusBar()->Visible(); }, true},
+        {Id(TCommandId::StatusBar), [this] { return !m_main->StatusBar()->Visible(); }, false},
+        {Id(TCommandId::StatusBar), [this] { return m_main->StatusBar()->Visible(); }, true},
     };
     ASSERT_TRUE(Band().Visible());
     ASSERT_TRUE(m_main->StatusBar()->Visible());
@@ -215,7 +215,7 @@ TEST_F(ViewBarCommandsTest, ColourModeCommandsFollowTheDesktopOrChooseTheMode)
         EXPECT_EQ(platform::ColorModes().FollowSystem, c.Follows);
         EXPECT_EQ(platform::CurrentColorMode(), platform::ColorModes().Modes[c.Mode]);
         EXPECT_EQ(Manager().GetChecked(TCommandId::ColourModeAuto), c.Follows ? 1 : 0);
-        EXPECT_EQ(Manager().GetChecked(8140 + c.Mode), c.Follows ? 0 : 1);
+        EXPECT_EQ(Manager().GetChecked(Id(TCommandId::ColourModeLight) + c.Mode), c.Follows ? 0 : 1);
     }
 }
 

@@ -325,7 +325,7 @@ TEST_F(WindowCommandsTest, TheWindowMenuOpensWithTheDocumentsListedAndItsItemsSt
         const platform::TMenuItem& item = *window->GetItem(i);
         if (item.Visible() && !item.IsSeparator())
             shown.push_back(item.CaptionW());
-        if (shell::MenuItemCommand(item) == 90080)
+        if (shell::MenuItemCommand(item) == TCommandId::RestoreAll)
             undoMinimiseEnabled = item.Enabled();
     }
     EXPECT_NE(std::find(shown.begin(), shown.end(), u"&1 un.rtf"), shown.end());
