@@ -133,8 +133,8 @@ static bool ChecksByState(int32_t id)
     static constexpr std::pair<TCommandId, TCommandId> ranges[] = {
         {TCommandId::PrintPreview, TCommandId::ClosePrintPreview},
         {TCommandId::MouseNormal, TCommandId::MouseCopyFormat},
-        {TCommandId(825), TCommandId(825)},
-        {TCommandId(828), TCommandId(828)},
+        {TCommandId::SpellAsYouType, TCommandId::SpellAsYouType},
+        {TCommandId::UnderlineMisspellings, TCommandId::UnderlineMisspellings},
         {TCommandId::AutoHyphenation, TCommandId::AutoHyphenation},
         {TCommandId(1500), TCommandId(1506)},
         {TCommandId::CollectorStoresEverything, TCommandId::CollectorStoresPlainText},
@@ -302,7 +302,7 @@ static void RefreshItem(TCommandManager& manager, TMenuItem& item, bool mainMenu
     case 150311:
         row.Visible = manager.IsEnabled(TCommandId::SectionBreakContinuousKind);
         break;
-    case 811:
+    case Id(TCommandId::SpellingLanguage):
         row.Caption = CaptionFormat(item);
         ApplyStateRow(manager, id, enabled, mainMenu, row);
         break;

@@ -149,7 +149,7 @@ constexpr TRule FileRules[] = {
     {TCommandId::Highlighting, TCommandId::FontColourMode, {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
     {TCommandId::MouseCopyFormat, TCommandId::MouseCopyFormat, {{{C::NotPainter, 21}}}},
     {TCommandId::SpellCheck, TCommandId::SpellCheck, {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
-    {TCommandId(810), TCommandId(811), {{{C::Never, NoReason}}}},
+    {TCommandId::NoSuggestions, TCommandId::SpellingLanguage, {{{C::Never, NoReason}}}},
     {TCommandId::AddToDictionary,
      TCommandId::AddToDictionary,
      {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::Never, 75}}}},

@@ -81,49 +81,49 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
 {
     TToolDialogTools& tools = CommandServices().ToolDialogs();
     TLanguageTools& language = CommandServices().Language();
-    switch (id) {
-    case Id(TCommandId::BackupOptions):
+    switch (TCommandId(id)) {
+    case TCommandId::BackupOptions:
         tools.ShowBackupOptions();
         return true;
-    case Id(TCommandId::BatchConversion):
+    case TCommandId::BatchConversion:
         tools.ShowBatchConversion();
         return true;
-    case Id(TCommandId::QuickSetup):
+    case TCommandId::QuickSetup:
         tools.RunPersonalizationWizard();
         return true;
-    case Id(TCommandId::Options):
-    case 831:
+    case TCommandId::Options:
+    case TCommandId::SpellingOptions:
         tools.ShowOptions(id == TCommandId::Options ? -1 : 5);
         return true;
-    case Id(TCommandId::SoundSettings):
+    case TCommandId::SoundSettings:
         ShowSoundSettingsDialog();
         return true;
-    case Id(TCommandId::HotKeySettings):
+    case TCommandId::HotKeySettings:
         ShowHotKeysDialog();
         return true;
-    case Id(TCommandId::DocumentFormats):
+    case TCommandId::DocumentFormats:
         tools.ShowDocumentFormats();
         UpdateUINow();
         return true;
-    case Id(TCommandId::CustomizeStatusBar):
+    case TCommandId::CustomizeStatusBar:
         tools.CustomizeStatusBar();
         return true;
-    case Id(TCommandId::CustomizeToolbars):
-    case Id(TCommandId::CustomizeToolbarsFromDocBar):
+    case TCommandId::CustomizeToolbars:
+    case TCommandId::CustomizeToolbarsFromDocBar:
         tools.CustomizeToolbars();
         return true;
-    case Id(TCommandId::FactoryOptions):
+    case TCommandId::FactoryOptions:
         // FIXME: on OK the settings are deleted and the program restarts; start-up does not yet
         // take the restart command line.
         tools.ShowFactorySettings();
         return true;
-    case Id(TCommandId::InstallToRemovable):
+    case TCommandId::InstallToRemovable:
         RunInstallTo();
         return true;
-    case Id(TCommandId::OrganizeFavorites):
+    case TCommandId::OrganizeFavorites:
         tools.OrganizeFavorites();
         return true;
-    case Id(TCommandId::SaveSelectedAsProject): {
+    case TCommandId::SaveSelectedAsProject: {
         std::u16string path = platform::DefaultFolderFor(1) + u"Nouveau projet.cvdp";
         if (tools.AskProjectFileName(path))
             SaveSelectionAsProject(manager, path);

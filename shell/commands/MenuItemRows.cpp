@@ -270,23 +270,23 @@ bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool main
     case 150333:
         row.Visible = GetDocBarPosition() == dbpCommandBars;
         return true;
-    case 811: {
+    case Id(TCommandId::SpellingLanguage): {
         // The spelling menus are made as they pop up: the caption still holds its "%s".
         model::TDoc* doc = GetTargetDoc();
         const uint32_t language = doc ? docwindow::Services().Language().WordAtCaret(*doc).Language : 0;
         row.Caption = Substitute(row.Caption, LiteralCaption(model::LanguageName(language)));
         return true;
     }
-    case 814:
+    case Id(TCommandId::ClearIgnoredWords):
         row.Visible = CommandServices().Language().HasIgnoredWords();
         return true;
     case Id(TCommandId::ClearFindHistory):
         row.Visible = !options.FindReplace.FindHistory.empty() || !options.FindReplace.ReplaceHistory.empty();
         return true;
-    case 3677:
+    case Id(TCommandId::SavedSearchesMenu):
         row.Visible = !platform::GeneralOptions().SavedSearches.empty();
         return true;
-    case 3681:
+    case Id(TCommandId::BatchFindReplaceMenu):
         row.Visible = !platform::GeneralOptions().BatchFindReplace.empty();
         return true;
     case Id(TCommandId::PreviousBookmark):
@@ -323,8 +323,8 @@ bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool main
         row.Caption = SpacingCaption(manager, id, row.Visible);
         return true;
     case Id(TCommandId::DeleteAllEntries):
-    case 12601:
-    case 12602:
+    case Id(TCommandId::LanguageHistory1):
+    case Id(TCommandId::LanguageHistory2):
         row.Visible = !docwindow::Services().Language().LanguageHistory().empty();
         return true;
     case Id(TCommandId::PictureFormat):
