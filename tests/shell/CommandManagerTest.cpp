@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 #include <tuple>
@@ -474,6 +476,77 @@ TEST_F(CommandManagerTest, BarNumbersMapToTheirCategories)
     EXPECT_EQ(shell::CommandBarCategory(27), 31);
     EXPECT_EQ(shell::CommandBarCategory(40), 255);
     EXPECT_EQ(shell::FormatPainterCommands().size(), 44u);
+}
+
+TEST_F(CommandManagerTest, ANamedCommandKeepsItsNameAndASymbolWithoutOneStaysUnknown)
+{
+    struct TCase {
+        TCommandId Command;
+        std::u16string Hint;
+    };
+    const TCase cases[] = {
+        {TCommandId::FileNew, u"Créer un nouveau document"},
+        {TCommandId::EditCopy, u"Copier"},
+        {TCommandId::AlignCentre, u"Centrer"},
+        {TCommandId::ZoomTo, u"Zoom"},
+        {TCommandId::ZoomStep, u"Commande inconnue"},
+        {TCommandId::BarSeparator, u"Commande inconnue"},
+        {TCommandId::SpellingOptions, u"Commande inconnue"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(host::Utf16ToUtf8(Manager().GetCommandHint(c.Command)), host::Utf16ToUtf8(c.Hint))
+            << Id(c.Command);
+}
+
+/// Runs the build's id-table compiler on a source, writing the symbols' header when `symbols`, else
+/// the text table; its exit code and the output without its first line (which names the source).
+std::pair<int, std::string> CompileIdTable(const std::string& source, bool symbols)
+{
+    static int count = 0;
+    const std::string in =
+        testing::TempDir() + "ids_" + std::to_string(getpid()) + "_" + std::to_string(++count) + ".txt";
+    const std::string out = in + (symbols ? ".h" : ".cpp");
+    std::ofstream(in, std::ios::binary) << source;
+    const std::string command = std::string(CORVALEN_MAKE_ID_TABLE) + (symbols ? " --enum " : " ") + in +
+                                " " + out + " x TFoo 2>/dev/null";
+    const int code = std::system(command.c_str());
+    std::ifstream written(out, std::ios::binary);
+    std::stringstream text;
+    text << written.rdbuf();
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    const std::string all = text.str();
+    return {code, all.substr(std::min(all.size(), all.find('\n') + 1))};
+}
+
+TEST(IdTableToolTest, SymbolsBecomeEnumeratorsAndLeaveTheTextTableAsItWas)
+{
+    const std::string named = "# a comment\n100\tFileNew\tCréer\n206200\tZoomStep\n3340\tEditCopy\tCopier\n";
+    const auto [enumCode, header] = CompileIdTable(named, true);
+    ASSERT_EQ(enumCode, 0);
+    EXPECT_NE(header.find("enum class TFoo : int32_t {"), std::string::npos) << header;
+    for (const char* enumerator : {"FileNew = 100,", "EditCopy = 3340,", "ZoomStep = 206200,"})
+        EXPECT_NE(header.find(enumerator), std::string::npos) << enumerator;
+
+    // The symbols stay out of the texts, and a symbol without a text gives no entry.
+    const auto [namedCode, namedTable] = CompileIdTable(named, false);
+    const auto [plainCode, plainTable] = CompileIdTable("100\tCréer\n3340\tCopier\n", false);
+    ASSERT_EQ(namedCode, 0);
+    ASSERT_EQ(plainCode, 0);
+    EXPECT_EQ(namedTable, plainTable);
+}
+
+TEST(IdTableToolTest, ABadSymbolFailsTheBuild)
+{
+    EXPECT_EQ(CompileIdTable("100\tFileNew\tCréer\n120\tFileOpen\n", true).first, 0);
+    for (const char* source : {
+             "100\tFileNew\tCréer\n120\tFileNew\tOuvrir\n",  // a symbol given twice
+             "100\tfileNew\tCréer\n",                        // not UpperCamelCase
+             "100\tFile-New\tCréer\n",                       // not a name
+             "100\t\tCréer\n",                               // no symbol
+             "100\tFileNew\tCréer\n100\tFileOpen\tOuvrir\n", // an id given twice
+         })
+        EXPECT_NE(CompileIdTable(source, true).first, 0) << source;
 }
 
 } // namespace
