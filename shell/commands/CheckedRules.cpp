@@ -81,25 +81,26 @@ static uint8_t CharacterState(const model::TCharFormat& format, int32_t id)
     }
 }
 
-/// The wrap command an object answers to (15081 to 15087).
-static int32_t WrapCommandOf(const model::TShape& shape)
+/// The wrap command an object answers to (WrapInline to WrapThrough); none (0) for another wrapping.
+static TCommandId WrapCommandOf(const model::TShape& shape)
 {
     const model::TShapeProps& props = shape.Props();
     switch (props.WrapType) {
     case 0:
-        return 15081;
+        return TCommandId::WrapInline;
     case 1:
-        return 15083;
+        return TCommandId::WrapTopBottom;
     case 2:
-        return 15082;
+        return TCommandId::WrapSquare;
     case 3:
-        return props.GetProp(model::ShapeProp::BehindDocument) > 0 ? 15084 : 15085;
+        return props.GetProp(model::ShapeProp::BehindDocument) > 0 ? TCommandId::WrapBehindText
+                                                                   : TCommandId::WrapInFrontOfText;
     case 4:
-        return 15086;
+        return TCommandId::WrapTight;
     case 5:
-        return 15087;
+        return TCommandId::WrapThrough;
     default:
-        return 0;
+        return TCommandId{};
     }
 }
 
@@ -109,7 +110,7 @@ static uint8_t ObjectState(model::TDoc& doc, int32_t id)
     if (shapes.empty())
         return Checked::No;
     if (id >= TCommandId::WrapInline && id <= TCommandId::WrapThrough) {
-        const int32_t first = WrapCommandOf(*shapes.front());
+        const TCommandId first = WrapCommandOf(*shapes.front());
         for (const model::TShape* shape : shapes)
             if (WrapCommandOf(*shape) != first)
                 return Checked::Mixed;

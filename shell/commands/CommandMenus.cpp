@@ -272,27 +272,27 @@ static void RefreshItem(TCommandManager& manager, TMenuItem& item, bool mainMenu
     if (id >= TCommandId::DocBarVerticalButtons && id <= TCommandId::DocBarMaxWidth)
         row.Visible = enabled;
     switch (id) {
-    case 5800:
-    case 5200:
+    case Id(TCommandId::HighlightMatches):
+    case Id(TCommandId::PlaceInsert):
         row.Default = true;
         break;
-    case 660:
+    case Id(TCommandId::InstallToRemovable):
         row.Caption =
             platform::IsPortableMode() ? u"Installer sur PC..." : u"Installer sur lecteur amovible...";
         break;
-    case 880:
+    case Id(TCommandId::Thesaurus):
     case 150330:
         row.Visible = manager.IsEnabled(TCommandId::Thesaurus);
         break;
-    case 3360:
+    case Id(TCommandId::EditPaste):
         row.Caption =
             WithHotKey(manager, TCommandManager::GetPasteCaption(manager.GetDefaultPasteCommand()), id);
         break;
-    case 3840:
-    case 3860:
+    case Id(TCommandId::Undo):
+    case Id(TCommandId::Redo):
         row.Caption = UndoCaption(manager, id, enabled);
         break;
-    case 90400:
+    case Id(TCommandId::SideBySideWith):
         row.Caption = SideBySideCaption(manager);
         break;
     case 150205:
