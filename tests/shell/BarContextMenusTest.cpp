@@ -240,8 +240,11 @@ TEST_F(BarContextMenusTest, EachStatusFieldOpensItsOwnMenu)
         return commands;
     };
     EXPECT_EQ(commandsAt(11), (std::vector<int64_t>{Id(TCommandId::Statistics)}));
-    EXPECT_EQ(commandsAt(6), (std::vector<int64_t>{800, 845, 0, 12445}));
-    EXPECT_EQ(commandsAt(0), (std::vector<int64_t>{644, 0, 6140}));
+    EXPECT_EQ(commandsAt(6),
+              (std::vector<int64_t>{Id(TCommandId::SpellCheck), Id(TCommandId::NextMisspelling), 0,
+                                    Id(TCommandId::DefaultLanguage)}));
+    EXPECT_EQ(commandsAt(0),
+              (std::vector<int64_t>{Id(TCommandId::CustomizeStatusBar), 0, Id(TCommandId::StatusBar)}));
     const host::TRect first = status.FieldRect(0);
     EXPECT_EQ(status.ContextMenuAt({first.Left + 1, first.Top + 1}),
               status.ContextMenuAt({first.Left + 2, first.Top + 2}))

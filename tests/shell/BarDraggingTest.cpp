@@ -110,7 +110,7 @@ TEST(BarMovesTest, ACommandMovesWithinItsBarOrToAnotherAndARefusedMoveChangesNot
             EXPECT_EQ(ItemsOfBar(settings, c.ToBar).size(), toSize + 1);
         }
         if (c.Moved && c.To == AtEnd) {
-            EXPECT_EQ(ItemsOfBar(settings, c.ToBar).back(), 6000);
+            EXPECT_EQ(ItemsOfBar(settings, c.ToBar).back(), TCommandId::ShowFormattingMarks);
         }
     }
 }
@@ -126,7 +126,7 @@ TEST(BarMovesTest, AComboBoxTakesTheWidthTheUserGaveItToAnotherBar)
     EXPECT_EQ(settings.GetComboWidth(2, 212100), fontDefault + 40);
     // Then to the paragraph bar: the width goes with it, and the size box keeps its own.
     ASSERT_TRUE(MoveBarCommand(settings, 2, 2, 3, 0));
-    EXPECT_EQ(ItemsOfBar(settings, 3).front(), 212100);
+    EXPECT_EQ(ItemsOfBar(settings, 3).front(), TCommandId::FontName);
     EXPECT_EQ(settings.GetComboWidth(3, 212100), fontDefault + 40);
     EXPECT_EQ(settings.GetComboWidth(2, 212100), fontDefault) << "no width left behind on the font bar";
     EXPECT_EQ(settings.GetComboWidth(2, 212200), 70);
@@ -522,7 +522,7 @@ TEST_F(BarDraggingTest, AComboBoxGoesIntoItsBarsOverflowWindowAndComesBack)
     const TBarItemPlace& last = inner.Layout().Items.back();
     Drag(PointOfBox(Box(bar, Id(TCommandId::FontName)), 'e'),
          inner.ClientToScreen({last.Left + last.Width - 2, last.Top + last.Height / 2}));
-    EXPECT_EQ(ItemsOfBar(Banded(), 2).back(), 212100) << "at the end of the overflow window";
+    EXPECT_EQ(ItemsOfBar(Banded(), 2).back(), TCommandId::FontName) << "at the end of the overflow window";
     EXPECT_EQ(bar.ComboBox(Id(TCommandId::FontName)), nullptr);
     ASSERT_NE(inner.ComboBox(Id(TCommandId::FontName)), nullptr) << "the box is in the overflow window";
     EXPECT_EQ(inner.ComboBox(Id(TCommandId::FontName))->GetWideCaption(), u"Libre");
@@ -565,7 +565,7 @@ TEST_F(BarDraggingTest, WhileCustomisingAPressOnABoxOfTheSelectedBarMovesIt)
     EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 2)),
               (std::vector<int32_t>{Id(TCommandId::FontName), Id(TCommandId::Bold), Id(TCommandId::Italic),
                                     Id(TCommandId::Underline)}));
-    EXPECT_EQ(ItemsOfBar(Banded(), 3).front(), 209050);
+    EXPECT_EQ(ItemsOfBar(Banded(), 3).front(), TCommandId::StyleByName);
 }
 
 TEST_F(BarDraggingTest, TheDraggedItemAndTheInsertionMarkShowWhileTheDragLasts)
@@ -624,7 +624,8 @@ TEST_F(BarDraggingTest, AnItemGoesIntoAndComesOutOfItsBarsOverflowWindow)
     const int32_t moved = again.Command;
     Drag(bar.OverflowBar()->ClientToScreen({again.Left + again.Width / 2, again.Top + again.Height / 2}),
          PointOf(0, Id(TCommandId::FileOpen), 'l'));
-    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 0), 2), (std::vector<int32_t>{moved, 120}));
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 0), 2),
+              (std::vector<int32_t>{moved, Id(TCommandId::FileOpen)}));
     EXPECT_EQ(ItemsOfBar(Banded(), 0).size(), before.size());
 }
 

@@ -253,8 +253,8 @@ TEST_F(BarDropDownsTest, TheDateAndTimeButtonsOfferEachFormatOfTheLanguageWithIt
             const platform::TMenuItem& item = *menu.Items()->GetItem(i);
             EXPECT_FALSE(item.CaptionW().empty());
             showing += item.CaptionW().find(c.Shows) != std::u16string::npos;
-            EXPECT_GE(MenuItemCommand(item), 4260);
-            EXPECT_LE(MenuItemCommand(item), 4300);
+            EXPECT_GE(MenuItemCommand(item), Id(TCommandId::InsertDateTimeFormat1));
+            EXPECT_LE(MenuItemCommand(item), Id(TCommandId::InsertDateTimeFormat41));
             defaults += item.Default();
         }
         EXPECT_GT(showing, 0) << c.Button << ": the formats show the given moment";

@@ -183,7 +183,7 @@ TEST(MenuResourcesTest, ItemsGoAheadOfAnItemsOwnAndSearchFindsTheDeepestLast)
     own->SetCaption("Last");
     own->SetTag(3980);
     menu.Items()->GetItem(0)->Add(own);
-    EXPECT_EQ(menu.Items()->GetItem(0)->GetItem(0)->Tag(), 3980);
+    EXPECT_EQ(menu.Items()->GetItem(0)->GetItem(0)->Tag(), Id(TCommandId::UpperCase));
     // Two items 3980: the later one (visited first from the last) wins.
     EXPECT_EQ(FindMenuItemByCommand(menu, Id(TCommandId::UpperCase)), own);
     EXPECT_EQ(FindMenuItemByCommand(menu, 1), menu.Items()->GetItem(0));

@@ -29,7 +29,7 @@ std::vector<int32_t> Buttons(int count)
 {
     std::vector<int32_t> commands;
     for (int i = 0; i < count; ++i)
-        commands.push_back(3000 + i);
+        commands.push_back(Id(TCommandId::InsertParagraphMark) + i);
     return commands;
 }
 
@@ -63,7 +63,10 @@ TEST(TBarLayoutTest, ItemsThatDoNotFitTheLastRowGoToTheOverflow)
 
 TEST(TBarLayoutTest, SeparatorsArrowPartsCombosAndLineBreaksTakeTheirWidths)
 {
-    const std::vector<int32_t> commands = {100, SeparatorCommand, 212100, LineBreakCommand, 3840, 0, 3860};
+    const std::vector<int32_t> commands = {Id(TCommandId::FileNew),  SeparatorCommand,
+                                           Id(TCommandId::FontName), LineBreakCommand,
+                                           Id(TCommandId::Undo),     0,
+                                           Id(TCommandId::Redo)};
     TBarLayoutInput in = Input(commands, 3, 1000);
     in.ComboWidth = [](int32_t) {
         return 93;

@@ -128,7 +128,7 @@ TEST(TToolbarSettingsTest, RecordsAreReadAsStoredWithOutOfRangeValuesRepaired)
          }},
         {"the first own list of a bar wins", Join({Record(80, {2, 3840}), Record(80, {2, 3860})}),
          [](const auto& s) {
-             return s.GetBarCommands(1).size() == 1 && s.GetBarCommands(1)[0] == 3840;
+             return s.GetBarCommands(1).size() == 1 && s.GetBarCommands(1)[0] == TCommandId::Undo;
          }},
         {"an own list for an unknown bar is skipped", Record(80, {40, 100}),
          [](const auto& s) {
