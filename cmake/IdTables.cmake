@@ -54,3 +54,20 @@ function(corvalen_menus target source namespace function)
   target_sources(${target} PRIVATE ${output})
   set_source_files_properties(${output} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
+
+# corvalen_id_enum(<target> <source.txt> <header> <namespace> <enum>)
+# Compiles the symbols of a text source of "id<TAB>Symbol<TAB>text" lines into `enum class <enum>` in
+# the generated header <header> (included as "<header>" by the target and everything that links it).
+function(corvalen_id_enum target source header namespace enum)
+  set(folder ${PROJECT_BINARY_DIR}/generated)
+  set(output ${folder}/${header})
+  get_filename_component(outputFolder ${output} DIRECTORY)
+  file(MAKE_DIRECTORY ${outputFolder})
+  add_custom_command(OUTPUT ${output}
+    COMMAND corvalen_make_id_table --enum ${source} ${output} ${namespace} ${enum}
+    DEPENDS corvalen_make_id_table ${source}
+    COMMENT "Compiling the id symbols ${enum}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+  target_include_directories(${target} PUBLIC ${folder})
+endfunction()

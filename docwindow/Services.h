@@ -5,7 +5,9 @@
 // dispatcher and the main window) and the language tools (checking as you
 // type, the spelling menu's words and word completion).
 
+#include "editing/SoundIds.h"
 #include "host/base/ServiceRegistry.h"
+#include "platform/CommandIds.h"
 
 #include <cstdint>
 #include <string>
@@ -22,6 +24,9 @@ class TPopupMenu;
 }
 
 namespace docwindow {
+
+using editing::TSoundId;
+using platform::TCommandId;
 
 /// The options the document window reads. The options holder of the shell
 /// hands them out; the null shell answers these defaults.
@@ -80,17 +85,22 @@ public:
     // Sounds
     /// The sound scheme gives the event a sound of its own.
     virtual bool HasSound(int32_t event) = 0;
+    bool HasSound(TSoundId event) { return HasSound(editing::Id(event)); }
     /// Plays an event; without `interrupt` a playing sound goes on.
     virtual void PlaySound(int32_t event, bool interrupt) = 0;
+    void PlaySound(TSoundId event, bool interrupt) { PlaySound(editing::Id(event), interrupt); }
     /// Two sounds can play at once; otherwise the window mutes the others for a warning.
     virtual bool CanMixSounds() = 0;
     virtual void MuteSounds(bool mute) = 0;
     /// The next play of the event is a key repeat (the sound manager does not restart it).
     virtual void MarkSoundRepeat(int32_t event) = 0;
+    void MarkSoundRepeat(TSoundId event) { MarkSoundRepeat(editing::Id(event)); }
 
     // Commands
     virtual void ExecuteCommand(int32_t command) = 0;
+    void ExecuteCommand(TCommandId command) { ExecuteCommand(platform::Id(command)); }
     virtual bool IsCommandEnabled(int32_t command) = 0;
+    bool IsCommandEnabled(TCommandId command) { return IsCommandEnabled(platform::Id(command)); }
     /// The hint text of a command (the extra buttons of the vertical bar).
     virtual std::u16string CommandHint(int32_t command) = 0;
     /// The caption and hot-key text of a command, as a menu shows them.
@@ -194,6 +204,10 @@ class TMouseShell {
 public:
     virtual ~TMouseShell();
     virtual void ExecuteCommandParam(int32_t command, const TCommandParam& param) = 0;
+    void ExecuteCommandParam(TCommandId command, const TCommandParam& param)
+    {
+        ExecuteCommandParam(platform::Id(command), param);
+    }
     /// The format palette adds a template "Modèle de format %d" holding the format.
     virtual void AddPickedFormat(const model::TCharFormat& format) = 0;
     /// The main window's popup menu of a _MENU resource (CLIPBRD, TXTFMT, RULER ...), made on

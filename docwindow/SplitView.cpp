@@ -312,7 +312,7 @@ void TSVResizer::Dispatch(TMessage& message)
         platform::TCustomControl::Dispatch(message);
         return;
     case host::WM_LBUTTONDBLCLK:
-        Services().Shell().ExecuteCommand(8128);
+        Services().Shell().ExecuteCommand(TCommandId::RemoveSplit);
         return;
     default:
         platform::TCustomControl::Dispatch(message);

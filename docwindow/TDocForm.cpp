@@ -774,7 +774,7 @@ void TDocForm::CancelModeMessage(TMessage& message)
             shell.SetStatusMessage(u"");
         m_mouse->DragStatus = 0;
         if (handScroll)
-            shell.PlaySound(10060, true);
+            shell.PlaySound(TSoundId::HandRelease, true);
         if (ModeWord & mm::Selecting)
             m_doc->FixSelectionAnchor();
         ModeWord &= mm::KeptOnCancel;
@@ -869,7 +869,7 @@ void TDocForm::FormClose(platform::TCloseAction& action)
     if (m_doc) {
         TDocWindowShell& shell = Services().Shell();
         shell.CloseDocument(*m_doc);
-        shell.PlaySound(2040, true);
+        shell.PlaySound(TSoundId::CloseDocument, true);
     }
 }
 

@@ -76,7 +76,7 @@ void RepaintHorizontalRulers()
         for (int32_t i = 0; i < int32_t(main->GetMDIChildCount()); ++i)
             if (auto* form = dynamic_cast<TDocForm*>(main->GetMDIChild(i)))
                 form->Ruler->Invalidate();
-    Services().Shell().PlaySound(11000, false);
+    Services().Shell().PlaySound(TSoundId::RulerTabButton, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -390,7 +390,7 @@ void TRuler::AddTabAt(int32_t x)
     model::SortTabStops(table);
     const int32_t index = model::TabManager().InternTable(table);
     editing::actions::FormatTabs(*doc, editing::TTabsRecord{doc->DefaultTabWidth(), index});
-    Services().Shell().PlaySound(11060, false);
+    Services().Shell().PlaySound(TSoundId::RulerSetTab, false);
     m_previewTab = int32_t(0x80000000);
     RefreshSnapshot();
 }
@@ -614,7 +614,7 @@ void TRuler::MarginStep(int32_t coordinate)
     if (value == d.NewValue)
         return;
     d.NewValue = value;
-    Services().Shell().PlaySound(11020, false);
+    Services().Shell().PlaySound(TSoundId::RulerMargins, false);
     switch (d.SubKind) {
     case 0:
         s.Page.LeftMargin = value;
@@ -680,7 +680,7 @@ void TRuler::IndentStep(int32_t x)
     s.Common.FirstIndent = w.FirstIndent;
     s.Common.LeftIndent = w.LeftIndent;
     s.Common.RightIndent = w.RightIndent;
-    Services().Shell().PlaySound(11040, false);
+    Services().Shell().PlaySound(TSoundId::RulerSlider, false);
     Invalidate();
     const int32_t origin = IndentOrigin();
     const int32_t shownValue = d.SubKind == 0 ? w.FirstIndent : d.SubKind == 3 ? w.RightIndent : w.LeftIndent;
@@ -705,7 +705,7 @@ void TRuler::TabStep(TPoint point)
         const int found = model::FindTabStopAt(table, position);
         if (found < 0 || found == d.Tab) {
             if (position != d.NewTab)
-                Services().Shell().PlaySound(11080, false);
+                Services().Shell().PlaySound(TSoundId::RulerMoveTab, false);
             d.NewTab = position;
             d.Removed = false;
             ShowDragValue(IndentOrigin() + Pixels(position), model::TwipsToUnitText(position));
@@ -771,7 +771,7 @@ void TRuler::ColumnStep(int32_t x)
             else
                 s.Section.Columns[size_t(d.Column)].Width = d.Width + d.Gap - gap;
         }
-        Services().Shell().PlaySound(11020, false);
+        Services().Shell().PlaySound(TSoundId::RulerMargins, false);
         Invalidate();
         ShowDragValue(x, model::TwipsToUnitText(d.NewGap));
         return;
@@ -786,7 +786,7 @@ void TRuler::ColumnStep(int32_t x)
     d.NewNextWidth = d.Width + d.NextWidth - width;
     s.Section.Columns[size_t(d.Column)].Width = d.NewWidth;
     s.Section.Columns[size_t(d.Column + 1)].Width = d.NewNextWidth;
-    Services().Shell().PlaySound(11020, false);
+    Services().Shell().PlaySound(TSoundId::RulerMargins, false);
     Invalidate();
     ShowDragValue(x, model::TwipsToUnitText(d.NewWidth) + u"     " + model::TwipsToUnitText(d.NewNextWidth));
 }
@@ -990,7 +990,7 @@ void TRuler::CommitTab()
         model::SortTabStops(table);
         const int32_t index = model::TabManager().InternTable(table);
         editing::actions::FormatTabs(*doc, editing::TTabsRecord{doc->DefaultTabWidth(), index});
-        Services().Shell().PlaySound(11060, false);
+        Services().Shell().PlaySound(TSoundId::RulerSetTab, false);
     }
     CancelWindowMode(Window, m_committing, false);
     m_drag = TRulerDrag::None;
@@ -1058,7 +1058,7 @@ void TRuler::DoubleClickMessage(TMessage& message)
     const TRulerHit hit = HitTest(MessagePoint(message));
     TDocWindowShell& shell = Services().Shell();
     if (Orientation == 1) {
-        shell.ExecuteCommand(260);
+        shell.ExecuteCommand(TCommandId::PageSetup);
         return;
     }
     switch (hit.Part) {
@@ -1070,26 +1070,26 @@ void TRuler::DoubleClickMessage(TMessage& message)
     case TRulerPart::TabRow: {
         TCommandParam param;
         param.Value = hit.Part == TRulerPart::TabStop ? hit.Tab : int32_t(0x80000000);
-        Services().Mouse().ExecuteCommandParam(209100, param);
+        Services().Mouse().ExecuteCommandParam(TCommandId::TabStopsDialog, param);
         return;
     }
     case TRulerPart::FirstLineIndent:
     case TRulerPart::HangingIndent:
     case TRulerPart::LeftIndent:
     case TRulerPart::RightIndent:
-        shell.ExecuteCommand(9000);
+        shell.ExecuteCommand(TCommandId::ParagraphFormat);
         return;
     case TRulerPart::ColumnGap:
     case TRulerPart::ColumnGapLeft:
     case TRulerPart::ColumnGapGrip:
     case TRulerPart::ColumnGapRight:
-        shell.ExecuteCommand(15600);
+        shell.ExecuteCommand(TCommandId::Columns);
         return;
     case TRulerPart::CellBoundary:
-        shell.ExecuteCommand(16000);
+        shell.ExecuteCommand(TCommandId::TableProperties);
         return;
     default:
-        shell.ExecuteCommand(260);
+        shell.ExecuteCommand(TCommandId::PageSetup);
         return;
     }
 }

@@ -612,7 +612,7 @@ void CalculateExpression(TDoc& doc)
         actions::TypeText(doc, result);
     else
         Services().Clipboard().SetTextNotWholeWords(result);
-    Services().Sounds().PlaySoundEvent(2660);
+    Services().Sounds().PlaySoundEvent(TSoundId::Calculate);
     Services().MainWindow().UpdateUINow();
 }
 

@@ -8,6 +8,7 @@
 // is asked there: confirmations of the platform layer, the shell's interface
 // refresh, the document window, whole-document layout.
 
+#include "editing/SoundIds.h"
 #include "model/Forward.h"
 #include "model/MessageResults.h"
 
@@ -104,6 +105,7 @@ class TSoundEvents {
 public:
     virtual ~TSoundEvents();
     virtual void PlaySoundEvent(int32_t event) = 0;
+    void PlaySoundEvent(TSoundId event) { PlaySoundEvent(Id(event)); }
 };
 
 /// The clipboard manager.

@@ -298,7 +298,7 @@ void ShowStatistics(TDoc& doc)
     const std::u16string caption = doc.HasSelection()           ? u"Statistiques sur la sélection"
                                    : IsEditingHeaderFooter(doc) ? u"Statistiques sur l'en-tête/pied de page"
                                                                 : u"Statistiques sur le document";
-    Services().Sounds().PlaySoundEvent(2160);
+    Services().Sounds().PlaySoundEvent(TSoundId::ShowStatistics);
     Services().Messages().ShowMessage(caption, StatisticsText(doc, statistics));
 }
 

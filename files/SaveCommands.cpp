@@ -533,7 +533,7 @@ bool WriteRecoveryCopy(TDoc& doc)
     state.RecoveryFile = recovery;
     LockRecoveryFile(state);
     doc.AutoSaveUndoIndex = doc.UndoIndex;
-    Services().Shell().PlaySoundEvent(2065);
+    Services().Shell().PlaySoundEvent(TSoundId::BackupCopy);
     return true;
 }
 

@@ -166,7 +166,7 @@ static CommandResult SaveTextInsert(TDoc& doc, const std::u16string& inserts)
             password.Clear();
         }
         if (SaveSelectionToFile(doc, request.FileName, request.Format)) {
-            Services().Shell().PlaySoundEvent(2060);
+            Services().Shell().PlaySoundEvent(TSoundId::SaveDocument);
             memory.LastPath = request.FileName;
             memory.TextSubfolder = InsertSubfolderOf(inserts, request.FileName);
             Services().Shell().InsertsChanged();

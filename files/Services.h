@@ -2,6 +2,7 @@
 
 // What the document files library asks of the layers above it.
 
+#include "editing/SoundIds.h"
 #include "host/base/ServiceRegistry.h"
 #include "host/base/TResult.h"
 #include "model/DocTypes.h"
@@ -19,6 +20,8 @@ class TShape;
 } // namespace model
 
 namespace files {
+
+using editing::TSoundId;
 
 class TLoadContext;
 class TRtfReader;
@@ -60,8 +63,9 @@ public:
     virtual void AddRefusedAccessFile(std::u16string_view path) = 0;
     /// A file written or saved goes to the recent-files list.
     virtual void AddRecentFile(std::u16string_view path) = 0;
-    /// Plays a sound event (2060 a selection saved, 2065 a recovery copy made).
+    /// Plays a sound event (a selection saved, a recovery copy made).
     virtual void PlaySoundEvent(int event) = 0;
+    void PlaySoundEvent(editing::TSoundId event) { PlaySoundEvent(editing::Id(event)); }
     /// The backup settings; backups off when none are known.
     virtual TBackupSettings BackupSettings() const = 0;
     /// The folder of document templates, with a final "/"; empty when none.

@@ -206,7 +206,7 @@ bool TClipboardManager::FeedClipCollector(const std::vector<host::TClipboardItem
         chain.reset();
     }
     if (fed)
-        PlaySoundEvent(2380);
+        PlaySoundEvent(TSoundId::CollectorCopy);
     return fed;
 }
 

@@ -33,7 +33,7 @@ bool ExecuteCommand(int32_t command, model::TDoc* target)
 bool ExecuteCommandParam(int32_t command, int32_t argument, model::TDoc* target)
 {
     TTargetDocScope scope(target ? target : GetTargetDoc());
-    if (command == Command::ZoomTo)
+    if (command == TCommandId::ZoomTo)
         return GetCommandManager().ExecuteParam(command, TZoomArg{argument, 0});
     return GetCommandManager().ExecuteParam(command, argument);
 }

@@ -454,7 +454,7 @@ void OfferFoundRecoveryCopies(TDocDispatcher& dispatcher)
     std::vector<std::u16string> copies = dispatcher.RecoveryCopies();
     if (copies.empty())
         return;
-    PlaySoundEvent(2070);
+    PlaySoundEvent(TSoundId::BackupsFound);
     // The question's own sounds stay quiet: the event above announced it.
     platform::ModalResult answer;
     {
@@ -472,7 +472,7 @@ void OfferFoundRecoveryCopies(TDocDispatcher& dispatcher)
         for (const std::u16string& copy : copies)
             lastOpened = dispatcher.OpenDocument(copy, model::DocFormat::Detect, OpenFlag::RecoveryCopy);
         if (lastOpened)
-            PlaySoundEvent(2075);
+            PlaySoundEvent(TSoundId::BackupsRestored);
     } else if (answer == platform::ModalResult::No) {
         // Only a plain No gives the copies up: closing the question keeps them for the next start.
         for (const std::u16string& copy : copies)

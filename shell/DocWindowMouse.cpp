@@ -46,8 +46,8 @@ public:
 
 TCommandArg CommandArgOf(int32_t command, const docwindow::TCommandParam& param)
 {
-    switch (command) {
-    case 206200: {
+    switch (TCommandId(command)) {
+    case TCommandId::ZoomStep: {
         // A zoom step anchored where the magnifier was clicked: the point is given relative to its
         // page, the zoom wants it in the document's view.
         TZoomStepArg step{param.Direction > 0, true, param.X, param.Y, param.Step};

@@ -10,6 +10,7 @@
 #include "platform/controls/TScrollBarEx.h"
 #include "platform/system/SystemHelpers.h"
 #include "platform/ui/TApp.h"
+#include "shell/Commands.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TToolbarSettings.h"
@@ -26,8 +27,18 @@ constexpr int32_t MouseActivateNoActivate = 3;
 /// The browse button among the document window's vertical bar's parts.
 constexpr uint8_t BrowseButtonPart = 5;
 
-constexpr int32_t BrowseObjectCommands[] = {4230, 4232, 4236, 4238, 4240, 4234, FloatingRowBreak,
-                                            4231, 4235, 4237, 4239, 4233};
+constexpr int32_t BrowseObjectCommands[] = {Id(TCommandId::BrowseFind),
+                                            Id(TCommandId::BrowseHeading),
+                                            Id(TCommandId::BrowseHyperlink),
+                                            Id(TCommandId::BrowseFootnote),
+                                            Id(TCommandId::BrowseTable),
+                                            Id(TCommandId::BrowsePage),
+                                            FloatingRowBreak,
+                                            Id(TCommandId::BrowsePicture),
+                                            Id(TCommandId::BrowseField),
+                                            Id(TCommandId::BrowseBookmark),
+                                            Id(TCommandId::BrowseEndnote),
+                                            Id(TCommandId::BrowseSection)};
 const TFloatingToolbarKind Kinds[] = {{"Type d'objet", 37900, BrowseObjectCommands}};
 
 TFloatingToolbar*& BrowseToolbar()

@@ -10,7 +10,7 @@ TFormatPaletteTools::~TFormatPaletteTools() = default;
 
 namespace {
 
-constexpr int32_t FormatPainter = 702;
+constexpr int32_t FormatPainter = Id(TCommandId::FormatPainter);
 
 /// No entries; applying one says the palette is not available yet.
 class TNullFormatPalette final : public TFormatPaletteTools {

@@ -397,13 +397,13 @@ bool TMainForm::HandleAppMessage(host::TMsg& msg)
 {
     switch (msg.Message) {
     case host::WM_CUT:
-        return ExecuteCommand(Command::Cut), true;
+        return ExecuteCommand(TCommandId::EditCut), true;
     case host::WM_COPY:
-        return ExecuteCommand(Command::Copy), true;
+        return ExecuteCommand(TCommandId::EditCopy), true;
     case host::WM_PASTE:
-        return ExecuteCommand(Command::Paste), true;
+        return ExecuteCommand(TCommandId::EditPaste), true;
     case host::WM_CLEAR:
-        return ExecuteCommand(Command::Clear), true;
+        return ExecuteCommand(TCommandId::EditClear), true;
     default:
         break;
     }

@@ -107,7 +107,7 @@ void OfferEnvelopePrinting(model::TDoc& doc, int32_t firstParagraph)
     model::TDocPosition at;
     at.Paragraph = firstParagraph;
     PlaceCaretAt(doc, at);
-    ExecuteCommand(1200, &doc);
+    ExecuteCommand(TCommandId::Envelopes, &doc);
     doc.LastCharOfParagraph(at, doc.LastParagraphOfStory(model::TStory::Main));
     PlaceCaretAt(doc, at);
 }

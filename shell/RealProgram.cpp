@@ -176,7 +176,7 @@ void TRealProgramParts::Run(TStep step)
         break;
     }
     case TStep::PlayStartSound:
-        PlaySoundEvent(200);
+        PlaySoundEvent(TSoundId::ProgramStart);
         break;
     case TStep::PlayEndSound:
         StopSoundManager();
@@ -210,7 +210,7 @@ void TRealProgramParts::Run(TStep step)
         m_main->Show();
         break;
     case TStep::EnterFullScreen:
-        ExecuteCommand(Command::FullScreen);
+        ExecuteCommand(TCommandId::FullScreen);
         break;
     case TStep::OfferRecoveryCopies:
         GetDocDispatcher()->OfferRecoveryCopies(m_files, m_openMode);

@@ -24,7 +24,7 @@ namespace {
 void SetZoomOf(model::TDoc& doc, int32_t percent, uint8_t fitMode)
 {
     TTargetDocScope target(&doc);
-    GetCommandManager().ExecuteParam(206100, TZoomArg{percent, fitMode});
+    GetCommandManager().ExecuteParam(TCommandId::ZoomTo, TZoomArg{percent, fitMode});
 }
 
 } // namespace

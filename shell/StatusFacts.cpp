@@ -28,9 +28,6 @@ namespace shell {
 
 namespace {
 
-/// "Objectif d'écriture atteint".
-constexpr int32_t WritingGoalSound = 15000;
-
 int32_t SectionIndex(model::TDoc& doc, int32_t paragraph)
 {
     const model::TSection* section = doc.PageSectionOfParagraph(paragraph);
@@ -140,7 +137,7 @@ TStatusFacts StatusFactsOf(model::TDoc& doc)
         bool reachedNow = false;
         facts.GoalProgress = FollowWritingGoal(&doc, goal, count, reachedNow);
         if (reachedNow)
-            PlaySoundEvent(WritingGoalSound);
+            PlaySoundEvent(TSoundId::WritingGoalReached);
     } else {
         // A goal cleared: the next one starts unreached even with the same values.
         ForgetWritingGoal(&doc);

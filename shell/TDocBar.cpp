@@ -505,7 +505,7 @@ void TDocBar::DblClick()
         return;
     TDocDispatcher* dispatcher = GetDocDispatcher();
     if (dispatcher && dispatcher->IsOpen(*m_docs[size_t(tab)]))
-        ExecuteCommand(Command::Save, m_docs[size_t(tab)]);
+        ExecuteCommand(TCommandId::FileSave, m_docs[size_t(tab)]);
 }
 
 platform::TPopupMenu* TDocBar::ContextMenu()
@@ -578,7 +578,7 @@ void TDocBar::DropTab(int32_t tab, host::TPoint point)
     if (target.Feedback.Cursor == TabDragCursor::Removes) {
         // Dropped far from the bar: the document closes (asking to save it first).
         dispatcher->Activate(*m_docs[size_t(tab)]);
-        ExecuteCommand(Command::CloseDocument, m_docs[size_t(tab)]);
+        ExecuteCommand(TCommandId::FileClose, m_docs[size_t(tab)]);
         return;
     }
     if (!target.Feedback.Mark)
@@ -615,7 +615,7 @@ void TDocBar::MouseUp(platform::TMouseButton button, platform::TShiftState shift
         // "Plus...": the list of every open document.
         if (m_partner->m_dropDown)
             m_partner->m_dropDown->Close();
-        ExecuteCommand(MoreDocumentsCommand);
+        ExecuteCommand(TCommandId::ActivateDocumentWindow);
         return;
     }
     const int32_t tab = TabAt({x, y});
@@ -637,7 +637,7 @@ void TDocBar::MouseUp(platform::TMouseButton button, platform::TShiftState shift
         m_partner->m_dropDown->Close();
     dispatcher->Activate(*doc);
     if (close.Contains({x, y}))
-        ExecuteCommand(Command::CloseDocument, doc);
+        ExecuteCommand(TCommandId::FileClose, doc);
 }
 
 void TDocBar::MouseMove(platform::TShiftState, int32_t x, int32_t y)
@@ -818,7 +818,8 @@ static void PaintDocumentIcon(graphics::TCanvas& canvas, host::TPoint at, const 
         PaintTabIcon(canvas, at, file);
         return;
     }
-    constexpr int32_t ShowCollector = 6400, CollectEverything = 3485;
+    constexpr int32_t ShowCollector = Id(TCommandId::ToggleClipCollector),
+                      CollectEverything = Id(TCommandId::CollectorStoresEverything);
     const TClipboardManager* clipboard = GetClipboardManager();
     const int32_t command = clipboard && clipboard->CollectsEverything() ? CollectEverything : ShowCollector;
     const graphics::TColor brushColor = canvas.Brush().Color();

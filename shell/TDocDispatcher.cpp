@@ -99,7 +99,7 @@ std::vector<std::u16string> DroppedPaths(const std::vector<host::TClipboardItem>
 
 void InsertPictureCentred(TDoc& doc, const std::u16string& path)
 {
-    ExecuteCommand(Command::CentreAlign, &doc);
+    ExecuteCommand(TCommandId::AlignCentre, &doc);
     editing::TPasteData data;
     data.Kind = 1;
     data.Value = 7;
@@ -575,7 +575,7 @@ void TDocDispatcher::OpenDroppedFiles(const std::vector<std::u16string>& paths, 
     if (mode != 0) {
         // Each file pasted at the caret (1) or a link to each (2), in a new document when none is open.
         if (!GetActiveDoc())
-            ExecuteCommand(Command::NewDocument);
+            ExecuteCommand(TCommandId::FileNew);
         if (model::TDoc* doc = GetActiveDoc())
             docwindow::InsertDroppedFiles(*doc, paths, mode);
         return;
@@ -593,7 +593,7 @@ void TDocDispatcher::OpenDroppedFiles(const std::vector<std::u16string>& paths, 
 // Start-up
 
 /// Shows or hides the clip collector's window.
-constexpr int32_t CollectorCommand = 6400;
+constexpr int32_t CollectorCommand = Id(TCommandId::ToggleClipCollector);
 
 /// The six stored folders of the open and save dialogs, decoded from their portable form: a
 /// folder that exists ends in '/', a missing one gives way to its default.
@@ -638,7 +638,7 @@ void TDocDispatcher::OfferRecoveryCopies(const std::vector<std::u16string>& file
     if (openMode == 2) {
         for (TDoc* doc : std::vector<TDoc*>(m_open)) {
             Activate(*doc);
-            ExecuteCommand(Command::Print, doc);
+            ExecuteCommand(TCommandId::FilePrint, doc);
         }
         host::PostQuitMessage(0);
     }

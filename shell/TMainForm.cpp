@@ -440,9 +440,9 @@ int32_t TMainForm::AnswerRequest(TInstanceRequest request, const std::u16string&
         platform::App().BringToFront();
         if (request == TInstanceRequest::OpenAndPrint && doc) {
             // A document that was open already is printed too, and stays open.
-            ExecuteCommand(Command::Print, doc);
+            ExecuteCommand(TCommandId::FilePrint, doc);
             if (!before)
-                ExecuteCommand(Command::CloseDocument, doc);
+                ExecuteCommand(TCommandId::FileClose, doc);
             opened = true;
         }
         return opened || (doc && doc == before) ? 1 : 0;
@@ -519,7 +519,7 @@ void TMainForm::FormCloseQuery(bool& canClose)
     if (canClose && IsUpdateCheckDue(platform::TodayDayNumber()))
         RunUpdateCheck();
     if (canClose && GetCommandManager().IsFullScreen())
-        ExecuteCommand(Command::FullScreen);
+        ExecuteCommand(TCommandId::FullScreen);
     m_closing = canClose;
 }
 

@@ -446,7 +446,7 @@ int32_t TStatusBar::CurrentZoom() const
 void TStatusBar::ApplyZoom(int32_t zoom)
 {
     if (zoom != CurrentZoom())
-        ExecuteCommandParam(Command::ZoomTo, zoom);
+        ExecuteCommandParam(TCommandId::ZoomTo, zoom);
     m_zoom = zoom;
     Invalidate();
 }
@@ -591,7 +591,7 @@ static uint8_t ViewModeField(const model::TDoc& doc)
 
 bool TStatusBar::IsClickable(uint8_t field) const
 {
-    return IsClickableField(field, field == 2 && GetCommandManager().IsEnabled(Command::Save));
+    return IsClickableField(field, field == 2 && GetCommandManager().IsEnabled(TCommandId::FileSave));
 }
 
 platform::TPopupMenu* TStatusBar::ContextMenuAt(host::TPoint point)
@@ -668,8 +668,8 @@ void TStatusBar::UpdateHint(int32_t x, int32_t y)
         else if (m_hotPart != NoField)
             hint = PartHints[m_hotPart];
     } else if (m_hot >= 14 && m_hot <= 16) {
-        static constexpr int32_t ViewCommands[] = {Command::DraftPartialView, Command::DraftView,
-                                                   Command::PageLayoutView};
+        static constexpr TCommandId ViewCommands[] = {TCommandId::DraftPartialView, TCommandId::DraftView,
+                                                      TCommandId::PageLayoutView};
         hint =
             host::Utf16ToUtf8(GetCommandManager().GetCommandHint(ViewCommands[m_hot - 14], HintFlag::HotKey));
     } else if (m_hot == 4) {
@@ -691,20 +691,20 @@ void TStatusBar::ClickField(uint8_t field, platform::TShiftState shift, int32_t 
         const TRect rect = FieldRect(field);
         const bool leftHalf = x < rect.Left + rect.Width() / 2;
         const bool singleSection = doc->SectionCount() <= 1;
-        ExecuteCommandParam(Command::GoTo, !doc->IsDraftView() && (leftHalf || singleSection) ? 0 : 1);
+        ExecuteCommandParam(TCommandId::GoTo, !doc->IsDraftView() && (leftHalf || singleSection) ? 0 : 1);
         break;
     }
     case 1:
-        ExecuteCommandParam(Command::GoTo, 3);
+        ExecuteCommandParam(TCommandId::GoTo, 3);
         break;
     case 2:
-        ExecuteCommand(Command::Save);
+        ExecuteCommand(TCommandId::FileSave);
         break;
     case 3:
-        ExecuteCommand(Command::InsertOverwrite);
+        ExecuteCommand(TCommandId::InsertOverwrite);
         break;
     case 5:
-        ExecuteCommand(Command::TextLanguage);
+        ExecuteCommand(TCommandId::TextLanguage);
         break;
     case 6:
         // Background spell checking is off: the click has nothing to go to.
@@ -715,15 +715,15 @@ void TStatusBar::ClickField(uint8_t field, platform::TShiftState shift, int32_t 
     case 10:
         ExecuteCommand(CountScope(field, doc->HasSelection(),
                                   int32_t(GetCommandManager().SelectedDocuments().size())) == 1
-                           ? Command::CombinedStatistics
-                           : Command::Statistics);
+                           ? TCommandId::CombinedStatistics
+                           : TCommandId::Statistics);
         break;
     case 14:
     case 15:
     case 16: {
-        static constexpr int32_t ViewCommands[] = {Command::DraftPartialView, Command::DraftView,
-                                                   Command::PageLayoutView};
-        const int32_t command = ViewCommands[field - 14];
+        static constexpr TCommandId ViewCommands[] = {TCommandId::DraftPartialView, TCommandId::DraftView,
+                                                      TCommandId::PageLayoutView};
+        const TCommandId command = ViewCommands[field - 14];
         if (shift & platform::shift::Shift) {
             if (TDocDispatcher* dispatcher = GetDocDispatcher())
                 for (model::TDoc* open : std::vector<model::TDoc*>(dispatcher->OpenDocuments()))
@@ -744,7 +744,7 @@ void TStatusBar::ClickField(uint8_t field, platform::TShiftState shift, int32_t 
         }
         break;
     case ZoomField:
-        ExecuteCommand(Command::ZoomOptions);
+        ExecuteCommand(TCommandId::ZoomOptions);
         break;
     case 19: {
         const TRect rect = FieldRect(field);

@@ -239,7 +239,7 @@ uint32_t TDocDropTarget::Drop(const TDragInfo& drag, host::TDropData& data)
         m_form.Mouse().DroppedOnItself = true;
         if (doc.HasSelection() && !doc.IsInSelection(drop))
             edits::MoveOrCopy(doc, drop, 0x102 | (effect == host::DropEffect::Move ? 0x2000u : 0u));
-        shell.PlaySound(10020, false);
+        shell.PlaySound(TSoundId::DragEnd, false);
         return host::DropEffect::Copy;
     }
     shell.MuteSounds(true);
@@ -281,10 +281,10 @@ uint32_t TDocDropTarget::Drop(const TDragInfo& drag, host::TDropData& data)
         if (drag.FromThisProgram)
             NoteDropPaste(m_form);
     } else if (m_clip) {
-        shell.ExecuteCommand(5200);
+        shell.ExecuteCommand(TCommandId::PlaceInsert);
     }
     shell.MuteSounds(false);
-    shell.PlaySound(10020, false);
+    shell.PlaySound(TSoundId::DragEnd, false);
     return effect;
 }
 

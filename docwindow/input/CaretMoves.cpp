@@ -390,13 +390,13 @@ bool TCaretMove::Page(TDocPosition& target, int32_t& lineIndex)
     const bool down = Key == vk::Next;
     TDocWindowShell& shell = Services().Shell();
     if (Ctrl) {
-        shell.ExecuteCommand(down ? 4226 : 4225);
+        shell.ExecuteCommand(down ? TCommandId::BrowseNext : TCommandId::BrowsePrevious);
         return false;
     }
     const model::TZoomMode zoom = Doc.GetZoomMode();
     if (Doc.GetViewMode() == model::TViewMode::PageLayout &&
         (zoom == model::TZoomMode::WholePage || zoom == model::TZoomMode::TwoPages)) {
-        shell.ExecuteCommand(down ? 4226 : 4225);
+        shell.ExecuteCommand(down ? TCommandId::BrowseNext : TCommandId::BrowsePrevious);
         return false;
     }
     model::TDocRange story;

@@ -163,7 +163,7 @@ void TDocForm::KeyDownNotify(TMessage& message)
         return;
     if (key == vk::Return && shell.IsPopupShown(TTypingPopup::WordCompletion) &&
         shell.PopupEnter(doc, TTypingPopup::WordCompletion)) {
-        shell.PlaySound(2200, false);
+        shell.PlaySound(TSoundId::AutoCorrect, false);
         shell.HideTypingPopups();
         return;
     }
@@ -182,12 +182,13 @@ void TDocForm::KeyDownNotify(TMessage& message)
     }
     if ((key == vk::Back || key == vk::Tab) && noSelection && doc.Caret.Offset == 0 &&
         options.TabChangesListLevels) {
-        if (key == vk::Back && shell.IsCommandEnabled(9340)) {
-            shell.ExecuteCommand(9340);
+        if (key == vk::Back && shell.IsCommandEnabled(TCommandId::IncreaseListLevel)) {
+            shell.ExecuteCommand(TCommandId::IncreaseListLevel);
             return;
         }
-        if (key == vk::Tab && (shell.IsCommandEnabled(9340) || shell.IsCommandEnabled(9341))) {
-            shell.ExecuteCommand(9341);
+        if (key == vk::Tab && (shell.IsCommandEnabled(TCommandId::IncreaseListLevel) ||
+                               shell.IsCommandEnabled(TCommandId::DecreaseListLevel))) {
+            shell.ExecuteCommand(TCommandId::DecreaseListLevel);
             return;
         }
     }
@@ -229,7 +230,7 @@ void TDocForm::KeyDownNotify(TMessage& message)
     if (key == vk::Capital || key == vk::NumLock) {
         if (KeyRepeatCount <= 1) {
             if (options.KeySounds)
-                shell.PlaySound(key == vk::Capital ? 12420 : 12430, true);
+                shell.PlaySound(key == vk::Capital ? TSoundId::CapsLockKey : TSoundId::NumLockKey, true);
             ModeWord |= key == vk::Capital ? mm::CapsLockToggled : mm::NumLockToggled;
         }
         message.Result = 1;

@@ -228,7 +228,7 @@ void TDocForm::LButtonDownMessage(TMessage& message)
         model::TCharFormat format;
         doc.CharFormatAtPosition(hit.CaretPos, format);
         Services().Mouse().AddPickedFormat(format);
-        shell.ExecuteCommand(700);
+        shell.ExecuteCommand(TCommandId::MouseNormal);
         return;
     }
     default:
@@ -473,7 +473,7 @@ void TDocForm::TextPress(const TDocHitInfo& hit, uint32_t keys, TPoint point, bo
     }
     if (tool != TMouseTool::FormatPainter && tool != TMouseTool::Highlighter &&
         tool != TMouseTool::FontColour)
-        shell.PlaySound(13000, false);
+        shell.PlaySound(TSoundId::MouseClick, false);
 
     const bool onStrip = hit.OnCellStrip || hit.OnColumnStrip || hit.OnRowStrip;
     const bool hyperlinkRef = (hit.Field && hit.Field->IsHyperlinkedRef()) || hit.HyperlinkField;
@@ -501,10 +501,10 @@ void TDocForm::TextPress(const TDocHitInfo& hit, uint32_t keys, TPoint point, bo
             if (hit.OverWebAddress && hit.WebAddress.Length > 0) {
                 PlaceCaretClearing(*this, doc, p);
                 const std::u16string address = doc.GetPlainText(hit.WebAddress, 0);
-                shell.PlaySound(10140, false);
+                shell.PlaySound(TSoundId::LinkClick, false);
                 TCommandParam param;
                 param.Text = address;
-                Services().Mouse().ExecuteCommandParam(202500, param);
+                Services().Mouse().ExecuteCommandParam(TCommandId::OpenLink, param);
                 return;
             }
             TDocRange sentence;

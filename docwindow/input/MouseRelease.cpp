@@ -254,7 +254,7 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
                     flags |= editing::MoveFlag::Move;
                 edits::MoveOrCopy(doc, drop, flags);
                 if (bits & mm::DragFeedbackShown)
-                    shell.PlaySound(10020, false);
+                    shell.PlaySound(TSoundId::DragEnd, false);
             }
         } else if (keys & host::MK_CONTROL) {
             // A Ctrl+click inside the selection without a drag: the range under the point goes.
@@ -275,11 +275,12 @@ void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)
     if (bits & (mm::Selecting | mm::BlockSelecting)) {
         const TMouseTool tool = MouseTool();
         if (tool == TMouseTool::FormatPainter)
-            shell.ExecuteCommand(15550);
+            shell.ExecuteCommand(TCommandId::ApplyFormatPainter);
         else if (tool == TMouseTool::Highlighter || tool == TMouseTool::FontColour) {
             edits::SetPendingKind(doc, tool == TMouseTool::Highlighter ? model::TOperationKind(11)
                                                                        : model::TOperationKind(12));
-            shell.ExecuteCommand(tool == TMouseTool::Highlighter ? 12500 : 12520);
+            shell.ExecuteCommand(tool == TMouseTool::Highlighter ? TCommandId::Highlighter
+                                                                 : TCommandId::FontColourPen);
             PlaceCaretClearing(*this, doc, doc.Caret);
         }
     }
@@ -327,14 +328,14 @@ void TDocForm::LButtonDblClkMessage(TMessage& message)
             host::SetCapture(Handle());
     };
     if (hit.ShapeHandle || hit.Shape || hit.OnAnchorMark) {
-        shell.ExecuteCommand(15000);
+        shell.ExecuteCommand(TCommandId::PictureFormat);
     } else if (hit.CellBorder) {
         // Nothing.
     } else if (hit.InsertMarker.Kind != 0) {
         DispatchLeftPress(hit, keys, point, false);
     } else if (hit.CaretPos.Paragraph < 0) {
         if (doc.GetViewMode() == model::TViewMode::PageLayout && !hit.Box)
-            shell.ExecuteCommand(hit.InPageGap ? 8110 : 260);
+            shell.ExecuteCommand(hit.InPageGap ? TCommandId::ToggleWhiteSpace : TCommandId::PageSetup);
     } else {
         const TDocPosition p = hit.CaretPos;
         const bool ctrl = (keys & host::MK_CONTROL) != 0;
@@ -360,7 +361,8 @@ void TDocForm::LButtonDblClkMessage(TMessage& message)
             TDocRange one;
             model::MakeCharRange(hit.CharPos.Paragraph, hit.CharPos.Offset, one);
             SelectRangeFromMouse(*this, doc, one, one.End, ctrl);
-            shell.ExecuteCommand(hit.Picture && hit.Picture->IsHorizontalRule() ? 15110 : 15000);
+            shell.ExecuteCommand(hit.Picture && hit.Picture->IsHorizontalRule() ? TCommandId::RuleFormat
+                                                                                : TCommandId::PictureFormat);
         } else if (!ctrl && (hit.NoteRefMark || hit.NoteMark)) {
             model::TField* target = hit.NoteRefMark ? hit.NoteRefMark : hit.NoteMark;
             if (model::TField* other = target->Partner)

@@ -46,15 +46,15 @@ using platform::TMessage;
 static int32_t KeySoundEvent(int32_t code)
 {
     if (code == 32)
-        return 12300;
+        return Id(TSoundId::SpaceKey);
     if (code >= '0' && code <= '9')
-        return 12200 + (code - '0');
+        return Id(TSoundId::Key0) + (code - '0');
     if (code >= 'A' && code <= 'Z')
-        return 12100 + (code - 'A');
+        return Id(TSoundId::KeyA) + (code - 'A');
     if (code == 96)
-        return 12200;
+        return Id(TSoundId::Key0);
     if (code >= 'a' && code <= 'z')
-        return 12100 + (code - 'a');
+        return Id(TSoundId::KeyA) + (code - 'a');
     return 0;
 }
 
@@ -91,9 +91,9 @@ static bool WarningSound(TDocForm& form, TDoc& doc, uint32_t character)
     const bool capsLock = (form.ModeWord & mm::CapsLockToggled) && character >= 32;
     const bool numLock = (form.ModeWord & mm::NumLockToggled) && character >= '0' && character <= '9';
     int32_t event = 0;
-    if ((capsLock || numLock) && shell.HasSound(12470)) {
-        event = 12470;
-    } else if (!doc.HasSelection() && shell.HasSound(12500)) {
+    if ((capsLock || numLock) && shell.HasSound(TSoundId::LockKey)) {
+        event = Id(TSoundId::LockKey);
+    } else if (!doc.HasSelection() && shell.HasSound(TSoundId::EndOfLine)) {
         const int32_t bell = shell.Options().EndOfLineBell;
         model::TPar* par = doc.Paragraph(doc.Caret.Paragraph);
         const model::ParAlign alignment = par->Format().Alignment;
@@ -103,7 +103,7 @@ static bool WarningSound(TDocForm& form, TDoc& doc, uint32_t character)
             const int32_t next = std::clamp(doc.Caret.Offset - line.First + 1, 0, line.Count);
             const int32_t right = line.Width * 96 / 1440;
             if (right - layout::LineXAtPosition(line, next) <= bell * 96 / 1440)
-                event = 12500;
+                event = Id(TSoundId::EndOfLine);
         }
     }
     if (event == 0)
@@ -194,11 +194,12 @@ void TDocForm::TypeCharacter(uint32_t character, host::TLResult* result)
             int32_t event = KeySoundEvent(KeyCode);
             const TDocFormOptions options = shell.Options();
             if (options.Overtype && !doc.HasSelection() &&
-                doc.Caret.Offset < doc.ParagraphLength(doc.Caret.Paragraph) - 1 && shell.HasSound(12460))
-                event = 12460;
-            if (event == 12460 || options.KeySounds) {
-                if (event != 12460 && (event == 0 || !shell.HasSound(event)))
-                    event = 12000;
+                doc.Caret.Offset < doc.ParagraphLength(doc.Caret.Paragraph) - 1 &&
+                shell.HasSound(TSoundId::OvertypeKey))
+                event = Id(TSoundId::OvertypeKey);
+            if (event == TSoundId::OvertypeKey || options.KeySounds) {
+                if (event != TSoundId::OvertypeKey && (event == 0 || !shell.HasSound(event)))
+                    event = Id(TSoundId::KeyPress);
                 if (KeyRepeatCount > 1 && KeyCode == LastSoundedKey)
                     shell.MarkSoundRepeat(event);
                 shell.PlaySound(event, false);
@@ -212,7 +213,7 @@ void TDocForm::TypeCharacter(uint32_t character, host::TLResult* result)
             if (language.AutocorrectTyped(doc, char16_t(character))) {
                 corrected = true;
                 if (pass == 0)
-                    shell.PlaySound(2200, false);
+                    shell.PlaySound(TSoundId::AutoCorrect, false);
             }
         }
         if (!delimiter) {

@@ -180,7 +180,7 @@ void TDocForm::RButtonDownMessage(platform::TMessage& message)
         MagnifierZoom(point, false, uint32_t(message.WParam));
         return;
     case TMouseTool::FormatPicker:
-        shell.ExecuteCommand(700);
+        shell.ExecuteCommand(TCommandId::MouseNormal);
         return;
     case TMouseTool::Hand:
         if (doc.IsPrintPreview()) {
@@ -195,7 +195,7 @@ void TDocForm::RButtonDownMessage(platform::TMessage& message)
     const TMouseTool tool = MouseTool();
     if (tool != TMouseTool::Normal && tool != TMouseTool::FormatPainter && tool != TMouseTool::Highlighter &&
         tool != TMouseTool::FontColour)
-        shell.ExecuteCommand(700);
+        shell.ExecuteCommand(TCommandId::MouseNormal);
     if (HasWindow() && host::GetFocus() != Handle()) {
         model::TStateFlagScope flags(doc, model::TStateFlag::NoCaretScrolling);
         host::SetFocus(Handle());
@@ -282,7 +282,7 @@ void TDocForm::ContextPress(TPoint point, bool mayRerun)
         main = ContextGroup::TextFormat;
         const TDocFormOptions options = Services().Shell().Options();
         if (!doc.IsPrintPreview() && options.CheckAsYouType && options.UnderlineErrors &&
-            (!Services().Shell().IsCommandEnabled(15650) ||
+            (!Services().Shell().IsCommandEnabled(TCommandId::SectionBreakContinuousKind) ||
              (!doc.HasSelection() && doc.Caret.Offset < doc.ParagraphLength(doc.Caret.Paragraph) - 1))) {
             const TCheckedWord word = Services().Language().WordAtCaret(doc);
             if (word.Misspelled && word.Length > 0 && word.Language != 1024 &&

@@ -71,36 +71,36 @@ static TMenuItem* FindById(TMenuItem* root, uint16_t id)
 static void AddCheckingOptions(TMenuItem* root)
 {
     TMenuItem* options = AddItem(root, "&Options de vérification");
-    AddItem(options, "&Pendant la frappe", 825);
-    AddItem(options, "&Souligner les erreurs", 828);
+    AddItem(options, "&Pendant la frappe", Id(TCommandId::SpellAsYouType));
+    AddItem(options, "&Souligner les erreurs", Id(TCommandId::UnderlineMisspellings));
     AddItem(options, "-");
-    AddItem(options, "&Autres options...", 831);
+    AddItem(options, "&Autres options...", Id(TCommandId::SpellingOptions));
 }
 
 static void AddLanguageMenu(TMenuItem* root)
 {
     TMenuItem* languages = AddItem(root, "&Langue du texte");
-    AddItem(languages, "-", 820);
-    AddItem(languages, "&Autres options...", 12440);
+    AddItem(languages, "-", Id(TCommandId::TextLanguageList));
+    AddItem(languages, "&Autres options...", Id(TCommandId::TextLanguage));
 }
 
 static void AddSynonyms(TMenuItem* root)
 {
     AddItem(root, "-");
-    AddItem(root, "&Synonymes...", 880);
+    AddItem(root, "&Synonymes...", Id(TCommandId::Thesaurus));
 }
 
 // The menu of a kind of word, as its resource lays it out.
 static void BuildBase(TMenuItem* root, const TCheckedWord& word)
 {
     if (word.Doubled) {
-        AddItem(root, "&Supprimer le doublon", 840);
-        AddItem(root, "Toujours &ignorer", 813);
-        AddItem(root, "Vider la liste des mots à i&gnorer", 814);
-        AddItem(root, "&Ajouter ce doublon au dictionnaire", 816);
-        AddItem(root, "Modifier le &dictionnaire", 817);
+        AddItem(root, "&Supprimer le doublon", Id(TCommandId::DeleteDoubledWord));
+        AddItem(root, "Toujours &ignorer", Id(TCommandId::IgnoreAlways));
+        AddItem(root, "Vider la liste des mots à i&gnorer", Id(TCommandId::ClearIgnoredWords));
+        AddItem(root, "&Ajouter ce doublon au dictionnaire", Id(TCommandId::AddToDictionary));
+        AddItem(root, "Modifier le &dictionnaire", Id(TCommandId::EditDictionary));
         AddItem(root, "-");
-        AddItem(root, "Orthographe du &mot...", 822);
+        AddItem(root, "Orthographe du &mot...", Id(TCommandId::SpellWord));
         AddCheckingOptions(root);
         return;
     }
@@ -108,7 +108,7 @@ static void BuildBase(TMenuItem* root, const TCheckedWord& word)
         char caption[256];
         std::snprintf(caption, sizeof(caption), "< pas de vérificateur pour %s >",
                       host::Utf16ToUtf8(Services().Language().LanguageName(word.Language)).c_str());
-        AddItem(root, caption, 811);
+        AddItem(root, caption, Id(TCommandId::SpellingLanguage));
         AddItem(root, "-");
         AddLanguageMenu(root);
         AddCheckingOptions(root);
@@ -117,25 +117,25 @@ static void BuildBase(TMenuItem* root, const TCheckedWord& word)
     }
     const bool suggestions = !word.Suggestions.empty();
     if (suggestions)
-        AddItem(root, "-", 812);
+        AddItem(root, "-", Id(TCommandId::SuggestionsEnd));
     else
-        AddItem(root, "(aucune suggestion)", 810);
+        AddItem(root, "(aucune suggestion)", Id(TCommandId::NoSuggestions));
     if (!suggestions)
         AddItem(root, "-");
-    AddItem(root, "Toujours &ignorer", 813);
-    AddItem(root, "Vider la liste des mots à i&gnorer", 814);
-    AddItem(root, "&Ajouter au dictionnaire", 816);
-    AddItem(root, "Modifier le &dictionnaire", 817);
+    AddItem(root, "Toujours &ignorer", Id(TCommandId::IgnoreAlways));
+    AddItem(root, "Vider la liste des mots à i&gnorer", Id(TCommandId::ClearIgnoredWords));
+    AddItem(root, "&Ajouter au dictionnaire", Id(TCommandId::AddToDictionary));
+    AddItem(root, "Modifier le &dictionnaire", Id(TCommandId::EditDictionary));
     AddItem(root, "-");
     if (suggestions) {
         TMenuItem* replacement = AddItem(root, "&Remplacement automatique");
-        AddItem(replacement, "-", 818);
-        AddItem(replacement, "&Autres options...", 819);
+        AddItem(replacement, "-", Id(TCommandId::ReplacementsEnd));
+        AddItem(replacement, "&Autres options...", Id(TCommandId::AutoReplaceOptions));
     } else {
-        AddItem(root, "&Remplacement automatique...", 819);
+        AddItem(root, "&Remplacement automatique...", Id(TCommandId::AutoReplaceOptions));
     }
     AddLanguageMenu(root);
-    AddItem(root, "Orthographe du &mot...", 822);
+    AddItem(root, "Orthographe du &mot...", Id(TCommandId::SpellWord));
     AddCheckingOptions(root);
     AddSynonyms(root);
 }
@@ -154,7 +154,8 @@ TSpellingMenu BuildSpellingMenu(TDocForm& form, const TCheckedWord& word)
 
     // With more than one user dictionary, adding and editing choose one in a submenu.
     const std::vector<std::u16string> dictionaries = language.UserDictionaries();
-    for (uint16_t id : {uint16_t(816), uint16_t(817)}) {
+    for (uint16_t id :
+         {uint16_t(Id(TCommandId::AddToDictionary)), uint16_t(Id(TCommandId::EditDictionary))}) {
         TMenuItem* item = FindById(root, id);
         if (!item)
             continue;
@@ -167,18 +168,18 @@ TSpellingMenu BuildSpellingMenu(TDocForm& form, const TCheckedWord& word)
                 item->Add(entry);
                 const int32_t index = int32_t(i);
                 entry->OnClick = [shown, index, id](TMenuItem*) {
-                    if (id == 816)
+                    if (id == TCommandId::AddToDictionary)
                         Services().Language().AddToDictionary(*shown, index);
                     else
                         Services().Language().EditDictionary(*shown, index);
                 };
             }
-        } else if (id == 817) {
+        } else if (id == TCommandId::EditDictionary) {
             item->SetCaption(item->Caption() + "...");
         }
     }
     if (!word.Doubled) {
-        if (TMenuItem* before = FindById(root, 812))
+        if (TMenuItem* before = FindById(root, Id(TCommandId::SuggestionsEnd)))
             for (const std::u16string& suggestion : word.Suggestions) {
                 auto* item = new TMenuItem(root);
                 item->SetCaptionW(EscapeCaption(suggestion));
@@ -188,7 +189,7 @@ TSpellingMenu BuildSpellingMenu(TDocForm& form, const TCheckedWord& word)
                         Services().Language().ReplaceWord(*doc, *shown, suggestion);
                 };
             }
-        if (TMenuItem* before = FindById(root, 818))
+        if (TMenuItem* before = FindById(root, Id(TCommandId::ReplacementsEnd)))
             for (const std::u16string& suggestion : word.Suggestions) {
                 TMenuItem* parent = before->Parent();
                 auto* item = new TMenuItem(parent);
@@ -201,7 +202,7 @@ TSpellingMenu BuildSpellingMenu(TDocForm& form, const TCheckedWord& word)
                 };
             }
     }
-    if (TMenuItem* before = FindById(root, 820)) {
+    if (TMenuItem* before = FindById(root, Id(TCommandId::TextLanguageList))) {
         // Six recent languages, then the word's own when the history does not hold it at all.
         std::vector<uint32_t> history = language.LanguageHistory();
         std::vector<uint32_t> listed(history.begin(), history.begin() + std::min<size_t>(history.size(), 6));
@@ -221,7 +222,8 @@ TSpellingMenu BuildSpellingMenu(TDocForm& form, const TCheckedWord& word)
     }
     if (doc && doc->HasSelection()) {
         AddItem(root, "-");
-        for (uint16_t id : {uint16_t(3420), uint16_t(3340), uint16_t(3360), uint16_t(3200)})
+        for (uint16_t id : {uint16_t(Id(TCommandId::EditCut)), uint16_t(Id(TCommandId::EditCopy)),
+                            uint16_t(Id(TCommandId::EditPaste)), uint16_t(Id(TCommandId::EditClear))})
             AddItem(root, host::Utf16ToUtf8(shell.CommandCaption(id)), id);
     }
 

@@ -135,7 +135,7 @@ void TDocForm::ShowDragStatus(bool fromOutside, bool copy, bool clip)
     TDocWindowShell& shell = Services().Shell();
     if (!(ModeWord & mm::DragFeedbackShown)) {
         if (!fromOutside)
-            shell.PlaySound(10000, false);
+            shell.PlaySound(TSoundId::DragStart, false);
         ModeWord |= mm::DragFeedbackShown;
     }
     const uint8_t status = clip ? 3 : copy ? 2 : 1;
@@ -211,8 +211,8 @@ void TDocForm::MagnifierZoom(TPoint point, bool zoomIn, uint32_t keys)
     param.Y = view.Y;
     // Ctrl wins over Shift.
     param.Step = (keys & host::MK_CONTROL) ? 10 : (keys & host::MK_SHIFT) ? 100 : 25;
-    Services().Mouse().ExecuteCommandParam(206200, param);
-    Services().Shell().PlaySound(zoomIn ? 10120 : 10100, false);
+    Services().Mouse().ExecuteCommandParam(TCommandId::ZoomStep, param);
+    Services().Shell().PlaySound(zoomIn ? TSoundId::MagnifierZoomIn : TSoundId::MagnifierZoomOut, false);
 }
 
 void TDocForm::StartHandScroll(TPoint point)
@@ -225,7 +225,7 @@ void TDocForm::StartHandScroll(TPoint point)
     SetMouseCursor(18);
     if (HasWindow())
         host::SetCapture(Handle());
-    Services().Shell().PlaySound(10040, false);
+    Services().Shell().PlaySound(TSoundId::HandGrab, false);
 }
 
 void TDocForm::TrackHandScroll(TPoint point)

@@ -31,9 +31,11 @@ namespace docwindow {
 using model::TDoc;
 
 /// The browse commands of the vertical bar's extra buttons 4, 5 and 6.
-static int32_t BrowseCommand(uint8_t button)
+static TCommandId BrowseCommand(uint8_t button)
 {
-    return button == 4 ? 4225 : button == 5 ? 4227 : 4226;
+    return button == 4   ? TCommandId::BrowsePrevious
+           : button == 5 ? TCommandId::BrowseObject
+                         : TCommandId::BrowseNext;
 }
 
 /// The pages a scroll step past nine tenths lays out at most.
@@ -281,7 +283,7 @@ void TDocForm::OnScrollBarButtonHint(platform::TMessage& message)
         message.Result = 1;
         return;
     }
-    info->Text = host::Utf16ToUtf8(Services().Shell().CommandHint(BrowseCommand(part)));
+    info->Text = host::Utf16ToUtf8(Services().Shell().CommandHint(Id(BrowseCommand(part))));
     info->BesideControl = true;
     info->BesideAtCursor = true;
     info->ReshowAfter = 200;
@@ -306,7 +308,7 @@ void TDocForm::OnMouseWheelEvent(platform::TShiftState shift, int32_t delta, int
     const platform::TShiftState keys = shift & (platform::shift::Shift | platform::shift::Ctrl |
                                                 platform::shift::Left | platform::shift::Right);
     if (keys == platform::shift::Ctrl) {
-        shell.ExecuteCommand(direction == -1 ? 6196 : 6195);
+        shell.ExecuteCommand(direction == -1 ? TCommandId::ZoomIn : TCommandId::ZoomOut);
     } else if (keys == 0 || keys == platform::shift::Shift) {
         for (int32_t notch = 0; notch < delta / 120; ++notch) {
             ScrolledByWheel = true;

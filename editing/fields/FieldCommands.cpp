@@ -440,7 +440,7 @@ void FollowHyperlink(TDoc& doc, TField& hyperlink)
         GoToBookmark(doc, location, false, &hyperlink);
         return;
     }
-    Services().Sounds().PlaySoundEvent(10140);
+    Services().Sounds().PlaySoundEvent(TSoundId::LinkClick);
     const bool fileUrl = target.find(u"file://") != std::u16string::npos;
     if (!model::Services().Platform().IsInternetAddress(target) || fileUrl) {
         // Relative targets resolve against the document's folder; the process's folder stays.

@@ -283,16 +283,16 @@ void TCommandForm::WndProc(TMessage& message)
     int32_t command = 0;
     switch (message.Msg) {
     case host::WM_CUT:
-        command = 3420;
+        command = Id(TCommandId::EditCut);
         break;
     case host::WM_COPY:
-        command = 3340;
+        command = Id(TCommandId::EditCopy);
         break;
     case host::WM_PASTE:
-        command = 3360;
+        command = Id(TCommandId::EditPaste);
         break;
     case host::WM_CLEAR:
-        command = 3200;
+        command = Id(TCommandId::EditClear);
         break;
     default:
         break;

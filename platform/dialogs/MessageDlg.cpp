@@ -402,7 +402,7 @@ ModalResult TMessageDlgPresenter::Run(std::string_view text, TMessageKind kind, 
             host::BringWindowToTop(popup);
     }
     if (uint8_t(kind) < 4)
-        shell.PlaySoundEvent(1000 + int32_t(kind));
+        shell.PlaySoundEvent(editing::Id(TSoundId::AlertMessage) + int32_t(kind));
     ModalResult result = ModalResult::Cancel;
     if (quitting) {
         // No modal form can run once the loop has ended.

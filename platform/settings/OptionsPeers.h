@@ -52,7 +52,7 @@ public:
     virtual void ReadSettings(TSettingsStorage& store, TSettingsPlace place) = 0;
     /// Writes the peer's own keys at a place of the new settings file.
     virtual void WriteSettings(TSettingsStorage& store, TSettingsPlace place) = 0;
-    /// Runs a command (the mouse tools 700 + n).
+    /// Runs a command (the mouse tools: MouseNormal + n).
     virtual void ExecuteCommand(int command) = 0;
     /// A colour mode became current: its scheme feeds the interface palette.
     virtual void ColorModeSelected(const TColorMode& mode) = 0;

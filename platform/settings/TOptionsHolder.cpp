@@ -1,5 +1,6 @@
 #include "platform/settings/TOptionsHolder.h"
 
+#include "platform/CommandIds.h"
 #include "platform/Services.h"
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionsPeers.h"
@@ -129,7 +130,9 @@ void TOptionsHolder::ApplyViewControls(const TViewControls& controls)
     m_liveView.ScrollBars = controls.ScrollBars;
     m_liveView.StatusBar = controls.StatusBar;
     if (controls.MouseMode != oldMouseMode)
-        ForEachOptionsPeer([&](TOptionsPeer& peer) { peer.ExecuteCommand(700 + controls.MouseMode); });
+        ForEachOptionsPeer([&](TOptionsPeer& peer) {
+            peer.ExecuteCommand(Id(TCommandId::MouseNormal) + controls.MouseMode);
+        });
 }
 
 const TViewControls& TOptionsHolder::GetViewControlsFor(bool printPreview) const

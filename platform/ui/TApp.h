@@ -1,8 +1,10 @@
 #pragma once
 
+#include "editing/SoundIds.h"
 #include "host/base/Exception.h"
 #include "host/window/Input.h"
 #include "host/window/WindowTypes.h"
+#include "platform/CommandIds.h"
 #include "platform/ui/TControl.h"
 
 #include <array>
@@ -18,6 +20,8 @@ class TDoc;
 }
 
 namespace platform {
+
+using editing::TSoundId;
 
 class TForm;
 
@@ -52,10 +56,12 @@ public:
     /// A hot-key code as menus and hints show it.
     virtual std::string HotKeyToText(uint32_t code);
     virtual void PlaySoundEvent(int32_t event);
+    void PlaySoundEvent(editing::TSoundId event) { PlaySoundEvent(editing::Id(event)); }
     virtual void RequestUIUpdate();
     virtual void StampActivityTime();
     /// Runs a command of the command manager (the edit messages of the main and document windows).
     virtual void ExecuteCommand(int32_t command);
+    void ExecuteCommand(TCommandId command) { ExecuteCommand(Id(command)); }
     /// Opens a help topic (a form's F1 and its caption's help button).
     virtual void ShowHelpTopic(uint32_t topic);
     /// The document the commands act on; none when no document is open.

@@ -33,7 +33,9 @@ std::u16string FontName(int32_t font)
     return model::FontNameOf(model::TFontHandle(uint32_t(font)));
 }
 
-constexpr int32_t ZoomBox = 206100, StyleBox = 209050, LevelBox = 209150, FontBox = 212100, SizeBox = 212200;
+constexpr int32_t ZoomBox = Id(TCommandId::ZoomTo), StyleBox = Id(TCommandId::StyleByName),
+                  LevelBox = Id(TCommandId::OutlineLevel), FontBox = Id(TCommandId::FontName),
+                  SizeBox = Id(TCommandId::FontSize);
 constexpr int32_t ZoomFactors[] = {500, 250, 200, 150, 100, 75, 50, 25, 10};
 constexpr const char16_t* FitNames[] = {u"Largeur de page", u"Largeur du texte", u"Pages entières",
                                         u"Deux pages"};

@@ -6,6 +6,7 @@
 #include "host/base/Utf.h"
 #include "host/locale/DateTimeFormat.h"
 #include "model/TDoc.h"
+#include "platform/CommandIds.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/settings/DateTimeFormats.h"
 #include "platform/settings/OptionRecords.h"
@@ -17,9 +18,10 @@
 namespace shell {
 
 namespace {
-constexpr int32_t DateButton = 3540, TimeButton = 3560;
+constexpr int32_t DateButton = Id(platform::TCommandId::InsertDate),
+                  TimeButton = Id(platform::TCommandId::InsertTime);
 /// The command that inserts the date or time in format slot n is this + n.
-constexpr int32_t FirstFormatCommand = 4260;
+constexpr int32_t FirstFormatCommand = Id(platform::TCommandId::InsertDateTimeFormat1);
 } // namespace
 
 bool IsDateTimeButton(int32_t command)

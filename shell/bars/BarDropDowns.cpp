@@ -33,11 +33,14 @@ namespace shell {
 
 namespace {
 
-constexpr int32_t PasteButton = 3360, OpenButton = 120, PictureButton = 3600, FileButton = 3620;
-constexpr int32_t ClearClipboardHistory = 355, RecentDocumentsPlace = 1300;
+constexpr int32_t PasteButton = Id(TCommandId::EditPaste), OpenButton = Id(TCommandId::FileOpen),
+                  PictureButton = Id(TCommandId::InsertPicture), FileButton = Id(TCommandId::InsertFile);
+constexpr int32_t ClearClipboardHistory = Id(TCommandId::ClearClipboardHistory), RecentDocumentsPlace = 1300;
 constexpr int32_t MaxRowsPerColumn = 12;
-constexpr int32_t TableGalleryButton = 15900, EditTableGallery = 5260, ColumnsButton = 15600,
-                  UnderlineButton = 12160, FormatPainterButton = 702;
+constexpr int32_t TableGalleryButton = Id(TCommandId::InsertTable),
+                  EditTableGallery = Id(TCommandId::TableLibrary), ColumnsButton = Id(TCommandId::Columns),
+                  UnderlineButton = Id(TCommandId::Underline),
+                  FormatPainterButton = Id(TCommandId::FormatPainter);
 /// A table gallery item: its preview and caption line, at 96 dots per inch.
 constexpr int32_t TableItemWidth = 250, TableItemHeight = 130, MenuReserve = 6;
 
@@ -199,8 +202,10 @@ void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPla
 }
 
 namespace {
-constexpr int32_t HighlightButton = 704, FontColourButton = 705, UnderlineColourButton = 12150,
-                  ShadingButton = 16180;
+constexpr int32_t HighlightButton = Id(TCommandId::Highlighting),
+                  FontColourButton = Id(TCommandId::FontColourMode),
+                  UnderlineColourButton = Id(TCommandId::UnderlineColour),
+                  ShadingButton = Id(TCommandId::CellShading);
 } // namespace
 
 bool IsColourButton(int32_t command)
@@ -233,18 +238,18 @@ void ApplyPaletteColour(int32_t command, uint32_t colour)
         break;
     case FontColourButton:
         platform::GeneralOptions().FontCol = int32_t(colour);
-        manager.ExecuteParam(212300, int32_t(colour));
+        manager.ExecuteParam(TCommandId::FontColour, int32_t(colour));
         break;
     case UnderlineColourButton: {
-        manager.ExecuteParam(212500, int32_t(colour));
+        manager.ExecuteParam(TCommandId::UnderlineColourValue, int32_t(colour));
         const model::TDoc* doc = GetTargetDoc();
         if (doc && manager.MouseTool() != TMouseTool::FormatPainter &&
             doc->CurrentCharFormat[model::CharAttr::Underline] == 0)
-            manager.ExecuteParam(212400, 1);
+            manager.ExecuteParam(TCommandId::UnderlineKind, 1);
         break;
     }
     case ShadingButton:
-        manager.ExecuteParam(215100, int32_t(colour));
+        manager.ExecuteParam(TCommandId::ParagraphShading, int32_t(colour));
         break;
     default:
         break;

@@ -28,7 +28,7 @@ namespace shell {
 
 namespace {
 
-constexpr int32_t FirstGalleryButton = 9320, GalleryKinds = 3;
+constexpr int32_t FirstGalleryButton = Id(TCommandId::Bullets), GalleryKinds = 3;
 /// The preview of an entry at 96 dots per inch, by kind, and the room around it.
 constexpr std::array<host::TSize, GalleryKinds> PreviewSizes = {{{70, 50}, {90, 120}, {120, 200}}};
 constexpr int32_t GalleryInset = 3;

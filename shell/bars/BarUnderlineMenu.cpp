@@ -18,7 +18,7 @@ namespace shell {
 
 namespace {
 
-constexpr int32_t ApplyUnderline = 212400;
+constexpr int32_t ApplyUnderline = Id(TCommandId::UnderlineKind);
 /// The size of an item at 96 dots per inch, and the margin of its sample line.
 constexpr int32_t ItemWidth = 150, ItemHeight = 22, SampleMargin = 8;
 

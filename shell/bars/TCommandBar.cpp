@@ -61,7 +61,8 @@ constexpr host::TColorRef HotFrame = 0x00D7A04C, SeparatorColor = 0x00C8C8C8, Dr
 /// painter's marks; the selected bar's resizable edge while customising; the colour bar's frame.
 constexpr host::TColorRef PressedFrame = 0x008B0000, PressedInnerFrame = 0x00B07830,
                           CheckedFrame = 0x00B0B0B0, PainterFrame = 0x000000FF, ColourBarFrame = 0x00E2E2E2;
-constexpr int32_t HighlightCommand = 704, FontColourCommand = 705;
+constexpr int32_t HighlightCommand = Id(TCommandId::Highlighting),
+                  FontColourCommand = Id(TCommandId::FontColourMode);
 
 /// The bar of the current colour under the picture of the highlight and font colour buttons:
 /// hatched when there is no colour, black for the automatic font colour.
@@ -85,41 +86,38 @@ void PaintColourBar(platform::TControlCanvas& canvas, const TRect& image, int32_
     canvas.FrameRect(bar);
 }
 
-constexpr std::pair<int32_t, std::string_view> DropDownMenus[] = {
-    {100, "NEW"},
-    {120, "OPEN"},
-    {200, "SAVEDOCAS"},
-    {300, "EMAIL"},
-    {640, "SETTINGS"},
-    {850, "AUTOCORRECT"},
-    {1260, "FAVORITES"},
-    {3360, "PASTEOPTIONS"},
-    {3485, "CLIPPYBANKCOLLECTSDATA"},
-    {3580, "SYMBOL"},
-    {3600, "INSPIC"},
-    {3620, "INSFILE"},
-    {3740, "SELECT"},
-    {4040, "CASE"},
-    {8127, "SPLITSETTINGS"},
-    {9235, "SPACEBEFOREAFTER"},
-    {12440, "LNGHIST"},
-    {15001, "PICLAYOUT"},
-    {15049, "REDUCEPICTUREQUALITY"},
-    {15640, "SECTBREAK"},
-    {15670, "INSSECTBREAK"},
-    {15810, "FMTPALEDIT"},
-    {15940, "INSERTTABLEITEM"},
-    {15950, "TABLESELECT"},
-    {16170, "CELLALIGN"},
-    {100000, "HELP"},
-    {101120, "WEB"},
+constexpr std::pair<TCommandId, std::string_view> DropDownMenus[] = {
+    {TCommandId::FileNew, "NEW"},
+    {TCommandId::FileOpen, "OPEN"},
+    {TCommandId::FileSaveAs, "SAVEDOCAS"},
+    {TCommandId::SendByEmail, "EMAIL"},
+    {TCommandId::Options, "SETTINGS"},
+    {TCommandId::AutoCorrect, "AUTOCORRECT"},
+    {TCommandId::AddToFavorites, "FAVORITES"},
+    {TCommandId::EditPaste, "PASTEOPTIONS"},
+    {TCommandId::CollectorStoresEverything, "CLIPPYBANKCOLLECTSDATA"},
+    {TCommandId::InsertSpecialCharacter, "SYMBOL"},
+    {TCommandId::InsertPicture, "INSPIC"},
+    {TCommandId::InsertFile, "INSFILE"},
+    {TCommandId::SelectAll, "SELECT"},
+    {TCommandId::ChangeCase, "CASE"},
+    {TCommandId::SplitOptions, "SPLITSETTINGS"},
+    {TCommandId::SpaceBeforeAfter, "SPACEBEFOREAFTER"},
+    {TCommandId::TextLanguage, "LNGHIST"},
+    {TCommandId::PastePicture, "PICLAYOUT"},
+    {TCommandId::ReduceColours, "REDUCEPICTUREQUALITY"},
+    {TCommandId::ChangeSectionBreak, "SECTBREAK"},
+    {TCommandId::Sections, "INSSECTBREAK"},
+    {TCommandId(15810), "FMTPALEDIT"},
+    {TCommandId::TableInsertMenu, "INSERTTABLEITEM"},
+    {TCommandId::TableSelectMenu, "TABLESELECT"},
+    {TCommandId::CellAlignment, "CELLALIGN"},
+    {TCommandId::Help, "HELP"},
+    {TCommandId::WebSite, "WEB"},
 };
 
 constexpr int32_t WholeButtonMenus[] = {4040,  8127,  9235,  12150, 15001, 15049, 15640,
                                         15670, 15810, 15940, 15950, 16170, 16180};
-
-/// Sound event of a menu dropping from a bar button.
-constexpr int32_t BarMenuSound = 400;
 
 /// How many drop-downs of bars are showing (their menus and palettes run modal loops).
 int32_t g_openDropDowns = 0;
@@ -851,7 +849,7 @@ void TCommandBar::DropDown(int32_t item)
         return;
     // The overflow windows stay above every other window: they would hide the menu.
     HideOverflowsOfBand();
-    PlaySoundEvent(BarMenuSound);
+    PlaySoundEvent(TSoundId::ToolbarMenuOpen);
     const TOpenDropDown open;
     if (colour) {
         if (!m_palette)

@@ -4,6 +4,8 @@
 // 32 bars with their default contents and widths, and the button metrics that follow from size
 // and spacing.
 
+#include "platform/CommandIds.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -21,8 +23,8 @@ constexpr int32_t BarCount = 32;
 constexpr int32_t ClassicBarIndex = 7;
 constexpr int32_t HelpBarIndex = 30;
 constexpr int32_t DocumentBarIndex = 31;
-constexpr int32_t SeparatorCommand = 150100;
-constexpr int32_t LineBreakCommand = 150101;
+constexpr int32_t SeparatorCommand = platform::Id(platform::TCommandId::BarSeparator);
+constexpr int32_t LineBreakCommand = platform::Id(platform::TCommandId::BarLineBreak);
 
 enum class TToolbarStyle : uint8_t { Banded = 0, Classic = 1 };
 

@@ -15,49 +15,231 @@
 namespace shell {
 
 namespace defaultbars {
-static constexpr int32_t File[] = {100, 120,   180, 1260, 200, 300, 240, 260,  290,  280, 125,
-                                   265, 12310, 123, 231,  230, 202, 220, 1311, 1312, 233, 160};
-static constexpr int32_t Edit[] = {3840, 3860, 3640, 3420, 3340, 3360, 3200, 3740, 8050,
-                                   3920, 3500, 3680, 3925, 3745, 5250, 4040, 3930, 3931,
-                                   3880, 3900, 4500, 6400, 3440, 3445, 3460, 3480, 3485};
-static constexpr int32_t Font[] = {212100, 212200, 12120, 12140, 12160, 12170, 704,   705,   702,
-                                   12180,  12200,  12380, 12400, 12215, 12210, 12150, 12171, 12360,
-                                   12340,  12240,  12220, 12020, 12040, 12320, 12000};
-static constexpr int32_t Paragraph[] = {209050, 9080, 9081, 9082, 9083, 9320, 9321, 9322, 9120,
-                                        9100,   9170, 9235, 9180, 9200, 9220, 9300, 9270, 9271,
-                                        9272,   9310, 9020, 9040, 9260, 9285, 9000};
-static constexpr int32_t Insert[] = {3580, 3540, 3560, 3620, 3600, 15600, 5050, 4540, 4531,  15900, 3520,
-                                     4600, 5300, 5295, 5051, 5052, 3630,  5000, 3590, 15750, 5100,  3595};
-static constexpr int32_t View[] = {6000, 7000,  6500,  7200,  6060,  6065, 6020,
-                                   8120, 90400, 90000, 90020, 90040, 8125, 8110};
-static constexpr int32_t Tools[] = {800, 12440, 870, 850, 863, 600, 1200, 4120};
-static constexpr int32_t LinkHistory[] = {4546, 4547, 4548};
-static constexpr int32_t Hyperlink[] = {4541, 4545, 4550, 4555, 4560, 4565, 4561};
-static constexpr int32_t Contents[] = {4601, 4650, 4640, 4645, 4620, 4655, 4630};
-static constexpr int32_t Index[] = {5330, 5334, 5332, 5333, 5331, 5335};
-static constexpr int32_t Project[] = {1313, 1314, 1316, 1315};
-static constexpr int32_t HeaderFooter[] = {7400, 7401, 7350, 3570, 3571, 15700, 7340, 7300, 7410};
-static constexpr int32_t Bullets[] = {9560, 9562, 9564, 9370, 9371, 9380, 9340, 9341, 9535, 9530, 9531, 9532};
-static constexpr int32_t Numbers[] = {9561, 9563, 9565, 9372, 9373, 9381, 9342, 9343, 9536, 9350, 9351};
-static constexpr int32_t SideBySide[] = {90405, 90401, 90402, 90403, 90406, 90407};
-static constexpr int32_t Table[] = {16000, 15950, 16100, 16170, 16110, 15940, 16180,
-                                    16111, 16150, 16156, 16155, 16190, 16112, 16160};
-static constexpr int32_t Picture[] = {15001, 3700, 15045, 15046, 15049, 15047, 15092, 15093};
-static constexpr int32_t Rule[] = {15110, 15115, 15120};
-static constexpr int32_t Footnote[] = {5074, 5075, 5080, 5085, 5058, 5063};
-static constexpr int32_t Endnote[] = {5074, 5076, 5081, 5086, 5057, 5064};
-static constexpr int32_t Notes[] = {5074, 5059, 5080, 5085, 5081, 5086, 5062};
-static constexpr int32_t SectionBreak[] = {15640, 15641, 15642, 15643};
-static constexpr int32_t Spot[] = {8121, 8122};
-static constexpr int32_t Split[] = {8126, 8127, 8128};
-static constexpr int32_t DropCap[] = {15130, 15131, 15132};
-static constexpr int32_t Preview[] = {703, 291};
-static constexpr int32_t Help[] = {100000, 101120, 640};
-static constexpr int32_t Classic[] = {
-    100,    120,    180,    300,    1260,   150100, 280,   290,    800,   150100, 3420,   3340,
-    3360,   702,    150100, 3840,   3860,   150100, 3580,  4540,   15900, 15600,  150100, 6000,
-    100000, 150101, 209050, 212100, 212200, 150100, 12120, 12140,  12160, 150100, 9080,   9081,
-    9082,   9083,   150100, 9321,   9320,   9120,   9100,  150100, 704,   705};
+static constexpr auto File = CommandNumbers({TCommandId::FileNew,
+                                             TCommandId::FileOpen,
+                                             TCommandId::FileSave,
+                                             TCommandId::AddToFavorites,
+                                             TCommandId::FileSaveAs,
+                                             TCommandId::SendByEmail,
+                                             TCommandId::DocumentProperties,
+                                             TCommandId::PageSetup,
+                                             TCommandId::PrintPreview,
+                                             TCommandId::FilePrint,
+                                             TCommandId::OpenTemplate,
+                                             TCommandId::ToggleOrientation,
+                                             TCommandId::ShrinkToFewerPages,
+                                             TCommandId::BackupOptions,
+                                             TCommandId::SaveAsEbook,
+                                             TCommandId::SaveAsWebPage,
+                                             TCommandId::ZipDocument,
+                                             TCommandId::FileSaveAll,
+                                             TCommandId::ProjectNew,
+                                             TCommandId::ProjectOpen,
+                                             TCommandId::BatchConversion,
+                                             TCommandId::FileCloseAll});
+static constexpr auto Edit = CommandNumbers({TCommandId::Undo,
+                                             TCommandId::Redo,
+                                             TCommandId::Find,
+                                             TCommandId::EditCut,
+                                             TCommandId::EditCopy,
+                                             TCommandId::EditPaste,
+                                             TCommandId::EditClear,
+                                             TCommandId::SelectAll,
+                                             TCommandId::ShowOtherSelections,
+                                             TCommandId::JoinParagraphs,
+                                             TCommandId::DuplicateSelection,
+                                             TCommandId::SaveSelection,
+                                             TCommandId::SplitParagraphs,
+                                             TCommandId::InvertSelection,
+                                             TCommandId::AddSelectionToInserts,
+                                             TCommandId::ChangeCase,
+                                             TCommandId::SortAscending,
+                                             TCommandId::SortDescending,
+                                             TCommandId::UndoAll,
+                                             TCommandId::RedoAll,
+                                             TCommandId::GoToDialog,
+                                             TCommandId::ToggleClipCollector,
+                                             TCommandId::CollectorCopy,
+                                             TCommandId::CollectorCut,
+                                             TCommandId::CollectorClear,
+                                             TCommandId::CollectorPaste,
+                                             TCommandId::CollectorStoresEverything});
+static constexpr auto Font =
+    CommandNumbers({TCommandId::FontName,        TCommandId::FontSize,         TCommandId::Bold,
+                    TCommandId::Italic,          TCommandId::Underline,        TCommandId::Strikeout,
+                    TCommandId::Highlighting,    TCommandId::FontColourMode,   TCommandId::FormatPainter,
+                    TCommandId::Superscript,     TCommandId::Subscript,        TCommandId::RaiseText,
+                    TCommandId::LowerText,       TCommandId::AllCaps,          TCommandId::SmallCaps,
+                    TCommandId::UnderlineColour, TCommandId::DoubleStrikeout,  TCommandId::ExpandText,
+                    TCommandId::CondenseText,    TCommandId::GrowFontOnePoint, TCommandId::ShrinkFontOnePoint,
+                    TCommandId::CopyFontFormat,  TCommandId::PasteFontFormat,  TCommandId::ResetFontFormat,
+                    TCommandId::FontFormat});
+static constexpr auto Paragraph = CommandNumbers({TCommandId::StyleByName,
+                                                  TCommandId::AlignLeft,
+                                                  TCommandId::AlignCentre,
+                                                  TCommandId::AlignRight,
+                                                  TCommandId::AlignJustify,
+                                                  TCommandId::Bullets,
+                                                  TCommandId::Numbering,
+                                                  TCommandId::OutlineList,
+                                                  TCommandId::DecreaseLeftIndent,
+                                                  TCommandId::IncreaseLeftIndent,
+                                                  TCommandId::ToggleFirstLineIndent,
+                                                  TCommandId::SpaceBeforeAfter,
+                                                  TCommandId::LineSpacingSingle,
+                                                  TCommandId::LineSpacingOneAndHalf,
+                                                  TCommandId::LineSpacingDouble,
+                                                  TCommandId::DocumentStyles,
+                                                  TCommandId::KeepWithNext,
+                                                  TCommandId::KeepLinesTogether,
+                                                  TCommandId::PageBreakBefore,
+                                                  TCommandId::UpdateStyle,
+                                                  TCommandId::CopyParagraphFormat,
+                                                  TCommandId::PasteParagraphFormat,
+                                                  TCommandId::ResetParagraphFormat,
+                                                  TCommandId::ParagraphBorders,
+                                                  TCommandId::ParagraphFormat});
+static constexpr auto Insert = CommandNumbers({TCommandId::InsertSpecialCharacter,
+                                               TCommandId::InsertDate,
+                                               TCommandId::InsertTime,
+                                               TCommandId::InsertFile,
+                                               TCommandId::InsertPicture,
+                                               TCommandId::Columns,
+                                               TCommandId::InsertNote,
+                                               TCommandId::InsertHyperlink,
+                                               TCommandId::NewBookmark,
+                                               TCommandId::InsertTable,
+                                               TCommandId::InsertDateTime,
+                                               TCommandId::InsertContents,
+                                               TCommandId::NewIndexEntry,
+                                               TCommandId::IndexDialog,
+                                               TCommandId::InsertFootnote,
+                                               TCommandId::InsertEndnote,
+                                               TCommandId::InsertField,
+                                               TCommandId::UpdateFields,
+                                               TCommandId::InsertHorizontalRule,
+                                               TCommandId::InsertPageNumbers,
+                                               TCommandId::InsertAddresses,
+                                               TCommandId::InsertDropCap});
+static constexpr auto View =
+    CommandNumbers({TCommandId::ShowFormattingMarks, TCommandId::FullScreen, TCommandId::ControlBoard,
+                    TCommandId::HeaderFooter, TCommandId::ShowHorizontalRuler, TCommandId::ShowVerticalRuler,
+                    TCommandId::ShowMarginBounds, TCommandId::Spot, TCommandId::SideBySideWith,
+                    TCommandId::Cascade, TCommandId::TileHorizontally, TCommandId::TileVertically,
+                    TCommandId::Split, TCommandId::ToggleWhiteSpace});
+static constexpr auto Tools =
+    CommandNumbers({TCommandId::SpellCheck, TCommandId::TextLanguage, TCommandId::Hyphenation,
+                    TCommandId::AutoCorrect, TCommandId::TypingAssistance, TCommandId::Statistics,
+                    TCommandId::Envelopes, TCommandId::CalculateToClipboard});
+static constexpr auto LinkHistory = CommandNumbers(
+    {TCommandId::LinkHistoryBack, TCommandId::LinkHistoryForward, TCommandId::CloseLinkHistory});
+static constexpr auto Hyperlink =
+    CommandNumbers({TCommandId::EditHyperlink, TCommandId::OpenHyperlink, TCommandId::SelectHyperlink,
+                    TCommandId::CopyHyperlink, TCommandId::DisableHyperlink, TCommandId::DeleteHyperlink,
+                    TCommandId::HyperlinkToUrl});
+static constexpr auto Contents =
+    CommandNumbers({TCommandId::EditContents, TCommandId::DisableContents, TCommandId::SelectContents,
+                    TCommandId::CopyContents, TCommandId::UpdateContents, TCommandId::DeleteContents,
+                    TCommandId::UpdateContentsPageNumbers});
+static constexpr auto Index =
+    CommandNumbers({TCommandId::EditIndex, TCommandId::DisableIndex, TCommandId::SelectIndex,
+                    TCommandId::CopyIndex, TCommandId::UpdateIndex, TCommandId::DeleteIndex});
+static constexpr auto Project =
+    CommandNumbers({TCommandId::ProjectSave, TCommandId::ProjectSaveAs, TCommandId::ProjectCloseKeepDocuments,
+                    TCommandId::ProjectClose});
+static constexpr auto HeaderFooter = CommandNumbers(
+    {TCommandId::PreviousHeaderFooter, TCommandId::NextHeaderFooter, TCommandId::SwitchHeaderFooter,
+     TCommandId::InsertPageNumber, TCommandId::InsertPageCount, TCommandId::PageNumberFormat,
+     TCommandId::SameAsPrevious, TCommandId::ToggleDocumentText, TCommandId::CloseHeaderFooter});
+static constexpr auto Bullets =
+    CommandNumbers({TCommandId::BulletsMenu, TCommandId::BulletFormat, TCommandId::RestartBulletList,
+                    TCommandId::ShrinkBullets, TCommandId::GrowBullets, TCommandId::RemoveList,
+                    TCommandId::IncreaseListLevel, TCommandId::DecreaseListLevel, TCommandId::RemoveBullets,
+                    TCommandId::BulletSymbol, TCommandId::BulletPicture, TCommandId::CopyBulletPicture});
+static constexpr auto Numbers =
+    CommandNumbers({TCommandId::EditListFormatMenu, TCommandId::SelectList, TCommandId::SelectListLevel,
+                    TCommandId::ShrinkNumbers, TCommandId::GrowNumbers, TCommandId::ConvertToManualList,
+                    TCommandId::ListLevelUp, TCommandId::ListLevelDown, TCommandId::RemoveNumbers,
+                    TCommandId::StartNewList, TCommandId::ContinuePreviousList});
+static constexpr auto SideBySide = CommandNumbers(
+    {TCommandId::ResetSideBySide, TCommandId::SynchronousScrolling, TCommandId::SideBySideHorizontal,
+     TCommandId::SideBySideVertical, TCommandId::SwapSideBySide, TCommandId::CloseSideBySide});
+static constexpr auto Table = CommandNumbers(
+    {TCommandId::TableProperties, TCommandId::TableSelectMenu, TCommandId::Gridlines,
+     TCommandId::CellAlignment, TCommandId::MergeCells, TCommandId::TableInsertMenu, TCommandId::CellShading,
+     TCommandId::SplitCells, TCommandId::DeleteCells, TCommandId::EqualizeColumns, TCommandId::EqualizeRows,
+     TCommandId::RepeatHeaderRow, TCommandId::SplitTable, TCommandId::TableToText});
+static constexpr auto Picture = CommandNumbers(
+    {TCommandId::PastePicture, TCommandId::SavePictureAs, TCommandId::SelectPicture, TCommandId::CopyPicture,
+     TCommandId::ReduceColours, TCommandId::DeletePicture, TCommandId::BringToFront, TCommandId::SendToBack});
+static constexpr auto Rule =
+    CommandNumbers({TCommandId::RuleFormat, TCommandId::SelectRule, TCommandId::DeleteRule});
+static constexpr auto Footnote =
+    CommandNumbers({TCommandId::NoteOptions, TCommandId::ShowFootnote, TCommandId::SelectFootnoteReference,
+                    TCommandId::SelectFootnote, TCommandId::ConvertToEndnote, TCommandId::DeleteFootnote});
+static constexpr auto Endnote =
+    CommandNumbers({TCommandId::NoteOptions, TCommandId::ShowEndnote, TCommandId::SelectEndnoteReference,
+                    TCommandId::SelectEndnote, TCommandId::ConvertToFootnote, TCommandId::DeleteEndnote});
+static constexpr auto Notes =
+    CommandNumbers({TCommandId::NoteOptions, TCommandId::SwapNotes, TCommandId::SelectFootnoteReference,
+                    TCommandId::SelectFootnote, TCommandId::SelectEndnoteReference, TCommandId::SelectEndnote,
+                    TCommandId::DeleteNotes});
+static constexpr auto SectionBreak =
+    CommandNumbers({TCommandId::ChangeSectionBreak, TCommandId::SectionBreakNextPage,
+                    TCommandId::SectionBreakEvenPage, TCommandId::SectionProperties});
+static constexpr auto Spot = CommandNumbers({TCommandId::SpotOptions, TCommandId::SpotOff});
+static constexpr auto Split =
+    CommandNumbers({TCommandId::SwapPanes, TCommandId::SplitOptions, TCommandId::RemoveSplit});
+static constexpr auto DropCap =
+    CommandNumbers({TCommandId::DropCapFormat, TCommandId::SelectDropCap, TCommandId::DeleteDropCap});
+static constexpr auto Preview = CommandNumbers({TCommandId::Magnifier, TCommandId::ClosePrintPreview});
+static constexpr auto Help = CommandNumbers({TCommandId::Help, TCommandId::WebSite, TCommandId::Options});
+static constexpr auto Classic = CommandNumbers({TCommandId::FileNew,
+                                                TCommandId::FileOpen,
+                                                TCommandId::FileSave,
+                                                TCommandId::SendByEmail,
+                                                TCommandId::AddToFavorites,
+                                                TCommandId::BarSeparator,
+                                                TCommandId::FilePrint,
+                                                TCommandId::PrintPreview,
+                                                TCommandId::SpellCheck,
+                                                TCommandId::BarSeparator,
+                                                TCommandId::EditCut,
+                                                TCommandId::EditCopy,
+                                                TCommandId::EditPaste,
+                                                TCommandId::FormatPainter,
+                                                TCommandId::BarSeparator,
+                                                TCommandId::Undo,
+                                                TCommandId::Redo,
+                                                TCommandId::BarSeparator,
+                                                TCommandId::InsertSpecialCharacter,
+                                                TCommandId::InsertHyperlink,
+                                                TCommandId::InsertTable,
+                                                TCommandId::Columns,
+                                                TCommandId::BarSeparator,
+                                                TCommandId::ShowFormattingMarks,
+                                                TCommandId::Help,
+                                                TCommandId::BarLineBreak,
+                                                TCommandId::StyleByName,
+                                                TCommandId::FontName,
+                                                TCommandId::FontSize,
+                                                TCommandId::BarSeparator,
+                                                TCommandId::Bold,
+                                                TCommandId::Italic,
+                                                TCommandId::Underline,
+                                                TCommandId::BarSeparator,
+                                                TCommandId::AlignLeft,
+                                                TCommandId::AlignCentre,
+                                                TCommandId::AlignRight,
+                                                TCommandId::AlignJustify,
+                                                TCommandId::BarSeparator,
+                                                TCommandId::Numbering,
+                                                TCommandId::Bullets,
+                                                TCommandId::DecreaseLeftIndent,
+                                                TCommandId::IncreaseLeftIndent,
+                                                TCommandId::BarSeparator,
+                                                TCommandId::Highlighting,
+                                                TCommandId::FontColourMode});
 static_assert(std::size(Classic) == 46);
 } // namespace defaultbars
 
@@ -96,18 +278,45 @@ static constexpr std::array<uint8_t, BarCount> WidthGroupOfBar = {
 static constexpr TWidthRow SideWidths = {146, 126, 163, 143, 181, 161};
 
 struct TComboDefault {
-    int32_t Command;
+    TCommandId Command;
     TWidthRow Widths;
 };
 static constexpr TComboDefault ComboDefaults[] = {
-    {206100, {60, 54, 68, 62, 76, 70}}, {209050, {128, 112, 143, 128, 161, 145}},
-    {209150, {95, 95, 95, 95, 95, 95}}, {212100, {88, 75, 103, 93, 116, 108}},
-    {212200, {44, 42, 46, 42, 51, 45}},
+    {TCommandId::ZoomTo, {60, 54, 68, 62, 76, 70}},
+    {TCommandId::StyleByName, {128, 112, 143, 128, 161, 145}},
+    {TCommandId::OutlineLevel, {95, 95, 95, 95, 95, 95}},
+    {TCommandId::FontName, {88, 75, 103, 93, 116, 108}},
+    {TCommandId::FontSize, {44, 42, 46, 42, 51, 45}},
 };
 
-static constexpr int32_t ArrowPartCommands[] = {
-    100,  120,  200, 300, 640, 850,   1260,  3360,  3485, 3960, 3540, 3560,  3580,   3600,
-    3620, 3740, 702, 704, 705, 12440, 15600, 15900, 9320, 9321, 9322, 12160, 100000, 101120};
+static constexpr auto ArrowPartCommands = CommandNumbers({TCommandId::FileNew,
+                                                          TCommandId::FileOpen,
+                                                          TCommandId::FileSaveAs,
+                                                          TCommandId::SendByEmail,
+                                                          TCommandId::Options,
+                                                          TCommandId::AutoCorrect,
+                                                          TCommandId::AddToFavorites,
+                                                          TCommandId::EditPaste,
+                                                          TCommandId::CollectorStoresEverything,
+                                                          TCommandId::ConvertKeyboardLayout,
+                                                          TCommandId::InsertDate,
+                                                          TCommandId::InsertTime,
+                                                          TCommandId::InsertSpecialCharacter,
+                                                          TCommandId::InsertPicture,
+                                                          TCommandId::InsertFile,
+                                                          TCommandId::SelectAll,
+                                                          TCommandId::FormatPainter,
+                                                          TCommandId::Highlighting,
+                                                          TCommandId::FontColourMode,
+                                                          TCommandId::TextLanguage,
+                                                          TCommandId::Columns,
+                                                          TCommandId::InsertTable,
+                                                          TCommandId::Bullets,
+                                                          TCommandId::Numbering,
+                                                          TCommandId::OutlineList,
+                                                          TCommandId::Underline,
+                                                          TCommandId::Help,
+                                                          TCommandId::WebSite});
 static_assert(std::size(ArrowPartCommands) == 28);
 
 int32_t StoredBarId(int32_t index)

@@ -3,6 +3,7 @@
 // zoom dialog when no bar shows the zoom box).
 
 #include "shell/commands/CommandsInternal.h"
+#include "shell/commands/CommandTables.h"
 
 #include "shell/Commands.h"
 #include "shell/TMainForm.h"
@@ -15,10 +16,15 @@ namespace shell {
 namespace {
 
 /// The commands that open the list of a bar's combo box.
-constexpr std::pair<int32_t, int32_t> BoxLists[] = {
-    {6160, 206100}, {9060, 209050}, {12060, 212100}, {12080, 212200}};
+constexpr std::pair<TCommandId, TCommandId> BoxLists[] = {{TCommandId::ZoomList, TCommandId::ZoomTo},
+                                                          {TCommandId::StyleList, TCommandId::StyleByName},
+                                                          {TCommandId::FontList, TCommandId::FontName},
+                                                          {TCommandId::FontSizeList, TCommandId::FontSize}};
 /// The commands whose bar button drops a menu.
-constexpr int32_t MenuButtons[] = {4040, 8127, 9235, 15640, 15940, 15950, 16170};
+constexpr auto MenuButtons =
+    CommandNumbers({TCommandId::ChangeCase, TCommandId::SplitOptions, TCommandId::SpaceBeforeAfter,
+                    TCommandId::ChangeSectionBreak, TCommandId::TableInsertMenu, TCommandId::TableSelectMenu,
+                    TCommandId::CellAlignment});
 
 TCommandBarBand* ShownBand()
 {
@@ -36,9 +42,9 @@ bool ExecuteBarCommand(TCommandManager& manager, int32_t id)
         if (command != id)
             continue;
         TCommandBarBand* band = ShownBand();
-        const bool dropped = band && band->InvokeToolbarCommand(box);
-        if (!dropped && id == 6160)
-            manager.Execute(Command::ZoomOptions);
+        const bool dropped = band && band->InvokeToolbarCommand(Id(box));
+        if (!dropped && id == TCommandId::ZoomList)
+            manager.Execute(TCommandId::ZoomOptions);
         return true;
     }
     for (const int32_t command : MenuButtons) {

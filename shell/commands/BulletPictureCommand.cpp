@@ -39,7 +39,7 @@ void CopyBulletPicture(TCommandManager& manager, model::TDoc& doc)
                                      int32_t(uint32_t(picture->Handle())));
                 if (copy->Paragraph(0)->InsertContent(0, code.Data(), code.Size()).Ok()) {
                     copy->SelectAll();
-                    manager.Execute(3340);
+                    manager.Execute(TCommandId::EditCopy);
                 }
             }
         } catch (const std::exception&) {

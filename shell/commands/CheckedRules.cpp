@@ -31,72 +31,76 @@ static uint8_t FlagState(int32_t attribute)
 
 static uint8_t ParagraphState(const model::TParFormat& par, int32_t id)
 {
-    if (id >= 9080 && id <= 9083)
-        return StateOf(model::GetParAttr(par, model::ParAttr::Alignment), id - 9080);
-    if (id == 9180 || id == 9200 || id == 9220) {
+    if (id >= TCommandId::AlignLeft && id <= TCommandId::AlignJustify)
+        return StateOf(model::GetParAttr(par, model::ParAttr::Alignment), id - TCommandId::AlignLeft);
+    if (id == TCommandId::LineSpacingSingle || id == TCommandId::LineSpacingOneAndHalf ||
+        id == TCommandId::LineSpacingDouble) {
         const int32_t multiple = model::GetParAttr(par, model::ParAttr::LineSpacingMultiple);
         const int32_t spacing = model::GetParAttr(par, model::ParAttr::LineSpacing);
         if (multiple == model::Unset || spacing == model::Unset)
             return Checked::Mixed;
-        const int32_t wanted = id == 9180 ? 240 : id == 9200 ? 360 : 480;
+        const int32_t wanted = id == TCommandId::LineSpacingSingle       ? 240
+                               : id == TCommandId::LineSpacingOneAndHalf ? 360
+                                                                         : 480;
         return multiple == 1 && spacing == wanted ? Checked::Yes : Checked::No;
     }
     static constexpr int attributes[] = {model::ParAttr::KeepWithNext, model::ParAttr::KeepTogether,
                                          model::ParAttr::PageBreakBefore, model::ParAttr::WidowControl,
                                          model::ParAttr::ContextualSpacing};
-    if (id >= 9270 && id <= 9274)
-        return FlagState(model::GetParAttr(par, attributes[id - 9270]));
+    if (id >= TCommandId::KeepWithNext && id <= TCommandId::NoSpaceBetweenSameStyle)
+        return FlagState(model::GetParAttr(par, attributes[id - TCommandId::KeepWithNext]));
     return Checked::No;
 }
 
 static uint8_t CharacterState(const model::TCharFormat& format, int32_t id)
 {
     using namespace model::CharAttr;
-    switch (id) {
-    case 12120:
+    switch (TCommandId(id)) {
+    case TCommandId::Bold:
         return FlagState(format[Bold]);
-    case 12140:
+    case TCommandId::Italic:
         return FlagState(format[Italic]);
-    case 12170:
+    case TCommandId::Strikeout:
         return FlagState(format[Strike]);
-    case 12171:
+    case TCommandId::DoubleStrikeout:
         return FlagState(format[DoubleStrike]);
-    case 12210:
+    case TCommandId::SmallCaps:
         return FlagState(format[SmallCaps]);
-    case 12215:
+    case TCommandId::AllCaps:
         return FlagState(format[AllCaps]);
-    case 12285:
+    case TCommandId::Shadow:
         return FlagState(format[Shadow]);
-    case 12180:
+    case TCommandId::Superscript:
         return StateOf(format[VerticalPosition], 1);
-    case 12200:
+    case TCommandId::Subscript:
         return StateOf(format[VerticalPosition], 2);
     default:
-        if (id >= 12160 && id <= 12169)
+        if (id >= TCommandId::Underline && id <= TCommandId::UnderlineHeavyWave)
             return StateOf(format[Underline], UnderlineKindOfCommand(id));
         return Checked::No;
     }
 }
 
-/// The wrap command an object answers to (15081 to 15087).
-static int32_t WrapCommandOf(const model::TShape& shape)
+/// The wrap command an object answers to (WrapInline to WrapThrough); none (0) for another wrapping.
+static TCommandId WrapCommandOf(const model::TShape& shape)
 {
     const model::TShapeProps& props = shape.Props();
     switch (props.WrapType) {
     case 0:
-        return 15081;
+        return TCommandId::WrapInline;
     case 1:
-        return 15083;
+        return TCommandId::WrapTopBottom;
     case 2:
-        return 15082;
+        return TCommandId::WrapSquare;
     case 3:
-        return props.GetProp(model::ShapeProp::BehindDocument) > 0 ? 15084 : 15085;
+        return props.GetProp(model::ShapeProp::BehindDocument) > 0 ? TCommandId::WrapBehindText
+                                                                   : TCommandId::WrapInFrontOfText;
     case 4:
-        return 15086;
+        return TCommandId::WrapTight;
     case 5:
-        return 15087;
+        return TCommandId::WrapThrough;
     default:
-        return 0;
+        return TCommandId{};
     }
 }
 
@@ -105,8 +109,8 @@ static uint8_t ObjectState(model::TDoc& doc, int32_t id)
     const std::vector<model::TShape*>& shapes = doc.SelectedShapes();
     if (shapes.empty())
         return Checked::No;
-    if (id >= 15081 && id <= 15087) {
-        const int32_t first = WrapCommandOf(*shapes.front());
+    if (id >= TCommandId::WrapInline && id <= TCommandId::WrapThrough) {
+        const TCommandId first = WrapCommandOf(*shapes.front());
         for (const model::TShape* shape : shapes)
             if (WrapCommandOf(*shape) != first)
                 return Checked::Mixed;
@@ -117,8 +121,12 @@ static uint8_t ObjectState(model::TDoc& doc, int32_t id)
 
 uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t id)
 {
-    const bool formatCommand = (id >= 9080 && id <= 9083) || id == 9180 || id == 9200 || id == 9220 ||
-                               (id >= 9270 && id <= 9274) || (id >= 12120 && id <= 12285);
+    const bool formatCommand =
+        (id >= TCommandId::AlignLeft && id <= TCommandId::AlignJustify) ||
+        id == TCommandId::LineSpacingSingle || id == TCommandId::LineSpacingOneAndHalf ||
+        id == TCommandId::LineSpacingDouble ||
+        (id >= TCommandId::KeepWithNext && id <= TCommandId::NoSpaceBetweenSameStyle) ||
+        (id >= TCommandId::Bold && id <= TCommandId::Shadow);
     if (formatCommand) {
         // The armed painter shows what it carries; with no document the formats answer unchecked.
         if (c.PainterArmed && IsFormatPainterCommand(id)) {
@@ -137,131 +145,133 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
         }
         return id < 12000 ? ParagraphState(c.ParFormat, id) : CharacterState(c.CharFormat, id);
     }
-    if (id >= 9320 && id <= 9322)
-        return c.Target && !c.PainterArmed ? ListButtonState(*c.Target, id - 9320) : Checked::No;
-    if (id >= 15081 && id <= 15087)
+    if (id >= TCommandId::Bullets && id <= TCommandId::OutlineList)
+        return c.Target && !c.PainterArmed ? ListButtonState(*c.Target, id - TCommandId::Bullets)
+                                           : Checked::No;
+    if (id >= TCommandId::WrapInline && id <= TCommandId::WrapThrough)
         return c.Target ? ObjectState(*c.Target, id) : Checked::No;
-    if (id >= 700 && id <= 706)
-        return c.MouseTool == id - 700 ? Checked::Yes : Checked::No;
+    if (id >= TCommandId::MouseNormal && id <= TCommandId::MouseCopyFormat)
+        return c.MouseTool == id - TCommandId::MouseNormal ? Checked::Yes : Checked::No;
     auto bit = [](uint32_t flags, int n) {
         return (flags >> n) & 1 ? Checked::Yes : Checked::No;
     };
     auto clear = [](uint32_t flags, int n) {
         return (flags >> n) & 1 ? Checked::No : Checked::Yes;
     };
-    switch (id) {
-    case 290:
+    switch (TCommandId(id)) {
+    case TCommandId::PrintPreview:
         return c.PrintPreview ? Checked::Yes : Checked::No;
-    case 3485:
+    case TCommandId::CollectorStoresEverything:
         return c.CollectorTakesAll ? Checked::Yes : Checked::No;
-    case 3486:
+    case TCommandId::CollectorStoresPlainText:
         return bit(c.EditFlags, 9);
-    case 3675:
+    case TCommandId::FindPriority:
         return bit(c.EditFlags, 21);
-    case 4534:
+    case TCommandId::SortBookmarksByName:
         return bit(c.GeneralFlags, 17);
-    case 4535:
+    case TCommandId::SortBookmarksByPosition:
         return clear(c.GeneralFlags, 17);
-    case 5315:
+    case TCommandId::SortIndexMarksByName:
         return bit(c.GeneralFlags, 18);
-    case 5316:
+    case TCommandId::SortIndexMarksByPosition:
         return clear(c.GeneralFlags, 18);
-    case 5800:
+    case TCommandId::HighlightMatches:
         return clear(c.EditFlags, 16);
-    case 5801:
+    case TCommandId::HighlightMatchCase:
         return bit(c.EditFlags, 17);
-    case 5802:
+    case TCommandId::EnterSelectsMatches:
         return bit(c.EditFlags, 18);
-    case 5803:
+    case TCommandId::HoverPreviews:
         return clear(c.EditFlags, 19);
-    case 6000:
+    case TCommandId::ShowFormattingMarks:
         return bit(c.ViewFlags, 6);
-    case 6020:
+    case TCommandId::ShowMarginBounds:
         return bit(c.ViewFlags, 5);
-    case 8110:
+    case TCommandId::ToggleWhiteSpace:
         return bit(c.ViewFlags, 3);
-    case 16100:
+    case TCommandId::Gridlines:
         return bit(c.ViewFlags, 2);
-    case 6131:
+    case TCommandId::DocBarExtensions:
         return bit(c.ViewFlags, 7);
-    case 6132:
+    case TCommandId::DocBarSortButtons:
         return bit(c.ViewFlags, 10);
-    case 6133:
+    case TCommandId::DocBarVerticalButtons:
         return clear(c.ViewFlags, 11);
-    case 6134:
+    case TCommandId::DocBarCentredButtons:
         return bit(c.ViewFlags, 15);
-    case 6135:
+    case TCommandId::DocBarMaxWidth:
         return bit(c.ViewFlags, 16);
-    case 6141:
+    case TCommandId::StatusBarMaxWidth:
         return bit(c.ViewFlags, 17);
-    case 6400:
+    case TCommandId::ToggleClipCollector:
         return c.CollectorShown ? Checked::Yes : Checked::No;
-    case 6500:
+    case TCommandId::ControlBoard:
         return c.ControlBoardShown ? Checked::Yes : Checked::No;
-    case 6510:
+    case TCommandId::Previews:
         return bit(c.ViewFlags, 9);
-    case 8131:
+    case TCommandId::DimInactivePane:
         return bit(c.ViewFlags, 13);
-    case 8132:
+    case TCommandId::FollowLinksInOtherPane:
         return bit(c.ViewFlags, 14);
-    case 90400:
+    case TCommandId::SideBySideWith:
         return GetDocDispatcher() && GetDocDispatcher()->IsSideBySide() ? Checked::Yes : Checked::No;
-    case 90401:
+    case TCommandId::SynchronousScrolling:
         return bit(c.GeneralFlags, 12);
-    case 90402:
+    case TCommandId::SideBySideHorizontal:
         return bit(c.GeneralFlags, 19);
-    case 90403:
+    case TCommandId::SideBySideVertical:
         return clear(c.GeneralFlags, 19);
-    case 7000:
+    case TCommandId::FullScreen:
         return c.FullScreen ? Checked::Yes : Checked::No;
-    case 7200:
+    case TCommandId::HeaderFooter:
         return c.EditingHeaderFooter ? Checked::Yes : Checked::No;
-    case 8100:
+    case TCommandId::DraftPartialView:
         return c.Target && c.ViewMode == 1 ? Checked::Yes : Checked::No;
-    case 8101:
+    case TCommandId::PageLayoutView:
         return c.Target && c.ViewMode == 0 ? Checked::Yes : Checked::No;
-    case 8102:
+    case TCommandId::DraftView:
         return c.Target && c.ViewMode == 2 ? Checked::Yes : Checked::No;
-    case 8120:
+    case TCommandId::Spot:
         return c.Target && c.Target->IsSpotlightOn() ? Checked::Yes : Checked::No;
-    case 8125:
+    case TCommandId::Split:
         return c.Target && layout::IsSplitOn(*c.Target) ? Checked::Yes : Checked::No;
-    case 8129:
-    case 8130:
+    case TCommandId::SplitHorizontal:
+    case TCommandId::SplitVertical:
         // The direction of the split, or of the next one.
         if (!c.Target)
             return Checked::No;
-        return (layout::IsSplitOn(*c.Target) ? layout::DocSplitView(*c.Target).Orientation
-                                             : layout::SplitOptions().Orientation) == (id == 8130 ? 1 : 0)
+        return (layout::IsSplitOn(*c.Target)
+                    ? layout::DocSplitView(*c.Target).Orientation
+                    : layout::SplitOptions().Orientation) == (id == TCommandId::SplitVertical ? 1 : 0)
                    ? Checked::Yes
                    : Checked::No;
-    case 6060:
+    case TCommandId::ShowHorizontalRuler:
         return platform::GetOptionsHolder().LiveViewState().HorizontalRuler ? Checked::Yes : Checked::No;
-    case 6065:
+    case TCommandId::ShowVerticalRuler:
         return platform::GetOptionsHolder().LiveViewState().VerticalRuler ? Checked::Yes : Checked::No;
-    case 15830:
+    case TCommandId::PainterFromTemplate:
         return c.PainterArmed ? Checked::Yes : Checked::No;
     default:
         break;
     }
     if (uint8_t bars = 0; ViewBarChecked(id, bars))
         return bars;
-    if (id >= 6120 && id <= 6124)
-        return c.DocBarPosition == id - 6120 ? Checked::Yes : Checked::No;
-    if (id >= 6420 && id <= 6430) {
-        const int32_t page = 1 << (id - 6420);
+    if (id >= TCommandId::DocBarInToolbars && id <= TCommandId::DocBarRight)
+        return c.DocBarPosition == id - TCommandId::DocBarInToolbars ? Checked::Yes : Checked::No;
+    if (id >= TCommandId::ToggleBoardPage1 && id <= TCommandId::ToggleBoardPage11) {
+        const int32_t page = 1 << (id - TCommandId::ToggleBoardPage1);
         return (c.DisabledBoardPages & page) == 0 && (c.SecondBoardPages & page) == 0 ? Checked::Yes
                                                                                       : Checked::No;
     }
-    if (id >= 6450 && id <= 6465)
-        return bit(uint32_t(c.SecondBoardPages), id - 6450);
-    if (id >= 6520 && id <= 6528)
-        return c.DocMapLevels == id - 6520 ? Checked::Yes : Checked::No;
-    if (id >= 6505 && id <= 6507)
-        return c.BoardPlacement == id - 6505 ? Checked::Yes : Checked::No;
-    if (id >= 6170 && id <= 6174 && c.Target) {
+    if (id >= TCommandId::ToggleRightBoardPage1 && id <= 6465)
+        return bit(uint32_t(c.SecondBoardPages), id - TCommandId::ToggleRightBoardPage1);
+    if (id >= TCommandId::OutlineLevels1 && id <= TCommandId::OutlineLevelsAll)
+        return c.DocMapLevels == id - TCommandId::OutlineLevels1 ? Checked::Yes : Checked::No;
+    if (id >= TCommandId::BoardsLeft && id <= TCommandId::BoardsBoth)
+        return c.BoardPlacement == id - TCommandId::BoardsLeft ? Checked::Yes : Checked::No;
+    if (id >= TCommandId::ZoomPageWidth && id <= TCommandId::Zoom100 && c.Target) {
         static constexpr uint8_t fitModes[] = {1, 2, 3, 4, 0};
-        const uint8_t fit = fitModes[id - 6170];
+        const uint8_t fit = fitModes[id - TCommandId::ZoomPageWidth];
         if (c.FitMode != fit)
             return Checked::No;
         return fit != 0 || c.Zoom == 100 ? Checked::Yes : Checked::No;

@@ -31,55 +31,56 @@ void ShowOrHideCollector(TClipboardManager& clipboard)
 
 bool ExecuteCollectorCommand(TCommandManager& manager, int32_t id)
 {
-    if (id != 355 && id != 6400 && (id < 3440 || id > 3486))
+    if (id != TCommandId::ClearClipboardHistory && id != TCommandId::ToggleClipCollector &&
+        (id < TCommandId::CollectorCopy || id > TCommandId::CollectorStoresPlainText))
         return false;
     TClipboardManager* clipboard = GetClipboardManager();
     if (!clipboard)
         return true;
     model::TDoc* doc = GetTargetDoc();
-    switch (id) {
-    case 355:
+    switch (TCommandId(id)) {
+    case TCommandId::ClearClipboardHistory:
         clipboard->TrimHistory(0);
         RequestUIUpdate();
         break;
-    case 6400:
+    case TCommandId::ToggleClipCollector:
         ShowOrHideCollector(*clipboard);
         break;
-    case 3440:
-    case 3445:
+    case TCommandId::CollectorCopy:
+    case TCommandId::CollectorCut:
         if (!doc || doc == &clipboard->GetClippyBank().Doc())
             break;
         if (!clipboard->GetClippyBank().AppendSelection(*doc))
             break;
-        if (id == 3440) {
-            PlaySoundEvent(2380);
+        if (id == TCommandId::CollectorCopy) {
+            PlaySoundEvent(TSoundId::CollectorCopy);
         } else {
             {
                 TQuietSounds muted;
                 DeleteSelectionCommand(manager, *doc, true);
             }
             if (!doc->HasSelection())
-                PlaySoundEvent(2385);
+                PlaySoundEvent(TSoundId::CollectorMove);
         }
         RequestUIUpdate();
         break;
-    case 3460:
+    case TCommandId::CollectorClear:
         if (clipboard->HasClippyBank() && clipboard->GetClippyBank().Clear()) {
-            PlaySoundEvent(2400);
+            PlaySoundEvent(TSoundId::CollectorClear);
             RequestUIUpdate();
         }
         break;
-    case 3480:
+    case TCommandId::CollectorPaste:
         if (doc && clipboard->HasClippyBank() && clipboard->GetClippyBank().PasteInto(*doc))
-            PlaySoundEvent(2420);
+            PlaySoundEvent(TSoundId::CollectorPaste);
         break;
-    case 3485:
+    case TCommandId::CollectorStoresEverything:
         clipboard->SetCollectsEverything(!clipboard->CollectsEverything());
         if (TDocDispatcher* dispatcher = GetDocDispatcher())
             dispatcher->RequestBarRebuild();
         RequestUIUpdate();
         break;
-    case 3486:
+    case TCommandId::CollectorStoresPlainText:
         platform::EditOptions().Flags ^= platform::EditFlags::CollectorPlainText;
         RequestUIUpdate();
         break;

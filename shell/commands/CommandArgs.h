@@ -13,19 +13,19 @@ struct TPoint;
 
 namespace shell {
 
-/// 200600: a shortcut to the file goes into a sub-folder of the favourites.
+/// AddToFavoritesFolder: a shortcut to the file goes into a sub-folder of the favourites.
 struct TAddToFavoritesArg {
     std::u16string Path;
     std::u16string Folder;
 };
 
-/// 206100: a zoom percentage, or a fit mode to switch to (0: none, the percentage counts).
+/// ZoomTo: a zoom percentage, or a fit mode to switch to (0: none, the percentage counts).
 struct TZoomArg {
     int32_t Percent = 100;
     uint8_t FitMode = 0;
 };
 
-/// 206200: one zoom step in or out, keeping the anchor (when given) in place.
+/// ZoomStep: one zoom step in or out, keeping the anchor (when given) in place.
 struct TZoomStepArg {
     bool ZoomIn = true;
     bool HasAnchor = false;
@@ -34,7 +34,7 @@ struct TZoomStepArg {
     int32_t Step = 10;
 };
 
-/// 204000: the selection typed with one keyboard layout is converted into another.
+/// ConvertLayout: the selection typed with one keyboard layout is converted into another.
 struct TLayoutConversionArg {
     int32_t Choice = 2;
     int32_t FromLayout = 0;

@@ -24,21 +24,26 @@ namespace shell {
 
 static int32_t HintAlias(int32_t id)
 {
-    if (id == 4537)
-        return 4531;
-    if (id == 5301)
-        return 5300;
+    if (id == TCommandId::NewBookmarkFromList)
+        return Id(TCommandId::NewBookmark);
+    if (id == TCommandId::NewIndexEntryFromList)
+        return Id(TCommandId::NewIndexEntry);
     return id;
 }
 
 std::u16string TCommandManager::GetHotKeyText(int32_t id)
 {
     // These commands show the key of the command they stand for.
-    static constexpr std::pair<int32_t, int32_t> substitutes[] = {
-        {291, 290}, {7410, 7200}, {206100, 6160}, {209050, 9060}, {212100, 12060}, {212200, 12080}};
+    using enum TCommandId;
+    static constexpr std::pair<TCommandId, TCommandId> substitutes[] = {{ClosePrintPreview, PrintPreview},
+                                                                        {CloseHeaderFooter, HeaderFooter},
+                                                                        {ZoomTo, ZoomList},
+                                                                        {StyleByName, StyleList},
+                                                                        {FontName, FontList},
+                                                                        {FontSize, FontSizeList}};
     for (const auto& [from, to] : substitutes)
         if (id == from)
-            id = to;
+            id = Id(to);
     const std::vector<uint32_t> keys = GetHotKeyManager().GetCommandKeys(id);
     return keys.empty() ? std::u16string() : host::Utf8ToUtf16(HotKeyToText(keys.front()));
 }
@@ -110,7 +115,7 @@ std::u16string TCommandManager::GetRichHint(int32_t id, uint32_t& helpTopic)
                 helpTopic = helpTopic * 10 + uint32_t(extended[i] - u'0');
             extended.resize(digits - 1);
         }
-        if (id == 212200) {
+        if (id == TCommandId::FontSize) {
             const char16_t separator = host::DecimalSeparator();
             std::replace(extended.begin(), extended.end(), u'%', separator);
         }

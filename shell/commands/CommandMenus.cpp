@@ -111,15 +111,17 @@ void BindMenu(TCommandManager& manager, TMenuItem& root)
     std::u16string caption = root.CaptionW();
     caption = caption.substr(0, caption.find(u'\t'));
     // Picture grids: each cell shows its command's picture alone, three cells to a column.
-    const bool pictureGrid = (id >= 15097 && id <= 15105) || (id >= 16120 && id <= 16128);
+    const bool pictureGrid = (id >= TCommandId::PlaceTopLeft && id <= TCommandId::PlaceBottomRight) ||
+                             (id >= TCommandId::AlignCellsTopLeft && id <= TCommandId::AlignCellsBottomRight);
     if (pictureGrid)
         caption.clear();
-    else if (id < 90105 || id > 90113)
+    else if (id < TCommandId::Document1 || id > TCommandId::Document9)
         caption = WithHotKey(manager, caption, id);
     root.SetCaptionW(caption);
-    if (pictureGrid || (id >= 15081 && id <= 15087) || id == 150204)
+    if (pictureGrid || (id >= TCommandId::WrapInline && id <= TCommandId::WrapThrough) || id == 150204)
         root.SetToolbarImage(std::max(0, CommandImageIndex(id)));
-    if (id == 15100 || id == 15103 || id == 16123 || id == 16126)
+    if (id == TCommandId::PlaceMiddleLeft || id == TCommandId::PlaceBottomLeft ||
+        id == TCommandId::AlignCellsMiddleLeft || id == TCommandId::AlignCellsBottomLeft)
         root.SetBreak(platform::menubreak::BarColumn);
 }
 
@@ -128,14 +130,49 @@ void BindMenu(TCommandManager& manager, TMenuItem& root)
 /// The ids whose item is checked when the command's state is 1.
 static bool ChecksByState(int32_t id)
 {
-    static constexpr std::pair<int32_t, int32_t> ranges[] = {
-        {290, 291},   {700, 706},   {825, 825},   {828, 828},     {875, 875},     {1500, 1506},
-        {3485, 3486}, {3670, 3672}, {3675, 3675}, {4534, 4535},   {5315, 5316},   {5800, 5803},
-        {6000, 6000}, {6020, 6020}, {6060, 6060}, {6065, 6065},   {6070, 6072},   {6075, 6081},
-        {6100, 6100}, {6120, 6125}, {6131, 6135}, {6140, 6141},   {6170, 6190},   {6420, 6479},
-        {6500, 6500}, {6505, 6507}, {6510, 6510}, {6520, 6528},   {7000, 7000},   {7200, 7200},
-        {7300, 7300}, {7340, 7340}, {8100, 8102}, {8110, 8110},   {8120, 8120},   {8125, 8125},
-        {8129, 8132}, {8139, 8142}, {9320, 9322}, {15088, 15088}, {15095, 15096}, {16100, 16100},
+    static constexpr std::pair<TCommandId, TCommandId> ranges[] = {
+        {TCommandId::PrintPreview, TCommandId::ClosePrintPreview},
+        {TCommandId::MouseNormal, TCommandId::MouseCopyFormat},
+        {TCommandId::SpellAsYouType, TCommandId::SpellAsYouType},
+        {TCommandId::UnderlineMisspellings, TCommandId::UnderlineMisspellings},
+        {TCommandId::AutoHyphenation, TCommandId::AutoHyphenation},
+        {TCommandId(1500), TCommandId(1506)},
+        {TCommandId::CollectorStoresEverything, TCommandId::CollectorStoresPlainText},
+        {TCommandId::FindWholeWord, TCommandId::FindWildcards},
+        {TCommandId::FindPriority, TCommandId::FindPriority},
+        {TCommandId::SortBookmarksByName, TCommandId::SortBookmarksByPosition},
+        {TCommandId::SortIndexMarksByName, TCommandId::SortIndexMarksByPosition},
+        {TCommandId::HighlightMatches, TCommandId::HoverPreviews},
+        {TCommandId::ShowFormattingMarks, TCommandId::ShowFormattingMarks},
+        {TCommandId::ShowMarginBounds, TCommandId::ShowMarginBounds},
+        {TCommandId::ShowHorizontalRuler, TCommandId::ShowHorizontalRuler},
+        {TCommandId::ShowVerticalRuler, TCommandId::ShowVerticalRuler},
+        {TCommandId::HideToolbars, TCommandId::AutoHideToolbars},
+        {TCommandId::ToolbarsTop, TCommandId::VerticalScrollBar},
+        {TCommandId::DocumentBar, TCommandId::DocumentBar},
+        {TCommandId::DocBarInToolbars, TCommandId::DocBarMultiRow},
+        {TCommandId::DocBarExtensions, TCommandId::DocBarMaxWidth},
+        {TCommandId::StatusBar, TCommandId::StatusBarMaxWidth},
+        {TCommandId::ZoomPageWidth, TCommandId(6190)},
+        {TCommandId::ToggleBoardPage1, TCommandId(6479)},
+        {TCommandId::ControlBoard, TCommandId::ControlBoard},
+        {TCommandId::BoardsLeft, TCommandId::BoardsBoth},
+        {TCommandId::Previews, TCommandId::Previews},
+        {TCommandId::OutlineLevels1, TCommandId::OutlineLevelsAll},
+        {TCommandId::FullScreen, TCommandId::FullScreen},
+        {TCommandId::HeaderFooter, TCommandId::HeaderFooter},
+        {TCommandId::ToggleDocumentText, TCommandId::ToggleDocumentText},
+        {TCommandId::SameAsPrevious, TCommandId::SameAsPrevious},
+        {TCommandId::DraftPartialView, TCommandId::DraftView},
+        {TCommandId::ToggleWhiteSpace, TCommandId::ToggleWhiteSpace},
+        {TCommandId::Spot, TCommandId::Spot},
+        {TCommandId::Split, TCommandId::Split},
+        {TCommandId::SplitHorizontal, TCommandId::FollowLinksInOtherPane},
+        {TCommandId::ColourModeAuto, TCommandId::ColourModeCustom},
+        {TCommandId::Bullets, TCommandId::OutlineList},
+        {TCommandId::EditWrapPoints, TCommandId::EditWrapPoints},
+        {TCommandId::MoveWithText, TCommandId::FixOnPage},
+        {TCommandId::Gridlines, TCommandId::Gridlines},
     };
     for (const auto& [first, last] : ranges)
         if (id >= first && id <= last)
@@ -146,15 +183,17 @@ static bool ChecksByState(int32_t id)
 /// View switches that show their state in the main menu only.
 static bool ChecksInMainMenuOnly(int32_t id)
 {
-    return id == 6060 || id == 6065 || id == 6080 || id == 6081 || id == 6100 || id == 6140;
+    return id == TCommandId::ShowHorizontalRuler || id == TCommandId::ShowVerticalRuler ||
+           id == TCommandId::HorizontalScrollBar || id == TCommandId::VerticalScrollBar ||
+           id == TCommandId::DocumentBar || id == TCommandId::StatusBar;
 }
 
 std::u16string PendingOperationName(int32_t id)
 {
     model::TDoc* doc = GetTargetDoc();
-    if ((id != 3840 && id != 3860) || !doc)
+    if ((id != TCommandId::Undo && id != TCommandId::Redo) || !doc)
         return {};
-    const int32_t index = id == 3840 ? doc->UndoIndex : doc->UndoIndex + 1;
+    const int32_t index = id == TCommandId::Undo ? doc->UndoIndex : doc->UndoIndex + 1;
     const editing::TOperation* operation = editing::OperationAt(*doc, index);
     return operation ? host::Utf8ToUtf16(editing::OperationName(operation->Kind)) : std::u16string();
 }
@@ -162,7 +201,7 @@ std::u16string PendingOperationName(int32_t id)
 /// "&Annuler" or "&Rétablir", with the name of the operation when the command can run.
 static std::u16string UndoCaption(TCommandManager& manager, int32_t id, bool enabled)
 {
-    std::u16string caption = id == 3840 ? u"&Annuler" : u"&Rétablir";
+    std::u16string caption = id == TCommandId::Undo ? u"&Annuler" : u"&Rétablir";
     if (const std::u16string name = enabled ? PendingOperationName(id) : std::u16string(); !name.empty())
         caption += u" " + LiteralCaption(name);
     return WithHotKey(manager, caption, id);
@@ -180,7 +219,7 @@ static std::u16string SideBySideCaption(TCommandManager& manager)
         const model::TDoc* other = open[0] == GetTargetDoc() ? open[1] : open[0];
         caption = u"Côte à côte avec \"" + LiteralCaption(platform::ExtractFileName(other->FileName)) + u"\"";
     }
-    return WithHotKey(manager, caption, 90400);
+    return WithHotKey(manager, caption, Id(TCommandId::SideBySideWith));
 }
 
 namespace {
@@ -230,40 +269,40 @@ static void RefreshItem(TCommandManager& manager, TMenuItem& item, bool mainMenu
     TMenuItemRow row{item.Visible(), item.Checked(), item.Default(), item.CaptionW()};
     if (ChecksByState(id))
         row.Checked = manager.GetChecked(id) == Checked::Yes && (mainMenu || !ChecksInMainMenuOnly(id));
-    if (id >= 6133 && id <= 6135)
+    if (id >= TCommandId::DocBarVerticalButtons && id <= TCommandId::DocBarMaxWidth)
         row.Visible = enabled;
     switch (id) {
-    case 5800:
-    case 5200:
+    case Id(TCommandId::HighlightMatches):
+    case Id(TCommandId::PlaceInsert):
         row.Default = true;
         break;
-    case 660:
+    case Id(TCommandId::InstallToRemovable):
         row.Caption =
             platform::IsPortableMode() ? u"Installer sur PC..." : u"Installer sur lecteur amovible...";
         break;
-    case 880:
+    case Id(TCommandId::Thesaurus):
     case 150330:
-        row.Visible = manager.IsEnabled(880);
+        row.Visible = manager.IsEnabled(TCommandId::Thesaurus);
         break;
-    case 3360:
+    case Id(TCommandId::EditPaste):
         row.Caption =
             WithHotKey(manager, TCommandManager::GetPasteCaption(manager.GetDefaultPasteCommand()), id);
         break;
-    case 3840:
-    case 3860:
+    case Id(TCommandId::Undo):
+    case Id(TCommandId::Redo):
         row.Caption = UndoCaption(manager, id, enabled);
         break;
-    case 90400:
+    case Id(TCommandId::SideBySideWith):
         row.Caption = SideBySideCaption(manager);
         break;
     case 150205:
-        row.Visible = manager.IsEnabled(15050);
+        row.Visible = manager.IsEnabled(TCommandId::ReduceTo2Colours);
         break;
     case 150310:
     case 150311:
-        row.Visible = manager.IsEnabled(15650);
+        row.Visible = manager.IsEnabled(TCommandId::SectionBreakContinuousKind);
         break;
-    case 811:
+    case Id(TCommandId::SpellingLanguage):
         row.Caption = CaptionFormat(item);
         ApplyStateRow(manager, id, enabled, mainMenu, row);
         break;
@@ -278,9 +317,11 @@ static void RefreshItem(TCommandManager& manager, TMenuItem& item, bool mainMenu
             break;
         if (IsPlaceholder(item) || (id >= 101123 && id <= 101125) || id == 101127)
             row.Visible = false;
-        else if ((id >= 3381 && id <= 3384) || (id >= 15050 && id <= 15057) || id == 15089)
+        else if ((id >= TCommandId::PasteAsNewRows && id <= TCommandId::PasteAsCellContents) ||
+                 (id >= TCommandId::ReduceTo2Colours && id <= TCommandId::ReduceTo256Colours) ||
+                 id == TCommandId::ResetWrapPoints)
             row.Visible = enabled;
-        if (id >= 3381 && id <= 3384)
+        if (id >= TCommandId::PasteAsNewRows && id <= TCommandId::PasteAsCellContents)
             row.Default = enabled && id == manager.GetDefaultPasteCommand();
         break;
     }
@@ -549,7 +590,7 @@ void AppendClipboardHistory(TMenuItem& parent)
         item->OnClick = [i](TMenuItem*) {
             TClipboardManager* manager = GetClipboardManager();
             if (model::TDoc* doc = GetTargetDoc(); manager && doc && manager->PasteHistoryItem(i, *doc))
-                PlaySoundEvent(2340);
+                PlaySoundEvent(TSoundId::PasteItem);
         };
     }
     AddItem(parent, u"-", 0);
@@ -576,13 +617,14 @@ static bool InsertWindowList(TMenuItem& parent, int32_t at)
     for (size_t i = 0; i < open.size() && i < 9; ++i) {
         const std::u16string number = host::Utf8ToUtf16(std::to_string(i + 1));
         const std::u16string name = platform::ExtractFileName(dispatcher->DocumentCaption(*open[i]));
-        TMenuItem* item =
-            AddItem(parent, u"&" + number + u" " + LiteralCaption(name), 90105 + int32_t(i), at++);
+        TMenuItem* item = AddItem(parent, u"&" + number + u" " + LiteralCaption(name),
+                                  Id(TCommandId::Document1) + int32_t(i), at++);
         item->SetChecked(open[i] == active);
         activeListed = activeListed || open[i] == active;
     }
     if (open.size() > 9)
-        AddItem(parent, u"Autres &fenêtres...", 90100, at++)->SetChecked(!activeListed);
+        AddItem(parent, u"Autres &fenêtres...", Id(TCommandId::ActivateDocumentWindow), at++)
+            ->SetChecked(!activeListed);
     AddItem(parent, u"-", 0, at++);
     AddItem(parent, u"", MenuPlaceholder::WindowsEnd, at)->SetVisible(false);
     return true;

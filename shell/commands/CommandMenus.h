@@ -56,7 +56,7 @@ void RebuildRecentFilesMenu(TCommandManager& manager, platform::TMenuItem& root)
 void RebuildWindowListMenu(TCommandManager& manager, platform::TMenuItem& root);
 /// The clipboard history at the end of the paste button's menu: a separator, one item per entry
 /// (newest first; a click pastes it into the target document), a separator and "&Supprimer
-/// toutes les entrées" (355). Nothing while the history is empty.
+/// toutes les entrées" (ClearClipboardHistory). Nothing while the history is empty.
 void AppendClipboardHistory(platform::TMenuItem& parent);
 
 /// The text of the label joined to bar `name`'s overflow window (`bar` is its index): its name, or

@@ -3,11 +3,27 @@
 // The fixed tables of the command manager: the 32 command categories with their ids in display
 // order, the stored bar number of each category's bar, and the format painter's commands.
 
+#include "platform/CommandIds.h"
+
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace shell {
+
+using platform::TCommandId;
+
+/// The numbers of a list of commands, for the tables that keep commands as numbers (as the bars and
+/// the settings store them).
+template <size_t N> constexpr std::array<int32_t, N> CommandNumbers(const TCommandId (&commands)[N])
+{
+    std::array<int32_t, N> numbers{};
+    for (size_t i = 0; i < N; ++i)
+        numbers[i] = platform::Id(commands[i]);
+    return numbers;
+}
 
 constexpr int32_t CategoryCount = 32;
 

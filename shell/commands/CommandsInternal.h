@@ -87,7 +87,7 @@ void ExecuteHelpGroup(TCommandManager& manager, int32_t id);
 bool SomeWindowNotMinimised();
 bool WindowsMinimisedByCommand();
 bool WindowStateDiffers(model::TDoc* target, int32_t state);
-/// 3740 and 3760 to 3810: a selection around the target's selection start or caret.
+/// SelectAll and SelectWord to SelectSection: a selection around the target's selection start or caret.
 void ExecuteSelectionCommand(TCommandManager& manager, int32_t id);
 /// The laid-out line holding the position (laid out first); false when the paragraph has no line.
 bool LineRangeAt(model::TDoc& doc, const model::TDocPosition& position, model::TDocRange& out);
@@ -125,7 +125,7 @@ void ExecuteDocumentListCommand(TCommandManager& manager, int32_t id);
 std::u16string FavoritesFolder();
 /// The favourites folder holds a sub-folder (the user then chooses where a favourite goes).
 bool FavoritesHaveSubfolders();
-/// 200600: a shortcut to the file in a sub-folder of the favourites.
+/// AddToFavoritesFolder: a shortcut to the file in a sub-folder of the favourites.
 void AddToFavorites(TCommandManager& manager, const TAddToFavoritesArg& argument);
 /// The check of an insert's new name (the selected insert's path gives folder and extension).
 bool ValidateInsertName(const std::u16string& name, std::u16string_view selectedInsert);
@@ -137,7 +137,7 @@ void ExecuteInsertCommand(TCommandManager& manager, int32_t id);
 /// Deletes the selection (refused, with a message, over a note's last paragraph mark); a cut also
 /// takes the selected shapes.
 void DeleteSelectionCommand(TCommandManager& manager, model::TDoc& doc, bool cut);
-/// 3200 and 3220: the selection, else the character after or before the caret (marked so that
+/// EditClear and DeleteBackward: the selection, else the character after or before the caret (marked so that
 /// deletions one after another undo together); 3240 and 3260: the word before or after the
 /// start of the selection or the caret; 3280, 3300 and 3320 the laid-out line, or its part before or
 /// after that position.
@@ -148,7 +148,8 @@ bool ExecuteCollectorCommand(TCommandManager& manager, int32_t id);
 /// After a deletion that removed the paragraph between two tables: the lower table is aligned
 /// with the one above (when the autocorrection options ask for it).
 void AlignTableAfterDeletion(TCommandManager& manager);
-/// 3000, 3001, 3002 and 3022: a paragraph mark, line, page or column break.
+/// InsertParagraphMark, InsertLineBreak, InsertPageBreak and InsertColumnBreak: a paragraph mark, line, page
+/// or column break.
 void InsertBreak(TCommandManager& manager, int32_t id);
 
 /// The editing group's commands other than deleting, breaks, characters, the clipboard, case
@@ -195,13 +196,13 @@ bool ViewBarChecked(int32_t id, uint8_t& checked);
 /// The header and footer commands 7300, 7340, 7350, 7400 and 7401 while a header or footer is
 /// edited; false for another id.
 bool ExecuteHeaderFooterCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
-/// 7000: full screen on or off; leaving gives the main window and every document window still open
+/// FullScreen: full screen on or off; leaving gives the main window and every document window still open
 /// the place it had.
 void ToggleFullScreen(TCommandManager& manager);
 /// 15662 to 15664 on the section highlighted on the sections page; false for other ids.
 bool ExecuteSectionPageCommand(model::TDoc& doc, int32_t id);
 
-/// 9532: the picture of the caret's list level, alone in a new document, goes to the clipboard.
+/// CopyBulletPicture: the picture of the caret's list level, alone in a new document, goes to the clipboard.
 void CopyBulletPicture(TCommandManager& manager, model::TDoc& doc);
 /// 9280 the tabs dialog, 9320 to 9322 the list buttons, 9350 start a new list, 9351 continue the
 /// previous list, 9532 copy the bullet picture; false for another id.
@@ -224,9 +225,10 @@ model::TAutoList* ListToContinue(model::TDoc& doc, const model::TAutoList& curre
 /// A paragraph before the caret's in its story belongs to the list.
 bool ListUsedBefore(model::TDoc& doc, const model::TAutoList& current);
 
-/// 15045 to 15049, 15086 to 15089, 15095, 15096, 15115, 15120, 15500 and 15550: selecting, copying
-/// and deleting pictures and rules, tight wrapping and wrap points, the vertical reference, the
-/// template dialog and the format painter; false for another id.
+/// SelectPicture to ReduceColours, WrapTight to ResetWrapPoints, MoveWithText, FixOnPage, SelectRule,
+/// DeleteRule, ApplyTemplate and ApplyFormatPainter: selecting, copying and deleting pictures and rules,
+/// tight wrapping and wrap points, the vertical reference, the template dialog and the format painter; false
+/// for another id.
 bool ExecutePictureCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 /// The text selection holds an inline horizontal rule (`rules`) or another inline picture.
 bool SelectionHoldsInlineObjects(model::TDoc& doc, bool rules);
@@ -240,9 +242,9 @@ bool ExecuteDropCapCommand(model::TDoc& doc, int32_t id);
 /// 5810 to 5813 collapse headings; false for an id it does not know.
 bool ExecuteEditingMoveCommand(model::TDoc& doc, int32_t id);
 
-/// 3540, 3560 and 4260 to 4300: the date or time in the default date or time format of the
-/// language at the caret, or in format slot id - 4260, as text or as a field (after the date and
-/// time options); false for another id.
+/// InsertDate, InsertTime and InsertDateTimeFormat1 to InsertDateTimeFormat41: the date or time in the
+/// default date or time format of the language at the caret, or in format slot id - 4260, as text or as a
+/// field (after the date and time options); false for another id.
 bool InsertDateTime(model::TDoc& doc, int32_t id);
 /// The instruction of a DATE or TIME field showing a format, with the case conversion 1 to 4.
 std::u16string DateTimeFieldInstruction(std::u16string_view format, int caseKind);

@@ -40,12 +40,12 @@ bool InsertDateTime(model::TDoc& doc, int32_t id)
     const uint16_t language = uint16_t(doc.LanguageAt(at.Paragraph, at.Offset));
     platform::TDateTimeFormatInfo& formats = platform::GetOptionsHolder().DateTimeFormats;
     const platform::TLangDateTimeFormatInfo& info = formats.GetLangInfo(language);
-    if (id == 3540)
+    if (id == TCommandId::InsertDate)
         slot = info.DefDateFmt();
-    else if (id == 3560)
+    else if (id == TCommandId::InsertTime)
         slot = info.DefTimeFmt();
-    else if (id >= 4260 && id <= 4300)
-        slot = id - 4260;
+    else if (id >= TCommandId::InsertDateTimeFormat1 && id <= TCommandId::InsertDateTimeFormat41)
+        slot = id - TCommandId::InsertDateTimeFormat1;
     else
         return false;
     const host::TLocalTime now = host::CurrentLocalTime();
@@ -73,7 +73,7 @@ bool InsertDateTime(model::TDoc& doc, int32_t id)
             doc, text,
             platform::EditOptions().Flags & platform::EditFlags::SmartSpacing ? TypedSmartSpacing : 0);
     }
-    PlaySoundEvent(2460);
+    PlaySoundEvent(TSoundId::InsertDateTime);
     return true;
 }
 

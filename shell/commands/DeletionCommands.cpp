@@ -145,7 +145,8 @@ static void CaretToSelectionStart(TDoc& doc)
     doc.SelectionAnchor = start;
 }
 
-/// 3240 and 3260: from the start of the word before the position, or to the start of the next.
+/// DeletePreviousWord and DeleteNextWord: from the start of the word before the position, or to the start of
+/// the next.
 static void DeleteWord(TDoc& doc, bool forward)
 {
     CaretToSelectionStart(doc);
@@ -186,9 +187,9 @@ static void DeleteLinePart(TDoc& doc, int32_t id)
         IsLastOfItsStory(doc, paragraph) && line.End.Offset >= length)
         line.End.Offset = length - 1;
     model::TDocRange range = line;
-    if (id == 3300)
+    if (id == TCommandId::DeleteToLineStart)
         range.End = at;
-    else if (id == 3320) {
+    else if (id == TCommandId::DeleteToLineEnd) {
         range.Start = at;
         const int32_t end = line.End.Offset;
         if (end > range.Start.Offset &&
@@ -201,7 +202,7 @@ static void DeleteLinePart(TDoc& doc, int32_t id)
     if (platform::EditOptions().Flags & platform::EditFlags::SmartSpacing)
         flags |= editing::DeleteFlag::SmartSpacing;
     editing::actions::DeleteRange(doc, range, flags);
-    if (id != 3320) {
+    if (id != TCommandId::DeleteToLineEnd) {
         doc.ClearSelection(0);
         doc.Caret = range.Start;
         doc.SelectionAnchor = range.Start;
@@ -214,18 +215,19 @@ void ExecuteDeletionCommand(TCommandManager& manager, int32_t id)
     TDoc* doc = GetTargetDoc();
     if (!doc)
         return;
-    if (id == 3280 || id == 3300 || id == 3320) {
+    if (id == TCommandId::DeleteLine || id == TCommandId::DeleteToLineStart ||
+        id == TCommandId::DeleteToLineEnd) {
         DeleteLinePart(*doc, id);
         return;
     }
-    if (id == 3240 || id == 3260) {
-        DeleteWord(*doc, id == 3260);
+    if (id == TCommandId::DeletePreviousWord || id == TCommandId::DeleteNextWord) {
+        DeleteWord(*doc, id == TCommandId::DeleteNextWord);
         return;
     }
     if (doc->HasSelection() || !doc->SelectedShapes().empty())
-        DeleteSelectionCommand(manager, *doc, id == 3200);
+        DeleteSelectionCommand(manager, *doc, id == TCommandId::EditClear);
     else
-        DeleteByKey(manager, *doc, id == 3200);
+        DeleteByKey(manager, *doc, id == TCommandId::EditClear);
 }
 
 void AlignTableAfterDeletion(TCommandManager& manager)
@@ -249,25 +251,28 @@ void InsertBreak(TCommandManager& manager, int32_t id)
     TDoc* doc = GetTargetDoc();
     if (!doc)
         return;
-    const char16_t character = id == 3000 ? u'\r' : id == 3001 ? 0x0B : id == 3002 ? 0x0C : 0x0E;
-    if (id == 3000 && !doc->HasSelection() && doc->Caret.Offset == 0 &&
+    const char16_t character = id == TCommandId::InsertParagraphMark ? u'\r'
+                               : id == TCommandId::InsertLineBreak   ? 0x0B
+                               : id == TCommandId::InsertPageBreak   ? 0x0C
+                                                                     : 0x0E;
+    if (id == TCommandId::InsertParagraphMark && !doc->HasSelection() && doc->Caret.Offset == 0 &&
         doc->IsInTable(doc->Caret.Paragraph) &&
         (doc->Caret.Paragraph == 0 || !doc->IsInTable(doc->Caret.Paragraph - 1))) {
         // At the very start of a table Enter splits it off: an empty paragraph comes before it.
-        manager.Execute(16112);
+        manager.Execute(TCommandId::SplitTable);
         return;
     }
-    const bool pageOrColumn = id == 3002 || id == 3022;
+    const bool pageOrColumn = id == TCommandId::InsertPageBreak || id == TCommandId::InsertColumnBreak;
     if (pageOrColumn && doc->IsInTable(doc->SelectionStartOrCaret().Paragraph)) {
         // The table is split first, and the break then goes into the paragraph the split leaves.
-        manager.Execute(16112);
+        manager.Execute(TCommandId::SplitTable);
     }
     const model::TDocPosition start = doc->SelectionStartOrCaret();
     std::u16string run;
     if (pageOrColumn && start.Offset > 0)
         run += u'\r';
     run += character;
-    if (id == 3002)
+    if (id == TCommandId::InsertPageBreak)
         run += u'\r';
     editing::actions::TypeText(*doc, run);
 }

@@ -145,46 +145,49 @@ void ExecuteDocumentListCommand(TCommandManager& manager, int32_t id)
     if (!dispatcher)
         return;
     platform::TOptionsHolder& options = platform::GetOptionsHolder();
-    switch (id) {
-    case 160:
+    switch (TCommandId(id)) {
+    case TCommandId::FileCloseAll:
         CloseDocuments(dispatcher->OpenDocuments(), nullptr);
         break;
-    case 1427:
+    case TCommandId::CloseSelectedDocuments:
         CloseDocuments(SelectedOpenDocuments(manager), nullptr);
         break;
-    case 170:
+    case TCommandId::DeleteDocumentFile:
         CloseAndDeleteDocuments({GetTargetDoc()});
         break;
-    case 1429:
+    case TCommandId::DeleteSelectedDocuments:
         CloseAndDeleteDocuments(SelectedOpenDocuments(manager));
         break;
-    case 1420:
+    case TCommandId::SelectAllDocuments:
         manager.SelectedDocuments() = dispatcher->OpenDocuments();
         dispatcher->RequestBarRebuild();
         break;
-    case 1421:
+    case TCommandId::UnselectAllDocuments:
         manager.SelectedDocuments().clear();
         dispatcher->RequestBarRebuild();
         break;
-    case 340:
+    case TCommandId::RecentDocsDropMissing:
         if (options.RecentDocs.RemoveMissing())
             manager.SetStateBits(ShellState::RebuildRecentFiles, true);
         break;
-    case 343:
+    case TCommandId::RecentDocsClear:
         options.RecentDocs.Trim(0);
         manager.SetStateBits(ShellState::RebuildRecentFiles, true);
         break;
-    case 345:
-    case 346:
-        id == 345 ? void(options.InsertDocs.RemoveMissing()) : void(options.InsertDocs.Trim(0));
+    case TCommandId::InsertDocsDropMissing:
+    case TCommandId::InsertDocsClear:
+        id == TCommandId::InsertDocsDropMissing ? void(options.InsertDocs.RemoveMissing())
+                                                : void(options.InsertDocs.Trim(0));
         break;
-    case 349:
-    case 350:
-        id == 349 ? void(options.InsertPics.RemoveMissing()) : void(options.InsertPics.Trim(0));
+    case TCommandId::InsertPicsDropMissing:
+    case TCommandId::InsertPicsClear:
+        id == TCommandId::InsertPicsDropMissing ? void(options.InsertPics.RemoveMissing())
+                                                : void(options.InsertPics.Trim(0));
         break;
-    case 351:
-    case 352:
-        id == 351 ? void(options.DocPaths.RemoveMissing()) : void(options.DocPaths.Trim(0));
+    case TCommandId::DocPathsDropMissing:
+    case TCommandId::DocPathsClear:
+        id == TCommandId::DocPathsDropMissing ? void(options.DocPaths.RemoveMissing())
+                                              : void(options.DocPaths.Trim(0));
         break;
     default:
         break;

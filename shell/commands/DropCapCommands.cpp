@@ -10,7 +10,7 @@ namespace shell {
 
 bool ExecuteDropCapCommand(model::TDoc& doc, int32_t id)
 {
-    if (id != 15131)
+    if (id != TCommandId::SelectDropCap)
         return false;
     // The whole letters of each drop cap the selection touches, or of the one at the caret.
     std::vector<model::TDocRange> ranges;

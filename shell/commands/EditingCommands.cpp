@@ -24,19 +24,19 @@ static constexpr char16_t InsertedCharacters[] = {0x000D, 0x000B, 0x000C, 0x0009
 /// The case-change mode of commands 3940 to 4030; none for other ids.
 static std::optional<editing::CaseMode> CaseModeOf(int32_t id)
 {
-    switch (id) {
-    case 3940:
-    case 3960:
+    switch (TCommandId(id)) {
+    case TCommandId::ConvertToNextKeyboardLayout:
+    case TCommandId::ConvertKeyboardLayout:
         return editing::CaseMode::Layout;
-    case 3980:
+    case TCommandId::UpperCase:
         return editing::CaseMode::Upper;
-    case 4000:
+    case TCommandId::LowerCase:
         return editing::CaseMode::Lower;
-    case 4020:
+    case TCommandId::ToggleCase:
         return editing::CaseMode::Invert;
-    case 4025:
+    case TCommandId::SentenceCase:
         return editing::CaseMode::Sentence;
-    case 4030:
+    case TCommandId::TitleCase:
         return editing::CaseMode::Words;
     default:
         return std::nullopt;
@@ -47,89 +47,92 @@ void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
 {
     if (ExecuteCollectorCommand(manager, id))
         return;
-    if (id == 5205 || id == 5210 || id == 5212) {
+    if (id == TCommandId::DeleteInsert || id == TCommandId::EditInsert || id == TCommandId::RenameInsert) {
         ExecuteInsertCommand(manager, id);
         return;
     }
-    if (id == 5200 || id == 5213) {
+    if (id == TCommandId::PlaceInsert || id == TCommandId::CopyInsert) {
         ExecuteInsertPlacement(manager, id);
         return;
     }
-    if (id == 3640 || id == 3645) {
-        CommandServices().Panels().ShowFindReplace(id == 3640 ? 0 : 1);
+    if (id == TCommandId::Find || id == TCommandId::FindNext) {
+        CommandServices().Panels().ShowFindReplace(id == TCommandId::Find ? 0 : 1);
         return;
     }
-    if (id == 3740 || (id >= 3760 && id <= 3810)) {
+    if (id == TCommandId::SelectAll || (id >= TCommandId::SelectWord && id <= TCommandId::SelectSection)) {
         ExecuteSelectionCommand(manager, id);
         return;
     }
     model::TDoc* doc = GetTargetDoc();
     if (!doc)
         return;
-    if (id == 3200 || id == 3220) {
+    if (id == TCommandId::EditClear || id == TCommandId::DeleteBackward) {
         ExecuteDeletionCommand(manager, id);
         AlignTableAfterDeletion(manager);
         return;
     }
-    if (id == 3240 || id == 3260 || id == 3280 || id == 3300 || id == 3320) {
+    if (id == TCommandId::DeletePreviousWord || id == TCommandId::DeleteNextWord ||
+        id == TCommandId::DeleteLine || id == TCommandId::DeleteToLineStart ||
+        id == TCommandId::DeleteToLineEnd) {
         ExecuteDeletionCommand(manager, id);
         return;
     }
-    if (id == 3000 || id == 3001 || id == 3002 || id == 3022) {
+    if (id == TCommandId::InsertParagraphMark || id == TCommandId::InsertLineBreak ||
+        id == TCommandId::InsertPageBreak || id == TCommandId::InsertColumnBreak) {
         InsertBreak(manager, id);
         return;
     }
-    if (id >= 3000 && id <= 3027) {
-        const char16_t character = InsertedCharacters[id - 3000];
+    if (id >= TCommandId::InsertParagraphMark && id <= TCommandId::InsertQuarterEmSpace) {
+        const char16_t character = InsertedCharacters[id - TCommandId::InsertParagraphMark];
         editing::actions::TypeText(*doc, std::u16string_view(&character, 1));
         return;
     }
     if (const std::optional<editing::CaseMode> mode = CaseModeOf(id)) {
         editing::TLayoutChoice choice;
-        choice.Kind = id == 3960 ? 1 : 0;
+        choice.Kind = id == TCommandId::ConvertKeyboardLayout ? 1 : 0;
         editing::actions::ChangeCase(*doc, *mode, choice, true);
         return;
     }
-    if (id >= 3920 && id <= 3931) {
+    if (id >= TCommandId::JoinParagraphs && id <= TCommandId::SortDescending) {
         doc->NormaliseFragment(doc->Selection());
-        if (id == 3920)
+        if (id == TCommandId::JoinParagraphs)
             editing::actions::JoinParagraphs(*doc);
-        else if (id == 3925)
+        else if (id == TCommandId::SplitParagraphs)
             editing::actions::SplitAtLineEnds(*doc);
-        else if (id == 3930 || id == 3931)
-            editing::actions::SortParagraphs(*doc, {}, id == 3931);
+        else if (id == TCommandId::SortAscending || id == TCommandId::SortDescending)
+            editing::actions::SortParagraphs(*doc, {}, id == TCommandId::SortDescending);
         return;
     }
-    switch (id) {
-    case 3340:
-    case 3420: {
+    switch (TCommandId(id)) {
+    case TCommandId::EditCopy:
+    case TCommandId::EditCut: {
         manager.SetStateBits(ShellState::CopyingToClipboard, true);
         const bool copied = CopySelectionToClipboard(*doc);
         manager.SetStateBits(ShellState::CopyingToClipboard, false);
-        if (copied && id == 3420)
-            ExecuteDeletionCommand(manager, 3200);
+        if (copied && id == TCommandId::EditCut)
+            ExecuteDeletionCommand(manager, Id(TCommandId::EditClear));
         break;
     }
-    case 3360:
-    case 3380: {
+    case TCommandId::EditPaste:
+    case TCommandId::EditPastePlain: {
         editing::TPasteData data;
         data.Command = id;
         editing::actions::Paste(*doc, data);
         break;
     }
-    case 3840:
+    case TCommandId::Undo:
         editing::UndoLast(*doc);
         break;
-    case 3880:
+    case TCommandId::UndoAll:
         editing::UndoEverything(*doc);
         break;
-    case 3900:
+    case TCommandId::RedoAll:
         editing::RedoEverything(*doc);
         break;
-    case 3860:
+    case TCommandId::Redo:
         editing::RedoNext(*doc);
         break;
-    case 3820:
+    case TCommandId::BrowseRecentPlaces:
         editing::GoToPreviousEditPosition(*doc);
         break;
     default:

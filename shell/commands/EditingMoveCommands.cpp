@@ -70,8 +70,8 @@ void MoveCaretTo(TDoc& doc, const TDocPosition& at)
     RequestUIUpdate();
 }
 
-/// 3500: a copy of the selection right after it. A whole last paragraph (or one before a table) is
-/// copied after a paragraph mark added for the time of the copy; the steps undo as one.
+/// DuplicateSelection: a copy of the selection right after it. A whole last paragraph (or one before a table)
+/// is copied after a paragraph mark added for the time of the copy; the steps undo as one.
 void DuplicateSelection(TDoc& doc)
 {
     if (!doc.HasSelection())
@@ -132,7 +132,7 @@ void DuplicateSelection(TDoc& doc)
     RequestUIUpdate();
 }
 
-/// 3745: the parts of the current story that were not selected.
+/// InvertSelection: the parts of the current story that were not selected.
 void InvertSelection(TDoc& doc)
 {
     std::vector<TDocRange> selected = SelectedRanges(doc);
@@ -179,9 +179,9 @@ std::vector<TNotePair> NotesOfKind(TDoc& doc, int kind)
     return notes;
 }
 
-/// 5065 to 5070: the current note of a kind, or its neighbour before or after (`step` -1, 0, 1);
-/// inside that note story the caret goes to the note (to its mark for 5065 and 5066), elsewhere to
-/// the mark (to the note for 5065 and 5066).
+/// GoToFootnote to NextEndnote: the current note of a kind, or its neighbour before or after (`step` -1, 0,
+/// 1); inside that note story the caret goes to the note (to its mark for 5065 and 5066), elsewhere to the
+/// mark (to the note for 5065 and 5066).
 void GoToNeighbourNote(TDoc& doc, int kind, int step, bool toggles)
 {
     const std::vector<TNotePair> notes = NotesOfKind(doc, kind);
@@ -221,7 +221,7 @@ void GoToNeighbourNote(TDoc& doc, int kind, int step, bool toggles)
     MoveCaretTo(doc, toNote ? pair.Note->Start : pair.Mark->Start);
 }
 
-/// 5075 and 5076: from the first footnote (endnote) of the selection to its mark, or back.
+/// ShowFootnote and ShowEndnote: from the first footnote (endnote) of the selection to its mark, or back.
 void SwitchNoteAndMark(TDoc& doc, int kind)
 {
     const TDocPosition caret = doc.SelectionStartOrCaret();
@@ -248,15 +248,15 @@ void SwitchNoteAndMark(TDoc& doc, int kind)
         }
 }
 
-/// 5810 to 5813: collapse or expand the headings the selection touches (5810, 5811) or every
+/// Collapse to ExpandAll: collapse or expand the headings the selection touches (5810, 5811) or every
 /// heading of the document (5812, 5813).
 void CollapseHeadings(TDoc& doc, int32_t id)
 {
-    const bool collapse = id == 5810 || id == 5812;
+    const bool collapse = id == TCommandId::Collapse || id == TCommandId::CollapseAll;
     std::vector<int32_t> headings;
     model::TDocRange main;
     doc.DocumentRange(main);
-    if (id == 5812 || id == 5813) {
+    if (id == TCommandId::CollapseAll || id == TCommandId::ExpandAll) {
         for (int32_t p = main.End.Paragraph; p >= main.Start.Paragraph; --p)
             headings.push_back(p);
     } else {
@@ -283,31 +283,32 @@ void CollapseHeadings(TDoc& doc, int32_t id)
 
 bool ExecuteEditingMoveCommand(TDoc& doc, int32_t id)
 {
-    switch (id) {
-    case 3500:
+    switch (TCommandId(id)) {
+    case TCommandId::DuplicateSelection:
         DuplicateSelection(doc);
         return true;
-    case 3745:
+    case TCommandId::InvertSelection:
         InvertSelection(doc);
         return true;
-    case 5065:
-    case 5066:
-        GoToNeighbourNote(doc, id - 5065, 0, true);
+    case TCommandId::GoToFootnote:
+    case TCommandId::GoToEndnote:
+        GoToNeighbourNote(doc, id - TCommandId::GoToFootnote, 0, true);
         return true;
-    case 5067:
-    case 5068:
-    case 5069:
-    case 5070:
-        GoToNeighbourNote(doc, id >= 5069 ? 1 : 0, (id - 5067) % 2 == 0 ? -1 : 1, false);
+    case TCommandId::PreviousFootnote:
+    case TCommandId::NextFootnote:
+    case TCommandId::PreviousEndnote:
+    case TCommandId::NextEndnote:
+        GoToNeighbourNote(doc, id >= TCommandId::PreviousEndnote ? 1 : 0,
+                          (id - TCommandId::PreviousFootnote) % 2 == 0 ? -1 : 1, false);
         return true;
-    case 5075:
-    case 5076:
-        SwitchNoteAndMark(doc, id - 5075);
+    case TCommandId::ShowFootnote:
+    case TCommandId::ShowEndnote:
+        SwitchNoteAndMark(doc, id - TCommandId::ShowFootnote);
         return true;
-    case 5810:
-    case 5811:
-    case 5812:
-    case 5813:
+    case TCommandId::Collapse:
+    case TCommandId::Expand:
+    case TCommandId::CollapseAll:
+    case TCommandId::ExpandAll:
         CollapseHeadings(doc, id);
         return true;
     default:

@@ -4,6 +4,7 @@
 // dialog or a control-board operation.
 
 #include "shell/commands/CommandsInternal.h"
+#include "shell/commands/CommandTables.h"
 
 #include "editing/Actions.h"
 #include "editing/Calculator.h"
@@ -45,14 +46,58 @@ constexpr uint32_t NoOccurrenceHighlight = 0x10000, OccurrencesMatchCase = 0x200
 constexpr uint32_t BookmarksByName = 0x20000, IndexMarksByName = 0x40000;
 
 /// Commands whose whole work is a dialog of the formatting layer on the document.
-constexpr int32_t DialogCommands[] = {3400, 3520, 3580, 3590, 3595, 3620, 3630, 4538, 4540,
-                                      4541, 4600, 4601, 4930, 5050, 5074, 5100, 5105, 5215,
-                                      5250, 5295, 5300, 5301, 5303, 5330, 3680};
+constexpr TCommandId DialogCommands[] = {TCommandId::PasteSpecial,
+                                         TCommandId::InsertDateTime,
+                                         TCommandId::InsertSpecialCharacter,
+                                         TCommandId::InsertHorizontalRule,
+                                         TCommandId::InsertDropCap,
+                                         TCommandId::InsertFile,
+                                         TCommandId::InsertField,
+                                         TCommandId::ShowBookmarks,
+                                         TCommandId::InsertHyperlink,
+                                         TCommandId::EditHyperlink,
+                                         TCommandId::InsertContents,
+                                         TCommandId::EditContents,
+                                         TCommandId::FieldEdit,
+                                         TCommandId::InsertNote,
+                                         TCommandId::NoteOptions,
+                                         TCommandId::InsertAddresses,
+                                         TCommandId::AddressBooks,
+                                         TCommandId::InsertCollectionOptions,
+                                         TCommandId::AddSelectionToInserts,
+                                         TCommandId::IndexDialog,
+                                         TCommandId::NewIndexEntry,
+                                         TCommandId::NewIndexEntryFromList,
+                                         TCommandId::AutoIndex,
+                                         TCommandId::EditIndex,
+                                         TCommandId::SaveSelection};
 /// Commands that are an operation of a control-board page or of the find window.
-constexpr int32_t PageCommands[] = {3646, 3647, 3648, 3649, 3669, 3670, 3671, 3672, 3676, 3678, 3679, 3682,
-                                    4530, 4532, 4533, 4536, 5260, 5305, 5310, 5320, 5352, 5353, 5354, 5355};
+constexpr TCommandId PageCommands[] = {TCommandId::ReplaceNext,
+                                       TCommandId::RepeatFind,
+                                       TCommandId::ReplaceAllNext,
+                                       TCommandId::FindNoAction,
+                                       TCommandId::ClearFindHistory,
+                                       TCommandId::FindWholeWord,
+                                       TCommandId::FindMatchCase,
+                                       TCommandId::FindWildcards,
+                                       TCommandId::StartStandardFind,
+                                       TCommandId::SaveFind,
+                                       TCommandId::EditSavedFinds,
+                                       TCommandId::EditSavedSelections,
+                                       TCommandId::ShowBookmark,
+                                       TCommandId::RenameBookmark,
+                                       TCommandId::DeleteBookmark,
+                                       TCommandId::LinkSelectionToBookmark,
+                                       TCommandId::TableLibrary,
+                                       TCommandId::EditIndexEntry,
+                                       TCommandId::DeleteIndexEntry,
+                                       TCommandId::GoToIndexEntry,
+                                       TCommandId::RemoveProtectedFragment,
+                                       TCommandId::DeleteProtectedFragments,
+                                       TCommandId::CopyProtectedFragments,
+                                       TCommandId::SelectProtectedFragments};
 
-template <size_t N> bool Lists(const int32_t (&ids)[N], int32_t id)
+template <size_t N> bool Lists(const TCommandId (&ids)[N], int32_t id)
 {
     return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
 }
@@ -104,7 +149,7 @@ void CopyFieldList(TCommandManager& manager, model::TDoc& doc, const std::vector
     const bool hadSelection = doc.HasSelection();
     const model::TDocRange before = hadSelection ? doc.Selection().GetRange(0) : model::TDocRange{};
     SelectFieldList(doc, fields);
-    manager.Execute(3340);
+    manager.Execute(TCommandId::EditCopy);
     if (hadSelection)
         doc.SetSelection(before.Start.Paragraph, before.Start.Offset, before.End.Paragraph, before.End.Offset,
                          0);
@@ -123,17 +168,19 @@ void DeleteFieldList(TCommandManager& manager, model::TDoc& doc, const std::vect
     DeleteSelectionCommand(manager, doc, false);
 }
 
-/// 3080 to 3083: a section break of kind id - 3080 at the caret, a table split first.
+/// InsertSectionBreakContinuous to InsertSectionBreakOddPage: a section break of kind id - 3080 at the caret,
+/// a table split first.
 void InsertSectionBreak(TCommandManager& manager, model::TDoc& doc, int32_t id)
 {
     if (doc.IsInTable(doc.SelectionStartOrCaret().Paragraph))
-        manager.Execute(16112);
-    const char16_t run[] = {0x000C, 0x0000, char16_t(id - 3080)};
+        manager.Execute(TCommandId::SplitTable);
+    const char16_t run[] = {0x000C, 0x0000, char16_t(id - TCommandId::InsertSectionBreakContinuous)};
     editing::actions::TypeText(doc, std::u16string_view(run, 3));
-    PlaySoundEvent(12400);
+    PlaySoundEvent(TSoundId::BreakKey);
 }
 
-/// 5051 and 5052: a note numbered by itself; inside a note the caret goes to its reference mark.
+/// InsertFootnote and InsertEndnote: a note numbered by itself; inside a note the caret goes to its reference
+/// mark.
 void InsertAutoNote(model::TDoc& doc, int32_t story)
 {
     const model::TStory where = doc.StoryOfParagraph(doc.SelectionStartOrCaret().Paragraph);
@@ -151,7 +198,7 @@ void InsertAutoNote(model::TDoc& doc, int32_t story)
     editing::actions::InsertNote(doc, options);
 }
 
-/// 5800: the occurrence highlighting on, or off with a word of where to turn it on again.
+/// HighlightMatches: the occurrence highlighting on, or off with a word of where to turn it on again.
 void ToggleOccurrenceHighlighting()
 {
     uint32_t& flags = platform::EditOptions().Flags;
@@ -193,7 +240,7 @@ bool ValidateBookmarkName(model::TDoc& doc, const std::u16string& name)
            platform::ModalResult::Yes;
 }
 
-/// 4531 and 4537: a bookmark over the selection, named in a one-line dialog.
+/// NewBookmark and NewBookmarkFromList: a bookmark over the selection, named in a one-line dialog.
 void NewBookmark(model::TDoc& doc)
 {
     const model::TDocRange range =
@@ -234,10 +281,10 @@ int32_t NearestParagraph(model::TDoc& doc, int32_t from, bool forward, Match mat
     return -1;
 }
 
-/// 4225 and 4226: the previous or next object of the kind chosen with 4230 to 4242.
+/// BrowsePrevious and BrowseNext: the previous or next object of the kind chosen with 4230 to 4242.
 void BrowseObject(TCommandManager& manager, model::TDoc& doc, int32_t id)
 {
-    const bool forward = id == 4226;
+    const bool forward = id == TCommandId::BrowseNext;
     manager.SetStateBits(ShellState::BrowseByObject, true);
     struct TClearBit {
         TCommandManager& Manager;
@@ -332,215 +379,211 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         CommandServices().Panels().RunPageCommand(id);
         return true;
     }
-    if (id >= 3381 && id <= 3384) {
+    if (id >= TCommandId::PasteAsNewRows && id <= TCommandId::PasteAsCellContents) {
         editing::TPasteData data;
         data.Command = id;
         if (editing::actions::Paste(doc, data))
-            PlaySoundEvent(2340);
+            PlaySoundEvent(TSoundId::PasteItem);
         return true;
     }
-    if (id >= 3080 && id <= 3083) {
+    if (id >= TCommandId::InsertSectionBreakContinuous && id <= TCommandId::InsertSectionBreakOddPage) {
         InsertSectionBreak(manager, doc, id);
         return true;
     }
-    if (id == 4225 || id == 4226) {
+    if (id == TCommandId::BrowsePrevious || id == TCommandId::BrowseNext) {
         BrowseObject(manager, doc, id);
         return true;
     }
-    if (id == 4227) {
+    if (id == TCommandId::BrowseObject) {
         ShowBrowseObjectToolbar(doc);
         return true;
     }
-    if (id >= 4230 && id <= 4242) {
-        platform::GeneralOptions().NavObjType = uint8_t(id - 4230);
+    if (id >= TCommandId::BrowseFind && id <= TCommandId::BrowseOtherObject2) {
+        platform::GeneralOptions().NavObjType = uint8_t(id - TCommandId::BrowseFind);
         return true;
     }
-    switch (id) {
-    case 3510:
-        manager.Execute(9020);
-        manager.Execute(12020);
+    switch (TCommandId(id)) {
+    case TCommandId::CopyAllFormat:
+        manager.Execute(TCommandId::CopyParagraphFormat);
+        manager.Execute(TCommandId::CopyFontFormat);
         return true;
-    case 3511:
-        manager.Execute(9040);
-        manager.Execute(12040);
+    case TCommandId::PasteAllFormat:
+        manager.Execute(TCommandId::PasteParagraphFormat);
+        manager.Execute(TCommandId::PasteFontFormat);
         return true;
-    case 3570:
-    case 3571:
-        editing::actions::InsertFieldOfCode(doc, id == 3570 ? 33 : 26);
+    case TCommandId::InsertPageNumber:
+    case TCommandId::InsertPageCount:
+        editing::actions::InsertFieldOfCode(doc, id == TCommandId::InsertPageNumber ? 33 : 26);
         return true;
-    case 3600:
-        manager.ExecuteParam(204500, TCommandArg{});
+    case TCommandId::InsertPicture:
+        manager.ExecuteParam(TCommandId::InsertPictureDialog, TCommandArg{});
         return true;
-    case 3641:
+    case TCommandId::Replace:
         CommandServices().Panels().ShowFindReplace(1);
         return true;
-    case 3675:
+    case TCommandId::FindPriority:
         ToggleEditBit(EditBit::FindPanelFirst);
         return true;
-    case 3700: {
+    case TCommandId::SavePictureAs: {
         std::vector<model::TShape*> pictures(doc.SelectedShapes().begin(), doc.SelectedShapes().end());
         files::SavePictures(doc, pictures);
         return true;
     }
-    case 3720:
+    case TCommandId::InsertOverwrite:
         manager.SetOvertype(!manager.Overtype());
         UpdateUINow();
-        PlaySoundEvent(2520);
+        PlaySoundEvent(TSoundId::ToggleOvertype);
         return true;
-    case 3935:
-    case 3936:
-        editing::actions::MoveParagraphs(doc, id == 3935 ? -1 : 1);
+    case TCommandId::MoveParagraphUp:
+    case TCommandId::MoveParagraphDown:
+        editing::actions::MoveParagraphs(doc, id == TCommandId::MoveParagraphUp ? -1 : 1);
         return true;
-    case 4120:
+    case TCommandId::CalculateToClipboard:
         editing::CalculateExpression(doc);
         return true;
-    case 4500:
+    case TCommandId::GoToDialog:
         CommandServices().ToolDialogs().ShowGoTo(-1);
         return true;
-    case 4510:
+    case TCommandId::PreviousBookmark:
         editing::GoToPreviousBookmark(doc);
         return true;
-    case 4511:
+    case TCommandId::NextBookmark:
         editing::GoToNextBookmark(doc);
         return true;
-    case 4531:
-    case 4537:
+    case TCommandId::NewBookmark:
+    case TCommandId::NewBookmarkFromList:
         NewBookmark(doc);
         return true;
-    case 4534:
-    case 4535:
-        SetGeneralBit(BookmarksByName, id == 4534);
+    case TCommandId::SortBookmarksByName:
+    case TCommandId::SortBookmarksByPosition:
+        SetGeneralBit(BookmarksByName, id == TCommandId::SortBookmarksByName);
         return true;
-    case 5315:
-    case 5316:
-        SetGeneralBit(IndexMarksByName, id == 5315);
+    case TCommandId::SortIndexMarksByName:
+    case TCommandId::SortIndexMarksByPosition:
+        SetGeneralBit(IndexMarksByName, id == TCommandId::SortIndexMarksByName);
         return true;
-    case 4545:
-        for (model::TField* link :
-             FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field))
+    case TCommandId::OpenHyperlink:
+        for (model::TField* link : FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field))
             editing::FollowHyperlink(doc, *link);
         return true;
-    case 4546:
+    case TCommandId::LinkHistoryBack:
         editing::HyperlinkHistoryBack(doc);
         return true;
-    case 4547:
+    case TCommandId::LinkHistoryForward:
         editing::HyperlinkHistoryForward(doc);
         return true;
-    case 4548: {
+    case TCommandId::CloseLinkHistory: {
         editing::TFieldLists& state = editing::State(doc).FieldLists;
         state.HyperlinkHistory.clear();
         state.HistoryIndex = -1;
         RequestUIUpdate();
         return true;
     }
-    case 4550:
+    case TCommandId::SelectHyperlink:
         SelectFieldList(doc, FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field));
         return true;
-    case 4555:
-        CopyFieldList(manager, doc,
-                      FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field));
+    case TCommandId::CopyHyperlink:
+        CopyFieldList(manager, doc, FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field));
         return true;
-    case 4560:
+    case TCommandId::DisableHyperlink:
         editing::actions::DeactivateHyperlinks(doc);
         return true;
-    case 4561:
+    case TCommandId::HyperlinkToUrl:
         editing::actions::HyperlinksToUrlText(doc);
         return true;
-    case 4565:
-        DeleteFieldList(manager, doc,
-                        FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field));
+    case TCommandId::DeleteHyperlink:
+        DeleteFieldList(manager, doc, FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field));
         return true;
-    case 4910:
+    case TCommandId::FieldSelect:
         SelectFieldList(doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
         return true;
-    case 4915:
+    case TCommandId::FieldCopy:
         CopyFieldList(manager, doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
         return true;
-    case 4920:
-        editing::actions::DeleteListedFields(
-            doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
+    case TCommandId::FieldToText:
+        editing::actions::DeleteListedFields(doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
         return true;
-    case 4925:
-        DeleteFieldList(manager, doc,
-                        FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
+    case TCommandId::FieldDelete:
+        DeleteFieldList(manager, doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
         return true;
-    case 5000: {
+    case TCommandId::UpdateFields: {
         model::TDocRange range;
         doc.DocumentRange(range);
         editing::UpdateAllFields(doc, doc.HasSelection() ? &doc.Selection() : nullptr,
                                  doc.HasSelection() ? nullptr : &range);
         return true;
     }
-    case 5051:
-    case 5052:
-        InsertAutoNote(doc, id == 5051 ? 1 : 2);
+    case TCommandId::InsertFootnote:
+    case TCommandId::InsertEndnote:
+        InsertAutoNote(doc, id == TCommandId::InsertFootnote ? 1 : 2);
         return true;
-    case 5057:
-    case 5058:
-    case 5059:
-        editing::actions::ConvertNotes(
-            doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::NoteReference));
+    case TCommandId::ConvertToFootnote:
+    case TCommandId::ConvertToEndnote:
+    case TCommandId::SwapNotes:
+        editing::actions::ConvertNotes(doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::NoteReference));
         return true;
-    case 4640:
+    case TCommandId::SelectContents:
         SelectFieldList(doc, FieldsOfCode(doc, model::FieldCode::Toc));
         return true;
-    case 4645:
+    case TCommandId::CopyContents:
         CopyFieldList(manager, doc, FieldsOfCode(doc, model::FieldCode::Toc));
         return true;
-    case 4650:
+    case TCommandId::DisableContents:
         editing::actions::DeleteTocFields(doc);
         return true;
-    case 4655:
+    case TCommandId::DeleteContents:
         DeleteFieldList(manager, doc, FieldsOfCode(doc, model::FieldCode::Toc));
         return true;
-    case 5062:
-    case 5063:
-    case 5064: {
-        const std::vector<model::TField*> marks = NotesOfSelection(doc, id == 5062 ? -1 : id - 5063, false);
+    case TCommandId::DeleteNotes:
+    case TCommandId::DeleteFootnote:
+    case TCommandId::DeleteEndnote: {
+        const std::vector<model::TField*> marks = NotesOfSelection(
+            doc, id == TCommandId::DeleteNotes ? -1 : id - TCommandId::DeleteFootnote, false);
         if (!marks.empty()) {
             SelectFieldList(doc, marks);
             DeleteSelectionCommand(manager, doc, false);
         }
         return true;
     }
-    case 5080:
-    case 5081:
-    case 5085:
-    case 5086:
-        SelectFieldList(doc, NotesOfSelection(doc, (id - 5080) % 5, id >= 5085));
+    case TCommandId::SelectFootnoteReference:
+    case TCommandId::SelectEndnoteReference:
+    case TCommandId::SelectFootnote:
+    case TCommandId::SelectEndnote:
+        SelectFieldList(doc, NotesOfSelection(doc, (id - TCommandId::SelectFootnoteReference) % 5,
+                                              id >= TCommandId::SelectFootnote));
         return true;
-    case 5331: {
+    case TCommandId::UpdateIndex: {
         const std::vector<model::TField*> indexes = FieldsOfCode(doc, 8);
         if (!indexes.empty())
             editing::actions::BuildIndex(doc, indexes.front()->Text);
         return true;
     }
-    case 5332:
+    case TCommandId::SelectIndex:
         SelectFieldList(doc, FieldsOfCode(doc, 8));
         return true;
-    case 5333:
+    case TCommandId::CopyIndex:
         CopyFieldList(manager, doc, FieldsOfCode(doc, 8));
         return true;
-    case 5334:
+    case TCommandId::DisableIndex:
         editing::actions::DeleteListedFields(doc, FieldsOfCode(doc, 8));
         return true;
-    case 5335:
+    case TCommandId::DeleteIndex:
         DeleteFieldList(manager, doc, FieldsOfCode(doc, 8));
         return true;
-    case 5350:
-    case 5351:
+    case TCommandId::ProtectSelections:
+    case TCommandId::AddProtectedFragment:
         editing::actions::ProtectSelection(doc);
         return true;
-    case 5800:
+    case TCommandId::HighlightMatches:
         ToggleOccurrenceHighlighting();
         return true;
-    case 5801:
+    case TCommandId::HighlightMatchCase:
         ToggleEditBit(EditBit::OccurrencesMatchCase);
         return true;
-    case 5802:
+    case TCommandId::EnterSelectsMatches:
         ToggleEditBit(EditBit::EnterSelectsOccurrences);
         return true;
-    case 5803:
+    case TCommandId::HoverPreviews:
         ToggleEditBit(EditBit::HoverPreviews);
         return true;
     default:

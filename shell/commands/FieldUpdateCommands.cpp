@@ -28,7 +28,7 @@ bool NeedsPagination(uint8_t code)
     return editing::HasCode(editing::PageDependentFieldCodes(), code);
 }
 
-/// 4620: the first table of contents of the selection is built again from its own instruction,
+/// UpdateContents: the first table of contents of the selection is built again from its own instruction,
 /// keeping the look it has.
 void RebuildTableOfContents(model::TDoc& doc)
 {
@@ -48,8 +48,8 @@ void RebuildTableOfContents(model::TDoc& doc)
     editing::actions::BuildTableOfContents(doc, options);
 }
 
-/// 4630: the page references of the first table of contents of the selection, after a full
-/// pagination.
+/// UpdateContentsPageNumbers: the page references of the first table of contents of the selection, after a
+/// full pagination.
 void UpdateTocPageNumbers(model::TDoc& doc)
 {
     const std::vector<model::TField*> tables =
@@ -63,7 +63,7 @@ void UpdateTocPageNumbers(model::TDoc& doc)
     editing::actions::UpdateFields(doc, editing::TEditTarget{nullptr, &range}, codes);
 }
 
-/// 4900: the fields of the first field's code, over the selection, or over that field at the caret.
+/// FieldUpdate: the fields of the first field's code, over the selection, or over that field at the caret.
 void UpdateFieldsAtCaret(model::TDoc& doc)
 {
     const std::vector<model::TField*> fields =
@@ -83,7 +83,7 @@ void UpdateFieldsAtCaret(model::TDoc& doc)
     editing::actions::UpdateFields(doc, editing::TEditTarget{nullptr, &range}, codes);
 }
 
-/// 4220: the page area centred across the window, the vertical position kept.
+/// CentreDocumentWindow: the page area centred across the window, the vertical position kept.
 void CentreWindowHorizontally(model::TDoc& doc)
 {
     const model::TDocWindow* window = doc.Window();
@@ -93,39 +93,39 @@ void CentreWindowHorizontally(model::TDoc& doc)
     doc.ScrollTo(host::TPoint{x, doc.ScrollOrigin().Y});
 }
 
-/// 3605: the picture dialog opens in the "Images" folder of the insert collections, made when
+/// ClipartCollections: the picture dialog opens in the "Images" folder of the insert collections, made when
 /// missing; without a collections folder it opens where it would for 3600.
 void OpenPictureCollections(TCommandManager& manager)
 {
     const std::u16string collections = files::Services().Shell().InsertsFolder();
     if (collections.empty()) {
-        manager.ExecuteParam(204500, TCommandArg{});
+        manager.ExecuteParam(TCommandId::InsertPictureDialog, TCommandArg{});
         return;
     }
     const std::u16string folder = collections + u"Images/";
     if (!platform::FolderExists(folder))
         platform::ForceFolders(folder);
-    manager.ExecuteParam(204500, TCommandArg{folder});
+    manager.ExecuteParam(TCommandId::InsertPictureDialog, TCommandArg{folder});
 }
 
 } // namespace
 
 bool ExecuteFieldUpdateCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
 {
-    switch (id) {
-    case 3605:
+    switch (TCommandId(id)) {
+    case TCommandId::ClipartCollections:
         OpenPictureCollections(manager);
         return true;
-    case 4220:
+    case TCommandId::CentreDocumentWindow:
         CentreWindowHorizontally(doc);
         return true;
-    case 4620:
+    case TCommandId::UpdateContents:
         RebuildTableOfContents(doc);
         return true;
-    case 4630:
+    case TCommandId::UpdateContentsPageNumbers:
         UpdateTocPageNumbers(doc);
         return true;
-    case 4900:
+    case TCommandId::FieldUpdate:
         UpdateFieldsAtCaret(doc);
         return true;
     default:

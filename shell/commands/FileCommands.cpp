@@ -34,7 +34,7 @@ static uint16_t SelectionLanguage(const model::TDoc& doc)
     return language == model::Unset ? uint16_t(1024) : uint16_t(language);
 }
 
-/// 864: the selected texts go into the typing assistant's words of the language.
+/// AddToTypingAssistance: the selected texts go into the typing assistant's words of the language.
 static void AddSelectionToTypingAssistant(model::TDoc& doc)
 {
     TLanguageTools& language = CommandServices().Language();
@@ -81,49 +81,49 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
 {
     TToolDialogTools& tools = CommandServices().ToolDialogs();
     TLanguageTools& language = CommandServices().Language();
-    switch (id) {
-    case 123:
+    switch (TCommandId(id)) {
+    case TCommandId::BackupOptions:
         tools.ShowBackupOptions();
         return true;
-    case 233:
+    case TCommandId::BatchConversion:
         tools.ShowBatchConversion();
         return true;
-    case 620:
+    case TCommandId::QuickSetup:
         tools.RunPersonalizationWizard();
         return true;
-    case 640:
-    case 831:
-        tools.ShowOptions(id == 640 ? -1 : 5);
+    case TCommandId::Options:
+    case TCommandId::SpellingOptions:
+        tools.ShowOptions(id == TCommandId::Options ? -1 : 5);
         return true;
-    case 641:
+    case TCommandId::SoundSettings:
         ShowSoundSettingsDialog();
         return true;
-    case 642:
+    case TCommandId::HotKeySettings:
         ShowHotKeysDialog();
         return true;
-    case 643:
+    case TCommandId::DocumentFormats:
         tools.ShowDocumentFormats();
         UpdateUINow();
         return true;
-    case 644:
+    case TCommandId::CustomizeStatusBar:
         tools.CustomizeStatusBar();
         return true;
-    case 645:
-    case 646:
+    case TCommandId::CustomizeToolbars:
+    case TCommandId::CustomizeToolbarsFromDocBar:
         tools.CustomizeToolbars();
         return true;
-    case 647:
+    case TCommandId::FactoryOptions:
         // FIXME: on OK the settings are deleted and the program restarts; start-up does not yet
         // take the restart command line.
         tools.ShowFactorySettings();
         return true;
-    case 660:
+    case TCommandId::InstallToRemovable:
         RunInstallTo();
         return true;
-    case 1270:
+    case TCommandId::OrganizeFavorites:
         tools.OrganizeFavorites();
         return true;
-    case 1428: {
+    case TCommandId::SaveSelectedAsProject: {
         std::u16string path = platform::DefaultFolderFor(1) + u"Nouveau projet.cvdp";
         if (tools.AskProjectFileName(path))
             SaveSelectionAsProject(manager, path);
@@ -134,39 +134,39 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
     }
     if (!doc)
         return false;
-    switch (id) {
-    case 230:
+    switch (TCommandId(id)) {
+    case TCommandId::SaveAsWebPage:
         CommandServices().WebExport().SaveAsWebPage(*doc);
         return true;
-    case 231:
+    case TCommandId::SaveAsEbook:
         CommandServices().WebExport().ExportEbook(*doc);
         return true;
-    case 240:
+    case TCommandId::DocumentProperties:
         files::Services().Dialogs().AskDocumentProperties(*doc);
         return true;
-    case 800:
+    case TCommandId::SpellCheck:
         language.CheckSpelling(*doc);
         return true;
-    case 850:
+    case TCommandId::AutoCorrect:
         language.AutocorrectDocument(*doc);
         return true;
-    case 860:
+    case TCommandId::AutoCorrectOptions:
         language.ShowAutocorrectOptions(SelectionLanguage(*doc), {});
         return true;
-    case 863:
+    case TCommandId::TypingAssistance:
         language.ShowTypingAssistant(*doc);
         return true;
-    case 870: {
+    case TCommandId::Hyphenation: {
         model::THyphenationSettings settings = doc->Hyphenation;
         const int32_t answer = language.ShowHyphenationDialog(settings, SelectionLanguage(*doc));
         if (answer == 0 || answer == 2)
             editing::actions::SetHyphenationOptions(*doc, settings);
         return true;
     }
-    case 864:
+    case TCommandId::AddToTypingAssistance:
         AddSelectionToTypingAssistant(*doc);
         return true;
-    case 1200:
+    case TCommandId::Envelopes:
         tools.ShowEnvelopes(*doc);
         return true;
     default:
@@ -178,26 +178,26 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
 /// False when the command stopped early (cancelled, or a save failed).
 static bool ExecuteProjectCommand(TDocDispatcher& dispatcher, int32_t id)
 {
-    switch (id) {
-    case 1311: {
+    switch (TCommandId(id)) {
+    case TCommandId::ProjectNew: {
         std::u16string path = platform::DefaultFolderFor(1) + u"Nouveau projet.cvdp";
         return AskSaveProjectPath(path) && NewProject(dispatcher, path);
     }
-    case 1312: {
+    case TCommandId::ProjectOpen: {
         std::u16string path =
             dispatcher.Project() ? dispatcher.Project()->Path() : platform::DefaultFolderFor(1);
         return AskOpenProjectPath(path) && dispatcher.OpenPath(path);
     }
-    case 1313:
+    case TCommandId::ProjectSave:
         return dispatcher.Project() && SaveProjectDocuments(dispatcher, false);
-    case 1314: {
+    case TCommandId::ProjectSaveAs: {
         if (!dispatcher.Project())
             return false;
         std::u16string path = dispatcher.Project()->Path();
         return AskSaveProjectPath(path) && SaveProjectAs(dispatcher, path);
     }
     default:
-        return CloseProject(dispatcher, id == 1315);
+        return CloseProject(dispatcher, id == TCommandId::ProjectClose);
     }
 }
 
@@ -211,87 +211,88 @@ void ExecuteFileGroup(TCommandManager& manager, int32_t id)
         RequestUIUpdate();
         return;
     }
-    switch (id) {
-    case 100:
+    switch (TCommandId(id)) {
+    case TCommandId::FileNew:
         if (dispatcher)
             dispatcher->CreatePlainNewDocument();
         break;
-    case 140:
+    case TCommandId::FileClose:
         if (dispatcher && target && MayCloseDocument(*target)) {
             dispatcher->CloseDocument(target, true);
             AskToCloseProject();
         }
         break;
-    case 160:
-    case 170:
-    case 340:
-    case 343:
-    case 345:
-    case 346:
-    case 349:
-    case 350:
-    case 351:
-    case 352:
-    case 1420:
-    case 1421:
-    case 1427:
-    case 1429:
+    case TCommandId::FileCloseAll:
+    case TCommandId::DeleteDocumentFile:
+    case TCommandId::RecentDocsDropMissing:
+    case TCommandId::RecentDocsClear:
+    case TCommandId::InsertDocsDropMissing:
+    case TCommandId::InsertDocsClear:
+    case TCommandId::InsertPicsDropMissing:
+    case TCommandId::InsertPicsClear:
+    case TCommandId::DocPathsDropMissing:
+    case TCommandId::DocPathsClear:
+    case TCommandId::SelectAllDocuments:
+    case TCommandId::UnselectAllDocuments:
+    case TCommandId::CloseSelectedDocuments:
+    case TCommandId::DeleteSelectedDocuments:
         ExecuteDocumentListCommand(manager, id);
         break;
-    case 180:
+    case TCommandId::FileSave:
         if (target)
             files::SaveCommand(*target);
         break;
-    case 280:
+    case TCommandId::FilePrint:
         // The print sound marks a job that printed.
         if (target && PrintDocumentCommand(*target))
-            PlaySoundEvent(2080);
+            PlaySoundEvent(TSoundId::PrintDocument);
         break;
-    case 220:
+    case TCommandId::FileSaveAll:
         if (dispatcher)
             SaveProjectDocuments(*dispatcher, true);
         break;
-    case 1311:
-    case 1312:
-    case 1313:
-    case 1314:
-    case 1315:
-    case 1316:
+    case TCommandId::ProjectNew:
+    case TCommandId::ProjectOpen:
+    case TCommandId::ProjectSave:
+    case TCommandId::ProjectSaveAs:
+    case TCommandId::ProjectClose:
+    case TCommandId::ProjectCloseKeepDocuments:
         if (dispatcher && !ExecuteProjectCommand(*dispatcher, id))
             return;
         break;
-    case 300:
-    case 305:
+    case TCommandId::SendByEmail:
+    case TCommandId::SendZippedByEmail:
         if (target)
-            (id == 300 ? SendDocumentsByMail : SendDocumentsZipped)({target});
+            (id == TCommandId::SendByEmail ? SendDocumentsByMail : SendDocumentsZipped)({target});
         break;
-    case 320:
-    case 325:
+    case TCommandId::SendAllByEmail:
+    case TCommandId::SendAllZippedByEmail:
         if (dispatcher && !dispatcher->OpenDocuments().empty())
-            (id == 320 ? SendDocumentsByMail : SendDocumentsZipped)(dispatcher->OpenDocuments());
+            (id == TCommandId::SendAllByEmail ? SendDocumentsByMail
+                                              : SendDocumentsZipped)(dispatcher->OpenDocuments());
         break;
-    case 202:
+    case TCommandId::ZipDocument:
         if (target)
             SaveDocumentsIntoZip({target});
         break;
-    case 225:
+    case TCommandId::ZipAllDocuments:
         if (dispatcher && !dispatcher->OpenDocuments().empty())
             SaveDocumentsIntoZip(dispatcher->OpenDocuments());
         break;
-    case 1422:
+    case TCommandId::ZipSelectedDocuments:
         if (const std::vector<model::TDoc*> selected = SelectedOpenDocuments(manager); !selected.empty())
             SaveDocumentsIntoZip(selected);
         break;
-    case 1423:
-    case 1424:
+    case TCommandId::SendSelectedByEmail:
+    case TCommandId::SendSelectedZippedByEmail:
         if (const std::vector<model::TDoc*> selected = SelectedOpenDocuments(manager); !selected.empty())
-            (id == 1423 ? SendDocumentsByMail : SendDocumentsZipped)(selected);
+            (id == TCommandId::SendSelectedByEmail ? SendDocumentsByMail : SendDocumentsZipped)(selected);
         break;
-    case 360:
+    case TCommandId::Exit:
         if (TMainForm* form = GetMainForm())
             form->CloseMainWindow();
         break;
-    case 1260:
+    case TCommandId::AddToFavorites:
         if (target && !target->GetStateFlag(model::TStateFlag::NeverSaved)) {
             std::u16string folder;
             if (!FavoritesHaveSubfolders() || CommandServices().ToolDialogs().ChooseFavoritesFolder(folder))
@@ -299,11 +300,11 @@ void ExecuteFileGroup(TCommandManager& manager, int32_t id)
         }
         break;
     default:
-        if (id >= 700 && id <= 706) {
-            const auto tool = TMouseTool(id - 700);
+        if (id >= TCommandId::MouseNormal && id <= TCommandId::MouseCopyFormat) {
+            const auto tool = TMouseTool(id - TCommandId::MouseNormal);
             manager.SetMouseTool(manager.MouseTool() == tool ? TMouseTool::Normal : tool);
-        } else if (id >= 1000 && id <= 1099 && dispatcher) {
-            dispatcher->NewDocument({}, model::DocFormatFromCode(id - 1000), false);
+        } else if (id >= TCommandId::NewRtfDocument && id <= 1099 && dispatcher) {
+            dispatcher->NewDocument({}, model::DocFormatFromCode(id - TCommandId::NewRtfDocument), false);
         }
         break;
     }

@@ -26,37 +26,37 @@ static int32_t Toggled(int32_t current)
 static bool CharacterChange(const model::TCharFormat& current, int32_t id, int& attribute, int32_t& value)
 {
     using namespace model::CharAttr;
-    switch (id) {
-    case 12120:
+    switch (TCommandId(id)) {
+    case TCommandId::Bold:
         attribute = Bold;
         break;
-    case 12140:
+    case TCommandId::Italic:
         attribute = Italic;
         break;
-    case 12170:
+    case TCommandId::Strikeout:
         attribute = Strike;
         break;
-    case 12171:
+    case TCommandId::DoubleStrikeout:
         attribute = DoubleStrike;
         break;
-    case 12210:
+    case TCommandId::SmallCaps:
         attribute = SmallCaps;
         break;
-    case 12215:
+    case TCommandId::AllCaps:
         attribute = AllCaps;
         break;
-    case 12285:
+    case TCommandId::Shadow:
         attribute = Shadow;
         break;
-    case 12180:
-    case 12200: {
+    case TCommandId::Superscript:
+    case TCommandId::Subscript: {
         attribute = VerticalPosition;
-        const int32_t wanted = id == 12180 ? 1 : 2;
+        const int32_t wanted = id == TCommandId::Superscript ? 1 : 2;
         value = current[attribute] == wanted ? 0 : wanted;
         return true;
     }
     default:
-        if (id >= 12160 && id <= 12169) {
+        if (id >= TCommandId::Underline && id <= TCommandId::UnderlineHeavyWave) {
             attribute = Underline;
             const int32_t kind = UnderlineKindOfCommand(id);
             value = current[attribute] == kind ? 0 : kind;
@@ -90,7 +90,7 @@ void ApplyCharacterAttribute(TCommandManager& manager, int32_t id, int attribute
 
 void ExecuteCharacterGroup(TCommandManager& manager, int32_t id)
 {
-    if (id == 12600) {
+    if (id == TCommandId::DeleteAllEntries) {
         // The history of the languages used lives with the language tools, not built yet.
         TellNotYetAvailable();
         return;
@@ -99,13 +99,13 @@ void ExecuteCharacterGroup(TCommandManager& manager, int32_t id)
     model::TDoc* doc = GetTargetDoc();
     if (!painter && !doc)
         return;
-    if (id == 12000 || id == 12440 || id == 12445) {
+    if (id == TCommandId::FontFormat || id == TCommandId::TextLanguage || id == TCommandId::DefaultLanguage) {
         // FIXME: the font dialog in painter mode edits the painter's record.
-        if (doc && id == 12000)
+        if (doc && id == TCommandId::FontFormat)
             CommandServices().FormatDialogs().ShowFontDialog(*doc);
         else if (doc)
-            id == 12440 ? CommandServices().Language().ChooseTextLanguage(*doc)
-                        : CommandServices().Language().ChooseDefaultLanguage(*doc);
+            id == TCommandId::TextLanguage ? CommandServices().Language().ChooseTextLanguage(*doc)
+                                           : CommandServices().Language().ChooseDefaultLanguage(*doc);
         return;
     }
     if (!painter && ExecuteCharacterStepCommand(manager, *doc, id))
@@ -120,20 +120,24 @@ void ExecuteCharacterGroup(TCommandManager& manager, int32_t id)
 /// The paragraph attribute and value a paragraph command sets; false for a command that sets none.
 static bool ParagraphChange(const model::TParFormat& current, int32_t id, model::TParFormat& record)
 {
-    if (id >= 9080 && id <= 9083) {
-        model::SetParAttr(record, model::ParAttr::Alignment, id - 9080);
+    if (id >= TCommandId::AlignLeft && id <= TCommandId::AlignJustify) {
+        model::SetParAttr(record, model::ParAttr::Alignment, id - TCommandId::AlignLeft);
         return true;
     }
-    if (id == 9180 || id == 9200 || id == 9220) {
+    if (id == TCommandId::LineSpacingSingle || id == TCommandId::LineSpacingOneAndHalf ||
+        id == TCommandId::LineSpacingDouble) {
         model::SetParAttr(record, model::ParAttr::LineSpacingMultiple, 1);
-        model::SetParAttr(record, model::ParAttr::LineSpacing, id == 9180 ? 240 : id == 9200 ? 360 : 480);
+        model::SetParAttr(record, model::ParAttr::LineSpacing,
+                          id == TCommandId::LineSpacingSingle       ? 240
+                          : id == TCommandId::LineSpacingOneAndHalf ? 360
+                                                                    : 480);
         return true;
     }
     static constexpr int flags[] = {model::ParAttr::KeepWithNext, model::ParAttr::KeepTogether,
                                     model::ParAttr::PageBreakBefore, model::ParAttr::WidowControl,
                                     model::ParAttr::ContextualSpacing};
-    if (id >= 9270 && id <= 9274) {
-        const int attribute = flags[id - 9270];
+    if (id >= TCommandId::KeepWithNext && id <= TCommandId::NoSpaceBetweenSameStyle) {
+        const int attribute = flags[id - TCommandId::KeepWithNext];
         model::SetParAttr(record, attribute, Toggled(model::GetParAttr(current, attribute)));
         return true;
     }
@@ -146,7 +150,7 @@ void ExecuteParagraphGroup(TCommandManager& manager, int32_t id)
     model::TDoc* doc = GetTargetDoc();
     if (!painter && !doc)
         return;
-    if (id == 9000) {
+    if (id == TCommandId::ParagraphFormat) {
         // FIXME: the paragraph dialog in painter mode edits the painter's record.
         if (doc)
             CommandServices().FormatDialogs().ShowParagraphDialog(*doc);

@@ -3,6 +3,7 @@
 // layer.
 
 #include "shell/commands/CommandsInternal.h"
+#include "shell/commands/CommandTables.h"
 
 #include "editing/Actions.h"
 #include "editing/Formatting.h"
@@ -24,14 +25,33 @@ namespace shell {
 namespace {
 
 /// Paragraph commands whose whole work is a dialog of the formatting layer.
-constexpr int32_t ParagraphDialogs[] = {9001, 9002, 9285, 9300, 9301, 9302, 9315, 9530, 9531, 9560, 9561};
+constexpr TCommandId ParagraphDialogs[] = {
+    TCommandId::FindParagraphFormat, TCommandId::ReplaceParagraphFormat,
+    TCommandId::ParagraphBorders,    TCommandId::DocumentStyles,
+    TCommandId::FindStyle,           TCommandId::ReplaceStyle,
+    TCommandId::ListDialog,          TCommandId::BulletSymbol,
+    TCommandId::BulletPicture,       TCommandId::BulletsMenu,
+    TCommandId::EditListFormatMenu};
 /// Paragraph commands that are operations of the control board's style and list pages.
-constexpr int32_t ParagraphPages[] = {9330, 9331, 9332, 9333, 9334, 9335, 9600,
-                                      9601, 9609, 9610, 9615, 9620, 9625};
+constexpr TCommandId ParagraphPages[] = {TCommandId::SelectListInDocument,
+                                         TCommandId::IncludeSelectionInList,
+                                         TCommandId::NewListFormatForSelection,
+                                         TCommandId::ApplyListFormat,
+                                         TCommandId::EditListFormat,
+                                         TCommandId::DeleteListFormat,
+                                         TCommandId::NewStyle,
+                                         TCommandId::EditStyle,
+                                         TCommandId::RedefineStyleFromSelection,
+                                         TCommandId::DeleteStyle,
+                                         TCommandId::ApplyStyle,
+                                         TCommandId::SelectStyleParagraphs,
+                                         TCommandId::ImportStyles};
 /// Character commands whose whole work is a dialog of the formatting layer.
-constexpr int32_t CharacterDialogs[] = {12001, 12002, 12300, 12441, 12442};
+constexpr TCommandId CharacterDialogs[] = {TCommandId::FindFontFormat, TCommandId::ReplaceFontFormat,
+                                           TCommandId::ScaleFont, TCommandId::FindLanguage,
+                                           TCommandId::ReplaceLanguage};
 
-template <size_t N> bool IdIn(const int32_t (&ids)[N], int32_t id)
+template <size_t N> bool IdIn(const TCommandId (&ids)[N], int32_t id)
 {
     return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
 }
@@ -44,11 +64,12 @@ void ApplyParagraphRecord(model::TDoc& doc, model::TParFormat record)
         editing::actions::FormatParagraphs(doc, {}, record);
 }
 
-/// 9240, 9243, 9246: the space before, after or both become 0 when they are 240, else 240.
+/// ToggleSpaceBefore, ToggleSpaceAfter, ToggleSpaceBeforeAfter: the space before, after or both become 0 when
+/// they are 240, else 240.
 void ToggleParagraphSpacing(model::TDoc& doc, int32_t id)
 {
     const model::TParFormat& current = doc.CurrentParFormat;
-    const bool before = id != 9243, after = id != 9240;
+    const bool before = id != TCommandId::ToggleSpaceAfter, after = id != TCommandId::ToggleSpaceBefore;
     bool all240 = true;
     if (before)
         all240 = all240 && model::GetParAttr(current, model::ParAttr::SpaceBefore) == 240;
@@ -63,7 +84,8 @@ void ToggleParagraphSpacing(model::TDoc& doc, int32_t id)
     ApplyParagraphRecord(doc, record);
 }
 
-/// 9562 to 9565: every paragraph of the caret's story with the caret paragraph's list (and level).
+/// BulletFormat to SelectListLevel: every paragraph of the caret's story with the caret paragraph's list (and
+/// level).
 void SelectListParagraphs(model::TDoc& doc, bool sameLevel)
 {
     const int32_t caret = doc.SelectionStartOrCaret().Paragraph;
@@ -97,26 +119,28 @@ bool ExecuteParagraphStepCommand(model::TDoc& doc, int32_t id)
         return true;
     }
     using Step = editing::TQuickParagraphStep;
-    switch (id) {
-    case 9020:
+    switch (TCommandId(id)) {
+    case TCommandId::CopyParagraphFormat:
         layout::SetParFormatClipboard(doc.CurrentParFormat, u"");
         RequestUIUpdate();
         return true;
-    case 9040: {
+    case TCommandId::PasteParagraphFormat: {
         const layout::TParFormatClipboard& clipboard = layout::ParFormatClipboard();
         if (clipboard.Filled)
             ApplyParagraphRecord(doc, clipboard.Format);
         return true;
     }
-    case 9100:
-    case 9120:
-        editing::actions::QuickParagraphFormat(doc, {}, Step::LeftIndent, id == 9100 ? 360 : -360);
+    case TCommandId::IncreaseLeftIndent:
+    case TCommandId::DecreaseLeftIndent:
+        editing::actions::QuickParagraphFormat(doc, {}, Step::LeftIndent,
+                                               id == TCommandId::IncreaseLeftIndent ? 360 : -360);
         return true;
-    case 9140:
-    case 9160:
-        editing::actions::QuickParagraphFormat(doc, {}, Step::HangingIndent, id == 9140 ? 360 : -360);
+    case TCommandId::IncreaseHangingIndent:
+    case TCommandId::DecreaseHangingIndent:
+        editing::actions::QuickParagraphFormat(doc, {}, Step::HangingIndent,
+                                               id == TCommandId::IncreaseHangingIndent ? 360 : -360);
         return true;
-    case 9170: {
+    case TCommandId::ToggleFirstLineIndent: {
         model::TParFormat record;
         model::ClearParFormat(record);
         const int32_t first = model::GetParAttr(doc.CurrentParFormat, model::ParAttr::FirstIndent);
@@ -124,60 +148,62 @@ bool ExecuteParagraphStepCommand(model::TDoc& doc, int32_t id)
         ApplyParagraphRecord(doc, record);
         return true;
     }
-    case 9240:
-    case 9243:
-    case 9246:
+    case TCommandId::ToggleSpaceBefore:
+    case TCommandId::ToggleSpaceAfter:
+    case TCommandId::ToggleSpaceBeforeAfter:
         ToggleParagraphSpacing(doc, id);
         return true;
-    case 9250:
-    case 9251:
-    case 9255:
-    case 9256: {
+    case TCommandId::DecreaseSpaceBefore:
+    case TCommandId::IncreaseSpaceBefore:
+    case TCommandId::DecreaseSpaceAfter:
+    case TCommandId::IncreaseSpaceAfter: {
         static constexpr Step steps[] = {Step::SpaceBeforeDown, Step::SpaceBeforeUp, Step::SpaceAfterDown,
                                          Step::SpaceAfterUp};
-        editing::actions::QuickParagraphFormat(doc, {}, steps[(id - 9250) / 5 * 2 + (id - 9250) % 5]);
+        editing::actions::QuickParagraphFormat(doc, {},
+                                               steps[(id - TCommandId::DecreaseSpaceBefore) / 5 * 2 +
+                                                     (id - TCommandId::DecreaseSpaceBefore) % 5]);
         return true;
     }
-    case 9260:
+    case TCommandId::ResetParagraphFormat:
         editing::actions::ResetToStyleFormat(doc, {}, editing::TStyleReset::ParagraphFormat);
         return true;
-    case 9310:
+    case TCommandId::UpdateStyle:
         editing::actions::RedefineStyleFromSelection(doc, -1);
         return true;
-    case 9340:
-    case 9342:
+    case TCommandId::IncreaseListLevel:
+    case TCommandId::ListLevelUp:
         editing::actions::QuickParagraphFormat(doc, {}, Step::ListLevelUp);
         return true;
-    case 9341:
-    case 9343:
+    case TCommandId::DecreaseListLevel:
+    case TCommandId::ListLevelDown:
         editing::actions::QuickParagraphFormat(doc, {}, Step::ListLevelDown);
         return true;
-    case 9370:
-    case 9371:
-    case 9372:
-    case 9373: {
+    case TCommandId::ShrinkBullets:
+    case TCommandId::GrowBullets:
+    case TCommandId::ShrinkNumbers:
+    case TCommandId::GrowNumbers: {
         if (!CurrentListOf(doc) || !editing::CheckStyleListControl(doc))
             return true;
         editing::TStepLabelArgs step;
-        step.Direction = (id - 9370) % 2;
+        step.Direction = (id - TCommandId::ShrinkBullets) % 2;
         editing::actions::FormatListLevel(doc, step);
         return true;
     }
-    case 9380:
-    case 9381:
+    case TCommandId::RemoveList:
+    case TCommandId::ConvertToManualList:
         if (model::TAutoList* list = CurrentListOf(doc))
             editing::actions::ListNumbersToText(doc, *list);
         return true;
-    case 9535:
-    case 9536:
+    case TCommandId::RemoveBullets:
+    case TCommandId::RemoveNumbers:
         if (CurrentListOf(doc) && editing::CheckStyleListControl(doc))
             editing::actions::RemoveListFromParagraphs(doc);
         return true;
-    case 9562:
-    case 9563:
-    case 9564:
-    case 9565:
-        SelectListParagraphs(doc, id >= 9564);
+    case TCommandId::BulletFormat:
+    case TCommandId::SelectList:
+    case TCommandId::RestartBulletList:
+    case TCommandId::SelectListLevel:
+        SelectListParagraphs(doc, id >= TCommandId::RestartBulletList);
         return true;
     default:
         return false;
@@ -191,28 +217,32 @@ bool ExecuteCharacterStepCommand(TCommandManager& manager, model::TDoc& doc, int
         return true;
     }
     struct TStep {
-        int32_t Id;
+        TCommandId Command;
         int32_t Attribute;
         int32_t Delta;
     };
     static constexpr TStep steps[] = {
-        {12220, model::CharAttr::Size, -2},    {12240, model::CharAttr::Size, 2},
-        {12260, model::CharAttr::Size, -2000}, {12280, model::CharAttr::Size, 2000},
-        {12340, model::CharAttr::Spacing, -2}, {12360, model::CharAttr::Spacing, 2},
-        {12380, model::CharAttr::Raise, 1},    {12400, model::CharAttr::Raise, -1},
+        {TCommandId::ShrinkFontOnePoint, model::CharAttr::Size, -2},
+        {TCommandId::GrowFontOnePoint, model::CharAttr::Size, 2},
+        {TCommandId::ShrinkFont, model::CharAttr::Size, -2000},
+        {TCommandId::GrowFont, model::CharAttr::Size, 2000},
+        {TCommandId::CondenseText, model::CharAttr::Spacing, -2},
+        {TCommandId::ExpandText, model::CharAttr::Spacing, 2},
+        {TCommandId::RaiseText, model::CharAttr::Raise, 1},
+        {TCommandId::LowerText, model::CharAttr::Raise, -1},
     };
     for (const TStep& step : steps)
-        if (step.Id == id) {
+        if (step.Command == id) {
             editing::actions::StepCharAttribute(doc, {}, editing::TStepRecord{step.Attribute, step.Delta});
             return true;
         }
-    switch (id) {
-    case 12020:
+    switch (TCommandId(id)) {
+    case TCommandId::CopyFontFormat:
         manager.Painter().CharFormat = doc.CurrentCharFormat;
         manager.SetCopiedCharFormat(true);
         RequestUIUpdate();
         return true;
-    case 12040: {
+    case TCommandId::PasteFontFormat: {
         if (!manager.HasCopiedCharFormat())
             return true;
         editing::TCharFormatChange change;
@@ -223,10 +253,10 @@ bool ExecuteCharacterStepCommand(TCommandManager& manager, model::TDoc& doc, int
             editing::actions::ApplyCharFormat(doc, {}, change);
         return true;
     }
-    case 12310:
+    case TCommandId::ShrinkToFewerPages:
         editing::actions::ShrinkOnePage(doc);
         return true;
-    case 12320:
+    case TCommandId::ResetFontFormat:
         editing::actions::ResetToStyleFormat(doc, {}, editing::TStyleReset::CharFormat);
         return true;
     default:

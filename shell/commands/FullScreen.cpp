@@ -20,8 +20,6 @@ namespace shell {
 
 namespace {
 
-/// The sound of hiding everything.
-constexpr int32_t HideAllSound = 3020;
 /// The dispatcher's state bit while the windows change their layout.
 constexpr uint16_t ChangingLayout = 0x10;
 /// "FS_GUI": the control board stays in full screen.
@@ -115,7 +113,7 @@ void FrameMainWindow(bool entering)
 
 void ToggleFullScreen(TCommandManager& manager)
 {
-    PlaySoundEvent(HideAllSound);
+    PlaySoundEvent(TSoundId::HideAll);
     TMainForm* main = GetMainForm();
     if (main && main->Band())
         main->Band()->HideAllOverflows();
@@ -175,7 +173,7 @@ void ToggleFullScreen(TCommandManager& manager)
     // Without the control board in full screen, copying a format with the mouse stops.
     if (entering && !(platform::ViewOptions().FSGui & BoardStaysInFullScreen) &&
         manager.MouseTool() == TMouseTool::CopyingFormat)
-        manager.Execute(700);
+        manager.Execute(TCommandId::MouseNormal);
     if (dispatcher)
         dispatcher->RequestBarRebuild();
     if (main) {

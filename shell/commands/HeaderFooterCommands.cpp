@@ -30,7 +30,7 @@ bool EditingHeader(model::TDoc& doc)
     return page && page->HeaderField && page->HeaderField == editing::EditedContainer(doc);
 }
 
-/// 7350: the footer of the edited page when its header is edited, else its header.
+/// SwitchHeaderFooter: the footer of the edited page when its header is edited, else its header.
 void SwitchHeaderFooter(model::TDoc& doc)
 {
     const int32_t index = editing::EditedContainerPage(doc);
@@ -42,9 +42,9 @@ void SwitchHeaderFooter(model::TDoc& doc)
         editing::EnterHeaderFooter(doc, other, index);
 }
 
-/// 7400 and 7401: the nearest page before (after) the edited one whose header (footer) is another
-/// container than the edited one or belongs to another section; the next one paginates further
-/// as it goes.
+/// PreviousHeaderFooter and NextHeaderFooter: the nearest page before (after) the edited one whose header
+/// (footer) is another container than the edited one or belongs to another section; the next one paginates
+/// further as it goes.
 void GoToNeighbourHeaderFooter(model::TDoc& doc, bool forward)
 {
     model::TField* edited = editing::EditedContainer(doc);
@@ -78,13 +78,13 @@ void GoToNeighbourHeaderFooter(model::TDoc& doc, bool forward)
 
 bool ExecuteHeaderFooterCommand(TCommandManager& /*manager*/, model::TDoc& doc, int32_t id)
 {
-    switch (id) {
-    case 7300:
+    switch (TCommandId(id)) {
+    case TCommandId::ToggleDocumentText:
         doc.SetStateFlag(model::TStateFlag::TextHiddenForHeaderFooter,
                          !doc.GetStateFlag(model::TStateFlag::TextHiddenForHeaderFooter));
         editing::PaintView(doc, model::TDocRange{});
         break;
-    case 7340:
+    case TCommandId::SameAsPrevious:
         if (!editing::IsEditingHeaderFooter(doc))
             break;
         if (editing::IsSameAsPrevious(doc) ||
@@ -93,14 +93,14 @@ bool ExecuteHeaderFooterCommand(TCommandManager& /*manager*/, model::TDoc& doc, 
                                       platform::TMessageKind::Confirmation, 15) == platform::ModalResult::Yes)
             editing::ToggleSameAsPrevious(doc);
         break;
-    case 7350:
+    case TCommandId::SwitchHeaderFooter:
         if (editing::IsEditingHeaderFooter(doc))
             SwitchHeaderFooter(doc);
         break;
-    case 7400:
-    case 7401:
+    case TCommandId::PreviousHeaderFooter:
+    case TCommandId::NextHeaderFooter:
         if (editing::IsEditingHeaderFooter(doc))
-            GoToNeighbourHeaderFooter(doc, id == 7401);
+            GoToNeighbourHeaderFooter(doc, id == TCommandId::NextHeaderFooter);
         break;
     default:
         return false;

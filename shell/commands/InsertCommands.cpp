@@ -87,7 +87,7 @@ static bool CloseInsertDocument(TCommandManager& manager, const std::u16string& 
     dispatcher->Activate(*open);
     {
         TTargetDocScope scope(open);
-        manager.Execute(140);
+        manager.Execute(TCommandId::FileClose);
     }
     return !dispatcher->FindOpenDocument(path, false);
 }
@@ -155,14 +155,14 @@ void ExecuteInsertCommand(TCommandManager& manager, int32_t id)
     const std::u16string path = CommandServices().Panels().SelectedInsert();
     if (path.empty())
         return;
-    switch (id) {
-    case 5205:
+    switch (TCommandId(id)) {
+    case TCommandId::DeleteInsert:
         DeleteInsert(manager, path);
         break;
-    case 5210:
+    case TCommandId::EditInsert:
         EditInsert(path);
         break;
-    case 5212:
+    case TCommandId::RenameInsert:
         RenameInsert(manager, path);
         break;
     default:

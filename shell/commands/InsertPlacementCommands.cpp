@@ -77,7 +77,7 @@ void CopyInsertToClipboard(TCommandManager& manager, const std::u16string& path)
             PasteInsertFile(*scratch.Get(), path);
             scratch.Get()->SelectAll();
             manager.SetStateBits(ShellState::CopyingPlainInsert, plain);
-            manager.Execute(3340);
+            manager.Execute(TCommandId::EditCopy);
         } catch (const std::exception&) {
             // A failed copy leaves the clipboard as it was.
         }
@@ -105,7 +105,7 @@ void ExecuteInsertPlacement(TCommandManager& manager, int32_t id)
     const std::u16string path = CommandServices().Panels().SelectedInsert();
     if (path.empty())
         return;
-    if (id == 5213) {
+    if (id == TCommandId::CopyInsert) {
         CopyInsertToClipboard(manager, path);
         return;
     }

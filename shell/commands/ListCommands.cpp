@@ -50,7 +50,7 @@ bool ListUsedBefore(model::TDoc& doc, const model::TAutoList& current)
     return false;
 }
 
-/// 9350: the current list's paragraphs from the caret's on (or the selected paragraphs) go into a
+/// StartNewList: the current list's paragraphs from the caret's on (or the selected paragraphs) go into a
 /// copy of the list, so their numbers start again; 9351: they join the nearest earlier list of
 /// the same formats, so their numbers go on from it.
 void RestartOrContinueList(model::TDoc& doc, bool restart)
@@ -96,20 +96,20 @@ void RestartOrContinueList(model::TDoc& doc, bool restart)
 
 bool ExecuteListCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
 {
-    switch (id) {
-    case 9280:
-        manager.ExecuteParam(209100, TCommandArg{});
+    switch (TCommandId(id)) {
+    case TCommandId::Tabs:
+        manager.ExecuteParam(TCommandId::TabStopsDialog, TCommandArg{});
         return true;
-    case 9320:
-    case 9321:
-    case 9322:
-        ToggleGalleryList(manager, doc, id - 9320);
+    case TCommandId::Bullets:
+    case TCommandId::Numbering:
+    case TCommandId::OutlineList:
+        ToggleGalleryList(manager, doc, id - TCommandId::Bullets);
         return true;
-    case 9350:
-    case 9351:
-        RestartOrContinueList(doc, id == 9350);
+    case TCommandId::StartNewList:
+    case TCommandId::ContinuePreviousList:
+        RestartOrContinueList(doc, id == TCommandId::StartNewList);
         return true;
-    case 9532:
+    case TCommandId::CopyBulletPicture:
         CopyBulletPicture(manager, doc);
         return true;
     default:

@@ -20,8 +20,6 @@ namespace shell {
 
 namespace {
 
-constexpr int32_t BulletSound = 4100;
-
 struct TGalleryDeleter {
     void operator()(model::TDoc* doc) const { model::DestroyDocument(doc); }
 };
@@ -77,7 +75,7 @@ void ToggleGalleryList(TCommandManager& manager, model::TDoc& doc, int32_t kind)
     }
     editing::actions::ApplyList(doc, *list);
     if (kind == 0)
-        PlaySoundEvent(BulletSound);
+        PlaySoundEvent(TSoundId::InsertBullets);
 }
 
 } // namespace shell

@@ -82,33 +82,35 @@ std::u16string ByNoteCount(int kind, std::u16string_view singular, std::u16strin
 /// The note captions of 5057 to 5086; empty for another id.
 std::u16string NoteCaption(int32_t id)
 {
-    switch (id) {
-    case 5057:
+    switch (TCommandId(id)) {
+    case TCommandId::ConvertToFootnote:
         return ByNoteCount(1, u"&Convertir en note de bas de page", u"&Convertir en notes de bas de page");
-    case 5058:
+    case TCommandId::ConvertToEndnote:
         return ByNoteCount(0, u"&Convertir en note de fin", u"&Convertir en notes de fin");
-    case 5063:
+    case TCommandId::DeleteFootnote:
         return ByNoteCount(0, u"Su&pprimer la note de bas de page", u"Su&pprimer les notes de bas de page");
-    case 5064:
+    case TCommandId::DeleteEndnote:
         return ByNoteCount(1, u"Su&pprimer la note de fin", u"Su&pprimer les notes de fin");
-    case 5080:
+    case TCommandId::SelectFootnoteReference:
         return ByNoteCount(0, u"&Sélectionner l'appel de note de bas de page",
                            u"&Sélectionner les appels de note de bas de page");
-    case 5081:
+    case TCommandId::SelectEndnoteReference:
         return ByNoteCount(1, u"&Sélectionner l'appel de note de fin",
                            u"&Sélectionner les appels de note de fin");
-    case 5085:
+    case TCommandId::SelectFootnote:
         return ByNoteCount(0, u"Sé&lectionner la note de bas de page",
                            u"Sé&lectionner les notes de bas de page");
-    case 5086:
+    case TCommandId::SelectEndnote:
         return ByNoteCount(1, u"Sélec&tionner la note de fin", u"Sélec&tionner les notes de fin");
-    case 5075:
-    case 5076: {
+    case TCommandId::ShowFootnote:
+    case TCommandId::ShowEndnote: {
         const model::TDoc* doc = GetTargetDoc();
-        const model::TStory notes = id == 5075 ? model::TStory::Footnotes : model::TStory::Endnotes;
+        const model::TStory notes =
+            id == TCommandId::ShowFootnote ? model::TStory::Footnotes : model::TStory::Endnotes;
         if (doc && doc->StoryOfParagraph(doc->SelectionStartOrCaret().Paragraph) == notes)
             return u"&Atteindre l'appel de note";
-        return id == 5075 ? u"&Atteindre la note de bas de page" : u"&Atteindre la note de fin";
+        return id == TCommandId::ShowFootnote ? u"&Atteindre la note de bas de page"
+                                              : u"&Atteindre la note de fin";
     }
     default:
         return {};
@@ -121,9 +123,9 @@ std::u16string SpacingCaption(TCommandManager& manager, int32_t id, bool& visibl
     const model::TParFormat& format = manager.Context().ParFormat;
     const bool before = format.SpaceBefore == 240, after = format.SpaceAfter == 240;
     std::u16string caption;
-    if (id == 9240) {
+    if (id == TCommandId::ToggleSpaceBefore) {
         caption = before ? u"Supprimer l'espacement &avant" : u"Augmenter l'espacement &avant";
-    } else if (id == 9243) {
+    } else if (id == TCommandId::ToggleSpaceAfter) {
         caption = after ? u"Supprimer l'espacement &après" : u"Augmenter l'espacement &après";
     } else {
         visible = format.SpaceBefore == format.SpaceAfter || (!before && !after);
@@ -246,89 +248,90 @@ bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool main
     const bool dropsMissing =
         platform::GeneralOptions().FlagsDOff & platform::FlagsDOff::DropMissingFromHistories;
     switch (id) {
-    case 8139:
+    case Id(TCommandId::ColourModeAuto):
         // The desktop's colour scheme is always read: automatic is always offered.
         row.Visible = true;
         return true;
-    case 3720:
+    case Id(TCommandId::InsertOverwrite):
         row.Checked = !manager.Overtype();
         return true;
-    case 340:
-    case 345:
-    case 351:
+    case Id(TCommandId::RecentDocsDropMissing):
+    case Id(TCommandId::InsertDocsDropMissing):
+    case Id(TCommandId::DocPathsDropMissing):
         row.Visible = !dropsMissing;
         return true;
-    case 349:
-    case 350:
+    case Id(TCommandId::InsertPicsDropMissing):
+    case Id(TCommandId::InsertPicsClear):
     case 150315:
     case 150320:
-        row.Visible = !options.InsertPics.Entries().empty() && !(id == 349 && dropsMissing);
+        row.Visible = !options.InsertPics.Entries().empty() &&
+                      !(id == TCommandId::InsertPicsDropMissing && dropsMissing);
         return true;
-    case 646:
+    case Id(TCommandId::CustomizeToolbarsFromDocBar):
     case 150333:
         row.Visible = GetDocBarPosition() == dbpCommandBars;
         return true;
-    case 811: {
+    case Id(TCommandId::SpellingLanguage): {
         // The spelling menus are made as they pop up: the caption still holds its "%s".
         model::TDoc* doc = GetTargetDoc();
         const uint32_t language = doc ? docwindow::Services().Language().WordAtCaret(*doc).Language : 0;
         row.Caption = Substitute(row.Caption, LiteralCaption(model::LanguageName(language)));
         return true;
     }
-    case 814:
+    case Id(TCommandId::ClearIgnoredWords):
         row.Visible = CommandServices().Language().HasIgnoredWords();
         return true;
-    case 3669:
+    case Id(TCommandId::ClearFindHistory):
         row.Visible = !options.FindReplace.FindHistory.empty() || !options.FindReplace.ReplaceHistory.empty();
         return true;
-    case 3677:
+    case Id(TCommandId::SavedSearchesMenu):
         row.Visible = !platform::GeneralOptions().SavedSearches.empty();
         return true;
-    case 3681:
+    case Id(TCommandId::BatchFindReplaceMenu):
         row.Visible = !platform::GeneralOptions().BatchFindReplace.empty();
         return true;
-    case 4510:
-    case 4511: {
+    case Id(TCommandId::PreviousBookmark):
+    case Id(TCommandId::NextBookmark): {
         model::TDoc* doc = GetTargetDoc();
         row.Visible = doc && !editing::GetBookmarkList(*doc).empty();
         return true;
     }
-    case 4900:
-    case 4930: {
+    case Id(TCommandId::FieldUpdate):
+    case Id(TCommandId::FieldEdit): {
         const int32_t code = FirstFieldCode(GetTargetDoc());
-        row.Visible =
-            code >= 0 && (id == 4900 ? UpdatableCode(uint8_t(code)) : InsertableCode(uint8_t(code)));
+        row.Visible = code >= 0 && (id == TCommandId::FieldUpdate ? UpdatableCode(uint8_t(code))
+                                                                  : InsertableCode(uint8_t(code)));
         return true;
     }
-    case 5057:
-    case 5058:
-    case 5063:
-    case 5064:
-    case 5075:
-    case 5076:
-    case 5080:
-    case 5081:
-    case 5085:
-    case 5086:
+    case Id(TCommandId::ConvertToFootnote):
+    case Id(TCommandId::ConvertToEndnote):
+    case Id(TCommandId::DeleteFootnote):
+    case Id(TCommandId::DeleteEndnote):
+    case Id(TCommandId::ShowFootnote):
+    case Id(TCommandId::ShowEndnote):
+    case Id(TCommandId::SelectFootnoteReference):
+    case Id(TCommandId::SelectEndnoteReference):
+    case Id(TCommandId::SelectFootnote):
+    case Id(TCommandId::SelectEndnote):
         row.Caption = NoteCaption(id);
         return true;
-    case 6400:
+    case Id(TCommandId::ToggleClipCollector):
         row.Caption = manager.Context().CollectorShown ? u"&Masquer" : u"&Afficher";
         return true;
-    case 9240:
-    case 9243:
-    case 9246:
+    case Id(TCommandId::ToggleSpaceBefore):
+    case Id(TCommandId::ToggleSpaceAfter):
+    case Id(TCommandId::ToggleSpaceBeforeAfter):
         row.Caption = SpacingCaption(manager, id, row.Visible);
         return true;
-    case 12600:
-    case 12601:
-    case 12602:
+    case Id(TCommandId::DeleteAllEntries):
+    case Id(TCommandId::LanguageHistory1):
+    case Id(TCommandId::LanguageHistory2):
         row.Visible = !docwindow::Services().Language().LanguageHistory().empty();
         return true;
-    case 15000:
+    case Id(TCommandId::PictureFormat):
         row.Default = !mainMenu && enabled && !CommandServices().FormatDialogs().PictureDialogShown();
         return true;
-    case 16150:
+    case Id(TCommandId::DeleteCells):
         row.Caption = TableDeletionCaption();
         return true;
     case 150200: {
@@ -351,19 +354,21 @@ bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool main
     default:
         break;
     }
-    if (id >= 1000 && id <= 1099) {
-        row.Default = !mainMenu && id == 1000 + int32_t(platform::LiveOptions().DefDocTemplates.DefDocFmt);
+    if (id >= TCommandId::NewRtfDocument && id <= 1099) {
+        row.Default = !mainMenu && id - TCommandId::NewRtfDocument ==
+                                       int32_t(platform::LiveOptions().DefDocTemplates.DefDocFmt);
         return true;
     }
-    if (id >= 15650 && id <= 15653) {
-        row.Checked = enabled && CaretSectionBreak() == id - 15650;
+    if (id >= TCommandId::SectionBreakContinuousKind && id <= TCommandId::SectionBreakOddPageKind) {
+        row.Checked = enabled && CaretSectionBreak() == id - TCommandId::SectionBreakContinuousKind;
         return true;
     }
-    if (id >= 16120 && id <= 16128) {
+    if (id >= TCommandId::AlignCellsTopLeft && id <= TCommandId::AlignCellsBottomRight) {
         int32_t vertical = -1, horizontal = -1;
         GetTableCellAlignment(vertical, horizontal);
         row.Caption.clear();
-        row.Checked = enabled && vertical == (id - 16120) / 3 && horizontal == (id - 16120) % 3;
+        row.Checked = enabled && vertical == (id - TCommandId::AlignCellsTopLeft) / 3 &&
+                      horizontal == (id - TCommandId::AlignCellsTopLeft) % 3;
         return true;
     }
     return false;

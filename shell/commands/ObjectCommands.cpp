@@ -2,6 +2,7 @@
 // selected shapes, splitting a table and its header rows.
 
 #include "shell/commands/CommandsInternal.h"
+#include "shell/commands/CommandTables.h"
 
 #include "editing/Actions.h"
 #include "editing/tables/Tables.h"
@@ -32,26 +33,29 @@ constexpr int32_t BehindText = 954;
 static bool ChangeWrapping(int32_t id, model::TShapeProps& props)
 {
     const bool tightOrThrough = props.WrapType == 4 || props.WrapType == 5;
-    switch (id) {
-    case 15081:
-    case 15082:
-    case 15083:
-    case 15085:
-        props.WrapType = id == 15081 ? 0 : id == 15082 ? 2 : id == 15083 ? 1 : 3;
+    switch (TCommandId(id)) {
+    case TCommandId::WrapInline:
+    case TCommandId::WrapSquare:
+    case TCommandId::WrapTopBottom:
+    case TCommandId::WrapInFrontOfText:
+        props.WrapType = id == TCommandId::WrapInline      ? 0
+                         : id == TCommandId::WrapSquare    ? 2
+                         : id == TCommandId::WrapTopBottom ? 1
+                                                           : 3;
         props.DeleteProp(BehindText);
         return true;
-    case 15084:
+    case TCommandId::WrapBehindText:
         props.WrapType = 3;
         props.SetProp(BehindText, 1);
         return true;
     default:
-        if (id < 15097 || id > 15105 || tightOrThrough)
+        if (id < TCommandId::PlaceTopLeft || id > TCommandId::PlaceBottomRight || tightOrThrough)
             return false;
         // Nine positions on the page: rows from the top, columns from the left.
         props.WrapType = 2;
         props.DeleteProp(BehindText);
-        props.SetProp(911, 1 + (id - 15097) / 3);
-        props.SetProp(913, 1 + (id - 15097) % 3);
+        props.SetProp(911, 1 + (id - TCommandId::PlaceTopLeft) / 3);
+        props.SetProp(913, 1 + (id - TCommandId::PlaceTopLeft) % 3);
         props.SetProp(912, 0);
         props.SetProp(914, 0);
         return true;
@@ -97,7 +101,7 @@ static std::vector<model::TTableRow*> TouchedRows(model::TDoc& doc)
     return rows;
 }
 
-/// 16190: header rows on when the rows follow one another from the table's top (or from below a
+/// RepeatHeaderRow: header rows on when the rows follow one another from the table's top (or from below a
 /// header row) and are not all header rows already; else off.
 static void ToggleHeaderRows(model::TDoc& doc)
 {
@@ -141,11 +145,11 @@ static bool CellTouched(model::TDoc& doc, const model::TDocRange& cell)
     return false;
 }
 
-/// 16120 to 16128: the vertical alignment (k div 3) of the touched cells and the horizontal
-/// alignment (k mod 3) of their paragraphs.
+/// AlignCellsTopLeft to AlignCellsBottomRight: the vertical alignment (k div 3) of the touched cells and the
+/// horizontal alignment (k mod 3) of their paragraphs.
 static void AlignCells(model::TDoc& doc, int32_t id)
 {
-    const int32_t k = id - 16120;
+    const int32_t k = id - TCommandId::AlignCellsTopLeft;
     const std::vector<model::TTableRow*> rows = TouchedRows(doc);
     if (rows.empty())
         return;
@@ -192,14 +196,14 @@ void GetTableCellAlignment(int32_t& vertical, int32_t& horizontal)
     }
 }
 
-/// 15951 to 15954: the caret's cell, the cells of its column band, its row or its table.
+/// SelectCell to SelectTable: the caret's cell, the cells of its column band, its row or its table.
 static void SelectTablePart(TCommandManager& manager, model::TDoc& doc, int32_t id)
 {
     const int32_t at = doc.SelectionStartOrCaret().Paragraph;
     if (!doc.IsInTable(at))
         return;
     model::TDocRange range;
-    if (id == 15952) {
+    if (id == TCommandId::SelectColumn) {
         int32_t left = 0;
         int32_t right = 0;
         doc.CellXRange(at, left, right);
@@ -219,9 +223,9 @@ static void SelectTablePart(TCommandManager& manager, model::TDoc& doc, int32_t 
             }
         SelectRanges(doc, cells);
     } else {
-        if (id == 15951)
+        if (id == TCommandId::SelectCell)
             doc.CellRange(at, range);
-        else if (id == 15953)
+        else if (id == TCommandId::SelectRow)
             doc.RowRange(at, range);
         else
             doc.TableRange(at, range);
@@ -232,9 +236,9 @@ static void SelectTablePart(TCommandManager& manager, model::TDoc& doc, int32_t 
     ApplyMouseToolToSelection(manager, doc);
 }
 
-/// 15641 and 15642: the break that ends the caret's section goes. With `keepCaretSection` the
-/// following section takes the caret's section's format, else the caret's section takes the
-/// following one's; either way the merged section carries the chosen format.
+/// SectionBreakNextPage and SectionBreakEvenPage: the break that ends the caret's section goes. With
+/// `keepCaretSection` the following section takes the caret's section's format, else the caret's section
+/// takes the following one's; either way the merged section carries the chosen format.
 static void MergeSectionAtCaret(model::TDoc& doc, bool keepCaretSection)
 {
     doc.UpdateSectionRanges();
@@ -251,11 +255,12 @@ static void MergeSectionAtCaret(model::TDoc& doc, bool keepCaretSection)
         editing::actions::AssignSectionFormat(doc, *own, *next);
 }
 
-/// 17000 to 17002: every fragment with the selection's character formats, paragraph formats, or
-/// both, becomes the selection.
+/// FindSameFontFormat to FindSameFormat: every fragment with the selection's character formats, paragraph
+/// formats, or both, becomes the selection.
 static void FindSimilarFormats(model::TDoc& doc, int32_t id)
 {
-    if (const int32_t found = editing::FindSimilarFormatting(doc, id != 17001, id != 17000))
+    if (const int32_t found = editing::FindSimilarFormatting(doc, id != TCommandId::FindSameParagraphFormat,
+                                                             id != TCommandId::FindSameFontFormat))
         platform::ShowInformationFmtInt("Corvalen a trouvé %d fragment(s) à la mise en forme identique.",
                                         found);
     else
@@ -266,11 +271,17 @@ static void FindSimilarFormats(model::TDoc& doc, int32_t id)
 }
 
 /// The commands whose work is a dialog of the formatting layer.
-static constexpr int32_t ObjectDialogs[] = {15000, 15110, 15130, 15600, 15700,
-                                            15900, 15930, 16000, 16111, 16160};
+static constexpr auto ObjectDialogs = CommandNumbers(
+    {TCommandId::PictureFormat, TCommandId::RuleFormat, TCommandId::DropCapFormat, TCommandId::Columns,
+     TCommandId::PageNumberFormat, TCommandId::InsertTable, TCommandId::InsertCells,
+     TCommandId::TableProperties, TCommandId::SplitCells, TCommandId::TableToText});
 /// The commands of the format palette, the sections page and the format comparison.
-static constexpr int32_t ObjectPageCommands[] = {15643, 15660, 15661, 15675, 15800, 15811, 15812,
-                                                 15813, 15814, 15820, 15825, 15830, 15835, 17005};
+static constexpr auto ObjectPageCommands = CommandNumbers(
+    {TCommandId::SectionProperties, TCommandId::GoToSection, TCommandId::SelectSectionInDocument,
+     TCommandId::GoToSection2, TCommandId::NewFormatTemplate, TCommandId::FormatTemplateFont,
+     TCommandId::FormatTemplateParagraph, TCommandId::FormatTemplateName, TCommandId::FormatTemplateHotKey,
+     TCommandId::DeleteFormatTemplate, TCommandId::ResetFormatPalette, TCommandId::PainterFromTemplate,
+     TCommandId::ApplyFormatTemplate, TCommandId::CompareFormats});
 
 void ExecuteObjectGroup(TCommandManager& manager, int32_t id)
 {
@@ -282,21 +293,23 @@ void ExecuteObjectGroup(TCommandManager& manager, int32_t id)
     const auto listed = [id](std::span<const int32_t> ids) {
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     };
-    if ((id >= 15081 && id <= 15085) || (id >= 15097 && id <= 15105))
+    if ((id >= TCommandId::WrapInline && id <= TCommandId::WrapInFrontOfText) ||
+        (id >= TCommandId::PlaceTopLeft && id <= TCommandId::PlaceBottomRight))
         WrapSelectedShapes(*doc, id);
-    else if (id >= 15050 && id <= 15057)
-        editing::actions::ProcessPictures(*doc, id - 15050);
-    else if (id >= 15650 && id <= 15653)
-        editing::actions::SetSectionBreakKind(*doc, doc->Caret.Paragraph, model::TBreakKind(id - 15650));
-    else if (id >= 17000 && id <= 17002)
+    else if (id >= TCommandId::ReduceTo2Colours && id <= TCommandId::ReduceTo256Colours)
+        editing::actions::ProcessPictures(*doc, id - TCommandId::ReduceTo2Colours);
+    else if (id >= TCommandId::SectionBreakContinuousKind && id <= TCommandId::SectionBreakOddPageKind)
+        editing::actions::SetSectionBreakKind(*doc, doc->Caret.Paragraph,
+                                              model::TBreakKind(id - TCommandId::SectionBreakContinuousKind));
+    else if (id >= TCommandId::FindSameFontFormat && id <= TCommandId::FindSameFormat)
         FindSimilarFormats(*doc, id);
-    else if (id == 15641 || id == 15642)
-        MergeSectionAtCaret(*doc, id == 15641);
-    else if (id >= 15951 && id <= 15954)
+    else if (id == TCommandId::SectionBreakNextPage || id == TCommandId::SectionBreakEvenPage)
+        MergeSectionAtCaret(*doc, id == TCommandId::SectionBreakNextPage);
+    else if (id >= TCommandId::SelectCell && id <= TCommandId::SelectTable)
         SelectTablePart(manager, *doc, id);
-    else if (id >= 16120 && id <= 16128)
+    else if (id >= TCommandId::AlignCellsTopLeft && id <= TCommandId::AlignCellsBottomRight)
         AlignCells(*doc, id);
-    else if (id == 15131)
+    else if (id == TCommandId::SelectDropCap)
         ExecuteDropCapCommand(*doc, id);
     else if (listed(ObjectDialogs))
         CommandServices().FormatDialogs().RunCommandDialog(*doc, id);
@@ -305,43 +318,43 @@ void ExecuteObjectGroup(TCommandManager& manager, int32_t id)
     else if (listed(ObjectPageCommands))
         CommandServices().Panels().RunPageCommand(id);
     else if (!ExecutePictureCommand(manager, *doc, id))
-        switch (id) {
-        case 15090:
-        case 15091:
-        case 15092:
-        case 15093:
+        switch (TCommandId(id)) {
+        case TCommandId::BringForward:
+        case TCommandId::SendBackward:
+        case TCommandId::BringToFront:
+        case TCommandId::SendToBack:
             // One step forward or back, to the front or to the back.
             editing::actions::ChangeShapesZOrder(*doc, doc->SelectedShapes(),
-                                                 editing::TZOrderChange(id - 15090));
+                                                 editing::TZOrderChange(id - TCommandId::BringForward));
             break;
-        case 15132:
+        case TCommandId::DeleteDropCap:
             editing::actions::RemoveDropCaps(*doc);
             break;
-        case 15750:
+        case TCommandId::InsertPageNumbers:
             editing::InsertPageNumbers(*doc);
             break;
-        case 15910:
+        case TCommandId::InsertRowsAbove:
             editing::actions::InsertRowsAbove(*doc);
             break;
-        case 15911:
+        case TCommandId::InsertRowsBelow:
             editing::actions::InsertRowsBelow(*doc);
             break;
-        case 15920:
+        case TCommandId::InsertColumnsLeft:
             editing::actions::InsertColumnsLeft(*doc);
             break;
-        case 15921:
+        case TCommandId::InsertColumnsRight:
             editing::actions::InsertColumnsRight(*doc);
             break;
-        case 16100:
+        case TCommandId::Gridlines:
             platform::ViewOptions().Flags ^= 0x4;
             break;
-        case 16110:
+        case TCommandId::MergeCells:
             editing::actions::MergeCells(*doc);
             break;
-        case 16112:
+        case TCommandId::SplitTable:
             editing::actions::SplitTable(*doc);
             break;
-        case 16150: {
+        case TCommandId::DeleteCells: {
             const uint8_t kind = editing::TableSelectionKind(*doc);
             if (kind == 2 || kind == 3)
                 editing::actions::DeleteCells(*doc, editing::TCellDeletion(kind));
@@ -349,13 +362,13 @@ void ExecuteObjectGroup(TCommandManager& manager, int32_t id)
                 CommandServices().FormatDialogs().RunCommandDialog(*doc, id);
             break;
         }
-        case 16155:
+        case TCommandId::EqualizeRows:
             editing::actions::EqualizeRowHeights(*doc);
             break;
-        case 16156:
+        case TCommandId::EqualizeColumns:
             editing::actions::EqualizeColumnWidths(*doc);
             break;
-        case 16190:
+        case TCommandId::RepeatHeaderRow:
             ToggleHeaderRows(*doc);
             break;
         default:

@@ -32,59 +32,59 @@ static model::TFontHandle FontOfTypedName(std::u16string_view name)
 void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg& argument)
 {
     model::TDoc* doc = GetTargetDoc();
-    switch (id) {
-    case 200600:
+    switch (TCommandId(id)) {
+    case TCommandId::AddToFavoritesFolder:
         if (const auto* favorite = std::get_if<TAddToFavoritesArg>(&argument))
             AddToFavorites(manager, *favorite);
         break;
-    case 202500:
+    case TCommandId::OpenLink:
         if (const auto* path = std::get_if<std::u16string>(&argument))
             platform::OpenLinkTarget(*path);
         break;
-    case 203600:
+    case TCommandId::GoTo:
         if (const auto* kind = std::get_if<int32_t>(&argument))
             CommandServices().ToolDialogs().ShowGoTo(*kind);
         break;
-    case 206100:
+    case TCommandId::ZoomTo:
         if (const auto* zoom = std::get_if<TZoomArg>(&argument); zoom && doc)
             SetZoom(*doc, *zoom);
         break;
-    case 206200:
+    case TCommandId::ZoomStep:
         if (const auto* step = std::get_if<TZoomStepArg>(&argument); step && doc)
             StepZoom(*doc, *step);
         break;
-    case 209050:
+    case TCommandId::StyleByName:
         if (const auto* name = std::get_if<std::u16string>(&argument); name && doc)
             ApplyStyleByName(manager, *doc, *name);
         break;
-    case 204500:
-    case 209100:
+    case TCommandId::InsertPictureDialog:
+    case TCommandId::TabStopsDialog:
         // The picture and tab-stop dialogs belong to the formatting layer.
         if (doc)
             CommandServices().FormatDialogs().RunCommandDialog(*doc, id);
         break;
-    case 209150:
+    case TCommandId::OutlineLevel:
         if (const auto* level = std::get_if<int32_t>(&argument); level && doc && *level >= 0 && *level <= 9)
             editing::actions::SetOutlineLevel(*doc, *level);
         break;
-    case 212100:
+    case TCommandId::FontName:
         if (const auto* name = std::get_if<std::u16string>(&argument))
             if (const model::TFontHandle font = FontOfTypedName(*name); font != model::TFontHandle::None)
                 ApplyCharacterAttribute(manager, id, model::CharAttr::Font, int32_t(uint32_t(font)));
         break;
-    case 212200:
+    case TCommandId::FontSize:
         if (const auto* size = std::get_if<int32_t>(&argument))
             ApplyCharacterAttribute(manager, id, model::CharAttr::Size, *size);
         break;
-    case 212300:
+    case TCommandId::FontColour:
         if (const auto* colour = std::get_if<int32_t>(&argument))
             ApplyCharacterAttribute(manager, id, model::CharAttr::Color, *colour);
         break;
-    case 212400:
+    case TCommandId::UnderlineKind:
         if (const auto* kind = std::get_if<int32_t>(&argument))
             ApplyCharacterAttribute(manager, id, model::CharAttr::Underline, *kind);
         break;
-    case 212500:
+    case TCommandId::UnderlineColourValue:
         if (const auto* colour = std::get_if<int32_t>(&argument))
             ApplyCharacterAttribute(manager, id, model::CharAttr::UnderlineColor, *colour);
         break;

@@ -28,8 +28,6 @@ namespace {
 /// The options bit that makes a lone shape wrapped tightly or through the one whose wrap points are
 /// edited.
 constexpr uint32_t EditWrapPointsOfNewTightShape = 0x8;
-/// The sound played after the format painter.
-constexpr int32_t FormatPainterSound = 10080;
 
 /// The inline shapes of the paragraph between two offsets (end excluded), each with its offset.
 void InlineShapesOf(model::TDoc& doc, int32_t paragraph, int32_t from, int32_t to,
@@ -122,7 +120,7 @@ void SelectObjects(model::TDoc& doc, bool rules)
     doc.SelectionChanged();
 }
 
-/// 15046: the pictures of the selection go to the clipboard; the selection stays as it was.
+/// CopyPicture: the pictures of the selection go to the clipboard; the selection stays as it was.
 void CopyPictures(TCommandManager& manager, model::TDoc& doc)
 {
     const model::TCompoundFragment selection = doc.Selection();
@@ -130,7 +128,7 @@ void CopyPictures(TCommandManager& manager, model::TDoc& doc)
     const model::TDocPosition caret = doc.Caret;
     const std::vector<model::TShape*> shapes = doc.SelectedShapes();
     SelectObjects(doc, false);
-    manager.Execute(3340);
+    manager.Execute(TCommandId::EditCopy);
     model::TStateFlagScope flags(doc);
     flags.Push(model::TStateFlag::KeepSelectedShapes);
     doc.SelectedShapes() = shapes;
@@ -146,7 +144,7 @@ void CopyPictures(TCommandManager& manager, model::TDoc& doc)
     doc.Caret = caret;
 }
 
-/// 15047 and 15120: the selection's pictures (with its floating shapes) or rules are deleted.
+/// DeletePicture and DeleteRule: the selection's pictures (with its floating shapes) or rules are deleted.
 void DeleteObjects(model::TDoc& doc, bool rules)
 {
     SelectObjects(doc, rules);
@@ -154,19 +152,19 @@ void DeleteObjects(model::TDoc& doc, bool rules)
         editing::actions::DeleteRange(doc, doc.Selection(), editing::DeleteFlag::WithShapes);
 }
 
-/// 15086 and 15087: tight or through wrapping, around the picture's outline when the shape has no
+/// WrapTight and WrapThrough: tight or through wrapping, around the picture's outline when the shape has no
 /// polygon of its own; a lone shape may become the one whose wrap points are edited.
 bool WrapTightly(model::TShape& shape, int32_t id, model::TShapeProps& props)
 {
     const bool wasTight = props.WrapType == 4 || props.WrapType == 5;
-    props.WrapType = id == 15086 ? 4 : 5;
+    props.WrapType = id == TCommandId::WrapTight ? 4 : 5;
     if (!props.HasWrapPolygon() && !wasTight)
         props.WrapPolygon = shape.Picture().ComputeWrapContour();
     props.SetProp(model::ShapeProp::BehindDocument, 1);
     return true;
 }
 
-/// 15088: the shape's wrap points are edited, or no longer are.
+/// EditWrapPoints: the shape's wrap points are edited, or no longer are.
 bool EditWrapPoints(model::TShape& shape, model::TShapeProps& props)
 {
     if (props.WrapType != 4 && props.WrapType != 5) {
@@ -186,9 +184,9 @@ bool ChangeVerticalReference(model::TShape& shape, int32_t id, model::TShapeProp
         return false;
     const int32_t reference = props.GetProp(model::ShapeProp::PosRelV);
     const bool movesWithText = reference == 2 || reference == 3;
-    if (movesWithText == (id == 15095))
+    if (movesWithText == (id == TCommandId::MoveWithText))
         return false;
-    props.SetProp(model::ShapeProp::PosRelV, id == 15095 ? 2 : 0);
+    props.SetProp(model::ShapeProp::PosRelV, id == TCommandId::MoveWithText ? 2 : 0);
     const host::TRect laid = shape.LaidOutRect;
     if (laid.Right > laid.Left || laid.Bottom > laid.Top)
         shape.StoredRect = laid;
@@ -204,11 +202,11 @@ void FormatSelectedShapes(model::TDoc& doc, int32_t id)
     for (model::TShape* shape : doc.SelectedShapes()) {
         model::TShapeProps copy = shape->Props();
         bool changed = false;
-        if (id == 15086 || id == 15087)
+        if (id == TCommandId::WrapTight || id == TCommandId::WrapThrough)
             changed = WrapTightly(*shape, id, copy);
-        else if (id == 15088)
+        else if (id == TCommandId::EditWrapPoints)
             changed = EditWrapPoints(*shape, copy);
-        else if (id == 15089)
+        else if (id == TCommandId::ResetWrapPoints)
             changed = (copy.WrapPolygon.clear(), true);
         else
             changed = ChangeVerticalReference(*shape, id, copy);
@@ -220,25 +218,26 @@ void FormatSelectedShapes(model::TDoc& doc, int32_t id)
     if (!shapes.empty())
         editing::actions::SetShapeProperties(doc, shapes, props);
     const std::vector<model::TShape*>& selected = doc.SelectedShapes();
-    if ((id == 15086 || id == 15087) && selected.size() == 1 &&
+    if ((id == TCommandId::WrapTight || id == TCommandId::WrapThrough) && selected.size() == 1 &&
         (platform::GeneralOptions().FlagsDOff & EditWrapPointsOfNewTightShape))
         edited = selected.front();
-    else if (id == 15088 && selected.size() == 1)
+    else if (id == TCommandId::EditWrapPoints && selected.size() == 1)
         edited = edited == selected.front() ? nullptr : selected.front();
-    else if (id == 15089 && edited && std::find(selected.begin(), selected.end(), edited) == selected.end())
+    else if (id == TCommandId::ResetWrapPoints && edited &&
+             std::find(selected.begin(), selected.end(), edited) == selected.end())
         edited = nullptr;
-    if (id == 15088)
+    if (id == TCommandId::EditWrapPoints)
         editing::ScheduleRedraw(doc, 0);
 }
 
-/// 15550: the armed painter's formats on the selection; the caret is placed again unless the
+/// ApplyFormatPainter: the armed painter's formats on the selection; the caret is placed again unless the
 /// shell asks to keep it.
 void ApplyPainter(TCommandManager& manager, model::TDoc& doc)
 {
     editing::actions::ApplyFormatPainter(doc, manager.Painter());
     if (!(manager.StateWord() & ShellState::KeepCaretAfterPainter))
         editing::PlaceCaret(doc);
-    PlaySoundEvent(FormatPainterSound);
+    PlaySoundEvent(TSoundId::FormatPainter);
 }
 
 } // namespace
@@ -258,33 +257,33 @@ bool SelectionHoldsInlineObjects(model::TDoc& doc, bool rules)
 
 bool ExecutePictureCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
 {
-    switch (id) {
-    case 15045:
-    case 15115:
-        SelectObjects(doc, id == 15115);
+    switch (TCommandId(id)) {
+    case TCommandId::SelectPicture:
+    case TCommandId::SelectRule:
+        SelectObjects(doc, id == TCommandId::SelectRule);
         break;
-    case 15046:
+    case TCommandId::CopyPicture:
         CopyPictures(manager, doc);
         break;
-    case 15047:
-    case 15120:
-        DeleteObjects(doc, id == 15120);
+    case TCommandId::DeletePicture:
+    case TCommandId::DeleteRule:
+        DeleteObjects(doc, id == TCommandId::DeleteRule);
         break;
-    case 15049:
+    case TCommandId::ReduceColours:
         // Its button only opens the menu of 15050 to 15057.
         break;
-    case 15086:
-    case 15087:
-    case 15088:
-    case 15089:
-    case 15095:
-    case 15096:
+    case TCommandId::WrapTight:
+    case TCommandId::WrapThrough:
+    case TCommandId::EditWrapPoints:
+    case TCommandId::ResetWrapPoints:
+    case TCommandId::MoveWithText:
+    case TCommandId::FixOnPage:
         FormatSelectedShapes(doc, id);
         break;
-    case 15500:
+    case TCommandId::ApplyTemplate:
         CommandServices().FormatDialogs().RunCommandDialog(doc, id);
         break;
-    case 15550:
+    case TCommandId::ApplyFormatPainter:
         ApplyPainter(manager, doc);
         break;
     default:

@@ -17,8 +17,6 @@ namespace shell {
 
 namespace {
 
-constexpr int32_t DeleteSound = 2300;
-
 /// The section at a place of the document's order (the page lists them so); nullptr when none.
 model::TSection* SectionNumbered(model::TDoc& doc, int32_t number)
 {
@@ -62,7 +60,8 @@ void DeleteSection(model::TDoc& doc, model::TSection& section)
 
 bool ExecuteSectionPageCommand(model::TDoc& doc, int32_t id)
 {
-    if (id != 15662 && id != 15663 && id != 15664)
+    if (id != TCommandId::MergeSectionWithPrevious && id != TCommandId::MergeSectionWithNext &&
+        id != TCommandId::DeleteSection)
         return false;
     model::TSection* section = SectionNumbered(doc, CommandServices().Panels().SelectedSection());
     if (!section)
@@ -70,18 +69,19 @@ bool ExecuteSectionPageCommand(model::TDoc& doc, int32_t id)
     if (editing::IsEditingHeaderFooter(doc))
         editing::SwitchHeaderFooterMode(doc, nullptr, 0);
     doc.UpdateSectionRanges();
-    if (id == 15664) {
+    if (id == TCommandId::DeleteSection) {
         if (doc.SectionCount() < 2)
             return true;
         DeleteSection(doc, *section);
-        PlaySoundEvent(DeleteSound);
+        PlaySoundEvent(TSoundId::DeleteItem);
         if (docwindow::TDocForm* form = docwindow::DocFormOf(doc); form && form->HasWindow())
             form->SetFocus();
         return true;
     }
     // The highlighted section takes the format of the one before (15662) or after (15663) and
     // the break between them goes.
-    if (model::TSection* source = SectionNumbered(doc, section->Number + (id == 15662 ? -1 : 1)))
+    if (model::TSection* source =
+            SectionNumbered(doc, section->Number + (id == TCommandId::MergeSectionWithPrevious ? -1 : 1)))
         editing::actions::AssignSectionFormat(doc, *section, *source);
     return true;
 }

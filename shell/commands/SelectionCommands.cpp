@@ -26,12 +26,13 @@ void ApplyMouseToolToSelection(TCommandManager& manager, TDoc& doc)
         return;
     switch (manager.MouseTool()) {
     case TMouseTool::FormatPainter:
-        manager.Execute(15550);
+        manager.Execute(TCommandId::ApplyFormatPainter);
         break;
     case TMouseTool::Highlighting:
     case TMouseTool::FontColour:
         // The pens' own commands (12500, 12520) apply them, as 15550 applies the painter.
-        manager.Execute(manager.MouseTool() == TMouseTool::Highlighting ? 12500 : 12520);
+        manager.Execute(manager.MouseTool() == TMouseTool::Highlighting ? TCommandId::Highlighter
+                                                                        : TCommandId::FontColourPen);
         break;
     default:
         break;
@@ -60,8 +61,8 @@ bool LineRangeAt(TDoc& doc, const TDocPosition& position, TDocRange& out)
 // The range command `id` selects around the position; false when there is none.
 static bool SelectionRangeFor(TDoc& doc, int32_t id, TDocPosition at, TDocRange& out)
 {
-    switch (id) {
-    case 3760: {
+    switch (TCommandId(id)) {
+    case TCommandId::SelectWord: {
         if (at.Offset >= doc.ParagraphLength(at.Paragraph) && at.Offset > 0)
             --at.Offset;
         model::TDocSpan word = doc.GetWordAt(at);
@@ -72,15 +73,15 @@ static bool SelectionRangeFor(TDoc& doc, int32_t id, TDocPosition at, TDocRange&
         model::MakeWordRange(word, out);
         return word.Length > 0;
     }
-    case 3780:
+    case TCommandId::SelectLine:
         return LineRangeAt(doc, at, out);
-    case 3785:
+    case TCommandId::SelectSentence:
         doc.GetSentenceAt(at, out);
         return model::ComparePositions(out.Start, out.End) < 0;
-    case 3800:
+    case TCommandId::SelectParagraph:
         doc.ParagraphRange(at.Paragraph, out);
         return true;
-    case 3805: {
+    case TCommandId::SelectPage: {
         editing::EnsureLayoutAtPosition(doc, at);
         const int32_t page = editing::PageOfPosition(doc, at);
         if (page < 0)
@@ -107,7 +108,7 @@ static bool SelectionRangeFor(TDoc& doc, int32_t id, TDocPosition at, TDocRange&
         }
         return found;
     }
-    case 3810: {
+    case TCommandId::SelectSection: {
         const model::TSection* section = doc.SectionOfParagraph(at.Paragraph);
         if (!section)
             return false;
@@ -139,13 +140,13 @@ void ExecuteSelectionCommand(TCommandManager& manager, int32_t id)
     TDoc* doc = GetTargetDoc();
     if (!doc)
         return;
-    if (id == 3740) {
+    if (id == TCommandId::SelectAll) {
         doc->SelectAll();
     } else {
         TDocRange range;
         const TDocPosition at = doc->SelectionStartOrCaret();
         if (!SelectionRangeFor(*doc, id, at, range)) {
-            if (id == 3785) {
+            if (id == TCommandId::SelectSentence) {
                 doc->ClearSelection(0);
                 doc->Caret = at;
                 doc->SelectionAnchor = at;

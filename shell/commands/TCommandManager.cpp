@@ -103,7 +103,7 @@ bool TCommandManager::IsEnabled(int32_t id)
         return false;
     TReasonLevel level(*this);
     if (id >= 150000 && id <= 199999)
-        return id != 150100 && id != 150101;
+        return id != TCommandId::BarSeparator && id != TCommandId::BarLineBreak;
     if ((m_state & ShellState::ClipboardChanged) && !m_clipboardDeferred)
         RefreshClipboardBytes();
     return TestEnabled(*this, Context(), id, level);
@@ -192,18 +192,18 @@ bool TCommandManager::RouteParam(int32_t id, const TCommandArg& argument)
 
 std::u16string TCommandManager::GetPasteCaption(int32_t id)
 {
-    switch (id) {
-    case 3200:
+    switch (TCommandId(id)) {
+    case TCommandId::EditClear:
         return u"&Effacer";
-    case 3340:
+    case TCommandId::EditCopy:
         return u"Co&pier";
-    case 3381:
+    case TCommandId::PasteAsNewRows:
         return u"Coller comme nouvelles lignes";
-    case 3382:
+    case TCommandId::PasteAsNewColumns:
         return u"Coller comme nouvelles colonnes";
-    case 3383:
+    case TCommandId::PasteCells:
         return u"Coller les cellules";
-    case 3420:
+    case TCommandId::EditCut:
         return u"&Couper";
     default:
         return u"Co&ller";
@@ -212,14 +212,14 @@ std::u16string TCommandManager::GetPasteCaption(int32_t id)
 
 int32_t TCommandManager::GetDefaultPasteCommand()
 {
-    if (!IsEnabled(3383))
-        return 3360;
-    if (m_tableKind == 1 && IsEnabled(3382))
-        return 3382;
+    if (!IsEnabled(TCommandId::PasteCells))
+        return Id(TCommandId::EditPaste);
+    if (m_tableKind == 1 && IsEnabled(TCommandId::PasteAsNewColumns))
+        return Id(TCommandId::PasteAsNewColumns);
     const TCommandContext& context = Context();
     if ((m_tableKind != 2 && m_tableKind != 3) || (!context.HasSelection && context.OnRowEnds))
-        return 3383;
-    return 3381;
+        return Id(TCommandId::PasteCells);
+    return Id(TCommandId::PasteAsNewRows);
 }
 
 } // namespace shell

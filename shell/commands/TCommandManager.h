@@ -4,6 +4,7 @@
 // program as a command id through it. It runs the hooks every command shares, asks whether the
 // command can run, hands the id to the handler group of its block and stamps the command time.
 
+#include "platform/CommandIds.h"
 #include "shell/commands/CommandArgs.h"
 
 #include <array>
@@ -20,6 +21,8 @@ struct TFormatPainterState;
 }
 
 namespace shell {
+
+using platform::TCommandId;
 
 struct TCommandContext;
 
@@ -73,13 +76,20 @@ public:
     /// the blocks, and 150000 to 199999, do nothing. True when the command was enabled and reached
     /// a handler group.
     bool Execute(int32_t id);
+    bool Execute(TCommandId id) { return Execute(platform::Id(id)); }
     /// The same for the commands above 199999, each reading its own kind of argument.
     bool ExecuteParam(int32_t id, const TCommandArg& argument);
+    bool ExecuteParam(TCommandId id, const TCommandArg& argument)
+    {
+        return ExecuteParam(platform::Id(id), argument);
+    }
 
     /// Whether the command can run now; a refusal leaves its reason at the current level.
     bool IsEnabled(int32_t id);
+    bool IsEnabled(TCommandId id) { return IsEnabled(platform::Id(id)); }
     /// 0 unchecked, 1 checked, 2 mixed.
     uint8_t GetChecked(int32_t id);
+    uint8_t GetChecked(TCommandId id) { return GetChecked(platform::Id(id)); }
     /// The reason the last outermost IsEnabled left (0 to 109).
     uint8_t GetDisabledReason() const { return m_reasons[1]; }
     /// Its sentence part ("il n'y a pas de document actif"), with 57 and 59 formatted; empty for
@@ -88,8 +98,13 @@ public:
 
     /// The name of a command (flags of HintFlag); "Commande inconnue" for an unknown id.
     std::u16string GetCommandHint(int32_t id, uint32_t flags = 0);
+    std::u16string GetCommandHint(TCommandId id, uint32_t flags = 0)
+    {
+        return GetCommandHint(platform::Id(id), flags);
+    }
     /// The text of the first hot key of the command; empty when none.
     std::u16string GetHotKeyText(int32_t id);
+    std::u16string GetHotKeyText(TCommandId id) { return GetHotKeyText(platform::Id(id)); }
     /// The rich hint with its markup, and the help topic (0 when none).
     std::u16string GetRichHint(int32_t id, uint32_t& helpTopic);
     /// The caption of the item that pastes by default, and the paste id it stands for.

@@ -46,7 +46,7 @@ void RebuildBars()
     UpdateUINow();
 }
 
-/// 6070 to 6072: the command bars shown, hidden, or hidden automatically.
+/// HideToolbars to AutoHideToolbars: the command bars shown, hidden, or hidden automatically.
 void SetToolbarVisibility(uint8_t visibility)
 {
     platform::TViewOptions& view = platform::ViewOptions();
@@ -57,7 +57,7 @@ void SetToolbarVisibility(uint8_t visibility)
     RebuildBars();
 }
 
-/// 6020: a maximised target window is enough to repaint; otherwise every document window.
+/// ShowMarginBounds: a maximised target window is enough to repaint; otherwise every document window.
 void ToggleMarginLimits(model::TDoc* doc)
 {
     platform::ViewOptions().Flags ^= MarginLimitsShown;
@@ -68,11 +68,12 @@ void ToggleMarginLimits(model::TDoc* doc)
         RefreshAllDocWindows();
 }
 
-/// 8120 and 8122: the spotlight on or off (the options first when they ask for it; Cancel ends).
+/// Spot and SpotOff: the spotlight on or off (the options first when they ask for it; Cancel ends).
 void ToggleSpotlight(model::TDoc& doc)
 {
     const int32_t options = platform::ViewOptions().Spotlight;
-    if ((options & SpotlightAsksFirst) && !CommandServices().FormatDialogs().RunCommandDialog(doc, 8121))
+    if ((options & SpotlightAsksFirst) &&
+        !CommandServices().FormatDialogs().RunCommandDialog(doc, Id(TCommandId::SpotOptions)))
         return;
     doc.SetSpotlight(!doc.IsSpotlightOn());
     if (platform::ViewOptions().Spotlight & SpotlightCentred) {
@@ -84,12 +85,13 @@ void ToggleSpotlight(model::TDoc& doc)
     editing::PaintView(doc, model::TDocRange{});
 }
 
-/// 8139 to 8142: the colour mode follows the desktop, or is chosen.
+/// ColourModeAuto to ColourModeCustom: the colour mode follows the desktop, or is chosen.
 void ChooseColorMode(int32_t id)
 {
     platform::TColorModeState& modes = platform::ColorModes();
-    modes.FollowSystem = id == 8139;
-    modes.Current = uint8_t(id == 8139 ? (platform::SystemUsesDarkApps() ? 1 : 0) : id - 8140);
+    modes.FollowSystem = id == TCommandId::ColourModeAuto;
+    modes.Current = uint8_t(id == TCommandId::ColourModeAuto ? (platform::SystemUsesDarkApps() ? 1 : 0)
+                                                             : id - TCommandId::ColourModeLight);
     platform::ApplyColorMode();
 }
 
@@ -106,7 +108,8 @@ void RefreshAllDocWindows()
     RequestUIUpdate();
 }
 
-/// 8050: the first selected range that does not show wholly is brought into view; the caret stays.
+/// ShowOtherSelections: the first selected range that does not show wholly is brought into view; the caret
+/// stays.
 static void ShowOtherSelections(model::TDoc& doc)
 {
     const model::TDocPosition caret = doc.Caret;
@@ -131,64 +134,67 @@ static void ShowOtherSelections(model::TDoc& doc)
 
 bool ExecuteViewBarCommand(TCommandManager& /*manager*/, model::TDoc* doc, int32_t id)
 {
-    switch (id) {
-    case 6020:
+    switch (TCommandId(id)) {
+    case TCommandId::ShowMarginBounds:
         ToggleMarginLimits(doc);
         return true;
-    case 6070:
-    case 6071:
-    case 6072:
-        SetToolbarVisibility(uint8_t(id - 6070));
+    case TCommandId::HideToolbars:
+    case TCommandId::ShowToolbars:
+    case TCommandId::AutoHideToolbars:
+        SetToolbarVisibility(uint8_t(id - TCommandId::HideToolbars));
         return true;
-    case 6075:
-    case 6076:
-    case 6077:
-        platform::ViewOptions().Toolbars[2] = uint8_t(id - 6075);
+    case TCommandId::ToolbarsTop:
+    case TCommandId::ToolbarsLeft:
+    case TCommandId::ToolbarsRight:
+        platform::ViewOptions().Toolbars[2] = uint8_t(id - TCommandId::ToolbarsTop);
         RebuildBars();
         return true;
-    case 6078:
-    case 6079:
-        platform::ViewOptions().Toolbars[1] = uint8_t(id - 6078);
+    case TCommandId::ToolbarsPartitioned:
+    case TCommandId::ToolbarsClassic:
+        platform::ViewOptions().Toolbars[1] = uint8_t(id - TCommandId::ToolbarsPartitioned);
         RebuildBars();
         return true;
-    case 6080:
-    case 6081:
+    case TCommandId::HorizontalScrollBar:
+    case TCommandId::VerticalScrollBar:
         ChangeViewControls(doc, [id](platform::TViewControls& controls) {
-            controls.ScrollBars = uint8_t(controls.ScrollBars ^ (id == 6080 ? 1 : 2));
+            controls.ScrollBars =
+                uint8_t(controls.ScrollBars ^ (id == TCommandId::HorizontalScrollBar ? 1 : 2));
         });
         RefreshAllDocWindows();
         return true;
-    case 6140:
+    case TCommandId::StatusBar:
         ChangeViewControls(
             doc, [](platform::TViewControls& controls) { controls.StatusBar = controls.StatusBar ? 0 : 1; });
         RebuildBars();
         return true;
-    case 6200:
-    case 8121:
+    case TCommandId::ZoomOptions:
+    case TCommandId::SpotOptions:
         if (doc)
-            CommandServices().FormatDialogs().RunCommandDialog(*doc, id == 8121 ? 8121 : 6200);
+            CommandServices().FormatDialogs().RunCommandDialog(*doc, id == TCommandId::SpotOptions
+                                                                         ? Id(TCommandId::SpotOptions)
+                                                                         : Id(TCommandId::ZoomOptions));
         else
             TellNotYetAvailable();
         RequestUIUpdate();
         return true;
-    case 8050:
+    case TCommandId::ShowOtherSelections:
         if (doc)
             ShowOtherSelections(*doc);
         return true;
-    case 8120:
-    case 8122:
-        if (doc && (id == 8120 || doc->IsSpotlightOn()))
+    case TCommandId::Spot:
+    case TCommandId::SpotOff:
+        if (doc && (id == TCommandId::Spot || doc->IsSpotlightOn()))
             ToggleSpotlight(*doc);
         RequestUIUpdate();
         return true;
-    case 8139:
-    case 8140:
-    case 8141:
-    case 8142:
+    case TCommandId::ColourModeAuto:
+    case TCommandId::ColourModeLight:
+    case TCommandId::ColourModeDark:
+    case TCommandId::ColourModeCustom:
         ChooseColorMode(id);
         RequestUIUpdate();
         return true;
-    case 8143:
+    case TCommandId::CustomizeColourMode:
         CommandServices().ToolDialogs().ShowOptions(4);
         return true;
     default:
@@ -202,20 +208,20 @@ bool ViewBarChecked(int32_t id, uint8_t& checked)
     const platform::TViewControls& live = platform::GetOptionsHolder().LiveViewState();
     const platform::TColorModeState& modes = platform::ColorModes();
     bool on = false;
-    if (id >= 6070 && id <= 6072)
-        on = view.Toolbars[0] == id - 6070;
-    else if (id >= 6075 && id <= 6077)
-        on = platform::GetToolbarPosition(view) == id - 6075;
-    else if (id == 6078 || id == 6079)
-        on = view.Toolbars[1] == id - 6078;
-    else if (id == 6080 || id == 6081)
-        on = (live.ScrollBars & (id == 6080 ? 1 : 2)) != 0;
-    else if (id == 6140)
+    if (id >= TCommandId::HideToolbars && id <= TCommandId::AutoHideToolbars)
+        on = view.Toolbars[0] == id - TCommandId::HideToolbars;
+    else if (id >= TCommandId::ToolbarsTop && id <= TCommandId::ToolbarsRight)
+        on = platform::GetToolbarPosition(view) == id - TCommandId::ToolbarsTop;
+    else if (id == TCommandId::ToolbarsPartitioned || id == TCommandId::ToolbarsClassic)
+        on = view.Toolbars[1] == id - TCommandId::ToolbarsPartitioned;
+    else if (id == TCommandId::HorizontalScrollBar || id == TCommandId::VerticalScrollBar)
+        on = (live.ScrollBars & (id == TCommandId::HorizontalScrollBar ? 1 : 2)) != 0;
+    else if (id == TCommandId::StatusBar)
         on = live.StatusBar != 0;
-    else if (id == 8139)
+    else if (id == TCommandId::ColourModeAuto)
         on = modes.FollowSystem;
-    else if (id >= 8140 && id <= 8142)
-        on = !modes.FollowSystem && modes.Current == id - 8140;
+    else if (id >= TCommandId::ColourModeLight && id <= TCommandId::ColourModeCustom)
+        on = !modes.FollowSystem && modes.Current == id - TCommandId::ColourModeLight;
     else
         return false;
     checked = on ? Checked::Yes : Checked::No;

@@ -52,7 +52,7 @@ void ToggleControlBoard(TCommandManager& manager, platform::TViewOptions& view)
 {
     view.ControlBoard[0] = view.ControlBoard[0] ? 0 : 1;
     if (!view.ControlBoard[0] && manager.MouseTool() == TMouseTool::CopyingFormat)
-        manager.Execute(700);
+        manager.Execute(TCommandId::MouseNormal);
 }
 
 /// Shows or hides a page on the first board (6420 to 6430).
@@ -150,20 +150,20 @@ void ToggleWhiteSpace()
 /// The view flag each of these commands toggles.
 uint32_t ToggledViewFlag(int32_t id)
 {
-    switch (id) {
-    case 6131:
+    switch (TCommandId(id)) {
+    case TCommandId::DocBarExtensions:
         return 0x80;
-    case 6132:
+    case TCommandId::DocBarSortButtons:
         return 0x400;
-    case 6133:
+    case TCommandId::DocBarVerticalButtons:
         return 0x800;
-    case 6134:
+    case TCommandId::DocBarCentredButtons:
         return 0x8000;
-    case 6135:
+    case TCommandId::DocBarMaxWidth:
         return 0x10000;
-    case 6141:
+    case TCommandId::StatusBarMaxWidth:
         return 0x20000;
-    case 6510:
+    case TCommandId::Previews:
         return 0x200;
     default:
         return 0;
@@ -190,23 +190,24 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
     if (ExecuteCollectorCommand(manager, id))
         return;
     model::TDoc* doc = GetTargetDoc();
-    switch (id) {
-    case 6195:
-    case 6196:
+    switch (TCommandId(id)) {
+    case TCommandId::ZoomOut:
+    case TCommandId::ZoomIn:
         if (doc)
-            manager.ExecuteParam(206200, TZoomStepArg{id == 6196, false, 0, 0, 10});
+            manager.ExecuteParam(TCommandId::ZoomStep,
+                                 TZoomStepArg{id == TCommandId::ZoomIn, false, 0, 0, 10});
         break;
-    case 6170:
-    case 6171:
-    case 6172:
-    case 6173:
-        manager.ExecuteParam(206100, TZoomArg{100, uint8_t(id - 6169)});
+    case TCommandId::ZoomPageWidth:
+    case TCommandId::ZoomTextWidth:
+    case TCommandId::ZoomWholePage:
+    case TCommandId::ZoomTwoPages:
+        manager.ExecuteParam(TCommandId::ZoomTo, TZoomArg{100, uint8_t(id - TCommandId::ZoomPageWidth + 1)});
         break;
-    case 6174:
-        manager.ExecuteParam(206100, TZoomArg{100, 0});
+    case TCommandId::Zoom100:
+        manager.ExecuteParam(TCommandId::ZoomTo, TZoomArg{100, 0});
         break;
-    case 7200:
-    case 7410:
+    case TCommandId::HeaderFooter:
+    case TCommandId::CloseHeaderFooter:
         if (!doc)
             break;
         if (platform::ViewOptions().Flags & platform::ViewFlags::HideWhiteSpace)
@@ -214,56 +215,56 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
         editing::SwitchHeaderFooterMode(*doc, nullptr, 0);
         RequestUIUpdate();
         break;
-    case 8110:
+    case TCommandId::ToggleWhiteSpace:
         ToggleWhiteSpace();
         break;
-    case 6060:
-    case 6065:
-        ToggleRuler(doc, id == 6060);
+    case TCommandId::ShowHorizontalRuler:
+    case TCommandId::ShowVerticalRuler:
+        ToggleRuler(doc, id == TCommandId::ShowHorizontalRuler);
         break;
-    case 8125:
-    case 8128:
+    case TCommandId::Split:
+    case TCommandId::RemoveSplit:
         // "Fractionner" turns the split on or off, "Annuler le fractionnement" only off.
-        if (doc && (id == 8125 || layout::IsSplitOn(*doc)))
+        if (doc && (id == TCommandId::Split || layout::IsSplitOn(*doc)))
             layout::ProgramViewPainter().ToggleSplitView(*doc);
         RequestUIUpdate();
         break;
-    case 8126:
+    case TCommandId::SwapPanes:
         if (doc && layout::IsSplitOn(*doc))
             layout::ProgramViewPainter().SwapSplitPanes(*doc);
         break;
-    case 8133:
+    case TCommandId::SwitchPane:
         if (doc && layout::IsSplitOn(*doc))
             layout::ProgramViewPainter().SwitchSplitViewPane(*doc, false);
         break;
-    case 8100:
-    case 8101:
-    case 8102:
+    case TCommandId::DraftPartialView:
+    case TCommandId::PageLayoutView:
+    case TCommandId::DraftView:
         if (!doc)
             break;
         // Headers and footers are edited in the page layout only.
-        if (id != 8101 && editing::IsEditingHeaderFooter(*doc))
+        if (id != TCommandId::PageLayoutView && editing::IsEditingHeaderFooter(*doc))
             editing::SwitchHeaderFooterMode(*doc, nullptr, 0);
-        doc->SetViewMode(id == 8100   ? model::TViewMode::DraftPartial
-                         : id == 8101 ? model::TViewMode::PageLayout
-                                      : model::TViewMode::Draft);
+        doc->SetViewMode(id == TCommandId::DraftPartialView ? model::TViewMode::DraftPartial
+                         : id == TCommandId::PageLayoutView ? model::TViewMode::PageLayout
+                                                            : model::TViewMode::Draft);
         break;
-    case 7000:
+    case TCommandId::FullScreen:
         ToggleFullScreen(manager);
         break;
-    case 6500:
+    case TCommandId::ControlBoard:
         ToggleControlBoard(manager, platform::ViewOptions());
         RequestUIUpdate();
         break;
-    case 6501:
-    case 6502:
-        CloseControlBoard(manager, platform::ViewOptions(), id == 6501);
+    case TCommandId::CloseLeftBoard:
+    case TCommandId::CloseRightBoard:
+        CloseControlBoard(manager, platform::ViewOptions(), id == TCommandId::CloseLeftBoard);
         RequestUIUpdate();
         break;
-    case 6505:
-    case 6506:
-    case 6507:
-        PlaceControlBoards(platform::ViewOptions(), uint8_t(id - 6505));
+    case TCommandId::BoardsLeft:
+    case TCommandId::BoardsRight:
+    case TCommandId::BoardsBoth:
+        PlaceControlBoards(platform::ViewOptions(), uint8_t(id - TCommandId::BoardsLeft));
         RequestUIUpdate();
         break;
     default:
@@ -274,21 +275,21 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
         if (const uint32_t flag = ToggledViewFlag(id)) {
             platform::ViewOptions().Flags ^= flag;
             RequestUIUpdate();
-        } else if (id >= 6120 && id <= 6124) {
+        } else if (id >= TCommandId::DocBarInToolbars && id <= TCommandId::DocBarRight) {
             // The tab bar's place: inside the command bars, top, bottom, left, right.
-            platform::ViewOptions().DocBar[1] = uint8_t(id - 6120);
+            platform::ViewOptions().DocBar[1] = uint8_t(id - TCommandId::DocBarInToolbars);
             RequestUIUpdate();
-        } else if (id == 6100) {
+        } else if (id == TCommandId::DocumentBar) {
             platform::ViewOptions().DocBar[0] = 0;
             RequestUIUpdate();
-        } else if (id >= 6520 && id <= 6528) {
-            platform::ViewOptions().DocMapLvls = id - 6520;
+        } else if (id >= TCommandId::OutlineLevels1 && id <= TCommandId::OutlineLevelsAll) {
+            platform::ViewOptions().DocMapLvls = id - TCommandId::OutlineLevels1;
             RequestUIUpdate();
-        } else if (id >= 6420 && id <= 6430) {
-            ToggleFirstBoardPage(platform::ViewOptions(), id - 6420);
+        } else if (id >= TCommandId::ToggleBoardPage1 && id <= TCommandId::ToggleBoardPage11) {
+            ToggleFirstBoardPage(platform::ViewOptions(), id - TCommandId::ToggleBoardPage1);
             RequestUIUpdate();
-        } else if (id >= 6450 && id <= 6460) {
-            ToggleSecondBoardPage(platform::ViewOptions(), id - 6450);
+        } else if (id >= TCommandId::ToggleRightBoardPage1 && id <= TCommandId::ToggleRightBoardPage11) {
+            ToggleSecondBoardPage(platform::ViewOptions(), id - TCommandId::ToggleRightBoardPage1);
             RequestUIUpdate();
         }
         break;

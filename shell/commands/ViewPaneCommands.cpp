@@ -54,38 +54,39 @@ void SetSplitOrientation(model::TDoc& doc, uint8_t orientation)
 
 bool ExecuteViewPaneCommand(model::TDoc* doc, int32_t id)
 {
-    switch (id) {
-    case 8129:
-    case 8130:
+    switch (TCommandId(id)) {
+    case TCommandId::SplitHorizontal:
+    case TCommandId::SplitVertical:
         if (doc)
-            SetSplitOrientation(*doc, id == 8130 ? 1 : 0);
+            SetSplitOrientation(*doc, id == TCommandId::SplitVertical ? 1 : 0);
         RequestUIUpdate();
         return true;
-    case 8131:
-    case 8132:
-        platform::ViewOptions().Flags ^= id == 8131 ? DimInactivePane : FollowLinksInOtherPane;
+    case TCommandId::DimInactivePane:
+    case TCommandId::FollowLinksInOtherPane:
+        platform::ViewOptions().Flags ^=
+            id == TCommandId::DimInactivePane ? DimInactivePane : FollowLinksInOtherPane;
         ApplySplitFlags();
-        if (id == 8131)
+        if (id == TCommandId::DimInactivePane)
             RepaintSplitWindows();
         RequestUIUpdate();
         return true;
-    case 6590:
-    case 6591:
+    case TCommandId::MapExpandAll:
+    case TCommandId::MapCollapseAll:
         // Without a box whose menu is open there is nothing to expand or collapse.
         if (THintBoxMenuTarget* box = HintBoxMenuTarget())
             box->HintBoxMenuCommand(id);
         RequestUIUpdate();
         return true;
-    case 6550:
-    case 6551:
-    case 6570:
-    case 6571:
-    case 6575:
-    case 6580:
-    case 6581:
-    case 6582:
-    case 6583:
-    case 6585:
+    case TCommandId::OutlineExpandAll:
+    case TCommandId::OutlineCollapseAll:
+    case TCommandId::OutlineDeleteHeadings:
+    case TCommandId::OutlineDeleteHeadingsAndBody:
+    case TCommandId::OutlineHeadingsToBody:
+    case TCommandId::OutlineSelectHeadings:
+    case TCommandId::OutlineSelectHeadingsAndBody:
+    case TCommandId::OutlinePromote:
+    case TCommandId::OutlineDemote:
+    case TCommandId::OutlineCopy:
         // The document map is a control-board page: its layer runs its own operations.
         CommandServices().Panels().RunPageCommand(id);
         return true;

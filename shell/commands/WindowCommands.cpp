@@ -72,8 +72,8 @@ void UndoMinimiseAll()
     RequestUIUpdate();
 }
 
-/// 90400 and 90407: ends the comparison, or starts it with the other of two documents or with the
-/// one the user chooses.
+/// SideBySideWith and CloseSideBySide: ends the comparison, or starts it with the other of two documents or
+/// with the one the user chooses.
 void ToggleSideBySide(TDocDispatcher& dispatcher, model::TDoc* target)
 {
     if (dispatcher.IsSideBySide()) {
@@ -92,8 +92,8 @@ void ToggleSideBySide(TDocDispatcher& dispatcher, model::TDoc* target)
         dispatcher.SideBySide(target, partner);
 }
 
-/// 90401: synchronous scrolling on or off; each document of the pair keeps how far the other one's
-/// view stands below its own.
+/// SynchronousScrolling: synchronous scrolling on or off; each document of the pair keeps how far the other
+/// one's view stands below its own.
 void ToggleSynchronousScrolling(TDocDispatcher& dispatcher)
 {
     platform::GeneralOptions().Flags ^= platform::GeneralFlags::SynchronousScrolling;
@@ -155,53 +155,53 @@ void ExecuteWindowGroup(TCommandManager&, int32_t id)
         return;
     TMainForm* main = GetMainForm();
     const host::THwnd area = main ? main->ClientWindow() : host::NullHwnd;
-    switch (id) {
-    case 90000:
+    switch (TCommandId(id)) {
+    case TCommandId::Cascade:
         if (area != host::NullHwnd)
             host::SendMessage(area, host::WM_MDICASCADE, 0, 0);
         return;
-    case 90020:
-    case 90040:
+    case TCommandId::TileHorizontally:
+    case TCommandId::TileVertically:
         if (area != host::NullHwnd)
-            host::SendMessage(area, host::WM_MDITILE, id == 90020 ? 1 : 0, 0);
+            host::SendMessage(area, host::WM_MDITILE, id == TCommandId::TileHorizontally ? 1 : 0, 0);
         return;
-    case 90060:
+    case TCommandId::MinimizeAll:
         MinimiseAll();
         return;
-    case 90080:
+    case TCommandId::RestoreAll:
         UndoMinimiseAll();
         return;
-    case 90100:
+    case TCommandId::ActivateDocumentWindow:
         if (model::TDoc* chosen = CommandServices().ToolDialogs().ChooseDocument(
                 u"Fenêtre de document à activer", nullptr, 35000))
             dispatcher->Activate(*chosen);
         return;
-    case 90400:
-    case 90407:
+    case TCommandId::SideBySideWith:
+    case TCommandId::CloseSideBySide:
         ToggleSideBySide(*dispatcher, GetTargetDoc());
         return;
-    case 90401:
+    case TCommandId::SynchronousScrolling:
         ToggleSynchronousScrolling(*dispatcher);
         return;
-    case 90402:
-    case 90403:
-        if (id == 90402)
+    case TCommandId::SideBySideHorizontal:
+    case TCommandId::SideBySideVertical:
+        if (id == TCommandId::SideBySideHorizontal)
             platform::GeneralOptions().Flags |= platform::GeneralFlags::SideBySideOneAboveTheOther;
         else
             platform::GeneralOptions().Flags &= ~platform::GeneralFlags::SideBySideOneAboveTheOther;
         ArrangeSideBySideAgain(*dispatcher);
         return;
-    case 90405:
+    case TCommandId::ResetSideBySide:
         ArrangeSideBySideAgain(*dispatcher);
         return;
-    case 90406:
+    case TCommandId::SwapSideBySide:
         dispatcher->SwapSideBySide();
         return;
     default:
         break;
     }
-    if (id >= 90105 && id <= 90113) {
-        const size_t index = size_t(id - 90105);
+    if (id >= TCommandId::Document1 && id <= TCommandId::Document9) {
+        const size_t index = size_t(id - TCommandId::Document1);
         if (index < dispatcher->OpenDocuments().size())
             dispatcher->Activate(*dispatcher->OpenDocuments()[index]);
     } else if (id >= 90160 && id <= 90162) {
@@ -214,16 +214,17 @@ void ExecuteWindowGroup(TCommandManager&, int32_t id)
 
 void ExecuteHelpGroup(TCommandManager&, int32_t id)
 {
-    if (id == 100000) {
+    if (id == TCommandId::Help) {
         GetHelpManager().ShowContents();
     } else if (id >= 100060 && id <= 101000) {
         GetHelpManager().ShowTopic(uint32_t(id));
-    } else if (id == 101120 || id == 101121) {
-        if (const std::u16string page = WebPage(id == 101120 ? "/fr" : "/fr/news"); !page.empty())
+    } else if (id == TCommandId::WebSite || id == TCommandId::LatestNews) {
+        if (const std::u16string page = WebPage(id == TCommandId::WebSite ? "/fr" : "/fr/news");
+            !page.empty())
             platform::OpenLinkTarget(page);
-    } else if (id == 101220) {
+    } else if (id == TCommandId::About) {
         CommandServices().ToolDialogs().ShowAbout();
-    } else if (id == 101210) {
+    } else if (id == TCommandId::CheckForUpdates) {
         RunUpdateCheck();
     }
 }

@@ -3,6 +3,7 @@
 
 #include "shell/help/THelpManager.h"
 
+#include "editing/SoundIds.h"
 #include "host/base/Utf.h"
 #include "graphics/Resources.h"
 
@@ -13,7 +14,7 @@ namespace shell {
 THelpViewer::~THelpViewer() = default;
 
 namespace {
-constexpr int32_t HelpSound = 8300;
+constexpr int32_t HelpSound = editing::Id(editing::TSoundId::ShowHelp);
 constexpr uint32_t OnlineInterval = 3000;
 } // namespace
 

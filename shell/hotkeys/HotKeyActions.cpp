@@ -59,13 +59,13 @@ public:
     void ApplyValue(int32_t list, std::string_view value) override
     {
         if (list == 0) {
-            GetCommandManager().ExecuteParam(212100, TCommandArg(host::Utf8ToUtf16(value)));
+            GetCommandManager().ExecuteParam(TCommandId::FontName, TCommandArg(host::Utf8ToUtf16(value)));
         } else if (list == 1) {
             int32_t size = 0;
             for (char c : value)
                 size = c >= '0' && c <= '9' && size < 100000 ? size * 10 + (c - '0') : size;
             if (size > 0)
-                ExecuteCommandParam(212200, size);
+                ExecuteCommandParam(TCommandId::FontSize, size);
         } else {
             // A colour is a decimal RGB value; anything else reads as no value.
             uint32_t colour = 0;
@@ -122,11 +122,11 @@ void ApplyColourHotKey(int32_t list, uint32_t colour)
         main->Band()->Invalidate();
     TCommandManager& commands = GetCommandManager();
     if (commands.MouseTool() != (font ? TMouseTool::FontColour : TMouseTool::Highlighting)) {
-        ExecuteCommand(font ? 705 : 704);
+        ExecuteCommand(font ? TCommandId::FontColourMode : TCommandId::Highlighting);
         return;
     }
     if (model::TDoc* doc = GetActiveDoc(); doc && doc->HasSelection())
-        ExecuteCommand(font ? 12520 : 12500);
+        ExecuteCommand(font ? TCommandId::FontColourPen : TCommandId::Highlighter);
 }
 
 THotKeyManager& GetHotKeyManager()

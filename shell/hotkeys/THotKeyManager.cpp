@@ -4,6 +4,7 @@
 #include "shell/hotkeys/THotKeyManager.h"
 
 #include "host/window/Input.h"
+#include "platform/CommandIds.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/settings/TSettingsStorage.h"
 
@@ -22,7 +23,11 @@ namespace {
 
 constexpr uint32_t F1Code = host::vk::F1 << 8;
 // Commands that stay silent when their key finds them disabled.
-constexpr int32_t SilentCommands[] = {140, 180, 220, 3840, 3860, 4225, 4226};
+using platform::TCommandId;
+
+constexpr TCommandId SilentCommands[] = {
+    TCommandId::FileClose, TCommandId::FileSave,       TCommandId::FileSaveAll, TCommandId::Undo,
+    TCommandId::Redo,      TCommandId::BrowsePrevious, TCommandId::BrowseNext};
 
 uint32_t Read32(std::span<const uint8_t> bytes, size_t offset)
 {
@@ -293,7 +298,7 @@ bool THotKeyManager::ExecuteHotKey(uint32_t code)
 bool THotKeyManager::KeyDown(uint32_t modifiers, uint32_t key, bool altGr)
 {
     if (key == host::vk::Escape && m_actions && m_actions->IsFullScreen()) {
-        m_actions->Execute(7000);
+        m_actions->Execute(Id(TCommandId::FullScreen));
         return true;
     }
     return HandleKey(modifiers, key, altGr);

@@ -29,7 +29,8 @@ constexpr int32_t MaxSettingsEntries = 4096;
 // The events that may still start while six sounds play: they tell the user something.
 bool MayStartWhenBusy(int32_t id)
 {
-    return id == 2065 || id == 2180 || id == 2190 || id == 2200 || id == 12500;
+    return id == TSoundId::BackupCopy || id == TSoundId::PossibleMisspelling ||
+           id == TSoundId::TypingAssistance || id == TSoundId::AutoCorrect || id == TSoundId::EndOfLine;
 }
 
 // A user's wave file: a regular file (never a device or a pipe that would hold the program up)
@@ -117,9 +118,9 @@ bool TSoundSettings::IsDisabled(int32_t id) const
 
 std::u16string TSoundSettings::GetOverride(int32_t id) const
 {
-    if (id == 13100)
+    if (id == TSoundId::MouseDoubleClick)
         id = 13000;
-    else if (id >= 12000 && id <= 12450)
+    else if (id >= TSoundId::KeyPress && id <= 12450)
         id = 12000;
     for (const auto& [event, path] : Overrides)
         if (event == id)
@@ -197,7 +198,7 @@ void TSoundManager::PlayEvent(int32_t id)
         PlaySample({}, std::move(wave), id);
         return;
     }
-    if (id >= 1000 && id <= 1003 && m_bell)
+    if (id >= TSoundId::AlertMessage && id <= TSoundId::ConfirmationMessage && m_bell)
         m_bell(id);
 }
 
@@ -247,12 +248,13 @@ void TSoundManager::Refill()
 
 void TSoundManager::PlayExitSound(const std::function<void(uint32_t)>& sleep)
 {
-    PlayEvent(220);
+    PlayEvent(editing::Id(TSoundId::ProgramExit));
     constexpr uint32_t step = 20;
     for (uint32_t waited = 0; waited < ExitSoundMilliseconds; waited += step) {
         Refill();
-        const bool exitPlaying = std::any_of(m_playing.begin(), m_playing.end(),
-                                             [](const auto& playing) { return playing->Event == 220; });
+        const bool exitPlaying = std::any_of(m_playing.begin(), m_playing.end(), [](const auto& playing) {
+            return playing->Event == TSoundId::ProgramExit;
+        });
         if (!exitPlaying)
             break;
         sleep(step);
@@ -275,7 +277,7 @@ void StartSoundManager(platform::TSettingsStorage& store)
     auto manager = std::make_unique<TSoundManager>(host::MakeSystemAudioOutput(), [](int32_t id) {
         // Warning, error, information and question, as the message boxes number them.
         static const uint32_t kinds[] = {0x30, 0x10, 0x40, 0x20};
-        platform::PlaySystemBeep(kinds[id - 1000]);
+        platform::PlaySystemBeep(kinds[id - TSoundId::AlertMessage]);
     });
     manager->Settings().Load(store);
     SetSoundManager(std::move(manager));
@@ -297,7 +299,9 @@ void PlaySoundEvent(int32_t id, bool keyRepeating)
 {
     if (!g_manager)
         return;
-    if (id == 2065 || (keyRepeating && (id == 2300 || id == 2320 || id == 2340 || id == 12400)))
+    if (id == TSoundId::BackupCopy ||
+        (keyRepeating && (id == TSoundId::DeleteItem || id == TSoundId::CopyItem ||
+                          id == TSoundId::PasteItem || id == TSoundId::BreakKey)))
         g_manager->SetRepeatGuard(id);
     g_manager->PlayEvent(id);
 }

@@ -2,6 +2,7 @@
 
 // The program's sound events: which sound an event plays, and the sounds playing.
 
+#include "editing/SoundIds.h"
 #include "host/sound/AudioOutput.h"
 
 #include <cstdint>
@@ -19,6 +20,8 @@ class TAudioStream;
 }
 
 namespace shell {
+
+using editing::TSoundId;
 
 class TSoundScheme;
 
@@ -61,7 +64,7 @@ public:
     /// Plays a wave file (a regular file) or a wave image for an event; true when it started.
     bool PlaySample(const std::u16string& path, std::shared_ptr<const std::string> image, int32_t id);
     bool HasEventSound(int32_t id);
-    bool IsTypingSoundEnabled() const { return !m_settings.IsDisabled(12000); }
+    bool IsTypingSoundEnabled() const { return !m_settings.IsDisabled(editing::Id(TSoundId::KeyPress)); }
     /// Reads the scheme of the settings again; a damaged one is reported, the user asked whether
     /// to keep its name, and the empty scheme used.
     void LoadScheme();
@@ -125,5 +128,9 @@ void StopSoundManager();
 /// Raises a sound event; `keyRepeating` tells that the key which raised it is held down, so
 /// that deleting, copying, pasting and line breaks do not pile up their sounds.
 void PlaySoundEvent(int32_t id, bool keyRepeating = false);
+inline void PlaySoundEvent(TSoundId id, bool keyRepeating = false)
+{
+    PlaySoundEvent(editing::Id(id), keyRepeating);
+}
 
 } // namespace shell

@@ -124,7 +124,7 @@ void TCheckUpdateForm::Continue()
         if (button->HasWindow() && button->Showing())
             button->SetFocus();
     }
-    PlaySoundEvent(1002);
+    PlaySoundEvent(TSoundId::InformationMessage);
 }
 
 void TCheckUpdateForm::MoreDetails()

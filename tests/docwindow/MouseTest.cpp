@@ -23,9 +23,12 @@
 #include "model/TShape.h"
 #include "model/TTableRow.h"
 #include "model/Units.h"
+#include "platform/CommandIds.h"
 
 namespace dwtest {
 namespace {
+
+using platform::TCommandId;
 
 using docwindow::TDocForm;
 using host::TPoint;
@@ -70,7 +73,7 @@ TEST_F(MouseTest, TheMagnifierZoomsByTheStepOfTheKeysHeld)
         MouseShell.ParamCommands.clear();
         Click(form, PointOf(doc, 0, 2), c.Modifiers);
         ASSERT_EQ(MouseShell.ParamCommands.size(), 1u);
-        EXPECT_EQ(MouseShell.ParamCommands[0].first, 206200);
+        EXPECT_EQ(MouseShell.ParamCommands[0].first, TCommandId::ZoomStep);
         EXPECT_EQ(MouseShell.ParamCommands[0].second.Step, c.Step);
         EXPECT_EQ(MouseShell.ParamCommands[0].second.Direction, 1);
         EXPECT_EQ(MouseShell.ParamCommands[0].second.Page, 0);
@@ -93,7 +96,7 @@ TEST_F(MouseTest, ThePickerAddsTheFormatUnderThePointAndReturnsToTheNormalTool)
     Click(form, PointOf(doc, 0, 3));
     EXPECT_EQ(MouseShell.PickedFormats, 1);
     ASSERT_FALSE(Shell.Commands.empty());
-    EXPECT_EQ(Shell.Commands.back(), 700);
+    EXPECT_EQ(Shell.Commands.back(), TCommandId::MouseNormal);
 }
 
 TEST_F(MouseTest, CtrlOnAWrapVertexDeletesItOnlyWhileThreeRemain)
@@ -271,7 +274,8 @@ TEST_F(MouseTest, DoubleClickingTheGapOrBeyondThePageRunsItsCommand)
     Shell.Commands.clear();
     MouseAt(form, TPointerAction::DoubleClick, form.ViewToWindow({second.Left + 50, second.Top - 3}));
     MouseAt(form, TPointerAction::DoubleClick, form.ViewToWindow({second.Left - 5, second.Top + 50}));
-    EXPECT_EQ(Shell.Commands, (std::vector<int32_t>{8110, 260}));
+    EXPECT_EQ(Shell.Commands,
+              (std::vector<int32_t>{Id(TCommandId::ToggleWhiteSpace), Id(TCommandId::PageSetup)}));
 }
 
 TEST_F(MouseTest, ADoubleClickAndADragLeftAddWholeWords)

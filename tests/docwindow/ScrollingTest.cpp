@@ -13,11 +13,14 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "platform/controls/TScrollBarEx.h"
+#include "platform/CommandIds.h"
 
 #include <functional>
 
 namespace dwtest {
 namespace {
+
+using platform::TCommandId;
 
 using namespace platform::shift;
 
@@ -130,7 +133,9 @@ TEST_F(ScrollingTest, TheBrowseButtonsRunTheirCommands)
     docwindow::TDocForm& form = Form(doc);
     for (uint8_t button : {4, 5, 6})
         form.OnScrollBarButton(button);
-    EXPECT_EQ(Shell.Commands, (std::vector<int32_t>{4225, 4227, 4226}));
+    EXPECT_EQ(Shell.Commands,
+              (std::vector<int32_t>{Id(TCommandId::BrowsePrevious), Id(TCommandId::BrowseObject),
+                                    Id(TCommandId::BrowseNext)}));
 }
 
 // Idle time: the look-ahead timer's ticks while the view needs pages ahead or the timer runs, at

@@ -10,9 +10,12 @@
 #include "layout/SplitView.h"
 #include "layout/ViewPainter.h"
 #include "model/TDoc.h"
+#include "platform/CommandIds.h"
 
 namespace dwtest {
 namespace {
+
+using platform::TCommandId;
 
 using host::TPoint;
 using host::TPointerAction;
@@ -94,7 +97,7 @@ TEST_F(SplitViewTest, ADragToTenPercentStopsAtTwentyAndEscapeKeepsTheRatio)
                          form.Splitter->ClientToScreen({20, 1}));
     Pump();
     ASSERT_FALSE(Shell.Commands.empty());
-    EXPECT_EQ(Shell.Commands.back(), 8128);
+    EXPECT_EQ(Shell.Commands.back(), TCommandId::RemoveSplit);
 }
 
 TEST_F(SplitViewTest, TheWheelOverTheInactivePaneActivatesAndScrollsIt)

@@ -26,6 +26,7 @@
 #include "platform/ui/TApp.h"
 
 #include "tests/shell/ShellTestSupport.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,8 @@
 #include <vector>
 
 namespace {
+
+using platform::TCommandId;
 
 namespace fs = std::filesystem;
 
@@ -179,7 +182,7 @@ TEST_F(BarContextMenusTest, ABarChosenInTheBandsMenuShowsOrHidesAndTheStylesSett
     platform::TMenuItem* left = nullptr;
     for (int32_t i = 0; i < root.GetCount() && !left; ++i)
         for (int32_t k = 0; k < root.GetItem(i)->GetCount() && !left; ++k)
-            if (root.GetItem(i)->GetItem(k)->Tag() == 6076)
+            if (root.GetItem(i)->GetItem(k)->Tag() == TCommandId::ToolbarsLeft)
                 left = root.GetItem(i)->GetItem(k);
     ASSERT_NE(left, nullptr);
     left->Click();
@@ -190,7 +193,7 @@ TEST_F(BarContextMenusTest, ABarChosenInTheBandsMenuShowsOrHidesAndTheStylesSett
     EXPECT_EQ(Band().VisibleMask() & 1, 1u);
 
     // The classic style has no bars to choose: no list and no separator ahead of the rest.
-    Manager().Execute(6079);
+    Manager().Execute(TCommandId::ToolbarsClassic);
     platform::TMenuItem& classic = BandMenu();
     ASSERT_GT(classic.GetCount(), 0);
     EXPECT_EQ(classic.GetItem(0)->Tag(), shell::BandMenuBarListMark);
@@ -236,9 +239,12 @@ TEST_F(BarContextMenusTest, EachStatusFieldOpensItsOwnMenu)
             commands.push_back(menu->Items()->GetItem(i)->Tag());
         return commands;
     };
-    EXPECT_EQ(commandsAt(11), (std::vector<int64_t>{600}));
-    EXPECT_EQ(commandsAt(6), (std::vector<int64_t>{800, 845, 0, 12445}));
-    EXPECT_EQ(commandsAt(0), (std::vector<int64_t>{644, 0, 6140}));
+    EXPECT_EQ(commandsAt(11), (std::vector<int64_t>{Id(TCommandId::Statistics)}));
+    EXPECT_EQ(commandsAt(6),
+              (std::vector<int64_t>{Id(TCommandId::SpellCheck), Id(TCommandId::NextMisspelling), 0,
+                                    Id(TCommandId::DefaultLanguage)}));
+    EXPECT_EQ(commandsAt(0),
+              (std::vector<int64_t>{Id(TCommandId::CustomizeStatusBar), 0, Id(TCommandId::StatusBar)}));
     const host::TRect first = status.FieldRect(0);
     EXPECT_EQ(status.ContextMenuAt({first.Left + 1, first.Top + 1}),
               status.ContextMenuAt({first.Left + 2, first.Top + 2}))
@@ -267,7 +273,7 @@ TEST_F(BarContextMenusTest, EachStatusFieldOpensItsOwnMenu)
 TEST_F(BarContextMenusTest, BarsHiddenAutomaticallyFloatOverTheDocumentsAndComeAtTheEdge)
 {
     Open("texte.rtf");
-    Manager().Execute(6072);
+    Manager().Execute(TCommandId::AutoHideToolbars);
     ASSERT_TRUE(Band().Floating());
     EXPECT_FALSE(Band().Visible()) << "hidden until the pointer calls it";
     EXPECT_EQ(Band().Align(), platform::alNone) << "it takes no room from the documents";
@@ -306,11 +312,11 @@ TEST_F(BarContextMenusTest, BarsHiddenAutomaticallyFloatOverTheDocumentsAndComeA
 
     // A command that needs a box of the bars brings the band at once.
     ASSERT_FALSE(Band().Visible());
-    EXPECT_TRUE(Manager().Execute(12080));
+    EXPECT_TRUE(Manager().Execute(TCommandId::FontSizeList));
     EXPECT_TRUE(Band().Visible());
 
     // At the right the band comes to the right edge.
-    Manager().Execute(6077);
+    Manager().Execute(TCommandId::ToolbarsRight);
     ASSERT_TRUE(Band().Floating());
     ASSERT_EQ(Band().FloatingPosition(), 2);
     EXPECT_FALSE(check({m_main->ClientWidth() / 2, 300}, 10000));
@@ -319,19 +325,19 @@ TEST_F(BarContextMenusTest, BarsHiddenAutomaticallyFloatOverTheDocumentsAndComeA
     EXPECT_EQ(Band().Height(), m_main->ClientHeight());
 
     // Shown again: docked at the top and visible.
-    Manager().Execute(6075);
-    Manager().Execute(6071);
+    Manager().Execute(TCommandId::ToolbarsTop);
+    Manager().Execute(TCommandId::ShowToolbars);
     EXPECT_FALSE(Band().Floating());
     EXPECT_TRUE(Band().Visible());
     EXPECT_EQ(Band().Align(), platform::alTop);
 
     // A full screen that hides the bars lets them come at the top edge; leaving it docks them again.
     platform::ViewOptions().FSGui = 128;
-    ASSERT_TRUE(Manager().Execute(7000));
+    ASSERT_TRUE(Manager().Execute(TCommandId::FullScreen));
     EXPECT_TRUE(Band().Floating());
     EXPECT_FALSE(check({400, 300}, 20000));
     EXPECT_TRUE(check({400, 0}, 20050));
-    ASSERT_TRUE(Manager().Execute(7000));
+    ASSERT_TRUE(Manager().Execute(TCommandId::FullScreen));
     EXPECT_FALSE(Band().Floating());
     EXPECT_TRUE(Band().Visible());
     EXPECT_EQ(Band().Align(), platform::alTop);
@@ -340,7 +346,7 @@ TEST_F(BarContextMenusTest, BarsHiddenAutomaticallyFloatOverTheDocumentsAndComeA
 TEST_F(BarContextMenusTest, ABandAtASideThatIsTooShortScrollsItsBarsUpAndDown)
 {
     Open("texte.rtf");
-    Manager().Execute(6076);
+    Manager().Execute(TCommandId::ToolbarsLeft);
     ASSERT_TRUE(Band().AtSide());
     m_main->SetBounds(0, 0, 900, 380);
     m_main->UpdateUI();
@@ -449,7 +455,7 @@ TEST_F(BarContextMenusTest, TheMousesParametersBecomeTheCommandsTaggedValues)
     zoom.Y = 40;
     zoom.Page = 0;
     zoom.Step = 25;
-    const auto step = std::get<shell::TZoomStepArg>(shell::CommandArgOf(206200, zoom));
+    const auto step = std::get<shell::TZoomStepArg>(shell::CommandArgOf(Id(TCommandId::ZoomStep), zoom));
     EXPECT_TRUE(step.ZoomIn);
     EXPECT_TRUE(step.HasAnchor);
     EXPECT_EQ(step.AnchorX, page.Left + 30) << "relative to its page, the point moves into the view";
@@ -458,10 +464,12 @@ TEST_F(BarContextMenusTest, TheMousesParametersBecomeTheCommandsTaggedValues)
 
     docwindow::TCommandParam link;
     link.Text = u"https://exemple.fr/";
-    EXPECT_EQ(std::get<std::u16string>(shell::CommandArgOf(202500, link)), u"https://exemple.fr/");
+    EXPECT_EQ(std::get<std::u16string>(shell::CommandArgOf(Id(TCommandId::OpenLink), link)),
+              u"https://exemple.fr/");
     docwindow::TCommandParam tab;
     tab.Value = 3;
-    EXPECT_EQ(std::get<int32_t>(shell::CommandArgOf(209100, tab)), 3);
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(shell::CommandArgOf(209100, {})))
+    EXPECT_EQ(std::get<int32_t>(shell::CommandArgOf(Id(TCommandId::TabStopsDialog), tab)), 3);
+    EXPECT_TRUE(
+        std::holds_alternative<std::monostate>(shell::CommandArgOf(Id(TCommandId::TabStopsDialog), {})))
         << "no tab stop under the pointer";
 }

@@ -2,12 +2,15 @@
 #include "shell/bars/TBarLayout.h"
 
 #include "shell/bars/TToolbarSettings.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
+
+using platform::TCommandId;
 
 using namespace shell;
 
@@ -56,11 +59,11 @@ TEST(BarCustomisationTest, ACommandFromTheListIsInsertedAndTheBarWidensToFitIt)
 {
     TToolbarSettings settings(TToolbarStyle::Banded, CustomisingScreen);
     settings.BarWidths[8] = 60;
-    EXPECT_TRUE(DropCommand(settings, 8, 3840, std::nullopt, AtEnd, 270));
-    EXPECT_TRUE(DropCommand(settings, 8, 3860, std::nullopt, 0, 270));
-    EXPECT_EQ(BarList(settings, 8), (std::vector<int32_t>{3860, 3840}));
+    EXPECT_TRUE(DropCommand(settings, 8, Id(TCommandId::Undo), std::nullopt, AtEnd, 270));
+    EXPECT_TRUE(DropCommand(settings, 8, Id(TCommandId::Redo), std::nullopt, 0, 270));
+    EXPECT_EQ(BarList(settings, 8), (std::vector<int32_t>{Id(TCommandId::Redo), Id(TCommandId::Undo)}));
     EXPECT_EQ(settings.BarWidths[8], 60) << "a button fits";
-    EXPECT_TRUE(DropCommand(settings, 8, 209050, std::nullopt, AtEnd, 270));
+    EXPECT_TRUE(DropCommand(settings, 8, Id(TCommandId::StyleByName), std::nullopt, AtEnd, 270));
     EXPECT_EQ(settings.BarWidths[8], 128 + 2 * 2 + 2) << "the style box does not";
 }
 
@@ -70,7 +73,7 @@ TEST(BarCustomisationTest, TheFirstChangeCopiesTheDefaultListAndADraggedOffComma
     ASSERT_FALSE(settings.BarCommands[30]);
     RemoveDraggedCommand(settings, 30, 1);
     ASSERT_TRUE(settings.BarCommands[30]);
-    EXPECT_EQ(BarList(settings, 30), (std::vector<int32_t>{100000, 640}));
+    EXPECT_EQ(BarList(settings, 30), (std::vector<int32_t>{Id(TCommandId::Help), Id(TCommandId::Options)}));
     EXPECT_TRUE(settings.Modified);
     EXPECT_EQ(DefaultBarCommands(30, TToolbarStyle::Banded).size(), 3u) << "the default stays";
 }
@@ -78,7 +81,9 @@ TEST(BarCustomisationTest, TheFirstChangeCopiesTheDefaultListAndADraggedOffComma
 TEST(BarCustomisationTest, ADropGoesBeforeOrAfterTheNearestItemAndNotOntoTheDraggedOnesPlace)
 {
     // Bar 10's three buttons on one row: W 30, M 2, at 3, 35 and 67.
-    const std::vector<int32_t> commands = {4546, 4547, 4548};
+    const std::vector<int32_t> commands = {Id(TCommandId::LinkHistoryBack),
+                                           Id(TCommandId::LinkHistoryForward),
+                                           Id(TCommandId::CloseLinkHistory)};
     TBarLayoutInput input;
     input.Commands = commands;
     input.Rows = 1;
@@ -111,7 +116,9 @@ TEST(BarCustomisationTest, ADropGoesBeforeOrAfterTheNearestItemAndNotOntoTheDrag
     const TDropPlace end = FindDropPosition(layout, input.Metrics, 200, 34, 95, 10);
     ASSERT_TRUE(end.Position);
     EXPECT_TRUE(DropCommand(settings, 10, 0, 1, *end.Position, 270));
-    EXPECT_EQ(BarList(settings, 10), (std::vector<int32_t>{4546, 4548, 4547}));
+    EXPECT_EQ(BarList(settings, 10),
+              (std::vector<int32_t>{Id(TCommandId::LinkHistoryBack), Id(TCommandId::CloseLinkHistory),
+                                    Id(TCommandId::LinkHistoryForward)}));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "shell/MainWindowBars.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@
 #include <vector>
 
 namespace {
+
+using platform::TCommandId;
 
 using namespace shell;
 
@@ -107,7 +110,7 @@ TEST(BarMovesTest, ACommandMovesWithinItsBarOrToAnotherAndARefusedMoveChangesNot
             EXPECT_EQ(ItemsOfBar(settings, c.ToBar).size(), toSize + 1);
         }
         if (c.Moved && c.To == AtEnd) {
-            EXPECT_EQ(ItemsOfBar(settings, c.ToBar).back(), 6000);
+            EXPECT_EQ(ItemsOfBar(settings, c.ToBar).back(), TCommandId::ShowFormattingMarks);
         }
     }
 }
@@ -123,7 +126,7 @@ TEST(BarMovesTest, AComboBoxTakesTheWidthTheUserGaveItToAnotherBar)
     EXPECT_EQ(settings.GetComboWidth(2, 212100), fontDefault + 40);
     // Then to the paragraph bar: the width goes with it, and the size box keeps its own.
     ASSERT_TRUE(MoveBarCommand(settings, 2, 2, 3, 0));
-    EXPECT_EQ(ItemsOfBar(settings, 3).front(), 212100);
+    EXPECT_EQ(ItemsOfBar(settings, 3).front(), TCommandId::FontName);
     EXPECT_EQ(settings.GetComboWidth(3, 212100), fontDefault + 40);
     EXPECT_EQ(settings.GetComboWidth(2, 212100), fontDefault) << "no width left behind on the font bar";
     EXPECT_EQ(settings.GetComboWidth(2, 212200), 70);
@@ -164,7 +167,8 @@ TEST(ToolbarManagerTest, EachStyleKeepsItsOwnSettingsThroughTheSettingsFile)
     EXPECT_TRUE(loaded.Settings(TToolbarStyle::Banded).SameAs(banded));
     EXPECT_TRUE(loaded.Settings(TToolbarStyle::Classic).SameAs(classic));
     EXPECT_EQ(FirstItems(ItemsOfBar(loaded.Settings(TToolbarStyle::Classic), ClassicBarIndex)),
-              (std::vector<int32_t>{120, 180, 100, 300}));
+              (std::vector<int32_t>{Id(TCommandId::FileOpen), Id(TCommandId::FileSave),
+                                    Id(TCommandId::FileNew), Id(TCommandId::SendByEmail)}));
     EXPECT_EQ(ItemsOfBar(loaded.Settings(TToolbarStyle::Classic), 6),
               ItemsOfBar(TToolbarSettings(TToolbarStyle::Classic, {}), 6))
         << "the banded style's change stays out of the classic style";
@@ -460,7 +464,7 @@ TEST_F(BarDraggingTest, AComboBoxPressedWithAltMovesAsAButtonDoesAndShowsWhatItS
             }
         }
         const host::THwnd focus = host::GetFocus();
-        for (const int32_t command : {212100, 212200}) {
+        for (const int32_t command : {Id(TCommandId::FontName), Id(TCommandId::FontSize)}) {
             if (Bar(2).ComboBox(command)) {
                 EXPECT_NE(focus, Bar(2).ComboBox(command)->EditWindow());
             }
@@ -473,24 +477,24 @@ TEST_F(BarDraggingTest, AComboBoxPressedWithAltMovesAsAButtonDoesAndShowsWhatItS
 
 TEST_F(BarDraggingTest, TheDraggedBoxTakesTheHighlightWhileItsListStaysClosed)
 {
-    platform::TAdvComboBox& font = Box(Bar(2), 212100);
+    platform::TAdvComboBox& font = Box(Bar(2), Id(TCommandId::FontName));
     Press(PointOfBox(font, 'e'), host::MOD_ALT);
     ASSERT_TRUE(platform::DragControl()) << "Alt and a press in the box's edit field start its drag";
-    EXPECT_EQ(Bar(2).DraggedItem, Bar(2).ItemOfCommand(212100));
+    EXPECT_EQ(Bar(2).DraggedItem, Bar(2).ItemOfCommand(Id(TCommandId::FontName)));
     EXPECT_FALSE(font.DroppedDown());
     EXPECT_NE(host::GetFocus(), font.EditWindow()) << "no text edit starts";
     EXPECT_EQ(font.Color(), graphics::SystemColor(13));
     EXPECT_EQ(font.Font().Color(), graphics::SystemColor(14));
-    const host::TPoint over = PointOf(2, 12140, 'r');
+    const host::TPoint over = PointOf(2, Id(TCommandId::Italic), 'r');
     MoveTo(over);
     EXPECT_GE(Bar(2).DropMarkX, 0) << "the insertion mark after Italique";
     Release(over);
     EXPECT_EQ(Bar(2).DropMarkX, -1);
     EXPECT_EQ(Bar(2).DraggedItem, -1);
-    EXPECT_EQ(Box(Bar(2), 212100).Color(), graphics::SystemColor(5));
+    EXPECT_EQ(Box(Bar(2), Id(TCommandId::FontName)).Color(), graphics::SystemColor(5));
 
     // Without Alt a press on the arrow opens the list as before.
-    platform::TAdvComboBox& size = Box(Bar(2), 212200);
+    platform::TAdvComboBox& size = Box(Bar(2), Id(TCommandId::FontSize));
     int32_t opened = 0;
     size.OnDropDown = [&opened](platform::TComponent*) {
         ++opened;
@@ -514,23 +518,25 @@ TEST_F(BarDraggingTest, AComboBoxGoesIntoItsBarsOverflowWindowAndComesBack)
     Pump();
     TCommandBar& inner = *bar.OverflowBar();
     ASSERT_TRUE(bar.IsOverflowShown());
-    Box(bar, 212100).SetWideCaption(u"Libre");
+    Box(bar, Id(TCommandId::FontName)).SetWideCaption(u"Libre");
     const TBarItemPlace& last = inner.Layout().Items.back();
-    Drag(PointOfBox(Box(bar, 212100), 'e'),
+    Drag(PointOfBox(Box(bar, Id(TCommandId::FontName)), 'e'),
          inner.ClientToScreen({last.Left + last.Width - 2, last.Top + last.Height / 2}));
-    EXPECT_EQ(ItemsOfBar(Banded(), 2).back(), 212100) << "at the end of the overflow window";
-    EXPECT_EQ(bar.ComboBox(212100), nullptr);
-    ASSERT_NE(inner.ComboBox(212100), nullptr) << "the box is in the overflow window";
-    EXPECT_EQ(inner.ComboBox(212100)->GetWideCaption(), u"Libre");
+    EXPECT_EQ(ItemsOfBar(Banded(), 2).back(), TCommandId::FontName) << "at the end of the overflow window";
+    EXPECT_EQ(bar.ComboBox(Id(TCommandId::FontName)), nullptr);
+    ASSERT_NE(inner.ComboBox(Id(TCommandId::FontName)), nullptr) << "the box is in the overflow window";
+    EXPECT_EQ(inner.ComboBox(Id(TCommandId::FontName))->GetWideCaption(), u"Libre");
 
     // And back to the front of the bar, pressed in its edit field in the overflow window.
     bar.ShowOverflow();
     Pump();
-    Drag(PointOfBox(*inner.ComboBox(212100), 'e'), PointOfItem(2, 212200, 'L'));
-    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 2), 2), (std::vector<int32_t>{212100, 212200}));
-    EXPECT_EQ(inner.ComboBox(212100), nullptr);
-    ASSERT_NE(bar.ComboBox(212100), nullptr);
-    EXPECT_EQ(bar.ComboBox(212100)->GetWideCaption(), u"Libre");
+    Drag(PointOfBox(*inner.ComboBox(Id(TCommandId::FontName)), 'e'),
+         PointOfItem(2, Id(TCommandId::FontSize), 'L'));
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 2), 2),
+              (std::vector<int32_t>{Id(TCommandId::FontName), Id(TCommandId::FontSize)}));
+    EXPECT_EQ(inner.ComboBox(Id(TCommandId::FontName)), nullptr);
+    ASSERT_NE(bar.ComboBox(Id(TCommandId::FontName)), nullptr);
+    EXPECT_EQ(bar.ComboBox(Id(TCommandId::FontName))->GetWideCaption(), u"Libre");
 }
 
 TEST_F(BarDraggingTest, WhileCustomisingAPressOnABoxOfTheSelectedBarMovesIt)
@@ -538,7 +544,7 @@ TEST_F(BarDraggingTest, WhileCustomisingAPressOnABoxOfTheSelectedBarMovesIt)
     Bar(2).Customising = Bar(3).Customising = true;
     Bar(2).SelectedForCustomising = true;
     // A box of a bar that is not selected opens its list.
-    platform::TAdvComboBox& style = Box(Bar(3), 209050);
+    platform::TAdvComboBox& style = Box(Bar(3), Id(TCommandId::StyleByName));
     int32_t opened = 0;
     style.OnDropDown = [&opened](platform::TComponent*) {
         ++opened;
@@ -550,23 +556,27 @@ TEST_F(BarDraggingTest, WhileCustomisingAPressOnABoxOfTheSelectedBarMovesIt)
     Release(PointOfBox(style, 'a'));
     style.OnDropDown = nullptr;
 
-    Drag(PointOfItem(2, 212200, 'e'), PointOf(2, 12120, 'r'), 0);
-    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 2)), (std::vector<int32_t>{212100, 12120, 212200, 12140}));
+    Drag(PointOfItem(2, Id(TCommandId::FontSize), 'e'), PointOf(2, Id(TCommandId::Bold), 'r'), 0);
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 2)),
+              (std::vector<int32_t>{Id(TCommandId::FontName), Id(TCommandId::Bold), Id(TCommandId::FontSize),
+                                    Id(TCommandId::Italic)}));
     // Only the selected bar takes it: dropped on another, away from its own, it leaves.
-    Drag(PointOfItem(2, 212200, 'e'), PointOfItem(3, 209050, 'L'), 0);
-    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 2)), (std::vector<int32_t>{212100, 12120, 12140, 12160}));
-    EXPECT_EQ(ItemsOfBar(Banded(), 3).front(), 209050);
+    Drag(PointOfItem(2, Id(TCommandId::FontSize), 'e'), PointOfItem(3, Id(TCommandId::StyleByName), 'L'), 0);
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 2)),
+              (std::vector<int32_t>{Id(TCommandId::FontName), Id(TCommandId::Bold), Id(TCommandId::Italic),
+                                    Id(TCommandId::Underline)}));
+    EXPECT_EQ(ItemsOfBar(Banded(), 3).front(), TCommandId::StyleByName);
 }
 
 TEST_F(BarDraggingTest, TheDraggedItemAndTheInsertionMarkShowWhileTheDragLasts)
 {
-    Press(PointOf(6, 870), host::MOD_ALT);
+    Press(PointOf(6, Id(TCommandId::Hyphenation)), host::MOD_ALT);
     ASSERT_TRUE(platform::DragControl()) << "Alt and a press on an item start its drag";
-    EXPECT_EQ(Bar(6).DraggedItem, Bar(6).ItemOfCommand(870));
-    MoveTo(PointOf(6, 850, 'l'));
+    EXPECT_EQ(Bar(6).DraggedItem, Bar(6).ItemOfCommand(Id(TCommandId::Hyphenation)));
+    MoveTo(PointOf(6, Id(TCommandId::AutoCorrect), 'l'));
     ASSERT_TRUE(platform::DragIsActive());
     EXPECT_EQ(Bar(6).DropMarkX, -1) << "the place after the item is refused and shows no mark";
-    const host::TPoint over = PointOf(5, 7000, 'l');
+    const host::TPoint over = PointOf(5, Id(TCommandId::FullScreen), 'l');
     MoveTo(over);
     TCommandBar& target = Bar(5);
     EXPECT_EQ(Bar(6).DropMarkX, -1) << "the mark left the bar";
@@ -581,7 +591,9 @@ TEST_F(BarDraggingTest, TheDraggedItemAndTheInsertionMarkShowWhileTheDragLasts)
     Release(over);
     EXPECT_EQ(target.DropMarkX, -1);
     EXPECT_EQ(Bar(6).DraggedItem, -1);
-    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 5)), (std::vector<int32_t>{6000, 870, 7000, 6500}));
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 5)),
+              (std::vector<int32_t>{Id(TCommandId::ShowFormattingMarks), Id(TCommandId::Hyphenation),
+                                    Id(TCommandId::FullScreen), Id(TCommandId::ControlBoard)}));
 }
 
 TEST_F(BarDraggingTest, AnItemGoesIntoAndComesOutOfItsBarsOverflowWindow)
@@ -598,7 +610,7 @@ TEST_F(BarDraggingTest, AnItemGoesIntoAndComesOutOfItsBarsOverflowWindow)
     const std::vector<int32_t> before = ItemsOfBar(Banded(), 0);
 
     // The first button goes before the overflow window's first item.
-    Drag(PointOf(0, 100), intoOverflow);
+    Drag(PointOf(0, Id(TCommandId::FileNew)), intoOverflow);
     std::vector<int32_t> expected = before;
     expected.erase(expected.begin());
     expected.insert(expected.begin() + ptrdiff_t(from - 1), 100);
@@ -611,31 +623,38 @@ TEST_F(BarDraggingTest, AnItemGoesIntoAndComesOutOfItsBarsOverflowWindow)
     const TBarItemPlace& again = bar.OverflowBar()->Layout().Items.front();
     const int32_t moved = again.Command;
     Drag(bar.OverflowBar()->ClientToScreen({again.Left + again.Width / 2, again.Top + again.Height / 2}),
-         PointOf(0, 120, 'l'));
-    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 0), 2), (std::vector<int32_t>{moved, 120}));
+         PointOf(0, Id(TCommandId::FileOpen), 'l'));
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 0), 2),
+              (std::vector<int32_t>{moved, Id(TCommandId::FileOpen)}));
     EXPECT_EQ(ItemsOfBar(Banded(), 0).size(), before.size());
 }
 
 TEST_F(BarDraggingTest, WhileCustomisingOnlyTheSelectedBarMovesItsItemsAndOnlyItTakesThem)
 {
     // Without Alt and without customisation a press is a click, not a drag.
-    Press(PointOf(6, 800), 0);
+    Press(PointOf(6, Id(TCommandId::SpellCheck)), 0);
     EXPECT_FALSE(platform::DragControl());
     Release(m_form->ClientToScreen({600, m_band->Height() + 100}));
 
     Bar(6).Customising = Bar(5).Customising = true;
     Bar(6).SelectedForCustomising = true;
-    Press(PointOf(5, 6000), 0);
+    Press(PointOf(5, Id(TCommandId::ShowFormattingMarks)), 0);
     EXPECT_FALSE(platform::DragControl()) << "a bar not selected does not drag";
     Release(m_form->ClientToScreen({600, m_band->Height() + 100}));
 
-    Drag(PointOf(6, 800), PointOf(6, 870, 'r'), 0);
-    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 6)), (std::vector<int32_t>{12440, 870, 800, 850}));
+    Drag(PointOf(6, Id(TCommandId::SpellCheck)), PointOf(6, Id(TCommandId::Hyphenation), 'r'), 0);
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 6)),
+              (std::vector<int32_t>{Id(TCommandId::TextLanguage), Id(TCommandId::Hyphenation),
+                                    Id(TCommandId::SpellCheck), Id(TCommandId::AutoCorrect)}));
 
     // Dropped on a bar that refuses it, away from its own bar, the item leaves.
-    Drag(PointOf(6, 12440), PointOf(5, 6000, 'l'), 0);
-    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 5)), (std::vector<int32_t>{6000, 7000, 6500, 7200}));
-    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 6)), (std::vector<int32_t>{870, 800, 850, 863}));
+    Drag(PointOf(6, Id(TCommandId::TextLanguage)), PointOf(5, Id(TCommandId::ShowFormattingMarks), 'l'), 0);
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 5)),
+              (std::vector<int32_t>{Id(TCommandId::ShowFormattingMarks), Id(TCommandId::FullScreen),
+                                    Id(TCommandId::ControlBoard), Id(TCommandId::HeaderFooter)}));
+    EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 6)),
+              (std::vector<int32_t>{Id(TCommandId::Hyphenation), Id(TCommandId::SpellCheck),
+                                    Id(TCommandId::AutoCorrect), Id(TCommandId::TypingAssistance)}));
 }
 
 class BarStylesTest : public ::testing::Test {

@@ -25,6 +25,7 @@
 #include "shell/commands/CommandMenus.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/hotkeys/THotKeyManager.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@
 #include <fstream>
 
 namespace {
+
+using platform::TCommandId;
 
 namespace fs = std::filesystem;
 using namespace shell;
@@ -160,7 +163,7 @@ TEST_F(BarDropDownsTest, ATableGalleryOfSixtyFilesKeepsTwentySevenAndOffersMore)
     EXPECT_EQ(captions[26], u"t126");
     EXPECT_EQ(captions.back(), u"Plus...");
     EXPECT_TRUE(menu.Items()->GetItem(27)->Default());
-    EXPECT_EQ(MenuItemCommand(*menu.Items()->GetItem(27)), 5260);
+    EXPECT_EQ(MenuItemCommand(*menu.Items()->GetItem(27)), TCommandId::TableLibrary);
     EXPECT_EQ(menu.Items()->GetItem(7)->BreakKind(), platform::menubreak::BarColumn) << "a column of 7";
     EXPECT_EQ(menu.Items()->GetItem(6)->BreakKind(), platform::menubreak::None);
 
@@ -193,7 +196,7 @@ TEST_F(BarDropDownsTest, InsertFileShowsItsHistoryOrSaysThereIsNone)
 {
     platform::GetOptionsHolder().InsertDocs.Trim(0);
     platform::TPopupMenu empty(nullptr);
-    BuildBarDropDown(empty, 3620);
+    BuildBarDropDown(empty, Id(TCommandId::InsertFile));
     ASSERT_EQ(Captions(empty), std::vector<std::u16string>{u"(pas d'historique)"});
     EXPECT_FALSE(empty.Items()->GetItem(0)->Enabled()) << "and no stored items";
 
@@ -202,7 +205,7 @@ TEST_F(BarDropDownsTest, InsertFileShowsItsHistoryOrSaysThereIsNone)
         platform::GetOptionsHolder().InsertDocs.AddRecent(host::Utf8ToUtf16((m_folder / name).string()));
     }
     platform::TPopupMenu recent(nullptr);
-    BuildBarDropDown(recent, 3620);
+    BuildBarDropDown(recent, Id(TCommandId::InsertFile));
     const auto captions = Captions(recent);
     ASSERT_GT(captions.size(), 2u);
     EXPECT_EQ(captions[0], u"R&&D.rtf") << "the newest first, its ampersand shown as it stands";
@@ -213,22 +216,22 @@ TEST_F(BarDropDownsTest, InsertFileShowsItsHistoryOrSaysThereIsNone)
 TEST_F(BarDropDownsTest, PasteWithAnEmptyHistoryShowsOnlyThePasteOptions)
 {
     platform::TPopupMenu menu(nullptr);
-    BuildBarDropDown(menu, 3360);
+    BuildBarDropDown(menu, Id(TCommandId::EditPaste));
     const auto ids = Commands(menu);
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.front(), 3380);
     for (const int32_t id : ids)
-        EXPECT_NE(id, 355) << "no history items";
+        EXPECT_NE(id, TCommandId::ClearClipboardHistory) << "no history items";
 
     platform::TPopupMenu nothing(nullptr);
-    BuildBarDropDown(nothing, 12120);
+    BuildBarDropDown(nothing, Id(TCommandId::Bold));
     EXPECT_EQ(Captions(nothing), std::vector<std::u16string>{u"(vide)"});
 }
 
 TEST_F(BarDropDownsTest, TheDateAndTimeButtonsOfferEachFormatOfTheLanguageWithItsDefaultInBold)
 {
     platform::TPopupMenu none(nullptr);
-    BuildBarDropDown(none, 3540);
+    BuildBarDropDown(none, Id(TCommandId::InsertDate));
     EXPECT_EQ(Captions(none), std::vector<std::u16string>{u"(vide)"}) << "no document";
 
     const fs::path file = m_folder / "date.rtf";
@@ -240,7 +243,8 @@ TEST_F(BarDropDownsTest, TheDateAndTimeButtonsOfferEachFormatOfTheLanguageWithIt
         int32_t Button;
         const char16_t* Shows;
     };
-    for (const TCase& c : {TCase{3540, u"26"}, TCase{3560, u"07"}}) {
+    for (const TCase& c :
+         {TCase{Id(TCommandId::InsertDate), u"26"}, TCase{Id(TCommandId::InsertTime), u"07"}}) {
         platform::TPopupMenu menu(nullptr);
         AddDateTimeFormats(*menu.Items(), c.Button, &doc, now);
         ASSERT_GT(menu.Items()->GetCount(), 1) << c.Button;
@@ -249,8 +253,8 @@ TEST_F(BarDropDownsTest, TheDateAndTimeButtonsOfferEachFormatOfTheLanguageWithIt
             const platform::TMenuItem& item = *menu.Items()->GetItem(i);
             EXPECT_FALSE(item.CaptionW().empty());
             showing += item.CaptionW().find(c.Shows) != std::u16string::npos;
-            EXPECT_GE(MenuItemCommand(item), 4260);
-            EXPECT_LE(MenuItemCommand(item), 4300);
+            EXPECT_GE(MenuItemCommand(item), Id(TCommandId::InsertDateTimeFormat1));
+            EXPECT_LE(MenuItemCommand(item), Id(TCommandId::InsertDateTimeFormat41));
             defaults += item.Default();
         }
         EXPECT_GT(showing, 0) << c.Button << ": the formats show the given moment";
@@ -258,7 +262,7 @@ TEST_F(BarDropDownsTest, TheDateAndTimeButtonsOfferEachFormatOfTheLanguageWithIt
     }
     // An item inserts the date in its format.
     platform::TPopupMenu dates(nullptr);
-    AddDateTimeFormats(*dates.Items(), 3540, &doc, host::CurrentLocalTime());
+    AddDateTimeFormats(*dates.Items(), Id(TCommandId::InsertDate), &doc, host::CurrentLocalTime());
     const int32_t chosen = MenuItemCommand(*dates.Items()->GetItem(0));
     const int32_t before = doc.ParagraphLength(0);
     ASSERT_TRUE(GetCommandManager().Execute(chosen));
@@ -300,7 +304,7 @@ TEST_F(BarDropDownsTest, TheColumnPresetsSetTheSectionsColumnsUnequalOnesFromThe
     ASSERT_TRUE(GetDocDispatcher()->OpenPath(host::Utf8ToUtf16(file.string())));
     model::TDoc& doc = *GetDocDispatcher()->ActiveDoc();
     platform::TPopupMenu menu(nullptr);
-    BuildBarDropDown(menu, 15600);
+    BuildBarDropDown(menu, Id(TCommandId::Columns));
     ASSERT_EQ(menu.Items()->GetCount(), 8);
     EXPECT_EQ(menu.Items()->GetItem(4)->BreakKind(), platform::menubreak::Column) << "a second column";
     menu.Items()->GetItem(1)->OnClick(menu.Items()->GetItem(1));
@@ -310,13 +314,13 @@ TEST_F(BarDropDownsTest, TheColumnPresetsSetTheSectionsColumnsUnequalOnesFromThe
 TEST_F(BarDropDownsTest, TheUnderlineMenuDrawsEachKindAsItsSampleLineAndAppliesIt)
 {
     platform::TPopupMenu none(nullptr);
-    BuildBarDropDown(none, 12160);
+    BuildBarDropDown(none, Id(TCommandId::Underline));
     EXPECT_EQ(Captions(none), std::vector<std::u16string>{u"(vide)"}) << "no document";
 
     model::TDoc& doc = OpenDocument("souligne.rtf", "{\\rtf1\\ansi \\uldb Texte\\par}");
-    ASSERT_TRUE(GetCommandManager().Execute(3740));
+    ASSERT_TRUE(GetCommandManager().Execute(TCommandId::SelectAll));
     platform::TPopupMenu menu(nullptr);
-    BuildBarDropDown(menu, 12160);
+    BuildBarDropDown(menu, Id(TCommandId::Underline));
     const platform::TMenuItem& root = *menu.Items();
     ASSERT_EQ(size_t(root.GetCount()), UnderlineKindCount);
     const int32_t kinds[] = {0, 2, 1, 3, 6, 4, 20, 7, 23, 39, 55, 9, 25, 10, 26, 11, 27, 43};
@@ -389,7 +393,7 @@ TEST_F(BarDropDownsTest, TheColumnPresetsShowThePageWithTheirColumnsAndTheirName
 
     OpenDocument("apercu.rtf", "{\\rtf1\\ansi Texte\\par}");
     platform::TPopupMenu menu(nullptr);
-    BuildBarDropDown(menu, 15600);
+    BuildBarDropDown(menu, Id(TCommandId::Columns));
     ASSERT_EQ(menu.Items()->GetCount(), 8);
     const host::TColorRef face = platform::MenuHooks().Colors().Background;
     std::vector<TDrawn> drawn;
@@ -486,7 +490,7 @@ TEST_F(BarDropDownsTest, TheListGalleriesShowEachEntryOfTheirKindFramedAndTheLis
     const std::vector<const model::TAutoList*> bullets = GalleryEntries(*gallery, 0);
     EXPECT_EQ(GalleryEntryAtSelection(bullets, 0, doc), -1);
     platform::TPopupMenu menu(nullptr);
-    BuildBarDropDown(menu, 9320, {100, 130, 0, 400, 1920});
+    BuildBarDropDown(menu, Id(TCommandId::Bullets), {100, 130, 0, 400, 1920});
     EXPECT_TRUE(menu.Items()->GetItem(0)->Checked());
     // A short screen splits the gallery into columns of whole rows.
     int32_t breaks = 0;
@@ -540,7 +544,7 @@ TEST_F(BarDropDownsTest, TheFormatPaintersMenuOffersThePalettesEntriesAfterTheDe
     EXPECT_FALSE(IsFormatPaletteInstalled());
     EXPECT_TRUE(HasBuiltDropDown(702));
     platform::TPopupMenu none(nullptr);
-    BuildBarDropDown(none, 702);
+    BuildBarDropDown(none, Id(TCommandId::FormatPainter));
     ASSERT_EQ(Captions(none), std::vector<std::u16string>{u"(vide)"});
     EXPECT_FALSE(none.Items()->GetItem(0)->Enabled());
     host::ClearUninstalledCalls();
@@ -551,7 +555,7 @@ TEST_F(BarDropDownsTest, TheFormatPaintersMenuOffersThePalettesEntriesAfterTheDe
     InstallFormatPalette(&palette);
     OpenDocument("palette.rtf", "{\\rtf1\\ansi Texte\\par}");
     platform::TPopupMenu menu(nullptr);
-    BuildBarDropDown(menu, 702, {100, 130, 0, 1080, 1920});
+    BuildBarDropDown(menu, Id(TCommandId::FormatPainter), {100, 130, 0, 1080, 1920});
     const platform::TMenuItem& root = *menu.Items();
     ASSERT_EQ(root.GetCount(), 3) << "entries 1 to 3";
     // Widths kept between 50 and 300 pixels.

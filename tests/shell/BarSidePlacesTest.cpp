@@ -12,6 +12,7 @@
 #include "host/window/Window.h"
 #include "platform/ui/ControlHelpers.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@ inline std::ostream& operator<<(std::ostream& out, const TRect& r)
 } // namespace host
 
 namespace {
+
+using platform::TCommandId;
 
 using namespace shell;
 using host::TRect;
@@ -404,7 +407,7 @@ TEST_F(SideBandTest, TheOverflowOfASideBarIsANarrowBlockBesideItWithTheTimingOfT
 TEST_F(SideBandTest, WithNamesTheSideOverflowIsAtLeastAsWideAsTheNameLabelAndAButton)
 {
     // A bar whose overflow holds one narrow row, below a long name.
-    std::vector<int32_t> commands(12, 12120);
+    std::vector<int32_t> commands(12, Id(TCommandId::Bold));
     const TButtonMetrics m = GetButtonMetrics(1, true, 96);
     auto* bar = new TCommandBar(m_owner.get(), 2);
     bar->SetParent(NewForm(0, 0, 200, 560));

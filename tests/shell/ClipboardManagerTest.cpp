@@ -29,6 +29,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/CommandLine.h"
 #include "platform/ui/TApp.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,8 @@
 #include <unistd.h>
 
 namespace {
+
+using platform::TCommandId;
 
 namespace fs = std::filesystem;
 using editing::ClipFormat::Bitmap;
@@ -401,25 +404,25 @@ TEST_F(ClipCollectorTest, WhileItTakesEverythingCopiedNewContentIsFedButNeverASe
 TEST_F(ClipCollectorTest, TheCommandsCopyIntoShowHideAndEmptyTheCollector)
 {
     Source->SetSelection(0, 0, 0, 7, 0);
-    shell::ExecuteCommand(3440, Source);
+    shell::ExecuteCommand(TCommandId::CollectorCopy, Source);
     ASSERT_TRUE(Manager().HasClippyBank());
     model::TDoc& collector = Manager().GetClippyBank().Doc();
     EXPECT_NE(MainText(collector).find(u"Bonjour"), std::u16string::npos);
 
-    shell::ExecuteCommand(6400);
+    shell::ExecuteCommand(TCommandId::ToggleClipCollector);
     EXPECT_TRUE(shell::GetDocDispatcher()->IsOpen(collector)) << "shown in a window";
     ASSERT_NE(docwindow::DocFormOf(collector), nullptr);
     EXPECT_TRUE(docwindow::DocFormOf(collector)->Visible());
-    shell::ExecuteCommand(6400);
+    shell::ExecuteCommand(TCommandId::ToggleClipCollector);
     EXPECT_FALSE(shell::GetDocDispatcher()->IsOpen(collector));
     EXPECT_TRUE(Manager().HasClippyBank()) << "closing its window only hides it";
     EXPECT_FALSE(docwindow::DocFormOf(collector)->Visible());
 
     EXPECT_FALSE(Manager().CollectsEverything());
-    shell::ExecuteCommand(3485);
+    shell::ExecuteCommand(TCommandId::CollectorStoresEverything);
     EXPECT_TRUE(Manager().CollectsEverything());
 
-    shell::ExecuteCommand(3460);
+    shell::ExecuteCommand(TCommandId::CollectorClear);
     EXPECT_TRUE(Manager().GetClippyBank().IsEmpty());
 }
 
@@ -457,7 +460,7 @@ TEST_F(ClipCollectorTest, TheCollectorsTabShowsItsOwnPictureWhichChangesWhileItC
     const fs::path file = m_folder / "lettre.rtf";
     std::ofstream(file) << "{\\rtf1\\ansi Lettre\\par}";
     ASSERT_TRUE(shell::GetDocDispatcher()->OpenPath(host::Utf8ToUtf16(file.string())));
-    shell::ExecuteCommand(6400);
+    shell::ExecuteCommand(TCommandId::ToggleClipCollector);
     shell::UpdateUINow();
     shell::TDocBar& bar = *m_main->DocBar();
     ASSERT_TRUE(bar.Visible());
@@ -501,7 +504,7 @@ TEST_F(ClipCollectorTest, ThePasteButtonsMenuListsTheHistoryNewestFirstAndCanEmp
     EXPECT_EQ(menu.Items()->GetItem(1)->CaptionW(), u"\"deux\"");
     EXPECT_EQ(menu.Items()->GetItem(2)->CaptionW(), u"\"un\"");
     EXPECT_EQ(menu.Items()->GetItem(4)->CaptionW(), u"&Supprimer toutes les entrées");
-    shell::ExecuteCommand(355);
+    shell::ExecuteCommand(TCommandId::ClearClipboardHistory);
     EXPECT_EQ(Manager().HistoryCount(), 0u);
 }
 

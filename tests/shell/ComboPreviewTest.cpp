@@ -12,6 +12,7 @@
 #include "shell/TDocDispatcher.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/hotkeys/THotKeyManager.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <fstream>
 
 namespace {
+
+using platform::TCommandId;
 
 namespace fs = std::filesystem;
 using namespace shell;
@@ -103,7 +106,7 @@ TEST_F(ComboPreviewTest, EachBoxShowsItsItemAsItWouldLookAtTheSelection)
 {
     model::TDoc& doc = OpenDocument("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}{\\f1 Liberation "
                                     "Serif;}}\\f1\\fs48\\b Gros titre\\par}");
-    ASSERT_TRUE(GetCommandManager().Execute(3740));
+    ASSERT_TRUE(GetCommandManager().Execute(TCommandId::SelectAll));
     const std::u16string normal =
         doc.Styles().At(0).DisplayName.empty() ? doc.Styles().At(0).Name : doc.Styles().At(0).DisplayName;
     const struct {

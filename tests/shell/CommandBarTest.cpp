@@ -16,12 +16,15 @@
 #include "platform/dialogs/Menus.h"
 #include "platform/settings/ColorModes.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
 namespace {
+
+using platform::TCommandId;
 
 using namespace shell;
 
@@ -75,11 +78,11 @@ TEST(ButtonTintTest, PixelsTakeTheTintOfTheirState)
 
 TEST(CommandBarMenusTest, SplitAndMenuButtonsKnowTheirMenus)
 {
-    EXPECT_EQ(DropDownMenuName(3360), "PASTEOPTIONS");
-    EXPECT_EQ(DropDownMenuName(4040), "CASE");
-    EXPECT_EQ(DropDownMenuName(12120), "");
-    EXPECT_TRUE(OpensMenuOnClick(4040));
-    EXPECT_FALSE(OpensMenuOnClick(3360));
+    EXPECT_EQ(DropDownMenuName(Id(TCommandId::EditPaste)), "PASTEOPTIONS");
+    EXPECT_EQ(DropDownMenuName(Id(TCommandId::ChangeCase)), "CASE");
+    EXPECT_EQ(DropDownMenuName(Id(TCommandId::Bold)), "");
+    EXPECT_TRUE(OpensMenuOnClick(Id(TCommandId::ChangeCase)));
+    EXPECT_FALSE(OpensMenuOnClick(Id(TCommandId::EditPaste)));
 }
 
 class CommandBarTest : public uitest::UiTest {
@@ -107,12 +110,13 @@ protected:
 
 TEST_F(CommandBarTest, ButtonsShowTheirPicturesAndACheckedButtonItsTint)
 {
-    const int32_t commands[] = {12120, 12140, SeparatorCommand, 3360};
+    const int32_t commands[] = {Id(TCommandId::Bold), Id(TCommandId::Italic), SeparatorCommand,
+                                Id(TCommandId::EditPaste)};
     TCommandBar* bar = NewBar(commands);
     ASSERT_TRUE(bar->HasWindow());
-    const int32_t bold = ItemOf(*bar, 12120), paste = ItemOf(*bar, 3360);
+    const int32_t bold = ItemOf(*bar, Id(TCommandId::Bold)), paste = ItemOf(*bar, Id(TCommandId::EditPaste));
     ASSERT_GE(bold, 0);
-    ASSERT_GE(ItemOf(*bar, 3360, true), 0) << "the paste button has its arrow part";
+    ASSERT_GE(ItemOf(*bar, Id(TCommandId::EditPaste), true), 0) << "the paste button has its arrow part";
     bar->SetItemState(size_t(bold), {true, 1});
     host::UpdateWindow(bar->Handle());
     const auto shown = host::GrabWindow(bar->Handle());
@@ -137,9 +141,10 @@ TEST_F(CommandBarTest, ButtonsShowTheirPicturesAndACheckedButtonItsTint)
 
 TEST_F(CommandBarTest, ButtonsShowTheirColourBarsTheirStateFramesAndTheFormatPaintersMarks)
 {
-    const int32_t commands[] = {704, 705, 12120, 12140};
+    const int32_t commands[] = {Id(TCommandId::Highlighting), Id(TCommandId::FontColourMode),
+                                Id(TCommandId::Bold), Id(TCommandId::Italic)};
     TCommandBar* bar = NewBar(commands);
-    const int32_t bold = ItemOf(*bar, 12120), italic = ItemOf(*bar, 12140);
+    const int32_t bold = ItemOf(*bar, Id(TCommandId::Bold)), italic = ItemOf(*bar, Id(TCommandId::Italic));
     bar->SetItemState(size_t(bold), {true, 1});
     auto pixel = [&](int32_t x, int32_t y) {
         host::UpdateWindow(bar->Handle());
@@ -154,7 +159,8 @@ TEST_F(CommandBarTest, ButtonsShowTheirColourBarsTheirStateFramesAndTheFormatPai
                       top = place.Top + (place.Height - image) / 2;
         return host::TPoint{left + image / 2, top + image * 20 / 24};
     };
-    const host::TPoint font = colourBarMiddle(705), highlight = colourBarMiddle(704);
+    const host::TPoint font = colourBarMiddle(Id(TCommandId::FontColourMode)),
+                       highlight = colourBarMiddle(Id(TCommandId::Highlighting));
     EXPECT_EQ(pixel(font.X, font.Y), 0x0000FFu) << "the last font colour, red at first";
     EXPECT_EQ(pixel(highlight.X, highlight.Y), 0x00FFFFu) << "the last highlight, yellow at first";
 
@@ -180,7 +186,7 @@ TEST_F(CommandBarTest, ButtonsShowTheirColourBarsTheirStateFramesAndTheFormatPai
 
 TEST_F(CommandBarTest, InTheDarkColourModeTheBarIsDarkAndThePicturesInkShowsLight)
 {
-    const int32_t commands[] = {12120};
+    const int32_t commands[] = {Id(TCommandId::Bold)};
     struct TModeBack {
         ~TModeBack() { platform::SelectColorMode(0); }
     } back;
@@ -191,7 +197,7 @@ TEST_F(CommandBarTest, InTheDarkColourModeTheBarIsDarkAndThePicturesInkShowsLigh
         const auto shown = host::GrabWindow(bar->Handle());
         const host::TRect client = bar->GetClientRect();
         const uint32_t face = host::PixelToColor(shown->Row(client.Bottom / 2)[client.Right - 3]) & 0xFFFFFF;
-        const TBarItemPlace& place = bar->Layout().Items[size_t(ItemOf(*bar, 12120))];
+        const TBarItemPlace& place = bar->Layout().Items[size_t(ItemOf(*bar, Id(TCommandId::Bold)))];
         uint32_t lightest = 0, darkest = 255;
         for (int32_t y = place.Top + 3; y < place.Top + place.Height - 3; ++y)
             for (int32_t x = place.Left + 3; x < place.Left + place.Width - 3; ++x) {
@@ -212,13 +218,13 @@ TEST_F(CommandBarTest, InTheDarkColourModeTheBarIsDarkAndThePicturesInkShowsLigh
 
 TEST_F(CommandBarTest, HoveringShowsTheRichHintAfterTheDelayOfTheHintStyle)
 {
-    const int32_t commands[] = {12120, 12140};
+    const int32_t commands[] = {Id(TCommandId::Bold), Id(TCommandId::Italic)};
     TCommandBar* bar = NewBar(commands);
     bar->HintStyle = 1;
     // The hover starts between these two readings of the clock, however slow the machine.
     const int64_t beforeMove = int64_t(host::TickCount64());
     host::SendMouseInput(host::TPointerAction::Move, host::TPointerButton::None,
-                         bar->ClientToScreen(Centre(*bar, ItemOf(*bar, 12120))));
+                         bar->ClientToScreen(Centre(*bar, ItemOf(*bar, Id(TCommandId::Bold)))));
     Pump();
     bar->Tick(beforeMove + 100);
     EXPECT_FALSE(bar->IsRichHintShown());
@@ -228,14 +234,14 @@ TEST_F(CommandBarTest, HoveringShowsTheRichHintAfterTheDelayOfTheHintStyle)
 
 TEST_F(CommandBarTest, TheArrowOfPasteDropsItsMenu)
 {
-    const int32_t commands[] = {3420, 3340, 3360};
+    const int32_t commands[] = {Id(TCommandId::EditCut), Id(TCommandId::EditCopy), Id(TCommandId::EditPaste)};
     TCommandBar* bar = NewBar(commands);
     std::vector<int32_t> shown;
     TCommandBar::SetMenuTracker([&shown](platform::TPopupMenu& menu, host::TPoint) {
         for (int32_t i = 0; i < menu.Items()->GetCount(); ++i)
             shown.push_back(int32_t(menu.Items()->GetItem(i)->Tag()));
     });
-    ClickAt(*bar, Centre(*bar, ItemOf(*bar, 3360, true)));
+    ClickAt(*bar, Centre(*bar, ItemOf(*bar, Id(TCommandId::EditPaste), true)));
     TCommandBar::SetMenuTracker(nullptr);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), 3380);
@@ -260,7 +266,7 @@ TEST_F(CommandBarTest, ItemsThatDoNotFitShowInTheOverflowWindowWhileTheMouseStay
 {
     std::vector<int32_t> commands;
     for (int32_t i = 0; i < 30; ++i)
-        commands.push_back(i % 2 ? 12120 : 12140);
+        commands.push_back(i % 2 ? Id(TCommandId::Bold) : Id(TCommandId::Italic));
     const TButtonMetrics metrics = GetButtonMetrics(1, true, 96);
     auto* bar = new TCommandBar(m_owner.get(), 2);
     bar->SetParent(NewForm(100, 100, 400, 200));
@@ -324,7 +330,7 @@ TEST_F(CommandBarTest, ItemsThatDoNotFitShowInTheOverflowWindowWhileTheMouseStay
 
 TEST_F(CommandBarTest, TheBarsNameShowsInALabelJoinedBelowItsOverflowWindowWhichItKeepsOpen)
 {
-    std::vector<int32_t> commands(30, 12120);
+    std::vector<int32_t> commands(30, Id(TCommandId::Bold));
     auto* bar = new TCommandBar(m_owner.get(), 20);
     bar->SetParent(NewForm(100, 100, 400, 200));
     bar->FillCommands(commands, GetButtonMetrics(1, true, 96), 1, 330, true);
@@ -408,7 +414,7 @@ TEST_F(CommandBarTest, WhileCustomisingEachComboBoxOnlyListsItsCommandsName)
     // A second refresh while customising leaves the boxes as they are; ending it brings back
     // each box's kind and list.
     bar->RefreshState();
-    EXPECT_EQ(bar->ComboBox(212200)->Items().Count(), 1);
+    EXPECT_EQ(bar->ComboBox(Id(TCommandId::FontSize))->Items().Count(), 1);
     bar->Customising = false;
     bar->RefreshState();
     for (const TCase& c : cases) {
@@ -423,22 +429,23 @@ TEST_F(CommandBarTest, WhileCustomisingEachComboBoxOnlyListsItsCommandsName)
 TEST_F(CommandBarTest, ABoxInTheOverflowWindowStillShowsOnceCustomisingTurnsItListOnly)
 {
     // The box arrives in the overflow window while it shows.
-    std::vector<int32_t> commands(12, 12120);
+    std::vector<int32_t> commands(12, Id(TCommandId::Bold));
     TCommandBar* bar = NewBar(commands, 200);
     bar->ShowOverflow();
     ASSERT_TRUE(bar->IsOverflowShown());
-    commands.push_back(212200);
+    commands.push_back(Id(TCommandId::FontSize));
     bar->FillCommands(commands, GetButtonMetrics(1, true, 96), 1, 200, true);
     TCommandBar* inner = bar->OverflowBar();
-    ASSERT_NE(inner->ComboBox(212200), nullptr) << "the size box overflows";
+    ASSERT_NE(inner->ComboBox(Id(TCommandId::FontSize)), nullptr) << "the size box overflows";
     Pump();
-    ASSERT_TRUE(host::IsWindowVisible(inner->ComboBox(212200)->Handle())) << "shown at first";
+    ASSERT_TRUE(host::IsWindowVisible(inner->ComboBox(Id(TCommandId::FontSize))->Handle()))
+        << "shown at first";
     for (const bool customising : {true, false}) {
         SCOPED_TRACE(customising ? "customising" : "after");
         bar->Customising = inner->Customising = customising;
         bar->RefreshState();
         Pump();
-        platform::TAdvComboBox& box = *inner->ComboBox(212200);
+        platform::TAdvComboBox& box = *inner->ComboBox(Id(TCommandId::FontSize));
         EXPECT_EQ(box.Style(), customising ? platform::csDropDownList : platform::csDropDown);
         ASSERT_TRUE(box.HasWindow());
         EXPECT_TRUE(host::IsWindowVisible(box.Handle())) << "remade in the pop-up, shown again";
@@ -448,7 +455,7 @@ TEST_F(CommandBarTest, ABoxInTheOverflowWindowStillShowsOnceCustomisingTurnsItLi
 
 TEST_F(CommandBarTest, WithANameTheOverflowWindowHasNoBottomBorderAndTheLabelNoTopLine)
 {
-    std::vector<int32_t> commands(30, 12120);
+    std::vector<int32_t> commands(30, Id(TCommandId::Bold));
     auto* bar = new TCommandBar(m_owner.get(), 20);
     bar->SetParent(NewForm(100, 100, 400, 200));
     bar->FillCommands(commands, GetButtonMetrics(1, true, 96), 1, 330, true);

@@ -53,6 +53,7 @@
 #include "tests/shell/ShellTestSupport.h"
 
 #include "tests/support/ScopedEnvironment.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,8 @@
 #include <tuple>
 
 namespace {
+
+using platform::TCommandId;
 
 namespace fs = std::filesystem;
 using shell::GetCommandManager;
@@ -201,11 +204,11 @@ TEST_F(CommandHandlersTest, ClosingAllClosesNoneWhenOneDocumentRefuses)
     Open("b.rtf");
     first.SetModified(true);
     Boxes.Answers = {platform::ModalResult::Cancel};
-    Manager().Execute(160);
+    Manager().Execute(TCommandId::FileCloseAll);
     EXPECT_EQ(Dispatcher().OpenDocuments().size(), 2u);
 
     Boxes.Answers = {platform::ModalResult::No};
-    Manager().Execute(160);
+    Manager().Execute(TCommandId::FileCloseAll);
     EXPECT_TRUE(Dispatcher().OpenDocuments().empty());
 }
 
@@ -257,13 +260,13 @@ TEST_F(CommandHandlersTest, CloseAndDeleteTrashesFirstAndClosesOnlyTheDocumentsW
     model::TDoc& first = Open("a.rtf");
     Open("b.rtf");
     platform::GetOptionsHolder().RecentDocs.Entries() = {first.FileName};
-    Manager().Execute(1420);
+    Manager().Execute(TCommandId::SelectAllDocuments);
     {
         const TImmutableFolder locked(m_folder);
         if (!locked.IsSet())
             GTEST_SKIP() << "the file system or the user cannot lock a folder";
         Boxes.Texts.clear();
-        Manager().Execute(1429);
+        Manager().Execute(TCommandId::DeleteSelectedDocuments);
         EXPECT_EQ(Dispatcher().OpenDocuments().size(), 2u)
             << "a failed move keeps the documents and their changes";
         EXPECT_TRUE(fs::exists(m_folder / "a.rtf"));
@@ -271,7 +274,7 @@ TEST_F(CommandHandlersTest, CloseAndDeleteTrashesFirstAndClosesOnlyTheDocumentsW
         EXPECT_EQ(Boxes.Texts[1], "Impossible de supprimer les documents suivants :\r\r" +
                                       (m_folder / "a.rtf").string() + "\r" + (m_folder / "b.rtf").string());
     }
-    Manager().Execute(1429);
+    Manager().Execute(TCommandId::DeleteSelectedDocuments);
     EXPECT_TRUE(Dispatcher().OpenDocuments().empty());
     EXPECT_FALSE(fs::exists(m_folder / "a.rtf"));
     EXPECT_FALSE(fs::exists(m_folder / "b.rtf"));
@@ -290,14 +293,14 @@ TEST_F(CommandHandlersTest, CloseAndDeleteOfTheActiveDocumentTrashesItsFileBefor
         if (!locked.IsSet())
             GTEST_SKIP() << "the file system or the user cannot lock a folder";
         Boxes.Texts.clear();
-        Manager().Execute(170);
+        Manager().Execute(TCommandId::DeleteDocumentFile);
         EXPECT_EQ(Dispatcher().OpenDocuments().size(), 2u) << "a failed move keeps the document";
         EXPECT_TRUE(fs::exists(active));
         ASSERT_EQ(Boxes.Texts.size(), 2u) << "the question, then the failure";
         EXPECT_EQ(Boxes.Texts[1], "Impossible de supprimer les documents suivants :\r\r" + active);
     }
     Boxes.Texts.clear();
-    Manager().Execute(170);
+    Manager().Execute(TCommandId::DeleteDocumentFile);
     EXPECT_EQ(Boxes.Texts.size(), 1u) << "only the question";
     ASSERT_EQ(Dispatcher().OpenDocuments().size(), 1u);
     EXPECT_EQ(Dispatcher().OpenDocuments()[0]->FileName, host::Utf8ToUtf16(other))
@@ -346,7 +349,7 @@ TEST_F(CommandHandlersTest, RenamingAnInsertNeverReplacesAFileOfTheNewName)
     // The file of the new name appears after the name was checked.
     dialogs.Answer = u"b";
     dialogs.CheckAnswer = false;
-    Manager().Execute(5212);
+    Manager().Execute(TCommandId::RenameInsert);
     EXPECT_EQ(dialogs.Caption, u"Nouveau nom pour l'insert");
     EXPECT_EQ(Read(m_folder / "Inserts/b.rtf"), "{\\rtf1 b}");
     EXPECT_EQ(Read(m_folder / "Inserts/a.rtf"), "{\\rtf1 a}");
@@ -355,7 +358,7 @@ TEST_F(CommandHandlersTest, RenamingAnInsertNeverReplacesAFileOfTheNewName)
 
     dialogs.Answer = u"c";
     dialogs.CheckAnswer = true;
-    Manager().Execute(5212);
+    Manager().Execute(TCommandId::RenameInsert);
     EXPECT_EQ(Read(m_folder / "Inserts/c.rtf"), "{\\rtf1 a}");
     EXPECT_FALSE(fs::exists(m_folder / "Inserts/a.rtf"));
     EXPECT_EQ(panels.Selected, Path16(m_folder / "Inserts/c.rtf"));
@@ -369,12 +372,12 @@ TEST_F(CommandHandlersTest, EditingAnInsertOpensDocumentsHereAndNeverRunsAProgra
     const fs::path script = Write("Inserts/macro.sh", "#!/bin/sh\ntouch \"$0.ran\"\n");
     fs::permissions(script, fs::perms::owner_all);
     panels.Selected = Path16(script);
-    Manager().Execute(5210);
+    Manager().Execute(TCommandId::EditInsert);
     EXPECT_TRUE(links.Opened.empty()) << "a script is refused, never handed to the desktop";
     EXPECT_FALSE(fs::exists(m_folder / "Inserts/macro.sh.ran"));
 
     panels.Selected = Path16(Write("Inserts/lettre.rtf", "{\\rtf1 lettre\\par}"));
-    Manager().Execute(5210);
+    Manager().Execute(TCommandId::EditInsert);
     ASSERT_NE(Dispatcher().ActiveDoc(), nullptr);
     EXPECT_EQ(Dispatcher().ActiveDoc()->FileName, panels.Selected);
     EXPECT_TRUE(links.Opened.empty());
@@ -382,7 +385,7 @@ TEST_F(CommandHandlersTest, EditingAnInsertOpensDocumentsHereAndNeverRunsAProgra
     // Any other file goes to the link opener, which opens it with its own application.
     panels.Selected = Path16(Write("Inserts/plan.pdf", "%PDF-1.4\n"));
     Boxes.Texts.clear();
-    Manager().Execute(5210);
+    Manager().Execute(TCommandId::EditInsert);
     ASSERT_EQ(links.Opened.size(), 1u);
     EXPECT_TRUE(links.Opened[0].ends_with(u"Inserts/plan.pdf")) << host::Utf16ToUtf8(links.Opened[0]);
     EXPECT_EQ(Dispatcher().ActiveDoc()->FileName, Path16(m_folder / "Inserts/lettre.rtf"))
@@ -484,7 +487,7 @@ TEST_F(CommandHandlersTest, AProjectOfTheSelectedDocumentsReplacesTheChosenFileW
     dialogs.Answer = Path16(project);
     {
         shell::TTargetDocScope scope(&second);
-        Manager().Execute(1428);
+        Manager().Execute(TCommandId::SaveSelectedAsProject);
     }
     EXPECT_TRUE(dialogs.Proposed.ends_with(u"/Nouveau projet.cvdp"));
     EXPECT_EQ(Read(project), shell::BuildProjectText({{first.FileName, false}, {second.FileName, true}}));
@@ -498,7 +501,8 @@ TEST_F(CommandHandlersTest, AFavouriteIsADesktopLinkInItsSubFolder)
 {
     const fs::path file = Write("a.rtf", "{\\rtf1 a}");
     Manager().SetStateBits(shell::ShellState::RebuildFavorites, false);
-    EXPECT_TRUE(Manager().ExecuteParam(200600, shell::TAddToFavoritesArg{Path16(file), u"Travail"}));
+    EXPECT_TRUE(Manager().ExecuteParam(TCommandId::AddToFavoritesFolder,
+                                       shell::TAddToFavoritesArg{Path16(file), u"Travail"}));
     const std::u16string link = shell::FavoritesFolder() + u"Travail/a.rtf.desktop";
     EXPECT_EQ(platform::ResolveShortcut(link), Path16(file));
     EXPECT_TRUE(Manager().StateWord() & shell::ShellState::RebuildFavorites);
@@ -547,9 +551,9 @@ TEST_F(EditingCommandsTest, DeletionsByKeyOneAfterAnotherUndoAsOne)
     model::TDoc& doc = Open("a.rtf", "Bonjour");
     PlaceCaret(doc, 0, 7);
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(Manager().Execute(3220));
+        EXPECT_TRUE(Manager().Execute(TCommandId::DeleteBackward));
     EXPECT_EQ(Text(doc, 0), u"Bonj¶");
-    Manager().Execute(3840);
+    Manager().Execute(TCommandId::Undo);
     EXPECT_EQ(Text(doc, 0), u"Bonjour¶");
     EXPECT_EQ(doc.UndoIndex, -1);
 }
@@ -558,13 +562,13 @@ TEST_F(EditingCommandsTest, SelectAllTakesTheWholeTextAndTheNextFormatAppliesToI
 {
     model::TDoc& doc = Open("a.rtf", "Bonjour");
     PlaceCaret(doc, 0, 3);
-    EXPECT_TRUE(Manager().Execute(3740));
+    EXPECT_TRUE(Manager().Execute(TCommandId::SelectAll));
     ASSERT_TRUE(doc.HasSelection());
     model::TDocRange span;
     doc.Selection().GetSpan(span);
     EXPECT_EQ(std::make_pair(span.Start.Paragraph, span.Start.Offset), std::make_pair(0, 0));
     EXPECT_EQ(std::make_pair(span.End.Paragraph, span.End.Offset), std::make_pair(0, doc.ParagraphLength(0)));
-    Manager().Execute(12120);
+    Manager().Execute(TCommandId::Bold);
     for (int32_t offset : {0, 6}) {
         model::TCharFormat format;
         doc.CharFormatInParagraph(0, offset, format);
@@ -579,25 +583,25 @@ TEST_F(CommandHandlersTest, TheRulerAndSplitCommandsShowAndHideThemAndTellTheirS
         return platform::GetOptionsHolder().LiveViewState().HorizontalRuler != 0;
     };
     const bool before = shown();
-    EXPECT_EQ(Manager().GetChecked(6060) == 1, before);
-    EXPECT_TRUE(Manager().Execute(6060));
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ShowHorizontalRuler) == 1, before);
+    EXPECT_TRUE(Manager().Execute(TCommandId::ShowHorizontalRuler));
     EXPECT_NE(shown(), before);
     EXPECT_EQ(platform::GetOptionsHolder().ViewControls[0].HorizontalRuler != 0, !before) << "kept";
-    EXPECT_EQ(Manager().GetChecked(6060) == 1, !before);
-    Manager().Execute(6060);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ShowHorizontalRuler) == 1, !before);
+    Manager().Execute(TCommandId::ShowHorizontalRuler);
     EXPECT_EQ(shown(), before);
 
     // "Fractionner" splits the window; the pane commands work only then; a double click on the
     // splitter runs "Annuler le fractionnement".
-    EXPECT_FALSE(Manager().IsEnabled(8128));
-    EXPECT_TRUE(Manager().Execute(8125));
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::RemoveSplit));
+    EXPECT_TRUE(Manager().Execute(TCommandId::Split));
     EXPECT_TRUE(layout::IsSplitOn(doc));
-    EXPECT_EQ(Manager().GetChecked(8125), 1);
-    EXPECT_TRUE(Manager().IsEnabled(8126));
-    EXPECT_TRUE(Manager().Execute(8128));
+    EXPECT_EQ(Manager().GetChecked(TCommandId::Split), 1);
+    EXPECT_TRUE(Manager().IsEnabled(TCommandId::SwapPanes));
+    EXPECT_TRUE(Manager().Execute(TCommandId::RemoveSplit));
     EXPECT_FALSE(layout::IsSplitOn(doc));
-    EXPECT_EQ(Manager().GetChecked(8125), 0);
-    Manager().Execute(8128);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::Split), 0);
+    Manager().Execute(TCommandId::RemoveSplit);
     EXPECT_FALSE(layout::IsSplitOn(doc)) << "undoing a split never splits";
 }
 
@@ -617,8 +621,8 @@ TEST_F(CommandHandlersTest, TheHelpCommandsOpenTheContentsAndTheTopicOfTheirId)
     help.SetViewer(&viewer);
     help.SetHelpFolder(
         host::Utf8ToUtf16(std::string(std::getenv("CORVALEN_SOURCE_DIR")) + "/resources/help/pages"));
-    Manager().Execute(100000);
-    Manager().Execute(100070);
+    Manager().Execute(TCommandId::Help);
+    Manager().Execute(TCommandId::HelpContents);
     help.SetViewer(nullptr);
     help.SetHelpFolder(folder);
     EXPECT_EQ(viewer.Shown, (std::vector<std::string>{"index.htm", "hotkeys.htm"}));
@@ -639,7 +643,7 @@ TEST_F(EditingCommandsTest, APageBreakStandsInAParagraphOfItsOwn)
         SCOPED_TRACE(c.Name);
         model::TDoc& doc = Open(std::string(c.Name) + ".rtf", "Bonjour");
         PlaceCaret(doc, 0, c.Offset);
-        Manager().Execute(3002);
+        Manager().Execute(TCommandId::InsertPageBreak);
         std::vector<std::u16string> paragraphs;
         for (int32_t p = 0; p < doc.ParagraphCount(); ++p)
             paragraphs.push_back(Text(doc, p));
@@ -656,7 +660,7 @@ TEST_F(EditingCommandsTest, DeletingTheParagraphBetweenTwoTablesAlignsTheLowerOn
     ASSERT_FALSE(doc.IsInTable(2));
     ASSERT_TRUE(doc.IsInTable(3));
     PlaceCaret(doc, 2, 0);
-    EXPECT_TRUE(Manager().Execute(3200));
+    EXPECT_TRUE(Manager().Execute(TCommandId::EditClear));
     ASSERT_TRUE(doc.IsInTable(2));
     const model::TTableRow* upper = doc.TableRowOf(0);
     const model::TTableRow* lower = doc.TableRowOf(2);
@@ -681,7 +685,7 @@ TEST_F(EditingCommandsTest, TheTableGapDeletionAlignsOnceAsItsOwnStepOnlyWhenThe
                  "A\\cell\\row\\pard\\par\\trowd\\cellx3000\\pard\\intbl B\\cell\\row\\pard fin");
         PlaceCaret(doc, 2, 0);
         const int32_t steps = editing::UndoListCount(doc);
-        EXPECT_TRUE(Manager().Execute(3200));
+        EXPECT_TRUE(Manager().Execute(TCommandId::EditClear));
         ASSERT_TRUE(doc.IsInTable(2)) << "the paragraph between the tables went";
         const int32_t lowerRight = doc.TableRowOf(2)->Record.Cells[0].Right;
         EXPECT_EQ(lowerRight, c.Reattach ? 2000 : 3000);
@@ -689,7 +693,7 @@ TEST_F(EditingCommandsTest, TheTableGapDeletionAlignsOnceAsItsOwnStepOnlyWhenThe
         EXPECT_EQ(doc.Caret.Offset, 0);
         // The deletion, then one alignment of its own.
         EXPECT_EQ(editing::UndoListCount(doc) - steps, c.Reattach ? 2 : 1);
-        Manager().Execute(3840);
+        Manager().Execute(TCommandId::Undo);
         EXPECT_TRUE(doc.IsInTable(2) == c.Reattach) << "one undo takes back the alignment alone";
         if (c.Reattach) {
             EXPECT_EQ(doc.TableRowOf(2)->Record.Cells[0].Right, 3000);
@@ -730,13 +734,13 @@ TEST_F(CommandHandlersTest, TheTypingAssistantTakesSelectionsOfAtMost63Character
     model::TDoc& doc = Open("long.rtf", std::string(70, 'x') + " et  court");
     doc.SetSelection(0, 0, 0, 70, 0);
     Boxes.Texts.clear();
-    Manager().Execute(864);
+    Manager().Execute(TCommandId::AddToTypingAssistance);
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_NE(Boxes.Texts[0].find("pas disponible pour la langue"), std::string::npos) << "no spell checker";
 
     TFakeLanguage language;
     Boxes.Texts.clear();
-    Manager().Execute(864);
+    Manager().Execute(TCommandId::AddToTypingAssistance);
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_EQ(Boxes.Texts[0],
               "La chaîne de caractères que vous voulez ajouter à l'assistance dactylographique est "
@@ -744,7 +748,7 @@ TEST_F(CommandHandlersTest, TheTypingAssistantTakesSelectionsOfAtMost63Character
     EXPECT_TRUE(language.Words.empty());
 
     doc.SetSelection(0, 73, 0, 80, 0);
-    Manager().Execute(864);
+    Manager().Execute(TCommandId::AddToTypingAssistance);
     EXPECT_EQ(language.Words, std::vector<std::u16string>{u"court"}) << "leading blanks dropped";
 }
 
@@ -758,10 +762,10 @@ TEST_F(EditingCommandsTest, BehindTheTextThenInFrontLeavesNoBehindMark)
     model::TShape* shape = doc.NewShape();
     shape->Props().WrapType = 2;
     doc.SelectedShapes() = {shape};
-    Manager().Execute(15084);
+    Manager().Execute(TCommandId::WrapBehindText);
     EXPECT_EQ(shape->Props().WrapType, 3);
     EXPECT_EQ(shape->Props().GetProp(954), 1);
-    Manager().Execute(15085);
+    Manager().Execute(TCommandId::WrapInFrontOfText);
     EXPECT_EQ(shape->Props().WrapType, 3);
     EXPECT_FALSE(shape->Props().HasProp(954));
     doc.SelectedShapes().clear();
@@ -781,17 +785,17 @@ TEST_F(EditingCommandsTest, HeaderRowsGoOnFromTheTopAndOffAgain)
         return doc.TableRowOf(row * 2)->Record.HeaderRow;
     };
     doc.SetSelection(0, 0, 2, 2, 0);
-    Manager().Execute(16190);
+    Manager().Execute(TCommandId::RepeatHeaderRow);
     EXPECT_EQ(header(0), 1);
     EXPECT_EQ(header(1), 1);
     EXPECT_EQ(header(2), 0);
-    Manager().Execute(16190);
+    Manager().Execute(TCommandId::RepeatHeaderRow);
     EXPECT_EQ(header(0), 0);
     EXPECT_EQ(header(1), 0);
 
     doc.Selection().Reset();
     model::MakePosition(4, 1, doc.Caret);
-    Manager().Execute(16190);
+    Manager().Execute(TCommandId::RepeatHeaderRow);
     EXPECT_EQ(header(2), 0) << "a middle row below no header row switches header rows off";
 }
 
@@ -805,11 +809,11 @@ TEST_F(CommandHandlersTest, AColourCountCommandNeedsAPictureWithMoreColours)
     model::TShape* shape = doc.NewShape();
     doc.SelectedShapes() = {shape};
     shape->Picture().SetColorCount(2);
-    EXPECT_FALSE(Manager().IsEnabled(15050));
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::ReduceTo2Colours));
     EXPECT_EQ(Manager().GetDisabledReason(), 85);
     shape->Picture().SetColorCount(5);
-    EXPECT_TRUE(Manager().IsEnabled(15051));
-    EXPECT_FALSE(Manager().IsEnabled(15052)) << "8 colours kept, 5 there";
+    EXPECT_TRUE(Manager().IsEnabled(TCommandId::ReduceTo4Colours));
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::ReduceTo8Colours)) << "8 colours kept, 5 there";
     doc.SelectedShapes().clear();
 }
 
@@ -826,50 +830,50 @@ TEST_F(CommandHandlersTest, ControlBoardPagesMoveBetweenTheBoardsAndBoardOneIsNe
     view.DisCBTabs = all & ~(1 << 10);
     view.CBTabs2 = 0;
     view.CBTab = 10;
-    EXPECT_EQ(Manager().GetChecked(6430), shell::Checked::Yes);
-    Manager().Execute(6430);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ToggleBoardPage11), shell::Checked::Yes);
+    Manager().Execute(TCommandId::ToggleBoardPage11);
     EXPECT_EQ(view.DisCBTabs, all & ~1);
     EXPECT_EQ(view.CBTab & 0xFFFF, 0);
-    EXPECT_EQ(Manager().GetChecked(6420), shell::Checked::Yes);
-    EXPECT_EQ(Manager().GetChecked(6430), shell::Checked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ToggleBoardPage1), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ToggleBoardPage11), shell::Checked::No);
 
     // Board 1 shows only page 5: moving it to board 2 gives board 2 up.
     view.ControlBoard = {1, 2};
     view.DisCBTabs = all & ~((1 << 5) | (1 << 3));
     view.CBTabs2 = 1 << 3;
     view.CBTab = (3 << 16) | 5;
-    EXPECT_EQ(Manager().GetChecked(6453), shell::Checked::Yes);
-    Manager().Execute(6455);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ToggleRightBoardPage4), shell::Checked::Yes);
+    Manager().Execute(TCommandId::ToggleRightBoardPage6);
     EXPECT_EQ(view.ControlBoard[1], 1);
     EXPECT_EQ(view.CBTabs2, 0);
     EXPECT_EQ(view.CBTab & 0xFFFF, 5);
-    EXPECT_EQ(Manager().GetChecked(6506), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::BoardsRight), shell::Checked::Yes);
 
     // Two boards with no disabled page: the five highest pages but board 1's go to board 2.
     view.ControlBoard = {1, 0};
     view.DisCBTabs = 0;
     view.CBTabs2 = 0;
     view.CBTab = 8;
-    ASSERT_TRUE(Manager().IsEnabled(6507));
-    Manager().Execute(6507);
+    ASSERT_TRUE(Manager().IsEnabled(TCommandId::BoardsBoth));
+    Manager().Execute(TCommandId::BoardsBoth);
     EXPECT_EQ(view.ControlBoard[1], 2);
     EXPECT_EQ(view.CBTabs2, (1 << 10) | (1 << 9) | (1 << 7) | (1 << 6) | (1 << 5));
     EXPECT_EQ(view.CBTab & 0xFFFF, 8);
-    EXPECT_EQ(Manager().GetChecked(6428), shell::Checked::Yes);
-    EXPECT_EQ(Manager().GetChecked(6460), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ToggleBoardPage9), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ToggleRightBoardPage11), shell::Checked::Yes);
 
     // Closing the left board keeps board 2's pages, alone, on the one board left.
     const int second = (view.CBTab >> 16) & 0xFFFF;
-    Manager().Execute(6501);
+    Manager().Execute(TCommandId::CloseLeftBoard);
     EXPECT_EQ(view.ControlBoard[1], 1);
     EXPECT_EQ(view.DisCBTabs, all & ~((1 << 10) | (1 << 9) | (1 << 7) | (1 << 6) | (1 << 5)));
     EXPECT_EQ(view.CBTab & 0xFFFF, second);
 
     // A hidden board refuses its placements.
-    Manager().Execute(6500);
+    Manager().Execute(TCommandId::ControlBoard);
     EXPECT_EQ(view.ControlBoard[0], 0);
-    EXPECT_FALSE(Manager().IsEnabled(6505));
-    EXPECT_EQ(Manager().GetChecked(6500), shell::Checked::No);
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::BoardsLeft));
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ControlBoard), shell::Checked::No);
 }
 
 TEST_F(EditingCommandsTest, AStyleByNameIsFoundWhateverItsCaseOrMadeFromTheSelectionWhenTheUserAgrees)
@@ -882,31 +886,31 @@ TEST_F(EditingCommandsTest, AStyleByNameIsFoundWhateverItsCaseOrMadeFromTheSelec
     };
 
     Boxes.Texts.clear();
-    Manager().ExecuteParam(209050, std::u16string(u"titre 1"));
+    Manager().ExecuteParam(TCommandId::StyleByName, std::u16string(u"titre 1"));
     EXPECT_TRUE(Boxes.Texts.empty()) << "an existing style is applied unasked";
     EXPECT_EQ(styleOfFirst(), heading);
 
     const int32_t count = doc.Styles().Count();
     Boxes.Answers = {platform::ModalResult::No};
-    Manager().ExecuteParam(209050, std::u16string(u"Mon style"));
+    Manager().ExecuteParam(TCommandId::StyleByName, std::u16string(u"Mon style"));
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_NE(Boxes.Texts[0].find("\"Mon style\" ne se trouve pas"), std::string::npos) << Boxes.Texts[0];
     EXPECT_EQ(doc.Styles().Count(), count) << "refused: no style made";
     EXPECT_EQ(styleOfFirst(), heading);
 
     Boxes.Answers = {platform::ModalResult::Yes};
-    Manager().ExecuteParam(209050, std::u16string(u"Mon style"));
+    Manager().ExecuteParam(TCommandId::StyleByName, std::u16string(u"Mon style"));
     const int32_t made = doc.Styles().Find(u"mon style");
     ASSERT_GE(made, 0);
     EXPECT_EQ(doc.Styles().Count(), count + 1);
     EXPECT_EQ(doc.Styles().At(made).BasedOn, heading);
     EXPECT_EQ(styleOfFirst(), made);
-    Manager().Execute(3840);
+    Manager().Execute(TCommandId::Undo);
     EXPECT_EQ(doc.Styles().Count(), count) << "one undo takes the new style away";
     EXPECT_EQ(styleOfFirst(), heading);
 
     Boxes.Texts.clear();
-    Manager().ExecuteParam(209050, std::u16string());
+    Manager().ExecuteParam(TCommandId::StyleByName, std::u16string());
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_EQ(Boxes.Texts[0], "Cette valeur ne peut pas être vide");
 }
@@ -921,7 +925,7 @@ TEST_F(EditingCommandsTest, APageBreakInATableSplitsTheTableFirst)
             second = p;
     ASSERT_GE(second, 0);
     PlaceCaret(doc, second, 0);
-    Manager().Execute(3002);
+    Manager().Execute(TCommandId::InsertPageBreak);
     int32_t breakAt = -1;
     for (int32_t p = 0; p < doc.ParagraphCount(); ++p)
         if (Text(doc, p) == u"|¶")
@@ -956,34 +960,34 @@ TEST_F(EditingCommandsTest, ViewCommandsToggleTheirOptionAndTheirCheckedStateFol
         EXPECT_EQ(view.Flags, before);
     }
 
-    Manager().Execute(6523);
+    Manager().Execute(TCommandId::OutlineLevels4);
     EXPECT_EQ(view.DocMapLvls, 3);
-    EXPECT_EQ(Manager().GetChecked(6523), shell::Checked::Yes);
-    EXPECT_EQ(Manager().GetChecked(6528), shell::Checked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::OutlineLevels4), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::OutlineLevelsAll), shell::Checked::No);
 
     // Headers and footers: in and out again; a draft view leaves them.
     view.Flags |= 0x8;
-    Manager().Execute(7200);
+    Manager().Execute(TCommandId::HeaderFooter);
     EXPECT_EQ(view.Flags & 0x8, 0u) << "white space comes back first";
-    EXPECT_EQ(Manager().GetChecked(7200), shell::Checked::Yes);
-    Manager().Execute(7410);
-    EXPECT_EQ(Manager().GetChecked(7200), shell::Checked::No);
-    Manager().Execute(7200);
-    Manager().Execute(8102);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::Checked::Yes);
+    Manager().Execute(TCommandId::CloseHeaderFooter);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::Checked::No);
+    Manager().Execute(TCommandId::HeaderFooter);
+    Manager().Execute(TCommandId::DraftView);
     EXPECT_EQ(doc.GetViewMode(), model::TViewMode::Draft);
-    EXPECT_EQ(Manager().GetChecked(7200), shell::Checked::No);
-    EXPECT_EQ(Manager().GetChecked(8102), shell::Checked::Yes);
-    Manager().Execute(8101);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::Checked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::DraftView), shell::Checked::Yes);
+    Manager().Execute(TCommandId::PageLayoutView);
     EXPECT_EQ(doc.GetViewMode(), model::TViewMode::PageLayout);
 
     // The zoom presets: a fit mode, then 100 %.
-    Manager().Execute(6172);
-    EXPECT_EQ(Manager().GetChecked(6172), shell::Checked::Yes);
-    EXPECT_EQ(Manager().GetChecked(6174), shell::Checked::No);
-    Manager().Execute(6174);
+    Manager().Execute(TCommandId::ZoomWholePage);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ZoomWholePage), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::Zoom100), shell::Checked::No);
+    Manager().Execute(TCommandId::Zoom100);
     EXPECT_EQ(doc.Zoom(), 100);
-    EXPECT_EQ(Manager().GetChecked(6174), shell::Checked::Yes);
-    EXPECT_EQ(Manager().GetChecked(6172), shell::Checked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::Zoom100), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ZoomWholePage), shell::Checked::No);
 }
 
 namespace {
@@ -1028,7 +1032,7 @@ TEST_F(EditingCommandsTest, AnArmedPainterFormatsWhatASelectionCommandSelects)
     Manager().SetMouseTool(shell::TMouseTool::FormatPainter);
     Manager().Painter().CharFormat[model::CharAttr::Bold] = 1;
     PlaceCaret(doc, 0, 13);
-    Manager().Execute(3760);
+    Manager().Execute(TCommandId::SelectWord);
     model::TCharFormat format;
     doc.CharFormatInParagraph(0, 14, format);
     EXPECT_EQ(format[model::CharAttr::Bold], 1);
@@ -1040,14 +1044,14 @@ TEST_F(EditingCommandsTest, UndoingAndRedoingEverythingWalkTheWholeHistory)
 {
     model::TDoc& doc = Open("history.rtf", "Bonjour");
     PlaceCaret(doc, 0, 3);
-    Manager().Execute(3002);
-    Manager().Execute(3004);
-    Manager().Execute(3000);
+    Manager().Execute(TCommandId::InsertPageBreak);
+    Manager().Execute(TCommandId::InsertCopyright);
+    Manager().Execute(TCommandId::InsertParagraphMark);
     const int32_t edited = doc.ParagraphCount();
-    Manager().Execute(3880);
+    Manager().Execute(TCommandId::UndoAll);
     EXPECT_EQ(doc.ParagraphCount(), 1);
     EXPECT_EQ(Text(doc, 0), u"Bonjour¶");
-    Manager().Execute(3900);
+    Manager().Execute(TCommandId::RedoAll);
     EXPECT_EQ(doc.ParagraphCount(), edited);
     EXPECT_NE(Text(doc, edited - 1).find(u"jour"), std::u16string::npos);
 }
@@ -1093,10 +1097,10 @@ TEST_F(EditingCommandsTest, CaseCommandsChangeTheSelectedText)
         const char16_t* Result;
     };
     const TCase cases[] = {
-        {3980, u"UNE DEUX mots.¶"},
-        {4000, u"une deux mots.¶"},
-        {4020, u"uNE DEUX mots.¶"},
-        {4030, u"Une Deux mots.¶"},
+        {Id(TCommandId::UpperCase), u"UNE DEUX mots.¶"},
+        {Id(TCommandId::LowerCase), u"une deux mots.¶"},
+        {Id(TCommandId::ToggleCase), u"uNE DEUX mots.¶"},
+        {Id(TCommandId::TitleCase), u"Une Deux mots.¶"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
@@ -1111,11 +1115,11 @@ TEST_F(EditingCommandsTest, ParagraphCommandsJoinAndSortTheSelectedParagraphs)
 {
     model::TDoc& doc = Open("paragraphs.rtf", "poire\\par pomme\\par abricot");
     doc.SetSelection(0, 0, 2, 3, 0);
-    Manager().Execute(3930);
+    Manager().Execute(TCommandId::SortAscending);
     EXPECT_EQ(Text(doc, 0), u"abricot¶");
     EXPECT_EQ(Text(doc, 2), u"pomme¶");
     doc.SetSelection(0, 0, 1, 2, 0);
-    Manager().Execute(3920);
+    Manager().Execute(TCommandId::JoinParagraphs);
     EXPECT_EQ(doc.ParagraphCount(), 2);
 }
 
@@ -1145,9 +1149,10 @@ TEST_F(CommandHandlersTest, MailCommandsSendTheTargetAllOrTheSelectedDocumentsPl
         EXPECT_EQ(host::ReadFileString(sent.string()).value_or(""), c.Attached) << c.Id;
     }
     // With the documents of the tab bar selected.
-    Manager().Execute(1420);
+    Manager().Execute(TCommandId::SelectAllDocuments);
     for (const auto& [id, attached] :
-         {std::pair{1423, "Lettre.rtf\nNote.rtf\n"}, std::pair{1424, "2_docs.zip\n"}}) {
+         {std::pair{Id(TCommandId::SendSelectedByEmail), "Lettre.rtf\nNote.rtf\n"},
+          std::pair{Id(TCommandId::SendSelectedZippedByEmail), "2_docs.zip\n"}}) {
         fs::remove(sent);
         Manager().Execute(id);
         EXPECT_EQ(host::ReadFileString(sent.string()).value_or(""), attached) << id;
@@ -1215,17 +1220,17 @@ TEST_F(CommandHandlersTest, ZipCommandsProposeTheArchiveNameAndSaveTheChosenDocu
     // The documents selected in the tab bar; none selected: no dialog.
     shown.clear();
     answer = Path16(out / "choisis.zip");
-    Manager().Execute(1422);
+    Manager().Execute(TCommandId::ZipSelectedDocuments);
     EXPECT_TRUE(shown.empty());
-    Manager().Execute(1420);
-    Manager().Execute(1422);
+    Manager().Execute(TCommandId::SelectAllDocuments);
+    Manager().Execute(TCommandId::ZipSelectedDocuments);
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_TRUE(fs::exists(out / "choisis.zip"));
     EXPECT_TRUE(Boxes.Texts.empty());
 
     // An archive that cannot be written says so and leaves no file.
     answer = Path16(m_folder / "absent" / "x.zip");
-    Manager().Execute(202);
+    Manager().Execute(TCommandId::ZipDocument);
     EXPECT_FALSE(fs::exists(m_folder / "absent"));
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_NE(Boxes.Texts[0].find("Impossible d'enregistrer l'archive"), std::string::npos);
@@ -1279,13 +1284,15 @@ TEST_F(EditingCommandsTest, EditingGroupCommandsChangeTheTextTheFieldsAndTheOpti
     for (int round = 0; round < 2; ++round) {
         Boxes.Texts.clear();
         const bool wasOff = (platform::EditOptions().Flags & 0x10000) != 0;
-        Manager().Execute(5800);
+        Manager().Execute(TCommandId::HighlightMatches);
         EXPECT_EQ((platform::EditOptions().Flags & 0x10000) != 0, !wasOff);
         EXPECT_EQ(Boxes.Texts.size(), wasOff ? 0u : 1u);
     }
     EXPECT_EQ(platform::EditOptions().Flags, edit);
-    for (const auto& [id, bit] : {std::pair{5801, 0x20000u}, std::pair{5802, 0x40000u},
-                                  std::pair{5803, 0x80000u}, std::pair{3675, 0x200000u}}) {
+    for (const auto& [id, bit] : {std::pair{Id(TCommandId::HighlightMatchCase), 0x20000u},
+                                  std::pair{Id(TCommandId::EnterSelectsMatches), 0x40000u},
+                                  std::pair{Id(TCommandId::HoverPreviews), 0x80000u},
+                                  std::pair{Id(TCommandId::FindPriority), 0x200000u}}) {
         Manager().Execute(id);
         EXPECT_EQ(platform::EditOptions().Flags ^ edit, bit) << id;
         Manager().Execute(id);
@@ -1296,15 +1303,17 @@ TEST_F(EditingCommandsTest, EditingGroupCommandsChangeTheTextTheFieldsAndTheOpti
 TEST_F(EditingCommandsTest, SectionBreaksPageFieldsAndNotesGoInAtTheCaretAndUndo)
 {
     model::TDoc& doc = Open("sections.rtf", "Avant apr\\'e8s");
-    for (const int32_t id : {3080, 3081, 3082, 3083}) {
+    for (const int32_t id :
+         {Id(TCommandId::InsertSectionBreakContinuous), Id(TCommandId::InsertSectionBreakNextPage),
+          Id(TCommandId::InsertSectionBreakEvenPage), Id(TCommandId::InsertSectionBreakOddPage)}) {
         SCOPED_TRACE(id);
         PlaceCaret(doc, 0, 5);
         const int32_t sections = doc.SectionCount();
         EXPECT_TRUE(Manager().Execute(id));
         doc.UpdateSectionRanges();
         ASSERT_EQ(doc.SectionCount(), sections + 1);
-        EXPECT_EQ(int32_t(doc.Section(0)->Format.BreakKind), id - 3080);
-        Manager().Execute(3840);
+        EXPECT_EQ(int32_t(doc.Section(0)->Format.BreakKind), id - TCommandId::InsertSectionBreakContinuous);
+        Manager().Execute(TCommandId::Undo);
         doc.UpdateSectionRanges();
         EXPECT_EQ(doc.SectionCount(), sections);
         EXPECT_EQ(Text(doc, 0), u"Avant après¶");
@@ -1316,8 +1325,8 @@ TEST_F(EditingCommandsTest, SectionBreaksPageFieldsAndNotesGoInAtTheCaretAndUndo
         });
     };
     PlaceCaret(doc, 0, 0);
-    Manager().Execute(3570);
-    Manager().Execute(3571);
+    Manager().Execute(TCommandId::InsertPageNumber);
+    Manager().Execute(TCommandId::InsertPageCount);
     EXPECT_EQ(fieldsOfCode(33), 1);
     EXPECT_EQ(fieldsOfCode(26), 1);
 
@@ -1327,30 +1336,30 @@ TEST_F(EditingCommandsTest, SectionBreaksPageFieldsAndNotesGoInAtTheCaretAndUndo
             return field && field->Kind == model::ObjectKind::NoteReference;
         });
     };
-    EXPECT_TRUE(Manager().Execute(5051));
+    EXPECT_TRUE(Manager().Execute(TCommandId::InsertFootnote));
     EXPECT_EQ(notes(), 1);
     // Inside the note a second automatic note goes back to the reference mark instead.
     EXPECT_EQ(doc.StoryOfParagraph(doc.Caret.Paragraph), model::TStory::Footnotes);
-    EXPECT_TRUE(Manager().Execute(5051));
+    EXPECT_TRUE(Manager().Execute(TCommandId::InsertFootnote));
     EXPECT_EQ(notes(), 1);
     EXPECT_EQ(doc.StoryOfParagraph(doc.Caret.Paragraph), model::TStory::Main);
 
     // The footnotes of a selection: the note itself, its reference mark, and deleting it.
-    Manager().Execute(3740);
-    Manager().Execute(5086);
+    Manager().Execute(TCommandId::SelectAll);
+    Manager().Execute(TCommandId::SelectEndnote);
     EXPECT_EQ(doc.StoryOfParagraph(doc.SelectionStartOrCaret().Paragraph), model::TStory::Main)
         << "no endnote: the selection stays";
-    Manager().Execute(5085);
+    Manager().Execute(TCommandId::SelectFootnote);
     EXPECT_EQ(doc.StoryOfParagraph(doc.SelectionStartOrCaret().Paragraph), model::TStory::Footnotes);
     PlaceCaret(doc, 0, 0);
-    Manager().Execute(3740);
-    Manager().Execute(5080);
+    Manager().Execute(TCommandId::SelectAll);
+    Manager().Execute(TCommandId::SelectFootnoteReference);
     ASSERT_TRUE(doc.HasSelection());
     EXPECT_EQ(doc.StoryOfParagraph(doc.SelectionStartOrCaret().Paragraph), model::TStory::Main);
-    Manager().Execute(3740);
-    Manager().Execute(5063);
+    Manager().Execute(TCommandId::SelectAll);
+    Manager().Execute(TCommandId::DeleteFootnote);
     EXPECT_EQ(notes(), 0);
-    Manager().Execute(3840);
+    Manager().Execute(TCommandId::Undo);
     EXPECT_EQ(notes(), 1);
 }
 
@@ -1364,34 +1373,34 @@ TEST_F(EditingCommandsTest, BookmarksAreMadeByNameAndWalkedAndBrowsingFindsSecti
         doc.SetSelection(0, 3, 0, 7, 0);
         dialogs.Answer = name;
         Boxes.Texts.clear();
-        Manager().Execute(4531);
+        Manager().Execute(TCommandId::NewBookmark);
         EXPECT_EQ(editing::BookmarkExists(doc, u"premier"), made);
         EXPECT_EQ(Boxes.Texts.size(), made ? 0u : 1u);
     }
     EXPECT_EQ(dialogs.Caption, u"Nouveau signet");
     dialogs.Answer = u"second";
     doc.SetSelection(1, 0, 1, 3, 0);
-    Manager().Execute(4537);
+    Manager().Execute(TCommandId::NewBookmarkFromList);
     ASSERT_TRUE(editing::BookmarkExists(doc, u"second"));
 
     PlaceCaret(doc, 0, 0);
-    Manager().Execute(4511);
+    Manager().Execute(TCommandId::NextBookmark);
     EXPECT_EQ(doc.SelectionStartOrCaret().Offset, 3);
-    Manager().Execute(4511);
+    Manager().Execute(TCommandId::NextBookmark);
     EXPECT_EQ(doc.SelectionStartOrCaret().Paragraph, 1);
-    Manager().Execute(4511);
+    Manager().Execute(TCommandId::NextBookmark);
     EXPECT_EQ(doc.SelectionStartOrCaret().Paragraph, 0) << "past the last it wraps to the first";
 
     // Browsing by sections: in the first section "previous" stays in the caret's own paragraph.
     const uint8_t kind = platform::GeneralOptions().NavObjType;
-    Manager().Execute(4233);
+    Manager().Execute(TCommandId::BrowseSection);
     EXPECT_EQ(platform::GeneralOptions().NavObjType, 3);
     PlaceCaret(doc, 1, 2);
-    Manager().Execute(4225);
+    Manager().Execute(TCommandId::BrowsePrevious);
     EXPECT_EQ(std::make_pair(doc.Caret.Paragraph, doc.Caret.Offset), std::make_pair(1, 0));
-    Manager().Execute(4226);
+    Manager().Execute(TCommandId::BrowseNext);
     EXPECT_EQ(std::make_pair(doc.Caret.Paragraph, doc.Caret.Offset), std::make_pair(2, 0));
-    Manager().Execute(4225);
+    Manager().Execute(TCommandId::BrowsePrevious);
     EXPECT_EQ(doc.Caret.Paragraph, 0);
     platform::GeneralOptions().NavObjType = kind;
 }
@@ -1425,7 +1434,7 @@ TEST_F(EditingCommandsTest, TableCommandsInsertSelectAlignAndDeleteRowsAndCells)
     {
         model::TDoc& doc = Open("rows.rtf", body);
         PlaceCaret(doc, 3, 0);
-        Manager().Execute(15953);
+        Manager().Execute(TCommandId::SelectRow);
         ASSERT_TRUE(doc.HasSelection());
         model::TDocRange span;
         doc.Selection().GetSpan(span);
@@ -1433,9 +1442,9 @@ TEST_F(EditingCommandsTest, TableCommandsInsertSelectAlignAndDeleteRowsAndCells)
         EXPECT_GE(span.End.Paragraph, 4);
 
         PlaceCaret(doc, 0, 0);
-        EXPECT_TRUE(Manager().Execute(15911));
+        EXPECT_TRUE(Manager().Execute(TCommandId::InsertRowsBelow));
         EXPECT_EQ(rowsOf(doc), 3u);
-        Manager().Execute(3840);
+        Manager().Execute(TCommandId::Undo);
         EXPECT_EQ(rowsOf(doc), 2u);
         Dispatcher().CloseDocument(&doc, true);
     }
@@ -1443,7 +1452,7 @@ TEST_F(EditingCommandsTest, TableCommandsInsertSelectAlignAndDeleteRowsAndCells)
         // 16124: centre and centre, on the selected cell only.
         model::TDoc& doc = Open("align.rtf", body);
         doc.SetSelection(1, 0, 1, 1, 0);
-        Manager().Execute(16124);
+        Manager().Execute(TCommandId::AlignCellsMiddleCentre);
         const model::TTableRowRecord& row = doc.TableRowOf(0)->Record;
         EXPECT_EQ(row.Cells[0].VerticalAlignment, 0);
         EXPECT_EQ(row.Cells[1].VerticalAlignment, 1);
@@ -1453,7 +1462,7 @@ TEST_F(EditingCommandsTest, TableCommandsInsertSelectAlignAndDeleteRowsAndCells)
 
         // The column band of the caret's cell: the second cell of each row.
         PlaceCaret(doc, 4, 0);
-        Manager().Execute(15952);
+        Manager().Execute(TCommandId::SelectColumn);
         ASSERT_EQ(doc.Selection().GetCount(), 2);
         EXPECT_EQ(doc.Selection().GetRange(0).Start.Paragraph, 1);
         EXPECT_EQ(doc.Selection().GetRange(1).Start.Paragraph, 4);
@@ -1495,7 +1504,7 @@ TEST_F(EditingCommandsTest, LineDeletionsTakeTheLaidOutLineOrItsPartBeforeOrAfte
         for (size_t i = 0; i < c.Texts.size(); ++i)
             EXPECT_EQ(host::Utf16ToUtf8(Text(doc, int32_t(i))), host::Utf16ToUtf8(c.Texts[i])) << i;
         EXPECT_EQ(doc.Caret.Offset, c.CaretOffset);
-        Manager().Execute(3840);
+        Manager().Execute(TCommandId::Undo);
         EXPECT_EQ(Text(doc, 0), before) << "one undo gives the line back";
         Dispatcher().CloseDocument(&doc, true);
     }
@@ -1503,7 +1512,7 @@ TEST_F(EditingCommandsTest, LineDeletionsTakeTheLaidOutLineOrItsPartBeforeOrAfte
     // A selection first gives way to a caret at its start.
     model::TDoc& doc = Open("line.rtf", "Un deux trois");
     doc.SetSelection(0, 3, 0, 7, 0);
-    EXPECT_TRUE(Manager().Execute(3320));
+    EXPECT_TRUE(Manager().Execute(TCommandId::DeleteToLineEnd));
     EXPECT_EQ(Text(doc, 0), u"Un ¶");
 }
 
@@ -1512,9 +1521,9 @@ TEST_F(EditingCommandsTest, DuplicatingAndInvertingTheSelection)
     // Duplicating a word puts the copy right after it.
     model::TDoc& doc = Open("dup.rtf", "Un deux");
     doc.SetSelection(0, 0, 0, 2, 0);
-    EXPECT_TRUE(Manager().Execute(3500));
+    EXPECT_TRUE(Manager().Execute(TCommandId::DuplicateSelection));
     EXPECT_EQ(Text(doc, 0), u"UnUn deux¶");
-    Manager().Execute(3840);
+    Manager().Execute(TCommandId::Undo);
     EXPECT_EQ(Text(doc, 0), u"Un deux¶");
     Dispatcher().CloseDocument(&doc, true);
 
@@ -1522,13 +1531,13 @@ TEST_F(EditingCommandsTest, DuplicatingAndInvertingTheSelection)
     model::TDoc& last = Open("dup.rtf", "Un\\par Deux");
     const int32_t paragraphs = last.ParagraphCount();
     last.SetSelection(1, 0, 1, last.ParagraphLength(1), 0);
-    EXPECT_TRUE(Manager().Execute(3500));
+    EXPECT_TRUE(Manager().Execute(TCommandId::DuplicateSelection));
     ASSERT_EQ(last.ParagraphCount(), paragraphs + 1);
     EXPECT_EQ(Text(last, 1), u"Deux¶");
     EXPECT_EQ(Text(last, 2), u"Deux¶");
     ASSERT_TRUE(last.HasSelection());
     EXPECT_EQ(last.Selection().GetRange(0).Start.Paragraph, 1) << "the source is selected again";
-    Manager().Execute(3840);
+    Manager().Execute(TCommandId::Undo);
     EXPECT_EQ(last.ParagraphCount(), paragraphs);
     EXPECT_EQ(Text(last, 1), u"Deux¶");
     Dispatcher().CloseDocument(&last, true);
@@ -1536,12 +1545,12 @@ TEST_F(EditingCommandsTest, DuplicatingAndInvertingTheSelection)
     // Inverting: the rest of the story around the selection, then the selection again.
     model::TDoc& inv = Open("inv.rtf", "abcdef");
     inv.SetSelection(0, 1, 0, 3, 0);
-    EXPECT_TRUE(Manager().Execute(3745));
+    EXPECT_TRUE(Manager().Execute(TCommandId::InvertSelection));
     ASSERT_EQ(inv.Selection().GetCount(), 2);
     EXPECT_EQ(inv.Selection().GetRange(0).Start.Offset, 0);
     EXPECT_EQ(inv.Selection().GetRange(0).End.Offset, 1);
     EXPECT_EQ(inv.Selection().GetRange(1).Start.Offset, 3);
-    Manager().Execute(3745);
+    Manager().Execute(TCommandId::InvertSelection);
     ASSERT_EQ(inv.Selection().GetCount(), 1);
     EXPECT_EQ(inv.Selection().GetRange(0).Start.Offset, 1);
     EXPECT_EQ(inv.Selection().GetRange(0).End.Offset, 3);
@@ -1552,7 +1561,7 @@ TEST_F(EditingCommandsTest, MovingBetweenNotesAndTheirMarks)
     model::TDoc& doc = Open("notes.rtf", "Un deux trois quatre");
     for (const int32_t offset : {13, 6}) {
         PlaceCaret(doc, 0, offset);
-        ASSERT_TRUE(Manager().Execute(5051));
+        ASSERT_TRUE(Manager().Execute(TCommandId::InsertFootnote));
     }
     const auto marks = [&doc] {
         std::vector<model::TField*> found;
@@ -1601,7 +1610,8 @@ TEST_F(EditingCommandsTest, MovingBetweenNotesAndTheirMarks)
     }
     // No endnote: the endnote commands leave the caret.
     PlaceCaret(doc, 0, 2);
-    for (const int32_t id : {5066, 5069, 5070, 5076})
+    for (const int32_t id : {Id(TCommandId::GoToEndnote), Id(TCommandId::PreviousEndnote),
+                             Id(TCommandId::NextEndnote), Id(TCommandId::ShowEndnote)})
         Manager().Execute(id);
     EXPECT_EQ(doc.Caret.Offset, 2);
     EXPECT_EQ(at().first, model::TStory::Main);
@@ -1619,20 +1629,20 @@ TEST_F(EditingCommandsTest, HeadingsCollapseAndExpandAroundTheSelectionOrAll)
                               doc.Paragraph(2)->Format().Collapsed > 0);
     };
     PlaceCaret(doc, 2, 1);
-    EXPECT_TRUE(Manager().Execute(5810));
+    EXPECT_TRUE(Manager().Execute(TCommandId::Collapse));
     EXPECT_EQ(collapsed(), std::make_pair(false, true)) << "only the heading at the caret";
-    EXPECT_TRUE(Manager().Execute(5812));
+    EXPECT_TRUE(Manager().Execute(TCommandId::CollapseAll));
     EXPECT_EQ(collapsed(), std::make_pair(true, true));
     // The caret was hidden under the first heading: it goes to that heading.
     PlaceCaret(doc, 1, 0);
-    Manager().Execute(5813);
+    Manager().Execute(TCommandId::ExpandAll);
     PlaceCaret(doc, 1, 0);
-    Manager().Execute(5812);
+    Manager().Execute(TCommandId::CollapseAll);
     EXPECT_EQ(std::make_pair(doc.Caret.Paragraph, doc.Caret.Offset), std::make_pair(0, 0));
     PlaceCaret(doc, 0, 0);
-    EXPECT_TRUE(Manager().Execute(5811));
+    EXPECT_TRUE(Manager().Execute(TCommandId::Expand));
     EXPECT_EQ(collapsed(), std::make_pair(false, true));
-    Manager().Execute(5813);
+    Manager().Execute(TCommandId::ExpandAll);
     EXPECT_EQ(collapsed(), std::make_pair(false, false));
 }
 
@@ -1679,12 +1689,12 @@ TEST_F(EditingCommandsTest, ParagraphCommandsStepToggleCopyAndPasteTheFormat)
     model::TDoc& doc = Open("par.rtf", "\\li720 Un\\par\\pard Deux");
     PlaceCaret(doc, 0, 1);
     doc.SelectionChanged();
-    Manager().Execute(9020);
+    Manager().Execute(TCommandId::CopyParagraphFormat);
     PlaceCaret(doc, 1, 1);
     doc.SelectionChanged();
-    Manager().Execute(9040);
+    Manager().Execute(TCommandId::PasteParagraphFormat);
     EXPECT_EQ(doc.Paragraph(1)->Format().LeftIndent, 720);
-    Manager().Execute(3840);
+    Manager().Execute(TCommandId::Undo);
     EXPECT_EQ(doc.Paragraph(1)->Format().LeftIndent, 0);
 }
 
@@ -1715,14 +1725,14 @@ TEST_F(EditingCommandsTest, CharacterCommandsStepSizeSpacingAndOffsetAndCopyTheF
     model::TDoc& doc = Open("char.rtf", "{\\b Gras} simple");
     PlaceCaret(doc, 0, 1);
     doc.UpdateTypingFormat(doc.Caret, false);
-    Manager().Execute(12020);
+    Manager().Execute(TCommandId::CopyFontFormat);
     EXPECT_TRUE(Manager().HasCopiedCharFormat());
     doc.SetSelection(0, 5, 0, 11, 0);
-    Manager().Execute(12040);
+    Manager().Execute(TCommandId::PasteFontFormat);
     model::TCharFormat format;
     doc.CharFormatInParagraph(0, 7, format);
     EXPECT_EQ(format[model::CharAttr::Bold], 1);
-    Manager().Execute(12320);
+    Manager().Execute(TCommandId::ResetFontFormat);
     doc.CharFormatInParagraph(0, 7, format);
     EXPECT_EQ(format[model::CharAttr::Bold], 0);
 }
@@ -1735,11 +1745,11 @@ TEST_F(EditingCommandsTest, DateAndTimeGoInAsTextOrAsAFieldInTheChosenFormat)
     // As text: the default date of the language, then a time.
     PlaceCaret(doc, 0, 3);
     formats.Flags = {};
-    EXPECT_TRUE(Manager().Execute(3540));
+    EXPECT_TRUE(Manager().Execute(TCommandId::InsertDate));
     EXPECT_GT(doc.ParagraphLength(0), 4 + 6) << host::Utf16ToUtf8(Text(doc, 0));
     const std::u16string text = Text(doc, 0);
     EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }));
-    Manager().Execute(3840);
+    Manager().Execute(TCommandId::Undo);
     EXPECT_EQ(Text(doc, 0), u"Le ¶");
 
     // As a field: a slot at or above the language's date slots is a TIME field.
@@ -1753,10 +1763,10 @@ TEST_F(EditingCommandsTest, DateAndTimeGoInAsTextOrAsAFieldInTheChosenFormat)
         return codes;
     };
     PlaceCaret(doc, 0, 3);
-    EXPECT_TRUE(Manager().Execute(4260 + info.DateSlots()));
+    EXPECT_TRUE(Manager().Execute(Id(TCommandId::InsertDateTimeFormat1) + info.DateSlots()));
     EXPECT_EQ(fieldCodes(), std::vector<int>{32});
     PlaceCaret(doc, 0, 0);
-    EXPECT_TRUE(Manager().Execute(4262));
+    EXPECT_TRUE(Manager().Execute(TCommandId::InsertDateTimeFormat3));
     EXPECT_EQ(fieldCodes().size(), 2u);
     formats.Flags = flags;
 
@@ -1776,9 +1786,9 @@ TEST_F(EditingCommandsTest, FullScreenTwiceGivesBackTheStateAndKeepsTheDocuments
     const std::vector<model::TDoc*> before = Dispatcher().OpenDocuments();
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on);
-        EXPECT_TRUE(Manager().Execute(7000));
+        EXPECT_TRUE(Manager().Execute(TCommandId::FullScreen));
         EXPECT_EQ(Manager().IsFullScreen(), on);
-        EXPECT_EQ(Manager().GetChecked(7000), on ? 1 : 0);
+        EXPECT_EQ(Manager().GetChecked(TCommandId::FullScreen), on ? 1 : 0);
         EXPECT_EQ(Dispatcher().OpenDocuments(), before);
         EXPECT_EQ(Dispatcher().ActiveDoc(), &second);
     }
@@ -1791,7 +1801,7 @@ namespace {
 TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelectionsValues)
 {
     model::TDoc& doc = Open("boxes.rtf", "Bonjour");
-    ASSERT_TRUE(Manager().Execute(3740));
+    ASSERT_TRUE(Manager().Execute(TCommandId::SelectAll));
     auto formatAt0 = [&doc] {
         model::TCharFormat format;
         doc.CharFormatInParagraph(0, 0, format);
@@ -1799,21 +1809,21 @@ TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelecti
     };
 
     // Zoom: a typed percentage, a warning for a number out of range or no number at all.
-    const auto zooms = shell::BarComboItems(206100, &doc);
+    const auto zooms = shell::BarComboItems(Id(TCommandId::ZoomTo), &doc);
     ASSERT_GE(zooms.size(), 9u);
     EXPECT_EQ(zooms.front().Text, u"500%");
     EXPECT_TRUE(shell::ApplyComboValue(206100, zooms, -1, u"150 %"));
     EXPECT_EQ(doc.Zoom(), 150);
-    EXPECT_EQ(shell::BarComboText(206100, &doc), u"150%");
+    EXPECT_EQ(shell::BarComboText(Id(TCommandId::ZoomTo), &doc), u"150%");
     struct TWarning {
         int32_t Command;
         const char16_t* Typed;
         const char* Text;
     };
     const TWarning warnings[] = {
-        {206100, u"5", "Le nombre doit être compris entre 10 et 500."},
-        {206100, u"abc", "Le nombre spécifié n'est pas valide."},
-        {212200, u"0,4", "Le nombre doit être compris entre 1 et 1000."},
+        {Id(TCommandId::ZoomTo), u"5", "Le nombre doit être compris entre 10 et 500."},
+        {Id(TCommandId::ZoomTo), u"abc", "Le nombre spécifié n'est pas valide."},
+        {Id(TCommandId::FontSize), u"0,4", "Le nombre doit être compris entre 1 et 1000."},
     };
     for (const TWarning& w : warnings) {
         Boxes.Texts.clear();
@@ -1829,7 +1839,8 @@ TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelecti
     EXPECT_TRUE(shell::ApplyComboValue(212200, {}, -1, u"10,5"));
     EXPECT_EQ(formatAt0()[model::CharAttr::Size], 21);
     doc.CurrentCharFormat = formatAt0();
-    EXPECT_EQ(shell::BarComboText(212200, &doc), shell::FontSizeText(21, host::DecimalSeparator()));
+    EXPECT_EQ(shell::BarComboText(Id(TCommandId::FontSize), &doc),
+              shell::FontSizeText(21, host::DecimalSeparator()));
     EXPECT_EQ(shell::FontSizeText(21, u','), u"10,5");
     EXPECT_EQ(shell::FontSizeText(24, u','), u"12");
 
@@ -1840,19 +1851,19 @@ TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelecti
     EXPECT_EQ(model::FontNameOf(model::TFontHandle(uint32_t(formatAt0()[model::CharAttr::Font]))),
               u"Liberation Mono");
     const int32_t fontBefore = formatAt0()[model::CharAttr::Font];
-    Manager().ExecuteParam(212100, std::u16string(u"  "));
+    Manager().ExecuteParam(TCommandId::FontName, std::u16string(u"  "));
     EXPECT_EQ(formatAt0()[model::CharAttr::Font], fontBefore) << "an empty name changes nothing";
 
     // Outline level: "Corps de texte" then "Niveau 1" to "Niveau 9".
-    const auto levels = shell::BarComboItems(209150, &doc);
+    const auto levels = shell::BarComboItems(Id(TCommandId::OutlineLevel), &doc);
     ASSERT_EQ(levels.size(), 10u);
     EXPECT_EQ(levels[0].Text, u"Corps de texte");
     EXPECT_EQ(levels[2].Text, u"Niveau 2");
     EXPECT_TRUE(shell::ApplyComboValue(209150, levels, 2, u""));
     EXPECT_EQ(doc.Paragraph(0)->Format().OutlineLevel, 1);
-    Manager().Execute(3840);
+    Manager().Execute(TCommandId::Undo);
     EXPECT_NE(doc.Paragraph(0)->Format().OutlineLevel, 1) << "the level is one undo step";
-    Manager().ExecuteParam(209150, 12);
+    Manager().ExecuteParam(TCommandId::OutlineLevel, 12);
     EXPECT_NE(doc.Paragraph(0)->Format().OutlineLevel, 12) << "a level out of range is ignored";
 }
 
@@ -1891,18 +1902,18 @@ TEST_F(EditingCommandsTest, TheTableOfContentsIsRebuiltInPlaceAndTheFieldsOfTheC
     doc.Paragraph(un)->Format().OutlineLevel = 0;
     PlaceCaret(doc, editing::GetFieldRange(doc, *tables().front()).Start.Paragraph, 1);
     doc.SelectionChanged();
-    EXPECT_TRUE(Manager().Execute(4620));
+    EXPECT_TRUE(Manager().Execute(TCommandId::UpdateContents));
     ASSERT_EQ(tables().size(), 1u) << "rebuilt in place, not a second table";
     EXPECT_EQ(tables().front()->Text, instruction);
     EXPECT_EQ(entries(), before + 1);
-    Manager().Execute(3840);
+    Manager().Execute(TCommandId::Undo);
     ASSERT_EQ(tables().size(), 1u);
     EXPECT_EQ(entries(), before);
 
     // The page numbers of the table: its entries stay.
     PlaceCaret(doc, editing::GetFieldRange(doc, *tables().front()).Start.Paragraph, 1);
     doc.SelectionChanged();
-    EXPECT_TRUE(Manager().Execute(4630));
+    EXPECT_TRUE(Manager().Execute(TCommandId::UpdateContentsPageNumbers));
     EXPECT_EQ(entries(), before);
 }
 
@@ -1925,13 +1936,13 @@ TEST_F(EditingCommandsTest, UpdatingTheFieldAtTheCaretShowsTheNewPageCountAndUnd
     // A page break the field does not know of yet.
     PlaceCaret(doc, 1, 0);
     doc.SelectionChanged();
-    Manager().Execute(3002);
+    Manager().Execute(TCommandId::InsertPageBreak);
     EXPECT_EQ(shown(), u"1") << "the field keeps its count until it is updated";
     PlaceCaret(doc, 0, 0);
     doc.SelectionChanged();
-    EXPECT_TRUE(Manager().Execute(4900));
+    EXPECT_TRUE(Manager().Execute(TCommandId::FieldUpdate));
     EXPECT_EQ(shown(), u"2");
-    Manager().Execute(3840);
+    Manager().Execute(TCommandId::Undo);
     EXPECT_EQ(shown(), u"1");
     EXPECT_EQ(Text(doc, 0), one);
 }
@@ -1969,7 +1980,7 @@ TEST_F(EditingCommandsTest, ANewListStartsAtTheCaretAndContinuingJoinsTheListBef
 
     // "Commencer une nouvelle liste" at the third item: it and the fourth go to a copy of the list.
     at(2);
-    EXPECT_TRUE(Manager().Execute(9350));
+    EXPECT_TRUE(Manager().Execute(TCommandId::StartNewList));
     const model::TListHandle second = listOf(2);
     EXPECT_NE(second, first->Handle());
     EXPECT_EQ(listOf(3), second);
@@ -1979,26 +1990,26 @@ TEST_F(EditingCommandsTest, ANewListStartsAtTheCaretAndContinuingJoinsTheListBef
 
     // "Continuer la liste précédente" from the fourth item takes the whole new list back.
     at(3);
-    EXPECT_TRUE(Manager().IsEnabled(9351));
-    EXPECT_TRUE(Manager().Execute(9351));
+    EXPECT_TRUE(Manager().IsEnabled(TCommandId::ContinuePreviousList));
+    EXPECT_TRUE(Manager().Execute(TCommandId::ContinuePreviousList));
     for (int32_t p = 0; p < 4; ++p)
         EXPECT_EQ(listOf(p), first->Handle()) << p;
-    Manager().Execute(3840);
+    Manager().Execute(TCommandId::Undo);
     EXPECT_EQ(listOf(2), second);
     EXPECT_EQ(listOf(3), second);
 
     // An earlier list numbered otherwise is not continued.
     first->Level(0).NumberFormat = model::NumberFormat::LowerRoman;
     at(3);
-    EXPECT_FALSE(Manager().IsEnabled(9351));
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::ContinuePreviousList));
     EXPECT_EQ(Manager().GetDisabledReason(), 44);
-    shell::ExecuteListCommand(Manager(), doc, 9351);
+    shell::ExecuteListCommand(Manager(), doc, Id(TCommandId::ContinuePreviousList));
     EXPECT_EQ(listOf(3), second) << "nothing to continue: nothing changes";
 
     // A paragraph without a list.
     doc.Paragraph(3)->Format().List = 0x80000000u;
     at(3);
-    EXPECT_FALSE(Manager().IsEnabled(9350));
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::StartNewList));
     EXPECT_EQ(Manager().GetDisabledReason(), 88);
 }
 
@@ -2007,19 +2018,19 @@ TEST_F(EditingCommandsTest, TheSplitDirectionAndThePaneOptionsFollowTheirCommand
     model::TDoc& doc = Open("split.rtf");
     layout::SplitOptions().Orientation = 0;
     const uint32_t flags = platform::ViewOptions().Flags;
-    EXPECT_FALSE(Manager().IsEnabled(8130)) << "only a split window has panes";
-    ASSERT_TRUE(Manager().Execute(8125));
-    EXPECT_EQ(Manager().GetChecked(8129), 1);
-    EXPECT_EQ(Manager().GetChecked(8130), 0);
-    EXPECT_TRUE(Manager().Execute(8130));
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::SplitVertical)) << "only a split window has panes";
+    ASSERT_TRUE(Manager().Execute(TCommandId::Split));
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SplitHorizontal), 1);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SplitVertical), 0);
+    EXPECT_TRUE(Manager().Execute(TCommandId::SplitVertical));
     EXPECT_EQ(layout::DocSplitView(doc).Orientation, 1);
-    EXPECT_EQ(Manager().GetChecked(8129), 0);
-    EXPECT_EQ(Manager().GetChecked(8130), 1);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SplitHorizontal), 0);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SplitVertical), 1);
     // The next split starts side by side too.
-    Manager().Execute(8128);
-    Manager().Execute(8125);
+    Manager().Execute(TCommandId::RemoveSplit);
+    Manager().Execute(TCommandId::Split);
     EXPECT_EQ(layout::DocSplitView(doc).Orientation, 1);
-    Manager().Execute(8129);
+    Manager().Execute(TCommandId::SplitHorizontal);
     EXPECT_EQ(layout::DocSplitView(doc).Orientation, 0);
 
     struct TCase {
@@ -2049,7 +2060,7 @@ TEST_F(EditingCommandsTest, TheSplitDirectionAndThePaneOptionsFollowTheirCommand
         EXPECT_EQ(c.Option(), on);
     }
     EXPECT_EQ(platform::ViewOptions().Flags, flags);
-    Manager().Execute(8128);
+    Manager().Execute(TCommandId::RemoveSplit);
 }
 
 TEST_F(EditingCommandsTest, CentringTheWindowScrollsToTheMiddleOfThePageAreaAndKeepsTheHeight)
@@ -2057,10 +2068,10 @@ TEST_F(EditingCommandsTest, CentringTheWindowScrollsToTheMiddleOfThePageAreaAndK
     model::TDoc& doc = Open("centre.rtf");
     ASSERT_NE(doc.Window(), nullptr);
     const int32_t width = doc.Window()->ViewWidth();
-    Manager().ExecuteParam(206100, shell::TZoomArg{300, 0});
+    Manager().ExecuteParam(TCommandId::ZoomTo, shell::TZoomArg{300, 0});
     doc.ScrollTo(host::TPoint{0, 300});
     const int32_t y = doc.ScrollOrigin().Y;
-    EXPECT_TRUE(Manager().Execute(4220));
+    EXPECT_TRUE(Manager().Execute(TCommandId::CentreDocumentWindow));
     // Whatever width the page area has once laid out, the window shows its middle.
     const int32_t extent = doc.DocumentExtent().Cx;
     ASSERT_GT(extent, width);
@@ -2074,12 +2085,14 @@ TEST_F(CommandHandlersTest, TheMapTabsAndPictureCommandsReachTheLayersThatOwnThe
     TFakeFormatDialogs dialogs;
     Open("a.rtf");
     // The map is a panel: its commands go to it as they are (they run only while it shows).
-    for (const int32_t id : {6550, 6551})
+    for (const int32_t id : {Id(TCommandId::OutlineExpandAll), Id(TCommandId::OutlineCollapseAll)})
         EXPECT_TRUE(shell::ExecuteViewPaneCommand(Dispatcher().ActiveDoc(), id));
-    Manager().Execute(9280);
-    Manager().Execute(3600);
-    EXPECT_EQ(panels.PageCommands, (std::vector<int32_t>{6550, 6551}));
-    EXPECT_EQ(dialogs.Dialogs, (std::vector<int32_t>{209100, 204500}));
+    Manager().Execute(TCommandId::Tabs);
+    Manager().Execute(TCommandId::InsertPicture);
+    EXPECT_EQ(panels.PageCommands,
+              (std::vector<int32_t>{Id(TCommandId::OutlineExpandAll), Id(TCommandId::OutlineCollapseAll)}));
+    EXPECT_EQ(dialogs.Dialogs,
+              (std::vector<int32_t>{Id(TCommandId::TabStopsDialog), Id(TCommandId::InsertPictureDialog)}));
 }
 
 TEST_F(EditingCommandsTest, TheSelectedInsertIsPlacedAtTheCaretOrCopiedThroughADocumentOfItsOwn)
@@ -2088,25 +2101,25 @@ TEST_F(EditingCommandsTest, TheSelectedInsertIsPlacedAtTheCaretOrCopiedThroughAD
     model::TDoc& doc = Open("a.rtf", "Bonjour");
     PlaceCaret(doc, 0, 0);
     doc.SelectionChanged();
-    EXPECT_FALSE(Manager().IsEnabled(5200));
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::PlaceInsert));
     EXPECT_EQ(Manager().GetDisabledReason(), 72);
     panels.Selected = Path16(Write("inserts/salut.rtf", "{\\rtf1\\ansi Salut }"));
 
-    EXPECT_TRUE(Manager().Execute(5200));
+    EXPECT_TRUE(Manager().Execute(TCommandId::PlaceInsert));
     EXPECT_EQ(Text(doc, 0).substr(0, 5), u"Salut") << host::Utf16ToUtf8(Text(doc, 0));
-    Manager().Execute(3840);
+    Manager().Execute(TCommandId::Undo);
     EXPECT_EQ(Text(doc, 0), u"Bonjour¶");
 
     // The copy goes through a document of its own, freed afterwards; the target comes back.
     const size_t open = Dispatcher().OpenDocuments().size();
-    EXPECT_TRUE(Manager().Execute(5213));
+    EXPECT_TRUE(Manager().Execute(TCommandId::CopyInsert));
     EXPECT_EQ(Dispatcher().OpenDocuments().size(), open);
     EXPECT_EQ(Dispatcher().ActiveDoc(), &doc);
     EXPECT_EQ(shell::GetTargetDoc(), &doc);
     PlaceCaret(doc, 0, 7);
     doc.SelectionChanged();
     Manager().SetStateBits(shell::ShellState::ClipboardChanged, true); // as the clipboard's watcher does
-    EXPECT_TRUE(Manager().Execute(3360));
+    EXPECT_TRUE(Manager().Execute(TCommandId::EditPaste));
     EXPECT_NE(Text(doc, 0).find(u"Salut"), std::u16string::npos) << host::Utf16ToUtf8(Text(doc, 0));
 }
 
@@ -2125,17 +2138,17 @@ TEST_F(EditingCommandsTest, TheDropCapAtTheCaretIsSelectedWholeAndRemovedWithUnd
 
     PlaceCaret(doc, 0, 0);
     doc.SelectionChanged();
-    EXPECT_TRUE(Manager().Execute(15131));
+    EXPECT_TRUE(Manager().Execute(TCommandId::SelectDropCap));
     ASSERT_TRUE(doc.HasSelection());
     model::TDocRange span;
     doc.Selection().GetSpan(span);
     EXPECT_EQ(span.Start.Offset, 0);
     EXPECT_EQ(span.End.Offset, 1) << "the letter of the drop cap";
 
-    EXPECT_TRUE(Manager().Execute(15132));
+    EXPECT_TRUE(Manager().Execute(TCommandId::DeleteDropCap));
     EXPECT_EQ(dropCaps(), 0);
     EXPECT_EQ(Text(doc, 0), u"Bonjour le monde¶");
-    Manager().Execute(3840);
+    Manager().Execute(TCommandId::Undo);
     EXPECT_EQ(dropCaps(), 1);
 }
 
@@ -2147,9 +2160,9 @@ TEST_F(EditingCommandsTest, FullScreenStopsCopyingAFormatUnlessTheControlBoardSt
         SCOPED_TRACE(int(gui));
         platform::ViewOptions().FSGui = gui;
         Manager().SetMouseTool(shell::TMouseTool::CopyingFormat);
-        EXPECT_TRUE(Manager().Execute(7000));
+        EXPECT_TRUE(Manager().Execute(TCommandId::FullScreen));
         EXPECT_EQ(Manager().MouseTool() == shell::TMouseTool::CopyingFormat, gui != 0);
-        Manager().Execute(7000);
+        Manager().Execute(TCommandId::FullScreen);
         Manager().SetMouseTool(shell::TMouseTool::Normal);
     }
     platform::ViewOptions().FSGui = kept;
@@ -2200,10 +2213,10 @@ TEST_F(EditingCommandsTest, PicturesAndRulesOfTheSelectionAreSelectedAndDeletedA
     // An inline picture in the text selection is enough to enable the picture commands.
     doc.SetSelection(last, 0, last, 1, 0);
     doc.SelectionChanged();
-    EXPECT_FALSE(Manager().IsEnabled(15045));
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::SelectPicture));
     EXPECT_EQ(Manager().GetDisabledReason(), 83);
     selectAll();
-    EXPECT_TRUE(Manager().IsEnabled(15047));
+    EXPECT_TRUE(Manager().IsEnabled(TCommandId::DeletePicture));
 
     for (const TCase c : {TCase{15045, 15047, false}, TCase{15115, 15120, true}}) {
         SCOPED_TRACE(c.Select);
@@ -2217,7 +2230,7 @@ TEST_F(EditingCommandsTest, PicturesAndRulesOfTheSelectionAreSelectedAndDeletedA
         EXPECT_EQ(objects(0), c.Rule ? 1 : 0);
         EXPECT_EQ(objects(1), c.Rule ? 0 : 1);
         EXPECT_EQ(Text(doc, doc.ParagraphCount() - 1).substr(0, 1), u"c") << "the text stays";
-        Manager().Execute(3840);
+        Manager().Execute(TCommandId::Undo);
         EXPECT_EQ(Text(doc, 0), before);
         EXPECT_EQ(objects(0) + objects(1), 2) << "one undo step brings the object back";
     }
@@ -2225,7 +2238,7 @@ TEST_F(EditingCommandsTest, PicturesAndRulesOfTheSelectionAreSelectedAndDeletedA
     // Copying the pictures leaves the selection as it was.
     doc.SetSelection(0, 0, 0, 3, 0);
     doc.SelectionChanged();
-    EXPECT_TRUE(Manager().Execute(15046));
+    EXPECT_TRUE(Manager().Execute(TCommandId::CopyPicture));
     ASSERT_TRUE(doc.HasSelection());
     EXPECT_EQ(doc.Selection().GetRange(0).Start.Offset, 0);
     EXPECT_EQ(doc.Selection().GetRange(0).End.Offset, 3);
@@ -2242,23 +2255,23 @@ TEST_F(EditingCommandsTest, TightWrappingEditsTheWrapPointsOfALoneShapeUntilAske
     const uint32_t kept = options;
 
     options &= ~0x8u;
-    EXPECT_TRUE(Manager().Execute(15087));
+    EXPECT_TRUE(Manager().Execute(TCommandId::WrapThrough));
     EXPECT_EQ(shape->Props().WrapType, 5);
     EXPECT_EQ(edited, nullptr) << "the option is off";
     options |= 0x8;
-    EXPECT_TRUE(Manager().Execute(15086));
+    EXPECT_TRUE(Manager().Execute(TCommandId::WrapTight));
     EXPECT_EQ(shape->Props().WrapType, 4);
     EXPECT_EQ(edited, shape);
-    Manager().Execute(15088);
+    Manager().Execute(TCommandId::EditWrapPoints);
     EXPECT_EQ(edited, nullptr) << "asked again, the editing stops";
-    Manager().Execute(15088);
+    Manager().Execute(TCommandId::EditWrapPoints);
     EXPECT_EQ(edited, shape);
 
     shape->Props().WrapPolygon = {{0, 0}, {21600, 0}, {0, 21600}};
     ASSERT_TRUE(shape->Props().HasWrapPolygon());
-    EXPECT_TRUE(Manager().Execute(15089));
+    EXPECT_TRUE(Manager().Execute(TCommandId::ResetWrapPoints));
     EXPECT_FALSE(shape->Props().HasWrapPolygon());
-    Manager().Execute(3840);
+    Manager().Execute(TCommandId::Undo);
     EXPECT_TRUE(shape->Props().HasWrapPolygon()) << "the reset is undone";
 
     options = kept;
@@ -2297,14 +2310,14 @@ TEST_F(EditingCommandsTest, ThePainterCommandFormatsTheSelectionAndTheTemplateGo
     model::TDoc& doc = Open("painter.rtf", "Une phrase.");
     Manager().Painter().CharFormat[model::CharAttr::Bold] = 1;
     doc.SetSelection(0, 0, 0, 3, 0);
-    EXPECT_TRUE(Manager().Execute(15550));
+    EXPECT_TRUE(Manager().Execute(TCommandId::ApplyFormatPainter));
     model::TCharFormat format;
     doc.CharFormatInParagraph(0, 1, format);
     EXPECT_EQ(format[model::CharAttr::Bold], 1);
     doc.CharFormatInParagraph(0, 5, format);
     EXPECT_NE(format[model::CharAttr::Bold], 1);
-    EXPECT_TRUE(Manager().Execute(15500));
-    EXPECT_EQ(dialogs.Dialogs, std::vector<int32_t>{15500});
+    EXPECT_TRUE(Manager().Execute(TCommandId::ApplyTemplate));
+    EXPECT_EQ(dialogs.Dialogs, std::vector<int32_t>{Id(TCommandId::ApplyTemplate)});
 }
 
 } // namespace
@@ -2360,22 +2373,23 @@ TEST_F(CommandHandlersTest, TheHintBoxMenuReachesTheBoxThatShowsItAndNothingElse
     Open("hint.rtf");
     const size_t boxes = Boxes.Texts.size();
     // No box: nothing happens, and nothing is said.
-    EXPECT_TRUE(Manager().Execute(6590));
+    EXPECT_TRUE(Manager().Execute(TCommandId::MapExpandAll));
     EXPECT_EQ(Boxes.Texts.size(), boxes);
     {
         TRecordingHintBox first;
         TRecordingHintBox second;
         shell::SetHintBoxMenuTarget(&first);
-        Manager().Execute(6590);
+        Manager().Execute(TCommandId::MapExpandAll);
         shell::SetHintBoxMenuTarget(&second);
-        Manager().Execute(6591);
+        Manager().Execute(TCommandId::MapCollapseAll);
         shell::ClearHintBoxMenuTarget(&first); // not the box whose menu is open: it stays
-        Manager().Execute(6590);
-        EXPECT_EQ(first.Commands, std::vector<int32_t>{6590});
-        EXPECT_EQ(second.Commands, (std::vector<int32_t>{6591, 6590}));
+        Manager().Execute(TCommandId::MapExpandAll);
+        EXPECT_EQ(first.Commands, std::vector<int32_t>{Id(TCommandId::MapExpandAll)});
+        EXPECT_EQ(second.Commands,
+                  (std::vector<int32_t>{Id(TCommandId::MapCollapseAll), Id(TCommandId::MapExpandAll)}));
     }
     EXPECT_EQ(shell::HintBoxMenuTarget(), nullptr) << "a box that goes takes its menu with it";
-    EXPECT_TRUE(Manager().Execute(6591));
+    EXPECT_TRUE(Manager().Execute(TCommandId::MapCollapseAll));
     EXPECT_EQ(Boxes.Texts.size(), boxes);
 }
 
@@ -2387,7 +2401,7 @@ protected:
     {
         model::TDoc& doc = Open(name, text);
         PlaceCaret(doc, 0, breakAt);
-        EXPECT_TRUE(Manager().Execute(3081));
+        EXPECT_TRUE(Manager().Execute(TCommandId::InsertSectionBreakNextPage));
         doc.UpdateSectionRanges();
         EXPECT_EQ(doc.SectionCount(), 2);
         if (doc.SectionCount() == 2) {
@@ -2435,7 +2449,7 @@ TEST_F(SectionCommandsTest, RemovingASectionBreakKeepsTheFormatOfTheSideAsked)
         ASSERT_EQ(doc.SectionCount(), 1);
         EXPECT_EQ(doc.SectionOfParagraph(0)->PageParams.LeftMargin, c.Margin);
         EXPECT_EQ(Text(doc, 0), u"Avant¶") << "the break became a paragraph end";
-        Manager().Execute(3840);
+        Manager().Execute(TCommandId::Undo);
         ExpectTwoSectionsBack(doc);
     }
 }
@@ -2469,12 +2483,12 @@ TEST_F(SectionCommandsTest, TheHighlightedSectionMergesWithANeighbourOrGoesAndOn
         if (c.Id == 15664) {
             EXPECT_EQ(doc.LastParagraphOfStory(model::TStory::Main), 0) << "the section's text went with it";
         }
-        Manager().Execute(3840);
+        Manager().Execute(TCommandId::Undo);
         ExpectTwoSectionsBack(doc);
     }
     // Without a highlighted section nothing happens.
     panels.Section = -1;
-    Manager().Execute(15664);
+    Manager().Execute(TCommandId::DeleteSection);
     doc.UpdateSectionRanges();
     EXPECT_EQ(doc.SectionCount(), 2);
 }
@@ -2501,7 +2515,7 @@ TEST_F(EditingCommandsTest, ThePainterKeepsTheCaretInPlaceWithItsPointComputedAn
         model::MakePosition(0, 10, doc.Caret);
         layout::DocPaint(doc).CaretPoint = stale;
         const size_t played = voices.Voices().size();
-        EXPECT_TRUE(Manager().Execute(15550));
+        EXPECT_TRUE(Manager().Execute(TCommandId::ApplyFormatPainter));
         EXPECT_EQ(voices.Voices().size(), played + 1) << "the painter's sound plays";
         const host::TPoint point = layout::DocPaint(doc).CaretPoint;
         EXPECT_FALSE(point.X == stale.X && point.Y == stale.Y) << "the caret's point is computed anew";
@@ -2631,7 +2645,7 @@ TEST_F(EditingCommandsTest, TheListButtonsSwitchTheSelectionsListOffOrApplyTheir
 
         // One undo step gives the paragraphs their lists back.
         EXPECT_EQ(doc.UndoIndex, undo + 1);
-        Manager().Execute(3840);
+        Manager().Execute(TCommandId::Undo);
         for (int32_t p = 0; p < 2; ++p)
             EXPECT_EQ(model::ListOf(doc.Paragraph(p)->Format()), before[size_t(p)])
                 << "undone, paragraph " << p;
@@ -2644,7 +2658,8 @@ TEST_F(EditingCommandsTest, AListButtonReusesTheDocumentsListOfTheSameLevels)
     const TListGallery gallery;
     ASSERT_NE(gallery.Doc, nullptr);
     model::TDoc& doc = Open("reprise.rtf", "Un\\par Deux\\par Trois\\par Quatre");
-    for (const int32_t id : {9320, 9321, 9322}) {
+    for (const int32_t id :
+         {Id(TCommandId::Bullets), Id(TCommandId::Numbering), Id(TCommandId::OutlineList)}) {
         SCOPED_TRACE(id);
         PlaceCaret(doc, 0, 0);
         doc.SelectionChanged();
@@ -2679,7 +2694,7 @@ TEST_F(EditingCommandsTest, CopyingThePictureOfASelectionCopiesOnlyThePicture)
     host::WriteSystemClipboard({{"text/plain;charset=utf-8", "ancien"}});
     doc.SetSelection(0, 0, 0, doc.ParagraphLength(0) - 1, 0);
     doc.SelectionChanged();
-    ASSERT_TRUE(Manager().Execute(15046));
+    ASSERT_TRUE(Manager().Execute(TCommandId::CopyPicture));
     const std::vector<host::TClipboardItem> items = host::ReadSystemClipboard();
     const auto find = [&items](std::string_view prefix) -> const host::TClipboardItem* {
         for (const host::TClipboardItem& item : items)
@@ -2763,7 +2778,7 @@ TEST_F(EditingCommandsTest, TheBulletPictureIsCopiedAloneAndOnlyFromAPictureBull
     const std::string picture =
         "{\\pict\\pngblip\\picw8\\pich8\\picwgoal120\\pichgoal120 "s + PicturePng + "}";
     model::TDoc& plain = Open("sans-puces.rtf", "Texte");
-    EXPECT_FALSE(Manager().IsEnabled(9532));
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::CopyBulletPicture));
     EXPECT_EQ(Manager().GetDisabledReason(), 87) << "not in a bulleted list";
     Dispatcher().CloseDocument(&plain, true);
     model::TDoc& doc = Open(
@@ -2775,13 +2790,13 @@ TEST_F(EditingCommandsTest, TheBulletPictureIsCopiedAloneAndOnlyFromAPictureBull
     PlaceCaret(doc, 0, 0);
     model::TAutoList* list = shell::CurrentListOf(doc);
     ASSERT_NE(list, nullptr);
-    EXPECT_FALSE(Manager().IsEnabled(9532));
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::CopyBulletPicture));
     EXPECT_EQ(Manager().GetDisabledReason(), 41) << "a bullet without a picture";
 
     ASSERT_FALSE(doc.Shapes().empty());
     list->Level(0).PictureBullet = doc.Shapes().front().get();
     host::WriteSystemClipboard({{"text/plain;charset=utf-8", "ancien"}});
-    ASSERT_TRUE(Manager().Execute(9532));
+    ASSERT_TRUE(Manager().Execute(TCommandId::CopyBulletPicture));
     list->Level(0).PictureBullet = nullptr;
     const std::vector<host::TClipboardItem> items = host::ReadSystemClipboard();
     bool png = false;

@@ -20,16 +20,21 @@
 #include "shell/hotkeys/THotKeyManager.h"
 
 #include "tests/shell/ShellTestSupport.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 #include <tuple>
 
 namespace {
+
+using platform::TCommandId;
 
 namespace fs = std::filesystem;
 using shell::GetCommandManager;
@@ -84,13 +89,13 @@ TEST_F(CommandManagerTest, IdsOutsideTheBlocksDoNothingAndARefusedIdStillStampsT
     EXPECT_FALSE(Manager().Execute(150230));
     EXPECT_EQ(doc.ParagraphCount(), paragraphs);
 
-    EXPECT_TRUE(Manager().Execute(3000)) << "3000 reaches the editing group";
+    EXPECT_TRUE(Manager().Execute(TCommandId::InsertParagraphMark)) << "3000 reaches the editing group";
     EXPECT_EQ(doc.ParagraphCount(), paragraphs + 1);
 
     Dispatcher().CloseDocument(&doc, true);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     ASSERT_GE(shell::CommandIdleFor(), 30);
-    EXPECT_FALSE(Manager().Execute(180)) << "no document: refused";
+    EXPECT_FALSE(Manager().Execute(TCommandId::FileSave)) << "no document: refused";
     EXPECT_LT(shell::CommandIdleFor(), 30) << "the refused command stamped the time";
 }
 
@@ -105,19 +110,19 @@ TEST_F(CommandManagerTest, ZoomIsClampedAndAStepPastTheLimitChangesNothing)
     const TCase cases[] = {{"below the least", 5, 10}, {"above the most", 900, 500}, {"inside", 150, 150}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_TRUE(Manager().ExecuteParam(206100, shell::TZoomArg{c.Percent, 0}));
+        EXPECT_TRUE(Manager().ExecuteParam(TCommandId::ZoomTo, shell::TZoomArg{c.Percent, 0}));
         EXPECT_EQ(doc.Zoom(), c.Expected);
     }
-    Manager().ExecuteParam(206100, shell::TZoomArg{500, 0});
+    Manager().ExecuteParam(TCommandId::ZoomTo, shell::TZoomArg{500, 0});
     doc.SetZoomMode(model::TZoomMode::None);
-    Manager().ExecuteParam(206200, shell::TZoomStepArg{true, false, 0, 0, 10});
+    Manager().ExecuteParam(TCommandId::ZoomStep, shell::TZoomStepArg{true, false, 0, 0, 10});
     EXPECT_EQ(doc.Zoom(), 500);
     EXPECT_EQ(doc.GetZoomMode(), model::TZoomMode::None);
-    Manager().ExecuteParam(206200, shell::TZoomStepArg{false, false, 0, 0, 10});
+    Manager().ExecuteParam(TCommandId::ZoomStep, shell::TZoomStepArg{false, false, 0, 0, 10});
     EXPECT_EQ(doc.Zoom(), 490);
 
     // An argument of another kind is not read as a zoom.
-    EXPECT_TRUE(Manager().ExecuteParam(206100, int32_t(200)));
+    EXPECT_TRUE(Manager().ExecuteParam(TCommandId::ZoomTo, int32_t(200)));
     EXPECT_EQ(doc.Zoom(), 490);
 }
 
@@ -131,7 +136,7 @@ TEST_F(CommandManagerTest, APushedDocumentIsTheTargetUntilItsScopeEndsEvenThroug
     {
         shell::TTargetDocScope scope(&pushed);
         EXPECT_EQ(shell::GetTargetDoc(), &pushed);
-        EXPECT_TRUE(Manager().Execute(12120));
+        EXPECT_TRUE(Manager().Execute(TCommandId::Bold));
     }
     EXPECT_EQ(BoldAtStart(pushed), 1);
     EXPECT_EQ(BoldAtStart(active), 0);
@@ -142,7 +147,7 @@ TEST_F(CommandManagerTest, APushedDocumentIsTheTargetUntilItsScopeEndsEvenThroug
     } catch (const host::Exception&) {
     }
     EXPECT_EQ(shell::GetTargetDoc(), &active);
-    EXPECT_TRUE(Manager().Execute(12120));
+    EXPECT_TRUE(Manager().Execute(TCommandId::Bold));
     EXPECT_EQ(BoldAtStart(active), 1);
     EXPECT_EQ(BoldAtStart(pushed), 1) << "the pushed document is left alone";
 }
@@ -157,10 +162,10 @@ TEST_F(CommandManagerTest, AnExceptionInsideAnEnabledTestLeavesTheReasonLevelWhe
         } catch (const host::Exception&) {
         }
     }
-    EXPECT_FALSE(Manager().IsEnabled(180));
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::FileSave));
     EXPECT_EQ(Manager().GetDisabledReason(), 0) << "the outermost test writes level 1 again";
     Open("a.rtf");
-    EXPECT_FALSE(Manager().IsEnabled(180));
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::FileSave));
     EXPECT_EQ(Manager().GetDisabledReason(), 1);
 }
 
@@ -186,48 +191,50 @@ void ExpectEnabled(TCommandManager& manager, std::initializer_list<TEnabledCase>
 TEST_F(CommandManagerTest, EnabledStatesAndReasonsFollowTheDocumentAndTheModes)
 {
     ExpectEnabled(Manager(), {
-                                 {"no document", 100, true, 0},
-                                 {"no document", 120, true, 0},
-                                 {"no document", 640, true, 0},
-                                 {"no document", 360, true, 0},
-                                 {"no document", 180, false, 0},
-                                 {"no document", 3340, false, 0},
+                                 {"no document", Id(TCommandId::FileNew), true, 0},
+                                 {"no document", Id(TCommandId::FileOpen), true, 0},
+                                 {"no document", Id(TCommandId::Options), true, 0},
+                                 {"no document", Id(TCommandId::Exit), true, 0},
+                                 {"no document", Id(TCommandId::FileSave), false, 0},
+                                 {"no document", Id(TCommandId::EditCopy), false, 0},
                              });
     uint32_t topic = 0;
-    const std::u16string hint = Manager().GetRichHint(180, topic);
+    const std::u16string hint = Manager().GetRichHint(Id(TCommandId::FileSave), topic);
     EXPECT_TRUE(hint.ends_with(u"^DCette commande est actuellement indisponible car il n'y a pas de document "
                                u"actif.^A^p^pAppuyez sur ^bF1^d pour plus de précisions."))
         << host::Utf16ToUtf8(hint);
 
     model::TDoc& doc = Open("saved.rtf");
     ExpectEnabled(Manager(), {
-                                 {"saved", 180, false, 1},
-                                 {"saved", 220, false, 2},
-                                 {"nothing selected", 3340, false, 7},
-                                 {"one document", 90106, false, 101},
-                                 {"one document", 90105, true, 0},
+                                 {"saved", Id(TCommandId::FileSave), false, 1},
+                                 {"saved", Id(TCommandId::FileSaveAll), false, 2},
+                                 {"nothing selected", Id(TCommandId::EditCopy), false, 7},
+                                 {"one document", Id(TCommandId::Document2), false, 101},
+                                 {"one document", Id(TCommandId::Document1), true, 0},
                              });
     doc.SetModified(true);
-    ExpectEnabled(Manager(), {{"modified", 180, true, 0}, {"modified", 220, true, 0}});
+    ExpectEnabled(Manager(), {{"modified", Id(TCommandId::FileSave), true, 0},
+                              {"modified", Id(TCommandId::FileSaveAll), true, 0}});
     doc.SetModified(false);
 
     Open("second.rtf");
-    ExpectEnabled(Manager(), {{"two documents", 90107, false, 101}, {"two documents", 90106, true, 0}});
+    ExpectEnabled(Manager(), {{"two documents", Id(TCommandId::Document3), false, 101},
+                              {"two documents", Id(TCommandId::Document2), true, 0}});
 
     Manager().SetMouseTool(shell::TMouseTool::FormatPainter);
     ExpectEnabled(Manager(), {
-                                 {"painter", 12020, false, 21},
-                                 {"painter", 12120, true, 0},
-                                 {"painter", 15830, true, 0},
-                                 {"painter", 706, false, 21},
+                                 {"painter", Id(TCommandId::CopyFontFormat), false, 21},
+                                 {"painter", Id(TCommandId::Bold), true, 0},
+                                 {"painter", Id(TCommandId::PainterFromTemplate), true, 0},
+                                 {"painter", Id(TCommandId::MouseCopyFormat), false, 21},
                              });
     Manager().SetMouseTool(shell::TMouseTool::Normal);
 
     Manager().SetCustomizing(true);
     ExpectEnabled(Manager(), {{"customising", 1500, true, 0}, {"customising", 1506, true, 0}});
-    EXPECT_FALSE(Manager().IsEnabled(100));
-    EXPECT_FALSE(Manager().IsEnabled(180));
-    const std::u16string customising = Manager().GetRichHint(180, topic);
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::FileNew));
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::FileSave));
+    const std::u16string customising = Manager().GetRichHint(Id(TCommandId::FileSave), topic);
     EXPECT_EQ(customising.find(u"indisponible"), std::u16string::npos)
         << "no reason sentence while customising";
     Manager().SetCustomizing(false);
@@ -258,16 +265,17 @@ TEST_F(CommandManagerTest, DocumentMapAndSectionsPageCommandsFollowThePanelsAndT
     platform::TViewOptions& view = platform::ViewOptions();
     const int32_t levels = view.DocMapLvls;
     Open("plain.rtf", "Un\\par Deux\\sect Trois");
-    ExpectEnabled(Manager(), {{"map not shown", 6570, false, shell::NoDisabledReason},
-                              {"map not shown", 6550, false, shell::NoDisabledReason},
-                              {"no section selected", 15660, false, 62},
-                              {"no section selected", 15664, false, 62}});
+    ExpectEnabled(Manager(),
+                  {{"map not shown", Id(TCommandId::OutlineDeleteHeadings), false, shell::NoDisabledReason},
+                   {"map not shown", Id(TCommandId::OutlineExpandAll), false, shell::NoDisabledReason},
+                   {"no section selected", Id(TCommandId::GoToSection), false, 62},
+                   {"no section selected", Id(TCommandId::DeleteSection), false, 62}});
     panels.MapShown = true;
     for (const auto& [setting, reason, number] : {std::tuple{0, 55, u"1"}, std::tuple{1, 56, u"2"},
                                                   std::tuple{2, 57, u"3"}, std::tuple{7, 57, u"8"}}) {
         view.DocMapLvls = setting;
         SCOPED_TRACE(setting);
-        EXPECT_FALSE(Manager().IsEnabled(6570));
+        EXPECT_FALSE(Manager().IsEnabled(TCommandId::OutlineDeleteHeadings));
         EXPECT_EQ(Manager().GetDisabledReason(), reason);
         if (reason == 57) {
             EXPECT_NE(Manager().GetDisabledReasonText().find(std::u16string(u"\"Titre ") + number + u"\""),
@@ -276,25 +284,27 @@ TEST_F(CommandManagerTest, DocumentMapAndSectionsPageCommandsFollowThePanelsAndT
         }
     }
     panels.Section = 0;
-    ExpectEnabled(Manager(), {{"first section", 15660, true, 0},
-                              {"first section", 15662, false, 63},
-                              {"first section", 15663, true, 0},
-                              {"first section", 15664, true, 0}});
+    ExpectEnabled(Manager(), {{"first section", Id(TCommandId::GoToSection), true, 0},
+                              {"first section", Id(TCommandId::MergeSectionWithPrevious), false, 63},
+                              {"first section", Id(TCommandId::MergeSectionWithNext), true, 0},
+                              {"first section", Id(TCommandId::DeleteSection), true, 0}});
     panels.Section = 1;
-    ExpectEnabled(Manager(), {{"last section", 15662, true, 0}, {"last section", 15663, false, 64}});
+    ExpectEnabled(Manager(), {{"last section", Id(TCommandId::MergeSectionWithPrevious), true, 0},
+                              {"last section", Id(TCommandId::MergeSectionWithNext), false, 64}});
 
     view.DocMapLvls = 2;
     Open("headings.rtf", "{\\outlinelevel1 Titre\\par} Corps");
     panels.CanGoUp = false;
-    ExpectEnabled(Manager(), {{"headings", 6570, true, 0},
-                              {"headings", 6550, true, 0},
-                              {"headings", 6582, false, 58},
-                              {"headings", 6583, true, 0},
-                              {"one section", 15662, false, 61},
-                              {"one section", 15660, false, 62}});
+    ExpectEnabled(Manager(), {{"headings", Id(TCommandId::OutlineDeleteHeadings), true, 0},
+                              {"headings", Id(TCommandId::OutlineExpandAll), true, 0},
+                              {"headings", Id(TCommandId::OutlinePromote), false, 58},
+                              {"headings", Id(TCommandId::OutlineDemote), true, 0},
+                              {"one section", Id(TCommandId::MergeSectionWithPrevious), false, 61},
+                              {"one section", Id(TCommandId::GoToSection), false, 62}});
     view.DocMapLvls = 0;
-    ExpectEnabled(Manager(), {{"level 1 only", 6550, false, shell::NoDisabledReason},
-                              {"level 2 not shown", 6570, false, 55}});
+    ExpectEnabled(Manager(),
+                  {{"level 1 only", Id(TCommandId::OutlineExpandAll), false, shell::NoDisabledReason},
+                   {"level 2 not shown", Id(TCommandId::OutlineDeleteHeadings), false, 55}});
     view.DocMapLvls = levels;
 }
 
@@ -308,42 +318,46 @@ TEST_F(CommandManagerTest, ASelectionOfRowEndsOnlyRefusesCopyAndBold)
     ASSERT_GE(rowEnd, 0);
     doc.SetSelection(rowEnd, 0, rowEnd, doc.Paragraph(rowEnd)->Length(), 0);
     ASSERT_TRUE(doc.HasSelection());
-    ExpectEnabled(Manager(), {{"row ends", 3340, false, 8}, {"row ends", 12120, false, 8}});
+    ExpectEnabled(Manager(), {{"row ends", Id(TCommandId::EditCopy), false, 8},
+                              {"row ends", Id(TCommandId::Bold), false, 8}});
 }
 
 TEST_F(CommandManagerTest, AQuestionInsideATestKeepsTheOuterReason)
 {
     Open("a.rtf");
-    EXPECT_FALSE(Manager().IsEnabled(180));
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::FileSave));
     ASSERT_EQ(Manager().GetDisabledReason(), 1);
     Manager().SetFullScreen(true);
     // 6075 asks 6071, which is refused in full screen at the inner level.
-    EXPECT_FALSE(Manager().IsEnabled(6075));
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::ToolbarsTop));
     EXPECT_EQ(Manager().GetDisabledReason(), shell::NoDisabledReason);
     EXPECT_TRUE(Manager().GetDisabledReasonText().empty()) << "a refusal without a reason shows no sentence";
 }
 
 TEST_F(CommandManagerTest, CheckedStatesComeFromTheSelectionOrThePainter)
 {
-    EXPECT_EQ(Manager().GetChecked(12120), shell::Checked::No) << "no document: unchecked, not mixed";
-    EXPECT_EQ(Manager().GetChecked(9080), shell::Checked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::Bold), shell::Checked::No)
+        << "no document: unchecked, not mixed";
+    EXPECT_EQ(Manager().GetChecked(TCommandId::AlignLeft), shell::Checked::No);
 
     model::TDoc& doc = Open("mixed.rtf", "maigre {\\b gras}");
     SelectText(doc);
-    EXPECT_EQ(Manager().GetChecked(12120), shell::Checked::Mixed);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::Bold), shell::Checked::Mixed);
     Manager().SetMouseTool(shell::TMouseTool::FormatPainter);
     Manager().Painter().CharFormat[model::CharAttr::Bold] = 1;
-    EXPECT_EQ(Manager().GetChecked(12120), shell::Checked::Yes) << "the painter's bold, whatever is selected";
+    EXPECT_EQ(Manager().GetChecked(TCommandId::Bold), shell::Checked::Yes)
+        << "the painter's bold, whatever is selected";
     Manager().SetMouseTool(shell::TMouseTool::Normal);
 
     model::TDoc& exact = Open("exact.rtf", "\\sl-480\\slmult0 double exact");
     SelectText(exact);
-    EXPECT_EQ(Manager().GetChecked(9220), shell::Checked::No) << "480 twips exact is not double spacing";
+    EXPECT_EQ(Manager().GetChecked(TCommandId::LineSpacingDouble), shell::Checked::No)
+        << "480 twips exact is not double spacing";
 
     model::TDoc& wave = Open("wave.rtf", "{\\ulwave ondul\\'e9}");
     SelectText(wave);
-    EXPECT_EQ(Manager().GetChecked(12166), shell::Checked::Yes);
-    EXPECT_EQ(Manager().GetChecked(12160), shell::Checked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::UnderlineWave), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::Underline), shell::Checked::No);
 }
 
 TEST_F(CommandManagerTest, ObjectsOfDifferentWrapsAreMixedForEveryWrapCommand)
@@ -354,31 +368,34 @@ TEST_F(CommandManagerTest, ObjectsOfDifferentWrapsAreMixedForEveryWrapCommand)
     square.Props().WrapType = 2;
     through.Props().WrapType = 5;
     doc.SelectedShapes() = {&square, &through};
-    for (int32_t id = 15081; id <= 15087; ++id) {
+    for (int32_t id = Id(TCommandId::WrapInline); id <= Id(TCommandId::WrapThrough); ++id) {
         SCOPED_TRACE(id);
         EXPECT_EQ(Manager().GetChecked(id), shell::Checked::Mixed);
     }
     doc.SelectedShapes() = {&square};
-    EXPECT_EQ(Manager().GetChecked(15082), shell::Checked::Yes);
-    EXPECT_EQ(Manager().GetChecked(15087), shell::Checked::No);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::WrapSquare), shell::Checked::Yes);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::WrapThrough), shell::Checked::No);
     doc.SelectedShapes().clear();
 }
 
 TEST_F(CommandManagerTest, NamesCategoriesAndRichHints)
 {
-    EXPECT_EQ(Manager().GetCommandHint(4537), Manager().GetCommandHint(4531));
+    EXPECT_EQ(Manager().GetCommandHint(TCommandId::NewBookmarkFromList),
+              Manager().GetCommandHint(TCommandId::NewBookmark));
     EXPECT_EQ(Manager().GetCommandHint(99999), u"Commande inconnue");
     EXPECT_EQ(Manager().GetCommandHint(99999, shell::HintFlag::EmptyWhenUnknown), u"");
-    EXPECT_EQ(Manager().GetCommandHint(3340, shell::HintFlag::Category), u"Copier (Catégorie : Édition)");
-    EXPECT_TRUE(
-        Manager().GetCommandHint(703, shell::HintFlag::Category).ends_with(u"(Catégorie : Affichage)"))
+    EXPECT_EQ(Manager().GetCommandHint(TCommandId::EditCopy, shell::HintFlag::Category),
+              u"Copier (Catégorie : Édition)");
+    EXPECT_TRUE(Manager()
+                    .GetCommandHint(TCommandId::Magnifier, shell::HintFlag::Category)
+                    .ends_with(u"(Catégorie : Affichage)"))
         << "the first category that lists the id";
     EXPECT_TRUE(Manager()
-                    .GetCommandHint(4546, shell::HintFlag::Category)
+                    .GetCommandHint(TCommandId::LinkHistoryBack, shell::HintFlag::Category)
                     .ends_with(u"(Catégorie : Historique des hyperliens)"));
 
     uint32_t topic = 0;
-    const std::u16string hint = Manager().GetRichHint(100, topic);
+    const std::u16string hint = Manager().GetRichHint(Id(TCommandId::FileNew), topic);
     EXPECT_EQ(topic, 200000u);
     EXPECT_EQ(hint.find(u"#200000"), std::u16string::npos);
     EXPECT_TRUE(hint.starts_with(u"^bCréer un nouveau document^d     ^b^CCtrl+N^d^p^p"))
@@ -393,24 +410,30 @@ TEST_F(CommandManagerTest, HotKeyTextsComeFromTheKeysOfTheCommandOrOfTheOneItSta
         std::u16string Text;
     };
     const TCase cases[] = {
-        {12120, u"Ctrl+G"},      {3280, u"Ctrl+K, Y"}, {180, u"Ctrl+S"}, {3740, u"Ctrl+A"},
-        {212100, u"Ctrl+Maj+F"}, {100000, u"F1"},      {101220, u""},    {99999, u""},
-        {3840, u"Ctrl+Z"},
+        {Id(TCommandId::Bold), u"Ctrl+G"},
+        {Id(TCommandId::DeleteLine), u"Ctrl+K, Y"},
+        {Id(TCommandId::FileSave), u"Ctrl+S"},
+        {Id(TCommandId::SelectAll), u"Ctrl+A"},
+        {Id(TCommandId::FontName), u"Ctrl+Maj+F"},
+        {Id(TCommandId::Help), u"F1"},
+        {Id(TCommandId::About), u""},
+        {99999, u""},
+        {Id(TCommandId::Undo), u"Ctrl+Z"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(Manager().GetHotKeyText(c.Id), c.Text) << c.Id;
-    EXPECT_EQ(Manager().GetCommandHint(12120, shell::HintFlag::HotKey), u"Gras (Ctrl+G)");
+    EXPECT_EQ(Manager().GetCommandHint(TCommandId::Bold, shell::HintFlag::HotKey), u"Gras (Ctrl+G)");
 
     // The user's keys replace the defaults in the texts; without keys the text is empty.
     shell::THotKeyManager& keys = shell::GetHotKeyManager();
     const std::vector<uint8_t> overrides = keys.Overrides();
     const uint32_t ctrlShiftG = shell::HotKeyModifier::Ctrl | shell::HotKeyModifier::Shift | ('G' << 8);
-    keys.SetCommandKeys(12120, std::vector<uint32_t>{ctrlShiftG});
-    EXPECT_EQ(Manager().GetHotKeyText(12120), u"Ctrl+Maj+G");
-    keys.SetCommandKeys(12120, {});
-    EXPECT_EQ(Manager().GetHotKeyText(12120), u"");
+    keys.SetCommandKeys(Id(TCommandId::Bold), std::vector<uint32_t>{ctrlShiftG});
+    EXPECT_EQ(Manager().GetHotKeyText(TCommandId::Bold), u"Ctrl+Maj+G");
+    keys.SetCommandKeys(Id(TCommandId::Bold), {});
+    EXPECT_EQ(Manager().GetHotKeyText(TCommandId::Bold), u"");
     keys.SetOverrides(overrides);
-    EXPECT_EQ(Manager().GetHotKeyText(12120), u"Ctrl+G");
+    EXPECT_EQ(Manager().GetHotKeyText(TCommandId::Bold), u"Ctrl+G");
 }
 
 TEST_F(CommandManagerTest, EveryDefaultBarCommandHasANameAnExtendedHintAndAHelpPageWhenItNamesOne)
@@ -453,6 +476,77 @@ TEST_F(CommandManagerTest, BarNumbersMapToTheirCategories)
     EXPECT_EQ(shell::CommandBarCategory(27), 31);
     EXPECT_EQ(shell::CommandBarCategory(40), 255);
     EXPECT_EQ(shell::FormatPainterCommands().size(), 44u);
+}
+
+TEST_F(CommandManagerTest, ANamedCommandKeepsItsNameAndASymbolWithoutOneStaysUnknown)
+{
+    struct TCase {
+        TCommandId Command;
+        std::u16string Hint;
+    };
+    const TCase cases[] = {
+        {TCommandId::FileNew, u"Créer un nouveau document"},
+        {TCommandId::EditCopy, u"Copier"},
+        {TCommandId::AlignCentre, u"Centrer"},
+        {TCommandId::ZoomTo, u"Zoom"},
+        {TCommandId::ZoomStep, u"Commande inconnue"},
+        {TCommandId::BarSeparator, u"Commande inconnue"},
+        {TCommandId::SpellingOptions, u"Commande inconnue"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(host::Utf16ToUtf8(Manager().GetCommandHint(c.Command)), host::Utf16ToUtf8(c.Hint))
+            << Id(c.Command);
+}
+
+/// Runs the build's id-table compiler on a source, writing the symbols' header when `symbols`, else
+/// the text table; its exit code and the output without its first line (which names the source).
+std::pair<int, std::string> CompileIdTable(const std::string& source, bool symbols)
+{
+    static int count = 0;
+    const std::string in =
+        testing::TempDir() + "ids_" + std::to_string(getpid()) + "_" + std::to_string(++count) + ".txt";
+    const std::string out = in + (symbols ? ".h" : ".cpp");
+    std::ofstream(in, std::ios::binary) << source;
+    const std::string command = std::string(CORVALEN_MAKE_ID_TABLE) + (symbols ? " --enum " : " ") + in +
+                                " " + out + " x TFoo 2>/dev/null";
+    const int code = std::system(command.c_str());
+    std::ifstream written(out, std::ios::binary);
+    std::stringstream text;
+    text << written.rdbuf();
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    const std::string all = text.str();
+    return {code, all.substr(std::min(all.size(), all.find('\n') + 1))};
+}
+
+TEST(IdTableToolTest, SymbolsBecomeEnumeratorsAndLeaveTheTextTableAsItWas)
+{
+    const std::string named = "# a comment\n100\tFileNew\tCréer\n206200\tZoomStep\n3340\tEditCopy\tCopier\n";
+    const auto [enumCode, header] = CompileIdTable(named, true);
+    ASSERT_EQ(enumCode, 0);
+    EXPECT_NE(header.find("enum class TFoo : int32_t {"), std::string::npos) << header;
+    for (const char* enumerator : {"FileNew = 100,", "EditCopy = 3340,", "ZoomStep = 206200,"})
+        EXPECT_NE(header.find(enumerator), std::string::npos) << enumerator;
+
+    // The symbols stay out of the texts, and a symbol without a text gives no entry.
+    const auto [namedCode, namedTable] = CompileIdTable(named, false);
+    const auto [plainCode, plainTable] = CompileIdTable("100\tCréer\n3340\tCopier\n", false);
+    ASSERT_EQ(namedCode, 0);
+    ASSERT_EQ(plainCode, 0);
+    EXPECT_EQ(namedTable, plainTable);
+}
+
+TEST(IdTableToolTest, ABadSymbolFailsTheBuild)
+{
+    EXPECT_EQ(CompileIdTable("100\tFileNew\tCréer\n120\tFileOpen\n", true).first, 0);
+    for (const char* source : {
+             "100\tFileNew\tCréer\n120\tFileNew\tOuvrir\n",  // a symbol given twice
+             "100\tfileNew\tCréer\n",                        // not UpperCamelCase
+             "100\tFile-New\tCréer\n",                       // not a name
+             "100\t\tCréer\n",                               // no symbol
+             "100\tFileNew\tCréer\n100\tFileOpen\tOuvrir\n", // an id given twice
+         })
+        EXPECT_NE(CompileIdTable(source, true).first, 0) << source;
 }
 
 } // namespace

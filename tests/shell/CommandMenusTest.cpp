@@ -19,6 +19,7 @@
 #include "shell/TDocDispatcher.h"
 
 #include "tests/shell/ShellTestSupport.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@
 #include <memory>
 
 namespace {
+
+using platform::TCommandId;
 
 namespace fs = std::filesystem;
 using platform::TMenuItem;
@@ -96,8 +99,8 @@ TEST_F(CommandMenusTest, AClashingAcceleratorMovesToAFreeLetterAndTheFirstItemNe
 TEST_F(CommandMenusTest, BindingReplacesTheOldKeyTextAndLeavesItemsWithoutACommandAlone)
 {
     TMenuItem* file = Add(m_root.get(), u"&Fichier");
-    TMenuItem* save = Add(file, u"&Enregistrer\tF9", 180);
-    TMenuItem* about = Add(file, u"À &propos\tF9", 101220);
+    TMenuItem* save = Add(file, u"&Enregistrer\tF9", Id(TCommandId::FileSave));
+    TMenuItem* about = Add(file, u"À &propos\tF9", Id(TCommandId::About));
     TMenuItem* separator = Add(file, u"-");
     shell::BindMenu(GetCommandManager(), *m_root);
     EXPECT_EQ(save->CaptionW(), u"&Enregistrer\tCtrl+S");
@@ -114,11 +117,11 @@ TEST_F(CommandMenusTest, RefreshSetsStatesAndCaptionsFromTheCommands)
     platform::Services().Install(&Boxes);
     model::TDoc& doc = Open("a.rtf");
     TMenuItem* edit = Add(m_root.get(), u"&Édition");
-    TMenuItem* undo = Add(edit, u"Annuler", 3840);
-    TMenuItem* paste = Add(edit, u"Coller", 3360);
-    TMenuItem* fullScreen = Add(edit, u"Plein écran", 7000);
+    TMenuItem* undo = Add(edit, u"Annuler", Id(TCommandId::Undo));
+    TMenuItem* paste = Add(edit, u"Coller", Id(TCommandId::EditPaste));
+    TMenuItem* fullScreen = Add(edit, u"Plein écran", Id(TCommandId::FullScreen));
     TMenuItem* placeholder = Add(edit, u"", shell::MenuPlaceholder::RecentStart);
-    TMenuItem* save = Add(edit, u"Enregistrer", 180);
+    TMenuItem* save = Add(edit, u"Enregistrer", Id(TCommandId::FileSave));
 
     shell::RefreshMenu(GetCommandManager(), *m_root, true);
     EXPECT_EQ(undo->CaptionW(), u"&Annuler\tCtrl+Z");
@@ -128,8 +131,8 @@ TEST_F(CommandMenusTest, RefreshSetsStatesAndCaptionsFromTheCommands)
     EXPECT_FALSE(placeholder->Visible());
     EXPECT_FALSE(save->Enabled()) << "nothing to save";
 
-    GetCommandManager().Execute(3000);
-    GetCommandManager().Execute(7000);
+    GetCommandManager().Execute(TCommandId::InsertParagraphMark);
+    GetCommandManager().Execute(TCommandId::FullScreen);
     doc.SetModified(true);
     shell::RefreshMenu(GetCommandManager(), *m_root, true);
     EXPECT_TRUE(undo->Enabled());
@@ -139,10 +142,12 @@ TEST_F(CommandMenusTest, RefreshSetsStatesAndCaptionsFromTheCommands)
     uint32_t topic = 0;
     const std::u16string operation = undo->CaptionW().substr(std::u16string_view(u"&Annuler ").size());
     const std::u16string name = operation.substr(0, operation.find(u'\t'));
-    EXPECT_TRUE(GetCommandManager().GetRichHint(3840, topic).starts_with(u"^bAnnuler " + name + u"^d"))
-        << host::Utf16ToUtf8(GetCommandManager().GetRichHint(3840, topic));
+    EXPECT_TRUE(GetCommandManager()
+                    .GetRichHint(Id(TCommandId::Undo), topic)
+                    .starts_with(u"^bAnnuler " + name + u"^d"))
+        << host::Utf16ToUtf8(GetCommandManager().GetRichHint(Id(TCommandId::Undo), topic));
     GetCommandManager().SetCustomizing(true);
-    EXPECT_EQ(GetCommandManager().GetRichHint(3840, topic).find(name), std::u16string::npos);
+    EXPECT_EQ(GetCommandManager().GetRichHint(Id(TCommandId::Undo), topic).find(name), std::u16string::npos);
     GetCommandManager().SetCustomizing(false);
     EXPECT_TRUE(fullScreen->Checked());
     EXPECT_TRUE(save->Enabled());
@@ -156,7 +161,7 @@ TEST_F(CommandMenusTest, TheBarNameLabelCountsWhatTheSelectionHoldsOutsideCustom
     platform::Services().Install(&Boxes);
     model::TDoc& doc = Open("notes.rtf", "{\\rtf1\\ansi Un{\\chftn{\\footnote \\chftn Note un}} et "
                                          "deux{\\chftn{\\footnote \\chftn Note deux}}.\\par}");
-    GetCommandManager().Execute(3740);
+    GetCommandManager().Execute(TCommandId::SelectAll);
     struct TCase {
         int32_t Bar;
         std::u16string_view Name;
@@ -181,7 +186,7 @@ TEST_F(CommandMenusTest, TheBarNameLabelCountsWhatTheSelectionHoldsOutsideCustom
 TEST_F(CommandMenusTest, SeparatorsAroundAnEmptyListGo)
 {
     TMenuItem* favorites = Add(m_root.get(), u"F&avoris");
-    Add(favorites, u"Ajouter aux favoris", 1260);
+    Add(favorites, u"Ajouter aux favoris", Id(TCommandId::AddToFavorites));
     Add(favorites, u"-");
     Add(favorites, u"", shell::MenuPlaceholder::FavoritesStart);
     Add(favorites, u"-");
@@ -202,7 +207,7 @@ TEST_F(CommandMenusTest, FavouritesListFoldersFirstThenNamesWithAnEmptyFolderSho
                                              std::nullopt, std::nullopt, {}));
     }
     TMenuItem* favorites = Add(m_root.get(), u"F&avoris");
-    Add(favorites, u"Ajouter aux favoris", 1260);
+    Add(favorites, u"Ajouter aux favoris", Id(TCommandId::AddToFavorites));
     Add(favorites, u"", shell::MenuPlaceholder::FavoritesStart);
     Add(favorites, u"", shell::MenuPlaceholder::FavoritesEnd);
     GetCommandManager().SetStateBits(shell::ShellState::RebuildFavorites, true);
@@ -229,7 +234,7 @@ TEST_F(CommandMenusTest, TheWindowListNamesNineDocumentsAndChecksMoreWindowsForT
     for (int i = 0; i < 12; ++i)
         Open("d" + std::to_string(i) + ".rtf");
     TMenuItem* windows = Add(m_root.get(), u"Fe&nêtre");
-    Add(windows, u"Cascade", 90000);
+    Add(windows, u"Cascade", Id(TCommandId::Cascade));
     Add(windows, u"", shell::MenuPlaceholder::WindowsStart);
     Add(windows, u"", shell::MenuPlaceholder::WindowsEnd);
     shell::TDocDispatcher& dispatcher = *shell::GetDocDispatcher();
@@ -255,11 +260,11 @@ TEST_F(CommandMenusTest, AnEmptyRecentListLeavesNoSeparators)
 {
     platform::GetOptionsHolder().RecentDocs.Entries() = {u"/x/a.rtf", u"/y/a.rtf", u"/x/b&c.rtf"};
     TMenuItem* file = Add(m_root.get(), u"&Fichier");
-    Add(file, u"Ouvrir", 120);
+    Add(file, u"Ouvrir", Id(TCommandId::FileOpen));
     Add(file, u"", shell::MenuPlaceholder::RecentStart);
     Add(file, u"", shell::MenuPlaceholder::RecentEnd);
     Add(file, u"-");
-    Add(file, u"Quitter", 360);
+    Add(file, u"Quitter", Id(TCommandId::Exit));
     GetCommandManager().SetStateBits(shell::ShellState::RebuildRecentFiles, true);
     shell::RebuildRecentFilesMenu(GetCommandManager(), *m_root);
     shell::RefreshMenu(GetCommandManager(), *m_root, true);
@@ -401,7 +406,7 @@ TEST_F(CommandMenuRowsTest, CaptionsFollowTheSelectionsNotesSpacingAndPictures)
     // A paragraph spaced a line before; then two footnotes and an endnote; everything selected.
     model::TDoc& doc = Open("notes.rtf", "{\\rtf1\\ansi\\sb240 Espace\\par\\pard Un{\\footnote\\pard a} deux"
                                          "{\\footnote\\pard b} trois{\\footnote\\ftnalt\\pard c}\\par}");
-    GetCommandManager().Execute(3740);
+    GetCommandManager().Execute(TCommandId::SelectAll);
     ASSERT_TRUE(doc.HasSelection());
     const TCase selected[] = {
         {"footnotes to endnotes", 5058, u"&Convertir en notes de fin"},
@@ -434,10 +439,13 @@ TEST_F(CommandMenuRowsTest, CaptionsFollowTheSelectionsNotesSpacingAndPictures)
 
     doc.SetSelection(0, 0, 0, 3, 0);
     doc.SelectionChanged();
-    EXPECT_EQ(Refresh(9240).Caption, u"Supprimer l'espacement &avant\tCtrl+0");
-    EXPECT_EQ(Refresh(9243).Caption, u"Augmenter l'espacement &après\tCtrl+Maj+0");
-    EXPECT_FALSE(Refresh(9246).Visible) << "one spacing is a line, the other not";
-    EXPECT_EQ(Refresh(5063).Caption, u"Su&pprimer la note de bas de page") << "no note selected";
+    EXPECT_EQ(Refresh(Id(TCommandId::ToggleSpaceBefore)).Caption, u"Supprimer l'espacement &avant\tCtrl+0");
+    EXPECT_EQ(Refresh(Id(TCommandId::ToggleSpaceAfter)).Caption,
+              u"Augmenter l'espacement &après\tCtrl+Maj+0");
+    EXPECT_FALSE(Refresh(Id(TCommandId::ToggleSpaceBeforeAfter)).Visible)
+        << "one spacing is a line, the other not";
+    EXPECT_EQ(Refresh(Id(TCommandId::DeleteFootnote)).Caption, u"Su&pprimer la note de bas de page")
+        << "no note selected";
 }
 
 TEST_F(CommandMenuRowsTest, FieldItemsShowForTheCodesTheyHandle)
@@ -457,16 +465,16 @@ TEST_F(CommandMenuRowsTest, FieldItemsShowForTheCodesTheyHandle)
                                                  "}{\\fldrslt 1}} b\\par}");
         doc.SetSelection(0, 0, 0, 4, 0);
         doc.SelectionChanged();
-        EXPECT_EQ(Refresh(4900).Visible, c.Updates) << c.Field;
-        EXPECT_EQ(Refresh(4930).Visible, c.Edits) << c.Field;
+        EXPECT_EQ(Refresh(Id(TCommandId::FieldUpdate)).Visible, c.Updates) << c.Field;
+        EXPECT_EQ(Refresh(Id(TCommandId::FieldEdit)).Visible, c.Edits) << c.Field;
         shell::GetDocDispatcher()->CloseDocument(&doc, true);
     }
     model::TDoc& plain = Open("plain.rtf");
-    EXPECT_FALSE(Refresh(4900).Visible) << "no field";
-    EXPECT_FALSE(Refresh(4510).Visible) << "no bookmark";
+    EXPECT_FALSE(Refresh(Id(TCommandId::FieldUpdate)).Visible) << "no field";
+    EXPECT_FALSE(Refresh(Id(TCommandId::PreviousBookmark)).Visible) << "no bookmark";
     plain.SetSelection(0, 0, 0, 3, 0);
     editing::actions::InsertBookmark(plain, u"Signet");
-    EXPECT_TRUE(Refresh(4511).Visible);
+    EXPECT_TRUE(Refresh(Id(TCommandId::NextBookmark)).Visible);
 }
 
 TEST_F(CommandMenuRowsTest, PopupCaptionsNameAndCountTheSelectionsFieldsLinksHeadingsAndList)
@@ -506,7 +514,7 @@ TEST_F(CommandMenuRowsTest, PopupCaptionsNameAndCountTheSelectionsFieldsLinksHea
     };
     for (const TCase& c : cases) {
         model::TDoc& doc = Open("objets.rtf", "{\\rtf1\\ansi " + c.Body + "\\par}");
-        GetCommandManager().Execute(3740);
+        GetCommandManager().Execute(TCommandId::SelectAll);
         EXPECT_EQ(host::Utf16ToUtf8(Refresh(c.Id).Caption), host::Utf16ToUtf8(c.Caption)) << c.Name;
         shell::GetDocDispatcher()->CloseDocument(&doc, true);
     }
@@ -515,30 +523,31 @@ TEST_F(CommandMenuRowsTest, PopupCaptionsNameAndCountTheSelectionsFieldsLinksHea
 TEST_F(CommandMenuRowsTest, DefaultItemsAndCheckedStatesReadTheDocumentAndTheOptions)
 {
     platform::LiveOptions().DefDocTemplates.DefDocFmt = 2;
-    EXPECT_TRUE(Refresh(1002).Default) << "the default format of new documents";
-    EXPECT_FALSE(Refresh(1000).Default);
-    EXPECT_FALSE(Refresh(1002, u"x", true).Default) << "not in the main menu";
-    EXPECT_FALSE(Refresh(15000).Default) << "no picture to format";
+    EXPECT_TRUE(Refresh(Id(TCommandId::NewDocxDocument)).Default) << "the default format of new documents";
+    EXPECT_FALSE(Refresh(Id(TCommandId::NewRtfDocument)).Default);
+    EXPECT_FALSE(Refresh(Id(TCommandId::NewDocxDocument), u"x", true).Default) << "not in the main menu";
+    EXPECT_FALSE(Refresh(Id(TCommandId::PictureFormat)).Default) << "no picture to format";
 
-    EXPECT_TRUE(Refresh(3720).Checked) << "insertion while overtype is off";
+    EXPECT_TRUE(Refresh(Id(TCommandId::InsertOverwrite)).Checked) << "insertion while overtype is off";
     GetCommandManager().SetOvertype(true);
-    EXPECT_FALSE(Refresh(3720).Checked);
+    EXPECT_FALSE(Refresh(Id(TCommandId::InsertOverwrite)).Checked);
     GetCommandManager().SetOvertype(false);
 
     // The break that ends the caret's paragraph and the alignment of the caret's cell, each as its
     // own command set them.
     Open("sections.rtf", "{\\rtf1\\ansi Un\\sect Deux\\par}");
-    GetCommandManager().Execute(15652);
-    for (int32_t id = 15650; id <= 15653; ++id)
-        EXPECT_EQ(Refresh(id).Checked, id == 15652) << id;
+    GetCommandManager().Execute(TCommandId::SectionBreakEvenPageKind);
+    for (int32_t id = Id(TCommandId::SectionBreakContinuousKind);
+         id <= Id(TCommandId::SectionBreakOddPageKind); ++id)
+        EXPECT_EQ(Refresh(id).Checked, id == TCommandId::SectionBreakEvenPageKind) << id;
     EXPECT_TRUE(Refresh(150311).Visible) << "the section breaks' separator, with the breaks";
     model::TDoc& table = Open("table.rtf", "{\\rtf1\\ansi\\trowd\\cellx2000\\cellx4000\\pard\\intbl "
                                            "a\\cell\\pard\\intbl b\\cell\\row\\pard Fin\\par}");
     table.SetSelection(0, 0, 0, 0, 0);
-    GetCommandManager().Execute(16125);
-    for (int32_t id = 16120; id <= 16128; ++id) {
+    GetCommandManager().Execute(TCommandId::AlignCellsMiddleRight);
+    for (int32_t id = Id(TCommandId::AlignCellsTopLeft); id <= Id(TCommandId::AlignCellsBottomRight); ++id) {
         const TItemState state = Refresh(id, u"Au &centre");
-        EXPECT_EQ(state.Checked, id == 16125) << id;
+        EXPECT_EQ(state.Checked, id == TCommandId::AlignCellsMiddleRight) << id;
         EXPECT_EQ(state.Caption, u"") << "a picture grid shows pictures alone";
     }
 }
@@ -600,9 +609,9 @@ TEST_F(CommandMenusTest, PictureGridsAreBoundToTheirPicturesThreeToAColumn)
 {
     TMenuItem* head = Add(m_root.get(), u"&Tableau");
     std::vector<TMenuItem*> cells;
-    for (int32_t id = 16120; id <= 16128; ++id)
+    for (int32_t id = Id(TCommandId::AlignCellsTopLeft); id <= Id(TCommandId::AlignCellsBottomRight); ++id)
         cells.push_back(Add(head, u"En &haut", id));
-    TMenuItem* wrap = Add(head, u"&Carré", 15081);
+    TMenuItem* wrap = Add(head, u"&Carré", Id(TCommandId::WrapInline));
     shell::BindMenu(GetCommandManager(), *m_root);
     for (size_t i = 0; i < cells.size(); ++i) {
         EXPECT_EQ(cells[i]->CaptionW(), u"") << i;
@@ -618,8 +627,8 @@ TEST_F(CommandMenusTest, PictureGridsAreBoundToTheirPicturesThreeToAColumn)
 TEST_F(CommandMenusTest, OpeningAHeadOfTheBarLeavesItsItemsLettersAndKeepsTheHeadsUnique)
 {
     TMenuItem* file = Add(m_root.get(), u"&Fichier");
-    TMenuItem* open = Add(file, u"&Ouvrir", 120);
-    TMenuItem* close = Add(file, u"&Organiser", 1270);
+    TMenuItem* open = Add(file, u"&Ouvrir", Id(TCommandId::FileOpen));
+    TMenuItem* close = Add(file, u"&Organiser", Id(TCommandId::OrganizeFavorites));
     Add(m_root.get(), u"&Tableau");
     Add(m_root.get(), u"Fenê&tre");
     shell::RefreshMainMenuHead(GetCommandManager(), *m_root, *file);
@@ -649,9 +658,10 @@ TEST_F(CommandMenuRowsTest, TheTableDeletionAndTheNoteJumpFollowWhereTheSelectio
     model::TDoc& doc =
         Open("cellules.rtf", "{\\rtf1\\ansi" + row + row + "\\pard Fin{\\footnote\\pard note}\\par}");
     doc.SetSelection(0, 0, 0, 0, 0);
-    EXPECT_EQ(Refresh(16150).Caption, u"Supprimer les cellules...") << "the caret in a cell";
-    GetCommandManager().Execute(15954);
-    EXPECT_EQ(Refresh(16150).Caption, u"Supprimer le tableau");
+    EXPECT_EQ(Refresh(Id(TCommandId::DeleteCells)).Caption, u"Supprimer les cellules...")
+        << "the caret in a cell";
+    GetCommandManager().Execute(TCommandId::SelectTable);
+    EXPECT_EQ(Refresh(Id(TCommandId::DeleteCells)).Caption, u"Supprimer le tableau");
     // In the footnote's own text the jump goes back to its mark.
     int32_t note = 0;
     while (note < doc.ParagraphCount() && doc.StoryOfParagraph(note) != model::TStory::Footnotes)
@@ -660,8 +670,9 @@ TEST_F(CommandMenuRowsTest, TheTableDeletionAndTheNoteJumpFollowWhereTheSelectio
     doc.ClearSelection(1);
     doc.Caret = model::TDocPosition{note, 0};
     doc.SelectionChanged();
-    EXPECT_EQ(Refresh(5075).Caption, u"&Atteindre l'appel de note");
-    EXPECT_EQ(Refresh(5076).Caption, u"&Atteindre la note de fin") << "not in the endnotes";
+    EXPECT_EQ(Refresh(Id(TCommandId::ShowFootnote)).Caption, u"&Atteindre l'appel de note");
+    EXPECT_EQ(Refresh(Id(TCommandId::ShowEndnote)).Caption, u"&Atteindre la note de fin")
+        << "not in the endnotes";
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "platform/settings/OptionRecords.h"
 
 #include "tests/shell/MainWindowTestSupport.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@
 #include <string>
 
 namespace {
+
+using platform::TCommandId;
 
 namespace fs = std::filesystem;
 using shell::TBarContext;
@@ -166,7 +169,7 @@ TEST_F(ContextualBarsWindow, WhatTheSelectionHoldsShowsItsBar)
     for (const TCase& c : cases) {
         model::TDoc& doc = Open("contexte.rtf", "{\\rtf1\\ansi " + c.Body + "\\par}");
         if (c.SelectAll)
-            shell::GetCommandManager().Execute(3740);
+            shell::GetCommandManager().Execute(TCommandId::SelectAll);
         else
             CaretAt(doc, 0);
         shell::UpdateUINow();

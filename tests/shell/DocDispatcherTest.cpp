@@ -19,6 +19,7 @@
 #include "platform/system/TempFiles.h"
 
 #include "tests/shell/ShellTestSupport.h"
+#include "editing/SoundIds.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@
 #include <unistd.h>
 
 namespace {
+
+using editing::TSoundId;
 
 namespace fs = std::filesystem;
 using shell::GetDocDispatcher;
@@ -269,7 +272,7 @@ public:
     ~TSoundingQuestion() override { platform::Services().Uninstall(this); }
     platform::ModalResult ShowMessageBox(std::string_view, platform::TMessageKind, uint16_t) override
     {
-        shell::PlaySoundEvent(1002);
+        shell::PlaySoundEvent(TSoundId::InformationMessage);
         return Answer;
     }
     platform::ModalResult Answer = platform::ModalResult::Yes;

@@ -13,6 +13,7 @@
 #include "shell/commands/TCommandManager.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ std::span<const uint8_t> DefaultHotKeys();
 
 namespace shell {
 namespace {
+
+using platform::TCommandId;
 
 using namespace HotKeyModifier;
 namespace vk = host::vk;
@@ -89,25 +92,26 @@ TEST_F(HotKeys, TheBuiltInTableHoldsTheDefaultKeys)
         uint32_t Code;
         int32_t Command;
     } cases[] = {
-        {0x00004E04, 100},               // Ctrl+N
-        {0x00594B04, 3280},              // Ctrl+K, Y
-        {Code(Ctrl, 'G'), 12120},        // Gras
-        {Code(Ctrl, vk::Oem102), 12220}, // the key beside the left Shift
-        {Code(Ctrl | Shift | Alt, vk::Oem102), 12280},
-        {Code(Alt, vk::OemPlus), 4120},
-        {Code(Alt, 0x3D), 4120},
-        {Code(Ctrl, vk::Numpad0 + 5), 3740}, // Ctrl+5 of the keypad
-        {Code(Alt, vk::Clear), 4220},        // Alt+5 of the keypad without Num Lock
-        {Code(Ctrl, vk::Divide), 4510},
-        {Code(Shift | Alt, 'K', 'V'), 3511},
-        {Code(Ctrl | Shift, 'K', '0'), 6174},
-        {Code(Shift, vk::F1), 100070},
+        {0x00004E04, 100},                                            // Ctrl+N
+        {0x00594B04, 3280},                                           // Ctrl+K, Y
+        {Code(Ctrl, 'G'), Id(TCommandId::Bold)},                      // Gras
+        {Code(Ctrl, vk::Oem102), Id(TCommandId::ShrinkFontOnePoint)}, // the key beside the left Shift
+        {Code(Ctrl | Shift | Alt, vk::Oem102), Id(TCommandId::GrowFont)},
+        {Code(Alt, vk::OemPlus), Id(TCommandId::CalculateToClipboard)},
+        {Code(Alt, 0x3D), Id(TCommandId::CalculateToClipboard)},
+        {Code(Ctrl, vk::Numpad0 + 5), Id(TCommandId::SelectAll)},     // Ctrl+5 of the keypad
+        {Code(Alt, vk::Clear), Id(TCommandId::CentreDocumentWindow)}, // Alt+5 of the keypad without Num Lock
+        {Code(Ctrl, vk::Divide), Id(TCommandId::PreviousBookmark)},
+        {Code(Shift | Alt, 'K', 'V'), Id(TCommandId::PasteAllFormat)},
+        {Code(Ctrl | Shift, 'K', '0'), Id(TCommandId::Zoom100)},
+        {Code(Shift, vk::F1), Id(TCommandId::HelpContents)},
         {Code(Ctrl, 'K'), 0}, // a chord prefix
         {Code(Ctrl | Alt, 'Q'), -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Manager.FindCommand(c.Code), c.Command) << std::hex << c.Code;
-    EXPECT_EQ(Manager.GetDefaultKeys(180), (std::vector<uint32_t>{Code(Ctrl, 'S'), Code(0, vk::F(2))}));
+    EXPECT_EQ(Manager.GetDefaultKeys(Id(TCommandId::FileSave)),
+              (std::vector<uint32_t>{Code(Ctrl, 'S'), Code(0, vk::F(2))}));
     EXPECT_TRUE(Manager.IsChordPrefix(Code(Shift | Alt, 'K')));
     EXPECT_FALSE(Manager.IsChordPrefix(Code(Alt, 'K')));
 }
@@ -117,44 +121,45 @@ TEST_F(HotKeys, AChordRunsItsCommandAndShiftAloneBetweenTheKeysIsIgnored)
     EXPECT_TRUE(Manager.HandleKey(Ctrl, 'K'));
     EXPECT_FALSE(Manager.HandleKey(Ctrl | Shift, vk::Shift));
     EXPECT_TRUE(Manager.HandleKey(Shift, 'Y'));
-    EXPECT_EQ(Actions.Executed, std::vector<int32_t>{3280});
+    EXPECT_EQ(Actions.Executed, std::vector<int32_t>{Id(TCommandId::DeleteLine)});
     // An unbound second key is taken all the same (it must not be typed) and ends the chord.
     EXPECT_TRUE(Manager.HandleKey(Ctrl, 'K'));
     EXPECT_TRUE(Manager.HandleKey(0, 'Q'));
     EXPECT_TRUE(Manager.HandleKey(Ctrl, 'N'));
-    EXPECT_EQ(Actions.Executed, (std::vector<int32_t>{3280, 100}));
+    EXPECT_EQ(Actions.Executed, (std::vector<int32_t>{Id(TCommandId::DeleteLine), Id(TCommandId::FileNew)}));
     EXPECT_FALSE(Manager.HandleKey(0, 'Q'));
 }
 
 TEST_F(HotKeys, TheUsersKeysReplaceTheDefaults)
 {
-    Manager.RemoveCommandKey(180, Code(0, vk::F(2)));
+    Manager.RemoveCommandKey(Id(TCommandId::FileSave), Code(0, vk::F(2)));
     EXPECT_EQ(Manager.FindCommand(Code(0, vk::F(2))), -1);
     EXPECT_FALSE(Manager.HandleKey(0, vk::F(2)));
     EXPECT_TRUE(Manager.HandleKey(Ctrl, 'S'));
-    EXPECT_EQ(Actions.Executed, std::vector<int32_t>{180});
+    EXPECT_EQ(Actions.Executed, std::vector<int32_t>{Id(TCommandId::FileSave)});
 
     // A key the user gave another command runs that command; the most recent change comes first.
-    Manager.AddCommandKey(9000, Code(Ctrl, 'G'));
-    EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'G')), 9000);
-    EXPECT_EQ(Manager.GetCommandKeys(9000), (std::vector<uint32_t>{Code(Ctrl, 'B'), Code(Ctrl, 'G')}));
+    Manager.AddCommandKey(Id(TCommandId::ParagraphFormat), Code(Ctrl, 'G'));
+    EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'G')), TCommandId::ParagraphFormat);
+    EXPECT_EQ(Manager.GetCommandKeys(Id(TCommandId::ParagraphFormat)),
+              (std::vector<uint32_t>{Code(Ctrl, 'B'), Code(Ctrl, 'G')}));
     EXPECT_EQ(Manager.Overrides()[0], 9000 & 0xFF);
     // 12120 keeps Ctrl+G among its keys, but the user's record answers first.
-    EXPECT_EQ(Manager.GetCommandKeys(12120), std::vector<uint32_t>{Code(Ctrl, 'G')});
-    Manager.SetCommandKeys(9000, {});
+    EXPECT_EQ(Manager.GetCommandKeys(Id(TCommandId::Bold)), std::vector<uint32_t>{Code(Ctrl, 'G')});
+    Manager.SetCommandKeys(Id(TCommandId::ParagraphFormat), {});
     EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'B')), -1);
-    EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'G')), 12120);
+    EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'G')), TCommandId::Bold);
 }
 
 TEST_F(HotKeys, AStoredBlobCutShortEndsAtTheLastWholeRecord)
 {
     // [180][1][Ctrl+Q] then a record whose count runs past the end.
     Manager.SetOverrides({180, 0, 0, 0, 1, 0, 0, 0, 0x04, 'Q', 0, 0, 100, 0, 0, 0, 200, 0, 0, 0, 1, 2});
-    EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'Q')), 180);
+    EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'Q')), TCommandId::FileSave);
     EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'S')), -1);
-    EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'N')), 100);
-    Manager.SetCommandKeys(140, std::vector<uint32_t>{Code(Ctrl, 'W')});
-    EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'W')), 140);
+    EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'N')), TCommandId::FileNew);
+    Manager.SetCommandKeys(Id(TCommandId::FileClose), std::vector<uint32_t>{Code(Ctrl, 'W')});
+    EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'W')), TCommandId::FileClose);
 }
 
 TEST_F(HotKeys, AltWithKeypadDigitsTypesTheCodeWhenAltIsReleased)
@@ -175,7 +180,7 @@ TEST_F(HotKeys, AltWithKeypadDigitsTypesTheCodeWhenAltIsReleased)
     Actions.Document = false;
     EXPECT_FALSE(Manager.SysKeyDown(Alt, vk::Numpad0 + 1));
     EXPECT_TRUE(Manager.SysKeyDown(Alt, '1'));
-    EXPECT_EQ(Actions.Executed, std::vector<int32_t>{90105});
+    EXPECT_EQ(Actions.Executed, std::vector<int32_t>{Id(TCommandId::Document1)});
 }
 
 TEST_F(HotKeys, NothingRunsWhileAltGrIsHeld)
@@ -186,7 +191,7 @@ TEST_F(HotKeys, NothingRunsWhileAltGrIsHeld)
     EXPECT_FALSE(Manager.SysKeyDown(Alt, vk::Numpad0 + 2, true));
     EXPECT_TRUE(Actions.Executed.empty());
     EXPECT_TRUE(Manager.HandleKey(Ctrl, vk::Oem102));
-    EXPECT_EQ(Actions.Executed, std::vector<int32_t>{12220});
+    EXPECT_EQ(Actions.Executed, std::vector<int32_t>{Id(TCommandId::ShrinkFontOnePoint)});
 }
 
 TEST_F(HotKeys, ADisabledCommandSaysWhyUnlessItIsOneOfTheQuietOnes)
@@ -195,7 +200,7 @@ TEST_F(HotKeys, ADisabledCommandSaysWhyUnlessItIsOneOfTheQuietOnes)
     EXPECT_TRUE(Manager.HandleKey(Ctrl, 'G'));
     Actions.Disabled = 180;
     EXPECT_TRUE(Manager.HandleKey(Ctrl, 'S'));
-    EXPECT_EQ(Actions.Unavailable, std::vector<int32_t>{12120});
+    EXPECT_EQ(Actions.Unavailable, std::vector<int32_t>{Id(TCommandId::Bold)});
     EXPECT_TRUE(Actions.Executed.empty());
 }
 
@@ -203,13 +208,13 @@ TEST_F(HotKeys, EscapeLeavesFullScreenAndF1OpensTheHintsTopic)
 {
     Actions.FullScreen = true;
     EXPECT_TRUE(Manager.KeyDown(0, vk::Escape));
-    EXPECT_EQ(Actions.Executed, std::vector<int32_t>{7000});
+    EXPECT_EQ(Actions.Executed, std::vector<int32_t>{Id(TCommandId::FullScreen)});
     Manager.SetHelpTopic(204000);
     EXPECT_TRUE(Manager.HandleKey(0, vk::F1));
     EXPECT_EQ(Actions.Topics, std::vector<uint32_t>{204000});
     Manager.SetHelpTopic(0);
     EXPECT_TRUE(Manager.HandleKey(0, vk::F1));
-    EXPECT_EQ(Actions.Executed, (std::vector<int32_t>{7000, 100000}));
+    EXPECT_EQ(Actions.Executed, (std::vector<int32_t>{Id(TCommandId::FullScreen), Id(TCommandId::Help)}));
 }
 
 TEST_F(HotKeys, ValueAndSymbolHotKeysActOnTheDocument)
@@ -324,7 +329,7 @@ TEST_F(HotKeysDialog, KeysMoveBetweenCommandsAndComeBackOnReset)
     EXPECT_EQ(form->CategoryName(form->CategoryCount() - 2), u"Couleurs de police");
 
     const uint32_t ctrlS = Code(Ctrl, 'S'), f2 = Code(0, vk::F(2)), ctrlN = Code(Ctrl, 'N');
-    ASSERT_TRUE(form->SelectCommand(180));
+    ASSERT_TRUE(form->SelectCommand(Id(TCommandId::FileSave)));
     EXPECT_EQ(form->ItemKeys(), (std::vector<uint32_t>{ctrlS, f2}));
     form->RemoveKey(1);
     EXPECT_EQ(form->ItemKeys(), std::vector<uint32_t>{ctrlS});
@@ -335,8 +340,8 @@ TEST_F(HotKeysDialog, KeysMoveBetweenCommandsAndComeBackOnReset)
     EXPECT_EQ(form->AssignedText(), u"Actuellement attribué à : " + Name(100));
     EXPECT_TRUE(form->CanAssign());
     form->Assign();
-    EXPECT_EQ(Manager.FindCommand(ctrlN), 180);
-    EXPECT_TRUE(Manager.GetCommandKeys(100).empty());
+    EXPECT_EQ(Manager.FindCommand(ctrlN), TCommandId::FileSave);
+    EXPECT_TRUE(Manager.GetCommandKeys(Id(TCommandId::FileNew)).empty());
     EXPECT_EQ(form->ItemKeys(), (std::vector<uint32_t>{ctrlS, ctrlN}));
 
     // The desktop's keys and the first key of a chord cannot be given.
@@ -360,9 +365,9 @@ TEST_F(HotKeysDialog, KeysMoveBetweenCommandsAndComeBackOnReset)
 
     form->ResetItem();
     EXPECT_EQ(form->ItemKeys(), (std::vector<uint32_t>{ctrlS, f2}));
-    EXPECT_EQ(Manager.FindCommand(f2), 180);
+    EXPECT_EQ(Manager.FindCommand(f2), TCommandId::FileSave);
     form->ResetAll();
-    EXPECT_EQ(Manager.FindCommand(ctrlN), 100);
+    EXPECT_EQ(Manager.FindCommand(ctrlN), TCommandId::FileNew);
     EXPECT_TRUE(Manager.Overrides().empty());
 }
 
@@ -384,12 +389,12 @@ TEST_F(HotKeysDialog, AColourTakesAKeyThatACommandThenTakesBack)
     EXPECT_EQ(Manager.ComplexHotKeys(2), std::vector<std::string>{"255\t" + std::to_string(key)});
     EXPECT_EQ(form->ItemKeys(), std::vector<uint32_t>{key});
 
-    ASSERT_TRUE(form->SelectCommand(100));
+    ASSERT_TRUE(form->SelectCommand(Id(TCommandId::FileNew)));
     form->SetNewKey(key);
     EXPECT_EQ(form->AssignedText(), u"Actuellement attribué à : Couleur de police : Rouge");
     form->Assign();
     EXPECT_TRUE(Manager.ComplexHotKeys(2).empty());
-    EXPECT_EQ(Manager.FindCommand(key), 100);
+    EXPECT_EQ(Manager.FindCommand(key), TCommandId::FileNew);
 
     // A colour the user gave a key before is listed even when it is not among those offered.
     Manager.ComplexHotKeys(3) = {"1193046\t" + std::to_string(Code(Ctrl | Alt, 'J'))};
@@ -408,7 +413,7 @@ TEST_F(HotKeysDialog, CancelGivesBackTheKeysAndTheValueListsOkKeepsThem)
         program.SetOverrides({});
         program.ComplexHotKeys(1) = {"14\t1234"};
         const bool kept = ShowHotKeysDialog([&](THotKeysFrm& form) {
-            EXPECT_TRUE(form.SelectCommand(180));
+            EXPECT_TRUE(form.SelectCommand(Id(TCommandId::FileSave)));
             form.RemoveKey(0);
             form.ResetAll();
             return answer;
@@ -419,7 +424,7 @@ TEST_F(HotKeysDialog, CancelGivesBackTheKeysAndTheValueListsOkKeepsThem)
         } else {
             EXPECT_TRUE(program.Overrides().empty());
             EXPECT_EQ(program.ComplexHotKeys(1), std::vector<std::string>{"14\t1234"});
-            EXPECT_EQ(program.GetCommandKeys(180).size(), 2u);
+            EXPECT_EQ(program.GetCommandKeys(Id(TCommandId::FileSave)).size(), 2u);
         }
     }
     program.SetOverrides(saved);

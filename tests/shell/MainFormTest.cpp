@@ -54,6 +54,7 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "host/shell/Files.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,8 @@
 #include <unistd.h>
 
 namespace {
+
+using platform::TCommandId;
 
 namespace fs = std::filesystem;
 using platform::TInstanceRequest;
@@ -129,11 +132,11 @@ TEST_F(MainFormTest, TheClipboardIsReadForThePasteCommandsOnlyOnceStartUpHasEnde
     m_main->Show();
     ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("lettre.rtf")));
     shell::GetCommandManager().SetStateBits(shell::ShellState::ClipboardChanged, true);
-    EXPECT_FALSE(shell::GetCommandManager().IsEnabled(3360));
+    EXPECT_FALSE(shell::GetCommandManager().IsEnabled(TCommandId::EditPaste));
     EXPECT_EQ(clipboard.Reads, 0) << "not read while the program starts";
     host::SendMessage(m_main->Handle(), shell::WM_ENDOFSTARTUP, 0, 0);
-    EXPECT_TRUE(shell::GetCommandManager().IsEnabled(3360));
-    EXPECT_TRUE(shell::GetCommandManager().IsEnabled(3360));
+    EXPECT_TRUE(shell::GetCommandManager().IsEnabled(TCommandId::EditPaste));
+    EXPECT_TRUE(shell::GetCommandManager().IsEnabled(TCommandId::EditPaste));
     EXPECT_EQ(clipboard.Reads, 1) << "read once until it changes";
     editing::Services().Uninstall(&clipboard);
 }
@@ -345,7 +348,7 @@ TEST_F(MainFormTest, FullScreenTwiceGivesTheMainWindowAndEveryDocumentWindowThei
     docwindow::TDocForm* restored = docwindow::DocFormOf(*Dispatcher().OpenDocuments()[0]);
     restored->RefreshLayout();
     ASSERT_TRUE(restored->Ruler->Visible());
-    EXPECT_TRUE(manager.Execute(7000));
+    EXPECT_TRUE(manager.Execute(TCommandId::FullScreen));
     EXPECT_FALSE(restored->Ruler->Visible()) << "full screen hides the rulers by default";
     const auto during = placements();
     EXPECT_EQ(during[2].first & (host::WS_CAPTION | host::WS_THICKFRAME), 0u) << "no border in full screen";
@@ -353,7 +356,7 @@ TEST_F(MainFormTest, FullScreenTwiceGivesTheMainWindowAndEveryDocumentWindowThei
     EXPECT_EQ(during[1].first, uint32_t(host::SW_SHOWMAXIMIZED)) << "the active document fills it too";
     // A window moved meanwhile still gets its place of before.
     host::SetWindowPlacement(windows[0], {host::SW_SHOWNORMAL, {}, {}, {40, 40, 100, 100}});
-    EXPECT_TRUE(manager.Execute(7000));
+    EXPECT_TRUE(manager.Execute(TCommandId::FullScreen));
     EXPECT_EQ(placements(), before);
     EXPECT_TRUE(restored->Ruler->Visible()) << "and gives them back";
     controls = controlsBefore;
@@ -451,7 +454,7 @@ TEST_F(MainFormTest, TheStatusBarShowsTheTypingModeTheInsertKeySwitchesAndTheWri
     EXPECT_EQ(bar.FieldText(3), "Insertion");
     EXPECT_EQ(bar.FieldText(13), "   2 mots sur 10   ");
     for (const char* expected : {"Refrappe", "Insertion", "Refrappe"}) {
-        ASSERT_TRUE(shell::GetCommandManager().Execute(3720));
+        ASSERT_TRUE(shell::GetCommandManager().Execute(TCommandId::InsertOverwrite));
         EXPECT_EQ(bar.FieldText(3), expected) << "at once, without waiting for idle time";
     }
     shell::ResetCommandManager();
@@ -522,7 +525,7 @@ TEST_F(MainFormTest, TheBrowseButtonsToolbarOpensUnderItKeepsItsPlaceAndGoesOnAK
     platform::App().ProcessMessages();
     ASSERT_TRUE(form.VerticalBar && form.VerticalBar->HasWindow());
 
-    ASSERT_TRUE(shell::GetCommandManager().Execute(4227));
+    ASSERT_TRUE(shell::GetCommandManager().Execute(TCommandId::BrowseObject));
     shell::TFloatingToolbar* toolbar = shell::BrowseObjectToolbar();
     ASSERT_NE(toolbar, nullptr);
     EXPECT_TRUE(toolbar->IsShowing());
@@ -532,7 +535,7 @@ TEST_F(MainFormTest, TheBrowseButtonsToolbarOpensUnderItKeepsItsPlaceAndGoesOnAK
     const shell::TBarLayout& layout = toolbar->Bar().Layout();
     ASSERT_EQ(layout.Items.size(), 11u);
     EXPECT_EQ(layout.RowsUsed, 2);
-    EXPECT_EQ(layout.Items[6].Command, 4231);
+    EXPECT_EQ(layout.Items[6].Command, TCommandId::BrowsePicture);
     EXPECT_EQ(layout.Items[6].Left, layout.Items[0].Left);
     EXPECT_GT(layout.Items[6].Top, layout.Items[0].Top);
 
@@ -556,7 +559,7 @@ TEST_F(MainFormTest, TheBrowseButtonsToolbarOpensUnderItKeepsItsPlaceAndGoesOnAK
     host::SendMessage(toolbar->Handle(), host::WM_KEYDOWN, 0x1B, 0);
     EXPECT_FALSE(toolbar->IsShowing());
     EXPECT_EQ(form.VerticalBar->PressedPart, platform::TScrollBarEx::NoPart);
-    ASSERT_TRUE(shell::GetCommandManager().Execute(4227));
+    ASSERT_TRUE(shell::GetCommandManager().Execute(TCommandId::BrowseObject));
     EXPECT_EQ(shell::BrowseObjectToolbar(), toolbar);
     EXPECT_TRUE(toolbar->IsShowing());
     shell::FreeBrowseObjectToolbar();
@@ -580,11 +583,12 @@ TEST_F(MainFormTest, CommandsReachTheirButtonsAndBoxesOnTheShownBars)
         menus.push_back(commands);
     });
     // The button whose face opens a menu drops it once, from the bar or from its overflow window.
-    ASSERT_TRUE(manager.Execute(9235));
+    ASSERT_TRUE(manager.Execute(TCommandId::SpaceBeforeAfter));
     ASSERT_EQ(menus.size(), 1u);
     ASSERT_GE(menus[0].size(), 3u);
     EXPECT_EQ(std::vector<int32_t>(menus[0].begin(), menus[0].begin() + 3),
-              (std::vector<int32_t>{9240, 9243, 9246}))
+              (std::vector<int32_t>{Id(TCommandId::ToggleSpaceBefore), Id(TCommandId::ToggleSpaceAfter),
+                                    Id(TCommandId::ToggleSpaceBeforeAfter)}))
         << "the \"SPACEBEFOREAFTER\" menu";
     for (int32_t i = 0; i < shell::BarCount; ++i)
         EXPECT_FALSE(band.Bar(i)->IsOverflowShown()) << "bar " << i << ": closed under the menu";
@@ -594,19 +598,19 @@ TEST_F(MainFormTest, CommandsReachTheirButtonsAndBoxesOnTheShownBars)
     platform::TAdvComboBox* sizes = nullptr;
     for (int32_t i = 0; i < shell::BarCount && !sizes; ++i) {
         shell::TCommandBar* bar = band.Bar(i);
-        sizes = bar->ComboBox(212200);
+        sizes = bar->ComboBox(Id(TCommandId::FontSize));
         if (!sizes && bar->OverflowBar())
-            sizes = bar->OverflowBar()->ComboBox(212200);
+            sizes = bar->OverflowBar()->ComboBox(Id(TCommandId::FontSize));
     }
     ASSERT_NE(sizes, nullptr);
-    ASSERT_TRUE(manager.Execute(12080));
+    ASSERT_TRUE(manager.Execute(TCommandId::FontSizeList));
     EXPECT_TRUE(sizes->DroppedDown());
     sizes->SetDroppedDown(false);
 
     // With the bars hidden nothing is reached: no menu, and the command reports no control.
     band.SetVisible(false);
     menus.clear();
-    EXPECT_TRUE(manager.Execute(9235));
+    EXPECT_TRUE(manager.Execute(TCommandId::SpaceBeforeAfter));
     EXPECT_TRUE(menus.empty());
     band.SetVisible(true);
     EXPECT_FALSE(band.InvokeToolbarCommand(12345678)) << "a command on no bar";
@@ -696,7 +700,8 @@ TEST_F(MainFormTest, TheTabBarsMenuDocksItAtASideAsVerticalButtonsOrFullWidthTab
         dock(c.Command);
         EXPECT_EQ(bar.Align(), c.Align);
         // The place is a choice of five; "vertical buttons" is checked while they are on.
-        EXPECT_EQ(manager.GetChecked(c.Command) == shell::Checked::Yes, c.Command != 6133);
+        EXPECT_EQ(manager.GetChecked(c.Command) == shell::Checked::Yes,
+                  c.Command != TCommandId::DocBarVerticalButtons);
         const shell::TTabLayout& layout = bar.Layout();
         EXPECT_EQ(layout.Vertical, c.Vertical);
         ASSERT_EQ(layout.Tabs.size(), 2u);
@@ -861,7 +866,7 @@ TEST_F(MainFormTest, AReachedWritingGoalStaysReachedWhenTextIsDeletedAfterwards)
     doc.Selection().Reset();
     model::MakePosition(0, 13, doc.Caret);
     for (int i = 0; i < 12; ++i)
-        EXPECT_TRUE(shell::GetCommandManager().Execute(3220));
+        EXPECT_TRUE(shell::GetCommandManager().Execute(TCommandId::DeleteBackward));
     // With a count shown, the idle work counts again.
     bar.SetShownFields(bar.ShownFields() | 1u << 7);
     host::SendMessage(m_main->Handle(), shell::WM_ENDOFSTARTUP, 0, 0);
@@ -1025,7 +1030,7 @@ TEST_F(MainFormTest, ClosingIsRefusedWhileBarsAreCustomisedAndLeavesFullScreenFi
     manager.SetCustomizing(false);
     host::TRect before;
     host::GetWindowRect(m_main->Handle(), before);
-    ASSERT_TRUE(manager.Execute(shell::Command::FullScreen));
+    ASSERT_TRUE(manager.Execute(shell::TCommandId::FullScreen));
     ASSERT_TRUE(manager.IsFullScreen());
     EXPECT_TRUE(m_main->CloseQuery());
     EXPECT_FALSE(manager.IsFullScreen());

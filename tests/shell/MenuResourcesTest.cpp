@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/Menus.h"
 #include "platform/dialogs/UiTexts.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 namespace {
+
+using platform::TCommandId;
 
 using namespace shell;
 using platform::TMenuItem;
@@ -69,18 +72,18 @@ TEST(MenuResourcesTest, StoredLevelsNestAndTheEndClosesThem)
     EXPECT_EQ(Read(TBytes()
                        .Item("Fichier", 0)
                        .Open()
-                       .Item("Nouveau", 100)
+                       .Item("Nouveau", Id(TCommandId::FileNew))
                        .Item("Autres", 0)
                        .Open()
-                       .Item("Web", 230)),
+                       .Item("Web", Id(TCommandId::SaveAsWebPage))),
               nested);
     EXPECT_EQ(Read(TBytes()
                        .Item("Fichier", 0)
                        .Open()
-                       .Item("Nouveau", 100)
+                       .Item("Nouveau", Id(TCommandId::FileNew))
                        .Item("Autres", 0)
                        .Open()
-                       .Item("Web", 230)
+                       .Item("Web", Id(TCommandId::SaveAsWebPage))
                        .End()
                        .End()
                        .End()),
@@ -122,9 +125,14 @@ TEST(MenuResourcesTest, DamagedBytesAreReadUpToTheDamage)
 TEST(MenuResourcesTest, GeneratedSubmenusWinOverStoredOnes)
 {
     bool discarded = false;
-    const std::string shape =
-        Read(TBytes().Item("x", 3370).Open().Item("Stored", 9).End().Item("y", 16119).Item("After", 7),
-             &discarded);
+    const std::string shape = Read(TBytes()
+                                       .Item("x", Id(TCommandId::PasteOptions))
+                                       .Open()
+                                       .Item("Stored", 9)
+                                       .End()
+                                       .Item("y", 16119)
+                                       .Item("After", 7),
+                                   &discarded);
     EXPECT_TRUE(discarded);
     const std::string paste = "Options de colla&ge:3370[Coller selon le &format en cours:3380";
     EXPECT_EQ(shape.substr(0, paste.size()), paste);
@@ -132,7 +140,8 @@ TEST(MenuResourcesTest, GeneratedSubmenusWinOverStoredOnes)
     EXPECT_NE(shape.find("Alignement des cellules:16119[En haut à &gauche:16120"), std::string::npos);
     EXPECT_EQ(shape.substr(shape.size() - 8), " After:7");
 
-    EXPECT_FALSE(ReadMenuItems(*std::make_unique<TMenuItem>(nullptr), TBytes().Item("x", 3370).Data));
+    EXPECT_FALSE(ReadMenuItems(*std::make_unique<TMenuItem>(nullptr),
+                               TBytes().Item("x", Id(TCommandId::PasteOptions)).Data));
 }
 
 TEST(MenuResourcesTest, BuiltInMenusLoadByName)
@@ -145,11 +154,11 @@ TEST(MenuResourcesTest, BuiltInMenusLoadByName)
     EXPECT_EQ(titles, (std::vector<std::string>{"&Fichier", "&Édition", "&Affichage", "&Insertion", "F&ormat",
                                                 "O&utils", "&Tableau", "Fenê&tre", "&Aide"}));
     // The paste options of the edit menu, and a three-level path.
-    const TMenuItem* paste = FindMenuItemByCommand(menu, 3370);
+    const TMenuItem* paste = FindMenuItemByCommand(menu, Id(TCommandId::PasteOptions));
     ASSERT_NE(paste, nullptr);
     EXPECT_EQ(paste->GetCount(), 7) << "the items of PASTEOPTIONS, looked up without regard to case";
     EXPECT_EQ(FindMenuResource("pasteoptions").data(), FindMenuResource("PASTEOPTIONS").data());
-    EXPECT_NE(FindMenuItemByCommand(menu, 230), nullptr);
+    EXPECT_NE(FindMenuItemByCommand(menu, Id(TCommandId::SaveAsWebPage)), nullptr);
     EXPECT_EQ(FindMenuItemByCommand(menu, 424242), nullptr);
 
     const size_t before = size_t(menu.Items()->GetCount());
@@ -174,9 +183,9 @@ TEST(MenuResourcesTest, ItemsGoAheadOfAnItemsOwnAndSearchFindsTheDeepestLast)
     own->SetCaption("Last");
     own->SetTag(3980);
     menu.Items()->GetItem(0)->Add(own);
-    EXPECT_EQ(menu.Items()->GetItem(0)->GetItem(0)->Tag(), 3980);
+    EXPECT_EQ(menu.Items()->GetItem(0)->GetItem(0)->Tag(), Id(TCommandId::UpperCase));
     // Two items 3980: the later one (visited first from the last) wins.
-    EXPECT_EQ(FindMenuItemByCommand(menu, 3980), own);
+    EXPECT_EQ(FindMenuItemByCommand(menu, Id(TCommandId::UpperCase)), own);
     EXPECT_EQ(FindMenuItemByCommand(menu, 1), menu.Items()->GetItem(0));
 }
 

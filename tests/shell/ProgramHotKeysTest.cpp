@@ -27,6 +27,7 @@
 #include "platform/ui/TApp.h"
 
 #include "tests/shell/MainWindowTestSupport.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,8 @@
 #include <string>
 
 namespace {
+
+using platform::TCommandId;
 
 namespace fs = std::filesystem;
 using namespace shell::HotKeyModifier;
@@ -119,7 +122,7 @@ TEST_F(ProgramHotKeys, CtrlAndADigitGoToTheStoredPlaceAndGoBackReturns)
     EXPECT_EQ(selected.End.Offset - selected.Start.Offset, 2) << "the stored selection comes back";
     EXPECT_EQ(shell::FastNavigationSlots().ReturnDocument(), &second);
 
-    shell::GetCommandManager().Execute(3820);
+    shell::GetCommandManager().Execute(TCommandId::BrowseRecentPlaces);
     EXPECT_EQ(shell::GetDocDispatcher()->ActiveDoc(), &second) << "go back returns to the jump's start";
     EXPECT_EQ(second.Caret.Paragraph, 1);
     EXPECT_EQ(second.Caret.Offset, 2);
@@ -175,7 +178,7 @@ TEST_F(ProgramHotKeys, AnEditOrClosingTheDocumentLeftForgetsWhereTheJumpStarted)
     ASSERT_TRUE(Key(Ctrl, '6'));
     ASSERT_EQ(shell::FastNavigationSlots().ReturnDocument(), &left);
     shell::GetDocDispatcher()->CloseDocument(&left, true);
-    shell::GetCommandManager().Execute(3820);
+    shell::GetCommandManager().Execute(TCommandId::BrowseRecentPlaces);
     EXPECT_EQ(shell::FastNavigationSlots().ReturnDocument(), nullptr)
         << "a closed document is not gone back to";
     EXPECT_EQ(shell::GetDocDispatcher()->ActiveDoc(), &target);

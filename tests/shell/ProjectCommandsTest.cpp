@@ -10,6 +10,7 @@
 #include "shell/TDocDispatcher.h"
 #include "shell/commands/TCommandManager.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using platform::TCommandId;
 
 namespace fs = std::filesystem;
 using platform::ModalResult;
@@ -99,12 +102,15 @@ TEST_F(ProjectCommandsTest, ClosingAProjectAsksToSaveItAndCancelKeepsItWithItsDo
         bool Written;
     };
     const TCase cases[] = {
-        {"close, Annuler", 1315, ModalResult::Cancel, true, 2, false},
-        {"close, Non", 1315, ModalResult::No, false, 0, false},
-        {"close, Oui", 1315, ModalResult::Yes, false, 0, true},
-        {"keep the documents, Annuler", 1316, ModalResult::Cancel, true, 2, false},
-        {"keep the documents, Non", 1316, ModalResult::No, false, 2, false},
-        {"keep the documents, Oui", 1316, ModalResult::Yes, false, 2, true},
+        {"close, Annuler", Id(TCommandId::ProjectClose), ModalResult::Cancel, true, 2, false},
+        {"close, Non", Id(TCommandId::ProjectClose), ModalResult::No, false, 0, false},
+        {"close, Oui", Id(TCommandId::ProjectClose), ModalResult::Yes, false, 0, true},
+        {"keep the documents, Annuler", Id(TCommandId::ProjectCloseKeepDocuments), ModalResult::Cancel, true,
+         2, false},
+        {"keep the documents, Non", Id(TCommandId::ProjectCloseKeepDocuments), ModalResult::No, false, 2,
+         false},
+        {"keep the documents, Oui", Id(TCommandId::ProjectCloseKeepDocuments), ModalResult::Yes, false, 2,
+         true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -138,7 +144,7 @@ TEST_F(ProjectCommandsTest, ANewProjectIsSavedOpenedAndSavedUnderAnotherName)
 
     // New: the save dialog proposes "Nouveau projet.cvdp"; the project exists once it is saved.
     Answer = Path16("travail");
-    Manager().Execute(1311);
+    Manager().Execute(TCommandId::ProjectNew);
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_TRUE(Shown[0].Save);
     EXPECT_TRUE(Shown[0].OverwritePrompt);
@@ -152,7 +158,7 @@ TEST_F(ProjectCommandsTest, ANewProjectIsSavedOpenedAndSavedUnderAnotherName)
 
     // Save: the modified document is saved, then the project written.
     second.SetModified(true);
-    Manager().Execute(1313);
+    Manager().Execute(TCommandId::ProjectSave);
     EXPECT_FALSE(second.NeedsSaving());
     const std::string both = shell::BuildProjectText({{Path16("un.rtf"), false}, {Path16("deux.rtf"), true}});
     EXPECT_EQ(shell::ReadFileText(m_folder / "travail.cvdp"), both);
@@ -160,24 +166,24 @@ TEST_F(ProjectCommandsTest, ANewProjectIsSavedOpenedAndSavedUnderAnotherName)
     // Save as: proposes the project's own file; a cancel changes nothing.
     Shown.clear();
     Answer.clear();
-    Manager().Execute(1314);
+    Manager().Execute(TCommandId::ProjectSaveAs);
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].FileName, Path16("travail.cvdp"));
     EXPECT_EQ(Dispatcher().Project()->Path(), Path16("travail.cvdp"));
     Answer = Path16("copie.cvdp");
-    Manager().Execute(1314);
+    Manager().Execute(TCommandId::ProjectSaveAs);
     EXPECT_EQ(Dispatcher().Project()->Path(), Path16("copie.cvdp"));
     EXPECT_EQ(shell::ReadFileText(m_folder / "copie.cvdp"), both);
 
     // Open: the open dialog, then the project's documents replace the open ones.
     Boxes.Answers = {ModalResult::No};
-    Manager().Execute(1316);
+    Manager().Execute(TCommandId::ProjectCloseKeepDocuments);
     ASSERT_EQ(Dispatcher().Project(), nullptr);
     for (model::TDoc* doc : std::vector<model::TDoc*>(Dispatcher().OpenDocuments()))
         Dispatcher().CloseDocument(doc, true);
     Shown.clear();
     Answer = Path16("travail.cvdp");
-    Manager().Execute(1312);
+    Manager().Execute(TCommandId::ProjectOpen);
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_FALSE(Shown[0].Save);
     EXPECT_TRUE(Shown[0].FileMustExist);
@@ -191,7 +197,7 @@ TEST_F(ProjectCommandsTest, SaveAllWritesTheCurrentProjectToo)
 {
     OpenProject({"a.rtf"});
     Open("b.rtf").SetModified(true);
-    Manager().Execute(220);
+    Manager().Execute(TCommandId::FileSaveAll);
     EXPECT_FALSE(Dispatcher().ActiveDoc()->NeedsSaving());
     EXPECT_EQ(shell::ReadFileText(m_folder / "projet.cvdp"),
               shell::BuildProjectText({{Path16("a.rtf"), false}, {Path16("b.rtf"), true}}));

@@ -21,6 +21,7 @@
 
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "editing/SoundIds.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@
 #include <unistd.h>
 
 namespace {
+
+using editing::TSoundId;
 
 namespace fs = std::filesystem;
 
@@ -104,9 +107,9 @@ TEST(SoundEvents, EveryKeyNameIsFoundExactly)
     EXPECT_EQ(names.size(), 107u);
     for (const auto& [name, id] : names)
         EXPECT_EQ(shell::EventIdOfName(name), id) << name;
-    EXPECT_EQ(shell::EventIdOfName("VAZORUZED"), 2190);
-    EXPECT_EQ(shell::EventIdOfName("PRINTDOC"), 2080);
-    EXPECT_EQ(shell::EventIdOfName("TYPE_KEY_Q"), 12116);
+    EXPECT_EQ(shell::EventIdOfName("VAZORUZED"), Id(TSoundId::TypingAssistance));
+    EXPECT_EQ(shell::EventIdOfName("PRINTDOC"), Id(TSoundId::PrintDocument));
+    EXPECT_EQ(shell::EventIdOfName("TYPE_KEY_Q"), Id(TSoundId::KeyQ));
     EXPECT_EQ(shell::EventIdOfName("type_key_a"), -1);
     EXPECT_EQ(shell::EventIdOfName("TYPE_KEY_"), -1);
     EXPECT_EQ(shell::EventIdOfName(""), -1);
@@ -121,41 +124,43 @@ TEST(SoundManager, SixPlayingLeaveRoomOnlyForWarnings)
 {
     TFixture f;
     const std::u16string wave = WriteWaveFile("click.wav", 4000);
-    for (int32_t id : {13000, 2000, 2020, 2040, 2060, 2080})
+    for (int32_t id : {Id(TSoundId::MouseClick), Id(TSoundId::NewDocument), Id(TSoundId::OpenDocument),
+                       Id(TSoundId::CloseDocument), Id(TSoundId::SaveDocument), Id(TSoundId::PrintDocument)})
         f.Manager->Settings().Overrides.emplace_back(id, wave);
-    f.Manager->Settings().Overrides.emplace_back(2180, wave);
-    for (int32_t id : {2000, 2020, 2040, 2060, 13000})
+    f.Manager->Settings().Overrides.emplace_back(Id(TSoundId::PossibleMisspelling), wave);
+    for (int32_t id : {Id(TSoundId::NewDocument), Id(TSoundId::OpenDocument), Id(TSoundId::CloseDocument),
+                       Id(TSoundId::SaveDocument), Id(TSoundId::MouseClick)})
         f.Manager->PlayEvent(id);
     EXPECT_EQ(f.Manager->PlayingCount(), 5u);
-    f.Manager->PlayEvent(13000); // the sixth starts
+    f.Manager->PlayEvent(Id(TSoundId::MouseClick)); // the sixth starts
     EXPECT_EQ(f.Manager->PlayingCount(), 6u);
-    f.Manager->PlayEvent(13000);
+    f.Manager->PlayEvent(Id(TSoundId::MouseClick));
     EXPECT_EQ(f.Manager->PlayingCount(), 6u);
-    f.Manager->PlayEvent(2180);
+    f.Manager->PlayEvent(Id(TSoundId::PossibleMisspelling));
     EXPECT_EQ(f.Manager->PlayingCount(), 7u);
 
     // Once played, the sounds are dropped and the clicks sound again.
     f.Output->Advance(4000);
     f.Manager->Refill();
     EXPECT_EQ(f.Manager->PlayingCount(), 0u);
-    f.Manager->PlayEvent(13000);
+    f.Manager->PlayEvent(Id(TSoundId::MouseClick));
     EXPECT_EQ(f.Manager->PlayingCount(), 1u);
 }
 
 TEST(SoundManager, RepeatGuardKeepsOneInstance)
 {
     TFixture f;
-    f.Manager->Settings().Overrides.emplace_back(2300, WriteWaveFile("delete.wav", 4000));
+    f.Manager->Settings().Overrides.emplace_back(Id(TSoundId::DeleteItem), WriteWaveFile("delete.wav", 4000));
     shell::SetSoundManager(std::move(f.Manager));
-    shell::PlaySoundEvent(2300, false);
-    shell::PlaySoundEvent(2300, false);
+    shell::PlaySoundEvent(TSoundId::DeleteItem, false);
+    shell::PlaySoundEvent(TSoundId::DeleteItem, false);
     EXPECT_EQ(shell::GetSoundManager()->PlayingCount(), 2u);
-    shell::PlaySoundEvent(2300, true);
+    shell::PlaySoundEvent(TSoundId::DeleteItem, true);
     EXPECT_EQ(shell::GetSoundManager()->PlayingCount(), 2u);
     f.Output->Advance(4000);
     shell::GetSoundManager()->Refill();
-    shell::PlaySoundEvent(2300, true);
-    shell::PlaySoundEvent(2300, true);
+    shell::PlaySoundEvent(TSoundId::DeleteItem, true);
+    shell::PlaySoundEvent(TSoundId::DeleteItem, true);
     EXPECT_EQ(shell::GetSoundManager()->PlayingCount(), 1u);
     shell::SetSoundManager(nullptr);
 }
@@ -164,8 +169,8 @@ TEST(SoundManager, OverridesMapTypingAndDoubleClicks)
 {
     TFixture f;
     auto& settings = f.Manager->Settings();
-    settings.Overrides.emplace_back(12000, WriteWaveFile("key.wav", 100));
-    settings.Overrides.emplace_back(13000, WriteWaveFile("mouse.wav", 100));
+    settings.Overrides.emplace_back(Id(TSoundId::KeyPress), WriteWaveFile("key.wav", 100));
+    settings.Overrides.emplace_back(Id(TSoundId::MouseClick), WriteWaveFile("mouse.wav", 100));
     struct Case {
         int32_t id;
         bool sounds;
@@ -179,20 +184,20 @@ TEST(SoundManager, OverridesMapTypingAndDoubleClicks)
     }
 
     // Switching 12000 off silences the typing; 12100 off silences only the A key.
-    settings.Disabled = {12100};
+    settings.Disabled = {Id(TSoundId::KeyA)};
     EXPECT_TRUE(f.Manager->IsTypingSoundEnabled());
     size_t before = f.Voices();
-    f.Manager->PlayEvent(12100);
-    f.Manager->PlayEvent(12101);
+    f.Manager->PlayEvent(Id(TSoundId::KeyA));
+    f.Manager->PlayEvent(Id(TSoundId::KeyB));
     EXPECT_EQ(f.Voices(), before + 1);
-    settings.Disabled = {12000};
+    settings.Disabled = {Id(TSoundId::KeyPress)};
     EXPECT_FALSE(f.Manager->IsTypingSoundEnabled());
 
     // Suspended: nothing plays, and the scheme is not even read.
     settings.Disabled.clear();
     before = f.Voices();
     f.Manager->Suspend();
-    f.Manager->PlayEvent(12116);
+    f.Manager->PlayEvent(Id(TSoundId::KeyQ));
     f.Manager->Resume();
     EXPECT_EQ(f.Voices(), before);
 }
@@ -201,10 +206,11 @@ TEST(SoundManager, UserWavesAreRegularFilesOnly)
 {
     TFixture f;
     auto& settings = f.Manager->Settings();
-    settings.Overrides.emplace_back(2000, u"/dev/zero");
-    settings.Overrides.emplace_back(2020, host::Utf8ToUtf16(fs::temp_directory_path().string()));
-    settings.Overrides.emplace_back(2040, u"/nonexistent/file.wav");
-    for (int32_t id : {2000, 2020, 2040})
+    settings.Overrides.emplace_back(Id(TSoundId::NewDocument), u"/dev/zero");
+    settings.Overrides.emplace_back(Id(TSoundId::OpenDocument),
+                                    host::Utf8ToUtf16(fs::temp_directory_path().string()));
+    settings.Overrides.emplace_back(Id(TSoundId::CloseDocument), u"/nonexistent/file.wav");
+    for (int32_t id : {Id(TSoundId::NewDocument), Id(TSoundId::OpenDocument), Id(TSoundId::CloseDocument)})
         f.Manager->PlayEvent(id);
     EXPECT_EQ(f.Voices(), 0u);
 }
@@ -214,15 +220,15 @@ TEST(SoundManager, SchemeSamplesPlayAndStopWhenTheSchemeGoes)
     TFixture f;
     f.Manager->Settings().SchemePath = WriteScheme(
         "scheme.cvn", {{"OPENDOC", Wave(50, 'a')}, {"type_key_a", Wave(50)}, {"OPENDOC", Wave(60, 'b')}});
-    f.Manager->PlayEvent(2020);
+    f.Manager->PlayEvent(Id(TSoundId::OpenDocument));
     ASSERT_EQ(f.Voices(), 1u);
     // The later of two samples for one event wins.
     EXPECT_EQ(f.Output->Voices()[0]->Written, std::string(60, 'b'));
-    EXPECT_FALSE(f.Manager->HasEventSound(12100));
+    EXPECT_FALSE(f.Manager->HasEventSound(Id(TSoundId::KeyA)));
 
     // The message-box events ring the bell when the scheme has no sample for them.
-    f.Manager->PlayEvent(1001);
-    EXPECT_EQ(f.Bells, std::vector<int32_t>{1001});
+    f.Manager->PlayEvent(Id(TSoundId::ErrorMessage));
+    EXPECT_EQ(f.Bells, std::vector<int32_t>{Id(TSoundId::ErrorMessage)});
 
     // Unloading stops the sound that plays the scheme's sample before the sample goes.
     f.Manager->UnloadScheme();
@@ -240,7 +246,7 @@ TEST(SoundManager, EventsOfTheLowerLayersReachTheProgramsSounds)
     host::TRecordingAudioOutput& output = *f.Output;
     const std::string wave = "layers-" + std::to_string(::getpid()) + ".wav";
     const std::u16string path = WriteWaveFile(wave, 100);
-    for (int32_t id : {2160, 2060, 12000})
+    for (int32_t id : {Id(TSoundId::ShowStatistics), Id(TSoundId::SaveDocument), Id(TSoundId::KeyPress)})
         f.Manager->Settings().Overrides.emplace_back(id, path);
     shell::TSoundManager& manager = *f.Manager;
     shell::SetSoundManager(std::move(f.Manager));
@@ -252,22 +258,22 @@ TEST(SoundManager, EventsOfTheLowerLayersReachTheProgramsSounds)
         bool sounds;
     };
     const Case cases[] = {
-        {"editing", [] { editing::Services().Sounds().PlaySoundEvent(2160); }, true},
-        {"files", [] { files::Services().Shell().PlaySoundEvent(2060); }, true},
-        {"typing Q", [&] { windows.PlaySound(12116, false); }, true},
-        {"no sample", [&] { windows.PlaySound(2020, false); }, false},
+        {"editing", [] { editing::Services().Sounds().PlaySoundEvent(TSoundId::ShowStatistics); }, true},
+        {"files", [] { files::Services().Shell().PlaySoundEvent(TSoundId::SaveDocument); }, true},
+        {"typing Q", [&] { windows.PlaySound(Id(TSoundId::KeyQ), false); }, true},
+        {"no sample", [&] { windows.PlaySound(TSoundId::OpenDocument, false); }, false},
         {"muted typing",
          [&] {
              windows.MuteSounds(true);
-             windows.PlaySound(12000, false);
+             windows.PlaySound(TSoundId::KeyPress, false);
              windows.MuteSounds(false);
          },
          false},
         {"held key",
          [&] {
-             windows.PlaySound(12000, false);
-             windows.MarkSoundRepeat(12000);
-             windows.PlaySound(12000, false);
+             windows.PlaySound(TSoundId::KeyPress, false);
+             windows.MarkSoundRepeat(Id(TSoundId::KeyPress));
+             windows.PlaySound(TSoundId::KeyPress, false);
          },
          true},
     };
@@ -278,15 +284,15 @@ TEST(SoundManager, EventsOfTheLowerLayersReachTheProgramsSounds)
         c.raise();
         EXPECT_EQ(output.Voices().size() - before, c.sounds ? 1u : 0u) << c.what;
     }
-    EXPECT_TRUE(windows.HasSound(12116));
-    EXPECT_FALSE(windows.HasSound(2020));
+    EXPECT_TRUE(windows.HasSound(Id(TSoundId::KeyQ)));
+    EXPECT_FALSE(windows.HasSound(Id(TSoundId::OpenDocument)));
     EXPECT_TRUE(windows.Options().KeySounds);
-    manager.Settings().Disabled = {12000};
+    manager.Settings().Disabled = {Id(TSoundId::KeyPress)};
     EXPECT_FALSE(windows.Options().KeySounds);
 
     // A message box without a sample of its kind rings the bell.
-    platform::Services().ShellHooks().PlaySoundEvent(1003);
-    EXPECT_EQ(f.Bells, std::vector<int32_t>{1003});
+    platform::Services().ShellHooks().PlaySoundEvent(TSoundId::ConfirmationMessage);
+    EXPECT_EQ(f.Bells, std::vector<int32_t>{Id(TSoundId::ConfirmationMessage)});
 
     shell::SetSoundManager(nullptr);
     fs::remove(fs::temp_directory_path() / wave);
@@ -296,8 +302,9 @@ TEST(SoundSettings, SaveThenLoadAndDamagedLists)
 {
     shell::TSoundSettings settings;
     settings.SchemePath = u"/opt/sons/classique.cvn";
-    settings.Disabled = {12000, 2020};
-    settings.Overrides = {{13000, u"/opt/sons/clic.wav"}, {2060, u"/opt/sons/enr.wav"}};
+    settings.Disabled = {Id(TSoundId::KeyPress), Id(TSoundId::OpenDocument)};
+    settings.Overrides = {{Id(TSoundId::MouseClick), u"/opt/sons/clic.wav"},
+                          {Id(TSoundId::SaveDocument), u"/opt/sons/enr.wav"}};
     platform::TIniFile out(u"", true, platform::TIniFile::TMode::Write);
     settings.Save(out);
     auto in = platform::TIniFile::FromText(out.WrittenText(), true);
@@ -313,16 +320,16 @@ TEST(SoundSettings, SaveThenLoadAndDamagedLists)
                                      "Wav3=/b.wav\n",
                                      true);
     read.Load(*damaged);
-    EXPECT_EQ(read.Disabled, std::vector<int32_t>{4000});
+    EXPECT_EQ(read.Disabled, std::vector<int32_t>{Id(TSoundId::AlignLeft)});
     ASSERT_EQ(read.Overrides.size(), 1u);
-    EXPECT_EQ(read.Overrides[0].first, 2020);
+    EXPECT_EQ(read.Overrides[0].first, Id(TSoundId::OpenDocument));
 }
 
 TEST(SoundSettings, WrittenWithTheOptionsAtExit)
 {
     shell::SetSoundManager(std::make_unique<shell::TSoundManager>(nullptr, [](int32_t) {}));
     shell::GetSoundManager()->Settings().SchemePath = u"/opt/sons/classique.cvn";
-    shell::GetSoundManager()->Settings().Disabled = {2020};
+    shell::GetSoundManager()->Settings().Disabled = {Id(TSoundId::OpenDocument)};
     platform::Services().Install(&shell::ShellOptionsPeer());
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        ("corvalen-sound-options-" + std::to_string(::getpid()) + ".ini");
@@ -337,7 +344,7 @@ TEST(SoundSettings, WrittenWithTheOptionsAtExit)
     shell::TSoundSettings settings;
     settings.Load(*read);
     EXPECT_EQ(settings.SchemePath, u"/opt/sons/classique.cvn");
-    EXPECT_EQ(settings.Disabled, std::vector<int32_t>{2020});
+    EXPECT_EQ(settings.Disabled, std::vector<int32_t>{Id(TSoundId::OpenDocument)});
     // The hot keys go in the general section with the options.
     EXPECT_LT(text.find("HotKeyOverridesEx_fr="), text.find("[Sounds\\General Settings]"));
 }
@@ -388,14 +395,14 @@ TEST_F(SoundDialog, OpeningAndEveryChangeStopTheSchemesSoundsBeforeItIsReadAgain
     const std::u16string scheme =
         WriteScheme(Name("a.cvn"), {{"OPENDOC", Wave(4000)}, {"START", Wave(4000)}});
     f.Manager->Settings().SchemePath = scheme;
-    f.Manager->PlayEvent(2020);
+    f.Manager->PlayEvent(Id(TSoundId::OpenDocument));
     ASSERT_EQ(f.Manager->PlayingCount(), 1u);
 
     shell::TSoundSettingsForm& form = Open();
     EXPECT_TRUE(f.Output->Voices()[0]->Closed);
     EXPECT_EQ(f.Manager->PlayingCount(), 0u);
     EXPECT_EQ(form.Events().size(), 67u);
-    EXPECT_EQ(form.SelectedEvent(), 200);
+    EXPECT_EQ(form.SelectedEvent(), Id(TSoundId::ProgramStart));
     EXPECT_EQ(form.SchemeText(), host::Utf8ToUtf16(Name("a.cvn")));
     EXPECT_TRUE(form.CanPlay());
     EXPECT_TRUE(form.IsEnabledChecked());
@@ -421,38 +428,38 @@ TEST_F(SoundDialog, OpeningAndEveryChangeStopTheSchemesSoundsBeforeItIsReadAgain
     form.Restore();
     EXPECT_EQ(f.Manager->PlayingCount(), 0u);
     EXPECT_EQ(f.Manager->Settings().SchemePath, scheme);
-    EXPECT_TRUE(f.Manager->HasEventSound(2020));
+    EXPECT_TRUE(f.Manager->HasEventSound(Id(TSoundId::OpenDocument)));
 }
 
 TEST_F(SoundDialog, CancelAfterDisablingEverythingBringsEachEventBack)
 {
-    f.Manager->Settings().Disabled = {2020};
-    f.Manager->Settings().Overrides = {{2040, u"/nulle/part.wav"}};
+    f.Manager->Settings().Disabled = {Id(TSoundId::OpenDocument)};
+    f.Manager->Settings().Overrides = {{Id(TSoundId::CloseDocument), u"/nulle/part.wav"}};
     shell::TSoundSettingsForm& form = Open();
-    form.SelectEvent(int32_t(Index(2020, form)));
+    form.SelectEvent(int32_t(Index(Id(TSoundId::OpenDocument), form)));
     EXPECT_FALSE(form.IsEnabledChecked());
-    EXPECT_EQ(form.EventState(2020), 0);
+    EXPECT_EQ(form.EventState(Id(TSoundId::OpenDocument)), 0);
     form.ToggleEnabled();
     EXPECT_TRUE(form.IsEnabledChecked());
-    EXPECT_EQ(form.EventState(2020), -1);
+    EXPECT_EQ(form.EventState(Id(TSoundId::OpenDocument)), -1);
     form.DisableAll();
     EXPECT_EQ(f.Manager->Settings().Disabled.size(), 67u);
     // A disabled event with its own wave shows state 4; one with nothing shows state 0.
-    EXPECT_EQ(form.EventState(2040), 4);
-    EXPECT_EQ(form.EventState(200), 0);
+    EXPECT_EQ(form.EventState(Id(TSoundId::CloseDocument)), 4);
+    EXPECT_EQ(form.EventState(Id(TSoundId::ProgramStart)), 0);
     form.EnableAll();
     EXPECT_TRUE(f.Manager->Settings().Disabled.empty());
-    EXPECT_EQ(form.EventState(2040), 3);
+    EXPECT_EQ(form.EventState(Id(TSoundId::CloseDocument)), 3);
     form.DisableAll();
     form.Restore();
-    EXPECT_EQ(f.Manager->Settings().Disabled, std::vector<int32_t>{2020});
+    EXPECT_EQ(f.Manager->Settings().Disabled, std::vector<int32_t>{Id(TSoundId::OpenDocument)});
     EXPECT_EQ(f.Manager->Settings().GetOverride(2040), u"/nulle/part.wav");
 }
 
 TEST_F(SoundDialog, AnEventsOwnWaveIsChosenListenedToAndCleared)
 {
     shell::TSoundSettingsForm& form = Open();
-    form.SelectEvent(int32_t(Index(12000, form)));
+    form.SelectEvent(int32_t(Index(Id(TSoundId::KeyPress), form)));
     EXPECT_EQ(form.CustomSoundText(), u"");
     EXPECT_FALSE(form.CanPlay());
 

@@ -1,10 +1,13 @@
 #include "shell/bars/TBarLayout.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
+
+using platform::TCommandId;
 
 using namespace shell;
 
@@ -26,7 +29,7 @@ std::vector<int32_t> Buttons(int count)
 {
     std::vector<int32_t> commands;
     for (int i = 0; i < count; ++i)
-        commands.push_back(3000 + i);
+        commands.push_back(Id(TCommandId::InsertParagraphMark) + i);
     return commands;
 }
 
@@ -60,7 +63,10 @@ TEST(TBarLayoutTest, ItemsThatDoNotFitTheLastRowGoToTheOverflow)
 
 TEST(TBarLayoutTest, SeparatorsArrowPartsCombosAndLineBreaksTakeTheirWidths)
 {
-    const std::vector<int32_t> commands = {100, SeparatorCommand, 212100, LineBreakCommand, 3840, 0, 3860};
+    const std::vector<int32_t> commands = {Id(TCommandId::FileNew),  SeparatorCommand,
+                                           Id(TCommandId::FontName), LineBreakCommand,
+                                           Id(TCommandId::Undo),     0,
+                                           Id(TCommandId::Redo)};
     TBarLayoutInput in = Input(commands, 3, 1000);
     in.ComboWidth = [](int32_t) {
         return 93;
@@ -77,7 +83,7 @@ TEST(TBarLayoutTest, SeparatorsArrowPartsCombosAndLineBreaksTakeTheirWidths)
     EXPECT_EQ(layout.Items[2].Width, 11);
     EXPECT_TRUE(layout.Items[3].IsCombo);
     EXPECT_EQ(layout.Items[3].Width, 93);
-    EXPECT_EQ(layout.Items[5].Command, 3840);
+    EXPECT_EQ(layout.Items[5].Command, TCommandId::Undo);
     EXPECT_EQ(layout.Items[5].Top, 32 + 2);
     EXPECT_EQ(layout.RowsUsed, 2);
     EXPECT_EQ(*layout.HeightPx, 3 * 32 + 2) << "a bar keeps the height of the rows it is given";
@@ -99,7 +105,7 @@ TEST(TBarLayoutTest, ABarWithoutOverflowOnOneRowTakesEverything)
 
 TEST(TBarLayoutTest, TheCommandListHasNoArrowParts)
 {
-    const std::vector<int32_t> commands = {100, 120};
+    const std::vector<int32_t> commands = {Id(TCommandId::FileNew), Id(TCommandId::FileOpen)};
     TBarLayoutInput in = Input(commands, 1, 1000);
     in.Flags = FillCommandList | FillNoBorder;
     const TBarLayout layout = LayoutBarItems(in);

@@ -2,6 +2,7 @@
 
 #include "platform/settings/TIniFile.h"
 #include "platform/settings/TSettingsStorage.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <string>
 
 namespace {
+
+using platform::TCommandId;
 
 using namespace shell;
 
@@ -125,7 +128,7 @@ TEST(TToolbarSettingsTest, RecordsAreReadAsStoredWithOutOfRangeValuesRepaired)
          }},
         {"the first own list of a bar wins", Join({Record(80, {2, 3840}), Record(80, {2, 3860})}),
          [](const auto& s) {
-             return s.GetBarCommands(1).size() == 1 && s.GetBarCommands(1)[0] == 3840;
+             return s.GetBarCommands(1).size() == 1 && s.GetBarCommands(1)[0] == TCommandId::Undo;
          }},
         {"an own list for an unknown bar is skipped", Record(80, {40, 100}),
          [](const auto& s) {
@@ -230,7 +233,9 @@ TEST(TToolbarSettingsTest, SaveThenLoadGivesEqualSettings)
         settings.BarWidths[0] = 400;
         settings.SideRows[5] = 4;
         settings.BarCommands[9] = std::vector<int32_t>{};
-        settings.BarCommands[2] = std::vector<int32_t>{12120, SeparatorCommand, 12140, LineBreakCommand, 702};
+        settings.BarCommands[2] =
+            std::vector<int32_t>{Id(TCommandId::Bold), SeparatorCommand, Id(TCommandId::Italic),
+                                 LineBreakCommand, Id(TCommandId::FormatPainter)};
         settings.SideWidth = 200;
         settings.SetComboWidth(2, 212100, 150);
         settings.ComboWidths.push_back({40, 206100, 70});

@@ -3,12 +3,15 @@
 
 #include "host/gdi/TDibSection.h"
 #include "graphics/PngImage.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 namespace {
+
+using platform::TCommandId;
 
 using namespace shell;
 
@@ -19,9 +22,10 @@ TEST(ToolbarImagesTest, CommandsFindTheirCellOrTheOneTheyBorrow)
     EXPECT_EQ(ids[0], 0);
     EXPECT_EQ(std::set<int32_t>(ids.begin(), ids.end()).size(), ids.size()) << "every id once";
     EXPECT_EQ(CommandImageIndex(0), 0);
-    EXPECT_GT(CommandImageIndex(100), 0);
-    EXPECT_EQ(CommandImageIndex(4234), CommandImageIndex(100));
-    EXPECT_EQ(CommandImageIndex(90402), CommandImageIndex(90020));
+    EXPECT_GT(CommandImageIndex(Id(TCommandId::FileNew)), 0);
+    EXPECT_EQ(CommandImageIndex(Id(TCommandId::BrowsePage)), CommandImageIndex(Id(TCommandId::FileNew)));
+    EXPECT_EQ(CommandImageIndex(Id(TCommandId::SideBySideHorizontal)),
+              CommandImageIndex(Id(TCommandId::TileHorizontally)));
     EXPECT_EQ(CommandImageIndex(424242), -1);
     EXPECT_GT(CommandImageIndex(151130), 0) << "the arrow of split buttons";
 
@@ -50,7 +54,7 @@ TEST(ToolbarImagesTest, TheStripsHoldOneSquareCellPerCommandAtEachSizeAndScale)
             EXPECT_EQ(strip.Height(), size * scale);
             // Cell 0 is empty (white); the cell of "Gras" holds ink.
             const host::TDibSection& pixels = *strip.PixelsForReading();
-            const int32_t cell = size * scale, bold = CommandImageIndex(12120) * cell;
+            const int32_t cell = size * scale, bold = CommandImageIndex(Id(TCommandId::Bold)) * cell;
             bool inkInEmpty = false, inkInBold = false;
             for (int32_t y = 0; y < cell; ++y) {
                 for (int32_t x = 0; x < cell; ++x) {

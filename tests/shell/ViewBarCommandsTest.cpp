@@ -29,6 +29,7 @@
 #include "platform/ui/TApp.h"
 
 #include "tests/shell/ShellTestSupport.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,8 @@
 #include <unistd.h>
 
 namespace {
+
+using platform::TCommandId;
 
 namespace fs = std::filesystem;
 
@@ -58,7 +61,7 @@ protected:
     ~ViewBarCommandsTest() override
     {
         if (Manager().IsFullScreen())
-            Manager().Execute(7000);
+            Manager().Execute(TCommandId::FullScreen);
         for (model::TDoc* doc : std::vector<model::TDoc*>(Dispatcher().OpenDocuments()))
             Dispatcher().CloseDocument(doc, true);
         shell::PutAwayMainForm(m_main);
@@ -101,9 +104,9 @@ TEST_F(ViewBarCommandsTest, BarCommandsActOnTheBandAndTheStatusBarAndShowThemChe
         bool Checked;
     };
     const TCase cases[] = {
-        {6070, [this] { return !Band().Visible(); }, true},
+        {Id(TCommandId::HideToolbars), [this] { return !Band().Visible(); }, true},
         {6071, [&] { return bandAt(platform::alTop, false); }, true},
-        {6072, [this] { return !Band().Visible(); }, true},
+        {Id(TCommandId::AutoHideToolbars), [this] { return !Band().Visible(); }, true},
         {6071, [&] { return bandAt(platform::alTop, false); }, true},
         {6076, [&] { return bandAt(platform::alLeft, true); }, true},
         {6077, [&] { return bandAt(platform::alRight, true); }, true},
@@ -111,8 +114,8 @@ TEST_F(ViewBarCommandsTest, BarCommandsActOnTheBandAndTheStatusBarAndShowThemChe
         {6079, [&] { return bandAt(platform::alTop, false) && Band().VisibleMask() == classicOnly; }, true},
         // The classic style stands at the top whatever position is stored.
         {6078, [&] { return bandAt(platform::alTop, false) && (Band().VisibleMask() & 1) != 0; }, true},
-        {6140, [this] { return !m_main->StatusBar()->Visible(); }, false},
-        {6140, [this] { return m_main->StatusBar()->Visible(); }, true},
+        {Id(TCommandId::StatusBar), [this] { return !m_main->StatusBar()->Visible(); }, false},
+        {Id(TCommandId::StatusBar), [this] { return m_main->StatusBar()->Visible(); }, true},
     };
     ASSERT_TRUE(Band().Visible());
     ASSERT_TRUE(m_main->StatusBar()->Visible());
@@ -122,8 +125,8 @@ TEST_F(ViewBarCommandsTest, BarCommandsActOnTheBandAndTheStatusBarAndShowThemChe
         EXPECT_TRUE(c.Holds());
         EXPECT_EQ(Manager().GetChecked(c.Id), c.Checked ? 1 : 0);
     }
-    EXPECT_EQ(Manager().GetChecked(6070), 0);
-    EXPECT_EQ(Manager().GetChecked(6076), 0);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::HideToolbars), 0);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ToolbarsLeft), 0);
     EXPECT_EQ(platform::GetOptionsHolder().ViewControls[0].StatusBar, 1)
         << "the choice is kept in the view record";
 }
@@ -145,8 +148,8 @@ TEST_F(ViewBarCommandsTest, ScrollBarCommandsToggleTheirBitInEveryWindow)
         EXPECT_EQ(platform::GetOptionsHolder().LiveViewState().ScrollBars, c.State);
         EXPECT_EQ(platform::GetOptionsHolder().ViewControls[0].ScrollBars, c.State);
         EXPECT_EQ(form.VerticalBar->Visible(), (c.State & 2) != 0);
-        EXPECT_EQ(Manager().GetChecked(6080), c.State & 1);
-        EXPECT_EQ(Manager().GetChecked(6081), (c.State >> 1) & 1);
+        EXPECT_EQ(Manager().GetChecked(TCommandId::HorizontalScrollBar), c.State & 1);
+        EXPECT_EQ(Manager().GetChecked(TCommandId::VerticalScrollBar), (c.State >> 1) & 1);
     }
 }
 
@@ -185,9 +188,9 @@ TEST_F(ViewBarCommandsTest, FullScreenHidesWhatFsGuiDoesNotKeepAndGivesEverythin
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(int(bits[i]));
         platform::ViewOptions().FSGui = bits[i];
-        ASSERT_TRUE(Manager().Execute(7000));
+        ASSERT_TRUE(Manager().Execute(TCommandId::FullScreen));
         EXPECT_EQ(shown(), cases[i]);
-        ASSERT_TRUE(Manager().Execute(7000));
+        ASSERT_TRUE(Manager().Execute(TCommandId::FullScreen));
         EXPECT_EQ(shown(), before) << "leaving full screen gives every element back";
     }
 }
@@ -211,8 +214,8 @@ TEST_F(ViewBarCommandsTest, ColourModeCommandsFollowTheDesktopOrChooseTheMode)
         EXPECT_EQ(platform::ColorModes().Current, c.Mode);
         EXPECT_EQ(platform::ColorModes().FollowSystem, c.Follows);
         EXPECT_EQ(platform::CurrentColorMode(), platform::ColorModes().Modes[c.Mode]);
-        EXPECT_EQ(Manager().GetChecked(8139), c.Follows ? 1 : 0);
-        EXPECT_EQ(Manager().GetChecked(8140 + c.Mode), c.Follows ? 0 : 1);
+        EXPECT_EQ(Manager().GetChecked(TCommandId::ColourModeAuto), c.Follows ? 1 : 0);
+        EXPECT_EQ(Manager().GetChecked(Id(TCommandId::ColourModeLight) + c.Mode), c.Follows ? 0 : 1);
     }
 }
 
@@ -220,7 +223,7 @@ TEST_F(ViewBarCommandsTest, CommandsWhoseDialogIsNotBuiltSaySoByTheirName)
 {
     Open("un.rtf");
     // With the bars hidden, 6160 has no zoom box to drop down and runs the zoom dialog's command.
-    Manager().Execute(6070);
+    Manager().Execute(TCommandId::HideToolbars);
     struct TCase {
         int32_t Id;
         int32_t Named;
@@ -239,16 +242,16 @@ TEST_F(ViewBarCommandsTest, TheSpotlightAsksItsOptionsFirstWhenTheyAskForItAndCa
 {
     model::TDoc& doc = Open("un.rtf");
     platform::ViewOptions().Spotlight |= 0x80;
-    Manager().Execute(8120);
+    Manager().Execute(TCommandId::Spot);
     EXPECT_EQ(Boxes.Texts.size(), 1u) << "the options dialog is not built: the user is told";
     EXPECT_FALSE(doc.IsSpotlightOn());
     platform::ViewOptions().Spotlight &= ~0x80;
-    Manager().Execute(8120);
+    Manager().Execute(TCommandId::Spot);
     EXPECT_TRUE(doc.IsSpotlightOn());
-    EXPECT_EQ(Manager().GetChecked(8120), 1);
-    Manager().Execute(8122);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::Spot), 1);
+    Manager().Execute(TCommandId::SpotOff);
     EXPECT_FALSE(doc.IsSpotlightOn());
-    Manager().Execute(8122);
+    Manager().Execute(TCommandId::SpotOff);
     EXPECT_FALSE(doc.IsSpotlightOn()) << "switching off never switches on";
     EXPECT_EQ(Boxes.Texts.size(), 1u);
 }
@@ -257,10 +260,10 @@ TEST_F(ViewBarCommandsTest, MarginLimitsToggleTheirFlag)
 {
     Open("un.rtf");
     const uint32_t before = platform::ViewOptions().Flags & 0x20;
-    Manager().Execute(6020);
+    Manager().Execute(TCommandId::ShowMarginBounds);
     EXPECT_EQ(platform::ViewOptions().Flags & 0x20, before ^ 0x20);
-    EXPECT_EQ(Manager().GetChecked(6020), before ? 0 : 1);
-    Manager().Execute(6020);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ShowMarginBounds), before ? 0 : 1);
+    Manager().Execute(TCommandId::ShowMarginBounds);
     EXPECT_EQ(platform::ViewOptions().Flags & 0x20, before);
 }
 
@@ -281,7 +284,7 @@ TEST_F(ViewBarCommandsTest, HeaderAndFooterCommandsMoveBetweenPagesAndSwitchSide
     const layout::TPage& first = *laidOut->Page(0);
     const layout::TPage& second = *laidOut->Page(1);
     ASSERT_NE(first.FooterField, second.FooterField);
-    Manager().Execute(7200);
+    Manager().Execute(TCommandId::HeaderFooter);
     ASSERT_EQ(editing::EditedContainer(doc), first.HeaderField);
     struct TCase {
         int32_t Id;
@@ -300,21 +303,21 @@ TEST_F(ViewBarCommandsTest, HeaderAndFooterCommandsMoveBetweenPagesAndSwitchSide
         EXPECT_EQ(editing::EditedContainerPage(doc), c.Page);
     }
     const bool hidden = doc.GetStateFlag(model::TStateFlag::TextHiddenForHeaderFooter);
-    Manager().Execute(7300);
+    Manager().Execute(TCommandId::ToggleDocumentText);
     EXPECT_NE(doc.GetStateFlag(model::TStateFlag::TextHiddenForHeaderFooter), hidden);
-    Manager().Execute(7300);
+    Manager().Execute(TCommandId::ToggleDocumentText);
     EXPECT_EQ(doc.GetStateFlag(model::TStateFlag::TextHiddenForHeaderFooter), hidden);
 
     // Linking to the previous section's footer asks first; unlinking does not.
     ASSERT_FALSE(editing::IsSameAsPrevious(doc));
     Boxes.Answers = {platform::ModalResult::No};
-    Manager().Execute(7340);
+    Manager().Execute(TCommandId::SameAsPrevious);
     EXPECT_FALSE(editing::IsSameAsPrevious(doc)) << "No keeps the section's own footer";
     Boxes.Answers = {platform::ModalResult::Yes};
-    Manager().Execute(7340);
+    Manager().Execute(TCommandId::SameAsPrevious);
     EXPECT_TRUE(editing::IsSameAsPrevious(doc));
     EXPECT_EQ(Boxes.Texts.size(), 2u);
-    Manager().Execute(7340);
+    Manager().Execute(TCommandId::SameAsPrevious);
     EXPECT_FALSE(editing::IsSameAsPrevious(doc));
     EXPECT_EQ(Boxes.Texts.size(), 2u);
     for (const std::string& text : Boxes.Texts)

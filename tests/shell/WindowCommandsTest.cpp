@@ -17,6 +17,7 @@
 #include "platform/settings/OptionRecords.h"
 
 #include "tests/shell/ShellTestSupport.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@
 #include <fstream>
 
 namespace {
+
+using platform::TCommandId;
 
 namespace fs = std::filesystem;
 using platform::TWindowState;
@@ -81,7 +84,7 @@ TEST_F(WindowCommandsTest, CascadeAndTilesArrangeEveryWindowInTheDocumentArea)
     model::TDoc& a = Open("a.rtf");
     model::TDoc& b = Open("b.rtf");
     model::TDoc& c = Open("c.rtf");
-    Manager().Execute(90000);
+    Manager().Execute(TCommandId::Cascade);
     std::vector<int32_t> tops, lefts;
     for (model::TDoc* doc : {&a, &b, &c}) {
         tops.push_back(Bounds(*doc).Top);
@@ -91,11 +94,11 @@ TEST_F(WindowCommandsTest, CascadeAndTilesArrangeEveryWindowInTheDocumentArea)
     std::sort(lefts.begin(), lefts.end());
     EXPECT_EQ(tops, (std::vector<int32_t>{0, 24, 48})) << "each window steps down and right";
     EXPECT_EQ(lefts, tops);
-    Manager().Execute(90020);
+    Manager().Execute(TCommandId::TileHorizontally);
     EXPECT_EQ(Bounds(a).Left, Bounds(b).Left);
     EXPECT_EQ(Bounds(a).Width(), Bounds(b).Width());
     EXPECT_NE(Bounds(a).Top, Bounds(b).Top) << "horizontal tiles stand one above the other";
-    Manager().Execute(90040);
+    Manager().Execute(TCommandId::TileVertically);
     EXPECT_EQ(Bounds(a).Top, Bounds(b).Top);
     EXPECT_EQ(Bounds(a).Height(), Bounds(c).Height());
     EXPECT_NE(Bounds(a).Left, Bounds(b).Left) << "vertical tiles stand side by side";
@@ -110,20 +113,20 @@ TEST_F(WindowCommandsTest, MinimisingAllThenUndoingGivesBackOnlyTheWindowsItMini
     for (model::TDoc* doc : {&a, &b, &c})
         Form(*doc).SetWindowState(platform::wsNormal);
     Form(b).SetWindowState(platform::wsMinimized);
-    EXPECT_FALSE(Manager().IsEnabled(90080)) << "nothing was minimised by the command yet";
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::RestoreAll)) << "nothing was minimised by the command yet";
 
-    Manager().Execute(90060);
+    Manager().Execute(TCommandId::MinimizeAll);
     for (model::TDoc* doc : {&a, &b, &c})
         EXPECT_EQ(Form(*doc).WindowState(), platform::wsMinimized);
-    EXPECT_FALSE(Manager().IsEnabled(90060));
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::MinimizeAll));
     EXPECT_EQ(Manager().GetDisabledReason(), 80);
-    ASSERT_TRUE(Manager().IsEnabled(90080));
+    ASSERT_TRUE(Manager().IsEnabled(TCommandId::RestoreAll));
 
-    Manager().Execute(90080);
+    Manager().Execute(TCommandId::RestoreAll);
     EXPECT_EQ(Form(a).WindowState(), platform::wsNormal);
     EXPECT_EQ(Form(b).WindowState(), platform::wsMinimized) << "minimised before, so not the command's";
     EXPECT_EQ(Form(c).WindowState(), platform::wsNormal);
-    EXPECT_FALSE(Manager().IsEnabled(90080));
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::RestoreAll));
     EXPECT_EQ(Manager().GetDisabledReason(), 81);
 }
 
@@ -151,40 +154,40 @@ TEST_F(WindowCommandsTest, SideBySideStartsWithTheOtherOfTwoSwapsRearrangesAndEn
     model::TDoc& b = Open("b.rtf");
     Dispatcher().Activate(a);
     platform::GeneralOptions().Flags &= ~(1u << 19);
-    Manager().Execute(90400);
+    Manager().Execute(TCommandId::SideBySideWith);
     ASSERT_TRUE(Dispatcher().IsSideBySide());
     EXPECT_EQ(Dispatcher().SideBySideFirst(), &a) << "the target document comes first";
     EXPECT_EQ(Dispatcher().SideBySideSecond(), &b);
-    EXPECT_EQ(Manager().GetChecked(90400), 1);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SideBySideWith), 1);
     const host::TRect left = Bounds(a), right = Bounds(b);
     EXPECT_LT(left.Left, right.Left) << "side by side, the first on the left";
 
-    Manager().Execute(90406);
+    Manager().Execute(TCommandId::SwapSideBySide);
     EXPECT_EQ(Dispatcher().SideBySideFirst(), &b);
     EXPECT_EQ(Bounds(b), left);
     EXPECT_EQ(Bounds(a), right);
-    Manager().Execute(90406);
+    Manager().Execute(TCommandId::SwapSideBySide);
     EXPECT_EQ(Dispatcher().SideBySideFirst(), &a) << "swapping twice gives the first arrangement back";
     EXPECT_EQ(Bounds(a), left);
 
-    Manager().Execute(90402);
-    EXPECT_EQ(Manager().GetChecked(90402), 1);
+    Manager().Execute(TCommandId::SideBySideHorizontal);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SideBySideHorizontal), 1);
     EXPECT_LT(Bounds(a).Top, Bounds(b).Top) << "one above the other";
     EXPECT_EQ(Bounds(a).Left, Bounds(b).Left);
-    Manager().Execute(90403);
-    EXPECT_EQ(Manager().GetChecked(90403), 1);
+    Manager().Execute(TCommandId::SideBySideVertical);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SideBySideVertical), 1);
     EXPECT_EQ(Bounds(a), left);
 
-    Manager().Execute(90407);
+    Manager().Execute(TCommandId::CloseSideBySide);
     EXPECT_FALSE(Dispatcher().IsSideBySide());
-    EXPECT_EQ(Manager().GetChecked(90400), 0);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SideBySideWith), 0);
 }
 
 TEST_F(WindowCommandsTest, TheSideBySideMenuItemNamesThePartnerOrTheEnd)
 {
     platform::TMenuItem root(nullptr);
     auto* item = new platform::TMenuItem(&root);
-    shell::SetMenuItemCommand(*item, 90400);
+    shell::SetMenuItemCommand(*item, Id(TCommandId::SideBySideWith));
     root.Add(item);
     const auto caption = [&] {
         shell::RefreshMenu(Manager(), root, false);
@@ -196,10 +199,10 @@ TEST_F(WindowCommandsTest, TheSideBySideMenuItemNamesThePartnerOrTheEnd)
     Open("réponse.rtf");
     Dispatcher().Activate(a);
     EXPECT_EQ(caption(), u"Côte à côte avec \"réponse.rtf\"");
-    Manager().Execute(90400);
+    Manager().Execute(TCommandId::SideBySideWith);
     EXPECT_EQ(caption(), u"Fermer le côte à côte");
     Open("troisième.rtf");
-    Manager().Execute(90400);
+    Manager().Execute(TCommandId::SideBySideWith);
     EXPECT_EQ(caption(), u"Côte à côte avec ...");
 }
 
@@ -208,7 +211,7 @@ TEST_F(WindowCommandsTest, WithThreeDocumentsSideBySideAsksForThePartnerAndACanc
     Open("a.rtf");
     Open("b.rtf");
     Open("c.rtf");
-    Manager().Execute(90400);
+    Manager().Execute(TCommandId::SideBySideWith);
     EXPECT_FALSE(Dispatcher().IsSideBySide());
     // Until the document list dialog exists, its stand-in says so by the command's name.
     ASSERT_EQ(Boxes.Texts.size(), 1u);
@@ -221,14 +224,14 @@ TEST_F(WindowCommandsTest, SynchronousScrollingKeepsHowFarApartTheTwoViewsStand)
     model::TDoc& b = Open("b.rtf");
     Dispatcher().Activate(a);
     platform::GeneralOptions().Flags &= ~(1u << 12);
-    Manager().Execute(90400);
+    Manager().Execute(TCommandId::SideBySideWith);
     ASSERT_TRUE(Dispatcher().IsSideBySide());
-    Manager().Execute(90401);
-    EXPECT_EQ(Manager().GetChecked(90401), 1);
+    Manager().Execute(TCommandId::SynchronousScrolling);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SynchronousScrolling), 1);
     EXPECT_EQ(a.PartnerScrollOffset, b.ScrollOrigin().Y - a.ScrollOrigin().Y);
     EXPECT_EQ(b.PartnerScrollOffset, -a.PartnerScrollOffset);
-    Manager().Execute(90401);
-    EXPECT_EQ(Manager().GetChecked(90401), 0);
+    Manager().Execute(TCommandId::SynchronousScrolling);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::SynchronousScrolling), 0);
 }
 
 TEST_F(WindowCommandsTest, ScrollingOneViewOfThePairScrollsTheOtherAtTheSameDistance)
@@ -252,7 +255,7 @@ TEST_F(WindowCommandsTest, ScrollingOneViewOfThePairScrollsTheOtherAtTheSameDist
     EXPECT_EQ(b.ScrollOrigin().Y, 120);
 
     // On: the other view follows, keeping the 100 between them, whichever one scrolls.
-    Manager().Execute(90401);
+    Manager().Execute(TCommandId::SynchronousScrolling);
     struct Case {
         model::TDoc* scrolled;
         int32_t to;
@@ -286,13 +289,13 @@ TEST_F(WindowCommandsTest, TheProgramsWebPagesOpenOnItsSiteAndNeedOne)
 {
     shell::TLinkRecorder links;
     shell::UpdateHost() = "";
-    EXPECT_FALSE(Manager().IsEnabled(101120));
-    Manager().Execute(101120);
+    EXPECT_FALSE(Manager().IsEnabled(TCommandId::WebSite));
+    Manager().Execute(TCommandId::WebSite);
     EXPECT_TRUE(links.Opened.empty());
     shell::UpdateHost() = "www.corvalen.example";
-    ASSERT_TRUE(Manager().IsEnabled(101120));
-    Manager().Execute(101120);
-    Manager().Execute(101121);
+    ASSERT_TRUE(Manager().IsEnabled(TCommandId::WebSite));
+    Manager().Execute(TCommandId::WebSite);
+    Manager().Execute(TCommandId::LatestNews);
     EXPECT_EQ(links.Opened, (std::vector<std::u16string>{u"https://www.corvalen.example/fr",
                                                          u"https://www.corvalen.example/fr/news"}));
 }
@@ -322,7 +325,7 @@ TEST_F(WindowCommandsTest, TheWindowMenuOpensWithTheDocumentsListedAndItsItemsSt
         const platform::TMenuItem& item = *window->GetItem(i);
         if (item.Visible() && !item.IsSeparator())
             shown.push_back(item.CaptionW());
-        if (shell::MenuItemCommand(item) == 90080)
+        if (shell::MenuItemCommand(item) == TCommandId::RestoreAll)
             undoMinimiseEnabled = item.Enabled();
     }
     EXPECT_NE(std::find(shown.begin(), shown.end(), u"&1 un.rtf"), shown.end());

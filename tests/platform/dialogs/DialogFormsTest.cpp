@@ -3,12 +3,15 @@
 #include "host/window/Input.h"
 #include "host/window/Messages.h"
 #include "platform/dialogs/DialogForms.h"
+#include "platform/CommandIds.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform;
 
 namespace {
+
+using platform::TCommandId;
 
 /// A standard dialog that counts the clicks of its row and may refuse to be cancelled.
 class TCountingDialog : public TStdDlgForm {
@@ -143,7 +146,8 @@ TEST_F(DialogFormsTest, CommandFormsTurnEditMessagesIntoCommands)
     auto* form = new TCommandForm(m_owner.get());
     for (uint32_t msg : {host::WM_CUT, host::WM_COPY, host::WM_PASTE, host::WM_CLEAR})
         EXPECT_EQ(form->Perform(msg, 0, 0), 1);
-    EXPECT_EQ(m_shell.Commands, (std::vector<int32_t>{3420, 3340, 3360, 3200}));
+    EXPECT_EQ(m_shell.Commands, (std::vector<int32_t>{Id(TCommandId::EditCut), Id(TCommandId::EditCopy),
+                                                      Id(TCommandId::EditPaste), Id(TCommandId::EditClear)}));
 }
 
 TEST_F(DialogFormsTest, APopupGoesWhenItLosesTheActivation)
