@@ -304,7 +304,7 @@ void TEpubWriter::MergeChapters(int64_t limit, TEpubRun& run)
     int32_t counter = 0;
     for (size_t e = 0; e < Entries.size(); ++e) {
         if (!Entries[e].Merged) {
-            char name[16];
+            char name[24]; // any int, ".html" and the end
             std::snprintf(name, sizeof name, "%.3d.html", int(++counter));
             Entries[e].Name = name;
         } else {
