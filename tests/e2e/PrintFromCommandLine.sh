@@ -151,10 +151,19 @@ pid=$!
 E2E_PIDS+=("$pid")
 e2e_until eval '[ -n "$(xdotool search --onlyvisible --name "^Erreur$" 2>/dev/null | head -n 1)" ]' ||
     fail "no error box; the program said: $(cat "$E2E_HOME/print.out")"
-box="$(xdotool search --onlyvisible --name '^Erreur$' | head -n 1)"
-xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
-xdotool key --window "$box" Return
-e2e_until e2e_gone "$pid"
+# Enter on the box until the program ends: a box found may be replaced by the one that stays before
+# the key reaches it.
+answer_error_box() {
+    local box
+    box="$(xdotool search --onlyvisible --name '^Erreur$' 2>/dev/null | head -n 1)"
+    if [ -n "$box" ]; then
+        xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+        xdotool key --window "$box" Return >/dev/null 2>&1 || true
+    fi
+    sleep 0.3
+    e2e_gone "$pid"
+}
+e2e_until answer_error_box
 status=0
 wait "$pid" || status=$?
 test "$status" -eq 1
