@@ -463,7 +463,8 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         SetGeneralBit(IndexMarksByName, id == TCommandId::SortIndexMarksByName);
         return true;
     case TCommandId::OpenHyperlink:
-        for (model::TField* link : FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field))
+        for (model::TField* link :
+             FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field))
             editing::FollowHyperlink(doc, *link);
         return true;
     case TCommandId::LinkHistoryBack:
@@ -483,7 +484,8 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         SelectFieldList(doc, FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field));
         return true;
     case TCommandId::CopyHyperlink:
-        CopyFieldList(manager, doc, FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field));
+        CopyFieldList(manager, doc,
+                      FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field));
         return true;
     case TCommandId::DisableHyperlink:
         editing::actions::DeactivateHyperlinks(doc);
@@ -492,7 +494,8 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         editing::actions::HyperlinksToUrlText(doc);
         return true;
     case TCommandId::DeleteHyperlink:
-        DeleteFieldList(manager, doc, FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field));
+        DeleteFieldList(manager, doc,
+                        FieldsOfSelection(doc, model::FieldCode::Hyperlink, model::ObjectKind::Field));
         return true;
     case TCommandId::FieldSelect:
         SelectFieldList(doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
@@ -501,10 +504,12 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         CopyFieldList(manager, doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
         return true;
     case TCommandId::FieldToText:
-        editing::actions::DeleteListedFields(doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
+        editing::actions::DeleteListedFields(
+            doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
         return true;
     case TCommandId::FieldDelete:
-        DeleteFieldList(manager, doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
+        DeleteFieldList(manager, doc,
+                        FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
         return true;
     case TCommandId::UpdateFields: {
         model::TDocRange range;
@@ -520,7 +525,8 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
     case TCommandId::ConvertToFootnote:
     case TCommandId::ConvertToEndnote:
     case TCommandId::SwapNotes:
-        editing::actions::ConvertNotes(doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::NoteReference));
+        editing::actions::ConvertNotes(
+            doc, FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::NoteReference));
         return true;
     case TCommandId::SelectContents:
         SelectFieldList(doc, FieldsOfCode(doc, model::FieldCode::Toc));
