@@ -4,7 +4,7 @@
 # builds them). They have no precompiled header and no unity batches, either of which would lend a
 # header what it forgets to include, and compile without optimisation or debug information: only the
 # parsing counts. Headers that use Qt (named Qt… or under host/qt/) go into <target>_qt, which gets
-# QT_DEPS's include folders; the others see the project's folders alone.
+# QT_DEPS's include folders; the others see the project's folders and its generated headers alone.
 function(corvalen_headers_alone target)
   cmake_parse_arguments(ARG "" "ROOT" "FOLDERS;QT_DEPS" ${ARGN})
   set(plain_sources)
@@ -31,7 +31,7 @@ function(corvalen_headers_alone target)
     list(APPEND targets ${target}_qt)
   endif()
   foreach(each ${targets})
-    target_include_directories(${each} PRIVATE ${ARG_ROOT})
+    target_include_directories(${each} PRIVATE ${ARG_ROOT} ${PROJECT_BINARY_DIR}/generated)
     set_target_properties(${each} PROPERTIES UNITY_BUILD OFF DISABLE_PRECOMPILE_HEADERS ON AUTOMOC OFF)
     target_compile_options(${each} PRIVATE -O0 -g0)
   endforeach()

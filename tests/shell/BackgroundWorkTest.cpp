@@ -3,9 +3,9 @@
 
 #include "shell/BackgroundCounts.h"
 #include "shell/BackgroundPagination.h"
-#include "shell/ShellServices.h"
+#include "app/ShellServices.h"
 #include "shell/ShellState.h"
-#include "shell/Startup.h"
+#include "app/Startup.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 #include "shell/TStatusBar.h"
@@ -65,8 +65,8 @@ protected:
     BackgroundWorkTest()
     {
         platform::SetCommandLineArguments({});
-        shell::InstallServices();
-        shell::InstallShellServices();
+        app::InstallServices();
+        app::InstallShellServices();
         platform::InitControlFramework();
         docwindow::InstallDefaultServices();
         m_main = new shell::TMainForm(nullptr);

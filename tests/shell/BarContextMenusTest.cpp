@@ -2,7 +2,7 @@
 // menus, the band hidden automatically, and the band at a side that scrolls.
 
 #include "shell/MainWindowBars.h"
-#include "shell/ShellServices.h"
+#include "app/ShellServices.h"
 #include "shell/TDocBar.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"

@@ -19,8 +19,8 @@
 #include "shell/FormatPalette.h"
 #include "graphics/Bitmap.h"
 #include "host/base/ServiceRegistry.h"
-#include "shell/ShellServices.h"
-#include "shell/Startup.h"
+#include "app/ShellServices.h"
+#include "app/Startup.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/commands/CommandMenus.h"
 #include "shell/commands/TCommandManager.h"
@@ -45,8 +45,8 @@ class BarDropDownsTest : public ::testing::Test {
 protected:
     BarDropDownsTest()
     {
-        InstallServices();
-        InstallShellServices();
+        app::InstallServices();
+        app::InstallShellServices();
         CreateDocDispatcher();
         ResetCommandManager();
         std::string pattern = (fs::temp_directory_path() / "dropdowns-XXXXXX").string();

@@ -1,7 +1,7 @@
 // The contextual command bars: each interface refresh shows the bars of what the selection holds,
 // hides those whose context went, and brings the highest newly shown bar into view.
 
-#include "shell/ShellServices.h"
+#include "app/ShellServices.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 #include "shell/bars/TCommandBar.h"

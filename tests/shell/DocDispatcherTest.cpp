@@ -1,7 +1,7 @@
 #include "shell/DocProject.h"
 #include "shell/FileDialogs.h"
-#include "shell/ShellServices.h"
-#include "shell/Startup.h"
+#include "app/ShellServices.h"
+#include "app/Startup.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/sound/SoundManager.h"
 
@@ -40,8 +40,8 @@ class DocDispatcherTest : public ::testing::Test {
 protected:
     DocDispatcherTest()
     {
-        shell::InstallServices();
-        shell::InstallShellServices();
+        app::InstallServices();
+        app::InstallShellServices();
         shell::CreateDocDispatcher();
         m_folder = fs::temp_directory_path() / "documents";
         fs::create_directories(m_folder);

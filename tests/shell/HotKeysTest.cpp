@@ -7,8 +7,8 @@
 
 #include "host/base/Utf.h"
 #include "platform/settings/OptionRecords.h"
-#include "shell/ShellServices.h"
-#include "shell/Startup.h"
+#include "app/ShellServices.h"
+#include "app/Startup.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/commands/TCommandManager.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -304,8 +304,8 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        InstallServices();
-        InstallShellServices();
+        app::InstallServices();
+        app::InstallShellServices();
         CreateDocDispatcher();
         ResetCommandManager();
     }

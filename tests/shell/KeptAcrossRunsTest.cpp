@@ -31,8 +31,8 @@ class KeptAcrossRunsTest : public ::testing::Test {
 protected:
     KeptAcrossRunsTest()
     {
-        shell::InstallServices();
-        shell::InstallShellServices();
+        app::InstallServices();
+        app::InstallShellServices();
         shell::CreateDocDispatcher();
         m_folder = shell::MakeTestFolder("kept");
         platform::GetOptionsHolder().WritingData.Clear();

@@ -2,7 +2,7 @@
 // applies the style, a key drops the rich hint of the bars, and Ctrl with a digit goes to the place
 // stored under it ("Navigation éclair") from where "go back" returns.
 
-#include "shell/ShellServices.h"
+#include "app/ShellServices.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 #include "shell/bars/TCommandBar.h"

@@ -5,8 +5,8 @@
 #include "host/window/CommonDialogs.h"
 #include "model/TDoc.h"
 #include "shell/DocProject.h"
-#include "shell/ShellServices.h"
-#include "shell/Startup.h"
+#include "app/ShellServices.h"
+#include "app/Startup.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/commands/TCommandManager.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -29,8 +29,8 @@ class ProjectCommandsTest : public ::testing::Test {
 protected:
     ProjectCommandsTest()
     {
-        shell::InstallServices();
-        shell::InstallShellServices();
+        app::InstallServices();
+        app::InstallShellServices();
         shell::CreateDocDispatcher();
         shell::ResetCommandManager();
         m_folder = shell::MakeTestFolder("projects");

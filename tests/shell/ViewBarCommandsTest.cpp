@@ -3,7 +3,7 @@
 // and the commands whose dialog is not built yet.
 
 #include "shell/MainWindowBars.h"
-#include "shell/ShellServices.h"
+#include "app/ShellServices.h"
 #include "shell/TDocBar.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"

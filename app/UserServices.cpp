@@ -2,7 +2,7 @@
 // options holder, the platform layer's message boxes and link opener, and the
 // system clipboard; and the links' questions to the shell.
 
-#include "shell/ProgramServices.h"
+#include "app/ProgramServices.h"
 
 #include "editing/EditingServices.h"
 #include "host/base/Utf.h"
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace shell {
+namespace app {
 
 namespace {
 
@@ -142,7 +142,7 @@ class TShellLinkHost final : public platform::TDesktopLinkHost {
 public:
     bool ActivateOpenDocument(std::u16string_view path) override
     {
-        TDocDispatcher* dispatcher = GetDocDispatcher();
+        shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher();
         model::TDoc* doc = dispatcher ? dispatcher->FindOpenDocument(path, true) : nullptr;
         if (!doc)
             return false;
@@ -151,7 +151,7 @@ public:
     }
     bool OpenInProgram(std::u16string_view path) override
     {
-        TDocDispatcher* dispatcher = GetDocDispatcher();
+        shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher();
         return dispatcher && dispatcher->OpenPath(std::u16string(path));
     }
     void PutTextOnClipboard(std::u16string_view text) override
@@ -198,4 +198,4 @@ platform::TLinkHost& ShellLinkHost()
     return *service;
 }
 
-} // namespace shell
+} // namespace app

@@ -1,9 +1,9 @@
-#include "shell/Startup.h"
+#include "app/Startup.h"
 
 #include "docwindow/TDocFormWindow.h"
 #include "layout/PrinterMargins.h"
-#include "shell/ProgramServices.h"
-#include "shell/ShellServices.h"
+#include "app/ProgramServices.h"
+#include "app/ShellServices.h"
 #include "shell/commands/CommandServices.h"
 
 #include "docwindow/Services.h"
@@ -34,7 +34,7 @@
 
 TEST(StartupTest, InstallsWhatTheLibrariesProvide)
 {
-    shell::InstallServices();
+    app::InstallServices();
     EXPECT_EQ(&model::Services().LineFitting(), &layout::LineFittingService());
     EXPECT_EQ(&model::Services().Fonts(), &layout::FontFactsService());
     EXPECT_EQ(&model::Services().View(), &layout::ViewServices());
@@ -42,14 +42,14 @@ TEST(StartupTest, InstallsWhatTheLibrariesProvide)
     EXPECT_EQ(&model::Services().Files(), &files::FileServices());
     EXPECT_EQ(&model::Services().Platform(), &platform::ModelPlatformServices());
     EXPECT_EQ(&model::Services().Options(), &platform::ModelOptions());
-    EXPECT_EQ(&editing::Services().ClipboardManager(), &shell::SystemClipboardManager());
-    EXPECT_EQ(&layout::Services().Printer(), &shell::DefaultPrinterMargins());
-    EXPECT_EQ(&editing::Services().Options(), &shell::EditingOptions());
-    EXPECT_EQ(&editing::Services().Messages(), &shell::EditingMessages());
-    EXPECT_EQ(&editing::Services().Links(), &shell::EditingLinks());
-    EXPECT_EQ(&editing::Services().Clipboard(), &shell::EditingClipboardFacts());
-    EXPECT_EQ(&layout::Services().FontQuestions(), &shell::FontNameQuestions());
-    EXPECT_EQ(&platform::Services().LinkHost(), &shell::ShellLinkHost());
+    EXPECT_EQ(&editing::Services().ClipboardManager(), &app::SystemClipboardManager());
+    EXPECT_EQ(&layout::Services().Printer(), &app::DefaultPrinterMargins());
+    EXPECT_EQ(&editing::Services().Options(), &app::EditingOptions());
+    EXPECT_EQ(&editing::Services().Messages(), &app::EditingMessages());
+    EXPECT_EQ(&editing::Services().Links(), &app::EditingLinks());
+    EXPECT_EQ(&editing::Services().Clipboard(), &app::EditingClipboardFacts());
+    EXPECT_EQ(&layout::Services().FontQuestions(), &app::FontNameQuestions());
+    EXPECT_EQ(&platform::Services().LinkHost(), &app::ShellLinkHost());
 }
 
 namespace {
@@ -132,9 +132,9 @@ TEST(StartupTest, EverySlotHasAnInstallerInTheRunningProgramOrAReasonToStayEmpty
     docwindow::Services();
     shell::CommandServices();
     // What the program installs before it shows its first window, and once it shows windows.
-    shell::InstallServices();
-    shell::InstallShellServices();
-    shell::InstallWindowServices();
+    app::InstallServices();
+    app::InstallShellServices();
+    app::InstallWindowServices();
 
     std::vector<std::string> seen;
     for (const host::TServiceRegistry::TSlotState& state : host::AllServiceSlotStates()) {
@@ -154,7 +154,7 @@ TEST(StartupTest, EverySlotHasAnInstallerInTheRunningProgramOrAReasonToStayEmpty
     for (const TSlotEntry& slot : ProgramSlots)
         EXPECT_EQ(std::count(seen.begin(), seen.end(), slot.Slot), 1)
             << slot.Slot << " is listed, but no registry has it";
-    shell::UninstallWindowServices();
+    app::UninstallWindowServices();
 }
 
 TEST(StartupTest, EditingsQuestionsAndMessagesReachTheMessageBoxes)
@@ -176,7 +176,7 @@ TEST(StartupTest, EditingsQuestionsAndMessagesReachTheMessageBoxes)
         std::vector<TBox> Shown;
         platform::ModalResult Answer = platform::ModalResult::Yes;
     } boxes;
-    shell::InstallServices();
+    app::InstallServices();
     platform::Services().Install(&boxes);
     editing::TUserMessages& messages = editing::Services().Messages();
     constexpr uint16_t yesNo = platform::MessageButtons::Yes | platform::MessageButtons::No;
@@ -208,7 +208,7 @@ TEST(StartupTest, EditingsQuestionsAndMessagesReachTheMessageBoxes)
 
 TEST(StartupTest, AnsweringOnceForAllIsKeptForEditingsQuestions)
 {
-    shell::InstallServices();
+    app::InstallServices();
     // The user ticked "Ne plus poser la question" and answered Oui (button 0) to message 12.
     platform::TGeneralOptions kept = platform::GeneralOptions();
     platform::GeneralOptions().OptionalMessageAnswers[12] = 0x80 | 0;
@@ -229,7 +229,7 @@ TEST(StartupTest, AnsweringOnceForAllIsKeptForEditingsQuestions)
 
 TEST(StartupTest, EditingReadsItsOptionsFromTheOptionsHolder)
 {
-    shell::InstallServices();
+    app::InstallServices();
     const platform::TGeneralOptions keptGeneral = platform::GeneralOptions();
     const platform::TEditOptions keptEdit = platform::EditOptions();
     editing::TEditingOptions& options = editing::Services().Options();
@@ -265,15 +265,15 @@ TEST(StartupTest, EditingReadsItsOptionsFromTheOptionsHolder)
 
 TEST(StartupTest, TheMessageBoxFormComesWithTheWindows)
 {
-    shell::InstallServices();
+    app::InstallServices();
     EXPECT_NE(&platform::Services().MessageBoxes(), &platform::MessageDlgPresenter())
         << "a tool without windows answers its boxes on the error stream";
     EXPECT_NE(&model::Services().DocWindows(), &docwindow::DocFormFactory())
         << "documents of tools have no window";
-    shell::InstallWindowServices();
+    app::InstallWindowServices();
     EXPECT_EQ(&platform::Services().MessageBoxes(), &platform::MessageDlgPresenter());
     EXPECT_EQ(&model::Services().DocWindows(), &docwindow::DocFormFactory());
-    shell::UninstallWindowServices();
+    app::UninstallWindowServices();
     EXPECT_NE(&platform::Services().MessageBoxes(), &platform::MessageDlgPresenter());
     EXPECT_NE(&model::Services().DocWindows(), &docwindow::DocFormFactory());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the shell gives the libraries below it, answered by the main window, the dispatcher and the
-// templates; installed by the start-up (shell/Startup.cpp).
+// templates; installed by the start-up (app/Startup.cpp).
 
 namespace docwindow {
 class TDocWindowShell;
@@ -22,8 +22,10 @@ class TShellHooks;
 }
 
 namespace shell {
-
 class TWebExportTools;
+}
+
+namespace app {
 
 /// The model's questions about open documents and the application.
 model::TShellServices& ModelShellServices();
@@ -39,6 +41,6 @@ editing::TSoundEvents& EditingSounds();
 docwindow::TDocWindowShell& DocWindowsShell();
 docwindow::TDragDropShell& DocWindowsDragDrop();
 /// Saving as a web page or an e-book through the packages.
-TWebExportTools& PackageWebExport();
+shell::TWebExportTools& PackageWebExport();
 
-} // namespace shell
+} // namespace app

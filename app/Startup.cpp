@@ -1,12 +1,12 @@
-#include "shell/Startup.h"
+#include "app/Startup.h"
 
 #include "shell/ClipBanks.h"
 #include "shell/DocWindowMouse.h"
 #include "shell/DocumentResources.h"
 #include "shell/FileDialogs.h"
-#include "shell/ProgramServices.h"
+#include "app/ProgramServices.h"
 #include "shell/ShellOptionsPeer.h"
-#include "shell/ShellServices.h"
+#include "app/ShellServices.h"
 #include "shell/TMainForm.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/hotkeys/FastNavigationSlots.h"
@@ -26,7 +26,7 @@
 #include "platform/system/Links.h"
 #include "wordbinary/WordBinaryFormats.h"
 
-namespace shell {
+namespace app {
 
 namespace {
 
@@ -35,7 +35,7 @@ class TMainFormFontChanges final : public layout::TFontChangeListener {
 public:
     void FontsRefreshed() override
     {
-        if (TMainForm* main = GetMainForm())
+        if (shell::TMainForm* main = shell::GetMainForm())
             main->FontsChanged();
     }
 };
@@ -55,9 +55,9 @@ void InstallDefaultServices()
     editing.Install(&EditingLinks());
     editing.Install(&EditingClipboardFacts());
     editing.Install(&SystemClipboardManager());
-    editing.Install(&ShellStructureTools());
-    editing.Install(&ShellDocumentTemplates());
-    editing.Install(&FastNavigationSlots());
+    editing.Install(&shell::ShellStructureTools());
+    editing.Install(&shell::ShellDocumentTemplates());
+    editing.Install(&shell::FastNavigationSlots());
     platform::Services().Install(&ShellLinkHost());
 }
 
@@ -70,7 +70,7 @@ void InstallServices()
     packages::InstallDefaultServices();
     wordbinary::InstallDefaultServices();
     InstallDefaultServices();
-    // What no layer provides yet keeps its null object: tests/shell/StartupTest.cpp lists each such
+    // What no layer provides yet keeps its null object: tests/app/StartupTest.cpp lists each such
     // slot with its reason, and fails when a slot is filled or added without being listed there.
 }
 
@@ -80,21 +80,21 @@ void InstallShellServices()
     platform::Services().Install(&PlatformShellHooks());
     files::TFilesRegistry& files = files::Services();
     files.Install(&FilesShell());
-    files.Install(&ShellClipBanks());
-    files.Install(&ShellFileDialogs());
+    files.Install(&shell::ShellClipBanks());
+    files.Install(&shell::ShellFileDialogs());
     editing::TEditingRegistry& editing = editing::Services();
     editing.Install(&EditingMainWindow());
     editing.Install(&EditingSounds());
     docwindow::TDocWindowRegistry& docWindows = docwindow::Services();
     docWindows.Install(&DocWindowsShell());
     docWindows.Install(&DocWindowsDragDrop());
-    docWindows.Install(&DocWindowMouse());
-    CommandServices().Install(&PackageWebExport());
+    docWindows.Install(&shell::DocWindowMouse());
+    shell::CommandServices().Install(&PackageWebExport());
 }
 
 void InstallShellOptionsPeer()
 {
-    platform::Services().Install(&ShellOptionsPeer());
+    platform::Services().Install(&shell::ShellOptionsPeer());
 }
 
 void InstallWindowServices()
@@ -109,4 +109,4 @@ void UninstallWindowServices()
     docwindow::UninstallDefaultServices();
 }
 
-} // namespace shell
+} // namespace app

@@ -2,7 +2,7 @@
 
 // The program's start-up, as far as it exists.
 
-namespace shell {
+namespace app {
 
 /// Installs into every library's registry what the libraries above it provide:
 /// each library's InstallDefaultServices, lowest library first. The program
@@ -17,7 +17,7 @@ void InstallServices();
 void InstallDefaultServices();
 
 /// Installs what the shell gives the libraries below it and answers with its main window, its
-/// dispatcher and its templates (shell/ShellServices.h): the model's questions about open documents,
+/// dispatcher and its templates (app/ShellServices.h): the model's questions about open documents,
 /// the window framework's hooks, the progress and templates of loading and saving, the main window's
 /// progress and the sounds for editing, the document windows' shell, and the web and e-book export.
 void InstallShellServices();
@@ -32,4 +32,4 @@ void InstallWindowServices();
 /// Takes those services out again, before the windows go.
 void UninstallWindowServices();
 
-} // namespace shell
+} // namespace app

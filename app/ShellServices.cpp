@@ -2,7 +2,7 @@
 // main window, the dispatcher and the templates.
 
 #include "shell/DocWindowMouse.h"
-#include "shell/ShellServices.h"
+#include "app/ShellServices.h"
 
 #include "docwindow/Services.h"
 #include "editing/EditingServices.h"
@@ -44,7 +44,7 @@
 
 #include <algorithm>
 
-namespace shell {
+namespace app {
 
 namespace {
 
@@ -53,30 +53,30 @@ public:
     void RequestUIUpdate() override { shell::RequestUIUpdate(); }
     void RefreshAllDocWindows() override
     {
-        if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        if (shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher())
             for (model::TDoc* doc : dispatcher->OpenDocuments())
                 if (doc->Window())
                     doc->Window()->Repaint();
     }
-    bool IsApplicationClosing() const override { return IsTerminating(); }
+    bool IsApplicationClosing() const override { return shell::IsTerminating(); }
     bool IsOpenDocument(const model::TDoc& doc) const override
     {
-        return GetDocDispatcher() && GetDocDispatcher()->IsOpen(doc);
+        return shell::GetDocDispatcher() && shell::GetDocDispatcher()->IsOpen(doc);
     }
     model::TDoc* FindOpenDocument(std::u16string_view fileName) const override
     {
-        return GetDocDispatcher() ? GetDocDispatcher()->FindOpenDocument(fileName, false) : nullptr;
+        return shell::GetDocDispatcher() ? shell::GetDocDispatcher()->FindOpenDocument(fileName, false) : nullptr;
     }
-    bool IsActiveDocument(const model::TDoc& doc) const override { return GetActiveDoc() == &doc; }
+    bool IsActiveDocument(const model::TDoc& doc) const override { return shell::GetActiveDoc() == &doc; }
     bool IsInTemplatesFolder(std::u16string_view fileName) const override
     {
-        const std::u16string folder = TemplatesFolder();
+        const std::u16string folder = shell::TemplatesFolder();
         return fileName.substr(0, folder.size()) == folder;
     }
     /// The other document of the side-by-side pair, while synchronous scrolling is on.
     model::TDoc* SyncScrollPartner(const model::TDoc& doc) const override
     {
-        TDocDispatcher* dispatcher = GetDocDispatcher();
+        shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher();
         if (!dispatcher || !(platform::GeneralOptions().Flags & platform::GeneralFlags::SynchronousScrolling))
             return nullptr;
         model::TDoc* first = dispatcher->SideBySideFirst();
@@ -94,7 +94,7 @@ public:
     void SetApplicationTitle() override
     {
         if (platform::HasApp())
-            platform::App().SetTitle(ApplicationTitle);
+            platform::App().SetTitle(shell::ApplicationTitle);
     }
     bool IsOtherInstanceRunning() const override { return platform::IsAnotherInstanceRunning(); }
     bool KeepPictureLoaded(model::TShape& shape) override
@@ -114,35 +114,35 @@ class TPlatformShell final : public platform::TShellHooks {
 public:
     void EndSession() override
     {
-        if (TMainForm* main = GetMainForm())
+        if (shell::TMainForm* main = shell::GetMainForm())
             main->CloseMainWindow();
     }
     void RequestUIUpdate() override { shell::RequestUIUpdate(); }
-    void StampActivityTime() override { StampCommandTime(); }
+    void StampActivityTime() override { shell::StampCommandTime(); }
     void ExecuteCommand(int32_t command) override { shell::ExecuteCommand(command); }
-    model::TDoc* ActiveDocument() override { return GetActiveDoc(); }
+    model::TDoc* ActiveDocument() override { return shell::GetActiveDoc(); }
     bool KeyDownNotify(platform::TMessage& message) override
     {
-        return GetHotKeyManager().KeyDown(KeyModifiers(message), KeyOf(message), AltGrHeld());
+        return shell::GetHotKeyManager().KeyDown(KeyModifiers(message), KeyOf(message), AltGrHeld());
     }
     bool SysKeyDownNotify(platform::TMessage& message) override
     {
-        return GetHotKeyManager().SysKeyDown(KeyModifiers(message), KeyOf(message), AltGrHeld());
+        return shell::GetHotKeyManager().SysKeyDown(KeyModifiers(message), KeyOf(message), AltGrHeld());
     }
     bool SysKeyUpNotify(platform::TMessage& message) override
     {
-        return GetHotKeyManager().SysKeyUp(KeyOf(message));
+        return shell::GetHotKeyManager().SysKeyUp(KeyOf(message));
     }
     bool SysCharNotify(platform::TMessage& message) override
     {
         // A letter typed with Alt runs the hot key of its letter key, whatever key the layout puts it on.
         const uint32_t c = uint32_t(message.WParam);
         const uint32_t key = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : (c >= 'A' && c <= 'Z') ? c : 0;
-        return GetHotKeyManager().SysChar(KeyModifiers(message), key, AltGrHeld());
+        return shell::GetHotKeyManager().SysChar(KeyModifiers(message), key, AltGrHeld());
     }
-    bool IsChordPrefix(uint32_t code) override { return GetHotKeyManager().IsChordPrefix(code); }
+    bool IsChordPrefix(uint32_t code) override { return shell::GetHotKeyManager().IsChordPrefix(code); }
     std::string HotKeyToText(uint32_t code) override { return shell::HotKeyToText(code); }
-    void ShowHelpTopic(uint32_t topic) override { GetHelpManager().ShowTopic(topic); }
+    void ShowHelpTopic(uint32_t topic) override { shell::GetHelpManager().ShowTopic(topic); }
     void PlaySoundEvent(int32_t event) override { shell::PlaySoundEvent(event); }
 
 private:
@@ -151,9 +151,9 @@ private:
     {
         const bool alt =
             (uint32_t(message.LParam) & (1u << 29)) != 0 || host::GetKeyState(host::vk::Menu) < 0;
-        return (host::GetKeyState(host::vk::Shift) < 0 ? HotKeyModifier::Shift : 0) |
-               (alt ? HotKeyModifier::Alt : 0) |
-               (host::GetKeyState(host::vk::Control) < 0 ? HotKeyModifier::Ctrl : 0);
+        return (host::GetKeyState(host::vk::Shift) < 0 ? shell::HotKeyModifier::Shift : 0) |
+               (alt ? shell::HotKeyModifier::Alt : 0) |
+               (host::GetKeyState(host::vk::Control) < 0 ? shell::HotKeyModifier::Ctrl : 0);
     }
     static bool AltGrHeld() { return host::GetKeyState(host::vk::RMenu) < 0; }
 };
@@ -163,17 +163,17 @@ public:
     void BeginProgress(uint64_t maximum, std::u16string_view message) override
     {
         m_scale = maximum > 0x7FFFFFFF ? maximum / 0x7FFFFFFF + 1 : 1;
-        if (TMainForm* main = GetMainForm())
+        if (shell::TMainForm* main = shell::GetMainForm())
             main->BeginProgress(int32_t(maximum / m_scale), std::u16string(message));
     }
     void SetProgress(uint64_t position) override
     {
-        if (TMainForm* main = GetMainForm())
+        if (shell::TMainForm* main = shell::GetMainForm())
             main->SetProgress(int32_t(position / m_scale));
     }
     void EndProgress(bool fill) override
     {
-        if (TMainForm* main = GetMainForm())
+        if (shell::TMainForm* main = shell::GetMainForm())
             main->EndProgress(fill);
     }
     bool IsBatchConversionRunning() const override { return false; }
@@ -198,7 +198,7 @@ public:
         platform::GetOptionsHolder().RecentDocs.AddRecent(path);
     }
     void PlaySoundEvent(int event) override { shell::PlaySoundEvent(event); }
-    files::TBackupSettings BackupSettings() const override { return StoredBackupSettings(); }
+    files::TBackupSettings BackupSettings() const override { return shell::StoredBackupSettings(); }
     std::u16string TemplatesFolder() const override { return shell::TemplatesFolder(); }
     std::u16string InsertsFolder() const override { return {}; }
     void InsertsChanged() override {}
@@ -210,25 +210,25 @@ private:
 
 class TEditingMainWindow final : public editing::TMainWindowServices {
 public:
-    bool IsProgressActive() const override { return GetMainForm() && GetMainForm()->ProgressShown(); }
+    bool IsProgressActive() const override { return shell::GetMainForm() && shell::GetMainForm()->ProgressShown(); }
     void BeginProgress(std::u16string_view text, int32_t maximum) override
     {
-        if (TMainForm* main = GetMainForm())
+        if (shell::TMainForm* main = shell::GetMainForm())
             main->BeginProgress(maximum, std::u16string(text));
     }
     void SetProgress(int32_t position) override
     {
-        if (TMainForm* main = GetMainForm())
+        if (shell::TMainForm* main = shell::GetMainForm())
             main->SetProgress(position);
     }
     void EndProgress(bool fill) override
     {
-        if (TMainForm* main = GetMainForm())
+        if (shell::TMainForm* main = shell::GetMainForm())
             main->EndProgress(fill);
     }
     void ActivateLater(model::TDoc& doc) override
     {
-        if (TMainForm* main = GetMainForm())
+        if (shell::TMainForm* main = shell::GetMainForm())
             main->ActivateLater(&doc);
     }
     void UpdateUINow() override { shell::UpdateUINow(); }
@@ -248,32 +248,32 @@ public:
     docwindow::TDocFormOptions Options() override
     {
         docwindow::TDocFormOptions options;
-        options.Overtype = GetCommandManager().Overtype();
+        options.Overtype = shell::GetCommandManager().Overtype();
         // "FS_GUI": a set bit keeps the element in full screen (4 rulers, 8 scroll bars).
-        options.FullScreen = GetCommandManager().IsFullScreen();
+        options.FullScreen = shell::GetCommandManager().IsFullScreen();
         options.FullScreenKeepsRuler = (platform::ViewOptions().FSGui & 0x04) != 0;
         options.FullScreenKeepsScrollBars = (platform::ViewOptions().FSGui & 0x08) != 0;
-        options.KeySounds = GetSoundManager() && GetSoundManager()->IsTypingSoundEnabled();
+        options.KeySounds = shell::GetSoundManager() && shell::GetSoundManager()->IsTypingSoundEnabled();
         return options;
     }
-    bool IsCustomizingToolbars() override { return GetCommandManager().IsCustomizing(); }
-    bool IsEmergencyHandlingActive() override { return IsHandlingEmergency(); }
+    bool IsCustomizingToolbars() override { return shell::GetCommandManager().IsCustomizing(); }
+    bool IsEmergencyHandlingActive() override { return shell::IsHandlingEmergency(); }
     bool IsStartupOpeningActive() override
     {
-        return GetDocDispatcher() && (GetDocDispatcher()->State() & DispatcherState::Startup) != 0;
+        return shell::GetDocDispatcher() && (shell::GetDocDispatcher()->State() & shell::DispatcherState::Startup) != 0;
     }
     bool IsFindRunning() override { return false; }
-    bool IsClosingForDriveRemoval() override { return ClosingForDriveRemoval(); }
+    bool IsClosingForDriveRemoval() override { return shell::ClosingForDriveRemoval(); }
     bool HasSound(int32_t event) override
     {
-        return GetSoundManager() && GetSoundManager()->HasEventSound(event);
+        return shell::GetSoundManager() && shell::GetSoundManager()->HasEventSound(event);
     }
     // Sounds mix: a playing sound goes on whatever the window asks.
     void PlaySound(int32_t event, bool) override { shell::PlaySoundEvent(event); }
     bool CanMixSounds() override { return true; }
     void MuteSounds(bool mute) override
     {
-        TSoundManager* sounds = GetSoundManager();
+        shell::TSoundManager* sounds = shell::GetSoundManager();
         if (!sounds)
             return;
         if (mute) {
@@ -286,18 +286,18 @@ public:
     }
     void MarkSoundRepeat(int32_t event) override
     {
-        if (TSoundManager* sounds = GetSoundManager())
+        if (shell::TSoundManager* sounds = shell::GetSoundManager())
             sounds->SetRepeatGuard(event);
     }
     void ExecuteCommand(int32_t command) override { shell::ExecuteCommand(command); }
-    bool IsCommandEnabled(int32_t command) override { return GetCommandManager().IsEnabled(command); }
+    bool IsCommandEnabled(int32_t command) override { return shell::GetCommandManager().IsEnabled(command); }
     std::u16string CommandHint(int32_t command) override
     {
-        return GetCommandManager().GetCommandHint(command);
+        return shell::GetCommandManager().GetCommandHint(command);
     }
     std::u16string CommandCaption(int32_t command) override
     {
-        return GetCommandManager().GetCommandHint(command, HintFlag::HotKey);
+        return shell::GetCommandManager().GetCommandHint(command, shell::HintFlag::HotKey);
     }
     bool IsPopupShown(docwindow::TTypingPopup) override { return false; }
     void HidePopup(docwindow::TTypingPopup) override {}
@@ -307,29 +307,29 @@ public:
     bool PopupEnter(model::TDoc&, docwindow::TTypingPopup) override { return false; }
     void SetStatusMessage(std::u16string_view text) override
     {
-        if (TMainForm* main = GetMainForm(); main && main->StatusBar())
+        if (shell::TMainForm* main = shell::GetMainForm(); main && main->StatusBar())
             main->StatusBar()->SetMessage(text.empty() ? 0 : 2, host::Utf16ToUtf8(text));
     }
-    void StampActivityTime() override { StampCommandTime(); }
+    void StampActivityTime() override { shell::StampCommandTime(); }
     void RequestUIUpdate() override { shell::RequestUIUpdate(); }
     void RefreshMainMenuSoon() override { shell::RequestUIUpdate(); }
     void RequestCursorRefresh() override {}
     void CloseDocument(model::TDoc& doc) override
     {
-        if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        if (shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher())
             dispatcher->CloseDocument(&doc, true);
     }
     void DocumentActivated(model::TDoc& doc) override
     {
-        if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        if (shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher())
             dispatcher->NoteActivated(doc);
     }
     model::TDoc* FastNavigationDocument(int32_t slot) override
     {
-        return FastNavigationSlots().Document(slot);
+        return shell::FastNavigationSlots().Document(slot);
     }
-    int32_t FastNavigationParagraph(int32_t slot) override { return FastNavigationSlots().Paragraph(slot); }
-    void FreeFastNavigationSlot(int32_t slot) override { FastNavigationSlots().Free(slot); }
+    int32_t FastNavigationParagraph(int32_t slot) override { return shell::FastNavigationSlots().Paragraph(slot); }
+    void FreeFastNavigationSlot(int32_t slot) override { shell::FastNavigationSlots().Free(slot); }
 
 private:
     int32_t m_muted = 0;
@@ -341,21 +341,21 @@ class TDocWindowsDragDrop final : public docwindow::TDragDropShell {
 public:
     std::vector<std::string> DragFormats(model::TDoc& doc) override
     {
-        return SelectionDragTypes(doc, uint8_t(platform::EditOptions().ClipFmts));
+        return shell::SelectionDragTypes(doc, uint8_t(platform::EditOptions().ClipFmts));
     }
     bool RenderSelection(model::TDoc& doc, std::string_view mimeType, std::string& out) override
     {
-        return RenderSelectionAs(doc, mimeType, uint8_t(platform::EditOptions().ClipFmts), out);
+        return shell::RenderSelectionAs(doc, mimeType, uint8_t(platform::EditOptions().ClipFmts), out);
     }
     void OpenDroppedFiles(const std::vector<std::u16string>& paths, int32_t mode) override
     {
-        if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        if (shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher())
             dispatcher->OpenDroppedFiles(paths, mode);
     }
 };
 
 /// The web page and the e-book (230, 231): the file the save dialog gives, then their own dialogs.
-class TPackageWebExport final : public TWebExportTools {
+class TPackageWebExport final : public shell::TWebExportTools {
 public:
     bool SaveAsWebPage(model::TDoc& doc) override { return packages::SaveAsWebPageCommand(doc); }
     bool ExportEbook(model::TDoc& doc) override { return packages::SaveDocumentAsEbook(doc); }
@@ -405,10 +405,10 @@ docwindow::TDragDropShell& DocWindowsDragDrop()
     return *service;
 }
 
-TWebExportTools& PackageWebExport()
+shell::TWebExportTools& PackageWebExport()
 {
     static auto* service = new TPackageWebExport;
     return *service;
 }
 
-} // namespace shell
+} // namespace app

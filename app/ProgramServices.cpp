@@ -2,7 +2,7 @@
 // system clipboard, read once when a paste opens it, and the default printer's
 // unprintable margins for print preview.
 
-#include "shell/ProgramServices.h"
+#include "app/ProgramServices.h"
 
 #include "editing/StructureServices.h"
 #include "host/clipboard/Clipboard.h"
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace shell {
+namespace app {
 
 namespace {
 
@@ -66,4 +66,4 @@ layout::TPrinterMargins& DefaultPrinterMargins()
     return *service;
 }
 
-} // namespace shell
+} // namespace app

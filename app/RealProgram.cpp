@@ -1,5 +1,6 @@
 // The real program: the environment, the libraries and the windows of one run.
 
+#include "app/RealProgram.h"
 #include "shell/Program.h"
 
 #include "host/base/Utf.h"
@@ -27,8 +28,8 @@
 #include "docwindow/TDocForm.h"
 #include "shell/Commands.h"
 #include "shell/ShellOptionsPeer.h"
-#include "shell/ShellServices.h"
-#include "shell/Startup.h"
+#include "app/ShellServices.h"
+#include "app/Startup.h"
 #include "shell/TDocDispatcher.h"
 #include "shell/TMainForm.h"
 #include "shell/Backups.h"
@@ -41,17 +42,17 @@
 #include <cstring>
 #include <filesystem>
 
-namespace shell {
+namespace app {
 
 namespace {
 
-class TRealProgramParts final : public TProgramParts {
+class TRealProgramParts final : public shell::TProgramParts {
 public:
-    void Run(TStep step) override;
+    void Run(shell::TStep step) override;
     platform::TSettingsStorage& Settings() override { return platform::GetOptionsHolder().GetStorage(); }
     void ReadHotKeys(platform::TSettingsStorage& settings) override
     {
-        GetHotKeyManager().ReadSettings(settings);
+        shell::GetHotKeyManager().ReadSettings(settings);
     }
     platform::THandOverResult HandOver(const platform::TStartupCommandLine& commandLine) override
     {
@@ -61,11 +62,11 @@ public:
     {
         m_files = files;
         m_openMode = openMode;
-        SetPrintingCommandLine(openMode == 2);
+        shell::SetPrintingCommandLine(openMode == 2);
     }
     bool HasDocumentsToBringBack() override
     {
-        TDocDispatcher* dispatcher = GetDocDispatcher();
+        shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher();
         const platform::TLoadSaveOptions& loadSave = platform::LoadSaveOptions();
         return (dispatcher && dispatcher->HasRecoveryCopies()) ||
                ((loadSave.Flags & platform::LoadSaveFlags::ReopenDocuments) &&
@@ -81,7 +82,7 @@ private:
     void PlaceMainForm();
     void CollectOpenDocuments();
 
-    TMainForm* m_main = nullptr;
+    shell::TMainForm* m_main = nullptr;
     std::vector<std::u16string> m_files;
     uint8_t m_openMode = 0;
 };
@@ -113,14 +114,14 @@ void TRealProgramParts::CollectOpenDocuments()
 {
     platform::TOptionsHolder& holder = platform::GetOptionsHolder();
     holder.OpenDocuments.clear();
-    TDocDispatcher* dispatcher = GetDocDispatcher();
+    shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher();
     if (!dispatcher)
         return;
     model::TDoc* active = dispatcher->ActiveDoc();
     std::u16string reload;
     for (model::TDoc* doc : dispatcher->OpenDocuments()) {
         // The writing time and typed count of every document are kept, as when it closes.
-        StoreWritingData(*doc);
+        shell::StoreWritingData(*doc);
         if (doc->GetStateFlag(model::TStateFlag::NeverSaved) ||
             doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument) || dispatcher->IsRecoveredCopy(*doc))
             continue;
@@ -135,8 +136,8 @@ void TRealProgramParts::CollectOpenDocuments()
         dispatcher->OpenDocuments().begin(), dispatcher->OpenDocuments().end(),
         [](model::TDoc* doc) { return doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument); });
     uint32_t& viewFlags = platform::ViewOptions().Flags;
-    viewFlags = collectorShown ? viewFlags | CollectorShownViewFlag : viewFlags & ~CollectorShownViewFlag;
-    if (!PrintingCommandLine()) {
+    viewFlags = collectorShown ? viewFlags | shell::CollectorShownViewFlag : viewFlags & ~shell::CollectorShownViewFlag;
+    if (!shell::PrintingCommandLine()) {
         platform::LoadSaveOptions().DocsToReload = reload;
         platform::LoadSaveOptions().ReloadDocToActivate =
             active && !active->GetStateFlag(model::TStateFlag::NeverSaved) ? active->FileName : u"";
@@ -149,106 +150,106 @@ void TRealProgramParts::CollectOpenDocuments()
     }
 }
 
-void TRealProgramParts::Run(TStep step)
+void TRealProgramParts::Run(shell::TStep step)
 {
     switch (step) {
-    case TStep::ApplyUserFolderChange:
+    case shell::TStep::ApplyUserFolderChange:
         model::RelocateUserFolder();
         break;
-    case TStep::CreateClipboardManager:
-        CreateClipboardManager();
+    case shell::TStep::CreateClipboardManager:
+        shell::CreateClipboardManager();
         break;
-    case TStep::SetTitleAndIcon:
-        platform::App().SetTitle(ApplicationTitle);
+    case shell::TStep::SetTitleAndIcon:
+        platform::App().SetTitle(shell::ApplicationTitle);
         break;
-    case TStep::CreateSoundManager:
-        StartSoundManager(Settings());
+    case shell::TStep::CreateSoundManager:
+        shell::StartSoundManager(Settings());
         // Hot keys and sounds are written with the options at exit.
         InstallShellOptionsPeer();
         break;
-    case TStep::DistributeUpdatedFiles: {
-        TQuietSounds quiet;
-        const TPostUpdateFolders folders{
-            InstalledDataFolder(),
+    case shell::TStep::DistributeUpdatedFiles: {
+        shell::TQuietSounds quiet;
+        const shell::TPostUpdateFolders folders{
+            shell::InstalledDataFolder(),
             std::filesystem::path(host::Utf16ToUtf8(platform::GetAppFolder(platform::TAppFolder::UserData))),
             std::filesystem::path(host::Utf16ToUtf8(platform::GetAppFolder(platform::TAppFolder::User)))};
-        (void)DistributeUpdatedFiles(folders, ReadLastRunVersion(Settings()));
+        (void)shell::DistributeUpdatedFiles(folders, shell::ReadLastRunVersion(Settings()));
         break;
     }
-    case TStep::PlayStartSound:
-        PlaySoundEvent(TSoundId::ProgramStart);
+    case shell::TStep::PlayStartSound:
+        shell::PlaySoundEvent(editing::TSoundId::ProgramStart);
         break;
-    case TStep::PlayEndSound:
-        StopSoundManager();
+    case shell::TStep::PlayEndSound:
+        shell::StopSoundManager();
         break;
-    case TStep::CreateSharedManagers:
+    case shell::TStep::CreateSharedManagers:
         platform::CreateSharedManagers();
         break;
-    case TStep::CreateMainForm:
-        m_main = new TMainForm(nullptr);
+    case shell::TStep::CreateMainForm:
+        m_main = new shell::TMainForm(nullptr);
         platform::App().SetMainForm(m_main);
         break;
-    case TStep::CreateMenus:
+    case shell::TStep::CreateMenus:
         m_main->CreateMenus();
         break;
-    case TStep::CreateDocDispatcher:
-        CreateDocDispatcher();
+    case shell::TStep::CreateDocDispatcher:
+        shell::CreateDocDispatcher();
         break;
-    case TStep::LoadOptions:
+    case shell::TStep::LoadOptions:
         platform::GetOptionsHolder().LoadOptions();
         PlaceMainForm();
         break;
-    case TStep::SetMainCaption:
+    case shell::TStep::SetMainCaption:
         m_main->UpdateMainCaption();
         break;
-    case TStep::MinimiseForPrintTo:
+    case shell::TStep::MinimiseForPrintTo:
         m_main->SetWindowState(platform::wsMinimized);
         break;
-    case TStep::ShowMainFormEarly:
-    case TStep::ShowMainForm:
-        UpdateUINow();
+    case shell::TStep::ShowMainFormEarly:
+    case shell::TStep::ShowMainForm:
+        shell::UpdateUINow();
         m_main->Show();
         break;
-    case TStep::EnterFullScreen:
-        ExecuteCommand(TCommandId::FullScreen);
+    case shell::TStep::EnterFullScreen:
+        shell::ExecuteCommand(platform::TCommandId::FullScreen);
         break;
-    case TStep::OfferRecoveryCopies:
-        GetDocDispatcher()->OfferRecoveryCopies(m_files, m_openMode);
+    case shell::TStep::OfferRecoveryCopies:
+        shell::GetDocDispatcher()->OfferRecoveryCopies(m_files, m_openMode);
         break;
-    case TStep::PostEndOfStartup:
-        host::PostMessage(m_main->GetHandle(), WM_ENDOFSTARTUP, 0, 0);
+    case shell::TStep::PostEndOfStartup:
+        host::PostMessage(m_main->GetHandle(), shell::WM_ENDOFSTARTUP, 0, 0);
         break;
-    case TStep::RequestUIUpdate:
-        RequestUIUpdate();
+    case shell::TStep::RequestUIUpdate:
+        shell::RequestUIUpdate();
         break;
-    case TStep::RunLoop:
+    case shell::TStep::RunLoop:
         while (!platform::App().QuitReceived())
             platform::App().HandleMessage();
-        SetTerminating(true);
+        shell::SetTerminating(true);
         break;
-    case TStep::SaveOptions:
+    case shell::TStep::SaveOptions:
         CollectOpenDocuments();
         (void)platform::GetOptionsHolder().SaveOptions();
         break;
-    case TStep::FreeDocDispatcher:
-        FreeDocDispatcher();
+    case shell::TStep::FreeDocDispatcher:
+        shell::FreeDocDispatcher();
         break;
-    case TStep::FreeClipboardManager:
-        FreeClipboardManager();
+    case shell::TStep::FreeClipboardManager:
+        shell::FreeClipboardManager();
         break;
-    case TStep::FreeMainForm:
+    case shell::TStep::FreeMainForm:
         platform::App().SetMainForm(nullptr);
         delete m_main;
         m_main = nullptr;
         break;
-    case TStep::FreeSharedManagers:
+    case shell::TStep::FreeSharedManagers:
         platform::FreeSharedManagers();
         break;
-    case TStep::CleanTempFolder:
+    case shell::TStep::CleanTempFolder:
         platform::CleanTempFolder(platform::TTempCleanup::AtExit);
         break;
-    case TStep::PruneBackups:
-        PruneBackupFolder();
+    case shell::TStep::PruneBackups:
+        shell::PruneBackupFolder();
         break;
     default:
         // The other steps have nothing to do here: the toolbar, autocorrection and preview managers
@@ -262,7 +263,7 @@ void TRealProgramParts::Run(TStep step)
 
 int RunCorvalen(int argc, char** argv)
 {
-    MarkProgramStart();
+    shell::MarkProgramStart();
     const char* platformName = std::getenv("QT_QPA_PLATFORM");
     if (!platformName || !*platformName) {
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -290,12 +291,12 @@ int RunCorvalen(int argc, char** argv)
     InstallWindowServices();
 
     TRealProgramParts parts;
-    int exitCode = RunProgram(parts, commandLine);
+    int exitCode = shell::RunProgram(parts, commandLine);
     UninstallWindowServices();
     // A copy started to print says whether every file printed.
-    if (exitCode == 0 && PrintingCommandLine() && CommandLinePrintFailed())
+    if (exitCode == 0 && shell::PrintingCommandLine() && shell::CommandLinePrintFailed())
         exitCode = 1;
     return exitCode;
 }
 
-} // namespace shell
+} // namespace app

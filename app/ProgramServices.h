@@ -17,7 +17,7 @@ namespace platform {
 class TLinkHost;
 }
 
-namespace shell {
+namespace app {
 
 /// The clipboard manager over the system clipboard (editing/StructureServices.h).
 editing::TClipboardManager& SystemClipboardManager();
@@ -37,4 +37,4 @@ layout::TFontNameQuestions& FontNameQuestions();
 /// The links' questions to the shell: open documents, opening in the program, the clipboard.
 platform::TLinkHost& ShellLinkHost();
 
-} // namespace shell
+} // namespace app
