@@ -136,7 +136,8 @@ void TRealProgramParts::CollectOpenDocuments()
         dispatcher->OpenDocuments().begin(), dispatcher->OpenDocuments().end(),
         [](model::TDoc* doc) { return doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument); });
     uint32_t& viewFlags = platform::ViewOptions().Flags;
-    viewFlags = collectorShown ? viewFlags | shell::CollectorShownViewFlag : viewFlags & ~shell::CollectorShownViewFlag;
+    viewFlags = collectorShown ? viewFlags | shell::CollectorShownViewFlag
+                               : viewFlags & ~shell::CollectorShownViewFlag;
     if (!shell::PrintingCommandLine()) {
         platform::LoadSaveOptions().DocsToReload = reload;
         platform::LoadSaveOptions().ReloadDocToActivate =

@@ -65,7 +65,8 @@ public:
     }
     model::TDoc* FindOpenDocument(std::u16string_view fileName) const override
     {
-        return shell::GetDocDispatcher() ? shell::GetDocDispatcher()->FindOpenDocument(fileName, false) : nullptr;
+        return shell::GetDocDispatcher() ? shell::GetDocDispatcher()->FindOpenDocument(fileName, false)
+                                         : nullptr;
     }
     bool IsActiveDocument(const model::TDoc& doc) const override { return shell::GetActiveDoc() == &doc; }
     bool IsInTemplatesFolder(std::u16string_view fileName) const override
@@ -210,7 +211,10 @@ private:
 
 class TEditingMainWindow final : public editing::TMainWindowServices {
 public:
-    bool IsProgressActive() const override { return shell::GetMainForm() && shell::GetMainForm()->ProgressShown(); }
+    bool IsProgressActive() const override
+    {
+        return shell::GetMainForm() && shell::GetMainForm()->ProgressShown();
+    }
     void BeginProgress(std::u16string_view text, int32_t maximum) override
     {
         if (shell::TMainForm* main = shell::GetMainForm())
@@ -260,7 +264,8 @@ public:
     bool IsEmergencyHandlingActive() override { return shell::IsHandlingEmergency(); }
     bool IsStartupOpeningActive() override
     {
-        return shell::GetDocDispatcher() && (shell::GetDocDispatcher()->State() & shell::DispatcherState::Startup) != 0;
+        return shell::GetDocDispatcher() &&
+               (shell::GetDocDispatcher()->State() & shell::DispatcherState::Startup) != 0;
     }
     bool IsFindRunning() override { return false; }
     bool IsClosingForDriveRemoval() override { return shell::ClosingForDriveRemoval(); }
@@ -328,7 +333,10 @@ public:
     {
         return shell::FastNavigationSlots().Document(slot);
     }
-    int32_t FastNavigationParagraph(int32_t slot) override { return shell::FastNavigationSlots().Paragraph(slot); }
+    int32_t FastNavigationParagraph(int32_t slot) override
+    {
+        return shell::FastNavigationSlots().Paragraph(slot);
+    }
     void FreeFastNavigationSlot(int32_t slot) override { shell::FastNavigationSlots().Free(slot); }
 
 private:
