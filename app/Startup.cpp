@@ -1,13 +1,13 @@
 #include "app/Startup.h"
 
-#include "shell/ClipBanks.h"
-#include "shell/DocWindowMouse.h"
-#include "shell/DocumentResources.h"
-#include "shell/FileDialogs.h"
+#include "shell/clipboard/ClipBanks.h"
+#include "shell/mainwindow/DocWindowMouse.h"
+#include "shell/documents/DocumentResources.h"
+#include "shell/documents/FileDialogs.h"
 #include "app/ProgramServices.h"
 #include "shell/ShellOptionsPeer.h"
 #include "app/ShellServices.h"
-#include "shell/TMainForm.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/hotkeys/FastNavigationSlots.h"
 

@@ -13,7 +13,7 @@
 #include "platform/system/Links.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/TWinControl.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/TDocDispatcher.h"
 
 #include <string>
 #include <vector>

@@ -16,7 +16,7 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "files/Services.h"
-#include "shell/ClipBanks.h"
+#include "shell/clipboard/ClipBanks.h"
 #include "app/Startup.h"
 
 #include <gtest/gtest.h>

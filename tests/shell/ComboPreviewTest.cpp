@@ -9,7 +9,7 @@
 #include "model/TStyle.h"
 #include "app/ShellServices.h"
 #include "app/Startup.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/hotkeys/THotKeyManager.h"
 #include "platform/CommandIds.h"

@@ -14,7 +14,7 @@
 #include "app/ShellServices.h"
 #include "shell/ShellState.h"
 #include "app/Startup.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "shell/bars/TToolbarSettings.h"
 #include "shell/help/THelpManager.h"
 #include "shell/hotkeys/THotKeyManager.h"

@@ -16,7 +16,7 @@
 #include "app/ShellServices.h"
 #include "shell/menus/MenuResources.h"
 #include "app/Startup.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/TDocDispatcher.h"
 
 #include "tests/shell/ShellTestSupport.h"
 #include "platform/CommandIds.h"

@@ -2,8 +2,8 @@
 // hides those whose context went, and brings the highest newly shown bar into view.
 
 #include "app/ShellServices.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/bars/TToolbarManager.h"

@@ -1,8 +1,8 @@
-#include "shell/DocProject.h"
-#include "shell/FileDialogs.h"
+#include "shell/documents/DocProject.h"
+#include "shell/documents/FileDialogs.h"
 #include "app/ShellServices.h"
 #include "app/Startup.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "shell/sound/SoundManager.h"
 
 #include "files/SaveCommands.h"

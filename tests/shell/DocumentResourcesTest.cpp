@@ -1,6 +1,6 @@
-#include "shell/DocumentResources.h"
+#include "shell/documents/DocumentResources.h"
 #include "app/Startup.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "host/window/CommonDialogs.h"
 #include "tests/shell/ShellTestSupport.h"
 

@@ -9,7 +9,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "app/ShellServices.h"
 #include "app/Startup.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "shell/commands/TCommandManager.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"

@@ -11,8 +11,8 @@
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/SystemHelpers.h"
-#include "shell/DocProject.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/DocProject.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>

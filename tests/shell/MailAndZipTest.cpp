@@ -1,7 +1,7 @@
-#include "shell/MailAndZip.h"
+#include "shell/documents/MailAndZip.h"
 #include "app/ShellServices.h"
 #include "app/Startup.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/TDocDispatcher.h"
 
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"

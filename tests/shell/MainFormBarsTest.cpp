@@ -1,18 +1,18 @@
 // The main window's bars and the document area between them: the command bars, the document tab
 // bar in each of its places, and the document windows below.
 
-#include "shell/DocBarDrops.h"
-#include "shell/DocBarInBand.h"
-#include "shell/DocBarLook.h"
-#include "shell/DocBarOverflow.h"
-#include "shell/DocBarPlace.h"
-#include "shell/DocBarSides.h"
+#include "shell/tabbar/DocBarDrops.h"
+#include "shell/tabbar/DocBarInBand.h"
+#include "shell/tabbar/DocBarLook.h"
+#include "shell/tabbar/DocBarOverflow.h"
+#include "shell/tabbar/DocBarPlace.h"
+#include "shell/tabbar/DocBarSides.h"
 #include "app/ShellServices.h"
 #include "app/Startup.h"
-#include "shell/TDocBar.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
-#include "shell/TStatusBar.h"
+#include "shell/tabbar/TDocBar.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
+#include "shell/statusbar/TStatusBar.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
 

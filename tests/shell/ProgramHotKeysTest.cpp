@@ -3,8 +3,8 @@
 // stored under it ("Navigation éclair") from where "go back" returns.
 
 #include "app/ShellServices.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/commands/TCommandManager.h"

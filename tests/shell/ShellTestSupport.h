@@ -13,8 +13,8 @@
 #include "platform/ui/TForm.h"
 #include "app/ShellServices.h"
 #include "app/Startup.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
