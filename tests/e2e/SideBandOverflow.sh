@@ -3,12 +3,8 @@
 # beside it towards the document, with the buttons that did not fit, and closes once the pointer
 # has gone.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-E2E_SHOTS="$shots"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 
 printf '{\\rtf1\\ansi C\\u244?t\\u233?\\par}' >"$E2E_FILES/cote.rtf"
 e2e_start "$E2E_FILES/cote.rtf"
@@ -27,13 +23,13 @@ e2e_until moved
 top="$(client_top)"
 xdotool mousemove 600 500
 sleep 0.5
-e2e_shot "$shots/side-band.png"
+e2e_shot "$E2E_SHOTS/side-band.png"
 
 # The pointer rests on the file bar: its overflow window opens right of it, over the document.
 xdotool mousemove 30 $((top + 20))
 opened() {
-    e2e_shot "$shots/side-overflow.png"
-    read -r left otop right obottom <<<"$("$E2E_SHOT" --diff "$shots/side-band.png" "$shots/side-overflow.png" \
+    e2e_shot "$E2E_SHOTS/side-overflow.png"
+    read -r left otop right obottom <<<"$("$E2E_SHOT" --diff "$E2E_SHOTS/side-band.png" "$E2E_SHOTS/side-overflow.png" \
         100 $((top - 20)) 700 $((top + 400)))"
     # The caret blinking in the document is no window: a change wider than it is.
     [ $((right - left)) -gt 3 ]
@@ -44,13 +40,13 @@ e2e_until opened
 [ $((right - left)) -gt 60 ] && [ $((obottom - otop)) -gt 60 ] ||
     { echo "the window is $((right - left)) x $((obottom - otop))"; exit 1; }
 # It holds pictures: dark ink.
-[ "$("$E2E_SHOT" --dark "$shots/side-overflow.png" "$left" "$otop" $((right - left)) $((obottom - otop)))" -gt 100 ] ||
+[ "$("$E2E_SHOT" --dark "$E2E_SHOTS/side-overflow.png" "$left" "$otop" $((right - left)) $((obottom - otop)))" -gt 100 ] ||
     { echo "the overflow window shows no buttons"; exit 1; }
 # Away from both, it closes.
 xdotool mousemove 700 600
 closed() {
-    e2e_shot "$shots/side-closed.png"
-    [ "$("$E2E_SHOT" --diff "$shots/side-band.png" "$shots/side-closed.png" 100 $((top - 20)) 700 $((top + 400)))" = \
+    e2e_shot "$E2E_SHOTS/side-closed.png"
+    [ "$("$E2E_SHOT" --diff "$E2E_SHOTS/side-band.png" "$E2E_SHOTS/side-closed.png" 100 $((top - 20)) 700 $((top + 400)))" = \
         "0 0 0 0" ]
 }
 e2e_until closed
@@ -60,25 +56,25 @@ xdotool mousemove 30 $((top + 20)) click 3
 sleep 1
 xdotool key p Right d
 at_right() {
-    e2e_shot "$shots/right-band.png"
-    [ "$("$E2E_SHOT" --dark "$shots/right-band.png" $((width - 130)) $((top + 4)) 120 100)" -gt 100 ]
+    e2e_shot "$E2E_SHOTS/right-band.png"
+    [ "$("$E2E_SHOT" --dark "$E2E_SHOTS/right-band.png" $((width - 130)) $((top + 4)) 120 100)" -gt 100 ]
 }
 width="$(xdotool getdisplaygeometry | cut -d ' ' -f 1)"
 e2e_until at_right
 xdotool mousemove 600 500
 sleep 0.5
-e2e_shot "$shots/right-band.png"
+e2e_shot "$E2E_SHOTS/right-band.png"
 xdotool mousemove $((width - 110)) $((top + 20))
 opened_left() {
-    e2e_shot "$shots/right-overflow.png"
-    read -r left otop right obottom <<<"$("$E2E_SHOT" --diff "$shots/right-band.png" "$shots/right-overflow.png" \
+    e2e_shot "$E2E_SHOTS/right-overflow.png"
+    read -r left otop right obottom <<<"$("$E2E_SHOT" --diff "$E2E_SHOTS/right-band.png" "$E2E_SHOTS/right-overflow.png" \
         300 $((top - 20)) $((width - 120)) $((top + 400)))"
     # The caret blinking in the document is no window: a change wider than it is.
     [ $((right - left)) -gt 3 ]
 }
 e2e_until opened_left
 [ "$right" -ge $((width - 200)) ] || { echo "the window ends at x $right, not beside the bar"; exit 1; }
-[ "$("$E2E_SHOT" --dark "$shots/right-overflow.png" "$left" "$otop" $((right - left)) $((obottom - otop)))" -gt 100 ] ||
+[ "$("$E2E_SHOT" --dark "$E2E_SHOTS/right-overflow.png" "$left" "$otop" $((right - left)) $((obottom - otop)))" -gt 100 ] ||
     { echo "the overflow window at the right shows no buttons"; exit 1; }
 e2e_quit
 echo "side band overflow: ok"

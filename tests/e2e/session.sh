@@ -3,6 +3,7 @@
 #
 #   source tests/e2e/session.sh
 #   e2e_setup build/shell/corvalen build/tests/e2e/corvalen_e2e_shot   # a private home for the run
+#   (a test script starts with `e2e_begin "$@"` instead: see there)
 #   e2e_start lettre.rtf            # starts the program on files, waits for its main window
 #   e2e_wait_state 'lettre.rtf'     # waits until the program's state file shows a line matching
 #   e2e_y 131                       # a height on the screen as seen with the tab bar shown
@@ -42,6 +43,18 @@ e2e_setup() {
     export E2E_STATE="$E2E_HOME/state" CORVALEN_TEST_STATE_FILE="$E2E_HOME/state"
     E2E_FILES="$E2E_HOME/files"
     E2E_PIDS=()
+}
+
+# The start every test script shares, given the script's arguments: the program, the screenshot tool,
+# a folder for the screenshots (E2E_SHOTS; the private home without one) and the clipboard tool
+# (E2E_CLIP). The script stops at its first failed command, gets a private home (e2e_setup) and
+# leaves nothing behind when it ends. Arguments after the fourth stay the script's own ($5, ...).
+e2e_begin() {
+    set -euo pipefail
+    e2e_setup "$1" "${2:-}"
+    E2E_SHOTS="${3:-$E2E_HOME}"
+    E2E_CLIP="${4:-}"
+    trap e2e_teardown EXIT
 }
 
 # Runs `command` until it succeeds or the time is up.
