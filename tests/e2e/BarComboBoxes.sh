@@ -15,13 +15,18 @@ sleep 0.5
 dy="$(e2e_bar_shift)"
 
 dark() { "$E2E_SHOT" --dark "$1" "$2" "$3" "$4" "$5"; }
-# On a 1024-pixel screen the bars have small buttons: the font box opens the first row of the font
-# bar, the size box its second row.
-size_x=262
-size_y=67
+# The font box and the size box, their text at their left; the size box is pressed in its edit field.
+e2e_button FontName box
+read -r font_left font_top _ <<<"$E2E_RECT"
+e2e_button FontSize box
+read -r size_left size_top _ <<<"$E2E_RECT"
+size_x=$((size_left + 16))
+size_y="$E2E_Y"
 e2e_shot "$E2E_SHOTS/boxes.png"
-[ "$(dark "$E2E_SHOTS/boxes.png" 250 27 60 16)" -gt 20 ] || { echo "the font box shows no name"; exit 1; }
-[ "$(dark "$E2E_SHOTS/boxes.png" 250 59 24 16)" -gt 10 ] || { echo "the size box shows no size"; exit 1; }
+[ "$(dark "$E2E_SHOTS/boxes.png" $((font_left + 4)) $((font_top + 6)) 60 16)" -gt 20 ] ||
+    { echo "the font box shows no name"; exit 1; }
+[ "$(dark "$E2E_SHOTS/boxes.png" $((size_left + 4)) $((size_top + 6)) 24 16)" -gt 10 ] ||
+    { echo "the size box shows no size"; exit 1; }
 text_before="$(dark "$E2E_SHOTS/boxes.png" 120 $((220 - dy)) 780 160)"
 
 # Select the text, then type a size into the size box and press Enter.

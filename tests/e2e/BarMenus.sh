@@ -15,16 +15,17 @@ xdotool mousemove 600 500
 sleep 0.5
 e2e_keys ctrl+a
 
-# "Souligné" is on the third row; its arrow is just right of its picture. The command bars stand at
-# the top of the window, whatever the tab bar does.
+# The arrow of "Souligné", just right of its picture.
+e2e_button Underline arrow
+read -r _ _ _ arrow_bottom <<<"$E2E_RECT"
 e2e_shot "$E2E_SHOTS/before-underline-menu.png"
-xdotool mousemove 279 100 click 1
+xdotool mousemove "$E2E_X" "$E2E_Y" click 1
 dropped() {
     e2e_shot "$E2E_SHOTS/underline-menu.png"
     read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$E2E_SHOTS/before-underline-menu.png" \
-        "$E2E_SHOTS/underline-menu.png" 150 109 700 760)"
+        "$E2E_SHOTS/underline-menu.png" 150 $((arrow_bottom - 6)) 700 760)"
     # Eighteen rows of 22 pixels under the button.
-    [ -n "${bottom:-}" ] && [ "$top" -le 119 ] && [ $((bottom - top)) -ge 390 ] && [ $((right - left)) -ge 140 ]
+    [ -n "${bottom:-}" ] && [ "$top" -le $((arrow_bottom + 4)) ] && [ $((bottom - top)) -ge 390 ] && [ $((right - left)) -ge 140 ]
 }
 e2e_until dropped
 # The rows hold drawn lines: ink across the middle of the menu, not only captions.
@@ -57,9 +58,19 @@ drop_by_letter() {
     e2e_keys Escape Escape
     sleep 0.5
 }
+# Each menu drops under its own head of the menu bar.
+under_head() {
+    local head_left
+    e2e_menu "$1"
+    read -r head_left _ <<<"$E2E_RECT"
+    [ "$dropped_left" -ge $((head_left - 4)) ] && [ "$dropped_left" -le $((head_left + 4)) ] ||
+        { echo "the menu dropped at $dropped_left, not under \"$1\" at $head_left"; exit 1; }
+}
 drop_by_letter table t
+under_head Tableau
 table_left="$dropped_left"
 drop_by_letter window e
+under_head Fenêtre
 [ "$dropped_left" -gt "$table_left" ] ||
     { echo "Alt+E dropped a menu at $dropped_left, not right of the table menu at $table_left"; exit 1; }
 e2e_quit

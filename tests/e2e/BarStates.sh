@@ -17,13 +17,15 @@ digest() { "$E2E_SHOT" --digest "$1" "$2" "$3" "$4" "$5"; }
 dark() { "$E2E_SHOT" --dark "$1" "$2" "$3" "$4" "$5"; }
 
 # "Gras" follows the size box on the second row.
+e2e_button Bold
+read -r gras_left gras_top _ <<<"$E2E_RECT"
 e2e_shot "$E2E_SHOTS/gras-before.png"
-before="$(digest "$E2E_SHOTS/gras-before.png" 309 54 26 26)"
+before="$(digest "$E2E_SHOTS/gras-before.png" $((gras_left + 1)) $((gras_top + 1)) 26 26)"
 e2e_keys ctrl+a ctrl+g
 e2e_wait_state "etats.rtf.*modified"
 tinted() {
     e2e_shot "$E2E_SHOTS/gras-checked.png"
-    [ "$(digest "$E2E_SHOTS/gras-checked.png" 309 54 26 26)" != "$before" ]
+    [ "$(digest "$E2E_SHOTS/gras-checked.png" $((gras_left + 1)) $((gras_top + 1)) 26 26)" != "$before" ]
 }
 e2e_until tinted
 
@@ -32,14 +34,18 @@ e2e_until tinted
 # its box starts under the button and its third row lights all across it, on the screen.
 "$E2E_CLIP" "text/plain;charset=utf-8=Texte venu d'ailleurs" &
 sleep 1
+e2e_button EditPaste
+read -r paste_left _ _ paste_bottom <<<"$E2E_RECT"
+e2e_button EditPaste arrow
 e2e_shot "$E2E_SHOTS/before-paste-menu.png"
-xdotool mousemove 231 68 click 1
+xdotool mousemove "$E2E_X" "$E2E_Y" click 1
 dropped() {
     e2e_shot "$E2E_SHOTS/paste-menu.png"
     read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$E2E_SHOTS/before-paste-menu.png" \
-        "$E2E_SHOTS/paste-menu.png" 150 81 700 400)"
+        "$E2E_SHOTS/paste-menu.png" 150 $((paste_bottom - 2)) 700 400)"
     # The menu's top edge meets the button's bottom, its left edge under the button.
-    [ -n "${bottom:-}" ] && [ "$top" -le 87 ] && [ "$left" -le 215 ] && [ "$bottom" -gt 169 ]
+    [ -n "${bottom:-}" ] && [ "$top" -le $((paste_bottom + 4)) ] && [ "$left" -le $((paste_left + 15)) ] &&
+        [ "$bottom" -gt $((paste_bottom + 86)) ]
 }
 e2e_until dropped
 menu_top="$top" menu_left="$left"
@@ -49,7 +55,7 @@ xdotool key Down Down Down
 third_row() {
     e2e_shot "$E2E_SHOTS/paste-menu-third-row.png"
     read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$E2E_SHOTS/paste-menu.png" \
-        "$E2E_SHOTS/paste-menu-third-row.png" 150 81 700 400)"
+        "$E2E_SHOTS/paste-menu-third-row.png" 150 $((paste_bottom - 2)) 700 400)"
     [ -n "${bottom:-}" ] && [ "$top" -ge $((menu_top + 35)) ] && [ $((bottom - top)) -le 30 ] &&
         [ "$left" -le $((menu_left + 8)) ] && [ $((right - left)) -gt 250 ]
 }

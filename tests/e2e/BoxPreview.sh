@@ -9,10 +9,11 @@ printf '{\\rtf1\\ansi Bonjour le monde\\par}' >"$E2E_FILES/apercu.rtf"
 e2e_start "$E2E_FILES/apercu.rtf"
 e2e_wait_state "apercu.rtf.*saved.*active"
 sleep 0.5
-# The command bars stand at the top of the window, whatever the tab bar does.
-# On a 1024-pixel screen the size box is the second row of the font bar.
-size_x=262
-size_y=67
+# The size box's edit field, at its left.
+e2e_button FontSize box
+read -r size_left _ <<<"$E2E_RECT"
+size_x=$((size_left + 16))
+size_y="$E2E_Y"
 e2e_shot "$E2E_SHOTS/closed.png"
 xdotool mousemove "$size_x" "$size_y" click 1
 sleep 0.3

@@ -16,10 +16,11 @@ dark() { "$E2E_SHOT" --dark "$1" "$2" "$3" "$4" "$5"; }
 e2e_shot "$E2E_SHOTS/bars.png"
 [ "$(dark "$E2E_SHOTS/bars.png" 0 21 800 96)" -gt 600 ] || { echo "no pictures on the bars"; exit 1; }
 
-# "Gras" is the first button after the two separators of the font bar's third row.
+# "Gras", on the font bar's second row; its hint shows under the bars.
+e2e_button Bold
 e2e_shot "$E2E_SHOTS/before-hint.png"
 before="$(dark "$E2E_SHOTS/before-hint.png" 240 121 380 45)"
-xdotool mousemove 260 100
+xdotool mousemove "$E2E_X" "$E2E_Y"
 sleep 0.6
 hinted() {
     e2e_shot "$E2E_SHOTS/hint.png"
@@ -33,7 +34,8 @@ xdotool mousemove 600 400
 sleep 0.3
 e2e_shot "$E2E_SHOTS/before-menu.png"
 before="$(dark "$E2E_SHOTS/before-menu.png" 0 49 300 200)"
-xdotool mousemove 38 36 click 1
+e2e_button FileNew arrow
+xdotool mousemove "$E2E_X" "$E2E_Y" click 1
 dropped() {
     e2e_shot "$E2E_SHOTS/menu.png"
     [ "$(dark "$E2E_SHOTS/menu.png" 0 49 300 200)" -gt $((before + 300)) ]

@@ -84,7 +84,8 @@ xdotool windowsize "$E2E_WINDOW" 1024 560
 sleep 0.5
 show_menu_item() {
     # "Affichage", then an item of it.
-    xdotool mousemove 139 8 click 1
+    e2e_menu Affichage
+    xdotool mousemove "$E2E_X" "$E2E_Y" click 1
     sleep 0.6
     xdotool mousemove 180 "$1" click 1
     sleep 1

@@ -10,12 +10,12 @@ printf '{\\rtf1\\ansi C\\u244?t\\u233?\\par}' >"$E2E_FILES/cote.rtf"
 e2e_start "$E2E_FILES/cote.rtf"
 e2e_wait_state "cote.rtf.*saved.*active"
 sleep 0.5
-dy="$(e2e_bar_shift)"
 client_top() { e2e_state | awk -F '\t' '$1 == "layout" { print $3 }'; }
 docked_top="$(client_top)"
 
 # "À gauche" in the band's menu, opened on "Nouveau": the documents move up beside the bars.
-xdotool mousemove 38 $((67 - dy)) click 3
+e2e_button FileNew
+xdotool mousemove "$E2E_X" "$E2E_Y" click 3
 sleep 1
 xdotool key p Right g
 moved() { [ "$(client_top)" -lt $((docked_top - 40)) ]; }
@@ -25,8 +25,11 @@ xdotool mousemove 600 500
 sleep 0.5
 e2e_shot "$E2E_SHOTS/side-band.png"
 
-# The pointer rests on the file bar: its overflow window opens right of it, over the document.
-xdotool mousemove 30 $((top + 20))
+# The pointer rests on the file bar ("Nouveau" at the side): its overflow window opens right of it,
+# over the document.
+e2e_button FileNew
+side_x="$E2E_X" side_y="$E2E_Y"
+xdotool mousemove "$side_x" "$side_y"
 opened() {
     e2e_shot "$E2E_SHOTS/side-overflow.png"
     read -r left otop right obottom <<<"$("$E2E_SHOT" --diff "$E2E_SHOTS/side-band.png" "$E2E_SHOTS/side-overflow.png" \
@@ -52,7 +55,7 @@ closed() {
 e2e_until closed
 
 # "À droite": the bars go to the right edge and the window opens on the bar's left.
-xdotool mousemove 30 $((top + 20)) click 3
+xdotool mousemove "$side_x" "$side_y" click 3
 sleep 1
 xdotool key p Right d
 at_right() {
@@ -64,7 +67,12 @@ e2e_until at_right
 xdotool mousemove 600 500
 sleep 0.5
 e2e_shot "$E2E_SHOTS/right-band.png"
-xdotool mousemove $((width - 110)) $((top + 20))
+# The arrow of "Nouveau", once the state file shows it at the right edge: it lights up under the
+# pointer, right of the part of the screen compared.
+new="$(e2e_command FileNew)"
+new_at_right() { e2e_find button 3 "$new" 4 arrow 5 && [ "$E2E_X" -gt $((width / 2)) ]; }
+e2e_until new_at_right
+xdotool mousemove "$E2E_X" "$E2E_Y"
 opened_left() {
     e2e_shot "$E2E_SHOTS/right-overflow.png"
     read -r left otop right obottom <<<"$("$E2E_SHOT" --diff "$E2E_SHOTS/right-band.png" "$E2E_SHOTS/right-overflow.png" \

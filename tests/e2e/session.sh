@@ -19,8 +19,12 @@
 # "building" or "limit"; then "docbar", "shown" or "hidden", the tab bar's thickness, its place and,
 # while it has a window, its left, top, right and bottom on the screen;
 # then "statusbar" and the status bar's first field; then "layout" with, in screen pixels, the bottom
-# of the bars above the document area, the area's top and bottom and the status bar's top. Every
-# function fails (returns non-zero) after $E2E_TIMEOUT seconds.
+# of the bars above the document area, the area's top and bottom and the status bar's top; then a
+# line "menu" per entry of the menu bar, with its caption and its left, top, right and bottom on the
+# screen; then a line "button" per item the command bars show: the bar's number, the command's
+# number, the part ("button", "arrow" for a split button's arrow, "box" for a combo box) and its
+# rectangle. e2e_button and e2e_menu find those. Every function fails (returns non-zero) after
+# $E2E_TIMEOUT seconds.
 
 E2E_TIMEOUT="${E2E_TIMEOUT:-20}"
 
@@ -120,6 +124,45 @@ e2e_state_matches() {
 
 e2e_wait_state() {
     e2e_until e2e_state_matches "$1"
+}
+
+# The command table: the number of each command by its symbol.
+E2E_COMMANDS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../resources/commands" && pwd)/COMMANDHINTS.txt"
+
+# Finds an item of the command bars in the state file, waiting for it to show: `e2e_button FileNew`,
+# `e2e_button EditPaste arrow` (the arrow of a split button), `e2e_button FontSize box` (a combo box);
+# a command goes by its symbol in the command table. E2E_RECT is then its rectangle on the screen,
+# "left top right bottom", and E2E_X and E2E_Y its middle.
+e2e_button() {
+    local id
+    id="$(e2e_command "$1")" || return 1
+    e2e_until e2e_find button 3 "$id" 4 "${2:-button}" 5
+}
+
+# The number of a command by its symbol.
+e2e_command() {
+    local id
+    id="$(awk -F '\t' -v name="$1" '$2 == name { print $1 }' "$E2E_COMMANDS")"
+    [ -n "$id" ] || { echo "e2e: no command named $1" >&2; return 1; }
+    echo "$id"
+}
+
+# The same for an entry of the menu bar, by its caption without the underlined letter's mark:
+# `e2e_menu Affichage`.
+e2e_menu() {
+    e2e_until e2e_find menu 2 "$1" 2 "$1" 3
+}
+
+# The first line of `kind` whose fields `key_field` and `part_field` hold `key` and `part`: its four
+# fields from `rect_field` on go to E2E_RECT, E2E_X and E2E_Y.
+e2e_find() {
+    local left top right bottom
+    E2E_RECT="$(e2e_state | awk -F '\t' -v kind="$1" -v kf="$2" -v key="$3" -v pf="$4" -v part="$5" -v rf="$6" \
+        '$1 == kind && $kf == key && $pf == part { print $rf, $(rf + 1), $(rf + 2), $(rf + 3); exit }')"
+    [ -n "$E2E_RECT" ] || return 1
+    read -r left top right bottom <<<"$E2E_RECT"
+    E2E_X=$(((left + right) / 2))
+    E2E_Y=$(((top + bottom) / 2))
 }
 
 # How far everything under the command bars stands higher than with the tab bar shown at the top
