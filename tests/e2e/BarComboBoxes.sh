@@ -12,7 +12,6 @@ e2e_wait_state "taille.rtf.*saved.*active"
 sleep 0.5
 # The command bars stand at the top of the window, whatever the tab bar does. Heights in the document
 # are those with a top tab bar shown; a lone document has none, and the document moves up.
-dy="$(e2e_bar_shift)"
 
 dark() { "$E2E_SHOT" --dark "$1" "$2" "$3" "$4" "$5"; }
 # The font box and the size box, their text at their left; the size box is pressed in its edit field.
@@ -27,7 +26,7 @@ e2e_shot "$E2E_SHOTS/boxes.png"
     { echo "the font box shows no name"; exit 1; }
 [ "$(dark "$E2E_SHOTS/boxes.png" $((size_left + 4)) $((size_top + 6)) 24 16)" -gt 10 ] ||
     { echo "the size box shows no size"; exit 1; }
-text_before="$(dark "$E2E_SHOTS/boxes.png" 120 $((220 - dy)) 780 160)"
+text_before="$(dark "$E2E_SHOTS/boxes.png" 120 "$(e2e_y 220)" 780 160)"
 
 # Select the text, then type a size into the size box and press Enter.
 e2e_keys ctrl+a
@@ -40,7 +39,7 @@ xdotool key --clearmodifiers Return
 e2e_wait_state "taille.rtf.*modified"
 grown() {
     e2e_shot "$E2E_SHOTS/grown.png"
-    [ "$(dark "$E2E_SHOTS/grown.png" 120 $((220 - dy)) 780 160)" -gt $((text_before * 4)) ]
+    [ "$(dark "$E2E_SHOTS/grown.png" 120 "$(e2e_y 220)" 780 160)" -gt $((text_before * 4)) ]
 }
 e2e_until grown
 

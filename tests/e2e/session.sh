@@ -6,7 +6,7 @@
 #   (a test script starts with `e2e_begin "$@"` instead: see there)
 #   e2e_start lettre.rtf            # starts the program on files, waits for its main window
 #   e2e_wait_state 'lettre.rtf'     # waits until the program's state file shows a line matching
-#   e2e_y 131                       # a height on the screen as seen with the tab bar shown
+#   e2e_y 170                       # a height in the document as seen with the tab bar at the top
 #   e2e_keys ctrl+s                 # keys, as xdotool names them, to the main window
 #   e2e_type 'Bonjour é'            # text typed into the focused window
 #   e2e_shot out.png                # a picture of the whole screen
@@ -165,22 +165,25 @@ e2e_find() {
     E2E_Y=$(((top + bottom) / 2))
 }
 
-# How far everything under the command bars stands higher than with the tab bar shown at the top
-# (right under the command bars): the bar's thickness while it is hidden (a lone document has no tab
-# bar) or stands elsewhere (at the bottom, its stored place), else 0.
-e2e_bar_shift() {
-    e2e_state | awk -F '\t' '$1 == "docbar" { shift = ($2 == "shown" && $4 == "top" ? 0 : $3) } END { print shift + 0 }'
-}
-
 # Stores the tab bar's place as the top (one row), for a test whose places are measured under it.
 e2e_tab_bar_at_top() {
     mkdir -p "$XDG_CONFIG_HOME/Corvalen"
     printf '[View]\nDocBar=%d\n' $((1 | 1 << 8 | 1 << 16)) >>"$XDG_CONFIG_HOME/Corvalen/Corvalen.ini"
 }
 
-# A height on the screen given as it is with the tab bar shown, moved to where it is now.
+# The document area's top on the screen, from the state file's "layout" line once it shows.
+e2e_area_top() {
+    e2e_until e2e_state_matches '^layout' || return 1
+    e2e_state | awk -F '\t' '$1 == "layout" { print $3 }'
+}
+
+# A height in the document area given as it is with the tab bar shown at the top (the area then
+# starts at 149), moved with the area's top as the state file shows it now: the tab bar hidden (a
+# lone document has none) or elsewhere, or the bars of another height.
 e2e_y() {
-    echo $(($1 - $(e2e_bar_shift)))
+    local top
+    top="$(e2e_area_top)" || return 1
+    echo $(($1 - 149 + top))
 }
 
 # Keys go through the X server's test extension to the main window once it holds the input focus:
