@@ -2,6 +2,7 @@
 
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
+#include "host/window/Menu.h"
 #include "host/window/Window.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
@@ -11,7 +12,9 @@
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/statusbar/TStatusBar.h"
+#include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
+#include "shell/bars/TToolbarSettings.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -56,6 +59,61 @@ static std::string LayoutLine(const TMainForm& main)
            std::to_string(area.Bottom) + "\t" + std::to_string(origin.Y + statusTop) + "\n";
 }
 
+static std::string RectFields(const host::TRect& rect)
+{
+    return std::to_string(rect.Left) + "\t" + std::to_string(rect.Top) + "\t" + std::to_string(rect.Right) +
+           "\t" + std::to_string(rect.Bottom);
+}
+
+/// The menu bar's entries, each with its caption (without the '&' of its letter) and its rectangle on
+/// the screen: tests open a menu where it stands rather than at a place measured once.
+static std::string MenuLines(const TMainForm& main)
+{
+    if (!main.HasWindow())
+        return {};
+    const host::THMenu menu = host::GetMenu(main.Handle());
+    if (menu == host::NullMenu)
+        return {};
+    std::string text;
+    const int32_t count = host::GetMenuItemCount(menu);
+    for (int32_t position = 0; position < count; ++position) {
+        host::TRect rect;
+        if (!host::GetMenuItemRect(main.Handle(), menu, uint32_t(position), rect))
+            continue;
+        std::u16string caption = host::GetMenuString(menu, uint32_t(position), host::MF_BYPOSITION);
+        std::erase(caption, u'&');
+        text += "menu\t" + host::Utf16ToUtf8(caption) + "\t" + RectFields(rect) + "\n";
+    }
+    return text;
+}
+
+/// The items of the command bars shown in the band (not those in overflow windows): the bar's
+/// number, the command, the part ("button", "arrow" for the arrow of a split button, "box" for a
+/// combo box) and its rectangle on the screen.
+static std::string ButtonLines(const TMainForm& main)
+{
+    const TCommandBarBand* band = main.Band();
+    if (!band || !band->Visible() || !band->HasWindow())
+        return {};
+    std::string text;
+    for (int32_t index = 0; index < BarCount; ++index) {
+        const TCommandBar* bar = band->Bar(index);
+        if (!bar || !bar->Visible() || !bar->HasWindow())
+            continue;
+        const host::TPoint origin = bar->ClientToScreen({0, 0});
+        for (const TBarItemPlace& item : bar->Layout().Items) {
+            if (item.Command == SeparatorCommand || item.Command == LineBreakCommand || item.Width <= 0)
+                continue;
+            const char* part = item.IsCombo ? "box" : item.IsArrowPart ? "arrow" : "button";
+            const host::TRect rect{origin.X + item.Left, origin.Y + item.Top,
+                                   origin.X + item.Left + item.Width, origin.Y + item.Top + item.Height};
+            text += "button\t" + std::to_string(index) + "\t" + std::to_string(item.Command) + "\t" + part +
+                    "\t" + RectFields(rect) + "\n";
+        }
+    }
+    return text;
+}
+
 void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
 {
     const char* file = std::getenv("CORVALEN_TEST_STATE_FILE");
@@ -92,6 +150,8 @@ void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
     if (const TStatusBar* status = main.StatusBar(); status && status->Visible())
         text += "statusbar\t" + status->FieldText(0) + "\n";
     text += LayoutLine(main);
+    text += MenuLines(main);
+    text += ButtonLines(main);
     (void)host::ReplaceFileContents(file, text);
 }
 

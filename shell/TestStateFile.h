@@ -14,7 +14,10 @@ class TMainForm;
 /// "bottom", "left", "right" or "bars"), and "statusbar" with the status bar's first field as it reads.
 /// Then "layout" and, in screen pixels, the bottom of the bars
 /// above the document area, the area's top and bottom, and the status bar's top (the window's
-/// bottom when it is hidden).
+/// bottom when it is hidden). Then "menu", a menu bar entry's caption and its left, top, right and
+/// bottom on the screen, one line per entry; then "button", the bar's number, the command, the part
+/// ("button", "arrow" or "box") and its rectangle on the screen, one line per item the command bars
+/// show.
 void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main);
 
 } // namespace shell

@@ -5,12 +5,8 @@
 # Arguments: the program, the screenshot tool, a folder for the screenshots, the clipboard tool, the
 # tool that writes the novel (bench/files/WriteFrenchRtf.cpp) and the tool that lays a file out in
 # one go and says how many pages it has (bench/render/Render.cpp).
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-E2E_SHOTS="$shots"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 
 "$5" "$E2E_FILES/roman.rtf"
 # The whole novel's page count, laid out in one go by the same layout.
@@ -34,6 +30,6 @@ echo "laid out: $pages pages of $whole"
 # The status bar reads the same count, without the "+" of a count still open.
 shown() { e2e_state_matches $'^statusbar\tPage 1/'"$pages"' '; }
 e2e_until shown
-e2e_shot "$shots/paginated.png"
+e2e_shot "$E2E_SHOTS/paginated.png"
 e2e_quit
 echo "a long document laid out while idle: ok"

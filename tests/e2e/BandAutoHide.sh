@@ -2,30 +2,27 @@
 # Bars hidden automatically, chosen in the band's menu: they go, come over the document when the
 # pointer reaches the top edge, stay while it is over them, and go again once it has left.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-E2E_SHOTS="$shots"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 
 printf '{\\rtf1\\ansi Flottant\\par}' >"$E2E_FILES/flottant.rtf"
 e2e_start "$E2E_FILES/flottant.rtf"
 e2e_wait_state "flottant.rtf.*saved.*active"
 sleep 0.5
-dy="$(e2e_bar_shift)"
-# The bars' second and third rows, over the page once they float (heights with the tab bar shown,
-# moved up by dy).
+# "Nouveau", on the bars' second row.
+e2e_button FileNew
+new_x="$E2E_X" new_y="$E2E_Y"
+# The bars' second and third rows, over the page once they float.
 bars_ink() {
-    e2e_shot "$shots/$1.png"
-    "$E2E_SHOT" --dark "$shots/$1.png" 120 $((67 - dy)) 770 70
+    e2e_shot "$E2E_SHOTS/$1.png"
+    "$E2E_SHOT" --dark "$E2E_SHOTS/$1.png" 120 "$new_y" 770 70
 }
 # The top of the document area, which is the top of the window's client area once the bars are gone.
 client_top() { e2e_state | awk -F '\t' '$1 == "layout" { print $3 }'; }
 docked_ink="$(bars_ink docked)"
 
-# "Masquer automatiquement" in the band's menu.
-xdotool mousemove 38 $((67 - dy)) click 3
+# "Masquer automatiquement" in the band's menu, opened on "Nouveau".
+xdotool mousemove "$new_x" "$new_y" click 3
 sleep 1
 xdotool key a
 xdotool mousemove 500 500

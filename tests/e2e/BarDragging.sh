@@ -4,33 +4,35 @@
 # its edit field, goes to the paragraph bar. The bars show the changes, the settings file keeps the
 # bars' new lists and the next start shows them.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-E2E_SHOTS="$shots"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 
 printf '{\\rtf1\\ansi Barres\\par}' >"$E2E_FILES/barres.rtf"
 e2e_start "$E2E_FILES/barres.rtf"
 e2e_wait_state "barres.rtf.*saved.*active"
 sleep 0.5
-# Heights below are those with the tab bar shown; a lone document has none, and all moves up.
-dy="$(e2e_bar_shift)"
 dark() { "$E2E_SHOT" --dark "$1" "$2" "$3" "$4" "$5"; }
 
 # On the font bar's second row, right of the size box: "Gras" (a bold G), then "Italique" (a
-# slanted I, less ink).
-row=$((98 - dy))
-e2e_shot "$shots/before.png"
-gras="$(dark "$shots/before.png" 311 $((row - 11)) 22 22)"
-italique="$(dark "$shots/before.png" 339 $((row - 11)) 22 22)"
+# slanted I, less ink). Their pictures are judged where Gras and Italique stand before the move.
+e2e_button Bold
+gras_x="$E2E_X" row="$E2E_Y"
+e2e_button Italic
+italique_x="$E2E_X"
+e2e_button FontSize box
+read -r size_left _ <<<"$E2E_RECT"
+e2e_button StyleByName box
+read -r style_left style_top _ <<<"$E2E_RECT"
+e2e_shot "$E2E_SHOTS/before.png"
+gras="$(dark "$E2E_SHOTS/before.png" $((gras_x - 12)) $((row - 11)) 22 22)"
+italique="$(dark "$E2E_SHOTS/before.png" $((italique_x - 16)) $((row - 11)) 22 22)"
 [ "$gras" -gt "$italique" ] || { echo "the bold G should hold more ink ($gras) than the I ($italique)"; exit 1; }
 
-xdotool mousemove 322 "$row"
+xdotool mousemove "$((gras_x - 1))" "$row"
 sleep 0.3
 xdotool keydown alt mousedown 1
-for x in 326 332 340 348 354 358; do
+# Onto Italique's right half.
+for x in $((gras_x + 3)) $((gras_x + 9)) $((gras_x + 17)) $((gras_x + 25)) $((italique_x - 1)) $((italique_x + 3)); do
     xdotool mousemove "$x" "$row"
     sleep 0.05
 done
@@ -38,11 +40,11 @@ xdotool mouseup 1 keyup alt
 # Alt released after the drag leaves the menu bar alone.
 xdotool mousemove 600 400
 moved() {
-    e2e_shot "$shots/after.png"
-    [ "$(dark "$shots/after.png" 311 $((row - 11)) 22 22)" -lt "$gras" ]
+    e2e_shot "$E2E_SHOTS/after.png"
+    [ "$(dark "$E2E_SHOTS/after.png" $((gras_x - 12)) $((row - 11)) 22 22)" -lt "$gras" ]
 }
 e2e_until moved
-[ "$(dark "$shots/after.png" 339 $((row - 11)) 22 22)" -gt "$italique" ] || {
+[ "$(dark "$E2E_SHOTS/after.png" $((italique_x - 16)) $((row - 11)) 22 22)" -gt "$italique" ] || {
     echo "the G should stand in the second place"
     exit 1
 }
@@ -50,23 +52,24 @@ e2e_until moved
 # The size box, pressed in its edit field with Alt held, goes to the front of the paragraph bar
 # (right of the font bar): there it shows the size it showed ("12") where the style box's "Normal"
 # began, and the style box moves down to the second row.
-first=$((row - 32))
-normal="$(dark "$shots/after.png" 392 $((first - 8)) 30 16)"
-second="$(dark "$shots/after.png" 392 $((row - 8)) 50 16)"
-xdotool mousemove 262 "$row"
+first=$((style_top + 15))
+normal="$(dark "$E2E_SHOTS/after.png" $((style_left + 4)) $((first - 8)) 30 16)"
+second="$(dark "$E2E_SHOTS/after.png" $((style_left + 4)) $((row - 8)) 50 16)"
+xdotool mousemove $((size_left + 16)) "$row"
 sleep 0.3
 xdotool keydown alt mousedown 1
-for x in 280 320 360 390 394 396; do
+for x in $((size_left + 34)) $((size_left + 74)) $((size_left + 114)) $((style_left + 2)) $((style_left + 6)) \
+    $((style_left + 8)); do
     xdotool mousemove "$x" "$first"
     sleep 0.05
 done
 xdotool mouseup 1 keyup alt
 xdotool mousemove 600 400
 box_moved() {
-    e2e_shot "$shots/box.png"
+    e2e_shot "$E2E_SHOTS/box.png"
     local size
-    size="$(dark "$shots/box.png" 392 $((first - 8)) 30 16)"
-    [ "$(dark "$shots/box.png" 392 $((row - 8)) 50 16)" -gt $((second * 2)) ] && [ "$size" -lt "$normal" ] &&
+    size="$(dark "$E2E_SHOTS/box.png" $((style_left + 4)) $((first - 8)) 30 16)"
+    [ "$(dark "$E2E_SHOTS/box.png" $((style_left + 4)) $((row - 8)) 50 16)" -gt $((second * 2)) ] && [ "$size" -lt "$normal" ] &&
         [ "$size" -gt 20 ]
 }
 e2e_until box_moved
@@ -99,8 +102,8 @@ PY
 e2e_start "$E2E_FILES/barres.rtf"
 e2e_wait_state "barres.rtf.*saved.*active"
 kept() {
-    e2e_shot "$shots/restarted.png"
-    [ "$(dark "$shots/restarted.png" 392 $((row - 8)) 50 16)" -gt $((second * 2)) ]
+    e2e_shot "$E2E_SHOTS/restarted.png"
+    [ "$(dark "$E2E_SHOTS/restarted.png" 392 $((row - 8)) 50 16)" -gt $((second * 2)) ]
 }
 e2e_until kept
 e2e_quit

@@ -3,13 +3,8 @@
 # bold and tint the button "Gras" as checked, and with text on the clipboard the arrow of "Coller"
 # drops its menu, its rows seen whole.
 # Arguments: the program, the screenshot tool, a folder for the screenshots, the clipboard tool.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-clip="$4"
-E2E_SHOTS="$shots"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 
 printf '{\\rtf1\\ansi Etat des boutons\\par}' >"$E2E_FILES/etats.rtf"
 e2e_start "$E2E_FILES/etats.rtf"
@@ -22,29 +17,35 @@ digest() { "$E2E_SHOT" --digest "$1" "$2" "$3" "$4" "$5"; }
 dark() { "$E2E_SHOT" --dark "$1" "$2" "$3" "$4" "$5"; }
 
 # "Gras" follows the size box on the second row.
-e2e_shot "$shots/gras-before.png"
-before="$(digest "$shots/gras-before.png" 309 54 26 26)"
+e2e_button Bold
+read -r gras_left gras_top _ <<<"$E2E_RECT"
+e2e_shot "$E2E_SHOTS/gras-before.png"
+before="$(digest "$E2E_SHOTS/gras-before.png" $((gras_left + 1)) $((gras_top + 1)) 26 26)"
 e2e_keys ctrl+a ctrl+g
 e2e_wait_state "etats.rtf.*modified"
 tinted() {
-    e2e_shot "$shots/gras-checked.png"
-    [ "$(digest "$shots/gras-checked.png" 309 54 26 26)" != "$before" ]
+    e2e_shot "$E2E_SHOTS/gras-checked.png"
+    [ "$(digest "$E2E_SHOTS/gras-checked.png" $((gras_left + 1)) $((gras_top + 1)) 26 26)" != "$before" ]
 }
 e2e_until tinted
 
 # Text on the clipboard enables "Coller" (second row, after "Copier"); its arrow drops the paste
 # menu below the button, and no overflow window stays over it. The menu is judged by its own rows:
 # its box starts under the button and its third row lights all across it, on the screen.
-"$clip" "text/plain;charset=utf-8=Texte venu d'ailleurs" &
+"$E2E_CLIP" "text/plain;charset=utf-8=Texte venu d'ailleurs" &
 sleep 1
-e2e_shot "$shots/before-paste-menu.png"
-xdotool mousemove 231 68 click 1
+e2e_button EditPaste
+read -r paste_left _ _ paste_bottom <<<"$E2E_RECT"
+e2e_button EditPaste arrow
+e2e_shot "$E2E_SHOTS/before-paste-menu.png"
+xdotool mousemove "$E2E_X" "$E2E_Y" click 1
 dropped() {
-    e2e_shot "$shots/paste-menu.png"
-    read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$shots/before-paste-menu.png" \
-        "$shots/paste-menu.png" 150 81 700 400)"
+    e2e_shot "$E2E_SHOTS/paste-menu.png"
+    read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$E2E_SHOTS/before-paste-menu.png" \
+        "$E2E_SHOTS/paste-menu.png" 150 $((paste_bottom - 2)) 700 400)"
     # The menu's top edge meets the button's bottom, its left edge under the button.
-    [ -n "${bottom:-}" ] && [ "$top" -le 87 ] && [ "$left" -le 215 ] && [ "$bottom" -gt 169 ]
+    [ -n "${bottom:-}" ] && [ "$top" -le $((paste_bottom + 4)) ] && [ "$left" -le $((paste_left + 15)) ] &&
+        [ "$bottom" -gt $((paste_bottom + 86)) ]
 }
 e2e_until dropped
 menu_top="$top" menu_left="$left"
@@ -52,9 +53,9 @@ menu_top="$top" menu_left="$left"
 # change is one row high across the whole menu, so nothing covers it.
 xdotool key Down Down Down
 third_row() {
-    e2e_shot "$shots/paste-menu-third-row.png"
-    read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$shots/paste-menu.png" \
-        "$shots/paste-menu-third-row.png" 150 81 700 400)"
+    e2e_shot "$E2E_SHOTS/paste-menu-third-row.png"
+    read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$E2E_SHOTS/paste-menu.png" \
+        "$E2E_SHOTS/paste-menu-third-row.png" 150 $((paste_bottom - 2)) 700 400)"
     [ -n "${bottom:-}" ] && [ "$top" -ge $((menu_top + 35)) ] && [ $((bottom - top)) -le 30 ] &&
         [ "$left" -le $((menu_left + 8)) ] && [ $((right - left)) -gt 250 ]
 }

@@ -2,22 +2,19 @@
 # The size box's preview on a virtual display: with its list open, the highlighted size shows
 # beside the list in a window that grows with the size.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-E2E_SHOTS="$shots"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 
 printf '{\\rtf1\\ansi Bonjour le monde\\par}' >"$E2E_FILES/apercu.rtf"
 e2e_start "$E2E_FILES/apercu.rtf"
 e2e_wait_state "apercu.rtf.*saved.*active"
 sleep 0.5
-# The command bars stand at the top of the window, whatever the tab bar does.
-# On a 1024-pixel screen the size box is the second row of the font bar.
-size_x=262
-size_y=67
-e2e_shot "$shots/closed.png"
+# The size box's edit field, at its left.
+e2e_button FontSize box
+read -r size_left _ <<<"$E2E_RECT"
+size_x=$((size_left + 16))
+size_y="$E2E_Y"
+e2e_shot "$E2E_SHOTS/closed.png"
 xdotool mousemove "$size_x" "$size_y" click 1
 sleep 0.3
 # Down opens the closed list; Home and End move its highlight. The mouse leaves the bars and the list.
@@ -29,8 +26,8 @@ dark() { "$E2E_SHOT" --dark "$1" "$2" "$3" "$4" "$5"; }
 # The preview stands right of the list (which ends 50 pixels right of the box's middle).
 small_ink=0
 small() {
-    e2e_shot "$shots/small.png"
-    small_ink="$(dark "$shots/small.png" $((size_x + 48)) $((size_y - 6)) 150 100)"
+    e2e_shot "$E2E_SHOTS/small.png"
+    small_ink="$(dark "$E2E_SHOTS/small.png" $((size_x + 48)) $((size_y - 6)) 150 100)"
     [ "$small_ink" -gt 10 ]
 }
 e2e_until small
@@ -39,11 +36,11 @@ xdotool key --clearmodifiers End
 # hover over the bar may have opened, can stand in the same place in both pictures: the test asks for
 # ink added, not for a multiple of what was there.
 large() {
-    e2e_shot "$shots/large.png"
-    [ "$(dark "$shots/large.png" $((size_x + 48)) $((size_y - 6)) 150 100)" -gt $((small_ink + 600)) ]
+    e2e_shot "$E2E_SHOTS/large.png"
+    [ "$(dark "$E2E_SHOTS/large.png" $((size_x + 48)) $((size_y - 6)) 150 100)" -gt $((small_ink + 600)) ]
 }
 e2e_until large
-read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$shots/small.png" "$shots/large.png" \
+read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$E2E_SHOTS/small.png" "$E2E_SHOTS/large.png" \
     $((size_x + 48)) $((size_y - 6)) $((size_x + 400)) $((size_y + 200)))"
 [ -n "${bottom:-}" ] && [ $((bottom - top)) -ge 60 ] || { echo "the preview did not grow ($top to ${bottom:-})"; exit 1; }
 xdotool key --clearmodifiers Escape

@@ -3,12 +3,8 @@
 # (the ink changes at the lines' start), a second Ctrl+Maj+B takes them off again (the first
 # picture comes back), a third puts them back, and the saved file numbers both lines in one list.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-E2E_SHOTS="$shots"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 
 printf '{\\rtf1\\ansi Premier point\\par Second point\\par}' >"$E2E_FILES/puces.rtf"
 e2e_start "$E2E_FILES/puces.rtf"
@@ -19,23 +15,23 @@ area="130 $(e2e_y 170) 880 450"
 # Ctrl+Fin ends the selection, whose colour would count as pixels that changed.
 e2e_keys ctrl+End
 sleep 1
-e2e_shot "$shots/plain.png"
+e2e_shot "$E2E_SHOTS/plain.png"
 changed() { read -r l _ r _ <<<"$("$E2E_SHOT" --diff "$1" "$2" $area)"; [ $((r - l)) -gt 3 ]; }
 
 e2e_keys ctrl+a ctrl+shift+b ctrl+End
 sleep 1
-e2e_shot "$shots/bullets.png"
-changed "$shots/bullets.png" "$shots/plain.png"
+e2e_shot "$E2E_SHOTS/bullets.png"
+changed "$E2E_SHOTS/bullets.png" "$E2E_SHOTS/plain.png"
 
 e2e_keys ctrl+a ctrl+shift+b ctrl+End
 sleep 1
-e2e_shot "$shots/off.png"
-if changed "$shots/off.png" "$shots/plain.png"; then exit 1; fi
+e2e_shot "$E2E_SHOTS/off.png"
+if changed "$E2E_SHOTS/off.png" "$E2E_SHOTS/plain.png"; then exit 1; fi
 
 e2e_keys ctrl+a ctrl+shift+b ctrl+End
 sleep 1
-e2e_shot "$shots/again.png"
-if changed "$shots/again.png" "$shots/bullets.png"; then exit 1; fi
+e2e_shot "$E2E_SHOTS/again.png"
+if changed "$E2E_SHOTS/again.png" "$E2E_SHOTS/bullets.png"; then exit 1; fi
 
 # Closing asks to save the changed document, and Entrée answers Oui.
 e2e_keys alt+F4

@@ -4,12 +4,8 @@
 # was found; answered Oui on "12+30", the expression is selected, and Alt+= again puts 42 on the
 # clipboard, where xclip reads it. Answered Non, nothing is looked for.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-E2E_SHOTS="$shots"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 
 printf '{\\rtf1\\ansi Bonjour\\par 12+30\\par}' >"$E2E_FILES/calcul.rtf"
 e2e_start "$E2E_FILES/calcul.rtf"
@@ -29,10 +25,10 @@ clipboard() { xclip -selection clipboard -o 2>/dev/null; }
 # The caret stands at the start of "Bonjour": the question, then Oui (the default button, Return).
 e2e_keys alt+equal
 e2e_until box Confirmation
-e2e_shot "$shots/question.png"
+e2e_shot "$E2E_SHOTS/question.png"
 answer Confirmation Return
 e2e_until box Information
-e2e_shot "$shots/none-found.png"
+e2e_shot "$E2E_SHOTS/none-found.png"
 answer Information Return
 e2e_until no_box
 

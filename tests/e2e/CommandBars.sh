@@ -2,12 +2,8 @@
 # The command bars of the built program on a virtual display: their pictures show, resting the
 # mouse on "Gras" for 600 ms shows its hint, and the arrow of a split button drops its menu.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-E2E_SHOTS="$shots"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 
 printf '{\\rtf1\\ansi Barres\\par}' >"$E2E_FILES/barres.rtf"
 e2e_start "$E2E_FILES/barres.rtf"
@@ -17,17 +13,18 @@ sleep 0.5
 
 dark() { "$E2E_SHOT" --dark "$1" "$2" "$3" "$4" "$5"; }
 # The default bars stand in three rows under the menu bar (and the document tab bar, when shown).
-e2e_shot "$shots/bars.png"
-[ "$(dark "$shots/bars.png" 0 21 800 96)" -gt 600 ] || { echo "no pictures on the bars"; exit 1; }
+e2e_shot "$E2E_SHOTS/bars.png"
+[ "$(dark "$E2E_SHOTS/bars.png" 0 21 800 96)" -gt 600 ] || { echo "no pictures on the bars"; exit 1; }
 
-# "Gras" is the first button after the two separators of the font bar's third row.
-e2e_shot "$shots/before-hint.png"
-before="$(dark "$shots/before-hint.png" 240 121 380 45)"
-xdotool mousemove 260 100
+# "Gras", on the font bar's second row; its hint shows under the bars.
+e2e_button Bold
+e2e_shot "$E2E_SHOTS/before-hint.png"
+before="$(dark "$E2E_SHOTS/before-hint.png" 240 121 380 45)"
+xdotool mousemove "$E2E_X" "$E2E_Y"
 sleep 0.6
 hinted() {
-    e2e_shot "$shots/hint.png"
-    [ "$(dark "$shots/hint.png" 240 121 380 45)" -gt $((before + 100)) ]
+    e2e_shot "$E2E_SHOTS/hint.png"
+    [ "$(dark "$E2E_SHOTS/hint.png" 240 121 380 45)" -gt $((before + 100)) ]
 }
 e2e_until hinted
 
@@ -35,12 +32,13 @@ e2e_until hinted
 # by the unit tests, its state depending on the clipboard).
 xdotool mousemove 600 400
 sleep 0.3
-e2e_shot "$shots/before-menu.png"
-before="$(dark "$shots/before-menu.png" 0 49 300 200)"
-xdotool mousemove 38 36 click 1
+e2e_shot "$E2E_SHOTS/before-menu.png"
+before="$(dark "$E2E_SHOTS/before-menu.png" 0 49 300 200)"
+e2e_button FileNew arrow
+xdotool mousemove "$E2E_X" "$E2E_Y" click 1
 dropped() {
-    e2e_shot "$shots/menu.png"
-    [ "$(dark "$shots/menu.png" 0 49 300 200)" -gt $((before + 300)) ]
+    e2e_shot "$E2E_SHOTS/menu.png"
+    [ "$(dark "$E2E_SHOTS/menu.png" 0 49 300 200)" -gt $((before + 300)) ]
 }
 e2e_until dropped
 xdotool key Escape

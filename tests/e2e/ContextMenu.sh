@@ -4,12 +4,8 @@
 # text on the clipboard, where xclip reads it as other programs ask for text, by its X name
 # (UTF8_STRING).
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-E2E_SHOTS="$shots"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 
 printf '{\\rtf1\\ansi Un texte pour le menu contextuel\\par}' >"$E2E_FILES/menu.rtf"
 e2e_start "$E2E_FILES/menu.rtf"
@@ -18,14 +14,14 @@ e2e_keys ctrl+a
 sleep 0.5
 xdotool mousemove 700 600
 sleep 0.5
-e2e_shot "$shots/before.png"
+e2e_shot "$E2E_SHOTS/before.png"
 x=300
 y="$(e2e_y 266)"
 xdotool mousemove "$x" "$y" click 3
 # A menu of several rows opens with its corner at the pointer.
 menu_shown() {
-    e2e_shot "$shots/menu.png"
-    read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$shots/before.png" "$shots/menu.png" 0 0 1024 740)"
+    e2e_shot "$E2E_SHOTS/menu.png"
+    read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$E2E_SHOTS/before.png" "$E2E_SHOTS/menu.png" 0 0 1024 740)"
     [ -n "${bottom:-}" ] && [ $((bottom - top)) -ge 120 ] && [ "$left" -ge $((x - 4)) ] &&
         [ "$top" -ge $((y - 4)) ] && [ "$top" -le $((y + 4)) ]
 }

@@ -3,12 +3,8 @@
 # bar onto the command bars, a click back into the text takes it away, and a click that stays in
 # the text changes nothing there.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-E2E_SHOTS="$shots"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 
 # A line of text, then a table of one tall cell (3000 twips, 200 px) right under it.
 {
@@ -26,8 +22,8 @@ bottom="$(bars_bottom)"
 bars() {
     xdotool mousemove 600 700
     sleep 0.5
-    e2e_shot "$shots/$1.png"
-    "$E2E_SHOT" --digest "$shots/$1.png" 0 0 1024 "$bottom"
+    e2e_shot "$E2E_SHOTS/$1.png"
+    "$E2E_SHOT" --digest "$E2E_SHOTS/$1.png" 0 0 1024 "$bottom"
 }
 click() {
     xdotool mousemove "$1" "$(e2e_y "$2")" click 1
@@ -48,7 +44,7 @@ e2e_until table_shown
 in_table="$(bars table)"
 # What changed on the bars is the table's bar itself: after the last bar of the text, before the help
 # bar at the right end.
-read -r left top right bottom_changed <<<"$("$E2E_SHOT" --diff "$shots/text.png" "$shots/table.png" 0 0 1024 "$bottom")"
+read -r left top right bottom_changed <<<"$("$E2E_SHOT" --diff "$E2E_SHOTS/text.png" "$E2E_SHOTS/table.png" 0 0 1024 "$bottom")"
 [ "$left" -ge 780 ] && [ "$right" -le 960 ] && [ $((right - left)) -ge 60 ]
 
 # Back into the text: the table's bar goes.

@@ -5,12 +5,8 @@
 # pastes as dropped files: a picture file goes in as a picture, which, selected and copied, xclip
 # reads back as a PNG.
 # Arguments: the program, the screenshot tool, a folder for the screenshots, the clipboard tool.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="$3"
-clip="$4"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 
 printf '{\\rtf1\\ansi Bonjour le monde\\par}' >"$E2E_FILES/copie.rtf"
 e2e_start "$E2E_FILES/copie.rtf"
@@ -26,7 +22,7 @@ offered text/rtf | grep -q '^{\\rtf1.*Bonjour le monde' ||
 offered application/rtf | tr -d '\r\n' | grep -q 'Bonjour le monde'
 offered text/html | grep -q 'Bonjour le monde'
 
-"$clip" "text/plain;charset=utf-8=Ajout venu d'ailleurs" &
+"$E2E_CLIP" "text/plain;charset=utf-8=Ajout venu d'ailleurs" &
 E2E_PIDS+=($!)
 sleep 1
 e2e_keys ctrl+End ctrl+v
@@ -44,12 +40,12 @@ e2e_quit
 e2e_start "$E2E_FILES/image.rtf"
 e2e_wait_state "image.rtf.*saved.*active"
 sleep 0.5
-"$clip" "text/uri-list=file://$E2E_FILES/point.png" &
+"$E2E_CLIP" "text/uri-list=file://$E2E_FILES/point.png" &
 E2E_PIDS+=($!)
 sleep 1
 e2e_keys ctrl+v
 e2e_wait_state "image.rtf.*modified"
-e2e_shot "$shots/pasted-picture.png"
+e2e_shot "$E2E_SHOTS/pasted-picture.png"
 e2e_keys ctrl+a ctrl+c
 png() { offered image/png | head -c 8 | od -An -tx1 | tr -d ' \n' | grep -qx '89504e470d0a1a0a'; }
 e2e_until png

@@ -6,12 +6,8 @@
 # three Ctrl releases open "Navigation éclair", "5" closes it; Ctrl+S saves, and the file holds the
 # typed text. Typing changes the pixels of the caret's line only.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-E2E_SHOTS="$shots"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 shot() { "$E2E_SHOT" "$@"; }
 fail() {
     echo "$*" >&2
@@ -51,7 +47,7 @@ done
 [ "$(xmodmap -pke | grep -c 'dead_c')" -eq 2 ] ||
     fail "the dead keys could not be mapped on keys ${spare[*]:0:2}"
 sleep 1
-e2e_shot "$shots/opened.png"
+e2e_shot "$E2E_SHOTS/opened.png"
 
 # Each typed character changes only the band of the caret's line, at most a line high.
 in_line_band() {
@@ -64,13 +60,13 @@ in_line_band() {
 e2e_type 'Bonjour '
 e2e_wait_state "lettre.rtf.*modified"
 sleep 0.5
-e2e_shot "$shots/bonjour.png"
-band="$(in_line_band "$shots/opened.png" "$shots/bonjour.png")"
+e2e_shot "$E2E_SHOTS/bonjour.png"
+band="$(in_line_band "$E2E_SHOTS/opened.png" "$E2E_SHOTS/bonjour.png")"
 e2e_keys dead_circumflex e
 e2e_keys dead_caron s
 sleep 0.5
-e2e_shot "$shots/accents.png"
-[ "$(in_line_band "$shots/bonjour.png" "$shots/accents.png")" -ge $((band - 2)) ] ||
+e2e_shot "$E2E_SHOTS/accents.png"
+[ "$(in_line_band "$E2E_SHOTS/bonjour.png" "$E2E_SHOTS/accents.png")" -ge $((band - 2)) ] ||
     fail "the accents changed another line"
 # Saved now, the letter begins with them.
 accents="(\\\\'ea|\\\\u234 ?\\??)(\\\\'9a|\\\\u353 ?\\??)"
@@ -86,22 +82,22 @@ begins "Bonjour ${accents}Paragraphe 1 de"
 e2e_keys shift+End
 e2e_type 'x'
 sleep 0.5
-e2e_shot "$shots/replaced.png"
+e2e_shot "$E2E_SHOTS/replaced.png"
 e2e_keys ctrl+z
 sleep 0.5
-e2e_shot "$shots/undone.png"
-in_line_band "$shots/accents.png" "$shots/replaced.png" >/dev/null
-in_line_band "$shots/replaced.png" "$shots/undone.png" >/dev/null
+e2e_shot "$E2E_SHOTS/undone.png"
+in_line_band "$E2E_SHOTS/accents.png" "$E2E_SHOTS/replaced.png" >/dev/null
+in_line_band "$E2E_SHOTS/replaced.png" "$E2E_SHOTS/undone.png" >/dev/null
 
 # PgDn, then a wheel notch down with the mouse over the view: the page moves up 48 pixels.
 e2e_keys Next
 xdotool mousemove 500 400
 sleep 1
-e2e_shot "$shots/paged.png"
+e2e_shot "$E2E_SHOTS/paged.png"
 xdotool click 5
 sleep 1
-e2e_shot "$shots/wheeled.png"
-moved="$(shot --shift "$shots/paged.png" "$shots/wheeled.png" $view)"
+e2e_shot "$E2E_SHOTS/wheeled.png"
+moved="$(shot --shift "$E2E_SHOTS/paged.png" "$E2E_SHOTS/wheeled.png" $view)"
 [ "$moved" -eq -48 ] || fail "a wheel notch moved the view by $moved pixels"
 
 # Ctrl with the wheel away from the user: the page grows 10 % wider.
@@ -110,11 +106,11 @@ page_width() {
     read -r left _ right _ <<<"$(shot --white "$1" $view)"
     echo $((right - left))
 }
-before="$(page_width "$shots/wheeled.png")"
+before="$(page_width "$E2E_SHOTS/wheeled.png")"
 xdotool keydown Control_L click 4 keyup Control_L
 sleep 1
-e2e_shot "$shots/zoomed.png"
-after="$(page_width "$shots/zoomed.png")"
+e2e_shot "$E2E_SHOTS/zoomed.png"
+after="$(page_width "$E2E_SHOTS/zoomed.png")"
 [ $((after * 100)) -ge $((before * 108)) ] && [ $((after * 100)) -le $((before * 112)) ] ||
     fail "the page went from $before to $after pixels wide"
 

@@ -3,12 +3,8 @@
 # bold (their ink grows wider); Ctrl+Z gives the same pixels of the text back; a second Ctrl+Z
 # opens no window; Ctrl+Maj+V with nothing copied shows one information box, which Entrée closes.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-E2E_SHOTS="$shots"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 ink() { "$E2E_SHOT" --ink "$@"; }
 
 printf '{\\rtf1\\ansi\\par}' >"$E2E_FILES/vide.rtf"
@@ -36,20 +32,20 @@ e2e_type "Première ligne"
 e2e_keys Return
 e2e_type "Deuxième ligne"
 sleep 1
-e2e_shot_settled "$shots/typed.png" "$area"
-typed_width="$(width_of "$shots/typed.png")"
+e2e_shot_settled "$E2E_SHOTS/typed.png" "$area"
+typed_width="$(width_of "$E2E_SHOTS/typed.png")"
 # Ctrl+Fin ends the selection, whose colour would count as ink.
 e2e_keys ctrl+a ctrl+g ctrl+End
-bolder() { e2e_shot "$shots/bold.png" && [ "$(width_of "$shots/bold.png")" -gt "$typed_width" ]; }
+bolder() { e2e_shot "$E2E_SHOTS/bold.png" && [ "$(width_of "$E2E_SHOTS/bold.png")" -gt "$typed_width" ]; }
 e2e_until bolder
 
 # Pixel for pixel the same text again: only the caret, which may blink between the two, can differ.
 e2e_keys ctrl+z ctrl+End
 as_typed() {
     local left right
-    e2e_shot "$shots/undone.png" || return 1
-    same_box "$(ink "$shots/undone.png" $area)" "$(ink "$shots/typed.png" $area)" || return 1
-    read -r left _ right _ <<<"$("$E2E_SHOT" --diff "$shots/undone.png" "$shots/typed.png" $area)"
+    e2e_shot "$E2E_SHOTS/undone.png" || return 1
+    same_box "$(ink "$E2E_SHOTS/undone.png" $area)" "$(ink "$E2E_SHOTS/typed.png" $area)" || return 1
+    read -r left _ right _ <<<"$("$E2E_SHOT" --diff "$E2E_SHOTS/undone.png" "$E2E_SHOTS/typed.png" $area)"
     [ "$right" -eq 0 ] || [ $((right - left)) -le 3 ]
 }
 e2e_until as_typed

@@ -4,12 +4,8 @@
 # page reaches the top of the screen; F9 again brings the window back to its place with every bar
 # as it was (the rows of buttons pixel for pixel); Échap ends full screen as well.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-E2E_SHOTS="$shots"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 shot() { "$E2E_SHOT" "$@"; }
 fail() {
     echo "$*" >&2
@@ -25,26 +21,26 @@ e2e_wait_state "plein.rtf.*saved.*active"
 xdotool mousemove 1000 700
 sleep 1
 before_geometry="$(geometry)"
-e2e_shot "$shots/before.png"
+e2e_shot "$E2E_SHOTS/before.png"
 # The menu bar's captions and the bars' buttons: ink in the top strip of the window.
 read -r wx wy _ <<<"$(xdotool getwindowgeometry "$E2E_WINDOW" | awk '/Position/ { split($2, p, ","); print p[1], p[2] }')"
-top_ink_before="$(shot --dark "$shots/before.png" "$((wx + 10))" "$((wy + 4))" 90 16)"
+top_ink_before="$(shot --dark "$E2E_SHOTS/before.png" "$((wx + 10))" "$((wy + 4))" 90 16)"
 [ "$top_ink_before" -gt 40 ] || fail "no menu bar captions before full screen ($top_ink_before dark pixels)"
 # The bars: the three rows of buttons under the menu bar.
-bars="$(shot --digest "$shots/before.png" "$wx" "$((wy + 25))" 1000 85)"
+bars="$(shot --digest "$E2E_SHOTS/before.png" "$wx" "$((wy + 25))" 1000 85)"
 
 full_screen() {
-    e2e_shot "$shots/full.png"
+    e2e_shot "$E2E_SHOTS/full.png"
     [ "$(geometry)" = "0,0 1024x768 " ] || return 1
     # Without menu bar and bars the top of the screen shows the document area: no captions.
-    [ "$(shot --dark "$shots/full.png" 10 4 90 16)" -lt 5 ]
+    [ "$(shot --dark "$E2E_SHOTS/full.png" 10 4 90 16)" -lt 5 ]
 }
 back() {
-    e2e_shot "$shots/back.png"
+    e2e_shot "$E2E_SHOTS/back.png"
     [ "$(geometry)" = "$before_geometry" ] || return 1
     # The captions may show their accelerators underlined now.
-    [ "$(shot --dark "$shots/back.png" "$((wx + 10))" "$((wy + 4))" 90 16)" -gt 40 ] || return 1
-    [ "$(shot --digest "$shots/back.png" "$wx" "$((wy + 25))" 1000 85)" = "$bars" ]
+    [ "$(shot --dark "$E2E_SHOTS/back.png" "$((wx + 10))" "$((wy + 4))" 90 16)" -gt 40 ] || return 1
+    [ "$(shot --digest "$E2E_SHOTS/back.png" "$wx" "$((wy + 25))" 1000 85)" = "$bars" ]
 }
 
 e2e_keys F9

@@ -2,12 +2,8 @@
 # The built program on a virtual display: Ctrl+A then Ctrl+G (Gras) make the text bold from the
 # keyboard, Ctrl+S saves it, and F1 opens the help window.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-E2E_SHOTS="$shots"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 
 printf '{\\rtf1\\ansi Lettre\\par}' >"$E2E_FILES/lettre.rtf"
 e2e_start "$E2E_FILES/lettre.rtf"
@@ -22,8 +18,8 @@ grep -q '\\b' "$E2E_FILES/lettre.rtf"
 help_window() { [ -n "$(xdotool search --onlyvisible --name '^Aide de Corvalen$' 2>/dev/null)" ]; }
 e2e_keys F1
 e2e_until help_window
-e2e_shot "$shots/help.png"
-test -s "$shots/help.png"
+e2e_shot "$E2E_SHOTS/help.png"
+test -s "$E2E_SHOTS/help.png"
 
 e2e_quit
 echo "hot keys and help: ok"

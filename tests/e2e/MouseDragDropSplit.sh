@@ -11,13 +11,9 @@
 #   there, and a double click on it ends the split.
 # Arguments: the program, the screenshot tool, a folder for the screenshots, the clipboard tool,
 # DndPeer.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-E2E_SHOTS="$shots"
+e2e_begin "$@"
 peer="$5"
-trap e2e_teardown EXIT
 
 # Three pages: the first starts with a paragraph of its own for the indent, then a line with the
 # word to drag out, then lines that name their page.
@@ -44,11 +40,11 @@ e2e_start "$E2E_FILES/autre.rtf" "$E2E_FILES/souris.rtf"
 e2e_wait_state "souris.rtf.*saved.*active"
 e2e_wait_state "^docbar.shown.*top"
 sleep 1
-e2e_shot "$shots/mouse-start.png"
+e2e_shot "$E2E_SHOTS/mouse-start.png"
 
-shot() { "$E2E_SHOT" "$shots/$1.png"; }
-ink() { "$E2E_SHOT" --ink "$shots/$1.png" "$2" "$3" "$4" "$5"; }
-dark() { "$E2E_SHOT" --dark "$shots/$1.png" "$2" "$3" "$4" "$5"; }
+shot() { "$E2E_SHOT" "$E2E_SHOTS/$1.png"; }
+ink() { "$E2E_SHOT" --ink "$E2E_SHOTS/$1.png" "$2" "$3" "$4" "$5"; }
+dark() { "$E2E_SHOT" --dark "$E2E_SHOTS/$1.png" "$2" "$3" "$4" "$5"; }
 clipboard_text() { "$peer" clipboard 2>/dev/null | sed '1s/^clipboard //'; }
 
 # Starts DndPeer in a mode at a place; its reports go to a file.
@@ -88,7 +84,8 @@ xdotool windowsize "$E2E_WINDOW" 1024 560
 sleep 0.5
 show_menu_item() {
     # "Affichage", then an item of it.
-    xdotool mousemove 139 8 click 1
+    e2e_menu Affichage
+    xdotool mousemove "$E2E_X" "$E2E_Y" click 1
     sleep 0.6
     xdotool mousemove 180 "$1" click 1
     sleep 1
@@ -174,7 +171,7 @@ grep -q '^Beta ligne 30$' "$E2E_HOME/clip"
 # The grey band left of the pages shows it: nothing but the splitter differs there.
 show_menu_item 347
 shot split
-splitter_top() { "$E2E_SHOT" --ink "$shots/$1.png" 40 180 90 "$2" | cut -d' ' -f2; }
+splitter_top() { "$E2E_SHOT" --ink "$E2E_SHOTS/$1.png" 40 180 90 "$2" | cut -d' ' -f2; }
 top="$(splitter_top split 540)"
 [ "$top" -ge 340 ] && [ "$top" -le 350 ] || { echo "the splitter stands at $top"; exit 1; }
 # The other pane shows the colour around the pages where the live pane has its vertical bar: no

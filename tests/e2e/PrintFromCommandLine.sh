@@ -7,12 +7,8 @@
 # Ctrl+P in the program opened on the file, on the queue chosen in the dialog. "-pt" on a printer
 # that does not exist says so and ends with 1, printing nothing.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-E2E_SHOTS="$shots"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 fail() {
     echo "$*" >&2
     exit 1
@@ -57,7 +53,7 @@ print_run() {
     while kill -0 "$pid" 2>/dev/null; do
         main_window_visible && shown=1
         if [ "$SECONDS" -ge "$end" ]; then
-            e2e_shot "$shots/print-stuck.png" || true
+            e2e_shot "$E2E_SHOTS/print-stuck.png" || true
             echo "e2e: the program did not end: $*" >&2
             return 1
         fi
@@ -111,7 +107,7 @@ print_pages_3_2() {
     xdotool key --window "$dialog" Tab
     xdotool type --window "$dialog" --delay 30 '2-3'
     xdotool key --window "$dialog" alt+v
-    e2e_shot "$shots/$name-dialog.png"
+    e2e_shot "$E2E_SHOTS/$name-dialog.png"
     xdotool key --window "$dialog" Return
     E2E_TIMEOUT=60 e2e_until jobs_done $((before + 1))
     local info

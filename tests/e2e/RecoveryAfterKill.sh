@@ -3,10 +3,8 @@
 # the next start offers the copy, Oui opens it as "(récupéré)" holding the typed text, and saved
 # under its own name the text reaches the file.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 # Recovery copies every half second instead of every few minutes.
 export CORVALEN_RECOVERY_INTERVAL_MS=500
 temp="$XDG_CACHE_HOME/Corvalen/Temp"

@@ -4,12 +4,8 @@
 # ones that do not fit show in a drop-down window below it while the pointer rests there; tabs are
 # dragged between the two.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-E2E_SHOTS="$shots"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 
 files=()
 for n in $(seq 1 14); do
@@ -33,9 +29,9 @@ read -r bars_bottom area_top <<<"$(layout)"
 [ "$bottom" -eq "$bars_bottom" ] || { echo "the tab bar is not the last bar above the documents"; exit 1; }
 client_top="$(xdotool getwindowgeometry --shell "$E2E_WINDOW" | sed -n 's/^Y=//p')"
 [ $((top - client_top)) -ge 40 ] || { echo "the tab bar ($top) stands above the command bars (window at $client_top)"; exit 1; }
-e2e_shot "$shots/top.png"
+e2e_shot "$E2E_SHOTS/top.png"
 # Two tabs of 160 pixels side by side along the bar, not the command bars' buttons.
-read -r ink_left _ ink_right _ <<<"$("$E2E_SHOT" --ink "$shots/top.png" "$left" $((top + 4)) "$right" $((bottom - 4)))"
+read -r ink_left _ ink_right _ <<<"$("$E2E_SHOT" --ink "$E2E_SHOTS/top.png" "$left" $((top + 4)) "$right" $((bottom - 4)))"
 [ $((ink_right - ink_left)) -ge 300 ] && [ $((ink_right - ink_left)) -le 340 ] ||
     { echo "the tab bar does not show two tabs ($ink_left-$ink_right)"; exit 1; }
 e2e_quit
@@ -53,23 +49,23 @@ read -r bars_bottom area_top <<<"$(layout)"
     { echo "the tab bar ($top-$bottom) is not inside the command bars (ending at $bars_bottom)"; exit 1; }
 xdotool mousemove 500 600
 sleep 0.5
-e2e_shot "$shots/in-band.png"
-read -r ink_left _ ink_right _ <<<"$("$E2E_SHOT" --ink "$shots/in-band.png" "$left" "$top" "$right" "$bottom")"
+e2e_shot "$E2E_SHOTS/in-band.png"
+read -r ink_left _ ink_right _ <<<"$("$E2E_SHOT" --ink "$E2E_SHOTS/in-band.png" "$left" "$top" "$right" "$bottom")"
 [ $((ink_right - ink_left)) -ge $(((right - left) / 2)) ] || { echo "no tabs in the command bars' place"; exit 1; }
 
 # The pointer resting on the place opens the drop-down below it; away from both it closes.
 xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2))
 sleep 1
-e2e_shot "$shots/drop-down.png"
-read -r _ drop_top _ drop_bottom <<<"$("$E2E_SHOT" --diff "$shots/in-band.png" "$shots/drop-down.png" "$left" "$bottom" "$right" $((bottom + 300)))"
+e2e_shot "$E2E_SHOTS/drop-down.png"
+read -r _ drop_top _ drop_bottom <<<"$("$E2E_SHOT" --diff "$E2E_SHOTS/in-band.png" "$E2E_SHOTS/drop-down.png" "$left" "$bottom" "$right" $((bottom + 300)))"
 [ -n "${drop_top:-}" ] && [ "$drop_top" -le $((bottom + 2)) ] && [ $((drop_bottom - drop_top)) -ge 20 ] ||
     { echo "no drop-down below the place (${drop_top:-none})"; exit 1; }
-[ "$("$E2E_SHOT" --dark "$shots/drop-down.png" "$left" "$bottom" $((right - left)) $((drop_bottom - bottom)))" -gt 50 ] ||
+[ "$("$E2E_SHOT" --dark "$E2E_SHOTS/drop-down.png" "$left" "$bottom" $((right - left)) $((drop_bottom - bottom)))" -gt 50 ] ||
     { echo "the drop-down shows no tabs"; exit 1; }
 xdotool mousemove 500 600
 sleep 1
-e2e_shot "$shots/closed.png"
-[ "$("$E2E_SHOT" --diff "$shots/in-band.png" "$shots/closed.png" "$left" "$bottom" "$right" $((bottom + 300)))" = "0 0 0 0" ] ||
+e2e_shot "$E2E_SHOTS/closed.png"
+[ "$("$E2E_SHOT" --diff "$E2E_SHOTS/in-band.png" "$E2E_SHOTS/closed.png" "$left" "$bottom" "$right" $((bottom + 300)))" = "0 0 0 0" ] ||
     { echo "the drop-down stayed open"; exit 1; }
 
 # A tab dragged from the place into the drop-down goes there in the document order, and one dragged
@@ -98,7 +94,7 @@ order_is() { [ "$(order)" = "$1" ]; }
 drag $((left + 20)) $((top + 12)) $((left + half + 15)) "$row"
 e2e_until order_is "$expected" ||
     { echo "a tab dragged into the drop-down did not go before its second ($expected): $(order)"; exit 1; }
-e2e_shot "$shots/dragged-down.png"
+e2e_shot "$E2E_SHOTS/dragged-down.png"
 drag $((left + 20)) "$row" $((left + 10)) $((top + 12))
 e2e_until order_is "$initial" || { echo "a tab dragged from the drop-down did not come first: $(order)"; exit 1; }
 

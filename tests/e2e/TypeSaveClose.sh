@@ -2,12 +2,8 @@
 # The built program on a virtual display: typed text shows in the document window, as the
 # screenshots tell; closing the window asks to save, Enter answers Oui and the file holds the text.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
-set -euo pipefail
 source "$(dirname "$0")/session.sh"
-e2e_setup "$1" "$2"
-shots="${3:-$E2E_HOME}"
-E2E_SHOTS="$shots"
-trap e2e_teardown EXIT
+e2e_begin "$@"
 
 printf '{\\rtf1\\ansi Lettre\\par}' >"$E2E_FILES/lettre.rtf"
 e2e_start "$E2E_FILES/lettre.rtf"
@@ -18,16 +14,16 @@ top="$(e2e_y 160)"
 dark() { "$E2E_SHOT" --dark "$1" 120 "$top" 780 200; }
 
 sleep 0.5
-e2e_shot "$shots/before-typing.png"
-before="$(dark "$shots/before-typing.png")"
+e2e_shot "$E2E_SHOTS/before-typing.png"
+before="$(dark "$E2E_SHOTS/before-typing.png")"
 # A French keyboard has é on a key of its own (xdotool would otherwise map it for a moment only).
 setxkbmap fr
 e2e_type 'Bonjour é'
 e2e_wait_state "lettre.rtf.*modified"
 shown() {
-    e2e_shot "$shots/after-typing.png"
+    e2e_shot "$E2E_SHOTS/after-typing.png"
     # "Bonjour é" holds more dark pixels than "Lettre" alone.
-    [ "$(dark "$shots/after-typing.png")" -gt $((before * 2)) ]
+    [ "$(dark "$E2E_SHOTS/after-typing.png")" -gt $((before * 2)) ]
 }
 e2e_until shown
 

@@ -3,9 +3,10 @@
 #
 #   source tests/e2e/session.sh
 #   e2e_setup build/app/corvalen build/tests/e2e/corvalen_e2e_shot   # a private home for the run
+#   (a test script starts with `e2e_begin "$@"` instead: see there)
 #   e2e_start lettre.rtf            # starts the program on files, waits for its main window
 #   e2e_wait_state 'lettre.rtf'     # waits until the program's state file shows a line matching
-#   e2e_y 131                       # a height on the screen as seen with the tab bar shown
+#   e2e_y 170                       # a height in the document as seen with the tab bar at the top
 #   e2e_keys ctrl+s                 # keys, as xdotool names them, to the main window
 #   e2e_type 'Bonjour é'            # text typed into the focused window
 #   e2e_shot out.png                # a picture of the whole screen
@@ -18,8 +19,12 @@
 # "building" or "limit"; then "docbar", "shown" or "hidden", the tab bar's thickness, its place and,
 # while it has a window, its left, top, right and bottom on the screen;
 # then "statusbar" and the status bar's first field; then "layout" with, in screen pixels, the bottom
-# of the bars above the document area, the area's top and bottom and the status bar's top. Every
-# function fails (returns non-zero) after $E2E_TIMEOUT seconds.
+# of the bars above the document area, the area's top and bottom and the status bar's top; then a
+# line "menu" per entry of the menu bar, with its caption and its left, top, right and bottom on the
+# screen; then a line "button" per item the command bars show: the bar's number, the command's
+# number, the part ("button", "arrow" for a split button's arrow, "box" for a combo box) and its
+# rectangle. e2e_button and e2e_menu find those. Every function fails (returns non-zero) after
+# $E2E_TIMEOUT seconds.
 
 E2E_TIMEOUT="${E2E_TIMEOUT:-20}"
 
@@ -42,6 +47,18 @@ e2e_setup() {
     export E2E_STATE="$E2E_HOME/state" CORVALEN_TEST_STATE_FILE="$E2E_HOME/state"
     E2E_FILES="$E2E_HOME/files"
     E2E_PIDS=()
+}
+
+# The start every test script shares, given the script's arguments: the program, the screenshot tool,
+# a folder for the screenshots (E2E_SHOTS; the private home without one) and the clipboard tool
+# (E2E_CLIP). The script stops at its first failed command, gets a private home (e2e_setup) and
+# leaves nothing behind when it ends. Arguments after the fourth stay the script's own ($5, ...).
+e2e_begin() {
+    set -euo pipefail
+    e2e_setup "$1" "${2:-}"
+    E2E_SHOTS="${3:-$E2E_HOME}"
+    E2E_CLIP="${4:-}"
+    trap e2e_teardown EXIT
 }
 
 # Runs `command` until it succeeds or the time is up.
@@ -109,11 +126,43 @@ e2e_wait_state() {
     e2e_until e2e_state_matches "$1"
 }
 
-# How far everything under the command bars stands higher than with the tab bar shown at the top
-# (right under the command bars): the bar's thickness while it is hidden (a lone document has no tab
-# bar) or stands elsewhere (at the bottom, its stored place), else 0.
-e2e_bar_shift() {
-    e2e_state | awk -F '\t' '$1 == "docbar" { shift = ($2 == "shown" && $4 == "top" ? 0 : $3) } END { print shift + 0 }'
+# The command table: the number of each command by its symbol.
+E2E_COMMANDS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../resources/commands" && pwd)/COMMANDHINTS.txt"
+
+# Finds an item of the command bars in the state file, waiting for it to show: `e2e_button FileNew`,
+# `e2e_button EditPaste arrow` (the arrow of a split button), `e2e_button FontSize box` (a combo box);
+# a command goes by its symbol in the command table. E2E_RECT is then its rectangle on the screen,
+# "left top right bottom", and E2E_X and E2E_Y its middle.
+e2e_button() {
+    local id
+    id="$(e2e_command "$1")" || return 1
+    e2e_until e2e_find button 3 "$id" 4 "${2:-button}" 5
+}
+
+# The number of a command by its symbol.
+e2e_command() {
+    local id
+    id="$(awk -F '\t' -v name="$1" '$2 == name { print $1 }' "$E2E_COMMANDS")"
+    [ -n "$id" ] || { echo "e2e: no command named $1" >&2; return 1; }
+    echo "$id"
+}
+
+# The same for an entry of the menu bar, by its caption without the underlined letter's mark:
+# `e2e_menu Affichage`.
+e2e_menu() {
+    e2e_until e2e_find menu 2 "$1" 2 "$1" 3
+}
+
+# The first line of `kind` whose fields `key_field` and `part_field` hold `key` and `part`: its four
+# fields from `rect_field` on go to E2E_RECT, E2E_X and E2E_Y.
+e2e_find() {
+    local left top right bottom
+    E2E_RECT="$(e2e_state | awk -F '\t' -v kind="$1" -v kf="$2" -v key="$3" -v pf="$4" -v part="$5" -v rf="$6" \
+        '$1 == kind && $kf == key && $pf == part { print $rf, $(rf + 1), $(rf + 2), $(rf + 3); exit }')"
+    [ -n "$E2E_RECT" ] || return 1
+    read -r left top right bottom <<<"$E2E_RECT"
+    E2E_X=$(((left + right) / 2))
+    E2E_Y=$(((top + bottom) / 2))
 }
 
 # Stores the tab bar's place as the top (one row), for a test whose places are measured under it.
@@ -122,9 +171,19 @@ e2e_tab_bar_at_top() {
     printf '[View]\nDocBar=%d\n' $((1 | 1 << 8 | 1 << 16)) >>"$XDG_CONFIG_HOME/Corvalen/Corvalen.ini"
 }
 
-# A height on the screen given as it is with the tab bar shown, moved to where it is now.
+# The document area's top on the screen, from the state file's "layout" line once it shows.
+e2e_area_top() {
+    e2e_until e2e_state_matches '^layout' || return 1
+    e2e_state | awk -F '\t' '$1 == "layout" { print $3 }'
+}
+
+# A height in the document area given as it is with the tab bar shown at the top (the area then
+# starts at 149), moved with the area's top as the state file shows it now: the tab bar hidden (a
+# lone document has none) or elsewhere, or the bars of another height.
 e2e_y() {
-    echo $(($1 - $(e2e_bar_shift)))
+    local top
+    top="$(e2e_area_top)" || return 1
+    echo $(($1 - 149 + top))
 }
 
 # Keys go through the X server's test extension to the main window once it holds the input focus:
