@@ -87,7 +87,13 @@ private:
 struct TKerningPairs {
     model::TCharFormat Key{};
     std::vector<host::TKerningPair> Pairs;
+    /// For a first character below 256, its pairs are Pairs[FirstStart[c]] to Pairs[FirstStart[c + 1]]
+    /// (IndexKerningPairs); empty: not indexed.
+    std::vector<uint32_t> FirstStart;
 };
+
+/// Fills the table's index of first characters below 256 from its sorted pairs.
+void IndexKerningPairs(TKerningPairs& table);
 
 /// The amount of a pair (pixels of the font it was loaded for), 0 when absent or without a table.
 int32_t KerningAmount(const TKerningPairs* table, char16_t first, char16_t second);
