@@ -132,6 +132,10 @@ void IndexKerningPairs(TKerningPairs& table)
             ++i;
         table.FirstStart[c] = uint32_t(i);
     }
+    table.PairBits.assign(256 * 4, 0);
+    for (const host::TKerningPair& pair : pairs)
+        if (pair.First < 256 && pair.Second < 256)
+            table.PairBits[size_t(pair.First) * 4 + pair.Second / 64] |= uint64_t(1) << (pair.Second % 64);
 }
 
 int32_t KerningAmount(const TKerningPairs* table, char16_t first, char16_t second)

@@ -521,7 +521,6 @@ static size_t PlaceWhilePlain(const uint8_t* chars, size_t count, TSharedFont& f
     // The characters below 256 met before in this font: one look-up tells a plain character's
     // advance; the others take the long way once.
     const int32_t* known = font.PlainRunWidths();
-    const uint32_t* starts = Kerned && !kerning->FirstStart.empty() ? kerning->FirstStart.data() : nullptr;
     const uint8_t* p = chars;
     const uint8_t* const end = chars + count * CharBytes;
     int32_t* out = placed;
@@ -540,10 +539,9 @@ static size_t PlaceWhilePlain(const uint8_t* chars, size_t count, TSharedFont& f
         if constexpr (Kerned) {
             const bool hasPrevious = p != chars || kernFirst;
             const char16_t previous = hasPrevious ? at[(p - chars) / CharBytes - 1] : 0;
-            // A character below 256 that begins no pair asks nothing more.
-            const bool paired =
-                hasPrevious && (previous >= 256 || !starts || starts[previous] != starts[previous + 1]);
-            const int32_t kern = paired ? KerningAmount(kerning, previous, c) : 0;
+            // Characters below 256 that make no pair ask nothing more.
+            const int32_t kern =
+                hasPrevious && MayHavePair(*kerning, previous, c) ? KerningAmount(kerning, previous, c) : 0;
             if (kern != 0) {
                 // A pair that would take the line back before its start takes the general way.
                 if (right + kern < 0 || next + kern > limit)
