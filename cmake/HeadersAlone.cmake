@@ -1,12 +1,14 @@
-# corvalen_headers_alone(<target> ROOT <folder> FOLDERS <folder>... [QT_DEPS <target>...])
+# corvalen_headers_alone(<target> ROOT <folder> FOLDERS <folder>... [QT_DEPS <target>...]
+#                        [GENERATED_BY <target>...])
 # Every header under the FOLDERS of ROOT compiled on its own: one generated source per header that
 # includes that header and nothing else, gathered into object libraries left out of `all` (a test
 # builds them). They have no precompiled header and no unity batches, either of which would lend a
 # header what it forgets to include, and compile without optimisation or debug information: only the
 # parsing counts. Headers that use Qt (named Qt… or under host/qt/) go into <target>_qt, which gets
-# QT_DEPS's include folders; the others see the project's folders alone.
+# QT_DEPS's include folders; the others see the project's folders alone, and the headers the build
+# generates (made by the GENERATED_BY targets) in the build's generated/ folder.
 function(corvalen_headers_alone target)
-  cmake_parse_arguments(ARG "" "ROOT" "FOLDERS;QT_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ROOT" "FOLDERS;QT_DEPS;GENERATED_BY" ${ARGN})
   set(plain_sources)
   set(qt_sources)
   foreach(folder ${ARG_FOLDERS})
@@ -31,7 +33,10 @@ function(corvalen_headers_alone target)
     list(APPEND targets ${target}_qt)
   endif()
   foreach(each ${targets})
-    target_include_directories(${each} PRIVATE ${ARG_ROOT})
+    target_include_directories(${each} PRIVATE ${ARG_ROOT} ${PROJECT_BINARY_DIR}/generated)
+    if(ARG_GENERATED_BY)
+      add_dependencies(${each} ${ARG_GENERATED_BY})
+    endif()
     set_target_properties(${each} PROPERTIES UNITY_BUILD OFF DISABLE_PRECOMPILE_HEADERS ON AUTOMOC OFF)
     target_compile_options(${each} PRIVATE -O0 -g0)
   endforeach()

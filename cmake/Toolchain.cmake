@@ -72,8 +72,15 @@ if(CORVALEN_FUZZ)
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link)
   # What fuzzers are usually built with: quicker to compile than -O2 with full debugging information,
-  # and the line tables still name every frame of a report.
+  # and the line tables still name every frame of a report. The test command's short fuzzing compiles
+  # without optimisation (CORVALEN_FUZZ_QUICK): less than half the compile time, for inputs run a few
+  # times slower.
+  if(CORVALEN_FUZZ_QUICK)
+    set(fuzz_optimisation -O0)
+  else()
+    set(fuzz_optimisation -O1)
+  endif()
   foreach(lang C CXX)
-    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -gline-tables-only -DNDEBUG")
+    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${fuzz_optimisation} -gline-tables-only -DNDEBUG")
   endforeach()
 endif()

@@ -3,6 +3,7 @@
 #include "files/CodePages.h"
 
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/TAutoList.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
@@ -119,22 +120,17 @@ static void WriteParagraphText(TSaveContext& context, TTextOutput& out, int32_t 
                 out.Char(c);
         }
     }
-    const uint8_t* bytes = paragraph.Content().Data();
-    const size_t size = paragraph.Content().Size();
-    size_t p = start > 0 ? paragraph.StreamOffsetOf(start) : 0;
-    const size_t stop = end >= 0 && end < paragraph.Length() ? paragraph.StreamOffsetOf(end) : size;
-    while (p < stop) {
-        if (!IsCodeAt(bytes + p)) {
-            out.Char(char16_t(ReadWord(bytes + p)));
-            p += CharBytes;
-            continue;
-        }
-        const uint8_t type = CodeTypeAt(bytes + p);
-        const int32_t value = CodeValueAt(bytes + p);
-        p += CodeBytes;
-        switch (type) {
-        case CodeType::Special:
-            switch (value) {
+    const host::TMemory& content = paragraph.Content();
+    const size_t from = start > 0 ? paragraph.StreamOffsetOf(start) : 0;
+    const size_t stop = end >= 0 && end < paragraph.Length() ? paragraph.StreamOffsetOf(end) : content.Size();
+    for (const TContentItem& item : TContentCursor(content.Data(), from, stop)) {
+        switch (item.Kind) {
+        case TContentKind::Text:
+            for (size_t i = 0; i < item.CharCount(); ++i)
+                out.Char(item.CharAt(i));
+            break;
+        case TContentKind::Special:
+            switch (item.SpecialKind()) {
             case SpecialChar::ParagraphEnd:
             case SpecialChar::ColumnBreak:
             case SpecialChar::LineBreak:
@@ -159,10 +155,10 @@ static void WriteParagraphText(TSaveContext& context, TTextOutput& out, int32_t 
                 break;
             }
             break;
-        case CodeType::SectionEnd:
+        case TContentKind::SectionEnd:
             out.LineEnd(lineEnd);
             break;
-        case CodeType::CellEnd: {
+        case TContentKind::CellEnd: {
             const bool rowEnds = index + 1 < doc.ParagraphCount() && doc.IsRowEndMarker(index + 1);
             if (rowEnds)
                 out.LineEnd(lineEnd);
@@ -170,7 +166,7 @@ static void WriteParagraphText(TSaveContext& context, TTextOutput& out, int32_t 
                 out.Char(u'\t');
             break;
         }
-        case CodeType::InlineShape:
+        case TContentKind::InlineShape:
             out.Char(u' ');
             break;
         default:

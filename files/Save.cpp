@@ -6,6 +6,7 @@
 
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/DocTypes.h"
 #include "model/IsoDates.h"
 #include "model/DocServices.h"
@@ -69,23 +70,16 @@ static void FindNotes(TSaveContext& context)
     context.Footnotes = context.Endnotes = false;
     for (int32_t index = options.RangeStart.Paragraph;
          index <= options.RangeEnd.Paragraph && index < doc.ParagraphCount(); ++index) {
-        const TPar& paragraph = *doc.Paragraph(index);
-        const uint8_t* bytes = paragraph.Content().Data();
-        for (size_t p = 0; p < paragraph.Content().Size();) {
-            if (!IsCodeAt(bytes + p)) {
-                p += CharBytes;
+        for (const TContentItem& item : TContentCursor(*doc.Paragraph(index))) {
+            if (item.Kind != TContentKind::ObjectOpen)
                 continue;
+            const TField* field = TField::FromHandle(item.Field());
+            if (field && field->Kind == ObjectKind::NoteReference && field->Partner) {
+                if (field->Partner->NoteKind == 1)
+                    context.Endnotes = true;
+                else
+                    context.Footnotes = true;
             }
-            if (CodeTypeAt(bytes + p) == CodeType::ObjectOpen) {
-                const TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(bytes + p))));
-                if (field && field->Kind == ObjectKind::NoteReference && field->Partner) {
-                    if (field->Partner->NoteKind == 1)
-                        context.Endnotes = true;
-                    else
-                        context.Footnotes = true;
-                }
-            }
-            p += CodeBytes;
         }
     }
 }
@@ -213,27 +207,36 @@ static bool RangeLosesFormatting(TDoc& doc, const TDocRange* range)
                 return true;
         TCharFormat format;
         paragraph.CharFormatAt(0, format);
-        const uint8_t* bytes = paragraph.Content().Data();
-        const size_t size = paragraph.Content().Size();
-        for (size_t p = 0;;) {
+        const auto differs = [&] {
             for (int a = 0; a <= CharAttr::KerningThreshold; ++a)
                 if (format[a] != common[a])
                     return true;
-            if (p >= size)
+            return false;
+        };
+        if (differs())
+            return true;
+        // Only attribute codes change the format; any other code but the paragraph end is lost.
+        for (const TContentItem& item : TContentCursor(paragraph)) {
+            switch (item.Kind) {
+            case TContentKind::Attribute:
+                format[item.Attribute()] = item.Value;
+                if (differs())
+                    return true;
                 break;
-            if (!IsCodeAt(bytes + p)) {
-                p += CharBytes;
-                continue;
-            }
-            const uint8_t type = CodeTypeAt(bytes + p);
-            const int32_t value = CodeValueAt(bytes + p);
-            if (IsAttributeCode(type))
-                format[type] = value;
-            else if (IsObjectCode(type) || type == CodeType::SectionEnd || type == CodeType::CellEnd ||
-                     type == CodeType::RowEnd || type == CodeType::InlineShape ||
-                     (type == CodeType::Special && value != SpecialChar::ParagraphEnd))
+            case TContentKind::Special:
+                if (item.SpecialKind() != SpecialChar::ParagraphEnd)
+                    return true;
+                break;
+            case TContentKind::SectionEnd:
+            case TContentKind::CellEnd:
+            case TContentKind::RowEnd:
+            case TContentKind::InlineShape:
+            case TContentKind::ObjectOpen:
+            case TContentKind::ObjectClose:
                 return true;
-            p += CodeBytes;
+            default:
+                break;
+            }
         }
     }
     return false;

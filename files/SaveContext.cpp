@@ -7,6 +7,7 @@
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/TAutoList.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -367,8 +368,6 @@ struct TMarker {
         // A font or colour counts once something is written in it: the writer writes formats
         // only before text, special characters and the objects that hold text, so that codes
         // changed again before any of these leave nothing in the file to name them.
-        const uint8_t* bytes = paragraph.Content().Data();
-        const size_t size = paragraph.Content().Size();
         const TCharFormat& defaults = DefaultCharFormatRef();
         int32_t fontCode = defaults[CharAttr::Font];
         uint32_t font = FontValue(fontCode);
@@ -390,12 +389,11 @@ struct TMarker {
                 pending = false;
             }
         };
-        for (size_t p = 0; p < size;) {
-            if (IsCodeAt(bytes + p)) {
-                const uint8_t type = CodeTypeAt(bytes + p);
-                const int32_t value = CodeValueAt(bytes + p);
-                p += CodeBytes;
-                if (!IsAttributeCode(type))
+        for (const TContentItem& item : TContentCursor(paragraph)) {
+            if (item.IsCode()) {
+                const uint8_t type = item.Type;
+                const int32_t value = item.Value;
+                if (!item.IsAttribute())
                     afterFieldOpen = false;
                 if (type == CharAttr::Font) {
                     if (value != fontCode) {
@@ -412,10 +410,10 @@ struct TMarker {
                            type == CharAttr::Highlight) {
                     colors[type == CharAttr::UnderlineColor ? 0 : type == CharAttr::Color ? 1 : 2] = value;
                     pending = true;
-                } else if (CodeTakesPosition(type)) {
+                } else if (item.TakesPosition()) {
                     written();
-                } else if (type == CodeType::ObjectOpen) {
-                    const TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
+                } else if (item.Kind == TContentKind::ObjectOpen) {
+                    const TField* field = TField::FromHandle(item.Field());
                     if (field &&
                         (field->Kind == ObjectKind::Field || field->Kind == ObjectKind::ShapeAnchor ||
                          (field->Kind == ObjectKind::Bookmark &&
@@ -425,12 +423,14 @@ struct TMarker {
                 }
                 continue;
             }
-            const char16_t c = char16_t(ReadWord(bytes + p));
+            if (!item.IsText())
+                break; // bytes cut short (streams are checked when they enter a paragraph)
             afterFieldOpen = false;
             written();
-            if (c >= 128 && !symbol)
-                FontMasks[font] |= uint16_t(1u << CharSetIndexOfChar(c));
-            p += CharBytes;
+            if (!symbol)
+                for (size_t i = 0; i < item.CharCount(); ++i)
+                    if (const char16_t c = item.CharAt(i); c >= 128)
+                        FontMasks[font] |= uint16_t(1u << CharSetIndexOfChar(c));
         }
     }
 };
@@ -438,14 +438,13 @@ struct TMarker {
 
 TField* LeadingDropCap(const TPar& paragraph)
 {
-    const uint8_t* bytes = paragraph.Content().Data();
-    const size_t size = paragraph.Content().Size();
-    for (size_t p = 0;
-         p + CodeBytes <= size && IsCodeAt(bytes + p) && !CodeTakesPosition(CodeTypeAt(bytes + p));
-         p += CodeBytes) {
-        if (CodeTypeAt(bytes + p) != CodeType::ObjectOpen)
+    // Among the codes before the first position.
+    for (const TContentItem& item : TContentCursor(paragraph)) {
+        if (!item.IsCode() || item.TakesPosition())
+            break;
+        if (item.Kind != TContentKind::ObjectOpen)
             continue;
-        TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(bytes + p))));
+        TField* field = TField::FromHandle(item.Field());
         if (field && field->Owner() == paragraph.Owner() && field->Kind == ObjectKind::DropCap)
             return field;
     }

@@ -8,7 +8,8 @@
 # CORVALEN_JOBS targets side by side (default: the number of processors). The targets follow each other
 # in a fixed cycle, each for its own time (SECONDS n of its corvalen_fuzz_target line in
 # fuzz/CMakeLists.txt, else 20 s), and each commit takes up the cycle where the one before it left off,
-# so that every target gets its turn within a few commits. Only the targets that run are built.
+# so that every target gets its turn within a few commits. Only the targets that run are built, and
+# without optimisation.
 # Every case a fuzzer ever found is replayed by the ordinary tests of every build (the fuzz.* tests),
 # whichever targets run here.
 #
@@ -52,6 +53,7 @@ mapfile -t every < <(sed -n 's/^corvalen_fuzz_target(\([a-z0-9_]*\) .*/\1/p' fuz
 # lanes[i]: the targets lane i runs one after the other.
 lanes=()
 targets=("$@")
+stage=0
 if [ ${#targets[@]} -gt 0 ] || [ $all -eq 1 ]; then
   [ ${#targets[@]} -gt 0 ] || targets=("${every[@]}")
   lanes=("${targets[*]}")
@@ -85,12 +87,21 @@ else
     echo "fuzz: a budget of $budget s holds no target" >&2
     exit 1
   fi
+  stage=1
   echo "fuzz: $budget s on $jobs lanes: ${targets[*]}"
 fi
 
-build="${CORVALEN_FUZZ_BUILD_DIR:-build-fuzz}"
+# The stage's short fuzzing compiles without optimisation (in less than half the time); targets named
+# or --all, the long campaigns, compile at -O1 in a folder of their own.
+quick=OFF
+default_build=build-fuzz
+if [ "$stage" -eq 1 ]; then
+  quick=ON
+  default_build=build-fuzz-quick
+fi
+build="${CORVALEN_FUZZ_BUILD_DIR:-$default_build}"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCORVALEN_FUZZ=ON -DCORVALEN_BUILD_TESTS=OFF -DCORVALEN_BUILD_BENCH=OFF >/dev/null
+  -DCORVALEN_FUZZ=ON -DCORVALEN_FUZZ_QUICK=$quick -DCORVALEN_BUILD_TESTS=OFF -DCORVALEN_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen

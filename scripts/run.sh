@@ -20,4 +20,4 @@ jobs="${CORVALEN_JOBS:-$(nproc)}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVALEN_BUILD_TESTS=OFF -DCORVALEN_BUILD_BENCH=OFF \
   >/dev/null
 cmake --build "$build" -j "$jobs" --target corvalen
-exec "$build/shell/corvalen" "$@"
+exec "$build/app/corvalen" "$@"

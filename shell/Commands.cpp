@@ -5,7 +5,7 @@
 #include "files/SaveCommands.h"
 #include "model/TDoc.h"
 #include "platform/system/MessageBoxes.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "shell/commands/TCommandManager.h"
 
 namespace shell {

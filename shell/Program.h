@@ -102,7 +102,4 @@ int32_t ReadLastRunVersion(platform::TSettingsStorage& store);
 /// command line, the switches from the platform layer. Returns the exit code.
 int RunProgram(TProgramParts& parts, const platform::TStartupCommandLine& commandLine);
 
-/// The real program: environment, libraries, windows, then RunProgram.
-int RunCorvalen(int argc, char** argv);
-
 } // namespace shell

@@ -1,7 +1,7 @@
 #include "shell/ShellOptionsPeer.h"
 
 #include "host/window/Paint.h"
-#include "shell/TMainForm.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/bars/TToolbarManager.h"
 #include "shell/hotkeys/THotKeyManager.h"

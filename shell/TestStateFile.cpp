@@ -6,11 +6,11 @@
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
-#include "shell/DocBarSides.h"
-#include "shell/TDocBar.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
-#include "shell/TStatusBar.h"
+#include "shell/tabbar/DocBarSides.h"
+#include "shell/tabbar/TDocBar.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
+#include "shell/statusbar/TStatusBar.h"
 #include "shell/bars/TCommandBarBand.h"
 
 #include <algorithm>

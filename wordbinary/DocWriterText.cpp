@@ -8,6 +8,7 @@
 #include "wordbinary/Sprms.h"
 
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TAutoList.h"
@@ -33,35 +34,36 @@ int32_t TDocWriter::Cp() const
     return int32_t((m_fc - 0x600) >> (m_eightBit ? 0 : 1));
 }
 
+// Every character of a run of text has a byte in the 8-bit code page.
+static bool FitsEightBits(const TContentItem& run)
+{
+    const uint8_t* bytes = run.Data;
+    const size_t size = run.Bytes;
+    size_t i = 0;
+    // Four ASCII characters at a time.
+    for (; i + 8 <= size; i += 8) {
+        uint64_t words;
+        std::memcpy(&words, bytes + i, 8);
+        if ((words & 0xFF80FF80FF80FF80ull) != 0)
+            break;
+    }
+    for (; i + CharBytes <= size; i += CharBytes) {
+        const char16_t c = char16_t(ReadWord(bytes + i));
+        if (c >= 0x80 && !(c >= 0xA0 && c <= 0xFF) && !IsCp1252Char(c))
+            return false;
+    }
+    return true;
+}
+
 void TDocWriter::ChooseTextEncoding()
 {
     m_eightBit = true;
     for (int32_t p = 0; p < m_doc.ParagraphCount() && m_eightBit; ++p) {
-        const host::TMemory& content = m_doc.Paragraph(p)->Content();
-        const uint8_t* bytes = content.Data();
-        for (size_t i = 0; i + 1 < content.Size();) {
-            // Four ASCII characters (none of them a code's zero word) at a time.
-            if (i + 8 <= content.Size()) {
-                uint64_t words;
-                std::memcpy(&words, bytes + i, 8);
-                const uint64_t high = 0xFF80FF80FF80FF80ull;
-                const uint64_t ones = 0x0001000100010001ull;
-                const bool zeroWord = ((words - ones) & ~words & 0x8000800080008000ull) != 0;
-                if ((words & high) == 0 && !zeroWord) {
-                    i += 8;
-                    continue;
-                }
-            }
-            if (IsCodeAt(bytes + i)) {
-                i += CodeBytes;
-                continue;
-            }
-            const char16_t c = char16_t(ReadWord(bytes + i));
-            if (c >= 0x80 && !(c >= 0xA0 && c <= 0xFF) && !IsCp1252Char(c)) {
+        for (const TContentItem& item : TContentCursor(*m_doc.Paragraph(p))) {
+            if (item.IsText() && !FitsEightBits(item)) {
                 m_eightBit = false;
                 break;
             }
-            i += CharBytes;
         }
     }
     for (const auto& field : m_doc.Fields())
@@ -233,46 +235,33 @@ void TDocWriter::WriteParagraph(int32_t index, int32_t from, int32_t to)
         m_bookmarkEnds.push_back(Cp());
     }
 
-    const host::TMemory& content = par.Content();
-    const uint8_t* bytes = content.Data();
     int32_t position = 0;
-    for (size_t p = 0; p + CharBytes <= content.Size();) {
-        if (!IsCodeAt(bytes + p)) {
-            // The characters up to the next code go out at once.
-            if (position >= from && to - position >= int32_t((content.Size() - p) / CharBytes)) {
-                const size_t count = WriteContentChars(bytes + p, (content.Size() - p) / CharBytes);
-                position += int32_t(count);
-                p += count * CharBytes;
-                continue;
-            }
-            size_t end = p + CharBytes;
-            while (end + CharBytes <= content.Size() && !IsCodeAt(bytes + end))
-                end += CharBytes;
-            const int32_t count = int32_t((end - p) / CharBytes);
+    for (const TContentItem& item : TContentCursor(par)) {
+        if (item.IsText()) {
+            // The characters of the range go out at once.
+            const int32_t count = int32_t(item.CharCount());
             const int32_t first = std::max(from, position), last = std::min(to, position + count);
             if (first < last)
-                WriteContentChars(bytes + p + size_t(first - position) * CharBytes, size_t(last - first));
+                WriteContentChars(item.Data + size_t(first - position) * CharBytes, size_t(last - first));
             position += count;
-            p = end;
             continue;
         }
-        if (p + CodeBytes > content.Size())
-            break;
-        const uint8_t type = CodeTypeAt(bytes + p);
-        const int32_t value = CodeValueAt(bytes + p);
-        p += CodeBytes;
-        if (IsAttributeCode(type)) {
+        if (!item.IsCode())
+            break; // bytes cut short (streams are checked when they enter a paragraph)
+        const uint8_t type = item.Type;
+        const int32_t value = item.Value;
+        if (item.IsAttribute()) {
             if (position >= from && position <= to && m_run[type] != value) {
                 CloseRun();
                 m_run[type] = value;
             }
             continue;
         }
-        if (IsObjectCode(type)) {
-            TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
+        if (item.IsObject()) {
+            TField* field = TField::FromHandle(item.Field());
             if (!field || field->Owner() != &m_doc)
                 continue;
-            const bool open = type == CodeType::ObjectOpen;
+            const bool open = item.Kind == TContentKind::ObjectOpen;
             if (open ? (position >= from && position < to) : (position >= from && position <= to))
                 HandleObject(open, *field, index);
             continue;
@@ -306,7 +295,7 @@ void TDocWriter::WriteParagraph(int32_t index, int32_t from, int32_t to)
                 WriteChar(13);
             } else {
                 WriteChar(12);
-                if (TSection* section = TSection::FromHandle(TSectionHandle(uint32_t(value)));
+                if (TSection* section = TSection::FromHandle(item.Section());
                     section && section->Owner() == &m_doc)
                     m_sections.emplace_back(Cp(), section);
             }
@@ -318,8 +307,7 @@ void TDocWriter::WriteParagraph(int32_t index, int32_t from, int32_t to)
             m_paragraphEnded = true;
             break;
         case CodeType::InlineShape:
-            if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(value)));
-                shape && shape->Owner() == &m_doc)
+            if (TShape* shape = TShape::FromHandle(item.Shape()); shape && shape->Owner() == &m_doc)
                 WriteInlinePicture(*shape);
             break;
         default:

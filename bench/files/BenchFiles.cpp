@@ -10,7 +10,7 @@
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
-#include "shell/Startup.h"
+#include "app/Startup.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -27,7 +27,7 @@ void InitFileBenchmarks()
         graphics::InitEnvironment({});
         graphics::InitGraphics();
         new layout::TFontManager;
-        shell::InstallServices();
+        app::InstallServices();
         return true;
     }();
     (void)done;

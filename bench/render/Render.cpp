@@ -27,7 +27,7 @@
 #include "graphics/PngImage.h"
 #include "graphics/Canvas.h"
 #include "graphics/Environment.h"
-#include "shell/Startup.h"
+#include "app/Startup.h"
 
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
@@ -191,7 +191,7 @@ int main(int argc, char** argv)
     graphics::InitEnvironment({});
     graphics::InitGraphics();
     layout::TFontManager fonts;
-    shell::InstallServices();
+    app::InstallServices();
 
     model::TDoc* doc = model::CreateDocWithoutWindow();
     model::TDocOpeningOptions options;

@@ -3,7 +3,7 @@
 
     bench/shell/startcost.py [--runs N] [--cpu C] [--platform offscreen|xcb] PROGRAM...
 
-Each PROGRAM (a built corvalen, e.g. build/shell/corvalen and a saved copy of another build's) is
+Each PROGRAM (a built corvalen, e.g. build/app/corvalen and a saved copy of another build's) is
 started N times, interleaved, on a one-paragraph RTF letter with folders of its own, pinned to
 CPU C with taskset, until it reports its first idle moment (CORVALEN_STARTUP_TIME_FILE). At that
 moment the process's CPU time (user + system), minor page faults, peak memory (VmHWM) and mapped

@@ -30,4 +30,4 @@ else
   cp "$work/lettre.rtf" "$work/document.rtf"
 fi
 tests/e2e/xvfb.sh "$build/bench/startup_bench" "$work/document.rtf" \
-  "corvalen=$build/shell/corvalen" "abiword=abiword"
+  "corvalen=$build/app/corvalen" "abiword=abiword"

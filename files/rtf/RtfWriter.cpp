@@ -5,6 +5,7 @@
 
 #include "host/base/TMemory.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/DocTypes.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -410,23 +411,22 @@ size_t TRtfWriter::ReadCodeBlock(const uint8_t* bytes, size_t p, size_t end, std
     out.clear();
     if (marks)
         marks->clear();
-    while (p < end && IsCodeAt(bytes + p)) {
-        const uint8_t type = CodeTypeAt(bytes + p);
-        const int32_t value = CodeValueAt(bytes + p);
-        if (IsAttributeCode(type)) {
-            out.push_back({type, value});
-        } else if (IsObjectCode(type)) {
-            TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
+    TContentCursor cursor(bytes, p, end);
+    for (TContentItem item = cursor.Peek(); item.IsCode(); item = cursor.Peek()) {
+        if (item.IsAttribute()) {
+            out.push_back({uint8_t(item.Attribute()), item.Value});
+        } else if (item.IsObject()) {
+            TField* field = TField::FromHandle(item.Field());
             if (!field || field->Owner() != &m_doc || !IsMovableMark(*field))
                 break;
             if (marks)
-                marks->emplace_back(type == CodeType::ObjectOpen, field);
+                marks->emplace_back(item.Kind == TContentKind::ObjectOpen, field);
         } else {
             break;
         }
-        p += CodeBytes;
+        cursor.Skip(item);
     }
-    return p;
+    return cursor.Offset();
 }
 
 // The paragraph's format, or the frame paragraph of its drop cap (the reader joins the two again).
@@ -470,19 +470,20 @@ size_t TRtfWriter::ContentEnd(TPar& paragraph, int32_t index, int32_t endOffset)
     if (endOffset < 0)
         return size;
     size_t end = endOffset > 0 ? paragraph.StreamOffsetAfter(endOffset - 1) : paragraph.StreamOffsetOf(0);
-    while (end < size && IsCodeAt(bytes + end) && CodeTypeAt(bytes + end) == CodeType::ObjectClose)
-        end += CodeBytes;
+    TContentCursor cursor(bytes, end, size);
+    while (cursor.NextIs(TContentKind::ObjectClose))
+        cursor.Next();
     // A floating shape anchored just before the paragraph end goes with a range that ends there
     // (the last paragraph of a header or footer is written without its end).
     if (endOffset == m_doc.ParagraphLength(index) - 1) {
-        while (end < size && IsCodeAt(bytes + end) && IsObjectCode(CodeTypeAt(bytes + end))) {
-            const TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(bytes + end))));
+        for (TContentItem item = cursor.Peek(); item.IsObject(); item = cursor.Peek()) {
+            const TField* field = TField::FromHandle(item.Field());
             if (!field || field->Kind != ObjectKind::ShapeAnchor)
                 break;
-            end += CodeBytes;
+            cursor.Skip(item);
         }
     }
-    return end;
+    return cursor.Offset();
 }
 
 // Characters from p to runEnd; plain ASCII goes out in one piece.
@@ -557,11 +558,9 @@ size_t TRtfWriter::WriteCodeBlock(const uint8_t* bytes, size_t p, size_t end, in
     if (state.AfterText) {
         // A run is temporary when, after the text that follows it, the next block brings every
         // attribute back to what it is now.
-        size_t q = runEnd;
-        while (q < end && !IsCodeAt(bytes + q))
-            q += CharBytes;
-        if (q > runEnd && q < end) {
-            ReadCodeBlock(bytes, q, end, state.Next, nullptr);
+        TContentCursor ahead(bytes, runEnd, end);
+        if (ahead.Next().IsText() && !ahead.AtEnd()) {
+            ReadCodeBlock(bytes, ahead.Offset(), end, state.Next, nullptr);
             temporary = !state.Next.empty() && SameCharFormat(FormatAfter(changed, state.Next), m_want);
         }
     }
@@ -591,17 +590,18 @@ void TRtfWriter::CloseRunGroup(TRunState& state)
 // character.
 void TRtfWriter::WriteObjectAt(const uint8_t* bytes, size_t p, size_t end, TField* object, int32_t index)
 {
-    const uint8_t type = CodeTypeAt(bytes + p);
-    if (object && type == CodeType::ObjectOpen && object->Kind == ObjectKind::Field) {
+    TContentCursor cursor(bytes, p, end);
+    const bool open = cursor.Next().Kind == TContentKind::ObjectOpen;
+    if (object && open && object->Kind == ObjectKind::Field) {
         m_resultFont = m_want[CharAttr::Font];
-        size_t q = p + CodeBytes;
-        for (; q < end && IsCodeAt(bytes + q) && IsAttributeCode(CodeTypeAt(bytes + q)); q += CodeBytes)
-            if (CodeTypeAt(bytes + q) == CharAttr::Font)
-                m_resultFont = WrittenFont(CodeValueAt(bytes + q));
-        m_resultFirstChar = q < end && !IsCodeAt(bytes + q) ? char16_t(ReadWord(bytes + q)) : u'\0';
+        TContentItem item = cursor.Peek();
+        for (; item.IsAttribute(); cursor.Skip(item), item = cursor.Peek())
+            if (item.Attribute() == CharAttr::Font)
+                m_resultFont = WrittenFont(item.Value);
+        m_resultFirstChar = item.IsText() ? item.CharAt(0) : u'\0';
     }
     if (object)
-        WriteObjectCode(type == CodeType::ObjectOpen, object, index);
+        WriteObjectCode(open, object, index);
 }
 
 void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endOffset)
@@ -625,45 +625,44 @@ void TRtfWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t endO
     if (!fromStart) {
         ApplyAttributeCodes(start, bytes, p);
     } else {
-        for (size_t q = 0; q < size && IsCodeAt(bytes + q); q += CodeBytes)
-            if (IsAttributeCode(CodeTypeAt(bytes + q)))
-                start[CodeTypeAt(bytes + q)] = CodeValueAt(bytes + q);
-            else if (!IsObjectCode(CodeTypeAt(bytes + q)))
+        for (const TContentItem& item : TContentCursor(bytes, size)) {
+            if (item.IsAttribute())
+                start[item.Attribute()] = item.Value;
+            else if (!item.IsObject())
                 break;
+        }
     }
     ApplyCharFormat(start);
 
     TRunState state;
     state.Leading = fromStart;
-    while (p < end && !m_ctx.Aborted()) {
-        if (!IsCodeAt(bytes + p)) {
+    TContentCursor cursor(bytes, p, end);
+    while (!m_ctx.Aborted()) {
+        const TContentItem item = cursor.Next();
+        if (item.IsText()) {
             state.Leading = false;
-            const size_t runEnd = p + CharRunBytes(bytes, p, end);
-            WriteCharacterRun(bytes, p, runEnd);
-            p = runEnd;
+            WriteCharacterRun(bytes, item.Offset, item.End());
             state.AfterText = true;
             continue;
         }
-        const uint8_t type = CodeTypeAt(bytes + p);
-        const int32_t value = CodeValueAt(bytes + p);
-        TField* object = IsObjectCode(type) ? TField::FromHandle(TFieldHandle(uint32_t(value))) : nullptr;
+        if (!item.IsCode())
+            break; // the end, or bytes cut short (streams are checked when they enter a paragraph)
+        TField* object = item.IsObject() ? TField::FromHandle(item.Field()) : nullptr;
         if (object && object->Owner() != &m_doc)
             object = nullptr;
-        if (IsAttributeCode(type) || (object && IsMovableMark(*object))) {
-            p = WriteCodeBlock(bytes, p, end, index, state);
+        if (item.IsAttribute() || (object && IsMovableMark(*object))) {
+            cursor.SetOffset(WriteCodeBlock(bytes, item.Offset, end, index, state));
             continue;
         }
-        if (IsObjectCode(type)) {
-            WriteObjectAt(bytes, p, end, object, index);
-            p += CodeBytes;
+        if (item.IsObject()) {
+            WriteObjectAt(bytes, item.Offset, end, object, index);
             continue;
         }
         state.Leading = false;
-        WriteSpecial(type, value, index);
-        if (type == CodeType::Special && m_pendingNote && !m_inRebuiltResult)
+        WriteSpecial(item.Type, item.Value, index);
+        if (item.Kind == TContentKind::Special && m_pendingNote && !m_inRebuiltResult)
             WriteNote();
         state.AfterText = true;
-        p += CodeBytes;
     }
     if (state.GroupOpen)
         CloseRunGroup(state);

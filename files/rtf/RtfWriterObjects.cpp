@@ -3,6 +3,7 @@
 #include "files/rtf/RtfKeywords.h"
 
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/DocTypes.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -200,21 +201,15 @@ void TRtfWriter::WriteListLabel(const TPar& paragraph)
     m_char[CharAttr::Font] = WrittenFont(m_char[CharAttr::Font]);
     m_want = m_char;
     m_charSet = 3;
-    const uint8_t* bytes = label->Content().Data();
-    const size_t size = label->Content().Size();
-    for (size_t p = 0; p < size;) {
-        if (IsCodeAt(bytes + p)) {
-            const uint8_t type = CodeTypeAt(bytes + p);
-            const int32_t value = CodeValueAt(bytes + p);
-            if (IsAttributeCode(type))
-                SetCharAttr(type, value);
-            else if (type == CodeType::Special && value == SpecialChar::Tab)
-                WriteSpecial(type, value, -1);
-            p += CodeBytes;
-            continue;
+    for (const TContentItem& item : TContentCursor(*label)) {
+        if (item.IsText()) {
+            for (size_t i = 0; i < item.CharCount(); ++i)
+                WriteCharacter(item.CharAt(i));
+        } else if (item.IsAttribute()) {
+            SetCharAttr(item.Attribute(), item.Value);
+        } else if (item.Kind == TContentKind::Special && item.SpecialKind() == SpecialChar::Tab) {
+            WriteSpecial(item.Type, item.Value, -1);
         }
-        WriteCharacter(char16_t(ReadWord(bytes + p)));
-        p += CharBytes;
     }
     Raw("}");
     m_char = savedChar;

@@ -7,6 +7,7 @@
 #include "files/SaveContext.h"
 
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/TAutoList.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -252,36 +253,38 @@ void TDocxWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t end
     const host::TMemory& content = paragraph.Content();
     const uint8_t* bytes = content.Data();
     const size_t size = content.Size();
-    size_t p = startOffset == 0 ? 0 : paragraph.StreamOffsetOf(startOffset);
-    size_t end = endOffset >= paragraph.Length() ? size : paragraph.StreamOffsetOf(endOffset);
-    while (end < size && IsCodeAt(bytes + end) && CodeTypeAt(bytes + end) == CodeType::ObjectClose)
-        end += CodeBytes;
+    const size_t p = startOffset == 0 ? 0 : paragraph.StreamOffsetOf(startOffset);
+    TContentCursor closes(bytes, endOffset >= paragraph.Length() ? size : paragraph.StreamOffsetOf(endOffset),
+                          size);
+    while (closes.NextIs(TContentKind::ObjectClose))
+        closes.Next();
+    const size_t end = closes.Offset();
     const TSection* endedSection = nullptr;
     const TStory story = m_doc.StoryOfParagraph(index);
     std::u16string chars;
-    while (p < end) {
-        if (!IsCodeAt(bytes + p)) {
-            const size_t run = CharRunBytes(bytes, p, end);
-            chars.resize(run / CharBytes);
+    TContentCursor cursor(bytes, p, end);
+    while (true) {
+        const TContentItem item = cursor.Next();
+        if (item.IsText()) {
+            chars.resize(item.CharCount());
             for (size_t i = 0; i < chars.size(); ++i)
-                chars[i] = char16_t(ReadWord(bytes + p + i * CharBytes));
+                chars[i] = item.CharAt(i);
             CurrentText().Text += chars;
-            p += run;
             continue;
         }
-        const uint8_t type = CodeTypeAt(bytes + p);
-        const int32_t value = CodeValueAt(bytes + p);
-        p += CodeBytes;
-        if (IsAttributeCode(type)) {
-            if (m_runFormat[type] != value) {
-                m_runFormat[type] = value;
+        if (!item.IsCode())
+            break; // the end, or bytes cut short (streams are checked when they enter a paragraph)
+        const int32_t value = item.Value;
+        if (item.IsAttribute()) {
+            if (m_runFormat[item.Attribute()] != value) {
+                m_runFormat[item.Attribute()] = value;
                 EndRun();
             }
             continue;
         }
-        switch (type) {
-        case CodeType::Special:
-            switch (value) {
+        switch (item.Kind) {
+        case TContentKind::Special:
+            switch (item.SpecialKind()) {
             case SpecialChar::ParagraphEnd:
                 m_paragraphEnd = true;
                 break;
@@ -316,40 +319,38 @@ void TDocxWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t end
                 break;
             }
             break;
-        case CodeType::SectionEnd:
+        case TContentKind::SectionEnd:
             m_paragraphEnd = true;
-            endedSection = TSection::FromHandle(TSectionHandle(uint32_t(value)));
+            endedSection = TSection::FromHandle(item.Section());
             break;
-        case CodeType::CellEnd:
-        case CodeType::RowEnd:
+        case TContentKind::CellEnd:
+        case TContentKind::RowEnd:
             m_paragraphEnd = true;
             break;
-        case CodeType::InlineShape:
-            if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(value)));
-                shape && shape->Owner() == &m_doc)
+        case TContentKind::InlineShape:
+            if (TShape* shape = TShape::FromHandle(item.Shape()); shape && shape->Owner() == &m_doc)
                 WriteShape(*shape, CurrentRun());
             break;
-        case CodeType::ObjectOpen: {
-            TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
+        case TContentKind::ObjectOpen: {
+            TField* field = TField::FromHandle(item.Field());
             if (!field || field->Owner() != &m_doc)
                 break;
             // A field whose result is empty is written without its separator, so that a
-            // reader gives it no result of its own.
-            m_emptyFieldResult = p + CodeBytes <= size && IsCodeAt(bytes + p) &&
-                                 CodeTypeAt(bytes + p) == CodeType::ObjectClose &&
-                                 CodeValueAt(bytes + p) == value;
+            // reader gives it no result of its own (the close may lie past the range).
+            const TContentItem next = TContentCursor(bytes, cursor.Offset(), size).Peek();
+            m_emptyFieldResult = next.Kind == TContentKind::ObjectClose && next.Value == value;
             if (field->Kind == ObjectKind::NoteReference) {
                 // The mark's own look, given by the codes right after its start.
-                while (p < end && IsCodeAt(bytes + p) && IsAttributeCode(CodeTypeAt(bytes + p))) {
-                    m_runFormat[CodeTypeAt(bytes + p)] = CodeValueAt(bytes + p);
-                    p += CodeBytes;
+                for (TContentItem code = cursor.Peek(); code.IsAttribute(); code = cursor.Peek()) {
+                    m_runFormat[code.Attribute()] = code.Value;
+                    cursor.Skip(code);
                 }
             }
             WriteObjectCode(true, *field);
             break;
         }
-        case CodeType::ObjectClose: {
-            TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
+        case TContentKind::ObjectClose: {
+            TField* field = TField::FromHandle(item.Field());
             if (!field || field->Owner() != &m_doc)
                 break;
             if (field->Kind == ObjectKind::DropCap && m_dropCapPending) {

@@ -8,6 +8,7 @@
 #include "host/base/Utf.h"
 #include "model/BorderSets.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/TField.h"
 #include "model/TPar.h"
 #include "model/TDoc.h"
@@ -63,17 +64,15 @@ void TDocxWriter::WriteRowEndObjects(int32_t marker, TXML& tr, TXML& tbl)
     const host::TMemory& content = m_doc.Paragraph(marker)->Content();
     const auto& fields = m_doc.Fields();
     TXML* holder = &tr;
-    for (size_t p = 0; p + CodeBytes <= content.Size();
-         p += IsCodeAt(content.Data() + p) ? CodeBytes : CharBytes) {
-        const uint8_t* at = content.Data() + p;
-        if (IsCodeAt(at) && CodeTypeAt(at) == CodeType::RowEnd)
+    for (const TContentItem& item : TContentCursor(content)) {
+        if (item.Kind == TContentKind::RowEnd)
             holder = &tbl;
-        if (!IsCodeAt(at) || !IsObjectCode(CodeTypeAt(at)))
+        if (!item.IsObject())
             continue;
-        TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(at))));
+        TField* field = TField::FromHandle(item.Field());
         if (!field || field->Owner() != &m_doc)
             continue;
-        const bool open = CodeTypeAt(at) == CodeType::ObjectOpen;
+        const bool open = item.Kind == TContentKind::ObjectOpen;
         const bool known = std::find(m_open.begin(), m_open.end(), field) != m_open.end();
         if (field->Kind != ObjectKind::Bookmark) {
             if (!open && known &&

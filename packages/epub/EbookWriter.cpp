@@ -9,6 +9,7 @@
 #include "host/base/Numeric.h"
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/FieldInstructions.h"
 #include "model/TAutoList.h"
 #include "model/TDoc.h"
@@ -122,25 +123,16 @@ void TEpubWriter::CollectFormats()
             AddRecord(level.Characters, level.CharacterWeights, normal, count);
             count = 0;
         };
-        const host::TMemory& content = par.Content();
-        for (size_t at = 0; at < content.Size();) {
-            const uint8_t* code = content.Data() + at;
-            if (!IsCodeAt(code)) {
-                const size_t run = CharRunBytes(content.Data(), at, content.Size());
-                count += int64_t(run / CharBytes);
-                at += run;
-                continue;
-            }
-            const uint8_t type = CodeTypeAt(code);
-            const int32_t value = CodeValueAt(code);
-            at += CodeBytes;
-            if (IsAttributeCode(type)) {
+        for (const TContentItem& item : TContentCursor(par)) {
+            if (item.IsText()) {
+                count += int64_t(item.CharCount());
+            } else if (item.IsAttribute()) {
                 flush();
-                current[type] = value;
-            } else if (CodeTakesPosition(type)) {
+                current[item.Attribute()] = item.Value;
+            } else if (item.TakesPosition()) {
                 ++count;
-            } else if (type == CodeType::ObjectOpen) {
-                TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
+            } else if (item.Kind == TContentKind::ObjectOpen) {
+                TField* field = TField::FromHandle(item.Field());
                 if (field && field->Kind == ObjectKind::NoteReference &&
                     (field->Flags & FieldFlag::AutoNumbered))
                     NoteNumbers[field] = ++counters[field->NoteKind == 1 ? 1 : 0];
@@ -545,16 +537,12 @@ void TEbookChapter::WriteParagraph(int32_t index, int32_t from, int32_t to)
     const size_t emptyLength = m_line.size();
 
     DefaultCharFormat(m_format);
-    const host::TMemory& content = par.Content();
     int32_t position = 0;
-    for (size_t at = 0; at < content.Size();) {
-        const uint8_t* code = content.Data() + at;
-        if (!IsCodeAt(code)) {
-            const size_t run = CharRunBytes(content.Data(), at, content.Size());
-            std::u16string text(run / CharBytes, u'\0');
+    for (const TContentItem& item : TContentCursor(par)) {
+        if (item.IsText()) {
+            std::u16string text(item.CharCount(), u'\0');
             for (size_t i = 0; i < text.size(); ++i)
-                text[i] = char16_t(ReadWord(code + i * CharBytes));
-            at += run;
+                text[i] = item.CharAt(i);
             const int32_t start = position;
             position += int32_t(text.size());
             const int32_t a = std::max(from, start), b = std::min(to, position);
@@ -571,17 +559,17 @@ void TEbookChapter::WriteParagraph(int32_t index, int32_t from, int32_t to)
             }
             continue;
         }
-        const uint8_t type = CodeTypeAt(code);
-        const int32_t value = CodeValueAt(code);
-        at += CodeBytes;
+        if (!item.IsCode())
+            break; // bytes cut short (streams are checked when they enter a paragraph)
+        const int32_t value = item.Value;
         const bool inside = position >= from && position < to;
-        if (IsAttributeCode(type)) {
+        if (item.IsAttribute()) {
             Flush();
-            m_format[type] = value;
+            m_format[item.Attribute()] = value;
             continue;
         }
-        if (CodeTakesPosition(type)) {
-            if (inside && type == CodeType::Special) {
+        if (item.TakesPosition()) {
+            if (inside && item.Kind == TContentKind::Special) {
                 switch (value & 0xFFF) {
                 case SpecialChar::LineBreak: {
                     Markup("<br/>");
@@ -602,22 +590,21 @@ void TEbookChapter::WriteParagraph(int32_t index, int32_t from, int32_t to)
                 default:
                     break;
                 }
-            } else if (inside && type == CodeType::InlineShape) {
-                if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(value)));
-                    shape && shape->Owner() == &m_doc)
+            } else if (inside && item.Kind == TContentKind::InlineShape) {
+                if (TShape* shape = TShape::FromHandle(item.Shape()); shape && shape->Owner() == &m_doc)
                     Markup(Picture(*shape, m_coverPage));
             }
             ++position;
             continue;
         }
-        TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
+        TField* field = TField::FromHandle(item.Field());
         if (!field || field->Owner() != &m_doc || !(position >= from && position <= to))
             continue;
         const auto found = m_book.FieldIndexes.find(field);
         const std::string id = "a" + std::to_string(found == m_book.FieldIndexes.end() ? 0 : found->second);
         const std::string open = m_book.Options.NoteBraces ? "{" : "",
                           close = m_book.Options.NoteBraces ? "}" : "";
-        if (type == CodeType::ObjectOpen) {
+        if (item.Kind == TContentKind::ObjectOpen) {
             switch (field->Kind) {
             case ObjectKind::Bookmark:
             case ObjectKind::Note:

@@ -15,6 +15,7 @@
 #include "host/fonts/FontMatch.h"
 #include "host/shell/AtomicFile.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -673,24 +674,20 @@ std::vector<TAvailableCover> CollectCoverCandidates(TDoc& doc)
         const TPar& par = *doc.Paragraph(p);
         if (par.Format().InTable == 1)
             continue;
-        const host::TMemory& content = par.Content();
         int32_t offset = 0;
-        for (size_t at = 0; at + CodeBytes <= content.Size() && covers.size() < 10;) {
-            if (!IsCodeAt(content.Data() + at)) {
-                const size_t run = CharRunBytes(content.Data(), at, content.Size());
-                offset += int32_t(run / CharBytes);
-                at += run;
+        for (const TContentItem& item : TContentCursor(par)) {
+            if (covers.size() >= 10)
+                break;
+            if (item.IsText()) {
+                offset += int32_t(item.CharCount());
                 continue;
             }
-            const uint8_t type = CodeTypeAt(content.Data() + at);
-            if (type == CodeType::InlineShape)
-                if (TShape* shape =
-                        TShape::FromHandle(TShapeHandle(uint32_t(CodeValueAt(content.Data() + at))));
+            if (item.Kind == TContentKind::InlineShape)
+                if (TShape* shape = TShape::FromHandle(item.Shape());
                     shape && shape->Owner() == &doc && !shape->IsHorizontalRule() && candidate(*shape))
                     covers.push_back(TAvailableCover{false, shape, p, offset, {}});
-            if (CodeTakesPosition(type))
+            if (item.TakesPosition())
                 ++offset;
-            at += CodeBytes;
         }
     }
     if (bookmark) {
@@ -706,12 +703,12 @@ std::vector<TAvailableCover> CollectCoverCandidates(TDoc& doc)
                 }
             if (!found && start >= 0 && start < doc.ParagraphCount()) {
                 TPar& par = *doc.Paragraph(start);
-                const size_t at = par.StreamOffsetOf(bookmark->Start.Offset);
                 const host::TMemory& content = par.Content();
-                if (at + CodeBytes <= content.Size() && IsCodeAt(content.Data() + at) &&
-                    CodeTypeAt(content.Data() + at) == CodeType::InlineShape)
-                    if (TShape* shape =
-                            TShape::FromHandle(TShapeHandle(uint32_t(CodeValueAt(content.Data() + at)))))
+                const TContentItem item =
+                    TContentCursor(content.Data(), par.StreamOffsetOf(bookmark->Start.Offset), content.Size())
+                        .Peek();
+                if (item.Kind == TContentKind::InlineShape)
+                    if (TShape* shape = TShape::FromHandle(item.Shape()))
                         covers.push_back(TAvailableCover{true, shape, start, bookmark->Start.Offset, {}});
             }
         }

@@ -18,6 +18,7 @@
 
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/DocServices.h"
 #include "model/FieldInstructions.h"
 #include "model/Languages.h"
@@ -316,27 +317,19 @@ void THtmlWriter::CollectBaseFormats()
         DefaultCharFormat(current);
         current[CharAttr::Color] = AutomaticTextColor(current[CharAttr::Color], index);
         int32_t n = 0;
-        const host::TMemory& content = par.Content();
-        for (size_t p = 0; p < content.Size();) {
-            const uint8_t* at = content.Data() + p;
-            if (!IsCodeAt(at)) {
-                const size_t run = CharRunBytes(content.Data(), p, content.Size());
-                n += int32_t(run / CharBytes);
-                p += run;
-                continue;
-            }
-            const uint8_t type = CodeTypeAt(at);
-            const int32_t value = CodeValueAt(at);
-            p += CodeBytes;
-            if (IsAttributeCode(type)) {
+        for (const TContentItem& item : TContentCursor(par)) {
+            if (item.IsText()) {
+                n += int32_t(item.CharCount());
+            } else if (item.IsAttribute()) {
                 if (n > 0)
                     chars.Add(&current, n);
                 n = 0;
-                current[type] = type == CharAttr::Color ? AutomaticTextColor(value, index) : value;
-            } else if (CodeTakesPosition(type)) {
+                const int type = item.Attribute();
+                current[type] = type == CharAttr::Color ? AutomaticTextColor(item.Value, index) : item.Value;
+            } else if (item.TakesPosition()) {
                 ++n;
-            } else if (type == CodeType::ObjectOpen) {
-                TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
+            } else if (item.Kind == TContentKind::ObjectOpen) {
+                TField* field = TField::FromHandle(item.Field());
                 if (field && field->Kind == ObjectKind::NoteReference &&
                     (field->Flags & FieldFlag::AutoNumbered))
                     m_noteNumbers[field] = ++counters[field->NoteKind == 1 ? 1 : 0];
@@ -516,14 +509,13 @@ std::string THtmlWriter::LinkTarget(const std::u16string& target)
     return HtmlAddress(host::Utf8ToUtf16(chosen), false);
 }
 
-void THtmlWriter::ApplyCodesAfter(const uint8_t* bytes, size_t& p, size_t end, bool resolveColor)
+void THtmlWriter::ApplyCodesAfter(TContentCursor& cursor, bool resolveColor)
 {
-    while (p + CodeBytes <= end && IsCodeAt(bytes + p) && IsAttributeCode(CodeTypeAt(bytes + p))) {
-        const uint8_t type = CodeTypeAt(bytes + p);
-        const int32_t value = CodeValueAt(bytes + p);
+    for (TContentItem item = cursor.Peek(); item.IsAttribute(); item = cursor.Peek()) {
+        const int type = item.Attribute();
         m_format[type] =
-            resolveColor && type == CharAttr::Color ? AutomaticTextColor(value, m_current) : value;
-        p += CodeBytes;
+            resolveColor && type == CharAttr::Color ? AutomaticTextColor(item.Value, m_current) : item.Value;
+        cursor.Skip(item);
     }
 }
 
@@ -537,7 +529,7 @@ void THtmlWriter::WriteNoteNumber(const TField& mark)
     FlushPendingText();
 }
 
-void THtmlWriter::ObjectStart(TField& field, const uint8_t* bytes, size_t& p, size_t end)
+void THtmlWriter::ObjectStart(TField& field, TContentCursor& cursor)
 {
     auto index = [&](const TField* f) {
         return f && m_fieldIndexes.count(f) ? m_fieldIndexes[f] : 0;
@@ -604,7 +596,7 @@ void THtmlWriter::ObjectStart(TField& field, const uint8_t* bytes, size_t& p, si
             }
             Out(tag + ">");
             if (note && (note->Flags & FieldFlag::AutoNumbered)) {
-                ApplyCodesAfter(bytes, p, end, false);
+                ApplyCodesAfter(cursor, false);
                 WriteNoteNumber(*note);
                 m_suppressed = &field;
             }
@@ -634,7 +626,7 @@ void THtmlWriter::ObjectStart(TField& field, const uint8_t* bytes, size_t& p, si
             Out("<a id=\"_" + std::to_string(index(&field)) + "\"></a><a href=\"#_" +
                 std::to_string(index(field.Partner)) + "\">");
         if (field.Flags & FieldFlag::AutoNumbered) {
-            ApplyCodesAfter(bytes, p, end, false);
+            ApplyCodesAfter(cursor, false);
             WriteNoteNumber(field);
             if (!wasOpen)
                 Out("</a>");
@@ -655,7 +647,7 @@ void THtmlWriter::ObjectStart(TField& field, const uint8_t* bytes, size_t& p, si
         if (!wasOpen && mark)
             Out("<a href=\"#_" + std::to_string(index(mark)) + "\">");
         if (mark && (mark->Flags & FieldFlag::AutoNumbered)) {
-            ApplyCodesAfter(bytes, p, end, false);
+            ApplyCodesAfter(cursor, false);
             WriteNoteNumber(*mark);
             if (!wasOpen)
                 Out("</a>");
@@ -801,20 +793,17 @@ void THtmlWriter::WriteParagraph()
     DefaultCharFormat(m_format);
     m_format[CharAttr::Color] = AutomaticTextColor(m_format[CharAttr::Color], index);
     m_position = 0;
-    const host::TMemory& content = par.Content();
-    const uint8_t* bytes = content.Data();
-    const size_t size = content.Size();
     std::u16string run;
     // The character of the position before the walk's (2 at the start), kept as
     // the walk goes instead of being looked up in the content each time.
     char16_t before = 2;
-    for (size_t p = 0; p < size;) {
-        if (!IsCodeAt(bytes + p)) {
-            const size_t length = CharRunBytes(bytes, p, size);
-            run.resize(length / CharBytes);
+    TContentCursor cursor(par);
+    while (true) {
+        const TContentItem item = cursor.Next();
+        if (item.IsText()) {
+            run.resize(item.CharCount());
             for (size_t i = 0; i < run.size(); ++i)
-                run[i] = char16_t(ReadWord(bytes + p + i * CharBytes));
-            p += length;
+                run[i] = item.CharAt(i);
             size_t lead = 0;
             if (before >= 2 && before <= 8)
                 while (lead < run.size() && run[lead] == u' ') {
@@ -828,18 +817,18 @@ void THtmlWriter::WriteParagraph()
                 WriteRun(std::u16string_view(run).substr(lead));
             continue;
         }
-        const uint8_t type = CodeTypeAt(bytes + p);
-        const int32_t value = CodeValueAt(bytes + p);
-        p += CodeBytes;
-        if (IsAttributeCode(type)) {
+        if (!item.IsCode())
+            break; // the end, or bytes cut short (streams are checked when they enter a paragraph)
+        const int32_t value = item.Value;
+        if (item.IsAttribute()) {
             FlushPendingText();
-            m_format[type] = value;
+            m_format[item.Attribute()] = value;
             continue;
         }
-        if (CodeTakesPosition(type))
-            before = PlainCharOfCode(type, value);
-        switch (type) {
-        case CodeType::Special:
+        if (item.TakesPosition())
+            before = PlainCharOfCode(item.Type, value);
+        switch (item.Kind) {
+        case TContentKind::Special:
             switch (value & 0xFFF) {
             case SpecialChar::ColumnBreak:
             case SpecialChar::LineBreak:
@@ -867,29 +856,28 @@ void THtmlWriter::WriteParagraph()
             }
             ++m_position;
             break;
-        case CodeType::InlineShape:
-            if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(value)));
-                shape && shape->Owner() == &m_doc)
+        case TContentKind::InlineShape:
+            if (TShape* shape = TShape::FromHandle(item.Shape()); shape && shape->Owner() == &m_doc)
                 WriteShape(*shape, m_position < m_labelLength);
             ++m_position;
             break;
-        case CodeType::ObjectOpen:
-        case CodeType::ObjectClose: {
+        case TContentKind::ObjectOpen:
+        case TContentKind::ObjectClose: {
             FlushPendingText();
-            TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
+            TField* field = TField::FromHandle(item.Field());
             if (field && field->Owner() == &m_doc) {
-                if (type == CodeType::ObjectOpen)
-                    ObjectStart(*field, bytes, p, size);
+                if (item.Kind == TContentKind::ObjectOpen)
+                    ObjectStart(*field, cursor);
                 else
                     ObjectEnd(*field);
             }
             // The attribute codes after a run of object codes apply at once.
-            if (!(p < size && IsCodeAt(bytes + p) && IsObjectCode(CodeTypeAt(bytes + p))))
-                ApplyCodesAfter(bytes, p, size, true);
+            if (!cursor.Peek().IsObject())
+                ApplyCodesAfter(cursor, true);
             break;
         }
         default:
-            if (CodeTakesPosition(type))
+            if (item.TakesPosition())
                 ++m_position;
             break;
         }

@@ -18,6 +18,7 @@ namespace files {
 class TSaveContext;
 }
 namespace model {
+class TContentCursor;
 class TDoc;
 class TField;
 class TPar;
@@ -79,9 +80,12 @@ private:
     /// Each character as the image of its glyph in the current format.
     void WriteSymbolGlyphs(std::u16string_view text);
     void WriteTab(int32_t position, int32_t value);
-    void ObjectStart(model::TField& field, const uint8_t* bytes, size_t& p, size_t end);
+    /// The start of an object; `cursor` stands after its open code and moves past
+    /// the attribute codes a note number takes.
+    void ObjectStart(model::TField& field, model::TContentCursor& cursor);
     void ObjectEnd(model::TField& field);
-    void ApplyCodesAfter(const uint8_t* bytes, size_t& p, size_t end, bool resolveColor);
+    /// Applies the attribute codes that come next and moves past them.
+    void ApplyCodesAfter(model::TContentCursor& cursor, bool resolveColor);
     void WriteNoteNumber(const model::TField& mark);
     void CloseLink();
     std::string LinkTarget(const std::u16string& target);

@@ -11,7 +11,7 @@
 
 #include "host/base/TickClock.h"
 #include "host/base/Utf.h"
-#include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/TAutoList.h"
 #include "model/TDoc.h"
 #include "model/TDocGraphic.h"
@@ -120,24 +120,17 @@ void AssignPictureNames(TDoc& doc, THtmlPage& page, const std::u16string& pageFo
                 name(bullet);
             }
         }
-        const host::TMemory& content = par.Content();
-        for (size_t p = 0; p + CodeBytes <= content.Size();) {
-            const uint8_t* at = content.Data() + p;
-            if (!IsCodeAt(at)) {
-                p += CharRunBytes(content.Data(), p, content.Size());
-                continue;
-            }
-            if (CodeTypeAt(at) == CodeType::InlineShape) {
-                if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(CodeValueAt(at))));
+        for (const TContentItem& item : TContentCursor(par)) {
+            if (item.Kind == TContentKind::InlineShape) {
+                if (TShape* shape = TShape::FromHandle(item.Shape());
                     shape && shape->Owner() == &doc && !shape->IsHorizontalRule())
                     name(shape);
-            } else if (CodeTypeAt(at) == CodeType::ObjectOpen) {
-                TField* field = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(at))));
+            } else if (item.Kind == TContentKind::ObjectOpen) {
+                TField* field = TField::FromHandle(item.Field());
                 if (field && field->Kind == ObjectKind::ShapeAnchor && field->Shape &&
                     !field->Shape->IsHorizontalRule())
                     name(field->Shape);
             }
-            p += CodeBytes;
         }
     }
 }

@@ -9,7 +9,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
 #include "platform/ui/ControlHelpers.h"
-#include "shell/TMainForm.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/commands/TCommandManager.h"
 

@@ -11,7 +11,7 @@
 #include "model/TDoc.h"
 #include "model/TSection.h"
 #include "platform/dialogs/Menus.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/TDocDispatcher.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include "shell/bars/BarContextMenus.h"
 
 #include "platform/dialogs/Menus.h"
-#include "shell/TStatusBar.h"
+#include "shell/statusbar/TStatusBar.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/bars/TToolbarManager.h"
 #include "shell/commands/CommandMenus.h"

@@ -6,7 +6,7 @@
 #include "graphics/Bitmap.h"
 #include "graphics/Canvas.h"
 #include "platform/dialogs/Menus.h"
-#include "shell/FormatPalette.h"
+#include "shell/galleries/FormatPalette.h"
 #include "shell/commands/TCommandManager.h"
 
 #include <algorithm>

@@ -17,7 +17,7 @@
 #include "model/TParFormat.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/settings/OptionRecords.h"
-#include "shell/DocumentResources.h"
+#include "shell/documents/DocumentResources.h"
 #include "shell/commands/TCommandManager.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "shell/commands/CommandTables.h"
 
 #include "shell/Commands.h"
-#include "shell/TMainForm.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/bars/TCommandBarBand.h"
 
 #include <utility>

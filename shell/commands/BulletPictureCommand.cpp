@@ -9,7 +9,7 @@
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TShape.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/TDocDispatcher.h"
 
 #include <exception>
 

@@ -3,7 +3,7 @@
 
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandContext.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/TDocDispatcher.h"
 
 #include "editing/Formatting.h"
 #include "layout/SplitView.h"

@@ -5,10 +5,10 @@
 
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
-#include "shell/ClipBanks.h"
-#include "shell/ClipboardManager.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
+#include "shell/clipboard/ClipBanks.h"
+#include "shell/clipboard/ClipboardManager.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/sound/SoundManager.h"
 
 namespace shell {

@@ -14,9 +14,9 @@
 #include "platform/system/Links.h"
 #include "platform/system/SystemHelpers.h"
 #include "shell/bars/ToolbarImages.h"
-#include "shell/ClipboardManager.h"
+#include "shell/clipboard/ClipboardManager.h"
 #include "shell/sound/SoundManager.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/TDocDispatcher.h"
 
 #include <algorithm>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "shell/commands/TCommandManager.h"
 
 #include "platform/system/MessageBoxes.h"
-#include "shell/DocProject.h"
+#include "shell/documents/DocProject.h"
 
 namespace shell {
 

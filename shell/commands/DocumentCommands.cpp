@@ -13,10 +13,10 @@
 #include "platform/system/FolderTrees.h"
 #include "platform/system/Links.h"
 #include "platform/system/MessageBoxes.h"
-#include "shell/DocProject.h"
+#include "shell/documents/DocProject.h"
 #include "shell/ShellState.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -8,7 +8,7 @@
 #include "editing/paste/Paste.h"
 #include "editing/Undo.h"
 #include "model/TDoc.h"
-#include "shell/ClipboardManager.h"
+#include "shell/clipboard/ClipboardManager.h"
 #include "shell/commands/CommandServices.h"
 
 #include <optional>

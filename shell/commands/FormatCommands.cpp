@@ -11,7 +11,7 @@
 #include "model/TDoc.h"
 #include "model/TStyle.h"
 #include "platform/system/MessageBoxes.h"
-#include "shell/TMainForm.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandServices.h"
 
 namespace shell {

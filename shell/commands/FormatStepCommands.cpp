@@ -14,7 +14,7 @@
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TParFormat.h"
-#include "shell/TMainForm.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandServices.h"
 
 #include <algorithm>

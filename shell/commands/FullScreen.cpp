@@ -8,8 +8,8 @@
 #include "host/window/Window.h"
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/sound/SoundManager.h"
 

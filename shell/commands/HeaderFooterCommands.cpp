@@ -11,7 +11,7 @@
 #include "layout/Pagination.h"
 #include "model/TDoc.h"
 #include "platform/system/MessageBoxes.h"
-#include "shell/TMainForm.h"
+#include "shell/mainwindow/TMainForm.h"
 
 namespace shell {
 

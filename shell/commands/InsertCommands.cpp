@@ -11,8 +11,8 @@
 #include "platform/system/FolderTrees.h"
 #include "platform/system/Links.h"
 #include "platform/system/MessageBoxes.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandServices.h"
 
 #include <filesystem>

@@ -9,7 +9,7 @@
 #include "model/DocServices.h"
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "shell/commands/CommandServices.h"
 
 #include <exception>

@@ -10,7 +10,7 @@
 #include "model/TAutoList.h"
 #include "model/TDoc.h"
 #include "model/TParFormat.h"
-#include "shell/DocumentResources.h"
+#include "shell/documents/DocumentResources.h"
 #include "shell/bars/BarDropDowns.h"
 #include "shell/sound/SoundManager.h"
 

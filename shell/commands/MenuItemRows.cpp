@@ -23,7 +23,7 @@
 #include "platform/settings/TOptionsHolder.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/commands/TCommandContext.h"
-#include "shell/DocBarSides.h"
+#include "shell/tabbar/DocBarSides.h"
 
 #include <algorithm>
 #include <string>

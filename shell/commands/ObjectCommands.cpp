@@ -17,7 +17,7 @@
 #include "model/TSection.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
-#include "shell/TMainForm.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandServices.h"
 
 #include <algorithm>

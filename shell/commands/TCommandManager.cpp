@@ -5,7 +5,7 @@
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
 #include "shell/ShellState.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandContext.h"
 

@@ -12,8 +12,8 @@
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/sound/SoundManager.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
 #include "platform/Services.h"
-#include "shell/ListTextPreview.h"
+#include "shell/galleries/ListTextPreview.h"
 #include "shell/help/THelpManager.h"
 
 #include <chrono>

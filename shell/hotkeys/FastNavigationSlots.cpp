@@ -9,8 +9,8 @@
 #include "model/TField.h"
 #include "model/TPar.h"
 #include "platform/settings/OptionRecords.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
 
 #include <algorithm>
 

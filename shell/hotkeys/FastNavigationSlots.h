@@ -57,7 +57,7 @@ private:
 };
 
 /// The program's slots; the editing layer reaches them through its services, where the start-up
-/// installs them (shell/Startup.cpp).
+/// installs them (app/Startup.cpp).
 TFastNavigationSlots& FastNavigationSlots();
 
 } // namespace shell

@@ -9,7 +9,7 @@
 #include "platform/controls/TListBox.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/ui/TApp.h"
-#include "shell/TMainForm.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandMenus.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/hotkeys/THotKeyManager.h"

@@ -26,7 +26,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/MessageBoxes.h"
-#include "shell/Startup.h"
+#include "app/Startup.h"
 
 namespace dwtest {
 
@@ -71,7 +71,7 @@ void TDocWindowTest::SetUpTestSuite()
 
 void TDocWindowTest::SetUp()
 {
-    shell::InstallServices();
+    app::InstallServices();
     docwindow::InstallDefaultServices();
     docwindow::Services().Install(&Shell);
     docwindow::Services().Install(&Language);

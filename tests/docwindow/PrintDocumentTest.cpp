@@ -16,8 +16,8 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "files/Services.h"
-#include "shell/ClipBanks.h"
-#include "shell/Startup.h"
+#include "shell/clipboard/ClipBanks.h"
+#include "app/Startup.h"
 
 #include <gtest/gtest.h>
 
@@ -208,7 +208,7 @@ protected:
     }
     TPrintDocumentTest()
     {
-        shell::InstallServices();
+        app::InstallServices();
         Fonts = std::make_unique<layout::TFontManager>();
         Host.Chosen.Printer.Name = u"CorvalenTest";
         Host.Chosen.Printer.Papers = {{"A4", u"A4", 11906, 16838, 9}, {"A5", u"A5", 8391, 11906, 11}};

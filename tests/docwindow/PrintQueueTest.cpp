@@ -12,7 +12,7 @@
 #include "model/DocumentList.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
-#include "shell/Startup.h"
+#include "app/Startup.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,7 @@ protected:
     {
         if (Folder.empty())
             GTEST_SKIP() << "the private print scheduler did not start";
-        shell::InstallServices();
+        app::InstallServices();
         Fonts = std::make_unique<layout::TFontManager>();
         host::ClearMinimumMarginsCache();
         for (const host::TPrinterInfo& printer : host::QueuePrinters())

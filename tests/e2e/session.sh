@@ -2,7 +2,7 @@
 # tests and for anyone who wants to try something by hand:
 #
 #   source tests/e2e/session.sh
-#   e2e_setup build/shell/corvalen build/tests/e2e/corvalen_e2e_shot   # a private home for the run
+#   e2e_setup build/app/corvalen build/tests/e2e/corvalen_e2e_shot   # a private home for the run
 #   e2e_start lettre.rtf            # starts the program on files, waits for its main window
 #   e2e_wait_state 'lettre.rtf'     # waits until the program's state file shows a line matching
 #   e2e_y 131                       # a height on the screen as seen with the tab bar shown

@@ -1,14 +1,14 @@
 // The main window's background work on a clock of the test's own: pages built ahead in slices,
 // the screen-font cache trimmed, words and characters counted again in idle slices.
 
-#include "shell/BackgroundCounts.h"
-#include "shell/BackgroundPagination.h"
-#include "shell/ShellServices.h"
+#include "shell/statusbar/BackgroundCounts.h"
+#include "shell/mainwindow/BackgroundPagination.h"
+#include "app/ShellServices.h"
 #include "shell/ShellState.h"
-#include "shell/Startup.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
-#include "shell/TStatusBar.h"
+#include "app/Startup.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
+#include "shell/statusbar/TStatusBar.h"
 
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
@@ -65,8 +65,8 @@ protected:
     BackgroundWorkTest()
     {
         platform::SetCommandLineArguments({});
-        shell::InstallServices();
-        shell::InstallShellServices();
+        app::InstallServices();
+        app::InstallShellServices();
         platform::InitControlFramework();
         docwindow::InstallDefaultServices();
         m_main = new shell::TMainForm(nullptr);

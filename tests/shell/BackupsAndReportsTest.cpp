@@ -2,10 +2,10 @@
 // the periodic timer backs up the documents that changed, the folder is pruned by age, and the
 // files opened read-only are reported once the user can read it.
 
-#include "shell/Backups.h"
-#include "shell/DeferredReports.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
+#include "shell/documents/Backups.h"
+#include "shell/documents/DeferredReports.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
 
 #include "docwindow/Services.h"
 #include "files/SaveCommands.h"

@@ -1,13 +1,13 @@
 // The main window's bars on the screen: the band's, the tab bar's and the status bar's context
 // menus, the band hidden automatically, and the band at a side that scrolls.
 
-#include "shell/MainWindowBars.h"
-#include "shell/ShellServices.h"
-#include "shell/TDocBar.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
-#include "shell/TStatusBar.h"
-#include "shell/DocWindowMouse.h"
+#include "shell/mainwindow/MainWindowBars.h"
+#include "app/ShellServices.h"
+#include "shell/tabbar/TDocBar.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
+#include "shell/statusbar/TStatusBar.h"
+#include "shell/mainwindow/DocWindowMouse.h"
 #include "shell/bars/BarContextMenus.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"

@@ -13,7 +13,7 @@
 #include "platform/settings/TIniFile.h"
 #include "platform/settings/TSettingsStorage.h"
 #include "platform/ui/DragControls.h"
-#include "shell/MainWindowBars.h"
+#include "shell/mainwindow/MainWindowBars.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "platform/CommandIds.h"

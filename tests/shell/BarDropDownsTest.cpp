@@ -15,13 +15,13 @@
 #include "model/TAutoList.h"
 #include "model/DocumentList.h"
 #include "platform/settings/OptionRecords.h"
-#include "shell/DocumentResources.h"
-#include "shell/FormatPalette.h"
+#include "shell/documents/DocumentResources.h"
+#include "shell/galleries/FormatPalette.h"
 #include "graphics/Bitmap.h"
 #include "host/base/ServiceRegistry.h"
-#include "shell/ShellServices.h"
-#include "shell/Startup.h"
-#include "shell/TDocDispatcher.h"
+#include "app/ShellServices.h"
+#include "app/Startup.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "shell/commands/CommandMenus.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/hotkeys/THotKeyManager.h"
@@ -45,8 +45,8 @@ class BarDropDownsTest : public ::testing::Test {
 protected:
     BarDropDownsTest()
     {
-        InstallServices();
-        InstallShellServices();
+        app::InstallServices();
+        app::InstallShellServices();
         CreateDocDispatcher();
         ResetCommandManager();
         std::string pattern = (fs::temp_directory_path() / "dropdowns-XXXXXX").string();

@@ -1,13 +1,13 @@
-#include "shell/ClipBanks.h"
-#include "shell/ClipboardManager.h"
+#include "shell/clipboard/ClipBanks.h"
+#include "shell/clipboard/ClipboardManager.h"
 #include "shell/Commands.h"
 #include "tests/shell/ShellTestSupport.h"
-#include "shell/ShellServices.h"
+#include "app/ShellServices.h"
 #include "shell/commands/CommandMenus.h"
-#include "shell/Startup.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TDocBar.h"
-#include "shell/TMainForm.h"
+#include "app/Startup.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/tabbar/TDocBar.h"
+#include "shell/mainwindow/TMainForm.h"
 
 #include "editing/StructureServices.h"
 #include "model/DocServices.h"
@@ -82,7 +82,7 @@ TEST(ClipboardManagerTest, WhatAPasteTakesFromTheOfferedTypes)
 
 TEST(ClipboardManagerTest, ACopyOffersHtmlRtfAndTextOfTheSelectionAsTheOptionsAllow)
 {
-    shell::InstallServices();
+    app::InstallServices();
     std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> doc(model::CreateDocWithoutWindow(),
                                                              &model::DestroyDocument);
     const std::string rtf = "{\\rtf1\\ansi\\ansicpg1252 Bonjour \\'e9t\\'e9\\par Suite\\par}";
@@ -132,7 +132,7 @@ TEST(ClipboardManagerTest, ACopyOffersHtmlRtfAndTextOfTheSelectionAsTheOptionsAl
 
 TEST(ClipboardManagerTest, ADragOutListsTheCopyFormatsAndWritesOneOnRequest)
 {
-    shell::InstallServices();
+    app::InstallServices();
     std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> doc(model::CreateDocWithoutWindow(),
                                                              &model::DestroyDocument);
     const std::string rtf = "{\\rtf1\\ansi Bonjour {\\b gras}\\par}";
@@ -275,8 +275,8 @@ protected:
     ClipCollectorTest() : m_folder(fs::temp_directory_path() / ("collector-" + std::to_string(::getpid())))
     {
         platform::SetCommandLineArguments({});
-        shell::InstallServices();
-        shell::InstallShellServices();
+        app::InstallServices();
+        app::InstallShellServices();
         platform::InitControlFramework();
         platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
         docwindow::InstallDefaultServices();

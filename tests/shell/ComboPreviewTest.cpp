@@ -7,9 +7,9 @@
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/TStyle.h"
-#include "shell/ShellServices.h"
-#include "shell/Startup.h"
-#include "shell/TDocDispatcher.h"
+#include "app/ShellServices.h"
+#include "app/Startup.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/hotkeys/THotKeyManager.h"
 #include "platform/CommandIds.h"
@@ -33,8 +33,8 @@ class ComboPreviewTest : public ::testing::Test {
 protected:
     ComboPreviewTest()
     {
-        InstallServices();
-        InstallShellServices();
+        app::InstallServices();
+        app::InstallShellServices();
         CreateDocDispatcher();
         ResetCommandManager();
         std::string pattern = (fs::temp_directory_path() / "preview-XXXXXX").string();

@@ -39,13 +39,13 @@
 #include "platform/Services.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/Links.h"
-#include "shell/DocProject.h"
-#include "shell/DocumentResources.h"
-#include "shell/Printing.h"
-#include "shell/ShellServices.h"
+#include "shell/documents/DocProject.h"
+#include "shell/documents/DocumentResources.h"
+#include "shell/documents/Printing.h"
+#include "app/ShellServices.h"
 #include "shell/ShellState.h"
-#include "shell/Startup.h"
-#include "shell/TDocDispatcher.h"
+#include "app/Startup.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "shell/help/THelpManager.h"
 #include "shell/hotkeys/THotKeyManager.h"
 #include "shell/sound/SoundManager.h"
@@ -135,8 +135,8 @@ class CommandHandlersTest : public ::testing::Test {
 protected:
     CommandHandlersTest()
     {
-        shell::InstallServices();
-        shell::InstallShellServices();
+        app::InstallServices();
+        app::InstallShellServices();
         shell::CreateDocDispatcher();
         shell::ResetCommandManager();
         m_folder = fs::temp_directory_path() / ("handlers-" + std::to_string(getpid()));
@@ -518,14 +518,14 @@ class EditingCommandsTest : public CommandHandlersTest {
 protected:
     EditingCommandsTest()
     {
-        shell::InstallWindowServices();
+        app::InstallWindowServices();
         platform::Services().Install(&Boxes);
     }
     ~EditingCommandsTest() override
     {
         for (model::TDoc* doc : std::vector<model::TDoc*>(Dispatcher().OpenDocuments()))
             Dispatcher().CloseDocument(doc, true);
-        shell::UninstallWindowServices();
+        app::UninstallWindowServices();
     }
     /// The paragraph's characters, its mark as "¶" and a page break as "|".
     static std::u16string Text(model::TDoc& doc, int32_t paragraph)

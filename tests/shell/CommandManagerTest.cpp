@@ -11,10 +11,10 @@
 #include "model/TPar.h"
 #include "model/TShape.h"
 #include "platform/settings/OptionRecords.h"
-#include "shell/ShellServices.h"
+#include "app/ShellServices.h"
 #include "shell/ShellState.h"
-#include "shell/Startup.h"
-#include "shell/TDocDispatcher.h"
+#include "app/Startup.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "shell/bars/TToolbarSettings.h"
 #include "shell/help/THelpManager.h"
 #include "shell/hotkeys/THotKeyManager.h"
@@ -44,8 +44,8 @@ class CommandManagerTest : public ::testing::Test {
 protected:
     CommandManagerTest()
     {
-        shell::InstallServices();
-        shell::InstallShellServices();
+        app::InstallServices();
+        app::InstallShellServices();
         shell::CreateDocDispatcher();
         shell::ResetCommandManager();
         m_folder = fs::temp_directory_path() / ("commands-" + std::to_string(getpid()));

@@ -13,10 +13,10 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/Links.h"
-#include "shell/ShellServices.h"
+#include "app/ShellServices.h"
 #include "shell/menus/MenuResources.h"
-#include "shell/Startup.h"
-#include "shell/TDocDispatcher.h"
+#include "app/Startup.h"
+#include "shell/documents/TDocDispatcher.h"
 
 #include "tests/shell/ShellTestSupport.h"
 #include "platform/CommandIds.h"
@@ -40,8 +40,8 @@ class CommandMenusTest : public ::testing::Test {
 protected:
     CommandMenusTest()
     {
-        shell::InstallServices();
-        shell::InstallShellServices();
+        app::InstallServices();
+        app::InstallShellServices();
         shell::CreateDocDispatcher();
         shell::ResetCommandManager();
         m_folder = shell::MakeTestFolder("corvalen-menus");
@@ -113,7 +113,7 @@ TEST_F(CommandMenusTest, BindingReplacesTheOldKeyTextAndLeavesItemsWithoutAComma
 TEST_F(CommandMenusTest, RefreshSetsStatesAndCaptionsFromTheCommands)
 {
     // Documents with windows keep their undo history.
-    shell::InstallWindowServices();
+    app::InstallWindowServices();
     platform::Services().Install(&Boxes);
     model::TDoc& doc = Open("a.rtf");
     TMenuItem* edit = Add(m_root.get(), u"&Édition");
@@ -152,12 +152,12 @@ TEST_F(CommandMenusTest, RefreshSetsStatesAndCaptionsFromTheCommands)
     EXPECT_TRUE(fullScreen->Checked());
     EXPECT_TRUE(save->Enabled());
     shell::GetDocDispatcher()->CloseDocument(&doc, true);
-    shell::UninstallWindowServices();
+    app::UninstallWindowServices();
 }
 
 TEST_F(CommandMenusTest, TheBarNameLabelCountsWhatTheSelectionHoldsOutsideCustomisation)
 {
-    shell::InstallWindowServices();
+    app::InstallWindowServices();
     platform::Services().Install(&Boxes);
     model::TDoc& doc = Open("notes.rtf", "{\\rtf1\\ansi Un{\\chftn{\\footnote \\chftn Note un}} et "
                                          "deux{\\chftn{\\footnote \\chftn Note deux}}.\\par}");
@@ -180,7 +180,7 @@ TEST_F(CommandMenusTest, TheBarNameLabelCountsWhatTheSelectionHoldsOutsideCustom
         EXPECT_EQ(shell::BarNameLabelText(c.Bar, c.Name, c.Customising), c.Expected)
             << c.Bar << (c.Customising ? " customising" : "");
     shell::GetDocDispatcher()->CloseDocument(&doc, true);
-    shell::UninstallWindowServices();
+    app::UninstallWindowServices();
 }
 
 TEST_F(CommandMenusTest, SeparatorsAroundAnEmptyListGo)

@@ -1,9 +1,9 @@
 // The contextual command bars: each interface refresh shows the bars of what the selection holds,
 // hides those whose context went, and brings the highest newly shown bar into view.
 
-#include "shell/ShellServices.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
+#include "app/ShellServices.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/bars/TToolbarManager.h"

@@ -6,7 +6,7 @@
 // model does not keep of these files (nested tables, drawing objects other than
 // pictures, hidden text as such) is gone from the original as it opens already.
 
-#include "shell/Startup.h"
+#include "app/Startup.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include "files/Loader.h"
@@ -94,7 +94,7 @@ protected:
     }
     void SetUp() override
     {
-        shell::InstallServices();
+        app::InstallServices();
         m_fonts = std::make_unique<layout::TFontManager>();
         m_folder = std::filesystem::temp_directory_path() /
                    ("corpus-round-trip-" + std::to_string(::getpid()) + "-" +
@@ -270,7 +270,7 @@ namespace {
 /// Small documents saved and read back in memory with the program's services.
 class RoundTripLabelsTest : public ::testing::Test {
 protected:
-    RoundTripLabelsTest() { shell::InstallServices(); }
+    RoundTripLabelsTest() { app::InstallServices(); }
 
     static TDocPtr Read(const std::string& rtf)
     {

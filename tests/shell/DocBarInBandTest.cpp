@@ -1,8 +1,8 @@
 // The document tab bar inside the command bars: how many tabs the band's place holds, what goes to
 // the drop-down, when it ends with "Plus...", and where the tabs stand.
 
-#include "shell/DocBarInBand.h"
-#include "shell/DocBarLook.h"
+#include "shell/tabbar/DocBarInBand.h"
+#include "shell/tabbar/DocBarLook.h"
 
 #include <gtest/gtest.h>
 

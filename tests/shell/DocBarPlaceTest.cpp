@@ -1,6 +1,6 @@
-#include "shell/DocBarPlace.h"
-#include "shell/DocBarSides.h"
-#include "shell/TDocBar.h"
+#include "shell/tabbar/DocBarPlace.h"
+#include "shell/tabbar/DocBarSides.h"
+#include "shell/tabbar/TDocBar.h"
 
 #include "platform/settings/OptionRecords.h"
 

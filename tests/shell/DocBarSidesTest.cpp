@@ -1,6 +1,6 @@
 #include "model/DocSettings.h"
-#include "shell/DocBarSides.h"
-#include "shell/WritingGoal.h"
+#include "shell/tabbar/DocBarSides.h"
+#include "shell/statusbar/WritingGoal.h"
 
 #include "graphics/Bitmap.h"
 #include "platform/settings/OptionRecords.h"

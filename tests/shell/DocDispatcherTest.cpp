@@ -1,8 +1,8 @@
-#include "shell/DocProject.h"
-#include "shell/FileDialogs.h"
-#include "shell/ShellServices.h"
-#include "shell/Startup.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/DocProject.h"
+#include "shell/documents/FileDialogs.h"
+#include "app/ShellServices.h"
+#include "app/Startup.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "shell/sound/SoundManager.h"
 
 #include "files/SaveCommands.h"
@@ -40,8 +40,8 @@ class DocDispatcherTest : public ::testing::Test {
 protected:
     DocDispatcherTest()
     {
-        shell::InstallServices();
-        shell::InstallShellServices();
+        app::InstallServices();
+        app::InstallShellServices();
         shell::CreateDocDispatcher();
         m_folder = fs::temp_directory_path() / "documents";
         fs::create_directories(m_folder);

@@ -1,6 +1,6 @@
-#include "shell/DocumentResources.h"
-#include "shell/Startup.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/DocumentResources.h"
+#include "app/Startup.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "host/window/CommonDialogs.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -36,7 +36,7 @@ using namespace model;
 
 class TDocumentResourcesTest : public ::testing::Test {
 protected:
-    TDocumentResourcesTest() { shell::InstallServices(); }
+    TDocumentResourcesTest() { app::InstallServices(); }
     ~TDocumentResourcesTest() override
     {
         platform::GeneralOptions().ListGallery.clear();
@@ -310,7 +310,7 @@ TEST_F(TTemplateFolderTest, TheTemplateListHoldsEveryTemplateFileAndTheTwoBuiltI
     EXPECT_EQ(shell::ListTemplates(Folder), expected) << "Brouillon.rtf is listed before it is written";
 
     // Open documents join the list once, after the templates.
-    shell::InstallShellServices();
+    app::InstallShellServices();
     shell::CreateDocDispatcher();
     const std::u16string outside = Folder.substr(0, Folder.size() - 1) + u"-dehors.rtf";
     std::ofstream(host::Utf16ToUtf8(outside)) << "{\\rtf1\\ansi Dehors\\par}";

@@ -1,5 +1,5 @@
-#include "shell/FullListPreview.h"
-#include "shell/ListTextPreview.h"
+#include "shell/galleries/FullListPreview.h"
+#include "shell/galleries/ListTextPreview.h"
 
 #include "host/window/Messages.h"
 #include "host/window/Window.h"

@@ -7,9 +7,9 @@
 
 #include "host/base/Utf.h"
 #include "platform/settings/OptionRecords.h"
-#include "shell/ShellServices.h"
-#include "shell/Startup.h"
-#include "shell/TDocDispatcher.h"
+#include "app/ShellServices.h"
+#include "app/Startup.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "shell/commands/TCommandManager.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -304,8 +304,8 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        InstallServices();
-        InstallShellServices();
+        app::InstallServices();
+        app::InstallShellServices();
         CreateDocDispatcher();
         ResetCommandManager();
     }

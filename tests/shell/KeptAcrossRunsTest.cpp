@@ -11,8 +11,8 @@
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/SystemHelpers.h"
-#include "shell/DocProject.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/DocProject.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +31,8 @@ class KeptAcrossRunsTest : public ::testing::Test {
 protected:
     KeptAcrossRunsTest()
     {
-        shell::InstallServices();
-        shell::InstallShellServices();
+        app::InstallServices();
+        app::InstallShellServices();
         shell::CreateDocDispatcher();
         m_folder = shell::MakeTestFolder("kept");
         platform::GetOptionsHolder().WritingData.Clear();

@@ -1,7 +1,7 @@
 // Documents read from RTF as other programs write them, laid out into pages and printed with
 // every service the program installs: page counts, what each page shows, and nothing lost.
 
-#include "shell/Startup.h"
+#include "app/Startup.h"
 
 #include "host/base/Utf.h"
 #include "host/gdi/DrawLog.h"
@@ -46,7 +46,7 @@ protected:
 
     TLaidOutFilesTest()
     {
-        shell::InstallServices();
+        app::InstallServices();
         Fonts = std::make_unique<layout::TFontManager>();
         Folder = std::filesystem::temp_directory_path() / ("laid-out-" + std::to_string(getpid()));
         std::filesystem::create_directories(Folder);

@@ -1,7 +1,7 @@
-#include "shell/MailAndZip.h"
-#include "shell/ShellServices.h"
-#include "shell/Startup.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/MailAndZip.h"
+#include "app/ShellServices.h"
+#include "app/Startup.h"
+#include "shell/documents/TDocDispatcher.h"
 
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
@@ -33,8 +33,8 @@ protected:
           m_path("PATH", ((m_root / "bin").string() + ":" + std::getenv("PATH")).c_str())
     {
         fs::create_directories(m_root / "bin");
-        shell::InstallServices();
-        shell::InstallShellServices();
+        app::InstallServices();
+        app::InstallShellServices();
         shell::CreateDocDispatcher();
         FakeMailProgram(0);
     }

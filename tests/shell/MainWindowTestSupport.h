@@ -9,8 +9,8 @@
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "tests/shell/ShellTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // applies the style, a key drops the rich hint of the bars, and Ctrl with a digit goes to the place
 // stored under it ("Navigation éclair") from where "go back" returns.
 
-#include "shell/ShellServices.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
+#include "app/ShellServices.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/commands/TCommandManager.h"

@@ -4,10 +4,10 @@
 #include "host/shell/Files.h"
 #include "host/window/CommonDialogs.h"
 #include "model/TDoc.h"
-#include "shell/DocProject.h"
-#include "shell/ShellServices.h"
-#include "shell/Startup.h"
-#include "shell/TDocDispatcher.h"
+#include "shell/documents/DocProject.h"
+#include "app/ShellServices.h"
+#include "app/Startup.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "shell/commands/TCommandManager.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "platform/CommandIds.h"
@@ -29,8 +29,8 @@ class ProjectCommandsTest : public ::testing::Test {
 protected:
     ProjectCommandsTest()
     {
-        shell::InstallServices();
-        shell::InstallShellServices();
+        app::InstallServices();
+        app::InstallShellServices();
         shell::CreateDocDispatcher();
         shell::ResetCommandManager();
         m_folder = shell::MakeTestFolder("projects");

@@ -11,10 +11,10 @@
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
-#include "shell/ShellServices.h"
-#include "shell/Startup.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
+#include "app/ShellServices.h"
+#include "app/Startup.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -33,8 +33,8 @@ namespace shell {
 inline TMainForm* MakeMainForm()
 {
     platform::SetCommandLineArguments({});
-    InstallServices();
-    InstallShellServices();
+    app::InstallServices();
+    app::InstallShellServices();
     platform::InitControlFramework();
     platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
     auto* main = new TMainForm(nullptr);

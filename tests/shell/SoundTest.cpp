@@ -9,8 +9,8 @@
 #include "files/Services.h"
 #include "platform/Services.h"
 #include "platform/ui/TApp.h"
-#include "shell/ShellServices.h"
-#include "shell/Startup.h"
+#include "app/ShellServices.h"
+#include "app/Startup.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TIniFile.h"
 #include "platform/settings/TOptionsHolder.h"
@@ -241,7 +241,7 @@ TEST(SoundManager, SchemeSamplesPlayAndStopWhenTheSchemeGoes)
 // events through the shell's services: each reaches the program's sound manager.
 TEST(SoundManager, EventsOfTheLowerLayersReachTheProgramsSounds)
 {
-    shell::InstallShellServices();
+    app::InstallShellServices();
     TFixture f;
     host::TRecordingAudioOutput& output = *f.Output;
     const std::string wave = "layers-" + std::to_string(::getpid()) + ".wav";

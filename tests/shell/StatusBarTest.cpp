@@ -1,5 +1,5 @@
-#include "shell/TDocBar.h"
-#include "shell/TStatusBar.h"
+#include "shell/tabbar/TDocBar.h"
+#include "shell/statusbar/TStatusBar.h"
 
 #include <gtest/gtest.h>
 

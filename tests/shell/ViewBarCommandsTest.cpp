@@ -2,12 +2,12 @@
 // style, the status bar, the scroll bars, full screen with what "FS_GUI" keeps, the colour mode,
 // and the commands whose dialog is not built yet.
 
-#include "shell/MainWindowBars.h"
-#include "shell/ShellServices.h"
-#include "shell/TDocBar.h"
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
-#include "shell/TStatusBar.h"
+#include "shell/mainwindow/MainWindowBars.h"
+#include "app/ShellServices.h"
+#include "shell/tabbar/TDocBar.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
+#include "shell/statusbar/TStatusBar.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/commands/TCommandManager.h"
 

@@ -2,8 +2,8 @@
 // window's state, the side-by-side comparison started, swapped, rearranged and ended; and the
 // program's web pages.
 
-#include "shell/TDocDispatcher.h"
-#include "shell/TMainForm.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandMenus.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/update/UpdateCheck.h"

@@ -1,0 +1,8 @@
+// The program corvalen.
+
+#include "app/RealProgram.h"
+
+int main(int argc, char** argv)
+{
+    return app::RunCorvalen(argc, argv);
+}

@@ -1,0 +1,422 @@
+// What the lower libraries ask of the application shell, answered by the
+// main window, the dispatcher and the templates.
+
+#include "shell/mainwindow/DocWindowMouse.h"
+#include "app/ShellServices.h"
+
+#include "docwindow/Services.h"
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
+#include "files/Services.h"
+#include "host/base/Utf.h"
+#include "host/net/Download.h"
+#include "host/window/Input.h"
+#include "graphics/Environment.h"
+#include "model/DocServices.h"
+#include "model/DocumentList.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "packages/epub/EpubExport.h"
+#include "packages/html/WebPage.h"
+#include "platform/Services.h"
+#include "platform/settings/TOptionsHolder.h"
+#include "platform/system/RunningInstances.h"
+#include "platform/ui/TApp.h"
+#include "platform/settings/OptionFlags.h"
+#include "platform/settings/OptionRecords.h"
+#include "shell/documents/Backups.h"
+#include "shell/clipboard/ClipBanks.h"
+#include "shell/documents/DeferredReports.h"
+#include "shell/clipboard/ClipboardManager.h"
+#include "shell/Commands.h"
+#include "shell/documents/DocumentResources.h"
+#include "shell/documents/FileDialogs.h"
+#include "shell/ShellState.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
+#include "shell/statusbar/TStatusBar.h"
+#include "shell/commands/CommandServices.h"
+#include "shell/commands/TCommandManager.h"
+#include "shell/help/THelpManager.h"
+#include "shell/hotkeys/FastNavigationSlots.h"
+#include "shell/hotkeys/THotKeyManager.h"
+#include "shell/sound/SoundManager.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+class TModelShell final : public model::TShellServices {
+public:
+    void RequestUIUpdate() override { shell::RequestUIUpdate(); }
+    void RefreshAllDocWindows() override
+    {
+        if (shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher())
+            for (model::TDoc* doc : dispatcher->OpenDocuments())
+                if (doc->Window())
+                    doc->Window()->Repaint();
+    }
+    bool IsApplicationClosing() const override { return shell::IsTerminating(); }
+    bool IsOpenDocument(const model::TDoc& doc) const override
+    {
+        return shell::GetDocDispatcher() && shell::GetDocDispatcher()->IsOpen(doc);
+    }
+    model::TDoc* FindOpenDocument(std::u16string_view fileName) const override
+    {
+        return shell::GetDocDispatcher() ? shell::GetDocDispatcher()->FindOpenDocument(fileName, false)
+                                         : nullptr;
+    }
+    bool IsActiveDocument(const model::TDoc& doc) const override { return shell::GetActiveDoc() == &doc; }
+    bool IsInTemplatesFolder(std::u16string_view fileName) const override
+    {
+        const std::u16string folder = shell::TemplatesFolder();
+        return fileName.substr(0, folder.size()) == folder;
+    }
+    /// The other document of the side-by-side pair, while synchronous scrolling is on.
+    model::TDoc* SyncScrollPartner(const model::TDoc& doc) const override
+    {
+        shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher();
+        if (!dispatcher || !(platform::GeneralOptions().Flags & platform::GeneralFlags::SynchronousScrolling))
+            return nullptr;
+        model::TDoc* first = dispatcher->SideBySideFirst();
+        model::TDoc* second = dispatcher->SideBySideSecond();
+        if (&doc == first)
+            return second;
+        if (&doc == second)
+            return first;
+        return nullptr;
+    }
+    std::u16string HotKeyToText(uint32_t hotKey) const override
+    {
+        return host::Utf8ToUtf16(shell::HotKeyToText(hotKey));
+    }
+    void SetApplicationTitle() override
+    {
+        if (platform::HasApp())
+            platform::App().SetTitle(shell::ApplicationTitle);
+    }
+    bool IsOtherInstanceRunning() const override { return platform::IsAnotherInstanceRunning(); }
+    bool KeepPictureLoaded(model::TShape& shape) override
+    {
+        const bool keep = model::KeepPictureLoaded(shape, m_lastPainted);
+        m_lastPainted = &shape;
+        return keep;
+    }
+    int32_t ScreenHeight() const override { return graphics::ScreenHeight(); }
+    bool IsCopyInProgress() const override { return false; }
+
+private:
+    const model::TShape* m_lastPainted = nullptr;
+};
+
+class TPlatformShell final : public platform::TShellHooks {
+public:
+    void EndSession() override
+    {
+        if (shell::TMainForm* main = shell::GetMainForm())
+            main->CloseMainWindow();
+    }
+    void RequestUIUpdate() override { shell::RequestUIUpdate(); }
+    void StampActivityTime() override { shell::StampCommandTime(); }
+    void ExecuteCommand(int32_t command) override { shell::ExecuteCommand(command); }
+    model::TDoc* ActiveDocument() override { return shell::GetActiveDoc(); }
+    bool KeyDownNotify(platform::TMessage& message) override
+    {
+        return shell::GetHotKeyManager().KeyDown(KeyModifiers(message), KeyOf(message), AltGrHeld());
+    }
+    bool SysKeyDownNotify(platform::TMessage& message) override
+    {
+        return shell::GetHotKeyManager().SysKeyDown(KeyModifiers(message), KeyOf(message), AltGrHeld());
+    }
+    bool SysKeyUpNotify(platform::TMessage& message) override
+    {
+        return shell::GetHotKeyManager().SysKeyUp(KeyOf(message));
+    }
+    bool SysCharNotify(platform::TMessage& message) override
+    {
+        // A letter typed with Alt runs the hot key of its letter key, whatever key the layout puts it on.
+        const uint32_t c = uint32_t(message.WParam);
+        const uint32_t key = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : (c >= 'A' && c <= 'Z') ? c : 0;
+        return shell::GetHotKeyManager().SysChar(KeyModifiers(message), key, AltGrHeld());
+    }
+    bool IsChordPrefix(uint32_t code) override { return shell::GetHotKeyManager().IsChordPrefix(code); }
+    std::string HotKeyToText(uint32_t code) override { return shell::HotKeyToText(code); }
+    void ShowHelpTopic(uint32_t topic) override { shell::GetHelpManager().ShowTopic(topic); }
+    void PlaySoundEvent(int32_t event) override { shell::PlaySoundEvent(event); }
+
+private:
+    static uint32_t KeyOf(const platform::TMessage& message) { return uint32_t(message.WParam) & 0xFFFF; }
+    static uint32_t KeyModifiers(const platform::TMessage& message)
+    {
+        const bool alt =
+            (uint32_t(message.LParam) & (1u << 29)) != 0 || host::GetKeyState(host::vk::Menu) < 0;
+        return (host::GetKeyState(host::vk::Shift) < 0 ? shell::HotKeyModifier::Shift : 0) |
+               (alt ? shell::HotKeyModifier::Alt : 0) |
+               (host::GetKeyState(host::vk::Control) < 0 ? shell::HotKeyModifier::Ctrl : 0);
+    }
+    static bool AltGrHeld() { return host::GetKeyState(host::vk::RMenu) < 0; }
+};
+
+class TFilesShell final : public files::TFileShell {
+public:
+    void BeginProgress(uint64_t maximum, std::u16string_view message) override
+    {
+        m_scale = maximum > 0x7FFFFFFF ? maximum / 0x7FFFFFFF + 1 : 1;
+        if (shell::TMainForm* main = shell::GetMainForm())
+            main->BeginProgress(int32_t(maximum / m_scale), std::u16string(message));
+    }
+    void SetProgress(uint64_t position) override
+    {
+        if (shell::TMainForm* main = shell::GetMainForm())
+            main->SetProgress(int32_t(position / m_scale));
+    }
+    void EndProgress(bool fill) override
+    {
+        if (shell::TMainForm* main = shell::GetMainForm())
+            main->EndProgress(fill);
+    }
+    bool IsBatchConversionRunning() const override { return false; }
+    std::u16string FormatTemplateName(model::DocFormat format) const override
+    {
+        return shell::FormatTemplateName(format);
+    }
+    std::u16string ClipboardBaseAddress() const override { return {}; }
+    /// Pictures that pasted or opened pages name by address: over HTTPS only, at most 64 MiB.
+    bool DownloadUrlToFile(std::u16string_view url, const std::string& path) override
+    {
+        host::TDownloadRequest request;
+        request.Url = host::Utf16ToUtf8(url);
+        request.TargetPath = path;
+        request.MaxBytes = MaxDownloadedPictureBytes;
+        host::TDownloadProgress progress;
+        return bool(host::DownloadUrlToFile(request, progress)) && progress.Complete;
+    }
+    void AddRefusedAccessFile(std::u16string_view path) override { shell::AddRefusedAccessFile(path); }
+    void AddRecentFile(std::u16string_view path) override
+    {
+        platform::GetOptionsHolder().RecentDocs.AddRecent(path);
+    }
+    void PlaySoundEvent(int event) override { shell::PlaySoundEvent(event); }
+    files::TBackupSettings BackupSettings() const override { return shell::StoredBackupSettings(); }
+    std::u16string TemplatesFolder() const override { return shell::TemplatesFolder(); }
+    std::u16string InsertsFolder() const override { return {}; }
+    void InsertsChanged() override {}
+
+private:
+    static constexpr uint64_t MaxDownloadedPictureBytes = 64u << 20;
+    uint64_t m_scale = 1;
+};
+
+class TEditingMainWindow final : public editing::TMainWindowServices {
+public:
+    bool IsProgressActive() const override
+    {
+        return shell::GetMainForm() && shell::GetMainForm()->ProgressShown();
+    }
+    void BeginProgress(std::u16string_view text, int32_t maximum) override
+    {
+        if (shell::TMainForm* main = shell::GetMainForm())
+            main->BeginProgress(maximum, std::u16string(text));
+    }
+    void SetProgress(int32_t position) override
+    {
+        if (shell::TMainForm* main = shell::GetMainForm())
+            main->SetProgress(position);
+    }
+    void EndProgress(bool fill) override
+    {
+        if (shell::TMainForm* main = shell::GetMainForm())
+            main->EndProgress(fill);
+    }
+    void ActivateLater(model::TDoc& doc) override
+    {
+        if (shell::TMainForm* main = shell::GetMainForm())
+            main->ActivateLater(&doc);
+    }
+    void UpdateUINow() override { shell::UpdateUINow(); }
+    void ClearStatusMessage() override {}
+};
+
+/// The sound events of the editing layer.
+class TEditingSounds final : public editing::TSoundEvents {
+public:
+    void PlaySoundEvent(int32_t event) override { shell::PlaySoundEvent(event); }
+};
+
+/// The document windows' view of the shell. Typing pop-ups and fast navigation's slots have no
+/// owner in the shell yet and answer as the null shell does.
+class TDocWindowsShell final : public docwindow::TDocWindowShell {
+public:
+    docwindow::TDocFormOptions Options() override
+    {
+        docwindow::TDocFormOptions options;
+        options.Overtype = shell::GetCommandManager().Overtype();
+        // "FS_GUI": a set bit keeps the element in full screen (4 rulers, 8 scroll bars).
+        options.FullScreen = shell::GetCommandManager().IsFullScreen();
+        options.FullScreenKeepsRuler = (platform::ViewOptions().FSGui & 0x04) != 0;
+        options.FullScreenKeepsScrollBars = (platform::ViewOptions().FSGui & 0x08) != 0;
+        options.KeySounds = shell::GetSoundManager() && shell::GetSoundManager()->IsTypingSoundEnabled();
+        return options;
+    }
+    bool IsCustomizingToolbars() override { return shell::GetCommandManager().IsCustomizing(); }
+    bool IsEmergencyHandlingActive() override { return shell::IsHandlingEmergency(); }
+    bool IsStartupOpeningActive() override
+    {
+        return shell::GetDocDispatcher() &&
+               (shell::GetDocDispatcher()->State() & shell::DispatcherState::Startup) != 0;
+    }
+    bool IsFindRunning() override { return false; }
+    bool IsClosingForDriveRemoval() override { return shell::ClosingForDriveRemoval(); }
+    bool HasSound(int32_t event) override
+    {
+        return shell::GetSoundManager() && shell::GetSoundManager()->HasEventSound(event);
+    }
+    // Sounds mix: a playing sound goes on whatever the window asks.
+    void PlaySound(int32_t event, bool) override { shell::PlaySoundEvent(event); }
+    bool CanMixSounds() override { return true; }
+    void MuteSounds(bool mute) override
+    {
+        shell::TSoundManager* sounds = shell::GetSoundManager();
+        if (!sounds)
+            return;
+        if (mute) {
+            sounds->Suspend();
+            ++m_muted;
+        } else if (m_muted > 0) {
+            sounds->Resume();
+            --m_muted;
+        }
+    }
+    void MarkSoundRepeat(int32_t event) override
+    {
+        if (shell::TSoundManager* sounds = shell::GetSoundManager())
+            sounds->SetRepeatGuard(event);
+    }
+    void ExecuteCommand(int32_t command) override { shell::ExecuteCommand(command); }
+    bool IsCommandEnabled(int32_t command) override { return shell::GetCommandManager().IsEnabled(command); }
+    std::u16string CommandHint(int32_t command) override
+    {
+        return shell::GetCommandManager().GetCommandHint(command);
+    }
+    std::u16string CommandCaption(int32_t command) override
+    {
+        return shell::GetCommandManager().GetCommandHint(command, shell::HintFlag::HotKey);
+    }
+    bool IsPopupShown(docwindow::TTypingPopup) override { return false; }
+    void HidePopup(docwindow::TTypingPopup) override {}
+    void HideTypingPopups() override {}
+    void RefreshTypingPopups(model::TDoc&, bool) override {}
+    bool PopupListKey(docwindow::TTypingPopup, uint16_t) override { return false; }
+    bool PopupEnter(model::TDoc&, docwindow::TTypingPopup) override { return false; }
+    void SetStatusMessage(std::u16string_view text) override
+    {
+        if (shell::TMainForm* main = shell::GetMainForm(); main && main->StatusBar())
+            main->StatusBar()->SetMessage(text.empty() ? 0 : 2, host::Utf16ToUtf8(text));
+    }
+    void StampActivityTime() override { shell::StampCommandTime(); }
+    void RequestUIUpdate() override { shell::RequestUIUpdate(); }
+    void RefreshMainMenuSoon() override { shell::RequestUIUpdate(); }
+    void RequestCursorRefresh() override {}
+    void CloseDocument(model::TDoc& doc) override
+    {
+        if (shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher())
+            dispatcher->CloseDocument(&doc, true);
+    }
+    void DocumentActivated(model::TDoc& doc) override
+    {
+        if (shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher())
+            dispatcher->NoteActivated(doc);
+    }
+    model::TDoc* FastNavigationDocument(int32_t slot) override
+    {
+        return shell::FastNavigationSlots().Document(slot);
+    }
+    int32_t FastNavigationParagraph(int32_t slot) override
+    {
+        return shell::FastNavigationSlots().Paragraph(slot);
+    }
+    void FreeFastNavigationSlot(int32_t slot) override { shell::FastNavigationSlots().Free(slot); }
+
+private:
+    int32_t m_muted = 0;
+};
+
+/// Drags and drops of the document windows: dropped files go to the dispatcher; a drag out offers
+/// the clipboard manager's formats, each written when a target asks for it.
+class TDocWindowsDragDrop final : public docwindow::TDragDropShell {
+public:
+    std::vector<std::string> DragFormats(model::TDoc& doc) override
+    {
+        return shell::SelectionDragTypes(doc, uint8_t(platform::EditOptions().ClipFmts));
+    }
+    bool RenderSelection(model::TDoc& doc, std::string_view mimeType, std::string& out) override
+    {
+        return shell::RenderSelectionAs(doc, mimeType, uint8_t(platform::EditOptions().ClipFmts), out);
+    }
+    void OpenDroppedFiles(const std::vector<std::u16string>& paths, int32_t mode) override
+    {
+        if (shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher())
+            dispatcher->OpenDroppedFiles(paths, mode);
+    }
+};
+
+/// The web page and the e-book (230, 231): the file the save dialog gives, then their own dialogs.
+class TPackageWebExport final : public shell::TWebExportTools {
+public:
+    bool SaveAsWebPage(model::TDoc& doc) override { return packages::SaveAsWebPageCommand(doc); }
+    bool ExportEbook(model::TDoc& doc) override { return packages::SaveDocumentAsEbook(doc); }
+};
+
+} // namespace
+
+model::TShellServices& ModelShellServices()
+{
+    static auto* service = new TModelShell;
+    return *service;
+}
+
+platform::TShellHooks& PlatformShellHooks()
+{
+    static auto* service = new TPlatformShell;
+    return *service;
+}
+
+files::TFileShell& FilesShell()
+{
+    static auto* service = new TFilesShell;
+    return *service;
+}
+
+editing::TMainWindowServices& EditingMainWindow()
+{
+    static auto* service = new TEditingMainWindow;
+    return *service;
+}
+
+editing::TSoundEvents& EditingSounds()
+{
+    static auto* service = new TEditingSounds;
+    return *service;
+}
+
+docwindow::TDocWindowShell& DocWindowsShell()
+{
+    static auto* service = new TDocWindowsShell;
+    return *service;
+}
+
+docwindow::TDragDropShell& DocWindowsDragDrop()
+{
+    static auto* service = new TDocWindowsDragDrop;
+    return *service;
+}
+
+shell::TWebExportTools& PackageWebExport()
+{
+    static auto* service = new TPackageWebExport;
+    return *service;
+}
+
+} // namespace app

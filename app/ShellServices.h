@@ -1,0 +1,46 @@
+#pragma once
+
+// What the shell gives the libraries below it, answered by the main window, the dispatcher and the
+// templates; installed by the start-up (app/Startup.cpp).
+
+namespace docwindow {
+class TDocWindowShell;
+class TDragDropShell;
+} // namespace docwindow
+namespace editing {
+class TMainWindowServices;
+class TSoundEvents;
+} // namespace editing
+namespace files {
+class TFileShell;
+}
+namespace model {
+class TShellServices;
+}
+namespace platform {
+class TShellHooks;
+}
+
+namespace shell {
+class TWebExportTools;
+}
+
+namespace app {
+
+/// The model's questions about open documents and the application.
+model::TShellServices& ModelShellServices();
+/// The window framework's hooks: keys, commands, help and sounds.
+platform::TShellHooks& PlatformShellHooks();
+/// The progress, templates, backups and downloads of loading and saving.
+files::TFileShell& FilesShell();
+/// The main window's progress and idle-time requests for editing.
+editing::TMainWindowServices& EditingMainWindow();
+/// The sound scheme's events for editing.
+editing::TSoundEvents& EditingSounds();
+/// What the document windows ask of the shell, and their drags and drops.
+docwindow::TDocWindowShell& DocWindowsShell();
+docwindow::TDragDropShell& DocWindowsDragDrop();
+/// Saving as a web page or an e-book through the packages.
+shell::TWebExportTools& PackageWebExport();
+
+} // namespace app

@@ -1,0 +1,112 @@
+#include "app/Startup.h"
+
+#include "shell/clipboard/ClipBanks.h"
+#include "shell/mainwindow/DocWindowMouse.h"
+#include "shell/documents/DocumentResources.h"
+#include "shell/documents/FileDialogs.h"
+#include "app/ProgramServices.h"
+#include "shell/ShellOptionsPeer.h"
+#include "app/ShellServices.h"
+#include "shell/mainwindow/TMainForm.h"
+#include "shell/commands/CommandServices.h"
+#include "shell/hotkeys/FastNavigationSlots.h"
+
+#include "docwindow/Services.h"
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
+#include "editing/StructureServices.h"
+#include "files/Services.h"
+#include "layout/FontManager.h"
+#include "layout/PrinterMargins.h"
+#include "layout/Services.h"
+#include "model/Services.h"
+#include "packages/PackageFormats.h"
+#include "platform/Services.h"
+#include "platform/dialogs/MessageDlg.h"
+#include "platform/system/Links.h"
+#include "wordbinary/WordBinaryFormats.h"
+
+namespace app {
+
+namespace {
+
+/// The installed fonts changed: the main window, when there is one, lays the documents out again.
+class TMainFormFontChanges final : public layout::TFontChangeListener {
+public:
+    void FontsRefreshed() override
+    {
+        if (shell::TMainForm* main = shell::GetMainForm())
+            main->FontsChanged();
+    }
+};
+
+} // namespace
+
+void InstallDefaultServices()
+{
+    static TMainFormFontChanges fontChanges;
+    layout::TLayoutRegistry& layout = layout::Services();
+    layout.Install(&DefaultPrinterMargins());
+    layout.Install(&FontNameQuestions());
+    layout.Install(&fontChanges);
+    editing::TEditingRegistry& editing = editing::Services();
+    editing.Install(&EditingOptions());
+    editing.Install(&EditingMessages());
+    editing.Install(&EditingLinks());
+    editing.Install(&EditingClipboardFacts());
+    editing.Install(&SystemClipboardManager());
+    editing.Install(&shell::ShellStructureTools());
+    editing.Install(&shell::ShellDocumentTemplates());
+    editing.Install(&shell::FastNavigationSlots());
+    platform::Services().Install(&ShellLinkHost());
+}
+
+void InstallServices()
+{
+    layout::InstallDefaultServices();
+    editing::InstallDefaultServices();
+    platform::InstallDefaultServices();
+    files::InstallDefaultServices();
+    packages::InstallDefaultServices();
+    wordbinary::InstallDefaultServices();
+    InstallDefaultServices();
+    // What no layer provides yet keeps its null object: tests/app/StartupTest.cpp lists each such
+    // slot with its reason, and fails when a slot is filled or added without being listed there.
+}
+
+void InstallShellServices()
+{
+    model::Services().Install(&ModelShellServices());
+    platform::Services().Install(&PlatformShellHooks());
+    files::TFilesRegistry& files = files::Services();
+    files.Install(&FilesShell());
+    files.Install(&shell::ShellClipBanks());
+    files.Install(&shell::ShellFileDialogs());
+    editing::TEditingRegistry& editing = editing::Services();
+    editing.Install(&EditingMainWindow());
+    editing.Install(&EditingSounds());
+    docwindow::TDocWindowRegistry& docWindows = docwindow::Services();
+    docWindows.Install(&DocWindowsShell());
+    docWindows.Install(&DocWindowsDragDrop());
+    docWindows.Install(&shell::DocWindowMouse());
+    shell::CommandServices().Install(&PackageWebExport());
+}
+
+void InstallShellOptionsPeer()
+{
+    platform::Services().Install(&shell::ShellOptionsPeer());
+}
+
+void InstallWindowServices()
+{
+    platform::Services().Install(&platform::MessageDlgPresenter());
+    docwindow::InstallDefaultServices();
+}
+
+void UninstallWindowServices()
+{
+    platform::Services().Uninstall(&platform::MessageDlgPresenter());
+    docwindow::UninstallDefaultServices();
+}
+
+} // namespace app

@@ -1,0 +1,145 @@
+// The save dialogs: the chosen type gives the format, and a name typed without extension takes the
+// extension of that type.
+
+#include "shell/documents/FileDialogs.h"
+
+#include "files/FormatNames.h"
+#include "files/SaveSelection.h"
+#include "files/Services.h"
+#include "host/base/Utf.h"
+#include "platform/dialogs/CommonDialogs.h"
+#include "shell/documents/TDocDispatcher.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace shell {
+
+static std::string ExtensionWithoutDot(std::u16string_view extension)
+{
+    return host::Utf16ToUtf8(extension.substr(1));
+}
+
+std::string SaveDocumentFilter()
+{
+    std::string filter;
+    for (int32_t code = 0; code < model::FileFormatCount; ++code) {
+        const model::DocFormat format = model::DocFormat(code);
+        if (!IsSaveableFormat(format))
+            continue;
+        const std::string extension = ExtensionWithoutDot(DocFileType(format).Extension);
+        if (!filter.empty())
+            filter += '|';
+        filter += std::string(files::FormatDisplayName(format)) + " (*." + extension + ")|*." + extension;
+    }
+    return filter;
+}
+
+int32_t FormatToSaveFilterIndex(model::DocFormat format)
+{
+    if (!IsSaveableFormat(format))
+        format = model::DocFormat::Rtf;
+    int32_t index = 0;
+    for (int32_t code = 0; code <= int32_t(format); ++code)
+        index += IsSaveableFormat(model::DocFormat(code)) ? 1 : 0;
+    return index;
+}
+
+model::DocFormat SaveFilterToFormat(int32_t index)
+{
+    for (int32_t code = 0; code < model::FileFormatCount; ++code)
+        if (IsSaveableFormat(model::DocFormat(code)) && --index == 0)
+            return model::DocFormat(code);
+    return model::DocFormat::Rtf;
+}
+
+namespace {
+struct TPictureType {
+    const char* Name;
+    const char* Patterns;
+};
+constexpr TPictureType PictureTypes[] = {
+    {"Bitmaps", "*.bmp"},      {"Métafichiers étendus", "*.emf"},
+    {"Métafichiers", "*.wmf"}, {"Images JPEG", "*.jpg;*.jpeg"},
+    {"Images GIF", "*.gif"},   {"Images PNG", "*.png"},
+    {"Images SVG", "*.svg"},
+};
+} // namespace
+
+std::string BuildPictureFilter(bool withSvg, bool withAll)
+{
+    std::string filter;
+    const int32_t count = withSvg ? 7 : 6;
+    for (int32_t type = 0; type < count; ++type) {
+        const std::string patterns = PictureTypes[type].Patterns;
+        filter += std::string(PictureTypes[type].Name) + " (" + patterns + ")|" + patterns + "|";
+    }
+    if (withAll)
+        filter += "Tous les fichiers image |*.bmp;*.emf;*.wmf;*.jpg;*.jpeg;*.gif;*.png;*.svg||Tous les "
+                  "fichiers (*.*)|*.*";
+    else
+        filter.pop_back();
+    return filter;
+}
+
+// A name whose last part has no extension takes the one given.
+static std::u16string WithDefaultExtension(const std::u16string& name, std::u16string_view extension)
+{
+    const size_t slash = name.rfind(u'/');
+    const size_t dot = name.rfind(u'.');
+    if (dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash) &&
+        dot + 1 < name.size())
+        return name;
+    std::u16string result = name;
+    if (!result.empty() && result.back() == u'.')
+        result.pop_back();
+    return result + std::u16string(extension);
+}
+
+namespace {
+
+class TShellFileDialogs final : public files::TFileDialogs {
+public:
+    bool AskOpenPassword(std::u16string_view, host::TSecret&, bool&) override { return false; }
+    bool AskPasswordForSaving(model::TDoc&, host::TSecret&) override { return false; }
+    bool AskSaveFileName(model::TDoc&, files::TSaveDialogRequest& request) override
+    {
+        platform::TSaveDialog dialog(nullptr);
+        dialog.Options |= platform::openoption::ofOverwritePrompt;
+        dialog.Title = host::Utf16ToUtf8(request.Title);
+        dialog.FileName = request.FileName;
+        if (request.PictureFormats) {
+            dialog.Filter = BuildPictureFilter(false, false);
+            dialog.FilterIndex =
+                (request.PictureFormat >= 0 && request.PictureFormat < 6 ? request.PictureFormat : 5) + 1;
+        } else {
+            dialog.Filter = SaveDocumentFilter();
+            dialog.FilterIndex = FormatToSaveFilterIndex(request.Format);
+        }
+        if (!dialog.Execute())
+            return false;
+        if (request.PictureFormats) {
+            request.PictureFormat = std::clamp(dialog.FilterIndex - 1, 0, 5);
+            request.FileName =
+                WithDefaultExtension(dialog.FileName, files::PictureExtension(request.PictureFormat));
+        } else {
+            request.Format = SaveFilterToFormat(dialog.FilterIndex);
+            request.FileName = WithDefaultExtension(dialog.FileName, DocFileType(request.Format).Extension);
+        }
+        request.Move = false;
+        return true;
+    }
+    bool AskDocumentProperties(model::TDoc&) override { return true; }
+    bool ChooseTextEncoding(model::TDoc&, int32_t&, uint8_t&) override { return true; }
+    bool ConfirmTextEncoding(std::u16string_view, std::string_view, int32_t&) override { return true; }
+};
+
+} // namespace
+
+files::TFileDialogs& ShellFileDialogs()
+{
+    static TShellFileDialogs dialogs;
+    return dialogs;
+}
+
+} // namespace shell
