@@ -122,16 +122,41 @@ int32_t TSharedFont::MeasureWidth(char32_t ch)
     return width;
 }
 
+void IndexKerningPairs(TKerningPairs& table)
+{
+    const auto& pairs = table.Pairs;
+    table.FirstStart.assign(257, 0);
+    size_t i = 0;
+    for (uint32_t c = 0; c <= 256; ++c) {
+        while (i < pairs.size() && uint32_t(pairs[i].First) < c)
+            ++i;
+        table.FirstStart[c] = uint32_t(i);
+    }
+    table.PairBits.assign(256 * 4, 0);
+    for (const host::TKerningPair& pair : pairs)
+        if (pair.First < 256 && pair.Second < 256)
+            table.PairBits[size_t(pair.First) * 4 + pair.Second / 64] |= uint64_t(1) << (pair.Second % 64);
+}
+
 int32_t KerningAmount(const TKerningPairs* table, char16_t first, char16_t second)
 {
     if (!table)
         return 0;
     const auto& pairs = table->Pairs;
-    auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(first, second),
+    auto begin = pairs.begin();
+    auto end = pairs.end();
+    if (first < 256 && !table->FirstStart.empty()) {
+        // Most characters begin few pairs or none: the look-up stays among the first's own.
+        begin = pairs.begin() + table->FirstStart[first];
+        end = pairs.begin() + table->FirstStart[size_t(first) + 1];
+        if (begin == end)
+            return 0;
+    }
+    auto it = std::lower_bound(begin, end, std::make_pair(first, second),
                                [](const host::TKerningPair& p, const std::pair<char16_t, char16_t>& k) {
                                    return p.First != k.first ? p.First < k.first : p.Second < k.second;
                                });
-    return it != pairs.end() && it->First == first && it->Second == second ? it->Amount : 0;
+    return it != end && it->First == first && it->Second == second ? it->Amount : 0;
 }
 
 // --- the manager ------------------------------------------------------------------------------
@@ -370,6 +395,7 @@ void TFontManager::LoadKerningPairs(const TCharFormat& format, int32_t height)
     table->Key = key;
     // Sorted by first then second character without duplicates, as KerningAmount's binary search needs.
     table->Pairs = font->Font().Source().KerningPairs();
+    IndexKerningPairs(*table);
     m_currentKerning = table.get();
     m_kerning.push_back(std::move(table));
 }

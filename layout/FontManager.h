@@ -87,10 +87,28 @@ private:
 struct TKerningPairs {
     model::TCharFormat Key{};
     std::vector<host::TKerningPair> Pairs;
+    /// For a first character below 256, its pairs are Pairs[FirstStart[c]] to Pairs[FirstStart[c + 1]]
+    /// (IndexKerningPairs); empty: not indexed.
+    std::vector<uint32_t> FirstStart;
+    /// Bit `second` of row `first` (both below 256, rows of 256 bits) is set when the pair is in
+    /// Pairs: HasPairBelow256 tells it without a search. Empty: not indexed.
+    std::vector<uint64_t> PairBits;
 };
+
+/// Fills the table's indexes of characters below 256 from its sorted pairs.
+void IndexKerningPairs(TKerningPairs& table);
 
 /// The amount of a pair (pixels of the font it was loaded for), 0 when absent or without a table.
 int32_t KerningAmount(const TKerningPairs* table, char16_t first, char16_t second);
+
+/// False when an indexed table holds no pair of these two characters below 256 (true otherwise:
+/// KerningAmount answers).
+inline bool MayHavePair(const TKerningPairs& table, char16_t first, char16_t second)
+{
+    if (first >= 256 || second >= 256 || table.PairBits.empty())
+        return true;
+    return (table.PairBits[size_t(first) * 4 + second / 64] >> (second % 64) & 1) != 0;
+}
 
 /// What the font manager asks of the user interface (message boxes of the platform layer).
 class TFontNameQuestions {

@@ -105,7 +105,8 @@ void SelectRunningFont(TFitState& s, bool smallCapsOff)
     const int32_t spacing = format[CharAttr::Spacing];
     s.LetterSpacing = spacing == model::Unset || spacing == 0 ? 0 : TwipsToLayoutUnitsH(spacing, s.Doc);
     const int32_t raise = format[CharAttr::Raise];
-    s.PlainFont = s.Font && !s.KerningOn && format[CharAttr::AllCaps] != 1 &&
+    // Kerning stays plain when the paragraph's text is at hand for the pairs.
+    s.PlainFont = s.Font && (!s.KerningOn || s.Text) && format[CharAttr::AllCaps] != 1 &&
                   format[CharAttr::SmallCaps] != 1 && (raise == 0 || raise == model::Unset) &&
                   s.LetterSpacing >= 0;
 }
@@ -508,9 +509,14 @@ static constexpr uint8_t RunStops = PlacementClasses | CharClass::CodeStart;
 
 // Places characters from `chars` while they are plain (no code, blank other than a space,
 // hyphen or ideograph) and fit: each one's right edge goes to `placed`. Returns how many.
-template <bool Spaced>
+// Kerned: as a character fitted alone, each one's pair with the text's character before it
+// (`at[k - 1]` for the k-th; none for the first when `kernFirst` is false) moves the right edge
+// of the one before (`lastEdge` for the first), and the character with it.
+template <bool Spaced, bool Kerned>
 static size_t PlaceWhilePlain(const uint8_t* chars, size_t count, TSharedFont& font, int64_t spacing,
-                              int64_t limit, int64_t& x, int32_t* placed)
+                              int64_t limit, int64_t& x, int32_t* placed,
+                              const TKerningPairs* kerning = nullptr, const char16_t* at = nullptr,
+                              bool kernFirst = false, int32_t* lastEdge = nullptr)
 {
     // The characters below 256 met before in this font: one look-up tells a plain character's
     // advance; the others take the long way once.
@@ -529,7 +535,22 @@ static size_t PlaceWhilePlain(const uint8_t* chars, size_t count, TSharedFont& f
                 break;
         }
         // A plain font spaces its letters by zero or more.
-        const int64_t next = right + (Spaced ? advance + spacing : advance);
+        int64_t next = right + (Spaced ? advance + spacing : advance);
+        if constexpr (Kerned) {
+            const bool hasPrevious = p != chars || kernFirst;
+            const char16_t previous = hasPrevious ? at[(p - chars) / CharBytes - 1] : 0;
+            // Characters below 256 that make no pair ask nothing more.
+            const int32_t kern =
+                hasPrevious && MayHavePair(*kerning, previous, c) ? KerningAmount(kerning, previous, c) : 0;
+            if (kern != 0) {
+                // A pair that would take the line back before its start takes the general way.
+                if (right + kern < 0 || next + kern > limit)
+                    break;
+                right += kern;
+                next += kern;
+                *(out == placed ? lastEdge : out - 1) = int32_t(right);
+            }
+        }
         if (next > limit)
             break;
         right = next;
@@ -565,13 +586,29 @@ static void FitPlainRun(TFitState& s)
     constexpr size_t Chunk = 64;
     int32_t placed[Chunk];
     size_t i = 0;
+    // Kerning reads the character before each one in the paragraph's text, as FitCharacter does;
+    // none before the line's first, nor after a restart that keeps its pair out.
+    TFontManager* manager = s.KerningOn ? TFontManager::Instance() : nullptr;
+    const TKerningPairs* kerning = manager ? manager->CurrentKerning() : nullptr;
+    const int32_t pos = s.First + s.Count;
     while (i < n) {
         const size_t chunk = std::min(n - i, Chunk);
-        const size_t done =
-            s.LetterSpacing == 0
-                ? PlaceWhilePlain<false>(chars + i * CharBytes, chunk, *s.Font, 0, limit, x, placed)
-                : PlaceWhilePlain<true>(chars + i * CharBytes, chunk, *s.Font, s.LetterSpacing, limit, x,
-                                        placed);
+        const uint8_t* from = chars + i * CharBytes;
+        size_t done;
+        if (kerning) {
+            const char16_t* at = s.Text + pos + int32_t(i);
+            const bool kernFirst = i > 0 || (s.Count > 0 && !s.NoKern);
+            done = s.LetterSpacing == 0
+                       ? PlaceWhilePlain<false, true>(from, chunk, *s.Font, 0, limit, x, placed, kerning, at,
+                                                      kernFirst, &xs.back())
+                       : PlaceWhilePlain<true, true>(from, chunk, *s.Font, s.LetterSpacing, limit, x, placed,
+                                                     kerning, at, kernFirst, &xs.back());
+        } else {
+            done =
+                s.LetterSpacing == 0
+                    ? PlaceWhilePlain<false, false>(from, chunk, *s.Font, 0, limit, x, placed)
+                    : PlaceWhilePlain<true, false>(from, chunk, *s.Font, s.LetterSpacing, limit, x, placed);
+        }
         xs.insert(xs.end(), placed, placed + done);
         i += done;
         if (done < chunk)

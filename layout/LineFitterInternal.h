@@ -81,7 +81,7 @@ struct TFitState {
     int32_t LetterSpacing = 0; // layout units
     bool KerningOn = false;
     bool Reselect = false;
-    bool PlainFont = false; // no capitals, kerning or raised text: plain runs go fast
+    bool PlainFont = false; // no capitals or raised text: plain runs go fast
     bool PlainLine = false; // no wrap band or manual run
     int32_t Kern = 0;       // adjustment before the item being placed
 

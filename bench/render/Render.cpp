@@ -1,6 +1,6 @@
 // render: opens a document file as the program does and reports what it took.
 //
-//   render FILE [--pages N] [--png DIR] [--pdf FILE] [--text]
+//   render FILE [--pages N] [--png DIR] [--pdf FILE] [--text] [--save FILE]
 //
 // Loads FILE into a document, lays it out into pages (all of them, or the first
 // N with --pages) and prints the page count, the times of loading, layout and
@@ -9,11 +9,14 @@
 // paints the pages (the first N with --pages) as for printing at 96 dots per inch
 // into DIR/page-001.png, ...; --pdf prints every page into a PDF file at layout's
 // own resolution (16 times the screen's), the document laid out once, at that
-// resolution, by the print job (the layout time is then that job's). A file the program refuses exits with 1
+// resolution, by the print job (the layout time is then that job's); --save writes the loaded
+// document as a copy into a file in the format its extension names (.docx, .odt, .doc, .rtf ...),
+// so that the same text can be timed on every road. A file the program refuses exits with 1
 // after the loader's message; a layout that breaks what the box tree promises exits with 3 after the
 // checker's findings; pages that cannot be painted or written exit with 4.
 
 #include "files/Loader.h"
+#include "files/Save.h"
 
 #include "layout/DocLayout.h"
 #include "layout/FontManager.h"
@@ -26,10 +29,12 @@
 #include "graphics/Environment.h"
 #include "app/Startup.h"
 
+#include "host/base/TMemory.h"
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
+#include "model/FileExtensions.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 
@@ -41,6 +46,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -52,12 +58,13 @@ struct TArguments {
     long Pages = 0;
     std::string PngFolder;
     std::string PdfFile;
+    std::string SaveFile;
     bool Text = false;
 };
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: render FILE [--pages N] [--png DIR] [--pdf FILE] [--text]\n");
+    std::fprintf(stderr, "usage: render FILE [--pages N] [--png DIR] [--pdf FILE] [--text] [--save FILE]\n");
     return 2;
 }
 
@@ -74,6 +81,8 @@ bool ParseArguments(int argc, char** argv, TArguments& out)
             out.PngFolder = argv[++i];
         } else if (arg == "--pdf" && hasValue) {
             out.PdfFile = argv[++i];
+        } else if (arg == "--save" && hasValue) {
+            out.SaveFile = argv[++i];
         } else if (!arg.starts_with("--") && out.File.empty()) {
             out.File = arg;
         } else {
@@ -142,6 +151,30 @@ host::TStatus RenderPngPages(model::TDoc& doc, const TArguments& arguments)
         });
 }
 
+// Writes the document as a copy, in the format the file name's extension names.
+host::TStatus SaveCopy(model::TDoc& doc, const std::string& fileName)
+{
+    const std::optional<model::DocFormat> format = model::FormatOfFileName(host::Utf8ToUtf16(fileName));
+    if (!format || !model::IsSaveableFormat(*format))
+        return host::TError{"no format to write " + fileName + " in"};
+    files::TDocSavingOptions options;
+    files::InitFileSavingOptions(doc, options);
+    host::TMemory memory;
+    options.Format = *format;
+    options.Target = files::TSaveTarget::Memory;
+    options.Memory = &memory;
+    options.Flags = files::SavingFlag::Copy;
+    if (host::TStatus saved = files::SaveDocument(doc, options); !saved)
+        return saved;
+    std::FILE* out = std::fopen(fileName.c_str(), "wb");
+    if (!out)
+        return host::TError{"cannot write " + fileName};
+    const bool written = std::fwrite(memory.Data(), 1, memory.Size(), out) == memory.Size();
+    if (std::fclose(out) != 0 || !written)
+        return host::TError{"cannot write " + fileName};
+    return host::TStatus::Ok();
+}
+
 double Milliseconds(std::chrono::steady_clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -200,6 +233,8 @@ int main(int argc, char** argv)
     if (rendered && !arguments.PngFolder.empty())
         rendered = RenderPngPages(*doc, arguments);
     const auto renderedAt = std::chrono::steady_clock::now();
+    if (rendered && !arguments.SaveFile.empty())
+        rendered = SaveCopy(*doc, arguments.SaveFile);
     if (!rendered)
         std::fprintf(stderr, "render: %s\n", rendered.Error().Message.c_str());
     char renderTime[32] = "-";

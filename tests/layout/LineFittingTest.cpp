@@ -553,6 +553,24 @@ TEST_F(TFitFixture, KerningNeedsAReachedThresholdAndSkipsTheLineStart)
     EXPECT_EQ(PositionWidth(1, 0), 192);
 }
 
+TEST_F(TFitFixture, KernedRunsMoveTheFirstCharacterOfEachPair)
+{
+    // A run of kerned text: each pair takes its amount from the right edge of its first
+    // character, all along the run, and the amounts count in what fits.
+    const int32_t a = 192, kern = 32;
+    Par().Attr(CharAttr::KerningThreshold, 20).Text(u"AVAVAV").End();
+    ASSERT_EQ(Fit(9000), (TLines{u"AVAVAV¶"}));
+    for (int32_t k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(PositionWidth(0, k), k % 2 == 0 && k < 5 ? a - kern : a);
+    }
+    // Two pairs fit in the width of four characters less two amounts; one less twip does not.
+    Par().Attr(CharAttr::KerningThreshold, 20).Text(u"AVAV x").End();
+    EXPECT_EQ(Fit(Tw(4 * a - 2 * kern))[0], u"AVAV ");
+    Par().Attr(CharAttr::KerningThreshold, 20).Text(u"AVAVA").End();
+    EXPECT_EQ(Fit(Tw(4 * a - 2 * kern) - 1)[0], u"AVA");
+}
+
 TEST_F(TFitFixture, RowsSplitAroundAFloatingShapeAndTakeTheirPieceWidths)
 {
     Par().Text(u"aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll").End();
