@@ -88,10 +88,6 @@ public:
 
 class TNullPanels final : public TPanelTools {
 public:
-    bool ShowFindReplace(int32_t) override
-    {
-        return Unavailable("shell::TPanelTools::ShowFindReplace"), false;
-    }
     // Questions and notices: nothing is selected and nobody needs telling.
     std::u16string SelectedInsert() override
     {
@@ -118,7 +114,6 @@ public:
         host::ReportUninstalledCall("shell::TPanelTools::SelectedSection");
         return -1;
     }
-    bool RunPageCommand(int32_t) override { return Unavailable("shell::TPanelTools::RunPageCommand"), false; }
 };
 
 class TNullFormatDialogs final : public TFormatDialogTools {
@@ -140,10 +135,6 @@ public:
     {
         return Unavailable("shell::TFormatDialogTools::EditString"), false;
     }
-    bool RunCommandDialog(model::TDoc&, int32_t) override
-    {
-        return Unavailable("shell::TFormatDialogTools::RunCommandDialog"), false;
-    }
     bool PictureDialogShown() override
     {
         host::ReportUninstalledCall("shell::TFormatDialogTools::PictureDialogShown");
@@ -153,7 +144,6 @@ public:
 
 class TNullToolDialogs final : public TToolDialogTools {
 public:
-    bool ShowOptions(int32_t) override { return Unavailable("shell::TToolDialogTools::ShowOptions"), false; }
     bool ShowBackupOptions() override
     {
         return Unavailable("shell::TToolDialogTools::ShowBackupOptions"), false;

@@ -1,0 +1,13 @@
+#pragma once
+
+// What a dialog or a panel not built yet does in its place: it tells the user so by its name.
+
+#include <string_view>
+
+namespace dialogs {
+
+/// Tells the user that `name` is not available in this version, and reports `call` (the stand-in's
+/// own function, "dialogs::ShowColumnsDialog") as a call of a layer not built yet, which tests read.
+void NotYetAvailable(const char* call, std::string_view name);
+
+} // namespace dialogs
