@@ -6,12 +6,16 @@
 
 namespace dialogs {
 
+void SayNotYetAvailable(std::u16string_view name)
+{
+    platform::ShowInformationFmtW(
+        "La fonction \"%s\" n'est pas encore disponible dans cette version de Corvalen.", name);
+}
+
 void NotYetAvailable(const char* call, std::string_view name)
 {
     host::ReportUninstalledCall(call);
-    platform::ShowInformationFmtW(
-        "La fonction \"%s\" n'est pas encore disponible dans cette version de Corvalen.",
-        host::Utf8ToUtf16(name));
+    SayNotYetAvailable(host::Utf8ToUtf16(name));
 }
 
 } // namespace dialogs

@@ -4,6 +4,18 @@
 
 namespace dialogs {
 
+bool ShowFontDialog(model::TDoc&)
+{
+    NotYetAvailable("dialogs::ShowFontDialog", "Format de la police");
+    return false;
+}
+
+bool ShowParagraphDialog(model::TDoc&)
+{
+    NotYetAvailable("dialogs::ShowParagraphDialog", "Format du paragraphe");
+    return false;
+}
+
 bool ShowFindParagraphFormatDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowFindParagraphFormatDialog", "Format de paragraphe du texte à rechercher");

@@ -10,6 +10,10 @@ class TDoc;
 
 namespace dialogs {
 
+/// The font and paragraph dialogs on the selection.
+bool ShowFontDialog(model::TDoc& doc);
+bool ShowParagraphDialog(model::TDoc& doc);
+
 /// Paragraphs, styles and lists.
 bool ShowFindParagraphFormatDialog(model::TDoc& doc);
 bool ShowReplaceParagraphFormatDialog(model::TDoc& doc);

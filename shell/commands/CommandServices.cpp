@@ -2,7 +2,7 @@
 
 #include "shell/commands/TCommandManager.h"
 
-#include "platform/system/MessageBoxes.h"
+#include "dialogs/NotYetAvailable.h"
 #include "shell/DocProject.h"
 
 namespace shell {
@@ -10,9 +10,7 @@ namespace shell {
 void TellNotYetAvailable()
 {
     TCommandManager& manager = GetCommandManager();
-    platform::ShowInformationFmtW(
-        "La fonction \"%s\" n'est pas encore disponible dans cette version de Corvalen.",
-        manager.GetCommandHint(manager.RunningCommand()));
+    dialogs::SayNotYetAvailable(manager.GetCommandHint(manager.RunningCommand()));
 }
 
 /// A call of a layer not built yet: reported, and the user told.
@@ -118,14 +116,6 @@ public:
 
 class TNullFormatDialogs final : public TFormatDialogTools {
 public:
-    bool ShowFontDialog(model::TDoc&) override
-    {
-        return Unavailable("shell::TFormatDialogTools::ShowFontDialog"), false;
-    }
-    bool ShowParagraphDialog(model::TDoc&) override
-    {
-        return Unavailable("shell::TFormatDialogTools::ShowParagraphDialog"), false;
-    }
     bool ShowPageSetupDialog(model::TDoc&, model::TPageParams&, int32_t&) override
     {
         return Unavailable("shell::TFormatDialogTools::ShowPageSetupDialog"), false;

@@ -81,9 +81,6 @@ public:
 class TFormatDialogTools {
 public:
     virtual ~TFormatDialogTools();
-    /// The font (12000) and paragraph (9000) dialogs on the document's selection.
-    virtual bool ShowFontDialog(model::TDoc& doc) = 0;
-    virtual bool ShowParagraphDialog(model::TDoc& doc) = 0;
     /// The page setup dialog (260) on `setup`; `scope` receives the chosen "apply to" choice.
     virtual bool ShowPageSetupDialog(model::TDoc& doc, model::TPageParams& setup, int32_t& scope) = 0;
     /// The one-line entry dialog: true on OK with `text` changed; `validate` refuses a text (it says

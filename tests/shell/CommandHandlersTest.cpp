@@ -100,8 +100,6 @@ class TFakeFormatDialogs final : public shell::TFormatDialogTools {
 public:
     TFakeFormatDialogs() { shell::CommandServices().Install(this); }
     ~TFakeFormatDialogs() override { shell::CommandServices().Uninstall(this); }
-    bool ShowFontDialog(model::TDoc&) override { return false; }
-    bool ShowParagraphDialog(model::TDoc&) override { return false; }
     bool ShowPageSetupDialog(model::TDoc&, model::TPageParams&, int32_t&) override { return false; }
     bool EditString(std::u16string& text, std::u16string_view caption,
                     const std::function<bool(const std::u16string&)>& validate) override
