@@ -6,6 +6,12 @@
 
 namespace docwindow {
 
+TDocWindowState::~TDocWindowState() = default;
+TDocWindowSounds::~TDocWindowSounds() = default;
+TDocWindowCommands::~TDocWindowCommands() = default;
+TDocWindowPopups::~TDocWindowPopups() = default;
+TDocWindowStatus::~TDocWindowStatus() = default;
+TDocWindowDocuments::~TDocWindowDocuments() = default;
 TDocWindowShell::~TDocWindowShell() = default;
 TLanguageTools::~TLanguageTools() = default;
 TMouseShell::~TMouseShell() = default;

@@ -65,11 +65,13 @@ struct TDocFormOptions {
 /// The pop-ups shown while typing: the clip-name pop-up and the word-completion list.
 enum class TTypingPopup : uint8_t { ClipName, WordCompletion };
 
-/// What the document window asks of the application shell (`shell/`).
-class TDocWindowShell {
-public:
-    virtual ~TDocWindowShell();
+/// What the document window asks of the application shell (`shell/`), one interface per role; the
+/// shell implements them all in one `TDocWindowShell`.
 
+/// The options and the states of the program that the windows follow.
+class TDocWindowState {
+public:
+    virtual ~TDocWindowState();
     virtual TDocFormOptions Options() = 0;
     /// The toolbar customisation dialog is open: the windows take no input.
     virtual bool IsCustomizingToolbars() = 0;
@@ -81,8 +83,12 @@ public:
     virtual bool IsFindRunning() = 0;
     /// The program closes because the drive it runs from goes away.
     virtual bool IsClosingForDriveRemoval() = 0;
+};
 
-    // Sounds
+/// Sounds.
+class TDocWindowSounds {
+public:
+    virtual ~TDocWindowSounds();
     /// The sound scheme gives the event a sound of its own.
     virtual bool HasSound(int32_t event) = 0;
     bool HasSound(TSoundId event) { return HasSound(editing::Id(event)); }
@@ -95,8 +101,12 @@ public:
     /// The next play of the event is a key repeat (the sound manager does not restart it).
     virtual void MarkSoundRepeat(int32_t event) = 0;
     void MarkSoundRepeat(TSoundId event) { MarkSoundRepeat(editing::Id(event)); }
+};
 
-    // Commands
+/// Commands.
+class TDocWindowCommands {
+public:
+    virtual ~TDocWindowCommands();
     virtual void ExecuteCommand(int32_t command) = 0;
     void ExecuteCommand(TCommandId command) { ExecuteCommand(platform::Id(command)); }
     virtual bool IsCommandEnabled(int32_t command) = 0;
@@ -105,8 +115,12 @@ public:
     virtual std::u16string CommandHint(int32_t command) = 0;
     /// The caption and hot-key text of a command, as a menu shows them.
     virtual std::u16string CommandCaption(int32_t command) = 0;
+};
 
-    // The typing pop-ups
+/// The typing pop-ups.
+class TDocWindowPopups {
+public:
+    virtual ~TDocWindowPopups();
     virtual bool IsPopupShown(TTypingPopup popup) = 0;
     virtual void HidePopup(TTypingPopup popup) = 0;
     /// Both pop-ups hide.
@@ -118,8 +132,12 @@ public:
     virtual bool PopupListKey(TTypingPopup popup, uint16_t key) = 0;
     /// Enter while a pop-up shows: the clip is inserted or the word completed; true when taken.
     virtual bool PopupEnter(model::TDoc& doc, TTypingPopup popup) = 0;
+};
 
-    // The status bar, activity and the interface
+/// The status bar, activity and the interface.
+class TDocWindowStatus {
+public:
+    virtual ~TDocWindowStatus();
     virtual void SetStatusMessage(std::u16string_view text) = 0;
     virtual void StampActivityTime() = 0;
     virtual void RequestUIUpdate() = 0;
@@ -127,8 +145,12 @@ public:
     virtual void RefreshMainMenuSoon() = 0;
     /// The mouse cursor follows the keys at the next idle time.
     virtual void RequestCursorRefresh() = 0;
+};
 
-    // The document dispatcher
+/// The document dispatcher.
+class TDocWindowDocuments {
+public:
+    virtual ~TDocWindowDocuments();
     /// The window was closed: the dispatcher closes its document.
     virtual void CloseDocument(model::TDoc& doc) = 0;
     /// The window became the active one.
@@ -139,6 +161,17 @@ public:
     /// The paragraph of the slot's mark, -1 when none.
     virtual int32_t FastNavigationParagraph(int32_t slot) = 0;
     virtual void FreeFastNavigationSlot(int32_t slot) = 0;
+};
+
+/// Every role at once: what the shell installs.
+class TDocWindowShell : public TDocWindowState,
+                        public TDocWindowSounds,
+                        public TDocWindowCommands,
+                        public TDocWindowPopups,
+                        public TDocWindowStatus,
+                        public TDocWindowDocuments {
+public:
+    ~TDocWindowShell() override;
 };
 
 /// The word the spell checker found at the caret.

@@ -6,6 +6,7 @@
 #include "host/base/Utf.h"
 #include "host/locale/DateTimeFormat.h"
 #include "model/TDoc.h"
+#include "panels/FormatPalette.h"
 #include "model/Services.h"
 #include "model/TCharFormat.h"
 #include "model/DocServices.h"
@@ -167,7 +168,7 @@ void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPla
         return;
     }
     if (command == FormatPainterButton) {
-        AddFormatPaletteEntries(root, place);
+        AddFormatPaletteEntries(root, place, panels::FormatPalette());
         return;
     }
     if (GalleryKindOfButton(command) >= 0) {

@@ -28,6 +28,9 @@ class TDoc;
 struct TSectionFormat;
 struct TPageParams;
 } // namespace model
+namespace panels {
+class TFormatPalette;
+}
 namespace platform {
 class TMenu;
 class TMenuItem;
@@ -149,8 +152,9 @@ void AddListGallery(platform::TMenuItem& root, int32_t command, model::TDoc* doc
 host::TSize FormatPaletteItemSize(host::TSize entry);
 /// The format painter's menu (702): one owner-drawn item per format palette entry from the second
 /// on (tag minus its index), drawn by the palette (the entry the armed painter holds marked), in
-/// columns; a click applies the entry. "(vide)" without entries.
-void AddFormatPaletteEntries(platform::TMenuItem& root, const TDropDownPlace& place);
+/// columns; a click applies the entry. "(vide)" without entries. The palette outlives the menu.
+void AddFormatPaletteEntries(platform::TMenuItem& root, const TDropDownPlace& place,
+                             panels::TFormatPalette& palette);
 
 /// The table gallery of the files: one item per file (its name without folder and extension; a
 /// click inserts it), then "Modifier la tableauthèque...", in columns; "Plus..." when they do not all

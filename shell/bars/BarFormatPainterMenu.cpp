@@ -6,7 +6,7 @@
 #include "graphics/Bitmap.h"
 #include "graphics/Canvas.h"
 #include "platform/dialogs/Menus.h"
-#include "shell/galleries/FormatPalette.h"
+#include "panels/FormatPalette.h"
 #include "shell/commands/TCommandManager.h"
 
 #include <algorithm>
@@ -25,9 +25,9 @@ host::TSize FormatPaletteItemSize(host::TSize entry)
             std::max(entry.Cy, 1)};
 }
 
-void AddFormatPaletteEntries(platform::TMenuItem& root, const TDropDownPlace& place)
+void AddFormatPaletteEntries(platform::TMenuItem& root, const TDropDownPlace& place,
+                             panels::TFormatPalette& palette)
 {
-    TFormatPaletteTools& palette = FormatPalette();
     const int32_t count = palette.EntryCount();
     if (count <= 1) {
         auto* empty = new platform::TMenuItem(&root);
@@ -45,20 +45,19 @@ void AddFormatPaletteEntries(platform::TMenuItem& root, const TDropDownPlace& pl
             std::max(itemHeight, FormatPaletteItemSize(palette.MeasureEntry(index, scratch.Canvas())).Cy);
         auto* item = new platform::TMenuItem(&root);
         item->SetTag(-index);
-        item->OnCustomMeasure = [index](platform::TMenuItem*, graphics::TCanvas& canvas, int32_t& height,
-                                        int32_t& width) {
-            const host::TSize size = FormatPaletteItemSize(FormatPalette().MeasureEntry(index, canvas));
+        item->OnCustomMeasure = [index, &palette](platform::TMenuItem*, graphics::TCanvas& canvas,
+                                                  int32_t& height, int32_t& width) {
+            const host::TSize size = FormatPaletteItemSize(palette.MeasureEntry(index, canvas));
             width = size.Cx;
             height = size.Cy;
         };
-        item->OnCustomDraw = [index](platform::TMenuItem*, graphics::TCanvas& canvas, bool selected,
-                                     const host::TRect& rect) {
+        item->OnCustomDraw = [index, &palette](platform::TMenuItem*, graphics::TCanvas& canvas, bool selected,
+                                               const host::TRect& rect) {
             const bool painting = GetCommandManager().MouseTool() == TMouseTool::FormatPainter;
-            FormatPalette().PaintEntry(index, canvas, rect, selected,
-                                       painting && FormatPalette().PainterEntry() == index);
+            palette.PaintEntry(index, canvas, rect, selected, painting && palette.PainterEntry() == index);
         };
-        item->OnClick = [index](platform::TMenuItem*) {
-            FormatPalette().ApplyEntry(index);
+        item->OnClick = [index, &palette](platform::TMenuItem*) {
+            palette.ApplyEntry(index);
         };
         root.Insert(root.GetCount(), item);
     }

@@ -4,15 +4,14 @@
 
 #include "platform/system/MessageBoxes.h"
 #include "shell/documents/DocProject.h"
+#include "dialogs/NotYetAvailable.h"
 
 namespace shell {
 
 void TellNotYetAvailable()
 {
     TCommandManager& manager = GetCommandManager();
-    platform::ShowInformationFmtW(
-        "La fonction \"%s\" n'est pas encore disponible dans cette version de Corvalen.",
-        manager.GetCommandHint(manager.RunningCommand()));
+    dialogs::SayNotYetAvailable(manager.GetCommandHint(manager.RunningCommand()));
 }
 
 /// A call of a layer not built yet: reported, and the user told.
@@ -88,10 +87,6 @@ public:
 
 class TNullPanels final : public TPanelTools {
 public:
-    bool ShowFindReplace(int32_t) override
-    {
-        return Unavailable("shell::TPanelTools::ShowFindReplace"), false;
-    }
     // Questions and notices: nothing is selected and nobody needs telling.
     std::u16string SelectedInsert() override
     {
@@ -118,19 +113,10 @@ public:
         host::ReportUninstalledCall("shell::TPanelTools::SelectedSection");
         return -1;
     }
-    bool RunPageCommand(int32_t) override { return Unavailable("shell::TPanelTools::RunPageCommand"), false; }
 };
 
 class TNullFormatDialogs final : public TFormatDialogTools {
 public:
-    bool ShowFontDialog(model::TDoc&) override
-    {
-        return Unavailable("shell::TFormatDialogTools::ShowFontDialog"), false;
-    }
-    bool ShowParagraphDialog(model::TDoc&) override
-    {
-        return Unavailable("shell::TFormatDialogTools::ShowParagraphDialog"), false;
-    }
     bool ShowPageSetupDialog(model::TDoc&, model::TPageParams&, int32_t&) override
     {
         return Unavailable("shell::TFormatDialogTools::ShowPageSetupDialog"), false;
@@ -139,10 +125,6 @@ public:
                     const std::function<bool(const std::u16string&)>&) override
     {
         return Unavailable("shell::TFormatDialogTools::EditString"), false;
-    }
-    bool RunCommandDialog(model::TDoc&, int32_t) override
-    {
-        return Unavailable("shell::TFormatDialogTools::RunCommandDialog"), false;
     }
     bool PictureDialogShown() override
     {
@@ -153,7 +135,6 @@ public:
 
 class TNullToolDialogs final : public TToolDialogTools {
 public:
-    bool ShowOptions(int32_t) override { return Unavailable("shell::TToolDialogTools::ShowOptions"), false; }
     bool ShowBackupOptions() override
     {
         return Unavailable("shell::TToolDialogTools::ShowBackupOptions"), false;

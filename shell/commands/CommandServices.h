@@ -63,8 +63,6 @@ public:
 class TPanelTools {
 public:
     virtual ~TPanelTools();
-    /// The find and replace window at a page (0 find, 1 replace).
-    virtual bool ShowFindReplace(int32_t page) = 0;
     /// The path of the insert selected on the inserts page; empty when none (a question: the null
     /// object answers without a word).
     virtual std::u16string SelectedInsert() = 0;
@@ -77,29 +75,18 @@ public:
     virtual bool MapSelectionCanMove(int32_t direction) = 0;
     /// The index of the section highlighted on the sections page; -1 for none (a question).
     virtual int32_t SelectedSection() = 0;
-    /// A command that is an operation of a control-board page or of the find window (the bookmarks,
-    /// index marks, sections, protected fragments and format palette pages, the document map, the
-    /// find options and saved searches); false when it did not run.
-    virtual bool RunPageCommand(int32_t id) = 0;
 };
 
 /// The formatting dialogs, each on OK having applied what the user chose.
 class TFormatDialogTools {
 public:
     virtual ~TFormatDialogTools();
-    /// The font (12000) and paragraph (9000) dialogs on the document's selection.
-    virtual bool ShowFontDialog(model::TDoc& doc) = 0;
-    virtual bool ShowParagraphDialog(model::TDoc& doc) = 0;
     /// The page setup dialog (260) on `setup`; `scope` receives the chosen "apply to" choice.
     virtual bool ShowPageSetupDialog(model::TDoc& doc, model::TPageParams& setup, int32_t& scope) = 0;
     /// The one-line entry dialog: true on OK with `text` changed; `validate` refuses a text (it says
     /// why itself).
     virtual bool EditString(std::u16string& text, std::u16string_view caption,
                             const std::function<bool(const std::u16string&)>& validate) = 0;
-    /// The dialog a command opens on the document (paste special, date and time, symbol, rule, drop
-    /// cap, field, hyperlink, table of contents, notes, addresses, index, inserts), which applies
-    /// what the user chose; false when cancelled.
-    virtual bool RunCommandDialog(model::TDoc& doc, int32_t id) = 0;
     /// The picture format dialog is open (a question: the null object answers no).
     virtual bool PictureDialogShown() = 0;
 };
@@ -108,8 +95,6 @@ public:
 class TToolDialogTools {
 public:
     virtual ~TToolDialogTools();
-    /// The options dialog at a page (-1: the page it showed last).
-    virtual bool ShowOptions(int32_t page) = 0;
     virtual bool ShowBackupOptions() = 0;
     virtual bool ShowBatchConversion() = 0;
     virtual bool RunPersonalizationWizard() = 0;

@@ -10,6 +10,7 @@
 #include "model/TDoc.h"
 #include "shell/clipboard/ClipboardManager.h"
 #include "shell/commands/CommandServices.h"
+#include "panels/FindWindow.h"
 
 #include <optional>
 
@@ -56,7 +57,7 @@ void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
         return;
     }
     if (id == TCommandId::Find || id == TCommandId::FindNext) {
-        CommandServices().Panels().ShowFindReplace(id == TCommandId::Find ? 0 : 1);
+        panels::ShowFind(id == TCommandId::Find ? panels::TFindPage::Find : panels::TFindPage::Replace);
         return;
     }
     if (id == TCommandId::SelectAll || (id >= TCommandId::SelectWord && id <= TCommandId::SelectSection)) {

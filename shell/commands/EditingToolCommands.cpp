@@ -29,6 +29,9 @@
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandServices.h"
+#include "dialogs/format/InsertDialogs.h"
+#include "panels/BoardPages.h"
+#include "panels/FindWindow.h"
 #include "shell/sound/SoundManager.h"
 
 #include <algorithm>
@@ -45,61 +48,161 @@ constexpr uint32_t NoOccurrenceHighlight = 0x10000, OccurrencesMatchCase = 0x200
 /// "General" "Flags" bits: the bookmark and index-mark lists sorted by name.
 constexpr uint32_t BookmarksByName = 0x20000, IndexMarksByName = 0x40000;
 
-/// Commands whose whole work is a dialog of the formatting layer on the document.
-constexpr TCommandId DialogCommands[] = {TCommandId::PasteSpecial,
-                                         TCommandId::InsertDateTime,
-                                         TCommandId::InsertSpecialCharacter,
-                                         TCommandId::InsertHorizontalRule,
-                                         TCommandId::InsertDropCap,
-                                         TCommandId::InsertFile,
-                                         TCommandId::InsertField,
-                                         TCommandId::ShowBookmarks,
-                                         TCommandId::InsertHyperlink,
-                                         TCommandId::EditHyperlink,
-                                         TCommandId::InsertContents,
-                                         TCommandId::EditContents,
-                                         TCommandId::FieldEdit,
-                                         TCommandId::InsertNote,
-                                         TCommandId::NoteOptions,
-                                         TCommandId::InsertAddresses,
-                                         TCommandId::AddressBooks,
-                                         TCommandId::InsertCollectionOptions,
-                                         TCommandId::AddSelectionToInserts,
-                                         TCommandId::IndexDialog,
-                                         TCommandId::NewIndexEntry,
-                                         TCommandId::NewIndexEntryFromList,
-                                         TCommandId::AutoIndex,
-                                         TCommandId::EditIndex,
-                                         TCommandId::SaveSelection};
-/// Commands that are an operation of a control-board page or of the find window.
-constexpr TCommandId PageCommands[] = {TCommandId::ReplaceNext,
-                                       TCommandId::RepeatFind,
-                                       TCommandId::ReplaceAllNext,
-                                       TCommandId::FindNoAction,
-                                       TCommandId::ClearFindHistory,
-                                       TCommandId::FindWholeWord,
-                                       TCommandId::FindMatchCase,
-                                       TCommandId::FindWildcards,
-                                       TCommandId::StartStandardFind,
-                                       TCommandId::SaveFind,
-                                       TCommandId::EditSavedFinds,
-                                       TCommandId::EditSavedSelections,
-                                       TCommandId::ShowBookmark,
-                                       TCommandId::RenameBookmark,
-                                       TCommandId::DeleteBookmark,
-                                       TCommandId::LinkSelectionToBookmark,
-                                       TCommandId::TableLibrary,
-                                       TCommandId::EditIndexEntry,
-                                       TCommandId::DeleteIndexEntry,
-                                       TCommandId::GoToIndexEntry,
-                                       TCommandId::RemoveProtectedFragment,
-                                       TCommandId::DeleteProtectedFragments,
-                                       TCommandId::CopyProtectedFragments,
-                                       TCommandId::SelectProtectedFragments};
-
-template <size_t N> bool Lists(const TCommandId (&ids)[N], int32_t id)
+/// Commands whose whole work is a dialog on the document, or an operation of a control-board page or
+/// of the find window.
+bool OpenDialogOrPanel(model::TDoc& doc, int32_t id)
 {
-    return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
+    switch (TCommandId(id)) {
+    case TCommandId::PasteSpecial:
+        dialogs::ShowPasteSpecialDialog(doc);
+        return true;
+    case TCommandId::InsertDateTime:
+        dialogs::ShowInsertDateTimeDialog(doc);
+        return true;
+    case TCommandId::InsertSpecialCharacter:
+        dialogs::ShowInsertSpecialCharacterDialog(doc);
+        return true;
+    case TCommandId::InsertHorizontalRule:
+        dialogs::ShowInsertHorizontalRuleDialog(doc);
+        return true;
+    case TCommandId::InsertDropCap:
+        dialogs::ShowInsertDropCapDialog(doc);
+        return true;
+    case TCommandId::InsertFile:
+        dialogs::ShowInsertFileDialog(doc);
+        return true;
+    case TCommandId::InsertField:
+        dialogs::ShowInsertFieldDialog(doc);
+        return true;
+    case TCommandId::ShowBookmarks:
+        dialogs::ShowBookmarksDialog(doc);
+        return true;
+    case TCommandId::InsertHyperlink:
+        dialogs::ShowInsertHyperlinkDialog(doc);
+        return true;
+    case TCommandId::EditHyperlink:
+        dialogs::ShowEditHyperlinkDialog(doc);
+        return true;
+    case TCommandId::InsertContents:
+        dialogs::ShowInsertContentsDialog(doc);
+        return true;
+    case TCommandId::EditContents:
+        dialogs::ShowEditContentsDialog(doc);
+        return true;
+    case TCommandId::FieldEdit:
+        dialogs::ShowEditFieldDialog(doc);
+        return true;
+    case TCommandId::InsertNote:
+        dialogs::ShowInsertNoteDialog(doc);
+        return true;
+    case TCommandId::NoteOptions:
+        dialogs::ShowNoteOptionsDialog(doc);
+        return true;
+    case TCommandId::InsertAddresses:
+        dialogs::ShowInsertAddressesDialog(doc);
+        return true;
+    case TCommandId::AddressBooks:
+        dialogs::ShowAddressBooksDialog(doc);
+        return true;
+    case TCommandId::InsertCollectionOptions:
+        dialogs::ShowInsertCollectionOptionsDialog(doc);
+        return true;
+    case TCommandId::AddSelectionToInserts:
+        dialogs::ShowAddSelectionToInsertsDialog(doc);
+        return true;
+    case TCommandId::IndexDialog:
+        dialogs::ShowIndexDialog(doc);
+        return true;
+    case TCommandId::NewIndexEntry:
+        dialogs::ShowNewIndexEntryDialog(doc);
+        return true;
+    case TCommandId::NewIndexEntryFromList:
+        dialogs::ShowNewIndexEntryDialog(doc);
+        return true;
+    case TCommandId::AutoIndex:
+        dialogs::ShowAutoIndexDialog(doc);
+        return true;
+    case TCommandId::EditIndex:
+        dialogs::ShowEditIndexDialog(doc);
+        return true;
+    case TCommandId::SaveSelection:
+        dialogs::ShowSaveSelectionDialog(doc);
+        return true;
+    case TCommandId::ReplaceNext:
+        panels::ReplaceNext();
+        return true;
+    case TCommandId::RepeatFind:
+        panels::RepeatFind();
+        return true;
+    case TCommandId::ReplaceAllNext:
+        panels::ReplaceAllNext();
+        return true;
+    case TCommandId::FindNoAction:
+        panels::FindNoAction();
+        return true;
+    case TCommandId::ClearFindHistory:
+        panels::ClearFindHistory();
+        return true;
+    case TCommandId::FindWholeWord:
+        panels::FindWholeWord();
+        return true;
+    case TCommandId::FindMatchCase:
+        panels::FindMatchCase();
+        return true;
+    case TCommandId::FindWildcards:
+        panels::FindWildcards();
+        return true;
+    case TCommandId::StartStandardFind:
+        panels::StartStandardFind();
+        return true;
+    case TCommandId::SaveFind:
+        panels::SaveFind();
+        return true;
+    case TCommandId::EditSavedFinds:
+        panels::EditSavedFinds();
+        return true;
+    case TCommandId::EditSavedSelections:
+        panels::EditSavedSelections();
+        return true;
+    case TCommandId::ShowBookmark:
+        panels::ShowBookmark();
+        return true;
+    case TCommandId::RenameBookmark:
+        panels::RenameBookmark();
+        return true;
+    case TCommandId::DeleteBookmark:
+        panels::DeleteBookmark();
+        return true;
+    case TCommandId::LinkSelectionToBookmark:
+        panels::LinkSelectionToBookmark();
+        return true;
+    case TCommandId::TableLibrary:
+        panels::TableLibrary();
+        return true;
+    case TCommandId::EditIndexEntry:
+        panels::EditIndexEntry();
+        return true;
+    case TCommandId::DeleteIndexEntry:
+        panels::DeleteIndexEntry();
+        return true;
+    case TCommandId::GoToIndexEntry:
+        panels::GoToIndexEntry();
+        return true;
+    case TCommandId::RemoveProtectedFragment:
+        panels::RemoveProtectedFragment();
+        return true;
+    case TCommandId::DeleteProtectedFragments:
+        panels::DeleteProtectedFragments();
+        return true;
+    case TCommandId::CopyProtectedFragments:
+        panels::CopyProtectedFragments();
+        return true;
+    case TCommandId::SelectProtectedFragments:
+        panels::SelectProtectedFragments();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void ToggleEditBit(uint32_t bit)
@@ -295,7 +398,8 @@ void BrowseObject(TCommandManager& manager, model::TDoc& doc, int32_t id)
     switch (platform::GeneralOptions().NavObjType) {
     case 0:
         // The last search, run once more by the find window.
-        CommandServices().Panels().RunPageCommand(id);
+        panels::RepeatLastSearch(forward ? panels::TSearchDirection::Forward
+                                         : panels::TSearchDirection::Backward);
         return;
     case 2:
         target = NearestParagraph(doc, at, forward, [&doc](int32_t p) {
@@ -371,14 +475,8 @@ std::vector<model::TField*> NotesOfSelection(model::TDoc& doc, int kind, bool no
 
 bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
 {
-    if (Lists(DialogCommands, id)) {
-        CommandServices().FormatDialogs().RunCommandDialog(doc, id);
+    if (OpenDialogOrPanel(doc, id))
         return true;
-    }
-    if (Lists(PageCommands, id)) {
-        CommandServices().Panels().RunPageCommand(id);
-        return true;
-    }
     if (id >= TCommandId::PasteAsNewRows && id <= TCommandId::PasteAsCellContents) {
         editing::TPasteData data;
         data.Command = id;
@@ -419,7 +517,7 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         manager.ExecuteParam(TCommandId::InsertPictureDialog, TCommandArg{});
         return true;
     case TCommandId::Replace:
-        CommandServices().Panels().ShowFindReplace(1);
+        panels::ShowFind(panels::TFindPage::Replace);
         return true;
     case TCommandId::FindPriority:
         ToggleEditBit(EditBit::FindPanelFirst);

@@ -19,6 +19,7 @@
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/documents/ZipSaveDialog.h"
 #include "shell/commands/CommandServices.h"
+#include "dialogs/tools/ToolDialogs.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/update/PortableCopy.h"
 #include "shell/hotkeys/HotKeysDialog.h"
@@ -93,7 +94,8 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         return true;
     case TCommandId::Options:
     case TCommandId::SpellingOptions:
-        tools.ShowOptions(id == TCommandId::Options ? -1 : 5);
+        dialogs::ShowOptions(id == TCommandId::Options ? dialogs::TOptionsPage::Last
+                                                       : dialogs::TOptionsPage::Spelling);
         return true;
     case TCommandId::SoundSettings:
         ShowSoundSettingsDialog();

@@ -13,6 +13,7 @@
 #include "platform/system/MessageBoxes.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandServices.h"
+#include "dialogs/format/FormatDialogs.h"
 
 namespace shell {
 
@@ -102,7 +103,7 @@ void ExecuteCharacterGroup(TCommandManager& manager, int32_t id)
     if (id == TCommandId::FontFormat || id == TCommandId::TextLanguage || id == TCommandId::DefaultLanguage) {
         // FIXME: the font dialog in painter mode edits the painter's record.
         if (doc && id == TCommandId::FontFormat)
-            CommandServices().FormatDialogs().ShowFontDialog(*doc);
+            dialogs::ShowFontDialog(*doc);
         else if (doc)
             id == TCommandId::TextLanguage ? CommandServices().Language().ChooseTextLanguage(*doc)
                                            : CommandServices().Language().ChooseDefaultLanguage(*doc);
@@ -153,7 +154,7 @@ void ExecuteParagraphGroup(TCommandManager& manager, int32_t id)
     if (id == TCommandId::ParagraphFormat) {
         // FIXME: the paragraph dialog in painter mode edits the painter's record.
         if (doc)
-            CommandServices().FormatDialogs().ShowParagraphDialog(*doc);
+            dialogs::ShowParagraphDialog(*doc);
         return;
     }
     if (!painter && (ExecuteListCommand(manager, *doc, id) || ExecuteParagraphStepCommand(*doc, id)))

@@ -16,6 +16,8 @@
 #include "model/TParFormat.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandServices.h"
+#include "dialogs/format/FormatDialogs.h"
+#include "panels/BoardPages.h"
 
 #include <algorithm>
 #include <iterator>
@@ -24,36 +26,110 @@ namespace shell {
 
 namespace {
 
-/// Paragraph commands whose whole work is a dialog of the formatting layer.
-constexpr TCommandId ParagraphDialogs[] = {
-    TCommandId::FindParagraphFormat, TCommandId::ReplaceParagraphFormat,
-    TCommandId::ParagraphBorders,    TCommandId::DocumentStyles,
-    TCommandId::FindStyle,           TCommandId::ReplaceStyle,
-    TCommandId::ListDialog,          TCommandId::BulletSymbol,
-    TCommandId::BulletPicture,       TCommandId::BulletsMenu,
-    TCommandId::EditListFormatMenu};
-/// Paragraph commands that are operations of the control board's style and list pages.
-constexpr TCommandId ParagraphPages[] = {TCommandId::SelectListInDocument,
-                                         TCommandId::IncludeSelectionInList,
-                                         TCommandId::NewListFormatForSelection,
-                                         TCommandId::ApplyListFormat,
-                                         TCommandId::EditListFormat,
-                                         TCommandId::DeleteListFormat,
-                                         TCommandId::NewStyle,
-                                         TCommandId::EditStyle,
-                                         TCommandId::RedefineStyleFromSelection,
-                                         TCommandId::DeleteStyle,
-                                         TCommandId::ApplyStyle,
-                                         TCommandId::SelectStyleParagraphs,
-                                         TCommandId::ImportStyles};
-/// Character commands whose whole work is a dialog of the formatting layer.
-constexpr TCommandId CharacterDialogs[] = {TCommandId::FindFontFormat, TCommandId::ReplaceFontFormat,
-                                           TCommandId::ScaleFont, TCommandId::FindLanguage,
-                                           TCommandId::ReplaceLanguage};
-
-template <size_t N> bool IdIn(const TCommandId (&ids)[N], int32_t id)
+/// Paragraph commands whose whole work is a dialog on the document, or an operation of the control
+/// board's style and list pages.
+bool OpenParagraphDialogOrPage(model::TDoc& doc, int32_t id)
 {
-    return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
+    switch (TCommandId(id)) {
+    case TCommandId::FindParagraphFormat:
+        dialogs::ShowFindParagraphFormatDialog(doc);
+        return true;
+    case TCommandId::ReplaceParagraphFormat:
+        dialogs::ShowReplaceParagraphFormatDialog(doc);
+        return true;
+    case TCommandId::ParagraphBorders:
+        dialogs::ShowParagraphBordersDialog(doc);
+        return true;
+    case TCommandId::DocumentStyles:
+        dialogs::ShowDocumentStylesDialog(doc);
+        return true;
+    case TCommandId::FindStyle:
+        dialogs::ShowFindStyleDialog(doc);
+        return true;
+    case TCommandId::ReplaceStyle:
+        dialogs::ShowReplaceStyleDialog(doc);
+        return true;
+    case TCommandId::ListDialog:
+        dialogs::ShowListDialog(doc);
+        return true;
+    case TCommandId::BulletSymbol:
+        dialogs::ShowBulletSymbolDialog(doc);
+        return true;
+    case TCommandId::BulletPicture:
+        dialogs::ShowBulletPictureDialog(doc);
+        return true;
+    case TCommandId::BulletsMenu:
+        dialogs::ShowBulletsDialog(doc);
+        return true;
+    case TCommandId::EditListFormatMenu:
+        dialogs::ShowEditListFormatDialog(doc);
+        return true;
+    case TCommandId::SelectListInDocument:
+        panels::SelectListInDocument();
+        return true;
+    case TCommandId::IncludeSelectionInList:
+        panels::IncludeSelectionInList();
+        return true;
+    case TCommandId::NewListFormatForSelection:
+        panels::NewListFormatForSelection();
+        return true;
+    case TCommandId::ApplyListFormat:
+        panels::ApplyListFormat();
+        return true;
+    case TCommandId::EditListFormat:
+        panels::EditListFormat();
+        return true;
+    case TCommandId::DeleteListFormat:
+        panels::DeleteListFormat();
+        return true;
+    case TCommandId::NewStyle:
+        panels::NewStyle();
+        return true;
+    case TCommandId::EditStyle:
+        panels::EditStyle();
+        return true;
+    case TCommandId::RedefineStyleFromSelection:
+        panels::RedefineStyleFromSelection();
+        return true;
+    case TCommandId::DeleteStyle:
+        panels::DeleteStyle();
+        return true;
+    case TCommandId::ApplyStyle:
+        panels::ApplyStyle();
+        return true;
+    case TCommandId::SelectStyleParagraphs:
+        panels::SelectStyleParagraphs();
+        return true;
+    case TCommandId::ImportStyles:
+        panels::ImportStyles();
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// Character commands whose whole work is a dialog on the document.
+bool OpenCharacterDialog(model::TDoc& doc, int32_t id)
+{
+    switch (TCommandId(id)) {
+    case TCommandId::FindFontFormat:
+        dialogs::ShowFindFontFormatDialog(doc);
+        return true;
+    case TCommandId::ReplaceFontFormat:
+        dialogs::ShowReplaceFontFormatDialog(doc);
+        return true;
+    case TCommandId::ScaleFont:
+        dialogs::ShowScaleFontDialog(doc);
+        return true;
+    case TCommandId::FindLanguage:
+        dialogs::ShowFindLanguageDialog(doc);
+        return true;
+    case TCommandId::ReplaceLanguage:
+        dialogs::ShowReplaceLanguageDialog(doc);
+        return true;
+    default:
+        return false;
+    }
 }
 
 /// Unsets what equals the current format and applies the rest to the selection.
@@ -110,14 +186,8 @@ void SelectListParagraphs(model::TDoc& doc, bool sameLevel)
 
 bool ExecuteParagraphStepCommand(model::TDoc& doc, int32_t id)
 {
-    if (IdIn(ParagraphDialogs, id)) {
-        CommandServices().FormatDialogs().RunCommandDialog(doc, id);
+    if (OpenParagraphDialogOrPage(doc, id))
         return true;
-    }
-    if (IdIn(ParagraphPages, id)) {
-        CommandServices().Panels().RunPageCommand(id);
-        return true;
-    }
     using Step = editing::TQuickParagraphStep;
     switch (TCommandId(id)) {
     case TCommandId::CopyParagraphFormat:
@@ -212,10 +282,8 @@ bool ExecuteParagraphStepCommand(model::TDoc& doc, int32_t id)
 
 bool ExecuteCharacterStepCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
 {
-    if (IdIn(CharacterDialogs, id)) {
-        CommandServices().FormatDialogs().RunCommandDialog(doc, id);
+    if (OpenCharacterDialog(doc, id))
         return true;
-    }
     struct TStep {
         TCommandId Command;
         int32_t Attribute;

@@ -19,6 +19,8 @@
 #include "platform/system/MessageBoxes.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandServices.h"
+#include "dialogs/format/FormatDialogs.h"
+#include "panels/BoardPages.h"
 
 #include <algorithm>
 #include <span>
@@ -270,18 +272,95 @@ static void FindSimilarFormats(model::TDoc& doc, int32_t id)
     RequestUIUpdate();
 }
 
-/// The commands whose work is a dialog of the formatting layer.
-static constexpr auto ObjectDialogs = CommandNumbers(
-    {TCommandId::PictureFormat, TCommandId::RuleFormat, TCommandId::DropCapFormat, TCommandId::Columns,
-     TCommandId::PageNumberFormat, TCommandId::InsertTable, TCommandId::InsertCells,
-     TCommandId::TableProperties, TCommandId::SplitCells, TCommandId::TableToText});
+/// Object commands whose whole work is a dialog on the document.
+static bool OpenObjectDialog(model::TDoc& doc, int32_t id)
+{
+    switch (TCommandId(id)) {
+    case TCommandId::PictureFormat:
+        dialogs::ShowPictureFormatDialog(doc);
+        return true;
+    case TCommandId::RuleFormat:
+        dialogs::ShowRuleFormatDialog(doc);
+        return true;
+    case TCommandId::DropCapFormat:
+        dialogs::ShowDropCapFormatDialog(doc);
+        return true;
+    case TCommandId::Columns:
+        dialogs::ShowColumnsDialog(doc);
+        return true;
+    case TCommandId::PageNumberFormat:
+        dialogs::ShowPageNumberFormatDialog(doc);
+        return true;
+    case TCommandId::InsertTable:
+        dialogs::ShowInsertTableDialog(doc);
+        return true;
+    case TCommandId::InsertCells:
+        dialogs::ShowInsertCellsDialog(doc);
+        return true;
+    case TCommandId::TableProperties:
+        dialogs::ShowTablePropertiesDialog(doc);
+        return true;
+    case TCommandId::SplitCells:
+        dialogs::ShowSplitCellsDialog(doc);
+        return true;
+    case TCommandId::TableToText:
+        dialogs::ShowTableToTextDialog(doc);
+        return true;
+    default:
+        return false;
+    }
+}
+
 /// The commands of the format palette, the sections page and the format comparison.
-static constexpr auto ObjectPageCommands = CommandNumbers(
-    {TCommandId::SectionProperties, TCommandId::GoToSection, TCommandId::SelectSectionInDocument,
-     TCommandId::GoToSection2, TCommandId::NewFormatTemplate, TCommandId::FormatTemplateFont,
-     TCommandId::FormatTemplateParagraph, TCommandId::FormatTemplateName, TCommandId::FormatTemplateHotKey,
-     TCommandId::DeleteFormatTemplate, TCommandId::ResetFormatPalette, TCommandId::PainterFromTemplate,
-     TCommandId::ApplyFormatTemplate, TCommandId::CompareFormats});
+static bool RunObjectPageCommand(int32_t id)
+{
+    switch (TCommandId(id)) {
+    case TCommandId::SectionProperties:
+        panels::SectionProperties();
+        return true;
+    case TCommandId::GoToSection:
+        panels::GoToSection();
+        return true;
+    case TCommandId::SelectSectionInDocument:
+        panels::SelectSectionInDocument();
+        return true;
+    case TCommandId::GoToSection2:
+        panels::GoToSection();
+        return true;
+    case TCommandId::NewFormatTemplate:
+        panels::NewFormatTemplate();
+        return true;
+    case TCommandId::FormatTemplateFont:
+        panels::FormatTemplateFont();
+        return true;
+    case TCommandId::FormatTemplateParagraph:
+        panels::FormatTemplateParagraph();
+        return true;
+    case TCommandId::FormatTemplateName:
+        panels::FormatTemplateName();
+        return true;
+    case TCommandId::FormatTemplateHotKey:
+        panels::FormatTemplateHotKey();
+        return true;
+    case TCommandId::DeleteFormatTemplate:
+        panels::DeleteFormatTemplate();
+        return true;
+    case TCommandId::ResetFormatPalette:
+        panels::ResetFormatPalette();
+        return true;
+    case TCommandId::PainterFromTemplate:
+        panels::PainterFromTemplate();
+        return true;
+    case TCommandId::ApplyFormatTemplate:
+        panels::ApplyFormatTemplate();
+        return true;
+    case TCommandId::CompareFormats:
+        panels::CompareFormats();
+        return true;
+    default:
+        return false;
+    }
+}
 
 void ExecuteObjectGroup(TCommandManager& manager, int32_t id)
 {
@@ -290,9 +369,6 @@ void ExecuteObjectGroup(TCommandManager& manager, int32_t id)
         RequestUIUpdate();
         return;
     }
-    const auto listed = [id](std::span<const int32_t> ids) {
-        return std::find(ids.begin(), ids.end(), id) != ids.end();
-    };
     if ((id >= TCommandId::WrapInline && id <= TCommandId::WrapInFrontOfText) ||
         (id >= TCommandId::PlaceTopLeft && id <= TCommandId::PlaceBottomRight))
         WrapSelectedShapes(*doc, id);
@@ -311,13 +387,10 @@ void ExecuteObjectGroup(TCommandManager& manager, int32_t id)
         AlignCells(*doc, id);
     else if (id == TCommandId::SelectDropCap)
         ExecuteDropCapCommand(*doc, id);
-    else if (listed(ObjectDialogs))
-        CommandServices().FormatDialogs().RunCommandDialog(*doc, id);
     else if (ExecuteSectionPageCommand(*doc, id))
         RequestUIUpdate();
-    else if (listed(ObjectPageCommands))
-        CommandServices().Panels().RunPageCommand(id);
-    else if (!ExecutePictureCommand(manager, *doc, id))
+    else if (!OpenObjectDialog(*doc, id) && !RunObjectPageCommand(id) &&
+             !ExecutePictureCommand(manager, *doc, id))
         switch (TCommandId(id)) {
         case TCommandId::BringForward:
         case TCommandId::SendBackward:
@@ -359,7 +432,7 @@ void ExecuteObjectGroup(TCommandManager& manager, int32_t id)
             if (kind == 2 || kind == 3)
                 editing::actions::DeleteCells(*doc, editing::TCellDeletion(kind));
             else
-                CommandServices().FormatDialogs().RunCommandDialog(*doc, id);
+                dialogs::ShowDeleteCellsDialog(*doc);
             break;
         }
         case TCommandId::EqualizeRows:

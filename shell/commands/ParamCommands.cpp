@@ -9,6 +9,7 @@
 #include "model/TDoc.h"
 #include "platform/system/Links.h"
 #include "shell/commands/CommandServices.h"
+#include "dialogs/format/FormatDialogs.h"
 
 namespace shell {
 
@@ -58,10 +59,12 @@ void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg
             ApplyStyleByName(manager, *doc, *name);
         break;
     case TCommandId::InsertPictureDialog:
-    case TCommandId::TabStopsDialog:
-        // The picture and tab-stop dialogs belong to the formatting layer.
         if (doc)
-            CommandServices().FormatDialogs().RunCommandDialog(*doc, id);
+            dialogs::ShowInsertPictureDialog(*doc);
+        break;
+    case TCommandId::TabStopsDialog:
+        if (doc)
+            dialogs::ShowTabStopsDialog(*doc);
         break;
     case TCommandId::OutlineLevel:
         if (const auto* level = std::get_if<int32_t>(&argument); level && doc && *level >= 0 && *level <= 9)

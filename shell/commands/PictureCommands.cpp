@@ -17,6 +17,7 @@
 #include "model/TShape.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/commands/CommandServices.h"
+#include "dialogs/format/FormatDialogs.h"
 #include "shell/sound/SoundManager.h"
 
 #include <algorithm>
@@ -281,7 +282,7 @@ bool ExecutePictureCommand(TCommandManager& manager, model::TDoc& doc, int32_t i
         FormatSelectedShapes(doc, id);
         break;
     case TCommandId::ApplyTemplate:
-        CommandServices().FormatDialogs().RunCommandDialog(doc, id);
+        dialogs::ShowApplyTemplateDialog(doc);
         break;
     case TCommandId::ApplyFormatPainter:
         ApplyPainter(manager, doc);

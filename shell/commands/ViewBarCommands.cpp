@@ -18,6 +18,7 @@
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/commands/CommandServices.h"
+#include "dialogs/tools/ToolDialogs.h"
 
 namespace shell {
 
@@ -72,8 +73,7 @@ void ToggleMarginLimits(model::TDoc* doc)
 void ToggleSpotlight(model::TDoc& doc)
 {
     const int32_t options = platform::ViewOptions().Spotlight;
-    if ((options & SpotlightAsksFirst) &&
-        !CommandServices().FormatDialogs().RunCommandDialog(doc, Id(TCommandId::SpotOptions)))
+    if ((options & SpotlightAsksFirst) && !dialogs::ShowSpotlightOptionsDialog(doc))
         return;
     doc.SetSpotlight(!doc.IsSpotlightOn());
     if (platform::ViewOptions().Spotlight & SpotlightCentred) {
@@ -169,10 +169,10 @@ bool ExecuteViewBarCommand(TCommandManager& /*manager*/, model::TDoc* doc, int32
         return true;
     case TCommandId::ZoomOptions:
     case TCommandId::SpotOptions:
-        if (doc)
-            CommandServices().FormatDialogs().RunCommandDialog(*doc, id == TCommandId::SpotOptions
-                                                                         ? Id(TCommandId::SpotOptions)
-                                                                         : Id(TCommandId::ZoomOptions));
+        if (doc && id == TCommandId::SpotOptions)
+            dialogs::ShowSpotlightOptionsDialog(*doc);
+        else if (doc)
+            dialogs::ShowZoomOptionsDialog(*doc);
         else
             TellNotYetAvailable();
         RequestUIUpdate();
@@ -195,7 +195,7 @@ bool ExecuteViewBarCommand(TCommandManager& /*manager*/, model::TDoc* doc, int32
         RequestUIUpdate();
         return true;
     case TCommandId::CustomizeColourMode:
-        CommandServices().ToolDialogs().ShowOptions(4);
+        dialogs::ShowOptions(dialogs::TOptionsPage::ColourModes);
         return true;
     default:
         return false;

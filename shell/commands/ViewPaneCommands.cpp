@@ -11,6 +11,7 @@
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandServices.h"
+#include "panels/BoardPages.h"
 
 namespace shell {
 
@@ -77,18 +78,36 @@ bool ExecuteViewPaneCommand(model::TDoc* doc, int32_t id)
             box->HintBoxMenuCommand(id);
         RequestUIUpdate();
         return true;
+    // The document map is a control-board page: its layer runs its own operations.
     case TCommandId::OutlineExpandAll:
+        panels::OutlineExpandAll();
+        return true;
     case TCommandId::OutlineCollapseAll:
+        panels::OutlineCollapseAll();
+        return true;
     case TCommandId::OutlineDeleteHeadings:
+        panels::OutlineDeleteHeadings();
+        return true;
     case TCommandId::OutlineDeleteHeadingsAndBody:
+        panels::OutlineDeleteHeadingsAndBody();
+        return true;
     case TCommandId::OutlineHeadingsToBody:
+        panels::OutlineHeadingsToBody();
+        return true;
     case TCommandId::OutlineSelectHeadings:
+        panels::OutlineSelectHeadings();
+        return true;
     case TCommandId::OutlineSelectHeadingsAndBody:
+        panels::OutlineSelectHeadingsAndBody();
+        return true;
     case TCommandId::OutlinePromote:
+        panels::OutlinePromote();
+        return true;
     case TCommandId::OutlineDemote:
+        panels::OutlineDemote();
+        return true;
     case TCommandId::OutlineCopy:
-        // The document map is a control-board page: its layer runs its own operations.
-        CommandServices().Panels().RunPageCommand(id);
+        panels::OutlineCopy();
         return true;
     default:
         return false;

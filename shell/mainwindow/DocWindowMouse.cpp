@@ -7,7 +7,7 @@
 #include "docwindow/Services.h"
 #include "host/base/Geometry.h"
 #include "model/TDoc.h"
-#include "shell/galleries/FormatPalette.h"
+#include "panels/FormatPalette.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandArgs.h"
 #include "shell/commands/CommandServices.h"
@@ -28,7 +28,7 @@ public:
     }
     void AddPickedFormat(const model::TCharFormat& format) override
     {
-        FormatPalette().AddPickedFormat(format);
+        panels::FormatPalette().AddPickedFormat(format);
     }
     platform::TPopupMenu* NamedPopupMenu(std::string_view name) override
     {

@@ -116,7 +116,6 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"shell::CommandServices().Panels()", "the control board's panels are not built yet"},
     {"shell::CommandServices().FormatDialogs()", "the formatting dialogs are not built yet"},
     {"shell::CommandServices().ToolDialogs()", "the tool dialogs are not built yet"},
-    {"shell::FormatPalette()", "the format palette is not built yet"},
 };
 
 } // namespace

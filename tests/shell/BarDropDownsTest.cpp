@@ -16,7 +16,8 @@
 #include "model/DocumentList.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/documents/DocumentResources.h"
-#include "shell/galleries/FormatPalette.h"
+#include "panels/FormatPalette.h"
+#include "tests/shell/ShellTestSupport.h"
 #include "graphics/Bitmap.h"
 #include "host/base/ServiceRegistry.h"
 #include "app/ShellServices.h"
@@ -517,7 +518,7 @@ TEST_F(BarDropDownsTest, TheListGalleriesShowEachEntryOfTheirKindFramedAndTheLis
 namespace {
 
 /// A palette of four entries, each measured at its own width; it notes what it was asked to do.
-class TFakeFormatPalette final : public shell::TFormatPaletteTools {
+class TFakeFormatPalette final : public panels::TFormatPalette {
 public:
     int32_t EntryCount() override { return 4; }
     host::TSize MeasureEntry(int32_t index, graphics::TCanvas&) override
@@ -541,21 +542,23 @@ public:
 TEST_F(BarDropDownsTest, TheFormatPaintersMenuOffersThePalettesEntriesAfterTheDefaultOne)
 {
     // Without the format palette the menu says it is empty, and applying says it is not available.
-    EXPECT_FALSE(IsFormatPaletteInstalled());
+    shell::TBoxLog boxes;
     EXPECT_TRUE(HasBuiltDropDown(702));
     platform::TPopupMenu none(nullptr);
     BuildBarDropDown(none, Id(TCommandId::FormatPainter));
     ASSERT_EQ(Captions(none), std::vector<std::u16string>{u"(vide)"});
     EXPECT_FALSE(none.Items()->GetItem(0)->Enabled());
     host::ClearUninstalledCalls();
-    FormatPalette().ApplyEntry(1);
-    EXPECT_TRUE(host::WasUninstalledCallReported("shell::TFormatPaletteTools::ApplyEntry"));
+    panels::FormatPalette().ApplyEntry(1);
+    EXPECT_TRUE(host::WasUninstalledCallReported("panels::TFormatPalette::ApplyEntry"));
+    EXPECT_EQ(boxes.Texts,
+              std::vector<std::string>{"La fonction \"Pinceau à formats\" n'est pas encore disponible "
+                                       "dans cette version de Corvalen."});
 
     TFakeFormatPalette palette;
-    InstallFormatPalette(&palette);
     OpenDocument("palette.rtf", "{\\rtf1\\ansi Texte\\par}");
     platform::TPopupMenu menu(nullptr);
-    BuildBarDropDown(menu, Id(TCommandId::FormatPainter), {100, 130, 0, 1080, 1920});
+    AddFormatPaletteEntries(*menu.Items(), {100, 130, 0, 1080, 1920}, palette);
     const platform::TMenuItem& root = *menu.Items();
     ASSERT_EQ(root.GetCount(), 3) << "entries 1 to 3";
     // Widths kept between 50 and 300 pixels.
@@ -577,7 +580,6 @@ TEST_F(BarDropDownsTest, TheFormatPaintersMenuOffersThePalettesEntriesAfterTheDe
     // A click applies its entry.
     root.GetItem(2)->OnClick(root.GetItem(2));
     EXPECT_EQ(palette.Applied, std::vector<int32_t>{3});
-    InstallFormatPalette(nullptr);
 }
 
 TEST(TableGalleryFadeTest, TheBottomFortyRowsFadeIntoTheMenu)

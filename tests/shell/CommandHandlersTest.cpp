@@ -13,6 +13,7 @@
 #include "model/DocumentList.h"
 #include "model/FieldInstructions.h"
 #include "model/TAutoList.h"
+#include "host/base/ServiceRegistry.h"
 #include "host/base/Utf.h"
 #include "host/clipboard/Clipboard.h"
 #include "host/sound/AudioOutput.h"
@@ -83,19 +84,12 @@ class TFakePanels final : public shell::TPanelTools {
 public:
     TFakePanels() { shell::CommandServices().Install(this); }
     ~TFakePanels() override { shell::CommandServices().Uninstall(this); }
-    bool ShowFindReplace(int32_t) override { return false; }
     std::u16string SelectedInsert() override { return Selected; }
     void SelectInsert(std::u16string_view path) override { Selected = path; }
     void InsertsChanged() override { ++Changes; }
     bool DocumentMapShown() override { return false; }
     bool MapSelectionCanMove(int32_t) override { return false; }
     int32_t SelectedSection() override { return Section; }
-    bool RunPageCommand(int32_t id) override
-    {
-        PageCommands.push_back(id);
-        return true;
-    }
-    std::vector<int32_t> PageCommands;
     std::u16string Selected;
     int Changes = 0;
     int32_t Section = -1;
@@ -106,8 +100,6 @@ class TFakeFormatDialogs final : public shell::TFormatDialogTools {
 public:
     TFakeFormatDialogs() { shell::CommandServices().Install(this); }
     ~TFakeFormatDialogs() override { shell::CommandServices().Uninstall(this); }
-    bool ShowFontDialog(model::TDoc&) override { return false; }
-    bool ShowParagraphDialog(model::TDoc&) override { return false; }
     bool ShowPageSetupDialog(model::TDoc&, model::TPageParams&, int32_t&) override { return false; }
     bool EditString(std::u16string& text, std::u16string_view caption,
                     const std::function<bool(const std::u16string&)>& validate) override
@@ -118,17 +110,22 @@ public:
         text = Answer;
         return true;
     }
-    bool RunCommandDialog(model::TDoc&, int32_t id) override
-    {
-        Dialogs.push_back(id);
-        return false;
-    }
     bool PictureDialogShown() override { return false; }
-    std::vector<int32_t> Dialogs;
     std::u16string Answer;
     std::u16string Caption;
     bool CheckAnswer = true;
 };
+
+/// The stand-ins of the dialogs and panels not built yet that were reached since the calls were last
+/// cleared, in the order first reached.
+std::vector<std::string> StandInsReached()
+{
+    std::vector<std::string> reached;
+    for (const std::string& call : host::UninstalledCalls())
+        if (call.starts_with("dialogs::") || call.starts_with("panels::"))
+            reached.push_back(call);
+    return reached;
+}
 
 /// The desktop: records what it is asked to open, opens nothing.
 class CommandHandlersTest : public ::testing::Test {
@@ -397,7 +394,6 @@ class TFakeToolDialogs final : public shell::TToolDialogTools {
 public:
     TFakeToolDialogs() { shell::CommandServices().Install(this); }
     ~TFakeToolDialogs() override { shell::CommandServices().Uninstall(this); }
-    bool ShowOptions(int32_t) override { return false; }
     bool ShowBackupOptions() override { return false; }
     bool ShowBatchConversion() override { return false; }
     bool RunPersonalizationWizard() override { return false; }
@@ -1405,19 +1401,36 @@ TEST_F(EditingCommandsTest, BookmarksAreMadeByNameAndWalkedAndBrowsingFindsSecti
     platform::GeneralOptions().NavObjType = kind;
 }
 
-TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirLayerWithTheirId)
+TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
 {
     TFakePanels panels;
     TFakeFormatDialogs dialogs;
     Open("a.rtf");
-    const std::vector<int32_t> dialogIds{3520, 3630, 4600, 5050, 5295, 9285, 9300, 9315, 12001, 12300, 12442};
-    const std::vector<int32_t> pageIds{3648, 4530, 5305, 9600, 9625};
-    for (const int32_t id : dialogIds)
-        EXPECT_TRUE(Manager().Execute(id)) << id;
-    for (const int32_t id : pageIds)
-        EXPECT_TRUE(Manager().Execute(id)) << id;
-    EXPECT_EQ(dialogs.Dialogs, dialogIds);
-    EXPECT_EQ(panels.PageCommands, pageIds);
+    struct TCase {
+        int32_t Id;
+        const char* Reached;
+    };
+    const TCase cases[] = {{3520, "dialogs::ShowInsertDateTimeDialog"},
+                           {3630, "dialogs::ShowInsertFieldDialog"},
+                           {4600, "dialogs::ShowInsertContentsDialog"},
+                           {5050, "dialogs::ShowInsertNoteDialog"},
+                           {5295, "dialogs::ShowIndexDialog"},
+                           {9285, "dialogs::ShowParagraphBordersDialog"},
+                           {9300, "dialogs::ShowDocumentStylesDialog"},
+                           {9315, "dialogs::ShowListDialog"},
+                           {12001, "dialogs::ShowFindFontFormatDialog"},
+                           {12300, "dialogs::ShowScaleFontDialog"},
+                           {12442, "dialogs::ShowReplaceLanguageDialog"},
+                           {3648, "panels::ReplaceAllNext"},
+                           {4530, "panels::ShowBookmark"},
+                           {5305, "panels::EditIndexEntry"},
+                           {9600, "panels::NewStyle"},
+                           {9625, "panels::ImportStyles"}};
+    for (const TCase& c : cases) {
+        host::ClearUninstalledCalls();
+        EXPECT_TRUE(Manager().Execute(c.Id)) << c.Id;
+        EXPECT_EQ(StandInsReached(), std::vector<std::string>{c.Reached}) << c.Id;
+    }
 }
 
 TEST_F(EditingCommandsTest, TableCommandsInsertSelectAlignAndDeleteRowsAndCells)
@@ -2084,15 +2097,15 @@ TEST_F(CommandHandlersTest, TheMapTabsAndPictureCommandsReachTheLayersThatOwnThe
     TFakePanels panels;
     TFakeFormatDialogs dialogs;
     Open("a.rtf");
+    host::ClearUninstalledCalls();
     // The map is a panel: its commands go to it as they are (they run only while it shows).
     for (const int32_t id : {Id(TCommandId::OutlineExpandAll), Id(TCommandId::OutlineCollapseAll)})
         EXPECT_TRUE(shell::ExecuteViewPaneCommand(Dispatcher().ActiveDoc(), id));
     Manager().Execute(TCommandId::Tabs);
     Manager().Execute(TCommandId::InsertPicture);
-    EXPECT_EQ(panels.PageCommands,
-              (std::vector<int32_t>{Id(TCommandId::OutlineExpandAll), Id(TCommandId::OutlineCollapseAll)}));
-    EXPECT_EQ(dialogs.Dialogs,
-              (std::vector<int32_t>{Id(TCommandId::TabStopsDialog), Id(TCommandId::InsertPictureDialog)}));
+    EXPECT_EQ(StandInsReached(),
+              (std::vector<std::string>{"panels::OutlineExpandAll", "panels::OutlineCollapseAll",
+                                        "dialogs::ShowTabStopsDialog", "dialogs::ShowInsertPictureDialog"}));
 }
 
 TEST_F(EditingCommandsTest, TheSelectedInsertIsPlacedAtTheCaretOrCopiedThroughADocumentOfItsOwn)
@@ -2316,8 +2329,9 @@ TEST_F(EditingCommandsTest, ThePainterCommandFormatsTheSelectionAndTheTemplateGo
     EXPECT_EQ(format[model::CharAttr::Bold], 1);
     doc.CharFormatInParagraph(0, 5, format);
     EXPECT_NE(format[model::CharAttr::Bold], 1);
+    host::ClearUninstalledCalls();
     EXPECT_TRUE(Manager().Execute(TCommandId::ApplyTemplate));
-    EXPECT_EQ(dialogs.Dialogs, std::vector<int32_t>{Id(TCommandId::ApplyTemplate)});
+    EXPECT_EQ(StandInsReached(), std::vector<std::string>{"dialogs::ShowApplyTemplateDialog"});
 }
 
 } // namespace

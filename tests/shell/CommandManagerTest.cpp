@@ -245,14 +245,12 @@ class TPanelState final : public shell::TPanelTools {
 public:
     TPanelState() { shell::CommandServices().Install(this); }
     ~TPanelState() override { shell::CommandServices().Uninstall(this); }
-    bool ShowFindReplace(int32_t) override { return false; }
     std::u16string SelectedInsert() override { return {}; }
     void SelectInsert(std::u16string_view) override {}
     void InsertsChanged() override {}
     bool DocumentMapShown() override { return MapShown; }
     bool MapSelectionCanMove(int32_t direction) override { return direction < 0 ? CanGoUp : CanGoDown; }
     int32_t SelectedSection() override { return Section; }
-    bool RunPageCommand(int32_t) override { return false; }
     bool MapShown = false;
     bool CanGoUp = true;
     bool CanGoDown = true;

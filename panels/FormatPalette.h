@@ -1,8 +1,7 @@
 #pragma once
 
-// What the shell asks of the format palette (the control board's layer): its entries, how one is
-// drawn into a menu item, and applying one. Until that layer installs it, the null object has no
-// entries and tells the user that applying one is not available yet.
+// The format palette of the control board, as the format painter's menu and the format picker use
+// it: its entries, how one is drawn into a menu item, and applying one.
 
 #include "host/base/Geometry.h"
 
@@ -15,11 +14,11 @@ namespace model {
 struct TCharFormat;
 }
 
-namespace shell {
+namespace panels {
 
-class TFormatPaletteTools {
+class TFormatPalette {
 public:
-    virtual ~TFormatPaletteTools();
+    virtual ~TFormatPalette();
     /// The number of entries, the first (the default entry) included.
     virtual int32_t EntryCount() = 0;
     /// The size an entry's menu item needs.
@@ -35,10 +34,8 @@ public:
     virtual void AddPickedFormat(const model::TCharFormat& format) = 0;
 };
 
-/// The installed format palette, or the null object.
-TFormatPaletteTools& FormatPalette();
-/// Installs a palette (not owned); nullptr puts the null object back.
-void InstallFormatPalette(TFormatPaletteTools* palette);
-bool IsFormatPaletteInstalled();
+/// The program's format palette. Until its page is built, a palette with no entries whose applying
+/// and picking say that the format painter's palette is not available yet.
+TFormatPalette& FormatPalette();
 
-} // namespace shell
+} // namespace panels

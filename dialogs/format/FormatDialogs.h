@@ -1,0 +1,53 @@
+#pragma once
+
+// The formatting dialogs a command opens on the document: paragraphs, lists and styles, characters,
+// pictures, rules, tables and sections. Each applies what the user chose and answers false when
+// cancelled. Until a dialog is built, its function says so by name.
+
+namespace model {
+class TDoc;
+}
+
+namespace dialogs {
+
+/// The font and paragraph dialogs on the selection.
+bool ShowFontDialog(model::TDoc& doc);
+bool ShowParagraphDialog(model::TDoc& doc);
+
+/// Paragraphs, styles and lists.
+bool ShowFindParagraphFormatDialog(model::TDoc& doc);
+bool ShowReplaceParagraphFormatDialog(model::TDoc& doc);
+bool ShowParagraphBordersDialog(model::TDoc& doc);
+bool ShowDocumentStylesDialog(model::TDoc& doc);
+bool ShowFindStyleDialog(model::TDoc& doc);
+bool ShowReplaceStyleDialog(model::TDoc& doc);
+bool ShowListDialog(model::TDoc& doc);
+bool ShowBulletSymbolDialog(model::TDoc& doc);
+bool ShowBulletPictureDialog(model::TDoc& doc);
+bool ShowBulletsDialog(model::TDoc& doc);
+bool ShowEditListFormatDialog(model::TDoc& doc);
+
+/// Characters.
+bool ShowFindFontFormatDialog(model::TDoc& doc);
+bool ShowReplaceFontFormatDialog(model::TDoc& doc);
+bool ShowScaleFontDialog(model::TDoc& doc);
+bool ShowFindLanguageDialog(model::TDoc& doc);
+bool ShowReplaceLanguageDialog(model::TDoc& doc);
+
+/// Objects, tables, sections and the document as a whole.
+bool ShowPictureFormatDialog(model::TDoc& doc);
+bool ShowRuleFormatDialog(model::TDoc& doc);
+bool ShowDropCapFormatDialog(model::TDoc& doc);
+bool ShowColumnsDialog(model::TDoc& doc);
+bool ShowPageNumberFormatDialog(model::TDoc& doc);
+bool ShowInsertTableDialog(model::TDoc& doc);
+bool ShowInsertCellsDialog(model::TDoc& doc);
+bool ShowTablePropertiesDialog(model::TDoc& doc);
+bool ShowSplitCellsDialog(model::TDoc& doc);
+bool ShowTableToTextDialog(model::TDoc& doc);
+bool ShowDeleteCellsDialog(model::TDoc& doc);
+bool ShowApplyTemplateDialog(model::TDoc& doc);
+bool ShowInsertPictureDialog(model::TDoc& doc);
+bool ShowTabStopsDialog(model::TDoc& doc);
+
+} // namespace dialogs

@@ -1,0 +1,27 @@
+#pragma once
+
+// The tool dialogs a command opens: the program's options and the view's options. Until a dialog is
+// built, its function says so by name.
+
+#include <cstdint>
+
+namespace model {
+class TDoc;
+}
+
+namespace dialogs {
+
+/// The page the options dialog opens at.
+enum class TOptionsPage : int8_t {
+    Last = -1, ///< the page it showed last
+    ColourModes = 4,
+    Spelling = 5
+};
+
+/// The options dialog at a page; false when cancelled.
+bool ShowOptions(TOptionsPage page);
+/// The zoom's and the spotlight's options of the document's view; false when cancelled.
+bool ShowZoomOptionsDialog(model::TDoc& doc);
+bool ShowSpotlightOptionsDialog(model::TDoc& doc);
+
+} // namespace dialogs

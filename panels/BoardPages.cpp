@@ -1,0 +1,260 @@
+#include "panels/BoardPages.h"
+
+#include "dialogs/NotYetAvailable.h"
+
+namespace panels {
+
+void ShowBookmark()
+{
+    dialogs::NotYetAvailable("panels::ShowBookmark", "Afficher le signet");
+}
+
+void RenameBookmark()
+{
+    dialogs::NotYetAvailable("panels::RenameBookmark", "Renommer le signet");
+}
+
+void DeleteBookmark()
+{
+    dialogs::NotYetAvailable("panels::DeleteBookmark", "Supprimer le signet");
+}
+
+void LinkSelectionToBookmark()
+{
+    dialogs::NotYetAvailable("panels::LinkSelectionToBookmark",
+                             "Transformer la sélection en hyperlien vers le signet en surbrillance");
+}
+
+void TableLibrary()
+{
+    dialogs::NotYetAvailable("panels::TableLibrary", "Tableauthèque");
+}
+
+void EditIndexEntry()
+{
+    dialogs::NotYetAvailable("panels::EditIndexEntry", "Modifier l'entrée d'index");
+}
+
+void DeleteIndexEntry()
+{
+    dialogs::NotYetAvailable("panels::DeleteIndexEntry", "Supprimer l'entrée d'index");
+}
+
+void GoToIndexEntry()
+{
+    dialogs::NotYetAvailable("panels::GoToIndexEntry", "Atteindre l'entrée d'index");
+}
+
+void RemoveProtectedFragment()
+{
+    dialogs::NotYetAvailable("panels::RemoveProtectedFragment", "Retirer des fragments protégés");
+}
+
+void DeleteProtectedFragments()
+{
+    dialogs::NotYetAvailable("panels::DeleteProtectedFragments", "Supprimer les fragments protégés");
+}
+
+void CopyProtectedFragments()
+{
+    dialogs::NotYetAvailable("panels::CopyProtectedFragments", "Copier les fragments protégés");
+}
+
+void SelectProtectedFragments()
+{
+    dialogs::NotYetAvailable("panels::SelectProtectedFragments", "Sélectionner les fragments protégés");
+}
+
+void SelectListInDocument()
+{
+    dialogs::NotYetAvailable("panels::SelectListInDocument", "Sélectionner la liste dans le document");
+}
+
+void IncludeSelectionInList()
+{
+    dialogs::NotYetAvailable("panels::IncludeSelectionInList",
+                             "Inclure la sélection du document dans la liste en surbrillance ci-dessus");
+}
+
+void NewListFormatForSelection()
+{
+    dialogs::NotYetAvailable("panels::NewListFormatForSelection",
+                             "Spécifier un format de liste pour la sélection du document (nouvelle liste)");
+}
+
+void ApplyListFormat()
+{
+    dialogs::NotYetAvailable(
+        "panels::ApplyListFormat",
+        "Appliquer le format de liste en surbrillance à la sélection du document (nouvelle liste)");
+}
+
+void EditListFormat()
+{
+    dialogs::NotYetAvailable("panels::EditListFormat",
+                             "Modifier les caractéristiques du format de liste sélectionné");
+}
+
+void DeleteListFormat()
+{
+    dialogs::NotYetAvailable("panels::DeleteListFormat", "Supprimer le format de liste sélectionné");
+}
+
+void NewStyle()
+{
+    dialogs::NotYetAvailable("panels::NewStyle", "Nouveau style");
+}
+
+void EditStyle()
+{
+    dialogs::NotYetAvailable("panels::EditStyle", "Modifier les propriétés du style");
+}
+
+void RedefineStyleFromSelection()
+{
+    dialogs::NotYetAvailable("panels::RedefineStyleFromSelection",
+                             "Donner au style les mêmes propriétés que la sélection du document");
+}
+
+void DeleteStyle()
+{
+    dialogs::NotYetAvailable("panels::DeleteStyle", "Supprimer le style");
+}
+
+void ApplyStyle()
+{
+    dialogs::NotYetAvailable("panels::ApplyStyle", "Appliquer le style à la sélection du document");
+}
+
+void SelectStyleParagraphs()
+{
+    dialogs::NotYetAvailable("panels::SelectStyleParagraphs",
+                             "Sélectionner les paragraphes associés à ce style");
+}
+
+void ImportStyles()
+{
+    dialogs::NotYetAvailable("panels::ImportStyles", "Importer des styles");
+}
+
+void SectionProperties()
+{
+    dialogs::NotYetAvailable("panels::SectionProperties", "Propriétés de la section");
+}
+
+void GoToSection()
+{
+    dialogs::NotYetAvailable("panels::GoToSection", "Atteindre la section en surbrillance");
+}
+
+void SelectSectionInDocument()
+{
+    dialogs::NotYetAvailable("panels::SelectSectionInDocument",
+                             "Sélectionner la section dans la fenêtre de document");
+}
+
+void NewFormatTemplate()
+{
+    dialogs::NotYetAvailable("panels::NewFormatTemplate", "Ajouter un nouveau modèle de format");
+}
+
+void FormatTemplateFont()
+{
+    dialogs::NotYetAvailable("panels::FormatTemplateFont", "Police...");
+}
+
+void FormatTemplateParagraph()
+{
+    dialogs::NotYetAvailable("panels::FormatTemplateParagraph", "Paragraphe...");
+}
+
+void FormatTemplateName()
+{
+    dialogs::NotYetAvailable("panels::FormatTemplateName", "Nom...");
+}
+
+void FormatTemplateHotKey()
+{
+    dialogs::NotYetAvailable("panels::FormatTemplateHotKey", "Raccourci clavier...");
+}
+
+void DeleteFormatTemplate()
+{
+    dialogs::NotYetAvailable("panels::DeleteFormatTemplate", "Supprimer le modèle sélectionné");
+}
+
+void ResetFormatPalette()
+{
+    dialogs::NotYetAvailable("panels::ResetFormatPalette", "Rétablir la palette de formats par défaut");
+}
+
+void PainterFromTemplate()
+{
+    dialogs::NotYetAvailable("panels::PainterFromTemplate",
+                             "Activer le mode pinceau à formats et charger le modèle sélectionné");
+}
+
+void ApplyFormatTemplate()
+{
+    dialogs::NotYetAvailable("panels::ApplyFormatTemplate",
+                             "Appliquer le modèle sélectionné à la sélection dans le document");
+}
+
+void CompareFormats()
+{
+    dialogs::NotYetAvailable("panels::CompareFormats", "Comparer deux mises en forme");
+}
+
+void OutlineExpandAll()
+{
+    dialogs::NotYetAvailable("panels::OutlineExpandAll", "Développer tout");
+}
+
+void OutlineCollapseAll()
+{
+    dialogs::NotYetAvailable("panels::OutlineCollapseAll", "Réduire tout");
+}
+
+void OutlineDeleteHeadings()
+{
+    dialogs::NotYetAvailable("panels::OutlineDeleteHeadings", "Supprimer les titres");
+}
+
+void OutlineDeleteHeadingsAndBody()
+{
+    dialogs::NotYetAvailable("panels::OutlineDeleteHeadingsAndBody",
+                             "Supprimer les titres et tout corps de texte associé");
+}
+
+void OutlineHeadingsToBody()
+{
+    dialogs::NotYetAvailable("panels::OutlineHeadingsToBody", "Convertir les titres en corps de texte");
+}
+
+void OutlineSelectHeadings()
+{
+    dialogs::NotYetAvailable("panels::OutlineSelectHeadings", "Sélectionner les titres");
+}
+
+void OutlineSelectHeadingsAndBody()
+{
+    dialogs::NotYetAvailable("panels::OutlineSelectHeadingsAndBody",
+                             "Sélectionner les titres et tout corps de texte associé");
+}
+
+void OutlinePromote()
+{
+    dialogs::NotYetAvailable("panels::OutlinePromote", "Un niveau de titre plus haut");
+}
+
+void OutlineDemote()
+{
+    dialogs::NotYetAvailable("panels::OutlineDemote", "Un niveau de titre plus bas");
+}
+
+void OutlineCopy()
+{
+    dialogs::NotYetAvailable("panels::OutlineCopy", "Copier le plan");
+}
+
+} // namespace panels

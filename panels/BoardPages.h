@@ -1,0 +1,68 @@
+#pragma once
+
+// The operations of the control board's pages that commands run, each on the page's highlighted
+// item and the active document. Until a page is built, each says so by name.
+
+namespace panels {
+
+/// The bookmarks, inserts, index marks and protected fragments pages.
+void ShowBookmark();
+void RenameBookmark();
+void DeleteBookmark();
+void LinkSelectionToBookmark();
+void TableLibrary();
+void EditIndexEntry();
+void DeleteIndexEntry();
+void GoToIndexEntry();
+void RemoveProtectedFragment();
+void DeleteProtectedFragments();
+void CopyProtectedFragments();
+void SelectProtectedFragments();
+
+/// The lists page.
+void SelectListInDocument();
+void IncludeSelectionInList();
+void NewListFormatForSelection();
+void ApplyListFormat();
+void EditListFormat();
+void DeleteListFormat();
+
+/// The styles page.
+void NewStyle();
+void EditStyle();
+void RedefineStyleFromSelection();
+void DeleteStyle();
+void ApplyStyle();
+void SelectStyleParagraphs();
+void ImportStyles();
+
+/// The sections page.
+void SectionProperties();
+void GoToSection();
+void SelectSectionInDocument();
+
+/// The format palette page and the format comparison.
+void NewFormatTemplate();
+void FormatTemplateFont();
+void FormatTemplateParagraph();
+void FormatTemplateName();
+void FormatTemplateHotKey();
+void DeleteFormatTemplate();
+void ResetFormatPalette();
+void PainterFromTemplate();
+void ApplyFormatTemplate();
+void CompareFormats();
+
+/// The document map.
+void OutlineExpandAll();
+void OutlineCollapseAll();
+void OutlineDeleteHeadings();
+void OutlineDeleteHeadingsAndBody();
+void OutlineHeadingsToBody();
+void OutlineSelectHeadings();
+void OutlineSelectHeadingsAndBody();
+void OutlinePromote();
+void OutlineDemote();
+void OutlineCopy();
+
+} // namespace panels

@@ -1,0 +1,7 @@
+#include "panels/TPanelHost.h"
+
+namespace panels {
+
+TPanelHost::~TPanelHost() = default;
+
+} // namespace panels
