@@ -6,6 +6,10 @@
 //    how far the load raises the resident memory at its peak, and over_rtf_load
 //    compares it with the same measure of loading the RTF the document came from
 //    (BM_LoadFrenchRtfPeak); the aim is at most 2.
+//  - BM_ParseDocumentXml/streamed: bytes_per_second is the XML parser alone over the
+//    document's "word/document.xml", read as the DOCX reader reads it (blanks trimmed, the
+//    reader's namespaces, each element of the body handed over and freed as soon as it is
+//    complete); /whole keeps the whole tree. The aim is 150 MB/s or more.
 //  - BM_SaveDocxToMemory: over_deflate is the save's time over the time zlib alone
 //    takes to deflate the same parts at the same settings (BM_DeflatePartsOnly);
 //    the aim is at most 1.3, that is, the writing of the XML and of the archive
@@ -20,6 +24,8 @@
 #include "bench/files/BenchFiles.h"
 #include "bench/files/FrenchRtf.h"
 
+#include "packages/docx/DocxVocabulary.h"
+#include "packages/xml/Xml.h"
 #include "packages/zip/ZipReader.h"
 
 #include "files/Loader.h"
@@ -52,6 +58,8 @@ struct TBenchDocx {
     /// The XML parts (and relationships) as the package holds them once inflated.
     std::vector<std::string> Parts;
     size_t XmlBytes = 0;
+    /// "word/document.xml" once inflated.
+    std::string MainXml;
 };
 
 std::string SaveDocx(model::TDoc& doc)
@@ -88,6 +96,8 @@ TBenchDocx& Bench()
                 if (entry.Name.ends_with(".xml") || entry.Name.ends_with(".rels"))
                     if (auto bytes = zip.Read(entry.Name)) {
                         b->XmlBytes += bytes.Value().size();
+                        if (entry.Name == "word/document.xml")
+                            b->MainXml = bytes.Value();
                         b->Parts.push_back(bytes.TakeValue());
                     }
         return b;
@@ -165,6 +175,41 @@ static void BM_LoadFrenchRtfPeak(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.Rtf.size()));
 }
 BENCHMARK(BM_LoadFrenchRtfPeak)->Unit(benchmark::kMillisecond);
+
+// The parser alone on the main part: range(0) is 1 when each element of the body is handed
+// over and freed as the reader has it, 0 when the whole tree is kept.
+static void BM_ParseDocumentXml(benchmark::State& state)
+{
+    TBenchDocx& b = Bench();
+    if (b.MainXml.empty()) {
+        state.SkipWithError("the package has no word/document.xml");
+        return;
+    }
+    const bool streamed = state.range(0) != 0;
+    size_t elements = 0;
+    packages::TXmlParseOptions options;
+    options.TrimText = true;
+    options.Namespaces = packages::DocxKnownNamespaces();
+    if (streamed) {
+        options.StreamDepth = 2;
+        options.OnElement = [&](const packages::TXML& parent, const packages::TXML& element, size_t) {
+            if (parent.Name() != "w:body")
+                return false;
+            elements += element.ChildCount();
+            return true;
+        };
+    }
+    for (auto _ : state) {
+        packages::TXmlDocument document;
+        const packages::TXML& root = document.Parse(b.MainXml, options);
+        benchmark::DoNotOptimize(root.ChildCount());
+        elements += document.ElementCount();
+    }
+    benchmark::DoNotOptimize(elements);
+    state.counters["xml_bytes"] = double(b.MainXml.size());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.MainXml.size()));
+}
+BENCHMARK(BM_ParseDocumentXml)->ArgName("streamed")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 static void BM_SaveDocxToMemory(benchmark::State& state)
 {

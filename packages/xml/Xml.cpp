@@ -162,49 +162,79 @@ int64_t TXML::GetTextInt(int64_t defaultValue) const
 TXmlDocument::TXmlDocument() = default;
 TXmlDocument::~TXmlDocument() = default;
 
-TXML& TXmlDocument::NewElement(std::string name)
+/// Copies `text` into `to`, whose room is used again: cheaper than assign, which allows for
+/// overlaps. A streamed part uses its nodes again for elements much like the last ones: often the
+/// text is there already.
+static void Refill(std::string& to, std::string_view text)
+{
+    if (std::string_view(to) == text)
+        return;
+    to.clear();
+    to.append(text.data(), text.size());
+}
+
+TXML& TXmlDocument::NewNode(std::string_view name)
 {
     if (m_nodeCount == m_blocks.size() * BlockNodes)
         m_blocks.push_back(std::make_unique<TXML[]>(BlockNodes));
     ++m_nodeCount;
     TXML& node = LastNode();
-    // A node used before starts again empty (its text keeps its room).
+    // A node used before starts again empty (its text and name keep their room).
     node.Text.clear();
     node.Tag = 0;
     node.SpacePreserve = 0;
     node.m_first = node.m_last = node.m_next = node.m_previous = nullptr;
     node.m_childCount = 0;
-    node.m_name = std::move(name);
+    Refill(node.m_name, name);
     node.m_owner = this;
-    node.m_attrBegin = node.m_attrEnd = uint32_t(m_attrNames.size());
+    node.m_attrBegin = node.m_attrEnd = uint32_t(m_attrCount);
     return node;
 }
 
-uint32_t TXmlDocument::AppendAttr(std::string name, std::string value)
+TXML& TXmlDocument::NewElement(std::string name)
 {
-    m_attrNames.push_back(std::move(name));
-    m_attrValues.push_back(std::move(value));
-    return uint32_t(m_attrNames.size());
+    TXML& node = NewNode({});
+    node.m_name = std::move(name);
+    return node;
+}
+
+uint32_t TXmlDocument::AppendAttr(std::string_view name, std::string_view value)
+{
+    if (m_attrCount == m_attrNames.size()) {
+        m_attrNames.emplace_back(name);
+        m_attrValues.emplace_back(value);
+    } else {
+        // A freed attribute's room (the views may not point into it: it is no attribute's now).
+        Refill(m_attrNames[m_attrCount], name);
+        Refill(m_attrValues[m_attrCount], value);
+    }
+    return uint32_t(++m_attrCount);
 }
 
 void TXmlDocument::MoveAttrsToEnd(TXML& element)
 {
-    if (element.m_attrEnd == m_attrNames.size())
+    if (element.m_attrEnd == m_attrCount)
         return;
-    const uint32_t begin = uint32_t(m_attrNames.size());
+    const uint32_t begin = uint32_t(m_attrCount);
+    const size_t count = element.m_attrEnd - element.m_attrBegin;
+    // The room first, so that copying does not move what is copied.
+    if (m_attrNames.size() < m_attrCount + count) {
+        m_attrNames.resize(m_attrCount + count);
+        m_attrValues.resize(m_attrCount + count);
+    }
     for (uint32_t i = element.m_attrBegin; i < element.m_attrEnd; ++i) {
-        m_attrNames.push_back(m_attrNames[i]);
-        m_attrValues.push_back(m_attrValues[i]);
+        m_attrNames[m_attrCount] = m_attrNames[i];
+        m_attrValues[m_attrCount] = m_attrValues[i];
+        ++m_attrCount;
     }
     element.m_attrBegin = begin;
-    element.m_attrEnd = uint32_t(m_attrNames.size());
+    element.m_attrEnd = uint32_t(m_attrCount);
 }
 
 void TXmlDocument::Truncate(size_t nodes, size_t attributes)
 {
     m_nodeCount = std::min(nodes, m_nodeCount);
-    m_attrNames.resize(std::min(attributes, m_attrNames.size()));
-    m_attrValues.resize(std::min(attributes, m_attrValues.size()));
+    m_attrCount = std::min(attributes, m_attrCount);
 }
 
 void TXmlDocument::Adopt(TXML& parent, TXML& child)
@@ -232,8 +262,17 @@ TXML& TXML::AddWChild(std::string_view name)
 
 TXML& TXML::AddAttr(std::string_view name, std::string_view utf8Value)
 {
-    m_owner->MoveAttrsToEnd(*this);
-    m_attrEnd = m_owner->AppendAttr(std::string(name), std::string(utf8Value));
+    TXmlDocument& doc = *m_owner;
+    const size_t moved = m_attrEnd == doc.m_attrCount ? 0 : AttrCount();
+    if (doc.m_attrCount + moved + 1 > doc.m_attrNames.size()) {
+        // The views may be this document's own attributes, whose strings a growing list moves.
+        const std::string nameCopy(name), valueCopy(utf8Value);
+        doc.MoveAttrsToEnd(*this);
+        m_attrEnd = doc.AppendAttr(nameCopy, valueCopy);
+        return *this;
+    }
+    doc.MoveAttrsToEnd(*this);
+    m_attrEnd = doc.AppendAttr(name, utf8Value);
     return *this;
 }
 

@@ -196,7 +196,9 @@ public:
 private:
     friend class TXML;
     friend class TXmlParser;
-    uint32_t AppendAttr(std::string name, std::string value);
+    uint32_t AppendAttr(std::string_view name, std::string_view value);
+    /// A new element named `name`, its name's room used again when the node is.
+    TXML& NewNode(std::string_view name);
     /// Makes the element's attributes the last of the list, so that one more can follow.
     void MoveAttrsToEnd(TXML& element);
     void Adopt(TXML& parent, TXML& child);
@@ -211,6 +213,9 @@ private:
     static constexpr size_t BlockNodes = 256;
     std::vector<std::unique_ptr<TXML[]>> m_blocks;
     size_t m_nodeCount = 0;
+    /// Attributes in use are the first m_attrCount; those past it were freed and
+    /// keep their room for the next ones.
+    size_t m_attrCount = 0;
     std::vector<std::string> m_attrNames;
     std::vector<std::string> m_attrValues;
 };

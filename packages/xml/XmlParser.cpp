@@ -8,20 +8,38 @@
 #include "host/base/Numeric.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace packages {
 
-static bool IsSpaceByte(uint8_t c)
+static constexpr bool IsSpaceByte(uint8_t c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 /// Ends a tag's name: NUL, blanks, "/" and ">".
-static bool EndsName(uint8_t c)
+static constexpr bool EndsName(uint8_t c)
 {
     return c == 0 || IsSpaceByte(c) || c == '/' || c == '>';
 }
+
+/// What a byte does in a tag, one table lookup a byte.
+enum : uint8_t { EndsTagName = 1, EndsAttrName = 2, PlainValue = 4 };
+static constexpr auto ByteClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const auto b = uint8_t(c);
+        if (EndsName(b))
+            classes[b] |= EndsTagName | EndsAttrName;
+        if (b == '=')
+            classes[b] |= EndsAttrName;
+        // Taken as it stands in a value: printable ASCII but the quote and "&".
+        if (b >= 32 && b < 128 && b != '"' && b != '&')
+            classes[b] |= PlainValue;
+    }
+    return classes;
+}();
 
 /// U+FFFE and U+FFFF are no characters of XML: they are dropped, as the writer drops them.
 static bool IsNonCharacter(char32_t c)
@@ -109,8 +127,9 @@ private:
 
     /// Reads character data up to the terminator (not consumed) into UTF-16.
     void ReadText(std::u16string& out, uint8_t terminator);
-    /// The same into UTF-8, for attribute values.
-    void ReadValue(std::string& out);
+    /// The same into UTF-8, for attribute values, up to the closing quote (not
+    /// consumed): a view of the bytes when they stand as they are, else of m_value.
+    std::string_view ReadValue();
     /// After "&": the character of a reference, 0 when it is dropped; npos-like
     /// value 0xFFFFFFFF when the "&" stands for itself.
     char32_t ReadReference(uint8_t terminator);
@@ -118,7 +137,7 @@ private:
     char32_t DecodeUtf8();
 
     /// Starts an element at "<" + name; true when it is still open for content.
-    bool ReadStartTag(TXML* parent, std::string name);
+    bool ReadStartTag(TXML* parent, std::string_view name);
     void ApplyAliases(TXML& element, size_t firstAttr);
     std::string Aliased(std::string_view name, bool attribute) const;
     bool Trims(const TXML& element) const;
@@ -136,6 +155,8 @@ private:
     /// Prefix aliases in force: (prefix as written, prefix known).
     std::vector<std::pair<std::string, std::string>> m_aliases;
     std::u16string m_run;
+    /// An attribute value that references or other bytes changed.
+    std::string m_value;
 };
 
 char32_t TXmlParser::DecodeUtf8()
@@ -258,12 +279,20 @@ void TXmlParser::ReadText(std::u16string& out, uint8_t terminator)
     out.resize(at + size_t(o - first));
 }
 
-void TXmlParser::ReadValue(std::string& out)
+std::string_view TXmlParser::ReadValue()
 {
+    const uint8_t* const start = m_p;
+    while (m_p < m_end && (ByteClasses[*m_p] & PlainValue))
+        ++m_p;
+    const std::string_view plain(reinterpret_cast<const char*>(start), size_t(m_p - start));
+    if (m_p >= m_end || *m_p == '"' || *m_p == 0)
+        return plain;
+    std::string& out = m_value;
+    out.assign(plain);
     while (m_p < m_end) {
         const uint8_t c = *m_p;
         if (c == 0 || c == '"')
-            return;
+            return out;
         if (c == '&') {
             ++m_p;
             const char32_t r = ReadReference('"');
@@ -287,6 +316,7 @@ void TXmlParser::ReadValue(std::string& out)
         if (const char32_t c = DecodeUtf8(); !IsNonCharacter(c))
             AppendUtf8Char(out, c);
     }
+    return out;
 }
 
 void TXmlParser::SkipDeclaration()
@@ -389,13 +419,15 @@ std::string TXmlParser::Aliased(std::string_view name, bool attribute) const
 void TXmlParser::ApplyAliases(TXML& element, size_t firstAttr)
 {
     // Bindings this element makes of a known namespace under another prefix.
-    for (size_t i = firstAttr; i < m_doc.m_attrNames.size(); ++i) {
-        const std::string& name = m_doc.m_attrNames[i];
+    for (size_t i = firstAttr; i < m_doc.m_attrCount; ++i) {
+        const std::string_view name = m_doc.m_attrNames[i];
+        if (name.size() < 5 || name[0] != 'x')
+            continue;
         std::string_view prefix;
         if (name == "xmlns")
             prefix = "";
-        else if (name.compare(0, 6, "xmlns:") == 0)
-            prefix = std::string_view(name).substr(6);
+        else if (name.starts_with("xmlns:"))
+            prefix = name.substr(6);
         else
             continue;
         for (const auto& [uri, known] : m_options.Namespaces) {
@@ -414,7 +446,7 @@ void TXmlParser::ApplyAliases(TXML& element, size_t firstAttr)
     if (m_aliases.empty())
         return;
     element.m_name = Aliased(element.m_name, false);
-    for (size_t i = firstAttr; i < m_doc.m_attrNames.size(); ++i)
+    for (size_t i = firstAttr; i < m_doc.m_attrCount; ++i)
         m_doc.m_attrNames[i] = Aliased(m_doc.m_attrNames[i], true);
 }
 
@@ -433,14 +465,14 @@ void TXmlParser::Stream(TXML& parent, TXML& element, size_t nodeMark, size_t att
     m_doc.Truncate(nodeMark, attrMark);
 }
 
-bool TXmlParser::ReadStartTag(TXML* parent, std::string name)
+bool TXmlParser::ReadStartTag(TXML* parent, std::string_view name)
 {
     TXML* element = nullptr;
     const size_t aliases = m_aliases.size();
     const bool skipping = m_skipped > 0 || m_open.size() >= size_t(MaxXmlDepth);
-    size_t firstAttr = m_doc.m_attrNames.size();
+    size_t firstAttr = m_doc.m_attrCount;
     if (!skipping) {
-        element = &m_doc.NewElement(std::move(name));
+        element = &m_doc.NewNode(name);
         if (parent)
             element->SpacePreserve = parent->SpacePreserve;
     }
@@ -467,7 +499,7 @@ bool TXmlParser::ReadStartTag(TXML* parent, std::string name)
             break;
         }
         const uint8_t* nameStart = m_p;
-        while (m_p < m_end && !EndsName(*m_p) && *m_p != '=')
+        while (m_p < m_end && !(ByteClasses[*m_p] & EndsAttrName))
             ++m_p;
         const std::string_view attrName(reinterpret_cast<const char*>(nameStart), size_t(m_p - nameStart));
         while (m_p < m_end && (IsSpaceByte(*m_p) || *m_p == '='))
@@ -479,8 +511,7 @@ bool TXmlParser::ReadStartTag(TXML* parent, std::string name)
             continue;
         }
         ++m_p;
-        std::string value;
-        ReadValue(value);
+        const std::string_view value = ReadValue();
         if (m_p < m_end)
             ++m_p; // the closing quote
         if (attrName.empty() || !element)
@@ -488,7 +519,7 @@ bool TXmlParser::ReadStartTag(TXML* parent, std::string name)
         if (!m_options.OdfMode && attrName == "xml:space")
             element->SpacePreserve = value == "default" ? 0 : 1;
         m_doc.MoveAttrsToEnd(*element);
-        element->m_attrEnd = m_doc.AppendAttr(std::string(attrName), std::move(value));
+        element->m_attrEnd = m_doc.AppendAttr(attrName, value);
     }
     if (element) {
         ApplyAliases(*element, firstAttr);
@@ -563,14 +594,14 @@ const TXML& TXmlParser::ParseDocument()
             continue;
         }
         const uint8_t* nameStart = m_p;
-        while (m_p < m_end && !EndsName(*m_p))
+        while (m_p < m_end && !(ByteClasses[*m_p] & EndsTagName))
             ++m_p;
-        std::string name(reinterpret_cast<const char*>(nameStart), size_t(m_p - nameStart));
+        const std::string_view name(reinterpret_cast<const char*>(nameStart), size_t(m_p - nameStart));
         if (name.empty() || name[0] == '!' || name[0] == '?') {
             SkipDeclaration();
             continue;
         }
-        const bool open = ReadStartTag(current, std::move(name));
+        const bool open = ReadStartTag(current, name);
         if (!root && !m_open.empty())
             root = m_open.front().Element;
         if (!open && !current && !root) {

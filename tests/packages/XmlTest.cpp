@@ -301,3 +301,56 @@ TEST(XmlTest, StreamedElementsAreGivenWholeAndFreed)
     // Freed nodes are reused: the tree holds what it kept and little more.
     EXPECT_LE(doc.ElementCount(), 6u);
 }
+
+TEST(XmlTest, FreedElementsLeaveNothingBehindInTheNextOnes)
+{
+    // Elements freed as they stream give their nodes and attributes to the next ones, which must
+    // show only what they themselves hold: names, values (plain, with references, longer and
+    // shorter than before), text and children.
+    const std::string text = "<doc a=\"root\"><body>"
+                             "<p x=\"un-long-attribut-qui-depasse\" y=\"2\"><r k=\"v\">texte</r></p>"
+                             "<p y=\"&lt;&#233;&gt;\"/>"
+                             "<q/>"
+                             "<p x=\"1\"><s>t</s></p>"
+                             "</body><tail b=\"end\"/></doc>";
+    std::vector<std::string> seen;
+    TXmlParseOptions options;
+    options.StreamDepth = 2;
+    options.OnElement = [&](const TXML&, const TXML& element, size_t) {
+        seen.push_back(Written(element));
+        return true;
+    };
+    TXmlDocument doc;
+    const TXML& root = doc.Parse(text, options);
+    const std::vector<std::string> expected = {
+        "<p x=\"un-long-attribut-qui-depasse\" y=\"2\"><r k=\"v\">texte</r></p>",
+        "<p y=\"&lt;\xC3\xA9&gt;\"/>", "<q/>", "<p x=\"1\"><s>t</s></p>"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(Written(root), "<doc a=\"root\"><body/><tail b=\"end\"/></doc>");
+    EXPECT_EQ(root.Attr("a"), "root");
+}
+
+TEST(XmlTest, AttributesCopiedWithinOneDocumentStayWhole)
+{
+    // A value taken from the same document's attributes while its list of attributes grows (and
+    // while an element's attributes move behind its children's) is copied whole.
+    TXmlDocument doc;
+    TXML& root = doc.NewElement("root");
+    TXML& source = root.AddChild("source");
+    source.AddAttr("n", "court");
+    source.AddAttr("long", std::string(40, 'z'));
+    TXML& target = root.AddChild("target");
+    for (int i = 0; i < 200; ++i) {
+        target.AddAttr(source.AttrName(i % 2), source.AttrValue(i % 2));
+        if (i % 50 == 0)
+            target.AddChild("c").AddAttr(target.AttrName(0), target.AttrValue(0));
+    }
+    ASSERT_EQ(target.AttrCount(), 200u);
+    for (size_t i = 0; i < target.AttrCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(target.AttrName(i), i % 2 ? "long" : "n");
+        EXPECT_EQ(target.AttrValue(i), i % 2 ? std::string(40, 'z') : "court");
+    }
+    for (const TXML& c : target.Children())
+        EXPECT_EQ(c.Attr("n"), "court");
+}
