@@ -47,14 +47,9 @@ struct TPdfDevice::TImpl {
     int32_t LineWidth = -1;
     const TPdfFonts::TSized* Font = nullptr;
 
-    /// One glyph of the run being drawn.
-    struct TRunGlyph {
-        uint16_t Glyph;
-        double Width; ///< thousandths of the em, as the font object gives it
-        double X;     ///< where layout put it
-        char32_t Shown;
-    };
-    std::vector<TRunGlyph> Run;
+    /// The codes and adjustments of the run being drawn, written before what goes ahead of them
+    /// is known; its room is kept from run to run.
+    std::string RunCodes;
 
     void X(int64_t x)
     {
@@ -413,11 +408,20 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
         return;
     }
 
-    // The glyphs first: a run whose glyphs do not all give their characters back (the
-    // missing-glyph box, a glyph drawn for another character before) carries its text along.
-    std::vector<TImpl::TRunGlyph>& glyphs = d.Run;
-    glyphs.clear();
+    // The codes first, into room made for the longest the run can take: a run whose glyphs do
+    // not all give their characters back (the missing-glyph box, a glyph drawn for another
+    // character before) carries its text along, ahead of them. The pen follows the widths the font
+    // object gives; an adjustment moves it where layout put the next glyph, only when the two
+    // differ. Codes are two bytes in a literal string.
+    const double stretch = sized->Stretch;
+    const double unit = double(sized->PixelsPerEm) * stretch / 1000.0; // device pixels per thousandth
+    double pen = x.front();
     bool givesBack = true;
+    std::string& codes = d.RunCodes;
+    if (codes.size() < text.size() * (4 + 24) + 16)
+        codes.resize(text.size() * (4 + 24) + 16);
+    char* const codesStart = codes.data();
+    char* to = codesStart;
     for (size_t i = 0; i < text.size(); ++i) {
         if (IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1]))
             continue;
@@ -425,19 +429,34 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
         const char32_t shown = real->ShownChar(CodePointAt(text, i, &units));
         const uint16_t glyph = real->File().GlyphOf(shown);
         const double width = d.Fonts.UseGlyph(*sized, *real, glyph, shown, givesBack);
-        glyphs.push_back({glyph, width, x[i], shown});
+        const double gap = (pen - x[i]) / unit;
+        if (gap >= 0.5 || gap <= -0.5) {
+            const int64_t adjustment = std::llround(gap);
+            *to++ = ')';
+            to = std::to_chars(to, to + 24, adjustment).ptr;
+            *to++ = '(';
+            pen -= double(adjustment) * unit;
+        }
+        to = WritePdfStringByte(to, uint8_t(glyph >> 8));
+        to = WritePdfStringByte(to, uint8_t(glyph));
+        pen += width * unit;
     }
 
     std::string& out = d.Content;
     if (!givesBack) {
         std::u16string actual;
-        for (const TImpl::TRunGlyph& g : glyphs)
-            if (const char32_t c = TPdfFonts::ExtractedChar(g.Shown); c > 0xFFFF) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1]))
+                continue;
+            size_t units = 1;
+            if (const char32_t c = TPdfFonts::ExtractedChar(real->ShownChar(CodePointAt(text, i, &units)));
+                c > 0xFFFF) {
                 actual += char16_t(0xD800 + ((c - 0x10000) >> 10));
                 actual += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
             } else if (c != 0) {
                 actual += char16_t(c);
             }
+        }
         std::string bytes = "\xFE\xFF";
         for (char16_t u : actual) {
             bytes += char(u >> 8);
@@ -456,7 +475,6 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
         out += " Tf\n";
         d.Font = sized;
     }
-    const double stretch = sized->Stretch;
     if (stretch != 1) {
         AppendPdfNumber(out, stretch, 4);
         out += " 0 0 1 ";
@@ -468,28 +486,7 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
         d.Number(d.Page.Cy - baseline);
         out += "Td\n[(";
     }
-    // The pen follows the widths the font object gives; an adjustment moves it where layout put
-    // the next glyph, only when the two differ. Codes are two bytes in a literal string, written
-    // straight into room made for the longest the run can take.
-    const double unit = double(sized->PixelsPerEm) * stretch / 1000.0; // device pixels per thousandth
-    double pen = x.front();
-    const size_t start = out.size();
-    out.resize(start + glyphs.size() * (4 + 24) + 16);
-    char* to = out.data() + start;
-    for (const TImpl::TRunGlyph& g : glyphs) {
-        const double gap = (pen - g.X) / unit;
-        if (gap >= 0.5 || gap <= -0.5) {
-            const int64_t adjustment = std::llround(gap);
-            *to++ = ')';
-            to = std::to_chars(to, to + 24, adjustment).ptr;
-            *to++ = '(';
-            pen -= double(adjustment) * unit;
-        }
-        to = WritePdfStringByte(to, uint8_t(g.Glyph >> 8));
-        to = WritePdfStringByte(to, uint8_t(g.Glyph));
-        pen += g.Width * unit;
-    }
-    out.resize(size_t(to - out.data()));
+    out.append(codesStart, size_t(to - codesStart));
     out += ")]TJ\nET\n";
     if (!givesBack)
         out += "EMC\n";

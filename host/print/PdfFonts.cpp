@@ -13,24 +13,11 @@
 
 namespace host {
 
-struct TPdfFonts::TFace {
-    std::shared_ptr<const TFontFile> File;
-    hb_blob_t* Blob = nullptr;
-    hb_face_t* Hb = nullptr;
-    bool Cff = false;
-    std::vector<uint8_t> Used;     ///< per glyph number
-    std::vector<char32_t> Unicode; ///< per glyph: the character it shows, 0 for none
-    std::vector<TSized*> Sizes;    ///< in the order of first use
-
-    TFace() = default;
-    TFace(const TFace&) = delete;
-    TFace& operator=(const TFace&) = delete;
-    ~TFace()
-    {
-        hb_face_destroy(Hb);
-        hb_blob_destroy(Blob);
-    }
-};
+TPdfFonts::TFace::~TFace()
+{
+    hb_face_destroy(Hb);
+    hb_blob_destroy(Blob);
+}
 
 TPdfFonts::TPdfFonts() = default;
 TPdfFonts::~TPdfFonts() = default;
@@ -99,8 +86,8 @@ TPdfFonts::TSized* TPdfFonts::Use(const TRealFontSource& font)
     return m_last;
 }
 
-double TPdfFonts::UseGlyph(TSized& sized, const TRealFontSource& font, uint16_t glyph, char32_t shown,
-                           bool& givesBack)
+double TPdfFonts::UseNewGlyph(TSized& sized, const TRealFontSource& font, uint16_t glyph, char32_t shown,
+                              bool& givesBack)
 {
     if (glyph >= sized.Advances.size())
         glyph = 0;

@@ -9,6 +9,9 @@
 #include <tuple>
 #include <vector>
 
+struct hb_blob_t;
+struct hb_face_t;
+
 namespace host {
 
 class TFontFile;
@@ -46,6 +49,7 @@ public:
     /// Notes that `glyph` shows `shown` in a sized font; returns its width as the font object
     /// gives it (WidthOf its advance). `givesBack` is cleared when text extraction would not give
     /// `shown` back for the glyph (the missing-glyph box, a glyph drawn for another character first).
+    /// Inline for the glyphs used before, the most of a document's.
     double UseGlyph(TSized& sized, const TRealFontSource& font, uint16_t glyph, char32_t shown,
                     bool& givesBack);
     /// The character text extraction gives for one shown: spaces of every width are spaces; 0
@@ -65,6 +69,9 @@ public:
     std::string Write(TPdfFile& file);
 
 private:
+    /// UseGlyph for a glyph first used at this size (or out of the face).
+    double UseNewGlyph(TSized& sized, const TRealFontSource& font, uint16_t glyph, char32_t shown,
+                       bool& givesBack);
     static bool IsWideSpace(char32_t c)
     {
         return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F ||
@@ -80,5 +87,32 @@ private:
     int32_t m_lastPpem = 0;
     double m_lastStretch = 0;
 };
+
+/// One face embedded: its file and what the file's glyphs are used for.
+struct TPdfFonts::TFace {
+    std::shared_ptr<const TFontFile> File;
+    hb_blob_t* Blob = nullptr;
+    hb_face_t* Hb = nullptr;
+    bool Cff = false;
+    std::vector<uint8_t> Used;     ///< per glyph number
+    std::vector<char32_t> Unicode; ///< per glyph: the character it shows, 0 for none
+    std::vector<TSized*> Sizes;    ///< in the order of first use
+
+    TFace() = default;
+    TFace(const TFace&) = delete;
+    TFace& operator=(const TFace&) = delete;
+    ~TFace();
+};
+
+inline double TPdfFonts::UseGlyph(TSized& sized, const TRealFontSource& font, uint16_t glyph, char32_t shown,
+                                  bool& givesBack)
+{
+    if (glyph >= sized.Advances.size() || sized.Advances[glyph] < 0)
+        return UseNewGlyph(sized, font, glyph, shown, givesBack);
+    const char32_t extracted = ExtractedChar(shown);
+    if (extracted != 0 && (glyph == 0 || sized.Face->Unicode[glyph] != extracted))
+        givesBack = false;
+    return sized.Widths[glyph];
+}
 
 } // namespace host
