@@ -93,6 +93,44 @@ static const TGdiFont* FallbackFont(const TLogFont& lf, char32_t ch)
     return fonts.emplace(key, std::move(made)).first->second.get();
 }
 
+namespace {
+
+/// The lists a run is drawn with, kept from run to run so that a run allocates nothing.
+struct TRunScratch {
+    std::vector<char32_t> Chars;
+    std::vector<int32_t> Step;
+    std::vector<const TGdiFont*> PieceFont;
+    std::vector<TRect> VectorClip;
+    std::vector<TRect> Cut;
+    std::vector<double> Xs;
+    bool InUse = false;
+};
+
+/// The thread's scratch lists, or fresh ones for a run drawn while another is (never today).
+class TRunScratchLease {
+public:
+    TRunScratchLease() : m_shared(Shared()), m_lists(m_shared.InUse ? m_own : m_shared)
+    {
+        m_lists.InUse = true;
+    }
+    ~TRunScratchLease() { m_lists.InUse = false; }
+    TRunScratchLease(const TRunScratchLease&) = delete;
+    TRunScratchLease& operator=(const TRunScratchLease&) = delete;
+    TRunScratch& operator*() { return m_lists; }
+
+private:
+    static TRunScratch& Shared()
+    {
+        static thread_local TRunScratch lists;
+        return lists;
+    }
+    TRunScratch& m_shared;
+    TRunScratch m_own;
+    TRunScratch& m_lists;
+};
+
+} // namespace
+
 bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options, const TRect* rect,
               std::u16string_view text, const int32_t* advances)
 {
@@ -101,10 +139,14 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
     const TFontMetricsSource& font = dc.State.Font->Source();
     const TTextMetrics& tm = font.TextMetrics();
     const TLogFont& lf = dc.State.Font->LogFont();
+    TRunScratchLease lease;
+    TRunScratch& scratch = *lease;
 
     // Each unit's advance; a surrogate pair is one character whose advance sits on its first unit.
-    std::vector<char32_t> chars(text.size(), 0);
-    std::vector<int32_t> step(text.size(), 0);
+    std::vector<char32_t>& chars = scratch.Chars;
+    std::vector<int32_t>& step = scratch.Step;
+    chars.assign(text.size(), 0);
+    step.assign(text.size(), 0);
     int64_t total = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         size_t units = 1;
@@ -180,7 +222,8 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
     // Characters the run's font cannot show are drawn, at their places, with a font that can (as
     // the system's text renderers fall back); the run's own font draws the rest.
     const auto* ownReal = dynamic_cast<const TRealFontSource*>(&font);
-    std::vector<const TGdiFont*> pieceFont(text.size(), nullptr);
+    std::vector<const TGdiFont*>& pieceFont = scratch.PieceFont;
+    pieceFont.assign(text.size(), nullptr);
     TrimFallbackFonts();
     if (ownReal && !font.IsSymbol())
         for (size_t i = 0; i < text.size(); ++i)
@@ -192,15 +235,17 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
         if (IsLowSurrogate(text[i]) && IsHighSurrogate(text[i - 1]))
             pieceFont[i] = pieceFont[i - 1];
 
-    std::vector<TRect> vectorClip;
+    std::vector<TRect>& vectorClip = scratch.VectorClip;
+    vectorClip.clear();
     if (dc.Vector) {
         vectorClip = dc.DeviceClipRects();
         if (clipped) {
-            std::vector<TRect> cut;
+            std::vector<TRect>& cut = scratch.Cut;
+            cut.clear();
             for (const TRect& r : vectorClip)
                 if (const TRect c = Intersect(r, deviceRect); !c.IsEmpty())
                     cut.push_back(c);
-            vectorClip = std::move(cut);
+            vectorClip.swap(cut);
         }
     }
     QRegion clip;
@@ -218,8 +263,8 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
     // Draws units [from, to) with `source`, the first at `penStart` device pixels from the run's left.
     auto drawPiece = [&](const TFontMetricsSource& source, size_t from, size_t to, int64_t penStart) {
         if (dc.Vector) {
-            std::vector<double> xs;
-            xs.reserve(to - from);
+            std::vector<double>& xs = scratch.Xs;
+            xs.clear();
             int64_t pen = deviceLeft + penStart;
             for (size_t i = from; i < to; ++i) {
                 xs.push_back(double(pen));
