@@ -10,6 +10,8 @@ packages=(
   clang libclang-rt-14-dev
   # libraries
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libicu-dev libfontconfig-dev libharfbuzz-dev zlib1g-dev
+  # PDF streams deflated quickly
+  libdeflate-dev
   # pictures: JPEG through libjpeg-turbo (SVG through qt6-svg-dev above)
   libjpeg62-turbo-dev
   # tests and benchmarks; valgrind gives the benchmarks' callgrind counts

@@ -1,5 +1,6 @@
 #include "host/base/Zlib.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -72,6 +73,31 @@ std::string DeflateZlibLarge(std::string_view bytes)
     out.resize(stream.total_out);
     deflateEnd(&stream);
     return status == Z_STREAM_END ? out : std::string{};
+}
+
+struct TZlibCompressor::TState {
+    libdeflate_compressor* Compressor = nullptr;
+};
+
+TZlibCompressor::TZlibCompressor(int level) : m_state(std::make_unique<TState>())
+{
+    m_state->Compressor = libdeflate_alloc_compressor(std::clamp(level, 1, 12));
+}
+
+TZlibCompressor::~TZlibCompressor()
+{
+    libdeflate_free_compressor(m_state->Compressor);
+}
+
+std::string TZlibCompressor::Compress(std::string_view bytes)
+{
+    if (!m_state->Compressor)
+        return {};
+    std::string out(libdeflate_zlib_compress_bound(m_state->Compressor, bytes.size()), '\0');
+    const size_t size =
+        libdeflate_zlib_compress(m_state->Compressor, bytes.data(), bytes.size(), out.data(), out.size());
+    out.resize(size);
+    return out;
 }
 
 TResult<std::string> InflateZlibPrefix(std::string_view compressed, size_t wanted)

@@ -24,6 +24,23 @@ std::string DeflateZlib(std::string_view bytes, int level = 9);
 /// memory level 9), as picture writers use.
 std::string DeflateZlibLarge(std::string_view bytes);
 
+/// Deflates many buffers one after another into zlib streams, each on its own, quickly: through
+/// libdeflate, at its `level` (1 to 12), with room kept from one buffer to the next.
+class TZlibCompressor {
+public:
+    explicit TZlibCompressor(int level);
+    ~TZlibCompressor();
+    TZlibCompressor(const TZlibCompressor&) = delete;
+    TZlibCompressor& operator=(const TZlibCompressor&) = delete;
+
+    /// The zlib stream of `bytes`; empty when it could not be made.
+    std::string Compress(std::string_view bytes);
+
+private:
+    struct TState;
+    std::unique_ptr<TState> m_state;
+};
+
 /// Inflates the first `wanted` bytes of a zlib stream; what follows them, in the
 /// stream or after it, is not looked at. Fails on damaged data and when the
 /// stream ends (or is cut) before `wanted` bytes.

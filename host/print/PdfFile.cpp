@@ -138,7 +138,9 @@ void TPdfFile::Stream(uint32_t id, std::string_view entries, std::string_view da
         return;
     std::string packed;
     if (filter == TPdfFilter::Deflate) {
-        packed = DeflateZlib(data, PdfDeflateLevel);
+        if (!m_deflater)
+            m_deflater = std::make_unique<TZlibCompressor>(PdfDeflateLevel);
+        packed = m_deflater->Compress(data);
         if (packed.empty() && !data.empty())
             filter = TPdfFilter::None;
         else

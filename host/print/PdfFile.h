@@ -3,9 +3,11 @@
 // Shared by the PDF device's sources only: the objects of a PDF file, written front to back.
 
 #include "host/base/TResult.h"
+#include "host/base/Zlib.h"
 #include "host/shell/AtomicFile.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +40,7 @@ inline char* WritePdfStringByte(char* to, uint8_t b)
 /// How a stream's data is stored.
 enum class TPdfFilter : uint8_t { None, Deflate, Dct };
 
-/// The deflate level of page contents, fonts and pictures (see docs/decisions.md).
+/// The deflate level of page contents, fonts and pictures, libdeflate's (see docs/decisions.md).
 constexpr int PdfDeflateLevel = 2;
 
 /// A PDF file written front to back into a temporary file beside its target. Objects get their
@@ -81,6 +83,8 @@ private:
     uint64_t m_offset = 0;
     std::vector<uint64_t> m_offsets; ///< per object number from 1; UINT64_MAX until written
     TStatus m_error;
+    /// Made at the first deflated stream, used for every one after it.
+    std::unique_ptr<TZlibCompressor> m_deflater;
 };
 
 } // namespace host

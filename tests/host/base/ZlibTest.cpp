@@ -17,3 +17,30 @@ TEST(ZlibTest, RoundTripsAndRefusesDamage)
     EXPECT_FALSE(host::InflateZlib("not zlib", 1 << 20));
     EXPECT_TRUE(host::InflateZlib(host::DeflateZlib(""), 10));
 }
+
+TEST(ZlibTest, TheQuickCompressorMakesZlibStreamsOneAfterAnother)
+{
+    // One compressor for many buffers, as a PDF file's streams: each a whole zlib stream that
+    // inflates back to its own bytes, whatever came before it (empty, repetitive, incompressible).
+    std::string noise;
+    uint32_t state = 12345;
+    for (int i = 0; i < 70000; ++i) {
+        state = state * 1103515245u + 12345u;
+        noise += char(state >> 24);
+    }
+    const std::string buffers[] = {"", "BT /F1 12 Tf 10 20 Td [(ab)-3(cd)]TJ ET\n", std::string(100000, 'q'),
+                                   noise, "x"};
+    host::TZlibCompressor compressor(2);
+    for (const std::string& bytes : buffers) {
+        SCOPED_TRACE(bytes.size());
+        const std::string packed = compressor.Compress(bytes);
+        ASSERT_FALSE(packed.empty());
+        EXPECT_EQ(uint8_t(packed[0]) & 0x0F, 8) << "deflate, as PDF's FlateDecode reads";
+        host::TResult<std::string> unpacked = host::InflateZlib(packed, bytes.size() + 1);
+        ASSERT_TRUE(unpacked);
+        EXPECT_EQ(unpacked.Value(), bytes);
+        if (bytes.size() == 100000) {
+            EXPECT_LT(packed.size(), 1000u);
+        }
+    }
+}
