@@ -18,6 +18,11 @@ void AppendPdfInteger(std::string& out, int64_t value)
 
 void AppendPdfNumber(std::string& out, double value, int decimals)
 {
+    // Whole numbers, the most of a page's (device pixels), as integers: the same digits.
+    if (value > -1e12 && value < 1e12 && value == std::trunc(value)) {
+        AppendPdfInteger(out, int64_t(value));
+        return;
+    }
     static constexpr int64_t Scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     decimals = std::clamp(decimals, 0, 6);
     const int64_t scale = Scales[decimals];

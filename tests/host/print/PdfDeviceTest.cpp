@@ -175,6 +175,10 @@ TEST(PdfNumberTest, NumbersAreWrittenShortAndExactToTheirDecimals)
         {1e15, 0, "1000000000000"},
         {NAN, 2, "0"},
         {554.3478, 3, "554.348"},
+        {-0.0, 2, "0"},
+        {-3, 0, "-3"},
+        {999999999999.0, 2, "999999999999"},
+        {-1e15, 2, "-1000000000000"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Value);
