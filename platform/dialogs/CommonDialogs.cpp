@@ -207,6 +207,15 @@ bool TOpenDialog::DoExecute(bool save)
     request.Filter = host::Utf8ToUtf16(Filter);
     request.FilterIndex = FilterIndex;
     request.FileName = FileName;
+    // The box that opens the files read-only shows unless the options hide it.
+    if (!save && !(Options & openoption::ofHideReadOnly)) {
+        request.ReadOnlyCaption = u"Ouvrir en lecture seule";
+        request.ReadOnly = (Options & openoption::ofReadOnly) != 0;
+    }
+    if (save && OnNameChosen)
+        request.OnNameChosen = [this](std::u16string& path, int32_t& index) {
+            return OnNameChosen(this, path, index);
+        };
 
     std::u16string folder = InitialDir;
     if (folder.empty())
@@ -272,6 +281,9 @@ bool TOpenDialog::DoExecute(bool save)
         Files = result.Files;
         FileName = Files.front();
         FilterIndex = result.FilterIndex;
+        if (!save && !(Options & openoption::ofHideReadOnly))
+            Options = result.ReadOnly ? uint16_t(Options | openoption::ofReadOnly)
+                                      : uint16_t(Options & ~openoption::ofReadOnly);
         if (FolderSlot >= 0)
             SetLastFolder(FolderSlot, CommonDlgFolderOf(FileName));
     } else {
