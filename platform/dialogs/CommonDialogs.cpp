@@ -94,6 +94,8 @@ void TCommonDialog::DoTypeChange(int32_t) {}
 bool TCommonDialog::TaskModalDialog(const std::function<bool()>& dialog)
 {
     const host::THwnd active = host::GetActiveWindow();
+    // The keyboard goes back where it was (the document), not to the first control of the window.
+    const host::THwnd focus = host::GetFocus();
     std::vector<host::THwnd> disabled;
     if (HasApp())
         disabled = App().DisableTaskWindows(host::NullHwnd);
@@ -104,6 +106,8 @@ bool TCommonDialog::TaskModalDialog(const std::function<bool()>& dialog)
             App().EnableTaskWindows(disabled);
         if (active != host::NullHwnd && host::IsWindow(active))
             host::SetActiveWindow(active);
+        if (focus != host::NullHwnd && host::IsWindow(focus))
+            host::SetFocus(focus);
     };
     bool result = false;
     try {

@@ -20,8 +20,8 @@ dialog() {
 }
 gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 # In the save dialog: the name typed over the proposed one, the type moved by `steps` entries down
-# (negative: up) from the one proposed, then Entrée. The type list follows the name box, the
-# Enregistrer and Annuler buttons in the dialog's tab order.
+# (negative: up) from the one proposed, then Entrée. The type list follows the name box in the
+# dialog's tab order.
 save_as() {
     local name="$1" steps="$2" key=Down
     dialog 'Enregistrer sous'
@@ -29,36 +29,42 @@ save_as() {
     e2e_type "$name"
     if [ "$steps" -ne 0 ]; then
         [ "$steps" -gt 0 ] || { key=Up; steps=$((-steps)); }
-        xdotool key --clearmodifiers Tab Tab Tab
+        xdotool key --clearmodifiers Tab
         for _ in $(seq "$steps"); do xdotool key --clearmodifiers "$key"; done
     fi
     xdotool key --clearmodifiers Return
     e2e_until gone 'Enregistrer sous'
 }
 
+documents() { grep -c '^document' "$E2E_STATE" || true; }
 e2e_start
-# Without a file the program shows a new document; otherwise the user makes one.
-if ! E2E_TIMEOUT=5 e2e_wait_state '^document' 2>/dev/null; then
-    e2e_keys ctrl+n
-    e2e_wait_state '^document'
-fi
+# The user starts a new document with the bar's button, whatever the program showed at start.
+e2e_wait_state '^statusbar'
+before="$(documents)"
+e2e_button FileNew
+xdotool mousemove "$E2E_X" "$E2E_Y" click 1
+# The pointer leaves the bars, so that no bar shows its overflow over the document.
+xdotool mousemove 500 400
+e2e_until eval '[ "$(documents)" -eq $((before + 1)) ]'
 setxkbmap fr
 e2e_type 'Cher Paul, voilà ma lettre.'
 e2e_wait_state '^document.*modified.*active'
+first="$(e2e_state | awk -F '\t' '$1 == "document" && $5 == "active" { print $2 }')"
 
 # Ctrl+S on a new document asks for a name: Entrée takes the one proposed, in a folder that exists.
 e2e_keys ctrl+s
 dialog 'Enregistrer sous'
 xdotool key --clearmodifiers Return
 e2e_until gone 'Enregistrer sous'
-e2e_wait_state "^document	$docs/Doc01.rtf	.*saved.*active"
-head -c 5 "$docs/Doc01.rtf" | grep -q '{\\rtf'
+e2e_wait_state "^document	$first	.*saved.*active"
+[ "$(dirname "$first")" = "$docs" ]
+head -c 5 "$first" | grep -q '{\\rtf'
 
 # F12, the type "Document MS Word DOCX" (two entries below RTF) and the name "lettre": a DOCX file.
 e2e_keys F12
 save_as lettre 2
 e2e_wait_state "^document	$docs/lettre.docx	.*saved.*active"
-unzip -tq "$docs/lettre.docx"
+unzip -tq "$docs/lettre.docx" >/dev/null
 unzip -p "$docs/lettre.docx" word/document.xml | grep -q 'Cher Paul, voilà ma lettre.'
 test ! -e "$docs/lettre"
 
@@ -76,12 +82,12 @@ e2e_type "$docs/lettre.docx"
 xdotool key --clearmodifiers Return
 e2e_until gone 'Ouvrir un document'
 e2e_wait_state "^document	$docs/lettre.docx	.*saved.*active"
-test "$(grep -c '^document' "$E2E_STATE")" -eq 2
+test "$(documents)" -eq $((before + 2))
 e2e_wait_state "^pages	$docs/lettre.docx	1	complete"
 
 # The "Fichier" menu lists the files opened and saved, the last one first.
 recent() { e2e_state | awk -F '\t' '$1 == "recent" { print $2 }' | tr '\n' '|'; }
-listed() { [ "$(recent)" = "$docs/lettre.docx|$docs/lettre.doc|$docs/Doc01.rtf|" ]; }
+listed() { [ "$(recent)" = "$docs/lettre.docx|$docs/lettre.doc|$first|" ]; }
 e2e_until listed || { echo "recent documents: $(recent)" >&2; exit 1; }
 e2e_quit
 
