@@ -108,10 +108,10 @@ bool ExecuteOpenSaveCommand(int32_t id)
         std::u16string name;
         if (!dispatcher || !ChooseTemplateFile(name, folder))
             break;
-        const bool opened = id == TCommandId::OpenTemplate
-                                ? dispatcher->OpenDocument(folder + name, model::DocFormat::Detect,
-                                                           OpenFlag::AddToRecent)
-                                : dispatcher->NewDocument(folder + name, model::DocFormat::Detect, true);
+        const bool opened =
+            id == TCommandId::OpenTemplate
+                ? dispatcher->OpenDocument(folder + name, model::DocFormat::Detect, OpenFlag::AddToRecent)
+                : dispatcher->NewDocument(folder + name, model::DocFormat::Detect, true);
         if (opened)
             PlaySoundEvent(id == TCommandId::OpenTemplate ? TSoundId::OpenDocument : TSoundId::NewDocument);
         break;

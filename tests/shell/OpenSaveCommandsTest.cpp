@@ -125,7 +125,10 @@ protected:
         fs::remove_all(host::Utf16ToUtf8(platform::GetTempFolder()));
         platform::ResetTempFolder();
     }
-    std::u16string Path(const std::string& name) const { return host::Utf8ToUtf16((m_folder / name).string()); }
+    std::u16string Path(const std::string& name) const
+    {
+        return host::Utf8ToUtf16((m_folder / name).string());
+    }
     std::u16string MakeFile(const std::string& name, const std::string& word)
     {
         std::ofstream(m_folder / name) << "{\\rtf1\\ansi " << word << "\\par}";

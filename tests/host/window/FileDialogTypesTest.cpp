@@ -97,7 +97,10 @@ protected:
         Q_EMIT combo.textActivated(combo.itemText(index));
     }
 
-    std::u16string InFolder(const char* name) const { return U16(m_folder.filePath(QString::fromUtf8(name))); }
+    std::u16string InFolder(const char* name) const
+    {
+        return U16(m_folder.filePath(QString::fromUtf8(name)));
+    }
 
     QTemporaryDir m_folder;
     QTimer m_guard;
@@ -152,7 +155,7 @@ TEST_F(FileDialogTypesTest, ThePickedTypeIsReadBackAndGivesTheNameItsExtension)
         ASSERT_EQ(result.Files.size(), 1u);
         EXPECT_EQ(result.Files[0], InFolder(c.File));
         EXPECT_EQ(told, (c.Picked >= 0 && c.Picked + 1 != c.Start ? std::vector<int32_t>{c.Picked + 1}
-                                                                 : std::vector<int32_t>{}));
+                                                                  : std::vector<int32_t>{}));
     }
 }
 
