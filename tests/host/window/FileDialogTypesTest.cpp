@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -224,6 +225,18 @@ TEST_F(FileDialogTypesTest, TheReadOnlyBoxIsReadBack)
         ASSERT_EQ(result.Files.size(), 1u);
         EXPECT_EQ(result.Files[0], InFolder("lettre.rtf"));
     }
+}
+
+// Qt's own words in its dialogs are French: those of Debian's translation of Qt, and the kinds of
+// entries its file list names, which that translation lacks.
+TEST(QtWordsTest, QtsDialogsSpeakFrench)
+{
+    InitWindowing();
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Save").toStdString(), "&Enregistrer");
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder").toStdString(), "Dossier");
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Unknown").toStdString(), "Inconnu");
+    // Words of other contexts are left to Qt's translation.
+    EXPECT_EQ(QCoreApplication::translate("QNoSuchContext", "Folder").toStdString(), "Folder");
 }
 
 TEST(FilterDefaultExtensionTest, OnlyAPlainFirstPatternGivesAnExtension)
