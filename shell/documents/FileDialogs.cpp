@@ -3,6 +3,7 @@
 
 #include "shell/documents/FileDialogs.h"
 
+#include "dialogs/NotYetAvailable.h"
 #include "files/FormatNames.h"
 #include "files/SaveSelection.h"
 #include "files/Services.h"
@@ -140,8 +141,18 @@ namespace {
 
 class TShellFileDialogs final : public files::TFileDialogs {
 public:
-    bool AskOpenPassword(std::u16string_view, host::TSecret&, bool&) override { return false; }
-    bool AskPasswordForSaving(model::TDoc&, host::TSecret&) override { return false; }
+    // The password dialog is not built yet: the user hears why an encrypted document neither opens
+    // nor saves.
+    bool AskOpenPassword(std::u16string_view, host::TSecret&, bool&) override
+    {
+        dialogs::NotYetAvailable("shell::TShellFileDialogs::AskOpenPassword", "Mot de passe");
+        return false;
+    }
+    bool AskPasswordForSaving(model::TDoc&, host::TSecret&) override
+    {
+        dialogs::NotYetAvailable("shell::TShellFileDialogs::AskPasswordForSaving", "Mot de passe");
+        return false;
+    }
     bool AskSaveFileName(model::TDoc&, files::TSaveDialogRequest& request) override
     {
         platform::TSaveDialog dialog(nullptr);

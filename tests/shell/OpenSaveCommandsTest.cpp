@@ -202,6 +202,14 @@ TEST_F(OpenSaveCommandsTest, SaveAsWritesTheFormatTheNameAndTypeSay)
     for (const char* name : {"lettre.docx", "lettre.doc", "copie.txt"})
         EXPECT_TRUE(Recent(Path(name))) << name;
     EXPECT_TRUE(Boxes.Texts.empty());
+
+    // The encrypted type needs the password dialog, not built yet: the user is told, nothing is written.
+    AnswerSave("secret", 4);
+    ASSERT_TRUE(shell::ExecuteOpenSaveCommand(platform::Id(platform::TCommandId::FileSaveAs)));
+    EXPECT_FALSE(fs::exists(m_folder / "secret.cod"));
+    EXPECT_EQ(doc->FileName, Path("lettre.doc"));
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_NE(Boxes.Texts[0].find("Mot de passe"), std::string::npos) << Boxes.Texts[0];
 }
 
 // The open dialog offers every document type, several files and its read-only box; every chosen
@@ -221,7 +229,10 @@ TEST_F(OpenSaveCommandsTest, OpenOpensEveryChosenFileReadOnlyWhenAsked)
             result.ReadOnly = readOnly;
             return result;
         });
+        shell::GetCommandManager().SetStateBits(shell::ShellState::RebuildRecentFiles, false);
         ASSERT_TRUE(shell::ExecuteOpenSaveCommand(platform::Id(platform::TCommandId::FileOpen)));
+        EXPECT_TRUE(shell::GetCommandManager().StateWord() & shell::ShellState::RebuildRecentFiles)
+            << "the Fichier menu lists the files the next time it opens";
         const host::TFileDialogRequest& request = Requests.back();
         EXPECT_FALSE(request.Save);
         EXPECT_TRUE(request.MultiSelect);
