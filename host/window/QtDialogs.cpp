@@ -67,7 +67,10 @@ static QStringList DlgPatterns(std::u16string_view patterns)
     QStringList list;
     for (const QString& pattern : DlgQString(patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString trimmed = pattern.trimmed();
-        if (!trimmed.isEmpty())
+        // "*.*" stands for every file, those without an extension too.
+        if (trimmed == QLatin1String("*.*"))
+            list << QStringLiteral("*");
+        else if (!trimmed.isEmpty())
             list << DlgAnyCasePattern(trimmed);
     }
     return list;

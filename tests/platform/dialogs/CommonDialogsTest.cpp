@@ -250,6 +250,8 @@ TEST(FilterPatternTest, PatternsMatchAnyCase)
         {"second pattern", u"*.jpg;*.jpeg", u"photo.JPEG", true},
         {"other type", u"*.rtf", u"lettre.txt", false},
         {"no partial match", u"*.rtf", u"lettre.rtf.bak", false},
+        {"every file, with an extension", u"*.*", u"lettre.rtf", true},
+        {"every file, without one", u"*.*", u"notes", true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
