@@ -164,6 +164,8 @@ public:
         const std::u16string shortName = request.FileName.substr(request.FileName.rfind(u'/') + 1);
         dialog.FileName = shortName.empty() ? std::u16string() : folder + shortName;
         dialog.InitialDir = folder;
+        // The folder chosen is where the next open dialog of documents (or pictures) starts.
+        dialog.FolderSlot = request.PictureFormats ? 5 : 1;
         if (request.PictureFormats) {
             dialog.Filter = BuildPictureFilter(false, false);
             dialog.FilterIndex =

@@ -74,11 +74,12 @@ save_as lettre -1
 e2e_wait_state "^document	$docs/lettre.doc	.*saved.*active"
 test "$(head -c 8 "$docs/lettre.doc" | od -An -tx1 | tr -d ' \n')" = d0cf11e0a1b11ae1
 
-# Ctrl+O, the DOCX file named in the open dialog: it opens in a second window.
+# Ctrl+O, the DOCX file named in the open dialog, which shows the folder saved in last: it opens in
+# a second window.
 e2e_keys ctrl+o
 dialog 'Ouvrir un document'
 xdotool key --clearmodifiers ctrl+a
-e2e_type "$docs/lettre.docx"
+e2e_type lettre.docx
 xdotool key --clearmodifiers Return
 e2e_until gone 'Ouvrir un document'
 e2e_wait_state "^document	$docs/lettre.docx	.*saved.*active"

@@ -116,10 +116,12 @@ protected:
         m_folder = fs::temp_directory_path() / "ouvrir-enregistrer";
         fs::create_directories(m_folder);
         platform::GetOptionsHolder().RecentDocs.Trim(0);
+        platform::ClearLastFolders();
     }
     ~OpenSaveCommandsTest() override
     {
         host::SetFileDialogRunner(nullptr);
+        platform::ClearLastFolders();
         shell::FreeDocDispatcher();
         fs::remove_all(m_folder);
         fs::remove_all(host::Utf16ToUtf8(platform::GetTempFolder()));
@@ -192,6 +194,9 @@ TEST_F(OpenSaveCommandsTest, SaveAsWritesTheFormatTheNameAndTypeSay)
     EXPECT_EQ(Requests.back().FilterIndex, 3) << "the document's format is proposed";
     EXPECT_EQ(doc->FileName, Path("lettre.doc"));
     EXPECT_EQ(FormatOnDisk(Path("lettre.doc")), DocFormat::Doc);
+
+    // The open dialog starts where the document was saved.
+    EXPECT_EQ(platform::LastFolder(1), host::Utf8ToUtf16(m_folder.string()));
 
     // A copy leaves the document as it is.
     AnswerSave("copie", 5);
