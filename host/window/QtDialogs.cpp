@@ -246,6 +246,9 @@ TFileDialogResult RunFileDialog(const TFileDialogRequest& request)
     InitWindowing();
     TFileDialogResult result;
     result.FilterIndex = request.FilterIndex;
+    // The name as the user left it last (never one with Qt's pattern for an extension); made before
+    // the dialog, so that it outlives the dialog's widgets.
+    QString lastName;
     TDlgFileDialog dialog(DlgParentWidget(request.Owner), DlgQString(request.Title),
                           DlgQString(request.Folder), request);
     // Qt's own dialog, not the desktop's: only it lets the program follow and place it.
@@ -270,7 +273,6 @@ TFileDialogResult RunFileDialog(const TFileDialogRequest& request)
         patterns.push_back(DlgU16(parts[i + 1]));
     }
     QComboBox* typeCombo = dialog.TypeCombo();
-    QString lastName;
     // A type's extension: the one a name typed without any takes, and the one that replaces a
     // name's own when the user picks the type.
     auto useTypeExtension = [&](qsizetype index, bool replaceName) {
