@@ -32,6 +32,7 @@
 #include "shell/documents/DocumentResources.h"
 #include "shell/documents/FileDialogs.h"
 #include "shell/ShellState.h"
+#include "shell/documents/OpenSaveCommands.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/statusbar/TStatusBar.h"
@@ -194,10 +195,7 @@ public:
         return bool(host::DownloadUrlToFile(request, progress)) && progress.Complete;
     }
     void AddRefusedAccessFile(std::u16string_view path) override { shell::AddRefusedAccessFile(path); }
-    void AddRecentFile(std::u16string_view path) override
-    {
-        platform::GetOptionsHolder().RecentDocs.AddRecent(path);
-    }
+    void AddRecentFile(std::u16string_view path) override { shell::AddRecentDocument(path); }
     void PlaySoundEvent(int event) override { shell::PlaySoundEvent(event); }
     files::TBackupSettings BackupSettings() const override { return shell::StoredBackupSettings(); }
     std::u16string TemplatesFolder() const override { return shell::TemplatesFolder(); }

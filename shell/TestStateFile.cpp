@@ -7,6 +7,7 @@
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
+#include "platform/settings/TOptionsHolder.h"
 #include "shell/tabbar/DocBarSides.h"
 #include "shell/tabbar/TDocBar.h"
 #include "shell/documents/TDocDispatcher.h"
@@ -149,6 +150,9 @@ void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
     }
     if (const TStatusBar* status = main.StatusBar(); status && status->Visible())
         text += "statusbar\t" + status->FieldText(0) + "\n";
+    // The recent documents as the "Fichier" menu lists them, most recent first.
+    for (const std::u16string& path : platform::GetOptionsHolder().RecentDocs.Entries())
+        text += "recent\t" + host::Utf16ToUtf8(path) + "\n";
     text += LayoutLine(main);
     text += MenuLines(main);
     text += ButtonLines(main);

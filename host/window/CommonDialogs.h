@@ -43,24 +43,39 @@ struct TFileDialogRequest {
     int32_t ExtraAreaWidth = 0;
     /// Told with the area once the dialog shows and whenever the area moves or changes size.
     std::function<void(THwnd area)> OnLayout;
+    /// An open dialog's box that opens the files read-only: its caption (none when empty) and its
+    /// first state.
+    std::u16string ReadOnlyCaption;
+    bool ReadOnly = false;
+    /// Told when the user accepts a name in a save dialog (a full path that already carries the
+    /// chosen type's extension when the name had none), before the question about replacing an
+    /// existing file: it may change the name and the type; false keeps the dialog open.
+    std::function<bool(std::u16string& path, int32_t& filterIndex)> OnNameChosen;
 };
 
 struct TFileDialogResult {
     bool Accepted = false;
     std::vector<std::u16string> Files; ///< full paths
     int32_t FilterIndex = 1;
+    /// The state of the read-only box (false without one).
+    bool ReadOnly = false;
     /// The size the user left the dialog at.
     TSize FinalSize;
 };
 
 /// Runs an open or save dialog (the program's own look, French through Qt's translations). Patterns
-/// match names whatever their case: "*.rtf" lists "LETTRE.RTF".
+/// match names whatever their case: "*.rtf" lists "LETTRE.RTF". In a save dialog a name typed
+/// without extension takes the extension of the chosen type's first pattern, and choosing another
+/// type puts that type's extension in place of the name's.
 TFileDialogResult RunFileDialog(const TFileDialogRequest& request);
 /// Replaces the dialog (tests answer it themselves); an empty function restores the real one.
 void SetFileDialogRunner(std::function<TFileDialogResult(const TFileDialogRequest&)> runner);
 /// Whether a file name shows under a filter's patterns (separated by ";"), case ignored: the rule the
 /// dialog's list follows.
 bool FilterPatternMatches(std::u16string_view patterns, std::u16string_view name);
+/// The extension, without its dot, of a filter's first pattern when it is "*.ext" with no wildcard
+/// in "ext"; empty otherwise ("*.*", "*", "a*.txt").
+std::u16string FilterDefaultExtension(std::u16string_view patterns);
 
 /// Runs the colour dialog with its 16 custom colours (COLORREF; read and written back). True when the
 /// user chose a colour, which `color` then holds.

@@ -10,12 +10,16 @@
 #include "host/window/Window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColor>
+#include <QComboBox>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QFileInfo>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStringList>
@@ -63,7 +67,10 @@ static QStringList DlgPatterns(std::u16string_view patterns)
     QStringList list;
     for (const QString& pattern : DlgQString(patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString trimmed = pattern.trimmed();
-        if (!trimmed.isEmpty())
+        // "*.*" stands for every file, those without an extension too.
+        if (trimmed == QLatin1String("*.*"))
+            list << QStringLiteral("*");
+        else if (!trimmed.isEmpty())
             list << DlgAnyCasePattern(trimmed);
     }
     return list;
@@ -73,6 +80,76 @@ bool FilterPatternMatches(std::u16string_view patterns, std::u16string_view name
 {
     return QDir::match(DlgPatterns(patterns), DlgQString(name));
 }
+
+std::u16string FilterDefaultExtension(std::u16string_view patterns)
+{
+    const QStringList list = DlgQString(patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (list.isEmpty())
+        return {};
+    const QString first = list.first().trimmed();
+    if (!first.startsWith(QLatin1String("*.")))
+        return {};
+    const QString extension = first.mid(2);
+    static const QRegularExpression wild(QStringLiteral("[*?\\[\\]. ]"));
+    if (extension.isEmpty() || extension.contains(wild))
+        return {};
+    return DlgU16(extension);
+}
+
+/// The extension of a file name's last part, without its dot; empty when it has none.
+static QString DlgNameSuffix(const QString& name)
+{
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash + 1 || dot + 1 >= name.size())
+        return {};
+    return name.mid(dot + 1);
+}
+
+/// An extension made of a pattern's wildcards, which no one types.
+static bool DlgIsPatternSuffix(const QString& suffix)
+{
+    return suffix.contains(QLatin1Char('[')) || suffix.contains(QLatin1Char('*')) ||
+           suffix.contains(QLatin1Char('?'));
+}
+
+namespace {
+
+/// Qt's own file dialog, which asks the request about a name the user accepts before it checks it.
+class TDlgFileDialog final : public QFileDialog {
+public:
+    TDlgFileDialog(QWidget* parent, const QString& caption, const QString& folder,
+                   const TFileDialogRequest& request)
+        : QFileDialog(parent, caption, folder), m_request(request)
+    {
+    }
+    /// The type list and the name box of the dialog's own widgets; null when Qt names them otherwise.
+    QComboBox* TypeCombo() const { return findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); }
+    QLineEdit* NameEdit() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+    int32_t ChosenIndex = 1;
+
+    void accept() override
+    {
+        if (acceptMode() == AcceptSave && m_request.OnNameChosen) {
+            const QStringList files = selectedFiles();
+            if (!files.isEmpty() && !QFileInfo(files.first()).isDir()) {
+                std::u16string path = DlgU16(files.first());
+                int32_t index = ChosenIndex;
+                if (!m_request.OnNameChosen(path, index))
+                    return;
+                if (QLineEdit* edit = NameEdit(); edit && path != DlgU16(files.first()))
+                    edit->setText(DlgQString(path));
+                ChosenIndex = index;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    const TFileDialogRequest& m_request;
+};
+
+} // namespace
 
 /// The class of the area a file dialog keeps for the program's own controls.
 constexpr std::u16string_view DlgAreaClass = u"CorvalenDialogArea";
@@ -169,7 +246,11 @@ TFileDialogResult RunFileDialog(const TFileDialogRequest& request)
     InitWindowing();
     TFileDialogResult result;
     result.FilterIndex = request.FilterIndex;
-    QFileDialog dialog(DlgParentWidget(request.Owner), DlgQString(request.Title), DlgQString(request.Folder));
+    // The name as the user left it last (never one with Qt's pattern for an extension); made before
+    // the dialog, so that it outlives the dialog's widgets.
+    QString lastName;
+    TDlgFileDialog dialog(DlgParentWidget(request.Owner), DlgQString(request.Title),
+                          DlgQString(request.Folder), request);
     // Qt's own dialog, not the desktop's: only it lets the program follow and place it.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     // The descriptions name their patterns already; the list shows the any-case forms otherwise.
@@ -184,29 +265,82 @@ TFileDialogResult RunFileDialog(const TFileDialogRequest& request)
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
 
     QStringList filters;
+    std::vector<std::u16string> patterns;
     const QStringList parts = DlgQString(request.Filter).split(QLatin1Char('|'));
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         filters << parts[i] + QStringLiteral(" (") +
                        DlgPatterns(DlgU16(parts[i + 1])).join(QLatin1Char(' ')) + QLatin1Char(')');
+        patterns.push_back(DlgU16(parts[i + 1]));
+    }
+    QComboBox* typeCombo = dialog.TypeCombo();
+    // A type's extension: the one a name typed without any takes, and the one that replaces a
+    // name's own when the user picks the type.
+    auto useTypeExtension = [&](qsizetype index, bool replaceName) {
+        const QString extension = index >= 0 && size_t(index) < patterns.size()
+                                      ? DlgQString(FilterDefaultExtension(patterns[size_t(index)]))
+                                      : QString();
+        if (request.Save)
+            dialog.setDefaultSuffix(extension);
+        QLineEdit* edit = dialog.NameEdit();
+        if (!replaceName || !request.Save || !edit)
+            return;
+        // Qt has put the last part of the type's any-case pattern in place of the name's extension
+        // ("lettre.[dD][oO][cC]", "lettre.*"): the type's plain extension goes there, and a type
+        // without one gives the name back as it was.
+        QString name = edit->text();
+        const QString suffix = DlgNameSuffix(name);
+        if (extension.isEmpty()) {
+            if (DlgIsPatternSuffix(suffix))
+                edit->setText(lastName);
+            return;
+        }
+        if (suffix.isEmpty() || suffix == extension)
+            return;
+        name.replace(name.size() - suffix.size(), suffix.size(), extension);
+        edit->setText(name);
+    };
+    if (QLineEdit* edit = dialog.NameEdit())
+        QObject::connect(edit, &QLineEdit::textChanged, &dialog, [&](const QString& text) {
+            if (!DlgIsPatternSuffix(DlgNameSuffix(text)))
+                lastName = text;
+        });
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         const qsizetype index = std::clamp<qsizetype>(request.FilterIndex - 1, 0, filters.size() - 1);
-        dialog.selectNameFilter(filters[index]);
+        // The type list is chosen by its index: Qt finds a type by its text, which it no longer
+        // knows once the patterns are hidden.
+        if (typeCombo && index < typeCombo->count()) {
+            typeCombo->setCurrentIndex(int(index));
+            Q_EMIT typeCombo->activated(int(index));
+        } else {
+            dialog.selectNameFilter(filters[index]);
+        }
+        result.FilterIndex = int32_t(index + 1);
+        useTypeExtension(index, false);
     }
+    dialog.ChosenIndex = result.FilterIndex;
     if (!request.FileName.empty())
         dialog.selectFile(DlgQString(request.FileName));
     if (!request.Bounds.IsEmpty())
         dialog.setGeometry(request.Bounds.Left, request.Bounds.Top, request.Bounds.Width(),
                            request.Bounds.Height());
 
-    QObject::connect(&dialog, &QFileDialog::filterSelected, [&](const QString& filter) {
-        const qsizetype index = filters.indexOf(filter);
-        if (index >= 0 && index + 1 != result.FilterIndex) {
+    auto typeChosen = [&](qsizetype index) {
+        if (index < 0 || index >= filters.size())
+            return;
+        useTypeExtension(index, true);
+        dialog.ChosenIndex = int32_t(index + 1);
+        if (index + 1 != result.FilterIndex) {
             result.FilterIndex = int32_t(index + 1);
             if (request.OnTypeChange)
                 request.OnTypeChange(result.FilterIndex);
         }
-    });
+    };
+    if (typeCombo)
+        QObject::connect(typeCombo, &QComboBox::activated, &dialog, [&](int index) { typeChosen(index); });
+    else
+        QObject::connect(&dialog, &QFileDialog::filterSelected,
+                         [&](const QString& filter) { typeChosen(filters.indexOf(filter)); });
     QObject::connect(&dialog, &QFileDialog::directoryEntered, [&](const QString& folder) {
         if (request.OnFolderChange)
             request.OnFolderChange(DlgU16(folder));
@@ -215,6 +349,18 @@ TFileDialogResult RunFileDialog(const TFileDialogRequest& request)
         if (request.OnSelectionChange)
             request.OnSelectionChange(DlgU16(path));
     });
+
+    // The read-only box goes in a row of its own under the standard controls.
+    QCheckBox* readOnly = nullptr;
+    if (!request.Save && !request.ReadOnlyCaption.empty()) {
+        readOnly = new QCheckBox(DlgQString(request.ReadOnlyCaption), &dialog);
+        readOnly->setObjectName(QStringLiteral("readOnlyBox"));
+        readOnly->setChecked(request.ReadOnly);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(readOnly, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+        else if (dialog.layout())
+            dialog.layout()->addWidget(readOnly);
+    }
 
     // The area takes a column of its own at the right of the standard controls' grid.
     THwnd area = NullHwnd;
@@ -241,9 +387,9 @@ TFileDialogResult RunFileDialog(const TFileDialogRequest& request)
     if (result.Accepted) {
         for (const QString& path : dialog.selectedFiles())
             result.Files.push_back(DlgU16(QDir::toNativeSeparators(path)));
-        const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
-        if (index >= 0)
-            result.FilterIndex = int32_t(index + 1);
+        if (!filters.isEmpty())
+            result.FilterIndex = dialog.ChosenIndex;
+        result.ReadOnly = readOnly && readOnly->isChecked();
         result.Accepted = !result.Files.empty();
     }
     return result;

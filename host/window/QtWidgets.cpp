@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace host {
 
@@ -429,6 +430,32 @@ void BackendStart()
     }
 }
 
+namespace {
+
+/// The words of Qt's file dialogs that Debian's French translation of Qt lacks: the kinds of entries
+/// its file list names ("Folder" in the type column).
+class TMissingQtWords final : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* = nullptr,
+                      int = -1) const override
+    {
+        if (!context || !sourceText || std::strcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        static constexpr std::pair<const char*, const char*> Words[] = {
+            {"Folder", "Dossier"},     {"Drive", "Lecteur"},   {"Alias", "Alias"},
+            {"Shortcut", "Raccourci"}, {"Unknown", "Inconnu"},
+        };
+        for (const auto& [english, french] : Words)
+            if (std::strcmp(sourceText, english) == 0)
+                return QString::fromUtf8(french);
+        return {};
+    }
+};
+
+} // namespace
+
 void LoadQtTranslations()
 {
     static QTranslator* translator = nullptr;
@@ -439,6 +466,7 @@ void LoadQtTranslations()
     if (translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"),
                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
+    QCoreApplication::installTranslator(new TMissingQtWords(QCoreApplication::instance()));
 }
 
 void BackendStop()

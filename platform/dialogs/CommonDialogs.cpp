@@ -94,6 +94,8 @@ void TCommonDialog::DoTypeChange(int32_t) {}
 bool TCommonDialog::TaskModalDialog(const std::function<bool()>& dialog)
 {
     const host::THwnd active = host::GetActiveWindow();
+    // The keyboard goes back where it was (the document), not to the first control of the window.
+    const host::THwnd focus = host::GetFocus();
     std::vector<host::THwnd> disabled;
     if (HasApp())
         disabled = App().DisableTaskWindows(host::NullHwnd);
@@ -104,6 +106,8 @@ bool TCommonDialog::TaskModalDialog(const std::function<bool()>& dialog)
             App().EnableTaskWindows(disabled);
         if (active != host::NullHwnd && host::IsWindow(active))
             host::SetActiveWindow(active);
+        if (focus != host::NullHwnd && host::IsWindow(focus))
+            host::SetFocus(focus);
     };
     bool result = false;
     try {
@@ -207,6 +211,15 @@ bool TOpenDialog::DoExecute(bool save)
     request.Filter = host::Utf8ToUtf16(Filter);
     request.FilterIndex = FilterIndex;
     request.FileName = FileName;
+    // The box that opens the files read-only shows unless the options hide it.
+    if (!save && !(Options & openoption::ofHideReadOnly)) {
+        request.ReadOnlyCaption = u"Ouvrir en lecture seule";
+        request.ReadOnly = (Options & openoption::ofReadOnly) != 0;
+    }
+    if (save && OnNameChosen)
+        request.OnNameChosen = [this](std::u16string& path, int32_t& index) {
+            return OnNameChosen(this, path, index);
+        };
 
     std::u16string folder = InitialDir;
     if (folder.empty())
@@ -272,6 +285,9 @@ bool TOpenDialog::DoExecute(bool save)
         Files = result.Files;
         FileName = Files.front();
         FilterIndex = result.FilterIndex;
+        if (!save && !(Options & openoption::ofHideReadOnly))
+            Options = result.ReadOnly ? uint16_t(Options | openoption::ofReadOnly)
+                                      : uint16_t(Options & ~openoption::ofReadOnly);
         if (FolderSlot >= 0)
             SetLastFolder(FolderSlot, CommonDlgFolderOf(FileName));
     } else {

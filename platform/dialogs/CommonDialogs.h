@@ -65,6 +65,10 @@ public:
     TNotifyEvent OnSelectionChange;
     TNotifyEvent OnFolderChange;
     std::function<void(TComponent* sender, int32_t newIndex)> OnTypeChange;
+    /// A save dialog's name accepted by the user (a full path; a name typed without extension has the
+    /// chosen type's already) and the chosen type, before the question about replacing an existing
+    /// file: the handler may change both; false keeps the dialog open.
+    std::function<bool(TComponent* sender, std::u16string& fileName, int32_t& filterIndex)> OnNameChosen;
     /// Reset when the dialog starts, for descendants.
     bool Initialised = false;
     /// A slot of the last folders, one per kind of file; negative for none. Back to 0 after each run.

@@ -167,6 +167,10 @@ std::u16string DefaultFolderFor(int purpose)
         return GetAppFolder(TAppFolder::User);
     if (purpose == 5)
         return GetSpecialFolderPath(TSpecialFolder::Pictures);
+    // Documents go where the desktop keeps the user's documents (made when missing).
+    if (purpose == 1)
+        if (std::u16string documents = GetSpecialFolderPath(TSpecialFolder::Documents); !documents.empty())
+            return documents;
     return GetAppFolder(TAppFolder::User) + u"Documents/";
 }
 

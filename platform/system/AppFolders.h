@@ -49,7 +49,8 @@ enum class TSpecialFolder { Home, Documents, Pictures, Desktop };
 std::u16string GetSpecialFolderPath(TSpecialFolder folder);
 
 /// The built-in default of entry `purpose` of the default folders ("Paths"):
-/// 0 the user folder, 5 the pictures folder, any other the user folder + "Documents/".
+/// 0 the user folder, 1 the desktop's documents folder (made when missing), 5 the pictures
+/// folder, any other (and 1 when the desktop gives none) the user folder + "Documents/".
 std::u16string DefaultFolderFor(int purpose);
 /// The user folder + "Tableau par défaut.rtf".
 std::u16string GetDefaultTableFileName();

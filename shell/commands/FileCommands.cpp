@@ -13,6 +13,7 @@
 #include "platform/system/MessageBoxes.h"
 #include "shell/documents/DocProject.h"
 #include "shell/documents/MailAndZip.h"
+#include "shell/documents/OpenSaveCommands.h"
 #include "shell/documents/Printing.h"
 #include "shell/ShellState.h"
 #include "shell/documents/TDocDispatcher.h"
@@ -205,7 +206,7 @@ static bool ExecuteProjectCommand(TDocDispatcher& dispatcher, int32_t id)
 
 void ExecuteFileGroup(TCommandManager& manager, int32_t id)
 {
-    if (ExecuteCollectorCommand(manager, id))
+    if (ExecuteCollectorCommand(manager, id) || ExecuteOpenSaveCommand(id))
         return;
     TDocDispatcher* dispatcher = GetDocDispatcher();
     model::TDoc* target = GetTargetDoc();

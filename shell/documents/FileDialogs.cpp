@@ -3,14 +3,18 @@
 
 #include "shell/documents/FileDialogs.h"
 
+#include "dialogs/NotYetAvailable.h"
 #include "files/FormatNames.h"
 #include "files/SaveSelection.h"
 #include "files/Services.h"
 #include "host/base/Utf.h"
 #include "platform/dialogs/CommonDialogs.h"
+#include "platform/system/AppFolders.h"
+#include "platform/system/MessageBoxes.h"
 #include "shell/documents/TDocDispatcher.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace shell {
@@ -96,18 +100,72 @@ static std::u16string WithDefaultExtension(const std::u16string& name, std::u16s
     return result + std::u16string(extension);
 }
 
+TSaveNameChoice ResolveSaveName(std::u16string_view typed, int32_t filterIndex)
+{
+    TSaveNameChoice choice;
+    choice.Format = SaveFilterToFormat(filterIndex);
+    choice.FileName = std::u16string(typed);
+    const size_t slash = typed.rfind(u'/');
+    const size_t start = slash == std::u16string_view::npos ? 0 : slash + 1;
+    const size_t dot = typed.rfind(u'.');
+    // A leading dot makes a hidden name, not an extension; a final dot is dropped.
+    if (dot == std::u16string_view::npos || dot <= start || dot + 1 >= typed.size()) {
+        if (!choice.FileName.empty() && choice.FileName.back() == u'.')
+            choice.FileName.pop_back();
+        choice.FileName += DocFileType(choice.Format).Extension;
+        return choice;
+    }
+    const std::optional<model::DocFormat> named = model::FormatOfExtension(typed.substr(dot));
+    if (!named)
+        choice.FileName += DocFileType(choice.Format).Extension;
+    else if (IsSaveableFormat(*named))
+        choice.Format = *named;
+    else
+        choice.Refused = true;
+    return choice;
+}
+
+std::u16string SaveStartFolder(std::u16string_view proposedName)
+{
+    const size_t slash = proposedName.rfind(u'/');
+    if (slash != std::u16string_view::npos && slash > 0) {
+        const std::u16string folder(proposedName.substr(0, slash + 1));
+        if (platform::FolderExists(folder) || platform::ForceFolders(folder))
+            return folder;
+    }
+    std::u16string documents = platform::GetSpecialFolderPath(platform::TSpecialFolder::Documents);
+    return documents.empty() ? platform::GetSpecialFolderPath(platform::TSpecialFolder::Home) : documents;
+}
+
 namespace {
 
 class TShellFileDialogs final : public files::TFileDialogs {
 public:
-    bool AskOpenPassword(std::u16string_view, host::TSecret&, bool&) override { return false; }
-    bool AskPasswordForSaving(model::TDoc&, host::TSecret&) override { return false; }
+    // The password dialog is not built yet: the user hears why an encrypted document neither opens
+    // nor saves.
+    bool AskOpenPassword(std::u16string_view, host::TSecret&, bool&) override
+    {
+        dialogs::NotYetAvailable("shell::TShellFileDialogs::AskOpenPassword", "Mot de passe");
+        return false;
+    }
+    bool AskPasswordForSaving(model::TDoc&, host::TSecret&) override
+    {
+        dialogs::NotYetAvailable("shell::TShellFileDialogs::AskPasswordForSaving", "Mot de passe");
+        return false;
+    }
     bool AskSaveFileName(model::TDoc&, files::TSaveDialogRequest& request) override
     {
         platform::TSaveDialog dialog(nullptr);
-        dialog.Options |= platform::openoption::ofOverwritePrompt;
+        dialog.Options |= platform::openoption::ofOverwritePrompt | platform::openoption::ofPathMustExist |
+                          platform::openoption::ofNoReadOnlyReturn;
         dialog.Title = host::Utf16ToUtf8(request.Title);
-        dialog.FileName = request.FileName;
+        // The dialog starts where it can save: the proposed name's folder, made when missing.
+        const std::u16string folder = SaveStartFolder(request.FileName);
+        const std::u16string shortName = request.FileName.substr(request.FileName.rfind(u'/') + 1);
+        dialog.FileName = shortName.empty() ? std::u16string() : folder + shortName;
+        dialog.InitialDir = folder;
+        // The folder chosen is where the next open dialog of documents (or pictures) starts.
+        dialog.FolderSlot = request.PictureFormats ? 5 : 1;
         if (request.PictureFormats) {
             dialog.Filter = BuildPictureFilter(false, false);
             dialog.FilterIndex =
@@ -115,6 +173,22 @@ public:
         } else {
             dialog.Filter = SaveDocumentFilter();
             dialog.FilterIndex = FormatToSaveFilterIndex(request.Format);
+            // The name decides before the dialog asks about replacing a file: the name then
+            // carries the extension of the format written.
+            dialog.OnNameChosen = [](platform::TComponent*, std::u16string& name, int32_t& index) {
+                const TSaveNameChoice choice = ResolveSaveName(name, index);
+                if (choice.Refused) {
+                    const size_t dot = name.rfind(u'.');
+                    platform::ShowInformationFmtW(
+                        "Corvalen peut lire les fichiers \"%s\" mais pas les enregistrer. Choisissez un "
+                        "autre type de fichier.",
+                        name.substr(dot));
+                    return false;
+                }
+                name = choice.FileName;
+                index = FormatToSaveFilterIndex(choice.Format);
+                return true;
+            };
         }
         if (!dialog.Execute())
             return false;
@@ -123,8 +197,12 @@ public:
             request.FileName =
                 WithDefaultExtension(dialog.FileName, files::PictureExtension(request.PictureFormat));
         } else {
-            request.Format = SaveFilterToFormat(dialog.FilterIndex);
-            request.FileName = WithDefaultExtension(dialog.FileName, DocFileType(request.Format).Extension);
+            // Whoever answers the dialog (a test's runner too) is held to the same rule.
+            const TSaveNameChoice choice = ResolveSaveName(dialog.FileName, dialog.FilterIndex);
+            if (choice.Refused)
+                return false;
+            request.Format = choice.Format;
+            request.FileName = choice.FileName;
         }
         request.Move = false;
         return true;

@@ -2,6 +2,8 @@
 
 #include "shell/documents/TDocDispatcher.h"
 
+#include "shell/documents/OpenSaveCommands.h"
+
 #include "docwindow/TDocForm.h"
 #include "docwindow/dnd/DragDrop.h"
 #include "editing/Actions.h"
@@ -346,7 +348,7 @@ bool TDocDispatcher::OpenDocument(const std::u16string& givenPath, model::DocFor
                 "ouvert, et revenir à la dernière version enregistrée de \"%0:s\" ?",
                 path, platform::TMessageKind::Confirmation, 1) != platform::ModalResult::Yes) {
             if (!(flags & OpenFlag::NotRecent))
-                platform::GetOptionsHolder().RecentDocs.AddRecent(path);
+                AddRecentDocument(path);
             return false;
         }
         CloseDocument(open, true);
@@ -369,6 +371,8 @@ bool TDocDispatcher::OpenDocument(const std::u16string& givenPath, model::DocFor
         options.Source = model::TDocSource::File;
         options.Format = format;
         options.FileName = path;
+        if (flags & OpenFlag::ReadOnly)
+            options.Flags |= model::OpeningFlag::ReadOnly;
         loaded = model::Services().Files().LoadDocument(*doc, options).IsOk();
     } else {
         const std::string text =
@@ -392,7 +396,7 @@ bool TDocDispatcher::OpenDocument(const std::u16string& givenPath, model::DocFor
         if (doc->FileName.empty() || doc->FileName == path)
             doc->FileName = doc->UntitledDocumentName();
     } else if (!(flags & OpenFlag::NotRecent)) {
-        platform::GetOptionsHolder().RecentDocs.AddRecent(doc->FileName);
+        AddRecentDocument(doc->FileName);
     }
     RestoreWritingData(*doc);
 

@@ -28,7 +28,9 @@ class TDocProject;
 /// Flags of `TDocDispatcher::OpenDocument`.
 namespace OpenFlag {
 constexpr uint32_t AddToRecent = 1, RecoveryCopy = 2, NotRecent = 4;
-}
+/// The file is opened for reading only (the open dialog's read-only box).
+constexpr uint32_t ReadOnly = 8;
+} // namespace OpenFlag
 
 /// The pseudo path that opens the clip collector in a window: a zero character and "clippybank".
 std::u16string CollectorPseudoPath();

@@ -39,7 +39,7 @@ xdotool key --clearmodifiers Return
 # The question goes away and the document with it; until the box is gone the main window takes no
 # keys.
 e2e_until eval '! asked'
-e2e_until eval '! e2e_state_matches lettre.rtf'
+e2e_until eval '! e2e_state_matches "^document.*lettre.rtf"'
 grep -q 'Bonjour \\u233' "$E2E_FILES/lettre.rtf" || grep -q "Bonjour \\\\'e9" "$E2E_FILES/lettre.rtf"
 grep -q 'Lettre' "$E2E_FILES/lettre.rtf"
 e2e_quit

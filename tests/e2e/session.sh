@@ -18,7 +18,8 @@
 # for the active one, and a line "pages", path, the pages laid out so far and "complete",
 # "building" or "limit"; then "docbar", "shown" or "hidden", the tab bar's thickness, its place and,
 # while it has a window, its left, top, right and bottom on the screen;
-# then "statusbar" and the status bar's first field; then "layout" with, in screen pixels, the bottom
+# then "statusbar" and the status bar's first field; then a line "recent" per recent document, with
+# its path, most recent first; then "layout" with, in screen pixels, the bottom
 # of the bars above the document area, the area's top and bottom and the status bar's top; then a
 # line "menu" per entry of the menu bar, with its caption and its left, top, right and bottom on the
 # screen; then a line "button" per item the command bars show: the bar's number, the command's

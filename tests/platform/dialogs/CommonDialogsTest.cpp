@@ -63,6 +63,47 @@ TEST_F(CommonDialogsTest, AMultipleSelectionFillsFilesAndTheFolderSlot)
     EXPECT_EQ(m_requests.back().Folder, u"/home/u/Docs");
 }
 
+// The read-only box shows unless the options hide it, and its state comes back in the options; a
+// save dialog's name handler is asked through the request.
+TEST_F(CommonDialogsTest, TheReadOnlyBoxAndTheNameHandlerReachTheDialog)
+{
+    for (const bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked);
+        TOpenDialog dialog(nullptr);
+        dialog.Options = openoption::ofAllowMultiSelect | (ticked ? 0 : openoption::ofReadOnly);
+        m_answer.Accepted = true;
+        m_answer.Files = {u"/tmp/a.rtf"};
+        m_answer.ReadOnly = ticked;
+        ASSERT_TRUE(dialog.Execute());
+        EXPECT_EQ(m_requests.back().ReadOnlyCaption, u"Ouvrir en lecture seule");
+        EXPECT_EQ(m_requests.back().ReadOnly, !ticked) << "the box starts as the options say";
+        EXPECT_EQ((dialog.Options & openoption::ofReadOnly) != 0, ticked);
+    }
+    TOpenDialog hidden(nullptr);
+    m_answer.ReadOnly = true;
+    ASSERT_TRUE(hidden.Execute());
+    EXPECT_TRUE(m_requests.back().ReadOnlyCaption.empty());
+    EXPECT_EQ(hidden.Options & openoption::ofReadOnly, 0);
+    EXPECT_FALSE(m_requests.back().OnNameChosen) << "an open dialog asks no name handler";
+
+    TSaveDialog save(nullptr);
+    save.OnNameChosen = [](TComponent*, std::u16string& name, int32_t& index) {
+        name += u".doc";
+        index = 2;
+        return true;
+    };
+    m_whileRunning = [](const host::TFileDialogRequest& request) {
+        ASSERT_TRUE(request.OnNameChosen);
+        std::u16string name = u"/tmp/x";
+        int32_t index = 1;
+        EXPECT_TRUE(request.OnNameChosen(name, index));
+        EXPECT_EQ(name, u"/tmp/x.doc");
+        EXPECT_EQ(index, 2);
+    };
+    save.Execute();
+    EXPECT_TRUE(m_requests.back().ReadOnlyCaption.empty()) << "a save dialog has no read-only box";
+}
+
 TEST_F(CommonDialogsTest, TheInitialFolderLosesItsTrailingSlashButTheRoot)
 {
     struct TCase {
@@ -209,6 +250,8 @@ TEST(FilterPatternTest, PatternsMatchAnyCase)
         {"second pattern", u"*.jpg;*.jpeg", u"photo.JPEG", true},
         {"other type", u"*.rtf", u"lettre.txt", false},
         {"no partial match", u"*.rtf", u"lettre.rtf.bak", false},
+        {"every file, with an extension", u"*.*", u"lettre.rtf", true},
+        {"every file, without one", u"*.*", u"notes", true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -32,6 +32,9 @@ TEST_F(AppFoldersTest, FoldersFollowTheDesktopConventions)
     EXPECT_EQ(GetTempFolder(), Environment("XDG_CACHE_HOME") + u"/Corvalen/Temp/");
     EXPECT_EQ(DefaultFolderFor(0), GetAppFolder(TAppFolder::User));
     EXPECT_EQ(DefaultFolderFor(3), GetAppFolder(TAppFolder::User) + u"Documents/");
+    // Documents are proposed in the desktop's documents folder, which exists once asked for.
+    EXPECT_EQ(DefaultFolderFor(1), GetSpecialFolderPath(TSpecialFolder::Documents));
+    EXPECT_TRUE(FolderExists(DefaultFolderFor(1)));
     EXPECT_EQ(GetDefaultTableFileName(), GetAppFolder(TAppFolder::User) + u"Tableau par défaut.rtf");
     EXPECT_EQ(ResolveSettingsFileName(u"x.ini"), GetAppFolder(TAppFolder::UserData) + u"x.ini");
     EXPECT_EQ(ResolveSettingsFileName(u"/etc/x.ini"), u"/etc/x.ini");

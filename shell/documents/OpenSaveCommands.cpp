@@ -1,0 +1,126 @@
+// The file commands that go through a file dialog. Each opened or saved file goes to the recent
+// documents (the dispatcher and the save commands add it).
+
+#include "shell/documents/OpenSaveCommands.h"
+
+#include "files/SaveCommands.h"
+#include "host/base/Utf.h"
+#include "model/FileExtensions.h"
+#include "model/TDoc.h"
+#include "platform/dialogs/CommonDialogs.h"
+#include "platform/settings/TOptionsHolder.h"
+#include "platform/system/AppFolders.h"
+#include "shell/commands/CommandsInternal.h"
+#include "shell/commands/TCommandManager.h"
+#include "shell/documents/DocumentResources.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/TMainForm.h"
+#include "shell/sound/SoundManager.h"
+
+#include <vector>
+
+namespace shell {
+
+std::string OpenDocumentFilter()
+{
+    std::string filter;
+    for (const model::TFileFormatInfo& info : model::FileFormats()) {
+        const std::string extension = host::Utf16ToUtf8(info.Extension.substr(1));
+        filter += std::string(info.DisplayName) + " (*." + extension + ")|*." + extension + "|";
+    }
+    return filter + "Tous les types de document |*.rtf;*.doc;*.docx;*.dot;*.odt;*.cod;*.wri;*.txt|"
+                    "Tous les fichiers (*.*)|*.*";
+}
+
+model::DocFormat OpenFilterToFormat(int32_t index)
+{
+    if (index >= 1 && index <= model::FileFormatCount)
+        return model::DocFormat(index - 1);
+    return model::DocFormat::Detect;
+}
+
+void AddRecentDocument(std::u16string_view path)
+{
+    platform::GetOptionsHolder().RecentDocs.AddRecent(path);
+    GetCommandManager().SetStateBits(ShellState::RebuildRecentFiles, true);
+}
+
+/// The last folder slot of documents.
+constexpr int8_t DocumentFolderSlot = 1;
+
+/// Opens the documents the user chooses, read-only when the dialog's box says so.
+static void OpenDocumentsFromDialog(TDocDispatcher& dispatcher)
+{
+    if (!dispatcher.CanOpenMoreDocuments())
+        return;
+    platform::TOpenDialog dialog(nullptr);
+    dialog.Title = "Ouvrir un document";
+    dialog.Filter = OpenDocumentFilter();
+    dialog.FilterIndex = OpenFilterAllDocuments;
+    dialog.Options = platform::openoption::ofAllowMultiSelect | platform::openoption::ofPathMustExist |
+                     platform::openoption::ofFileMustExist;
+    dialog.FolderSlot = DocumentFolderSlot;
+    if (platform::LastFolder(DocumentFolderSlot).empty())
+        dialog.InitialDir = platform::DefaultFolderFor(DocumentFolderSlot);
+    if (!dialog.Execute())
+        return;
+    const model::DocFormat format = OpenFilterToFormat(dialog.FilterIndex);
+    const bool readOnly = (dialog.Options & platform::openoption::ofReadOnly) != 0;
+    for (const std::u16string& path : dialog.Files) {
+        if (!dispatcher.CanOpenMoreDocuments())
+            break;
+        if (dispatcher.OpenDocument(path, format,
+                                    OpenFlag::AddToRecent | (readOnly ? OpenFlag::ReadOnly : 0u)))
+            PlaySoundEvent(TSoundId::OpenDocument);
+    }
+}
+
+static void PlayWhenSaved(files::CommandResult result)
+{
+    if (result == files::CommandResult::Saved)
+        PlaySoundEvent(TSoundId::SaveDocument);
+}
+
+bool ExecuteOpenSaveCommand(int32_t id)
+{
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    model::TDoc* target = GetTargetDoc();
+    switch (TCommandId(id)) {
+    case TCommandId::FileOpen:
+        if (dispatcher)
+            OpenDocumentsFromDialog(*dispatcher);
+        break;
+    case TCommandId::FileSaveAs:
+        if (target)
+            PlayWhenSaved(files::SaveAsCommand(*target, target->FileName, true));
+        break;
+    case TCommandId::SaveCopyAs:
+        if (target)
+            PlayWhenSaved(files::SaveCopyCommand(*target));
+        break;
+    case TCommandId::SaveAsTemplate:
+        if (target)
+            PlayWhenSaved(files::SaveAsTemplateCommand(*target));
+        break;
+    case TCommandId::FileNewFromTemplate:
+    case TCommandId::OpenTemplate: {
+        const std::u16string folder = TemplatesFolder();
+        std::u16string name;
+        if (!dispatcher || !ChooseTemplateFile(name, folder))
+            break;
+        const bool opened =
+            id == TCommandId::OpenTemplate
+                ? dispatcher->OpenDocument(folder + name, model::DocFormat::Detect, OpenFlag::AddToRecent)
+                : dispatcher->NewDocument(folder + name, model::DocFormat::Detect, true);
+        if (opened)
+            PlaySoundEvent(id == TCommandId::OpenTemplate ? TSoundId::OpenDocument : TSoundId::NewDocument);
+        break;
+    }
+    default:
+        return false;
+    }
+    RequestUIUpdate();
+    return true;
+}
+
+} // namespace shell

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# A user's first hour: a letter typed into a new document, saved under the proposed name, saved
+# again as DOCX and as DOC through the type list of the save dialog, opened again through the open
+# dialog into a second window; the "Fichier" menu lists the files, and still does after a restart.
+# The dialogs are driven from the keyboard alone: no window manager is needed.
+# Arguments: the program, the screenshot tool, a folder for the screenshots.
+source "$(dirname "$0")/session.sh"
+e2e_begin "$@"
+
+# The desktop's documents folder of the private home; it does not exist yet.
+docs="$HOME/Documents"
+test ! -e "$docs"
+
+# Waits for a dialog by its title and gives it the keyboard.
+dialog() {
+    e2e_until eval "xdotool search --onlyvisible --name '^$1\$' >/dev/null 2>&1"
+    DIALOG="$(xdotool search --onlyvisible --name "^$1\$" | head -n 1)"
+    xdotool windowfocus --sync "$DIALOG" >/dev/null 2>&1 || true
+    sleep 0.3
+}
+gone() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+# In the save dialog: the name typed over the proposed one, the type moved by `steps` entries down
+# (negative: up) from the one proposed, then Entrée. The type list follows the name box in the
+# dialog's tab order.
+save_as() {
+    local name="$1" steps="$2" key=Down
+    dialog 'Enregistrer sous'
+    xdotool key --clearmodifiers ctrl+a
+    e2e_type "$name"
+    if [ "$steps" -ne 0 ]; then
+        [ "$steps" -gt 0 ] || { key=Up; steps=$((-steps)); }
+        xdotool key --clearmodifiers Tab
+        for _ in $(seq "$steps"); do xdotool key --clearmodifiers "$key"; done
+    fi
+    xdotool key --clearmodifiers Return
+    e2e_until gone 'Enregistrer sous'
+}
+
+documents() { grep -c '^document' "$E2E_STATE" || true; }
+e2e_start
+# The user starts a new document with the bar's button, whatever the program showed at start.
+e2e_wait_state '^statusbar'
+before="$(documents)"
+e2e_button FileNew
+xdotool mousemove "$E2E_X" "$E2E_Y" click 1
+# The pointer leaves the bars, so that no bar shows its overflow over the document.
+xdotool mousemove 500 400
+e2e_until eval '[ "$(documents)" -eq $((before + 1)) ]'
+setxkbmap fr
+e2e_type 'Cher Paul, voilà ma lettre.'
+e2e_wait_state '^document.*modified.*active'
+first="$(e2e_state | awk -F '\t' '$1 == "document" && $5 == "active" { print $2 }')"
+
+# Ctrl+S on a new document asks for a name: Entrée takes the one proposed, in a folder that exists.
+e2e_keys ctrl+s
+dialog 'Enregistrer sous'
+xdotool key --clearmodifiers Return
+e2e_until gone 'Enregistrer sous'
+e2e_wait_state "^document	$first	.*saved.*active"
+[ "$(dirname "$first")" = "$docs" ]
+head -c 5 "$first" | grep -q '{\\rtf'
+
+# F12, the type "Document MS Word DOCX" (two entries below RTF) and the name "lettre": a DOCX file.
+e2e_keys F12
+save_as lettre 2
+e2e_wait_state "^document	$docs/lettre.docx	.*saved.*active"
+unzip -tq "$docs/lettre.docx" >/dev/null
+unzip -p "$docs/lettre.docx" word/document.xml | grep -q 'Cher Paul, voilà ma lettre.'
+test ! -e "$docs/lettre"
+
+# F12 again, one entry up to "Document MS Word DOC": a compound file.
+e2e_keys F12
+save_as lettre -1
+e2e_wait_state "^document	$docs/lettre.doc	.*saved.*active"
+test "$(head -c 8 "$docs/lettre.doc" | od -An -tx1 | tr -d ' \n')" = d0cf11e0a1b11ae1
+
+# Ctrl+O, the DOCX file named in the open dialog, which shows the folder saved in last: it opens in
+# a second window.
+e2e_keys ctrl+o
+dialog 'Ouvrir un document'
+xdotool key --clearmodifiers ctrl+a
+e2e_type lettre.docx
+xdotool key --clearmodifiers Return
+e2e_until gone 'Ouvrir un document'
+e2e_wait_state "^document	$docs/lettre.docx	.*saved.*active"
+test "$(documents)" -eq $((before + 2))
+e2e_wait_state "^pages	$docs/lettre.docx	1	complete"
+
+# The "Fichier" menu lists the files opened and saved, the last one first.
+recent() { e2e_state | awk -F '\t' '$1 == "recent" { print $2 }' | tr '\n' '|'; }
+listed() { [ "$(recent)" = "$docs/lettre.docx|$docs/lettre.doc|$first|" ]; }
+e2e_until listed || { echo "recent documents: $(recent)" >&2; exit 1; }
+e2e_quit
+
+# After a restart they are still there.
+e2e_start
+e2e_until listed || { echo "recent documents after a restart: $(recent)" >&2; exit 1; }
+e2e_quit
+echo "first hour: type, save, save as DOCX and DOC, open, recent documents: ok"
