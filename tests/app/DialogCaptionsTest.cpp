@@ -79,7 +79,8 @@ bool RectsOverlap(const host::TRect& a, const host::TRect& b)
 
 host::TRect BoundsOf(const TControl& control)
 {
-    return {control.Left(), control.Top(), control.Left() + control.Width(), control.Top() + control.Height()};
+    return {control.Left(), control.Top(), control.Left() + control.Width(),
+            control.Top() + control.Height()};
 }
 
 int32_t TextWidthIn(TControl& control, const std::string& text)
@@ -111,8 +112,7 @@ std::vector<std::string> ClippedCaptions(TComponent* owner, const std::string& c
     for (TControl* control : controls) {
         // A combo box's items show in its field, beside its button.
         if (auto* combo = dynamic_cast<TComboBox*>(control)) {
-            const int32_t button =
-                std::max(12, host::SystemMetrics().Metric(host::TSysMetric::VScrollWidth));
+            const int32_t button = std::max(12, host::SystemMetrics().Metric(host::TSysMetric::VScrollWidth));
             const int32_t frame = combo->Width() - combo->ClientWidth();
             for (int32_t i = 0; i < combo->Items().Count(); ++i) {
                 const std::string item = combo->Items().Get(i);
@@ -225,7 +225,8 @@ TEST(DialogLayoutsTest, EveryLayoutFileIsRegistered)
         const std::filesystem::path relative = it->path().lexically_relative(source);
         const std::string top = relative.begin()->string();
         // The test and fuzzing layouts, the build folders and hidden folders are not the program's.
-        if (top == "tests" || top == "fuzz" || top == "bench" || top.rfind("build", 0) == 0 || top[0] == '.') {
+        if (top == "tests" || top == "fuzz" || top == "bench" || top.rfind("build", 0) == 0 ||
+            top[0] == '.') {
             it.disable_recursion_pending();
             continue;
         }
