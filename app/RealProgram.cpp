@@ -265,6 +265,15 @@ void TRealProgramParts::Run(shell::TStep step)
 int RunCorvalen(int argc, char** argv)
 {
     shell::MarkProgramStart();
+    std::vector<std::u16string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(host::Utf8ToUtf16(argv[i]));
+    // The usage needs no display and opens no window.
+    if (platform::AsksForUsage(arguments)) {
+        const std::string usage = platform::UsageText();
+        std::fwrite(usage.data(), 1, usage.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     const char* platformName = std::getenv("QT_QPA_PLATFORM");
     if (!platformName || !*platformName) {
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -274,9 +283,6 @@ int RunCorvalen(int argc, char** argv)
         std::fprintf(stderr, "corvalen : aucun écran n'est disponible (la variable DISPLAY est vide).\n");
         return 1;
     }
-    std::vector<std::u16string> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(host::Utf8ToUtf16(argv[i]));
     platform::SetCommandLineArguments(std::move(arguments));
     const platform::TStartupCommandLine commandLine = platform::ParseStartupArguments();
 

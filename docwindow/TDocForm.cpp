@@ -92,6 +92,9 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     NoteLiveForm(*this, true);
     // Without a frame of documents (tools, dialogs rendering a document) the window stays hidden.
     platform::TForm* main = platform::HasApp() ? platform::App().MainForm() : nullptr;
+    // A frame not shown yet (the program starting without a file) gets its window and its client now.
+    if (main && main->FormStyle() == platform::fsMDIForm)
+        main->HandleNeeded();
     if (main && main->ClientWindow() != host::NullHwnd)
         SetFormStyle(platform::fsMDIChild);
     else

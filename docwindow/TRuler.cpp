@@ -397,6 +397,10 @@ void TRuler::PaintSnapshot()
                     const std::u16string number =
                         host::Utf8ToUtf16(std::to_string(std::abs(k) * scale.Step / 100));
                     const host::TSize size = dc->TextExtent(number);
+                    // The ticks drawn through the canvas leave its brush's opaque background on the
+                    // context: the number goes over the ruler's face as it is.
+                    dc->SetBkMode(host::TBkMode::Transparent);
+                    dc->SetTextColor(0);
                     if (Orientation == 0)
                         dc->TextOut(tick - size.Cx / 2, (across - size.Cy) / 2, number);
                     else

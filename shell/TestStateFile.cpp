@@ -2,11 +2,14 @@
 
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
+#include "host/window/Input.h"
 #include "host/window/Menu.h"
 #include "host/window/Window.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
+#include "model/TDocPosition.h"
+#include "docwindow/TDocForm.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "shell/tabbar/DocBarSides.h"
 #include "shell/tabbar/TDocBar.h"
@@ -115,6 +118,23 @@ static std::string ButtonLines(const TMainForm& main)
     return text;
 }
 
+/// The active document: the start of its text (tests that type read what the document holds), and
+/// whether its window holds the keyboard focus.
+static std::string ActiveDocumentLines(model::TDoc& doc)
+{
+    const int32_t first = doc.FirstParagraphOfStory(model::TStory::Main);
+    model::TDocRange range;
+    // Without the paragraph's end.
+    model::MakeRangeInParagraph(first, 0, std::clamp(doc.ParagraphLength(first) - 1, 0, 200), range);
+    std::string text = host::Utf16ToUtf8(doc.GetRangeText(range, 1));
+    std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    const docwindow::TDocForm* form = docwindow::DocFormOf(doc);
+    const host::THwnd focus = host::GetFocus();
+    const bool focused = form && form->HasWindow() && focus != host::NullHwnd &&
+                         (focus == form->Handle() || host::IsChild(form->Handle(), focus));
+    return "text\t" + text + "\nfocus\t" + (focused ? "document" : "elsewhere") + "\n";
+}
+
 void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
 {
     const char* file = std::getenv("CORVALEN_TEST_STATE_FILE");
@@ -133,7 +153,12 @@ void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
             text += "pages\t" + path + "\t" +
                     std::to_string(model::Services().View().LaidOutPageCount(*doc)) + "\t" + built + "\n";
         }
+        if (active)
+            text += ActiveDocumentLines(*active);
     }
+    // The main window's title as the desktop shows it.
+    if (main.HasWindow())
+        text += "title\t" + host::Utf16ToUtf8(host::GetShownTitle(main.Handle())) + "\n";
     // Whether the tab bar shows, how thick it is and where: what lies below a top bar moves up by
     // its thickness while it is hidden.
     // Then, while it has a window, its rectangle on the screen.

@@ -140,6 +140,8 @@ TLResult DefWindowProc(THwnd hwnd, uint32_t message, TWParam wParam, TLParam lPa
         window->Text = text ? std::u16string(text, TextLength(text)) : std::u16string();
         if (window->Widget && !window->IsChild())
             BackendSetTitle(*window);
+        else if (window->ExStyle & WS_EX_MDICHILD)
+            RefreshFrameTitle(hwnd);
         return 1;
     }
     case WM_GETTEXT:

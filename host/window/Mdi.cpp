@@ -78,6 +78,51 @@ static void ActivateChild(THwnd client, THwnd child)
     SendMessage(child, WM_MDIACTIVATE, TWParam(uint32_t(old)), HwndToParam(child));
     if (IsWindow(child) && GetActiveWindow() == GetAncestorTopLevel(client))
         SetFocus(child);
+    if (IsWindow(child))
+        RefreshFrameTitle(child);
+}
+
+/// The maximized, visible active document window of a frame, if any.
+static THwnd MaximizedActiveChild(const TWindowRecord& frame)
+{
+    for (THwnd child : frame.Children) {
+        const TMdiClient* state = ClientState(child);
+        if (!state)
+            continue;
+        // Its own visibility: the frame itself may not be shown yet.
+        if (IsWindow(state->Active) && IsZoomed(state->Active) &&
+            (GetWindowLongPtr(state->Active, GWL_STYLE) & WS_VISIBLE))
+            return state->Active;
+        return NullHwnd;
+    }
+    return NullHwnd;
+}
+
+std::u16string ShownWindowTitle(const TWindowRecord& window)
+{
+    if (window.IsChild())
+        return window.Text;
+    const THwnd child = MaximizedActiveChild(window);
+    const std::u16string childText = child != NullHwnd ? GetWindowText(child) : std::u16string();
+    if (childText.empty())
+        return window.Text;
+    return window.Text.empty() ? u"[" + childText + u"]" : window.Text + u" - [" + childText + u"]";
+}
+
+std::u16string GetShownTitle(THwnd hwnd)
+{
+    const TWindowRecord* window = FindWindowRecord(hwnd);
+    return window ? ShownWindowTitle(*window) : std::u16string();
+}
+
+void RefreshFrameTitle(THwnd documentWindow)
+{
+    const THwnd client = GetParent(documentWindow);
+    if (!ClientState(client))
+        return;
+    TWindowRecord* frame = FindWindowRecord(GetParent(client));
+    if (frame && !frame->IsChild() && frame->Widget)
+        BackendSetTitle(*frame);
 }
 
 static THwnd NextChild(THwnd client, THwnd from, bool previous)
@@ -151,6 +196,9 @@ static TLResult ClientProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, 
         DestroyWindow(child);
         if (TMdiClient* s = ClientState(hwnd); s && s->Active == child)
             s->Active = NullHwnd;
+        if (TWindowRecord* frame = FindWindowRecord(GetParent(hwnd));
+            frame && !frame->IsChild() && frame->Widget)
+            BackendSetTitle(*frame);
         return 0;
     }
     case WM_MDIACTIVATE:

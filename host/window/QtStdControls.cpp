@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QProgressBar>
@@ -24,6 +25,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -78,6 +82,7 @@ void PlaceQtControl(TWindowRecord& window)
     const TRect client = window.ClientRect();
     const QRect area(window.Insets.Left, window.Insets.Top, client.Width(), client.Height());
     control->Widget->setGeometry(control->PlaceIn(area));
+    control->Placed();
 }
 
 QFont QtFontOf(const TGdiFont* font)
@@ -178,12 +183,51 @@ namespace {
 class TQtButton final : public TQtControl {
 public:
     using TQtControl::TQtControl;
+    void SetFont(const QFont& font) override
+    {
+        TQtControl::SetFont(font);
+        ShowCaption();
+    }
+    void Placed() override { ShowCaption(); }
+    /// Shows the caption, wrapped at word ends to the widget's width for a multi-line check box or
+    /// radio button (a line break of the caption always starts a line).
+    void ShowCaption();
+
     uint32_t Check = BST_UNCHECKED;
     bool Pushed = false;
     bool Tracking = false; ///< the mouse or the space bar holds it down
     bool SpaceDown = false;
+    QString Caption;
 };
 } // namespace
+
+/// The room beside a check box's or radio button's mark for its text: its width less what the style
+/// adds to the text (the mark, the spacing and the focus frame).
+static int32_t TextRoomOf(const QAbstractButton& button)
+{
+    const int32_t text = button.fontMetrics().size(Qt::TextShowMnemonic, button.text()).width();
+    return button.width() - (button.sizeHint().width() - text);
+}
+
+/// `text` broken into lines no wider than `room` at spaces; a word wider than the room stands alone.
+static QString WrappedCaption(const QString& text, const QFontMetrics& metrics, int32_t room)
+{
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (!line.isEmpty() && metrics.size(Qt::TextShowMnemonic, candidate).width() > room) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = candidate;
+            }
+        }
+        lines.push_back(line);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 static uint32_t ButtonType(THwnd hwnd)
 {
@@ -231,7 +275,20 @@ static void SetButtonText(THwnd hwnd)
     auto* widget = button ? qobject_cast<QAbstractButton*>(button->Widget.data()) : nullptr;
     if (!widget)
         return;
-    widget->setText(QtCaption(hwnd, GetWindowText(hwnd)));
+    button->Caption = QtCaption(hwnd, GetWindowText(hwnd));
+    button->ShowCaption();
+}
+
+void TQtButton::ShowCaption()
+{
+    auto* widget = qobject_cast<QAbstractButton*>(Widget.data());
+    if (!widget)
+        return;
+    const bool wraps = (StyleOf(Hwnd) & BS_MULTILINE) && !qobject_cast<QPushButton*>(widget);
+    const QString shown =
+        wraps ? WrappedCaption(Caption, widget->fontMetrics(), TextRoomOf(*widget)) : Caption;
+    if (widget->text() != shown)
+        widget->setText(shown);
     // Mnemonics are the framework's business: Qt must not answer Alt+letter on its own.
     widget->setShortcut(QKeySequence());
 }
@@ -297,6 +354,27 @@ static void CreateButtonWidget(THwnd hwnd, const TCreateStruct& create)
     }
     AttachQtControl(hwnd, std::move(control), widget, false);
     SetButtonText(hwnd);
+}
+
+TSize ButtonSizeNeeded(THwnd hwnd)
+{
+    const TQtControl* control = QtControlOf(hwnd);
+    auto* button = control ? qobject_cast<QAbstractButton*>(control->Widget.data()) : nullptr;
+    if (!button)
+        return {};
+    if (!qobject_cast<QPushButton*>(button)) {
+        // As shown: a multi-line caption wrapped to the width; its height is the text's.
+        const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        return {button->sizeHint().width(), text.height()};
+    }
+    // Not the push button's size hint: the style gives it a smallest width whatever its text.
+    QStyleOptionButton option;
+    option.initFrom(button);
+    QStyle* style = button->style();
+    const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+    const int32_t frame = 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+    return {text.width() + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, &option, button) + frame,
+            text.height() + frame};
 }
 
 static uint32_t ButtonDialogCode(uint32_t type)

@@ -26,6 +26,8 @@ public:
     virtual QRect PlaceIn(const QRect& client) const { return client; }
     /// Applies the window's font.
     virtual void SetFont(const QFont& font);
+    /// The widget took its place (its size may have changed).
+    virtual void Placed() {}
 
     THwnd Hwnd;
     QPointer<QWidget> Widget;

@@ -520,8 +520,10 @@ void BackendCreate(TWindowRecord& window)
     auto* widget = new THostWidget(window.Handle, parent, flags);
     widget->hide();
     window.Widget = widget;
-    if (!window.IsChild())
-        widget->setWindowTitle(QString::fromUtf16(window.Text.data(), qsizetype(window.Text.size())));
+    if (!window.IsChild()) {
+        const std::u16string title = ShownWindowTitle(window);
+        widget->setWindowTitle(QString::fromUtf16(title.data(), qsizetype(title.size())));
+    }
     BackendApplyGeometry(window);
 }
 
@@ -726,8 +728,10 @@ bool FollowEmbeddingContainer(THwnd hwnd)
 
 void BackendSetTitle(TWindowRecord& window)
 {
-    if (window.Widget)
-        window.Widget->setWindowTitle(QString::fromUtf16(window.Text.data(), qsizetype(window.Text.size())));
+    if (!window.Widget)
+        return;
+    const std::u16string title = ShownWindowTitle(window);
+    window.Widget->setWindowTitle(QString::fromUtf16(title.data(), qsizetype(title.size())));
 }
 
 void BackendSetIcon(TWindowRecord& window)

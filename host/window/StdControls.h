@@ -16,6 +16,10 @@ namespace host {
 
 /// Registers the standard classes (once; InitWindowing calls it).
 void RegisterStandardControls();
+/// The size a button of the BUTTON class needs to show its whole text in its font: a push button's
+/// text with its frame and margins, a check box's or radio button's text (wrapped to its width when
+/// it is multi-line) with its mark; nothing for any other window.
+TSize ButtonSizeNeeded(THwnd hwnd);
 
 /// Class names.
 constexpr char16_t ButtonClass[] = u"BUTTON", EditClass[] = u"EDIT", StaticClass[] = u"STATIC",

@@ -965,6 +965,8 @@ bool ShowWindow(THwnd hwnd, int32_t command)
             return false;
         SendMessage(hwnd, WM_SHOWWINDOW, 0, 0);
         SetWindowPos(hwnd, NullHwnd, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
+        if (TWindowRecord* hidden = LiveWindowRecord(hwnd); hidden && (hidden->ExStyle & WS_EX_MDICHILD))
+            RefreshFrameTitle(hwnd);
         return true;
     }
     bool activate = !child;
@@ -1009,6 +1011,8 @@ bool ShowWindow(THwnd hwnd, int32_t command)
         SetActiveWindow(hwnd);
     if (!child && (command == SW_MINIMIZE) && Windowing().Active == hwnd)
         ForgetInputStateOf(hwnd, false);
+    if (TWindowRecord* shown = LiveWindowRecord(hwnd); shown && (shown->ExStyle & WS_EX_MDICHILD))
+        RefreshFrameTitle(hwnd);
     return wasVisible;
 }
 

@@ -106,6 +106,9 @@ THwnd ChildWindowFromPoint(THwnd parent, TPoint clientPoint);
 bool SetWindowText(THwnd hwnd, std::u16string_view text);
 std::u16string GetWindowText(THwnd hwnd);
 int32_t GetWindowTextLength(THwnd hwnd);
+/// The title the desktop shows for a top-level window: its text, and while the active document window
+/// of its multiple-document client is maximized, that window's text after it: "Frame - [Document]".
+std::u16string GetShownTitle(THwnd hwnd);
 /// The answer to WM_GETTEXT: as much of `text` as fits a buffer of `capacity` characters with its
 /// terminating zero, copied to `buffer`; returns the characters copied (0 without a buffer).
 TLResult CopyTextToBuffer(std::u16string_view text, TWParam capacity, TLParam buffer);

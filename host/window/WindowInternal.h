@@ -148,6 +148,12 @@ void BackendApplyStyles(TWindowRecord& window);
 void BackendSetParent(TWindowRecord& window);
 void BackendApplyZOrder(TWindowRecord& window);
 void BackendSetTitle(TWindowRecord& window);
+/// The title a top-level window shows: its text, followed by " - [child]" while the active document
+/// window of its multiple-document client is maximized (the child's caption joins the frame's).
+std::u16string ShownWindowTitle(const TWindowRecord& window);
+/// A document window was shown, hidden, maximized, restored, activated or renamed: its frame shows
+/// its title again.
+void RefreshFrameTitle(THwnd documentWindow);
 /// Asks the desktop to show the client rectangle again from the back buffer.
 void BackendRefresh(TWindowRecord& window, const TRect* clientRect);
 /// True while the window's top-level window, shown, waits for the display to put it on the screen

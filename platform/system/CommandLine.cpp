@@ -23,6 +23,27 @@ static const TSwitchNames Switches[SwitchCount] = {
 };
 // clang-format on
 
+/// What each switch does, with the value it takes: the lines of the usage, in switch order.
+struct TSwitchUsage {
+    const char* Value;
+    const char* Effect;
+};
+static const TSwitchUsage SwitchUsages[SwitchCount] = {
+    {"", "imprime les fichiers nommés"},
+    {"FICHIER IMPRIMANTE", "imprime FICHIER sur l'imprimante nommée, sans boîte de dialogue ;\n"
+                           "      « Fichier PDF » écrit le PDF à côté de FICHIER, avec l'extension .pdf"},
+    {"", "imprime sans afficher la boîte de dialogue « Imprimer »"},
+    {"", "ne crée pas de document vide au démarrage"},
+    {"", "fenêtre principale en taille normale"},
+    {"", "fenêtre principale agrandie"},
+    {"", "démarre avec les options par défaut, sans lire le fichier des options"},
+    {"", "n'enregistre pas les options en quittant"},
+    {"", "démarre en mode plein écran"},
+    {"FICHIER", "lit et enregistre les options dans FICHIER au lieu de « Corvalen.ini »"},
+    {"VALEUR", "ferme le programme dès la fin du démarrage"},
+    {"VALEUR", "sans effet : le gestionnaire de paquets désinstalle le programme"},
+};
+
 const char* SwitchShortName(TSwitch which)
 {
     return Switches[size_t(which)].Short;
@@ -144,6 +165,33 @@ TStartupCommandLine ParseStartupArguments()
     if (!result.Files.empty())
         result.OpenMode = (result.PrintTo || HasCommandLineSwitch(TSwitch::Print)) ? 2 : 1;
     return result;
+}
+
+bool AsksForUsage(const std::vector<std::u16string>& arguments)
+{
+    for (const std::u16string& argument : arguments)
+        if (argument == u"--help" || argument == u"-help" || argument == u"-h" || argument == u"-?" ||
+            argument == u"--aide")
+            return true;
+    return false;
+}
+
+std::string UsageText()
+{
+    std::string text = "Utilisation : corvalen [OPTION...] [FICHIER...]\n"
+                       "Traitement de texte Corvalen : ouvre les documents nommés, ou un document vide.\n"
+                       "\n"
+                       "Options (un nom court ou long après « - », majuscules et minuscules confondues) :\n";
+    for (uint8_t n = 0; n < SwitchCount; ++n) {
+        std::string names = std::string("  -") + Switches[n].Short + ", -" + Switches[n].Long;
+        if (*SwitchUsages[n].Value)
+            names += std::string(" ") + SwitchUsages[n].Value;
+        text += names + "\n      " + SwitchUsages[n].Effect + "\n";
+    }
+    text += "  -h, --help\n      affiche cette aide et quitte\n"
+            "\n"
+            "Un argument qui ne commence pas par « - » est un fichier à ouvrir.\n";
+    return text;
 }
 
 } // namespace platform

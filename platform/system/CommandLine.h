@@ -67,4 +67,10 @@ struct TStartupCommandLine {
 };
 TStartupCommandLine ParseStartupArguments();
 
+/// Whether one of the arguments asks for the usage ("--help", "-help", "-h" or "-?"): the program then
+/// prints `UsageText` and ends without opening a window.
+bool AsksForUsage(const std::vector<std::u16string>& arguments);
+/// The usage, in French: how to name the files and every switch with its short and long name.
+std::string UsageText();
+
 } // namespace platform

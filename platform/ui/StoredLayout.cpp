@@ -125,6 +125,14 @@ std::string_view FindStoredLayout(std::string_view className)
     return {};
 }
 
+std::vector<std::string> StoredLayoutClassNames()
+{
+    std::vector<std::string> names;
+    for (const TLayoutEntry& entry : Registries().Layouts)
+        names.push_back(entry.ClassName);
+    return names;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The reader
 

@@ -113,6 +113,8 @@ TComponentFactory FindComponentClass(std::string_view className);
 void RegisterStoredLayout(std::string_view className, std::string_view text);
 /// The stored layout of a class (case ignored); empty when there is none.
 std::string_view FindStoredLayout(std::string_view className);
+/// The classes that have a stored layout, in the order they were registered.
+std::vector<std::string> StoredLayoutClassNames();
 
 /// Reads a stored layout into an existing root component: its properties, then its children, created by
 /// class name with the root as owner and the enclosing control as parent.

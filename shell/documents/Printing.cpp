@@ -8,12 +8,14 @@
 #include "layout/Painting.h"
 #include "model/TDoc.h"
 #include "model/TSection.h"
+#include "platform/system/AppFolders.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/Commands.h"
 #include "shell/ShellState.h"
 #include "shell/mainwindow/TMainForm.h"
 
+#include <filesystem>
 #include <string>
 
 namespace shell {
@@ -112,6 +114,13 @@ void OfferEnvelopePrinting(model::TDoc& doc, int32_t firstParagraph)
     PlaceCaretAt(doc, at);
 }
 
+std::string PdfFileBeside(std::u16string_view documentPath)
+{
+    std::filesystem::path path(platform::ToNativePath(documentPath));
+    path.replace_extension(".pdf");
+    return path.string();
+}
+
 bool PrintDocumentCommand(model::TDoc& doc)
 {
     TShellPrintHost host(GetMainForm(), doc);
@@ -134,6 +143,9 @@ bool PrintDocumentCommand(model::TDoc& doc)
                 SetCommandLinePrintFailed();
                 return false;
             }
+            // The PDF printer asks no file name here: it writes beside the document.
+            if (choices.Printer.IsPdfFile)
+                choices.FilePath = PdfFileBeside(doc.FileName);
             withDialog = false;
         } else if (platform::HasCommandLineSwitch(platform::TSwitch::NoPrintDialog)) {
             host.AcceptAtOnce = true;

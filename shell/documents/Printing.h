@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // Printing from the running program: command 280, and the files of a command line started with
 // "p", "pt" or "npd".
@@ -17,6 +19,10 @@ namespace shell {
 /// carries its printing flag for the job. True when pages were printed; when the program was started
 /// to print, a file that did not print makes its exit code 1.
 bool PrintDocumentCommand(model::TDoc& doc);
+
+/// The file the PDF printer writes for a document printed from the command line: beside the document,
+/// its extension replaced by ".pdf" (added when it has none), as a native path.
+std::string PdfFileBeside(std::u16string_view documentPath);
 
 /// After a job of a document whose last pages are envelopes, the first of them starting with
 /// `firstParagraph`: asks whether to print them; Yes runs the envelope command from that paragraph,

@@ -398,15 +398,21 @@ void TStatusBar::UpdateTexts(model::TDoc* doc)
         }
     }
     bool changed = false;
+    // Measured on the screen in the bar's font: the bar may have no window yet (the main window not
+    // shown), and a text that stays the same is not measured again.
+    graphics::TCanvas measure;
+    measure.SetHandle(&graphics::ScreenDC());
+    measure.SetFont(Canvas().Font());
     for (int field = StatusFieldCount - 1; field >= 0; --field) {
         if (texts[size_t(field)] == m_text[size_t(field)])
             continue;
         changed = true;
         m_text[size_t(field)] = texts[size_t(field)];
-        const int32_t width = Canvas().TextWidth(m_text[size_t(field)]);
+        const int32_t width = measure.TextWidth(m_text[size_t(field)]);
         m_textWidth[size_t(field)] = width;
         m_width[size_t(field)] = std::max(m_width[size_t(field)], width + 2 * m_margin);
     }
+    measure.SetHandle(nullptr);
     if (changed) {
         Arrange();
         Invalidate();

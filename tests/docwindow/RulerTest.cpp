@@ -5,6 +5,8 @@
 #include "docwindow/RulerGrid.h"
 #include "docwindow/TRuler.h"
 #include "editing/Undo.h"
+#include "host/gdi/TDeviceContext.h"
+#include "host/gdi/TDibSection.h"
 #include "host/window/Messages.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
@@ -67,6 +69,34 @@ TEST(RulerScaleTest, CentimetresDoubleTheLabelStepAndThinTheTicksWhenDense)
         const docwindow::TRulerScale scale = docwindow::ComputeRulerScale(0, Pixels, c.Zoom);
         EXPECT_EQ(scale.Step, c.Step);
         EXPECT_EQ(scale.Subdivisions, c.Subdivisions);
+    }
+}
+
+TEST_F(RulerTest, TheCentimetreNumbersShowAsDigitsOnTheRulersFace)
+{
+    model::TDoc& doc = Open(Rtf({"Bonjour"}));
+    for (TRuler* ruler : {Form(doc).Ruler, Form(doc).VerRuler}) {
+        SCOPED_TRACE(ruler->Orientation == 0 ? "horizontal" : "vertical");
+        ruler->SetBounds(0, 0, ruler->Orientation == 0 ? 700 : 20, ruler->Orientation == 0 ? 20 : 700);
+        ruler->RefreshSnapshot();
+        host::TDibSection image(ruler->Width(), ruler->Height());
+        host::TDeviceContext dc(&image);
+        ruler->PaintWindow(&dc);
+        // The number 2 stands on the mark 2 cm from the text's edge, across the middle of the ruler.
+        const host::TRect text = ruler->TextArea();
+        const int32_t at = (ruler->Orientation == 0 ? text.Left : text.Top) + Pixels(2 * 567, 100);
+        const int32_t across = ruler->Orientation == 0 ? ruler->Height() : ruler->Width();
+        int32_t ink = 0, cells = 0;
+        for (int32_t along = at - 4; along <= at + 4; ++along)
+            for (int32_t side = across / 2 - 5; side <= across / 2 + 5; ++side) {
+                const host::TColorRef c =
+                    ruler->Orientation == 0 ? dc.GetPixel(along, side) : dc.GetPixel(side, along);
+                ink += (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 3 * 96;
+                ++cells;
+            }
+        // A digit's strokes: some dark pixels, most of the box the ruler's face (not a dark block).
+        EXPECT_GE(ink, 4);
+        EXPECT_LE(ink, cells / 2);
     }
 }
 

@@ -58,6 +58,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -424,6 +425,56 @@ TEST_F(MainFormTest, TheIdleWorkShowsACaretAPaintHidAfterABlink)
     EXPECT_TRUE(form.ModeWord & docwindow::mm::CaretShown);
     Dispatcher().CloseDocument(&doc, true);
     docwindow::UninstallDefaultServices();
+}
+
+TEST_F(MainFormTest, StatusBarFieldsHoldTheirTextsSideBySideAtEveryWidth)
+{
+    // The main window is not shown: the bar has no window of its own when it first takes the texts,
+    // as when the program starts without a file.
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("lettre.rtf")));
+    Dispatcher().ActiveDoc()->SetModified(true);
+    shell::UpdateUINow();
+    shell::TStatusBar& bar = *m_main->StatusBar();
+    ASSERT_EQ(bar.FieldText(2), "Modifié");
+    ASSERT_FALSE(bar.FieldText(0).empty());
+    graphics::TCanvas measure;
+    measure.SetHandle(&graphics::ScreenDC());
+    measure.SetFont(bar.Canvas().Font());
+    const uint32_t saved = bar.ShownFields();
+    // The fields shown by default, then all of them.
+    for (const uint32_t shown : {saved, 0xFFFFFu}) {
+        bar.SetShownFields(shown);
+        for (const int32_t width : {320, 480, 640, 800, 1024, 1600}) {
+            SCOPED_TRACE(std::to_string(width) + " pixels, fields " + std::to_string(shown));
+            // The main window's width: the bar follows it.
+            m_main->SetClientSize(width, m_main->ClientHeight());
+            ASSERT_LE(bar.Width(), std::max(width, 370));
+            std::vector<std::pair<host::TRect, int>> fields;
+            for (int field = 0; field < shell::StatusFieldCount; ++field) {
+                const host::TRect rect = bar.FieldRect(field);
+                if (rect.IsEmpty())
+                    continue;
+                fields.push_back({rect, field});
+                EXPECT_GE(rect.Left, 0) << "field " << field;
+                EXPECT_LE(rect.Right, bar.Width()) << "field " << field;
+                // The text, drawn a margin in from the field's left, ends inside the field.
+                if (const std::string& text = bar.FieldText(field); !text.empty()) {
+                    EXPECT_GE(rect.Width(), measure.TextWidth(text) + 6)
+                        << "field " << field << " \"" << text << "\"";
+                }
+            }
+            EXPECT_TRUE(!fields.empty());
+            std::sort(fields.begin(), fields.end(),
+                      [](const auto& a, const auto& b) { return a.first.Left < b.first.Left; });
+            for (size_t i = 1; i < fields.size(); ++i)
+                EXPECT_LE(fields[i - 1].first.Right, fields[i].first.Left)
+                    << "fields " << fields[i - 1].second << " and " << fields[i].second << " overlap";
+        }
+    }
+    measure.SetHandle(nullptr);
+    bar.SetShownFields(saved);
+    Dispatcher().ActiveDoc()->SetModified(false);
+    Dispatcher().CloseDocument(Dispatcher().ActiveDoc(), true);
 }
 
 TEST_F(MainFormTest, TheProgressGaugeRepaintsOnlyWhenItGainsABlock)

@@ -102,5 +102,29 @@ TEST_F(MdiTest, MaximizedStateMovesToTheNewlyActiveDocument)
     EXPECT_EQ(rect.Width(), area.Width());
 }
 
+TEST_F(MdiTest, AMaximizedDocumentsCaptionJoinsTheFramesTitle)
+{
+    SetWindowText(m_frame, u"Traitement de texte Corvalen");
+    const std::u16string frame = u"Traitement de texte Corvalen";
+    THwnd first = NewDocument(u"un");
+    THwnd second = NewDocument(u"deux");
+    EXPECT_EQ(GetShownTitle(m_frame), frame) << "no document maximized";
+    SendMessage(m_client, WM_MDIMAXIMIZE, TWParam(uint32_t(second)), 0);
+    EXPECT_EQ(GetShownTitle(m_frame), frame + u" - [deux]");
+    // Switching, renaming, restoring and closing, each seen at once.
+    SendMessage(m_client, WM_MDIACTIVATE, TWParam(uint32_t(first)), 0);
+    EXPECT_EQ(GetShownTitle(m_frame), frame + u" - [un]");
+    SetWindowText(first, u"Lettre.rtf");
+    EXPECT_EQ(GetShownTitle(m_frame), frame + u" - [Lettre.rtf]");
+    EXPECT_EQ(GetWindowText(m_frame), frame) << "the frame's own text stays";
+    ShowWindow(first, SW_RESTORE);
+    EXPECT_EQ(GetShownTitle(m_frame), frame);
+    ShowWindow(first, SW_SHOWMAXIMIZED);
+    SendMessage(m_client, WM_MDIDESTROY, TWParam(uint32_t(first)), 0);
+    EXPECT_EQ(GetShownTitle(m_frame), frame + u" - [deux]");
+    SendMessage(m_client, WM_MDIDESTROY, TWParam(uint32_t(second)), 0);
+    EXPECT_EQ(GetShownTitle(m_frame), frame);
+}
+
 } // namespace
 } // namespace host::testing

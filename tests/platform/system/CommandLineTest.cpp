@@ -71,3 +71,22 @@ TEST_F(CommandLineTest, PrintingModes)
     SetCommandLineArguments({u"-p"});
     EXPECT_EQ(ParseStartupArguments().OpenMode, 0);
 }
+
+TEST_F(CommandLineTest, UsageNamesEverySwitchAndIsAskedForByItsOwnArguments)
+{
+    const std::string usage = UsageText();
+    EXPECT_EQ(usage.rfind("Utilisation : corvalen", 0), 0u);
+    for (uint8_t n = 0; n < SwitchCount; ++n) {
+        SCOPED_TRACE(SwitchLongName(TSwitch(n)));
+        EXPECT_NE(
+            usage.find(std::string("-") + SwitchShortName(TSwitch(n)) + ", -" + SwitchLongName(TSwitch(n))),
+            std::string::npos);
+    }
+    EXPECT_NE(usage.find("--help"), std::string::npos);
+    // The arguments that ask for it, wherever they stand; a file named like one does not.
+    EXPECT_TRUE(AsksForUsage({u"--help"}));
+    EXPECT_TRUE(AsksForUsage({u"/home/u/a.rtf", u"-h"}));
+    EXPECT_TRUE(AsksForUsage({u"-?"}));
+    EXPECT_FALSE(AsksForUsage({}));
+    EXPECT_FALSE(AsksForUsage({u"help", u"-m", u"/home/u/--help.rtf"}));
+}

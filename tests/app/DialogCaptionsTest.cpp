@@ -1,0 +1,242 @@
+// Every stored layout of the program, read into a form in the interface's font at 96 and 120 dots per
+// inch: each caption fits its control, and a label sized to its caption runs into no control beside
+// it. A clipped caption ("Imprimer dans u", "Pages paires et impa") is a layout or a font that does not
+// fit the texts.
+
+#include "docwindow/print/PrintDialog.h"
+#include "graphics/Canvas.h"
+#include "graphics/Environment.h"
+#include "graphics/GraphicsObjects.h"
+#include "host/base/Numeric.h"
+#include "host/base/Utf.h"
+#include "host/window/StdControls.h"
+#include "packages/html/WebPageDialog.h"
+#include "host/gdi/SystemMetrics.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TComboBox.h"
+#include "platform/controls/TLabel.h"
+#include "platform/ui/StoredLayout.h"
+#include "platform/ui/TForm.h"
+#include "shell/ShellLayouts.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+// Generated from resources/forms by the build.
+void RegisterDocWindowLayouts();
+
+namespace {
+
+using namespace platform;
+
+/// Every stored layout the program registers.
+void RegisterEveryLayout()
+{
+    RegisterDocWindowLayouts();
+    docwindow::RegisterPrintLayouts();
+    packages::RegisterPackageLayouts();
+    shell::RegisterShellLayouts();
+}
+
+std::string WithoutMnemonics(std::string text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != '&') {
+                out += text[i];
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+/// The captioned controls of a form, every level.
+void CollectControls(TWinControl& parent, std::vector<TControl*>& out)
+{
+    for (size_t i = 0; i < parent.ControlCount(); ++i) {
+        TControl* control = parent.Control(i);
+        out.push_back(control);
+        if (auto* windowed = dynamic_cast<TWinControl*>(control))
+            CollectControls(*windowed, out);
+    }
+}
+
+bool RectsOverlap(const host::TRect& a, const host::TRect& b)
+{
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+host::TRect BoundsOf(const TControl& control)
+{
+    return {control.Left(), control.Top(), control.Left() + control.Width(),
+            control.Top() + control.Height()};
+}
+
+int32_t TextWidthIn(TControl& control, const std::string& text)
+{
+    graphics::TCanvas canvas;
+    canvas.SetHandle(&graphics::ScreenDC());
+    canvas.SetFont(control.Font());
+    const int32_t width = canvas.TextWidth(text);
+    canvas.SetHandle(nullptr);
+    return width;
+}
+
+/// What does not fit in one form: one line per control.
+std::vector<std::string> ClippedCaptions(TComponent* owner, const std::string& className, int32_t dotsPerInch)
+{
+    std::vector<std::string> faults;
+    auto* made = new TForm(owner);
+    TForm& form = *made;
+    TLayoutReader reader(FindStoredLayout(className), &form);
+    const host::TStatus status = reader.Read();
+    if (!status) {
+        faults.push_back(className + ": " + status.Error().Message);
+        return faults;
+    }
+    form.HandleNeeded();
+    std::vector<TControl*> controls;
+    CollectControls(form, controls);
+    const int32_t groupMargin = host::MulDiv(8, dotsPerInch, 96);
+    for (TControl* control : controls) {
+        // A combo box's items show in its field, beside its button.
+        if (auto* combo = dynamic_cast<TComboBox*>(control)) {
+            const int32_t button = std::max(12, host::SystemMetrics().Metric(host::TSysMetric::VScrollWidth));
+            const int32_t frame = combo->Width() - combo->ClientWidth();
+            for (int32_t i = 0; i < combo->Items().Count(); ++i) {
+                const std::string item = combo->Items().Get(i);
+                const int32_t needed = TextWidthIn(*combo, item) + 4 + button + frame;
+                if (needed > combo->Width())
+                    faults.push_back(className + "." + combo->Name() + " item \"" + item + "\" needs " +
+                                     std::to_string(needed) + " px, has " + std::to_string(combo->Width()));
+            }
+            continue;
+        }
+        const std::string caption = WithoutMnemonics(control->Caption());
+        if (caption.empty())
+            continue;
+        const std::string where = className + "." + control->Name() + " \"" + caption + "\"";
+        int32_t needed = 0;
+        if (dynamic_cast<TButtonControl*>(control)) {
+            auto* windowed = static_cast<TWinControl*>(control);
+            const host::TSize size = host::ButtonSizeNeeded(windowed->GetHandle());
+            needed = size.Cx;
+            if (size.Cy > control->Height())
+                faults.push_back(where + " needs " + std::to_string(size.Cy) + " px of height, has " +
+                                 std::to_string(control->Height()));
+        } else if (dynamic_cast<TGroupBox*>(control)) {
+            needed = TextWidthIn(*control, caption) + 2 * groupMargin;
+        } else if (auto* label = dynamic_cast<TLabel*>(control)) {
+            if (!label->AutoSize()) {
+                needed = TextWidthIn(*control, caption);
+            } else if (TWinControl* parent = label->Parent(); parent && label->Visible()) {
+                // Sized to its caption: it must not run into a control that follows it on its row.
+                const host::TRect bounds = BoundsOf(*label);
+                for (size_t i = 0; i < parent->ControlCount(); ++i) {
+                    TControl* other = parent->Control(i);
+                    if (other == label || !other->Visible() || other->Left() < label->Left() ||
+                        dynamic_cast<TGroupBox*>(other) || std::string(other->ClassName()) == "TBevel")
+                        continue;
+                    if (RectsOverlap(bounds, BoundsOf(*other)))
+                        faults.push_back(where + " runs " + std::to_string(bounds.Right - other->Left()) +
+                                         " px into " + other->Name());
+                }
+            }
+        }
+        if (needed > control->Width())
+            faults.push_back(where + " needs " + std::to_string(needed) + " px, has " +
+                             std::to_string(control->Width()));
+    }
+    return faults;
+}
+
+class DialogCaptionsTest : public uitest::UiTest, public ::testing::WithParamInterface<int32_t> {
+protected:
+    void SetUp() override
+    {
+        uitest::UiTest::SetUp();
+        RegisterEveryLayout();
+        // The interface's font at this many dots per inch, and the text height the layouts are
+        // scaled by, measured in it as the program does.
+        m_saved = graphics::DefaultFontAttributes();
+        const host::TSystemFont& message = graphics::NonClientMetrics().MessageFont;
+        graphics::SetDefaultFontAttributes(host::MulDiv(message.Height, GetParam(), 96), message.Face);
+        graphics::TCanvas canvas;
+        canvas.SetHandle(&graphics::ScreenDC());
+        graphics::TFont font;
+        canvas.SetFont(font);
+        TForm::SetScreenTextHeight(std::max(1, canvas.TextHeight()));
+        canvas.SetHandle(nullptr);
+    }
+    void TearDown() override
+    {
+        graphics::SetDefaultFontAttributes(m_saved.Height, m_saved.FaceName);
+        TForm::SetScreenTextHeight(TForm::LayoutTextHeight);
+        uitest::UiTest::TearDown();
+    }
+
+private:
+    graphics::TFontAttributes m_saved;
+};
+
+TEST_P(DialogCaptionsTest, EveryCaptionFitsItsControl)
+{
+    std::vector<std::string> faults;
+    for (const std::string& className : StoredLayoutClassNames()) {
+        // The document window holds the view and its rulers, no captions.
+        if (className == "TDocForm")
+            continue;
+        const std::vector<std::string> found = ClippedCaptions(m_owner.get(), className, GetParam());
+        faults.insert(faults.end(), found.begin(), found.end());
+    }
+    std::string report;
+    for (const std::string& fault : faults)
+        report += "  " + fault + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " captions do not fit at " << GetParam()
+                                << " dots per inch:\n"
+                                << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(DotsPerInch, DialogCaptionsTest, ::testing::Values(96, 120));
+
+TEST(DialogLayoutsTest, EveryLayoutFileIsRegistered)
+{
+    RegisterEveryLayout();
+    std::set<std::string> registered;
+    for (const std::string& name : StoredLayoutClassNames())
+        registered.insert(name);
+    const char* sourceDir = std::getenv("CORVALEN_SOURCE_DIR");
+    ASSERT_TRUE(sourceDir && *sourceDir);
+    const std::filesystem::path source = sourceDir;
+    size_t files = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(source);
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
+        const std::filesystem::path relative = it->path().lexically_relative(source);
+        const std::string top = relative.begin()->string();
+        // The test and fuzzing layouts, the build folders and hidden folders are not the program's.
+        if (top == "tests" || top == "fuzz" || top == "bench" || top.rfind("build", 0) == 0 ||
+            top[0] == '.') {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->path().extension() != ".lfm")
+            continue;
+        ++files;
+        const std::filesystem::directory_entry& entry = *it;
+        EXPECT_TRUE(registered.count(entry.path().stem().string())) << relative << " is not registered";
+    }
+    EXPECT_GT(files, 0u);
+}
+
+} // namespace
