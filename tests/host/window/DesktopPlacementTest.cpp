@@ -67,7 +67,8 @@ TEST_F(DesktopPlacementTest, TheScreenMappingFollowsWhereTheDesktopPutsTheWindow
         ASSERT_NE(actual.topLeft(), QPoint(before.Left, before.Top)) << "the desktop moved the window";
         TRect rect;
         GetWindowRect(top, rect);
-        EXPECT_EQ(rect, (TRect{actual.x(), actual.y(), actual.x() + actual.width(), actual.y() + actual.height()}));
+        EXPECT_EQ(rect,
+                  (TRect{actual.x(), actual.y(), actual.x() + actual.width(), actual.y() + actual.height()}));
         EXPECT_EQ(IsZoomed(top), c.State == WS_MAXIMIZE) << "the state stays";
         // The client area's corner lies where the desktop shows the widget, moved only by the
         // window's own frame.
@@ -90,8 +91,8 @@ TEST_F(DesktopPlacementTest, TheScreenMappingFollowsWhereTheDesktopPutsTheWindow
 
 TEST_F(DesktopPlacementTest, AMaximisedWindowMovedByTheDesktopKeepsItsNormalPlace)
 {
-    THwnd top = CreateWindowEx(0, u"PlacedWindow", u"kept", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 500, 400,
-                               NullHwnd, 0, nullptr);
+    THwnd top = CreateWindowEx(0, u"PlacedWindow", u"kept", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 500,
+                               400, NullHwnd, 0, nullptr);
     ASSERT_NE(top, NullHwnd);
     ShowWindow(top, SW_SHOWMAXIMIZED);
     PumpMessages();
@@ -111,12 +112,12 @@ TEST_F(DesktopPlacementTest, AMaximisedWindowMovedByTheDesktopKeepsItsNormalPlac
 
 TEST_F(DesktopPlacementTest, AnOwnedTopmostWindowIsTransientForItsOwnerAndNotAboveEveryWindow)
 {
-    THwnd owner = CreateWindowEx(0, u"PlacedWindow", u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 500, 400,
-                                 NullHwnd, 0, nullptr);
-    THwnd owned = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"PlacedWindow", u"owned",
-                                 WS_POPUP, 60, 60, 100, 50, owner, 0, nullptr);
-    THwnd alone = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"PlacedWindow", u"alone",
-                                 WS_POPUP, 60, 60, 100, 50, NullHwnd, 0, nullptr);
+    THwnd owner = CreateWindowEx(0, u"PlacedWindow", u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 500,
+                                 400, NullHwnd, 0, nullptr);
+    THwnd owned = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"PlacedWindow",
+                                 u"owned", WS_POPUP, 60, 60, 100, 50, owner, 0, nullptr);
+    THwnd alone = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"PlacedWindow",
+                                 u"alone", WS_POPUP, 60, 60, 100, 50, NullHwnd, 0, nullptr);
     ASSERT_NE(owned, NullHwnd);
     ShowWindow(owned, SW_SHOWNA);
     ShowWindow(alone, SW_SHOWNA);
