@@ -784,8 +784,9 @@ void TCommandBar::Tick(int64_t nowMs)
 {
     if (host::TPoint cursor; m_overflow && host::GetCursorPos(cursor))
         TrackOverflow(nowMs, cursor);
-    // No hint comes up over an open menu (a context menu of the bars, the main menu).
-    if (host::IsInMenuLoop()) {
+    // No hint comes up over an open menu (a context menu of the bars, the main menu), nor stays over
+    // another program's windows.
+    if (host::IsInMenuLoop() || !host::IsProgramActive()) {
         m_hover.HideRichHint();
         if (m_hint)
             m_hint->ReleaseHandle();
