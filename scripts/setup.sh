@@ -27,6 +27,9 @@ packages=(
   # the tests on a virtual X display: Xvfb (and xvfb-run with xauth, for runs by hand), xdotool for real input and
   # setxkbmap for a French keyboard, xmodmap for keys of their own for dead keys
   xvfb xauth xdotool x11-xkb-utils x11-xserver-utils
+  # a window manager on that display, for the tests that run again under one (tests/e2e/xvfb.sh -wm),
+  # and xwininfo (x11-utils), which tells where the window manager put a window
+  openbox x11-utils
   # the program's desktop files are checked where they install (desktop-file-validate,
   # update-mime-database); mail goes through xdg-email; the end-to-end tests read the clipboard with
   # xclip and archives with unzip

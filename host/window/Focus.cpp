@@ -27,6 +27,11 @@ THwnd GetForegroundWindow()
     return GetActiveWindow();
 }
 
+bool IsProgramActive()
+{
+    return Windowing().AppActive;
+}
+
 THwnd SetFocus(THwnd hwnd)
 {
     TWindowing& state = Windowing();

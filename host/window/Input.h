@@ -23,6 +23,8 @@ THwnd GetActiveWindow();
 bool SetForegroundWindow(THwnd hwnd);
 /// The active window while the program is the active one on the desktop, else NullHwnd.
 THwnd GetForegroundWindow();
+/// False while another program has the desktop's activation.
+bool IsProgramActive();
 
 /// Mouse capture: every mouse message goes to the window, wherever the pointer is. WM_CAPTURECHANGED
 /// goes to the window that loses it.

@@ -9,6 +9,7 @@
 #include "host/gdi/TDibSection.h"
 #include "host/qt/QtApp.h"
 #include "host/window/Caret.h"
+#include "host/window/Input.h"
 #include "host/window/Messages.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Paint.h"
@@ -301,14 +302,19 @@ void THostWidget::moveEvent(QMoveEvent*)
         return;
     TDesktopEntry entry(this);
     TWindowRecord* window = FindWindowRecord(m_hwnd);
-    if (!window || window->ShowState != TShowState::Normal)
+    if (!window || window->ShowState == TShowState::Minimized)
         return;
+    // The window's place is where the desktop put it, in every state: a window manager puts a
+    // maximised window's client area under its own title bar, not at the work area's top that the
+    // window asked for, and every mapping between the screen and the window's client area starts
+    // from this place.
     QRect g = geometry();
     if (g.x() == window->Rect.Left && g.y() == window->Rect.Top)
         return;
     const TRect oldRect = window->Rect, oldClient = window->ClientRect();
     window->Rect = {g.x(), g.y(), g.x() + window->Rect.Width(), g.y() + window->Rect.Height()};
-    window->NormalRect = window->Rect;
+    if (window->ShowState == TShowState::Normal)
+        window->NormalRect = window->Rect;
     try {
         NotifyBoundsChanged(m_hwnd, oldRect, oldClient, SWP_NOZORDER | SWP_NOACTIVATE);
     } catch (...) {
@@ -367,6 +373,9 @@ void THostWidget::changeEvent(QEvent* event)
             if (!window)
                 return;
             Qt::WindowStates states = windowState();
+            // The full-screen state is the window's own doing (it covers the screen).
+            if (states & Qt::WindowFullScreen)
+                return;
             TShowState wanted = (states & Qt::WindowMinimized)   ? TShowState::Minimized
                                 : (states & Qt::WindowMaximized) ? TShowState::Maximized
                                                                  : TShowState::Normal;
@@ -496,7 +505,9 @@ static Qt::WindowFlags TopLevelFlags(const TWindowRecord& window)
         if (ex & WS_EX_CONTEXTHELP)
             flags |= Qt::WindowContextHelpButtonHint;
     }
-    if (ex & WS_EX_TOPMOST)
+    // A topmost window that has an owner stays above its owner only, as the owner's transient
+    // window (see TransientParentOf): other programs' windows may cover both.
+    if ((ex & WS_EX_TOPMOST) && window.Owner == NullHwnd)
         flags |= Qt::WindowStaysOnTopHint;
     if (ex & WS_EX_NOACTIVATE)
         flags |= Qt::WindowDoesNotAcceptFocus;
@@ -546,6 +557,27 @@ void BackendDestroy(TWindowRecord& window)
     DeadWidgets().push_back(widget);
 }
 
+/// A top-level window without caption or frame that covers a whole screen asks for the screen to
+/// itself: it gets the desktop's full-screen state, since a window manager keeps an ordinary
+/// window's place and size to its own rules (its work area, its title bar).
+static bool CoversScreen(const TWindowRecord& window)
+{
+    if (window.IsChild() || window.Embedded || window.ShowState == TShowState::Minimized ||
+        (window.Style & (WS_CAPTION | WS_THICKFRAME)) != 0)
+        return false;
+    return window.Rect == BackendScreenRect(false, {window.Rect.Left, window.Rect.Top});
+}
+
+/// The desktop's states for the window's state.
+static Qt::WindowStates DesktopStates(const TWindowRecord& window)
+{
+    if (CoversScreen(window))
+        return Qt::WindowFullScreen;
+    return window.ShowState == TShowState::Minimized   ? Qt::WindowMinimized
+           : window.ShowState == TShowState::Maximized ? Qt::WindowMaximized
+                                                       : Qt::WindowNoState;
+}
+
 void BackendApplyGeometry(TWindowRecord& window)
 {
     THostWidget* widget = window.Widget;
@@ -558,8 +590,12 @@ void BackendApplyGeometry(TWindowRecord& window)
         widget->setGeometry(0, 0, r.Width(), r.Height());
     } else if (!window.IsChild()) {
         BackendApplyMinimumSize(window);
-        if (window.ShowState == TShowState::Normal || !widget->isVisible())
+        const bool fullScreen = CoversScreen(window);
+        if (window.ShowState == TShowState::Normal || !widget->isVisible() || fullScreen)
             widget->setGeometry(r.Left, r.Top, std::max(1, r.Width()), std::max(1, r.Height()));
+        // Into the full-screen state or out of it, on a window that shows.
+        if (widget->isVisible() && fullScreen != widget->windowState().testFlag(Qt::WindowFullScreen))
+            widget->setWindowState(DesktopStates(window));
     } else {
         widget->setGeometry(r.Left, r.Top, r.Width(), r.Height());
     }
@@ -576,6 +612,24 @@ void BackendApplyMinimumSize(TWindowRecord& window)
         window.Widget->setMinimumSize(window.MinimumSize.X, window.MinimumSize.Y);
 }
 
+/// The desktop window that an owned top-level window belongs to: its owner's when the owner shows,
+/// else (an owner that never shows, as the program's own hidden window) the program's active
+/// window. A window manager keeps a transient window above that window and with it.
+static QWindow* TransientParentOf(const TWindowRecord& window)
+{
+    if (window.IsChild() || window.Embedded || window.Owner == NullHwnd)
+        return nullptr;
+    auto shown = [&window](THwnd hwnd) -> QWindow* {
+        const TWindowRecord* other = hwnd != window.Handle ? FindWindowRecord(hwnd) : nullptr;
+        if (!other || !other->Widget || other->Embedded || !other->Widget->isVisible())
+            return nullptr;
+        return other->Widget->window()->windowHandle();
+    };
+    if (QWindow* owner = shown(window.Owner))
+        return owner;
+    return shown(GetActiveWindow());
+}
+
 void BackendSetVisible(TWindowRecord& window, bool visible, bool activate)
 {
     THostWidget* widget = window.Widget;
@@ -585,7 +639,23 @@ void BackendSetVisible(TWindowRecord& window, bool visible, bool activate)
     widget->Applying = true;
     if (!window.IsChild() && !window.Embedded)
         widget->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
-    if (visible && !window.IsChild() && !window.Embedded) {
+    if (visible && !window.IsChild() && !window.Embedded && window.Owner != NullHwnd) {
+        // Set before the window maps, when the window manager reads it.
+        widget->winId();
+        if (QWindow* handle = widget->windowHandle()) {
+            QWindow* parent = TransientParentOf(window);
+            if (handle->transientParent() != parent && parent != handle)
+                handle->setTransientParent(parent);
+        }
+    }
+    if (visible && !window.IsChild() && !window.Embedded && CoversScreen(window)) {
+        widget->showFullScreen();
+        if (activate) {
+            if (DesktopStacksWindows())
+                widget->raise();
+            widget->activateWindow();
+        }
+    } else if (visible && !window.IsChild() && !window.Embedded) {
         switch (window.ShowState) {
         case TShowState::Minimized:
             widget->showMinimized();
@@ -615,9 +685,7 @@ void BackendApplyShowState(TWindowRecord& window)
         return;
     const bool saved = widget->Applying;
     widget->Applying = true;
-    Qt::WindowStates states = window.ShowState == TShowState::Minimized   ? Qt::WindowMinimized
-                              : window.ShowState == TShowState::Maximized ? Qt::WindowMaximized
-                                                                          : Qt::WindowNoState;
+    const Qt::WindowStates states = DesktopStates(window);
     if (widget->windowState() != states)
         widget->setWindowState(states);
     widget->Applying = saved;
@@ -632,6 +700,16 @@ void BackendApplyStyles(TWindowRecord& window)
     if (widget->windowFlags() == flags)
         return;
     const bool visible = widget->isVisible();
+    if (visible && widget->windowHandle() &&
+        (widget->windowFlags() & Qt::WindowType_Mask) == (flags & Qt::WindowType_Mask)) {
+        // The same kind of window with other hints (a frame, buttons): told to the desktop on the
+        // window that shows. Made again, it would be hidden and shown, and the window manager
+        // would report the states it clears on the way (a maximised window as a normal one).
+        widget->overrideWindowFlags(flags);
+        widget->windowHandle()->setFlags(flags);
+        BackendApplyGeometry(window);
+        return;
+    }
     widget->setWindowFlags(flags);
     BackendApplyGeometry(window);
     if (visible)

@@ -2,7 +2,9 @@
 
 #include "shell/bars/PopUpWindow.h"
 
+#include "host/window/Input.h"
 #include "host/window/Messages.h"
+#include "host/window/Window.h"
 #include "host/window/WindowTypes.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TWinControl.h"
@@ -27,6 +29,17 @@ bool RefusePopUpActivation(platform::TMessage& message)
         return false;
     message.Result = MouseActivateNoActivate;
     return true;
+}
+
+bool PopUpOwnerInactive(host::THwnd bar, host::THwnd popUp)
+{
+    if (!host::IsProgramActive())
+        return true;
+    const host::THwnd top = host::GetAncestorTopLevel(bar);
+    if (top == host::NullHwnd || !host::IsWindowEnabled(top))
+        return true;
+    const host::THwnd active = host::GetActiveWindow();
+    return active != host::NullHwnd && active != top && active != popUp;
 }
 
 void StepPopUpTracker(TOverflowTracker& tracker, const TOverflowTracker::TTick& tick, int64_t nowMs,

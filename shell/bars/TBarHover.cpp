@@ -66,7 +66,7 @@ TOverflowTracker::TAction TOverflowTracker::Tick(const TTick& tick, int64_t nowM
         m_open = true;
         return TAction::Open;
     }
-    if (tick.BarMenuOpen) {
+    if (tick.BarMenuOpen || tick.OwnerInactive) {
         m_showTickMs = m_hideTickMs = -1;
         if (!m_open)
             return TAction::None;

@@ -68,6 +68,10 @@ public:
         bool BarMenuOpen = false;
         /// While customising the selected bar's overflow stays open.
         bool SelectedWhileCustomising = false;
+        /// The bar's window is not the one the user works in: another program or another window
+        /// of the program is active, or a modal window disables it. The window closes at once and
+        /// does not open.
+        bool OwnerInactive = false;
     };
     enum class TAction : uint8_t { None, Open, Close };
     TAction Tick(const TTick& tick, int64_t nowMs);

@@ -397,6 +397,8 @@ void TCommandBar::TrackOverflow(int64_t nowMs, host::TPoint cursor)
     tick.MouseCaptured = host::GetCapture() != host::NullHwnd;
     tick.FocusInOverflow = m_overflow && m_overflow->HoldsFocus();
     tick.SelectedWhileCustomising = Customising && SelectedForCustomising;
+    tick.OwnerInactive = PopUpOwnerInactive(
+        Handle(), m_overflow && m_overflow->HasWindow() ? m_overflow->Handle() : host::NullHwnd);
     // Any open menu closes the overflow window, which would stand over it.
     tick.BarMenuOpen = IsDropDownOpen() || host::IsInMenuLoop();
     StepPopUpTracker(
@@ -782,15 +784,19 @@ void TCommandBar::Tick(int64_t nowMs)
 {
     if (host::TPoint cursor; m_overflow && host::GetCursorPos(cursor))
         TrackOverflow(nowMs, cursor);
-    // No hint comes up over an open menu (a context menu of the bars, the main menu).
-    if (host::IsInMenuLoop()) {
+    // No hint comes up over an open menu (a context menu of the bars, the main menu), nor stays over
+    // another program's windows.
+    if (host::IsInMenuLoop() || !host::IsProgramActive()) {
         m_hover.HideRichHint();
         if (m_hint)
             m_hint->ReleaseHandle();
         return;
     }
     const bool wasShown = m_hover.IsRichHintShown();
-    const bool show = m_hover.Tick({}, nowMs);
+    TBarHover::TTick tick;
+    tick.ProgramActive = host::IsProgramActive();
+    tick.MouseCaptured = host::GetCapture() != host::NullHwnd;
+    const bool show = m_hover.Tick(tick, nowMs);
     if (show && !wasShown)
         ShowRichHint();
     else if (!show && wasShown && m_hint)

@@ -120,6 +120,7 @@ void TDocBarDropDown::Track(int64_t nowMs, host::TPoint cursor)
     tick.MouseOverBar = inside(m_bar.Handle());
     tick.MouseOverOverflow = IsOpen() && inside(Handle());
     tick.BarMenuOpen = TCommandBar::IsDropDownOpen();
+    tick.OwnerInactive = PopUpOwnerInactive(m_bar.Handle(), HasWindow() ? Handle() : host::NullHwnd);
     StepPopUpTracker(
         m_tracker, tick, nowMs, [this] { Open(); }, [this] { Close(); });
 }

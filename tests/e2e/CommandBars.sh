@@ -9,9 +9,11 @@ printf '{\\rtf1\\ansi Barres\\par}' >"$E2E_FILES/barres.rtf"
 e2e_start "$E2E_FILES/barres.rtf"
 e2e_wait_state "barres.rtf.*saved.*active"
 sleep 0.5
-# The command bars stand at the top of the window, whatever the tab bar does.
-
-dark() { "$E2E_SHOT" --dark "$1" "$2" "$3" "$4" "$5"; }
+# The command bars stand at the top of the window, whatever the tab bar does. The places below are
+# measured with the window's client area at the screen's top: a window manager's title bar moves
+# them down.
+e2e_client_origin
+dark() { "$E2E_SHOT" --dark "$1" "$2" $(($3 + E2E_OY)) "$4" "$5"; }
 # The default bars stand in three rows under the menu bar (and the document tab bar, when shown).
 e2e_shot "$E2E_SHOTS/bars.png"
 [ "$(dark "$E2E_SHOTS/bars.png" 0 21 800 96)" -gt 600 ] || { echo "no pictures on the bars"; exit 1; }

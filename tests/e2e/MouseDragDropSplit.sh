@@ -79,25 +79,33 @@ drag() {
 
 # The main window leaves the bottom of the screen free: the mouse can be held below it, and
 # DndPeer's windows stand there. The places below are those of the document at 100 %, from the top
-# of its first page, under the ruler.
+# of its first page, under the ruler, with the window's client area at the screen's corner; under a
+# window manager the window is restored first, and the places move with its client area (x and y).
+e2e_restore_window
 xdotool windowsize "$E2E_WINDOW" 1024 560
+[ "${CORVALEN_E2E_WM:-none}" = none ] || xdotool windowmove "$E2E_WINDOW" 0 0
 sleep 0.5
+e2e_client_origin
+x() { echo $(($1 + E2E_OX)); }
+y() { echo $(($1 + E2E_OY)); }
 show_menu_item() {
     # "Affichage", then an item of it.
     e2e_menu Affichage
     xdotool mousemove "$E2E_X" "$E2E_Y" click 1
     sleep 0.6
-    xdotool mousemove 180 "$1" click 1
+    xdotool mousemove "$(x 180)" "$(y "$1")" click 1
     sleep 1
 }
 show_menu_item 189 # "Règle horizontale"
-shot ruler
-ruler_shown() { [ "$(dark ruler 110 155 790 15)" -gt 200 ]; }
-ruler_shown
+ruler_shown() {
+    shot ruler
+    [ "$(dark ruler "$(x 110)" "$(y 155)" 790 15)" -gt 200 ]
+}
+e2e_until ruler_shown
 
 # The first-line marker (above the left indent at x 201) dragged 38 px right: the first paragraph's
 # first line is indented by 1 cm, saved as \fi567.
-drag 201 159 239 159
+drag "$(x 201)" "$(y 159)" "$(x 239)" "$(y 159)"
 e2e_keys ctrl+s
 indent_saved() { grep -q '\\fi567' "$E2E_FILES/souris.rtf"; }
 e2e_until indent_saved
@@ -105,9 +113,9 @@ e2e_until indent_saved
 # A word dragged onto DndPeer: a double click selects "Mobile", a drag takes it there; it arrives as
 # text and HTML, as a move, and leaves the document; Ctrl+Z brings it back.
 start_peer 600 565 drop
-xdotool mousemove 277 307 click --repeat 2 --delay 80 1
+xdotool mousemove "$(x 277)" "$(y 307)" click --repeat 2 --delay 80 1
 sleep 0.5
-drag 277 307 750 660
+drag "$(x 277)" "$(y 307)" 750 660
 dropped_word() { grep -q '^drop move .*text/plain;charset=utf-8=Mobile .*text/html=.*Mobile' "$PEER_OUT"; }
 e2e_until dropped_word
 stop_peer
@@ -126,13 +134,13 @@ grep -q '^Glisser Mobile dehors$' "$E2E_HOME/clip"
 
 # DndPeer drags HTML to the end of "Alpha ligne 5": it arrives, bold.
 start_peer 600 565 drag-html '<b>gras</b> venu' 'gras venu'
-drag 750 660 300 400
+drag 750 660 "$(x 300)" "$(y 400)"
 e2e_until grep -q '^dragged ' "$PEER_OUT"
 stop_peer
 # A file, with Ctrl, to the end of "Alpha ligne 6": a link to it, and DndPeer sees a copy.
 start_peer 600 565 drag-file "$E2E_FILES/piece jointe.txt"
 xdotool keydown ctrl
-drag 750 660 300 418
+drag 750 660 "$(x 300)" "$(y 418)"
 xdotool keyup ctrl
 e2e_until grep -q '^dragged ' "$PEER_OUT"
 grep -q '^dragged copy$' "$PEER_OUT"
@@ -148,12 +156,12 @@ e2e_until dropped_saved
 
 # A press at the start of "Alpha ligne 3", held below the window: the view scrolls on through the
 # pages; Ctrl+C copies from that word to past page 2.
-xdotool mousemove 201 363
+xdotool mousemove "$(x 201)" "$(y 363)"
 sleep 0.2
 xdotool mousedown 1
 sleep 0.2
 for y in 420 500 560 600 640; do
-    xdotool mousemove 230 "$y"
+    xdotool mousemove "$(x 230)" "$(y "$y")"
     sleep 0.1
 done
 sleep 5
@@ -171,20 +179,24 @@ grep -q '^Beta ligne 30$' "$E2E_HOME/clip"
 # The grey band left of the pages shows it: nothing but the splitter differs there.
 show_menu_item 347
 shot split
-splitter_top() { "$E2E_SHOT" --ink "$E2E_SHOTS/$1.png" 40 180 90 "$2" | cut -d' ' -f2; }
+splitter_top() {
+    local top
+    top="$("$E2E_SHOT" --ink "$E2E_SHOTS/$1.png" "$(x 40)" "$(y 180)" "$(x 90)" "$(y "$2")" | cut -d' ' -f2)"
+    [ "$top" -eq 0 ] && echo 0 || echo $((top - E2E_OY))
+}
 top="$(splitter_top split 540)"
 [ "$top" -ge 340 ] && [ "$top" -le 350 ] || { echo "the splitter stands at $top"; exit 1; }
 # The other pane shows the colour around the pages where the live pane has its vertical bar: no
 # dark band on its right.
-[ "$(dark split 1002 $((top + 8)) 18 $((536 - top - 8)))" -eq 0 ] || { echo "a dark band in the other pane"; exit 1; }
-drag 500 346 500 268
+[ "$(dark split "$(x 1002)" "$(y $((top + 8)))" 18 $((536 - top - 8)))" -eq 0 ] || { echo "a dark band in the other pane"; exit 1; }
+drag "$(x 500)" "$(y 346)" "$(x 500)" "$(y 268)"
 shot split-30
 top="$(splitter_top split-30 300)"
 [ "$top" -ge 264 ] && [ "$top" -le 272 ] || { echo "the dragged splitter stands at $top"; exit 1; }
 # The other pane, larger now, shows its pages again: its grey band has no dark hole.
-[ "$(dark split-30 20 280 60 260)" -eq 0 ] || { echo "the other pane was not painted again"; exit 1; }
-[ "$(dark split-30 1002 280 18 256)" -eq 0 ] || { echo "a dark band in the other pane"; exit 1; }
-xdotool mousemove 500 270 click --repeat 2 --delay 80 1
+[ "$(dark split-30 "$(x 20)" "$(y 280)" 60 260)" -eq 0 ] || { echo "the other pane was not painted again"; exit 1; }
+[ "$(dark split-30 "$(x 1002)" "$(y 280)" 18 256)" -eq 0 ] || { echo "a dark band in the other pane"; exit 1; }
+xdotool mousemove "$(x 500)" "$(y 270)" click --repeat 2 --delay 80 1
 sleep 1
 shot unsplit
 [ "$(splitter_top unsplit 540)" -eq 0 ] || { echo "the split did not end"; exit 1; }

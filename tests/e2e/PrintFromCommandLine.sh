@@ -109,6 +109,10 @@ print_pages_3_2() {
     xdotool key --window "$dialog" alt+v
     e2e_shot "$E2E_SHOTS/$name-dialog.png"
     xdotool key --window "$dialog" Return
+    # Under a window manager the dialog holds the focus and xdotool presses the key through the
+    # server's test extension; the dialog closes on the press, and xdotool may then send the
+    # release to the window alone: the key would stay down and repeat into the next program.
+    xdotool keyup Return
     E2E_TIMEOUT=60 e2e_until jobs_done $((before + 1))
     local info
     info="$(pdfinfo "$cups/out/job.pdf")"

@@ -108,6 +108,29 @@ e2e_start() {
     E2E_WINDOW="$(e2e_main_window)"
 }
 
+# The main window's client area on the screen: E2E_OX and E2E_OY, its top-left corner. On the bare
+# server the maximised window's client area starts at the screen's corner; a window manager puts its
+# title bar (and border) there, and places measured on the bare server move with the client area.
+# (xwininfo: xdotool counts a reparenting window manager's frame twice.)
+e2e_client_origin() {
+    read -r E2E_OX E2E_OY <<<"$(LC_ALL=C xwininfo -id "$E2E_WINDOW" |
+        awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')"
+}
+
+# Under a window manager (CORVALEN_E2E_WM), restores the maximised main window as a user does, by a
+# double click on its title bar, and waits until it is; nothing on the bare server.
+e2e_restore_window() {
+    [ "${CORVALEN_E2E_WM:-none}" != none ] || return 0
+    e2e_client_origin
+    xdotool mousemove 500 $((E2E_OY - 8)) click --repeat 2 --delay 80 1
+    e2e_until e2e_window_restored
+}
+e2e_window_restored() {
+    local WIDTH
+    eval "$(xdotool getwindowgeometry --shell "$E2E_WINDOW" | grep '^WIDTH=')"
+    [ "$WIDTH" -lt "$(xdotool getdisplaygeometry | cut -d' ' -f1)" ]
+}
+
 e2e_has_window() {
     [ -n "$(e2e_main_window)" ]
 }

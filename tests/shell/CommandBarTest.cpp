@@ -328,6 +328,39 @@ TEST_F(CommandBarTest, ItemsThatDoNotFitShowInTheOverflowWindowWhileTheMouseStay
     EXPECT_FALSE(bar->IsOverflowShown());
 }
 
+TEST_F(CommandBarTest, TheOverflowWindowClosesWhenAnotherWindowIsActiveAndOpensOnlyOverTheActiveOne)
+{
+    std::vector<int32_t> commands(30, Id(TCommandId::Bold));
+    auto* bar = new TCommandBar(m_owner.get(), 2);
+    platform::TForm* form = NewForm(100, 100, 400, 200);
+    bar->SetParent(form);
+    bar->FillCommands(commands, GetButtonMetrics(1, true, 96), 1, 330, true);
+    const host::TPoint over = bar->ClientToScreen({100, 10});
+    host::SetActiveWindow(form->Handle());
+    bar->TrackOverflow(1000, over);
+    bar->TrackOverflow(1050, over);
+    ASSERT_TRUE(bar->IsOverflowShown());
+
+    // Another window of the program takes the activation (the help window, a dialog): the window
+    // closes at once, though the pointer stays over the bar, and does not open again meanwhile.
+    platform::TForm* other = NewForm(600, 100, 300, 200);
+    host::SetActiveWindow(other->Handle());
+    bar->TrackOverflow(1100, over);
+    EXPECT_FALSE(bar->IsOverflowShown());
+    bar->TrackOverflow(1150, over);
+    bar->TrackOverflow(1200, over);
+    EXPECT_FALSE(bar->IsOverflowShown());
+    // A modal window disables the bar's window: the same.
+    host::SetActiveWindow(form->Handle());
+    bar->TrackOverflow(1250, over);
+    bar->TrackOverflow(1300, over);
+    ASSERT_TRUE(bar->IsOverflowShown());
+    host::EnableWindow(form->Handle(), false);
+    bar->TrackOverflow(1350, over);
+    EXPECT_FALSE(bar->IsOverflowShown());
+    host::EnableWindow(form->Handle(), true);
+}
+
 TEST_F(CommandBarTest, TheBarsNameShowsInALabelJoinedBelowItsOverflowWindowWhichItKeepsOpen)
 {
     std::vector<int32_t> commands(30, Id(TCommandId::Bold));

@@ -158,4 +158,30 @@ TEST(TOverflowTrackerTest, ADropDownOfABarClosesItAtOnceAndKeepsItClosedUnderThe
     EXPECT_EQ(tracker.Tick(menuWithFocus, 2250), TAction::Close);
 }
 
+TEST(TOverflowTrackerTest, ItClosesAtOnceAndStaysClosedWhileItsWindowIsNotTheActiveOne)
+{
+    // Another program or another window of the program active, or a modal window over the bars: the
+    // window would stand over that window, under the pointer or with the focus in it alike.
+    using TAction = TOverflowTracker::TAction;
+    TOverflowTracker::TTick over;
+    over.MouseOverBar = true;
+    TOverflowTracker::TTick inactiveOver = over;
+    inactiveOver.OwnerInactive = true;
+    TOverflowTracker::TTick inactiveFocused;
+    inactiveFocused.OwnerInactive = true;
+    inactiveFocused.FocusInOverflow = true;
+    inactiveFocused.MouseOverOverflow = true;
+
+    TOverflowTracker tracker;
+    EXPECT_EQ(RunTimer(tracker, inactiveOver, 0, 1000), TAction::None) << "it does not open";
+    EXPECT_FALSE(tracker.IsOpen());
+    EXPECT_EQ(RunTimer(tracker, over, 1050, 1100), TAction::Open) << "the window active again";
+    EXPECT_EQ(tracker.Tick(inactiveFocused, 1150), TAction::Close);
+    EXPECT_FALSE(tracker.IsOpen());
+    // While customising, the selected bar's window stays open all the same.
+    TOverflowTracker::TTick customising = inactiveOver;
+    customising.SelectedWhileCustomising = true;
+    EXPECT_EQ(tracker.Tick(customising, 1200), TAction::Open);
+}
+
 } // namespace
