@@ -175,6 +175,11 @@ TEST_F(RtfWriterTest, FormatsAreWrittenAsTheReaderReadsThem)
          "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1 a\\f0{\\field{\\*\\fldinst PAGE }{\\fldrslt "
          "3}}\\par}",
          "{{\\field{\\*\\fldinst{\\f@  PAGE }}{\\fldrslt{\\f@ 3}}}}"},
+        // Other readers show a symbol's result as it stands: it is written.
+        {"symbol field",
+         "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0{\\field{\\*\\fldinst SYMBOL 224 \\\\f \"Wingdings\"}{\\fldrslt "
+         "}}\\par}",
+         "\\'e0}}}}"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
