@@ -281,7 +281,8 @@ TEST_F(OdtReaderTest, AStyleBasedOnOneWithAMasterPageStartsThatPage)
         "<text:p>un</text:p><text:p text:style-name=\"P1\">deux</text:p>",
         "<style:style style:name=\"P1\" style:family=\"paragraph\" style:parent-style-name=\"Chapitre\">"
         "<style:text-properties fo:font-weight=\"bold\"/></style:style>",
-        "<style:style style:name=\"Standard\" style:family=\"paragraph\"/><style:style style:name=\"Chapitre\" "
+        "<style:style style:name=\"Standard\" style:family=\"paragraph\"/><style:style "
+        "style:name=\"Chapitre\" "
         "style:family=\"paragraph\" style:master-page-name=\"Paysage\"/>",
         "<office:automatic-styles><style:page-layout style:name=\"pm1\"><style:page-layout-properties "
         "fo:page-width=\"21cm\" fo:page-height=\"29.7cm\"/></style:page-layout><style:page-layout "
