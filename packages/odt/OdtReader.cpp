@@ -271,8 +271,25 @@ void TOdtReader::ReadTableElement(const TXML& element, int name)
             m_masterPending = true;
         }
     }
-    // The model builds no table from these: the cells' paragraphs follow one another.
+    // The model builds no table from these: the cells' paragraphs follow one another. A row kept
+    // together keeps its paragraphs together and with each other.
+    const bool keepRow =
+        OdtNameAt(name) == "table:table-row" && m_mode == TOdtMode::Body &&
+        element.HasAttr("table:style-name") &&
+        m_content->FindChild("office:automatic-styles")
+                .FindChildByAttr("style:style", "style:name", element.Attr("table:style-name"))
+                .FindChild("style:table-row-properties")
+                .Attr("fo:keep-together") == "always";
+    const int32_t first = m_ctx.ParagraphIndex();
     Walk(element);
+    if (!keepRow || m_ctx.List != &m_ctx.Main)
+        return;
+    for (int32_t p = first; p < m_ctx.ParagraphIndex(); ++p) {
+        TParFormat& format = (*m_ctx.List)[size_t(p)]->Format();
+        format.KeepTogether = 1;
+        if (p + 1 < m_ctx.ParagraphIndex())
+            format.KeepWithNext = 1;
+    }
 }
 
 // ---- the whole package

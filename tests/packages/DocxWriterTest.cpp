@@ -13,6 +13,7 @@
 #include "platform/system/MessageBoxes.h"
 
 #include <fstream>
+#include <functional>
 
 using namespace packages;
 using namespace model;
@@ -189,18 +190,49 @@ TEST_F(DocxWriterTest, WhatReadersNeedComesBack)
 
 TEST_F(DocxWriterTest, HeadersEndingInATableKeepTheirRows)
 {
-    const std::string row = "\\trowd\\cellx1000\\cellx2000\\intbl ";
-    TDoc* doc = LoadRtf("{\\rtf1{\\header\\pard haut\\par " + row + "a\\cell b\\cell\\row " + row +
-                        "c\\cell d\\cell\\row " + row + "e\\cell f\\cell\\row}\\pard corps\\par}");
-    ASSERT_TRUE(doc);
-    const std::u16string header = files::StoryText(*doc, TStory::HeadersFooters);
-    for (const char16_t* cell : {u"a", u"c", u"f"})
-        ASSERT_NE(header.find(cell), std::u16string::npos) << host::Utf16ToUtf8(header);
-    TDoc* again = LoadDocx(SaveDocx(*doc, files::SavingFlag::Copy));
-    ASSERT_TRUE(again);
-    const std::u16string read = files::StoryText(*again, TStory::HeadersFooters);
-    for (const char16_t* cell : {u"haut", u"a", u"b", u"c", u"d", u"e", u"f"})
-        EXPECT_NE(read.find(cell), std::u16string::npos) << host::Utf16ToUtf8(read);
+    auto docxRow = [](const char* a, const char* b) {
+        return std::string("<w:tr><w:tc><w:p><w:r><w:t>") + a +
+               "</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>" + b + "</w:t></w:r></w:p></w:tc></w:tr>";
+    };
+    const std::string header =
+        "<w:hdr " + DocxNamespaces() +
+        "><w:p><w:r><w:t>haut</w:t></w:r></w:p><w:tbl><w:tblGrid><w:gridCol w:w=\"1000\"/>"
+        "<w:gridCol w:w=\"1000\"/></w:tblGrid>" +
+        docxRow("a", "b") + docxRow("c", "d") + docxRow("e", "f") + "</w:tbl></w:hdr>";
+    const std::string rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"h\" Type=\"x\" Target=\"header1.xml\"/></Relationships>";
+    const std::string rtfRow = "\\trowd\\cellx1000\\cellx2000\\intbl ";
+    struct TCase {
+        const char* Name;
+        std::function<TDoc*()> Load;
+    };
+    const TCase cases[] = {
+        {"from RTF",
+         [&] {
+             return LoadRtf("{\\rtf1{\\header\\pard haut\\par " + rtfRow + "a\\cell b\\cell\\row " + rtfRow +
+                            "c\\cell d\\cell\\row " + rtfRow + "e\\cell f\\cell\\row}\\pard corps\\par}");
+         }},
+        {"from DOCX",
+         [&] {
+             return LoadDocx(
+                 DocxOfBody("<w:p><w:r><w:t>corps</w:t></w:r></w:p><w:sectPr><w:headerReference "
+                            "w:type=\"default\" r:id=\"h\"/></w:sectPr>",
+                            {{"word/_rels/document.xml.rels", rels}, {"word/header1.xml", header}}));
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = c.Load();
+        ASSERT_TRUE(doc);
+        TDoc* again = LoadDocx(SaveDocx(*doc, files::SavingFlag::Copy));
+        ASSERT_TRUE(again);
+        for (const TDoc* read : {doc, again}) {
+            const std::u16string text = files::StoryText(*read, TStory::HeadersFooters);
+            for (const char16_t* cell : {u"haut", u"a", u"b", u"c", u"d", u"e", u"f"})
+                EXPECT_NE(text.find(cell), std::u16string::npos) << host::Utf16ToUtf8(text);
+        }
+    }
 }
 
 TEST_F(DocxWriterTest, TabsLeftOutAreCleared)

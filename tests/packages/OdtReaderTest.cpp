@@ -297,6 +297,29 @@ TEST_F(OdtReaderTest, AStyleBasedOnOneWithAMasterPageStartsThatPage)
     EXPECT_EQ(doc->Section(1)->Format.BreakKind, TBreakKind::NewPage);
 }
 
+TEST_F(OdtReaderTest, TablesBreakBeforeAndKeepRowsTogether)
+{
+    TDoc* doc = LoadOdt(MakeOdt(
+        "<text:p>avant</text:p><table:table table:style-name=\"T1\"><table:table-column/>"
+        "<table:table-row table:style-name=\"R1\"><table:table-cell><text:p>a</text:p></table:table-cell>"
+        "<table:table-cell><text:p>b</text:p></table:table-cell></table:table-row><table:table-row>"
+        "<table:table-cell><text:p>c</text:p></table:table-cell></table:table-row></table:table>"
+        "<text:p>apr\xC3\xA8s</text:p>",
+        "<style:style style:name=\"T1\" style:family=\"table\"><style:table-properties "
+        "fo:break-before=\"page\"/>"
+        "</style:style><style:style style:name=\"R1\" style:family=\"table-row\"><style:table-row-properties "
+        "fo:keep-together=\"always\"/></style:style>"));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(files::ParagraphText(*doc, 1), u"a");
+    EXPECT_EQ(doc->SectionCount(), 2);
+    EXPECT_EQ(doc->SectionOfParagraph(1)->Number, 1);
+    EXPECT_EQ(doc->Paragraph(1)->Format().KeepTogether, 1);
+    EXPECT_EQ(doc->Paragraph(1)->Format().KeepWithNext, 1);
+    EXPECT_EQ(doc->Paragraph(2)->Format().KeepTogether, 1);
+    EXPECT_NE(doc->Paragraph(2)->Format().KeepWithNext, 1);
+    EXPECT_NE(doc->Paragraph(3)->Format().KeepTogether, 1);
+}
+
 TEST_F(OdtReaderTest, StylesResolvePercentSizesAndHeaderMargins)
 {
     TDoc* doc = LoadOdt(MakeOdt(
