@@ -288,6 +288,26 @@ TEST_F(RtfWriterTest, SmallDocumentsRoundTrip)
     }
 }
 
+TEST_F(RtfWriterTest, BuiltInStylesKeepTheNamesTheirFileGave)
+{
+    struct TCase {
+        const char* Name; // as the file spells it
+        const char* Written;
+    };
+    const TCase cases[] = {
+        {"Caption", "} Caption;}"},     {"caption", "} caption;}"},     {"Titre TM", "} Titre TM;}"},
+        {"heading 1", "} heading 1;}"}, {"Heading 2", "} Heading 2;}"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = LoadRtf(std::string("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0\\snext0 ") +
+                            c.Name + ";}}\\pard\\s1 a\\par}");
+        ASSERT_TRUE(doc);
+        const std::string rtf = RoundTrip(*doc, c.Name);
+        EXPECT_TRUE(Contains(rtf, c.Written)) << rtf;
+    }
+}
+
 TEST_F(RtfWriterTest, TitlesBeyondAsciiCarryAnEscapedEightBitForm)
 {
     TDoc* doc = LoadRtf("{\\rtf1{\\info{\\author a\\}\\'e9}}x\\par}");
