@@ -53,12 +53,41 @@ static bool IsDocxPackage(TLoadContext& context)
                      types->find("template.main") != std::string::npos);
 }
 
+/// The media type that a package's manifest gives the package itself (its entry for "/").
+static std::string_view ManifestPackageType(std::string_view manifest)
+{
+    const size_t path = manifest.find("full-path=\"/\"");
+    if (path == std::string_view::npos)
+        return {};
+    const size_t open = manifest.rfind('<', path);
+    const size_t close = manifest.find('>', path);
+    if (open == std::string_view::npos || close == std::string_view::npos)
+        return {};
+    const std::string_view element = manifest.substr(open, close - open);
+    const size_t type = element.find("media-type=\"");
+    if (type == std::string_view::npos)
+        return {};
+    const std::string_view value = element.substr(type + 12);
+    return value.substr(0, value.find('"'));
+}
+
 static bool IsOdtPackage(TLoadContext& context)
 {
     if (!IsZip(context))
         return false;
-    const auto type = ReadZipEntry(WholeSourceOf(context), "mimetype", 39);
-    return type && *type == "application/vnd.oasis.opendocument.text";
+    constexpr std::string_view TextType = "application/vnd.oasis.opendocument.text";
+    const TRandomSource source = WholeSourceOf(context);
+    if (const auto type = ReadZipEntry(source, "mimetype", 39))
+        return *type == TextType;
+    // Without its "mimetype" entry a package is still a text document when its manifest says so and
+    // its content is there: other programs open it.
+    const auto manifest = ReadZipEntry(source, "META-INF/manifest.xml");
+    if (!manifest || ManifestPackageType(*manifest) != TextType)
+        return false;
+    const auto entries = ReadZipDirectory(source);
+    return entries &&
+           std::any_of(entries.Value().begin(), entries.Value().end(),
+                       [](const TZipDirectoryEntry& entry) { return entry.RawName == "content.xml"; });
 }
 
 // A file too short for the header and the check value still bears the signature: the loader

@@ -37,6 +37,7 @@ enum : uint8_t {
     DeepGroups = 0x01,    // text nested deeper than a reader goes
     LargePictures = 0x02, // pictures past the size a picture may have
     CutBinaryData = 0x04, // binary data announced longer than the file, with what followed it
+    DeepElements = 0x08,  // the structure of elements nested deeper than a reader goes (their text stays)
 };
 }
 

@@ -329,6 +329,7 @@ static void ReportLeftOut(const TLoadContext& context)
     std::string parts;
     const std::pair<uint8_t, const char*> kinds[] = {
         {LeftOut::DeepGroups, LoaderText::DeepGroupsLeftOut},
+        {LeftOut::DeepElements, LoaderText::DeepElementsLeftOut},
         {LeftOut::LargePictures, LoaderText::LargePicturesLeftOut},
         {LeftOut::CutBinaryData, LoaderText::CutBinaryDataLeftOut}};
     for (const auto& [bit, text] : kinds) {

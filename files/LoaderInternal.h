@@ -45,6 +45,8 @@ inline constexpr const char* PartsLeftOut =
     "Le document \"%s\" a été ouvert, mais une partie de son contenu a été laissée de côté : %s.";
 inline constexpr const char* PartsLeftOutOfContent = "Une partie du contenu lu a été laissée de côté : %s.";
 inline constexpr const char* DeepGroupsLeftOut = "du texte imbriqué dans plus de 500 groupes";
+inline constexpr const char* DeepElementsLeftOut =
+    "la structure des éléments imbriqués sur plus de 256 niveaux (leur texte est gardé)";
 inline constexpr const char* LargePicturesLeftOut = "des images trop grandes, remplacées par un cadre vide";
 inline constexpr const char* CutBinaryDataLeftOut =
     "des données binaires annoncées plus longues que le fichier, et ce qui les suit";

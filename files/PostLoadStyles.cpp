@@ -218,11 +218,15 @@ void NormaliseLoadedStyles(TLoadContext& context, bool keepLanguage)
         }
     }
 
+    // In a package a paragraph's list 0 takes its style's list away ("w:numId" 0); elsewhere it
+    // leaves the style's.
+    const bool listZeroRemoves = doc.FormatCode == DocFormat::Docx;
     for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
         TPar& par = *doc.Paragraph(p);
         par.SetIndex(p);
         const TStyle* style = styles.Find(par.Format().Style);
-        if (style && style->HasList() && (par.Format().List == 0 || par.Format().List == 0x80000000u)) {
+        if (style && style->HasList() &&
+            ((par.Format().List == 0 && !listZeroRemoves) || par.Format().List == 0x80000000u)) {
             par.Format().List = style->ParFormat.List;
             par.Format().ListLevel = style->ParFormat.ListLevel;
         }

@@ -38,6 +38,7 @@ void TStyle::Assign(const TStyle& source)
     Next = source.Next;
     Name = source.Name;
     DisplayName = source.DisplayName;
+    ReadName = source.ReadName;
     HotKey = source.HotKey;
     CharFormat = source.CharFormat;
     ParFormat = source.ParFormat;

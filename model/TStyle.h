@@ -52,6 +52,9 @@ public:
     TCharFormat CharFormat;
     TParFormat ParFormat; // its style index is the style's own index
     uint8_t Kind = 0;     // 0 paragraph style, 1 character style
+    /// The name as the file read spelled it (case and language), which a writer may give back to
+    /// a built-in style; empty when not known.
+    std::u16string ReadName;
 
     // Work fields of readers and writers; Assign leaves them.
     int32_t OutputNumber = 0;

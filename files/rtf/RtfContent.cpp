@@ -296,7 +296,9 @@ void TRtfReader::CloseFieldAfterResult(TField* field, size_t openIndex, int32_t 
             break;
         }
         default:
-            LoaderAppendChar(m_ctx, u'?');
+            // An empty result gets a space, as the other readers give it: a field keeps a
+            // place of its own without showing a character that the file does not hold.
+            LoaderAppendChar(m_ctx, u' ');
             break;
         }
     }

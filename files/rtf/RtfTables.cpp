@@ -549,6 +549,8 @@ void TRtfReader::ReadRtfStyle()
         name.resize(255);
     style.Name = name;
     style.DisplayName = name;
+    // The name as the file spells it, which the writer gives back to a built-in style.
+    style.ReadName = name;
 
     if (sectionStyle)
         return;

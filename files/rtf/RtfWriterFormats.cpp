@@ -7,6 +7,7 @@
 #include "model/DocTypes.h"
 #include "model/IsoDates.h"
 #include "model/TAutoList.h"
+#include "model/Keywords.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TPar.h"
@@ -570,10 +571,19 @@ void TRtfWriter::WriteStyleSheet()
         Raw("} ");
         m_ctx.PendingDelimiter = false;
         std::u16string name = style.Name;
-        if (style.UsesLowerCaseName())
+        const std::u16string& read = style.ReadName;
+        auto names = [&style](const std::u16string& text) {
+            return BuiltInStyleIdOfName(text) == style.BuiltInId ||
+                   BuiltInStyleIdOfDisplayName(text) == style.BuiltInId;
+        };
+        if (style.BuiltInId >= 0 && !read.empty() && names(read) && names(style.Name)) {
+            // A built-in style keeps the name its file gave it, in its case and language.
+            name = read;
+        } else if (style.UsesLowerCaseName()) {
             for (char16_t& c : name)
                 if (c >= 'A' && c <= 'Z')
                     c = char16_t(c - 'A' + 'a');
+        }
         Text(name);
         Raw(";}");
         m_char = savedChar;

@@ -58,7 +58,9 @@ void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
             // the open code then find written.
             WordParam("f", FontNumber(m_resultFont));
             m_char[CharAttr::Font] = m_resultFont;
-            if (field->Code == FieldCode::Symbol || field->Code == FieldCode::FormCheckBox)
+            // A check box's character is drawn by readers from the form field's state; a
+            // symbol's result is written, since other readers show the result as it stands.
+            if (field->Code == FieldCode::FormCheckBox)
                 m_inRebuiltResult = true;
             break;
         }

@@ -104,6 +104,15 @@ void TRtfWriter::WriteBinaryData(const std::vector<uint8_t>& bytes)
     }
 }
 
+/// A picture frame whose aspect ratio is locked: what the reader gives a picture that does not say,
+/// so that it goes unsaid and a file read and saved again does not gain it.
+static bool LockIsTheReadersDefault(const model::TShapeProps& props)
+{
+    return props.GetProp(model::ShapeProp::LockAspectRatio) == 1 &&
+           (!props.HasProp(model::ShapeProp::ShapeType) ||
+            props.GetProp(model::ShapeProp::ShapeType) == model::PictureFrameShapeType);
+}
+
 void TRtfWriter::WriteRtfPicture(TShape& shape)
 {
     model::TDocGraphic& picture = shape.Picture();
@@ -115,7 +124,10 @@ void TRtfWriter::WriteRtfPicture(TShape& shape)
     Raw("{");
     Word("pict");
     if (props.WrapType == 0) {
-        const std::string named = props.WriteRtfProps();
+        model::TShapeProps written = props;
+        if (LockIsTheReadersDefault(written))
+            written.DeleteProp(model::ShapeProp::LockAspectRatio);
+        const std::string named = written.WriteRtfProps();
         if (!named.empty()) {
             Raw("{\\*");
             Word("picprop");
@@ -207,7 +219,7 @@ void TRtfWriter::WriteRtfShape(TShape& shape, int32_t index)
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [id, value] : pairs) {
         const std::string_view name = model::ShapePropNameOfId(id);
-        if (name.empty())
+        if (name.empty() || (id == model::ShapeProp::LockAspectRatio && LockIsTheReadersDefault(props)))
             continue;
         Raw("{");
         Word("sp");

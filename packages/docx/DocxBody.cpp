@@ -100,6 +100,20 @@ static bool IsSkippedElement(std::string_view name)
 
 void TDocxReader::ReadBodyElement(const TXML& element)
 {
+    if (element.Name() == "crv:deep") {
+        // Text the parser kept from below its deepest level: its lines, with line breaks.
+        std::u16string_view text = element.Text;
+        while (!text.empty() && text.back() == u'\n')
+            text.remove_suffix(1);
+        for (size_t start = 0; start <= text.size();) {
+            const size_t end = std::min(text.find(u'\n', start), text.size());
+            if (start > 0)
+                files::LoaderAppendParEnd(m_ctx, SpecialChar::LineBreak);
+            ReadText(text.substr(start, end - start));
+            start = end + 1;
+        }
+        return;
+    }
     switch (DocxElementId(element.Name())) {
     case DocxElement::P:
         ReadParagraph(element);
@@ -323,9 +337,18 @@ void TDocxReader::ReadAlternateContent(const TXML& element, bool inRun)
             return;
         }
     }
+    // A drawing of the choice, else of the fallback: shapes, diagrams and charts draw nothing of
+    // their own here, but their fallback often carries a picture of them.
+    const size_t shapes = m_doc.Shapes().size();
+    const size_t length = m_ctx.Paragraph->Content().Size();
     const TXML& drawing = element.FindPath({"mc:Choice", "w:drawing"});
     if (!drawing.IsNull())
         ReadDrawing(drawing);
+    if (m_doc.Shapes().size() != shapes || m_ctx.Paragraph->Content().Size() != length)
+        return;
+    const TXML& fallbackDrawing = fallback.FindChild("w:drawing");
+    if (!fallbackDrawing.IsNull())
+        ReadDrawing(fallbackDrawing);
 }
 
 void TDocxReader::ReadText(std::u16string_view text)
@@ -405,7 +428,16 @@ void TDocxReader::ReadFieldChar(const TXML& fldChar)
                            [](const TDocxOpenField& f) { return f.Collecting; });
     };
     if (type == "begin") {
-        m_fields.emplace_back();
+        TDocxOpenField& field = m_fields.emplace_back();
+        // A check box's state: what it is, else what it is by default.
+        const TXML& checkBox = fldChar.FindPath({"w:ffData", "w:checkBox"});
+        if (!checkBox.IsNull()) {
+            const TXML& checked = checkBox.FindChild("w:checked");
+            const TXML& byDefault = checkBox.FindChild("w:default");
+            field.CheckBoxState = !checked.IsNull()     ? (IsDocxOn(checked) ? 1 : 0)
+                                  : !byDefault.IsNull() ? (IsDocxOn(byDefault) ? 1 : 0)
+                                                        : 0;
+        }
         return;
     }
     if (m_fields.empty() || (type != "separate" && type != "end"))
@@ -429,9 +461,15 @@ void TDocxReader::ReadFieldChar(const TXML& fldChar)
     }
     if (!top.Field) {
         make();
+        // Other programs draw a check box themselves and leave its result empty: the box
+        // becomes its character, as the RTF reader draws it.
+        if (top.Field && top.Field->Code == FieldCode::FormCheckBox)
+            files::LoaderAppendChar(m_ctx, top.CheckBoxState == 1 ? CheckedBoxChar : UncheckedBoxChar);
     } else if (top.Field->Start.Paragraph == m_ctx.ParagraphIndex() &&
                top.Field->Start.Offset == m_ctx.Paragraph->Length()) {
-        files::LoaderAppendChar(m_ctx, u' ');
+        files::LoaderAppendChar(m_ctx, top.Field->Code == FieldCode::FormCheckBox
+                                           ? (top.CheckBoxState == 1 ? CheckedBoxChar : UncheckedBoxChar)
+                                           : u' ');
     }
     if (top.Field)
         CloseField(*top.Field, top.OpenIndex, true);
@@ -549,8 +587,12 @@ void TDocxReader::ReadParagraph(const TXML& p)
         styleIndex = m_defaultParagraphStyle < styles.Count() ? m_defaultParagraphStyle : 0;
     const TStyle* style = styleIndex < styles.Count() ? &styles.At(styleIndex) : nullptr;
     format.Style = int16_t(styleIndex);
+    // In a table with a style: the paragraph style, then the table style's formats, then the
+    // document defaults (which the styles at the roots of the chains hold).
+    const bool tableStyled = m_tableDepth == 1 && !m_table.Styles.empty() &&
+                             size_t(styleIndex) < m_styleParsWithoutDefaults.size();
     if (style) {
-        TParFormat own = style->ResolvedPar;
+        TParFormat own = tableStyled ? m_styleParsWithoutDefaults[size_t(styleIndex)] : style->ResolvedPar;
         UnsetParAttr(own, ParAttr::Style);
         MergeParFormat(format, own);
         const TAutoList* list = TAutoList::FromHandle(ListOf(own));
@@ -565,14 +607,19 @@ void TDocxReader::ReadParagraph(const TXML& p)
     const std::string savedCondition = m_table.Condition;
     if (m_tableDepth == 1) {
         MergeCnfStyle(pPr.FindChild("w:cnfStyle"));
-        const std::vector<const TXML*> sources = ConditionalStyleSources();
-        for (size_t i = sources.size(); i-- > 0;) {
+        // The conditional formats first: what is merged first wins.
+        for (const TXML* source : ConditionalStyleSources()) {
             TParFormat conditional;
             ClearParFormat(conditional);
-            ReadParagraphProps(conditional, sources[i]->FindChild("w:pPr"), true);
+            ReadParagraphProps(conditional, source->FindChild("w:pPr"), true);
             UnsetParAttr(conditional, ParAttr::Style);
             MergeParFormat(format, conditional);
         }
+    }
+    if (style && tableStyled) {
+        TParFormat withDefaults = style->ResolvedPar;
+        UnsetParAttr(withDefaults, ParAttr::Style);
+        MergeParFormat(format, withDefaults);
     }
     TParFormat defaults = m_ctx.DefaultPar;
     UnsetParAttr(defaults, ParAttr::Style);

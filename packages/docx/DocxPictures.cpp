@@ -302,13 +302,31 @@ static int32_t VmlColor(std::string_view text)
     return rgb == AutoColor ? Unset : rgb;
 }
 
+/// The VML shape of a picture element: a shape, rectangle or image of its own, else the first of a
+/// group's (groups within groups included) that holds a picture.
+static const TXML& VmlPictureShape(const TXML& parent, int depth = 0)
+{
+    const TXML& own = parent.FindChild2("v:shape", "v:rect");
+    if (!own.IsNull() && !own.FindChild("v:imagedata").IsNull())
+        return own;
+    if (depth < 8)
+        for (const TXML& child : parent.Children())
+            if (child.Name() == "v:group")
+                if (const TXML& inner = VmlPictureShape(child, depth + 1); !inner.IsNull())
+                    return inner;
+    return depth == 0 ? own : XmlNullElement();
+}
+
 TShape* TDocxReader::ReadVmlPicture(const TXML& pict)
 {
-    const TXML& vml = pict.FindChild2("v:shape", "v:rect");
+    const TXML& vml = VmlPictureShape(pict);
     if (vml.IsNull())
         return nullptr;
     int64_t width = 0, height = 0;
-    const std::string_view style = vml.Attr("style");
+    // A shape in a group is measured in the group's units: the group's own size is the picture's.
+    const TXML& group = pict.FindChild("v:group");
+    const bool grouped = &vml != &pict.FindChild2("v:shape", "v:rect") && !group.IsNull();
+    const std::string_view style = grouped ? group.Attr("style") : vml.Attr("style");
     size_t start = 0;
     while (start < style.size()) {
         size_t end = style.find(';', start);

@@ -272,7 +272,8 @@ void TDocxReader::ReadParagraphProps(TParFormat& format, const TXML& pPr, bool m
             }
             int64_t number = 0;
             ParseDocxInt(numId.WAttr("val"), number);
-            const TAutoList* list = ListByNumId(number);
+            // 0 takes away the list a style gives, whatever list may carry that number.
+            const TAutoList* list = number == 0 ? nullptr : ListByNumId(number);
             format.List = list ? uint32_t(list->Handle()) : 0;
             format.ListLevel = int8_t(DocxIntOr(level.WAttr("val"), 0, 0, 8));
             break;

@@ -126,6 +126,13 @@ std::string TDocxReader::EntryOfPartName(const std::string& name) const
     return {};
 }
 
+/// Text nested deeper than the parser goes is kept, a line for each paragraph.
+static void KeepDeepText(TXmlParseOptions& options)
+{
+    options.DeepTextNames = {"w:t"};
+    options.DeepBreakNames = {"w:p"};
+}
+
 TDocxPart TDocxReader::LoadPart(const std::string& name, bool trim, bool defer)
 {
     TDocxPart part;
@@ -144,6 +151,7 @@ TDocxPart TDocxReader::LoadPart(const std::string& name, bool trim, bool defer)
         TXmlParseOptions options;
         options.TrimText = trim;
         options.Namespaces = DocxKnownNamespaces();
+        KeepDeepText(options);
         part.Root = &m_xml.Parse(bytes.Value(), options);
         if (part.Root->IsNull())
             return part;
@@ -270,7 +278,13 @@ void TDocxReader::ReadSettingsAndTheme()
             break;
         }
     }
-    const TDocxPart theme = OpenPartByContentType("theme+xml", false);
+    // A theme that cannot be read costs its fonts and colours, not the document.
+    const bool failedBefore = Failed();
+    TDocxPart theme = OpenPartByContentType("theme+xml", false);
+    if (!failedBefore && Failed()) {
+        m_failure.clear();
+        theme = TDocxPart{};
+    }
     const TXML& scheme = theme.Root->FindPath({"a:themeElements", "a:fontScheme"});
     m_minorFont = host::Utf8ToUtf16(scheme.FindPath({"a:minorFont", "a:latin"}).Attr("typeface"));
     m_majorFont = host::Utf8ToUtf16(scheme.FindPath({"a:majorFont", "a:latin"}).Attr("typeface"));
@@ -494,7 +508,7 @@ void TDocxReader::ReadStyles()
             ClearParFormat(format);
             ReadParagraphProps(format, child.FindChild("w:pPr"), false);
             if (ListOf(format) != TListHandle::None)
-                m_numberingStyles.emplace_back(std::string(child.Attr("w:styleId")), format.List);
+                m_numberingStyles.emplace_back(std::string(child.Attr("w:styleId")), uint32_t(format.List));
             continue;
         }
         if (!type.empty() && type != "paragraph" && type != "character")
@@ -567,6 +581,20 @@ void TDocxReader::ReadStyles()
 void TDocxReader::ApplyDocDefaultsToRoots()
 {
     TStyleList& styles = *m_ctx.Styles;
+    auto resolvedPar = [&styles](int32_t i) {
+        TParFormat resolved = styles.At(i).ParFormat;
+        int guard = 0;
+        for (int32_t b = styles.At(i).BasedOn; b >= 0 && b < styles.Count() && guard < styles.Count();
+             b = styles.At(b).BasedOn, ++guard) {
+            TParFormat ancestor = styles.At(b).ParFormat;
+            UnsetParAttr(ancestor, ParAttr::Style);
+            MergeParFormat(resolved, ancestor);
+        }
+        return resolved;
+    };
+    m_styleParsWithoutDefaults.clear();
+    for (int32_t i = 0; i < styles.Count(); ++i)
+        m_styleParsWithoutDefaults.push_back(resolvedPar(i));
     TParFormat par = m_docDefaultPar;
     UnsetParAttr(par, ParAttr::Style);
     // The document defaults belong to the styles at the roots of the based-on chains, where
@@ -582,15 +610,11 @@ void TDocxReader::ApplyDocDefaultsToRoots()
     for (int32_t i = 0; i < styles.Count(); ++i) {
         TStyle& style = styles.At(i);
         style.ResolvedChar = style.CharFormat;
-        style.ResolvedPar = style.ParFormat;
+        style.ResolvedPar = resolvedPar(i);
         int guard = 0;
         for (int32_t b = style.BasedOn; b >= 0 && b < styles.Count() && guard < styles.Count();
-             b = styles.At(b).BasedOn, ++guard) {
+             b = styles.At(b).BasedOn, ++guard)
             FillUnsetCharAttrs(style.ResolvedChar, styles.At(b).CharFormat);
-            TParFormat ancestor = styles.At(b).ParFormat;
-            UnsetParAttr(ancestor, ParAttr::Style);
-            MergeParFormat(style.ResolvedPar, ancestor);
-        }
     }
 }
 
@@ -607,6 +631,7 @@ void TDocxReader::ReadMainPart()
     TXmlParseOptions options;
     options.TrimText = true;
     options.Namespaces = DocxKnownNamespaces();
+    KeepDeepText(options);
     options.StreamDepth = 2;
     options.OnElement = [&](const TXML& parent, const TXML& element, size_t position) {
         if (parent.Name() != "w:body")
@@ -652,6 +677,8 @@ host::TStatus TDocxReader::Read()
         return host::TError{m_failure};
     if (m_main.Root->ChildCount() == 0)
         return host::TError{"the package has no main document part"};
+    if (m_xml.PassedDepthBound() || m_mainXml.PassedDepthBound())
+        m_ctx.LeftOut |= files::LeftOut::DeepElements;
     for (int32_t i = 0; i < m_ctx.Styles->Count(); ++i)
         DropClearTabStops(m_ctx.Styles->At(i).ParFormat);
     return host::TStatus::Ok();

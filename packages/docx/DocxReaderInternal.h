@@ -64,6 +64,8 @@ struct TDocxOpenField {
     size_t OpenIndex = 0;
     std::u16string Instruction;
     bool Collecting = true;
+    /// A form check box's state from its form data: 1 checked, 0 not, -1 none given.
+    int CheckBoxState = -1;
 };
 
 /// What a table keeps while it is read; saved when a table starts and put back
@@ -240,6 +242,9 @@ private:
     /// What the document defaults (and the 10-point size) set, the rest unset.
     model::TCharFormat m_docDefaultChar{};
     model::TParFormat m_docDefaultPar{};
+    /// Each style's paragraph format along its based-on chain without the document defaults, which
+    /// rank below a table style's.
+    std::vector<model::TParFormat> m_styleParsWithoutDefaults;
     int32_t m_defaultParagraphStyle = 0;
     std::vector<std::unique_ptr<model::TAutoList>> m_abstractLists;
     /// Lists of the document and the numbering style they take their levels from.

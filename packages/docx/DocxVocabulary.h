@@ -14,6 +14,11 @@ namespace packages {
 
 class TXML;
 
+/// The characters that show a form check box, checked and not, as the RTF reader draws them: a
+/// package keeps the box's state in its form data and no character.
+constexpr char16_t CheckedBoxChar = u'\u2612';
+constexpr char16_t UncheckedBoxChar = u'\u2610';
+
 /// The common beginning of the ECMA-376 namespaces.
 constexpr std::string_view DocxSchemaBase = "http://schemas.openxmlformats.org";
 /// The schema base followed by a path ("/wordprocessingml/2006/main").

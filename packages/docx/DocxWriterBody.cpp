@@ -72,6 +72,8 @@ void TDocxWriter::WriteStory(const TDocRange& range, TDocxWriterPart& part, TXML
                                     m_rangeLastParagraph,
                                     m_tableDepth,
                                     m_currentPart};
+    const TField* const savedCheckBox = m_checkBoxResult;
+    m_checkBoxResult = nullptr;
     m_open.clear();
     m_deferredEnds.clear();
     m_fieldCodes = m_inFootnoteMark = m_inEndnoteMark = m_dropCapPending = false;
@@ -108,6 +110,7 @@ void TDocxWriter::WriteStory(const TDocRange& range, TDocxWriterPart& part, TXML
     m_tableDepth = saved.Depth;
     m_currentPart = saved.Part;
     m_partHasW15 = savedW15;
+    m_checkBoxResult = savedCheckBox;
 }
 
 void TDocxWriter::WriteRange(TDocRange range, TXML& parent)
@@ -145,7 +148,11 @@ TXML& TDocxWriter::CurrentRun()
     m_run = &m_p->AddWChild("r");
     TCharFormat base = m_styles[size_t(m_paragraphStyle)].Char;
     TCharFormat props = m_runFormat;
-    const int32_t markStyle = m_inFootnoteMark ? m_footnoteStyle : m_inEndnoteMark ? m_endnoteStyle : -1;
+    int32_t markStyle = m_inFootnoteMark ? m_footnoteStyle : m_inEndnoteMark ? m_endnoteStyle : -1;
+    // The run's own character style, whose properties the style then gives.
+    if (const int32_t own = m_runFormat[CharAttr::CharStyle];
+        markStyle < 0 && own >= 0 && size_t(own) < m_styles.size() && m_styles[size_t(own)].Character)
+        markStyle = own;
     if (markStyle >= 0)
         OverlayCharFormat(base, m_styles[size_t(markStyle)].Char);
     UnsetEqualCharAttrs(props, base);
@@ -211,6 +218,11 @@ void TDocxWriter::WriteParagraphFormat(int32_t index, TXML& p, bool dropCapFrame
         format.FirstIndent = own.FirstIndent;
         format.LeftIndent = own.LeftIndent;
     }
+    // A list without its level is read at level 0 by other readers: the level goes with it.
+    if (!IsParAttrUnset(format, ParAttr::List) && IsParAttrUnset(format, ParAttr::ListLevel))
+        format.ListLevel = own.ListLevel != UnsetByte     ? own.ListLevel
+                           : style.ListLevel != UnsetByte ? style.ListLevel
+                                                          : int8_t(0);
     format.Style = int16_t(m_paragraphStyle);
     UnsetParAttr(format, ParAttr::InTable);
     m_pPr = WriteParagraphProps(format, p);
@@ -266,6 +278,8 @@ void TDocxWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t end
     while (true) {
         const TContentItem item = cursor.Next();
         if (item.IsText()) {
+            if (m_checkBoxResult)
+                continue; // a check box's character: readers draw the box from its state
             chars.resize(item.CharCount());
             for (size_t i = 0; i < chars.size(); ++i)
                 chars[i] = item.CharAt(i);
@@ -339,6 +353,13 @@ void TDocxWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t end
             // reader gives it no result of its own (the close may lie past the range).
             const TContentItem next = TContentCursor(bytes, cursor.Offset(), size).Peek();
             m_emptyFieldResult = next.Kind == TContentKind::ObjectClose && next.Value == value;
+            TContentCursor result(bytes, cursor.Offset(), size);
+            TContentItem first = result.Peek();
+            while (first.IsAttribute()) {
+                result.Skip(first);
+                first = result.Peek();
+            }
+            m_checkBoxChecked = first.IsText() && first.CharCount() > 0 && first.CharAt(0) == CheckedBoxChar;
             if (field->Kind == ObjectKind::NoteReference) {
                 // The mark's own look, given by the codes right after its start.
                 for (TContentItem code = cursor.Peek(); code.IsAttribute(); code = cursor.Peek()) {
@@ -402,9 +423,20 @@ void TDocxWriter::WriteObjectCode(bool open, TField& field)
             EndRun();
             m_fieldCodes = true;
             TXML& run = CurrentRun();
-            run.AddWChild("fldChar").AddWAttr("fldCharType", "begin");
+            TXML& begin = run.AddWChild("fldChar").AddWAttr("fldCharType", "begin");
+            const bool checkBox = field.Code == FieldCode::FormCheckBox && !m_checkBoxResult;
+            if (checkBox) {
+                // The box's state goes in its form data; the field has no result of its own.
+                TXML& data = begin.AddWChild("ffData");
+                data.AddWChild("enabled");
+                data.AddWChild("calcOnExit").AddWVal("0");
+                TXML& box = data.AddWChild("checkBox");
+                box.AddWChild("sizeAuto");
+                box.AddWChild("default").AddWValInt(m_checkBoxChecked ? 1 : 0);
+                m_checkBoxResult = &field;
+            }
             run.AddWChild("instrText").Text = u" " + field.Text + u" ";
-            if (field.Code != FieldCode::IndexEntry && !m_emptyFieldResult)
+            if (field.Code != FieldCode::IndexEntry && !m_emptyFieldResult && !checkBox)
                 run.AddWChild("fldChar").AddWAttr("fldCharType", "separate");
             m_fieldCodes = false;
             EndRun();
@@ -445,6 +477,8 @@ void TDocxWriter::WriteObjectCode(bool open, TField& field)
     }
     switch (field.Kind) {
     case ObjectKind::Field:
+        if (m_checkBoxResult == &field)
+            m_checkBoxResult = nullptr;
         EndRun();
         m_fieldCodes = true;
         CurrentRun().AddWChild("fldChar").AddWAttr("fldCharType", "end");
@@ -467,18 +501,19 @@ void TDocxWriter::WriteObjectCode(bool open, TField& field)
     m_open.erase(std::find(m_open.begin(), m_open.end(), &field));
 }
 
+int64_t TDocxWriter::BookmarkId(const model::TField& field)
+{
+    // Bookmarks are numbered in the order they are written: a file read and saved again keeps
+    // its ids, whatever order the document keeps its fields in.
+    const auto [found, added] = m_fieldIds.emplace(&field, int64_t(m_fieldIds.size()));
+    return found->second;
+}
+
 TXML& TDocxWriter::AddBookmarkMark(const TField& field, std::string_view element)
 {
-    // A bookmark's id is its place among the document's fields.
-    const auto& fields = m_doc.Fields();
-    if (m_fieldIds.empty())
-        for (size_t i = 0; i < fields.size(); ++i)
-            m_fieldIds.emplace(fields[i].get(), int64_t(i));
-    const auto found = m_fieldIds.find(&field);
     // A mark after the last paragraph's end goes after the paragraph, where a reader puts it back.
     TXML& holder = m_paragraphEnd && m_parent ? *m_parent : *m_p;
-    return holder.AddWChild(element).AddWAttrInt("id", found != m_fieldIds.end() ? found->second
-                                                                                 : int64_t(fields.size()));
+    return holder.AddWChild(element).AddWAttrInt("id", BookmarkId(field));
 }
 
 void TDocxWriter::WriteNoteReference(TField& mark)

@@ -99,6 +99,7 @@ private:
     void WriteObjectCode(bool open, model::TField& field);
     void WriteNoteReference(model::TField& mark);
     /// A bookmark's start or end, by the id of its field, where the paragraph being written puts it.
+    int64_t BookmarkId(const model::TField& field);
     TXML& AddBookmarkMark(const model::TField& field, std::string_view element);
     void WriteSectionProps(const model::TSection& section, TXML& parent);
     void WriteHeaderFooter(int slot, const model::TSection& section, TXML& sectPr);
@@ -159,6 +160,7 @@ private:
     /// The language written last and its tag.
     int32_t m_languageId = -1;
     /// Each field's place among the document's fields, made at the first bookmark.
+    /// The ids of the bookmarks written so far.
     std::unordered_map<const model::TField*, int64_t> m_fieldIds;
     std::string m_languageTag;
     int32_t m_footnoteStyle = -1;
@@ -183,6 +185,9 @@ private:
     bool m_fieldCodes = false;
     /// The field being started has nothing between its start and its end.
     bool m_emptyFieldResult = false;
+    /// The form check box whose result is being passed over (its state went into its form data).
+    const model::TField* m_checkBoxResult = nullptr;
+    bool m_checkBoxChecked = false;
     bool m_inFootnoteMark = false;
     bool m_inEndnoteMark = false;
     /// The drop cap of the paragraph being written: kind, lines, distance, exact line height.

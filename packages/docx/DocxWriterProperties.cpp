@@ -124,8 +124,10 @@ TXML* TDocxWriter::WriteParagraphProps(const TParFormat& format, TXML& parent)
         OnOffElement(pPr, "widowControl", format.WidowControl);
     if (set(ParAttr::List) || set(ParAttr::ListLevel)) {
         TXML& numPr = pPr.AddWChild("numPr");
-        if (set(ParAttr::ListLevel))
-            numPr.AddWChild("ilvl").AddWValInt(std::clamp<int>(format.ListLevel, 0, 8));
+        // The level is always written: a list without one is read at level 0.
+        if (set(ParAttr::ListLevel) || (set(ParAttr::List) && format.List != 0x80000000u))
+            numPr.AddWChild("ilvl").AddWValInt(
+                set(ParAttr::ListLevel) ? std::clamp<int>(format.ListLevel, 0, 8) : 0);
         if (set(ParAttr::List))
             numPr.AddWChild("numId").AddWValInt(NumberingId(format.List));
     }

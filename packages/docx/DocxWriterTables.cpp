@@ -62,7 +62,6 @@ void TDocxWriter::WriteRowEndObjects(int32_t marker, TXML& tr, TXML& tbl)
     if (marker < 0 || marker >= m_doc.ParagraphCount() || !m_doc.IsRowEndMarker(marker))
         return;
     const host::TMemory& content = m_doc.Paragraph(marker)->Content();
-    const auto& fields = m_doc.Fields();
     TXML* holder = &tr;
     for (const TContentItem& item : TContentCursor(content)) {
         if (item.Kind == TContentKind::RowEnd)
@@ -80,9 +79,7 @@ void TDocxWriter::WriteRowEndObjects(int32_t marker, TXML& tr, TXML& tbl)
                 m_deferredEnds.push_back(field);
             continue;
         }
-        const auto index =
-            std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.get() == field; }) -
-            fields.begin();
+        const int64_t index = BookmarkId(*field);
         if (open) {
             if (!(field->Flags & FieldFlag::HiddenBookmark))
                 holder->AddWChild("bookmarkStart").AddWAttrInt("id", index).AddWAttrW("name", field->Text);

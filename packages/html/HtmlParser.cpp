@@ -352,6 +352,7 @@ void THtmlTokenizer::OpenElement(char32_t first)
     m_name.assign(1, char(first));
     m_state = TState::TagName;
     if (m_current->Depth >= MaxHtmlDepth) {
+        m_tree.PassedDepthBound = true;
         m_skippedElement = true;
         m_element = nullptr;
         return;

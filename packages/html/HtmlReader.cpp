@@ -439,6 +439,44 @@ static bool IsReadablePictureFile(const std::string& path)
     return !error && size > 0 && size <= MaxHtmlPictureBytes;
 }
 
+/// The folder of a local page, as a canonical path ending with "/"; empty when the page is not a
+/// local file (a page from the network never reads local files).
+static std::string LocalPageFolder(const std::u16string& pageAddress)
+{
+    if (pageAddress.empty())
+        return {};
+    platform::TURLComponents page;
+    platform::ParseURL(pageAddress, page);
+    if (!page.IsFile || !(page.Host.empty() || host::EqualIgnoringAsciiCase(page.Host, "localhost")))
+        return {};
+    std::string path = host::Utf16ToUtf8(u"/" + page.Path);
+    for (size_t at = path.find("%20"); at != std::string::npos; at = path.find("%20", at))
+        path.replace(at, 3, " ");
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    std::error_code error;
+    std::string folder = std::filesystem::weakly_canonical(path.substr(0, slash + 1), error).string();
+    if (error || folder.empty() || folder[0] != '/')
+        return {};
+    if (folder.back() != '/')
+        folder.push_back('/');
+    return folder;
+}
+
+/// A local picture is read only beside the local page it was copied with: in the page's folder
+/// or below it, links resolved, so that a copied web page cannot pull other files of the user's
+/// into a document that is then sent on.
+static bool IsBesidePage(const std::string& path, const std::string& pageFolder)
+{
+    if (pageFolder.empty())
+        return false;
+    std::error_code error;
+    const std::string resolved = std::filesystem::weakly_canonical(path, error).string();
+    return !error && resolved.size() > pageFolder.size() &&
+           resolved.compare(0, pageFolder.size(), pageFolder) == 0;
+}
+
 void THtmlConverter::ReadPicture(THtmlNodeRecord& record)
 {
     const THtmlNode& node = *record.Node;
@@ -514,7 +552,7 @@ void THtmlConverter::ReadPicture(THtmlNodeRecord& record)
         platform::TURLComponents url;
         platform::ParseURL(address, url);
         if (url.Scheme.empty() || url.Scheme.size() > 1 || !url.IsFile) {
-            const std::u16string base = files::Services().Shell().ClipboardBaseAddress();
+            const std::u16string& base = m_tree.SourceAddress;
             const bool known = host::EqualIgnoringAsciiCase(url.Scheme, "http") ||
                                host::EqualIgnoringAsciiCase(url.Scheme, "https") || url.IsFile ||
                                url.Scheme.size() == 1;
@@ -532,7 +570,9 @@ void THtmlConverter::ReadPicture(THtmlNodeRecord& record)
             std::replace(path.begin(), path.end(), u'\\', u'/');
             for (size_t at = path.find(u"%20"); at != std::u16string::npos; at = path.find(u"%20", at))
                 path.replace(at, 3, u" ");
-            if (!path.empty() && path[0] == u'/' && IsReadablePictureFile(host::Utf16ToUtf8(path)))
+            if (!path.empty() && path[0] == u'/' &&
+                IsBesidePage(host::Utf16ToUtf8(path), LocalPageFolder(m_tree.SourceAddress)) &&
+                IsReadablePictureFile(host::Utf16ToUtf8(path)))
                 shape = fromFile(path, editing::PictureFileOption::NoMessage);
         } else if ((host::EqualIgnoringAsciiCase(url.Scheme, "http") ||
                     host::EqualIgnoringAsciiCase(url.Scheme, "https")) &&
@@ -933,10 +973,21 @@ host::TStatus ReadHtmlDocument(files::TLoadContext& context)
         html = html.substr(0, html.find('\0'));
         THtmlTree tree;
         tree.Root.Tag = HtmlTag::Root;
+        // The page the HTML comes from, as the header names it (before the HTML itself).
+        const std::string_view header = bytes.substr(0, size_t(start));
+        if (const size_t source = header.find("SourceURL:"); source != std::string_view::npos) {
+            std::string_view address = header.substr(source + 10);
+            address = address.substr(0, address.find_first_of("\r\n"));
+            tree.SourceAddress = host::Utf8ToUtf16(address);
+        } else {
+            tree.SourceAddress = files::Services().Shell().ClipboardBaseAddress();
+        }
         ParseHtml(html, tree);
         NormaliseHtmlWhiteSpace(tree);
         THtmlConverter converter(context, tree);
         converter.Run();
+        if (tree.PassedDepthBound)
+            context.LeftOut |= files::LeftOut::DeepElements;
         return host::TStatus::Ok();
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {

@@ -111,6 +111,11 @@ struct THtmlTree {
     std::vector<std::string> ExtraNames;
     /// Style-sheet rules: selectors (8-bit) and declarations.
     std::vector<std::pair<std::string, std::u16string>> Rules;
+    /// The address of the page the HTML was copied from ("SourceURL:" of the clipboard's
+    /// header, else the shell's), empty when unknown.
+    std::u16string SourceAddress;
+    /// Elements nested deeper than MaxHtmlDepth were met: their text went to the deepest one kept.
+    bool PassedDepthBound = false;
 
 private:
     std::vector<std::unique_ptr<THtmlNode[]>> m_blocks;

@@ -53,7 +53,15 @@ void TOdtReader::StartSectionIfPending(const TStyle* style)
         return;
     TSection* last = m_doc.Section(m_doc.SectionCount() - 1);
     if (!m_masterPending) {
+        // The master page the style names, or the nearest style it is based on.
         auto own = style ? m_masterPages.find(style) : m_masterPages.end();
+        const TStyle* base = style;
+        for (int guard = 0; own == m_masterPages.end() && base && guard < 64; ++guard) {
+            const int32_t parent = FindStyle(*m_ctx.Styles, false, base->PackageBasedOn, 0);
+            base = parent >= 0 ? &m_ctx.Styles->At(parent) : nullptr;
+            if (base)
+                own = m_masterPages.find(base);
+        }
         if (own != m_masterPages.end() && !own->second.empty()) {
             m_pendingMaster = own->second;
             m_masterPending = true;

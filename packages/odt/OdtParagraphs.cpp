@@ -43,7 +43,20 @@ void TOdtReader::EmitCharFormat()
 
 void TOdtReader::AppendText(std::u16string_view text)
 {
-    AppendReadText(m_ctx, text);
+    // The parser gave each white-space character of the text as a space; a run of them is one.
+    std::u16string collapsed;
+    collapsed.reserve(text.size());
+    for (const char16_t c : text) {
+        if (c == u' ') {
+            if (m_afterSpace)
+                continue;
+            m_afterSpace = true;
+        } else {
+            m_afterSpace = false;
+        }
+        collapsed.push_back(c);
+    }
+    AppendReadText(m_ctx, collapsed);
 }
 
 void TOdtReader::ReadSpaces(const TXML& element)
@@ -55,6 +68,7 @@ void TOdtReader::ReadSpaces(const TXML& element)
             return;
     }
     files::LoaderAppendText(m_ctx, std::u16string(size_t(count), u' '));
+    m_afterSpace = false;
 }
 
 static bool OdtHoldsTab(const TPar& paragraph)
@@ -210,6 +224,7 @@ void TOdtReader::ReadParagraph(const TXML& element, bool heading)
     StartSectionIfPending(style);
 
     m_inParagraph = true;
+    m_afterSpace = true;
     Walk(element);
     m_inParagraph = false;
 

@@ -62,6 +62,9 @@ const TXML& TOdtReader::LoadPart(std::string_view name, bool mixed)
     TXmlParseOptions options;
     options.MixedContent = mixed;
     options.OdfMode = true;
+    // Text nested deeper than the parser goes is kept, a line for each paragraph.
+    options.DeepTextNames = {"text:p", "text:h", "text:span", "text:a"};
+    options.DeepBreakNames = {"text:p", "text:h"};
     return m_xml.Parse(bytes.Value(), options);
 }
 
@@ -134,6 +137,22 @@ void TOdtReader::Walk(const TXML& element)
 
 void TOdtReader::WalkChild(const TXML& child)
 {
+    if (child.Name() == "crv:deep") {
+        // Text the parser kept from below its deepest level: its lines, with line breaks.
+        std::u16string_view text = child.Text;
+        while (!text.empty() && text.back() == u'\n')
+            text.remove_suffix(1);
+        for (size_t start = 0; start <= text.size();) {
+            const size_t end = std::min(text.find(u'\n', start), text.size());
+            if (start > 0) {
+                ReadLineBreak();
+                m_afterSpace = false;
+            }
+            AppendText(text.substr(start, end - start));
+            start = end + 1;
+        }
+        return;
+    }
     const int name = OdtNameIndex(child.Name());
     const std::string_view element = OdtNameAt(name);
     if (name == 0)
@@ -152,8 +171,10 @@ void TOdtReader::WalkChild(const TXML& child)
         ReadSpaces(child);
     } else if (element == "text:tab") {
         files::LoaderAppendParEnd(m_ctx, SpecialChar::Tab);
+        m_afterSpace = false;
     } else if (element == "text:line-break") {
         ReadLineBreak();
+        m_afterSpace = false;
     } else if (element == "text:note") {
         ReadNote(child);
     } else if (element == "text:bookmark" || element == "text:bookmark-start" ||
@@ -250,8 +271,25 @@ void TOdtReader::ReadTableElement(const TXML& element, int name)
             m_masterPending = true;
         }
     }
-    // The model builds no table from these: the cells' paragraphs follow one another.
+    // The model builds no table from these: the cells' paragraphs follow one another. A row kept
+    // together keeps its paragraphs together and with each other.
+    const bool keepRow =
+        OdtNameAt(name) == "table:table-row" && m_mode == TOdtMode::Body &&
+        element.HasAttr("table:style-name") &&
+        m_content->FindChild("office:automatic-styles")
+                .FindChildByAttr("style:style", "style:name", element.Attr("table:style-name"))
+                .FindChild("style:table-row-properties")
+                .Attr("fo:keep-together") == "always";
+    const int32_t first = m_ctx.ParagraphIndex();
     Walk(element);
+    if (!keepRow || m_ctx.List != &m_ctx.Main)
+        return;
+    for (int32_t p = first; p < m_ctx.ParagraphIndex(); ++p) {
+        TParFormat& format = (*m_ctx.List)[size_t(p)]->Format();
+        format.KeepTogether = 1;
+        if (p + 1 < m_ctx.ParagraphIndex())
+            format.KeepWithNext = 1;
+    }
 }
 
 // ---- the whole package
@@ -296,6 +334,8 @@ host::TStatus TOdtReader::Read()
 
     ReadDocumentInformation(LoadPart("meta.xml", false).FindChild("office:meta"));
     m_failure.clear(); // a damaged "meta.xml" costs the information only
+    if (m_xml.PassedDepthBound())
+        m_ctx.LeftOut |= files::LeftOut::DeepElements;
 
     EndBody();
     LinkTocEntries();

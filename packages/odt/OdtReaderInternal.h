@@ -159,6 +159,9 @@ private:
     bool m_firstOfItem = false;
     bool m_inListHeader = false;
     bool m_inParagraph = false;
+    /// White space of the text collapses: a space is left out at a paragraph's start and after
+    /// another space of the text (spaces of text:s stay).
+    bool m_afterSpace = true;
     bool m_replaying = false;
     bool m_inSection = false;
     bool m_inToc = false;

@@ -156,6 +156,12 @@ struct TXmlParseOptions {
     /// freed. 0: the whole tree is kept.
     size_t StreamDepth = 0;
     std::function<bool(const TXML& parent, const TXML& element, size_t position)> OnElement;
+    /// Below the deepest level kept (MaxXmlDepth) elements are passed over; the text directly
+    /// inside elements of these names is kept, in order, as the text of one "crv:deep" child of
+    /// the deepest element kept, and the end of an element of DeepBreakNames adds "\n" to it.
+    /// Empty: that text goes with its elements.
+    std::vector<std::string> DeepTextNames;
+    std::vector<std::string> DeepBreakNames;
 };
 
 /// How the writer lays out its output.
@@ -192,6 +198,8 @@ public:
                         const TXmlWriteOptions& options = {});
 
     size_t ElementCount() const { return m_nodeCount; }
+    /// Whether a parse of this document met elements nested deeper than the levels it keeps.
+    bool PassedDepthBound() const { return m_passedDepthBound; }
 
 private:
     friend class TXML;
@@ -218,6 +226,7 @@ private:
     size_t m_attrCount = 0;
     std::vector<std::string> m_attrNames;
     std::vector<std::string> m_attrValues;
+    bool m_passedDepthBound = false;
 };
 
 /// Text as UTF-8 with the escapes of XML: "&", "<" and ">" always, quotes in

@@ -152,6 +152,23 @@ private:
     std::vector<TOpen> m_open;
     /// Elements opened beyond the deepest level allowed, not yet closed.
     size_t m_skipped = 0;
+    /// Their names, while their text is kept (DeepTextNames), and where that text goes.
+    std::vector<std::string> m_skippedNames;
+    TXML* m_deep = nullptr;
+    bool KeepsDeepText() const { return !m_options.DeepTextNames.empty(); }
+    static bool Names(const std::vector<std::string>& names, std::string_view name)
+    {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+    /// The element that holds the deep text of the deepest element kept, made when first needed.
+    TXML& DeepText()
+    {
+        if (!m_deep) {
+            m_deep = &m_doc.NewElement("crv:deep");
+            m_doc.Adopt(*m_open.back().Element, *m_deep);
+        }
+        return *m_deep;
+    }
     /// Prefix aliases in force: (prefix as written, prefix known).
     std::vector<std::pair<std::string, std::string>> m_aliases;
     std::u16string m_run;
@@ -268,8 +285,11 @@ void TXmlParser::ReadText(std::u16string& out, uint8_t terminator)
         } else if (c < 32) {
             if (c == 0)
                 break;
-            // TAB is kept; line ends and other control bytes are dropped.
-            if (c == '\t')
+            // TAB is kept; line ends and other control bytes are dropped. In OpenDocument text
+            // TAB and line ends are white space, which the reader collapses.
+            if (m_options.OdfMode && (c == '\t' || c == '\n' || c == '\r'))
+                *o++ = u' ';
+            else if (c == '\t')
                 *o++ = u'\t';
             ++m_p;
         } else {
@@ -471,7 +491,13 @@ bool TXmlParser::ReadStartTag(TXML* parent, std::string_view name)
     const size_t aliases = m_aliases.size();
     const bool skipping = m_skipped > 0 || m_open.size() >= size_t(MaxXmlDepth);
     size_t firstAttr = m_doc.m_attrCount;
-    if (!skipping) {
+    std::string skippedName;
+    if (skipping) {
+        if (m_skipped == 0)
+            m_doc.m_passedDepthBound = true;
+        if (KeepsDeepText())
+            skippedName = std::string(name);
+    } else {
         element = &m_doc.NewNode(name);
         if (parent)
             element->SpacePreserve = parent->SpacePreserve;
@@ -528,6 +554,8 @@ bool TXmlParser::ReadStartTag(TXML* parent, std::string_view name)
         m_open.push_back(TOpen{element, aliases, m_doc.m_nodeCount - 1, firstAttr});
     } else {
         ++m_skipped;
+        if (KeepsDeepText() && !m_open.empty())
+            m_skippedNames.push_back(std::move(skippedName));
     }
     return true;
 }
@@ -545,6 +573,12 @@ const TXML& TXmlParser::ParseDocument()
                 continue;
             }
             if (m_skipped > 0) {
+                if (!m_skippedNames.empty() && Names(m_options.DeepTextNames, m_skippedNames.back())) {
+                    ReadText(DeepText().Text, '<');
+                    if (m_p < m_end && *m_p == 0)
+                        ++m_p;
+                    continue;
+                }
                 const void* at = std::memchr(m_p, '<', size_t(m_end - m_p));
                 m_p = at ? static_cast<const uint8_t*>(at) : m_end;
                 continue;
@@ -572,6 +606,13 @@ const TXML& TXmlParser::ParseDocument()
             SkipPast('>');
             if (m_skipped > 0) {
                 --m_skipped;
+                if (!m_skippedNames.empty()) {
+                    if (Names(m_options.DeepBreakNames, m_skippedNames.back()))
+                        DeepText().Text.push_back(u'\n');
+                    m_skippedNames.pop_back();
+                }
+                if (m_skipped == 0)
+                    m_deep = nullptr;
             } else if (!m_open.empty()) {
                 const TOpen closed = m_open.back();
                 m_aliases.resize(closed.Aliases);

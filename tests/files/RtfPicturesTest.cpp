@@ -239,7 +239,7 @@ TEST_F(RtfPictureWritingTest, InlinePicturesOfEveryKindComeBack)
     };
     const TCase cases[] = {
         {"png with its own size", "{\\pict\\pngblip\\picwgoal0 " + png + "}",
-         "{\\pict{\\*\\picprop{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fLockAspectRatio}{\\sv 1}}}\\pngblip"
+         "{\\pict{\\*\\picprop{\\sp{\\sn shapeType}{\\sv 75}}}\\pngblip"
          "\\picw2646\\pich1323\\picwgoal1500\\pichgoal750 ",
          model::TPictureKind::Png},
         {"png scaled", "{\\pict\\pngblip\\picwgoal300\\pichgoal200\\picscalex50\\picscaley120 " + png + "}",
@@ -262,6 +262,8 @@ TEST_F(RtfPictureWritingTest, InlinePicturesOfEveryKindComeBack)
         ASSERT_EQ(doc->Shapes().size(), 1u);
         const std::string rtf = RoundTrip(*doc);
         EXPECT_TRUE(Contains(rtf, c.Written)) << rtf;
+        // The lock a reader gives every picture is not written: a file saved again stays as it was.
+        EXPECT_FALSE(Contains(rtf, "fLockAspectRatio")) << rtf;
         model::TDoc* again = LoadRtf(rtf);
         ASSERT_TRUE(again);
         ASSERT_EQ(again->Shapes().size(), 1u);
@@ -289,7 +291,7 @@ TEST_F(RtfPictureWritingTest, FloatingShapesKeepTheirPlaceWrappingAndProperties)
     EXPECT_TRUE(Contains(rtf,
                          "{\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright1100\\shpbottom900\\shpfhdr0"
                          "\\shpwr4\\shpwrk3\\shpz4\\shpbxignore\\shpbyignore{\\sp{\\sn shapeType}{\\sv 75}}"
-                         "{\\sp{\\sn fLockAspectRatio}{\\sv 1}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip"))
+                         "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip"))
         << rtf;
     EXPECT_TRUE(Contains(rtf, "{\\sp{\\sn pWrapPolygonVertices}{\\sv 8;4;(0,0);(21600,0);(0,21600);(0,0)}}"))
         << rtf;

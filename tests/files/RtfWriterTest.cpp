@@ -175,6 +175,11 @@ TEST_F(RtfWriterTest, FormatsAreWrittenAsTheReaderReadsThem)
          "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f1 a\\f0{\\field{\\*\\fldinst PAGE }{\\fldrslt "
          "3}}\\par}",
          "{{\\field{\\*\\fldinst{\\f@  PAGE }}{\\fldrslt{\\f@ 3}}}}"},
+        // Other readers show a symbol's result as it stands: it is written.
+        {"symbol field",
+         "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0{\\field{\\*\\fldinst SYMBOL 224 \\\\f \"Wingdings\"}{\\fldrslt "
+         "}}\\par}",
+         "\\'e0}}}}"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -280,6 +285,26 @@ TEST_F(RtfWriterTest, SmallDocumentsRoundTrip)
         TDoc* doc = LoadRtf(c.Rtf);
         ASSERT_TRUE(doc);
         RoundTrip(*doc, c.Name);
+    }
+}
+
+TEST_F(RtfWriterTest, BuiltInStylesKeepTheNamesTheirFileGave)
+{
+    struct TCase {
+        const char* Name; // as the file spells it
+        const char* Written;
+    };
+    const TCase cases[] = {
+        {"Caption", "} Caption;}"},     {"caption", "} caption;}"},     {"Titre TM", "} Titre TM;}"},
+        {"heading 1", "} heading 1;}"}, {"Heading 2", "} Heading 2;}"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = LoadRtf(std::string("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0\\snext0 ") +
+                            c.Name + ";}}\\pard\\s1 a\\par}");
+        ASSERT_TRUE(doc);
+        const std::string rtf = RoundTrip(*doc, c.Name);
+        EXPECT_TRUE(Contains(rtf, c.Written)) << rtf;
     }
 }
 

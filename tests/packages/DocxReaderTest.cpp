@@ -1,5 +1,6 @@
 #include "tests/packages/DocxTestSupport.h"
 
+#include "host/base/Utf.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/DocTypes.h"
@@ -265,6 +266,52 @@ TEST_F(DocxReaderTest, ConditionalFormatsOfTableStyles)
     EXPECT_EQ(row->Borders[1].Width, 30);
 }
 
+TEST_F(DocxReaderTest, TableStylesRankBetweenDefaultsAndParagraphStyles)
+{
+    const std::string styles = Styles(
+        "<w:docDefaults><w:pPrDefault><w:pPr><w:spacing "
+        "w:after=\"160\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
+        "w:val=\"Normal\"/></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"P\"><w:name w:val=\"P\"/><w:pPr><w:spacing "
+        "w:after=\"100\"/>"
+        "</w:pPr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"T\"><w:pPr><w:spacing w:after=\"0\"/></w:pPr>"
+        "<w:tblStylePr w:type=\"firstRow\"><w:pPr><w:jc w:val=\"center\"/></w:pPr></w:tblStylePr></w:style>");
+    TDoc* doc = LoadDocx(DocxOfBody(
+        "<w:tbl><w:tblPr><w:tblStyle w:val=\"T\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"900\"/>"
+        "<w:gridCol w:w=\"900\"/></w:tblGrid>"
+        "<w:tr><w:tc><w:tcPr><w:cnfStyle w:val=\"100000000000\"/></w:tcPr><w:p><w:r><w:t>a</w:t></w:r></w:p>"
+        "</w:tc><w:tc><w:p><w:pPr><w:spacing "
+        "w:after=\"40\"/></w:pPr><w:r><w:t>e</w:t></w:r></w:p></w:tc></w:tr>"
+        "<w:tr><w:tc><w:p><w:r><w:t>b</w:t></w:r></w:p></w:tc><w:tc><w:p><w:pPr><w:pStyle "
+        "w:val=\"P\"/></w:pPr>"
+        "<w:r><w:t>c</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p><w:r><w:t>d</w:t></w:r></w:p>",
+        {{"word/styles.xml", styles}}));
+    ASSERT_TRUE(doc);
+    struct TCase {
+        char16_t Text;
+        int SpaceAfter;
+        ParAlign Alignment;
+    };
+    // Document defaults < table style < paragraph style < the paragraph's own.
+    const TCase cases[] = {{u'a', 0, ParAlign::Center},
+                           {u'e', 40, ParAlign::Left},
+                           {u'b', 0, ParAlign::Left},
+                           {u'c', 100, ParAlign::Left},
+                           {u'd', 160, ParAlign::Left}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(1, char(c.Text)));
+        int32_t found = -1;
+        for (int32_t p = 0; p < doc->ParagraphCount() && found < 0; ++p)
+            if (files::ParagraphText(*doc, p).substr(0, 1) == std::u16string(1, c.Text))
+                found = p;
+        ASSERT_GE(found, 0);
+        EXPECT_EQ(int(doc->Paragraph(found)->Format().SpaceAfter), c.SpaceAfter);
+        EXPECT_EQ(doc->Paragraph(found)->Format().Alignment, c.Alignment);
+    }
+}
+
 TEST_F(DocxReaderTest, CharacterStylesFollowTheNormalStyleMovedFirst)
 {
     // Normal comes after a character style: it moves to the front, and the codes of
@@ -299,9 +346,24 @@ TEST_F(DocxReaderTest, PicturesFromThePackageOnly)
         std::string Blip;
         TPictureKind Kind;
         bool Linked;
+        std::string Run = {}; // in place of a drawing of the blip
     };
+    const std::string chart =
+        "<w:drawing><wp:inline><wp:extent cx=\"635000\" cy=\"635000\"/><a:graphic>"
+        "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
+        "<c:chart r:id=\"rChart\"/></a:graphicData></a:graphic></wp:inline></w:drawing>";
+    const std::string fallbackDrawing = Drawing("<a:blip r:embed=\"rPng\"/>");
     const TCase cases[] = {
         {"a PNG picture", "<a:blip r:embed=\"rPng\"/>", TPictureKind::Png, false},
+        {"a shape group shows the picture of its fallback", "", TPictureKind::Png, false,
+         "<w:r><mc:AlternateContent><mc:Choice Requires=\"wpg\">" + chart +
+             "</mc:Choice><mc:Fallback><w:pict><v:group style=\"width:50pt;height:50pt\" "
+             "coordsize=\"1000,1000\"><v:shape style=\"width:1000;height:1000\"><v:imagedata r:id=\"rPng\"/>"
+             "</v:shape></v:group></w:pict></mc:Fallback></mc:AlternateContent></w:r>"},
+        {"a chart shows the picture its fallback draws", "", TPictureKind::Png, false,
+         "<w:r><mc:AlternateContent><mc:Choice Requires=\"c14\">" + chart + "</mc:Choice><mc:Fallback>" +
+             fallbackDrawing.substr(5, fallbackDrawing.size() - 11) +
+             "</mc:Fallback></mc:AlternateContent></w:r>"},
         {"the SVG version wins",
          "<a:blip r:embed=\"rPng\"><a:extLst><a:ext uri=\"{96DAC541-7B7A-43D3-8B79-37D633B846F1}\">"
          "<asvg:svgBlip xmlns:asvg=\"http://schemas.microsoft.com/office/drawing/2016/SVG/main\" "
@@ -314,7 +376,8 @@ TEST_F(DocxReaderTest, PicturesFromThePackageOnly)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TDoc* doc = LoadDocx(DocxOfBody("<w:p>" + Drawing(c.Blip) + "</w:p>", media));
+        TDoc* doc =
+            LoadDocx(DocxOfBody("<w:p>" + (c.Run.empty() ? Drawing(c.Blip) : c.Run) + "</w:p>", media));
         ASSERT_TRUE(doc);
         if (c.Kind != TPictureKind::None) {
             ASSERT_EQ(doc->Shapes().size(), 1u);
@@ -441,23 +504,78 @@ TEST_F(DocxReaderTest, PackagesFindTheirMainPart)
 
 TEST_F(DocxReaderTest, ADamagedPartFailsTheLoad)
 {
-    std::string package = DocxOfBody("<w:p><w:r><w:t>" + std::string(4000, 'x') + "</w:t></w:r></w:p>");
-    // The first entry's CRC is wrong in the directory.
-    const size_t directory = size_t(uint8_t(package[package.size() - 6])) |
-                             size_t(uint8_t(package[package.size() - 5])) << 8 |
-                             size_t(uint8_t(package[package.size() - 4])) << 16;
-    size_t record = directory;
-    for (;;) {
-        const size_t nameLength =
-            size_t(uint8_t(package[record + 28])) | size_t(uint8_t(package[record + 29])) << 8;
-        if (package.compare(record + 46, nameLength, "word/document.xml") == 0)
-            break;
-        record += 46 + nameLength;
+    struct TCase {
+        const char* Part;
+        bool Opens;
+    };
+    // A damaged main part refuses the package; a damaged theme costs only its fonts and colours.
+    const TCase cases[] = {{"word/document.xml", false}, {"word/theme/theme1.xml", true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Part);
+        std::string package =
+            DocxOfBody("<w:p><w:r><w:t>" + std::string(4000, 'x') + "</w:t></w:r></w:p>",
+                       {{"word/theme/theme1.xml",
+                         "<?xml version=\"1.0\"?><a:theme " + DocxNamespaces() +
+                             "><a:themeElements><a:fontScheme><a:minorFont><a:latin typeface=\"Carlito\"/>"
+                             "</a:minorFont></a:fontScheme></a:themeElements></a:theme>"}});
+        // The entry's CRC is wrong in the directory.
+        const size_t directory = size_t(uint8_t(package[package.size() - 6])) |
+                                 size_t(uint8_t(package[package.size() - 5])) << 8 |
+                                 size_t(uint8_t(package[package.size() - 4])) << 16;
+        size_t record = directory;
+        for (;;) {
+            const size_t nameLength =
+                size_t(uint8_t(package[record + 28])) | size_t(uint8_t(package[record + 29])) << 8;
+            if (package.compare(record + 46, nameLength, c.Part) == 0)
+                break;
+            record += 46 + nameLength;
+        }
+        package[record + 16] = char(package[record + 16] ^ 0xFF);
+        Boxes.Texts.clear();
+        TDoc* doc = LoadDocx(package, true);
+        EXPECT_EQ(doc != nullptr, c.Opens);
+        if (doc) {
+            EXPECT_EQ(files::StoryText(*doc, TStory::Main), std::u16string(4000, u'x'));
+            continue;
+        }
+        ASSERT_EQ(Boxes.Texts.size(), 1u);
+        EXPECT_EQ(Boxes.Texts[0].rfind("Une erreur s'est produite lors de l'ouverture du document", 0), 0u);
     }
-    package[record + 16] = char(package[record + 16] ^ 0xFF);
-    EXPECT_FALSE(LoadDocx(package, true));
-    ASSERT_EQ(Boxes.Texts.size(), 1u);
-    EXPECT_EQ(Boxes.Texts[0].rfind("Une erreur s'est produite lors de l'ouverture du document", 0), 0u);
+}
+
+TEST_F(DocxReaderTest, DeepNestingKeepsItsTextAndTellsOnce)
+{
+    struct TCase {
+        const char* Name;
+        std::string Open;
+        std::string Close;
+        int Depth;
+    };
+    const TCase cases[] = {
+        {"content controls", "<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", 100000},
+        {"tables in cells", "<w:tbl><w:tr><w:tc>", "</w:tc></w:tr></w:tbl>", 30000},
+        {"just past the bound", "<w:sdt><w:sdtContent>", "</w:sdtContent></w:sdt>", 130},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string body;
+        body.reserve(size_t(c.Depth) * (c.Open.size() + c.Close.size()) + 200);
+        for (int i = 0; i < c.Depth; ++i)
+            body += c.Open;
+        body += "<w:p><w:r><w:t>fond</w:t></w:r></w:p><w:p><w:r><w:t>du puits</w:t></w:r></w:p>";
+        for (int i = 0; i < c.Depth; ++i)
+            body += c.Close;
+        body += "<w:p><w:r><w:t>apr\xC3\xA8s</w:t></w:r></w:p>";
+        Boxes.Texts.clear();
+        TDoc* doc = LoadDocx(DocxOfBody(body));
+        ASSERT_TRUE(doc);
+        const std::u16string text = files::StoryText(*doc, TStory::Main);
+        EXPECT_NE(text.find(u"fond"), std::u16string::npos) << host::Utf16ToUtf8(text.substr(0, 200));
+        EXPECT_NE(text.find(u"du puits"), std::u16string::npos);
+        EXPECT_NE(text.find(u"apr\u00E8s"), std::u16string::npos);
+        ASSERT_EQ(Boxes.Texts.size(), 1u);
+        EXPECT_NE(Boxes.Texts[0].find("imbriqués"), std::string::npos) << Boxes.Texts[0];
+    }
 }
 
 TEST_F(DocxReaderTest, NotesHeadersAndBookmarks)

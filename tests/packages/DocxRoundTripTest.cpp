@@ -100,6 +100,54 @@ std::vector<std::string> FilesOf(const std::string& folder, const char* extensio
 
 } // namespace
 
+TEST_F(DocxRoundTripTest, SecondSavesAreTheFirst)
+{
+    const std::string rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rPng\" Type=\"x\" Target=\"media/a.png\"/></Relationships>";
+    auto picture = [](int64_t cx, int64_t cy) {
+        return "<w:r><w:drawing><wp:inline><wp:extent cx=\"" + std::to_string(cx) + "\" cy=\"" +
+               std::to_string(cy) +
+               "\"/><a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip "
+               "r:embed=\"rPng\"/></pic:blipFill>"
+               "</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+    };
+    struct TCase {
+        const char* Name;
+        std::string Body;
+        std::string Kept; // in the second save's main part
+    };
+    const TCase cases[] = {
+        {"bookmarks numbered out of order",
+         "<w:p><w:hyperlink w:anchor=\"a\"><w:r><w:t>lien</w:t></w:r></w:hyperlink>"
+         "<w:bookmarkStart w:id=\"7\" w:name=\"b\"/><w:r><w:t>x</w:t></w:r><w:bookmarkEnd w:id=\"7\"/>"
+         "<w:bookmarkStart w:id=\"3\" w:name=\"a\"/><w:r><w:t>y</w:t></w:r><w:bookmarkEnd w:id=\"3\"/></w:p>",
+         "<w:bookmarkStart w:id=\"0\" w:name=\"b\"/>"},
+        {"pictures of odd sizes", "<w:p>" + picture(1234567, 987654) + picture(95250, 2857500) + "</w:p>",
+         "cx="},
+        {"an indented table",
+         "<w:tbl><w:tblPr><w:tblInd w:w=\"567\" w:type=\"dxa\"/></w:tblPr><w:tblGrid><w:gridCol "
+         "w:w=\"2000\"/>"
+         "</w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/>",
+         "<w:tblInd w:w=\"567\" w:type=\"dxa\"/>"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = LoadDocx(DocxOfBody(
+            c.Body, {{"word/_rels/document.xml.rels", rels}, {"word/media/a.png", PngBytes(40, 30)}}));
+        ASSERT_TRUE(doc);
+        const std::string first = SaveDocx(*doc, files::SavingFlag::Copy);
+        TDoc* again = LoadDocx(first);
+        ASSERT_TRUE(again);
+        again->Settings.StoredDateTime = doc->Settings.StoredDateTime;
+        const std::string second = SaveDocx(*again, files::SavingFlag::Copy);
+        const std::string body = PartOf(second, "word/document.xml");
+        EXPECT_EQ(PartOf(first, "word/document.xml"), body);
+        EXPECT_NE(body.find(c.Kept), std::string::npos) << body;
+        RoundTrip(*doc, c.Name);
+    }
+}
+
 TEST_F(DocxRoundTripTest, RtfCorpusRoundTrips)
 {
     const std::string corpus = files::CorpusFolder();

@@ -87,6 +87,9 @@ std::string MakeDocx(std::map<std::string, std::string> parts)
                 types += std::string("<Override PartName=\"/") + name +
                          "\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml." +
                          kind + "+xml\"/>";
+        if (parts.count("word/theme/theme1.xml"))
+            types += "<Override PartName=\"/word/theme/theme1.xml\" "
+                     "ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/>";
         types += "</Types>";
         parts["[Content_Types].xml"] = types;
     }

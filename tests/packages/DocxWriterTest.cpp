@@ -8,10 +8,12 @@
 #include "host/shell/AtomicFile.h"
 #include "model/DocTypes.h"
 #include "model/TDoc.h"
+#include "model/TPar.h"
 #include "model/TStyle.h"
 #include "platform/system/MessageBoxes.h"
 
 #include <fstream>
+#include <functional>
 
 using namespace packages;
 using namespace model;
@@ -86,6 +88,151 @@ TEST_F(DocxWriterTest, RunAndParagraphProperties)
     ASSERT_TRUE(doc);
     const std::string body = PartsOf(*doc)["word/document.xml"];
     EXPECT_TRUE(Contains(body, "<w:highlight w:val=\"none\"/>")) << body;
+}
+
+TEST_F(DocxWriterTest, WhatReadersNeedComesBack)
+{
+    const std::string numbering =
+        "<?xml version=\"1.0\"?><w:numbering " + DocxNamespaces() +
+        "><w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"decimal\"/>"
+        "<w:lvlText w:val=\"%1.\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"decimal\"/>"
+        "<w:lvlText w:val=\"%1.%2.\"/></w:lvl></w:abstractNum>"
+        "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>"
+        "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/></w:num>"
+        // A definition without its number: no paragraph's "0" may find it.
+        "<w:num><w:abstractNumId w:val=\"1\"/></w:num></w:numbering>";
+    const std::string styles = "<?xml version=\"1.0\"?><w:styles " + DocxNamespaces() +
+                               "><w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
+                               "w:val=\"Normal\"/></w:style>"
+                               "<w:style w:type=\"paragraph\" w:styleId=\"L\"><w:name "
+                               "w:val=\"L\"/><w:pPr><w:numPr><w:ilvl w:val=\"1\"/>"
+                               "<w:numId w:val=\"1\"/></w:numPr></w:pPr></w:style>"
+                               "<w:style w:type=\"character\" w:styleId=\"Emph\"><w:name "
+                               "w:val=\"Emph\"/><w:rPr><w:i/></w:rPr></w:style>"
+                               "</w:styles>";
+    auto checkBox = [](const std::string& state) {
+        return "<w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:checkBox><w:sizeAuto/>" + state +
+               "</w:checkBox></w:ffData></w:fldChar></w:r><w:r><w:instrText> FORMCHECKBOX "
+               "</w:instrText></w:r>"
+               "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+    };
+    struct TCase {
+        const char* Name;
+        std::string Body;
+        std::vector<std::string> Expected; // in the saved main part
+        std::vector<std::string> Unexpected;
+        std::u16string Text; // of the main text, read back from DOCX and from RTF
+        int Level;           // the first paragraph's list level read back, -1 when it has none
+    };
+    const TCase cases[] = {
+        {"a list level equal to its style's",
+         "<w:p><w:pPr><w:pStyle w:val=\"L\"/><w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"2\"/></w:numPr>"
+         "</w:pPr><w:r><w:t>x</w:t></w:r></w:p>",
+         {"<w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val="},
+         {},
+         u"x",
+         1},
+        {"a style's list taken away",
+         "<w:p><w:pPr><w:pStyle w:val=\"L\"/><w:numPr><w:numId w:val=\"0\"/></w:numPr></w:pPr>"
+         "<w:r><w:t>1. x</w:t></w:r></w:p>",
+         {"<w:numId w:val=\"0\"/>"},
+         {},
+         u"1. x",
+         -1},
+        {"check boxes and their states",
+         "<w:p>" + checkBox("<w:default w:val=\"1\"/>") +
+             checkBox("<w:default w:val=\"1\"/><w:checked w:val=\"0\"/>") + checkBox("<w:checked/>") +
+             checkBox("") + "<w:r><w:t>fin</w:t></w:r></w:p>",
+         {"<w:checkBox><w:sizeAuto/><w:default w:val=\"1\"/></w:checkBox>",
+          "<w:checkBox><w:sizeAuto/><w:default w:val=\"0\"/></w:checkBox>"},
+         {"\xE2\x98\x92", "\xE2\x98\x90"},
+         u"\u2612\u2610\u2612\u2610fin",
+         -1},
+        {"a character style",
+         "<w:p><w:r><w:rPr><w:rStyle w:val=\"Emph\"/></w:rPr><w:t>x</w:t></w:r></w:p>",
+         {"<w:r><w:rPr><w:rStyle w:val=\"Emph\"/></w:rPr><w:t>x</w:t></w:r>"},
+         {},
+         u"x",
+         -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc =
+            LoadDocx(DocxOfBody(c.Body, {{"word/styles.xml", styles}, {"word/numbering.xml", numbering}}));
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(files::StoryText(*doc, TStory::Main), c.Text);
+        const TParFormat& read = doc->Paragraph(0)->Format();
+        EXPECT_EQ(ListOf(read) == TListHandle::None ? -1 : int(read.ListLevel), c.Level);
+        const std::string package = SaveDocx(*doc, files::SavingFlag::Copy);
+        const std::string body = PartOf(package, "word/document.xml");
+        for (const std::string& expected : c.Expected)
+            EXPECT_TRUE(Contains(body, expected)) << expected << "\n" << body;
+        for (const std::string& unexpected : c.Unexpected)
+            EXPECT_FALSE(Contains(body, unexpected)) << unexpected << "\n" << body;
+        TDoc* again = LoadDocx(package);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(files::StoryText(*again, TStory::Main), c.Text);
+        const TParFormat& format = again->Paragraph(0)->Format();
+        EXPECT_EQ(ListOf(format) == TListHandle::None ? -1 : int(format.ListLevel), c.Level);
+        // Through RTF: the text stays as it is, with no character of its own added.
+        files::TDocSavingOptions options;
+        files::InitFileSavingOptions(*doc, options);
+        host::TMemory memory;
+        options.Target = files::TSaveTarget::Memory;
+        options.Memory = &memory;
+        options.Format = DocFormat::Rtf;
+        ASSERT_TRUE(files::SaveDocument(*doc, options).IsOk());
+        TDoc* fromRtf = LoadRtf(std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size()));
+        ASSERT_TRUE(fromRtf);
+        EXPECT_EQ(files::StoryText(*fromRtf, TStory::Main), c.Text);
+    }
+}
+
+TEST_F(DocxWriterTest, HeadersEndingInATableKeepTheirRows)
+{
+    auto docxRow = [](const char* a, const char* b) {
+        return std::string("<w:tr><w:tc><w:p><w:r><w:t>") + a +
+               "</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>" + b + "</w:t></w:r></w:p></w:tc></w:tr>";
+    };
+    const std::string header =
+        "<w:hdr " + DocxNamespaces() +
+        "><w:p><w:r><w:t>haut</w:t></w:r></w:p><w:tbl><w:tblGrid><w:gridCol w:w=\"1000\"/>"
+        "<w:gridCol w:w=\"1000\"/></w:tblGrid>" +
+        docxRow("a", "b") + docxRow("c", "d") + docxRow("e", "f") + "</w:tbl></w:hdr>";
+    const std::string rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"h\" Type=\"x\" Target=\"header1.xml\"/></Relationships>";
+    const std::string rtfRow = "\\trowd\\cellx1000\\cellx2000\\intbl ";
+    struct TCase {
+        const char* Name;
+        std::function<TDoc*()> Load;
+    };
+    const TCase cases[] = {
+        {"from RTF",
+         [&] {
+             return LoadRtf("{\\rtf1{\\header\\pard haut\\par " + rtfRow + "a\\cell b\\cell\\row " + rtfRow +
+                            "c\\cell d\\cell\\row " + rtfRow + "e\\cell f\\cell\\row}\\pard corps\\par}");
+         }},
+        {"from DOCX",
+         [&] {
+             return LoadDocx(
+                 DocxOfBody("<w:p><w:r><w:t>corps</w:t></w:r></w:p><w:sectPr><w:headerReference "
+                            "w:type=\"default\" r:id=\"h\"/></w:sectPr>",
+                            {{"word/_rels/document.xml.rels", rels}, {"word/header1.xml", header}}));
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = c.Load();
+        ASSERT_TRUE(doc);
+        TDoc* again = LoadDocx(SaveDocx(*doc, files::SavingFlag::Copy));
+        ASSERT_TRUE(again);
+        for (const TDoc* read : {doc, again}) {
+            const std::u16string text = files::StoryText(*read, TStory::HeadersFooters);
+            for (const char16_t* cell : {u"haut", u"a", u"b", u"c", u"d", u"e", u"f"})
+                EXPECT_NE(text.find(cell), std::u16string::npos) << host::Utf16ToUtf8(text);
+        }
+    }
 }
 
 TEST_F(DocxWriterTest, TabsLeftOutAreCleared)

@@ -19,6 +19,9 @@
 #include "model/TStyle.h"
 #include "model/TTableRow.h"
 
+#include <cstdio>
+#include <filesystem>
+
 using namespace packages;
 using namespace model;
 
@@ -273,6 +276,63 @@ TEST_F(HtmlReaderTest, PicturesLinksAndBookmarks)
     EXPECT_EQ(link->Text, u"HYPERLINK \"http://example.org/\" \\l \"x\" \\o \"t\"");
 }
 
+TEST_F(HtmlReaderTest, LocalPicturesOnlyBesideALocalPage)
+{
+    const std::vector<uint8_t> pngBytes = files::BlackPng(10, 10);
+    const std::string png(pngBytes.begin(), pngBytes.end());
+    const std::string folder = host::Utf16ToUtf8(Folder());
+    std::filesystem::create_directories(folder + "/page/sub");
+    std::filesystem::create_directories(folder + "/elsewhere");
+    WriteFile("page/sub/a.png", png);
+    WriteFile("elsewhere/b.png", png);
+    std::filesystem::create_symlink(folder + "/elsewhere/b.png", folder + "/page/link.png");
+    const std::string inside = folder + "/page/sub/a.png";
+    const std::string outside = folder + "/elsewhere/b.png";
+    const std::string localPage = "file://" + folder + "/page/index.html";
+    struct TCase {
+        const char* Name;
+        std::string Source; // the page's address in the clipboard's header
+        std::string Picture;
+        size_t Shapes;
+    };
+    const TCase cases[] = {
+        {"a local page, a picture in its folder", localPage, "file://" + inside, 1},
+        {"a local page, a relative address", localPage, "sub/a.png", 1},
+        {"a local page, a bare path", localPage, inside, 1},
+        {"no page named", "", "file://" + inside, 0},
+        {"a page from the network", "http://example.org/index.html", "file://" + inside, 0},
+        {"a local page, a picture outside its folder", localPage, "file://" + outside, 0},
+        {"a local page, a way up out of its folder", localPage, "../elsewhere/b.png", 0},
+        {"a local page, a link leading out of its folder", localPage, "link.png", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string page = "<p>a<img src=\"" + c.Picture + "\">b</p>";
+        std::string block = ClipboardHtmlWithHeader(page);
+        if (!c.Source.empty()) {
+            // The address goes after the offsets, which keep their width and move by its length.
+            const std::string line = "SourceURL:" + c.Source + "\r\n";
+            const size_t start = block.find("<");
+            block.insert(start, line);
+            for (const char* name : {"StartHTML:", "EndHTML:", "StartFragment:", "EndFragment:"}) {
+                const size_t at = block.find(name) + std::string(name).size();
+                char digits[16];
+                std::snprintf(digits, sizeof digits, "%010zu",
+                              size_t(std::stoull(block.substr(at, 10))) + line.size());
+                block.replace(at, 10, digits);
+            }
+        }
+        TDocOpeningOptions options;
+        InitMemoryOpeningOptions(options, block.data(), block.size());
+        options.Format = DocFormat::Html;
+        bool loaded = false;
+        TDoc* doc = Load(options, &loaded);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(doc->Shapes().size(), c.Shapes);
+        EXPECT_EQ(files::StoryText(*doc, TStory::Main).substr(0, 1), u"a");
+    }
+}
+
 TEST_F(HtmlReaderTest, WideImagesShrinkToTheTextArea)
 {
     const std::string png = Base64(files::BlackPng(100, 100));
@@ -294,6 +354,9 @@ TEST_F(HtmlReaderTest, HostileInputIsBounded)
     ASSERT_TRUE(doc);
     const std::u16string text = files::StoryText(*doc, TStory::Main);
     EXPECT_NE(text.find(u"fond\U0001F600\uFFFD"), std::u16string::npos) << host::Utf16ToUtf8(text);
+    // The nesting cut is told once; the text stays.
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_NE(Boxes.Texts[0].find("imbriqués"), std::string::npos) << Boxes.Texts[0];
 }
 
 TEST_F(HtmlReaderTest, CopiedSelectionPastesBack)

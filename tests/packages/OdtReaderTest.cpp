@@ -184,6 +184,76 @@ TEST_F(OdtReaderTest, HeadingsSpacesAndRuns)
     EXPECT_NE(elements.find("{3:0}", e), std::string::npos);
 }
 
+TEST_F(OdtReaderTest, WhiteSpaceCollapsesAsTheFormatSays)
+{
+    struct TCase {
+        const char* Name;
+        std::string Paragraph;
+        std::u16string Text;
+    };
+    const TCase cases[] = {
+        {"a line end between words", "<text:p>un\ndeux\r\ntrois</text:p>", u"un deux trois"},
+        {"a run of white space", "<text:p>un \t \n deux</text:p>", u"un deux"},
+        {"white space at the start", "<text:p>\n   un</text:p>", u"un"},
+        {"across a span", "<text:p>un <text:span>  deux</text:span></text:p>", u"un deux"},
+        {"spaces of their own stay", "<text:p>un <text:s text:c=\"2\"/> deux</text:p>", u"un    deux"},
+        {"a tab of its own", "<text:p>un<text:tab/> deux</text:p>", u"un\t deux"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = LoadOdt(MakeOdt(c.Paragraph));
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(files::ParagraphText(*doc, 0), c.Text);
+    }
+}
+
+TEST_F(OdtReaderTest, DeepNestingKeepsItsTextAndTellsOnce)
+{
+    std::string body;
+    for (int i = 0; i < 100000; ++i)
+        body += "<text:list><text:list-item>";
+    body += "<text:p>fond</text:p><text:p>du puits</text:p>";
+    for (int i = 0; i < 100000; ++i)
+        body += "</text:list-item></text:list>";
+    body += "<text:p>apr\xC3\xA8s</text:p>";
+    Boxes.Texts.clear();
+    TDoc* doc = LoadOdt(MakeOdt(body));
+    ASSERT_TRUE(doc);
+    const std::u16string text = files::StoryText(*doc, TStory::Main);
+    EXPECT_NE(text.find(u"fond"), std::u16string::npos);
+    EXPECT_NE(text.find(u"du puits"), std::u16string::npos);
+    EXPECT_NE(text.find(u"apr\u00E8s"), std::u16string::npos);
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_NE(Boxes.Texts[0].find("imbriqués"), std::string::npos) << Boxes.Texts[0];
+}
+
+TEST_F(OdtReaderTest, PackagesWithoutTheirTypeEntryOpen)
+{
+    TMemoryZipSink sink;
+    TZipFile zip(sink);
+    zip.AddEntry("META-INF/manifest.xml",
+                 "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+                 "<manifest:file-entry manifest:full-path=\"/\" "
+                 "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+                 "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+                 "</manifest:manifest>",
+                 TZipMethod::Deflated, TZipTime{});
+    zip.AddEntry("content.xml",
+                 std::string("<?xml version=\"1.0\"?><office:document-content ") + OdfNamespaces +
+                     "><office:body><office:text><text:p>sans type</text:p></office:text></office:body>"
+                     "</office:document-content>",
+                 TZipMethod::Deflated, TZipTime{});
+    zip.Close();
+    TDocOpeningOptions options;
+    options.FileName = WriteFile("sans-type.odt", sink.Bytes);
+    options.Flags |= OpeningFlag::ReadOnly;
+    bool loaded = false;
+    TDoc* doc = Load(options, &loaded);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(doc->FormatCode, DocFormat::Odt);
+    EXPECT_EQ(files::ParagraphText(*doc, 0), u"sans type");
+}
+
 TEST_F(OdtReaderTest, NestedListIsOneList)
 {
     TDoc* doc = LoadOdt(MakeOdt(
@@ -203,6 +273,51 @@ TEST_F(OdtReaderTest, NestedListIsOneList)
     const TAutoList* list = TAutoList::FromHandle(ListOf(first));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->Levels[1].LevelText, std::u16string(u"\u0000.\u0001.", 4));
+}
+
+TEST_F(OdtReaderTest, AStyleBasedOnOneWithAMasterPageStartsThatPage)
+{
+    TDoc* doc = LoadOdt(MakeOdt(
+        "<text:p>un</text:p><text:p text:style-name=\"P1\">deux</text:p>",
+        "<style:style style:name=\"P1\" style:family=\"paragraph\" style:parent-style-name=\"Chapitre\">"
+        "<style:text-properties fo:font-weight=\"bold\"/></style:style>",
+        "<style:style style:name=\"Standard\" style:family=\"paragraph\"/><style:style "
+        "style:name=\"Chapitre\" "
+        "style:family=\"paragraph\" style:master-page-name=\"Paysage\"/>",
+        "<office:automatic-styles><style:page-layout style:name=\"pm1\"><style:page-layout-properties "
+        "fo:page-width=\"21cm\" fo:page-height=\"29.7cm\"/></style:page-layout><style:page-layout "
+        "style:name=\"pm2\"><style:page-layout-properties fo:page-width=\"29.7cm\" fo:page-height=\"21cm\"/>"
+        "</style:page-layout></office:automatic-styles><office:master-styles><style:master-page "
+        "style:name=\"Standard\" style:page-layout-name=\"pm1\"/><style:master-page style:name=\"Paysage\" "
+        "style:page-layout-name=\"pm2\"/></office:master-styles>"));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->SectionCount(), 2);
+    EXPECT_EQ(doc->Section(0)->PageParams.PaperWidth, 11906);
+    EXPECT_EQ(doc->Section(1)->PageParams.PaperWidth, 16838);
+    EXPECT_EQ(doc->Section(1)->Format.BreakKind, TBreakKind::NewPage);
+}
+
+TEST_F(OdtReaderTest, TablesBreakBeforeAndKeepRowsTogether)
+{
+    TDoc* doc = LoadOdt(MakeOdt(
+        "<text:p>avant</text:p><table:table table:style-name=\"T1\"><table:table-column/>"
+        "<table:table-row table:style-name=\"R1\"><table:table-cell><text:p>a</text:p></table:table-cell>"
+        "<table:table-cell><text:p>b</text:p></table:table-cell></table:table-row><table:table-row>"
+        "<table:table-cell><text:p>c</text:p></table:table-cell></table:table-row></table:table>"
+        "<text:p>apr\xC3\xA8s</text:p>",
+        "<style:style style:name=\"T1\" style:family=\"table\"><style:table-properties "
+        "fo:break-before=\"page\"/>"
+        "</style:style><style:style style:name=\"R1\" style:family=\"table-row\"><style:table-row-properties "
+        "fo:keep-together=\"always\"/></style:style>"));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(files::ParagraphText(*doc, 1), u"a");
+    EXPECT_EQ(doc->SectionCount(), 2);
+    EXPECT_EQ(doc->SectionOfParagraph(1)->Number, 1);
+    EXPECT_EQ(doc->Paragraph(1)->Format().KeepTogether, 1);
+    EXPECT_EQ(doc->Paragraph(1)->Format().KeepWithNext, 1);
+    EXPECT_EQ(doc->Paragraph(2)->Format().KeepTogether, 1);
+    EXPECT_NE(doc->Paragraph(2)->Format().KeepWithNext, 1);
+    EXPECT_NE(doc->Paragraph(3)->Format().KeepTogether, 1);
 }
 
 TEST_F(OdtReaderTest, StylesResolvePercentSizesAndHeaderMargins)
