@@ -41,7 +41,7 @@ void Accept(QFileDialog& dialog)
     static_cast<QDialog&>(dialog).accept();
 }
 
-void RejectModalDialog()
+void RejectOpenFileDialog()
 {
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
         dialog->reject();
@@ -54,7 +54,7 @@ protected:
         InitWindowing();
         ASSERT_TRUE(m_folder.isValid());
         m_guard.setSingleShot(true);
-        QObject::connect(&m_guard, &QTimer::timeout, &RejectModalDialog);
+        QObject::connect(&m_guard, &QTimer::timeout, &RejectOpenFileDialog);
         m_guard.start(20000);
     }
     void TearDown() override { m_guard.stop(); }
@@ -79,7 +79,7 @@ protected:
             auto* combo = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")) : nullptr;
             auto* edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
             if (!dialog || !combo || !edit) {
-                RejectModalDialog();
+                RejectOpenFileDialog();
                 return;
             }
             user.Found = true;
