@@ -37,6 +37,7 @@ enum : uint8_t {
     DeepGroups = 0x01,    // text nested deeper than a reader goes
     LargePictures = 0x02, // pictures past the size a picture may have
     CutBinaryData = 0x04, // binary data announced longer than the file, with what followed it
+    DamagedParts = 0x08,  // parts of a damaged file that do not check out (the rest is read)
 };
 }
 
@@ -114,6 +115,9 @@ public:
     std::vector<std::u16string> TargetBookmarkNames;
     /// What the reader left out (LeftOut bits): the loader tells the user once, after the load.
     uint8_t LeftOut = 0;
+    /// Why a reader refused the file, in the user's words (French, lower case, no final stop):
+    /// the loader's error message gives it after the file's name. Empty: no reason is told.
+    std::string FailureReason;
 
     /// Appends a new paragraph with that format to the current list and makes it
     /// the paragraph being built.
