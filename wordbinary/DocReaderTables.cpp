@@ -749,6 +749,36 @@ void TDocReader::ReadStyleSheet()
     files::ResolveNextStyleIds(styles);
     files::NormaliseStyleChains(styles);
     resolve(styles);
+    AddCharacterStyles();
+}
+
+void TDocReader::AddCharacterStyles()
+{
+    // The document takes the character styles after its paragraph styles, as the other readers
+    // give them. The default paragraph font is no style of its own there, and the note reference
+    // styles live in the document's note settings (a save makes them from there).
+    TStyleList& styles = m_doc.Styles();
+    m_charStyleIndex.assign(size_t(m_charStyleList->Count()), -1);
+    for (int32_t i = 0; i < m_charStyleList->Count(); ++i) {
+        const TStyle& style = m_charStyleList->At(i);
+        const int32_t id = style.BuiltInId;
+        if (id == 65 || id == 38 || id == 42 || style.Name.empty())
+            continue;
+        m_charStyleIndex[size_t(i)] = styles.Count();
+        styles.Add(TStyle::CreateCopy(&styles, style));
+    }
+    for (int32_t i = 0; i < m_charStyleList->Count(); ++i) {
+        const int32_t index = m_charStyleIndex[size_t(i)];
+        if (index < 0)
+            continue;
+        TStyle& style = styles.At(index);
+        const int32_t base = m_charStyleList->At(i).BasedOn;
+        // Its format is complete: the based-on style is kept for the user, not to resolve it.
+        style.BasedOn =
+            base >= 0 && size_t(base) < m_charStyleIndex.size() ? m_charStyleIndex[size_t(base)] : -1;
+        style.Next = -1;
+        style.ResolveFormat(&style.ResolvedChar, &style.ResolvedPar, ResolveFlag::KeepLanguage);
+    }
 }
 
 // ---- formatting runs

@@ -118,6 +118,11 @@ host::TStatus TDocWriter::Write()
 void TDocWriter::WriteFile()
 {
     host::TCompoundFileWriter storage;
+    // Padded, as Word pads it, to the size that keeps it out of the compound file's mini stream:
+    // some readers look for the main stream in the file's own sectors only.
+    constexpr size_t MiniStreamCutoff = 4096;
+    if (m_word.size() < MiniStreamCutoff)
+        m_word.resize(MiniStreamCutoff, 0);
     storage.AddStream(u"WordDocument", std::move(m_word));
     storage.AddStream(u"1Table", std::move(m_table));
     if (m_dataUsed)

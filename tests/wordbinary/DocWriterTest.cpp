@@ -262,6 +262,82 @@ TEST_F(DocWriterTest, ParagraphPropertiesOverFourHundredAndEightyBytesMoveToData
     }
 }
 
+namespace {
+
+/// The opcodes and operands of a property list after its style number.
+std::vector<std::pair<uint16_t, std::vector<uint8_t>>> SprmsOf(const std::vector<uint8_t>& props)
+{
+    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> sprms;
+    size_t at = 2;
+    while (at + 2 < props.size()) {
+        const uint16_t opcode = At16(props, at);
+        at += 2;
+        size_t size = 0;
+        switch (opcode >> 13) {
+        case 0:
+        case 1:
+            size = 1;
+            break;
+        case 2:
+        case 4:
+        case 5:
+            size = 2;
+            break;
+        case 3:
+            size = 4;
+            break;
+        case 7:
+            size = 3;
+            break;
+        default:
+            if (opcode == SprmCode::TableDefTable) {
+                size = At16(props, at) + 1;
+            } else {
+                size = at < props.size() ? props[at] + 1u : 0;
+            }
+            break;
+        }
+        if (at + size > props.size())
+            break;
+        sprms.emplace_back(opcode,
+                           std::vector<uint8_t>(props.begin() + long(at), props.begin() + long(at + size)));
+        at += size;
+    }
+    return sprms;
+}
+
+} // namespace
+
+TEST_F(DocWriterTest, OnlyParagraphsInTablesSayTheyAreInATable)
+{
+    // Two tables with text between them: a paragraph outside a table carries nothing about
+    // tables, so that readers that end a table at an explicit "not in a table" see both.
+    const std::string table = "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row";
+    TDoc* doc = LoadRtf("{\\rtf1\\pard avant\\par " + table + "\\pard entre\\par " + table +
+                        "\\pard apr\\'e8s\\par}");
+    ASSERT_NE(doc, nullptr);
+    TSavedDoc saved(SaveDoc(*doc));
+    // Paragraph runs follow the text: each ends at a paragraph, cell or row end.
+    std::vector<bool> inTable;
+    for (const auto& props : saved.ParagraphProps()) {
+        bool marked = false;
+        for (const auto& [opcode, operand] : SprmsOf(props))
+            if (opcode == SprmCode::ParaInTable) {
+                EXPECT_EQ(operand, std::vector<uint8_t>{1}) << HexBytes(props);
+                marked = true;
+            }
+        inTable.push_back(marked);
+    }
+    EXPECT_EQ(inTable, (std::vector<bool>{false, true, true, true, false, true, true, true, false}));
+    TDoc* back = LoadDoc(SaveDoc(*doc));
+    ASSERT_NE(back, nullptr);
+    int rows = 0;
+    for (int32_t p = 0; p < back->ParagraphCount(); ++p)
+        rows += back->IsRowEndMarker(p) ? 1 : 0;
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(files::StoryText(*back, TStory::Main), files::StoryText(*doc, TStory::Main));
+}
+
 TEST_F(DocWriterTest, OneListHasNineLevels)
 {
     TSavedDoc saved =
