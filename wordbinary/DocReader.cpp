@@ -945,8 +945,9 @@ void TDocReader::StartHeaderStory(size_t j)
 void TDocReader::CloseContainer()
 {
     TParList& list = *m_ctx.List;
-    // Each header or footer ends with a mark of its own that is not shown.
-    if (list.size() - m_containerFirst > 2) {
+    // Each header or footer ends with a mark of its own that is not shown; one that ends with
+    // a table's last row has none (that row's end is no such mark).
+    if (list.size() - m_containerFirst > 2 && list[list.size() - 2]->Format().InTable != 1) {
         MoveObjectCodes(*list[list.size() - 2], *list[list.size() - 3]);
         list.erase(list.end() - 2);
     }

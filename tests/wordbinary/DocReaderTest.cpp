@@ -542,6 +542,63 @@ TEST_F(DocReaderTest, AnEmptyFieldResultAddsNoCharacter)
     }
 }
 
+TEST_F(DocReaderTest, AHeaderEndingWithATableKeepsItsRows)
+{
+    // A header of two rows whose story goes on with the header story's own closing mark,
+    // without a paragraph after the table, as some programs write it.
+    TMiniDoc mini = Plain(u"corps\r"
+                          u"a\x07\x07"
+                          u"b\x07\x07\r");
+    mini.StoryLengths = {6, 0, 7};
+    std::vector<uint8_t> row = Sprm(SprmCode::ParaInTable, {1}) + Sprm(SprmCode::ParaRowEnd, {1});
+    Put16(row, SprmCode::TableDefTable);
+    Put16(row, 26);
+    row.push_back(1);
+    Put16(row, 0);
+    Put16(row, 2000);
+    row.insert(row.end(), 20, 0);
+    const std::vector<uint8_t> cell = Sprm(SprmCode::ParaInTable, {1});
+    mini.ParRuns = {{6, {}}, {8, cell}, {9, row}, {11, cell}, {12, row}, {13, {}}};
+    std::vector<uint8_t> hdd;
+    for (uint32_t cp : {0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 6u, 6u, 6u, 6u, 6u})
+        Put32(hdd, cp);
+    mini.Blocks[0xF2] = hdd;
+    TDoc* doc = Read(mini);
+    ASSERT_NE(doc, nullptr);
+    int rows = 0;
+    const int32_t first = doc->FirstParagraphOfStory(TStory::HeadersFooters);
+    for (int32_t p = first; p < first + doc->StoryParagraphCount(TStory::HeadersFooters); ++p)
+        rows += doc->IsRowEndMarker(p) ? 1 : 0;
+    EXPECT_EQ(rows, 2);
+    EXPECT_NE(files::StoryText(*doc, TStory::HeadersFooters).find(u"b"), std::u16string::npos);
+}
+
+TEST_F(DocReaderTest, TrackedDeletionsAreNotShown)
+{
+    // Deleted text is left out, as the RTF and DOCX readers leave it out, in both layouts and
+    // whether the deletion comes from the run or from its piece.
+    struct TCase {
+        const char* Name;
+        bool Word6;
+        std::vector<uint8_t> Deleted;
+    };
+    const TCase cases[] = {
+        {"a run", false, Sprm(SprmCode::CharDeleted, {1})},
+        {"a run with its author and date", false,
+         Sprm(SprmCode::CharDeleted, {1}) + Sprm16(0x4804, 1) + Sprm32(0x6805, 0x12345678)},
+        {"a Word 6 run", true, {65, 1}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMiniDoc mini = Plain(u"garde ceci efface\r");
+        mini.Word6 = c.Word6;
+        mini.CharRuns = {{11, {}}, {17, c.Deleted}};
+        TDoc* doc = Read(mini);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(files::StoryText(*doc, TStory::Main), u"garde ceci ");
+    }
+}
+
 TEST_F(DocReaderTest, FieldsNestedBeyondTheLimitAreIgnored)
 {
     std::u16string text(700, u'\x13');

@@ -524,3 +524,34 @@ TEST_F(DocWriterTest, FloatingPicturesKeepTheirStackingOrder)
         order.push_back(s->Props().ZOrder);
     EXPECT_EQ(order, (std::vector<int32_t>{3, 1, 2}));
 }
+
+TEST_F(DocWriterTest, ATableEndingAHeaderKeepsItsRows)
+{
+    struct TCase {
+        const char* Name;
+        std::string Header;
+    };
+    const std::string rows = "\\trowd\\cellx2000\\intbl un\\cell\\row\\trowd\\cellx2000\\intbl deux\\cell\\row"
+                             "\\trowd\\cellx2000\\intbl trois\\cell\\row";
+    const TCase cases[] = {
+        {"the table alone", rows},
+        {"text, then the table", "\\pard en-t\\'eate\\par " + rows},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = LoadRtf("{\\rtf1{\\header " + c.Header + "}\\pard corps\\par}");
+        ASSERT_NE(doc, nullptr);
+        auto headerRows = [](const TDoc& d) {
+            int rows = 0;
+            const int32_t first = d.FirstParagraphOfStory(TStory::HeadersFooters);
+            for (int32_t p = first; p < first + d.StoryParagraphCount(TStory::HeadersFooters); ++p)
+                rows += d.IsRowEndMarker(p) ? 1 : 0;
+            return rows;
+        };
+        ASSERT_EQ(headerRows(*doc), 3);
+        TDoc* back = LoadDoc(SaveDoc(*doc));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(headerRows(*back), 3);
+        EXPECT_EQ(files::StoryText(*back, TStory::HeadersFooters), files::StoryText(*doc, TStory::HeadersFooters));
+    }
+}
