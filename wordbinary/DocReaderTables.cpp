@@ -755,8 +755,8 @@ void TDocReader::ReadStyleSheet()
 void TDocReader::AddCharacterStyles()
 {
     // The document takes the character styles after its paragraph styles, as the other readers
-    // give them. The default paragraph font is no style of its own there, and the note reference
-    // styles live in the document's note settings (a save makes them from there).
+    // give them. The default paragraph font, which every character style is based on, and the
+    // note reference styles, which live in the document's note settings, are made by a save.
     TStyleList& styles = m_doc.Styles();
     m_charStyleIndex.assign(size_t(m_charStyleList->Count()), -1);
     for (int32_t i = 0; i < m_charStyleList->Count(); ++i) {

@@ -581,17 +581,20 @@ TEST_F(DocReaderTest, TrackedDeletionsAreNotShown)
         const char* Name;
         bool Word6;
         std::vector<uint8_t> Deleted;
+        bool Unicode = false;
     };
     const TCase cases[] = {
         {"a run", false, Sprm(SprmCode::CharDeleted, {1})},
         {"a run with its author and date", false,
          Sprm(SprmCode::CharDeleted, {1}) + Sprm16(0x4804, 1) + Sprm32(0x6805, 0x12345678)},
         {"a Word 6 run", true, {65, 1}},
+        {"a run of 16-bit text", false, Sprm(SprmCode::CharDeleted, {1}), true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TMiniDoc mini = Plain(u"garde ceci efface\r");
         mini.Word6 = c.Word6;
+        mini.Unicode = c.Unicode;
         mini.CharRuns = {{11, {}}, {17, c.Deleted}};
         TDoc* doc = Read(mini);
         ASSERT_NE(doc, nullptr);

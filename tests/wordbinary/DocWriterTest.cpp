@@ -531,8 +531,9 @@ TEST_F(DocWriterTest, ATableEndingAHeaderKeepsItsRows)
         const char* Name;
         std::string Header;
     };
-    const std::string rows = "\\trowd\\cellx2000\\intbl un\\cell\\row\\trowd\\cellx2000\\intbl deux\\cell\\row"
-                             "\\trowd\\cellx2000\\intbl trois\\cell\\row";
+    const std::string rows =
+        "\\trowd\\cellx2000\\intbl un\\cell\\row\\trowd\\cellx2000\\intbl deux\\cell\\row"
+        "\\trowd\\cellx2000\\intbl trois\\cell\\row";
     const TCase cases[] = {
         {"the table alone", rows},
         {"text, then the table", "\\pard en-t\\'eate\\par " + rows},
@@ -552,6 +553,7 @@ TEST_F(DocWriterTest, ATableEndingAHeaderKeepsItsRows)
         TDoc* back = LoadDoc(SaveDoc(*doc));
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(headerRows(*back), 3);
-        EXPECT_EQ(files::StoryText(*back, TStory::HeadersFooters), files::StoryText(*doc, TStory::HeadersFooters));
+        EXPECT_EQ(files::StoryText(*back, TStory::HeadersFooters),
+                  files::StoryText(*doc, TStory::HeadersFooters));
     }
 }
