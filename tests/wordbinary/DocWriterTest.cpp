@@ -16,6 +16,7 @@
 #include "model/TDocGraphic.h"
 #include "model/TField.h"
 #include "model/TPar.h"
+#include "model/TSection.h"
 #include "model/TShape.h"
 #include "model/TTableRow.h"
 #include "model/TabStops.h"
@@ -555,5 +556,32 @@ TEST_F(DocWriterTest, ATableEndingAHeaderKeepsItsRows)
         EXPECT_EQ(headerRows(*back), 3);
         EXPECT_EQ(files::StoryText(*back, TStory::HeadersFooters),
                   files::StoryText(*doc, TStory::HeadersFooters));
+    }
+}
+
+TEST_F(DocWriterTest, SectionBreakKindsComeBack)
+{
+    struct TCase {
+        const char* Word;
+        TBreakKind Kind;
+    };
+    const TCase cases[] = {{"\\sbknone", TBreakKind::Continuous},
+                           {"\\sbkpage", TBreakKind::NewPage},
+                           {"\\sbkeven", TBreakKind::EvenPage},
+                           {"\\sbkodd", TBreakKind::OddPage}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Word);
+        // Each break kind between two sections, and a third section after an odd-page break.
+        TDoc* doc = LoadRtf(std::string("{\\rtf1\\pard un\\par\\sect\\sectd") + c.Word +
+                            " deux\\par\\sect\\sectd\\sbkodd trois\\par}");
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(doc->SectionCount(), 3);
+        TDoc* back = LoadDoc(SaveDoc(*doc));
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->SectionCount(), 3);
+        for (int32_t s = 0; s < 2; ++s)
+            EXPECT_EQ(back->Section(s)->Format.BreakKind, doc->Section(s)->Format.BreakKind) << s;
+        EXPECT_EQ(back->Section(0)->Format.BreakKind, c.Kind);
+        EXPECT_EQ(back->Section(1)->Format.BreakKind, TBreakKind::OddPage);
     }
 }
