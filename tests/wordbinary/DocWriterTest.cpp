@@ -585,3 +585,27 @@ TEST_F(DocWriterTest, SectionBreakKindsComeBack)
         EXPECT_EQ(back->Section(1)->Format.BreakKind, TBreakKind::OddPage);
     }
 }
+
+TEST_F(DocWriterTest, PicturesInTableCellsComeBack)
+{
+    // A floating and an inline picture, each in a cell of its own.
+    const std::string png = HexBytes(SolidPng(4, 4, 0x40));
+    const std::string floating =
+        "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright600\\shpbottom600\\shpwr3\\shpz1"
+        "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fLayoutInCell}{\\sv 1}}"
+        "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal600\\pichgoal600 " +
+        png + "}}}}}";
+    const std::string inlined = "{\\pict\\pngblip\\picwgoal300\\pichgoal300 " + png + "}";
+    TDoc* doc = LoadRtf("{\\rtf1\\trowd\\cellx3000\\cellx6000\\pard\\intbl a " + floating + "\\cell b " +
+                        inlined + "\\cell\\row\\pard fin\\par}");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->Shapes().size(), 2u);
+    TDoc* back = LoadDoc(SaveDoc(*doc));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Shapes().size(), 2u);
+    int floatingShapes = 0;
+    for (const auto& shape : back->Shapes())
+        floatingShapes += shape->Props().WrapType != 0 ? 1 : 0;
+    EXPECT_EQ(floatingShapes, 1);
+    EXPECT_EQ(files::StoryText(*back, TStory::Main), files::StoryText(*doc, TStory::Main));
+}
