@@ -258,8 +258,11 @@ void TDocReader::ReadFontTable()
     const std::array<char16_t, 256>& ansi = files::SingleByteTable(files::UserAnsiCodePage());
     while (m_fonts.size() < count && end - p >= 1) {
         const size_t size = size_t(p[0]) + 1;
-        if (size_t(end - p) < size || size < (m_word97 ? 40u : 6u))
+        if (size_t(end - p) < size || size < (m_word97 ? 40u : 6u)) {
+            // The fonts after a damaged record are left out; the user is told.
+            m_ctx.LeftOut |= files::LeftOut::DamagedParts;
             break;
+        }
         uint8_t charSet = p[4];
         const size_t alternative = p[5];
         std::u16string name;
@@ -916,7 +919,11 @@ void TDocReader::GetSectionProps(int32_t cp, TWordSectProps& out)
         const uint32_t fcSepx = LoadU32(m_sed.Element(sed) + 2);
         if (fcSepx != 0xFFFFFFFF) {
             uint8_t lengthBytes[2];
-            if (m_main.ReadAt(fcSepx, lengthBytes, 2)) {
+            const bool there = m_main.ReadAt(fcSepx, lengthBytes, 2) &&
+                               uint64_t(fcSepx) + 2 + LoadU16(lengthBytes) <= m_main.Size();
+            if (!there)
+                m_ctx.LeftOut |= files::LeftOut::DamagedParts;
+            if (there) {
                 std::vector<uint8_t> grpprl(LoadU16(lengthBytes));
                 if (m_main.ReadAt(uint64_t(fcSepx) + 2, grpprl.data(), grpprl.size())) {
                     TWordSectProps read;

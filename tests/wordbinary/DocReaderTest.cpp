@@ -770,6 +770,8 @@ TEST_F(DocReaderTest, DamagedStylesAndFontsAreLeftOut)
     struct TCase {
         const char* Name;
         std::function<void(TMiniStreams&)> Damage;
+        /// The user is told once that damaged parts were left out.
+        bool Told = false;
     };
     auto fibBlock = [](TMiniStreams& s, size_t offset) {
         const uint32_t fc = uint32_t(s.Main[offset] | s.Main[offset + 1] << 8 | s.Main[offset + 2] << 16);
@@ -788,10 +790,7 @@ TEST_F(DocReaderTest, DamagedStylesAndFontsAreLeftOut)
          [&](TMiniStreams& s) {
              fibBlock(s, 0xA2)[21] = 0x7F;
          }},
-        {"a font longer than the table",
-         [&](TMiniStreams& s) {
-             fibBlock(s, 0x112)[4] = 0xF0;
-         }},
+        {"a font longer than the table", [&](TMiniStreams& s) { fibBlock(s, 0x112)[4] = 0xF0; }, true},
         {"a font count beyond the table",
          [&](TMiniStreams& s) {
              fibBlock(s, 0x112)[0] = 0xF0;
@@ -800,16 +799,23 @@ TEST_F(DocReaderTest, DamagedStylesAndFontsAreLeftOut)
          [&](TMiniStreams& s) {
              uint8_t* sed = fibBlock(s, 0xCA) + 10;
              sed[0] = sed[1] = sed[2] = 0xF0;
-         }},
+         },
+         true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
+        Boxes.Texts.clear();
         TMiniDoc mini = Plain(u"abc\r");
         mini.Sections = {{4, Sprm16(SprmCode::SectPageWidth, 11906)}};
         TDoc* doc = LoadDoc(mini.Build(c.Damage));
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(files::StoryText(*doc, TStory::Main), u"abc");
         EXPECT_GE(doc->Styles().Count(), 1);
+        if (c.Told) {
+            EXPECT_EQ(Boxes.Texts,
+                      std::vector<std::string>{"Une partie du contenu lu a été laissée de côté : des "
+                                               "parties endommagées du fichier."});
+        }
     }
 }
 
