@@ -363,9 +363,8 @@ TResult<TCompoundStream> TCompoundFile::OpenStream(std::u16string_view name) con
         if (inFile < sectorSize)
             break;
     }
-    if (stream.m_offsets.empty())
-        return Fail("a stream's sector " + Hex(chain.Value().empty() ? entry.Start : chain.Value().front()) +
-                    " lies beyond the file");
+    if (stream.m_offsets.empty() && !chain.Value().empty())
+        return Fail("a stream's sector " + Hex(chain.Value().front()) + " lies beyond the file");
     stream.m_size = std::min<uint64_t>(entry.Size, available);
     stream.m_declaredSize = entry.Size;
     return stream;
