@@ -120,18 +120,23 @@ static bool IsForeignBinaryDoc(const TLoadContext& context)
     return false;
 }
 
+/// The first bytes of a Word 1 or Word 2 document (its FIB at the start of the file, with a
+/// version below Word 6's).
+static bool IsOldWordFile(const TLoadContext& context)
+{
+    const uint16_t ident = WordAt(context, 0);
+    return context.Window.Available() >= 4 && (ident == 0xA59B || ident == 0xA5DB) &&
+           WordAt(context, 2) <= 100;
+}
+
+// A compound file is never text: the Word reader reads it or refuses it with its reason (an
+// encrypted package, another program's storage, damage it cannot get past).
 static bool IsWordBinaryFile(TLoadContext& context)
 {
     if (!StartsWith(context, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
-        return IsForeignBinaryDoc(context);
-    switch (Services().WordBinary().TestWordBinary(context)) {
-    case TFormatTest::Passed:
-    case TFormatTest::NotTested:
-        return true;
-    case TFormatTest::Failed:
-        return false;
-    }
-    return false;
+        return IsOldWordFile(context) || IsForeignBinaryDoc(context);
+    (void)Services().WordBinary().TestWordBinary(context);
+    return true;
 }
 
 static bool IsWriteFile(TLoadContext& context)

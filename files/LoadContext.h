@@ -38,6 +38,7 @@ enum : uint8_t {
     LargePictures = 0x02, // pictures past the size a picture may have
     CutBinaryData = 0x04, // binary data announced longer than the file, with what followed it
     DeepElements = 0x08,  // the structure of elements nested deeper than a reader goes (their text stays)
+    DamagedParts = 0x10,  // parts of a damaged file that do not check out (the rest is read)
 };
 }
 
@@ -115,6 +116,9 @@ public:
     std::vector<std::u16string> TargetBookmarkNames;
     /// What the reader left out (LeftOut bits): the loader tells the user once, after the load.
     uint8_t LeftOut = 0;
+    /// Why a reader refused the file, in the user's words (French, lower case, no final stop):
+    /// the loader's error message gives it after the file's name. Empty: no reason is told.
+    std::string FailureReason;
 
     /// Appends a new paragraph with that format to the current list and makes it
     /// the paragraph being built.

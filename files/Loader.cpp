@@ -331,7 +331,8 @@ static void ReportLeftOut(const TLoadContext& context)
         {LeftOut::DeepGroups, LoaderText::DeepGroupsLeftOut},
         {LeftOut::DeepElements, LoaderText::DeepElementsLeftOut},
         {LeftOut::LargePictures, LoaderText::LargePicturesLeftOut},
-        {LeftOut::CutBinaryData, LoaderText::CutBinaryDataLeftOut}};
+        {LeftOut::CutBinaryData, LoaderText::CutBinaryDataLeftOut},
+        {LeftOut::DamagedParts, LoaderText::DamagedPartsLeftOut}};
     for (const auto& [bit, text] : kinds) {
         if (!(context.LeftOut & bit))
             continue;
@@ -395,6 +396,19 @@ static host::TStatus OpenSourceFile(TLoadContext& context, bool& progress, DocFo
     return host::TStatus::Ok();
 }
 
+/// The loader's message for a reader that failed, with the reader's reason when it gave one.
+static void ReportReaderFailure(const TLoadContext& context)
+{
+    if (context.FailureReason.empty()) {
+        ReportFileError(LoaderText::ReaderFailed, context.Options.FileName);
+        return;
+    }
+    platform::ShowError(
+        platform::FormatMessageText(platform::FormatMessageText(LoaderText::ReaderFailedBecause,
+                                                                DisplayFileName(context.Options.FileName)),
+                                    context.FailureReason));
+}
+
 /// An encrypted file: the password asked and checked, and the decryptor put on the read window.
 static host::TStatus DecipherFile(TLoadContext& context, bool progress)
 {
@@ -405,7 +419,7 @@ static host::TStatus DecipherFile(TLoadContext& context, bool progress)
     if (deciphered.IsOk())
         return deciphered;
     if (!doc.GetStateFlag(TStateFlag::ErrorReported))
-        ReportFileError(LoaderText::ReaderFailed, context.Options.FileName);
+        ReportReaderFailure(context);
     doc.SetStateFlag(TStateFlag::ErrorReported, false);
     return Abandon(context, progress, deciphered.Error());
 }
@@ -430,7 +444,7 @@ static host::TStatus ReadContent(TLoadContext& context, DocFormat format)
     if (read.IsOk())
         return read;
     if (!doc.GetStateFlag(TStateFlag::ErrorReported))
-        ReportFileError(LoaderText::ReaderFailed, context.Options.FileName);
+        ReportReaderFailure(context);
     doc.SetStateFlag(TStateFlag::ErrorReported, false);
     // The document keeps a closed paragraph so that its caller can free it safely.
     if (context.Main.empty())

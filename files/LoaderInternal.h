@@ -50,12 +50,16 @@ inline constexpr const char* DeepElementsLeftOut =
 inline constexpr const char* LargePicturesLeftOut = "des images trop grandes, remplacées par un cadre vide";
 inline constexpr const char* CutBinaryDataLeftOut =
     "des données binaires annoncées plus longues que le fichier, et ce qui les suit";
+inline constexpr const char* DamagedPartsLeftOut = "des parties endommagées du fichier";
 inline constexpr const char* ReadError = "Erreur lors de la lecture du fichier \"%s\".";
 inline constexpr const char* WrongFormat =
     "Le fichier \"%s\" n'est pas un fichier valide de format \"%s\". Voulez-vous "
     "que Corvalen essaie de détecter le format réel de ce fichier ?";
 inline constexpr const char* ReaderFailed =
     "Une erreur s'est produite lors de l'ouverture du document \"%s\".";
+/// The same with the reader's reason after the name.
+inline constexpr const char* ReaderFailedBecause =
+    "Une erreur s'est produite lors de l'ouverture du document \"%s\" : %s.";
 inline constexpr const char* Loading = "Chargement du document \"%s\" ...";
 inline constexpr const char* Fetching = "Récupération de \"%s\" ...";
 } // namespace LoaderText

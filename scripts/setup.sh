@@ -22,8 +22,9 @@ packages=(
   libxml2-utils unzip
   # printing tests run a private print scheduler with a queue that writes PDF files
   cups-daemon cups-client cups-filters
-  # peer readers of the Word binary files the DOC writer makes: catdoc's text, wvHtml's pictures
-  catdoc wv
+  # peer readers of the Word binary files the DOC writer makes: catdoc's and antiword's text, wvHtml's
+  # pictures and wvText's text
+  catdoc antiword wv
   # the tests on a virtual X display: Xvfb (and xvfb-run with xauth, for runs by hand), xdotool for real input and
   # setxkbmap for a French keyboard, xmodmap for keys of their own for dead keys
   xvfb xauth xdotool x11-xkb-utils x11-xserver-utils

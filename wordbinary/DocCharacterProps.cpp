@@ -15,6 +15,7 @@
 #include "model/TStyle.h"
 #include "model/FormatDescription.h"
 #include "model/Units.h"
+#include "host/locale/Language.h"
 
 #include <algorithm>
 
@@ -282,6 +283,8 @@ void TDocReader::ApplyCharStyle(int32_t fileNumber, TWordCharProps& out)
         }
     if (index < 0)
         return;
+    if (size_t(index) < m_charStyleIndex.size() && m_charStyleIndex[size_t(index)] >= 0)
+        out.Char[CharAttr::CharStyle] = m_charStyleIndex[size_t(index)];
     const TStyle& style = m_charStyleList->At(index);
     if (style.BuiltInId == 85)
         for (const TField* field : m_fieldStack)
@@ -303,11 +306,33 @@ void TDocReader::ApplyCharStyle(int32_t fileNumber, TWordCharProps& out)
     }
 }
 
+uint16_t TDocReader::OldTextCodePage() const
+{
+    // A run that names no font of its own is in its style's or the document's default font.
+    int32_t charSet = m_charProps.CharSet;
+    if (charSet == 0 || charSet == NotSet)
+        for (size_t i = 0; i < m_fonts.size() && i < m_charSets.size(); ++i)
+            if (m_fonts[i] == m_char[CharAttr::Font]) {
+                charSet = m_charSets[i];
+                break;
+            }
+    const uint16_t fromFont = files::CodePageOfCharSet(charSet == NotSet ? 0 : charSet);
+    if (fromFont != 1252)
+        return fromFont;
+    // Fonts of the Western character set carried the text of other alphabets too (Cyrillic
+    // text in Times New Roman): the text's language gives its code page.
+    const int32_t language = m_char[CharAttr::Language];
+    if (language <= 0 || language > 0xFFFF)
+        return fromFont;
+    const uint16_t fromLanguage = host::AnsiCodePageOf(uint16_t(language));
+    return (fromLanguage >= 1250 && fromLanguage <= 1258) || fromLanguage == 874 ? fromLanguage : fromFont;
+}
+
 void TDocReader::MergeCharProps(TCharFormat& running, const TWordCharProps& run)
 {
     for (int a = 0; a < CharAttr::Count; ++a) {
         const int32_t value = run.Char[a];
-        if (value == Unset || a == CharAttr::CharStyle)
+        if (value == Unset)
             continue;
         if (IsToggleAttribute(a) && (value == 0x80 || value == 0x81)) {
             const int32_t below = m_styleChar[a] == Unset ? 0 : m_styleChar[a];
@@ -481,7 +506,7 @@ void TDocReader::RefreshRunFormat(int flags)
         else if (m_charProps.CharSet == files::CharSet::Symbol)
             m_codePage = files::UserAnsiCodePage();
         else
-            m_codePage = files::CodePageOfCharSet(m_charProps.CharSet);
+            m_codePage = OldTextCodePage();
     }
     if (flags & 4) {
         m_picScaleX = m_picScaleY = 0;

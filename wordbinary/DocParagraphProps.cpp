@@ -281,6 +281,14 @@ static int32_t Shading80Color(uint16_t shd)
     return IcoColor(pattern == 1 ? fore : back);
 }
 
+/// A paragraph's background from a 16-bit shading: a clear pattern on an automatic foreground.
+static void ApplyShading80(uint16_t shd, TParFormat& par)
+{
+    const int fore = shd & 31, back = shd >> 5 & 31, pattern = shd >> 10 & 63;
+    if (fore == 0 && pattern == 0 && back <= 16)
+        par.Background = IcoColor(back);
+}
+
 // ---- paragraph properties
 
 void TDocReader::ReadPapx(const uint8_t* bytes, size_t length, TWordParProps& out, bool styleContext,
@@ -404,12 +412,8 @@ void TDocReader::ApplyParSprm(uint16_t sprm, const uint8_t* o, size_t size, TWor
             return;
         }
         if (word97 == SprmCode::ParaShading) {
-            if (size < 2)
-                return;
-            const uint16_t shd = LoadU16(o);
-            const int fore = shd & 31, back = shd >> 5 & 31, pattern = shd >> 10 & 63;
-            if (fore == 0 && pattern == 0 && back <= 16)
-                par.Background = IcoColor(back);
+            if (size >= 2)
+                ApplyShading80(LoadU16(o), par);
             return;
         }
         if (word97 == SprmCode::ParaChangeTabsPapx || word97 == SprmCode::ParaChangeTabs) {
@@ -537,6 +541,11 @@ void TDocReader::ApplyParSprm(uint16_t sprm, const uint8_t* o, size_t size, TWor
         m_bordersSeen = true;
         return;
     }
+    case SprmCode::ParaShading80:
+        // Word 97 to 2000 write only this form; later versions write both.
+        if (size >= 2)
+            ApplyShading80(LoadU16(o), par);
+        return;
     case SprmCode::ParaShading:
         if (size >= 11) {
             const int32_t fore = int32_t(LoadU32(o + 1));

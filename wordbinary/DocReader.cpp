@@ -39,6 +39,15 @@ static int32_t HandleValue(const TField& field)
 
 static constexpr int32_t NoEvent = 0x1FFFFFFF;
 
+void ShowEncryptedMessage(files::TLoadContext& context)
+{
+    platform::ShowInformation(platform::FormatMessageText(
+        "Le document \"%s\" est un document MS Word crypté. Désolé, mais ces fichiers MS Word cryptés ne "
+        "peuvent pas être ouverts par Corvalen.",
+        files::DisplayFileName(context.Options.FileName)));
+    context.Doc.SetStateFlag(TStateFlag::ErrorReported, true);
+}
+
 TDocReader::TDocReader(files::TLoadContext& context, host::TCompoundFile& storage, host::TCompoundStream main,
                        std::vector<uint8_t> fib)
     : m_ctx(context), m_doc(context.Doc), m_storage(storage), m_main(std::move(main)), m_fib(std::move(fib))
@@ -58,19 +67,17 @@ host::TStatus TDocReader::Read()
 {
     const uint16_t flags = FibShort(0x0A);
     if (flags & 0x0100) {
-        platform::ShowInformation(platform::FormatMessageText(
-            "Le document \"%s\" est un document MS Word crypté. Désolé, mais ces fichiers MS Word cryptés ne "
-            "peuvent pas être ouverts par Corvalen.",
-            files::DisplayFileName(m_ctx.Options.FileName)));
-        m_doc.SetStateFlag(TStateFlag::ErrorReported, true);
+        ShowEncryptedMessage(m_ctx);
         return host::TError{"the Word document is encrypted"};
     }
     m_word97 = FibShort(0) == 0xA5EC;
     m_complex = (flags & 0x0004) != 0;
     if (m_word97) {
         auto table = m_storage.OpenStream(flags & 0x0200 ? u"1Table" : u"0Table");
-        if (!table)
+        if (!table) {
+            m_ctx.FailureReason = "le fichier ne contient pas les tables du document Word";
             return host::TError{"the Word document has no table stream"};
+        }
         m_table = table.TakeValue();
         if (auto data = m_storage.OpenStream(u"Data")) {
             m_data = data.TakeValue();
@@ -104,12 +111,16 @@ host::TStatus TDocReader::Read()
     ReadStyleSheet();
     ReadBinTable(m_papxBins, 0x102, 0xC0);
     ReadBinTable(m_chpxBins, 0xFA, 0xB8);
-    if (m_failed)
+    if (m_failed) {
+        m_ctx.FailureReason = "les tables du document Word sont endommagées";
         return host::TError{"the Word document's tables are damaged"};
+    }
     ReadDocStories();
     FinishDocument();
-    if (m_failed)
+    if (m_failed) {
+        m_ctx.FailureReason = "le texte du document Word est endommagé";
         return host::TError{"the Word document's text is damaged"};
+    }
     return host::TStatus::Ok();
 }
 
@@ -334,6 +345,7 @@ void TDocReader::ReadStory(Story story)
     m_inInstruction.clear();
     m_fieldBeginCp.clear();
     m_fieldOpenedAt.clear();
+    m_fieldResultAt.clear();
     m_ignoredFields = 0;
     m_skipPlainField = false;
     m_markPending = false;
@@ -386,7 +398,7 @@ void TDocReader::ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount,
     if (story == Story::Footnotes || story == Story::Endnotes || story == Story::Headers)
         --storyEnd;
     int64_t from = std::max<int64_t>(cpStart, storyStart);
-    const int64_t to = std::min<int64_t>(int64_t(cpStart) + int64_t(byteCount >> width), storyEnd);
+    int64_t to = std::min<int64_t>(int64_t(cpStart) + int64_t(byteCount >> width), storyEnd);
     if (story == Story::Headers && m_hdd.Count > 0)
         from = std::max<int64_t>(from, storyStart + m_hdd.Cp(0));
     if (from >= to)
@@ -394,8 +406,17 @@ void TDocReader::ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount,
     const uint64_t fcFrom = uint64_t(fc) + (uint64_t(from - cpStart) << width);
     const uint64_t bytes = uint64_t(to - from) << width;
     if (fcFrom + bytes > m_main.Size()) {
-        m_failed = true;
-        return;
+        // A file cut short keeps the text that is there; the user is told once that some is missing.
+        if (!m_main.IsCut() || fcFrom + bytes > m_main.DeclaredSize()) {
+            m_failed = true;
+            return;
+        }
+        m_ctx.LeftOut |= files::LeftOut::DamagedParts;
+        if (fcFrom >= m_main.Size())
+            return;
+        to = from + int64_t((m_main.Size() - fcFrom) >> width);
+        if (from >= to)
+            return;
     }
     // The text is read in chunks, so that a long piece never needs its whole size at once.
     const size_t count = size_t(to - from);
@@ -584,10 +605,9 @@ void TDocReader::StoreParFormat()
 void TDocReader::EmitCharCodes()
 {
     for (int a = CharAttr::Count - 1; a >= 0; --a)
-        if (m_char[a] != m_emitted[a] && a != CharAttr::CharStyle)
+        if (m_char[a] != m_emitted[a])
             m_ctx.Paragraph->AppendCode(uint8_t(a), m_char[a]);
     m_emitted = m_char;
-    m_emitted[CharAttr::CharStyle] = m_ctx.DefaultChar[CharAttr::CharStyle];
 }
 
 void TDocReader::RefreshParagraphAtMark()
@@ -925,8 +945,9 @@ void TDocReader::StartHeaderStory(size_t j)
 void TDocReader::CloseContainer()
 {
     TParList& list = *m_ctx.List;
-    // Each header or footer ends with a mark of its own that is not shown.
-    if (list.size() - m_containerFirst > 2) {
+    // Each header or footer ends with a mark of its own that is not shown; one that ends with
+    // a table's last row has none (that row's end is no such mark).
+    if (list.size() - m_containerFirst > 2 && list[list.size() - 2]->Format().InTable != 1) {
         MoveObjectCodes(*list[list.size() - 2], *list[list.size() - 3]);
         list.erase(list.end() - 2);
     }
@@ -1066,6 +1087,7 @@ void TDocReader::CloseStoryObjects()
     m_inInstruction.clear();
     m_fieldBeginCp.clear();
     m_fieldOpenedAt.clear();
+    m_fieldResultAt.clear();
     for (size_t b = 0; b < m_bookmarks.size(); ++b)
         if (m_bookmarks[b] && m_bookmarkOpened[b] && !m_bookmarkClosed[b] && m_bookmarkStory[b] == m_story) {
             m_ctx.Paragraph->AppendCode(CodeType::ObjectClose, HandleValue(*m_bookmarks[b]));

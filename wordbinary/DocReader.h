@@ -122,6 +122,9 @@ struct TWordCharProps {
 
 void ClearParProps(TWordParProps& props);
 
+/// Tells the user that an encrypted Word document cannot be opened (and that it was told).
+void ShowEncryptedMessage(files::TLoadContext& context);
+
 /// A character that goes into the text as itself: no mark, break, field character or
 /// character of a special kind (files::SpecialKindOfChar gives none).
 inline bool IsPlainTextChar(char16_t c)
@@ -308,6 +311,14 @@ private:
     // ---- character and section properties (DocCharacterProps.cpp)
     void ReadChpx(const uint8_t* bytes, size_t length, TWordCharProps& out);
     void ApplyCharSprm(uint16_t sprm, const uint8_t* operand, size_t size, TWordCharProps& out);
+    /// A value no format has: the attribute is emitted again at the next character.
+    static constexpr int32_t EmitAgain = int32_t(0x80000007u);
+    /// Removes the format codes of an empty field result.
+    void DropEmptyResultCodes();
+    /// Adds the character styles read to the document's styles.
+    void AddCharacterStyles();
+    /// The code page of 8-bit text in the Word 6 layout: its font's, or its language's.
+    uint16_t OldTextCodePage() const;
     void ApplyCharStyle(int32_t fileNumber, TWordCharProps& out);
     void ReadSepx(const uint8_t* bytes, size_t length, TWordSectProps& out);
     void ApplySectSprm(uint16_t sprm, const uint8_t* operand, size_t size, TWordSectProps& out);
@@ -371,6 +382,8 @@ private:
     std::vector<int32_t> m_fonts;    // document font (attribute 0) by font index
     std::vector<uint8_t> m_charSets; // charset by font index
     std::unique_ptr<model::TStyleList> m_charStyleList;
+    /// The document's index of each style of m_charStyleList; -1 for one it does not take.
+    std::vector<int32_t> m_charStyleIndex;
     int32_t m_defaultFont = 0;
 
     // The current piece and position.
@@ -410,6 +423,12 @@ private:
     std::vector<bool> m_inInstruction;
     std::vector<int32_t> m_fieldBeginCp;
     std::vector<std::pair<size_t, int32_t>> m_fieldOpenedAt; // paragraph count and length
+    /// Where each field starts: its paragraph and the content's size there.
+    struct TFieldStart {
+        const model::TPar* Paragraph;
+        size_t ContentSize;
+    };
+    std::vector<TFieldStart> m_fieldResultAt;
     int m_ignoredFields = 0;
     bool m_skipPlainField = false;
 

@@ -144,6 +144,7 @@ void TDocReader::FieldBegin(int32_t cp)
     m_inInstruction.push_back(true);
     m_fieldBeginCp.push_back(cp);
     m_fieldOpenedAt.emplace_back(0, 0);
+    m_fieldResultAt.push_back({m_ctx.Paragraph, m_ctx.Paragraph->Content().Size()});
 }
 
 /// True when a level below the top one still reads its instruction.
@@ -165,6 +166,51 @@ void TDocReader::FieldSeparator()
                                                        FieldTypeAt(m_fieldBeginCp.back()), place);
     m_fieldStack.back() = field;
     m_fieldOpenedAt.back() = {m_ctx.List->size(), m_ctx.Paragraph->Length()};
+}
+
+void TDocReader::DropEmptyResultCodes()
+{
+    // Character formats set for a field that shows nothing, with those just before it, format
+    // nothing: they go, and the next character gets its format anew.
+    TPar& par = *m_ctx.Paragraph;
+    const TFieldStart& start = m_fieldResultAt.back();
+    const host::TMemory& content = par.Content();
+    if (start.Paragraph != &par || start.ContentSize > content.Size() || start.ContentSize % CodeBytes != 0)
+        return;
+    std::vector<size_t> formats;
+    for (size_t p = start.ContentSize; p < content.Size(); p += CodeBytes) {
+        if (p + CodeBytes > content.Size() || !IsCodeAt(content.Data() + p))
+            return;
+        const uint8_t type = CodeTypeAt(content.Data() + p);
+        if (type < CharAttr::Count)
+            formats.push_back(p);
+        else if (!IsObjectCode(type))
+            return;
+    }
+    // The codes before the field, back to the paragraph's last character (a content of codes
+    // alone is a run of whole codes from its start).
+    size_t first = start.ContentSize;
+    while (first >= CodeBytes && IsCodeAt(content.Data() + first - CodeBytes) &&
+           (CodeTypeAt(content.Data() + first - CodeBytes) < CharAttr::Count ||
+            IsObjectCode(CodeTypeAt(content.Data() + first - CodeBytes))))
+        first -= CodeBytes;
+    if (first != 0 && first != start.ContentSize)
+        first = start.ContentSize; // a character may end with bytes that look like a code
+    for (size_t p = start.ContentSize; p > first;) {
+        p -= CodeBytes;
+        if (CodeTypeAt(content.Data() + p) < CharAttr::Count)
+            formats.insert(formats.begin(), p);
+    }
+    if (formats.empty())
+        return;
+    std::vector<uint8_t> types;
+    for (size_t p : formats)
+        types.push_back(CodeTypeAt(content.Data() + p));
+    for (size_t i = formats.size(); i-- > 0;)
+        if (!par.DeleteContent(formats[i], CodeBytes).IsOk())
+            return;
+    for (uint8_t type : types)
+        m_emitted[type] = EmitAgain;
 }
 
 void TDocReader::FieldEnd()
@@ -204,13 +250,15 @@ void TDocReader::FieldEnd()
             m_fieldOpenedAt.back() = {m_ctx.List->size(), m_ctx.Paragraph->Length()};
         }
         if (field) {
-            const auto [paragraphs, length] = m_fieldOpenedAt.back();
-            if (field->Code != FieldCode::IndexEntry && paragraphs == m_ctx.List->size() &&
-                length == m_ctx.Paragraph->Length())
-                files::LoaderAppendChar(m_ctx, u' ');
+            // An empty result stays empty, as the other readers keep it; a result that ended
+            // with its paragraph closes in that paragraph.
             TParList& list = *m_ctx.List;
             TPar* target = m_ctx.Paragraph;
-            if (target->Length() == 0 && list.size() > 1 && field->Code != FieldCode::IndexEntry)
+            const bool openedHere = m_fieldOpenedAt.back().first == list.size();
+            if (openedHere && m_fieldOpenedAt.back().second == m_ctx.Paragraph->Length())
+                DropEmptyResultCodes();
+            if (target->Length() == 0 && list.size() > 1 && field->Code != FieldCode::IndexEntry &&
+                !openedHere)
                 target = list[list.size() - 2].get();
             target->AppendCode(CodeType::ObjectClose, FieldValue(*field));
             std::replace(m_ctx.OpenObjects.begin(), m_ctx.OpenObjects.end(), field,
@@ -222,6 +270,7 @@ void TDocReader::FieldEnd()
     m_inInstruction.pop_back();
     m_fieldBeginCp.pop_back();
     m_fieldOpenedAt.pop_back();
+    m_fieldResultAt.pop_back();
     if (m_markPending)
         m_markCloseCp = m_cp + 1;
 }
@@ -744,7 +793,7 @@ void TDocReader::PlaceTextBox(size_t index, bool header)
         par->Format().InTable = inTable;
     // The box's text starts from the default format, as its paragraphs were read.
     for (int a = CharAttr::Count - 1; a >= 0; --a)
-        if (m_emitted[a] != m_ctx.DefaultChar[a] && a != CharAttr::CharStyle)
+        if (m_emitted[a] != m_ctx.DefaultChar[a])
             anchor.AppendCode(uint8_t(a), m_ctx.DefaultChar[a]);
     const host::TMemory& first = box.front()->Content();
     if (first.Size() > 0)

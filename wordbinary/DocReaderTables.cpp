@@ -258,8 +258,11 @@ void TDocReader::ReadFontTable()
     const std::array<char16_t, 256>& ansi = files::SingleByteTable(files::UserAnsiCodePage());
     while (m_fonts.size() < count && end - p >= 1) {
         const size_t size = size_t(p[0]) + 1;
-        if (size_t(end - p) < size || size < (m_word97 ? 40u : 6u))
+        if (size_t(end - p) < size || size < (m_word97 ? 40u : 6u)) {
+            // The fonts after a damaged record are left out; the user is told.
+            m_ctx.LeftOut |= files::LeftOut::DamagedParts;
             break;
+        }
         uint8_t charSet = p[4];
         const size_t alternative = p[5];
         std::u16string name;
@@ -749,6 +752,36 @@ void TDocReader::ReadStyleSheet()
     files::ResolveNextStyleIds(styles);
     files::NormaliseStyleChains(styles);
     resolve(styles);
+    AddCharacterStyles();
+}
+
+void TDocReader::AddCharacterStyles()
+{
+    // The document takes the character styles after its paragraph styles, as the other readers
+    // give them. The default paragraph font, which every character style is based on, and the
+    // note reference styles, which live in the document's note settings, are made by a save.
+    TStyleList& styles = m_doc.Styles();
+    m_charStyleIndex.assign(size_t(m_charStyleList->Count()), -1);
+    for (int32_t i = 0; i < m_charStyleList->Count(); ++i) {
+        const TStyle& style = m_charStyleList->At(i);
+        const int32_t id = style.BuiltInId;
+        if (id == 65 || id == 38 || id == 42 || style.Name.empty())
+            continue;
+        m_charStyleIndex[size_t(i)] = styles.Count();
+        styles.Add(TStyle::CreateCopy(&styles, style));
+    }
+    for (int32_t i = 0; i < m_charStyleList->Count(); ++i) {
+        const int32_t index = m_charStyleIndex[size_t(i)];
+        if (index < 0)
+            continue;
+        TStyle& style = styles.At(index);
+        const int32_t base = m_charStyleList->At(i).BasedOn;
+        // Its format is complete: the based-on style is kept for the user, not to resolve it.
+        style.BasedOn =
+            base >= 0 && size_t(base) < m_charStyleIndex.size() ? m_charStyleIndex[size_t(base)] : -1;
+        style.Next = -1;
+        style.ResolveFormat(&style.ResolvedChar, &style.ResolvedPar, ResolveFlag::KeepLanguage);
+    }
 }
 
 // ---- formatting runs
@@ -886,7 +919,11 @@ void TDocReader::GetSectionProps(int32_t cp, TWordSectProps& out)
         const uint32_t fcSepx = LoadU32(m_sed.Element(sed) + 2);
         if (fcSepx != 0xFFFFFFFF) {
             uint8_t lengthBytes[2];
-            if (m_main.ReadAt(fcSepx, lengthBytes, 2)) {
+            const bool there = m_main.ReadAt(fcSepx, lengthBytes, 2) &&
+                               uint64_t(fcSepx) + 2 + LoadU16(lengthBytes) <= m_main.Size();
+            if (!there)
+                m_ctx.LeftOut |= files::LeftOut::DamagedParts;
+            if (there) {
                 std::vector<uint8_t> grpprl(LoadU16(lengthBytes));
                 if (m_main.ReadAt(uint64_t(fcSepx) + 2, grpprl.data(), grpprl.size())) {
                     TWordSectProps read;

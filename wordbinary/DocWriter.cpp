@@ -118,6 +118,11 @@ host::TStatus TDocWriter::Write()
 void TDocWriter::WriteFile()
 {
     host::TCompoundFileWriter storage;
+    // Padded, as Word pads it, to the size that keeps it out of the compound file's mini stream:
+    // some readers look for the main stream in the file's own sectors only.
+    constexpr size_t MiniStreamCutoff = 4096;
+    if (m_word.size() < MiniStreamCutoff)
+        m_word.resize(MiniStreamCutoff, 0);
     storage.AddStream(u"WordDocument", std::move(m_word));
     storage.AddStream(u"1Table", std::move(m_table));
     if (m_dataUsed)
@@ -366,8 +371,10 @@ void TDocWriter::WriteStyle(int32_t index)
     const bool builtIn = style.BuiltInId >= 0 && style.BuiltInId <= 90;
     const bool character = style.Kind == 1;
     AppendU16(std, uint16_t(builtIn ? (style.BuiltInId | 0x4000) : 0x0FFE));
-    const int32_t base =
-        style.BasedOn >= 0 && style.BasedOn < styles.Count() ? StyleNumber(style.BasedOn) : 0xFFF;
+    int32_t base = style.BasedOn >= 0 && style.BasedOn < styles.Count() ? StyleNumber(style.BasedOn) : 0xFFF;
+    // A character style of no base of its own is based on the default paragraph font, as in Word.
+    if (character && base == 0xFFF && style.BuiltInId != 65 && styles.IndexOfBuiltIn(65) >= 0)
+        base = StyleNumber(styles.IndexOfBuiltIn(65));
     AppendU16(std, uint16_t((character ? 2 : 1) | base << 4));
     const int32_t next =
         style.Next >= 0 && style.Next < styles.Count() ? StyleNumber(style.Next) : StyleNumber(index);

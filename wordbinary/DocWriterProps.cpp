@@ -65,10 +65,15 @@ int ExactStandardColor(int32_t color)
 
 void TDocWriter::EncodeCharProps(const TCharFormat& format, std::vector<uint8_t>& out) const
 {
+    // The character style comes first: the properties after it change it.
+    const int32_t charStyle = format[CharAttr::CharStyle];
     if (m_inNoteReference >= 0) {
         const int32_t style = m_doc.Styles().IndexOfBuiltIn(m_inNoteReference == 1 ? 42 : 38);
         if (style >= 0)
             AddSprm16(out, SprmCode::CharStyle, StyleNumber(style));
+    } else if (charStyle != Unset && charStyle >= 0 && charStyle < m_doc.Styles().Count() &&
+               m_doc.Styles().At(charStyle).Kind == 1) {
+        AddSprm16(out, SprmCode::CharStyle, StyleNumber(charStyle));
     }
     static constexpr uint16_t Toggles[CharAttr::Count] = {
         0,
@@ -334,7 +339,9 @@ void TDocWriter::EncodeParProps(const TParFormat& format, std::vector<uint8_t>& 
             EncodeTabs(format, out, styleMode, styleIndex);
             break;
         case ParAttr::InTable:
-            if (m_rangeHoldsTables)
+            // Only paragraphs in tables carry the property, as other writers do: some
+            // readers end every table at the first paragraph that says "not in a table".
+            if (m_rangeHoldsTables && value != 0)
                 AddSprm8(out, SprmCode::ParaInTable, value);
             break;
         case ParAttr::BorderSet:

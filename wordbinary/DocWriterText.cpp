@@ -101,7 +101,6 @@ void TDocWriter::CloseRun()
         return;
     TCharFormat format = m_run;
     UnsetEqualCharAttrs(format, m_baseChar);
-    format[CharAttr::CharStyle] = Unset;
     std::vector<uint8_t>& grpprl = m_runScratch;
     grpprl.clear();
     EncodeCharProps(format, grpprl);
@@ -115,7 +114,6 @@ void TDocWriter::WriteSpecialRun(char16_t c, const std::vector<uint8_t>& extra)
     WriteChar(c);
     TCharFormat format = m_run;
     UnsetEqualCharAttrs(format, m_baseChar);
-    format[CharAttr::CharStyle] = Unset;
     std::vector<uint8_t>& grpprl = m_runScratch;
     grpprl.clear();
     EncodeCharProps(format, grpprl);

@@ -92,6 +92,7 @@ enum : uint16_t {
     ParaOutlineLevel = 0x2640,      // sprmPOutLvl: outline level
     ParaHugePapxOld = 0x6645,       // sprmPHugePapx: properties kept in the data stream (earlier number)
     ParaHugePapx = 0x6646,          // sprmPHugePapx: properties kept in the data stream
+    ParaShading80 = 0x442D,         // sprmPShd80: shading (older form)
     ParaShading = 0xC64D,           // sprmPShd: shading
     ParaBorderTop = 0xC64E,         // sprmPBrcTop: top border
     ParaBorderLeft = 0xC64F,        // sprmPBrcLeft: left border

@@ -57,6 +57,7 @@ private:
     void ReadCharacterFod();
     void UpdateCharRun();
     void SkipSpecialParagraphs();
+    bool IsPictureHeader(uint32_t at, uint32_t end) const;
     void ImportPicture(uint32_t at, uint32_t end);
     void EmitCharFormat();
     void NewParagraph();
@@ -299,6 +300,15 @@ void TWriteReader::NewParagraph()
     m_ctx.NewParagraph(m_ctx.DefaultPar);
 }
 
+bool TWriteReader::IsPictureHeader(uint32_t at, uint32_t end) const
+{
+    if (uint64_t(at) + 40 > end)
+        return false;
+    // A bitmap (227), an embedded object (228) or a metafile's mapping mode (1 to 8 in the low bits).
+    const uint16_t mm = LoadU16(m_file.data() + at);
+    return mm == 227 || mm == 228 || (mm <= 0xFF && (mm & 15) >= 1 && (mm & 15) <= 8);
+}
+
 void TWriteReader::ImportPicture(uint32_t at, uint32_t end)
 {
     if (uint64_t(at) + 40 > end)
@@ -333,6 +343,9 @@ void TWriteReader::SkipSpecialParagraphs()
             return;
         const uint32_t end = std::min(m_paraRunEnd, m_fcMac);
         if (end <= m_position)
+            return;
+        // A paragraph marked as a picture without a picture's header is text.
+        if ((code & 0x06) == 0 && !IsPictureHeader(m_position, end))
             return;
         if (code & 0x10)
             ImportPicture(m_position, end);
@@ -411,8 +424,10 @@ host::TStatus ReadWriteDocument(files::TLoadContext& context)
             return host::TError{"the Write document in memory is missing or too large"};
         file.assign(context.Options.Block, context.Options.Block + context.Options.Length);
     } else {
-        if (size > MaxWriteFile || context.Doc.FileHandle < 0)
+        if (size > MaxWriteFile || context.Doc.FileHandle < 0) {
+            context.FailureReason = "le document Write est trop grand";
             return host::TError{"the Write file is not open or too large"};
+        }
         file.resize(size_t(size));
         size_t done = 0;
         while (done < file.size()) {
@@ -424,8 +439,10 @@ host::TStatus ReadWriteDocument(files::TLoadContext& context)
         }
     }
     TWriteReader reader(context, std::move(file));
-    if (!reader.Read())
+    if (!reader.Read()) {
+        context.FailureReason = "le document Write est endommagé";
         return host::TError{"the Write document is damaged"};
+    }
     return host::TStatus::Ok();
 }
 

@@ -190,10 +190,16 @@ TStatus TCompoundFile::ReadDirectory()
     if (dirChain.Value().empty())
         return Fail("the directory is empty");
     std::vector<uint8_t> sector(static_cast<size_t>(sectorSize));
+    m_claimedEntries = dirChain.Value().size() * (sectorSize / DirEntryBytes);
     for (uint32_t s : dirChain.Value()) {
         if (s >= m_sectorsInFile ||
-            !m_source.ReadAt((uint64_t(s) + 1) << m_sectorShift, sector.data(), sector.size()))
-            return Fail("directory sector " + Hex(s) + " cannot be read");
+            !m_source.ReadAt((uint64_t(s) + 1) << m_sectorShift, sector.data(), sector.size())) {
+            // A file cut inside its directory keeps the entries before the cut; the first
+            // sector, which holds the root, must be there.
+            if (m_entries.empty())
+                return Fail("directory sector " + Hex(s) + " cannot be read");
+            break;
+        }
         for (size_t at = 0; at + DirEntryBytes <= sector.size(); at += DirEntryBytes) {
             const uint8_t* e = sector.data() + at;
             TDirEntry entry;
@@ -228,6 +234,8 @@ TStatus TCompoundFile::ReadDirectory()
     while (!stack.empty()) {
         const uint32_t index = stack.back();
         stack.pop_back();
+        if (index >= m_entries.size() && index < m_claimedEntries)
+            continue; // an entry of a directory sector past the end of a cut file
         if (index >= m_entries.size() || index == 0)
             return Fail("the directory tree names entry " + Hex(index) + " beyond the directory");
         if (seen[index])
@@ -323,9 +331,17 @@ TResult<TCompoundStream> TCompoundFile::OpenStream(std::u16string_view name) con
         auto chain = Chain(entry.Start, m_miniFat, needed, "a small stream's");
         if (!chain)
             return chain.Error();
-        for (uint32_t s : chain.Value())
-            stream.m_offsets.push_back(uint64_t(s) << 6);
-        stream.m_size = std::min<uint64_t>(entry.Size, chain.Value().size() * 64);
+        // Mini sectors past the end of a cut mini stream are not there.
+        uint64_t available = 0;
+        for (uint32_t s : chain.Value()) {
+            const uint64_t offset = uint64_t(s) << 6;
+            if (offset >= m_miniStream->Size())
+                break;
+            stream.m_offsets.push_back(offset);
+            available += std::min<uint64_t>(64, m_miniStream->Size() - offset);
+        }
+        stream.m_size = std::min<uint64_t>(entry.Size, available);
+        stream.m_declaredSize = entry.Size;
         return stream;
     }
     const uint64_t sectorSize = uint64_t(1) << m_sectorShift;
@@ -334,12 +350,23 @@ TResult<TCompoundStream> TCompoundFile::OpenStream(std::u16string_view name) con
     if (!chain)
         return chain.Error();
     stream.m_sectorShift = m_sectorShift;
+    // A chain that leaves the file (a file cut short) ends where the file does: what is
+    // there is read.
+    uint64_t available = 0;
     for (uint32_t s : chain.Value()) {
-        if (s >= m_sectorsInFile)
-            return Fail("a stream's sector " + Hex(s) + " lies beyond the file");
-        stream.m_offsets.push_back((uint64_t(s) + 1) << m_sectorShift);
+        const uint64_t offset = (uint64_t(s) + 1) << m_sectorShift;
+        if (s >= m_sectorsInFile || offset >= m_source.Size())
+            break;
+        stream.m_offsets.push_back(offset);
+        const uint64_t inFile = std::min(sectorSize, m_source.Size() - offset);
+        available += inFile;
+        if (inFile < sectorSize)
+            break;
     }
-    stream.m_size = std::min<uint64_t>(entry.Size, chain.Value().size() * sectorSize);
+    if (stream.m_offsets.empty() && !chain.Value().empty())
+        return Fail("a stream's sector " + Hex(chain.Value().front()) + " lies beyond the file");
+    stream.m_size = std::min<uint64_t>(entry.Size, available);
+    stream.m_declaredSize = entry.Size;
     return stream;
 }
 

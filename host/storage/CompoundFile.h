@@ -25,6 +25,10 @@ class TCompoundStream {
 public:
     TCompoundStream() = default;
     uint64_t Size() const { return m_size; }
+    /// The size its directory entry gives: above Size() when the stream's chain, or the
+    /// file, ends before the stream does (what is there is read).
+    uint64_t DeclaredSize() const { return m_declaredSize; }
+    bool IsCut() const { return m_size < m_declaredSize; }
     /// False when the range passes the stream's end or a read of the file fails.
     bool ReadAt(uint64_t offset, void* out, size_t size) const;
     /// The whole stream; fails when it holds more than `maxSize` bytes or cannot be read.
@@ -39,6 +43,7 @@ private:
     std::vector<uint64_t> m_offsets;
     uint32_t m_sectorShift = 9;
     uint64_t m_size = 0;
+    uint64_t m_declaredSize = 0;
 };
 
 /// Kinds of directory entries.
@@ -90,6 +95,8 @@ private:
     uint32_t m_miniCutoff = 4096;
     uint64_t m_sectorsInFile = 0;
     uint32_t m_firstDirSector = 0;
+    /// Entries the directory's chain names, read or not (its last sectors may lie past the end).
+    uint64_t m_claimedEntries = 0;
     uint32_t m_firstMiniFatSector = 0;
     uint32_t m_miniFatSectors = 0;
     std::vector<uint32_t> m_fat;

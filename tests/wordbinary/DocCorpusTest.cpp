@@ -54,10 +54,14 @@ TEST_F(DocCorpusTest, EveryDocFileOpensOrIsRefusedWithAMessage)
         SCOPED_TRACE(name);
         Boxes.Texts.clear();
         TDoc* doc = LoadPath(folder + "/" + name);
-        if (!doc)
+        if (!doc) {
             EXPECT_EQ(Boxes.Texts.size(), 1u) << "refused without a message";
-        else
+        } else {
             EXPECT_GT(doc->ParagraphCount(), 0);
+            // Sound files open without a word about damage.
+            for (const std::string& text : Boxes.Texts)
+                EXPECT_EQ(text.find("endommag"), std::string::npos) << text;
+        }
     }
 }
 

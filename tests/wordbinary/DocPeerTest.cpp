@@ -49,29 +49,74 @@ protected:
 
 } // namespace
 
+namespace {
+
+struct TPeerCase {
+    const char* Name;
+    std::string Rtf;
+    std::string Text;
+};
+
+/// Documents and a piece of the text a peer reader must find in the DOC file we write of each.
+std::vector<TPeerCase> PeerCases()
+{
+    const std::string table = "\\trowd\\cellx2000\\cellx4000\\intbl un\\cell deux\\cell\\row";
+    return {
+        {"western.doc", "{\\rtf1 Bonjour l'\\'e9t\\'e9,\\par second paragraphe\\par}", "Bonjour l'été,"},
+        {"greek.doc", "{\\rtf1 Grec \\u954?\\u945?\\u955?\\u951?\\u956?\\u941?\\u961?\\u945? et fin\\par}",
+         "Grec καλημέρα et fin"},
+        {"table.doc", "{\\rtf1" + table + "\\pard apr\\'e8s\\par}", "après"},
+        {"tables.doc",
+         "{\\rtf1" + table + "\\pard entre\\par\\trowd\\cellx3000\\intbl trois\\cell\\row\\pard fin\\par}",
+         "trois"},
+    };
+}
+
+} // namespace
+
 TEST_F(DocPeerTest, CatdocReadsOurText)
 {
     if (!HaveTool("catdoc"))
         GTEST_SKIP() << "catdoc is not installed (scripts/setup.sh installs it)";
-    struct TCase {
-        const char* Name;
-        std::string Rtf;
-        std::string Text;
-    };
-    const TCase cases[] = {
-        {"western.doc", "{\\rtf1 Bonjour l'\\'e9t\\'e9,\\par second paragraphe\\par}", "Bonjour l'été,"},
-        {"greek.doc", "{\\rtf1 Grec \\u954?\\u945?\\u955?\\u951?\\u956?\\u941?\\u961?\\u945? et fin\\par}",
-         "Grec καλημέρα et fin"},
-        {"table.doc",
-         "{\\rtf1\\trowd\\cellx2000\\cellx4000\\intbl un\\cell deux\\cell\\row\\pard apr\\'e8s\\par}",
-         "après"},
-    };
-    for (const TCase& c : cases) {
+    for (const TPeerCase& c : PeerCases()) {
         SCOPED_TRACE(c.Name);
         const std::string path = SaveToFile(c.Rtf, c.Name);
         const std::string text = RunTool("catdoc -d utf-8 '" + path + "' 2>&1");
         EXPECT_NE(text.find(c.Text), std::string::npos) << text;
     }
+}
+
+TEST_F(DocPeerTest, AntiwordAndWvTextReadOurText)
+{
+    // antiword refuses a main stream kept in the compound file's mini stream: small documents
+    // must be written as Word writes them.
+    struct TTool {
+        const char* Name;
+        const char* Command; // %s the file
+    };
+    const TTool tools[] = {
+        {"antiword", "LC_ALL=C.UTF-8 antiword -m UTF-8.txt '%s' 2>&1"},
+        // wvText's own way without a text browser, asked for UTF-8 (it writes 8-bit text as Latin-1).
+        {"wvText", "wvWare --charset=utf-8 -1 -x /usr/share/wv/wvText.xml '%s' 2>&1"},
+    };
+    int ran = 0;
+    for (const TTool& tool : tools) {
+        if (!HaveTool(tool.Name))
+            continue;
+        ++ran;
+        for (const TPeerCase& c : PeerCases()) {
+            SCOPED_TRACE(std::string(tool.Name) + " " + c.Name);
+            const std::string path = SaveToFile(c.Rtf, std::string(tool.Name) + "-" + c.Name);
+            std::string command = tool.Command;
+            for (size_t at = command.find("%s"); at != std::string::npos;
+                 at = command.find("%s", at + path.size()))
+                command.replace(at, 2, path);
+            const std::string text = RunTool(command);
+            EXPECT_NE(text.find(c.Text), std::string::npos) << text;
+        }
+    }
+    if (ran == 0)
+        GTEST_SKIP() << "neither antiword nor wvText is installed (scripts/setup.sh installs them)";
 }
 
 TEST_F(DocPeerTest, WvHtmlFindsOurPicturesWithTheirPixels)

@@ -4,6 +4,7 @@
 #include "tests/wordbinary/MiniDoc.h"
 #include "tests/wordbinary/WordBinaryTestSupport.h"
 
+#include "wordbinary/DocReader.h"
 #include "wordbinary/Sprms.h"
 
 #include "model/ContentStream.h"
@@ -18,10 +19,12 @@
 
 #include "host/base/Utf.h"
 #include "host/base/Zlib.h"
+#include "host/storage/CompoundFileWriter.h"
 #include "model/TDocGraphic.h"
 #include "model/TShape.h"
 
 #include <functional>
+#include <optional>
 
 using namespace wordbinary;
 using namespace model;
@@ -76,6 +79,32 @@ TEST_F(DocReaderTest, EightBitTextIsWesternWhateverTheFont)
     EXPECT_EQ(files::ParagraphText(*doc, 0), u"caf\u00E9");
 }
 
+TEST_F(DocReaderTest, WordSixTextTakesTheCodePageOfItsFontOrItsLanguage)
+{
+    // The bytes C0 EC are Cyrillic "Ам" in code page 1251, "Àì" in 1252.
+    struct TCase {
+        const char* Name;
+        uint8_t CharSet;
+        std::vector<uint8_t> Sprms; // Word 6 opcodes
+        std::u16string Text;
+    };
+    const TCase cases[] = {
+        {"a Cyrillic font", 204, {}, u"\u0410\u043C"},
+        {"a Western font, Russian text", 0, {97, 0x19, 0x04}, u"\u0410\u043C"},
+        {"a Western font, French text", 0, {97, 0x0C, 0x04}, u"\u00C0\u00EC"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMiniDoc mini = Plain(u"\u00C0\u00EC\r");
+        mini.Word6 = true;
+        mini.Fonts = {{u"Times New Roman", c.CharSet}};
+        mini.CharRuns = {{3, c.Sprms}};
+        TDoc* doc = Read(mini);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(files::ParagraphText(*doc, 0), c.Text);
+    }
+}
+
 TEST_F(DocReaderTest, FontSizesBeyondTheLargestAreIgnored)
 {
     struct TCase {
@@ -127,6 +156,21 @@ TEST_F(DocReaderTest, AnAllOnesBorderIsNone)
     EXPECT_NE(doc->Paragraph(1)->Format().BorderSet, 0);
 }
 
+TEST_F(DocReaderTest, ReadsParagraphShadingInBothForms)
+{
+    // The 16-bit form is all Word 97 and 2000 write: a yellow background (colour index 7).
+    std::vector<uint8_t> later = Sprm(SprmCode::ParaShading, {10});
+    Put32(later, 0xFF000000); // automatic foreground
+    Put32(later, 0x00C0FFEE);
+    Put16(later, 0);
+    TMiniDoc mini = Plain(u"ab\rcd\ref\r");
+    mini.ParRuns = {{3, Sprm16(SprmCode::ParaShading80, 7 << 5)}, {6, later}, {9, {}}};
+    TDoc* doc = Read(mini);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->Paragraph(0)->Format().Background, IcoColor(7));
+    EXPECT_EQ(doc->Paragraph(1)->Format().Background, 0x00C0FFEE);
+}
+
 TEST_F(DocReaderTest, ASectionWithoutPropertiesHasLetterPages)
 {
     TMiniDoc mini = Plain(u"ab\r");
@@ -171,6 +215,48 @@ TEST_F(DocReaderTest, AStyleNameStopsAtItsFirstAlias)
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->Name, u"Titre");
     EXPECT_EQ(files::FormatAt(*doc, 0, 1)[CharAttr::Bold], 1);
+}
+
+TEST_F(DocReaderTest, CharacterStylesBecomeTheDocumentsAndMarkTheirRuns)
+{
+    TMiniDoc mini = Plain(u"voir le site\r");
+    mini.Styles = {{0, 1, 0xFFF, u"Normal", {}, {}},
+                   {65, 2, 0xFFF, u"Default Paragraph Font", {}, {}},
+                   {85, 2, 1, u"Hyperlink", {}, Sprm(SprmCode::CharUnderline, {1})},
+                   {0xFFE, 2, 1, u"Mot clé", {}, Sprm(SprmCode::CharBold, {1})}};
+    mini.CharRuns = {
+        {5, {}}, {7, Sprm16(SprmCode::CharStyle, 3)}, {8, {}}, {12, Sprm16(SprmCode::CharStyle, 2)}};
+    TDoc* doc = Read(mini);
+    ASSERT_NE(doc, nullptr);
+    struct TCase {
+        int32_t Offset;
+        const char16_t* Style; // nullptr: none
+        int32_t Bold, Underline;
+    };
+    const TCase cases[] = {{1, nullptr, 0, 0}, {5, u"Mot clé", 1, 0}, {9, u"Hyperlink", 0, 1}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Offset);
+        const TCharFormat format = files::FormatAt(*doc, 0, c.Offset);
+        if (!c.Style) {
+            EXPECT_LT(format[CharAttr::CharStyle], 0);
+        } else {
+            const TStyle* style = doc->Styles().Find(format[CharAttr::CharStyle]);
+            ASSERT_NE(style, nullptr);
+            EXPECT_EQ(style->Name, c.Style);
+            EXPECT_EQ(style->Kind, 1);
+        }
+        EXPECT_EQ(format[CharAttr::Bold] == 1, c.Bold == 1);
+        EXPECT_EQ(format[CharAttr::Underline] == 1, c.Underline == 1);
+    }
+    // Saved and read again, the styles and their runs come back.
+    TDoc* back = LoadDoc(SaveDoc(*doc));
+    ASSERT_NE(back, nullptr);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "again " << c.Offset);
+        const TCharFormat format = files::FormatAt(*back, 0, c.Offset);
+        const TStyle* style = c.Style ? back->Styles().Find(format[CharAttr::CharStyle]) : nullptr;
+        EXPECT_EQ(style ? style->Name : std::u16string(), c.Style ? c.Style : u"");
+    }
 }
 
 TEST_F(DocReaderTest, AZoomOutsideTheRangeIsAHundred)
@@ -225,6 +311,122 @@ TEST_F(DocReaderTest, AnEncryptedFileIsRefusedWithAMessage)
     EXPECT_EQ(Boxes.Texts[0],
               "Le document \"coffre.doc\" est un document MS Word crypté. Désolé, mais ces fichiers "
               "MS Word cryptés ne peuvent pas être ouverts par Corvalen.");
+}
+
+namespace {
+
+uint32_t FileU32(const std::vector<uint8_t>& file, size_t at)
+{
+    return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 |
+           uint32_t(file[at + 3]) << 24;
+}
+
+void SetFileU32(std::vector<uint8_t>& file, size_t at, uint32_t value)
+{
+    for (size_t k = 0; k < 4; ++k)
+        file[at + k] = uint8_t(value >> (8 * k));
+}
+
+/// The offset of a stream's directory entry in a compound file our writer made.
+size_t DirectoryEntryOf(const std::vector<uint8_t>& file, std::u16string_view name)
+{
+    for (size_t at = 512; at + 128 <= file.size(); at += 128) {
+        bool same = file[at + 0x40] == 2 * (name.size() + 1);
+        for (size_t k = 0; same && k < name.size(); ++k)
+            same = file[at + 2 * k] == uint8_t(name[k]) && file[at + 2 * k + 1] == 0;
+        if (same)
+            return at;
+    }
+    return 0;
+}
+
+std::vector<uint8_t> CompoundOf(std::initializer_list<std::u16string> names)
+{
+    host::TCompoundFileWriter writer;
+    for (const std::u16string& name : names)
+        writer.AddStream(name, std::vector<uint8_t>(600, 0x5A));
+    return writer.Build();
+}
+
+} // namespace
+
+TEST_F(DocReaderTest, ACompoundFileOpensOrIsRefusedWithItsReason)
+{
+    // Never read as text: a compound file opens, as other programs open it, or is refused with
+    // the reason the user is told.
+    const TMiniDoc plain = Plain(u"premier\rsecond\r");
+    const TMiniDoc longer = Plain(std::u16string(100, u'x') + u"\rsecond\r");
+    TMiniDoc word95 = Plain(u"quatre-vingt-quinze\r");
+    word95.Word6 = true;
+    std::vector<uint8_t> cut;
+    {
+        // The main stream ends inside its text, while the directory still gives its whole size.
+        TMiniStreams streams = longer.Streams();
+        const size_t whole = streams.Main.size();
+        streams.Main.resize(streams.Text + 64);
+        cut = TMiniDoc::File(streams, false);
+        SetFileU32(cut, DirectoryEntryOf(cut, u"WordDocument") + 0x78, uint32_t(whole));
+    }
+    std::vector<uint8_t> shortDirectory = plain.Build();
+    {
+        const size_t fat = (size_t(FileU32(shortDirectory, 0x4C)) + 1) * 512;
+        const uint32_t directory = FileU32(shortDirectory, 0x30);
+        const uint32_t pastTheEnd = uint32_t(shortDirectory.size() / 512 + 2);
+        SetFileU32(shortDirectory, fat + 4 * directory, pastTheEnd);
+        SetFileU32(shortDirectory, fat + 4 * pastTheEnd, 0xFFFFFFFE);
+    }
+    std::vector<uint8_t> word2(256, 0);
+    word2[0] = 0xDB;
+    word2[1] = 0xA5;
+    word2[2] = 0x2D;
+    std::vector<uint8_t> damaged = CompoundOf({u"WordDocument"});
+    damaged[0x1C] = 0;
+    const std::string opened =
+        "Le document \"%s\" a été ouvert, mais une partie de son contenu a été laissée de "
+        "côté : des parties endommagées du fichier.";
+    const std::string refused = "Une erreur s'est produite lors de l'ouverture du document \"%s\" : ";
+    struct TCase {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+        std::optional<std::u16string> Text; // none: refused
+        std::string Message;                // "%s" the file's name; empty: none
+    };
+    const TCase cases[] = {
+        {"word95.doc", word95.Build([](TMiniStreams& s) { s.Main[0] = 0x99, s.Main[1] = 0xA6; }),
+         u"quatre-vingt-quinze", ""},
+        {"cut.doc", cut, std::u16string(64, u'x'), opened},
+        {"directory.doc", shortDirectory, u"premier|second", ""},
+        {"encrypted.docx", CompoundOf({u"EncryptionInfo", u"EncryptedPackage"}), std::nullopt,
+         "Le document \"%s\" est un document MS Word crypté. Désolé, mais ces fichiers MS Word cryptés ne "
+         "peuvent pas être ouverts par Corvalen."},
+        {"workbook.xls", CompoundOf({u"Workbook"}), std::nullopt,
+         refused + "le fichier ne contient pas de document Word."},
+        {"notables.doc", TMiniDoc::File(plain.Streams(), true), std::nullopt,
+         refused + "le fichier ne contient pas les tables du document Word."},
+        {"damaged.doc", damaged, std::nullopt, refused + "la structure interne du fichier est endommagée."},
+        {"word2.bin", word2, std::nullopt,
+         refused +
+             "les documents Word 1 et Word 2 ne peuvent pas être lus, enregistrez-le dans un format plus "
+             "récent."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.Texts.clear();
+        DocFormat format = DocFormat::None;
+        TDoc* doc = LoadBytes(c.Name, c.Bytes, &format);
+        EXPECT_NE(format, DocFormat::PlainText);
+        if (c.Text) {
+            ASSERT_NE(doc, nullptr);
+            EXPECT_EQ(files::StoryText(*doc, TStory::Main), *c.Text);
+        } else {
+            EXPECT_EQ(doc, nullptr);
+        }
+        std::string message = c.Message;
+        if (!message.empty())
+            message.replace(message.find("%s"), 2, c.Name);
+        EXPECT_EQ(Boxes.Texts,
+                  message.empty() ? std::vector<std::string>{} : std::vector<std::string>{message});
+    }
 }
 
 namespace {
@@ -296,6 +498,108 @@ TEST_F(DocReaderTest, ReadsAField)
     const std::vector<TField*> pages = ObjectsOf(*doc, ObjectKind::Field, FieldCode::Page);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(ObjectText(*doc, *pages[0]), u"1");
+}
+
+TEST_F(DocReaderTest, AnEmptyFieldResultAddsNoCharacter)
+{
+    struct TCase {
+        const char* Name;
+        std::u16string Text;
+        std::vector<uint32_t> FieldCps; // of the field characters, then the end
+        std::vector<uint16_t> Flds;
+    };
+    const TCase cases[] = {
+        {"a separator and no result",
+         u"p. \x13 PAGE \x14\x15"
+         u"fin\r",
+         {3, 10, 11, 16},
+         {0x2113, 0x0014, 0x0015}},
+        {"no separator",
+         u"p. \x13 PAGE \x15"
+         u"fin\r",
+         {3, 10, 15},
+         {0x2113, 0x0015}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMiniDoc mini = Plain(c.Text);
+        for (size_t k = 0; k + 1 < c.FieldCps.size(); ++k) {
+            mini.CharRuns.push_back({int32_t(c.FieldCps[k]), {}});
+            mini.CharRuns.push_back({int32_t(c.FieldCps[k] + 1), Sprm(SprmCode::CharSpecial, {1})});
+        }
+        std::vector<uint8_t> fields;
+        for (uint32_t cp : c.FieldCps)
+            Put32(fields, cp);
+        for (uint16_t fld : c.Flds)
+            Put16(fields, fld);
+        mini.Blocks[0x11A] = fields;
+        TDoc* doc = Read(mini);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(files::StoryText(*doc, TStory::Main), u"p. fin");
+        const std::vector<TField*> pages = ObjectsOf(*doc, ObjectKind::Field, FieldCode::Page);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(ObjectText(*doc, *pages[0]), u"");
+    }
+}
+
+TEST_F(DocReaderTest, AHeaderEndingWithATableKeepsItsRows)
+{
+    // A header of two rows whose story goes on with the header story's own closing mark,
+    // without a paragraph after the table, as some programs write it.
+    TMiniDoc mini = Plain(u"corps\r"
+                          u"a\x07\x07"
+                          u"b\x07\x07\r");
+    mini.StoryLengths = {6, 0, 7};
+    std::vector<uint8_t> row = Sprm(SprmCode::ParaInTable, {1}) + Sprm(SprmCode::ParaRowEnd, {1});
+    Put16(row, SprmCode::TableDefTable);
+    Put16(row, 26);
+    row.push_back(1);
+    Put16(row, 0);
+    Put16(row, 2000);
+    row.insert(row.end(), 20, 0);
+    const std::vector<uint8_t> cell = Sprm(SprmCode::ParaInTable, {1});
+    mini.ParRuns = {{6, {}}, {8, cell}, {9, row}, {11, cell}, {12, row}, {13, {}}};
+    std::vector<uint8_t> hdd;
+    for (uint32_t cp : {0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 6u, 6u, 6u, 6u, 6u})
+        Put32(hdd, cp);
+    mini.Blocks[0xF2] = hdd;
+    TDoc* doc = Read(mini);
+    ASSERT_NE(doc, nullptr);
+    int rows = 0;
+    const int32_t first = doc->FirstParagraphOfStory(TStory::HeadersFooters);
+    for (int32_t p = first; p < first + doc->StoryParagraphCount(TStory::HeadersFooters); ++p)
+        rows += doc->IsRowEndMarker(p) ? 1 : 0;
+    EXPECT_EQ(rows, 2);
+    EXPECT_NE(files::StoryText(*doc, TStory::HeadersFooters).find(u"b"), std::u16string::npos);
+}
+
+TEST_F(DocReaderTest, TrackedDeletionsAreNotShown)
+{
+    // Deleted text is left out, as the RTF and DOCX readers leave it out, in both layouts and
+    // whether the deletion comes from the run or from its piece.
+    struct TCase {
+        const char* Name;
+        bool Word6;
+        std::vector<uint8_t> Deleted;
+        bool Unicode = false;
+    };
+    const TCase cases[] = {
+        {"a run", false, Sprm(SprmCode::CharDeleted, {1})},
+        {"a run with its author and date", false,
+         Sprm(SprmCode::CharDeleted, {1}) + Sprm16(0x4804, 1) + Sprm32(0x6805, 0x12345678)},
+        {"a Word 6 run", true, {65, 1}},
+        {"a run of 16-bit text", false, Sprm(SprmCode::CharDeleted, {1}), true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMiniDoc mini = Plain(u"garde ceci efface\r");
+        mini.Word6 = c.Word6;
+        mini.Unicode = c.Unicode;
+        mini.CharRuns = {{11, {}}, {17, c.Deleted}};
+        TDoc* doc = Read(mini);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(files::StoryText(*doc, TStory::Main), u"garde ceci ");
+    }
 }
 
 TEST_F(DocReaderTest, FieldsNestedBeyondTheLimitAreIgnored)
@@ -466,6 +770,8 @@ TEST_F(DocReaderTest, DamagedStylesAndFontsAreLeftOut)
     struct TCase {
         const char* Name;
         std::function<void(TMiniStreams&)> Damage;
+        /// The user is told once that damaged parts were left out.
+        bool Told = false;
     };
     auto fibBlock = [](TMiniStreams& s, size_t offset) {
         const uint32_t fc = uint32_t(s.Main[offset] | s.Main[offset + 1] << 8 | s.Main[offset + 2] << 16);
@@ -484,10 +790,7 @@ TEST_F(DocReaderTest, DamagedStylesAndFontsAreLeftOut)
          [&](TMiniStreams& s) {
              fibBlock(s, 0xA2)[21] = 0x7F;
          }},
-        {"a font longer than the table",
-         [&](TMiniStreams& s) {
-             fibBlock(s, 0x112)[4] = 0xF0;
-         }},
+        {"a font longer than the table", [&](TMiniStreams& s) { fibBlock(s, 0x112)[4] = 0xF0; }, true},
         {"a font count beyond the table",
          [&](TMiniStreams& s) {
              fibBlock(s, 0x112)[0] = 0xF0;
@@ -496,16 +799,23 @@ TEST_F(DocReaderTest, DamagedStylesAndFontsAreLeftOut)
          [&](TMiniStreams& s) {
              uint8_t* sed = fibBlock(s, 0xCA) + 10;
              sed[0] = sed[1] = sed[2] = 0xF0;
-         }},
+         },
+         true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
+        Boxes.Texts.clear();
         TMiniDoc mini = Plain(u"abc\r");
         mini.Sections = {{4, Sprm16(SprmCode::SectPageWidth, 11906)}};
         TDoc* doc = LoadDoc(mini.Build(c.Damage));
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(files::StoryText(*doc, TStory::Main), u"abc");
         EXPECT_GE(doc->Styles().Count(), 1);
+        if (c.Told) {
+            EXPECT_EQ(Boxes.Texts,
+                      std::vector<std::string>{"Une partie du contenu lu a été laissée de côté : des "
+                                               "parties endommagées du fichier."});
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "tests/files/DocComparer.h"
 #include "tests/wordbinary/WordBinaryTestSupport.h"
 
+#include "host/base/Utf.h"
 #include "model/ContentStream.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -175,4 +176,37 @@ TEST_F(DocRoundTripTest, ADocumentWithAllTheWriterKnowsComesBack)
         ADD_FAILURE() << differences[i];
     // Read from DOC, it saves and reads back the same, and saves again to the same bytes.
     RoundTrip(*read, "generated");
+}
+
+TEST_F(DocRoundTripTest, StylesKeepTheirKindsAndOrder)
+{
+    // Character styles and built-in styles out of their numbers' order: the second save writes
+    // the same style sheet as the first.
+    TDoc* doc =
+        LoadRtf("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s2 heading 2;}{\\s1 heading 1;}{\\s20 Citation;}"
+                "{\\*\\cs10 \\additive Default Paragraph Font;}{\\*\\cs15 \\additive\\b Strong;}"
+                "{\\*\\cs16 \\additive\\i Mon accent;}}"
+                "\\pard\\s1 Titre\\par\\pard\\s2 Sous-titre\\par\\pard\\s20 Cit\\'e9\\par"
+                "\\pard texte {\\cs15\\b fort} et {\\cs16\\i pench\\'e9}\\par}");
+    ASSERT_NE(doc, nullptr);
+    // Word's numbers of built-in styles are fixed, and a style read from RTF holds what Word's
+    // built-in holds only once read from DOC: from the first DOC read on, saves are the same.
+    TDoc* read = LoadDoc(SaveDoc(*doc));
+    ASSERT_NE(read, nullptr);
+    const std::vector<uint8_t> first = SaveDoc(*read);
+    TDoc* again = LoadDoc(first);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(SaveDoc(*again), first) << "a second save changed the bytes";
+    struct TCase {
+        const char16_t* Name;
+        int Kind;
+    };
+    for (const TCase& c : {TCase{u"Heading 1", 0}, TCase{u"Heading 2", 0}, TCase{u"Citation", 0},
+                           TCase{u"Strong", 1}, TCase{u"Mon accent", 1}}) {
+        int found = -1;
+        for (int32_t i = 0; i < again->Styles().Count(); ++i)
+            if (again->Styles().At(i).Name == c.Name)
+                found = again->Styles().At(i).Kind;
+        EXPECT_EQ(found, c.Kind) << host::Utf16ToUtf8(c.Name);
+    }
 }

@@ -16,6 +16,7 @@
 #include "model/TDocGraphic.h"
 #include "model/TField.h"
 #include "model/TPar.h"
+#include "model/TSection.h"
 #include "model/TShape.h"
 #include "model/TTableRow.h"
 #include "model/TabStops.h"
@@ -262,6 +263,82 @@ TEST_F(DocWriterTest, ParagraphPropertiesOverFourHundredAndEightyBytesMoveToData
     }
 }
 
+namespace {
+
+/// The opcodes and operands of a property list after its style number.
+std::vector<std::pair<uint16_t, std::vector<uint8_t>>> SprmsOf(const std::vector<uint8_t>& props)
+{
+    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> sprms;
+    size_t at = 2;
+    while (at + 2 < props.size()) {
+        const uint16_t opcode = At16(props, at);
+        at += 2;
+        size_t size = 0;
+        switch (opcode >> 13) {
+        case 0:
+        case 1:
+            size = 1;
+            break;
+        case 2:
+        case 4:
+        case 5:
+            size = 2;
+            break;
+        case 3:
+            size = 4;
+            break;
+        case 7:
+            size = 3;
+            break;
+        default:
+            if (opcode == SprmCode::TableDefTable) {
+                size = At16(props, at) + 1;
+            } else {
+                size = at < props.size() ? props[at] + 1u : 0;
+            }
+            break;
+        }
+        if (at + size > props.size())
+            break;
+        sprms.emplace_back(opcode,
+                           std::vector<uint8_t>(props.begin() + long(at), props.begin() + long(at + size)));
+        at += size;
+    }
+    return sprms;
+}
+
+} // namespace
+
+TEST_F(DocWriterTest, OnlyParagraphsInTablesSayTheyAreInATable)
+{
+    // Two tables with text between them: a paragraph outside a table carries nothing about
+    // tables, so that readers that end a table at an explicit "not in a table" see both.
+    const std::string table = "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row";
+    TDoc* doc = LoadRtf("{\\rtf1\\pard avant\\par " + table + "\\pard entre\\par " + table +
+                        "\\pard apr\\'e8s\\par}");
+    ASSERT_NE(doc, nullptr);
+    TSavedDoc saved(SaveDoc(*doc));
+    // Paragraph runs follow the text: each ends at a paragraph, cell or row end.
+    std::vector<bool> inTable;
+    for (const auto& props : saved.ParagraphProps()) {
+        bool marked = false;
+        for (const auto& [opcode, operand] : SprmsOf(props))
+            if (opcode == SprmCode::ParaInTable) {
+                EXPECT_EQ(operand, std::vector<uint8_t>{1}) << HexBytes(props);
+                marked = true;
+            }
+        inTable.push_back(marked);
+    }
+    EXPECT_EQ(inTable, (std::vector<bool>{false, true, true, true, false, true, true, true, false}));
+    TDoc* back = LoadDoc(SaveDoc(*doc));
+    ASSERT_NE(back, nullptr);
+    int rows = 0;
+    for (int32_t p = 0; p < back->ParagraphCount(); ++p)
+        rows += back->IsRowEndMarker(p) ? 1 : 0;
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(files::StoryText(*back, TStory::Main), files::StoryText(*doc, TStory::Main));
+}
+
 TEST_F(DocWriterTest, OneListHasNineLevels)
 {
     TSavedDoc saved =
@@ -447,4 +524,88 @@ TEST_F(DocWriterTest, FloatingPicturesKeepTheirStackingOrder)
     for (const auto& s : back->Shapes())
         order.push_back(s->Props().ZOrder);
     EXPECT_EQ(order, (std::vector<int32_t>{3, 1, 2}));
+}
+
+TEST_F(DocWriterTest, ATableEndingAHeaderKeepsItsRows)
+{
+    struct TCase {
+        const char* Name;
+        std::string Header;
+    };
+    const std::string rows =
+        "\\trowd\\cellx2000\\intbl un\\cell\\row\\trowd\\cellx2000\\intbl deux\\cell\\row"
+        "\\trowd\\cellx2000\\intbl trois\\cell\\row";
+    const TCase cases[] = {
+        {"the table alone", rows},
+        {"text, then the table", "\\pard en-t\\'eate\\par " + rows},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = LoadRtf("{\\rtf1{\\header " + c.Header + "}\\pard corps\\par}");
+        ASSERT_NE(doc, nullptr);
+        auto headerRows = [](const TDoc& d) {
+            int rows = 0;
+            const int32_t first = d.FirstParagraphOfStory(TStory::HeadersFooters);
+            for (int32_t p = first; p < first + d.StoryParagraphCount(TStory::HeadersFooters); ++p)
+                rows += d.IsRowEndMarker(p) ? 1 : 0;
+            return rows;
+        };
+        ASSERT_EQ(headerRows(*doc), 3);
+        TDoc* back = LoadDoc(SaveDoc(*doc));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(headerRows(*back), 3);
+        EXPECT_EQ(files::StoryText(*back, TStory::HeadersFooters),
+                  files::StoryText(*doc, TStory::HeadersFooters));
+    }
+}
+
+TEST_F(DocWriterTest, SectionBreakKindsComeBack)
+{
+    struct TCase {
+        const char* Word;
+        TBreakKind Kind;
+    };
+    const TCase cases[] = {{"\\sbknone", TBreakKind::Continuous},
+                           {"\\sbkpage", TBreakKind::NewPage},
+                           {"\\sbkeven", TBreakKind::EvenPage},
+                           {"\\sbkodd", TBreakKind::OddPage}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Word);
+        // Each break kind between two sections, and a third section after an odd-page break.
+        TDoc* doc = LoadRtf(std::string("{\\rtf1\\pard un\\par\\sect\\sectd") + c.Word +
+                            " deux\\par\\sect\\sectd\\sbkodd trois\\par}");
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(doc->SectionCount(), 3);
+        TDoc* back = LoadDoc(SaveDoc(*doc));
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->SectionCount(), 3);
+        for (int32_t s = 0; s < 2; ++s)
+            EXPECT_EQ(back->Section(s)->Format.BreakKind, doc->Section(s)->Format.BreakKind) << s;
+        EXPECT_EQ(back->Section(0)->Format.BreakKind, c.Kind);
+        EXPECT_EQ(back->Section(1)->Format.BreakKind, TBreakKind::OddPage);
+    }
+}
+
+TEST_F(DocWriterTest, PicturesInTableCellsComeBack)
+{
+    // A floating and an inline picture, each in a cell of its own.
+    const std::string png = HexBytes(SolidPng(4, 4, 0x40));
+    const std::string floating =
+        "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright600\\shpbottom600\\shpwr3\\shpz1"
+        "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fLayoutInCell}{\\sv 1}}"
+        "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picwgoal600\\pichgoal600 " +
+        png + "}}}}}";
+    const std::string inlined = "{\\pict\\pngblip\\picwgoal300\\pichgoal300 " + png + "}";
+    TDoc* doc = LoadRtf("{\\rtf1\\trowd\\cellx3000\\cellx6000\\pard\\intbl a " + floating + "\\cell b " +
+                        inlined + "\\cell\\row\\pard fin\\par}");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->Shapes().size(), 2u);
+    TDoc* back = LoadDoc(SaveDoc(*doc));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Shapes().size(), 2u);
+    int floatingShapes = 0;
+    for (const auto& shape : back->Shapes())
+        floatingShapes += shape->Props().WrapType != 0 ? 1 : 0;
+    EXPECT_EQ(floatingShapes, 1);
+    EXPECT_EQ(files::StoryText(*back, TStory::Main), files::StoryText(*doc, TStory::Main));
 }

@@ -382,3 +382,33 @@ TEST_F(WriteReaderTest, APictureLongerThanItsParagraphIsLeftOut)
     EXPECT_TRUE(doc->Shapes().empty());
     EXPECT_EQ(files::StoryText(*doc, TStory::Main), u"apres");
 }
+
+TEST_F(WriteReaderTest, APictureParagraphWithoutAPictureIsText)
+{
+    // Paragraphs marked as pictures whose bytes start with no picture header: text that other
+    // programs show, too short for a header or with no known mapping mode.
+    std::vector<uint8_t> picture(17, 0);
+    picture[0] = 0x3D;
+    picture[16] = 0x10;
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        std::u16string Read;
+    };
+    const TCase cases[] = {
+        {"shorter than a header", "court\r\n", u"avant|court|apres"},
+        {"longer, with text where the mode would be",
+         "Un paragraphe assez long pour tenir un en-t\xEAte d'image.\r\n",
+         u"avant|Un paragraphe assez long pour tenir un en-tête d'image.|apres"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMiniWri wri;
+        wri.Text = "avant\r\n" + c.Text + "apres\r\n";
+        wri.ParRuns = {{7, {}}, {uint32_t(7 + c.Text.size()), picture}};
+        TDoc* doc = Read(wri);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_TRUE(doc->Shapes().empty());
+        EXPECT_EQ(files::StoryText(*doc, TStory::Main), c.Read);
+    }
+}

@@ -301,3 +301,56 @@ TEST(CompoundFileTest, DamagedFilesFailWithAReason)
         EXPECT_NE(stream.Error().Message.find(c.Expected), std::string::npos) << stream.Error().Message;
     }
 }
+
+TEST(CompoundFileTest, FilesCutShortKeepWhatIsThere)
+{
+    // A file cut inside its directory or inside a stream opens; a stream gives the bytes that
+    // are there and says it is cut.
+    TCompoundFileWriter writer;
+    writer.AddStream(u"Big", Bytes(6000, 1));
+    writer.AddStream(u"Small", Bytes(100, 2));
+    const std::vector<uint8_t> good = writer.Build();
+    const size_t fatOffset = (size_t(U32At(good, 0x4C)) + 1) * 512;
+    const uint32_t pastTheEnd = uint32_t(good.size() / 512 + 3);
+
+    struct TCase {
+        const char* Name;
+        std::function<void(std::vector<uint8_t>&)> Damage;
+        size_t BigSize; // the bytes of "Big" that are read
+    };
+    const TCase cases[] = {
+        {"the directory one sector short",
+         [&](std::vector<uint8_t>& f) {
+             const uint32_t dir = U32At(f, 0x30);
+             PutU32(f, fatOffset + 4 * dir, pastTheEnd);
+             PutU32(f, fatOffset + 4 * pastTheEnd, 0xFFFFFFFE);
+         },
+         6000},
+        {"a stream whose chain leaves the file",
+         [&](std::vector<uint8_t>& f) {
+             PutU32(f, fatOffset + 4 * 5, pastTheEnd);
+             PutU32(f, fatOffset + 4 * pastTheEnd, 0xFFFFFFFE);
+         },
+         6 * 512},
+        {"a stream whose chain ends before its size",
+         [&](std::vector<uint8_t>& f) { PutU32(f, fatOffset + 4 * 3, 0xFFFFFFFE); }, 4 * 512},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<uint8_t> file = good;
+        c.Damage(file);
+        TMemorySource source(file.data(), file.size());
+        auto opened = TCompoundFile::Open(source);
+        ASSERT_TRUE(opened.IsOk()) << opened.Error().Message;
+        EXPECT_EQ(opened.Value()->RootEntries().size(), 2u);
+        auto big = opened.Value()->OpenStream(u"Big");
+        ASSERT_TRUE(big.IsOk()) << big.Error().Message;
+        EXPECT_EQ(big.Value().Size(), c.BigSize);
+        EXPECT_EQ(big.Value().DeclaredSize(), 6000u);
+        EXPECT_EQ(big.Value().IsCut(), c.BigSize < 6000);
+        std::vector<uint8_t> expected = Bytes(6000, 1);
+        expected.resize(c.BigSize);
+        EXPECT_EQ(ReadStream(*opened.Value(), u"Big"), expected);
+        EXPECT_EQ(ReadStream(*opened.Value(), u"Small"), Bytes(100, 2));
+    }
+}
