@@ -296,9 +296,8 @@ void TRtfReader::CloseFieldAfterResult(TField* field, size_t openIndex, int32_t 
             break;
         }
         default:
-            // An empty result gets a space, as the other readers give it: a field keeps a
-            // place of its own without showing a character that the file does not hold.
-            LoaderAppendChar(m_ctx, u' ');
+            // An empty result stays empty, as the other readers keep it: nothing shows that
+            // the file does not hold.
             break;
         }
     }

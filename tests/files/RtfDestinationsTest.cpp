@@ -110,7 +110,7 @@ TEST_F(RtfDestinationsTest, Fields)
          0},
         {"hyperlink with its text", "{\\field{\\*\\fldinst HYPERLINK \"http://a.fr\"}{\\fldrslt lien}}",
          u"lien", 1},
-        {"empty field keeps a blank place", "{\\field{\\*\\fldinst PAGE}{\\fldrslt }}", u" ", 1},
+        {"empty field stays empty", "{\\field{\\*\\fldinst PAGE}{\\fldrslt }}", u"", 1},
         {"private field is dropped", "{\\field{\\*\\fldinst PRIVATE x}{\\fldrslt }}", u"", 0},
         {"unknown field keeps its result", "{\\field{\\*\\fldinst NOSUCHFIELD}{\\fldrslt r}}", u"r", 0},
         {"index entry", "{\\xe {\\v entr\\'e9e}}", u"", 1},
