@@ -357,7 +357,7 @@ TEST_F(CommandMenuRowsTest, ItemsOfListsShowOnlyWhileTheirListHasEntries)
              general.FlagsDOff |= DropMissingFromHistories;
          },
          false},
-        {"recent pictures' separator, with dropping", 150315,
+        {"recent pictures' separator, with dropping", Id(TCommandId::RecentPicturesSeparator),
          [&] {
              pictures();
              general.FlagsDOff |= DropMissingFromHistories;
@@ -372,18 +372,19 @@ TEST_F(CommandMenuRowsTest, ItemsOfListsShowOnlyWhileTheirListHasEntries)
         {"no ignored words (no checker)", 814, [] {}, false},
         {"no language history (no language tools)", 12601, [] {}, false},
         {"document bar below", 646, [] { platform::ViewOptions().DocBar[1] = 2; }, false},
-        {"document bar among the toolbars", 150333, [] { platform::ViewOptions().DocBar[1] = 0; }, true},
+        {"document bar among the toolbars", Id(TCommandId::DocBarInToolbarsSeparator),
+         [] { platform::ViewOptions().DocBar[1] = 0; }, true},
         {"favourites' start", 1250, [] {}, false},
         {"window list's end", 90301, [] {}, false},
         {"automatic colours", 8139, [] {}, true},
         // Without a document the commands these items follow cannot run.
-        {"section breaks' separator", 150310, [] {}, false},
+        {"section breaks' separator", Id(TCommandId::SectionBreaksSeparator), [] {}, false},
         {"recolouring a picture", 15050, [] {}, false},
-        {"recolouring's separator", 150205, [] {}, false},
+        {"recolouring's separator", Id(TCommandId::RecolourSeparator), [] {}, false},
         {"a paste format", 3381, [] {}, false},
-        {"the thesaurus' separator", 150330, [] {}, false},
+        {"the thesaurus' separator", Id(TCommandId::ThesaurusSeparator), [] {}, false},
         {"a hidden placeholder", 101124, [] {}, false},
-        {"selected documents", 150340, [] {}, false},
+        {"selected documents", Id(TCommandId::SelectedDocumentsMenu), [] {}, false},
     };
     for (const TCase& c : cases) {
         TSavedOptions restore;
@@ -420,19 +421,19 @@ TEST_F(CommandMenuRowsTest, CaptionsFollowTheSelectionsNotesSpacingAndPictures)
         {"go to the footnote", 5075, u"&Atteindre la note de bas de page"},
         {"the collector hidden", 6400, u"&Afficher"},
         {"no table", 16150, u"Supprimer les cellules..."},
-        {"no picture", 150200, u"&Images (0)"},
+        {"no picture", Id(TCommandId::PicturesMenu), u"&Images (0)"},
         {"no spacing before", 9240, u"Augmenter l'espacement &avant\tCtrl+0"},
         {"no spacing after", 9243, u"Augmenter l'espacement &après\tCtrl+Maj+0"},
         {"neither is a line", 9246, u"Ajouter espacement avant && après\tMaj+Alt+0"},
-        {"footnotes of the pop-up", 150224, u"&Notes de bas de page (2)"},
-        {"the endnote of the pop-up", 150225, u"&Note de fin"},
-        {"both kinds of notes", 150226, u"&Notes de bas de page (2) et de fin (1)"},
-        {"no rule", 150201, u"L&ignes horizontales (0)"},
-        {"no drop cap", 150202, u"Lettrines (0)"},
-        {"no link", 150222, u"H&yperliens (0)"},
-        {"no heading", 150350, u"Titres (0)"},
-        {"no list: bullets", 150210, u"&Liste à puces"},
-        {"no list: numbers", 150211, u"&Liste numérotée"},
+        {"footnotes of the pop-up", Id(TCommandId::FootnotesMenu), u"&Notes de bas de page (2)"},
+        {"the endnote of the pop-up", Id(TCommandId::EndnotesMenu), u"&Note de fin"},
+        {"both kinds of notes", Id(TCommandId::NotesMenu), u"&Notes de bas de page (2) et de fin (1)"},
+        {"no rule", Id(TCommandId::RulesMenu), u"L&ignes horizontales (0)"},
+        {"no drop cap", Id(TCommandId::DropCapsMenu), u"Lettrines (0)"},
+        {"no link", Id(TCommandId::HyperlinksMenu), u"H&yperliens (0)"},
+        {"no heading", Id(TCommandId::HeadingsMenu), u"Titres (0)"},
+        {"no list: bullets", Id(TCommandId::BulletListMenu), u"&Liste à puces"},
+        {"no list: numbers", Id(TCommandId::NumberedListMenu), u"&Liste numérotée"},
     };
     for (const TCase& c : selected)
         EXPECT_EQ(host::Utf16ToUtf8(Refresh(c.Id).Caption), host::Utf16ToUtf8(c.Caption)) << c.Name;
@@ -493,24 +494,28 @@ TEST_F(CommandMenuRowsTest, PopupCaptionsNameAndCountTheSelectionsFieldsLinksHea
                              "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid7}}"
                              "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
     const TCase cases[] = {
-        {"one field", "a " + field("PAGE") + " b", 150220, u"&Champ (Numéro de page courante)"},
-        {"a style reference names its style as text", "a " + field("STYLEREF \"Titre & fin\"") + " b", 150220,
-         u"&Champ (Reprise de style \"Titre && fin\")"},
-        {"a page reference names its bookmark", "a " + field("PAGEREF Signet \\h") + " b", 150220,
-         u"&Champ (Renvoi de page \"Signet\")"},
-        {"two fields: the first's name and the count", field("PAGE") + " et " + field("DATE"), 150220,
-         u"&Champs (Numéro de page courante) (2)"},
-        {"one drop cap", "\\pard\\dropcapli3\\dropcapt1 L\\par\\pard ettre", 150202, u"Lettrine"},
+        {"one field", "a " + field("PAGE") + " b", Id(TCommandId::FieldsMenu),
+         u"&Champ (Numéro de page courante)"},
+        {"a style reference names its style as text", "a " + field("STYLEREF \"Titre & fin\"") + " b",
+         Id(TCommandId::FieldsMenu), u"&Champ (Reprise de style \"Titre && fin\")"},
+        {"a page reference names its bookmark", "a " + field("PAGEREF Signet \\h") + " b",
+         Id(TCommandId::FieldsMenu), u"&Champ (Renvoi de page \"Signet\")"},
+        {"two fields: the first's name and the count", field("PAGE") + " et " + field("DATE"),
+         Id(TCommandId::FieldsMenu), u"&Champs (Numéro de page courante) (2)"},
+        {"one drop cap", "\\pard\\dropcapli3\\dropcapt1 L\\par\\pard ettre", Id(TCommandId::DropCapsMenu),
+         u"Lettrine"},
         {"two drop caps",
          "\\pard\\dropcapli3\\dropcapt1 L\\par\\pard un\\par\\pard\\dropcapli3\\dropcapt1 D\\par\\pard eux",
-         150202, u"Lettrines (2)"},
-        {"one link", "a " + link + " b", 150222, u"H&yperlien"},
-        {"two links", link + " " + link, 150222, u"H&yperliens (2)"},
-        {"one heading", "\\outlinelevel0 Titre\\par\\pard corps", 150350, u"Titre"},
+         Id(TCommandId::DropCapsMenu), u"Lettrines (2)"},
+        {"one link", "a " + link + " b", Id(TCommandId::HyperlinksMenu), u"H&yperlien"},
+        {"two links", link + " " + link, Id(TCommandId::HyperlinksMenu), u"H&yperliens (2)"},
+        {"one heading", "\\outlinelevel0 Titre\\par\\pard corps", Id(TCommandId::HeadingsMenu), u"Titre"},
         {"two headings and body text", "\\outlinelevel0 Un\\par\\pard\\outlinelevel1 Deux\\par\\pard corps",
-         150350, u"Titres (2)"},
-        {"a multilevel list's bullets", list + "\\pard\\ls1 un", 150210, u"&Liste hiérarchisée à puces"},
-        {"a multilevel list's numbers", list + "\\pard\\ls1 un", 150211, u"&Liste hiérarchisée numérotée"},
+         Id(TCommandId::HeadingsMenu), u"Titres (2)"},
+        {"a multilevel list's bullets", list + "\\pard\\ls1 un", Id(TCommandId::BulletListMenu),
+         u"&Liste hiérarchisée à puces"},
+        {"a multilevel list's numbers", list + "\\pard\\ls1 un", Id(TCommandId::NumberedListMenu),
+         u"&Liste hiérarchisée numérotée"},
     };
     for (const TCase& c : cases) {
         model::TDoc& doc = Open("objets.rtf", "{\\rtf1\\ansi " + c.Body + "\\par}");
@@ -540,7 +545,8 @@ TEST_F(CommandMenuRowsTest, DefaultItemsAndCheckedStatesReadTheDocumentAndTheOpt
     for (int32_t id = Id(TCommandId::SectionBreakContinuousKind);
          id <= Id(TCommandId::SectionBreakOddPageKind); ++id)
         EXPECT_EQ(Refresh(id).Checked, id == TCommandId::SectionBreakEvenPageKind) << id;
-    EXPECT_TRUE(Refresh(150311).Visible) << "the section breaks' separator, with the breaks";
+    EXPECT_TRUE(Refresh(Id(TCommandId::SectionBreaksSeparator2)).Visible)
+        << "the section breaks' separator, with the breaks";
     model::TDoc& table = Open("table.rtf", "{\\rtf1\\ansi\\trowd\\cellx2000\\cellx4000\\pard\\intbl "
                                            "a\\cell\\pard\\intbl b\\cell\\row\\pard Fin\\par}");
     table.SetSelection(0, 0, 0, 0, 0);
