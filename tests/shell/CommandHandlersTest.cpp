@@ -2102,10 +2102,169 @@ TEST_F(CommandHandlersTest, TheMapTabsAndPictureCommandsReachTheLayersThatOwnThe
     for (const int32_t id : {Id(TCommandId::OutlineExpandAll), Id(TCommandId::OutlineCollapseAll)})
         EXPECT_TRUE(shell::ExecuteViewPaneCommand(Dispatcher().ActiveDoc(), id));
     Manager().Execute(TCommandId::Tabs);
+    // Pictures come from the picture open dialog, which the program has.
+    std::vector<std::u16string> titles;
+    host::SetFileDialogRunner([&titles](const host::TFileDialogRequest& request) {
+        titles.push_back(request.Title);
+        return host::TFileDialogResult{};
+    });
     Manager().Execute(TCommandId::InsertPicture);
+    host::SetFileDialogRunner({});
     EXPECT_EQ(StandInsReached(),
               (std::vector<std::string>{"panels::OutlineExpandAll", "panels::OutlineCollapseAll",
-                                        "dialogs::ShowTabStopsDialog", "dialogs::ShowInsertPictureDialog"}));
+                                        "dialogs::ShowTabStopsDialog"}));
+    EXPECT_EQ(titles, std::vector<std::u16string>{u"Ouvrir l'image"});
+}
+
+/// An 8 x 8 red picture, as a PNG file.
+static std::string SmallPng()
+{
+    static constexpr char Png[] =
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x08\x00\x00\x00"
+        "\x08\x08\x02\x00\x00\x00\x4b\x6d\x29\xdc\x00\x00\x00\x12\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf"
+        "\xc0\x80\x15\x61\x17\x1d\xb4\x12\x00\x28\xff\x3f\xc1\x6e\xec\xdf\x61\x00\x00\x00\x00\x49\x45"
+        "\x4e\x44\xae\x42\x60\x82";
+    return std::string(Png, sizeof Png - 1);
+}
+
+/// The page setup dialog: notes the setup it is shown and answers OK with a wider left margin.
+class TPageSetupDialogs final : public shell::TFormatDialogTools {
+public:
+    TPageSetupDialogs() { shell::CommandServices().Install(this); }
+    ~TPageSetupDialogs() override { shell::CommandServices().Uninstall(this); }
+    bool ShowPageSetupDialog(model::TDoc&, model::TPageParams& setup, int32_t& scope) override
+    {
+        Shown.push_back(setup);
+        setup.LeftMargin = 2880;
+        scope = int32_t(model::TApplyTo::WholeDocument);
+        return true;
+    }
+    bool EditString(std::u16string&, std::u16string_view,
+                    const std::function<bool(const std::u16string&)>&) override
+    {
+        return false;
+    }
+    bool PictureDialogShown() override { return false; }
+    std::vector<model::TPageParams> Shown;
+};
+
+TEST_F(CommandHandlersTest, PageSetupOrientationAndPreviewChangeTheDocumentAndComeBack)
+{
+    TPageSetupDialogs dialogs;
+    model::TDoc& doc = Open("a.rtf", "{\\margl1000 Bonjour}");
+    const model::TPageParams before = doc.Section(0)->PageParams;
+    EXPECT_TRUE(Manager().Execute(TCommandId::PageSetup));
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_EQ(dialogs.Shown[0].LeftMargin, before.LeftMargin) << "the dialog starts from the caret's section";
+    EXPECT_EQ(doc.Section(0)->PageParams.LeftMargin, 2880);
+
+    const uint8_t portrait = doc.Section(0)->PageParams.Orientation;
+    EXPECT_TRUE(Manager().Execute(TCommandId::ToggleOrientation));
+    EXPECT_NE(doc.Section(0)->PageParams.Orientation, portrait);
+    EXPECT_EQ(doc.Section(0)->PageParams.LeftMargin, 2880) << "only the orientation turns";
+    EXPECT_TRUE(Manager().Execute(TCommandId::ToggleOrientation));
+    EXPECT_EQ(doc.Section(0)->PageParams.Orientation, portrait);
+
+    EXPECT_TRUE(Manager().Execute(TCommandId::PrintPreview));
+    EXPECT_TRUE(doc.IsPrintPreview());
+    EXPECT_EQ(Manager().GetChecked(TCommandId::PrintPreview), shell::Checked::Yes);
+    EXPECT_TRUE(Manager().Execute(TCommandId::ClosePrintPreview));
+    EXPECT_FALSE(doc.IsPrintPreview());
+}
+
+/// The thesaurus answers a fixed word and notes the word it was asked.
+class TThesaurus final : public shell::TLanguageTools {
+public:
+    TThesaurus() { shell::CommandServices().Install(this); }
+    ~TThesaurus() override { shell::CommandServices().Uninstall(this); }
+    bool CheckSpelling(model::TDoc&) override { return false; }
+    bool ShowAutocorrectOptions(uint16_t, std::u16string_view) override { return false; }
+    bool AutocorrectDocument(model::TDoc&) override { return false; }
+    int32_t ShowHyphenationDialog(model::THyphenationSettings&, uint16_t) override { return -1; }
+    std::u16string ShowThesaurus(std::u16string_view word, uint16_t) override
+    {
+        Asked.emplace_back(word);
+        return Answer;
+    }
+    bool ShowTypingAssistant(model::TDoc&) override { return false; }
+    bool HasSpellChecker(uint16_t) override { return false; }
+    void AddTypingAssistantWords(uint16_t, const std::vector<std::u16string>&) override {}
+    bool ChooseTextLanguage(model::TDoc&) override { return false; }
+    bool ChooseDefaultLanguage(model::TDoc&) override { return false; }
+    bool HasIgnoredWords() override { return false; }
+    std::u16string Answer;
+    std::vector<std::u16string> Asked;
+};
+
+TEST_F(CommandHandlersTest, TheThesaurusReplacesTheWordInItsOwnCase)
+{
+    TThesaurus thesaurus;
+    model::TDoc& doc = Open("a.rtf", "Bonjour MONDE l'ami");
+    struct TCase {
+        int32_t Offset;
+        const char16_t* Answer;
+        const char16_t* Asked;
+        const char16_t* Text;
+    };
+    const TCase cases[] = {
+        {2, u"salut", u"Bonjour", u"Salut MONDE l'ami"},
+        {8, u"terre", u"MONDE", u"Salut TERRE l'ami"},
+        {8, u"", u"TERRE", u"Salut TERRE l'ami"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.Answer));
+        doc.Selection().Reset();
+        model::MakePosition(0, c.Offset, doc.Caret);
+        thesaurus.Answer = c.Answer;
+        thesaurus.Asked.clear();
+        EXPECT_TRUE(Manager().Execute(TCommandId::Thesaurus));
+        EXPECT_EQ(thesaurus.Asked, std::vector<std::u16string>{c.Asked});
+        EXPECT_EQ(doc.GetRangeText({{0, 0}, {0, doc.ParagraphLength(0) - 1}}, 0), c.Text);
+    }
+}
+
+TEST_F(CommandHandlersTest, StatisticsMarksAndTheBackupFolderShowThemselves)
+{
+    TLinkRecorder links;
+    model::TDoc& doc = Open("a.rtf", "Trois petits mots");
+    Boxes.Texts.clear();
+    EXPECT_TRUE(Manager().Execute(TCommandId::Statistics));
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_NE(Boxes.Texts[0].find("Mots : 3"), std::string::npos) << Boxes.Texts[0];
+
+    const bool marks = layout::PaintSettings().ShowMarks;
+    EXPECT_TRUE(Manager().Execute(TCommandId::ShowFormattingMarks));
+    EXPECT_NE(layout::PaintSettings().ShowMarks, marks);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ShowFormattingMarks) == shell::Checked::Yes,
+              layout::PaintSettings().ShowMarks);
+    EXPECT_TRUE(Manager().Execute(TCommandId::ShowFormattingMarks));
+    EXPECT_EQ(layout::PaintSettings().ShowMarks, marks);
+
+    EXPECT_TRUE(Manager().Execute(TCommandId::ViewBackups));
+    ASSERT_EQ(links.Opened.size(), 1u);
+    EXPECT_TRUE(links.Opened[0].starts_with(u"file://"));
+    EXPECT_TRUE(fs::is_directory(host::Utf16ToUtf8(links.Opened[0].substr(7)))) << "the folder is made";
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(CommandHandlersTest, InsertingPicturesPastesEachChosenFile)
+{
+    model::TDoc& doc = Open("a.rtf", "Bonjour");
+    const fs::path first = Write("un.png", SmallPng());
+    const fs::path second = Write("deux.png", SmallPng());
+    host::TFileDialogRequest asked;
+    host::SetFileDialogRunner([&](const host::TFileDialogRequest& request) {
+        asked = request;
+        host::TFileDialogResult result;
+        result.Accepted = true;
+        result.Files = {Path16(first), Path16(second)};
+        return result;
+    });
+    Manager().ExecuteParam(TCommandId::InsertPictureDialog, shell::TCommandArg{Path16(m_folder)});
+    host::SetFileDialogRunner({});
+    EXPECT_TRUE(asked.MultiSelect);
+    EXPECT_EQ(asked.Folder, Path16(m_folder)) << "the folder given starts the dialog";
+    EXPECT_EQ(doc.Shapes().size(), 2u) << "each chosen file";
 }
 
 TEST_F(EditingCommandsTest, TheSelectedInsertIsPlacedAtTheCaretOrCopiedThroughADocumentOfItsOwn)
