@@ -274,6 +274,25 @@ const TNeedRow Needs[] = {
     {C::Exit, TNeed::EndsProgram},
 };
 
+/// Commands whose first step is a dialog of another name: they say that dialog's name.
+struct TOtherName {
+    TCommandId Id;
+    const char* Name;
+};
+constexpr TOtherName OtherNames[] = {
+    {C::Spot, "Options du spot"},
+    {C::InsertPageNumbers, "Numérotation des pages"},
+};
+
+/// The name a command's "not available yet" message gives: its own, or its first dialog's.
+std::string NameSaidBy(int32_t id, const std::string& ownName)
+{
+    for (const TOtherName& other : OtherNames)
+        if (other.Id == id)
+            return other.Name;
+    return ownName;
+}
+
 const TNeedRow& NeedOf(int32_t id)
 {
     static const TNeedRow nothing{TCommandId{}, TNeed::Nothing};
@@ -434,7 +453,7 @@ TEST_F(EveryCommandTest, EachCommandActsOrSaysByItsNameThatItIsNotAvailableYet)
     const platform::TGeneralOptions general = platform::GeneralOptions();
     const platform::TViewOptions view = platform::ViewOptions();
     const platform::TEditOptions edit = platform::EditOptions();
-    std::vector<std::string> silent, unknown;
+    std::vector<std::string> silent, unknown, misnamed;
     for (const int32_t id : ids) {
         SCOPED_TRACE(id);
         MakeProgram();
@@ -488,6 +507,9 @@ TEST_F(EveryCommandTest, EachCommandActsOrSaysByItsNameThatItIsNotAvailableYet)
         for (const std::string& text : boxes.Texts)
             if (text.find("Commande inconnue") != std::string::npos)
                 saidUnknown = true;
+            else if (text.find("n'est pas encore disponible") != std::string::npos &&
+                     text.find("\"" + NameSaidBy(id, name) + "\"") == std::string::npos)
+                misnamed.push_back(std::to_string(id) + " " + name + ": " + text);
         const std::string entry = std::to_string(id) + (enabled ? " " : " (disabled) ") + name;
         if (saidUnknown)
             unknown.push_back(entry);
@@ -505,7 +527,9 @@ TEST_F(EveryCommandTest, EachCommandActsOrSaysByItsNameThatItIsNotAvailableYet)
         report += "silent: " + entry + "\n";
     for (const std::string& entry : unknown)
         report += "unknown: " + entry + "\n";
-    EXPECT_TRUE(silent.empty() && unknown.empty()) << report;
+    for (const std::string& entry : misnamed)
+        report += "another name: " + entry + "\n";
+    EXPECT_TRUE(silent.empty() && unknown.empty() && misnamed.empty()) << report;
 }
 
 } // namespace
