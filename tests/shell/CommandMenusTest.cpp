@@ -344,14 +344,15 @@ TEST_F(CommandMenuRowsTest, ItemsOfListsShowOnlyWhileTheirListHasEntries)
         options.InsertPics.Entries() = {u"/p/a.png"};
     };
     const TCase cases[] = {
-        {"stale recent files", 340, [] {}, true},
-        {"stale recent files, dropped anyway", 340, [&] { general.FlagsDOff |= DropMissingFromHistories; },
-         false},
-        {"stale folders, dropped anyway", 351, [&] { general.FlagsDOff |= DropMissingFromHistories; }, false},
-        {"no recent pictures", 350, [] {}, false},
-        {"recent pictures", 350, pictures, true},
-        {"stale pictures", 349, pictures, true},
-        {"stale pictures, dropped anyway", 349,
+        {"stale recent files", Id(TCommandId::RecentDocsDropMissing), [] {}, true},
+        {"stale recent files, dropped anyway", Id(TCommandId::RecentDocsDropMissing),
+         [&] { general.FlagsDOff |= DropMissingFromHistories; }, false},
+        {"stale folders, dropped anyway", Id(TCommandId::DocPathsDropMissing),
+         [&] { general.FlagsDOff |= DropMissingFromHistories; }, false},
+        {"no recent pictures", Id(TCommandId::InsertPicsClear), [] {}, false},
+        {"recent pictures", Id(TCommandId::InsertPicsClear), pictures, true},
+        {"stale pictures", Id(TCommandId::InsertPicsDropMissing), pictures, true},
+        {"stale pictures, dropped anyway", Id(TCommandId::InsertPicsDropMissing),
          [&] {
              pictures();
              general.FlagsDOff |= DropMissingFromHistories;
@@ -363,27 +364,29 @@ TEST_F(CommandMenuRowsTest, ItemsOfListsShowOnlyWhileTheirListHasEntries)
              general.FlagsDOff |= DropMissingFromHistories;
          },
          true},
-        {"no find history", 3669, [] {}, false},
-        {"a replace history", 3669, [&options] { options.FindReplace.ReplaceHistory = {u"b"}; }, true},
-        {"no saved search", 3677, [&] { general.SavedSearches.clear(); }, false},
-        {"a saved search", 3677, [&] { general.SavedSearches = "{x}"; }, true},
-        {"no batch", 3681, [&] { general.BatchFindReplace.clear(); }, false},
-        {"a batch", 3681, [&] { general.BatchFindReplace = {u"lot"}; }, true},
-        {"no ignored words (no checker)", 814, [] {}, false},
-        {"no language history (no language tools)", 12601, [] {}, false},
-        {"document bar below", 646, [] { platform::ViewOptions().DocBar[1] = 2; }, false},
+        {"no find history", Id(TCommandId::ClearFindHistory), [] {}, false},
+        {"a replace history", Id(TCommandId::ClearFindHistory),
+         [&options] { options.FindReplace.ReplaceHistory = {u"b"}; }, true},
+        {"no saved search", Id(TCommandId::SavedSearchesMenu), [&] { general.SavedSearches.clear(); }, false},
+        {"a saved search", Id(TCommandId::SavedSearchesMenu), [&] { general.SavedSearches = "{x}"; }, true},
+        {"no batch", Id(TCommandId::BatchFindReplaceMenu), [&] { general.BatchFindReplace.clear(); }, false},
+        {"a batch", Id(TCommandId::BatchFindReplaceMenu), [&] { general.BatchFindReplace = {u"lot"}; }, true},
+        {"no ignored words (no checker)", Id(TCommandId::ClearIgnoredWords), [] {}, false},
+        {"no language history (no language tools)", Id(TCommandId::LanguageHistory1), [] {}, false},
+        {"document bar below", Id(TCommandId::CustomizeToolbarsFromDocBar),
+         [] { platform::ViewOptions().DocBar[1] = 2; }, false},
         {"document bar among the toolbars", Id(TCommandId::DocBarInToolbarsSeparator),
          [] { platform::ViewOptions().DocBar[1] = 0; }, true},
-        {"favourites' start", 1250, [] {}, false},
-        {"window list's end", 90301, [] {}, false},
-        {"automatic colours", 8139, [] {}, true},
+        {"favourites' start", Id(TCommandId::FavoritesStart), [] {}, false},
+        {"window list's end", Id(TCommandId::WindowsEnd), [] {}, false},
+        {"automatic colours", Id(TCommandId::ColourModeAuto), [] {}, true},
         // Without a document the commands these items follow cannot run.
         {"section breaks' separator", Id(TCommandId::SectionBreaksSeparator), [] {}, false},
-        {"recolouring a picture", 15050, [] {}, false},
+        {"recolouring a picture", Id(TCommandId::ReduceTo2Colours), [] {}, false},
         {"recolouring's separator", Id(TCommandId::RecolourSeparator), [] {}, false},
-        {"a paste format", 3381, [] {}, false},
+        {"a paste format", Id(TCommandId::PasteAsNewRows), [] {}, false},
         {"the thesaurus' separator", Id(TCommandId::ThesaurusSeparator), [] {}, false},
-        {"a hidden placeholder", 101124, [] {}, false},
+        {"a hidden placeholder", Id(TCommandId::HiddenWebPage2), [] {}, false},
         {"selected documents", Id(TCommandId::SelectedDocumentsMenu), [] {}, false},
     };
     for (const TCase& c : cases) {
@@ -410,21 +413,24 @@ TEST_F(CommandMenuRowsTest, CaptionsFollowTheSelectionsNotesSpacingAndPictures)
     GetCommandManager().Execute(TCommandId::SelectAll);
     ASSERT_TRUE(doc.HasSelection());
     const TCase selected[] = {
-        {"footnotes to endnotes", 5058, u"&Convertir en notes de fin"},
-        {"the endnote to a footnote", 5057, u"&Convertir en note de bas de page"},
-        {"footnotes deleted", 5063, u"Su&pprimer les notes de bas de page"},
-        {"the endnote deleted", 5064, u"Su&pprimer la note de fin"},
-        {"footnote marks", 5080, u"&Sélectionner les appels de note de bas de page"},
-        {"endnote mark", 5081, u"&Sélectionner l'appel de note de fin"},
-        {"footnotes", 5085, u"Sé&lectionner les notes de bas de page"},
-        {"endnote", 5086, u"Sélec&tionner la note de fin"},
-        {"go to the footnote", 5075, u"&Atteindre la note de bas de page"},
-        {"the collector hidden", 6400, u"&Afficher"},
-        {"no table", 16150, u"Supprimer les cellules..."},
+        {"footnotes to endnotes", Id(TCommandId::ConvertToEndnote), u"&Convertir en notes de fin"},
+        {"the endnote to a footnote", Id(TCommandId::ConvertToFootnote),
+         u"&Convertir en note de bas de page"},
+        {"footnotes deleted", Id(TCommandId::DeleteFootnote), u"Su&pprimer les notes de bas de page"},
+        {"the endnote deleted", Id(TCommandId::DeleteEndnote), u"Su&pprimer la note de fin"},
+        {"footnote marks", Id(TCommandId::SelectFootnoteReference),
+         u"&Sélectionner les appels de note de bas de page"},
+        {"endnote mark", Id(TCommandId::SelectEndnoteReference), u"&Sélectionner l'appel de note de fin"},
+        {"footnotes", Id(TCommandId::SelectFootnote), u"Sé&lectionner les notes de bas de page"},
+        {"endnote", Id(TCommandId::SelectEndnote), u"Sélec&tionner la note de fin"},
+        {"go to the footnote", Id(TCommandId::ShowFootnote), u"&Atteindre la note de bas de page"},
+        {"the collector hidden", Id(TCommandId::ToggleClipCollector), u"&Afficher"},
+        {"no table", Id(TCommandId::DeleteCells), u"Supprimer les cellules..."},
         {"no picture", Id(TCommandId::PicturesMenu), u"&Images (0)"},
-        {"no spacing before", 9240, u"Augmenter l'espacement &avant\tCtrl+0"},
-        {"no spacing after", 9243, u"Augmenter l'espacement &après\tCtrl+Maj+0"},
-        {"neither is a line", 9246, u"Ajouter espacement avant && après\tMaj+Alt+0"},
+        {"no spacing before", Id(TCommandId::ToggleSpaceBefore), u"Augmenter l'espacement &avant\tCtrl+0"},
+        {"no spacing after", Id(TCommandId::ToggleSpaceAfter), u"Augmenter l'espacement &après\tCtrl+Maj+0"},
+        {"neither is a line", Id(TCommandId::ToggleSpaceBeforeAfter),
+         u"Ajouter espacement avant && après\tMaj+Alt+0"},
         {"footnotes of the pop-up", Id(TCommandId::FootnotesMenu), u"&Notes de bas de page (2)"},
         {"the endnote of the pop-up", Id(TCommandId::EndnotesMenu), u"&Note de fin"},
         {"both kinds of notes", Id(TCommandId::NotesMenu), u"&Notes de bas de page (2) et de fin (1)"},
@@ -588,7 +594,7 @@ public:
 TEST_F(CommandMenuRowsTest, TheLanguageNameGoesIntoTheCaptionAsText)
 {
     Open("langue.rtf");
-    const std::u16string caption = Refresh(811, u"Langue : %s %d").Caption;
+    const std::u16string caption = Refresh(Id(TCommandId::SpellingLanguage), u"Langue : %s %d").Caption;
     EXPECT_TRUE(caption.starts_with(u"Langue : ")) << host::Utf16ToUtf8(caption);
     EXPECT_EQ(caption.find(u"%s"), std::u16string::npos);
     EXPECT_TRUE(caption.ends_with(u" %d")) << "the rest of the caption is no format";
@@ -596,7 +602,7 @@ TEST_F(CommandMenuRowsTest, TheLanguageNameGoesIntoTheCaptionAsText)
     // The same item refreshed again, once the caret's word changed language, fills its format again.
     TCaretLanguage tools;
     m_root = std::make_unique<TMenuItem>(nullptr);
-    TMenuItem* item = Add(Add(m_root.get(), u"&Menu"), u"Langue : %s", 811);
+    TMenuItem* item = Add(Add(m_root.get(), u"&Menu"), u"Langue : %s", Id(TCommandId::SpellingLanguage));
     std::vector<std::u16string> shown;
     for (const uint32_t language : {0x040Cu, 0x0407u}) {
         tools.Language = language;
