@@ -15,6 +15,11 @@ void RepeatLastSearch(TSearchDirection direction)
                              direction == TSearchDirection::Forward ? "Objet suivant" : "Objet précédent");
 }
 
+void FindNext()
+{
+    dialogs::NotYetAvailable("panels::FindNext", "Rechercher l'occurrence suivante");
+}
+
 void ReplaceNext()
 {
     dialogs::NotYetAvailable("panels::ReplaceNext", "Remplacer l'occurrence suivante");

@@ -18,6 +18,9 @@ enum class TSearchDirection : bool { Backward, Forward };
 
 /// Runs the last search once more (browsing by the last search).
 void RepeatLastSearch(TSearchDirection direction);
+/// The find window's actions: find the next occurrence, replace it, repeat the last action, replace
+/// all that follow (each opens the window on its page when no search is ready).
+void FindNext();
 void ReplaceNext();
 void RepeatFind();
 void ReplaceAllNext();

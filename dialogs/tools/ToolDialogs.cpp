@@ -24,4 +24,10 @@ bool ShowSpotlightOptionsDialog(model::TDoc&)
     return false;
 }
 
+bool ShowDocumentPropertiesDialog(model::TDoc&)
+{
+    NotYetAvailable("dialogs::ShowDocumentPropertiesDialog", "Propriétés du document");
+    return false;
+}
+
 } // namespace dialogs

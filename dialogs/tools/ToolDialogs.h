@@ -1,6 +1,7 @@
 #pragma once
 
-// The tool dialogs a command opens: the program's options and the view's options. Until a dialog is
+// The tool dialogs a command opens: the program's options, the view's options and the document's
+// properties. Until a dialog is
 // built, its function says so by name.
 
 #include <cstdint>
@@ -23,5 +24,8 @@ bool ShowOptions(TOptionsPage page);
 /// The zoom's and the spotlight's options of the document's view; false when cancelled.
 bool ShowZoomOptionsDialog(model::TDoc& doc);
 bool ShowSpotlightOptionsDialog(model::TDoc& doc);
+/// The document's properties (title, subject, author, keywords, comments, statistics), changed as
+/// one undo step on OK; false when cancelled.
+bool ShowDocumentPropertiesDialog(model::TDoc& doc);
 
 } // namespace dialogs

@@ -58,9 +58,12 @@ namespace {
 
 class TNullPageNumberDialog final : public TPageNumberDialog {
 public:
+    // Until the dialogs' layer installs the dialog, the user is told so by its name.
     bool ShowPageNumbersDialog(TPageNumberOptions&) override
     {
         host::ReportUninstalledCall("editing::TPageNumberDialog::ShowPageNumbersDialog");
+        Services().Messages().ShowInformation(u"La fonction \"Numérotation des pages\" n'est pas encore "
+                                              u"disponible dans cette version de Corvalen.");
         return false;
     }
 };

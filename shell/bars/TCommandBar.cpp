@@ -108,7 +108,7 @@ constexpr std::pair<TCommandId, std::string_view> DropDownMenus[] = {
     {TCommandId::ReduceColours, "REDUCEPICTUREQUALITY"},
     {TCommandId::ChangeSectionBreak, "SECTBREAK"},
     {TCommandId::Sections, "INSSECTBREAK"},
-    {TCommandId(15810), "FMTPALEDIT"},
+    {TCommandId::EditFormatTemplate, "FMTPALEDIT"},
     {TCommandId::TableInsertMenu, "INSERTTABLEITEM"},
     {TCommandId::TableSelectMenu, "TABLESELECT"},
     {TCommandId::CellAlignment, "CELLALIGN"},

@@ -14,186 +14,8 @@
 
 namespace shell {
 
+// The classic style's bar 7; every other bar's default list is its category's (shell/commands).
 namespace defaultbars {
-static constexpr auto File = CommandNumbers({TCommandId::FileNew,
-                                             TCommandId::FileOpen,
-                                             TCommandId::FileSave,
-                                             TCommandId::AddToFavorites,
-                                             TCommandId::FileSaveAs,
-                                             TCommandId::SendByEmail,
-                                             TCommandId::DocumentProperties,
-                                             TCommandId::PageSetup,
-                                             TCommandId::PrintPreview,
-                                             TCommandId::FilePrint,
-                                             TCommandId::OpenTemplate,
-                                             TCommandId::ToggleOrientation,
-                                             TCommandId::ShrinkToFewerPages,
-                                             TCommandId::BackupOptions,
-                                             TCommandId::SaveAsEbook,
-                                             TCommandId::SaveAsWebPage,
-                                             TCommandId::ZipDocument,
-                                             TCommandId::FileSaveAll,
-                                             TCommandId::ProjectNew,
-                                             TCommandId::ProjectOpen,
-                                             TCommandId::BatchConversion,
-                                             TCommandId::FileCloseAll});
-static constexpr auto Edit = CommandNumbers({TCommandId::Undo,
-                                             TCommandId::Redo,
-                                             TCommandId::Find,
-                                             TCommandId::EditCut,
-                                             TCommandId::EditCopy,
-                                             TCommandId::EditPaste,
-                                             TCommandId::EditClear,
-                                             TCommandId::SelectAll,
-                                             TCommandId::ShowOtherSelections,
-                                             TCommandId::JoinParagraphs,
-                                             TCommandId::DuplicateSelection,
-                                             TCommandId::SaveSelection,
-                                             TCommandId::SplitParagraphs,
-                                             TCommandId::InvertSelection,
-                                             TCommandId::AddSelectionToInserts,
-                                             TCommandId::ChangeCase,
-                                             TCommandId::SortAscending,
-                                             TCommandId::SortDescending,
-                                             TCommandId::UndoAll,
-                                             TCommandId::RedoAll,
-                                             TCommandId::GoToDialog,
-                                             TCommandId::ToggleClipCollector,
-                                             TCommandId::CollectorCopy,
-                                             TCommandId::CollectorCut,
-                                             TCommandId::CollectorClear,
-                                             TCommandId::CollectorPaste,
-                                             TCommandId::CollectorStoresEverything});
-static constexpr auto Font =
-    CommandNumbers({TCommandId::FontName,        TCommandId::FontSize,         TCommandId::Bold,
-                    TCommandId::Italic,          TCommandId::Underline,        TCommandId::Strikeout,
-                    TCommandId::Highlighting,    TCommandId::FontColourMode,   TCommandId::FormatPainter,
-                    TCommandId::Superscript,     TCommandId::Subscript,        TCommandId::RaiseText,
-                    TCommandId::LowerText,       TCommandId::AllCaps,          TCommandId::SmallCaps,
-                    TCommandId::UnderlineColour, TCommandId::DoubleStrikeout,  TCommandId::ExpandText,
-                    TCommandId::CondenseText,    TCommandId::GrowFontOnePoint, TCommandId::ShrinkFontOnePoint,
-                    TCommandId::CopyFontFormat,  TCommandId::PasteFontFormat,  TCommandId::ResetFontFormat,
-                    TCommandId::FontFormat});
-static constexpr auto Paragraph = CommandNumbers({TCommandId::StyleByName,
-                                                  TCommandId::AlignLeft,
-                                                  TCommandId::AlignCentre,
-                                                  TCommandId::AlignRight,
-                                                  TCommandId::AlignJustify,
-                                                  TCommandId::Bullets,
-                                                  TCommandId::Numbering,
-                                                  TCommandId::OutlineList,
-                                                  TCommandId::DecreaseLeftIndent,
-                                                  TCommandId::IncreaseLeftIndent,
-                                                  TCommandId::ToggleFirstLineIndent,
-                                                  TCommandId::SpaceBeforeAfter,
-                                                  TCommandId::LineSpacingSingle,
-                                                  TCommandId::LineSpacingOneAndHalf,
-                                                  TCommandId::LineSpacingDouble,
-                                                  TCommandId::DocumentStyles,
-                                                  TCommandId::KeepWithNext,
-                                                  TCommandId::KeepLinesTogether,
-                                                  TCommandId::PageBreakBefore,
-                                                  TCommandId::UpdateStyle,
-                                                  TCommandId::CopyParagraphFormat,
-                                                  TCommandId::PasteParagraphFormat,
-                                                  TCommandId::ResetParagraphFormat,
-                                                  TCommandId::ParagraphBorders,
-                                                  TCommandId::ParagraphFormat});
-static constexpr auto Insert = CommandNumbers({TCommandId::InsertSpecialCharacter,
-                                               TCommandId::InsertDate,
-                                               TCommandId::InsertTime,
-                                               TCommandId::InsertFile,
-                                               TCommandId::InsertPicture,
-                                               TCommandId::Columns,
-                                               TCommandId::InsertNote,
-                                               TCommandId::InsertHyperlink,
-                                               TCommandId::NewBookmark,
-                                               TCommandId::InsertTable,
-                                               TCommandId::InsertDateTime,
-                                               TCommandId::InsertContents,
-                                               TCommandId::NewIndexEntry,
-                                               TCommandId::IndexDialog,
-                                               TCommandId::InsertFootnote,
-                                               TCommandId::InsertEndnote,
-                                               TCommandId::InsertField,
-                                               TCommandId::UpdateFields,
-                                               TCommandId::InsertHorizontalRule,
-                                               TCommandId::InsertPageNumbers,
-                                               TCommandId::InsertAddresses,
-                                               TCommandId::InsertDropCap});
-static constexpr auto View =
-    CommandNumbers({TCommandId::ShowFormattingMarks, TCommandId::FullScreen, TCommandId::ControlBoard,
-                    TCommandId::HeaderFooter, TCommandId::ShowHorizontalRuler, TCommandId::ShowVerticalRuler,
-                    TCommandId::ShowMarginBounds, TCommandId::Spot, TCommandId::SideBySideWith,
-                    TCommandId::Cascade, TCommandId::TileHorizontally, TCommandId::TileVertically,
-                    TCommandId::Split, TCommandId::ToggleWhiteSpace});
-static constexpr auto Tools =
-    CommandNumbers({TCommandId::SpellCheck, TCommandId::TextLanguage, TCommandId::Hyphenation,
-                    TCommandId::AutoCorrect, TCommandId::TypingAssistance, TCommandId::Statistics,
-                    TCommandId::Envelopes, TCommandId::CalculateToClipboard});
-static constexpr auto LinkHistory = CommandNumbers(
-    {TCommandId::LinkHistoryBack, TCommandId::LinkHistoryForward, TCommandId::CloseLinkHistory});
-static constexpr auto Hyperlink =
-    CommandNumbers({TCommandId::EditHyperlink, TCommandId::OpenHyperlink, TCommandId::SelectHyperlink,
-                    TCommandId::CopyHyperlink, TCommandId::DisableHyperlink, TCommandId::DeleteHyperlink,
-                    TCommandId::HyperlinkToUrl});
-static constexpr auto Contents =
-    CommandNumbers({TCommandId::EditContents, TCommandId::DisableContents, TCommandId::SelectContents,
-                    TCommandId::CopyContents, TCommandId::UpdateContents, TCommandId::DeleteContents,
-                    TCommandId::UpdateContentsPageNumbers});
-static constexpr auto Index =
-    CommandNumbers({TCommandId::EditIndex, TCommandId::DisableIndex, TCommandId::SelectIndex,
-                    TCommandId::CopyIndex, TCommandId::UpdateIndex, TCommandId::DeleteIndex});
-static constexpr auto Project =
-    CommandNumbers({TCommandId::ProjectSave, TCommandId::ProjectSaveAs, TCommandId::ProjectCloseKeepDocuments,
-                    TCommandId::ProjectClose});
-static constexpr auto HeaderFooter = CommandNumbers(
-    {TCommandId::PreviousHeaderFooter, TCommandId::NextHeaderFooter, TCommandId::SwitchHeaderFooter,
-     TCommandId::InsertPageNumber, TCommandId::InsertPageCount, TCommandId::PageNumberFormat,
-     TCommandId::SameAsPrevious, TCommandId::ToggleDocumentText, TCommandId::CloseHeaderFooter});
-static constexpr auto Bullets =
-    CommandNumbers({TCommandId::BulletsMenu, TCommandId::BulletFormat, TCommandId::RestartBulletList,
-                    TCommandId::ShrinkBullets, TCommandId::GrowBullets, TCommandId::RemoveList,
-                    TCommandId::IncreaseListLevel, TCommandId::DecreaseListLevel, TCommandId::RemoveBullets,
-                    TCommandId::BulletSymbol, TCommandId::BulletPicture, TCommandId::CopyBulletPicture});
-static constexpr auto Numbers =
-    CommandNumbers({TCommandId::EditListFormatMenu, TCommandId::SelectList, TCommandId::SelectListLevel,
-                    TCommandId::ShrinkNumbers, TCommandId::GrowNumbers, TCommandId::ConvertToManualList,
-                    TCommandId::ListLevelUp, TCommandId::ListLevelDown, TCommandId::RemoveNumbers,
-                    TCommandId::StartNewList, TCommandId::ContinuePreviousList});
-static constexpr auto SideBySide = CommandNumbers(
-    {TCommandId::ResetSideBySide, TCommandId::SynchronousScrolling, TCommandId::SideBySideHorizontal,
-     TCommandId::SideBySideVertical, TCommandId::SwapSideBySide, TCommandId::CloseSideBySide});
-static constexpr auto Table = CommandNumbers(
-    {TCommandId::TableProperties, TCommandId::TableSelectMenu, TCommandId::Gridlines,
-     TCommandId::CellAlignment, TCommandId::MergeCells, TCommandId::TableInsertMenu, TCommandId::CellShading,
-     TCommandId::SplitCells, TCommandId::DeleteCells, TCommandId::EqualizeColumns, TCommandId::EqualizeRows,
-     TCommandId::RepeatHeaderRow, TCommandId::SplitTable, TCommandId::TableToText});
-static constexpr auto Picture = CommandNumbers(
-    {TCommandId::PastePicture, TCommandId::SavePictureAs, TCommandId::SelectPicture, TCommandId::CopyPicture,
-     TCommandId::ReduceColours, TCommandId::DeletePicture, TCommandId::BringToFront, TCommandId::SendToBack});
-static constexpr auto Rule =
-    CommandNumbers({TCommandId::RuleFormat, TCommandId::SelectRule, TCommandId::DeleteRule});
-static constexpr auto Footnote =
-    CommandNumbers({TCommandId::NoteOptions, TCommandId::ShowFootnote, TCommandId::SelectFootnoteReference,
-                    TCommandId::SelectFootnote, TCommandId::ConvertToEndnote, TCommandId::DeleteFootnote});
-static constexpr auto Endnote =
-    CommandNumbers({TCommandId::NoteOptions, TCommandId::ShowEndnote, TCommandId::SelectEndnoteReference,
-                    TCommandId::SelectEndnote, TCommandId::ConvertToFootnote, TCommandId::DeleteEndnote});
-static constexpr auto Notes =
-    CommandNumbers({TCommandId::NoteOptions, TCommandId::SwapNotes, TCommandId::SelectFootnoteReference,
-                    TCommandId::SelectFootnote, TCommandId::SelectEndnoteReference, TCommandId::SelectEndnote,
-                    TCommandId::DeleteNotes});
-static constexpr auto SectionBreak =
-    CommandNumbers({TCommandId::ChangeSectionBreak, TCommandId::SectionBreakNextPage,
-                    TCommandId::SectionBreakEvenPage, TCommandId::SectionProperties});
-static constexpr auto Spot = CommandNumbers({TCommandId::SpotOptions, TCommandId::SpotOff});
-static constexpr auto Split =
-    CommandNumbers({TCommandId::SwapPanes, TCommandId::SplitOptions, TCommandId::RemoveSplit});
-static constexpr auto DropCap =
-    CommandNumbers({TCommandId::DropCapFormat, TCommandId::SelectDropCap, TCommandId::DeleteDropCap});
-static constexpr auto Preview = CommandNumbers({TCommandId::Magnifier, TCommandId::ClosePrintPreview});
-static constexpr auto Help = CommandNumbers({TCommandId::Help, TCommandId::WebSite, TCommandId::Options});
 static constexpr auto Classic = CommandNumbers({TCommandId::FileNew,
                                                 TCommandId::FileOpen,
                                                 TCommandId::FileSave,
@@ -242,18 +64,6 @@ static constexpr auto Classic = CommandNumbers({TCommandId::FileNew,
                                                 TCommandId::FontColourMode});
 static_assert(std::size(Classic) == 46);
 } // namespace defaultbars
-
-static const std::array<std::span<const int32_t>, BarCount>& DefaultLists()
-{
-    using namespace defaultbars;
-    static const std::array<std::span<const int32_t>, BarCount> lists = {{
-        File,    Edit,         Font,        Paragraph, Insert,   View,    Tools,    {},
-        {},      {},           LinkHistory, Hyperlink, Contents, Index,   Project,  HeaderFooter,
-        Bullets, Numbers,      SideBySide,  Table,     Picture,  Rule,    Footnote, Endnote,
-        Notes,   SectionBreak, Spot,        Split,     DropCap,  Preview, Help,     {},
-    }};
-    return lists;
-}
 
 static constexpr std::array<int32_t, BarCount> SideRowDefaults = {
     3, 3, 3, 3, 3, 2, 2, 1, 1, 1, 1, 2, 1, 1, 1, 2, 2, 2, 1, 2, 1, 1, 2, 2, 2, 1, 1, 1, 1, 1, 1, 2};
@@ -348,7 +158,7 @@ std::span<const int32_t> DefaultBarCommands(int32_t index, TToolbarStyle style)
         return defaultbars::Classic;
     if (index < 0 || index >= BarCount)
         return {};
-    return DefaultLists()[size_t(index)];
+    return CommandCategory(index).DefaultBar;
 }
 
 bool HasArrowPart(int32_t command)

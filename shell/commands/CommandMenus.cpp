@@ -118,7 +118,8 @@ void BindMenu(TCommandManager& manager, TMenuItem& root)
     else if (id < TCommandId::Document1 || id > TCommandId::Document9)
         caption = WithHotKey(manager, caption, id);
     root.SetCaptionW(caption);
-    if (pictureGrid || (id >= TCommandId::WrapInline && id <= TCommandId::WrapThrough) || id == 150204)
+    if (pictureGrid || (id >= TCommandId::WrapInline && id <= TCommandId::WrapThrough) ||
+        id == TCommandId::PictureGridItem)
         root.SetToolbarImage(std::max(0, CommandImageIndex(id)));
     if (id == TCommandId::PlaceMiddleLeft || id == TCommandId::PlaceBottomLeft ||
         id == TCommandId::AlignCellsMiddleLeft || id == TCommandId::AlignCellsBottomLeft)
@@ -136,7 +137,7 @@ static bool ChecksByState(int32_t id)
         {TCommandId::SpellAsYouType, TCommandId::SpellAsYouType},
         {TCommandId::UnderlineMisspellings, TCommandId::UnderlineMisspellings},
         {TCommandId::AutoHyphenation, TCommandId::AutoHyphenation},
-        {TCommandId(1500), TCommandId(1506)},
+        {TCommandId::ReducedButtonSpacing, TCommandId::BarPreviewsLast},
         {TCommandId::CollectorStoresEverything, TCommandId::CollectorStoresPlainText},
         {TCommandId::FindWholeWord, TCommandId::FindWildcards},
         {TCommandId::FindPriority, TCommandId::FindPriority},
@@ -153,8 +154,8 @@ static bool ChecksByState(int32_t id)
         {TCommandId::DocBarInToolbars, TCommandId::DocBarMultiRow},
         {TCommandId::DocBarExtensions, TCommandId::DocBarMaxWidth},
         {TCommandId::StatusBar, TCommandId::StatusBarMaxWidth},
-        {TCommandId::ZoomPageWidth, TCommandId(6190)},
-        {TCommandId::ToggleBoardPage1, TCommandId(6479)},
+        {TCommandId::ZoomPageWidth, TCommandId::ZoomFitLast},
+        {TCommandId::ToggleBoardPage1, TCommandId::BoardPageLast},
         {TCommandId::ControlBoard, TCommandId::ControlBoard},
         {TCommandId::BoardsLeft, TCommandId::BoardsBoth},
         {TCommandId::Previews, TCommandId::Previews},
@@ -281,7 +282,7 @@ static void RefreshItem(TCommandManager& manager, TMenuItem& item, bool mainMenu
             platform::IsPortableMode() ? u"Installer sur PC..." : u"Installer sur lecteur amovible...";
         break;
     case Id(TCommandId::Thesaurus):
-    case 150330:
+    case Id(TCommandId::ThesaurusSeparator):
         row.Visible = manager.IsEnabled(TCommandId::Thesaurus);
         break;
     case Id(TCommandId::EditPaste):
@@ -295,18 +296,18 @@ static void RefreshItem(TCommandManager& manager, TMenuItem& item, bool mainMenu
     case Id(TCommandId::SideBySideWith):
         row.Caption = SideBySideCaption(manager);
         break;
-    case 150205:
+    case Id(TCommandId::RecolourSeparator):
         row.Visible = manager.IsEnabled(TCommandId::ReduceTo2Colours);
         break;
-    case 150310:
-    case 150311:
+    case Id(TCommandId::SectionBreaksSeparator):
+    case Id(TCommandId::SectionBreaksSeparator2):
         row.Visible = manager.IsEnabled(TCommandId::SectionBreakContinuousKind);
         break;
     case Id(TCommandId::SpellingLanguage):
         row.Caption = CaptionFormat(item);
         ApplyStateRow(manager, id, enabled, mainMenu, row);
         break;
-    case 150340: {
+    case Id(TCommandId::SelectedDocumentsMenu): {
         const int32_t count = int32_t(SelectedOpenDocuments(manager).size());
         row.Caption = u"Doc&uments sélectionnés (" + host::Utf8ToUtf16(std::to_string(count)) + u")";
         row.Visible = count > 1;
@@ -315,7 +316,8 @@ static void RefreshItem(TCommandManager& manager, TMenuItem& item, bool mainMenu
     default:
         if (ApplyStateRow(manager, id, enabled, mainMenu, row))
             break;
-        if (IsPlaceholder(item) || (id >= 101123 && id <= 101125) || id == 101127)
+        if (IsPlaceholder(item) || (id >= TCommandId::HiddenWebPage1 && id <= TCommandId::HiddenWebPage3) ||
+            id == TCommandId::HiddenWebPage4)
             row.Visible = false;
         else if ((id >= TCommandId::PasteAsNewRows && id <= TCommandId::PasteAsCellContents) ||
                  (id >= TCommandId::ReduceTo2Colours && id <= TCommandId::ReduceTo256Colours) ||

@@ -5,6 +5,8 @@
 // its caption. The favourites, the recent documents and the window list are generated between
 // placeholder items, and separators left stray around them are removed.
 
+#include "platform/CommandIds.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,9 +22,14 @@ class TCommandManager;
 /// Placeholders: the first of each pair marks where a generated list starts, the second (never
 /// shown) where it ends.
 namespace MenuPlaceholder {
-constexpr int32_t FavoritesStart = 1250, FavoritesEnd = 1251, RecentStart = 1300, RecentEnd = 1301,
-                  WindowsStart = 90300, WindowsEnd = 90301;
-}
+using platform::TCommandId;
+constexpr int32_t FavoritesStart = platform::Id(TCommandId::FavoritesStart),
+                  FavoritesEnd = platform::Id(TCommandId::FavoritesEnd),
+                  RecentStart = platform::Id(TCommandId::RecentStart),
+                  RecentEnd = platform::Id(TCommandId::RecentEnd),
+                  WindowsStart = platform::Id(TCommandId::WindowsStart),
+                  WindowsEnd = platform::Id(TCommandId::WindowsEnd);
+} // namespace MenuPlaceholder
 
 /// The command of an item; 0 for one that is no command.
 int32_t MenuItemCommand(const platform::TMenuItem& item);

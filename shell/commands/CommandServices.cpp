@@ -11,7 +11,7 @@ namespace shell {
 void TellNotYetAvailable()
 {
     TCommandManager& manager = GetCommandManager();
-    dialogs::SayNotYetAvailable(manager.GetCommandHint(manager.RunningCommand()));
+    dialogs::SayNotYetAvailable(manager.GetCommandHint(manager.UserCommand()));
 }
 
 /// A call of a layer not built yet: reported, and the user told.

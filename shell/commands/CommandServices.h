@@ -169,7 +169,8 @@ THintBoxMenuTarget* HintBoxMenuTarget();
 /// The registry of the program.
 TCommandServices& CommandServices();
 
-/// Tells the user that the running command (its name) is not available in this version.
+/// Tells the user that the command they asked for (the outermost one running) is not available in
+/// this version, by its name.
 void TellNotYetAvailable();
 
 } // namespace shell

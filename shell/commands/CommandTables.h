@@ -1,7 +1,8 @@
 #pragma once
 
 // The fixed tables of the command manager: the 32 command categories with their ids in display
-// order, the stored bar number of each category's bar, and the format painter's commands.
+// order and the default list of each category's bar, the stored bar number of each category's bar,
+// and the format painter's commands.
 
 #include "platform/CommandIds.h"
 
@@ -31,6 +32,8 @@ struct TCommandCategory {
     /// The display name; character 13 breaks it in two on a bar's caption.
     std::u16string_view Name;
     std::span<const int32_t> Ids;
+    /// The commands of the category's bar while it has no list of its own, in bar order.
+    std::span<const int32_t> DefaultBar;
 };
 
 const TCommandCategory& CommandCategory(int32_t index);

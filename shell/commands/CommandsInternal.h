@@ -12,6 +12,7 @@
 
 namespace model {
 class TAutoList;
+class TDoc;
 class TField;
 enum class ObjectKind : uint8_t;
 struct TDocPosition;
@@ -72,6 +73,12 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& context, in
 /// The commands carried out through their control on a command bar (a box's list or a button's
 /// menu dropped); false for any other id.
 bool ExecuteBarCommand(TCommandManager& manager, int32_t id);
+/// The file-menu commands on templates, backups, page setup, print preview and statistics, and the
+/// thesaurus (`doc`, the target, may be nullptr); false for any other id.
+bool ExecuteDocumentToolCommand(TCommandManager& manager, int32_t id, model::TDoc* doc);
+/// The picture open dialog ("Ouvrir l'image", starting in `folder` when given); each chosen file is
+/// pasted at the selection as one undo step.
+void InsertChosenPictures(model::TDoc& doc, const std::u16string* folder);
 /// The handler groups, by block; each ignores ids it does not know.
 void ExecuteFileGroup(TCommandManager& manager, int32_t id);
 void ExecuteEditingGroup(TCommandManager& manager, int32_t id);

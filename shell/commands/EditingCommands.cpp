@@ -56,8 +56,12 @@ void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
         ExecuteInsertPlacement(manager, id);
         return;
     }
-    if (id == TCommandId::Find || id == TCommandId::FindNext) {
-        panels::ShowFind(id == TCommandId::Find ? panels::TFindPage::Find : panels::TFindPage::Replace);
+    if (id == TCommandId::Find) {
+        panels::ShowFind(panels::TFindPage::Find);
+        return;
+    }
+    if (id == TCommandId::FindNext) {
+        panels::FindNext();
         return;
     }
     if (id == TCommandId::SelectAll || (id >= TCommandId::SelectWord && id <= TCommandId::SelectSection)) {

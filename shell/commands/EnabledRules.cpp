@@ -163,22 +163,24 @@ constexpr TRule FileRules[] = {
      {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::HasSelection, 7}}}},
     {TCommandId::Hyphenation, TCommandId::Hyphenation, {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
     {TCommandId::Thesaurus, TCommandId::Thesaurus, {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
-    {TCommandId(890), TCommandId(890), {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
-    {TCommandId::NewRtfDocument, TCommandId(1099), {}},
+    {TCommandId::LanguageToolReserved,
+     TCommandId::LanguageToolReserved,
+     {{{C::HasDoc, 0}, {C::NoShapes, 104}}}},
+    {TCommandId::NewRtfDocument, TCommandId::NewDocumentKindLast, {}},
     {TCommandId::Envelopes, TCommandId::Envelopes, {}},
-    {TCommandId(1245), TCommandId(1250), {}},
+    {TCommandId::FavoritesReserved, TCommandId::FavoritesStart, {}},
     {TCommandId::AddToFavorites,
      TCommandId::AddToFavorites,
      {{{C::HasDoc, 0}, {C::ClipCollectorOrProjectOrSaved, NoReason}}}},
     {TCommandId::OrganizeFavorites, TCommandId::OrganizeFavorites, {}},
-    {TCommandId(1310), TCommandId::ProjectOpen, {}},
+    {TCommandId::ProjectMenu, TCommandId::ProjectOpen, {}},
     {TCommandId::ProjectSave, TCommandId::ProjectCloseKeepDocuments, {{{C::ProjectOpen, NoReason}}}},
     {TCommandId::SelectAllDocuments, TCommandId::SelectAllDocuments, {{{C::TwoDocuments, NoReason}}}},
     {TCommandId::UnselectAllDocuments, TCommandId::SaveSelectedAsProject, {{{C::SeveralSelected, NoReason}}}},
     {TCommandId::DeleteSelectedDocuments,
      TCommandId::DeleteSelectedDocuments,
      {{{C::SelectedDeletable, 109}}}},
-    {TCommandId(1500), TCommandId(1506), {}},
+    {TCommandId::ReducedButtonSpacing, TCommandId::BarPreviewsLast, {}},
     {TCommandId(100), TCommandId(2999), {{{C::HasDoc, 0}}}},
 };
 
@@ -287,7 +289,7 @@ constexpr TRule ViewRules[] = {
     {TCommandId::ZoomTextWidth, TCommandId::ZoomTextWidth, {{{C::HasDoc, 0}, {C::NotViewMode2, 26}}}},
     {TCommandId::ZoomWholePage, TCommandId::ZoomTwoPages, {{{C::HasDoc, 0}, {C::ViewMode0, 3}}}},
     {TCommandId::ToggleClipCollector, TCommandId::ToggleClipCollector, {}},
-    {TCommandId::ToggleBoardPage1, TCommandId(6479), {}},
+    {TCommandId::ToggleBoardPage1, TCommandId::BoardPageLast, {}},
     {TCommandId::ControlBoard, TCommandId::ControlBoard, {{{C::HasDoc, 0}, {C::NotPreview, 24}}}},
     {TCommandId::CloseLeftBoard, TCommandId::CloseRightBoard, {}},
     {TCommandId::BoardsLeft,
@@ -317,7 +319,9 @@ constexpr TRule ViewRules[] = {
      {{{C::MapShown, NoReason}, {C::MapListsHeadings, 55}, {C::MapSelectionCanMove, 59}}}},
     {TCommandId::OutlineExpandAll, TCommandId::OutlineDemote, {{{C::Never, NoReason}}}},
     {TCommandId::FullScreen, TCommandId::FullScreen, {}},
-    {TCommandId::ToggleDocumentText, TCommandId(8000), {{{C::HasDoc, 0}, {C::HeaderFooter, 89}}}},
+    {TCommandId::ToggleDocumentText,
+     TCommandId::HeaderFooterCommandLast,
+     {{{C::HasDoc, 0}, {C::HeaderFooter, 89}}}},
     {TCommandId::ShowOtherSelections,
      TCommandId::ShowOtherSelections,
      {{{C::HasDoc, 0}, {C::SelectionOrShapes, 7}}}},
@@ -467,7 +471,7 @@ constexpr TRule ObjectRules[] = {
      {{{C::HasDoc, 0}, {C::NotHeaderFooter, 22}, {C::NoShapes, 104}}}},
     {TCommandId::NewFormatTemplate, TCommandId::NewFormatTemplate, {{{C::NotPainter, 21}}}},
     // The format palette is the default one, which holds templates.
-    {TCommandId(15810), TCommandId::DeleteFormatTemplate, {{{C::NotPainter, 21}}}},
+    {TCommandId::EditFormatTemplate, TCommandId::DeleteFormatTemplate, {{{C::NotPainter, 21}}}},
     {TCommandId::ResetFormatPalette, TCommandId::ResetFormatPalette, {{{C::NotPainter, 21}, {C::Never, 71}}}},
     {TCommandId::PainterFromTemplate, TCommandId::PainterFromTemplate, {}},
     {TCommandId::ApplyFormatTemplate,
@@ -494,7 +498,9 @@ constexpr TRule WindowRules[] = {
     {TCommandId::MinimizeAll, TCommandId::MinimizeAll, {{{C::HasDoc, 0}, {C::SomeWindowNotMinimised, 80}}}},
     {TCommandId::RestoreAll, TCommandId::RestoreAll, {{{C::HasDoc, 0}, {C::WindowsMinimisedByCommand, 81}}}},
     {TCommandId::Document1, TCommandId::Document9, {{{C::DocumentOfNumber, 101}}}},
-    {TCommandId(90160), TCommandId(90162), {{{C::HasDoc, 0}, {C::WindowStateDiffers, NoReason}}}},
+    {TCommandId::WindowStateNormal,
+     TCommandId::WindowStateMaximised,
+     {{{C::HasDoc, 0}, {C::WindowStateDiffers, NoReason}}}},
     {TCommandId::SideBySideWith, TCommandId::SideBySideWith, {{{C::TwoDocuments, 27}}}},
     {TCommandId(90000), TCommandId(92999), {{{C::HasDoc, 0}}}},
 };
@@ -707,8 +713,9 @@ bool TestEnabled(TCommandManager& manager, const TCommandContext& context, int32
 {
     if (id >= 100000 && id <= 102999)
         // The update check and the program's web pages need the program's site; no social page is set.
-        return (id != TCommandId::CheckForUpdates && (id < TCommandId::WebSite || id > 101122)) ||
-               (id != 101122 && IsValidUpdateHost(UpdateHost()));
+        return (id != TCommandId::CheckForUpdates &&
+                (id < TCommandId::WebSite || id > TCommandId::SocialPage)) ||
+               (id != TCommandId::SocialPage && IsValidUpdateHost(UpdateHost()));
     for (const TRule& rule : RulesOfBlock(id)) {
         if (id < rule.First || id > rule.Last)
             continue;

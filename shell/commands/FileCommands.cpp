@@ -144,9 +144,6 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
     case TCommandId::SaveAsEbook:
         CommandServices().WebExport().ExportEbook(*doc);
         return true;
-    case TCommandId::DocumentProperties:
-        files::Services().Dialogs().AskDocumentProperties(*doc);
-        return true;
     case TCommandId::SpellCheck:
         language.CheckSpelling(*doc);
         return true;
@@ -210,7 +207,7 @@ void ExecuteFileGroup(TCommandManager& manager, int32_t id)
         return;
     TDocDispatcher* dispatcher = GetDocDispatcher();
     model::TDoc* target = GetTargetDoc();
-    if (RunToolCommand(manager, id, target)) {
+    if (RunToolCommand(manager, id, target) || ExecuteDocumentToolCommand(manager, id, target)) {
         RequestUIUpdate();
         return;
     }

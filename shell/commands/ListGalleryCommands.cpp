@@ -65,6 +65,8 @@ void ToggleGalleryList(TCommandManager& manager, model::TDoc& doc, int32_t kind)
     const bool picked = manager.StateWord() & ShellState::GalleryPick;
     if (chosen < 0 || (!picked && ListButtonState(doc, kind) != Checked::No)) {
         editing::actions::RemoveListFromParagraphs(doc);
+        // The list commands that follow read the format at the caret.
+        doc.SelectionChanged();
         return;
     }
     const model::TAutoList& entry = *entries[size_t(chosen)];
@@ -74,6 +76,7 @@ void ToggleGalleryList(TCommandManager& manager, model::TDoc& doc, int32_t kind)
         list->AssignToDocument(entry, doc);
     }
     editing::actions::ApplyList(doc, *list);
+    doc.SelectionChanged();
     if (kind == 0)
         PlaySoundEvent(TSoundId::InsertBullets);
 }

@@ -181,22 +181,22 @@ std::u16string FieldCaptionName(const model::TDoc& doc, const model::TField& fie
 std::u16string SelectionObjectsCaption(model::TDoc* doc, int32_t id)
 {
     switch (id) {
-    case 150201:
+    case Id(TCommandId::RulesMenu):
         return Counted(doc ? InlineObjectsOfSelection(*doc, true) : 0, u"L&igne horizontale",
                        u"L&ignes horizontales");
-    case 150202:
+    case Id(TCommandId::DropCapsMenu):
         return Counted(doc ? FieldsOfSelection(*doc, model::FieldCode::Any, model::ObjectKind::DropCap).size()
                            : 0,
                        u"Lettrine", u"Lettrines");
-    case 150210:
-    case 150211: {
+    case Id(TCommandId::BulletListMenu):
+    case Id(TCommandId::NumberedListMenu): {
         const model::TAutoList* list = doc ? CurrentListOf(*doc) : nullptr;
         const bool multilevel = list && list->GetKind() == model::ListKind::Multilevel;
-        if (id == 150210)
+        if (id == TCommandId::BulletListMenu)
             return multilevel ? u"&Liste hiérarchisée à puces" : u"&Liste à puces";
         return multilevel ? u"&Liste hiérarchisée numérotée" : u"&Liste numérotée";
     }
-    case 150220: {
+    case Id(TCommandId::FieldsMenu): {
         const std::vector<model::TField*> fields =
             doc ? FieldsOfSelection(*doc, model::FieldCode::Any, model::ObjectKind::Field)
                 : std::vector<model::TField*>{};
@@ -206,20 +206,20 @@ std::u16string SelectionObjectsCaption(model::TDoc* doc, int32_t id)
             return u"&Champ (" + name + u")";
         return u"&Champs (" + name + u") (" + Number(int64_t(fields.size())) + u")";
     }
-    case 150222:
+    case Id(TCommandId::HyperlinksMenu):
         return Counted(
             doc ? FieldsOfSelection(*doc, model::FieldCode::Hyperlink, model::ObjectKind::Field).size() : 0,
             u"H&yperlien", u"H&yperliens");
-    case 150224:
+    case Id(TCommandId::FootnotesMenu):
         return Counted(doc ? NotesOfSelection(*doc, 0, false).size() : 0, u"&Note de bas de page",
                        u"&Notes de bas de page");
-    case 150225:
+    case Id(TCommandId::EndnotesMenu):
         return Counted(doc ? NotesOfSelection(*doc, 1, false).size() : 0, u"&Note de fin", u"&Notes de fin");
-    case 150226:
+    case Id(TCommandId::NotesMenu):
         return u"&Notes de bas de page (" +
                Number(doc ? int64_t(NotesOfSelection(*doc, 0, false).size()) : 0) + u") et de fin (" +
                Number(doc ? int64_t(NotesOfSelection(*doc, 1, false).size()) : 0) + u")";
-    case 150350: {
+    case Id(TCommandId::HeadingsMenu): {
         if (!doc)
             return Counted(0, u"Titre", u"Titres");
         editing::CollectSelectionObjects(*doc);
@@ -262,13 +262,13 @@ bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool main
         return true;
     case Id(TCommandId::InsertPicsDropMissing):
     case Id(TCommandId::InsertPicsClear):
-    case 150315:
-    case 150320:
+    case Id(TCommandId::RecentPicturesSeparator):
+    case Id(TCommandId::RecentPicturesSeparator2):
         row.Visible = !options.InsertPics.Entries().empty() &&
                       !(id == TCommandId::InsertPicsDropMissing && dropsMissing);
         return true;
     case Id(TCommandId::CustomizeToolbarsFromDocBar):
-    case 150333:
+    case Id(TCommandId::DocBarInToolbarsSeparator):
         row.Visible = GetDocBarPosition() == dbpCommandBars;
         return true;
     case Id(TCommandId::SpellingLanguage): {
@@ -334,21 +334,21 @@ bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool main
     case Id(TCommandId::DeleteCells):
         row.Caption = TableDeletionCaption();
         return true;
-    case 150200: {
+    case Id(TCommandId::PicturesMenu): {
         model::TDoc* doc = GetTargetDoc();
         row.Caption = Counted(doc ? doc->SelectedShapes().size() : 0, u"&Image", u"&Images");
         return true;
     }
-    case 150201:
-    case 150202:
-    case 150210:
-    case 150211:
-    case 150220:
-    case 150222:
-    case 150224:
-    case 150225:
-    case 150226:
-    case 150350:
+    case Id(TCommandId::RulesMenu):
+    case Id(TCommandId::DropCapsMenu):
+    case Id(TCommandId::BulletListMenu):
+    case Id(TCommandId::NumberedListMenu):
+    case Id(TCommandId::FieldsMenu):
+    case Id(TCommandId::HyperlinksMenu):
+    case Id(TCommandId::FootnotesMenu):
+    case Id(TCommandId::EndnotesMenu):
+    case Id(TCommandId::NotesMenu):
+    case Id(TCommandId::HeadingsMenu):
         row.Caption = SelectionObjectsCaption(GetTargetDoc(), id);
         return true;
     default:

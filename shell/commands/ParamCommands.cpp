@@ -60,7 +60,7 @@ void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg
         break;
     case TCommandId::InsertPictureDialog:
         if (doc)
-            dialogs::ShowInsertPictureDialog(*doc);
+            InsertChosenPictures(*doc, std::get_if<std::u16string>(&argument));
         break;
     case TCommandId::TabStopsDialog:
         if (doc)

@@ -99,7 +99,7 @@ void TCommandManager::SetMouseTool(TMouseTool tool)
 bool TCommandManager::IsEnabled(int32_t id)
 {
     // While the bars are customised only their own settings can change, and no reason is written.
-    if (m_customizing && (id < 1500 || id > 1506))
+    if (m_customizing && (id < TCommandId::ReducedButtonSpacing || id > TCommandId::BarPreviewsLast))
         return false;
     TReasonLevel level(*this);
     if (id >= 150000 && id <= 199999)
@@ -124,24 +124,37 @@ uint8_t TCommandManager::GetChecked(int32_t id)
 }
 
 namespace {
-/// The running command for the time of one Execute, the outer one back on every path.
+/// The running command for the time of one Execute, the outer one back on every path; the first of
+/// a nesting is the user's command.
 class TRunningCommand {
 public:
-    TRunningCommand(int32_t& slot, int32_t id) : m_slot(slot), m_previous(slot) { m_slot = id; }
-    ~TRunningCommand() { m_slot = m_previous; }
+    TRunningCommand(int32_t& slot, int32_t& user, int32_t id)
+        : m_slot(slot), m_user(user), m_previous(slot), m_previousUser(user)
+    {
+        m_slot = id;
+        if (m_user == 0)
+            m_user = id;
+    }
+    ~TRunningCommand()
+    {
+        m_slot = m_previous;
+        m_user = m_previousUser;
+    }
     TRunningCommand(const TRunningCommand&) = delete;
     TRunningCommand& operator=(const TRunningCommand&) = delete;
 
 private:
     int32_t& m_slot;
+    int32_t& m_user;
     int32_t m_previous;
+    int32_t m_previousUser;
 };
 } // namespace
 
 bool TCommandManager::Execute(int32_t id)
 {
     docwindow::Services().Shell().HideTypingPopups();
-    const TRunningCommand running(m_runningCommand, id);
+    const TRunningCommand running(m_runningCommand, m_userCommand, id);
     const bool ran = IsEnabled(id) && RouteCommand(id);
     StampCommandTime();
     return ran;
@@ -150,7 +163,7 @@ bool TCommandManager::Execute(int32_t id)
 bool TCommandManager::ExecuteParam(int32_t id, const TCommandArg& argument)
 {
     docwindow::Services().Shell().HideTypingPopups();
-    const TRunningCommand running(m_runningCommand, id);
+    const TRunningCommand running(m_runningCommand, m_userCommand, id);
     const bool ran = IsEnabled(id) && RouteParam(id, argument);
     StampCommandTime();
     return ran;

@@ -8,6 +8,7 @@
 #include "host/window/Window.h"
 #include "editing/LayoutView.h"
 #include "layout/Caret.h"
+#include "layout/Painting.h"
 #include "layout/ViewGeometry.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
@@ -26,6 +27,7 @@ namespace {
 
 /// "View" "Flags": margin limits shown.
 constexpr uint32_t MarginLimitsShown = 0x20;
+constexpr uint32_t FormattingMarksShown = 0x40;
 /// "Spotlight": the spotlight line kept centred; the options shown before the spotlight is used.
 constexpr int32_t SpotlightCentred = 0x40, SpotlightAsksFirst = 0x80;
 
@@ -67,6 +69,14 @@ void ToggleMarginLimits(model::TDoc* doc)
         form->Invalidate();
     else
         RefreshAllDocWindows();
+}
+
+/// ShowFormattingMarks: paragraph marks, spaces, tabs and breaks shown or hidden in every window.
+static void ToggleFormattingMarks()
+{
+    platform::ViewOptions().Flags ^= FormattingMarksShown;
+    layout::PaintSettings().ShowMarks = (platform::ViewOptions().Flags & FormattingMarksShown) != 0;
+    RefreshAllDocWindows();
 }
 
 /// Spot and SpotOff: the spotlight on or off (the options first when they ask for it; Cancel ends).
@@ -137,6 +147,9 @@ bool ExecuteViewBarCommand(TCommandManager& /*manager*/, model::TDoc* doc, int32
     switch (TCommandId(id)) {
     case TCommandId::ShowMarginBounds:
         ToggleMarginLimits(doc);
+        return true;
+    case TCommandId::ShowFormattingMarks:
+        ToggleFormattingMarks();
         return true;
     case TCommandId::HideToolbars:
     case TCommandId::ShowToolbars:

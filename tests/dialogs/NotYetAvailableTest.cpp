@@ -67,6 +67,8 @@ TEST_F(NotYetAvailableTest, AStandInSaysByItsNameThatItIsNotAvailableAndCancels)
          "Personnaliser..."},
         {[&] { return dialogs::ShowSpotlightOptionsDialog(Doc()); }, "dialogs::ShowSpotlightOptionsDialog",
          "Options du spot"},
+        {[&] { return dialogs::ShowDocumentPropertiesDialog(Doc()); },
+         "dialogs::ShowDocumentPropertiesDialog", "Propriétés du document"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Call);

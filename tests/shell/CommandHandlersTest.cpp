@@ -179,10 +179,14 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
         int32_t Id;
         const char* Name;
     };
-    const TCase cases[] = {{4600, "Créer une table des matières"}, {4530, "Afficher le signet"},
-                           {12000, "Format de la police"},         {9000, "Format du paragraphe"},
-                           {863, "Assistance dactylographique"},   {640, "Options globales de Corvalen"},
-                           {800, "Vérification orthographique"},   {101220, "À propos de Corvalen"}};
+    const TCase cases[] = {{Id(TCommandId::InsertContents), "Créer une table des matières"},
+                           {Id(TCommandId::ShowBookmark), "Afficher le signet"},
+                           {Id(TCommandId::FontFormat), "Format de la police"},
+                           {Id(TCommandId::ParagraphFormat), "Format du paragraphe"},
+                           {Id(TCommandId::TypingAssistance), "Assistance dactylographique"},
+                           {Id(TCommandId::Options), "Options globales de Corvalen"},
+                           {Id(TCommandId::SpellCheck), "Vérification orthographique"},
+                           {Id(TCommandId::About), "À propos de Corvalen"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
         Boxes.Texts.clear();
@@ -944,8 +948,10 @@ TEST_F(EditingCommandsTest, ViewCommandsToggleTheirOptionAndTheirCheckedStateFol
         int32_t Id;
         uint32_t Flag;
     };
-    for (const TCase& c : {TCase{6131, 0x80}, TCase{6132, 0x400}, TCase{6134, 0x8000}, TCase{6135, 0x10000},
-                           TCase{6141, 0x20000}, TCase{6510, 0x200}}) {
+    for (const TCase& c :
+         {TCase{Id(TCommandId::DocBarExtensions), 0x80}, TCase{Id(TCommandId::DocBarSortButtons), 0x400},
+          TCase{Id(TCommandId::DocBarCentredButtons), 0x8000}, TCase{Id(TCommandId::DocBarMaxWidth), 0x10000},
+          TCase{Id(TCommandId::StatusBarMaxWidth), 0x20000}, TCase{Id(TCommandId::Previews), 0x200}}) {
         SCOPED_TRACE(c.Id);
         const uint32_t before = view.Flags;
         Manager().Execute(c.Id);
@@ -1009,9 +1015,15 @@ TEST_F(EditingCommandsTest, SelectionCommandsSelectAroundTheCaret)
     };
     // "Une phrase. Deux mots ici." then "Suite" in a second section, on a page of its own.
     const TCase cases[] = {
-        {3740, 0, 13, "0:0-2:6"},   {3760, 0, 13, "0:12-0:16"}, {3760, 0, 26, "0:22-0:25"},
-        {3785, 0, 13, "0:12-0:26"}, {3800, 0, 13, "0:0-0:27"},  {3780, 0, 13, "0:0-0:27"},
-        {3805, 0, 13, "0:0-1:1"},   {3810, 0, 13, "0:0-1:1"},   {3810, 2, 2, "2:0-2:6"},
+        {Id(TCommandId::SelectAll), 0, 13, "0:0-2:6"},
+        {Id(TCommandId::SelectWord), 0, 13, "0:12-0:16"},
+        {Id(TCommandId::SelectWord), 0, 26, "0:22-0:25"},
+        {Id(TCommandId::SelectSentence), 0, 13, "0:12-0:26"},
+        {Id(TCommandId::SelectParagraph), 0, 13, "0:0-0:27"},
+        {Id(TCommandId::SelectLine), 0, 13, "0:0-0:27"},
+        {Id(TCommandId::SelectPage), 0, 13, "0:0-1:1"},
+        {Id(TCommandId::SelectSection), 0, 13, "0:0-1:1"},
+        {Id(TCommandId::SelectSection), 2, 2, "2:0-2:6"},
     };
     model::TDoc& doc = Open("select.rtf", "Une phrase. Deux mots ici.\\par\\sect Suite");
     for (const TCase& c : cases) {
@@ -1065,10 +1077,10 @@ TEST_F(EditingCommandsTest, WordDeletionsTakeTheWordBeforeOrAfterTheCaret)
         const char16_t* Left;
     };
     const TCase cases[] = {
-        {3240, 9, false, u"Une mots ici.¶"},
-        {3260, 4, false, u"Une mots ici.¶"},
-        {3240, 0, false, u"Une deux mots ici.¶"},
-        {3260, 4, true, u"Une mots ici.¶"},
+        {Id(TCommandId::DeletePreviousWord), 9, false, u"Une mots ici.¶"},
+        {Id(TCommandId::DeleteNextWord), 4, false, u"Une mots ici.¶"},
+        {Id(TCommandId::DeletePreviousWord), 0, false, u"Une deux mots ici.¶"},
+        {Id(TCommandId::DeleteNextWord), 4, true, u"Une mots ici.¶"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
@@ -1136,8 +1148,12 @@ TEST_F(CommandHandlersTest, MailCommandsSendTheTargetAllOrTheSelectedDocumentsPl
         int32_t Id;
         const char* Attached;
     } cases[] = {
-        {300, "Note.rtf\n"},   {305, "Note.zip\n"}, {320, "Lettre.rtf\nNote.rtf\n"},
-        {325, "2_docs.zip\n"}, {1423, ""},          {1424, ""},
+        {Id(TCommandId::SendByEmail), "Note.rtf\n"},
+        {Id(TCommandId::SendZippedByEmail), "Note.zip\n"},
+        {Id(TCommandId::SendAllByEmail), "Lettre.rtf\nNote.rtf\n"},
+        {Id(TCommandId::SendAllZippedByEmail), "2_docs.zip\n"},
+        {Id(TCommandId::SendSelectedByEmail), ""},
+        {Id(TCommandId::SendSelectedZippedByEmail), ""},
     };
     for (const auto& c : cases) {
         fs::remove(sent);
@@ -1184,14 +1200,19 @@ TEST_F(CommandHandlersTest, ZipCommandsProposeTheArchiveNameAndSaveTheChosenDocu
     // The folder of the first saved document among them.
     const std::u16string first = Path16(m_folder / "un" / ""), second = Path16(m_folder / "deux" / "");
     const TCase cases[] = {
-        {"the active document", 202, "une", second + u"Note.zip", "une.zip", {"Note.rtf"}},
+        {"the active document",
+         Id(TCommandId::ZipDocument),
+         "une",
+         second + u"Note.zip",
+         "une.zip",
+         {"Note.rtf"}},
         {"all open documents",
          225,
          "toutes.zip",
          first + u"2_documents.zip",
          "toutes.zip",
          {"Lettre.rtf", "Note.rtf"}},
-        {"cancelled", 202, "", second + u"Note.zip", "", {}},
+        {"cancelled", Id(TCommandId::ZipDocument), "", second + u"Note.zip", "", {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1249,12 +1270,21 @@ TEST_F(EditingCommandsTest, EditingGroupCommandsChangeTheTextTheFieldsAndTheOpti
         std::vector<std::u16string> Texts;
     };
     const TCase cases[] = {
-        {"Un\\par Deux\\par Trois", 0, 1, {3936}, {u"Deux¶", u"Un¶", u"Trois¶"}},
-        {"Un\\par Deux\\par Trois", 2, 1, {3935}, {u"Un¶", u"Trois¶", u"Deux¶"}},
-        {"Un\\par Deux\\par Trois", 1, 0, {3936, 3840}, {u"Un¶", u"Deux¶", u"Trois¶"}},
+        {"Un\\par Deux\\par Trois", 0, 1, {Id(TCommandId::MoveParagraphDown)}, {u"Deux¶", u"Un¶", u"Trois¶"}},
+        {"Un\\par Deux\\par Trois", 2, 1, {Id(TCommandId::MoveParagraphUp)}, {u"Un¶", u"Trois¶", u"Deux¶"}},
+        {"Un\\par Deux\\par Trois",
+         1,
+         0,
+         {Id(TCommandId::MoveParagraphDown), Id(TCommandId::Undo)},
+         {u"Un¶", u"Deux¶", u"Trois¶"}},
         // Overtype replaces the character after the caret; insert mode again adds it.
-        {"abc", 0, 1, {3720, 3013, 3720, 3013}, {u"a''c¶"}},
-        {"abc", 0, 3, {3004, 3025}, {u"abc©\u2003¶"}},
+        {"abc",
+         0,
+         1,
+         {Id(TCommandId::InsertOverwrite), Id(TCommandId::InsertApostrophe), Id(TCommandId::InsertOverwrite),
+          Id(TCommandId::InsertApostrophe)},
+         {u"a''c¶"}},
+        {"abc", 0, 3, {Id(TCommandId::InsertCopyright), Id(TCommandId::InsertEmSpace)}, {u"abc©\u2003¶"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Commands) + " on " + c.Body);
@@ -1270,7 +1300,10 @@ TEST_F(EditingCommandsTest, EditingGroupCommandsChangeTheTextTheFieldsAndTheOpti
 
     // The sorting of the bookmark and index-mark lists: 4534 then 4535 leaves the bit clear.
     Open("flags.rtf");
-    for (const auto& [on, off, bit] : {std::tuple{4534, 4535, 0x20000u}, std::tuple{5315, 5316, 0x40000u}}) {
+    for (const auto& [on, off, bit] :
+         {std::tuple{Id(TCommandId::SortBookmarksByName), Id(TCommandId::SortBookmarksByPosition), 0x20000u},
+          std::tuple{Id(TCommandId::SortIndexMarksByName), Id(TCommandId::SortIndexMarksByPosition),
+                     0x40000u}}) {
         Manager().Execute(on);
         EXPECT_NE(platform::GeneralOptions().Flags & bit, 0u);
         Manager().Execute(off);
@@ -1410,22 +1443,22 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
         int32_t Id;
         const char* Reached;
     };
-    const TCase cases[] = {{3520, "dialogs::ShowInsertDateTimeDialog"},
-                           {3630, "dialogs::ShowInsertFieldDialog"},
-                           {4600, "dialogs::ShowInsertContentsDialog"},
-                           {5050, "dialogs::ShowInsertNoteDialog"},
-                           {5295, "dialogs::ShowIndexDialog"},
-                           {9285, "dialogs::ShowParagraphBordersDialog"},
-                           {9300, "dialogs::ShowDocumentStylesDialog"},
-                           {9315, "dialogs::ShowListDialog"},
-                           {12001, "dialogs::ShowFindFontFormatDialog"},
-                           {12300, "dialogs::ShowScaleFontDialog"},
-                           {12442, "dialogs::ShowReplaceLanguageDialog"},
-                           {3648, "panels::ReplaceAllNext"},
-                           {4530, "panels::ShowBookmark"},
-                           {5305, "panels::EditIndexEntry"},
-                           {9600, "panels::NewStyle"},
-                           {9625, "panels::ImportStyles"}};
+    const TCase cases[] = {{Id(TCommandId::InsertDateTime), "dialogs::ShowInsertDateTimeDialog"},
+                           {Id(TCommandId::InsertField), "dialogs::ShowInsertFieldDialog"},
+                           {Id(TCommandId::InsertContents), "dialogs::ShowInsertContentsDialog"},
+                           {Id(TCommandId::InsertNote), "dialogs::ShowInsertNoteDialog"},
+                           {Id(TCommandId::IndexDialog), "dialogs::ShowIndexDialog"},
+                           {Id(TCommandId::ParagraphBorders), "dialogs::ShowParagraphBordersDialog"},
+                           {Id(TCommandId::DocumentStyles), "dialogs::ShowDocumentStylesDialog"},
+                           {Id(TCommandId::ListDialog), "dialogs::ShowListDialog"},
+                           {Id(TCommandId::FindFontFormat), "dialogs::ShowFindFontFormatDialog"},
+                           {Id(TCommandId::ScaleFont), "dialogs::ShowScaleFontDialog"},
+                           {Id(TCommandId::ReplaceLanguage), "dialogs::ShowReplaceLanguageDialog"},
+                           {Id(TCommandId::ReplaceAllNext), "panels::ReplaceAllNext"},
+                           {Id(TCommandId::ShowBookmark), "panels::ShowBookmark"},
+                           {Id(TCommandId::EditIndexEntry), "panels::EditIndexEntry"},
+                           {Id(TCommandId::NewStyle), "panels::NewStyle"},
+                           {Id(TCommandId::ImportStyles), "panels::ImportStyles"}};
     for (const TCase& c : cases) {
         host::ClearUninstalledCalls();
         EXPECT_TRUE(Manager().Execute(c.Id)) << c.Id;
@@ -1496,17 +1529,17 @@ TEST_F(EditingCommandsTest, LineDeletionsTakeTheLaidOutLineOrItsPartBeforeOrAfte
         int32_t CaretOffset; // where the caret is afterwards in its paragraph
     };
     const TCase cases[] = {
-        {"Un deux trois", 0, 3, 3300, {u"deux trois¶"}, 0},
-        {"Un deux trois", 0, 3, 3320, {u"Un ¶"}, 3},
+        {"Un deux trois", 0, 3, Id(TCommandId::DeleteToLineStart), {u"deux trois¶"}, 0},
+        {"Un deux trois", 0, 3, Id(TCommandId::DeleteToLineEnd), {u"Un ¶"}, 3},
         // The last paragraph mark stays.
-        {"Un deux trois", 0, 3, 3280, {u"¶"}, 0},
+        {"Un deux trois", 0, 3, Id(TCommandId::DeleteLine), {u"¶"}, 0},
         // A whole line takes its paragraph mark: the next paragraph moves up.
-        {"Un\\par Deux", 0, 1, 3280, {u"Deux¶"}, 0},
+        {"Un\\par Deux", 0, 1, Id(TCommandId::DeleteLine), {u"Deux¶"}, 0},
         // The rest of a line keeps the line break that ends it.
-        {"Un\\line deux", 0, 1, 3320, {u"U\u0007deux¶"}, 1},
-        {"Un\\line deux", 0, 4, 3300, {u"Un\u0007eux¶"}, 3},
+        {"Un\\line deux", 0, 1, Id(TCommandId::DeleteToLineEnd), {u"U\u0007deux¶"}, 1},
+        {"Un\\line deux", 0, 4, Id(TCommandId::DeleteToLineStart), {u"Un\u0007eux¶"}, 3},
         // At the end of the line there is nothing to delete.
-        {"Un deux", 0, 7, 3320, {u"Un deux¶"}, 7},
+        {"Un deux", 0, 7, Id(TCommandId::DeleteToLineEnd), {u"Un deux¶"}, 7},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.Command) + " on " + c.Body);
@@ -1603,16 +1636,18 @@ TEST_F(EditingCommandsTest, MovingBetweenNotesAndTheirMarks)
         size_t Note;
     };
     const TCase cases[] = {
-        {0, 0, 5067, false, 0},                         // before the first mark: previous is the first
-        {0, 0, 5068, false, 0},                         // next after the start is the first
-        {0, 9, 5068, false, 1},                         // between the marks
-        {0, 9, 5067, false, 0},  {0, 9, 5065, true, 1}, // the current note is the next one
-        {-1, 0, 5065, false, 1},                        // inside it, back to its mark
-        {-1, 0, 5075, true, 1},                         // the mark at the caret switches to its note
-        {-1, 0, 5075, false, 1}, {-1, 0, 5065, true, 1},
-        {-1, 0, 5067, true, 0}, // inside a note: the note before
-        {-1, 0, 5067, true, 0}, // the first note stays on itself
-        {-1, 0, 5068, true, 1},
+        {0, 0, Id(TCommandId::PreviousFootnote), false, 0}, // before the first mark: previous is the first
+        {0, 0, Id(TCommandId::NextFootnote), false, 0},     // next after the start is the first
+        {0, 9, Id(TCommandId::NextFootnote), false, 1},     // between the marks
+        {0, 9, Id(TCommandId::PreviousFootnote), false, 0},
+        {0, 9, Id(TCommandId::GoToFootnote), true, 1},   // the current note is the next one
+        {-1, 0, Id(TCommandId::GoToFootnote), false, 1}, // inside it, back to its mark
+        {-1, 0, Id(TCommandId::ShowFootnote), true, 1},  // the mark at the caret switches to its note
+        {-1, 0, Id(TCommandId::ShowFootnote), false, 1},
+        {-1, 0, Id(TCommandId::GoToFootnote), true, 1},
+        {-1, 0, Id(TCommandId::PreviousFootnote), true, 0}, // inside a note: the note before
+        {-1, 0, Id(TCommandId::PreviousFootnote), true, 0}, // the first note stays on itself
+        {-1, 0, Id(TCommandId::NextFootnote), true, 1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.Command) + " from " + std::to_string(c.Offset));
@@ -1673,20 +1708,25 @@ TEST_F(EditingCommandsTest, ParagraphCommandsStepToggleCopyAndPasteTheFormat)
     using model::ParAttr::FirstIndent, model::ParAttr::LeftIndent, model::ParAttr::SpaceBefore,
         model::ParAttr::SpaceAfter;
     const TCase cases[] = {
-        {{9100}, LeftIndent, 360},
-        {{9100, 9100, 9120}, LeftIndent, 360},
-        {{9120}, LeftIndent, 0},
-        {{9170}, FirstIndent, 720},
-        {{9170, 9170}, FirstIndent, 0},
-        {{9240}, SpaceBefore, 240},
-        {{9240, 9240}, SpaceBefore, 0},
-        {{9243}, SpaceAfter, 240},
-        {{9246}, SpaceBefore, 240},
-        {{9246}, SpaceAfter, 240},
+        {{Id(TCommandId::IncreaseLeftIndent)}, LeftIndent, Id(TCommandId::Exit)},
+        {{Id(TCommandId::IncreaseLeftIndent), Id(TCommandId::IncreaseLeftIndent),
+          Id(TCommandId::DecreaseLeftIndent)},
+         LeftIndent,
+         Id(TCommandId::Exit)},
+        {{Id(TCommandId::DecreaseLeftIndent)}, LeftIndent, 0},
+        {{Id(TCommandId::ToggleFirstLineIndent)}, FirstIndent, 720},
+        {{Id(TCommandId::ToggleFirstLineIndent), Id(TCommandId::ToggleFirstLineIndent)}, FirstIndent, 0},
+        {{Id(TCommandId::ToggleSpaceBefore)}, SpaceBefore, Id(TCommandId::DocumentProperties)},
+        {{Id(TCommandId::ToggleSpaceBefore), Id(TCommandId::ToggleSpaceBefore)}, SpaceBefore, 0},
+        {{Id(TCommandId::ToggleSpaceAfter)}, SpaceAfter, Id(TCommandId::DocumentProperties)},
+        {{Id(TCommandId::ToggleSpaceBeforeAfter)}, SpaceBefore, Id(TCommandId::DocumentProperties)},
+        {{Id(TCommandId::ToggleSpaceBeforeAfter)}, SpaceAfter, Id(TCommandId::DocumentProperties)},
         // Space before only at 240: both are not, so both become 240.
-        {{9240, 9246}, SpaceAfter, 240},
-        {{9246, 9246}, SpaceAfter, 0},
-        {{9170, 9260}, FirstIndent, 0},
+        {{Id(TCommandId::ToggleSpaceBefore), Id(TCommandId::ToggleSpaceBeforeAfter)},
+         SpaceAfter,
+         Id(TCommandId::DocumentProperties)},
+        {{Id(TCommandId::ToggleSpaceBeforeAfter), Id(TCommandId::ToggleSpaceBeforeAfter)}, SpaceAfter, 0},
+        {{Id(TCommandId::ToggleFirstLineIndent), Id(TCommandId::ResetParagraphFormat)}, FirstIndent, 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Commands));
@@ -1720,8 +1760,9 @@ TEST_F(EditingCommandsTest, CharacterCommandsStepSizeSpacingAndOffsetAndCopyTheF
     };
     using model::CharAttr::Raise, model::CharAttr::Size, model::CharAttr::Spacing;
     const TCase cases[] = {
-        {12220, Size, 22},   {12240, Size, 26}, {12340, Spacing, -2},
-        {12360, Spacing, 2}, {12380, Raise, 1}, {12400, Raise, -1},
+        {Id(TCommandId::ShrinkFontOnePoint), Size, 22}, {Id(TCommandId::GrowFontOnePoint), Size, 26},
+        {Id(TCommandId::CondenseText), Spacing, -2},    {Id(TCommandId::ExpandText), Spacing, 2},
+        {Id(TCommandId::RaiseText), Raise, 1},          {Id(TCommandId::LowerText), Raise, -1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Command);
@@ -1825,7 +1866,7 @@ TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelecti
     const auto zooms = shell::BarComboItems(Id(TCommandId::ZoomTo), &doc);
     ASSERT_GE(zooms.size(), 9u);
     EXPECT_EQ(zooms.front().Text, u"500%");
-    EXPECT_TRUE(shell::ApplyComboValue(206100, zooms, -1, u"150 %"));
+    EXPECT_TRUE(shell::ApplyComboValue(Id(TCommandId::ZoomTo), zooms, -1, u"150 %"));
     EXPECT_EQ(doc.Zoom(), 150);
     EXPECT_EQ(shell::BarComboText(Id(TCommandId::ZoomTo), &doc), u"150%");
     struct TWarning {
@@ -1845,11 +1886,11 @@ TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelecti
         EXPECT_EQ(Boxes.Texts[0], w.Text);
     }
     EXPECT_EQ(doc.Zoom(), 150) << "a refused number changes nothing";
-    shell::ApplyComboValue(206100, zooms, 0, u"");
+    shell::ApplyComboValue(Id(TCommandId::ZoomTo), zooms, 0, u"");
     EXPECT_EQ(doc.Zoom(), 500) << "the first item of the list";
 
     // Size: one decimal, into half points; the box shows it back with the separator.
-    EXPECT_TRUE(shell::ApplyComboValue(212200, {}, -1, u"10,5"));
+    EXPECT_TRUE(shell::ApplyComboValue(Id(TCommandId::FontSize), {}, -1, u"10,5"));
     EXPECT_EQ(formatAt0()[model::CharAttr::Size], 21);
     doc.CurrentCharFormat = formatAt0();
     EXPECT_EQ(shell::BarComboText(Id(TCommandId::FontSize), &doc),
@@ -1860,7 +1901,7 @@ TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelecti
     // Font: by its name, registered when the document has none of that name yet.
     graphics::InitGraphics();
     const auto fonts = std::make_unique<layout::TFontManager>();
-    EXPECT_TRUE(shell::ApplyComboValue(212100, {}, -1, u" Liberation Mono "));
+    EXPECT_TRUE(shell::ApplyComboValue(Id(TCommandId::FontName), {}, -1, u" Liberation Mono "));
     EXPECT_EQ(model::FontNameOf(model::TFontHandle(uint32_t(formatAt0()[model::CharAttr::Font]))),
               u"Liberation Mono");
     const int32_t fontBefore = formatAt0()[model::CharAttr::Font];
@@ -1872,7 +1913,7 @@ TEST_F(EditingCommandsTest, TheBarBoxesApplyWhatIsChosenOrTypedAndShowTheSelecti
     ASSERT_EQ(levels.size(), 10u);
     EXPECT_EQ(levels[0].Text, u"Corps de texte");
     EXPECT_EQ(levels[2].Text, u"Niveau 2");
-    EXPECT_TRUE(shell::ApplyComboValue(209150, levels, 2, u""));
+    EXPECT_TRUE(shell::ApplyComboValue(Id(TCommandId::OutlineLevel), levels, 2, u""));
     EXPECT_EQ(doc.Paragraph(0)->Format().OutlineLevel, 1);
     Manager().Execute(TCommandId::Undo);
     EXPECT_NE(doc.Paragraph(0)->Format().OutlineLevel, 1) << "the level is one undo step";
@@ -1983,7 +2024,9 @@ TEST_F(EditingCommandsTest, ANewListStartsAtTheCaretAndContinuingJoinsTheListBef
         uint8_t Reason; // 0: enabled
     };
     at(0);
-    for (const TCase& c : {TCase{0, 9350, 43}, TCase{0, 9351, 44}, TCase{2, 9350, 0}, TCase{2, 9351, 44}}) {
+    for (const TCase& c :
+         {TCase{0, Id(TCommandId::StartNewList), 43}, TCase{0, Id(TCommandId::ContinuePreviousList), 44},
+          TCase{2, Id(TCommandId::StartNewList), 0}, TCase{2, Id(TCommandId::ContinuePreviousList), 44}}) {
         at(c.Paragraph);
         EXPECT_EQ(Manager().IsEnabled(c.Id), c.Reason == 0) << c.Paragraph << " " << c.Id;
         if (c.Reason) {
@@ -2052,11 +2095,11 @@ TEST_F(EditingCommandsTest, TheSplitDirectionAndThePaneOptionsFollowTheirCommand
         bool (*Option)();
     };
     const TCase cases[] = {
-        {8131, 0x2000,
+        {Id(TCommandId::DimInactivePane), 0x2000,
          [] {
              return layout::PaintSettings().DimInactivePane;
          }},
-        {8132, 0x4000,
+        {Id(TCommandId::FollowLinksInOtherPane), 0x4000,
          [] {
              return layout::SplitOptions().FollowLinksInOtherPane;
          }},
@@ -2102,10 +2145,169 @@ TEST_F(CommandHandlersTest, TheMapTabsAndPictureCommandsReachTheLayersThatOwnThe
     for (const int32_t id : {Id(TCommandId::OutlineExpandAll), Id(TCommandId::OutlineCollapseAll)})
         EXPECT_TRUE(shell::ExecuteViewPaneCommand(Dispatcher().ActiveDoc(), id));
     Manager().Execute(TCommandId::Tabs);
+    // Pictures come from the picture open dialog, which the program has.
+    std::vector<std::u16string> titles;
+    host::SetFileDialogRunner([&titles](const host::TFileDialogRequest& request) {
+        titles.push_back(request.Title);
+        return host::TFileDialogResult{};
+    });
     Manager().Execute(TCommandId::InsertPicture);
+    host::SetFileDialogRunner({});
     EXPECT_EQ(StandInsReached(),
               (std::vector<std::string>{"panels::OutlineExpandAll", "panels::OutlineCollapseAll",
-                                        "dialogs::ShowTabStopsDialog", "dialogs::ShowInsertPictureDialog"}));
+                                        "dialogs::ShowTabStopsDialog"}));
+    EXPECT_EQ(titles, std::vector<std::u16string>{u"Ouvrir l'image"});
+}
+
+/// An 8 x 8 red picture, as a PNG file.
+static std::string SmallPng()
+{
+    static constexpr char Png[] =
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x08\x00\x00\x00"
+        "\x08\x08\x02\x00\x00\x00\x4b\x6d\x29\xdc\x00\x00\x00\x12\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf"
+        "\xc0\x80\x15\x61\x17\x1d\xb4\x12\x00\x28\xff\x3f\xc1\x6e\xec\xdf\x61\x00\x00\x00\x00\x49\x45"
+        "\x4e\x44\xae\x42\x60\x82";
+    return std::string(Png, sizeof Png - 1);
+}
+
+/// The page setup dialog: notes the setup it is shown and answers OK with a wider left margin.
+class TPageSetupDialogs final : public shell::TFormatDialogTools {
+public:
+    TPageSetupDialogs() { shell::CommandServices().Install(this); }
+    ~TPageSetupDialogs() override { shell::CommandServices().Uninstall(this); }
+    bool ShowPageSetupDialog(model::TDoc&, model::TPageParams& setup, int32_t& scope) override
+    {
+        Shown.push_back(setup);
+        setup.LeftMargin = 2880;
+        scope = int32_t(model::TApplyTo::WholeDocument);
+        return true;
+    }
+    bool EditString(std::u16string&, std::u16string_view,
+                    const std::function<bool(const std::u16string&)>&) override
+    {
+        return false;
+    }
+    bool PictureDialogShown() override { return false; }
+    std::vector<model::TPageParams> Shown;
+};
+
+TEST_F(CommandHandlersTest, PageSetupOrientationAndPreviewChangeTheDocumentAndComeBack)
+{
+    TPageSetupDialogs dialogs;
+    model::TDoc& doc = Open("a.rtf", "{\\margl1000 Bonjour}");
+    const model::TPageParams before = doc.Section(0)->PageParams;
+    EXPECT_TRUE(Manager().Execute(TCommandId::PageSetup));
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_EQ(dialogs.Shown[0].LeftMargin, before.LeftMargin) << "the dialog starts from the caret's section";
+    EXPECT_EQ(doc.Section(0)->PageParams.LeftMargin, 2880);
+
+    const uint8_t portrait = doc.Section(0)->PageParams.Orientation;
+    EXPECT_TRUE(Manager().Execute(TCommandId::ToggleOrientation));
+    EXPECT_NE(doc.Section(0)->PageParams.Orientation, portrait);
+    EXPECT_EQ(doc.Section(0)->PageParams.LeftMargin, 2880) << "only the orientation turns";
+    EXPECT_TRUE(Manager().Execute(TCommandId::ToggleOrientation));
+    EXPECT_EQ(doc.Section(0)->PageParams.Orientation, portrait);
+
+    EXPECT_TRUE(Manager().Execute(TCommandId::PrintPreview));
+    EXPECT_TRUE(doc.IsPrintPreview());
+    EXPECT_EQ(Manager().GetChecked(TCommandId::PrintPreview), shell::Checked::Yes);
+    EXPECT_TRUE(Manager().Execute(TCommandId::ClosePrintPreview));
+    EXPECT_FALSE(doc.IsPrintPreview());
+}
+
+/// The thesaurus answers a fixed word and notes the word it was asked.
+class TThesaurus final : public shell::TLanguageTools {
+public:
+    TThesaurus() { shell::CommandServices().Install(this); }
+    ~TThesaurus() override { shell::CommandServices().Uninstall(this); }
+    bool CheckSpelling(model::TDoc&) override { return false; }
+    bool ShowAutocorrectOptions(uint16_t, std::u16string_view) override { return false; }
+    bool AutocorrectDocument(model::TDoc&) override { return false; }
+    int32_t ShowHyphenationDialog(model::THyphenationSettings&, uint16_t) override { return -1; }
+    std::u16string ShowThesaurus(std::u16string_view word, uint16_t) override
+    {
+        Asked.emplace_back(word);
+        return Answer;
+    }
+    bool ShowTypingAssistant(model::TDoc&) override { return false; }
+    bool HasSpellChecker(uint16_t) override { return false; }
+    void AddTypingAssistantWords(uint16_t, const std::vector<std::u16string>&) override {}
+    bool ChooseTextLanguage(model::TDoc&) override { return false; }
+    bool ChooseDefaultLanguage(model::TDoc&) override { return false; }
+    bool HasIgnoredWords() override { return false; }
+    std::u16string Answer;
+    std::vector<std::u16string> Asked;
+};
+
+TEST_F(CommandHandlersTest, TheThesaurusReplacesTheWordInItsOwnCase)
+{
+    TThesaurus thesaurus;
+    model::TDoc& doc = Open("a.rtf", "Bonjour MONDE l'ami");
+    struct TCase {
+        int32_t Offset;
+        const char16_t* Answer;
+        const char16_t* Asked;
+        const char16_t* Text;
+    };
+    const TCase cases[] = {
+        {2, u"salut", u"Bonjour", u"Salut MONDE l'ami"},
+        {8, u"terre", u"MONDE", u"Salut TERRE l'ami"},
+        {8, u"", u"TERRE", u"Salut TERRE l'ami"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.Answer));
+        doc.Selection().Reset();
+        model::MakePosition(0, c.Offset, doc.Caret);
+        thesaurus.Answer = c.Answer;
+        thesaurus.Asked.clear();
+        EXPECT_TRUE(Manager().Execute(TCommandId::Thesaurus));
+        EXPECT_EQ(thesaurus.Asked, std::vector<std::u16string>{c.Asked});
+        EXPECT_EQ(doc.GetRangeText({{0, 0}, {0, doc.ParagraphLength(0) - 1}}, 0), c.Text);
+    }
+}
+
+TEST_F(CommandHandlersTest, StatisticsMarksAndTheBackupFolderShowThemselves)
+{
+    TLinkRecorder links;
+    model::TDoc& doc = Open("a.rtf", "Trois petits mots");
+    Boxes.Texts.clear();
+    EXPECT_TRUE(Manager().Execute(TCommandId::Statistics));
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_NE(Boxes.Texts[0].find("Mots : 3"), std::string::npos) << Boxes.Texts[0];
+
+    const bool marks = layout::PaintSettings().ShowMarks;
+    EXPECT_TRUE(Manager().Execute(TCommandId::ShowFormattingMarks));
+    EXPECT_NE(layout::PaintSettings().ShowMarks, marks);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::ShowFormattingMarks) == shell::Checked::Yes,
+              layout::PaintSettings().ShowMarks);
+    EXPECT_TRUE(Manager().Execute(TCommandId::ShowFormattingMarks));
+    EXPECT_EQ(layout::PaintSettings().ShowMarks, marks);
+
+    EXPECT_TRUE(Manager().Execute(TCommandId::ViewBackups));
+    ASSERT_EQ(links.Opened.size(), 1u);
+    EXPECT_TRUE(links.Opened[0].starts_with(u"file://"));
+    EXPECT_TRUE(fs::is_directory(host::Utf16ToUtf8(links.Opened[0].substr(7)))) << "the folder is made";
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(CommandHandlersTest, InsertingPicturesPastesEachChosenFile)
+{
+    model::TDoc& doc = Open("a.rtf", "Bonjour");
+    const fs::path first = Write("un.png", SmallPng());
+    const fs::path second = Write("deux.png", SmallPng());
+    host::TFileDialogRequest asked;
+    host::SetFileDialogRunner([&](const host::TFileDialogRequest& request) {
+        asked = request;
+        host::TFileDialogResult result;
+        result.Accepted = true;
+        result.Files = {Path16(first), Path16(second)};
+        return result;
+    });
+    Manager().ExecuteParam(TCommandId::InsertPictureDialog, shell::TCommandArg{Path16(m_folder)});
+    host::SetFileDialogRunner({});
+    EXPECT_TRUE(asked.MultiSelect);
+    EXPECT_EQ(asked.Folder, Path16(m_folder)) << "the folder given starts the dialog";
+    EXPECT_EQ(doc.Shapes().size(), 2u) << "each chosen file";
 }
 
 TEST_F(EditingCommandsTest, TheSelectedInsertIsPlacedAtTheCaretOrCopiedThroughADocumentOfItsOwn)
@@ -2231,7 +2433,8 @@ TEST_F(EditingCommandsTest, PicturesAndRulesOfTheSelectionAreSelectedAndDeletedA
     selectAll();
     EXPECT_TRUE(Manager().IsEnabled(TCommandId::DeletePicture));
 
-    for (const TCase c : {TCase{15045, 15047, false}, TCase{15115, 15120, true}}) {
+    for (const TCase c : {TCase{Id(TCommandId::SelectPicture), Id(TCommandId::DeletePicture), false},
+                          TCase{Id(TCommandId::SelectRule), Id(TCommandId::DeleteRule), true}}) {
         SCOPED_TRACE(c.Select);
         selectAll();
         EXPECT_TRUE(Manager().Execute(c.Select));
@@ -2304,8 +2507,10 @@ TEST_F(EditingCommandsTest, AShapeMovesWithTheTextOrStaysOnThePage)
         int32_t After;
     };
     const TCase cases[] = {
-        {2, 0, 15095, 2}, {2, 1, 15095, 2}, {2, 3, 15095, 3}, {2, 2, 15096, 0},
-        {2, 3, 15096, 0}, {2, 1, 15096, 1}, {0, 0, 15095, 0},
+        {2, 0, Id(TCommandId::MoveWithText), 2}, {2, 1, Id(TCommandId::MoveWithText), 2},
+        {2, 3, Id(TCommandId::MoveWithText), 3}, {2, 2, Id(TCommandId::FixOnPage), 0},
+        {2, 3, Id(TCommandId::FixOnPage), 0},    {2, 1, Id(TCommandId::FixOnPage), 1},
+        {0, 0, Id(TCommandId::MoveWithText), 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.Id) + " from " + std::to_string(c.Reference));
@@ -2353,9 +2558,15 @@ TEST_F(CommandHandlersTest, WrapPointOrderAndAnchorCommandsSayWhyTheyAreRefused)
     const std::vector<model::TShape*> one{first};
     const std::vector<model::TShape*> both{first, second};
     const TCase cases[] = {
-        {{}, 2, false, 15088, 83},   {both, 4, false, 15088, 105}, {one, 0, false, 15088, -1},
-        {one, 4, false, 15089, 106}, {one, 4, true, 15089, -1},    {one, 0, false, 15092, 84},
-        {one, 0, false, 15095, 84},  {both, 2, false, 15096, -1},  {one, 2, false, 15090, -1},
+        {{}, 2, false, Id(TCommandId::EditWrapPoints), 83},
+        {both, 4, false, Id(TCommandId::EditWrapPoints), Id(TCommandId::FileNewFromTemplate)},
+        {one, 0, false, Id(TCommandId::EditWrapPoints), -1},
+        {one, 4, false, Id(TCommandId::ResetWrapPoints), 106},
+        {one, 4, true, Id(TCommandId::ResetWrapPoints), -1},
+        {one, 0, false, Id(TCommandId::BringToFront), 84},
+        {one, 0, false, Id(TCommandId::MoveWithText), 84},
+        {both, 2, false, Id(TCommandId::FixOnPage), -1},
+        {one, 2, false, Id(TCommandId::BringForward), -1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
@@ -2450,8 +2661,10 @@ TEST_F(SectionCommandsTest, RemovingASectionBreakKeepsTheFormatOfTheSideAsked)
     };
     // 15641 keeps the caret's section's format, 15642 the following one's; in the last section
     // there is no following one.
-    for (const TCase c :
-         {TCase{15641, 0, 1111}, TCase{15642, 0, 2222}, TCase{15641, 1, 0}, TCase{15642, 1, 0}}) {
+    for (const TCase c : {TCase{Id(TCommandId::SectionBreakNextPage), 0, 1111},
+                          TCase{Id(TCommandId::SectionBreakEvenPage), 0, 2222},
+                          TCase{Id(TCommandId::SectionBreakNextPage), 1, 0},
+                          TCase{Id(TCommandId::SectionBreakEvenPage), 1, 0}}) {
         SCOPED_TRACE(std::to_string(c.Id) + " in paragraph " + std::to_string(c.Caret));
         PlaceCaret(doc, c.Caret, 0);
         EXPECT_TRUE(Manager().Execute(c.Id));
@@ -2481,10 +2694,11 @@ TEST_F(SectionCommandsTest, TheHighlightedSectionMergesWithANeighbourOrGoesAndOn
         std::u16string FirstText; // its first paragraph
     };
     const TCase cases[] = {
-        {15664, 1, 1111, u"Un¶"}, // the last section: the text before keeps its format
-        {15664, 0, 2222, second}, // the first: the text after keeps its own
-        {15662, 1, 1111, u"Un¶"}, // with the one before, taking its format
-        {15663, 0, 2222, u"Un¶"}, // with the one after, taking its format
+        {Id(TCommandId::DeleteSection), 1, 1111,
+         u"Un¶"}, // the last section: the text before keeps its format
+        {Id(TCommandId::DeleteSection), 0, 2222, second}, // the first: the text after keeps its own
+        {Id(TCommandId::MergeSectionWithPrevious), 1, 1111, u"Un¶"}, // with the one before, taking its format
+        {Id(TCommandId::MergeSectionWithNext), 0, 2222, u"Un¶"},     // with the one after, taking its format
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.Id) + " on section " + std::to_string(c.Section));
@@ -2516,7 +2730,8 @@ TEST_F(EditingCommandsTest, ThePainterKeepsTheCaretInPlaceWithItsPointComputedAn
     auto output = std::make_unique<host::TRecordingAudioOutput>();
     host::TRecordingAudioOutput& voices = *output;
     auto sounds = std::make_unique<shell::TSoundManager>(std::move(output), [](int32_t) {});
-    sounds->Settings().Overrides.emplace_back(10080, Path16(Write("peinture.wav", SilentWave(8000))));
+    sounds->Settings().Overrides.emplace_back(editing::Id(shell::TSoundId::FormatPainter),
+                                              Path16(Write("peinture.wav", SilentWave(8000))));
     shell::SetSoundManager(std::move(sounds));
     Manager().Painter().CharFormat[model::CharAttr::Bold] = 1;
 
@@ -2569,7 +2784,8 @@ TEST_F(EditingCommandsTest, TheListButtonsSwitchTheSelectionsListOffOrApplyTheir
     auto output = std::make_unique<host::TRecordingAudioOutput>();
     host::TRecordingAudioOutput& voices = *output;
     auto sounds = std::make_unique<shell::TSoundManager>(std::move(output), [](int32_t) {});
-    sounds->Settings().Overrides.emplace_back(4100, Path16(Write("puce.wav", SilentWave(8000))));
+    sounds->Settings().Overrides.emplace_back(editing::Id(shell::TSoundId::InsertBullets),
+                                              Path16(Write("puce.wav", SilentWave(8000))));
     shell::SetSoundManager(std::move(sounds));
 
     constexpr int32_t None = -1, Bullets = 0, Numbers = 1, Multilevel = 2;
@@ -2584,24 +2800,48 @@ TEST_F(EditingCommandsTest, TheListButtonsSwitchTheSelectionsListOffOrApplyTheir
         uint8_t Checked;  // the button's state before: 0 no, 1 yes, 2 mixed
     };
     const TCase cases[] = {
-        {"Ctrl+Maj+B on plain paragraphs", {None, None}, 9320, Key, Bullets, -1, 0},
-        {"bullets on plain paragraphs", {None, None}, 9320, Button, Bullets, -1, 0},
-        {"numbers on plain paragraphs", {None, None}, 9321, Button, Numbers, -1, 0},
-        {"multilevel on plain paragraphs", {None, None}, 9322, Button, Multilevel, -1, 0},
-        {"bullets again", {Bullets, Bullets}, 9320, Button, None, -1, 1},
-        {"Ctrl+Maj+B again", {Bullets, Bullets}, 9320, Key, None, -1, 1},
-        {"numbers again", {Numbers, Numbers}, 9321, Button, None, -1, 1},
-        {"multilevel again", {Multilevel, Multilevel}, 9322, Button, None, -1, 1},
-        {"bullets replace numbers", {Numbers, Numbers}, 9320, Button, Bullets, -1, 0},
-        {"numbers replace bullets", {Bullets, Bullets}, 9321, Button, Numbers, -1, 0},
-        {"multilevel over a simple list", {Numbers, Numbers}, 9322, Button, Multilevel, -1, 0},
-        {"bullets over mixed lists", {Bullets, Numbers}, 9320, Button, None, -1, 2},
-        {"numbers over a list and none", {Numbers, None}, 9321, Button, None, -1, 2},
-        {"a picked bullet entry on bullets", {Bullets, Bullets}, 9320, 2, Bullets, 2, 1},
-        {"a picked number entry on numbers", {Numbers, Numbers}, 9321, 2, Numbers, 2, 1},
-        {"a picked multilevel entry on one", {Multilevel, Multilevel}, 9322, 1, Multilevel, 1, 1},
-        {"the picked no-list entry", {Bullets, Bullets}, 9320, -1, None, -1, 1},
-        {"the picked no-list entry on mixed lists", {Bullets, Numbers}, 9321, -1, None, -1, 2},
+        {"Ctrl+Maj+B on plain paragraphs", {None, None}, Id(TCommandId::Bullets), Key, Bullets, -1, 0},
+        {"bullets on plain paragraphs", {None, None}, Id(TCommandId::Bullets), Button, Bullets, -1, 0},
+        {"numbers on plain paragraphs", {None, None}, Id(TCommandId::Numbering), Button, Numbers, -1, 0},
+        {"multilevel on plain paragraphs",
+         {None, None},
+         Id(TCommandId::OutlineList),
+         Button,
+         Multilevel,
+         -1,
+         0},
+        {"bullets again", {Bullets, Bullets}, Id(TCommandId::Bullets), Button, None, -1, 1},
+        {"Ctrl+Maj+B again", {Bullets, Bullets}, Id(TCommandId::Bullets), Key, None, -1, 1},
+        {"numbers again", {Numbers, Numbers}, Id(TCommandId::Numbering), Button, None, -1, 1},
+        {"multilevel again", {Multilevel, Multilevel}, Id(TCommandId::OutlineList), Button, None, -1, 1},
+        {"bullets replace numbers", {Numbers, Numbers}, Id(TCommandId::Bullets), Button, Bullets, -1, 0},
+        {"numbers replace bullets", {Bullets, Bullets}, Id(TCommandId::Numbering), Button, Numbers, -1, 0},
+        {"multilevel over a simple list",
+         {Numbers, Numbers},
+         Id(TCommandId::OutlineList),
+         Button,
+         Multilevel,
+         -1,
+         0},
+        {"bullets over mixed lists", {Bullets, Numbers}, Id(TCommandId::Bullets), Button, None, -1, 2},
+        {"numbers over a list and none", {Numbers, None}, Id(TCommandId::Numbering), Button, None, -1, 2},
+        {"a picked bullet entry on bullets", {Bullets, Bullets}, Id(TCommandId::Bullets), 2, Bullets, 2, 1},
+        {"a picked number entry on numbers", {Numbers, Numbers}, Id(TCommandId::Numbering), 2, Numbers, 2, 1},
+        {"a picked multilevel entry on one",
+         {Multilevel, Multilevel},
+         Id(TCommandId::OutlineList),
+         1,
+         Multilevel,
+         1,
+         1},
+        {"the picked no-list entry", {Bullets, Bullets}, Id(TCommandId::Bullets), -1, None, -1, 1},
+        {"the picked no-list entry on mixed lists",
+         {Bullets, Numbers},
+         Id(TCommandId::Numbering),
+         -1,
+         None,
+         -1,
+         2},
     };
     int32_t file = 0;
     for (const TCase& c : cases) {
@@ -2753,11 +2993,11 @@ TEST_F(EditingCommandsTest, SimilarFormatsAreSelectedOrTheSearchSaysThereAreNone
         std::vector<std::pair<int32_t, int32_t>> Ranges; // start and end paragraphs; empty: none
     };
     const TCase cases[] = {
-        {"bold", 0, 5, 17000, {{0, 1}, {1, 1}, {2, 2}}},
-        {"bold in a centred paragraph", 2, 10, 17002, {{2, 2}}},
-        {"the only centred paragraph", 2, 2, 17001, {}},
-        {"spacing as a multiple", 3, 2, 17001, {}},
-        {"spacing in twips", 4, 2, 17001, {}},
+        {"bold", 0, 5, Id(TCommandId::FindSameFontFormat), {{0, 1}, {1, 1}, {2, 2}}},
+        {"bold in a centred paragraph", 2, 10, Id(TCommandId::FindSameFormat), {{2, 2}}},
+        {"the only centred paragraph", 2, 2, Id(TCommandId::FindSameParagraphFormat), {}},
+        {"spacing as a multiple", 3, 2, Id(TCommandId::FindSameParagraphFormat), {}},
+        {"spacing in twips", 4, 2, Id(TCommandId::FindSameParagraphFormat), {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -86,7 +86,7 @@ TEST_F(CommandManagerTest, IdsOutsideTheBlocksDoNothingAndARefusedIdStillStampsT
     const int32_t paragraphs = doc.ParagraphCount();
     EXPECT_FALSE(Manager().Execute(99));
     EXPECT_FALSE(Manager().Execute(18000));
-    EXPECT_FALSE(Manager().Execute(150230));
+    EXPECT_FALSE(Manager().Execute(Id(TCommandId::BoardPageFirstElement)));
     EXPECT_EQ(doc.ParagraphCount(), paragraphs);
 
     EXPECT_TRUE(Manager().Execute(TCommandId::InsertParagraphMark)) << "3000 reaches the editing group";
@@ -231,7 +231,8 @@ TEST_F(CommandManagerTest, EnabledStatesAndReasonsFollowTheDocumentAndTheModes)
     Manager().SetMouseTool(shell::TMouseTool::Normal);
 
     Manager().SetCustomizing(true);
-    ExpectEnabled(Manager(), {{"customising", 1500, true, 0}, {"customising", 1506, true, 0}});
+    ExpectEnabled(Manager(), {{"customising", Id(TCommandId::ReducedButtonSpacing), true, 0},
+                              {"customising", Id(TCommandId::BarPreviewsLast), true, 0}});
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::FileNew));
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::FileSave));
     const std::u16string customising = Manager().GetRichHint(Id(TCommandId::FileSave), topic);

@@ -344,46 +344,50 @@ TEST_F(CommandMenuRowsTest, ItemsOfListsShowOnlyWhileTheirListHasEntries)
         options.InsertPics.Entries() = {u"/p/a.png"};
     };
     const TCase cases[] = {
-        {"stale recent files", 340, [] {}, true},
-        {"stale recent files, dropped anyway", 340, [&] { general.FlagsDOff |= DropMissingFromHistories; },
-         false},
-        {"stale folders, dropped anyway", 351, [&] { general.FlagsDOff |= DropMissingFromHistories; }, false},
-        {"no recent pictures", 350, [] {}, false},
-        {"recent pictures", 350, pictures, true},
-        {"stale pictures", 349, pictures, true},
-        {"stale pictures, dropped anyway", 349,
+        {"stale recent files", Id(TCommandId::RecentDocsDropMissing), [] {}, true},
+        {"stale recent files, dropped anyway", Id(TCommandId::RecentDocsDropMissing),
+         [&] { general.FlagsDOff |= DropMissingFromHistories; }, false},
+        {"stale folders, dropped anyway", Id(TCommandId::DocPathsDropMissing),
+         [&] { general.FlagsDOff |= DropMissingFromHistories; }, false},
+        {"no recent pictures", Id(TCommandId::InsertPicsClear), [] {}, false},
+        {"recent pictures", Id(TCommandId::InsertPicsClear), pictures, true},
+        {"stale pictures", Id(TCommandId::InsertPicsDropMissing), pictures, true},
+        {"stale pictures, dropped anyway", Id(TCommandId::InsertPicsDropMissing),
          [&] {
              pictures();
              general.FlagsDOff |= DropMissingFromHistories;
          },
          false},
-        {"recent pictures' separator, with dropping", 150315,
+        {"recent pictures' separator, with dropping", Id(TCommandId::RecentPicturesSeparator),
          [&] {
              pictures();
              general.FlagsDOff |= DropMissingFromHistories;
          },
          true},
-        {"no find history", 3669, [] {}, false},
-        {"a replace history", 3669, [&options] { options.FindReplace.ReplaceHistory = {u"b"}; }, true},
-        {"no saved search", 3677, [&] { general.SavedSearches.clear(); }, false},
-        {"a saved search", 3677, [&] { general.SavedSearches = "{x}"; }, true},
-        {"no batch", 3681, [&] { general.BatchFindReplace.clear(); }, false},
-        {"a batch", 3681, [&] { general.BatchFindReplace = {u"lot"}; }, true},
-        {"no ignored words (no checker)", 814, [] {}, false},
-        {"no language history (no language tools)", 12601, [] {}, false},
-        {"document bar below", 646, [] { platform::ViewOptions().DocBar[1] = 2; }, false},
-        {"document bar among the toolbars", 150333, [] { platform::ViewOptions().DocBar[1] = 0; }, true},
-        {"favourites' start", 1250, [] {}, false},
-        {"window list's end", 90301, [] {}, false},
-        {"automatic colours", 8139, [] {}, true},
+        {"no find history", Id(TCommandId::ClearFindHistory), [] {}, false},
+        {"a replace history", Id(TCommandId::ClearFindHistory),
+         [&options] { options.FindReplace.ReplaceHistory = {u"b"}; }, true},
+        {"no saved search", Id(TCommandId::SavedSearchesMenu), [&] { general.SavedSearches.clear(); }, false},
+        {"a saved search", Id(TCommandId::SavedSearchesMenu), [&] { general.SavedSearches = "{x}"; }, true},
+        {"no batch", Id(TCommandId::BatchFindReplaceMenu), [&] { general.BatchFindReplace.clear(); }, false},
+        {"a batch", Id(TCommandId::BatchFindReplaceMenu), [&] { general.BatchFindReplace = {u"lot"}; }, true},
+        {"no ignored words (no checker)", Id(TCommandId::ClearIgnoredWords), [] {}, false},
+        {"no language history (no language tools)", Id(TCommandId::LanguageHistory1), [] {}, false},
+        {"document bar below", Id(TCommandId::CustomizeToolbarsFromDocBar),
+         [] { platform::ViewOptions().DocBar[1] = 2; }, false},
+        {"document bar among the toolbars", Id(TCommandId::DocBarInToolbarsSeparator),
+         [] { platform::ViewOptions().DocBar[1] = 0; }, true},
+        {"favourites' start", Id(TCommandId::FavoritesStart), [] {}, false},
+        {"window list's end", Id(TCommandId::WindowsEnd), [] {}, false},
+        {"automatic colours", Id(TCommandId::ColourModeAuto), [] {}, true},
         // Without a document the commands these items follow cannot run.
-        {"section breaks' separator", 150310, [] {}, false},
-        {"recolouring a picture", 15050, [] {}, false},
-        {"recolouring's separator", 150205, [] {}, false},
-        {"a paste format", 3381, [] {}, false},
-        {"the thesaurus' separator", 150330, [] {}, false},
-        {"a hidden placeholder", 101124, [] {}, false},
-        {"selected documents", 150340, [] {}, false},
+        {"section breaks' separator", Id(TCommandId::SectionBreaksSeparator), [] {}, false},
+        {"recolouring a picture", Id(TCommandId::ReduceTo2Colours), [] {}, false},
+        {"recolouring's separator", Id(TCommandId::RecolourSeparator), [] {}, false},
+        {"a paste format", Id(TCommandId::PasteAsNewRows), [] {}, false},
+        {"the thesaurus' separator", Id(TCommandId::ThesaurusSeparator), [] {}, false},
+        {"a hidden placeholder", Id(TCommandId::HiddenWebPage2), [] {}, false},
+        {"selected documents", Id(TCommandId::SelectedDocumentsMenu), [] {}, false},
     };
     for (const TCase& c : cases) {
         TSavedOptions restore;
@@ -409,30 +413,33 @@ TEST_F(CommandMenuRowsTest, CaptionsFollowTheSelectionsNotesSpacingAndPictures)
     GetCommandManager().Execute(TCommandId::SelectAll);
     ASSERT_TRUE(doc.HasSelection());
     const TCase selected[] = {
-        {"footnotes to endnotes", 5058, u"&Convertir en notes de fin"},
-        {"the endnote to a footnote", 5057, u"&Convertir en note de bas de page"},
-        {"footnotes deleted", 5063, u"Su&pprimer les notes de bas de page"},
-        {"the endnote deleted", 5064, u"Su&pprimer la note de fin"},
-        {"footnote marks", 5080, u"&Sélectionner les appels de note de bas de page"},
-        {"endnote mark", 5081, u"&Sélectionner l'appel de note de fin"},
-        {"footnotes", 5085, u"Sé&lectionner les notes de bas de page"},
-        {"endnote", 5086, u"Sélec&tionner la note de fin"},
-        {"go to the footnote", 5075, u"&Atteindre la note de bas de page"},
-        {"the collector hidden", 6400, u"&Afficher"},
-        {"no table", 16150, u"Supprimer les cellules..."},
-        {"no picture", 150200, u"&Images (0)"},
-        {"no spacing before", 9240, u"Augmenter l'espacement &avant\tCtrl+0"},
-        {"no spacing after", 9243, u"Augmenter l'espacement &après\tCtrl+Maj+0"},
-        {"neither is a line", 9246, u"Ajouter espacement avant && après\tMaj+Alt+0"},
-        {"footnotes of the pop-up", 150224, u"&Notes de bas de page (2)"},
-        {"the endnote of the pop-up", 150225, u"&Note de fin"},
-        {"both kinds of notes", 150226, u"&Notes de bas de page (2) et de fin (1)"},
-        {"no rule", 150201, u"L&ignes horizontales (0)"},
-        {"no drop cap", 150202, u"Lettrines (0)"},
-        {"no link", 150222, u"H&yperliens (0)"},
-        {"no heading", 150350, u"Titres (0)"},
-        {"no list: bullets", 150210, u"&Liste à puces"},
-        {"no list: numbers", 150211, u"&Liste numérotée"},
+        {"footnotes to endnotes", Id(TCommandId::ConvertToEndnote), u"&Convertir en notes de fin"},
+        {"the endnote to a footnote", Id(TCommandId::ConvertToFootnote),
+         u"&Convertir en note de bas de page"},
+        {"footnotes deleted", Id(TCommandId::DeleteFootnote), u"Su&pprimer les notes de bas de page"},
+        {"the endnote deleted", Id(TCommandId::DeleteEndnote), u"Su&pprimer la note de fin"},
+        {"footnote marks", Id(TCommandId::SelectFootnoteReference),
+         u"&Sélectionner les appels de note de bas de page"},
+        {"endnote mark", Id(TCommandId::SelectEndnoteReference), u"&Sélectionner l'appel de note de fin"},
+        {"footnotes", Id(TCommandId::SelectFootnote), u"Sé&lectionner les notes de bas de page"},
+        {"endnote", Id(TCommandId::SelectEndnote), u"Sélec&tionner la note de fin"},
+        {"go to the footnote", Id(TCommandId::ShowFootnote), u"&Atteindre la note de bas de page"},
+        {"the collector hidden", Id(TCommandId::ToggleClipCollector), u"&Afficher"},
+        {"no table", Id(TCommandId::DeleteCells), u"Supprimer les cellules..."},
+        {"no picture", Id(TCommandId::PicturesMenu), u"&Images (0)"},
+        {"no spacing before", Id(TCommandId::ToggleSpaceBefore), u"Augmenter l'espacement &avant\tCtrl+0"},
+        {"no spacing after", Id(TCommandId::ToggleSpaceAfter), u"Augmenter l'espacement &après\tCtrl+Maj+0"},
+        {"neither is a line", Id(TCommandId::ToggleSpaceBeforeAfter),
+         u"Ajouter espacement avant && après\tMaj+Alt+0"},
+        {"footnotes of the pop-up", Id(TCommandId::FootnotesMenu), u"&Notes de bas de page (2)"},
+        {"the endnote of the pop-up", Id(TCommandId::EndnotesMenu), u"&Note de fin"},
+        {"both kinds of notes", Id(TCommandId::NotesMenu), u"&Notes de bas de page (2) et de fin (1)"},
+        {"no rule", Id(TCommandId::RulesMenu), u"L&ignes horizontales (0)"},
+        {"no drop cap", Id(TCommandId::DropCapsMenu), u"Lettrines (0)"},
+        {"no link", Id(TCommandId::HyperlinksMenu), u"H&yperliens (0)"},
+        {"no heading", Id(TCommandId::HeadingsMenu), u"Titres (0)"},
+        {"no list: bullets", Id(TCommandId::BulletListMenu), u"&Liste à puces"},
+        {"no list: numbers", Id(TCommandId::NumberedListMenu), u"&Liste numérotée"},
     };
     for (const TCase& c : selected)
         EXPECT_EQ(host::Utf16ToUtf8(Refresh(c.Id).Caption), host::Utf16ToUtf8(c.Caption)) << c.Name;
@@ -493,24 +500,28 @@ TEST_F(CommandMenuRowsTest, PopupCaptionsNameAndCountTheSelectionsFieldsLinksHea
                              "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid7}}"
                              "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
     const TCase cases[] = {
-        {"one field", "a " + field("PAGE") + " b", 150220, u"&Champ (Numéro de page courante)"},
-        {"a style reference names its style as text", "a " + field("STYLEREF \"Titre & fin\"") + " b", 150220,
-         u"&Champ (Reprise de style \"Titre && fin\")"},
-        {"a page reference names its bookmark", "a " + field("PAGEREF Signet \\h") + " b", 150220,
-         u"&Champ (Renvoi de page \"Signet\")"},
-        {"two fields: the first's name and the count", field("PAGE") + " et " + field("DATE"), 150220,
-         u"&Champs (Numéro de page courante) (2)"},
-        {"one drop cap", "\\pard\\dropcapli3\\dropcapt1 L\\par\\pard ettre", 150202, u"Lettrine"},
+        {"one field", "a " + field("PAGE") + " b", Id(TCommandId::FieldsMenu),
+         u"&Champ (Numéro de page courante)"},
+        {"a style reference names its style as text", "a " + field("STYLEREF \"Titre & fin\"") + " b",
+         Id(TCommandId::FieldsMenu), u"&Champ (Reprise de style \"Titre && fin\")"},
+        {"a page reference names its bookmark", "a " + field("PAGEREF Signet \\h") + " b",
+         Id(TCommandId::FieldsMenu), u"&Champ (Renvoi de page \"Signet\")"},
+        {"two fields: the first's name and the count", field("PAGE") + " et " + field("DATE"),
+         Id(TCommandId::FieldsMenu), u"&Champs (Numéro de page courante) (2)"},
+        {"one drop cap", "\\pard\\dropcapli3\\dropcapt1 L\\par\\pard ettre", Id(TCommandId::DropCapsMenu),
+         u"Lettrine"},
         {"two drop caps",
          "\\pard\\dropcapli3\\dropcapt1 L\\par\\pard un\\par\\pard\\dropcapli3\\dropcapt1 D\\par\\pard eux",
-         150202, u"Lettrines (2)"},
-        {"one link", "a " + link + " b", 150222, u"H&yperlien"},
-        {"two links", link + " " + link, 150222, u"H&yperliens (2)"},
-        {"one heading", "\\outlinelevel0 Titre\\par\\pard corps", 150350, u"Titre"},
+         Id(TCommandId::DropCapsMenu), u"Lettrines (2)"},
+        {"one link", "a " + link + " b", Id(TCommandId::HyperlinksMenu), u"H&yperlien"},
+        {"two links", link + " " + link, Id(TCommandId::HyperlinksMenu), u"H&yperliens (2)"},
+        {"one heading", "\\outlinelevel0 Titre\\par\\pard corps", Id(TCommandId::HeadingsMenu), u"Titre"},
         {"two headings and body text", "\\outlinelevel0 Un\\par\\pard\\outlinelevel1 Deux\\par\\pard corps",
-         150350, u"Titres (2)"},
-        {"a multilevel list's bullets", list + "\\pard\\ls1 un", 150210, u"&Liste hiérarchisée à puces"},
-        {"a multilevel list's numbers", list + "\\pard\\ls1 un", 150211, u"&Liste hiérarchisée numérotée"},
+         Id(TCommandId::HeadingsMenu), u"Titres (2)"},
+        {"a multilevel list's bullets", list + "\\pard\\ls1 un", Id(TCommandId::BulletListMenu),
+         u"&Liste hiérarchisée à puces"},
+        {"a multilevel list's numbers", list + "\\pard\\ls1 un", Id(TCommandId::NumberedListMenu),
+         u"&Liste hiérarchisée numérotée"},
     };
     for (const TCase& c : cases) {
         model::TDoc& doc = Open("objets.rtf", "{\\rtf1\\ansi " + c.Body + "\\par}");
@@ -540,7 +551,8 @@ TEST_F(CommandMenuRowsTest, DefaultItemsAndCheckedStatesReadTheDocumentAndTheOpt
     for (int32_t id = Id(TCommandId::SectionBreakContinuousKind);
          id <= Id(TCommandId::SectionBreakOddPageKind); ++id)
         EXPECT_EQ(Refresh(id).Checked, id == TCommandId::SectionBreakEvenPageKind) << id;
-    EXPECT_TRUE(Refresh(150311).Visible) << "the section breaks' separator, with the breaks";
+    EXPECT_TRUE(Refresh(Id(TCommandId::SectionBreaksSeparator2)).Visible)
+        << "the section breaks' separator, with the breaks";
     model::TDoc& table = Open("table.rtf", "{\\rtf1\\ansi\\trowd\\cellx2000\\cellx4000\\pard\\intbl "
                                            "a\\cell\\pard\\intbl b\\cell\\row\\pard Fin\\par}");
     table.SetSelection(0, 0, 0, 0, 0);
@@ -582,7 +594,7 @@ public:
 TEST_F(CommandMenuRowsTest, TheLanguageNameGoesIntoTheCaptionAsText)
 {
     Open("langue.rtf");
-    const std::u16string caption = Refresh(811, u"Langue : %s %d").Caption;
+    const std::u16string caption = Refresh(Id(TCommandId::SpellingLanguage), u"Langue : %s %d").Caption;
     EXPECT_TRUE(caption.starts_with(u"Langue : ")) << host::Utf16ToUtf8(caption);
     EXPECT_EQ(caption.find(u"%s"), std::u16string::npos);
     EXPECT_TRUE(caption.ends_with(u" %d")) << "the rest of the caption is no format";
@@ -590,7 +602,7 @@ TEST_F(CommandMenuRowsTest, TheLanguageNameGoesIntoTheCaptionAsText)
     // The same item refreshed again, once the caret's word changed language, fills its format again.
     TCaretLanguage tools;
     m_root = std::make_unique<TMenuItem>(nullptr);
-    TMenuItem* item = Add(Add(m_root.get(), u"&Menu"), u"Langue : %s", 811);
+    TMenuItem* item = Add(Add(m_root.get(), u"&Menu"), u"Langue : %s", Id(TCommandId::SpellingLanguage));
     std::vector<std::u16string> shown;
     for (const uint32_t language : {0x040Cu, 0x0407u}) {
         tools.Language = language;

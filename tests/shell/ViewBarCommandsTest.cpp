@@ -105,15 +105,17 @@ TEST_F(ViewBarCommandsTest, BarCommandsActOnTheBandAndTheStatusBarAndShowThemChe
     };
     const TCase cases[] = {
         {Id(TCommandId::HideToolbars), [this] { return !Band().Visible(); }, true},
-        {6071, [&] { return bandAt(platform::alTop, false); }, true},
+        {Id(TCommandId::ShowToolbars), [&] { return bandAt(platform::alTop, false); }, true},
         {Id(TCommandId::AutoHideToolbars), [this] { return !Band().Visible(); }, true},
-        {6071, [&] { return bandAt(platform::alTop, false); }, true},
-        {6076, [&] { return bandAt(platform::alLeft, true); }, true},
-        {6077, [&] { return bandAt(platform::alRight, true); }, true},
-        {6075, [&] { return bandAt(platform::alTop, false); }, true},
-        {6079, [&] { return bandAt(platform::alTop, false) && Band().VisibleMask() == classicOnly; }, true},
+        {Id(TCommandId::ShowToolbars), [&] { return bandAt(platform::alTop, false); }, true},
+        {Id(TCommandId::ToolbarsLeft), [&] { return bandAt(platform::alLeft, true); }, true},
+        {Id(TCommandId::ToolbarsRight), [&] { return bandAt(platform::alRight, true); }, true},
+        {Id(TCommandId::ToolbarsTop), [&] { return bandAt(platform::alTop, false); }, true},
+        {Id(TCommandId::ToolbarsClassic),
+         [&] { return bandAt(platform::alTop, false) && Band().VisibleMask() == classicOnly; }, true},
         // The classic style stands at the top whatever position is stored.
-        {6078, [&] { return bandAt(platform::alTop, false) && (Band().VisibleMask() & 1) != 0; }, true},
+        {Id(TCommandId::ToolbarsPartitioned),
+         [&] { return bandAt(platform::alTop, false) && (Band().VisibleMask() & 1) != 0; }, true},
         {Id(TCommandId::StatusBar), [this] { return !m_main->StatusBar()->Visible(); }, false},
         {Id(TCommandId::StatusBar), [this] { return m_main->StatusBar()->Visible(); }, true},
     };
@@ -140,7 +142,9 @@ TEST_F(ViewBarCommandsTest, ScrollBarCommandsToggleTheirBitInEveryWindow)
         uint8_t State;
     };
     // Twice returns to the first state; both from "both shown" hides both.
-    const TCase cases[] = {{6080, 2}, {6080, 3}, {6081, 1}, {6081, 3}, {6080, 2}, {6081, 0}};
+    const TCase cases[] = {{Id(TCommandId::HorizontalScrollBar), 2}, {Id(TCommandId::HorizontalScrollBar), 3},
+                           {Id(TCommandId::VerticalScrollBar), 1},   {Id(TCommandId::VerticalScrollBar), 3},
+                           {Id(TCommandId::HorizontalScrollBar), 2}, {Id(TCommandId::VerticalScrollBar), 0}};
     ASSERT_EQ(platform::GetOptionsHolder().LiveViewState().ScrollBars, 3);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
@@ -204,8 +208,11 @@ TEST_F(ViewBarCommandsTest, ColourModeCommandsFollowTheDesktopOrChooseTheMode)
         bool Follows;
     };
     const TCase cases[] = {
-        {8141, false, 1, false}, {8140, true, 0, false}, {8142, false, 2, false},
-        {8139, true, 1, true},   {8139, false, 0, true},
+        {Id(TCommandId::ColourModeDark), false, 1, false},
+        {Id(TCommandId::ColourModeLight), true, 0, false},
+        {Id(TCommandId::ColourModeCustom), false, 2, false},
+        {Id(TCommandId::ColourModeAuto), true, 1, true},
+        {Id(TCommandId::ColourModeAuto), false, 0, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
@@ -228,7 +235,11 @@ TEST_F(ViewBarCommandsTest, CommandsWhoseDialogIsNotBuiltSaySoByTheirName)
         int32_t Id;
         int32_t Named;
     };
-    for (const TCase c : {TCase{6160, 6200}, {6200, 6200}, {8121, 8121}, {8143, 8143}, {12600, 12600}}) {
+    for (const TCase c : {TCase{Id(TCommandId::ZoomList), Id(TCommandId::ZoomOptions)},
+                          {Id(TCommandId::ZoomOptions), Id(TCommandId::ZoomOptions)},
+                          {Id(TCommandId::SpotOptions), Id(TCommandId::SpotOptions)},
+                          {Id(TCommandId::CustomizeColourMode), Id(TCommandId::CustomizeColourMode)},
+                          {Id(TCommandId::DeleteAllEntries), Id(TCommandId::DeleteAllEntries)}}) {
         SCOPED_TRACE(c.Id);
         Boxes.Texts.clear();
         Manager().Execute(c.Id);
@@ -292,9 +303,14 @@ TEST_F(ViewBarCommandsTest, HeaderAndFooterCommandsMoveBetweenPagesAndSwitchSide
         int32_t Page;
     };
     const TCase cases[] = {
-        {7350, first.FooterField, 0},  {7401, second.FooterField, 1}, {7401, second.FooterField, 1},
-        {7400, first.FooterField, 0},  {7400, first.FooterField, 0},  {7350, first.HeaderField, 0},
-        {7401, second.HeaderField, 1}, {7350, second.FooterField, 1},
+        {Id(TCommandId::SwitchHeaderFooter), first.FooterField, 0},
+        {Id(TCommandId::NextHeaderFooter), second.FooterField, 1},
+        {Id(TCommandId::NextHeaderFooter), second.FooterField, 1},
+        {Id(TCommandId::PreviousHeaderFooter), first.FooterField, 0},
+        {Id(TCommandId::PreviousHeaderFooter), first.FooterField, 0},
+        {Id(TCommandId::SwitchHeaderFooter), first.HeaderField, 0},
+        {Id(TCommandId::NextHeaderFooter), second.HeaderField, 1},
+        {Id(TCommandId::SwitchHeaderFooter), second.FooterField, 1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);

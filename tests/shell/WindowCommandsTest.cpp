@@ -138,8 +138,10 @@ TEST_F(WindowCommandsTest, TheActiveWindowsStateCommandsSetItAndAreOffInThatStat
         int32_t Id;
         TWindowState State;
     };
-    for (const TCase& c : {TCase{90162, platform::wsMaximized}, TCase{90160, platform::wsNormal},
-                           TCase{90161, platform::wsMinimized}, TCase{90160, platform::wsNormal}}) {
+    for (const TCase& c : {TCase{Id(TCommandId::WindowStateMaximised), platform::wsMaximized},
+                           TCase{Id(TCommandId::WindowStateNormal), platform::wsNormal},
+                           TCase{Id(TCommandId::WindowStateMinimised), platform::wsMinimized},
+                           TCase{Id(TCommandId::WindowStateNormal), platform::wsNormal}}) {
         SCOPED_TRACE(c.Id);
         ASSERT_TRUE(Manager().IsEnabled(c.Id));
         Manager().Execute(c.Id);

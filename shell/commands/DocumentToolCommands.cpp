@@ -1,0 +1,343 @@
+// The file-menu commands that work on the target document's templates, backups, page setup, print
+// preview and statistics, the thesaurus, and pictures inserted from files.
+
+#include "shell/commands/CommandsInternal.h"
+
+#include "editing/Actions.h"
+#include "editing/EditActions.h"
+#include "editing/paste/Paste.h"
+#include "editing/Statistics.h"
+#include "editing/Typing.h"
+#include "editing/sections/Sections.h"
+#include "files/Backup.h"
+#include "files/SaveCommands.h"
+#include "host/base/Utf.h"
+#include "host/locale/CaseMap.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+#include "model/TSection.h"
+#include "platform/Services.h"
+#include "platform/dialogs/CommonDialogs.h"
+#include "platform/system/AppFolders.h"
+#include "platform/system/Links.h"
+#include "platform/system/MessageBoxes.h"
+#include "platform/system/TempFiles.h"
+#include "shell/commands/CommandServices.h"
+#include "shell/documents/Backups.h"
+#include "shell/documents/DocumentResources.h"
+#include "shell/documents/FileDialogs.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/sound/SoundManager.h"
+#include "dialogs/tools/ToolDialogs.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+namespace shell {
+
+/// A new document made from a template the user chooses in the templates folder.
+static void NewFromChosenTemplate(TDocDispatcher& dispatcher)
+{
+    std::u16string name;
+    if (ChooseTemplateFile(name, TemplatesFolder()) &&
+        dispatcher.NewDocument(name, model::DocFormat::Detect, true))
+        PlaySoundEvent(TSoundId::NewDocument);
+}
+
+/// A template the user chooses, opened itself for editing.
+static void OpenChosenTemplate(TDocDispatcher& dispatcher)
+{
+    std::u16string name;
+    const std::u16string folder = TemplatesFolder();
+    if (!ChooseTemplateFile(name, folder))
+        return;
+    const std::u16string path = name.front() == u'/' ? name : folder + name;
+    if (dispatcher.OpenDocument(path, model::DocFormat::Detect, 0))
+        PlaySoundEvent(TSoundId::OpenDocument);
+}
+
+/// The backup folder (the one the options name, else the default one), made when missing, shown by
+/// the desktop's file manager.
+static void ShowBackupFolder()
+{
+    std::u16string folder = StoredBackupSettings().Folder;
+    if (folder.empty())
+        folder = platform::GetAppFolder(platform::TAppFolder::User) + u"Sauvegardes";
+    if (!platform::ForceFolders(folder)) {
+        platform::ShowErrorFmtW("Impossible de créer le dossier \"%s\".", folder);
+        return;
+    }
+    if (folder.back() != u'/')
+        folder += u'/';
+    if (platform::Services().LinkHost().OpenUrl(u"file://" + folder) != platform::TLinkOpenResult::Opened)
+        platform::ShowErrorFmtW("Impossible d'ouvrir le dossier \"%s\".", folder);
+}
+
+/// A backup copy made now: of the document as it is when it holds changes not saved (written to a
+/// temporary file that the copy then takes), else of its file.
+static void MakeManualBackup(model::TDoc& doc)
+{
+    if (doc.IsModified()) {
+        const std::u16string temporary = platform::NewTempFileNameFor(platform::TTempPurpose::Scratch);
+        if (!temporary.empty() && files::WriteToFile(doc, temporary, 0).IsOk()) {
+            files::MakeBackupCopy(doc, temporary,
+                                  files::BackupFlag::IgnoreInterval | files::BackupFlag::Move |
+                                      files::BackupFlag::Manual);
+            std::error_code ignored;
+            std::filesystem::remove(std::filesystem::path(host::Utf16ToUtf8(temporary)), ignored);
+            return;
+        }
+    }
+    files::MakeBackupCopy(doc, {}, files::BackupFlag::IgnoreInterval | files::BackupFlag::Manual);
+}
+
+/// Each field of `setup` that differs in `other` becomes unset.
+static void UnsetDifferingFields(model::TPageParams& setup, const model::TPageParams& other)
+{
+    constexpr int32_t UnsetWord = int32_t(0x80000000);
+    constexpr uint8_t UnsetByte = 0x80;
+    auto word = [](int32_t& mine, int32_t theirs) {
+        if (mine != theirs)
+            mine = UnsetWord;
+    };
+    auto byte = [](uint8_t& mine, uint8_t theirs) {
+        if (mine != theirs)
+            mine = UnsetByte;
+    };
+    word(setup.PaperWidth, other.PaperWidth);
+    word(setup.PaperHeight, other.PaperHeight);
+    byte(setup.Orientation, other.Orientation);
+    word(setup.LeftMargin, other.LeftMargin);
+    word(setup.RightMargin, other.RightMargin);
+    word(setup.TopMargin, other.TopMargin);
+    word(setup.BottomMargin, other.BottomMargin);
+    word(setup.HeaderDistance, other.HeaderDistance);
+    word(setup.FooterDistance, other.FooterDistance);
+    byte(setup.MirrorMargins, other.MirrorMargins);
+    byte(setup.OddEvenHeaders, other.OddEvenHeaders);
+    byte(setup.TitlePage, other.TitlePage);
+    byte(setup.EndnotesNotAtEnd, other.EndnotesNotAtEnd);
+    word(setup.LineNumberCountBy, other.LineNumberCountBy);
+    word(setup.LineNumberDistance, other.LineNumberDistance);
+    word(setup.LineNumberStart, other.LineNumberStart);
+    byte(setup.LineNumberRestart, other.LineNumberRestart);
+}
+
+/// The page setup dialog on the setup of the caret's section (fields that differ among the selected
+/// sections unset); on OK the result goes to the chosen scope.
+static void RunPageSetup(model::TDoc& doc)
+{
+    model::TSection* current = doc.SectionOfParagraph(doc.CurrentParagraphIndex());
+    if (!current)
+        return;
+    model::TPageParams setup = current->PageParams;
+    if (doc.HasSelection()) {
+        const model::TCompoundFragment& selection = doc.Selection();
+        for (int32_t i = 0; i < selection.GetCount(); ++i) {
+            const model::TDocRange& range = selection.GetRange(i);
+            for (int32_t paragraph = range.Start.Paragraph; paragraph <= range.End.Paragraph; ++paragraph)
+                if (const model::TSection* section = doc.SectionOfParagraph(paragraph))
+                    UnsetDifferingFields(setup, section->PageParams);
+        }
+    }
+    int32_t scope = int32_t(model::TApplyTo::WholeDocument);
+    if (CommandServices().FormatDialogs().ShowPageSetupDialog(doc, setup, scope))
+        editing::ApplyPageSetup(doc, model::TApplyTo(scope), setup);
+}
+
+/// The page's orientation turned, in the scope that applies at the caret or the selection.
+static void ToggleOrientation(model::TDoc& doc)
+{
+    const model::TSection* current = doc.SectionOfParagraph(doc.CurrentParagraphIndex());
+    if (!current)
+        return;
+    constexpr uint32_t Allowed = model::ApplyToBit(model::TApplyTo::WholeDocument) |
+                                 model::ApplyToBit(model::TApplyTo::ThisSection) |
+                                 model::ApplyToBit(model::TApplyTo::SelectedSections);
+    const std::optional<model::TApplyTo> scope = doc.FillApplyToList(nullptr, Allowed);
+    if (!scope)
+        return;
+    model::TPageParams setup;
+    model::ClearPageParams(setup);
+    setup.Orientation = current->PageParams.Orientation == 1 ? 0 : 1;
+    if (*scope == model::TApplyTo::ThisSection || *scope == model::TApplyTo::SelectedSections) {
+        model::TDocRange range;
+        if (*scope == model::TApplyTo::ThisSection || !doc.HasSelection()) {
+            const int32_t paragraph = doc.CurrentParagraphIndex();
+            range.Start.Paragraph = paragraph;
+            range.End.Paragraph = paragraph;
+        } else {
+            const model::TCompoundFragment& selection = doc.Selection();
+            range.Start = selection.GetRange(0).Start;
+            range.End = selection.GetRange(selection.GetCount() - 1).End;
+        }
+        model::TDocRange sections;
+        doc.ExtendRangeToSections(range, sections);
+        editing::ApplyPageSetup(doc, *scope, setup, &sections);
+        return;
+    }
+    editing::ApplyPageSetup(doc, *scope, setup);
+}
+
+/// Print preview on or off; the header or footer being edited is left first.
+static void TogglePrintPreview(TCommandManager& manager, model::TDoc& doc)
+{
+    const bool entering = !doc.IsPrintPreview();
+    if (entering && editing::IsEditingHeaderFooter(doc))
+        manager.Execute(TCommandId::HeaderFooter);
+    doc.SetPrintPreview(entering);
+    PlaySoundEvent(TSoundId::PrintPreview);
+}
+
+/// The word the thesaurus looks up: the selection when it is one range inside one paragraph,
+/// shorter than 64 characters, on word boundaries; else the word at the caret.
+static bool ThesaurusWord(model::TDoc& doc, model::TDocRange& range)
+{
+    constexpr int32_t Longest = 64;
+    if (doc.HasSelection()) {
+        const model::TCompoundFragment& selection = doc.Selection();
+        if (selection.GetCount() != 1)
+            return false;
+        range = selection.GetRange(0);
+        if (range.Start.Paragraph != range.End.Paragraph || range.End.Offset - range.Start.Offset >= Longest)
+            return false;
+        const model::TDocSpan first = doc.GetWordAt(range.Start);
+        return first.Position.Offset == range.Start.Offset;
+    }
+    const model::TDocSpan word = doc.GetWordAt(doc.Caret);
+    if (word.Length <= 0 || word.Length >= Longest)
+        return false;
+    range.Start = word.Position;
+    range.End = word.Position;
+    range.End.Offset += word.Length;
+    return true;
+}
+
+static bool IsApostrophe(char16_t c)
+{
+    return c == u'\'' || c == u'\u2019' || c == u'\u2018' || c == u'\u02BC';
+}
+
+/// The thesaurus on the word; its answer replaces the word, in the word's case, as typed text.
+static void RunThesaurus(model::TDoc& doc)
+{
+    model::TDocRange range;
+    if (!ThesaurusWord(doc, range))
+        return;
+    std::u16string word = doc.GetRangeText(range, 0);
+    while (!word.empty() && (word.back() == u' ' || word.back() == u'\r'))
+        word.pop_back();
+    if (word.empty())
+        return;
+    char16_t apostrophe = 0;
+    for (char16_t& c : word)
+        if (IsApostrophe(c)) {
+            apostrophe = c;
+            c = u'\'';
+        }
+    const uint16_t language = uint16_t(doc.CurrentCharFormat[model::CharAttr::Language] == model::Unset
+                                           ? 1024
+                                           : doc.CurrentCharFormat[model::CharAttr::Language]);
+    std::u16string answer = CommandServices().Language().ShowThesaurus(word, language);
+    if (answer.empty())
+        return;
+    const bool hasLetters =
+        std::any_of(word.begin(), word.end(), [](char16_t c) { return host::IsAlphaChar(c); });
+    const bool allUpper = hasLetters && std::all_of(word.begin(), word.end(),
+                                                    [](char16_t c) { return host::ToUpperChar(c) == c; });
+    if (allUpper) {
+        for (char16_t& c : answer)
+            c = host::ToUpperChar(c);
+    } else if (host::ToUpperChar(word.front()) == word.front() &&
+               host::ToLowerChar(word.front()) != word.front() &&
+               host::ToLowerChar(answer.front()) == answer.front()) {
+        answer.front() = host::ToUpperChar(answer.front());
+    }
+    if (apostrophe)
+        std::replace(answer.begin(), answer.end(), u'\'', apostrophe);
+    doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                     range.Start.Offset + int32_t(word.size()), 0);
+    editing::SetKindOverride(doc, model::TOperationKind::Synonyms);
+    editing::InsertRunAtCaret(doc, answer, 0);
+}
+
+void InsertChosenPictures(model::TDoc& doc, const std::u16string* folder)
+{
+    platform::TOpenDialog dialog(nullptr);
+    dialog.Options |= platform::openoption::ofAllowMultiSelect | platform::openoption::ofFileMustExist;
+    dialog.Title = "Ouvrir l'image";
+    dialog.Filter = BuildPictureFilter(true, true);
+    // Every picture type, unless a folder is given to start in.
+    if (folder)
+        dialog.InitialDir = *folder;
+    else
+        dialog.FilterIndex = 8;
+    if (!dialog.Execute())
+        return;
+    std::vector<std::u16string> files = dialog.Files;
+    if (files.empty() && !dialog.FileName.empty())
+        files.push_back(dialog.FileName);
+    for (const std::u16string& path : files) {
+        editing::TPasteData data;
+        data.Kind = 1;
+        data.Command = editing::PasteMode::Ordinary;
+        data.Value = 7;
+        data.Text = path;
+        editing::actions::Paste(doc, data);
+    }
+}
+
+bool ExecuteDocumentToolCommand(TCommandManager& manager, int32_t id, model::TDoc* doc)
+{
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    switch (TCommandId(id)) {
+    case TCommandId::FileNewFromTemplate:
+        if (dispatcher)
+            NewFromChosenTemplate(*dispatcher);
+        return true;
+    case TCommandId::OpenTemplate:
+        if (dispatcher)
+            OpenChosenTemplate(*dispatcher);
+        return true;
+    case TCommandId::ViewBackups:
+        ShowBackupFolder();
+        return true;
+    default:
+        break;
+    }
+    if (!doc)
+        return false;
+    switch (TCommandId(id)) {
+    case TCommandId::SaveAsTemplate:
+        if (files::SaveAsTemplateCommand(*doc) == files::CommandResult::Saved)
+            PlaySoundEvent(TSoundId::SaveDocument);
+        return true;
+    case TCommandId::CreateBackup:
+        MakeManualBackup(*doc);
+        return true;
+    case TCommandId::DocumentProperties:
+        dialogs::ShowDocumentPropertiesDialog(*doc);
+        return true;
+    case TCommandId::PageSetup:
+        RunPageSetup(*doc);
+        return true;
+    case TCommandId::ToggleOrientation:
+        ToggleOrientation(*doc);
+        return true;
+    case TCommandId::PrintPreview:
+    case TCommandId::ClosePrintPreview:
+        TogglePrintPreview(manager, *doc);
+        return true;
+    case TCommandId::Statistics:
+        editing::ShowStatistics(*doc);
+        return true;
+    case TCommandId::Thesaurus:
+        RunThesaurus(*doc);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace shell
