@@ -36,27 +36,6 @@
 
 namespace shell {
 
-/// A new document made from a template the user chooses in the templates folder.
-static void NewFromChosenTemplate(TDocDispatcher& dispatcher)
-{
-    std::u16string name;
-    if (ChooseTemplateFile(name, TemplatesFolder()) &&
-        dispatcher.NewDocument(name, model::DocFormat::Detect, true))
-        PlaySoundEvent(TSoundId::NewDocument);
-}
-
-/// A template the user chooses, opened itself for editing.
-static void OpenChosenTemplate(TDocDispatcher& dispatcher)
-{
-    std::u16string name;
-    const std::u16string folder = TemplatesFolder();
-    if (!ChooseTemplateFile(name, folder))
-        return;
-    const std::u16string path = name.front() == u'/' ? name : folder + name;
-    if (dispatcher.OpenDocument(path, model::DocFormat::Detect, 0))
-        PlaySoundEvent(TSoundId::OpenDocument);
-}
-
 /// The backup folder (the one the options name, else the default one), made when missing, shown by
 /// the desktop's file manager.
 static void ShowBackupFolder()
@@ -290,16 +269,7 @@ void InsertChosenPictures(model::TDoc& doc, const std::u16string* folder)
 
 bool ExecuteDocumentToolCommand(TCommandManager& manager, int32_t id, model::TDoc* doc)
 {
-    TDocDispatcher* dispatcher = GetDocDispatcher();
     switch (TCommandId(id)) {
-    case TCommandId::FileNewFromTemplate:
-        if (dispatcher)
-            NewFromChosenTemplate(*dispatcher);
-        return true;
-    case TCommandId::OpenTemplate:
-        if (dispatcher)
-            OpenChosenTemplate(*dispatcher);
-        return true;
     case TCommandId::ViewBackups:
         ShowBackupFolder();
         return true;
@@ -309,10 +279,6 @@ bool ExecuteDocumentToolCommand(TCommandManager& manager, int32_t id, model::TDo
     if (!doc)
         return false;
     switch (TCommandId(id)) {
-    case TCommandId::SaveAsTemplate:
-        if (files::SaveAsTemplateCommand(*doc) == files::CommandResult::Saved)
-            PlaySoundEvent(TSoundId::SaveDocument);
-        return true;
     case TCommandId::CreateBackup:
         MakeManualBackup(*doc);
         return true;

@@ -156,8 +156,6 @@ enum class TNeed : uint8_t {
     Placeholder,
     /// A box on the bar, which takes the value typed or chosen in it.
     ComboBox,
-    /// Open, save as and save a copy: their dialogs come with the file dialogs' own work.
-    FileDialogs,
     /// Ends the program (the main window's tests cover it).
     EndsProgram,
 };
@@ -268,9 +266,6 @@ const TNeedRow Needs[] = {
     {C::StyleByName, TNeed::ComboBox},
     {C::ZoomTo, TNeed::ComboBox},
     {C::OutlineLevel, TNeed::ComboBox},
-    {C::FileOpen, TNeed::FileDialogs},
-    {C::FileSaveAs, TNeed::FileDialogs},
-    {C::SaveCopyAs, TNeed::FileDialogs},
     {C::Exit, TNeed::EndsProgram},
 };
 
