@@ -795,6 +795,19 @@ bool TFlow::LayOutRow(TTableRun& run)
     TCellBox* rowEnd = AddRowEndBox(run);
     PadNewCells(run.RowCells, run.PrevCells, row->Record);
     FlowCellContents(run);
+    if (run.Stop && run.RowOnPage == 0 && m_page->HasFlag(BoxFlag::BreaksKeeps) && !m_shapePlaced) {
+        // The page is built again because it placed no text: the row goes on it all the same,
+        // cut at the page's bottom, or the table would never end.
+        RestoreTo(TCheckpoint::Row);
+        Push(TCheckpoint::Row);
+        run.Stop = false;
+        run.RowCells.clear();
+        PlaceRowCells(run);
+        rowEnd = AddRowEndBox(run);
+        PadNewCells(run.RowCells, run.PrevCells, row->Record);
+        TStateFlagScope unlimited(m_doc, TStateFlag::LayoutWithoutLimits);
+        FlowCellContents(run);
+    }
     if (!run.Stop && RowMustMoveWhole(run))
         run.Stop = true;
     if (!run.Stop) {

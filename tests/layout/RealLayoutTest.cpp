@@ -220,6 +220,7 @@ TEST_F(TRealLayoutTest, ATableWiderThanANarrowPageIsPlacedAndPaginationEnds)
         int32_t WordsInCell; // "wa wb ..." in the synthetic font
         int32_t WordsBefore; // of a paragraph before the table
         bool Merged;         // the first column's cells are one vertical merge
+        bool Header = false; // the first row repeats on every page
     };
     const TCase cases[] = {
         {3168, 3, 2500, 3, 1, false},  // 2.2 inches: the table three times the text width
@@ -227,12 +228,16 @@ TEST_F(TRealLayoutTest, ATableWiderThanANarrowPageIsPlacedAndPaginationEnds)
         {1500, 3, 3000, 30, 1, false}, // text narrower than one cell
         {800, 3, 4000, 1, 1, false},   // text 0 twips wide
         {3168, 1, 3000, 12, 14, true}, // one merged column whose text runs past the page
-        {1100, 1, 1500, 12, 8, true},  {3168, 2, 3000, 12, 14, true},
+        {1100, 1, 1500, 12, 8, true},
+        {3168, 2, 3000, 12, 14, true},
         {3168, 1, 3000, 60, 0, true}, // a merged cell taller than a page
+        // A repeated first row leaves too little of each page for the next row.
+        {3168, 2, 2000, 20, 0, false, true},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.PaperWidth << " " << c.Columns << " " << c.CellWidth << " "
-                                        << c.WordsInCell << " " << c.WordsBefore << " " << c.Merged);
+        SCOPED_TRACE(testing::Message()
+                     << c.PaperWidth << " " << c.Columns << " " << c.CellWidth << " " << c.WordsInCell << " "
+                     << c.WordsBefore << " " << c.Merged << " " << c.Header);
         Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
         Doc->RemoveParagraph(0);
         TPageParams& p = Doc->Section(0)->PageParams;
@@ -261,6 +266,7 @@ TEST_F(TRealLayoutTest, ATableWiderThanANarrowPageIsPlacedAndPaginationEnds)
             }
             TTableRow* row = Doc->NewTableRow();
             row->Record.CellCount = c.Columns;
+            row->Record.HeaderRow = c.Header && r == 0;
             for (int k = 0; k < c.Columns; ++k) {
                 TTableCell& cell = row->Record.Cells[size_t(k)];
                 cell.Right = c.CellWidth * (k + 1);
