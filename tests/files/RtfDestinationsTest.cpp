@@ -59,16 +59,13 @@ TEST_F(RtfDestinationsTest, FontTableFamilyAndPitchDescribeAbsentFaces)
     TDoc* doc = LoadRtf(
         "{\\rtf1{\\fonttbl{\\f0\\fmodern\\fcharset0\\fprq1{\\*\\panose 020b0609020204030204}Consolas;}"
         "{\\f1\\froman\\fprq2 Police Romaine;}{\\f2\\fprq2\\fswiss Police Suisse;}"
-        "{\\f3\\fscript Police Script;}{\\f4\\fdecor Police Ornée;}{\\f5\\fnil Police Nue;}}"
+        "{\\f3\\fscript Police Script;}{\\f4\\fdecor Police Ornementale;}{\\f5\\fnil Police Nue;}}"
         "\\f0 x\\f1 x\\f2 x\\f3 x\\f4 x\\f5 x}");
     ASSERT_TRUE(doc);
     const std::pair<const char16_t*, uint8_t> expected[] = {
-        {u"Consolas", pf::Modern | pf::FixedPitch},
-        {u"Police Romaine", pf::Roman | pf::VariablePitch},
-        {u"Police Suisse", pf::Swiss | pf::VariablePitch},
-        {u"Police Script", pf::Script},
-        {u"Police Ornée", pf::Decorative},
-        {u"Police Nue", 0},
+        {u"Consolas", pf::Modern | pf::FixedPitch},        {u"Police Romaine", pf::Roman | pf::VariablePitch},
+        {u"Police Suisse", pf::Swiss | pf::VariablePitch}, {u"Police Script", pf::Script},
+        {u"Police Ornementale", pf::Decorative},           {u"Police Nue", 0},
     };
     for (int32_t i = 0; i < 6; ++i) {
         EXPECT_EQ(FontNameAt(*doc, 0, i), expected[i].first);
