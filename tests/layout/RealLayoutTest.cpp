@@ -216,11 +216,12 @@ TEST_F(TRealLayoutTest, ATableWiderThanANarrowPageIsPlacedAndPaginationEnds)
     struct TCase {
         int32_t PaperWidth; // twips
         int32_t Columns;
-        int32_t CellWidth;   // twips
-        int32_t WordsInCell; // "wa wb ..." in the synthetic font
-        int32_t WordsBefore; // of a paragraph before the table
-        bool Merged;         // the first column's cells are one vertical merge
-        bool Header = false; // the first row repeats on every page
+        int32_t CellWidth;     // twips
+        int32_t WordsInCell;   // "wa wb ..." in the synthetic font
+        int32_t WordsBefore;   // of a paragraph before the table
+        bool Merged;           // the first column's cells are one vertical merge
+        bool Header = false;   // the first row repeats on every page
+        int32_t RowHeight = 0; // twips, negative for an exact height
     };
     const TCase cases[] = {
         {3168, 3, 2500, 3, 1, false},  // 2.2 inches: the table three times the text width
@@ -233,6 +234,11 @@ TEST_F(TRealLayoutTest, ATableWiderThanANarrowPageIsPlacedAndPaginationEnds)
         {3168, 1, 3000, 60, 0, true}, // a merged cell taller than a page
         // A repeated first row leaves too little of each page for the next row.
         {3168, 2, 2000, 20, 0, false, true},
+        // Rows of an exact height taller than the page.
+        {3168, 3, 2500, 3, 0, false, false, -6000},
+        {800, 4, 4000, 3, 2, false, true, -6000},
+        {800, 4, 4000, 3, 0, true, false, -4000},
+        {3168, 2, 4000, 3, 0, true, false, -4000},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -267,6 +273,7 @@ TEST_F(TRealLayoutTest, ATableWiderThanANarrowPageIsPlacedAndPaginationEnds)
             TTableRow* row = Doc->NewTableRow();
             row->Record.CellCount = c.Columns;
             row->Record.HeaderRow = c.Header && r == 0;
+            row->Record.Height = c.RowHeight;
             for (int k = 0; k < c.Columns; ++k) {
                 TTableCell& cell = row->Record.Cells[size_t(k)];
                 cell.Right = c.CellWidth * (k + 1);
