@@ -3,7 +3,8 @@
 // slot it names, every box with its document, page and parent, no layout state left over and
 // the box pools balanced. It paginates again from a middle page and discards the layout.
 //
-// Bytes 0 to 3 choose the paper height, width, margins and view; the rest are pairs of an
+// Bytes 0 to 3 choose the paper height, width, margins and view (pages down to 0.55 inch wide,
+// narrower than most tables); the rest are pairs of an
 // operation and its argument: prose, paragraph attributes, spacing, breaks, tables, section
 // ends with columns and their own header settings, notes, floating shapes, headers and footers of
 // every slot (with a PAGE field, whose text grows a digit from page 10 on), drop caps.
@@ -136,7 +137,8 @@ static void AddTable(TDoc& doc, uint8_t arg, uint8_t extra)
         record.Height = (arg & 0x40) ? -int32_t(200 + extra * 8) : ((arg & 0x80) ? int32_t(extra * 16) : 0);
         for (int c = 0; c < columns; ++c) {
             TTableCell& cell = record.Cells[size_t(c)];
-            cell.Right = 1500 * (c + 1) - int32_t(extra % 5);
+            // Tables wider than the narrowest pages, and wider than any page.
+            cell.Right = ((extra & 0x80) ? 4000 : 1500) * (c + 1) - int32_t(extra % 5);
             for (int k = 0; k < 4; ++k)
                 cell.Padding[k] = int32_t(0x80000000);
             cell.Borders[(c + r) % 4].Width = extra;
@@ -372,6 +374,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         layout::Paginate(doc, 0, 300);
         CheckLayoutOf(doc);
         const int32_t pages = layout::DocLayout(doc).PageCount();
+        // Pagination that stops short of its page limit has placed the whole main text: what
+        // cannot fit (a row, a table wider than the page) is placed all the same, never left behind.
+        if (pages < 300 && !layout::IsParagraphFullyPlaced(doc, doc.StoryParagraphCount(TStory::Main) - 1)) {
+            std::fprintf(stderr, "pagination: stopped after %d pages with text left\n", pages);
+            Check(false);
+        }
         layout::Paginate(doc, pages / 2, 300);
         CheckLayoutOf(doc);
         layout::DiscardLayout(doc);

@@ -103,9 +103,9 @@ private:
 /// neighbours, width or the changed flag say the geometry is stale.
 void PrepareTableRows(model::TDoc& doc, int32_t width, const std::vector<model::TTableRow*>& rows);
 /// Every examined cell's content is placed to its end (those in a vertical
-/// merge reaching below the row are not examined when merge-aware); examined
-/// cells are then marked complete.
-bool CellsComplete(const std::vector<TCellBox*>& cells, bool mergeAware);
+/// merge reaching below the row into rows not laid out yet are not examined
+/// when merge-aware); examined cells are then marked complete.
+bool CellsComplete(model::TDoc& doc, const std::vector<TCellBox*>& cells, bool mergeAware);
 
 /// The last line of the story in the column box where a box lies, for the space before.
 model::TLine* LastLineOfColumnStory(TBox& box);

@@ -177,14 +177,31 @@ void PrepareTableRows(TDoc& doc, int32_t width, const std::vector<TTableRow*>& r
     }
 }
 
-bool CellsComplete(const std::vector<TCellBox*>& cells, bool mergeAware)
+// The rows a vertical merge reaches below its cell's row are laid out already: nothing below
+// is left to take the rest of the merged cell's content.
+static bool MergeRowsLaidOut(TDoc& doc, const TCellBox& cell)
+{
+    TDocRange row = cell.RowRange;
+    for (int32_t k = OrdinalOf(&cell); k < cell.MergeEndRow; ++k) {
+        const int32_t next = row.End.Paragraph + 1;
+        if (next >= doc.ParagraphCount() || !doc.IsInTable(next))
+            break;
+        doc.RowRange(next, row);
+    }
+    return row.End.Paragraph < doc.ParagraphCount() && doc.Paragraph(row.End.Paragraph)->IsLaidOut();
+}
+
+bool CellsComplete(TDoc& doc, const std::vector<TCellBox*>& cells, bool mergeAware)
 {
     int32_t maxOrd = 0;
     for (const TCellBox* cell : cells)
         maxOrd = std::max(maxOrd, OrdinalOf(cell));
     std::vector<TCellBox*> examined;
     for (TCellBox* cell : cells) {
-        if (mergeAware && InVerticalMerge(cell) && cell->MergeEndRow > maxOrd)
+        // (A table of one merged column has no cell of the row's own ordinal: the merge's rows
+        // tell whether it still reaches below.)
+        if (mergeAware && InVerticalMerge(cell) && cell->MergeEndRow > maxOrd &&
+            !MergeRowsLaidOut(doc, *cell))
             continue;
         const TLine* last = cell->LastLine();
         if (last && last->Paragraph) {
@@ -471,7 +488,7 @@ TFlow::TNextRow TFlow::FindNextRow(TTableRun& run)
     for (auto it = run.PrevCells.rbegin(); it != run.PrevCells.rend() && !ofMax; ++it)
         if (OrdinalOf(*it) == maxOrd)
             ofMax = *it;
-    if (!CellsComplete(run.PrevCells, true)) {
+    if (!CellsComplete(m_doc, run.PrevCells, true)) {
         // The row above goes on from the page before.
         run.Row = ofMax->Row;
         run.RowRange = ofMax->RowRange;
@@ -733,7 +750,7 @@ bool TFlow::RowMustMoveWhole(const TTableRun& run) const
 {
     const TTableRowRecord& record = run.Row->Record;
     if (!(record.KeepTogether || !run.PageLayout) || !(run.RowOnPage > 0 || !run.TableAtTop) ||
-        m_page->HasFlag(BoxFlag::BreaksKeeps) || CellsComplete(run.RowCells, false))
+        m_page->HasFlag(BoxFlag::BreaksKeeps) || CellsComplete(m_doc, run.RowCells, false))
         return false;
     for (int32_t c = 0; c < CellCount(*run.Row); ++c)
         if (record.Cells[size_t(c)].Merged)
@@ -778,6 +795,19 @@ bool TFlow::LayOutRow(TTableRun& run)
     TCellBox* rowEnd = AddRowEndBox(run);
     PadNewCells(run.RowCells, run.PrevCells, row->Record);
     FlowCellContents(run);
+    if (run.Stop && run.RowOnPage == 0 && m_page->HasFlag(BoxFlag::BreaksKeeps) && !m_shapePlaced) {
+        // The page is built again because it placed no text: the row goes on it all the same,
+        // cut at the page's bottom, or the table would never end.
+        RestoreTo(TCheckpoint::Row);
+        Push(TCheckpoint::Row);
+        run.Stop = false;
+        run.RowCells.clear();
+        PlaceRowCells(run);
+        rowEnd = AddRowEndBox(run);
+        PadNewCells(run.RowCells, run.PrevCells, row->Record);
+        TStateFlagScope unlimited(m_doc, TStateFlag::LayoutWithoutLimits);
+        FlowCellContents(run);
+    }
     if (!run.Stop && RowMustMoveWhole(run))
         run.Stop = true;
     if (!run.Stop) {
@@ -788,11 +818,12 @@ bool TFlow::LayOutRow(TTableRun& run)
         RestoreTo(TCheckpoint::Row);
     }
     Drop(TCheckpoint::Row);
-    if (run.Stop || !CellsComplete(run.RowCells, true))
+    if (run.Stop || !CellsComplete(m_doc, run.RowCells, true))
         return false;
     const TDocRange& rowRange = run.RowRange;
-    if (CellsComplete(run.RowCells, false) && (rowRange.End.Paragraph >= run.TableRange.End.Paragraph ||
-                                               rowRange.End.Paragraph >= m_range.End.Paragraph)) {
+    if (CellsComplete(m_doc, run.RowCells, false) &&
+        (rowRange.End.Paragraph >= run.TableRange.End.Paragraph ||
+         rowRange.End.Paragraph >= m_range.End.Paragraph)) {
         run.Complete = rowRange.End.Paragraph >= run.TableRange.End.Paragraph;
         return false;
     }
@@ -816,7 +847,7 @@ bool TFlow::CloseTable(TTableRun& run)
             Drop(TCheckpoint::KeepChain);
         return true;
     }
-    if (!run.Stop && run.Complete && CellsComplete(run.RowCells, false)) {
+    if (!run.Stop && run.Complete && CellsComplete(m_doc, run.RowCells, false)) {
         table->Flags |= BoxFlag::TableEnds;
         MakePosition(run.TableRange.End.Paragraph + 1, 0, m_range.Start);
         if (ComparePositions(m_range.Start, m_range.End) >= 0) {

@@ -41,15 +41,19 @@ bool TSharedFont::SameKey(const TCharFormat& a, const TCharFormat& b)
            a[CharAttr::Scale] == b[CharAttr::Scale];
 }
 
-static std::u16string FaceOfKey(const TCharFormat& key)
+static void FaceOfKey(const TCharFormat& key, host::TLogFont& lf)
 {
+    lf.FaceName = u"Times New Roman";
     TFontManager* manager = TFontManager::Instance();
     if (!manager)
-        return u"Times New Roman";
+        return;
     TRegFont* font = manager->FontOf(TFontHandle(uint32_t(key[CharAttr::Font])));
     if (!font)
         font = manager->FontOf(manager->DefaultFormatFont());
-    return font ? font->Name : std::u16string(u"Times New Roman");
+    if (font) {
+        lf.FaceName = font->Name;
+        lf.Face = font->Face;
+    }
 }
 
 TSharedFont::TSharedFont(const TCharFormat& key, host::TDeviceContext& dc, host::TFontQuality quality)
@@ -61,7 +65,7 @@ TSharedFont::TSharedFont(const TCharFormat& key, host::TDeviceContext& dc, host:
     lf.Italic = key[CharAttr::Italic] == 1;
     lf.CharSet = 1;
     lf.Quality = quality;
-    lf.FaceName = FaceOfKey(key);
+    FaceOfKey(key, lf);
     m_font = std::make_unique<host::TGdiFont>(lf);
     const int32_t scale = key[CharAttr::Scale];
     if (scale != 100 && scale != model::Unset && scale > 0) {
@@ -228,7 +232,8 @@ void TFontManager::EnumerateFonts()
         else if (font->Installed)
             continue;
         font->CharSet = family.Symbol ? 2 : 0;
-        font->PitchAndFamily = family.FixedPitch ? 1 : 2;
+        font->Face.PitchAndFamily =
+            family.FixedPitch ? host::pitchfamily::FixedPitch : host::pitchfamily::VariablePitch;
         font->Installed = true;
         font->Symbol = family.Symbol;
     }
@@ -258,6 +263,29 @@ TRegFont* TFontManager::FindFont(std::u16string_view name, uint8_t charSet)
         }
     }
     return Register(name, charSet, false);
+}
+
+TRegFont* TFontManager::FindFont(std::u16string_view name, uint8_t charSet, const host::TFaceTraits& face)
+{
+    TRegFont* font = FindFont(name, charSet);
+    if (font->Installed || !face.Said())
+        return font;
+    // What a document says of a face that is not installed chooses the face shown in its place:
+    // the first document to say a thing of it is kept.
+    host::TFaceTraits described = font->Face;
+    if ((described.PitchAndFamily & host::pitchfamily::PitchMask) == 0)
+        described.PitchAndFamily |= face.PitchAndFamily & host::pitchfamily::PitchMask;
+    if ((described.PitchAndFamily & host::pitchfamily::FamilyMask) == 0)
+        described.PitchAndFamily |= face.PitchAndFamily & host::pitchfamily::FamilyMask;
+    if (described.WidthClass == 0)
+        described.WidthClass = face.WidthClass;
+    if (described.Weight == 0)
+        described.Weight = face.Weight;
+    if (!(described == font->Face)) {
+        font->Face = described;
+        FreeSharedFonts();
+    }
+    return font;
 }
 
 TRegFont* TFontManager::FontOf(TFontHandle handle) const

@@ -25,7 +25,8 @@ namespace layout {
 struct TRegFont {
     std::u16string Name;
     uint8_t CharSet = 0;
-    uint8_t PitchAndFamily = 0;
+    /// Pitch and family of an installed family; for another, what documents said of the face.
+    host::TFaceTraits Face;
     bool Installed = false;
     bool Symbol = false;
     model::TFontHandle Handle = model::TFontHandle::None;
@@ -144,6 +145,9 @@ public:
     void EnumerateFonts();
     /// The family of a name, registered (not installed) when unknown.
     TRegFont* FindFont(std::u16string_view name, uint8_t charSet);
+    /// The same, noting what a document's font table says of a face that is not installed (what no
+    /// earlier document said of it): the face shown in its place follows it.
+    TRegFont* FindFont(std::u16string_view name, uint8_t charSet, const host::TFaceTraits& face);
     /// The family a handle names, nullptr for none.
     TRegFont* FontOf(model::TFontHandle handle) const;
     size_t RegisteredCount() const { return m_fonts.size(); }

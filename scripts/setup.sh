@@ -37,9 +37,13 @@ packages=(
   desktop-file-utils shared-mime-info xdg-utils xclip unzip
   # keyboard layouts: the X server's keymap and the layouts' key tables
   libxkbcommon-dev libxkbcommon-x11-dev xkb-data
-  # the fonts that layout and drawing tests see; fonts-liberation is a second copy of Liberation
-  # that only the test of printing with two copies of a family sees
-  fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core fonts-liberation
+  # the fonts that layout and drawing tests see, and that stand in for faces documents name:
+  # Liberation (Arial, Times New Roman, Courier New), Carlito (Calibri), Caladea (Cambria), DejaVu
+  # with its condensed and oblique faces (fonts-dejavu-extra); fonts-liberation brings Liberation
+  # Sans Narrow (Arial Narrow) and a second copy of the other Liberation faces, which only the test
+  # of printing with two copies of a family sees
+  fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core fonts-dejavu-extra
+  fonts-liberation
   # sound output (Qt Multimedia over PulseAudio or PipeWire) and downloads (libcurl over HTTPS,
   # OpenSSL for signatures); the download tests serve files over loopback HTTPS with Python and a
   # certificate made by openssl at test time

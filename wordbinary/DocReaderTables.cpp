@@ -11,6 +11,7 @@
 #include "files/PostLoad.h"
 
 #include "host/base/Utf.h"
+#include "host/fonts/FontMatch.h"
 #include "host/locale/CodePage.h"
 #include "host/storage/PropertySet.h"
 #include "layout/FontManager.h"
@@ -265,6 +266,20 @@ void TDocReader::ReadFontTable()
         }
         uint8_t charSet = p[4];
         const size_t alternative = p[5];
+        // What the table says of the face: pitch and family as a logical font holds them, its
+        // weight, and (in Word 97 files) its PANOSE classification.
+        host::TFaceTraits face;
+        if (m_word97) {
+            uint8_t panose[10];
+            std::copy(p + 6, p + 16, panose);
+            face = host::FaceTraitsOfPanose(panose);
+        }
+        if ((p[1] & 0x70) != 0 && (p[1] & 0x70) <= 0x50)
+            face.PitchAndFamily = uint8_t((face.PitchAndFamily & 0x03) | (p[1] & 0x70));
+        if ((p[1] & 0x03) == 1 || (p[1] & 0x03) == 2)
+            face.PitchAndFamily = uint8_t((face.PitchAndFamily & 0xF0) | (p[1] & 0x03));
+        if (const uint16_t weight = LoadU16(p + 2); weight >= 100 && weight <= 1000)
+            face.Weight = weight;
         std::u16string name;
         if (m_word97) {
             for (size_t at = 40; at + 1 < size; at += 2)
@@ -282,9 +297,9 @@ void TDocReader::ReadFontTable()
             charSet = 0;
         int32_t font = 0;
         if (manager) {
-            layout::TRegFont* reg = main.empty() ? nullptr : manager->FindFont(main, charSet);
+            layout::TRegFont* reg = main.empty() ? nullptr : manager->FindFont(main, charSet, face);
             if ((!reg || !reg->Installed) && !alternate.empty())
-                reg = manager->FindFont(alternate, charSet);
+                reg = manager->FindFont(alternate, charSet, face);
             if (reg)
                 font = int32_t(uint32_t(reg->Handle));
         } else {

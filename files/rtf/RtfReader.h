@@ -76,6 +76,7 @@ struct TRtfFont {
     int32_t Font = 0; // the document font (attribute 0)
     std::u16string Name;
     int32_t CharSet = int32_t(0x80000000);
+    uint8_t PitchAndFamily = 0; // \froman.. and \fprq, as a logical font holds them
 };
 
 /// A level of a list override: each value is set or not.

@@ -213,11 +213,13 @@ void TRtfReader::HandleRtfDestination(int id)
 // ---- fonts
 
 /// The document font of a family name and character set.
-static int32_t DocumentFont(const std::u16string& name, int32_t charSet)
+static int32_t DocumentFont(const std::u16string& name, int32_t charSet, uint8_t pitchAndFamily)
 {
     if (layout::TFontManager* manager = layout::TFontManager::Instance()) {
         const uint8_t set = charSet == Unset ? uint8_t(CharSet::Default) : uint8_t(charSet);
-        if (layout::TRegFont* font = manager->FindFont(name, set))
+        host::TFaceTraits face;
+        face.PitchAndFamily = pitchAndFamily;
+        if (layout::TRegFont* font = manager->FindFont(name, set, face))
             return int32_t(uint32_t(font->Handle));
     }
     return int32_t(uint32_t(FindRegisteredFont(name)));
@@ -291,6 +293,26 @@ void TRtfReader::ReadRtfFontTable()
                 case RtfWord::U:
                     CollectUnicode(token.Param, entry.Name);
                     break;
+                case RtfWord::Froman:
+                case RtfWord::Fswiss:
+                case RtfWord::Fmodern:
+                case RtfWord::Fscript:
+                case RtfWord::Fdecor: {
+                    namespace pf = host::pitchfamily;
+                    const int id = LookupRtfKeyword(token);
+                    const uint8_t family = id == RtfWord::Froman    ? pf::Roman
+                                           : id == RtfWord::Fswiss  ? pf::Swiss
+                                           : id == RtfWord::Fmodern ? pf::Modern
+                                           : id == RtfWord::Fscript ? pf::Script
+                                                                    : pf::Decorative;
+                    entry.PitchAndFamily = uint8_t((entry.PitchAndFamily & pf::PitchMask) | family);
+                    break;
+                }
+                case RtfWord::Fprq:
+                    if (token.Param == 1 || token.Param == 2)
+                        entry.PitchAndFamily =
+                            uint8_t((entry.PitchAndFamily & host::pitchfamily::FamilyMask) | token.Param);
+                    break;
                 default:
                     break;
                 }
@@ -323,7 +345,7 @@ void TRtfReader::ReadRtfFontTable()
     }
     if (!read.empty()) {
         for (TRtfFont& font : read)
-            font.Font = DocumentFont(font.Name, font.CharSet);
+            font.Font = DocumentFont(font.Name, font.CharSet, font.PitchAndFamily);
         m_default = read.front();
         SetCharAttr(m_char, CharAttr::Font, m_default.Font, false);
         m_fonts.insert(m_fonts.end(), read.begin(), read.end());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/gdi/GdiTypes.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,11 +21,22 @@ struct TFontMatch {
 /// "Liberation Sans"), or an empty string when the name has no substitute.
 std::u16string_view SubstituteFamily(std::u16string_view family);
 
-/// The family used for names that no installed family has.
+/// The family used for names that no installed family has, when nothing else is known of them.
 inline constexpr char16_t FallbackFamily[] = u"DejaVu Sans";
 
-/// Resolves a family through the substitution table and fontconfig. Never fails while any font is installed.
-TFontMatch MatchFont(std::u16string_view family, int32_t weight, bool italic);
+/// The traits a PANOSE classification (ten bytes) gives: family kind and serif style, weight,
+/// proportion (condensed, monospaced). Bytes of 0 or 1 ("any", "no fit") say nothing.
+TFaceTraits FaceTraitsOfPanose(const uint8_t (&panose)[10]);
+/// The traits from a PANOSE classification written as 20 hexadecimal digits; nothing for other text.
+TFaceTraits FaceTraitsOfPanoseText(std::string_view hex);
+/// `traits` completed with what the face's name tells ("Narrow", "Condensed", "Mono", "Black", "Light"...).
+TFaceTraits WithTraitsOfName(std::u16string_view family, TFaceTraits traits);
+
+/// Resolves a family through the substitution table and fontconfig. A family that is not installed
+/// gets fontconfig's best installed match for its traits (and those its name tells), metric-compatible
+/// faces first; the fallback family when nothing is known of it. Never fails while any font is
+/// installed. Answers are cached per name, weight, slant and traits.
+TFontMatch MatchFont(std::u16string_view family, int32_t weight, bool italic, const TFaceTraits& traits = {});
 
 /// An installed family able to show `ch`, for drawing a character the run's own font lacks (as
 /// the system's text renderers fall back); empty when no installed font has it.

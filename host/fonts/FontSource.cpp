@@ -21,7 +21,7 @@ std::unique_ptr<TFontMetricsSource> OpenFontSource(const TLogFont& logFont)
         return std::make_unique<TSyntheticFontSource>(logFont);
     const std::u16string family =
         logFont.FaceName.empty() ? std::u16string(FallbackFamily) : logFont.FaceName;
-    const TFontMatch match = MatchFont(family, logFont.Weight, logFont.Italic);
+    const TFontMatch match = MatchFont(family, logFont.Weight, logFont.Italic, logFont.Face);
     auto file = TFontFile::Load(match.Path, match.FaceIndex);
     if (!file) {
         // An unreadable face: use the fallback family rather than a font without metrics.

@@ -116,6 +116,23 @@ constexpr uint32_t Opaque = 2, Clipped = 4;
 
 enum class TFontQuality : uint8_t { Default = 0, NonAntialiased = 3, Antialiased = 4, ClearType = 5 };
 
+/// Pitch and family as a logical font's pitch-and-family byte holds them.
+namespace pitchfamily {
+constexpr uint8_t DefaultPitch = 0, FixedPitch = 1, VariablePitch = 2, PitchMask = 0x03;
+constexpr uint8_t DontCare = 0x00, Roman = 0x10, Swiss = 0x20, Modern = 0x30, Script = 0x40,
+                  Decorative = 0x50, FamilyMask = 0xF0;
+} // namespace pitchfamily
+
+/// What a document says of a face besides its name (its font table): used to choose an installed
+/// face in place of one that is not installed. Zero everywhere says nothing.
+struct TFaceTraits {
+    uint8_t PitchAndFamily = 0; ///< see pitchfamily
+    uint8_t WidthClass = 0;     ///< 1 ultra-condensed .. 5 normal .. 9 ultra-expanded; 0 not said
+    uint16_t Weight = 0;        ///< the face's own weight, 100..900; 0 not said
+    bool Said() const { return PitchAndFamily != 0 || WidthClass != 0 || Weight != 0; }
+    friend bool operator==(const TFaceTraits&, const TFaceTraits&) = default;
+};
+
 /// What a font is asked for by: the fields of a logical font that this layer honours.
 struct TLogFont {
     int32_t Height = 0; ///< pixels: negative is the character height (em), positive the cell height
@@ -130,6 +147,8 @@ struct TLogFont {
     uint8_t CharSet = 1;
     TFontQuality Quality = TFontQuality::Default;
     std::u16string FaceName;
+    /// What is known of the face besides its name, for choosing a face in place of one not installed.
+    TFaceTraits Face;
     friend bool operator==(const TLogFont&, const TLogFont&) = default;
 };
 

@@ -39,8 +39,9 @@ double TXform::ScaleY() const
 std::u16string FontKey(const TLogFont& f)
 {
     std::u16string key = f.FaceName;
-    for (int32_t v : {f.Height, f.Width, f.Weight, int32_t(f.Italic), int32_t(f.Underline),
-                      int32_t(f.StrikeOut), int32_t(f.CharSet), int32_t(f.Quality)}) {
+    for (int32_t v :
+         {f.Height, f.Width, f.Weight, int32_t(f.Italic), int32_t(f.Underline), int32_t(f.StrikeOut),
+          int32_t(f.CharSet), int32_t(f.Quality), int32_t(f.Face.PitchAndFamily)}) {
         key += u'|';
         for (char c : std::to_string(v))
             key += char16_t(c);
@@ -417,7 +418,11 @@ static TObject ReadLogFont(TByteCursor& cur)
     cur.Skip(2);
     const uint8_t quality = cur.ReadU8();
     o.Font.Quality = quality == 3 ? TFontQuality::NonAntialiased : TFontQuality::Default;
-    cur.Skip(1);
+    // Pitch and family choose the face drawn in place of one that is not installed.
+    const uint8_t pitchAndFamily = cur.ReadU8();
+    if ((pitchAndFamily & pitchfamily::FamilyMask) <= pitchfamily::Decorative)
+        o.Font.Face.PitchAndFamily =
+            uint8_t(pitchAndFamily & (pitchfamily::FamilyMask | pitchfamily::PitchMask));
     for (int i = 0; i < 32; ++i) {
         const char16_t c = char16_t(cur.ReadU16());
         if (c == 0)

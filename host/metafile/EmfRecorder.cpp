@@ -165,7 +165,7 @@ void TEmfRecorder::SyncFont(const TLogFont& font)
     m_writer.U8(0);
     m_writer.U8(0);
     m_writer.U8(font.Quality == TFontQuality::NonAntialiased ? 3 : 0);
-    m_writer.U8(0);
+    m_writer.U8(font.Face.PitchAndFamily);
     for (size_t i = 0; i < 32; ++i)
         m_writer.U16(i < 31 && i < font.FaceName.size() ? uint16_t(font.FaceName[i]) : 0);
     m_writer.End();

@@ -5,6 +5,7 @@
 
 #include "packages/docx/DocxReaderInternal.h"
 #include "packages/docx/DocxVocabulary.h"
+#include "packages/PackageFonts.h"
 #include "packages/zip/ZipReader.h"
 
 #include "files/LoadContext.h"
@@ -14,6 +15,7 @@
 #include "files/ZipProbe.h"
 
 #include "host/base/Utf.h"
+#include "host/fonts/FontMatch.h"
 #include "model/DocServices.h"
 #include "model/IsoDates.h"
 #include "model/ModelHelpers.h"
@@ -288,6 +290,22 @@ void TDocxReader::ReadSettingsAndTheme()
     const TXML& scheme = theme.Root->FindPath({"a:themeElements", "a:fontScheme"});
     m_minorFont = host::Utf8ToUtf16(scheme.FindPath({"a:minorFont", "a:latin"}).Attr("typeface"));
     m_majorFont = host::Utf8ToUtf16(scheme.FindPath({"a:majorFont", "a:latin"}).Attr("typeface"));
+    // What the font table says of each face chooses the face shown in place of one not installed.
+    const TDocxPart fontTable = OpenPartByContentType("wordprocessingml.fontTable+xml", false);
+    for (const TXML& font : fontTable.Root->Children()) {
+        if (font.Name() != "w:font" || font.WAttr("name").empty())
+            continue;
+        host::TFaceTraits face = host::FaceTraitsOfPanoseText(font.FindChild("w:panose1").WAttr("val"));
+        const uint8_t said = PitchAndFamilyOfNames(font.FindChild("w:family").WAttr("val"),
+                                                   font.FindChild("w:pitch").WAttr("val"));
+        if (said & host::pitchfamily::FamilyMask)
+            face.PitchAndFamily = uint8_t((face.PitchAndFamily & host::pitchfamily::PitchMask) |
+                                          (said & host::pitchfamily::FamilyMask));
+        if (said & host::pitchfamily::PitchMask)
+            face.PitchAndFamily = uint8_t((face.PitchAndFamily & host::pitchfamily::FamilyMask) |
+                                          (said & host::pitchfamily::PitchMask));
+        FontAttributeOfName(host::Utf8ToUtf16(font.WAttr("name")), face);
+    }
 }
 
 static bool SameNameIgnoringCase(std::string_view a, std::string_view b)

@@ -89,7 +89,11 @@ int32_t TOdtReader::FontOfFamily(std::string_view styleName) const
         if (family.empty())
             family = text;
     }
-    return FontAttributeOfName(family);
+    host::TFaceTraits traits;
+    if (!face->IsNull())
+        traits.PitchAndFamily =
+            PitchAndFamilyOfNames(face->Attr("style:font-family-generic"), face->Attr("style:font-pitch"));
+    return FontAttributeOfName(family, traits);
 }
 
 void TOdtReader::ReadTabStops(const TXML& stops, TParFormat& format)

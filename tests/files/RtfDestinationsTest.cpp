@@ -1,5 +1,7 @@
 #include "tests/files/FilesTestSupport.h"
 
+#include "layout/FontManager.h"
+
 #include "model/ContentStream.h"
 #include "model/IsoDates.h"
 #include "model/TAutoList.h"
@@ -49,6 +51,28 @@ TEST_F(RtfDestinationsTest, FontNamesInTheirCharacterSetAndBareEntries)
     ASSERT_TRUE(doc);
     EXPECT_EQ(FontNameAt(*doc, 0, 0), u"Cz\u010Dch"); // 0xE8 of code page 1250
     EXPECT_EQ(FontNameAt(*doc, 0, 1), u"Liberation Sans");
+}
+
+TEST_F(RtfDestinationsTest, FontTableFamilyAndPitchDescribeAbsentFaces)
+{
+    namespace pf = host::pitchfamily;
+    TDoc* doc = LoadRtf(
+        "{\\rtf1{\\fonttbl{\\f0\\fmodern\\fcharset0\\fprq1{\\*\\panose 020b0609020204030204}Consolas;}"
+        "{\\f1\\froman\\fprq2 Police Romaine;}{\\f2\\fprq2\\fswiss Police Suisse;}"
+        "{\\f3\\fscript Police Script;}{\\f4\\fdecor Police Ornementale;}{\\f5\\fnil Police Nue;}}"
+        "\\f0 x\\f1 x\\f2 x\\f3 x\\f4 x\\f5 x}");
+    ASSERT_TRUE(doc);
+    const std::pair<const char16_t*, uint8_t> expected[] = {
+        {u"Consolas", pf::Modern | pf::FixedPitch},        {u"Police Romaine", pf::Roman | pf::VariablePitch},
+        {u"Police Suisse", pf::Swiss | pf::VariablePitch}, {u"Police Script", pf::Script},
+        {u"Police Ornementale", pf::Decorative},           {u"Police Nue", 0},
+    };
+    for (int32_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(FontNameAt(*doc, 0, i), expected[i].first);
+        const layout::TRegFont* font = Fonts->FindFont(expected[i].first, 0);
+        EXPECT_FALSE(font->Installed);
+        EXPECT_EQ(font->Face.PitchAndFamily, expected[i].second) << i;
+    }
 }
 
 TEST_F(RtfDestinationsTest, ColourTableStartsWithAutomatic)

@@ -16,6 +16,7 @@
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
+#include "model/TTableRow.h"
 #include "tests/layout/FlowTestSupport.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/model/DocTestSupport.h"
@@ -205,6 +206,129 @@ TEST_F(TRealLayoutTest, ALoneSectionEndIsAMarkBesideThePreviousLine)
     EXPECT_EQ(line->Top, previous->Top);
     EXPECT_EQ(line->XPositions.front(), previous->XPositions.back());
     EXPECT_GE(line->XPositions.back() - line->XPositions.front(), 150);
+}
+
+// A table wider than the page is placed all the same, cut at the page's edge: pagination ends
+// after a few pages, whatever the page's width, the rows' contents and their merges, and the
+// text after the table is placed.
+TEST_F(TRealLayoutTest, ATableWiderThanANarrowPageIsPlacedAndPaginationEnds)
+{
+    struct TCase {
+        int32_t PaperWidth; // twips
+        int32_t Columns;
+        int32_t CellWidth;     // twips
+        int32_t WordsInCell;   // "wa wb ..." in the synthetic font
+        int32_t WordsBefore;   // of a paragraph before the table
+        bool Merged;           // the first column's cells are one vertical merge
+        bool Header = false;   // the first row repeats on every page
+        int32_t RowHeight = 0; // twips, negative for an exact height
+    };
+    const TCase cases[] = {
+        {3168, 3, 2500, 3, 1, false},  // 2.2 inches: the table three times the text width
+        {3168, 3, 1200, 12, 1, false}, // a table a little wider than the text
+        {1500, 3, 3000, 30, 1, false}, // text narrower than one cell
+        {800, 3, 4000, 1, 1, false},   // text 0 twips wide
+        {3168, 1, 3000, 12, 14, true}, // one merged column whose text runs past the page
+        {1100, 1, 1500, 12, 8, true},
+        {3168, 2, 3000, 12, 14, true},
+        {3168, 1, 3000, 60, 0, true}, // a merged cell taller than a page
+        // A repeated first row leaves too little of each page for the next row.
+        {3168, 2, 2000, 20, 0, false, true},
+        // Rows of an exact height taller than the page.
+        {3168, 3, 2500, 3, 0, false, false, -6000},
+        {800, 4, 4000, 3, 2, false, true, -6000},
+        {800, 4, 4000, 3, 0, true, false, -4000},
+        {3168, 2, 4000, 3, 0, true, false, -4000},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.PaperWidth << " " << c.Columns << " " << c.CellWidth << " " << c.WordsInCell << " "
+                     << c.WordsBefore << " " << c.Merged << " " << c.Header);
+        Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
+        Doc->RemoveParagraph(0);
+        TPageParams& p = Doc->Section(0)->PageParams;
+        p.PaperWidth = c.PaperWidth;
+        p.LeftMargin = p.RightMargin = 400;
+        p.TopMargin = p.BottomMargin = 720;
+        p.PaperHeight = 1440 + 10 * 360;
+        p.TextWidth = std::max(0, p.PaperWidth - 800);
+        Doc->UpdatePageGeometry();
+        std::u16string before = u"Avant";
+        for (int32_t i = 0; i < c.WordsBefore; ++i)
+            before += u" avant";
+        Paragraph(before);
+        std::u16string words;
+        for (int32_t i = 0; i < c.WordsInCell; ++i)
+            words += u"w" + std::u16string(1, char16_t(u'a' + i % 26)) + u" ";
+        for (int r = 0; r < 4; ++r) {
+            for (int k = 0; k < c.Columns; ++k) {
+                TPar& cell = AddParagraph(*Doc);
+                TableParFormat(cell.Format());
+                TParBuilder(cell)
+                    .Attr(CharAttr::Font, Font)
+                    .Attr(CharAttr::Size, 30)
+                    .Text(c.Merged && k == 0 && r > 0 ? u"" : std::u16string_view(words))
+                    .Code(CodeType::CellEnd, 0);
+            }
+            TTableRow* row = Doc->NewTableRow();
+            row->Record.CellCount = c.Columns;
+            row->Record.HeaderRow = c.Header && r == 0;
+            row->Record.Height = c.RowHeight;
+            for (int k = 0; k < c.Columns; ++k) {
+                TTableCell& cell = row->Record.Cells[size_t(k)];
+                cell.Right = c.CellWidth * (k + 1);
+                if (c.Merged && k == 0) {
+                    cell.Merged = 1;
+                    cell.MergeStart = r == 0;
+                }
+            }
+            TPar& marker = AddParagraph(*Doc);
+            TableParFormat(marker.Format());
+            TParBuilder(marker).Code(CodeType::RowEnd, int32_t(uint32_t(row->Handle())));
+        }
+        TPar& after = Paragraph(u"Après");
+        Paginate(*Doc, 0, 200);
+        EXPECT_TRUE(IsLayoutComplete(*Doc));
+        EXPECT_TRUE(after.IsLaidOut());
+        EXPECT_LE(Layout().PageCount(), 12);
+        ExpectLayoutValid(*Doc);
+    }
+}
+
+// A face the document names but this machine lacks is laid out in the installed face of its
+// kind: a monospace face keeps every advance equal, where the fallback for a face nothing is
+// said of is proportional.
+TEST_F(TRealLayoutTest, AnAbsentMonospaceFaceLaysOutWithMonospaceAdvances)
+{
+    host::TFaceTraits mono;
+    mono.PitchAndFamily = host::pitchfamily::Modern | host::pitchfamily::FixedPitch;
+    const int32_t consolas = int32_t(uint32_t(Manager->FindFont(u"Consolas", 0, mono)->Handle));
+    const int32_t unknown = int32_t(uint32_t(Manager->FindFont(u"Police Sans Description", 0)->Handle));
+    ASSERT_FALSE(Manager->FindFont(u"Consolas", 0)->Installed);
+    auto line = [&](int32_t font, std::u16string_view text) {
+        TPar& par = AddParagraph(*Doc);
+        TParBuilder(par).Attr(CharAttr::Font, font).Attr(CharAttr::Size, 24).Text(text).End();
+        return &par;
+    };
+    const TPar* monoNarrow = line(consolas, u"iiiiiiiiii");
+    const TPar* monoWide = line(consolas, u"WWWWWWWWWW");
+    const TPar* plainNarrow = line(unknown, u"iiiiiiiiii");
+    const TPar* plainWide = line(unknown, u"WWWWWWWWWW");
+    const TPar* courier =
+        line(int32_t(uint32_t(Manager->FindFont(u"Courier New", 0)->Handle)), u"WWWWWWWWWW");
+    for (int32_t i = 0; i < Doc->ParagraphCount(); ++i)
+        Doc->Paragraph(i)->SetIndex(i);
+    Doc->SetStateFlag(TStateFlag::SectionRangesStale, true);
+    Paginate(*Doc, 0, 100);
+    auto textWidth = [](const TPar* par) {
+        const std::vector<int32_t>& x = par->GetLine(0)->XPositions;
+        return x.size() > 10 ? x[10] - x[0] : -1;
+    };
+    EXPECT_GT(textWidth(monoNarrow), 0);
+    EXPECT_EQ(textWidth(monoNarrow), textWidth(monoWide));
+    EXPECT_LT(textWidth(plainNarrow) * 2, textWidth(plainWide));
+    // The monospace face of the set-up: the same advances as Courier New's stand-in.
+    EXPECT_EQ(textWidth(monoWide), textWidth(courier));
 }
 
 } // namespace

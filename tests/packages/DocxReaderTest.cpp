@@ -100,6 +100,39 @@ TEST_F(DocxReaderTest, TextAndSpecialCharacters)
     }
 }
 
+TEST_F(DocxReaderTest, FontTableDescribesAbsentFaces)
+{
+    namespace pf = host::pitchfamily;
+    const std::string types = "<?xml version=\"1.0\"?><Types "
+                              "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                              "<Default Extension=\"rels\" ContentType=\"application/xml\"/>"
+                              "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+                              "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+                              "<Override PartName=\"/word/fontTable.xml\" ContentType=\"application/"
+                              "vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml\"/></Types>";
+    const std::string fonts =
+        "<?xml version=\"1.0\"?><w:fonts " + DocxNamespaces() +
+        "><w:font w:name=\"Consolas\"><w:panose1 w:val=\"020B0609020204030204\"/><w:charset w:val=\"00\"/>"
+        "<w:family w:val=\"modern\"/><w:pitch w:val=\"fixed\"/></w:font>"
+        "<w:font w:name=\"Police Étroite\"><w:panose1 w:val=\"020B0606020202030204\"/>"
+        "<w:family w:val=\"swiss\"/><w:pitch w:val=\"variable\"/></w:font>"
+        "<w:font w:name=\"Police Romaine\"><w:family w:val=\"roman\"/></w:font>"
+        "<w:font w:name=\"Police Brisée\"><w:panose1 w:val=\"zz\"/><w:family w:val=\"nonsense\"/></w:font>"
+        "</w:fonts>";
+    TDoc* doc = LoadDocx(
+        DocxOfBody("<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Consolas\"/></w:rPr><w:t>x</w:t></w:r></w:p>",
+                   {{"[Content_Types].xml", types}, {"word/fontTable.xml", fonts}}));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(files::FontNameAt(*doc, 0, 0), u"Consolas");
+    const host::TFaceTraits consolas = Fonts->FindFont(u"Consolas", 0)->Face;
+    EXPECT_EQ(consolas.PitchAndFamily, pf::Modern | pf::FixedPitch);
+    const host::TFaceTraits narrow = Fonts->FindFont(u"Police Étroite", 0)->Face;
+    EXPECT_EQ(narrow.PitchAndFamily, pf::Swiss | pf::VariablePitch);
+    EXPECT_EQ(narrow.WidthClass, 3);
+    EXPECT_EQ(Fonts->FindFont(u"Police Romaine", 0)->Face.PitchAndFamily, pf::Roman);
+    EXPECT_EQ(Fonts->FindFont(u"Police Brisée", 0)->Face, host::TFaceTraits{});
+}
+
 TEST_F(DocxReaderTest, PageBreaksInCellsAndHeadersAreLineBreaks)
 {
     TDoc* doc = LoadDocx(

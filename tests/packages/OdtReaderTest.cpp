@@ -252,6 +252,30 @@ TEST_F(OdtReaderTest, PackagesWithoutTheirTypeEntryOpen)
     ASSERT_TRUE(loaded);
     EXPECT_EQ(doc->FormatCode, DocFormat::Odt);
     EXPECT_EQ(files::ParagraphText(*doc, 0), u"sans type");
+
+TEST_F(OdtReaderTest, FontDeclarationsDescribeAbsentFaces)
+{
+    namespace pf = host::pitchfamily;
+    // The declarations of the styles part (placed after its office:styles here).
+    const std::string declarations =
+        "<office:font-face-decls>"
+        "<style:font-face style:name=\"Consolas\" svg:font-family=\"Consolas\" "
+        "style:font-family-generic=\"modern\" style:font-pitch=\"fixed\"/>"
+        "<style:font-face style:name=\"Romaine\" svg:font-family=\"'Police Romaine'\" "
+        "style:font-family-generic=\"roman\" style:font-pitch=\"variable\"/>"
+        "</office:font-face-decls>";
+    TDoc* doc =
+        LoadOdt(MakeOdt("<text:p text:style-name=\"P1\">x</text:p><text:p text:style-name=\"P2\">y</text:p>",
+                        "<style:style style:name=\"P1\" style:family=\"paragraph\">"
+                        "<style:text-properties style:font-name=\"Consolas\"/></style:style>"
+                        "<style:style style:name=\"P2\" style:family=\"paragraph\">"
+                        "<style:text-properties style:font-name=\"Romaine\"/></style:style>",
+                        "", declarations));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(files::FontNameAt(*doc, 0, 0), u"Consolas");
+    EXPECT_EQ(files::FontNameAt(*doc, 1, 0), u"Police Romaine");
+    EXPECT_EQ(Fonts->FindFont(u"Consolas", 0)->Face.PitchAndFamily, pf::Modern | pf::FixedPitch);
+    EXPECT_EQ(Fonts->FindFont(u"Police Romaine", 0)->Face.PitchAndFamily, pf::Roman | pf::VariablePitch);
 }
 
 TEST_F(OdtReaderTest, NestedListIsOneList)

@@ -46,6 +46,119 @@ TEST(FontSourceTest, CommonFamiliesResolveToTheirSubstitutes)
     EXPECT_NE(MatchFont(u"Arial", 700, false).Path, MatchFont(u"Arial", 400, false).Path);
 }
 
+// A face that is not installed is shown in the installed face closest to what the document says
+// of it (and its name tells): metric-compatible faces of the set-up first.
+TEST(FontSourceTest, AbsentFacesGetTheInstalledFaceOfTheirKind)
+{
+    namespace pf = pitchfamily;
+    struct TCase {
+        const char16_t* Asked;
+        uint8_t PitchAndFamily;
+        uint8_t WidthClass;
+        uint16_t FaceWeight;
+        int32_t Weight;
+        const char16_t* Family;
+        const char* FileEnd; // the face's file name ends so
+    };
+    const TCase cases[] = {
+        // The document's family and pitch.
+        {u"Consolas", pf::Modern | pf::FixedPitch, 0, 0, 400, u"Liberation Mono", "Mono-Regular.ttf"},
+        {u"Lucida Console", pf::Modern | pf::FixedPitch, 0, 0, 700, u"Liberation Mono", "Mono-Bold.ttf"},
+        {u"Andale Mono", pf::FixedPitch, 0, 0, 400, u"Liberation Mono", "Mono-Regular.ttf"},
+        {u"OCR A", pf::Modern, 0, 0, 400, u"Liberation Mono", "Mono-Regular.ttf"},
+        {u"Garamond", pf::Roman | pf::VariablePitch, 0, 0, 400, u"Liberation Serif", "Serif-Regular.ttf"},
+        {u"Book Antiqua", pf::Roman, 0, 0, 700, u"Liberation Serif", "Serif-Bold.ttf"},
+        {u"Verdana", pf::Swiss | pf::VariablePitch, 0, 0, 400, u"Liberation Sans", "Sans-Regular.ttf"},
+        {u"Segoe UI", pf::Swiss, 0, 0, 700, u"Liberation Sans", "Sans-Bold.ttf"},
+        {u"Brush Script MT", pf::Script, 0, 0, 400, u"Liberation Serif", "Serif-Regular.ttf"},
+        {u"Impact", pf::Decorative, 0, 0, 400, u"Liberation Sans", "Sans-Regular.ttf"},
+        // Width and weight.
+        {u"Tw Cen MT Condensed", pf::Swiss, 0, 0, 400, u"Liberation Sans Narrow", "SansNarrow-Regular.ttf"},
+        {u"Univers 57", pf::Swiss, 3, 0, 700, u"Liberation Sans Narrow", "SansNarrow-Bold.ttf"},
+        {u"Arial Black", pf::Swiss, 0, 900, 400, u"Liberation Sans", "Sans-Bold.ttf"},
+        // What the name alone tells.
+        {u"Consolas", 0, 0, 0, 400, u"Liberation Mono", "Mono-Regular.ttf"},
+        {u"Source Code Pro", 0, 0, 0, 400, u"Liberation Mono", "Mono-Regular.ttf"},
+        {u"Franklin Gothic Narrow", 0, 0, 0, 400, u"Liberation Sans Narrow", "SansNarrow-Regular.ttf"},
+        {u"PT Serif", 0, 0, 0, 400, u"Liberation Serif", "Serif-Regular.ttf"},
+        // Metric-compatible substitutes are installed families.
+        {u"Arial Narrow", pf::Swiss | pf::VariablePitch, 0, 0, 400, u"Liberation Sans Narrow",
+         "SansNarrow-Regular.ttf"},
+        {u"Calibri", pf::Swiss, 0, 0, 400, u"Carlito", "Carlito-Regular.ttf"},
+        {u"Cambria", pf::Roman, 0, 0, 700, u"Caladea", "Caladea-Bold.ttf"},
+        {u"Courier", pf::Modern | pf::FixedPitch, 0, 0, 400, u"Liberation Mono", "Mono-Regular.ttf"},
+        // Nothing said: the fallback family.
+        {u"Police Inconnue", 0, 0, 0, 400, u"DejaVu Sans", "DejaVuSans.ttf"},
+        {u"Police Inconnue", pf::VariablePitch, 0, 0, 700, u"DejaVu Sans", "DejaVuSans-Bold.ttf"},
+    };
+    for (const TCase& c : cases) {
+        TFaceTraits traits;
+        traits.PitchAndFamily = c.PitchAndFamily;
+        traits.WidthClass = c.WidthClass;
+        traits.Weight = c.FaceWeight;
+        const TFontMatch m = MatchFont(c.Asked, c.Weight, false, traits);
+        SCOPED_TRACE(std::string(m.Path));
+        EXPECT_EQ(m.Family, c.Family);
+        EXPECT_EQ(m.FamilyFound, SubstituteFamily(c.Asked) == c.Family);
+        const std::string end = c.FileEnd;
+        EXPECT_TRUE(m.Path.size() >= end.size() &&
+                    m.Path.compare(m.Path.size() - end.size(), end.size(), end) == 0);
+    }
+}
+
+TEST(FontSourceTest, MatchesAreKeptPerNameAndTraits)
+{
+    // One name described two ways gets two answers; each asked again gives the same.
+    TFaceTraits mono;
+    mono.PitchAndFamily = pitchfamily::Modern | pitchfamily::FixedPitch;
+    TFaceTraits roman;
+    roman.PitchAndFamily = pitchfamily::Roman;
+    EXPECT_EQ(MatchFont(u"Police Mystère", 400, false, mono).Family, u"Liberation Mono");
+    EXPECT_EQ(MatchFont(u"Police Mystère", 400, false, roman).Family, u"Liberation Serif");
+    EXPECT_EQ(MatchFont(u"Police Mystère", 400, false).Family, u"DejaVu Sans");
+    EXPECT_EQ(MatchFont(u"police mystère", 400, false, mono).Family, u"Liberation Mono");
+    // A logical font carries the traits to the face it opens.
+    TLogFont lf = Font(u"Police Mystère", -20);
+    lf.Face = mono;
+    EXPECT_EQ(OpenFontSource(lf)->FamilyName(), u"Liberation Mono");
+}
+
+TEST(FontSourceTest, PanoseClassificationsGiveFamilyPitchWidthAndWeight)
+{
+    namespace pf = pitchfamily;
+    struct TCase {
+        const char* Panose;
+        uint8_t PitchAndFamily;
+        uint8_t WidthClass;
+        uint16_t Weight;
+    };
+    const TCase cases[] = {
+        {"020B0606020202030204", pf::Swiss | pf::VariablePitch, 3, 400}, // a narrow sans
+        {"020B0609020204030204", pf::Modern | pf::FixedPitch, 0, 400},   // a monospace
+        {"02040503050406030204", pf::Roman | pf::VariablePitch, 5, 400}, // a serif
+        {"020B0A04020102020204", pf::Swiss | pf::VariablePitch, 5, 900}, // a black sans
+        {"03010101010101010101", pf::Script, 0, 0},                      // hand-written
+        {"05000000000000000000", 0, 0, 0},                               // symbols say nothing
+        {"00000000000000000000", 0, 0, 0},
+        {"020B06", 0, 0, 0},               // cut short
+        {"020B0606020202030Z04", 0, 0, 0}, // not hexadecimal
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Panose);
+        const TFaceTraits t = FaceTraitsOfPanoseText(c.Panose);
+        EXPECT_EQ(t.PitchAndFamily, c.PitchAndFamily);
+        EXPECT_EQ(t.WidthClass, c.WidthClass);
+        EXPECT_EQ(t.Weight, c.Weight);
+    }
+    // What the document says comes before what the name tells.
+    TFaceTraits said;
+    said.PitchAndFamily = pf::Roman | pf::VariablePitch;
+    const TFaceTraits named = WithTraitsOfName(u"Mono Narrow Black", said);
+    EXPECT_EQ(named.PitchAndFamily, pf::Roman | pf::VariablePitch);
+    EXPECT_EQ(named.WidthClass, 3);
+    EXPECT_EQ(named.Weight, 900);
+}
+
 TEST(FontSourceTest, InstalledFamiliesListSubstitutedNames)
 {
     const std::vector<TInstalledFamily> families = ListInstalledFamilies();
