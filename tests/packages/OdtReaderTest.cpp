@@ -252,6 +252,7 @@ TEST_F(OdtReaderTest, PackagesWithoutTheirTypeEntryOpen)
     ASSERT_TRUE(loaded);
     EXPECT_EQ(doc->FormatCode, DocFormat::Odt);
     EXPECT_EQ(files::ParagraphText(*doc, 0), u"sans type");
+}
 
 TEST_F(OdtReaderTest, FontDeclarationsDescribeAbsentFaces)
 {
