@@ -346,7 +346,7 @@ void InsertCharacter(TDoc& doc, char16_t character, std::u16string_view fontName
 {
     TPasteData data;
     data.Kind = 3;
-    data.Command = 3360;
+    data.Command = PasteMode::Ordinary;
     data.Character = character;
     data.FontName.assign(fontName);
     TStateFlagScope inserting(doc, TStateFlag::InsertingCharacter);
@@ -358,7 +358,7 @@ void PasteText(TDoc& doc, std::u16string_view text, int32_t value)
     TPasteData data;
     data.Kind = 1;
     data.Mode = 0;
-    data.Command = 3360;
+    data.Command = PasteMode::Ordinary;
     data.Text.assign(text);
     data.Value = value;
     actions::Paste(doc, data);

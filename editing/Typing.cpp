@@ -296,7 +296,7 @@ void MoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDocPositi
         return;
     TPasteData data;
     data.Kind = 2;
-    data.Command = 3360;
+    data.Command = PasteMode::Ordinary;
     data.Options = pasteOptions;
     data.Bytes = std::move(rich);
     data.SelectInserted = flags & MoveFlag::SelectCopy;

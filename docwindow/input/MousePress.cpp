@@ -98,9 +98,9 @@ void SetMouseTool(TMouseTool tool)
 
 void ChooseMouseTool(int32_t command)
 {
-    if (command < 700 || command > 706)
+    if (command < TCommandId::MouseNormal || command > TCommandId::MouseCopyFormat)
         return;
-    const auto tool = TMouseTool(command - 700);
+    const auto tool = TMouseTool(command - TCommandId::MouseNormal);
     ToolByte() = ToolByte() == tool ? TMouseTool::Normal : tool;
 }
 

@@ -318,9 +318,10 @@ void TDocForm::LButtonDblClkMessage(TMessage& message)
     }
     TDocHitInfo hit;
     HitTest(point.X, point.Y, hit);
-    if (!Services().Mouse().IsSoundDisabled(13000) && tool != TMouseTool::FormatPainter &&
-        tool != TMouseTool::Highlighter && tool != TMouseTool::FontColour)
-        shell.PlaySound(13100, false);
+    if (!Services().Mouse().IsSoundDisabled(editing::Id(TSoundId::MouseClick)) &&
+        tool != TMouseTool::FormatPainter && tool != TMouseTool::Highlighter &&
+        tool != TMouseTool::FontColour)
+        shell.PlaySound(TSoundId::MouseDoubleClick, false);
     const auto startSelecting = [&](TGranularity unit) {
         mouse.Granularity = unit;
         ModeWord |= mm::Selecting;

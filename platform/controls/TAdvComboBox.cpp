@@ -18,7 +18,7 @@ namespace platform {
 using namespace host;
 
 /// The sound event of a command-bar list that opens.
-static constexpr int32_t AdvComboOpenSound = 410;
+static constexpr int32_t AdvComboOpenSound = editing::Id(editing::TSoundId::ToolbarListOpen);
 
 TAdvComboBox::TAdvComboBox(TComponent* owner) : TComboBox(owner) {}
 

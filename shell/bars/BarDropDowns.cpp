@@ -36,7 +36,8 @@ namespace {
 
 constexpr int32_t PasteButton = Id(TCommandId::EditPaste), OpenButton = Id(TCommandId::FileOpen),
                   PictureButton = Id(TCommandId::InsertPicture), FileButton = Id(TCommandId::InsertFile);
-constexpr int32_t ClearClipboardHistory = Id(TCommandId::ClearClipboardHistory), RecentDocumentsPlace = 1300;
+constexpr int32_t ClearClipboardHistory = Id(TCommandId::ClearClipboardHistory),
+                  RecentDocumentsPlace = Id(TCommandId::RecentStart);
 constexpr int32_t MaxRowsPerColumn = 12;
 constexpr int32_t TableGalleryButton = Id(TCommandId::InsertTable),
                   EditTableGallery = Id(TCommandId::TableLibrary), ColumnsButton = Id(TCommandId::Columns),

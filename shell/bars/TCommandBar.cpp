@@ -54,7 +54,7 @@ namespace {
 constexpr uintptr_t HoverTimerId = 1;
 constexpr uint32_t HoverTimerMs = 50;
 /// The arrow glyph of split buttons.
-constexpr int32_t ArrowGlyph = 151130;
+constexpr int32_t ArrowGlyph = Id(TCommandId::SplitButtonArrowPicture);
 /// The frame of a hot button, separators and the customisation marks.
 constexpr host::TColorRef HotFrame = 0x00D7A04C, SeparatorColor = 0x00C8C8C8, DropMark = 0x00000000;
 /// State frames: pressed or dragged, the inner frame of a pressed hot button, checked; the format
@@ -116,8 +116,12 @@ constexpr std::pair<TCommandId, std::string_view> DropDownMenus[] = {
     {TCommandId::WebSite, "WEB"},
 };
 
-constexpr int32_t WholeButtonMenus[] = {4040,  8127,  9235,  12150, 15001, 15049, 15640,
-                                        15670, 15810, 15940, 15950, 16170, 16180};
+constexpr TCommandId WholeButtonMenus[] = {
+    TCommandId::ChangeCase,         TCommandId::SplitOptions,    TCommandId::SpaceBeforeAfter,
+    TCommandId::UnderlineColour,    TCommandId::PastePicture,    TCommandId::ReduceColours,
+    TCommandId::ChangeSectionBreak, TCommandId::Sections,        TCommandId::EditFormatTemplate,
+    TCommandId::TableInsertMenu,    TCommandId::TableSelectMenu, TCommandId::CellAlignment,
+    TCommandId::CellShading};
 
 /// How many drop-downs of bars are showing (their menus and palettes run modal loops).
 int32_t g_openDropDowns = 0;
@@ -605,7 +609,7 @@ void TCommandBar::RefreshState()
         state.Checked = Customising         ? 0
                         : place.IsArrowPart ? m_states[i].Checked
                                             : std::min<uint8_t>(manager.GetChecked(place.Command), 2);
-        if (place.IsArrowPart && place.Command == 1260)
+        if (place.IsArrowPart && place.Command == TCommandId::AddToFavorites)
             state.Enabled = true;
         SetItemState(i, state);
     }

@@ -22,7 +22,11 @@ constexpr int32_t FirstContextualBar = 10;
 constexpr int32_t ScrollButtonSize = 24;
 /// The buttons whose face opens a menu that a command reaching them drops (the colour buttons
 /// among them run their command instead).
-constexpr int32_t InvokedMenus[] = {4040, 8127, 9235, 15640, 15940, 15950, 16170};
+constexpr platform::TCommandId InvokedMenus[] = {
+    platform::TCommandId::ChangeCase,       platform::TCommandId::SplitOptions,
+    platform::TCommandId::SpaceBeforeAfter, platform::TCommandId::ChangeSectionBreak,
+    platform::TCommandId::TableInsertMenu,  platform::TCommandId::TableSelectMenu,
+    platform::TCommandId::CellAlignment};
 } // namespace
 
 TCommandBarBand::TCommandBarBand(platform::TComponent* owner) : platform::TCustomControl(owner)

@@ -2,6 +2,7 @@
 
 #include "host/gdi/TDibSection.h"
 #include "graphics/PngImage.h"
+#include "platform/CommandIds.h"
 
 #include <algorithm>
 #include <map>
@@ -17,15 +18,52 @@ std::span<const uint8_t> ImageCommands();
 std::span<const uint8_t> StripPng(int32_t imageSize, int32_t scale);
 } // namespace toolbardata
 
+using platform::TCommandId;
+
 /// Commands that show the picture of another command.
-static constexpr std::pair<int32_t, int32_t> ImageAliases[] = {
-    {291, 7410},    {4230, 3640},   {4231, 150200}, {4232, 150230}, {4233, 150233}, {4234, 100},
-    {4235, 3630},   {4236, 4540},   {4237, 4531},   {4238, 5051},   {4239, 5052},   {4240, 15900},
-    {4548, 7410},   {5315, 4534},   {8122, 7410},   {8128, 7410},   {9001, 9000},   {9002, 9000},
-    {9301, 9300},   {9302, 9300},   {9502, 9332},   {9503, 9334},   {9504, 9335},   {9505, 6582},
-    {9506, 6583},   {9535, 9335},   {9560, 9334},   {9562, 9330},   {9609, 9310},   {12001, 12000},
-    {12002, 12000}, {12441, 12440}, {12442, 12440}, {15641, 15662}, {15642, 15663}, {15825, 9508},
-    {90402, 90020}, {90403, 90040}, {150232, 5295}, {150234, 9300}, {150235, 9315}, {150238, 3640},
+static constexpr std::pair<TCommandId, TCommandId> ImageAliases[] = {
+    {TCommandId::ClosePrintPreview, TCommandId::CloseHeaderFooter},
+    {TCommandId::BrowseFind, TCommandId::Find},
+    {TCommandId::BrowsePicture, TCommandId::PicturesMenu},
+    {TCommandId::BrowseHeading, TCommandId::BoardPageFirstElement},
+    {TCommandId::BrowseSection, TCommandId::BoardPageSections},
+    {TCommandId::BrowsePage, TCommandId::FileNew},
+    {TCommandId::BrowseField, TCommandId::InsertField},
+    {TCommandId::BrowseHyperlink, TCommandId::InsertHyperlink},
+    {TCommandId::BrowseBookmark, TCommandId::NewBookmark},
+    {TCommandId::BrowseFootnote, TCommandId::InsertFootnote},
+    {TCommandId::BrowseEndnote, TCommandId::InsertEndnote},
+    {TCommandId::BrowseTable, TCommandId::InsertTable},
+    {TCommandId::CloseLinkHistory, TCommandId::CloseHeaderFooter},
+    {TCommandId::SortIndexMarksByName, TCommandId::SortBookmarksByName},
+    {TCommandId::SpotOff, TCommandId::CloseHeaderFooter},
+    {TCommandId::RemoveSplit, TCommandId::CloseHeaderFooter},
+    {TCommandId::FindParagraphFormat, TCommandId::ParagraphFormat},
+    {TCommandId::ReplaceParagraphFormat, TCommandId::ParagraphFormat},
+    {TCommandId::FindStyle, TCommandId::DocumentStyles},
+    {TCommandId::ReplaceStyle, TCommandId::DocumentStyles},
+    {TCommandId::ListGalleryNew, TCommandId::NewListFormatForSelection},
+    {TCommandId::ListGalleryEdit, TCommandId::EditListFormat},
+    {TCommandId::ListGalleryDelete, TCommandId::DeleteListFormat},
+    {TCommandId::ListGalleryMoveLeft, TCommandId::OutlinePromote},
+    {TCommandId::ListGalleryMoveRight, TCommandId::OutlineDemote},
+    {TCommandId::RemoveBullets, TCommandId::DeleteListFormat},
+    {TCommandId::BulletsMenu, TCommandId::EditListFormat},
+    {TCommandId::BulletFormat, TCommandId::SelectListInDocument},
+    {TCommandId::RedefineStyleFromSelection, TCommandId::UpdateStyle},
+    {TCommandId::FindFontFormat, TCommandId::FontFormat},
+    {TCommandId::ReplaceFontFormat, TCommandId::FontFormat},
+    {TCommandId::FindLanguage, TCommandId::TextLanguage},
+    {TCommandId::ReplaceLanguage, TCommandId::TextLanguage},
+    {TCommandId::SectionBreakNextPage, TCommandId::MergeSectionWithPrevious},
+    {TCommandId::SectionBreakEvenPage, TCommandId::MergeSectionWithNext},
+    {TCommandId::ResetFormatPalette, TCommandId::ListGalleryRestore},
+    {TCommandId::SideBySideHorizontal, TCommandId::TileHorizontally},
+    {TCommandId::SideBySideVertical, TCommandId::TileVertically},
+    {TCommandId::BoardPageIndexMarks, TCommandId::IndexDialog},
+    {TCommandId::BoardPageStyles, TCommandId::DocumentStyles},
+    {TCommandId::BoardPageLists, TCommandId::ListDialog},
+    {TCommandId::BoardPageFind, TCommandId::Find},
 };
 
 std::span<const int32_t> ToolbarImageCommands()
@@ -52,7 +90,7 @@ int32_t CommandImageIndex(int32_t command)
     }();
     const auto* alias = std::find_if(std::begin(ImageAliases), std::end(ImageAliases),
                                      [command](const auto& entry) { return entry.first == command; });
-    const auto found = cells.find(alias != std::end(ImageAliases) ? alias->second : command);
+    const auto found = cells.find(alias != std::end(ImageAliases) ? platform::Id(alias->second) : command);
     return found == cells.end() ? -1 : found->second;
 }
 

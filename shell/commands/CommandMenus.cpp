@@ -574,8 +574,8 @@ static bool InsertRecentFiles(TMenuItem& parent, int32_t at)
         };
     }
     AddItem(parent, u"-", 0, at++);
-    AddItem(parent, u"Supprimer les entrées caduques", 340, at++);
-    AddItem(parent, u"Supprimer toutes les entrées", 343, at++);
+    AddItem(parent, u"Supprimer les entrées caduques", Id(TCommandId::RecentDocsDropMissing), at++);
+    AddItem(parent, u"Supprimer toutes les entrées", Id(TCommandId::RecentDocsClear), at++);
     AddItem(parent, u"-", 0, at++);
     AddItem(parent, u"", MenuPlaceholder::RecentEnd, at)->SetVisible(false);
     return true;
@@ -596,7 +596,7 @@ void AppendClipboardHistory(TMenuItem& parent)
         };
     }
     AddItem(parent, u"-", 0);
-    AddItem(parent, u"&Supprimer toutes les entrées", 355);
+    AddItem(parent, u"&Supprimer toutes les entrées", Id(TCommandId::ClearClipboardHistory));
 }
 
 void RebuildRecentFilesMenu(TCommandManager& manager, TMenuItem& root)

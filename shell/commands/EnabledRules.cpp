@@ -606,7 +606,7 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
     case C::WindowsMinimisedByCommand:
         return WindowsMinimisedByCommand();
     case C::WindowStateDiffers:
-        return WindowStateDiffers(c.Target, id - 90160);
+        return WindowStateDiffers(c.Target, id - TCommandId::WindowStateNormal);
     case C::ClipCollectorOrProjectOrSaved:
         return c.ProjectOpen || (!c.IsClipCollector && c.HasFile);
     case C::ShapesSelected:

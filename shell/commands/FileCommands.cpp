@@ -303,7 +303,7 @@ void ExecuteFileGroup(TCommandManager& manager, int32_t id)
         if (id >= TCommandId::MouseNormal && id <= TCommandId::MouseCopyFormat) {
             const auto tool = TMouseTool(id - TCommandId::MouseNormal);
             manager.SetMouseTool(manager.MouseTool() == tool ? TMouseTool::Normal : tool);
-        } else if (id >= TCommandId::NewRtfDocument && id <= 1099 && dispatcher) {
+        } else if (id >= TCommandId::NewRtfDocument && id <= TCommandId::NewDocumentKindLast && dispatcher) {
             dispatcher->NewDocument({}, model::DocFormatFromCode(id - TCommandId::NewRtfDocument), false);
         }
         break;

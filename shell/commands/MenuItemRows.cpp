@@ -354,7 +354,7 @@ bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool main
     default:
         break;
     }
-    if (id >= TCommandId::NewRtfDocument && id <= 1099) {
+    if (id >= TCommandId::NewRtfDocument && id <= TCommandId::NewDocumentKindLast) {
         row.Default = !mainMenu && id - TCommandId::NewRtfDocument ==
                                        int32_t(platform::LiveOptions().DefDocTemplates.DefDocFmt);
         return true;

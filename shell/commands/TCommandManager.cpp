@@ -102,7 +102,7 @@ bool TCommandManager::IsEnabled(int32_t id)
     if (m_customizing && (id < TCommandId::ReducedButtonSpacing || id > TCommandId::BarPreviewsLast))
         return false;
     TReasonLevel level(*this);
-    if (id >= 150000 && id <= 199999)
+    if (id >= TCommandId::InterfaceElementsFirst && id <= TCommandId::InterfaceElementsLast)
         return id != TCommandId::BarSeparator && id != TCommandId::BarLineBreak;
     if ((m_state & ShellState::ClipboardChanged) && !m_clipboardDeferred)
         RefreshClipboardBytes();

@@ -204,10 +204,10 @@ void ExecuteWindowGroup(TCommandManager&, int32_t id)
         const size_t index = size_t(id - TCommandId::Document1);
         if (index < dispatcher->OpenDocuments().size())
             dispatcher->Activate(*dispatcher->OpenDocuments()[index]);
-    } else if (id >= 90160 && id <= 90162) {
+    } else if (id >= TCommandId::WindowStateNormal && id <= TCommandId::WindowStateMaximised) {
         if (model::TDoc* target = GetTargetDoc())
             if (docwindow::TDocForm* form = docwindow::DocFormOf(*target))
-                form->SetWindowState(platform::TWindowState(id - 90160));
+                form->SetWindowState(platform::TWindowState(id - TCommandId::WindowStateNormal));
         RequestUIUpdate();
     }
 }

@@ -30,7 +30,7 @@ constexpr std::array<uint32_t, 16> OfferedColours = {
     0x008000, 0x00FF00, 0x808000, 0xFFFF00, 0x800000, 0xFF0000, 0x800080, 0xFF00FF};
 
 // The command ids of interface elements start here: they are no commands.
-constexpr int32_t FirstElementId = 150000;
+constexpr int32_t FirstElementId = platform::Id(platform::TCommandId::InterfaceElementsFirst);
 
 std::u16string WithoutAccelerator(std::u16string text)
 {

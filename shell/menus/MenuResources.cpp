@@ -1,5 +1,6 @@
 #include "shell/menus/MenuResources.h"
 
+#include "platform/CommandIds.h"
 #include "platform/dialogs/Menus.h"
 
 #include <memory>
@@ -20,13 +21,13 @@ constexpr uint8_t SubmenuMark = 254, LevelEnd = 255;
 constexpr int MaxDepth = 12;
 
 struct TGeneratedSubmenu {
-    int32_t Command;
+    platform::TCommandId Command;
     const char* Caption;
     const char* Source;
 };
 constexpr TGeneratedSubmenu GeneratedSubmenus[] = {
-    {3370, "Options de colla&ge", "PASTEOPTIONS"},
-    {16119, "Alignement des cellules", "CELLALIGN"},
+    {platform::TCommandId::PasteOptions, "Options de colla&ge", "PASTEOPTIONS"},
+    {platform::TCommandId::CellAlignmentSubmenu, "Alignement des cellules", "CELLALIGN"},
 };
 
 struct TReader {

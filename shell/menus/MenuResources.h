@@ -17,9 +17,9 @@ namespace shell {
 /// The stored bytes of a menu by name (without regard to case); empty when there is none.
 std::span<const uint8_t> FindMenuResource(std::string_view name);
 
-/// Appends the items of the named menu (with their submenus) to the menu's root. Items 3370 and
-/// 16119 get their submenus from "PASTEOPTIONS" and "CELLALIGN"; true when a submenu stored under
-/// one of them was thrown away. An unknown name adds nothing.
+/// Appends the items of the named menu (with their submenus) to the menu's root. The paste options
+/// and cell alignment items get their submenus from "PASTEOPTIONS" and "CELLALIGN"; true when a
+/// submenu stored under one of them was thrown away. An unknown name adds nothing.
 bool LoadMenuResource(platform::TMenu& menu, std::string_view name);
 /// Inserts the items of the named menu ahead of the item's own sub-items.
 void AddMenuResourceItems(platform::TMenuItem& item, std::string_view name);

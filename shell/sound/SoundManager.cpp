@@ -119,9 +119,9 @@ bool TSoundSettings::IsDisabled(int32_t id) const
 std::u16string TSoundSettings::GetOverride(int32_t id) const
 {
     if (id == TSoundId::MouseDoubleClick)
-        id = 13000;
+        id = Id(TSoundId::MouseClick);
     else if (id >= TSoundId::KeyPress && id <= 12450)
-        id = 12000;
+        id = Id(TSoundId::KeyPress);
     for (const auto& [event, path] : Overrides)
         if (event == id)
             return path;

@@ -4,6 +4,7 @@
 // the rest in a drop-down window below it that ends with "Plus..." when even it cannot hold them.
 
 #include "shell/tabbar/TDocBar.h"
+#include "platform/CommandIds.h"
 
 #include <cstdint>
 
@@ -12,7 +13,7 @@ namespace shell {
 /// A tab's width inside the band at 96 dots per inch.
 constexpr int32_t BandTabWidth = 120;
 /// The command that lists every open document ("Plus...").
-constexpr int32_t MoreDocumentsCommand = 90100;
+constexpr int32_t MoreDocumentsCommand = platform::Id(platform::TCommandId::ActivateDocumentWindow);
 
 /// The command bars' measures the tabs follow, and the screen they show on.
 struct TBandTabMetrics {

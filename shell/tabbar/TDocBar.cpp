@@ -92,8 +92,10 @@ TTabLayout LayoutTopTabs(int32_t width, int32_t count, int32_t rows, int32_t fir
 }
 
 /// The pictures of the scroll buttons (commands of the image strip), and their size.
-constexpr int32_t ScrollLeftPicture = 151120, ScrollRightPicture = 151121, ScrollUpPicture = 151122,
-                  ScrollDownPicture = 151123, ScrollPictureSize = 24;
+constexpr int32_t ScrollLeftPicture = Id(TCommandId::ScrollBackHorizontalPicture),
+                  ScrollRightPicture = Id(TCommandId::ScrollOnHorizontalPicture),
+                  ScrollUpPicture = Id(TCommandId::ScrollBackVerticalPicture),
+                  ScrollDownPicture = Id(TCommandId::ScrollOnVerticalPicture), ScrollPictureSize = 24;
 /// How far the pointer moves with a button held before a tab is dragged.
 constexpr int32_t DragDistance = 4;
 /// "Un double-clic sur un bouton de barre des documents enregistre le document".

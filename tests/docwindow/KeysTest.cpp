@@ -11,6 +11,7 @@
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TShape.h"
+#include "editing/SoundIds.h"
 
 namespace dwtest {
 namespace {
@@ -204,18 +205,19 @@ TEST_F(KeysTest, HeldArrowsMoveSelectedShapesFasterAfterTwoSeconds)
 TEST_F(KeysTest, CapsLockWarnsOnceAndTheNextCharacterSaysSo)
 {
     Shell.Settings.KeySounds = true;
-    Shell.SchemeSounds = {12470};
+    Shell.SchemeSounds = {Id(editing::TSoundId::LockKey)};
     model::TDoc& doc = Open(Rtf({"abc"}));
     Place(doc, 0, 1);
     Key(vk::Capital);
-    EXPECT_EQ(Shell.Sounds, std::vector<int32_t>{12420});
+    EXPECT_EQ(Shell.Sounds, std::vector<int32_t>{Id(editing::TSoundId::CapsLockKey)});
     Shell.Sounds.clear();
     Type(u"x");
     ASSERT_FALSE(Shell.Sounds.empty());
-    EXPECT_EQ(Shell.Sounds.front(), 12470);
+    EXPECT_EQ(Shell.Sounds.front(), editing::TSoundId::LockKey);
     Shell.Sounds.clear();
     Type(u"y");
-    EXPECT_TRUE(std::find(Shell.Sounds.begin(), Shell.Sounds.end(), 12470) == Shell.Sounds.end());
+    EXPECT_TRUE(std::find(Shell.Sounds.begin(), Shell.Sounds.end(), Id(editing::TSoundId::LockKey)) ==
+                Shell.Sounds.end());
 }
 
 TEST_F(KeysTest, BackspaceAtTheStartOfANumberedParagraphTakesItsNumberAway)

@@ -24,6 +24,7 @@
 #include "model/TTableRow.h"
 #include "model/Units.h"
 #include "platform/CommandIds.h"
+#include "editing/SoundIds.h"
 
 namespace dwtest {
 namespace {
@@ -83,7 +84,7 @@ TEST_F(MouseTest, TheMagnifierZoomsByTheStepOfTheKeysHeld)
     MouseAt(form, TPointerAction::Release, PointOf(doc, 0, 2), 0, TPointerButton::Right);
     ASSERT_EQ(MouseShell.ParamCommands.size(), 1u);
     EXPECT_EQ(MouseShell.ParamCommands[0].second.Direction, -1);
-    EXPECT_EQ(Shell.Sounds.back(), 10100);
+    EXPECT_EQ(Shell.Sounds.back(), editing::TSoundId::MagnifierZoomOut);
 }
 
 TEST_F(MouseTest, ThePickerAddsTheFormatUnderThePointAndReturnsToTheNormalTool)
@@ -247,7 +248,7 @@ TEST_F(MouseTest, AWordDraggedElsewhereMovesAndCtrlCopies)
     MouseAt(form, TPointerAction::Move, to);
     MouseAt(form, TPointerAction::Release, to);
     EXPECT_EQ(Text(doc, 0), u"tout le Bonjour monde");
-    EXPECT_EQ(Shell.Sounds.back(), 10020);
+    EXPECT_EQ(Shell.Sounds.back(), editing::TSoundId::DragEnd);
     // With Ctrl held at the press the word is copied.
     doc.SetSelection(0, 8, 0, 16, 0);
     doc.SelectionAnchor = {0, 8, 0, 0};

@@ -62,8 +62,8 @@ TEST_F(ScrollingTest, TheWheelScrollsLinesPagesOrZoomsByItsKeys)
         {"less than a notch", 0, 119, 1, 3, 0, {}},
         {"Shift scrolls a page", Shift, 120, 1, 3, -1, {}},
         {"a page a notch", 0, 120, 1, -1, -1, {}},
-        {"Ctrl away from the user zooms in", Ctrl, 120, -1, 3, 0, {6196}},
-        {"Ctrl towards the user zooms out", Ctrl, 120, 1, 3, 0, {6195}},
+        {"Ctrl away from the user zooms in", Ctrl, 120, -1, 3, 0, {Id(TCommandId::ZoomIn)}},
+        {"Ctrl towards the user zooms out", Ctrl, 120, 1, 3, 0, {Id(TCommandId::ZoomOut)}},
         {"Ctrl+Shift does nothing", Ctrl | Shift, 120, 1, 3, 0, {}},
         {"a held button does nothing", Left, 120, 1, 3, 0, {}},
     };

@@ -20,6 +20,7 @@
 #include "model/TDoc.h"
 #include "model/TLine.h"
 #include "model/TPar.h"
+#include "editing/SoundIds.h"
 
 #include <cstring>
 #include <functional>
@@ -50,13 +51,14 @@ TEST_F(TypingTest, EachKeyPlaysItsOwnSoundOrThePlainKeyPress)
         bool Overtype;
         std::vector<int32_t> Played;
     };
+    using enum editing::TSoundId;
     const TCase cases[] = {
-        {"a with its own sound", 'A', 0, u"a", {12100}, true, false, {12100}},
-        {"Shift+A sounds as a", 'A', host::MOD_SHIFT, u"A", {12100}, true, false, {12100}},
-        {"a without a sound of its own", 'A', 0, u"a", {}, true, false, {12000}},
-        {"the space bar", ' ', 0, u" ", {12300}, true, false, {12300}},
-        {"key sounds off", 'A', 0, u"a", {12100}, false, false, {}},
-        {"overtype with key sounds off", 'A', 0, u"a", {12460}, false, true, {12460}},
+        {"a with its own sound", 'A', 0, u"a", {Id(KeyA)}, true, false, {Id(KeyA)}},
+        {"Shift+A sounds as a", 'A', host::MOD_SHIFT, u"A", {Id(KeyA)}, true, false, {Id(KeyA)}},
+        {"a without a sound of its own", 'A', 0, u"a", {}, true, false, {Id(KeyPress)}},
+        {"the space bar", ' ', 0, u" ", {Id(SpaceKey)}, true, false, {Id(SpaceKey)}},
+        {"key sounds off", 'A', 0, u"a", {Id(KeyA)}, false, false, {}},
+        {"overtype with key sounds off", 'A', 0, u"a", {Id(OvertypeKey)}, false, true, {Id(OvertypeKey)}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

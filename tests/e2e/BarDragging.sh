@@ -78,8 +78,13 @@ e2e_quit
 # The font bar (stored id 3) keeps a list of its own: its font box, "Italique", then "Gras"; the
 # paragraph bar's list starts with the size box.
 settings="$XDG_CONFIG_HOME/Corvalen/Corvalen.ini"
-python3 - "$settings" <<'PY'
+python3 - "$settings" "$E2E_COMMANDS" <<'PY'
 import re, struct, sys
+ids = {}
+for line in open(sys.argv[2], encoding="utf-8"):
+    fields = line.rstrip("\n").split("\t")
+    if len(fields) >= 2 and fields[0].isdigit():
+        ids[fields[1]] = int(fields[0])
 text = open(sys.argv[1], encoding="utf-8", errors="replace").read()
 found = re.search(r"^Toolbars=([0-9a-f]+)\s*$", text, re.M)
 assert found, "no banded bar settings were written"
@@ -94,8 +99,9 @@ while at + 4 <= len(data):
     at += 4 + length
 font = lists.get(3)
 assert font is not None, "the font bar has no list of its own: %r" % lists
-assert font[:4] == [212100, 12140, 12120, 12160], font[:4]
-assert any(v[:3] == [212200, 209050, 9080] for v in lists.values()), "no bar starts with the size box: %r" % lists
+assert font[:4] == [ids[name] for name in ("FontName", "Italic", "Bold", "Underline")], font[:4]
+size_first = [ids[name] for name in ("FontSize", "StyleByName", "AlignLeft")]
+assert any(v[:3] == size_first for v in lists.values()), "no bar starts with the size box: %r" % lists
 PY
 
 # The next start shows the font bar as the user left it.

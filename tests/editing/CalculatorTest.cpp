@@ -3,6 +3,7 @@
 #include "editing/Calculator.h"
 #include "editing/Undo.h"
 #include "model/TCompoundFragment.h"
+#include "editing/SoundIds.h"
 
 #include <cmath>
 #include <string>
@@ -188,7 +189,7 @@ TEST_F(TCalculatorTest, AddsTheSelectedParagraphsAndPutsTheSumOnTheClipboard)
     CalculateExpression(*Doc);
     ASSERT_EQ(Clipboard.Texts.size(), 1u);
     EXPECT_EQ(Clipboard.Texts[0], u"5");
-    EXPECT_EQ(Sounds.Played, std::vector<int32_t>{2660});
+    EXPECT_EQ(Sounds.Played, std::vector<int32_t>{Id(TSoundId::Calculate)});
     EXPECT_EQ(Text(), u"2|3");
 }
 

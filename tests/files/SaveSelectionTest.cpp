@@ -12,6 +12,7 @@
 #include "model/TDocGraphic.h"
 #include "model/TDocPosition.h"
 #include "model/TShape.h"
+#include "editing/SoundIds.h"
 
 #include <filesystem>
 
@@ -136,7 +137,7 @@ TEST_F(SaveAsInsertTest, TheSelectionIsProposedUnderItsTextAndWrittenInTheInsert
     EXPECT_NE(written.find("suite"), std::string::npos);
     EXPECT_EQ(InsertMemory().LastPath, Inserts() + u"Tableaux/salut.rtf");
     EXPECT_EQ(InsertMemory().TextSubfolder, u"Tableaux");
-    EXPECT_EQ(FileShell.Sounds, std::vector<int>{2060});
+    EXPECT_EQ(FileShell.Sounds, std::vector<int>{Id(editing::TSoundId::SaveDocument)});
     EXPECT_EQ(FileShell.InsertRefreshes, 1);
     EXPECT_EQ(doc->FileName, Folder() + u"doc.rtf");
 

@@ -126,8 +126,10 @@ TEST_F(BarContextMenusTest, TheBandsMenuListsItsBarsCheckedWhileShownAndTheirPla
     const struct {
         int32_t Command;
         bool Checked;
-    } states[] = {{6070, false}, {6072, false}, {6075, true},  {6076, false},
-                  {6077, false}, {6078, true},  {6079, false}, {645, false}};
+    } states[] = {{Id(TCommandId::HideToolbars), false},    {Id(TCommandId::AutoHideToolbars), false},
+                  {Id(TCommandId::ToolbarsTop), true},      {Id(TCommandId::ToolbarsLeft), false},
+                  {Id(TCommandId::ToolbarsRight), false},   {Id(TCommandId::ToolbarsPartitioned), true},
+                  {Id(TCommandId::ToolbarsClassic), false}, {Id(TCommandId::CustomizeToolbars), false}};
     for (const auto& s : states) {
         const platform::TMenuItem* item = nullptr;
         for (int32_t i = 0; i < root.GetCount() && !item; ++i) {
@@ -409,7 +411,7 @@ TEST_F(BarContextMenusTest, TheTabBarsMenuIsKeptAndItsItemsRunTheirCommands)
     const struct {
         int32_t Command;
         uint32_t Flag;
-    } cases[] = {{6131, 0x80}, {6132, 0x400}};
+    } cases[] = {{Id(TCommandId::DocBarExtensions), 0x80}, {Id(TCommandId::DocBarSortButtons), 0x400}};
     for (const auto& c : cases) {
         const uint32_t before = platform::ViewOptions().Flags & c.Flag;
         menu->OnBeforePopup(menu);

@@ -42,9 +42,21 @@ TEST(BarCustomisationTest, AnItemDroppedOnItsOwnPlaceOrTheNextIsRefused)
         std::vector<int32_t> Result;
     };
     const TCase cases[] = {
-        {"one place further moves it by one", 0, 2, {4547, 4546, 4548}},
-        {"to the front", 2, 0, {4548, 4546, 4547}},
-        {"to the end", 0, AtEnd, {4547, 4548, 4546}},
+        {"one place further moves it by one",
+         0,
+         2,
+         {Id(TCommandId::LinkHistoryForward), Id(TCommandId::LinkHistoryBack),
+          Id(TCommandId::CloseLinkHistory)}},
+        {"to the front",
+         2,
+         0,
+         {Id(TCommandId::CloseLinkHistory), Id(TCommandId::LinkHistoryBack),
+          Id(TCommandId::LinkHistoryForward)}},
+        {"to the end",
+         0,
+         AtEnd,
+         {Id(TCommandId::LinkHistoryForward), Id(TCommandId::CloseLinkHistory),
+          Id(TCommandId::LinkHistoryBack)}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

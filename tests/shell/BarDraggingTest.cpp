@@ -76,23 +76,33 @@ TEST(BarMovesTest, ACommandMovesWithinItsBarOrToAnotherAndARefusedMoveChangesNot
         std::vector<int32_t> FromHead; ///< the first items of the source bar afterwards
         std::vector<int32_t> ToHead;   ///< the first items of the target bar afterwards
     };
-    // Bar 5 starts 6000, 7000, 6500, 7200; bar 6 starts 800, 12440, 870, 850.
+    using enum TCommandId;
+    // Bar 5 starts with the formatting marks, full screen, the control board and the header and footer;
+    // bar 6 with the spelling check, the text language, hyphenation and autocorrect.
     const TCase cases[] = {
-        {"to the front of its bar", 5, 2, 5, 0, true, {6500, 6000, 7000, 7200}, {6500, 6000, 7000, 7200}},
-        {"one place further", 5, 0, 5, 2, true, {7000, 6000, 6500, 7200}, {7000, 6000, 6500, 7200}},
-        {"onto its own place", 5, 1, 5, 1, false, {6000, 7000, 6500, 7200}, {6000, 7000, 6500, 7200}},
-        {"onto the place after it", 5, 1, 5, 2, false, {6000, 7000, 6500, 7200}, {6000, 7000, 6500, 7200}},
-        {"to another bar", 5, 0, 6, 1, true, {7000, 6500, 7200, 6060}, {800, 6000, 12440, 870}},
-        {"to the end of another bar", 5, 0, 6, AtEnd, true, {7000, 6500, 7200, 6060}, {800, 12440, 870, 850}},
-        {"from past the end of its bar",
-         5,
-         99,
-         6,
-         0,
-         false,
-         {6000, 7000, 6500, 7200},
-         {800, 12440, 870, 850}},
-        {"to an empty user bar", 6, 0, 8, 0, true, {12440, 870, 850, 863}, {800}},
+        {"to the front of its bar", 5, 2, 5, 0, true,
+         Ids({ControlBoard, ShowFormattingMarks, FullScreen, HeaderFooter}),
+         Ids({ControlBoard, ShowFormattingMarks, FullScreen, HeaderFooter})},
+        {"one place further", 5, 0, 5, 2, true,
+         Ids({FullScreen, ShowFormattingMarks, ControlBoard, HeaderFooter}),
+         Ids({FullScreen, ShowFormattingMarks, ControlBoard, HeaderFooter})},
+        {"onto its own place", 5, 1, 5, 1, false,
+         Ids({ShowFormattingMarks, FullScreen, ControlBoard, HeaderFooter}),
+         Ids({ShowFormattingMarks, FullScreen, ControlBoard, HeaderFooter})},
+        {"onto the place after it", 5, 1, 5, 2, false,
+         Ids({ShowFormattingMarks, FullScreen, ControlBoard, HeaderFooter}),
+         Ids({ShowFormattingMarks, FullScreen, ControlBoard, HeaderFooter})},
+        {"to another bar", 5, 0, 6, 1, true,
+         Ids({FullScreen, ControlBoard, HeaderFooter, ShowHorizontalRuler}),
+         Ids({SpellCheck, ShowFormattingMarks, TextLanguage, Hyphenation})},
+        {"to the end of another bar", 5, 0, 6, AtEnd, true,
+         Ids({FullScreen, ControlBoard, HeaderFooter, ShowHorizontalRuler}),
+         Ids({SpellCheck, TextLanguage, Hyphenation, AutoCorrect})},
+        {"from past the end of its bar", 5, 99, 6, 0, false,
+         Ids({ShowFormattingMarks, FullScreen, ControlBoard, HeaderFooter}),
+         Ids({SpellCheck, TextLanguage, Hyphenation, AutoCorrect})},
+        {"to an empty user bar", 6, 0, 8, 0, true,
+         Ids({TextLanguage, Hyphenation, AutoCorrect, TypingAssistance}), Ids({SpellCheck})},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -118,18 +128,19 @@ TEST(BarMovesTest, ACommandMovesWithinItsBarOrToAnotherAndARefusedMoveChangesNot
 TEST(BarMovesTest, AComboBoxTakesTheWidthTheUserGaveItToAnotherBar)
 {
     TToolbarSettings settings(TToolbarStyle::Banded, TBarScreen{});
-    const int32_t fontDefault = settings.GetComboWidth(2, 212100);
-    settings.SetComboWidth(2, 212100, fontDefault + 40);
-    settings.SetComboWidth(2, 212200, 70);
+    const int32_t fontDefault = settings.GetComboWidth(2, Id(TCommandId::FontName));
+    settings.SetComboWidth(2, Id(TCommandId::FontName), fontDefault + 40);
+    settings.SetComboWidth(2, Id(TCommandId::FontSize), 70);
     // The font box moves along its bar: its width stays.
     ASSERT_TRUE(MoveBarCommand(settings, 2, 0, 2, 3));
-    EXPECT_EQ(settings.GetComboWidth(2, 212100), fontDefault + 40);
+    EXPECT_EQ(settings.GetComboWidth(2, Id(TCommandId::FontName)), fontDefault + 40);
     // Then to the paragraph bar: the width goes with it, and the size box keeps its own.
     ASSERT_TRUE(MoveBarCommand(settings, 2, 2, 3, 0));
     EXPECT_EQ(ItemsOfBar(settings, 3).front(), TCommandId::FontName);
-    EXPECT_EQ(settings.GetComboWidth(3, 212100), fontDefault + 40);
-    EXPECT_EQ(settings.GetComboWidth(2, 212100), fontDefault) << "no width left behind on the font bar";
-    EXPECT_EQ(settings.GetComboWidth(2, 212200), 70);
+    EXPECT_EQ(settings.GetComboWidth(3, Id(TCommandId::FontName)), fontDefault + 40);
+    EXPECT_EQ(settings.GetComboWidth(2, Id(TCommandId::FontName)), fontDefault)
+        << "no width left behind on the font bar";
+    EXPECT_EQ(settings.GetComboWidth(2, Id(TCommandId::FontSize)), 70);
     // A box the user never sized takes no record along.
     const size_t records = settings.ComboWidths.size();
     ASSERT_TRUE(MoveBarCommand(settings, 3, 1, 6, 0));
@@ -312,37 +323,32 @@ TEST_F(BarDraggingTest, AnItemDraggedWithAltMovesOnItsBarToAnotherBarOrOffTheBar
         std::vector<int32_t> ToHead;
         bool Modified;
     };
+    using enum TCommandId;
     const TCase cases[] = {
-        {"to the front of its bar",
+        {"to the front of its bar", 6, Id(Hyphenation), 6, Id(SpellCheck), 'l',
+         Ids({Hyphenation, SpellCheck, TextLanguage, AutoCorrect}),
+         Ids({Hyphenation, SpellCheck, TextLanguage, AutoCorrect}), true},
+        {"one place further", 6, Id(SpellCheck), 6, Id(Hyphenation), 'l',
+         Ids({TextLanguage, SpellCheck, Hyphenation, AutoCorrect}),
+         Ids({TextLanguage, SpellCheck, Hyphenation, AutoCorrect}), true},
+        {"onto its own place: refused", 6, Id(TextLanguage), 6, Id(TextLanguage), 'l',
+         Ids({SpellCheck, TextLanguage, Hyphenation, AutoCorrect}),
+         Ids({SpellCheck, TextLanguage, Hyphenation, AutoCorrect}), false},
+        {"onto the place after it: refused", 6, Id(SpellCheck), 6, Id(TextLanguage), 'l',
+         Ids({SpellCheck, TextLanguage, Hyphenation, AutoCorrect}),
+         Ids({SpellCheck, TextLanguage, Hyphenation, AutoCorrect}), false},
+        {"to another bar", 5, Id(ShowFormattingMarks), 6, Id(SpellCheck), 'r',
+         Ids({FullScreen, ControlBoard, HeaderFooter, ShowHorizontalRuler}),
+         Ids({SpellCheck, ShowFormattingMarks, TextLanguage, Hyphenation}), true},
+        {"off the bars: removed",
          6,
-         870,
-         6,
-         800,
-         'l',
-         {870, 800, 12440, 850},
-         {870, 800, 12440, 850},
+         Id(SpellCheck),
+         -1,
+         0,
+         'c',
+         Ids({TextLanguage, Hyphenation, AutoCorrect, TypingAssistance}),
+         {},
          true},
-        {"one place further", 6, 800, 6, 870, 'l', {12440, 800, 870, 850}, {12440, 800, 870, 850}, true},
-        {"onto its own place: refused",
-         6,
-         12440,
-         6,
-         12440,
-         'l',
-         {800, 12440, 870, 850},
-         {800, 12440, 870, 850},
-         false},
-        {"onto the place after it: refused",
-         6,
-         800,
-         6,
-         12440,
-         'l',
-         {800, 12440, 870, 850},
-         {800, 12440, 870, 850},
-         false},
-        {"to another bar", 5, 6000, 6, 800, 'r', {7000, 6500, 7200, 6060}, {800, 6000, 12440, 870}, true},
-        {"off the bars: removed", 6, 800, -1, 0, 'c', {12440, 870, 850, 863}, {}, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -378,59 +384,32 @@ TEST_F(BarDraggingTest, AComboBoxPressedWithAltMovesAsAButtonDoesAndShowsWhatItS
         std::vector<int32_t> ToHead;
         bool Modified;
     };
-    // The font bar starts 212100, 212200, 12120, 12140, 12160; the paragraph bar 209050, 9080, 9081.
+    using enum TCommandId;
+    // The font bar starts with the font and size boxes, bold, italic and underline; the paragraph bar with
+    // the style box, align left and centre.
     const TCase cases[] = {
-        {"the font box, by its edit field, after Italique",
+        {"the font box, by its edit field, after Italique", 2, Id(FontName), 'e', 2, Id(Italic), 'r',
+         Ids({FontSize, Bold, Italic, FontName}), Ids({FontSize, Bold, Italic, FontName}), true},
+        {"the size box, by its arrow, onto the front of the paragraph bar's style box", 2, Id(FontSize), 'a',
+         3, Id(StyleByName), 'L', Ids({FontName, Bold, Italic, Underline}),
+         Ids({FontSize, StyleByName, AlignLeft, AlignCentre}), true},
+        {"a button onto the right end of a box's edit field goes after the box", 2, Id(Italic), 'c', 2,
+         Id(FontName), 'R', Ids({FontName, Italic, FontSize, Bold}), Ids({FontName, Italic, FontSize, Bold}),
+         true},
+        {"a box onto its own edit field: refused, and kept", 2, Id(FontName), 'e', 2, Id(FontName), 'L',
+         Ids({FontName, FontSize, Bold, Italic}), Ids({FontName, FontSize, Bold, Italic}), false},
+        {"a box onto the arrow of the box after it: refused", 2, Id(FontName), 'e', 2, Id(FontSize), 'l',
+         Ids({FontName, FontSize, Bold, Italic}), Ids({FontName, FontSize, Bold, Italic}), false},
+        {"a box off the bars: removed",
          2,
-         212100,
+         Id(FontSize),
          'e',
-         2,
-         12140,
-         'r',
-         {212200, 12120, 12140, 212100},
-         {212200, 12120, 12140, 212100},
-         true},
-        {"the size box, by its arrow, onto the front of the paragraph bar's style box",
-         2,
-         212200,
-         'a',
-         3,
-         209050,
-         'L',
-         {212100, 12120, 12140, 12160},
-         {212200, 209050, 9080, 9081},
-         true},
-        {"a button onto the right end of a box's edit field goes after the box",
-         2,
-         12140,
+         -1,
+         0,
          'c',
-         2,
-         212100,
-         'R',
-         {212100, 12140, 212200, 12120},
-         {212100, 12140, 212200, 12120},
+         Ids({FontName, Bold, Italic, Underline}),
+         {},
          true},
-        {"a box onto its own edit field: refused, and kept",
-         2,
-         212100,
-         'e',
-         2,
-         212100,
-         'L',
-         {212100, 212200, 12120, 12140},
-         {212100, 212200, 12120, 12140},
-         false},
-        {"a box onto the arrow of the box after it: refused",
-         2,
-         212100,
-         'e',
-         2,
-         212200,
-         'l',
-         {212100, 212200, 12120, 12140},
-         {212100, 212200, 12120, 12140},
-         false},
-        {"a box off the bars: removed", 2, 212200, 'e', -1, 0, 'c', {212100, 12120, 12140, 12160}, {}, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -613,7 +592,7 @@ TEST_F(BarDraggingTest, AnItemGoesIntoAndComesOutOfItsBarsOverflowWindow)
     Drag(PointOf(0, Id(TCommandId::FileNew)), intoOverflow);
     std::vector<int32_t> expected = before;
     expected.erase(expected.begin());
-    expected.insert(expected.begin() + ptrdiff_t(from - 1), 100);
+    expected.insert(expected.begin() + ptrdiff_t(from - 1), Id(TCommandId::FileNew));
     EXPECT_EQ(ItemsOfBar(Banded(), 0), expected);
 
     // And back from the overflow window to the front of the bar.
@@ -685,7 +664,9 @@ TEST_F(BarStylesTest, SwitchingStyleBringsBackThatStylesOwnBars)
         int32_t Bar;
         int32_t First;
     };
-    const TStep steps[] = {{1, ClassicBarIndex, 180}, {0, 5, 7000}, {1, ClassicBarIndex, 180}};
+    const TStep steps[] = {{1, ClassicBarIndex, Id(TCommandId::FileSave)},
+                           {0, 5, Id(TCommandId::FullScreen)},
+                           {1, ClassicBarIndex, Id(TCommandId::FileSave)}};
     for (const TStep& step : steps) {
         SCOPED_TRACE(step.Style);
         platform::ViewOptions().Toolbars[1] = step.Style;

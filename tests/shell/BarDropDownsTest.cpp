@@ -220,7 +220,7 @@ TEST_F(BarDropDownsTest, PasteWithAnEmptyHistoryShowsOnlyThePasteOptions)
     BuildBarDropDown(menu, Id(TCommandId::EditPaste));
     const auto ids = Commands(menu);
     ASSERT_FALSE(ids.empty());
-    EXPECT_EQ(ids.front(), 3380);
+    EXPECT_EQ(ids.front(), TCommandId::EditPastePlain);
     for (const int32_t id : ids)
         EXPECT_NE(id, TCommandId::ClearClipboardHistory) << "no history items";
 
@@ -442,7 +442,9 @@ TEST_F(BarDropDownsTest, TheListGalleriesShowEachEntryOfTheirKindFramedAndTheLis
         int32_t Command;
         size_t Entries; // the program's built-in gallery's lists of the kind
         int32_t Width, Height;
-    } cases[] = {{9320, 4, 70, 50}, {9321, 6, 90, 120}, {9322, 3, 120, 200}};
+    } cases[] = {{Id(TCommandId::Bullets), 4, 70, 50},
+                 {Id(TCommandId::Numbering), 6, 90, 120},
+                 {Id(TCommandId::OutlineList), 3, 120, 200}};
     for (const auto& c : cases) {
         const int32_t kind = GalleryKindOfButton(c.Command);
         const std::vector<const model::TAutoList*> entries = GalleryEntries(*gallery, kind);
@@ -543,7 +545,7 @@ TEST_F(BarDropDownsTest, TheFormatPaintersMenuOffersThePalettesEntriesAfterTheDe
 {
     // Without the format palette the menu says it is empty, and applying says it is not available.
     shell::TBoxLog boxes;
-    EXPECT_TRUE(HasBuiltDropDown(702));
+    EXPECT_TRUE(HasBuiltDropDown(Id(TCommandId::FormatPainter)));
     platform::TPopupMenu none(nullptr);
     BuildBarDropDown(none, Id(TCommandId::FormatPainter));
     ASSERT_EQ(Captions(none), std::vector<std::u16string>{u"(vide)"});
@@ -652,17 +654,18 @@ TEST_F(BarDropDownsTest, TheColourButtonsKeepTheirLastColoursInTheOptionsSharedW
     // As the options read them from the stored "HiliteCol" and "FontCol" at start-up.
     general.HiliteCol = 0x00FF00;
     general.FontCol = 0x800000;
-    EXPECT_EQ(LastButtonColour(704), 0x00FF00u);
-    EXPECT_EQ(LastButtonColour(705), 0x800000u);
+    EXPECT_EQ(LastButtonColour(Id(TCommandId::Highlighting)), 0x00FF00u);
+    EXPECT_EQ(LastButtonColour(Id(TCommandId::FontColourMode)), 0x800000u);
 
-    ApplyPaletteColour(704, 0xFF00FF);
-    ApplyPaletteColour(705, 0x008080);
+    ApplyPaletteColour(Id(TCommandId::Highlighting), 0xFF00FF);
+    ApplyPaletteColour(Id(TCommandId::FontColourMode), 0x008080);
     EXPECT_EQ(general.HiliteCol, 0xFF00FF) << "kept to be written with the options";
     EXPECT_EQ(general.FontCol, 0x008080);
 
     ApplyColourHotKey(3, 0x123456);
     ApplyColourHotKey(2, 0x654321);
-    EXPECT_EQ(LastButtonColour(704), 0x123456u) << "a colour hot key changes the button's colour";
-    EXPECT_EQ(LastButtonColour(705), 0x654321u);
+    EXPECT_EQ(LastButtonColour(Id(TCommandId::Highlighting)), 0x123456u)
+        << "a colour hot key changes the button's colour";
+    EXPECT_EQ(LastButtonColour(Id(TCommandId::FontColourMode)), 0x654321u);
     platform::GeneralOptions() = kept;
 }

@@ -437,7 +437,7 @@ TEST_F(SideBandTest, WhileCustomisingTheSelectedBarsEmptyOverflowShowsItsNameLab
     ASSERT_FALSE(bar.Name.empty());
     const TButtonMetrics& m = band.Metrics();
     // A list short enough to fit: nothing overflows.
-    const int32_t one[] = {12120};
+    const int32_t one[] = {Id(TCommandId::Bold)};
     bar.FillCommands(one, m, 1, bar.Width(), true);
     ASSERT_TRUE(!bar.OverflowBar() || bar.OverflowBar()->Layout().Items.empty());
     const host::TPoint away = bar.ClientToScreen({bar.Width() / 2, 700});

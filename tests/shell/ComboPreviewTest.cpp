@@ -27,7 +27,8 @@ using platform::TCommandId;
 namespace fs = std::filesystem;
 using namespace shell;
 
-constexpr int32_t StyleBox = 209050, FontBox = 212100, SizeBox = 212200, ZoomBox = 206100;
+constexpr int32_t StyleBox = Id(TCommandId::StyleByName), FontBox = Id(TCommandId::FontName),
+                  SizeBox = Id(TCommandId::FontSize), ZoomBox = Id(TCommandId::ZoomTo);
 
 class ComboPreviewTest : public ::testing::Test {
 protected:

@@ -244,7 +244,7 @@ TEST_F(CommandBarTest, TheArrowOfPasteDropsItsMenu)
     ClickAt(*bar, Centre(*bar, ItemOf(*bar, Id(TCommandId::EditPaste), true)));
     TCommandBar::SetMenuTracker(nullptr);
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front(), 3380);
+    EXPECT_EQ(shown.front(), TCommandId::EditPastePlain);
 }
 
 TEST_F(CommandBarTest, TheBandShowsTheDefaultBarsWithTheHelpBarAtItsRightEnd)
@@ -415,9 +415,9 @@ TEST_F(CommandBarTest, WhileCustomisingEachComboBoxOnlyListsItsCommandsName)
         platform::TComboBoxStyle Normal;
     };
     const TCase cases[] = {
-        {206100, platform::csDropDown},     // zoom: takes typed factors
-        {209150, platform::csDropDownList}, // outline level: list only
-        {212200, platform::csDropDown},     // size: takes typed sizes
+        {Id(TCommandId::ZoomTo), platform::csDropDown},           // zoom: takes typed factors
+        {Id(TCommandId::OutlineLevel), platform::csDropDownList}, // outline level: list only
+        {Id(TCommandId::FontSize), platform::csDropDown},         // size: takes typed sizes
     };
     std::vector<int32_t> commands;
     for (const TCase& c : cases)

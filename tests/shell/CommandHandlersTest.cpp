@@ -1207,7 +1207,7 @@ TEST_F(CommandHandlersTest, ZipCommandsProposeTheArchiveNameAndSaveTheChosenDocu
          "une.zip",
          {"Note.rtf"}},
         {"all open documents",
-         225,
+         Id(TCommandId::ZipAllDocuments),
          "toutes.zip",
          first + u"2_documents.zip",
          "toutes.zip",
@@ -2708,7 +2708,7 @@ TEST_F(SectionCommandsTest, TheHighlightedSectionMergesWithANeighbourOrGoesAndOn
         ASSERT_EQ(doc.SectionCount(), 1);
         EXPECT_EQ(doc.SectionOfParagraph(0)->PageParams.LeftMargin, c.Margin);
         EXPECT_EQ(Text(doc, 0), c.FirstText);
-        if (c.Id == 15664) {
+        if (c.Id == TCommandId::DeleteSection) {
             EXPECT_EQ(doc.LastParagraphOfStory(model::TStory::Main), 0) << "the section's text went with it";
         }
         Manager().Execute(TCommandId::Undo);

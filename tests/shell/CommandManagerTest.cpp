@@ -441,7 +441,7 @@ TEST_F(CommandManagerTest, EveryDefaultBarCommandHasANameAnExtendedHintAndAHelpP
     for (int32_t bar = 0; bar < shell::BarCount; ++bar)
         for (const shell::TToolbarStyle style : {shell::TToolbarStyle::Banded, shell::TToolbarStyle::Classic})
             for (const int32_t id : shell::DefaultBarCommands(bar, style))
-                if (id < 150000 || id > 199999)
+                if (id < TCommandId::InterfaceElementsFirst || id > TCommandId::InterfaceElementsLast)
                     ids.push_back(id);
     ASSERT_GT(ids.size(), 200u);
     for (const int32_t id : ids) {

@@ -284,7 +284,8 @@ TEST_F(RecoveryTest, TheOfferIsAnnouncedTheRecoverySoundedAndTheQuestionKeptQuie
     host::TRecordingAudioOutput& voices = *output;
     auto sounds = std::make_unique<shell::TSoundManager>(std::move(output), [](int32_t) {});
     // The two events of the offer, and the sound the question raises, each have a wave.
-    for (const int32_t event : {2070, 2075, 1002}) {
+    for (const int32_t event :
+         {Id(TSoundId::BackupsFound), Id(TSoundId::BackupsRestored), Id(TSoundId::InformationMessage)}) {
         const fs::path wave = m_folder / ("son" + std::to_string(event) + ".wav");
         std::ofstream(wave, std::ios::binary) << shell::SilentWave(1000);
         sounds->Settings().Overrides.emplace_back(event, host::Utf8ToUtf16(wave.string()));

@@ -5,6 +5,7 @@
 #include "graphics/Resources.h"
 #include "shell/help/HelpWindow.h"
 #include "shell/help/THelpManager.h"
+#include "editing/SoundIds.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST_F(Help, TopicsOpenInTheHelpWindowWhichKeepsItsPlaceOnceOpen)
     Manager.ShowTopic(123);
     EXPECT_EQ(Viewer.Shown, (std::vector<std::string>{"_loadsave_settings.htm#SuperCmpctSave placed",
                                                       "saving_documents.htm#", "index.htm#"}));
-    EXPECT_EQ(Sounds, (std::vector<int32_t>{8300, 8300, 8300}));
+    EXPECT_EQ(Sounds, (std::vector<int32_t>(3, Id(editing::TSoundId::ShowHelp))));
     EXPECT_TRUE(Links.empty());
 }
 

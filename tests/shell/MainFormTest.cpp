@@ -741,10 +741,11 @@ TEST_F(MainFormTest, TheTabBarsMenuDocksItAtASideAsVerticalButtonsOrFullWidthTab
     };
     const int32_t thickness = shell::DocBarMetric::RowHeight;
     const TCase cases[] = {
-        {6123, platform::alLeft, true, thickness},
-        {6133, platform::alLeft, true, 0}, // full-width tabs: as wide as the bar, less its edges
-        {6124, platform::alRight, true, 0},
-        {6121, platform::alTop, false, thickness},
+        {Id(TCommandId::DocBarLeft), platform::alLeft, true, thickness},
+        {Id(TCommandId::DocBarVerticalButtons), platform::alLeft, true,
+         0}, // full-width tabs: as wide as the bar, less its edges
+        {Id(TCommandId::DocBarRight), platform::alRight, true, 0},
+        {Id(TCommandId::DocBarTop), platform::alTop, false, thickness},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Command);

@@ -130,7 +130,7 @@ TEST(MenuResourcesTest, GeneratedSubmenusWinOverStoredOnes)
                                        .Open()
                                        .Item("Stored", 9)
                                        .End()
-                                       .Item("y", 16119)
+                                       .Item("y", Id(TCommandId::CellAlignmentSubmenu))
                                        .Item("After", 7),
                                    &discarded);
     EXPECT_TRUE(discarded);
@@ -181,7 +181,7 @@ TEST(MenuResourcesTest, ItemsGoAheadOfAnItemsOwnAndSearchFindsTheDeepestLast)
     AddMenuResourceItems(*menu.Items()->GetItem(0), "CASE");
     auto* own = new TMenuItem(nullptr);
     own->SetCaption("Last");
-    own->SetTag(3980);
+    own->SetTag(Id(TCommandId::UpperCase));
     menu.Items()->GetItem(0)->Add(own);
     EXPECT_EQ(menu.Items()->GetItem(0)->GetItem(0)->Tag(), Id(TCommandId::UpperCase));
     // Two items 3980: the later one (visited first from the last) wins.

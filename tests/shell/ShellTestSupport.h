@@ -21,12 +21,22 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace shell {
+
+/// The ids of the commands, in their order: the lists that bars and menus hold.
+inline std::vector<int32_t> Ids(std::initializer_list<platform::TCommandId> commands)
+{
+    std::vector<int32_t> ids;
+    for (const platform::TCommandId command : commands)
+        ids.push_back(platform::Id(command));
+    return ids;
+}
 
 /// The main window and the dispatcher, made as the program makes them: no arguments, the services
 /// installed, the controls ready and text measured at the layout's height.

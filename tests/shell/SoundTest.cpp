@@ -116,8 +116,10 @@ TEST(SoundEvents, EveryKeyNameIsFoundExactly)
 
     const auto display = shell::SoundEventDisplayNames();
     ASSERT_EQ(display.size(), 67u);
-    EXPECT_EQ(display.front(), std::make_pair(200, std::string("Lancement de Corvalen")));
-    EXPECT_EQ(display.back(), std::make_pair(15000, std::string("Objectif d'écriture atteint")));
+    EXPECT_EQ(display.front(),
+              std::make_pair(Id(TSoundId::ProgramStart), std::string("Lancement de Corvalen")));
+    EXPECT_EQ(display.back(),
+              std::make_pair(Id(TSoundId::WritingGoalReached), std::string("Objectif d'écriture atteint")));
 }
 
 TEST(SoundManager, SixPlayingLeaveRoomOnlyForWarnings)
@@ -175,15 +177,16 @@ TEST(SoundManager, OverridesMapTypingAndDoubleClicks)
         int32_t id;
         bool sounds;
     };
-    const Case cases[] = {{12116, true},  {12300, true}, {12470, false},
-                          {12500, false}, {13100, true}, {2020, false}};
+    using enum TSoundId;
+    const Case cases[] = {{Id(KeyQ), true},       {Id(SpaceKey), true},         {Id(LockKey), false},
+                          {Id(EndOfLine), false}, {Id(MouseDoubleClick), true}, {Id(OpenDocument), false}};
     for (const auto& c : cases) {
         const size_t before = f.Voices();
         f.Manager->PlayEvent(c.id);
         EXPECT_EQ(f.Voices() > before, c.sounds) << c.id;
     }
 
-    // Switching 12000 off silences the typing; 12100 off silences only the A key.
+    // Switching the key press off silences the typing; the A key off silences only that key.
     settings.Disabled = {Id(TSoundId::KeyA)};
     EXPECT_TRUE(f.Manager->IsTypingSoundEnabled());
     size_t before = f.Voices();
@@ -453,7 +456,7 @@ TEST_F(SoundDialog, CancelAfterDisablingEverythingBringsEachEventBack)
     form.DisableAll();
     form.Restore();
     EXPECT_EQ(f.Manager->Settings().Disabled, std::vector<int32_t>{Id(TSoundId::OpenDocument)});
-    EXPECT_EQ(f.Manager->Settings().GetOverride(2040), u"/nulle/part.wav");
+    EXPECT_EQ(f.Manager->Settings().GetOverride(Id(TSoundId::CloseDocument)), u"/nulle/part.wav");
 }
 
 TEST_F(SoundDialog, AnEventsOwnWaveIsChosenListenedToAndCleared)

@@ -126,11 +126,12 @@ TEST(TToolbarSettingsTest, RecordsAreReadAsStoredWithOutOfRangeValuesRepaired)
          [](const auto& s) {
              return s.BarCommands[0] && s.GetBarCommands(0).empty();
          }},
-        {"the first own list of a bar wins", Join({Record(80, {2, 3840}), Record(80, {2, 3860})}),
+        {"the first own list of a bar wins",
+         Join({Record(80, {2, Id(TCommandId::Undo)}), Record(80, {2, Id(TCommandId::Redo)})}),
          [](const auto& s) {
              return s.GetBarCommands(1).size() == 1 && s.GetBarCommands(1)[0] == TCommandId::Undo;
          }},
-        {"an own list for an unknown bar is skipped", Record(80, {40, 100}),
+        {"an own list for an unknown bar is skipped", Record(80, {40, Id(TCommandId::FileNew)}),
          [](const auto& s) {
              return std::none_of(s.BarCommands.begin(), s.BarCommands.end(),
                                  [](const auto& l) { return l.has_value(); });
@@ -180,11 +181,11 @@ TEST(TToolbarSettingsTest, RecordsAreReadAsStoredWithOutOfRangeValuesRepaired)
              return s.SideWidth == 36;
          }},
         {"combo widths of a multiple of 12 are appended, unknown bars kept",
-         Record(110, {3, 212100, 120, 40, 212200, 60}),
+         Record(110, {3, Id(TCommandId::FontName), 120, 40, Id(TCommandId::FontSize), 60}),
          [](const auto& s) {
              return s.ComboWidths.size() == 2 && s.ComboWidths[1].StoredBarId == 40;
          }},
-        {"combo widths not a multiple of 12 are ignored", Record(110, {3, 212100, 120, 5}),
+        {"combo widths not a multiple of 12 are ignored", Record(110, {3, Id(TCommandId::FontName), 120, 5}),
          [](const auto& s) {
              return s.ComboWidths.empty();
          }},
@@ -237,8 +238,8 @@ TEST(TToolbarSettingsTest, SaveThenLoadGivesEqualSettings)
             std::vector<int32_t>{Id(TCommandId::Bold), SeparatorCommand, Id(TCommandId::Italic),
                                  LineBreakCommand, Id(TCommandId::FormatPainter)};
         settings.SideWidth = 200;
-        settings.SetComboWidth(2, 212100, 150);
-        settings.ComboWidths.push_back({40, 206100, 70});
+        settings.SetComboWidth(2, Id(TCommandId::FontName), 150);
+        settings.ComboWidths.push_back({40, Id(TCommandId::ZoomTo), 70});
 
         TRecordingStore store;
         settings.Save(store, "Toolbars");
@@ -323,7 +324,8 @@ TEST(TToolbarSettingsTest, ComboWidthsAreClampedAndReplaced)
 TEST(TToolbarSettingsTest, AssignCopiesAllButTheLegacyColour)
 {
     TToolbarSettings source(TToolbarStyle::Banded, Screen96);
-    source.ApplyStoredForm(Join({Record(90, {0x00FF00}), Record(80, {5, 3580}), Record(10, {3})}));
+    source.ApplyStoredForm(Join(
+        {Record(90, {0x00FF00}), Record(80, {5, Id(TCommandId::InsertSpecialCharacter)}), Record(10, {3})}));
     TToolbarSettings copy(TToolbarStyle::Banded, Screen96);
     copy.Assign(source);
     EXPECT_TRUE(copy.SameAs(source));

@@ -27,7 +27,7 @@ TEST(ToolbarImagesTest, CommandsFindTheirCellOrTheOneTheyBorrow)
     EXPECT_EQ(CommandImageIndex(Id(TCommandId::SideBySideHorizontal)),
               CommandImageIndex(Id(TCommandId::TileHorizontally)));
     EXPECT_EQ(CommandImageIndex(424242), -1);
-    EXPECT_GT(CommandImageIndex(151130), 0) << "the arrow of split buttons";
+    EXPECT_GT(CommandImageIndex(Id(TCommandId::SplitButtonArrowPicture)), 0) << "the arrow of split buttons";
 
     // Every command of the default bars, in both styles, has a picture (combo boxes, separators and
     // line breaks excepted).

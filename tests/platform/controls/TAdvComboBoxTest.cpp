@@ -5,6 +5,7 @@
 #include "platform/Services.h"
 #include "platform/controls/TAdvComboBox.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "editing/SoundIds.h"
 
 namespace uitest {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(TAdvComboBoxTest, OpeningPlaysTheListSoundAndClosingTells)
     };
     Notify(*combo, host::CBN_SELENDCANCEL);
     Notify(*combo, host::CBN_DROPDOWN);
-    EXPECT_EQ(hooks.Sounds, std::vector<int32_t>{410});
+    EXPECT_EQ(hooks.Sounds, std::vector<int32_t>{Id(editing::TSoundId::ToolbarListOpen)});
     EXPECT_FALSE(combo->Cancelled()) << "opening forgets an earlier cancel";
     Notify(*combo, host::CBN_CLOSEUP);
     EXPECT_EQ(closeUps, 1);

@@ -9,6 +9,7 @@
 #include "platform/dialogs/MessageDlg.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
+#include "editing/SoundIds.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,7 @@ TEST_F(MessageDlgTest, TheBoxShapesItsText)
     ShowMessageBox("Voulez-vous continuer ? Dupont & fils : oui", TMessageKind::Confirmation, YesNo);
     EXPECT_EQ(text, "Voulez-vous continuer\u00A0? Dupont && fils\u00A0: oui");
     EXPECT_EQ(caption, "Confirmation");
-    EXPECT_EQ(m_shell.Sounds, (std::vector<int32_t>{1003}));
+    EXPECT_EQ(m_shell.Sounds, (std::vector<int32_t>{Id(editing::TSoundId::ConfirmationMessage)}));
 
     // A plain box plays nothing; its one-off caption serves one box only.
     MessageDlgInfo().CustomCaption = "Statistiques sur le document";
