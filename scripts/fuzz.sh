@@ -118,9 +118,13 @@ fuzz_one() {
   cp -r "$kept/." "$work/" 2>/dev/null || true
   [ -d "fuzz/seeds/$t" ] && cp -r "fuzz/seeds/$t/." "$work/"
   t_seconds="$(time_of "$t")"
+  # Unoptimised code with its checks runs a large picture or table 30 to 50 times slower than the
+  # program does: 10 s there is a fraction of a second in the program, not a hang.
+  input_timeout=10
+  [ "$quick" = ON ] && input_timeout=30
   echo "fuzz: $t for ${t_seconds} s"
   # One allocation above 512 MiB is a fault: no budget of the readers allows that much.
-  if ! "$build/fuzz/fuzz_$t" -max_total_time="$t_seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
+  if ! "$build/fuzz/fuzz_$t" -max_total_time="$t_seconds" -timeout="$input_timeout" -rss_limit_mb=2048 -malloc_limit_mb=512 \
       -artifact_prefix="$artifacts/" -print_final_stats=0 "$work" >"$artifacts/log" 2>&1; then
     status=1
     {

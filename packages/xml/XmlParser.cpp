@@ -399,7 +399,10 @@ void TXmlParser::ReadCData(TXML* element)
         while (m_p < end) {
             const uint8_t c = *m_p;
             if (c < 32) {
-                if (c == '\t')
+                // As in other text: white space of OpenDocument text is a space to collapse.
+                if (m_options.OdfMode && (c == '\t' || c == '\n' || c == '\r'))
+                    element->Text.push_back(u' ');
+                else if (c == '\t')
                     element->Text.push_back(u'\t');
                 ++m_p;
             } else if (c < 128) {
