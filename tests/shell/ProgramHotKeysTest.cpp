@@ -323,6 +323,12 @@ TEST_F(BarBoxKeys, WithTheLastDocumentClosedTheKeyboardIsTheMainWindowsAndCtrlNW
     EXPECT_TRUE(focus == m_main->Handle() || focus == m_main->ClientWindow())
         << "the main window or its document area has the keyboard";
 
+    // Escape in a box hands the keyboard back to the document area, with no document as with one.
+    host::SetFocus(FontBox().EditWindow());
+    platform::App().ProcessMessages();
+    Press(host::vk::Escape);
+    EXPECT_EQ(host::GetFocus(), m_main->ClientWindow());
+
     Press('N', host::MOD_CONTROL);
     EXPECT_EQ(Documents(), 1u) << "Ctrl+N opens a new document";
 }
