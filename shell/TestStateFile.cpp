@@ -10,7 +10,9 @@
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
 #include "docwindow/TDocForm.h"
+#include "platform/controls/TComboBox.h"
 #include "platform/settings/TOptionsHolder.h"
+#include "platform/ui/TControl.h"
 #include "shell/tabbar/DocBarSides.h"
 #include "shell/tabbar/TDocBar.h"
 #include "shell/documents/TDocDispatcher.h"
@@ -118,8 +120,26 @@ static std::string ButtonLines(const TMainForm& main)
     return text;
 }
 
-/// The active document: the start of its text (tests that type read what the document holds), and
-/// whether its window holds the keyboard focus.
+/// Where the keyboard is: "document" in the active document's window, "box" in a combo box of the
+/// bars, "main" in the main window itself or its document area, else "elsewhere".
+static const char* FocusPlace(const model::TDoc* active, const TMainForm& main)
+{
+    const host::THwnd focus = host::GetFocus();
+    if (focus == host::NullHwnd)
+        return "elsewhere";
+    const docwindow::TDocForm* form = active ? docwindow::DocFormOf(*active) : nullptr;
+    if (form && form->HasWindow() && (focus == form->Handle() || host::IsChild(form->Handle(), focus)))
+        return "document";
+    // A box's edit field is a window of the box's own.
+    for (const host::THwnd window : {focus, host::GetParent(focus)})
+        if (dynamic_cast<platform::TComboBox*>(platform::ControlOfWindow(window)))
+            return "box";
+    if (main.HasWindow() && (focus == main.Handle() || focus == main.ClientWindow()))
+        return "main";
+    return "elsewhere";
+}
+
+/// The active document: the start of its text (tests that type read what the document holds).
 static std::string ActiveDocumentLines(model::TDoc& doc)
 {
     const int32_t first = doc.FirstParagraphOfStory(model::TStory::Main);
@@ -128,11 +148,7 @@ static std::string ActiveDocumentLines(model::TDoc& doc)
     model::MakeRangeInParagraph(first, 0, std::clamp(doc.ParagraphLength(first) - 1, 0, 200), range);
     std::string text = host::Utf16ToUtf8(doc.GetRangeText(range, 1));
     std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-    const docwindow::TDocForm* form = docwindow::DocFormOf(doc);
-    const host::THwnd focus = host::GetFocus();
-    const bool focused = form && form->HasWindow() && focus != host::NullHwnd &&
-                         (focus == form->Handle() || host::IsChild(form->Handle(), focus));
-    return "text\t" + text + "\nfocus\t" + (focused ? "document" : "elsewhere") + "\n";
+    return "text\t" + text + "\n";
 }
 
 void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
@@ -156,6 +172,7 @@ void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
         if (active)
             text += ActiveDocumentLines(*active);
     }
+    text += std::string("focus\t") + FocusPlace(dispatcher ? dispatcher->ActiveDoc() : nullptr, main) + "\n";
     // The main window's title as the desktop shows it.
     if (main.HasWindow())
         text += "title\t" + host::Utf16ToUtf8(host::GetShownTitle(main.Handle())) + "\n";

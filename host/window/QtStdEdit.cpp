@@ -19,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -34,6 +36,17 @@ namespace {
 class TQtLineEdit final : public QLineEdit {
 public:
     explicit TQtLineEdit(THwnd hwnd) : m_hwnd(hwnd) {}
+    /// Where the text shows, as the widget paints it: its contents less the text margins and the two
+    /// pixels the widget keeps on each side, and less the caret's pixel after the last character.
+    QRect TextRect() const
+    {
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        QRect rect = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+        rect = rect.marginsRemoved(textMargins());
+        constexpr int WidgetMargin = 2;
+        return rect.adjusted(WidgetMargin, 0, -WidgetMargin - 1, 0);
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -635,8 +648,13 @@ TLResult EditProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLParam l
             plain->document()->clearUndoRedoStacks();
         return 0;
     case EM_GETRECT:
-        if (auto* rect = reinterpret_cast<TRect*>(lParam))
+        if (auto* rect = reinterpret_cast<TRect*>(lParam)) {
             GetClientRect(hwnd, *rect);
+            if (const auto* typed = dynamic_cast<const TQtLineEdit*>(line)) {
+                const QRect text = typed->TextRect();
+                *rect = {text.left(), rect->Top, text.right() + 1, rect->Bottom};
+            }
+        }
         return 0;
     case EM_GETLINECOUNT:
     case EM_LINEINDEX:

@@ -3,6 +3,7 @@
 #include "graphics/GraphicsObjects.h"
 #include "host/base/Utf.h"
 #include "host/locale/Language.h"
+#include "host/window/Input.h"
 #include "host/window/Messages.h"
 #include "layout/FontManager.h"
 #include "model/Handles.h"
@@ -11,11 +12,14 @@
 #include "model/TParFormat.h"
 #include "model/TStyle.h"
 #include "platform/controls/TAdvComboBox.h"
+#include "platform/Services.h"
+#include "platform/ui/TApp.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/bars/ComboValues.h"
 #include "shell/commands/CommandArgs.h"
 #include "shell/commands/TCommandManager.h"
+#include "shell/hotkeys/THotKeyManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -62,6 +66,16 @@ bool IsLeftPress(uint32_t message)
     return message == host::WM_LBUTTONDOWN || message == host::WM_LBUTTONDBLCLK;
 }
 
+/// The hot-key modifiers held with a key message (Alt from the message's context bit or the key's
+/// state).
+uint32_t HeldModifiers(const platform::TMessage& message)
+{
+    const bool alt = (uint32_t(message.LParam) & (1u << 29)) != 0 || host::GetKeyState(host::vk::Menu) < 0;
+    return (host::GetKeyState(host::vk::Shift) < 0 ? HotKeyModifier::Shift : 0) |
+           (alt ? HotKeyModifier::Alt : 0) |
+           (host::GetKeyState(host::vk::Control) < 0 ? HotKeyModifier::Ctrl : 0);
+}
+
 /// The combo box of a bar. Its edit field is a window of its own that the box hooks: a press there
 /// is seen as well as one on the frame.
 class TBarComboBox final : public platform::TAdvComboBox {
@@ -81,7 +95,12 @@ public:
             message.Result = reinterpret_cast<host::TLResult>(static_cast<platform::TControl*>(Parent()));
             return;
         }
+        platform::TControlWatch watch(this);
         TAdvComboBox::WndProc(message);
+        // A key that neither the box, its bar nor the main window's menu took goes on to the
+        // program's hot keys unless the box edits with it.
+        if (watch.Alive() && message.Result == 0 && IsKeyNotification(message.Msg) && platform::HasApp())
+            message.Result = OfferHotKey(message) ? 1 : 0;
     }
 
     host::TLResult ComboWndProc(platform::TMessage& message, host::THwnd part,
@@ -93,6 +112,22 @@ public:
     }
 
 private:
+    static bool IsKeyNotification(uint32_t msg)
+    {
+        return msg == host::XN_KEYDOWN || msg == host::XN_SYSKEYDOWN || msg == host::XN_SYSCHAR;
+    }
+    bool OfferHotKey(platform::TMessage& message)
+    {
+        platform::TShellHooks& hooks = platform::Services().ShellHooks();
+        const bool altGr = host::GetKeyState(host::vk::RMenu) < 0;
+        if (message.Msg == host::XN_SYSCHAR)
+            return !altGr && !DroppedDown() && hooks.SysCharNotify(message);
+        const uint32_t key = uint32_t(message.WParam) & 0xFFFF;
+        if (BarComboKeepsKey(HeldModifiers(message), key, altGr, DroppedDown()))
+            return false;
+        return message.Msg == host::XN_KEYDOWN ? hooks.KeyDownNotify(message)
+                                               : hooks.SysKeyDownNotify(message);
+    }
     bool Pressed(const platform::TMessage& message)
     {
         return m_press && m_press(*this, platform::MouseKeysToShiftState(message.WParam));
@@ -102,6 +137,29 @@ private:
 };
 
 } // namespace
+
+bool BarComboKeepsKey(uint32_t modifiers, uint32_t key, bool altGr, bool droppedDown)
+{
+    using namespace host::vk;
+    if (droppedDown || altGr || key == Shift || key == Control || key == Menu || key == Return ||
+        key == Escape)
+        return true;
+    const bool shift = modifiers & HotKeyModifier::Shift, alt = modifiers & HotKeyModifier::Alt,
+               ctrl = modifiers & HotKeyModifier::Ctrl;
+    // Alt with an arrow opens or closes the list; Alt with keypad digits types a character.
+    if (alt)
+        return !ctrl && (key == Up || key == Down || (key >= Numpad0 && key <= Numpad0 + 9));
+    if (ctrl) {
+        // Moving and deleting by words, to the ends, and copying with Ctrl+Insert.
+        if (key == Left || key == Right || key == Home || key == End || key == Back || key == Delete ||
+            key == Insert)
+            return true;
+        // Selecting all, copying, cutting, pasting and undoing within the text.
+        return !shift && (key == 'A' || key == 'C' || key == 'V' || key == 'X' || key == 'Z');
+    }
+    // Without Ctrl or Alt only the function keys are the program's, but F4, which opens the list.
+    return key < F1 || key > F24 || key == F(4);
+}
 
 platform::TAdvComboBox* MakeBarComboBox(platform::TWinControl& bar, TComboPress press)
 {

@@ -60,6 +60,12 @@ std::u16string FontSizeText(int32_t halfPoints, char16_t decimalSeparator);
 bool ApplyComboValue(int32_t command, const std::vector<TBarComboItem>& items, int32_t chosen,
                      std::u16string_view typed);
 
+/// Whether a bar's box keeps a key pressed while it has the keyboard (`modifiers` as hot-key codes
+/// give them: 1 Shift, 2 Alt, 4 Ctrl; `altGr` when the right Alt key types a character): the keys
+/// it edits its text with, moves in it or opens its list with, Enter and Escape, and every key while
+/// its list is open. The other keys go on to the program's hot keys, as they do from a document.
+bool BarComboKeepsKey(uint32_t modifiers, uint32_t key, bool altGr, bool droppedDown);
+
 /// What a press on a bar's combo box does first, with the keys held: true when it takes the press,
 /// and the box then neither drops its list nor takes the focus.
 using TComboPress = std::function<bool(platform::TAdvComboBox& box, uint8_t shift)>;

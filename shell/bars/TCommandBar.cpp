@@ -196,11 +196,13 @@ int32_t ComboBoxWidth(int32_t command, const TButtonMetrics& metrics, const TCom
     return std::max(width, arrow + ComboTextRoom);
 }
 
-/// The focus goes back to the active document's window.
+/// The focus goes back to the active document's window; with none, to the main window's document area.
 void FocusActiveDocument()
 {
     if (model::TDoc* doc = GetActiveDoc(); doc && doc->Window())
         doc->Window()->Activate();
+    else if (TMainForm* main = GetMainForm())
+        main->TakeKeyboardWithoutDocuments();
 }
 
 } // namespace

@@ -95,7 +95,9 @@ static constexpr TComboDefault ComboDefaults[] = {
     {TCommandId::ZoomTo, {60, 54, 68, 62, 76, 70}},
     {TCommandId::StyleByName, {128, 112, 143, 128, 161, 145}},
     {TCommandId::OutlineLevel, {95, 95, 95, 95, 95, 95}},
-    {TCommandId::FontName, {88, 75, 103, 93, 116, 108}},
+    // Wide enough for "Times New Roman" whole in the interface font (DejaVu Sans, 12 pixels) beside
+    // the arrow, whatever the size of the pictures.
+    {TCommandId::FontName, {143, 143, 153, 143, 166, 158}},
     {TCommandId::FontSize, {44, 42, 46, 42, 51, 45}},
 };
 

@@ -541,6 +541,9 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool freeWindow)
         model::DestroyDocument(doc);
     } catch (...) {
     }
+    if (m_open.empty() && !IsTerminating())
+        if (TMainForm* main = GetMainForm())
+            main->TakeKeyboardWithoutDocuments();
     m_revealTab = true;
     RequestUIUpdate();
 }

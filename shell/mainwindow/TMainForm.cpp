@@ -11,6 +11,7 @@
 #include "docwindow/dnd/DragDrop.h"
 #include "host/dnd/DragDrop.h"
 #include "platform/settings/OptionRecords.h"
+#include "host/window/Input.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
 #include "model/TDoc.h"
@@ -121,6 +122,8 @@ TMainForm::TMainForm(platform::TComponent* owner)
     SetClientWidth(592);
     SetClientHeight(434);
     SetCaption(ApplicationTitle);
+    // With no document open the main window itself has the keyboard: the program's keys work there.
+    SetHotKeysEnabled(true);
     OnCloseQuery = [this](platform::TComponent*, bool& canClose) {
         FormCloseQuery(canClose);
     };
@@ -162,6 +165,18 @@ TMainForm::~TMainForm()
     }
     if (MainFormInstance() == this)
         MainFormInstance() = nullptr;
+}
+
+void TMainForm::TakeKeyboardWithoutDocuments()
+{
+    if (!HasWindow() || host::GetActiveWindow() != Handle())
+        return;
+    const host::THwnd focus = host::GetFocus();
+    if (focus != host::NullHwnd && focus != Handle() && !host::IsChild(Handle(), focus))
+        return;
+    SetActiveControl(nullptr);
+    // The main window hands the focus on to its document area.
+    host::SetFocus(Handle());
 }
 
 const char* TMainForm::ClassName() const

@@ -111,6 +111,9 @@ public:
     void FollowDesktopColorMode();
     /// Another document becomes active at the next idle pass.
     void ActivateLater(model::TDoc* doc) { m_docToActivate = doc; }
+    /// With no document left, the keyboard goes to the document area when it was in the main window
+    /// (a bar's box included) or nowhere, so that the program's keys start from there.
+    void TakeKeyboardWithoutDocuments();
 
     void WndProc(platform::TMessage& message) override;
 

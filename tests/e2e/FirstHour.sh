@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# A user's first hour: a letter typed into a new document, saved under the proposed name, saved
-# again as DOCX and as DOC through the type list of the save dialog, opened again through the open
-# dialog into a second window; the "Fichier" menu lists the files, and still does after a restart.
-# The dialogs are driven from the keyboard alone: no window manager is needed.
+# A user's first hour, from the keyboard: the program started without a file shows a blank document
+# with the keyboard in it; a letter typed there is saved under the proposed name (Ctrl+S, Entrée),
+# again as DOCX and as DOC through the type list of the save dialog (F12); with the keyboard left in
+# the bars' font box, Ctrl+O opens the DOCX file through the open dialog into a second window; the
+# "Fichier" menu lists the files, and still does after a restart. With the last document closed the
+# keyboard is the main window's and Ctrl+N gives a new document. The dialogs are driven from the
+# keyboard alone: the test also runs under a window manager.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 source "$(dirname "$0")/session.sh"
 e2e_begin "$@"
@@ -38,16 +41,13 @@ save_as() {
 
 documents() { grep -c '^document' "$E2E_STATE" || true; }
 e2e_start
-# The user starts a new document with the bar's button, whatever the program showed at start.
-e2e_wait_state '^statusbar'
-before="$(documents)"
-e2e_button FileNew
-xdotool mousemove "$E2E_X" "$E2E_Y" click 1
-# The pointer leaves the bars, so that no bar shows its overflow over the document.
-xdotool mousemove 500 400
-e2e_until eval '[ "$(documents)" -eq $((before + 1)) ]'
+# Started without a file: a blank document, with the keyboard in it.
+e2e_wait_state $'^document\t.*/Doc01.rtf\tDoc01.rtf\tsaved\tactive$'
+e2e_wait_state $'^focus\tdocument$'
+test "$(documents)" -eq 1
 setxkbmap fr
 e2e_type 'Cher Paul, voilà ma lettre.'
+e2e_wait_state $'^text\tCher Paul, voilà ma lettre\\.$'
 e2e_wait_state '^document.*modified.*active'
 first="$(e2e_state | awk -F '\t' '$1 == "document" && $5 == "active" { print $2 }')"
 
@@ -74,6 +74,13 @@ save_as lettre -1
 e2e_wait_state "^document	$docs/lettre.doc	.*saved.*active"
 test "$(head -c 8 "$docs/lettre.doc" | od -An -tx1 | tr -d ' \n')" = d0cf11e0a1b11ae1
 
+# A click in the bars' font box leaves the keyboard there; the program's keys still work.
+e2e_button FontName box
+xdotool mousemove "$E2E_X" "$E2E_Y" click 1
+e2e_wait_state $'^focus\tbox$'
+# The pointer leaves the bars, so that no bar shows its overflow over the document.
+xdotool mousemove 500 400
+
 # Ctrl+O, the DOCX file named in the open dialog, which shows the folder saved in last: it opens in
 # a second window.
 e2e_keys ctrl+o
@@ -83,7 +90,7 @@ e2e_type lettre.docx
 xdotool key --clearmodifiers Return
 e2e_until gone 'Ouvrir un document'
 e2e_wait_state "^document	$docs/lettre.docx	.*saved.*active"
-test "$(documents)" -eq $((before + 2))
+test "$(documents)" -eq 2
 e2e_wait_state "^pages	$docs/lettre.docx	1	complete"
 
 # The "Fichier" menu lists the files opened and saved, the last one first.
@@ -95,5 +102,16 @@ e2e_quit
 # After a restart they are still there.
 e2e_start
 e2e_until listed || { echo "recent documents after a restart: $(recent)" >&2; exit 1; }
+
+# The blank document closed, the keyboard is the main window's, not a box's: Ctrl+N gives a new
+# document, which has the keyboard.
+e2e_wait_state $'^document\t.*\tsaved\tactive$'
+test "$(documents)" -eq 1
+e2e_keys ctrl+F4
+e2e_until eval '[ "$(documents)" -eq 0 ]'
+e2e_wait_state $'^focus\tmain$'
+e2e_keys ctrl+n
+e2e_until eval '[ "$(documents)" -eq 1 ]'
+e2e_wait_state $'^focus\tdocument$'
 e2e_quit
-echo "first hour: type, save, save as DOCX and DOC, open, recent documents: ok"
+echo "first hour: type, save, save as DOCX and DOC, open from the font box, recent documents, Ctrl+N: ok"

@@ -16,8 +16,10 @@
 # The program writes its state into $E2E_STATE after each refresh of its interface; e2e_state prints
 # it. One line per open document: "document", path, caption, "modified" or "saved", and "active"
 # for the active one, and a line "pages", path, the pages laid out so far and "complete",
-# "building" or "limit"; for the active document a line "text" with the start of its text and a line
-# "focus", "document" while its window holds the keyboard focus, else "elsewhere"; a line "title"
+# "building" or "limit"; for the active document a line "text" with the start of its text; a line
+# "focus": "document" while the active document's window holds the keyboard focus, "box" while a
+# combo box of the bars does, "main" while the main window or its document area does, else
+# "elsewhere"; a line "title"
 # with the main window's title as the desktop shows it; then "docbar", "shown" or "hidden", the tab bar's thickness, its place and,
 # while it has a window, its left, top, right and bottom on the screen;
 # then "statusbar" and the status bar's first field; then a line "recent" per recent document, with

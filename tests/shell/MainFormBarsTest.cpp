@@ -15,16 +15,24 @@
 #include "shell/statusbar/TStatusBar.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
+#include "shell/bars/TToolbarSettings.h"
 
 #include "docwindow/Services.h"
+#include "graphics/Canvas.h"
 #include "docwindow/TDocForm.h"
 #include "host/base/Utf.h"
 #include "host/dnd/DragDrop.h"
 #include "layout/FontManager.h"
+#include "host/gdi/GdiObjects.h"
+#include "host/gdi/SystemMetrics.h"
+#include "host/gdi/TDeviceContext.h"
 #include "host/gdi/TDibSection.h"
 #include "host/window/Messages.h"
+#include "host/window/MessageQueue.h"
 #include "host/window/Paint.h"
+#include "host/window/StdControls.h"
 #include "host/window/Window.h"
+#include "platform/controls/TAdvComboBox.h"
 #include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
@@ -32,6 +40,7 @@
 #include "platform/system/SystemHelpers.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
+#include "platform/CommandIds.h"
 #include "host/window/Input.h"
 #include "shell/commands/TCommandManager.h"
 
@@ -143,6 +152,37 @@ TEST_F(MainFormBarsTest, TheDocumentAreaStaysBetweenTheBarsWhetherTheTabBarShows
         Dispatcher().CloseDocument(Dispatcher().ActiveDoc(), true);
         shell::UpdateUINow();
     }
+}
+
+TEST_F(MainFormBarsTest, TheDefaultFontsNameFitsTheFontBoxAtItsDefaultWidthForEveryButtonSize)
+{
+    // The box shows its text in the interface font, whatever the size of the pictures.
+    graphics::InitGraphics();
+    m_main->Show();
+    const int32_t commands[] = {Id(platform::TCommandId::FontName)};
+    for (const uint8_t size : {0, 1, 2})
+        for (const bool reduced : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "button size " << int(size) << (reduced ? ", reduced" : ""));
+            auto* bar = new shell::TCommandBar(m_main, 1);
+            bar->SetParent(m_main);
+            bar->FillCommands(commands, shell::GetButtonMetrics(size, reduced, 96), 1, 600, true);
+            platform::TAdvComboBox* box = bar->ComboBox(commands[0]);
+            ASSERT_NE(box, nullptr);
+            box->SetWideCaption(u"Times New Roman");
+            host::TRect textArea;
+            host::SendMessage(box->EditWindow(), host::EM_GETRECT, 0,
+                              reinterpret_cast<host::TLParam>(&textArea));
+            auto* font = reinterpret_cast<host::TGdiFont*>(
+                host::SendMessage(box->EditWindow(), host::WM_GETFONT, 0, 0));
+            ASSERT_NE(font, nullptr);
+            host::TDeviceContext dc;
+            dc.SelectFont(font);
+            const int32_t textWidth = dc.TextExtent(u"Times New Roman").Cx;
+            EXPECT_EQ(font->LogFont().Height, host::SystemMetrics().NonClient().MessageFont.Height)
+                << "the interface font's size";
+            EXPECT_LE(textWidth, textArea.Width()) << "the box is " << box->Width() << " pixels wide";
+            delete bar;
+        }
 }
 
 TEST_F(MainFormBarsTest, ATopTabBarDocksBelowTheCommandBarsWhicheverShowedLast)

@@ -1,10 +1,12 @@
 // The program's answers to hot keys, with the main window and document windows: a style's key
 // applies the style, a key drops the rich hint of the bars, and Ctrl with a digit goes to the place
-// stored under it ("Navigation éclair") from where "go back" returns.
+// stored under it ("Navigation éclair") from where "go back" returns. The program's keys work while
+// a bar's box or the main window itself has the keyboard.
 
 #include "app/ShellServices.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"
+#include "shell/bars/BarComboBoxes.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/commands/TCommandManager.h"
@@ -17,12 +19,16 @@
 #include "host/base/Utf.h"
 #include "host/base/TickClock.h"
 #include "host/window/Input.h"
+#include "host/window/MessageQueue.h"
+#include "host/window/StdControls.h"
+#include "host/window/Window.h"
 #include "layout/FontManager.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TParFormat.h"
 #include "model/TStyle.h"
+#include "platform/controls/TAdvComboBox.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/TApp.h"
 
@@ -33,6 +39,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -182,6 +189,148 @@ TEST_F(ProgramHotKeys, AnEditOrClosingTheDocumentLeftForgetsWhereTheJumpStarted)
     EXPECT_EQ(shell::FastNavigationSlots().ReturnDocument(), nullptr)
         << "a closed document is not gone back to";
     EXPECT_EQ(shell::GetDocDispatcher()->ActiveDoc(), &target);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BarComboKeysTest, ABoxKeepsTheKeysItEditsWithAndHandsTheOthersOn)
+{
+    namespace vk = host::vk;
+    const struct {
+        const char* Name;
+        uint32_t Modifiers, Key;
+        bool Kept;
+    } cases[] = {
+        {"a letter", 0, 'T', true},
+        {"a capital", Shift, 'T', true},
+        {"a digit", 0, '1', true},
+        {"the space bar", 0, vk::Space, true},
+        {"an arrow", 0, vk::Left, true},
+        {"selecting with an arrow", Shift, vk::Right, true},
+        {"Home", 0, vk::Home, true},
+        {"End", Shift, vk::End, true},
+        {"Backspace", 0, vk::Back, true},
+        {"Delete", 0, vk::Delete, true},
+        {"Enter", 0, vk::Return, true},
+        {"Ctrl+Enter", Ctrl, vk::Return, true},
+        {"Escape", 0, vk::Escape, true},
+        {"Tab", 0, vk::Tab, true},
+        {"Ctrl+A", Ctrl, 'A', true},
+        {"Ctrl+C", Ctrl, 'C', true},
+        {"Ctrl+V", Ctrl, 'V', true},
+        {"Ctrl+X", Ctrl, 'X', true},
+        {"Ctrl+Z", Ctrl, 'Z', true},
+        {"a word to the left", Ctrl, vk::Left, true},
+        {"selecting to the start", Ctrl | Shift, vk::Home, true},
+        {"deleting a word", Ctrl, vk::Back, true},
+        {"copying with Ctrl+Insert", Ctrl, vk::Insert, true},
+        {"F4 opens the list", 0, vk::F(4), true},
+        {"Alt+Down opens the list", Alt, vk::Down, true},
+        {"Alt with a keypad digit", Alt, vk::Numpad0 + 2, true},
+        {"Ctrl+N", Ctrl, 'N', false},
+        {"Ctrl+O", Ctrl, 'O', false},
+        {"Ctrl+S", Ctrl, 'S', false},
+        {"Ctrl+P", Ctrl, 'P', false},
+        {"Ctrl+B", Ctrl, 'B', false},
+        {"Ctrl+Shift+C", Ctrl | Shift, 'C', false},
+        {"Ctrl+Shift+Z", Ctrl | Shift, 'Z', false},
+        {"Ctrl+Tab", Ctrl, vk::Tab, false},
+        {"Ctrl+Down", Ctrl, vk::Down, false},
+        {"F1", 0, vk::F1, false},
+        {"F12", 0, vk::F(12), false},
+        {"Shift+F12", Shift, vk::F(12), false},
+        {"Alt+F", Alt, 'F', false},
+        {"Ctrl+Alt+Down", Ctrl | Alt, vk::Down, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(shell::BarComboKeepsKey(c.Modifiers, c.Key, false, false), c.Kept);
+    }
+    EXPECT_TRUE(shell::BarComboKeepsKey(Ctrl | Alt, 'E', true, false)) << "AltGr types a character";
+    EXPECT_TRUE(shell::BarComboKeepsKey(Ctrl, 'N', false, true)) << "the open list takes every key";
+}
+
+class BarBoxKeys : public ProgramHotKeys {
+protected:
+    /// Presses a key with Ctrl or Shift held, as a user does: the modifiers down first, up last.
+    static void Press(uint32_t key, uint32_t modifiers = 0, std::u16string_view text = {})
+    {
+        if (modifiers & host::MOD_CONTROL)
+            host::SendKeyInput(host::vk::Control, true, host::MOD_CONTROL);
+        host::SendKeyInput(key, true, modifiers, text);
+        host::SendKeyInput(key, false, modifiers);
+        if (modifiers & host::MOD_CONTROL)
+            host::SendKeyInput(host::vk::Control, false, 0);
+        platform::App().ProcessMessages();
+    }
+    platform::TAdvComboBox& FontBox() const
+    {
+        shell::UpdateUINow();
+        for (int32_t i = 0; i < shell::BarCount; ++i) {
+            shell::TCommandBar* bar = m_main->Band()->Bar(i);
+            platform::TAdvComboBox* box = bar->ComboBox(Id(TCommandId::FontName));
+            if (!box && bar->OverflowBar())
+                box = bar->OverflowBar()->ComboBox(Id(TCommandId::FontName));
+            if (box)
+                return *box;
+        }
+        ADD_FAILURE() << "no font box";
+        throw std::runtime_error("no font box");
+    }
+    static size_t Documents() { return shell::GetDocDispatcher()->OpenDocuments().size(); }
+};
+
+TEST_F(BarBoxKeys, TheProgramsKeysWorkWhileTheFontBoxHasTheKeyboard)
+{
+    model::TDoc& doc = Open("boite.rtf", "{\\rtf1\\ansi Texte\\par}");
+    CaretAt(doc, 0, 2);
+    platform::TAdvComboBox& box = FontBox();
+    host::SetFocus(box.EditWindow());
+    platform::App().ProcessMessages();
+    ASSERT_EQ(host::GetFocus(), box.EditWindow());
+
+    // What the box edits with stays in it: a letter, Ctrl+A.
+    box.SetWideCaption(u"Aria");
+    host::SendMessage(box.EditWindow(), host::EM_SETSEL, 4, 4);
+    Press('L', 0, u"l");
+    EXPECT_EQ(box.GetWideCaption(), u"Arial");
+    Press('A', host::MOD_CONTROL);
+    EXPECT_FALSE(doc.HasSelection()) << "Ctrl+A selects the box's text, not the document";
+    EXPECT_EQ(host::GetFocus(), box.EditWindow());
+
+    // A program key goes to its command: Ctrl+N opens a new document.
+    const size_t before = Documents();
+    Press('N', host::MOD_CONTROL);
+    EXPECT_EQ(Documents(), before + 1);
+    EXPECT_NE(shell::GetDocDispatcher()->ActiveDoc(), &doc);
+}
+
+TEST_F(BarBoxKeys, WithTheLastDocumentClosedTheKeyboardIsTheMainWindowsAndCtrlNWorks)
+{
+    Open("seul.rtf", "{\\rtf1\\ansi Seul\\par}");
+    // The keyboard was left in the font box; the document is closed from the menu.
+    host::SetFocus(FontBox().EditWindow());
+    platform::App().ProcessMessages();
+    ASSERT_EQ(host::GetFocus(), FontBox().EditWindow());
+    shell::GetCommandManager().Execute(TCommandId::FileClose);
+    platform::App().ProcessMessages();
+    shell::UpdateUINow();
+    ASSERT_EQ(Documents(), 0u);
+    const host::THwnd focus = host::GetFocus();
+    EXPECT_NE(focus, FontBox().EditWindow()) << "not in the font box";
+    EXPECT_TRUE(focus == m_main->Handle() || focus == m_main->ClientWindow())
+        << "the main window or its document area has the keyboard";
+
+    // Escape in a box hands the keyboard back to the document area, with no document as with one.
+    host::SetFocus(FontBox().EditWindow());
+    platform::App().ProcessMessages();
+    Press(host::vk::Escape);
+    EXPECT_EQ(host::GetFocus(), m_main->ClientWindow());
+
+    Press('N', host::MOD_CONTROL);
+    EXPECT_EQ(Documents(), 1u) << "Ctrl+N opens a new document";
 }
 
 } // namespace

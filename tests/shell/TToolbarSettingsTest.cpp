@@ -297,8 +297,8 @@ TEST(TToolbarSettingsTest, WidthsFollowSizeSpacingAndScreen)
     settings.ButtonSize = 1;
     settings.ReducedSpacing = true;
     settings.BarWidths[2] = 40;
-    EXPECT_EQ(settings.GetBarNaturalWidth(2, 270), 93 + 2 * 2 + 2) << "the font box is the widest item";
-    EXPECT_EQ(settings.GetBarWidth(2, 270), 99);
+    EXPECT_EQ(settings.GetBarNaturalWidth(2, 270), 143 + 2 * 2 + 2) << "the font box is the widest item";
+    EXPECT_EQ(settings.GetBarWidth(2, 270), 149);
     settings.BarWidths[2] = 300;
     EXPECT_EQ(settings.GetBarWidth(2, 270), 300);
 
@@ -310,7 +310,7 @@ TEST(TToolbarSettingsTest, WidthsFollowSizeSpacingAndScreen)
 TEST(TToolbarSettingsTest, ComboWidthsAreClampedAndReplaced)
 {
     TToolbarSettings settings(TToolbarStyle::Banded, Screen96);
-    EXPECT_EQ(settings.GetComboWidth(2, 212100), 93);
+    EXPECT_EQ(settings.GetComboWidth(2, 212100), 143);
     EXPECT_EQ(settings.GetComboWidth(2, 12120), 0);
     settings.SetComboWidth(2, 212100, 10);
     EXPECT_EQ(settings.GetComboWidth(2, 212100), 34) << "at least twice the scroll bar";
