@@ -92,6 +92,19 @@ dialog_window() {
 dialog_shown() {
     [ -n "$(dialog_window)" ]
 }
+warning_window() {
+    xdotool search --onlyvisible --name '^Avertissement$' 2>/dev/null | head -n 1
+}
+warning_shown() {
+    [ -n "$(warning_window)" ]
+}
+warning_gone() {
+    ! warning_shown
+}
+# After OK the dialog either closes (the job is on its way) or warns of a wrong range.
+range_answered() {
+    warning_shown || ! dialog_shown
+}
 # The queue's PDF draws its glyphs as outlines: the ink of each page tells its lines.
 ink() {
     pdftoppm -gray -r 50 -f "$1" -l "$1" "$cups/out/job.pdf" | tr -d '\377' | wc -c
@@ -103,16 +116,30 @@ print_pages_3_2() {
     e2e_until dialog_shown
     dialog="$(dialog_window)"
     xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-    xdotool key --window "$dialog" alt+a
-    xdotool key --window "$dialog" Tab
-    xdotool type --window "$dialog" --delay 30 '2-3'
     xdotool key --window "$dialog" alt+v
-    e2e_shot "$E2E_SHOTS/$name-dialog.png"
-    xdotool key --window "$dialog" Return
-    # Under a window manager the dialog holds the focus and xdotool presses the key through the
-    # server's test extension; the dialog closes on the press, and xdotool may then send the
-    # release to the window alone: the key would stay down and repeat into the next program.
-    xdotool keyup Return
+    # On a busy machine the first key typed after the focus moves can reach the dialog before
+    # the move: the range then reads "-3" and the dialog says so. The user closes the warning
+    # and types the range again (once more at most); the job is checked as before.
+    local attempt
+    for attempt in 1 2 3; do
+        xdotool key --window "$dialog" alt+a
+        xdotool key --window "$dialog" Tab
+        xdotool key --window "$dialog" ctrl+a
+        xdotool type --window "$dialog" --delay 30 '2-3'
+        e2e_shot "$E2E_SHOTS/$name-dialog.png"
+        xdotool key --window "$dialog" Return
+        # Under a window manager the dialog holds the focus and xdotool presses the key through
+        # the server's test extension; the dialog closes on the press, and xdotool may then send
+        # the release to the window alone: the key would stay down and repeat into the next
+        # program.
+        xdotool keyup Return
+        e2e_until range_answered
+        warning_shown || break
+        xdotool key --window "$(warning_window)" Return
+        xdotool keyup Return
+        e2e_until warning_gone
+        [ "$attempt" -lt 3 ] || return 1
+    done
     E2E_TIMEOUT=60 e2e_until jobs_done $((before + 1))
     local info
     info="$(pdfinfo "$cups/out/job.pdf")"
