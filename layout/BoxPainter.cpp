@@ -223,9 +223,14 @@ void TBoxPainter::Lines(TBox& box, int32_t x, int32_t y, const std::vector<int32
         while (last > first && y0 + Doc.TwipsToPixelsY(lines[last - 1]->Top) - 5 >= clip.Bottom)
             --last;
     }
-    for (size_t i = first; i < last; ++i)
+    // A paragraph's text is read once for all its lines here, not once a line.
+    for (size_t i = first; i < last; ++i) {
+        PinParagraphText(lines[i]->Paragraph);
         PaintParagraph(*lines[i], DC, x + box.PixelPadding.Left, Paint.PassBits,
                        y0 + Doc.TwipsToPixelsY(lines[i]->Top));
+    }
+    if (first < last)
+        UnpinParagraphText();
 }
 
 void TBoxPainter::CellHighlights(TBox& cell, const host::TRect& r)

@@ -260,6 +260,11 @@ void LineZoomedXs(TLine& line, std::vector<int32_t>& xs)
         return;
     const int32_t zoom = doc->HorizontalZoom();
     if (UsesFractionalPositions(*doc)) {
+        // At layout's own scale (printing) the positions are the pixels already.
+        if (zoom == 1600) {
+            std::copy_n(line.XPositions.begin(), xs.size(), xs.begin());
+            return;
+        }
         for (int32_t n = 0; n <= line.Count; ++n)
             xs[size_t(n)] = host::MulDiv(line.XPositions[size_t(n)], zoom, 1600);
         return;

@@ -105,19 +105,6 @@ int64_t TRealFontSource::ScaleX(int64_t designUnits) const
     return DivRound(designUnits * m_ppem * m_stretchNum, int64_t(m_file->UnitsPerEm) * m_stretchDen);
 }
 
-char32_t TRealFontSource::ShownChar(char32_t ch) const
-{
-    if (m_standInMap)
-        if (const char32_t shown = m_standInMap(ch); shown != 0)
-            return shown;
-    return ch;
-}
-
-uint16_t TRealFontSource::GlyphOf(char32_t ch) const
-{
-    return m_file->GlyphOf(ShownChar(ch));
-}
-
 int32_t TRealFontSource::Advance(char32_t ch) const
 {
     // A character without a glyph measures as the missing-glyph box it is drawn with.

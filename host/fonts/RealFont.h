@@ -47,10 +47,17 @@ public:
     const std::shared_ptr<const TFontFile>& SharedFile() const { return m_file; }
     /// The glyph that draws `ch`; 0 for the missing-glyph box. A face standing in for an
     /// uninstalled "Symbol" or "Wingdings" font shows the characters of that font's set.
-    uint16_t GlyphOf(char32_t ch) const;
+    uint16_t GlyphOf(char32_t ch) const { return m_file->GlyphOf(ShownChar(ch)); }
     /// The character whose glyph shows `ch`: the Unicode character a code of "Symbol" or
-    /// "Wingdings" stands for in a face standing in for them, else `ch` itself.
-    char32_t ShownChar(char32_t ch) const;
+    /// "Wingdings" stands for in a face standing in for them, else `ch` itself. Inline: drawing
+    /// asks it for every glyph.
+    char32_t ShownChar(char32_t ch) const
+    {
+        if (m_standInMap)
+            if (const char32_t shown = m_standInMap(ch); shown != 0)
+                return shown;
+        return ch;
+    }
     int32_t PixelsPerEm() const { return m_ppem; }
     /// Horizontal stretch as a ratio (1 when the font keeps its natural width).
     double Stretch() const { return double(m_stretchNum) / double(m_stretchDen); }

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <span>
 #include <tuple>
 
 namespace host {
@@ -100,6 +101,7 @@ struct TRunScratch {
     std::vector<char32_t> Chars;
     std::vector<int32_t> Step;
     std::vector<const TGdiFont*> PieceFont;
+    std::vector<uint16_t> Glyphs;
     std::vector<TRect> VectorClip;
     std::vector<TRect> Cut;
     std::vector<double> Xs;
@@ -222,14 +224,22 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
     // Characters the run's font cannot show are drawn, at their places, with a font that can (as
     // the system's text renderers fall back); the run's own font draws the rest.
     const auto* ownReal = dynamic_cast<const TRealFontSource*>(&font);
+    // The own font's glyph numbers, looked up once for the vector surface.
     std::vector<const TGdiFont*>& pieceFont = scratch.PieceFont;
     pieceFont.assign(text.size(), nullptr);
+    std::vector<uint16_t>& glyphs = scratch.Glyphs;
+    glyphs.clear();
     TrimFallbackFonts();
-    if (ownReal && !font.IsSymbol())
-        for (size_t i = 0; i < text.size(); ++i)
-            if (chars[i] >= 0x20 && !(IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1])) &&
-                ownReal->GlyphOf(chars[i]) == 0)
+    if (ownReal && !font.IsSymbol()) {
+        glyphs.assign(text.size(), 0);
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1]))
+                continue;
+            glyphs[i] = ownReal->GlyphOf(chars[i]);
+            if (chars[i] >= 0x20 && glyphs[i] == 0)
                 pieceFont[i] = FallbackFont(lf, chars[i]);
+        }
+    }
     // The low half of a pair goes with its high half.
     for (size_t i = 1; i < text.size(); ++i)
         if (IsLowSurrogate(text[i]) && IsHighSurrogate(text[i - 1]))
@@ -270,7 +280,11 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
                 xs.push_back(double(pen));
                 pen += step[i];
             }
-            dc.Vector->Glyphs(source, text.substr(from, to - from), xs, double(deviceBaseline), color,
+            const std::span<const uint16_t> own =
+                &source == &font && !glyphs.empty()
+                    ? std::span<const uint16_t>(glyphs).subspan(from, to - from)
+                    : std::span<const uint16_t>();
+            dc.Vector->Glyphs(source, text.substr(from, to - from), xs, own, double(deviceBaseline), color,
                               vectorClip);
             return;
         }

@@ -3,6 +3,8 @@
 #include "host/base/Geometry.h"
 #include "host/gdi/GdiTypes.h"
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -35,10 +37,13 @@ public:
     virtual void Fill(const TRect& rect, TColorRef color, const std::vector<TRect>& clip) = 0;
     virtual void Line(TPoint from, TPoint to, int32_t width, TColorRef color,
                       const std::vector<TRect>& clip) = 0;
-    /// Glyphs of a text at explicit x positions (one per UTF-16 unit) on a baseline.
+    /// Glyphs of a text at explicit x positions (one per UTF-16 unit) on a baseline. `glyphs` is
+    /// empty or holds, one per unit, the glyph numbers the caller already looked up in `font` for
+    /// the units' characters (the low half of a pair is not read), which the surface then takes
+    /// as they are.
     virtual void Glyphs(const TFontMetricsSource& font, std::u16string_view text,
-                        const std::vector<double>& x, double baseline, TColorRef color,
-                        const std::vector<TRect>& clip) = 0;
+                        const std::vector<double>& x, std::span<const uint16_t> glyphs, double baseline,
+                        TColorRef color, const std::vector<TRect>& clip) = 0;
     /// Part of an image stretched into a rectangle; with a mask only where the mask is white.
     virtual void Image(const TRect& target, const TDibSection& source, const TRect& sourceArea,
                        const TDibSection* mask, const std::vector<TRect>& clip) = 0;

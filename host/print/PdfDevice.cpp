@@ -365,12 +365,14 @@ void TPdfDevice::TImpl::GlyphOutlines(const TFontMetricsSource& font, std::u16st
 }
 
 void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text,
-                        const std::vector<double>& x, double baseline, TColorRef color,
-                        const std::vector<TRect>& clip)
+                        const std::vector<double>& x, std::span<const uint16_t> glyphs, double baseline,
+                        TColorRef color, const std::vector<TRect>& clip)
 {
     TImpl& d = *m_impl;
     if (!d.PageOpen || text.empty() || x.size() < text.size())
         return;
+    if (glyphs.size() < text.size())
+        glyphs = {};
     const TTextMetrics& tm = font.TextMetrics();
     const int32_t em = std::max(1, font.OutlineMetrics().PixelsPerEm);
     // Generous bounds: glyphs may reach past their advance and above the ascent.
@@ -427,7 +429,7 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
             continue;
         size_t units = 1;
         const char32_t shown = real->ShownChar(CodePointAt(text, i, &units));
-        const uint16_t glyph = real->File().GlyphOf(shown);
+        const uint16_t glyph = glyphs.empty() ? real->File().GlyphOf(shown) : glyphs[i];
         const double width = d.Fonts.UseGlyph(*sized, *real, glyph, shown, givesBack);
         const double gap = (pen - x[i]) / unit;
         if (gap >= 0.5 || gap <= -0.5) {

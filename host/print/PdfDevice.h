@@ -32,7 +32,8 @@ public:
     void Line(TPoint from, TPoint to, int32_t width, TColorRef color,
               const std::vector<TRect>& clip) override;
     void Glyphs(const TFontMetricsSource& font, std::u16string_view text, const std::vector<double>& x,
-                double baseline, TColorRef color, const std::vector<TRect>& clip) override;
+                std::span<const uint16_t> glyphs, double baseline, TColorRef color,
+                const std::vector<TRect>& clip) override;
     void Image(const TRect& target, const TDibSection& source, const TRect& sourceArea,
                const TDibSection* mask, const std::vector<TRect>& clip) override;
     bool PlacePage(const TPagePlacement* placement) override;

@@ -131,7 +131,8 @@ public:
         m_painter->drawLine(QPointF(from.X + 0.5, from.Y + 0.5), QPointF(to.X + 0.5, to.Y + 0.5));
     }
     void Glyphs(const TFontMetricsSource& font, std::u16string_view text, const std::vector<double>& x,
-                double baseline, TColorRef color, const std::vector<TRect>& clip) override
+                std::span<const uint16_t>, double baseline, TColorRef color,
+                const std::vector<TRect>& clip) override
     {
         const auto* real = dynamic_cast<const TRealFontSource*>(&font);
         if (!real || text.empty() || x.size() < text.size() || !Clip(clip))

@@ -56,8 +56,8 @@ public:
     void Line(host::TPoint, host::TPoint, int32_t, host::TColorRef, const std::vector<host::TRect>&) override
     {
     }
-    void Glyphs(const host::TFontMetricsSource&, std::u16string_view text, const std::vector<double>&, double,
-                host::TColorRef, const std::vector<host::TRect>&) override
+    void Glyphs(const host::TFontMetricsSource&, std::u16string_view text, const std::vector<double>&,
+                std::span<const uint16_t>, double, host::TColorRef, const std::vector<host::TRect>&) override
     {
         Sheet->Text += host::Utf16ToUtf8(text);
     }

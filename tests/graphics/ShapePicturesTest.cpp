@@ -44,8 +44,8 @@ public:
     void Line(host::TPoint, host::TPoint, int32_t, host::TColorRef, const std::vector<host::TRect>&) override
     {
     }
-    void Glyphs(const host::TFontMetricsSource&, std::u16string_view, const std::vector<double>&, double,
-                host::TColorRef, const std::vector<host::TRect>&) override
+    void Glyphs(const host::TFontMetricsSource&, std::u16string_view, const std::vector<double>&,
+                std::span<const uint16_t>, double, host::TColorRef, const std::vector<host::TRect>&) override
     {
     }
     void Image(const host::TRect& target, const host::TDibSection& source, const host::TRect& area,

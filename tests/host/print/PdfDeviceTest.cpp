@@ -6,6 +6,7 @@
 #include "host/base/Zlib.h"
 #include "host/fonts/FontFile.h"
 #include "host/fonts/FontMetricsSource.h"
+#include "host/fonts/RealFont.h"
 #include "host/gdi/TDibSection.h"
 #include "host/print/PdfFile.h"
 #include "host/print/PdfImages.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -278,8 +280,8 @@ TEST_F(PdfDeviceTest, ARunIsOneTextObjectMovedOnlyWhereLayoutMovedAGlyph)
 
     TPdfDevice pdf(Path("runs.pdf"), 600);
     ASSERT_TRUE(pdf.BeginPage({5000, 7000}));
-    pdf.Glyphs(*serif, text, exact, 1000, 0, m_page);
-    pdf.Glyphs(*serif, text, moved, 1200, 0xFF0000, m_page);
+    pdf.Glyphs(*serif, text, exact, {}, 1000, 0, m_page);
+    pdf.Glyphs(*serif, text, moved, {}, 1200, 0xFF0000, m_page);
     ASSERT_TRUE(pdf.Finish());
 
     const auto objects = ReadObjects(Contents(Path("runs.pdf")));
@@ -358,9 +360,9 @@ TEST_F(PdfDeviceTest, FacesAreEmbeddedOnceAsTaggedSubsetsWithTheirCharacters)
     TPdfDevice pdf(Path("fonts.pdf"), 600);
     ASSERT_TRUE(pdf.BeginPage({5000, 7000}));
     const std::u16string text = u"Vive l'été\u00A0!";
-    pdf.Glyphs(*serif, text, Advancing(*serif, text, 600), 1000, 0, m_page);
-    pdf.Glyphs(*small, u"Vu", Advancing(*small, u"Vu", 600), 1200, 0, m_page);
-    pdf.Glyphs(*bold, u"Gras", Advancing(*bold, u"Gras", 600), 1400, 0, m_page);
+    pdf.Glyphs(*serif, text, Advancing(*serif, text, 600), {}, 1000, 0, m_page);
+    pdf.Glyphs(*small, u"Vu", Advancing(*small, u"Vu", 600), {}, 1200, 0, m_page);
+    pdf.Glyphs(*bold, u"Gras", Advancing(*bold, u"Gras", 600), {}, 1400, 0, m_page);
     ASSERT_TRUE(pdf.Finish());
     const auto objects = ReadObjects(Contents(Path("fonts.pdf")));
 
@@ -404,13 +406,51 @@ TEST_F(PdfDeviceTest, TextWithoutGlyphsCarriesItsCharactersAlong)
     const std::u16string text = u"a\u4E2D\U0001D400b";
     TPdfDevice pdf(Path("missing.pdf"), 600);
     ASSERT_TRUE(pdf.BeginPage({5000, 7000}));
-    pdf.Glyphs(*serif, u"ab", Advancing(*serif, u"ab", 600), 800, 0, m_page);
-    pdf.Glyphs(*serif, text, Advancing(*serif, text, 600), 1000, 0, m_page);
+    pdf.Glyphs(*serif, u"ab", Advancing(*serif, u"ab", 600), {}, 800, 0, m_page);
+    pdf.Glyphs(*serif, text, Advancing(*serif, text, 600), {}, 1000, 0, m_page);
     ASSERT_TRUE(pdf.Finish());
     const std::string content = PageContents(ReadObjects(Contents(Path("missing.pdf"))))[0];
     EXPECT_EQ(Count(content, "/ActualText"), 1u) << "only the run with glyphs that give nothing back";
     EXPECT_NE(content.find("/Span<</ActualText<FEFF00614E2DD835DC000062>>>BDC\nBT\n"), std::string::npos);
     EXPECT_NE(content.find("ET\nEMC\n"), std::string::npos);
+}
+
+TEST_F(PdfDeviceTest, GlyphNumbersFromTheCallerAreTakenAsTheyStand)
+{
+    auto serif = Font(u"Liberation Serif", 92);
+    const auto* real = dynamic_cast<const TRealFontSource*>(serif.get());
+    ASSERT_NE(real, nullptr);
+    const std::u16string text = u"Vu \U0001D400 l'été";
+    const std::vector<double> xs = Advancing(*serif, text, 600);
+    auto draw = [&](const std::string& name, std::span<const uint16_t> glyphs) {
+        TPdfDevice pdf(Path(name), 600);
+        EXPECT_TRUE(pdf.BeginPage({5000, 7000}));
+        pdf.Glyphs(*serif, text, xs, glyphs, 1000, 0, m_page);
+        EXPECT_TRUE(pdf.Finish());
+        return PageContents(ReadObjects(Contents(Path(name))))[0];
+    };
+    // The numbers the drawing side looks up, the low half of the pair left at zero.
+    std::vector<uint16_t> looked(text.size(), 0);
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(i > 0 && text[i] >= 0xDC00 && text[i] < 0xE000))
+            looked[i] =
+                real->GlyphOf(i + 1 < text.size() && text[i] >= 0xD800 && text[i] < 0xDC00
+                                  ? char32_t(0x10000 + ((text[i] - 0xD800) << 10) + (text[i + 1] - 0xDC00))
+                                  : char32_t(text[i]));
+    const std::string own = draw("own.pdf", {});
+    EXPECT_EQ(draw("given.pdf", looked), own) << "the same codes as the surface's own look-up";
+    EXPECT_EQ(draw("short.pdf", std::span<const uint16_t>(looked).first(2)), own)
+        << "too few: looked up again";
+
+    // Swapped glyphs are drawn as given and the text they stand for goes along.
+    std::vector<uint16_t> swapped = looked;
+    std::swap(swapped[0], swapped[1]);
+    const std::string content = draw("swapped.pdf", swapped);
+    char code[4];
+    const std::string first(
+        code, WritePdfStringByte(WritePdfStringByte(code, uint8_t(looked[1] >> 8)), uint8_t(looked[1])));
+    EXPECT_NE(content.find("[(" + first), std::string::npos) << "the second letter's glyph first";
+    EXPECT_NE(content.find("/ActualText<FEFF00560075"), std::string::npos);
 }
 
 TEST_F(PdfDeviceTest, PagesKeepTheirSizeAndOrientationAndTheSameDrawingGivesTheSameFile)
@@ -420,10 +460,10 @@ TEST_F(PdfDeviceTest, PagesKeepTheirSizeAndOrientationAndTheSameDrawingGivesTheS
         TPdfDevice pdf(path, 600);
         EXPECT_TRUE(pdf.BeginPage({4960, 7016}));
         pdf.Fill({100, 200, 600, 300}, 0x336699, m_page);
-        pdf.Glyphs(*serif, u"Portrait", Advancing(*serif, u"Portrait", 600), 1000, 0, m_page);
+        pdf.Glyphs(*serif, u"Portrait", Advancing(*serif, u"Portrait", 600), {}, 1000, 0, m_page);
         EXPECT_TRUE(pdf.BeginPage({7016, 4960}));
         pdf.Line({100, 100}, {900, 100}, 3, 0x0000FF, m_page);
-        pdf.Glyphs(*serif, u"Paysage", Advancing(*serif, u"Paysage", 600), 1000, 0, m_page);
+        pdf.Glyphs(*serif, u"Paysage", Advancing(*serif, u"Paysage", 600), {}, 1000, 0, m_page);
         EXPECT_EQ(pdf.PageCount(), 2);
         EXPECT_TRUE(pdf.Finish());
     };
@@ -537,7 +577,7 @@ TEST_F(PdfDeviceTest, AFailedFileLeavesTheTargetAsItWasAndNothingElse)
     {
         TPdfDevice pdf(Path("kept.pdf"), 600);
         ASSERT_TRUE(pdf.BeginPage({5000, 7000}));
-        pdf.Glyphs(*serif, u"Texte", Advancing(*serif, u"Texte", 600), 1000, 0, m_page);
+        pdf.Glyphs(*serif, u"Texte", Advancing(*serif, u"Texte", 600), {}, 1000, 0, m_page);
         InjectWriteFault(TWriteFault::Write, 0);
         EXPECT_FALSE(pdf.Finish());
     }
