@@ -166,6 +166,26 @@ TEST_F(DocxRoundTripTest, ASavedFileOpenedAndSavedAgainGivesTheSameBytes)
     }
 }
 
+TEST_F(DocxRoundTripTest, ACharacterStyleFollowedByAParagraphStyleSavesAlikeTwice)
+{
+    // Other formats let a character style name a paragraph style to follow it; a package
+    // cannot say so, and a second save must still give the bytes of the first.
+    TDoc* doc = LoadRtf("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\*\\cs15 \\additive\\b Fort;}}"
+                        "\\pard Un {\\cs15\\b fort}\\par}");
+    ASSERT_TRUE(doc);
+    int32_t strong = -1;
+    for (int32_t i = 0; i < doc->Styles().Count(); ++i)
+        if (doc->Styles().At(i).Name == u"Fort")
+            strong = i;
+    ASSERT_GE(strong, 0);
+    doc->Styles().At(strong).Next = doc->Styles().IndexOfBuiltIn(0);
+    ASSERT_GE(doc->Styles().At(strong).Next, 0);
+    const std::string first = SaveDocx(*doc, files::SavingFlag::Copy);
+    TDoc* again = LoadDocx(first);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(SaveDocx(*again, files::SavingFlag::Copy) == first) << PartOf(first, "word/styles.xml");
+}
+
 TEST_F(DocxRoundTripTest, RtfCorpusRoundTrips)
 {
     const std::string corpus = files::CorpusFolder();
