@@ -270,7 +270,14 @@ void TDocWriter::NumberStyles()
     m_styleNumbers.assign(size_t(styles.Count()), -1);
     std::vector<bool> taken(15, false);
     int32_t next = 15;
-    for (int32_t i = 0; i < styles.Count(); ++i) {
+    // Paragraph styles first, then character styles, each in the document's order: the
+    // order a reader of the file gives them back in, so that a second save numbers alike.
+    std::vector<int32_t> order;
+    for (const bool character : {false, true})
+        for (int32_t i = 0; i < styles.Count(); ++i)
+            if ((styles.At(i).Kind == 1) == character)
+                order.push_back(i);
+    for (const int32_t i : order) {
         const int32_t id = styles.At(i).BuiltInId;
         int32_t number = -1;
         if (id >= 0 && id <= 9)

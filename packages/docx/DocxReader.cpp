@@ -682,6 +682,12 @@ host::TStatus TDocxReader::Read()
     if (m_main.IsNull())
         return host::TError{"the package has no main document part"};
 
+    // The time the archive's entries bear is the one the package is written
+    // with again, so that saving an unchanged document gives the same bytes.
+    if (const TUnpackedZip::TEntry* entry = m_zip.FindIgnoringCase("[Content_Types].xml"))
+        if (const double days = DaysOfZipTime(entry->Directory.Time, entry->Directory.Date); days > 0)
+            m_doc.Settings.StoredDateTime = days;
+
     ReadNoteSeparators();
     ReadSettingsAndTheme();
     ReadDocumentProperties();

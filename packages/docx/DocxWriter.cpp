@@ -341,7 +341,10 @@ void TDocxWriter::WriteStyles()
         const TDocxWriterStyle* base = style.BasedOn >= 0 ? &m_styles[size_t(style.BasedOn)] : nullptr;
         if (base)
             element.AddWChild("basedOn").AddWVal(base->Id);
-        if (style.Next >= 0 && size_t(style.Next) < m_styles.size() && size_t(style.Next) != i)
+        // A style is followed by one of its own kind: a character style's "next" naming a
+        // paragraph style is read back as none, and would change a second save.
+        if (style.Next >= 0 && size_t(style.Next) < m_styles.size() && size_t(style.Next) != i &&
+            m_styles[size_t(style.Next)].Character == style.Character)
             element.AddWChild("next").AddWVal(m_styles[size_t(style.Next)].Id);
         TCharFormat chars = style.Char;
         // In a style "on" turns the inherited value over: what both have is left out.

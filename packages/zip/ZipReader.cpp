@@ -5,6 +5,7 @@
 
 #include "host/base/Utf.h"
 #include "host/locale/CodePage.h"
+#include "model/IsoDates.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,17 @@
 #include <unistd.h>
 
 namespace packages {
+
+double DaysOfZipTime(uint16_t time, uint16_t date)
+{
+    const int year = 1980 + (date >> 9);
+    const int month = (date >> 5) & 0x0F;
+    const int day = date & 0x1F;
+    if (!model::IsPossibleDate(year, month, day))
+        return 0;
+    const double clock = model::EncodeTimeDays(time >> 11, (time >> 5) & 0x3F, (time & 0x1F) * 2, 0);
+    return model::EncodeDateDays(year, month, day) + (clock < 0 ? 0 : clock);
+}
 
 std::string NormalisePackageName(std::string_view rawName, bool utf8)
 {

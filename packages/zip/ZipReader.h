@@ -22,6 +22,10 @@ constexpr uint64_t MaxZipPackageBytes = uint64_t(1) << 30;
 /// code page 437, as the format says.
 std::string NormalisePackageName(std::string_view rawName, bool utf8);
 
+/// An entry's MS-DOS time and date as a local date-time value (days since 30
+/// December 1899); 0 when the fields hold no possible date.
+double DaysOfZipTime(uint16_t time, uint16_t date);
+
 /// A ZIP archive opened for reading: its file entries listed from the central
 /// directory (folders, empty entries and refused names left out), their bytes
 /// read on demand from the source by offset. The source (its file descriptor or

@@ -148,6 +148,44 @@ TEST_F(DocxRoundTripTest, SecondSavesAreTheFirst)
     }
 }
 
+TEST_F(DocxRoundTripTest, ASavedFileOpenedAndSavedAgainGivesTheSameBytes)
+{
+    // Opened from a file, as a user opens it: the package's entries are dated, and
+    // the second save must date them as the first did, not by the file's own time.
+    // The 1980-01-01 of other programs, an ordinary date-time, and none at all.
+    for (const double stored : {29221.0, 45356.0 + (14 * 3600 + 7 * 60 + 9) / 86400.0, 0.0}) {
+        SCOPED_TRACE(stored);
+        TDoc* doc = LoadDocx(DocxOfBody("<w:p><w:r><w:t>Un texte.</w:t></w:r></w:p>"));
+        ASSERT_TRUE(doc);
+        doc->Settings.StoredDateTime = stored;
+        const std::string first = SaveDocx(*doc, files::SavingFlag::Copy);
+        ASSERT_FALSE(first.empty());
+        TDoc* again = LoadFile(host::Utf16ToUtf8(WriteFile("premier.docx", first)));
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(SaveDocx(*again, files::SavingFlag::Copy) == first);
+    }
+}
+
+TEST_F(DocxRoundTripTest, ACharacterStyleFollowedByAParagraphStyleSavesAlikeTwice)
+{
+    // Other formats let a character style name a paragraph style to follow it; a package
+    // cannot say so, and a second save must still give the bytes of the first.
+    TDoc* doc = LoadRtf("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\*\\cs15 \\additive\\b Fort;}}"
+                        "\\pard Un {\\cs15\\b fort}\\par}");
+    ASSERT_TRUE(doc);
+    int32_t strong = -1;
+    for (int32_t i = 0; i < doc->Styles().Count(); ++i)
+        if (doc->Styles().At(i).Name == u"Fort")
+            strong = i;
+    ASSERT_GE(strong, 0);
+    doc->Styles().At(strong).Next = doc->Styles().IndexOfBuiltIn(0);
+    ASSERT_GE(doc->Styles().At(strong).Next, 0);
+    const std::string first = SaveDocx(*doc, files::SavingFlag::Copy);
+    TDoc* again = LoadDocx(first);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(SaveDocx(*again, files::SavingFlag::Copy) == first) << PartOf(first, "word/styles.xml");
+}
+
 TEST_F(DocxRoundTripTest, RtfCorpusRoundTrips)
 {
     const std::string corpus = files::CorpusFolder();

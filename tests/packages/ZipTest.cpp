@@ -9,6 +9,7 @@
 #include "host/base/Zlib.h"
 #include "host/shell/AtomicFile.h"
 #include "model/DocumentList.h"
+#include "model/IsoDates.h"
 #include "model/TDoc.h"
 
 #include <gtest/gtest.h>
@@ -332,6 +333,34 @@ TEST_F(ZipTest, TimesAreMsDosTimes)
     EXPECT_EQ(time.Time, uint16_t(14 << 11 | 7 << 5 | 4));
     EXPECT_EQ(ZipTimeOfDays(0).Date, 0x21);
     EXPECT_EQ(ZipTimeOfDays(100).Date, 0x21); // 1900
+}
+
+TEST_F(ZipTest, EntryTimesReadBackAsTheyWereWritten)
+{
+    struct TCase {
+        double Days;
+        double Read; // what the entry's fields give back
+    };
+    const double afternoon = 45356.0 + (14 * 3600 + 7 * 60 + 8) / 86400.0;
+    const TCase cases[] = {
+        {afternoon, afternoon},
+        {afternoon + 1 / 86400.0, afternoon}, // two-second steps
+        {29221.0, 29221.0},                   // 1980-01-01, as other programs write
+        {0, 29221.0},                         // none: 1980-01-01
+        {80000, model::EncodeDateDays(2107, 12, 31) + (23 * 3600 + 59 * 60 + 58) / 86400.0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Days);
+        const TZipTime time = ZipTimeOfDays(c.Days);
+        const double read = DaysOfZipTime(time.Time, time.Date);
+        EXPECT_NEAR(read, c.Read, 0.1 / 86400.0);
+        const TZipTime again = ZipTimeOfDays(read);
+        EXPECT_EQ(again.Time, time.Time);
+        EXPECT_EQ(again.Date, time.Date);
+    }
+    // Fields that hold no date: month 0, day 0, month 13.
+    for (const uint16_t date : {uint16_t(0), uint16_t(1 << 5), uint16_t(13 << 5 | 1)})
+        EXPECT_EQ(DaysOfZipTime(0, date), 0) << date;
 }
 
 TEST_F(ZipTest, OtherProgramsAcceptOurArchives)

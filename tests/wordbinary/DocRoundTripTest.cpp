@@ -178,6 +178,32 @@ TEST_F(DocRoundTripTest, ADocumentWithAllTheWriterKnowsComesBack)
     RoundTrip(*read, "generated");
 }
 
+TEST_F(DocRoundTripTest, AParagraphStyleAfterTheCharacterStylesSavesAlikeTwice)
+{
+    // A document whose paragraph styles do not all come before its character styles, as a
+    // package or a user's new style gives them: the file read back holds the same style
+    // sheet, so the second save is the first.
+    TDoc* doc = LoadRtf("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s20 Citation;}{\\*\\cs15 \\additive\\b Fort;}}"
+                        "\\pard\\s20 Cit\\'e9 {\\cs15\\b fort}\\par}");
+    ASSERT_NE(doc, nullptr);
+    TDoc* read = LoadDoc(SaveDoc(*doc));
+    ASSERT_NE(read, nullptr);
+    TStyleList& styles = read->Styles();
+    int32_t citation = -1;
+    for (int32_t i = 0; i < styles.Count(); ++i)
+        if (styles.At(i).Name == u"Citation")
+            citation = i;
+    ASSERT_GE(citation, 0);
+    TStyle& note = styles.Add(TStyle::CreateCopy(&styles, styles.At(citation)));
+    note.Name = u"Remarque";
+    note.BuiltInId = -1;
+    ASSERT_EQ(styles.At(styles.Count() - 2).Kind, 1) << "the new style must follow a character style";
+    const std::vector<uint8_t> first = SaveDoc(*read);
+    TDoc* again = LoadDoc(first);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(SaveDoc(*again), first) << "a second save changed the bytes";
+}
+
 TEST_F(DocRoundTripTest, StylesKeepTheirKindsAndOrder)
 {
     // Character styles and built-in styles out of their numbers' order: the second save writes
