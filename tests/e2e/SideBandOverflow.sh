@@ -16,7 +16,7 @@ docked_top="$(client_top)"
 # "À gauche" in the band's menu, opened on "Nouveau": the documents move up beside the bars.
 e2e_button FileNew
 xdotool mousemove "$E2E_X" "$E2E_Y" click 3
-sleep 1
+e2e_until e2e_menu_shown
 xdotool key p Right g
 moved() { [ "$(client_top)" -lt $((docked_top - 40)) ]; }
 e2e_until moved
@@ -56,7 +56,7 @@ e2e_until closed
 
 # "À droite": the bars go to the right edge and the window opens on the bar's left.
 xdotool mousemove "$side_x" "$side_y" click 3
-sleep 1
+e2e_until e2e_menu_shown
 xdotool key p Right d
 at_right() {
     e2e_shot "$E2E_SHOTS/right-band.png"
