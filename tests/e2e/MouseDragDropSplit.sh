@@ -216,12 +216,12 @@ top="$(splitter_top split-30 300)"
 # The other pane, larger now, shows its pages again: its grey band has no dark hole.
 [ "$(dark split-30 "$(x 20)" "$(y 280)" 60 260)" -eq 0 ] || { echo "the other pane was not painted again"; exit 1; }
 [ "$(dark split-30 "$(x 1002)" "$(y 280)" 18 256)" -eq 0 ] || { echo "a dark band in the other pane"; exit 1; }
-xdotool mousemove "$(x 500)" "$(y 270)" click --repeat 2 --delay 80 1
+xdotool mousemove "$(x 500)" "$(y 270)"
 unsplit() {
     shot unsplit
     [ "$(splitter_top unsplit 540)" -eq 0 ]
 }
-e2e_until unsplit || { echo "the split did not end"; exit 1; }
+e2e_click_until unsplit --repeat 2 --delay 80 1 || { echo "the split did not end"; exit 1; }
 
 e2e_quit
 echo "mouse, drag and drop and split view: ok"

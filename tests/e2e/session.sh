@@ -274,6 +274,24 @@ e2e_shot_compared() {
     fi
 }
 
+# Clicks (xdotool's click arguments, at the pointer's place) until `predicate` holds, waiting a few
+# seconds after each click: on a loaded machine a click may come while a window closes or the
+# clicks of a double click too far apart. For clicks that change nothing once they have acted.
+e2e_click_until() {
+    local predicate="$1" end=$((SECONDS + E2E_TIMEOUT)) wait
+    shift
+    while [ "$SECONDS" -lt "$end" ]; do
+        xdotool click "$@"
+        for wait in $(seq 25); do
+            "$predicate" && return 0
+            sleep 0.2
+        done
+    done
+    echo "e2e: timed out clicking until: $predicate" >&2
+    e2e_report_timeout
+    return 1
+}
+
 # The program's open menus: windows of its own that show beside the main window, taller than a tool
 # tip. A key or a click meant for a menu waits until one shows (e2e_until e2e_menu_shown): on a
 # loaded machine it opens a while after the click.
