@@ -76,9 +76,8 @@ test "$(head -c 8 "$docs/lettre.doc" | od -An -tx1 | tr -d ' \n')" = d0cf11e0a1b
 
 # A click in the bars' font box leaves the keyboard there; the program's keys still work.
 e2e_button FontName box
-xdotool mousemove "$E2E_X" "$E2E_Y"
-in_box() { e2e_state_matches $'^focus\tbox$'; }
-e2e_click_until in_box 1
+xdotool mousemove "$E2E_X" "$E2E_Y" click 1
+e2e_wait_state $'^focus\tbox$'
 # The pointer leaves the bars, so that no bar shows its overflow over the document.
 xdotool mousemove 500 400
 
