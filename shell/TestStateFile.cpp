@@ -148,7 +148,10 @@ static std::string ActiveDocumentLines(model::TDoc& doc)
     model::MakeRangeInParagraph(first, 0, std::clamp(doc.ParagraphLength(first) - 1, 0, 200), range);
     std::string text = host::Utf16ToUtf8(doc.GetRangeText(range, 1));
     std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-    return "text\t" + text + "\n";
+    // Where the caret stands and whether text is selected: a test knows from them that keys which
+    // move the caret have been handled.
+    return "text\t" + text + "\n" + "caret\t" + std::to_string(doc.Caret.Paragraph) + "\t" +
+           std::to_string(doc.Caret.Offset) + "\t" + (doc.HasSelection() ? "selection" : "none") + "\n";
 }
 
 void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)

@@ -56,7 +56,7 @@ drop_by_letter() {
     e2e_until menu_dropped || { echo "Alt+$key dropped no menu"; exit 1; }
     dropped_left="$left"
     e2e_keys Escape Escape
-    sleep 0.5
+    e2e_until e2e_menu_closed
 }
 # Each menu drops under its own head of the menu bar.
 under_head() {

@@ -33,7 +33,8 @@ e2e_until tinted
 # menu below the button, and no overflow window stays over it. The menu is judged by its own rows:
 # its box starts under the button and its third row lights all across it, on the screen.
 "$E2E_CLIP" "text/plain;charset=utf-8=Texte venu d'ailleurs" &
-sleep 1
+other_copied() { xclip -selection clipboard -o -t 'text/plain;charset=utf-8' 2>/dev/null | grep -qx "Texte venu d'ailleurs"; }
+e2e_until other_copied
 e2e_button EditPaste
 read -r paste_left _ _ paste_bottom <<<"$E2E_RECT"
 e2e_button EditPaste arrow

@@ -12,26 +12,27 @@ e2e_wait_state "$E2E_FILES/puces.rtf"
 
 # The top of the page below the bars, where the two lines show.
 area="130 $(e2e_y 170) 880 450"
-# Ctrl+Fin ends the selection, whose colour would count as pixels that changed.
+# The keys have been handled once the caret stands after the text with nothing selected (Ctrl+Fin
+# ends the selection, whose colour would count as pixels that changed).
+caret_at_end() { e2e_wait_state $'^caret\t[1-9][0-9]*\t[0-9]*\tnone$'; }
 e2e_keys ctrl+End
-sleep 1
-e2e_shot "$E2E_SHOTS/plain.png"
-changed() { read -r l _ r _ <<<"$("$E2E_SHOT" --diff "$1" "$2" $area)"; [ $((r - l)) -gt 3 ]; }
+caret_at_end
+e2e_shot_settled "$E2E_SHOTS/plain.png" "$area"
+
+# The bullets change the ink at the lines' start.
+e2e_keys ctrl+a ctrl+shift+b ctrl+End
+e2e_wait_state 'puces.rtf.*modified'
+caret_at_end
+e2e_shot_differs "$E2E_SHOTS/bullets-drawn.png" "$E2E_SHOTS/plain.png" "$area"
+e2e_shot_settled "$E2E_SHOTS/bullets.png" "$area"
+e2e_shot_compared "$E2E_SHOTS/bullets.png" "$E2E_SHOTS/plain.png" "$area" differs
+
+# Off again: the first picture comes back, and on again: the second one.
+e2e_keys ctrl+a ctrl+shift+b ctrl+End
+e2e_shot_same "$E2E_SHOTS/off.png" "$E2E_SHOTS/plain.png" "$area"
 
 e2e_keys ctrl+a ctrl+shift+b ctrl+End
-sleep 1
-e2e_shot "$E2E_SHOTS/bullets.png"
-changed "$E2E_SHOTS/bullets.png" "$E2E_SHOTS/plain.png"
-
-e2e_keys ctrl+a ctrl+shift+b ctrl+End
-sleep 1
-e2e_shot "$E2E_SHOTS/off.png"
-if changed "$E2E_SHOTS/off.png" "$E2E_SHOTS/plain.png"; then exit 1; fi
-
-e2e_keys ctrl+a ctrl+shift+b ctrl+End
-sleep 1
-e2e_shot "$E2E_SHOTS/again.png"
-if changed "$E2E_SHOTS/again.png" "$E2E_SHOTS/bullets.png"; then exit 1; fi
+e2e_shot_same "$E2E_SHOTS/again.png" "$E2E_SHOTS/bullets.png" "$area"
 
 # Closing asks to save the changed document, and Entrée answers Oui.
 e2e_keys alt+F4

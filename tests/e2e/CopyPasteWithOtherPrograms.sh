@@ -24,7 +24,9 @@ offered text/html | grep -q 'Bonjour le monde'
 
 "$E2E_CLIP" "text/plain;charset=utf-8=Ajout venu d'ailleurs" &
 E2E_PIDS+=($!)
-sleep 1
+# The other program holds the clipboard once it offers its text there.
+other_copied() { offered 'text/plain;charset=utf-8' | grep -qx "Ajout venu d'ailleurs"; }
+e2e_until other_copied
 e2e_keys ctrl+End ctrl+v
 e2e_wait_state "copie.rtf.*modified"
 e2e_keys ctrl+s
@@ -42,7 +44,8 @@ e2e_wait_state "image.rtf.*saved.*active"
 sleep 0.5
 "$E2E_CLIP" "text/uri-list=file://$E2E_FILES/point.png" &
 E2E_PIDS+=($!)
-sleep 1
+picture_offered() { offered text/uri-list | grep -q 'point.png'; }
+e2e_until picture_offered
 e2e_keys ctrl+v
 e2e_wait_state "image.rtf.*modified"
 e2e_shot "$E2E_SHOTS/pasted-picture.png"

@@ -46,8 +46,7 @@ for _ in 1 2 3 4 5; do
 done
 [ "$(xmodmap -pke | grep -c 'dead_c')" -eq 2 ] ||
     fail "the dead keys could not be mapped on keys ${spare[*]:0:2}"
-sleep 1
-e2e_shot "$E2E_SHOTS/opened.png"
+e2e_shot_settled "$E2E_SHOTS/opened.png" "$view"
 
 # Each typed character changes only the band of the caret's line, at most a line high.
 in_line_band() {
@@ -59,13 +58,14 @@ in_line_band() {
 }
 e2e_type 'Bonjour '
 e2e_wait_state "lettre.rtf.*modified"
-sleep 0.5
-e2e_shot "$E2E_SHOTS/bonjour.png"
+# Each picture once the state file shows the text typed and the screen has stopped changing.
+e2e_wait_state $'^text\tBonjour Paragraphe 1 de'
+e2e_shot_settled "$E2E_SHOTS/bonjour.png" "$view"
 band="$(in_line_band "$E2E_SHOTS/opened.png" "$E2E_SHOTS/bonjour.png")"
 e2e_keys dead_circumflex e
 e2e_keys dead_caron s
-sleep 0.5
-e2e_shot "$E2E_SHOTS/accents.png"
+e2e_wait_state $'^text\tBonjour êšParagraphe 1 de'
+e2e_shot_settled "$E2E_SHOTS/accents.png" "$view"
 [ "$(in_line_band "$E2E_SHOTS/bonjour.png" "$E2E_SHOTS/accents.png")" -ge $((band - 2)) ] ||
     fail "the accents changed another line"
 # Saved now, the letter begins with them.
@@ -81,22 +81,22 @@ begins "Bonjour ${accents}Paragraphe 1 de"
 # Maj+Fin and "x" replace the rest of the line; Ctrl+Z gives it back.
 e2e_keys shift+End
 e2e_type 'x'
-sleep 0.5
-e2e_shot "$E2E_SHOTS/replaced.png"
+e2e_wait_state $'^text\tBonjour êšx$'
+e2e_shot_settled "$E2E_SHOTS/replaced.png" "$view"
 e2e_keys ctrl+z
-sleep 0.5
-e2e_shot "$E2E_SHOTS/undone.png"
+e2e_wait_state $'^text\tBonjour êšParagraphe 1 de'
+e2e_shot_settled "$E2E_SHOTS/undone.png" "$view"
 in_line_band "$E2E_SHOTS/accents.png" "$E2E_SHOTS/replaced.png" >/dev/null
 in_line_band "$E2E_SHOTS/replaced.png" "$E2E_SHOTS/undone.png" >/dev/null
 
 # PgDn, then a wheel notch down with the mouse over the view: the page moves up 48 pixels.
 e2e_keys Next
 xdotool mousemove 500 400
-sleep 1
-e2e_shot "$E2E_SHOTS/paged.png"
+e2e_shot_differs "$E2E_SHOTS/paged.png" "$E2E_SHOTS/undone.png" "$view"
+e2e_shot_settled "$E2E_SHOTS/paged.png" "$view"
 xdotool click 5
-sleep 1
-e2e_shot "$E2E_SHOTS/wheeled.png"
+e2e_shot_differs "$E2E_SHOTS/wheeled.png" "$E2E_SHOTS/paged.png" "$view"
+e2e_shot_settled "$E2E_SHOTS/wheeled.png" "$view"
 moved="$(shot --shift "$E2E_SHOTS/paged.png" "$E2E_SHOTS/wheeled.png" $view)"
 [ "$moved" -eq -48 ] || fail "a wheel notch moved the view by $moved pixels"
 
@@ -108,8 +108,8 @@ page_width() {
 }
 before="$(page_width "$E2E_SHOTS/wheeled.png")"
 xdotool keydown Control_L click 4 keyup Control_L
-sleep 1
-e2e_shot "$E2E_SHOTS/zoomed.png"
+e2e_shot_differs "$E2E_SHOTS/zoomed.png" "$E2E_SHOTS/wheeled.png" "$view"
+e2e_shot_settled "$E2E_SHOTS/zoomed.png" "$view"
 after="$(page_width "$E2E_SHOTS/zoomed.png")"
 [ $((after * 100)) -ge $((before * 108)) ] && [ $((after * 100)) -le $((before * 112)) ] ||
     fail "the page went from $before to $after pixels wide"

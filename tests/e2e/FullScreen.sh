@@ -19,9 +19,12 @@ printf '%s' '{\rtf1\ansi Plein \'"'"'e9cran\par}' >"$E2E_FILES/plein.rtf"
 e2e_start "$E2E_FILES/plein.rtf"
 e2e_wait_state "plein.rtf.*saved.*active"
 xdotool mousemove 1000 700
-sleep 1
+# F9 goes to the program once its window holds the keyboard focus.
+focused() { e2e_wait_state $'^focus\t\\(document\\|main\\)$'; }
+focused
+# The window in its place, drawn in full.
+e2e_shot_settled "$E2E_SHOTS/before.png" "0 0 1024 768"
 before_geometry="$(geometry)"
-e2e_shot "$E2E_SHOTS/before.png"
 # The menu bar's captions and the bars' buttons: ink in the top strip of the window.
 read -r wx wy _ <<<"$(xdotool getwindowgeometry "$E2E_WINDOW" | awk '/Position/ { split($2, p, ","); print p[1], p[2] }')"
 top_ink_before="$(shot --dark "$E2E_SHOTS/before.png" "$((wx + 10))" "$((wy + 4))" 90 16)"
@@ -43,14 +46,18 @@ back() {
     [ "$(shot --digest "$E2E_SHOTS/back.png" "$wx" "$((wy + 25))" 1000 85)" = "$bars" ]
 }
 
+focused
 e2e_keys F9
 e2e_until full_screen || fail "F9: not full screen without menu and bars ($(geometry))"
+focused
 e2e_keys F9
 e2e_until back || fail "F9 again: the window and its bars did not come back ($(geometry))"
 
 # Échap also ends full screen.
+focused
 e2e_keys F9
 e2e_until full_screen || fail "F9 once more: not full screen"
+focused
 e2e_keys Escape
 e2e_until back || fail "Échap: full screen did not end"
 e2e_quit

@@ -39,8 +39,7 @@ e2e_tab_bar_at_top
 e2e_start "$E2E_FILES/autre.rtf" "$E2E_FILES/souris.rtf"
 e2e_wait_state "souris.rtf.*saved.*active"
 e2e_wait_state "^docbar.shown.*top"
-sleep 1
-e2e_shot "$E2E_SHOTS/mouse-start.png"
+e2e_shot_settled "$E2E_SHOTS/mouse-start.png" "0 0 1024 768"
 
 shot() { "$E2E_SHOT" "$E2E_SHOTS/$1.png"; }
 ink() { "$E2E_SHOT" --ink "$E2E_SHOTS/$1.png" "$2" "$3" "$4" "$5"; }
@@ -84,17 +83,25 @@ drag() {
 e2e_restore_window
 xdotool windowsize "$E2E_WINDOW" 1024 560
 [ "${CORVALEN_E2E_WM:-none}" = none ] || xdotool windowmove "$E2E_WINDOW" 0 0
-sleep 0.5
+resized() {
+    local WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$E2E_WINDOW" | grep -E '^(WIDTH|HEIGHT)=')"
+    [ "$WIDTH" -eq 1024 ] && [ "$HEIGHT" -eq 560 ]
+}
+e2e_until resized
+e2e_shot_settled "$E2E_SHOTS/resized.png" "0 0 1024 768"
 e2e_client_origin
 x() { echo $(($1 + E2E_OX)); }
 y() { echo $(($1 + E2E_OY)); }
 show_menu_item() {
-    # "Affichage", then an item of it.
-    e2e_menu Affichage
+    # "Affichage", then an item of it, once the state file shows the menu bar where the window
+    # stands now: at the top of its client area.
+    menu_in_place() { e2e_find menu 2 Affichage 2 Affichage 3 && [ "$(cut -d' ' -f2 <<<"$E2E_RECT")" -eq "$E2E_OY" ]; }
+    e2e_until menu_in_place
     xdotool mousemove "$E2E_X" "$E2E_Y" click 1
-    sleep 0.6
+    e2e_until e2e_menu_shown
     xdotool mousemove "$(x 180)" "$(y "$1")" click 1
-    sleep 1
+    e2e_until e2e_menu_closed
 }
 show_menu_item 189 # "Règle horizontale"
 ruler_shown() {
@@ -114,23 +121,26 @@ e2e_until indent_saved
 # text and HTML, as a move, and leaves the document; Ctrl+Z brings it back.
 start_peer 600 565 drop
 xdotool mousemove "$(x 277)" "$(y 307)" click --repeat 2 --delay 80 1
+e2e_wait_state $'^caret\t.*\tselection$'
+# The drag's press comes later than a double click's time after the clicks: no third click.
 sleep 0.5
 drag "$(x 277)" "$(y 307)" 750 660
 dropped_word() { grep -q '^drop move .*text/plain;charset=utf-8=Mobile .*text/html=.*Mobile' "$PEER_OUT"; }
 e2e_until dropped_word
 stop_peer
-whole_text() {
+# The whole text copied shows a line matching `pattern`: copied again until it does, as the drop
+# or the undo may be handled a while after.
+whole_text_has() {
     e2e_keys ctrl+a ctrl+c
-    sleep 0.5
+    sleep 0.3
     clipboard_text >"$E2E_HOME/clip"
-    e2e_keys ctrl+Home
+    grep -q "$1" "$E2E_HOME/clip"
 }
-whole_text
-grep -q '^Glisser *dehors$' "$E2E_HOME/clip"
+e2e_until whole_text_has '^Glisser *dehors$'
+e2e_keys ctrl+Home
 e2e_keys ctrl+z
-sleep 0.5
-whole_text
-grep -q '^Glisser Mobile dehors$' "$E2E_HOME/clip"
+e2e_until whole_text_has '^Glisser Mobile dehors$'
+e2e_keys ctrl+Home
 
 # DndPeer drags HTML to the end of "Alpha ligne 5": it arrives, bold.
 start_peer 600 565 drag-html '<b>gras</b> venu' 'gras venu'
@@ -178,28 +188,40 @@ grep -q '^Beta ligne 30$' "$E2E_HOME/clip"
 # drag takes it to 30 % of the window's height, where it stays; a double click ends the split.
 # The grey band left of the pages shows it: nothing but the splitter differs there.
 show_menu_item 347
-shot split
+split_shown() {
+    shot split
+    [ "$(splitter_top split 540)" -ne 0 ]
+}
 splitter_top() {
     local top
     top="$("$E2E_SHOT" --ink "$E2E_SHOTS/$1.png" "$(x 40)" "$(y 180)" "$(x 90)" "$(y "$2")" | cut -d' ' -f2)"
     [ "$top" -eq 0 ] && echo 0 || echo $((top - E2E_OY))
 }
+e2e_until split_shown
+e2e_shot_settled "$E2E_SHOTS/split.png" "0 0 1024 768"
 top="$(splitter_top split 540)"
 [ "$top" -ge 340 ] && [ "$top" -le 350 ] || { echo "the splitter stands at $top"; exit 1; }
 # The other pane shows the colour around the pages where the live pane has its vertical bar: no
 # dark band on its right.
 [ "$(dark split "$(x 1002)" "$(y $((top + 8)))" 18 $((536 - top - 8)))" -eq 0 ] || { echo "a dark band in the other pane"; exit 1; }
 drag "$(x 500)" "$(y 346)" "$(x 500)" "$(y 268)"
-shot split-30
+splitter_moved() {
+    shot split-30
+    [ "$(splitter_top split-30 300)" -ne 0 ]
+}
+e2e_until splitter_moved
+e2e_shot_settled "$E2E_SHOTS/split-30.png" "0 0 1024 768"
 top="$(splitter_top split-30 300)"
 [ "$top" -ge 264 ] && [ "$top" -le 272 ] || { echo "the dragged splitter stands at $top"; exit 1; }
 # The other pane, larger now, shows its pages again: its grey band has no dark hole.
 [ "$(dark split-30 "$(x 20)" "$(y 280)" 60 260)" -eq 0 ] || { echo "the other pane was not painted again"; exit 1; }
 [ "$(dark split-30 "$(x 1002)" "$(y 280)" 18 256)" -eq 0 ] || { echo "a dark band in the other pane"; exit 1; }
-xdotool mousemove "$(x 500)" "$(y 270)" click --repeat 2 --delay 80 1
-sleep 1
-shot unsplit
-[ "$(splitter_top unsplit 540)" -eq 0 ] || { echo "the split did not end"; exit 1; }
+xdotool mousemove "$(x 500)" "$(y 270)"
+unsplit() {
+    shot unsplit
+    [ "$(splitter_top unsplit 540)" -eq 0 ]
+}
+e2e_click_until unsplit --repeat 2 --delay 80 1 || { echo "the split did not end"; exit 1; }
 
 e2e_quit
 echo "mouse, drag and drop and split view: ok"

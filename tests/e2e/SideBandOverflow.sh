@@ -16,14 +16,13 @@ docked_top="$(client_top)"
 # "À gauche" in the band's menu, opened on "Nouveau": the documents move up beside the bars.
 e2e_button FileNew
 xdotool mousemove "$E2E_X" "$E2E_Y" click 3
-sleep 1
+e2e_until e2e_menu_shown
 xdotool key p Right g
 moved() { [ "$(client_top)" -lt $((docked_top - 40)) ]; }
 e2e_until moved
 top="$(client_top)"
 xdotool mousemove 600 500
-sleep 0.5
-e2e_shot "$E2E_SHOTS/side-band.png"
+e2e_shot_settled "$E2E_SHOTS/side-band.png" "0 0 1024 768"
 
 # The pointer rests on the file bar ("Nouveau" at the side): its overflow window opens right of it,
 # over the document.
@@ -56,7 +55,7 @@ e2e_until closed
 
 # "À droite": the bars go to the right edge and the window opens on the bar's left.
 xdotool mousemove "$side_x" "$side_y" click 3
-sleep 1
+e2e_until e2e_menu_shown
 xdotool key p Right d
 at_right() {
     e2e_shot "$E2E_SHOTS/right-band.png"
@@ -65,8 +64,7 @@ at_right() {
 width="$(xdotool getdisplaygeometry | cut -d ' ' -f 1)"
 e2e_until at_right
 xdotool mousemove 600 500
-sleep 0.5
-e2e_shot "$E2E_SHOTS/right-band.png"
+e2e_shot_settled "$E2E_SHOTS/right-band.png" "0 0 1024 768"
 # The arrow of "Nouveau", once the state file shows it at the right edge: it lights up under the
 # pointer, right of the part of the screen compared.
 new="$(e2e_command FileNew)"

@@ -48,25 +48,30 @@ read -r bars_bottom area_top <<<"$(layout)"
 [ "$bottom" -le "$bars_bottom" ] && [ "$area_top" -eq "$bars_bottom" ] ||
     { echo "the tab bar ($top-$bottom) is not inside the command bars (ending at $bars_bottom)"; exit 1; }
 xdotool mousemove 500 600
-sleep 0.5
-e2e_shot "$E2E_SHOTS/in-band.png"
+e2e_shot_settled "$E2E_SHOTS/in-band.png" "0 0 1024 768"
 read -r ink_left _ ink_right _ <<<"$("$E2E_SHOT" --ink "$E2E_SHOTS/in-band.png" "$left" "$top" "$right" "$bottom")"
 [ $((ink_right - ink_left)) -ge $(((right - left) / 2)) ] || { echo "no tabs in the command bars' place"; exit 1; }
 
 # The pointer resting on the place opens the drop-down below it; away from both it closes.
 xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2))
-sleep 1
-e2e_shot "$E2E_SHOTS/drop-down.png"
+dropped_down() {
+    e2e_shot "$E2E_SHOTS/drop-down.png"
+    read -r _ drop_top _ drop_bottom <<<"$("$E2E_SHOT" --diff "$E2E_SHOTS/in-band.png" "$E2E_SHOTS/drop-down.png" "$left" "$bottom" "$right" $((bottom + 300)))"
+    [ "${drop_bottom:-0}" -gt 0 ]
+}
+e2e_until dropped_down || true
+e2e_shot_settled "$E2E_SHOTS/drop-down.png" "$left $bottom $right $((bottom + 300))"
 read -r _ drop_top _ drop_bottom <<<"$("$E2E_SHOT" --diff "$E2E_SHOTS/in-band.png" "$E2E_SHOTS/drop-down.png" "$left" "$bottom" "$right" $((bottom + 300)))"
 [ -n "${drop_top:-}" ] && [ "$drop_top" -le $((bottom + 2)) ] && [ $((drop_bottom - drop_top)) -ge 20 ] ||
     { echo "no drop-down below the place (${drop_top:-none})"; exit 1; }
 [ "$("$E2E_SHOT" --dark "$E2E_SHOTS/drop-down.png" "$left" "$bottom" $((right - left)) $((drop_bottom - bottom)))" -gt 50 ] ||
     { echo "the drop-down shows no tabs"; exit 1; }
 xdotool mousemove 500 600
-sleep 1
-e2e_shot "$E2E_SHOTS/closed.png"
-[ "$("$E2E_SHOT" --diff "$E2E_SHOTS/in-band.png" "$E2E_SHOTS/closed.png" "$left" "$bottom" "$right" $((bottom + 300)))" = "0 0 0 0" ] ||
-    { echo "the drop-down stayed open"; exit 1; }
+closed() {
+    e2e_shot "$E2E_SHOTS/closed.png"
+    [ "$("$E2E_SHOT" --diff "$E2E_SHOTS/in-band.png" "$E2E_SHOTS/closed.png" "$left" "$bottom" "$right" $((bottom + 300)))" = "0 0 0 0" ]
+}
+e2e_until closed || { echo "the drop-down stayed open"; exit 1; }
 
 # A tab dragged from the place into the drop-down goes there in the document order, and one dragged
 # from the drop-down onto the place's first tab comes first. The drop-down's tabs stand two a row,

@@ -17,6 +17,7 @@
 # it. One line per open document: "document", path, caption, "modified" or "saved", and "active"
 # for the active one, and a line "pages", path, the pages laid out so far and "complete",
 # "building" or "limit"; for the active document a line "text" with the start of its text; a line
+# "caret": its paragraph and offset and "selection" or "none"; a line
 # "focus": "document" while the active document's window holds the keyboard focus, "box" while a
 # combo box of the bars does, "main" while the main window or its document area does, else
 # "elsewhere"; a line "title"
@@ -250,6 +251,65 @@ e2e_screen_still() {
     fi
     cp "$file" "$file.before.png"
     return 1
+}
+
+# A screenshot into `file` once it differs from the picture `than` inside the area "left top right
+# bottom" by more than the caret (see e2e_shot_settled), and e2e_shot_same for one that does not
+# differ from it: what a key or a click changes on a loaded machine shows a while after it was sent.
+e2e_shot_differs() {
+    e2e_until e2e_shot_compared "$1" "$2" "$3" differs
+}
+e2e_shot_same() {
+    e2e_until e2e_shot_compared "$1" "$2" "$3" same
+}
+e2e_shot_compared() {
+    local left right
+    e2e_shot "$1" || return 1
+    # shellcheck disable=SC2086 # the area is four numbers
+    read -r left _ right _ <<<"$("$E2E_SHOT" --diff "$1" "$2" $3)"
+    if [ "$right" -eq 0 ] || [ $((right - left)) -le 3 ]; then
+        [ "$4" = same ]
+    else
+        [ "$4" = differs ]
+    fi
+}
+
+# Clicks (xdotool's click arguments, at the pointer's place) until `predicate` holds, waiting a few
+# seconds after each click: on a loaded machine a click may come while a window closes or the
+# clicks of a double click too far apart. For clicks that change nothing once they have acted.
+e2e_click_until() {
+    local predicate="$1" end=$((SECONDS + E2E_TIMEOUT)) wait
+    shift
+    while [ "$SECONDS" -lt "$end" ]; do
+        xdotool click "$@"
+        for wait in $(seq 25); do
+            "$predicate" && return 0
+            sleep 0.2
+        done
+    done
+    echo "e2e: timed out clicking until: $predicate" >&2
+    e2e_report_timeout
+    return 1
+}
+
+# The program's open menus: windows of its own that show beside the main window, taller than a tool
+# tip. A key or a click meant for a menu waits until one shows (e2e_until e2e_menu_shown): on a
+# loaded machine it opens a while after the click.
+e2e_menus() {
+    local w HEIGHT
+    for w in $(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null); do
+        [ "$w" != "$E2E_WINDOW" ] || continue
+        HEIGHT=0
+        eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | grep '^HEIGHT=')"
+        [ "$HEIGHT" -lt 40 ] || echo "$w"
+    done
+    return 0
+}
+e2e_menu_shown() {
+    [ -n "$(e2e_menus)" ]
+}
+e2e_menu_closed() {
+    [ -z "$(e2e_menus)" ]
 }
 
 e2e_gone() {
