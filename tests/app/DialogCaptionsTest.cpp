@@ -203,7 +203,11 @@ protected:
         // scaled by, measured in it as the program does.
         m_saved = graphics::DefaultFontAttributes();
         const host::TSystemFont& message = graphics::NonClientMetrics().MessageFont;
-        graphics::SetDefaultFontAttributes(host::MulDiv(message.Height, GetParam(), 96), message.Face);
+        // Without a display the interface font has no face; the desktop's names the one its windows
+        // show, the face the fixed metrics give.
+        const std::u16string face =
+            message.Face.empty() ? host::FixedSystemMetrics().NonClient().MessageFont.Face : message.Face;
+        graphics::SetDefaultFontAttributes(host::MulDiv(message.Height, GetParam(), 96), face);
         graphics::TCanvas canvas;
         canvas.SetHandle(&graphics::ScreenDC());
         graphics::TFont font;
