@@ -14,6 +14,7 @@
 #include "host/window/Paint.h"
 #include "host/window/Window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFont>
 #include <QFontMetrics>
@@ -30,6 +31,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <memory>
 
 namespace host {
 
@@ -284,9 +286,15 @@ void TQtButton::ShowCaption()
     auto* widget = qobject_cast<QAbstractButton*>(Widget.data());
     if (!widget)
         return;
-    const bool wraps = (StyleOf(Hwnd) & BS_MULTILINE) && !qobject_cast<QPushButton*>(widget);
-    const QString shown =
-        wraps ? WrappedCaption(Caption, widget->fontMetrics(), TextRoomOf(*widget)) : Caption;
+    QString shown = Caption;
+    if ((StyleOf(Hwnd) & BS_MULTILINE) && !qobject_cast<QPushButton*>(widget)) {
+        // Broken into lines only where the control is tall enough for them: a control one line
+        // high keeps its caption on one line (its width is what must hold it).
+        const QString wrapped = WrappedCaption(Caption, widget->fontMetrics(), TextRoomOf(*widget));
+        if (wrapped != Caption &&
+            widget->fontMetrics().size(Qt::TextShowMnemonic, wrapped).height() <= widget->height())
+            shown = wrapped;
+    }
     if (widget->text() != shown)
         widget->setText(shown);
     // Mnemonics are the framework's business: Qt must not answer Alt+letter on its own.
@@ -354,6 +362,22 @@ static void CreateButtonWidget(THwnd hwnd, const TCreateStruct& create)
     }
     AttachQtControl(hwnd, std::move(control), widget, false);
     SetButtonText(hwnd);
+}
+
+int32_t CheckMarkRoom(bool radio)
+{
+    // What the style adds to a caption beside the mark, measured on a widget of the kind (none
+    // without the widgets' application).
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return 0;
+    std::unique_ptr<QAbstractButton> button;
+    if (radio)
+        button = std::make_unique<QRadioButton>();
+    else
+        button = std::make_unique<QCheckBox>();
+    button->setText(QStringLiteral("x"));
+    return button->sizeHint().width() -
+           button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
 }
 
 TSize ButtonSizeNeeded(THwnd hwnd)

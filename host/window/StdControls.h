@@ -20,6 +20,9 @@ void RegisterStandardControls();
 /// text with its frame and margins, a check box's or radio button's text (wrapped to its width when
 /// it is multi-line) with its mark; nothing for any other window.
 TSize ButtonSizeNeeded(THwnd hwnd);
+/// The width a check box (or a radio button) adds to its caption: the mark, the spacing beside it
+/// and the focus frame, in the interface's style.
+int32_t CheckMarkRoom(bool radio);
 
 /// Class names.
 constexpr char16_t ButtonClass[] = u"BUTTON", EditClass[] = u"EDIT", StaticClass[] = u"STATIC",

@@ -13,6 +13,8 @@
 #include "platform/ui/StoredLayout.h"
 #include "platform/ui/TThemeServices.h"
 
+#include <algorithm>
+
 namespace platform {
 using namespace host;
 using namespace graphics;
@@ -231,8 +233,13 @@ void TCheckRadBox::AdjustSize()
     const TRect text =
         MeasureText(Font(), hasCaption ? std::u16string_view(caption) : std::u16string_view(u" "), 0);
     const int32_t border = 1;
-    SetBounds(Left(), Top(), (hasCaption ? 3 * border : 0) + model::PanelHeaderHeight() + text.Width(),
-              2 * border + text.Height());
+    // Room for the mark: no less than the host's check box or radio button takes beside its text,
+    // or the host breaks the caption onto a line the control has no height for.
+    const int32_t mark = hasCaption
+                             ? std::max(3 * border + model::PanelHeaderHeight(),
+                                        host::CheckMarkRoom(dynamic_cast<TRadioButton*>(this) != nullptr))
+                             : model::PanelHeaderHeight();
+    SetBounds(Left(), Top(), mark + text.Width(), 2 * border + text.Height());
 }
 
 void TCheckRadBox::Dispatch(TMessage& message)

@@ -9,6 +9,7 @@
 #include "graphics/GraphicsObjects.h"
 #include "host/base/Numeric.h"
 #include "host/base/Utf.h"
+#include "host/gdi/DrawText.h"
 #include "host/window/StdControls.h"
 #include "packages/html/WebPageDialog.h"
 #include "host/gdi/SystemMetrics.h"
@@ -93,21 +94,44 @@ int32_t TextWidthIn(TControl& control, const std::string& text)
     return width;
 }
 
+std::vector<std::string> CaptionFaults(TForm& form, const std::string& className, int32_t dotsPerInch);
+
+/// The rectangle of `text` broken at word ends into lines of `width`, as a label's window shows it.
+host::TRect WrappedTextIn(TControl& control, const std::string& text, int32_t width)
+{
+    graphics::TCanvas canvas;
+    canvas.SetHandle(&graphics::ScreenDC());
+    canvas.SetFont(control.Font());
+    host::TRect r{0, 0, width, 0};
+    host::DrawText(*canvas.Handle(), host::Utf8ToUtf16(text), r,
+                   host::DT_WORDBREAK | host::DT_NOPREFIX | host::DT_CALCRECT);
+    canvas.SetHandle(nullptr);
+    return r;
+}
+
 /// What does not fit in one form: one line per control.
 std::vector<std::string> ClippedCaptions(TComponent* owner, const std::string& className, int32_t dotsPerInch)
 {
-    std::vector<std::string> faults;
     auto* made = new TForm(owner);
     TForm& form = *made;
     TLayoutReader reader(FindStoredLayout(className), &form);
     const host::TStatus status = reader.Read();
-    if (!status) {
-        faults.push_back(className + ": " + status.Error().Message);
-        return faults;
-    }
+    if (!status)
+        return {className + ": " + status.Error().Message};
+    return CaptionFaults(form, className, dotsPerInch);
+}
+
+/// What does not fit in a form read and filled: one line per control.
+std::vector<std::string> CaptionFaults(TForm& form, const std::string& className, int32_t dotsPerInch)
+{
+    std::vector<std::string> faults;
     form.HandleNeeded();
     std::vector<TControl*> controls;
     CollectControls(form, controls);
+    // Every window made, as when the form shows: a control may size itself to its caption then.
+    for (TControl* control : controls)
+        if (auto* windowed = dynamic_cast<TWinControl*>(control))
+            windowed->HandleNeeded();
     const int32_t groupMargin = host::MulDiv(8, dotsPerInch, 96);
     for (TControl* control : controls) {
         // A combo box's items show in its field, beside its button.
@@ -139,13 +163,21 @@ std::vector<std::string> ClippedCaptions(TComponent* owner, const std::string& c
             needed = TextWidthIn(*control, caption) + 2 * groupMargin;
         } else if (auto* label = dynamic_cast<TLabel*>(control)) {
             if (!label->AutoSize()) {
-                needed = TextWidthIn(*control, caption);
+                // Its window breaks the text at word ends: the lines must fit its height.
+                const host::TRect text = WrappedTextIn(*control, caption, control->Width());
+                needed = text.Width();
+                if (text.Height() > control->Height())
+                    faults.push_back(where + " needs " + std::to_string(text.Height()) +
+                                     " px of height, has " + std::to_string(control->Height()));
             } else if (TWinControl* parent = label->Parent(); parent && label->Visible()) {
                 // Sized to its caption: it must not run into a control that follows it on its row.
                 const host::TRect bounds = BoundsOf(*label);
+                if (bounds.Right > parent->ClientWidth())
+                    faults.push_back(where + " runs " + std::to_string(bounds.Right - parent->ClientWidth()) +
+                                     " px past the edge of " + parent->Name());
                 for (size_t i = 0; i < parent->ControlCount(); ++i) {
                     TControl* other = parent->Control(i);
-                    if (other == label || !other->Visible() || other->Left() < label->Left() ||
+                    if (other == label || !other->Visible() || other->Left() <= label->Left() ||
                         dynamic_cast<TGroupBox*>(other) || std::string(other->ClassName()) == "TBevel")
                         continue;
                     if (RectsOverlap(bounds, BoundsOf(*other)))
@@ -171,7 +203,11 @@ protected:
         // scaled by, measured in it as the program does.
         m_saved = graphics::DefaultFontAttributes();
         const host::TSystemFont& message = graphics::NonClientMetrics().MessageFont;
-        graphics::SetDefaultFontAttributes(host::MulDiv(message.Height, GetParam(), 96), message.Face);
+        // Without a display the interface font has no face; the desktop's names the one its windows
+        // show, the face the fixed metrics give.
+        const std::u16string face =
+            message.Face.empty() ? host::FixedSystemMetrics().NonClient().MessageFont.Face : message.Face;
+        graphics::SetDefaultFontAttributes(host::MulDiv(message.Height, GetParam(), 96), face);
         graphics::TCanvas canvas;
         canvas.SetHandle(&graphics::ScreenDC());
         graphics::TFont font;
@@ -206,6 +242,30 @@ TEST_P(DialogCaptionsTest, EveryCaptionFitsItsControl)
     EXPECT_TRUE(faults.empty()) << faults.size() << " captions do not fit at " << GetParam()
                                 << " dots per inch:\n"
                                 << report;
+}
+
+// The print dialog as the program builds it: its own reading of the layout, its numbers in the page
+// choices, the printer's lines; texts set once the layout is read size their controls again.
+TEST_P(DialogCaptionsTest, ThePrintDialogFilledByTheProgramShowsWholeCaptions)
+{
+    auto* dialog = new docwindow::TPrintDlg(m_owner.get());
+    ASSERT_TRUE(dialog->LayoutStatus.IsOk());
+    docwindow::TPrintDialogInput input;
+    input.Pages = 5;
+    input.FirstPaper = {11906, 16838};
+    host::TPrinterInfo queue;
+    queue.Name = u"CorvalenTest";
+    queue.State = u"Prête";
+    queue.Model = u"Corvalen Test";
+    queue.Comment = u"CorvalenTest";
+    input.Printers = {queue, host::PdfFilePrinter()};
+    input.Printer = u"CorvalenTest";
+    dialog->Init(input);
+    const std::vector<std::string> faults = CaptionFaults(*dialog, "TPrintDlg", GetParam());
+    std::string report;
+    for (const std::string& fault : faults)
+        report += "  " + fault + "\n";
+    EXPECT_TRUE(faults.empty()) << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(DotsPerInch, DialogCaptionsTest, ::testing::Values(96, 120));
