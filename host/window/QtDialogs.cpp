@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QStyle>
+#include <QTreeView>
 
 #include <algorithm>
 #include <memory>
@@ -255,6 +257,15 @@ TFileDialogResult RunFileDialog(const TFileDialogRequest& request)
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     // The descriptions name their patterns already; the list shows the any-case forms otherwise.
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    // The detail columns (size, type, date) take the width of what they show, never cut in the
+    // middle of a French type name or date; the name column takes the rest.
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < 4; ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (request.Save)
         dialog.setFileMode(QFileDialog::AnyFile);
