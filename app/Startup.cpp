@@ -16,6 +16,7 @@
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
 #include "files/Services.h"
+#include "language/Services.h"
 #include "layout/FontManager.h"
 #include "layout/PrinterMargins.h"
 #include "layout/Services.h"
@@ -66,6 +67,7 @@ void InstallServices()
     layout::InstallDefaultServices();
     editing::InstallDefaultServices();
     platform::InstallDefaultServices();
+    language::InstallDefaultServices();
     files::InstallDefaultServices();
     packages::InstallDefaultServices();
     wordbinary::InstallDefaultServices();

@@ -352,6 +352,12 @@ void TMainForm::WndProc(platform::TMessage& message)
     case WM_SETTINGCHANGE:
         m_settingsChanged = true;
         break;
+    case WM_MOVE:
+    case WM_SIZE:
+        // The menu bar and the bars move with the window: what reports their places is refreshed
+        // once the window has settled.
+        RequestUIUpdate();
+        break;
     case WM_QUERYENDSESSION: {
         bool canClose = CloseQuery();
         if (canClose)

@@ -96,7 +96,11 @@ y() { echo $(($1 + E2E_OY)); }
 show_menu_item() {
     # "Affichage", then an item of it, once the state file shows the menu bar where the window
     # stands now: at the top of its client area.
-    menu_in_place() { e2e_find menu 2 Affichage 2 Affichage 3 && [ "$(cut -d' ' -f2 <<<"$E2E_RECT")" -eq "$E2E_OY" ]; }
+    # The window manager may still be moving the window: its place is read again each time.
+    menu_in_place() {
+        e2e_client_origin
+        e2e_find menu 2 Affichage 2 Affichage 3 && [ "$(cut -d' ' -f2 <<<"$E2E_RECT")" -eq "$E2E_OY" ]
+    }
     e2e_until menu_in_place
     xdotool mousemove "$E2E_X" "$E2E_Y" click 1
     e2e_until e2e_menu_shown
