@@ -423,6 +423,19 @@ uint16_t TRtfReader::RtfCurrentCodePage() const
     return codePage >= 1250 && !IsMultiByteCodePage(codePage) ? codePage : 1252;
 }
 
+uint16_t TRtfReader::MultiByteCodePageOfText() const
+{
+    if ((m_flags & (RtfFlag::CollectingText | RtfFlag::MacText)) || m_charSet == CharSet::Symbol)
+        return 0;
+    const uint16_t codePage = CodePageOfCharSet(m_charSet);
+    if (IsMultiByteCodePage(codePage) && codePage != 65001)
+        return codePage;
+    // A font that names no character set, in a document of a double-byte code page.
+    if (m_charSet == CharSet::Default && IsMultiByteCodePage(m_docCodePage) && m_docCodePage != 65001)
+        return m_docCodePage;
+    return 0;
+}
+
 std::u16string TRtfReader::DecodeBytes(const uint8_t* bytes, size_t count, uint16_t codePage) const
 {
     std::u16string out;
@@ -481,6 +494,16 @@ void TRtfReader::AppendDecodedBytes(const uint8_t* bytes, size_t count)
     if ((m_flags & RtfFlag::MacText) && count <= sizeof mac) {
         MacRomanBytesToAnsi(bytes, mac, count);
         bytes = mac;
+    }
+    // Escaped bytes in a Japanese, Chinese or Korean font are pairs of that font's code page: a
+    // lead byte and its trail byte make one character.
+    if (const uint16_t wide = MultiByteCodePageOfText(); wide != 0) {
+        const std::u16string text =
+            host::DecodeCodePage(std::string_view(reinterpret_cast<const char*>(bytes), count), wide);
+        for (const char16_t c : text)
+            if (!AppendRtfSpecialChar(c) && c >= 32)
+                LoaderAppendChar(m_ctx, c);
+        return;
     }
     SetCodePage(RtfCurrentCodePage());
     const std::array<char16_t, 256>& table = *m_table;

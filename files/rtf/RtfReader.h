@@ -158,6 +158,8 @@ private:
     void PopRtfState();
     void CompleteParagraph();
     uint16_t RtfCurrentCodePage() const;
+    /// The double-byte code page escaped bytes of text are read in now, or 0 for a single-byte one.
+    uint16_t MultiByteCodePageOfText() const;
     void SetCodePage(uint16_t codePage);
     std::u16string DecodeBytes(const uint8_t* bytes, size_t count, uint16_t codePage) const;
     /// Where the run of plain text at the position ends: before the first byte

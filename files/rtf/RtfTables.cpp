@@ -245,7 +245,9 @@ void TRtfReader::ReadRtfFontTable()
             m_in.Advance(1);
             break;
         }
-        if (c != '{' && c != '\\' && c < 32) {
+        // Spaces and line ends between entries are no entry: taken for one, a space before "{\f1"
+        // made that group part of it and the table's end was read inside the document's text.
+        if (c != '{' && c != '\\' && c <= ' ') {
             m_in.Advance(1);
             continue;
         }

@@ -61,6 +61,13 @@ TEST_F(RtfReaderTest, UnicodeAndFallbacks)
         {"a paragraph reset keeps deleted text", "{\\rtf1 a\\deleted b\\pard c\\plain d}", u"ad"},
         {"a deleted paragraph mark joins two paragraphs", "{\\rtf1 a{\\deleted\\par}b\\par c}", u"ab|c"},
         {"code page 1252 escapes", "{\\rtf1\\ansi caf\\'e9}", u"caf\u00E9"},
+        {"a Japanese font's byte pairs",
+         "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset0 Century;}{\\f1\\fcharset128 Mincho;}}"
+         "\\f0 a{\\f1 \\'82\\'b1\\'82\\'f1}b}",
+         u"a\u3053\u3093b"},
+        {"a Cyrillic font after a space in the font table",
+         "{\\rtf1\\ansi{\\fonttbl {\\f0\\fcharset0 Arial;} {\\f1\\fcharset204 Arial;}\n}\\par{\\f1 \\'d3\\'e2}\\par end}",
+         u"|\u0423\u0432|end"},
         {"a negative fallback count is none", "{\\rtf1 \\uc-5\\u233 x}", u"\u00E9x"},
         {"a huge fallback count is 16", "{\\rtf1 \\uc1000000\\u233 0123456789abcdefXYZ}", u"\u00E9XYZ"},
     };

@@ -428,6 +428,23 @@ TEST_F(OdtReaderTest, FieldsNotesAndTocLinks)
     EXPECT_TRUE(found);
 }
 
+TEST_F(OdtReaderTest, IndexesShowTheTextTheyHold)
+{
+    // Each kind of index keeps the body it was last generated with; its templates show nothing.
+    for (const char* kind : {"text:bibliography", "text:alphabetical-index", "text:illustration-index",
+                             "text:object-index", "text:user-index", "text:table-index"}) {
+        SCOPED_TRACE(kind);
+        const std::string element = kind;
+        TDoc* doc = LoadOdt(MakeOdt("<text:p>a</text:p><" + element + "><" + element +
+                                    "-source><text:index-title-template>Modele</text:index-title-template></" +
+                                    element + "-source><text:index-body><text:index-title><text:p>Titre</text:p>"
+                                              "</text:index-title><text:p>Solr, 2009</text:p></text:index-body></" +
+                                    element + "><text:p>b</text:p>"));
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(files::StoryText(*doc, TStory::Main), u"a|Titre|Solr, 2009|b");
+    }
+}
+
 TEST_F(OdtReaderTest, PictureScaleFollowsItsFrame)
 {
     const std::string png = PngBytes(189, 189); // 5 cm at 96 dots per inch: 2835 twips
