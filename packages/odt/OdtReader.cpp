@@ -212,9 +212,9 @@ void TOdtReader::WalkChild(const TXML& child)
                element == "text:sequence-ref" || element == "text:table-count" ||
                element == "text:table-index" || element == "text:bibliography" ||
                element == "text:alphabetical-index" || element == "text:illustration-index" ||
-               element == "text:object-index" || element == "text:user-index" || element == "text:template-name" ||
-               element == "text:text-input" || element == "text:user-defined" ||
-               element == "text:user-field-get") {
+               element == "text:object-index" || element == "text:user-index" ||
+               element == "text:template-name" || element == "text:text-input" ||
+               element == "text:user-defined" || element == "text:user-field-get") {
         Walk(child);
     }
 }

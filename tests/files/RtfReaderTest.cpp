@@ -66,7 +66,8 @@ TEST_F(RtfReaderTest, UnicodeAndFallbacks)
          "\\f0 a{\\f1 \\'82\\'b1\\'82\\'f1}b}",
          u"a\u3053\u3093b"},
         {"a Cyrillic font after a space in the font table",
-         "{\\rtf1\\ansi{\\fonttbl {\\f0\\fcharset0 Arial;} {\\f1\\fcharset204 Arial;}\n}\\par{\\f1 \\'d3\\'e2}\\par end}",
+         "{\\rtf1\\ansi{\\fonttbl {\\f0\\fcharset0 Arial;} {\\f1\\fcharset204 Arial;}\n}\\par{\\f1 "
+         "\\'d3\\'e2}\\par end}",
          u"|\u0423\u0432|end"},
         {"a negative fallback count is none", "{\\rtf1 \\uc-5\\u233 x}", u"\u00E9x"},
         {"a huge fallback count is 16", "{\\rtf1 \\uc1000000\\u233 0123456789abcdefXYZ}", u"\u00E9XYZ"},

@@ -435,11 +435,12 @@ TEST_F(OdtReaderTest, IndexesShowTheTextTheyHold)
                              "text:object-index", "text:user-index", "text:table-index"}) {
         SCOPED_TRACE(kind);
         const std::string element = kind;
-        TDoc* doc = LoadOdt(MakeOdt("<text:p>a</text:p><" + element + "><" + element +
-                                    "-source><text:index-title-template>Modele</text:index-title-template></" +
-                                    element + "-source><text:index-body><text:index-title><text:p>Titre</text:p>"
-                                              "</text:index-title><text:p>Solr, 2009</text:p></text:index-body></" +
-                                    element + "><text:p>b</text:p>"));
+        TDoc* doc = LoadOdt(
+            MakeOdt("<text:p>a</text:p><" + element + "><" + element +
+                    "-source><text:index-title-template>Modele</text:index-title-template></" + element +
+                    "-source><text:index-body><text:index-title><text:p>Titre</text:p>"
+                    "</text:index-title><text:p>Solr, 2009</text:p></text:index-body></" +
+                    element + "><text:p>b</text:p>"));
         ASSERT_TRUE(doc);
         EXPECT_EQ(files::StoryText(*doc, TStory::Main), u"a|Titre|Solr, 2009|b");
     }
