@@ -189,9 +189,22 @@ e2e_find() {
     E2E_RECT="$(e2e_state | awk -F '\t' -v kind="$1" -v kf="$2" -v key="$3" -v pf="$4" -v part="$5" -v rf="$6" \
         '$1 == kind && $kf == key && $pf == part { print $rf, $(rf + 1), $(rf + 2), $(rf + 3); exit }')"
     [ -n "$E2E_RECT" ] || return 1
+    e2e_state_in_place || return 1
     read -r left top right bottom <<<"$E2E_RECT"
     E2E_X=$(((left + right) / 2))
     E2E_Y=$(((top + bottom) / 2))
+}
+
+# The places in the state file are those of the main window where it stands now: the menu bar's top
+# is its client area's top. A window manager may move the window after the program wrote them (it
+# maximises it, or obeys a move), and the program writes them again only once it has settled.
+e2e_state_in_place() {
+    [ -n "${E2E_WINDOW:-}" ] || return 0
+    local menu_top origin_y
+    menu_top="$(e2e_state | awk -F '\t' '$1 == "menu" { print $4; exit }')"
+    [ -n "$menu_top" ] || return 0
+    origin_y="$(LC_ALL=C xwininfo -id "$E2E_WINDOW" 2>/dev/null | awk '/Absolute upper-left Y/ { print $NF }')"
+    [ -z "$origin_y" ] || [ "$menu_top" -eq "$origin_y" ]
 }
 
 # Stores the tab bar's place as the top (one row), for a test whose places are measured under it.
