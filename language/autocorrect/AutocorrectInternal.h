@@ -1,0 +1,16 @@
+#pragma once
+
+// The code tables of autocorrection, for its own sources.
+
+#include <cstddef>
+
+namespace language {
+
+extern const char* const FrenchLigatureExceptions[];
+extern const size_t FrenchLigatureExceptionCount;
+extern const char* const FrenchDoubledOe[];
+extern const size_t FrenchDoubledOeCount;
+extern const char* const FrenchNonOrdinals[];
+extern const size_t FrenchNonOrdinalCount;
+
+} // namespace language
