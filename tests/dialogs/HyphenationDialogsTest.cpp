@@ -1,0 +1,198 @@
+// The editor of hyphenated words: its pattern rules, the list kept in word order,
+// and the form from its stored layout, headless.
+
+#include "dialogs/tools/HyphExceptionsEditor.h"
+#include "dialogs/tools/HyphenationDialogs.h"
+
+#include "host/base/Utf.h"
+#include "language/hyphenation/HyphManager.h"
+#include "platform/Services.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TEdit.h"
+#include "platform/controls/TListBox.h"
+#include "platform/system/FileUtils.h"
+#include "platform/system/MessageBoxes.h"
+#include "platform/ui/TApp.h"
+#include "platform/ui/TForm.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace dialogs;
+
+namespace {
+
+using TLines = std::vector<std::u16string>;
+
+/// Answers every box with a fixed button and records the texts.
+class TAnsweringBoxes final : public platform::TMessageBoxPresenter {
+public:
+    explicit TAnsweringBoxes(platform::ModalResult answer) : m_answer(answer)
+    {
+        platform::Services().Install(this);
+    }
+    ~TAnsweringBoxes() override { platform::Services().Uninstall(this); }
+    platform::ModalResult ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
+    {
+        Texts.emplace_back(text);
+        return m_answer;
+    }
+    std::vector<std::string> Texts;
+
+private:
+    platform::ModalResult m_answer;
+};
+
+} // namespace
+
+TEST(HyphExceptionsEditorTest, PatternsAreNormalisedBeforeUse)
+{
+    struct TCase {
+        std::u16string Text;
+        std::u16string Pattern;
+    };
+    const TCase cases[] = {{u" com--bi nai-son- ", u"com-binai-son"},
+                           {u"--crè\u00ADme", u"crè-me"},
+                           {u"a\u00AD\u00AD-b", u"a-b"},
+                           {u" - ", u""}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.Text));
+        EXPECT_EQ(NormaliseHyphPattern(c.Text), c.Pattern);
+    }
+}
+
+TEST(HyphExceptionsEditorTest, ListedWordsAreReplacedAndNewOnesInsertedInOrder)
+{
+    THyphExceptionsEditor editor;
+    editor.Load({u"combinaison", u"crème"}, {u"com-bi-nai-son", u"crème"});
+    // The pattern's word is listed: its line is selected, the button replaces it.
+    THyphExceptionsEditor::TView view = editor.Update(u"COMBI-NAISON", false);
+    EXPECT_EQ(view.Selected, 0);
+    EXPECT_TRUE(view.ScrollToSelected);
+    EXPECT_TRUE(view.AddReplaces);
+    EXPECT_TRUE(view.AddEnabled);
+    view = editor.Add(u"COMBI-NAISON");
+    EXPECT_EQ(editor.Lines(), (TLines{u"COMBI-NAISON", u"crème"}));
+    // A pattern equal to a line cannot be added again.
+    EXPECT_FALSE(view.AddEnabled);
+    // A word only beginning like a listed one selects it but adds a line of its own.
+    view = editor.Update(u"cr-è", true);
+    EXPECT_EQ(view.Selected, 1);
+    EXPECT_FALSE(view.ScrollToSelected);
+    EXPECT_FALSE(view.AddReplaces);
+    editor.Add(u"cr-è");
+    EXPECT_EQ(editor.Lines(), (TLines{u"COMBI-NAISON", u"cr-è", u"crème"}));
+    // A replaced line keeps its word, which differs only in case.
+    EXPECT_EQ(editor.Words(), (TLines{u"combinaison", u"crè", u"crème"}));
+    // Deleting the last line selects the one before and shows it.
+    editor.Select(2);
+    std::u16string text;
+    view = editor.Delete(text);
+    EXPECT_EQ(text, u"cr-è");
+    EXPECT_EQ(view.Selected, 1);
+    EXPECT_EQ(editor.Lines(), (TLines{u"COMBI-NAISON", u"cr-è"}));
+    // A file's lines in any order are sorted by their words.
+    editor.LoadLines({u"zé-bre", u"a-bri", u"Mai-son"});
+    EXPECT_EQ(editor.Lines(), (TLines{u"a-bri", u"Mai-son", u"zé-bre"}));
+}
+
+class HyphenationDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::InitControlFramework();
+        platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
+        m_savedRunner = HyphExceptionsDialogRunner();
+    }
+    void TearDown() override { HyphExceptionsDialogRunner() = m_savedRunner; }
+
+    template <typename T> static T& Item(platform::TForm& form, const char* name)
+    {
+        auto* control = dynamic_cast<T*>(form.FindComponent(name));
+        EXPECT_NE(control, nullptr) << name;
+        return *control;
+    }
+
+private:
+    std::function<bool(TCustomizeHyphForm&)> m_savedRunner;
+};
+
+TEST_F(HyphenationDialogsTest, TheFormEditsThePatternSetOnlyWhenAccepted)
+{
+    language::TLangHyphData french(1036, nullptr);
+    french.SetExceptionForms({u"crème", u"com-bi-nai-son"});
+    bool checked = false;
+    HyphExceptionsDialogRunner() = [&](TCustomizeHyphForm& form) {
+        EXPECT_TRUE(form.LayoutStatus) << form.LayoutStatus.Error().Message;
+        auto& edit = Item<platform::TEdit>(form, "PatternEdt");
+        auto& add = Item<platform::TButton>(form, "AddBtn");
+        auto& list = Item<platform::TListBox>(form, "PatternLstBx");
+        EXPECT_EQ(list.Items().Count(), 2);
+        // The initial pattern is listed already: nothing to add.
+        EXPECT_FALSE(add.Enabled());
+        EXPECT_EQ(list.ItemIndex(), 0);
+        edit.SetWideCaption(u"ta-pis");
+        EXPECT_TRUE(add.Enabled());
+        EXPECT_EQ(host::Utf16ToUtf8(add.GetWideCaption()), "&Ajouter");
+        form.AddBtnClick();
+        EXPECT_EQ(list.Items().Count(), 3);
+        EXPECT_EQ(list.Items().GetW(2), u"ta-pis");
+        // Closing with a pattern not added asks first; "Non" keeps the dialog open.
+        edit.SetWideCaption(u"zè-bre");
+        {
+            TAnsweringBoxes boxes(platform::ModalResult::No);
+            form.OKBtnClick();
+            EXPECT_EQ(boxes.Texts.size(), 1u);
+            EXPECT_NE(boxes.Texts.empty() ? std::string::npos : boxes.Texts[0].find("\"zè-bre\""),
+                      std::string::npos);
+            EXPECT_EQ(form.ModalResult(), platform::ModalResult::None);
+        }
+        checked = true;
+        return !(form.Caption().empty());
+    };
+    ASSERT_TRUE(ShowHyphExceptionsDialog(french, u"com-bi-nai-son"));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(french.ExceptionForms(), (TLines{u"com-bi-nai-son", u"crème", u"ta-pis"}));
+    std::vector<int32_t> breaks;
+    french.GetBreaks(u"tapis", breaks);
+    EXPECT_EQ(breaks, (std::vector<int32_t>{2}));
+
+    HyphExceptionsDialogRunner() = [&](TCustomizeHyphForm& form) {
+        auto& list = Item<platform::TListBox>(form, "PatternLstBx");
+        list.SetItemIndex(0);
+        form.PatternLstBxClick();
+        EXPECT_EQ(host::Utf16ToUtf8(Item<platform::TEdit>(form, "PatternEdt").GetWideCaption()),
+                  "com-bi-nai-son");
+        form.DelBtnClick();
+        EXPECT_EQ(list.Items().Count(), 2);
+        return false;
+    };
+    EXPECT_FALSE(ShowHyphExceptionsDialog(french, u""));
+    EXPECT_EQ(french.ExceptionCount(), 3u);
+}
+
+TEST_F(HyphenationDialogsTest, PatternsGoToAFileAndComeBackFromIt)
+{
+    language::TLangHyphData french(1036, nullptr);
+    french.SetExceptionForms({u"crème", u"a-b"});
+    const std::u16string file = host::Utf8ToUtf16(::testing::TempDir()) + u"schémas.txt";
+    HyphExceptionsDialogRunner() = [&](TCustomizeHyphForm& form) {
+        form.AskSaveFile = [&](const std::u16string& proposed) {
+            EXPECT_NE(proposed.find(u"Schémas de coupe de mots 1.txt"), std::u16string::npos);
+            return file;
+        };
+        form.SaveBtnClick();
+        EXPECT_EQ(platform::ReadWholeFile(file).value_or(""), "\xEF\xBB\xBF"
+                                                              "a-b\r\ncrème\r\n");
+        EXPECT_TRUE(platform::WriteFileAtomically(file, "z-z\nb-c\n"));
+        form.AskLoadFile = [&] {
+            return file;
+        };
+        form.LoadBtnClick();
+        return true;
+    };
+    ASSERT_TRUE(ShowHyphExceptionsDialog(french, u""));
+    EXPECT_EQ(french.ExceptionForms(), (TLines{u"b-c", u"z-z"}));
+}
