@@ -5,7 +5,9 @@
 #include "dialogs/tools/HyphenationDialogs.h"
 
 #include "host/base/Utf.h"
+#include "dialogs/tools/LanguageDialogs.h"
 #include "language/hyphenation/HyphManager.h"
+#include "model/Languages.h"
 #include "platform/Services.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
@@ -105,8 +107,13 @@ protected:
         platform::InitControlFramework();
         platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
         m_savedRunner = HyphExceptionsDialogRunner();
+        m_savedChooser = ChooseLanguageDialogRunner();
     }
-    void TearDown() override { HyphExceptionsDialogRunner() = m_savedRunner; }
+    void TearDown() override
+    {
+        HyphExceptionsDialogRunner() = m_savedRunner;
+        ChooseLanguageDialogRunner() = m_savedChooser;
+    }
 
     template <typename T> static T& Item(platform::TForm& form, const char* name)
     {
@@ -117,6 +124,7 @@ protected:
 
 private:
     std::function<bool(TCustomizeHyphForm&)> m_savedRunner;
+    std::function<bool(TChooseLangForm&)> m_savedChooser;
 };
 
 TEST_F(HyphenationDialogsTest, TheFormEditsThePatternSetOnlyWhenAccepted)
@@ -195,4 +203,50 @@ TEST_F(HyphenationDialogsTest, PatternsGoToAFileAndComeBackFromIt)
     };
     ASSERT_TRUE(ShowHyphExceptionsDialog(french, u""));
     EXPECT_EQ(french.ExceptionForms(), (TLines{u"b-c", u"z-z"}));
+}
+
+TEST_F(HyphenationDialogsTest, ChoosingALanguage)
+{
+    model::TLangManager& manager = model::GetLangManager();
+    struct TCase {
+        const char* Name;
+        uint32_t Given;
+        uint32_t Flags;
+        int32_t Pick; // the item picked: -1 keeps the given language's, -2 picks "<aucune>"
+        bool Result;
+        uint32_t After;
+    };
+    const TCase cases[] = {
+        {"same language", 1036, 0, -1, false, 1036},
+        {"same language, always accepted", 1036, chooselang::AlwaysAccept, -1, true, 1036},
+        {"an unknown language is listed last", 0x7FF, 0, -1, false, 0x7FF},
+        {"no language", 1036, chooselang::OfferNone, -2, true, model::NoLanguage},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ChooseLanguageDialogRunner() = [&](TChooseLangForm& form) {
+            EXPECT_TRUE(form.LayoutStatus);
+            auto& list = Item<platform::TListBox>(form, "LangLstBx");
+            EXPECT_EQ(list.Items().Count(), int32_t(form.Listed().size()));
+            const int32_t selected = list.ItemIndex();
+            EXPECT_GE(selected, 0);
+            EXPECT_EQ(form.Listed()[size_t(selected)].second, c.Given);
+            if (c.Given == 0x7FF) {
+                EXPECT_EQ(selected, list.Items().Count() - 1);
+            }
+            if (c.Pick == -2)
+                for (size_t i = 0; i < form.Listed().size(); ++i)
+                    if (form.Listed()[i].second == model::NoLanguage)
+                        list.SetItemIndex(int32_t(i));
+            form.SetModalResult(platform::ModalResult::Ok);
+            form.DlgButtonClick(&form);
+            return form.ModalResult() == platform::ModalResult::Ok;
+        };
+        uint32_t language = c.Given;
+        EXPECT_EQ(ShowChooseLanguageDialog(language, c.Flags, "Langue du texte", 16000), c.Result);
+        EXPECT_EQ(language, c.After);
+    }
+    // "<aucune>" never goes into the recent languages.
+    const std::vector<uint32_t>& after = manager.History();
+    EXPECT_EQ(std::find(after.begin(), after.end(), model::NoLanguage), after.end());
 }
