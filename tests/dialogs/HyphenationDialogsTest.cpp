@@ -5,7 +5,10 @@
 #include "dialogs/tools/HyphenationDialogs.h"
 
 #include "host/base/Utf.h"
+#include "dialogs/tools/HyphOptionsDialog.h"
 #include "dialogs/tools/LanguageDialogs.h"
+#include "model/DocTypes.h"
+#include "platform/controls/TValEdit.h"
 #include "language/hyphenation/HyphManager.h"
 #include "model/Languages.h"
 #include "platform/Services.h"
@@ -108,11 +111,13 @@ protected:
         platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
         m_savedRunner = HyphExceptionsDialogRunner();
         m_savedChooser = ChooseLanguageDialogRunner();
+        m_savedOptions = HyphOptionsDialogRunner();
     }
     void TearDown() override
     {
         HyphExceptionsDialogRunner() = m_savedRunner;
         ChooseLanguageDialogRunner() = m_savedChooser;
+        HyphOptionsDialogRunner() = m_savedOptions;
     }
 
     template <typename T> static T& Item(platform::TForm& form, const char* name)
@@ -125,6 +130,7 @@ protected:
 private:
     std::function<bool(TCustomizeHyphForm&)> m_savedRunner;
     std::function<bool(TChooseLangForm&)> m_savedChooser;
+    std::function<platform::ModalResult(THyphOptForm&)> m_savedOptions;
 };
 
 TEST_F(HyphenationDialogsTest, TheFormEditsThePatternSetOnlyWhenAccepted)
@@ -249,4 +255,59 @@ TEST_F(HyphenationDialogsTest, ChoosingALanguage)
     // "<aucune>" never goes into the recent languages.
     const std::vector<uint32_t>& after = manager.History();
     EXPECT_EQ(std::find(after.begin(), after.end(), model::NoLanguage), after.end());
+}
+
+TEST_F(HyphenationDialogsTest, TheOptionsDialogStartsManualHyphenationOrGivesUp)
+{
+    struct TCase {
+        const char* Name;
+        bool Automatic;
+        platform::ModalResult Answer; // to the question about automatic hyphenation
+        THyphOptionsResult Result;
+        bool AutomaticAfter;
+        size_t Questions;
+    };
+    const TCase cases[] = {
+        {"automatic off: at once", false, platform::ModalResult::No, THyphOptionsResult::Manual, false, 0},
+        {"automatic on, confirmed", true, platform::ModalResult::Yes, THyphOptionsResult::Manual, false, 1},
+        {"automatic on, declined", true, platform::ModalResult::No, THyphOptionsResult::Cancelled, true, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::THyphenationSettings options;
+        options.Automatic = c.Automatic;
+        options.ConsecutiveLimit = 0;
+        size_t questions = 0;
+        HyphOptionsDialogRunner() = [&](THyphOptForm& form) {
+            EXPECT_TRUE(form.LayoutStatus) << form.LayoutStatus.Error().Message;
+            auto& limit = Item<platform::TUpDownEdit>(form, "HyphLimitEdt");
+            EXPECT_EQ(host::Utf16ToUtf8(limit.GetWideCaption()), "Pas de limite");
+            TAnsweringBoxes boxes(c.Answer);
+            form.DlgButtonClick(&Item<platform::TButton>(form, "ManBtn"));
+            questions = boxes.Texts.size();
+            // Declined: the dialog stays; it is then cancelled.
+            return form.ModalResult() == platform::ModalResult::None ? platform::ModalResult::Cancel
+                                                                     : form.ModalResult();
+        };
+        EXPECT_EQ(ShowHyphOptionsDialog(options, 1036), c.Result);
+        EXPECT_EQ(options.Automatic, c.AutomaticAfter);
+        EXPECT_EQ(options.ConsecutiveLimit, 0);
+        EXPECT_EQ(questions, c.Questions);
+    }
+}
+
+TEST_F(HyphenationDialogsTest, CancellingTheOptionsPutsTheHyphenatedWordsBack)
+{
+    language::TLangHyphData& french = language::GetHyphManager().GetLangData(1036);
+    french.SetExceptionForms({u"a-b"});
+    model::THyphenationSettings options;
+    options.ConsecutiveLimit = 3;
+    HyphOptionsDialogRunner() = [&](THyphOptForm& form) {
+        EXPECT_EQ(Item<platform::TUpDownEdit>(form, "HyphLimitEdt").Value(), 3);
+        french.SetExceptionForms({u"x-y", u"z-t"}); // as "&Personnaliser..." would
+        return platform::ModalResult::Cancel;
+    };
+    EXPECT_EQ(ShowHyphOptionsDialog(options, 1036), THyphOptionsResult::Cancelled);
+    EXPECT_EQ(french.ExceptionForms(), (TLines{u"a-b"}));
+    french.SetExceptionForms({});
 }
