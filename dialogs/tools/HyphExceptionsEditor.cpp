@@ -1,6 +1,7 @@
 #include "dialogs/tools/HyphExceptionsEditor.h"
 
 #include "host/locale/Collation.h"
+#include "language/hyphenation/HyphManager.h"
 
 #include <algorithm>
 
@@ -83,7 +84,8 @@ THyphExceptionsEditor::TView THyphExceptionsEditor::Update(std::u16string_view e
         }
     }
     view.Selected = m_selected;
-    view.AddEnabled = !pattern.empty() && std::find(m_lines.begin(), m_lines.end(), pattern) == m_lines.end();
+    view.AddEnabled = language::IsStorableHyphForm(pattern) &&
+                      std::find(m_lines.begin(), m_lines.end(), pattern) == m_lines.end();
     view.AddReplaces = m_selected >= 0 && size_t(m_selected) < m_words.size() &&
                        CompareWords(m_words[size_t(m_selected)], word) == 0;
     view.DeleteEnabled = m_selected >= 0;
@@ -94,7 +96,7 @@ THyphExceptionsEditor::TView THyphExceptionsEditor::Add(std::u16string_view edit
 {
     const std::u16string pattern = NormaliseHyphPattern(editText);
     const std::u16string word = WordOf(pattern);
-    if (pattern.empty())
+    if (!language::IsStorableHyphForm(pattern))
         return Update(editText, false);
     if (m_selected >= 0 && size_t(m_selected) < m_words.size() &&
         CompareWords(m_words[size_t(m_selected)], word) == 0) {

@@ -105,21 +105,25 @@ TLangHyphData::TLangHyphData(uint16_t key, const THyphPatternLines* lines) : m_l
 
 TLangHyphData::~TLangHyphData() = default;
 
+bool IsStorableHyphForm(std::u16string_view form)
+{
+    // The stored list joins the forms with "||": a bar or a control character
+    // would not come back as it went.
+    return !WithoutHyphens(form).empty() &&
+           std::none_of(form.begin(), form.end(), [](char16_t c) { return c == u'|' || c < 0x20; });
+}
+
 void TLangHyphData::SetExceptionForms(const std::vector<std::u16string>& forms)
 {
-    std::vector<std::u16string> words;
+    std::vector<std::u16string> words, kept;
     std::vector<size_t> order;
     for (const std::u16string& form : forms) {
-        std::u16string word = WithoutHyphens(form);
-        if (word.empty())
+        if (!IsStorableHyphForm(form))
             continue;
-        words.push_back(std::move(word));
+        words.push_back(WithoutHyphens(form));
+        kept.push_back(form);
         order.push_back(order.size());
     }
-    std::vector<std::u16string> kept;
-    for (const std::u16string& form : forms)
-        if (!WithoutHyphens(form).empty())
-            kept.push_back(form);
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return CompareWords(words[a], words[b]) < 0; });
     m_exceptionWords.clear();

@@ -37,7 +37,8 @@ public:
     /// belongs to entry i of ExceptionForms.
     const std::vector<std::u16string>& ExceptionWords() const { return m_exceptionWords; }
     const std::vector<std::u16string>& ExceptionForms() const { return m_exceptionForms; }
-    /// Replaces the exceptions by hyphenated forms in any order ("com-bi-nai-son").
+    /// Replaces the exceptions by hyphenated forms in any order ("com-bi-nai-son");
+    /// forms the settings cannot keep are dropped.
     void SetExceptionForms(const std::vector<std::u16string>& forms);
 
     /// The offsets (characters before the hyphen) where the word may break,
@@ -60,6 +61,10 @@ private:
     std::vector<std::u16string> m_exceptionForms;
     mutable std::vector<uint8_t> m_values; // scratch of one match
 };
+
+/// False for a hyphenated form the settings cannot keep: no letters, a '|' or a
+/// control character.
+bool IsStorableHyphForm(std::u16string_view form);
 
 /// Where the manager finds a language's pattern file and tells that it lacks one.
 class THyphFiles {

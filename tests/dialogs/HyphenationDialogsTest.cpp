@@ -7,6 +7,9 @@
 #include "host/base/Utf.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
 #include "dialogs/tools/LanguageDialogs.h"
+#include "dialogs/tools/ThesaurusDialog.h"
+#include "language/thesaurus/Thesaurus.h"
+#include "platform/controls/THyperBox.h"
 #include "model/DocTypes.h"
 #include "platform/controls/TValEdit.h"
 #include "language/hyphenation/HyphManager.h"
@@ -98,6 +101,9 @@ TEST(HyphExceptionsEditorTest, ListedWordsAreReplacedAndNewOnesInsertedInOrder)
     EXPECT_EQ(text, u"cr-è");
     EXPECT_EQ(view.Selected, 1);
     EXPECT_EQ(editor.Lines(), (TLines{u"COMBI-NAISON", u"cr-è"}));
+    // A pattern with a bar or a control character cannot be kept.
+    EXPECT_FALSE(editor.Update(u"a|b", false).AddEnabled);
+    EXPECT_FALSE(editor.Update(u"a\x01b", false).AddEnabled);
     // A file's lines in any order are sorted by their words.
     editor.LoadLines({u"zé-bre", u"a-bri", u"Mai-son"});
     EXPECT_EQ(editor.Lines(), (TLines{u"a-bri", u"Mai-son", u"zé-bre"}));
@@ -310,4 +316,78 @@ TEST_F(HyphenationDialogsTest, CancellingTheOptionsPutsTheHyphenatedWordsBack)
     EXPECT_EQ(ShowHyphOptionsDialog(options, 1036), THyphOptionsResult::Cancelled);
     EXPECT_EQ(french.ExceptionForms(), (TLines{u"a-b"}));
     french.SetExceptionForms({});
+}
+
+namespace {
+
+/// "maison" links "logis" and "demeure"; "logis" links "abri".
+const std::string SmallThesaurus = "\xEF\xBB\xBF"
+                                   "maison|1\n(Nom)|logis|demeure\n"
+                                   "logis|1\n(Nom)|abri|maison\n"
+                                   "demeure|1\n(Nom)|maison\n"
+                                   "abri|1\n(Nom)|refuge\n";
+
+int32_t HeadIndex(const language::TThesData& data, std::u16string_view word)
+{
+    return data.Find(word);
+}
+
+} // namespace
+
+TEST(ThesaurusBrowserTest, LinksAreFollowedAndWalkedBack)
+{
+    language::TThesData data;
+    ASSERT_TRUE(data.Load(SmallThesaurus));
+    TThesaurusBrowser browser(data, u"maison");
+    EXPECT_FALSE(browser.CanInsert());
+    browser.FollowLink(0, HeadIndex(data, u"logis"));
+    EXPECT_TRUE(browser.CanInsert());
+    browser.FollowLink(0, HeadIndex(data, u"abri"));
+    EXPECT_EQ(browser.Current(), u"abri");
+    EXPECT_NE(browser.DefinitionMarkup().find(u"<-- Retour"), std::u16string::npos);
+    browser.FollowLink(1, 0);
+    EXPECT_EQ(browser.Current(), u"logis");
+    browser.FollowLink(1, 0);
+    EXPECT_EQ(browser.Current(), u"maison");
+    EXPECT_TRUE(browser.History().empty());
+    EXPECT_FALSE(browser.CanInsert());
+    // Typing empties the history: no back link.
+    browser.FollowLink(0, HeadIndex(data, u"logis"));
+    browser.Typed(u" abri ");
+    EXPECT_TRUE(browser.History().empty());
+    EXPECT_EQ(browser.DefinitionMarkup().find(u"<-- Retour"), std::u16string::npos);
+    EXPECT_EQ(browser.Result(), u"abri");
+}
+
+TEST_F(HyphenationDialogsTest, TheThesaurusFormShowsWhatTheWordHas)
+{
+    language::TThesData data;
+    ASSERT_TRUE(data.Load(SmallThesaurus));
+    TThesForm form(nullptr, data, u"zèbre");
+    EXPECT_TRUE(form.LayoutStatus) << form.LayoutStatus.Error().Message;
+    form.ShowCurrentWord();
+    auto& list = Item<platform::TListBox>(form, "LookupBx");
+    EXPECT_EQ(list.Items().Count(), 1);
+    EXPECT_EQ(list.Items().GetW(0), u"(Pas de suggestion)");
+    EXPECT_FALSE(list.Enabled());
+    EXPECT_EQ(form.Definitions()->Text, u"Pas de définition pour \"zèbre\".");
+    EXPECT_FALSE(form.Buttons().ButtonCtl(platform::TDlgButtonKind::Ok)->Enabled());
+    // Typing another word: its suggestions, and "Insérer" can insert it.
+    Item<platform::TEdit>(form, "LookupEdt").SetWideCaption(u"mai");
+    EXPECT_TRUE(list.Enabled());
+    EXPECT_EQ(list.Items().GetW(0), u"maison");
+    EXPECT_TRUE(form.Buttons().ButtonCtl(platform::TDlgButtonKind::Ok)->Enabled());
+    list.SetItemIndex(0);
+    form.ControlChange(&list);
+    EXPECT_EQ(form.Browser().Current(), u"maison");
+    EXPECT_EQ(Item<platform::TEdit>(form, "LookupEdt").GetWideCaption(), u"maison");
+    EXPECT_EQ(form.Browser().History(), (TLines{u"mai"}));
+}
+
+TEST_F(HyphenationDialogsTest, ALanguageWithoutThesaurusIsSaid)
+{
+    TAnsweringBoxes boxes(platform::ModalResult::Ok);
+    EXPECT_FALSE(ShowThesaurusDialog(u"mot", 1041).has_value());
+    ASSERT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_NE(boxes.Texts[0].find("pas encore disponible pour la langue"), std::string::npos);
 }

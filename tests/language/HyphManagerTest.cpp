@@ -74,7 +74,8 @@ struct THyphManagerFixture : ::testing::Test {
 
 TEST_F(THyphManagerFixture, ExceptionsWinOverThePatterns)
 {
-    UseSettings("[Hyphenation]\n1036=com-bi-nai-son||crème||a-b||Ta-PIS\n");
+    // "x|y" and "--" cannot be kept: dropped.
+    UseSettings("[Hyphenation]\n1036=com-bi-nai-son||crème||a-b||Ta-PIS||x|y||--\n");
     Files.Files[1036] = WritePatterns(u"fr.hyph", "\xEF\xBB\xBF"
                                                   "1c\np1\n");
     THyphManager manager(Files);
