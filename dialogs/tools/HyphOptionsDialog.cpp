@@ -11,8 +11,6 @@
 #include "platform/controls/TValEdit.h"
 #include "platform/system/MessageBoxes.h"
 
-void RegisterToolDialogLayouts();
-
 namespace dialogs {
 
 using namespace platform;
@@ -26,11 +24,7 @@ template <typename T> static T* Find(const TForm& form, const char* name)
 
 THyphOptForm::THyphOptForm(TComponent* owner) : TStdDlgForm(owner)
 {
-    static const bool registered = [] {
-        RegisterToolDialogLayouts();
-        return true;
-    }();
-    (void)registered;
+    RegisterToolLayouts();
     LayoutStatus = LoadStoredLayout();
     Buttons().RebuildButtons();
     SetHelpContext(37510);

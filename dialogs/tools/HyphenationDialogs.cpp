@@ -22,7 +22,7 @@ namespace dialogs {
 
 using namespace platform;
 
-static void RegisterLayouts()
+void RegisterToolLayouts()
 {
     static const bool registered = [] {
         RegisterToolDialogLayouts();
@@ -58,7 +58,7 @@ static std::u16string AskPatternFileToSave(const std::u16string& proposed)
 
 TCustomizeHyphForm::TCustomizeHyphForm(TComponent* owner) : TFormEx(owner)
 {
-    RegisterLayouts();
+    RegisterToolLayouts();
     LayoutStatus = LoadStoredLayout();
     SetHelpContext(37500);
     AskLoadFile = AskPatternFileToLoad;

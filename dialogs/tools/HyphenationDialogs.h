@@ -49,6 +49,9 @@ private:
     bool m_fromList = false;
 };
 
+/// Registers the stored layouts of the tool dialogs (once).
+void RegisterToolLayouts();
+
 /// Runs the editor on a pattern set; true when accepted, the set then holds the
 /// edited words. `initial`: the pattern the edit starts with.
 bool ShowHyphExceptionsDialog(language::TLangHyphData& data, std::u16string_view initial);

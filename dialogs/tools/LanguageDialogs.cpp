@@ -1,10 +1,10 @@
 #include "dialogs/tools/LanguageDialogs.h"
 
+#include "dialogs/tools/HyphenationDialogs.h"
+
 #include "graphics/LanguageItem.h"
 #include "model/Languages.h"
 #include "platform/controls/TListBox.h"
-
-void RegisterToolDialogLayouts();
 
 namespace dialogs {
 
@@ -17,11 +17,7 @@ static TListBox* LanguageList(const TForm& form)
 
 TChooseLangForm::TChooseLangForm(TComponent* owner) : TStdDlgForm(owner)
 {
-    static const bool registered = [] {
-        RegisterToolDialogLayouts();
-        return true;
-    }();
-    (void)registered;
+    RegisterToolLayouts();
     LayoutStatus = LoadStoredLayout();
     Buttons().RebuildButtons();
     if (TListBox* list = LanguageList(*this)) {

@@ -1,5 +1,7 @@
 #include "dialogs/tools/ThesaurusDialog.h"
 
+#include "dialogs/tools/HyphenationDialogs.h"
+
 #include "host/base/Utf.h"
 #include "language/thesaurus/Thesaurus.h"
 #include "model/Languages.h"
@@ -7,8 +9,6 @@
 #include "platform/controls/THyperBox.h"
 #include "platform/controls/TListBox.h"
 #include "platform/system/MessageBoxes.h"
-
-void RegisterToolDialogLayouts();
 
 namespace dialogs {
 
@@ -82,11 +82,7 @@ std::u16string TThesaurusBrowser::Result() const
 TThesForm::TThesForm(TComponent* owner, const language::TThesData& data, std::u16string startWord)
     : TStdDlgForm(owner), m_browser(data, std::move(startWord))
 {
-    static const bool registered = [] {
-        RegisterToolDialogLayouts();
-        return true;
-    }();
-    (void)registered;
+    RegisterToolLayouts();
     LayoutStatus = LoadStoredLayout();
     Buttons().RebuildButtons();
     if (TDlgButton* insert = Buttons().ButtonCtl(TDlgButtonKind::Ok))
