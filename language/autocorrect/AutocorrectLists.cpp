@@ -174,8 +174,15 @@ bool GetBuiltInList(std::string_view name, std::vector<std::u16string>& lines)
     for (char& c : upper)
         c = char(std::toupper(uint8_t(c)));
     lines.clear();
-    // FIXME: CAPSENTEX_n and RPLCTXT_n (7, 9, 10, 12) come with the lists extracted from the
-    // system's office suite; until then those languages have no such built-in list.
+    if (const char* extracted = ExtractedListText(upper.c_str())) {
+        std::string_view text(extracted);
+        while (!text.empty()) {
+            const size_t end = std::min(text.find('\n'), text.size());
+            lines.push_back(host::Utf8ToUtf16(text.substr(0, end)));
+            text.remove_prefix(std::min(end + 1, text.size()));
+        }
+        return true;
+    }
     if (upper == "RPLCTXT_DEF")
         Append(DefaultReplacements, lines);
     else if (upper == "OTHEREX_7" || upper == "OTHEREX_10")

@@ -290,3 +290,41 @@ TEST_F(TAutocorrectFixture, SavingKeepsTheSectionsOfLanguagesNotUsed)
     EXPECT_EQ(text.find("Quotes=2"), std::string::npos) << text;
     EXPECT_NE(text.find("[Autocorrect\\12]"), std::string::npos) << text;
 }
+
+TEST_F(TAutocorrectFixture, BuiltInListsHoldTheirEntriesAndOnlyStorableOnes)
+{
+    auto store = Store("");
+    TAutocorrectLangOptions french(12, *store), english(9, *store), spanish(10, *store);
+    struct TCase {
+        TAutocorrectLangOptions* Options;
+        std::u16string From;
+        std::u16string To;
+    };
+    const TCase cases[] = {
+        {&french, u"exigeance", u"exigence"},   {&french, u" :", u"\u00A0:"},
+        {&french, u"1er ", u"1^^er "},          {&english, u"m3", u"m^^3"},
+        {&spanish, u"la hambre", u"el hambre"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.From));
+        const int32_t index = c.Options->FindReplacement(c.From);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(c.Options->GetReplacement(size_t(index)).To, c.To);
+    }
+    EXPECT_TRUE(HasEntry(french.CapSentEx, u"cf."));
+    for (const char* name : {"CAPSENTEX_7", "CAPSENTEX_9", "CAPSENTEX_10", "CAPSENTEX_12", "RPLCTXT_7",
+                             "RPLCTXT_9", "RPLCTXT_10", "RPLCTXT_12"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::u16string> lines;
+        ASSERT_TRUE(GetBuiltInList(name, lines));
+        EXPECT_FALSE(lines.empty());
+        const bool pairs = std::string_view(name).substr(0, 7) == "RPLCTXT";
+        for (const std::u16string& line : lines) {
+            // What the settings could not store back, and patterns, are never built in.
+            EXPECT_EQ(line.find(u"||"), std::u16string::npos);
+            EXPECT_EQ(line.find(u".*"), std::u16string::npos);
+            EXPECT_EQ(std::count(line.begin(), line.end(), u'\t'), pairs ? 1 : 0) << host::Utf16ToUtf8(line);
+            EXPECT_NE(line.front(), u'\t');
+        }
+    }
+}
