@@ -1,10 +1,49 @@
 #include "language/Services.h"
 
+#include "language/data/OverusedWords.h"
+#include "language/hyphenation/HyphManager.h"
+
+#include "layout/Services.h"
+#include "platform/Services.h"
+#include "platform/settings/OptionsPeers.h"
+#include "platform/settings/TOptionsHolder.h"
+
 namespace language {
+
+namespace {
+
+/// What the language data keep in the settings: the user's hyphenated words and
+/// the overused-word lists.
+class TLanguageDataPeer final : public platform::TOptionsPeer {
+public:
+    void OptionsLoaded(platform::TOptionsHolder&) override {}
+    void CollectOptions(platform::TOptionsHolder& holder) override
+    {
+        if (OverusedWordsInUse())
+            holder.OverusedWords.CustomData = GetOverusedWords().StoredBlob();
+    }
+    void OptionsApplied(platform::TOptionsHolder&) override {}
+    void ReadSettings(platform::TSettingsStorage&, platform::TSettingsPlace) override {}
+    void WriteSettings(platform::TSettingsStorage& store, platform::TSettingsPlace place) override
+    {
+        if (place == platform::TSettingsPlace::AfterDateTime)
+            GetHyphManager().SaveExceptions(platform::GetOptionsHolder().GetStorage(), store);
+    }
+    void ExecuteCommand(int) override {}
+    void ColorModeSelected(const platform::TColorMode&) override {}
+    void DocumentPaletteSelected(const platform::TColorMode*) override {}
+    void ColorModeApplied() override {}
+    void HistoriesTrimmed(bool, int) override {}
+    std::optional<uint32_t> LegacyInterfaceColor() override { return std::nullopt; }
+};
+
+} // namespace
 
 void InstallDefaultServices()
 {
-    // Nothing to install yet: the engines add themselves here as they come.
+    layout::Services().Install(&GetHyphManager());
+    static auto* peer = new TLanguageDataPeer;
+    platform::Services().Install(peer);
 }
 
 } // namespace language

@@ -48,6 +48,8 @@ packages=(
   # OpenSSL for signatures); the download tests serve files over loopback HTTPS with Python and a
   # certificate made by openssl at test time
   qt6-multimedia-dev libcurl4-openssl-dev libssl-dev openssl python3
+  # hyphenation patterns and thesauri seeded into the user's spelling folder (French, American English)
+  hyphen-fr hyphen-en-us mythes-fr mythes-en-us
 )
 
 missing=()

@@ -3,6 +3,7 @@
 // it. A clipped caption ("Imprimer dans u", "Pages paires et impa") is a layout or a font that does not
 // fit the texts.
 
+#include "dialogs/tools/HyphenationDialogs.h"
 #include "docwindow/print/PrintDialog.h"
 #include "graphics/Canvas.h"
 #include "graphics/Environment.h"
@@ -44,6 +45,7 @@ void RegisterEveryLayout()
     docwindow::RegisterPrintLayouts();
     packages::RegisterPackageLayouts();
     shell::RegisterShellLayouts();
+    dialogs::RegisterToolLayouts();
 }
 
 std::string WithoutMnemonics(std::string text)

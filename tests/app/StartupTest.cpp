@@ -97,7 +97,7 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"platform::Services().SpellCheckPause()", "the spell checker is not built yet"},
     {"platform::Services().LinkHost()", nullptr},
     {"platform::Services().InterfaceColourHost()", "the tool dialogs are not built yet"},
-    {"layout::Services().Hyphenation()", "the language tools (hyphenation) are not built yet"},
+    {"layout::Services().Hyphenation()", nullptr},
     {"layout::Services().FontQuestions()", nullptr},
     {"layout::Services().FontChanges()", nullptr},
     {"layout::Services().Spelling()", "the spell checker is not built yet"},

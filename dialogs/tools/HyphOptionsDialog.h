@@ -1,0 +1,43 @@
+#pragma once
+
+// The hyphenation options of a document ("Coupe de mots : %s").
+
+#include "platform/dialogs/DialogForms.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace model {
+struct THyphenationSettings;
+}
+
+namespace dialogs {
+
+class THyphOptForm : public platform::TStdDlgForm {
+public:
+    explicit THyphOptForm(platform::TComponent* owner);
+    ~THyphOptForm() override;
+    const char* ClassName() const override { return "THyphOptForm"; }
+    host::TStatus LayoutStatus = host::TStatus::Ok();
+
+    void Init(const model::THyphenationSettings& options, uint16_t language);
+    /// The values the controls hold.
+    void Collect(model::THyphenationSettings& options) const;
+    void DlgButtonClick(platform::TComponent* sender) override;
+    void CustBtnClick();
+
+private:
+    uint16_t m_language = 0;
+};
+
+/// The result of the options dialog.
+enum class THyphOptionsResult { Accepted = 0, Cancelled = 1, Manual = 2 };
+
+/// Runs the dialog for a document's options and language; on Accepted and Manual
+/// `options` holds the dialog's values. Cancelling also undoes the changes made
+/// to the language's hyphenated words from it.
+THyphOptionsResult ShowHyphOptionsDialog(model::THyphenationSettings& options, uint16_t language);
+/// Runs the form modally and gives its modal result. Tests replace it.
+std::function<platform::ModalResult(THyphOptForm& form)>& HyphOptionsDialogRunner();
+
+} // namespace dialogs
