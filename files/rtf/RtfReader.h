@@ -114,6 +114,8 @@ public:
     TReadWindow& Input() { return m_in; }
     /// Skips the rest of the group the position stands in, up to its closing brace.
     void SkipGroupRest();
+    /// The stream ended inside a group other than the document's own.
+    void NoteEndInsideGroup() { m_endedInsideGroup = true; }
     /// Passes the `count` bytes of \bin data; false (and the load told so) when the data runs
     /// past the end of the stream.
     bool SkipBinaryData(int32_t count);
@@ -167,6 +169,9 @@ private:
     void CollectRtfText(std::u16string& out, char16_t stop = 0);
     bool EnterNested();
     void LeaveNested() { --m_depth; }
+    void ReadRtfPanose(uint8_t (&panose)[10]);
+    /// After a group: notes when the stream ended before its closing brace.
+    void NoteIfEndedInsideGroup();
 
     // ---- control words (RtfControlWords.cpp)
     void HandleRtfControlWord(const TRtfToken& token, int id, model::TCharFormat& cf, model::TParFormat& pf);
@@ -255,6 +260,8 @@ private:
 
     // Groups.
     int m_depth = 0;
+    bool m_outerClosed = false;      // the document's group was closed by its brace
+    bool m_endedInsideGroup = false; // the stream ended inside a group inside the document's
     std::vector<TRtfState> m_stack;
 
     // Fonts and colours.

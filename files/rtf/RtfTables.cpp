@@ -239,8 +239,10 @@ void TRtfReader::ReadRtfFontTable()
     for (;;) {
         m_in.KeepAhead(32);
         const int c = m_in.Peek();
-        if (c < 0)
+        if (c < 0) {
+            NoteEndInsideGroup();
             break;
+        }
         if (c == '}') {
             m_in.Advance(1);
             break;
