@@ -77,6 +77,7 @@ struct TRtfFont {
     std::u16string Name;
     int32_t CharSet = int32_t(0x80000000);
     uint8_t PitchAndFamily = 0; // \froman.. and \fprq, as a logical font holds them
+    uint8_t Panose[10] = {};    // {\*\panose}; all zero when the entry has none
 };
 
 /// A level of a list override: each value is set or not.

@@ -306,7 +306,11 @@ void TDocxReader::ReadSettingsAndTheme()
     for (const TXML& font : fontTable.Root->Children()) {
         if (font.Name() != "w:font" || font.WAttr("name").empty())
             continue;
-        host::TFaceTraits face = host::FaceTraitsOfPanoseText(font.FindChild("w:panose1").WAttr("val"));
+        uint8_t classification[10] = {};
+        std::array<uint8_t, 10> panose{};
+        if (host::ParsePanoseText(font.FindChild("w:panose1").WAttr("val"), classification))
+            std::copy(std::begin(classification), std::end(classification), panose.begin());
+        host::TFaceTraits face = host::FaceTraitsOfPanose(classification);
         const uint8_t said = PitchAndFamilyOfNames(font.FindChild("w:family").WAttr("val"),
                                                    font.FindChild("w:pitch").WAttr("val"));
         if (said & host::pitchfamily::FamilyMask)
@@ -315,7 +319,7 @@ void TDocxReader::ReadSettingsAndTheme()
         if (said & host::pitchfamily::PitchMask)
             face.PitchAndFamily = uint8_t((face.PitchAndFamily & host::pitchfamily::FamilyMask) |
                                           (said & host::pitchfamily::PitchMask));
-        FontAttributeOfName(host::Utf8ToUtf16(font.WAttr("name")), face);
+        FontAttributeOfName(host::Utf8ToUtf16(font.WAttr("name")), face, panose);
     }
 }
 
@@ -748,6 +752,7 @@ host::TStatus ReadDocxPackage(files::TLoadContext& context)
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
+    context.FailureReason = OutOfMemoryReason;
     return host::TError{"out of memory reading the package"};
 }
 
