@@ -51,6 +51,16 @@ host::TStatus ReadRtfDocument(TLoadContext& context)
     return host::TError{"out of memory reading the RTF text"};
 }
 
+/// At the end of the stream: its last byte other than white space is a closing brace.
+static bool EndsAfterBrace(const TReadWindow& in)
+{
+    size_t at = in.Position();
+    while (at > 0 && (in.Data()[at - 1] == ' ' || in.Data()[at - 1] == '\r' || in.Data()[at - 1] == '\n' ||
+                      in.Data()[at - 1] == '\t' || in.Data()[at - 1] == 0))
+        --at;
+    return at > 0 && in.Data()[at - 1] == '}';
+}
+
 bool TRtfReader::Read()
 {
     BuildRtfKeywordIndex();
@@ -95,10 +105,10 @@ bool TRtfReader::Read()
     if (m_in.Failed())
         return false;
     // A file cut short opens with what it holds. The user is told when it stopped inside a group
-    // (a file that only lacks its last brace is common and complete); a block from the clipboard
-    // or another program is taken as it comes.
-    if (!m_outerClosed && m_endedInsideGroup && m_ctx.Options.Source == TDocSource::File &&
-        !(m_ctx.LeftOut & LeftOut::CutBinaryData))
+    // and not after a closing brace: files that only lack their last braces are common and
+    // complete. A block from the clipboard or another program is taken as it comes.
+    if (!m_outerClosed && m_endedInsideGroup && !EndsAfterBrace(m_in) &&
+        m_ctx.Options.Source == TDocSource::File && !(m_ctx.LeftOut & LeftOut::CutBinaryData))
         m_ctx.LeftOut |= LeftOut::CutText;
     CloseOpenObjects(m_ctx);
     return true;

@@ -261,7 +261,8 @@ TEST_F(RtfReaderTest, ACutFileOpensWithWhatItHoldsAndTellsOnce)
         {"no last brace.rtf", "{\\rtf1 un {\\b deux}\\par trois", u"un deux|trois", ""},
         {"cut in a group.rtf", "{\\rtf1 un {\\b deu", u"un deu", opened},
         {"cut in a note.rtf", "{\\rtf1 un{\\footnote note", u"un", opened},
-        {"cut in the font table.rtf", "{\\rtf1{\\fonttbl{\\f0 Times;}", u"", opened},
+        {"cut in the font table.rtf", "{\\rtf1{\\fonttbl{\\f0 Times;}{\\f1 Ari", u"", opened},
+        {"lacking braces after a group.rtf", "{\\rtf1{\\pard un{\\b deux}\r\n", u"undeux", ""},
         {"cut in binary data.rtf", "{\\rtf1 un{\\*\\inconnu \\bin99 }", u"un",
          "Le document \"%s\" a été ouvert, mais une partie de son contenu a été laissée de côté : des "
          "données binaires annoncées plus longues que le fichier, et ce qui les suit."},
