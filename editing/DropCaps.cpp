@@ -9,6 +9,7 @@
 #include "editing/fields/FieldRegistry.h"
 #include "editing/SubOperations.h"
 #include "host/fonts/FontMetricsSource.h"
+#include "layout/FontManager.h"
 #include "model/ContentStream.h"
 #include "model/Handles.h"
 #include "model/ModelHelpers.h"
@@ -47,6 +48,10 @@ static TDropCapFont OpenDropCapFont(const TCharFormat& format, int32_t halfPoint
     logFont.FaceName = font == Unset ? std::u16string() : FontNameOf(TFontHandle(uint32_t(font)));
     if (logFont.FaceName.empty())
         logFont.FaceName = u"Times New Roman";
+    // A face that is not installed is measured in the face the layout shows in its place.
+    if (const layout::TFontManager* manager = layout::TFontManager::Instance(); manager && font != Unset)
+        if (const layout::TRegFont* reg = manager->FontOf(TFontHandle(uint32_t(font))))
+            logFont.Face = reg->Face;
     TDropCapFont result;
     result.Source = host::OpenFontSource(logFont);
     const host::TTextMetrics& metrics = result.Source->TextMetrics();

@@ -34,9 +34,20 @@ static uint16_t WordAt(const TLoadContext& context, size_t offset)
     return uint16_t(window.Peek(offset) | window.Peek(offset + 1) << 8);
 }
 
+// A byte-order mark or white space before the text's first brace is passed over, as the RTF
+// reader does: such a file is RTF, never shown as its own source.
 static bool IsRtf(TLoadContext& context)
 {
-    return context.Window.FileSize() >= 6 && StartsWith(context, "{\\rtf", 5);
+    const TReadWindow& window = context.Window;
+    if (window.FileSize() < 6)
+        return false;
+    const uint8_t* data = window.Data() + window.Position();
+    const size_t available = window.Available();
+    size_t at = available >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    while (at < available && at < 64 &&
+           (data[at] == ' ' || data[at] == '\t' || data[at] == '\r' || data[at] == '\n'))
+        ++at;
+    return available - at >= 5 && std::memcmp(data + at, "{\\rtf", 5) == 0;
 }
 
 static bool IsZip(TLoadContext& context)

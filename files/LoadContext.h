@@ -39,6 +39,7 @@ enum : uint8_t {
     CutBinaryData = 0x04, // binary data announced longer than the file, with what followed it
     DeepElements = 0x08,  // the structure of elements nested deeper than a reader goes (their text stays)
     DamagedParts = 0x10,  // parts of a damaged file that do not check out (the rest is read)
+    CutText = 0x20,       // the end of a text cut short inside its groups (what precedes it is read)
 };
 }
 

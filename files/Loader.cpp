@@ -332,7 +332,8 @@ static void ReportLeftOut(const TLoadContext& context)
         {LeftOut::DeepElements, LoaderText::DeepElementsLeftOut},
         {LeftOut::LargePictures, LoaderText::LargePicturesLeftOut},
         {LeftOut::CutBinaryData, LoaderText::CutBinaryDataLeftOut},
-        {LeftOut::DamagedParts, LoaderText::DamagedPartsLeftOut}};
+        {LeftOut::DamagedParts, LoaderText::DamagedPartsLeftOut},
+        {LeftOut::CutText, LoaderText::CutTextLeftOut}};
     for (const auto& [bit, text] : kinds) {
         if (!(context.LeftOut & bit))
             continue;

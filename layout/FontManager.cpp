@@ -265,9 +265,29 @@ TRegFont* TFontManager::FindFont(std::u16string_view name, uint8_t charSet)
     return Register(name, charSet, false);
 }
 
+bool TFaceDescription::HasPanose() const
+{
+    return std::any_of(Panose.begin(), Panose.end(), [](uint8_t b) { return b != 0; });
+}
+
+TRegFont* TFontManager::FindFont(std::u16string_view name, uint8_t charSet, const host::TFaceTraits& face,
+                                 const std::array<uint8_t, 10>& panose)
+{
+    TRegFont* font = FindFont(name, charSet, face);
+    if (!font->Said.HasPanose())
+        font->Said.Panose = panose;
+    return font;
+}
+
 TRegFont* TFontManager::FindFont(std::u16string_view name, uint8_t charSet, const host::TFaceTraits& face)
 {
     TRegFont* font = FindFont(name, charSet);
+    // Kept for the writers, also for an installed face, whose own traits are not all known here.
+    TFaceDescription& said = font->Said;
+    if ((said.PitchAndFamily & host::pitchfamily::PitchMask) == 0)
+        said.PitchAndFamily |= face.PitchAndFamily & host::pitchfamily::PitchMask;
+    if ((said.PitchAndFamily & host::pitchfamily::FamilyMask) == 0)
+        said.PitchAndFamily |= face.PitchAndFamily & host::pitchfamily::FamilyMask;
     if (font->Installed || !face.Said())
         return font;
     // What a document says of a face that is not installed chooses the face shown in its place:
@@ -286,6 +306,13 @@ TRegFont* TFontManager::FindFont(std::u16string_view name, uint8_t charSet, cons
         FreeSharedFonts();
     }
     return font;
+}
+
+TFaceDescription DescriptionOfFont(TFontHandle font)
+{
+    const TFontManager* manager = TFontManager::Instance();
+    const TRegFont* reg = manager ? manager->FontOf(font) : nullptr;
+    return reg ? reg->Said : TFaceDescription{};
 }
 
 TRegFont* TFontManager::FontOf(TFontHandle handle) const

@@ -20,6 +20,14 @@ class TGdiFont;
 
 namespace layout {
 
+/// What documents said of a face besides its name, as their font tables hold it: the writers give
+/// it back, so that a face not installed here keeps its own description, not its substitute's.
+struct TFaceDescription {
+    uint8_t PitchAndFamily = 0;       ///< see host::pitchfamily; 0 not said
+    std::array<uint8_t, 10> Panose{}; ///< the PANOSE classification; all zero not said
+    bool HasPanose() const;
+};
+
 /// A font family the program knows: installed, or named by a document. Owned by the font manager,
 /// never removed; registered in FontHandles() so that formats refer to it by handle.
 struct TRegFont {
@@ -27,6 +35,8 @@ struct TRegFont {
     uint8_t CharSet = 0;
     /// Pitch and family of an installed family; for another, what documents said of the face.
     host::TFaceTraits Face;
+    /// What the first documents to say something of the face said (item by item).
+    TFaceDescription Said;
     bool Installed = false;
     bool Symbol = false;
     model::TFontHandle Handle = model::TFontHandle::None;
@@ -148,6 +158,10 @@ public:
     /// The same, noting what a document's font table says of a face that is not installed (what no
     /// earlier document said of it): the face shown in its place follows it.
     TRegFont* FindFont(std::u16string_view name, uint8_t charSet, const host::TFaceTraits& face);
+    /// The same with the PANOSE classification the font table gives (all zero: none), kept with
+    /// what is said of the face (TRegFont::Said), installed or not.
+    TRegFont* FindFont(std::u16string_view name, uint8_t charSet, const host::TFaceTraits& face,
+                       const std::array<uint8_t, 10>& panose);
     /// The family a handle names, nullptr for none.
     TRegFont* FontOf(model::TFontHandle handle) const;
     size_t RegisteredCount() const { return m_fonts.size(); }
@@ -261,5 +275,8 @@ void BuildFontFileTable(std::vector<std::pair<std::u16string, size_t>>& families
 /// `files` with the path of the family's lowest style. Sorts `families` by name (stable).
 void FillMissingFontStyles(std::vector<std::pair<std::u16string, size_t>>& families,
                            std::vector<TFontFileEntry>& files);
+
+/// What documents said of a font (TRegFont::Said); nothing without a font manager or for no font.
+TFaceDescription DescriptionOfFont(model::TFontHandle font);
 
 } // namespace layout

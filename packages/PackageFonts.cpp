@@ -15,10 +15,16 @@ int32_t FontAttributeOfName(std::u16string_view name)
 
 int32_t FontAttributeOfName(std::u16string_view name, const host::TFaceTraits& face)
 {
+    return FontAttributeOfName(name, face, {});
+}
+
+int32_t FontAttributeOfName(std::u16string_view name, const host::TFaceTraits& face,
+                            const std::array<uint8_t, 10>& panose)
+{
     if (name.empty())
         return model::Unset;
     if (layout::TFontManager* fonts = layout::TFontManager::Instance())
-        if (layout::TRegFont* font = fonts->FindFont(name, uint8_t(files::UserCharSet()), face))
+        if (layout::TRegFont* font = fonts->FindFont(name, uint8_t(files::UserCharSet()), face, panose))
             return int32_t(uint32_t(font->Handle));
     const model::TFontHandle registered = model::FindRegisteredFont(name);
     return registered == model::TFontHandle::None ? model::Unset : int32_t(uint32_t(registered));

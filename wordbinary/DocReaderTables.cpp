@@ -269,10 +269,12 @@ void TDocReader::ReadFontTable()
         // What the table says of the face: pitch and family as a logical font holds them, its
         // weight, and (in Word 97 files) its PANOSE classification.
         host::TFaceTraits face;
+        std::array<uint8_t, 10> panose{};
         if (m_word97) {
-            uint8_t panose[10];
-            std::copy(p + 6, p + 16, panose);
-            face = host::FaceTraitsOfPanose(panose);
+            uint8_t classification[10];
+            std::copy(p + 6, p + 16, classification);
+            face = host::FaceTraitsOfPanose(classification);
+            std::copy(p + 6, p + 16, panose.begin());
         }
         if ((p[1] & 0x70) != 0 && (p[1] & 0x70) <= 0x50)
             face.PitchAndFamily = uint8_t((face.PitchAndFamily & 0x03) | (p[1] & 0x70));
@@ -297,9 +299,9 @@ void TDocReader::ReadFontTable()
             charSet = 0;
         int32_t font = 0;
         if (manager) {
-            layout::TRegFont* reg = main.empty() ? nullptr : manager->FindFont(main, charSet, face);
+            layout::TRegFont* reg = main.empty() ? nullptr : manager->FindFont(main, charSet, face, panose);
             if ((!reg || !reg->Installed) && !alternate.empty())
-                reg = manager->FindFont(alternate, charSet, face);
+                reg = manager->FindFont(alternate, charSet, face, panose);
             if (reg)
                 font = int32_t(uint32_t(reg->Handle));
         } else {

@@ -679,13 +679,17 @@ void TDocWriter::WriteFontTable()
         if (manager)
             if (const layout::TRegFont* font = manager->FontOf(handle))
                 charSet = font->CharSet;
+        // What the documents said of the face, not what the face shown in its place has.
+        const layout::TFaceDescription said = layout::DescriptionOfFont(handle);
         // The record's length is one byte: longer names are cut.
         name.resize(std::min(name.size(), MaxFontName));
         AppendU8(table, uint8_t(2 * name.size() + 41));
-        AppendU8(table, 0);
+        AppendU8(table, uint8_t(said.PitchAndFamily & 0x73));
         AppendU16(table, 0);
         AppendU8(table, charSet);
-        table.insert(table.end(), 35, 0);
+        AppendU8(table, 0);
+        table.insert(table.end(), said.Panose.begin(), said.Panose.end());
+        table.insert(table.end(), 24, 0);
         for (char16_t c : name)
             AppendU16(table, c);
         AppendU16(table, 0);

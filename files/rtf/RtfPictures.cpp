@@ -300,8 +300,10 @@ bool TPictureReader::ReadPict(TShape* inShape)
     for (;;) {
         m_in.KeepAhead(64);
         const int c = m_in.Peek();
-        if (c < 0)
+        if (c < 0) {
+            m_reader.NoteEndInsideGroup();
             break;
+        }
         if (c == '}') {
             m_in.Advance(1);
             break;
@@ -443,8 +445,10 @@ void TPictureReader::ReadProperty(TShape& shape, bool onlyPicture)
     for (;;) {
         m_in.KeepAhead(64);
         const int c = m_in.Peek();
-        if (c < 0)
+        if (c < 0) {
+            m_reader.NoteEndInsideGroup();
             return;
+        }
         m_in.Advance(1);
         if (c == '}')
             return;

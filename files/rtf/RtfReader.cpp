@@ -38,13 +38,27 @@ host::TStatus ReadRtfDocument(TLoadContext& context)
     // No exception leaves a reader: running out of memory on a hostile file is a failed load.
     try {
         TRtfReader reader(context);
-        if (!reader.Read())
+        if (!reader.Read()) {
+            if (context.FailureReason.empty())
+                context.FailureReason = "le fichier n'a pas pu être lu jusqu'au bout";
             return host::TError{"the RTF text could not be read from the file"};
+        }
         return host::TStatus::Ok();
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
+    context.FailureReason = "la mémoire manque pour lire le document";
     return host::TError{"out of memory reading the RTF text"};
+}
+
+/// At the end of the stream: its last byte other than white space is a closing brace.
+static bool EndsAfterBrace(const TReadWindow& in)
+{
+    size_t at = in.Position();
+    while (at > 0 && (in.Data()[at - 1] == ' ' || in.Data()[at - 1] == '\r' || in.Data()[at - 1] == '\n' ||
+                      in.Data()[at - 1] == '\t' || in.Data()[at - 1] == 0))
+        --at;
+    return at > 0 && in.Data()[at - 1] == '}';
 }
 
 bool TRtfReader::Read()
@@ -88,8 +102,16 @@ bool TRtfReader::Read()
             break;
         }
     }
+    if (m_in.Failed())
+        return false;
+    // A file cut short opens with what it holds. The user is told when it stopped inside a group
+    // and not after a closing brace: files that only lack their last braces are common and
+    // complete. A block from the clipboard or another program is taken as it comes.
+    if (!m_outerClosed && m_endedInsideGroup && !EndsAfterBrace(m_in) &&
+        m_ctx.Options.Source == TDocSource::File && !(m_ctx.LeftOut & LeftOut::CutBinaryData))
+        m_ctx.LeftOut |= LeftOut::CutText;
     CloseOpenObjects(m_ctx);
-    return !m_in.Failed();
+    return true;
 }
 
 bool TRtfReader::EnterNested()
@@ -108,8 +130,10 @@ void TRtfReader::SkipGroupRest()
     // Iterative, so that any nesting costs no stack; binary data may hold braces.
     int depth = 1;
     while (depth > 0) {
-        if (!m_in.Ensure(1))
+        if (!m_in.Ensure(1)) {
+            m_endedInsideGroup = true;
             return;
+        }
         const uint8_t* data = m_in.Data();
         size_t p = m_in.Position();
         const size_t end = m_in.End();
@@ -161,8 +185,10 @@ TRtfItem TRtfGroupWalk::Next()
     for (;;) {
         m_in.KeepAhead(32);
         const int c = m_in.Peek();
-        if (c < 0)
+        if (c < 0) {
+            m_reader.NoteEndInsideGroup();
             return TRtfItem::End;
+        }
         if (c == '}') {
             m_in.Advance(1);
             if (m_depth == 0)
@@ -275,12 +301,23 @@ bool TRtfReader::TryDestinationGroup(bool star)
     return false;
 }
 
+void TRtfReader::NoteIfEndedInsideGroup()
+{
+    // At the end of the stream, a group that was closed has just passed its brace.
+    if (m_in.Peek() >= 0)
+        return;
+    const size_t at = m_in.Position();
+    if (at > 0 && m_in.Data()[at - 1] != '}')
+        m_endedInsideGroup = true;
+}
+
 void TRtfReader::HandleOpenBrace()
 {
     m_in.Advance(1);
     TRtfDepthScope scope(*this);
     if (scope.Entered())
         ParseRtfGroup(true);
+    NoteIfEndedInsideGroup();
 }
 
 void TRtfReader::HandleOpenBraceAsDestination()
@@ -297,6 +334,7 @@ void TRtfReader::HandleOpenBraceAsDestination()
     }
     if (!TryDestinationGroup(star))
         SkipGroupRest();
+    NoteIfEndedInsideGroup();
 }
 
 void TRtfReader::ParseLoop(bool pushed)
@@ -304,10 +342,16 @@ void TRtfReader::ParseLoop(bool pushed)
     for (;;) {
         m_in.KeepAhead(32);
         const int c = m_in.Peek();
-        if (c < 0)
-            break; // the end of the stream ends every open group
+        if (c < 0) {
+            // The end of the stream ends every open group.
+            if (m_depth > 1)
+                m_endedInsideGroup = true;
+            break;
+        }
         if (c == '}') {
             m_in.Advance(1);
+            if (m_depth == 1)
+                m_outerClosed = true;
             break;
         }
         switch (c) {
@@ -685,6 +729,8 @@ void TRtfReader::CollectRtfText(std::u16string& out, char16_t stop)
     for (;;) {
         m_in.KeepAhead(32);
         const int c = m_in.Peek();
+        if (c < 0)
+            NoteEndInsideGroup();
         if (c < 0 || c == '}')
             break;
         if (c == '\\') {

@@ -77,6 +77,7 @@ struct TRtfFont {
     std::u16string Name;
     int32_t CharSet = int32_t(0x80000000);
     uint8_t PitchAndFamily = 0; // \froman.. and \fprq, as a logical font holds them
+    uint8_t Panose[10] = {};    // {\*\panose}; all zero when the entry has none
 };
 
 /// A level of a list override: each value is set or not.
@@ -114,6 +115,8 @@ public:
     TReadWindow& Input() { return m_in; }
     /// Skips the rest of the group the position stands in, up to its closing brace.
     void SkipGroupRest();
+    /// The stream ended inside a group other than the document's own.
+    void NoteEndInsideGroup() { m_endedInsideGroup = true; }
     /// Passes the `count` bytes of \bin data; false (and the load told so) when the data runs
     /// past the end of the stream.
     bool SkipBinaryData(int32_t count);
@@ -169,6 +172,9 @@ private:
     void CollectRtfText(std::u16string& out, char16_t stop = 0);
     bool EnterNested();
     void LeaveNested() { --m_depth; }
+    void ReadRtfPanose(uint8_t (&panose)[10]);
+    /// After a group: notes when the stream ended before its closing brace.
+    void NoteIfEndedInsideGroup();
 
     // ---- control words (RtfControlWords.cpp)
     void HandleRtfControlWord(const TRtfToken& token, int id, model::TCharFormat& cf, model::TParFormat& pf);
@@ -257,6 +263,8 @@ private:
 
     // Groups.
     int m_depth = 0;
+    bool m_outerClosed = false;      // the document's group was closed by its brace
+    bool m_endedInsideGroup = false; // the stream ended inside a group inside the document's
     std::vector<TRtfState> m_stack;
 
     // Fonts and colours.

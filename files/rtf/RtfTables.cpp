@@ -13,6 +13,7 @@
 #include "layout/FontManager.h"
 
 #include "host/base/Utf.h"
+#include "host/fonts/FontMatch.h"
 #include "model/Handles.h"
 #include "model/ModelHelpers.h"
 #include "model/TDoc.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 namespace files {
 
@@ -212,17 +214,54 @@ void TRtfReader::HandleRtfDestination(int id)
 
 // ---- fonts
 
-/// The document font of a family name and character set.
-static int32_t DocumentFont(const std::u16string& name, int32_t charSet, uint8_t pitchAndFamily)
+/// The document font of a font table's entry: its family name and character set, and what the
+/// entry says of the face.
+static int32_t DocumentFont(const TRtfFont& entry)
 {
+    namespace pf = host::pitchfamily;
     if (layout::TFontManager* manager = layout::TFontManager::Instance()) {
-        const uint8_t set = charSet == Unset ? uint8_t(CharSet::Default) : uint8_t(charSet);
-        host::TFaceTraits face;
-        face.PitchAndFamily = pitchAndFamily;
-        if (layout::TRegFont* font = manager->FindFont(name, set, face))
+        const uint8_t set = entry.CharSet == Unset ? uint8_t(CharSet::Default) : uint8_t(entry.CharSet);
+        // The family and pitch words win over what the classification tells.
+        host::TFaceTraits face = host::FaceTraitsOfPanose(entry.Panose);
+        if (entry.PitchAndFamily & pf::FamilyMask)
+            face.PitchAndFamily =
+                uint8_t((face.PitchAndFamily & pf::PitchMask) | (entry.PitchAndFamily & pf::FamilyMask));
+        if (entry.PitchAndFamily & pf::PitchMask)
+            face.PitchAndFamily =
+                uint8_t((face.PitchAndFamily & pf::FamilyMask) | (entry.PitchAndFamily & pf::PitchMask));
+        std::array<uint8_t, 10> panose;
+        std::copy(std::begin(entry.Panose), std::end(entry.Panose), panose.begin());
+        if (layout::TRegFont* font = manager->FindFont(entry.Name, set, face, panose))
             return int32_t(uint32_t(font->Handle));
     }
-    return int32_t(uint32_t(FindRegisteredFont(name)));
+    return int32_t(uint32_t(FindRegisteredFont(entry.Name)));
+}
+
+/// At "\*\panose" inside a font table's entry (the group's brace passed): the classification's
+/// 20 hexadecimal digits into `panose`, which other text leaves as it was; the position passes
+/// the group's closing brace.
+void TRtfReader::ReadRtfPanose(uint8_t (&panose)[10])
+{
+    m_in.Advance(2);
+    m_in.Ensure(2);
+    if (!IsRtfControlWordAt(m_in)) {
+        SkipGroupRest();
+        return;
+    }
+    m_in.Advance(1);
+    TRtfToken token;
+    ScanRtfControlWord(m_in, token);
+    std::u16string text;
+    CollectRtfText(text);
+    if (m_in.Peek() == '}')
+        m_in.Advance(1);
+    else
+        NoteEndInsideGroup();
+    std::string hex;
+    for (char16_t c : text)
+        if (c != u' ' && hex.size() <= 20)
+            hex.push_back(c < 0x80 ? char(c) : '?');
+    (void)host::ParsePanoseText(hex, panose);
 }
 
 const TStyleIdIndex& TRtfReader::StyleIndex()
@@ -232,6 +271,18 @@ const TStyleIdIndex& TRtfReader::StyleIndex()
     return *m_styleIndex;
 }
 
+/// At "\*\panose" followed by no other letter.
+static bool IsPanoseGroupAt(TReadWindow& in)
+{
+    constexpr std::string_view word = "\\*\\panose";
+    in.Ensure(word.size() + 1);
+    for (size_t i = 0; i < word.size(); ++i)
+        if (in.Peek(i) != uint8_t(word[i]))
+            return false;
+    const int next = in.Peek(word.size());
+    return !((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z'));
+}
+
 void TRtfReader::ReadRtfFontTable()
 {
     const uint16_t documentCodePage = m_docCodePage;
@@ -239,8 +290,10 @@ void TRtfReader::ReadRtfFontTable()
     for (;;) {
         m_in.KeepAhead(32);
         const int c = m_in.Peek();
-        if (c < 0)
+        if (c < 0) {
+            NoteEndInsideGroup();
             break;
+        }
         if (c == '}') {
             m_in.Advance(1);
             break;
@@ -273,7 +326,9 @@ void TRtfReader::ReadRtfFontTable()
             if (item == TRtfItem::Group) {
                 const bool star = (m_in.Ensure(3), IsRtfStarGroupAt(m_in));
                 m_in.Advance(1);
-                if (star)
+                if (star && IsPanoseGroupAt(m_in))
+                    ReadRtfPanose(entry.Panose);
+                else if (star)
                     SkipGroupRest();
                 else
                     walk.EnterGroup();
@@ -342,12 +397,14 @@ void TRtfReader::ReadRtfFontTable()
         while (!entry.Name.empty() &&
                (entry.Name.back() <= 13 || entry.Name.back() == u' ' || entry.Name.back() == u';'))
             entry.Name.pop_back();
+        // A space after a group inside the entry (its classification) is no part of the name.
+        entry.Name.erase(0, std::min(entry.Name.find_first_not_of(u' '), entry.Name.size()));
         if (!entry.Name.empty())
             read.push_back(std::move(entry));
     }
     if (!read.empty()) {
         for (TRtfFont& font : read)
-            font.Font = DocumentFont(font.Name, font.CharSet, font.PitchAndFamily);
+            font.Font = DocumentFont(font);
         m_default = read.front();
         SetCharAttr(m_char, CharAttr::Font, m_default.Font, false);
         m_fonts.insert(m_fonts.end(), read.begin(), read.end());

@@ -2,6 +2,8 @@
 
 #include "files/FormatNames.h"
 #include "host/base/Utf.h"
+#include "host/gdi/GdiTypes.h"
+#include "layout/FontManager.h"
 #include "host/locale/DateTimeFormat.h"
 #include "model/BorderSets.h"
 #include "model/DocTypes.h"
@@ -448,6 +450,26 @@ int32_t TRtfWriter::ListNumber(uint32_t list) const
     return it == m_listNumbers.end() ? 0 : it->second;
 }
 
+/// The font table's family word of a pitch-and-family byte; nullptr when it names none.
+static const char* FamilyWord(uint8_t pitchAndFamily)
+{
+    namespace pf = host::pitchfamily;
+    switch (pitchAndFamily & pf::FamilyMask) {
+    case pf::Roman:
+        return "froman";
+    case pf::Swiss:
+        return "fswiss";
+    case pf::Modern:
+        return "fmodern";
+    case pf::Script:
+        return "fscript";
+    case pf::Decorative:
+        return "fdecor";
+    default:
+        return nullptr;
+    }
+}
+
 void TRtfWriter::WriteFontTable()
 {
     Raw("{");
@@ -463,14 +485,30 @@ void TRtfWriter::WriteFontTable()
         std::u16string name = FontNameOf(TFontHandle(handle));
         if (name.empty())
             name = u"Times New Roman";
+        // What the documents said of the face, not what the face shown in its place has.
+        const layout::TFaceDescription said = layout::DescriptionOfFont(TFontHandle(handle));
         for (int k = 0; k < 9; ++k) {
             if (!(set & (1u << k)))
                 continue;
             numbers[size_t(k)] = next;
             Raw("{");
             WordParam("f", next);
+            if (const char* family = FamilyWord(said.PitchAndFamily))
+                Word(family);
             WordParam("fcharset", CharSetOfIndex(k));
-            Raw(" ");
+            if (const int pitch = said.PitchAndFamily & host::pitchfamily::PitchMask;
+                pitch == 1 || pitch == 2)
+                WordParam("fprq", pitch);
+            if (said.HasPanose()) {
+                char hex[21];
+                for (size_t i = 0; i < said.Panose.size(); ++i)
+                    std::snprintf(hex + 2 * i, 3, "%02x", said.Panose[i]);
+                Raw("{\\*\\panose ");
+                Raw(std::string_view(hex, 20));
+                Raw("}");
+            } else {
+                Raw(" ");
+            }
             Text(name);
             Raw(";}");
             ++next;

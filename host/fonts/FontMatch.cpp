@@ -149,11 +149,11 @@ TFaceTraits FaceTraitsOfPanose(const uint8_t (&panose)[10])
     return traits;
 }
 
-TFaceTraits FaceTraitsOfPanoseText(std::string_view hex)
+bool ParsePanoseText(std::string_view hex, uint8_t (&panose)[10])
 {
     if (hex.size() != 20)
-        return {};
-    uint8_t panose[10] = {};
+        return false;
+    uint8_t bytes[10] = {};
     for (size_t i = 0; i < 20; ++i) {
         const char c = hex[i];
         const int digit = c >= '0' && c <= '9'   ? c - '0'
@@ -161,10 +161,17 @@ TFaceTraits FaceTraitsOfPanoseText(std::string_view hex)
                           : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                  : -1;
         if (digit < 0)
-            return {};
-        panose[i / 2] = uint8_t(panose[i / 2] << 4 | digit);
+            return false;
+        bytes[i / 2] = uint8_t(bytes[i / 2] << 4 | digit);
     }
-    return FaceTraitsOfPanose(panose);
+    std::copy(std::begin(bytes), std::end(bytes), panose);
+    return true;
+}
+
+TFaceTraits FaceTraitsOfPanoseText(std::string_view hex)
+{
+    uint8_t panose[10] = {};
+    return ParsePanoseText(hex, panose) ? FaceTraitsOfPanose(panose) : TFaceTraits{};
 }
 
 TFaceTraits WithTraitsOfName(std::u16string_view family, TFaceTraits traits)

@@ -29,6 +29,9 @@ inline constexpr char16_t FallbackFamily[] = u"DejaVu Sans";
 TFaceTraits FaceTraitsOfPanose(const uint8_t (&panose)[10]);
 /// The traits from a PANOSE classification written as 20 hexadecimal digits; nothing for other text.
 TFaceTraits FaceTraitsOfPanoseText(std::string_view hex);
+/// The bytes of a PANOSE classification written as 20 hexadecimal digits; false (and `panose` left
+/// as it was) for other text.
+bool ParsePanoseText(std::string_view hex, uint8_t (&panose)[10]);
 /// `traits` completed with what the face's name tells ("Narrow", "Condensed", "Mono", "Black", "Light"...).
 TFaceTraits WithTraitsOfName(std::u16string_view family, TFaceTraits traits);
 

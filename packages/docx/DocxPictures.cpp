@@ -101,9 +101,10 @@ TShape* TDocxReader::ReadPicturePart(const std::string& id, int64_t widthEmu, in
         return nullptr;
     if (IsSvgName(entry))
         return widthEmu < 0 ? nullptr : AttachSvgPicture(nullptr, id, widthEmu, heightEmu);
+    // A picture that does not read costs itself; the user is told once after the load.
     auto path = m_zip.ExtractToFile(entry);
     if (!path) {
-        m_failure = path.Error().Message;
+        m_ctx.LeftOut |= files::LeftOut::DamagedParts;
         return nullptr;
     }
     return editing::CreateShapeFromPictureFile(
@@ -120,7 +121,7 @@ TShape* TDocxReader::AttachSvgPicture(TShape* shape, const std::string& id, int6
         return shape;
     auto bytes = m_zip.Read(entry);
     if (!bytes) {
-        m_failure = bytes.Error().Message;
+        m_ctx.LeftOut |= files::LeftOut::DamagedParts;
         return shape;
     }
     const bool created = !shape;

@@ -135,6 +135,17 @@ static void KeepDeepText(TXmlParseOptions& options)
     options.DeepBreakNames = {"w:p"};
 }
 
+std::string DamagedPartReason(std::string_view entry)
+{
+    return "la partie \"" + std::string(entry) + "\" du document est endommagée";
+}
+
+void TDocxReader::Refuse(std::string failure, std::string reason)
+{
+    m_failure = std::move(failure);
+    m_ctx.FailureReason = std::move(reason);
+}
+
 TDocxPart TDocxReader::LoadPart(const std::string& name, bool trim, bool defer)
 {
     TDocxPart part;
@@ -143,7 +154,12 @@ TDocxPart TDocxReader::LoadPart(const std::string& name, bool trim, bool defer)
         return part;
     auto bytes = m_zip.Read(entry);
     if (!bytes) {
-        m_failure = bytes.Error().Message;
+        // The content types and the main part make the document; any other part that does not
+        // read costs what it holds, and the user is told once after the load.
+        if (defer || entry == "[Content_Types].xml")
+            Refuse(bytes.Error().Message, DamagedPartReason(entry));
+        else
+            m_ctx.LeftOut |= files::LeftOut::DamagedParts;
         return part;
     }
     part.Name = entry;
@@ -165,7 +181,7 @@ TDocxPart TDocxReader::LoadPart(const std::string& name, bool trim, bool defer)
     if (!relationships.empty()) {
         auto rels = m_zip.Read(relationships);
         if (!rels) {
-            m_failure = rels.Error().Message;
+            m_ctx.LeftOut |= files::LeftOut::DamagedParts;
             return part;
         }
         TXmlParseOptions relOptions;
@@ -281,12 +297,7 @@ void TDocxReader::ReadSettingsAndTheme()
         }
     }
     // A theme that cannot be read costs its fonts and colours, not the document.
-    const bool failedBefore = Failed();
-    TDocxPart theme = OpenPartByContentType("theme+xml", false);
-    if (!failedBefore && Failed()) {
-        m_failure.clear();
-        theme = TDocxPart{};
-    }
+    const TDocxPart theme = OpenPartByContentType("theme+xml", false);
     const TXML& scheme = theme.Root->FindPath({"a:themeElements", "a:fontScheme"});
     m_minorFont = host::Utf8ToUtf16(scheme.FindPath({"a:minorFont", "a:latin"}).Attr("typeface"));
     m_majorFont = host::Utf8ToUtf16(scheme.FindPath({"a:majorFont", "a:latin"}).Attr("typeface"));
@@ -295,7 +306,11 @@ void TDocxReader::ReadSettingsAndTheme()
     for (const TXML& font : fontTable.Root->Children()) {
         if (font.Name() != "w:font" || font.WAttr("name").empty())
             continue;
-        host::TFaceTraits face = host::FaceTraitsOfPanoseText(font.FindChild("w:panose1").WAttr("val"));
+        uint8_t classification[10] = {};
+        std::array<uint8_t, 10> panose{};
+        if (host::ParsePanoseText(font.FindChild("w:panose1").WAttr("val"), classification))
+            std::copy(std::begin(classification), std::end(classification), panose.begin());
+        host::TFaceTraits face = host::FaceTraitsOfPanose(classification);
         const uint8_t said = PitchAndFamilyOfNames(font.FindChild("w:family").WAttr("val"),
                                                    font.FindChild("w:pitch").WAttr("val"));
         if (said & host::pitchfamily::FamilyMask)
@@ -304,7 +319,7 @@ void TDocxReader::ReadSettingsAndTheme()
         if (said & host::pitchfamily::PitchMask)
             face.PitchAndFamily = uint8_t((face.PitchAndFamily & host::pitchfamily::FamilyMask) |
                                           (said & host::pitchfamily::PitchMask));
-        FontAttributeOfName(host::Utf8ToUtf16(font.WAttr("name")), face);
+        FontAttributeOfName(host::Utf8ToUtf16(font.WAttr("name")), face, panose);
     }
 }
 
@@ -663,14 +678,25 @@ void TDocxReader::ReadMainPart()
     m_main.Root = &m_mainXml.Parse(bytes, options);
 }
 
+/// A package that says it is an OpenDocument of another kind (a spreadsheet, a presentation).
+static bool IsOtherOpenDocument(TUnpackedZip& zip)
+{
+    if (!zip.Find("mimetype"))
+        return false;
+    const auto type = zip.Read("mimetype");
+    return type && type.Value().starts_with("application/vnd.oasis.opendocument.");
+}
+
 host::TStatus TDocxReader::Read()
 {
     TDocxPart types = LoadPart("[Content_Types].xml", false);
     m_types = types.Root;
     if (Failed())
         return host::TError{m_failure};
-    if (m_types->ChildCount() == 0)
+    if (m_types->ChildCount() == 0) {
+        m_ctx.FailureReason = IsOtherOpenDocument(m_zip) ? OtherOpenDocumentReason : NoWordDocumentReason;
         return host::TError{"the package has no content types"};
+    }
     const std::string_view office = "application/vnd.openxmlformats-officedocument.";
     m_main = OpenPartByContentType("wordprocessingml.document.main+xml", true, office, true);
     if (m_main.IsNull())
@@ -679,8 +705,10 @@ host::TStatus TDocxReader::Read()
         m_main = LoadPart("word/document.xml", true, true);
     if (Failed())
         return host::TError{m_failure};
-    if (m_main.IsNull())
+    if (m_main.IsNull()) {
+        m_ctx.FailureReason = NoWordDocumentReason;
         return host::TError{"the package has no main document part"};
+    }
 
     // The time the archive's entries bear is the one the package is written
     // with again, so that saving an unchanged document gives the same bytes.
@@ -699,8 +727,10 @@ host::TStatus TDocxReader::Read()
     ReadMainPart();
     if (Failed())
         return host::TError{m_failure};
-    if (m_main.Root->ChildCount() == 0)
+    if (m_main.Root->ChildCount() == 0) {
+        m_ctx.FailureReason = "la partie principale du document Word est vide ou illisible";
         return host::TError{"the package has no main document part"};
+    }
     if (m_xml.PassedDepthBound() || m_mainXml.PassedDepthBound())
         m_ctx.LeftOut |= files::LeftOut::DeepElements;
     for (int32_t i = 0; i < m_ctx.Styles->Count(); ++i)
@@ -713,13 +743,16 @@ host::TStatus ReadDocxPackage(files::TLoadContext& context)
     // Running out of memory on a hostile package fails the load, nothing more.
     try {
         TUnpackedZip zip;
-        if (!zip.Open(files::WholeSourceOf(context)))
+        if (!zip.Open(files::WholeSourceOf(context))) {
+            context.FailureReason = UnreadableArchiveReason;
             return host::TError{"the package's directory could not be read"};
+        }
         TDocxReader reader(context, zip);
         return reader.Read();
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
+    context.FailureReason = OutOfMemoryReason;
     return host::TError{"out of memory reading the package"};
 }
 

@@ -41,6 +41,16 @@ namespace packages {
 
 class TUnpackedZip;
 
+/// Why a package is refused, in the user's words (see files::TLoadContext::FailureReason).
+inline constexpr const char* UnreadableArchiveReason =
+    "le fichier est coupé ou endommagé : le répertoire de son archive ne peut pas être lu";
+inline constexpr const char* NoWordDocumentReason = "l'archive ne contient pas de document Word";
+inline constexpr const char* OtherOpenDocumentReason =
+    "le fichier est un document OpenDocument qui n'est pas un texte";
+inline constexpr const char* OutOfMemoryReason = "la mémoire manque pour lire le document";
+/// A part of the package that does not read (its data cut, its checksum wrong).
+std::string DamagedPartReason(std::string_view entry);
+
 /// The most a part may hold: a larger one fails the load rather than filling memory.
 constexpr size_t MaxDocxPartBytes = size_t(256) << 20;
 /// Lengths are kept within 22 inches, the most a page allows.
@@ -127,6 +137,8 @@ public:
 
 private:
     bool Failed() const { return !m_failure.empty(); }
+    /// Fails the load: `failure` for the log, `reason` for the user (French).
+    void Refuse(std::string failure, std::string reason);
 
     void ReadNoteSeparators();
     void ReadSettingsAndTheme();

@@ -120,7 +120,7 @@ void AddDocxNamespaces(TXML& root, std::string_view set)
         w10();
         w();
         wne();
-    } else if (set == "styles") {
+    } else if (set == "styles" || set == "fonts") {
         r();
         w();
     }

@@ -13,6 +13,8 @@
 #include "platform/settings/OptionRecords.h"
 
 #include "host/base/Utf.h"
+#include "host/gdi/GdiTypes.h"
+#include "layout/FontManager.h"
 #include "model/DocServices.h"
 #include "model/IsoDates.h"
 #include "model/Keywords.h"
@@ -24,6 +26,7 @@
 #include "model/TStyle.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 #include <stdexcept>
 
@@ -608,6 +611,7 @@ host::TStatus TDocxWriter::Write()
         WriteNoteSeparators(1);
         WriteNoteSeparators(2);
     }
+    WriteFontTable();
     if (m_ctx.Aborted())
         return m_ctx.Outcome();
     // The defaults come first, then the parts in the order they were made.
@@ -618,6 +622,39 @@ host::TStatus TDocxWriter::Write()
     if (!WritePackage())
         return host::TError{"the package could not be written"};
     return m_ctx.Outcome();
+}
+
+void TDocxWriter::WriteFontTable()
+{
+    namespace pf = host::pitchfamily;
+    const bool anySaid = std::any_of(m_namedFonts.begin(), m_namedFonts.end(), [](const auto& named) {
+        const layout::TFaceDescription said = layout::DescriptionOfFont(TFontHandle(named.second));
+        return said.PitchAndFamily != 0 || said.HasPanose();
+    });
+    if (!anySaid)
+        return;
+    AddOverrideContentType("/word/fontTable.xml", DocxContentType("fontTable"));
+    AddRelationship(*m_documentPart, DocxRelationshipType("/fontTable"), "fontTable.xml");
+    TXML& root = *AddPart("word/fontTable.xml", "w:fonts").Root;
+    AddDocxNamespaces(root, "fonts");
+    for (const auto& [name, handle] : m_namedFonts) {
+        // What the documents said of the face, not what the face shown in its place has.
+        const layout::TFaceDescription said = layout::DescriptionOfFont(TFontHandle(handle));
+        TXML& font = root.AddWChild("font").AddWAttrW("name", name);
+        if (said.HasPanose()) {
+            char hex[21];
+            for (size_t i = 0; i < said.Panose.size(); ++i)
+                std::snprintf(hex + 2 * i, 3, "%02X", said.Panose[i]);
+            font.AddWChild("panose1").AddWVal(std::string_view(hex, 20));
+        }
+        static constexpr const char* Families[] = {"auto",   "roman",  "swiss",
+                                                   "modern", "script", "decorative"};
+        if (const int family = (said.PitchAndFamily & pf::FamilyMask) >> 4; family >= 1 && family <= 5)
+            font.AddWChild("family").AddWVal(Families[family]);
+        if (const int pitch = said.PitchAndFamily & pf::PitchMask;
+            pitch == pf::FixedPitch || pitch == pf::VariablePitch)
+            font.AddWChild("pitch").AddWVal(pitch == pf::FixedPitch ? "fixed" : "variable");
+    }
 }
 
 host::TStatus WriteDocxPackage(files::TSaveContext& context)

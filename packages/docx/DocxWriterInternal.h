@@ -85,6 +85,8 @@ private:
     void WriteNumbering();
     void WriteStyles();
     void WriteNoteSeparators(int kind);
+    /// The font table: what documents said of the faces the runs name (written when any says something).
+    void WriteFontTable();
     bool WritePackage();
     bool SaveIsCopy() const;
 
@@ -172,6 +174,8 @@ private:
     bool m_partHasW15 = false;
     /// Picture-bullet ids by shape.
     std::map<const model::TShape*, int32_t> m_pictureBullets;
+    /// The fonts the runs and styles name, by handle, in the order of their names.
+    std::map<std::u16string, uint32_t> m_namedFonts;
 
     // The paragraph being written.
     TXML* m_p = nullptr;

@@ -218,7 +218,10 @@ void TDocxWriter::WriteRunProps(const TCharFormat& format, TXML& parent)
         size_t(format[CharAttr::CharStyle]) < m_styles.size())
         rPr.AddWChild("rStyle").AddWVal(m_styles[size_t(format[CharAttr::CharStyle])].Id);
     if (set(CharAttr::Font)) {
-        const std::u16string name = FontNameOf(TFontHandle(files::CanonicalFont(format[CharAttr::Font])));
+        const uint32_t font = files::CanonicalFont(format[CharAttr::Font]);
+        const std::u16string name = FontNameOf(TFontHandle(font));
+        if (!name.empty())
+            m_namedFonts.emplace(name, font);
         if (!name.empty())
             rPr.AddWChild("rFonts")
                 .AddWAttrW("ascii", name)

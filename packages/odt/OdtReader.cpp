@@ -56,7 +56,14 @@ const TXML& TOdtReader::LoadPart(std::string_view name, bool mixed)
         return XmlNullElement();
     auto bytes = m_zip.Read(name);
     if (!bytes) {
-        m_failure = bytes.Error().Message;
+        // The content makes the document; another part that does not read costs what it holds,
+        // and the user is told once after the load.
+        if (name == "content.xml") {
+            m_failure = bytes.Error().Message;
+            m_ctx.FailureReason = DamagedPartReason(name);
+        } else {
+            m_ctx.LeftOut |= files::LeftOut::DamagedParts;
+        }
         return XmlNullElement();
     }
     TXmlParseOptions options;
@@ -231,8 +238,10 @@ TShape* TOdtReader::PictureOfHref(std::string_view href)
     if (!entry)
         return nullptr;
     auto path = m_zip.ExtractToFile(entry->Name);
-    if (!path)
+    if (!path) {
+        m_ctx.LeftOut |= files::LeftOut::DamagedParts;
         return nullptr;
+    }
     return editing::CreateShapeFromPictureFile(
         m_doc, host::Utf8ToUtf16(path.Value()), editing::DetectPictureKind,
         editing::PictureFileOption::NoMessage | editing::PictureFileOption::PngAsIs |
@@ -315,16 +324,23 @@ host::TStatus TOdtReader::Read()
         m_doc.SetStateFlag(TStateFlag::ErrorReported, true);
         return host::TError{"the package is encrypted"};
     }
-    if (!m_zip.Find("content.xml"))
+    if (!m_zip.Find("content.xml")) {
+        m_ctx.FailureReason =
+            "le document OpenDocument ne contient pas de texte (sa partie \"content.xml\" manque)";
         return host::TError{"the package has no content part"};
+    }
     m_content = &LoadPart("content.xml", true);
     m_styles = &LoadPart("styles.xml", true);
     ReadSettings(LoadPart("settings.xml", false));
     if (Failed())
         return host::TError{m_failure};
     const TXML& body = m_content->FindPath({"office:body", "office:text"});
-    if (body.IsNull())
+    if (body.IsNull()) {
+        m_ctx.FailureReason = m_content->IsNull() || m_content->ChildCount() == 0
+                                  ? "la partie \"content.xml\" du document est vide ou illisible"
+                                  : OtherOpenDocumentReason;
         return host::TError{"the content part has no text body"};
+    }
 
     ReadStyles();
     DefaultCharFormat(m_current);
@@ -335,7 +351,6 @@ host::TStatus TOdtReader::Read()
     m_progressMaximum = 0;
 
     ReadDocumentInformation(LoadPart("meta.xml", false).FindChild("office:meta"));
-    m_failure.clear(); // a damaged "meta.xml" costs the information only
     if (m_xml.PassedDepthBound())
         m_ctx.LeftOut |= files::LeftOut::DeepElements;
 
@@ -363,13 +378,16 @@ host::TStatus ReadOdtPackage(files::TLoadContext& context)
     // Running out of memory on a hostile package fails the load, nothing more.
     try {
         TUnpackedZip zip;
-        if (!zip.Open(files::WholeSourceOf(context)))
+        if (!zip.Open(files::WholeSourceOf(context))) {
+            context.FailureReason = UnreadableArchiveReason;
             return host::TError{"the package's directory could not be read"};
+        }
         TOdtReader reader(context, zip);
         return reader.Read();
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
+    context.FailureReason = OutOfMemoryReason;
     return host::TError{"out of memory reading the package"};
 }
 

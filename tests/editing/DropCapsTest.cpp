@@ -1,10 +1,14 @@
 #include "EditingTestSupport.h"
 
+#include "tests/graphics/GraphicsTestSupport.h"
+
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/fields/FieldRegistry.h"
 #include "editing/sections/Notes.h"
 #include "editing/Undo.h"
+#include "host/gdi/GdiTypes.h"
+#include "layout/FontManager.h"
 #include "model/ModelHelpers.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -233,4 +237,41 @@ TEST_F(TDropCapsTest, ABreakTypedInsideTheLettersRemovesTheDropCap)
     Type(u"\r");
     EXPECT_EQ(Text(), u"A|bc def");
     EXPECT_TRUE(DropCaps().empty());
+}
+
+TEST_F(TDropCapsTest, AFaceNotInstalledIsMeasuredInTheFaceShownForIt)
+{
+    // The letter is sized by the outlines of the face the layout draws: for a face not installed,
+    // the one its description chooses, not the face used when nothing is said.
+    graphics::InitGraphicsForTests();
+    auto manager = std::make_unique<layout::TFontManager>();
+    host::TFaceTraits monospace;
+    monospace.PitchAndFamily = host::pitchfamily::Modern | host::pitchfamily::FixedPitch;
+    struct TCase {
+        const char* Name;
+        TFontHandle Font;
+    };
+    const TCase cases[] = {
+        {"described as monospace", manager->FindFont(u"Police Absente Fixe", 0, monospace)->Handle},
+        {"the face shown for it", manager->FindFont(u"Liberation Mono", 0)->Handle},
+        {"nothing said", manager->FindFont(u"Police Absente Muette", 0)->Handle},
+    };
+    int32_t sizes[3] = {};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        SetText({u""});
+        TPar& par = *Doc->Paragraph(0);
+        (void)par.DeleteContent(0, par.Content().Size());
+        TParBuilder(par)
+            .Attr(CharAttr::Font, int32_t(uint32_t(cases[i].Font)))
+            .Text(u"Quelle histoire")
+            .End();
+        MakeDropCap(0);
+        ASSERT_EQ(DropCaps().size(), 1u);
+        sizes[i] = FormatAt(0, 0)[CharAttr::Size];
+        UndoLast(*Doc);
+    }
+    EXPECT_EQ(sizes[0], sizes[1]);
+    EXPECT_NE(sizes[0], sizes[2]);
+    DocPtr.reset();
 }

@@ -162,8 +162,40 @@ void TFilesTest::TearDown()
         DestroyDocument(doc);
     m_docs.clear();
     Fonts.reset();
+    m_pastFonts.clear();
     std::error_code error;
     std::filesystem::remove_all(host::Utf16ToUtf8(m_folder), error);
+}
+
+void TFilesTest::RenewFontManager()
+{
+    m_pastFonts.push_back(std::move(Fonts));
+    Fonts = std::make_unique<layout::TFontManager>();
+}
+
+void TFilesTest::ExpectFacesAsDescribed()
+{
+    namespace pf = host::pitchfamily;
+    struct TCase {
+        const char16_t* Name;
+        uint8_t PitchAndFamily;
+        std::array<uint8_t, 10> Panose;
+    };
+    const TCase cases[] = {
+        {u"Times New Roman", pf::Roman | pf::VariablePitch, {2, 2, 6, 3, 5, 4, 5, 2, 3, 4}},
+        {u"Police Absente", pf::Modern | pf::FixedPitch, {2, 0x0B, 6, 9, 2, 2, 4, 3, 2, 4}},
+        {u"Police Muette", 0, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.Name));
+        const layout::TRegFont* font = Fonts->FindFont(c.Name, 0);
+        EXPECT_EQ(font->Said.PitchAndFamily, c.PitchAndFamily);
+        EXPECT_EQ(font->Said.Panose, c.Panose);
+        // The face shown in place of one not installed follows its description.
+        if (!font->Installed) {
+            EXPECT_EQ(font->Face.PitchAndFamily, c.PitchAndFamily);
+        }
+    }
 }
 
 TDoc* TFilesTest::Load(TDocOpeningOptions& options, bool* loaded)

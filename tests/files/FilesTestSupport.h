@@ -137,6 +137,12 @@ protected:
     /// Writes a file in the test's folder and returns its path.
     std::u16string WriteFile(std::string_view name, std::string_view bytes);
     std::u16string Folder() const { return m_folder; }
+    /// A new font manager in place of the test's, as in a new session: what documents said of
+    /// faces is forgotten. The old one lives until the test ends, with the documents that use it.
+    void RenewFontManager();
+    /// After a file written from DescribedFacesRtf is read into a renewed font manager: each face
+    /// has what the fixture said of it, and nothing more.
+    void ExpectFacesAsDescribed();
 
     model::TFakeOptions Options;
     model::TFakePlatform Platform;
@@ -150,6 +156,7 @@ protected:
 private:
     std::u16string m_folder;
     std::vector<model::TDoc*> m_docs;
+    std::vector<std::unique_ptr<layout::TFontManager>> m_pastFonts;
 };
 
 /// A paragraph's plain text: characters, special characters as their kind, the
@@ -157,6 +164,14 @@ private:
 std::u16string ParagraphText(const model::TDoc& doc, int32_t index);
 /// The paragraphs of a story joined by "|".
 std::u16string StoryText(const model::TDoc& doc, model::TStory story);
+
+/// An RTF text naming three faces: one installed and two that are not, one of them described
+/// (roman, modern; fixed or variable pitch; a PANOSE classification), the other not.
+inline constexpr const char* DescribedFacesRtf =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2{\\*\\panose 02020603050405020304}Times New "
+    "Roman;}"
+    "{\\f1\\fmodern\\fcharset0\\fprq1{\\*\\panose 020b0609020204030204}Police Absente;}"
+    "{\\f2\\fcharset0 Police Muette;}}\\f1 a\\f2 b\\f0 c\\par}";
 /// The character format in effect at a position.
 model::TCharFormat FormatAt(const model::TDoc& doc, int32_t paragraph, int32_t offset);
 /// The family name of the font at a position.

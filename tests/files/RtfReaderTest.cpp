@@ -251,3 +251,45 @@ TEST_F(RtfReaderTest, SectionBreaksAndThePreviousSectionsKind)
     EXPECT_EQ(doc->Section(1)->PageParams.OddEvenHeaders, 1);
     EXPECT_EQ(doc->Section(1)->Endnotes.Position, 3);
 }
+
+TEST_F(RtfReaderTest, ACutFileOpensWithWhatItHoldsAndTellsOnce)
+{
+    // Found by its first bytes, never shown as its own source: what the file holds opens, and
+    // the user hears once of a text cut inside its groups.
+    const std::string opened = "Le document \"%s\" a été ouvert, mais une partie de son contenu a été "
+                               "laissée de côté : la fin du document, qui manque dans le fichier coupé.";
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        std::u16string Text; // how the main text starts
+        std::string Message; // "%s" the file's name; empty: none
+    };
+    const TCase cases[] = {
+        {"complete.rtf", "{\\rtf1 un {\\b deux}}", u"un deux", ""},
+        {"no last brace.rtf", "{\\rtf1 un {\\b deux}\\par trois", u"un deux|trois", ""},
+        {"cut in a group.rtf", "{\\rtf1 un {\\b deu", u"un deu", opened},
+        {"cut in a note.rtf", "{\\rtf1 un{\\footnote note", u"un", opened},
+        {"cut in the font table.rtf", "{\\rtf1{\\fonttbl{\\f0 Times;}{\\f1 Ari", u"", opened},
+        {"lacking braces after a group.rtf", "{\\rtf1{\\pard un{\\b deux}\r\n", u"undeux", ""},
+        {"cut in binary data.rtf", "{\\rtf1 un{\\*\\inconnu \\bin99 }", u"un",
+         "Le document \"%s\" a été ouvert, mais une partie de son contenu a été laissée de côté : des "
+         "données binaires annoncées plus longues que le fichier, et ce qui les suit."},
+        {"byte-order mark.rtf", "\xEF\xBB\xBF\r\n{\\rtf1 marque}", u"marque", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.Texts.clear();
+        TDocOpeningOptions options;
+        options.FileName = WriteFile(c.Name, c.Bytes);
+        bool loaded = false;
+        TDoc* doc = Load(options, &loaded);
+        EXPECT_EQ(options.Format, DocFormat::Rtf);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(StoryText(*doc, TStory::Main).substr(0, c.Text.size()), c.Text);
+        std::string message = c.Message;
+        if (!message.empty())
+            message.replace(message.find("%s"), 2, c.Name);
+        EXPECT_EQ(Boxes.Texts,
+                  message.empty() ? std::vector<std::string>{} : std::vector<std::string>{message});
+    }
+}

@@ -455,3 +455,25 @@ TEST_F(RtfWriterTest, FormCheckBoxesShowTheirBoxAndKeepItsState)
         EXPECT_EQ(StoryText(*again, TStory::Main), text);
     }
 }
+
+TEST_F(RtfWriterTest, FacesKeepWhatTheDocumentSaidOfThem)
+{
+    // Written as read, not as the face shown in place of one not installed: a new session
+    // reading the file chooses the same face and writes the same table.
+    TDoc* doc = LoadRtf(DescribedFacesRtf);
+    ASSERT_TRUE(doc);
+    const std::string written = Write(*doc);
+    EXPECT_TRUE(
+        Contains(written, "\\froman\\fcharset0\\fprq2{\\*\\panose 02020603050405020304}Times New Roman;"))
+        << written;
+    EXPECT_TRUE(
+        Contains(written, "\\fmodern\\fcharset0\\fprq1{\\*\\panose 020b0609020204030204}Police Absente;"))
+        << written;
+    EXPECT_TRUE(std::regex_search(written, std::regex("\\{\\\\f[0-9]+\\\\fcharset0 Police Muette;\\}")))
+        << written;
+    RenewFontManager();
+    TDoc* again = LoadRtf(written);
+    ASSERT_TRUE(again);
+    ExpectFacesAsDescribed();
+    EXPECT_EQ(Write(*again), written);
+}

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 using namespace packages;
@@ -63,8 +64,26 @@ TEST_F(DocxCorpusTest, EveryFileOpensOrIsRefusedWithTheMessage)
         } else {
             const std::string name = std::filesystem::path(path).filename().string();
             ASSERT_EQ(Boxes.Texts.size(), 1u);
-            EXPECT_EQ(Boxes.Texts[0],
-                      "Une erreur s'est produite lors de l'ouverture du document \"" + name + "\".");
+            // An encrypted package is a compound file, which goes to the Word reader: this test
+            // program has none, and says no more.
+            std::ifstream file(path, std::ios::binary);
+            std::string signature(8, '\0');
+            file.read(signature.data(), 8);
+            if (signature == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") {
+                EXPECT_EQ(Boxes.Texts[0],
+                          "Une erreur s'est produite lors de l'ouverture du document \"" + name + "\".");
+                continue;
+            }
+            // The package readers give the reason after the file's name.
+            const std::string start =
+                "Une erreur s'est produite lors de l'ouverture du document \"" + name + "\" : ";
+            EXPECT_EQ(Boxes.Texts[0].rfind(start, 0), 0u) << Boxes.Texts[0];
+            EXPECT_GT(Boxes.Texts[0].size(), start.size() + 1) << Boxes.Texts[0];
+            EXPECT_EQ(Boxes.Texts[0].back(), '.') << Boxes.Texts[0];
+            if (name == "testWORD_truncated.docx") {
+                EXPECT_EQ(Boxes.Texts[0], start + "le fichier est coupé ou endommagé : le répertoire de son "
+                                                  "archive ne peut pas être lu.");
+            }
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "tests/packages/DocxTestSupport.h"
 
+#include "packages/zip/ZipWriter.h"
+
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
@@ -573,6 +575,71 @@ TEST_F(DocxReaderTest, ADamagedPartFailsTheLoad)
         }
         ASSERT_EQ(Boxes.Texts.size(), 1u);
         EXPECT_EQ(Boxes.Texts[0].rfind("Une erreur s'est produite lors de l'ouverture du document", 0), 0u);
+    }
+}
+
+TEST_F(DocxReaderTest, DamagedPackagesAreRefusedWithTheirReasonOrOpenWithWhatReads)
+{
+    // Found by their first bytes as the user opens them: the content types and the main part
+    // make the document; another part that does not read costs what it holds, told once.
+    const std::string text = "<w:p><w:r><w:t>lisible</w:t></w:r></w:p>";
+    const std::string styles = "<?xml version=\"1.0\"?><w:styles " + DocxNamespaces() + "/>";
+    const std::string picture =
+        DocxOfBody(text + "<w:p>" + Drawing("<a:blip r:embed=\"rPng\"/>") + "</w:p>",
+                   {{"word/media/a.png", PngBytes(10, 10)}, {"word/_rels/document.xml.rels", PicturesRels}});
+    const std::string whole = DocxOfBody(text, {{"word/styles.xml", styles}});
+    TMemoryZipSink sheetSink;
+    {
+        TZipFile zip(sheetSink);
+        zip.AddEntry("mimetype", "application/vnd.oasis.opendocument.spreadsheet", TZipMethod::Stored,
+                     TZipTime{});
+        zip.AddEntry("content.xml", "<office:document-content/>", TZipMethod::Deflated, TZipTime{});
+        zip.Close();
+    }
+    TMemoryZipSink archiveSink;
+    {
+        TZipFile zip(archiveSink);
+        zip.AddEntry("lisez-moi.txt", "bonjour", TZipMethod::Deflated, TZipTime{});
+        zip.Close();
+    }
+    const std::string opened = "Le document \"%s\" a été ouvert, mais une partie de son contenu a été "
+                               "laissée de côté : des parties endommagées du fichier.";
+    const std::string refused = "Une erreur s'est produite lors de l'ouverture du document \"%s\" : ";
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        bool Opens;
+        std::string Message; // "%s" the file's name
+    };
+    const TCase cases[] = {
+        {"cut.docx", whole.substr(0, whole.size() / 2), false,
+         refused + "le fichier est coupé ou endommagé : le répertoire de son archive ne peut pas être lu."},
+        {"main.docx", WithWrongChecksum(whole, "word/document.xml"), false,
+         refused + "la partie \"word/document.xml\" du document est endommagée."},
+        {"types.docx", WithWrongChecksum(whole, "[Content_Types].xml"), false,
+         refused + "la partie \"[Content_Types].xml\" du document est endommagée."},
+        {"styles.docx", WithWrongChecksum(whole, "word/styles.xml"), true, opened},
+        {"picture.docx", WithWrongChecksum(picture, "word/media/a.png"), true, opened},
+        {"relationships.docx", WithWrongChecksum(picture, "word/_rels/document.xml.rels"), true, opened},
+        {"sheet.docx", sheetSink.Bytes, false,
+         refused + "le fichier est un document OpenDocument qui n'est pas un texte."},
+        {"archive.docx", archiveSink.Bytes, false, refused + "l'archive ne contient pas de document Word."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.Texts.clear();
+        TDocOpeningOptions options;
+        options.FileName = WriteFile(c.Name, c.Bytes);
+        bool loaded = false;
+        TDoc* doc = Load(options, &loaded);
+        EXPECT_EQ(options.Format, DocFormat::Docx);
+        EXPECT_EQ(loaded, c.Opens);
+        if (loaded) {
+            EXPECT_EQ(files::ParagraphText(*doc, 0), u"lisible");
+        }
+        std::string message = c.Message;
+        message.replace(message.find("%s"), 2, c.Name);
+        EXPECT_EQ(Boxes.Texts, std::vector<std::string>{message});
     }
 }
 

@@ -101,6 +101,27 @@ std::string MakeDocx(std::map<std::string, std::string> parts)
     return sink.Bytes;
 }
 
+std::string WithWrongChecksum(std::string package, std::string_view entry)
+{
+    auto u16 = [&package](size_t at) {
+        return size_t(uint8_t(package[at])) | size_t(uint8_t(package[at + 1])) << 8;
+    };
+    // The end record (22 bytes, no comment) gives the directory's offset at 16.
+    const size_t end = package.size() - 22;
+    size_t record = u16(end + 16) | u16(end + 18) << 16;
+    while (record + 46 <= end) {
+        const size_t nameLength = u16(record + 28);
+        const size_t extra = u16(record + 30) + u16(record + 32);
+        if (package.compare(record + 46, nameLength, entry) == 0) {
+            package[record + 16] = char(package[record + 16] ^ 0xFF);
+            return package;
+        }
+        record += 46 + nameLength + extra;
+    }
+    ADD_FAILURE() << "no entry " << entry;
+    return package;
+}
+
 std::string DocxOfBody(std::string_view body, std::map<std::string, std::string> extraParts)
 {
     extraParts["word/document.xml"] = "<?xml version=\"1.0\"?><w:document " + DocxNamespaces() + "><w:body>" +

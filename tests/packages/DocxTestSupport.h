@@ -22,6 +22,9 @@ std::string MakeDocx(std::map<std::string, std::string> parts);
 std::string DocxOfBody(std::string_view body, std::map<std::string, std::string> extraParts = {});
 /// The namespace declarations a test part's root carries.
 std::string DocxNamespaces();
+/// The package with the checksum its directory gives for one entry made wrong: that entry no
+/// longer reads, as in a damaged file.
+std::string WithWrongChecksum(std::string package, std::string_view entry);
 
 /// A paragraph's elements as text: characters as they are, codes as "{type:value}";
 /// attribute codes only with `attributes`.

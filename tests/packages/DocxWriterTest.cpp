@@ -368,3 +368,21 @@ TEST_F(DocxWriterTest, TwoCopiesAreTheSameBytes)
     EXPECT_TRUE(Contains(core, "<dc:title>Titre</dc:title>")) << core;
     EXPECT_FALSE(Contains(core, "cp:revision"));
 }
+
+TEST_F(DocxWriterTest, FacesKeepWhatTheDocumentSaidOfThem)
+{
+    // The font table gives back what was read, not what the face shown in place of one not
+    // installed has: a new session reading the package chooses the same face.
+    TDoc* doc = LoadRtf(files::DescribedFacesRtf);
+    ASSERT_TRUE(doc);
+    const std::string package = SaveDocx(*doc);
+    const std::string fonts = PartOf(package, "word/fontTable.xml");
+    EXPECT_NE(fonts.find("<w:font w:name=\"Police Absente\"><w:panose1 w:val=\"020B0609020204030204\"/>"
+                         "<w:family w:val=\"modern\"/><w:pitch w:val=\"fixed\"/></w:font>"),
+              std::string::npos)
+        << fonts;
+    EXPECT_NE(fonts.find("<w:font w:name=\"Police Muette\"/>"), std::string::npos) << fonts;
+    RenewFontManager();
+    ASSERT_TRUE(LoadDocx(package));
+    ExpectFacesAsDescribed();
+}

@@ -488,6 +488,54 @@ TEST_F(OdtReaderTest, PackagesThatCannotBeReadAreRefused)
     }
 }
 
+TEST_F(OdtReaderTest, DamagedPackagesAreRefusedWithTheirReasonOrOpenWithWhatReads)
+{
+    // The content makes the document; another part that does not read costs what it holds,
+    // and the user is told once.
+    const std::string whole =
+        MakeOdt("<text:p>lisible</text:p>", "", "", "", {{"meta.xml", "<office:document-meta/>"}});
+    TMemoryZipSink emptySink;
+    {
+        TZipFile zip(emptySink);
+        zip.AddEntry("mimetype", "application/vnd.oasis.opendocument.text", TZipMethod::Stored, TZipTime{});
+        zip.AddEntry("styles.xml", "<x/>", TZipMethod::Deflated, TZipTime{});
+        zip.Close();
+    }
+    const std::string opened = "Le document \"%s\" a été ouvert, mais une partie de son contenu a été "
+                               "laissée de côté : des parties endommagées du fichier.";
+    const std::string refused = "Une erreur s'est produite lors de l'ouverture du document \"%s\" : ";
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        bool Opens;
+        std::string Message; // "%s" the file's name
+    };
+    const TCase cases[] = {
+        {"content.odt", WithWrongChecksum(whole, "content.xml"), false,
+         refused + "la partie \"content.xml\" du document est endommagée."},
+        {"empty.odt", emptySink.Bytes, false,
+         refused + "le document OpenDocument ne contient pas de texte (sa partie \"content.xml\" manque)."},
+        {"styles.odt", WithWrongChecksum(whole, "styles.xml"), true, opened},
+        {"meta.odt", WithWrongChecksum(whole, "meta.xml"), true, opened},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.Texts.clear();
+        TDocOpeningOptions options;
+        options.FileName = WriteFile(c.Name, c.Bytes);
+        bool loaded = false;
+        TDoc* doc = Load(options, &loaded);
+        EXPECT_EQ(options.Format, DocFormat::Odt);
+        EXPECT_EQ(loaded, c.Opens);
+        if (loaded) {
+            EXPECT_EQ(Text(*doc, 0).substr(0, 7), u"lisible");
+        }
+        std::string message = c.Message;
+        message.replace(message.find("%s"), 2, c.Name);
+        EXPECT_EQ(Boxes.Texts, std::vector<std::string>{message});
+    }
+}
+
 TEST_F(OdtReaderTest, EveryCorpusFileOpensOrIsRefusedWithAMessage)
 {
     const std::string corpus = files::CorpusFolder();

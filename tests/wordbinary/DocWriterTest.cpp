@@ -609,3 +609,15 @@ TEST_F(DocWriterTest, PicturesInTableCellsComeBack)
     EXPECT_EQ(floatingShapes, 1);
     EXPECT_EQ(files::StoryText(*back, TStory::Main), files::StoryText(*doc, TStory::Main));
 }
+
+TEST_F(DocWriterTest, FacesKeepWhatTheDocumentSaidOfThem)
+{
+    // The font table gives back what was read (family, pitch, classification), not what the face
+    // shown in place of one not installed has: a new session reading the file chooses the same face.
+    TDoc* doc = LoadRtf(files::DescribedFacesRtf);
+    ASSERT_TRUE(doc);
+    const std::vector<uint8_t> written = SaveDoc(*doc);
+    RenewFontManager();
+    ASSERT_TRUE(LoadDoc(written));
+    ExpectFacesAsDescribed();
+}
