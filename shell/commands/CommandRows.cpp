@@ -191,7 +191,9 @@ constexpr TCommandRow Rows[] = {
     {TCommandId::PasteAsCellContents, E::DocSelectionNotRowEndsSomethingToPaste},
     {TCommandId::PasteSpecial, E::DocSelectionNotRowEndsSomethingToPaste},
     {TCommandId::EditCut, E::DocSelectionNotRowEndsSelectionOrShapes},
-    {.Id = TCommandId::CollectorCopy, .Enabled = E::DocNotClipCollectorSelectionNotRowEndsSelectionOrShapes, .Family = true},
+    {.Id = TCommandId::CollectorCopy,
+     .Enabled = E::DocNotClipCollectorSelectionNotRowEndsSelectionOrShapes,
+     .Family = true},
     {TCommandId::CollectorCut, E::DocNotClipCollectorSelectionNotRowEndsSelectionOrShapes},
     {TCommandId::CollectorClear, E::CollectorHasContent},
     {TCommandId::CollectorPaste, E::DocNotClipCollectorCollectorHasContentSelectionNotRowEndsNoShapes},
@@ -551,8 +553,12 @@ constexpr TCommandRow Rows[] = {
     {TCommandId::AlignJustify, E::DocNoShapesNotOnRowEnds, K::Format},
     {.Id = TCommandId::IncreaseLeftIndent, .Enabled = E::DocNoShapesNotOnRowEndsNotPainter, .Family = true},
     {.Id = TCommandId::DecreaseLeftIndent, .Enabled = E::DocNoShapesNotOnRowEndsNotPainter, .Family = true},
-    {.Id = TCommandId::IncreaseHangingIndent, .Enabled = E::DocNoShapesNotOnRowEndsNotPainter, .Family = true},
-    {.Id = TCommandId::DecreaseHangingIndent, .Enabled = E::DocNoShapesNotOnRowEndsNotPainter, .Family = true},
+    {.Id = TCommandId::IncreaseHangingIndent,
+     .Enabled = E::DocNoShapesNotOnRowEndsNotPainter,
+     .Family = true},
+    {.Id = TCommandId::DecreaseHangingIndent,
+     .Enabled = E::DocNoShapesNotOnRowEndsNotPainter,
+     .Family = true},
     {TCommandId::ToggleFirstLineIndent, E::DocNoShapesNotOnRowEndsNotPainter},
     {TCommandId::LineSpacingSingle, E::DocNoShapesNotOnRowEnds, K::Format},
     {TCommandId::LineSpacingOneAndHalf, E::DocNoShapesNotOnRowEnds, K::Format},
@@ -635,7 +641,10 @@ constexpr TCommandRow Rows[] = {
     {TCommandId::FontSizeList, E::DocNoShapesNotOnRowEnds},
     {.Id = TCommandId::Bold, .Enabled = E::DocNoShapesNotOnRowEnds, .Checked = K::Format, .Family = true},
     {.Id = TCommandId::Italic, .Enabled = E::DocNoShapesNotOnRowEnds, .Checked = K::Format, .Family = true},
-    {.Id = TCommandId::UnderlineColour, .Enabled = E::DocNoShapesNotOnRowEnds, .Checked = K::Format, .Family = true},
+    {.Id = TCommandId::UnderlineColour,
+     .Enabled = E::DocNoShapesNotOnRowEnds,
+     .Checked = K::Format,
+     .Family = true},
     {TCommandId::Underline, E::DocNoShapesNotOnRowEnds, K::Format},
     {TCommandId::UnderlineWords, E::DocNoShapesNotOnRowEnds, K::Format},
     {TCommandId::UnderlineDouble, E::DocNoShapesNotOnRowEnds, K::Format},
@@ -647,10 +656,22 @@ constexpr TCommandRow Rows[] = {
     {TCommandId::UnderlineDoubleWave, E::DocNoShapesNotOnRowEnds, K::Format},
     {TCommandId::UnderlineHeavyWave, E::DocNoShapesNotOnRowEnds, K::Format},
     {TCommandId::Strikeout, E::DocNoShapesNotOnRowEnds, K::Format},
-    {.Id = TCommandId::DoubleStrikeout, .Enabled = E::DocNoShapesNotOnRowEnds, .Checked = K::Format, .Family = true},
-    {.Id = TCommandId::Superscript, .Enabled = E::DocNoShapesNotOnRowEnds, .Checked = K::Format, .Family = true},
-    {.Id = TCommandId::Subscript, .Enabled = E::DocNoShapesNotOnRowEnds, .Checked = K::Format, .Family = true},
-    {.Id = TCommandId::SmallCaps, .Enabled = E::DocNoShapesNotOnRowEnds, .Checked = K::Format, .Family = true},
+    {.Id = TCommandId::DoubleStrikeout,
+     .Enabled = E::DocNoShapesNotOnRowEnds,
+     .Checked = K::Format,
+     .Family = true},
+    {.Id = TCommandId::Superscript,
+     .Enabled = E::DocNoShapesNotOnRowEnds,
+     .Checked = K::Format,
+     .Family = true},
+    {.Id = TCommandId::Subscript,
+     .Enabled = E::DocNoShapesNotOnRowEnds,
+     .Checked = K::Format,
+     .Family = true},
+    {.Id = TCommandId::SmallCaps,
+     .Enabled = E::DocNoShapesNotOnRowEnds,
+     .Checked = K::Format,
+     .Family = true},
     {.Id = TCommandId::AllCaps, .Enabled = E::DocNoShapesNotOnRowEnds, .Checked = K::Format, .Family = true},
     {TCommandId::ShrinkFontOnePoint, E::DocNoShapesNotOnRowEndsNotPainter, K::Format},
     {TCommandId::GrowFontOnePoint, E::DocNoShapesNotOnRowEndsNotPainter, K::Format},
@@ -912,6 +933,11 @@ constexpr TBlockDefault BlockDefaults[] = {
 };
 
 } // namespace
+
+std::span<const TCommandRow> CommandRows()
+{
+    return Rows;
+}
 
 TCommandRow CommandRowOf(int32_t id)
 {

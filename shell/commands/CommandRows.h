@@ -7,6 +7,7 @@
 #include "platform/CommandIds.h"
 
 #include <cstdint>
+#include <span>
 
 namespace shell {
 
@@ -210,13 +211,16 @@ struct TCommandRow {
     TCheckRule Checked = TCheckRule::None;
     uint8_t CheckArg = 0;
     TMenuRule Menu = TMenuRule::None;
-    /// The ids after this one up to the next row, which have no row of their own, are numbered
-    /// members of its family (document kinds, board pages, ...) and take this row.
+    /// The ids after this one up to the next row, which are no command of their own, take this row:
+    /// the numbered members of a family (document kinds, board pages, ...) and the unused ids of a
+    /// run of commands that share their rules.
     bool Family = false;
 };
 
 /// The row of an id: its own, its family's, or for an id that is no command the default of its
 /// block (with nothing checked and no menu rule).
 TCommandRow CommandRowOf(int32_t id);
+/// The rows, in id order.
+std::span<const TCommandRow> CommandRows();
 
 } // namespace shell
