@@ -3,6 +3,9 @@
 // What the documents ask of the main window: it installs itself here while it lives, so that the
 // documents need not know it.
 
+#include <cstdint>
+#include <string>
+
 namespace platform {
 class TForm;
 }
@@ -17,6 +20,12 @@ public:
     virtual void TakeKeyboardWithoutDocuments() = 0;
     /// The caption follows the open project.
     virtual void UpdateMainCaption() = 0;
+    /// The main window itself (its document area, its handle, enabling it).
+    virtual platform::TForm& Form() = 0;
+    /// The progress bar of the status bar, for work that takes time (printing).
+    virtual void BeginProgress(int32_t maximum, const std::u16string& text) = 0;
+    virtual void SetProgress(int32_t position) = 0;
+    virtual void EndProgress(bool fill) = 0;
 
 protected:
     ~TDocumentsWindow() = default;

@@ -93,9 +93,9 @@ public:
     /// The nested save of the status message; only the outermost call saves and restores.
     void SaveStatusMessage();
     void RestoreStatusMessage();
-    void BeginProgress(int32_t maximum, const std::u16string& text);
-    void SetProgress(int32_t position);
-    void EndProgress(bool fill);
+    void BeginProgress(int32_t maximum, const std::u16string& text) override;
+    void SetProgress(int32_t position) override;
+    void EndProgress(bool fill) override;
     bool ProgressShown() const { return m_progressShown; }
 
     TStatusBar* StatusBar() const { return m_statusBar; }
@@ -119,6 +119,7 @@ public:
     /// (a bar's box included) or nowhere, so that the program's keys start from there.
     void TakeKeyboardWithoutDocuments() override;
     platform::TForm* ActiveDocumentForm() const override { return GetActiveMDIChild(); }
+    platform::TForm& Form() override { return *this; }
 
     void WndProc(platform::TMessage& message) override;
 
