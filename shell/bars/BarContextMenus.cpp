@@ -3,7 +3,6 @@
 #include "shell/bars/BarContextMenus.h"
 
 #include "platform/dialogs/Menus.h"
-#include "shell/statusbar/TStatusBar.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/bars/TToolbarManager.h"
 #include "shell/commands/CommandMenus.h"
@@ -94,36 +93,6 @@ platform::TPopupMenu* AttachBandContextMenu(TCommandBarBand& band)
     });
     band.SetPopupMenu(menu);
     return menu;
-}
-
-TStatusMenu StatusMenuOfField(uint8_t field, const TStatusHintFacts& facts, bool languagesKnown)
-{
-    if ((field == 0 || field == 1) && facts.Bookmarks)
-        return TStatusMenu::Bookmarks;
-    if (field == 5 && languagesKnown)
-        return TStatusMenu::Languages;
-    if (field == 6 && facts.SpellState >= 0)
-        return TStatusMenu::SpellCheck;
-    if (field == 11 || field == 12)
-        return TStatusMenu::WritingData;
-    return TStatusMenu::Bar;
-}
-
-std::string_view StatusMenuName(TStatusMenu menu)
-{
-    switch (menu) {
-    case TStatusMenu::Bookmarks:
-        return {};
-    case TStatusMenu::Languages:
-        return "LNGHIST";
-    case TStatusMenu::SpellCheck:
-        return "STATBAR_SPLCHCK";
-    case TStatusMenu::WritingData:
-        return "STATBAR_WRITINGDATA";
-    case TStatusMenu::Bar:
-        break;
-    }
-    return "STATBAR";
 }
 
 } // namespace shell

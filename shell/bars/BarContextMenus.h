@@ -17,7 +17,6 @@ class TPopupMenu;
 namespace shell {
 
 class TCommandBarBand;
-struct TStatusHintFacts;
 
 /// The separator of the band's menu ahead of which the list of bars goes.
 constexpr int32_t BandMenuBarListMark = 151201;
@@ -35,17 +34,5 @@ platform::TPopupMenu* MakeBarContextMenu(platform::TComponent* owner, std::strin
 void FillBandBarList(platform::TMenuItem& root, TCommandBarBand& band);
 /// Makes the band's menu and gives it to the band.
 platform::TPopupMenu* AttachBandContextMenu(TCommandBarBand& band);
-
-/// Which menu a right click on a status-bar field opens.
-enum class TStatusMenu : uint8_t {
-    Bookmarks,   ///< fields 0 and 1 of a document with bookmarks (outside headers and footers): their names
-    Languages,   ///< field 5 when languages are known: the bars' language menu
-    SpellCheck,  ///< field 6 unless the view hides it: "STATBAR_SPLCHCK"
-    WritingData, ///< fields 11 and 12: "STATBAR_WRITINGDATA"
-    Bar,         ///< anywhere else: "STATBAR"
-};
-TStatusMenu StatusMenuOfField(uint8_t field, const TStatusHintFacts& facts, bool languagesKnown);
-/// The stored menu of a status menu; empty for the bookmark list.
-std::string_view StatusMenuName(TStatusMenu menu);
 
 } // namespace shell

@@ -19,7 +19,7 @@
 #include "platform/system/SystemHelpers.h"
 #include "shell/clipboard/ClipboardManager.h"
 #include "shell/documents/TDocDispatcher.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/UiRefresh.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/commands/CommandMenus.h"
 #include "shell/commands/CommandsInternal.h"

@@ -2,6 +2,7 @@
 // the armed format painter's), the selected objects, the view and the options.
 
 #include "shell/commands/CommandsInternal.h"
+#include "shell/commands/CommandRows.h"
 #include "shell/commands/TCommandContext.h"
 #include "shell/documents/TDocDispatcher.h"
 
@@ -119,162 +120,121 @@ static uint8_t ObjectState(model::TDoc& doc, int32_t id)
     return Checked::No;
 }
 
+/// The checked state of a format command: the armed painter shows what it carries; with no
+/// document the formats answer unchecked.
+static uint8_t FormatState(TCommandManager& manager, const TCommandContext& c, int32_t id)
+{
+    if (c.PainterArmed && IsFormatPainterCommand(id)) {
+        const editing::TFormatPainterState& painter = manager.Painter();
+        return id < 12000 ? ParagraphState(painter.ParFormat, id) : CharacterState(painter.CharFormat, id);
+    }
+    if (!c.Target)
+        return Checked::No;
+    if (c.SelectedShapes > 0) {
+        model::TCharFormat unset;
+        model::ClearCharFormat(unset);
+        model::TParFormat unsetPar;
+        model::ClearParFormat(unsetPar);
+        return id < 12000 ? ParagraphState(unsetPar, id) : CharacterState(unset, id);
+    }
+    return id < 12000 ? ParagraphState(c.ParFormat, id) : CharacterState(c.CharFormat, id);
+}
+
 uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t id)
 {
-    const bool formatCommand =
-        (id >= TCommandId::AlignLeft && id <= TCommandId::AlignJustify) ||
-        id == TCommandId::LineSpacingSingle || id == TCommandId::LineSpacingOneAndHalf ||
-        id == TCommandId::LineSpacingDouble ||
-        (id >= TCommandId::KeepWithNext && id <= TCommandId::NoSpaceBetweenSameStyle) ||
-        (id >= TCommandId::Bold && id <= TCommandId::Shadow);
-    if (formatCommand) {
-        // The armed painter shows what it carries; with no document the formats answer unchecked.
-        if (c.PainterArmed && IsFormatPainterCommand(id)) {
-            const editing::TFormatPainterState& painter = manager.Painter();
-            return id < 12000 ? ParagraphState(painter.ParFormat, id)
-                              : CharacterState(painter.CharFormat, id);
-        }
-        if (!c.Target)
-            return Checked::No;
-        if (c.SelectedShapes > 0) {
-            model::TCharFormat unset;
-            model::ClearCharFormat(unset);
-            model::TParFormat unsetPar;
-            model::ClearParFormat(unsetPar);
-            return id < 12000 ? ParagraphState(unsetPar, id) : CharacterState(unset, id);
-        }
-        return id < 12000 ? ParagraphState(c.ParFormat, id) : CharacterState(c.CharFormat, id);
-    }
-    if (id >= TCommandId::Bullets && id <= TCommandId::OutlineList)
+    const TCommandRow row = CommandRowOf(id);
+    auto yes = [](bool on) {
+        return on ? Checked::Yes : Checked::No;
+    };
+    auto bit = [&row](uint32_t flags) {
+        return (flags >> row.CheckArg) & 1 ? Checked::Yes : Checked::No;
+    };
+    auto clear = [&row](uint32_t flags) {
+        return (flags >> row.CheckArg) & 1 ? Checked::No : Checked::Yes;
+    };
+    switch (row.Checked) {
+    case TCheckRule::None:
+        return Checked::No;
+    case TCheckRule::Format:
+        return FormatState(manager, c, id);
+    case TCheckRule::ListButton:
         return c.Target && !c.PainterArmed ? ListButtonState(*c.Target, id - TCommandId::Bullets)
                                            : Checked::No;
-    if (id >= TCommandId::WrapInline && id <= TCommandId::WrapThrough)
+    case TCheckRule::Wrap:
         return c.Target ? ObjectState(*c.Target, id) : Checked::No;
-    if (id >= TCommandId::MouseNormal && id <= TCommandId::MouseCopyFormat)
-        return c.MouseTool == id - TCommandId::MouseNormal ? Checked::Yes : Checked::No;
-    auto bit = [](uint32_t flags, int n) {
-        return (flags >> n) & 1 ? Checked::Yes : Checked::No;
-    };
-    auto clear = [](uint32_t flags, int n) {
-        return (flags >> n) & 1 ? Checked::No : Checked::Yes;
-    };
-    switch (TCommandId(id)) {
-    case TCommandId::PrintPreview:
-        return c.PrintPreview ? Checked::Yes : Checked::No;
-    case TCommandId::CollectorStoresEverything:
-        return c.CollectorTakesAll ? Checked::Yes : Checked::No;
-    case TCommandId::CollectorStoresPlainText:
-        return bit(c.EditFlags, 9);
-    case TCommandId::FindPriority:
-        return bit(c.EditFlags, 21);
-    case TCommandId::SortBookmarksByName:
-        return bit(c.GeneralFlags, 17);
-    case TCommandId::SortBookmarksByPosition:
-        return clear(c.GeneralFlags, 17);
-    case TCommandId::SortIndexMarksByName:
-        return bit(c.GeneralFlags, 18);
-    case TCommandId::SortIndexMarksByPosition:
-        return clear(c.GeneralFlags, 18);
-    case TCommandId::HighlightMatches:
-        return clear(c.EditFlags, 16);
-    case TCommandId::HighlightMatchCase:
-        return bit(c.EditFlags, 17);
-    case TCommandId::EnterSelectsMatches:
-        return bit(c.EditFlags, 18);
-    case TCommandId::HoverPreviews:
-        return clear(c.EditFlags, 19);
-    case TCommandId::ShowFormattingMarks:
-        return bit(c.ViewFlags, 6);
-    case TCommandId::ShowMarginBounds:
-        return bit(c.ViewFlags, 5);
-    case TCommandId::ToggleWhiteSpace:
-        return bit(c.ViewFlags, 3);
-    case TCommandId::Gridlines:
-        return bit(c.ViewFlags, 2);
-    case TCommandId::DocBarExtensions:
-        return bit(c.ViewFlags, 7);
-    case TCommandId::DocBarSortButtons:
-        return bit(c.ViewFlags, 10);
-    case TCommandId::DocBarVerticalButtons:
-        return clear(c.ViewFlags, 11);
-    case TCommandId::DocBarCentredButtons:
-        return bit(c.ViewFlags, 15);
-    case TCommandId::DocBarMaxWidth:
-        return bit(c.ViewFlags, 16);
-    case TCommandId::StatusBarMaxWidth:
-        return bit(c.ViewFlags, 17);
-    case TCommandId::ToggleClipCollector:
-        return c.CollectorShown ? Checked::Yes : Checked::No;
-    case TCommandId::ControlBoard:
-        return c.ControlBoardShown ? Checked::Yes : Checked::No;
-    case TCommandId::Previews:
-        return bit(c.ViewFlags, 9);
-    case TCommandId::DimInactivePane:
-        return bit(c.ViewFlags, 13);
-    case TCommandId::FollowLinksInOtherPane:
-        return bit(c.ViewFlags, 14);
-    case TCommandId::SideBySideWith:
-        return GetDocDispatcher() && GetDocDispatcher()->IsSideBySide() ? Checked::Yes : Checked::No;
-    case TCommandId::SynchronousScrolling:
-        return bit(c.GeneralFlags, 12);
-    case TCommandId::SideBySideHorizontal:
-        return bit(c.GeneralFlags, 19);
-    case TCommandId::SideBySideVertical:
-        return clear(c.GeneralFlags, 19);
-    case TCommandId::FullScreen:
-        return c.FullScreen ? Checked::Yes : Checked::No;
-    case TCommandId::HeaderFooter:
-        return c.EditingHeaderFooter ? Checked::Yes : Checked::No;
-    case TCommandId::DraftPartialView:
-        return c.Target && c.ViewMode == 1 ? Checked::Yes : Checked::No;
-    case TCommandId::PageLayoutView:
-        return c.Target && c.ViewMode == 0 ? Checked::Yes : Checked::No;
-    case TCommandId::DraftView:
-        return c.Target && c.ViewMode == 2 ? Checked::Yes : Checked::No;
-    case TCommandId::Spot:
-        return c.Target && c.Target->IsSpotlightOn() ? Checked::Yes : Checked::No;
-    case TCommandId::Split:
-        return c.Target && layout::IsSplitOn(*c.Target) ? Checked::Yes : Checked::No;
-    case TCommandId::SplitHorizontal:
-    case TCommandId::SplitVertical:
+    case TCheckRule::MouseTool:
+        return yes(c.MouseTool == id - TCommandId::MouseNormal);
+    case TCheckRule::PrintPreview:
+        return yes(c.PrintPreview);
+    case TCheckRule::CollectorTakesAll:
+        return yes(c.CollectorTakesAll);
+    case TCheckRule::EditFlag:
+        return bit(c.EditFlags);
+    case TCheckRule::EditFlagClear:
+        return clear(c.EditFlags);
+    case TCheckRule::GeneralFlag:
+        return bit(c.GeneralFlags);
+    case TCheckRule::GeneralFlagClear:
+        return clear(c.GeneralFlags);
+    case TCheckRule::ViewFlag:
+        return bit(c.ViewFlags);
+    case TCheckRule::ViewFlagClear:
+        return clear(c.ViewFlags);
+    case TCheckRule::CollectorShown:
+        return yes(c.CollectorShown);
+    case TCheckRule::ControlBoardShown:
+        return yes(c.ControlBoardShown);
+    case TCheckRule::SideBySide:
+        return yes(GetDocDispatcher() && GetDocDispatcher()->IsSideBySide());
+    case TCheckRule::FullScreen:
+        return yes(c.FullScreen);
+    case TCheckRule::EditingHeaderFooter:
+        return yes(c.EditingHeaderFooter);
+    case TCheckRule::ViewMode:
+        return yes(c.Target && c.ViewMode == row.CheckArg);
+    case TCheckRule::Spotlight:
+        return yes(c.Target && c.Target->IsSpotlightOn());
+    case TCheckRule::Split:
+        return yes(c.Target && layout::IsSplitOn(*c.Target));
+    case TCheckRule::SplitDirection:
         // The direction of the split, or of the next one.
         if (!c.Target)
             return Checked::No;
-        return (layout::IsSplitOn(*c.Target)
-                    ? layout::DocSplitView(*c.Target).Orientation
-                    : layout::SplitOptions().Orientation) == (id == TCommandId::SplitVertical ? 1 : 0)
-                   ? Checked::Yes
-                   : Checked::No;
-    case TCommandId::ShowHorizontalRuler:
-        return platform::GetOptionsHolder().LiveViewState().HorizontalRuler ? Checked::Yes : Checked::No;
-    case TCommandId::ShowVerticalRuler:
-        return platform::GetOptionsHolder().LiveViewState().VerticalRuler ? Checked::Yes : Checked::No;
-    case TCommandId::PainterFromTemplate:
-        return c.PainterArmed ? Checked::Yes : Checked::No;
-    default:
-        break;
-    }
-    if (uint8_t bars = 0; ViewBarChecked(id, bars))
+        return yes((layout::IsSplitOn(*c.Target) ? layout::DocSplitView(*c.Target).Orientation
+                                                 : layout::SplitOptions().Orientation) == row.CheckArg);
+    case TCheckRule::HorizontalRuler:
+        return yes(platform::GetOptionsHolder().LiveViewState().HorizontalRuler);
+    case TCheckRule::VerticalRuler:
+        return yes(platform::GetOptionsHolder().LiveViewState().VerticalRuler);
+    case TCheckRule::PainterArmed:
+        return yes(c.PainterArmed);
+    case TCheckRule::ViewBar: {
+        uint8_t bars = Checked::No;
+        ViewBarChecked(id, bars);
         return bars;
-    if (id >= TCommandId::DocBarInToolbars && id <= TCommandId::DocBarRight)
-        return c.DocBarPosition == id - TCommandId::DocBarInToolbars ? Checked::Yes : Checked::No;
-    if (id >= TCommandId::ToggleBoardPage1 && id <= TCommandId::ToggleBoardPage11) {
-        const int32_t page = 1 << (id - TCommandId::ToggleBoardPage1);
-        return (c.DisabledBoardPages & page) == 0 && (c.SecondBoardPages & page) == 0 ? Checked::Yes
-                                                                                      : Checked::No;
     }
-    if (id >= TCommandId::ToggleRightBoardPage1 && id <= 6465)
-        return bit(uint32_t(c.SecondBoardPages), id - TCommandId::ToggleRightBoardPage1);
-    if (id >= TCommandId::OutlineLevels1 && id <= TCommandId::OutlineLevelsAll)
-        return c.DocMapLevels == id - TCommandId::OutlineLevels1 ? Checked::Yes : Checked::No;
-    if (id >= TCommandId::BoardsLeft && id <= TCommandId::BoardsBoth)
-        return c.BoardPlacement == id - TCommandId::BoardsLeft ? Checked::Yes : Checked::No;
-    if (id >= TCommandId::ZoomPageWidth && id <= TCommandId::Zoom100 && c.Target) {
+    case TCheckRule::DocBarPlace:
+        return yes(c.DocBarPosition == id - TCommandId::DocBarInToolbars);
+    case TCheckRule::BoardPage: {
+        const int32_t page = 1 << (id - TCommandId::ToggleBoardPage1);
+        return yes((c.DisabledBoardPages & page) == 0 && (c.SecondBoardPages & page) == 0);
+    }
+    case TCheckRule::RightBoardPage:
+        return (uint32_t(c.SecondBoardPages) >> (id - TCommandId::ToggleRightBoardPage1)) & 1 ? Checked::Yes
+                                                                                              : Checked::No;
+    case TCheckRule::MapLevels:
+        return yes(c.DocMapLevels == id - TCommandId::OutlineLevels1);
+    case TCheckRule::BoardPlacement:
+        return yes(c.BoardPlacement == id - TCommandId::BoardsLeft);
+    case TCheckRule::Zoom: {
+        if (!c.Target)
+            return Checked::No;
         static constexpr uint8_t fitModes[] = {1, 2, 3, 4, 0};
         const uint8_t fit = fitModes[id - TCommandId::ZoomPageWidth];
         if (c.FitMode != fit)
             return Checked::No;
-        return fit != 0 || c.Zoom == 100 ? Checked::Yes : Checked::No;
+        return yes(fit != 0 || c.Zoom == 100);
+    }
     }
     return Checked::No;
 }

@@ -8,7 +8,7 @@
 #include "shell/clipboard/ClipBanks.h"
 #include "shell/clipboard/ClipboardManager.h"
 #include "shell/documents/TDocDispatcher.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/UiRefresh.h"
 #include "shell/sound/SoundManager.h"
 
 namespace shell {

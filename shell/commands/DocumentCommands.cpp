@@ -16,7 +16,7 @@
 #include "shell/documents/DocProject.h"
 #include "shell/ShellState.h"
 #include "shell/documents/TDocDispatcher.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/UiRefresh.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -16,7 +16,7 @@
 #include "model/TParFormat.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/UiRefresh.h"
 
 #include <algorithm>
 

@@ -27,7 +27,7 @@
 #include "shell/clipboard/ClipboardManager.h"
 #include "shell/mainwindow/FloatingToolbar.h"
 #include "shell/documents/TDocDispatcher.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
 #include "dialogs/format/InsertDialogs.h"
 #include "panels/BoardPages.h"

@@ -11,7 +11,7 @@
 #include "model/TDoc.h"
 #include "model/TStyle.h"
 #include "platform/system/MessageBoxes.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
 #include "dialogs/format/FormatDialogs.h"
 

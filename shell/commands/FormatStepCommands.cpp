@@ -14,7 +14,7 @@
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TParFormat.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
 #include "dialogs/format/FormatDialogs.h"
 #include "panels/BoardPages.h"

@@ -11,7 +11,7 @@
 #include "layout/Pagination.h"
 #include "model/TDoc.h"
 #include "platform/system/MessageBoxes.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/UiRefresh.h"
 
 namespace shell {
 

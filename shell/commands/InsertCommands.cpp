@@ -12,7 +12,7 @@
 #include "platform/system/Links.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/documents/TDocDispatcher.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
 
 #include <filesystem>

@@ -4,6 +4,7 @@
 
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/CommandMenus.h"
+#include "shell/commands/CommandRows.h"
 
 #include "docwindow/Services.h"
 #include "editing/EditingState.h"
@@ -23,7 +24,6 @@
 #include "platform/settings/TOptionsHolder.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/commands/TCommandContext.h"
-#include "shell/tabbar/DocBarSides.h"
 
 #include <algorithm>
 #include <string>
@@ -247,129 +247,98 @@ bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool main
     const platform::TOptionsHolder& options = platform::GetOptionsHolder();
     const bool dropsMissing =
         platform::GeneralOptions().FlagsDOff & platform::FlagsDOff::DropMissingFromHistories;
-    switch (id) {
-    case Id(TCommandId::ColourModeAuto):
+    switch (CommandRowOf(id).Menu) {
+    case TMenuRule::None:
+        return false;
+    case TMenuRule::AlwaysShown:
         // The desktop's colour scheme is always read: automatic is always offered.
         row.Visible = true;
         return true;
-    case Id(TCommandId::InsertOverwrite):
+    case TMenuRule::Overtype:
         row.Checked = !manager.Overtype();
         return true;
-    case Id(TCommandId::RecentDocsDropMissing):
-    case Id(TCommandId::InsertDocsDropMissing):
-    case Id(TCommandId::DocPathsDropMissing):
+    case TMenuRule::DropMissing:
         row.Visible = !dropsMissing;
         return true;
-    case Id(TCommandId::InsertPicsDropMissing):
-    case Id(TCommandId::InsertPicsClear):
-    case Id(TCommandId::RecentPicturesSeparator):
-    case Id(TCommandId::RecentPicturesSeparator2):
+    case TMenuRule::RecentPictures:
         row.Visible = !options.InsertPics.Entries().empty() &&
                       !(id == TCommandId::InsertPicsDropMissing && dropsMissing);
         return true;
-    case Id(TCommandId::CustomizeToolbarsFromDocBar):
-    case Id(TCommandId::DocBarInToolbarsSeparator):
-        row.Visible = GetDocBarPosition() == dbpCommandBars;
+    case TMenuRule::DocBarInToolbars:
+        // Place 0 of the document bar is among the command bars (the bar reads any other as its own).
+        row.Visible = platform::ViewOptions().DocBar[1] == 0;
         return true;
-    case Id(TCommandId::SpellingLanguage): {
+    case TMenuRule::SpellingLanguage: {
         // The spelling menus are made as they pop up: the caption still holds its "%s".
         model::TDoc* doc = GetTargetDoc();
         const uint32_t language = doc ? docwindow::Services().Language().WordAtCaret(*doc).Language : 0;
         row.Caption = Substitute(row.Caption, LiteralCaption(model::LanguageName(language)));
         return true;
     }
-    case Id(TCommandId::ClearIgnoredWords):
+    case TMenuRule::IgnoredWords:
         row.Visible = CommandServices().Language().HasIgnoredWords();
         return true;
-    case Id(TCommandId::ClearFindHistory):
+    case TMenuRule::FindHistory:
         row.Visible = !options.FindReplace.FindHistory.empty() || !options.FindReplace.ReplaceHistory.empty();
         return true;
-    case Id(TCommandId::SavedSearchesMenu):
+    case TMenuRule::SavedSearches:
         row.Visible = !platform::GeneralOptions().SavedSearches.empty();
         return true;
-    case Id(TCommandId::BatchFindReplaceMenu):
+    case TMenuRule::BatchFindReplace:
         row.Visible = !platform::GeneralOptions().BatchFindReplace.empty();
         return true;
-    case Id(TCommandId::PreviousBookmark):
-    case Id(TCommandId::NextBookmark): {
+    case TMenuRule::Bookmarks: {
         model::TDoc* doc = GetTargetDoc();
         row.Visible = doc && !editing::GetBookmarkList(*doc).empty();
         return true;
     }
-    case Id(TCommandId::FieldUpdate):
-    case Id(TCommandId::FieldEdit): {
+    case TMenuRule::FieldCode: {
         const int32_t code = FirstFieldCode(GetTargetDoc());
         row.Visible = code >= 0 && (id == TCommandId::FieldUpdate ? UpdatableCode(uint8_t(code))
                                                                   : InsertableCode(uint8_t(code)));
         return true;
     }
-    case Id(TCommandId::ConvertToFootnote):
-    case Id(TCommandId::ConvertToEndnote):
-    case Id(TCommandId::DeleteFootnote):
-    case Id(TCommandId::DeleteEndnote):
-    case Id(TCommandId::ShowFootnote):
-    case Id(TCommandId::ShowEndnote):
-    case Id(TCommandId::SelectFootnoteReference):
-    case Id(TCommandId::SelectEndnoteReference):
-    case Id(TCommandId::SelectFootnote):
-    case Id(TCommandId::SelectEndnote):
+    case TMenuRule::NoteCaption:
         row.Caption = NoteCaption(id);
         return true;
-    case Id(TCommandId::ToggleClipCollector):
+    case TMenuRule::CollectorCaption:
         row.Caption = manager.Context().CollectorShown ? u"&Masquer" : u"&Afficher";
         return true;
-    case Id(TCommandId::ToggleSpaceBefore):
-    case Id(TCommandId::ToggleSpaceAfter):
-    case Id(TCommandId::ToggleSpaceBeforeAfter):
+    case TMenuRule::SpacingCaption:
         row.Caption = SpacingCaption(manager, id, row.Visible);
         return true;
-    case Id(TCommandId::DeleteAllEntries):
-    case Id(TCommandId::LanguageHistory1):
-    case Id(TCommandId::LanguageHistory2):
+    case TMenuRule::LanguageHistory:
         row.Visible = !docwindow::Services().Language().LanguageHistory().empty();
         return true;
-    case Id(TCommandId::PictureFormat):
+    case TMenuRule::PictureDialogDefault:
         row.Default = !mainMenu && enabled && !CommandServices().FormatDialogs().PictureDialogShown();
         return true;
-    case Id(TCommandId::DeleteCells):
+    case TMenuRule::TableDeletionCaption:
         row.Caption = TableDeletionCaption();
         return true;
-    case Id(TCommandId::PicturesMenu): {
+    case TMenuRule::PicturesCaption: {
         model::TDoc* doc = GetTargetDoc();
         row.Caption = Counted(doc ? doc->SelectedShapes().size() : 0, u"&Image", u"&Images");
         return true;
     }
-    case Id(TCommandId::RulesMenu):
-    case Id(TCommandId::DropCapsMenu):
-    case Id(TCommandId::BulletListMenu):
-    case Id(TCommandId::NumberedListMenu):
-    case Id(TCommandId::FieldsMenu):
-    case Id(TCommandId::HyperlinksMenu):
-    case Id(TCommandId::FootnotesMenu):
-    case Id(TCommandId::EndnotesMenu):
-    case Id(TCommandId::NotesMenu):
-    case Id(TCommandId::HeadingsMenu):
+    case TMenuRule::SelectionObjectsCaption:
         row.Caption = SelectionObjectsCaption(GetTargetDoc(), id);
         return true;
-    default:
-        break;
-    }
-    if (id >= TCommandId::NewRtfDocument && id <= TCommandId::NewDocumentKindLast) {
+    case TMenuRule::NewDocumentDefault:
         row.Default = !mainMenu && id - TCommandId::NewRtfDocument ==
                                        int32_t(platform::LiveOptions().DefDocTemplates.DefDocFmt);
         return true;
-    }
-    if (id >= TCommandId::SectionBreakContinuousKind && id <= TCommandId::SectionBreakOddPageKind) {
+    case TMenuRule::SectionBreakKind:
         row.Checked = enabled && CaretSectionBreak() == id - TCommandId::SectionBreakContinuousKind;
         return true;
-    }
-    if (id >= TCommandId::AlignCellsTopLeft && id <= TCommandId::AlignCellsBottomRight) {
+    case TMenuRule::CellAlignment: {
         int32_t vertical = -1, horizontal = -1;
         GetTableCellAlignment(vertical, horizontal);
         row.Caption.clear();
         row.Checked = enabled && vertical == (id - TCommandId::AlignCellsTopLeft) / 3 &&
                       horizontal == (id - TCommandId::AlignCellsTopLeft) % 3;
         return true;
+    }
     }
     return false;
 }

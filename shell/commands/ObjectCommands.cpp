@@ -17,7 +17,7 @@
 #include "model/TSection.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
 #include "dialogs/format/FormatDialogs.h"
 #include "panels/BoardPages.h"

@@ -10,7 +10,7 @@
 #include "model/TLine.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/UiRefresh.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/documents/TDocDispatcher.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
 #include "panels/BoardPages.h"
 

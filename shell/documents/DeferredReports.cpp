@@ -8,7 +8,8 @@
 #include "host/window/Menu.h"
 #include "host/window/Window.h"
 #include "platform/system/MessageBoxes.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/documents/DocumentsWindow.h"
+#include "platform/ui/TForm.h"
 
 #include <algorithm>
 
@@ -41,8 +42,8 @@ void ShowDeferredReports()
     std::vector<std::u16string>& files = RefusedFiles();
     if (files.empty())
         return;
-    TMainForm* main = GetMainForm();
-    if (!main || !host::IsWindowEnabled(main->Handle()) || host::GetCapture() != host::NullHwnd ||
+    TDocumentsWindow* main = DocumentsWindow();
+    if (!main || !host::IsWindowEnabled(main->Form().Handle()) || host::GetCapture() != host::NullHwnd ||
         host::IsInMenuLoop())
         return;
     std::string list;

@@ -18,7 +18,10 @@
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/TempFiles.h"
 #include "shell/documents/TDocDispatcher.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/ShellState.h"
+#include "shell/UiRefresh.h"
+#include "shell/documents/DocumentsWindow.h"
+#include "platform/ui/TForm.h"
 #include "shell/sound/SoundManager.h"
 
 #include <algorithm>
@@ -281,8 +284,8 @@ void RestorePlacement(TDoc& doc)
     if (!placement || !form || form->WindowState() != platform::wsNormal)
         return;
     host::TRect area{};
-    if (TMainForm* main = GetMainForm(); main && main->ClientWindow() != host::NullHwnd)
-        host::GetClientRect(main->ClientWindow(), area);
+    if (TDocumentsWindow* main = DocumentsWindow(); main && main->Form().ClientWindow() != host::NullHwnd)
+        host::GetClientRect(main->Form().ClientWindow(), area);
     // A window left where the document area no longer reaches (a smaller screen) is brought back.
     const host::TRect rect = area.IsEmpty() ? *placement : KeepInside(*placement, area);
     form->SetBoundsRect(rect);

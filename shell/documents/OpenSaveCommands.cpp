@@ -14,7 +14,7 @@
 #include "shell/commands/TCommandManager.h"
 #include "shell/documents/DocumentResources.h"
 #include "shell/documents/TDocDispatcher.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/UiRefresh.h"
 #include "shell/sound/SoundManager.h"
 
 #include <vector>

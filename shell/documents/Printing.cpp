@@ -13,7 +13,8 @@
 #include "platform/system/MessageBoxes.h"
 #include "shell/Commands.h"
 #include "shell/ShellState.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/documents/DocumentsWindow.h"
+#include "platform/ui/TForm.h"
 
 #include <filesystem>
 #include <string>
@@ -43,7 +44,7 @@ void PlaceCaretAt(model::TDoc& doc, const model::TDocPosition& at)
 
 class TShellPrintHost final : public docwindow::TDesktopPrintHost {
 public:
-    TShellPrintHost(TMainForm* main, model::TDoc& doc) : m_main(main), m_doc(doc) {}
+    TShellPrintHost(TDocumentsWindow* main, model::TDoc& doc) : m_main(main), m_doc(doc) {}
     ~TShellPrintHost() override
     {
         if (m_progress && m_main)
@@ -70,7 +71,7 @@ public:
     void EnableMainWindow(bool enable) override
     {
         if (m_main)
-            m_main->SetEnabled(enable);
+            m_main->Form().SetEnabled(enable);
     }
     void Progress(int32_t done, int32_t total) override
     {
@@ -85,7 +86,7 @@ public:
     void OfferEnvelopes(int32_t firstParagraph) override { OfferEnvelopePrinting(m_doc, firstParagraph); }
 
 private:
-    TMainForm* m_main;
+    TDocumentsWindow* m_main;
     model::TDoc& m_doc;
     bool m_progress = false;
 };
@@ -123,7 +124,7 @@ std::string PdfFileBeside(std::u16string_view documentPath)
 
 bool PrintDocumentCommand(model::TDoc& doc)
 {
-    TShellPrintHost host(GetMainForm(), doc);
+    TShellPrintHost host(DocumentsWindow(), doc);
     host.CurrentPage = doc.Caret.Page;
     host.HasSelection = doc.HasSelection() || !doc.SelectedShapes().empty();
     if (doc.SectionCount() > 0) {

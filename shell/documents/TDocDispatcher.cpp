@@ -2,6 +2,8 @@
 
 #include "shell/documents/TDocDispatcher.h"
 
+#include "shell/UiRefresh.h"
+#include "shell/documents/DocumentsWindow.h"
 #include "shell/documents/OpenSaveCommands.h"
 
 #include "docwindow/TDocForm.h"
@@ -34,7 +36,6 @@
 #include "shell/documents/DocProject.h"
 #include "shell/documents/DocumentResources.h"
 #include "shell/ShellState.h"
-#include "shell/mainwindow/TMainForm.h"
 #include "shell/statusbar/BackgroundCounts.h"
 #include "shell/statusbar/WritingGoal.h"
 #include "shell/commands/TCommandManager.h"
@@ -171,6 +172,22 @@ TDocDispatcher::~TDocDispatcher()
         CloseDocument(m_open.back(), true);
 }
 
+static TDocumentsWindow*& DocumentsWindowSlot()
+{
+    static TDocumentsWindow* window = nullptr;
+    return window;
+}
+
+TDocumentsWindow* DocumentsWindow()
+{
+    return DocumentsWindowSlot();
+}
+
+void SetDocumentsWindow(TDocumentsWindow* window)
+{
+    DocumentsWindowSlot() = window;
+}
+
 bool TDocDispatcher::IsOpen(const TDoc& doc) const
 {
     return std::find(m_open.begin(), m_open.end(), &doc) != m_open.end();
@@ -178,8 +195,8 @@ bool TDocDispatcher::IsOpen(const TDoc& doc) const
 
 TDoc* TDocDispatcher::ActiveDoc() const
 {
-    if (TMainForm* main = GetMainForm())
-        if (platform::TForm* child = main->GetActiveMDIChild())
+    if (TDocumentsWindow* main = DocumentsWindow())
+        if (platform::TForm* child = main->ActiveDocumentForm())
             for (TDoc* doc : m_open)
                 if (docwindow::DocFormOf(*doc) == child)
                     return doc;
@@ -542,7 +559,7 @@ void TDocDispatcher::CloseDocument(TDoc* doc, bool freeWindow)
     } catch (...) {
     }
     if (m_open.empty() && !IsTerminating())
-        if (TMainForm* main = GetMainForm())
+        if (TDocumentsWindow* main = DocumentsWindow())
             main->TakeKeyboardWithoutDocuments();
     m_revealTab = true;
     RequestUIUpdate();
@@ -573,7 +590,7 @@ bool TDocDispatcher::OpenPicture(const std::u16string& path)
 void TDocDispatcher::SetProject(std::unique_ptr<TDocProject> project)
 {
     m_project = std::move(project);
-    if (TMainForm* main = GetMainForm())
+    if (TDocumentsWindow* main = DocumentsWindow())
         main->UpdateMainCaption();
 }
 

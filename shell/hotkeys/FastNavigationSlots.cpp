@@ -10,7 +10,6 @@
 #include "model/TPar.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/documents/TDocDispatcher.h"
-#include "shell/mainwindow/TMainForm.h"
 
 #include <algorithm>
 

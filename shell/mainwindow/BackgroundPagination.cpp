@@ -10,7 +10,7 @@
 #include "model/TDoc.h"
 #include "model/TShape.h"
 #include "shell/ShellState.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/UiRefresh.h"
 
 namespace shell {
 

@@ -115,6 +115,7 @@ TMainForm::TMainForm(platform::TComponent* owner)
     : platform::TForm(owner), m_fileDrops(std::make_unique<TFileDrops>())
 {
     MainFormInstance() = this;
+    SetDocumentsWindow(this);
     GetCommandManager().SetClipboardDeferred(true);
     SetName("MainForm");
     SetFormStyle(platform::fsMDIForm);
@@ -163,8 +164,10 @@ TMainForm::~TMainForm()
         app.OnException = nullptr;
         app.OnMessage = nullptr;
     }
-    if (MainFormInstance() == this)
+    if (MainFormInstance() == this) {
         MainFormInstance() = nullptr;
+        SetDocumentsWindow(nullptr);
+    }
 }
 
 void TMainForm::TakeKeyboardWithoutDocuments()

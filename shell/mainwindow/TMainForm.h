@@ -8,6 +8,8 @@
 #include "platform/system/RunningInstances.h"
 #include "platform/ui/TForm.h"
 #include "shell/ShellState.h"
+#include "shell/UiRefresh.h"
+#include "shell/documents/DocumentsWindow.h"
 
 #include <atomic>
 #include <map>
@@ -50,7 +52,9 @@ constexpr uintptr_t Document = 1, FontCache = 2, SpellCheck = 9, SpellIndicator 
 }
 
 /// The one main window, made at start-up and reached through `GetMainForm`.
-class TMainForm final : public platform::TForm, public platform::TInstanceRequestHandler {
+class TMainForm final : public platform::TForm,
+                        public platform::TInstanceRequestHandler,
+                        public TDocumentsWindow {
 public:
     explicit TMainForm(platform::TComponent* owner);
     ~TMainForm() override;
@@ -67,7 +71,7 @@ public:
     /// Closes the window unless it is already closing; a refused close forgets the pending program.
     void CloseMainWindow();
     /// The caption: the application title, with the current project's name while one is open.
-    void UpdateMainCaption();
+    void UpdateMainCaption() override;
 
     /// The requests of other copies (WM_INSTANCEREQUEST), on the user-interface thread.
     int32_t AnswerRequest(platform::TInstanceRequest request, const std::u16string& path);
@@ -89,9 +93,9 @@ public:
     /// The nested save of the status message; only the outermost call saves and restores.
     void SaveStatusMessage();
     void RestoreStatusMessage();
-    void BeginProgress(int32_t maximum, const std::u16string& text);
-    void SetProgress(int32_t position);
-    void EndProgress(bool fill);
+    void BeginProgress(int32_t maximum, const std::u16string& text) override;
+    void SetProgress(int32_t position) override;
+    void EndProgress(bool fill) override;
     bool ProgressShown() const { return m_progressShown; }
 
     TStatusBar* StatusBar() const { return m_statusBar; }
@@ -113,7 +117,9 @@ public:
     void ActivateLater(model::TDoc* doc) { m_docToActivate = doc; }
     /// With no document left, the keyboard goes to the document area when it was in the main window
     /// (a bar's box included) or nowhere, so that the program's keys start from there.
-    void TakeKeyboardWithoutDocuments();
+    void TakeKeyboardWithoutDocuments() override;
+    platform::TForm* ActiveDocumentForm() const override { return GetActiveMDIChild(); }
+    platform::TForm& Form() override { return *this; }
 
     void WndProc(platform::TMessage& message) override;
 
@@ -163,10 +169,5 @@ private:
 
 /// The main window; nullptr before it is made and after it is freed.
 TMainForm* GetMainForm();
-
-/// A change of what the bars show only raises a flag; the idle work refreshes everything once.
-void RequestUIUpdate();
-void UpdateUIIfRequested();
-void UpdateUINow();
 
 } // namespace shell

@@ -154,4 +154,34 @@ TStatusFacts StatusFactsOf(model::TDoc& doc)
     return facts;
 }
 
+TStatusMenu StatusMenuOfField(uint8_t field, const TStatusHintFacts& facts, bool languagesKnown)
+{
+    if ((field == 0 || field == 1) && facts.Bookmarks)
+        return TStatusMenu::Bookmarks;
+    if (field == 5 && languagesKnown)
+        return TStatusMenu::Languages;
+    if (field == 6 && facts.SpellState >= 0)
+        return TStatusMenu::SpellCheck;
+    if (field == 11 || field == 12)
+        return TStatusMenu::WritingData;
+    return TStatusMenu::Bar;
+}
+
+std::string_view StatusMenuName(TStatusMenu menu)
+{
+    switch (menu) {
+    case TStatusMenu::Bookmarks:
+        return {};
+    case TStatusMenu::Languages:
+        return "LNGHIST";
+    case TStatusMenu::SpellCheck:
+        return "STATBAR_SPLCHCK";
+    case TStatusMenu::WritingData:
+        return "STATBAR_WRITINGDATA";
+    case TStatusMenu::Bar:
+        break;
+    }
+    return "STATBAR";
+}
+
 } // namespace shell

@@ -22,7 +22,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "shell/Commands.h"
 #include "shell/documents/TDocDispatcher.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/UiRefresh.h"
 #include "shell/statusbar/WritingGoal.h"
 #include "model/NumberText.h"
 #include "host/locale/Language.h"

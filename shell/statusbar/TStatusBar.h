@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace model {
 class TDoc;
@@ -81,6 +82,17 @@ struct TStatusHintFacts {
     /// A writing goal is set and more text was removed than added since.
     bool GoalNegative = false;
 };
+/// Which menu a right click on a status-bar field opens.
+enum class TStatusMenu : uint8_t {
+    Bookmarks,   ///< fields 0 and 1 of a document with bookmarks (outside headers and footers): their names
+    Languages,   ///< field 5 when languages are known: the bars' language menu
+    SpellCheck,  ///< field 6 unless the view hides it: "STATBAR_SPLCHCK"
+    WritingData, ///< fields 11 and 12: "STATBAR_WRITINGDATA"
+    Bar,         ///< anywhere else: "STATBAR"
+};
+TStatusMenu StatusMenuOfField(uint8_t field, const TStatusHintFacts& facts, bool languagesKnown);
+/// The stored menu of a status menu; empty for the bookmark list.
+std::string_view StatusMenuName(TStatusMenu menu);
 /// The hint of a text field (fields 14 to 17 take theirs from the commands and the slider).
 std::string StatusFieldHint(int field, const TStatusHintFacts& facts);
 /// Whether a left click on a field acts (field 2 only while Save can run).

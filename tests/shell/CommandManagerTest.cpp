@@ -1,3 +1,4 @@
+#include "shell/commands/CommandRows.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/commands/CommandTables.h"
 #include "shell/commands/CommandsInternal.h"
@@ -24,9 +25,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -475,6 +478,63 @@ TEST_F(CommandManagerTest, BarNumbersMapToTheirCategories)
     EXPECT_EQ(shell::CommandBarCategory(27), 31);
     EXPECT_EQ(shell::CommandBarCategory(40), 255);
     EXPECT_EQ(shell::FormatPainterCommands().size(), 44u);
+}
+
+TEST(CommandRowsTest, EveryCommandOfTheCommandTableHasARowOfItsOwn)
+{
+    const char* source = std::getenv("CORVALEN_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::ifstream table(std::string(source) + "/resources/commands/COMMANDHINTS.txt");
+    ASSERT_TRUE(table.is_open());
+    const std::span<const shell::TCommandRow> rows = shell::CommandRows();
+    std::string line;
+    int32_t commands = 0;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const int32_t id = std::stoi(line);
+        ++commands;
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                                [id](const shell::TCommandRow& row) { return row.Id == id; }))
+            << "command " << id << " has no row";
+    }
+    EXPECT_GT(commands, 0);
+}
+
+TEST(CommandRowsTest, AnIdWithoutARowTakesItsFamilysRowOrItsBlocksDefault)
+{
+    using shell::TEnableRule;
+    using shell::TMenuRule;
+    const struct {
+        int32_t Id;
+        TEnableRule Enabled;
+        TMenuRule Menu;
+    } cases[] = {
+        // Document kinds without a name of their own are new-document commands like the named ones.
+        {Id(TCommandId::NewDocxDocument) + 1, TEnableRule::Always, TMenuRule::NewDocumentDefault},
+        {Id(TCommandId::NewTextDocument) + 40, TEnableRule::Always, TMenuRule::NewDocumentDefault},
+        // An id of the file block that is no command needs a document, as the block's commands do.
+        {Id(TCommandId::FileNew) + 1, TEnableRule::Doc, TMenuRule::None},
+        {Id(TCommandId::ToggleRightBoardPage11) + 5, TEnableRule::Doc, TMenuRule::None},
+        {Id(TCommandId::OpenLink) + 501, TEnableRule::DocNoShapes, TMenuRule::None},
+        // Outside the blocks, before the first row and past the last one.
+        {99, TEnableRule::Always, TMenuRule::None},
+        {18000, TEnableRule::Always, TMenuRule::None},
+        {250000, TEnableRule::Always, TMenuRule::None},
+        // Named commands keep their own row.
+        {Id(TCommandId::FileSave), TEnableRule::DocNeedsSaving, TMenuRule::None},
+        {Id(TCommandId::NewRtfDocument), TEnableRule::Always, TMenuRule::NewDocumentDefault},
+    };
+    for (const auto& c : cases) {
+        const shell::TCommandRow row = shell::CommandRowOf(c.Id);
+        EXPECT_EQ(row.Enabled, c.Enabled) << c.Id;
+        EXPECT_EQ(row.Menu, c.Menu) << c.Id;
+    }
+    EXPECT_EQ(shell::CommandRowOf(Id(TCommandId::NewDocxDocument) + 1).Id, TCommandId::NewDocxDocument)
+        << "a family member answers with its family's row";
+    EXPECT_EQ(shell::CommandRowOf(Id(TCommandId::Bold)).Checked, shell::TCheckRule::Format);
+    EXPECT_EQ(shell::CommandRowOf(Id(TCommandId::Bold) + 1).Checked, shell::TCheckRule::Format)
+        << "an id inside the run of format commands answers as a format command";
 }
 
 TEST_F(CommandManagerTest, ANamedCommandKeepsItsNameAndASymbolWithoutOneStaysUnknown)

@@ -92,8 +92,8 @@ TEST_F(HotKeys, TheBuiltInTableHoldsTheDefaultKeys)
         uint32_t Code;
         int32_t Command;
     } cases[] = {
-        {0x00004E04, 100},                                            // Ctrl+N
-        {0x00594B04, 3280},                                           // Ctrl+K, Y
+        {0x00004E04, Id(TCommandId::FileNew)},                        // Ctrl+N
+        {0x00594B04, Id(TCommandId::DeleteLine)},                     // Ctrl+K, Y
         {Code(Ctrl, 'G'), Id(TCommandId::Bold)},                      // Gras
         {Code(Ctrl, vk::Oem102), Id(TCommandId::ShrinkFontOnePoint)}, // the key beside the left Shift
         {Code(Ctrl | Shift | Alt, vk::Oem102), Id(TCommandId::GrowFont)},
@@ -143,8 +143,8 @@ TEST_F(HotKeys, TheUsersKeysReplaceTheDefaults)
     EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'G')), TCommandId::ParagraphFormat);
     EXPECT_EQ(Manager.GetCommandKeys(Id(TCommandId::ParagraphFormat)),
               (std::vector<uint32_t>{Code(Ctrl, 'B'), Code(Ctrl, 'G')}));
-    EXPECT_EQ(Manager.Overrides()[0], 9000 & 0xFF);
-    // 12120 keeps Ctrl+G among its keys, but the user's record answers first.
+    EXPECT_EQ(Manager.Overrides()[0], Id(TCommandId::ParagraphFormat) & 0xFF);
+    // Bold keeps Ctrl+G among its keys, but the user's record answers first.
     EXPECT_EQ(Manager.GetCommandKeys(Id(TCommandId::Bold)), std::vector<uint32_t>{Code(Ctrl, 'G')});
     Manager.SetCommandKeys(Id(TCommandId::ParagraphFormat), {});
     EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'B')), -1);
@@ -153,8 +153,14 @@ TEST_F(HotKeys, TheUsersKeysReplaceTheDefaults)
 
 TEST_F(HotKeys, AStoredBlobCutShortEndsAtTheLastWholeRecord)
 {
-    // [180][1][Ctrl+Q] then a record whose count runs past the end.
-    Manager.SetOverrides({180, 0, 0, 0, 1, 0, 0, 0, 0x04, 'Q', 0, 0, 100, 0, 0, 0, 200, 0, 0, 0, 1, 2});
+    // [FileSave][1][Ctrl+Q] then a record whose count runs past the end: [FileNew][200] and two bytes.
+    std::vector<uint8_t> blob;
+    for (const int32_t value :
+         {Id(TCommandId::FileSave), 1, int32_t(Code(Ctrl, 'Q')), Id(TCommandId::FileNew), 200})
+        for (int shift = 0; shift < 32; shift += 8)
+            blob.push_back(uint8_t(uint32_t(value) >> shift));
+    blob.insert(blob.end(), {1, 2});
+    Manager.SetOverrides(blob);
     EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'Q')), TCommandId::FileSave);
     EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'S')), -1);
     EXPECT_EQ(Manager.FindCommand(Code(Ctrl, 'N')), TCommandId::FileNew);
@@ -196,9 +202,9 @@ TEST_F(HotKeys, NothingRunsWhileAltGrIsHeld)
 
 TEST_F(HotKeys, ADisabledCommandSaysWhyUnlessItIsOneOfTheQuietOnes)
 {
-    Actions.Disabled = 12120;
+    Actions.Disabled = Id(TCommandId::Bold);
     EXPECT_TRUE(Manager.HandleKey(Ctrl, 'G'));
-    Actions.Disabled = 180;
+    Actions.Disabled = Id(TCommandId::FileSave);
     EXPECT_TRUE(Manager.HandleKey(Ctrl, 'S'));
     EXPECT_EQ(Actions.Unavailable, std::vector<int32_t>{Id(TCommandId::Bold)});
     EXPECT_TRUE(Actions.Executed.empty());
@@ -337,7 +343,7 @@ TEST_F(HotKeysDialog, KeysMoveBetweenCommandsAndComeBackOnReset)
 
     // A key another command has is named, and taken from it when it is given.
     form->SetNewKey(ctrlN);
-    EXPECT_EQ(form->AssignedText(), u"Actuellement attribué à : " + Name(100));
+    EXPECT_EQ(form->AssignedText(), u"Actuellement attribué à : " + Name(Id(TCommandId::FileNew)));
     EXPECT_TRUE(form->CanAssign());
     form->Assign();
     EXPECT_EQ(Manager.FindCommand(ctrlN), TCommandId::FileSave);

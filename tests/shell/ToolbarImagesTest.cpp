@@ -34,7 +34,8 @@ TEST(ToolbarImagesTest, CommandsFindTheirCellOrTheOneTheyBorrow)
     for (const TToolbarStyle style : {TToolbarStyle::Banded, TToolbarStyle::Classic}) {
         for (int32_t bar = 0; bar < BarCount; ++bar) {
             for (const int32_t id : DefaultBarCommands(bar, style)) {
-                if (id > 0 && id != 150100 && id != 150101 && (id < 200000 || id >= 300000)) {
+                if (id > 0 && id != TCommandId::BarSeparator && id != TCommandId::BarLineBreak &&
+                    (id < 200000 || id >= 300000)) {
                     EXPECT_GT(CommandImageIndex(id), 0) << "bar " << bar << ", command " << id;
                 }
             }

@@ -1,0 +1,226 @@
+#pragma once
+
+// The facts of every command in one row: what enables it, what its checked state reads and what the
+// refresh of its menu item changes. Adding a command adds its row to CommandRows.cpp (with its
+// handler and its texts).
+
+#include "platform/CommandIds.h"
+
+#include <cstdint>
+#include <span>
+
+namespace shell {
+
+using platform::TCommandId;
+
+/// The conditions a command needs to be enabled, each list named by its conditions in order (Doc: a
+/// target document); the first condition that fails gives the reason of the refusal. The lists are
+/// in EnabledRules.cpp, in this order.
+enum class TEnableRule : uint8_t {
+    Always,
+    AnyNeedsSaving,
+    CollectorHasContent,
+    ContinueList,
+    ControlBoardShownEnabled6500,
+    Deletable,
+    Doc,
+    DocCanRedo,
+    DocCanUndo,
+    DocClipCollectorOrProjectOrSaved,
+    DocHasSelectionSingleSelectionNoShapes,
+    DocHeaderFooter,
+    DocNeedsSaving,
+    DocNeverR65,
+    DocNeverR67,
+    DocNoShapes,
+    DocNoShapesHasSelection,
+    DocNoShapesHasSelectionSelectionNotRowEnds,
+    DocNoShapesInTable,
+    DocNoShapesInsertSelected,
+    DocNoShapesNever,
+    DocNoShapesNotInTable,
+    DocNoShapesNotOnRowEnds,
+    DocNoShapesNotOnRowEndsBulletLevel,
+    DocNoShapesNotOnRowEndsBulletLevelPictureBullet,
+    DocNoShapesNotOnRowEndsNotPainter,
+    DocNoShapesNotOnRowEndsNotPainterCharFormatCopied,
+    DocNoShapesNotOnRowEndsNotPainterParFormatCopied,
+    DocNoShapesNotOnRowEndsViewMode0,
+    DocNoShapesNotPreview,
+    DocNotClipCollectorCollectorHasContentSelectionNotRowEndsNoShapes,
+    DocNotClipCollectorSelectionNotRowEndsSelectionOrShapes,
+    DocNotHeaderFooter,
+    DocNotHeaderFooterNoShapes,
+    DocNotHeaderFooterNotInNotesNoShapes,
+    DocNotPainterAnyFormatCopiedNoShapes,
+    DocNotPainterNoShapes,
+    DocNotPreview,
+    DocNotPreviewViewMode0,
+    DocNotViewMode2,
+    DocNotViewMode2ViewMode0,
+    DocPicturesSelected,
+    DocSectionSelected,
+    DocSelectionNotRowEndsSelectionOrShapes,
+    DocSelectionNotRowEndsSomethingToPaste,
+    DocSelectionOrShapes,
+    DocSeveralSectionsSectionSelected,
+    DocSeveralSectionsSectionSelectedNotFirstSection,
+    DocSeveralSectionsSectionSelectedNotLastSection,
+    DocShapesSelected,
+    DocShapesSelectedFloatingShapeSelected,
+    DocShapesSelectedMoreColorsThanCommandKeeps,
+    DocShapesSelectedShapeHasWrapPoints,
+    DocShapesSelectedSingleShape,
+    DocSingleSelectionNoShapes,
+    DocSomeWindowNotMinimised,
+    DocSplitOn,
+    DocSpotlightOn,
+    DocViewMode0,
+    DocWindowStateDiffers,
+    DocWindowsMinimisedByCommand,
+    DocumentOfNumber,
+    Enabled6071,
+    InsertSelected,
+    MainWindowEnabled,
+    MapDemote,
+    MapExpandCollapse,
+    MapPromote,
+    MapShownMapListsHeadings,
+    Never,
+    NeverR0,
+    NotFullScreenUnlessToolbars,
+    NotPainter,
+    NotPainterNever,
+    NotPainterNoShapes,
+    ProjectOpen,
+    SelectedDeletable,
+    SeveralSelected,
+    StartNewList,
+    TwoDocuments,
+    TwoDocumentsR27,
+    UpdateSite,
+};
+
+/// What a command's checked state reads (CheckedRules.cpp); `CheckArg` is the flag's bit or the view
+/// mode.
+enum class TCheckRule : uint8_t {
+    /// Never checked.
+    None,
+    /// The paragraph or character format of the selection, or of the armed painter.
+    Format,
+    /// The list button of the command's kind (Bullets to OutlineList).
+    ListButton,
+    /// The wrapping of the selected objects.
+    Wrap,
+    /// The mouse tool of the command.
+    MouseTool,
+    PrintPreview,
+    CollectorTakesAll,
+    /// A bit of the edit options set (`Clear`: not set).
+    EditFlag,
+    EditFlagClear,
+    /// A bit of the general options set (`Clear`: not set).
+    GeneralFlag,
+    GeneralFlagClear,
+    /// A bit of the view options set (`Clear`: not set).
+    ViewFlag,
+    ViewFlagClear,
+    CollectorShown,
+    ControlBoardShown,
+    SideBySide,
+    FullScreen,
+    EditingHeaderFooter,
+    /// The target's view mode is `CheckArg`.
+    ViewMode,
+    Spotlight,
+    Split,
+    /// The direction of the split, or of the next one (`CheckArg` 1: vertical).
+    SplitDirection,
+    HorizontalRuler,
+    VerticalRuler,
+    PainterArmed,
+    /// The command bars, scroll bars, status bar and colour modes (ViewBarCommands.cpp).
+    ViewBar,
+    /// The document bar's place is the command's.
+    DocBarPlace,
+    /// The control board's page of the command is shown on the first board.
+    BoardPage,
+    /// The page of the command is shown on the second board.
+    RightBoardPage,
+    /// The document map shows the command's number of levels.
+    MapLevels,
+    /// The control boards' placement is the command's.
+    BoardPlacement,
+    /// The target's zoom fits the command's way.
+    Zoom,
+};
+
+/// What the refresh of a command's menu item changes from the documents, the options and the tools
+/// (MenuItemRows.cpp); `None` leaves the item as its menu shows it.
+enum class TMenuRule : uint8_t {
+    None,
+    /// Always shown.
+    AlwaysShown,
+    /// Checked while typing inserts.
+    Overtype,
+    /// Shown unless missing files leave the histories by themselves.
+    DropMissing,
+    /// Shown while the recent pictures list has entries.
+    RecentPictures,
+    /// Shown while the document bar is among the command bars.
+    DocBarInToolbars,
+    /// The caption names the language at the caret.
+    SpellingLanguage,
+    /// Shown while words are ignored.
+    IgnoredWords,
+    /// Shown while the find or replace history has entries.
+    FindHistory,
+    SavedSearches,
+    BatchFindReplace,
+    /// Shown while the target has bookmarks.
+    Bookmarks,
+    /// Shown when the selection's first field can be updated (FieldUpdate) or edited (FieldEdit).
+    FieldCode,
+    /// The caption follows the number of notes selected, or where the caret is.
+    NoteCaption,
+    /// "Afficher" or "Masquer".
+    CollectorCaption,
+    /// The caption follows the selection's spacing before and after.
+    SpacingCaption,
+    /// Shown while the language history has entries.
+    LanguageHistory,
+    /// The default item of a pop-up menu while the picture dialog is not shown.
+    PictureDialogDefault,
+    /// The caption follows what the table selection covers.
+    TableDeletionCaption,
+    /// The caption counts the selected pictures.
+    PicturesCaption,
+    /// The caption names what the selection holds and how many.
+    SelectionObjectsCaption,
+    /// The default item of a pop-up menu for the default kind of new document.
+    NewDocumentDefault,
+    /// Checked for the kind of the section break that ends the caret's paragraph.
+    SectionBreakKind,
+    /// Checked for the alignment of the selected table cells.
+    CellAlignment,
+};
+
+struct TCommandRow {
+    TCommandId Id{};
+    TEnableRule Enabled = TEnableRule::Always;
+    TCheckRule Checked = TCheckRule::None;
+    uint8_t CheckArg = 0;
+    TMenuRule Menu = TMenuRule::None;
+    /// The ids after this one up to the next row, which are no command of their own, take this row:
+    /// the numbered members of a family (document kinds, board pages, ...) and the unused ids of a
+    /// run of commands that share their rules.
+    bool Family = false;
+};
+
+/// The row of an id: its own, its family's, or for an id that is no command the default of its
+/// block (with nothing checked and no menu rule).
+TCommandRow CommandRowOf(int32_t id);
+/// The rows, in id order.
+std::span<const TCommandRow> CommandRows();
+
+} // namespace shell
