@@ -22,8 +22,8 @@ bool InList(char16_t c, std::initializer_list<char16_t> list)
 
 bool IsSpace(char16_t c)
 {
-    return c == 0x0B || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F ||
-           c == 0x205F || c == 0x3000 || c == 0xFEFF;
+    return c == 0x0B || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) ||
+           c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
 bool IsNoBreakSpace(char16_t c)
@@ -53,8 +53,9 @@ const std::array<char16_t, 65536>& FoldTable()
     static std::once_flag once;
     std::call_once(once, [] {
         for (uint32_t c = 0; c < 65536; ++c)
-            table[c] = (c >= 0xD800 && c <= 0xDFFF) || c < 0x80 ? char16_t(c >= u'a' && c <= u'z' ? c - 32 : c)
-                                                                : host::UpperBaseLetter(char16_t(c));
+            table[c] = (c >= 0xD800 && c <= 0xDFFF) || c < 0x80
+                           ? char16_t(c >= u'a' && c <= u'z' ? c - 32 : c)
+                           : host::UpperBaseLetter(char16_t(c));
     });
     return table;
 }
@@ -286,8 +287,7 @@ namespace {
 constexpr TSearchPosition Unset{-1, -1};
 
 /// A list whose largest size is known beforehand: no checks and no reallocation on the hot path.
-template <typename T>
-class TBoundedList {
+template <typename T> class TBoundedList {
 public:
     void Reserve(size_t capacity) { m_data = std::make_unique<T[]>(capacity); }
     void Clear() { m_size = 0; }
@@ -426,7 +426,8 @@ public:
         const std::u16string_view text = m_segment.Text(at.Paragraph);
         const int32_t offset = at.Offset;
         auto delimiter = [&](int32_t i) {
-            return i >= int32_t(text.size()) || m_segment.Source().IsDelimiter(at.Paragraph, i, text[size_t(i)]);
+            return i >= int32_t(text.size()) ||
+                   m_segment.Source().IsDelimiter(at.Paragraph, i, text[size_t(i)]);
         };
         switch (inst.Op) {
         case TOp::WordStart:
@@ -459,9 +460,9 @@ public:
             bool any = false;
             for (const TCharRange& range : m_program.Ranges(inst.X)) {
                 const bool rangeExact = m_options.MatchCase || range.Exact;
-                if (range.Low == range.High ? CharMatches(range.Low, c, rangeExact)
-                                            : (c >= range.Low && c <= range.High) ||
-                                                  (!rangeExact && RangeFolds(range, c))) {
+                if (range.Low == range.High
+                        ? CharMatches(range.Low, c, rangeExact)
+                        : (c >= range.Low && c <= range.High) || (!rangeExact && RangeFolds(range, c))) {
                     any = true;
                     break;
                 }
@@ -503,8 +504,8 @@ class TThreadRun : public TRunner {
 public:
     enum class TMode : uint8_t { Leftmost, Rightmost };
 
-    TThreadRun(const TPatternProgram& program, TSegment& segment, const TMatchOptions& options, int64_t& steps,
-               int32_t slots)
+    TThreadRun(const TPatternProgram& program, TSegment& segment, const TMatchOptions& options,
+               int64_t& steps, int32_t slots)
         : TRunner(program, segment, options, steps), m_slots(slots)
     {
         const size_t states = size_t(program.Size()) * 2;
@@ -531,7 +532,8 @@ public:
         while (true) {
             if (m_seeds.Empty() && !anchored && !matched)
                 SkipHopelessStarts(at, end, lastStart);
-            const bool canStart = (anchored ? first : true) && at < lastStart && !(mode == TMode::Leftmost && matched);
+            const bool canStart =
+                (anchored ? first : true) && at < lastStart && !(mode == TMode::Leftmost && matched);
             if (!canStart && m_seeds.Empty())
                 break;
             ++m_generation;
@@ -864,8 +866,8 @@ int64_t ReferenceBudget(const TPatternProgram& program, TSegment& segment, const
 
 } // namespace
 
-TMatchResult TPatternMatcher::FindForward(TSearchText& text, const TSearchPosition& from, const TSearchSpan& scope,
-                                          const TMatchOptions& options) const
+TMatchResult TPatternMatcher::FindForward(TSearchText& text, const TSearchPosition& from,
+                                          const TSearchSpan& scope, const TMatchOptions& options) const
 {
     TMatchResult result;
     if (!m_program->Valid())

@@ -34,7 +34,8 @@ std::u16string Unmatched(char16_t bracket)
     return u"La parenthèse fermante \"" + std::u16string(1, bracket) + u"\" est sans contrepartie ouvrante.";
 }
 
-const char16_t* const CaretAtEnd = u"\"^\" doit être suivi d'un caractère pour constituer un critère spécial.";
+const char16_t* const CaretAtEnd =
+    u"\"^\" doit être suivi d'un caractère pour constituer un critère spécial.";
 const char16_t* const BackslashAtEnd = u"\"\\\" doit être suivi d'un caractère.";
 
 bool IsDigit(char16_t c)
@@ -134,7 +135,8 @@ struct TReadUnit {
 
 class TCompiler {
 public:
-    TCompiler(std::u16string_view text, const TPatternOptions& options, bool replacement, std::u16string& detail)
+    TCompiler(std::u16string_view text, const TPatternOptions& options, bool replacement,
+              std::u16string& detail)
         : m_text(text), m_options(options), m_replacement(replacement), m_detail(detail)
     {
     }
@@ -195,7 +197,8 @@ public:
                 if (IsDigit(next)) {
                     const int number = next - u'0';
                     if (number == 0 || number > find.GroupCount)
-                        return Fail(u"\"\\" + std::u16string(1, next) + u"\" n'est pas un numéro valide de groupe.");
+                        return Fail(u"\"\\" + std::u16string(1, next) +
+                                    u"\" n'est pas un numéro valide de groupe.");
                     if (find.GroupInContext[size_t(number - 1)])
                         return Fail(NotAllowed(u"\\" + std::u16string(1, next)));
                     flush();
@@ -319,7 +322,8 @@ private:
         const bool direct = form == u'u' || form == u'x';
         char32_t code = char32_t(value);
         if (!direct && value >= 32 && value <= 255) {
-            const uint16_t codePage = m_text[firstDigit] == u'0' ? m_options.AnsiCodePage : m_options.OemCodePage;
+            const uint16_t codePage =
+                m_text[firstDigit] == u'0' ? m_options.AnsiCodePage : m_options.OemCodePage;
             const char byte = char(uint8_t(value));
             const std::u16string decoded = host::DecodeCodePage(std::string_view(&byte, 1), codePage);
             code = decoded.size() == 1 ? decoded[0] : char32_t(value);
@@ -535,8 +539,8 @@ private:
         if (m_afterBar)
             return Fail(NotAllowed(u"|{"));
         const size_t close = m_text.find(u'}', m_pos);
-        const std::u16string construct(
-            m_text.substr(m_pos, close == std::u16string_view::npos ? std::u16string_view::npos : close - m_pos + 1));
+        const std::u16string construct(m_text.substr(
+            m_pos, close == std::u16string_view::npos ? std::u16string_view::npos : close - m_pos + 1));
         size_t p = m_pos + 1;
         SkipSpaces(p);
         if (p >= m_text.size())

@@ -32,8 +32,8 @@ std::u16string Find(const TSearch& search, TStringText& text, bool backward)
     TMatchOptions options;
     options.MatchCase = search.MatchCase;
     const TSearchSpan all = text.Everything();
-    const TMatchResult r =
-        backward ? matcher.FindBackward(text, all.End, all, options) : matcher.FindForward(text, {0, 0}, all, options);
+    const TMatchResult r = backward ? matcher.FindBackward(text, all.End, all, options)
+                                    : matcher.FindForward(text, {0, 0}, all, options);
     return r.Found ? text.TextOf(r.Occurrence) : u"-";
 }
 
@@ -166,7 +166,8 @@ TEST(PatternMatcherTest, StepsStayLinearInTheText)
         const TMatchResult forward = matcher.FindForward(text, {0, 0}, text.Everything(), {});
         EXPECT_FALSE(forward.Found) << Utf8(p);
         EXPECT_LE(forward.Steps, bound) << Utf8(p);
-        const TMatchResult backward = matcher.FindBackward(text, text.Everything().End, text.Everything(), {});
+        const TMatchResult backward =
+            matcher.FindBackward(text, text.Everything().End, text.Everything(), {});
         EXPECT_FALSE(backward.Found) << Utf8(p);
         EXPECT_LE(backward.Steps, bound) << Utf8(p);
     }
