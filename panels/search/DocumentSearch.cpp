@@ -18,9 +18,11 @@ namespace panels::search {
 using model::TDoc;
 using model::TDocPosition;
 
-const char16_t* const NotFoundMessage = u"Corvalen n'a trouvé aucune (autre) occurrence de l'élément recherché.";
+const char16_t* const NotFoundMessage =
+    u"Corvalen n'a trouvé aucune (autre) occurrence de l'élément recherché.";
 const char16_t* const ReplacedMessage = u"Recherche terminée. %d remplacement(s) effectué(s).";
-const char16_t* const SelectedMessage = u"Recherche terminée. Corvalen a trouvé et sélectionné %d occurrence(s).";
+const char16_t* const SelectedMessage =
+    u"Recherche terminée. Corvalen a trouvé et sélectionné %d occurrence(s).";
 const char16_t* const TooManySelectedMessage =
     u"Corvalen a trouvé trop d'éléments. Ils ne peuvent pas tous être sélectionnés ensemble.\rSeuls les %d "
     u"premiers éléments ont été effectivement sélectionnés.";
@@ -30,8 +32,9 @@ namespace {
 const char16_t* const BadFindMessage = u"Le schéma de recherche n'est pas valide.";
 const char16_t* const BadReplaceMessage = u"Le schéma de remplacement n'est pas valide.";
 const char16_t* const EmptyFindMessage = u"Veuillez préciser le texte à rechercher, s'il vous plaît.";
-const char16_t* const NoteEndMessage = u"Désolé, mais cette action n'est pas possible quand la sélection comprend la "
-                                       u"dernière marque de paragraphe d'une note de bas de page ou de fin.";
+const char16_t* const NoteEndMessage =
+    u"Désolé, mais cette action n'est pas possible quand la sélection comprend la "
+    u"dernière marque de paragraphe d'une note de bas de page ou de fin.";
 const char16_t* const LastMarkMessage =
     u"Désolé, mais les marques de paragraphe incluses dans la sélection ne peuvent pas être remplacées.";
 
@@ -217,8 +220,8 @@ TSearchSpan TDocumentSearch::Scope(TDoc& doc) const
     return scope;
 }
 
-TMatchResult TDocumentSearch::Search(TDocSearchText& text, const TSearchPosition& at, const TSearchSpan& scope,
-                                     bool upward)
+TMatchResult TDocumentSearch::Search(TDocSearchText& text, const TSearchPosition& at,
+                                     const TSearchSpan& scope, bool upward)
 {
     TMatchOptions options;
     options.MatchCase = m_prepared->Settings.Flags & FindFlag::MatchCase;
@@ -268,7 +271,8 @@ bool TDocumentSearch::Refused(TDoc& doc, const TSearchSpan& occurrence, std::u16
     model::TDocRange range;
     model::MakeRange(occurrence.Start.Paragraph, occurrence.Start.Offset, occurrence.End.Paragraph,
                      occurrence.End.Offset, range);
-    if (doc.StoryOfParagraph(occurrence.End.Paragraph) != model::TStory::Main && doc.RangeCrossesNoteEnd(range)) {
+    if (doc.StoryOfParagraph(occurrence.End.Paragraph) != model::TStory::Main &&
+        doc.RangeCrossesNoteEnd(range)) {
         if (message)
             *message = NoteEndMessage;
         return true;
@@ -291,8 +295,9 @@ TSearchPosition TDocumentSearch::Execute(TDoc& doc, const TMatchResult& match)
         editing::DeleteRange(doc, nullptr, ToDoc(o.Start), 0, ToDoc(o.End));
         return o.Start;
     }
-    const bool textOnly = std::all_of(replacement.Items.begin(), replacement.Items.end(),
-                                      [](const TReplaceItem& item) { return item.Kind == TReplaceItem::TKind::Text; });
+    const bool textOnly =
+        std::all_of(replacement.Items.begin(), replacement.Items.end(),
+                    [](const TReplaceItem& item) { return item.Kind == TReplaceItem::TKind::Text; });
     if (textOnly) {
         std::u16string text;
         for (const TReplaceItem& item : replacement.Items)
@@ -322,7 +327,8 @@ TSearchPosition TDocumentSearch::Execute(TDoc& doc, const TMatchResult& match)
                                    doc.StoryOfParagraph(at.Paragraph), 0);
             } else {
                 model::TDocRange range;
-                model::MakeRange(span.Start.Paragraph, span.Start.Offset, span.End.Paragraph, span.End.Offset, range);
+                model::MakeRange(span.Start.Paragraph, span.Start.Offset, span.End.Paragraph, span.End.Offset,
+                                 range);
                 std::u16string text = doc.GetMultiParagraphText(range, 0);
                 editing::InsertPlainText(doc, text, ToDoc(at), 0);
             }

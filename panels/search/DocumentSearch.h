@@ -62,8 +62,8 @@ private:
 };
 
 extern const char16_t* const NotFoundMessage;
-extern const char16_t* const ReplacedMessage;      // one %d
-extern const char16_t* const SelectedMessage;      // one %d
+extern const char16_t* const ReplacedMessage;        // one %d
+extern const char16_t* const SelectedMessage;        // one %d
 extern const char16_t* const TooManySelectedMessage; // one %d
 
 /// The most ranges select all puts in one selection.
@@ -93,7 +93,8 @@ public:
 private:
     struct TPrepared;
     TSearchSpan Scope(model::TDoc& doc) const;
-    TMatchResult Search(TDocSearchText& text, const TSearchPosition& at, const TSearchSpan& scope, bool upward);
+    TMatchResult Search(TDocSearchText& text, const TSearchPosition& at, const TSearchSpan& scope,
+                        bool upward);
     /// Replaces one occurrence inside the open operation; where the new text ends.
     TSearchPosition Execute(model::TDoc& doc, const TMatchResult& match);
     bool Refused(model::TDoc& doc, const TSearchSpan& occurrence, std::u16string* message) const;

@@ -873,7 +873,7 @@ TMatchResult TPatternMatcher::FindForward(TSearchText& text, const TSearchPositi
     if (!m_program->Valid())
         return result;
     const TPatternProgram& program = *m_program;
-    const bool references = program.Pattern().UsesGroupReferences;
+    const bool references = program.Pattern().UsesGroupReferences || options.ReferenceWalk;
     for (const auto& [first, last] : StoryRuns(text, scope)) {
         if (last < from.Paragraph)
             continue;
@@ -919,7 +919,7 @@ TMatchResult TPatternMatcher::FindBackward(TSearchText& text, const TSearchPosit
     if (!m_program->Valid())
         return result;
     const TPatternProgram& program = *m_program;
-    const bool references = program.Pattern().UsesGroupReferences;
+    const bool references = program.Pattern().UsesGroupReferences || options.ReferenceWalk;
     std::vector<std::pair<int32_t, int32_t>> runs = StoryRuns(text, scope);
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
         if (run->first > limit.Paragraph)

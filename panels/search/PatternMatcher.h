@@ -52,6 +52,9 @@ struct TMatchOptions {
     bool MatchCase = false;
     /// Step budget of a pattern with group references, as a factor of instructions times characters.
     int32_t ReferenceBudgetFactor = 64;
+    /// Runs the backtracking walk even without group references: the slow reference the thread-list
+    /// run is checked against.
+    bool ReferenceWalk = false;
 };
 
 struct TMatchResult {

@@ -95,10 +95,12 @@ TEST_F(TDocumentSearchTest, FaultyPatternsAreReportedAndChangeNothing)
 {
     SetText({u"abc"});
     EXPECT_FALSE(Prepare(u"[]", {}, FindFlag::Wildcards));
-    EXPECT_EQ(Prompts.Shown.back(), u"Le schéma de recherche n'est pas valide.\r\r\"[]\" n'est pas autorisé.");
-    EXPECT_FALSE(Prepare(u"(a)", u"\\2", FindFlag::Wildcards));
     EXPECT_EQ(Prompts.Shown.back(),
-              u"Le schéma de remplacement n'est pas valide.\r\r\"\\2\" n'est pas un numéro valide de groupe.");
+              u"Le schéma de recherche n'est pas valide.\r\r\"[]\" n'est pas autorisé.");
+    EXPECT_FALSE(Prepare(u"(a)", u"\\2", FindFlag::Wildcards));
+    EXPECT_EQ(
+        Prompts.Shown.back(),
+        u"Le schéma de remplacement n'est pas valide.\r\r\"\\2\" n'est pas un numéro valide de groupe.");
     EXPECT_FALSE(Prepare(u""));
     EXPECT_EQ(Search.ReplaceAll(*Doc, false), 0);
     EXPECT_EQ(Text(), u"abc");
@@ -169,7 +171,13 @@ TEST_F(TDocumentSearchTest, SwappedGroupsKeepTheirFormats)
     SetText({u""});
     TPar& par = *Doc->Paragraph(0);
     (void)par.DeleteContent(0, par.Content().Size());
-    TParBuilder(par).Text(u"un ").Attr(CharAttr::Bold, 1).Text(u"chat").Attr(CharAttr::Bold, 0).Text(u" noir").End();
+    TParBuilder(par)
+        .Text(u"un ")
+        .Attr(CharAttr::Bold, 1)
+        .Text(u"chat")
+        .Attr(CharAttr::Bold, 0)
+        .Text(u" noir")
+        .End();
     ASSERT_TRUE(Prepare(u"(chat) (noir)", u"\\2 \\1", FindFlag::Wildcards));
     SetCaret(0, 0);
     EXPECT_EQ(Search.ReplaceAll(*Doc, true), 1);
@@ -192,8 +200,9 @@ TEST_F(TDocumentSearchTest, TheLastParagraphMarkIsNeverReplaced)
     ASSERT_TRUE(Prepare(u"^p", u"-"));
     Select(0, 1, 0, 2);
     Search.ReplaceNext(*Doc, false);
-    EXPECT_EQ(Prompts.Shown.back(),
-              u"Désolé, mais les marques de paragraphe incluses dans la sélection ne peuvent pas être remplacées.");
+    EXPECT_EQ(
+        Prompts.Shown.back(),
+        u"Désolé, mais les marques de paragraphe incluses dans la sélection ne peuvent pas être remplacées.");
     EXPECT_EQ(Text(), u"a");
 }
 
@@ -240,4 +249,3 @@ TEST_F(TDocumentSearchTest, ATooComplexSearchStopsAndChangesNothing)
     EXPECT_EQ(Prompts.Shown.back(), PatternTooComplexMessage);
     EXPECT_EQ(Text(0), u"abcdefghij abcdefghij abcdefghij");
 }
-

@@ -25,12 +25,13 @@ TFindPattern Compile(const TSearch& search)
 }
 
 /// The first occurrence from the start, or the last one from the end; "-" when none.
-std::u16string Find(const TSearch& search, TStringText& text, bool backward)
+std::u16string Find(const TSearch& search, TStringText& text, bool backward, bool walk = false)
 {
     const TFindPattern pattern = Compile(search);
     const TPatternMatcher matcher(pattern);
     TMatchOptions options;
     options.MatchCase = search.MatchCase;
+    options.ReferenceWalk = walk;
     const TSearchSpan all = text.Everything();
     const TMatchResult r = backward ? matcher.FindBackward(text, all.End, all, options)
                                     : matcher.FindForward(text, {0, 0}, all, options);
@@ -87,6 +88,9 @@ TEST(PatternMatcherTest, OccurrencesFoundBothWays)
         TStringText text(c.Paragraphs);
         EXPECT_EQ(Find(c.Search, text, false), c.First) << Utf8(c.Search.Pattern) << " forward";
         EXPECT_EQ(Find(c.Search, text, true), c.Last) << Utf8(c.Search.Pattern) << " backward";
+        // The backtracking walk, kept as the reference, finds the same.
+        EXPECT_EQ(Find(c.Search, text, false, true), c.First) << Utf8(c.Search.Pattern) << " walk";
+        EXPECT_EQ(Find(c.Search, text, true, true), c.Last) << Utf8(c.Search.Pattern) << " walk backward";
     }
 }
 
