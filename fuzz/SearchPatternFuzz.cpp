@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t from = 0;
     while (true) {
         const size_t cr = rest.find(u'\r', from);
-        text.Paragraphs.push_back(rest.substr(from, cr == std::u16string::npos ? std::u16string::npos : cr - from) +
-                                  char16_t(2));
+        text.Paragraphs.push_back(
+            rest.substr(from, cr == std::u16string::npos ? std::u16string::npos : cr - from) + char16_t(2));
         if (cr == std::u16string::npos)
             break;
         from = cr + 1;

@@ -59,11 +59,13 @@ bool TFindReplaceState::Run(TSearchAction action, model::TDoc& doc, TDocumentSea
     case TSearchAction::ReplaceNext:
         result = search.ReplaceNext(doc);
         ReplaceDone = true;
+        FindDone = true; // a replacement searched: the find commands search again at once
         LastCommand = TSearchCommand::ReplaceNext;
         break;
     default:
         result = search.ReplaceAll(doc, false) > 0;
         ReplaceDone = true;
+        FindDone = true;
         LastCommand = TSearchCommand::ReplaceAll;
         break;
     }
@@ -148,7 +150,8 @@ std::u16string FindTextFromDocument(model::TDoc& doc, bool wildcards)
         if (doc.Selection().GetCount() != 1)
             return {};
         const model::TDocRange& range = doc.Selection().GetRange(0);
-        if (range.Start.Paragraph != range.End.Paragraph || range.End.Offset - range.Start.Offset > MaxOpeningTextLength)
+        if (range.Start.Paragraph != range.End.Paragraph ||
+            range.End.Offset - range.Start.Offset > MaxOpeningTextLength)
             return {};
         span.Position = range.Start;
         span.Length = range.End.Offset - range.Start.Offset;

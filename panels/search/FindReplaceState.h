@@ -22,10 +22,23 @@ struct TFindReplaceOptions;
 namespace panels::search {
 
 /// The search commands, by what they ask.
-enum class TSearchCommand : uint8_t { FindNext = 0, ReplaceNext = 1, Repeat = 2, ReplaceAll = 3, Nothing = 4 };
+enum class TSearchCommand : uint8_t {
+    FindNext = 0,
+    ReplaceNext = 1,
+    Repeat = 2,
+    ReplaceAll = 3,
+    Nothing = 4
+};
 
 /// What a search command comes to.
-enum class TSearchAction : uint8_t { Nothing, FindNext, ReplaceNext, ReplaceAll, OpenFindPage, OpenReplacePage };
+enum class TSearchAction : uint8_t {
+    Nothing,
+    FindNext,
+    ReplaceNext,
+    ReplaceAll,
+    OpenFindPage,
+    OpenReplacePage
+};
 
 /// The window's two pages.
 enum class TSearchPage : uint8_t { Find = 0, Replace = 1 };

@@ -32,6 +32,7 @@
 
 // Generated from resources/forms by the build.
 void RegisterDocWindowLayouts();
+void RegisterPanelLayouts();
 
 namespace {
 
@@ -44,6 +45,7 @@ void RegisterEveryLayout()
     docwindow::RegisterPrintLayouts();
     packages::RegisterPackageLayouts();
     shell::RegisterShellLayouts();
+    RegisterPanelLayouts();
 }
 
 std::string WithoutMnemonics(std::string text)

@@ -35,24 +35,24 @@ TEST(FindReplaceStateRules, CommandsSearchOnceASearchIsReady)
         TSearchCommand Command;
         TSearchAction Action;
     } cases[] = {
-        {"find before any search", TSearchCommand::Nothing, false, false, false, false, TSearchCommand::FindNext,
-         TSearchAction::OpenFindPage},
-        {"repeat before any search", TSearchCommand::Nothing, false, false, false, false, TSearchCommand::Repeat,
-         TSearchAction::OpenFindPage},
+        {"find before any search", TSearchCommand::Nothing, false, false, false, false,
+         TSearchCommand::FindNext, TSearchAction::OpenFindPage},
+        {"repeat before any search", TSearchCommand::Nothing, false, false, false, false,
+         TSearchCommand::Repeat, TSearchAction::OpenFindPage},
         {"find after a find", TSearchCommand::FindNext, true, false, false, false, TSearchCommand::FindNext,
          TSearchAction::FindNext},
-        {"find with the panel shown", TSearchCommand::Nothing, false, false, false, true, TSearchCommand::FindNext,
-         TSearchAction::FindNext},
+        {"find with the panel shown", TSearchCommand::Nothing, false, false, false, true,
+         TSearchCommand::FindNext, TSearchAction::FindNext},
         {"replace before any replacement", TSearchCommand::FindNext, true, false, false, false,
          TSearchCommand::ReplaceNext, TSearchAction::OpenReplacePage},
         {"replace with the panel but no options", TSearchCommand::Nothing, false, false, false, true,
          TSearchCommand::ReplaceNext, TSearchAction::OpenReplacePage},
         {"replace with the panel and its options", TSearchCommand::Nothing, false, false, true, true,
          TSearchCommand::ReplaceAll, TSearchAction::ReplaceAll},
-        {"repeat after a replace all", TSearchCommand::ReplaceAll, true, true, false, false, TSearchCommand::Repeat,
-         TSearchAction::ReplaceAll},
-        {"repeat after a replace", TSearchCommand::ReplaceNext, true, true, false, false, TSearchCommand::Repeat,
-         TSearchAction::ReplaceNext},
+        {"repeat after a replace all", TSearchCommand::ReplaceAll, true, true, false, false,
+         TSearchCommand::Repeat, TSearchAction::ReplaceAll},
+        {"repeat after a replace", TSearchCommand::ReplaceNext, true, true, false, false,
+         TSearchCommand::Repeat, TSearchAction::ReplaceNext},
         {"repeat after a find", TSearchCommand::FindNext, true, true, false, false, TSearchCommand::Repeat,
          TSearchAction::FindNext},
         {"no action", TSearchCommand::FindNext, true, true, false, false, TSearchCommand::Nothing,
@@ -74,7 +74,8 @@ TEST(FindReplaceStateRules, HistoriesKeepTheNewestFirst)
     state.HistoryLimit = 30;
     std::vector<std::u16string> history;
     for (int i = 1; i <= 31; ++i)
-        state.AddToHistory(history, u"t" + std::u16string(1, char16_t(u'A' + i % 26)) + char16_t(u'0' + i / 26));
+        state.AddToHistory(history,
+                           u"t" + std::u16string(1, char16_t(u'A' + i % 26)) + char16_t(u'0' + i / 26));
     ASSERT_EQ(history.size(), 30u);
     EXPECT_EQ(history.front(), u"tF1"); // the 31st
     EXPECT_EQ(history.back(), u"tC0");  // the 2nd: the 1st went
@@ -140,6 +141,12 @@ TEST_F(TFindReplaceStateTest, RunningNotesTheCommandForTheRepeat)
     EXPECT_TRUE(State.Run(TSearchAction::ReplaceAll, *Doc, Search));
     EXPECT_EQ(Text(), u"chien chien");
     EXPECT_EQ(State.Decide(TSearchCommand::Repeat, false), TSearchAction::ReplaceAll);
+    // After a replacement the find command searches at once.
+    TFindReplaceState replaced;
+    replaced.FindText = u"chien";
+    replaced.ReplaceText = u"chat";
+    EXPECT_TRUE(replaced.Run(TSearchAction::ReplaceAll, *Doc, Search));
+    EXPECT_EQ(replaced.Decide(TSearchCommand::FindNext, false), TSearchAction::FindNext);
     EXPECT_EQ(State.FindHistory, (std::vector<std::u16string>{u"chat"}));
     EXPECT_EQ(State.ReplaceHistory, (std::vector<std::u16string>{u"chien"}));
     // A faulty text searches nothing and leaves the last command.
