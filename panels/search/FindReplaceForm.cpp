@@ -36,9 +36,13 @@ class TFindReplaceForm::TBoxPrompts : public TSearchPrompts {
 public:
     bool AskWrapAround(bool) override
     {
-        return AskConfirmation(WrapQuestion, TMessageKind::Confirmation, WrapConfirmation) == ModalResult::Yes;
+        return AskConfirmation(WrapQuestion, TMessageKind::Confirmation, WrapConfirmation) ==
+               ModalResult::Yes;
     }
-    void ShowInformation(std::u16string_view text) override { platform::ShowInformation(host::Utf16ToUtf8(text)); }
+    void ShowInformation(std::u16string_view text) override
+    {
+        platform::ShowInformation(host::Utf16ToUtf8(text));
+    }
 };
 
 template <typename T> T* TFindReplaceForm::Find(const char* name) const
@@ -68,7 +72,8 @@ TFindReplaceForm::TFindReplaceForm(TComponent* owner)
     click("RplcAllBtn", &TFindReplaceForm::ReplaceAllClick);
     click("MoreLessBtn", &TFindReplaceForm::MoreLessClick);
     click("CloseBtn", &TFindReplaceForm::CloseClick);
-    for (const char* name : {"WildcardChkBx", "WholeWordsChkBx", "MatchChkBx", "FindFmtChkBx", "RplcFmtChkBx"})
+    for (const char* name :
+         {"WildcardChkBx", "WholeWordsChkBx", "MatchChkBx", "FindFmtChkBx", "RplcFmtChkBx"})
         click(name, &TFindReplaceForm::ControlChange);
     if (auto* direction = Find<TComboBox>("DirectionCmbBx")) {
         direction->Items().Add("Vers le haut");
@@ -90,7 +95,8 @@ TFindReplaceForm::TFindReplaceForm(TComponent* owner)
         // The sheets join the book as the layout reader finishes them, the last first: the find page
         // is put back in front.
         auto* replaceSheet = Find<TTabSheet>("ReplaceSht");
-        if (auto* findSheet = Find<TTabSheet>("FindSht"); findSheet && replaceSheet && findSheet->PageIndex() != 0) {
+        if (auto* findSheet = Find<TTabSheet>("FindSht");
+            findSheet && replaceSheet && findSheet->PageIndex() != 0) {
             replaceSheet->SetPageControl(nullptr);
             replaceSheet->SetPageControl(pages);
         }
