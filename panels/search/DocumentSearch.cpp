@@ -154,6 +154,11 @@ int32_t TDocSearchText::StoryOf(int32_t paragraph)
     return int32_t(m_doc.StoryOfParagraph(paragraph));
 }
 
+int32_t TDocSearchText::LastOfStory(int32_t paragraph)
+{
+    return m_doc.LastParagraphOfStory(m_doc.StoryOfParagraph(paragraph));
+}
+
 bool TDocSearchText::InTable(int32_t paragraph)
 {
     return m_doc.IsInTable(paragraph);

@@ -50,6 +50,7 @@ public:
     int32_t ParagraphCount() override;
     std::u16string_view Paragraph(int32_t paragraph) override;
     int32_t StoryOf(int32_t paragraph) override;
+    int32_t LastOfStory(int32_t paragraph) override;
     bool InTable(int32_t paragraph) override;
     bool IsFootnoteMark(int32_t paragraph, int32_t offset) override;
     /// The document changed: the kept text goes.

@@ -100,6 +100,15 @@ bool CharMatches(char16_t a, char16_t c, bool exact)
     return fold[a] == fold[c];
 }
 
+int32_t TSearchText::LastOfStory(int32_t paragraph)
+{
+    const int32_t story = StoryOf(paragraph);
+    const int32_t count = ParagraphCount();
+    while (paragraph + 1 < count && StoryOf(paragraph + 1) == story)
+        ++paragraph;
+    return paragraph;
+}
+
 bool TSearchText::IsDelimiter(int32_t, int32_t, char16_t c)
 {
     return model::IsWordDelimiter(c);
@@ -178,6 +187,20 @@ public:
 
     /// The character instruction every occurrence starts with; -1 when there is none.
     int32_t Leading() const { return m_leading; }
+    /// Whether the leading instruction may take a character (optional hyphens included), one bit a
+    /// character, made on first use for each way of comparing case.
+    const std::vector<bool>& LeadingTable(bool matchCase) const
+    {
+        std::vector<bool>& table = m_leadingTables[matchCase ? 1 : 0];
+        if (table.empty() && m_leading >= 0) {
+            const TInst& inst = m_code[size_t(m_leading)];
+            const bool exact = matchCase || inst.Exact;
+            table.resize(65536);
+            for (uint32_t c = 0; c < 65536; ++c)
+                table[c] = c == SearchCode::OptionalHyphen || CharMatches(inst.Code, char16_t(c), exact);
+        }
+        return table;
+    }
 
     bool Valid() const { return m_valid; }
     int32_t Size() const { return int32_t(m_code.size()); }
@@ -278,6 +301,7 @@ private:
     bool m_hasContext = false;
     bool m_valid = true;
     int32_t m_leading = -1;
+    mutable std::vector<bool> m_leadingTables[2];
 };
 
 // ---- running
@@ -403,10 +427,7 @@ std::vector<std::pair<int32_t, int32_t>> StoryRuns(TSearchText& text, const TSea
     const int32_t first = std::max(0, scope.Start.Paragraph);
     const int32_t last = std::min(count - 1, scope.End.Paragraph);
     for (int32_t p = first; p <= last;) {
-        const int32_t story = text.StoryOf(p);
-        int32_t q = p;
-        while (q + 1 <= last && text.StoryOf(q + 1) == story)
-            ++q;
+        const int32_t q = std::min(last, std::max(p, text.LastOfStory(p)));
         runs.emplace_back(p, q);
         p = q + 1;
     }
@@ -604,11 +625,10 @@ private:
         const int32_t leading = m_program.Leading();
         if (leading < 0)
             return;
-        const TInst& inst = m_program.At(leading);
-        const bool exact = m_options.MatchCase || inst.Exact;
+        const std::vector<bool>& takes = m_program.LeadingTable(m_options.MatchCase);
         while (at < lastStart) {
             const int32_t c = m_segment.CharAt(at, end);
-            if (c < 0 || c == SearchCode::OptionalHyphen || CharMatches(inst.Code, char16_t(c), exact))
+            if (c < 0 || takes[size_t(c)])
                 return;
             at = m_segment.Next(at);
         }
@@ -874,10 +894,12 @@ TMatchResult TPatternMatcher::FindForward(TSearchText& text, const TSearchPositi
         return result;
     const TPatternProgram& program = *m_program;
     const bool references = program.Pattern().UsesGroupReferences || options.ReferenceWalk;
-    for (const auto& [first, last] : StoryRuns(text, scope)) {
+    // No occurrence starts before `from`: the paragraphs before it are not walked.
+    const TSearchSpan ahead{std::max(scope.Start, TSearchPosition{from.Paragraph, 0}), scope.End};
+    for (const auto& [first, last] : StoryRuns(text, ahead)) {
         if (last < from.Paragraph)
             continue;
-        TSegment segment(text, first, last, scope);
+        TSegment segment(text, first, last, ahead);
         const TSearchPosition end = segment.End();
         const TSearchPosition start = segment.Normalise(std::max(from, segment.Start()));
         if (!(start < end))

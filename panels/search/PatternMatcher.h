@@ -39,6 +39,8 @@ public:
     virtual std::u16string_view Paragraph(int32_t paragraph) = 0;
     /// Paragraphs of different stories never take part in one occurrence.
     virtual int32_t StoryOf(int32_t) { return 0; }
+    /// The last paragraph of the story of a paragraph (the stories' paragraphs follow each other).
+    virtual int32_t LastOfStory(int32_t paragraph);
     virtual bool InTable(int32_t) { return false; }
     virtual bool IsDelimiter(int32_t paragraph, int32_t offset, char16_t c);
     /// The note mark at a position belongs to a footnote (else to an endnote).
