@@ -58,6 +58,12 @@ TSearchPosition AfterMark(const TDoc& doc, TSearchPosition p)
     return p;
 }
 
+/// The last place of the caret in a scope: before the final paragraph mark.
+TSearchPosition LastCaretPlace(const TSearchSpan& scope)
+{
+    return {scope.End.Paragraph, std::max(0, scope.End.Offset - 1)};
+}
+
 /// Where a position lands once the span `from` became one ending at `newEnd` (both after marks
 /// written as starts of paragraphs).
 TSearchPosition Shifted(const TSearchPosition& p, const TSearchSpan& from, const TSearchPosition& newEnd)
@@ -251,7 +257,7 @@ bool TDocumentSearch::FindNext(TDoc& doc)
                        : FromDoc(selection.GetRange(selection.GetCount() - 1).End);
     }
     // From the scope's edge there is nothing to wrap to.
-    const bool startedAtEdge = upward ? !(start < scope.End) : !(scope.Start < start);
+    const bool startedAtEdge = upward ? !(start < LastCaretPlace(scope)) : !(scope.Start < start);
     TDocSearchText text(doc);
     TMatchResult found = Search(text, start, scope, upward);
     if (!found.Found && !m_interrupted && !startedAtEdge && m_prompts.AskWrapAround(upward))
@@ -434,7 +440,7 @@ int32_t TDocumentSearch::ReplaceAll(TDoc& doc, bool quiet)
         origin = upward ? FromDoc(selection.GetRange(selection.GetCount() - 1).End)
                         : FromDoc(selection.GetRange(0).Start);
     }
-    const bool startedAtEdge = upward ? !(origin < scope.End) : origin == scope.Start;
+    const bool startedAtEdge = upward ? !(origin < LastCaretPlace(scope)) : !(scope.Start < origin);
     TDocSearchText text(doc);
     int32_t total = 0;
     bool wrapped = false;

@@ -89,6 +89,12 @@ TEST_F(TDocumentSearchTest, FindNextWrapsOnlyFromTheMiddle)
     EXPECT_EQ(SelectionStart(), (TSearchPosition{1, 3}));
     EXPECT_TRUE(Search.FindNext(*Doc));
     EXPECT_EQ(SelectionStart(), (TSearchPosition{0, 3}));
+    // Upwards from the end with nothing to find: no question either.
+    ASSERT_TRUE(Prepare(u"chien", {}, FindFlag::Upward));
+    const int asked = Prompts.WrapQuestions;
+    SetCaret(1, 12);
+    EXPECT_FALSE(Search.FindNext(*Doc));
+    EXPECT_EQ(Prompts.WrapQuestions, asked);
 }
 
 TEST_F(TDocumentSearchTest, FaultyPatternsAreReportedAndChangeNothing)
