@@ -1,6 +1,7 @@
 // The real program: the environment, the libraries and the windows of one run.
 
 #include "app/RealProgram.h"
+#include "panels/search/FindReplaceForm.h"
 #include "shell/Program.h"
 
 #include "host/base/Utf.h"
@@ -234,6 +235,9 @@ void TRealProgramParts::Run(shell::TStep step)
         break;
     case shell::TStep::FreeDocDispatcher:
         shell::FreeDocDispatcher();
+        break;
+    case shell::TStep::FreeFindReplaceForm:
+        panels::search::FreeFindReplaceForm();
         break;
     case shell::TStep::FreeClipboardManager:
         shell::FreeClipboardManager();

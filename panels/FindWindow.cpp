@@ -1,12 +1,14 @@
 #include "panels/FindWindow.h"
 
 #include "dialogs/NotYetAvailable.h"
+#include "panels/search/FindReplaceForm.h"
 
 namespace panels {
 
 void ShowFind(TFindPage page)
 {
-    dialogs::NotYetAvailable("panels::ShowFind", page == TFindPage::Find ? "Rechercher" : "Remplacer");
+    search::GetFindReplaceForm().OpenOnPage(page == TFindPage::Find ? search::TSearchPage::Find
+                                                                    : search::TSearchPage::Replace);
 }
 
 void RepeatLastSearch(TSearchDirection direction)
@@ -17,47 +19,52 @@ void RepeatLastSearch(TSearchDirection direction)
 
 void FindNext()
 {
-    dialogs::NotYetAvailable("panels::FindNext", "Rechercher l'occurrence suivante");
+    search::GetFindReplaceForm().RunSearchCommand(search::TSearchCommand::FindNext);
 }
 
 void ReplaceNext()
 {
-    dialogs::NotYetAvailable("panels::ReplaceNext", "Remplacer l'occurrence suivante");
+    search::GetFindReplaceForm().RunSearchCommand(search::TSearchCommand::ReplaceNext);
 }
 
 void RepeatFind()
 {
-    dialogs::NotYetAvailable("panels::RepeatFind", "Refaire la dernière opération de recherche/remplacement");
+    search::GetFindReplaceForm().RunSearchCommand(search::TSearchCommand::Repeat);
 }
 
 void ReplaceAllNext()
 {
-    dialogs::NotYetAvailable("panels::ReplaceAllNext", "Remplacer toutes les occurrences suivantes");
+    search::GetFindReplaceForm().RunSearchCommand(search::TSearchCommand::ReplaceAll);
 }
 
-void FindNoAction()
-{
-    dialogs::NotYetAvailable("panels::FindNoAction", "Action de recherche sans effet");
-}
+void FindNoAction() {}
 
 void ClearFindHistory()
 {
-    dialogs::NotYetAvailable("panels::ClearFindHistory", "Effacer l'historique des recherches");
+    search::TFindReplaceState& state = search::GetFindReplaceForm().State();
+    state.FindHistory.clear();
+    state.ReplaceHistory.clear();
 }
 
 void FindWholeWord()
 {
-    dialogs::NotYetAvailable("panels::FindWholeWord", "Mot entier");
+    search::TFindReplaceForm& form = search::GetFindReplaceForm();
+    form.State().Flags ^= search::FindFlag::WholeWords;
+    form.Relayout();
 }
 
 void FindMatchCase()
 {
-    dialogs::NotYetAvailable("panels::FindMatchCase", "Correspondance exacte");
+    search::TFindReplaceForm& form = search::GetFindReplaceForm();
+    form.State().Flags ^= search::FindFlag::MatchCase;
+    form.Relayout();
 }
 
 void FindWildcards()
 {
-    dialogs::NotYetAvailable("panels::FindWildcards", "Caractères génériques");
+    search::TFindReplaceForm& form = search::GetFindReplaceForm();
+    form.State().Flags ^= search::FindFlag::Wildcards;
+    form.Relayout();
 }
 
 void StartStandardFind()

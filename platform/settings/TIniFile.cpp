@@ -194,9 +194,15 @@ void TIniFile::WriteString(std::string_view name, std::string_view value)
 {
     if (m_mode != TMode::Write)
         return;
-    m_text.append(name);
+    // A line end inside a name or a value would end its line and start another: a value could
+    // plant keys of its own. Each one is written as a space; the reader can hold no line end.
+    const auto append = [this](std::string_view text) {
+        for (const char c : text)
+            m_text.push_back(c == '\r' || c == '\n' ? ' ' : c);
+    };
+    append(name);
     m_text.push_back('=');
-    m_text.append(value);
+    append(value);
     m_text += "\r\n";
     m_headerIsLast = false;
 }

@@ -33,6 +33,7 @@
 
 // Generated from resources/forms by the build.
 void RegisterDocWindowLayouts();
+void RegisterPanelLayouts();
 
 namespace {
 
@@ -46,6 +47,7 @@ void RegisterEveryLayout()
     packages::RegisterPackageLayouts();
     shell::RegisterShellLayouts();
     dialogs::RegisterToolLayouts();
+    RegisterPanelLayouts();
 }
 
 std::string WithoutMnemonics(std::string text)

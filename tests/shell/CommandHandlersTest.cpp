@@ -1454,7 +1454,6 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
                            {Id(TCommandId::FindFontFormat), "dialogs::ShowFindFontFormatDialog"},
                            {Id(TCommandId::ScaleFont), "dialogs::ShowScaleFontDialog"},
                            {Id(TCommandId::ReplaceLanguage), "dialogs::ShowReplaceLanguageDialog"},
-                           {Id(TCommandId::ReplaceAllNext), "panels::ReplaceAllNext"},
                            {Id(TCommandId::ShowBookmark), "panels::ShowBookmark"},
                            {Id(TCommandId::EditIndexEntry), "panels::EditIndexEntry"},
                            {Id(TCommandId::NewStyle), "panels::NewStyle"},

@@ -1,6 +1,7 @@
 // Every command a user reaches from the main menu or a default command bar, run on an open document:
 // each either does something that shows or says by its own name that it is not available yet.
 
+#include "panels/search/FindReplaceForm.h"
 #include "shell/bars/TToolbarSettings.h"
 #include "shell/clipboard/ClipboardManager.h"
 #include "shell/commands/CommandServices.h"
@@ -354,6 +355,7 @@ protected:
         while (!dispatcher.OpenDocuments().empty())
             dispatcher.CloseDocument(dispatcher.OpenDocuments().back(), true);
         shell::FreeClipboardManager();
+        panels::search::FreeFindReplaceForm();
         shell::PutAwayMainForm(m_main);
         shell::ResetCommandManager();
     }
@@ -390,6 +392,8 @@ protected:
             shot.Windows += std::to_string(value) + " ";
         for (const uint8_t value : view.Toolbars)
             shot.Windows += std::to_string(value) + " ";
+        if (panels::search::IsFindReplaceFormShown())
+            shot.Windows += "find and replace window; ";
         if (model::TDoc* doc = dispatcher.ActiveDoc()) {
             host::TMemory memory;
             files::TDocSavingOptions saving;

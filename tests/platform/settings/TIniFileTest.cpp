@@ -135,3 +135,30 @@ TEST_F(TIniFileTest, AWriteToAMissingFolderFailsAndLeavesNothing)
     EXPECT_TRUE(ini.Commit()) << "only the first commit writes";
     EXPECT_FALSE(FileExists(folder / u"no/such/folder/x.ini"));
 }
+
+TEST_F(TIniFileTest, LineEndsInAValueCannotPlantKeysOrSections)
+{
+    struct TCase {
+        const char* Value;
+        const char* Written;
+    };
+    const TCase cases[] = {
+        {"a\r\nInjected=1", "a  Injected=1"},
+        {"a\n[Other]\nk=v", "a [Other] k=v"},
+        {"a\rb", "a b"},
+        {"plain", "plain"},
+    };
+    TScratchFolder folder;
+    for (const TCase& c : cases) {
+        TIniFile ini(folder / u"planted.ini", false, TIniFile::TMode::Write);
+        ini.OpenKey("S");
+        ini.WriteString("k", c.Value);
+        ini.WriteString("after", "1");
+        const std::string text = ini.WrittenText();
+        EXPECT_EQ(text, std::string("[S]\r\nk=") + c.Written + "\r\nafter=1") << c.Value;
+        const auto reader = TIniFile::FromText(text, true);
+        EXPECT_EQ(reader->SectionNames(), std::vector<std::string>{"S"}) << c.Value;
+        reader->OpenKey("S");
+        EXPECT_EQ(reader->ValueNames(), (std::vector<std::string>{"after", "k"})) << c.Value;
+    }
+}

@@ -1,0 +1,113 @@
+// Searching the benchmark's French prose: every "les" found (case and accents folded) as select all
+// walks them, every "les" replaced by "des" in one undo step and taken back, and the step count of
+// patterns that a backtracking walk would take exponential time on, per character.
+//
+// The document is the editing benchmarks' prose of 30 or 300 pages, in its stand-in window.
+
+#include "bench/support/EditingBench.h"
+#include "editing/Undo.h"
+#include "model/TDoc.h"
+#include "panels/search/DocumentSearch.h"
+#include "panels/search/PatternMatcher.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+using namespace panels::search;
+
+namespace {
+
+class TSilentPrompts : public TSearchPrompts {
+public:
+    bool AskWrapAround(bool) override { return false; }
+    void ShowInformation(std::u16string_view) override {}
+};
+
+model::TDoc& Document(int pages)
+{
+    bench::InstallEditingBenchServices();
+    return bench::ProseDocument(pages);
+}
+
+TSearchSpan Everything(model::TDoc& doc)
+{
+    const int32_t last = doc.StoryParagraphCount(model::TStory::Main) - 1;
+    return {{0, 0}, {last, doc.ParagraphLength(last)}};
+}
+
+/// Every occurrence of "les", one search after another, as select all runs them.
+void BM_FindEveryLes(benchmark::State& state)
+{
+    model::TDoc& doc = Document(int(state.range(0)));
+    TFindPattern pattern;
+    std::u16string detail;
+    CompileFindText(u"les", {}, pattern, detail);
+    const TPatternMatcher matcher(pattern);
+    TDocSearchText text(doc);
+    const TSearchSpan scope = Everything(doc);
+    int64_t found = 0;
+    int64_t steps = 0;
+    for (auto _ : state) {
+        found = 0;
+        steps = 0;
+        TSearchPosition at = scope.Start;
+        while (true) {
+            const TMatchResult r = matcher.FindForward(text, at, scope, {});
+            steps += r.Steps;
+            if (!r.Found)
+                break;
+            ++found;
+            at = r.Occurrence.End;
+        }
+    }
+    state.counters["found"] = double(found);
+    state.counters["steps"] = double(steps);
+}
+BENCHMARK(BM_FindEveryLes)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
+
+/// Replace all "les" by "des": one undo step, then undone for the next run.
+void BM_ReplaceEveryLes(benchmark::State& state)
+{
+    model::TDoc& doc = Document(int(state.range(0)));
+    TSilentPrompts prompts;
+    TDocumentSearch search(prompts);
+    TSearchSettings settings;
+    settings.FindText = u"les";
+    settings.ReplaceText = u"des";
+    search.Prepare(settings, true);
+    int32_t replaced = 0;
+    for (auto _ : state) {
+        doc.Selection().Reset();
+        model::MakePosition(0, 0, doc.Caret);
+        replaced = search.ReplaceAll(doc, true);
+        state.PauseTiming();
+        editing::UndoLast(doc);
+        state.ResumeTiming();
+    }
+    state.counters["replaced"] = double(replaced);
+}
+BENCHMARK(BM_ReplaceEveryLes)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Patterns that find nothing after trying every way from every start: steps per character.
+void BM_NothingFound(benchmark::State& state)
+{
+    static const char16_t* const patterns[] = {u"?@?@?@?@?@z", u"[!x]{1,1000}y", u"*?@*?@x"};
+    model::TDoc& doc = Document(30);
+    TFindPattern pattern;
+    std::u16string detail;
+    TPatternOptions options;
+    options.Wildcards = true;
+    CompileFindText(patterns[state.range(0)], options, pattern, detail);
+    const TPatternMatcher matcher(pattern);
+    TDocSearchText text(doc);
+    const TSearchSpan scope = Everything(doc);
+    int64_t steps = 0;
+    for (auto _ : state)
+        steps = matcher.FindForward(text, scope.Start, scope, {}).Steps;
+    state.counters["instructions"] = matcher.InstructionCount();
+    state.counters["steps"] = double(steps);
+}
+BENCHMARK(BM_NothingFound)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,547 @@
+#include "panels/search/DocumentSearch.h"
+
+#include "editing/EditActions.h"
+#include "editing/Insertion.h"
+#include "editing/Undo.h"
+#include "host/base/TMemory.h"
+#include "model/ContentStream.h"
+#include "model/DocTypes.h"
+#include "model/TCharFormat.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+
+#include <algorithm>
+
+namespace panels::search {
+
+using model::TDoc;
+using model::TDocPosition;
+
+const char16_t* const NotFoundMessage =
+    u"Corvalen n'a trouvé aucune (autre) occurrence de l'élément recherché.";
+const char16_t* const ReplacedMessage = u"Recherche terminée. %d remplacement(s) effectué(s).";
+const char16_t* const SelectedMessage =
+    u"Recherche terminée. Corvalen a trouvé et sélectionné %d occurrence(s).";
+const char16_t* const TooManySelectedMessage =
+    u"Corvalen a trouvé trop d'éléments. Ils ne peuvent pas tous être sélectionnés ensemble.\rSeuls les %d "
+    u"premiers éléments ont été effectivement sélectionnés.";
+
+namespace {
+
+const char16_t* const BadFindMessage = u"Le schéma de recherche n'est pas valide.";
+const char16_t* const BadReplaceMessage = u"Le schéma de remplacement n'est pas valide.";
+const char16_t* const EmptyFindMessage = u"Veuillez préciser le texte à rechercher, s'il vous plaît.";
+const char16_t* const NoteEndMessage =
+    u"Désolé, mais cette action n'est pas possible quand la sélection comprend la "
+    u"dernière marque de paragraphe d'une note de bas de page ou de fin.";
+const char16_t* const LastMarkMessage =
+    u"Désolé, mais les marques de paragraphe incluses dans la sélection ne peuvent pas être remplacées.";
+
+TSearchPosition FromDoc(const TDocPosition& p)
+{
+    return {p.Paragraph, p.Offset};
+}
+
+TDocPosition ToDoc(const TSearchPosition& p)
+{
+    TDocPosition out;
+    model::MakePosition(p.Paragraph, p.Offset, out);
+    return out;
+}
+
+/// A position at the end of a paragraph, after its mark, written as the start of the next one.
+TSearchPosition AfterMark(const TDoc& doc, TSearchPosition p)
+{
+    if (p.Paragraph + 1 < doc.ParagraphCount() && p.Offset >= doc.ParagraphLength(p.Paragraph))
+        p = {p.Paragraph + 1, 0};
+    return p;
+}
+
+/// The last place of the caret in a scope: before the final paragraph mark.
+TSearchPosition LastCaretPlace(const TSearchSpan& scope)
+{
+    return {scope.End.Paragraph, std::max(0, scope.End.Offset - 1)};
+}
+
+/// Where a position lands once the span `from` became one ending at `newEnd` (both after marks
+/// written as starts of paragraphs).
+TSearchPosition Shifted(const TSearchPosition& p, const TSearchSpan& from, const TSearchPosition& newEnd)
+{
+    if (p < from.End)
+        return p;
+    if (p.Paragraph == from.End.Paragraph)
+        return {newEnd.Paragraph, newEnd.Offset + p.Offset - from.End.Offset};
+    return {p.Paragraph + newEnd.Paragraph - from.End.Paragraph, p.Offset};
+}
+
+/// Content inserted at a position: where it ends, from the paragraph count and the length of the
+/// text that followed the position.
+struct TInsertionWatch {
+    TInsertionWatch(TDoc& doc, const TSearchPosition& at)
+        : Doc(doc), At(AfterMark(doc, at)), Count(doc.ParagraphCount()),
+          Tail(doc.ParagraphLength(At.Paragraph) - At.Offset)
+    {
+    }
+    TSearchPosition End() const
+    {
+        const int32_t paragraph = At.Paragraph + Doc.ParagraphCount() - Count;
+        return {paragraph, Doc.ParagraphLength(paragraph) - Tail};
+    }
+    TDoc& Doc;
+    TSearchPosition At;
+    int32_t Count;
+    int32_t Tail;
+};
+
+/// A copy of the text of a span inside one paragraph as a run, with its character formats; objects
+/// (fields, pictures) stay behind.
+bool RunOfSpan(TDoc& doc, const TSearchSpan& span, host::TMemory& run)
+{
+    if (span.Start.Paragraph != span.End.Paragraph || !(span.Start < span.End))
+        return false;
+    const model::TPar& par = *doc.Paragraph(span.Start.Paragraph);
+    if (span.End.Offset >= par.Length())
+        return false; // the end mark goes as text
+    model::TCharFormat format;
+    par.CharFormatAt(span.Start.Offset, format);
+    model::AppendCharFormatCodes(run, format, nullptr);
+    const uint8_t* d = par.Content().Data();
+    const size_t from = par.StreamOffsetOf(span.Start.Offset);
+    const size_t to = par.StreamOffsetOf(span.End.Offset);
+    for (size_t p = from; p + model::CharBytes <= to;) {
+        if (model::IsCodeAt(d + p)) {
+            const uint8_t type = model::CodeTypeAt(d + p);
+            const int32_t value = model::CodeValueAt(d + p);
+            if (model::IsAttributeCode(type) || type == model::CodeType::Special)
+                model::AppendRunCode(run, type, value);
+            p += model::CodeBytes;
+        } else {
+            run.AppendU16(model::ReadWord(d + p));
+            p += model::CharBytes;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::u16string WithNumber(std::u16string_view message, int32_t number)
+{
+    std::u16string out(message);
+    const size_t at = out.find(u"%d");
+    if (at != std::u16string::npos) {
+        const std::string digits = std::to_string(number);
+        out.replace(at, 2, std::u16string(digits.begin(), digits.end()));
+    }
+    return out;
+}
+
+// ---- the document as text
+
+int32_t TDocSearchText::ParagraphCount()
+{
+    return m_doc.ParagraphCount();
+}
+
+std::u16string_view TDocSearchText::Paragraph(int32_t paragraph)
+{
+    if (paragraph != m_cached) {
+        const model::TPar& par = *m_doc.Paragraph(paragraph);
+        const model::TParText text(par);
+        m_text.assign(text.Data(), size_t(par.Length()));
+        m_cached = paragraph;
+    }
+    return m_text;
+}
+
+int32_t TDocSearchText::StoryOf(int32_t paragraph)
+{
+    return int32_t(m_doc.StoryOfParagraph(paragraph));
+}
+
+int32_t TDocSearchText::LastOfStory(int32_t paragraph)
+{
+    return m_doc.LastParagraphOfStory(m_doc.StoryOfParagraph(paragraph));
+}
+
+bool TDocSearchText::InTable(int32_t paragraph)
+{
+    return m_doc.IsInTable(paragraph);
+}
+
+bool TDocSearchText::IsFootnoteMark(int32_t paragraph, int32_t)
+{
+    return m_doc.StoryOfParagraph(paragraph) != model::TStory::Endnotes;
+}
+
+// ---- the searches
+
+struct TDocumentSearch::TPrepared {
+    TSearchSettings Settings;
+    TFindPattern Pattern;
+    TReplacement Replacement;
+    std::unique_ptr<TPatternMatcher> Matcher;
+};
+
+TDocumentSearch::TDocumentSearch(TSearchPrompts& prompts) : m_prompts(prompts) {}
+
+TDocumentSearch::~TDocumentSearch() = default;
+
+bool TDocumentSearch::Prepare(const TSearchSettings& settings, bool replacing)
+{
+    m_prepared.reset();
+    if (settings.FindText.empty()) {
+        m_prompts.ShowInformation(EmptyFindMessage);
+        return false;
+    }
+    auto prepared = std::make_unique<TPrepared>();
+    prepared->Settings = settings;
+    TPatternOptions options;
+    options.Wildcards = settings.Flags & FindFlag::Wildcards;
+    options.WholeWords = settings.Flags & FindFlag::WholeWords;
+    options.AnsiCodePage = settings.AnsiCodePage;
+    options.OemCodePage = settings.OemCodePage;
+    std::u16string detail;
+    auto fault = [&](const char16_t* message) {
+        m_prompts.ShowInformation(detail.empty() ? std::u16string(message)
+                                                 : std::u16string(message) + u"\r\r" + detail);
+        return false;
+    };
+    if (!CompileFindText(settings.FindText, options, prepared->Pattern, detail))
+        return fault(BadFindMessage);
+    prepared->Matcher = std::make_unique<TPatternMatcher>(prepared->Pattern);
+    if (!prepared->Matcher->IsValid()) {
+        detail = PatternTooLongMessage;
+        return fault(BadFindMessage);
+    }
+    if (replacing && !CompileReplaceText(settings.ReplaceText, prepared->Pattern, options.Wildcards,
+                                         prepared->Replacement, detail))
+        return fault(BadReplaceMessage);
+    m_prepared = std::move(prepared);
+    return true;
+}
+
+TSearchSpan TDocumentSearch::Scope(TDoc& doc) const
+{
+    model::TDocRange range;
+    doc.DocumentRange(range);
+    TSearchSpan scope{FromDoc(range.Start), FromDoc(range.End)};
+    scope.End.Offset = std::max(scope.End.Offset, doc.ParagraphLength(scope.End.Paragraph));
+    return scope;
+}
+
+TMatchResult TDocumentSearch::Search(TDocSearchText& text, const TSearchPosition& at,
+                                     const TSearchSpan& scope, bool upward)
+{
+    TMatchOptions options;
+    options.MatchCase = m_prepared->Settings.Flags & FindFlag::MatchCase;
+    TMatchResult result = upward ? m_prepared->Matcher->FindBackward(text, at, scope, options)
+                                 : m_prepared->Matcher->FindForward(text, at, scope, options);
+    if (result.Interrupted)
+        m_interrupted = true;
+    return result;
+}
+
+bool TDocumentSearch::FindNext(TDoc& doc)
+{
+    m_interrupted = false;
+    if (!m_prepared)
+        return false;
+    const bool upward = m_prepared->Settings.Flags & FindFlag::Upward;
+    const TSearchSpan scope = Scope(doc);
+    TSearchPosition start = FromDoc(doc.Caret);
+    if (doc.HasSelection()) {
+        const model::TCompoundFragment& selection = doc.Selection();
+        start = upward ? FromDoc(selection.GetRange(0).Start)
+                       : FromDoc(selection.GetRange(selection.GetCount() - 1).End);
+    }
+    // From the scope's edge there is nothing to wrap to.
+    const bool startedAtEdge = upward ? !(start < LastCaretPlace(scope)) : !(scope.Start < start);
+    TDocSearchText text(doc);
+    TMatchResult found = Search(text, start, scope, upward);
+    if (!found.Found && !m_interrupted && !startedAtEdge && m_prompts.AskWrapAround(upward))
+        found = Search(text, upward ? scope.End : scope.Start, scope, upward);
+    if (m_interrupted) {
+        m_prompts.ShowInformation(PatternTooComplexMessage);
+        return false;
+    }
+    if (!found.Found) {
+        if (!m_prompts.Cancelled())
+            m_prompts.ShowInformation(NotFoundMessage);
+        return false;
+    }
+    const TSearchSpan& o = found.Occurrence;
+    doc.SetSelection(o.Start.Paragraph, o.Start.Offset, o.End.Paragraph, o.End.Offset, 0);
+    doc.Caret = ToDoc(o.End);
+    return true;
+}
+
+bool TDocumentSearch::Refused(TDoc& doc, const TSearchSpan& occurrence, std::u16string* message) const
+{
+    model::TDocRange range;
+    model::MakeRange(occurrence.Start.Paragraph, occurrence.Start.Offset, occurrence.End.Paragraph,
+                     occurrence.End.Offset, range);
+    if (doc.StoryOfParagraph(occurrence.End.Paragraph) != model::TStory::Main &&
+        doc.RangeCrossesNoteEnd(range)) {
+        if (message)
+            *message = NoteEndMessage;
+        return true;
+    }
+    const int32_t last = doc.LastParagraphOfStory(doc.StoryOfParagraph(occurrence.End.Paragraph));
+    if (occurrence.End.Paragraph >= last && occurrence.End.Offset >= doc.ParagraphLength(last)) {
+        if (message)
+            *message = LastMarkMessage;
+        return true;
+    }
+    return false;
+}
+
+TSearchPosition TDocumentSearch::Execute(TDoc& doc, const TMatchResult& match)
+{
+    const TSearchSpan o = match.Occurrence;
+    const TReplacement& replacement = m_prepared->Replacement;
+    doc.Selection().Reset();
+    if (replacement.Items.empty()) {
+        editing::DeleteRange(doc, nullptr, ToDoc(o.Start), 0, ToDoc(o.End));
+        return o.Start;
+    }
+    const bool textOnly =
+        std::all_of(replacement.Items.begin(), replacement.Items.end(),
+                    [](const TReplaceItem& item) { return item.Kind == TReplaceItem::TKind::Text; });
+    if (textOnly) {
+        std::u16string text;
+        for (const TReplaceItem& item : replacement.Items)
+            text += item.Text;
+        TInsertionWatch watch(doc, o.End);
+        editing::ReplaceSelectionWithRun(doc, ToDoc(o.Start), ToDoc(o.End), 0, text);
+        return watch.End();
+    }
+    // The new text is built after the occurrence, the groups copied with their formats, and the
+    // occurrence then goes.
+    doc.UpdateTypingFormat(ToDoc(o.Start), true);
+    TSearchPosition at = o.End;
+    for (const TReplaceItem& item : replacement.Items) {
+        TInsertionWatch watch(doc, at);
+        if (item.Kind == TReplaceItem::TKind::Text) {
+            editing::InsertPlainText(doc, item.Text, ToDoc(at), 0);
+        } else if (item.Kind == TReplaceItem::TKind::Clipboard) {
+            continue; // the clipboard is pasted by the window's caller
+        } else {
+            const TSearchSpan span =
+                item.Kind == TReplaceItem::TKind::WholeOccurrence ? o : match.Groups[size_t(item.Group)];
+            if (!(span.Start < span.End))
+                continue;
+            host::TMemory run;
+            if (RunOfSpan(doc, span, run)) {
+                editing::InsertRun(doc, run, ToDoc(at), editing::InsertFlag::NoObjects,
+                                   doc.StoryOfParagraph(at.Paragraph), 0);
+            } else {
+                model::TDocRange range;
+                model::MakeRange(span.Start.Paragraph, span.Start.Offset, span.End.Paragraph, span.End.Offset,
+                                 range);
+                std::u16string text = doc.GetMultiParagraphText(range, 0);
+                editing::InsertPlainText(doc, text, ToDoc(at), 0);
+            }
+        }
+        at = watch.End();
+    }
+    const TSearchPosition end = AfterMark(doc, o.End);
+    editing::DeleteRange(doc, nullptr, ToDoc(o.Start), 0, ToDoc(o.End));
+    if (at.Paragraph == end.Paragraph)
+        return {o.Start.Paragraph, o.Start.Offset + at.Offset - end.Offset};
+    return {at.Paragraph - (end.Paragraph - o.Start.Paragraph), at.Offset};
+}
+
+namespace {
+
+/// One undo operation of the search kind, chained to the one before after a wrap.
+class TPassOperation {
+public:
+    TPassOperation(TDoc& doc, bool chained) : m_doc(doc)
+    {
+        m_operation = editing::BeginOperation(doc, model::TOperationKind::FindReplace);
+        if (chained)
+            m_operation->Flags |= editing::OperationFlag::Chained;
+    }
+    ~TPassOperation() { Close(m_doc.Caret); }
+    TPassOperation(const TPassOperation&) = delete;
+    TPassOperation& operator=(const TPassOperation&) = delete;
+
+    /// Pops and commits the operation when it recorded something; true then.
+    bool Close(const TDocPosition& caret)
+    {
+        if (!m_operation)
+            return false;
+        editing::PopOperation(m_doc);
+        std::unique_ptr<editing::TOperation> operation = std::move(m_operation);
+        model::TPostActions& post = m_doc.CurrentPostActions();
+        post.Caret = caret;
+        post.Selection->Reset();
+        if (operation->SubOperationCount() > 0 && m_doc.Window()) {
+            operation->TakeEndSnapshot();
+            editing::ApplyPostActions(m_doc);
+            editing::CommitOperation(m_doc, std::move(operation));
+            return true;
+        }
+        post.Reset();
+        return false;
+    }
+
+private:
+    TDoc& m_doc;
+    std::unique_ptr<editing::TOperation> m_operation;
+};
+
+} // namespace
+
+bool TDocumentSearch::ReplaceNext(TDoc& doc, bool findAfter)
+{
+    m_interrupted = false;
+    if (!m_prepared)
+        return false;
+    if (doc.HasSelection() && doc.Selection().GetCount() == 1) {
+        const model::TDocRange& range = doc.Selection().GetRange(0);
+        const TSearchSpan selected{FromDoc(range.Start), FromDoc(range.End)};
+        TSearchSpan scope = Scope(doc);
+        scope.Start = selected.Start;
+        TDocSearchText text(doc);
+        const TMatchResult found = Search(text, selected.Start, scope, false);
+        if (found.Found && found.Occurrence.Start == selected.Start && found.Occurrence.End == selected.End) {
+            std::u16string refusal;
+            if (Refused(doc, found.Occurrence, &refusal)) {
+                m_prompts.ShowInformation(refusal);
+                return false;
+            }
+            TSearchPosition end;
+            {
+                TPassOperation operation(doc, false);
+                end = Execute(doc, found);
+                doc.Caret = ToDoc(end);
+                operation.Close(doc.Caret);
+            }
+            doc.Selection().Reset();
+            doc.Caret = ToDoc(end);
+        }
+    }
+    return findAfter ? FindNext(doc) : true;
+}
+
+int32_t TDocumentSearch::ReplaceAll(TDoc& doc, bool quiet)
+{
+    m_interrupted = false;
+    if (!m_prepared)
+        return 0;
+    const bool upward = m_prepared->Settings.Flags & FindFlag::Upward;
+    const TSearchSpan scope = Scope(doc);
+    TSearchPosition origin = FromDoc(doc.Caret);
+    if (doc.HasSelection()) {
+        const model::TCompoundFragment& selection = doc.Selection();
+        origin = upward ? FromDoc(selection.GetRange(selection.GetCount() - 1).End)
+                        : FromDoc(selection.GetRange(0).Start);
+    }
+    const bool startedAtEdge = upward ? !(origin < LastCaretPlace(scope)) : !(scope.Start < origin);
+    TDocSearchText text(doc);
+    int32_t total = 0;
+    bool wrapped = false;
+    TSearchPosition at = origin;
+    bool cancelled = false;
+    while (true) {
+        TPassOperation operation(doc, wrapped && total > 0);
+        while (true) {
+            if (m_prompts.Cancelled()) {
+                cancelled = true;
+                break;
+            }
+            // After the wrap the pass stops where the run began, so that nothing it wrote is replaced again.
+            TSearchSpan within = Scope(doc); // replacements change where the document ends
+            if (wrapped)
+                (upward ? within.Start : within.End) = origin;
+            const TMatchResult found = Search(text, at, within, upward);
+            if (!found.Found)
+                break;
+            if (Refused(doc, found.Occurrence, nullptr)) {
+                at = upward ? found.Occurrence.Start : found.Occurrence.End;
+                if (!upward && at == found.Occurrence.Start)
+                    break;
+                continue;
+            }
+            const TSearchSpan replaced{found.Occurrence.Start, AfterMark(doc, found.Occurrence.End)};
+            const TSearchPosition originBefore = AfterMark(doc, origin);
+            const TSearchPosition end = Execute(doc, found);
+            text.Forget();
+            if (wrapped && !upward)
+                origin = Shifted(originBefore, replaced, AfterMark(doc, end));
+            at = upward ? found.Occurrence.Start : end;
+            doc.Caret = ToDoc(at);
+            ++total;
+        }
+        operation.Close(doc.Caret);
+        if (cancelled || m_interrupted || wrapped || quiet || startedAtEdge)
+            break;
+        if (!m_prompts.AskWrapAround(upward))
+            break;
+        wrapped = true;
+        at = upward ? Scope(doc).End : scope.Start;
+    }
+    doc.Selection().Reset();
+    if (m_interrupted) {
+        m_prompts.ShowInformation(PatternTooComplexMessage);
+        return total;
+    }
+    if (total > 0) {
+        if (!quiet) {
+            doc.Caret = ToDoc(origin);
+            if (!cancelled)
+                m_prompts.ShowInformation(WithNumber(ReplacedMessage, total));
+        }
+    } else if (!cancelled && !quiet) {
+        m_prompts.ShowInformation(NotFoundMessage);
+    }
+    return total;
+}
+
+int32_t TDocumentSearch::SelectAll(TDoc& doc)
+{
+    m_interrupted = false;
+    if (!m_prepared)
+        return 0;
+    const TSearchSpan scope = Scope(doc);
+    TDocSearchText text(doc);
+    model::TCompoundFragment& selection = doc.Selection();
+    selection.Reset();
+    selection.SetCount(0);
+    int32_t count = 0;
+    bool tooMany = false;
+    TSearchPosition at = scope.Start;
+    while (!m_prompts.Cancelled()) {
+        const TMatchResult found = Search(text, at, scope, false);
+        if (!found.Found)
+            break;
+        if (count == MaxSelectedOccurrences) {
+            tooMany = true;
+            break;
+        }
+        model::TDocRange range;
+        model::MakeRange(found.Occurrence.Start.Paragraph, found.Occurrence.Start.Offset,
+                         found.Occurrence.End.Paragraph, found.Occurrence.End.Offset, range);
+        selection.InsertRangeAt(count++, range);
+        at = found.Occurrence.End;
+    }
+    if (m_interrupted) {
+        m_prompts.ShowInformation(PatternTooComplexMessage);
+        selection.Reset();
+        return 0;
+    }
+    if (count == 0) {
+        m_prompts.ShowInformation(NotFoundMessage);
+        return 0;
+    }
+    doc.Caret = selection.GetRange(0).Start;
+    doc.SelectionChanged();
+    m_prompts.ShowInformation(tooMany ? WithNumber(TooManySelectedMessage, MaxSelectedOccurrences)
+                                      : WithNumber(SelectedMessage, count));
+    return count;
+}
+
+} // namespace panels::search

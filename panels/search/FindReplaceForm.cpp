@@ -1,0 +1,329 @@
+#include "panels/search/FindReplaceForm.h"
+
+#include "host/base/Utf.h"
+#include "model/TDoc.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TComboBox.h"
+#include "platform/controls/TLabel.h"
+#include "platform/controls/TPageControl.h"
+#include "platform/settings/TOptionsHolder.h"
+#include "platform/system/MessageBoxes.h"
+#include "platform/Services.h"
+#include "platform/ui/TApp.h"
+
+#include <memory>
+
+void RegisterPanelLayouts();
+
+namespace panels::search {
+
+using namespace platform;
+
+namespace {
+
+const char* const WrapQuestion =
+    "Corvalen a atteint une des extrémités du document.\rVoulez-vous reprendre la recherche à partir de "
+    "l'autre extrémité ?";
+constexpr int WrapConfirmation = 14;
+
+constexpr int32_t OptionsHeight = 80;
+constexpr int32_t BaseHeight = 145;
+
+} // namespace
+
+/// The wrap question and the messages as message boxes.
+class TFindReplaceForm::TBoxPrompts : public TSearchPrompts {
+public:
+    bool AskWrapAround(bool) override
+    {
+        return AskConfirmation(WrapQuestion, TMessageKind::Confirmation, WrapConfirmation) ==
+               ModalResult::Yes;
+    }
+    void ShowInformation(std::u16string_view text) override
+    {
+        platform::ShowInformation(host::Utf16ToUtf8(text));
+    }
+};
+
+template <typename T> T* TFindReplaceForm::Find(const char* name) const
+{
+    return dynamic_cast<T*>(FindComponent(name));
+}
+
+TFindReplaceForm::TFindReplaceForm(TComponent* owner)
+    : TFloatingNonModalForm(owner), m_boxPrompts(std::make_unique<TBoxPrompts>())
+{
+    static const bool registered = (RegisterPanelLayouts(), true);
+    (void)registered;
+    LayoutStatus = LoadStoredLayout();
+    SetHelpContext(6000);
+    Document = [] {
+        return platform::Services().ShellHooks().ActiveDocument();
+    };
+    auto click = [this](const char* name, void (TFindReplaceForm::*action)()) {
+        if (auto* control = Find<TControl>(name))
+            control->OnClick = [this, action](TComponent*) {
+                (this->*action)();
+            };
+    };
+    click("FindNextBtn", &TFindReplaceForm::FindNextClick);
+    click("FindAllBtn", &TFindReplaceForm::FindAllClick);
+    click("RplcBtn", &TFindReplaceForm::ReplaceClick);
+    click("RplcAllBtn", &TFindReplaceForm::ReplaceAllClick);
+    click("MoreLessBtn", &TFindReplaceForm::MoreLessClick);
+    click("CloseBtn", &TFindReplaceForm::CloseClick);
+    for (const char* name :
+         {"WildcardChkBx", "WholeWordsChkBx", "MatchChkBx", "FindFmtChkBx", "RplcFmtChkBx"})
+        click(name, &TFindReplaceForm::ControlChange);
+    if (auto* direction = Find<TComboBox>("DirectionCmbBx")) {
+        direction->Items().Add("Vers le haut");
+        direction->Items().Add("Vers le bas");
+        direction->OnChange = [this](TComponent*) {
+            ControlChange();
+        };
+    }
+    for (const char* name : {"FindCmbBx", "ReplaceCmbBx"})
+        if (auto* box = Find<TComboBox>(name))
+            box->OnChange = [this, box](TComponent*) {
+                // Tabs and line ends typed or pasted into a box show as their codes.
+                const std::u16string text = box->GetWideCaption();
+                const std::u16string coded = BoxText(text);
+                if (coded != text)
+                    box->SetWideCaption(coded);
+            };
+    if (auto* pages = Find<TPageControl>("PageControl")) {
+        // The sheets join the book as the layout reader finishes them, the last first: the find page
+        // is put back in front.
+        auto* replaceSheet = Find<TTabSheet>("ReplaceSht");
+        if (auto* findSheet = Find<TTabSheet>("FindSht");
+            findSheet && replaceSheet && findSheet->PageIndex() != 0) {
+            replaceSheet->SetPageControl(nullptr);
+            replaceSheet->SetPageControl(pages);
+        }
+        pages->OnChange = [this, pages, replaceSheet](TComponent*) {
+            if (!m_ready)
+                return;
+            m_state.Page = pages->ActivePage() == replaceSheet ? TSearchPage::Replace : TSearchPage::Find;
+            Relayout();
+        };
+    }
+    m_state.Load(platform::GetOptionsHolder().FindReplace);
+    m_state.HistoryLimit = platform::GeneralOptions().Histories;
+    Relayout();
+}
+
+TFindReplaceForm::~TFindReplaceForm() = default;
+
+std::u16string TFindReplaceForm::FindBoxText()
+{
+    auto* box = Find<TComboBox>("FindCmbBx");
+    return box ? BoxText(box->GetWideCaption()) : std::u16string();
+}
+
+std::u16string TFindReplaceForm::ReplaceBoxText()
+{
+    auto* box = Find<TComboBox>("ReplaceCmbBx");
+    return box ? BoxText(box->GetWideCaption()) : std::u16string();
+}
+
+void TFindReplaceForm::SetFindBoxText(std::u16string_view text)
+{
+    if (auto* box = Find<TComboBox>("FindCmbBx"))
+        box->SetWideCaption(BoxText(text));
+}
+
+void TFindReplaceForm::SetReplaceBoxText(std::u16string_view text)
+{
+    if (auto* box = Find<TComboBox>("ReplaceCmbBx"))
+        box->SetWideCaption(BoxText(text));
+}
+
+void TFindReplaceForm::ReadBoxes()
+{
+    m_state.FindText = FindBoxText();
+    m_state.ReplaceText = ReplaceBoxText();
+}
+
+void TFindReplaceForm::ControlChange()
+{
+    if (!m_ready)
+        return;
+    uint8_t flags = m_state.Flags & FindFlag::WholeWords;
+    auto ticked = [this](const char* name) {
+        auto* box = Find<TCheckBox>(name);
+        return box && box->Checked();
+    };
+    if (ticked("MatchChkBx"))
+        flags |= FindFlag::MatchCase;
+    if (ticked("WildcardChkBx"))
+        flags |= FindFlag::Wildcards;
+    // While wildcards are on the whole-words box is disabled and its bit kept; the box is read only
+    // while it was enabled.
+    if (!(flags & FindFlag::Wildcards) && !(m_state.Flags & FindFlag::Wildcards)) {
+        flags &= uint8_t(~FindFlag::WholeWords);
+        if (ticked("WholeWordsChkBx"))
+            flags |= FindFlag::WholeWords;
+    }
+    if (auto* direction = Find<TComboBox>("DirectionCmbBx"); direction && direction->ItemIndex() == 0)
+        flags |= FindFlag::Upward;
+    m_state.Flags = flags;
+    Relayout();
+}
+
+void TFindReplaceForm::Relayout()
+{
+    m_ready = false;
+    const bool replace = m_state.Page == TSearchPage::Replace;
+    if (auto* pages = Find<TPageControl>("PageControl"))
+        if (auto* sheet = Find<TTabSheet>(replace ? "ReplaceSht" : "FindSht"))
+            pages->SetActivePage(sheet);
+    for (const char* name : {"ReplaceLbl", "ReplaceCmbBx", "RplcBtn", "RplcAllBtn"})
+        if (auto* control = Find<TControl>(name))
+            control->SetVisible(replace);
+    if (auto* control = Find<TControl>("RplcFmtChkBx"))
+        control->SetVisible(replace && m_state.OptionsShown);
+    for (const char* name : {"FindFmtChkBx", "OptPanel"})
+        if (auto* control = Find<TControl>(name))
+            control->SetVisible(m_state.OptionsShown);
+    if (auto* box = Find<TCheckBox>("WholeWordsChkBx")) {
+        box->SetChecked(m_state.WholeWordsShown());
+        box->SetEnabled(!(m_state.Flags & FindFlag::Wildcards));
+    }
+    if (auto* box = Find<TCheckBox>("WildcardChkBx"))
+        box->SetChecked(m_state.Flags & FindFlag::Wildcards);
+    if (auto* box = Find<TCheckBox>("MatchChkBx"))
+        box->SetChecked(m_state.Flags & FindFlag::MatchCase);
+    if (auto* direction = Find<TComboBox>("DirectionCmbBx"))
+        direction->SetItemIndex(m_state.Flags & FindFlag::Upward ? 0 : 1);
+    if (auto* button = Find<TControl>("MoreLessBtn"))
+        button->SetCaption(m_state.OptionsShown ? "Moins" : "Plus");
+    SetClientSize(ClientWidth(), BaseHeight + (m_state.OptionsShown ? OptionsHeight : 0));
+    m_ready = true;
+}
+
+void TFindReplaceForm::OpenOnPage(TSearchPage page, bool textFromDocument)
+{
+    m_state.Page = page;
+    if (textFromDocument)
+        if (model::TDoc* doc = Document ? Document() : nullptr) {
+            const std::u16string text = FindTextFromDocument(*doc, m_state.Flags & FindFlag::Wildcards);
+            if (!text.empty())
+                SetFindBoxText(text);
+        }
+    Relayout();
+    ShowFloating(true);
+    if (auto* box = Find<TComboBox>("FindCmbBx"))
+        SetActiveControl(box);
+}
+
+void TFindReplaceForm::RunSearchCommand(TSearchCommand command)
+{
+    const TSearchAction action = m_state.Decide(command, false);
+    if (action == TSearchAction::OpenFindPage || action == TSearchAction::OpenReplacePage) {
+        OpenOnPage(action == TSearchAction::OpenFindPage ? TSearchPage::Find : TSearchPage::Replace);
+        return;
+    }
+    Run(action);
+}
+
+void TFindReplaceForm::Run(TSearchAction action)
+{
+    if (m_busy)
+        return;
+    model::TDoc* doc = Document ? Document() : nullptr;
+    if (!doc)
+        return;
+    m_busy = true;
+    ReadBoxes();
+    TSearchPrompts& prompts = Prompts ? *Prompts : *m_boxPrompts;
+    TDocumentSearch search(prompts);
+    if (action == TSearchAction::Nothing) {
+        // Select all: not a command of its own for the repeat.
+        m_state.AddToHistory(m_state.FindHistory, m_state.FindText);
+        if (search.Prepare(m_state.Settings(), false))
+            search.SelectAll(*doc);
+    } else {
+        m_state.Run(action, *doc, search);
+    }
+    ShowState();
+    m_busy = false;
+}
+
+void TFindReplaceForm::ShowState()
+{
+    auto fill = [this](const char* name, const std::vector<std::u16string>& history) {
+        if (auto* box = Find<TComboBox>(name)) {
+            const std::u16string text = box->GetWideCaption();
+            box->Items().Clear();
+            for (const std::u16string& item : history)
+                box->Items().Add(host::Utf16ToUtf8(item));
+            box->SetWideCaption(text);
+        }
+    };
+    fill("FindCmbBx", m_state.FindHistory);
+    fill("ReplaceCmbBx", m_state.ReplaceHistory);
+}
+
+void TFindReplaceForm::FindNextClick()
+{
+    Run(TSearchAction::FindNext);
+}
+
+void TFindReplaceForm::FindAllClick()
+{
+    Run(TSearchAction::Nothing);
+}
+
+void TFindReplaceForm::ReplaceClick()
+{
+    Run(TSearchAction::ReplaceNext);
+}
+
+void TFindReplaceForm::ReplaceAllClick()
+{
+    Run(TSearchAction::ReplaceAll);
+}
+
+void TFindReplaceForm::MoreLessClick()
+{
+    m_state.OptionsShown = !m_state.OptionsShown;
+    if (!m_state.OptionsShown)
+        for (const char* name : {"FindFmtChkBx", "RplcFmtChkBx"})
+            if (auto* box = Find<TCheckBox>(name))
+                box->SetChecked(false);
+    Relayout();
+}
+
+void TFindReplaceForm::CloseClick()
+{
+    Hide();
+}
+
+namespace {
+std::unique_ptr<TFindReplaceForm>& Instance()
+{
+    static std::unique_ptr<TFindReplaceForm> form;
+    return form;
+}
+} // namespace
+
+TFindReplaceForm& GetFindReplaceForm()
+{
+    if (!Instance())
+        Instance() = std::make_unique<TFindReplaceForm>(nullptr);
+    return *Instance();
+}
+
+bool IsFindReplaceFormShown()
+{
+    return Instance() && Instance()->Visible();
+}
+
+void FreeFindReplaceForm()
+{
+    if (Instance())
+        Instance()->State().Save(platform::GetOptionsHolder().FindReplace);
+    Instance().reset();
+}
+
+} // namespace panels::search

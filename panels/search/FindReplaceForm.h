@@ -1,0 +1,79 @@
+#pragma once
+
+// The find and replace window: a floating tool window with the find text, the replacement text,
+// the options, and the buttons that run the searches on the active document.
+
+#include "host/base/TResult.h"
+#include "panels/search/DocumentSearch.h"
+#include "panels/search/FindReplaceState.h"
+#include "platform/dialogs/DialogForms.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace model {
+class TDoc;
+}
+
+namespace panels::search {
+
+class TFindReplaceForm : public platform::TFloatingNonModalForm {
+public:
+    explicit TFindReplaceForm(platform::TComponent* owner);
+    ~TFindReplaceForm() override;
+    const char* ClassName() const override { return "TFindReplaceForm"; }
+
+    host::TStatus LayoutStatus;
+    /// The document the buttons act on (the application's active one unless replaced).
+    std::function<model::TDoc*()> Document;
+    /// The wrap question and the messages (message boxes unless replaced).
+    TSearchPrompts* Prompts = nullptr;
+
+    TFindReplaceState& State() { return m_state; }
+
+    /// Opens the window on a page, its find box filled from the document when the option asks it.
+    void OpenOnPage(TSearchPage page, bool textFromDocument = true);
+    /// A search command: the search, or the window on the page that asks for its texts.
+    void RunSearchCommand(TSearchCommand command);
+
+    // What the buttons and boxes do.
+    void FindNextClick();
+    void FindAllClick();
+    void ReplaceClick();
+    void ReplaceAllClick();
+    void MoreLessClick();
+    void CloseClick();
+    /// The boxes and options were changed by the user.
+    void ControlChange();
+    /// Shows what the page and the options mode call for.
+    void Relayout();
+
+    /// The texts of the boxes, as the search reads them.
+    std::u16string FindBoxText();
+    std::u16string ReplaceBoxText();
+    void SetFindBoxText(std::u16string_view text);
+    void SetReplaceBoxText(std::u16string_view text);
+
+private:
+    template <typename T> T* Find(const char* name) const;
+    /// The boxes into the state; false when a search is running.
+    void ReadBoxes();
+    void ShowState();
+    void Run(TSearchAction action);
+
+    class TBoxPrompts;
+    std::unique_ptr<TBoxPrompts> m_boxPrompts;
+    TFindReplaceState m_state;
+    bool m_ready = false;
+    bool m_busy = false;
+};
+
+/// The program's one window, made on first use.
+TFindReplaceForm& GetFindReplaceForm();
+/// Frees it at exit (its state goes to the settings first).
+void FreeFindReplaceForm();
+/// The window exists and shows.
+bool IsFindReplaceFormShown();
+
+} // namespace panels::search

@@ -1,0 +1,167 @@
+#include "panels/search/FindReplaceState.h"
+
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+#include "platform/settings/OptionRecords.h"
+
+#include <algorithm>
+
+namespace panels::search {
+
+namespace {
+
+constexpr int32_t MaxOpeningTextLength = 1024;
+
+bool ReplaceReady(const TFindReplaceState& state, bool panelShown)
+{
+    return state.ReplaceDone || (panelShown && state.OptionsShown);
+}
+
+} // namespace
+
+TSearchAction TFindReplaceState::Decide(TSearchCommand command, bool panelShown) const
+{
+    switch (command) {
+    case TSearchCommand::FindNext:
+        return FindDone || panelShown ? TSearchAction::FindNext : TSearchAction::OpenFindPage;
+    case TSearchCommand::ReplaceNext:
+        return ReplaceReady(*this, panelShown) ? TSearchAction::ReplaceNext : TSearchAction::OpenReplacePage;
+    case TSearchCommand::ReplaceAll:
+        return ReplaceReady(*this, panelShown) ? TSearchAction::ReplaceAll : TSearchAction::OpenReplacePage;
+    case TSearchCommand::Repeat:
+        return Decide(LastCommand == TSearchCommand::ReplaceNext || LastCommand == TSearchCommand::ReplaceAll
+                          ? LastCommand
+                          : TSearchCommand::FindNext,
+                      panelShown);
+    case TSearchCommand::Nothing:
+        break;
+    }
+    return TSearchAction::Nothing;
+}
+
+bool TFindReplaceState::Run(TSearchAction action, model::TDoc& doc, TDocumentSearch& search)
+{
+    const bool replacing = action == TSearchAction::ReplaceNext || action == TSearchAction::ReplaceAll;
+    if (action != TSearchAction::FindNext && !replacing)
+        return false;
+    AddToHistory(FindHistory, FindText);
+    if (replacing)
+        AddToHistory(ReplaceHistory, ReplaceText);
+    if (!search.Prepare(Settings(), replacing))
+        return false;
+    bool result = false;
+    switch (action) {
+    case TSearchAction::FindNext:
+        result = search.FindNext(doc);
+        FindDone = true;
+        LastCommand = TSearchCommand::FindNext;
+        break;
+    case TSearchAction::ReplaceNext:
+        result = search.ReplaceNext(doc);
+        ReplaceDone = true;
+        FindDone = true; // a replacement searched: the find commands search again at once
+        LastCommand = TSearchCommand::ReplaceNext;
+        break;
+    default:
+        result = search.ReplaceAll(doc, false) > 0;
+        ReplaceDone = true;
+        FindDone = true;
+        LastCommand = TSearchCommand::ReplaceAll;
+        break;
+    }
+    return result;
+}
+
+void TFindReplaceState::AddToHistory(std::vector<std::u16string>& history, std::u16string_view text) const
+{
+    if (text.empty())
+        return;
+    const bool matchCase = Flags & FindFlag::MatchCase;
+    auto same = [&](const std::u16string& item) {
+        if (matchCase || item.size() != text.size())
+            return item == text;
+        return std::equal(item.begin(), item.end(), text.begin(), [](char16_t a, char16_t b) {
+            return CharMatches(a, b, false) && CharMatches(b, a, false);
+        });
+    };
+    history.erase(std::remove_if(history.begin(), history.end(), same), history.end());
+    history.insert(history.begin(), std::u16string(text));
+    if (int32_t(history.size()) > std::max(HistoryLimit, 1))
+        history.resize(size_t(std::max(HistoryLimit, 1)));
+}
+
+bool TFindReplaceState::WholeWordsShown() const
+{
+    return (Flags & FindFlag::WholeWords) && !(Flags & FindFlag::Wildcards);
+}
+
+void TFindReplaceState::Load(const platform::TFindReplaceOptions& options)
+{
+    OptionsShown = options.Size == 1;
+    Flags = options.FindTextFlags;
+    FindHistory = options.FindHistory;
+    ReplaceHistory = options.ReplaceHistory;
+    if (int32_t(FindHistory.size()) > HistoryLimit)
+        FindHistory.resize(size_t(std::max(HistoryLimit, 0)));
+    if (int32_t(ReplaceHistory.size()) > HistoryLimit)
+        ReplaceHistory.resize(size_t(std::max(HistoryLimit, 0)));
+}
+
+void TFindReplaceState::Save(platform::TFindReplaceOptions& options) const
+{
+    options.Size = OptionsShown ? 1 : 0;
+    options.FindTextFlags = Flags;
+    options.FindHistory = FindHistory;
+    options.ReplaceHistory = ReplaceHistory;
+}
+
+TSearchSettings TFindReplaceState::Settings() const
+{
+    TSearchSettings settings;
+    settings.FindText = FindText;
+    settings.ReplaceText = ReplaceText;
+    settings.Flags = Flags;
+    return settings;
+}
+
+std::u16string BoxText(std::u16string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\t') {
+            out += u"^t";
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            out += u"^p";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::u16string FindTextFromDocument(model::TDoc& doc, bool wildcards)
+{
+    model::TDocSpan span;
+    if (doc.HasSelection()) {
+        if (doc.Selection().GetCount() != 1)
+            return {};
+        const model::TDocRange& range = doc.Selection().GetRange(0);
+        if (range.Start.Paragraph != range.End.Paragraph ||
+            range.End.Offset - range.Start.Offset > MaxOpeningTextLength)
+            return {};
+        span.Position = range.Start;
+        span.Length = range.End.Offset - range.Start.Offset;
+    } else {
+        span = doc.GetWordAt(doc.Caret);
+    }
+    if (span.Length <= 0)
+        return {};
+    const std::u16string text = doc.GetPlainText(span, 2);
+    return wildcards ? EscapeForWildcards(text) : text;
+}
+
+} // namespace panels::search

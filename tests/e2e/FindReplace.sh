@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The built program on a virtual display: Ctrl+H opens "Rechercher/Remplacer" on its replace page.
+# "chat", Tab, "chien" and Alt+p replace the three "chat" of the document and a box says so; Entrée
+# closes the box, Échap the window, and Ctrl+S writes "chien" three times. Ctrl+Z takes the three
+# replacements back at once, and F3 then selects the next occurrence without opening the window.
+# Arguments: the program, the screenshot tool, a folder for the screenshots.
+source "$(dirname "$0")/session.sh"
+e2e_begin "$@"
+
+printf '{\\rtf1\\ansi un chat\\par deux chat\\par le chat noir\\par}' >"$E2E_FILES/chats.rtf"
+e2e_start "$E2E_FILES/chats.rtf"
+e2e_wait_state "chats.rtf.*saved.*active"
+
+window() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
+no_window() { ! window "$1"; }
+# A window takes keys once it holds the input focus; on a busy machine it shows a moment before.
+focused() { [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)" ]; }
+count_in_file() { grep -o "$1" "$E2E_FILES/chats.rtf" | wc -l; }
+three_chien() { [ "$(count_in_file chien)" = 3 ] && [ "$(count_in_file chat)" = 0 ]; }
+
+e2e_keys ctrl+h
+e2e_until focused "Rechercher/Remplacer"
+xdotool type --delay 30 "chat"
+xdotool key --clearmodifiers Tab
+xdotool type --delay 30 "chien"
+e2e_shot "$E2E_SHOTS/window.png"
+xdotool key --clearmodifiers alt+p
+e2e_until focused Information
+e2e_shot "$E2E_SHOTS/replaced.png"
+xdotool key --clearmodifiers Return
+e2e_until no_window Information
+e2e_until focused "Rechercher/Remplacer"
+xdotool key --clearmodifiers Escape
+e2e_until no_window "Rechercher/Remplacer"
+e2e_wait_state "chats.rtf.*modified"
+
+e2e_keys ctrl+s
+e2e_wait_state "chats.rtf.*saved"
+e2e_until three_chien
+
+# One undo step brings the three back; F3 searches again at once for "chat" and selects the next one,
+# the window staying closed.
+e2e_keys ctrl+z
+e2e_wait_state "chats.rtf.*modified"
+e2e_wait_state "^text.*un chat"
+e2e_keys F3
+e2e_wait_state "^caret.*selection"
+no_window "Rechercher/Remplacer"
+
+e2e_keys ctrl+s
+e2e_wait_state "chats.rtf.*saved"
+e2e_quit
+echo "find and replace: ok"

@@ -1,0 +1,257 @@
+#include "../editing/EditingTestSupport.h"
+
+#include "editing/Undo.h"
+#include "model/TCharFormat.h"
+#include "model/TCompoundFragment.h"
+#include "model/TPar.h"
+#include "panels/search/DocumentSearch.h"
+
+using namespace panels::search;
+using namespace model;
+
+namespace {
+
+class TFakePrompts : public TSearchPrompts {
+public:
+    bool WrapAnswer = true;
+    int WrapQuestions = 0;
+    std::vector<std::u16string> Shown;
+    bool AskWrapAround(bool) override
+    {
+        ++WrapQuestions;
+        return WrapAnswer;
+    }
+    void ShowInformation(std::u16string_view text) override { Shown.emplace_back(text); }
+};
+
+class TDocumentSearchTest : public editing::TEditingFixture {
+protected:
+    TFakePrompts Prompts;
+    TDocumentSearch Search{Prompts};
+
+    bool Prepare(std::u16string find, std::u16string replace = {}, uint8_t flags = 0)
+    {
+        TSearchSettings settings;
+        settings.FindText = std::move(find);
+        settings.ReplaceText = std::move(replace);
+        settings.Flags = flags;
+        return Search.Prepare(settings, true);
+    }
+
+    /// The single selected range as text.
+    std::u16string Selected()
+    {
+        if (!Doc->HasSelection())
+            return u"-";
+        return Doc->GetRangeText(Doc->Selection().GetRange(0), 0x10);
+    }
+    TSearchPosition SelectionStart()
+    {
+        const TDocRange& r = Doc->Selection().GetRange(0);
+        return {r.Start.Paragraph, r.Start.Offset};
+    }
+    int32_t UndoSteps() { return Doc->UndoIndex + 1; }
+};
+
+} // namespace
+
+TEST_F(TDocumentSearchTest, FindNextWrapsOnlyFromTheMiddle)
+{
+    SetText({u"un chat", u"le chat noir"});
+    ASSERT_TRUE(Prepare(u"chat"));
+    SetCaret(0, 0);
+    EXPECT_TRUE(Search.FindNext(*Doc));
+    EXPECT_EQ(SelectionStart(), (TSearchPosition{0, 3}));
+    EXPECT_TRUE(Search.FindNext(*Doc));
+    EXPECT_EQ(SelectionStart(), (TSearchPosition{1, 3}));
+    // Nothing after the last one: the question comes, and yes starts again from the top.
+    EXPECT_TRUE(Search.FindNext(*Doc));
+    EXPECT_EQ(Prompts.WrapQuestions, 1);
+    EXPECT_EQ(SelectionStart(), (TSearchPosition{0, 3}));
+
+    // From the top with nothing to find: the message, and no question.
+    ASSERT_TRUE(Prepare(u"chien"));
+    SetCaret(0, 0);
+    EXPECT_FALSE(Search.FindNext(*Doc));
+    EXPECT_EQ(Prompts.WrapQuestions, 1);
+    EXPECT_EQ(Prompts.Shown.back(), NotFoundMessage);
+
+    // One empty paragraph never asks.
+    SetText({u""});
+    EXPECT_FALSE(Search.FindNext(*Doc));
+    EXPECT_EQ(Prompts.WrapQuestions, 1);
+
+    // Upwards, from the end, the last one first.
+    SetText({u"un chat", u"le chat noir"});
+    ASSERT_TRUE(Prepare(u"chat", {}, FindFlag::Upward));
+    SetCaret(1, 12);
+    EXPECT_TRUE(Search.FindNext(*Doc));
+    EXPECT_EQ(SelectionStart(), (TSearchPosition{1, 3}));
+    EXPECT_TRUE(Search.FindNext(*Doc));
+    EXPECT_EQ(SelectionStart(), (TSearchPosition{0, 3}));
+    // Upwards from the end with nothing to find: no question either.
+    ASSERT_TRUE(Prepare(u"chien", {}, FindFlag::Upward));
+    const int asked = Prompts.WrapQuestions;
+    SetCaret(1, 12);
+    EXPECT_FALSE(Search.FindNext(*Doc));
+    EXPECT_EQ(Prompts.WrapQuestions, asked);
+}
+
+TEST_F(TDocumentSearchTest, FaultyPatternsAreReportedAndChangeNothing)
+{
+    SetText({u"abc"});
+    EXPECT_FALSE(Prepare(u"[]", {}, FindFlag::Wildcards));
+    EXPECT_EQ(Prompts.Shown.back(),
+              u"Le schéma de recherche n'est pas valide.\r\r\"[]\" n'est pas autorisé.");
+    EXPECT_FALSE(Prepare(u"(a)", u"\\2", FindFlag::Wildcards));
+    EXPECT_EQ(
+        Prompts.Shown.back(),
+        u"Le schéma de remplacement n'est pas valide.\r\r\"\\2\" n'est pas un numéro valide de groupe.");
+    EXPECT_FALSE(Prepare(u""));
+    EXPECT_EQ(Search.ReplaceAll(*Doc, false), 0);
+    EXPECT_EQ(Text(), u"abc");
+}
+
+TEST_F(TDocumentSearchTest, ReplaceAllIsOneUndoStep)
+{
+    SetText({u"un chat", u"deux chats", u"le chat noir"});
+    const int32_t before = UndoSteps();
+    ASSERT_TRUE(Prepare(u"chat", u"chien", FindFlag::WholeWords));
+    SetCaret(0, 0);
+    EXPECT_EQ(Search.ReplaceAll(*Doc, false), 2);
+    EXPECT_EQ(Text(), u"un chien|deux chats|le chien noir");
+    EXPECT_EQ(Prompts.Shown.back(), u"Recherche terminée. 2 remplacement(s) effectué(s).");
+    EXPECT_EQ(Prompts.WrapQuestions, 0);
+    EXPECT_EQ(UndoSteps(), before + 1);
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"un chat|deux chats|le chat noir");
+}
+
+// Replacing a by aa from the middle and wrapping: the pass after the wrap stops where the run
+// began, so each a is doubled once, and both passes undo together.
+TEST_F(TDocumentSearchTest, TheWrappedPassEndsWhereTheRunBegan)
+{
+    SetText({u"a b a", u"a"});
+    ASSERT_TRUE(Prepare(u"a", u"aa"));
+    SetCaret(0, 2);
+    EXPECT_EQ(Search.ReplaceAll(*Doc, false), 3);
+    EXPECT_EQ(Prompts.WrapQuestions, 1);
+    EXPECT_EQ(Text(), u"aa b aa|aa");
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"a b a|a");
+
+    // The same upwards.
+    ASSERT_TRUE(Prepare(u"a", u"aa", FindFlag::Upward));
+    SetCaret(0, 3);
+    EXPECT_EQ(Search.ReplaceAll(*Doc, false), 3);
+    EXPECT_EQ(Text(), u"aa b aa|aa");
+}
+
+TEST_F(TDocumentSearchTest, ReplacementsBuiltFromTheOccurrence)
+{
+    struct TCase {
+        const char16_t* Find;
+        const char16_t* Replace;
+        uint8_t Flags;
+        const char16_t* Result;
+    } cases[] = {
+        {u"(chat) (noir)", u"\\2 \\1", FindFlag::Wildcards, u"un noir chat ici"},
+        {u"chat", u"^&^&", 0, u"un chatchat noir ici"},
+        {u"chat ", u"", 0, u"un noir ici"},
+        {u"<[a-z]@>", u"(^&)", FindFlag::Wildcards, u"(un) (chat) (noir) (ici)"},
+        {u"noir", u"^p", 0, u"un chat | ici"},
+        {u"^w", u"_", 0, u"un_chat_noir_ici"},
+    };
+    for (const TCase& c : cases) {
+        SetText({u"un chat noir ici"});
+        ASSERT_TRUE(Prepare(c.Find, c.Replace, c.Flags));
+        SetCaret(0, 0);
+        Search.ReplaceAll(*Doc, true);
+        EXPECT_EQ(Text(), c.Result);
+    }
+    EXPECT_TRUE(Prompts.Shown.empty()); // quiet runs tell nothing
+}
+
+TEST_F(TDocumentSearchTest, SwappedGroupsKeepTheirFormats)
+{
+    SetText({u""});
+    TPar& par = *Doc->Paragraph(0);
+    (void)par.DeleteContent(0, par.Content().Size());
+    TParBuilder(par)
+        .Text(u"un ")
+        .Attr(CharAttr::Bold, 1)
+        .Text(u"chat")
+        .Attr(CharAttr::Bold, 0)
+        .Text(u" noir")
+        .End();
+    ASSERT_TRUE(Prepare(u"(chat) (noir)", u"\\2 \\1", FindFlag::Wildcards));
+    SetCaret(0, 0);
+    EXPECT_EQ(Search.ReplaceAll(*Doc, true), 1);
+    ASSERT_EQ(Text(), u"un noir chat");
+    const TPar& after = *Doc->Paragraph(0);
+    EXPECT_EQ(after.CharAttrAt(CharAttr::Bold, 3), 0);  // noir
+    EXPECT_NE(after.CharAttrAt(CharAttr::Bold, 8), 0);  // chat
+    EXPECT_NE(after.CharAttrAt(CharAttr::Bold, 11), 0); // chat
+}
+
+TEST_F(TDocumentSearchTest, TheLastParagraphMarkIsNeverReplaced)
+{
+    SetText({u"a", u"b"});
+    ASSERT_TRUE(Prepare(u"^p", u"-"));
+    SetCaret(0, 0);
+    EXPECT_EQ(Search.ReplaceAll(*Doc, false), 1);
+    EXPECT_EQ(Text(), u"a-b");
+    // Replacing the selected last mark is refused with a message.
+    SetText({u"a"});
+    ASSERT_TRUE(Prepare(u"^p", u"-"));
+    Select(0, 1, 0, 2);
+    Search.ReplaceNext(*Doc, false);
+    EXPECT_EQ(
+        Prompts.Shown.back(),
+        u"Désolé, mais les marques de paragraphe incluses dans la sélection ne peuvent pas être remplacées.");
+    EXPECT_EQ(Text(), u"a");
+}
+
+TEST_F(TDocumentSearchTest, ReplaceNextReplacesTheSelectedOccurrenceThenFindsOn)
+{
+    SetText({u"chat chat chat"});
+    ASSERT_TRUE(Prepare(u"chat", u"chien"));
+    SetCaret(0, 0);
+    ASSERT_TRUE(Search.FindNext(*Doc));
+    EXPECT_TRUE(Search.ReplaceNext(*Doc));
+    EXPECT_EQ(Text(), u"chien chat chat");
+    EXPECT_EQ(SelectionStart(), (TSearchPosition{0, 6}));
+    // A selection that is no occurrence is left alone: the command only finds.
+    Select(0, 0, 0, 2);
+    EXPECT_TRUE(Search.ReplaceNext(*Doc));
+    EXPECT_EQ(Text(), u"chien chat chat");
+    EXPECT_EQ(SelectionStart(), (TSearchPosition{0, 6}));
+}
+
+TEST_F(TDocumentSearchTest, SelectAllStopsAtTheLargestSelection)
+{
+    std::vector<std::u16string> paragraphs(40, std::u16string(1000, u'a'));
+    SetText(paragraphs);
+    ASSERT_TRUE(Prepare(u"a"));
+    EXPECT_EQ(Search.SelectAll(*Doc), MaxSelectedOccurrences);
+    EXPECT_EQ(Doc->Selection().GetCount(), MaxSelectedOccurrences);
+    EXPECT_EQ(Prompts.Shown.back(), WithNumber(TooManySelectedMessage, 32767));
+    SetText({u"le chien, deux chiens"});
+    EXPECT_EQ(Search.SelectAll(*Doc), 0);
+    SetText({u"un chat, deux chats"});
+    ASSERT_TRUE(Prepare(u"chat"));
+    EXPECT_EQ(Search.SelectAll(*Doc), 2);
+    EXPECT_EQ(Prompts.Shown.back(), u"Recherche terminée. Corvalen a trouvé et sélectionné 2 occurrence(s).");
+}
+
+TEST_F(TDocumentSearchTest, ATooComplexSearchStopsAndChangesNothing)
+{
+    std::vector<std::u16string> paragraphs(30, u"abcdefghij abcdefghij abcdefghij");
+    SetText(paragraphs);
+    ASSERT_TRUE(Prepare(u"(?@)\\1z", u"x", FindFlag::Wildcards));
+    SetCaret(0, 0);
+    EXPECT_EQ(Search.ReplaceAll(*Doc, false), 0);
+    EXPECT_TRUE(Search.WasInterrupted());
+    EXPECT_EQ(Prompts.Shown.back(), PatternTooComplexMessage);
+    EXPECT_EQ(Text(0), u"abcdefghij abcdefghij abcdefghij");
+}

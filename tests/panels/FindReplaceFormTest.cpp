@@ -1,0 +1,147 @@
+#include "../editing/EditingTestSupport.h"
+
+#include "editing/Undo.h"
+#include "panels/FindWindow.h"
+#include "panels/search/FindReplaceForm.h"
+#include "platform/controls/ControlClasses.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TComboBox.h"
+#include "platform/controls/TPageControl.h"
+#include "platform/ui/TApp.h"
+#include "platform/ui/TForm.h"
+
+using namespace panels::search;
+
+namespace {
+
+class TRecordingPrompts : public TSearchPrompts {
+public:
+    std::vector<std::u16string> Shown;
+    int WrapQuestions = 0;
+    bool AskWrapAround(bool) override
+    {
+        ++WrapQuestions;
+        return true;
+    }
+    void ShowInformation(std::u16string_view text) override { Shown.emplace_back(text); }
+};
+
+class TFindReplaceFormTest : public editing::TEditingFixture {
+protected:
+    TFindReplaceFormTest()
+    {
+        platform::InitControlFramework();
+        platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
+        Owner = std::make_unique<platform::TComponent>(nullptr);
+        Form = new TFindReplaceForm(Owner.get());
+        Form->Prompts = &Prompts;
+        Form->Document = [this] {
+            return Doc;
+        };
+    }
+
+    template <typename T> T& Control(const char* name)
+    {
+        auto* control = dynamic_cast<T*>(Form->FindComponent(name));
+        EXPECT_NE(control, nullptr) << name;
+        return *control;
+    }
+
+    TRecordingPrompts Prompts;
+    std::unique_ptr<platform::TComponent> Owner;
+    TFindReplaceForm* Form = nullptr;
+};
+
+} // namespace
+
+TEST_F(TFindReplaceFormTest, TheStoredLayoutGivesEveryControl)
+{
+    ASSERT_TRUE(Form->LayoutStatus.IsOk());
+    EXPECT_EQ(Form->Caption(), "Rechercher/Remplacer");
+    auto& pages = Control<platform::TPageControl>("PageControl");
+    ASSERT_EQ(pages.Pages().size(), 2u);
+    EXPECT_EQ(pages.Pages()[0]->Caption(), "Rechercher");
+    EXPECT_EQ(pages.Pages()[1]->Caption(), "Remplacer");
+    EXPECT_EQ(Control<platform::TButton>("FindNextBtn").Caption(), "&Suivant");
+    EXPECT_EQ(Control<platform::TButton>("RplcAllBtn").Caption(), "Rem&placer tout");
+    // The find page hides what replaces; the replace page shows it.
+    Form->State().Page = TSearchPage::Find;
+    Form->Relayout();
+    EXPECT_FALSE(Control<platform::TControl>("ReplaceCmbBx").Visible());
+    Form->State().Page = TSearchPage::Replace;
+    Form->Relayout();
+    EXPECT_TRUE(Control<platform::TControl>("ReplaceCmbBx").Visible());
+    EXPECT_FALSE(Control<platform::TControl>("OptPanel").Visible());
+    Form->MoreLessClick();
+    EXPECT_TRUE(Control<platform::TControl>("OptPanel").Visible());
+    EXPECT_EQ(Control<platform::TButton>("MoreLessBtn").Caption(), "Moins");
+}
+
+TEST_F(TFindReplaceFormTest, WildcardsDisableWholeWordsAndKeepItsTick)
+{
+    Form->MoreLessClick();
+    auto& whole = Control<platform::TCheckBox>("WholeWordsChkBx");
+    auto& wildcards = Control<platform::TCheckBox>("WildcardChkBx");
+    whole.SetChecked(true);
+    Form->ControlChange();
+    EXPECT_TRUE(Form->State().Flags & FindFlag::WholeWords);
+    wildcards.SetChecked(true);
+    Form->ControlChange();
+    EXPECT_FALSE(whole.Checked());
+    EXPECT_FALSE(whole.Enabled());
+    wildcards.SetChecked(false);
+    Form->ControlChange();
+    EXPECT_TRUE(whole.Checked());
+    EXPECT_TRUE(whole.Enabled());
+}
+
+TEST_F(TFindReplaceFormTest, OpeningTakesTheSelectionEscapedForWildcards)
+{
+    SetText({u"y = f(x)"});
+    Select(0, 4, 0, 8);
+    Form->State().Flags = FindFlag::Wildcards;
+    Form->OpenOnPage(TSearchPage::Find);
+    EXPECT_EQ(Form->FindBoxText(), u"f\\(x\\)");
+    EXPECT_TRUE(Form->Visible());
+    Form->State().Flags = 0;
+    Form->OpenOnPage(TSearchPage::Find);
+    EXPECT_EQ(Form->FindBoxText(), u"f(x)");
+    // A tab typed or pasted shows as its code.
+    Form->SetFindBoxText(u"a\tb");
+    EXPECT_EQ(Form->FindBoxText(), u"a^tb");
+}
+
+TEST_F(TFindReplaceFormTest, ReplaceAllFromTheWindowThenTheRepeatCommand)
+{
+    SetText({u"un chat", u"deux chats", u"le chat"});
+    SetCaret(0, 0);
+    Form->State().Page = TSearchPage::Replace;
+    Form->Relayout();
+    Form->SetFindBoxText(u"chat");
+    Form->SetReplaceBoxText(u"chien");
+    Form->ReplaceAllClick();
+    EXPECT_EQ(Text(), u"un chien|deux chiens|le chien");
+    ASSERT_FALSE(Prompts.Shown.empty());
+    EXPECT_EQ(Prompts.Shown.back(), u"Recherche terminée. 3 remplacement(s) effectué(s).");
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"un chat|deux chats|le chat");
+    // The repeat runs replace all again; find next selects.
+    Form->RunSearchCommand(TSearchCommand::Repeat);
+    EXPECT_EQ(Text(), u"un chien|deux chiens|le chien");
+    Form->SetFindBoxText(u"chien");
+    SetCaret(0, 0);
+    Form->RunSearchCommand(TSearchCommand::FindNext);
+    ASSERT_TRUE(Doc->HasSelection());
+    EXPECT_EQ(Doc->GetRangeText(Doc->Selection().GetRange(0), 0x10), u"chien");
+    EXPECT_EQ(Form->State().FindHistory.front(), u"chien");
+}
+
+TEST_F(TFindReplaceFormTest, CommandsOpenTheWindowUntilASearchIsReady)
+{
+    SetText({u"abc"});
+    Form->Hide();
+    Form->RunSearchCommand(TSearchCommand::ReplaceAll);
+    EXPECT_TRUE(Form->Visible());
+    EXPECT_EQ(Form->State().Page, TSearchPage::Replace);
+    EXPECT_EQ(Text(), u"abc");
+}
