@@ -48,6 +48,8 @@ packages=(
   # OpenSSL for signatures); the download tests serve files over loopback HTTPS with Python and a
   # certificate made by openssl at test time
   qt6-multimedia-dev libcurl4-openssl-dev libssl-dev openssl python3
+  # spelling: the system's engine and the French and American English dictionaries seeded at start
+  libhunspell-dev hunspell-fr hunspell-en-us
 )
 
 missing=()
