@@ -1,10 +1,12 @@
 #include "language/Services.h"
 
+#include "language/spell/Spelling.h"
+
 namespace language {
 
 void InstallDefaultServices()
 {
-    // Nothing to install yet: the engines add themselves here as they come.
+    InstallSpellingServices();
 }
 
 } // namespace language

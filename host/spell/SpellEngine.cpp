@@ -28,7 +28,8 @@ static bool IsReadableFile(const std::string& path)
 
 // The engine itself opens whatever it is given and answers "wrong" for every word when a file is
 // missing: the files are tried here first so that a broken description is seen as one.
-std::unique_ptr<TSpellEngine> TSpellEngine::Open(std::u16string_view affixPath, std::u16string_view dictionaryPath)
+std::unique_ptr<TSpellEngine> TSpellEngine::Open(std::u16string_view affixPath,
+                                                 std::u16string_view dictionaryPath)
 {
     const std::string affix = Utf16ToUtf8(affixPath);
     const std::string dictionary = Utf16ToUtf8(dictionaryPath);

@@ -15,7 +15,8 @@ namespace host {
 class TSpellEngine {
 public:
     /// Opens the engine on the two files; nullptr when either cannot be read.
-    static std::unique_ptr<TSpellEngine> Open(std::u16string_view affixPath, std::u16string_view dictionaryPath);
+    static std::unique_ptr<TSpellEngine> Open(std::u16string_view affixPath,
+                                              std::u16string_view dictionaryPath);
     ~TSpellEngine();
     TSpellEngine(const TSpellEngine&) = delete;
     TSpellEngine& operator=(const TSpellEngine&) = delete;

@@ -117,13 +117,15 @@ host::TResult<std::unique_ptr<TSpellcheckLexicon>> TSpellcheckLexicon::ReadCompr
         uint32_t index = 0;
         while (pos < body.size()) {
             if (index >= wordCount)
-                return host::TError{"lexicon body holds more than its " + std::to_string(wordCount) + " words"};
+                return host::TError{"lexicon body holds more than its " + std::to_string(wordCount) +
+                                    " words"};
             size_t shared = 0;
             if (index > 0 && uint8_t(body[pos]) <= MaxSharedPrefix) {
                 shared = uint8_t(body[pos]);
                 ++pos;
                 if (shared > previous.size())
-                    return host::TError{"lexicon word " + std::to_string(index) + " shares more than its predecessor"};
+                    return host::TError{"lexicon word " + std::to_string(index) +
+                                        " shares more than its predecessor"};
             }
             const size_t end = body.find(char(WordEnd), pos);
             if (end == std::string::npos)
@@ -183,8 +185,8 @@ host::TResult<std::unique_ptr<TSpellcheckLexicon>> TSpellcheckLexicon::ReadCompr
     }
 }
 
-std::unique_ptr<TSpellcheckLexicon> TSpellcheckLexicon::ReadWordList(std::string_view bytes, uint16_t codePage,
-                                                                     uint16_t language)
+std::unique_ptr<TSpellcheckLexicon> TSpellcheckLexicon::ReadWordList(std::string_view bytes,
+                                                                     uint16_t codePage, uint16_t language)
 {
     auto lexicon = MakeWordList(language);
     std::u16string text;
@@ -231,9 +233,10 @@ std::unique_ptr<TSpellcheckLexicon> TSpellcheckLexicon::MakeEnginePlaceholder()
 void TSpellcheckLexicon::SortWords()
 {
     const uint32_t language = m_language;
-    std::stable_sort(m_words.begin(), m_words.end(), [language](const std::u16string& a, const std::u16string& b) {
-        return CompareIgnoringCase(a, b, language) < 0;
-    });
+    std::stable_sort(m_words.begin(), m_words.end(),
+                     [language](const std::u16string& a, const std::u16string& b) {
+                         return CompareIgnoringCase(a, b, language) < 0;
+                     });
 }
 
 void TSpellcheckLexicon::AddWord(std::u16string_view word)
@@ -351,18 +354,20 @@ std::vector<TLexiconMatch> TSpellcheckLexicon::FindCompressed(std::u16string_vie
     int32_t from = hit;
     while (from > lo0 && CompareIgnoringCase(CompressedWord(uint32_t(from - 1)), word, m_collation) == 0)
         --from;
-    for (int32_t i = from; i <= hi0 && CompareIgnoringCase(CompressedWord(uint32_t(i)), word, m_collation) == 0; ++i)
+    for (int32_t i = from;
+         i <= hi0 && CompareIgnoringCase(CompressedWord(uint32_t(i)), word, m_collation) == 0; ++i)
         out.push_back(MatchAt(uint32_t(i)));
     return out;
 }
 
 std::string WriteCompressedLexicon(std::vector<std::u16string> words, uint32_t collation, bool replacements)
 {
-    std::stable_sort(words.begin(), words.end(), [collation](const std::u16string& a, const std::u16string& b) {
-        const std::u16string_view wa = std::u16string_view(a).substr(0, a.find(u'\t'));
-        const std::u16string_view wb = std::u16string_view(b).substr(0, b.find(u'\t'));
-        return CompareIgnoringCase(wa, wb, collation) < 0;
-    });
+    std::stable_sort(words.begin(), words.end(),
+                     [collation](const std::u16string& a, const std::u16string& b) {
+                         const std::u16string_view wa = std::u16string_view(a).substr(0, a.find(u'\t'));
+                         const std::u16string_view wb = std::u16string_view(b).substr(0, b.find(u'\t'));
+                         return CompareIgnoringCase(wa, wb, collation) < 0;
+                     });
     const uint16_t codePage = CodePageOf(collation);
     const TCaseTable cases(codePage);
     std::string body;
@@ -376,7 +381,8 @@ std::string WriteCompressedLexicon(std::vector<std::u16string> words, uint32_t c
         if (count == 0) {
             body += word;
         } else if (word.size() == previous.size() && word.size() <= MaxSharedPrefix &&
-                   word.substr(1) == previous.substr(1) && uint8_t(word[0]) == cases.Inverted[uint8_t(previous[0])]) {
+                   word.substr(1) == previous.substr(1) &&
+                   uint8_t(word[0]) == cases.Inverted[uint8_t(previous[0])]) {
             // Only the case of the first letter differs: the whole predecessor and the inversion mark.
             body.push_back(char(previous.size()));
             body.push_back('\0');

@@ -22,7 +22,7 @@ enum class TLexiconKind : uint8_t {
 
 /// What a look-up found in a lexicon.
 struct TLexiconMatch {
-    std::u16string Entry;                      ///< the entry as stored
+    std::u16string Entry;                     ///< the entry as stored
     std::vector<std::u16string> Replacements; ///< a known misspelling's corrections
 };
 

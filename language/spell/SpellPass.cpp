@@ -61,14 +61,17 @@ bool IsWhite(char16_t c)
 
 bool IsInteger(std::u16string_view text)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
 }
 
 /// Strips the characters a word never starts or ends with; `trailingPoints` also takes
 /// points off the end.
 void StripEnds(std::u16string_view text, int32_t& start, int32_t& end, bool trailingPoints)
 {
-    auto leading = [](char16_t c) { return c == u'-' || c == 12 || c == u'.' || c == 15 || IsStripChar(c); };
+    auto leading = [](char16_t c) {
+        return c == u'-' || c == 12 || c == u'.' || c == 15 || IsStripChar(c);
+    };
     auto trailing = [&](char16_t c) {
         return c == u'-' || c == 12 || c == 15 || IsStripChar(c) || (trailingPoints && c == u'.');
     };
@@ -267,8 +270,8 @@ std::u16string ParagraphText(const model::TPar& par)
 }
 
 /// Up to `count` words before (backward) or after the span, nearest first, separated by spaces.
-std::vector<std::u16string> NeighbourWords(std::u16string_view text, int32_t start, int32_t end, int32_t count,
-                                           bool backward)
+std::vector<std::u16string> NeighbourWords(std::u16string_view text, int32_t start, int32_t end,
+                                           int32_t count, bool backward)
 {
     std::vector<std::u16string> out;
     int32_t i = backward ? start : end;
@@ -340,8 +343,9 @@ bool IsUsualRepetition(std::u16string_view word, uint32_t language)
 }
 
 /// Whether a correct word repeats the word before it ("le le") in a way the checker rejects.
-bool IsDoubledWord(TSpellcheckManager& manager, model::TDoc& doc, std::u16string_view text, const TCheckWord& word,
-                   std::u16string_view wordText, TSpellchecker& checker, uint32_t language)
+bool IsDoubledWord(TSpellcheckManager& manager, model::TDoc& doc, std::u16string_view text,
+                   const TCheckWord& word, std::u16string_view wordText, TSpellchecker& checker,
+                   uint32_t language)
 {
     if (!(manager.Options() & SpellOption::RepeatedWords))
         return false;
@@ -356,9 +360,9 @@ bool IsDoubledWord(TSpellcheckManager& manager, model::TDoc& doc, std::u16string
         previousText + std::u16string(size_t(word.Offset - previous.End()), u' ') + std::u16string(wordText);
     if (checker.Lookup(NormalizeWordW(joined), nullptr, language) != CheckResult::Wrong)
         return false;
-    return !checker.CheckInContext(joined, NeighbourWords(text, previous.Offset, word.End(), checker.ContextWords(), true),
-                                   NeighbourWords(text, previous.Offset, word.End(), checker.ContextWords(), false),
-                                   language);
+    return !checker.CheckInContext(
+        joined, NeighbourWords(text, previous.Offset, word.End(), checker.ContextWords(), true),
+        NeighbourWords(text, previous.Offset, word.End(), checker.ContextWords(), false), language);
 }
 
 /// Walks the words of one paragraph from `from` to `to` and marks the wrong ones.
@@ -405,12 +409,12 @@ void CheckWords(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph
             continue;
         int result = checker->CheckWord(wordText, true, nullptr, language);
         if (result == CheckResult::Wrong &&
-            checker->CheckInContext(wordText,
-                                    NeighbourWords(text, word.Offset, word.End(), checker->ContextWords(), true),
-                                    NeighbourWords(text, word.Offset, word.End(), checker->ContextWords(), false),
-                                    language))
+            checker->CheckInContext(
+                wordText, NeighbourWords(text, word.Offset, word.End(), checker->ContextWords(), true),
+                NeighbourWords(text, word.Offset, word.End(), checker->ContextWords(), false), language))
             result = CheckResult::Correct;
-        if (result == CheckResult::Correct && IsDoubledWord(manager, doc, text, word, wordText, *checker, language))
+        if (result == CheckResult::Correct &&
+            IsDoubledWord(manager, doc, text, word, wordText, *checker, language))
             result = CheckResult::Wrong;
         if (result != CheckResult::Correct) {
             par.AddSpellMark(word.Offset, word.End(), MisspeltKind);
@@ -431,7 +435,8 @@ void WidenToWords(std::u16string_view text, int32_t& from, int32_t& to)
         ++to;
 }
 
-int32_t CheckRangeOf(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t from, int32_t to)
+int32_t CheckRangeOf(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t from,
+                     int32_t to)
 {
     model::TPar* par = doc.Paragraph(paragraph);
     const std::u16string text = ParagraphText(*par);
@@ -457,8 +462,8 @@ std::u16string CheckText(std::u16string_view paragraphText, const TCheckWord& wo
     return out;
 }
 
-TCheckWord GetCheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, std::u16string_view text,
-                          int32_t offset, uint32_t& language)
+TCheckWord GetCheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph,
+                          std::u16string_view text, int32_t offset, uint32_t& language)
 {
     TCheckWord word;
     word.Paragraph = paragraph;
@@ -495,7 +500,8 @@ TDocSpellState& SpellStateOf(const model::TDoc& doc)
     return SpellStates()[doc.ConstructionNumber()];
 }
 
-void CheckParagraphRange(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t from, int32_t to)
+void CheckParagraphRange(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t from,
+                         int32_t to)
 {
     if (paragraph < 0 || paragraph >= doc.ParagraphCount())
         return;
@@ -607,14 +613,16 @@ TCaretWord CheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t pa
     out.Language = language;
     if (language == UnspecifiedLanguage)
         return out;
-    TSpellchecker* checker = manager.SupportsLanguage(language) ? manager.GetChecker(language, true) : nullptr;
+    TSpellchecker* checker =
+        manager.SupportsLanguage(language) ? manager.GetChecker(language, true) : nullptr;
     out.HasChecker = checker != nullptr;
     if (!checker)
         return out;
-    out.Misspelt = checker->CheckWord(out.Text, true, &out.Suggestions, language) == CheckResult::Wrong &&
-                   !checker->CheckInContext(out.Text, NeighbourWords(text, word.Offset, word.End(), checker->ContextWords(), true),
-                                            NeighbourWords(text, word.Offset, word.End(), checker->ContextWords(), false),
-                                            language);
+    out.Misspelt =
+        checker->CheckWord(out.Text, true, &out.Suggestions, language) == CheckResult::Wrong &&
+        !checker->CheckInContext(
+            out.Text, NeighbourWords(text, word.Offset, word.End(), checker->ContextWords(), true),
+            NeighbourWords(text, word.Offset, word.End(), checker->ContextWords(), false), language);
     if (!out.Misspelt && IsDoubledWord(manager, doc, text, word, out.Text, *checker, language)) {
         out.Misspelt = true;
         out.Doubled = true;

@@ -52,7 +52,8 @@ public:
 
     // Lexicons shared by path between checkers.
     TSpellcheckLexicon* FindSharedLexicon(std::u16string_view path) const;
-    TSpellcheckLexicon* AddSharedLexicon(std::u16string_view path, std::unique_ptr<TSpellcheckLexicon> lexicon);
+    TSpellcheckLexicon* AddSharedLexicon(std::u16string_view path,
+                                         std::unique_ptr<TSpellcheckLexicon> lexicon);
     void DropSharedLexicon(TSpellcheckLexicon* lexicon);
     size_t SharedLexiconCount() const { return m_shared.size(); }
 

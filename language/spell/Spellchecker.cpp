@@ -31,10 +31,33 @@ struct TSupportedLanguage {
 };
 
 constexpr std::array<TSupportedLanguage, 27> SupportedLanguages = {{
-    {2, "bg"},     {5, "cz"},        {6, "da"},          {19, "du"}, {9, "en"},  {37, "et"},     {12, "fr"},
-    {7, "de_new"}, {8, "gr"},        {14, "hu"},         {60, "ir"}, {16, "it"}, {118, "la"},    {38, "lv"},
-    {39, "lt"},    {1044, "no_bokmal"}, {2068, "no_nynorsk"}, {21, "pl"}, {22, "pt"}, {25, "ru"}, {26, "sr"},
-    {27, "sk"},    {36, "sl"},       {10, "es"},         {29, "se"}, {31, "tr"}, {34, "ua"},
+    {2, "bg"},
+    {5, "cz"},
+    {6, "da"},
+    {19, "du"},
+    {9, "en"},
+    {37, "et"},
+    {12, "fr"},
+    {7, "de_new"},
+    {8, "gr"},
+    {14, "hu"},
+    {60, "ir"},
+    {16, "it"},
+    {118, "la"},
+    {38, "lv"},
+    {39, "lt"},
+    {1044, "no_bokmal"},
+    {2068, "no_nynorsk"},
+    {21, "pl"},
+    {22, "pt"},
+    {25, "ru"},
+    {26, "sr"},
+    {27, "sk"},
+    {36, "sl"},
+    {10, "es"},
+    {29, "se"},
+    {31, "tr"},
+    {34, "ua"},
 }};
 
 uint32_t Primary(uint32_t language)
@@ -52,9 +75,9 @@ std::u16string WithExtension(std::u16string_view path, std::u16string_view exten
 {
     const size_t slash = path.find_last_of(u'/');
     const size_t dot = path.find_last_of(u'.');
-    const size_t stem = dot != std::u16string_view::npos && (slash == std::u16string_view::npos || dot > slash)
-                            ? dot
-                            : path.size();
+    const size_t stem =
+        dot != std::u16string_view::npos && (slash == std::u16string_view::npos || dot > slash) ? dot
+                                                                                                : path.size();
     return std::u16string(path.substr(0, stem)) + std::u16string(extension);
 }
 
@@ -117,21 +140,30 @@ std::u16string NormalizeWordW(std::u16string_view word)
 
 bool IsNumberLike(std::u16string_view word)
 {
-    return std::all_of(word.begin(), word.end(), [](char16_t c) { return (c >= u'0' && c <= u'9') || c == u'-' || c == u'.'; });
+    return std::all_of(word.begin(), word.end(),
+                       [](char16_t c) { return (c >= u'0' && c <= u'9') || c == u'-' || c == u'.'; });
 }
 
 int32_t RomanValue(std::u16string_view word)
 {
     auto digit = [](char16_t c) -> int32_t {
         switch (c) {
-        case u'I': return 1;
-        case u'V': return 5;
-        case u'X': return 10;
-        case u'L': return 50;
-        case u'C': return 100;
-        case u'D': return 500;
-        case u'M': return 1000;
-        default: return 0;
+        case u'I':
+            return 1;
+        case u'V':
+            return 5;
+        case u'X':
+            return 10;
+        case u'L':
+            return 50;
+        case u'C':
+            return 100;
+        case u'D':
+            return 500;
+        case u'M':
+            return 1000;
+        default:
+            return 0;
         }
     };
     int32_t total = 0;
@@ -236,7 +268,8 @@ bool TSpellchecker::LoadDescription()
     const uint16_t codePage = host::AnsiCodePageOf(uint16_t(m_language));
     m_codePage = codePage ? codePage : 1252;
     std::string engine = ini.ReadString("Engine", "");
-    std::transform(engine.begin(), engine.end(), engine.begin(), [](char c) { return char(std::tolower(uint8_t(c))); });
+    std::transform(engine.begin(), engine.end(), engine.begin(),
+                   [](char c) { return char(std::tolower(uint8_t(c))); });
     m_usesEngine = engine == "hunspell";
     m_utfDictionaries = ini.ReadInteger("UTF", INT32_MIN, 1, INT32_MAX) != 0;
     m_collectsWords = ini.ReadBool("VazorUzedCollectsWords", true);
@@ -261,9 +294,10 @@ bool TSpellchecker::LoadDescription()
             set = {u"français.zlx"};
         else if (m_language == 2057)
             set = {u"english.zlx", u"uk.zlx"};
-        const bool present = !set.empty() && std::all_of(set.begin(), set.end(), [&](const std::u16string& name) {
-            return platform::FileExists(folder + name);
-        });
+        const bool present =
+            !set.empty() && std::all_of(set.begin(), set.end(), [&](const std::u16string& name) {
+                return platform::FileExists(folder + name);
+            });
         if (present) {
             m_fixed.clear();
             for (const std::u16string& name : set)
@@ -349,7 +383,8 @@ void TSpellchecker::ReloadLexicons()
     m_lexicons.erase(std::remove(m_lexicons.begin(), m_lexicons.end(), kept.get()), m_lexicons.end());
     Initialize();
     if (m_initialized) {
-        m_lexicons.erase(std::remove(m_lexicons.begin(), m_lexicons.end(), m_ignoreAll.get()), m_lexicons.end());
+        m_lexicons.erase(std::remove(m_lexicons.begin(), m_lexicons.end(), m_ignoreAll.get()),
+                         m_lexicons.end());
         m_ignoreAll = std::move(kept);
         m_lexicons.push_back(m_ignoreAll.get());
     }
@@ -374,7 +409,8 @@ void TSpellchecker::LoadLexicon(std::vector<TLexiconEntry>& list, size_t index, 
                                     uint8_t((*bytes)[1]) == 0x4C && uint8_t((*bytes)[2]) == 0xE5 &&
                                     uint8_t((*bytes)[3]) == 0xBF;
             if (compressed) {
-                host::TResult<std::unique_ptr<TSpellcheckLexicon>> read = TSpellcheckLexicon::ReadCompressed(*bytes);
+                host::TResult<std::unique_ptr<TSpellcheckLexicon>> read =
+                    TSpellcheckLexicon::ReadCompressed(*bytes);
                 if (read)
                     made = read.TakeValue();
             } else {
@@ -392,9 +428,11 @@ void TSpellchecker::LoadLexicon(std::vector<TLexiconEntry>& list, size_t index, 
             if (editable) {
                 made = TSpellcheckLexicon::MakeWordList(uint16_t(m_language));
                 made->SaveTo = WithExtension(path, u"") + u" (ajouts).tlx";
-                QueueError("Impossible de charger le dictionnaire \"%s\". Les mots ajoutés seront enregistrés dans "
-                           "\"" + host::Utf16ToUtf8(made->SaveTo) + "\".",
-                           path);
+                QueueError(
+                    "Impossible de charger le dictionnaire \"%s\". Les mots ajoutés seront enregistrés dans "
+                    "\"" +
+                        host::Utf16ToUtf8(made->SaveTo) + "\".",
+                    path);
             } else {
                 QueueError("Impossible de charger le dictionnaire \"%s\".", path);
                 return;
@@ -444,7 +482,8 @@ void TSpellchecker::NoteEntryWords(std::u16string_view entry)
 std::u16string TSpellchecker::NewPersonalLexiconName() const
 {
     for (int n = 1;; ++n) {
-        std::u16string path = m_manager.Folder() + u"Mon dictionnaire " + host::Utf8ToUtf16(std::to_string(n)) + u".tlx";
+        std::u16string path =
+            m_manager.Folder() + u"Mon dictionnaire " + host::Utf8ToUtf16(std::to_string(n)) + u".tlx";
         if (!platform::PathExists(path))
             return path;
     }
@@ -504,11 +543,12 @@ bool TSpellchecker::EngineSpell(std::u16string_view word) const
 {
     if (!m_engine || word.find(u' ') != std::u16string_view::npos)
         return false;
-    return m_engine->Spell(m_utfDictionaries ? host::Utf16ToUtf8(word) : host::EncodeCodePage(word, m_codePage));
+    return m_engine->Spell(m_utfDictionaries ? host::Utf16ToUtf8(word)
+                                             : host::EncodeCodePage(word, m_codePage));
 }
 
-int TSpellchecker::CheckWord(std::u16string_view word, bool useCache, std::vector<std::u16string>* suggestions,
-                             uint32_t textLanguage)
+int TSpellchecker::CheckWord(std::u16string_view word, bool useCache,
+                             std::vector<std::u16string>* suggestions, uint32_t textLanguage)
 {
     if (suggestions)
         suggestions->clear();
@@ -533,7 +573,8 @@ int TSpellchecker::CheckWord(std::u16string_view word, bool useCache, std::vecto
         return CheckResult::Correct;
     if ((options & SpellOption::IgnoreCapitals) && IsAllCapitals(normal))
         return CheckResult::Correct;
-    const bool hasDigit = std::any_of(normal.begin(), normal.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    const bool hasDigit =
+        std::any_of(normal.begin(), normal.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
     if (IsNumberLike(normal) || ((options & SpellOption::IgnoreDigits) && hasDigit))
         return CheckResult::Correct;
     if ((options & SpellOption::IgnoreMixedCase) && HasIrregularCapitals(normal))
@@ -550,7 +591,8 @@ int TSpellchecker::CheckWord(std::u16string_view word, bool useCache, std::vecto
         static constexpr std::u16string_view Endings[] = {u"'", u"'d", u"'ll", u"'re", u"'s", u"'ve"};
         const std::u16string lower = ToLower(normal);
         for (std::u16string_view ending : Endings) {
-            if (ending.size() >= lower.size() || lower.compare(lower.size() - ending.size(), ending.size(), ending) != 0)
+            if (ending.size() >= lower.size() ||
+                lower.compare(lower.size() - ending.size(), ending.size(), ending) != 0)
                 continue;
             if (ending == u"'" && ToUpper(normal.substr(0, normal.size() - 1)) == u"O")
                 break;
@@ -571,7 +613,8 @@ int TSpellchecker::CheckWord(std::u16string_view word, bool useCache, std::vecto
     return result;
 }
 
-int TSpellchecker::Lookup(std::u16string_view word, std::vector<std::u16string>* suggestions, uint32_t language)
+int TSpellchecker::Lookup(std::u16string_view word, std::vector<std::u16string>* suggestions,
+                          uint32_t language)
 {
     if (suggestions)
         suggestions->clear();
@@ -585,7 +628,8 @@ int TSpellchecker::Lookup(std::u16string_view word, std::vector<std::u16string>*
         const TSpellcheckLexicon* lexicon = m_lexicons[i];
         if (!lexicon->IsWordList())
             continue;
-        forbidden = word[0] == u'-' ? lexicon->Contains(word) : lexicon->Contains(u"-" + std::u16string(word));
+        forbidden =
+            word[0] == u'-' ? lexicon->Contains(word) : lexicon->Contains(u"-" + std::u16string(word));
     }
     int result = CheckResult::Wrong;
     if (!forbidden && LookupWithVariants(word, language))
@@ -691,7 +735,8 @@ bool TSpellchecker::LookupInLexicons(std::u16string_view word, std::vector<std::
 
 // The suggestions of a wrong word: known corrections first, then two words glued at punctuation,
 // then the engine's; six at most.
-void TSpellchecker::BuildSuggestions(std::u16string_view word, std::vector<std::u16string>& out, uint32_t language)
+void TSpellchecker::BuildSuggestions(std::u16string_view word, std::vector<std::u16string>& out,
+                                     uint32_t language)
 {
     (void)LookupInLexicons(word, &out);
     for (size_t at = 1; at + 1 < word.size(); ++at) {
@@ -710,7 +755,8 @@ void TSpellchecker::BuildSuggestions(std::u16string_view word, std::vector<std::
         AddUnique(out, std::u16string(left) + mark + u' ' + right);
     }
     if (m_engine) {
-        const std::string text = m_utfDictionaries ? host::Utf16ToUtf8(word) : host::EncodeCodePage(word, m_codePage);
+        const std::string text =
+            m_utfDictionaries ? host::Utf16ToUtf8(word) : host::EncodeCodePage(word, m_codePage);
         for (const std::string& s : m_engine->Suggest(text))
             AddUnique(out, m_utfDictionaries ? host::Utf8ToUtf16(s) : host::DecodeCodePage(s, m_codePage));
     }
@@ -734,8 +780,8 @@ bool TSpellchecker::CheckInContext(std::u16string_view word, const std::vector<s
                 text = NormalizeWordW(before[k]) + u' ' + text;
             for (size_t k = 0; k < j; ++k)
                 text += u' ' + NormalizeWordW(after[k]);
-            if (Lookup(text, nullptr, language) == CheckResult::Correct && text.find(u' ') != std::u16string::npos &&
-                RomanValue(text) == 0)
+            if (Lookup(text, nullptr, language) == CheckResult::Correct &&
+                text.find(u' ') != std::u16string::npos && RomanValue(text) == 0)
                 return true;
         }
     }

@@ -33,7 +33,10 @@ bool AsYouType()
 
 class TParagraphFacts final : public model::TSpellcheckFacts {
 public:
-    uint32_t Generation() const override { return HasSpellcheckManager() ? GetSpellcheckManager().Generation() : 1; }
+    uint32_t Generation() const override
+    {
+        return HasSpellcheckManager() ? GetSpellcheckManager().Generation() : 1;
+    }
     int32_t DictionaryCount() const override { return 0; }
 };
 

@@ -62,8 +62,9 @@ bool AddFrenchEngine(const TTempFolder& folder, std::string_view descriptionName
     std::error_code error;
     std::filesystem::create_symlink(system + ".dic", folder.Path() + "fr_FR.dic", error);
     std::filesystem::create_symlink(system + ".aff", folder.Path() + "fr_FR.aff", error);
-    folder.Write(descriptionName, "[General]\r\nLanguage=1036\r\nEngine=hunspell\r\n[Fixed Lexicons]\r\nCount=1\r\n"
-                                  "Lexicon1=fr_FR.dic\r\n");
+    folder.Write(descriptionName,
+                 "[General]\r\nLanguage=1036\r\nEngine=hunspell\r\n[Fixed Lexicons]\r\nCount=1\r\n"
+                 "Lexicon1=fr_FR.dic\r\n");
     return true;
 }
 

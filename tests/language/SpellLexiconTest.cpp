@@ -47,9 +47,14 @@ TEST(SpellLexiconTest, DecodesFrontCodedBodies)
     };
     const TCase cases[] = {
         {"shared prefix", std::string("chat\x7F\x04s\x7F"), {"chat", "chats"}},
-        {"case inversion, then a prefix of the inverted word", std::string("paris\x7F\x05\x00\x7F\x05ien\x7F", 14),
+        {"case inversion, then a prefix of the inverted word",
+         std::string("paris\x7F\x05\x00\x7F\x05ien\x7F", 14),
          {"paris", "Paris", "Parisien"}},
-        {"explicit zero prefix before a digit", std::string("abc\x7F\x00" "1a\x7F", 8), {"abc", "1a"}},
+        {"explicit zero prefix before a digit",
+         std::string("abc\x7F\x00"
+                     "1a\x7F",
+                     8),
+         {"abc", "1a"}},
         {"code-page letters", std::string("\xE9t\xE9\x7F\x03s\x7F"), {"été", "étés"}},
     };
     for (const TCase& c : cases) {
@@ -57,7 +62,8 @@ TEST(SpellLexiconTest, DecodesFrontCodedBodies)
         size_t data = 0;
         for (const std::string& w : c.Expected)
             data += host::Utf8ToUtf16(w).size() + 1;
-        auto read = TSpellcheckLexicon::ReadCompressed(Zlx(c.Body, uint32_t(c.Expected.size()), uint32_t(data)));
+        auto read =
+            TSpellcheckLexicon::ReadCompressed(Zlx(c.Body, uint32_t(c.Expected.size()), uint32_t(data)));
         ASSERT_TRUE(read) << read.Error().Message;
         EXPECT_EQ(Words(*read.Value()), c.Expected);
     }
@@ -65,8 +71,8 @@ TEST(SpellLexiconTest, DecodesFrontCodedBodies)
 
 TEST(SpellLexiconTest, FirstLetterRangesCoverBothCases)
 {
-    std::vector<std::u16string> words = {u"aa", u"ab", u"ac", u"ad", u"ae", u"af", u"ag", u"ah", u"ai", u"aj",
-                                         u"Ak", u"Al", u"ba"};
+    std::vector<std::u16string> words = {u"aa", u"ab", u"ac", u"ad", u"ae", u"af", u"ag",
+                                         u"ah", u"ai", u"aj", u"Ak", u"Al", u"ba"};
     auto read = TSpellcheckLexicon::ReadCompressed(language::WriteCompressedLexicon(words, 1036, false));
     ASSERT_TRUE(read) << read.Error().Message;
     const TSpellcheckLexicon& lexicon = *read.Value();
@@ -94,8 +100,9 @@ TEST(SpellLexiconTest, EntriesWithReplacementsAreKnownMisspellings)
 
 TEST(SpellLexiconTest, EveryWrittenWordIsFound)
 {
-    std::vector<std::u16string> words = {u"chat", u"Chat", u"chats", u"école", u"Écosse", u"été", u"œuvre",
-                                         u"porte-manteau", u"'tis", u"1er", u"aujourd'hui", u"Zoé"};
+    std::vector<std::u16string> words = {u"chat",   u"Chat", u"chats",       u"école",
+                                         u"Écosse", u"été",  u"œuvre",       u"porte-manteau",
+                                         u"'tis",   u"1er",  u"aujourd'hui", u"Zoé"};
     auto read = TSpellcheckLexicon::ReadCompressed(language::WriteCompressedLexicon(words, 1036, false));
     ASSERT_TRUE(read) << read.Error().Message;
     for (const std::u16string& word : words) {
@@ -125,7 +132,8 @@ TEST(SpellLexiconTest, DamagedFilesAreRefused)
         {"prefix longer than the previous word", Zlx("chat\x7F\x09s\x7F", 2, 20), "shares more"},
         {"body longer than announced", Zlx("chat\x7F\x04s\x7F", 2, 11, false, 1036, 4), "lexicon body"},
         {"sizes past 64 MiB", Zlx("chat\x7F", 1, 5, false, 1036, 0x7FFFFFFF), "64 MiB"},
-        {"body not deflated", std::string("\x02\x4C\xE5\xBF\x01\0\0\0\x05\0\0\0\x05\0\0\0\x0C\x04\0\0\0\0\0\0chat\x7F", 29),
+        {"body not deflated",
+         std::string("\x02\x4C\xE5\xBF\x01\0\0\0\x05\0\0\0\x05\0\0\0\x0C\x04\0\0\0\0\0\0chat\x7F", 29),
          "lexicon body"},
     };
     for (const TCase& c : cases) {
@@ -138,7 +146,8 @@ TEST(SpellLexiconTest, DamagedFilesAreRefused)
 
 TEST(SpellLexiconTest, WordListsDropCommentsAndWriteBackWithout)
 {
-    auto list = TSpellcheckLexicon::ReadWordList("# mes mots\r\n\r\nchien\r\n;note\r\nChat\r\nabricot", 1252, 1036);
+    auto list =
+        TSpellcheckLexicon::ReadWordList("# mes mots\r\n\r\nchien\r\n;note\r\nChat\r\nabricot", 1252, 1036);
     EXPECT_EQ(list->Words(), (std::vector<std::u16string>{u"abricot", u"Chat", u"chien"}));
     EXPECT_TRUE(list->Modified());
     EXPECT_EQ(list->WordListFileText(), "abricot\r\nChat\r\nchien");
@@ -157,9 +166,15 @@ TEST(SpellLexiconTest, WordListEncodings)
     };
     const TCase cases[] = {
         {"code page without a byte-order mark", "\xE9t\xE9", u"été", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9"},
-        {"UTF-8 after a byte-order mark", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9", u"été", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9"},
+        {"UTF-8 after a byte-order mark", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9", u"été",
+         "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9"},
         // A character the code page lacks is kept as read.
-        {"outside the code page", "\xEF\xBB\xBF\xC5\x81\xC3\xB3" "d\xC5\xBA", u"Łódź", "\xEF\xBB\xBF\xC5\x81\xC3\xB3" "d\xC5\xBA"},
+        {"outside the code page",
+         "\xEF\xBB\xBF\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         u"Łódź",
+         "\xEF\xBB\xBF\xC5\x81\xC3\xB3"
+         "d\xC5\xBA"},
         {"ASCII only: no mark", "chat", u"chat", "chat"},
     };
     for (const TCase& c : cases) {

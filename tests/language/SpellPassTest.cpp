@@ -31,7 +31,10 @@ protected:
         model::Services().Install(static_cast<const model::TSpellcheckFacts*>(&Facts));
         Facts.Manager = &Manager;
     }
-    void TearDown() override { model::Services().Uninstall(static_cast<const model::TSpellcheckFacts*>(&Facts)); }
+    void TearDown() override
+    {
+        model::Services().Uninstall(static_cast<const model::TSpellcheckFacts*>(&Facts));
+    }
 
     void SetText(std::u16string_view text, uint32_t language = 1036, int32_t paragraph = 0)
     {

@@ -16,8 +16,8 @@ namespace {
 
 std::string OwnDescription(uint32_t language, std::string_view lexicon)
 {
-    return "[General]\r\nLanguage=" + std::to_string(language) + "\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=" +
-           std::string(lexicon) + "\r\n";
+    return "[General]\r\nLanguage=" + std::to_string(language) +
+           "\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=" + std::string(lexicon) + "\r\n";
 }
 
 } // namespace
@@ -154,7 +154,9 @@ TEST(SpellcheckManagerTest, InvalidationEmptiesTheWordCache)
     TSpellcheckManager manager(folder.Path16());
     manager.EnumerateCheckers();
     int told = 0;
-    manager.OnInvalidate = [&] { ++told; };
+    manager.OnInvalidate = [&] {
+        ++told;
+    };
     TSpellchecker* checker = manager.GetChecker(1036, true);
     ASSERT_NE(checker, nullptr);
     EXPECT_EQ(checker->CheckWord(u"chat", true, nullptr, 1036), 0);

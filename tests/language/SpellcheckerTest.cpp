@@ -53,10 +53,11 @@ std::string Joined(const std::vector<std::u16string>& list)
 
 TEST(SpellcheckerTest, ChecksWordsAgainstItsLexicons)
 {
-    TOwnChecker own(1036,
-                    "chat\r\nParis\r\nécole\r\nNew York\r\nvoila\r\nMcDonald\r\nporte-manteau\r\naujourd'hui\r\n"
-                    "iPhone\r\n",
-                    "-voila\r\n");
+    TOwnChecker own(
+        1036,
+        "chat\r\nParis\r\nécole\r\nNew York\r\nvoila\r\nMcDonald\r\nporte-manteau\r\naujourd'hui\r\n"
+        "iPhone\r\n",
+        "-voila\r\n");
     ASSERT_NE(own.Checker, nullptr);
     struct TCase {
         std::u16string Word;
@@ -64,14 +65,30 @@ TEST(SpellcheckerTest, ChecksWordsAgainstItsLexicons)
         int Expected;
     };
     const TCase cases[] = {
-        {u"chat", 1036, 0},         {u"Chat", 1036, 0},          {u"CHAT", 1036, 0},
-        {u"cHAT", 1036, 2},         {u"Paris", 1036, 0},         {u"PARIS", 1036, 0},
-        {u"paris", 1036, 2},        {u"XIV", 1036, 0},           {u"MMD", 1036, 0},
-        {u"MMDI", 1036, 2},         {u"&", 1036, 0},             {u"12.5-3", 1036, 0},
-        {u"voila", 1036, 2},        {u"-voila", 1036, 2},        {u"ECOLE", 3084, 0},
-        {u"ECOLE", 1036, 2},        {u"École", 1036, 0},         {u"MCDONALD", 1036, 0},
-        {u"porte\x0Cmanteau", 1036, 0}, {u"aujourd\u2019hui", 1036, 0}, {u"iPhone", 1036, 0},
-        {u"IPHONE", 1036, 0},       {u"iphone", 1036, 2},        {u"York", 1036, 2},
+        {u"chat", 1036, 0},
+        {u"Chat", 1036, 0},
+        {u"CHAT", 1036, 0},
+        {u"cHAT", 1036, 2},
+        {u"Paris", 1036, 0},
+        {u"PARIS", 1036, 0},
+        {u"paris", 1036, 2},
+        {u"XIV", 1036, 0},
+        {u"MMD", 1036, 0},
+        {u"MMDI", 1036, 2},
+        {u"&", 1036, 0},
+        {u"12.5-3", 1036, 0},
+        {u"voila", 1036, 2},
+        {u"-voila", 1036, 2},
+        {u"ECOLE", 3084, 0},
+        {u"ECOLE", 1036, 2},
+        {u"École", 1036, 0},
+        {u"MCDONALD", 1036, 0},
+        {u"porte\x0Cmanteau", 1036, 0},
+        {u"aujourd\u2019hui", 1036, 0},
+        {u"iPhone", 1036, 0},
+        {u"IPHONE", 1036, 0},
+        {u"iphone", 1036, 2},
+        {u"York", 1036, 2},
         {u"Łódź", 1036, 0},
     };
     for (const TCase& c : cases) {
@@ -152,8 +169,10 @@ TEST(SpellcheckerTest, DescriptionValues)
 {
     TTempFolder folder;
     TSpellcheckManager manager(folder.Path16());
-    folder.Write("a.cvk", "[General]\r\nEngine=autre\r\n[Fixed Lexicons]\r\nCount=2\r\nLexicon1=C:\\Autre\\mots.tlx\r\n"
-                          "Lexicon2=../../etc/liste.tlx\r\n");
+    folder.Write(
+        "a.cvk",
+        "[General]\r\nEngine=autre\r\n[Fixed Lexicons]\r\nCount=2\r\nLexicon1=C:\\Autre\\mots.tlx\r\n"
+        "Lexicon2=../../etc/liste.tlx\r\n");
     TSpellchecker checker(manager, folder.File16("a.cvk"));
     ASSERT_TRUE(checker.LoadDescription());
     EXPECT_EQ(checker.Language(), 0u);
@@ -202,9 +221,17 @@ TEST(SpellcheckerTest, FrenchThroughTheSystemEngine)
         std::u16string FirstSuggestion;
     };
     const TCase cases[] = {
-        {u"bonjour", 0, u""},  {u"Bonjour", 0, u""},     {u"tecxte", 2, u"texte"}, {u"ecole", 2, u"école"},
-        {u"œuvre", 0, u""},    {u"l'homme", 0, u""},     {u"l\u2019homme", 0, u""}, {u"Paris", 0, u""},
-        {u"paris", 0, u""},    {u"MMXXIV", 0, u""},      {u"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", 0, u""},
+        {u"bonjour", 0, u""},
+        {u"Bonjour", 0, u""},
+        {u"tecxte", 2, u"texte"},
+        {u"ecole", 2, u"école"},
+        {u"œuvre", 0, u""},
+        {u"l'homme", 0, u""},
+        {u"l\u2019homme", 0, u""},
+        {u"Paris", 0, u""},
+        {u"paris", 0, u""},
+        {u"MMXXIV", 0, u""},
+        {u"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", 0, u""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(host::Utf16ToUtf8(c.Word));
@@ -242,7 +269,8 @@ TEST(SpellcheckerTest, PersonalDictionaries)
     EXPECT_EQ(own.Checker->CheckWord(u"ZORGLUB", false, nullptr, 1036), 0);
     ASSERT_TRUE(own.Checker->AddToLexicon(u"Łódź", -1));
     own.Checker->Shutdown();
-    EXPECT_EQ(own.Folder.Read("Mon dictionnaire 3.tlx"), "\xEF\xBB\xBF\xC5\x81\xC3\xB3" "d\xC5\xBA\r\nZorglub");
+    EXPECT_EQ(own.Folder.Read("Mon dictionnaire 3.tlx"), "\xEF\xBB\xBF\xC5\x81\xC3\xB3"
+                                                         "d\xC5\xBA\r\nZorglub");
     ASSERT_TRUE(own.Checker->SaveDescription());
     EXPECT_NE(own.Folder.Read("langue.cvk").find("Lexicon1=Mon dictionnaire 3.tlx"), std::string::npos);
 }
@@ -325,9 +353,9 @@ TEST(SpellcheckerTest, LanguageKeys)
         int32_t Supported;
     };
     const TCase cases[] = {
-        {1033, 1033, 4},  {2057, 2057, 4}, {3081, 2057, 4}, {13321, 1033, 4}, {3098, 3098, 20},
-        {1040, 1040, 11}, {2064, 1040, 11}, {1036, 1036, 6}, {3084, 1036, 6}, {1044, 1044, 15},
-        {2068, 2068, 16}, {20, 20, -1},    {1046, 1046, 18}, {2070, 2070, 18}, {1041, 1041, -1},
+        {1033, 1033, 4},  {2057, 2057, 4},  {3081, 2057, 4},  {13321, 1033, 4}, {3098, 3098, 20},
+        {1040, 1040, 11}, {2064, 1040, 11}, {1036, 1036, 6},  {3084, 1036, 6},  {1044, 1044, 15},
+        {2068, 2068, 16}, {20, 20, -1},     {1046, 1046, 18}, {2070, 2070, 18}, {1041, 1041, -1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Language);
