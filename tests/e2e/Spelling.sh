@@ -10,10 +10,10 @@ printf '{\\rtf1\\ansi\\deflang1036\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 \\pa
 e2e_start "$E2E_FILES/orthographe.rtf"
 e2e_wait_state "orthographe.rtf.*saved.*active"
 
-# The first lines of the page, below the command bars.
-top="$(e2e_y 150)"
-bottom=$((top + 80))
-red_box() { "$E2E_SHOT" --red "$1" 100 "$top" 920 "$bottom"; }
+# The first lines of the page, inside its edges.
+top="$(e2e_y 175)"
+bottom=$((top + 250))
+red_box() { "$E2E_SHOT" --red "$1" 120 "$top" 890 "$bottom"; }
 
 setxkbmap fr
 e2e_type 'Bonjour, ceci est un tecxte. '
@@ -25,7 +25,7 @@ waved() {
 }
 e2e_until waved
 # One word is underlined: the wave is short, and it lies in the right part of the typed text.
-ink="$("$E2E_SHOT" --ink "$E2E_SHOTS/typed.png" 100 "$top" 920 "$bottom")"
+ink="$("$E2E_SHOT" --ink "$E2E_SHOTS/typed.png" 120 "$top" 890 "$bottom")"
 read -r ink_left _ ink_right _ <<<"$ink"
 width=$((right - left))
 [ "$width" -gt 20 ] && [ "$width" -lt $(((ink_right - ink_left) / 3)) ] ||
