@@ -88,7 +88,10 @@ public:
 
     std::vector<uint32_t> LanguageHistory() override { return {}; }
 
-    std::u16string LanguageName(uint32_t language) override { return host::LanguageDisplayName(uint16_t(language)); }
+    std::u16string LanguageName(uint32_t language) override
+    {
+        return host::LanguageDisplayName(uint16_t(language));
+    }
 
     void ReplaceWord(model::TDoc& doc, const TCheckedWord& word, std::u16string_view replacement) override
     {
