@@ -508,12 +508,17 @@ void CheckParagraphRange(TSpellcheckManager& manager, model::TDoc& doc, int32_t 
     (void)CheckRangeOf(manager, doc, paragraph, from, to);
 }
 
-bool CheckInBackground(TSpellcheckManager& manager, model::TDoc& doc, uint64_t budgetMs)
+bool CheckInBackground(TSpellcheckManager& manager, model::TDoc& doc, uint64_t budgetMs, bool* marked)
 {
     TDocSpellState& state = SpellStateOf(doc);
     if (state.State != 5 || state.Busy)
         return state.State != 5;
-    state.Busy = true;
+    // Cleared however the pass ends, so that a failed check never leaves the document busy for good.
+    struct TBusyScope {
+        bool& Busy;
+        explicit TBusyScope(bool& busy) : Busy(busy) { Busy = true; }
+        ~TBusyScope() { Busy = false; }
+    } busy(state.Busy);
     const uint64_t start = host::TickCount64();
     do {
         if (state.NextParagraph >= doc.ParagraphCount())
@@ -523,9 +528,13 @@ bool CheckInBackground(TSpellcheckManager& manager, model::TDoc& doc, uint64_t b
         const int32_t from = std::min(state.NextOffset, length);
         const int32_t to = std::min(length, from + SliceLength);
         int32_t reached = to;
-        if (!par->IsSpellChecked(from, std::min(from + 1, length)))
+        if (!par->IsSpellChecked(from, std::min(from + 1, length))) {
+            const size_t before =
+                par->SpellGeneration() == manager.Generation() ? par->SpellMarks().size() : 0;
             reached = std::max(to, CheckRangeOf(manager, doc, state.NextParagraph, from, to));
-        else
+            if (marked && par->SpellMarks().size() > before)
+                *marked = true;
+        } else
             reached = std::max(to, par->CheckedEnd());
         const uint32_t marks = par->SpellGeneration() == manager.Generation() ? par->SpellMarkWord() : 0;
         state.MisspeltFound |= (marks & 0x80000000u) != 0;
@@ -536,7 +545,6 @@ bool CheckInBackground(TSpellcheckManager& manager, model::TDoc& doc, uint64_t b
             state.NextOffset = 0;
         }
     } while (host::TicksBetween(start, host::TickCount64()) < budgetMs);
-    state.Busy = false;
     if (state.NextParagraph < doc.ParagraphCount())
         return false;
     state.State = state.MisspeltFound ? 4 : state.NoCheckerFound ? 3 : 2;

@@ -47,8 +47,10 @@ void CheckParagraphRange(TSpellcheckManager& manager, model::TDoc& doc, int32_t 
                          int32_t to);
 
 /// Background checking: slices of at most 32 positions while less than `budgetMs` has passed.
-/// True when the pass reached the end of the document (its state is then final).
-bool CheckInBackground(TSpellcheckManager& manager, model::TDoc& doc, uint64_t budgetMs = 10);
+/// True when the pass reached the end of the document (its state is then final). `marked` (when
+/// given) tells whether this call marked words.
+bool CheckInBackground(TSpellcheckManager& manager, model::TDoc& doc, uint64_t budgetMs = 10,
+                       bool* marked = nullptr);
 
 /// Starts background checking of the document from its beginning; forgets the typed word.
 void RestartSpellcheck(model::TDoc& doc);

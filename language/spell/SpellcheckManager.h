@@ -47,6 +47,10 @@ public:
     uint32_t Options() const;
     void PinOptions(std::optional<uint32_t> options) { m_pinnedOptions = options; }
 
+    /// French words in capitals may lack their accents ("ECOLE" for "ÉCOLE"); on unless turned off.
+    bool UnaccentedFrenchCapitals() const { return m_unaccentedCapitals; }
+    void SetUnaccentedFrenchCapitals(bool on) { m_unaccentedCapitals = on; }
+
     /// Called after each invalidation (the documents restart their background checks).
     std::function<void()> OnInvalidate;
 
@@ -68,6 +72,7 @@ private:
     std::vector<uint32_t> m_missingLanguages;
     std::set<std::u16string> m_disabled;
     std::optional<uint32_t> m_pinnedOptions;
+    bool m_unaccentedCapitals = true;
 };
 
 /// The program's manager, made on first use over the user's spell-check folder.

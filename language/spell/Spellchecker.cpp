@@ -580,10 +580,11 @@ int TSpellchecker::CheckWord(std::u16string_view word, bool useCache,
     if ((options & SpellOption::IgnoreMixedCase) && HasIrregularCapitals(normal))
         return CheckResult::Correct;
 
-    // French text of Canada accepts capitals without their accents.
+    // French text of Canada accepts capitals without their accents, other French text while the
+    // manager's switch says so (French typography has long left them out).
     uint32_t language = textLanguage;
     if (Primary(textLanguage) == 12)
-        language = textLanguage == 3084 ? 3084 : 1036;
+        language = textLanguage == 3084 || m_manager.UnaccentedFrenchCapitals() ? 3084 : 1036;
     int result = Lookup(normal, suggestions, language);
 
     // English possessive and contracted endings: the stem decides.

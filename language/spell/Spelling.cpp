@@ -11,6 +11,7 @@
 #include "layout/SpellingChecks.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
+#include "model/TPar.h"
 #include "platform/Services.h"
 #include "platform/ui/SpellCheckPause.h"
 
@@ -114,10 +115,14 @@ bool SpellTimerTick(model::TDoc& doc)
         RestartSpellcheck(doc);
         state.Generation = manager.Generation();
     }
-    if (state.State == 5 && CheckInBackground(manager, doc)) {
-        repaint |= state.RestartedWhileOff || state.State == 4;
+    // The lines on screen check themselves as they are painted: the view is painted again only for
+    // words the background pass marked.
+    bool marked = false;
+    if (state.State == 5 && CheckInBackground(manager, doc, 10, &marked)) {
+        repaint |= state.RestartedWhileOff;
         state.RestartedWhileOff = false;
     }
+    repaint |= marked;
     return repaint;
 }
 
@@ -130,6 +135,19 @@ bool SpellingWavesShown()
 {
     const uint32_t options = GetSpellcheckManager().Options();
     return (options & SpellOption::AsYouType) && (options & SpellOption::ShowWaves);
+}
+
+bool HasSpellMarks(const model::TDoc& doc)
+{
+    if (!HasSpellcheckManager())
+        return false;
+    const uint32_t generation = GetSpellcheckManager().Generation();
+    for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
+        const model::TPar& par = *doc.Paragraph(p);
+        if (par.SpellGeneration() == generation && !par.SpellMarks().empty())
+            return true;
+    }
+    return false;
 }
 
 TSpellingWord CheckWordAtCaret(model::TDoc& doc)

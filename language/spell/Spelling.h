@@ -24,6 +24,9 @@ int32_t SpellStateForStatus(const model::TDoc& doc);
 /// checking as you type).
 bool SpellingWavesShown();
 
+/// Whether some paragraph holds marked words of the current checkers.
+bool HasSpellMarks(const model::TDoc& doc);
+
 /// The word at the caret checked on demand (the spelling menu).
 struct TSpellingWord {
     int32_t Paragraph = 0;

@@ -91,10 +91,15 @@ TEST(SpellcheckerTest, ChecksWordsAgainstItsLexicons)
         {u"York", 1036, 2},
         {u"Łódź", 1036, 0},
     };
+    own.Manager.SetUnaccentedFrenchCapitals(false);
     for (const TCase& c : cases) {
         SCOPED_TRACE(host::Utf16ToUtf8(c.Word) + " in " + std::to_string(c.Language));
         EXPECT_EQ(own.Checker->CheckWord(c.Word, false, nullptr, c.Language), c.Expected);
     }
+    own.Manager.SetUnaccentedFrenchCapitals(true);
+    EXPECT_EQ(own.Checker->CheckWord(u"ECOLE", false, nullptr, 1036), 0);
+    EXPECT_EQ(own.Checker->CheckWord(u"Ecole", false, nullptr, 1036), 0);
+    EXPECT_EQ(own.Checker->CheckWord(u"ecole", false, nullptr, 1036), 2);
 }
 
 TEST(SpellcheckerTest, IgnoreOptions)
