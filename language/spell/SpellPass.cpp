@@ -102,22 +102,22 @@ bool IsLetterAbbreviation(std::u16string_view word)
     return true;
 }
 
-/// The piece between separators that holds the offset.
+/// The segment between separators that holds the offset.
 void CutAtSeparators(std::u16string_view text, int32_t& start, int32_t& end, int32_t offset,
                      bool (*isSeparator)(char16_t))
 {
-    int32_t pieceStart = start;
+    int32_t segmentStart = start;
     for (int32_t i = start; i < end; ++i) {
         if (!isSeparator(text[size_t(i)]))
             continue;
         if (i < offset) {
-            pieceStart = i + 1;
+            segmentStart = i + 1;
         } else {
             end = i;
             break;
         }
     }
-    start = std::min(pieceStart, end);
+    start = std::min(segmentStart, end);
 }
 
 bool IsHyphen(char16_t c)
