@@ -5,6 +5,7 @@
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
 #include "docwindow/TRuler.h"
+#include "docwindow/spelling/SpellingTools.h"
 #include "editing/EditingServices.h"
 #include "editing/Services.h"
 #include "host/window/Input.h"
@@ -224,12 +225,14 @@ void InstallDefaultServices()
 {
     model::Services().Install(&DocFormFactory());
     editing::Services().Install(&WindowFacts());
+    Services().Install(&SpellingTools());
 }
 
 void UninstallDefaultServices()
 {
     model::Services().Uninstall(&DocFormFactory());
     editing::Services().Uninstall(&WindowFacts());
+    Services().Uninstall(&SpellingTools());
 }
 
 } // namespace docwindow

@@ -2,6 +2,7 @@
 
 #include "language/data/OverusedWords.h"
 #include "language/hyphenation/HyphManager.h"
+#include "language/spell/Spelling.h"
 
 #include "layout/Services.h"
 #include "platform/Services.h"
@@ -44,6 +45,7 @@ void InstallDefaultServices()
     layout::Services().Install(&GetHyphManager());
     static auto* peer = new TLanguageDataPeer;
     platform::Services().Install(peer);
+    InstallSpellingServices();
 }
 
 } // namespace language

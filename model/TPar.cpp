@@ -41,6 +41,8 @@ void TPar::SetListLabelReference(TPar* paragraph)
 
 void TPar::ContentChanged()
 {
+    // The spell marks and the checked span name offsets of the old content.
+    m_spellSynced = false;
     ClearFlag(ParFlag::Normalised);
     m_screenPositions.Free();
     RefreshPinnedText(this, false);
@@ -366,7 +368,7 @@ void TPar::SyncSpellState()
 bool TPar::IsSpellChecked(int32_t from, int32_t to) const
 {
     const uint32_t generation = Services().Spellcheck().Generation();
-    return generation == m_spellGeneration && from >= m_checkedStart && to <= m_checkedEnd;
+    return m_spellSynced && generation == m_spellGeneration && from >= m_checkedStart && to <= m_checkedEnd;
 }
 
 void TPar::AddCheckedSpan(int32_t from, int32_t to)

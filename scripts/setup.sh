@@ -50,6 +50,8 @@ packages=(
   qt6-multimedia-dev libcurl4-openssl-dev libssl-dev openssl python3
   # hyphenation patterns and thesauri seeded into the user's spelling folder (French, American English)
   hyphen-fr hyphen-en-us mythes-fr mythes-en-us
+  # spelling: the system's engine and the French and American English dictionaries seeded at start
+  libhunspell-dev hunspell-fr hunspell-en-us
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "language/data/LanguageFiles.h"
 #include "language/hyphenation/HyphPatterns.h"
+#include "language/spell/Spellchecker.h"
 
 #include "host/base/Utf.h"
 #include "host/locale/CaseMap.h"
@@ -28,38 +29,6 @@ static constexpr uint64_t MaxPatternFileBytes = 32u << 20;
 static int CompareWords(std::u16string_view a, std::u16string_view b)
 {
     return host::CompareLanguageText(a, b, SortLanguage, host::TCaseRule::Ignore);
-}
-
-/// The languages whose modules can be offered: a primary id matches every
-/// sub-language, the two Norwegian entries their full id only.
-static int SupportedIndex(uint16_t languageId)
-{
-    static constexpr uint16_t Supported[] = {2,  5,    6,    19, 9,  37, 12, 7,  8,  14, 60, 16, 118, 38,
-                                             39, 1044, 2068, 21, 22, 25, 26, 27, 36, 10, 29, 31, 34};
-    const bool norwegian = (languageId & 0x3FF) == 20;
-    for (int i = int(std::size(Supported)) - 1; i >= 0; --i)
-        if (norwegian ? Supported[i] == languageId : Supported[i] == (languageId & 0x3FF))
-            return i;
-    return -1;
-}
-
-/// The key under which a text language's checker is looked up.
-static uint16_t CheckerKey(uint16_t languageId)
-{
-    const uint16_t primary = languageId & 0x3FF;
-    const uint16_t sub = languageId >> 10;
-    switch (primary) {
-    case 9:
-        return uint16_t(primary | ((sub == 1 || sub == 13) ? 1 : 2) << 10);
-    case 20:
-    case 22:
-    case 60:
-        return languageId;
-    case 26:
-        return uint16_t(primary | ((sub == 1 || sub == 2 || sub == 4 || sub == 5 || sub == 6) ? 1 : 3) << 10);
-    default:
-        return uint16_t(primary | 1 << 10);
-    }
 }
 
 static std::vector<std::u16string> SplitStoredLines(std::u16string_view text)
@@ -245,11 +214,11 @@ TLangHyphData& THyphManager::Make(uint16_t key, bool withPatterns)
 
 TLangHyphData& THyphManager::GetLangData(uint16_t languageId)
 {
-    const uint16_t key = CheckerKey(languageId);
+    const uint16_t key = uint16_t(CheckerLanguageKey(languageId));
     for (size_t i = m_languages.size(); i-- > 0;)
         if (m_languages[i]->Lang() == key)
             return *m_languages[i];
-    if (SupportedIndex(languageId) < 0) {
+    if (SupportedLanguageIndex(languageId) < 0) {
         platform::QueueMessageBox(host::Utf16ToUtf8(u"Désolé, mais le module de Corvalen pour la coupe de "
                                                     u"mots ne prend pas encore en charge le \"" +
                                                     model::LanguageName(languageId) + u"\"."),

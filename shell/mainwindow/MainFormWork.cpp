@@ -24,7 +24,9 @@
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/TempFiles.h"
 #include "graphics/Environment.h"
+#include "language/spell/Spelling.h"
 #include "layout/FontManager.h"
+#include "layout/Painting.h"
 #include "layout/MemoryRelief.h"
 #include "shell/documents/Backups.h"
 #include "shell/statusbar/BackgroundCounts.h"
@@ -239,6 +241,30 @@ void TMainForm::ShowHiddenCaret()
 // ---------------------------------------------------------------------------------------------
 // Timers
 
+constexpr uint64_t SpellingStartDelayMs = 2000;
+
+// The spelling timer: the wavy underlines follow the options, the active document's typed word is
+// checked once it is old enough and its background pass goes on.
+static void RunSpellingStep()
+{
+    // Loading a dictionary holds the program up for a moment: not while its window is being shown
+    // and activated, but once it has been up for a little while.
+    static const uint64_t started = host::TickCount64();
+    if (host::TicksBetween(started, host::TickCount64()) < SpellingStartDelayMs)
+        return;
+    const bool waves = language::SpellingWavesShown();
+    TDoc* doc = GetActiveDoc();
+    // Turned on, the waves come as lines are painted: the view is painted again only for words
+    // already marked.
+    if (layout::PaintSettings().SpellingWaves != waves) {
+        layout::PaintSettings().SpellingWaves = waves;
+        if (doc && (!waves || language::HasSpellMarks(*doc)))
+            model::Services().View().RepaintView(*doc);
+    }
+    if (doc && language::SpellTimerTick(*doc))
+        model::Services().View().RepaintView(*doc);
+}
+
 void TMainForm::TimerTick(uintptr_t id)
 {
     switch (id) {
@@ -257,6 +283,7 @@ void TMainForm::TimerTick(uintptr_t id)
     case MainTimer::SpellCheck:
         if (m_statusBar)
             m_statusBar->BlinkGoal();
+        RunSpellingStep();
         break;
     case MainTimer::Document:
         RefreshDocumentInBackground();

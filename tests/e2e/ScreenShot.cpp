@@ -5,7 +5,8 @@
 // it prints the box of the pixels of a rectangle that differ between two pictures, with --shift the
 // vertical distance by which the content of a rectangle moved from one picture to the next, and
 // with --white the box of the pure white pixels (a page) of a rectangle; --digest prints a number
-// made from every pixel of a rectangle, which changes when any of them does.
+// made from every pixel of a rectangle, which changes when any of them does; --red prints the box of
+// the strongly red pixels of a rectangle (the wavy underlines of misspelt words).
 
 #include <QColor>
 #include <QHash>
@@ -159,8 +160,25 @@ static int PrintDigest(const char* file, int left, int top, int width, int heigh
     return 0;
 }
 
+// The box of the pixels of a rectangle that are clearly red.
+static int PrintRedBox(const char* file, int left, int top, int right, int bottom)
+{
+    QImage image;
+    if (!Load(image, file))
+        return 1;
+    PrintBox(std::max(left, 0), std::max(top, 0), std::min(right, image.width()),
+             std::min(bottom, image.height()), [&](int x, int y) {
+                 const QRgb p = image.pixel(x, y);
+                 return qRed(p) >= 180 && qGreen(p) <= 90 && qBlue(p) <= 90;
+             });
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 7 && QByteArray(argv[1]) == "--red")
+        return PrintRedBox(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                           std::atoi(argv[6]));
     if (argc == 7 && QByteArray(argv[1]) == "--dark")
         return CountDark(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                          std::atoi(argv[6]));
@@ -186,7 +204,8 @@ int main(int argc, char** argv)
                              "       corvalen_e2e_shot --digest FILE.png LEFT TOP WIDTH HEIGHT\n"
                              "       corvalen_e2e_shot --diff A.png B.png LEFT TOP RIGHT BOTTOM\n"
                              "       corvalen_e2e_shot --shift A.png B.png LEFT TOP RIGHT BOTTOM\n"
-                             "       corvalen_e2e_shot --white FILE.png LEFT TOP RIGHT BOTTOM\n");
+                             "       corvalen_e2e_shot --white FILE.png LEFT TOP RIGHT BOTTOM\n"
+                             "       corvalen_e2e_shot --red FILE.png LEFT TOP RIGHT BOTTOM\n");
         return 2;
     }
     QGuiApplication app(argc, argv);

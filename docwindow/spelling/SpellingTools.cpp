@@ -1,0 +1,139 @@
+#include "docwindow/spelling/SpellingTools.h"
+
+#include "docwindow/Services.h"
+#include "editing/Actions.h"
+#include "language/spell/Spelling.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TDocPosition.h"
+#include "model/TPar.h"
+
+#include "host/locale/Language.h"
+
+namespace docwindow {
+
+namespace {
+
+bool IsMarked(model::TDoc& doc, int32_t paragraph, int32_t offset, int32_t length)
+{
+    if (paragraph < 0 || paragraph >= doc.ParagraphCount())
+        return false;
+    for (const model::TSpellMark& mark : doc.Paragraph(paragraph)->SpellMarks())
+        if (mark.Start == offset && mark.End == offset + length && mark.Kind != 0x800000)
+            return true;
+    return false;
+}
+
+language::TSpellingWord ToSpellingWord(const TCheckedWord& word)
+{
+    language::TSpellingWord out;
+    out.Paragraph = word.Paragraph;
+    out.Offset = word.Offset;
+    out.Length = word.Length;
+    out.Text = word.Text;
+    out.Language = word.Language;
+    out.HasChecker = word.HasChecker;
+    out.Misspelt = word.Misspelled;
+    out.Doubled = word.Doubled;
+    return out;
+}
+
+class TSpellingTools final : public TLanguageTools {
+public:
+    void CheckWordAtCaret(model::TDoc& doc, bool) override { language::NoteTypedWord(doc); }
+
+    bool CheckPendingWord(model::TDoc& doc) override
+    {
+        int32_t paragraph = 0, offset = 0, length = 0;
+        if (!language::PendingWord(doc, paragraph, offset, length))
+            return true;
+        (void)language::CheckPendingWord(doc);
+        model::Services().View().RepaintView(doc);
+        return !IsMarked(doc, paragraph, offset, length);
+    }
+
+    bool PendingMisspelledWord(model::TDoc& doc, model::TDocRange& range) override
+    {
+        int32_t paragraph = 0, offset = 0, length = 0;
+        if (!language::PendingWord(doc, paragraph, offset, length))
+            return false;
+        model::MakeRangeInParagraph(paragraph, offset, offset + length, range);
+        return true;
+    }
+
+    TCheckedWord WordAtCaret(model::TDoc& doc) override
+    {
+        const language::TSpellingWord found = language::CheckWordAtCaret(doc);
+        TCheckedWord word;
+        word.Paragraph = found.Paragraph;
+        word.Offset = found.Offset;
+        word.Length = found.Length;
+        word.Text = found.Text;
+        word.Misspelled = found.Misspelt;
+        word.Doubled = found.Doubled;
+        word.HasChecker = found.HasChecker;
+        word.Language = found.Language;
+        word.Suggestions = found.Suggestions;
+        m_lastLanguage = found.Language;
+        return word;
+    }
+
+    bool AutocorrectTyped(model::TDoc&, char16_t) override { return false; }
+
+    std::vector<std::u16string> UserDictionaries() override
+    {
+        return language::PersonalDictionaries(m_lastLanguage);
+    }
+
+    std::vector<uint32_t> LanguageHistory() override { return {}; }
+
+    std::u16string LanguageName(uint32_t language) override
+    {
+        return host::LanguageDisplayName(uint16_t(language));
+    }
+
+    void ReplaceWord(model::TDoc& doc, const TCheckedWord& word, std::u16string_view replacement) override
+    {
+        if (word.Length <= 0 || word.Paragraph < 0 || word.Paragraph >= doc.ParagraphCount())
+            return;
+        model::TDocRange range;
+        model::MakeRangeInParagraph(word.Paragraph, word.Offset, word.Offset + word.Length, range);
+        if (word.Doubled) {
+            // The repeated word goes with the spaces before it.
+            int32_t start = word.Offset;
+            model::TParText text(*doc.Paragraph(word.Paragraph));
+            while (start > 0 && text[start - 1] == u' ')
+                --start;
+            model::MakeRangeInParagraph(word.Paragraph, start, word.Offset + word.Length, range);
+            editing::actions::ReplaceText(doc, range, u"");
+            return;
+        }
+        editing::actions::ReplaceText(doc, range, replacement);
+    }
+
+    void AddToDictionary(const TCheckedWord& word, int32_t dictionary) override
+    {
+        (void)language::AddToDictionary(ToSpellingWord(word), dictionary);
+    }
+
+    // FIXME: the personal dictionary's editor comes with the string-list editor.
+    void EditDictionary(const TCheckedWord&, int32_t) override {}
+    // FIXME: autocorrect entries come with the autocorrect lists.
+    void AddAutocorrectEntry(const TCheckedWord&, std::u16string_view) override {}
+    // FIXME: the text language choice comes with the language dialogs.
+    void SetWordLanguage(model::TDoc&, uint32_t) override {}
+
+private:
+    uint32_t m_lastLanguage = 1036;
+};
+
+} // namespace
+
+TLanguageTools& SpellingTools()
+{
+    static auto* tools = new TSpellingTools;
+    return *tools;
+}
+
+} // namespace docwindow

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+namespace language {
+
+/// A document's background spell check and the word being typed, kept by the language tools
+/// under the document's construction number.
+struct TDocSpellState {
+    /// 0 never started, 1 off, 2 finished clean, 3 finished with text no checker serves,
+    /// 4 finished with misspelt words, 5 running.
+    uint8_t State = 0;
+    bool MisspeltFound = false;
+    bool NoCheckerFound = false;
+    /// A pass started while checking was off: the view is painted again when it ends.
+    bool RestartedWhileOff = false;
+    /// Where the background pass goes on.
+    int32_t NextParagraph = 0;
+    int32_t NextOffset = 0;
+    /// The word being typed, checked once the user has moved on from it.
+    bool PendingWord = false;
+    int32_t PendingParagraph = 0;
+    int32_t PendingOffset = 0;
+    int32_t PendingLength = 0;
+    uint64_t PendingTime = 0;
+    /// Set while a pass runs over the document.
+    bool Busy = false;
+    /// The checkers' generation the pass started in: a newer one starts it again.
+    uint32_t Generation = 0;
+};
+
+} // namespace language

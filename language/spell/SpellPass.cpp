@@ -1,0 +1,644 @@
+#include "language/spell/SpellPass.h"
+
+#include "language/spell/Spellchecker.h"
+#include "language/spell/SpellcheckManager.h"
+
+#include "model/CharSets.h"
+#include "model/TDoc.h"
+#include "model/TDocPosition.h"
+#include "model/TPar.h"
+
+#include "host/base/TickClock.h"
+#include "host/locale/CaseMap.h"
+#include "host/locale/Collation.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace language {
+
+namespace {
+
+constexpr int32_t SliceLength = 32;
+constexpr int32_t MisspeltKind = 255;
+constexpr int32_t NoCheckerKind = 0x800000;
+constexpr uint32_t UnspecifiedLanguage = 1024;
+
+bool IsStripChar(char16_t c)
+{
+    switch (c) {
+    case u'"':
+    case u'\'':
+    case u'`':
+    case 0x201E:
+    case 0x2018:
+    case 0x2019:
+    case 0x201C:
+    case 0x201D:
+    case 0xAB:
+    case 0xBB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsWordPart(char16_t c)
+{
+    return host::IsAlphaNumericChar(c) || c == u'-' || c == 12 || c == u'.' || c == 15 || c == u'_' ||
+           IsApostropheCharW(c);
+}
+
+bool IsPlainWordPart(char16_t c)
+{
+    return host::IsAlphaNumericChar(c) || c == 15 || c == u'_' || IsApostropheCharW(c);
+}
+
+bool IsWhite(char16_t c)
+{
+    return model::SpaceChars().Contains(c) || (c >= 2 && c <= 9);
+}
+
+bool IsInteger(std::u16string_view text)
+{
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+/// Strips the characters a word never starts or ends with; `trailingPoints` also takes
+/// points off the end.
+void StripEnds(std::u16string_view text, int32_t& start, int32_t& end, bool trailingPoints)
+{
+    auto leading = [](char16_t c) {
+        return c == u'-' || c == 12 || c == u'.' || c == 15 || IsStripChar(c);
+    };
+    auto trailing = [&](char16_t c) {
+        return c == u'-' || c == 12 || c == 15 || IsStripChar(c) || (trailingPoints && c == u'.');
+    };
+    while (start < end && leading(text[size_t(start)]))
+        ++start;
+    while (end > start && trailing(text[size_t(end - 1)]))
+        --end;
+}
+
+bool IsLetterAbbreviation(std::u16string_view word)
+{
+    int32_t start = 0;
+    int32_t end = int32_t(word.size());
+    StripEnds(word, start, end, false);
+    const std::u16string_view core = word.substr(size_t(start), size_t(end - start));
+    if (core.empty() || core.back() != u'.')
+        return false;
+    size_t i = 0;
+    while (i < core.size()) {
+        if (core[i] == u'.' || core[i] == u'-')
+            return false;
+        ++i;
+        if (i >= core.size() || (core[i] != u'.' && core[i] != u'-'))
+            return false;
+        while (i < core.size() && (core[i] == u'.' || core[i] == u'-'))
+            ++i;
+    }
+    return true;
+}
+
+/// The segment between separators that holds the offset.
+void CutAtSeparators(std::u16string_view text, int32_t& start, int32_t& end, int32_t offset,
+                     bool (*isSeparator)(char16_t))
+{
+    int32_t segmentStart = start;
+    for (int32_t i = start; i < end; ++i) {
+        if (!isSeparator(text[size_t(i)]))
+            continue;
+        if (i < offset) {
+            segmentStart = i + 1;
+        } else {
+            end = i;
+            break;
+        }
+    }
+    start = std::min(segmentStart, end);
+}
+
+bool IsHyphen(char16_t c)
+{
+    return c == u'-' || c == 12;
+}
+
+bool IsPoint(char16_t c)
+{
+    return c == u'.';
+}
+
+struct TCutter {
+    TSpellcheckManager& Manager;
+    model::TDoc& Doc;
+    std::u16string_view Text;
+    int32_t Offset;
+    uint32_t Language;
+    TSpellchecker* Checker = nullptr;
+
+    std::u16string TextOf(int32_t start, int32_t end) const
+    {
+        TCheckWord word;
+        word.Offset = start;
+        word.Length = end - start;
+        return CheckText(Text, word);
+    }
+
+    bool Correct(std::u16string_view word) const
+    {
+        return !word.empty() && Checker->CheckWord(word, true, nullptr, Language) == CheckResult::Correct;
+    }
+
+    // A hyphenated compound stays whole when the checker takes it, or when two of its parts are
+    // wrong (it is flagged whole); made of correct parts it is cut, each part checking alone.
+    bool KeepCompoundWhole(std::u16string_view word) const
+    {
+        if (word.size() < 3)
+            return Correct(word);
+        if (Correct(word))
+            return true;
+        int wrongParts = 0;
+        bool allCorrect = true;
+        size_t start = 0;
+        while (start <= word.size()) {
+            size_t end = word.find(u'-', start);
+            if (end == std::u16string_view::npos)
+                end = word.size();
+            const std::u16string_view part = word.substr(start, end - start);
+            const bool good = Correct(part);
+            allCorrect &= good;
+            wrongParts += !part.empty() && !good;
+            start = end + 1;
+        }
+        if (allCorrect)
+            return false;
+        if (wrongParts >= 2)
+            return true;
+        std::vector<std::u16string> suggestions;
+        (void)Checker->CheckWord(word, false, &suggestions, Language);
+        return !suggestions.empty();
+    }
+
+    void Cut(int32_t& start, int32_t& end)
+    {
+        start = end = Offset;
+        while (start > 0 && IsWordPart(Text[size_t(start - 1)]))
+            --start;
+        while (end < int32_t(Text.size()) && IsWordPart(Text[size_t(end)]))
+            ++end;
+        Checker = Manager.GetChecker(Language, true);
+        if (!Checker) {
+            start = end = Offset;
+            while (start > 0 && IsPlainWordPart(Text[size_t(start - 1)]))
+                --start;
+            while (end < int32_t(Text.size()) && IsPlainWordPart(Text[size_t(end)]))
+                ++end;
+            return;
+        }
+        std::u16string word = TextOf(start, end);
+        if (std::all_of(word.begin(), word.end(), [](char16_t c) { return c == u'-' || c == u'.'; })) {
+            end = start;
+            return;
+        }
+        // A single point after a word ends the sentence: it is not part of the word, even for an
+        // engine that takes words with a point after them.
+        if (word.size() > 1 && word.back() == u'.' && std::count(word.begin(), word.end(), u'.') == 1 &&
+            Correct(word.substr(0, word.size() - 1))) {
+            StripEnds(Text, start, end, true);
+            return;
+        }
+        if (Correct(word))
+            return;
+        const size_t before = word.size();
+        StripEnds(Text, start, end, false);
+        word = TextOf(start, end);
+        if (word.empty() || Offset < start || Offset > end)
+            return;
+        if (word.size() != before && Correct(word))
+            return;
+        if (Correct(word + u"."))
+            return;
+        const bool apostrophes = std::any_of(word.begin(), word.end(), IsApostropheCharW);
+        const bool hyphens = word.find(u'-') != std::u16string::npos;
+        const bool points = word.find(u'.') != std::u16string::npos;
+        const uint32_t primary = Language & 0x3FF;
+        if (apostrophes && (primary == 12 || primary == 16)) {
+            if (hyphens && KeepCompoundWhole(word))
+                return;
+            CutAtSeparators(Text, start, end, Offset, IsApostropheCharW);
+            word = TextOf(start, end);
+        }
+        if (word.find(u'-') != std::u16string::npos) {
+            if (KeepCompoundWhole(word))
+                return;
+            CutAtSeparators(Text, start, end, Offset, IsHyphen);
+            word = TextOf(start, end);
+        }
+        const auto pointCount = std::count(word.begin(), word.end(), u'.');
+        if (points && pointCount == 1 && word.back() == u'.' && !Correct(word)) {
+            StripEnds(Text, start, end, true);
+        } else if (pointCount > 1 && !Correct(word)) {
+            if (word.find(u"...") != std::u16string::npos) {
+                CutAtSeparators(Text, start, end, Offset, IsPoint);
+            } else {
+                int32_t strippedEnd = end;
+                int32_t strippedStart = start;
+                StripEnds(Text, strippedStart, strippedEnd, true);
+                const std::u16string stripped = TextOf(strippedStart, strippedEnd);
+                if ((!stripped.empty() && Correct(stripped)) || !IsLetterAbbreviation(word)) {
+                    start = strippedStart;
+                    end = strippedEnd;
+                }
+            }
+        }
+        StripEnds(Text, start, end, false);
+    }
+};
+
+std::unordered_map<uint32_t, TDocSpellState>& SpellStates()
+{
+    static std::unordered_map<uint32_t, TDocSpellState> states;
+    return states;
+}
+
+std::u16string ParagraphText(const model::TPar& par)
+{
+    model::TParText text(par);
+    return std::u16string(text.Data(), size_t(par.Length()));
+}
+
+/// Up to `count` words before (backward) or after the span, nearest first, separated by spaces.
+std::vector<std::u16string> NeighbourWords(std::u16string_view text, int32_t start, int32_t end,
+                                           int32_t count, bool backward)
+{
+    std::vector<std::u16string> out;
+    int32_t i = backward ? start : end;
+    while (int32_t(out.size()) < count) {
+        if (backward) {
+            while (i > 0 && model::SpaceChars().Contains(text[size_t(i - 1)]))
+                --i;
+            const int32_t wordEnd = i;
+            while (i > 0 && IsWordPart(text[size_t(i - 1)]))
+                --i;
+            if (i == wordEnd)
+                break;
+            out.push_back(NormalizeWordW(text.substr(size_t(i), size_t(wordEnd - i))));
+        } else {
+            while (i < int32_t(text.size()) && model::SpaceChars().Contains(text[size_t(i)]))
+                ++i;
+            const int32_t wordStart = i;
+            while (i < int32_t(text.size()) && IsWordPart(text[size_t(i)]))
+                ++i;
+            if (i == wordStart)
+                break;
+            out.push_back(NormalizeWordW(text.substr(size_t(wordStart), size_t(i - wordStart))));
+        }
+    }
+    return out;
+}
+
+bool SameIgnoringCase(std::u16string_view a, std::u16string_view b, uint32_t language)
+{
+    return a.size() == b.size() &&
+           host::CompareLanguageText(a, b, uint16_t(language), host::TCaseRule::Ignore) == 0;
+}
+
+/// The word before `word` when only spaces (one or more) separate them.
+TCheckWord PreviousWord(TSpellcheckManager& manager, model::TDoc& doc, std::u16string_view text,
+                        const TCheckWord& word)
+{
+    int32_t i = word.Offset;
+    while (i > 0 && text[size_t(i - 1)] == u' ')
+        --i;
+    if (i == word.Offset || i == 0)
+        return {};
+    uint32_t language = 0;
+    TCheckWord previous = GetCheckWordAt(manager, doc, word.Paragraph, text, i - 1, language);
+    if (previous.Length == 0 || previous.Address || previous.End() != i)
+        return {};
+    return previous;
+}
+
+/// Words that a language repeats on purpose ("nous nous sommes vus").
+bool IsUsualRepetition(std::u16string_view word, uint32_t language)
+{
+    static constexpr std::u16string_view French[] = {u"nous", u"vous"};
+    static constexpr std::u16string_view English[] = {u"had", u"that"};
+    auto contains = [&](const auto& list) {
+        for (std::u16string_view entry : list)
+            if (SameIgnoringCase(entry, word, language))
+                return true;
+        return false;
+    };
+    switch (language & 0x3FF) {
+    case 12:
+        return contains(French);
+    case 9:
+        return contains(English);
+    default:
+        return false;
+    }
+}
+
+/// Whether a correct word repeats the word before it ("le le") in a way the checker rejects.
+bool IsDoubledWord(TSpellcheckManager& manager, model::TDoc& doc, std::u16string_view text,
+                   const TCheckWord& word, std::u16string_view wordText, TSpellchecker& checker,
+                   uint32_t language)
+{
+    if (!(manager.Options() & SpellOption::RepeatedWords))
+        return false;
+    const TCheckWord previous = PreviousWord(manager, doc, text, word);
+    if (previous.Length == 0)
+        return false;
+    const std::u16string previousText = CheckText(text, previous);
+    if (IsInteger(previousText) || !SameIgnoringCase(previousText, wordText, language) ||
+        IsUsualRepetition(wordText, language))
+        return false;
+    const std::u16string joined =
+        previousText + std::u16string(size_t(word.Offset - previous.End()), u' ') + std::u16string(wordText);
+    if (checker.Lookup(NormalizeWordW(joined), nullptr, language) != CheckResult::Wrong)
+        return false;
+    return !checker.CheckInContext(
+        joined, NeighbourWords(text, previous.Offset, word.End(), checker.ContextWords(), true),
+        NeighbourWords(text, previous.Offset, word.End(), checker.ContextWords(), false), language);
+}
+
+/// Walks the words of one paragraph from `from` to `to` and marks the wrong ones.
+void CheckWords(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, std::u16string_view text,
+                int32_t from, int32_t to)
+{
+    model::TPar& par = *doc.Paragraph(paragraph);
+    TDocSpellState& state = SpellStateOf(doc);
+    int32_t cursor = from;
+    while (cursor < to) {
+        uint32_t language = 0;
+        const TCheckWord word = GetCheckWordAt(manager, doc, paragraph, text, cursor, language);
+        if (word.Length == 0) {
+            ++cursor;
+            continue;
+        }
+        if (word.Offset < cursor) {
+            cursor = std::max(word.End(), cursor + 1);
+            continue;
+        }
+        cursor = word.End();
+        if (word.Address)
+            continue;
+        if (language == UnspecifiedLanguage) {
+            state.NoCheckerFound = true;
+            continue;
+        }
+        TSpellchecker* checker = manager.GetChecker(language, true);
+        if (!checker) {
+            par.AddSpellMark(word.Offset, word.End(), NoCheckerKind);
+            state.NoCheckerFound = true;
+            continue;
+        }
+        const std::u16string wordText = CheckText(text, word);
+        if (wordText.empty())
+            continue;
+        // The word being typed waits until the user has moved on from it.
+        if (state.PendingWord && state.PendingParagraph == paragraph && state.PendingOffset == word.Offset)
+            continue;
+        model::TDocSpan span;
+        model::MakePosition(paragraph, word.Offset, span.Position);
+        span.Length = word.Length;
+        if (doc.IsEnumerator(span))
+            continue;
+        int result = checker->CheckWord(wordText, true, nullptr, language);
+        if (result == CheckResult::Wrong &&
+            checker->CheckInContext(
+                wordText, NeighbourWords(text, word.Offset, word.End(), checker->ContextWords(), true),
+                NeighbourWords(text, word.Offset, word.End(), checker->ContextWords(), false), language))
+            result = CheckResult::Correct;
+        if (result == CheckResult::Correct &&
+            IsDoubledWord(manager, doc, text, word, wordText, *checker, language))
+            result = CheckResult::Wrong;
+        if (result != CheckResult::Correct) {
+            par.AddSpellMark(word.Offset, word.End(), MisspeltKind);
+            state.MisspeltFound = true;
+        }
+    }
+}
+
+/// The range widened to whole words (white space bounds a word here).
+void WidenToWords(std::u16string_view text, int32_t& from, int32_t& to)
+{
+    const int32_t length = int32_t(text.size());
+    from = std::clamp(from, 0, length);
+    to = std::clamp(to, from, length);
+    while (from > 0 && !IsWhite(text[size_t(from - 1)]))
+        --from;
+    while (to < length && !IsWhite(text[size_t(to)]))
+        ++to;
+}
+
+int32_t CheckRangeOf(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t from,
+                     int32_t to)
+{
+    model::TPar* par = doc.Paragraph(paragraph);
+    const std::u16string text = ParagraphText(*par);
+    WidenToWords(text, from, to);
+    par->SyncSpellState();
+    CheckWords(manager, doc, paragraph, text, from, to);
+    par->AddCheckedSpan(from, to);
+    return to;
+}
+
+} // namespace
+
+std::u16string CheckText(std::u16string_view paragraphText, const TCheckWord& word)
+{
+    std::u16string out;
+    const int32_t end = std::min<int32_t>(word.End(), int32_t(paragraphText.size()));
+    for (int32_t i = std::max(word.Offset, 0); i < end; ++i) {
+        const char16_t c = paragraphText[size_t(i)];
+        if (c == 15)
+            continue;
+        out.push_back(c == 12 ? u'-' : c);
+    }
+    return out;
+}
+
+TCheckWord GetCheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph,
+                          std::u16string_view text, int32_t offset, uint32_t& language)
+{
+    TCheckWord word;
+    word.Paragraph = paragraph;
+    offset = std::clamp(offset, 0, int32_t(text.size()));
+    if (manager.Options() & SpellOption::SkipAddresses) {
+        model::TDocPosition position;
+        model::MakePosition(paragraph, offset, position);
+        model::TDocSpan span = doc.GetWebAddressAt(position);
+        if (span.Length == 0)
+            span = doc.GetFilePathAt(position);
+        if (span.Length > 0) {
+            word.Offset = span.Position.Offset;
+            word.Length = span.Length;
+            word.Address = true;
+            return word;
+        }
+    }
+    int32_t start = offset;
+    while (start > 0 && IsWordPart(text[size_t(start - 1)]))
+        --start;
+    language = doc.LanguageAt(paragraph, start + 1);
+    TCutter cutter{manager, doc, text, offset, language};
+    int32_t end = start;
+    cutter.Cut(start, end);
+    word.Offset = start;
+    word.Length = end - start;
+    if (word.Length > 0 && (offset < word.Offset || offset > word.End()))
+        word.Length = 0;
+    return word;
+}
+
+TDocSpellState& SpellStateOf(const model::TDoc& doc)
+{
+    return SpellStates()[doc.ConstructionNumber()];
+}
+
+void CheckParagraphRange(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t from,
+                         int32_t to)
+{
+    if (paragraph < 0 || paragraph >= doc.ParagraphCount())
+        return;
+    (void)CheckRangeOf(manager, doc, paragraph, from, to);
+}
+
+bool CheckInBackground(TSpellcheckManager& manager, model::TDoc& doc, uint64_t budgetMs, bool* marked)
+{
+    TDocSpellState& state = SpellStateOf(doc);
+    if (state.State != 5 || state.Busy)
+        return state.State != 5;
+    // Cleared however the pass ends, so that a failed check never leaves the document busy for good.
+    struct TBusyScope {
+        bool& Busy;
+        explicit TBusyScope(bool& busy) : Busy(busy) { Busy = true; }
+        ~TBusyScope() { Busy = false; }
+    } busy(state.Busy);
+    const uint64_t start = host::TickCount64();
+    do {
+        if (state.NextParagraph >= doc.ParagraphCount())
+            break;
+        model::TPar* par = doc.Paragraph(state.NextParagraph);
+        const int32_t length = par->Length();
+        const int32_t from = std::min(state.NextOffset, length);
+        const int32_t to = std::min(length, from + SliceLength);
+        int32_t reached = to;
+        if (!par->IsSpellChecked(from, std::min(from + 1, length))) {
+            const size_t before =
+                par->SpellGeneration() == manager.Generation() ? par->SpellMarks().size() : 0;
+            reached = std::max(to, CheckRangeOf(manager, doc, state.NextParagraph, from, to));
+            if (marked && par->SpellMarks().size() > before)
+                *marked = true;
+        } else
+            reached = std::max(to, par->CheckedEnd());
+        const uint32_t marks = par->SpellGeneration() == manager.Generation() ? par->SpellMarkWord() : 0;
+        state.MisspeltFound |= (marks & 0x80000000u) != 0;
+        state.NoCheckerFound |= (marks & 0x40000000u) != 0;
+        state.NextOffset = reached;
+        if (reached >= length) {
+            ++state.NextParagraph;
+            state.NextOffset = 0;
+        }
+    } while (host::TicksBetween(start, host::TickCount64()) < budgetMs);
+    if (state.NextParagraph < doc.ParagraphCount())
+        return false;
+    state.State = state.MisspeltFound ? 4 : state.NoCheckerFound ? 3 : 2;
+    return true;
+}
+
+void RestartSpellcheck(model::TDoc& doc)
+{
+    TDocSpellState& state = SpellStateOf(doc);
+    state.MisspeltFound = false;
+    state.NoCheckerFound = false;
+    if (state.State == 1)
+        state.RestartedWhileOff = true;
+    state.State = 5;
+    state.NextParagraph = 0;
+    state.NextOffset = 0;
+}
+
+void NoteTypedWord(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t offset)
+{
+    if (!(manager.Options() & SpellOption::AsYouType) || paragraph < 0 || paragraph >= doc.ParagraphCount())
+        return;
+    const std::u16string text = ParagraphText(*doc.Paragraph(paragraph));
+    uint32_t language = 0;
+    const TCheckWord word = GetCheckWordAt(manager, doc, paragraph, text, offset, language);
+    TDocSpellState& state = SpellStateOf(doc);
+    state.PendingWord = word.Length > 0;
+    if (!state.PendingWord)
+        return;
+    state.PendingParagraph = paragraph;
+    state.PendingOffset = word.Offset;
+    state.PendingLength = word.Length;
+    state.PendingTime = host::TickCount64();
+}
+
+bool CheckPendingWord(TSpellcheckManager& manager, model::TDoc& doc)
+{
+    TDocSpellState& state = SpellStateOf(doc);
+    if (!state.PendingWord)
+        return false;
+    state.PendingWord = false;
+    if (state.PendingParagraph < doc.ParagraphCount()) {
+        model::TPar* par = doc.Paragraph(state.PendingParagraph);
+        const int32_t from = std::min(state.PendingOffset, par->Length());
+        const int32_t to = std::min(state.PendingOffset + state.PendingLength, par->Length());
+        // The span already counts as checked: only this word is looked at again.
+        par->SyncSpellState();
+        const std::u16string text = ParagraphText(*par);
+        CheckWords(manager, doc, state.PendingParagraph, text, from, std::max(from + 1, to));
+    }
+    RestartSpellcheck(doc);
+    return true;
+}
+
+TCaretWord CheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t offset)
+{
+    TCaretWord out;
+    if (paragraph < 0 || paragraph >= doc.ParagraphCount())
+        return out;
+    const std::u16string text = ParagraphText(*doc.Paragraph(paragraph));
+    uint32_t language = 0;
+    TCheckWord word = GetCheckWordAt(manager, doc, paragraph, text, offset, language);
+    if (word.Length == 0) {
+        int32_t back = offset;
+        while (back > 0 && !IsPlainWordPart(text[size_t(back - 1)]))
+            --back;
+        if (back < offset && back > 0)
+            word = GetCheckWordAt(manager, doc, paragraph, text, back, language);
+    }
+    if (word.Length == 0 || word.Address)
+        return out;
+    out.Word = word;
+    out.Text = CheckText(text, word);
+    out.Language = language;
+    if (language == UnspecifiedLanguage)
+        return out;
+    TSpellchecker* checker =
+        manager.SupportsLanguage(language) ? manager.GetChecker(language, true) : nullptr;
+    out.HasChecker = checker != nullptr;
+    if (!checker)
+        return out;
+    out.Misspelt =
+        checker->CheckWord(out.Text, true, &out.Suggestions, language) == CheckResult::Wrong &&
+        !checker->CheckInContext(
+            out.Text, NeighbourWords(text, word.Offset, word.End(), checker->ContextWords(), true),
+            NeighbourWords(text, word.Offset, word.End(), checker->ContextWords(), false), language);
+    if (!out.Misspelt && IsDoubledWord(manager, doc, text, word, out.Text, *checker, language)) {
+        out.Misspelt = true;
+        out.Doubled = true;
+        out.Suggestions.clear();
+    }
+    if (!out.Misspelt)
+        out.Suggestions.clear();
+    return out;
+}
+
+} // namespace language

@@ -1,0 +1,152 @@
+#pragma once
+
+// One spell checker: one language, its description file, its lexicons or the system engine.
+
+#include "host/base/TResult.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+class TSpellEngine;
+}
+
+namespace language {
+
+class TSpellcheckLexicon;
+class TSpellcheckManager;
+
+/// Results of a word check.
+namespace CheckResult {
+enum : int { Correct = 0, Forced = 1, Wrong = 2 };
+}
+
+/// Bits of the spell-check option word ("SCFlags").
+namespace SpellOption {
+enum : uint32_t {
+    IgnoreInitialCapital = 0x01,
+    IgnoreCapitals = 0x02,
+    IgnoreDigits = 0x04,
+    IgnoreMixedCase = 0x08,
+    SkipAddresses = 0x10,
+    MatchCase = 0x20,
+    RepeatedWords = 0x40,
+    AsYouType = 0x80,
+    ShowWaves = 0x100,
+};
+}
+
+/// One lexicon file named by the description, with the lexicon loaded for it (not owned: the
+/// manager shares lexicons between checkers).
+struct TLexiconEntry {
+    std::u16string Path;
+    TSpellcheckLexicon* Lexicon = nullptr;
+};
+
+/// A spell checker for one language, made by the manager for one description file (".cvk") and
+/// owned by it. Words are UTF-16; a word that the language's code page cannot hold is not checked.
+class TSpellchecker {
+public:
+    TSpellchecker(TSpellcheckManager& manager, std::u16string descriptionPath);
+    ~TSpellchecker();
+    TSpellchecker(const TSpellchecker&) = delete;
+    TSpellchecker& operator=(const TSpellchecker&) = delete;
+
+    /// Reads the description; false (nothing said) when it cannot be read.
+    bool LoadDescription();
+    /// Writes the description through a temporary file; an error says why it failed.
+    host::TStatus SaveDescription();
+    /// Opens the lexicons or the engine; false when the checker cannot start.
+    bool Initialize();
+    void Shutdown();
+    /// Starts a started checker again, keeping its ignored words.
+    void ReloadLexicons();
+    void ClearCaches();
+
+    /// 0 correct, 1 wrong with a forced replacement (the only suggestion), 2 wrong. With a list,
+    /// a wrong word gets its suggestions, best first.
+    int CheckWord(std::u16string_view word, bool useCache, std::vector<std::u16string>* suggestions,
+                  uint32_t textLanguage);
+    /// The decision on a normalised word, without the ignore options and the cache.
+    int Lookup(std::u16string_view word, std::vector<std::u16string>* suggestions, uint32_t language);
+    /// Whether the word is correct together with its neighbours (multi-word entries such as
+    /// "New York"); the neighbours are given nearest first.
+    bool CheckInContext(std::u16string_view word, const std::vector<std::u16string>& before,
+                        const std::vector<std::u16string>& after, uint32_t language);
+
+    void IgnoreAll(std::u16string_view word);
+    bool IsIgnored(std::u16string_view word) const;
+    /// Adds a word to a personal dictionary (-1: a new one is made first); false when it cannot.
+    bool AddToLexicon(std::u16string_view word, int32_t dictionary);
+    void AddChangeAll(std::u16string_view word, std::u16string_view replacement);
+    /// The full path of the first free "Mon dictionnaire %d.tlx" in the spell-check folder.
+    std::u16string NewPersonalLexiconName() const;
+
+    const std::u16string& DescriptionPath() const { return m_descriptionPath; }
+    bool DescriptionLoaded() const { return m_descriptionLoaded; }
+    bool Initialized() const { return m_initialized; }
+    bool UsesEngine() const { return m_usesEngine; }
+    bool UtfDictionaries() const { return m_utfDictionaries; }
+    bool Modified() const { return m_modified; }
+    uint32_t Language() const { return m_language; }
+    uint16_t CodePage() const { return m_codePage; }
+    int32_t ContextWords() const { return m_contextWords; }
+    const std::vector<TLexiconEntry>& FixedLexicons() const { return m_fixed; }
+    const std::vector<TLexiconEntry>& EditableLexicons() const { return m_editable; }
+    /// Look-up order: fixed lexicons last first, editable ones last first, ignored words.
+    const std::vector<TSpellcheckLexicon*>& Lexicons() const { return m_lexicons; }
+
+private:
+    void LoadLexicon(std::vector<TLexiconEntry>& list, size_t index, bool editable);
+    void ReleaseLexicon(TSpellcheckLexicon* lexicon);
+    void NoteEntryWords(std::u16string_view entry);
+    bool LookupWithVariants(std::u16string_view word, uint32_t language);
+    bool LookupInLexicons(std::u16string_view word, std::vector<std::u16string>* collect);
+    bool EngineSpell(std::u16string_view word) const;
+    void BuildSuggestions(std::u16string_view word, std::vector<std::u16string>& out, uint32_t language);
+
+    TSpellcheckManager& m_manager;
+    std::u16string m_descriptionPath;
+    bool m_descriptionLoaded = false;
+    bool m_initialized = false;
+    bool m_modified = false;
+    bool m_usesEngine = false;
+    bool m_utfDictionaries = true;
+    bool m_collectsWords = true;
+    uint32_t m_language = 0;
+    uint16_t m_codePage = 1252;
+    int32_t m_contextWords = 3;
+    int32_t m_currentPersonalLexicon = -1;
+    std::vector<TLexiconEntry> m_fixed;
+    std::vector<TLexiconEntry> m_editable;
+    std::vector<TSpellcheckLexicon*> m_lexicons;
+    std::unique_ptr<TSpellcheckLexicon> m_ignoreAll;
+    std::map<std::u16string, std::u16string> m_changeAll;
+    std::unique_ptr<host::TSpellEngine> m_engine;
+    std::set<std::u16string> m_correctCache;
+};
+
+// Helpers of the word check, shared with the tokenizer.
+bool IsApostropheCharW(char16_t c);
+/// Apostrophe characters become "'", the no-break hyphen "-".
+std::u16string NormalizeWordW(std::u16string_view word);
+/// Every character a digit, "-" or "." (the empty word too).
+bool IsNumberLike(std::u16string_view word);
+/// The value of a word of capital Roman digits; 0 when it is not one.
+int32_t RomanValue(std::u16string_view word);
+bool HasIrregularCapitals(std::u16string_view word);
+/// True when the typed word may stand for the entry: identical, or the entry in lower case, or the
+/// word in capitals, without irregular capitals in the word.
+bool CaseCompatible(std::u16string_view typed, std::u16string_view entry);
+/// Languages whose checkers are looked up together: English by region, a few by full id, the
+/// rest by primary language.
+uint32_t CheckerLanguageKey(uint32_t language);
+/// The index of a language in the table of languages a checker can be had for; -1 when absent.
+int32_t SupportedLanguageIndex(uint32_t language);
+
+} // namespace language

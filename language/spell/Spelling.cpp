@@ -1,0 +1,207 @@
+#include "language/spell/Spelling.h"
+
+#include "language/spell/SpellLexicon.h"
+#include "language/spell/SpellPass.h"
+#include "language/spell/Spellchecker.h"
+#include "language/spell/SpellcheckManager.h"
+
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
+#include "layout/Services.h"
+#include "layout/SpellingChecks.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "platform/Services.h"
+#include "platform/ui/SpellCheckPause.h"
+
+#include "host/base/TickClock.h"
+
+namespace language {
+
+namespace {
+
+bool& PausedFlag()
+{
+    static bool paused = false;
+    return paused;
+}
+
+bool AsYouType()
+{
+    return !PausedFlag() && (GetSpellcheckManager().Options() & SpellOption::AsYouType) != 0;
+}
+
+class TParagraphFacts final : public model::TSpellcheckFacts {
+public:
+    uint32_t Generation() const override
+    {
+        return HasSpellcheckManager() ? GetSpellcheckManager().Generation() : 1;
+    }
+    int32_t DictionaryCount() const override { return 0; }
+};
+
+class TPainterChecks final : public layout::TSpellingChecks {
+public:
+    void CheckRange(model::TDoc& doc, int32_t paragraph, int32_t from, int32_t to) override
+    {
+        CheckParagraphRange(GetSpellcheckManager(), doc, paragraph, from, to);
+    }
+};
+
+class TEditingLanguage final : public editing::TLanguageTools {
+public:
+    void RestartSpellcheck(model::TDoc& doc) override { language::RestartSpellcheck(doc); }
+    uint32_t KeyboardLanguage() const override { return 0; }
+};
+
+class TPause final : public platform::TSpellCheckPause {
+public:
+    bool CheckerExists() override { return HasSpellcheckManager(); }
+    void SetPaused(bool paused) override { PausedFlag() = paused; }
+};
+
+TParagraphFacts& ParagraphFacts()
+{
+    static auto* facts = new TParagraphFacts;
+    return *facts;
+}
+
+TPainterChecks& PainterChecks()
+{
+    static auto* checks = new TPainterChecks;
+    return *checks;
+}
+
+TEditingLanguage& EditingLanguage()
+{
+    static auto* tools = new TEditingLanguage;
+    return *tools;
+}
+
+TPause& Pause()
+{
+    static auto* pause = new TPause;
+    return *pause;
+}
+
+TSpellingWord FromCaretWord(const TCaretWord& word)
+{
+    TSpellingWord out;
+    out.Paragraph = word.Word.Paragraph;
+    out.Offset = word.Word.Offset;
+    out.Length = word.Word.Length;
+    out.Text = word.Text;
+    out.Language = word.Language;
+    out.HasChecker = word.HasChecker;
+    out.Misspelt = word.Misspelt;
+    out.Doubled = word.Doubled;
+    out.Suggestions = word.Suggestions;
+    return out;
+}
+
+} // namespace
+
+bool SpellTimerTick(model::TDoc& doc)
+{
+    if (!AsYouType())
+        return false;
+    TSpellcheckManager& manager = GetSpellcheckManager();
+    TDocSpellState& state = SpellStateOf(doc);
+    bool repaint = false;
+    if (state.PendingWord && host::TicksBetween(state.PendingTime, host::TickCount64()) > PendingWordDelayMs)
+        repaint = language::CheckPendingWord(manager, doc);
+    if (state.State == 0 || state.Generation != manager.Generation()) {
+        RestartSpellcheck(doc);
+        state.Generation = manager.Generation();
+    }
+    // The lines on screen check themselves as they are painted: the view is painted again only for
+    // words the background pass marked.
+    bool marked = false;
+    if (state.State == 5 && CheckInBackground(manager, doc, 10, &marked)) {
+        repaint |= state.RestartedWhileOff;
+        state.RestartedWhileOff = false;
+    }
+    repaint |= marked;
+    return repaint;
+}
+
+int32_t SpellStateForStatus(const model::TDoc& doc)
+{
+    return SpellStateOf(doc).State;
+}
+
+bool SpellingWavesShown()
+{
+    const uint32_t options = GetSpellcheckManager().Options();
+    return (options & SpellOption::AsYouType) && (options & SpellOption::ShowWaves);
+}
+
+bool HasSpellMarks(const model::TDoc& doc)
+{
+    if (!HasSpellcheckManager())
+        return false;
+    const uint32_t generation = GetSpellcheckManager().Generation();
+    for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
+        const model::TPar& par = *doc.Paragraph(p);
+        if (par.SpellGeneration() == generation && !par.SpellMarks().empty())
+            return true;
+    }
+    return false;
+}
+
+TSpellingWord CheckWordAtCaret(model::TDoc& doc)
+{
+    return FromCaretWord(CheckWordAt(GetSpellcheckManager(), doc, doc.Caret.Paragraph, doc.Caret.Offset));
+}
+
+void NoteTypedWord(model::TDoc& doc)
+{
+    if (AsYouType())
+        language::NoteTypedWord(GetSpellcheckManager(), doc, doc.Caret.Paragraph, doc.Caret.Offset);
+}
+
+bool CheckPendingWord(model::TDoc& doc)
+{
+    return language::CheckPendingWord(GetSpellcheckManager(), doc);
+}
+
+bool PendingWord(const model::TDoc& doc, int32_t& paragraph, int32_t& offset, int32_t& length)
+{
+    const TDocSpellState& state = SpellStateOf(doc);
+    paragraph = state.PendingParagraph;
+    offset = state.PendingOffset;
+    length = state.PendingLength;
+    return state.PendingWord;
+}
+
+bool AddToDictionary(const TSpellingWord& word, int32_t dictionary)
+{
+    TSpellchecker* checker = GetSpellcheckManager().GetChecker(word.Language, true);
+    return checker && checker->AddToLexicon(word.Text, dictionary);
+}
+
+void IgnoreEverywhere(const TSpellingWord& word)
+{
+    if (TSpellchecker* checker = GetSpellcheckManager().GetChecker(word.Language, true))
+        checker->IgnoreAll(word.Text);
+}
+
+std::vector<std::u16string> PersonalDictionaries(uint32_t language)
+{
+    std::vector<std::u16string> out;
+    if (TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, false))
+        for (const TLexiconEntry& entry : checker->EditableLexicons())
+            out.push_back(entry.Path.substr(entry.Path.find_last_of(u'/') + 1));
+    return out;
+}
+
+void InstallSpellingServices()
+{
+    model::Services().Install(static_cast<const model::TSpellcheckFacts*>(&ParagraphFacts()));
+    layout::Services().Install(&PainterChecks());
+    editing::Services().Install(&EditingLanguage());
+    platform::Services().Install(&Pause());
+}
+
+} // namespace language

@@ -1,0 +1,209 @@
+#include "LanguageTestSupport.h"
+
+#include "tests/model/DocTestSupport.h"
+#include "tests/model/ModelTestSupport.h"
+
+#include "language/spell/SpellPass.h"
+#include "language/spell/Spellchecker.h"
+#include "language/spell/SpellcheckManager.h"
+
+#include "model/TCharFormat.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+
+#include "host/base/Utf.h"
+
+#include <gtest/gtest.h>
+
+using namespace language;
+using language::test::TTempFolder;
+
+namespace {
+
+class TSpellPassTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!language::test::AddFrenchEngine(Folder))
+            GTEST_SKIP() << "the French dictionary is not installed";
+        Manager.PinOptions(0x1F0 | 0x20);
+        Manager.EnumerateCheckers();
+        model::Services().Install(static_cast<const model::TSpellcheckFacts*>(&Facts));
+        Facts.Manager = &Manager;
+    }
+    void TearDown() override
+    {
+        model::Services().Uninstall(static_cast<const model::TSpellcheckFacts*>(&Facts));
+    }
+
+    void SetText(std::u16string_view text, uint32_t language = 1036, int32_t paragraph = 0)
+    {
+        while (Doc.ParagraphCount() <= paragraph)
+            model::AddParagraph(Doc);
+        model::TPar& par = *Doc.Paragraph(paragraph);
+        (void)par.DeleteContent(0, par.Content().Size());
+        model::TParBuilder(par).Attr(model::CharAttr::Language, int32_t(language)).Text(text).End();
+    }
+
+    std::u16string Text(int32_t paragraph = 0)
+    {
+        model::TParText text(*Doc.Paragraph(paragraph));
+        return std::u16string(text.Data(), size_t(Doc.Paragraph(paragraph)->Length()));
+    }
+
+    std::string WordAt(int32_t offset)
+    {
+        const std::u16string text = Text();
+        uint32_t language = 0;
+        const TCheckWord word = GetCheckWordAt(Manager, Doc, 0, text, offset, language);
+        return host::Utf16ToUtf8(text.substr(size_t(word.Offset), size_t(word.Length)));
+    }
+
+    /// The marked words of a paragraph, "|"-joined, with "?" before a word no checker serves.
+    std::string Marks(int32_t paragraph = 0)
+    {
+        const std::u16string text = Text(paragraph);
+        std::string out;
+        for (const model::TSpellMark& mark : Doc.Paragraph(paragraph)->SpellMarks()) {
+            out += out.empty() ? "" : "|";
+            out += mark.Kind == 0x800000 ? "?" : "";
+            out += host::Utf16ToUtf8(text.substr(size_t(mark.Start), size_t(mark.End - mark.Start)));
+        }
+        return out;
+    }
+
+    struct TFacts final : model::TSpellcheckFacts {
+        TSpellcheckManager* Manager = nullptr;
+        uint32_t Generation() const override { return Manager->Generation(); }
+        int32_t DictionaryCount() const override { return 0; }
+    };
+
+    model::TFakePlatform Platform;
+    model::TFakeOptions Options;
+    TTempFolder Folder;
+    TSpellcheckManager Manager{Folder.Path16()};
+    TFacts Facts;
+    model::TDoc Doc;
+};
+
+} // namespace
+
+TEST_F(TSpellPassTest, CutsWordsForChecking)
+{
+    struct TCase {
+        const char* Name;
+        std::u16string Text;
+        int32_t Offset;
+        const char* Word;
+    };
+    const TCase cases[] = {
+        {"a compound the dictionary holds stays whole", u"un porte-monnaie neuf", 5, "porte-monnaie"},
+        {"a compound of two known words is correct whole", u"le chat-chien dort", 10, "chat-chien"},
+        {"a compound of two wrong words stays whole", u"le xqzt-wvbk dort", 4, "xqzt-wvbk"},
+        {"letters with points stay whole", u"les U.S.A. sont", 5, "U.S.A."},
+        {"a sentence point is left out", u"Fin. Début", 1, "Fin"},
+        {"an ellipsis splits two words", u"mot...suite", 7, "suite"},
+        {"before an ellipsis", u"mot...suite", 1, "mot"},
+        {"quotes are left out", u"«chat»", 2, "chat"},
+        {"an elision stays whole", u"l'homme", 3, "l'homme"},
+        {"a typographic apostrophe too", u"l\u2019homme", 3, "l\u2019homme"},
+        {"points and hyphens alone are no word", u"--.--", 2, ""},
+        {"parenthesised letters stay out", u"ami(e)s", 1, "ami"},
+        {"an ordinal", u"le 1er mai", 4, "1er"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText(c.Text);
+        EXPECT_EQ(WordAt(c.Offset), c.Word);
+    }
+}
+
+TEST_F(TSpellPassTest, MarksMisspeltAndRepeatedWords)
+{
+    struct TCase {
+        const char* Name;
+        std::u16string Text;
+        uint32_t Language;
+        const char* Marks;
+    };
+    const TCase cases[] = {
+        {"one misspelling", u"Bonjour, ceci est un tecxte. ", 1036, "tecxte"},
+        {"a repeated word: the second one", u"Il voit le le chat.", 1036, "le"},
+        {"a usual repetition", u"Nous nous sommes vus.", 1036, ""},
+        {"ordinals and enumerators", u"1. Le 1er mai, XIV.", 1036, ""},
+        {"compounds", u"un porte-monnaie, un chat-chien, un xqzt-wvbk", 1036, "xqzt-wvbk"},
+        {"no language", u"tecxte", 1024, ""},
+        {"a language without checker", u"tecxte", 1041, "?tecxte"},
+        {"Canada's capitals without accents", u"L'ECOLE EST FERMEE", 3084, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText(c.Text, c.Language);
+        CheckParagraphRange(Manager, Doc, 0, 0, int32_t(c.Text.size()));
+        EXPECT_EQ(Marks(), c.Marks);
+        EXPECT_TRUE(Doc.Paragraph(0)->IsSpellChecked(0, int32_t(c.Text.size())));
+    }
+}
+
+TEST_F(TSpellPassTest, TheTypedWordWaitsUntilTheUserMovesOn)
+{
+    SetText(u"Un tecxte");
+    NoteTypedWord(Manager, Doc, 0, 9);
+    CheckParagraphRange(Manager, Doc, 0, 0, 9);
+    EXPECT_EQ(Marks(), "");
+    EXPECT_TRUE(CheckPendingWord(Manager, Doc));
+    EXPECT_EQ(Marks(), "tecxte");
+    EXPECT_FALSE(CheckPendingWord(Manager, Doc));
+    // Typing changes the paragraph: its marks are stale and go.
+    (void)Doc.Paragraph(0)->InsertText(0, u"x");
+    EXPECT_FALSE(Doc.Paragraph(0)->IsSpellChecked(0, 1));
+    CheckParagraphRange(Manager, Doc, 0, 0, 3);
+    EXPECT_EQ(Marks(), "xUn");
+}
+
+TEST_F(TSpellPassTest, BackgroundPassGoesBySlices)
+{
+    const std::u16string clean = u"Il fait beau ce matin et nous partons tous ensemble à la plage. ";
+    for (int32_t p = 0; p < 4; ++p)
+        SetText(clean + clean, 1036, p);
+    SetText(clean + u"Un tecxte.", 1036, 4);
+    RestartSpellcheck(Doc);
+    TDocSpellState& state = SpellStateOf(Doc);
+    ASSERT_EQ(state.State, 5);
+    // No time at all: one slice of 32 positions, widened to the word it ends in.
+    EXPECT_FALSE(CheckInBackground(Manager, Doc, 0));
+    EXPECT_EQ(state.NextParagraph, 0);
+    EXPECT_GE(state.NextOffset, 32);
+    EXPECT_LE(state.NextOffset, 40);
+    int ticks = 0;
+    while (!CheckInBackground(Manager, Doc, 0) && ticks < 1000)
+        ++ticks;
+    EXPECT_EQ(state.State, 4);
+    EXPECT_EQ(Marks(4), "tecxte");
+    EXPECT_EQ(Marks(0), "");
+
+    SetText(clean, 1036, 4);
+    RestartSpellcheck(Doc);
+    while (!CheckInBackground(Manager, Doc, 50)) {
+    }
+    EXPECT_EQ(state.State, 2);
+}
+
+TEST_F(TSpellPassTest, TheCaretWordComesWithSuggestions)
+{
+    SetText(u"Il voit le le chat et un tecxte. ");
+    TCaretWord word = CheckWordAt(Manager, Doc, 0, 27);
+    EXPECT_TRUE(word.Misspelt);
+    EXPECT_FALSE(word.Doubled);
+    ASSERT_FALSE(word.Suggestions.empty());
+    EXPECT_EQ(word.Suggestions[0], u"texte");
+    // Just after the word's end, past its point, the word before is taken.
+    word = CheckWordAt(Manager, Doc, 0, 32);
+    EXPECT_EQ(word.Text, u"tecxte");
+    word = CheckWordAt(Manager, Doc, 0, 12);
+    EXPECT_TRUE(word.Misspelt);
+    EXPECT_TRUE(word.Doubled);
+    word = CheckWordAt(Manager, Doc, 0, 4);
+    EXPECT_FALSE(word.Misspelt);
+    EXPECT_TRUE(word.HasChecker);
+}

@@ -1,0 +1,370 @@
+#include "LanguageTestSupport.h"
+
+#include "language/spell/SpellLexicon.h"
+#include "language/spell/Spellchecker.h"
+#include "language/spell/SpellcheckManager.h"
+
+#include "platform/system/MessageBoxes.h"
+
+#include "host/base/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace language;
+using language::test::TTempFolder;
+
+namespace {
+
+constexpr uint32_t DefaultOptions = 0x1F0 | 0x20;
+
+// A checker of its own lexicons: a fixed word list and a personal dictionary.
+struct TOwnChecker {
+    TTempFolder Folder;
+    TSpellcheckManager Manager{Folder.Path16()};
+    TSpellchecker* Checker = nullptr;
+
+    TOwnChecker(uint32_t language, std::string_view fixedWords, std::string_view personalWords = {})
+    {
+        Manager.PinOptions(DefaultOptions);
+        Folder.Write("mots.tlx", "\xEF\xBB\xBF" + std::string(fixedWords));
+        std::string description = "[General]\r\nLanguage=" + std::to_string(language) +
+                                  "\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=mots.tlx\r\n";
+        if (!personalWords.empty()) {
+            Folder.Write("perso.tlx", "\xEF\xBB\xBF" + std::string(personalWords));
+            description += "[Editable Lexicons]\r\nCount=1\r\nLexicon1=perso.tlx\r\n";
+        }
+        Folder.Write("langue.cvk", description);
+        Manager.EnumerateCheckers();
+        Checker = Manager.GetChecker(language, true);
+    }
+};
+
+std::string Joined(const std::vector<std::u16string>& list)
+{
+    std::string out;
+    for (const std::u16string& s : list)
+        out += (out.empty() ? "" : "|") + host::Utf16ToUtf8(s);
+    return out;
+}
+
+} // namespace
+
+TEST(SpellcheckerTest, ChecksWordsAgainstItsLexicons)
+{
+    TOwnChecker own(
+        1036,
+        "chat\r\nParis\r\nécole\r\nNew York\r\nvoila\r\nMcDonald\r\nporte-manteau\r\naujourd'hui\r\n"
+        "iPhone\r\n",
+        "-voila\r\n");
+    ASSERT_NE(own.Checker, nullptr);
+    struct TCase {
+        std::u16string Word;
+        uint32_t Language;
+        int Expected;
+    };
+    const TCase cases[] = {
+        {u"chat", 1036, 0},
+        {u"Chat", 1036, 0},
+        {u"CHAT", 1036, 0},
+        {u"cHAT", 1036, 2},
+        {u"Paris", 1036, 0},
+        {u"PARIS", 1036, 0},
+        {u"paris", 1036, 2},
+        {u"XIV", 1036, 0},
+        {u"MMD", 1036, 0},
+        {u"MMDI", 1036, 2},
+        {u"&", 1036, 0},
+        {u"12.5-3", 1036, 0},
+        {u"voila", 1036, 2},
+        {u"-voila", 1036, 2},
+        {u"ECOLE", 3084, 0},
+        {u"ECOLE", 1036, 2},
+        {u"École", 1036, 0},
+        {u"MCDONALD", 1036, 0},
+        {u"porte\x0Cmanteau", 1036, 0},
+        {u"aujourd\u2019hui", 1036, 0},
+        {u"iPhone", 1036, 0},
+        {u"IPHONE", 1036, 0},
+        {u"iphone", 1036, 2},
+        {u"York", 1036, 2},
+        {u"Łódź", 1036, 0},
+    };
+    own.Manager.SetUnaccentedFrenchCapitals(false);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.Word) + " in " + std::to_string(c.Language));
+        EXPECT_EQ(own.Checker->CheckWord(c.Word, false, nullptr, c.Language), c.Expected);
+    }
+    own.Manager.SetUnaccentedFrenchCapitals(true);
+    EXPECT_EQ(own.Checker->CheckWord(u"ECOLE", false, nullptr, 1036), 0);
+    EXPECT_EQ(own.Checker->CheckWord(u"Ecole", false, nullptr, 1036), 0);
+    EXPECT_EQ(own.Checker->CheckWord(u"ecole", false, nullptr, 1036), 2);
+}
+
+TEST(SpellcheckerTest, IgnoreOptions)
+{
+    TOwnChecker own(1036, "chat\r\n");
+    ASSERT_NE(own.Checker, nullptr);
+    struct TCase {
+        const char* Name;
+        uint32_t Option;
+        std::u16string Word;
+    };
+    const TCase cases[] = {
+        {"initial capital", SpellOption::IgnoreInitialCapital, u"Zorglub"},
+        {"capitals", SpellOption::IgnoreCapitals, u"ZORGLUB"},
+        {"digits", SpellOption::IgnoreDigits, u"zorg2"},
+        {"mixed case", SpellOption::IgnoreMixedCase, u"ZorGlub"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        own.Manager.PinOptions(DefaultOptions);
+        EXPECT_EQ(own.Checker->CheckWord(c.Word, false, nullptr, 1036), 2);
+        own.Manager.PinOptions(DefaultOptions | c.Option);
+        EXPECT_EQ(own.Checker->CheckWord(c.Word, false, nullptr, 1036), 0);
+    }
+}
+
+TEST(SpellcheckerTest, LanguageVariants)
+{
+    TOwnChecker german(1031, "Straße\r\n");
+    ASSERT_NE(german.Checker, nullptr);
+    EXPECT_EQ(german.Checker->CheckWord(u"Strasse", false, nullptr, 2055), 0);
+    EXPECT_EQ(german.Checker->CheckWord(u"Strasse", false, nullptr, 1031), 2);
+    EXPECT_EQ(german.Checker->CheckWord(u"sstrasse", false, nullptr, 2055), 2);
+}
+
+TEST(SpellcheckerTest, SuggestsGluedWordsWithTheirSpace)
+{
+    TOwnChecker own(1036, "fin\r\ndébut\r\nchat\r\nchien\r\n");
+    ASSERT_NE(own.Checker, nullptr);
+    std::vector<std::u16string> suggestions;
+    EXPECT_EQ(own.Checker->CheckWord(u"fin!début", false, &suggestions, 1036), 2);
+    EXPECT_EQ(Joined(suggestions), "fin! Début");
+    EXPECT_EQ(own.Checker->CheckWord(u"chat,chien", false, &suggestions, 1036), 2);
+    EXPECT_EQ(Joined(suggestions), "chat, chien");
+}
+
+TEST(SpellcheckerTest, ChangeAllAndForbiddenWords)
+{
+    TOwnChecker own(1036, "voila\r\nvoilà\r\n", "-voila\r\n");
+    ASSERT_NE(own.Checker, nullptr);
+    own.Checker->AddChangeAll(u"biblio", u"bibliothèque");
+    std::vector<std::u16string> suggestions;
+    EXPECT_EQ(own.Checker->CheckWord(u"biblio", false, &suggestions, 1036), 1);
+    EXPECT_EQ(Joined(suggestions), "bibliothèque");
+    EXPECT_EQ(own.Checker->CheckWord(u"voila", false, &suggestions, 1036), 2);
+    for (const std::u16string& s : suggestions)
+        EXPECT_NE(s, u"voila");
+}
+
+TEST(SpellcheckerTest, MultiWordEntriesHoldInContext)
+{
+    TOwnChecker own(1033, "New York\r\na priori\r\n");
+    ASSERT_NE(own.Checker, nullptr);
+    EXPECT_EQ(own.Checker->CheckWord(u"York", false, nullptr, 1033), 2);
+    EXPECT_TRUE(own.Checker->CheckInContext(u"York", {u"New"}, {}, 1033));
+    EXPECT_FALSE(own.Checker->CheckInContext(u"York", {u"Old"}, {}, 1033));
+    EXPECT_TRUE(own.Checker->CheckInContext(u"a", {}, {u"priori"}, 1033));
+    EXPECT_EQ(own.Checker->ContextWords(), 3);
+}
+
+TEST(SpellcheckerTest, DescriptionValues)
+{
+    TTempFolder folder;
+    TSpellcheckManager manager(folder.Path16());
+    folder.Write(
+        "a.cvk",
+        "[General]\r\nEngine=autre\r\n[Fixed Lexicons]\r\nCount=2\r\nLexicon1=C:\\Autre\\mots.tlx\r\n"
+        "Lexicon2=../../etc/liste.tlx\r\n");
+    TSpellchecker checker(manager, folder.File16("a.cvk"));
+    ASSERT_TRUE(checker.LoadDescription());
+    EXPECT_EQ(checker.Language(), 0u);
+    ASSERT_EQ(checker.FixedLexicons().size(), 2u);
+    EXPECT_EQ(checker.FixedLexicons()[0].Path, folder.File16("mots.tlx"));
+    EXPECT_EQ(checker.FixedLexicons()[1].Path, folder.File16("liste.tlx"));
+    EXPECT_FALSE(checker.Initialize());
+}
+
+TEST(SpellcheckerTest, SavedDescriptionKeepsOnlyWhatDiffersFromDefaults)
+{
+    TOwnChecker own(1036, "chat\r\n");
+    ASSERT_NE(own.Checker, nullptr);
+    ASSERT_TRUE(own.Checker->SaveDescription());
+    const std::string text = own.Folder.Read("langue.cvk");
+    EXPECT_NE(text.find("Language=1036"), std::string::npos);
+    EXPECT_EQ(text.find("Engine"), std::string::npos);
+    EXPECT_EQ(text.find("UTF"), std::string::npos);
+    EXPECT_NE(text.find("Lexicon1=mots.tlx"), std::string::npos);
+}
+
+TEST(SpellcheckerTest, EngineDescriptionWithTwoDictionariesNeverStarts)
+{
+    TTempFolder folder;
+    ASSERT_TRUE(language::test::AddFrenchEngine(folder, "a.cvk"));
+    folder.Write("a.cvk", "[General]\r\nLanguage=1036\r\nEngine=hunspell\r\n[Fixed Lexicons]\r\nCount=2\r\n"
+                          "Lexicon1=fr_FR.dic\r\nLexicon2=fr_FR.dic\r\n");
+    TSpellcheckManager manager(folder.Path16());
+    TSpellchecker checker(manager, folder.File16("a.cvk"));
+    EXPECT_FALSE(checker.Initialize());
+}
+
+TEST(SpellcheckerTest, FrenchThroughTheSystemEngine)
+{
+    TTempFolder folder;
+    ASSERT_TRUE(language::test::AddFrenchEngine(folder));
+    TSpellcheckManager manager(folder.Path16());
+    manager.PinOptions(DefaultOptions);
+    manager.EnumerateCheckers();
+    TSpellchecker* checker = manager.GetChecker(1036, true);
+    ASSERT_NE(checker, nullptr);
+    EXPECT_TRUE(checker->UsesEngine());
+    struct TCase {
+        std::u16string Word;
+        int Expected;
+        std::u16string FirstSuggestion;
+    };
+    const TCase cases[] = {
+        {u"bonjour", 0, u""},
+        {u"Bonjour", 0, u""},
+        {u"tecxte", 2, u"texte"},
+        {u"ecole", 2, u"école"},
+        {u"œuvre", 0, u""},
+        {u"l'homme", 0, u""},
+        {u"l\u2019homme", 0, u""},
+        {u"Paris", 0, u""},
+        {u"paris", 0, u""},
+        {u"MMXXIV", 0, u""},
+        {u"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", 0, u""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.Word));
+        std::vector<std::u16string> suggestions;
+        EXPECT_EQ(checker->CheckWord(c.Word, true, &suggestions, 1036), c.Expected);
+        if (!c.FirstSuggestion.empty()) {
+            ASSERT_FALSE(suggestions.empty());
+            EXPECT_EQ(suggestions[0], c.FirstSuggestion) << Joined(suggestions);
+        }
+    }
+    std::vector<std::u16string> suggestions;
+    EXPECT_EQ(checker->CheckWord(u"oeuvre", true, &suggestions, 1036), 2);
+    EXPECT_NE(Joined(suggestions).find("œuvre"), std::string::npos) << Joined(suggestions);
+    // The typed apostrophe comes back in the suggestions.
+    EXPECT_EQ(checker->CheckWord(u"l\u2019homrne", true, &suggestions, 1036), 2);
+    EXPECT_NE(Joined(suggestions).find("l\u2019"), std::string::npos) << Joined(suggestions);
+    EXPECT_EQ(Joined(suggestions).find("l'"), std::string::npos) << Joined(suggestions);
+}
+
+TEST(SpellcheckerTest, PersonalDictionaries)
+{
+    TOwnChecker own(1036, "chat\r\n");
+    ASSERT_NE(own.Checker, nullptr);
+    own.Folder.Write("Mon dictionnaire 2.tlx", "");
+    EXPECT_EQ(own.Checker->NewPersonalLexiconName(), own.Folder.File16("Mon dictionnaire 1.tlx"));
+    own.Folder.Write("Mon dictionnaire 1.tlx", "");
+    EXPECT_EQ(own.Checker->NewPersonalLexiconName(), own.Folder.File16("Mon dictionnaire 3.tlx"));
+
+    const uint32_t generation = own.Manager.Generation();
+    EXPECT_EQ(own.Checker->CheckWord(u"Zorglub", false, nullptr, 1036), 2);
+    ASSERT_TRUE(own.Checker->AddToLexicon(u"Zorglub", -1));
+    EXPECT_GT(own.Manager.Generation(), generation);
+    EXPECT_EQ(own.Checker->CheckWord(u"Zorglub", false, nullptr, 1036), 0);
+    EXPECT_EQ(own.Checker->CheckWord(u"zorglub", false, nullptr, 1036), 2);
+    EXPECT_EQ(own.Checker->CheckWord(u"ZORGLUB", false, nullptr, 1036), 0);
+    ASSERT_TRUE(own.Checker->AddToLexicon(u"Łódź", -1));
+    own.Checker->Shutdown();
+    EXPECT_EQ(own.Folder.Read("Mon dictionnaire 3.tlx"), "\xEF\xBB\xBF\xC5\x81\xC3\xB3"
+                                                         "d\xC5\xBA\r\nZorglub");
+    ASSERT_TRUE(own.Checker->SaveDescription());
+    EXPECT_NE(own.Folder.Read("langue.cvk").find("Lexicon1=Mon dictionnaire 3.tlx"), std::string::npos);
+}
+
+TEST(SpellcheckerTest, IgnoredWordsSurviveReloadNotRestart)
+{
+    TOwnChecker own(1036, "chat\r\n");
+    ASSERT_NE(own.Checker, nullptr);
+    own.Checker->IgnoreAll(u"zorglub");
+    EXPECT_EQ(own.Checker->CheckWord(u"Zorglub", false, nullptr, 1036), 0);
+    own.Checker->ReloadLexicons();
+    EXPECT_EQ(own.Checker->CheckWord(u"zorglub", false, nullptr, 1036), 0);
+    own.Checker->Shutdown();
+    ASSERT_TRUE(own.Checker->Initialize());
+    EXPECT_EQ(own.Checker->CheckWord(u"zorglub", false, nullptr, 1036), 2);
+}
+
+TEST(SpellcheckerTest, AnUnreadableDictionaryIsNeverOverwritten)
+{
+    TTempFolder folder;
+    folder.Write("mots.tlx", "chat\r\n");
+    // A folder where the dictionary should be: it cannot be read, and must not be replaced.
+    std::filesystem::create_directory(folder.Path() + "perso.tlx");
+    folder.Write("perso.tlx/garde", "trésor");
+    folder.Write("a.cvk", "[General]\r\nLanguage=1036\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=mots.tlx\r\n"
+                          "[Editable Lexicons]\r\nCount=1\r\nLexicon1=perso.tlx\r\n");
+    platform::ClearQueuedMessageBoxes();
+    {
+        TSpellcheckManager manager(folder.Path16());
+        manager.PinOptions(DefaultOptions);
+        manager.EnumerateCheckers();
+        TSpellchecker* checker = manager.GetChecker(1036, true);
+        ASSERT_NE(checker, nullptr);
+        EXPECT_EQ(platform::QueuedMessageBoxCount(), 1u);
+        ASSERT_TRUE(checker->AddToLexicon(u"Zorglub", 0));
+        EXPECT_EQ(checker->CheckWord(u"Zorglub", false, nullptr, 1036), 0);
+    }
+    platform::ClearQueuedMessageBoxes();
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + "perso.tlx"));
+    EXPECT_EQ(folder.Read("perso.tlx/garde"), "trésor");
+    EXPECT_EQ(folder.Read("perso (ajouts).tlx"), "Zorglub");
+    EXPECT_NE(folder.Read("a.cvk").find("Lexicon1=perso.tlx"), std::string::npos);
+}
+
+TEST(SpellcheckerTest, AFailedWriteKeepsTheFileAndTheWords)
+{
+    TTempFolder folder;
+    folder.Write("mots.tlx", "chat\r\n");
+    folder.Write("perso.tlx", "\xEF\xBB\xBFtrésor\r\n");
+    folder.Write("a.cvk", "[General]\r\nLanguage=1036\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=mots.tlx\r\n"
+                          "[Editable Lexicons]\r\nCount=1\r\nLexicon1=perso.tlx\r\n");
+    platform::ClearQueuedMessageBoxes();
+    TSpellcheckManager manager(folder.Path16());
+    manager.PinOptions(DefaultOptions);
+    manager.EnumerateCheckers();
+    TSpellchecker* checker = manager.GetChecker(1036, true);
+    ASSERT_NE(checker, nullptr);
+    ASSERT_TRUE(checker->AddToLexicon(u"Zorglub", 0));
+    // The file cannot be replaced: a folder stands in its place when it is written.
+    std::filesystem::rename(folder.Path() + "perso.tlx", folder.Path() + "gardé.tlx");
+    std::filesystem::create_directory(folder.Path() + "perso.tlx");
+    checker->Shutdown();
+    EXPECT_EQ(platform::QueuedMessageBoxCount(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + "perso.tlx"));
+    // The words stay with the manager and are written once the file can be replaced.
+    std::filesystem::remove(folder.Path() + "perso.tlx");
+    std::filesystem::rename(folder.Path() + "gardé.tlx", folder.Path() + "perso.tlx");
+    ASSERT_TRUE(checker->Initialize());
+    EXPECT_EQ(checker->CheckWord(u"Zorglub", false, nullptr, 1036), 0);
+    checker->Shutdown();
+    EXPECT_EQ(folder.Read("perso.tlx"), "\xEF\xBB\xBFtr\xC3\xA9sor\r\nZorglub");
+    platform::ClearQueuedMessageBoxes();
+}
+
+TEST(SpellcheckerTest, LanguageKeys)
+{
+    struct TCase {
+        uint32_t Language;
+        uint32_t Key;
+        int32_t Supported;
+    };
+    const TCase cases[] = {
+        {1033, 1033, 4},  {2057, 2057, 4},  {3081, 2057, 4},  {13321, 1033, 4}, {3098, 3098, 20},
+        {1040, 1040, 11}, {2064, 1040, 11}, {1036, 1036, 6},  {3084, 1036, 6},  {1044, 1044, 15},
+        {2068, 2068, 16}, {20, 20, -1},     {1046, 1046, 18}, {2070, 2070, 18}, {1041, 1041, -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Language);
+        EXPECT_EQ(CheckerLanguageKey(c.Language), c.Key);
+        EXPECT_EQ(SupportedLanguageIndex(c.Language), c.Supported);
+    }
+}
