@@ -15,7 +15,7 @@ std::u16string SeededLanguageStem(uint16_t key)
     case 1036:
         return u"Français";
     case 1033:
-        return u"English (American)";
+        return u"Anglais (États-Unis)";
     default:
         return {};
     }
@@ -76,8 +76,8 @@ std::vector<TSeedFile> DefaultSeedFiles()
     return {
         {u"/usr/share/hyphen/hyph_fr_FR.dic", u"Français.hyph", false},
         {u"/usr/share/mythes/th_fr_FR_v2.dat", u"Français.thes", true},
-        {u"/usr/share/hyphen/hyph_en_US.dic", u"English (American).hyph", false},
-        {u"/usr/share/mythes/th_en_US_v2.dat", u"English (American).thes", true},
+        {u"/usr/share/hyphen/hyph_en_US.dic", u"Anglais (États-Unis).hyph", false},
+        {u"/usr/share/mythes/th_en_US_v2.dat", u"Anglais (États-Unis).thes", true},
     };
 }
 

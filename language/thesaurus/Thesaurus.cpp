@@ -237,7 +237,7 @@ std::u16string GetThesaurusFileName(uint16_t languageId)
     const uint16_t primary = languageId & 0x3FF;
     std::u16string stem;
     if (primary == 9)
-        stem = u"English (American)";
+        stem = u"Anglais (États-Unis)";
     else if (primary == 20)
         stem = u"Norwegian (Bokmal)";
     else
