@@ -95,12 +95,32 @@ void TDocWriter::SetBaseFormats(int32_t styleIndex)
     m_basePar = found->second.second;
 }
 
+// The formats a run has without properties of its own: its paragraph style's, with what its
+// character style sets over them, as the reader gives them to every run of that style.
+TCharFormat TDocWriter::RunBaseFormat(const TCharFormat& run) const
+{
+    TCharFormat base = m_baseChar;
+    const int32_t charStyle = run[CharAttr::CharStyle];
+    if (m_inNoteReference >= 0 || charStyle == Unset || charStyle < 0 || charStyle >= m_doc.Styles().Count())
+        return base;
+    const TStyle& style = m_doc.Styles().At(charStyle);
+    if (style.Kind != 1)
+        return base;
+    TCharFormat own;
+    TParFormat unused;
+    style.ResolveFormat(&own, &unused, ResolveFlag::StartUnset | ResolveFlag::KeepLanguage);
+    for (int a = 0; a < CharAttr::Count; ++a)
+        if (own[a] != Unset && a != CharAttr::CharStyle)
+            base[a] = own[a];
+    return base;
+}
+
 void TDocWriter::CloseRun()
 {
     if (m_fc == m_runStart)
         return;
     TCharFormat format = m_run;
-    UnsetEqualCharAttrs(format, m_baseChar);
+    UnsetEqualCharAttrs(format, RunBaseFormat(m_run));
     std::vector<uint8_t>& grpprl = m_runScratch;
     grpprl.clear();
     EncodeCharProps(format, grpprl);
@@ -113,7 +133,7 @@ void TDocWriter::WriteSpecialRun(char16_t c, const std::vector<uint8_t>& extra)
     CloseRun();
     WriteChar(c);
     TCharFormat format = m_run;
-    UnsetEqualCharAttrs(format, m_baseChar);
+    UnsetEqualCharAttrs(format, RunBaseFormat(m_run));
     std::vector<uint8_t>& grpprl = m_runScratch;
     grpprl.clear();
     EncodeCharProps(format, grpprl);
