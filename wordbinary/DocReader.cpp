@@ -951,21 +951,6 @@ void TDocReader::CloseContainer()
         MoveObjectCodes(*list[list.size() - 2], *list[list.size() - 3]);
         list.erase(list.end() - 2);
     }
-    // A header or footer of one empty paragraph holds nothing: it is left out, as a save
-    // leaves it out.
-    if (list.size() - m_containerFirst == 2 && list[m_containerFirst]->Length() <= 1 &&
-        list[m_containerFirst]->GetEndChar() == SpecialChar::ParagraphEnd) {
-        if (m_containerSection && m_containerSection->HeadersFooters[size_t(m_containerSlot)] == m_container)
-            m_containerSection->HeadersFooters[size_t(m_containerSlot)] = nullptr;
-        MoveObjectCodes(*list[m_containerFirst], *list.back());
-        RemoveObjectCodes(*list.back(), *m_container);
-        m_doc.DeleteField(m_container);
-        list.erase(list.begin() + std::ptrdiff_t(m_containerFirst));
-        if (m_firstContainerParagraph == m_containerFirst)
-            m_firstContainerParagraph = SIZE_MAX;
-        m_container = nullptr;
-        return;
-    }
     TPar* last = list.size() >= 2 ? list[list.size() - 2].get() : m_ctx.Paragraph;
     last->AppendCode(CodeType::ObjectClose, HandleValue(*m_container));
     m_container = nullptr;

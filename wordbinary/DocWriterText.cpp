@@ -813,13 +813,9 @@ void TDocWriter::WriteHeaderStory()
         return;
     m_doc.UpdateSectionRanges();
     const std::vector<TSection*> sections = m_doc.GetSectionsOfRange(range);
-    auto isEmpty = [&](const TField& container) {
-        const int32_t paragraphs = container.End.Paragraph - container.Start.Paragraph + 1;
-        return paragraphs <= 1 && m_doc.ParagraphLength(container.Start.Paragraph) <= 1;
-    };
+    // Empty ones too: an empty paragraph still takes its line, and it reads back as it was.
     auto written = [&](const TSection& section, const TField* container) {
-        return container && container->Owner() == &m_doc && section.RangeReachesEnd(range) &&
-               (!isEmpty(*container) || section.FirstParagraph > m_firstParagraph);
+        return container && container->Owner() == &m_doc && section.RangeReachesEnd(range);
     };
     const uint8_t separators = m_doc.Settings.NoteSeparators;
     bool write = separators != (NoteSeparator::Footnotes | NoteSeparator::Endnotes);

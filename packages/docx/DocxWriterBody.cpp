@@ -637,10 +637,7 @@ void TDocxWriter::WriteHeaderFooter(int slot, const TSection& section, TXML& sec
     TDocRange range;
     if (!FieldRange(*container, range))
         return;
-    const bool empty =
-        range.Start.Paragraph == range.End.Paragraph && m_doc.ParagraphLength(range.Start.Paragraph) <= 1;
-    if (empty && saved.Start.Paragraph >= section.FirstParagraph)
-        return;
+    // Empty ones too: an empty paragraph still takes its line, and it reads back as it was.
     const bool header = slot == HeaderFooterSlot::LeftHeader || slot == HeaderFooterSlot::RightHeader ||
                         slot == HeaderFooterSlot::FirstHeader;
     const std::string file = header ? "header" + std::to_string(m_headers++) + ".xml"

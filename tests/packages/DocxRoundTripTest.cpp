@@ -221,3 +221,22 @@ TEST_P(DocxCorpusRoundTripTest, DocxCorpusRoundTrips)
 }
 
 INSTANTIATE_TEST_SUITE_P(Share, DocxCorpusRoundTripTest, ::testing::Range(0, 4));
+
+TEST_F(DocxRoundTripTest, EmptyHeadersAndFootersComeBack)
+{
+    // An empty header still takes its line: the first section's empty header and footer come
+    // back beside the one with text, in their slots.
+    TDoc* doc = LoadRtf("{\\rtf1{\\header\\pard\\plain\\par}{\\footer\\pard\\plain\\par}"
+                        "{\\footerf\\pard\\plain Premi\\'e8re\\par}\\pard Texte\\par}");
+    ASSERT_TRUE(doc);
+    TDoc* read = LoadDocx(SaveDocx(*doc, files::SavingFlag::Copy));
+    ASSERT_TRUE(read);
+    for (int slot :
+         {HeaderFooterSlot::RightHeader, HeaderFooterSlot::RightFooter, HeaderFooterSlot::FirstFooter}) {
+        SCOPED_TRACE(slot);
+        EXPECT_NE(doc->Section(0)->HeadersFooters[size_t(slot)], nullptr);
+        EXPECT_NE(read->Section(0)->HeadersFooters[size_t(slot)], nullptr);
+    }
+    EXPECT_EQ(read->StoryParagraphCount(TStory::HeadersFooters),
+              doc->StoryParagraphCount(TStory::HeadersFooters));
+}

@@ -280,3 +280,22 @@ TEST_F(DocRoundTripTest, StylesAndRunsReadBackAsTheyWereWritten)
         EXPECT_EQ(SaveDoc(*again), first) << "a second save changed the bytes";
     }
 }
+
+TEST_F(DocRoundTripTest, EmptyHeadersAndFootersComeBack)
+{
+    // An empty header still takes its line: the first section's empty header and footer come
+    // back beside the one with text, in their slots.
+    TDoc* doc = LoadRtf("{\\rtf1{\\header\\pard\\plain\\par}{\\footer\\pard\\plain\\par}"
+                        "{\\footerf\\pard\\plain Premi\\'e8re\\par}\\pard Texte\\par}");
+    ASSERT_NE(doc, nullptr);
+    TDoc* read = LoadDoc(SaveDoc(*doc));
+    ASSERT_NE(read, nullptr);
+    for (int slot :
+         {HeaderFooterSlot::RightHeader, HeaderFooterSlot::RightFooter, HeaderFooterSlot::FirstFooter}) {
+        SCOPED_TRACE(slot);
+        EXPECT_NE(doc->Section(0)->HeadersFooters[size_t(slot)], nullptr);
+        EXPECT_NE(read->Section(0)->HeadersFooters[size_t(slot)], nullptr);
+    }
+    EXPECT_EQ(read->StoryParagraphCount(TStory::HeadersFooters),
+              doc->StoryParagraphCount(TStory::HeadersFooters));
+}
