@@ -553,8 +553,11 @@ void TDocWriter::WriteListLevel(const TListLevel& level)
     m_table.insert(m_table.end(), chpx.begin(), chpx.end());
     const size_t length = std::min<size_t>(level.LevelText.size(), 255);
     AppendU16(m_table, uint16_t(length));
-    for (size_t i = 0; i < length; ++i)
-        AppendU16(m_table, level.LevelText[i]);
+    // A symbol font's character of the private area as the reader gives it back: its code.
+    for (size_t i = 0; i < length; ++i) {
+        const char16_t c = level.LevelText[i];
+        AppendU16(m_table, c >= 0xF000 && c <= 0xF0FF ? uint16_t(c & 0xFF) : c);
+    }
 }
 
 void TDocWriter::WriteListTables()

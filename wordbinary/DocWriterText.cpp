@@ -100,27 +100,47 @@ void TDocWriter::SetBaseFormats(int32_t styleIndex)
 TCharFormat TDocWriter::RunBaseFormat(const TCharFormat& run) const
 {
     TCharFormat base = m_baseChar;
-    const int32_t charStyle = run[CharAttr::CharStyle];
-    if (m_inNoteReference >= 0 || charStyle == Unset || charStyle < 0 || charStyle >= m_doc.Styles().Count())
+    const int32_t charStyle = m_inNoteReference >= 0
+                                  ? m_doc.Styles().IndexOfBuiltIn(m_inNoteReference == 1 ? 42 : 38)
+                                  : run[CharAttr::CharStyle];
+    if (charStyle == Unset || charStyle < 0 || charStyle >= m_doc.Styles().Count())
         return base;
     const TStyle& style = m_doc.Styles().At(charStyle);
     if (style.Kind != 1)
         return base;
-    TCharFormat own;
-    TParFormat unused;
-    style.ResolveFormat(&own, &unused, ResolveFlag::StartUnset | ResolveFlag::KeepLanguage);
+    // The note reference styles are written on the default paragraph font: their own formats only.
+    TCharFormat own = style.CharFormat;
+    if (style.BuiltInId != 38 && style.BuiltInId != 42) {
+        TParFormat unused;
+        style.ResolveFormat(&own, &unused, ResolveFlag::StartUnset | ResolveFlag::KeepLanguage);
+    }
     for (int a = 0; a < CharAttr::Count; ++a)
         if (own[a] != Unset && a != CharAttr::CharStyle)
             base[a] = own[a];
     return base;
 }
 
+TCharFormat TDocWriter::RunOwnFormat(const TCharFormat& run) const
+{
+    TCharFormat format = run;
+    const TCharFormat base = RunBaseFormat(run);
+    UnsetEqualCharAttrs(format, base);
+    // A font is written by its number: one of the base's number is the base's, and styles without
+    // a font are read in the file's default font, number 0.
+    if (format[CharAttr::Font] != Unset) {
+        const int32_t baseFont = base[CharAttr::Font];
+        const int32_t baseNumber = baseFont == Unset || baseFont == 0 ? 0 : FontNumber(baseFont);
+        if (FontNumber(format[CharAttr::Font]) == baseNumber)
+            format[CharAttr::Font] = Unset;
+    }
+    return format;
+}
+
 void TDocWriter::CloseRun()
 {
     if (m_fc == m_runStart)
         return;
-    TCharFormat format = m_run;
-    UnsetEqualCharAttrs(format, RunBaseFormat(m_run));
+    TCharFormat format = RunOwnFormat(m_run);
     std::vector<uint8_t>& grpprl = m_runScratch;
     grpprl.clear();
     EncodeCharProps(format, grpprl);
@@ -132,8 +152,7 @@ void TDocWriter::WriteSpecialRun(char16_t c, const std::vector<uint8_t>& extra)
 {
     CloseRun();
     WriteChar(c);
-    TCharFormat format = m_run;
-    UnsetEqualCharAttrs(format, RunBaseFormat(m_run));
+    TCharFormat format = RunOwnFormat(m_run);
     std::vector<uint8_t>& grpprl = m_runScratch;
     grpprl.clear();
     EncodeCharProps(format, grpprl);

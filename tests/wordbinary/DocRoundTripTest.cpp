@@ -269,6 +269,19 @@ TEST_F(DocRoundTripTest, StylesAndRunsReadBackAsTheyWereWritten)
          "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-432\\li432}\\listid1}}"
          "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
          "\\pard\\s1 Titre\\par\\pard texte\\par}"},
+        {"a bullet from a symbol font's private area",
+         "{\\rtf1{\\fonttbl{\\f0 Times New Roman;}{\\f1\\fcharset2 Symbol;}}{\\stylesheet{\\s0 Normal;}}"
+         "{\\*\\listtable{\\list\\listtemplateid1\\listsimple{\\listlevel\\levelnfc23\\levelstartat1"
+         "{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers;}\\f1\\fi-360\\li720}\\listid1}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+         "\\pard\\ls1\\fi-360\\li720 puce\\par}"},
+        {"a run in the default font, the style naming none",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}{\\stylesheet{\\fs24\\snext0 "
+         "Normal;}}"
+         "\\pard\\plain \\fs24 {un}\\par}"},
+        {"a note reference whose style gives the superscript",
+         "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\*\\cs16 \\additive\\super footnote reference;}}"
+         "\\pard Note{\\cs16\\super\\chftn{\\footnote\\pard\\plain{\\cs16\\super\\chftn} texte}}.\\par}"},
     };
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
