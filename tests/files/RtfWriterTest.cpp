@@ -10,6 +10,7 @@
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
 #include "model/DocumentList.h"
+#include "model/TAutoList.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TStyle.h"
@@ -454,4 +455,27 @@ TEST_F(RtfWriterTest, FormCheckBoxesShowTheirBoxAndKeepItsState)
         ASSERT_TRUE(again);
         EXPECT_EQ(StoryText(*again, TStory::Main), text);
     }
+}
+
+TEST_F(RtfWriterTest, ListLevelsKeepTheirStyleAndLanguage)
+{
+    // A level tied to a paragraph style and a number in a language of its own, as packages give
+    // them: both come back, and the second save is the first.
+    TDoc* doc = LoadRtf("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0 List Number;}}"
+                        "{\\*\\listtable{\\list\\listsimple{\\listlevel\\levelnfc0\\levelstartat1"
+                        "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid5}}"
+                        "{\\*\\listoverridetable{\\listoverride\\listid5\\listoverridecount0\\ls1}}"
+                        "\\pard\\s1\\ls1\\fi-360\\li720 one\\par two\\par}");
+    ASSERT_TRUE(doc);
+    ASSERT_FALSE(doc->Lists().empty());
+    TListLevel& level = doc->Lists().back()->Levels[0];
+    level.LevelParFormat.Style = 1;
+    level.NumberCharFormat[CharAttr::Language] = 1033;
+    const std::string first = RoundTrip(*doc, "list level");
+    TDoc* again = LoadRtf(first);
+    ASSERT_TRUE(again);
+    ASSERT_FALSE(again->Lists().empty());
+    const TListLevel& read = again->Lists().back()->Levels[0];
+    EXPECT_EQ(read.LevelParFormat.Style, 1);
+    EXPECT_EQ(read.NumberCharFormat[CharAttr::Language], 1033);
 }

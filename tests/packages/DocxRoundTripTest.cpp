@@ -240,3 +240,20 @@ TEST_F(DocxRoundTripTest, EmptyHeadersAndFootersComeBack)
     EXPECT_EQ(read->StoryParagraphCount(TStory::HeadersFooters),
               doc->StoryParagraphCount(TStory::HeadersFooters));
 }
+
+TEST_F(DocxRoundTripTest, ACharacterStyleBasedOnAnotherSavesAlikeTwice)
+{
+    // A style holding its base's formats as its own, as the DOC reader makes character styles:
+    // the file says only what differs from the base, and the second save is the first.
+    TDoc* doc = LoadRtf("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\*\\cs15 \\additive\\fs20 Petit;}"
+                        "{\\*\\cs16 \\additive\\b\\fs20\\sbasedon15 Petit gras;}}"
+                        "\\pard {\\cs16\\b\\fs20 gras} et {\\cs15\\fs20 petit}\\par}");
+    ASSERT_TRUE(doc);
+    for (int32_t i = 0; i < doc->Styles().Count(); ++i)
+        if (doc->Styles().At(i).Name == u"Petit gras")
+            doc->Styles().At(i).CharFormat[CharAttr::Size] = 20;
+    const std::string first = SaveDocx(*doc, files::SavingFlag::Copy);
+    TDoc* again = LoadDocx(first);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(SaveDocx(*again, files::SavingFlag::Copy) == first) << PartOf(first, "word/styles.xml");
+}
