@@ -479,3 +479,14 @@ TEST_F(RtfWriterTest, ListLevelsKeepTheirStyleAndLanguage)
     EXPECT_EQ(read.LevelParFormat.Style, 1);
     EXPECT_EQ(read.NumberCharFormat[CharAttr::Language], 1033);
 }
+
+TEST_F(RtfWriterTest, AnEmptyDateIsNotWritten)
+{
+    // A file's empty date (the year 1601, before the days' origin) is none: written, it would
+    // come back as another date, and the second save would differ.
+    TDoc* doc = LoadRtf("{\\rtf1 texte\\par}");
+    ASSERT_TRUE(doc);
+    doc->Properties.Printed = -109205.0;
+    const std::string first = RoundTrip(*doc, "empty date");
+    EXPECT_FALSE(Contains(first, "\\printim")) << first.substr(0, 400);
+}

@@ -1,6 +1,8 @@
 #include "tests/files/DocComparer.h"
 #include "tests/packages/DocxTestSupport.h"
 
+#include "files/Save.h"
+#include "host/base/TMemory.h"
 #include "host/base/Utf.h"
 #include "model/DocServices.h"
 #include "model/DocTypes.h"
@@ -256,4 +258,40 @@ TEST_F(DocxRoundTripTest, ACharacterStyleBasedOnAnotherSavesAlikeTwice)
     TDoc* again = LoadDocx(first);
     ASSERT_TRUE(again);
     EXPECT_TRUE(SaveDocx(*again, files::SavingFlag::Copy) == first) << PartOf(first, "word/styles.xml");
+}
+
+TEST_F(DocxRoundTripTest, FontsAreComparedByTheNamesWritten)
+{
+    // Runs and marks in the style's font under another of its handles (another charset of the
+    // family) write no font of their own: the second save is the first.
+    TDoc* doc = LoadRtf(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
+        "{\\f37\\froman\\fcharset238 Times New Roman CE;}}{\\stylesheet{\\fs24\\lang1036\\snext0 Normal;}}"
+        "\\pard\\plain \\fs24\\lang1036 {un}\\par}");
+    ASSERT_TRUE(doc);
+    const std::string first = SaveDocx(*doc, files::SavingFlag::Copy);
+    TDoc* again = LoadDocx(first);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(SaveDocx(*again, files::SavingFlag::Copy) == first) << PartOf(first, "word/document.xml");
+
+    // A package's list of names (as web pages give them) is one name in RTF's font table.
+    TDoc* listed =
+        LoadDocx(DocxOfBody("<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Open Sans;Arial;sans-serif\" "
+                            "w:hAnsi=\"Open Sans;Arial;sans-serif\"/></w:rPr><w:t>x</w:t></w:r></w:p>"));
+    ASSERT_TRUE(listed);
+    auto saveRtf = [](TDoc& d) {
+        files::TDocSavingOptions options;
+        files::InitFileSavingOptions(d, options);
+        host::TMemory memory;
+        options.Target = files::TSaveTarget::Memory;
+        options.Memory = &memory;
+        options.Format = DocFormat::Rtf;
+        EXPECT_TRUE(files::SaveDocument(d, options).IsOk());
+        return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+    };
+    const std::string rtf = saveRtf(*listed);
+    EXPECT_NE(rtf.find(" Open Sans;}"), std::string::npos) << rtf.substr(0, 600);
+    TDoc* read = LoadRtf(rtf);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(saveRtf(*read), rtf);
 }
