@@ -7,6 +7,7 @@
 #include "model/DocServices.h"
 #include "model/DocTypes.h"
 #include "model/TDoc.h"
+#include "model/TShape.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -294,4 +295,34 @@ TEST_F(DocxRoundTripTest, FontsAreComparedByTheNamesWritten)
     TDoc* read = LoadRtf(rtf);
     ASSERT_TRUE(read);
     EXPECT_EQ(saveRtf(*read), rtf);
+}
+
+TEST_F(DocxRoundTripTest, APicturesNaturalSizeComesBackWithIt)
+{
+    // A picture whose natural size is not its pixels' (a size another file gave it), scaled by
+    // whole percents: read back, it keeps that size, so its extent does not drift by the
+    // rounding of a percent at every save.
+    const std::string png = PngBytes(37, 23);
+    std::string hex;
+    for (unsigned char b : png) {
+        static const char digits[] = "0123456789abcdef";
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    TDoc* doc = LoadRtf("{\\rtf1 a{\\pict\\pngblip\\picw37\\pich23\\picwgoal1234\\pichgoal987"
+                        "\\picscalex67\\picscaley71 " +
+                        hex + "}b\\par}");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Shapes().size(), 1u);
+    const TShapeProps& props = doc->Shapes()[0]->Props();
+    const std::string first = SaveDocx(*doc, files::SavingFlag::Copy);
+    TDoc* again = LoadDocx(first);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->Shapes().size(), 1u);
+    const TShapeProps& read = again->Shapes()[0]->Props();
+    EXPECT_EQ(read.NaturalWidth, props.NaturalWidth);
+    EXPECT_EQ(read.NaturalHeight, props.NaturalHeight);
+    EXPECT_EQ(read.HorizontalScale, props.HorizontalScale);
+    EXPECT_EQ(read.VerticalScale, props.VerticalScale);
+    EXPECT_TRUE(SaveDocx(*again, files::SavingFlag::Copy) == first) << PartOf(first, "word/document.xml");
 }
