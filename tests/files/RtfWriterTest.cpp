@@ -270,6 +270,9 @@ TEST_F(RtfWriterTest, SmallDocumentsRoundTrip)
         {"tabs", "{\\rtf1\\tqc\\tx2000\\tldot\\tqr\\tx4000 a\\tab b\\tab c\\par}"},
         {"borders", "{\\rtf1\\brdrb\\brdrs\\brdrw15\\brsp20 a\\par}"},
         {"footnote", "{\\rtf1 text{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} note}}.\\par}"},
+        {"note ending in a table and an empty paragraph",
+         "{\\rtf1 text{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} note\\par"
+         "\\trowd\\cellx2000\\intbl a\\cell\\row\\pard\\par}}.\\par}"},
         {"header", "{\\rtf1{\\header\\pard\\plain head\\par}body\\par}"},
         {"drop cap", "{\\rtf1\\pard\\li100\\dropcapli3\\dropcapt1\\dxfrtext144 {\\fs72 L}\\par\\pard\\li100 "
                      "ettre ouverte.\\par"
