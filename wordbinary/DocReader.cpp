@@ -935,8 +935,6 @@ void TDocReader::StartHeaderStory(size_t j)
     if (TField* old = target.HeadersFooters[j % 6]; old && old != container)
         m_ctx.DeleteAfterLoad.push_back(old);
     target.HeadersFooters[j % 6] = container;
-    m_containerSection = &target;
-    m_containerSlot = int(j % 6);
     m_ctx.Paragraph->AppendCode(CodeType::ObjectOpen, HandleValue(*container));
     m_container = container;
     m_containerFirst = m_ctx.List->size() - 1;
