@@ -935,8 +935,6 @@ void TDocReader::StartHeaderStory(size_t j)
     if (TField* old = target.HeadersFooters[j % 6]; old && old != container)
         m_ctx.DeleteAfterLoad.push_back(old);
     target.HeadersFooters[j % 6] = container;
-    m_containerSection = &target;
-    m_containerSlot = int(j % 6);
     m_ctx.Paragraph->AppendCode(CodeType::ObjectOpen, HandleValue(*container));
     m_container = container;
     m_containerFirst = m_ctx.List->size() - 1;
@@ -950,21 +948,6 @@ void TDocReader::CloseContainer()
     if (list.size() - m_containerFirst > 2 && list[list.size() - 2]->Format().InTable != 1) {
         MoveObjectCodes(*list[list.size() - 2], *list[list.size() - 3]);
         list.erase(list.end() - 2);
-    }
-    // A header or footer of one empty paragraph holds nothing: it is left out, as a save
-    // leaves it out.
-    if (list.size() - m_containerFirst == 2 && list[m_containerFirst]->Length() <= 1 &&
-        list[m_containerFirst]->GetEndChar() == SpecialChar::ParagraphEnd) {
-        if (m_containerSection && m_containerSection->HeadersFooters[size_t(m_containerSlot)] == m_container)
-            m_containerSection->HeadersFooters[size_t(m_containerSlot)] = nullptr;
-        MoveObjectCodes(*list[m_containerFirst], *list.back());
-        RemoveObjectCodes(*list.back(), *m_container);
-        m_doc.DeleteField(m_container);
-        list.erase(list.begin() + std::ptrdiff_t(m_containerFirst));
-        if (m_firstContainerParagraph == m_containerFirst)
-            m_firstContainerParagraph = SIZE_MAX;
-        m_container = nullptr;
-        return;
     }
     TPar* last = list.size() >= 2 ? list[list.size() - 2].get() : m_ctx.Paragraph;
     last->AppendCode(CodeType::ObjectClose, HandleValue(*m_container));

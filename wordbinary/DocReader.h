@@ -437,8 +437,6 @@ private:
     int32_t m_nextEvent = -1;
     model::TField* m_container = nullptr;
     size_t m_containerFirst = 0;
-    model::TSection* m_containerSection = nullptr;
-    int m_containerSlot = 0;
     size_t m_firstContainerParagraph = SIZE_MAX;
     std::vector<model::TField*> m_references[2]; // footnotes, endnotes
     std::vector<model::TField*> m_notes[2];

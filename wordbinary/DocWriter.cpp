@@ -378,13 +378,19 @@ void TDocWriter::WriteStyle(int32_t index)
     const bool builtIn = style.BuiltInId >= 0 && style.BuiltInId <= 90;
     const bool character = style.Kind == 1;
     AppendU16(std, uint16_t(builtIn ? (style.BuiltInId | 0x4000) : 0x0FFE));
-    int32_t base = style.BasedOn >= 0 && style.BasedOn < styles.Count() ? StyleNumber(style.BasedOn) : 0xFFF;
+    int32_t baseIndex = style.BasedOn >= 0 && style.BasedOn < styles.Count() ? style.BasedOn : -1;
+    // The note reference styles are made again by every read, on the default paragraph font.
+    if (character && (style.BuiltInId == 38 || style.BuiltInId == 42))
+        baseIndex = -1;
+    int32_t base = baseIndex >= 0 ? StyleNumber(baseIndex) : 0xFFF;
     // A character style of no base of its own is based on the default paragraph font, as in Word.
     if (character && base == 0xFFF && style.BuiltInId != 65 && styles.IndexOfBuiltIn(65) >= 0)
         base = StyleNumber(styles.IndexOfBuiltIn(65));
     AppendU16(std, uint16_t((character ? 2 : 1) | base << 4));
-    const int32_t next =
-        style.Next >= 0 && style.Next < styles.Count() ? StyleNumber(style.Next) : StyleNumber(index);
+    // A character style is followed by itself, as the reader makes it.
+    const int32_t next = !character && style.Next >= 0 && style.Next < styles.Count()
+                             ? StyleNumber(style.Next)
+                             : StyleNumber(index);
     AppendU16(std, uint16_t((character ? 1 : 2) | next << 4));
     AppendU16(std, 0); // bchUpe, set below
     AppendU16(std, 0);
@@ -404,7 +410,15 @@ void TDocWriter::WriteStyle(int32_t index)
     };
     std::vector<uint8_t> grpprl;
     if (character) {
-        EncodeCharProps(style.CharFormat, grpprl);
+        // What differs from a based-on character style: the reader gives a style its base's formats.
+        TCharFormat own = style.CharFormat;
+        if (baseIndex >= 0 && styles.At(baseIndex).Kind == 1) {
+            TCharFormat base;
+            styles.At(baseIndex).ResolveFormat(&base, nullptr,
+                                               ResolveFlag::StartUnset | ResolveFlag::KeepLanguage);
+            UnsetEqualCharAttrs(own, base);
+        }
+        EncodeCharProps(own, grpprl);
         upx(grpprl);
     } else {
         // What differs from the based-on style; for a root style, from what a reader
@@ -412,8 +426,8 @@ void TDocWriter::WriteStyle(int32_t index)
         TCharFormat ownChar, baseChar;
         TParFormat ownPar, basePar;
         style.ResolveFormat(&ownChar, &ownPar, ResolveFlag::KeepLanguage);
-        if (style.BasedOn >= 0 && style.BasedOn < styles.Count()) {
-            styles.At(style.BasedOn).ResolveFormat(&baseChar, &basePar, ResolveFlag::KeepLanguage);
+        if (baseIndex >= 0) {
+            styles.At(baseIndex).ResolveFormat(&baseChar, &basePar, ResolveFlag::KeepLanguage);
         } else {
             DefaultCharFormat(baseChar);
             baseChar[CharAttr::Size] = 20;
@@ -422,7 +436,24 @@ void TDocWriter::WriteStyle(int32_t index)
         }
         const uint32_t list = ownPar.List;
         const int8_t level = ownPar.ListLevel;
+        const TParFormat whole = ownPar;
         UnsetEqualParAttrs(ownPar, basePar);
+        // The reader gives a style with a list what the list's level sets, before the style's own
+        // properties: those equal to the level's are left out, the others written even where the
+        // based-on style has them.
+        if (const TAutoList* autoList = TAutoList::FromHandle(ListOf(whole))) {
+            const TParFormat& levelFormat =
+                autoList->Level(std::clamp<int>(level == UnsetByte ? 0 : level, 0, 8)).LevelParFormat;
+            for (int a = 0; a < ParAttr::Count; ++a) {
+                if (a == ParAttr::ListLevel || a == ParAttr::InTable || a == ParAttr::TabTable ||
+                    a == ParAttr::Style || a == ParAttr::List || IsParAttrUnset(levelFormat, a))
+                    continue;
+                if (!IsParAttrUnset(whole, a) && GetParAttr(whole, a) != GetParAttr(levelFormat, a))
+                    CopyParAttr(ownPar, a, whole);
+                else
+                    UnsetParAttr(ownPar, a);
+            }
+        }
         ownPar.List = list;
         ownPar.ListLevel = level;
         ownPar.Style = int16_t(index);
@@ -431,6 +462,9 @@ void TDocWriter::WriteStyle(int32_t index)
         grpprl.clear();
         UnsetEqualCharAttrs(ownChar, baseChar);
         ownChar[CharAttr::CharStyle] = Unset;
+        // A root style without a font of its own is read in the file's default font, number 0.
+        if (baseIndex < 0 && ownChar[CharAttr::Font] != Unset && FontNumber(ownChar[CharAttr::Font]) == 0)
+            ownChar[CharAttr::Font] = Unset;
         EncodeCharProps(ownChar, grpprl);
         upx(grpprl);
     }
@@ -519,8 +553,11 @@ void TDocWriter::WriteListLevel(const TListLevel& level)
     m_table.insert(m_table.end(), chpx.begin(), chpx.end());
     const size_t length = std::min<size_t>(level.LevelText.size(), 255);
     AppendU16(m_table, uint16_t(length));
-    for (size_t i = 0; i < length; ++i)
-        AppendU16(m_table, level.LevelText[i]);
+    // A symbol font's character of the private area as the reader gives it back: its code.
+    for (size_t i = 0; i < length; ++i) {
+        const char16_t c = level.LevelText[i];
+        AppendU16(m_table, c >= 0xF000 && c <= 0xF0FF ? uint16_t(c & 0xFF) : c);
+    }
 }
 
 void TDocWriter::WriteListTables()

@@ -158,6 +158,8 @@ private:
     void WriteNoteStory(int kind);
     void WriteHeaderStory();
     void SetBaseFormats(int32_t styleIndex);
+    model::TCharFormat RunBaseFormat(const model::TCharFormat& run) const;
+    model::TCharFormat RunOwnFormat(const model::TCharFormat& run) const;
     int32_t Cp() const;
     int32_t StoryCp() const { return Cp() - m_storyBase; }
     bool RangeHoldsTables() const { return m_rangeHoldsTables; }

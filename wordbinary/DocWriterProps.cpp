@@ -460,6 +460,20 @@ void TDocWriter::AddCharRun(uint32_t start, uint32_t end, const std::vector<uint
     auto offsetsAt = [](const TFkpPage& p) {
         return 4 * (p.Runs + 1);
     };
+    // A run with the properties of the one before it lengthens that one: runs the document
+    // splits where the written properties stay the same are read back as one.
+    if (page->Runs > 0) {
+        const size_t at = offsetsAt(*page);
+        const uint8_t last = page->Bytes[at + page->Runs - 1];
+        const bool same = last == 0 ? length == 0
+                                    : length > 0 && page->Bytes[2 * size_t(last)] == length &&
+                                          std::memcmp(page->Bytes.data() + 2 * size_t(last) + 1,
+                                                      grpprl.data(), length) == 0;
+        if (same && LoadU32(page->Bytes.data() + at - 4) == start) {
+            PutU32Array(page->Bytes, at - 4, end);
+            return;
+        }
+    }
     if (page->Runs > 0 && page->Free >= 5 && length > 0) {
         for (size_t r = page->Runs; r-- > 0;) {
             const uint8_t b = page->Bytes[offsetsAt(*page) + r];

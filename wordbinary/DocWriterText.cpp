@@ -95,12 +95,52 @@ void TDocWriter::SetBaseFormats(int32_t styleIndex)
     m_basePar = found->second.second;
 }
 
+// The formats a run has without properties of its own: its paragraph style's, with what its
+// character style sets over them, as the reader gives them to every run of that style.
+TCharFormat TDocWriter::RunBaseFormat(const TCharFormat& run) const
+{
+    TCharFormat base = m_baseChar;
+    const int32_t charStyle = m_inNoteReference >= 0
+                                  ? m_doc.Styles().IndexOfBuiltIn(m_inNoteReference == 1 ? 42 : 38)
+                                  : run[CharAttr::CharStyle];
+    if (charStyle == Unset || charStyle < 0 || charStyle >= m_doc.Styles().Count())
+        return base;
+    const TStyle& style = m_doc.Styles().At(charStyle);
+    if (style.Kind != 1)
+        return base;
+    // The note reference styles are written on the default paragraph font: their own formats only.
+    TCharFormat own = style.CharFormat;
+    if (style.BuiltInId != 38 && style.BuiltInId != 42) {
+        TParFormat unused;
+        style.ResolveFormat(&own, &unused, ResolveFlag::StartUnset | ResolveFlag::KeepLanguage);
+    }
+    for (int a = 0; a < CharAttr::Count; ++a)
+        if (own[a] != Unset && a != CharAttr::CharStyle)
+            base[a] = own[a];
+    return base;
+}
+
+TCharFormat TDocWriter::RunOwnFormat(const TCharFormat& run) const
+{
+    TCharFormat format = run;
+    const TCharFormat base = RunBaseFormat(run);
+    UnsetEqualCharAttrs(format, base);
+    // A font is written by its number: one of the base's number is the base's, and styles without
+    // a font are read in the file's default font, number 0.
+    if (format[CharAttr::Font] != Unset) {
+        const int32_t baseFont = base[CharAttr::Font];
+        const int32_t baseNumber = baseFont == Unset || baseFont == 0 ? 0 : FontNumber(baseFont);
+        if (FontNumber(format[CharAttr::Font]) == baseNumber)
+            format[CharAttr::Font] = Unset;
+    }
+    return format;
+}
+
 void TDocWriter::CloseRun()
 {
     if (m_fc == m_runStart)
         return;
-    TCharFormat format = m_run;
-    UnsetEqualCharAttrs(format, m_baseChar);
+    TCharFormat format = RunOwnFormat(m_run);
     std::vector<uint8_t>& grpprl = m_runScratch;
     grpprl.clear();
     EncodeCharProps(format, grpprl);
@@ -112,8 +152,7 @@ void TDocWriter::WriteSpecialRun(char16_t c, const std::vector<uint8_t>& extra)
 {
     CloseRun();
     WriteChar(c);
-    TCharFormat format = m_run;
-    UnsetEqualCharAttrs(format, m_baseChar);
+    TCharFormat format = RunOwnFormat(m_run);
     std::vector<uint8_t>& grpprl = m_runScratch;
     grpprl.clear();
     EncodeCharProps(format, grpprl);
@@ -793,13 +832,9 @@ void TDocWriter::WriteHeaderStory()
         return;
     m_doc.UpdateSectionRanges();
     const std::vector<TSection*> sections = m_doc.GetSectionsOfRange(range);
-    auto isEmpty = [&](const TField& container) {
-        const int32_t paragraphs = container.End.Paragraph - container.Start.Paragraph + 1;
-        return paragraphs <= 1 && m_doc.ParagraphLength(container.Start.Paragraph) <= 1;
-    };
+    // Empty ones too: an empty paragraph still takes its line, and it reads back as it was.
     auto written = [&](const TSection& section, const TField* container) {
-        return container && container->Owner() == &m_doc && section.RangeReachesEnd(range) &&
-               (!isEmpty(*container) || section.FirstParagraph > m_firstParagraph);
+        return container && container->Owner() == &m_doc && section.RangeReachesEnd(range);
     };
     const uint8_t separators = m_doc.Settings.NoteSeparators;
     bool write = separators != (NoteSeparator::Footnotes | NoteSeparator::Endnotes);

@@ -46,24 +46,25 @@ static bool IsListLevelFormatWord(int id)
 {
     static const std::array<bool, RtfWord::Count> table = [] {
         std::array<bool, RtfWord::Count> t{};
-        for (int word : {RtfWord::B,          RtfWord::Caps,       RtfWord::Cf,          RtfWord::Charscalex,
-                         RtfWord::Dn,         RtfWord::Embo,       RtfWord::Expnd,       RtfWord::Expndtw,
-                         RtfWord::F,          RtfWord::Fi,         RtfWord::Fs,          RtfWord::Hyphpar,
-                         RtfWord::I,          RtfWord::Impr,       RtfWord::Jclisttab,   RtfWord::Keep,
-                         RtfWord::Keepn,      RtfWord::Keepnoff,   RtfWord::Keepoff,     RtfWord::Kerning,
-                         RtfWord::Li,         RtfWord::Nosupersub, RtfWord::Nowidctlpar, RtfWord::Outl,
-                         RtfWord::Pagebb,     RtfWord::Pagebboff,  RtfWord::Plain,       RtfWord::Qc,
-                         RtfWord::Qj,         RtfWord::Ql,         RtfWord::Qr,          RtfWord::Ri,
-                         RtfWord::Sa,         RtfWord::Sb,         RtfWord::Scaps,       RtfWord::Shad,
-                         RtfWord::Sl,         RtfWord::Slmult,     RtfWord::Strike,      RtfWord::Striked,
-                         RtfWord::Sub,        RtfWord::Super,      RtfWord::Tb,          RtfWord::Tldot,
-                         RtfWord::Tlhyph,     RtfWord::Tlul,       RtfWord::Tqc,         RtfWord::Tqdec,
-                         RtfWord::Tqr,        RtfWord::Tx,         RtfWord::Ul,          RtfWord::Ulc,
-                         RtfWord::Uld,        RtfWord::Uldash,     RtfWord::Uldashd,     RtfWord::Uldashdd,
-                         RtfWord::Uldb,       RtfWord::Ulhwave,    RtfWord::Ulldash,     RtfWord::Ulnone,
-                         RtfWord::Ulth,       RtfWord::Ulthd,      RtfWord::Ulthdash,    RtfWord::Ulthdashd,
-                         RtfWord::Ulthdashdd, RtfWord::Ulthldash,  RtfWord::Ululdbwave,  RtfWord::Ulw,
-                         RtfWord::Ulwave,     RtfWord::Up,         RtfWord::Widctlpar})
+        for (int word : {RtfWord::B,          RtfWord::Caps,      RtfWord::Cf,         RtfWord::Charscalex,
+                         RtfWord::Dn,         RtfWord::Embo,      RtfWord::Expnd,      RtfWord::Expndtw,
+                         RtfWord::F,          RtfWord::Fi,        RtfWord::Fs,         RtfWord::Hyphpar,
+                         RtfWord::I,          RtfWord::Impr,      RtfWord::Jclisttab,  RtfWord::Keep,
+                         RtfWord::Keepn,      RtfWord::Keepnoff,  RtfWord::Keepoff,    RtfWord::Kerning,
+                         RtfWord::Lang,       RtfWord::Li,        RtfWord::Nosupersub, RtfWord::Nowidctlpar,
+                         RtfWord::Outl,       RtfWord::Pagebb,    RtfWord::Pagebboff,  RtfWord::Plain,
+                         RtfWord::Qc,         RtfWord::Qj,        RtfWord::Ql,         RtfWord::Qr,
+                         RtfWord::Ri,         RtfWord::S,         RtfWord::Sa,         RtfWord::Sb,
+                         RtfWord::Scaps,      RtfWord::Shad,      RtfWord::Sl,         RtfWord::Slmult,
+                         RtfWord::Strike,     RtfWord::Striked,   RtfWord::Sub,        RtfWord::Super,
+                         RtfWord::Tb,         RtfWord::Tldot,     RtfWord::Tlhyph,     RtfWord::Tlul,
+                         RtfWord::Tqc,        RtfWord::Tqdec,     RtfWord::Tqr,        RtfWord::Tx,
+                         RtfWord::Ul,         RtfWord::Ulc,       RtfWord::Uld,        RtfWord::Uldash,
+                         RtfWord::Uldashd,    RtfWord::Uldashdd,  RtfWord::Uldb,       RtfWord::Ulhwave,
+                         RtfWord::Ulldash,    RtfWord::Ulnone,    RtfWord::Ulth,       RtfWord::Ulthd,
+                         RtfWord::Ulthdash,   RtfWord::Ulthdashd, RtfWord::Ulthdashdd, RtfWord::Ulthldash,
+                         RtfWord::Ululdbwave, RtfWord::Ulw,       RtfWord::Ulwave,     RtfWord::Up,
+                         RtfWord::Widctlpar})
             t[size_t(word)] = true;
         return t;
     }();

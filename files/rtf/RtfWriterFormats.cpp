@@ -483,6 +483,8 @@ void TRtfWriter::WriteFontTable()
         std::array<int32_t, 9> numbers;
         numbers.fill(next);
         std::u16string name = FontNameOf(TFontHandle(handle));
+        // A ";" ends a name in the table: of a list of names, the first.
+        name = name.substr(0, name.find(u';'));
         if (name.empty())
             name = u"Times New Roman";
         // What the documents said of the face, not what the face shown in its place has.
@@ -723,8 +725,9 @@ void TRtfWriter::WriteInfo()
         properties.LastAuthor.empty() ? properties.Author : properties.LastAuthor;
     if (!lastAuthor.empty())
         TextDestination("operator", lastAuthor, true);
+    // No date before the days' origin: a file's empty date (the year 1601) is none.
     auto writeDate = [&](std::string_view word, double value) {
-        if (value == 0)
+        if (value <= 0)
             return;
         host::TLocalTime time;
         DecodeDays(value, time);

@@ -175,8 +175,13 @@ void TRtfWriter::WriteNote()
     ResetFormat();
     const int32_t first = note->Start.Paragraph;
     const int32_t last = std::max(first, note->End.Paragraph);
+    // The last paragraph goes without its end, unless it is an empty one after others (after a
+    // table, say): without its end it would not come back.
+    const bool lastWithEnd =
+        last > first && last < m_doc.ParagraphCount() && m_doc.ParagraphLength(last) <= 1;
     for (int32_t index = first; index <= last && index < m_doc.ParagraphCount(); ++index)
-        WriteParagraph(index, 0, index == last ? std::max(0, m_doc.ParagraphLength(index) - 1) : -1);
+        WriteParagraph(index, 0,
+                       index == last && !lastWithEnd ? std::max(0, m_doc.ParagraphLength(index) - 1) : -1);
     for (size_t i = m_open.size(); i-- > 0;)
         WriteObjectCode(false, m_open[i], last);
     Raw("}");

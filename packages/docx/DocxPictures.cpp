@@ -176,6 +176,18 @@ void TDocxReader::ReadDrawing(const TXML& drawing)
     const TXML& locks = frame->FindPath({"wp:cNvGraphicFramePr", "a:graphicFrameLocks"});
     if (locks.HasAttr("noChangeAspect"))
         props.SetProp(ShapeProp::LockAspectRatio, IsOnText(locks.Attr("noChangeAspect")) ? 1 : 0);
+    // The natural size this program wrote, which the scales are of.
+    if (const TXML& natural = frame->FindChild("crv:naturalSize"); !natural.IsNull()) {
+        const std::string text = host::Utf16ToUtf8(natural.Text);
+        const size_t space = text.find(' ');
+        int64_t width = 0, height = 0;
+        if (space != std::string::npos && ParseDocxInt(text.substr(0, space), width) &&
+            ParseDocxInt(text.substr(space + 1), height) && width > 0 && height > 0 &&
+            width <= int64_t(DocxMaxTwips) * 10 && height <= int64_t(DocxMaxTwips) * 10) {
+            props.NaturalWidth = int32_t(width);
+            props.NaturalHeight = int32_t(height);
+        }
+    }
     if (cx != 0)
         props.HorizontalScale = ScaleOfEmu(cx, props.NaturalWidth);
     if (cy != 0)

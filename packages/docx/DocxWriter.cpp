@@ -355,6 +355,15 @@ void TDocxWriter::WriteStyles()
             for (int a : Toggles)
                 if (chars[a] == 1 && base->Char[a] == 1)
                     chars[a] = Unset;
+        // A character style says only what differs from the character style it is based on: a
+        // file read gives a style its base's formats.
+        if (style.Character && base && base->Character && style.BasedOn < m_doc.Styles().Count()) {
+            TCharFormat inherited;
+            m_doc.Styles()
+                .At(style.BasedOn)
+                .ResolveFormat(&inherited, nullptr, ResolveFlag::StartUnset | ResolveFlag::KeepLanguage);
+            UnsetEqualCharAttrs(chars, inherited);
+        }
         chars[CharAttr::CharStyle] = Unset;
         if (!style.Character) {
             TParFormat par = style.Par;

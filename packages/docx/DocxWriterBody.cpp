@@ -136,6 +136,17 @@ void TDocxWriter::WriteRange(TDocRange range, TXML& parent)
     }
 }
 
+/// A font is written by its name: one of the base's name is the base's, as it is read back.
+static void UnsetFontOfTheSameName(TCharFormat& format, const TCharFormat& base)
+{
+    const int32_t font = format[CharAttr::Font];
+    if (font == Unset || base[CharAttr::Font] == Unset)
+        return;
+    if (FontNameOf(TFontHandle(files::CanonicalFont(font))) ==
+        FontNameOf(TFontHandle(files::CanonicalFont(base[CharAttr::Font]))))
+        format[CharAttr::Font] = Unset;
+}
+
 TXML& TDocxWriter::CurrentRun()
 {
     if (m_run)
@@ -156,6 +167,7 @@ TXML& TDocxWriter::CurrentRun()
     if (markStyle >= 0)
         OverlayCharFormat(base, m_styles[size_t(markStyle)].Char);
     UnsetEqualCharAttrs(props, base);
+    UnsetFontOfTheSameName(props, base);
     props[CharAttr::CharStyle] = markStyle >= 0 ? markStyle : Unset;
     if (m_fieldCodes)
         props[CharAttr::Font] = Unset;
@@ -395,6 +407,7 @@ void TDocxWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t end
     // The paragraph mark's look: what differs from the paragraph style.
     TCharFormat mark = m_runFormat;
     UnsetEqualCharAttrs(mark, m_styles[size_t(m_paragraphStyle)].Char);
+    UnsetFontOfTheSameName(mark, m_styles[size_t(m_paragraphStyle)].Char);
     mark[CharAttr::CharStyle] = Unset;
     if (!IsCharFormatClear(mark)) {
         if (!m_pPr)
@@ -637,10 +650,7 @@ void TDocxWriter::WriteHeaderFooter(int slot, const TSection& section, TXML& sec
     TDocRange range;
     if (!FieldRange(*container, range))
         return;
-    const bool empty =
-        range.Start.Paragraph == range.End.Paragraph && m_doc.ParagraphLength(range.Start.Paragraph) <= 1;
-    if (empty && saved.Start.Paragraph >= section.FirstParagraph)
-        return;
+    // Empty ones too: an empty paragraph still takes its line, and it reads back as it was.
     const bool header = slot == HeaderFooterSlot::LeftHeader || slot == HeaderFooterSlot::RightHeader ||
                         slot == HeaderFooterSlot::FirstHeader;
     const std::string file = header ? "header" + std::to_string(m_headers++) + ".xml"

@@ -450,6 +450,12 @@ void TDocxWriter::WriteShape(TShape& shape, TXML& run)
         entry.Text = u"1";
         entry.Tag = 1;
     }
+    // The natural size the scales are of (twips), which the picture's pixels do not always give
+    // back: without it the extents would drift by a percent's rounding at every save.
+    TXML& natural = frame->AddChild("crv:naturalSize");
+    const std::string size = std::to_string(props.NaturalWidth) + " " + std::to_string(props.NaturalHeight);
+    natural.Text = std::u16string(size.begin(), size.end());
+    natural.Tag = 1;
 }
 
 } // namespace packages

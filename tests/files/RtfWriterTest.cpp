@@ -10,6 +10,7 @@
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
 #include "model/DocumentList.h"
+#include "model/TAutoList.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TStyle.h"
@@ -269,6 +270,9 @@ TEST_F(RtfWriterTest, SmallDocumentsRoundTrip)
         {"tabs", "{\\rtf1\\tqc\\tx2000\\tldot\\tqr\\tx4000 a\\tab b\\tab c\\par}"},
         {"borders", "{\\rtf1\\brdrb\\brdrs\\brdrw15\\brsp20 a\\par}"},
         {"footnote", "{\\rtf1 text{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} note}}.\\par}"},
+        {"note ending in a table and an empty paragraph",
+         "{\\rtf1 text{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} note\\par"
+         "\\trowd\\cellx2000\\intbl a\\cell\\row\\pard\\par}}.\\par}"},
         {"header", "{\\rtf1{\\header\\pard\\plain head\\par}body\\par}"},
         {"drop cap", "{\\rtf1\\pard\\li100\\dropcapli3\\dropcapt1\\dxfrtext144 {\\fs72 L}\\par\\pard\\li100 "
                      "ettre ouverte.\\par"
@@ -476,4 +480,38 @@ TEST_F(RtfWriterTest, FacesKeepWhatTheDocumentSaidOfThem)
     ASSERT_TRUE(again);
     ExpectFacesAsDescribed();
     EXPECT_EQ(Write(*again), written);
+}
+
+TEST_F(RtfWriterTest, ListLevelsKeepTheirStyleAndLanguage)
+{
+    // A level tied to a paragraph style and a number in a language of its own, as packages give
+    // them: both come back, and the second save is the first.
+    TDoc* doc = LoadRtf("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0 List Number;}}"
+                        "{\\*\\listtable{\\list\\listsimple{\\listlevel\\levelnfc0\\levelstartat1"
+                        "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid5}}"
+                        "{\\*\\listoverridetable{\\listoverride\\listid5\\listoverridecount0\\ls1}}"
+                        "\\pard\\s1\\ls1\\fi-360\\li720 one\\par two\\par}");
+    ASSERT_TRUE(doc);
+    ASSERT_FALSE(doc->Lists().empty());
+    TListLevel& level = doc->Lists().back()->Levels[0];
+    level.LevelParFormat.Style = 1;
+    level.NumberCharFormat[CharAttr::Language] = 1033;
+    const std::string first = RoundTrip(*doc, "list level");
+    TDoc* again = LoadRtf(first);
+    ASSERT_TRUE(again);
+    ASSERT_FALSE(again->Lists().empty());
+    const TListLevel& read = again->Lists().back()->Levels[0];
+    EXPECT_EQ(read.LevelParFormat.Style, 1);
+    EXPECT_EQ(read.NumberCharFormat[CharAttr::Language], 1033);
+}
+
+TEST_F(RtfWriterTest, AnEmptyDateIsNotWritten)
+{
+    // A file's empty date (the year 1601, before the days' origin) is none: written, it would
+    // come back as another date, and the second save would differ.
+    TDoc* doc = LoadRtf("{\\rtf1 texte\\par}");
+    ASSERT_TRUE(doc);
+    doc->Properties.Printed = -109205.0;
+    const std::string first = RoundTrip(*doc, "empty date");
+    EXPECT_FALSE(Contains(first, "\\printim")) << first.substr(0, 400);
 }

@@ -1,10 +1,13 @@
 #include "tests/files/DocComparer.h"
 #include "tests/packages/DocxTestSupport.h"
 
+#include "files/Save.h"
+#include "host/base/TMemory.h"
 #include "host/base/Utf.h"
 #include "model/DocServices.h"
 #include "model/DocTypes.h"
 #include "model/TDoc.h"
+#include "model/TShape.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -221,3 +224,105 @@ TEST_P(DocxCorpusRoundTripTest, DocxCorpusRoundTrips)
 }
 
 INSTANTIATE_TEST_SUITE_P(Share, DocxCorpusRoundTripTest, ::testing::Range(0, 4));
+
+TEST_F(DocxRoundTripTest, EmptyHeadersAndFootersComeBack)
+{
+    // An empty header still takes its line: the first section's empty header and footer come
+    // back beside the one with text, in their slots.
+    TDoc* doc = LoadRtf("{\\rtf1{\\header\\pard\\plain\\par}{\\footer\\pard\\plain\\par}"
+                        "{\\footerf\\pard\\plain Premi\\'e8re\\par}\\pard Texte\\par}");
+    ASSERT_TRUE(doc);
+    TDoc* read = LoadDocx(SaveDocx(*doc, files::SavingFlag::Copy));
+    ASSERT_TRUE(read);
+    for (int slot :
+         {HeaderFooterSlot::RightHeader, HeaderFooterSlot::RightFooter, HeaderFooterSlot::FirstFooter}) {
+        SCOPED_TRACE(slot);
+        EXPECT_NE(doc->Section(0)->HeadersFooters[size_t(slot)], nullptr);
+        EXPECT_NE(read->Section(0)->HeadersFooters[size_t(slot)], nullptr);
+    }
+    EXPECT_EQ(read->StoryParagraphCount(TStory::HeadersFooters),
+              doc->StoryParagraphCount(TStory::HeadersFooters));
+}
+
+TEST_F(DocxRoundTripTest, ACharacterStyleBasedOnAnotherSavesAlikeTwice)
+{
+    // A style holding its base's formats as its own, as the DOC reader makes character styles:
+    // the file says only what differs from the base, and the second save is the first.
+    TDoc* doc = LoadRtf("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\*\\cs15 \\additive\\fs20 Petit;}"
+                        "{\\*\\cs16 \\additive\\b\\fs20\\sbasedon15 Petit gras;}}"
+                        "\\pard {\\cs16\\b\\fs20 gras} et {\\cs15\\fs20 petit}\\par}");
+    ASSERT_TRUE(doc);
+    for (int32_t i = 0; i < doc->Styles().Count(); ++i)
+        if (doc->Styles().At(i).Name == u"Petit gras")
+            doc->Styles().At(i).CharFormat[CharAttr::Size] = 20;
+    const std::string first = SaveDocx(*doc, files::SavingFlag::Copy);
+    TDoc* again = LoadDocx(first);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(SaveDocx(*again, files::SavingFlag::Copy) == first) << PartOf(first, "word/styles.xml");
+}
+
+TEST_F(DocxRoundTripTest, FontsAreComparedByTheNamesWritten)
+{
+    // Runs and marks in the style's font under another of its handles (another charset of the
+    // family) write no font of their own: the second save is the first.
+    TDoc* doc = LoadRtf(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
+        "{\\f37\\froman\\fcharset238 Times New Roman CE;}}{\\stylesheet{\\fs24\\lang1036\\snext0 Normal;}}"
+        "\\pard\\plain \\fs24\\lang1036 {un}\\par}");
+    ASSERT_TRUE(doc);
+    const std::string first = SaveDocx(*doc, files::SavingFlag::Copy);
+    TDoc* again = LoadDocx(first);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(SaveDocx(*again, files::SavingFlag::Copy) == first) << PartOf(first, "word/document.xml");
+
+    // A package's list of names (as web pages give them) is one name in RTF's font table.
+    TDoc* listed =
+        LoadDocx(DocxOfBody("<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Open Sans;Arial;sans-serif\" "
+                            "w:hAnsi=\"Open Sans;Arial;sans-serif\"/></w:rPr><w:t>x</w:t></w:r></w:p>"));
+    ASSERT_TRUE(listed);
+    auto saveRtf = [](TDoc& d) {
+        files::TDocSavingOptions options;
+        files::InitFileSavingOptions(d, options);
+        host::TMemory memory;
+        options.Target = files::TSaveTarget::Memory;
+        options.Memory = &memory;
+        options.Format = DocFormat::Rtf;
+        EXPECT_TRUE(files::SaveDocument(d, options).IsOk());
+        return std::string(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+    };
+    const std::string rtf = saveRtf(*listed);
+    EXPECT_NE(rtf.find(" Open Sans;}"), std::string::npos) << rtf.substr(0, 600);
+    TDoc* read = LoadRtf(rtf);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(saveRtf(*read), rtf);
+}
+
+TEST_F(DocxRoundTripTest, APicturesNaturalSizeComesBackWithIt)
+{
+    // A picture whose natural size is not its pixels' (a size another file gave it), scaled by
+    // whole percents: read back, it keeps that size, so its extent does not drift by the
+    // rounding of a percent at every save.
+    const std::string png = PngBytes(37, 23);
+    std::string hex;
+    for (unsigned char b : png) {
+        static const char digits[] = "0123456789abcdef";
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    TDoc* doc = LoadRtf("{\\rtf1 a{\\pict\\pngblip\\picw37\\pich23\\picwgoal1234\\pichgoal987"
+                        "\\picscalex67\\picscaley71 " +
+                        hex + "}b\\par}");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Shapes().size(), 1u);
+    const TShapeProps& props = doc->Shapes()[0]->Props();
+    const std::string first = SaveDocx(*doc, files::SavingFlag::Copy);
+    TDoc* again = LoadDocx(first);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->Shapes().size(), 1u);
+    const TShapeProps& read = again->Shapes()[0]->Props();
+    EXPECT_EQ(read.NaturalWidth, props.NaturalWidth);
+    EXPECT_EQ(read.NaturalHeight, props.NaturalHeight);
+    EXPECT_EQ(read.HorizontalScale, props.HorizontalScale);
+    EXPECT_EQ(read.VerticalScale, props.VerticalScale);
+    EXPECT_TRUE(SaveDocx(*again, files::SavingFlag::Copy) == first) << PartOf(first, "word/document.xml");
+}

@@ -236,3 +236,79 @@ TEST_F(DocRoundTripTest, StylesKeepTheirKindsAndOrder)
         EXPECT_EQ(found, c.Kind) << host::Utf16ToUtf8(c.Name);
     }
 }
+
+TEST_F(DocRoundTripTest, StylesAndRunsReadBackAsTheyWereWritten)
+{
+    // What the reader makes of styles and runs differs from what other readers give the model:
+    // a run's character style sets its attributes on the run, a character style takes its base's
+    // attributes, a style with a list takes the level's indents, a root style takes the default
+    // font. Written from such a document, the file reads back to the same bytes.
+    struct TCase {
+        const char* Name;
+        const char* Rtf;
+    };
+    static constexpr TCase Cases[] = {
+        {"runs whose character style gives an attribute, one run setting it again",
+         "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\*\\cs15 \\additive\\i Accent;}}"
+         "\\pard {\\cs15\\i un }{\\cs15 deux }{\\cs15\\i trois}\\par}"},
+        {"a character style based on another",
+         "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\*\\cs15 \\additive\\fs20 Petit;}"
+         "{\\*\\cs16 \\additive\\b\\sbasedon15 Petit gras;}}"
+         "\\pard {\\cs16\\b gras} et {\\cs15\\fs20 petit}\\par}"},
+        {"a note reference style based on another character style",
+         "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\*\\cs15 \\additive\\i Accent;}"
+         "{\\*\\cs16 \\additive\\super\\sbasedon15 footnote reference;}}"
+         "\\pard Note{\\cs16\\super\\chftn{\\footnote\\pard\\plain{\\cs16\\super\\chftn} texte}}.\\par}"},
+        {"a character style followed by a paragraph style",
+         "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\b heading 1;}{\\*\\cs15 \\additive\\i\\snext1 Accent;}}"
+         "\\pard\\s1 Titre\\par\\pard {\\cs15\\i texte}\\par}"},
+        {"a root style without a font", "{\\rtf1{\\stylesheet{\\s0\\fs22 Normal;}}\\pard Texte\\par}"},
+        {"a heading style with a list whose level has indents",
+         "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\ls1\\ilvl0\\b heading 1;}}"
+         "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
+         "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-432\\li432}\\listid1}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+         "\\pard\\s1 Titre\\par\\pard texte\\par}"},
+        {"a bullet from a symbol font's private area",
+         "{\\rtf1{\\fonttbl{\\f0 Times New Roman;}{\\f1\\fcharset2 Symbol;}}{\\stylesheet{\\s0 Normal;}}"
+         "{\\*\\listtable{\\list\\listtemplateid1\\listsimple{\\listlevel\\levelnfc23\\levelstartat1"
+         "{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers;}\\f1\\fi-360\\li720}\\listid1}}"
+         "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+         "\\pard\\ls1\\fi-360\\li720 puce\\par}"},
+        {"a run in the default font, the style naming none",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}{\\stylesheet{\\fs24\\snext0 "
+         "Normal;}}"
+         "\\pard\\plain \\fs24 {un}\\par}"},
+        {"a note reference whose style gives the superscript",
+         "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\*\\cs16 \\additive\\super footnote reference;}}"
+         "\\pard Note{\\cs16\\super\\chftn{\\footnote\\pard\\plain{\\cs16\\super\\chftn} texte}}.\\par}"},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = LoadRtf(c.Rtf);
+        ASSERT_NE(doc, nullptr);
+        const std::vector<uint8_t> first = SaveDoc(*doc);
+        TDoc* again = LoadDoc(first);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(SaveDoc(*again), first) << "a second save changed the bytes";
+    }
+}
+
+TEST_F(DocRoundTripTest, EmptyHeadersAndFootersComeBack)
+{
+    // An empty header still takes its line: the first section's empty header and footer come
+    // back beside the one with text, in their slots.
+    TDoc* doc = LoadRtf("{\\rtf1{\\header\\pard\\plain\\par}{\\footer\\pard\\plain\\par}"
+                        "{\\footerf\\pard\\plain Premi\\'e8re\\par}\\pard Texte\\par}");
+    ASSERT_NE(doc, nullptr);
+    TDoc* read = LoadDoc(SaveDoc(*doc));
+    ASSERT_NE(read, nullptr);
+    for (int slot :
+         {HeaderFooterSlot::RightHeader, HeaderFooterSlot::RightFooter, HeaderFooterSlot::FirstFooter}) {
+        SCOPED_TRACE(slot);
+        EXPECT_NE(doc->Section(0)->HeadersFooters[size_t(slot)], nullptr);
+        EXPECT_NE(read->Section(0)->HeadersFooters[size_t(slot)], nullptr);
+    }
+    EXPECT_EQ(read->StoryParagraphCount(TStory::HeadersFooters),
+              doc->StoryParagraphCount(TStory::HeadersFooters));
+}
