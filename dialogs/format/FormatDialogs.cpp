@@ -1,19 +1,67 @@
 #include "dialogs/format/FormatDialogs.h"
 
 #include "dialogs/NotYetAvailable.h"
+#include "dialogs/format/FontFormatForm.h"
+#include "dialogs/format/ParFormatForm.h"
+#include "editing/Actions.h"
+#include "editing/Formatting.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+
+#include <algorithm>
 
 namespace dialogs {
 
-bool ShowFontDialog(model::TDoc&)
+/// The selected text of the selection's first paragraph, for the font preview.
+static std::u16string SelectedSample(model::TDoc& doc)
 {
-    NotYetAvailable("dialogs::ShowFontDialog", "Format de la police");
-    return false;
+    if (!doc.HasSelection() || doc.Selection().GetCount() == 0)
+        return {};
+    const model::TDocRange& range = doc.Selection().GetRange(0);
+    if (range.Start.Paragraph < 0 || range.Start.Paragraph >= doc.ParagraphCount())
+        return {};
+    const model::TPar& paragraph = *doc.Paragraph(range.Start.Paragraph);
+    const int32_t length = paragraph.Length();
+    const int32_t start = std::clamp(range.Start.Offset, 0, length);
+    const int32_t end = range.End.Paragraph == range.Start.Paragraph ? std::clamp(range.End.Offset, start, length)
+                                                                      : length;
+    const model::TParText text(paragraph);
+    std::u16string sample;
+    // Only what reads as text: the paragraph end and object codes stay out of the preview.
+    for (int32_t i = start; i < end; ++i)
+        if (text[i] >= 0x20)
+            sample += text[i];
+    return sample;
 }
 
-bool ShowParagraphDialog(model::TDoc&)
+bool ShowFontDialog(model::TDoc& doc, TFormatDialogHost& host)
 {
-    NotYetAvailable("dialogs::ShowParagraphDialog", "Format du paragraphe");
-    return false;
+    model::TCharFormat format = doc.CurrentCharFormat;
+    const model::TCharFormat before = format;
+    FontDialogSelectionText() = SelectedSample(doc);
+    if (!ShowFontFormatDialog(format, 0, 9000, host))
+        return false;
+    model::UnsetEqualCharAttrs(format, before);
+    format[model::CharAttr::Language] = model::Unset;
+    if (model::IsCharFormatClear(format))
+        return true;
+    editing::TCharFormatChange change;
+    change.Format = format;
+    editing::actions::ApplyCharFormat(doc, {}, change);
+    return true;
+}
+
+bool ShowParagraphDialog(model::TDoc& doc, TFormatDialogHost& host)
+{
+    model::TParFormat format = doc.CurrentParFormat;
+    const model::TParFormat before = format;
+    if (!ShowParagraphFormatDialog(format, 0, 10000, host))
+        return false;
+    model::UnsetEqualParAttrs(format, before);
+    if (!model::IsParFormatClear(format))
+        editing::actions::FormatParagraphs(doc, {}, format);
+    return true;
 }
 
 bool ShowFindParagraphFormatDialog(model::TDoc&)

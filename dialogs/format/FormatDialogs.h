@@ -10,9 +10,13 @@ class TDoc;
 
 namespace dialogs {
 
-/// The font and paragraph dialogs on the selection.
-bool ShowFontDialog(model::TDoc& doc);
-bool ShowParagraphDialog(model::TDoc& doc);
+class TFormatDialogHost;
+
+/// The font dialog on the selection's format: on OK the attributes the user changed are applied to the
+/// selection as one step that can be undone.
+bool ShowFontDialog(model::TDoc& doc, TFormatDialogHost& host);
+/// The paragraph dialog on the selection's paragraphs, the same way.
+bool ShowParagraphDialog(model::TDoc& doc, TFormatDialogHost& host);
 
 /// Paragraphs, styles and lists.
 bool ShowFindParagraphFormatDialog(model::TDoc& doc);
