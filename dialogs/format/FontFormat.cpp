@@ -208,6 +208,9 @@ void TFontFormatEditor::MakeUnset(int attribute)
 
 bool TFontFormatEditor::CheckFontName()
 {
+    // The font the record names already (the default font too) stays as it is.
+    if (m_format[Font] != Unset && m_asker.NameOfFont(m_format[Font]) == m_typedName)
+        return true;
     if (m_typedName.empty()) {
         if (m_format[Font] == Unset)
             return true;
@@ -220,8 +223,9 @@ bool TFontFormatEditor::CheckFontName()
         return false;
     }
     if (!m_asker.IsInstalled(m_typedName) &&
-        !m_asker.Confirm(u"La police \"" + m_typedName +
-                         u"\" est indisponible sur ce système. Voulez-vous utiliser cette police quand même ?"))
+        !m_asker.Confirm(
+            u"La police \"" + m_typedName +
+            u"\" est indisponible sur ce système. Voulez-vous utiliser cette police quand même ?"))
         return false;
     m_format[Font] = m_asker.FontOfName(m_typedName);
     return true;

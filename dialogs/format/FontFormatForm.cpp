@@ -64,7 +64,10 @@ public:
         m_format = format;
         m_filled = true;
     }
-    bool ApplyToTemplate(std::string_view, const std::function<void(model::TDoc&)>&) override { return false; }
+    bool ApplyToTemplate(std::string_view, const std::function<void(model::TDoc&)>&) override
+    {
+        return false;
+    }
 
 private:
     model::TCharFormat m_format{};
@@ -103,7 +106,12 @@ public:
     std::u16string NameOfFont(int32_t font) override
     {
         layout::TFontManager* fonts = layout::TFontManager::Instance();
-        return fonts ? fonts->NameOfFont(model::TFontHandle(uint32_t(font))) : std::u16string();
+        if (!fonts)
+            return {};
+        // 0 names the default font of formats.
+        const model::TFontHandle handle =
+            font == 0 ? fonts->DefaultFormatFont() : model::TFontHandle(uint32_t(font));
+        return fonts->NameOfFont(handle);
     }
     bool Confirm(std::u16string_view text) override
     {
@@ -143,11 +151,24 @@ constexpr TCheckName FontChecks[] = {
 };
 
 constexpr std::u16string_view UnderlineNames[] = {
-    u"(aucun)",          u"Mots seulement",      u"Simple",           u"Double",
-    u"Épais",            u"Pointillé",           u"Pointillé épais",  u"Tirets",
-    u"Tirets épais",     u"Tirets longs",        u"Tirets longs épais", u"Point-tiret",
-    u"Point-tiret épais", u"Point-point-tiret",  u"Point-point-tiret épais", u"Ondulé",
-    u"Ondulé épais",     u"Double ondulé",
+    u"(aucun)",
+    u"Mots seulement",
+    u"Simple",
+    u"Double",
+    u"Épais",
+    u"Pointillé",
+    u"Pointillé épais",
+    u"Tirets",
+    u"Tirets épais",
+    u"Tirets longs",
+    u"Tirets longs épais",
+    u"Point-tiret",
+    u"Point-tiret épais",
+    u"Point-point-tiret",
+    u"Point-point-tiret épais",
+    u"Ondulé",
+    u"Ondulé épais",
+    u"Double ondulé",
 };
 static_assert(std::size(UnderlineNames) == std::size(UnderlineKinds));
 
@@ -464,7 +485,8 @@ void TFontFormatForm::Refresh()
         combo->Invalidate();
     }
     // The automatic underline colour is the text's own.
-    const int32_t text = f[TextColour] == Unset || f[TextColour] == model::AutoColor ? 0x000000 : f[TextColour];
+    const int32_t text =
+        f[TextColour] == Unset || f[TextColour] == model::AutoColor ? 0x000000 : f[TextColour];
     m_underlineColour->Palette().Specials[0].DisplayColour = uint32_t(text);
     m_underlineColour->SetEnabled(m_editor.MayStayUnset() || (f[Underline] != 0 && f[Underline] != Unset));
     if (auto* combo = Find<TComboBox>("UnderlineCombo")) {
@@ -607,7 +629,8 @@ void TFontFormatForm::PaintPreview(graphics::TCanvas& canvas, int32_t width, int
     style |= f[Underline] != 0 && f[Underline] != Unset ? graphics::fontstyle::Underline : 0;
     style |= f[Strike] == 1 || f[DoubleStrike] == 1 ? graphics::fontstyle::StrikeOut : 0;
     font.SetStyle(style);
-    const int32_t colour = f[TextColour] == Unset || f[TextColour] == model::AutoColor ? 0x000000 : f[TextColour] & 0xFFFFFF;
+    const int32_t colour =
+        f[TextColour] == Unset || f[TextColour] == model::AutoColor ? 0x000000 : f[TextColour] & 0xFFFFFF;
     font.SetColor(graphics::TColor(colour));
     canvas.SetFont(font);
     const int32_t textWidth = canvas.TextWidthW(sample);

@@ -24,7 +24,8 @@ public:
     /// "Copier": fills the clipboard and repaints what shows it.
     virtual void CopyCharFormat(const model::TCharFormat& format) = 0;
     /// Asks `message` about the template of new documents; on Oui, `apply` changes that template.
-    virtual bool ApplyToTemplate(std::string_view message, const std::function<void(model::TDoc&)>& apply) = 0;
+    virtual bool ApplyToTemplate(std::string_view message,
+                                 const std::function<void(model::TDoc&)>& apply) = 0;
 };
 
 /// A host with a clipboard of the process and no template: for dialogs run outside the shell.

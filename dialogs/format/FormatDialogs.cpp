@@ -24,8 +24,8 @@ static std::u16string SelectedSample(model::TDoc& doc)
     const model::TPar& paragraph = *doc.Paragraph(range.Start.Paragraph);
     const int32_t length = paragraph.Length();
     const int32_t start = std::clamp(range.Start.Offset, 0, length);
-    const int32_t end = range.End.Paragraph == range.Start.Paragraph ? std::clamp(range.End.Offset, start, length)
-                                                                      : length;
+    const int32_t end =
+        range.End.Paragraph == range.Start.Paragraph ? std::clamp(range.End.Offset, start, length) : length;
     const model::TParText text(paragraph);
     std::u16string sample;
     // Only what reads as text: the paragraph end and object codes stay out of the preview.

@@ -198,7 +198,9 @@ TFirstLineKind TParFormatEditor::FirstLineKind() const
     const int32_t first = Get(FirstIndent);
     if (first == Unset)
         return TFirstLineKind::None;
-    return first == 0 ? TFirstLineKind::Zero : first > 0 ? TFirstLineKind::Positive : TFirstLineKind::Negative;
+    return first == 0  ? TFirstLineKind::Zero
+           : first > 0 ? TFirstLineKind::Positive
+                       : TFirstLineKind::Negative;
 }
 
 TLineSpacingKind TParFormatEditor::LineSpacingShown(TLineSpacingKind current, int32_t& value) const

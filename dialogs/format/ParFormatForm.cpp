@@ -30,8 +30,9 @@ struct TCheckSlot {
 };
 
 constexpr TCheckSlot ParChecks[] = {
-    {"KeepNextCheck", KeepWithNext},   {"KeepTogetherCheck", KeepTogether}, {"PageBreakCheck", PageBreakBefore},
-    {"WidowCheck", WidowControl},      {"NoHyphenCheck", NoHyphenation},    {"ContextualCheck", ContextualSpacing},
+    {"KeepNextCheck", KeepWithNext},       {"KeepTogetherCheck", KeepTogether},
+    {"PageBreakCheck", PageBreakBefore},   {"WidowCheck", WidowControl},
+    {"NoHyphenCheck", NoHyphenation},      {"ContextualCheck", ContextualSpacing},
     {"NoLineNumbersCheck", NoLineNumbers},
 };
 
@@ -66,15 +67,17 @@ void TParFormatForm::FillLists()
     if (auto* combo = Find<TComboBox>("OutlineCombo")) {
         combo->Items().PutObject(combo->Items().AddW(u"Corps de texte"), 9);
         for (int32_t level = 1; level <= 9; ++level)
-            combo->Items().PutObject(combo->Items().AddW(u"Niveau " + host::Utf8ToUtf16(std::to_string(level))),
-                                     uintptr_t(level - 1));
+            combo->Items().PutObject(
+                combo->Items().AddW(u"Niveau " + host::Utf8ToUtf16(std::to_string(level))),
+                uintptr_t(level - 1));
         combo->SetEnabled((m_editor.Flags() & ParDialogFlag::OutlineFixed) == 0);
     }
     if (auto* combo = Find<TComboBox>("FirstCombo"))
         for (std::u16string_view name : {u"( Aucun )", u"Positif", u"Négatif"})
             combo->Items().AddW(name);
     if (auto* combo = Find<TComboBox>("LineCombo"))
-        for (std::u16string_view name : {u"Simple", u"1,5 ligne", u"Double", u"Au moins", u"Exactement", u"Multiple"})
+        for (std::u16string_view name :
+             {u"Simple", u"1,5 ligne", u"Double", u"Au moins", u"Exactement", u"Multiple"})
             combo->Items().AddW(name);
     for (const TCheckSlot& check : ParChecks)
         if (auto* box = Find<TCheckBox>(check.Name))
@@ -156,14 +159,16 @@ void TParFormatForm::WireEvents()
             };
     };
     combo("AlignCombo", [this](TComboBox& box) { m_editor.SetAlignment(box.ItemIndex()); });
-    combo("OutlineCombo",
-          [this](TComboBox& box) { m_editor.SetOutlineLevel(int32_t(box.Items().GetObject(box.ItemIndex()))); });
+    combo("OutlineCombo", [this](TComboBox& box) {
+        m_editor.SetOutlineLevel(int32_t(box.Items().GetObject(box.ItemIndex())));
+    });
     combo("FirstCombo", [this](TComboBox& box) {
         auto* by = Find<TValEdit>("FirstEdit");
         const int32_t valid = by && !by->Undefined() && by->IsValid() ? by->GetTwips() : -1;
         m_editor.ChooseFirstLine(TFirstLineKind(box.ItemIndex()), valid > 0 ? valid : -1);
     });
-    combo("LineCombo", [this](TComboBox& box) { m_editor.ChooseLineSpacing(TLineSpacingKind(box.ItemIndex())); });
+    combo("LineCombo",
+          [this](TComboBox& box) { m_editor.ChooseLineSpacing(TLineSpacingKind(box.ItemIndex())); });
 
     // A number box writes its slot while what it holds is valid; emptied, the slot is not set where it
     // may stay so. An indent the record cannot keep is remembered for OK's check.
@@ -284,7 +289,8 @@ void TParFormatForm::Refresh()
     select("FirstCombo", int32_t(m_editor.FirstLineKind()));
     ShowNumber(Find<TValEdit>("FirstEdit"), first == Unset ? 0 : model::TwipsToUnits(std::abs(first)),
                first == Unset || first == 0);
-    for (const auto& [name, slot] : {std::pair{"BeforeEdit", SpaceBefore}, std::pair{"AfterEdit", SpaceAfter}}) {
+    for (const auto& [name, slot] :
+         {std::pair{"BeforeEdit", SpaceBefore}, std::pair{"AfterEdit", SpaceAfter}}) {
         auto* box = Find<TValEdit>(name);
         const int32_t twips = m_editor.Get(slot);
         if (!box || box == m_typing)
@@ -382,7 +388,8 @@ void TParFormatForm::SetPageIndex(int32_t index)
         pages->SetActivePage(pages->Pages()[size_t(index)]);
 }
 
-bool ShowParagraphFormatDialog(model::TParFormat& format, uint32_t flags, uint32_t help, TFormatDialogHost& host)
+bool ShowParagraphFormatDialog(model::TParFormat& format, uint32_t flags, uint32_t help,
+                               TFormatDialogHost& host)
 {
     static int32_t lastPage = 0;
     auto form = std::make_unique<TParFormatForm>(nullptr, format, flags, host);

@@ -62,7 +62,8 @@ private:
 };
 
 /// Runs the dialog on a paragraph format; on OK the format is overwritten and the result is true.
-bool ShowParagraphFormatDialog(model::TParFormat& format, uint32_t flags, uint32_t help, TFormatDialogHost& host);
+bool ShowParagraphFormatDialog(model::TParFormat& format, uint32_t flags, uint32_t help,
+                               TFormatDialogHost& host);
 
 /// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
 std::function<bool(TParFormatForm& form)>& ParagraphDialogRunner();

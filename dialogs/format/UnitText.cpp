@@ -79,7 +79,8 @@ void AcceptOtherUnits(platform::TValEdit& box, int boxUnit)
 bool ValidateNumberBoxes(platform::TComponent& form)
 {
     for (size_t i = 0; i < form.ComponentCount(); ++i)
-        if (auto* box = dynamic_cast<platform::TValEdit*>(form.Component(i)); box && !box->ValidateAllowUndefined())
+        if (auto* box = dynamic_cast<platform::TValEdit*>(form.Component(i));
+            box && !box->ValidateAllowUndefined())
             return false;
     return true;
 }

@@ -17,7 +17,10 @@ namespace dialogstest {
 class TFakeAsker final : public dialogs::TFontNameAsker {
 public:
     std::vector<std::u16string> FontNames() override { return {u"Arial", u"Liberation Serif"}; }
-    bool IsInstalled(std::u16string_view name) override { return name == u"Arial" || name == u"Liberation Serif"; }
+    bool IsInstalled(std::u16string_view name) override
+    {
+        return name == u"Arial" || name == u"Liberation Serif";
+    }
     int32_t FontOfName(std::u16string_view name) override
     {
         auto [it, added] = Fonts.emplace(std::u16string(name), int32_t(Fonts.size() + 1));

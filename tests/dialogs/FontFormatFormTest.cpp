@@ -29,10 +29,10 @@ namespace {
 using namespace dialogs;
 using namespace platform;
 using namespace model::CharAttr;
-using model::Unset;
 using dialogstest::Concrete;
 using dialogstest::TFakeAsker;
 using dialogstest::TRecordedBoxes;
+using model::Unset;
 
 class TFakeHost final : public TFormatDialogHost {
 public:
@@ -220,7 +220,8 @@ TEST_F(FontFormatFormTest, OkHandsBackTheRecordWithoutLanguageAndCancelLeavesItA
         bool Accept;
         bool Bold;
     };
-    const TCase cases[] = {{"OK unchanged", true, false}, {"OK with bold", true, true}, {"Cancel", false, true}};
+    const TCase cases[] = {
+        {"OK unchanged", true, false}, {"OK with bold", true, true}, {"Cancel", false, true}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         FontDialogRunner() = [&](TFontFormatForm& form) {
@@ -262,7 +263,8 @@ TEST_F(FontFormatFormTest, TheFlagsChooseThreeStateBoxesAndTheHighlightEntries)
         bool HighlightEnabled;
         bool AnyHighlight;
     };
-    const TCase cases[] = {{0, false, true, false}, {1, true, true, false}, {5, true, false, false}, {9, true, true, true}};
+    const TCase cases[] = {
+        {0, false, true, false}, {1, true, true, false}, {5, true, false, false}, {9, true, true, true}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Flags);
         TFontFormatForm& form = Form(Concrete(), c.Flags);
@@ -270,7 +272,8 @@ TEST_F(FontFormatFormTest, TheFlagsChooseThreeStateBoxesAndTheHighlightEntries)
         EXPECT_EQ(Item<TCheckBox>("KerningCheck").AllowGrayed(), c.Grayed);
         EXPECT_EQ(form.ColorCombo(Highlight)->Enabled(), c.HighlightEnabled);
         const TColorPalSpecial& any = form.ColorCombo(Highlight)->Palette().Specials[1];
-        EXPECT_EQ(any.Shown && any.Caption == "Tout(e)" && any.Colour == uint32_t(AnyHighlightColor), c.AnyHighlight);
+        EXPECT_EQ(any.Shown && any.Caption == "Tout(e)" && any.Colour == uint32_t(AnyHighlightColor),
+                  c.AnyHighlight);
     }
 }
 
@@ -307,8 +310,9 @@ TEST_F(FontFormatFormTest, CopyAndPasteGoThroughTheSharedClipboard)
     EXPECT_TRUE(Item<TCheckBox>("ItalicCheck").Checked());
     form.ApplyAsDefault();
     ASSERT_EQ(Host.Asked.size(), 1u);
-    EXPECT_EQ(Host.Asked[0], "Voulez-vous que le format actuel de la police de caractères devienne celui de la police "
-                             "par défaut ?");
+    EXPECT_EQ(Host.Asked[0],
+              "Voulez-vous que le format actuel de la police de caractères devienne celui de la police "
+              "par défaut ?");
 }
 
 TEST_F(FontFormatFormTest, TheDialogReopensOnThePageLastAcceptedAndForgetsThePreviewText)

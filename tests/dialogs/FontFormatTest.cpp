@@ -15,9 +15,9 @@ namespace {
 
 using namespace dialogs;
 using namespace model::CharAttr;
-using model::Unset;
 using dialogstest::Concrete;
 using dialogstest::TFakeAsker;
+using model::Unset;
 
 TEST(FontFormatEditorTest, EachChangeWritesItsAttributeAndTheRulesThatGoWithIt)
 {
@@ -27,17 +27,27 @@ TEST(FontFormatEditorTest, EachChangeWritesItsAttributeAndTheRulesThatGoWithIt)
         std::function<void(TFontFormatEditor&)> Act;
         std::map<int, int32_t> Expected;
     };
-    auto none = [](model::TCharFormat&) {};
+    auto none = [](model::TCharFormat&) {
+    };
     const TCase cases[] = {
-        {"double strike clears strike", [](model::TCharFormat& f) { f[Strike] = 1; },
-         [](TFontFormatEditor& e) { e.SetCheck(DoubleStrike, 1); }, {{DoubleStrike, 1}, {Strike, 0}}},
-        {"strike clears double strike", [](model::TCharFormat& f) { f[DoubleStrike] = 1; },
-         [](TFontFormatEditor& e) { e.SetCheck(Strike, 1); }, {{DoubleStrike, 0}, {Strike, 1}}},
-        {"small caps clears caps", [](model::TCharFormat& f) { f[AllCaps] = 1; },
-         [](TFontFormatEditor& e) { e.SetCheck(SmallCaps, 1); }, {{SmallCaps, 1}, {AllCaps, 0}}},
-        {"emboss on automatic text turns it white", none, [](TFontFormatEditor& e) { e.SetCheck(Emboss, 1); },
+        {"double strike clears strike",
+         [](model::TCharFormat& f) { f[Strike] = 1; },
+         [](TFontFormatEditor& e) { e.SetCheck(DoubleStrike, 1); },
+         {{DoubleStrike, 1}, {Strike, 0}}},
+        {"strike clears double strike",
+         [](model::TCharFormat& f) { f[DoubleStrike] = 1; },
+         [](TFontFormatEditor& e) { e.SetCheck(Strike, 1); },
+         {{DoubleStrike, 0}, {Strike, 1}}},
+        {"small caps clears caps",
+         [](model::TCharFormat& f) { f[AllCaps] = 1; },
+         [](TFontFormatEditor& e) { e.SetCheck(SmallCaps, 1); },
+         {{SmallCaps, 1}, {AllCaps, 0}}},
+        {"emboss on automatic text turns it white",
+         none,
+         [](TFontFormatEditor& e) { e.SetCheck(Emboss, 1); },
          {{Emboss, 1}, {Color, WhiteColor}}},
-        {"emboss taken off turns white back to automatic", none,
+        {"emboss taken off turns white back to automatic",
+         none,
          [](TFontFormatEditor& e) {
              e.SetCheck(Emboss, 1);
              e.SetCheck(Emboss, 0);
@@ -47,45 +57,71 @@ TEST(FontFormatEditorTest, EachChangeWritesItsAttributeAndTheRulesThatGoWithIt)
          [](model::TCharFormat& f) { f[Shadow] = f[Outline] = f[Emboss] = 1; },
          [](TFontFormatEditor& e) { e.SetCheck(Engrave, 1); },
          {{Engrave, 1}, {Emboss, 0}, {Shadow, 0}, {Outline, 0}}},
-        {"shadow clears emboss and its white", none,
+        {"shadow clears emboss and its white",
+         none,
          [](TFontFormatEditor& e) {
              e.SetCheck(Emboss, 1);
              e.SetCheck(Shadow, 1);
          },
          {{Shadow, 1}, {Emboss, 0}, {Engrave, 0}, {Color, model::AutoColor}}},
-        {"emboss leaves a real colour", [](model::TCharFormat& f) { f[Color] = 0x0000FF; },
-         [](TFontFormatEditor& e) { e.SetCheck(Emboss, 1); }, {{Color, 0x0000FF}}},
-        {"superscript is 1, subscript 2, unchecking 0", none,
+        {"emboss leaves a real colour",
+         [](model::TCharFormat& f) { f[Color] = 0x0000FF; },
+         [](TFontFormatEditor& e) { e.SetCheck(Emboss, 1); },
+         {{Color, 0x0000FF}}},
+        {"superscript is 1, subscript 2, unchecking 0",
+         none,
          [](TFontFormatEditor& e) {
              e.SetCheck(TFontFormatEditor::Superscript, 1);
              e.SetCheck(TFontFormatEditor::Subscript, 1);
          },
          {{VerticalPosition, 2}}},
-        {"unchecking subscript", [](model::TCharFormat& f) { f[VerticalPosition] = 2; },
-         [](TFontFormatEditor& e) { e.SetCheck(TFontFormatEditor::Subscript, 0); }, {{VerticalPosition, 0}}},
-        {"expanded from 0 is 1 point", none, [](TFontFormatEditor& e) { e.ChooseSpacing(TSignChoice::Positive); },
+        {"unchecking subscript",
+         [](model::TCharFormat& f) { f[VerticalPosition] = 2; },
+         [](TFontFormatEditor& e) { e.SetCheck(TFontFormatEditor::Subscript, 0); },
+         {{VerticalPosition, 0}}},
+        {"expanded from 0 is 1 point",
+         none,
+         [](TFontFormatEditor& e) { e.ChooseSpacing(TSignChoice::Positive); },
          {{Spacing, 20}}},
-        {"condensed after expanded is -1 point", none,
+        {"condensed after expanded is -1 point",
+         none,
          [](TFontFormatEditor& e) {
              e.ChooseSpacing(TSignChoice::Positive);
              e.ChooseSpacing(TSignChoice::Negative);
          },
          {{Spacing, -20}}},
-        {"condensed keeps the amount", [](model::TCharFormat& f) { f[Spacing] = 30; },
-         [](TFontFormatEditor& e) { e.ChooseSpacing(TSignChoice::Negative); }, {{Spacing, -30}}},
-        {"lowered from 0 is 3 points", none, [](TFontFormatEditor& e) { e.ChoosePosition(TSignChoice::Negative); },
+        {"condensed keeps the amount",
+         [](model::TCharFormat& f) { f[Spacing] = 30; },
+         [](TFontFormatEditor& e) { e.ChooseSpacing(TSignChoice::Negative); },
+         {{Spacing, -30}}},
+        {"lowered from 0 is 3 points",
+         none,
+         [](TFontFormatEditor& e) { e.ChoosePosition(TSignChoice::Negative); },
          {{Raise, -3}}},
-        {"normal position", [](model::TCharFormat& f) { f[Raise] = 5; },
-         [](TFontFormatEditor& e) { e.ChoosePosition(TSignChoice::Normal); }, {{Raise, 0}}},
+        {"normal position",
+         [](model::TCharFormat& f) { f[Raise] = 5; },
+         [](TFontFormatEditor& e) { e.ChoosePosition(TSignChoice::Normal); },
+         {{Raise, 0}}},
         {"kerning at 12 pt", none, [](TFontFormatEditor& e) { e.SetKerning(1); }, {{KerningThreshold, 24}}},
-        {"kerning without a size", [](model::TCharFormat& f) { f[Size] = Unset; },
-         [](TFontFormatEditor& e) { e.SetKerning(1); }, {{KerningThreshold, 20}}},
-        {"size 10,5 is 21 half points", none, [](TFontFormatEditor& e) { e.SetSizeTenths(105); }, {{Size, 21}}},
-        {"spacing 1,5 pt is 30 twips", none, [](TFontFormatEditor& e) { e.SetSpacingHundredths(150); },
+        {"kerning without a size",
+         [](model::TCharFormat& f) { f[Size] = Unset; },
+         [](TFontFormatEditor& e) { e.SetKerning(1); },
+         {{KerningThreshold, 20}}},
+        {"size 10,5 is 21 half points",
+         none,
+         [](TFontFormatEditor& e) { e.SetSizeTenths(105); },
+         {{Size, 21}}},
+        {"spacing 1,5 pt is 30 twips",
+         none,
+         [](TFontFormatEditor& e) { e.SetSpacingHundredths(150); },
          {{Spacing, 30}}},
-        {"kerning edit 10,5 is 21", none, [](TFontFormatEditor& e) { e.SetKerningTenths(105); },
+        {"kerning edit 10,5 is 21",
+         none,
+         [](TFontFormatEditor& e) { e.SetKerningTenths(105); },
          {{KerningThreshold, 21}}},
-        {"a chosen font is its registered one", none, [](TFontFormatEditor& e) { e.ChooseFont(u"Liberation Serif"); },
+        {"a chosen font is its registered one",
+         none,
+         [](TFontFormatEditor& e) { e.ChooseFont(u"Liberation Serif"); },
          {{Font, 2}}},
     };
     for (const TCase& c : cases) {
@@ -172,8 +208,9 @@ TEST(FontFormatEditorTest, TheTypedFontNameIsCheckedBeforeItBecomesAFont)
         EXPECT_EQ(asker.Questions.size(), c.Questions);
         EXPECT_EQ(asker.Errors.size(), c.Errors);
         if (c.Questions) {
-            EXPECT_EQ(asker.Questions[0], u"La police \"Police Inconnue\" est indisponible sur ce système. Voulez-vous "
-                                          u"utiliser cette police quand même ?");
+            EXPECT_EQ(asker.Questions[0],
+                      u"La police \"Police Inconnue\" est indisponible sur ce système. Voulez-vous "
+                      u"utiliser cette police quand même ?");
         }
         if (c.Typed.empty()) {
             EXPECT_EQ(asker.Errors[0], u"Cette valeur ne peut pas être vide");

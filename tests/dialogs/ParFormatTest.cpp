@@ -49,40 +49,64 @@ TEST(ParFormatEditorTest, EachChangeWritesItsSlotsAndKeepsTheShownLeftIndent)
         std::map<int, int32_t> Expected;
     };
     const TCase cases[] = {
-        {"a hanging indent shows the first line's place", Hanging(), [](TParFormatEditor&) {},
+        {"a hanging indent shows the first line's place",
+         Hanging(),
+         [](TParFormatEditor&) {},
          {{LeftIndent, 1440}, {FirstIndent, -360}}},
-        {"left typed under a hanging first line", Hanging(), [](TParFormatEditor& e) { e.SetLeftShown(2000); },
+        {"left typed under a hanging first line",
+         Hanging(),
+         [](TParFormatEditor& e) { e.SetLeftShown(2000); },
          {{LeftIndent, 2360}, {FirstIndent, -360}}},
-        {"Positif with De empty", Body(), [](TParFormatEditor& e) { e.ChooseFirstLine(TFirstLineKind::Positive, -1); },
+        {"Positif with De empty",
+         Body(),
+         [](TParFormatEditor& e) { e.ChooseFirstLine(TFirstLineKind::Positive, -1); },
          {{FirstIndent, 720}, {LeftIndent, 0}}},
-        {"Négatif with De empty keeps the shown left", Body(),
+        {"Négatif with De empty keeps the shown left",
+         Body(),
          [](TParFormatEditor& e) { e.ChooseFirstLine(TFirstLineKind::Negative, -1); },
          {{FirstIndent, -720}, {LeftIndent, 720}}},
-        {"Positif after a hanging indent", Hanging(),
+        {"Positif after a hanging indent",
+         Hanging(),
          [](TParFormatEditor& e) { e.ChooseFirstLine(TFirstLineKind::Positive, 360); },
          {{FirstIndent, 360}, {LeftIndent, 1080}}},
-        {"( Aucun )", Hanging(), [](TParFormatEditor& e) { e.ChooseFirstLine(TFirstLineKind::Zero, 360); },
+        {"( Aucun )",
+         Hanging(),
+         [](TParFormatEditor& e) { e.ChooseFirstLine(TFirstLineKind::Zero, 360); },
          {{FirstIndent, 0}, {LeftIndent, 1080}}},
-        {"De typed with Négatif", Hanging(),
+        {"De typed with Négatif",
+         Hanging(),
          [](TParFormatEditor& e) { e.SetFirstLineBy(500, TFirstLineKind::Negative); },
          {{FirstIndent, -500}, {LeftIndent, 1580}}},
-        {"auto spacing", Body(), [](TParFormatEditor& e) { e.SetSpaceHundredths(SpaceBefore, -100); },
+        {"auto spacing",
+         Body(),
+         [](TParFormatEditor& e) { e.SetSpaceHundredths(SpaceBefore, -100); },
          {{SpaceBefore, -20}}},
-        {"a small negative spacing is automatic", Body(),
-         [](TParFormatEditor& e) { e.SetSpaceHundredths(SpaceAfter, -20); }, {{SpaceAfter, -20}}},
-        {"6 pt after", Body(), [](TParFormatEditor& e) { e.SetSpaceHundredths(SpaceAfter, 600); },
+        {"a small negative spacing is automatic",
+         Body(),
+         [](TParFormatEditor& e) { e.SetSpaceHundredths(SpaceAfter, -20); },
+         {{SpaceAfter, -20}}},
+        {"6 pt after",
+         Body(),
+         [](TParFormatEditor& e) { e.SetSpaceHundredths(SpaceAfter, 600); },
          {{SpaceAfter, 120}}},
-        {"Exactement", Body(), [](TParFormatEditor& e) { e.ChooseLineSpacing(TLineSpacingKind::Exactly); },
+        {"Exactement",
+         Body(),
+         [](TParFormatEditor& e) { e.ChooseLineSpacing(TLineSpacingKind::Exactly); },
          {{LineSpacing, -240}, {LineSpacingMultiple, 0}}},
-        {"Au moins", Body(), [](TParFormatEditor& e) { e.ChooseLineSpacing(TLineSpacingKind::AtLeast); },
+        {"Au moins",
+         Body(),
+         [](TParFormatEditor& e) { e.ChooseLineSpacing(TLineSpacingKind::AtLeast); },
          {{LineSpacing, 240}, {LineSpacingMultiple, 0}}},
-        {"Multiple typed 2", Body(),
+        {"Multiple typed 2",
+         Body(),
          [](TParFormatEditor& e) { e.SetLineSpacingValue(200, TLineSpacingKind::Multiple); },
          {{LineSpacing, 480}, {LineSpacingMultiple, 1}}},
-        {"Exactement typed 18 pt", Body(),
+        {"Exactement typed 18 pt",
+         Body(),
          [](TParFormatEditor& e) { e.SetLineSpacingValue(1800, TLineSpacingKind::Exactly); },
          {{LineSpacing, -360}, {LineSpacingMultiple, 0}}},
-        {"line spacing list made not set takes the value with it", Body(),
+        {"line spacing list made not set takes the value with it",
+         Body(),
          [](TParFormatEditor& e) { e.MakeUnset(LineSpacingMultiple); },
          {{LineSpacing, Unset}, {LineSpacingMultiple, Unset}}},
     };
@@ -124,7 +148,8 @@ TEST(ParFormatEditorTest, LineSpacingShowsInTheListAndTheEditAsTheUserKnowsIt)
         {"one and a half", 360, 1, TLineSpacingKind::None, TLineSpacingKind::OneAndHalf, Unset},
         {"double", 480, 1, TLineSpacingKind::Single, TLineSpacingKind::Double, Unset},
         {"1,25 lines", 300, 1, TLineSpacingKind::None, TLineSpacingKind::Multiple, 125},
-        {"Multiple chosen stays with 2 lines", 480, 1, TLineSpacingKind::Multiple, TLineSpacingKind::Multiple, 200},
+        {"Multiple chosen stays with 2 lines", 480, 1, TLineSpacingKind::Multiple, TLineSpacingKind::Multiple,
+         200},
         {"exactly 12 pt", -240, 0, TLineSpacingKind::None, TLineSpacingKind::Exactly, 1200},
         {"at least 12 pt", 240, 0, TLineSpacingKind::None, TLineSpacingKind::AtLeast, 1200},
         {"not set", Unset, 1, TLineSpacingKind::None, TLineSpacingKind::None, Unset},
@@ -157,7 +182,8 @@ TEST(ParFormatEditorTest, PastingKeepsTheStyleTheOutlineLevelAndTheList)
     TParFormatEditor editor(own, 0);
     editor.Paste(clipboard);
     EXPECT_EQ(editor.Get(Alignment), 1);
-    for (const auto& [slot, kept] : std::map<int, int32_t>{{Style, 3}, {OutlineLevel, 1}, {ListLevel, 2}, {InTable, 1}})
+    for (const auto& [slot, kept] :
+         std::map<int, int32_t>{{Style, 3}, {OutlineLevel, 1}, {ListLevel, 2}, {InTable, 1}})
         EXPECT_EQ(editor.Get(slot), kept) << "slot " << slot;
 }
 
@@ -223,7 +249,8 @@ TEST_F(ParFormatFormTest, TheControlsShowAndWriteTheRecord)
     Type("LeftEdit", u"2,54 cm");
     EXPECT_EQ(form.Editor().Get(LeftIndent), 1440 + 360);
     Type("FirstEdit", u"0");
-    EXPECT_EQ(Item<TComboBox>("FirstCombo").ItemIndex(), int32_t(TFirstLineKind::Zero)) << "0 selects ( Aucun )";
+    EXPECT_EQ(Item<TComboBox>("FirstCombo").ItemIndex(), int32_t(TFirstLineKind::Zero))
+        << "0 selects ( Aucun )";
 
     Type("BeforeEdit", u"auto");
     EXPECT_EQ(form.Editor().Get(SpaceBefore), -20);

@@ -1,4 +1,9 @@
 #include "shell/bars/BarComboBoxes.h"
+#include "dialogs/format/FontFormatForm.h"
+#include "dialogs/format/ParFormatForm.h"
+#include "platform/controls/TComboBox.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TEdit.h"
 #include "shell/bars/BarDropDowns.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/commands/CommandsInternal.h"
@@ -181,8 +186,6 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
     };
     const TCase cases[] = {{Id(TCommandId::InsertContents), "Créer une table des matières"},
                            {Id(TCommandId::ShowBookmark), "Afficher le signet"},
-                           {Id(TCommandId::FontFormat), "Format de la police"},
-                           {Id(TCommandId::ParagraphFormat), "Format du paragraphe"},
                            {Id(TCommandId::TypingAssistance), "Assistance dactylographique"},
                            {Id(TCommandId::Options), "Options globales de Corvalen"},
                            {Id(TCommandId::SpellCheck), "Vérification orthographique"},
@@ -197,6 +200,82 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
     }
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(Manager().RunningCommand(), 0);
+}
+
+// Ctrl+D: what the user changed in the dialog goes onto the selection, and only that; Cancel changes
+// nothing; with the painter armed its record is edited and the document stays.
+TEST_F(CommandHandlersTest, TheFontDialogAppliesWhatChangedToTheSelection)
+{
+    model::TDoc& doc = Open("a.rtf", "Bonjour le monde");
+    doc.SetSelection(0, 11, 0, 16, 0);
+    auto boldAt20 = [](dialogs::TFontFormatForm& form) {
+        form.Find<platform::TCheckBox>("BoldCheck")->SetChecked(true);
+        form.Find<platform::TEdit>("SizeEdit")->SetWideCaption(u"20");
+        return true;
+    };
+    dialogs::FontDialogRunner() = [&](dialogs::TFontFormatForm& form) {
+        boldAt20(form);
+        return false;
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::FontFormat));
+    EXPECT_EQ(doc.Paragraph(0)->CharAttrAt(model::CharAttr::Bold, 12), 0) << "Cancel";
+
+    dialogs::FontDialogRunner() = [&](dialogs::TFontFormatForm& form) {
+        return boldAt20(form) && form.Accept();
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::FontFormat));
+    const model::TPar& paragraph = *doc.Paragraph(0);
+    EXPECT_EQ(paragraph.CharAttrAt(model::CharAttr::Bold, 12), 1);
+    EXPECT_EQ(paragraph.CharAttrAt(model::CharAttr::Size, 12), 40);
+    EXPECT_EQ(paragraph.CharAttrAt(model::CharAttr::Bold, 3), 0) << "only the selection";
+    EXPECT_EQ(paragraph.CharAttrAt(model::CharAttr::Size, 3), 24);
+    EXPECT_EQ(paragraph.CharAttrAt(model::CharAttr::Font, 12), paragraph.CharAttrAt(model::CharAttr::Font, 3))
+        << "the font, unchanged in the dialog, is not applied";
+
+    Manager().SetMouseTool(TMouseTool::FormatPainter);
+    model::TCharFormat painter;
+    model::ClearCharFormat(painter);
+    Manager().Painter().CharFormat = painter;
+    dialogs::FontDialogRunner() = [](dialogs::TFontFormatForm& form) {
+        form.Find<platform::TCheckBox>("ItalicCheck")->SetChecked(true);
+        return form.Accept();
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::FontFormat));
+    EXPECT_EQ(Manager().Painter().CharFormat[model::CharAttr::Italic], 1);
+    EXPECT_EQ(Manager().Painter().CharFormat[model::CharAttr::Bold], model::Unset)
+        << "the rest stays not set";
+    EXPECT_EQ(paragraph.CharAttrAt(model::CharAttr::Italic, 12), 0) << "the document stays";
+    Manager().SetMouseTool(TMouseTool::Normal);
+    dialogs::FontDialogRunner() = nullptr;
+}
+
+// Ctrl+B: the paragraph dialog's changes go onto the paragraph; with the painter armed, onto its record.
+TEST_F(CommandHandlersTest, TheParagraphDialogAppliesWhatChangedToTheParagraph)
+{
+    model::TDoc& doc = Open("a.rtf", "Bonjour\\par le monde");
+    doc.SetSelection(1, 0, 1, 2, 0);
+    dialogs::ParagraphDialogRunner() = [](dialogs::TParFormatForm& form) {
+        auto* alignment = form.Find<platform::TComboBox>("AlignCombo");
+        alignment->SetItemIndex(1);
+        alignment->OnChange(alignment);
+        return form.Accept();
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::ParagraphFormat));
+    EXPECT_EQ(model::GetParAttr(doc.Paragraph(1)->Format(), model::ParAttr::Alignment), 1);
+    EXPECT_EQ(model::GetParAttr(doc.Paragraph(0)->Format(), model::ParAttr::Alignment), 0);
+
+    Manager().SetMouseTool(TMouseTool::FormatPainter);
+    model::ClearParFormat(Manager().Painter().ParFormat);
+    dialogs::ParagraphDialogRunner() = [](dialogs::TParFormatForm& form) {
+        form.Find<platform::TCheckBox>("KeepNextCheck")->SetChecked(true);
+        return form.Accept();
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::ParagraphFormat));
+    EXPECT_EQ(model::GetParAttr(Manager().Painter().ParFormat, model::ParAttr::KeepWithNext), 1);
+    EXPECT_TRUE(model::IsParAttrUnset(Manager().Painter().ParFormat, model::ParAttr::Alignment));
+    EXPECT_EQ(model::GetParAttr(doc.Paragraph(1)->Format(), model::ParAttr::KeepWithNext), 0);
+    Manager().SetMouseTool(TMouseTool::Normal);
+    dialogs::ParagraphDialogRunner() = nullptr;
 }
 
 TEST_F(CommandHandlersTest, ClosingAllClosesNoneWhenOneDocumentRefuses)
