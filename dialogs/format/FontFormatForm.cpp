@@ -5,6 +5,13 @@
 #include "editing/Actions.h"
 #include "editing/Formatting.h"
 #include "graphics/Canvas.h"
+#include "model/TSection.h"
+#include "model/TPar.h"
+#include "model/TDocPosition.h"
+#include "model/DocumentList.h"
+#include "layout/PrintPages.h"
+#include "host/gdi/TDibSection.h"
+#include "graphics/Bitmap.h"
 #include "graphics/GraphicsObjects.h"
 #include "host/base/Numeric.h"
 #include "host/base/Utf.h"
@@ -22,6 +29,7 @@
 #include "platform/controls/TPageControl.h"
 #include "platform/controls/TValEdit.h"
 #include "platform/dialogs/ColorPalForms.h"
+#include "platform/dialogs/Menus.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/StoredLayout.h"
@@ -231,7 +239,64 @@ TFontFormatForm::TFontFormatForm(TComponent* owner, const model::TCharFormat& fo
     FillLists();
     SetupNumberBoxes();
     WireEvents();
+    AttachUnsetMenu();
+    SetPageIndex(0);
     Refresh();
+}
+
+namespace {
+
+struct TUnsetSource {
+    const char* Name;
+    int Attribute;
+};
+
+/// The controls that carry "Valeur non définie", and the attribute each one sets.
+constexpr TUnsetSource FontUnsetSources[] = {
+    {"FontEdit", Font},
+    {"FontList", Font},
+    {"SizeEdit", Size},
+    {"SizeList", Size},
+    {"ColorCombo", TextColour},
+    {"HighlightCombo", Highlight},
+    {"UnderlineColorCombo", UnderlineColor},
+    {"UnderlineCombo", Underline},
+    {"ScaleEdit", Scale},
+    {"SpacingCombo", Spacing},
+    {"SpacingEdit", Spacing},
+    {"PositionCombo", Raise},
+    {"PositionEdit", Raise},
+    {"KerningEdit", KerningThreshold},
+};
+
+} // namespace
+
+void TFontFormatForm::AttachUnsetMenu()
+{
+    if (!m_editor.MayStayUnset())
+        return;
+    m_unsetMenu = new TPopupMenu(this);
+    auto* item = new TMenuItem(m_unsetMenu);
+    item->SetCaptionW(u"Valeur non &définie");
+    item->OnClick = [this](TMenuItem*) {
+        MakeUnsetFrom(m_unsetMenu->PopupSource());
+    };
+    m_unsetMenu->Items()->Add(item);
+    for (const TUnsetSource& source : FontUnsetSources)
+        if (auto* control = Find<TControl>(source.Name))
+            control->SetPopupMenu(m_unsetMenu);
+}
+
+void TFontFormatForm::MakeUnsetFrom(TControl* control)
+{
+    if (!control || !m_editor.MayStayUnset())
+        return;
+    for (const TUnsetSource& source : FontUnsetSources)
+        if (FindComponent(source.Name) == control) {
+            m_editor.MakeUnset(source.Attribute);
+            Refresh();
+            return;
+        }
 }
 
 TFontFormatForm::~TFontFormatForm() = default;
@@ -607,11 +672,89 @@ std::u16string TFontFormatForm::PreviewSample() const
     return name.empty() ? u"Aperçu" : name;
 }
 
+/// A one-pixel grey frame around the preview.
+static void DrawPreviewFrame(graphics::TCanvas& canvas, int32_t width, int32_t height)
+{
+    canvas.FillRectColor(0x808080, {0, 0, width, 1});
+    canvas.FillRectColor(0x808080, {0, height - 1, width, height});
+    canvas.FillRectColor(0x808080, {0, 0, 1, height});
+    canvas.FillRectColor(0x808080, {width - 1, 0, width, height});
+}
+
+/// The sample laid out in the format by the document engine on a page as wide as a paragraph may be,
+/// the sample's line centred in the picture; false when no page could be painted.
+static bool PaintThroughDocument(graphics::TCanvas& canvas, int32_t width, int32_t height,
+                                 std::u16string_view sample, const model::TCharFormat& format)
+{
+    // Layout measures with the font manager: without one (headless tools) the canvas draws instead.
+    if (!layout::TFontManager::Instance() || width <= 2 || height <= 2)
+        return false;
+    std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> doc(model::CreateDocWithoutWindow(),
+                                                             model::DestroyDocument);
+    if (!doc || doc->SectionCount() == 0 || doc->ParagraphCount() == 0)
+        return false;
+    model::TPageParams& page = doc->Section(0)->PageParams;
+    page.PaperWidth = 31680;
+    page.PaperHeight = 2880;
+    page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 0;
+    page.TextWidth = page.PaperWidth;
+    // The rules on both sides and the spaces keep the default format; no-break spaces hold the line.
+    std::u16string line = u"_______   " + std::u16string(sample) + u"   _______";
+    for (char16_t& ch : line)
+        if (ch == u' ')
+            ch = u'\u00A0';
+    model::TPar& paragraph = *doc->Paragraph(0);
+    if (!paragraph.InsertText(0, line).IsOk())
+        return false;
+    paragraph.Format().Alignment = model::ParAlign::Center;
+    model::TCharFormat shown = format;
+    shown[Language] = Unset;
+    if (shown[Highlight] == AnyHighlightColor)
+        shown[Highlight] = model::AutoColor;
+    model::TDocRange range;
+    model::MakeRangeInParagraph(0, 10, 10 + int32_t(sample.size()), range);
+    editing::FormatCharactersCommand(*doc, nullptr, &range, 0, shown);
+    bool painted = false;
+    const host::TStatus status =
+        layout::PaintPagesToBitmaps(*doc, model::ScreenDpi(), 1, [&](int32_t, graphics::TBitmap& picture) {
+            const host::TDibSection* pixels = picture.PixelsForReading();
+            if (!pixels)
+                return host::TStatus::Ok();
+            const int32_t left = std::max(0, (pixels->Width() - width) / 2);
+            const int32_t right = std::min(pixels->Width(), left + width);
+            // The ink's rows: the line is placed by them, centred in the picture.
+            int32_t top = -1, bottom = -1;
+            for (int32_t y = 0; y < pixels->Height(); ++y) {
+                const uint32_t* row = pixels->Row(y);
+                for (int32_t x = left; x < right; ++x)
+                    if ((row[x] & 0xFFFFFF) != 0xFFFFFF) {
+                        top = top < 0 ? y : top;
+                        bottom = y + 1;
+                        break;
+                    }
+            }
+            if (top < 0)
+                return host::TStatus::Ok();
+            const int32_t sourceTop = std::max(0, (top + bottom) / 2 - height / 2);
+            const int32_t sourceBottom = std::min(pixels->Height(), sourceTop + height);
+            const int32_t destTop = std::max(0, height / 2 - ((top + bottom) / 2 - sourceTop));
+            canvas.CopyRect({0, destTop, right - left, destTop + sourceBottom - sourceTop}, picture.Canvas(),
+                            {left, sourceTop, right, sourceBottom});
+            painted = true;
+            return host::TStatus::Ok();
+        });
+    return status.IsOk() && painted;
+}
+
 void TFontFormatForm::PaintPreview(graphics::TCanvas& canvas, int32_t width, int32_t height)
 {
     const model::TCharFormat& f = m_editor.Format();
     canvas.FillRectColor(0xFFFFFF, {0, 0, width, height});
-    // FIXME: lay the sample out in a scratch document so that scale, spacing and position show too.
+    if (PaintThroughDocument(canvas, width, height, PreviewSample(), f)) {
+        DrawPreviewFrame(canvas, width, height);
+        return;
+    }
+    // Without the document engine: the sample drawn in the font, its size, weight, slant and colour.
     std::u16string sample = PreviewSample();
     if (f[AllCaps] == 1 || f[SmallCaps] == 1)
         for (char16_t& ch : sample)
@@ -651,10 +794,7 @@ void TFontFormatForm::PaintPreview(graphics::TCanvas& canvas, int32_t width, int
     canvas.FillRectColor(0x808080, {std::min(width - 4, left + textWidth + 8), base, width - 4, base + 1});
     canvas.TextOutW(left, top, sample);
     canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
-    canvas.FillRectColor(0x808080, {0, 0, width, 1});
-    canvas.FillRectColor(0x808080, {0, height - 1, width, height});
-    canvas.FillRectColor(0x808080, {0, 0, 1, height});
-    canvas.FillRectColor(0x808080, {width - 1, 0, width, height});
+    DrawPreviewFrame(canvas, width, height);
 }
 
 bool ShowFontFormatDialog(model::TCharFormat& format, uint32_t flags, uint32_t help, TFormatDialogHost& host)

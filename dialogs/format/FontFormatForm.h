@@ -24,7 +24,9 @@ class TColorPalComboBox;
 class TComboBox;
 class TEdit;
 class TListBox;
+class TControl;
 class TPageControl;
+class TPopupMenu;
 class TValEdit;
 } // namespace platform
 
@@ -62,6 +64,8 @@ public:
     /// A control of the layout by name, nullptr when absent.
     template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
     platform::TColorPalComboBox* ColorCombo(int attribute) const;
+    /// "Valeur non définie" on a control (where values may stay not set): its attribute becomes not set.
+    void MakeUnsetFrom(platform::TControl* control);
 
 private:
     void FillLists();
@@ -69,6 +73,7 @@ private:
     void SetupNumberBoxes();
     void Changed(platform::TComponent* typing);
     void ShowNumber(platform::TValEdit* box, int32_t value, bool empty);
+    void AttachUnsetMenu();
 
     TFontFormatEditor m_editor;
     TFormatDialogHost& m_host;
@@ -77,6 +82,7 @@ private:
     platform::TColorPalComboBox* m_underlineColour = nullptr;
     bool m_refreshing = false;
     platform::TComponent* m_typing = nullptr;
+    platform::TPopupMenu* m_unsetMenu = nullptr;
 };
 
 /// The sample text a caller sets for the next run only (the list label, a note number).

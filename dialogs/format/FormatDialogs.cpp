@@ -239,10 +239,4 @@ bool ShowInsertPictureDialog(model::TDoc&)
     return false;
 }
 
-bool ShowTabStopsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowTabStopsDialog", "Tabulations");
-    return false;
-}
-
 } // namespace dialogs

@@ -52,6 +52,5 @@ bool ShowTableToTextDialog(model::TDoc& doc);
 bool ShowDeleteCellsDialog(model::TDoc& doc);
 bool ShowApplyTemplateDialog(model::TDoc& doc);
 bool ShowInsertPictureDialog(model::TDoc& doc);
-bool ShowTabStopsDialog(model::TDoc& doc);
 
 } // namespace dialogs

@@ -166,6 +166,11 @@ void TParFormatEditor::SetCheck(int slot, int32_t state)
     model::SetParAttr(m_format, slot, state);
 }
 
+void TParFormatEditor::SetTabTable(int32_t index)
+{
+    model::SetParAttr(m_format, TabTable, index);
+}
+
 void TParFormatEditor::MakeUnset(int slot)
 {
     if (slot == FirstIndent)

@@ -63,6 +63,8 @@ public:
     void SetLineSpacingValue(int32_t value, TLineSpacingKind chosen);
     /// A check box: 1, 0 or model::Unset.
     void SetCheck(int slot, int32_t state);
+    /// The shared tab table the format names (0 none).
+    void SetTabTable(int32_t index);
     /// "Valeur non définie" on the control of a slot.
     void MakeUnset(int slot);
     /// "Coller": every slot but the style, the outline level and the list's.

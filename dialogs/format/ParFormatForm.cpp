@@ -1,7 +1,9 @@
 #include "dialogs/format/ParFormatForm.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "dialogs/NotYetAvailable.h"
 #include "dialogs/format/FormatDialogHost.h"
+#include "dialogs/format/TabStopsForm.h"
 #include "dialogs/format/UnitText.h"
 #include "editing/Actions.h"
 #include "host/base/Utf.h"
@@ -12,6 +14,7 @@
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TPageControl.h"
 #include "platform/controls/TValEdit.h"
+#include "platform/dialogs/Menus.h"
 #include "platform/system/MessageBoxes.h"
 
 #include <memory>
@@ -36,6 +39,19 @@ constexpr TCheckSlot ParChecks[] = {
     {"NoLineNumbersCheck", NoLineNumbers},
 };
 
+struct TUnsetSlot {
+    const char* Name;
+    int Slot;
+};
+
+/// The controls that carry "Valeur non définie", and the slot each one sets.
+constexpr TUnsetSlot ParUnsetSources[] = {
+    {"AlignCombo", Alignment},   {"OutlineCombo", OutlineLevel}, {"LeftEdit", LeftIndent},
+    {"RightEdit", RightIndent},  {"FirstCombo", FirstIndent},    {"FirstEdit", FirstIndent},
+    {"BeforeEdit", SpaceBefore}, {"AfterEdit", SpaceAfter},      {"LineCombo", LineSpacingMultiple},
+    {"LineEdit", LineSpacing},
+};
+
 } // namespace
 
 std::function<bool(TParFormatForm& form)>& ParagraphDialogRunner()
@@ -51,10 +67,47 @@ TParFormatForm::TParFormatForm(TComponent* owner, const model::TParFormat& forma
     RegisterFormatLayouts();
     LayoutStatus = LoadStoredLayout();
     Buttons().RebuildButtons();
+    m_plusMenu = new TPopupMenu(this);
+    auto item = [this](std::u16string_view caption, std::function<void()> act) {
+        auto* entry = new TMenuItem(m_plusMenu);
+        entry->SetCaptionW(caption);
+        entry->OnClick = [act](TMenuItem*) {
+            act();
+        };
+        m_plusMenu->Items()->Add(entry);
+    };
+    item(u"&Tabulations...", [this] { EditTabs(); });
+    item(u"&Bordures && Arrière-plan...",
+         [] { NotYetAvailable("dialogs::ShowBordersDialog", "Bordures & arrière-plan de paragraphe"); });
     FillLists();
     SetupNumberBoxes();
     WireEvents();
+    if (m_editor.MayStayUnset()) {
+        m_unsetMenu = new TPopupMenu(this);
+        auto* entry = new TMenuItem(m_unsetMenu);
+        entry->SetCaptionW(u"Valeur non &définie");
+        entry->OnClick = [this](TMenuItem*) {
+            MakeUnsetFrom(m_unsetMenu->PopupSource());
+        };
+        m_unsetMenu->Items()->Add(entry);
+        for (const TUnsetSlot& source : ParUnsetSources)
+            if (auto* control = Find<TControl>(source.Name))
+                control->SetPopupMenu(m_unsetMenu);
+    }
+    SetPageIndex(0);
     Refresh();
+}
+
+void TParFormatForm::MakeUnsetFrom(TControl* control)
+{
+    if (!control || !m_editor.MayStayUnset())
+        return;
+    for (const TUnsetSlot& source : ParUnsetSources)
+        if (FindComponent(source.Name) == control) {
+            m_editor.MakeUnset(source.Slot);
+            Refresh();
+            return;
+        }
 }
 
 TParFormatForm::~TParFormatForm() = default;
@@ -246,6 +299,22 @@ void TParFormatForm::WireEvents()
         button->OnClick = [this](TComponent*) {
             ApplyAsDefault();
         };
+    if (auto* button = Find<TButton>("PlusBtn"))
+        button->OnClick = [this, button](TComponent*) {
+            const host::TPoint below = button->ClientToScreen({0, button->Height()});
+            m_plusMenu->Popup(below.X, below.Y);
+        };
+}
+
+void TParFormatForm::EditTabs()
+{
+    TTabsDialogRecord record;
+    const int32_t table = m_editor.Get(TabTable);
+    record.TabTable = table == Unset ? 0 : table;
+    if (ShowTabsDialog(record, -1, true)) {
+        m_editor.SetTabTable(record.TabTable);
+        Refresh();
+    }
 }
 
 void TParFormatForm::Changed(TComponent* typing)

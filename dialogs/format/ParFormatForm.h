@@ -11,8 +11,10 @@
 #include <string>
 
 namespace platform {
+class TControl;
+class TPopupMenu;
 class TValEdit;
-}
+} // namespace platform
 
 namespace dialogs {
 
@@ -37,6 +39,10 @@ public:
     void CopyFormat();
     void PasteFormat();
     void ApplyAsDefault();
+    /// "Tabulations..." of "Plus": the format's own stops, the default spacing hidden.
+    void EditTabs();
+    /// "Valeur non définie" on a control (where values may stay not set): its slot becomes not set.
+    void MakeUnsetFrom(platform::TControl* control);
     int32_t PageIndex() const;
     void SetPageIndex(int32_t index);
 
@@ -59,6 +65,8 @@ private:
     /// The box whose value the record could not keep (an indent past its range), else nullptr.
     platform::TValEdit* m_refused = nullptr;
     int m_lineEditMode = -1;
+    platform::TPopupMenu* m_plusMenu = nullptr;
+    platform::TPopupMenu* m_unsetMenu = nullptr;
 };
 
 /// Runs the dialog on a paragraph format; on OK the format is overwritten and the result is true.

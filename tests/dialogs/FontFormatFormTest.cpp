@@ -13,6 +13,7 @@
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TListBox.h"
 #include "platform/controls/TValEdit.h"
+#include "platform/dialogs/Menus.h"
 #include "platform/dialogs/ColorPalForms.h"
 #include "platform/system/MessageBoxes.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -292,6 +293,35 @@ TEST_F(FontFormatFormTest, APartialFormatStaysPartialAndEmptyBoxesMeanNotSet)
     EXPECT_TRUE(form.Accept()) << "empty boxes are accepted";
     model::TCharFormat expected = partial;
     EXPECT_TRUE(model::SameCharFormat(form.Editor().Result(), expected));
+}
+
+TEST_F(FontFormatFormTest, ValeurNonDefinieMakesTheControlsAttributeNotSetWhereValuesMayStaySo)
+{
+    struct TCase {
+        const char* Control;
+        int Attribute;
+    };
+    const TCase cases[] = {{"FontList", Font},           {"SizeEdit", Size},
+                           {"ColorCombo", Color},        {"SpacingEdit", Spacing},
+                           {"PositionCombo", Raise},     {"KerningEdit", KerningThreshold},
+                           {"UnderlineCombo", Underline}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Control);
+        model::TCharFormat format = Concrete();
+        format[Spacing] = 20;
+        format[Raise] = 3;
+        format[KerningThreshold] = 24;
+        TFontFormatForm& plain = Form(format, 0);
+        EXPECT_EQ(Item<TControl>(c.Control).PopupMenu(), nullptr) << "a concrete format has no such menu";
+        TFontFormatForm& form = Form(format, FontDialogFlag::MayStayUnset);
+        ASSERT_NE(Item<TControl>(c.Control).PopupMenu(), nullptr);
+        form.MakeUnsetFrom(&Item<TControl>(c.Control));
+        EXPECT_EQ(form.Editor().Format()[c.Attribute], Unset);
+        EXPECT_EQ(plain.Editor().Format()[c.Attribute], format[c.Attribute]);
+        if (c.Attribute == Size) {
+            EXPECT_EQ(Item<TEdit>("SizeEdit").GetWideCaption(), u"") << "the box shows it empty";
+        }
+    }
 }
 
 TEST_F(FontFormatFormTest, CopyAndPasteGoThroughTheSharedClipboard)

@@ -4,6 +4,7 @@
 #include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/format/ParFormat.h"
 #include "dialogs/format/ParFormatForm.h"
+#include "dialogs/format/TabStopsForm.h"
 #include "tests/dialogs/DialogsTestSupport.h"
 
 #include "layout/ParFormatClipboard.h"
@@ -323,6 +324,28 @@ TEST_F(ParFormatFormTest, OkHandsBackTheRecordAndCancelLeavesItAlone)
     }
 }
 
+TEST_F(ParFormatFormTest, TabulationsEditsTheFormatsOwnStopsWithoutTheDefaultSpacing)
+{
+    TParFormatForm& form = Form();
+    bool hidden = false;
+    TabStopPositionAsker() = [](int32_t& twips) {
+        twips = 2000;
+        return true;
+    };
+    TabsDialogRunner() = [&hidden](TEditTabsForm& tabs) {
+        hidden = !tabs.Find<TValEdit>("DefaultEdit")->Visible();
+        tabs.Editor().Add();
+        return tabs.Accept();
+    };
+    form.EditTabs();
+    TabsDialogRunner() = nullptr;
+    TabStopPositionAsker() = nullptr;
+    EXPECT_TRUE(hidden);
+    const model::TTabTable& table = model::TabManager().Table(form.Editor().Get(TabTable));
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(model::TabStopPosition(table[0]), 2000);
+}
+
 TEST_F(ParFormatFormTest, APartialFormatKeepsItsUnsetSlotsAndTheOutlineCanBeFixed)
 {
     model::TParFormat partial;
@@ -335,6 +358,17 @@ TEST_F(ParFormatFormTest, APartialFormatKeepsItsUnsetSlotsAndTheOutlineCanBeFixe
     EXPECT_EQ(Item<TComboBox>("OutlineCombo").ItemIndex(), 1) << "still showing the level";
     EXPECT_TRUE(form.Accept());
     EXPECT_TRUE(model::SameParFormat(form.Editor().Format(), partial));
+
+    // "Valeur non définie" on the line-spacing list takes the spacing with it; on "De :" a hanging
+    // indent comes back to its shown place first.
+    TParFormatForm& hanging = Form(Hanging(), ParDialogFlag::MayStayUnset);
+    hanging.MakeUnsetFrom(&Item<TComboBox>("LineCombo"));
+    EXPECT_TRUE(model::IsParAttrUnset(hanging.Editor().Format(), LineSpacing));
+    EXPECT_TRUE(model::IsParAttrUnset(hanging.Editor().Format(), LineSpacingMultiple));
+    hanging.MakeUnsetFrom(&Item<TValEdit>("FirstEdit"));
+    EXPECT_TRUE(model::IsParAttrUnset(hanging.Editor().Format(), FirstIndent));
+    EXPECT_EQ(hanging.Editor().Get(LeftIndent), 1080);
+    EXPECT_EQ(Item<TComboBox>("LineCombo").ItemIndex(), -1);
 }
 
 } // namespace

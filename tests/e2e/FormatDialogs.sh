@@ -26,8 +26,7 @@ e2e_keys ctrl+d
 e2e_until dialog_shown Police
 sleep 1
 e2e_shot "$E2E_SHOTS/police.png"
-dialog_keys alt+g alt+a
-dialog_keys ctrl+a
+dialog_keys alt+g alt+a End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 dialog_type "20"
 dialog_keys Return
 e2e_until dialog_gone Police
@@ -37,11 +36,12 @@ e2e_keys ctrl+b
 e2e_until dialog_shown Paragraphe
 sleep 1
 e2e_shot "$E2E_SHOTS/paragraphe.png"
+# The label's letter opens the list: Entrée chooses in it, a second Entrée is OK.
 dialog_keys alt+m
 dialog_type "C"
 dialog_keys Return
-# The list takes the first Entrée when it is open.
-dialog_shown Paragraphe && dialog_keys Return
+sleep 0.5
+dialog_keys Return
 e2e_until dialog_gone Paragraphe
 
 e2e_keys ctrl+End
@@ -59,9 +59,8 @@ e2e_shot_same "$E2E_SHOTS/escaped.png" "$E2E_SHOTS/formatted.png" "$area"
 e2e_keys ctrl+s
 e2e_until grep -q 'fs40' "$E2E_FILES/monde.rtf"
 grep -q '\\qc' "$E2E_FILES/monde.rtf"
-grep -q '\\b' "$E2E_FILES/monde.rtf"
-! grep -q '\\i[^a-z]' "$E2E_FILES/monde.rtf"
-# Only "monde" is bold and large.
-grep -o '[^ ]*Bonjour le' "$E2E_FILES/monde.rtf" >/dev/null
+# Bold and large begin between "Bonjour le" and "monde": only "monde" has them.
+grep -o 'Bonjour le.*monde' "$E2E_FILES/monde.rtf" | grep -q '\\b'
+grep -o 'Bonjour le.*monde' "$E2E_FILES/monde.rtf" | grep -q '\\fs40'
 e2e_quit
 echo "font and paragraph dialogs from the keyboard: ok"

@@ -1,6 +1,7 @@
 #include "shell/bars/BarComboBoxes.h"
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/ParFormatForm.h"
+#include "dialogs/format/TabStopsForm.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
@@ -106,10 +107,11 @@ public:
     TFakeFormatDialogs() { shell::CommandServices().Install(this); }
     ~TFakeFormatDialogs() override { shell::CommandServices().Uninstall(this); }
     bool ShowPageSetupDialog(model::TDoc&, model::TPageParams&, int32_t&) override { return false; }
-    bool EditString(std::u16string& text, std::u16string_view caption,
+    bool EditString(std::u16string& text, std::u16string_view caption, int32_t maxLength,
                     const std::function<bool(const std::u16string&)>& validate) override
     {
         Caption = caption;
+        MaxLength = maxLength;
         if (CheckAnswer && !validate(Answer))
             return false;
         text = Answer;
@@ -118,6 +120,7 @@ public:
     bool PictureDialogShown() override { return false; }
     std::u16string Answer;
     std::u16string Caption;
+    int32_t MaxLength = -1;
     bool CheckAnswer = true;
 };
 
@@ -278,6 +281,29 @@ TEST_F(CommandHandlersTest, TheParagraphDialogAppliesWhatChangedToTheParagraph)
     dialogs::ParagraphDialogRunner() = nullptr;
 }
 
+// "Tabulations": a stop added in the dialog goes onto the caret's paragraph with the default spacing.
+TEST_F(CommandHandlersTest, TheTabStopsDialogAppliesItsTableAndDefaultSpacing)
+{
+    model::TDoc& doc = Open("a.rtf", "Bonjour");
+    dialogs::TabStopPositionAsker() = [](int32_t& twips) {
+        twips = 1440;
+        return true;
+    };
+    dialogs::TabsDialogRunner() = [](dialogs::TEditTabsForm& form) {
+        form.Editor().Add();
+        form.Editor().SetKind(model::TabKind::Decimal);
+        return form.Accept();
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::Tabs));
+    dialogs::TabsDialogRunner() = nullptr;
+    dialogs::TabStopPositionAsker() = nullptr;
+    const int32_t index = model::GetParAttr(doc.Paragraph(0)->Format(), model::ParAttr::TabTable);
+    const model::TTabTable& table = model::TabManager().Table(index);
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(model::TabStopPosition(table[0]), 1440);
+    EXPECT_EQ(model::TabStopKind(table[0]), model::TabKind::Decimal);
+}
+
 TEST_F(CommandHandlersTest, ClosingAllClosesNoneWhenOneDocumentRefuses)
 {
     model::TDoc& first = Open("a.rtf");
@@ -431,6 +457,7 @@ TEST_F(CommandHandlersTest, RenamingAnInsertNeverReplacesAFileOfTheNewName)
     dialogs.CheckAnswer = false;
     Manager().Execute(TCommandId::RenameInsert);
     EXPECT_EQ(dialogs.Caption, u"Nouveau nom pour l'insert");
+    EXPECT_EQ(dialogs.MaxLength, 0);
     EXPECT_EQ(Read(m_folder / "Inserts/b.rtf"), "{\\rtf1 b}");
     EXPECT_EQ(Read(m_folder / "Inserts/a.rtf"), "{\\rtf1 a}");
     ASSERT_FALSE(Boxes.Texts.empty());
@@ -1486,6 +1513,7 @@ TEST_F(EditingCommandsTest, BookmarksAreMadeByNameAndWalkedAndBrowsingFindsSecti
         EXPECT_EQ(Boxes.Texts.size(), made ? 0u : 1u);
     }
     EXPECT_EQ(dialogs.Caption, u"Nouveau signet");
+    EXPECT_EQ(dialogs.MaxLength, 40) << "a bookmark's name has at most 40 characters";
     dialogs.Answer = u"second";
     doc.SetSelection(1, 0, 1, 3, 0);
     Manager().Execute(TCommandId::NewBookmarkFromList);
@@ -2223,7 +2251,14 @@ TEST_F(CommandHandlersTest, TheMapTabsAndPictureCommandsReachTheLayersThatOwnThe
     // The map is a panel: its commands go to it as they are (they run only while it shows).
     for (const int32_t id : {Id(TCommandId::OutlineExpandAll), Id(TCommandId::OutlineCollapseAll)})
         EXPECT_TRUE(shell::ExecuteViewPaneCommand(Dispatcher().ActiveDoc(), id));
+    int32_t tabsDialogs = 0;
+    dialogs::TabsDialogRunner() = [&tabsDialogs](dialogs::TEditTabsForm&) {
+        ++tabsDialogs;
+        return false;
+    };
     Manager().Execute(TCommandId::Tabs);
+    dialogs::TabsDialogRunner() = nullptr;
+    EXPECT_EQ(tabsDialogs, 1);
     // Pictures come from the picture open dialog, which the program has.
     std::vector<std::u16string> titles;
     host::SetFileDialogRunner([&titles](const host::TFileDialogRequest& request) {
@@ -2233,8 +2268,7 @@ TEST_F(CommandHandlersTest, TheMapTabsAndPictureCommandsReachTheLayersThatOwnThe
     Manager().Execute(TCommandId::InsertPicture);
     host::SetFileDialogRunner({});
     EXPECT_EQ(StandInsReached(),
-              (std::vector<std::string>{"panels::OutlineExpandAll", "panels::OutlineCollapseAll",
-                                        "dialogs::ShowTabStopsDialog"}));
+              (std::vector<std::string>{"panels::OutlineExpandAll", "panels::OutlineCollapseAll"}));
     EXPECT_EQ(titles, std::vector<std::u16string>{u"Ouvrir l'image"});
 }
 
@@ -2261,7 +2295,7 @@ public:
         scope = int32_t(model::TApplyTo::WholeDocument);
         return true;
     }
-    bool EditString(std::u16string&, std::u16string_view,
+    bool EditString(std::u16string&, std::u16string_view, int32_t,
                     const std::function<bool(const std::u16string&)>&) override
     {
         return false;
