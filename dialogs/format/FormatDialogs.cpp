@@ -77,12 +77,6 @@ bool ShowReplaceParagraphFormatDialog(model::TDoc&)
     return false;
 }
 
-bool ShowParagraphBordersDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowParagraphBordersDialog", "Bordures & arrière-plan de paragraphe");
-    return false;
-}
-
 bool ShowDocumentStylesDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowDocumentStylesDialog", "Styles du document");

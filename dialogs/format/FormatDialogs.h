@@ -21,7 +21,6 @@ bool ShowParagraphDialog(model::TDoc& doc, TFormatDialogHost& host);
 /// Paragraphs, styles and lists.
 bool ShowFindParagraphFormatDialog(model::TDoc& doc);
 bool ShowReplaceParagraphFormatDialog(model::TDoc& doc);
-bool ShowParagraphBordersDialog(model::TDoc& doc);
 bool ShowDocumentStylesDialog(model::TDoc& doc);
 bool ShowFindStyleDialog(model::TDoc& doc);
 bool ShowReplaceStyleDialog(model::TDoc& doc);

@@ -1,5 +1,7 @@
 #include "dialogs/format/ParFormat.h"
 
+#include "model/TCharFormat.h"
+
 #include <cstdlib>
 
 namespace dialogs {
@@ -169,6 +171,12 @@ void TParFormatEditor::SetCheck(int slot, int32_t state)
 void TParFormatEditor::SetTabTable(int32_t index)
 {
     model::SetParAttr(m_format, TabTable, index);
+}
+
+void TParFormatEditor::SetBorders(int32_t borderSet, int32_t background)
+{
+    model::SetParAttr(m_format, BorderSet, borderSet);
+    model::SetParAttr(m_format, Background, background);
 }
 
 void TParFormatEditor::MakeUnset(int slot)

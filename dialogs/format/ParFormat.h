@@ -65,6 +65,8 @@ public:
     void SetCheck(int slot, int32_t state);
     /// The shared tab table the format names (0 none).
     void SetTabTable(int32_t index);
+    /// The shared border set the format names and its background colour.
+    void SetBorders(int32_t borderSet, int32_t background);
     /// "Valeur non définie" on the control of a slot.
     void MakeUnset(int slot);
     /// "Coller": every slot but the style, the outline level and the list's.

@@ -1,13 +1,14 @@
 #include "dialogs/format/ParFormatForm.h"
 
 #include "dialogs/format/FontFormatForm.h"
-#include "dialogs/NotYetAvailable.h"
+#include "dialogs/format/BordersForm.h"
 #include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/format/TabStopsForm.h"
 #include "dialogs/format/UnitText.h"
 #include "editing/Actions.h"
 #include "host/base/Utf.h"
 #include "layout/ParFormatClipboard.h"
+#include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/Units.h"
 #include "platform/controls/TButton.h"
@@ -77,8 +78,7 @@ TParFormatForm::TParFormatForm(TComponent* owner, const model::TParFormat& forma
         m_plusMenu->Items()->Add(entry);
     };
     item(u"&Tabulations...", [this] { EditTabs(); });
-    item(u"&Bordures && Arrière-plan...",
-         [] { NotYetAvailable("dialogs::ShowBordersDialog", "Bordures & arrière-plan de paragraphe"); });
+    item(u"&Bordures && Arrière-plan...", [this] { EditBorders(); });
     FillLists();
     SetupNumberBoxes();
     WireEvents();
@@ -304,6 +304,16 @@ void TParFormatForm::WireEvents()
             const host::TPoint below = button->ClientToScreen({0, button->Height()});
             m_plusMenu->Popup(below.X, below.Y);
         };
+}
+
+void TParFormatForm::EditBorders()
+{
+    int32_t borderSet = m_editor.Get(BorderSet);
+    int32_t background = m_editor.Get(Background);
+    if (ShowBordersDialog(borderSet, background, m_editor.MayStayUnset())) {
+        m_editor.SetBorders(borderSet, background);
+        Refresh();
+    }
 }
 
 void TParFormatForm::EditTabs()

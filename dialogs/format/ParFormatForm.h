@@ -41,6 +41,8 @@ public:
     void ApplyAsDefault();
     /// "Tabulations..." of "Plus": the format's own stops, the default spacing hidden.
     void EditTabs();
+    /// "Bordures && Arrière-plan..." of "Plus": the format's border set and background.
+    void EditBorders();
     /// "Valeur non définie" on a control (where values may stay not set): its slot becomes not set.
     void MakeUnsetFrom(platform::TControl* control);
     int32_t PageIndex() const;

@@ -5,6 +5,7 @@
 #include "editing/Actions.h"
 #include "editing/Formatting.h"
 #include "host/base/Utf.h"
+#include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/Units.h"
 #include "platform/controls/TButton.h"

@@ -16,6 +16,7 @@
 #include "model/TParFormat.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandServices.h"
+#include "dialogs/format/BordersForm.h"
 #include "dialogs/format/FormatDialogs.h"
 #include "panels/BoardPages.h"
 

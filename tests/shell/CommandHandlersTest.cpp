@@ -1,5 +1,6 @@
 #include "shell/bars/BarComboBoxes.h"
 #include "dialogs/format/FontFormatForm.h"
+#include "dialogs/format/BordersForm.h"
 #include "dialogs/format/ParFormatForm.h"
 #include "dialogs/format/TabStopsForm.h"
 #include "platform/controls/TComboBox.h"
@@ -302,6 +303,23 @@ TEST_F(CommandHandlersTest, TheTabStopsDialogAppliesItsTableAndDefaultSpacing)
     ASSERT_EQ(table.size(), 1u);
     EXPECT_EQ(model::TabStopPosition(table[0]), 1440);
     EXPECT_EQ(model::TabStopKind(table[0]), model::TabKind::Decimal);
+}
+
+// "Bordures & arrière-plan de paragraphe": the outer lines chosen go onto the caret's paragraph.
+TEST_F(CommandHandlersTest, TheBordersDialogAppliesTheChosenBorders)
+{
+    model::TDoc& doc = Open("a.rtf", "Bonjour");
+    dialogs::BordersDialogRunner() = [](dialogs::TBorderForm& form) {
+        form.Find<platform::TButton>("OuterBtn")->OnClick(nullptr);
+        return true;
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::ParagraphBorders));
+    dialogs::BordersDialogRunner() = nullptr;
+    const model::TBorderSet& set =
+        model::BorderSetAt(model::GetParAttr(doc.Paragraph(0)->Format(), model::ParAttr::BorderSet));
+    EXPECT_EQ(set.Top.Style, 1);
+    EXPECT_EQ(set.Left.Style, 1);
+    EXPECT_EQ(set.Between.Style, model::NoBorderStyle);
 }
 
 TEST_F(CommandHandlersTest, ClosingAllClosesNoneWhenOneDocumentRefuses)
@@ -1555,7 +1573,6 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
                            {Id(TCommandId::InsertContents), "dialogs::ShowInsertContentsDialog"},
                            {Id(TCommandId::InsertNote), "dialogs::ShowInsertNoteDialog"},
                            {Id(TCommandId::IndexDialog), "dialogs::ShowIndexDialog"},
-                           {Id(TCommandId::ParagraphBorders), "dialogs::ShowParagraphBordersDialog"},
                            {Id(TCommandId::DocumentStyles), "dialogs::ShowDocumentStylesDialog"},
                            {Id(TCommandId::ListDialog), "dialogs::ShowListDialog"},
                            {Id(TCommandId::FindFontFormat), "dialogs::ShowFindFontFormatDialog"},
