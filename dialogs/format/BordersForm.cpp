@@ -187,8 +187,11 @@ void TBorderForm::PaintSample(graphics::TCanvas& canvas, int32_t width, int32_t 
         canvas.FillRectColor(uint32_t(background) & 0xFFFFFF, t);
     auto line = [&](TBorderSide side, host::TRect along) {
         const model::TBorder& border = m_editor.Border(side);
-        if (border.Style < 1 || border.Style > 254)
+        if (border.Style < 1 || border.Style > 254) {
+            // Where a border would go, a light guide shows what to click.
+            canvas.FillRectColor(0xC0C0C0, along);
             return;
+        }
         const int32_t thickness = std::max(1, host::MulDiv(border.Width, model::ScreenDpi(), 1440));
         host::TRect r = along;
         if (r.Bottom - r.Top <= 1)
