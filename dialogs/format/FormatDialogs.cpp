@@ -8,6 +8,7 @@
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
+#include "model/TStyle.h"
 
 #include <algorithm>
 
@@ -52,11 +53,35 @@ bool ShowFontDialog(model::TDoc& doc, TFormatDialogHost& host)
     return true;
 }
 
+/// True when a paragraph of the selection (or the caret's) has a heading style: its outline level is
+/// the style's and cannot change in the dialog.
+static bool SelectionHasHeadingStyle(model::TDoc& doc)
+{
+    int32_t first = doc.Caret.Paragraph, last = doc.Caret.Paragraph;
+    if (doc.HasSelection() && doc.Selection().GetCount() > 0) {
+        first = doc.Selection().GetRange(0).Start.Paragraph;
+        last = doc.Selection().GetRange(doc.Selection().GetCount() - 1).End.Paragraph;
+    }
+    first = std::clamp(first, 0, doc.ParagraphCount() - 1);
+    last = std::clamp(last, first, doc.ParagraphCount() - 1);
+    for (int32_t p = first; p <= last; ++p) {
+        const int32_t style = model::GetParAttr(doc.Paragraph(p)->Format(), model::ParAttr::Style);
+        const model::TStyle* found = style == model::Unset ? nullptr : doc.Styles().Find(style);
+        if (!found)
+            continue;
+        const int32_t level = model::GetParAttr(found->ParFormat, model::ParAttr::OutlineLevel);
+        if (level >= 0 && level <= 8)
+            return true;
+    }
+    return false;
+}
+
 bool ShowParagraphDialog(model::TDoc& doc, TFormatDialogHost& host)
 {
     model::TParFormat format = doc.CurrentParFormat;
     const model::TParFormat before = format;
-    if (!ShowParagraphFormatDialog(format, 0, 10000, host))
+    const uint32_t flags = SelectionHasHeadingStyle(doc) ? ParDialogFlag::OutlineFixed : 0;
+    if (!ShowParagraphFormatDialog(format, flags, 10000, host))
         return false;
     model::UnsetEqualParAttrs(format, before);
     if (!model::IsParFormatClear(format))

@@ -266,6 +266,22 @@ TEST_F(CommandHandlersTest, TheParagraphDialogAppliesWhatChangedToTheParagraph)
     };
     EXPECT_TRUE(Manager().Execute(TCommandId::ParagraphFormat));
     EXPECT_EQ(model::GetParAttr(doc.Paragraph(1)->Format(), model::ParAttr::Alignment), 1);
+    bool outlineFixed = false;
+    dialogs::ParagraphDialogRunner() = [&outlineFixed](dialogs::TParFormatForm& form) {
+        outlineFixed = !form.Find<platform::TComboBox>("OutlineCombo")->Enabled();
+        return false;
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::ParagraphFormat));
+    EXPECT_FALSE(outlineFixed) << "body text";
+    auto style = std::make_unique<model::TStyle>(&doc.Styles());
+    style->Name = style->DisplayName = u"Chapitre";
+    model::DefaultParFormat(style->ParFormat);
+    model::SetParAttr(style->ParFormat, model::ParAttr::OutlineLevel, 0);
+    const model::TStyle& heading = doc.Styles().Add(std::move(style));
+    model::SetParAttr(doc.Paragraph(1)->Format(), model::ParAttr::Style,
+                      model::GetParAttr(heading.ParFormat, model::ParAttr::Style));
+    EXPECT_TRUE(Manager().Execute(TCommandId::ParagraphFormat));
+    EXPECT_TRUE(outlineFixed) << "a heading keeps its style's level";
     EXPECT_EQ(model::GetParAttr(doc.Paragraph(0)->Format(), model::ParAttr::Alignment), 0);
 
     Manager().SetMouseTool(TMouseTool::FormatPainter);
