@@ -162,12 +162,6 @@ bool ShowReplaceFontFormatDialog(model::TDoc&)
     return false;
 }
 
-bool ShowScaleFontDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowScaleFontDialog", "Modifier la taille de la police en pourcentage");
-    return false;
-}
-
 bool ShowFindLanguageDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowFindLanguageDialog", "Langue du texte à rechercher");

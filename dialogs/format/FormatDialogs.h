@@ -33,7 +33,6 @@ bool ShowEditListFormatDialog(model::TDoc& doc);
 /// Characters.
 bool ShowFindFontFormatDialog(model::TDoc& doc);
 bool ShowReplaceFontFormatDialog(model::TDoc& doc);
-bool ShowScaleFontDialog(model::TDoc& doc);
 bool ShowFindLanguageDialog(model::TDoc& doc);
 bool ShowReplaceLanguageDialog(model::TDoc& doc);
 

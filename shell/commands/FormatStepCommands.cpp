@@ -18,6 +18,7 @@
 #include "shell/commands/CommandServices.h"
 #include "dialogs/format/BordersForm.h"
 #include "dialogs/format/FormatDialogs.h"
+#include "dialogs/format/ScaleFont.h"
 #include "panels/BoardPages.h"
 
 #include <algorithm>

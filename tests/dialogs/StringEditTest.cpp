@@ -1,7 +1,11 @@
 // The one-line entry dialog: OK hands the text back through the caller's check, Cancel never does,
 // and a length limit holds for its own run only.
 
+#include "dialogs/format/ScaleFont.h"
 #include "dialogs/format/StringEdit.h"
+
+#include "host/base/Utf.h"
+#include "platform/settings/OptionRecords.h"
 
 #include "platform/controls/TEdit.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -74,6 +78,33 @@ TEST_F(StringEditTest, ALengthLimitHoldsForItsOwnRunOnly)
     EditString(text, u"Renommer la recherche", 0);
     EXPECT_EQ(limits, (std::vector<int32_t>{40, 0}));
     EXPECT_EQ(text.size(), 50u) << "a cancelled run keeps even a text past the limit";
+}
+
+TEST_F(StringEditTest, AFontScaleOf100PercentChangesNothingAndTheLastValueAccepted)
+{
+    platform::GeneralOptions().FntScale = 200;
+    std::vector<int32_t> shown;
+    int32_t typed = 100;
+    bool accept = true;
+    ScaleFontDialogRunner() = [&](TScaleFontForm& form) {
+        shown.push_back(form.Percent());
+        dynamic_cast<TEdit*>(form.FindComponent("ScaleEdit"))
+            ->SetWideCaption(host::Utf8ToUtf16(std::to_string(typed)));
+        return accept && form.Accept();
+    };
+    int32_t percent = 0;
+    EXPECT_FALSE(ShowFontScaleDialog(percent)) << "100 % changes nothing";
+    typed = 150;
+    EXPECT_TRUE(ShowFontScaleDialog(percent));
+    EXPECT_EQ(percent, 150);
+    accept = false;
+    typed = 300;
+    EXPECT_FALSE(ShowFontScaleDialog(percent));
+    EXPECT_FALSE(ShowFontScaleDialog(percent));
+    EXPECT_EQ(shown, (std::vector<int32_t>{200, 100, 150, 150}))
+        << "each opening shows the value last accepted";
+    ScaleFontDialogRunner() = nullptr;
+    platform::GeneralOptions().FntScale = 200;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/BordersForm.h"
 #include "dialogs/format/ParFormatForm.h"
+#include "dialogs/format/ScaleFont.h"
 #include "dialogs/format/TabStopsForm.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TButton.h"
@@ -336,6 +337,22 @@ TEST_F(CommandHandlersTest, TheBordersDialogAppliesTheChosenBorders)
     EXPECT_EQ(set.Top.Style, 1);
     EXPECT_EQ(set.Left.Style, 1);
     EXPECT_EQ(set.Between.Style, model::NoBorderStyle);
+}
+
+// "Modifier la taille de la police en pourcentage": 150 % on 12-point text gives 18 points.
+TEST_F(CommandHandlersTest, TheFontScaleDialogScalesTheSelectedSizes)
+{
+    model::TDoc& doc = Open("a.rtf", "Bonjour le monde");
+    doc.SetSelection(0, 0, 0, 7, 0);
+    dialogs::ScaleFontDialogRunner() = [](dialogs::TScaleFontForm& form) {
+        form.Find<platform::TEdit>("ScaleEdit")->SetWideCaption(u"150");
+        return form.Accept();
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::ScaleFont));
+    dialogs::ScaleFontDialogRunner() = nullptr;
+    platform::GeneralOptions().FntScale = 200;
+    EXPECT_EQ(doc.Paragraph(0)->CharAttrAt(model::CharAttr::Size, 2), 36);
+    EXPECT_EQ(doc.Paragraph(0)->CharAttrAt(model::CharAttr::Size, 12), 24) << "only the selection";
 }
 
 TEST_F(CommandHandlersTest, ClosingAllClosesNoneWhenOneDocumentRefuses)
@@ -1592,7 +1609,6 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
                            {Id(TCommandId::DocumentStyles), "dialogs::ShowDocumentStylesDialog"},
                            {Id(TCommandId::ListDialog), "dialogs::ShowListDialog"},
                            {Id(TCommandId::FindFontFormat), "dialogs::ShowFindFontFormatDialog"},
-                           {Id(TCommandId::ScaleFont), "dialogs::ShowScaleFontDialog"},
                            {Id(TCommandId::ReplaceLanguage), "dialogs::ShowReplaceLanguageDialog"},
                            {Id(TCommandId::ReplaceAllNext), "panels::ReplaceAllNext"},
                            {Id(TCommandId::ShowBookmark), "panels::ShowBookmark"},
