@@ -1,19 +1,92 @@
 #include "dialogs/format/FormatDialogs.h"
 
 #include "dialogs/NotYetAvailable.h"
+#include "dialogs/format/FontFormatForm.h"
+#include "dialogs/format/ParFormatForm.h"
+#include "editing/Actions.h"
+#include "editing/Formatting.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TStyle.h"
+
+#include <algorithm>
 
 namespace dialogs {
 
-bool ShowFontDialog(model::TDoc&)
+/// The selected text of the selection's first paragraph, for the font preview.
+static std::u16string SelectedSample(model::TDoc& doc)
 {
-    NotYetAvailable("dialogs::ShowFontDialog", "Format de la police");
+    if (!doc.HasSelection() || doc.Selection().GetCount() == 0)
+        return {};
+    const model::TDocRange& range = doc.Selection().GetRange(0);
+    if (range.Start.Paragraph < 0 || range.Start.Paragraph >= doc.ParagraphCount())
+        return {};
+    const model::TPar& paragraph = *doc.Paragraph(range.Start.Paragraph);
+    const int32_t length = paragraph.Length();
+    const int32_t start = std::clamp(range.Start.Offset, 0, length);
+    const int32_t end =
+        range.End.Paragraph == range.Start.Paragraph ? std::clamp(range.End.Offset, start, length) : length;
+    const model::TParText text(paragraph);
+    std::u16string sample;
+    // Only what reads as text: the paragraph end and object codes stay out of the preview.
+    for (int32_t i = start; i < end; ++i)
+        if (text[i] >= 0x20)
+            sample += text[i];
+    return sample;
+}
+
+bool ShowFontDialog(model::TDoc& doc, TFormatDialogHost& host)
+{
+    model::TCharFormat format = doc.CurrentCharFormat;
+    const model::TCharFormat before = format;
+    FontDialogSelectionText() = SelectedSample(doc);
+    if (!ShowFontFormatDialog(format, 0, 9000, host))
+        return false;
+    model::UnsetEqualCharAttrs(format, before);
+    format[model::CharAttr::Language] = model::Unset;
+    if (model::IsCharFormatClear(format))
+        return true;
+    editing::TCharFormatChange change;
+    change.Format = format;
+    editing::actions::ApplyCharFormat(doc, {}, change);
+    return true;
+}
+
+/// True when a paragraph of the selection (or the caret's) has a heading style: its outline level is
+/// the style's and cannot change in the dialog.
+static bool SelectionHasHeadingStyle(model::TDoc& doc)
+{
+    int32_t first = doc.Caret.Paragraph, last = doc.Caret.Paragraph;
+    if (doc.HasSelection() && doc.Selection().GetCount() > 0) {
+        first = doc.Selection().GetRange(0).Start.Paragraph;
+        last = doc.Selection().GetRange(doc.Selection().GetCount() - 1).End.Paragraph;
+    }
+    first = std::clamp(first, 0, doc.ParagraphCount() - 1);
+    last = std::clamp(last, first, doc.ParagraphCount() - 1);
+    for (int32_t p = first; p <= last; ++p) {
+        const int32_t style = model::GetParAttr(doc.Paragraph(p)->Format(), model::ParAttr::Style);
+        const model::TStyle* found = style == model::Unset ? nullptr : doc.Styles().Find(style);
+        if (!found)
+            continue;
+        const int32_t level = model::GetParAttr(found->ParFormat, model::ParAttr::OutlineLevel);
+        if (level >= 0 && level <= 8)
+            return true;
+    }
     return false;
 }
 
-bool ShowParagraphDialog(model::TDoc&)
+bool ShowParagraphDialog(model::TDoc& doc, TFormatDialogHost& host)
 {
-    NotYetAvailable("dialogs::ShowParagraphDialog", "Format du paragraphe");
-    return false;
+    model::TParFormat format = doc.CurrentParFormat;
+    const model::TParFormat before = format;
+    const uint32_t flags = SelectionHasHeadingStyle(doc) ? ParDialogFlag::OutlineFixed : 0;
+    if (!ShowParagraphFormatDialog(format, flags, 10000, host))
+        return false;
+    model::UnsetEqualParAttrs(format, before);
+    if (!model::IsParFormatClear(format))
+        editing::actions::FormatParagraphs(doc, {}, format);
+    return true;
 }
 
 bool ShowFindParagraphFormatDialog(model::TDoc&)
@@ -26,12 +99,6 @@ bool ShowReplaceParagraphFormatDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowReplaceParagraphFormatDialog",
                     "Format de paragraphe du texte de remplacement");
-    return false;
-}
-
-bool ShowParagraphBordersDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowParagraphBordersDialog", "Bordures & arrière-plan de paragraphe");
     return false;
 }
 
@@ -92,12 +159,6 @@ bool ShowFindFontFormatDialog(model::TDoc&)
 bool ShowReplaceFontFormatDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowReplaceFontFormatDialog", "Format de police du texte de remplacement");
-    return false;
-}
-
-bool ShowScaleFontDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowScaleFontDialog", "Modifier la taille de la police en pourcentage");
     return false;
 }
 
@@ -188,12 +249,6 @@ bool ShowApplyTemplateDialog(model::TDoc&)
 bool ShowInsertPictureDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowInsertPictureDialog", "Insérer une image");
-    return false;
-}
-
-bool ShowTabStopsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowTabStopsDialog", "Tabulations");
     return false;
 }
 

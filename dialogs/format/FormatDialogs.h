@@ -10,14 +10,17 @@ class TDoc;
 
 namespace dialogs {
 
-/// The font and paragraph dialogs on the selection.
-bool ShowFontDialog(model::TDoc& doc);
-bool ShowParagraphDialog(model::TDoc& doc);
+class TFormatDialogHost;
+
+/// The font dialog on the selection's format: on OK the attributes the user changed are applied to the
+/// selection as one step that can be undone.
+bool ShowFontDialog(model::TDoc& doc, TFormatDialogHost& host);
+/// The paragraph dialog on the selection's paragraphs, the same way.
+bool ShowParagraphDialog(model::TDoc& doc, TFormatDialogHost& host);
 
 /// Paragraphs, styles and lists.
 bool ShowFindParagraphFormatDialog(model::TDoc& doc);
 bool ShowReplaceParagraphFormatDialog(model::TDoc& doc);
-bool ShowParagraphBordersDialog(model::TDoc& doc);
 bool ShowDocumentStylesDialog(model::TDoc& doc);
 bool ShowFindStyleDialog(model::TDoc& doc);
 bool ShowReplaceStyleDialog(model::TDoc& doc);
@@ -30,7 +33,6 @@ bool ShowEditListFormatDialog(model::TDoc& doc);
 /// Characters.
 bool ShowFindFontFormatDialog(model::TDoc& doc);
 bool ShowReplaceFontFormatDialog(model::TDoc& doc);
-bool ShowScaleFontDialog(model::TDoc& doc);
 bool ShowFindLanguageDialog(model::TDoc& doc);
 bool ShowReplaceLanguageDialog(model::TDoc& doc);
 
@@ -48,6 +50,5 @@ bool ShowTableToTextDialog(model::TDoc& doc);
 bool ShowDeleteCellsDialog(model::TDoc& doc);
 bool ShowApplyTemplateDialog(model::TDoc& doc);
 bool ShowInsertPictureDialog(model::TDoc& doc);
-bool ShowTabStopsDialog(model::TDoc& doc);
 
 } // namespace dialogs

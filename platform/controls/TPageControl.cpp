@@ -399,7 +399,15 @@ void TPageControl::InsertPage(TTabSheet* sheet)
         return;
     if (sheet->Parent() != this)
         sheet->SetParent(this);
-    m_pages.push_back(sheet);
+    // Pages keep the order of the book's children: a form calls its layout's components' Loaded last
+    // first, so the sheets of a layout join their book in reverse.
+    const std::vector<TWinControl*>& children = WindowedChildren();
+    auto rank = [&children](const TTabSheet* page) {
+        return std::find(children.begin(), children.end(), page) - children.begin();
+    };
+    m_pages.insert(std::find_if(m_pages.begin(), m_pages.end(),
+                                [&](const TTabSheet* page) { return rank(page) > rank(sheet); }),
+                   sheet);
     sheet->m_pageControl = this;
     sheet->SetTabShowing(sheet->TabVisible());
 }

@@ -95,6 +95,10 @@ bool ParseFixedPointValue(std::u16string_view source, int32_t sepDigits, char16_
                 ++at;
             }
             std::u16string decimals = text.substr(at + 1);
+            // Extra decimals are dropped, but they must be digits: "1,2,3" and "1,5 km" are no numbers.
+            for (size_t i = size_t(sepDigits); i < decimals.size(); ++i)
+                if (!ValEditIsDigit(decimals[i]))
+                    return false;
             decimals.resize(size_t(sepDigits), u'0');
             text = text.substr(0, at) + decimals;
         }

@@ -5,6 +5,7 @@
 #include "platform/system/MessageBoxes.h"
 #include "shell/documents/DocProject.h"
 #include "dialogs/NotYetAvailable.h"
+#include "dialogs/format/StringEdit.h"
 
 namespace shell {
 
@@ -121,10 +122,10 @@ public:
     {
         return Unavailable("shell::TFormatDialogTools::ShowPageSetupDialog"), false;
     }
-    bool EditString(std::u16string&, std::u16string_view,
-                    const std::function<bool(const std::u16string&)>&) override
+    bool EditString(std::u16string& text, std::u16string_view caption, int32_t maxLength,
+                    const std::function<bool(const std::u16string&)>& validate) override
     {
-        return Unavailable("shell::TFormatDialogTools::EditString"), false;
+        return dialogs::EditString(text, caption, maxLength, validate);
     }
     bool PictureDialogShown() override
     {

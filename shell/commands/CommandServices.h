@@ -83,9 +83,9 @@ public:
     virtual ~TFormatDialogTools();
     /// The page setup dialog (260) on `setup`; `scope` receives the chosen "apply to" choice.
     virtual bool ShowPageSetupDialog(model::TDoc& doc, model::TPageParams& setup, int32_t& scope) = 0;
-    /// The one-line entry dialog: true on OK with `text` changed; `validate` refuses a text (it says
-    /// why itself).
-    virtual bool EditString(std::u16string& text, std::u16string_view caption,
+    /// The one-line entry dialog: true on OK with `text` changed; at most `maxLength` characters (0 no
+    /// limit); `validate` refuses a text (it says why itself).
+    virtual bool EditString(std::u16string& text, std::u16string_view caption, int32_t maxLength,
                             const std::function<bool(const std::u16string&)>& validate) = 0;
     /// The picture format dialog is open (a question: the null object answers no).
     virtual bool PictureDialogShown() = 0;

@@ -352,7 +352,7 @@ void NewBookmark(model::TDoc& doc)
     const auto valid = [&doc](const std::u16string& text) {
         return ValidateBookmarkName(doc, text);
     };
-    if (!CommandServices().FormatDialogs().EditString(name, u"Nouveau signet", valid))
+    if (!CommandServices().FormatDialogs().EditString(name, u"Nouveau signet", 40, valid))
         return;
     if (editing::BookmarkExists(doc, name))
         editing::actions::DeleteBookmark(doc, name);

@@ -13,9 +13,39 @@
 #include "platform/system/MessageBoxes.h"
 #include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
+#include "dialogs/format/FormatDialogHost.h"
+#include "dialogs/format/FontFormatForm.h"
+#include "dialogs/format/ParFormatForm.h"
 #include "dialogs/format/FormatDialogs.h"
+#include "shell/documents/DocumentResources.h"
 
 namespace shell {
+
+namespace {
+
+/// The formatting dialogs' view of the shell: the painter's record is the character-format clipboard,
+/// and the template of new documents is the default template.
+class TShellFormatDialogHost final : public dialogs::TFormatDialogHost {
+public:
+    explicit TShellFormatDialogHost(TCommandManager& manager) : m_manager(manager) {}
+    bool HasCopiedCharFormat() const override { return m_manager.HasCopiedCharFormat(); }
+    model::TCharFormat CopiedCharFormat() const override { return m_manager.Painter().CharFormat; }
+    void CopyCharFormat(const model::TCharFormat& format) override
+    {
+        m_manager.Painter().CharFormat = format;
+        m_manager.SetCopiedCharFormat(true);
+        RequestUIUpdate();
+    }
+    bool ApplyToTemplate(std::string_view message, const std::function<void(model::TDoc&)>& apply) override
+    {
+        return ApplyToDefaultTemplate(message, apply, TemplatesFolder());
+    }
+
+private:
+    TCommandManager& m_manager;
+};
+
+} // namespace
 
 /// The toggled value of a flag: on when it is unset or mixed, else the opposite.
 static int32_t Toggled(int32_t current)
@@ -101,9 +131,14 @@ void ExecuteCharacterGroup(TCommandManager& manager, int32_t id)
     if (!painter && !doc)
         return;
     if (id == TCommandId::FontFormat || id == TCommandId::TextLanguage || id == TCommandId::DefaultLanguage) {
-        // FIXME: the font dialog in painter mode edits the painter's record.
-        if (doc && id == TCommandId::FontFormat)
-            dialogs::ShowFontDialog(*doc);
+        TShellFormatDialogHost host(manager);
+        if (painter && id == TCommandId::FontFormat) {
+            // The armed painter's record is edited; the document stays as it is.
+            if (dialogs::ShowFontFormatDialog(manager.Painter().CharFormat,
+                                              dialogs::FontDialogFlag::MayStayUnset, 9100, host))
+                RequestUIUpdate();
+        } else if (doc && id == TCommandId::FontFormat)
+            dialogs::ShowFontDialog(*doc, host);
         else if (doc)
             id == TCommandId::TextLanguage ? CommandServices().Language().ChooseTextLanguage(*doc)
                                            : CommandServices().Language().ChooseDefaultLanguage(*doc);
@@ -152,9 +187,16 @@ void ExecuteParagraphGroup(TCommandManager& manager, int32_t id)
     if (!painter && !doc)
         return;
     if (id == TCommandId::ParagraphFormat) {
-        // FIXME: the paragraph dialog in painter mode edits the painter's record.
-        if (doc)
-            dialogs::ShowParagraphDialog(*doc);
+        TShellFormatDialogHost host(manager);
+        if (painter) {
+            // The armed painter's record is edited; the document stays as it is.
+            if (dialogs::ShowParagraphFormatDialog(
+                    manager.Painter().ParFormat,
+                    dialogs::ParDialogFlag::MayStayUnset | dialogs::ParDialogFlag::OutlineFixed, 10100, host))
+                RequestUIUpdate();
+        } else if (doc) {
+            dialogs::ShowParagraphDialog(*doc, host);
+        }
         return;
     }
     if (!painter && (ExecuteListCommand(manager, *doc, id) || ExecuteParagraphStepCommand(*doc, id)))

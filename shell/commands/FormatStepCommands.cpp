@@ -16,7 +16,9 @@
 #include "model/TParFormat.h"
 #include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
+#include "dialogs/format/BordersForm.h"
 #include "dialogs/format/FormatDialogs.h"
+#include "dialogs/format/ScaleFont.h"
 #include "panels/BoardPages.h"
 
 #include <algorithm>

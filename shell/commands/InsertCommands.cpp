@@ -130,7 +130,7 @@ static void RenameInsert(TCommandManager& manager, const std::u16string& path)
     const auto validate = [&path](const std::u16string& text) {
         return ValidateInsertName(text, path);
     };
-    if (!CommandServices().FormatDialogs().EditString(name, u"Nouveau nom pour l'insert", validate))
+    if (!CommandServices().FormatDialogs().EditString(name, u"Nouveau nom pour l'insert", 0, validate))
         return;
     TDocDispatcher* dispatcher = GetDocDispatcher();
     const bool wasOpen = dispatcher && dispatcher->FindOpenDocument(path, false);

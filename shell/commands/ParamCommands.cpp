@@ -10,6 +10,7 @@
 #include "platform/system/Links.h"
 #include "shell/commands/CommandServices.h"
 #include "dialogs/format/FormatDialogs.h"
+#include "dialogs/format/TabStopsForm.h"
 
 namespace shell {
 
@@ -63,8 +64,10 @@ void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg
             InsertChosenPictures(*doc, std::get_if<std::u16string>(&argument));
         break;
     case TCommandId::TabStopsDialog:
-        if (doc)
-            dialogs::ShowTabStopsDialog(*doc);
+        if (doc) {
+            const auto* stop = std::get_if<int32_t>(&argument);
+            dialogs::ShowTabStopsDialog(*doc, stop ? *stop : -1);
+        }
         break;
     case TCommandId::OutlineLevel:
         if (const auto* level = std::get_if<int32_t>(&argument); level && doc && *level >= 0 && *level <= 9)

@@ -4,6 +4,9 @@
 // fit the texts.
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "dialogs/format/FontFormatForm.h"
+#include "dialogs/format/FormatDialogHost.h"
+#include "dialogs/format/ParFormatForm.h"
 #include "docwindow/print/PrintDialog.h"
 #include "graphics/Canvas.h"
 #include "graphics/Environment.h"
@@ -48,6 +51,7 @@ void RegisterEveryLayout()
     shell::RegisterShellLayouts();
     dialogs::RegisterToolLayouts();
     RegisterPanelLayouts();
+    dialogs::RegisterFormatLayouts();
 }
 
 std::string WithoutMnemonics(std::string text)
@@ -266,6 +270,28 @@ TEST_P(DialogCaptionsTest, ThePrintDialogFilledByTheProgramShowsWholeCaptions)
     input.Printer = u"CorvalenTest";
     dialog->Init(input);
     const std::vector<std::string> faults = CaptionFaults(*dialog, "TPrintDlg", GetParam());
+    std::string report;
+    for (const std::string& fault : faults)
+        report += "  " + fault + "\n";
+    EXPECT_TRUE(faults.empty()) << report;
+}
+
+// The font and paragraph dialogs filled by the program: the lists' longest entries fit their boxes.
+TEST_P(DialogCaptionsTest, TheFormatDialogsFilledByTheProgramShowWholeEntries)
+{
+    model::TCharFormat characters;
+    model::DefaultCharFormat(characters);
+    auto* font =
+        new dialogs::TFontFormatForm(m_owner.get(), characters, dialogs::FontDialogFlag::AnyHighlight,
+                                     dialogs::ProgramFontNameAsker(), dialogs::LocalFormatDialogHost());
+    ASSERT_TRUE(font->LayoutStatus.IsOk());
+    model::TParFormat paragraph;
+    model::DefaultParFormat(paragraph);
+    auto* par = new dialogs::TParFormatForm(m_owner.get(), paragraph, 0, dialogs::LocalFormatDialogHost());
+    ASSERT_TRUE(par->LayoutStatus.IsOk());
+    std::vector<std::string> faults = CaptionFaults(*font, "TFontFormatForm", GetParam());
+    const std::vector<std::string> more = CaptionFaults(*par, "TParFormatForm", GetParam());
+    faults.insert(faults.end(), more.begin(), more.end());
     std::string report;
     for (const std::string& fault : faults)
         report += "  " + fault + "\n";

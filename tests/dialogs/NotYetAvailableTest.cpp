@@ -60,7 +60,6 @@ TEST_F(NotYetAvailableTest, AStandInSaysByItsNameThatItIsNotAvailableAndCancels)
         {[&] { return dialogs::ShowColumnsDialog(Doc()); }, "dialogs::ShowColumnsDialog", "Colonnes"},
         {[&] { return dialogs::ShowInsertDateTimeDialog(Doc()); }, "dialogs::ShowInsertDateTimeDialog",
          "Insérer date & heure"},
-        {[&] { return dialogs::ShowTabStopsDialog(Doc()); }, "dialogs::ShowTabStopsDialog", "Tabulations"},
         {[] { return dialogs::ShowOptions(dialogs::TOptionsPage::Last); }, "dialogs::ShowOptions",
          "Options globales de Corvalen"},
         {[] { return dialogs::ShowOptions(dialogs::TOptionsPage::ColourModes); }, "dialogs::ShowOptions",

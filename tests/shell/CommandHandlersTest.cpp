@@ -1,4 +1,12 @@
 #include "shell/bars/BarComboBoxes.h"
+#include "dialogs/format/FontFormatForm.h"
+#include "dialogs/format/BordersForm.h"
+#include "dialogs/format/ParFormatForm.h"
+#include "dialogs/format/ScaleFont.h"
+#include "dialogs/format/TabStopsForm.h"
+#include "platform/controls/TComboBox.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TEdit.h"
 #include "shell/bars/BarDropDowns.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/commands/CommandsInternal.h"
@@ -101,10 +109,11 @@ public:
     TFakeFormatDialogs() { shell::CommandServices().Install(this); }
     ~TFakeFormatDialogs() override { shell::CommandServices().Uninstall(this); }
     bool ShowPageSetupDialog(model::TDoc&, model::TPageParams&, int32_t&) override { return false; }
-    bool EditString(std::u16string& text, std::u16string_view caption,
+    bool EditString(std::u16string& text, std::u16string_view caption, int32_t maxLength,
                     const std::function<bool(const std::u16string&)>& validate) override
     {
         Caption = caption;
+        MaxLength = maxLength;
         if (CheckAnswer && !validate(Answer))
             return false;
         text = Answer;
@@ -113,6 +122,7 @@ public:
     bool PictureDialogShown() override { return false; }
     std::u16string Answer;
     std::u16string Caption;
+    int32_t MaxLength = -1;
     bool CheckAnswer = true;
 };
 
@@ -181,8 +191,6 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
     };
     const TCase cases[] = {{Id(TCommandId::InsertContents), "Créer une table des matières"},
                            {Id(TCommandId::ShowBookmark), "Afficher le signet"},
-                           {Id(TCommandId::FontFormat), "Format de la police"},
-                           {Id(TCommandId::ParagraphFormat), "Format du paragraphe"},
                            {Id(TCommandId::TypingAssistance), "Assistance dactylographique"},
                            {Id(TCommandId::Options), "Options globales de Corvalen"},
                            {Id(TCommandId::SpellCheck), "Vérification orthographique"},
@@ -197,6 +205,154 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
     }
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(Manager().RunningCommand(), 0);
+}
+
+// Ctrl+D: what the user changed in the dialog goes onto the selection, and only that; Cancel changes
+// nothing; with the painter armed its record is edited and the document stays.
+TEST_F(CommandHandlersTest, TheFontDialogAppliesWhatChangedToTheSelection)
+{
+    model::TDoc& doc = Open("a.rtf", "Bonjour le monde");
+    doc.SetSelection(0, 11, 0, 16, 0);
+    auto boldAt20 = [](dialogs::TFontFormatForm& form) {
+        form.Find<platform::TCheckBox>("BoldCheck")->SetChecked(true);
+        form.Find<platform::TEdit>("SizeEdit")->SetWideCaption(u"20");
+        return true;
+    };
+    dialogs::FontDialogRunner() = [&](dialogs::TFontFormatForm& form) {
+        boldAt20(form);
+        return false;
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::FontFormat));
+    EXPECT_EQ(doc.Paragraph(0)->CharAttrAt(model::CharAttr::Bold, 12), 0) << "Cancel";
+
+    dialogs::FontDialogRunner() = [&](dialogs::TFontFormatForm& form) {
+        return boldAt20(form) && form.Accept();
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::FontFormat));
+    const model::TPar& paragraph = *doc.Paragraph(0);
+    EXPECT_EQ(paragraph.CharAttrAt(model::CharAttr::Bold, 12), 1);
+    EXPECT_EQ(paragraph.CharAttrAt(model::CharAttr::Size, 12), 40);
+    EXPECT_EQ(paragraph.CharAttrAt(model::CharAttr::Bold, 3), 0) << "only the selection";
+    EXPECT_EQ(paragraph.CharAttrAt(model::CharAttr::Size, 3), 24);
+    EXPECT_EQ(paragraph.CharAttrAt(model::CharAttr::Font, 12), paragraph.CharAttrAt(model::CharAttr::Font, 3))
+        << "the font, unchanged in the dialog, is not applied";
+
+    Manager().SetMouseTool(TMouseTool::FormatPainter);
+    model::TCharFormat painter;
+    model::ClearCharFormat(painter);
+    Manager().Painter().CharFormat = painter;
+    dialogs::FontDialogRunner() = [](dialogs::TFontFormatForm& form) {
+        form.Find<platform::TCheckBox>("ItalicCheck")->SetChecked(true);
+        return form.Accept();
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::FontFormat));
+    EXPECT_EQ(Manager().Painter().CharFormat[model::CharAttr::Italic], 1);
+    EXPECT_EQ(Manager().Painter().CharFormat[model::CharAttr::Bold], model::Unset)
+        << "the rest stays not set";
+    EXPECT_EQ(paragraph.CharAttrAt(model::CharAttr::Italic, 12), 0) << "the document stays";
+    Manager().SetMouseTool(TMouseTool::Normal);
+    dialogs::FontDialogRunner() = nullptr;
+}
+
+// Ctrl+B: the paragraph dialog's changes go onto the paragraph; with the painter armed, onto its record.
+TEST_F(CommandHandlersTest, TheParagraphDialogAppliesWhatChangedToTheParagraph)
+{
+    model::TDoc& doc = Open("a.rtf", "Bonjour\\par le monde");
+    doc.SetSelection(1, 0, 1, 2, 0);
+    dialogs::ParagraphDialogRunner() = [](dialogs::TParFormatForm& form) {
+        auto* alignment = form.Find<platform::TComboBox>("AlignCombo");
+        alignment->SetItemIndex(1);
+        alignment->OnChange(alignment);
+        return form.Accept();
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::ParagraphFormat));
+    EXPECT_EQ(model::GetParAttr(doc.Paragraph(1)->Format(), model::ParAttr::Alignment), 1);
+    bool outlineFixed = false;
+    dialogs::ParagraphDialogRunner() = [&outlineFixed](dialogs::TParFormatForm& form) {
+        outlineFixed = !form.Find<platform::TComboBox>("OutlineCombo")->Enabled();
+        return false;
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::ParagraphFormat));
+    EXPECT_FALSE(outlineFixed) << "body text";
+    auto style = std::make_unique<model::TStyle>(&doc.Styles());
+    style->Name = style->DisplayName = u"Chapitre";
+    model::DefaultParFormat(style->ParFormat);
+    model::SetParAttr(style->ParFormat, model::ParAttr::OutlineLevel, 0);
+    const model::TStyle& heading = doc.Styles().Add(std::move(style));
+    model::SetParAttr(doc.Paragraph(1)->Format(), model::ParAttr::Style,
+                      model::GetParAttr(heading.ParFormat, model::ParAttr::Style));
+    EXPECT_TRUE(Manager().Execute(TCommandId::ParagraphFormat));
+    EXPECT_TRUE(outlineFixed) << "a heading keeps its style's level";
+    EXPECT_EQ(model::GetParAttr(doc.Paragraph(0)->Format(), model::ParAttr::Alignment), 0);
+
+    Manager().SetMouseTool(TMouseTool::FormatPainter);
+    model::ClearParFormat(Manager().Painter().ParFormat);
+    dialogs::ParagraphDialogRunner() = [](dialogs::TParFormatForm& form) {
+        form.Find<platform::TCheckBox>("KeepNextCheck")->SetChecked(true);
+        return form.Accept();
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::ParagraphFormat));
+    EXPECT_EQ(model::GetParAttr(Manager().Painter().ParFormat, model::ParAttr::KeepWithNext), 1);
+    EXPECT_TRUE(model::IsParAttrUnset(Manager().Painter().ParFormat, model::ParAttr::Alignment));
+    EXPECT_EQ(model::GetParAttr(doc.Paragraph(1)->Format(), model::ParAttr::KeepWithNext), 0);
+    Manager().SetMouseTool(TMouseTool::Normal);
+    dialogs::ParagraphDialogRunner() = nullptr;
+}
+
+// "Tabulations": a stop added in the dialog goes onto the caret's paragraph with the default spacing.
+TEST_F(CommandHandlersTest, TheTabStopsDialogAppliesItsTableAndDefaultSpacing)
+{
+    model::TDoc& doc = Open("a.rtf", "Bonjour");
+    dialogs::TabStopPositionAsker() = [](int32_t& twips) {
+        twips = 1440;
+        return true;
+    };
+    dialogs::TabsDialogRunner() = [](dialogs::TEditTabsForm& form) {
+        form.Editor().Add();
+        form.Editor().SetKind(model::TabKind::Decimal);
+        return form.Accept();
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::Tabs));
+    dialogs::TabsDialogRunner() = nullptr;
+    dialogs::TabStopPositionAsker() = nullptr;
+    const int32_t index = model::GetParAttr(doc.Paragraph(0)->Format(), model::ParAttr::TabTable);
+    const model::TTabTable& table = model::TabManager().Table(index);
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(model::TabStopPosition(table[0]), 1440);
+    EXPECT_EQ(model::TabStopKind(table[0]), model::TabKind::Decimal);
+}
+
+// "Bordures & arrière-plan de paragraphe": the outer lines chosen go onto the caret's paragraph.
+TEST_F(CommandHandlersTest, TheBordersDialogAppliesTheChosenBorders)
+{
+    model::TDoc& doc = Open("a.rtf", "Bonjour");
+    dialogs::BordersDialogRunner() = [](dialogs::TBorderForm& form) {
+        form.Find<platform::TButton>("OuterBtn")->OnClick(nullptr);
+        return true;
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::ParagraphBorders));
+    dialogs::BordersDialogRunner() = nullptr;
+    const model::TBorderSet& set =
+        model::BorderSetAt(model::GetParAttr(doc.Paragraph(0)->Format(), model::ParAttr::BorderSet));
+    EXPECT_EQ(set.Top.Style, 1);
+    EXPECT_EQ(set.Left.Style, 1);
+    EXPECT_EQ(set.Between.Style, model::NoBorderStyle);
+}
+
+// "Modifier la taille de la police en pourcentage": 150 % on 12-point text gives 18 points.
+TEST_F(CommandHandlersTest, TheFontScaleDialogScalesTheSelectedSizes)
+{
+    model::TDoc& doc = Open("a.rtf", "Bonjour le monde");
+    doc.SetSelection(0, 0, 0, 7, 0);
+    dialogs::ScaleFontDialogRunner() = [](dialogs::TScaleFontForm& form) {
+        form.Find<platform::TEdit>("ScaleEdit")->SetWideCaption(u"150");
+        return form.Accept();
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::ScaleFont));
+    dialogs::ScaleFontDialogRunner() = nullptr;
+    platform::GeneralOptions().FntScale = 200;
+    EXPECT_EQ(doc.Paragraph(0)->CharAttrAt(model::CharAttr::Size, 2), 36);
+    EXPECT_EQ(doc.Paragraph(0)->CharAttrAt(model::CharAttr::Size, 12), 24) << "only the selection";
 }
 
 TEST_F(CommandHandlersTest, ClosingAllClosesNoneWhenOneDocumentRefuses)
@@ -352,6 +508,7 @@ TEST_F(CommandHandlersTest, RenamingAnInsertNeverReplacesAFileOfTheNewName)
     dialogs.CheckAnswer = false;
     Manager().Execute(TCommandId::RenameInsert);
     EXPECT_EQ(dialogs.Caption, u"Nouveau nom pour l'insert");
+    EXPECT_EQ(dialogs.MaxLength, 0);
     EXPECT_EQ(Read(m_folder / "Inserts/b.rtf"), "{\\rtf1 b}");
     EXPECT_EQ(Read(m_folder / "Inserts/a.rtf"), "{\\rtf1 a}");
     ASSERT_FALSE(Boxes.Texts.empty());
@@ -1407,6 +1564,7 @@ TEST_F(EditingCommandsTest, BookmarksAreMadeByNameAndWalkedAndBrowsingFindsSecti
         EXPECT_EQ(Boxes.Texts.size(), made ? 0u : 1u);
     }
     EXPECT_EQ(dialogs.Caption, u"Nouveau signet");
+    EXPECT_EQ(dialogs.MaxLength, 40) << "a bookmark's name has at most 40 characters";
     dialogs.Answer = u"second";
     doc.SetSelection(1, 0, 1, 3, 0);
     Manager().Execute(TCommandId::NewBookmarkFromList);
@@ -1448,11 +1606,9 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
                            {Id(TCommandId::InsertContents), "dialogs::ShowInsertContentsDialog"},
                            {Id(TCommandId::InsertNote), "dialogs::ShowInsertNoteDialog"},
                            {Id(TCommandId::IndexDialog), "dialogs::ShowIndexDialog"},
-                           {Id(TCommandId::ParagraphBorders), "dialogs::ShowParagraphBordersDialog"},
                            {Id(TCommandId::DocumentStyles), "dialogs::ShowDocumentStylesDialog"},
                            {Id(TCommandId::ListDialog), "dialogs::ShowListDialog"},
                            {Id(TCommandId::FindFontFormat), "dialogs::ShowFindFontFormatDialog"},
-                           {Id(TCommandId::ScaleFont), "dialogs::ShowScaleFontDialog"},
                            {Id(TCommandId::ReplaceLanguage), "dialogs::ShowReplaceLanguageDialog"},
                            {Id(TCommandId::ShowBookmark), "panels::ShowBookmark"},
                            {Id(TCommandId::EditIndexEntry), "panels::EditIndexEntry"},
@@ -2143,7 +2299,14 @@ TEST_F(CommandHandlersTest, TheMapTabsAndPictureCommandsReachTheLayersThatOwnThe
     // The map is a panel: its commands go to it as they are (they run only while it shows).
     for (const int32_t id : {Id(TCommandId::OutlineExpandAll), Id(TCommandId::OutlineCollapseAll)})
         EXPECT_TRUE(shell::ExecuteViewPaneCommand(Dispatcher().ActiveDoc(), id));
+    int32_t tabsDialogs = 0;
+    dialogs::TabsDialogRunner() = [&tabsDialogs](dialogs::TEditTabsForm&) {
+        ++tabsDialogs;
+        return false;
+    };
     Manager().Execute(TCommandId::Tabs);
+    dialogs::TabsDialogRunner() = nullptr;
+    EXPECT_EQ(tabsDialogs, 1);
     // Pictures come from the picture open dialog, which the program has.
     std::vector<std::u16string> titles;
     host::SetFileDialogRunner([&titles](const host::TFileDialogRequest& request) {
@@ -2153,8 +2316,7 @@ TEST_F(CommandHandlersTest, TheMapTabsAndPictureCommandsReachTheLayersThatOwnThe
     Manager().Execute(TCommandId::InsertPicture);
     host::SetFileDialogRunner({});
     EXPECT_EQ(StandInsReached(),
-              (std::vector<std::string>{"panels::OutlineExpandAll", "panels::OutlineCollapseAll",
-                                        "dialogs::ShowTabStopsDialog"}));
+              (std::vector<std::string>{"panels::OutlineExpandAll", "panels::OutlineCollapseAll"}));
     EXPECT_EQ(titles, std::vector<std::u16string>{u"Ouvrir l'image"});
 }
 
@@ -2181,7 +2343,7 @@ public:
         scope = int32_t(model::TApplyTo::WholeDocument);
         return true;
     }
-    bool EditString(std::u16string&, std::u16string_view,
+    bool EditString(std::u16string&, std::u16string_view, int32_t,
                     const std::function<bool(const std::u16string&)>&) override
     {
         return false;

@@ -76,6 +76,44 @@ TEST_F(ControlsTest, StoredLayoutsMakeTheControlsWithTheirLists)
     EXPECT_TRUE(ok->Default());
 }
 
+/// A form that reads the layout registered under a name of the test's own.
+class TPagedForm final : public TForm {
+public:
+    explicit TPagedForm(TComponent* owner) : TForm(owner)
+    {
+        Status = LoadStoredLayout({"ControlsTestPagedForm"});
+    }
+    host::TStatus Status = host::TStatus::Ok();
+};
+
+TEST_F(ControlsTest, TheSheetsOfAStoredLayoutKeepTheirOrder)
+{
+    RegisterStoredLayout("ControlsTestPagedForm", "object Paged: TPagedForm\n"
+                                                  "  object Book: TPageControl\n"
+                                                  "    object First: TTabSheet\n"
+                                                  "      Caption = 'Premier'\n"
+                                                  "    end\n"
+                                                  "    object Second: TTabSheet\n"
+                                                  "      Caption = 'Second'\n"
+                                                  "    end\n"
+                                                  "    object Third: TTabSheet\n"
+                                                  "      Caption = 'Troisi'#232'me'\n"
+                                                  "    end\n"
+                                                  "  end\n"
+                                                  "end\n");
+    auto* form = new TPagedForm(m_owner.get());
+    ASSERT_TRUE(form->Status.IsOk());
+    auto* book = dynamic_cast<TPageControl*>(form->FindComponent("Book"));
+    ASSERT_NE(book, nullptr);
+    std::vector<std::u16string> tabs;
+    for (int32_t i = 0; i < book->Tabs().Count(); ++i)
+        tabs.push_back(book->Tabs().GetW(i));
+    EXPECT_EQ(tabs, (std::vector<std::u16string>{u"Premier", u"Second", u"Troisième"}));
+    ASSERT_EQ(book->Pages().size(), 3u);
+    EXPECT_EQ(book->Pages()[0]->Name(), "First");
+    EXPECT_EQ(book->Pages()[2]->PageIndex(), 2);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The program's own scroll bar
 

@@ -32,7 +32,7 @@ TEST_F(TValEditTest, ReadsTypedNumbersWithTwoDecimals)
         {u"1,256", true, 125},       {u"2", true, 200},          {u"0.25", true, 25},
         {u"1,5 cm", true, 150},      {u"abc", false, 0},         {u"", false, 0},
         {u"1,5x", false, 0},         {u"99999999999", false, 0}, {u"21474836,47", true, INT32_MAX},
-        {u"-21474836,48", false, 0},
+        {u"-21474836,48", false, 0}, {u"1,25,3", false, 0},      {u"1,257 km", false, 0},
     };
     TValEdit* edit = NewEdit();
     edit->SetTailString(u" cm");

@@ -1,0 +1,243 @@
+#include "dialogs/format/BordersForm.h"
+
+#include "dialogs/format/FontFormatForm.h"
+#include "editing/Actions.h"
+#include "graphics/Canvas.h"
+#include "host/base/Numeric.h"
+#include "host/base/TickClock.h"
+#include "model/TCharFormat.h"
+#include "model/TDoc.h"
+#include "model/TParFormat.h"
+#include "model/Units.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TComboBox.h"
+#include "platform/dialogs/ColorPalForms.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace dialogs {
+
+using namespace platform;
+using model::Unset;
+
+namespace {
+
+constexpr std::u16string_view WidthTexts[] = {u"¼ pt",   u"½ pt", u"¾ pt",   u"1 pt", u"1 ½ pt",
+                                              u"2 ¼ pt", u"3 pt", u"4 ½ pt", u"6 pt"};
+static_assert(std::size(WidthTexts) == std::size(BorderWidths));
+
+/// The sample's table: 25 pixels inside each edge, two rows of equal height.
+host::TRect TableRect(int32_t width, int32_t height)
+{
+    return {25, 25, std::max(26, width - 25), std::max(26, height - 25)};
+}
+
+/// The strips a click finds each border in, in the order left, top, right, bottom, between.
+std::array<host::TRect, 5> HitRects(int32_t width, int32_t height)
+{
+    const host::TRect t = TableRect(width, height);
+    const int32_t middle = (t.Top + t.Bottom) / 2;
+    return {{{t.Left - 5, t.Top, t.Left + 5, t.Bottom},
+             {t.Left, t.Top - 5, t.Right, t.Top + 5},
+             {t.Right - 5, t.Top, t.Right + 5, t.Bottom},
+             {t.Left, t.Bottom - 5, t.Right, t.Bottom + 5},
+             {t.Left + 4, middle - 4, t.Right, middle + 5}}};
+}
+
+uint32_t ShownColour(int32_t colour)
+{
+    return colour == Unset || colour == model::AutoColor || colour < 0 ? 0x000000
+                                                                       : uint32_t(colour) & 0xFFFFFF;
+}
+
+} // namespace
+
+std::function<bool(TBorderForm& form)>& BordersDialogRunner()
+{
+    static std::function<bool(TBorderForm&)> runner;
+    return runner;
+}
+
+TBorderForm::TBorderForm(TComponent* owner, int32_t borderSet, int32_t background, bool mayStayUnset)
+    : TStdDlgForm(owner), m_editor(borderSet, background, mayStayUnset)
+{
+    RegisterFormatLayouts();
+    LayoutStatus = LoadStoredLayout();
+    Buttons().RebuildButtons();
+    SetHelpContext(226100);
+    if (auto* combo = Find<TComboBox>("WidthCombo"))
+        for (std::u16string_view text : WidthTexts)
+            combo->Items().AddW(text);
+    if (auto* combo = Find<TColorPalComboBox>("ColorCombo"))
+        combo->Palette().Specials[0] = {uint32_t(model::AutoColor), 0x000000, "Automatique", true};
+    if (auto* combo = Find<TColorPalComboBox>("BackgroundCombo"))
+        combo->Palette().Specials[0] = {uint32_t(model::AutoColor), 0xFFFFFF, "Aucun(e)", true};
+    WireEvents();
+    Refresh();
+}
+
+void TBorderForm::WireEvents()
+{
+    if (auto* combo = Find<TComboBox>("WidthCombo"))
+        combo->OnChange = [this, combo](TComponent*) {
+            const int32_t index = combo->ItemIndex();
+            if (m_refreshing || index < 0 || index >= int32_t(std::size(BorderWidths)))
+                return;
+            m_editor.ChooseWidth(BorderWidths[index]);
+        };
+    if (auto* combo = Find<TColorPalComboBox>("ColorCombo"))
+        combo->OnChange = [this, combo](TComponent*) {
+            if (!m_refreshing)
+                m_editor.ChooseColour(int32_t(combo->Palette().Color));
+        };
+    if (auto* combo = Find<TColorPalComboBox>("BackgroundCombo"))
+        combo->OnChange = [this, combo](TComponent*) {
+            if (m_refreshing)
+                return;
+            // "Aucun(e)" is no background.
+            const int32_t colour = int32_t(combo->Palette().Color);
+            m_editor.SetBackground(colour == model::AutoColor ? -1 : colour);
+            Refresh();
+        };
+    auto button = [this](const char* name, void (TBordersEditor::*act)()) {
+        if (auto* b = Find<TButton>(name))
+            b->OnClick = [this, act](TComponent*) {
+                (m_editor.*act)();
+                Refresh();
+            };
+    };
+    button("NoneBtn", &TBordersEditor::RemoveAll);
+    button("InnerBtn", &TBordersEditor::InnerOnly);
+    button("OuterBtn", &TBordersEditor::OuterOnly);
+    button("AllBtn", &TBordersEditor::All);
+    if (auto* sample = Find<TPaintBox>("Sample")) {
+        sample->OnPaint = [this, sample](TComponent*) {
+            PaintSample(sample->Canvas(), sample->Width(), sample->Height());
+        };
+        sample->OnMouseDown = [this](TComponent*, TMouseButton button, TShiftState, int32_t, int32_t) {
+            if (button == TMouseButton::Left)
+                m_pressedAt = host::TickCount64();
+        };
+        sample->OnMouseUp = [this](TComponent*, TMouseButton button, TShiftState, int32_t x, int32_t y) {
+            if (button == TMouseButton::Left)
+                ClickSample(x, y, host::TickCount64() - m_pressedAt);
+        };
+    }
+    // FIXME: "Espacement des bordures..." asks the four spacings in a dialog of its own.
+    if (auto* b = Find<TButton>("SpacingBtn"))
+        b->SetVisible(false);
+}
+
+void TBorderForm::Refresh()
+{
+    m_refreshing = true;
+    if (auto* combo = Find<TComboBox>("WidthCombo")) {
+        const auto* at = std::find(std::begin(BorderWidths), std::end(BorderWidths), m_editor.ChosenWidth());
+        combo->SetItemIndex(at == std::end(BorderWidths) ? 1 : int32_t(at - std::begin(BorderWidths)));
+    }
+    if (auto* combo = Find<TColorPalComboBox>("ColorCombo")) {
+        combo->Palette().Color = uint32_t(m_editor.ChosenColour());
+        combo->Invalidate();
+    }
+    if (auto* combo = Find<TColorPalComboBox>("BackgroundCombo")) {
+        const int32_t background = m_editor.Background();
+        combo->Palette().Color = background == Unset ? 0x80000000u
+                                 : background < 0    ? uint32_t(model::AutoColor)
+                                                     : uint32_t(background);
+        combo->Invalidate();
+    }
+    if (auto* sample = Find<TPaintBox>("Sample"))
+        sample->Invalidate();
+    m_refreshing = false;
+}
+
+int32_t TBorderForm::BorderAt(int32_t x, int32_t y) const
+{
+    auto* sample = Find<TPaintBox>("Sample");
+    if (!sample)
+        return -1;
+    const std::array<host::TRect, 5> rects = HitRects(sample->Width(), sample->Height());
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (x >= rects[i].Left && x < rects[i].Right && y >= rects[i].Top && y < rects[i].Bottom)
+            return int32_t(i);
+    return -1;
+}
+
+void TBorderForm::ClickSample(int32_t x, int32_t y, uint64_t heldMs)
+{
+    const int32_t side = BorderAt(x, y);
+    if (side < 0)
+        return;
+    if (heldMs > 1000)
+        m_editor.PickUp(TBorderSide(side));
+    else
+        m_editor.Toggle(TBorderSide(side));
+    Refresh();
+}
+
+void TBorderForm::PaintSample(graphics::TCanvas& canvas, int32_t width, int32_t height)
+{
+    // FIXME: lay the sample out as a two-row table of a scratch document, as the document shows borders.
+    canvas.FillRectColor(0xFFFFFF, {0, 0, width, height});
+    const host::TRect t = TableRect(width, height);
+    const int32_t middle = (t.Top + t.Bottom) / 2;
+    if (const int32_t background = m_editor.Background(); background != Unset && background >= 0)
+        canvas.FillRectColor(uint32_t(background) & 0xFFFFFF, t);
+    auto line = [&](TBorderSide side, host::TRect along) {
+        const model::TBorder& border = m_editor.Border(side);
+        if (border.Style < 1 || border.Style > 254) {
+            // Where a border would go, a light guide shows what to click.
+            canvas.FillRectColor(0xC0C0C0, along);
+            return;
+        }
+        const int32_t thickness = std::max(1, host::MulDiv(border.Width, model::ScreenDpi(), 1440));
+        host::TRect r = along;
+        if (r.Bottom - r.Top <= 1)
+            r.Bottom = r.Top + thickness;
+        else
+            r.Right = r.Left + thickness;
+        canvas.FillRectColor(ShownColour(border.Color), r);
+    };
+    line(TBorderSide::Left, {t.Left, t.Top, t.Left + 1, t.Bottom});
+    line(TBorderSide::Top, {t.Left, t.Top, t.Right, t.Top + 1});
+    line(TBorderSide::Right, {t.Right - 1, t.Top, t.Right, t.Bottom});
+    line(TBorderSide::Bottom, {t.Left, t.Bottom - 1, t.Right, t.Bottom});
+    line(TBorderSide::Between, {t.Left, middle, t.Right, middle + 1});
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+    for (const int32_t top : {t.Top + 4, middle + 4})
+        canvas.TextOutW(t.Left + 6, top, u"    ¶");
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
+    canvas.FillRectColor(0x808080, {0, 0, width, 1});
+    canvas.FillRectColor(0x808080, {0, height - 1, width, height});
+    canvas.FillRectColor(0x808080, {0, 0, 1, height});
+    canvas.FillRectColor(0x808080, {width - 1, 0, width, height});
+}
+
+bool ShowBordersDialog(int32_t& borderSet, int32_t& background, bool mayStayUnset)
+{
+    auto form = std::make_unique<TBorderForm>(nullptr, borderSet, background, mayStayUnset);
+    const bool accepted =
+        BordersDialogRunner() ? BordersDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    return accepted && form->Editor().Result(borderSet, background);
+}
+
+bool ShowParagraphBordersDialog(model::TDoc& doc)
+{
+    const model::TParFormat& current = doc.CurrentParFormat;
+    int32_t borderSet = model::GetParAttr(current, model::ParAttr::BorderSet);
+    int32_t background = model::GetParAttr(current, model::ParAttr::Background);
+    if (!ShowBordersDialog(borderSet, background, false))
+        return false;
+    model::TParFormat record;
+    model::ClearParFormat(record);
+    model::SetParAttr(record, model::ParAttr::BorderSet, borderSet);
+    model::SetParAttr(record, model::ParAttr::Background, background);
+    model::UnsetEqualParAttrs(record, current);
+    if (!model::IsParFormatClear(record))
+        editing::actions::FormatParagraphs(doc, {}, record);
+    return true;
+}
+
+} // namespace dialogs

@@ -1,0 +1,198 @@
+// The borders dialog's rules on its five borders, and what OK hands back.
+
+#include "dialogs/format/Borders.h"
+#include "dialogs/format/BordersForm.h"
+
+#include "model/TCharFormat.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TComboBox.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace dialogs;
+using model::Unset;
+
+constexpr TBorderSide Sides[] = {TBorderSide::Left, TBorderSide::Top, TBorderSide::Right, TBorderSide::Bottom,
+                                 TBorderSide::Between};
+
+const model::TBorder& SideOf(const model::TBorderSet& set, TBorderSide side)
+{
+    const model::TBorder* borders[] = {&set.Left, &set.Top, &set.Right, &set.Bottom, &set.Between};
+    return *borders[size_t(side)];
+}
+
+class BordersEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetBorderClipboard(); }
+    void TearDown() override { ResetBorderClipboard(); }
+};
+
+TEST_F(BordersEditorTest, AnyOfTheFiveBordersSetIsKeptOnOk)
+{
+    for (const TBorderSide side : Sides) {
+        SCOPED_TRACE(int(side));
+        TBordersEditor source(Unset, -1, true);
+        source.ChooseWidth(60);
+        source.All();
+        source.CopyBorder(side);
+        TBordersEditor editor(Unset, Unset, true);
+        editor.PasteBorder(side);
+        int32_t set = Unset, background = Unset;
+        ASSERT_TRUE(editor.Result(set, background)) << "one border set is enough";
+        EXPECT_EQ(background, Unset);
+        const model::TBorderSet& kept = model::BorderSetAt(set);
+        EXPECT_EQ(SideOf(kept, side).Style, 1);
+        EXPECT_EQ(SideOf(kept, side).Width, 60);
+    }
+    TBordersEditor untouched(Unset, Unset, true);
+    int32_t set = 7, background = 3;
+    EXPECT_FALSE(untouched.Result(set, background)) << "nothing set, nothing to apply";
+    EXPECT_EQ(set, 7);
+    TBordersEditor backgroundOnly(Unset, 0x00FF00, true);
+    EXPECT_TRUE(backgroundOnly.Result(set, background));
+    EXPECT_EQ(set, 7) << "no border set: the set stays";
+    EXPECT_EQ(background, 0x00FF00);
+}
+
+TEST_F(BordersEditorTest, ClicksToggleTheChosenLineAndALongPressPicksItUp)
+{
+    TBordersEditor editor(0, -1, false);
+    editor.Toggle(TBorderSide::Top);
+    EXPECT_EQ(editor.Border(TBorderSide::Top).Style, 1);
+    EXPECT_EQ(editor.Border(TBorderSide::Left).Style, model::NoBorderStyle) << "only the border clicked";
+    editor.Toggle(TBorderSide::Top);
+    EXPECT_EQ(editor.Border(TBorderSide::Top).Style, model::NoBorderStyle)
+        << "the same line again removes it";
+
+    editor.Toggle(TBorderSide::Top);
+    editor.ChooseWidth(60);
+    editor.Toggle(TBorderSide::Top);
+    EXPECT_EQ(editor.Border(TBorderSide::Top).Width, 60) << "another width replaces the line";
+
+    editor.ChooseColour(0x0000FF);
+    editor.Toggle(TBorderSide::Bottom);
+    editor.ChooseWidth(5);
+    editor.ChooseColour(0);
+    editor.PickUp(TBorderSide::Bottom);
+    EXPECT_EQ(editor.ChosenWidth(), 60);
+    EXPECT_EQ(editor.ChosenColour(), 0x0000FF);
+
+    TBordersEditor mixed(Unset, -1, true);
+    mixed.Toggle(TBorderSide::Right);
+    for (const TBorderSide side : Sides)
+        EXPECT_EQ(mixed.Border(side).Style, 1) << "a border not set gives the line to all five";
+}
+
+TEST_F(BordersEditorTest, TheButtonsAndTheSpacing)
+{
+    TBordersEditor editor(0, -1, false);
+    EXPECT_FALSE(editor.CanEditSpacing()) << "no line";
+    editor.OuterOnly();
+    EXPECT_TRUE(editor.CanEditSpacing());
+    editor.InnerOnly();
+    for (const TBorderSide side : Sides)
+        EXPECT_EQ(editor.Border(side).Style, side == TBorderSide::Between ? 1 : model::NoBorderStyle);
+    editor.SetSpacings({20, 40, 60, 80});
+    EXPECT_EQ(editor.Border(TBorderSide::Between).Spacing, 40) << "between takes the top spacing";
+    editor.RemoveAll();
+    EXPECT_FALSE(editor.CanEditSpacing());
+    TBordersEditor notSet(Unset, -1, true);
+    EXPECT_FALSE(notSet.CanEditSpacing());
+}
+
+TEST_F(BordersEditorTest, PastingAllTakesLinesAndLeavesWhatWasNotSet)
+{
+    EXPECT_FALSE(TBordersEditor(0, -1, false).CanPasteAll()) << "an empty clipboard";
+    TBordersEditor source(Unset, -1, true);
+    source.PasteAll();
+    source.Toggle(TBorderSide::Left);
+    source.Toggle(TBorderSide::Top);
+    source.CopyAll();
+    TBordersEditor target(0, -1, false);
+    target.OuterOnly();
+    ASSERT_TRUE(target.CanPasteAll());
+    target.PasteAll();
+    EXPECT_EQ(target.Border(TBorderSide::Top).Style, model::NoBorderStyle) << "no line takes the line away";
+    EXPECT_EQ(target.Border(TBorderSide::Left).Style, 1);
+    EXPECT_FALSE(target.CanPasteBorder()) << "the clipboard holds all borders";
+}
+
+class BordersFormTest : public uitest::UiTest {
+protected:
+    void SetUp() override
+    {
+        uitest::UiTest::SetUp();
+        ResetBorderClipboard();
+    }
+    void TearDown() override
+    {
+        BordersDialogRunner() = nullptr;
+        uitest::UiTest::TearDown();
+    }
+};
+
+TEST_F(BordersFormTest, ClicksOnTheSampleToggleTheBorderTheyPointAt)
+{
+    auto* form = new TBorderForm(m_owner.get(), 0, -1, false);
+    ASSERT_TRUE(form->LayoutStatus.IsOk());
+    auto* sample = form->Find<platform::TPaintBox>("Sample");
+    ASSERT_NE(sample, nullptr);
+    const int32_t middleX = sample->Width() / 2, middleY = sample->Height() / 2;
+    struct TCase {
+        const char* Name;
+        int32_t X, Y;
+        int32_t Border;
+    };
+    const TCase cases[] = {
+        {"left edge", 25, middleY - 20, 0},
+        {"top edge", middleX, 25, 1},
+        {"right edge", sample->Width() - 25, middleY - 20, 2},
+        {"bottom edge", middleX, sample->Height() - 25, 3},
+        {"between the rows", middleX, (25 + sample->Height() - 25) / 2, 4},
+        {"inside a cell", middleX, 45, -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(form->BorderAt(c.X, c.Y), c.Border);
+    }
+    form->ClickSample(middleX, 25, 100);
+    EXPECT_EQ(form->Editor().Border(TBorderSide::Top).Style, 1);
+    form->ClickSample(middleX, 25, 100);
+    EXPECT_EQ(form->Editor().Border(TBorderSide::Top).Style, model::NoBorderStyle);
+
+    // A long press on a 3-point red line picks it up and changes no border.
+    form->Editor().ChooseWidth(60);
+    form->Editor().ChooseColour(0x0000FF);
+    form->ClickSample(middleX, 25, 100);
+    form->Editor().ChooseWidth(5);
+    form->Editor().ChooseColour(0);
+    form->Refresh();
+    form->ClickSample(middleX, 25, 1500);
+    EXPECT_EQ(form->Editor().Border(TBorderSide::Top).Width, 60);
+    EXPECT_EQ(form->Find<platform::TComboBox>("WidthCombo")->ItemIndex(), 6) << "\"3 pt\"";
+    EXPECT_EQ(form->Editor().ChosenColour(), 0x0000FF);
+}
+
+TEST_F(BordersFormTest, OkWithNothingSetLeavesTheFormatAlone)
+{
+    BordersDialogRunner() = [](TBorderForm&) {
+        return true;
+    };
+    int32_t set = Unset, background = Unset;
+    EXPECT_FALSE(ShowBordersDialog(set, background, true));
+    EXPECT_EQ(set, Unset);
+    BordersDialogRunner() = [](TBorderForm& form) {
+        form.Find<platform::TButton>("InnerBtn")->OnClick(nullptr);
+        return true;
+    };
+    EXPECT_TRUE(ShowBordersDialog(set, background, true));
+    ASSERT_NE(set, Unset);
+    EXPECT_EQ(model::BorderSetAt(set).Between.Style, 1);
+    EXPECT_EQ(model::BorderSetAt(set).Left.Style, model::NoBorderStyle);
+}
+
+} // namespace
