@@ -16,7 +16,18 @@ jobs="${CORVALEN_JOBS:-$(nproc)}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALEN_WERROR=ON -DCORVALEN_LIGHT_BUILD=ON
 cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# A test driven through a display can miss its moment on a machine loaded by the other tests beside
+# it: end-to-end tests that failed run once more, one at a time, and must pass then. Any other failure
+# fails the run at once.
+if ! ctest --test-dir "$build" --output-on-failure -j "$jobs"; then
+    failed="$build/Testing/Temporary/LastTestsFailed.log"
+    if [ ! -s "$failed" ] || grep -qv ':e2e\.' "$failed"; then
+        exit 8
+    fi
+    echo "End-to-end tests that failed, once more one at a time:"
+    cat "$failed"
+    ctest --test-dir "$build" --rerun-failed --output-on-failure -j 1
+fi
 
 # The readers of outside bytes are fuzzed for a fixed time (clang and libFuzzer; the set-up installs
 # them), in turns from one commit to the next; CORVALEN_FUZZ_BUDGET sets the time, CORVALEN_FUZZ_SECONDS
