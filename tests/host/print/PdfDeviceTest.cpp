@@ -288,8 +288,9 @@ TEST_F(PdfDeviceTest, ARunIsOneTextObjectMovedOnlyWhereLayoutMovedAGlyph)
     const std::vector<std::string> pages = PageContents(objects);
     ASSERT_EQ(pages.size(), 1u);
     const std::string& content = pages[0];
-    EXPECT_EQ(Count(content, "BT\n"), 2u);
-    EXPECT_EQ(Count(content, "TJ\nET\n"), 2u);
+    EXPECT_EQ(Count(content, "BT\n"), 1u) << "runs drawn one after the other share a text object";
+    EXPECT_EQ(Count(content, "TJ\n"), 2u);
+    EXPECT_EQ(Count(content, "TJ\nET\n"), 1u);
     EXPECT_EQ(Count(content, " Tf\n"), 1u) << "the second run keeps the font";
 
     // The widths of the font object, and the runs replayed with them.
@@ -307,11 +308,18 @@ TEST_F(PdfDeviceTest, ARunIsOneTextObjectMovedOnlyWhereLayoutMovedAGlyph)
                 widths[glyph++] = v;
         }
     }
-    // Each run: its start, then strings of two-byte codes and adjustments.
+    // Each run: its start, moved from the start of the run before in the same text object, then
+    // strings of two-byte codes and adjustments.
     std::vector<std::vector<double>> replayed;
     std::vector<size_t> adjustments;
+    double lineStart = 0;
     for (size_t at = content.find(" Td\n["); at != std::string::npos; at = content.find(" Td\n[", at + 1)) {
-        double pen = std::stod(content.substr(content.rfind('\n', at) + 1));
+        const size_t head = content.rfind('\n', at) + 1;
+        const size_t opened = content.rfind("BT\n", head), shown = content.rfind("TJ\n", head);
+        if (shown == std::string::npos || (opened != std::string::npos && opened > shown))
+            lineStart = 0; // a new text object starts from the page's origin
+        lineStart += std::stod(content.substr(head));
+        double pen = lineStart;
         std::vector<double> xs;
         size_t moves = 0;
         auto show = [&](const std::string& codes) {
@@ -350,6 +358,153 @@ TEST_F(PdfDeviceTest, ARunIsOneTextObjectMovedOnlyWhereLayoutMovedAGlyph)
             EXPECT_NEAR(replayed[r][i], wanted[i], 0.05) << "run " << r << " glyph " << i;
     }
     EXPECT_NE(content.find("0 0 1 rg\n"), std::string::npos) << "blue text";
+}
+
+/// Where each text run of a page's content starts (its Td moves added up within a text object, or
+/// its Tm), in PDF units of the page; fails the test on an operator that has no place in a text
+/// object or on a text object left open.
+std::vector<std::pair<double, double>> RunStarts(const std::string& content)
+{
+    // The arrays of TJ, whose strings hold any byte, become the operator alone.
+    std::string plain;
+    for (size_t i = 0; i < content.size(); ++i) {
+        if (content[i] == '[' && (i == 0 || content[i - 1] == '\n')) {
+            for (++i; i < content.size() && content[i] != ']'; ++i)
+                if (content[i] == '(')
+                    for (++i; i < content.size() && content[i] != ')'; ++i)
+                        i += content[i] == '\\';
+            continue;
+        }
+        plain += content[i];
+    }
+    std::vector<std::pair<double, double>> starts;
+    bool inText = false;
+    double x = 0, y = 0;
+    std::istringstream lines(plain);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        if (w.empty())
+            continue;
+        const std::string& op = w.back();
+        if (line == "BT") {
+            EXPECT_FALSE(inText) << "text objects do not nest";
+            inText = true;
+            x = y = 0;
+        } else if (line == "ET") {
+            EXPECT_TRUE(inText);
+            inText = false;
+        } else if (w.size() == 3 && w[2] == "Td") {
+            EXPECT_TRUE(inText);
+            x += std::stod(w[0]);
+            y += std::stod(w[1]);
+            starts.emplace_back(x, y);
+        } else if (w.size() == 7 && w[6] == "Tm") {
+            EXPECT_TRUE(inText);
+            x = std::stod(w[4]);
+            y = std::stod(w[5]);
+            starts.emplace_back(x, y);
+        } else if (inText) {
+            static const std::set<std::string> TextOperators = {"Tf", "TJ", "g", "rg", "G", "RG", "w"};
+            EXPECT_TRUE(TextOperators.contains(op)) << "\"" << line << "\" inside a text object";
+        }
+    }
+    EXPECT_FALSE(inText) << "a text object left open";
+    return starts;
+}
+
+TEST_F(PdfDeviceTest, RunsShareATextObjectUntilAnotherDrawingComesBetween)
+{
+    auto serif = Font(u"Liberation Serif", 92);
+    auto small = Font(u"Liberation Serif", 50);
+    TLogFont narrowFont;
+    narrowFont.Height = -92;
+    narrowFont.Width = 30; // narrower than the face's own average width: a stretched run
+    narrowFont.FaceName = u"Liberation Serif";
+    auto narrow = OpenFontSource(narrowFont);
+    const std::u16string text = u"Voilà l'été";
+    const std::vector<TRect> cell{{1250, 1000, 2000, 1500}}; // cuts the run's left end
+
+    struct TStep {
+        enum { Run, Fill, Line, ClippedRun } Kind;
+        const TFontMetricsSource* Font;
+        double X;
+        double Baseline;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<TStep> Steps;
+        size_t TextObjects;
+        size_t WholeStarts; ///< runs whose start is set whole (Tm) instead of moved (Td)
+    };
+    const TCase cases[] = {
+        {"runs on lines of their own, another size between",
+         {{TStep::Run, serif.get(), 600, 1000},
+          {TStep::Run, serif.get(), 1700.25, 1000},
+          {TStep::Run, small.get(), 620.5, 1200},
+          {TStep::Run, serif.get(), 600, 1400.75}},
+         1,
+         0},
+        {"a rectangle between two runs",
+         {{TStep::Run, serif.get(), 600, 1000},
+          {TStep::Fill, nullptr, 0, 0},
+          {TStep::Run, serif.get(), 600, 1200}},
+         2,
+         0},
+        {"a line between two runs",
+         {{TStep::Run, serif.get(), 600, 1000},
+          {TStep::Line, nullptr, 0, 0},
+          {TStep::Run, serif.get(), 600, 1200}},
+         2,
+         0},
+        {"a run cut by a clip between two runs",
+         {{TStep::Run, serif.get(), 600, 3000},
+          {TStep::ClippedRun, serif.get(), 1200, 1300},
+          {TStep::Run, serif.get(), 700, 3200}},
+         3,
+         0},
+        {"a stretched run between plain ones",
+         {{TStep::Run, serif.get(), 600, 1000},
+          {TStep::Run, narrow.get(), 900, 1200},
+          {TStep::Run, serif.get(), 600.5, 1400},
+          {TStep::Run, serif.get(), 2000, 1400}},
+         1,
+         2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPdfDevice pdf(Path("objects.pdf"), 600);
+        ASSERT_TRUE(pdf.BeginPage({5000, 7000}));
+        std::vector<std::pair<double, double>> wanted;
+        for (const TStep& step : c.Steps) {
+            switch (step.Kind) {
+            case TStep::Run:
+            case TStep::ClippedRun:
+                pdf.Glyphs(*step.Font, text, Advancing(*step.Font, text, step.X), {}, step.Baseline, 0,
+                           step.Kind == TStep::Run ? m_page : cell);
+                wanted.emplace_back(step.X, 7000 - step.Baseline);
+                break;
+            case TStep::Fill:
+                pdf.Fill({100, 100, 200, 200}, 0x00FF00, m_page);
+                break;
+            case TStep::Line:
+                pdf.Line({100, 100}, {900, 100}, 3, 0, m_page);
+                break;
+            }
+        }
+        ASSERT_TRUE(pdf.Finish());
+        const std::string content = PageContents(ReadObjects(Contents(Path("objects.pdf"))))[0];
+        EXPECT_EQ(Count(content, "BT\n"), c.TextObjects) << content;
+        EXPECT_EQ(Count(content, " Tm\n"), c.WholeStarts) << "the stretched run and the one after it";
+        const std::vector<std::pair<double, double>> starts = RunStarts(content);
+        ASSERT_EQ(starts.size(), wanted.size()) << content;
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            EXPECT_NEAR(starts[i].first, wanted[i].first, 0.005) << "run " << i << "\n" << content;
+            EXPECT_NEAR(starts[i].second, wanted[i].second, 0.005) << "run " << i;
+        }
+    }
 }
 
 TEST_F(PdfDeviceTest, FacesAreEmbeddedOnceAsTaggedSubsetsWithTheirCharacters)
