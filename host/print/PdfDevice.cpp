@@ -447,7 +447,7 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
     // not all give their characters back (the missing-glyph box, a glyph drawn for another
     // character before) carries its text along, ahead of them. The pen follows the widths the font
     // object gives; an adjustment moves it where layout put the next glyph, only when the two
-    // differ. Codes are two bytes in a literal string.
+    // differ. Codes are one byte (or two) in a literal string.
     const double stretch = sized->Stretch;
     const double unit = double(sized->PixelsPerEm) * stretch / 1000.0; // device pixels per thousandth
     double pen = x.front();
@@ -463,7 +463,8 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
         size_t units = 1;
         const char32_t shown = real->ShownChar(CodePointAt(text, i, &units));
         const uint16_t glyph = glyphs.empty() ? real->File().GlyphOf(shown) : glyphs[i];
-        const double width = d.Fonts.UseGlyph(*sized, *real, glyph, shown, givesBack);
+        uint32_t code = 0;
+        const double width = d.Fonts.UseGlyph(*sized, *real, glyph, shown, givesBack, code);
         const double gap = (pen - x[i]) / unit;
         if (gap >= 0.5 || gap <= -0.5) {
             const int64_t adjustment = std::llround(gap);
@@ -472,8 +473,9 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
             *to++ = '(';
             pen -= double(adjustment) * unit;
         }
-        to = WritePdfStringByte(to, uint8_t(glyph >> 8));
-        to = WritePdfStringByte(to, uint8_t(glyph));
+        if (code & TPdfFonts::TwoBytes)
+            to = WritePdfStringByte(to, uint8_t(code >> 8));
+        to = WritePdfStringByte(to, uint8_t(code));
         pen += width * unit;
     }
 
