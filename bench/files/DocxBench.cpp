@@ -10,6 +10,11 @@
 //    document's "word/document.xml", read as the DOCX reader reads it (blanks trimmed, the
 //    reader's namespaces, each element of the body handed over and freed as soon as it is
 //    complete); /whole keeps the whole tree. The aim is 150 MB/s or more.
+//  - BM_LayOutDocxBesideRtf: the document loaded from its DOCX file laid out from scratch (every
+//    line broken again, every page built), each time beside the same text loaded from RTF;
+//    over_rtf is the DOCX layout's time over the RTF's, taken pair by pair so that the machine's
+//    load weighs on both alike. The aim is at most 1.2. Instructions: collect inside
+//    'LayOutFromScratch*' under callgrind (two calls an iteration, the DOCX one first).
 //  - BM_SaveDocxToMemory: over_deflate is the save's time over the time zlib alone
 //    takes to deflate the same parts at the same settings (BM_DeflatePartsOnly);
 //    the aim is at most 1.3, that is, the writing of the XML and of the archive
@@ -33,6 +38,8 @@
 #include "files/ZipProbe.h"
 
 #include "host/base/TMemory.h"
+#include "host/base/Utf.h"
+#include "layout/Pagination.h"
 #include "model/DocServices.h"
 #include "model/DocTypes.h"
 #include "model/DocumentList.h"
@@ -41,6 +48,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -232,6 +240,39 @@ static void BM_SaveDocxToMemory(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.XmlBytes));
 }
 BENCHMARK(BM_SaveDocxToMemory)->Unit(benchmark::kMillisecond);
+
+[[gnu::noinline]] void LayOutFromScratch(model::TDoc& doc)
+{
+    layout::DiscardLayout(doc);
+    layout::PaginateAll(doc);
+}
+
+static void BM_LayOutDocxBesideRtf(benchmark::State& state)
+{
+    TBenchDocx& b = Bench();
+    static model::TDoc* docx = [&] {
+        model::TDoc* doc = model::CreateDocWithoutWindow();
+        model::TDocOpeningOptions options;
+        options.FileName = host::Utf8ToUtf16(b.Path);
+        if (!files::LoadDocument(*doc, options))
+            std::abort();
+        return doc;
+    }();
+    double docxSeconds = 0, rtfSeconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        LayOutFromScratch(*docx);
+        const auto between = std::chrono::steady_clock::now();
+        LayOutFromScratch(*b.Doc);
+        const auto end = std::chrono::steady_clock::now();
+        docxSeconds += SecondsOf(between - start);
+        rtfSeconds += SecondsOf(end - between);
+        state.SetIterationTime(SecondsOf(between - start));
+    }
+    state.counters["over_rtf"] = rtfSeconds > 0 ? docxSeconds / rtfSeconds : 0;
+    state.counters["rtf_ms"] = 1000 * rtfSeconds / double(std::max<int64_t>(1, int64_t(state.iterations())));
+}
+BENCHMARK(BM_LayOutDocxBesideRtf)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void BM_DeflatePartsOnly(benchmark::State& state)
 {

@@ -4,12 +4,12 @@
 //
 // Loads FILE into a document, lays it out into pages (all of them, or the first
 // N with --pages) and prints the page count, the times of loading, layout and
-// rendering and the peak memory on standard error; --text writes the document's
-// plain text on standard output, one paragraph a line, story after story; --png
-// paints the pages (the first N with --pages) as for printing at 96 dots per inch
-// into DIR/page-001.png, ...; --pdf prints every page into a PDF file at layout's
-// own resolution (16 times the screen's), the document laid out once, at that
-// resolution, by the print job (the layout time is then that job's); --save writes the loaded
+// rendering, the processor time the process took before loading (set-up: dynamic linking,
+// Qt, fontconfig and the fonts) and in all, and the peak memory on standard error; --text writes the
+// document's plain text on standard output, one paragraph a line, story after story; --png paints the pages
+// (the first N with --pages) as for printing at 96 dots per inch into DIR/page-001.png, ...; --pdf prints
+// every page into a PDF file at layout's own resolution (16 times the screen's), the document laid out once,
+// at that resolution, by the print job (the layout time is then that job's); --save writes the loaded
 // document as a copy into a file in the format its extension names (.docx, .odt, .doc, .rtf ...),
 // so that the same text can be timed on every road. A file the program refuses exits with 1
 // after the loader's message; a layout that breaks what the box tree promises exits with 3 after the
@@ -49,6 +49,7 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -180,6 +181,14 @@ double Milliseconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+/// The processor time (user and system) the process has taken since it started, in milliseconds.
+double ProcessorMilliseconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -192,6 +201,7 @@ int main(int argc, char** argv)
     graphics::InitGraphics();
     layout::TFontManager fonts;
     app::InstallServices();
+    const double setUpProcessor = ProcessorMilliseconds();
 
     model::TDoc* doc = model::CreateDocWithoutWindow();
     model::TDocOpeningOptions options;
@@ -245,9 +255,10 @@ int main(int argc, char** argv)
     ::getrusage(RUSAGE_SELF, &usage);
     std::fprintf(stderr,
                  "format: %d\nparagraphs: %d\npages: %d\nload: %.1f ms\nlayout: %.1f ms\nrender: %s\n"
-                 "peak memory: %ld KiB\n",
+                 "peak memory: %ld KiB\nprocessor time: %.1f ms, %.1f ms of it before loading\n",
                  int(options.Format), doc->ParagraphCount(), pages, Milliseconds(loadedAt - start),
-                 Milliseconds(laidOutAt - loadedAt), renderTime, long(usage.ru_maxrss));
+                 Milliseconds(laidOutAt - loadedAt), renderTime, long(usage.ru_maxrss),
+                 ProcessorMilliseconds(), setUpProcessor);
     model::DestroyDocument(doc);
     if (!problems.empty())
         return 3;

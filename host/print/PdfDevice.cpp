@@ -51,6 +51,30 @@ struct TPdfDevice::TImpl {
     /// is known; its room is kept from run to run.
     std::string RunCodes;
 
+    /// A text object is open: runs that follow one another without other drawings between them
+    /// share it, each moving from the start of the one before (in hundredths of a device pixel,
+    /// as written, so that the moves add up exactly). After a stretched run the start is set
+    /// whole again.
+    bool TextOpen = false;
+    bool TextStretched = false;
+    int64_t TextX = 0;
+    int64_t TextY = 0;
+
+    /// Closes the open text object, before anything but text is drawn.
+    void EndText()
+    {
+        if (!TextOpen)
+            return;
+        Content += "ET\n";
+        TextOpen = false;
+    }
+    /// Writes a coordinate given in hundredths of a device pixel.
+    void Hundredths(int64_t v)
+    {
+        AppendPdfNumber(Content, double(v) / 100.0, 2);
+        Content += ' ';
+    }
+
     void X(int64_t x)
     {
         AppendPdfInteger(Content, x);
@@ -114,6 +138,7 @@ struct TPdfDevice::TImpl {
     {
         if (!Clipped)
             return;
+        EndText();
         Content += "Q\n";
         Clipped = false;
         Clip.clear();
@@ -139,6 +164,7 @@ struct TPdfDevice::TImpl {
         if (Clipped && Clip == clip)
             return true;
         PopClip();
+        EndText();
         Content += "q\n";
         for (const TRect& r : clip) {
             X(r.Left);
@@ -157,6 +183,7 @@ struct TPdfDevice::TImpl {
     void Unplace()
     {
         PopClip();
+        EndText();
         if (Placed)
             Content += "Q\n";
         Placed = false;
@@ -224,6 +251,7 @@ TStatus TPdfDevice::BeginPage(TSize pixels)
     d.PageOpen = true;
     d.Content.clear();
     d.ForgetState();
+    d.TextOpen = false;
     // Everything below is in device pixels from the page's bottom left.
     const double scale = 72.0 / d.Dpi;
     AppendPdfNumber(d.Content, scale, 6);
@@ -281,6 +309,7 @@ bool TPdfDevice::PlacePage(const TPagePlacement* placement)
     if (!d.PageOpen)
         return false;
     d.Unplace();
+    d.EndText();
     if (!placement || placement->Page.Cx <= 0 || placement->Page.Cy <= 0)
         return true;
     // From the placed page's space (device pixels from its bottom left) to the sheet's.
@@ -305,6 +334,7 @@ void TPdfDevice::Fill(const TRect& rect, TColorRef color, const std::vector<TRec
     TImpl& d = *m_impl;
     if (!d.PageOpen || rect.IsEmpty() || !d.ClipFor(rect, clip))
         return;
+    d.EndText();
     d.SetFill(color);
     d.X(rect.Left);
     d.Y(rect.Bottom);
@@ -323,6 +353,7 @@ void TPdfDevice::Line(TPoint from, TPoint to, int32_t width, TColorRef color, co
                        std::max(from.X, to.X) + width + 1, std::max(from.Y, to.Y) + width + 1};
     if (!d.ClipFor(bounds, clip))
         return;
+    d.EndText();
     d.SetStroke(color, width);
     // Through the middles of the end pixels, with flat ends.
     d.Number(from.X + 0.5);
@@ -337,6 +368,7 @@ void TPdfDevice::TImpl::GlyphOutlines(const TFontMetricsSource& font, std::u16st
                                       const std::vector<double>& x, double baseline)
 {
     using K = TOutlinePoint::TKind;
+    EndText();
     bool any = false;
     for (size_t i = 0; i < text.size(); ++i) {
         if (IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1]))
@@ -386,6 +418,7 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
     const auto* real = dynamic_cast<const TRealFontSource*>(&font);
     if (!real) {
         // The synthetic font: boxes, as on screen.
+        d.EndText();
         const int32_t gap = std::max(1, em / 10);
         bool any = false;
         for (size_t i = 0; i < text.size(); ++i)
@@ -414,7 +447,7 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
     // not all give their characters back (the missing-glyph box, a glyph drawn for another
     // character before) carries its text along, ahead of them. The pen follows the widths the font
     // object gives; an adjustment moves it where layout put the next glyph, only when the two
-    // differ. Codes are two bytes in a literal string.
+    // differ. Codes are one byte (or two) in a literal string.
     const double stretch = sized->Stretch;
     const double unit = double(sized->PixelsPerEm) * stretch / 1000.0; // device pixels per thousandth
     double pen = x.front();
@@ -430,7 +463,8 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
         size_t units = 1;
         const char32_t shown = real->ShownChar(CodePointAt(text, i, &units));
         const uint16_t glyph = glyphs.empty() ? real->File().GlyphOf(shown) : glyphs[i];
-        const double width = d.Fonts.UseGlyph(*sized, *real, glyph, shown, givesBack);
+        uint32_t code = 0;
+        const double width = d.Fonts.UseGlyph(*sized, *real, glyph, shown, givesBack, code);
         const double gap = (pen - x[i]) / unit;
         if (gap >= 0.5 || gap <= -0.5) {
             const int64_t adjustment = std::llround(gap);
@@ -439,13 +473,15 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
             *to++ = '(';
             pen -= double(adjustment) * unit;
         }
-        to = WritePdfStringByte(to, uint8_t(glyph >> 8));
-        to = WritePdfStringByte(to, uint8_t(glyph));
+        if (code & TPdfFonts::TwoBytes)
+            to = WritePdfStringByte(to, uint8_t(code >> 8));
+        to = WritePdfStringByte(to, uint8_t(code));
         pen += width * unit;
     }
 
     std::string& out = d.Content;
     if (!givesBack) {
+        d.EndText();
         std::u16string actual;
         for (size_t i = 0; i < text.size(); ++i) {
             if (IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1]))
@@ -468,7 +504,12 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
         AppendPdfHexString(out, bytes);
         out += ">>BDC\n";
     }
-    out += "BT\n";
+    if (!d.TextOpen) {
+        out += "BT\n";
+        d.TextOpen = true;
+        d.TextStretched = false;
+        d.TextX = d.TextY = 0;
+    }
     if (d.Font != sized) {
         out += '/';
         out += sized->Resource;
@@ -477,21 +518,28 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
         out += " Tf\n";
         d.Font = sized;
     }
-    if (stretch != 1) {
+    const int64_t startX = std::llround(x.front() * 100.0);
+    const int64_t startY = std::llround((d.Page.Cy - baseline) * 100.0);
+    if (stretch != 1 || d.TextStretched) {
         AppendPdfNumber(out, stretch, 4);
         out += " 0 0 1 ";
-        d.Number(x.front());
-        d.Number(d.Page.Cy - baseline);
+        d.Hundredths(startX);
+        d.Hundredths(startY);
         out += "Tm\n[(";
+        d.TextStretched = stretch != 1;
     } else {
-        d.Number(x.front());
-        d.Number(d.Page.Cy - baseline);
+        d.Hundredths(startX - d.TextX);
+        d.Hundredths(startY - d.TextY);
         out += "Td\n[(";
     }
+    d.TextX = startX;
+    d.TextY = startY;
     out.append(codesStart, size_t(to - codesStart));
-    out += ")]TJ\nET\n";
-    if (!givesBack)
+    out += ")]TJ\n";
+    if (!givesBack) {
+        d.EndText();
         out += "EMC\n";
+    }
 }
 
 void TPdfDevice::Image(const TRect& target, const TDibSection& source, const TRect& sourceArea,
@@ -501,6 +549,7 @@ void TPdfDevice::Image(const TRect& target, const TDibSection& source, const TRe
     const TRect area = Intersect(sourceArea, {0, 0, source.Width(), source.Height()});
     if (!d.PageOpen || area.IsEmpty() || target.IsEmpty() || !d.ClipFor(target, clip))
         return;
+    d.EndText();
     const std::string name = d.Images.Use(d.File, source, area, mask);
     d.Content += "q ";
     d.X(target.Width());

@@ -9,6 +9,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace host {
@@ -18,6 +19,22 @@ TPdfFonts::TFace::~TFace()
     hb_face_destroy(Hb);
     hb_blob_destroy(Blob);
 }
+
+/// The one-byte codes in the order they are given: printable bytes first, which keeps a page's
+/// content readable.
+static const std::array<uint8_t, TPdfFonts::ShortCodeCount> ShortCodes = [] {
+    std::array<uint8_t, TPdfFonts::ShortCodeCount> table{};
+    size_t n = 0;
+    auto take = [&](uint32_t b) {
+        if (b != ' ' && b != '(' && b != ')' && b != '\\' && b != '\r')
+            table[n++] = uint8_t(b);
+    };
+    for (uint32_t b = 0x21; b < TPdfFonts::LongCodes >> 8; ++b)
+        take(b);
+    for (uint32_t b = 0; b < 0x21; ++b)
+        take(b);
+    return table;
+}();
 
 TPdfFonts::TPdfFonts() = default;
 TPdfFonts::~TPdfFonts() = default;
@@ -62,6 +79,8 @@ TPdfFonts::TSized* TPdfFonts::Use(const TRealFontSource& font)
                 hb_face_get_glyph_count(face->Hb) >= file->GlyphCount()) {
                 face->Used.assign(file->GlyphCount(), 0);
                 face->Unicode.assign(file->GlyphCount(), 0);
+                face->Codes.assign(file->GlyphCount(), TFace::NoCode);
+                face->ShortCodes = file->GlyphCount() <= MostGlyphsForShortCodes;
                 m_faceOrder.push_back(face.get());
             }
         }
@@ -87,7 +106,7 @@ TPdfFonts::TSized* TPdfFonts::Use(const TRealFontSource& font)
 }
 
 double TPdfFonts::UseNewGlyph(TSized& sized, const TRealFontSource& font, uint16_t glyph, char32_t shown,
-                              bool& givesBack)
+                              bool& givesBack, uint32_t& code)
 {
     if (glyph >= sized.Advances.size())
         glyph = 0;
@@ -97,12 +116,21 @@ double TPdfFonts::UseNewGlyph(TSized& sized, const TRealFontSource& font, uint16
         sized.Advances[glyph] = int32_t(font.ScaleX(font.File().GlyphAdvance(glyph)));
         sized.Widths[glyph] = WidthOf(sized, sized.Advances[glyph]);
         face.Used[glyph] = 1;
+        if (face.Codes[glyph] == TFace::NoCode) {
+            if (!face.ShortCodes)
+                face.Codes[glyph] = TwoBytes | glyph;
+            else if (face.ShortCodesGiven < ShortCodeCount)
+                face.Codes[glyph] = ShortCodes[face.ShortCodesGiven++];
+            else
+                face.Codes[glyph] = TwoBytes | LongCodes | glyph;
+        }
         // Text extraction: the first character a glyph shows (a glyph may serve several).
         if (glyph != 0 && face.Unicode[glyph] == 0)
             face.Unicode[glyph] = extracted;
     }
     if (extracted != 0 && (glyph == 0 || face.Unicode[glyph] != extracted))
         givesBack = false;
+    code = face.Codes[glyph];
     return sized.Widths[glyph];
 }
 
@@ -297,26 +325,88 @@ static void AppendHex4(std::string& out, uint32_t value)
         out += Hex[(value >> shift) & 15];
 }
 
-/// The character map from glyph numbers to the characters they show, for copying text.
-static std::string ToUnicodeMap(const std::vector<char32_t>& unicode)
+/// A code as a character map writes it: two hex digits for one byte, four for two.
+static void AppendCode(std::string& out, uint32_t code)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    out += '<';
+    for (int shift = (code & TPdfFonts::TwoBytes) ? 12 : 4; shift >= 0; shift -= 4)
+        out += Hex[(code >> shift) & 15];
+    out += '>';
+}
+
+/// The start of a character map with the codes text uses: one byte or two from LongCodes on, or
+/// two bytes only.
+static std::string CharacterMapHead(std::string_view system, std::string_view name, int type, bool shortCodes)
+{
+    std::string map = "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo";
+    map += system;
+    map += "def\n/CMapName";
+    AppendPdfName(map, name);
+    map += " def\n/CMapType ";
+    AppendPdfInteger(map, type);
+    map += shortCodes ? " def\n2 begincodespacerange\n<00><BF>\n<C000><FFFF>\nendcodespacerange\n"
+                      : " def\n1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n";
+    return map;
+}
+
+static constexpr std::string_view CharacterMapTail =
+    "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
+
+/// The glyphs a face gave codes to, in the order of their numbers.
+static std::vector<uint16_t> GlyphsWithCodes(const TPdfFonts::TFace& face)
+{
+    std::vector<uint16_t> glyphs;
+    for (size_t g = 0; g < face.Codes.size(); ++g)
+        if (face.Codes[g] != TPdfFonts::TFace::NoCode)
+            glyphs.push_back(uint16_t(g));
+    return glyphs;
+}
+
+static constexpr std::string_view IdentitySystem = "<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>";
+
+/// The face's encoding: each code to the glyph number it stands for (the fonts' glyph identifiers).
+static std::string EncodingMap(const TPdfFonts::TFace& face, std::string_view name)
+{
+    std::string map = CharacterMapHead(IdentitySystem, name, 1, true);
+    std::vector<uint16_t> shortCoded;
+    for (uint16_t g : GlyphsWithCodes(face))
+        if (!(face.Codes[g] & TPdfFonts::TwoBytes))
+            shortCoded.push_back(g);
+    for (size_t i = 0; i < shortCoded.size(); i += 100) {
+        const size_t n = std::min<size_t>(100, shortCoded.size() - i);
+        AppendPdfInteger(map, int64_t(n));
+        map += " begincidchar\n";
+        for (size_t k = i; k < i + n; ++k) {
+            AppendCode(map, face.Codes[shortCoded[k]]);
+            map += ' ';
+            AppendPdfInteger(map, shortCoded[k]);
+            map += '\n';
+        }
+        map += "endcidchar\n";
+    }
+    map += "1 begincidrange\n<C000><FFFF> 0\nendcidrange\n";
+    map += CharacterMapTail;
+    return map;
+}
+
+/// The character map from codes to the characters their glyphs show, for copying text.
+static std::string ToUnicodeMap(const TPdfFonts::TFace& face)
 {
     std::vector<uint16_t> mapped;
-    for (size_t g = 0; g < unicode.size(); ++g)
-        if (unicode[g] != 0)
-            mapped.push_back(uint16_t(g));
-    std::string map = "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                      "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
-                      "/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                      "1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n";
+    for (uint16_t g : GlyphsWithCodes(face))
+        if (face.Unicode[g] != 0)
+            mapped.push_back(g);
+    std::string map = CharacterMapHead("<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>",
+                                       "Adobe-Identity-UCS", 2, face.ShortCodes);
     for (size_t i = 0; i < mapped.size(); i += 100) {
         const size_t n = std::min<size_t>(100, mapped.size() - i);
         AppendPdfInteger(map, int64_t(n));
         map += " beginbfchar\n";
         for (size_t k = i; k < i + n; ++k) {
-            const char32_t c = unicode[mapped[k]];
+            const char32_t c = face.Unicode[mapped[k]];
+            AppendCode(map, face.Codes[mapped[k]]);
             map += '<';
-            AppendHex4(map, mapped[k]);
-            map += "><";
             if (c > 0xFFFF) {
                 AppendHex4(map, 0xD800 + ((c - 0x10000) >> 10));
                 AppendHex4(map, 0xDC00 + ((c - 0x10000) & 0x3FF));
@@ -327,7 +417,7 @@ static std::string ToUnicodeMap(const std::vector<char32_t>& unicode)
         }
         map += "endbfchar\n";
     }
-    map += "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
+    map += CharacterMapTail;
     return map;
 }
 
@@ -439,7 +529,17 @@ std::string TPdfFonts::Write(TPdfFile& file)
         file.Object(descriptor, d);
 
         const uint32_t toUnicode = file.Reserve();
-        file.Stream(toUnicode, "", ToUnicodeMap(face->Unicode), TPdfFilter::Deflate);
+        file.Stream(toUnicode, "", ToUnicodeMap(*face), TPdfFilter::Deflate);
+        uint32_t encoding = 0;
+        if (face->ShortCodes) {
+            encoding = file.Reserve();
+            const std::string encodingName = baseName + "-Codes";
+            std::string encodingEntries = "/Type/CMap/CMapName";
+            encodingEntries += Name(encodingName);
+            encodingEntries += "/CIDSystemInfo";
+            encodingEntries += IdentitySystem;
+            file.Stream(encoding, encodingEntries, EncodingMap(*face, encodingName), TPdfFilter::Deflate);
+        }
 
         // TrueType glyphs are found through a map from the character codes (the face's own glyph
         // numbers) to the subset's numbers; a whole file needs none.
@@ -478,7 +578,14 @@ std::string TPdfFonts::Write(TPdfFile& file)
             sized->Object = file.Reserve();
             std::string t = "<</Type/Font/Subtype/Type0/BaseFont";
             t += Name(baseName);
-            t += "/Encoding/Identity-H/DescendantFonts[";
+            if (encoding) {
+                t += "/Encoding ";
+                AppendPdfInteger(t, encoding);
+                t += " 0 R";
+            } else {
+                t += "/Encoding/Identity-H";
+            }
+            t += "/DescendantFonts[";
             AppendPdfInteger(t, descendant);
             t += " 0 R]/ToUnicode ";
             AppendPdfInteger(t, toUnicode);

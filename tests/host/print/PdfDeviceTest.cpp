@@ -9,6 +9,7 @@
 #include "host/fonts/RealFont.h"
 #include "host/gdi/TDibSection.h"
 #include "host/print/PdfFile.h"
+#include "host/print/PdfFonts.h"
 #include "host/print/PdfImages.h"
 #include "host/shell/AtomicFile.h"
 #include "host/shell/Files.h"
@@ -129,6 +130,64 @@ std::vector<double> Advancing(const TFontMetricsSource& font, std::u16string_vie
         x += font.Advance(c);
     }
     return xs;
+}
+
+/// The bytes of the strings of a page's TJ arrays, one after the other, escapes undone.
+std::string ShownBytes(const std::string& content)
+{
+    std::string bytes;
+    for (size_t i = 0; i < content.size(); ++i) {
+        if (content[i] != '[' || (i > 0 && content[i - 1] != '\n'))
+            continue;
+        for (++i; i < content.size() && content[i] != ']'; ++i)
+            if (content[i] == '(')
+                for (++i; i < content.size() && content[i] != ')'; ++i) {
+                    if (content[i] == '\\' && i + 1 < content.size()) {
+                        ++i;
+                        bytes += content[i] == 'r' ? '\r' : content[i];
+                    } else {
+                        bytes += content[i];
+                    }
+                }
+    }
+    return bytes;
+}
+
+/// The codes of shown bytes: one byte each, two from 0xC0 on.
+std::vector<uint32_t> Codes(const std::string& bytes)
+{
+    std::vector<uint32_t> codes;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        uint32_t code = uint8_t(bytes[i]);
+        if (code >= 0xC0 && i + 1 < bytes.size())
+            code = code << 8 | uint8_t(bytes[++i]);
+        codes.push_back(code);
+    }
+    return codes;
+}
+
+/// The pairs of a character map's `section` ("cidchar" or "bfchar"): each code to the number or
+/// the character (one UTF-16 unit, or a pair) it gives.
+std::map<uint32_t, uint32_t> MapEntries(const std::string& map, const std::string& section)
+{
+    std::map<uint32_t, uint32_t> entries;
+    const std::regex entry(section == "cidchar" ? R"(<([0-9A-F]+)> (\d+)\n)"
+                                                : R"(<([0-9A-F]+)><([0-9A-F]+)>\n)");
+    for (size_t at = map.find("begin" + section); at != std::string::npos;
+         at = map.find("begin" + section, at + 1)) {
+        const size_t end = map.find("end" + section, at);
+        const std::string part = map.substr(at, end - at);
+        for (auto it = std::sregex_iterator(part.begin(), part.end(), entry); it != std::sregex_iterator();
+             ++it) {
+            const std::string to = (*it)[2];
+            uint32_t value =
+                section == "cidchar" ? uint32_t(std::stoul(to)) : uint32_t(std::stoul(to, nullptr, 16));
+            if (section != "cidchar" && to.size() == 8) // a surrogate pair
+                value = 0x10000 + ((value >> 16) - 0xD800) * 0x400 + ((value & 0xFFFF) - 0xDC00);
+            entries[uint32_t(std::stoul((*it)[1], nullptr, 16))] = value;
+        }
+    }
+    return entries;
 }
 
 class PdfDeviceTest : public ::testing::Test {
@@ -268,7 +327,8 @@ TEST(PdfJpegTest, OnlyFramesThatPdfReadersDecodeAreTakenAsTheyAre)
 TEST_F(PdfDeviceTest, ARunIsOneTextObjectMovedOnlyWhereLayoutMovedAGlyph)
 {
     auto serif = Font(u"Liberation Serif", 92);
-    // E, F, y and * have the glyph numbers 0x28, 0x29, 0x5C and 0x0D, bytes that strings escape.
+    // E, F, y and * have the glyph numbers 0x28, 0x29, 0x5C and 0x0D, bytes that strings escape;
+    // the codes that show them are other bytes.
     const std::u16string text = u"Voilà l'été EFy*";
     std::vector<double> exact = Advancing(*serif, text, 600);
     std::vector<double> moved = exact;
@@ -288,8 +348,9 @@ TEST_F(PdfDeviceTest, ARunIsOneTextObjectMovedOnlyWhereLayoutMovedAGlyph)
     const std::vector<std::string> pages = PageContents(objects);
     ASSERT_EQ(pages.size(), 1u);
     const std::string& content = pages[0];
-    EXPECT_EQ(Count(content, "BT\n"), 2u);
-    EXPECT_EQ(Count(content, "TJ\nET\n"), 2u);
+    EXPECT_EQ(Count(content, "BT\n"), 1u) << "runs drawn one after the other share a text object";
+    EXPECT_EQ(Count(content, "TJ\n"), 2u);
+    EXPECT_EQ(Count(content, "TJ\nET\n"), 1u);
     EXPECT_EQ(Count(content, " Tf\n"), 1u) << "the second run keeps the font";
 
     // The widths of the font object, and the runs replayed with them.
@@ -307,17 +368,28 @@ TEST_F(PdfDeviceTest, ARunIsOneTextObjectMovedOnlyWhereLayoutMovedAGlyph)
                 widths[glyph++] = v;
         }
     }
-    // Each run: its start, then strings of two-byte codes and adjustments.
+    // Each run: its start, moved from the start of the run before in the same text object, then
+    // strings of codes and adjustments, each code standing for the glyph the face's map gives it.
+    std::map<uint32_t, uint32_t> toGlyph;
+    for (const auto& [number, object] : objects)
+        if (object.Data.find("begincidchar") != std::string::npos)
+            toGlyph = MapEntries(object.Data, "cidchar");
     std::vector<std::vector<double>> replayed;
     std::vector<size_t> adjustments;
+    double lineStart = 0;
     for (size_t at = content.find(" Td\n["); at != std::string::npos; at = content.find(" Td\n[", at + 1)) {
-        double pen = std::stod(content.substr(content.rfind('\n', at) + 1));
+        const size_t head = content.rfind('\n', at) + 1;
+        const size_t opened = content.rfind("BT\n", head), shown = content.rfind("TJ\n", head);
+        if (shown == std::string::npos || (opened != std::string::npos && opened > shown))
+            lineStart = 0; // a new text object starts from the page's origin
+        lineStart += std::stod(content.substr(head));
+        double pen = lineStart;
         std::vector<double> xs;
         size_t moves = 0;
         auto show = [&](const std::string& codes) {
-            for (size_t k = 0; k + 1 < codes.size(); k += 2) {
+            for (uint32_t code : Codes(codes)) {
                 xs.push_back(pen);
-                pen += widths.at(uint8_t(codes[k]) * 256 + uint8_t(codes[k + 1])) * 92 / 1000;
+                pen += widths.at(int(code > 0xFF ? code - 0xC000 : toGlyph.at(code))) * 92 / 1000;
             }
         };
         for (size_t i = at + 5; i < content.size() && content[i] != ']'; ++i) {
@@ -352,6 +424,153 @@ TEST_F(PdfDeviceTest, ARunIsOneTextObjectMovedOnlyWhereLayoutMovedAGlyph)
     EXPECT_NE(content.find("0 0 1 rg\n"), std::string::npos) << "blue text";
 }
 
+/// Where each text run of a page's content starts (its Td moves added up within a text object, or
+/// its Tm), in PDF units of the page; fails the test on an operator that has no place in a text
+/// object or on a text object left open.
+std::vector<std::pair<double, double>> RunStarts(const std::string& content)
+{
+    // The arrays of TJ, whose strings hold any byte, become the operator alone.
+    std::string plain;
+    for (size_t i = 0; i < content.size(); ++i) {
+        if (content[i] == '[' && (i == 0 || content[i - 1] == '\n')) {
+            for (++i; i < content.size() && content[i] != ']'; ++i)
+                if (content[i] == '(')
+                    for (++i; i < content.size() && content[i] != ')'; ++i)
+                        i += content[i] == '\\';
+            continue;
+        }
+        plain += content[i];
+    }
+    std::vector<std::pair<double, double>> starts;
+    bool inText = false;
+    double x = 0, y = 0;
+    std::istringstream lines(plain);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        if (w.empty())
+            continue;
+        const std::string& op = w.back();
+        if (line == "BT") {
+            EXPECT_FALSE(inText) << "text objects do not nest";
+            inText = true;
+            x = y = 0;
+        } else if (line == "ET") {
+            EXPECT_TRUE(inText);
+            inText = false;
+        } else if (w.size() == 3 && w[2] == "Td") {
+            EXPECT_TRUE(inText);
+            x += std::stod(w[0]);
+            y += std::stod(w[1]);
+            starts.emplace_back(x, y);
+        } else if (w.size() == 7 && w[6] == "Tm") {
+            EXPECT_TRUE(inText);
+            x = std::stod(w[4]);
+            y = std::stod(w[5]);
+            starts.emplace_back(x, y);
+        } else if (inText) {
+            static const std::set<std::string> TextOperators = {"Tf", "TJ", "g", "rg", "G", "RG", "w"};
+            EXPECT_TRUE(TextOperators.contains(op)) << "\"" << line << "\" inside a text object";
+        }
+    }
+    EXPECT_FALSE(inText) << "a text object left open";
+    return starts;
+}
+
+TEST_F(PdfDeviceTest, RunsShareATextObjectUntilAnotherDrawingComesBetween)
+{
+    auto serif = Font(u"Liberation Serif", 92);
+    auto small = Font(u"Liberation Serif", 50);
+    TLogFont narrowFont;
+    narrowFont.Height = -92;
+    narrowFont.Width = 30; // narrower than the face's own average width: a stretched run
+    narrowFont.FaceName = u"Liberation Serif";
+    auto narrow = OpenFontSource(narrowFont);
+    const std::u16string text = u"Voilà l'été";
+    const std::vector<TRect> cell{{1250, 1000, 2000, 1500}}; // cuts the run's left end
+
+    struct TStep {
+        enum { Run, Fill, Line, ClippedRun } Kind;
+        const TFontMetricsSource* Font;
+        double X;
+        double Baseline;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<TStep> Steps;
+        size_t TextObjects;
+        size_t WholeStarts; ///< runs whose start is set whole (Tm) instead of moved (Td)
+    };
+    const TCase cases[] = {
+        {"runs on lines of their own, another size between",
+         {{TStep::Run, serif.get(), 600, 1000},
+          {TStep::Run, serif.get(), 1700.25, 1000},
+          {TStep::Run, small.get(), 620.5, 1200},
+          {TStep::Run, serif.get(), 600, 1400.75}},
+         1,
+         0},
+        {"a rectangle between two runs",
+         {{TStep::Run, serif.get(), 600, 1000},
+          {TStep::Fill, nullptr, 0, 0},
+          {TStep::Run, serif.get(), 600, 1200}},
+         2,
+         0},
+        {"a line between two runs",
+         {{TStep::Run, serif.get(), 600, 1000},
+          {TStep::Line, nullptr, 0, 0},
+          {TStep::Run, serif.get(), 600, 1200}},
+         2,
+         0},
+        {"a run cut by a clip between two runs",
+         {{TStep::Run, serif.get(), 600, 3000},
+          {TStep::ClippedRun, serif.get(), 1200, 1300},
+          {TStep::Run, serif.get(), 700, 3200}},
+         3,
+         0},
+        {"a stretched run between plain ones",
+         {{TStep::Run, serif.get(), 600, 1000},
+          {TStep::Run, narrow.get(), 900, 1200},
+          {TStep::Run, serif.get(), 600.5, 1400},
+          {TStep::Run, serif.get(), 2000, 1400}},
+         1,
+         2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPdfDevice pdf(Path("objects.pdf"), 600);
+        ASSERT_TRUE(pdf.BeginPage({5000, 7000}));
+        std::vector<std::pair<double, double>> wanted;
+        for (const TStep& step : c.Steps) {
+            switch (step.Kind) {
+            case TStep::Run:
+            case TStep::ClippedRun:
+                pdf.Glyphs(*step.Font, text, Advancing(*step.Font, text, step.X), {}, step.Baseline, 0,
+                           step.Kind == TStep::Run ? m_page : cell);
+                wanted.emplace_back(step.X, 7000 - step.Baseline);
+                break;
+            case TStep::Fill:
+                pdf.Fill({100, 100, 200, 200}, 0x00FF00, m_page);
+                break;
+            case TStep::Line:
+                pdf.Line({100, 100}, {900, 100}, 3, 0, m_page);
+                break;
+            }
+        }
+        ASSERT_TRUE(pdf.Finish());
+        const std::string content = PageContents(ReadObjects(Contents(Path("objects.pdf"))))[0];
+        EXPECT_EQ(Count(content, "BT\n"), c.TextObjects) << content;
+        EXPECT_EQ(Count(content, " Tm\n"), c.WholeStarts) << "the stretched run and the one after it";
+        const std::vector<std::pair<double, double>> starts = RunStarts(content);
+        ASSERT_EQ(starts.size(), wanted.size()) << content;
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            EXPECT_NEAR(starts[i].first, wanted[i].first, 0.005) << "run " << i << "\n" << content;
+            EXPECT_NEAR(starts[i].second, wanted[i].second, 0.005) << "run " << i;
+        }
+    }
+}
+
 TEST_F(PdfDeviceTest, FacesAreEmbeddedOnceAsTaggedSubsetsWithTheirCharacters)
 {
     auto serif = Font(u"Liberation Serif", 92);
@@ -376,7 +595,10 @@ TEST_F(PdfDeviceTest, FacesAreEmbeddedOnceAsTaggedSubsetsWithTheirCharacters)
         std::smatch m;
         ASSERT_TRUE(std::regex_search(font->Value, m, name)) << font->Value;
         tags.insert(m[1]);
-        EXPECT_NE(font->Value.find("/Encoding/Identity-H"), std::string::npos);
+        std::smatch encoding;
+        ASSERT_TRUE(std::regex_search(font->Value, encoding, std::regex(R"(/Encoding (\d+) 0 R)")))
+            << font->Value;
+        EXPECT_NE(objects.at(std::stoi(encoding[1])).Value.find("/Type/CMap"), std::string::npos);
         EXPECT_NE(font->Value.find("/ToUnicode "), std::string::npos);
     }
     EXPECT_EQ(tags.size(), 2u) << "sizes of a face share its subset and its tag";
@@ -398,6 +620,85 @@ TEST_F(PdfDeviceTest, FacesAreEmbeddedOnceAsTaggedSubsetsWithTheirCharacters)
     for (const char* wanted : {"><0056>", "><00E9>", "><0027>", "><0020>", "><0021>"})
         EXPECT_NE(maps.find(wanted), std::string::npos) << wanted;
     EXPECT_EQ(maps.find("><00A0>"), std::string::npos);
+}
+
+TEST_F(PdfDeviceTest, CodesTakeOneByteUntilAFaceHasUsedThemAllAndGiveGlyphsAndTextBack)
+{
+    auto serif = Font(u"Liberation Serif", 92);
+    auto small = Font(u"Liberation Serif", 50);
+    const auto* real = dynamic_cast<const TRealFontSource*>(serif.get());
+    ASSERT_NE(real, nullptr);
+    // Distinct glyphs beyond the one-byte codes: Latin, Greek and Cyrillic letters, one past the
+    // plane's end, then the first ones again.
+    std::u16string text;
+    std::vector<uint16_t> glyphs;
+    std::set<uint16_t> seen;
+    for (char32_t c = 0x21; c < 0x500 && glyphs.size() < TPdfFonts::ShortCodeCount + 40; ++c) {
+        const uint16_t g = real->GlyphOf(c);
+        if (g != 0 && (c < 0x7F || c > 0xA0) && c != 0xAD && real->ShownChar(c) == c &&
+            seen.insert(g).second) {
+            text += char16_t(c);
+            glyphs.push_back(g);
+        }
+    }
+    ASSERT_GT(glyphs.size(), TPdfFonts::ShortCodeCount) << "the face has too few glyphs for the test";
+    text += u"𝐀";
+    text += text.substr(0, 20);
+    TPdfDevice pdf(Path("codes.pdf"), 600);
+    ASSERT_TRUE(pdf.BeginPage({50000, 7000}));
+    const std::u16string half1 = text.substr(0, text.size() / 2), half2 = text.substr(text.size() / 2);
+    const std::vector<TRect> page{{0, 0, 50000, 7000}};
+    pdf.Glyphs(*serif, half1, Advancing(*serif, half1, 600), {}, 1000, 0, page);
+    pdf.Glyphs(*small, half2, Advancing(*small, half2, 600), {}, 1200, 0, page);
+    ASSERT_TRUE(pdf.Finish());
+    const auto objects = ReadObjects(Contents(Path("codes.pdf")));
+    std::string encoding, toUnicode;
+    for (const auto& [number, object] : objects) {
+        if (object.Data.find("begincidchar") != std::string::npos)
+            encoding = object.Data;
+        if (object.Data.find("beginbfchar") != std::string::npos)
+            toUnicode = object.Data;
+    }
+    ASSERT_EQ(Find(objects, "/Type/CMap").size(), 1u) << "one map of codes for the face, whatever its sizes";
+    ASSERT_NE(encoding.find("<00><BF>\n<C000><FFFF>\n"), std::string::npos) << encoding;
+    ASSERT_NE(encoding.find("<C000><FFFF> 0\n"), std::string::npos) << "two-byte codes name the glyph";
+
+    const std::vector<uint32_t> codes = Codes(ShownBytes(PageContents(objects)[0]));
+    std::map<uint32_t, uint32_t> toGlyph = MapEntries(encoding, "cidchar");
+    const std::map<uint32_t, uint32_t> toChar = MapEntries(toUnicode, "bfchar");
+    std::vector<uint32_t> shownGlyphs;
+    std::u32string shownText;
+    size_t longCodes = 0;
+    for (uint32_t code : codes) {
+        EXPECT_NE(code, uint32_t(' ')) << "word spacing would widen the glyph of code 32";
+        if (code > 0xFF) {
+            ++longCodes;
+            shownGlyphs.push_back(code - 0xC000);
+        } else {
+            ASSERT_TRUE(toGlyph.count(code)) << "code " << code << " has no glyph";
+            shownGlyphs.push_back(toGlyph[code]);
+        }
+        const auto c = toChar.find(code);
+        if (c != toChar.end())
+            shownText += char32_t(c->second);
+    }
+    std::vector<uint32_t> wantedGlyphs;
+    std::u32string wantedText;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] >= 0xDC00 && text[i] < 0xE000)
+            continue;
+        const char32_t c = text[i] >= 0xD800 && text[i] < 0xDC00
+                               ? char32_t(0x10000 + ((text[i] - 0xD800) << 10) + (text[i + 1] - 0xDC00))
+                               : char32_t(text[i]);
+        wantedGlyphs.push_back(real->GlyphOf(c));
+        if (real->GlyphOf(c) != 0)
+            wantedText += c;
+    }
+    EXPECT_EQ(shownGlyphs, wantedGlyphs);
+    EXPECT_EQ(shownText, wantedText) << "text extraction gives every character drawn back";
+    const size_t distinct = glyphs.size() + 1; // and the missing-glyph box
+    EXPECT_EQ(longCodes, distinct - TPdfFonts::ShortCodeCount) << "one byte for the first glyphs a face uses";
+    EXPECT_EQ(toGlyph.size(), TPdfFonts::ShortCodeCount);
 }
 
 TEST_F(PdfDeviceTest, TextWithoutGlyphsCarriesItsCharactersAlong)
@@ -446,10 +747,13 @@ TEST_F(PdfDeviceTest, GlyphNumbersFromTheCallerAreTakenAsTheyStand)
     std::vector<uint16_t> swapped = looked;
     std::swap(swapped[0], swapped[1]);
     const std::string content = draw("swapped.pdf", swapped);
-    char code[4];
-    const std::string first(
-        code, WritePdfStringByte(WritePdfStringByte(code, uint8_t(looked[1] >> 8)), uint8_t(looked[1])));
-    EXPECT_NE(content.find("[(" + first), std::string::npos) << "the second letter's glyph first";
+    std::string encoding;
+    for (const auto& [number, object] : ReadObjects(Contents(Path("swapped.pdf"))))
+        if (object.Data.find("begincidchar") != std::string::npos)
+            encoding = object.Data;
+    const std::vector<uint32_t> codes = Codes(ShownBytes(content));
+    ASSERT_FALSE(codes.empty()) << content;
+    EXPECT_EQ(MapEntries(encoding, "cidchar")[codes[0]], looked[1]) << "the second letter's glyph first";
     EXPECT_NE(content.find("/ActualText<FEFF00560075"), std::string::npos);
 }
 
