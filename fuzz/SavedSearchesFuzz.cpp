@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     corvalen_fuzz::InitDocumentFuzzing(platform::ModalResult::Cancel);
     using namespace panels::search;
-    const TSavedSearchesRead first = ReadSavedSearches(std::string(reinterpret_cast<const char*>(data), size));
+    const TSavedSearchesRead first =
+        ReadSavedSearches(std::string(reinterpret_cast<const char*>(data), size));
     const std::string stored = WriteSavedSearches(first.Searches);
     if (stored.find_first_of("\r\n") != std::string::npos)
         std::abort();

@@ -61,8 +61,8 @@ TSavedSearchesRead ReadSavedSearchParagraphs(const std::vector<std::u16string>& 
         }
         const size_t flagCount = size_t(header[0] - u'0');
         TSavedSearch search;
-        search.Flags = uint8_t((header[1] == u'1' ? 1 : 0) | (header[2] == u'1' ? 2 : 0) |
-                               (header[3] == u'1' ? 8 : 0));
+        search.Flags =
+            uint8_t((header[1] == u'1' ? 1 : 0) | (header[2] == u'1' ? 2 : 0) | (header[3] == u'1' ? 8 : 0));
         search.OptionsShown = header[4] == u'1';
         search.Name = header.size() > flagCount + 1 ? header.substr(flagCount + 1) : std::u16string();
         if (search.Name.empty() || search.Name.find(u'|') != std::u16string::npos) {
@@ -186,7 +186,8 @@ std::optional<size_t> FindSavedSearch(const std::vector<TSavedSearch>& searches,
     return std::nullopt;
 }
 
-std::optional<size_t> FindSameSavedSearch(const std::vector<TSavedSearch>& searches, const TSavedSearch& search)
+std::optional<size_t> FindSameSavedSearch(const std::vector<TSavedSearch>& searches,
+                                          const TSavedSearch& search)
 {
     for (size_t i = searches.size(); i-- > 0;) {
         const TSavedSearch& s = searches[i];

@@ -63,7 +63,8 @@ std::optional<size_t> FindSavedSearch(const std::vector<TSavedSearch>& searches,
 
 /// The search with the same flags, texts and formats, looking from the end (the options state is
 /// not compared); none when absent.
-std::optional<size_t> FindSameSavedSearch(const std::vector<TSavedSearch>& searches, const TSavedSearch& search);
+std::optional<size_t> FindSameSavedSearch(const std::vector<TSavedSearch>& searches,
+                                          const TSavedSearch& search);
 
 /// The refusal of a name as the user is told it: empty, or holding a bar; empty when accepted.
 std::string SavedSearchNameFault(std::u16string_view name);

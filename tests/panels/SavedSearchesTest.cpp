@@ -63,7 +63,9 @@ TEST(SavedSearchParagraphs, HeadersAndGroupsOfFive)
         bool Whole;
     } cases[] = {
         {"two searches", {u"40000a", u"", u"", u"", u"", u"40000b", u"", u"", u"", u""}, {u"a", u"b"}, true},
-        {"second header begins with 3", {u"40000a", u"", u"", u"", u"", u"3000b", u"", u"", u"", u""}, {u"a"},
+        {"second header begins with 3",
+         {u"40000a", u"", u"", u"", u"", u"3000b", u"", u"", u"", u""},
+         {u"a"},
          false},
         {"not a multiple of five", {u"40000a", u"", u"", u""}, {}, false},
         {"header too short", {u"4000", u"", u"", u"", u""}, {}, false},
@@ -108,7 +110,8 @@ TEST_F(TSavedSearchesTest, DamagedValuesLoadTheirReadablePartAndStayUntilStored)
     } cases[] = {
         {"cut in the middle", good.substr(0, good.size() / 2), 0},
         {"not RTF", "bonjour", 0},
-        {"a bad second header", [&] {
+        {"a bad second header",
+         [&] {
              std::string v = good;
              v.replace(v.rfind("40000b"), 6, "30000b");
              return v;
@@ -151,7 +154,8 @@ TEST(SavedSearchDescription, LinesInOrder)
     } cases[] = {
         {"whole words and wildcards", Search(u"n", u"a?b", u"", 2 | 8),
          u"Rechercher :\r\na?b\r\n\r\nOptions : caractères génériques."},
-        {"all parts", [] {
+        {"all parts",
+         [] {
              TSavedSearch s = Search(u"n", u"chat", u"chien", 1 | 2);
              s.FindStyle = u"Titre";
              s.ReplaceStyle = u"Corps";
