@@ -7,6 +7,9 @@
 
 #include "editing/Undo.h"
 
+#include "platform/settings/OptionRecords.h"
+#include "platform/system/MessageBoxes.h"
+
 #include "host/base/Utf.h"
 #include "host/locale/Collation.h"
 
@@ -110,6 +113,26 @@ std::u16string WriteBatchList(const std::vector<std::u16string>& lines)
         value += line;
     }
     return value;
+}
+
+const char* const DamagedBatchListMessage =
+    "Certaines recherches/remplacements par lots enregistrées ne peuvent pas être lues et sont "
+    "ignorées. La valeur enregistrée est conservée jusqu'à la prochaine modification des lots.";
+
+std::vector<std::u16string> LoadBatchList()
+{
+    static bool told = false;
+    TBatchListRead read = CleanBatchLines(platform::GeneralOptions().BatchFindReplace);
+    if (!read.Whole && !told) {
+        told = true;
+        platform::ShowInformation(DamagedBatchListMessage);
+    }
+    return std::move(read.Lines);
+}
+
+void StoreBatchList(const std::vector<std::u16string>& lines)
+{
+    platform::GeneralOptions().BatchFindReplace = CleanBatchLines(lines).Lines;
 }
 
 TBatchProblem CheckBatch(std::u16string_view batch, const std::vector<TSavedSearch>& searches, size_t line)

@@ -70,6 +70,12 @@ TBatchProblem CheckBatchList(const std::vector<std::u16string>& lines,
 std::string BatchNameFault(const std::vector<std::u16string>& lines, std::u16string_view name,
                            std::optional<size_t> renamed);
 
+/// The program's batches from the "BFR" setting: the sound lines; when some were left out the user
+/// is told once, and the setting keeps its value until the batches are stored.
+std::vector<std::u16string> LoadBatchList();
+void StoreBatchList(const std::vector<std::u16string>& lines);
+extern const char* const DamagedBatchListMessage;
+
 /// How a run ended.
 struct TBatchRun {
     /// Nothing ran: the batch did not pass its check (already told).

@@ -6,6 +6,10 @@
 
 #include "editing/Undo.h"
 #include "model/TDoc.h"
+#include "platform/Services.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/system/MessageBoxes.h"
+#include "model/TDoc.h"
 
 using namespace panels::search;
 
@@ -245,4 +249,35 @@ TEST(SavedSearchState, CaptureAndApply)
     EXPECT_EQ(state.Flags, FindFlag::Upward | FindFlag::MatchCase);
     EXPECT_EQ(state.FindText, u"x");
     EXPECT_EQ(state.ReplaceText, u"y");
+}
+
+namespace {
+
+class TCountedBoxes final : public platform::TMessageBoxPresenter {
+public:
+    TCountedBoxes() { platform::Services().Install(this); }
+    ~TCountedBoxes() override { platform::Services().Uninstall(this); }
+    platform::ModalResult ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
+    {
+        Texts.emplace_back(text);
+        return platform::ModalResult::Ok;
+    }
+    std::vector<std::string> Texts;
+};
+
+} // namespace
+
+TEST_F(TBatchRunTest, ADamagedListLoadsItsSoundLinesKeepsTheValueAndSaysSoOnce)
+{
+    TCountedBoxes boxes;
+    auto& stored = platform::GeneralOptions().BatchFindReplace;
+    stored = {u"|orpheline", u"lot|a", u"LOT|b"};
+    const std::vector<std::u16string> kept = stored;
+    EXPECT_EQ(LoadBatchList(), std::vector<std::u16string>{u"lot|a"});
+    EXPECT_EQ(LoadBatchList(), std::vector<std::u16string>{u"lot|a"});
+    EXPECT_EQ(stored, kept);
+    EXPECT_EQ(boxes.Texts, std::vector<std::string>{DamagedBatchListMessage});
+    StoreBatchList({u"lot|a", u"autre|b"});
+    EXPECT_EQ(stored, (std::vector<std::u16string>{u"autre|b", u"lot|a"}));
+    stored.clear();
 }
