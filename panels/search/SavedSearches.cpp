@@ -335,7 +335,7 @@ std::u16string TSavedSearchEditor::Description() const
     return m_selected ? DescribeSavedSearch(m_searches[*m_selected]) : std::u16string();
 }
 
-bool TSavedSearchEditor::Rename(std::u16string_view name, std::string* fault)
+bool TSavedSearchEditor::CanRename(std::u16string_view name, std::string* fault) const
 {
     if (!m_selected)
         return false;
@@ -345,7 +345,12 @@ bool TSavedSearchEditor::Rename(std::u16string_view name, std::string* fault)
             if (i != *m_selected && host::SameTextIgnoringCase(m_searches[i].Name, name))
                 *fault = "Ce nom est déjà utilisé par une autre recherche enregistrée.";
     }
-    if (!fault->empty())
+    return fault->empty();
+}
+
+bool TSavedSearchEditor::Rename(std::u16string_view name, std::string* fault)
+{
+    if (!CanRename(name, fault))
         return false;
     m_searches[*m_selected].Name = std::u16string(name);
     FillList(name);

@@ -111,6 +111,8 @@ public:
     bool ButtonsEnabled() const { return !m_searches.empty(); }
     /// The description of the selected search; empty when none.
     std::u16string Description() const;
+    /// The refusal of a new name for the selected search in `fault`; true when accepted.
+    bool CanRename(std::u16string_view name, std::string* fault) const;
     /// Renames the selected search; false with the refusal in `fault`.
     bool Rename(std::u16string_view name, std::string* fault);
     /// Deletes the selected search; the next one is selected, the one before when it was the last.

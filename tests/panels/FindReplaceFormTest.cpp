@@ -2,7 +2,10 @@
 
 #include "editing/Undo.h"
 #include "panels/FindWindow.h"
+#include "panels/search/EditSavedSearchForm.h"
 #include "panels/search/FindReplaceForm.h"
+#include "platform/controls/TEdit.h"
+#include "platform/controls/TListBox.h"
 #include "platform/controls/ControlClasses.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
@@ -144,4 +147,51 @@ TEST_F(TFindReplaceFormTest, CommandsOpenTheWindowUntilASearchIsReady)
     EXPECT_TRUE(Form->Visible());
     EXPECT_EQ(Form->State().Page, TSearchPage::Replace);
     EXPECT_EQ(Text(), u"abc");
+}
+
+TEST_F(TFindReplaceFormTest, TheSavedSearchEditorShowsRenamesAndDeletes)
+{
+    std::vector<TSavedSearch> list(2);
+    list[0].Name = u"b";
+    list[0].FindText = u"deux";
+    list[1].Name = u"a";
+    list[1].FindText = u"un";
+    list[1].Flags = FindFlag::WholeWords | FindFlag::Wildcards;
+    auto* editor = new TEditSavedSearchForm(Owner.get(), list, TSavedSearchEditor::TMode::Edit);
+    ASSERT_TRUE(editor->LayoutStatus.IsOk());
+    EXPECT_EQ(editor->Caption(), "Modifier les recherches enregistrées");
+    auto find = [&](const char* name) {
+        return dynamic_cast<platform::TControl*>(editor->FindComponent(name));
+    };
+    auto* names = dynamic_cast<platform::TListBox*>(find("LstBx"));
+    auto* description = dynamic_cast<platform::TMemo*>(find("DescMemo"));
+    ASSERT_NE(names, nullptr);
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(names->Items().Count(), 2);
+    EXPECT_EQ(names->ItemIndex(), 0);
+    EXPECT_EQ(description->GetWideCaption(), u"Rechercher :\r\nun\r\n\r\nOptions : caractères génériques.");
+    // A refused name keeps the entry open; then one accepted.
+    std::vector<std::u16string> tried;
+    editor->AskName = [&](std::u16string_view, std::u16string& name,
+                          const std::function<bool(std::u16string_view)>& check) {
+        for (const char16_t* candidate : {u"B", u"c"}) {
+            tried.emplace_back(candidate);
+            if (check(candidate)) {
+                name = candidate;
+                return true;
+            }
+        }
+        return false;
+    };
+    editor->CtrlClick(find("RenBtn"));
+    EXPECT_EQ(tried, (std::vector<std::u16string>{u"B", u"c"}));
+    EXPECT_EQ(editor->Editor().Names(), (std::vector<std::u16string>{u"b", u"c"}));
+    EXPECT_EQ(names->ItemIndex(), 1);
+    editor->CtrlClick(find("DelBtn"));
+    editor->CtrlClick(find("DelBtn"));
+    EXPECT_EQ(names->Items().Count(), 0);
+    EXPECT_FALSE(find("RenBtn")->Enabled());
+    EXPECT_EQ(description->GetWideCaption(), u"");
+    EXPECT_EQ(editor->Editor().Close(false), std::nullopt);
+    EXPECT_EQ(list.size(), 2u);
 }
