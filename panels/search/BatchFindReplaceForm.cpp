@@ -23,7 +23,8 @@ const char* const NoSavedSearchMessage =
 
 } // namespace
 
-TBFRForm::TBFRForm(TComponent* owner, std::vector<std::u16string> lines, const std::vector<TSavedSearch>& searches)
+TBFRForm::TBFRForm(TComponent* owner, std::vector<std::u16string> lines,
+                   const std::vector<TSavedSearch>& searches)
     : TStdDlgForm(owner), m_editor(std::move(lines)), m_searches(searches)
 {
     static const bool registered = (RegisterPanelLayouts(), true);

@@ -15,7 +15,8 @@ namespace panels::search {
 
 class TBFRForm : public platform::TStdDlgForm {
 public:
-    TBFRForm(platform::TComponent* owner, std::vector<std::u16string> lines, const std::vector<TSavedSearch>& searches);
+    TBFRForm(platform::TComponent* owner, std::vector<std::u16string> lines,
+             const std::vector<TSavedSearch>& searches);
     ~TBFRForm() override;
     const char* ClassName() const override { return "TBFRForm"; }
 
