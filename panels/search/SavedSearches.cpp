@@ -296,4 +296,87 @@ void TSavedSearchList::Save(TSavedSearch search)
     Store();
 }
 
+// ---- the editor
+
+TSavedSearchEditor::TSavedSearchEditor(std::vector<TSavedSearch>& searches, TMode mode)
+    : m_searches(searches), m_backup(searches), m_mode(mode)
+{
+    FillList({});
+}
+
+void TSavedSearchEditor::FillList(std::u16string_view name)
+{
+    SortSavedSearches(m_searches);
+    m_selected.reset();
+    if (m_searches.empty())
+        return;
+    m_selected = 0;
+    for (size_t i = 0; i < m_searches.size(); ++i)
+        if (m_searches[i].Name == name)
+            m_selected = i;
+}
+
+std::vector<std::u16string> TSavedSearchEditor::Names() const
+{
+    std::vector<std::u16string> names;
+    for (const TSavedSearch& s : m_searches)
+        names.push_back(s.Name);
+    return names;
+}
+
+void TSavedSearchEditor::Select(size_t index)
+{
+    if (index < m_searches.size())
+        FillList(m_searches[index].Name);
+}
+
+std::u16string TSavedSearchEditor::Description() const
+{
+    return m_selected ? DescribeSavedSearch(m_searches[*m_selected]) : std::u16string();
+}
+
+bool TSavedSearchEditor::CanRename(std::u16string_view name, std::string* fault) const
+{
+    if (!m_selected)
+        return false;
+    *fault = SavedSearchNameFault(name);
+    if (fault->empty()) {
+        for (size_t i = 0; i < m_searches.size(); ++i)
+            if (i != *m_selected && host::SameTextIgnoringCase(m_searches[i].Name, name))
+                *fault = "Ce nom est déjà utilisé par une autre recherche enregistrée.";
+    }
+    return fault->empty();
+}
+
+bool TSavedSearchEditor::Rename(std::u16string_view name, std::string* fault)
+{
+    if (!CanRename(name, fault))
+        return false;
+    m_searches[*m_selected].Name = std::u16string(name);
+    FillList(name);
+    return true;
+}
+
+void TSavedSearchEditor::Delete()
+{
+    if (!m_selected)
+        return;
+    const size_t at = *m_selected;
+    std::u16string next;
+    if (at + 1 < m_searches.size())
+        next = m_searches[at + 1].Name;
+    else if (at > 0)
+        next = m_searches[at - 1].Name;
+    m_searches.erase(m_searches.begin() + std::ptrdiff_t(at));
+    FillList(next);
+}
+
+std::optional<size_t> TSavedSearchEditor::Close(bool ok)
+{
+    const std::optional<size_t> chosen = ok && m_mode == TMode::Choose ? m_selected : std::nullopt;
+    if (!ok || m_mode == TMode::Choose)
+        m_searches = m_backup;
+    return chosen;
+}
+
 } // namespace panels::search

@@ -94,6 +94,40 @@ private:
     bool m_whole = true;
 };
 
+/// What the saved-search editor does to the list: renames and deletions on the list itself, a
+/// backup taken first that comes back on Cancel (and always when a search is only chosen).
+class TSavedSearchEditor {
+public:
+    enum class TMode : uint8_t { Edit = 0, Choose = 1 };
+    TSavedSearchEditor(std::vector<TSavedSearch>& searches, TMode mode);
+
+    /// Sorts the list and selects the search of that name (the first when there is none).
+    void FillList(std::u16string_view name);
+    std::vector<std::u16string> Names() const;
+    /// The selected search; none when the list is empty.
+    std::optional<size_t> Selected() const { return m_selected; }
+    void Select(size_t index);
+    /// Rename and delete are possible.
+    bool ButtonsEnabled() const { return !m_searches.empty(); }
+    /// The description of the selected search; empty when none.
+    std::u16string Description() const;
+    /// The refusal of a new name for the selected search in `fault`; true when accepted.
+    bool CanRename(std::u16string_view name, std::string* fault) const;
+    /// Renames the selected search; false with the refusal in `fault`.
+    bool Rename(std::u16string_view name, std::string* fault);
+    /// Deletes the selected search; the next one is selected, the one before when it was the last.
+    void Delete();
+    /// Closes the editor: the backup comes back on Cancel and in choose mode. The index chosen in
+    /// choose mode after OK.
+    std::optional<size_t> Close(bool ok);
+
+private:
+    std::vector<TSavedSearch>& m_searches;
+    std::vector<TSavedSearch> m_backup;
+    TMode m_mode;
+    std::optional<size_t> m_selected;
+};
+
 /// The message shown once when the stored value could not be read wholly.
 extern const char* const UnreadableSavedSearchesMessage;
 

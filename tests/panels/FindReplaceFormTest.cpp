@@ -2,7 +2,14 @@
 
 #include "editing/Undo.h"
 #include "panels/FindWindow.h"
+#include "panels/search/BatchFindReplaceForm.h"
+#include "panels/search/EditSavedSearchForm.h"
+#include "platform/Services.h"
+#include "platform/system/MessageBoxes.h"
+#include "host/base/Utf.h"
 #include "panels/search/FindReplaceForm.h"
+#include "platform/controls/TEdit.h"
+#include "platform/controls/TListBox.h"
 #include "platform/controls/ControlClasses.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
@@ -144,4 +151,115 @@ TEST_F(TFindReplaceFormTest, CommandsOpenTheWindowUntilASearchIsReady)
     EXPECT_TRUE(Form->Visible());
     EXPECT_EQ(Form->State().Page, TSearchPage::Replace);
     EXPECT_EQ(Text(), u"abc");
+}
+
+TEST_F(TFindReplaceFormTest, TheSavedSearchEditorShowsRenamesAndDeletes)
+{
+    std::vector<TSavedSearch> list(2);
+    list[0].Name = u"b";
+    list[0].FindText = u"deux";
+    list[1].Name = u"a";
+    list[1].FindText = u"un";
+    list[1].Flags = FindFlag::WholeWords | FindFlag::Wildcards;
+    auto* editor = new TEditSavedSearchForm(Owner.get(), list, TSavedSearchEditor::TMode::Edit);
+    ASSERT_TRUE(editor->LayoutStatus.IsOk());
+    EXPECT_EQ(editor->Caption(), "Modifier les recherches enregistrées");
+    auto find = [&](const char* name) {
+        return dynamic_cast<platform::TControl*>(editor->FindComponent(name));
+    };
+    auto* names = dynamic_cast<platform::TListBox*>(find("LstBx"));
+    auto* description = dynamic_cast<platform::TMemo*>(find("DescMemo"));
+    ASSERT_NE(names, nullptr);
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(names->Items().Count(), 2);
+    EXPECT_EQ(names->ItemIndex(), 0);
+    EXPECT_EQ(description->GetWideCaption(), u"Rechercher :\r\nun\r\n\r\nOptions : caractères génériques.");
+    // A refused name keeps the entry open; then one accepted.
+    std::vector<std::u16string> tried;
+    editor->AskName = [&](std::u16string_view, std::u16string& name,
+                          const std::function<bool(std::u16string_view)>& check) {
+        for (const char16_t* candidate : {u"B", u"c"}) {
+            tried.emplace_back(candidate);
+            if (check(candidate)) {
+                name = candidate;
+                return true;
+            }
+        }
+        return false;
+    };
+    editor->CtrlClick(find("RenBtn"));
+    EXPECT_EQ(tried, (std::vector<std::u16string>{u"B", u"c"}));
+    EXPECT_EQ(editor->Editor().Names(), (std::vector<std::u16string>{u"b", u"c"}));
+    EXPECT_EQ(names->ItemIndex(), 1);
+    editor->CtrlClick(find("DelBtn"));
+    editor->CtrlClick(find("DelBtn"));
+    EXPECT_EQ(names->Items().Count(), 0);
+    EXPECT_FALSE(find("RenBtn")->Enabled());
+    EXPECT_EQ(description->GetWideCaption(), u"");
+    EXPECT_EQ(editor->Editor().Close(false), std::nullopt);
+    EXPECT_EQ(list.size(), 2u);
+}
+
+namespace {
+
+class TBatchFormBoxes final : public platform::TMessageBoxPresenter {
+public:
+    TBatchFormBoxes() { platform::Services().Install(this); }
+    ~TBatchFormBoxes() override { platform::Services().Uninstall(this); }
+    platform::ModalResult ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
+    {
+        Texts.emplace_back(text);
+        return platform::ModalResult::Ok;
+    }
+    std::vector<std::string> Texts;
+};
+
+} // namespace
+
+TEST_F(TFindReplaceFormTest, TheBatchDialogEditsBatchesAndRefusesToCloseOnABrokenOne)
+{
+    TBatchFormBoxes boxes;
+    std::vector<TSavedSearch> searches(2);
+    searches[0].Name = u"s1";
+    searches[1].Name = u"s2";
+    auto* form = new TBFRForm(Owner.get(), {u"lot|s1"}, searches);
+    ASSERT_TRUE(form->LayoutStatus.IsOk());
+    EXPECT_EQ(form->Caption(), "Rechercher/Remplacer par lots");
+    auto find = [&](const char* name) {
+        return dynamic_cast<platform::TControl*>(form->FindComponent(name));
+    };
+    std::vector<std::u16string> answers = {u"LOT", u"neuf"};
+    form->AskName = [&](std::u16string_view, std::u16string& name,
+                        const std::function<bool(std::u16string_view)>& check) {
+        for (const std::u16string& candidate : answers)
+            if (check(candidate)) {
+                name = candidate;
+                return true;
+            }
+        return false;
+    };
+    form->CtrlClick(find("NewBtn"));
+    EXPECT_EQ(boxes.Texts, std::vector<std::string>{"Ce nom est déjà utilisé pour une recherche par lots."});
+    EXPECT_EQ(form->Editor().Lines(), (std::vector<std::u16string>{u"lot|s1", u"neuf"}));
+    auto* batches = dynamic_cast<platform::TListBox*>(find("LstBx"));
+    ASSERT_NE(batches, nullptr);
+    EXPECT_EQ(batches->ItemIndex(), 1);
+    EXPECT_FALSE(find("DelBtn2")->Enabled());
+    // The new batch has no search: the dialog stays open and says why.
+    boxes.Texts.clear();
+    form->SetModalResult(platform::ModalResult::None);
+    form->DlgButtonClick(form);
+    EXPECT_EQ(form->ModalResult(), platform::ModalResult::None);
+    EXPECT_EQ(boxes.Texts, std::vector<std::string>{host::Utf16ToUtf8(BatchWithoutSearchMessage)});
+    form->ChooseSearch = [](size_t* chosen) {
+        *chosen = 1;
+        return true;
+    };
+    form->CtrlClick(find("AddBtn"));
+    form->CtrlClick(find("AddBtn"));
+    EXPECT_EQ(form->Editor().Lines()[1], u"neuf|s2|s2");
+    EXPECT_TRUE(find("UpBtn")->Enabled());
+    EXPECT_FALSE(find("DnBtn")->Enabled());
+    form->DlgButtonClick(form);
+    EXPECT_EQ(form->ModalResult(), platform::ModalResult::Ok);
 }

@@ -169,3 +169,43 @@ TEST(SavedSearchDescription, LinesInOrder)
     for (const TCase& c : cases)
         EXPECT_EQ(DescribeSavedSearch(c.Search), c.Text) << c.Name;
 }
+
+TEST(SavedSearchEditor, RenameDeleteAndCancel)
+{
+    std::vector<TSavedSearch> list = {Search(u"b", u"2"), Search(u"a", u"1"), Search(u"c", u"3")};
+    {
+        TSavedSearchEditor editor(list, TSavedSearchEditor::TMode::Edit);
+        EXPECT_EQ(editor.Names(), (std::vector<std::u16string>{u"a", u"b", u"c"}));
+        EXPECT_EQ(editor.Selected(), std::optional<size_t>(0));
+        EXPECT_EQ(editor.Description(), u"Rechercher :\r\n1");
+        std::string fault;
+        EXPECT_FALSE(editor.Rename(u"B", &fault));
+        EXPECT_EQ(fault, "Ce nom est déjà utilisé par une autre recherche enregistrée.");
+        EXPECT_TRUE(editor.Rename(u"A", &fault)) << fault; // its own name in capitals
+        EXPECT_TRUE(editor.Rename(u"z", &fault));
+        EXPECT_EQ(editor.Names(), (std::vector<std::u16string>{u"b", u"c", u"z"}));
+        EXPECT_EQ(editor.Selected(), std::optional<size_t>(2));
+        editor.Delete(); // the last: the one before is selected
+        EXPECT_EQ(editor.Selected(), std::optional<size_t>(1));
+        editor.Select(0);
+        editor.Delete(); // the next one is selected
+        EXPECT_EQ(editor.Names(), std::vector<std::u16string>{u"c"});
+        EXPECT_EQ(editor.Selected(), std::optional<size_t>(0));
+        editor.Delete();
+        EXPECT_FALSE(editor.ButtonsEnabled());
+        EXPECT_EQ(editor.Description(), u"");
+        EXPECT_EQ(editor.Close(false), std::nullopt);
+    }
+    EXPECT_EQ(list.size(), 3u); // Cancel brought everything back
+    {
+        TSavedSearchEditor chooser(list, TSavedSearchEditor::TMode::Choose);
+        chooser.Select(1);
+        EXPECT_EQ(chooser.Close(true), std::optional<size_t>(1));
+    }
+    {
+        TSavedSearchEditor editor(list, TSavedSearchEditor::TMode::Edit);
+        editor.Delete();
+        EXPECT_EQ(editor.Close(true), std::nullopt);
+    }
+    EXPECT_EQ(list.size(), 2u);
+}
