@@ -670,14 +670,16 @@ private:
                 if (code < range.Low)
                     return Fail(NotAllowed(u"[...z-a..."));
                 const char16_t low = range.Low;
+                // Copied: the ranges added below may move the vector's elements.
+                const auto exact = range.Exact;
                 range.High = code;
                 pending = false;
                 if (low == u'a' && code == u'z') {
-                    set.Ranges.push_back({u'æ', u'æ', range.Exact});
-                    set.Ranges.push_back({u'œ', u'œ', range.Exact});
+                    set.Ranges.push_back({u'æ', u'æ', exact});
+                    set.Ranges.push_back({u'œ', u'œ', exact});
                 } else if (low == u'A' && code == u'Z') {
-                    set.Ranges.push_back({u'Æ', u'Æ', range.Exact});
-                    set.Ranges.push_back({u'Œ', u'Œ', range.Exact});
+                    set.Ranges.push_back({u'Æ', u'Æ', exact});
+                    set.Ranges.push_back({u'Œ', u'Œ', exact});
                 }
             } else {
                 set.Ranges.push_back({code, code, unit.Exact});
