@@ -29,6 +29,9 @@ std::function<void(model::TDoc&, char16_t, std::u16string_view)>& SymbolInserter
 {
     static std::function<void(model::TDoc&, char16_t, std::u16string_view)> inserter =
         [](model::TDoc& doc, char16_t code, std::u16string_view font) {
+            // The character's font is registered first, so that the insertion finds it by name.
+            if (layout::TFontManager* fonts = layout::TFontManager::Instance())
+                fonts->FindFont(font, 0);
             editing::actions::InsertCharacter(doc, code, font);
         };
     return inserter;
@@ -114,7 +117,9 @@ void TInsertSymbolForm::WireEvents()
     base("DecRadio", false);
     base("HexRadio", true);
     if (auto* map = Find<TPaintBox>("CharMap")) {
-        map->OnPaint = [this, map](TComponent*) { PaintMap(map->Canvas(), map->Width(), map->Height()); };
+        map->OnPaint = [this, map](TComponent*) {
+            PaintMap(map->Canvas(), map->Width(), map->Height());
+        };
         map->OnMouseDown = [this](TComponent*, TMouseButton button, TShiftState, int32_t x, int32_t y) {
             const int32_t index = CellAt(x, y);
             if (button != TMouseButton::Left || index < 0)
@@ -122,7 +127,9 @@ void TInsertSymbolForm::WireEvents()
             m_chooser->SelectIndex(index);
             Refresh();
         };
-        map->OnDblClick = [this](TComponent*) { InsertCurrent(); };
+        map->OnDblClick = [this](TComponent*) {
+            InsertCurrent();
+        };
     }
     if (auto* bar = Find<TScrollBar>("MapScroll"))
         bar->OnChange = [this, bar](TComponent*) {
@@ -136,10 +143,10 @@ void TInsertSymbolForm::WireEvents()
         favourites->OnPaint = [this, favourites](TComponent*) {
             PaintFavourites(favourites->Canvas(), favourites->Width(), favourites->Height());
         };
-        favourites->OnMouseDown = [this](TComponent*, TMouseButton button, TShiftState, int32_t x, int32_t) {
-            const int32_t index = x / CellWidth;
-            if (button != TMouseButton::Left || index < 0 ||
-                size_t(index) >= m_chooser->Favourites().size())
+        favourites->OnMouseDown = [this, favourites](TComponent*, TMouseButton button, TShiftState, int32_t x,
+                                                     int32_t) {
+            const int32_t index = x / std::max(1, (favourites->Width() - 1) / Columns);
+            if (button != TMouseButton::Left || index < 0 || size_t(index) >= m_chooser->Favourites().size())
                 return;
             m_favourite = index;
             const TFavouriteSymbol favourite = m_chooser->Favourites()[size_t(index)];
@@ -149,7 +156,9 @@ void TInsertSymbolForm::WireEvents()
             ScrollToCurrent();
             Refresh();
         };
-        favourites->OnDblClick = [this](TComponent*) { InsertCurrent(); };
+        favourites->OnDblClick = [this](TComponent*) {
+            InsertCurrent();
+        };
     }
     if (auto* add = Find<TButton>("AddFavBtn"))
         add->OnClick = [this](TComponent*) {
@@ -212,8 +221,10 @@ int32_t TInsertSymbolForm::CellAt(int32_t x, int32_t y) const
     auto* map = Find<TPaintBox>("CharMap");
     if (!map || x < 0 || y < 0 || x >= map->Width() || y >= map->Height())
         return -1;
-    const int32_t column = std::min(Columns - 1, x / CellWidth);
-    const int32_t index = column + Columns * (std::min(VisibleRows - 1, y / CellHeight) + m_firstRow);
+    const int32_t cellWidth = std::max(1, (map->Width() - 1) / Columns);
+    const int32_t cellHeight = std::max(1, (map->Height() - 1) / VisibleRows);
+    const int32_t column = std::min(Columns - 1, x / cellWidth);
+    const int32_t index = column + Columns * (std::min(VisibleRows - 1, y / cellHeight) + m_firstRow);
     return size_t(index) < m_chooser->Codes().size() ? index : -1;
 }
 
@@ -242,11 +253,13 @@ void TInsertSymbolForm::PaintMap(graphics::TCanvas& canvas, int32_t width, int32
     canvas.FillRectColor(0xFFFFFF, {0, 0, width, height});
     const std::vector<uint16_t>& codes = m_chooser->Codes();
     const int32_t current = m_chooser->CurrentIndex();
+    const int32_t cellWidth = std::max(1, (width - 1) / Columns);
+    const int32_t cellHeight = std::max(1, (height - 1) / VisibleRows);
     for (int32_t row = 0; row < VisibleRows; ++row)
         for (int32_t column = 0; column < Columns; ++column) {
             const int32_t index = (m_firstRow + row) * Columns + column;
-            const host::TRect cell{column * CellWidth, row * CellHeight, (column + 1) * CellWidth,
-                                   (row + 1) * CellHeight};
+            const host::TRect cell{column * cellWidth, row * cellHeight, (column + 1) * cellWidth,
+                                   (row + 1) * cellHeight};
             const char16_t code = size_t(index) < codes.size() ? char16_t(codes[size_t(index)]) : 0;
             PaintCell(canvas, cell, m_chooser->Font(), code, index == current);
         }
@@ -256,11 +269,12 @@ void TInsertSymbolForm::PaintFavourites(graphics::TCanvas& canvas, int32_t width
 {
     canvas.FillRectColor(0xFFFFFF, {0, 0, width, height});
     const auto& favourites = m_chooser->Favourites();
+    const int32_t cellWidth = std::max(1, (width - 1) / Columns);
     for (int32_t column = 0; column < Columns; ++column) {
-        const host::TRect cell{column * CellWidth, 0, (column + 1) * CellWidth, CellHeight};
+        const host::TRect cell{column * cellWidth, 0, (column + 1) * cellWidth, height - 1};
         if (size_t(column) < favourites.size())
-            PaintCell(canvas, cell, favourites[size_t(column)].Font, char16_t(favourites[size_t(column)].Code),
-                      column == m_favourite);
+            PaintCell(canvas, cell, favourites[size_t(column)].Font,
+                      char16_t(favourites[size_t(column)].Code), column == m_favourite);
         else
             PaintCell(canvas, cell, u"", 0, false);
     }

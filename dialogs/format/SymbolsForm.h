@@ -22,7 +22,8 @@ namespace dialogs {
 /// The symbols dialog; owned by ShowInsertSpecialCharacterDialog.
 class TInsertSymbolForm : public platform::TStdDlgForm {
 public:
-    static constexpr int32_t Columns = 16, VisibleRows = 5, CellWidth = 30, CellHeight = 32;
+    /// The map's grid; its cells share the paint box's size (30 × 32 pixels at 96 dots per inch).
+    static constexpr int32_t Columns = 16, VisibleRows = 5;
 
     TInsertSymbolForm(platform::TComponent* owner, model::TDoc* doc);
     const char* ClassName() const override { return "TInsertSymbolForm"; }

@@ -98,12 +98,9 @@ TEST(SymbolCodeTest, TheCodeBoxSelectsAndSwitchesBaseAndInsertsOnlyWhatTheFontHa
         uint32_t Code;
     };
     const TCase cases[] = {
-        {u"0041", TSymbolInsert::Insert, 0x41},
-        {u"20ac", TSymbolInsert::Insert, 0x20AC},
-        {u"0f40", TSymbolInsert::NotInFont, 0x0F40},
-        {u"d800", TSymbolInsert::Invalid, 0},
-        {u"1f600", TSymbolInsert::Invalid, 0},
-        {u"zz", TSymbolInsert::Invalid, 0},
+        {u"0041", TSymbolInsert::Insert, 0x41},      {u"20ac", TSymbolInsert::Insert, 0x20AC},
+        {u"0f40", TSymbolInsert::NotInFont, 0x0F40}, {u"d800", TSymbolInsert::Invalid, 0},
+        {u"1f600", TSymbolInsert::Invalid, 0},       {u"zz", TSymbolInsert::Invalid, 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Typed.begin(), c.Typed.end()));
@@ -179,7 +176,8 @@ TEST(SymbolCodeTest, InsertFilesAreNamedAfterTheCharacterAndStayInsideTheirFolde
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(c.FileName.find(u'/'), std::u16string::npos);
         EXPECT_NE(c.FileName.front(), u'.');
-        EXPECT_EQ(std::count_if(c.FileName.begin(), c.FileName.end(), [](char16_t ch) { return ch < 32; }), 0);
+        EXPECT_EQ(std::count_if(c.FileName.begin(), c.FileName.end(), [](char16_t ch) { return ch < 32; }),
+                  0);
         const std::u16string path = InsertPathInside(folder, c.FileName);
         ASSERT_FALSE(path.empty());
         EXPECT_EQ(path.substr(0, folder.size()), folder);

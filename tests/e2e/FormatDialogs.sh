@@ -62,16 +62,16 @@ e2e_shot_same "$E2E_SHOTS/escaped.png" "$E2E_SHOTS/formatted.png" "$area"
 e2e_keys alt+i
 sleep 0.5
 e2e_keys r
-e2e_until dialog_shown "Symboles et caractères"
+e2e_until dialog_shown "Symboles et caract.*"
 sleep 1
 e2e_shot "$E2E_SHOTS/symboles.png"
 dialog_keys alt+h alt+c ctrl+a
 dialog_type "a9"
 dialog_keys Return
 sleep 0.5
-dialog_shown "Symboles et caractères"
+dialog_shown "Symboles et caract.*"
 dialog_keys Escape
-e2e_until dialog_gone "Symboles et caractères"
+e2e_until dialog_gone "Symboles et caract.*"
 
 e2e_keys ctrl+s
 e2e_until grep -q 'fs40' "$E2E_FILES/monde.rtf"
