@@ -16,12 +16,6 @@ bool ShowInsertDateTimeDialog(model::TDoc&)
     return false;
 }
 
-bool ShowInsertSpecialCharacterDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertSpecialCharacterDialog", "Insérer un caractère spécial");
-    return false;
-}
-
 bool ShowInsertHorizontalRuleDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowInsertHorizontalRuleDialog", "Insérer une ligne horizontale");

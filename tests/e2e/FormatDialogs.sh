@@ -2,6 +2,7 @@
 # The font and paragraph dialogs on a virtual display: "monde" selected in "Bonjour le monde",
 # Ctrl+D, "Gras" and a size of 20, Entrée; Ctrl+B, "Centré", Entrée; the saved file has the bold
 # 20-point "monde" alone and a centred paragraph. Échap in a changed dialog leaves file and pixels.
+# The symbols dialog inserts "©" after "monde" and stays open until Fermer.
 # Each dialog's screenshot is kept for a look at its captions.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 source "$(dirname "$0")/session.sh"
@@ -56,8 +57,25 @@ e2e_until dialog_gone Police
 e2e_keys ctrl+End
 e2e_shot_same "$E2E_SHOTS/escaped.png" "$E2E_SHOTS/formatted.png" "$area"
 
+# Insertion › Caractère spécial: "a9" in hexadecimal, Insérer, then Fermer; the dialog stays open
+# between the two.
+e2e_keys alt+i
+sleep 0.5
+e2e_keys r
+e2e_until dialog_shown "Symboles et caract.*"
+sleep 1
+e2e_shot "$E2E_SHOTS/symboles.png"
+dialog_keys alt+h alt+c ctrl+a
+dialog_type "a9"
+dialog_keys Return
+sleep 0.5
+dialog_shown "Symboles et caract.*"
+dialog_keys Escape
+e2e_until dialog_gone "Symboles et caract.*"
+
 e2e_keys ctrl+s
 e2e_until grep -q 'fs40' "$E2E_FILES/monde.rtf"
+grep -Eq "monde.*(\\\\u169|\\\\'a9)" "$E2E_FILES/monde.rtf"
 grep -q '\\qc' "$E2E_FILES/monde.rtf"
 # Bold and large begin between "Bonjour le" and "monde": only "monde" has them.
 grep -o 'Bonjour le.*monde' "$E2E_FILES/monde.rtf" | grep -q '\\b'

@@ -1,0 +1,268 @@
+// The symbols dialog: codes read in either base and refused outside the BMP or among surrogates, a
+// font's characters from its own map, favourites kept once per font, insert files kept inside their
+// folder, and "Insérer" putting the character in its font into the document.
+
+#include "dialogs/format/Symbols.h"
+#include "dialogs/format/InsertDialogs.h"
+#include "dialogs/format/SymbolsForm.h"
+
+#include "model/DocumentList.h"
+#include "model/TDoc.h"
+#include "platform/controls/TEdit.h"
+#include "platform/settings/OptionRecords.h"
+#include "tests/dialogs/DialogsTestSupport.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace dialogs;
+
+TEST(SymbolCodeTest, CodesAreReadInTheirBaseAndOnlyCharactersOfTheBmpAreValid)
+{
+    struct TCase {
+        std::u16string Text;
+        bool Hexadecimal;
+        uint32_t Code;
+    };
+    const TCase cases[] = {
+        {u"41", true, 0x41},
+        {u"65", false, 65},
+        {u"00A9", true, 0xA9},
+        {u" a9 ", true, 0xA9},
+        {u"ffff", true, 0xFFFF},
+        {u"d7ff", true, 0xD7FF},
+        {u"e000", true, 0xE000},
+        {u"10000", true, InvalidCharCode},
+        {u"1f600", true, InvalidCharCode},
+        {u"d800", true, InvalidCharCode},
+        {u"dc00", true, InvalidCharCode},
+        {u"dfff", true, InvalidCharCode},
+        {u"55296", false, InvalidCharCode},
+        {u"65536", false, InvalidCharCode},
+        {u"ffffffff", true, InvalidCharCode},
+        {u"123456789", true, InvalidCharCode},
+        {u"a9", false, InvalidCharCode},
+        {u"4g", true, InvalidCharCode},
+        {u"-1", false, InvalidCharCode},
+        {u"", true, InvalidCharCode},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Text.begin(), c.Text.end()) + (c.Hexadecimal ? " hex" : " dec"));
+        EXPECT_EQ(ParseCharCode(c.Text, c.Hexadecimal), c.Code);
+    }
+    EXPECT_EQ(CharCodeText(0x41, true), u"0041");
+    EXPECT_EQ(CharCodeText(0x41, false), u"65");
+    EXPECT_EQ(CharCodeText(0x20AC, true), u"20ac");
+}
+
+TEST(SymbolCodeTest, AFontsCharactersComeFromItsMapAndAMissingFamilyShowsTheLatinRange)
+{
+    bool fromMap = false;
+    const std::vector<uint16_t> sans = FontCharacters(u"Liberation Sans", &fromMap);
+    EXPECT_TRUE(fromMap);
+    EXPECT_TRUE(std::is_sorted(sans.begin(), sans.end()));
+    EXPECT_TRUE(std::binary_search(sans.begin(), sans.end(), uint16_t(0x41)));
+    EXPECT_TRUE(std::binary_search(sans.begin(), sans.end(), uint16_t(0x20AC)));
+    EXPECT_FALSE(std::binary_search(sans.begin(), sans.end(), uint16_t(0x85)));
+    EXPECT_FALSE(std::binary_search(sans.begin(), sans.end(), uint16_t(0x0F40))) << "no Tibetan";
+    EXPECT_GE(sans.front(), 32);
+
+    const std::vector<uint16_t> missing = FontCharacters(u"Police Absente Zq", &fromMap);
+    EXPECT_FALSE(fromMap);
+    ASSERT_EQ(missing.size(), 192u);
+    EXPECT_EQ(missing.front(), 32);
+    EXPECT_EQ(missing.back(), 255);
+    EXPECT_EQ(missing[95], 127);
+    EXPECT_EQ(missing[96], 160);
+}
+
+TEST(SymbolCodeTest, TheCodeBoxSelectsAndSwitchesBaseAndInsertsOnlyWhatTheFontHas)
+{
+    TSymbolChooser chooser(u"Liberation Sans", 32, true);
+    chooser.SetCodeText(u"41");
+    EXPECT_EQ(chooser.CurrentCode(), 0x41u);
+    chooser.SetHexadecimal(false);
+    EXPECT_EQ(chooser.CodeText(), u"65");
+    chooser.SetHexadecimal(true);
+    EXPECT_EQ(chooser.CodeText(), u"0041");
+
+    struct TCase {
+        std::u16string Typed;
+        TSymbolInsert Result;
+        uint32_t Code;
+    };
+    const TCase cases[] = {
+        {u"0041", TSymbolInsert::Insert, 0x41},      {u"20ac", TSymbolInsert::Insert, 0x20AC},
+        {u"0f40", TSymbolInsert::NotInFont, 0x0F40}, {u"d800", TSymbolInsert::Invalid, 0},
+        {u"1f600", TSymbolInsert::Invalid, 0},       {u"zz", TSymbolInsert::Invalid, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Typed.begin(), c.Typed.end()));
+        chooser.SetCodeText(c.Typed);
+        uint32_t code = 0;
+        EXPECT_EQ(chooser.CheckInsert(code), c.Result);
+        if (c.Result != TSymbolInsert::Invalid) {
+            EXPECT_EQ(code, c.Code);
+        }
+    }
+    // A code the font lacks leaves the last character it has current.
+    EXPECT_EQ(chooser.CurrentCode(), 0x20ACu);
+    // A font change keeps the code when the new font has it.
+    chooser.SetFont(u"Police Absente Zq");
+    EXPECT_EQ(chooser.CurrentCode(), 32u) << "U+20AC is not in 32..255";
+    chooser.SelectCode(0xE9);
+    chooser.SetFont(u"Liberation Serif");
+    EXPECT_EQ(chooser.CurrentCode(), 0xE9u);
+}
+
+TEST(SymbolCodeTest, FavouritesAreKeptOncePerFontAndDamagedEntriesAreSkipped)
+{
+    const std::vector<TFavouriteSymbol> read = ReadFavouriteSymbols({
+        u"Liberation Sans\t65",
+        u"\t66",
+        u"Liberation Sans",
+        u"Liberation Sans\t67\t1",
+        u"Liberation Sans\t31",
+        u"Liberation Sans\t65536",
+        u"Liberation Sans\t55296",
+        u"Liberation Sans\tabc",
+        u"Liberation Serif\t233",
+    });
+    const std::vector<TFavouriteSymbol> expected{{u"Liberation Sans", 65}, {u"Liberation Serif", 233}};
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(ReadFavouriteSymbols(WriteFavouriteSymbols(read)), read);
+
+    TSymbolChooser chooser(u"Liberation Sans", 0x41, false);
+    EXPECT_EQ(chooser.AddFavourite(), 0);
+    EXPECT_EQ(chooser.AddFavourite(), 0) << "the same character of the same font once";
+    chooser.SetFont(u"Liberation Serif");
+    EXPECT_EQ(chooser.AddFavourite(), 1) << "the same code in another font is another favourite";
+    chooser.SelectCode(0xE9);
+    EXPECT_EQ(chooser.AddFavourite(), 2);
+    ASSERT_EQ(chooser.Favourites().size(), 3u);
+    EXPECT_EQ(chooser.RemoveFavourite(2), 1) << "the last removed selects the one before";
+    EXPECT_EQ(chooser.RemoveFavourite(0), 0) << "the entry now at that place";
+    EXPECT_EQ(chooser.RemoveFavourite(0), -1) << "none left";
+    EXPECT_TRUE(chooser.Favourites().empty());
+}
+
+TEST(SymbolCodeTest, InsertFilesAreNamedAfterTheCharacterAndStayInsideTheirFolder)
+{
+    EXPECT_EQ(SymbolInsertFileName(u"Liberation Sans", 65), u"Liberation Sans (#00065).rtf");
+    EXPECT_EQ(SpecialInsertFileName(u"Espace 1/2 cadratin"), u"Espace 1_2 cadratin.rtf");
+
+    const std::u16string folder = u"/tmp/corvalen-inserts/Symboles/";
+    struct TCase {
+        const char* Name;
+        std::u16string FileName;
+    };
+    const TCase cases[] = {
+        {"font ../x", SymbolInsertFileName(u"../x", 65)},
+        {"font ..", SymbolInsertFileName(u"..", 65)},
+        {"font /etc/passwd", SymbolInsertFileName(u"/etc/passwd", 65)},
+        {"font with a back slash", SymbolInsertFileName(u"..\\..\\x", 65)},
+        {"font with a line end", SymbolInsertFileName(u"a\nb", 65)},
+        {"special ../../x", SpecialInsertFileName(u"../../x")},
+        {"special ..", SpecialInsertFileName(u"..")},
+        {"special empty", SpecialInsertFileName(u"")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(c.FileName.find(u'/'), std::u16string::npos);
+        EXPECT_NE(c.FileName.front(), u'.');
+        EXPECT_EQ(std::count_if(c.FileName.begin(), c.FileName.end(), [](char16_t ch) { return ch < 32; }),
+                  0);
+        const std::u16string path = InsertPathInside(folder, c.FileName);
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(path.substr(0, folder.size()), folder);
+    }
+    EXPECT_EQ(SymbolInsertFileName(u"../x", 65), u"x (#00065).rtf");
+
+    for (const std::u16string bad : {u"../x.rtf", u"a/../../x.rtf", u"..", u".", u"", u"a/b.rtf"}) {
+        SCOPED_TRACE(std::string(bad.begin(), bad.end()));
+        EXPECT_TRUE(InsertPathInside(folder, bad).empty());
+    }
+}
+
+class SymbolsFormTest : public uitest::UiTest {
+protected:
+    SymbolsFormTest() : m_doc(model::CreateDocWithoutWindow()) {}
+    ~SymbolsFormTest() override { model::DestroyDocument(m_doc); }
+    void SetUp() override
+    {
+        uitest::UiTest::SetUp();
+        m_savedOptions = platform::GeneralOptions();
+        platform::GeneralOptions().InsSymbolFont = u"Liberation Sans";
+        platform::GeneralOptions().InsSymbolChar = 32;
+        platform::GeneralOptions().FavSymbols.clear();
+        m_savedInserter = SymbolInserter();
+        SymbolInserter() = [this](model::TDoc& doc, char16_t code, std::u16string_view font) {
+            EXPECT_EQ(&doc, m_doc);
+            Inserted.emplace_back(code, std::u16string(font));
+        };
+    }
+    void TearDown() override
+    {
+        SymbolInserter() = m_savedInserter;
+        InsertSymbolDialogRunner() = nullptr;
+        platform::GeneralOptions() = m_savedOptions;
+        uitest::UiTest::TearDown();
+    }
+    model::TDoc* m_doc;
+    std::vector<std::pair<char16_t, std::u16string>> Inserted;
+
+private:
+    platform::TGeneralOptions m_savedOptions;
+    std::function<void(model::TDoc&, char16_t, std::u16string_view)> m_savedInserter;
+};
+
+TEST_F(SymbolsFormTest, InsertPutsTheTypedCharacterInItsFontAndRefusesInvalidCodes)
+{
+    dialogstest::TRecordedBoxes boxes;
+    platform::GeneralOptions().Flags |= 0x100000; // codes in hexadecimal
+    bool ran = false;
+    InsertSymbolDialogRunner() = [&](TInsertSymbolForm& form) {
+        ran = true;
+        EXPECT_TRUE(form.LayoutStatus.IsOk());
+        auto* edit = form.Find<platform::TEdit>("CodeEdit");
+        EXPECT_NE(edit, nullptr);
+        if (!edit)
+            return false;
+        struct TCase {
+            std::u16string Typed;
+            bool Inserted;
+            size_t Boxes;
+        };
+        const TCase cases[] = {
+            {u"a9", true, 0},
+            {u"d800", false, 1},
+            {u"10000", false, 2},
+            {u"e9", true, 2},
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Typed.begin(), c.Typed.end()));
+            const size_t before = Inserted.size();
+            edit->SetWideCaption(c.Typed);
+            EXPECT_EQ(form.InsertCurrent(), c.Inserted);
+            EXPECT_EQ(Inserted.size(), before + (c.Inserted ? 1 : 0));
+            EXPECT_EQ(boxes.Texts.size(), c.Boxes);
+        }
+        return true;
+    };
+    EXPECT_TRUE(ShowInsertSpecialCharacterDialog(*m_doc));
+    EXPECT_TRUE(ran);
+    const std::vector<std::pair<char16_t, std::u16string>> expected{{u'\u00A9', u"Liberation Sans"},
+                                                                    {u'\u00E9', u"Liberation Sans"}};
+    EXPECT_EQ(Inserted, expected);
+    ASSERT_FALSE(boxes.Texts.empty());
+    EXPECT_EQ(boxes.Texts[0], "Le nombre spécifié n'est pas valide.");
+    EXPECT_EQ(platform::GeneralOptions().InsSymbolChar, 0xE9);
+}
+
+} // namespace
