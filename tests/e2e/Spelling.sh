@@ -55,7 +55,7 @@ grep -q 'tecxte' "$E2E_FILES/orthographe.rtf" && { echo "the misspelt word is st
 e2e_keys ctrl+End
 e2e_type 'Il voit le le chat. '
 e2e_wait_state "orthographe.rtf.*modified"
-dialog_shown() { xdotool search --onlyvisible --name "^Vérification orthographique - " >/dev/null 2>&1; }
+dialog_shown() { xdotool search --onlyvisible --name "orthographique - " >/dev/null 2>&1; }
 dialog_gone() { ! dialog_shown; }
 e2e_keys F7
 e2e_until dialog_shown
