@@ -236,8 +236,7 @@ void TSpellcheckForm::ButtonAction(TSpellButton button)
                             "dictionnaire.");
             return;
         }
-        // FIXME: adding the replacement needs its own answer from the run; it replaces for now.
-        m_answer.Choice = TSpellRunChoice::Replace;
+        m_answer.Choice = TSpellRunChoice::AddReplacement;
         break;
     case TSpellButton::EditDictionary:
         // The personal dictionary's editor comes with the string-list editor.

@@ -153,26 +153,30 @@ private:
             case TSpellRunChoice::Replace:
                 return Replace(paragraph, found, answer.Replacement, beforeCaret);
             case TSpellRunChoice::AddWord:
-                if (AddWord(word, answer.Dictionary))
+                if (AddWord(word.Checker, word.Word, word.Language, answer.Dictionary))
                     return found.Word.End();
                 break; // not added: the same word is asked about again
+            case TSpellRunChoice::AddReplacement:
+                if (AddWord(word.Checker, answer.Replacement, word.Language, answer.Dictionary))
+                    return Replace(paragraph, found, answer.Replacement, beforeCaret);
+                break;
             }
         }
     }
 
-    bool AddWord(const TSpellRunWord& word, int32_t dictionary)
+    bool AddWord(TSpellchecker* checker, const std::u16string& text, uint32_t language, int32_t dictionary)
     {
-        if (!word.Checker)
+        if (!checker || text.empty())
             return false;
-        const TCaseSchemeQuestion question = CaseSchemeFor(word.Word, word.Language);
-        std::u16string form = word.Word;
+        const TCaseSchemeQuestion question = CaseSchemeFor(text, language);
+        std::u16string form = text;
         if (question.Preselected != 0) {
             int32_t choice = question.Preselected;
             if (!m_questions.AskCaseScheme(question, choice))
                 return false;
             form = choice == 1 ? question.Lower : choice == 3 ? question.Capitals : question.Initial;
         }
-        return word.Checker->AddToLexicon(form, dictionary);
+        return checker->AddToLexicon(form, dictionary);
     }
 
     /// Puts the replacement in the word's place as one undo step with the run's other

@@ -32,13 +32,22 @@ struct TSpellRunWord {
     int32_t Offset = 0;
 };
 
-enum class TSpellRunChoice : uint8_t { Ignore, IgnoreAll, Replace, ReplaceAll, AddWord, Stop };
+/// AddReplacement adds the replacement to a personal dictionary, then replaces the word by it.
+enum class TSpellRunChoice : uint8_t {
+    Ignore,
+    IgnoreAll,
+    Replace,
+    ReplaceAll,
+    AddWord,
+    AddReplacement,
+    Stop
+};
 
 struct TSpellRunAnswer {
     TSpellRunChoice Choice = TSpellRunChoice::Stop;
     /// Replace, ReplaceAll: the text put in the word's place.
     std::u16string Replacement;
-    /// AddWord: the personal dictionary (-1: a new one is made).
+    /// AddWord, AddReplacement: the personal dictionary (-1: a new one is made).
     int32_t Dictionary = -1;
 };
 

@@ -140,6 +140,8 @@ TEST_F(SpellcheckDialogTest, EachButtonAnswersTheRun)
         {"IgnoreAllBtn", false, u"texte", platform::ModalResult::Ok, TSpellRunChoice::IgnoreAll, nullptr},
         {"AddToLexBtn", false, u"texte", platform::ModalResult::Ok, TSpellRunChoice::AddWord, nullptr},
         {"CloseBtn", false, u"texte", platform::ModalResult::Cancel, TSpellRunChoice::Stop, nullptr},
+        {"AddReplacementToLexBtn", false, u"Zorglub", platform::ModalResult::Ok,
+         TSpellRunChoice::AddReplacement, nullptr},
         {"AddReplacementToLexBtn", false, u"", platform::ModalResult::None, TSpellRunChoice::Stop,
          "S'il vous plaît, veuillez préciser les mots que vous voulez ajouter au dictionnaire."},
         {"ChangeAllBtn", true, u"texte", platform::ModalResult::Cancel, TSpellRunChoice::Stop,

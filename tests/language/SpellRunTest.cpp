@@ -294,3 +294,15 @@ TEST(SpellCaseSchemeTest, FormsOfAWordWithCapitals)
         EXPECT_EQ(question.Capitals, c.Capitals);
     }
 }
+
+TEST_F(TSpellRunTest, AnAddedReplacementIsKnownAndPutInTheWordsPlace)
+{
+    SetFrench({u"Un tecxte ici. "});
+    Script.Reset({TSpellRunAnswer{TSpellRunChoice::AddReplacement, u"Zorglubia", -1}}, 0);
+    EXPECT_EQ(Run().Replacements, 1);
+    EXPECT_EQ(Text(), u"Un Zorglubia ici. ");
+    EXPECT_EQ(Script.CaseOptions, std::vector<int32_t>{2});
+    TSpellchecker* checker = Manager.GetChecker(1036, true);
+    ASSERT_NE(checker, nullptr);
+    EXPECT_NE(checker->CheckWord(u"Zorglubia", false, nullptr, 1036), CheckResult::Wrong);
+}
