@@ -4,6 +4,7 @@
 #include "shell/mainwindow/DocWindowMouse.h"
 #include "app/ShellServices.h"
 
+#include "dialogs/tools/SpellcheckDialog.h"
 #include "docwindow/Services.h"
 #include "editing/EditingServices.h"
 #include "editing/Services.h"
@@ -367,6 +368,38 @@ public:
     bool ExportEbook(model::TDoc& doc) override { return packages::SaveDocumentAsEbook(doc); }
 };
 
+/// The language tools: the document's spelling check through its dialog; the rest as the shell
+/// has them until built.
+class TDialogLanguageTools final : public shell::TLanguageTools {
+public:
+    bool CheckSpelling(model::TDoc& doc) override { return dialogs::CheckDocumentSpelling(doc); }
+    bool ShowAutocorrectOptions(uint16_t language, std::u16string_view word) override
+    {
+        return Unbuilt().ShowAutocorrectOptions(language, word);
+    }
+    bool AutocorrectDocument(model::TDoc& doc) override { return Unbuilt().AutocorrectDocument(doc); }
+    int32_t ShowHyphenationDialog(model::THyphenationSettings& settings, uint16_t language) override
+    {
+        return Unbuilt().ShowHyphenationDialog(settings, language);
+    }
+    std::u16string ShowThesaurus(std::u16string_view word, uint16_t language) override
+    {
+        return Unbuilt().ShowThesaurus(word, language);
+    }
+    bool ShowTypingAssistant(model::TDoc& doc) override { return Unbuilt().ShowTypingAssistant(doc); }
+    bool HasSpellChecker(uint16_t language) override { return Unbuilt().HasSpellChecker(language); }
+    void AddTypingAssistantWords(uint16_t language, const std::vector<std::u16string>& texts) override
+    {
+        Unbuilt().AddTypingAssistantWords(language, texts);
+    }
+    bool ChooseTextLanguage(model::TDoc& doc) override { return Unbuilt().ChooseTextLanguage(doc); }
+    bool ChooseDefaultLanguage(model::TDoc& doc) override { return Unbuilt().ChooseDefaultLanguage(doc); }
+    bool HasIgnoredWords() override { return Unbuilt().HasIgnoredWords(); }
+
+private:
+    static shell::TLanguageTools& Unbuilt() { return shell::UnbuiltLanguageTools(); }
+};
+
 } // namespace
 
 model::TShellServices& ModelShellServices()
@@ -414,6 +447,12 @@ docwindow::TDragDropShell& DocWindowsDragDrop()
 shell::TWebExportTools& PackageWebExport()
 {
     static auto* service = new TPackageWebExport;
+    return *service;
+}
+
+shell::TLanguageTools& DialogLanguageTools()
+{
+    static auto* service = new TDialogLanguageTools;
     return *service;
 }
 

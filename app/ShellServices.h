@@ -23,7 +23,8 @@ class TShellHooks;
 
 namespace shell {
 class TWebExportTools;
-}
+class TLanguageTools;
+} // namespace shell
 
 namespace app {
 
@@ -42,5 +43,6 @@ docwindow::TDocWindowShell& DocWindowsShell();
 docwindow::TDragDropShell& DocWindowsDragDrop();
 /// Saving as a web page or an e-book through the packages.
 shell::TWebExportTools& PackageWebExport();
+shell::TLanguageTools& DialogLanguageTools();
 
 } // namespace app

@@ -92,6 +92,7 @@ void InstallShellServices()
     docWindows.Install(&DocWindowsDragDrop());
     docWindows.Install(&shell::DocWindowMouse());
     shell::CommandServices().Install(&PackageWebExport());
+    shell::CommandServices().Install(&DialogLanguageTools());
 }
 
 void InstallShellOptionsPeer()

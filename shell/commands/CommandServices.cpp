@@ -203,6 +203,11 @@ static TNulls& Nulls()
     return *nulls;
 }
 
+TLanguageTools& UnbuiltLanguageTools()
+{
+    return Nulls().Language;
+}
+
 TWebExportTools::~TWebExportTools() = default;
 TLanguageTools::~TLanguageTools() = default;
 TPanelTools::~TPanelTools() = default;

@@ -59,6 +59,10 @@ public:
     virtual bool HasIgnoredWords() = 0;
 };
 
+/// The language tools of the layers not built yet (each call says so); a service built for some
+/// of the calls passes the others on to it.
+TLanguageTools& UnbuiltLanguageTools();
+
 /// The control board and its pages, find and replace, and the inserts.
 class TPanelTools {
 public:

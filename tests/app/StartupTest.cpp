@@ -112,7 +112,7 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"docwindow::Services().Mouse()", nullptr},
     {"docwindow::Services().DragDrop()", nullptr},
     {"shell::CommandServices().WebExport()", nullptr},
-    {"shell::CommandServices().Language()", "the language tools are not built yet"},
+    {"shell::CommandServices().Language()", nullptr},
     {"shell::CommandServices().Panels()", "the control board's panels are not built yet"},
     {"shell::CommandServices().FormatDialogs()", "the formatting dialogs are not built yet"},
     {"shell::CommandServices().ToolDialogs()", "the tool dialogs are not built yet"},

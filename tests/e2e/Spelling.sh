@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Spelling on a virtual display: in French text a misspelt word gets a red wave under it once the
 # user has typed past it, and no other word does; the right click's spelling menu offers the
-# correction first, choosing it takes the wave away, and the saved file holds the corrected text.
+# correction first, choosing it takes the wave away, and the saved file holds the corrected text. The
+# document's check (F7) removes a repeated word, which one undo brings back.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 source "$(dirname "$0")/session.sh"
 e2e_begin "$@"
@@ -49,5 +50,31 @@ e2e_keys ctrl+s
 saved() { grep -q 'un texte' "$E2E_FILES/orthographe.rtf"; }
 e2e_until saved
 grep -q 'tecxte' "$E2E_FILES/orthographe.rtf" && { echo "the misspelt word is still saved" >&2; exit 1; }
+
+# F7 stops at a repeated word; "Remplacer" (Alt+E) removes it, and one undo brings it back.
+e2e_keys ctrl+End
+e2e_type 'Il voit le le chat. '
+e2e_wait_state "orthographe.rtf.*modified"
+dialog_shown() { xdotool search --onlyvisible --name "orthographique - " >/dev/null 2>&1; }
+dialog_gone() { ! dialog_shown; }
+e2e_keys F7
+e2e_until dialog_shown
+sleep 1
+e2e_shot "$E2E_SHOTS/doubled.png"
+xdotool key alt+e
+e2e_until dialog_gone
+# The closing message.
+sleep 1
+e2e_shot "$E2E_SHOTS/finished.png"
+xdotool key Return
+sleep 1
+e2e_keys ctrl+s
+single() { grep -q 'voit le chat' "$E2E_FILES/orthographe.rtf"; }
+e2e_until single
+e2e_keys ctrl+z
+e2e_keys ctrl+s
+doubled() { grep -q 'voit le le chat' "$E2E_FILES/orthographe.rtf"; }
+e2e_until doubled
+grep -q 'un texte' "$E2E_FILES/orthographe.rtf" || { echo "the undo took back more than the check" >&2; exit 1; }
 e2e_quit
 echo "spelling as you type and its menu: ok"

@@ -193,7 +193,7 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
                            {Id(TCommandId::ShowBookmark), "Afficher le signet"},
                            {Id(TCommandId::TypingAssistance), "Assistance dactylographique"},
                            {Id(TCommandId::Options), "Options globales de Corvalen"},
-                           {Id(TCommandId::SpellCheck), "Vérification orthographique"},
+                           {Id(TCommandId::AutoCorrect), "Correction automatique"},
                            {Id(TCommandId::About), "À propos de Corvalen"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);

@@ -1,0 +1,272 @@
+#include "language/spell/SpellRun.h"
+
+#include "language/spell/SpellPass.h"
+#include "language/spell/Spellchecker.h"
+#include "language/spell/SpellcheckManager.h"
+
+#include "editing/Actions.h"
+#include "editing/EditActions.h"
+#include "host/base/Utf.h"
+#include "host/locale/CaseMap.h"
+#include "model/DocTypes.h"
+#include "model/TDoc.h"
+#include "model/TDocPosition.h"
+#include "model/TPar.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace language {
+
+TSpellRunQuestions::~TSpellRunQuestions() = default;
+
+namespace {
+
+bool g_runActive = false;
+
+/// Marks a run as going on for as long as it lives, however the run ends.
+class TRunActiveScope {
+public:
+    TRunActiveScope() { g_runActive = true; }
+    ~TRunActiveScope() { g_runActive = false; }
+    TRunActiveScope(const TRunActiveScope&) = delete;
+    TRunActiveScope& operator=(const TRunActiveScope&) = delete;
+};
+
+bool IsElisionLanguage(uint32_t language)
+{
+    // French, Italian, Catalan: articles elide before a vowel ("l'Homme").
+    const uint32_t primary = language & 0x3FF;
+    return primary == 0x0C || primary == 0x10 || primary == 0x03;
+}
+
+std::u16string Lowered(std::u16string_view word)
+{
+    std::u16string out(word);
+    for (char16_t& c : out)
+        c = host::ToLowerChar(c);
+    return out;
+}
+
+std::u16string Raised(std::u16string_view word)
+{
+    std::u16string out(word);
+    for (char16_t& c : out)
+        c = host::ToUpperChar(c);
+    return out;
+}
+
+class TRun {
+public:
+    TRun(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions)
+        : m_manager(manager), m_doc(doc), m_questions(questions)
+    {
+    }
+
+    TSpellRunResult Run()
+    {
+        const model::TDocPosition start = m_doc.SelectionStartOrCaret();
+        m_caretParagraph = std::clamp(start.Paragraph, 0, std::max(0, m_doc.ParagraphCount() - 1));
+        m_caretOffset = std::max(0, start.Offset);
+        // From the caret to the end, then from the start back to the caret.
+        for (int32_t p = m_caretParagraph; p < m_doc.ParagraphCount() && !m_result.Stopped; ++p)
+            WalkParagraph(p, p == m_caretParagraph ? m_caretOffset : 0, false);
+        for (int32_t p = 0; p <= m_caretParagraph && p < m_doc.ParagraphCount() && !m_result.Stopped; ++p)
+            WalkParagraph(p, 0, p == m_caretParagraph);
+        if (!m_result.Stopped) {
+            PlaceCaret(m_caretParagraph, m_caretOffset);
+            m_questions.Finished(SpellRunClosingMessage(m_result.Replacements));
+        }
+        return m_result;
+    }
+
+private:
+    int32_t Length(int32_t paragraph) const { return m_doc.Paragraph(paragraph)->Length(); }
+
+    /// The first marked word of a paragraph past `from` (and, before the caret, ending by it).
+    bool NextMark(int32_t paragraph, int32_t from, bool toCaret, model::TSpellMark& found)
+    {
+        CheckParagraphRange(m_manager, m_doc, paragraph, 0, Length(paragraph));
+        bool any = false;
+        for (const model::TSpellMark& mark : m_doc.Paragraph(paragraph)->SpellMarks()) {
+            if (mark.Kind == 0x800000 || mark.End <= from)
+                continue;
+            if (toCaret && mark.End > m_caretOffset)
+                continue;
+            if (!any || mark.Start < found.Start) {
+                found = mark;
+                any = true;
+            }
+        }
+        return any;
+    }
+
+    void WalkParagraph(int32_t paragraph, int32_t from, bool toCaret)
+    {
+        model::TSpellMark mark{};
+        while (!m_result.Stopped && NextMark(paragraph, from, toCaret, mark)) {
+            const TCaretWord word = CheckWordAt(m_manager, m_doc, paragraph, mark.Start);
+            if (word.Word.Length == 0 || word.Word.End() <= from) {
+                from = mark.End;
+                continue;
+            }
+            from = HandleWord(paragraph, word, toCaret);
+        }
+    }
+
+    /// Asks about one word and acts; the offset where the walk goes on.
+    int32_t HandleWord(int32_t paragraph, const TCaretWord& found, bool beforeCaret)
+    {
+        const auto changeAll = m_changeAll.find(found.Text);
+        if (changeAll != m_changeAll.end())
+            return Replace(paragraph, found, changeAll->second, beforeCaret);
+        if (!found.Misspelt)
+            return found.Word.End();
+        TSpellRunWord word;
+        word.Word = found.Text;
+        word.Doubled = found.Doubled;
+        word.Suggestions = found.Suggestions;
+        if (!word.Doubled && !word.Suggestions.empty())
+            word.Replacement = word.Suggestions.front();
+        word.Language = found.Language;
+        word.Checker = m_manager.GetChecker(found.Language, true);
+        word.Paragraph = paragraph;
+        word.Offset = found.Word.Offset;
+        m_doc.SetSelection(paragraph, found.Word.Offset, paragraph, found.Word.End(), 0);
+        for (;;) {
+            ++m_result.Asked;
+            const TSpellRunAnswer answer = m_questions.Ask(word);
+            switch (answer.Choice) {
+            case TSpellRunChoice::Stop:
+                m_result.Stopped = true;
+                return found.Word.End();
+            case TSpellRunChoice::Ignore:
+                return found.Word.End();
+            case TSpellRunChoice::IgnoreAll:
+                if (word.Checker)
+                    word.Checker->IgnoreAll(word.Word);
+                return found.Word.End();
+            case TSpellRunChoice::ReplaceAll:
+                m_changeAll[word.Word] = answer.Replacement;
+                return Replace(paragraph, found, answer.Replacement, beforeCaret);
+            case TSpellRunChoice::Replace:
+                return Replace(paragraph, found, answer.Replacement, beforeCaret);
+            case TSpellRunChoice::AddWord:
+                if (AddWord(word.Checker, word.Word, word.Language, answer.Dictionary))
+                    return found.Word.End();
+                break; // not added: the same word is asked about again
+            case TSpellRunChoice::AddReplacement:
+                if (AddWord(word.Checker, answer.Replacement, word.Language, answer.Dictionary))
+                    return Replace(paragraph, found, answer.Replacement, beforeCaret);
+                break;
+            }
+        }
+    }
+
+    bool AddWord(TSpellchecker* checker, const std::u16string& text, uint32_t language, int32_t dictionary)
+    {
+        if (!checker || text.empty())
+            return false;
+        const TCaseSchemeQuestion question = CaseSchemeFor(text, language);
+        std::u16string form = text;
+        if (question.Preselected != 0) {
+            int32_t choice = question.Preselected;
+            if (!m_questions.AskCaseScheme(question, choice))
+                return false;
+            form = choice == 1 ? question.Lower : choice == 3 ? question.Capitals : question.Initial;
+        }
+        return checker->AddToLexicon(form, dictionary);
+    }
+
+    /// Puts the replacement in the word's place as one undo step with the run's other
+    /// replacements. A repeated word replaced by nothing goes with the spaces before it.
+    int32_t Replace(int32_t paragraph, const TCaretWord& found, const std::u16string& replacement,
+                    bool beforeCaret)
+    {
+        int32_t start = found.Word.Offset;
+        const int32_t end = found.Word.End();
+        if (found.Doubled && replacement.empty()) {
+            model::TParText text(*m_doc.Paragraph(paragraph));
+            while (start > 0 && text[start - 1] == u' ')
+                --start;
+        }
+        model::TDocRange range;
+        model::MakeRangeInParagraph(paragraph, start, end, range);
+        {
+            std::optional<editing::TChainedAction> chained;
+            if (m_result.Replacements > 0)
+                chained.emplace(m_doc, model::TOperationKind::SpellingCorrection);
+            else
+                editing::SetKindOverride(m_doc, model::TOperationKind::SpellingCorrection);
+            editing::actions::ReplaceText(m_doc, range, replacement);
+        }
+        ++m_result.Replacements;
+        const int32_t delta = int32_t(replacement.size()) - (end - start);
+        if (beforeCaret && paragraph == m_caretParagraph)
+            m_caretOffset = std::max(0, m_caretOffset + delta);
+        return start + int32_t(replacement.size());
+    }
+
+    void PlaceCaret(int32_t paragraph, int32_t offset)
+    {
+        if (paragraph >= m_doc.ParagraphCount())
+            return;
+        offset = std::clamp(offset, 0, std::max(0, Length(paragraph) - 1));
+        m_doc.Selection().Reset();
+        model::MakePosition(paragraph, offset, m_doc.Caret);
+        m_doc.SelectionChanged();
+    }
+
+    TSpellcheckManager& m_manager;
+    model::TDoc& m_doc;
+    TSpellRunQuestions& m_questions;
+    TSpellRunResult m_result;
+    int32_t m_caretParagraph = 0;
+    int32_t m_caretOffset = 0;
+    /// "Remplacer tout": pairs kept for this run only.
+    std::map<std::u16string, std::u16string> m_changeAll;
+};
+
+} // namespace
+
+TCaseSchemeQuestion CaseSchemeFor(std::u16string_view word, uint32_t language)
+{
+    TCaseSchemeQuestion out;
+    const std::u16string lower = Lowered(word);
+    if (word.size() <= 1 || lower == word || HasIrregularCapitals(word))
+        return out;
+    out.Lower = lower;
+    out.Capitals = Raised(word);
+    out.Initial = lower;
+    const bool elision = IsElisionLanguage(language) || (language & 0x3FF) == 0x09;
+    for (size_t i = 0; i < out.Initial.size(); ++i) {
+        const bool first = i == 0 || out.Initial[i - 1] == u'-' ||
+                           (elision && (out.Initial[i - 1] == u'\'' || out.Initial[i - 1] == u'\u2019'));
+        if (first)
+            out.Initial[i] = host::ToUpperChar(out.Initial[i]);
+    }
+    out.Preselected = out.Capitals == word ? 3 : 2;
+    return out;
+}
+
+TSpellRunResult RunSpellCheck(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions)
+{
+    if (g_runActive || doc.ParagraphCount() == 0)
+        return {};
+    TRunActiveScope active;
+    return TRun(manager, doc, questions).Run();
+}
+
+bool SpellRunActive()
+{
+    return g_runActive;
+}
+
+std::u16string SpellRunClosingMessage(int32_t replacements)
+{
+    return u"Vérification orthographique terminée.\r" + host::Utf8ToUtf16(std::to_string(replacements)) +
+           u" changement(s) effectué(s).";
+}
+
+} // namespace language

@@ -1,0 +1,95 @@
+#pragma once
+
+// The interactive spell-check run over a document (F7): from the caret to the end, then from the
+// start back to the caret, each doubtful word selected and handed to a questioner (the dialog, or
+// a script in tests). Replacements of one run are undone together.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace model {
+class TDoc;
+}
+
+namespace language {
+
+class TSpellcheckManager;
+class TSpellchecker;
+
+/// A doubtful word the run stopped at.
+struct TSpellRunWord {
+    std::u16string Word;
+    /// The word repeats the one before it ("le le"): replacing it removes it.
+    bool Doubled = false;
+    std::vector<std::u16string> Suggestions;
+    /// The replacement proposed: the first suggestion, nothing for a repeated word.
+    std::u16string Replacement;
+    uint32_t Language = 1024;
+    TSpellchecker* Checker = nullptr;
+    int32_t Paragraph = 0;
+    int32_t Offset = 0;
+};
+
+/// AddReplacement adds the replacement to a personal dictionary, then replaces the word by it.
+enum class TSpellRunChoice : uint8_t {
+    Ignore,
+    IgnoreAll,
+    Replace,
+    ReplaceAll,
+    AddWord,
+    AddReplacement,
+    Stop
+};
+
+struct TSpellRunAnswer {
+    TSpellRunChoice Choice = TSpellRunChoice::Stop;
+    /// Replace, ReplaceAll: the text put in the word's place.
+    std::u16string Replacement;
+    /// AddWord, AddReplacement: the personal dictionary (-1: a new one is made).
+    int32_t Dictionary = -1;
+};
+
+/// How a word with capitals may be written once it is in a personal dictionary.
+struct TCaseSchemeQuestion {
+    /// 0: nothing to ask (one character, all lower case, or irregular capitals such as "iPhone");
+    /// else the option preselected: 2 initial capital, 3 all capitals.
+    int32_t Preselected = 0;
+    std::u16string Lower;
+    std::u16string Initial;
+    std::u16string Capitals;
+};
+/// The question for a word about to be added (elision languages also capitalise after an
+/// apostrophe, every language after a hyphen).
+TCaseSchemeQuestion CaseSchemeFor(std::u16string_view word, uint32_t language);
+
+/// What the run asks; the dialog answers in the program.
+class TSpellRunQuestions {
+public:
+    virtual ~TSpellRunQuestions();
+    virtual TSpellRunAnswer Ask(const TSpellRunWord& word) = 0;
+    /// The word to add has capitals: `choice` gets 1 (lower case), 2 or 3; false when cancelled.
+    virtual bool AskCaseScheme(const TCaseSchemeQuestion& question, int32_t& choice) = 0;
+    /// The run ended without being stopped; the closing message to show.
+    virtual void Finished(const std::u16string& message) = 0;
+};
+
+struct TSpellRunResult {
+    int32_t Replacements = 0;
+    int32_t Asked = 0;
+    bool Stopped = false;
+};
+
+/// Runs the check over the whole main text starting at the caret. The caret goes back where it
+/// was (moved by the replacements before it) unless the run was stopped, which leaves the word
+/// selected.
+TSpellRunResult RunSpellCheck(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions);
+
+/// A run is going on (the command does not start a second one).
+bool SpellRunActive();
+
+/// "Vérification orthographique terminée." with the count of replacements.
+std::u16string SpellRunClosingMessage(int32_t replacements);
+
+} // namespace language

@@ -1,0 +1,308 @@
+// The document's spell-check run with a scripted questioner: where it starts and wraps, what each
+// answer does to the text, the undo step of its replacements, and the capitals question of a word
+// being added.
+
+#include "LanguageTestSupport.h"
+
+#include "tests/editing/EditingTestSupport.h"
+
+#include "language/spell/SpellRun.h"
+#include "language/spell/Spellchecker.h"
+#include "language/spell/SpellcheckManager.h"
+
+#include "editing/Undo.h"
+#include "host/base/Utf.h"
+#include "model/Services.h"
+#include "model/TCharFormat.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace language;
+using language::test::TTempFolder;
+
+namespace {
+
+/// Answers the run from a script and records what it was asked.
+class TScript final : public TSpellRunQuestions {
+public:
+    std::vector<TSpellRunAnswer> Answers;
+    std::vector<std::string> Asked;   // the words, "2:" before a repeated one
+    std::vector<int32_t> CaseOptions; // the option preselected by each capitals question
+    int32_t CaseChoice = 0;           // 0: keep the preselected option
+    std::vector<std::string> Closing;
+    bool Throw = false;
+
+    void Reset(std::vector<TSpellRunAnswer> answers, int32_t caseChoice = 0)
+    {
+        Answers = std::move(answers);
+        Asked.clear();
+        CaseOptions.clear();
+        CaseChoice = caseChoice;
+        Closing.clear();
+        Throw = false;
+    }
+
+    TSpellRunAnswer Ask(const TSpellRunWord& word) override
+    {
+        if (Throw)
+            throw std::runtime_error("checker failed");
+        Asked.push_back((word.Doubled ? "2:" : "") + host::Utf16ToUtf8(word.Word));
+        if (Asked.size() > Answers.size())
+            return {};
+        return Answers[Asked.size() - 1];
+    }
+    bool AskCaseScheme(const TCaseSchemeQuestion& question, int32_t& choice) override
+    {
+        CaseOptions.push_back(question.Preselected);
+        if (CaseChoice != 0)
+            choice = CaseChoice;
+        return true;
+    }
+    void Finished(const std::u16string& message) override { Closing.push_back(host::Utf16ToUtf8(message)); }
+};
+
+TSpellRunAnswer Replace(std::u16string text, TSpellRunChoice choice = TSpellRunChoice::Replace)
+{
+    return {choice, std::move(text), -1};
+}
+const TSpellRunAnswer Ignore{TSpellRunChoice::Ignore, {}, -1};
+const TSpellRunAnswer IgnoreAll{TSpellRunChoice::IgnoreAll, {}, -1};
+const TSpellRunAnswer AddWord{TSpellRunChoice::AddWord, {}, -1};
+
+class TSpellRunTest : public editing::TEditingFixture {
+protected:
+    void SetUp() override
+    {
+        if (!language::test::AddFrenchEngine(Folder))
+            GTEST_SKIP() << "the French dictionary is not installed";
+        Manager.PinOptions(0x1F0 | 0x20);
+        Manager.EnumerateCheckers();
+        model::Services().Install(static_cast<const model::TSpellcheckFacts*>(&Facts));
+        Facts.Manager = &Manager;
+    }
+    void TearDown() override
+    {
+        model::Services().Uninstall(static_cast<const model::TSpellcheckFacts*>(&Facts));
+    }
+
+    /// French paragraphs, the caret at an offset of the first.
+    void SetFrench(const std::vector<std::u16string>& paragraphs, int32_t caret = 0)
+    {
+        SetText(paragraphs);
+        for (int32_t p = 0; p < Doc->ParagraphCount(); ++p) {
+            model::TPar& par = *Doc->Paragraph(p);
+            (void)par.DeleteContent(0, par.Content().Size());
+            model::TParBuilder(par).Attr(model::CharAttr::Language, 1036).Text(paragraphs[size_t(p)]).End();
+        }
+        SetCaret(0, caret);
+    }
+
+    TSpellRunResult Run() { return RunSpellCheck(Manager, *Doc, Script); }
+
+    struct TFacts final : model::TSpellcheckFacts {
+        TSpellcheckManager* Manager = nullptr;
+        uint32_t Generation() const override { return Manager->Generation(); }
+        int32_t DictionaryCount() const override { return 0; }
+    };
+
+    TTempFolder Folder;
+    TSpellcheckManager Manager{Folder.Path16()};
+    TFacts Facts;
+    TScript Script;
+};
+
+} // namespace
+
+TEST_F(TSpellRunTest, EachAnswerActsOnTheWordsOfTheRun)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<std::u16string> Text;
+        int32_t Caret;
+        std::vector<TSpellRunAnswer> Answers;
+        std::vector<std::string> Asked;
+        std::u16string After;
+        int32_t Replacements;
+    };
+    const TCase cases[] = {
+        {"from the caret to the end, then wrapped to the caret",
+         {u"Un tecxte et un mott. ", u"Le chatt dort. "},
+         13,
+         {Ignore, Ignore, Ignore},
+         {"mott", "chatt", "tecxte"},
+         u"Un tecxte et un mott. |Le chatt dort. ",
+         0},
+        {"a word holding the caret is asked first",
+         {u"Un tecxte ici. "},
+         5,
+         {Ignore},
+         {"tecxte"},
+         u"Un tecxte ici. ",
+         0},
+        {"replacements before and after the caret",
+         {u"Un tecxte et un mott. "},
+         13,
+         {Replace(u"mot"), Replace(u"texte")},
+         {"mott", "tecxte"},
+         u"Un texte et un mot. ",
+         2},
+        {"replace all asks once",
+         {u"mott, mott et mott. "},
+         0,
+         {Replace(u"mot", TSpellRunChoice::ReplaceAll)},
+         {"mott"},
+         u"mot, mot et mot. ",
+         3},
+        {"ignore all asks once",
+         {u"mott, mott et mott. "},
+         0,
+         {IgnoreAll},
+         {"mott"},
+         u"mott, mott et mott. ",
+         0},
+        {"a repeated word replaced by nothing goes with its space",
+         {u"Il voit le le chat. "},
+         0,
+         {Replace(u"")},
+         {"2:le"},
+         u"Il voit le chat. ",
+         1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetFrench(c.Text, c.Caret);
+        Script.Reset(c.Answers);
+        const TSpellRunResult result = Run();
+        EXPECT_EQ(Script.Asked, c.Asked);
+        EXPECT_EQ(Text(), c.After);
+        EXPECT_EQ(result.Replacements, c.Replacements);
+        EXPECT_FALSE(result.Stopped);
+        ASSERT_EQ(Script.Closing.size(), 1u);
+        EXPECT_EQ(Script.Closing[0], "Vérification orthographique terminée.\r" +
+                                         std::to_string(c.Replacements) + " changement(s) effectué(s).");
+    }
+}
+
+TEST_F(TSpellRunTest, OneUndoTakesBackEveryReplacementOfTheRun)
+{
+    const std::vector<std::u16string> cases[] = {
+        {u"Un tecxte et un mott. "},
+        {u"Il voit le le chat. ", u"Un tecxte. "},
+    };
+    for (const std::vector<std::u16string>& text : cases) {
+        SetFrench(text);
+        std::u16string before;
+        for (size_t i = 0; i < text.size(); ++i)
+            before += (i ? u"|" : u"") + text[i];
+        if (text.size() == 2)
+            Script.Reset({Replace(u""), Replace(u"texte")});
+        else
+            Script.Reset({Replace(u"texte"), Replace(u"mot")});
+        EXPECT_EQ(Run().Replacements, 2);
+        EXPECT_NE(Text(), before);
+        editing::UndoLast(*Doc);
+        EXPECT_EQ(Text(), before);
+    }
+}
+
+TEST_F(TSpellRunTest, StoppingLeavesTheWordSelectedAndSaysNothing)
+{
+    SetFrench({u"Un tecxte et un mott. "});
+    Script.Reset({Replace(u"texte"), TSpellRunAnswer{}});
+    const TSpellRunResult result = Run();
+    EXPECT_TRUE(result.Stopped);
+    EXPECT_EQ(result.Replacements, 1);
+    EXPECT_TRUE(Script.Closing.empty());
+    EXPECT_EQ(Text(), u"Un texte et un mott. ");
+    ASSERT_TRUE(Doc->HasSelection());
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Offset, 15);
+    EXPECT_EQ(Doc->Selection().GetRange(0).End.Offset, 19);
+}
+
+TEST_F(TSpellRunTest, AFailingQuestionLeavesNoRunGoingOn)
+{
+    SetFrench({u"Un tecxte. "});
+    Script.Throw = true;
+    EXPECT_THROW(Run(), std::runtime_error);
+    EXPECT_FALSE(SpellRunActive());
+    Script.Reset({Ignore});
+    (void)Run();
+    EXPECT_EQ(Script.Asked, std::vector<std::string>{"tecxte"}) << "a new run starts";
+}
+
+TEST_F(TSpellRunTest, AddedWordsAskForTheirCapitalsOnlyWhenTheyHaveSome)
+{
+    struct TCase {
+        const char* Word;
+        int32_t Choice;
+        std::vector<int32_t> Asked;
+        const char16_t* NowCorrect;
+        const char16_t* StillWrong;
+    };
+    const TCase cases[] = {
+        {"Zorglubie", 0, {2}, u"ZORGLUBIE", u"zorglubie"},
+        {"Zorglubo", 1, {2}, u"zorglubo", nullptr},
+        {"zorglubu", 0, {}, u"Zorglubu", nullptr},
+        {"iZorglub", 0, {}, u"iZorglub", u"izorglub"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Word);
+        SetFrench({u"Un " + host::Utf8ToUtf16(c.Word) + u" ici. "});
+        Script.Reset({AddWord}, c.Choice);
+        (void)Run();
+        EXPECT_EQ(Script.CaseOptions, c.Asked);
+        TSpellchecker* checker = Manager.GetChecker(1036, true);
+        ASSERT_NE(checker, nullptr);
+        EXPECT_NE(checker->CheckWord(c.NowCorrect, false, nullptr, 1036), CheckResult::Wrong);
+        if (c.StillWrong) {
+            EXPECT_EQ(checker->CheckWord(c.StillWrong, false, nullptr, 1036), CheckResult::Wrong);
+        }
+    }
+}
+
+TEST(SpellCaseSchemeTest, FormsOfAWordWithCapitals)
+{
+    struct TCase {
+        std::u16string Word;
+        uint32_t Language;
+        int32_t Preselected;
+        std::u16string Lower, Initial, Capitals;
+    };
+    const TCase cases[] = {
+        {u"Paris", 1036, 2, u"paris", u"Paris", u"PARIS"},
+        {u"paris", 1036, 0, {}, {}, {}},
+        {u"x", 1036, 0, {}, {}, {}},
+        {u"X", 1036, 0, {}, {}, {}},
+        {u"iPhone", 1033, 0, {}, {}, {}},
+        {u"ÉCOLE", 1036, 3, u"école", u"École", u"ÉCOLE"},
+        {u"Jean-pierre", 1036, 2, u"jean-pierre", u"Jean-Pierre", u"JEAN-PIERRE"},
+        {u"L'homme", 1036, 2, u"l'homme", u"L'Homme", u"L'HOMME"},
+        {u"L'homme", 1031, 2, u"l'homme", u"L'homme", u"L'HOMME"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.Word));
+        const TCaseSchemeQuestion question = CaseSchemeFor(c.Word, c.Language);
+        EXPECT_EQ(question.Preselected, c.Preselected);
+        EXPECT_EQ(question.Lower, c.Lower);
+        EXPECT_EQ(question.Initial, c.Initial);
+        EXPECT_EQ(question.Capitals, c.Capitals);
+    }
+}
+
+TEST_F(TSpellRunTest, AnAddedReplacementIsKnownAndPutInTheWordsPlace)
+{
+    SetFrench({u"Un tecxte ici. "});
+    Script.Reset({TSpellRunAnswer{TSpellRunChoice::AddReplacement, u"Zorglubia", -1}}, 0);
+    EXPECT_EQ(Run().Replacements, 1);
+    EXPECT_EQ(Text(), u"Un Zorglubia ici. ");
+    EXPECT_EQ(Script.CaseOptions, std::vector<int32_t>{2});
+    TSpellchecker* checker = Manager.GetChecker(1036, true);
+    ASSERT_NE(checker, nullptr);
+    EXPECT_NE(checker->CheckWord(u"Zorglubia", false, nullptr, 1036), CheckResult::Wrong);
+}
