@@ -170,6 +170,12 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
             dialogs::SayNotYetAvailable(u"Coupe de mots manuelle");
         return true;
     }
+    case TCommandId::AutoHyphenation: {
+        model::THyphenationSettings settings = doc->Hyphenation;
+        settings.Automatic = !settings.Automatic;
+        editing::actions::SetHyphenationOptions(*doc, settings);
+        return true;
+    }
     case TCommandId::AddToTypingAssistance:
         AddSelectionToTypingAssistant(*doc);
         return true;

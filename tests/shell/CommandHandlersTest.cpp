@@ -2453,6 +2453,23 @@ TEST_F(EditingCommandsTest, TheChosenSynonymReplacesTheWordAsOneUndoStep)
     EXPECT_EQ(Text(doc, 0), u"une demeure blanche¶");
 }
 
+// Automatic hyphenation goes on and off from its menu item, which shows its state, one undo step each.
+TEST_F(EditingCommandsTest, AutomaticHyphenationIsToggledAndShown)
+{
+    model::TDoc& doc = Open("a.rtf", "\\lang1036 une maison");
+    doc.Hyphenation.Automatic = false;
+    const bool expected[] = {true, false, true};
+    for (const bool on : expected) {
+        EXPECT_TRUE(Manager().Execute(TCommandId::AutoHyphenation));
+        EXPECT_EQ(doc.Hyphenation.Automatic, on);
+        EXPECT_EQ(Manager().GetChecked(TCommandId::AutoHyphenation),
+                  on ? shell::Checked::Yes : shell::Checked::No);
+    }
+    Manager().Execute(TCommandId::Undo);
+    EXPECT_FALSE(doc.Hyphenation.Automatic);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::AutoHyphenation), shell::Checked::No);
+}
+
 // The language tools' commands open their dialogs on the document's language; what is accepted there
 // reaches the document, what is cancelled leaves it as it was.
 TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
