@@ -166,6 +166,8 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
         return yes(c.MouseTool == id - TCommandId::MouseNormal);
     case TCheckRule::PrintPreview:
         return yes(c.PrintPreview);
+    case TCheckRule::AutoHyphenation:
+        return yes(c.Target && c.Target->Hyphenation.Automatic);
     case TCheckRule::CollectorTakesAll:
         return yes(c.CollectorTakesAll);
     case TCheckRule::EditFlag:

@@ -93,7 +93,7 @@ constexpr TCommandRow Rows[] = {
     {TCommandId::TypingAssistance, E::DocNoShapes},
     {TCommandId::AddToTypingAssistance, E::DocNoShapesHasSelection},
     {TCommandId::Hyphenation, E::DocNoShapes},
-    {TCommandId::AutoHyphenation, E::Doc},
+    {TCommandId::AutoHyphenation, E::Doc, K::AutoHyphenation},
     {TCommandId::Thesaurus, E::DocNoShapes},
     {TCommandId::LanguageToolReserved, E::DocNoShapes},
     {TCommandId::NewRtfDocument, E::Always, K::None, 0, M::NewDocumentDefault},

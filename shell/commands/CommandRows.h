@@ -153,6 +153,8 @@ enum class TCheckRule : uint8_t {
     BoardPlacement,
     /// The target's zoom fits the command's way.
     Zoom,
+    /// The target hyphenates automatically.
+    AutoHyphenation,
 };
 
 /// What the refresh of a command's menu item changes from the documents, the options and the tools

@@ -50,14 +50,6 @@ public:
     {
         return Unavailable("shell::TLanguageTools::AutocorrectDocument"), false;
     }
-    int32_t ShowHyphenationDialog(model::THyphenationSettings&, uint16_t) override
-    {
-        return Unavailable("shell::TLanguageTools::ShowHyphenationDialog"), -1;
-    }
-    std::u16string ShowThesaurus(std::u16string_view, uint16_t) override
-    {
-        return Unavailable("shell::TLanguageTools::ShowThesaurus"), std::u16string();
-    }
     bool ShowTypingAssistant(model::TDoc&) override
     {
         return Unavailable("shell::TLanguageTools::ShowTypingAssistant"), false;
@@ -70,10 +62,6 @@ public:
     void AddTypingAssistantWords(uint16_t, const std::vector<std::u16string>&) override
     {
         Unavailable("shell::TLanguageTools::AddTypingAssistantWords");
-    }
-    bool ChooseTextLanguage(model::TDoc&) override
-    {
-        return Unavailable("shell::TLanguageTools::ChooseTextLanguage"), false;
     }
     bool ChooseDefaultLanguage(model::TDoc&) override
     {

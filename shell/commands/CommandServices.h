@@ -15,7 +15,6 @@
 
 namespace model {
 class TDoc;
-struct THyphenationSettings;
 struct TPageParams;
 } // namespace model
 
@@ -31,7 +30,7 @@ public:
     virtual bool ExportEbook(model::TDoc& doc) = 0;
 };
 
-/// The spell checker's document check, autocorrection, hyphenation, thesaurus and language dialogs.
+/// The spell checker's document check, autocorrection, the typing assistant and the default language.
 class TLanguageTools {
 public:
     virtual ~TLanguageTools();
@@ -41,10 +40,6 @@ public:
     virtual bool ShowAutocorrectOptions(uint16_t language, std::u16string_view word) = 0;
     /// Autocorrects the document or its selection (850).
     virtual bool AutocorrectDocument(model::TDoc& doc) = 0;
-    /// The hyphenation dialog (870): 0 apply the settings, 2 hyphenate now, any other value cancels.
-    virtual int32_t ShowHyphenationDialog(model::THyphenationSettings& settings, uint16_t language) = 0;
-    /// The thesaurus (880): the replacement, empty when cancelled.
-    virtual std::u16string ShowThesaurus(std::u16string_view word, uint16_t language) = 0;
     /// The typing assistant's word list of the selection's language (863).
     virtual bool ShowTypingAssistant(model::TDoc& doc) = 0;
     /// A spell checker exists for the language (a question: the null object answers no, silently).
@@ -52,8 +47,7 @@ public:
     /// Adds texts to the typing assistant's words of a language (864): a known text is used once
     /// more, a new one goes in as the spell checker spells it.
     virtual void AddTypingAssistantWords(uint16_t language, const std::vector<std::u16string>& texts) = 0;
-    /// The language dialogs: the text's (12440) and the default one (12445).
-    virtual bool ChooseTextLanguage(model::TDoc& doc) = 0;
+    /// The default language dialog (12445).
     virtual bool ChooseDefaultLanguage(model::TDoc& doc) = 0;
     /// The spell checker ignores words the user told it to (a question: the null object answers no).
     virtual bool HasIgnoredWords() = 0;

@@ -15,6 +15,7 @@
 #include "host/locale/CaseMap.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
+#include "model/TPar.h"
 #include "model/TSection.h"
 #include "platform/Services.h"
 #include "platform/dialogs/CommonDialogs.h"
@@ -28,11 +29,13 @@
 #include "shell/documents/FileDialogs.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/sound/SoundManager.h"
+#include "dialogs/tools/ThesaurusDialog.h"
 #include "dialogs/tools/ToolDialogs.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace shell {
 
@@ -215,12 +218,15 @@ static void RunThesaurus(model::TDoc& doc)
             apostrophe = c;
             c = u'\'';
         }
-    const uint16_t language = uint16_t(doc.CurrentCharFormat[model::CharAttr::Language] == model::Unset
-                                           ? 1024
-                                           : doc.CurrentCharFormat[model::CharAttr::Language]);
-    std::u16string answer = CommandServices().Language().ShowThesaurus(word, language);
-    if (answer.empty())
+    // The word's own language, whatever the caret's typing format says.
+    model::TCharFormat format;
+    doc.Paragraph(range.Start.Paragraph)->CharFormatAt(range.Start.Offset, format);
+    const uint16_t language = uint16_t(
+        format[model::CharAttr::Language] == model::Unset ? 1024 : format[model::CharAttr::Language]);
+    const std::optional<std::u16string> chosen = dialogs::ShowThesaurusDialog(word, language);
+    if (!chosen || chosen->empty())
         return;
+    std::u16string answer = *chosen;
     const bool hasLetters =
         std::any_of(word.begin(), word.end(), [](char16_t c) { return host::IsAlphaChar(c); });
     const bool allUpper = hasLetters && std::all_of(word.begin(), word.end(),
@@ -238,7 +244,7 @@ static void RunThesaurus(model::TDoc& doc)
     doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
                      range.Start.Offset + int32_t(word.size()), 0);
     editing::SetKindOverride(doc, model::TOperationKind::Synonyms);
-    editing::InsertRunAtCaret(doc, answer, 0);
+    editing::actions::TypeText(doc, answer);
 }
 
 void InsertChosenPictures(model::TDoc& doc, const std::u16string* folder)

@@ -20,6 +20,8 @@
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/documents/ZipSaveDialog.h"
 #include "shell/commands/CommandServices.h"
+#include "dialogs/NotYetAvailable.h"
+#include "dialogs/tools/HyphOptionsDialog.h"
 #include "dialogs/tools/ToolDialogs.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/update/PortableCopy.h"
@@ -158,9 +160,20 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         return true;
     case TCommandId::Hyphenation: {
         model::THyphenationSettings settings = doc->Hyphenation;
-        const int32_t answer = language.ShowHyphenationDialog(settings, SelectionLanguage(*doc));
-        if (answer == 0 || answer == 2)
-            editing::actions::SetHyphenationOptions(*doc, settings);
+        const dialogs::THyphOptionsResult answer =
+            dialogs::ShowHyphOptionsDialog(settings, SelectionLanguage(*doc));
+        if (answer == dialogs::THyphOptionsResult::Cancelled)
+            return true;
+        // Asking for manual hyphenation turned the automatic one off: that much is kept.
+        editing::actions::SetHyphenationOptions(*doc, settings);
+        if (answer == dialogs::THyphOptionsResult::Manual)
+            dialogs::SayNotYetAvailable(u"Coupe de mots manuelle");
+        return true;
+    }
+    case TCommandId::AutoHyphenation: {
+        model::THyphenationSettings settings = doc->Hyphenation;
+        settings.Automatic = !settings.Automatic;
+        editing::actions::SetHyphenationOptions(*doc, settings);
         return true;
     }
     case TCommandId::AddToTypingAssistance:

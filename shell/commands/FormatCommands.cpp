@@ -17,6 +17,8 @@
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/ParFormatForm.h"
 #include "dialogs/format/FormatDialogs.h"
+#include "dialogs/tools/LanguageDialogs.h"
+#include "editing/EditActions.h"
 #include "shell/documents/DocumentResources.h"
 
 namespace shell {
@@ -119,6 +121,27 @@ void ApplyCharacterAttribute(TCommandManager& manager, int32_t id, int attribute
     editing::actions::ApplyCharFormat(*doc, {}, change);
 }
 
+/// The language dialog on the language at the caret; the language chosen goes to the selection as
+/// one "le changement de langue" step.
+static void ChooseTextLanguage(model::TDoc& doc)
+{
+    constexpr uint32_t NotSet = 0x80000000u;
+    const int32_t current = doc.CurrentCharFormat[model::CharAttr::Language];
+    uint32_t language = current == model::Unset ? 1024u : uint32_t(current);
+    if (!dialogs::ShowChooseLanguageDialog(language, dialogs::chooselang::OfferNone, "Langue du texte",
+                                           16000) ||
+        language == NotSet)
+        return;
+    editing::TCharFormatChange change;
+    model::ClearCharFormat(change.Format);
+    change.Format[model::CharAttr::Language] = int32_t(language);
+    model::UnsetEqualCharAttrs(change.Format, doc.CurrentCharFormat);
+    if (model::IsCharFormatClear(change.Format))
+        return;
+    editing::SetKindOverride(doc, model::TOperationKind::LanguageChange);
+    editing::actions::ApplyCharFormat(doc, {}, change);
+}
+
 void ExecuteCharacterGroup(TCommandManager& manager, int32_t id)
 {
     if (id == TCommandId::DeleteAllEntries) {
@@ -139,9 +162,10 @@ void ExecuteCharacterGroup(TCommandManager& manager, int32_t id)
                 RequestUIUpdate();
         } else if (doc && id == TCommandId::FontFormat)
             dialogs::ShowFontDialog(*doc, host);
+        else if (doc && id == TCommandId::TextLanguage)
+            ChooseTextLanguage(*doc);
         else if (doc)
-            id == TCommandId::TextLanguage ? CommandServices().Language().ChooseTextLanguage(*doc)
-                                           : CommandServices().Language().ChooseDefaultLanguage(*doc);
+            CommandServices().Language().ChooseDefaultLanguage(*doc);
         return;
     }
     if (!painter && ExecuteCharacterStepCommand(manager, *doc, id))

@@ -4,6 +4,12 @@
 #include "dialogs/format/ParFormatForm.h"
 #include "dialogs/format/ScaleFont.h"
 #include "dialogs/format/TabStopsForm.h"
+#include "dialogs/tools/HyphOptionsDialog.h"
+#include "dialogs/tools/LanguageDialogs.h"
+#include "dialogs/tools/ThesaurusDialog.h"
+#include "language/thesaurus/Thesaurus.h"
+#include "model/Languages.h"
+#include "platform/controls/TListBox.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
@@ -872,15 +878,12 @@ public:
     bool CheckSpelling(model::TDoc&) override { return false; }
     bool ShowAutocorrectOptions(uint16_t, std::u16string_view) override { return false; }
     bool AutocorrectDocument(model::TDoc&) override { return false; }
-    int32_t ShowHyphenationDialog(model::THyphenationSettings&, uint16_t) override { return -1; }
-    std::u16string ShowThesaurus(std::u16string_view, uint16_t) override { return {}; }
     bool ShowTypingAssistant(model::TDoc&) override { return false; }
     bool HasSpellChecker(uint16_t) override { return true; }
     void AddTypingAssistantWords(uint16_t, const std::vector<std::u16string>& texts) override
     {
         Words.insert(Words.end(), texts.begin(), texts.end());
     }
-    bool ChooseTextLanguage(model::TDoc&) override { return false; }
     bool ChooseDefaultLanguage(model::TDoc&) override { return false; }
     bool HasIgnoredWords() override { return false; }
     std::vector<std::u16string> Words;
@@ -2376,34 +2379,40 @@ TEST_F(CommandHandlersTest, PageSetupOrientationAndPreviewChangeTheDocumentAndCo
     EXPECT_FALSE(doc.IsPrintPreview());
 }
 
-/// The thesaurus answers a fixed word and notes the word it was asked.
-class TThesaurus final : public shell::TLanguageTools {
+/// The synonyms dialog answers a fixed word (none: it is closed) and notes the word it opened on. A
+/// small French thesaurus stands where the program looks for it.
+class TThesaurus {
 public:
-    TThesaurus() { shell::CommandServices().Install(this); }
-    ~TThesaurus() override { shell::CommandServices().Uninstall(this); }
-    bool CheckSpelling(model::TDoc&) override { return false; }
-    bool ShowAutocorrectOptions(uint16_t, std::u16string_view) override { return false; }
-    bool AutocorrectDocument(model::TDoc&) override { return false; }
-    int32_t ShowHyphenationDialog(model::THyphenationSettings&, uint16_t) override { return -1; }
-    std::u16string ShowThesaurus(std::u16string_view word, uint16_t) override
+    TThesaurus() : m_saved(dialogs::ThesaurusDialogRunner())
     {
-        Asked.emplace_back(word);
-        return Answer;
+        const std::u16string file = language::GetThesaurusFileName(0x040C);
+        EXPECT_FALSE(file.empty());
+        const fs::path path = host::Utf16ToUtf8(file);
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBFmaison|1\n(nom)|demeure|logis\n"
+                                                 "bonjour|1\n(nom)|salut\n";
+        dialogs::ThesaurusDialogRunner() = [this](dialogs::TThesForm& form) {
+            Captions.push_back(form.Caption());
+            Asked.push_back(form.Browser().Current());
+            if (Answer.empty())
+                return false;
+            form.Browser().Typed(Answer);
+            return true;
+        };
     }
-    bool ShowTypingAssistant(model::TDoc&) override { return false; }
-    bool HasSpellChecker(uint16_t) override { return false; }
-    void AddTypingAssistantWords(uint16_t, const std::vector<std::u16string>&) override {}
-    bool ChooseTextLanguage(model::TDoc&) override { return false; }
-    bool ChooseDefaultLanguage(model::TDoc&) override { return false; }
-    bool HasIgnoredWords() override { return false; }
+    ~TThesaurus() { dialogs::ThesaurusDialogRunner() = m_saved; }
     std::u16string Answer;
     std::vector<std::u16string> Asked;
+    std::vector<std::string> Captions;
+
+private:
+    std::function<bool(dialogs::TThesForm&)> m_saved;
 };
 
 TEST_F(CommandHandlersTest, TheThesaurusReplacesTheWordInItsOwnCase)
 {
     TThesaurus thesaurus;
-    model::TDoc& doc = Open("a.rtf", "Bonjour MONDE l'ami");
+    model::TDoc& doc = Open("a.rtf", "\\lang1036 Bonjour MONDE l'ami");
     struct TCase {
         int32_t Offset;
         const char16_t* Answer;
@@ -2425,6 +2434,117 @@ TEST_F(CommandHandlersTest, TheThesaurusReplacesTheWordInItsOwnCase)
         EXPECT_EQ(thesaurus.Asked, std::vector<std::u16string>{c.Asked});
         EXPECT_EQ(doc.GetRangeText({{0, 0}, {0, doc.ParagraphLength(0) - 1}}, 0), c.Text);
     }
+}
+
+// Maj+F7 on a word: the synonym chosen takes its place, and one undo brings the word back.
+TEST_F(EditingCommandsTest, TheChosenSynonymReplacesTheWordAsOneUndoStep)
+{
+    TThesaurus thesaurus;
+    model::TDoc& doc = Open("a.rtf", "\\lang1036 une maison blanche");
+    PlaceCaret(doc, 0, 6);
+    thesaurus.Answer = u"demeure";
+    EXPECT_TRUE(Manager().Execute(TCommandId::Thesaurus));
+    EXPECT_EQ(thesaurus.Asked, std::vector<std::u16string>{u"maison"});
+    EXPECT_EQ(Text(doc, 0), u"une demeure blanche¶");
+    EXPECT_EQ(shell::PendingOperationName(Id(TCommandId::Undo)), u"synonymes");
+    Manager().Execute(TCommandId::Undo);
+    EXPECT_EQ(Text(doc, 0), u"une maison blanche¶");
+    Manager().Execute(TCommandId::Redo);
+    EXPECT_EQ(Text(doc, 0), u"une demeure blanche¶");
+}
+
+// Automatic hyphenation goes on and off from its menu item, which shows its state, one undo step each.
+TEST_F(EditingCommandsTest, AutomaticHyphenationIsToggledAndShown)
+{
+    model::TDoc& doc = Open("a.rtf", "\\lang1036 une maison");
+    doc.Hyphenation.Automatic = false;
+    const bool expected[] = {true, false, true};
+    for (const bool on : expected) {
+        EXPECT_TRUE(Manager().Execute(TCommandId::AutoHyphenation));
+        EXPECT_EQ(doc.Hyphenation.Automatic, on);
+        EXPECT_EQ(Manager().GetChecked(TCommandId::AutoHyphenation),
+                  on ? shell::Checked::Yes : shell::Checked::No);
+    }
+    Manager().Execute(TCommandId::Undo);
+    EXPECT_FALSE(doc.Hyphenation.Automatic);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::AutoHyphenation), shell::Checked::No);
+}
+
+// The language tools' commands open their dialogs on the document's language; what is accepted there
+// reaches the document, what is cancelled leaves it as it was.
+TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
+{
+    TThesaurus thesaurus;
+    const auto savedOptions = dialogs::HyphOptionsDialogRunner();
+    const auto savedChooser = dialogs::ChooseLanguageDialogRunner();
+    std::vector<std::string> captions;
+    bool accept = false;
+    dialogs::HyphOptionsDialogRunner() = [&](dialogs::THyphOptForm& form) {
+        captions.push_back(form.Caption());
+        if (!accept)
+            return platform::ModalResult::Cancel;
+        // "&Manuelle..." with automatic hyphenation on: confirmed, it goes off.
+        form.DlgButtonClick(form.FindComponent("ManBtn"));
+        return form.ModalResult();
+    };
+    dialogs::ChooseLanguageDialogRunner() = [&](dialogs::TChooseLangForm& form) {
+        captions.push_back(form.Caption());
+        if (!accept)
+            return false;
+        auto* list = dynamic_cast<platform::TListBox*>(form.FindComponent("LangLstBx"));
+        EXPECT_NE(list, nullptr);
+        for (size_t i = 0; list && i < form.Listed().size(); ++i)
+            if (form.Listed()[i].second == 0x0407)
+                list->SetItemIndex(int32_t(i));
+        form.SetModalResult(platform::ModalResult::Ok);
+        form.DlgButtonClick(&form);
+        return form.ModalResult() == platform::ModalResult::Ok;
+    };
+    const std::string french = host::Utf16ToUtf8(model::LanguageName(0x040C));
+    struct TCase {
+        TCommandId Command;
+        std::string Caption;
+        bool Accept;
+        std::u16string Text; // after the command
+        bool Automatic;      // the document's automatic hyphenation after it
+        int32_t Language;    // of the word "maison" after it
+    };
+    const TCase cases[] = {
+        {TCommandId::Hyphenation, "Coupe de mots : " + french, false, u"une maison¶", true, 0x040C},
+        {TCommandId::Hyphenation, "Coupe de mots : " + french, true, u"une maison¶", false, 0x040C},
+        {TCommandId::Thesaurus, "Synonymes - " + french, false, u"une maison¶", true, 0x040C},
+        {TCommandId::Thesaurus, "Synonymes - " + french, true, u"une demeure¶", true, 0x040C},
+        {TCommandId::TextLanguage, "Langue du texte", false, u"une maison¶", true, 0x040C},
+        {TCommandId::TextLanguage, "Langue du texte", true, u"une maison¶", true, 0x0407},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(Id(c.Command)) + (c.Accept ? " accepted" : " cancelled"));
+        model::TDoc& doc = Open("langue.rtf", "\\lang1036 une maison");
+        doc.Hyphenation.Automatic = true;
+        doc.SetSelection(0, 4, 0, 10, 0);
+        captions.clear();
+        thesaurus.Captions.clear();
+        thesaurus.Answer = c.Accept ? u"demeure" : u"";
+        accept = c.Accept;
+        Boxes.Texts.clear();
+        EXPECT_TRUE(Manager().Execute(c.Command));
+        captions.insert(captions.end(), thesaurus.Captions.begin(), thesaurus.Captions.end());
+        EXPECT_EQ(captions, std::vector<std::string>{c.Caption});
+        EXPECT_EQ(Text(doc, 0), c.Text);
+        EXPECT_EQ(bool(doc.Hyphenation.Automatic), c.Automatic);
+        model::TCharFormat format;
+        doc.Paragraph(0)->CharFormatAt(5, format);
+        EXPECT_EQ(format[model::CharAttr::Language], c.Language);
+        // One undo takes back what was accepted.
+        Manager().Execute(TCommandId::Undo);
+        EXPECT_EQ(Text(doc, 0), u"une maison¶");
+        EXPECT_TRUE(doc.Hyphenation.Automatic);
+        doc.Paragraph(0)->CharFormatAt(5, format);
+        EXPECT_EQ(format[model::CharAttr::Language], 0x040C);
+        Dispatcher().CloseDocument(&doc, true);
+    }
+    dialogs::HyphOptionsDialogRunner() = savedOptions;
+    dialogs::ChooseLanguageDialogRunner() = savedChooser;
 }
 
 TEST_F(CommandHandlersTest, StatisticsMarksAndTheBackupFolderShowThemselves)

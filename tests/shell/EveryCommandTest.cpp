@@ -506,7 +506,10 @@ TEST_F(EveryCommandTest, EachCommandActsOrSaysByItsNameThatItIsNotAvailableYet)
         for (const std::string& text : boxes.Texts)
             if (text.find("Commande inconnue") != std::string::npos)
                 saidUnknown = true;
-            else if (text.find("n'est pas encore disponible") != std::string::npos &&
+            // A command not built yet says so by its name; other texts may use the same words (the
+            // synonyms of a language without a thesaurus) about something else.
+            else if (text.rfind("La fonction ", 0) == 0 &&
+                     text.find("n'est pas encore disponible") != std::string::npos &&
                      text.find("\"" + NameSaidBy(id, name) + "\"") == std::string::npos)
                 misnamed.push_back(std::to_string(id) + " " + name + ": " + text);
         const std::string entry = std::to_string(id) + (enabled ? " " : " (disabled) ") + name;
