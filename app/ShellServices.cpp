@@ -378,21 +378,12 @@ public:
         return Unbuilt().ShowAutocorrectOptions(language, word);
     }
     bool AutocorrectDocument(model::TDoc& doc) override { return Unbuilt().AutocorrectDocument(doc); }
-    int32_t ShowHyphenationDialog(model::THyphenationSettings& settings, uint16_t language) override
-    {
-        return Unbuilt().ShowHyphenationDialog(settings, language);
-    }
-    std::u16string ShowThesaurus(std::u16string_view word, uint16_t language) override
-    {
-        return Unbuilt().ShowThesaurus(word, language);
-    }
     bool ShowTypingAssistant(model::TDoc& doc) override { return Unbuilt().ShowTypingAssistant(doc); }
     bool HasSpellChecker(uint16_t language) override { return Unbuilt().HasSpellChecker(language); }
     void AddTypingAssistantWords(uint16_t language, const std::vector<std::u16string>& texts) override
     {
         Unbuilt().AddTypingAssistantWords(language, texts);
     }
-    bool ChooseTextLanguage(model::TDoc& doc) override { return Unbuilt().ChooseTextLanguage(doc); }
     bool ChooseDefaultLanguage(model::TDoc& doc) override { return Unbuilt().ChooseDefaultLanguage(doc); }
     bool HasIgnoredWords() override { return Unbuilt().HasIgnoredWords(); }
 
