@@ -183,6 +183,8 @@ void actions::SetSectionBreakKind(TDoc& doc, int32_t paragraph, TBreakKind kind)
 void actions::InsertCharacter(TDoc& doc, char16_t character, std::u16string_view fontName)
 {
     TEditActionScope action(doc, TEditAction::InsertCharacter);
+    if (!fontName.empty())
+        action.KeepInsertedFont();
     editing::InsertCharacter(doc, character, fontName);
 }
 

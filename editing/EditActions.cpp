@@ -419,6 +419,11 @@ bool TEditActionScope::Recorded() const
     return m_state->Recorded;
 }
 
+void TEditActionScope::KeepInsertedFont()
+{
+    m_state->KeptFormat[CharAttr::Font] = Unset;
+}
+
 void TEditActionScope::Close()
 {
     TState& state = *m_state;

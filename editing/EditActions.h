@@ -156,6 +156,9 @@ public:
     void Close();
     /// Whether the operation recorded anything; known once closed.
     bool Recorded() const;
+    /// The character format pending at the caret is applied again to an inserted character, but
+    /// not its font when the work inserted the character in a font of its own choosing.
+    void KeepInsertedFont();
 
 private:
     struct TState;

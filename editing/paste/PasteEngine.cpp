@@ -23,6 +23,7 @@
 #include "editing/fields/FieldEvaluation.h"
 #include "editing/sections/Sections.h"
 #include "graphics/PictureFormats.h"
+#include "layout/FontManager.h"
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
@@ -606,9 +607,16 @@ void AdaptPastedFormat(TPasteSession& session, const TDocRange& givenRange, cons
     if (session.Data.Kind == 3) {
         TCharFormat format = charBefore;
         TFontHandle font = TFontHandle(uint32_t(charBefore[CharAttr::Font]));
-        if (!session.Data.FontName.empty())
-            if (TFontHandle named = FindRegisteredFont(session.Data.FontName); named != TFontHandle::None)
+        if (!session.Data.FontName.empty()) {
+            // A font chosen in a dialog may not be in use anywhere yet: it is registered now.
+            TFontHandle named = FindRegisteredFont(session.Data.FontName);
+            if (named == TFontHandle::None)
+                if (layout::TFontManager* manager = layout::TFontManager::Instance())
+                    if (const layout::TRegFont* reg = manager->FindFont(session.Data.FontName, 1))
+                        named = reg->Handle;
+            if (named != TFontHandle::None)
                 font = named;
+        }
         format[CharAttr::Font] = int32_t(uint32_t(font));
         endBack(range);
         if (!IsRangeEmpty(range))

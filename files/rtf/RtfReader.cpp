@@ -527,9 +527,30 @@ void TRtfReader::AppendTextRun()
             for (size_t i = start; i < p; ++i)
                 m_scratch[i - start] = table[data[i]];
         }
-        LoaderAppendText(m_ctx, m_scratch);
+        AppendScratchText();
     }
     m_in.SetPosition(p);
+}
+
+void TRtfReader::AppendScratchText()
+{
+    // A byte the code page maps to a soft hyphen or a no-break space reads as the same code as
+    // its escaped and Unicode forms, so text reads alike whichever way a writer stored it.
+    std::u16string_view text(m_scratch);
+    size_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] < 0xA0)
+            continue;
+        const int32_t kind = SpecialKindOfChar(text[i]);
+        if (!kind)
+            continue;
+        if (i > from)
+            LoaderAppendText(m_ctx, text.substr(from, i - from));
+        LoaderAppendParEnd(m_ctx, kind);
+        from = i + 1;
+    }
+    if (from < text.size())
+        LoaderAppendText(m_ctx, text.substr(from));
 }
 
 void TRtfReader::AppendDecodedBytes(const uint8_t* bytes, size_t count)
@@ -560,7 +581,7 @@ void TRtfReader::AppendDecodedBytes(const uint8_t* bytes, size_t count)
             m_scratch.resize(j - i);
             for (size_t k = i; k < j; ++k)
                 m_scratch[k - i] = table[bytes[k]];
-            LoaderAppendText(m_ctx, m_scratch);
+            AppendScratchText();
             i = j;
             continue;
         }

@@ -147,6 +147,7 @@ private:
     /// (the position is then past its first word, which `token`/`id` hold).
     bool TryDestinationGroup(bool star);
     void AppendTextRun();
+    void AppendScratchText();
     void AppendDecodedBytes(const uint8_t* bytes, size_t count);
     bool AppendRtfSpecialChar(uint32_t c);
     void AppendUnicode(int32_t param);

@@ -183,3 +183,27 @@ TEST_F(TInsertionTest, DeletingANoteReferenceDeletesTheNoteText)
     EXPECT_EQ(Text(0), u"a1b");
     EXPECT_EQ(Text(1), u"la note");
 }
+
+TEST_F(TFontSearchTest, ACharacterInsertedWithItsFontTakesThatFont)
+{
+    // The chosen font wins over the caret's, whether or not any text used it before.
+    for (const std::u16string_view chosen : {u"Liberation Serif", u"Liberation Sans Narrow"}) {
+        SCOPED_TRACE(std::string(chosen.begin(), chosen.end()));
+        const TFontHandle sans = Font(u"Liberation Sans");
+        if (chosen == u"Liberation Serif")
+            Font(chosen);
+        SetText({u""});
+        Doc->TypingFormat[CharAttr::Font] = int32_t(uint32_t(sans));
+        auto operation = BeginOperation(*Doc, TOperationKind::Typing);
+        InsertPlainText(*Doc, u"ab", Doc->Caret, 0);
+        PopOperation(*Doc);
+        CommitOperation(*Doc, std::move(operation));
+        ASSERT_EQ(FontAt(1), int32_t(uint32_t(sans)));
+        SetCaret(0, 1);
+        actions::InsertCharacter(*Doc, u'\u00A9', chosen);
+        EXPECT_EQ(Text(), u"a\u00A9b");
+        EXPECT_EQ(FontAt(0), int32_t(uint32_t(sans)));
+        EXPECT_EQ(Manager->NameOfFont(TFontHandle(uint32_t(FontAt(1)))), chosen);
+        EXPECT_EQ(FontAt(2), int32_t(uint32_t(sans)));
+    }
+}

@@ -51,6 +51,15 @@ TEST_F(RtfReaderTest, UnicodeAndFallbacks)
          "{\\rtf1 a\xA0"
          "b}",
          u"a\u000Bb"},
+        // A soft hyphen reads as one code in every form a writer may store it in.
+        {"raw soft hyphen",
+         "{\\rtf1\\ansi a\xAD"
+         "b}",
+         u"a\u000Fb"},
+        {"escaped soft hyphen", "{\\rtf1\\ansi a\\'adb}", u"a\u000Fb"},
+        {"Unicode soft hyphen", "{\\rtf1\\ansi a\\u173?b}", u"a\u000Fb"},
+        {"control word soft hyphen", "{\\rtf1\\ansi a\\-b}", u"a\u000Fb"},
+        {"escaped no-break space", "{\\rtf1\\ansi a\\'a0b}", u"a\u000Bb"},
         {"deleted text", "{\\rtf1 a{\\deleted b}c}", u"ac"},
         // Deleted text is a character property: it ends where character formatting resets.
         {"a deleted paragraph outside a group",
