@@ -47,8 +47,9 @@ function(corvalen_light_debug_info target)
 endfunction()
 
 # corvalen_test_build_speed(<target> [BATCH n] [PCH header...] [PCH_FROM owner]): a test program or its support, with
-# GoogleTest precompiled. Test code is optimised at -O1: the code under test keeps the libraries' -O2,
-# and the test bodies, mostly expanded assertions, compile a fifth faster.
+# GoogleTest precompiled. Test code is not optimised: the code under test keeps the libraries'
+# optimisation, and the test bodies, mostly expanded assertions, compile a third faster than at -O1
+# (the test programs' compile is more than half of a clean build's).
 function(corvalen_test_build_speed target)
   cmake_parse_arguments(ARG "" "BATCH;PCH_FROM" "PCH" ${ARGN})
   if(ARG_PCH_FROM AND NOT ARG_PCH)
@@ -58,6 +59,6 @@ function(corvalen_test_build_speed target)
   endif()
   corvalen_light_debug_info(${target})
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
   endif()
 endfunction()

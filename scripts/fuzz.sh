@@ -4,7 +4,8 @@
 #   scripts/fuzz.sh SECONDS TARGET...  the targets named, each for SECONDS (a long campaign by hand)
 #   scripts/fuzz.sh --all [SECONDS]    every target, one after the other, each for SECONDS or its own time
 #
-# Without targets the stage takes CORVALEN_FUZZ_BUDGET seconds of wall time (default 240), running
+# Without targets the stage takes CORVALEN_FUZZ_BUDGET seconds of wall time (default 240, one minute a
+# processor below four), running
 # CORVALEN_JOBS targets side by side (default: the number of processors). The targets follow each other
 # in a fixed cycle, each for its own time (SECONDS n of its corvalen_fuzz_target line in
 # fuzz/CMakeLists.txt, else 20 s), and each commit takes up the cycle where the one before it left off,
@@ -47,7 +48,10 @@ if ! command -v clang++ >/dev/null; then
 fi
 
 jobs="${CORVALEN_JOBS:-$(nproc)}"
-budget="${CORVALEN_FUZZ_BUDGET:-240}"
+# Four minutes, or one minute a processor on a smaller machine (the rotation then takes a few more
+# commits to come round).
+default_budget=$((jobs < 4 ? 60 * jobs : 240))
+budget="${CORVALEN_FUZZ_BUDGET:-$default_budget}"
 mapfile -t every < <(sed -n 's/^corvalen_fuzz_target(\([a-z0-9_]*\) .*/\1/p' fuzz/CMakeLists.txt)
 
 # lanes[i]: the targets lane i runs one after the other.

@@ -16,16 +16,16 @@ jobs="${CORVALEN_JOBS:-$(nproc)}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALEN_WERROR=ON -DCORVALEN_LIGHT_BUILD=ON
 cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
-# A test driven through a display can miss its moment on a machine loaded by the other tests beside
-# it: end-to-end tests that failed run once more, one at a time, and must pass then. Any other failure
-# fails the run at once.
-if ! ctest --test-dir "$build" --output-on-failure -j "$jobs"; then
-    failed="$build/Testing/Temporary/LastTestsFailed.log"
-    if [ ! -s "$failed" ] || grep -qv ':e2e\.' "$failed"; then
-        exit 8
-    fi
+# The unit tests first: any failure fails the run at once.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE '^e2e'
+# Then the end-to-end tests. They spend most of their time waiting for a window or a timer (a third of
+# a processor each), so on a small machine twice as many run side by side as there are processors.
+# A test driven through a display can still miss its moment on a loaded machine: those that failed
+# run once more, one at a time, and must pass then.
+e2e_jobs=$((jobs < 4 ? 2 * jobs : jobs))
+if ! ctest --test-dir "$build" --output-on-failure -j "$e2e_jobs" -L '^e2e'; then
     echo "End-to-end tests that failed, once more one at a time:"
-    cat "$failed"
+    cat "$build/Testing/Temporary/LastTestsFailed.log"
     ctest --test-dir "$build" --rerun-failed --output-on-failure -j 1
 fi
 

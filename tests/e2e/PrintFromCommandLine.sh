@@ -61,6 +61,10 @@ print_run() {
     done
     status=0
     wait "$pid" || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "e2e: the program ended with $status: $*" >&2
+        cat "$E2E_HOME/print.out" >&2 || true
+    fi
 }
 
 # Waits for the queue's next job and checks that it is the five A4 pages.
