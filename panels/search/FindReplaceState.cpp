@@ -1,5 +1,6 @@
 #include "panels/search/FindReplaceState.h"
 
+#include "model/TDocPosition.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
@@ -39,6 +40,49 @@ TSearchAction TFindReplaceState::Decide(TSearchCommand command, bool panelShown)
     return TSearchAction::Nothing;
 }
 
+static std::vector<TSearchSpan> SelectionSpans(model::TDoc& doc)
+{
+    std::vector<TSearchSpan> spans;
+    if (!doc.HasSelection())
+        return spans;
+    const model::TCompoundFragment& selection = doc.Selection();
+    for (int32_t i = 0; i < selection.GetCount(); ++i) {
+        const model::TDocRange& range = selection.GetRange(i);
+        spans.push_back(
+            {{range.Start.Paragraph, range.Start.Offset}, {range.End.Paragraph, range.End.Offset}});
+    }
+    return spans;
+}
+
+void TFindReplaceState::UpdateScope(model::TDoc& doc)
+{
+    const bool goesOn =
+        ScopeDocument == &doc && LeftCaret == TSearchPosition{doc.Caret.Paragraph, doc.Caret.Offset} &&
+        LeftSelection == SelectionSpans(doc) &&
+        std::all_of(Scope.Ranges.begin(), Scope.Ranges.end(),
+                    [&doc](const TSearchSpan& range) { return range.End.Paragraph < doc.ParagraphCount(); });
+    if (goesOn)
+        return;
+    Scope = {};
+    Scope.State = DetermineSearchScope(doc, FindText, Flags & FindFlag::Wildcards);
+    if (Scope.State != TScopeState::Selection)
+        return;
+    Scope.Ranges = SelectionSpans(doc);
+    std::sort(Scope.Ranges.begin(), Scope.Ranges.end(),
+              [](const TSearchSpan& a, const TSearchSpan& b) { return a.Start < b.Start; });
+    const TSearchPosition caret =
+        Flags & FindFlag::Upward ? Scope.Ranges.back().End : Scope.Ranges.front().Start;
+    doc.Selection().Reset();
+    model::MakePosition(caret.Paragraph, caret.Offset, doc.Caret);
+}
+
+void TFindReplaceState::NoteSearchEnd(model::TDoc& doc)
+{
+    ScopeDocument = &doc;
+    LeftCaret = {doc.Caret.Paragraph, doc.Caret.Offset};
+    LeftSelection = SelectionSpans(doc);
+}
+
 bool TFindReplaceState::Run(TSearchAction action, model::TDoc& doc, TDocumentSearch& search)
 {
     const bool replacing = action == TSearchAction::ReplaceNext || action == TSearchAction::ReplaceAll;
@@ -49,6 +93,8 @@ bool TFindReplaceState::Run(TSearchAction action, model::TDoc& doc, TDocumentSea
         AddToHistory(ReplaceHistory, ReplaceText);
     if (!search.Prepare(Settings(), replacing))
         return false;
+    UpdateScope(doc);
+    search.SetScope(&Scope);
     bool result = false;
     switch (action) {
     case TSearchAction::FindNext:
@@ -69,6 +115,8 @@ bool TFindReplaceState::Run(TSearchAction action, model::TDoc& doc, TDocumentSea
         LastCommand = TSearchCommand::ReplaceAll;
         break;
     }
+    search.SetScope(nullptr);
+    NoteSearchEnd(doc);
     return result;
 }
 

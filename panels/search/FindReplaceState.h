@@ -58,6 +58,18 @@ public:
     std::vector<std::u16string> ReplaceHistory;
     /// The most items a history keeps.
     int32_t HistoryLimit = 10;
+    /// Where the run of searches looks, and the document, caret and selection its last search left:
+    /// when the user moved since, a new run begins.
+    TSearchScope Scope;
+    const model::TDoc* ScopeDocument = nullptr;
+    TSearchPosition LeftCaret;
+    std::vector<TSearchSpan> LeftSelection;
+
+    /// Begins a run on the document unless it goes on from the last search: the scope its
+    /// selection calls for; a selection searched in gives way to the caret at its start.
+    void UpdateScope(model::TDoc& doc);
+    /// Notes what the search left.
+    void NoteSearchEnd(model::TDoc& doc);
 
     /// The action of a command: a search once one is ready, else the window on the page that asks
     /// for the texts. `panelShown`: the find panel of the control board is on screen.
