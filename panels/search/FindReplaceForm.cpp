@@ -321,6 +321,7 @@ void TFindReplaceForm::OpenOnPage(TSearchPage page, bool textFromDocument)
                 SetFindBoxText(text);
         }
     Relayout();
+    ShowScope();
     ShowFloating(true);
     if (auto* box = Find<TComboBox>("FindCmbBx"))
         SetActiveControl(box);
@@ -345,13 +346,14 @@ void TFindReplaceForm::Run(TSearchAction action)
         return;
     m_busy = true;
     ReadBoxes();
+    m_state.ScopeChoice = ChosenScope();
     m_boxPrompts->StartRun();
     TDocumentSearch search(SearchPrompts());
     if (action == TSearchAction::Nothing) {
         // Select all: not a command of its own for the repeat.
         m_state.AddToHistory(m_state.FindHistory, m_state.FindText);
         if (search.Prepare(m_state.Settings(), false)) {
-            m_state.UpdateScope(*doc);
+            m_state.UpdateScope(*doc, m_state.ScopeChoice);
             search.SetScope(&m_state.Scope);
             search.SelectAll(*doc);
             m_state.NoteSearchEnd(*doc);
@@ -365,8 +367,30 @@ void TFindReplaceForm::Run(TSearchAction action)
 
 void TFindReplaceForm::ShowScope()
 {
-    if (auto* label = Find<TControl>("SearchScopeLbl"))
-        label->SetCaption(ScopeLabel(m_state.Scope.State));
+    model::TDoc* doc = Document ? Document() : nullptr;
+    const bool choice = doc && m_state.OffersScopeChoice(*doc);
+    const bool goesOn = doc && m_state.GoesOn(*doc);
+    if (auto* label = Find<TControl>("SearchScopeLbl")) {
+        label->SetCaption(goesOn ? ScopeLabel(m_state.Scope.State) : "");
+        label->SetVisible(!choice);
+    }
+    for (const char* name : {"SearchScopeLbl2", "SelRadBtn", "WholeDocRadBtn"})
+        if (auto* control = Find<TControl>(name))
+            control->SetVisible(choice);
+    if (!choice)
+        return;
+    const bool selection = DetermineSearchScope(*doc, FindBoxText(), m_state.Flags & FindFlag::Wildcards) ==
+                           TScopeState::Selection;
+    if (auto* button = Find<TRadioButton>(selection ? "SelRadBtn" : "WholeDocRadBtn"))
+        button->SetChecked(true);
+}
+
+std::optional<TScopeState> TFindReplaceForm::ChosenScope()
+{
+    auto* selection = Find<TRadioButton>("SelRadBtn");
+    if (!selection || !selection->Visible())
+        return std::nullopt;
+    return selection->Checked() ? TScopeState::Selection : TScopeState::Document;
 }
 
 void TFindReplaceForm::ShowState()

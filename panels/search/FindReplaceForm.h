@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace model {
@@ -83,7 +84,10 @@ private:
     /// The boxes into the state; false when a search is running.
     void ReadBoxes();
     void ShowState();
+    /// The scope label, or the choice between the selection and the document when it is offered.
     void ShowScope();
+    /// The scope the radio buttons choose while they show.
+    std::optional<TScopeState> ChosenScope();
     void Run(TSearchAction action);
 
     class TBoxPrompts;

@@ -12,6 +12,9 @@ namespace panels::search {
 namespace {
 
 constexpr int32_t MaxOpeningTextLength = 1024;
+/// Ranges inside one paragraph shorter than this are checked for cutting words before the choice
+/// of the scope is offered.
+constexpr int32_t ScopeChoiceLength = 128;
 
 bool ReplaceReady(const TFindReplaceState& state, bool panelShown)
 {
@@ -54,17 +57,50 @@ static std::vector<TSearchSpan> SelectionSpans(model::TDoc& doc)
     return spans;
 }
 
-void TFindReplaceState::UpdateScope(model::TDoc& doc)
+bool TFindReplaceState::GoesOn(model::TDoc& doc) const
 {
-    const bool goesOn =
-        ScopeDocument == &doc && LeftCaret == TSearchPosition{doc.Caret.Paragraph, doc.Caret.Offset} &&
-        LeftSelection == SelectionSpans(doc) &&
-        std::all_of(Scope.Ranges.begin(), Scope.Ranges.end(),
-                    [&doc](const TSearchSpan& range) { return range.End.Paragraph < doc.ParagraphCount(); });
-    if (goesOn)
+    return ScopeDocument == &doc && LeftCaret == TSearchPosition{doc.Caret.Paragraph, doc.Caret.Offset} &&
+           LeftSelection == SelectionSpans(doc) &&
+           std::all_of(Scope.Ranges.begin(), Scope.Ranges.end(), [&doc](const TSearchSpan& range) {
+               return range.End.Paragraph < doc.ParagraphCount();
+           });
+}
+
+bool TFindReplaceState::OffersScopeChoice(model::TDoc& doc) const
+{
+    if (!doc.HasSelection() || GoesOn(doc))
+        return false;
+    for (const TSearchSpan& range : SelectionSpans(doc)) {
+        const int32_t length = range.End.Offset - range.Start.Offset;
+        if (range.Start.Paragraph != range.End.Paragraph || length >= ScopeChoiceLength)
+            continue;
+        if (length <= 1)
+            return false;
+        model::TDocPosition at;
+        model::MakePosition(range.Start.Paragraph, range.Start.Offset, at);
+        const model::TDocSpan word = doc.GetWordAt(at);
+        const int32_t wordStart = word.Position.Offset;
+        const int32_t wordEnd = wordStart + word.Length;
+        // Starting at a word's start and ending inside it, or starting inside it.
+        if (word.Length > 0 && ((range.Start.Offset == wordStart && range.End.Offset < wordEnd) ||
+                                (range.Start.Offset > wordStart && range.Start.Offset < wordEnd)))
+            return false;
+    }
+    return true;
+}
+
+void TFindReplaceState::UpdateScope(model::TDoc& doc, std::optional<TScopeState> chosen)
+{
+    const bool goesOn = GoesOn(doc);
+    if (chosen && !goesOn && OffersScopeChoice(doc)) {
+        Scope = {};
+        Scope.State = *chosen;
+    } else if (goesOn) {
         return;
-    Scope = {};
-    Scope.State = DetermineSearchScope(doc, FindText, Flags & FindFlag::Wildcards);
+    } else {
+        Scope = {};
+        Scope.State = DetermineSearchScope(doc, FindText, Flags & FindFlag::Wildcards);
+    }
     if (Scope.State != TScopeState::Selection)
         return;
     Scope.Ranges = SelectionSpans(doc);
@@ -93,7 +129,7 @@ bool TFindReplaceState::Run(TSearchAction action, model::TDoc& doc, TDocumentSea
         AddToHistory(ReplaceHistory, ReplaceText);
     if (!search.Prepare(Settings(), replacing))
         return false;
-    UpdateScope(doc);
+    UpdateScope(doc, ScopeChoice);
     search.SetScope(&Scope);
     bool result = false;
     switch (action) {

@@ -496,3 +496,29 @@ TEST_F(TProgramSearchTest, SavingAsksBeforeReplacingANameOrSavingTheSameSearchTw
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(Saved.size(), 1u);
 }
+
+TEST_F(TFindReplaceFormTest, TheScopeChoiceDecidesWhereReplaceAllLooks)
+{
+    auto& selectionButton = Control<platform::TRadioButton>("SelRadBtn");
+    auto& documentButton = Control<platform::TRadioButton>("WholeDocRadBtn");
+    for (const bool wholeDocument : {true, false}) {
+        SCOPED_TRACE(wholeDocument ? "the whole document chosen" : "the selection kept");
+        SetText({u"chat un", u"chat deux", u"chat trois"});
+        Select(0, 0, 1, 9);
+        Form->OpenOnPage(TSearchPage::Replace, false);
+        ASSERT_TRUE(selectionButton.Visible());
+        EXPECT_TRUE(selectionButton.Checked()) << "a selection over paragraphs is searched in";
+        Form->SetFindBoxText(u"chat");
+        Form->SetReplaceBoxText(u"chien");
+        if (wholeDocument)
+            documentButton.SetChecked(true);
+        Form->ReplaceAllClick();
+        EXPECT_EQ(Text(),
+                  wholeDocument ? u"chien un|chien deux|chien trois" : u"chien un|chien deux|chat trois");
+    }
+    // Part of a word is no scope: no choice.
+    SetText({u"chat un"});
+    Select(0, 1, 0, 3);
+    Form->OpenOnPage(TSearchPage::Replace, false);
+    EXPECT_FALSE(selectionButton.Visible());
+}
