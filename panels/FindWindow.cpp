@@ -1,6 +1,5 @@
 #include "panels/FindWindow.h"
 
-#include "dialogs/NotYetAvailable.h"
 #include "dialogs/format/StringEdit.h"
 #include "panels/search/BatchFindReplace.h"
 #include "panels/search/BatchFindReplaceForm.h"
@@ -31,8 +30,7 @@ bool IsSearchRunning()
 
 void RepeatLastSearch(TSearchDirection direction)
 {
-    dialogs::NotYetAvailable("panels::RepeatLastSearch",
-                             direction == TSearchDirection::Forward ? "Objet suivant" : "Objet précédent");
+    search::GetFindReplaceForm().BrowseBySearch(direction == TSearchDirection::Backward);
 }
 
 void FindNext()

@@ -243,6 +243,49 @@ TBatchRun TFindReplaceForm::RunBatch(std::u16string_view batch, const std::vecto
     return run;
 }
 
+namespace {
+
+/// The window's prompts while browsing: no wrap, no question, no "not found".
+class TBrowsePrompts final : public TSearchPrompts {
+public:
+    explicit TBrowsePrompts(TSearchPrompts& inner) : m_inner(inner) {}
+    bool AskWrapAround(bool) override { return false; }
+    void ShowInformation(std::u16string_view text) override
+    {
+        if (text != NotFoundMessage)
+            m_inner.ShowInformation(text);
+    }
+    bool Cancelled() override { return m_inner.Cancelled(); }
+
+private:
+    TSearchPrompts& m_inner;
+};
+
+} // namespace
+
+bool TFindReplaceForm::BrowseBySearch(bool upward)
+{
+    if (m_busy)
+        return false;
+    model::TDoc* doc = Document ? Document() : nullptr;
+    if (!doc)
+        return false;
+    if (!m_state.FindDone) {
+        OpenOnPage(TSearchPage::Find);
+        return false;
+    }
+    m_busy = true;
+    ReadBoxes();
+    m_boxPrompts->StartRun();
+    TBrowsePrompts prompts(SearchPrompts());
+    TDocumentSearch search(prompts);
+    TSearchSettings settings = m_state.Settings();
+    settings.Flags = uint8_t(upward ? settings.Flags | FindFlag::Upward : settings.Flags & ~FindFlag::Upward);
+    const bool found = search.Prepare(settings, false) && search.FindNext(*doc);
+    m_busy = false;
+    return found;
+}
+
 TSearchPrompts& TFindReplaceForm::SearchPrompts()
 {
     return Prompts ? *Prompts : *m_boxPrompts;

@@ -76,6 +76,10 @@ public:
     TBatchRun RunBatch(std::u16string_view batch, const std::vector<TSavedSearch>& searches,
                        const std::vector<model::TDoc*>& documents);
     TSearchPrompts& SearchPrompts();
+    /// Selects the next occurrence of the last search in a direction, asking nothing and saying
+    /// nothing when there is none (browsing by the last search); the window opens when no search
+    /// was made yet. False when nothing was selected.
+    bool BrowseBySearch(bool upward);
     /// A search or a batch runs.
     bool Busy() const { return m_busy; }
 

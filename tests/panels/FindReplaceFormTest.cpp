@@ -522,3 +522,28 @@ TEST_F(TFindReplaceFormTest, TheScopeChoiceDecidesWhereReplaceAllLooks)
     Form->OpenOnPage(TSearchPage::Replace, false);
     EXPECT_FALSE(selectionButton.Visible());
 }
+
+TEST_F(TFindReplaceFormTest, BrowsingByTheLastSearchGoesBothWaysWithoutAsking)
+{
+    SetText({u"chat un", u"deux chat", u"trois"});
+    SetCaret(1, 0);
+    Form->Hide();
+    // No search yet: the window opens for one.
+    EXPECT_FALSE(Form->BrowseBySearch(false));
+    EXPECT_TRUE(Form->Visible());
+    Form->SetFindBoxText(u"chat");
+    Form->FindNextClick();
+    ASSERT_TRUE(Doc->HasSelection());
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 1);
+    Prompts.Shown.clear();
+    const int questions = Prompts.WrapQuestions;
+    // Down from the last one: nothing, no wrap, no message, the selection stays.
+    EXPECT_FALSE(Form->BrowseBySearch(false));
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 1);
+    // Up: the first one, whatever the window's direction.
+    EXPECT_TRUE(Form->BrowseBySearch(true));
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 0);
+    EXPECT_FALSE(Form->State().Flags & FindFlag::Upward);
+    EXPECT_EQ(Prompts.WrapQuestions, questions);
+    EXPECT_TRUE(Prompts.Shown.empty());
+}
