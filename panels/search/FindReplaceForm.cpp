@@ -420,6 +420,10 @@ void TFindReplaceForm::ShowScope()
     for (const char* name : {"SearchScopeLbl2", "SelRadBtn", "WholeDocRadBtn"})
         if (auto* control = Find<TControl>(name))
             control->SetVisible(choice);
+    // The label shares its place with the replace side's format box.
+    if (auto* formatBox = Find<TControl>("RplcFmtChkBx"); formatBox && formatBox->Visible())
+        if (auto* label = Find<TControl>("SearchScopeLbl2"))
+            label->SetVisible(false);
     if (!choice)
         return;
     const bool selection = DetermineSearchScope(*doc, FindBoxText(), m_state.Flags & FindFlag::Wildcards) ==
@@ -480,6 +484,7 @@ void TFindReplaceForm::MoreLessClick()
             if (auto* box = Find<TCheckBox>(name))
                 box->SetChecked(false);
     Relayout();
+    ShowScope();
 }
 
 void TFindReplaceForm::CloseClick()
