@@ -7,6 +7,7 @@
 #include "dialogs/tools/SpellcheckDialog.h"
 #include "docwindow/Services.h"
 #include "editing/EditingServices.h"
+#include "panels/FindWindow.h"
 #include "editing/Services.h"
 #include "files/Services.h"
 #include "host/base/Utf.h"
@@ -266,7 +267,7 @@ public:
         return shell::GetDocDispatcher() &&
                (shell::GetDocDispatcher()->State() & shell::DispatcherState::Startup) != 0;
     }
-    bool IsFindRunning() override { return false; }
+    bool IsFindRunning() override { return panels::IsSearchRunning(); }
     bool IsClosingForDriveRemoval() override { return shell::ClosingForDriveRemoval(); }
     bool HasSound(int32_t event) override
     {

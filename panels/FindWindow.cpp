@@ -1,7 +1,19 @@
 #include "panels/FindWindow.h"
 
-#include "dialogs/NotYetAvailable.h"
+#include "dialogs/format/StringEdit.h"
+#include "panels/search/BatchFindReplace.h"
+#include "panels/search/BatchFindReplaceForm.h"
+#include "panels/search/EditSavedSearchForm.h"
 #include "panels/search/FindReplaceForm.h"
+#include "panels/search/SavedSearches.h"
+#include "platform/CommandIds.h"
+#include "platform/dialogs/Menus.h"
+#include "platform/system/MessageBoxes.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace panels {
 
@@ -11,10 +23,14 @@ void ShowFind(TFindPage page)
                                                                     : search::TSearchPage::Replace);
 }
 
+bool IsSearchRunning()
+{
+    return search::IsSearchRunning();
+}
+
 void RepeatLastSearch(TSearchDirection direction)
 {
-    dialogs::NotYetAvailable("panels::RepeatLastSearch",
-                             direction == TSearchDirection::Forward ? "Objet suivant" : "Objet précédent");
+    search::GetFindReplaceForm().BrowseBySearch(direction == TSearchDirection::Backward);
 }
 
 void FindNext()
@@ -69,22 +85,153 @@ void FindWildcards()
 
 void StartStandardFind()
 {
-    dialogs::NotYetAvailable("panels::StartStandardFind", "Lancer la recherche standard");
+    search::TFindReplaceForm& form = search::GetFindReplaceForm();
+    form.OpenOnPage(form.State().Page, false);
 }
+
+namespace {
+
+const char* const SameSearchQuestion =
+    "Cette recherche a déjà été enregistrée avec le nom \"%s\". Voulez-vous changer le nom de cette "
+    "recherche ?";
+const char* const NameTakenQuestion =
+    "Ce nom est déjà utilisé par une autre recherche enregistrée. Voulez-vous remplacer la recherche "
+    "déjà enregistrée par la recherche courante ?";
+
+bool YesTo(platform::ModalResult answer)
+{
+    return answer == platform::ModalResult::Yes;
+}
+
+std::vector<model::TDoc*> SearchedDocuments()
+{
+    std::vector<model::TDoc*> documents;
+    if (model::TDoc* doc = search::GetFindReplaceForm().Document())
+        documents.push_back(doc);
+    return documents;
+}
+
+/// The item standing for a command under `root`, depth first; nullptr when none.
+platform::TMenuItem* FindCommandItem(platform::TMenuItem& root, platform::TCommandId id)
+{
+    for (int32_t i = 0; i < root.GetCount(); ++i) {
+        platform::TMenuItem* item = root.GetItem(i);
+        if (item->Tag() == intptr_t(id))
+            return item;
+        if (platform::TMenuItem* found = FindCommandItem(*item, id))
+            return found;
+    }
+    return nullptr;
+}
+
+/// A name as a menu caption: an ampersand shows as itself.
+std::u16string MenuCaption(std::u16string_view name)
+{
+    std::u16string caption;
+    for (const char16_t c : name) {
+        caption += c;
+        if (c == u'&')
+            caption += u'&';
+    }
+    return caption;
+}
+
+/// One item a value in front of the separator; `caption` gives its caption, `choose` acts on it.
+void FillBefore(platform::TMenuItem& root, platform::TCommandId separatorId,
+                const std::vector<std::u16string>& values,
+                std::u16string (*caption)(std::u16string_view value),
+                void (*choose)(std::u16string_view value))
+{
+    platform::TMenuItem* separator = FindCommandItem(root, separatorId);
+    if (!separator || !separator->Parent())
+        return;
+    platform::TMenuItem& parent = *separator->Parent();
+    while (parent.IndexOf(separator) > 0)
+        delete parent.GetItem(0);
+    for (size_t i = 0; i < values.size(); ++i) {
+        auto* item = new platform::TMenuItem(nullptr);
+        item->SetCaptionW(MenuCaption(caption(values[i])));
+        item->OnClick = [choose, value = values[i]](platform::TMenuItem*) {
+            choose(value);
+        };
+        parent.Insert(int32_t(i), item);
+    }
+    separator->SetVisible(!values.empty());
+}
+
+} // namespace
 
 void SaveFind()
 {
-    dialogs::NotYetAvailable("panels::SaveFind", "Enregistrer la recherche...");
+    search::TFindReplaceForm& form = search::GetFindReplaceForm();
+    search::TSavedSearchList& list = search::TSavedSearchList::Instance();
+    search::TSavedSearch capture = form.CaptureSearch();
+    if (const std::optional<size_t> same = search::FindSameSavedSearch(list.Searches(), capture))
+        if (!YesTo(platform::ShowMessageBoxFmtW(
+                SameSearchQuestion, list.Searches()[*same].Name, platform::TMessageKind::Confirmation,
+                platform::MessageButtons::Yes | platform::MessageButtons::No)))
+            return;
+    std::u16string name = capture.FindText;
+    const bool named =
+        dialogs::EditString(name, u"Enregistrer la recherche...", 0, [&list](const std::u16string& text) {
+            if (const std::string fault = search::SavedSearchNameFault(text); !fault.empty()) {
+                platform::ShowInformation(fault);
+                return false;
+            }
+            if (search::FindSavedSearch(list.Searches(), text))
+                return YesTo(
+                    platform::ShowMessageBox(NameTakenQuestion, platform::TMessageKind::Confirmation,
+                                             platform::MessageButtons::Yes | platform::MessageButtons::No));
+            return true;
+        });
+    if (!named)
+        return;
+    capture.Name = name;
+    list.Save(std::move(capture));
 }
 
 void EditSavedFinds()
 {
-    dialogs::NotYetAvailable("panels::EditSavedFinds", "Modifier les recherches enregistrées...");
+    search::EditSavedSearches(search::TSavedSearchEditor::TMode::Edit, nullptr);
 }
 
 void EditSavedSelections()
 {
-    dialogs::NotYetAvailable("panels::EditSavedSelections", "Modifier...");
+    search::EditBatchFindReplace(u"", 0);
+}
+
+void ApplySavedSearch(std::u16string_view name)
+{
+    search::TSavedSearchList& list = search::TSavedSearchList::Instance();
+    const std::optional<size_t> found = search::FindSavedSearch(list.Searches(), name);
+    if (!found)
+        return;
+    search::TFindReplaceForm& form = search::GetFindReplaceForm();
+    const search::TSavedSearch& saved = list.Searches()[*found];
+    form.ApplySearch(saved);
+    form.OpenOnPage(saved.ReplaceText.empty() ? form.State().Page : search::TSearchPage::Replace, false);
+}
+
+void RunBatch(std::u16string_view batch)
+{
+    search::TSavedSearchList& list = search::TSavedSearchList::Instance();
+    const search::TBatchRun run =
+        search::GetFindReplaceForm().RunBatch(batch, list.Searches(), SearchedDocuments());
+    if (run.Problem.Kind == search::TBatchProblem::TKind::MissingSearch)
+        search::EditBatchFindReplace(search::BatchNameOf(batch), int32_t(run.Problem.Entry));
+}
+
+void RebuildSearchListItems(platform::TMenuItem& root)
+{
+    std::vector<std::u16string> names;
+    for (const search::TSavedSearch& saved : search::TSavedSearchList::Instance().Searches())
+        names.push_back(saved.Name);
+    auto itself = [](std::u16string_view name) {
+        return std::u16string(name);
+    };
+    FillBefore(root, platform::TCommandId::SavedSearchesMenu, names, itself, ApplySavedSearch);
+    FillBefore(root, platform::TCommandId::BatchFindReplaceMenu, search::LoadBatchList(), search::BatchNameOf,
+               RunBatch);
 }
 
 } // namespace panels

@@ -4,6 +4,11 @@
 // searches. Until the window is built, each says so by name.
 
 #include <cstdint>
+#include <string_view>
+
+namespace platform {
+class TMenuItem;
+}
 
 namespace panels {
 
@@ -15,6 +20,9 @@ void ShowFind(TFindPage page);
 
 /// Which way a search runs again.
 enum class TSearchDirection : bool { Backward, Forward };
+
+/// A search of the find window runs (the document windows take no input meanwhile).
+bool IsSearchRunning();
 
 /// Runs the last search once more (browsing by the last search).
 void RepeatLastSearch(TSearchDirection direction);
@@ -30,8 +38,21 @@ void FindWholeWord();
 void FindMatchCase();
 void FindWildcards();
 void StartStandardFind();
+/// Saves the current search under a name the user gives.
 void SaveFind();
+/// The saved-search editor.
 void EditSavedFinds();
+/// The batch dialog.
 void EditSavedSelections();
+
+/// Makes the saved search of that name the current one and shows it in the find window.
+void ApplySavedSearch(std::u16string_view name);
+/// Runs a batch line over the documents searched (the active one); a search it names that is not
+/// saved opens the batch dialog on it.
+void RunBatch(std::u16string_view batch);
+/// The saved searches go in front of the separator of `SavedSearchesMenu` and the batches in front
+/// of that of `BatchFindReplaceMenu`, under whichever items of `root` hold them (what stood in
+/// front before goes); choosing one applies the search or runs the batch.
+void RebuildSearchListItems(platform::TMenuItem& root);
 
 } // namespace panels

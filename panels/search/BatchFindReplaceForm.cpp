@@ -1,6 +1,6 @@
 #include "panels/search/BatchFindReplaceForm.h"
 
-#include "dialogs/NotYetAvailable.h"
+#include "dialogs/format/StringEdit.h"
 #include "host/base/Utf.h"
 #include "host/locale/Collation.h"
 #include "panels/search/EditSavedSearchForm.h"
@@ -32,10 +32,7 @@ TBFRForm::TBFRForm(TComponent* owner, std::vector<std::u16string> lines,
     LayoutStatus = LoadStoredLayout();
     Buttons().RebuildButtons();
     SetHelpContext(217200);
-    AskName = [](std::u16string_view, std::u16string&, const std::function<bool(std::u16string_view)>&) {
-        dialogs::NotYetAvailable("dialogs::EditLine", "Rechercher/Remplacer par lots");
-        return false;
-    };
+    AskName = AskNameInDialog;
     ChooseSearch = [](size_t* chosen) {
         return EditSavedSearches(TSavedSearchEditor::TMode::Choose, chosen);
     };

@@ -2,6 +2,9 @@
 
 #include "editing/EditActions.h"
 #include "editing/Insertion.h"
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
+#include "editing/Statistics.h"
 #include "editing/Undo.h"
 #include "host/base/TMemory.h"
 #include "model/ContentStream.h"
@@ -29,6 +32,7 @@ const char16_t* const TooManySelectedMessage =
 
 namespace {
 
+const char16_t* const ProgressMessage = u"Recherche en cours... Appuyez sur Ech pour annuler.";
 const char16_t* const BadFindMessage = u"Le schéma de recherche n'est pas valide.";
 const char16_t* const BadReplaceMessage = u"Le schéma de remplacement n'est pas valide.";
 const char16_t* const EmptyFindMessage = u"Veuillez préciser le texte à rechercher, s'il vous plaît.";
@@ -248,6 +252,8 @@ bool TDocumentSearch::FindNext(TDoc& doc)
     m_interrupted = false;
     if (!m_prepared)
         return false;
+    if (InRanges())
+        return FindNextInScope(doc);
     const bool upward = m_prepared->Settings.Flags & FindFlag::Upward;
     const TSearchSpan scope = Scope(doc);
     TSearchPosition start = FromDoc(doc.Caret);
@@ -393,6 +399,45 @@ private:
     std::unique_ptr<editing::TOperation> m_operation;
 };
 
+/// The status bar's progress of a replace all over more than 100 paragraphs, moved by the
+/// paragraph of each occurrence.
+class TSearchProgress {
+public:
+    explicit TSearchProgress(const TSearchSpan& scope)
+        : m_first(scope.Start.Paragraph), m_count(scope.End.Paragraph - scope.Start.Paragraph + 1)
+    {
+    }
+    ~TSearchProgress() { End(); }
+    TSearchProgress(const TSearchProgress&) = delete;
+    TSearchProgress& operator=(const TSearchProgress&) = delete;
+
+    void Begin()
+    {
+        if (m_count <= ProgressParagraphs || m_shown)
+            return;
+        m_shown = true;
+        editing::Services().MainWindow().BeginProgress(ProgressMessage, m_count + 1);
+    }
+    void Move(const TSearchPosition& at)
+    {
+        if (m_shown)
+            editing::Services().MainWindow().SetProgress(std::clamp(at.Paragraph - m_first, 0, m_count));
+    }
+    void End()
+    {
+        if (!m_shown)
+            return;
+        m_shown = false;
+        editing::Services().MainWindow().EndProgress(false);
+    }
+
+private:
+    static constexpr int32_t ProgressParagraphs = 100;
+    int32_t m_first;
+    int32_t m_count;
+    bool m_shown = false;
+};
+
 } // namespace
 
 bool TDocumentSearch::ReplaceNext(TDoc& doc, bool findAfter)
@@ -432,6 +477,8 @@ int32_t TDocumentSearch::ReplaceAll(TDoc& doc, bool quiet)
     m_interrupted = false;
     if (!m_prepared)
         return 0;
+    if (InRanges())
+        return ReplaceAllInScope(doc, quiet);
     const bool upward = m_prepared->Settings.Flags & FindFlag::Upward;
     const TSearchSpan scope = Scope(doc);
     TSearchPosition origin = FromDoc(doc.Caret);
@@ -446,8 +493,10 @@ int32_t TDocumentSearch::ReplaceAll(TDoc& doc, bool quiet)
     bool wrapped = false;
     TSearchPosition at = origin;
     bool cancelled = false;
+    TSearchProgress progress(scope);
     while (true) {
         TPassOperation operation(doc, wrapped && total > 0);
+        progress.Begin();
         while (true) {
             if (m_prompts.Cancelled()) {
                 cancelled = true;
@@ -475,7 +524,9 @@ int32_t TDocumentSearch::ReplaceAll(TDoc& doc, bool quiet)
             at = upward ? found.Occurrence.Start : end;
             doc.Caret = ToDoc(at);
             ++total;
+            progress.Move(at);
         }
+        progress.End();
         operation.Close(doc.Caret);
         if (cancelled || m_interrupted || wrapped || quiet || startedAtEdge)
             break;
@@ -501,6 +552,185 @@ int32_t TDocumentSearch::ReplaceAll(TDoc& doc, bool quiet)
     return total;
 }
 
+// ---- the scope
+
+namespace {
+
+/// Selections inside one paragraph at least this long (or of this many words) are searched in.
+constexpr int32_t ScopeLength = 128;
+constexpr int64_t ScopeWords = 6;
+
+/// The parts of the document outside the ranges, in document order.
+std::vector<TSearchSpan> Outside(const TSearchSpan& whole, const std::vector<TSearchSpan>& ranges)
+{
+    std::vector<TSearchSpan> rest;
+    TSearchPosition at = whole.Start;
+    for (const TSearchSpan& range : ranges) {
+        if (at < range.Start)
+            rest.push_back({at, range.Start});
+        at = std::max(at, range.End);
+    }
+    if (at < whole.End)
+        rest.push_back({at, whole.End});
+    return rest;
+}
+
+} // namespace
+
+TScopeState DetermineSearchScope(TDoc& doc, std::u16string_view findText, bool wildcards)
+{
+    if (!doc.HasSelection())
+        return TScopeState::Document;
+    const model::TCompoundFragment& selection = doc.Selection();
+    if (selection.GetCount() > 1)
+        return TScopeState::Selection;
+    const model::TDocRange range = selection.GetRange(0);
+    model::TDocRange whole;
+    doc.DocumentRange(whole);
+    if (FromDoc(range.Start) == FromDoc(whole.Start) && FromDoc(range.End) == FromDoc(whole.End))
+        return TScopeState::Document;
+    if (range.Start.Paragraph != range.End.Paragraph)
+        return TScopeState::Selection;
+    model::TDocSpan span;
+    span.Position = range.Start;
+    span.Length = range.End.Offset - range.Start.Offset;
+    if (span.Length < ScopeLength && editing::StatisticsOf(doc, &range).Words < ScopeWords)
+        return TScopeState::Document;
+    std::u16string text = doc.GetPlainText(span, 2);
+    if (wildcards)
+        text = EscapeForWildcards(text);
+    return text == findText ? TScopeState::Document : TScopeState::Selection;
+}
+
+const char* ScopeLabel(TScopeState state)
+{
+    switch (state) {
+    case TScopeState::Selection:
+        return "Recherche dans la sélection";
+    case TScopeState::Rest:
+        return "Recherche dans le reste du document";
+    case TScopeState::Document:
+        break;
+    }
+    return "";
+}
+
+bool TDocumentSearch::GoOnToRest(TDoc& doc)
+{
+    if (m_scope->State != TScopeState::Selection || m_prompts.Cancelled() || !m_prompts.AskRestOfDocument()) {
+        m_scope->State = TScopeState::Document;
+        return false;
+    }
+    m_scope->Ranges = Outside(Scope(doc), m_scope->Ranges);
+    m_scope->State = TScopeState::Rest;
+    return true;
+}
+
+int32_t TDocumentSearch::ReplaceInRanges(TDoc& doc, std::vector<TSearchSpan>& ranges, bool chained,
+                                         bool& cancelled)
+{
+    TDocSearchText text(doc);
+    int32_t total = 0;
+    TPassOperation operation(doc, chained);
+    TSearchProgress progress(ranges.empty() ? Scope(doc)
+                                            : TSearchSpan{ranges.front().Start, ranges.back().End});
+    progress.Begin();
+    // From the last range to the first, so that an edit moves only the ranges already done.
+    for (size_t r = ranges.size(); r-- > 0 && !cancelled && !m_interrupted;) {
+        TSearchPosition at = ranges[r].Start;
+        while (true) {
+            if (m_prompts.Cancelled()) {
+                cancelled = true;
+                break;
+            }
+            const TMatchResult found = Search(text, at, ranges[r], false);
+            if (!found.Found)
+                break;
+            if (Refused(doc, found.Occurrence, nullptr)) {
+                at = found.Occurrence.End;
+                if (at == found.Occurrence.Start)
+                    break;
+                continue;
+            }
+            const TSearchSpan replaced{found.Occurrence.Start, AfterMark(doc, found.Occurrence.End)};
+            std::vector<TSearchSpan> after(ranges.begin() + std::ptrdiff_t(r), ranges.end());
+            for (TSearchSpan& span : after)
+                span = {AfterMark(doc, span.Start), AfterMark(doc, span.End)};
+            const TSearchPosition end = Execute(doc, found);
+            text.Forget();
+            const TSearchPosition newEnd = AfterMark(doc, end);
+            for (size_t j = r; j < ranges.size(); ++j) {
+                ranges[j].Start = Shifted(after[j - r].Start, replaced, newEnd);
+                ranges[j].End = Shifted(after[j - r].End, replaced, newEnd);
+            }
+            at = end;
+            doc.Caret = ToDoc(at);
+            ++total;
+            progress.Move(at);
+        }
+    }
+    progress.End();
+    operation.Close(doc.Caret);
+    return total;
+}
+
+int32_t TDocumentSearch::ReplaceAllInScope(TDoc& doc, bool quiet)
+{
+    bool cancelled = false;
+    int32_t total = ReplaceInRanges(doc, m_scope->Ranges, false, cancelled);
+    if (!cancelled && !m_interrupted && !quiet && GoOnToRest(doc))
+        total += ReplaceInRanges(doc, m_scope->Ranges, total > 0, cancelled);
+    m_scope->State = TScopeState::Document;
+    doc.Selection().Reset();
+    if (m_interrupted) {
+        m_prompts.ShowInformation(PatternTooComplexMessage);
+    } else if (!cancelled && !quiet) {
+        m_prompts.ShowInformation(total > 0 ? WithNumber(ReplacedMessage, total)
+                                            : std::u16string(NotFoundMessage));
+    }
+    return total;
+}
+
+bool TDocumentSearch::FindNextInScope(TDoc& doc)
+{
+    const bool upward = m_prepared->Settings.Flags & FindFlag::Upward;
+    TSearchPosition start = FromDoc(doc.Caret);
+    if (doc.HasSelection()) {
+        const model::TCompoundFragment& selection = doc.Selection();
+        start = upward ? FromDoc(selection.GetRange(0).Start)
+                       : FromDoc(selection.GetRange(selection.GetCount() - 1).End);
+    }
+    TDocSearchText text(doc);
+    TMatchResult found;
+    for (int pass = 0; pass < 2 && !found.Found; ++pass) {
+        const std::vector<TSearchSpan>& ranges = m_scope->Ranges;
+        for (size_t i = 0; i < ranges.size() && !found.Found && !m_interrupted; ++i) {
+            const TSearchSpan& range = ranges[upward ? ranges.size() - 1 - i : i];
+            if (upward ? !(range.Start < start) : !(start < range.End))
+                continue;
+            found = Search(text, upward ? std::min(start, range.End) : std::max(start, range.Start), range,
+                           upward);
+        }
+        if (found.Found || m_interrupted || !GoOnToRest(doc))
+            break;
+        start = upward ? Scope(doc).End : Scope(doc).Start;
+    }
+    if (m_interrupted) {
+        m_prompts.ShowInformation(PatternTooComplexMessage);
+        return false;
+    }
+    if (!found.Found) {
+        m_scope->State = TScopeState::Document;
+        if (!m_prompts.Cancelled())
+            m_prompts.ShowInformation(NotFoundMessage);
+        return false;
+    }
+    const TSearchSpan& o = found.Occurrence;
+    doc.SetSelection(o.Start.Paragraph, o.Start.Offset, o.End.Paragraph, o.End.Offset, 0);
+    doc.Caret = ToDoc(o.End);
+    return true;
+}
+
 int32_t TDocumentSearch::SelectAll(TDoc& doc)
 {
     m_interrupted = false;
@@ -513,11 +743,20 @@ int32_t TDocumentSearch::SelectAll(TDoc& doc)
     selection.SetCount(0);
     int32_t count = 0;
     bool tooMany = false;
-    TSearchPosition at = scope.Start;
-    while (!m_prompts.Cancelled()) {
-        const TMatchResult found = Search(text, at, scope, false);
-        if (!found.Found)
-            break;
+    // Inside the selection its ranges are searched one after the other; the run ends the scope.
+    std::vector<TSearchSpan> ranges{scope};
+    if (InRanges())
+        ranges = m_scope->Ranges;
+    if (m_scope)
+        m_scope->State = TScopeState::Document;
+    size_t current = 0;
+    TSearchPosition at = ranges.empty() ? scope.Start : ranges[0].Start;
+    while (!m_prompts.Cancelled() && current < ranges.size()) {
+        const TMatchResult found = Search(text, std::max(at, ranges[current].Start), ranges[current], false);
+        if (!found.Found) {
+            ++current;
+            continue;
+        }
         if (count == MaxSelectedOccurrences) {
             tooMany = true;
             break;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace model {
 class TDoc;
@@ -32,12 +33,32 @@ struct TSearchSettings {
     uint16_t OemCodePage = 850;
 };
 
+/// Where a run of searches looks: the whole document, the selection it started from, or the rest
+/// of the document once the selection was searched.
+enum class TScopeState : uint8_t { Document = 0, Selection = 1, Rest = 2 };
+
+/// A run's scope, kept by the window from one search command to the next.
+struct TSearchScope {
+    TScopeState State = TScopeState::Document;
+    /// The ranges searched in the other states, in document order.
+    std::vector<TSearchSpan> Ranges;
+};
+
+/// The scope a document's selection calls for: the selection when it holds several ranges, runs
+/// over several paragraphs, or is long (128 positions or 6 words) and is not the find text itself;
+/// else the document.
+TScopeState DetermineSearchScope(model::TDoc& doc, std::u16string_view findText, bool wildcards);
+/// The scope's label: empty for the document.
+const char* ScopeLabel(TScopeState state);
+
 /// What a search asks and tells its user.
 class TSearchPrompts {
 public:
     virtual ~TSearchPrompts() = default;
     /// Going on from the other end of the document.
     virtual bool AskWrapAround(bool upward) = 0;
+    /// Going on through the rest of the document once the selection was searched.
+    virtual bool AskRestOfDocument() { return false; }
     virtual void ShowInformation(std::u16string_view text) = 0;
     /// Escape pressed: the run stops, what was done stays.
     virtual bool Cancelled() { return false; }
@@ -75,6 +96,9 @@ public:
     explicit TDocumentSearch(TSearchPrompts& prompts);
     ~TDocumentSearch();
 
+    /// The scope the searches keep to and update; without one they search the whole document.
+    void SetScope(TSearchScope* scope) { m_scope = scope; }
+
     /// Compiles the find text (and the replacement when replacing); a faulty one is reported and
     /// false returned.
     bool Prepare(const TSearchSettings& settings, bool replacing);
@@ -94,6 +118,15 @@ public:
 private:
     struct TPrepared;
     TSearchSpan Scope(model::TDoc& doc) const;
+    bool InRanges() const { return m_scope && m_scope->State != TScopeState::Document; }
+    /// The ranges' occurrences replaced, the ranges following the edits; the number replaced.
+    int32_t ReplaceInRanges(model::TDoc& doc, std::vector<TSearchSpan>& ranges, bool chained,
+                            bool& cancelled);
+    /// Ends the selection's part of a run: the rest of the document becomes the scope when the
+    /// user wants it; false when the run ends.
+    bool GoOnToRest(model::TDoc& doc);
+    int32_t ReplaceAllInScope(model::TDoc& doc, bool quiet);
+    bool FindNextInScope(model::TDoc& doc);
     TMatchResult Search(TDocSearchText& text, const TSearchPosition& at, const TSearchSpan& scope,
                         bool upward);
     /// Replaces one occurrence inside the open operation; where the new text ends.
@@ -101,6 +134,7 @@ private:
     bool Refused(model::TDoc& doc, const TSearchSpan& occurrence, std::u16string* message) const;
 
     TSearchPrompts& m_prompts;
+    TSearchScope* m_scope = nullptr;
     std::unique_ptr<TPrepared> m_prepared;
     bool m_interrupted = false;
 };

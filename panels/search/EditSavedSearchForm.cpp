@@ -1,6 +1,6 @@
 #include "panels/search/EditSavedSearchForm.h"
 
-#include "dialogs/NotYetAvailable.h"
+#include "dialogs/format/StringEdit.h"
 #include "host/base/Utf.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
@@ -15,6 +15,13 @@ namespace panels::search {
 
 using namespace platform;
 
+bool AskNameInDialog(std::u16string_view caption, std::u16string& name,
+                     const std::function<bool(std::u16string_view)>& check)
+{
+    return dialogs::EditString(name, caption, 0,
+                               [&check](const std::u16string& text) { return check(text); });
+}
+
 TEditSavedSearchForm::TEditSavedSearchForm(TComponent* owner, std::vector<TSavedSearch>& searches,
                                            TSavedSearchEditor::TMode mode)
     : TStdDlgForm(owner), m_editor(searches, mode)
@@ -26,10 +33,7 @@ TEditSavedSearchForm::TEditSavedSearchForm(TComponent* owner, std::vector<TSaved
     SetHelpContext(217100);
     const bool choosing = mode == TSavedSearchEditor::TMode::Choose;
     SetCaption(choosing ? "Choisissez les recherches enregistrées" : "Modifier les recherches enregistrées");
-    AskName = [](std::u16string_view, std::u16string&, const std::function<bool(std::u16string_view)>&) {
-        dialogs::NotYetAvailable("dialogs::EditLine", "Renommer la recherche");
-        return false;
-    };
+    AskName = AskNameInDialog;
     for (const char* name : {"LstBx", "RenBtn", "DelBtn"})
         if (auto* control = dynamic_cast<TControl*>(FindComponent(name)))
             control->OnClick = [this](TComponent* sender) {

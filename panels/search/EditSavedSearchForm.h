@@ -36,6 +36,11 @@ private:
     bool m_ready = false;
 };
 
+/// Asks for a name in the one-line entry dialog under a caption, the check refusing a name (and
+/// saying why) by answering false. False when cancelled.
+bool AskNameInDialog(std::u16string_view caption, std::u16string& name,
+                     const std::function<bool(std::u16string_view)>& check);
+
 /// Runs the editor on the program's list; true when closed with OK. Mode 0 edits (the list is
 /// stored on OK), mode 1 chooses one search, whose index `chosen` receives.
 bool EditSavedSearches(TSavedSearchEditor::TMode mode, size_t* chosen);

@@ -1,11 +1,18 @@
 #include "panels/search/FindReplaceForm.h"
 
+#include "host/base/TickClock.h"
 #include "host/base/Utf.h"
+#include "host/window/Input.h"
+#include "host/window/MessageQueue.h"
+#include "host/window/Messages.h"
 #include "model/TDoc.h"
+#include "panels/search/BatchFindReplace.h"
+#include "panels/search/SavedSearches.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TPageControl.h"
+#include "platform/dialogs/Menus.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/Services.h"
@@ -25,6 +32,10 @@ const char* const WrapQuestion =
     "Corvalen a atteint une des extrémités du document.\rVoulez-vous reprendre la recherche à partir de "
     "l'autre extrémité ?";
 constexpr int WrapConfirmation = 14;
+const char* const RestQuestion =
+    "La recherche est terminée en ce qui concerne la sélection visée.\rVoulez-vous poursuivre la recherche à "
+    "travers le reste du document ?";
+constexpr int RestConfirmation = 30;
 
 constexpr int32_t OptionsHeight = 80;
 constexpr int32_t BaseHeight = 145;
@@ -39,10 +50,43 @@ public:
         return AskConfirmation(WrapQuestion, TMessageKind::Confirmation, WrapConfirmation) ==
                ModalResult::Yes;
     }
+    bool AskRestOfDocument() override
+    {
+        return AskConfirmation(RestQuestion, TMessageKind::Confirmation, RestConfirmation) ==
+               ModalResult::Yes;
+    }
     void ShowInformation(std::u16string_view text) override
     {
         platform::ShowInformation(host::Utf16ToUtf8(text));
     }
+    /// Polls once a second: pending paints are done and the keys pressed meanwhile are taken
+    /// (Escape cancels, the others are dropped); timers and other messages wait for the search.
+    bool Cancelled() override
+    {
+        if (m_cancelled)
+            return true;
+        const uint64_t now = host::TickCount64();
+        if (host::TicksBetween(m_lastPoll, now) < PollIntervalMs)
+            return false;
+        m_lastPoll = now;
+        host::TMsg message;
+        while (
+            host::PeekMessage(message, host::NullHwnd, host::WM_KEYFIRST, host::WM_KEYLAST, host::PM_REMOVE))
+            if (message.Message == host::WM_KEYDOWN && message.WParam == host::vk::Escape)
+                m_cancelled = true;
+        return m_cancelled;
+    }
+    /// A new run: the first poll comes a second after it starts.
+    void StartRun()
+    {
+        m_cancelled = false;
+        m_lastPoll = host::TickCount64();
+    }
+
+private:
+    static constexpr uint64_t PollIntervalMs = 1000;
+    uint64_t m_lastPoll = 0;
+    bool m_cancelled = false;
 };
 
 template <typename T> T* TFindReplaceForm::Find(const char* name) const
@@ -91,6 +135,12 @@ TFindReplaceForm::TFindReplaceForm(TComponent* owner)
                 if (coded != text)
                     box->SetWideCaption(coded);
             };
+    for (const TSearchBox box : {TSearchBox::Find, TSearchBox::Replace})
+        if (auto* button = Find<TControl>(box == TSearchBox::Find ? "FindSpecialBtn" : "ReplaceSpecialBtn"))
+            button->OnClick = [this, box, button](TComponent*) {
+                const host::TPoint corner = button->ClientToScreen({0, button->Height()});
+                SpecialMenu(box).Popup(corner.X, corner.Y);
+            };
     if (auto* pages = Find<TPageControl>("PageControl")) {
         // The sheets join the book as the layout reader finishes them, the last first: the find page
         // is put back in front.
@@ -138,6 +188,109 @@ void TFindReplaceForm::SetReplaceBoxText(std::u16string_view text)
         box->SetWideCaption(BoxText(text));
 }
 
+void TFindReplaceForm::InsertSpecialCode(TSearchBox box, char16_t letter)
+{
+    auto* combo = Find<TComboBox>(box == TSearchBox::Find ? "FindCmbBx" : "ReplaceCmbBx");
+    if (!combo)
+        return;
+    const char16_t code[] = {u'^', letter};
+    combo->SetSelTextW(std::u16string_view(code, 2));
+    SetActiveControl(combo);
+}
+
+TPopupMenu& TFindReplaceForm::SpecialMenu(TSearchBox box)
+{
+    TPopupMenu*& menu = m_specialMenus[box == TSearchBox::Find ? 0 : 1];
+    if (menu)
+        return *menu;
+    menu = new TPopupMenu(this);
+    for (const TSpecialCode& code : SpecialCodes(box)) {
+        auto* item = new TMenuItem(menu);
+        item->SetCaption(code.Caption);
+        const char16_t letter = code.Letter;
+        item->OnClick = [this, box, letter](TMenuItem*) {
+            InsertSpecialCode(box, letter);
+        };
+        menu->Items()->Add(item);
+    }
+    return *menu;
+}
+
+TSavedSearch TFindReplaceForm::CaptureSearch()
+{
+    ReadBoxes();
+    return CaptureCurrentSearch(m_state);
+}
+
+void TFindReplaceForm::ApplySearch(const TSavedSearch& search)
+{
+    ApplySavedSearch(search, m_state);
+    SetFindBoxText(m_state.FindText);
+    SetReplaceBoxText(m_state.ReplaceText);
+    Relayout();
+}
+
+TBatchRun TFindReplaceForm::RunBatch(std::u16string_view batch, const std::vector<TSavedSearch>& searches,
+                                     const std::vector<model::TDoc*>& documents)
+{
+    if (m_busy)
+        return TBatchRun{.Cancelled = true};
+    m_busy = true;
+    ReadBoxes();
+    m_boxPrompts->StartRun();
+    TBatchRun run = search::RunBatch(batch, searches, documents, m_state, SearchPrompts());
+    m_busy = false;
+    return run;
+}
+
+namespace {
+
+/// The window's prompts while browsing: no wrap, no question, no "not found".
+class TBrowsePrompts final : public TSearchPrompts {
+public:
+    explicit TBrowsePrompts(TSearchPrompts& inner) : m_inner(inner) {}
+    bool AskWrapAround(bool) override { return false; }
+    void ShowInformation(std::u16string_view text) override
+    {
+        if (text != NotFoundMessage)
+            m_inner.ShowInformation(text);
+    }
+    bool Cancelled() override { return m_inner.Cancelled(); }
+
+private:
+    TSearchPrompts& m_inner;
+};
+
+} // namespace
+
+bool TFindReplaceForm::BrowseBySearch(bool upward)
+{
+    if (m_busy)
+        return false;
+    model::TDoc* doc = Document ? Document() : nullptr;
+    if (!doc)
+        return false;
+    if (!m_state.FindDone) {
+        OpenOnPage(TSearchPage::Find);
+        return false;
+    }
+    m_busy = true;
+    ReadBoxes();
+    m_boxPrompts->StartRun();
+    TBrowsePrompts prompts(SearchPrompts());
+    TDocumentSearch search(prompts);
+    TSearchSettings settings = m_state.Settings();
+    settings.Flags = uint8_t(upward ? settings.Flags | FindFlag::Upward : settings.Flags & ~FindFlag::Upward);
+    const bool found = search.Prepare(settings, false) && search.FindNext(*doc);
+    m_busy = false;
+    return found;
+}
+
+TSearchPrompts& TFindReplaceForm::SearchPrompts()
+{
+    return Prompts ? *Prompts : *m_boxPrompts;
+}
+
 void TFindReplaceForm::ReadBoxes()
 {
     m_state.FindText = FindBoxText();
@@ -177,7 +330,7 @@ void TFindReplaceForm::Relayout()
     if (auto* pages = Find<TPageControl>("PageControl"))
         if (auto* sheet = Find<TTabSheet>(replace ? "ReplaceSht" : "FindSht"))
             pages->SetActivePage(sheet);
-    for (const char* name : {"ReplaceLbl", "ReplaceCmbBx", "RplcBtn", "RplcAllBtn"})
+    for (const char* name : {"ReplaceLbl", "ReplaceCmbBx", "ReplaceSpecialBtn", "RplcBtn", "RplcAllBtn"})
         if (auto* control = Find<TControl>(name))
             control->SetVisible(replace);
     if (auto* control = Find<TControl>("RplcFmtChkBx"))
@@ -211,6 +364,7 @@ void TFindReplaceForm::OpenOnPage(TSearchPage page, bool textFromDocument)
                 SetFindBoxText(text);
         }
     Relayout();
+    ShowScope();
     ShowFloating(true);
     if (auto* box = Find<TComboBox>("FindCmbBx"))
         SetActiveControl(box);
@@ -235,13 +389,18 @@ void TFindReplaceForm::Run(TSearchAction action)
         return;
     m_busy = true;
     ReadBoxes();
-    TSearchPrompts& prompts = Prompts ? *Prompts : *m_boxPrompts;
-    TDocumentSearch search(prompts);
+    m_state.ScopeChoice = ChosenScope();
+    m_boxPrompts->StartRun();
+    TDocumentSearch search(SearchPrompts());
     if (action == TSearchAction::Nothing) {
         // Select all: not a command of its own for the repeat.
         m_state.AddToHistory(m_state.FindHistory, m_state.FindText);
-        if (search.Prepare(m_state.Settings(), false))
+        if (search.Prepare(m_state.Settings(), false)) {
+            m_state.UpdateScope(*doc, m_state.ScopeChoice);
+            search.SetScope(&m_state.Scope);
             search.SelectAll(*doc);
+            m_state.NoteSearchEnd(*doc);
+        }
     } else {
         m_state.Run(action, *doc, search);
     }
@@ -249,8 +408,41 @@ void TFindReplaceForm::Run(TSearchAction action)
     m_busy = false;
 }
 
+void TFindReplaceForm::ShowScope()
+{
+    model::TDoc* doc = Document ? Document() : nullptr;
+    const bool choice = doc && m_state.OffersScopeChoice(*doc);
+    const bool goesOn = doc && m_state.GoesOn(*doc);
+    if (auto* label = Find<TControl>("SearchScopeLbl")) {
+        label->SetCaption(goesOn ? ScopeLabel(m_state.Scope.State) : "");
+        label->SetVisible(!choice);
+    }
+    for (const char* name : {"SearchScopeLbl2", "SelRadBtn", "WholeDocRadBtn"})
+        if (auto* control = Find<TControl>(name))
+            control->SetVisible(choice);
+    // The label shares its place with the replace side's format box.
+    if (auto* formatBox = Find<TControl>("RplcFmtChkBx"); formatBox && formatBox->Visible())
+        if (auto* label = Find<TControl>("SearchScopeLbl2"))
+            label->SetVisible(false);
+    if (!choice)
+        return;
+    const bool selection = DetermineSearchScope(*doc, FindBoxText(), m_state.Flags & FindFlag::Wildcards) ==
+                           TScopeState::Selection;
+    if (auto* button = Find<TRadioButton>(selection ? "SelRadBtn" : "WholeDocRadBtn"))
+        button->SetChecked(true);
+}
+
+std::optional<TScopeState> TFindReplaceForm::ChosenScope()
+{
+    auto* selection = Find<TRadioButton>("SelRadBtn");
+    if (!selection || !selection->Visible())
+        return std::nullopt;
+    return selection->Checked() ? TScopeState::Selection : TScopeState::Document;
+}
+
 void TFindReplaceForm::ShowState()
 {
+    ShowScope();
     auto fill = [this](const char* name, const std::vector<std::u16string>& history) {
         if (auto* box = Find<TComboBox>(name)) {
             const std::u16string text = box->GetWideCaption();
@@ -292,6 +484,7 @@ void TFindReplaceForm::MoreLessClick()
             if (auto* box = Find<TCheckBox>(name))
                 box->SetChecked(false);
     Relayout();
+    ShowScope();
 }
 
 void TFindReplaceForm::CloseClick()
@@ -317,6 +510,11 @@ TFindReplaceForm& GetFindReplaceForm()
 bool IsFindReplaceFormShown()
 {
     return Instance() && Instance()->Visible();
+}
+
+bool IsSearchRunning()
+{
+    return Instance() && Instance()->Busy();
 }
 
 void FreeFindReplaceForm()

@@ -6,17 +6,25 @@
 #include "host/base/TResult.h"
 #include "panels/search/DocumentSearch.h"
 #include "panels/search/FindReplaceState.h"
+#include "panels/search/SpecialCodes.h"
 #include "platform/dialogs/DialogForms.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace model {
 class TDoc;
 }
+namespace platform {
+class TPopupMenu;
+}
 
 namespace panels::search {
+
+struct TBatchRun;
+struct TSavedSearch;
 
 class TFindReplaceForm : public platform::TFloatingNonModalForm {
 public:
@@ -55,15 +63,40 @@ public:
     void SetFindBoxText(std::u16string_view text);
     void SetReplaceBoxText(std::u16string_view text);
 
+    /// Puts "^" and the code's letter into a box at its caret, in place of its selection.
+    void InsertSpecialCode(TSearchBox box, char16_t letter);
+    /// The special-character menu of a box, made on first use.
+    platform::TPopupMenu& SpecialMenu(TSearchBox box);
+
+    /// The search as the boxes and options show it, without a name.
+    TSavedSearch CaptureSearch();
+    /// Makes a saved search the current one: boxes, options mode and the flags it keeps.
+    void ApplySearch(const TSavedSearch& search);
+    /// Runs a batch over documents with the window's prompts; the boxes stay as they were.
+    TBatchRun RunBatch(std::u16string_view batch, const std::vector<TSavedSearch>& searches,
+                       const std::vector<model::TDoc*>& documents);
+    TSearchPrompts& SearchPrompts();
+    /// Selects the next occurrence of the last search in a direction, asking nothing and saying
+    /// nothing when there is none (browsing by the last search); the window opens when no search
+    /// was made yet. False when nothing was selected.
+    bool BrowseBySearch(bool upward);
+    /// A search or a batch runs.
+    bool Busy() const { return m_busy; }
+
 private:
     template <typename T> T* Find(const char* name) const;
     /// The boxes into the state; false when a search is running.
     void ReadBoxes();
     void ShowState();
+    /// The scope label, or the choice between the selection and the document when it is offered.
+    void ShowScope();
+    /// The scope the radio buttons choose while they show.
+    std::optional<TScopeState> ChosenScope();
     void Run(TSearchAction action);
 
     class TBoxPrompts;
     std::unique_ptr<TBoxPrompts> m_boxPrompts;
+    platform::TPopupMenu* m_specialMenus[2] = {};
     TFindReplaceState m_state;
     bool m_ready = false;
     bool m_busy = false;
@@ -75,5 +108,7 @@ TFindReplaceForm& GetFindReplaceForm();
 void FreeFindReplaceForm();
 /// The window exists and shows.
 bool IsFindReplaceFormShown();
+/// A search of the window runs.
+bool IsSearchRunning();
 
 } // namespace panels::search

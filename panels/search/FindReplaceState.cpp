@@ -1,5 +1,6 @@
 #include "panels/search/FindReplaceState.h"
 
+#include "model/TDocPosition.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
@@ -11,6 +12,9 @@ namespace panels::search {
 namespace {
 
 constexpr int32_t MaxOpeningTextLength = 1024;
+/// Ranges inside one paragraph shorter than this are checked for cutting words before the choice
+/// of the scope is offered.
+constexpr int32_t ScopeChoiceLength = 128;
 
 bool ReplaceReady(const TFindReplaceState& state, bool panelShown)
 {
@@ -39,6 +43,82 @@ TSearchAction TFindReplaceState::Decide(TSearchCommand command, bool panelShown)
     return TSearchAction::Nothing;
 }
 
+static std::vector<TSearchSpan> SelectionSpans(model::TDoc& doc)
+{
+    std::vector<TSearchSpan> spans;
+    if (!doc.HasSelection())
+        return spans;
+    const model::TCompoundFragment& selection = doc.Selection();
+    for (int32_t i = 0; i < selection.GetCount(); ++i) {
+        const model::TDocRange& range = selection.GetRange(i);
+        spans.push_back(
+            {{range.Start.Paragraph, range.Start.Offset}, {range.End.Paragraph, range.End.Offset}});
+    }
+    return spans;
+}
+
+bool TFindReplaceState::GoesOn(model::TDoc& doc) const
+{
+    return ScopeDocument == &doc && LeftCaret == TSearchPosition{doc.Caret.Paragraph, doc.Caret.Offset} &&
+           LeftSelection == SelectionSpans(doc) &&
+           std::all_of(Scope.Ranges.begin(), Scope.Ranges.end(), [&doc](const TSearchSpan& range) {
+               return range.End.Paragraph < doc.ParagraphCount();
+           });
+}
+
+bool TFindReplaceState::OffersScopeChoice(model::TDoc& doc) const
+{
+    if (!doc.HasSelection() || GoesOn(doc))
+        return false;
+    for (const TSearchSpan& range : SelectionSpans(doc)) {
+        const int32_t length = range.End.Offset - range.Start.Offset;
+        if (range.Start.Paragraph != range.End.Paragraph || length >= ScopeChoiceLength)
+            continue;
+        if (length <= 1)
+            return false;
+        model::TDocPosition at;
+        model::MakePosition(range.Start.Paragraph, range.Start.Offset, at);
+        const model::TDocSpan word = doc.GetWordAt(at);
+        const int32_t wordStart = word.Position.Offset;
+        const int32_t wordEnd = wordStart + word.Length;
+        // Starting at a word's start and ending inside it, or starting inside it.
+        if (word.Length > 0 && ((range.Start.Offset == wordStart && range.End.Offset < wordEnd) ||
+                                (range.Start.Offset > wordStart && range.Start.Offset < wordEnd)))
+            return false;
+    }
+    return true;
+}
+
+void TFindReplaceState::UpdateScope(model::TDoc& doc, std::optional<TScopeState> chosen)
+{
+    const bool goesOn = GoesOn(doc);
+    if (chosen && !goesOn && OffersScopeChoice(doc)) {
+        Scope = {};
+        Scope.State = *chosen;
+    } else if (goesOn) {
+        return;
+    } else {
+        Scope = {};
+        Scope.State = DetermineSearchScope(doc, FindText, Flags & FindFlag::Wildcards);
+    }
+    if (Scope.State != TScopeState::Selection)
+        return;
+    Scope.Ranges = SelectionSpans(doc);
+    std::sort(Scope.Ranges.begin(), Scope.Ranges.end(),
+              [](const TSearchSpan& a, const TSearchSpan& b) { return a.Start < b.Start; });
+    const TSearchPosition caret =
+        Flags & FindFlag::Upward ? Scope.Ranges.back().End : Scope.Ranges.front().Start;
+    doc.Selection().Reset();
+    model::MakePosition(caret.Paragraph, caret.Offset, doc.Caret);
+}
+
+void TFindReplaceState::NoteSearchEnd(model::TDoc& doc)
+{
+    ScopeDocument = &doc;
+    LeftCaret = {doc.Caret.Paragraph, doc.Caret.Offset};
+    LeftSelection = SelectionSpans(doc);
+}
+
 bool TFindReplaceState::Run(TSearchAction action, model::TDoc& doc, TDocumentSearch& search)
 {
     const bool replacing = action == TSearchAction::ReplaceNext || action == TSearchAction::ReplaceAll;
@@ -49,6 +129,8 @@ bool TFindReplaceState::Run(TSearchAction action, model::TDoc& doc, TDocumentSea
         AddToHistory(ReplaceHistory, ReplaceText);
     if (!search.Prepare(Settings(), replacing))
         return false;
+    UpdateScope(doc, ScopeChoice);
+    search.SetScope(&Scope);
     bool result = false;
     switch (action) {
     case TSearchAction::FindNext:
@@ -69,6 +151,8 @@ bool TFindReplaceState::Run(TSearchAction action, model::TDoc& doc, TDocumentSea
         LastCommand = TSearchCommand::ReplaceAll;
         break;
     }
+    search.SetScope(nullptr);
+    NoteSearchEnd(doc);
     return result;
 }
 

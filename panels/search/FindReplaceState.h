@@ -8,6 +8,7 @@
 #include "panels/search/DocumentSearch.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,25 @@ public:
     std::vector<std::u16string> ReplaceHistory;
     /// The most items a history keeps.
     int32_t HistoryLimit = 10;
+    /// Where the run of searches looks, and the document, caret and selection its last search left:
+    /// when the user moved since, a new run begins.
+    TSearchScope Scope;
+    /// The scope the user chose in the window, when it offered the choice.
+    std::optional<TScopeState> ScopeChoice;
+    const model::TDoc* ScopeDocument = nullptr;
+    TSearchPosition LeftCaret;
+    std::vector<TSearchSpan> LeftSelection;
+
+    /// Begins a run on the document unless it goes on from the last search: the scope its
+    /// selection calls for; a selection searched in gives way to the caret at its start.
+    void UpdateScope(model::TDoc& doc, std::optional<TScopeState> chosen = std::nullopt);
+    /// The run goes on from the last search: the document, caret and selection are as it left them.
+    bool GoesOn(model::TDoc& doc) const;
+    /// The user may choose between the selection and the whole document: a selection not left by a
+    /// search whose short single-paragraph ranges are neither one character nor a part of a word.
+    bool OffersScopeChoice(model::TDoc& doc) const;
+    /// Notes what the search left.
+    void NoteSearchEnd(model::TDoc& doc);
 
     /// The action of a command: a search once one is ready, else the window on the page that asks
     /// for the texts. `panelShown`: the find panel of the control board is on screen.

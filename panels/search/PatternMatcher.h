@@ -27,6 +27,7 @@ struct TSearchPosition {
 struct TSearchSpan {
     TSearchPosition Start;
     TSearchPosition End;
+    friend bool operator==(const TSearchSpan&, const TSearchSpan&) = default;
 };
 
 /// What the matcher reads: paragraphs of plain text, one character per position, each ending with

@@ -19,6 +19,7 @@
 #include "platform/dialogs/Menus.h"
 #include "platform/system/CommandLine.h"
 #include "platform/ui/TApp.h"
+#include "panels/FindWindow.h"
 #include "shell/clipboard/ClipboardManager.h"
 #include "shell/Commands.h"
 #include "shell/documents/DocProject.h"
@@ -200,6 +201,7 @@ void TMainForm::CreateMenus()
             RebuildFavoritesMenu(manager, *menu->Items());
             RebuildRecentFilesMenu(manager, *menu->Items());
             RebuildWindowListMenu(manager, *menu->Items());
+            panels::RebuildSearchListItems(*head);
             RefreshMainMenuHead(manager, *menu->Items(), *head);
         };
     GetCommandManager().SetStateBits(

@@ -91,10 +91,6 @@ TEST_F(NotYetAvailableTest, APanelOperationNotBuiltSaysSoByItsName)
     const TCase cases[] = {
         {[] { panels::DeleteBookmark(); }, "panels::DeleteBookmark", "Supprimer le signet"},
         {[] { panels::OutlinePromote(); }, "panels::OutlinePromote", "Un niveau de titre plus haut"},
-        {[] { panels::RepeatLastSearch(panels::TSearchDirection::Forward); }, "panels::RepeatLastSearch",
-         "Objet suivant"},
-        {[] { panels::RepeatLastSearch(panels::TSearchDirection::Backward); }, "panels::RepeatLastSearch",
-         "Objet précédent"},
         {[] { panels::GoToSection(); }, "panels::GoToSection", "Atteindre la section en surbrillance"},
     };
     for (const TCase& c : cases) {

@@ -3,11 +3,17 @@
 # "chat", Tab, "chien" and Alt+p replace the three "chat" of the document and a box says so; Entrée
 # closes the box, Échap the window, and Ctrl+S writes "chien" three times. Ctrl+Z takes the three
 # replacements back at once, and F3 then selects the next occurrence without opening the window.
+# A batch kept in the settings, running the saved search "chat" → "chien", is chosen in the menu
+# Édition, Rechercher/Remplacer par lots: the three are replaced again in one go.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 source "$(dirname "$0")/session.sh"
 e2e_begin "$@"
 
 printf '{\\rtf1\\ansi un chat\\par deux chat\\par le chat noir\\par}' >"$E2E_FILES/chats.rtf"
+# The saved search "chats" (options shown) as its five paragraphs, and the batch "lot" that runs it.
+mkdir -p "$XDG_CONFIG_HOME/Corvalen"
+printf '[General]\nSavedSearches={\\rtf1\\ansi 40001chats\\par chat\\par\\par chien\\par\\par}\nBFR=lot|chats\n' \
+    >>"$XDG_CONFIG_HOME/Corvalen/Corvalen.ini"
 e2e_start "$E2E_FILES/chats.rtf"
 e2e_wait_state "chats.rtf.*saved.*active"
 
@@ -49,5 +55,20 @@ no_window "Rechercher/Remplacer"
 
 e2e_keys ctrl+s
 e2e_wait_state "chats.rtf.*saved"
+
+e2e_menu Édition
+xdotool mousemove "$E2E_X" "$E2E_Y" click 1
+e2e_until e2e_menu_shown
+xdotool key --clearmodifiers l
+sleep 0.3
+xdotool key --clearmodifiers Return
+e2e_until focused Information
+e2e_shot "$E2E_SHOTS/batch.png"
+xdotool key --clearmodifiers Return
+e2e_until no_window Information
+e2e_wait_state "chats.rtf.*modified"
+e2e_keys ctrl+s
+e2e_wait_state "chats.rtf.*saved"
+e2e_until three_chien
 e2e_quit
 echo "find and replace: ok"

@@ -255,3 +255,49 @@ TEST_F(TDocumentSearchTest, ATooComplexSearchStopsAndChangesNothing)
     EXPECT_EQ(Prompts.Shown.back(), PatternTooComplexMessage);
     EXPECT_EQ(Text(0), u"abcdefghij abcdefghij abcdefghij");
 }
+
+namespace {
+
+/// Escape pressed once the search has polled a number of times.
+class TEscapePrompts : public TFakePrompts {
+public:
+    int PollsBeforeEscape = 0;
+    bool Cancelled() override { return PollsBeforeEscape-- <= 0; }
+};
+
+} // namespace
+
+TEST_F(TDocumentSearchTest, ALongReplaceAllShowsProgressAndEscapeKeepsOneUndoStep)
+{
+    TEscapePrompts prompts;
+    prompts.PollsBeforeEscape = 50;
+    TDocumentSearch search(prompts);
+    SetText(std::vector<std::u16string>(200, u"un chat"));
+    SetCaret(0, 0);
+    TSearchSettings settings;
+    settings.FindText = u"chat";
+    settings.ReplaceText = u"chien";
+    ASSERT_TRUE(search.Prepare(settings, true));
+    EXPECT_EQ(search.ReplaceAll(*Doc, false), 50);
+    EXPECT_EQ(MainWindow.Progress,
+              std::vector<std::u16string>{u"Recherche en cours... Appuyez sur Ech pour annuler."});
+    auto joined = [](int32_t replaced) {
+        std::u16string text;
+        for (int32_t i = 0; i < 200; ++i)
+            text += (i ? u"|" : u"") + std::u16string(i < replaced ? u"un chien" : u"un chat");
+        return text;
+    };
+    EXPECT_EQ(Text(), joined(50));
+    // Cancelled: no count is told, and the replacements made are one step.
+    EXPECT_TRUE(prompts.Shown.empty());
+    EXPECT_EQ(UndoSteps(), 1);
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(Text(), joined(0));
+    // A hundred paragraphs show none.
+    MainWindow.Progress.clear();
+    SetText(std::vector<std::u16string>(100, u"un chat"));
+    SetCaret(0, 0);
+    ASSERT_TRUE(Prepare(u"chat", u"chien"));
+    EXPECT_EQ(Search.ReplaceAll(*Doc, true), 100);
+    EXPECT_TRUE(MainWindow.Progress.empty());
+}

@@ -16,6 +16,15 @@
 #include "platform/controls/TPageControl.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
+#include "platform/dialogs/Menus.h"
+#include "host/window/MessageQueue.h"
+#include "host/window/StdControls.h"
+#include "host/window/Window.h"
+#include "panels/search/SearchPattern.h"
+#include "dialogs/format/StringEdit.h"
+#include "platform/settings/OptionRecords.h"
+
+#include <algorithm>
 
 using namespace panels::search;
 
@@ -262,4 +271,279 @@ TEST_F(TFindReplaceFormTest, TheBatchDialogEditsBatchesAndRefusesToCloseOnABroke
     EXPECT_FALSE(find("DnBtn")->Enabled());
     form->DlgButtonClick(form);
     EXPECT_EQ(form->ModalResult(), platform::ModalResult::Ok);
+}
+
+TEST_F(TFindReplaceFormTest, EachBoxOffersTheSpecialCodesItsLanguageTakes)
+{
+    // Every code a box offers compiles in that box's language; the others' codes are refused there.
+    std::u16string detail;
+    TFindPattern find;
+    ASSERT_TRUE(CompileFindText(u"a", TPatternOptions{}, find, detail));
+    auto accepted = [&find, &detail](TSearchBox box, char16_t letter) {
+        const char16_t text[] = {u'^', letter};
+        const std::u16string_view code(text, 2);
+        if (box == TSearchBox::Find) {
+            TFindPattern pattern;
+            return CompileFindText(code, TPatternOptions{}, pattern, detail);
+        }
+        TReplacement replacement;
+        return CompileReplaceText(code, find, false, replacement, detail);
+    };
+    for (const TSearchBox box : {TSearchBox::Find, TSearchBox::Replace}) {
+        SCOPED_TRACE(box == TSearchBox::Find ? "find box" : "replacement box");
+        const TSearchBox other = box == TSearchBox::Find ? TSearchBox::Replace : TSearchBox::Find;
+        std::u16string offered;
+        for (const TSpecialCode& code : SpecialCodes(box)) {
+            offered += code.Letter;
+            EXPECT_TRUE(accepted(box, code.Letter)) << code.Caption;
+        }
+        for (const TSpecialCode& code : SpecialCodes(other)) {
+            if (offered.find(code.Letter) == std::u16string::npos) {
+                EXPECT_FALSE(accepted(box, code.Letter)) << code.Caption;
+            }
+        }
+    }
+    auto captions = [this](TSearchBox box) {
+        std::vector<std::string> shown;
+        platform::TMenuItem& items = *Form->SpecialMenu(box).Items();
+        for (int32_t i = 0; i < items.GetCount(); ++i)
+            shown.push_back(items.GetItem(i)->Caption());
+        return shown;
+    };
+    const std::vector<std::string> findMenu = captions(TSearchBox::Find);
+    const std::vector<std::string> replaceMenu = captions(TSearchBox::Replace);
+    auto has = [](const std::vector<std::string>& list, const char* caption) {
+        return std::find(list.begin(), list.end(), caption) != list.end();
+    };
+    EXPECT_EQ(findMenu.front(), "Marque de &paragraphe");
+    EXPECT_FALSE(has(findMenu, "Texte trouvé"));
+    EXPECT_FALSE(has(findMenu, "Contenu du presse-papiers"));
+    for (const char* caption : {"Tout ca&ractère", "&Image", "Espace blanc"})
+        EXPECT_FALSE(has(replaceMenu, caption)) << caption;
+    EXPECT_EQ(replaceMenu.back(), "Contenu du presse-papiers");
+}
+
+TEST_F(TFindReplaceFormTest, ASpecialCodeChosenTakesThePlaceOfTheBoxSelection)
+{
+    Form->OpenOnPage(TSearchPage::Replace, false);
+    auto& box = Control<platform::TComboBox>("ReplaceCmbBx");
+    platform::TMenuItem& items = *Form->SpecialMenu(TSearchBox::Replace).Items();
+    platform::TMenuItem* found = nullptr;
+    for (int32_t i = 0; i < items.GetCount(); ++i)
+        if (items.GetItem(i)->Caption() == "Texte trouvé")
+            found = items.GetItem(i);
+    ASSERT_NE(found, nullptr);
+    box.SetWideCaption(u"chat noir");
+    host::SendMessage(box.Handle(), host::CB_SETEDITSEL, 0, host::MakeLParam(5, 9));
+    found->Click();
+    EXPECT_EQ(Form->ReplaceBoxText(), u"chat ^&");
+    EXPECT_TRUE(Control<platform::TControl>("ReplaceSpecialBtn").Visible());
+    Form->State().Page = TSearchPage::Find;
+    Form->Relayout();
+    EXPECT_FALSE(Control<platform::TControl>("ReplaceSpecialBtn").Visible());
+    EXPECT_TRUE(Control<platform::TControl>("FindSpecialBtn").Visible());
+}
+
+namespace {
+
+/// Answers every message box with one button and keeps the texts.
+class TAnsweringBoxes final : public platform::TMessageBoxPresenter {
+public:
+    explicit TAnsweringBoxes(platform::ModalResult answer) : Answer(answer)
+    {
+        platform::Services().Install(this);
+    }
+    ~TAnsweringBoxes() override { platform::Services().Uninstall(this); }
+    platform::ModalResult ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
+    {
+        Texts.emplace_back(text);
+        return Answer;
+    }
+    platform::ModalResult Answer;
+    std::vector<std::string> Texts;
+};
+
+/// The program's find window and saved searches pointed at the fixture's document, put back after.
+class TProgramSearchTest : public TFindReplaceFormTest {
+protected:
+    TProgramSearchTest() : Program(GetFindReplaceForm()), Saved(TSavedSearchList::Instance().Searches())
+    {
+        KeptSearches = Saved;
+        KeptBatches = platform::GeneralOptions().BatchFindReplace;
+        Program.Document = [this] {
+            return Doc;
+        };
+        Program.Prompts = &Prompts;
+    }
+    ~TProgramSearchTest() override
+    {
+        Program.Document = nullptr;
+        Program.Prompts = nullptr;
+        Program.Hide();
+        Saved = KeptSearches;
+        platform::GeneralOptions().BatchFindReplace = KeptBatches;
+        dialogs::StringEditRunner() = nullptr;
+    }
+
+    static TSavedSearch Search(const char16_t* name, const char16_t* find, const char16_t* replace)
+    {
+        TSavedSearch search;
+        search.Name = name;
+        search.FindText = find;
+        search.ReplaceText = replace;
+        search.OptionsShown = true;
+        return search;
+    }
+
+    TFindReplaceForm& Program;
+    std::vector<TSavedSearch>& Saved;
+    std::vector<TSavedSearch> KeptSearches;
+    std::vector<std::u16string> KeptBatches;
+};
+
+platform::TMenuItem* AddMenuItem(platform::TMenuItem& parent, const char* caption, platform::TCommandId id)
+{
+    auto* item = new platform::TMenuItem(nullptr);
+    item->SetCaption(caption);
+    item->SetTag(intptr_t(id));
+    parent.Add(item);
+    return item;
+}
+
+std::vector<std::u16string> Captions(const platform::TMenuItem& menu)
+{
+    std::vector<std::u16string> captions;
+    for (int32_t i = 0; i < menu.GetCount(); ++i)
+        captions.push_back(menu.GetItem(i)->CaptionW());
+    return captions;
+}
+
+} // namespace
+
+TEST_F(TProgramSearchTest, SavedSearchesAndBatchesAreChosenFromTheirMenus)
+{
+    using platform::TCommandId;
+    TAnsweringBoxes boxes(platform::ModalResult::Ok);
+    Saved = {Search(u"chats", u"chat", u"chien"), Search(u"a&b", u"a", u"b")};
+    SortSavedSearches(Saved);
+    platform::GeneralOptions().BatchFindReplace = {u"lot|chats"};
+    platform::TMenuItem root(nullptr);
+    platform::TMenuItem* searches = AddMenuItem(root, "&Recherches enregistrées", TCommandId(0));
+    platform::TMenuItem* separator = AddMenuItem(*searches, "-", TCommandId::SavedSearchesMenu);
+    AddMenuItem(*searches, "&Enregistrer la recherche...", TCommandId::SaveFind);
+    platform::TMenuItem* batches = AddMenuItem(root, "R&echercher/Remplacer par lots", TCommandId(0));
+    AddMenuItem(*batches, "-", TCommandId::BatchFindReplaceMenu);
+    AddMenuItem(*batches, "Mo&difier...", TCommandId::EditSavedSelections);
+    // Made again each time the menu opens: nothing doubles, a bar shows as itself.
+    panels::RebuildSearchListItems(root);
+    panels::RebuildSearchListItems(root);
+    EXPECT_EQ(Captions(*searches),
+              (std::vector<std::u16string>{u"a&&b", u"chats", u"-", u"&Enregistrer la recherche..."}));
+    EXPECT_TRUE(separator->Visible());
+    EXPECT_EQ(Captions(*batches), (std::vector<std::u16string>{u"lot", u"-", u"Mo&difier..."}));
+
+    // The batch runs on the document at once, one undo step.
+    SetText({u"un chat", u"le chat noir"});
+    batches->GetItem(0)->Click();
+    EXPECT_EQ(Text(), u"un chien|le chien noir");
+    ASSERT_FALSE(Prompts.Shown.empty());
+    EXPECT_EQ(Prompts.Shown.back(), u"Recherche terminée. 2 remplacement(s) effectué(s).");
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(Text(), u"un chat|le chat noir");
+
+    // A saved search fills the window, shown on the page that replaces.
+    searches->GetItem(1)->Click();
+    EXPECT_TRUE(Program.Visible());
+    EXPECT_EQ(Program.State().Page, TSearchPage::Replace);
+    EXPECT_EQ(Program.FindBoxText(), u"chat");
+    EXPECT_EQ(Program.ReplaceBoxText(), u"chien");
+
+    // With nothing saved the separators go.
+    Saved.clear();
+    platform::GeneralOptions().BatchFindReplace.clear();
+    panels::RebuildSearchListItems(root);
+    EXPECT_EQ(Captions(*searches), (std::vector<std::u16string>{u"-", u"&Enregistrer la recherche..."}));
+    EXPECT_FALSE(separator->Visible());
+}
+
+TEST_F(TProgramSearchTest, SavingAsksBeforeReplacingANameOrSavingTheSameSearchTwice)
+{
+    TAnsweringBoxes boxes(platform::ModalResult::Yes);
+    Saved = {Search(u"abc", u"autre", u"")};
+    std::vector<std::u16string> asked;
+    dialogs::StringEditRunner() = [&](dialogs::TStrEditForm& form) {
+        asked.push_back(form.Text());
+        dynamic_cast<platform::TEdit*>(form.FindComponent("TextEdit"))->SetWideCaption(u"ABC");
+        return form.Accept();
+    };
+    Program.SetFindBoxText(u"chat");
+    panels::SaveFind();
+    // The find text is proposed as the name; "ABC" is "abc" in other letter case: asked, then replaced.
+    EXPECT_EQ(asked, std::vector<std::u16string>{u"chat"});
+    ASSERT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_NE(boxes.Texts[0].find("Ce nom est déjà utilisé"), std::string::npos);
+    ASSERT_EQ(Saved.size(), 1u);
+    EXPECT_EQ(Saved[0].Name, u"ABC");
+    EXPECT_EQ(Saved[0].FindText, u"chat");
+    EXPECT_FALSE(platform::GeneralOptions().SavedSearches.empty());
+
+    // The same search again: asked with the name it bears; "Non" saves nothing.
+    boxes.Answer = platform::ModalResult::No;
+    boxes.Texts.clear();
+    panels::SaveFind();
+    ASSERT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_NE(boxes.Texts[0].find("\"ABC\""), std::string::npos);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(Saved.size(), 1u);
+}
+
+TEST_F(TFindReplaceFormTest, TheScopeChoiceDecidesWhereReplaceAllLooks)
+{
+    auto& selectionButton = Control<platform::TRadioButton>("SelRadBtn");
+    auto& documentButton = Control<platform::TRadioButton>("WholeDocRadBtn");
+    for (const bool wholeDocument : {true, false}) {
+        SCOPED_TRACE(wholeDocument ? "the whole document chosen" : "the selection kept");
+        SetText({u"chat un", u"chat deux", u"chat trois"});
+        Select(0, 0, 1, 9);
+        Form->OpenOnPage(TSearchPage::Replace, false);
+        ASSERT_TRUE(selectionButton.Visible());
+        EXPECT_TRUE(selectionButton.Checked()) << "a selection over paragraphs is searched in";
+        Form->SetFindBoxText(u"chat");
+        Form->SetReplaceBoxText(u"chien");
+        if (wholeDocument)
+            documentButton.SetChecked(true);
+        Form->ReplaceAllClick();
+        EXPECT_EQ(Text(),
+                  wholeDocument ? u"chien un|chien deux|chien trois" : u"chien un|chien deux|chat trois");
+    }
+    // Part of a word is no scope: no choice.
+    SetText({u"chat un"});
+    Select(0, 1, 0, 3);
+    Form->OpenOnPage(TSearchPage::Replace, false);
+    EXPECT_FALSE(selectionButton.Visible());
+}
+
+TEST_F(TFindReplaceFormTest, BrowsingByTheLastSearchGoesBothWaysWithoutAsking)
+{
+    SetText({u"chat un", u"deux chat", u"trois"});
+    SetCaret(1, 0);
+    Form->Hide();
+    // No search yet: the window opens for one.
+    EXPECT_FALSE(Form->BrowseBySearch(false));
+    EXPECT_TRUE(Form->Visible());
+    Form->SetFindBoxText(u"chat");
+    Form->FindNextClick();
+    ASSERT_TRUE(Doc->HasSelection());
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 1);
+    Prompts.Shown.clear();
+    const int questions = Prompts.WrapQuestions;
+    // Down from the last one: nothing, no wrap, no message, the selection stays.
+    EXPECT_FALSE(Form->BrowseBySearch(false));
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 1);
+    // Up: the first one, whatever the window's direction.
+    EXPECT_TRUE(Form->BrowseBySearch(true));
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 0);
+    EXPECT_FALSE(Form->State().Flags & FindFlag::Upward);
+    EXPECT_EQ(Prompts.WrapQuestions, questions);
+    EXPECT_TRUE(Prompts.Shown.empty());
 }

@@ -1,9 +1,15 @@
 #include "../editing/EditingTestSupport.h"
 
 #include "panels/search/FindReplaceState.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+#include "model/TDocPosition.h"
 #include "platform/settings/OptionRecords.h"
 
+#include <optional>
+
 using namespace panels::search;
+using model::TDocRange;
 
 namespace {
 
@@ -154,4 +160,132 @@ TEST_F(TFindReplaceStateTest, RunningNotesTheCommandForTheRepeat)
     State.Flags = FindFlag::Wildcards;
     EXPECT_FALSE(State.Run(TSearchAction::FindNext, *Doc, Search));
     EXPECT_EQ(State.LastCommand, TSearchCommand::ReplaceAll);
+}
+
+TEST_F(TFindReplaceStateTest, TheSelectionDecidesWhetherASearchKeepsToIt)
+{
+    const std::u16string word130(130, u'x');
+    struct TCase {
+        const char* Name;
+        std::vector<std::u16string> Paragraphs;
+        TDocRange First;
+        std::optional<TDocRange> Second;
+        std::u16string FindText;
+        TScopeState Expected;
+    };
+    auto range = [](int32_t p1, int32_t o1, int32_t p2, int32_t o2) {
+        TDocRange r;
+        model::MakeRange(p1, o1, p2, o2, r);
+        return r;
+    };
+    const TCase cases[] = {
+        {"a few words", {u"un chat noir", u"fin"}, range(0, 0, 0, 7), {}, u"noir", TScopeState::Document},
+        {"six words",
+         {u"un deux trois quatre cinq six sept", u"fin"},
+         range(0, 0, 0, 29),
+         {},
+         u"x",
+         TScopeState::Selection},
+        {"128 positions of one word",
+         {word130, u"fin"},
+         range(0, 0, 0, 128),
+         {},
+         u"x",
+         TScopeState::Selection},
+        {"long but the find text itself",
+         {word130, u"fin"},
+         range(0, 0, 0, 128),
+         {},
+         std::u16string(128, u'x'),
+         TScopeState::Document},
+        {"over two paragraphs",
+         {u"un", u"deux", u"fin"},
+         range(0, 1, 1, 2),
+         {},
+         u"x",
+         TScopeState::Selection},
+        {"two ranges",
+         {u"un chat", u"deux", u"fin"},
+         range(0, 0, 0, 2),
+         range(1, 0, 1, 2),
+         u"x",
+         TScopeState::Selection},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText(c.Paragraphs);
+        Select(c.First.Start.Paragraph, c.First.Start.Offset, c.First.End.Paragraph, c.First.End.Offset);
+        if (c.Second)
+            Doc->Selection().InsertRangeAt(1, *c.Second);
+        EXPECT_EQ(DetermineSearchScope(*Doc, c.FindText, false), c.Expected);
+    }
+    SetText({u"un", u"deux"});
+    SetCaret(0, 1);
+    EXPECT_EQ(DetermineSearchScope(*Doc, u"x", false), TScopeState::Document);
+    TDocRange whole;
+    Doc->DocumentRange(whole);
+    Select(whole.Start.Paragraph, whole.Start.Offset, whole.End.Paragraph, whole.End.Offset);
+    EXPECT_EQ(DetermineSearchScope(*Doc, u"x", false), TScopeState::Document);
+}
+
+namespace {
+
+class TRestPrompts : public TQuietPrompts {
+public:
+    bool Answer = false;
+    int Asked = 0;
+    bool AskRestOfDocument() override
+    {
+        ++Asked;
+        return Answer;
+    }
+};
+
+} // namespace
+
+TEST_F(TFindReplaceStateTest, ASearchInsideTheSelectionGoesOnToTheRestOnlyWhenAsked)
+{
+    for (const bool rest : {false, true}) {
+        SCOPED_TRACE(rest ? "the rest too" : "the selection only");
+        TRestPrompts prompts;
+        prompts.Answer = rest;
+        TDocumentSearch search(prompts);
+        TFindReplaceState state;
+        SetText({u"chat", u"un chat, deux chats", u"le chat chat", u"chat"});
+        Select(1, 3, 2, 7);
+        state.FindText = u"chat";
+        state.ReplaceText = u"chienne";
+        EXPECT_TRUE(state.Run(TSearchAction::ReplaceAll, *Doc, search));
+        EXPECT_EQ(prompts.Asked, 1);
+        EXPECT_EQ(Text(), rest ? u"chienne|un chienne, deux chiennes|le chienne chienne|chienne"
+                               : u"chat|un chienne, deux chiennes|le chienne chat|chat");
+        ASSERT_FALSE(prompts.Shown.empty());
+        EXPECT_EQ(prompts.Shown.back(), rest ? u"Recherche terminée. 6 remplacement(s) effectué(s)."
+                                             : u"Recherche terminée. 3 remplacement(s) effectué(s).");
+        // The run ended the scope: the next search is over the document again.
+        EXPECT_EQ(state.Scope.State, TScopeState::Document);
+    }
+}
+
+TEST_F(TFindReplaceStateTest, FindNextStaysInTheSelectionUntilTheUserMoves)
+{
+    TRestPrompts prompts;
+    TDocumentSearch search(prompts);
+    SetText({u"chat", u"un chat et puis un chat", u"chat"});
+    Select(1, 0, 1, 23);
+    State.FindText = u"chat";
+    EXPECT_TRUE(State.Run(TSearchAction::FindNext, *Doc, search));
+    EXPECT_EQ(State.Scope.State, TScopeState::Selection);
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Offset, 3);
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 1);
+    EXPECT_TRUE(State.Run(TSearchAction::FindNext, *Doc, search));
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Offset, 19);
+    // The selection is done: the rest is not wanted, nothing more is found.
+    EXPECT_FALSE(State.Run(TSearchAction::FindNext, *Doc, search));
+    EXPECT_EQ(prompts.Asked, 1);
+    EXPECT_EQ(State.Scope.State, TScopeState::Document);
+    // A move of the user's own begins a new run over the document.
+    SetCaret(0, 0);
+    EXPECT_TRUE(State.Run(TSearchAction::FindNext, *Doc, search));
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 0);
 }
