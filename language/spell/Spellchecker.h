@@ -5,6 +5,7 @@
 #include "host/base/TResult.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -101,14 +102,29 @@ public:
     /// Look-up order: fixed lexicons last first, editable ones last first, ignored words.
     const std::vector<TSpellcheckLexicon*>& Lexicons() const { return m_lexicons; }
 
+    /// How often the user typed a word or phrase (the typing history); ranks suggestions that
+    /// follow the direct ones. Unset: no history.
+    std::function<int32_t(std::u16string_view)> TypedCount;
+
 private:
     void LoadLexicon(std::vector<TLexiconEntry>& list, size_t index, bool editable);
     void ReleaseLexicon(TSpellcheckLexicon* lexicon);
     void NoteEntryWords(std::u16string_view entry);
     bool LookupWithVariants(std::u16string_view word, uint32_t language);
-    bool LookupInLexicons(std::u16string_view word, std::vector<std::u16string>* collect);
+    /// Whether a lexicon accepts the word. With `direct`, the entries equal to the word without
+    /// case are added there; with `stored`, a known misspelling's corrections.
+    bool LookupInLexicons(std::u16string_view word, std::vector<std::u16string>* direct = nullptr,
+                          std::vector<std::u16string>* stored = nullptr);
+    bool IsForbidden(std::u16string_view word) const;
     bool EngineSpell(std::u16string_view word) const;
+    // The suggestions (Suggestions.cpp).
     void BuildSuggestions(std::u16string_view word, std::vector<std::u16string>& out, uint32_t language);
+    bool LookupForm(std::u16string_view form, uint32_t language, bool matchCase);
+    void WildcardLookup(std::u16string_view form, size_t at, std::vector<std::u16string>& out);
+    void SuggestAccents(std::u16string_view word, std::vector<std::u16string>& out, uint32_t language);
+    size_t SuggestPrefixSplits(std::u16string_view word, size_t length, std::vector<std::u16string>& out,
+                               uint32_t language);
+    const std::u16string& Letters();
 
     TSpellcheckManager& m_manager;
     std::u16string m_descriptionPath;
@@ -129,6 +145,8 @@ private:
     std::map<std::u16string, std::u16string> m_changeAll;
     std::unique_ptr<host::TSpellEngine> m_engine;
     std::set<std::u16string> m_correctCache;
+    bool m_caseMatchingOff = false;
+    std::u16string m_letters;
 };
 
 // Helpers of the word check, shared with the tokenizer.
