@@ -356,6 +356,13 @@ bool TSpellcheckDialogQuestions::AskCaseScheme(const language::TCaseSchemeQuesti
     return ShowAdjustWordCaseDialog(question, choice);
 }
 
+bool TSpellcheckDialogQuestions::AskContinue(const std::u16string& question)
+{
+    return platform::ShowMessageBox(host::Utf16ToUtf8(question), platform::TMessageKind::Confirmation,
+                                    platform::MessageButtons::Yes | platform::MessageButtons::No) ==
+           platform::ModalResult::Yes;
+}
+
 void TSpellcheckDialogQuestions::Finished(const std::u16string& message)
 {
     ShowInformation(host::Utf16ToUtf8(message));
@@ -366,7 +373,11 @@ bool CheckDocumentSpelling(model::TDoc& doc)
     if (language::SpellRunActive())
         return false;
     TSpellcheckDialogQuestions questions;
-    (void)language::RunSpellCheck(language::GetSpellcheckManager(), doc, questions);
+    const language::TSpellRunResult result =
+        language::RunSpellCheck(language::GetSpellcheckManager(), doc, questions);
+    // Languages met without a checker: where their dictionaries come from.
+    if (!result.Stopped)
+        language::OfferMissingDictionaries();
     return true;
 }
 

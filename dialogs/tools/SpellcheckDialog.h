@@ -93,6 +93,7 @@ public:
     ~TSpellcheckDialogQuestions() override;
     language::TSpellRunAnswer Ask(const language::TSpellRunWord& word) override;
     bool AskCaseScheme(const language::TCaseSchemeQuestion& question, int32_t& choice) override;
+    bool AskContinue(const std::u16string& question) override;
     void Finished(const std::u16string& message) override;
 
 private:

@@ -13,6 +13,7 @@
 #include "host/locale/Collation.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace language {
@@ -597,6 +598,45 @@ bool CheckPendingWord(TSpellcheckManager& manager, model::TDoc& doc)
     }
     RestartSpellcheck(doc);
     return true;
+}
+
+bool FindNextMarkedWord(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t offset,
+                        bool noChecker, TCheckWord& found)
+{
+    const int32_t count = doc.ParagraphCount();
+    if (count <= 0)
+        return false;
+    paragraph = std::clamp(paragraph, 0, count - 1);
+    // The first mark of the kind in a paragraph that ends in (after, before] (any end when unset).
+    auto firstIn = [&](int32_t p, int32_t after, int32_t before) {
+        model::TPar& par = *doc.Paragraph(p);
+        if (!par.IsSpellChecked(0, par.Length()))
+            CheckParagraphRange(manager, doc, p, 0, par.Length());
+        const model::TSpellMark* best = nullptr;
+        for (const model::TSpellMark& mark : par.SpellMarks()) {
+            if ((mark.Kind == NoCheckerKind) != noChecker || mark.End <= after || mark.End >= before)
+                continue;
+            if (!best || mark.Start < best->Start)
+                best = &mark;
+        }
+        if (best) {
+            found.Paragraph = p;
+            found.Offset = best->Start;
+            found.Length = best->End - best->Start;
+            found.Address = false;
+        }
+        return best != nullptr;
+    };
+    constexpr int32_t Unbounded = std::numeric_limits<int32_t>::max();
+    if (firstIn(paragraph, offset, Unbounded))
+        return true;
+    for (int32_t p = paragraph + 1; p < count; ++p)
+        if (firstIn(p, -1, Unbounded))
+            return true;
+    for (int32_t p = 0; p < paragraph; ++p)
+        if (firstIn(p, -1, Unbounded))
+            return true;
+    return firstIn(paragraph, -1, offset);
 }
 
 TCaretWord CheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t offset)

@@ -394,6 +394,7 @@ void TSpellchecker::ReloadLexicons()
 void TSpellchecker::ClearCaches()
 {
     m_correctCache.clear();
+    m_wrongCache.clear();
 }
 
 void TSpellchecker::LoadLexicon(std::vector<TLexiconEntry>& list, size_t index, bool editable)
@@ -530,6 +531,21 @@ void TSpellchecker::IgnoreAll(std::u16string_view word)
     m_manager.Invalidate();
 }
 
+bool TSpellchecker::HasIgnoredWords() const
+{
+    return m_ignoreAll && !m_ignoreAll->Words().empty();
+}
+
+void TSpellchecker::ClearIgnored()
+{
+    if (!m_ignoreAll)
+        return;
+    std::unique_ptr<TSpellcheckLexicon> fresh = TSpellcheckLexicon::MakeWordList(uint16_t(m_language));
+    std::replace(m_lexicons.begin(), m_lexicons.end(), m_ignoreAll.get(), fresh.get());
+    m_ignoreAll = std::move(fresh);
+    ClearCaches();
+}
+
 bool TSpellchecker::IsIgnored(std::u16string_view word) const
 {
     return m_ignoreAll && m_ignoreAll->Contains(NormalizeWordW(word));
@@ -538,6 +554,7 @@ bool TSpellchecker::IsIgnored(std::u16string_view word) const
 void TSpellchecker::AddChangeAll(std::u16string_view word, std::u16string_view replacement)
 {
     m_changeAll[std::u16string(word)] = std::u16string(replacement);
+    m_wrongCache.clear();
 }
 
 bool TSpellchecker::EngineSpell(std::u16string_view word) const
@@ -553,6 +570,14 @@ int TSpellchecker::CheckWord(std::u16string_view word, bool useCache,
 {
     if (suggestions)
         suggestions->clear();
+    // A wrong word asked again (the spelling menu reopened) takes its suggestions from the cache.
+    const TWrongKey key{std::u16string(word), textLanguage, m_manager.Options()};
+    if (useCache && suggestions) {
+        if (const auto it = m_wrongCache.find(key); it != m_wrongCache.end()) {
+            *suggestions = it->second.second;
+            return it->second.first;
+        }
+    }
     char16_t typedApostrophe = u'\'';
     for (char16_t c : word)
         if (IsApostropheCharW(c)) {
@@ -612,6 +637,11 @@ int TSpellchecker::CheckWord(std::u16string_view word, bool useCache,
             std::replace(s.begin(), s.end(), u'\'', typedApostrophe);
     if (result == CheckResult::Correct && useCache)
         m_correctCache.insert(normal);
+    if (result != CheckResult::Correct && useCache && suggestions) {
+        if (m_wrongCache.size() >= 256)
+            m_wrongCache.clear();
+        m_wrongCache[key] = {result, *suggestions};
+    }
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace host {
@@ -82,6 +83,9 @@ public:
 
     void IgnoreAll(std::u16string_view word);
     bool IsIgnored(std::u16string_view word) const;
+    bool HasIgnoredWords() const;
+    /// Forgets the ignored words (the caller invalidates the results).
+    void ClearIgnored();
     /// Adds a word to a personal dictionary (-1: a new one is made first); false when it cannot.
     bool AddToLexicon(std::u16string_view word, int32_t dictionary);
     void AddChangeAll(std::u16string_view word, std::u16string_view replacement);
@@ -145,6 +149,9 @@ private:
     std::map<std::u16string, std::u16string> m_changeAll;
     std::unique_ptr<host::TSpellEngine> m_engine;
     std::set<std::u16string> m_correctCache;
+    /// Wrong words with their result and suggestions, by word, text language and options.
+    using TWrongKey = std::tuple<std::u16string, uint32_t, uint32_t>;
+    std::map<TWrongKey, std::pair<int, std::vector<std::u16string>>> m_wrongCache;
     bool m_caseMatchingOff = false;
     std::u16string m_letters;
 };

@@ -58,7 +58,7 @@ std::u16string InitialCapital(std::u16string word)
     return word;
 }
 
-constexpr std::array<std::u16string_view, 8> NegativePrefixes = {u"AB", u"DIS", u"IL", u"IM",
+constexpr std::array<std::u16string_view, 8> NegativePrefixes = {u"AB", u"DIS", u"IL",  u"IM",
                                                                  u"IN", u"IR",  u"NON", u"UN"};
 
 struct TCompoundPrefix {
@@ -67,16 +67,16 @@ struct TCompoundPrefix {
     int Hyphen; ///< 0 for a doubled vowel only, 1 by the language and the rest's case, 2 always
 };
 constexpr std::array<TCompoundPrefix, 41> CompoundPrefixes = {{
-    {u"AGRO", false, 1},   {u"ALL", true, 2},      {u"ANTI", false, 1},   {u"AUTO", false, 2},
-    {u"BACK", true, 2},    {u"BIO", false, 1},     {u"CON", false, 0},    {u"COUNTER", true, 1},
-    {u"CO", false, 2},     {u"DE", false, 1},      {u"ECO", false, 2},    {u"EX", false, 2},
-    {u"FORE", false, 0},   {u"HALF", true, 2},     {u"INTER", false, 1},  {u"KILO", false, 0},
-    {u"MICRO", false, 1},  {u"MID", false, 1},     {u"MINI", false, 1},   {u"MONO", false, 1},
-    {u"MULTI", false, 1},  {u"NEO", false, 1},     {u"NEURO", false, 1},  {u"NON", false, 1},
-    {u"OFF", true, 2},     {u"OUT", true, 2},      {u"OVER", true, 1},    {u"PRE", false, 1},
-    {u"PROTO", false, 2},  {u"PRO", false, 1},     {u"PSEUDO", false, 1}, {u"QUARTER", true, 2},
-    {u"QUASI", false, 2},  {u"RE", false, 1},      {u"SELF", true, 2},    {u"SEMI", false, 1},
-    {u"SUB", false, 1},    {u"SUPER", false, 1},   {u"TRANS", false, 1},  {u"ULTRA", false, 1},
+    {u"AGRO", false, 1},  {u"ALL", true, 2},    {u"ANTI", false, 1},   {u"AUTO", false, 2},
+    {u"BACK", true, 2},   {u"BIO", false, 1},   {u"CON", false, 0},    {u"COUNTER", true, 1},
+    {u"CO", false, 2},    {u"DE", false, 1},    {u"ECO", false, 2},    {u"EX", false, 2},
+    {u"FORE", false, 0},  {u"HALF", true, 2},   {u"INTER", false, 1},  {u"KILO", false, 0},
+    {u"MICRO", false, 1}, {u"MID", false, 1},   {u"MINI", false, 1},   {u"MONO", false, 1},
+    {u"MULTI", false, 1}, {u"NEO", false, 1},   {u"NEURO", false, 1},  {u"NON", false, 1},
+    {u"OFF", true, 2},    {u"OUT", true, 2},    {u"OVER", true, 1},    {u"PRE", false, 1},
+    {u"PROTO", false, 2}, {u"PRO", false, 1},   {u"PSEUDO", false, 1}, {u"QUARTER", true, 2},
+    {u"QUASI", false, 2}, {u"RE", false, 1},    {u"SELF", true, 2},    {u"SEMI", false, 1},
+    {u"SUB", false, 1},   {u"SUPER", false, 1}, {u"TRANS", false, 1},  {u"ULTRA", false, 1},
     {u"UN", false, 0},
 }};
 
@@ -201,7 +201,8 @@ void TSpellchecker::WildcardLookup(std::u16string_view form, size_t at, std::vec
     }
 }
 
-void TSpellchecker::SuggestAccents(std::u16string_view word, std::vector<std::u16string>& out, uint32_t language)
+void TSpellchecker::SuggestAccents(std::u16string_view word, std::vector<std::u16string>& out,
+                                   uint32_t language)
 {
     std::u16string form = ToLower(word);
     // The last character keeps its form; at most seven vowels vary.
@@ -292,9 +293,15 @@ void TSpellchecker::BuildSuggestions(std::u16string_view word, std::vector<std::
     const std::u16string_view stem = std::u16string_view(w).substr(0, length);
     const bool englishText = Primary(language) == 9;
     const bool englishChecker = Primary(m_language) == 9;
-    auto found = [&](std::u16string_view form) { return LookupForm(form, language, true); };
-    auto foundAnyCase = [&](std::u16string_view form) { return LookupForm(form, language, false); };
-    auto add = [&](std::u16string text) { AddUnique(out, std::move(text)); };
+    auto found = [&](std::u16string_view form) {
+        return LookupForm(form, language, true);
+    };
+    auto foundAnyCase = [&](std::u16string_view form) {
+        return LookupForm(form, language, false);
+    };
+    auto add = [&](std::u16string text) {
+        AddUnique(out, std::move(text));
+    };
 
     // The word in another case and a known misspelling's corrections; French accents.
     std::vector<std::u16string> direct;
@@ -376,8 +383,7 @@ void TSpellchecker::BuildSuggestions(std::u16string_view word, std::vector<std::
                 continue;
             if (!IsLetter(stem[k - 1]) || !IsLetter(stem[k + 1]))
                 continue;
-            if (k + 2 != length &&
-                (!IsLetter(stem[k + 2]) || IsUpper(stem[k + 2]) != IsUpper(stem[k - 1])))
+            if (k + 2 != length && (!IsLetter(stem[k + 2]) || IsUpper(stem[k + 2]) != IsUpper(stem[k - 1])))
                 continue;
             candidate[k] = WithCaseOf(candidate[k], stem[k - 1]);
             if (found(candidate))
@@ -401,7 +407,8 @@ void TSpellchecker::BuildSuggestions(std::u16string_view word, std::vector<std::
     for (size_t k = 0; k < length; ++k) {
         if (stem[k] != u'f' && stem[k] != u'F')
             continue;
-        const std::u16string candidate = std::u16string(stem.substr(0, k)) + (IsUpper(stem[k]) ? u"Ph" : u"ph") +
+        const std::u16string candidate = std::u16string(stem.substr(0, k)) +
+                                         (IsUpper(stem[k]) ? u"Ph" : u"ph") +
                                          std::u16string(stem.substr(k + 1));
         if (foundAnyCase(candidate))
             add(candidate + tail);
@@ -454,7 +461,9 @@ void TSpellchecker::BuildSuggestions(std::u16string_view word, std::vector<std::
     }
 
     // Two words glued at a period, then at other punctuation.
-    auto capitaliseIfLower = [](std::u16string text) { return IsAllLower(text) ? InitialCapital(text) : text; };
+    auto capitaliseIfLower = [](std::u16string text) {
+        return IsAllLower(text) ? InitialCapital(text) : text;
+    };
     if (length >= 5 && std::count(stem.begin(), stem.end(), u'.') == 1) {
         const size_t p = stem.find(u'.');
         if (p > 1 && p + 2 < length) {

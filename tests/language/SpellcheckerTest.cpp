@@ -480,3 +480,24 @@ TEST(SpellcheckerTest, LanguageKeys)
         EXPECT_EQ(SupportedLanguageIndex(c.Language), c.Supported);
     }
 }
+
+// A wrong word asked again gives the same suggestions from the cache, until the lexicons or the
+// forced replacements change.
+TEST(SpellcheckerTest, WrongWordsAskedAgainKeepTheirSuggestionsUntilAChange)
+{
+    TOwnChecker own(1036, "chat\r\nchien\r\n");
+    ASSERT_NE(own.Checker, nullptr);
+    std::vector<std::u16string> suggestions;
+    EXPECT_EQ(own.Checker->CheckWord(u"chta", true, &suggestions, 1036), 2);
+    EXPECT_EQ(Joined(suggestions), "chat");
+    EXPECT_EQ(own.Checker->CheckWord(u"chta", true, &suggestions, 1036), 2);
+    EXPECT_EQ(Joined(suggestions), "chat");
+    own.Checker->AddChangeAll(u"chta", u"chien");
+    EXPECT_EQ(own.Checker->CheckWord(u"chta", true, &suggestions, 1036), 1);
+    EXPECT_EQ(Joined(suggestions), "chien");
+    ASSERT_TRUE(own.Checker->AddToLexicon(u"chtb", -1));
+    EXPECT_EQ(own.Checker->CheckWord(u"chtc", true, &suggestions, 1036), 2);
+    EXPECT_EQ(Joined(suggestions), "chtb");
+    own.Checker->IgnoreAll(u"chtc");
+    EXPECT_EQ(own.Checker->CheckWord(u"chtc", true, &suggestions, 1036), 0);
+}
