@@ -501,3 +501,45 @@ TEST(SpellcheckerTest, WrongWordsAskedAgainKeepTheirSuggestionsUntilAChange)
     own.Checker->IgnoreAll(u"chtc");
     EXPECT_EQ(own.Checker->CheckWord(u"chtc", true, &suggestions, 1036), 0);
 }
+
+// The English lexicons made from SCOWL's lists: American and British spellings apart, common words
+// in both, and suggestions from the own edits.
+TEST(SpellcheckerTest, EnglishLexiconsFromTheWordLists)
+{
+    const std::string built = CORVALEN_LEXICONS_DIR;
+    if (!std::filesystem::exists(built + "english.zlx"))
+        GTEST_SKIP() << "the English lexicons were not built (no SCOWL lists)";
+    TTempFolder folder;
+    for (const char* name : {"english.zlx", "us.zlx", "uk.zlx"})
+        std::filesystem::copy_file(built + name, folder.Path() + name);
+    folder.Write("Anglais (États-Unis).cvk", "[General]\r\nLanguage=1033\r\n");
+    folder.Write("Anglais (Royaume-Uni).cvk", "[General]\r\nLanguage=2057\r\n");
+    TSpellcheckManager manager(folder.Path16());
+    manager.PinOptions(DefaultOptions);
+    manager.EnumerateCheckers();
+    TSpellchecker* american = manager.GetChecker(1033, true);
+    TSpellchecker* british = manager.GetChecker(2057, true);
+    ASSERT_NE(american, nullptr);
+    ASSERT_NE(british, nullptr);
+    struct TCase {
+        std::u16string Word;
+        int American;
+        int British;
+    };
+    const TCase cases[] = {
+        {u"house", 0, 0},  {u"color", 0, 2},  {u"colour", 2, 0},
+        {u"London", 0, 0}, {u"london", 2, 2}, {u"teh", 2, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.Word));
+        EXPECT_EQ(american->CheckWord(c.Word, false, nullptr, 1033), c.American);
+        EXPECT_EQ(british->CheckWord(c.Word, false, nullptr, 2057), c.British);
+    }
+    std::vector<std::u16string> suggestions;
+    EXPECT_EQ(american->CheckWord(u"teh", false, &suggestions, 1033), 2);
+    ASSERT_FALSE(suggestions.empty());
+    EXPECT_EQ(suggestions[0], u"the") << Joined(suggestions);
+    EXPECT_EQ(american->CheckWord(u"inpossible", false, &suggestions, 1033), 2);
+    ASSERT_FALSE(suggestions.empty());
+    EXPECT_EQ(suggestions[0], u"impossible") << Joined(suggestions);
+}
