@@ -11,7 +11,6 @@
 #include "model/TDoc.h"
 #include "model/TPar.h"
 
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,7 +36,7 @@ bool SeedFrenchChecker()
         std::filesystem::create_symlink(system + ".dic", folder + "fr_FR.dic", error);
         std::filesystem::create_symlink(system + ".aff", folder + "fr_FR.aff", error);
         std::ofstream(folder + "Français.cvk") << "[General]\r\nLanguage=1036\r\nEngine=hunspell\r\n"
-                                                   "[Fixed Lexicons]\r\nCount=1\r\nLexicon1=fr_FR.dic\r\n";
+                                                  "[Fixed Lexicons]\r\nCount=1\r\nLexicon1=fr_FR.dic\r\n";
         std::u16string folder16(folder.begin(), folder.end());
         auto manager = std::make_unique<language::TSpellcheckManager>(folder16);
         manager->PinOptions(0x1F0 | 0x20);
@@ -134,7 +133,8 @@ void BM_BackgroundSlices(benchmark::State& state)
             for (int32_t from = 0; from < doc.Paragraph(p)->Length(); from += 32) {
                 const auto start = std::chrono::steady_clock::now();
                 language::CheckParagraphRange(manager, doc, p, from, from + 32);
-                const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+                const std::chrono::duration<double, std::milli> took =
+                    std::chrono::steady_clock::now() - start;
                 worst = std::max(worst, took.count());
             }
     }

@@ -3,7 +3,9 @@
 
 #include "shell/commands/CommandsInternal.h"
 
+#include "docwindow/TDocForm.h"
 #include "language/spell/SpellPass.h"
+#include "layout/Caret.h"
 #include "language/spell/Spelling.h"
 #include "model/Languages.h"
 #include "model/TDoc.h"
@@ -91,8 +93,14 @@ bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t 
             DeleteSelectionCommand(manager, doc, false);
         return true;
     case TCommandId::NextMisspelling:
-        if (!language::GoToNextMisspelling(doc))
+        // The caret goes to the end of the next error, whose spelling menu opens there.
+        if (!language::GoToNextMisspelling(doc)) {
             platform::ShowInformation("Aucune faute d'orthographe n'a été trouvée.");
+            return true;
+        }
+        layout::ScrollCaretIntoView(doc, 1);
+        if (docwindow::TDocForm* form = docwindow::DocFormOf(doc))
+            form->ShowSpellingMenu({});
         return true;
     default:
         return false;
