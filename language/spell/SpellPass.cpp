@@ -7,6 +7,7 @@
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
 #include "model/TPar.h"
+#include "model/Words.h"
 
 #include "host/base/TickClock.h"
 #include "host/locale/CaseMap.h"
@@ -463,6 +464,19 @@ std::u16string CheckText(std::u16string_view paragraphText, const TCheckWord& wo
     return out;
 }
 
+/// Whether the text between the spaces around an offset holds a dot.
+static bool StretchHasDot(std::u16string_view text, int32_t offset)
+{
+    const int32_t length = int32_t(text.size());
+    for (int32_t i = std::min(offset, length - 1); i >= 0 && !IsWhite(text[size_t(i)]); --i)
+        if (text[size_t(i)] == u'.')
+            return true;
+    for (int32_t i = offset; i < length && !IsWhite(text[size_t(i)]); ++i)
+        if (text[size_t(i)] == u'.')
+            return true;
+    return false;
+}
+
 TCheckWord GetCheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph,
                           std::u16string_view text, int32_t offset, uint32_t& language)
 {
@@ -470,13 +484,17 @@ TCheckWord GetCheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t
     word.Paragraph = paragraph;
     offset = std::clamp(offset, 0, int32_t(text.size()));
     if (manager.Options() & SpellOption::SkipAddresses) {
-        model::TDocPosition position;
-        model::MakePosition(paragraph, offset, position);
-        model::TDocSpan span = doc.GetWebAddressAt(position);
-        if (span.Length == 0)
-            span = doc.GetFilePathAt(position);
+        // Both an address and a file name hold a dot: most words are never looked at as either.
+        const int32_t length = int32_t(text.size());
+        model::TTextSpan span{offset, 0};
+        if (StretchHasDot(text, offset)) {
+            span = model::GetWebAddressAt(text.data(), length, offset);
+            if (span.Length == 0)
+                span = model::GetFilePathAt(text.data(), length, offset,
+                                            doc.Paragraph(paragraph)->SymbolCharPositions());
+        }
         if (span.Length > 0) {
-            word.Offset = span.Position.Offset;
+            word.Offset = span.Start;
             word.Length = span.Length;
             word.Address = true;
             return word;

@@ -587,14 +587,14 @@ int TSpellchecker::CheckWord(std::u16string_view word, bool useCache,
     const std::u16string normal = NormalizeWordW(word);
     if (normal.empty())
         return CheckResult::Correct;
+    if (useCache && m_correctCache.count(normal))
+        return CheckResult::Correct;
     // A word the language's code page cannot hold is left unchecked.
     bool lossy = false;
     (void)host::EncodeCodePage(normal, m_codePage, &lossy);
     if (lossy)
         return CheckResult::Correct;
     const uint32_t options = m_manager.Options();
-    if (useCache && m_correctCache.count(normal))
-        return CheckResult::Correct;
     if ((options & SpellOption::IgnoreInitialCapital) && host::ToLowerChar(normal[0]) != normal[0])
         return CheckResult::Correct;
     if ((options & SpellOption::IgnoreCapitals) && IsAllCapitals(normal))

@@ -135,6 +135,7 @@ TEST_F(TSpellPassTest, MarksMisspeltAndRepeatedWords)
         {"no language", u"tecxte", 1024, ""},
         {"a language without checker", u"tecxte", 1041, "?tecxte"},
         {"Canada's capitals without accents", u"L'ECOLE EST FERMEE", 3084, ""},
+        {"web addresses are not checked", u"Voir www.exemplxe.fr puis tecxte.", 1036, "tecxte"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
