@@ -60,8 +60,8 @@ std::u16string Raised(std::u16string_view word)
 
 class TRun {
 public:
-    TRun(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions)
-        : m_manager(manager), m_doc(doc), m_questions(questions)
+    TRun(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions, bool singleWord)
+        : m_manager(manager), m_doc(doc), m_questions(questions), m_singleWord(singleWord)
     {
     }
 
@@ -101,7 +101,8 @@ private:
         }
         const bool restEmpty = m_caretParagraph == 0 && m_caretOffset == 0 && m_endParagraph == last &&
                                m_endOffset >= Length(last) - 1;
-        if (!m_result.Stopped && !restEmpty && m_questions.AskContinue(RestOfDocumentQuestion)) {
+        if (!m_result.Stopped && !restEmpty && !m_singleWord &&
+            m_questions.AskContinue(RestOfDocumentQuestion)) {
             for (int32_t p = m_endParagraph; p < m_doc.ParagraphCount() && !m_result.Stopped; ++p)
                 WalkParagraph(p, p == m_endParagraph ? restFrom : 0, false, false);
             for (int32_t p = 0; p <= m_caretParagraph && !m_result.Stopped; ++p)
@@ -275,6 +276,7 @@ private:
     TSpellcheckManager& m_manager;
     model::TDoc& m_doc;
     TSpellRunQuestions& m_questions;
+    bool m_singleWord = false;
     TSpellRunResult m_result;
     int32_t m_caretParagraph = 0;
     int32_t m_caretOffset = 0;
@@ -307,12 +309,13 @@ TCaseSchemeQuestion CaseSchemeFor(std::u16string_view word, uint32_t language)
     return out;
 }
 
-TSpellRunResult RunSpellCheck(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions)
+TSpellRunResult RunSpellCheck(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions,
+                              bool singleWord)
 {
     if (g_runActive || doc.ParagraphCount() == 0)
         return {};
     TRunActiveScope active;
-    return TRun(manager, doc, questions).Run();
+    return TRun(manager, doc, questions, singleWord).Run();
 }
 
 const char16_t* const RestOfDocumentQuestion =

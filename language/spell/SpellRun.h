@@ -87,7 +87,9 @@ struct TSpellRunResult {
 /// is checked first, then, when the user agrees, the rest of the document. The caret goes back
 /// where it was (moved by the replacements before it) unless the run was stopped, which leaves the
 /// word selected.
-TSpellRunResult RunSpellCheck(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions);
+/// `singleWord`: the check of the selected word alone, the rest of the document not offered.
+TSpellRunResult RunSpellCheck(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions,
+                              bool singleWord = false);
 
 /// A run is going on (the command does not start a second one).
 bool SpellRunActive();

@@ -3,6 +3,7 @@
 
 #include "shell/commands/CommandsInternal.h"
 
+#include "dialogs/tools/SpellcheckDialog.h"
 #include "docwindow/TDocForm.h"
 #include "language/spell/SpellPass.h"
 #include "layout/Caret.h"
@@ -91,6 +92,9 @@ bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t 
     case TCommandId::DeleteDoubledWord:
         if (SelectDoubledWord(doc, WordAtIssue(doc)))
             DeleteSelectionCommand(manager, doc, false);
+        return true;
+    case TCommandId::SpellWord:
+        (void)dialogs::CheckWordSpelling(doc);
         return true;
     case TCommandId::NextMisspelling:
         // The caret goes to the end of the next error, whose spelling menu opens there.

@@ -372,3 +372,16 @@ TEST_F(TSpellRunTest, ASelectionIsCheckedFirstThenTheRestOnRequest)
     (void)Run();
     EXPECT_TRUE(Script.Questions.empty());
 }
+
+// The check of one selected word never offers the rest of the document.
+TEST_F(TSpellRunTest, ASingleWordCheckStopsWithTheWord)
+{
+    SetFrench({u"Un tecxte et un mott. "});
+    Doc->SetSelection(0, 3, 0, 9, 0);
+    Script.Reset({Ignore});
+    Script.ContinueAnswer = true;
+    const TSpellRunResult result = RunSpellCheck(Manager, *Doc, Script, true);
+    EXPECT_FALSE(result.Stopped);
+    EXPECT_EQ(Script.Asked, std::vector<std::string>{"tecxte"});
+    EXPECT_TRUE(Script.Questions.empty());
+}
