@@ -13,6 +13,7 @@
 #include "host/base/Utf.h"
 #include "host/net/Download.h"
 #include "host/window/Input.h"
+#include "language/spell/Spelling.h"
 #include "graphics/Environment.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
@@ -386,7 +387,7 @@ public:
         Unbuilt().AddTypingAssistantWords(language, texts);
     }
     bool ChooseDefaultLanguage(model::TDoc& doc) override { return Unbuilt().ChooseDefaultLanguage(doc); }
-    bool HasIgnoredWords() override { return Unbuilt().HasIgnoredWords(); }
+    bool HasIgnoredWords() override { return language::HasIgnoredWords(); }
 
 private:
     static shell::TLanguageTools& Unbuilt() { return shell::UnbuiltLanguageTools(); }

@@ -52,6 +52,8 @@ packages=(
   hyphen-fr hyphen-en-us mythes-fr mythes-en-us
   # spelling: the system's engine and the French and American English dictionaries seeded at start
   libhunspell-dev hunspell-fr hunspell-en-us
+  # SCOWL's English word lists, made into the English lexicons by the build
+  scowl
 )
 
 missing=()

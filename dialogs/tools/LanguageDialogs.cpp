@@ -4,7 +4,13 @@
 
 #include "graphics/LanguageItem.h"
 #include "model/Languages.h"
+#include "editing/Actions.h"
+#include "model/TDoc.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TComboBox.h"
 #include "platform/controls/TListBox.h"
+
+#include "host/locale/Language.h"
 
 namespace dialogs {
 
@@ -81,6 +87,90 @@ std::function<bool(TChooseLangForm& form)>& ChooseLanguageDialogRunner()
         return form.ShowModal() == platform::ModalResult::Ok;
     };
     return runner;
+}
+
+TDefLangForm::TDefLangForm(TComponent* owner) : TStdDlgForm(owner)
+{
+    RegisterToolLayouts();
+    LayoutStatus = LoadStoredLayout();
+    SetHelpContext(16100);
+    Buttons().RebuildButtons();
+    if (auto* box = Find<TCheckBox>("ChkBx"))
+        box->OnClick = [this](TComponent*) {
+            SyncEnabled();
+        };
+    if (auto* button = Find<TButton>("DefBtn"))
+        button->OnClick = [this](TComponent*) {
+            if (ApplyToTemplate)
+                ApplyToTemplate(Chosen());
+        };
+}
+
+TDefLangForm::~TDefLangForm() = default;
+
+void TDefLangForm::Init(uint32_t language)
+{
+    m_listed.clear();
+    const uint32_t shown = language != 0 ? language : host::UserDefaultLanguageId();
+    model::GetLangManager().FillLanguageList(m_listed, true, shown);
+    if (auto* combo = Find<TComboBox>("CmbBx")) {
+        combo->Items().Clear();
+        int32_t selected = -1;
+        for (size_t i = 0; i < m_listed.size(); ++i) {
+            combo->Items().AddW(m_listed[i].first);
+            if (selected < 0 && m_listed[i].second == shown)
+                selected = int32_t(i);
+        }
+        combo->SetItemIndex(selected);
+    }
+    if (auto* box = Find<TCheckBox>("ChkBx"))
+        box->SetChecked(language != 0);
+    SyncEnabled();
+}
+
+void TDefLangForm::SyncEnabled()
+{
+    auto* box = Find<TCheckBox>("ChkBx");
+    if (auto* combo = Find<TComboBox>("CmbBx"))
+        combo->SetEnabled(box && box->Checked());
+}
+
+uint32_t TDefLangForm::Chosen() const
+{
+    auto* box = Find<TCheckBox>("ChkBx");
+    auto* combo = Find<TComboBox>("CmbBx");
+    if (!box || !box->Checked() || !combo)
+        return 0;
+    const int32_t index = combo->ItemIndex();
+    return index >= 0 && size_t(index) < m_listed.size() ? m_listed[size_t(index)].second : 0;
+}
+
+void TDefLangForm::DlgButtonClick(TComponent* sender)
+{
+    TStdDlgForm::DlgButtonClick(sender);
+    const uint32_t chosen = Chosen();
+    if (ModalResult() == platform::ModalResult::Ok && chosen != 0)
+        model::GetLangManager().AddToHistory(chosen);
+}
+
+std::function<bool(TDefLangForm& form)>& DefaultLanguageDialogRunner()
+{
+    static std::function<bool(TDefLangForm&)> runner = [](TDefLangForm& form) {
+        return form.ShowModal() == platform::ModalResult::Ok;
+    };
+    return runner;
+}
+
+bool ShowDefaultLanguageDialog(model::TDoc& doc,
+                               const std::function<void(uint32_t language)>& applyToTemplate)
+{
+    TDefLangForm form(nullptr);
+    form.Init(doc.DefaultLanguage);
+    form.ApplyToTemplate = applyToTemplate;
+    if (!DefaultLanguageDialogRunner()(form))
+        return false;
+    editing::actions::SetDefaultLanguage(doc, form.Chosen());
+    return true;
 }
 
 bool ShowChooseLanguageDialog(uint32_t& language, uint32_t flags, const std::string& caption,

@@ -1,6 +1,7 @@
 #pragma once
 
-// The choice of one language from the known ones ("Langue du texte").
+// The choice of one language from the known ones ("Langue du texte") and the default language of
+// a document's new text ("Langue par défaut").
 
 #include "platform/dialogs/DialogForms.h"
 
@@ -9,6 +10,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace model {
+class TDoc;
+}
 
 namespace dialogs {
 
@@ -45,6 +50,40 @@ private:
     size_t m_recentCount = 0;
     uint32_t m_chosen = 0x80000000u;
 };
+
+/// The default language of a document's new text ("Langue par défaut"): the check box on, the
+/// language chosen in the list; off, none.
+class TDefLangForm : public platform::TStdDlgForm {
+public:
+    explicit TDefLangForm(platform::TComponent* owner);
+    ~TDefLangForm() override;
+    const char* ClassName() const override { return "TDefLangForm"; }
+    host::TStatus LayoutStatus = host::TStatus::Ok();
+
+    /// Lists the languages ("<aucune>" among them) and selects the document's default language,
+    /// or the user's own when the document has none (the check box then off).
+    void Init(uint32_t language);
+    const std::vector<std::pair<std::u16string, uint32_t>>& Listed() const { return m_listed; }
+    /// The chosen value: the selected language with the check box on, else 0.
+    uint32_t Chosen() const;
+    void DlgButtonClick(platform::TComponent* sender) override;
+
+    /// "Par défaut...": offers the chosen value to the template of new documents.
+    std::function<void(uint32_t language)> ApplyToTemplate;
+
+private:
+    template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
+    void SyncEnabled();
+
+    std::vector<std::pair<std::u16string, uint32_t>> m_listed;
+};
+
+/// Runs the default-language dialog on a document: on OK its new text takes the chosen language
+/// (0 none), which joins the recent languages. True on OK.
+bool ShowDefaultLanguageDialog(model::TDoc& doc,
+                               const std::function<void(uint32_t language)>& applyToTemplate);
+/// Runs the form modally; true on OK. Tests replace it.
+std::function<bool(TDefLangForm& form)>& DefaultLanguageDialogRunner();
 
 /// Lets the user choose a language; true with the choice written back when the
 /// dialog was accepted with another language (or any with AlwaysAccept).

@@ -8,6 +8,9 @@
 #include "language/spell/SpellcheckManager.h"
 #include "language/spell/Spelling.h"
 #include "model/Languages.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDocPosition.h"
+#include "model/TDoc.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
@@ -343,6 +346,7 @@ language::TSpellRunAnswer TSpellcheckDialogQuestions::Ask(const language::TSpell
 {
     if (!m_form)
         m_form = std::make_unique<TSpellcheckForm>(nullptr);
+    m_form->SingleWord = SingleWord;
     m_form->ShowWord(word, language::PersonalDictionaries(word.Language), m_dictionary);
     if (!SpellcheckDialogRunner()(*m_form))
         return {};
@@ -356,6 +360,18 @@ bool TSpellcheckDialogQuestions::AskCaseScheme(const language::TCaseSchemeQuesti
     return ShowAdjustWordCaseDialog(question, choice);
 }
 
+bool TSpellcheckDialogQuestions::WholeDocumentWanted() const
+{
+    return m_form && m_form->WholeDocumentWanted;
+}
+
+bool TSpellcheckDialogQuestions::AskContinue(const std::u16string& question)
+{
+    return platform::ShowMessageBox(host::Utf16ToUtf8(question), platform::TMessageKind::Confirmation,
+                                    platform::MessageButtons::Yes | platform::MessageButtons::No) ==
+           platform::ModalResult::Yes;
+}
+
 void TSpellcheckDialogQuestions::Finished(const std::u16string& message)
 {
     ShowInformation(host::Utf16ToUtf8(message));
@@ -366,7 +382,34 @@ bool CheckDocumentSpelling(model::TDoc& doc)
     if (language::SpellRunActive())
         return false;
     TSpellcheckDialogQuestions questions;
-    (void)language::RunSpellCheck(language::GetSpellcheckManager(), doc, questions);
+    const language::TSpellRunResult result =
+        language::RunSpellCheck(language::GetSpellcheckManager(), doc, questions);
+    // Languages met without a checker: where their dictionaries come from.
+    if (!result.Stopped)
+        language::OfferMissingDictionaries();
+    return true;
+}
+
+bool CheckWordSpelling(model::TDoc& doc)
+{
+    if (language::SpellRunActive())
+        return false;
+    const language::TSpellingWord word = language::CheckWordAtCaret(doc);
+    if (word.Length == 0)
+        return false;
+    doc.SetSelection(word.Paragraph, word.Offset, word.Paragraph, word.Offset + word.Length, 0);
+    bool wholeDocument = false;
+    {
+        TSpellcheckDialogQuestions questions;
+        questions.SingleWord = true;
+        (void)language::RunSpellCheck(language::GetSpellcheckManager(), doc, questions, true);
+        wholeDocument = questions.WholeDocumentWanted();
+    }
+    doc.Selection().Reset();
+    model::MakePosition(word.Paragraph, word.Offset, doc.Caret);
+    doc.SelectionChanged();
+    if (wholeDocument)
+        return CheckDocumentSpelling(doc);
     return true;
 }
 

@@ -93,7 +93,12 @@ public:
     ~TSpellcheckDialogQuestions() override;
     language::TSpellRunAnswer Ask(const language::TSpellRunWord& word) override;
     bool AskCaseScheme(const language::TCaseSchemeQuestion& question, int32_t& choice) override;
+    bool AskContinue(const std::u16string& question) override;
     void Finished(const std::u16string& message) override;
+    /// The check of one word: the dialog offers the whole document in place of "Tout remplacer".
+    bool SingleWord = false;
+    /// In a single-word check, "Tout remplacer" asked for the whole document.
+    bool WholeDocumentWanted() const;
 
 private:
     std::unique_ptr<TSpellcheckForm> m_form;
@@ -102,6 +107,9 @@ private:
 
 /// The check of a document from the caret through the dialog (F7); false when it did not run.
 bool CheckDocumentSpelling(model::TDoc& doc);
+/// The check of the word at the caret alone ("Orthographe du mot"), then of the whole document
+/// when the dialog asked for it; the caret goes back to the word's start. False when it did not run.
+bool CheckWordSpelling(model::TDoc& doc);
 
 /// The closing question of "Tout remplacer" when only one word is checked.
 extern const char* const WholeDocumentQuestion;

@@ -1,5 +1,7 @@
 #include "language/data/OverusedWords.h"
 
+#include "language/data/EnglishWordGroups.h"
+
 #include "host/base/Utf.h"
 #include "host/base/Zlib.h"
 #include "host/locale/CaseMap.h"
@@ -288,8 +290,7 @@ TOverusedWords& GetOverusedWords()
     if (!instance) {
         platform::TOptionsHolder& holder = platform::GetOptionsHolder();
         holder.HolderFlags |= 2;
-        // FIXME: the built-in English groups (INFLECTEDFORMS_9, HOMOPHONES_9) are not packaged yet.
-        instance = new TOverusedWords(holder.OverusedWords.CustomData, nullptr,
+        instance = new TOverusedWords(holder.OverusedWords.CustomData, BuiltInWordGroups,
                                       platform::GetAppFolder(platform::TAppFolder::UserData));
     }
     return *instance;

@@ -360,6 +360,38 @@ std::vector<TLexiconMatch> TSpellcheckLexicon::FindCompressed(std::u16string_vie
     return out;
 }
 
+std::string MakeLexiconFromLists(const std::vector<std::string>& lists, uint32_t language, size_t* dropped)
+{
+    const uint16_t codePage = CodePageOf(language);
+    std::vector<std::u16string> words;
+    size_t lost = 0;
+    for (const std::string& text : lists) {
+        size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string_view line(text.data() + start, end - start);
+            start = end + 1;
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+                line.remove_suffix(1);
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::u16string word = host::Utf8ToUtf16(line);
+            bool lossy = false;
+            (void)host::EncodeCodePage(word, codePage, &lossy);
+            if (lossy) {
+                ++lost;
+                continue;
+            }
+            words.push_back(std::move(word));
+        }
+    }
+    if (dropped)
+        *dropped = lost;
+    return WriteCompressedLexicon(std::move(words), language, false);
+}
+
 std::string WriteCompressedLexicon(std::vector<std::u16string> words, uint32_t collation, bool replacements)
 {
     std::stable_sort(words.begin(), words.end(),

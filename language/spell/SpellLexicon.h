@@ -94,6 +94,12 @@ private:
     std::array<int32_t, 256> m_lastIndex{};
 };
 
+/// A ".zlx" lexicon of the words of plain lists (UTF-8, one word a line; empty lines and lines
+/// starting with '#' left out) for a language: words its code page cannot hold are left out and
+/// counted in `dropped`.
+std::string MakeLexiconFromLists(const std::vector<std::string>& lists, uint32_t language,
+                                 size_t* dropped = nullptr);
+
 /// Compresses a word list into the ".zlx" form (words sorted here); for the lexicon tools and tests.
 std::string WriteCompressedLexicon(std::vector<std::u16string> words, uint32_t collation, bool replacements);
 

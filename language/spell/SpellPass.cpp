@@ -7,12 +7,14 @@
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
 #include "model/TPar.h"
+#include "model/Words.h"
 
 #include "host/base/TickClock.h"
 #include "host/locale/CaseMap.h"
 #include "host/locale/Collation.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace language {
@@ -462,6 +464,19 @@ std::u16string CheckText(std::u16string_view paragraphText, const TCheckWord& wo
     return out;
 }
 
+/// Whether the text between the spaces around an offset holds a dot.
+static bool StretchHasDot(std::u16string_view text, int32_t offset)
+{
+    const int32_t length = int32_t(text.size());
+    for (int32_t i = std::min(offset, length - 1); i >= 0 && !IsWhite(text[size_t(i)]); --i)
+        if (text[size_t(i)] == u'.')
+            return true;
+    for (int32_t i = offset; i < length && !IsWhite(text[size_t(i)]); ++i)
+        if (text[size_t(i)] == u'.')
+            return true;
+    return false;
+}
+
 TCheckWord GetCheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph,
                           std::u16string_view text, int32_t offset, uint32_t& language)
 {
@@ -469,13 +484,17 @@ TCheckWord GetCheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t
     word.Paragraph = paragraph;
     offset = std::clamp(offset, 0, int32_t(text.size()));
     if (manager.Options() & SpellOption::SkipAddresses) {
-        model::TDocPosition position;
-        model::MakePosition(paragraph, offset, position);
-        model::TDocSpan span = doc.GetWebAddressAt(position);
-        if (span.Length == 0)
-            span = doc.GetFilePathAt(position);
+        // Both an address and a file name hold a dot: most words are never looked at as either.
+        const int32_t length = int32_t(text.size());
+        model::TTextSpan span{offset, 0};
+        if (StretchHasDot(text, offset)) {
+            span = model::GetWebAddressAt(text.data(), length, offset);
+            if (span.Length == 0)
+                span = model::GetFilePathAt(text.data(), length, offset,
+                                            doc.Paragraph(paragraph)->SymbolCharPositions());
+        }
         if (span.Length > 0) {
-            word.Offset = span.Position.Offset;
+            word.Offset = span.Start;
             word.Length = span.Length;
             word.Address = true;
             return word;
@@ -597,6 +616,45 @@ bool CheckPendingWord(TSpellcheckManager& manager, model::TDoc& doc)
     }
     RestartSpellcheck(doc);
     return true;
+}
+
+bool FindNextMarkedWord(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t offset,
+                        bool noChecker, TCheckWord& found)
+{
+    const int32_t count = doc.ParagraphCount();
+    if (count <= 0)
+        return false;
+    paragraph = std::clamp(paragraph, 0, count - 1);
+    // The first mark of the kind in a paragraph that ends in (after, before] (any end when unset).
+    auto firstIn = [&](int32_t p, int32_t after, int32_t before) {
+        model::TPar& par = *doc.Paragraph(p);
+        if (!par.IsSpellChecked(0, par.Length()))
+            CheckParagraphRange(manager, doc, p, 0, par.Length());
+        const model::TSpellMark* best = nullptr;
+        for (const model::TSpellMark& mark : par.SpellMarks()) {
+            if ((mark.Kind == NoCheckerKind) != noChecker || mark.End <= after || mark.End >= before)
+                continue;
+            if (!best || mark.Start < best->Start)
+                best = &mark;
+        }
+        if (best) {
+            found.Paragraph = p;
+            found.Offset = best->Start;
+            found.Length = best->End - best->Start;
+            found.Address = false;
+        }
+        return best != nullptr;
+    };
+    constexpr int32_t Unbounded = std::numeric_limits<int32_t>::max();
+    if (firstIn(paragraph, offset, Unbounded))
+        return true;
+    for (int32_t p = paragraph + 1; p < count; ++p)
+        if (firstIn(p, -1, Unbounded))
+            return true;
+    for (int32_t p = 0; p < paragraph; ++p)
+        if (firstIn(p, -1, Unbounded))
+            return true;
+    return firstIn(paragraph, -1, offset);
 }
 
 TCaretWord CheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t offset)

@@ -62,6 +62,13 @@ bool CheckPendingWord(TSpellcheckManager& manager, model::TDoc& doc);
 /// The typed word is older than this: the timer checks it even if the caret stays in it.
 constexpr uint64_t PendingWordDelayMs = 4999;
 
+/// The next marked word after a position, wrapping round the document back to it: misspelt and
+/// repeated words, or with `noChecker` the words of a language that has no checker. A word that
+/// ends at the position is passed over, so that repeated calls go from word to word. Paragraphs
+/// not yet checked are checked on the way. False when there is none.
+bool FindNextMarkedWord(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t offset,
+                        bool noChecker, TCheckWord& found);
+
 /// What the caret word check found.
 struct TCaretWord {
     TCheckWord Word;

@@ -9,6 +9,7 @@
 #include "host/base/Utf.h"
 #include "host/locale/CaseMap.h"
 #include "model/DocTypes.h"
+#include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
 #include "model/TPar.h"
@@ -59,33 +60,81 @@ std::u16string Raised(std::u16string_view word)
 
 class TRun {
 public:
-    TRun(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions)
-        : m_manager(manager), m_doc(doc), m_questions(questions)
+    TRun(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions, bool singleWord)
+        : m_manager(manager), m_doc(doc), m_questions(questions), m_singleWord(singleWord)
     {
     }
 
     TSpellRunResult Run()
     {
+        if (m_doc.HasSelection())
+            return RunSelectionFirst();
         const model::TDocPosition start = m_doc.SelectionStartOrCaret();
         m_caretParagraph = std::clamp(start.Paragraph, 0, std::max(0, m_doc.ParagraphCount() - 1));
         m_caretOffset = std::max(0, start.Offset);
         // From the caret to the end, then from the start back to the caret.
-        for (int32_t p = m_caretParagraph; p < m_doc.ParagraphCount() && !m_result.Stopped; ++p)
-            WalkParagraph(p, p == m_caretParagraph ? m_caretOffset : 0, false);
-        for (int32_t p = 0; p <= m_caretParagraph && p < m_doc.ParagraphCount() && !m_result.Stopped; ++p)
-            WalkParagraph(p, 0, p == m_caretParagraph);
-        if (!m_result.Stopped) {
-            PlaceCaret(m_caretParagraph, m_caretOffset);
-            m_questions.Finished(SpellRunClosingMessage(m_result.Replacements));
-        }
+        WalkFrom(m_caretParagraph, m_caretOffset);
+        Finish();
         return m_result;
     }
 
 private:
+    /// The selection (widened to whole words), then, when the user agrees, the rest of the document:
+    /// from the selection's end to the document's end and from its start back to the selection.
+    TSpellRunResult RunSelectionFirst()
+    {
+        model::TDocRange span;
+        m_doc.Selection().GetSpan(span);
+        const int32_t last = m_doc.ParagraphCount() - 1;
+        m_caretParagraph = std::clamp(span.Start.Paragraph, 0, last);
+        m_caretOffset = std::max(0, span.Start.Offset);
+        m_endParagraph = std::clamp(span.End.Paragraph, m_caretParagraph, last);
+        m_endOffset = std::max(0, span.End.Offset);
+        if (m_endParagraph == m_caretParagraph)
+            m_endOffset = std::max(m_endOffset, m_caretOffset);
+        int32_t restFrom = m_endOffset;
+        for (int32_t p = m_caretParagraph; p <= m_endParagraph && !m_result.Stopped; ++p) {
+            const int32_t reached =
+                WalkParagraph(p, p == m_caretParagraph ? m_caretOffset : 0, false, p == m_endParagraph);
+            if (p == m_endParagraph)
+                restFrom = std::max(m_endOffset, reached);
+        }
+        const bool restEmpty = m_caretParagraph == 0 && m_caretOffset == 0 && m_endParagraph == last &&
+                               m_endOffset >= Length(last) - 1;
+        if (!m_result.Stopped && !restEmpty && !m_singleWord &&
+            m_questions.AskContinue(RestOfDocumentQuestion)) {
+            for (int32_t p = m_endParagraph; p < m_doc.ParagraphCount() && !m_result.Stopped; ++p)
+                WalkParagraph(p, p == m_endParagraph ? restFrom : 0, false, false);
+            for (int32_t p = 0; p <= m_caretParagraph && !m_result.Stopped; ++p)
+                WalkParagraph(p, 0, p == m_caretParagraph, false);
+        }
+        Finish();
+        return m_result;
+    }
+
+    /// From a position to the end, then from the start back to the caret.
+    void WalkFrom(int32_t paragraph, int32_t offset)
+    {
+        for (int32_t p = paragraph; p < m_doc.ParagraphCount() && !m_result.Stopped; ++p)
+            WalkParagraph(p, p == paragraph ? offset : 0, false, false);
+        for (int32_t p = 0; p <= m_caretParagraph && p < m_doc.ParagraphCount() && !m_result.Stopped; ++p)
+            WalkParagraph(p, 0, p == m_caretParagraph, false);
+    }
+
+    void Finish()
+    {
+        if (!m_result.Stopped) {
+            PlaceCaret(m_caretParagraph, m_caretOffset);
+            m_questions.Finished(SpellRunClosingMessage(m_result.Replacements));
+        }
+    }
+
     int32_t Length(int32_t paragraph) const { return m_doc.Paragraph(paragraph)->Length(); }
 
-    /// The first marked word of a paragraph past `from` (and, before the caret, ending by it).
-    bool NextMark(int32_t paragraph, int32_t from, bool toCaret, model::TSpellMark& found)
+    /// The first marked word of a paragraph past `from` (before the caret: ending by it; in the
+    /// selection's last paragraph: starting before the selection's end).
+    bool NextMark(int32_t paragraph, int32_t from, bool toCaret, bool toSelectionEnd,
+                  model::TSpellMark& found)
     {
         CheckParagraphRange(m_manager, m_doc, paragraph, 0, Length(paragraph));
         bool any = false;
@@ -93,6 +142,8 @@ private:
             if (mark.Kind == 0x800000 || mark.End <= from)
                 continue;
             if (toCaret && mark.End > m_caretOffset)
+                continue;
+            if (toSelectionEnd && mark.Start >= m_endOffset)
                 continue;
             if (!any || mark.Start < found.Start) {
                 found = mark;
@@ -102,10 +153,11 @@ private:
         return any;
     }
 
-    void WalkParagraph(int32_t paragraph, int32_t from, bool toCaret)
+    /// Asks about the marked words of a paragraph in turn; the offset the walk reached.
+    int32_t WalkParagraph(int32_t paragraph, int32_t from, bool toCaret, bool toSelectionEnd)
     {
         model::TSpellMark mark{};
-        while (!m_result.Stopped && NextMark(paragraph, from, toCaret, mark)) {
+        while (!m_result.Stopped && NextMark(paragraph, from, toCaret, toSelectionEnd, mark)) {
             const TCaretWord word = CheckWordAt(m_manager, m_doc, paragraph, mark.Start);
             if (word.Word.Length == 0 || word.Word.End() <= from) {
                 from = mark.End;
@@ -113,6 +165,7 @@ private:
             }
             from = HandleWord(paragraph, word, toCaret);
         }
+        return from;
     }
 
     /// Asks about one word and acts; the offset where the walk goes on.
@@ -205,6 +258,8 @@ private:
         const int32_t delta = int32_t(replacement.size()) - (end - start);
         if (beforeCaret && paragraph == m_caretParagraph)
             m_caretOffset = std::max(0, m_caretOffset + delta);
+        if (paragraph == m_endParagraph && start < m_endOffset)
+            m_endOffset = std::max(start, m_endOffset + delta);
         return start + int32_t(replacement.size());
     }
 
@@ -221,9 +276,13 @@ private:
     TSpellcheckManager& m_manager;
     model::TDoc& m_doc;
     TSpellRunQuestions& m_questions;
+    bool m_singleWord = false;
     TSpellRunResult m_result;
     int32_t m_caretParagraph = 0;
     int32_t m_caretOffset = 0;
+    /// The selection's end, moved by the replacements before it (-1: no selection).
+    int32_t m_endParagraph = -1;
+    int32_t m_endOffset = 0;
     /// "Remplacer tout": pairs kept for this run only.
     std::map<std::u16string, std::u16string> m_changeAll;
 };
@@ -250,13 +309,18 @@ TCaseSchemeQuestion CaseSchemeFor(std::u16string_view word, uint32_t language)
     return out;
 }
 
-TSpellRunResult RunSpellCheck(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions)
+TSpellRunResult RunSpellCheck(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions,
+                              bool singleWord)
 {
     if (g_runActive || doc.ParagraphCount() == 0)
         return {};
     TRunActiveScope active;
-    return TRun(manager, doc, questions).Run();
+    return TRun(manager, doc, questions, singleWord).Run();
 }
+
+const char16_t* const RestOfDocumentQuestion =
+    u"Vérification terminée pour la sélection courante. Voulez-vous que Corvalen procède à la "
+    u"vérification du reste du document ?";
 
 bool SpellRunActive()
 {

@@ -71,6 +71,8 @@ public:
     virtual TSpellRunAnswer Ask(const TSpellRunWord& word) = 0;
     /// The word to add has capitals: `choice` gets 1 (lower case), 2 or 3; false when cancelled.
     virtual bool AskCaseScheme(const TCaseSchemeQuestion& question, int32_t& choice) = 0;
+    /// A yes-or-no question (after the selection: the rest of the document?); true for yes.
+    virtual bool AskContinue(const std::u16string& question) = 0;
     /// The run ended without being stopped; the closing message to show.
     virtual void Finished(const std::u16string& message) = 0;
 };
@@ -81,13 +83,19 @@ struct TSpellRunResult {
     bool Stopped = false;
 };
 
-/// Runs the check over the whole main text starting at the caret. The caret goes back where it
-/// was (moved by the replacements before it) unless the run was stopped, which leaves the word
-/// selected.
-TSpellRunResult RunSpellCheck(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions);
+/// Runs the check over the whole main text starting at the caret. With a selection, the selection
+/// is checked first, then, when the user agrees, the rest of the document. The caret goes back
+/// where it was (moved by the replacements before it) unless the run was stopped, which leaves the
+/// word selected.
+/// `singleWord`: the check of the selected word alone, the rest of the document not offered.
+TSpellRunResult RunSpellCheck(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions,
+                              bool singleWord = false);
 
 /// A run is going on (the command does not start a second one).
 bool SpellRunActive();
+
+/// The question asked once the selection is checked.
+extern const char16_t* const RestOfDocumentQuestion;
 
 /// "Vérification orthographique terminée." with the count of replacements.
 std::u16string SpellRunClosingMessage(int32_t replacements);

@@ -2,6 +2,7 @@
 
 #include "language/spell/SpellLexicon.h"
 #include "language/spell/SpellcheckManager.h"
+#include "language/spell/WordCase.h"
 
 #include "platform/settings/TIniFile.h"
 #include "platform/system/AppFolders.h"
@@ -81,6 +82,14 @@ std::u16string WithExtension(std::u16string_view path, std::u16string_view exten
     return std::u16string(path.substr(0, stem)) + std::u16string(extension);
 }
 
+void QueueError(std::string_view format, std::u16string_view argument)
+{
+    platform::QueueMessageBox(platform::FormatMessageText(format, host::Utf16ToUtf8(argument)),
+                              platform::TMessageKind::Error, platform::MessageButtons::Ok);
+}
+
+} // namespace
+
 std::u16string ToUpper(std::u16string_view word)
 {
     std::u16string out(word);
@@ -107,19 +116,11 @@ bool IsAllCapitals(std::u16string_view word)
     return HasUpperLetter(word) && ToUpper(word) == word;
 }
 
-void QueueError(std::string_view format, std::u16string_view argument)
-{
-    platform::QueueMessageBox(platform::FormatMessageText(format, host::Utf16ToUtf8(argument)),
-                              platform::TMessageKind::Error, platform::MessageButtons::Ok);
-}
-
 void AddUnique(std::vector<std::u16string>& list, std::u16string text)
 {
     if (std::find(list.begin(), list.end(), text) == list.end())
         list.push_back(std::move(text));
 }
-
-} // namespace
 
 bool IsApostropheCharW(char16_t c)
 {
@@ -393,6 +394,7 @@ void TSpellchecker::ReloadLexicons()
 void TSpellchecker::ClearCaches()
 {
     m_correctCache.clear();
+    m_wrongCache.clear();
 }
 
 void TSpellchecker::LoadLexicon(std::vector<TLexiconEntry>& list, size_t index, bool editable)
@@ -529,6 +531,21 @@ void TSpellchecker::IgnoreAll(std::u16string_view word)
     m_manager.Invalidate();
 }
 
+bool TSpellchecker::HasIgnoredWords() const
+{
+    return m_ignoreAll && !m_ignoreAll->Words().empty();
+}
+
+void TSpellchecker::ClearIgnored()
+{
+    if (!m_ignoreAll)
+        return;
+    std::unique_ptr<TSpellcheckLexicon> fresh = TSpellcheckLexicon::MakeWordList(uint16_t(m_language));
+    std::replace(m_lexicons.begin(), m_lexicons.end(), m_ignoreAll.get(), fresh.get());
+    m_ignoreAll = std::move(fresh);
+    ClearCaches();
+}
+
 bool TSpellchecker::IsIgnored(std::u16string_view word) const
 {
     return m_ignoreAll && m_ignoreAll->Contains(NormalizeWordW(word));
@@ -537,6 +554,7 @@ bool TSpellchecker::IsIgnored(std::u16string_view word) const
 void TSpellchecker::AddChangeAll(std::u16string_view word, std::u16string_view replacement)
 {
     m_changeAll[std::u16string(word)] = std::u16string(replacement);
+    m_wrongCache.clear();
 }
 
 bool TSpellchecker::EngineSpell(std::u16string_view word) const
@@ -552,6 +570,14 @@ int TSpellchecker::CheckWord(std::u16string_view word, bool useCache,
 {
     if (suggestions)
         suggestions->clear();
+    // A wrong word asked again (the spelling menu reopened) takes its suggestions from the cache.
+    const TWrongKey key{std::u16string(word), textLanguage, m_manager.Options()};
+    if (useCache && suggestions) {
+        if (const auto it = m_wrongCache.find(key); it != m_wrongCache.end()) {
+            *suggestions = it->second.second;
+            return it->second.first;
+        }
+    }
     char16_t typedApostrophe = u'\'';
     for (char16_t c : word)
         if (IsApostropheCharW(c)) {
@@ -561,14 +587,14 @@ int TSpellchecker::CheckWord(std::u16string_view word, bool useCache,
     const std::u16string normal = NormalizeWordW(word);
     if (normal.empty())
         return CheckResult::Correct;
+    if (useCache && m_correctCache.count(normal))
+        return CheckResult::Correct;
     // A word the language's code page cannot hold is left unchecked.
     bool lossy = false;
     (void)host::EncodeCodePage(normal, m_codePage, &lossy);
     if (lossy)
         return CheckResult::Correct;
     const uint32_t options = m_manager.Options();
-    if (useCache && m_correctCache.count(normal))
-        return CheckResult::Correct;
     if ((options & SpellOption::IgnoreInitialCapital) && host::ToLowerChar(normal[0]) != normal[0])
         return CheckResult::Correct;
     if ((options & SpellOption::IgnoreCapitals) && IsAllCapitals(normal))
@@ -611,6 +637,11 @@ int TSpellchecker::CheckWord(std::u16string_view word, bool useCache,
             std::replace(s.begin(), s.end(), u'\'', typedApostrophe);
     if (result == CheckResult::Correct && useCache)
         m_correctCache.insert(normal);
+    if (result != CheckResult::Correct && useCache && suggestions) {
+        if (m_wrongCache.size() >= 256)
+            m_wrongCache.clear();
+        m_wrongCache[key] = {result, *suggestions};
+    }
     return result;
 }
 
@@ -624,14 +655,7 @@ int TSpellchecker::Lookup(std::u16string_view word, std::vector<std::u16string>*
             suggestions->push_back(it->second);
         return CheckResult::Forced;
     }
-    bool forbidden = false;
-    for (size_t i = m_lexicons.size(); i-- > 0 && !forbidden;) {
-        const TSpellcheckLexicon* lexicon = m_lexicons[i];
-        if (!lexicon->IsWordList())
-            continue;
-        forbidden =
-            word[0] == u'-' ? lexicon->Contains(word) : lexicon->Contains(u"-" + std::u16string(word));
-    }
+    const bool forbidden = IsForbidden(word);
     int result = CheckResult::Wrong;
     if (!forbidden && LookupWithVariants(word, language))
         result = CheckResult::Correct;
@@ -642,20 +666,19 @@ int TSpellchecker::Lookup(std::u16string_view word, std::vector<std::u16string>*
     }
     if (result == CheckResult::Wrong && suggestions) {
         BuildSuggestions(word, *suggestions, language);
-        if (forbidden) {
-            const std::u16string dashed = u"-" + std::u16string(word);
-            std::erase_if(*suggestions, [&](const std::u16string& s) {
-                return host::CompareLanguageText(s, word, uint16_t(language), host::TCaseRule::Ignore) == 0 ||
-                       host::CompareLanguageText(s, dashed, uint16_t(language), host::TCaseRule::Ignore) == 0;
-            });
-        }
+        // A word the user forbade is never offered.
+        std::erase_if(*suggestions, [&](const std::u16string& s) {
+            return (forbidden &&
+                    host::CompareLanguageText(s, word, uint16_t(language), host::TCaseRule::Ignore) == 0) ||
+                   IsForbidden(s);
+        });
     }
     return result;
 }
 
 bool TSpellchecker::LookupWithVariants(std::u16string_view word, uint32_t language)
 {
-    if (LookupInLexicons(word, nullptr))
+    if (LookupInLexicons(word))
         return true;
     if (language == 2055) {
         std::u16string form(word);
@@ -664,7 +687,7 @@ bool TSpellchecker::LookupWithVariants(std::u16string_view word, uint32_t langua
             form.replace(at, 2, u"ß");
             replaced = true;
         }
-        if (replaced && LookupInLexicons(form, nullptr))
+        if (replaced && LookupInLexicons(form))
             return true;
     }
     if (language == 3084 && HasUpperLetter(word)) {
@@ -680,7 +703,7 @@ bool TSpellchecker::LookupWithVariants(std::u16string_view word, uint32_t langua
             std::u16string form(word);
             std::function<bool(size_t)> vary = [&](size_t k) -> bool {
                 if (k == positions.size())
-                    return form != word && LookupInLexicons(form, nullptr);
+                    return form != word && LookupInLexicons(form);
                 const std::u16string_view forms = Accented[Vowels.find(word[positions[k]])];
                 for (char16_t c : forms) {
                     form[positions[k]] = c;
@@ -702,7 +725,7 @@ bool TSpellchecker::LookupWithVariants(std::u16string_view word, uint32_t langua
             if (!IsAllCapitals(rest))
                 return false;
             const std::u16string form = std::u16string(prefix) + rest[0] + ToLower(rest.substr(1));
-            return LookupInLexicons(form, nullptr);
+            return LookupInLexicons(form);
         };
         if (tryPrefix(u"Mc") || tryPrefix(u"Mac"))
             return true;
@@ -710,9 +733,10 @@ bool TSpellchecker::LookupWithVariants(std::u16string_view word, uint32_t langua
     return false;
 }
 
-bool TSpellchecker::LookupInLexicons(std::u16string_view word, std::vector<std::u16string>* collect)
+bool TSpellchecker::LookupInLexicons(std::u16string_view word, std::vector<std::u16string>* direct,
+                                     std::vector<std::u16string>* stored)
 {
-    const bool matchCase = (m_manager.Options() & SpellOption::MatchCase) != 0;
+    const bool matchCase = !m_caseMatchingOff && (m_manager.Options() & SpellOption::MatchCase) != 0;
     for (TSpellcheckLexicon* lexicon : m_lexicons) {
         if (lexicon->Kind() == TLexiconKind::Engine) {
             if (EngineSpell(word))
@@ -722,48 +746,28 @@ bool TSpellchecker::LookupInLexicons(std::u16string_view word, std::vector<std::
         for (const TLexiconMatch& match : lexicon->FindAll(word)) {
             if (!match.Replacements.empty()) {
                 // A known misspelling: its corrections are the suggestions.
-                if (collect)
+                if (stored)
                     for (const std::u16string& r : match.Replacements)
-                        AddUnique(*collect, r);
+                        AddUnique(*stored, r);
                 continue;
             }
             if (!matchCase || CaseCompatible(word, match.Entry))
                 return true;
+            // The word in another case ("paris" for "Paris").
+            if (direct && match.Entry.find(u' ') == std::u16string::npos)
+                AddUnique(*direct, match.Entry);
         }
     }
     return false;
 }
 
-// The suggestions of a wrong word: known corrections first, then two words glued at punctuation,
-// then the engine's; six at most.
-void TSpellchecker::BuildSuggestions(std::u16string_view word, std::vector<std::u16string>& out,
-                                     uint32_t language)
+bool TSpellchecker::IsForbidden(std::u16string_view word) const
 {
-    (void)LookupInLexicons(word, &out);
-    for (size_t at = 1; at + 1 < word.size(); ++at) {
-        const char16_t mark = word[at];
-        if (mark != u',' && mark != u'!' && mark != u'?' && mark != u';' && mark != u':' && mark != u'.')
-            continue;
-        const std::u16string_view left = word.substr(0, at);
-        std::u16string right(word.substr(at + 1));
-        if (Lookup(left, nullptr, language) != CheckResult::Correct)
-            continue;
-        // After a mark that ends a sentence the next word takes a capital.
-        if (mark == u'!' || mark == u'?' || mark == u'.')
-            right[0] = host::ToUpperChar(right[0]);
-        if (Lookup(right, nullptr, language) != CheckResult::Correct)
-            continue;
-        AddUnique(out, std::u16string(left) + mark + u' ' + right);
-    }
-    if (m_engine) {
-        const std::string text =
-            m_utfDictionaries ? host::Utf16ToUtf8(word) : host::EncodeCodePage(word, m_codePage);
-        for (const std::string& s : m_engine->Suggest(text))
-            AddUnique(out, m_utfDictionaries ? host::Utf8ToUtf16(s) : host::DecodeCodePage(s, m_codePage));
-    }
-    std::erase(out, std::u16string(word));
-    if (out.size() > 6)
-        out.resize(6);
+    const std::u16string dashed = word.starts_with(u'-') ? std::u16string(word) : u"-" + std::u16string(word);
+    for (const TSpellcheckLexicon* lexicon : m_lexicons)
+        if (lexicon->IsWordList() && lexicon->Contains(dashed))
+            return true;
+    return false;
 }
 
 bool TSpellchecker::CheckInContext(std::u16string_view word, const std::vector<std::u16string>& before,

@@ -5,11 +5,13 @@
 #include "host/base/TResult.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace host {
@@ -81,6 +83,9 @@ public:
 
     void IgnoreAll(std::u16string_view word);
     bool IsIgnored(std::u16string_view word) const;
+    bool HasIgnoredWords() const;
+    /// Forgets the ignored words (the caller invalidates the results).
+    void ClearIgnored();
     /// Adds a word to a personal dictionary (-1: a new one is made first); false when it cannot.
     bool AddToLexicon(std::u16string_view word, int32_t dictionary);
     void AddChangeAll(std::u16string_view word, std::u16string_view replacement);
@@ -101,14 +106,29 @@ public:
     /// Look-up order: fixed lexicons last first, editable ones last first, ignored words.
     const std::vector<TSpellcheckLexicon*>& Lexicons() const { return m_lexicons; }
 
+    /// How often the user typed a word or phrase (the typing history); ranks suggestions that
+    /// follow the direct ones. Unset: no history.
+    std::function<int32_t(std::u16string_view)> TypedCount;
+
 private:
     void LoadLexicon(std::vector<TLexiconEntry>& list, size_t index, bool editable);
     void ReleaseLexicon(TSpellcheckLexicon* lexicon);
     void NoteEntryWords(std::u16string_view entry);
     bool LookupWithVariants(std::u16string_view word, uint32_t language);
-    bool LookupInLexicons(std::u16string_view word, std::vector<std::u16string>* collect);
+    /// Whether a lexicon accepts the word. With `direct`, the entries equal to the word without
+    /// case are added there; with `stored`, a known misspelling's corrections.
+    bool LookupInLexicons(std::u16string_view word, std::vector<std::u16string>* direct = nullptr,
+                          std::vector<std::u16string>* stored = nullptr);
+    bool IsForbidden(std::u16string_view word) const;
     bool EngineSpell(std::u16string_view word) const;
+    // The suggestions (Suggestions.cpp).
     void BuildSuggestions(std::u16string_view word, std::vector<std::u16string>& out, uint32_t language);
+    bool LookupForm(std::u16string_view form, uint32_t language, bool matchCase);
+    void WildcardLookup(std::u16string_view form, size_t at, std::vector<std::u16string>& out);
+    void SuggestAccents(std::u16string_view word, std::vector<std::u16string>& out, uint32_t language);
+    size_t SuggestPrefixSplits(std::u16string_view word, size_t length, std::vector<std::u16string>& out,
+                               uint32_t language);
+    const std::u16string& Letters();
 
     TSpellcheckManager& m_manager;
     std::u16string m_descriptionPath;
@@ -129,6 +149,11 @@ private:
     std::map<std::u16string, std::u16string> m_changeAll;
     std::unique_ptr<host::TSpellEngine> m_engine;
     std::set<std::u16string> m_correctCache;
+    /// Wrong words with their result and suggestions, by word, text language and options.
+    using TWrongKey = std::tuple<std::u16string, uint32_t, uint32_t>;
+    std::map<TWrongKey, std::pair<int, std::vector<std::u16string>>> m_wrongCache;
+    bool m_caseMatchingOff = false;
+    std::u16string m_letters;
 };
 
 // Helpers of the word check, shared with the tokenizer.

@@ -2,6 +2,7 @@
 
 #include "language/spell/SpellLexicon.h"
 #include "language/spell/SpellPass.h"
+#include "language/spell/SpellSeeding.h"
 #include "language/spell/Spellchecker.h"
 #include "language/spell/SpellcheckManager.h"
 
@@ -11,8 +12,11 @@
 #include "layout/SpellingChecks.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
+#include "model/TDocPosition.h"
 #include "model/TPar.h"
 #include "platform/Services.h"
+#include "platform/system/MessageBoxes.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/ui/SpellCheckPause.h"
 
 #include "host/base/TickClock.h"
@@ -131,6 +135,14 @@ int32_t SpellStateForStatus(const model::TDoc& doc)
     return SpellStateOf(doc).State;
 }
 
+bool CheckingAsYouType()
+{
+    // Asking makes no manager: the options say it until one exists.
+    const uint32_t options = HasSpellcheckManager() ? GetSpellcheckManager().Options()
+                                                    : uint32_t(platform::GeneralOptions().SCFlags);
+    return !PausedFlag() && (options & SpellOption::AsYouType) != 0;
+}
+
 bool SpellingWavesShown()
 {
     const uint32_t options = GetSpellcheckManager().Options();
@@ -185,6 +197,72 @@ void IgnoreEverywhere(const TSpellingWord& word)
 {
     if (TSpellchecker* checker = GetSpellcheckManager().GetChecker(word.Language, true))
         checker->IgnoreAll(word.Text);
+}
+
+bool HasIgnoredWords(uint32_t language)
+{
+    if (!HasSpellcheckManager())
+        return false;
+    TSpellcheckManager& manager = GetSpellcheckManager();
+    if (language != 0) {
+        TSpellchecker* checker = manager.GetChecker(language, false);
+        return checker && checker->HasIgnoredWords();
+    }
+    for (const std::unique_ptr<TSpellchecker>& checker : manager.Checkers())
+        if (checker->HasIgnoredWords())
+            return true;
+    return false;
+}
+
+void ClearIgnoredWords(uint32_t language)
+{
+    TSpellcheckManager& manager = GetSpellcheckManager();
+    bool cleared = false;
+    for (const std::unique_ptr<TSpellchecker>& checker : manager.Checkers())
+        if (checker->HasIgnoredWords() &&
+            (language == 0 || checker.get() == manager.GetChecker(language, false))) {
+            checker->ClearIgnored();
+            cleared = true;
+        }
+    if (cleared)
+        manager.Invalidate();
+}
+
+static bool GoToNextMarkedWord(model::TDoc& doc, bool noChecker)
+{
+    const model::TDocPosition caret = doc.SelectionStartOrCaret();
+    TCheckWord word;
+    if (!FindNextMarkedWord(GetSpellcheckManager(), doc, caret.Paragraph, caret.Offset, noChecker, word))
+        return false;
+    doc.Selection().Reset();
+    model::MakePosition(word.Paragraph, noChecker ? word.Offset : word.End(), doc.Caret);
+    doc.SelectionChanged();
+    return true;
+}
+
+bool GoToNextMisspelling(model::TDoc& doc)
+{
+    return GoToNextMarkedWord(doc, false);
+}
+
+bool GoToNextWordWithoutChecker(model::TDoc& doc)
+{
+    return GoToNextMarkedWord(doc, true);
+}
+
+void OfferMissingDictionaries()
+{
+    if (!HasSpellcheckManager())
+        return;
+    static size_t offered = 0;
+    (void)language::OfferMissingDictionaries(
+        GetSpellcheckManager().MissingLanguages(), offered,
+        [](const std::string& question) {
+            return platform::ShowMessageBox(question, platform::TMessageKind::Confirmation,
+                                            platform::MessageButtons::Yes | platform::MessageButtons::No) ==
+                   platform::ModalResult::Yes;
+        },
+        [](const std::string& text) { platform::ShowInformation(text); });
 }
 
 std::vector<std::u16string> PersonalDictionaries(uint32_t language)

@@ -20,6 +20,9 @@ bool SpellTimerTick(model::TDoc& doc);
 /// The state the status bar shows: 0 never started, 1 off, 2 clean, 3 text without checker,
 /// 4 misspelt words, 5 running.
 int32_t SpellStateForStatus(const model::TDoc& doc);
+/// Whether words are checked as they are typed and in the background (the options, unless a
+/// message box paused it).
+bool CheckingAsYouType();
 /// Whether misspelt words get their wavy underline (the options, unless a message box paused
 /// checking as you type).
 bool SpellingWavesShown();
@@ -49,6 +52,18 @@ bool PendingWord(const model::TDoc& doc, int32_t& paragraph, int32_t& offset, in
 /// Adds the word to the personal dictionary of its language (one is made when there is none).
 bool AddToDictionary(const TSpellingWord& word, int32_t dictionary);
 void IgnoreEverywhere(const TSpellingWord& word);
+/// Whether the checker of a language ignores words the user told it to (any checker when 0).
+bool HasIgnoredWords(uint32_t language = 0);
+/// Forgets the words the checker of a language ignores (every checker's when 0) and checks again.
+void ClearIgnoredWords(uint32_t language = 0);
+/// Moves the caret to the end of the next misspelt or repeated word after it, wrapping round the
+/// document; false (caret unmoved) when there is none.
+bool GoToNextMisspelling(model::TDoc& doc);
+/// Moves the caret to the start of the next word whose language has no checker, wrapping round.
+bool GoToNextWordWithoutChecker(model::TDoc& doc);
+/// Offers, once a language in the session, the languages met without a checker: the answer yes
+/// names the distribution's package that brings its dictionary (message boxes).
+void OfferMissingDictionaries();
 /// The personal dictionaries of a language's checker, by file name.
 std::vector<std::u16string> PersonalDictionaries(uint32_t language);
 

@@ -8,6 +8,7 @@
 
 #include "editing/Formatting.h"
 #include "layout/SplitView.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "model/TDoc.h"
 #include "model/TShape.h"
@@ -168,6 +169,8 @@ uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t 
         return yes(c.PrintPreview);
     case TCheckRule::AutoHyphenation:
         return yes(c.Target && c.Target->Hyphenation.Automatic);
+    case TCheckRule::SpellFlag:
+        return bit(uint32_t(platform::GeneralOptions().SCFlags));
     case TCheckRule::CollectorTakesAll:
         return yes(c.CollectorTakesAll);
     case TCheckRule::EditFlag:

@@ -155,6 +155,8 @@ enum class TCheckRule : uint8_t {
     Zoom,
     /// The target hyphenates automatically.
     AutoHyphenation,
+    /// A bit (`CheckArg`) of the spell-check options.
+    SpellFlag,
 };
 
 /// What the refresh of a command's menu item changes from the documents, the options and the tools

@@ -76,6 +76,8 @@ bool ExecuteBarCommand(TCommandManager& manager, int32_t id);
 /// The file-menu commands on templates, backups, page setup, print preview and statistics, and the
 /// thesaurus (`doc`, the target, may be nullptr); false for any other id.
 bool ExecuteDocumentToolCommand(TCommandManager& manager, int32_t id, model::TDoc* doc);
+/// The spelling menu's and the tools' spelling commands (SpellingCommands.cpp); false for any other id.
+bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 /// The picture open dialog ("Ouvrir l'image", starting in `folder` when given); each chosen file is
 /// pasted at the selection as one undo step.
 void InsertChosenPictures(model::TDoc& doc, const std::u16string* folder);

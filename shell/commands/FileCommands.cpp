@@ -183,7 +183,7 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         tools.ShowEnvelopes(*doc);
         return true;
     default:
-        return false;
+        return ExecuteSpellingCommand(manager, *doc, id);
     }
 }
 

@@ -142,6 +142,18 @@ static void ChooseTextLanguage(model::TDoc& doc)
     editing::actions::ApplyCharFormat(doc, {}, change);
 }
 
+/// The default language of the document's new text; "Par défaut..." offers it to the template of
+/// new documents.
+static void ChooseDefaultLanguage(model::TDoc& doc)
+{
+    (void)dialogs::ShowDefaultLanguageDialog(doc, [](uint32_t language) {
+        (void)ApplyToDefaultTemplate(
+            "Voulez-vous que la langue par défaut actuelle devienne celle du modèle de document par défaut ?",
+            [language](model::TDoc& target) { editing::actions::SetDefaultLanguage(target, language); },
+            TemplatesFolder());
+    });
+}
+
 void ExecuteCharacterGroup(TCommandManager& manager, int32_t id)
 {
     if (id == TCommandId::DeleteAllEntries) {
@@ -165,7 +177,7 @@ void ExecuteCharacterGroup(TCommandManager& manager, int32_t id)
         else if (doc && id == TCommandId::TextLanguage)
             ChooseTextLanguage(*doc);
         else if (doc)
-            CommandServices().Language().ChooseDefaultLanguage(*doc);
+            ChooseDefaultLanguage(*doc);
         return;
     }
     if (!painter && ExecuteCharacterStepCommand(manager, *doc, id))

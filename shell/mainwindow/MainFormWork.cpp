@@ -300,8 +300,11 @@ void TMainForm::TimerTick(uintptr_t id)
         if (layout::TFontManager* fonts = layout::TFontManager::Instance())
             fonts->TrimCache();
         break;
+    case MainTimer::SpellIndicator:
+        if (m_statusBar)
+            m_statusBar->AdvanceSpellAnimation();
+        break;
     default:
-        // FIXME: spell checking comes with the language tools.
         break;
     }
 }

@@ -15,6 +15,8 @@
 #include "graphics/Canvas.h"
 #include "graphics/Environment.h"
 #include "graphics/Glyphs.h"
+#include "language/spell/SpellPass.h"
+#include "language/spell/Spelling.h"
 #include "graphics/GraphicsObjects.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
@@ -488,6 +490,25 @@ void TStatusBar::RepeatZoomStep()
     m_lastStepTime = now;
 }
 
+/// The spell-check indicator's state: 0 checking as you type is off, 1 not started, 2 clean, 3 text
+/// no checker serves, 4 misspelt words, 5 running.
+static int32_t StatusSpellState(const model::TDoc& doc)
+{
+    if (!language::CheckingAsYouType())
+        return 0;
+    return std::max(1, language::SpellStateForStatus(doc));
+}
+
+void TStatusBar::AdvanceSpellAnimation()
+{
+    model::TDoc* doc = GetActiveDoc();
+    if (!doc || StatusSpellState(*doc) == 0)
+        return;
+    m_spellStep = (m_spellStep + 1) % 6;
+    if (StatusSpellState(*doc) == 5 && Visible())
+        Invalidate();
+}
+
 void TStatusBar::BlinkGoal()
 {
     // Only a reached goal blinks.
@@ -656,8 +677,7 @@ TStatusHintFacts TStatusBar::HintFacts() const
     facts.Modified = doc->IsModified();
     facts.Selection = doc->HasSelection();
     facts.SelectedDocuments = int32_t(GetCommandManager().SelectedDocuments().size());
-    // Background spell checking is off until a checker is installed.
-    facts.SpellState = 0;
+    facts.SpellState = StatusSpellState(*doc);
     facts.SpeedReady = doc->TypingTimeMs >= 60000;
     return facts;
 }
@@ -713,7 +733,20 @@ void TStatusBar::ClickField(uint8_t field, platform::TShiftState shift, int32_t 
         ExecuteCommand(TCommandId::TextLanguage);
         break;
     case 6:
-        // Background spell checking is off: the click has nothing to go to.
+        // Not started: it starts; finished with words to see: the caret goes to the next one.
+        switch (StatusSpellState(*doc)) {
+        case 1:
+            language::RestartSpellcheck(*doc);
+            break;
+        case 3:
+            (void)language::GoToNextWordWithoutChecker(*doc);
+            break;
+        case 4:
+            (void)language::GoToNextMisspelling(*doc);
+            break;
+        default:
+            break;
+        }
         break;
     case 7:
     case 8:
@@ -956,6 +989,12 @@ void TStatusBar::Paint()
         }
         if (field == 19) {
             PaintColorModeGlyph(rect);
+            continue;
+        }
+        if (field == 6) {
+            // The states' glyphs, the running one turning through six steps.
+            const int32_t state = StatusSpellState(*doc);
+            DrawGlyph(canvas, state == 5 ? 28 + m_spellStep : 23 + state, rect.Left + m_margin, rect);
             continue;
         }
         if (field == SliderField) {

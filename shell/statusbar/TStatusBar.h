@@ -168,6 +168,10 @@ public:
     void RepeatZoomStep();
     /// The writing goal's blink (the main window's 10-ms timer).
     void BlinkGoal();
+    /// One step of the spell-check indicator's animation (its timer, every 300 ms): it turns while
+    /// the active document is being checked.
+    void AdvanceSpellAnimation();
+    int32_t SpellAnimationStep() const { return m_spellStep; }
     void StepZoom(bool plus);
 
     void WndProc(platform::TMessage& message) override;
@@ -231,6 +235,7 @@ private:
     int32_t m_progressMax = 100;
     int32_t m_progress = 0;
     int32_t m_paints = 0;
+    int32_t m_spellStep = 0;
     bool m_blink = false;
     int64_t m_lastBlink = 0;
     int32_t m_zoom = 100;

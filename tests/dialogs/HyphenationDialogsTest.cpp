@@ -16,6 +16,8 @@
 #include "model/Languages.h"
 #include "platform/Services.h"
 #include "platform/controls/TButton.h"
+#include "platform/controls/TComboBox.h"
+#include "host/locale/Language.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TListBox.h"
 #include "platform/system/FileUtils.h"
@@ -390,4 +392,45 @@ TEST_F(HyphenationDialogsTest, ALanguageWithoutThesaurusIsSaid)
     EXPECT_FALSE(ShowThesaurusDialog(u"mot", 1041).has_value());
     ASSERT_EQ(boxes.Texts.size(), 1u);
     EXPECT_NE(boxes.Texts[0].find("pas encore disponible pour la langue"), std::string::npos);
+}
+
+// The default language: the check box gives the list's language or none; without a language the
+// user's own is shown, the list off; the template button offers the value chosen.
+TEST_F(HyphenationDialogsTest, DefaultLanguageComesFromTheCheckBoxAndTheList)
+{
+    TDefLangForm form(nullptr);
+    ASSERT_TRUE(form.LayoutStatus) << form.LayoutStatus.Error().Message;
+    auto& box = Item<platform::TCheckBox>(form, "ChkBx");
+    auto& combo = Item<platform::TComboBox>(form, "CmbBx");
+    uint32_t offered = 0xFFFF;
+    form.ApplyToTemplate = [&](uint32_t language) {
+        offered = language;
+    };
+    struct TCase {
+        const char* Name;
+        uint32_t Given;
+        bool Checked;      ///< the check box after Init
+        uint32_t Selected; ///< the list's language after Init
+    };
+    const TCase cases[] = {
+        {"a language", 1031, true, 1031},
+        {"none: the user's language, off", 0, false, host::UserDefaultLanguageId()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        form.Init(c.Given);
+        EXPECT_EQ(box.Checked(), c.Checked);
+        EXPECT_EQ(combo.Enabled(), c.Checked);
+        ASSERT_GE(combo.ItemIndex(), 0);
+        EXPECT_EQ(form.Listed()[size_t(combo.ItemIndex())].second, c.Selected);
+        EXPECT_EQ(form.Chosen(), c.Checked ? c.Selected : 0u);
+    }
+    form.Init(1031);
+    Item<platform::TButton>(form, "DefBtn").Click();
+    EXPECT_EQ(offered, 1031u);
+    box.SetChecked(false);
+    EXPECT_FALSE(combo.Enabled());
+    EXPECT_EQ(form.Chosen(), 0u);
+    Item<platform::TButton>(form, "DefBtn").Click();
+    EXPECT_EQ(offered, 0u);
 }

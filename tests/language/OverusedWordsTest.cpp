@@ -1,9 +1,12 @@
 #include "language/data/OverusedWords.h"
 
+#include "language/data/EnglishWordGroups.h"
+
 #include "host/base/Zlib.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -62,6 +65,42 @@ TEST(OverusedWordsTest, LanguagesStartEmptyAndEnglishWithItsPairs)
               (std::vector<std::string>{"a,a", "a,an", "an,an", "as,as", "of,of", "the,the", "to,to"}));
     EXPECT_EQ(&words.GetLangData(1033), &english);
     // Nothing differs from the start: nothing is stored.
+    EXPECT_TRUE(words.StoredBlob().empty());
+}
+
+// English comes with its inflected forms and homophones; other languages with none.
+TEST(OverusedWordsTest, EnglishBuiltInGroups)
+{
+    TOverusedWords words({}, BuiltInWordGroups, u"");
+    const TOverusedLangData& english = words.GetLangData(1033);
+    struct TCase {
+        std::string Word;
+        std::vector<std::string> Related; ///< the inflected group
+    };
+    const TCase cases[] = {
+        {"boxes", {"box", "boxes", "boxed", "boxing"}},
+        {"Carried", {"carry", "carries", "carried", "carrying"}},
+        {"zzzz", {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Word);
+        TTagged related;
+        TOverusedLangData::AddRelatedWords(c.Word, 1, related, english.InflectedIndex,
+                                           english.InflectedForms);
+        std::vector<std::string> texts;
+        for (const auto& entry : related)
+            texts.push_back(entry.first);
+        EXPECT_EQ(texts, c.Related);
+    }
+    auto inHomophones = [&](std::string_view word) {
+        return std::any_of(english.HomophoneIndex.begin(), english.HomophoneIndex.end(),
+                           [&](const auto& entry) { return entry.first == word; });
+    };
+    EXPECT_TRUE(inHomophones("their"));
+    EXPECT_TRUE(inHomophones("they're"));
+    EXPECT_FALSE(inHomophones("house"));
+    EXPECT_TRUE(words.GetLangData(1036).InflectedForms.empty());
+    // Built-in groups are not the user's: nothing is stored.
     EXPECT_TRUE(words.StoredBlob().empty());
 }
 

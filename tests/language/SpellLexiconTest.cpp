@@ -185,3 +185,29 @@ TEST(SpellLexiconTest, WordListEncodings)
         EXPECT_EQ(list->WordListFileText(), c.Written);
     }
 }
+
+// The lexicon tool's lists: every word kept is found, lists merged without duplicates, comments,
+// blank lines and words the code page cannot hold left out.
+TEST(SpellLexiconTest, LexiconMadeFromWordLists)
+{
+    size_t dropped = 0;
+    const std::string bytes = language::MakeLexiconFromLists(
+        {"\xEF\xBB\xBF"
+         "chat\r\nchats\r\n# a comment\r\n\r\n\xC5\x81\xC3\xB3\x64\xC5\xBA\r\n\xC3\xA9\x63ole \r\n",
+         "chat\nParis\nparis\n"},
+        1036, &dropped);
+    EXPECT_EQ(dropped, 1u);
+    host::TResult<std::unique_ptr<TSpellcheckLexicon>> read = TSpellcheckLexicon::ReadCompressed(bytes);
+    ASSERT_TRUE(read);
+    const std::unique_ptr<TSpellcheckLexicon> lexicon = read.TakeValue();
+    EXPECT_EQ(lexicon->WordCount(), 5u);
+    for (std::u16string_view word : {u"chat", u"chats", u"école", u"Paris", u"paris"}) {
+        SCOPED_TRACE(host::Utf16ToUtf8(word));
+        bool exact = false;
+        for (const language::TLexiconMatch& match : lexicon->FindAll(word))
+            exact |= match.Entry == word;
+        EXPECT_TRUE(exact);
+    }
+    EXPECT_FALSE(lexicon->Contains(u"Łódź"));
+    EXPECT_FALSE(lexicon->Contains(u"# a comment"));
+}

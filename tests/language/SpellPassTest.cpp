@@ -135,6 +135,7 @@ TEST_F(TSpellPassTest, MarksMisspeltAndRepeatedWords)
         {"no language", u"tecxte", 1024, ""},
         {"a language without checker", u"tecxte", 1041, "?tecxte"},
         {"Canada's capitals without accents", u"L'ECOLE EST FERMEE", 3084, ""},
+        {"web addresses are not checked", u"Voir www.exemplxe.fr puis tecxte.", 1036, "tecxte"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -206,4 +207,43 @@ TEST_F(TSpellPassTest, TheCaretWordComesWithSuggestions)
     word = CheckWordAt(Manager, Doc, 0, 4);
     EXPECT_FALSE(word.Misspelt);
     EXPECT_TRUE(word.HasChecker);
+}
+
+// Going from error to error: the word ending at the position is passed over, the walk wraps round
+// the document, and words of a language without checker are found by the other walk only.
+TEST_F(TSpellPassTest, NextMarkedWordGoesFromWordToWordAndWraps)
+{
+    SetText(u"Un tecxte avec une fote.");
+    SetText(u"Bonjour le le monde.", 1036, 1);
+    SetText(u"Guten Tag.", 1031, 2);
+    struct TStep {
+        int32_t Paragraph;
+        int32_t Offset;
+        bool NoChecker;
+        std::string Found; ///< "paragraph:word", "" for none
+    };
+    const TStep steps[] = {
+        {0, 0, false, "0:tecxte"},  {0, 5, false, "0:tecxte"}, // the caret inside the word finds that word
+        {0, 9, false, "0:fote"},                               // the word ending at the caret is passed over
+        {0, 23, false, "1:le"},                                // the repeated word of the next paragraph
+        {1, 13, false, "0:tecxte"},                            // past the last error: back to the first
+        {0, 0, true, "2:Guten"},    {2, 5, true, "2:Tag"},     {2, 9, true, "2:Guten"},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(std::to_string(step.Paragraph) + ":" + std::to_string(step.Offset));
+        TCheckWord word;
+        const bool found =
+            FindNextMarkedWord(Manager, Doc, step.Paragraph, step.Offset, step.NoChecker, word);
+        std::string text;
+        if (found)
+            text = std::to_string(word.Paragraph) + ":" +
+                   host::Utf16ToUtf8(Text(word.Paragraph).substr(size_t(word.Offset), size_t(word.Length)));
+        EXPECT_EQ(text, step.Found);
+    }
+    // A document without errors has nothing to go to.
+    SetText(u"Un texte.");
+    SetText(u"Bonjour.", 1036, 1);
+    SetText(u"Bonjour.", 1036, 2);
+    TCheckWord word;
+    EXPECT_FALSE(FindNextMarkedWord(Manager, Doc, 1, 3, false, word));
 }

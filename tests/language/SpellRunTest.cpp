@@ -36,6 +36,8 @@ public:
     std::vector<int32_t> CaseOptions; // the option preselected by each capitals question
     int32_t CaseChoice = 0;           // 0: keep the preselected option
     std::vector<std::string> Closing;
+    std::vector<std::string> Questions;
+    bool ContinueAnswer = false;
     bool Throw = false;
 
     void Reset(std::vector<TSpellRunAnswer> answers, int32_t caseChoice = 0)
@@ -45,6 +47,8 @@ public:
         CaseOptions.clear();
         CaseChoice = caseChoice;
         Closing.clear();
+        Questions.clear();
+        ContinueAnswer = false;
         Throw = false;
     }
 
@@ -63,6 +67,11 @@ public:
         if (CaseChoice != 0)
             choice = CaseChoice;
         return true;
+    }
+    bool AskContinue(const std::u16string& question) override
+    {
+        Questions.push_back(host::Utf16ToUtf8(question));
+        return ContinueAnswer;
     }
     void Finished(const std::u16string& message) override { Closing.push_back(host::Utf16ToUtf8(message)); }
 };
@@ -305,4 +314,74 @@ TEST_F(TSpellRunTest, AnAddedReplacementIsKnownAndPutInTheWordsPlace)
     TSpellchecker* checker = Manager.GetChecker(1036, true);
     ASSERT_NE(checker, nullptr);
     EXPECT_NE(checker->CheckWord(u"Zorglubia", false, nullptr, 1036), CheckResult::Wrong);
+}
+
+// With a selection, its words come first; the rest of the document only when the user agrees,
+// from the selection's end round to its start, each word asked once.
+TEST_F(TSpellRunTest, ASelectionIsCheckedFirstThenTheRestOnRequest)
+{
+    struct TCase {
+        const char* Name;
+        int32_t From, To; ///< the selection, in the first paragraph
+        std::vector<TSpellRunAnswer> Answers;
+        bool Continue;
+        std::vector<std::string> Asked;
+        std::u16string After;
+    };
+    const TCase cases[] = {
+        {"the selection alone", 13, 21, {Ignore}, false, {"mott"}, u"Un tecxte et un mott. |Le chatt dort. "},
+        {"then the rest, wrapping",
+         13,
+         21,
+         {Ignore, Ignore, Ignore},
+         true,
+         {"mott", "chatt", "tecxte"},
+         u"Un tecxte et un mott. |Le chatt dort. "},
+        {"a word cut by the selection is asked once",
+         5,
+         15,
+         {Ignore, Ignore, Ignore},
+         true,
+         {"tecxte", "mott", "chatt"},
+         u"Un tecxte et un mott. |Le chatt dort. "},
+        {"a replacement moves the selection's end",
+         3,
+         20,
+         {Replace(u"texte"), Replace(u"mot"), Ignore},
+         true,
+         {"tecxte", "mott", "chatt"},
+         u"Un texte et un mot. |Le chatt dort. "},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetFrench({u"Un tecxte et un mott. ", u"Le chatt dort. "});
+        Doc->SetSelection(0, c.From, 0, c.To, 0);
+        Script.Reset(c.Answers);
+        Script.ContinueAnswer = c.Continue;
+        const TSpellRunResult result = Run();
+        EXPECT_FALSE(result.Stopped);
+        EXPECT_EQ(Script.Asked, c.Asked);
+        EXPECT_EQ(Script.Questions.size(), 1u);
+        EXPECT_EQ(Text(), c.After);
+        EXPECT_EQ(Script.Closing.size(), 1u);
+    }
+    // Nothing is left when the selection holds the whole document.
+    SetFrench({u"Un tecxte. "});
+    Doc->SetSelection(0, 0, 0, 11, 0);
+    Script.Reset({Ignore});
+    (void)Run();
+    EXPECT_TRUE(Script.Questions.empty());
+}
+
+// The check of one selected word never offers the rest of the document.
+TEST_F(TSpellRunTest, ASingleWordCheckStopsWithTheWord)
+{
+    SetFrench({u"Un tecxte et un mott. "});
+    Doc->SetSelection(0, 3, 0, 9, 0);
+    Script.Reset({Ignore});
+    Script.ContinueAnswer = true;
+    const TSpellRunResult result = RunSpellCheck(Manager, *Doc, Script, true);
+    EXPECT_FALSE(result.Stopped);
+    EXPECT_EQ(Script.Asked, std::vector<std::string>{"tecxte"});
+    EXPECT_TRUE(Script.Questions.empty());
 }

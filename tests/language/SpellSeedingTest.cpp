@@ -66,3 +66,35 @@ TEST(SpellSeedingTest, NothingInstalledSeedsNothing)
     WriteSystemDictionary(system);
     EXPECT_EQ(SeedSpellcheckers(user.Path16(), system.Path16()), std::vector<uint32_t>{1036});
 }
+
+// A language met without a checker is offered once; yes names the package to install, and
+// nothing is downloaded.
+TEST(SpellSeedingTest, MissingDictionariesNameTheirPackage)
+{
+    EXPECT_EQ(DictionaryPackage(1036), "hunspell-fr");
+    EXPECT_EQ(DictionaryPackage(3084), "hunspell-fr"); // by primary language
+    EXPECT_EQ(DictionaryPackage(2068), "hunspell-no");
+    EXPECT_EQ(DictionaryPackage(1142), ""); // no package brings Latin
+    EXPECT_EQ(DictionaryPackage(1041), "");
+    std::vector<std::string> asked, told;
+    std::vector<bool> answers = {true, false, true};
+    auto ask = [&](const std::string& question) {
+        asked.push_back(question);
+        return answers[asked.size() - 1];
+    };
+    auto tell = [&](const std::string& text) {
+        told.push_back(text);
+    };
+    size_t offered = 0;
+    const std::vector<uint32_t> missing = {1031, 1040, 1142};
+    EXPECT_EQ(OfferMissingDictionaries(missing, offered, ask, tell), (std::vector<uint32_t>{1031, 1142}));
+    EXPECT_EQ(offered, 3u);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_NE(asked[0].find("Allemand"), std::string::npos) << asked[0];
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[0].find("sudo apt install hunspell-de-de"), std::string::npos) << told[0];
+    EXPECT_NE(told[1].find("Aucun paquet"), std::string::npos) << told[1];
+    // Offered languages are not offered again.
+    EXPECT_TRUE(OfferMissingDictionaries(missing, offered, ask, tell).empty());
+    EXPECT_EQ(asked.size(), 3u);
+}

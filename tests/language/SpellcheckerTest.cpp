@@ -146,6 +146,118 @@ TEST(SpellcheckerTest, SuggestsGluedWordsWithTheirSpace)
     EXPECT_EQ(Joined(suggestions), "chat, chien");
 }
 
+// Each kind of edit finds its word among the lexicon's; the first suggestion is the one expected.
+TEST(SpellcheckerTest, SuggestionsOneEditAway)
+{
+    TOwnChecker english(1033, "the\r\nimpossible\r\nbasically\r\nparties\r\nhappy\r\nbabies\r\nand\r\n"
+                              "phone\r\nchild\r\nchildren\r\nmarks\r\nJeannebaptiste\r\nbook\r\ncase\r\n");
+    TOwnChecker french(1036, "école\r\nété\r\nchien\r\nchat\r\nfin\r\ndébut\r\nParis\r\n");
+    ASSERT_NE(english.Checker, nullptr);
+    ASSERT_NE(french.Checker, nullptr);
+    struct TCase {
+        TSpellchecker* Checker;
+        std::u16string Word;
+        uint32_t Language;
+        std::string Expected; ///< the first suggestion, "" for none at all
+    };
+    const TCase cases[] = {
+        {english.Checker, u"teh", 1033, "the"},               // two neighbours swapped
+        {english.Checker, u"TEH", 1033, "THE"},               // the typed capitals kept
+        {english.Checker, u"Teh", 1033, "The"},               // the swapped letters keep their places' case
+        {english.Checker, u"inpossible", 1033, "impossible"}, // another negative prefix
+        {english.Checker, u"basicly", 1033, "basically"},
+        {english.Checker, u"partys", 1033, "parties"},
+        {english.Checker, u"happie", 1033, "happy"},
+        {english.Checker, u"babys", 1033, ""},                         // too short for the English endings
+        {english.Checker, u"dna", 1033, "and"},                        // three letters in another order
+        {english.Checker, u"fone", 1033, "phone"},                     // "ph" written "f"
+        {english.Checker, u"chiild", 1033, "child"},                   // a letter too many
+        {english.Checker, u"chld", 1033, "child"},                     // a letter missing
+        {english.Checker, u"marka", 1033, "marks"},                    // a wrong letter
+        {english.Checker, u"Jeanne-Baptiste", 1033, "Jeannebaptiste"}, // the name joined
+        {english.Checker, u"bookcase", 1033, "book case"},             // two words glued
+        {english.Checker, u"xiv", 1033, "XIV"},                        // a Roman numeral in capitals
+        {french.Checker, u"ecole", 1036, "école"},                     // accents
+        {french.Checker, u"ete", 1036, ""},                            // the last letter keeps its form
+        {french.Checker, u"paris", 1036, "Paris"},                     // the word in another case
+        {french.Checker, u"chat.chien", 1036, "chat. Chien"},          // glued at a period
+        {french.Checker, u"chat(chien", 1036, "chat (chien"},
+        {french.Checker, u"fin\"début", 1036, "fin «début"}, // a straight quote becomes the language's
+        {french.Checker, u"fin?début", 1036, "fin? Début"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.Word));
+        std::vector<std::u16string> suggestions;
+        EXPECT_EQ(c.Checker->CheckWord(c.Word, false, &suggestions, c.Language), 2);
+        if (c.Expected.empty()) {
+            EXPECT_EQ(Joined(suggestions), "");
+        } else {
+            ASSERT_FALSE(suggestions.empty());
+            EXPECT_EQ(host::Utf16ToUtf8(suggestions[0]), c.Expected) << Joined(suggestions);
+        }
+        EXPECT_LE(suggestions.size(), 6u);
+    }
+    // The closing form of the quote is offered too.
+    std::vector<std::u16string> suggestions;
+    EXPECT_EQ(french.Checker->CheckWord(u"fin\"début", false, &suggestions, 1036), 2);
+    EXPECT_NE(Joined(suggestions).find("fin» début"), std::string::npos) << Joined(suggestions);
+}
+
+// English compound prefixes: the hyphen depends on the prefix, the checker's language and the rest.
+TEST(SpellcheckerTest, EnglishPrefixSplits)
+{
+    const char* words = "war\r\ncontrol\r\nelection\r\n";
+    TOwnChecker american(1033, words);
+    TOwnChecker british(2057, words);
+    ASSERT_NE(american.Checker, nullptr);
+    ASSERT_NE(british.Checker, nullptr);
+    struct TCase {
+        TSpellchecker* Checker;
+        std::u16string Word;
+        std::string Expected; ///< every suggestion
+    };
+    const TCase cases[] = {
+        {british.Checker, u"antiwar", "anti-war"},
+        {american.Checker, u"antiwar", ""},
+        {american.Checker, u"selfcontrol", "self-control|self control"},
+        {american.Checker, u"preelection", ""},
+        {british.Checker, u"preelection", "pre-election"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.Word));
+        std::vector<std::u16string> suggestions;
+        EXPECT_EQ(c.Checker->CheckWord(c.Word, false, &suggestions, c.Checker->Language()), 2);
+        EXPECT_EQ(Joined(suggestions), c.Expected);
+    }
+}
+
+// Past the direct suggestions, frequent words and the user's typing come first; six remain.
+TEST(SpellcheckerTest, SuggestionsRankedAndCut)
+{
+    TOwnChecker own(1033, "bag\r\nbat\r\nbay\r\nwax\r\nmax\r\nfax\r\nbad\r\nbar\r\nbox\r\ntax\r\nBax\r\n");
+    ASSERT_NE(own.Checker, nullptr);
+    std::vector<std::u16string> suggestions;
+    EXPECT_EQ(own.Checker->CheckWord(u"bax", false, &suggestions, 1033), 2);
+    // "Bax" matches without case but is capitalised: it goes before the edits, never after.
+    EXPECT_EQ(Joined(suggestions), "Bax|tax|box|bad|bar|fax");
+    own.Checker->TypedCount = [](std::u16string_view word) {
+        return word == u"wax" ? 10 : 0;
+    };
+    EXPECT_EQ(own.Checker->CheckWord(u"bax", false, &suggestions, 1033), 2);
+    EXPECT_EQ(Joined(suggestions), "Bax|wax|tax|box|bad|bar");
+    EXPECT_EQ(own.Checker->CheckWord(u"BAX", false, &suggestions, 1033), 0);
+}
+
+// French text whose capitals may lack accents gets both forms of an accented capital.
+TEST(SpellcheckerTest, UnaccentedCapitalsOfferedBeside)
+{
+    TOwnChecker own(1036, "école\r\n");
+    ASSERT_NE(own.Checker, nullptr);
+    std::vector<std::u16string> suggestions;
+    EXPECT_EQ(own.Checker->CheckWord(u"ÉCOLLE", false, &suggestions, 1036), 2);
+    EXPECT_EQ(Joined(suggestions), "ÉCOLE|ECOLE");
+}
+
 TEST(SpellcheckerTest, ChangeAllAndForbiddenWords)
 {
     TOwnChecker own(1036, "voila\r\nvoilà\r\n", "-voila\r\n");
@@ -367,4 +479,67 @@ TEST(SpellcheckerTest, LanguageKeys)
         EXPECT_EQ(CheckerLanguageKey(c.Language), c.Key);
         EXPECT_EQ(SupportedLanguageIndex(c.Language), c.Supported);
     }
+}
+
+// A wrong word asked again gives the same suggestions from the cache, until the lexicons or the
+// forced replacements change.
+TEST(SpellcheckerTest, WrongWordsAskedAgainKeepTheirSuggestionsUntilAChange)
+{
+    TOwnChecker own(1036, "chat\r\nchien\r\n");
+    ASSERT_NE(own.Checker, nullptr);
+    std::vector<std::u16string> suggestions;
+    EXPECT_EQ(own.Checker->CheckWord(u"chta", true, &suggestions, 1036), 2);
+    EXPECT_EQ(Joined(suggestions), "chat");
+    EXPECT_EQ(own.Checker->CheckWord(u"chta", true, &suggestions, 1036), 2);
+    EXPECT_EQ(Joined(suggestions), "chat");
+    own.Checker->AddChangeAll(u"chta", u"chien");
+    EXPECT_EQ(own.Checker->CheckWord(u"chta", true, &suggestions, 1036), 1);
+    EXPECT_EQ(Joined(suggestions), "chien");
+    ASSERT_TRUE(own.Checker->AddToLexicon(u"chtb", -1));
+    EXPECT_EQ(own.Checker->CheckWord(u"chtc", true, &suggestions, 1036), 2);
+    EXPECT_EQ(Joined(suggestions), "chtb");
+    own.Checker->IgnoreAll(u"chtc");
+    EXPECT_EQ(own.Checker->CheckWord(u"chtc", true, &suggestions, 1036), 0);
+}
+
+// The English lexicons made from SCOWL's lists: American and British spellings apart, common words
+// in both, and suggestions from the own edits.
+TEST(SpellcheckerTest, EnglishLexiconsFromTheWordLists)
+{
+    const std::string built = CORVALEN_LEXICONS_DIR;
+    if (!std::filesystem::exists(built + "english.zlx"))
+        GTEST_SKIP() << "the English lexicons were not built (no SCOWL lists)";
+    TTempFolder folder;
+    for (const char* name : {"english.zlx", "us.zlx", "uk.zlx"})
+        std::filesystem::copy_file(built + name, folder.Path() + name);
+    folder.Write("Anglais (États-Unis).cvk", "[General]\r\nLanguage=1033\r\n");
+    folder.Write("Anglais (Royaume-Uni).cvk", "[General]\r\nLanguage=2057\r\n");
+    TSpellcheckManager manager(folder.Path16());
+    manager.PinOptions(DefaultOptions);
+    manager.EnumerateCheckers();
+    TSpellchecker* american = manager.GetChecker(1033, true);
+    TSpellchecker* british = manager.GetChecker(2057, true);
+    ASSERT_NE(american, nullptr);
+    ASSERT_NE(british, nullptr);
+    struct TCase {
+        std::u16string Word;
+        int American;
+        int British;
+    };
+    const TCase cases[] = {
+        {u"house", 0, 0},  {u"color", 0, 2},  {u"colour", 2, 0},
+        {u"London", 0, 0}, {u"london", 2, 2}, {u"teh", 2, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.Word));
+        EXPECT_EQ(american->CheckWord(c.Word, false, nullptr, 1033), c.American);
+        EXPECT_EQ(british->CheckWord(c.Word, false, nullptr, 2057), c.British);
+    }
+    std::vector<std::u16string> suggestions;
+    EXPECT_EQ(american->CheckWord(u"teh", false, &suggestions, 1033), 2);
+    ASSERT_FALSE(suggestions.empty());
+    EXPECT_EQ(suggestions[0], u"the") << Joined(suggestions);
+    EXPECT_EQ(american->CheckWord(u"inpossible", false, &suggestions, 1033), 2);
+    ASSERT_FALSE(suggestions.empty());
+    EXPECT_EQ(suggestions[0], u"impossible") << Joined(suggestions);
 }

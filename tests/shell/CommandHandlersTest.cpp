@@ -2470,6 +2470,32 @@ TEST_F(EditingCommandsTest, AutomaticHyphenationIsToggledAndShown)
     EXPECT_EQ(Manager().GetChecked(TCommandId::AutoHyphenation), shell::Checked::No);
 }
 
+// Checking as you type and the wavy lines go on and off from their items, which show the options;
+// each command changes its own bit only.
+TEST_F(EditingCommandsTest, SpellingOptionsAreToggledAndShown)
+{
+    Open("a.rtf", "\\lang1036 une maison");
+    int32_t& flags = platform::GeneralOptions().SCFlags;
+    const int32_t saved = flags;
+    constexpr int32_t Start = 0x1F0 | 0x20;
+    struct TCase {
+        TCommandId Command;
+        int32_t Bit;
+    };
+    for (const TCase& c :
+         {TCase{TCommandId::SpellAsYouType, 0x80}, TCase{TCommandId::UnderlineMisspellings, 0x100}}) {
+        flags = Start;
+        EXPECT_EQ(Manager().GetChecked(c.Command), shell::Checked::Yes);
+        for (const bool on : {false, true}) {
+            EXPECT_TRUE(Manager().Execute(c.Command));
+            EXPECT_EQ((flags & c.Bit) != 0, on);
+            EXPECT_EQ(flags & ~c.Bit, Start & ~c.Bit);
+            EXPECT_EQ(Manager().GetChecked(c.Command), on ? shell::Checked::Yes : shell::Checked::No);
+        }
+    }
+    flags = saved;
+}
+
 // The language tools' commands open their dialogs on the document's language; what is accepted there
 // reaches the document, what is cancelled leaves it as it was.
 TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)

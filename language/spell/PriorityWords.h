@@ -1,0 +1,15 @@
+#pragma once
+
+// Each language's frequent words, which rank spelling suggestions (English only so far).
+
+#include <cstdint>
+#include <string_view>
+
+namespace language {
+
+/// Whether the word, case ignored, is one of the frequent words of the checker's language.
+bool IsPriorityWord(uint32_t checkerLanguage, std::u16string_view word);
+/// The English list's text, one word a line.
+std::string_view PriorityWordsEnglishText();
+
+} // namespace language

@@ -1,0 +1,114 @@
+// The spelling commands of the spelling menu and the tools: ignoring, personal dictionaries, the
+// options of checking as you type and of the wavy lines, the repeated word and the next error.
+
+#include "shell/commands/CommandsInternal.h"
+
+#include "dialogs/tools/SpellcheckDialog.h"
+#include "docwindow/TDocForm.h"
+#include "language/spell/SpellPass.h"
+#include "layout/Caret.h"
+#include "language/spell/Spelling.h"
+#include "model/Languages.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/system/MessageBoxes.h"
+
+#include "host/base/Utf.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int32_t AsYouTypeBit = 0x80;
+constexpr int32_t WavesBit = 0x100;
+
+/// The word of the spelling menu: the misspelt or repeated word at the caret.
+language::TSpellingWord WordAtIssue(model::TDoc& doc)
+{
+    return language::CheckWordAtCaret(doc);
+}
+
+/// Asks to make a personal dictionary for the language when it has none; false when the user
+/// would rather not.
+bool EnsurePersonalDictionary(uint32_t language)
+{
+    if (!language::PersonalDictionaries(language).empty())
+        return true;
+    const std::string question =
+        "Aucun dictionnaire personnel n'est actuellement disponible pour cette langue (" +
+        host::Utf16ToUtf8(model::LanguageName(language)) + "). Voulez-vous en créer un ?";
+    return platform::ShowMessageBox(question, platform::TMessageKind::Confirmation,
+                                    platform::MessageButtons::Yes | platform::MessageButtons::No) ==
+           platform::ModalResult::Yes;
+}
+
+void ToggleSpellOption(int32_t bit)
+{
+    platform::GeneralOptions().SCFlags ^= bit;
+    RefreshAllDocWindows();
+}
+
+/// Selects the repeated word with the spaces before it, so that deleting it leaves one word.
+bool SelectDoubledWord(model::TDoc& doc, const language::TSpellingWord& word)
+{
+    if (!word.Doubled || word.Paragraph >= doc.ParagraphCount())
+        return false;
+    const model::TParText text(*doc.Paragraph(word.Paragraph));
+    int32_t from = word.Offset;
+    while (from > 0 && text.Data()[from - 1] == u' ')
+        --from;
+    doc.SetSelection(word.Paragraph, from, word.Paragraph, word.Offset + word.Length, 3);
+    return true;
+}
+
+} // namespace
+
+bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
+{
+    switch (TCommandId(id)) {
+    case TCommandId::IgnoreAlways: {
+        const language::TSpellingWord word = WordAtIssue(doc);
+        if (word.Misspelt)
+            language::IgnoreEverywhere(word);
+        return true;
+    }
+    case TCommandId::ClearIgnoredWords:
+        language::ClearIgnoredWords(0);
+        return true;
+    case TCommandId::AddToDictionary: {
+        const language::TSpellingWord word = WordAtIssue(doc);
+        if (word.Misspelt && word.HasChecker && EnsurePersonalDictionary(word.Language))
+            (void)language::AddToDictionary(word, -1);
+        return true;
+    }
+    case TCommandId::SpellAsYouType:
+        ToggleSpellOption(AsYouTypeBit);
+        language::RestartSpellcheck(doc);
+        return true;
+    case TCommandId::UnderlineMisspellings:
+        ToggleSpellOption(WavesBit);
+        return true;
+    case TCommandId::DeleteDoubledWord:
+        if (SelectDoubledWord(doc, WordAtIssue(doc)))
+            DeleteSelectionCommand(manager, doc, false);
+        return true;
+    case TCommandId::SpellWord:
+        (void)dialogs::CheckWordSpelling(doc);
+        return true;
+    case TCommandId::NextMisspelling:
+        // The caret goes to the end of the next error, whose spelling menu opens there.
+        if (!language::GoToNextMisspelling(doc)) {
+            platform::ShowInformation("Aucune faute d'orthographe n'a été trouvée.");
+            return true;
+        }
+        layout::ScrollCaretIntoView(doc, 1);
+        if (docwindow::TDocForm* form = docwindow::DocFormOf(doc))
+            form->ShowSpellingMenu({});
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace shell
