@@ -1,6 +1,13 @@
 #include "panels/BoardPages.h"
 
 #include "dialogs/NotYetAvailable.h"
+#include "host/base/Utf.h"
+#include "host/clipboard/Clipboard.h"
+#include "panels/board/BoardInternal.h"
+#include "panels/lists/DocMapItems.h"
+#include "platform/settings/OptionRecords.h"
+
+#include <algorithm>
 
 namespace panels {
 
@@ -207,12 +214,22 @@ void CompareFormats()
 
 void OutlineExpandAll()
 {
-    dialogs::NotYetAvailable("panels::OutlineExpandAll", "Développer tout");
+    if (lists::TDocMapItems* list = board::ShownHeadingList()) {
+        for (size_t i = 0; i < list->Items.size(); ++i)
+            list->SetCollapsed(int32_t(i), false);
+        board::HeadingMarksChanged();
+    }
 }
 
 void OutlineCollapseAll()
 {
-    dialogs::NotYetAvailable("panels::OutlineCollapseAll", "Réduire tout");
+    if (lists::TDocMapItems* list = board::ShownHeadingList()) {
+        for (size_t i = 0; i < list->Items.size(); ++i) {
+            list->SetCollapsed(int32_t(i), true);
+            list->SetSelected(int32_t(i), false);
+        }
+        board::HeadingMarksChanged();
+    }
 }
 
 void OutlineDeleteHeadings()
@@ -228,7 +245,8 @@ void OutlineDeleteHeadingsAndBody()
 
 void OutlineHeadingsToBody()
 {
-    dialogs::NotYetAvailable("panels::OutlineHeadingsToBody", "Convertir les titres en corps de texte");
+    if (lists::TDocMapItems* list = board::ShownHeadingList())
+        lists::HeadingsToBodyText(*list->Doc, *list);
 }
 
 void OutlineSelectHeadings()
@@ -244,17 +262,23 @@ void OutlineSelectHeadingsAndBody()
 
 void OutlinePromote()
 {
-    dialogs::NotYetAvailable("panels::OutlinePromote", "Un niveau de titre plus haut");
+    if (lists::TDocMapItems* list = board::ShownHeadingList())
+        lists::ShiftHeadingLevels(*list->Doc, *list, -1,
+                                  std::clamp(platform::ViewOptions().DocMapLvls, 0, 8));
 }
 
 void OutlineDemote()
 {
-    dialogs::NotYetAvailable("panels::OutlineDemote", "Un niveau de titre plus bas");
+    if (lists::TDocMapItems* list = board::ShownHeadingList())
+        lists::ShiftHeadingLevels(*list->Doc, *list, 1, std::clamp(platform::ViewOptions().DocMapLvls, 0, 8));
 }
 
 void OutlineCopy()
 {
-    dialogs::NotYetAvailable("panels::OutlineCopy", "Copier le plan");
+    lists::TDocMapItems* list = board::ShownHeadingList();
+    const int32_t filter = std::clamp(platform::ViewOptions().DocMapLvls, 0, 8);
+    const std::u16string text = list ? list->OutlineText(filter) : std::u16string(lists::NoHeadings);
+    host::WriteSystemClipboard({host::TClipboardItem{"text/plain;charset=utf-8", host::Utf16ToUtf8(text)}});
 }
 
 } // namespace panels
