@@ -5,6 +5,7 @@
 #include "host/clipboard/Clipboard.h"
 #include "panels/board/BoardInternal.h"
 #include "panels/lists/DocMapItems.h"
+#include "panels/lists/TBookmarkPanel.h"
 #include "platform/settings/OptionRecords.h"
 
 #include <algorithm>
@@ -13,7 +14,8 @@ namespace panels {
 
 void ShowBookmark()
 {
-    dialogs::NotYetAvailable("panels::ShowBookmark", "Afficher le signet");
+    if (lists::TBookmarkPanel* panel = lists::ShownBookmarkPanel())
+        panel->ShowSelected();
 }
 
 void RenameBookmark()
@@ -23,7 +25,8 @@ void RenameBookmark()
 
 void DeleteBookmark()
 {
-    dialogs::NotYetAvailable("panels::DeleteBookmark", "Supprimer le signet");
+    if (lists::TBookmarkPanel* panel = lists::ShownBookmarkPanel())
+        panel->DeleteSelected();
 }
 
 void LinkSelectionToBookmark()

@@ -12,56 +12,41 @@ static constexpr C End = C(0);
 
 static const TBoardPageInfo Pages[PageCount] = {
     {"Titres",
-     0,
      {C::OutlinePromote, C::OutlineDemote, C::OutlineDeleteHeadings, C::OutlineDeleteHeadingsAndBody,
       C::OutlineHeadingsToBody, C::OutlineSelectHeadings, C::OutlineSelectHeadingsAndBody}},
     {"Signets",
-     1,
      {C::NewBookmarkFromList, C::RenameBookmark, C::DeleteBookmark, C::LinkSelectionToBookmark,
       C::SortBookmarksByName, C::SortBookmarksByPosition, C::ShowBookmark}},
     {"Index",
-     7,
      {C::NewIndexEntryFromList, C::EditIndexEntry, C::DeleteIndexEntry, C::AutoIndex, C::SortIndexMarksByName,
       C::SortIndexMarksByPosition, C::GoToIndexEntry}},
     {"Sections",
-     2,
      {C::Sections, C::DeleteSection, C::MergeSectionWithPrevious, C::MergeSectionWithNext,
       C::SelectSectionInDocument, End, End}},
     {"Styles",
-     3,
-     {C::NewStyle, C::EditStyle, C::DeleteStyle, C::RedefineStyleFromSelection, C::ImportStyles, C::ApplyStyle,
-      C::SelectStyleParagraphs}},
+     {C::NewStyle, C::EditStyle, C::DeleteStyle, C::RedefineStyleFromSelection, C::ImportStyles,
+      C::ApplyStyle, C::SelectStyleParagraphs}},
     {"Listes",
-     4,
      {C::NewListFormatForSelection, C::ApplyListFormat, C::EditListFormat, C::DeleteListFormat,
       C::IncludeSelectionInList, C::SelectListInDocument, End}},
-    {"Mise en forme", 9, {C::FindSameFontFormat, C::FindSameParagraphFormat, C::FindSameFormat, C::CompareFormats, End, End, End}},
+    {"Mise en forme",
+     {C::FindSameFontFormat, C::FindSameParagraphFormat, C::FindSameFormat, C::CompareFormats, End, End,
+      End}},
     {"Sélections",
-     8,
      {C::ProtectSelections, C::AddProtectedFragment, C::RemoveProtectedFragment, C::DeleteProtectedFragments,
       C::CopyProtectedFragments, C::SelectProtectedFragments, End}},
-    {"Rechercher/Remplacer", 10, {End, End, End, End, End, End, End}},
+    {"Rechercher/Remplacer", {End, End, End, End, End, End, End}},
     {"Palette de formats",
-     5,
      {C::NewFormatTemplate, C::MouseCopyFormat, C::EditFormatTemplate, C::DeleteFormatTemplate,
       C::ApplyFormatTemplate, C::PainterFromTemplate, C::ResetFormatPalette}},
     {"Collections d'inserts",
-     6,
-     {C::PlaceInsert, C::EditInsert, C::RenameInsert, C::DeleteInsert, C::CopyInsert, C::AddSelectionToInserts,
-      C::InsertCollectionOptions}},
+     {C::PlaceInsert, C::EditInsert, C::RenameInsert, C::DeleteInsert, C::CopyInsert,
+      C::AddSelectionToInserts, C::InsertCollectionOptions}},
 };
 
 const TBoardPageInfo& PageInfo(int32_t page)
 {
     return Pages[std::clamp(page, 0, PageCount - 1)];
-}
-
-int32_t PageOfStableNumber(int32_t number)
-{
-    for (int32_t page = PageCount - 1; page >= 0; --page)
-        if (Pages[page].StableNumber == number)
-            return page;
-    return 0;
 }
 
 std::vector<platform::TCommandId> PageCommands(int32_t page)
@@ -126,6 +111,17 @@ int32_t BoardWidth(int32_t extra, int32_t buttonSize, int32_t gap, int32_t scree
 {
     const int32_t least = LeastBoardWidth(buttonSize, gap);
     return std::max(least, std::min(screenWidth / 2, least + std::max(0, extra)));
+}
+
+int32_t KeepInView(int32_t current, int32_t top, int32_t rows)
+{
+    if (current < 0)
+        return top;
+    if (current < top)
+        return current;
+    if (current - std::max(1, rows) >= top)
+        return current - std::max(1, rows) + 1;
+    return top;
 }
 
 TSelectorLayout LayoutSelector(int32_t count, int32_t usableWidth, int32_t buttonSize, int32_t gap)

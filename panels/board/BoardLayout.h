@@ -23,18 +23,15 @@ constexpr int32_t FirstPageButtonId = 150230;
 /// The most commands a page shows under it.
 constexpr int32_t PageCommandSlots = 7;
 
-/// One page of the board: its button text, its stable number (what settings store) and its
-/// commands, in the order of the page command bar (a zero id ends the row).
+/// One page of the board: its button text and its commands, in the order of the page command bar
+/// (a zero id ends the row).
 struct TBoardPageInfo {
     const char* Name;
-    int32_t StableNumber;
     std::array<platform::TCommandId, PageCommandSlots> Commands;
 };
 
 /// The eleven pages by index; the index fixes the button order and the page commands' ids.
 const TBoardPageInfo& PageInfo(int32_t page);
-/// The page whose stable number is `number`, searched from the last page down; 0 when none has it.
-int32_t PageOfStableNumber(int32_t number);
 /// The commands of a page's command bar, up to the first zero id.
 std::vector<platform::TCommandId> PageCommands(int32_t page);
 
@@ -56,6 +53,10 @@ int32_t LeastBoardWidth(int32_t buttonSize, int32_t gap);
 /// A board's width: the least width plus its extra width, at most half the screen, never less than
 /// the least width.
 int32_t BoardWidth(int32_t extra, int32_t buttonSize, int32_t gap, int32_t screenWidth);
+
+/// The top row of a list that shows `rows` rows from `top` once it keeps row `current` in view,
+/// moving as little as it can; `top` itself when `current` is -1.
+int32_t KeepInView(int32_t current, int32_t top, int32_t rows);
 
 /// The page selector laid out for `count` buttons in `usableWidth` pixels: the bar's width and
 /// each button's rectangle relative to the bar. Rows are balanced (the bar is made just wide enough

@@ -5,7 +5,9 @@
 #include "panels/board/BoardInternal.h"
 #include "panels/board/BoardLayout.h"
 #include "panels/board/TControlBoard.h"
+#include "panels/board/TSelPanel.h"
 #include "panels/lists/DocMapItems.h"
+#include "panels/lists/TBookmarkPanel.h"
 #include "panels/lists/TDocMap.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/SystemHelpers.h"
@@ -90,6 +92,10 @@ TBoardPage& MakePage(int32_t page, TBoardHost& host, platform::TWinControl& pare
         made = factory(host, parent);
     if (!made && page == 0)
         made = std::make_unique<lists::TDocMap>(nullptr, host);
+    if (!made && page == 1)
+        made = std::make_unique<lists::TBookmarkPanel>(nullptr, host);
+    if (!made && page == 7)
+        made = std::make_unique<TSelPanel>(nullptr, host);
     if (!made)
         made = std::make_unique<TUnbuiltPage>(nullptr, page);
     platform::TWinControl& control = made->Control();
@@ -151,10 +157,16 @@ static TControlBoard& MakeBoard(board::TBoardHost& host, platform::TWinControl& 
 }
 
 /// What the arrangement depends on, so that an idle refresh lays nothing out again.
-static std::array<int32_t, 8> ArrangementOf(const platform::TViewOptions& view, int32_t buttonSize, int32_t width,
-                                            int32_t height)
+static std::array<int32_t, 8> ArrangementOf(const platform::TViewOptions& view, int32_t buttonSize,
+                                            int32_t width, int32_t height)
 {
-    return {int32_t(view.ControlBoard[1]), view.DisCBTabs, view.CBTabs2, view.CBTab, buttonSize, width, height,
+    return {int32_t(view.ControlBoard[1]),
+            view.DisCBTabs,
+            view.CBTabs2,
+            view.CBTab,
+            buttonSize,
+            width,
+            height,
             view.CBcx};
 }
 

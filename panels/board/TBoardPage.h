@@ -57,7 +57,8 @@ public:
 };
 
 /// Makes a page's control as a child of `parent`.
-using TPageFactory = std::function<std::unique_ptr<TBoardPage>(TBoardHost& host, platform::TWinControl& parent)>;
+using TPageFactory =
+    std::function<std::unique_ptr<TBoardPage>(TBoardHost& host, platform::TWinControl& parent)>;
 
 /// Another layer's page (the find page) registers how it is made; the board uses it the first time
 /// the page shows. Pages without one show that they are not available yet.

@@ -50,7 +50,8 @@ void TControlBoard::Arrange()
     const int32_t least = LeastBoardWidth(button, Gap);
     SetBoardExtraWidth(view, m_index, Width() - least);
     const int32_t screen = platform::GetWorkArea().Width();
-    const int32_t usable = std::min(screen > 0 ? screen / 2 : Width(), least + BoardExtraWidth(view, m_index));
+    const int32_t usable =
+        std::min(screen > 0 ? screen / 2 : Width(), least + BoardExtraWidth(view, m_index));
 
     m_buttons.clear();
     Canvas().Font().Assign(Font());
@@ -62,8 +63,9 @@ void TControlBoard::Arrange()
     m_buttons.push_back({host::TRect{closeLeft, centreY, closeLeft + CaptionButton, centreY + CaptionButton},
                          TPart::Close, 0});
     const int32_t optionsLeft = closeLeft - Gap - CaptionButton;
-    m_buttons.push_back({host::TRect{optionsLeft, centreY, optionsLeft + CaptionButton, centreY + CaptionButton},
-                         TPart::Options, 0});
+    m_buttons.push_back(
+        {host::TRect{optionsLeft, centreY, optionsLeft + CaptionButton, centreY + CaptionButton},
+         TPart::Options, 0});
 
     const std::vector<int32_t> pages = PagesOfBoard(view, m_index);
     const TSelectorLayout selector = LayoutSelector(int32_t(pages.size()), usable, button, Gap);
@@ -87,8 +89,8 @@ void TControlBoard::Arrange()
     for (size_t i = 0; i < commands.size(); ++i) {
         const int32_t left = Gap + int32_t(i) * (button + Gap);
         const int32_t top = m_pageArea.Bottom + Gap + 1;
-        m_buttons.push_back({host::TRect{left, top, left + button, top + button}, TPart::Command,
-                             platform::Id(commands[i])});
+        m_buttons.push_back(
+            {host::TRect{left, top, left + button, top + button}, TPart::Command, platform::Id(commands[i])});
     }
     m_page = -1;
     if (page >= 0) {
@@ -98,6 +100,17 @@ void TControlBoard::Arrange()
         m_ready = ready;
     }
     Invalidate();
+}
+
+void TControlBoard::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    const bool resized = width != Width() || height != Height();
+    platform::TCustomControl::SetBounds(left, top, width, height);
+    if (resized && m_ready && m_page >= 0) {
+        m_ready = false;
+        Arrange();
+        m_ready = true;
+    }
 }
 
 void TControlBoard::PlacePage()
@@ -180,7 +193,8 @@ void TControlBoard::Press(const THit& hit)
     }
 }
 
-void TControlBoard::MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y)
+void TControlBoard::MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x,
+                              int32_t y)
 {
     platform::TCustomControl::MouseDown(button, shift, x, y);
     m_pressed = button == platform::TMouseButton::Left ? HitTest({x, y}) : THit{};
@@ -201,12 +215,15 @@ void TControlBoard::MouseUp(platform::TMouseButton button, platform::TShiftState
 }
 
 /// A cross or three dots drawn in a caption button.
-static void PaintCaptionGlyph(graphics::TCanvas& canvas, const host::TRect& rect, bool close, graphics::TColor ink)
+static void PaintCaptionGlyph(graphics::TCanvas& canvas, const host::TRect& rect, bool close,
+                              graphics::TColor ink)
 {
     if (close) {
         for (int32_t i = 2; i < rect.Width() - 2; ++i) {
-            canvas.FillRectColor(ink, host::TRect{rect.Left + i, rect.Top + i, rect.Left + i + 1, rect.Top + i + 1});
-            canvas.FillRectColor(ink, host::TRect{rect.Right - i - 1, rect.Top + i, rect.Right - i, rect.Top + i + 1});
+            canvas.FillRectColor(
+                ink, host::TRect{rect.Left + i, rect.Top + i, rect.Left + i + 1, rect.Top + i + 1});
+            canvas.FillRectColor(
+                ink, host::TRect{rect.Right - i - 1, rect.Top + i, rect.Right - i, rect.Top + i + 1});
         }
         return;
     }
@@ -259,7 +276,22 @@ void TControlBoard::Paint()
         }
         case TPart::Command: {
             const TCommandId id = TCommandId(button.Value);
-            m_host.PaintCommand(canvas, button.Rect, id, m_host.CommandEnabled(id));
+            const bool enabled = m_host.CommandEnabled(id);
+            if (!m_host.PaintCommand(canvas, button.Rect, id, enabled)) {
+                // No picture: the initials of the command's first two words stand in.
+                const std::u16string hint = m_host.CommandHint(id);
+                std::u16string initials;
+                for (size_t i = 0; i < hint.size() && initials.size() < 2; ++i)
+                    if (hint[i] != u' ' && (i == 0 || hint[i - 1] == u' '))
+                        initials += hint[i];
+                canvas.Font().SetColor(graphics::TColor(enabled ? colours.Ui[0] : colours.Ui[1]));
+                canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+                const int32_t width = canvas.TextWidthW(initials);
+                canvas.TextOutW(button.Rect.Left + (button.Rect.Width() - width) / 2,
+                                canvas.CenteredTextTop(button.Rect), initials);
+                canvas.Brush().SetColor(frame);
+                canvas.FrameRect(button.Rect);
+            }
             break;
         }
         case TPart::None:

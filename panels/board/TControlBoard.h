@@ -42,6 +42,8 @@ public:
     /// Acts as a click on a part.
     void Press(const THit& hit);
 
+    /// A new size lays the board out again (not while it lays itself out).
+    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
     void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
     void MouseUp(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
 

@@ -359,8 +359,9 @@ bool MoveHeadingBlocks(model::TDoc& doc, const TDocMapItems& list, const std::ve
         }
         blocks.push_back(TBlock{doc.Paragraph(start), end - start});
     }
-    model::TPar* target =
-        dropRow < int32_t(rows.size()) ? doc.Paragraph(list.Items[size_t(rows[size_t(dropRow)])].Paragraph) : nullptr;
+    model::TPar* target = dropRow < int32_t(rows.size())
+                              ? doc.Paragraph(list.Items[size_t(rows[size_t(dropRow)])].Paragraph)
+                              : nullptr;
     // The last paragraph of the main text ends its last section: blocks never go after it.
     model::TPar* storyLast = doc.Paragraph(storyEnd - 1);
     const bool lastEndsSection = storyLast->GetEndedSection() != nullptr;
@@ -369,8 +370,8 @@ bool MoveHeadingBlocks(model::TDoc& doc, const TDocMapItems& list, const std::ve
     model::TPar* firstMoved = nullptr;
     for (const TBlock& block : blocks) {
         const int32_t start = block.First->GetIndex();
-        const int32_t storyEndNow = doc.FirstParagraphOfStory(model::TStory::Main) +
-                                    doc.StoryParagraphCount(model::TStory::Main);
+        const int32_t storyEndNow =
+            doc.FirstParagraphOfStory(model::TStory::Main) + doc.StoryParagraphCount(model::TStory::Main);
         int32_t targetIndex = target ? target->GetIndex() : storyEndNow;
         if (start <= targetIndex && targetIndex <= start + block.Count) {
             // On its own place or right after it: the block stays and the next goes after it.

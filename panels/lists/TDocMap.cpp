@@ -3,6 +3,7 @@
 #include "graphics/Canvas.h"
 #include "layout/PanelPreview.h"
 #include "model/TDoc.h"
+#include "panels/board/BoardLayout.h"
 #include "panels/lists/DocMapItems.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/ControlHelpers.h"
@@ -14,11 +15,12 @@
 namespace panels::lists {
 
 // Pixels at 96 dots per inch.
-static constexpr int32_t Margin = 3;
-static constexpr int32_t IndentStep = 22;
-static constexpr int32_t BoxSide = 9;
+static constexpr int32_t MapMargin = 3;
+static constexpr int32_t MapIndentStep = 22;
+static constexpr int32_t MapBoxSide = 9;
 
-TDocMap::TDocMap(platform::TComponent* owner, board::TBoardHost& host) : platform::TCustomControl(owner), m_host(host)
+TDocMap::TDocMap(platform::TComponent* owner, board::TBoardHost& host)
+    : platform::TCustomControl(owner), m_host(host)
 {
     SetNoEraseBackground(true);
     SetColor(graphics::TColor(platform::InterfaceColors().Face));
@@ -41,19 +43,19 @@ int32_t TDocMap::TextLeft(int32_t level) const
 {
     const TDocMapItems* list = m_shownList;
     const int32_t scroll = list ? list->HorizontalScroll : 0;
-    return Margin + (level + 1) * IndentStep - IndentStep / 2 - scroll;
+    return MapMargin + (level + 1) * MapIndentStep - MapIndentStep / 2 - scroll;
 }
 
 int32_t TDocMap::PageRows() const
 {
-    return std::max(1, (ClientHeight() - 2 * Margin) / m_rowHeight);
+    return std::max(1, (ClientHeight() - 2 * MapMargin) / m_rowHeight);
 }
 
 int32_t TDocMap::RowAt(int32_t y) const
 {
-    if (!m_shownList || y < Margin)
+    if (!m_shownList || y < MapMargin)
         return -1;
-    const int32_t row = (y - Margin) / m_rowHeight + m_shownList->TopRow;
+    const int32_t row = (y - MapMargin) / m_rowHeight + m_shownList->TopRow;
     return row < int32_t(m_rows.size()) ? row : -1;
 }
 
@@ -63,7 +65,7 @@ host::TRect TDocMap::TextRect(int32_t row)
         return {};
     const TDocMapItem& item = m_shownList->Items[size_t(m_rows[size_t(row)])];
     const int32_t left = TextLeft(item.Level);
-    const int32_t top = Margin + (row - m_shownList->TopRow) * m_rowHeight;
+    const int32_t top = MapMargin + (row - m_shownList->TopRow) * m_rowHeight;
     return host::TRect{left, top, left + Canvas().TextWidthW(item.Text) + 4, top + m_rowHeight};
 }
 
@@ -91,14 +93,9 @@ void TDocMap::RebuildRows(int32_t current, bool refreshing)
     if (shown >= 0) {
         // Keep the current heading in view, moving the top row as little as possible.
         const auto at = std::find(m_rows.begin(), m_rows.end(), shown);
-        const int32_t row = int32_t(at - m_rows.begin());
-        int32_t top = std::min(list->TopRow, std::max(0, int32_t(m_rows.size()) - 1));
-        if (at != m_rows.end()) {
-            if (row < top)
-                top = row;
-            else if (row >= top + PageRows())
-                top = row - PageRows() + 1;
-        }
+        const int32_t row = at == m_rows.end() ? -1 : int32_t(at - m_rows.begin());
+        const int32_t top = board::KeepInView(
+            row, std::min(list->TopRow, std::max(0, int32_t(m_rows.size()) - 1)), PageRows());
         list->TopRow = top;
         list->FollowCurrent(refreshing);
     }
@@ -175,7 +172,7 @@ void TDocMap::ClickAt(int32_t x, int32_t y, platform::TShiftState shift, bool do
         m_host.RequestInterfaceUpdate();
         return;
     }
-    if (x >= text.Left - BoxSide - 2 && x < text.Left - 2 && !doubleClick &&
+    if (x >= text.Left - MapBoxSide - 2 && x < text.Left - 2 && !doubleClick &&
         list->HasListedChild(heading, m_levelFilter)) {
         list->SetCollapsed(heading, !list->IsCollapsed(heading));
         RebuildRows(heading, false);
@@ -219,7 +216,7 @@ void TDocMap::MouseDown(platform::TMouseButton button, platform::TShiftState shi
     }
     const int32_t row = RowAt(y);
     const host::TRect text = TextRect(row);
-    if (row >= 0 && x >= text.Left - BoxSide - 2 && x < text.Right) {
+    if (row >= 0 && x >= text.Left - MapBoxSide - 2 && x < text.Right) {
         m_pressed = true;
         m_pressPoint = host::TPoint{x, y};
     }
@@ -244,8 +241,8 @@ void TDocMap::MouseMove(platform::TShiftState shift, int32_t x, int32_t y)
         }
         m_dragging = true;
     }
-    const int32_t dropRow = std::clamp((y - Margin + m_rowHeight / 2) / m_rowHeight + list->TopRow, 0,
-                                       int32_t(m_rows.size()));
+    const int32_t dropRow =
+        std::clamp((y - MapMargin + m_rowHeight / 2) / m_rowHeight + list->TopRow, 0, int32_t(m_rows.size()));
     if (dropRow != m_dropRow) {
         m_dropRow = dropRow;
         Invalidate();
@@ -285,7 +282,7 @@ void TDocMap::Paint()
     if (!list || m_rows.empty()) {
         canvas.Font().SetColor(graphics::TColor(colours.Ui[1]));
         canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
-        canvas.TextOutW(Margin, Margin, NoHeadings);
+        canvas.TextOutW(MapMargin, MapMargin, NoHeadings);
         return;
     }
     const bool noneSelected = list->CountSelected() == 0;
@@ -303,21 +300,24 @@ void TDocMap::Paint()
         if (heading == list->Current)
             canvas.DrawFocusRect(text);
         if (list->HasListedChild(heading, m_levelFilter)) {
-            const int32_t boxLeft = text.Left - BoxSide - 2;
-            const int32_t boxTop = text.Top + (m_rowHeight - BoxSide) / 2;
-            const host::TRect box{boxLeft, boxTop, boxLeft + BoxSide, boxTop + BoxSide};
+            const int32_t boxLeft = text.Left - MapBoxSide - 2;
+            const int32_t boxTop = text.Top + (m_rowHeight - MapBoxSide) / 2;
+            const host::TRect box{boxLeft, boxTop, boxLeft + MapBoxSide, boxTop + MapBoxSide};
             const graphics::TColor ink = graphics::TColor(colours.Ui[0]);
             canvas.Brush().SetColor(ink);
             canvas.FrameRect(box);
-            const int32_t middleY = boxTop + BoxSide / 2, middleX = boxLeft + BoxSide / 2;
-            canvas.FillRectColor(ink, host::TRect{boxLeft + 2, middleY, boxLeft + BoxSide - 2, middleY + 1});
+            const int32_t middleY = boxTop + MapBoxSide / 2, middleX = boxLeft + MapBoxSide / 2;
+            canvas.FillRectColor(ink,
+                                 host::TRect{boxLeft + 2, middleY, boxLeft + MapBoxSide - 2, middleY + 1});
             if (list->IsCollapsed(heading))
-                canvas.FillRectColor(ink, host::TRect{middleX, boxTop + 2, middleX + 1, boxTop + BoxSide - 2});
+                canvas.FillRectColor(ink,
+                                     host::TRect{middleX, boxTop + 2, middleX + 1, boxTop + MapBoxSide - 2});
         }
     }
     if (m_dragging && m_dropRow >= 0) {
-        const int32_t y = Margin + (m_dropRow - list->TopRow) * m_rowHeight - 1;
-        canvas.FillRectColor(graphics::TColor(colours.Ui[0]), host::TRect{client.Left, y, client.Right, y + 2});
+        const int32_t y = MapMargin + (m_dropRow - list->TopRow) * m_rowHeight - 1;
+        canvas.FillRectColor(graphics::TColor(colours.Ui[0]),
+                             host::TRect{client.Left, y, client.Right, y + 2});
     }
 }
 
@@ -334,8 +334,8 @@ std::string TDocMap::DescribeForTests()
         const TDocMapItem& item = list->Items[size_t(m_rows[size_t(row)])];
         const host::TPoint topLeft = ClientToScreen({rect.Left, rect.Top});
         char line[96];
-        std::snprintf(line, sizeof line, "maprow\t%d\t%d\t%d\t%d\t%d\t%d", row, item.Level + 1, topLeft.X, topLeft.Y,
-                      topLeft.X + rect.Width(), topLeft.Y + rect.Height());
+        std::snprintf(line, sizeof line, "maprow\t%d\t%d\t%d\t%d\t%d\t%d", row, item.Level + 1, topLeft.X,
+                      topLeft.Y, topLeft.X + rect.Width(), topLeft.Y + rect.Height());
         text += line;
         text += '\n';
     }

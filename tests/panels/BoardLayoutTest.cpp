@@ -1,5 +1,6 @@
 #include "panels/board/BoardLayout.h"
 
+#include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionRecords.h"
 
 #include <gtest/gtest.h>
@@ -9,16 +10,16 @@
 namespace panels::board {
 namespace {
 
-TEST(BoardLayoutTest, StableNumbersMapBackToTheirPages)
+TEST(BoardLayoutTest, StoredNumbersMapBackToTheirPages)
 {
     for (int32_t page = 0; page < PageCount; ++page) {
         SCOPED_TRACE(page);
-        EXPECT_EQ(PageOfStableNumber(PageInfo(page).StableNumber), page);
+        EXPECT_EQ(platform::ControlBoardPageOfStoredNumber(platform::ControlBoardStoredNumberOfPage(page)),
+                  page);
     }
-    // A number no page has, as a damaged setting could hold, gives the document map.
-    EXPECT_EQ(PageOfStableNumber(11), 0);
-    EXPECT_EQ(PageOfStableNumber(-1), 0);
-    EXPECT_EQ(PageOfStableNumber(9), 6) << "reveal formatting is stored as 9";
+    EXPECT_EQ(platform::ControlBoardPageOfStoredNumber(11), 0) << "a number no page has";
+    EXPECT_EQ(platform::ControlBoardPageOfStoredNumber(-1), 0);
+    EXPECT_EQ(platform::ControlBoardPageOfStoredNumber(9), 6) << "reveal formatting is stored as 9";
 }
 
 TEST(BoardLayoutTest, PageCommandRowsEndAtTheirFirstGap)
@@ -29,10 +30,8 @@ TEST(BoardLayoutTest, PageCommandRowsEndAtTheirFirstGap)
         platform::TCommandId First;
     };
     const TCase cases[] = {
-        {0, 7, platform::TCommandId::OutlinePromote},
-        {3, 5, platform::TCommandId::Sections},
-        {6, 4, platform::TCommandId::FindSameFontFormat},
-        {8, 0, platform::TCommandId(0)},
+        {0, 7, platform::TCommandId::OutlinePromote},     {3, 5, platform::TCommandId::Sections},
+        {6, 4, platform::TCommandId::FindSameFontFormat}, {8, 0, platform::TCommandId(0)},
         {9, 7, platform::TCommandId::NewFormatTemplate},
     };
     for (const TCase& c : cases) {
@@ -91,6 +90,24 @@ TEST(BoardLayoutTest, WidthStaysBetweenSevenButtonsAndHalfTheScreen)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(BoardWidth(c.Extra, c.Button, 2, c.Screen), c.Width);
+    }
+}
+
+TEST(BoardLayoutTest, KeepInViewMovesTheTopAsLittleAsItCan)
+{
+    struct TCase {
+        const char* Name;
+        int32_t Current, Top, Rows, NewTop;
+    };
+    const TCase cases[] = {
+        {"above the page: it becomes the top", 2, 5, 4, 2},   {"on the page", 6, 5, 4, 5},
+        {"on the last row of the page", 8, 5, 4, 5},          {"just below: one row down", 9, 5, 4, 6},
+        {"far below: it becomes the last row", 20, 5, 4, 17}, {"none: the top stays", -1, 5, 4, 5},
+        {"no room: the current row on top", 7, 5, 0, 7},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(KeepInView(c.Current, c.Top, c.Rows), c.NewTop);
     }
 }
 

@@ -60,12 +60,18 @@ protected:
 
 /// Three chapters with a line of text each.
 const std::vector<std::pair<int8_t, std::u16string>> ThreeChapters = {
-    {0, u"Un"}, {Body, u"texte un"}, {0, u"Deux"}, {Body, u"texte deux"}, {0, u"Trois"}, {Body, u"texte trois"},
+    {0, u"Un"},    {Body, u"texte un"},    {0, u"Deux"}, {Body, u"texte deux"},
+    {0, u"Trois"}, {Body, u"texte trois"},
 };
 
 TEST_F(TDocMapItemsTest, ListsHeadingsWithSafeTexts)
 {
-    Outline({{Body, u"intro"}, {0, u"  Titre  "}, {1, u""}, {2, u"a\x01" u"b"}, {Body, u"fin"}});
+    Outline({{Body, u"intro"},
+             {0, u"  Titre  "},
+             {1, u""},
+             {2, u"a\x01"
+                 u"b"},
+             {Body, u"fin"}});
     TDocMapItems& list = List();
     ASSERT_EQ(list.Items.size(), 3u);
     EXPECT_EQ(list.Items[0].Text, u"Titre") << "trimmed";
@@ -206,7 +212,9 @@ TEST_F(TDocMapItemsTest, MovingBlocksCarriesTheirTextInOneUndoStep)
         {"first after the last", {0}, 3, u"Deux|texte deux|Trois|texte trois|Un|texte un"},
         // The second block starts on the drop row: it stays where it is, the first joins it.
         {"two blocks, one on the drop row", {0, 2}, 2, u"Deux|texte deux|Un|texte un|Trois|texte trois"},
-        {"two blocks to the top keep their order", {1, 2}, 0,
+        {"two blocks to the top keep their order",
+         {1, 2},
+         0,
          u"Deux|texte deux|Trois|texte trois|Un|texte un"},
     };
     for (const TCase& c : cases) {
