@@ -9,6 +9,7 @@
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
+#include "panels/lists/DocMapItems.h"
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
@@ -284,6 +285,8 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
             RequestUIUpdate();
         } else if (id >= TCommandId::OutlineLevels1 && id <= TCommandId::OutlineLevelsAll) {
             platform::ViewOptions().DocMapLvls = id - TCommandId::OutlineLevels1;
+            // Selections made under another filter may hold headings the map no longer lists.
+            panels::lists::ClearAllMapSelections();
             RequestUIUpdate();
         } else if (id >= TCommandId::ToggleBoardPage1 && id <= TCommandId::ToggleBoardPage11) {
             ToggleFirstBoardPage(platform::ViewOptions(), id - TCommandId::ToggleBoardPage1);

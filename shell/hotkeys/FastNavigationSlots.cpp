@@ -10,6 +10,7 @@
 #include "model/TPar.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/documents/TDocDispatcher.h"
+#include "shell/UiRefresh.h"
 
 #include <algorithm>
 
