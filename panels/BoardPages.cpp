@@ -237,13 +237,14 @@ void OutlineCollapseAll()
 
 void OutlineDeleteHeadings()
 {
-    dialogs::NotYetAvailable("panels::OutlineDeleteHeadings", "Supprimer les titres");
+    if (lists::TDocMapItems* list = board::ShownHeadingList())
+        lists::DeleteHeadings(*list->Doc, *list, false, std::clamp(platform::ViewOptions().DocMapLvls, 0, 8));
 }
 
 void OutlineDeleteHeadingsAndBody()
 {
-    dialogs::NotYetAvailable("panels::OutlineDeleteHeadingsAndBody",
-                             "Supprimer les titres et tout corps de texte associé");
+    if (lists::TDocMapItems* list = board::ShownHeadingList())
+        lists::DeleteHeadings(*list->Doc, *list, true, std::clamp(platform::ViewOptions().DocMapLvls, 0, 8));
 }
 
 void OutlineHeadingsToBody()
@@ -254,13 +255,14 @@ void OutlineHeadingsToBody()
 
 void OutlineSelectHeadings()
 {
-    dialogs::NotYetAvailable("panels::OutlineSelectHeadings", "Sélectionner les titres");
+    if (lists::TDocMapItems* list = board::ShownHeadingList())
+        lists::SelectHeadings(*list->Doc, *list, false, std::clamp(platform::ViewOptions().DocMapLvls, 0, 8));
 }
 
 void OutlineSelectHeadingsAndBody()
 {
-    dialogs::NotYetAvailable("panels::OutlineSelectHeadingsAndBody",
-                             "Sélectionner les titres et tout corps de texte associé");
+    if (lists::TDocMapItems* list = board::ShownHeadingList())
+        lists::SelectHeadings(*list->Doc, *list, true, std::clamp(platform::ViewOptions().DocMapLvls, 0, 8));
 }
 
 void OutlinePromote()

@@ -40,8 +40,9 @@ TSelectionListing ListSelection(model::TDoc& doc)
     }
     listing.Empty = false;
     char caption[64];
-    std::snprintf(caption, sizeof caption, listing.Protected ? "Fragments protégés (%d):" : "Fragments sélectionnés (%d):",
-                  int(ranges.size()));
+    std::snprintf(
+        caption, sizeof caption,
+        listing.Protected ? "Fragments protégés (%d):" : "Fragments sélectionnés (%d):", int(ranges.size()));
     listing.Caption = host::Utf8ToUtf16(caption);
     for (model::TDocRange range : ranges) {
         listing.Ranges.push_back(range);
@@ -58,7 +59,8 @@ TSelectionListing ListSelection(model::TDoc& doc)
     return listing;
 }
 
-TSelPanel::TSelPanel(platform::TComponent* owner, TBoardHost& host) : platform::TCustomControl(owner), m_host(host)
+TSelPanel::TSelPanel(platform::TComponent* owner, TBoardHost& host)
+    : platform::TCustomControl(owner), m_host(host)
 {
     SetNoEraseBackground(true);
     SetName("SelPanel");
@@ -157,7 +159,8 @@ void TSelPanel::Paint()
         canvas.TextOutW(line.Left + 3, textTop, number);
         const int32_t left = line.Left + 3 + canvas.TextWidthW(number);
         canvas.Font().SetStyle(graphics::fontstyle::Bold);
-        canvas.TextOutW(left, textTop, canvas.TruncateText(m_listing.Texts[i], std::max(0, line.Right - left - 3)));
+        canvas.TextOutW(left, textTop,
+                        canvas.TruncateText(m_listing.Texts[i], std::max(0, line.Right - left - 3)));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "panels/lists/DocMapItems.h"
 
+#include "editing/Actions.h"
 #include "editing/BuiltinStyles.h"
 #include "editing/EditActions.h"
 #include "editing/LayoutView.h"
@@ -398,6 +399,47 @@ bool MoveHeadingBlocks(model::TDoc& doc, const TDocMapItems& list, const std::ve
     }
     action.Close();
     return firstMoved != nullptr;
+}
+
+model::TFragmentPtr HeadingsFragment(model::TDoc& doc, const TDocMapItems& list, bool withBody,
+                                     int32_t levelFilter)
+{
+    model::TFragmentPtr fragment = model::AcquireFragment();
+    fragment->SetCount(0);
+    const int32_t storyEnd =
+        doc.FirstParagraphOfStory(model::TStory::Main) + doc.StoryParagraphCount(model::TStory::Main);
+    for (int32_t heading : list.AffectedHeadings()) {
+        const int32_t first = list.Items[size_t(heading)].Paragraph;
+        if (first >= storyEnd || first >= doc.ParagraphCount())
+            continue;
+        int32_t last = first;
+        if (withBody)
+            while (last + 1 < storyEnd && !EndsBlock(doc, last + 1, levelFilter))
+                ++last;
+        model::TDocRange range;
+        model::MakeRange(first, 0, last, doc.ParagraphLength(last), range);
+        fragment->InsertRangeAt(fragment->GetCount(), range);
+    }
+    doc.NormaliseFragment(*fragment);
+    return fragment;
+}
+
+bool DeleteHeadings(model::TDoc& doc, const TDocMapItems& list, bool withBody, int32_t levelFilter)
+{
+    const model::TFragmentPtr fragment = HeadingsFragment(doc, list, withBody, levelFilter);
+    if (fragment->GetCount() == 0 || model::IsFragmentEmpty(fragment.get()))
+        return false;
+    editing::actions::DeleteRange(doc, *fragment);
+    return true;
+}
+
+bool SelectHeadings(model::TDoc& doc, const TDocMapItems& list, bool withBody, int32_t levelFilter)
+{
+    const model::TFragmentPtr fragment = HeadingsFragment(doc, list, withBody, levelFilter);
+    if (fragment->GetCount() == 0 || model::IsFragmentEmpty(fragment.get()))
+        return false;
+    layout::SelectSavedFragment(doc, *fragment, false);
+    return true;
 }
 
 /// Gives each heading its level, as one paragraph-format undo step.

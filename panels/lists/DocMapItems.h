@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "model/TCompoundFragment.h"
+
 namespace model {
 class TDoc;
 }
@@ -91,6 +93,15 @@ void GoToHeading(model::TDoc& doc, const TDocMapItem& item);
 /// the last row when it equals their count) as one undo step; false when nothing moved.
 bool MoveHeadingBlocks(model::TDoc& doc, const TDocMapItems& list, const std::vector<int32_t>& rows,
                        int32_t dropRow, int32_t levelFilter);
+
+/// The paragraphs of the affected headings, with their body text when `withBody` (up to the next
+/// heading-styled paragraph or the next paragraph of a level the filter lists), normalised.
+model::TFragmentPtr HeadingsFragment(model::TDoc& doc, const TDocMapItems& list, bool withBody,
+                                     int32_t levelFilter);
+/// Deletes the affected headings (with their body text) as one undo step; false when none.
+bool DeleteHeadings(model::TDoc& doc, const TDocMapItems& list, bool withBody, int32_t levelFilter);
+/// Selects the affected headings (with their body text) in the document; false when none.
+bool SelectHeadings(model::TDoc& doc, const TDocMapItems& list, bool withBody, int32_t levelFilter);
 
 /// Moves every affected heading `step` levels (body text when `toBody`) as one undo step; false when
 /// some heading would leave the levels the filter lists or nothing is affected.

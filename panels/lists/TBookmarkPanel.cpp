@@ -89,7 +89,8 @@ void TBookmarkPanel::Refresh(model::TDoc* doc)
         m_picked = nullptr;
         selected = doc ? BookmarkAtCaret(*doc, listing) : -1;
     }
-    const bool changed = listing.Names != m_listing.Names || listing.Marks != m_listing.Marks || selected != m_selected;
+    const bool changed =
+        listing.Names != m_listing.Names || listing.Marks != m_listing.Marks || selected != m_selected;
     m_listing = std::move(listing);
     m_selected = selected;
     if (changed) {
@@ -149,7 +150,8 @@ void TBookmarkPanel::DeleteSelected()
     m_host.RequestInterfaceUpdate();
 }
 
-void TBookmarkPanel::MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y)
+void TBookmarkPanel::MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x,
+                               int32_t y)
 {
     platform::TCustomControl::MouseDown(button, shift, x, y);
     if (button != platform::TMouseButton::Left)

@@ -266,6 +266,46 @@ TEST_F(TDocMapItemsTest, AListedParagraphEndsABlockAndACollapsedHeadingTakesItsB
     EXPECT_EQ(Text(), u"B|A|a|A.1|a1");
 }
 
+TEST_F(TDocMapItemsTest, DeletingHeadingsKeepsOrTakesTheirTextInOneUndoStep)
+{
+    struct TCase {
+        const char* Name;
+        bool WithBody;
+        const char16_t* After;
+    };
+    const TCase cases[] = {
+        {"headings alone", false, u"texte un|Deux|texte deux|texte trois"},
+        // The main text keeps an empty last paragraph in place of the one that went.
+        {"headings and their text", true, u"Deux|texte deux|"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Outline(ThreeChapters);
+        SelectHeadings({0, 2});
+        const int32_t undo = Doc->UndoIndex;
+        ASSERT_TRUE(DeleteHeadings(*Doc, List(), c.WithBody, 8));
+        EXPECT_EQ(Text(), c.After);
+        EXPECT_EQ(Doc->UndoIndex, undo + 1);
+        editing::UndoLast(*Doc);
+        EXPECT_EQ(Text(), u"Un|texte un|Deux|texte deux|Trois|texte trois");
+    }
+}
+
+TEST_F(TDocMapItemsTest, TheHeadingsFragmentStopsAtTheNextListedParagraph)
+{
+    Outline({{0, u"A"}, {Body, u"a"}, {1, u"A.1"}, {Body, u"a1"}, {0, u"B"}});
+    SelectHeadings({0});
+    model::TFragmentPtr alone = HeadingsFragment(*Doc, List(), false, 8);
+    ASSERT_EQ(alone->GetCount(), 1);
+    EXPECT_EQ(alone->GetRange(0).End.Paragraph, 0);
+    model::TFragmentPtr withBody = HeadingsFragment(*Doc, List(), true, 8);
+    ASSERT_EQ(withBody->GetCount(), 1);
+    EXPECT_EQ(withBody->GetRange(0).End.Paragraph, 1) << "the sub-heading is listed: it ends the text";
+    // With level 2 filtered out, the sub-heading is body text of the chapter.
+    model::TFragmentPtr filtered = HeadingsFragment(*Doc, List(), true, 0);
+    EXPECT_EQ(filtered->GetRange(0).End.Paragraph, 3);
+}
+
 TEST_F(TDocMapItemsTest, LevelStepsStayWithinTheListedLevels)
 {
     struct TCase {
