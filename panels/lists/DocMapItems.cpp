@@ -461,16 +461,28 @@ static bool SetHeadingLevels(model::TDoc& doc, const TDocMapItems& list, const s
     return true;
 }
 
+int32_t ClampLevelSteps(const TDocMapItems& list, int32_t steps, int32_t levelFilter)
+{
+    const std::vector<int32_t> affected = list.AffectedHeadings();
+    if (affected.empty())
+        return 0;
+    int32_t up = 8, down = 8;
+    for (int32_t heading : affected) {
+        const int32_t level = list.Items[size_t(heading)].Level;
+        up = std::min(up, level);
+        down = std::min(down, level <= levelFilter ? levelFilter - level : 8 - level);
+    }
+    return std::clamp(steps, -up, std::max(0, down));
+}
+
 bool ShiftHeadingLevels(model::TDoc& doc, const TDocMapItems& list, int32_t step, int32_t levelFilter)
 {
     const std::vector<int32_t> affected = list.AffectedHeadings();
     std::vector<int32_t> levels;
-    for (int32_t heading : affected) {
-        const int32_t level = list.Items[size_t(heading)].Level + step;
-        if (level < 0 || level > levelFilter)
-            return false;
-        levels.push_back(level);
-    }
+    if (step == 0 || ClampLevelSteps(list, step, levelFilter) != step)
+        return false;
+    for (int32_t heading : affected)
+        levels.push_back(list.Items[size_t(heading)].Level + step);
     return SetHeadingLevels(doc, list, affected, levels);
 }
 

@@ -103,6 +103,11 @@ bool DeleteHeadings(model::TDoc& doc, const TDocMapItems& list, bool withBody, i
 /// Selects the affected headings (with their body text) in the document; false when none.
 bool SelectHeadings(model::TDoc& doc, const TDocMapItems& list, bool withBody, int32_t levelFilter);
 
+/// The level steps a sideways drag may take: `steps` limited so that every affected heading stays
+/// between level 1 and the deepest level the filter lists (a heading beyond the filter, reached
+/// through a collapsed branch, may go down to level 9).
+int32_t ClampLevelSteps(const TDocMapItems& list, int32_t steps, int32_t levelFilter);
+
 /// Moves every affected heading `step` levels (body text when `toBody`) as one undo step; false when
 /// some heading would leave the levels the filter lists or nothing is affected.
 bool ShiftHeadingLevels(model::TDoc& doc, const TDocMapItems& list, int32_t step, int32_t levelFilter);

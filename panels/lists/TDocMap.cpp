@@ -1,6 +1,7 @@
 #include "panels/lists/TDocMap.h"
 
 #include "graphics/Canvas.h"
+#include "host/window/Messages.h"
 #include "layout/PanelPreview.h"
 #include "model/TDoc.h"
 #include "panels/board/BoardLayout.h"
@@ -149,6 +150,8 @@ void TDocMap::DocumentDestroyed(model::TDoc& doc)
 
 void TDocMap::ClickAt(int32_t x, int32_t y, platform::TShiftState shift, bool doubleClick)
 {
+    if (m_doc && layout::PanelPreviewStage(*m_doc) != 0)
+        layout::CancelPanelPreview(*m_doc, true);
     TDocMapItems* list = List();
     if (!list || list != m_shownList)
         return;
@@ -203,13 +206,35 @@ void TDocMap::DropAt(int32_t dropRow)
         Invalidate();
 }
 
+void TDocMap::ShiftLevels(int32_t steps)
+{
+    TDocMapItems* list = List();
+    if (list && m_doc && steps != 0 && ShiftHeadingLevels(*m_doc, *list, steps, m_levelFilter))
+        m_host.RequestInterfaceUpdate();
+}
+
 void TDocMap::MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y)
 {
     platform::TCustomControl::MouseDown(button, shift, x, y);
+    const bool wasDragging = m_dragging;
     m_pressed = false;
     m_dragging = false;
+    m_levelDrag = false;
+    m_levelSteps = 0;
+    m_dropRow = -1;
+    if (button == platform::TMouseButton::Right) {
+        // A right press cancels a drag; otherwise it brings the map's menu.
+        if (wasDragging)
+            Invalidate();
+        else
+            m_host.ShowContextMenu("DOCMAP", ClientToScreen({x, y}));
+        return;
+    }
     if (button != platform::TMouseButton::Left)
         return;
+    // A press ends the preview and keeps the view it shows.
+    if (m_doc && layout::PanelPreviewStage(*m_doc) != 0)
+        layout::CancelPanelPreview(*m_doc, false);
     if (shift & platform::shift::Double) {
         ClickAt(x, y, shift, true);
         return;
@@ -222,16 +247,55 @@ void TDocMap::MouseDown(platform::TMouseButton button, platform::TShiftState shi
     }
 }
 
+/// The view option that lets pointing at a page's item preview it in the document.
+static constexpr uint32_t PanelPreviewsFlag = 0x200;
+
+void TDocMap::PreviewAt(int32_t x, int32_t y)
+{
+    if (!m_doc)
+        return;
+    TDocMapItems* list = List();
+    const int32_t row = list && list == m_shownList ? RowAt(y) : -1;
+    const host::TRect text = TextRect(row);
+    if (row < 0 || x < text.Left || x >= text.Right || !(platform::ViewOptions().Flags & PanelPreviewsFlag)) {
+        layout::EndPanelPreview(*m_doc);
+        return;
+    }
+    const int32_t paragraph = list->Items[size_t(m_rows[size_t(row)])].Paragraph;
+    if (paragraph >= m_doc->ParagraphCount())
+        return;
+    // The caret already in the heading: nothing to show.
+    if (layout::PanelPreviewStage(*m_doc) == 0 && m_doc->Caret.Paragraph == paragraph) {
+        layout::EndPanelPreview(*m_doc);
+        return;
+    }
+    model::TDocRange range;
+    m_doc->ParagraphRange(paragraph, range);
+    layout::StartPanelPreview(*m_doc, nullptr, range, false);
+}
+
+void TDocMap::Dispatch(platform::TMessage& message)
+{
+    if (message.Msg == host::XM_MOUSELEAVE && m_doc && layout::PanelPreviewStage(*m_doc) != 0)
+        layout::EndPanelPreview(*m_doc);
+    platform::TCustomControl::Dispatch(message);
+}
+
 void TDocMap::MouseMove(platform::TShiftState shift, int32_t x, int32_t y)
 {
     platform::TCustomControl::MouseMove(shift, x, y);
+    if (!m_pressed && !(shift & (platform::shift::Left | platform::shift::Right)))
+        PreviewAt(x, y);
     if (!m_pressed || !(shift & platform::shift::Left))
         return;
     TDocMapItems* list = List();
-    if (!list || m_rows.size() < 2)
+    if (!list || m_rows.empty())
         return;
     if (!m_dragging) {
-        if (std::abs(y - m_pressPoint.Y) < 4 || !platform::DragThresholdExceeded(m_pressPoint, {x, y}))
+        if (!platform::DragThresholdExceeded(m_pressPoint, {x, y}))
+            return;
+        const bool vertical = std::abs(y - m_pressPoint.Y) >= std::abs(x - m_pressPoint.X);
+        if (vertical ? m_rows.size() < 2 : m_levelFilter == 0)
             return;
         // A drag acts on the pressed heading alone unless it is one of the selected ones.
         const int32_t row = RowAt(m_pressPoint.Y);
@@ -240,6 +304,19 @@ void TDocMap::MouseMove(platform::TShiftState shift, int32_t x, int32_t y)
             list->SetSelected(m_rows[size_t(row)], true);
         }
         m_dragging = true;
+        m_levelDrag = !vertical;
+        m_levelSteps = 0;
+    }
+    if (m_levelDrag) {
+        // Whole indent steps, halves away from the press point; limited to the levels allowed.
+        const int32_t dx = x - m_pressPoint.X;
+        const int32_t steps = (dx >= 0 ? dx + MapIndentStep / 2 : dx - MapIndentStep / 2) / MapIndentStep;
+        const int32_t clamped = ClampLevelSteps(*list, steps, m_levelFilter);
+        if (clamped != m_levelSteps) {
+            m_levelSteps = clamped;
+            Invalidate();
+        }
+        return;
     }
     const int32_t dropRow =
         std::clamp((y - MapMargin + m_rowHeight / 2) / m_rowHeight + list->TopRow, 0, int32_t(m_rows.size()));
@@ -259,7 +336,13 @@ void TDocMap::MouseUp(platform::TMouseButton button, platform::TShiftState shift
         m_dragging = false;
         const int32_t dropRow = m_dropRow;
         m_dropRow = -1;
-        DropAt(dropRow);
+        if (m_levelDrag)
+            ShiftLevels(m_levelSteps);
+        else if (dropRow >= 0)
+            DropAt(dropRow);
+        m_levelDrag = false;
+        m_levelSteps = 0;
+        Invalidate();
         return;
     }
     ClickAt(m_pressPoint.X, m_pressPoint.Y, shift, false);
@@ -287,11 +370,17 @@ void TDocMap::Paint()
     }
     const bool noneSelected = list->CountSelected() == 0;
     for (int32_t row = list->TopRow; row < int32_t(m_rows.size()); ++row) {
-        const host::TRect text = TextRect(row);
+        host::TRect text = TextRect(row);
         if (text.Top >= client.Bottom)
             break;
         const int32_t heading = m_rows[size_t(row)];
         const TDocMapItem& item = list->Items[size_t(heading)];
+        if (m_levelDrag && m_levelSteps != 0 && list->IsSelected(heading)) {
+            // During a sideways drag the selected headings show at their new level.
+            const int32_t shift = m_levelSteps * MapIndentStep;
+            text.Left += shift;
+            text.Right += shift;
+        }
         const bool highlighted = list->IsSelected(heading) || (noneSelected && heading == list->Current);
         canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
         canvas.Brush().SetColor(graphics::TColor(highlighted ? colours.Ui[3] : colours.Face));

@@ -33,6 +33,8 @@ public:
     host::TRect TextRect(int32_t row);
     /// Acts as a click at a client point (`doubleClick`: collapses or expands instead of going).
     void ClickAt(int32_t x, int32_t y, platform::TShiftState shift, bool doubleClick);
+    /// Moves the dragged headings `steps` levels (one undo step).
+    void ShiftLevels(int32_t steps);
     /// Drops the headings being dragged before row `dropRow` (after the last when it equals the
     /// number of rows).
     void DropAt(int32_t dropRow);
@@ -44,6 +46,8 @@ public:
     void MouseMove(platform::TShiftState shift, int32_t x, int32_t y) override;
     void MouseUp(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
     uint8_t WheelKind() const override { return 1; }
+    /// Ends a preview when the pointer leaves the map.
+    void Dispatch(platform::TMessage& message) override;
     void WheelNotch(int32_t direction, int32_t lines, bool page) override;
 
 protected:
@@ -55,6 +59,8 @@ private:
     int32_t PageRows() const;
     void SetTopRow(int32_t row);
     int32_t TextLeft(int32_t level) const;
+    /// Pointing at a heading previews it in the document while the option asks for previews.
+    void PreviewAt(int32_t x, int32_t y);
 
     board::TBoardHost& m_host;
     model::TDoc* m_doc = nullptr;
@@ -64,6 +70,8 @@ private:
     int32_t m_levelFilter = 8;
     bool m_pressed = false;
     bool m_dragging = false;
+    bool m_levelDrag = false;
+    int32_t m_levelSteps = 0;
     bool m_refreshing = false;
     int32_t m_dropRow = -1;
     host::TPoint m_pressPoint;

@@ -306,6 +306,29 @@ TEST_F(TDocMapItemsTest, TheHeadingsFragmentStopsAtTheNextListedParagraph)
     EXPECT_EQ(filtered->GetRange(0).End.Paragraph, 3);
 }
 
+TEST_F(TDocMapItemsTest, SidewaysStepsAreClampedToTheListedLevels)
+{
+    Outline({{0, u"A"}, {1, u"A.1"}, {2, u"A.1.1"}});
+    struct TCase {
+        const char* Name;
+        std::vector<int32_t> Selected;
+        int32_t Steps, Filter, Allowed;
+    };
+    const TCase cases[] = {
+        {"level 2 under \"1 à 3\": one step left", {1}, -5, 2, -1},
+        {"level 2 under \"1 à 3\": one step right", {1}, 5, 2, 1},
+        {"within the room", {1}, 1, 8, 1},
+        {"several headings: the tightest room", {0, 2}, 3, 2, 0},
+        {"several headings up", {1, 2}, -3, 8, -1},
+        {"nothing selected", {}, 2, 8, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SelectHeadings(c.Selected);
+        EXPECT_EQ(ClampLevelSteps(List(), c.Steps, c.Filter), c.Allowed);
+    }
+}
+
 TEST_F(TDocMapItemsTest, LevelStepsStayWithinTheListedLevels)
 {
     struct TCase {
