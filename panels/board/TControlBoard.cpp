@@ -163,6 +163,12 @@ void TControlBoard::RefreshPage()
     m_ready = ready;
 }
 
+const char* TControlBoard::MenuName() const
+{
+    // The second board's menu shows and hides the pages of the second board.
+    return m_index == 0 ? "CBOARD" : "CBOARD2";
+}
+
 TControlBoard::THit TControlBoard::HitTest(host::TPoint point) const
 {
     for (const TButton& button : m_buttons)
@@ -178,7 +184,7 @@ void TControlBoard::Press(const THit& hit)
         m_host.RunCommand(m_index == 0 ? TCommandId::CloseLeftBoard : TCommandId::CloseRightBoard);
         break;
     case TPart::Options:
-        m_host.ShowContextMenu("CBOARD", ClientToScreen({m_caption.Left, m_caption.Bottom}));
+        m_host.ShowContextMenu(MenuName(), ClientToScreen({m_caption.Left, m_caption.Bottom}));
         break;
     case TPart::Page:
         ShowPage(hit.Value);
@@ -199,7 +205,7 @@ void TControlBoard::MouseDown(platform::TMouseButton button, platform::TShiftSta
     platform::TCustomControl::MouseDown(button, shift, x, y);
     m_pressed = button == platform::TMouseButton::Left ? HitTest({x, y}) : THit{};
     if (button == platform::TMouseButton::Right)
-        m_host.ShowContextMenu("CBOARD", ClientToScreen({x, y}));
+        m_host.ShowContextMenu(MenuName(), ClientToScreen({x, y}));
 }
 
 void TControlBoard::MouseUp(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y)

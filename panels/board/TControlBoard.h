@@ -57,6 +57,7 @@ private:
         int32_t Value;
     };
     void PlacePage();
+    const char* MenuName() const;
 
     TBoardHost& m_host;
     int32_t m_index;
