@@ -30,7 +30,10 @@ public:
                 menu->Popup(screenPoint.X, screenPoint.Y);
     }
     void Dock(panels::TDockPlace) override {}
-    std::u16string CommandHint(platform::TCommandId id) override { return GetCommandManager().GetCommandHint(id); }
+    std::u16string CommandHint(platform::TCommandId id) override
+    {
+        return GetCommandManager().GetCommandHint(id);
+    }
     bool CommandEnabled(platform::TCommandId id) override { return GetCommandManager().IsEnabled(id); }
     bool PaintCommand(graphics::TCanvas& canvas, const host::TRect& rect, platform::TCommandId id,
                       bool enabled) override
@@ -51,7 +54,10 @@ public:
     void RequestInterfaceUpdate() override { RequestUIUpdate(); }
 
 private:
-    static uint8_t ButtonSizeSetting() { return GetToolbarManager().Settings(TToolbarStyle::Banded).ButtonSize; }
+    static uint8_t ButtonSizeSetting()
+    {
+        return GetToolbarManager().Settings(TToolbarStyle::Banded).ButtonSize;
+    }
 };
 
 TShellBoardHost& BoardHost()
