@@ -299,8 +299,7 @@ TEST_F(TOptionsHolderTest, ControlBoardPagesAreStoredByTheirOwnNumbers)
     EXPECT_EQ(saved->ReadIntegerDef("CBTabs2"), (1 << 9) | (1 << 10));
     EXPECT_EQ(ViewOptions().CBTab & 0xFFFF, 3) << "writing leaves the pages as they were";
 
-    WriteSettings("[View]\r\nCBTab=12\r\n");
-    Load();
+    LoadFresh("[View]\r\nCBTab=12\r\n");
     EXPECT_EQ(ViewOptions().CBTab & 0xFFFF, 0);
 }
 
