@@ -255,18 +255,18 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
         break;
     case TCommandId::ControlBoard:
         ToggleControlBoard(manager, platform::ViewOptions());
-        RequestUIUpdate();
+        UpdateUINow();
         break;
     case TCommandId::CloseLeftBoard:
     case TCommandId::CloseRightBoard:
         CloseControlBoard(manager, platform::ViewOptions(), id == TCommandId::CloseLeftBoard);
-        RequestUIUpdate();
+        UpdateUINow();
         break;
     case TCommandId::BoardsLeft:
     case TCommandId::BoardsRight:
     case TCommandId::BoardsBoth:
         PlaceControlBoards(platform::ViewOptions(), uint8_t(id - TCommandId::BoardsLeft));
-        RequestUIUpdate();
+        UpdateUINow();
         break;
     default:
         if (ExecuteViewPaneCommand(doc, id) || ExecuteViewBarCommand(manager, doc, id))
@@ -290,10 +290,10 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
             RequestUIUpdate();
         } else if (id >= TCommandId::ToggleBoardPage1 && id <= TCommandId::ToggleBoardPage11) {
             ToggleFirstBoardPage(platform::ViewOptions(), id - TCommandId::ToggleBoardPage1);
-            RequestUIUpdate();
+            UpdateUINow();
         } else if (id >= TCommandId::ToggleRightBoardPage1 && id <= TCommandId::ToggleRightBoardPage11) {
             ToggleSecondBoardPage(platform::ViewOptions(), id - TCommandId::ToggleRightBoardPage1);
-            RequestUIUpdate();
+            UpdateUINow();
         }
         break;
     }
