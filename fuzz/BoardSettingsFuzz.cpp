@@ -64,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ControlBoardPagesToStored(stored);
     ControlBoardPagesFromStored(stored);
     ValidateControlBoardPages(stored);
-    Check((stored.DisCBTabs & AllPages) == hidden && stored.CBTabs2 == view.CBTabs2 && stored.CBTab == view.CBTab);
+    Check((stored.DisCBTabs & AllPages) == hidden && stored.CBTabs2 == view.CBTabs2 &&
+          stored.CBTab == view.CBTab);
     return 0;
 }
