@@ -329,6 +329,35 @@ TEST_F(TDocMapItemsTest, SidewaysStepsAreClampedToTheListedLevels)
     }
 }
 
+TEST_F(TDocMapItemsTest, TenThousandHeadingsNineDeepWithOddNames)
+{
+    // Levels 1 to 9 over and over; names of 255 characters, right-to-left text and markup codes.
+    std::vector<std::pair<int8_t, std::u16string>> paragraphs;
+    for (int32_t i = 0; i < 10000; ++i) {
+        std::u16string name = i % 3 == 0   ? std::u16string(255, u'a')
+                              : i % 3 == 1 ? u"\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627"
+                                           : u"x\x02"
+                                             u"1:2\x03y\x0E";
+        paragraphs.push_back({int8_t(i % 9), name});
+    }
+    Outline(paragraphs);
+    TDocMapItems& list = List();
+    ASSERT_EQ(list.Items.size(), 10000u);
+    for (const TDocMapItem& item : list.Items)
+        for (char16_t c : item.Text)
+            ASSERT_GE(c, u' ');
+    EXPECT_EQ(list.ListedRows(8).size(), 10000u);
+    EXPECT_EQ(list.ListedRows(0).size(), 10000u / 9 + 1);
+    EXPECT_EQ(list.FindHeadingAt(9999, 8), 9999);
+    EXPECT_EQ(list.FindHeadingAt(9999, 0), 9999 / 9 * 9);
+    list.SetCollapsed(0, true);
+    EXPECT_EQ(list.ListedRows(8).size(), 10000u - 8) << "the first branch folds away";
+    EXPECT_EQ(list.ShownHeading(5), 0);
+    list.SetSelected(0, true);
+    EXPECT_EQ(list.AffectedHeadings().size(), 9u);
+    EXPECT_EQ(ClampLevelSteps(list, 3, 8), 0) << "the deepest heading of the branch is at level 9";
+}
+
 TEST_F(TDocMapItemsTest, LevelStepsStayWithinTheListedLevels)
 {
     struct TCase {
