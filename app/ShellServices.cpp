@@ -10,6 +10,7 @@
 #include "panels/FindWindow.h"
 #include "editing/Services.h"
 #include "files/Services.h"
+#include "host/base/ServiceRegistry.h"
 #include "host/base/Utf.h"
 #include "host/net/Download.h"
 #include "host/window/Input.h"
@@ -19,6 +20,7 @@
 #include "model/DocumentList.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
+#include "panels/board/ControlBoards.h"
 #include "packages/epub/EpubExport.h"
 #include "packages/html/WebPage.h"
 #include "platform/Services.h"
@@ -393,7 +395,51 @@ private:
     static shell::TLanguageTools& Unbuilt() { return shell::UnbuiltLanguageTools(); }
 };
 
+/// What the commands ask of the control board's pages; the pages not built yet answer as before.
+class TBoardPanelTools final : public shell::TPanelTools {
+public:
+    std::u16string SelectedInsert() override
+    {
+        host::ReportUninstalledCall("shell::TPanelTools::SelectedInsert");
+        return {};
+    }
+    void SelectInsert(std::u16string_view) override
+    {
+        host::ReportUninstalledCall("shell::TPanelTools::SelectInsert");
+    }
+    void InsertsChanged() override { host::ReportUninstalledCall("shell::TPanelTools::InsertsChanged"); }
+    bool DocumentMapShown() override { return panels::DocumentMapShown(); }
+    bool MapSelectionCanMove(int32_t direction) override { return panels::MapSelectionCanMove(direction); }
+    int32_t SelectedSection() override
+    {
+        host::ReportUninstalledCall("shell::TPanelTools::SelectedSection");
+        return -1;
+    }
+};
+
+/// What the model tells the control board of its documents.
+class TBoardDocuments final : public model::TControlBoardServices {
+public:
+    void ResetFindOrigin(model::TDoc&) override
+    {
+        host::ReportUninstalledCall("model::TControlBoardServices::ResetFindOrigin");
+    }
+    void DocumentDestroyed(model::TDoc& doc) override { panels::ControlBoardsDocumentDestroyed(doc); }
+};
+
 } // namespace
+
+shell::TPanelTools& BoardPanelTools()
+{
+    static auto* service = new TBoardPanelTools;
+    return *service;
+}
+
+model::TControlBoardServices& BoardDocuments()
+{
+    static auto* service = new TBoardDocuments;
+    return *service;
+}
 
 model::TShellServices& ModelShellServices()
 {

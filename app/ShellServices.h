@@ -16,7 +16,8 @@ class TFileShell;
 }
 namespace model {
 class TShellServices;
-}
+class TControlBoardServices;
+} // namespace model
 namespace platform {
 class TShellHooks;
 }
@@ -24,6 +25,7 @@ class TShellHooks;
 namespace shell {
 class TWebExportTools;
 class TLanguageTools;
+class TPanelTools;
 } // namespace shell
 
 namespace app {
@@ -44,5 +46,8 @@ docwindow::TDragDropShell& DocWindowsDragDrop();
 /// Saving as a web page or an e-book through the packages.
 shell::TWebExportTools& PackageWebExport();
 shell::TLanguageTools& DialogLanguageTools();
+/// The control board's answers to the commands, and its part in the documents' lives.
+shell::TPanelTools& BoardPanelTools();
+model::TControlBoardServices& BoardDocuments();
 
 } // namespace app

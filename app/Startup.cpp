@@ -93,6 +93,8 @@ void InstallShellServices()
     docWindows.Install(&shell::DocWindowMouse());
     shell::CommandServices().Install(&PackageWebExport());
     shell::CommandServices().Install(&DialogLanguageTools());
+    shell::CommandServices().Install(&BoardPanelTools());
+    model::Services().Install(&BoardDocuments());
 }
 
 void InstallShellOptionsPeer()

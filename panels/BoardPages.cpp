@@ -1,12 +1,21 @@
 #include "panels/BoardPages.h"
 
 #include "dialogs/NotYetAvailable.h"
+#include "host/base/Utf.h"
+#include "host/clipboard/Clipboard.h"
+#include "panels/board/BoardInternal.h"
+#include "panels/lists/DocMapItems.h"
+#include "panels/lists/TBookmarkPanel.h"
+#include "platform/settings/OptionRecords.h"
+
+#include <algorithm>
 
 namespace panels {
 
 void ShowBookmark()
 {
-    dialogs::NotYetAvailable("panels::ShowBookmark", "Afficher le signet");
+    if (lists::TBookmarkPanel* panel = lists::ShownBookmarkPanel())
+        panel->ShowSelected();
 }
 
 void RenameBookmark()
@@ -16,7 +25,8 @@ void RenameBookmark()
 
 void DeleteBookmark()
 {
-    dialogs::NotYetAvailable("panels::DeleteBookmark", "Supprimer le signet");
+    if (lists::TBookmarkPanel* panel = lists::ShownBookmarkPanel())
+        panel->DeleteSelected();
 }
 
 void LinkSelectionToBookmark()
@@ -207,54 +217,73 @@ void CompareFormats()
 
 void OutlineExpandAll()
 {
-    dialogs::NotYetAvailable("panels::OutlineExpandAll", "Développer tout");
+    if (lists::TDocMapItems* list = board::ShownHeadingList()) {
+        for (size_t i = 0; i < list->Items.size(); ++i)
+            list->SetCollapsed(int32_t(i), false);
+        board::HeadingMarksChanged();
+    }
 }
 
 void OutlineCollapseAll()
 {
-    dialogs::NotYetAvailable("panels::OutlineCollapseAll", "Réduire tout");
+    if (lists::TDocMapItems* list = board::ShownHeadingList()) {
+        for (size_t i = 0; i < list->Items.size(); ++i) {
+            list->SetCollapsed(int32_t(i), true);
+            list->SetSelected(int32_t(i), false);
+        }
+        board::HeadingMarksChanged();
+    }
 }
 
 void OutlineDeleteHeadings()
 {
-    dialogs::NotYetAvailable("panels::OutlineDeleteHeadings", "Supprimer les titres");
+    if (lists::TDocMapItems* list = board::ShownHeadingList())
+        lists::DeleteHeadings(*list->Doc, *list, false, std::clamp(platform::ViewOptions().DocMapLvls, 0, 8));
 }
 
 void OutlineDeleteHeadingsAndBody()
 {
-    dialogs::NotYetAvailable("panels::OutlineDeleteHeadingsAndBody",
-                             "Supprimer les titres et tout corps de texte associé");
+    if (lists::TDocMapItems* list = board::ShownHeadingList())
+        lists::DeleteHeadings(*list->Doc, *list, true, std::clamp(platform::ViewOptions().DocMapLvls, 0, 8));
 }
 
 void OutlineHeadingsToBody()
 {
-    dialogs::NotYetAvailable("panels::OutlineHeadingsToBody", "Convertir les titres en corps de texte");
+    if (lists::TDocMapItems* list = board::ShownHeadingList())
+        lists::HeadingsToBodyText(*list->Doc, *list);
 }
 
 void OutlineSelectHeadings()
 {
-    dialogs::NotYetAvailable("panels::OutlineSelectHeadings", "Sélectionner les titres");
+    if (lists::TDocMapItems* list = board::ShownHeadingList())
+        lists::SelectHeadings(*list->Doc, *list, false, std::clamp(platform::ViewOptions().DocMapLvls, 0, 8));
 }
 
 void OutlineSelectHeadingsAndBody()
 {
-    dialogs::NotYetAvailable("panels::OutlineSelectHeadingsAndBody",
-                             "Sélectionner les titres et tout corps de texte associé");
+    if (lists::TDocMapItems* list = board::ShownHeadingList())
+        lists::SelectHeadings(*list->Doc, *list, true, std::clamp(platform::ViewOptions().DocMapLvls, 0, 8));
 }
 
 void OutlinePromote()
 {
-    dialogs::NotYetAvailable("panels::OutlinePromote", "Un niveau de titre plus haut");
+    if (lists::TDocMapItems* list = board::ShownHeadingList())
+        lists::ShiftHeadingLevels(*list->Doc, *list, -1,
+                                  std::clamp(platform::ViewOptions().DocMapLvls, 0, 8));
 }
 
 void OutlineDemote()
 {
-    dialogs::NotYetAvailable("panels::OutlineDemote", "Un niveau de titre plus bas");
+    if (lists::TDocMapItems* list = board::ShownHeadingList())
+        lists::ShiftHeadingLevels(*list->Doc, *list, 1, std::clamp(platform::ViewOptions().DocMapLvls, 0, 8));
 }
 
 void OutlineCopy()
 {
-    dialogs::NotYetAvailable("panels::OutlineCopy", "Copier le plan");
+    lists::TDocMapItems* list = board::ShownHeadingList();
+    const int32_t filter = std::clamp(platform::ViewOptions().DocMapLvls, 0, 8);
+    const std::u16string text = list ? list->OutlineText(filter) : std::u16string(lists::NoHeadings);
+    host::WriteSystemClipboard({host::TClipboardItem{"text/plain;charset=utf-8", host::Utf16ToUtf8(text)}});
 }
 
 } // namespace panels

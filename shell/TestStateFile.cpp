@@ -10,6 +10,7 @@
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
 #include "docwindow/TDocForm.h"
+#include "panels/board/ControlBoards.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/ui/TControl.h"
@@ -195,6 +196,10 @@ void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
     }
     if (const TStatusBar* status = main.StatusBar(); status && status->Visible())
         text += "statusbar\t" + status->FieldText(0) + "\n";
+    // The control boards: "board", its index, its rectangle and "page" with its page; then a line
+    // per button ("close", "options", "pagebutton" with the page, "pagecommand" with the command)
+    // and the rows of the document map ("maprow", row, level, rectangle).
+    text += panels::DescribeControlBoards();
     // The recent documents as the "Fichier" menu lists them, most recent first.
     for (const std::u16string& path : platform::GetOptionsHolder().RecentDocs.Entries())
         text += "recent\t" + host::Utf16ToUtf8(path) + "\n";

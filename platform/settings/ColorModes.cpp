@@ -307,6 +307,50 @@ void ValidateControlBoardPages(TViewOptions& view)
     view.CBTab = (second << 16) | first;
 }
 
+/// The stored number of each page, by the page's index.
+static constexpr int StoredPageNumbers[ControlBoardPageCount] = {0, 1, 7, 2, 3, 4, 9, 8, 10, 5, 6};
+
+int ControlBoardPageOfStoredNumber(int number)
+{
+    for (int page = ControlBoardPageCount - 1; page >= 0; --page)
+        if (StoredPageNumbers[page] == number)
+            return page;
+    return 0;
+}
+
+int ControlBoardStoredNumberOfPage(int page)
+{
+    return page >= 0 && page < ControlBoardPageCount ? StoredPageNumbers[page] : 0;
+}
+
+/// Each set bit n of a set over one numbering sets the bit of `map(n)` in the other.
+template <typename TMap> static int32_t RenumberPageSet(int32_t set, TMap map)
+{
+    int32_t result = 0;
+    for (int bit = ControlBoardPageCount - 1; bit >= 0; --bit)
+        if (PageIn(set, bit))
+            result |= 1 << map(bit);
+    return result;
+}
+
+void ControlBoardPagesFromStored(TViewOptions& view)
+{
+    const int first = ControlBoardPageOfStoredNumber(view.CBTab & 0xFFFF);
+    const int second = ControlBoardPageOfStoredNumber((view.CBTab >> 16) & 0xFFFF);
+    view.CBTab = (second << 16) | first;
+    view.DisCBTabs = RenumberPageSet(view.DisCBTabs, ControlBoardPageOfStoredNumber);
+    view.CBTabs2 = RenumberPageSet(view.CBTabs2, ControlBoardPageOfStoredNumber);
+}
+
+void ControlBoardPagesToStored(TViewOptions& view)
+{
+    const int first = ControlBoardStoredNumberOfPage(view.CBTab & 0xFFFF);
+    const int second = ControlBoardStoredNumberOfPage((view.CBTab >> 16) & 0xFFFF);
+    view.CBTab = (second << 16) | first;
+    view.DisCBTabs = RenumberPageSet(view.DisCBTabs, ControlBoardStoredNumberOfPage);
+    view.CBTabs2 = RenumberPageSet(view.CBTabs2, ControlBoardStoredNumberOfPage);
+}
+
 bool IsControlBoardPageActive(const TViewOptions& view, int page)
 {
     if ((view.CBTab & 0xFFFF) == page)

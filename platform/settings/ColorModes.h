@@ -80,5 +80,13 @@ constexpr int ControlBoardPageCount = 11;
 /// Makes the control-board page sets consistent after loading.
 void ValidateControlBoardPages(TViewOptions& view);
 bool IsControlBoardPageActive(const TViewOptions& view, int page);
+/// The settings name control-board pages by numbers of their own that never change when pages are
+/// added or reordered. The page of a stored number (0 for a number no page has), and back.
+int ControlBoardPageOfStoredNumber(int number);
+int ControlBoardStoredNumberOfPage(int page);
+/// The current pages ("CBTab") and the page sets ("DisCBTabs", "CBTabs2") between the stored
+/// numbers and the pages' indexes.
+void ControlBoardPagesFromStored(TViewOptions& view);
+void ControlBoardPagesToStored(TViewOptions& view);
 
 } // namespace platform

@@ -209,6 +209,7 @@ static void LoadView(TSettingsStorage& store, TKeyContext& context, TOptionsHold
     view.SpotlightH = store.ReadInteger("SpotlightH", 0, 72 * dpi / 96, std::max(0, height));
     if (view.SpotlightH >= 1 && view.SpotlightH <= 15)
         view.SpotlightH = 0;
+    ControlBoardPagesFromStored(view);
     ValidateControlBoardPages(view);
     ReadViewControls(store, SettingsKey(S::View, "Ctrls"), holder.ViewControls[0]);
     holder.ApplyViewControls(holder.ViewControls[0]);

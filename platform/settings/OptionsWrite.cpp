@@ -137,6 +137,9 @@ static void WriteView(TSettingsStorage& store, TKeyContext& context, TOptionsHol
     TViewOptions& view = *context.Set.View;
     store.OpenKey("View");
     store.WriteInteger("Flags", int32_t(view.Flags));
+    // The keys name pages by their stored numbers while they are written; the sets are valid, so the
+    // way back gives the same pages.
+    ControlBoardPagesToStored(view);
     for (const TSettingsKey& key : SettingsKeys()) {
         if (key.Section != S::View)
             continue;
@@ -148,6 +151,7 @@ static void WriteView(TSettingsStorage& store, TKeyContext& context, TOptionsHol
         else if (name == "Ctrls")
             WriteViewControls(store, key, holder.ViewControls[0]);
     }
+    ControlBoardPagesFromStored(view);
 }
 
 static bool StartedToPrint()

@@ -9,6 +9,7 @@
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
+#include "panels/lists/DocMapItems.h"
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
@@ -254,18 +255,18 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
         break;
     case TCommandId::ControlBoard:
         ToggleControlBoard(manager, platform::ViewOptions());
-        RequestUIUpdate();
+        UpdateUINow();
         break;
     case TCommandId::CloseLeftBoard:
     case TCommandId::CloseRightBoard:
         CloseControlBoard(manager, platform::ViewOptions(), id == TCommandId::CloseLeftBoard);
-        RequestUIUpdate();
+        UpdateUINow();
         break;
     case TCommandId::BoardsLeft:
     case TCommandId::BoardsRight:
     case TCommandId::BoardsBoth:
         PlaceControlBoards(platform::ViewOptions(), uint8_t(id - TCommandId::BoardsLeft));
-        RequestUIUpdate();
+        UpdateUINow();
         break;
     default:
         if (ExecuteViewPaneCommand(doc, id) || ExecuteViewBarCommand(manager, doc, id))
@@ -284,13 +285,15 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id)
             RequestUIUpdate();
         } else if (id >= TCommandId::OutlineLevels1 && id <= TCommandId::OutlineLevelsAll) {
             platform::ViewOptions().DocMapLvls = id - TCommandId::OutlineLevels1;
+            // Selections made under another filter may hold headings the map no longer lists.
+            panels::lists::ClearAllMapSelections();
             RequestUIUpdate();
         } else if (id >= TCommandId::ToggleBoardPage1 && id <= TCommandId::ToggleBoardPage11) {
             ToggleFirstBoardPage(platform::ViewOptions(), id - TCommandId::ToggleBoardPage1);
-            RequestUIUpdate();
+            UpdateUINow();
         } else if (id >= TCommandId::ToggleRightBoardPage1 && id <= TCommandId::ToggleRightBoardPage11) {
             ToggleSecondBoardPage(platform::ViewOptions(), id - TCommandId::ToggleRightBoardPage1);
-            RequestUIUpdate();
+            UpdateUINow();
         }
         break;
     }

@@ -11,6 +11,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "shell/UiRefresh.h"
 #include "shell/documents/TDocDispatcher.h"
+#include "shell/UiRefresh.h"
 
 #include <algorithm>
 

@@ -31,6 +31,7 @@
 #include "shell/documents/Backups.h"
 #include "shell/statusbar/BackgroundCounts.h"
 #include "shell/mainwindow/BackgroundPagination.h"
+#include "shell/mainwindow/BoardHost.h"
 #include "shell/statusbar/WritingGoal.h"
 #include "model/DocSettings.h"
 #include "shell/clipboard/ClipboardManager.h"
@@ -107,6 +108,7 @@ void TMainForm::UpdateUI()
         ApplyMainWindowBars(*this);
         if (m_band)
             m_band->RefreshAllBars();
+        UpdateBoards(*this);
         UpdateMainCaption();
         WriteTestState(dispatcher, *this);
     } catch (...) {

@@ -27,6 +27,7 @@
 #include "shell/galleries/FullListPreview.h"
 #include "shell/tabbar/TDocBar.h"
 #include "shell/documents/TDocDispatcher.h"
+#include "shell/mainwindow/BoardHost.h"
 #include "shell/statusbar/TStatusBar.h"
 #include "shell/bars/BarContextMenus.h"
 #include "shell/bars/TCommandBarBand.h"
@@ -156,6 +157,7 @@ TMainForm::TMainForm(platform::TComponent* owner)
 TMainForm::~TMainForm()
 {
     m_closing = true;
+    FreeBoards();
     GetCommandManager().SetClipboardDeferred(false);
     platform::StopInstanceChannel();
     FreeFullListPreviews();

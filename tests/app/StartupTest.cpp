@@ -65,7 +65,7 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"model::Services().Platform()", nullptr},
     {"model::Services().DocWindows()", nullptr},
     {"model::Services().Shell()", nullptr},
-    {"model::Services().ControlBoard()", "the control board is not built yet"},
+    {"model::Services().ControlBoard()", nullptr},
     {"model::Services().FormatDialogs()", "the formatting dialogs are not built yet"},
     {"model::Services().View()", nullptr},
     {"model::Services().Editing()", nullptr},
@@ -113,7 +113,7 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"docwindow::Services().DragDrop()", nullptr},
     {"shell::CommandServices().WebExport()", nullptr},
     {"shell::CommandServices().Language()", nullptr},
-    {"shell::CommandServices().Panels()", "the control board's panels are not built yet"},
+    {"shell::CommandServices().Panels()", nullptr},
     {"shell::CommandServices().FormatDialogs()", "the formatting dialogs are not built yet"},
     {"shell::CommandServices().ToolDialogs()", "the tool dialogs are not built yet"},
 };

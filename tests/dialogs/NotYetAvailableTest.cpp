@@ -89,8 +89,9 @@ TEST_F(NotYetAvailableTest, APanelOperationNotBuiltSaysSoByItsName)
         const char* Name;
     };
     const TCase cases[] = {
-        {[] { panels::DeleteBookmark(); }, "panels::DeleteBookmark", "Supprimer le signet"},
-        {[] { panels::OutlinePromote(); }, "panels::OutlinePromote", "Un niveau de titre plus haut"},
+        {[] { panels::RenameBookmark(); }, "panels::RenameBookmark", "Renommer le signet"},
+        {[] { panels::RemoveProtectedFragment(); }, "panels::RemoveProtectedFragment",
+         "Retirer des fragments protégés"},
         {[] { panels::GoToSection(); }, "panels::GoToSection", "Atteindre la section en surbrillance"},
     };
     for (const TCase& c : cases) {

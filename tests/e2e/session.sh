@@ -97,7 +97,11 @@ e2e_main_window() {
 }
 
 # Starts the program on the files given; E2E_PID is its process, E2E_WINDOW its main window.
+# The control board shows beside the documents unless the settings hide it; older scripts measure
+# places without it, so it is hidden unless the script asks for it with E2E_BOARD=1 (or its own
+# settings name "ControlBoard").
 e2e_start() {
+    [ "${E2E_BOARD:-0}" = 1 ] || e2e_settings_default View ControlBoard 0
     "$E2E_CORVALEN" "$@" >"$E2E_HOME/stdout.$#" 2>&1 &
     E2E_PID=$!
     E2E_PIDS+=("$E2E_PID")
@@ -153,6 +157,22 @@ e2e_state_matches() {
 
 e2e_wait_state() {
     e2e_until e2e_state_matches "$1"
+}
+
+# Writes `key`=`value` into `section` of the settings file unless the section names the key already.
+e2e_settings_default() {
+    local file="$XDG_CONFIG_HOME/Corvalen/Corvalen.ini"
+    mkdir -p "$(dirname "$file")"
+    touch "$file"
+    awk -v section="[$1]" -v key="$2" -v value="$3" '
+        $0 == section { inside = 1; found_section = 1; print; next }
+        /^\[/ { if (inside && !found) { print key "=" value; found = 1 } inside = 0 }
+        inside && index($0, key "=") == 1 { found = 1 }
+        { print }
+        END {
+            if (!found_section) { print section; print key "=" value }
+            else if (inside && !found) print key "=" value
+        }' "$file" >"$file.new" && mv "$file.new" "$file"
 }
 
 # The command table: the number of each command by its symbol.

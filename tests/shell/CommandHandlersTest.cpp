@@ -196,7 +196,7 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
         const char* Name;
     };
     const TCase cases[] = {{Id(TCommandId::InsertContents), "Créer une table des matières"},
-                           {Id(TCommandId::ShowBookmark), "Afficher le signet"},
+                           {Id(TCommandId::RenameBookmark), "Renommer le signet"},
                            {Id(TCommandId::TypingAssistance), "Assistance dactylographique"},
                            {Id(TCommandId::Options), "Options globales de Corvalen"},
                            {Id(TCommandId::AutoCorrect), "Correction automatique"},
@@ -1613,7 +1613,7 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
                            {Id(TCommandId::ListDialog), "dialogs::ShowListDialog"},
                            {Id(TCommandId::FindFontFormat), "dialogs::ShowFindFontFormatDialog"},
                            {Id(TCommandId::ReplaceLanguage), "dialogs::ShowReplaceLanguageDialog"},
-                           {Id(TCommandId::ShowBookmark), "panels::ShowBookmark"},
+                           {Id(TCommandId::RenameBookmark), "panels::RenameBookmark"},
                            {Id(TCommandId::EditIndexEntry), "panels::EditIndexEntry"},
                            {Id(TCommandId::NewStyle), "panels::NewStyle"},
                            {Id(TCommandId::ImportStyles), "panels::ImportStyles"}};
@@ -2299,9 +2299,11 @@ TEST_F(CommandHandlersTest, TheMapTabsAndPictureCommandsReachTheLayersThatOwnThe
     TFakeFormatDialogs dialogs;
     Open("a.rtf");
     host::ClearUninstalledCalls();
-    // The map is a panel: its commands go to it as they are (they run only while it shows).
+    // The map is a panel: its commands go to it as they are (they act only while it shows, and it
+    // does not show here: the document stays as it was).
     for (const int32_t id : {Id(TCommandId::OutlineExpandAll), Id(TCommandId::OutlineCollapseAll)})
         EXPECT_TRUE(shell::ExecuteViewPaneCommand(Dispatcher().ActiveDoc(), id));
+    EXPECT_FALSE(Dispatcher().ActiveDoc()->IsModified());
     int32_t tabsDialogs = 0;
     dialogs::TabsDialogRunner() = [&tabsDialogs](dialogs::TEditTabsForm&) {
         ++tabsDialogs;
@@ -2318,8 +2320,7 @@ TEST_F(CommandHandlersTest, TheMapTabsAndPictureCommandsReachTheLayersThatOwnThe
     });
     Manager().Execute(TCommandId::InsertPicture);
     host::SetFileDialogRunner({});
-    EXPECT_EQ(StandInsReached(),
-              (std::vector<std::string>{"panels::OutlineExpandAll", "panels::OutlineCollapseAll"}));
+    EXPECT_EQ(StandInsReached(), std::vector<std::string>{});
     EXPECT_EQ(titles, std::vector<std::u16string>{u"Ouvrir l'image"});
 }
 

@@ -6,6 +6,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
 #include "platform/Services.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/Links.h"
 #include "platform/system/MessageBoxes.h"
@@ -39,10 +40,12 @@ inline std::vector<int32_t> Ids(std::initializer_list<platform::TCommandId> comm
 }
 
 /// The main window and the dispatcher, made as the program makes them: no arguments, the services
-/// installed, the controls ready and text measured at the layout's height.
+/// installed, the controls ready and text measured at the layout's height. The control board is
+/// hidden: the tests measure the document area without it (its own tests show it).
 inline TMainForm* MakeMainForm()
 {
     platform::SetCommandLineArguments({});
+    platform::ViewOptions().ControlBoard[0] = 0;
     app::InstallServices();
     app::InstallShellServices();
     platform::InitControlFramework();

@@ -282,6 +282,27 @@ TEST_F(TOptionsHolderTest, OldSettingsAreReadFromTheirSectionsAndWrittenInTheNew
     EXPECT_EQ(saved->ReadString("1", ""), "/srv/docs/");
 }
 
+TEST_F(TOptionsHolderTest, ControlBoardPagesAreStoredByTheirOwnNumbers)
+{
+    // Stored numbers: 2 the sections page, 7 the index page, 9 reveal formatting, 10 find; 12 is no
+    // page's number and reads as the document map.
+    WriteSettings("[View]\r\nControlBoard=513\r\nCBTab=589826\r\nDisCBTabs=128\r\nCBTabs2=1536\r\n");
+    Load();
+    EXPECT_EQ(ViewOptions().CBTab & 0xFFFF, 3);
+    EXPECT_EQ(ViewOptions().CBTab >> 16, 6);
+    EXPECT_EQ(ViewOptions().DisCBTabs, 1 << 2);
+    EXPECT_EQ(ViewOptions().CBTabs2, (1 << 6) | (1 << 8));
+    auto saved = Saved();
+    saved->OpenKey("View");
+    EXPECT_EQ(saved->ReadIntegerDef("CBTab"), (9 << 16) | 2);
+    EXPECT_EQ(saved->ReadIntegerDef("DisCBTabs"), 1 << 7);
+    EXPECT_EQ(saved->ReadIntegerDef("CBTabs2"), (1 << 9) | (1 << 10));
+    EXPECT_EQ(ViewOptions().CBTab & 0xFFFF, 3) << "writing leaves the pages as they were";
+
+    LoadFresh("[View]\r\nCBTab=12\r\n");
+    EXPECT_EQ(ViewOptions().CBTab & 0xFFFF, 0);
+}
+
 TEST_F(TOptionsHolderTest, ListsOfSettingsBeforeUtf8ComeFromTheAnsiCodePage)
 {
     // Version 1.1: long strings split into parts, text in code page 1252.

@@ -1,0 +1,301 @@
+#include "panels/board/ControlBoards.h"
+
+#include "graphics/Canvas.h"
+#include "host/base/Utf.h"
+#include "panels/board/BoardInternal.h"
+#include "panels/board/BoardLayout.h"
+#include "panels/board/TControlBoard.h"
+#include "panels/board/TSelPanel.h"
+#include "panels/lists/DocMapItems.h"
+#include "panels/lists/TBookmarkPanel.h"
+#include "panels/lists/TDocMap.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/system/SystemHelpers.h"
+#include "platform/ui/InterfaceLook.h"
+#include "platform/ui/ResizeGrip.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace panels {
+
+namespace board {
+
+TBoardHost::~TBoardHost() = default;
+TBoardPage::~TBoardPage() = default;
+
+namespace {
+
+/// A page whose own control is not built yet: it says so.
+class TUnbuiltPage final : public platform::TCustomControl, public TBoardPage {
+public:
+    TUnbuiltPage(platform::TComponent* owner, int32_t page) : platform::TCustomControl(owner), m_page(page)
+    {
+        SetNoEraseBackground(true);
+    }
+    const char* ClassName() const override { return "TUnbuiltPage"; }
+    platform::TWinControl& Control() override { return *this; }
+    void Refresh(model::TDoc*) override {}
+    void ApplyColours() override { Invalidate(); }
+
+protected:
+    void Paint() override
+    {
+        graphics::TCanvas& canvas = Canvas();
+        const platform::TInterfaceColors& colours = platform::InterfaceColors();
+        canvas.FillRectColor(graphics::TColor(colours.Face), GetClientRect());
+        canvas.Font().Assign(Font());
+        canvas.Font().SetColor(graphics::TColor(colours.Ui[1]));
+        canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+        const std::u16string text =
+            u"La page \"" + host::Utf8ToUtf16(PageInfo(m_page).Name) + u"\" n'est pas encore disponible.";
+        canvas.TextOutW(3, 3, canvas.TruncateText(text, std::max(0, ClientWidth() - 6)));
+    }
+
+private:
+    int32_t m_page;
+};
+
+struct TBoards {
+    std::array<TControlBoard*, 2> Boards{};
+    std::array<std::unique_ptr<TBoardPage>, PageCount> Pages;
+    std::array<TPageFactory, PageCount> Factories;
+    TBoardHost* Host = nullptr;
+};
+
+TBoards& Boards()
+{
+    static TBoards boards;
+    return boards;
+}
+
+} // namespace
+
+void RegisterBoardPage(int32_t page, TPageFactory factory)
+{
+    if (page >= 0 && page < PageCount)
+        Boards().Factories[size_t(page)] = std::move(factory);
+}
+
+TBoardPage* PageIfMade(int32_t page)
+{
+    return page >= 0 && page < PageCount ? Boards().Pages[size_t(page)].get() : nullptr;
+}
+
+TBoardPage& MakePage(int32_t page, TBoardHost& host, platform::TWinControl& parent)
+{
+    std::unique_ptr<TBoardPage>& made = Boards().Pages[size_t(page)];
+    if (made)
+        return *made;
+    if (const TPageFactory& factory = Boards().Factories[size_t(page)])
+        made = factory(host, parent);
+    if (!made && page == 0)
+        made = std::make_unique<lists::TDocMap>(nullptr, host);
+    if (!made && page == 1)
+        made = std::make_unique<lists::TBookmarkPanel>(nullptr, host);
+    if (!made && page == 7)
+        made = std::make_unique<TSelPanel>(nullptr, host);
+    if (!made)
+        made = std::make_unique<TUnbuiltPage>(nullptr, page);
+    platform::TWinControl& control = made->Control();
+    control.SetParent(&parent);
+    control.SetAlign(platform::alNone);
+    return *made;
+}
+
+lists::TDocMapItems* ShownHeadingList()
+{
+    model::TDoc* doc = Boards().Host ? Boards().Host->ActiveDocument() : nullptr;
+    return doc && DocumentMapShown() ? &lists::HeadingListOf(*doc) : nullptr;
+}
+
+void HeadingMarksChanged()
+{
+    if (auto* map = dynamic_cast<lists::TDocMap*>(PageIfMade(0)))
+        map->Reload();
+    if (Boards().Host)
+        Boards().Host->RequestInterfaceUpdate();
+}
+
+} // namespace board
+
+using board::TControlBoard;
+
+/// The board's width and grip follow its extra width and the bars' button size.
+static void SizeBoard(TControlBoard& board, board::TBoardHost& host)
+{
+    const platform::TViewOptions& view = platform::ViewOptions();
+    const int32_t button = std::max(8, host.ButtonSize());
+    const int32_t screen = std::max(1, platform::GetWorkArea().Width());
+    const int32_t width = board::BoardWidth(board::BoardExtraWidth(view, board.Index()), button, 2, screen);
+    platform::TResizeGrip& grip = board.GetResizeGrip();
+    grip.On = true;
+    grip.MinWidth = board::LeastBoardWidth(button, 2);
+    grip.MaxWidth = std::max(grip.MinWidth, screen / 2);
+    board.SetAlign(board::BoardOnRight(view, board.Index()) ? platform::alRight : platform::alLeft);
+    if (board.Width() != width)
+        board.SetWidth(width);
+}
+
+static TControlBoard& MakeBoard(board::TBoardHost& host, platform::TWinControl& mainForm, int32_t index)
+{
+    board::TBoards& boards = board::Boards();
+    TControlBoard*& made = boards.Boards[size_t(index)];
+    if (!made) {
+        made = new TControlBoard(&mainForm, host, index);
+        made->SetVisible(false);
+        made->SetParent(&mainForm);
+        TControlBoard* board = made;
+        made->GetResizeGrip().OnResized = [board, &host](platform::TControl*, int32_t& width) {
+            board->SetWidth(width);
+            board->Arrange();
+            host.RequestInterfaceUpdate();
+        };
+    }
+    return *made;
+}
+
+/// What the arrangement depends on, so that an idle refresh lays nothing out again.
+static std::array<int32_t, 8> ArrangementOf(const platform::TViewOptions& view, int32_t buttonSize,
+                                            int32_t width, int32_t height)
+{
+    return {int32_t(view.ControlBoard[1]),
+            view.DisCBTabs,
+            view.CBTabs2,
+            view.CBTab,
+            buttonSize,
+            width,
+            height,
+            view.CBcx};
+}
+
+static std::array<std::array<int32_t, 8>, 2>& LastArrangements()
+{
+    static std::array<std::array<int32_t, 8>, 2> last{};
+    return last;
+}
+
+void UpdateControlBoards(board::TBoardHost& host, platform::TWinControl& mainForm, bool allowed)
+{
+    board::TBoards& boards = board::Boards();
+    boards.Host = &host;
+    const platform::TViewOptions& view = platform::ViewOptions();
+    const bool shown = allowed && view.ControlBoard[0] != 0;
+    const int32_t count = shown ? (board::HasTwoBoards(view) ? 2 : 1) : 0;
+    for (int32_t index = 0; index < 2; ++index) {
+        TControlBoard* existing = boards.Boards[size_t(index)];
+        if (index >= count) {
+            if (existing && existing->Visible())
+                existing->Hide();
+            continue;
+        }
+        TControlBoard& board = MakeBoard(host, mainForm, index);
+        SizeBoard(board, host);
+        if (!board.Visible())
+            board.Show();
+        const auto arrangement = ArrangementOf(view, host.ButtonSize(), board.Width(), board.Height());
+        if (arrangement != LastArrangements()[size_t(index)] || board.CurrentPage() < 0) {
+            board.Arrange();
+            LastArrangements()[size_t(index)] =
+                ArrangementOf(platform::ViewOptions(), host.ButtonSize(), board.Width(), board.Height());
+        }
+        board.RefreshPage();
+    }
+}
+
+void ArrangeControlBoards()
+{
+    for (TControlBoard* board : board::Boards().Boards)
+        if (board && board->Visible())
+            board->Arrange();
+}
+
+void RecolourControlBoards()
+{
+    for (auto& page : board::Boards().Pages)
+        if (page)
+            page->ApplyColours();
+    for (TControlBoard* board : board::Boards().Boards)
+        if (board)
+            board->Invalidate();
+}
+
+void ShowBoardPage(int32_t page)
+{
+    const platform::TViewOptions& view = platform::ViewOptions();
+    const bool second = board::HasTwoBoards(view) && ((uint32_t(view.CBTabs2) >> page) & 1);
+    if (TControlBoard* board = board::Boards().Boards[second ? 1 : 0])
+        board->ShowPage(page);
+}
+
+void ControlBoardsDocumentDestroyed(model::TDoc& doc)
+{
+    for (auto& page : board::Boards().Pages)
+        if (page)
+            page->DocumentDestroyed(doc);
+}
+
+void FreeControlBoards()
+{
+    board::TBoards& boards = board::Boards();
+    for (auto& page : boards.Pages) {
+        if (page)
+            page->Control().SetParent(nullptr);
+        page.reset();
+    }
+    for (TControlBoard*& board : boards.Boards) {
+        delete board;
+        board = nullptr;
+    }
+    LastArrangements() = {};
+    boards.Host = nullptr;
+}
+
+TControlBoard* GetControlBoard()
+{
+    return board::Boards().Boards[0];
+}
+
+TControlBoard* GetSecondControlBoard()
+{
+    return board::HasTwoBoards(platform::ViewOptions()) ? board::Boards().Boards[1] : nullptr;
+}
+
+bool DocumentMapShown()
+{
+    for (TControlBoard* board : board::Boards().Boards)
+        if (board && board->Visible() && board->CurrentPage() == 0)
+            return true;
+    return false;
+}
+
+bool MapSelectionCanMove(int32_t direction)
+{
+    board::TBoards& boards = board::Boards();
+    model::TDoc* doc = boards.Host ? boards.Host->ActiveDocument() : nullptr;
+    if (!doc || !DocumentMapShown())
+        return false;
+    const int32_t filter = std::clamp(platform::ViewOptions().DocMapLvls, 0, 8);
+    const lists::TDocMapItems& list = lists::HeadingListOf(*doc);
+    const std::vector<int32_t> affected = list.AffectedHeadings();
+    if (affected.empty())
+        return false;
+    for (int32_t heading : affected) {
+        const int32_t level = list.Items[size_t(heading)].Level + direction;
+        if (level < 0 || level > filter)
+            return false;
+    }
+    return true;
+}
+
+std::string DescribeControlBoards()
+{
+    std::string text;
+    for (TControlBoard* board : board::Boards().Boards)
+        if (board)
+            text += board->DescribeForTests();
+    return text;
+}
+
+} // namespace panels

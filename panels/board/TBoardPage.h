@@ -1,0 +1,67 @@
+#pragma once
+
+// What the control board asks of its host (the shell) and of every page it shows. A page is one
+// control made once for the program; the board moves it between its two boards.
+
+#include "host/base/Geometry.h"
+#include "panels/TPanelHost.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace graphics {
+class TCanvas;
+}
+namespace platform {
+class TWinControl;
+}
+
+namespace panels::board {
+
+/// The shell's side of the boards: the panel host's commands, menus and docking, and what the
+/// board's own buttons need (hints, states and pictures of commands, the bars' button size).
+class TBoardHost : public TPanelHost {
+public:
+    ~TBoardHost() override;
+    /// A command's hint as the bars show it.
+    virtual std::u16string CommandHint(platform::TCommandId id) = 0;
+    virtual bool CommandEnabled(platform::TCommandId id) = 0;
+    /// Paints a command's picture as a bar button inside `rect`; false when it has none.
+    virtual bool PaintCommand(graphics::TCanvas& canvas, const host::TRect& rect, platform::TCommandId id,
+                              bool enabled) = 0;
+    /// The side of a command-bar button, pixels.
+    virtual int32_t ButtonSize() = 0;
+    /// Gives the keyboard back to the active document window.
+    virtual void FocusDocument() = 0;
+    /// Asks for a refresh of the interface at the next idle moment.
+    virtual void RequestInterfaceUpdate() = 0;
+};
+
+/// One page of the board.
+class TBoardPage {
+public:
+    virtual ~TBoardPage();
+    /// The page's control; the board sets its parent and its bounds.
+    virtual platform::TWinControl& Control() = 0;
+    /// Brings the page in line with the document (nullptr: none open). Called at every refresh of
+    /// the interface while the page shows: it changes nothing when nothing changed.
+    virtual void Refresh(model::TDoc* doc) = 0;
+    /// The interface colours changed.
+    virtual void ApplyColours() {}
+    /// The document is going: forget what is kept of it.
+    virtual void DocumentDestroyed(model::TDoc& doc) { (void)doc; }
+    /// A line per thing an end-to-end test may point at, in screen pixels ("" when none).
+    virtual std::string DescribeForTests() { return {}; }
+};
+
+/// Makes a page's control as a child of `parent`.
+using TPageFactory =
+    std::function<std::unique_ptr<TBoardPage>(TBoardHost& host, platform::TWinControl& parent)>;
+
+/// Another layer's page (the find page) registers how it is made; the board uses it the first time
+/// the page shows. Pages without one show that they are not available yet.
+void RegisterBoardPage(int32_t page, TPageFactory factory);
+
+} // namespace panels::board

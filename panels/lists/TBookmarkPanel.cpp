@@ -1,0 +1,205 @@
+#include "panels/lists/TBookmarkPanel.h"
+
+#include "editing/Actions.h"
+#include "editing/EditingServices.h"
+#include "editing/EditingState.h"
+#include "editing/fields/FieldRegistry.h"
+#include "editing/Services.h"
+#include "graphics/Canvas.h"
+#include "host/window/Input.h"
+#include "layout/PanelPreview.h"
+#include "model/TDoc.h"
+#include "model/TDocPosition.h"
+#include "panels/board/BoardInternal.h"
+#include "panels/board/BoardLayout.h"
+#include "platform/ui/InterfaceLook.h"
+
+#include <algorithm>
+
+namespace panels::lists {
+
+const char16_t* const NoBookmarks = u"<Aucun signet dans ce document>";
+
+static constexpr int32_t ListMargin = 3;
+static constexpr int32_t ListLineHeight = 18;
+
+TBookmarkListing ListBookmarks(model::TDoc& doc, bool byName)
+{
+    TBookmarkListing listing;
+    editing::RefreshFieldPositions(doc);
+    const editing::TFieldLists& lists = editing::State(doc).FieldLists;
+    for (const auto& [name, mark] : byName ? lists.BookmarksByName : lists.BookmarksByPosition) {
+        listing.Names.push_back(name);
+        listing.Marks.push_back(mark);
+    }
+    return listing;
+}
+
+static bool AtOrBefore(const model::TDocPosition& a, const model::TDocPosition& b)
+{
+    return a.Paragraph < b.Paragraph || (a.Paragraph == b.Paragraph && a.Offset <= b.Offset);
+}
+
+int32_t BookmarkAtCaret(model::TDoc& doc, const TBookmarkListing& listing)
+{
+    const auto& byPosition = editing::State(doc).FieldLists.BookmarksByPosition;
+    if (byPosition.empty() || listing.Marks.empty())
+        return -1;
+    model::TField* chosen = byPosition.front().second;
+    for (auto it = byPosition.rbegin(); it != byPosition.rend(); ++it)
+        if (AtOrBefore(editing::GetFieldStart(doc, *it->second), doc.Caret)) {
+            chosen = it->second;
+            break;
+        }
+    const auto found = std::find(listing.Marks.begin(), listing.Marks.end(), chosen);
+    return found == listing.Marks.end() ? -1 : int32_t(found - listing.Marks.begin());
+}
+
+TBookmarkPanel::TBookmarkPanel(platform::TComponent* owner, board::TBoardHost& host)
+    : platform::TCustomControl(owner), m_host(host)
+{
+    SetNoEraseBackground(true);
+    SetName("BookmarkPanel");
+}
+
+TBookmarkPanel::~TBookmarkPanel() = default;
+
+const char* TBookmarkPanel::ClassName() const
+{
+    return "TBookmarkPanel";
+}
+
+void TBookmarkPanel::Refresh(model::TDoc* doc)
+{
+    if (doc && layout::PanelPreviewStage(*doc) != 0)
+        return;
+    m_doc = doc;
+    TBookmarkListing listing =
+        doc ? ListBookmarks(*doc, editing::Services().Options().SortsBookmarksByName()) : TBookmarkListing{};
+    // A pick lasts until the caret moves (or another document comes).
+    const bool pickHolds = doc && m_picked && m_pickedDocument == doc->ConstructionNumber() &&
+                           m_pickedCaretParagraph == doc->Caret.Paragraph &&
+                           m_pickedCaretOffset == doc->Caret.Offset;
+    int32_t selected = -1;
+    if (pickHolds) {
+        const auto found = std::find(listing.Marks.begin(), listing.Marks.end(), m_picked);
+        selected = found == listing.Marks.end() ? -1 : int32_t(found - listing.Marks.begin());
+    }
+    if (selected < 0) {
+        m_picked = nullptr;
+        selected = doc ? BookmarkAtCaret(*doc, listing) : -1;
+    }
+    const bool changed =
+        listing.Names != m_listing.Names || listing.Marks != m_listing.Marks || selected != m_selected;
+    m_listing = std::move(listing);
+    m_selected = selected;
+    if (changed) {
+        // Keep the highlighted line in view.
+        const int32_t rows = std::max(1, (ClientHeight() - 2 * ListMargin) / ListLineHeight);
+        m_topLine = board::KeepInView(m_selected, m_topLine, rows);
+        m_topLine = std::clamp(m_topLine, 0, std::max(0, int32_t(m_listing.Names.size()) - 1));
+        Invalidate();
+    }
+}
+
+void TBookmarkPanel::DocumentDestroyed(model::TDoc& doc)
+{
+    if (m_doc == &doc) {
+        m_doc = nullptr;
+        m_listing = {};
+        m_picked = nullptr;
+        m_selected = -1;
+    }
+}
+
+int32_t TBookmarkPanel::LineAt(int32_t y) const
+{
+    if (y < ListMargin)
+        return -1;
+    const int32_t line = (y - ListMargin) / ListLineHeight + m_topLine;
+    return line < int32_t(m_listing.Names.size()) ? line : -1;
+}
+
+void TBookmarkPanel::Pick(int32_t line)
+{
+    if (!m_doc || line < 0 || line >= int32_t(m_listing.Marks.size()))
+        return;
+    m_selected = line;
+    m_picked = m_listing.Marks[size_t(line)];
+    m_pickedDocument = m_doc->ConstructionNumber();
+    m_pickedCaretParagraph = m_doc->Caret.Paragraph;
+    m_pickedCaretOffset = m_doc->Caret.Offset;
+    Invalidate();
+}
+
+void TBookmarkPanel::ShowSelected()
+{
+    if (!m_doc || m_selected < 0 || m_selected >= int32_t(m_listing.Names.size()))
+        return;
+    editing::GoToBookmark(*m_doc, m_listing.Names[size_t(m_selected)], true, nullptr);
+    m_host.RequestInterfaceUpdate();
+}
+
+void TBookmarkPanel::DeleteSelected()
+{
+    if (!m_doc || m_selected < 0 || m_selected >= int32_t(m_listing.Names.size()))
+        return;
+    const std::u16string name = m_listing.Names[size_t(m_selected)];
+    m_picked = nullptr;
+    editing::actions::DeleteBookmark(*m_doc, name);
+    m_host.RequestInterfaceUpdate();
+}
+
+void TBookmarkPanel::MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x,
+                               int32_t y)
+{
+    platform::TCustomControl::MouseDown(button, shift, x, y);
+    if (button != platform::TMouseButton::Left)
+        return;
+    Pick(LineAt(y));
+    if (shift & platform::shift::Double)
+        ShowSelected();
+}
+
+void TBookmarkPanel::KeyDown(uint16_t& key, platform::TShiftState shift)
+{
+    if (key == host::vk::Delete && shift == 0) {
+        DeleteSelected();
+        key = 0;
+        return;
+    }
+    platform::TCustomControl::KeyDown(key, shift);
+}
+
+void TBookmarkPanel::Paint()
+{
+    graphics::TCanvas& canvas = Canvas();
+    const platform::TInterfaceColors& colours = platform::InterfaceColors();
+    const host::TRect client = GetClientRect();
+    canvas.FillRectColor(graphics::TColor(colours.Face), client);
+    canvas.Font().Assign(Font());
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+    if (m_listing.Names.empty()) {
+        canvas.Font().SetColor(graphics::TColor(colours.Ui[1]));
+        canvas.TextOutW(ListMargin, ListMargin, NoBookmarks);
+        return;
+    }
+    for (int32_t line = m_topLine; line < int32_t(m_listing.Names.size()); ++line) {
+        const int32_t top = ListMargin + (line - m_topLine) * ListLineHeight;
+        if (top >= client.Bottom)
+            break;
+        const host::TRect rect{ListMargin, top, client.Right - ListMargin, top + ListLineHeight};
+        const bool selected = line == m_selected;
+        canvas.FillRectColor(graphics::TColor(selected ? colours.Ui[3] : colours.Face), rect);
+        canvas.Font().SetColor(graphics::TColor(selected ? colours.Ui[2] : colours.Ui[0]));
+        canvas.TextOutW(rect.Left + 3, canvas.CenteredTextTop(rect),
+                        canvas.TruncateText(m_listing.Names[size_t(line)], std::max(0, rect.Width() - 6)));
+    }
+}
+
+TBookmarkPanel* ShownBookmarkPanel()
+{
+    return dynamic_cast<TBookmarkPanel*>(board::PageIfMade(1));
+}
+
+} // namespace panels::lists

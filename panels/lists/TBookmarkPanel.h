@@ -1,0 +1,77 @@
+#pragma once
+
+// The bookmarks page of the control board: the active document's bookmarks by name or by position,
+// the one at the caret selected until the user picks another; a double click (or "Afficher le
+// signet") selects a bookmark in the document, Delete removes it.
+
+#include "panels/board/TBoardPage.h"
+#include "platform/ui/TCustomControl.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace model {
+class TField;
+}
+
+namespace panels::lists {
+
+/// What the list shows when the document has no bookmark.
+extern const char16_t* const NoBookmarks;
+
+/// The bookmarks of a document in the order the list shows them.
+struct TBookmarkListing {
+    std::vector<std::u16string> Names;
+    std::vector<model::TField*> Marks;
+};
+TBookmarkListing ListBookmarks(model::TDoc& doc, bool byName);
+/// The listed bookmark the caret stands for: the last one, in position order, that starts at or
+/// before the caret; the first in position order when the caret precedes them all; -1 for none.
+int32_t BookmarkAtCaret(model::TDoc& doc, const TBookmarkListing& listing);
+
+class TBookmarkPanel final : public platform::TCustomControl, public board::TBoardPage {
+public:
+    TBookmarkPanel(platform::TComponent* owner, board::TBoardHost& host);
+    ~TBookmarkPanel() override;
+    const char* ClassName() const override;
+
+    platform::TWinControl& Control() override { return *this; }
+    void Refresh(model::TDoc* doc) override;
+    void ApplyColours() override { Invalidate(); }
+    void DocumentDestroyed(model::TDoc& doc) override;
+
+    const TBookmarkListing& Listing() const { return m_listing; }
+    /// The highlighted line, -1 for none.
+    int32_t Selected() const { return m_selected; }
+    /// The user picks a line: it stays highlighted until the caret moves.
+    void Pick(int32_t line);
+    int32_t LineAt(int32_t y) const;
+    /// Selects the highlighted bookmark in the document ("Afficher le signet").
+    void ShowSelected();
+    /// Deletes the highlighted bookmark (one undo step).
+    void DeleteSelected();
+
+    void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
+    void KeyDown(uint16_t& key, platform::TShiftState shift) override;
+
+protected:
+    void Paint() override;
+
+private:
+    board::TBoardHost& m_host;
+    model::TDoc* m_doc = nullptr;
+    TBookmarkListing m_listing;
+    int32_t m_selected = -1;
+    /// The user's pick lasts while the caret stays where it was when the pick was made.
+    model::TField* m_picked = nullptr;
+    uint32_t m_pickedDocument = 0;
+    int32_t m_pickedCaretParagraph = -1;
+    int32_t m_pickedCaretOffset = -1;
+    int32_t m_topLine = 0;
+};
+
+/// The bookmarks page when it has been made; nullptr otherwise.
+TBookmarkPanel* ShownBookmarkPanel();
+
+} // namespace panels::lists

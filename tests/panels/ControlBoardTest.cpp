@@ -1,0 +1,172 @@
+#include "panels/board/ControlBoards.h"
+
+#include "../editing/EditingTestSupport.h"
+#include "model/TPar.h"
+#include "panels/board/BoardInternal.h"
+#include "panels/board/BoardLayout.h"
+#include "panels/board/TControlBoard.h"
+#include "panels/lists/DocMapItems.h"
+#include "panels/lists/TDocMap.h"
+#include "platform/controls/ControlClasses.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/ui/TApp.h"
+#include "platform/ui/TForm.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace panels {
+namespace {
+
+using platform::TCommandId;
+
+class TFakeBoardHost final : public board::TBoardHost {
+public:
+    model::TDoc* Doc = nullptr;
+    std::vector<TCommandId> Ran;
+    std::vector<std::string> Menus;
+    int Focused = 0;
+    int Updates = 0;
+    bool RunCommand(TCommandId id) override
+    {
+        Ran.push_back(id);
+        return true;
+    }
+    model::TDoc* ActiveDocument() override { return Doc; }
+    void ShowContextMenu(std::string_view name, host::TPoint) override { Menus.emplace_back(name); }
+    void Dock(TDockPlace) override {}
+    std::u16string CommandHint(TCommandId) override { return u"indice"; }
+    bool CommandEnabled(TCommandId) override { return true; }
+    bool PaintCommand(graphics::TCanvas&, const host::TRect&, TCommandId, bool) override { return false; }
+    int32_t ButtonSize() override { return 24; }
+    void FocusDocument() override { ++Focused; }
+    void RequestInterfaceUpdate() override { ++Updates; }
+};
+
+class TControlBoardTest : public editing::TEditingFixture {
+protected:
+    TControlBoardTest()
+    {
+        platform::InitControlFramework();
+        Owner = std::make_unique<platform::TComponent>(nullptr);
+        Main = new platform::TForm(Owner.get());
+        Main->SetBounds(0, 0, 1000, 700);
+        Main->HandleNeeded();
+        View = platform::ViewOptions();
+        platform::ViewOptions() = platform::TViewOptions{};
+        Host.Doc = Doc;
+        SetText({u"Un", u"texte un", u"Deux", u"texte deux", u"Trois", u"texte trois"});
+        for (int32_t p = 0; p < 6; ++p)
+            Doc->Paragraph(p)->Format().OutlineLevel = int8_t(p % 2 == 0 ? 0 : 9);
+        Doc->SetStateFlag(model::TStateFlag::DocumentMapStale, true);
+    }
+    ~TControlBoardTest() override
+    {
+        FreeControlBoards();
+        lists::ForgetHeadingList(*Doc);
+        platform::ViewOptions() = View;
+    }
+
+    board::TControlBoard& First()
+    {
+        board::TControlBoard* board = GetControlBoard();
+        EXPECT_NE(board, nullptr);
+        return *board;
+    }
+    /// The client point in the middle of a part of the board.
+    host::TPoint PointOf(board::TControlBoard& board, board::TControlBoard::TPart part, int32_t value)
+    {
+        for (int32_t y = 0; y < board.Height(); ++y)
+            for (int32_t x = 0; x < board.Width(); ++x) {
+                const auto hit = board.HitTest({x, y});
+                if (hit.Part == part && hit.Value == value)
+                    return {x + 2, y + 2};
+            }
+        ADD_FAILURE() << "no such part";
+        return {};
+    }
+
+    platform::TViewOptions View;
+    TFakeBoardHost Host;
+    std::unique_ptr<platform::TComponent> Owner;
+    platform::TForm* Main = nullptr;
+};
+
+TEST_F(TControlBoardTest, ShowsDocksAndHidesWithTheSettings)
+{
+    UpdateControlBoards(Host, *Main, true);
+    board::TControlBoard& board = First();
+    EXPECT_TRUE(board.Visible());
+    EXPECT_EQ(board.Align(), platform::alLeft);
+    EXPECT_EQ(board.Width(), board::LeastBoardWidth(24, 2));
+    EXPECT_EQ(board.CurrentPage(), 0);
+    EXPECT_TRUE(DocumentMapShown());
+    EXPECT_EQ(GetSecondControlBoard(), nullptr);
+
+    platform::ViewOptions().ControlBoard[1] = 2;
+    platform::ViewOptions().CBTabs2 = (1 << 9) | (1 << 10);
+    platform::ViewOptions().CBTab = 10 << 16;
+    UpdateControlBoards(Host, *Main, true);
+    ASSERT_NE(GetSecondControlBoard(), nullptr);
+    EXPECT_EQ(GetSecondControlBoard()->Align(), platform::alRight);
+    EXPECT_EQ(GetSecondControlBoard()->CurrentPage(), 10);
+
+    UpdateControlBoards(Host, *Main, false);
+    EXPECT_FALSE(board.Visible()) << "no document, print preview or customisation";
+    EXPECT_FALSE(DocumentMapShown());
+    platform::ViewOptions().ControlBoard[0] = 0;
+    UpdateControlBoards(Host, *Main, true);
+    EXPECT_FALSE(board.Visible());
+}
+
+TEST_F(TControlBoardTest, ButtonsSwitchPagesAndRunCommands)
+{
+    UpdateControlBoards(Host, *Main, true);
+    board::TControlBoard& board = First();
+    using P = board::TControlBoard::TPart;
+    board.Press(board.HitTest(PointOf(board, P::Page, 3)));
+    EXPECT_EQ(board.CurrentPage(), 3);
+    EXPECT_EQ(platform::ViewOptions().CBTab & 0xFFFF, 3);
+    EXPECT_EQ(Host.Focused, 1) << "the document takes the keyboard back";
+    board.Press(board.HitTest(PointOf(board, P::Command, platform::Id(TCommandId::Sections))));
+    board.Press(board.HitTest(PointOf(board, P::Close, 0)));
+    EXPECT_EQ(Host.Ran, (std::vector<TCommandId>{TCommandId::Sections, TCommandId::CloseLeftBoard}));
+    board.Press(board.HitTest(PointOf(board, P::Options, 0)));
+    EXPECT_EQ(Host.Menus, (std::vector<std::string>{"CBOARD"}));
+    // A hidden page has no button and cannot be shown.
+    platform::ViewOptions().DisCBTabs = 1 << 5;
+    board.Arrange();
+    board.ShowPage(5);
+    EXPECT_EQ(board.CurrentPage(), 3);
+}
+
+TEST_F(TControlBoardTest, TheMapFollowsTheCaretAndGoesToAClickedHeading)
+{
+    SetCaret(3, 2);
+    UpdateControlBoards(Host, *Main, true);
+    auto* map = dynamic_cast<lists::TDocMap*>(board::PageIfMade(0));
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->Rows().size(), 3u);
+    EXPECT_EQ(lists::HeadingListOf(*Doc).Current, 1) << "the caret lies under the second heading";
+    const host::TRect third = map->TextRect(2);
+    map->ClickAt(third.Left + 3, third.Top + 3, 0, false);
+    EXPECT_EQ(Doc->Caret.Paragraph, 4);
+    EXPECT_EQ(Doc->Caret.Offset, 0);
+    EXPECT_GT(Host.Updates, 0);
+    // A double click collapses nothing here (no sub-headings) and leaves the caret.
+    SetCaret(0, 1);
+    map->ClickAt(third.Left + 3, third.Top + 3, 0, true);
+    EXPECT_EQ(Doc->Caret.Paragraph, 0);
+    // Off the text nothing happens.
+    map->ClickAt(map->Width() - 2, third.Top + 3, 0, false);
+    EXPECT_EQ(Doc->Caret.Paragraph, 0);
+    // Dropping the first heading before the third swaps the first two chapters.
+    lists::HeadingListOf(*Doc).ClearSelection();
+    lists::HeadingListOf(*Doc).SetSelected(0, true);
+    map->DropAt(2);
+    EXPECT_EQ(Text(), u"Deux|texte deux|Un|texte un|Trois|texte trois");
+}
+
+} // namespace
+} // namespace panels
