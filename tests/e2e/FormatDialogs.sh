@@ -54,8 +54,12 @@ dialog_keys alt+i Return
 e2e_until dialog_gone Police
 dialog_keys Return
 e2e_until dialog_gone "Nouveau style"
-# From "No&uveau...": the other three buttons, OK, then Appliquer.
-dialog_keys Tab Tab Tab Tab Tab space
+# The focus is back in the style tree, the new style selected: past "Arbre", the four buttons and
+# OK to "Appliquer".
+dialog_keys Tab Tab Tab Tab Tab Tab Tab
+sleep 0.5
+e2e_shot "$E2E_SHOTS/styles-appliquer.png"
+dialog_keys space
 e2e_until dialog_gone "Styles du document"
 e2e_wait_state 'monde.rtf.*modified'
 
@@ -106,9 +110,10 @@ grep -q '\\qc' "$E2E_FILES/monde.rtf"
 # Bold and large begin between "Bonjour le" and "monde": only "monde" has them.
 grep -o 'Bonjour le.*monde' "$E2E_FILES/monde.rtf" | grep -q '\\b'
 grep -o 'Bonjour le.*monde' "$E2E_FILES/monde.rtf" | grep -q '\\fs40'
-# The style sheet has "Citation" italic, and the paragraph has that style.
-grep -Eo '\{\\s[0-9]+[^{}]*Citation;\}' "$E2E_FILES/monde.rtf" | grep -q '\\i[^a-z]'
-number=$(grep -Eo '\{\\s[0-9]+[^{}]*Citation;\}' "$E2E_FILES/monde.rtf" | grep -Eo '^\{\\s[0-9]+' | tr -dc 0-9)
+# The style sheet has "Citation" italic (an entry ends at ";"), and the paragraph has that style.
+entry=$(grep -o '{\\s[0-9][^;]*Citation;' "$E2E_FILES/monde.rtf")
+grep -q '\\i[^a-z]' <<<"$entry"
+number=$(grep -Eo '^\{\\s[0-9]+' <<<"$entry" | tr -dc 0-9)
 grep -Eq "\\\\s$number[^0-9].*Bonjour" "$E2E_FILES/monde.rtf"
 e2e_quit
 echo "font and paragraph dialogs from the keyboard: ok"
