@@ -187,12 +187,6 @@ bool ShowRuleFormatDialog(model::TDoc&)
     return false;
 }
 
-bool ShowDropCapFormatDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowDropCapFormatDialog", "Format de la lettrine");
-    return false;
-}
-
 bool ShowColumnsDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowColumnsDialog", "Colonnes");

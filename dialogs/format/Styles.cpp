@@ -415,4 +415,50 @@ std::vector<uint32_t> TStyleSheetEditor::KeysToTake() const
     return keys;
 }
 
+// ---- the style name dialog
+
+TStyleNameChooser::TStyleNameChooser(const TStyleList& styles, std::u16string_view name) : m_list(styles)
+{
+    for (int32_t s : StylesByDisplayName(styles)) {
+        m_names.push_back(styles.At(s).DisplayName);
+        m_styles.push_back(s);
+    }
+    SetText(name);
+}
+
+void TStyleNameChooser::SetText(std::u16string_view text)
+{
+    m_text = std::u16string(text);
+    m_selected = -1;
+    for (size_t i = 0; i < m_names.size() && !text.empty(); ++i)
+        if (host::SameTextIgnoringCase(m_names[i], text)) {
+            m_selected = int32_t(i);
+            break;
+        }
+}
+
+void TStyleNameChooser::Choose(int32_t item)
+{
+    if (item < 0 || size_t(item) >= m_names.size())
+        return;
+    m_text = m_names[size_t(item)];
+    m_selected = item;
+}
+
+std::u16string TStyleNameChooser::Description() const
+{
+    return m_selected >= 0 ? m_list.At(m_styles[size_t(m_selected)]).Describe(true) : std::u16string();
+}
+
+bool TStyleNameChooser::Accept(TStyleAsker& asker) const
+{
+    if (m_text.empty() || m_selected >= 0)
+        return true;
+    asker.Tell(
+        Format(u"Le document actif ne comprend pas de style \"%s\".\r\rVeuillez choisir un des styles de "
+               u"la liste, ou alors laissez la zone \"Style\" vide.",
+               {m_text}));
+    return false;
+}
+
 } // namespace dialogs

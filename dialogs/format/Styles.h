@@ -182,4 +182,32 @@ private:
     std::vector<uint32_t> m_taken;
 };
 
+/// The dialog "Style" that picks a style name of the active document (the find window's style
+/// criteria): the styles by display name, the one the typed text names, and its description.
+class TStyleNameChooser {
+public:
+    TStyleNameChooser(const model::TStyleList& styles, std::u16string_view name);
+
+    /// The display names in the list's order, and the style each stands for.
+    const std::vector<std::u16string>& Names() const { return m_names; }
+    const std::vector<int32_t>& Styles() const { return m_styles; }
+    const std::u16string& Text() const { return m_text; }
+    /// Typing: the item the text names (letter case ignored) is selected, -1 when none.
+    void SetText(std::u16string_view text);
+    /// A click on an item copies its name into the box.
+    void Choose(int32_t item);
+    int32_t Selected() const { return m_selected; }
+    /// The selected style's description with its based-on style and hot key; empty without one.
+    std::u16string Description() const;
+    /// OK: an empty box is no style; a name that is not in the list is refused with the message.
+    bool Accept(TStyleAsker& asker) const;
+
+private:
+    const model::TStyleList& m_list;
+    std::vector<std::u16string> m_names;
+    std::vector<int32_t> m_styles;
+    std::u16string m_text;
+    int32_t m_selected = -1;
+};
+
 } // namespace dialogs

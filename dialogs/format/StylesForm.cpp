@@ -16,6 +16,7 @@
 #include "platform/controls/TEdit.h"
 #include "platform/controls/THotKey.h"
 #include "platform/controls/TLabel.h"
+#include "platform/controls/TListBox.h"
 #include "platform/controls/TListBoxEx.h"
 #include "platform/controls/TTreeViewEx.h"
 #include "platform/settings/OptionRecords.h"
@@ -517,6 +518,89 @@ bool DeleteStyleInDocument(model::TDoc& doc, int32_t& style, TStyleAsker& asker)
         style = sheet.Selected();
         return true;
     });
+}
+
+// ---- the style name dialog
+
+std::function<bool(TStyleNameForm& form)>& StyleNameDialogRunner()
+{
+    static std::function<bool(TStyleNameForm&)> runner;
+    return runner;
+}
+
+TStyleNameForm::TStyleNameForm(TComponent* owner, const model::TStyleList& styles, std::u16string_view name,
+                               TStyleAsker& asker)
+    : TStdDlgForm(owner), m_chooser(styles, name), m_asker(asker)
+{
+    RegisterFormatLayouts();
+    LayoutStatus = LoadStoredLayout();
+    Buttons().RebuildButtons();
+    if (auto* list = Find<TListBox>("StyleList")) {
+        for (const std::u16string& item : m_chooser.Names())
+            list->Items().AddW(item);
+        list->OnClick = [this, list](TComponent*) {
+            if (m_refreshing)
+                return;
+            m_chooser.Choose(list->ItemIndex());
+            Refresh();
+        };
+        list->OnDblClick = [this, list](TComponent*) {
+            m_chooser.Choose(list->ItemIndex());
+            Refresh();
+            if (Accept())
+                SetModalResult(ModalResult::Ok);
+        };
+    }
+    if (auto* memo = Find<TMemo>("DescriptionText"))
+        memo->SetReadOnly(true);
+    if (auto* edit = Find<TEdit>("StyleEdit")) {
+        edit->SetWideCaption(m_chooser.Text());
+        edit->OnChange = [this, edit](TComponent*) {
+            if (m_refreshing)
+                return;
+            m_chooser.SetText(edit->GetWideCaption());
+            Refresh();
+        };
+    }
+    Refresh();
+}
+
+void TStyleNameForm::Refresh()
+{
+    m_refreshing = true;
+    if (auto* edit = Find<TEdit>("StyleEdit"); edit && edit->GetWideCaption() != m_chooser.Text())
+        edit->SetWideCaption(m_chooser.Text());
+    if (auto* list = Find<TListBox>("StyleList"))
+        list->SetItemIndex(m_chooser.Selected());
+    if (auto* description = Find<TControl>("DescriptionText"))
+        description->SetWideCaption(m_chooser.Description());
+    m_refreshing = false;
+}
+
+bool TStyleNameForm::Accept()
+{
+    if (m_chooser.Accept(m_asker))
+        return true;
+    if (auto* edit = Find<TEdit>("StyleEdit"); edit && edit->CanTakeFocus())
+        edit->SetFocus();
+    return false;
+}
+
+void TStyleNameForm::DlgButtonClick(TComponent* sender)
+{
+    if (IsCancel(sender))
+        return;
+    SetModalResult(Accept() ? ModalResult::Ok : ModalResult::None);
+}
+
+bool ShowStyleNameDialog(std::u16string& name, const model::TStyleList& styles)
+{
+    auto form = std::make_unique<TStyleNameForm>(nullptr, styles, name, MessageBoxStyleAsker());
+    const bool accepted =
+        StyleNameDialogRunner() ? StyleNameDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    if (accepted)
+        name = form->Chooser().Text();
+    return accepted;
 }
 
 } // namespace dialogs

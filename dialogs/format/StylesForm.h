@@ -118,8 +118,34 @@ bool EditStyleInDocument(model::TDoc& doc, int32_t style, TFormatDialogHost& hos
                          TStyleHotKeyHolders* holders);
 bool DeleteStyleInDocument(model::TDoc& doc, int32_t& style, TStyleAsker& asker);
 
+/// The dialog "Style": a style name of the document, or none.
+class TStyleNameForm : public platform::TStdDlgForm {
+public:
+    TStyleNameForm(platform::TComponent* owner, const model::TStyleList& styles, std::u16string_view name,
+                   TStyleAsker& asker);
+    const char* ClassName() const override { return "TStyleNameForm"; }
+
+    host::TStatus LayoutStatus = host::TStatus::Ok();
+    TStyleNameChooser& Chooser() { return m_chooser; }
+    void Refresh();
+    bool Accept();
+    void DlgButtonClick(platform::TComponent* sender) override;
+
+    template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
+
+private:
+    TStyleNameChooser m_chooser;
+    TStyleAsker& m_asker;
+    bool m_refreshing = false;
+};
+
+/// Asks a style name of the list, starting with `name`; true on OK, with `name` the box's text (empty:
+/// no style).
+bool ShowStyleNameDialog(std::u16string& name, const model::TStyleList& styles);
+
 /// What runs each dialog once it is filled: by default it shows modally. Tests replace them.
 std::function<bool(TEditStyleListForm& form)>& StyleListDialogRunner();
 std::function<bool(TEditStyleForm& form)>& StyleEditorRunner();
+std::function<bool(TStyleNameForm& form)>& StyleNameDialogRunner();
 
 } // namespace dialogs

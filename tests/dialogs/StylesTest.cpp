@@ -9,6 +9,7 @@
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
+#include "platform/controls/TListBox.h"
 #include "tests/dialogs/DialogsTestSupport.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -393,7 +394,60 @@ TEST(StyleSheetEditorTest, KeysAreTakenOnlyForStylesThatKeepThem)
     EXPECT_TRUE(holders.Taken.empty());
 }
 
+TEST(StyleNameChooserTest, TypingSelectsAndOkNeedsAStyleOfTheDocumentOrNothing)
+{
+    auto info = Sheet();
+    info->Styles->At(3).CharFormat[model::CharAttr::Bold] = 1;
+    TStyleNameChooser chooser(*info->Styles, u"");
+    EXPECT_EQ(chooser.Names().front(), u"Enfant") << "by display name";
+    struct TCase {
+        const char* Name;
+        std::u16string Typed;
+        int32_t WantStyle; // -1: nothing selected
+        bool WantOk;
+    };
+    const TCase cases[] = {
+        {"an empty box is no style", u"", -1, true},
+        {"letter case is ignored", u"style 3", 3, true},
+        {"a style the document does not have", u"Titre 9", -1, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScriptAsker asker;
+        chooser.SetText(c.Typed);
+        EXPECT_EQ(chooser.Selected() < 0 ? -1 : chooser.Styles()[size_t(chooser.Selected())], c.WantStyle);
+        EXPECT_EQ(chooser.Accept(asker), c.WantOk);
+        EXPECT_EQ(asker.Told.size(), c.WantOk ? 0u : 1u);
+        if (!c.WantOk) {
+            EXPECT_EQ(asker.Told[0],
+                      u"Le document actif ne comprend pas de style \"Titre 9\".\r\rVeuillez choisir un "
+                      u"des styles de la liste, ou alors laissez la zone \"Style\" vide.");
+        }
+    }
+    chooser.SetText(u"style 3");
+    EXPECT_EQ(chooser.Description(), u"Normal + gras");
+    chooser.Choose(0);
+    EXPECT_EQ(chooser.Text(), u"Enfant") << "a click copies the name into the box";
+}
+
 class StyleFormsTest : public uitest::UiTest {};
+
+TEST_F(StyleFormsTest, TheStyleNameFormFollowsTheBox)
+{
+    auto info = Sheet();
+    TScriptAsker asker;
+    auto* form = new TStyleNameForm(m_owner.get(), *info->Styles, u"Titre 1", asker);
+    ASSERT_TRUE(form->LayoutStatus.IsOk());
+    auto* list = form->Find<platform::TListBox>("StyleList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Items().GetW(list->ItemIndex()), u"Titre 1");
+    form->Find<platform::TEdit>("StyleEdit")->SetWideCaption(u"Inconnu");
+    EXPECT_EQ(list->ItemIndex(), -1);
+    EXPECT_FALSE(form->Accept());
+    form->Find<platform::TEdit>("StyleEdit")->SetWideCaption(u"enfant");
+    EXPECT_TRUE(form->Accept());
+    EXPECT_EQ(form->Chooser().Text(), u"enfant");
+}
 
 TEST_F(StyleFormsTest, TheEditorFormShowsAndChecksTheStyle)
 {
