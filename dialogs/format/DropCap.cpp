@@ -17,6 +17,7 @@
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TValEdit.h"
+#include "platform/system/MessageBoxes.h"
 
 #include <algorithm>
 #include <memory>
@@ -259,8 +260,11 @@ bool ShowDropCapFormatDialog(model::TDoc& doc)
             const model::TDropCapData& data = *dropCap->DropCapData;
             found.push_back({data.Kind, data.Lines, data.Distance, {}});
         }
-    if (found.empty())
+    if (found.empty()) {
+        ShowMessageBox("La sélection ne comprend aucune lettrine.", TMessageKind::Information,
+                       MessageButtons::Ok);
         return false;
+    }
     TDropCapRecord record = CommonDropCapValues(found);
     if (!ShowDropCapDialog(record))
         return false;
