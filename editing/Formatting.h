@@ -86,6 +86,9 @@ namespace StyleListFlag {
 enum : uint32_t {
     StylesChanged = 2,
     NumberingSet = 4, // the numbering byte is set too
+    /// The document's paragraphs follow the new list: what changed in their style is applied to them,
+    /// and the paragraphs of a deleted style take the style StyleMap gives them.
+    ReapplyStyles = 8,
 };
 }
 
@@ -110,6 +113,12 @@ struct TFormatStyleListInfo {
     /// Bits of StyleListFlag.
     uint32_t Flags = 0;
     int32_t ApplyStyleIndex = -1;
+    /// For each style of the document, its index in the new list; empty while no style was deleted
+    /// (every style keeps its index).
+    std::vector<int32_t> StyleMap;
+    /// A style of the new list is deleted: the map follows (its paragraphs go to `heir`, an index of
+    /// the list before the deletion).
+    void StyleDeleted(int32_t index, int32_t heir);
 };
 
 /// Exchanges the document's style list for another (the whole list).

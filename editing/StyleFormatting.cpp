@@ -463,6 +463,77 @@ void TFormatStyleListInfo::MarkStyleChanged(int32_t style)
             Changed.push_back(s);
 }
 
+void TFormatStyleListInfo::StyleDeleted(int32_t index, int32_t heir)
+{
+    if (StyleMap.empty() && Styles && Styles->Owner()) {
+        StyleMap.resize(size_t(Styles->Owner()->Styles().Count()));
+        for (size_t i = 0; i < StyleMap.size(); ++i)
+            StyleMap[i] = int32_t(i);
+    }
+    if (heir == index || heir < 0)
+        heir = 0;
+    const int32_t target = heir > index ? heir - 1 : heir;
+    for (int32_t& mapped : StyleMap) {
+        if (mapped == index)
+            mapped = target;
+        else if (mapped > index)
+            --mapped;
+    }
+}
+
+/// The paragraphs of the document follow a new style list: a paragraph whose style was deleted takes
+/// its heir, and one whose style changed takes what changed (the attributes where the new style's
+/// resolved format differs from the old one's).
+static void ReapplyStyles(TDoc& doc, const TStyleList& before, const TFormatStyleListInfo& info)
+{
+    const TStyleList& after = doc.Styles();
+    std::vector<int32_t> map(size_t(before.Count()));
+    std::vector<bool> touched(size_t(before.Count()), false);
+    std::vector<TCharFormat> charDiff(size_t(before.Count()));
+    std::vector<TParFormat> parDiff(size_t(before.Count()));
+    for (int32_t s = 0; s < before.Count(); ++s) {
+        int32_t mapped = size_t(s) < info.StyleMap.size() ? info.StyleMap[size_t(s)] : s;
+        if (mapped < 0 || mapped >= after.Count())
+            mapped = 0;
+        map[size_t(s)] = mapped;
+        const bool changed =
+            std::find(info.Changed.begin(), info.Changed.end(), mapped) != info.Changed.end();
+        if (after.Count() == 0 || (!changed && mapped == s))
+            continue;
+        TCharFormat oldChar, newChar;
+        TParFormat oldPar, newPar;
+        before.At(s).ResolveFormat(&oldChar, &oldPar, 0);
+        after.At(mapped).ResolveFormat(&newChar, &newPar, 0);
+        UnsetEqualCharAttrs(newChar, oldChar);
+        UnsetEqualParAttrs(newPar, oldPar);
+        newChar[CharAttr::Language] = Unset;
+        UnsetParAttr(newPar, ParAttr::InTable);
+        UnsetParAttr(newPar, ParAttr::Collapsed);
+        charDiff[size_t(s)] = newChar;
+        parDiff[size_t(s)] = newPar;
+        touched[size_t(s)] = true;
+    }
+    // Runs of paragraphs of one style are changed together, from the end so that indexes stay valid.
+    int32_t p = doc.ParagraphCount() - 1;
+    while (p >= 0) {
+        const int32_t style = doc.Paragraph(p)->Format().Style;
+        if (style < 0 || style >= before.Count() || !touched[size_t(style)] || doc.IsRowEndMarker(p)) {
+            --p;
+            continue;
+        }
+        int32_t first = p;
+        while (first > 0 && doc.Paragraph(first - 1)->Format().Style == style &&
+               !doc.IsRowEndMarker(first - 1))
+            --first;
+        TDocRange range;
+        MakePosition(first, 0, range.Start);
+        MakePosition(p, doc.Paragraph(p)->Length(), range.End);
+        ApplyStyle(doc, nullptr, &range, &parDiff[size_t(style)], &charDiff[size_t(style)], true,
+                   map[size_t(style)]);
+        p = first - 1;
+    }
+}
+
 void ModifyStyles(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* range,
                   TFormatStyleListInfo& info)
 {
@@ -475,8 +546,16 @@ void ModifyStyles(TDoc& doc, const TCompoundFragment* fragment, const TDocRange*
             (list.SimpleList != change.Definition->SimpleList || !list.SameLevels(*change.Definition, 0)))
             RedefineList(doc, list, *change.Definition);
     }
-    if (info.Flags & (StyleListFlag::StylesChanged | StyleListFlag::NumberingSet) || !info.Changed.empty())
+    if (info.Flags & (StyleListFlag::StylesChanged | StyleListFlag::NumberingSet) || !info.Changed.empty()) {
+        std::unique_ptr<TStyleList> before;
+        if (info.Flags & StyleListFlag::ReapplyStyles) {
+            before = std::make_unique<TStyleList>(&doc);
+            before->Assign(doc.Styles());
+        }
         RecordSubOperation(std::make_unique<TFormatStyleListOperation>(doc, *info.Styles));
+        if (before)
+            ReapplyStyles(doc, *before, info);
+    }
     if (info.ApplyStyleIndex >= 0)
         ApplyStyle(doc, fragment, range, nullptr, nullptr, true, info.ApplyStyleIndex);
     KeepSelectionAndCaret(doc);

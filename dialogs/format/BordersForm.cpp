@@ -12,6 +12,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
+#include "platform/controls/TValEdit.h"
 #include "platform/dialogs/ColorPalForms.h"
 
 #include <algorithm>
@@ -125,9 +126,16 @@ void TBorderForm::WireEvents()
                 ClickSample(x, y, host::TickCount64() - m_pressedAt);
         };
     }
-    // FIXME: "Espacement des bordures..." asks the four spacings in a dialog of its own.
     if (auto* b = Find<TButton>("SpacingBtn"))
-        b->SetVisible(false);
+        b->OnClick = [this](TComponent*) {
+            std::array<int32_t, 4> spacings;
+            for (size_t i = 0; i < 4; ++i)
+                spacings[i] = m_editor.Border(TBorderSide(i)).Spacing;
+            if (ShowBorderSpacingDialog(spacings)) {
+                m_editor.SetSpacings(spacings);
+                Refresh();
+            }
+        };
 }
 
 void TBorderForm::Refresh()
@@ -148,6 +156,8 @@ void TBorderForm::Refresh()
                                                      : uint32_t(background);
         combo->Invalidate();
     }
+    if (auto* spacing = Find<TButton>("SpacingBtn"))
+        spacing->SetEnabled(m_editor.CanEditSpacing());
     if (auto* sample = Find<TPaintBox>("Sample"))
         sample->Invalidate();
     m_refreshing = false;
@@ -238,6 +248,70 @@ bool ShowParagraphBordersDialog(model::TDoc& doc)
     if (!model::IsParFormatClear(record))
         editing::actions::FormatParagraphs(doc, {}, record);
     return true;
+}
+
+// ---- the spacing dialog
+
+namespace {
+constexpr const char* SpacingEdits[] = {"LeftEdit", "TopEdit", "RightEdit", "BottomEdit"};
+}
+
+std::function<bool(TBorderSpacingForm& form)>& BorderSpacingDialogRunner()
+{
+    static std::function<bool(TBorderSpacingForm&)> runner;
+    return runner;
+}
+
+TBorderSpacingForm::TBorderSpacingForm(TComponent* owner, const std::array<int32_t, 4>& spacings)
+    : TStdDlgForm(owner), m_spacings(spacings)
+{
+    RegisterFormatLayouts();
+    LayoutStatus = LoadStoredLayout();
+    Buttons().RebuildButtons();
+    for (size_t i = 0; i < 4; ++i)
+        if (auto* box = Find<TUpDownEdit>(SpacingEdits[i])) {
+            // Hundredths of a point: a twip is 5 of them.
+            box->SetSepDigits(2);
+            box->SetMin(0);
+            box->SetMax(3100);
+            box->SetTailString(u" pt");
+            box->Increment = 100;
+            box->SetValue(std::clamp(spacings[i], 0, 620) * 5);
+        }
+}
+
+bool TBorderSpacingForm::Accept()
+{
+    std::array<int32_t, 4> spacings = m_spacings;
+    for (size_t i = 0; i < 4; ++i) {
+        auto* box = Find<TUpDownEdit>(SpacingEdits[i]);
+        if (!box)
+            continue;
+        if (!box->Validate())
+            return false;
+        if (box->Value() != std::clamp(m_spacings[i], 0, 620) * 5)
+            spacings[i] = (box->Value() + 2) / 5;
+    }
+    m_spacings = spacings;
+    return true;
+}
+
+void TBorderSpacingForm::DlgButtonClick(TComponent* sender)
+{
+    auto* button = dynamic_cast<TDlgButton*>(sender);
+    if (button && button->ButtonKind() == TDlgButtonKind::Cancel)
+        return;
+    SetModalResult(Accept() ? ModalResult::Ok : ModalResult::None);
+}
+
+bool ShowBorderSpacingDialog(std::array<int32_t, 4>& spacings)
+{
+    auto form = std::make_unique<TBorderSpacingForm>(nullptr, spacings);
+    const bool accepted = BorderSpacingDialogRunner() ? BorderSpacingDialogRunner()(*form)
+                                                      : form->ShowModal() == ModalResult::Ok;
+    if (accepted)
+        spacings = form->Spacings();
+    return accepted;
 }
 
 } // namespace dialogs

@@ -7,6 +7,7 @@
 #include "host/base/TResult.h"
 #include "platform/dialogs/DialogForms.h"
 
+#include <array>
 #include <functional>
 
 namespace graphics {
@@ -48,7 +49,31 @@ bool ShowBordersDialog(int32_t& borderSet, int32_t& background, bool mayStayUnse
 /// The borders dialog on the selection's paragraphs, applied on OK.
 bool ShowParagraphBordersDialog(model::TDoc& doc);
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
+/// The dialog "Espacement des bordures": the spacings left, top, right and bottom, in twips, shown in
+/// points with two decimals from 0 to 31.
+class TBorderSpacingForm : public platform::TStdDlgForm {
+public:
+    TBorderSpacingForm(platform::TComponent* owner, const std::array<int32_t, 4>& spacings);
+    const char* ClassName() const override { return "TBorderSpacingForm"; }
+
+    host::TStatus LayoutStatus = host::TStatus::Ok();
+    /// OK's check, left to bottom: the first invalid box says why and keeps the dialog open.
+    bool Accept();
+    /// The spacings as OK leaves them; a box left as shown keeps its twips.
+    const std::array<int32_t, 4>& Spacings() const { return m_spacings; }
+    void DlgButtonClick(platform::TComponent* sender) override;
+
+    template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
+
+private:
+    std::array<int32_t, 4> m_spacings;
+};
+
+/// Asks the four spacings; true on OK with them written back.
+bool ShowBorderSpacingDialog(std::array<int32_t, 4>& spacings);
+
+/// What runs each dialog once it is filled: by default it shows modally. Tests replace them.
 std::function<bool(TBorderForm& form)>& BordersDialogRunner();
+std::function<bool(TBorderSpacingForm& form)>& BorderSpacingDialogRunner();
 
 } // namespace dialogs

@@ -27,6 +27,7 @@
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TListBox.h"
 #include "platform/controls/TPageControl.h"
+#include "platform/controls/TTreeViewEx.h"
 #include "platform/controls/TValEdit.h"
 #include "platform/dialogs/ColorPalForms.h"
 #include "platform/dialogs/Menus.h"
@@ -52,6 +53,8 @@ void RegisterFormatLayouts()
     static const bool registered = [] {
         RegisterComponentClass("TColorPalComboBox",
                                [](TComponent* owner) -> TComponent* { return new TColorPalComboBox(owner); });
+        RegisterComponentClass("TTreeViewEx",
+                               [](TComponent* owner) -> TComponent* { return new TTreeViewEx(owner); });
         RegisterFormatDialogLayouts();
         return true;
     }();

@@ -3,6 +3,8 @@
 #include "dialogs/NotYetAvailable.h"
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/ParFormatForm.h"
+#include "dialogs/format/StylesForm.h"
+#include "dialogs/format/FormatDialogHost.h"
 #include "editing/Actions.h"
 #include "editing/Formatting.h"
 #include "model/TCompoundFragment.h"
@@ -102,10 +104,9 @@ bool ShowReplaceParagraphFormatDialog(model::TDoc&)
     return false;
 }
 
-bool ShowDocumentStylesDialog(model::TDoc&)
+bool ShowDocumentStylesDialog(model::TDoc& doc)
 {
-    NotYetAvailable("dialogs::ShowDocumentStylesDialog", "Styles du document");
-    return false;
+    return ShowDocumentStylesDialog(doc, LocalFormatDialogHost(), nullptr);
 }
 
 bool ShowFindStyleDialog(model::TDoc&)
@@ -183,12 +184,6 @@ bool ShowPictureFormatDialog(model::TDoc&)
 bool ShowRuleFormatDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowRuleFormatDialog", "Format de la ligne horizontale");
-    return false;
-}
-
-bool ShowDropCapFormatDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowDropCapFormatDialog", "Format de la lettrine");
     return false;
 }
 

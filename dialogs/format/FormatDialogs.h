@@ -21,6 +21,8 @@ bool ShowParagraphDialog(model::TDoc& doc, TFormatDialogHost& host);
 /// Paragraphs, styles and lists.
 bool ShowFindParagraphFormatDialog(model::TDoc& doc);
 bool ShowReplaceParagraphFormatDialog(model::TDoc& doc);
+/// "Styles du document" with a clipboard of its own and no other hot-key holders (the shell passes
+/// its own, StylesForm.h).
 bool ShowDocumentStylesDialog(model::TDoc& doc);
 bool ShowFindStyleDialog(model::TDoc& doc);
 bool ShowReplaceStyleDialog(model::TDoc& doc);

@@ -22,12 +22,6 @@ bool ShowInsertHorizontalRuleDialog(model::TDoc&)
     return false;
 }
 
-bool ShowInsertDropCapDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertDropCapDialog", "Insérer une lettrine");
-    return false;
-}
-
 bool ShowInsertFileDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowInsertFileDialog", "Insérer un fichier");

@@ -150,6 +150,13 @@ TTreeNodeEx::~TTreeNodeEx()
         delete child;
 }
 
+void TTreeNodeEx::Clear()
+{
+    for (TTreeNodeEx* child : m_children)
+        delete child;
+    m_children.clear();
+}
+
 TTreeNodeEx* TTreeNodeEx::AddChild()
 {
     auto* child = new TTreeNodeEx();

@@ -65,6 +65,8 @@ public:
     TTreeNodeEx* Child(int32_t index) const { return m_children[size_t(index)]; }
     /// Adds a new node at the end of the children; the tree owns it.
     TTreeNodeEx* AddChild();
+    /// Frees every child.
+    void Clear();
     /// Searches the children from the last to the first, each child then its subtree.
     TTreeNodeEx* FindById(int32_t id);
     /// Clears Collapsed on every ancestor.

@@ -87,6 +87,11 @@ void ExecuteEditingGroup(TCommandManager& manager, int32_t id);
 void ExecuteViewGroup(TCommandManager& manager, int32_t id);
 void ExecuteParagraphGroup(TCommandManager& manager, int32_t id);
 void ExecuteCharacterGroup(TCommandManager& manager, int32_t id);
+/// "Styles du document" with the shell's clipboard, template and hot-key holders.
+void ShowStylesDialog(model::TDoc& doc);
+/// The style commands of the menus (new, edit, redefine, delete) on the caret's style; false for
+/// another command.
+bool RunStyleCommand(model::TDoc& doc, int32_t id);
 void ExecuteObjectGroup(TCommandManager& manager, int32_t id);
 void ExecuteWindowGroup(TCommandManager& manager, int32_t id);
 void ExecuteHelpGroup(TCommandManager& manager, int32_t id);

@@ -17,6 +17,9 @@
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/ParFormatForm.h"
 #include "dialogs/format/FormatDialogs.h"
+#include "dialogs/format/StylesForm.h"
+#include "host/base/Utf.h"
+#include "shell/hotkeys/THotKeyManager.h"
 #include "dialogs/tools/LanguageDialogs.h"
 #include "editing/EditActions.h"
 #include "shell/documents/DocumentResources.h"
@@ -47,7 +50,95 @@ private:
     TCommandManager& m_manager;
 };
 
+/// Who holds a hot key that a style asks for: a command, a value key (font, size, colours) or a
+/// symbol key of the hot-key manager.
+class TShellStyleHotKeys final : public dialogs::TStyleHotKeyHolders {
+public:
+    explicit TShellStyleHotKeys(TCommandManager& manager) : m_manager(manager) {}
+    bool IsReserved(uint32_t code) override { return IsReservedHotKey(code); }
+    std::u16string HolderOf(uint32_t code) override
+    {
+        THotKeyManager& keys = GetHotKeyManager();
+        if (const int32_t command = keys.FindCommand(code); command >= 0)
+            return m_manager.GetCommandHint(command);
+        int32_t list = 0;
+        std::string value;
+        if (keys.FindComplexCommand(code, list, value) >= 0) {
+            static constexpr const char* kinds[] = {"Police", "Taille", "Couleur de police", "Surlignage"};
+            return host::Utf8ToUtf16(std::string(kinds[list & 3]) + " (" + value + ")");
+        }
+        uint32_t character = 0;
+        std::string font;
+        if (keys.FindSymbol(code, character, font) >= 0)
+            return host::Utf8ToUtf16("'" + font + "' symbole #" + std::to_string(character));
+        return {};
+    }
+    void TakeAway(uint32_t code) override
+    {
+        THotKeyManager& keys = GetHotKeyManager();
+        if (const int32_t command = keys.FindCommand(code); command >= 0) {
+            keys.RemoveCommandKey(command, code);
+            RequestUIUpdate();
+            return;
+        }
+        int32_t list = 0;
+        std::string value;
+        if (const int32_t line = keys.FindComplexCommand(code, list, value); line >= 0) {
+            auto& lines = keys.ComplexHotKeys(list);
+            if (size_t(line) < lines.size())
+                lines.erase(lines.begin() + line);
+            return;
+        }
+        uint32_t character = 0;
+        std::string font;
+        if (const int32_t line = keys.FindSymbol(code, character, font); line >= 0) {
+            auto& lines = keys.SymbolHotKeys();
+            if (size_t(line) < lines.size())
+                lines.erase(lines.begin() + line);
+        }
+    }
+
+private:
+    TCommandManager& m_manager;
+};
+
 } // namespace
+
+bool RunStyleCommand(model::TDoc& doc, int32_t id)
+{
+    const int32_t current = model::GetParAttr(doc.CurrentParFormat, model::ParAttr::Style);
+    int32_t style = current == model::Unset ? -1 : current;
+    TCommandManager& manager = GetCommandManager();
+    TShellFormatDialogHost host(manager);
+    TShellStyleHotKeys holders(manager);
+    switch (TCommandId(id)) {
+    case TCommandId::NewStyle:
+        dialogs::NewStyleInDocument(doc, host, &holders);
+        return true;
+    case TCommandId::EditStyle:
+        if (style >= 0)
+            dialogs::EditStyleInDocument(doc, style, host, &holders);
+        return true;
+    case TCommandId::RedefineStyleFromSelection:
+        if (style >= 0)
+            editing::actions::RedefineStyleFromSelection(doc, style);
+        return true;
+    case TCommandId::DeleteStyle:
+        if (style >= 0)
+            dialogs::DeleteStyleInDocument(doc, style, dialogs::MessageBoxStyleAsker());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ShowStylesDialog(model::TDoc& doc)
+{
+    TCommandManager& manager = GetCommandManager();
+    TShellFormatDialogHost host(manager);
+    TShellStyleHotKeys holders(manager);
+    dialogs::ShowDocumentStylesDialog(doc, host, &holders);
+}
 
 /// The toggled value of a flag: on when it is unset or mixed, else the opposite.
 static int32_t Toggled(int32_t current)

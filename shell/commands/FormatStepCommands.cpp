@@ -43,7 +43,7 @@ bool OpenParagraphDialogOrPage(model::TDoc& doc, int32_t id)
         dialogs::ShowParagraphBordersDialog(doc);
         return true;
     case TCommandId::DocumentStyles:
-        dialogs::ShowDocumentStylesDialog(doc);
+        ShowStylesDialog(doc);
         return true;
     case TCommandId::FindStyle:
         dialogs::ShowFindStyleDialog(doc);
@@ -84,18 +84,6 @@ bool OpenParagraphDialogOrPage(model::TDoc& doc, int32_t id)
     case TCommandId::DeleteListFormat:
         panels::DeleteListFormat();
         return true;
-    case TCommandId::NewStyle:
-        panels::NewStyle();
-        return true;
-    case TCommandId::EditStyle:
-        panels::EditStyle();
-        return true;
-    case TCommandId::RedefineStyleFromSelection:
-        panels::RedefineStyleFromSelection();
-        return true;
-    case TCommandId::DeleteStyle:
-        panels::DeleteStyle();
-        return true;
     case TCommandId::ApplyStyle:
         panels::ApplyStyle();
         return true;
@@ -106,7 +94,7 @@ bool OpenParagraphDialogOrPage(model::TDoc& doc, int32_t id)
         panels::ImportStyles();
         return true;
     default:
-        return false;
+        return RunStyleCommand(doc, id);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
+#include "platform/controls/TValEdit.h"
+#include "tests/dialogs/DialogsTestSupport.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +133,7 @@ protected:
     void TearDown() override
     {
         BordersDialogRunner() = nullptr;
+        BorderSpacingDialogRunner() = nullptr;
         uitest::UiTest::TearDown();
     }
 };
@@ -193,6 +196,49 @@ TEST_F(BordersFormTest, OkWithNothingSetLeavesTheFormatAlone)
     ASSERT_NE(set, Unset);
     EXPECT_EQ(model::BorderSetAt(set).Between.Style, 1);
     EXPECT_EQ(model::BorderSetAt(set).Left.Style, model::NoBorderStyle);
+}
+
+TEST_F(BordersFormTest, TheSpacingDialogTakesUpTo31PointsAndTheLineBetweenFollowsTheTop)
+{
+    dialogstest::TRecordedBoxes boxes;
+    struct TCase {
+        const char* Name;
+        std::u16string Top;
+        bool WantOk;
+        int32_t WantTop;
+    };
+    const TCase cases[] = {
+        {"31 points", u"31", true, 620},
+        {"31,5 points is too far", u"31,5", false, 80},
+        {"a point and a half", u"1,5", true, 30},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        boxes.Texts.clear();
+        auto* form = new TBorderSpacingForm(m_owner.get(), {0, 80, 35, 80});
+        ASSERT_TRUE(form->LayoutStatus.IsOk());
+        EXPECT_EQ(form->Find<platform::TUpDownEdit>("TopEdit")->GetWideCaption(), u"4 pt");
+        form->Find<platform::TUpDownEdit>("TopEdit")->SetWideCaption(c.Top);
+        EXPECT_EQ(form->Accept(), c.WantOk);
+        EXPECT_EQ(boxes.Texts.size(), c.WantOk ? 0u : 1u);
+        EXPECT_EQ(form->Spacings()[1], c.WantTop);
+        EXPECT_EQ(form->Spacings()[2], 35) << "a box left as shown keeps its twips";
+    }
+
+    // From the borders dialog: the four spacings, and the line between paragraphs takes the top one.
+    BorderSpacingDialogRunner() = [](TBorderSpacingForm& form) {
+        form.Find<platform::TUpDownEdit>("TopEdit")->SetWideCaption(u"10");
+        return form.Accept();
+    };
+    auto* borders = new TBorderForm(m_owner.get(), Unset, Unset, false);
+    auto* spacing = borders->Find<platform::TButton>("SpacingBtn");
+    ASSERT_NE(spacing, nullptr);
+    borders->Find<platform::TButton>("InnerBtn")->OnClick(nullptr);
+    borders->Refresh();
+    ASSERT_TRUE(spacing->Enabled());
+    spacing->OnClick(nullptr);
+    EXPECT_EQ(borders->Editor().Border(TBorderSide::Top).Spacing, 200);
+    EXPECT_EQ(borders->Editor().Border(TBorderSide::Between).Spacing, 200);
 }
 
 } // namespace

@@ -229,6 +229,62 @@ TEST_F(TFormattingTest, ApplyingAStyleKeepsLinkColourAndAnItalicWord)
     EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(CharAttr::Italic, 1), 0);
 }
 
+/// Adds a user style based on "Normal" with one character attribute set.
+int32_t AddStyle(TDoc& doc, std::u16string_view name, int attribute, int32_t value)
+{
+    StyleManager().EnsureNormalStyle(doc.Styles());
+    auto style = std::make_unique<TStyle>(&doc.Styles());
+    style->Name = style->DisplayName = std::u16string(name);
+    style->BasedOn = 0;
+    style->CharFormat[attribute] = value;
+    return doc.Styles().Add(std::move(style)).ParFormat.Style;
+}
+
+TEST_F(TFormattingTest, ChangedAndDeletedStylesReachTheirParagraphsAsOneStep)
+{
+    SetText({u"un", u"deux", u"trois"});
+    const int32_t red = AddStyle(*Doc, u"Rouge", CharAttr::Color, 0x000000FF);
+    const int32_t bold = AddStyle(*Doc, u"Gras", CharAttr::Bold, 1);
+    ASSERT_EQ(Doc->Styles().At(0).BuiltInId, 0);
+    ASSERT_GT(red, 0);
+    for (auto [paragraph, style] : {std::pair{0, red}, std::pair{1, bold}, std::pair{2, bold}}) {
+        TDocRange range;
+        MakeRangeInParagraph(paragraph, 0, Doc->Paragraph(paragraph)->Length(), range);
+        TApplyStyleArgs args;
+        args.Style = style;
+        actions::ApplyStyle(*Doc, {nullptr, &range}, args);
+    }
+    ASSERT_EQ(Doc->Paragraph(1)->CharAttrAt(CharAttr::Bold, 1), 1);
+    const int32_t stylesBefore = Doc->Styles().Count();
+
+    // "Rouge" is deleted (its paragraph goes to "Normal"), "Gras" becomes italic too and moves down.
+    TFormatStyleListInfo info(*Doc);
+    info.StyleDeleted(red, info.Styles->At(red).BasedOn);
+    info.Styles->Delete(red);
+    const int32_t boldAfter = bold - 1;
+    info.Styles->At(boldAfter).CharFormat[CharAttr::Italic] = 1;
+    info.MarkStyleChanged(boldAfter);
+    info.Flags |= StyleListFlag::StylesChanged | StyleListFlag::ReapplyStyles;
+    actions::ModifyStyles(*Doc, info);
+
+    EXPECT_EQ(Doc->Styles().Count(), stylesBefore - 1);
+    EXPECT_EQ(Doc->Paragraph(0)->Format().Style, 0) << "a deleted style's paragraph takes its base";
+    EXPECT_NE(Doc->Paragraph(0)->CharAttrAt(CharAttr::Color, 1), 0x000000FF);
+    for (int32_t p : {1, 2}) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(Doc->Paragraph(p)->Format().Style, boldAfter) << "indexes follow the deletion";
+        EXPECT_EQ(Doc->Paragraph(p)->CharAttrAt(CharAttr::Italic, 1), 1) << "what changed is applied";
+        EXPECT_EQ(Doc->Paragraph(p)->CharAttrAt(CharAttr::Bold, 1), 1) << "what stayed stays";
+    }
+
+    UndoLast(*Doc);
+    EXPECT_EQ(Doc->Styles().Count(), stylesBefore);
+    EXPECT_EQ(Doc->Paragraph(0)->Format().Style, red);
+    EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(CharAttr::Color, 1), 0x000000FF);
+    EXPECT_EQ(Doc->Paragraph(2)->Format().Style, bold);
+    EXPECT_EQ(Doc->Paragraph(2)->CharAttrAt(CharAttr::Italic, 1), 0);
+}
+
 TEST_F(TFormattingTest, ShrinkingTextAtOnePointFailsUnchanged)
 {
     SetText({u"tout petit"});

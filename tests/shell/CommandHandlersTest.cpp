@@ -1609,13 +1609,13 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
                            {Id(TCommandId::InsertContents), "dialogs::ShowInsertContentsDialog"},
                            {Id(TCommandId::InsertNote), "dialogs::ShowInsertNoteDialog"},
                            {Id(TCommandId::IndexDialog), "dialogs::ShowIndexDialog"},
-                           {Id(TCommandId::DocumentStyles), "dialogs::ShowDocumentStylesDialog"},
+                           {Id(TCommandId::FindStyle), "dialogs::ShowFindStyleDialog"},
                            {Id(TCommandId::ListDialog), "dialogs::ShowListDialog"},
                            {Id(TCommandId::FindFontFormat), "dialogs::ShowFindFontFormatDialog"},
                            {Id(TCommandId::ReplaceLanguage), "dialogs::ShowReplaceLanguageDialog"},
                            {Id(TCommandId::RenameBookmark), "panels::RenameBookmark"},
                            {Id(TCommandId::EditIndexEntry), "panels::EditIndexEntry"},
-                           {Id(TCommandId::NewStyle), "panels::NewStyle"},
+                           {Id(TCommandId::TableLibrary), "panels::TableLibrary"},
                            {Id(TCommandId::ImportStyles), "panels::ImportStyles"}};
     for (const TCase& c : cases) {
         host::ClearUninstalledCalls();
