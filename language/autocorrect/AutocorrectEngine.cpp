@@ -216,7 +216,9 @@ private:
         case TAutocorrectRule::LanguageSecond:
         case TAutocorrectRule::LanguageThird: {
             const int32_t bit = int32_t(rule) - int32_t(TAutocorrectRule::LanguageFirst);
-            const int32_t switchCount = m_options.SpecificIndex == 0 ? 3 : m_options.SpecificIndex == 1 ? 2 : 0;
+            const int32_t switchCount = m_options.SpecificIndex == 0   ? 3
+                                        : m_options.SpecificIndex == 1 ? 2
+                                                                       : 0;
             return bit < switchCount && (m_options.Flags & (1 << bit));
         }
         case TAutocorrectRule::TypedTable:
@@ -313,7 +315,10 @@ private:
         return stored == word || HasNoCapital(stored) || IsAllUpper(word);
     }
 
-    bool IsSpelledCorrectly(std::u16string_view word) const { return m_env.IsSpelledCorrectly(word, m_language); }
+    bool IsSpelledCorrectly(std::u16string_view word) const
+    {
+        return m_env.IsSpelledCorrectly(word, m_language);
+    }
 
     // ---- changes
 
@@ -405,7 +410,9 @@ private:
         }
         if (window.empty())
             return;
-        const auto alnum = [](char16_t c) { return host::IsAlphaNumericChar(c); };
+        const auto alnum = [](char16_t c) {
+            return host::IsAlphaNumericChar(c);
+        };
         const bool endsWithSign = !alnum(window.back());
         int32_t i = int32_t(window.size());
         while (i > 0) {
@@ -462,6 +469,9 @@ private:
                 raiseStart = raiseEnd = -1;
         }
         if (raiseStart < 0 && (plainTo == matched || pair.From == pair.To))
+            return;
+        const auto decided = RunDecisions().find({m_options.LangId, pair.From});
+        if (decided != RunDecisions().end() && decided->second != 1)
             return;
         m_report.FoundIndex = found;
         m_report.From = pair.From;
@@ -583,8 +593,8 @@ private:
             if (span.Length == 0)
                 span = m_doc.GetWordAt(m_pos);
             const int32_t start = span.Position.Offset, end = start + span.Length;
-            if (span.Length > 0 && span.Position.Paragraph == m_pos.Paragraph && end >= pos - 1 && start > 0 &&
-                (text[size_t(start - 1)] == u'\'' || text[size_t(start - 1)] == u'‘') &&
+            if (span.Length > 0 && span.Position.Paragraph == m_pos.Paragraph && end >= pos - 1 &&
+                start > 0 && (text[size_t(start - 1)] == u'\'' || text[size_t(start - 1)] == u'‘') &&
                 (size_t(end) >= text.size() || (text[size_t(end)] != u'\'' && text[size_t(end)] != u'’'))) {
                 const std::u16string word = text.substr(size_t(start), size_t(span.Length));
                 const bool number = std::all_of(word.begin(), word.end(), IsDigit);
@@ -599,8 +609,10 @@ private:
         const char16_t typed = text[size_t(pos - 1)];
         if (typed != u'"' && typed != u'\'')
             return;
-        static constexpr char16_t Table[4][4] = {
-            {u'“', u'”', u'‘', u'’'}, {u'«', u'»', u'‘', u'’'}, {u'„', u'“', u'‘', u'’'}, {u'»', u'«', u'‘', u'’'}};
+        static constexpr char16_t Table[4][4] = {{u'“', u'”', u'‘', u'’'},
+                                                 {u'«', u'»', u'‘', u'’'},
+                                                 {u'„', u'“', u'‘', u'’'},
+                                                 {u'»', u'«', u'‘', u'’'}};
         const bool single = typed == u'\'';
         const bool closing = IsClosingStraightQuote(pos - 1, text);
         const char16_t quote = Table[m_options.Quotes & 3][(single ? 2 : 0) + (closing ? 1 : 0)];
@@ -636,7 +648,9 @@ private:
         const std::u16string text = Text();
         const int32_t n = int32_t(text.size());
         int32_t left = std::min(m_pos.Offset, n), right = left;
-        const auto objectCode = [&](int32_t i) { return i < n && text[size_t(i)] >= 2 && text[size_t(i)] <= 8; };
+        const auto objectCode = [&](int32_t i) {
+            return i < n && text[size_t(i)] >= 2 && text[size_t(i)] <= 8;
+        };
         if (objectCode(left)) {
             while (left > 0 && (IsSpacingSpace(text[size_t(left - 1)]) || text[size_t(left - 1)] == u'\t' ||
                                 text[size_t(left - 1)] == 15))
@@ -647,7 +661,8 @@ private:
             while (right < n && IsSpacingSpace(text[size_t(right)]))
                 ++right;
             if (m_options.TwoSentSpcs && right - left == 2 && left > 0 &&
-                (text[size_t(left - 1)] == u'!' || text[size_t(left - 1)] == u'.' || text[size_t(left - 1)] == u'?'))
+                (text[size_t(left - 1)] == u'!' || text[size_t(left - 1)] == u'.' ||
+                 text[size_t(left - 1)] == u'?'))
                 return;
             if (left < right) {
                 const char16_t separator = UserTimeSeparator();
@@ -655,7 +670,8 @@ private:
                 if (atLeft.Before == TSpacingClass::NoSpaceBefore || atLeft.Before == TSpacingClass::Other ||
                     atLeft.Before == TSpacingClass::Spaced) {
                     const TSpacingAround atRight = ClassifyAroundPosition(text, right, m_options, separator);
-                    if (atRight.After != TSpacingClass::Space && atRight.After != TSpacingClass::NoSpaceBefore)
+                    if (atRight.After != TSpacingClass::Space &&
+                        atRight.After != TSpacingClass::NoSpaceBefore)
                         ++left;
                 }
             }
@@ -711,7 +727,8 @@ private:
         const char16_t before = pos >= 2 ? text[size_t(pos - 2)] : 0;
         const char16_t after = pos < int32_t(text.size()) ? text[size_t(pos)] : 0;
         const char16_t separator = UserTimeSeparator();
-        if (IsDigit(before) && (IsNumberSign(sign) || sign == host::DecimalSeparator() || sign == separator) &&
+        if (IsDigit(before) &&
+            (IsNumberSign(sign) || sign == host::DecimalSeparator() || sign == separator) &&
             (IsDigit(after) || typing))
             return;
         // While typing, a sign after another sign ("?!", "...") or inside an address is left alone.
@@ -778,7 +795,8 @@ private:
         const char16_t before = i > 0 ? text[size_t(i - 1)] : 0;
         const char16_t after = i + 1 < int32_t(text.size()) ? text[size_t(i + 1)] : 0;
         bool change = m_options.IsOpeningMark(before) && before != u'(' && before != u'[' && before != u'{';
-        change = change || (m_options.IsClosingMark(after) && after != u')' && after != u']' && after != u'}');
+        change =
+            change || (m_options.IsClosingMark(after) && after != u')' && after != u']' && after != u'}');
         if (!change && model::IsWordDelimiter(after) && after >= 0x20 && !IsSpacingSpace(after)) {
             const TSpacingAround around = ClassifyAroundPosition(text, i + 1, m_options, UserTimeSeparator());
             const TSpacingAround atSpace = ClassifyAroundPosition(text, i, m_options, UserTimeSeparator());
@@ -815,7 +833,9 @@ private:
             span = WordBeforeCaret();
             word = SpanText(span);
         }
-        const auto digit19 = [](char16_t c) { return c >= u'1' && c <= u'9'; };
+        const auto digit19 = [](char16_t c) {
+            return c >= u'1' && c <= u'9';
+        };
         if (word.size() != 3 || span.Position.Offset + 3 < m_pos.Offset - 1 || !digit19(word[0]) ||
             word[1] != u'/' || !digit19(word[2]) || IsOtherException(word))
             return;
@@ -925,6 +945,12 @@ TAutocorrectReport& AutocorrectReport()
     return report;
 }
 
+std::map<std::pair<int32_t, std::u16string>, uint8_t>& RunDecisions()
+{
+    static std::map<std::pair<int32_t, std::u16string>, uint8_t> decisions;
+    return decisions;
+}
+
 std::array<uint8_t, AutocorrectRuleCount>& RuleDecisions()
 {
     static std::array<uint8_t, AutocorrectRuleCount> decisions{};
@@ -982,8 +1008,8 @@ bool AutocorrectTyped(model::TDoc& doc, char16_t typed)
         int32_t addressStart = std::min(position.Offset, int32_t(text.size()));
         while (addressStart > 0 && !IsSpacingSpace(text[size_t(addressStart - 1)]))
             --addressStart;
-        const bool typedAddress =
-            HasScheme(std::u16string_view(text).substr(size_t(addressStart), size_t(position.Offset - addressStart)));
+        const bool typedAddress = HasScheme(
+            std::u16string_view(text).substr(size_t(addressStart), size_t(position.Offset - addressStart)));
 
         changed = AutocorrectAtCaret(doc, position, rules, language, AutocorrectMode::Typing);
         if (wordStart && !typedAddress && typed != u'@') {
@@ -992,8 +1018,8 @@ bool AutocorrectTyped(model::TDoc& doc, char16_t typed)
                 model::TDocPosition after;
                 model::MakePosition(position.Paragraph, word.Position.Offset + word.Length + 1, after);
                 if (after.Offset <= position.Offset)
-                    changed = AutocorrectAtCaret(doc, after, RuleBit(TAutocorrectRule::SentenceCapital), language,
-                                                 AutocorrectMode::Typing) ||
+                    changed = AutocorrectAtCaret(doc, after, RuleBit(TAutocorrectRule::SentenceCapital),
+                                                 language, AutocorrectMode::Typing) ||
                               changed;
             }
         }

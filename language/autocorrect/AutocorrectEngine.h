@@ -8,13 +8,15 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace model {
 class TDoc;
 class TLanguageFacts;
-}
+} // namespace model
 namespace platform {
 class TSettingsStorage;
 }
@@ -124,6 +126,10 @@ model::TLanguageFacts& AutocorrectLanguageFacts();
 TAutocorrectReport& AutocorrectReport();
 /// Per rule, during one whole-document run: 0 ask, 1 apply without asking, 2 never apply.
 std::array<uint8_t, AutocorrectRuleCount>& RuleDecisions();
+
+/// Per primary language and replacement "from" text, during one whole-document run: 1 apply
+/// without asking, 2 never apply.
+std::map<std::pair<int32_t, std::u16string>, uint8_t>& RunDecisions();
 
 /// The rules tried after a typed character.
 uint32_t TypedRuleSet(char16_t typed);

@@ -98,8 +98,8 @@ bool IsPunctuationSign(char16_t c)
     if ((c >= 0x21 && c <= 0x25) || (c >= 0x28 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) ||
         (c >= 0x5B && c <= 0x5F) || (c >= 0x7B && c <= 0x7E))
         return true;
-    static constexpr char16_t Others[] = {u'¡', u'£', u'©', u'«', u'®', u'°', u'»', u'¿', 0x2011, u'–', u'—',
-                                          u'“', u'”', u'„', u'…', u'€', u'™'};
+    static constexpr char16_t Others[] = {u'¡', u'£', u'©', u'«', u'®', u'°', u'»', u'¿', 0x2011,
+                                          u'–', u'—', u'“', u'”', u'„', u'…', u'€', u'™'};
     return std::find(std::begin(Others), std::end(Others), c) != std::end(Others) || IsSpacingSpace(c);
 }
 
@@ -109,13 +109,17 @@ char16_t UserTimeSeparator()
     return separator.empty() ? u':' : char16_t(static_cast<unsigned char>(separator[0]));
 }
 
-TSpacingAround ClassifyAroundPosition(std::u16string_view text, int32_t p, const TAutocorrectLangOptions& options,
-                                      char16_t timeSeparator)
+TSpacingAround ClassifyAroundPosition(std::u16string_view text, int32_t p,
+                                      const TAutocorrectLangOptions& options, char16_t timeSeparator)
 {
     const TSignSets sets = SignSetsFor(options);
     const int32_t n = int32_t(text.size());
-    auto digitAt = [&](int32_t i) { return i >= 0 && i < n && IsAsciiDigit(text[size_t(i)]); };
-    auto wordOrSign = [](char16_t c) { return host::IsAlphaNumericChar(c) || IsPunctuationSign(c); };
+    auto digitAt = [&](int32_t i) {
+        return i >= 0 && i < n && IsAsciiDigit(text[size_t(i)]);
+    };
+    auto wordOrSign = [](char16_t c) {
+        return host::IsAlphaNumericChar(c) || IsPunctuationSign(c);
+    };
     TSpacingAround out;
     p = std::clamp(p, 0, n);
     if (p == 0) {
@@ -128,8 +132,8 @@ TSpacingAround ClassifyAroundPosition(std::u16string_view text, int32_t p, const
             out.Before = TSpacingClass::NoSpaceAfter;
         } else {
             const char16_t c = MapQuote(text, p - 1, options, sets);
-            out.Before = sets.InSL(c)   ? TSpacingClass::NoSpaceAfter
-                         : sets.InSR(c) ? TSpacingClass::NoSpaceBefore
+            out.Before = sets.InSL(c)    ? TSpacingClass::NoSpaceAfter
+                         : sets.InSR(c)  ? TSpacingClass::NoSpaceBefore
                          : wordOrSign(c) ? TSpacingClass::Spaced
                                          : TSpacingClass::Other;
         }

@@ -13,11 +13,11 @@ class TAutocorrectLangOptions;
 
 /// The class of the character on one side of a position.
 enum class TSpacingClass : uint8_t {
-    Space = 0,      ///< a space character
+    Space = 0,         ///< a space character
     NoSpaceAfter = 1,  ///< a sign of `SL`, or the paragraph start on the before side
     NoSpaceBefore = 2, ///< a sign of `SR`, or the paragraph end on the after side
-    Other = 3,      ///< any other character that is neither a letter, a digit nor a punctuation sign
-    Spaced = 4,     ///< a letter or digit, or a sign in neither set (French ";" ":" "!" "?")
+    Other = 3,         ///< any other character that is neither a letter, a digit nor a punctuation sign
+    Spaced = 4,        ///< a letter or digit, or a sign in neither set (French ";" ":" "!" "?")
 };
 
 struct TSpacingAround {
@@ -36,8 +36,8 @@ bool IsPunctuationSign(char16_t c);
 /// Classifies position `p` of a paragraph's text (`text` holds its positions,
 /// the paragraph mark last). `timeSeparator` is the first character of the
 /// user's time separator.
-TSpacingAround ClassifyAroundPosition(std::u16string_view text, int32_t p, const TAutocorrectLangOptions& options,
-                                      char16_t timeSeparator);
+TSpacingAround ClassifyAroundPosition(std::u16string_view text, int32_t p,
+                                      const TAutocorrectLangOptions& options, char16_t timeSeparator);
 /// A character that accepts a space after it meets one that accepts a space before it.
 bool SpaceWanted(const TSpacingAround& around);
 

@@ -2,6 +2,8 @@
 // as the document window types them, the undo step of one character's corrections, and the
 // spacing classifier the rules share.
 
+#include "AutocorrectTestSupport.h"
+
 #include "tests/editing/EditingTestSupport.h"
 
 #include "language/autocorrect/AutocorrectData.h"
@@ -25,52 +27,9 @@
 #include <vector>
 
 using namespace language;
+using namespace language::test;
 
 namespace {
-
-/// Languages from an empty settings store, a word list for the spell checker and a Caps Lock key.
-class TFakeAutocorrect final : public TAutocorrectEnvironment {
-public:
-    TFakeAutocorrect() { SetAutocorrectEnvironment(this); }
-    ~TFakeAutocorrect() override { SetAutocorrectEnvironment(nullptr); }
-
-    int32_t Language = 12;
-    uint32_t Flags = 0x1BFF;
-    std::set<std::u16string> Dictionary;
-    bool CapsLock = false;
-    int CapsLockCleared = 0;
-
-    TAutocorrectLangOptions& Options()
-    {
-        std::unique_ptr<TAutocorrectLangOptions>& options = m_languages[Language];
-        if (!options)
-            options = std::make_unique<TAutocorrectLangOptions>(Language, *m_store);
-        return *options;
-    }
-    TAutocorrectLangOptions& LangOptions(uint32_t) override { return Options(); }
-    uint32_t Switches() override { return Flags; }
-    bool IsSpelledCorrectly(std::u16string_view word, uint32_t) override
-    {
-        return Dictionary.count(std::u16string(word)) > 0;
-    }
-    bool CapsLockOn() override { return CapsLock; }
-    void ClearCapsLock() override
-    {
-        CapsLock = false;
-        ++CapsLockCleared;
-    }
-
-private:
-    std::unique_ptr<platform::TIniFile> m_store = platform::TIniFile::FromText("", true);
-    std::map<int32_t, std::unique_ptr<TAutocorrectLangOptions>> m_languages;
-};
-
-/// The model asks the abbreviations that end no sentence of the languages.
-class TAutocorrectFactsScope {
-public:
-    TAutocorrectFactsScope() { model::Services().Install(&AutocorrectLanguageFacts()); }
-    ~TAutocorrectFactsScope() { model::Services().Uninstall(&AutocorrectLanguageFacts()); }
-};
 
 class TAutocorrectEngineTest : public editing::TEditingFixture {
 protected:
@@ -117,8 +76,6 @@ protected:
     TAutocorrectFactsScope Facts;
 };
 
-constexpr int32_t French = 12, English = 9, Spanish = 10, Portuguese = 22;
-
 } // namespace
 
 TEST_F(TAutocorrectEngineTest, TypedTextIsCorrectedRuleByRule)
@@ -140,9 +97,11 @@ TEST_F(TAutocorrectEngineTest, TypedTextIsCorrectedRuleByRule)
         {"two initial capitals", French, u"le BOnjour ", u"Le Bonjour "},
         {"capitals and a digit stay", French, u"le AB1c et ABC ", u"Le AB1c et ABC "},
         {"a sentence starts with a capital", French, u"bonjour. merci ", u"Bonjour. Merci "},
-        {"an abbreviation does not end the sentence", French, u"voir etc. et la suite ", u"Voir etc. et la suite "},
+        {"an abbreviation does not end the sentence", French, u"voir etc. et la suite ",
+         u"Voir etc. et la suite "},
         {"French quotes", French, u"Il dit \"oui\" : bien!", u"Il dit «\u00A0oui\u00A0»\u00A0: bien\u00A0!"},
-        {"French signs after a word", French, u"Bonjour! Oui? Non; ", u"Bonjour\u00A0! Oui\u00A0? Non\u00A0; "},
+        {"French signs after a word", French, u"Bonjour! Oui? Non; ",
+         u"Bonjour\u00A0! Oui\u00A0? Non\u00A0; "},
         {"a French sign after its space", French, u"oui : non ", u"Oui\u00A0: non "},
         {"a comma takes no space", French, u"oui, non ", u"Oui, non "},
         {"a time keeps its colon", French, u"à 12:30 ", u"À 12:30 "},
@@ -264,7 +223,8 @@ TEST_F(TAutocorrectEngineTest, UndoTakesBackOnlyTheLastCharactersCorrections)
         std::u16string AfterUndo;
     };
     const TCase cases[] = {
-        {"the space before a sign", French, u"Il dit \"oui\" : bien!", u"Il dit «\u00A0oui\u00A0»\u00A0: bien!"},
+        {"the space before a sign", French, u"Il dit \"oui\" : bien!",
+         u"Il dit «\u00A0oui\u00A0»\u00A0: bien!"},
         {"a replacement and the capital it gets", French, u"exigeance ", u"exigeance "},
         {"a quote with its space", French, u"Il dit \"", u"Il dit \""},
     };
