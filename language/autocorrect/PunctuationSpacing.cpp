@@ -1,6 +1,14 @@
 #include "language/autocorrect/PunctuationSpacing.h"
 
 #include "language/autocorrect/AutocorrectData.h"
+#include "language/autocorrect/AutocorrectEngine.h"
+
+#include "editing/EditingServices.h"
+#include "editing/Insertion.h"
+#include "model/ContentStream.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
 
 #include "host/locale/CaseMap.h"
 #include "host/locale/DateTimeFormat.h"
@@ -84,6 +92,22 @@ bool IsAsciiDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+/// A field or bookmark opens or closes between the position's two characters.
+bool IsFieldBoundary(model::TDoc& doc, int32_t paragraph, int32_t offset)
+{
+    const model::TPar& par = *doc.Paragraph(paragraph);
+    const uint8_t* data = par.Content().Data();
+    const size_t size = par.Content().Size();
+    size_t from = offset > 0 ? par.StreamOffsetAfter(offset - 1) : 0;
+    const size_t to = std::min(size, par.StreamOffsetOf(offset));
+    while (from + model::CodeBytes <= to && model::IsCodeAt(data + from)) {
+        if (model::IsObjectCode(model::CodeTypeAt(data + from)))
+            return true;
+        from += model::CodeBytes;
+    }
+    return false;
+}
+
 } // namespace
 
 bool IsSpacingSpace(char16_t c)
@@ -164,6 +188,75 @@ bool SpaceWanted(const TSpacingAround& around)
 {
     return (around.Before == TSpacingClass::NoSpaceBefore || around.Before == TSpacingClass::Spaced) &&
            (around.After == TSpacingClass::NoSpaceAfter || around.After == TSpacingClass::Spaced);
+}
+
+editing::TSpacingAdjustment AdjustPunctuationSpacing(model::TDoc& doc, const model::TDocPosition& position)
+{
+    editing::TSpacingAdjustment result;
+    doc.CurrentPostActions().Caret = position;
+    if (position.Paragraph < 0 || position.Paragraph >= doc.ParagraphCount())
+        return result;
+    model::TStateFlagScope adjusting(doc, model::TStateFlag::AdjustingPunctuation);
+    const int32_t paragraph = position.Paragraph;
+    std::u16string text;
+    {
+        const model::TParText scratch(*doc.Paragraph(paragraph));
+        text.assign(scratch.Data(), size_t(doc.ParagraphLength(paragraph)));
+    }
+    const int32_t n = int32_t(text.size());
+    const int32_t p = std::clamp(position.Offset, 0, n);
+    const TAutocorrectLangOptions& options =
+        AutocorrectEnvironment().LangOptions(doc.LanguageAt(paragraph, std::max(0, p - 1)));
+    const char16_t separator = UserTimeSeparator();
+    const auto at = [&](int32_t offset) {
+        model::TDocPosition out;
+        model::MakePosition(paragraph, offset, out);
+        return out;
+    };
+    const auto boundary = [&](int32_t offset) {
+        return IsFieldBoundary(doc, paragraph, offset);
+    };
+    if (SpaceWanted(ClassifyAroundPosition(text, p, options, separator))) {
+        if (boundary(p))
+            return result;
+        doc.UpdateTypingFormat(at(p), true);
+        editing::InsertPlainText(doc, u" ", at(p), 0);
+        result.Inserted = 1;
+        return result;
+    }
+    int32_t before = 0, after = 0;
+    while (p - before > 0 && IsSpacingSpace(text[size_t(p - before - 1)]))
+        ++before;
+    while (p + after < n && IsSpacingSpace(text[size_t(p + after)]))
+        ++after;
+    const auto sentenceEnd = [&](int32_t offset) {
+        return offset >= 0 && offset < n &&
+               (text[size_t(offset)] == u'!' || text[size_t(offset)] == u'.' || text[size_t(offset)] == u'?');
+    };
+    const TSpacingClass left = ClassifyAroundPosition(text, p - before, options, separator).Before;
+    if (left == TSpacingClass::NoSpaceBefore || left == TSpacingClass::Spaced) {
+        const TSpacingClass right = ClassifyAroundPosition(text, p + after, options, separator).After;
+        if (right == TSpacingClass::NoSpaceAfter || right == TSpacingClass::Spaced) {
+            // One space stays between the two.
+            if (before == 0) {
+                if (after == 2 && sentenceEnd(p - 1) && options.TwoSentSpcs)
+                    after = 0;
+                else
+                    after = std::max(0, after - 1);
+            } else {
+                if (before == 2 && sentenceEnd(p - 3) && options.TwoSentSpcs)
+                    before = 0;
+                else
+                    --before;
+            }
+        }
+    }
+    if (before + after == 0 || boundary(p - before) || boundary(p + after))
+        return result;
+    editing::DeleteRange(doc, nullptr, at(p - before), 0, at(p + after));
+    result.RemovedBefore = before;
+    result.RemovedAfter = after;
+    return result;
 }
 
 } // namespace language

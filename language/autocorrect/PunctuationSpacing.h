@@ -7,6 +7,14 @@
 #include <cstdint>
 #include <string_view>
 
+namespace editing {
+struct TSpacingAdjustment;
+}
+namespace model {
+class TDoc;
+struct TDocPosition;
+} // namespace model
+
 namespace language {
 
 class TAutocorrectLangOptions;
@@ -43,5 +51,10 @@ bool SpaceWanted(const TSpacingAround& around);
 
 /// The user's time separator's first character.
 char16_t UserTimeSeparator();
+
+/// At a seam of inserted or deleted text, inside the edit action that made it: one space goes in
+/// where the characters around want one, superfluous spaces go (two after a sentence end stay
+/// when the language accepts them). Nothing changes next to a field or bookmark code.
+editing::TSpacingAdjustment AdjustPunctuationSpacing(model::TDoc& doc, const model::TDocPosition& position);
 
 } // namespace language
