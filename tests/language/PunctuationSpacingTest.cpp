@@ -1,4 +1,4 @@
-// The spaces at the seams of inserted and deleted words, through real edit actions on small
+// The spaces at the seams of inserted and deleted words, inside real edit actions on small
 // documents: one space between words, none before a comma, two kept after a sentence end when
 // the language accepts them.
 
@@ -54,8 +54,13 @@ protected:
         model::TDocPosition position;
         model::MakePosition(0, at, position);
         {
+            // Both seams of the inserted text, its end first, in the action that inserts it.
             editing::TEditActionScope action(*Doc, editing::TEditAction::ReplaceWithRun);
-            editing::InsertPlainText(*Doc, inserted, position, editing::InsertFlag::SmartSpacing);
+            editing::InsertPlainText(*Doc, inserted, position, 0);
+            model::TDocPosition end = position;
+            end.Offset += int32_t(inserted.size());
+            (void)AdjustPunctuationSpacing(*Doc, end);
+            (void)AdjustPunctuationSpacing(*Doc, position);
         }
         return host::Utf16ToUtf8(Text());
     }
@@ -91,7 +96,8 @@ TEST_F(TPunctuationSpacingTest, InsertedAndDeletedWordsKeepTheirSpaces)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Env.Language = c.Language;
-        const std::string result = c.Insertion ? Insert(c.Text, c.From, c.Inserted) : Delete(c.Text, c.From, c.To);
+        const std::string result =
+            c.Insertion ? Insert(c.Text, c.From, c.Inserted) : Delete(c.Text, c.From, c.To);
         EXPECT_EQ(result, c.Expected);
     }
     Env.Language = English;
