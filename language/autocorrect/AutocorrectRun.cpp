@@ -92,7 +92,8 @@ private:
         if (m_doc.HasSelection()) {
             for (int32_t r = 0; r < m_doc.Selection().GetCount(); ++r) {
                 const model::TDocRange& range = m_doc.Selection().GetRange(r);
-                for (int32_t p = std::max(first, range.Start.Paragraph); p <= std::min(last, range.End.Paragraph); ++p)
+                for (int32_t p = std::max(first, range.Start.Paragraph);
+                     p <= std::min(last, range.End.Paragraph); ++p)
                     if (std::find(out.begin(), out.end(), p) == out.end())
                         out.push_back(p);
             }
@@ -193,8 +194,8 @@ private:
                 answer = TAutocorrectAnswer::Reject;
             else {
                 m_asked = true;
-                answer = m_questions.Ask(BuildAutocorrectQuestion(rule, report, options), report.ExceptionWord,
-                                         language);
+                answer = m_questions.Ask(BuildAutocorrectQuestion(rule, report, options),
+                                         report.ExceptionWord, language);
             }
         }
         auto decide = [&](uint8_t value) {
@@ -278,9 +279,11 @@ std::u16string BuildAutocorrectQuestion(TAutocorrectRule rule, const TAutocorrec
     }
     case TAutocorrectRule::Quotes: {
         if (report.TypedQuote == u'\'')
-            return Format(u"Utiliser une typographie curviligne ( %s )", {std::u16string(1, report.NewQuote)});
+            return Format(u"Utiliser une typographie curviligne ( %s )",
+                          {std::u16string(1, report.NewQuote)});
         const platform::TTextTable styles = platform::QuoteStyleNames();
-        return Format(name, {options.Quotes < styles.size() ? Utf16(styles[options.Quotes]) : std::u16string()});
+        return Format(name,
+                      {options.Quotes < styles.size() ? Utf16(styles[options.Quotes]) : std::u16string()});
     }
     case TAutocorrectRule::LanguageFirst:
     case TAutocorrectRule::LanguageSecond:

@@ -18,12 +18,12 @@ namespace language {
 /// The popup's answers, numbered as its buttons.
 enum class TAutocorrectAnswer : uint8_t {
     None = 0,
-    Accept = 1,      ///< "&D'accord"
-    AcceptAll = 2,   ///< "D'accord pour &tout": this rule or replacement for the rest of the run
-    Automatic = 3,   ///< "Correction a&utomatique": everything without asking
-    Reject = 4,      ///< "&Pas d'accord"
-    RejectAll = 5,   ///< "&Aucune correction": this rule or replacement for the rest of the run
-    Cancel = 6,      ///< "Annuler", or the popup closed
+    Accept = 1,    ///< "&D'accord"
+    AcceptAll = 2, ///< "D'accord pour &tout": this rule or replacement for the rest of the run
+    Automatic = 3, ///< "Correction a&utomatique": everything without asking
+    Reject = 4,    ///< "&Pas d'accord"
+    RejectAll = 5, ///< "&Aucune correction": this rule or replacement for the rest of the run
+    Cancel = 6,    ///< "Annuler", or the popup closed
 };
 
 /// What the run asks of the user; the program's popup or a test's script.

@@ -47,7 +47,8 @@ public:
 
 class TAutocorrectRunTest : public editing::TEditingFixture {
 protected:
-    TAutocorrectRunResult Run(const std::vector<std::u16string>& text, std::vector<TAutocorrectAnswer> answers)
+    TAutocorrectRunResult Run(const std::vector<std::u16string>& text,
+                              std::vector<TAutocorrectAnswer> answers)
     {
         SetText(text);
         SetCaret(0, 0);
@@ -130,8 +131,8 @@ TEST_F(TAutocorrectRunTest, EachAnswerActsOnTheChangesOfTheRun)
         EXPECT_EQ(result.Changes, c.Changes);
         EXPECT_FALSE(result.Stopped);
         ASSERT_EQ(Popup.Closing.size(), 1u);
-        EXPECT_EQ(Popup.Closing[0],
-                  "Correction automatique terminée.\r" + std::to_string(c.Changes) + " changement(s) effectué(s).");
+        EXPECT_EQ(Popup.Closing[0], "Correction automatique terminée.\r" + std::to_string(c.Changes) +
+                                        " changement(s) effectué(s).");
     }
 }
 
@@ -155,7 +156,8 @@ TEST_F(TAutocorrectRunTest, CancelLeavesTheShownChangeUndoneAndSaysNothing)
     EXPECT_EQ(host::Utf16ToUtf8(Text()), host::Utf16ToUtf8(before));
     EXPECT_TRUE(Popup.Closing.empty());
     // A change accepted before the cancel stays.
-    const TAutocorrectRunResult second = Run({before}, {TAutocorrectAnswer::Accept, TAutocorrectAnswer::Cancel});
+    const TAutocorrectRunResult second =
+        Run({before}, {TAutocorrectAnswer::Accept, TAutocorrectAnswer::Cancel});
     EXPECT_TRUE(second.Stopped);
     EXPECT_EQ(host::Utf16ToUtf8(Text()), "The cat saw the dog and teh bird");
 }
@@ -163,7 +165,8 @@ TEST_F(TAutocorrectRunTest, CancelLeavesTheShownChangeUndoneAndSaysNothing)
 TEST_F(TAutocorrectRunTest, ARunEndsAndForgetsItsDecisionsHoweverItEnds)
 {
     Env.Language = English;
-    (void)Run({u"The cat. the dog. teh bird"}, {TAutocorrectAnswer::AcceptAll, TAutocorrectAnswer::RejectAll});
+    (void)Run({u"The cat. the dog. teh bird"},
+              {TAutocorrectAnswer::AcceptAll, TAutocorrectAnswer::RejectAll});
     EXPECT_EQ(Popup.Begun, 1);
     EXPECT_EQ(Popup.Ended, 1);
     for (uint8_t decision : RuleDecisions())

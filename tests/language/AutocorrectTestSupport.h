@@ -63,5 +63,4 @@ public:
     ~TAutocorrectFactsScope() { model::Services().Uninstall(&AutocorrectLanguageFacts()); }
 };
 
-
 } // namespace language::test
