@@ -10,6 +10,7 @@
 #include "editing/Formatting.h"
 #include "editing/Insertion.h"
 #include "host/locale/CaseMap.h"
+#include "host/locale/KeyboardLayouts.h"
 #include "host/locale/Language.h"
 #include "host/window/Input.h"
 #include "model/DocServices.h"
@@ -50,9 +51,11 @@ public:
         TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, true);
         return checker && checker->CheckWord(word, true, nullptr, language) == 0;
     }
-    bool CapsLockOn() override { return (host::GetKeyState(CapitalVirtualKey) & 1) != 0; }
-    // FIXME: switching the desktop's Caps Lock off needs the keyboard extension of the display.
-    void ClearCapsLock() override {}
+    bool CapsLockOn() override
+    {
+        return host::CapsLockOn() || (host::GetKeyState(CapitalVirtualKey) & 1) != 0;
+    }
+    void ClearCapsLock() override { (void)host::ClearCapsLock(); }
 
 private:
     std::unique_ptr<TAutocorrectManager> m_manager;
