@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     language::TCompletionLists lists;
-    if (!language::ReadCompletionCache(std::string_view(reinterpret_cast<const char*>(data), size), lists).IsOk())
+    if (!language::ReadCompletionCache(std::string_view(reinterpret_cast<const char*>(data), size), lists)
+             .IsOk())
         return 0;
     language::TCompletionLists again;
     if (!language::ReadCompletionCache(language::WriteCompletionCache(lists), again).IsOk() ||

@@ -113,7 +113,9 @@ TAutocorrectAnswer TAutocorrectPopupQuestions::Ask(const std::u16string& questio
     if (!m_form)
         m_form = std::make_unique<TAutocorrectForm>(nullptr);
     TCorrectionBlink blink(m_doc);
-    m_form->OnBlink = [&blink] { blink.Tick(); };
+    m_form->OnBlink = [&blink] {
+        blink.Tick();
+    };
     m_form->ShowSuggestion(language, question);
     AutocorrectPopupRunner()(*m_form);
     m_form->OnBlink = nullptr;

@@ -108,8 +108,9 @@ std::vector<TCompletionCandidate> PrefixCandidates(const TCompletionLists& lists
         return out;
     const std::u16string folded = Folded(text);
     const auto& words = lists.Words();
-    auto it = std::lower_bound(words.begin(), words.end(), folded,
-                               [](const TCountedText& e, const std::u16string& f) { return Folded(e.Text) < f; });
+    auto it =
+        std::lower_bound(words.begin(), words.end(), folded,
+                         [](const TCountedText& e, const std::u16string& f) { return Folded(e.Text) < f; });
     const bool capitals = IsAllCapitals(text);
     const bool initial = host::ToLowerChar(text[0]) != text[0];
     for (; it != words.end() && Folded(it->Text).starts_with(folded); ++it) {
@@ -121,7 +122,8 @@ std::vector<TCompletionCandidate> PrefixCandidates(const TCompletionLists& lists
             else if (initial && Folded(shown) == shown)
                 shown[0] = host::ToUpperChar(shown[0]);
         }
-        if (std::none_of(out.begin(), out.end(), [&](const TCompletionCandidate& c) { return c.Text == shown; }))
+        if (std::none_of(out.begin(), out.end(),
+                         [&](const TCompletionCandidate& c) { return c.Text == shown; }))
             out.push_back({shown, 0});
     }
     return out;
@@ -172,7 +174,7 @@ void AppendU32(std::string& out, uint32_t value)
 }
 
 host::TResult<std::vector<TCountedText>> ParseList(std::string_view text, std::string_view counts,
-                                                  const char* what)
+                                                   const char* what)
 {
     if (text.empty() || text.back() != '\0' || text.find('\0') != text.size() - 1)
         return host::TError{std::string(what) + " text does not end with its one zero byte"};
@@ -183,7 +185,8 @@ host::TResult<std::vector<TCountedText>> ParseList(std::string_view text, std::s
         size_t start = 0;
         for (;;) {
             const size_t end = text.find("\r\n", start);
-            const std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
+            const std::string_view line =
+                text.substr(start, end == std::string_view::npos ? end : end - start);
             if (line.empty() || list.size() >= expected)
                 return host::TError{std::string(what) + " lines do not match their count of " +
                                     std::to_string(expected)};
@@ -255,7 +258,8 @@ void CollectTypedPhrases(TCompletionLists& lists, std::u16string_view before, st
 }
 
 std::vector<TCompletionCandidate> FindCompletions(const TCompletionLists& lists, std::u16string_view before,
-                                                  std::u16string_view evidence, const TCompletionOptions& options)
+                                                  std::u16string_view evidence,
+                                                  const TCompletionOptions& options)
 {
     std::vector<TCompletionCandidate> candidates;
     const size_t start = SearchPrefix(lists, before, candidates);
@@ -391,7 +395,8 @@ host::TStatus SaveCompletionCache(const std::string& path, const TCompletionList
     const std::string bytes = WriteCompletionCache(lists);
     // Typed words may come from private documents: a new cache is made owner-only before the
     // replacement takes its mode.
-    if (const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR); fd >= 0)
+    if (const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        fd >= 0)
         ::close(fd);
     host::TAtomicFileWriter writer;
     if (host::TStatus status = writer.Begin(path); !status)

@@ -62,7 +62,8 @@ struct TCompletionCandidate {
 /// characters or fewer gets none. `evidence` is text around the caret (the caller keeps it to a
 /// bounded size): each of its words equal to a candidate raises that candidate.
 std::vector<TCompletionCandidate> FindCompletions(const TCompletionLists& lists, std::u16string_view before,
-                                                  std::u16string_view evidence, const TCompletionOptions& options);
+                                                  std::u16string_view evidence,
+                                                  const TCompletionOptions& options);
 /// Where the prefix the candidates complete starts in `before`, after FindCompletions found
 /// some; its length is the rest of `before`.
 size_t CompletionPrefixStart(const TCompletionLists& lists, std::u16string_view before);

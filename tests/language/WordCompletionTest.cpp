@@ -108,7 +108,8 @@ TEST(WordCompletionTest, FrenchOffersTenCandidatesOtherLanguagesSix)
     for (char16_t c = u'a'; c < u'a' + 12; ++c)
         words.push_back({std::u16string(u"maison") + c, 1});
     lists.Assign(words, {});
-    for (const auto& [language, count] : {std::pair{1036u, 10u}, std::pair{1033u, 6u}, std::pair{3084u, 10u}}) {
+    for (const auto& [language, count] :
+         {std::pair{1036u, 10u}, std::pair{1033u, 6u}, std::pair{3084u, 10u}}) {
         SCOPED_TRACE(language);
         TCompletionOptions options;
         options.Language = language;
@@ -174,23 +175,26 @@ TEST(WordCompletionTest, ADamagedCacheLeavesTheListsEmpty)
         {"short", good.substr(0, 20), "has no lists"},
         {"another magic", Cache(0x12345678, uint32_t(words.size()), 8, uint32_t(phrases.size()), 4, body),
          "another magic"},
-        {"more counts than lines", Cache(Magic, uint32_t(words.size()), 12, uint32_t(phrases.size()), 4,
-                                         words + Counts({2, 3, 4}) + phrases + Counts({1})),
+        {"more counts than lines",
+         Cache(Magic, uint32_t(words.size()), 12, uint32_t(phrases.size()), 4,
+               words + Counts({2, 3, 4}) + phrases + Counts({1})),
          "hold 2 lines for 3 counts"},
-        {"fewer counts than lines", Cache(Magic, uint32_t(words.size()), 4, uint32_t(phrases.size()), 4,
-                                          words + Counts({2}) + phrases + Counts({1})),
+        {"fewer counts than lines",
+         Cache(Magic, uint32_t(words.size()), 4, uint32_t(phrases.size()), 4,
+               words + Counts({2}) + phrases + Counts({1})),
          "lines do not match"},
         {"counts in pieces", Cache(Magic, uint32_t(words.size()), 7, uint32_t(phrases.size()), 4, body),
          "not whole"},
-        {"sizes past the bytes", Cache(Magic, uint32_t(words.size()) + 5, 8, uint32_t(phrases.size()), 4, body),
-         "bytes for"},
+        {"sizes past the bytes",
+         Cache(Magic, uint32_t(words.size()) + 5, 8, uint32_t(phrases.size()), 4, body), "bytes for"},
         {"a huge size", Cache(Magic, 0xFFFFFFF0u, 8, uint32_t(phrases.size()), 4, body), "past its budget"},
-        {"text without its zero", Cache(Magic, uint32_t(words.size()) - 1, 8, uint32_t(phrases.size()) + 1, 4,
-                                        words.substr(0, words.size() - 1) + Counts({2, 3}) + '\0' + phrases +
-                                            Counts({1})),
+        {"text without its zero",
+         Cache(Magic, uint32_t(words.size()) - 1, 8, uint32_t(phrases.size()) + 1, 4,
+               words.substr(0, words.size() - 1) + Counts({2, 3}) + '\0' + phrases + Counts({1})),
          "zero byte"},
-        {"a count below zero", Cache(Magic, uint32_t(words.size()), 8, uint32_t(phrases.size()), 4,
-                                     words + Counts({2, -1}) + phrases + Counts({1})),
+        {"a count below zero",
+         Cache(Magic, uint32_t(words.size()), 8, uint32_t(phrases.size()), 4,
+               words + Counts({2, -1}) + phrases + Counts({1})),
          "below zero"},
         {"truncated stream", good.substr(0, good.size() - 6), "completion cache: "},
     };
