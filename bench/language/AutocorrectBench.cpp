@@ -95,7 +95,8 @@ void BM_AutocorrectTyped(benchmark::State& state)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(language::AutocorrectTyped(doc, c));
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     language::SetAutocorrectEnvironment(nullptr);
     ReportPercentiles(state, micros);
@@ -126,9 +127,10 @@ void BM_FindCompletions(benchmark::State& state)
     lists.Assign(words, phrases);
     std::vector<language::TCountedText> more(lists.Words().begin(), lists.Words().end());
     for (size_t i = 0; more.size() < 20000; ++i)
-        more.push_back({std::u16string{u'm', u'o', u't', char16_t(u'a' + i % 26), char16_t(u'a' + i / 26 % 26),
-                                       char16_t(u'a' + i / 676 % 26), char16_t(u'a' + i / 17576 % 26)},
-                        1});
+        more.push_back(
+            {std::u16string{u'm', u'o', u't', char16_t(u'a' + i % 26), char16_t(u'a' + i / 26 % 26),
+                            char16_t(u'a' + i / 676 % 26), char16_t(u'a' + i / 17576 % 26)},
+             1});
     lists.Assign(more, std::vector<language::TCountedText>(lists.Phrases().begin(), lists.Phrases().end()));
     const std::u16string text = Prose(20000);
     language::TCompletionOptions options;
@@ -140,7 +142,8 @@ void BM_FindCompletions(benchmark::State& state)
         const std::u16string_view evidence = std::u16string_view(text).substr(at - 200, 400);
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(language::FindCompletions(lists, before, evidence, options));
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["words"] = double(lists.Words().size());
     ReportPercentiles(state, micros);
