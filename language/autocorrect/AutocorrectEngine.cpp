@@ -9,11 +9,13 @@
 #include "editing/EditActions.h"
 #include "editing/Formatting.h"
 #include "editing/Insertion.h"
+#include "editing/fields/FieldRegistry.h"
 #include "host/locale/CaseMap.h"
 #include "host/locale/KeyboardLayouts.h"
 #include "host/locale/Language.h"
 #include "host/window/Input.h"
 #include "model/DocServices.h"
+#include "model/FieldInstructions.h"
 #include "model/TCharFormat.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
@@ -265,11 +267,14 @@ private:
         case TAutocorrectRule::Fraction:
             Fraction();
             break;
+        case TAutocorrectRule::WebAddress:
+            WebAddress();
+            break;
         case TAutocorrectRule::LanguageFirst:
         case TAutocorrectRule::LanguageSecond:
             LanguageSpecific(int32_t(rule) - int32_t(TAutocorrectRule::LanguageFirst));
             break;
-        // FIXME: web addresses as hyperlinks, automatic lists, typed tables and horizontal rules.
+        // FIXME: automatic lists, typed tables and horizontal rules.
         default:
             break;
         }
@@ -847,6 +852,41 @@ private:
         (void)ApplyCharFormat(start, start + 1, Vertical(1));
         (void)ApplyCharFormat(start + 1, start + 2, Vertical(0, 1));
         (void)ApplyCharFormat(start + 2, start + 3, Vertical(2));
+    }
+
+    // ---- rule 10: web addresses
+
+    void WebAddress()
+    {
+        const model::TDocSpan word = WordBeforeCaret();
+        if (word.Length == 0)
+            return;
+        const model::TDocSpan address = m_doc.GetWebAddressAt(word.Position);
+        if (address.Length == 0 || address.Position.Paragraph != m_pos.Paragraph)
+            return;
+        const std::u16string text = SpanText(address);
+        if (IsOtherException(text))
+            return;
+        const int32_t start = address.Position.Offset, end = start + address.Length;
+        model::TDocRange range;
+        model::MakeRangeInParagraph(m_pos.Paragraph, start, end, range);
+        if (editing::HyperlinkAtCaret(m_doc, &range) != nullptr)
+            return;
+        m_report.ExceptionWord = text;
+        const std::u16string upper = UpperCased(text);
+        bool prefix = upper.starts_with(u"WWW.");
+        if (!prefix && !HasScheme(text) && text.find(u'@') == std::u16string::npos) {
+            prefix = true;
+            for (std::u16string_view start : {u"FTP.", u"HTTP.", u"HTTPS.", u"MAILTO.", u"FILE."})
+                if (upper.starts_with(start))
+                    prefix = false;
+        }
+        const std::u16string target = prefix ? u"http://" + text : text;
+        m_doc.SetSelection(m_pos.Paragraph, start, m_pos.Paragraph, end, 1);
+        m_doc.Caret = At(end);
+        editing::InsertHyperlink(m_doc, model::BuildHyperlinkInstruction(target, u"", nullptr), nullptr);
+        m_doc.ClearSelection(1);
+        m_changed = true;
     }
 
     // ---- rules 12 to 14: the language's own

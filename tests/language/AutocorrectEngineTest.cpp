@@ -14,6 +14,7 @@
 #include "host/base/Utf.h"
 #include "model/Services.h"
 #include "model/TCharFormat.h"
+#include "model/TField.h"
 #include "model/TDoc.h"
 #include "model/Words.h"
 #include "platform/settings/TIniFile.h"
@@ -190,6 +191,39 @@ TEST_F(TAutocorrectEngineTest, OrdinalsAndFractionsAreRaisedAndLowered)
     model::TCharFormat format;
     Doc->CommonCharacterFormat(nullptr, &slash, format);
     EXPECT_EQ(format[model::CharAttr::Italic], 1);
+}
+
+TEST_F(TAutocorrectEngineTest, WebAddressesBecomeHyperlinks)
+{
+    struct TCase {
+        const char* Name;
+        std::u16string Typed;
+        const char* Target; // nullptr: no link
+    };
+    const TCase cases[] = {
+        {"a www address gets its scheme", u"see www.example.com ", "http://www.example.com"},
+        {"an address with its scheme", u"see http://example.com/page ", "http://example.com/page"},
+        {"plain words", u"see the page ", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Env.Language = English;
+        SetText({u""});
+        SetCaret(0, 0);
+        const size_t before = Doc->Fields().size();
+        TypeCorrected(c.Typed);
+        EXPECT_EQ(host::Utf16ToUtf8(Plain(0)), "S" + host::Utf16ToUtf8(c.Typed.substr(1)));
+        std::vector<std::string> links;
+        for (size_t i = before; i < Doc->Fields().size(); ++i)
+            if (Doc->Fields()[i]->Code == 88)
+                links.push_back(host::Utf16ToUtf8(Doc->Fields()[i]->Text));
+        if (!c.Target) {
+            EXPECT_TRUE(links.empty());
+            continue;
+        }
+        ASSERT_EQ(links.size(), 1u);
+        EXPECT_NE(links[0].find(c.Target), std::string::npos) << links[0];
+    }
 }
 
 TEST_F(TAutocorrectEngineTest, FrenchLanguageSwitches)
