@@ -4,6 +4,7 @@
 #include "shell/mainwindow/DocWindowMouse.h"
 #include "app/ShellServices.h"
 
+#include "dialogs/tools/AutocorrectPopup.h"
 #include "dialogs/tools/SpellcheckDialog.h"
 #include "docwindow/Services.h"
 #include "editing/EditingServices.h"
@@ -381,7 +382,7 @@ public:
     {
         return Unbuilt().ShowAutocorrectOptions(language, word);
     }
-    bool AutocorrectDocument(model::TDoc& doc) override { return Unbuilt().AutocorrectDocument(doc); }
+    bool AutocorrectDocument(model::TDoc& doc) override { return dialogs::AutocorrectDocument(doc); }
     bool ShowTypingAssistant(model::TDoc& doc) override { return Unbuilt().ShowTypingAssistant(doc); }
     bool HasSpellChecker(uint16_t language) override { return Unbuilt().HasSpellChecker(language); }
     void AddTypingAssistantWords(uint16_t language, const std::vector<std::u16string>& texts) override

@@ -345,6 +345,14 @@ static void DeleteOneRange(TDoc& doc, TDocPosition s, TDocPosition e, uint32_t f
             deletion.Tracking->Normalise();
         }
     }
+    if ((flags & DeleteFlag::SmartSpacing) && !tableChange &&
+        !doc.GetStateFlag(TStateFlag::AdjustingPunctuation)) {
+        // The words on both sides of the seam keep one space between them, none before a comma.
+        TDocPosition seam = doc.Caret;
+        const TSpacingAdjustment adjusted = Services().Language().AdjustPunctuationSpacing(doc, seam);
+        MakePosition(seam.Paragraph, seam.Offset - adjusted.RemovedBefore, doc.Caret);
+        doc.CurrentPostActions().Caret = doc.Caret;
+    }
 }
 
 void DeleteRange(TDoc& doc, const TCompoundFragment* fragment, const TDocPosition& start, uint32_t flags,

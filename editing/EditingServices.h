@@ -150,6 +150,13 @@ public:
     virtual bool ReturnToJumpStart() = 0;
 };
 
+/// Spaces the punctuation spacing took away before and after a position, and whether it put one in.
+struct TSpacingAdjustment {
+    int32_t RemovedBefore = 0;
+    int32_t RemovedAfter = 0;
+    int32_t Inserted = 0;
+};
+
 /// The language tools' part in editing.
 class TLanguageTools {
 public:
@@ -158,6 +165,10 @@ public:
     virtual void RestartSpellcheck(model::TDoc& doc) = 0;
     /// The language of the current keyboard layout (default 0, none).
     virtual uint32_t KeyboardLanguage() const = 0;
+    /// At a seam left by inserted or deleted words: a missing space goes in, superfluous ones go
+    /// (recorded in the open operation). Default: nothing changes.
+    virtual TSpacingAdjustment AdjustPunctuationSpacing(model::TDoc& doc,
+                                                        const model::TDocPosition& position) = 0;
 };
 
 /// The document writer asked for transfer copies (`files/`).

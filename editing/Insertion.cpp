@@ -146,6 +146,8 @@ TDocPosition InsertRun(TDoc& doc, const host::TMemory& run, const TDocPosition& 
         CheckDropCap(doc, doc.Caret.Paragraph);
     if (HasNotes(doc))
         ReorderNoteParagraphs(doc);
+    // FIXME: the seams of inserted words (InsertFlag::SmartSpacing) are not adjusted yet: a drop
+    // brings the marks of its target along, which the spacing must step over first.
     return end;
 }
 

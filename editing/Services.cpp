@@ -166,6 +166,10 @@ public:
     {
         return Missing("editing::TLanguageTools::KeyboardLanguage"), 0;
     }
+    TSpacingAdjustment AdjustPunctuationSpacing(model::TDoc&, const model::TDocPosition&) override
+    {
+        return Missing("editing::TLanguageTools::AdjustPunctuationSpacing"), TSpacingAdjustment{};
+    }
 };
 
 class TNullWriter final : public TTransferWriter {

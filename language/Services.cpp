@@ -1,10 +1,13 @@
 #include "language/Services.h"
 
+#include "language/autocorrect/AutocorrectEngine.h"
 #include "language/data/OverusedWords.h"
 #include "language/hyphenation/HyphManager.h"
 #include "language/spell/Spelling.h"
 
 #include "layout/Services.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
 #include "platform/Services.h"
 #include "platform/settings/OptionsPeers.h"
 #include "platform/settings/TOptionsHolder.h"
@@ -27,8 +30,10 @@ public:
     void ReadSettings(platform::TSettingsStorage&, platform::TSettingsPlace) override {}
     void WriteSettings(platform::TSettingsStorage& store, platform::TSettingsPlace place) override
     {
-        if (place == platform::TSettingsPlace::AfterDateTime)
+        if (place == platform::TSettingsPlace::AfterDateTime) {
             GetHyphManager().SaveExceptions(platform::GetOptionsHolder().GetStorage(), store);
+            SaveAutocorrectLanguages(store);
+        }
     }
     void ExecuteCommand(int) override {}
     void ColorModeSelected(const platform::TColorMode&) override {}
@@ -46,6 +51,7 @@ void InstallDefaultServices()
     static auto* peer = new TLanguageDataPeer;
     platform::Services().Install(peer);
     InstallSpellingServices();
+    model::Services().Install(&AutocorrectLanguageFacts());
 }
 
 } // namespace language

@@ -2,6 +2,7 @@
 
 #include "docwindow/Services.h"
 #include "editing/Actions.h"
+#include "language/autocorrect/AutocorrectEngine.h"
 #include "language/spell/Spelling.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
@@ -79,7 +80,12 @@ public:
         return word;
     }
 
-    bool AutocorrectTyped(model::TDoc&, char16_t) override { return false; }
+    bool AutocorrectTyped(model::TDoc& doc, char16_t typed) override
+    {
+        if (!(language::AutocorrectEnvironment().Switches() & language::AutocorrectSwitch::AsYouType))
+            return false;
+        return language::AutocorrectTyped(doc, typed);
+    }
 
     std::vector<std::u16string> UserDictionaries() override
     {

@@ -302,4 +302,33 @@ void PinKeyboardLayouts(std::string_view layouts)
     s.Layouts.clear();
 }
 
+bool CapsLockOn()
+{
+    keyboard_detail::TKeymapState& s = keyboard_detail::State();
+    if (!s.Pinned.empty() || !keyboard_detail::ConnectToX(s))
+        return false;
+    xcb_xkb_get_state_reply_t* reply = xcb_xkb_get_state_reply(
+        s.Connection.get(), xcb_xkb_get_state(s.Connection.get(), xcb_xkb_device_spec_t(s.Device)), nullptr);
+    if (!reply)
+        return false;
+    const bool on = (reply->lockedMods & XCB_MOD_MASK_LOCK) != 0;
+    std::free(reply);
+    return on;
+}
+
+bool ClearCapsLock()
+{
+    keyboard_detail::TKeymapState& s = keyboard_detail::State();
+    if (!s.Pinned.empty() || !keyboard_detail::ConnectToX(s))
+        return false;
+    const xcb_void_cookie_t cookie = xcb_xkb_latch_lock_state_checked(
+        s.Connection.get(), xcb_xkb_device_spec_t(s.Device), XCB_MOD_MASK_LOCK, 0, 0, 0, 0, 0, 0);
+    xcb_generic_error_t* error = xcb_request_check(s.Connection.get(), cookie);
+    if (error) {
+        std::free(error);
+        return false;
+    }
+    return true;
+}
+
 } // namespace host

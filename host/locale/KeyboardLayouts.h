@@ -26,6 +26,12 @@ int ActiveKeyboardLayout();
 /// server refuses it or there is none (the keyboard stays as it is).
 bool ActivateKeyboardLayout(int index);
 
+/// Caps Lock is locked on (X11: the keyboard's locked modifiers); false where it cannot be read.
+bool CapsLockOn();
+/// Unlocks Caps Lock (X11); false where the server refuses it or there is none (Wayland without
+/// XWayland's keyboard).
+bool ClearCapsLock();
+
 /// The character typed in layout `to` with the key and Shift state that type
 /// `c` in layout `from` (Control and AltGr are not reproduced). `c` itself
 /// when `from` has no such key or the target key gives nothing, or more than

@@ -1,5 +1,6 @@
 #include "language/spell/Spelling.h"
 
+#include "language/autocorrect/PunctuationSpacing.h"
 #include "language/spell/SpellLexicon.h"
 #include "language/spell/SpellPass.h"
 #include "language/spell/SpellSeeding.h"
@@ -57,6 +58,11 @@ class TEditingLanguage final : public editing::TLanguageTools {
 public:
     void RestartSpellcheck(model::TDoc& doc) override { language::RestartSpellcheck(doc); }
     uint32_t KeyboardLanguage() const override { return 0; }
+    editing::TSpacingAdjustment AdjustPunctuationSpacing(model::TDoc& doc,
+                                                         const model::TDocPosition& position) override
+    {
+        return language::AdjustPunctuationSpacing(doc, position);
+    }
 };
 
 class TPause final : public platform::TSpellCheckPause {

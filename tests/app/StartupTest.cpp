@@ -70,7 +70,7 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"model::Services().View()", nullptr},
     {"model::Services().Editing()", nullptr},
     {"model::Services().Files()", nullptr},
-    {"model::Services().Language()", "the language tools (autocorrection lists) are not built yet"},
+    {"model::Services().Language()", nullptr},
     {"model::Services().LineFitting()", nullptr},
     {"model::Services().Spellcheck()", nullptr},
     {"model::Services().Fonts()", nullptr},

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The synonyms dialog on a virtual display: in French text, Maj+F7 on a typed word opens "Synonymes"
-# for it; Échap closes it and the text stays as it was typed.
+# for it; Échap closes it and the text stays as it was typed (with the capital autocorrection gives
+# the sentence's first word).
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 source "$(dirname "$0")/session.sh"
 e2e_begin "$@"
@@ -24,7 +25,7 @@ xdotool key --clearmodifiers Escape
 e2e_until dialog_gone
 
 e2e_keys ctrl+s
-saved() { grep -q 'maison' "$E2E_FILES/synonymes.rtf"; }
+saved() { grep -q 'Maison' "$E2E_FILES/synonymes.rtf"; }
 e2e_until saved
 e2e_quit
 echo "the synonyms dialog on a typed word: ok"

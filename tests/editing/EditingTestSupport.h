@@ -80,6 +80,13 @@ public:
     int Restarts = 0;
     void RestartSpellcheck(model::TDoc&) override { ++Restarts; }
     uint32_t KeyboardLanguage() const override { return 0; }
+    /// The seams the insertions and deletions asked to adjust, and what to answer.
+    std::vector<model::TDocPosition> SpacingSeams;
+    TSpacingAdjustment AdjustPunctuationSpacing(model::TDoc&, const model::TDocPosition& position) override
+    {
+        SpacingSeams.push_back(position);
+        return {};
+    }
 };
 
 /// A writer that gives the plain text of the fragment as its "rich text".

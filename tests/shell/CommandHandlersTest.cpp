@@ -199,7 +199,7 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
                            {Id(TCommandId::RenameBookmark), "Renommer le signet"},
                            {Id(TCommandId::TypingAssistance), "Assistance dactylographique"},
                            {Id(TCommandId::Options), "Options globales de Corvalen"},
-                           {Id(TCommandId::AutoCorrect), "Correction automatique"},
+                           {Id(TCommandId::AutoCorrectOptions), "Options de correction automatique"},
                            {Id(TCommandId::About), "À propos de Corvalen"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
@@ -1688,7 +1688,8 @@ TEST_F(EditingCommandsTest, LineDeletionsTakeTheLaidOutLineOrItsPartBeforeOrAfte
     };
     const TCase cases[] = {
         {"Un deux trois", 0, 3, Id(TCommandId::DeleteToLineStart), {u"deux trois¶"}, 0},
-        {"Un deux trois", 0, 3, Id(TCommandId::DeleteToLineEnd), {u"Un ¶"}, 3},
+        // The space left before the paragraph mark goes with the words.
+        {"Un deux trois", 0, 3, Id(TCommandId::DeleteToLineEnd), {u"Un¶"}, 2},
         // The last paragraph mark stays.
         {"Un deux trois", 0, 3, Id(TCommandId::DeleteLine), {u"¶"}, 0},
         // A whole line takes its paragraph mark: the next paragraph moves up.
@@ -1717,7 +1718,7 @@ TEST_F(EditingCommandsTest, LineDeletionsTakeTheLaidOutLineOrItsPartBeforeOrAfte
     model::TDoc& doc = Open("line.rtf", "Un deux trois");
     doc.SetSelection(0, 3, 0, 7, 0);
     EXPECT_TRUE(Manager().Execute(TCommandId::DeleteToLineEnd));
-    EXPECT_EQ(Text(doc, 0), u"Un ¶");
+    EXPECT_EQ(Text(doc, 0), u"Un¶");
 }
 
 TEST_F(EditingCommandsTest, DuplicatingAndInvertingTheSelection)

@@ -1,0 +1,147 @@
+#include "dialogs/tools/AutocorrectPopup.h"
+
+#include "dialogs/tools/HyphenationDialogs.h"
+
+#include "editing/Undo.h"
+#include "host/base/Utf.h"
+#include "model/Languages.h"
+#include "model/TDoc.h"
+#include "host/window/Messages.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TLabel.h"
+#include "platform/system/MessageBoxes.h"
+
+namespace dialogs {
+
+using namespace platform;
+using language::TAutocorrectAnswer;
+
+namespace {
+
+constexpr uintptr_t BlinkTimer = 1;
+constexpr uint32_t BlinkMs = 200;
+constexpr int32_t BlinkTicks = 7;
+
+struct TAnswerButton {
+    const char* Name;
+    TAutocorrectAnswer Answer;
+};
+constexpr TAnswerButton AnswerButtons[] = {
+    {"AcceptBtn", TAutocorrectAnswer::Accept},       {"AcceptAllBtn", TAutocorrectAnswer::AcceptAll},
+    {"AutoAllBtn", TAutocorrectAnswer::Automatic},   {"RejectBtn", TAutocorrectAnswer::Reject},
+    {"RejectAllBtn", TAutocorrectAnswer::RejectAll}, {"CancelBtn", TAutocorrectAnswer::Cancel},
+};
+
+bool g_running = false;
+
+} // namespace
+
+void TCorrectionBlink::Tick()
+{
+    m_counter = (m_counter + 1) % BlinkTicks;
+    if (m_counter == BlinkTicks - 1 && !m_undone) {
+        editing::UndoLast(m_doc);
+        m_undone = true;
+    } else if (m_counter == 0 && m_undone) {
+        editing::RedoNext(m_doc);
+        m_undone = false;
+    }
+}
+
+void TCorrectionBlink::End()
+{
+    if (m_undone)
+        editing::RedoNext(m_doc);
+    m_undone = false;
+    m_counter = 0;
+}
+
+TAutocorrectForm::TAutocorrectForm(TComponent* owner) : TFormEx(owner)
+{
+    RegisterToolLayouts();
+    LayoutStatus = LoadStoredLayout();
+    SetHelpContext(20100);
+    for (const TAnswerButton& button : AnswerButtons)
+        if (auto* control = dynamic_cast<TButton*>(FindComponent(button.Name)))
+            control->OnClick = [this, answer = button.Answer](TComponent*) {
+                Answer(answer);
+            };
+}
+
+TAutocorrectForm::~TAutocorrectForm() = default;
+
+void TAutocorrectForm::ShowSuggestion(uint32_t language, const std::u16string& question)
+{
+    m_answer = TAutocorrectAnswer::None;
+    SetCaption("Correction automatique : " + host::Utf16ToUtf8(model::LanguageName(language)));
+    if (auto* label = dynamic_cast<TLabel*>(FindComponent("Lbl2")))
+        label->SetCaption(host::Utf16ToUtf8(question));
+}
+
+void TAutocorrectForm::Answer(TAutocorrectAnswer answer)
+{
+    m_answer = answer;
+    SetModalResult(answer == TAutocorrectAnswer::Cancel ? ModalResult::Cancel : ModalResult::Ok);
+}
+
+void TAutocorrectForm::WndProc(TMessage& message)
+{
+    if (message.Msg == host::WM_TIMER && uintptr_t(message.WParam) == BlinkTimer) {
+        if (OnBlink)
+            OnBlink();
+        return;
+    }
+    TFormEx::WndProc(message);
+}
+
+std::function<void(TAutocorrectForm& form)>& AutocorrectPopupRunner()
+{
+    static std::function<void(TAutocorrectForm&)> runner = [](TAutocorrectForm& form) {
+        form.StartTimer(BlinkTimer, BlinkMs);
+        (void)form.ShowModal();
+        form.StopTimer(BlinkTimer);
+    };
+    return runner;
+}
+
+TAutocorrectPopupQuestions::TAutocorrectPopupQuestions(model::TDoc& doc) : m_doc(doc) {}
+TAutocorrectPopupQuestions::~TAutocorrectPopupQuestions() = default;
+
+TAutocorrectAnswer TAutocorrectPopupQuestions::Ask(const std::u16string& question, const std::u16string&,
+                                                   uint32_t language)
+{
+    if (!m_form)
+        m_form = std::make_unique<TAutocorrectForm>(nullptr);
+    TCorrectionBlink blink(m_doc);
+    m_form->OnBlink = [&blink] {
+        blink.Tick();
+    };
+    m_form->ShowSuggestion(language, question);
+    AutocorrectPopupRunner()(*m_form);
+    m_form->OnBlink = nullptr;
+    // An answer given while the correction was blinked away acts on the correction, not on
+    // the operation before it.
+    blink.End();
+    const TAutocorrectAnswer answer = m_form->Result();
+    return answer == TAutocorrectAnswer::None ? TAutocorrectAnswer::Cancel : answer;
+}
+
+void TAutocorrectPopupQuestions::Finished(const std::u16string& message)
+{
+    ShowInformation(host::Utf16ToUtf8(message));
+}
+
+bool AutocorrectDocument(model::TDoc& doc)
+{
+    if (g_running)
+        return false;
+    g_running = true;
+    struct TReset {
+        ~TReset() { g_running = false; }
+    } reset;
+    TAutocorrectPopupQuestions questions(doc);
+    (void)language::AutocorrectDocument(doc, questions);
+    return true;
+}
+
+} // namespace dialogs

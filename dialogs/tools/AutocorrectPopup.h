@@ -1,0 +1,82 @@
+#pragma once
+
+// The popup that asks about one correction of the whole-document autocorrection ("Correction
+// automatique : %s"): the suggestion, six answers, and the correction blinking in the document
+// while it waits.
+
+#include "language/autocorrect/AutocorrectRun.h"
+#include "platform/dialogs/DialogForms.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace model {
+class TDoc;
+}
+
+namespace dialogs {
+
+/// Shows the text before and after a correction in turn: undone for one tick out of seven.
+/// Whatever ends the question, the correction stands again before the answer acts.
+class TCorrectionBlink {
+public:
+    explicit TCorrectionBlink(model::TDoc& doc) : m_doc(doc) {}
+    /// One tick of the blink timer.
+    void Tick();
+    /// Stops blinking with the correction in the document.
+    void End();
+    bool Undone() const { return m_undone; }
+
+private:
+    model::TDoc& m_doc;
+    int32_t m_counter = 0;
+    bool m_undone = false;
+};
+
+class TAutocorrectForm : public platform::TFormEx {
+public:
+    explicit TAutocorrectForm(platform::TComponent* owner);
+    ~TAutocorrectForm() override;
+    const char* ClassName() const override { return "TAutocorrectForm"; }
+    host::TStatus LayoutStatus = host::TStatus::Ok();
+
+    /// Fills the form for a question.
+    void ShowSuggestion(uint32_t language, const std::u16string& question);
+    /// The answer of a button; the form closes.
+    void Answer(language::TAutocorrectAnswer answer);
+    language::TAutocorrectAnswer Result() const { return m_answer; }
+    /// Called on each blink tick while the form waits.
+    std::function<void()> OnBlink;
+
+protected:
+    void WndProc(platform::TMessage& message) override;
+
+private:
+    language::TAutocorrectAnswer m_answer = language::TAutocorrectAnswer::None;
+};
+
+/// Runs the form modally; tests replace it.
+std::function<void(TAutocorrectForm& form)>& AutocorrectPopupRunner();
+
+/// The run's questions through the popup, on the document the run corrects.
+class TAutocorrectPopupQuestions final : public language::TAutocorrectQuestions {
+public:
+    explicit TAutocorrectPopupQuestions(model::TDoc& doc);
+    ~TAutocorrectPopupQuestions() override;
+    void Begin() override {}
+    language::TAutocorrectAnswer Ask(const std::u16string& question, const std::u16string& exceptionWord,
+                                     uint32_t language) override;
+    language::TAutocorrectAnswer Poll() override { return language::TAutocorrectAnswer::None; }
+    void End() override {}
+    void Finished(const std::u16string& message) override;
+
+private:
+    model::TDoc& m_doc;
+    std::unique_ptr<TAutocorrectForm> m_form;
+};
+
+/// "Correction automatique" (850) over the document or its selection.
+bool AutocorrectDocument(model::TDoc& doc);
+
+} // namespace dialogs

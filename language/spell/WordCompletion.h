@@ -1,0 +1,84 @@
+#pragma once
+
+// Word completion: the words and phrases a language's checker learns from typed text with
+// their use counts, the candidates offered for the text before the caret, best first, and
+// the cache file that keeps the lists from one run to the next.
+
+#include "host/base/TResult.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace language {
+
+struct TCountedText {
+    std::u16string Text;
+    int32_t Count = 0;
+};
+
+/// The completion lists of one language, each sorted by its text with case folded first
+/// (so that a prefix finds its neighbours), then as written.
+class TCompletionLists {
+public:
+    const std::vector<TCountedText>& Words() const { return m_words; }
+    const std::vector<TCountedText>& Phrases() const { return m_phrases; }
+    /// A new entry counts 1, a known one one more.
+    void CountWord(std::u16string_view word);
+    void CountPhrase(std::u16string_view phrase);
+    /// 0 when absent.
+    int32_t WordCount(std::u16string_view word) const;
+    int32_t PhraseCount(std::u16string_view phrase) const;
+    /// Replaces both lists; the entries are sorted and duplicates merged.
+    void Assign(std::vector<TCountedText> words, std::vector<TCountedText> phrases);
+    void Clear();
+    bool IsEmpty() const { return m_words.empty() && m_phrases.empty(); }
+
+private:
+    std::vector<TCountedText> m_words;
+    std::vector<TCountedText> m_phrases;
+};
+
+/// Counts the phrases that end with a word just typed: the word with the word before it, and
+/// with the two words before it; a word alone in its paragraph so far is counted alone.
+/// `before` is the paragraph's text before the word.
+void CollectTypedPhrases(TCompletionLists& lists, std::u16string_view before, std::u16string_view word);
+
+struct TCompletionOptions {
+    /// A candidate must add at least this many characters to the typed text (1 to 20).
+    int32_t AddedLength = 2;
+    /// The language (primary id 12 French lists 10 candidates, others 6).
+    uint32_t Language = 1036;
+};
+
+struct TCompletionCandidate {
+    std::u16string Text;
+    int32_t Score = 0;
+};
+
+/// The candidates for the text before the caret in its paragraph (`before`), best first. The
+/// longest typed phrase that has candidates wins, down to the last word alone; a word of two
+/// characters or fewer gets none. `evidence` is text around the caret (the caller keeps it to a
+/// bounded size): each of its words equal to a candidate raises that candidate.
+std::vector<TCompletionCandidate> FindCompletions(const TCompletionLists& lists, std::u16string_view before,
+                                                  std::u16string_view evidence,
+                                                  const TCompletionOptions& options);
+/// Where the prefix the candidates complete starts in `before`, after FindCompletions found
+/// some; its length is the rest of `before`.
+size_t CompletionPrefixStart(const TCompletionLists& lists, std::u16string_view before);
+
+/// The cache file's bytes for the lists.
+std::string WriteCompletionCache(const TCompletionLists& lists);
+/// Reads a cache file. Every size and count is checked against the bytes there, the
+/// decompressed size has a budget; on any fault the lists are left empty and the error says
+/// what was wrong.
+host::TStatus ReadCompletionCache(std::string_view bytes, TCompletionLists& lists);
+
+/// Writes the cache through a temporary file, readable by its owner only; nothing is written
+/// while either list is empty.
+host::TStatus SaveCompletionCache(const std::string& path, const TCompletionLists& lists);
+/// Reads the cache at `path`; a missing, short or foreign file leaves the lists empty.
+host::TStatus LoadCompletionCache(const std::string& path, TCompletionLists& lists);
+
+} // namespace language

@@ -1,0 +1,127 @@
+// The correction popup from its stored layout, headless: its buttons' answers, the correction
+// blinking in the document while it waits, and answers given while the blink has the
+// correction undone.
+
+#include "dialogs/tools/AutocorrectPopup.h"
+
+#include "tests/editing/EditingTestSupport.h"
+#include "tests/language/AutocorrectTestSupport.h"
+
+#include "editing/Actions.h"
+#include "host/base/Utf.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TLabel.h"
+#include "platform/ui/TApp.h"
+#include "platform/ui/TForm.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace dialogs;
+using language::TAutocorrectAnswer;
+
+namespace {
+
+class AutocorrectPopupTest : public editing::TEditingFixture {
+protected:
+    void SetUp() override
+    {
+        platform::InitControlFramework();
+        platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
+        m_runner = AutocorrectPopupRunner();
+    }
+    void TearDown() override { AutocorrectPopupRunner() = m_runner; }
+
+    std::string Plain() { return host::Utf16ToUtf8(Text()); }
+
+    language::test::TFakeAutocorrect Env;
+    language::test::TAutocorrectFactsScope Facts;
+
+private:
+    std::function<void(TAutocorrectForm&)> m_runner;
+};
+
+} // namespace
+
+TEST_F(AutocorrectPopupTest, EachButtonAnswersItsNumber)
+{
+    TAutocorrectForm form(nullptr);
+    ASSERT_TRUE(form.LayoutStatus.IsOk());
+    form.ShowSuggestion(1036, u"Remplacer\r\"teh\" par\r\"the\"");
+    EXPECT_EQ(form.Caption(), "Correction automatique : Français (France)");
+    auto* label = dynamic_cast<platform::TLabel*>(form.FindComponent("Lbl2"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Caption(), "Remplacer\r\"teh\" par\r\"the\"");
+    const std::pair<const char*, TAutocorrectAnswer> buttons[] = {
+        {"AcceptBtn", TAutocorrectAnswer::Accept},       {"AcceptAllBtn", TAutocorrectAnswer::AcceptAll},
+        {"AutoAllBtn", TAutocorrectAnswer::Automatic},   {"RejectBtn", TAutocorrectAnswer::Reject},
+        {"RejectAllBtn", TAutocorrectAnswer::RejectAll}, {"CancelBtn", TAutocorrectAnswer::Cancel},
+    };
+    for (const auto& [name, answer] : buttons) {
+        SCOPED_TRACE(name);
+        auto* button = dynamic_cast<platform::TButton*>(form.FindComponent(name));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->OnClick);
+        button->OnClick(button);
+        EXPECT_EQ(form.Result(), answer);
+    }
+}
+
+TEST_F(AutocorrectPopupTest, TheCorrectionBlinksAndStandsAgainAtTheEnd)
+{
+    SetText({u"abc"});
+    model::TDocRange range;
+    model::MakeRangeInParagraph(0, 0, 3, range);
+    editing::actions::ReplaceText(*Doc, range, u"xyz");
+    TCorrectionBlink blink(*Doc);
+    for (int tick = 1; tick <= 5; ++tick)
+        blink.Tick();
+    EXPECT_EQ(Plain(), "xyz");
+    blink.Tick();
+    EXPECT_TRUE(blink.Undone());
+    EXPECT_EQ(Plain(), "abc");
+    blink.Tick();
+    EXPECT_FALSE(blink.Undone());
+    EXPECT_EQ(Plain(), "xyz");
+    for (int tick = 1; tick <= 6; ++tick)
+        blink.Tick();
+    EXPECT_EQ(Plain(), "abc");
+    blink.End();
+    EXPECT_EQ(Plain(), "xyz");
+}
+
+TEST_F(AutocorrectPopupTest, AnAnswerWhileBlinkedAwayActsOnTheCorrection)
+{
+    struct TCase {
+        const char* Name;
+        TAutocorrectAnswer Answer;
+        const char* After;
+    };
+    const TCase cases[] = {
+        {"accepted", TAutocorrectAnswer::Accept, "The cat saw the dog now"},
+        {"rejected", TAutocorrectAnswer::Reject, "The cat saw teh dog now"},
+        {"cancelled", TAutocorrectAnswer::Cancel, "The cat saw teh dog now"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Env.Language = language::test::English;
+        SetText({u"The cat saw teh dog"});
+        SetCaret(0, 19);
+        Type(u" now");
+        SetCaret(0, 0);
+        int asked = 0;
+        AutocorrectPopupRunner() = [&](TAutocorrectForm& form) {
+            ++asked;
+            // Six ticks: the correction is undone when the user answers.
+            for (int tick = 0; tick < 6; ++tick)
+                form.OnBlink();
+            form.Answer(c.Answer);
+        };
+        TAutocorrectPopupQuestions questions(*Doc);
+        (void)language::AutocorrectDocument(*Doc, questions);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(Plain(), c.After);
+    }
+}
