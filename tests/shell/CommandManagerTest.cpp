@@ -501,6 +501,30 @@ TEST(CommandRowsTest, EveryCommandOfTheCommandTableHasARowOfItsOwn)
     EXPECT_GT(commands, 0);
 }
 
+TEST(CommandRowsTest, CategoriesFromTheRowsAnswerAsTheCategoryTable)
+{
+    for (int32_t category = 0; category < shell::CategoryCount; ++category) {
+        SCOPED_TRACE(category);
+        const auto ids = shell::CommandCategory(category).Ids;
+        const auto bar = shell::CommandCategory(category).DefaultBar;
+        const auto rowIds = shell::CategoryCommands(shell::TCategory(category));
+        const auto rowBar = shell::CategoryDefaultBar(shell::TCategory(category));
+        EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.end()),
+                  std::vector<int32_t>(rowIds.begin(), rowIds.end()));
+        EXPECT_EQ(std::vector<int32_t>(bar.begin(), bar.end()),
+                  std::vector<int32_t>(rowBar.begin(), rowBar.end()));
+    }
+    std::vector<int32_t> ids;
+    for (const shell::TCommandRow& row : shell::CommandRows())
+        for (int32_t near = -1; near <= 1; ++near)
+            ids.push_back(Id(row.Id) + near);
+    for (const int32_t id : ids) {
+        const shell::TCategory category = shell::FirstCategoryOf(id);
+        EXPECT_EQ(shell::CategoryOfCommand(id), category == shell::TCategory::None ? -1 : int32_t(category))
+            << id;
+    }
+}
+
 TEST(CommandRowsTest, AnIdWithoutARowTakesItsFamilysRowOrItsBlocksDefault)
 {
     using shell::TEnableRule;
