@@ -1433,26 +1433,40 @@ constexpr TCategoryLists MakeCategoryLists()
 
 constexpr TCategoryLists CategoryLists = MakeCategoryLists();
 
-/// The enabled rule of the ids of a block that are no command.
+/// The enabled rule of the ids of a block that are no command, and the handler of those of its
+/// commands whose row leaves it to the block.
 struct TBlockDefault {
     int32_t First;
     int32_t Last;
     TEnableRule Enabled;
+    THandler Handler;
 };
 
+using H = THandler;
+
 constexpr TBlockDefault BlockDefaults[] = {
-    {100, 2999, E::Doc},
-    {3000, 5999, E::DocNoShapes},
-    {6000, 8999, E::Doc},
-    {9000, 11999, E::DocNoShapesNotOnRowEnds},
-    {12000, 14999, E::DocNoShapesNotOnRowEnds},
-    {15000, 17999, E::Doc},
-    {90000, 92999, E::Doc},
-    {203000, 205999, E::DocNoShapes},
-    {206000, 208999, E::Doc},
-    {209000, 214999, E::DocNoShapesNotOnRowEnds},
-    {215000, 217999, E::DocNoShapes},
+    {100, 2999, E::Doc, H::FileBlock},
+    {3000, 5999, E::DocNoShapes, H::EditingBlock},
+    {6000, 8999, E::Doc, H::ViewBlock},
+    {9000, 11999, E::DocNoShapesNotOnRowEnds, H::ParagraphBlock},
+    {12000, 14999, E::DocNoShapesNotOnRowEnds, H::CharacterBlock},
+    {15000, 17999, E::Doc, H::ObjectBlock},
+    {90000, 92999, E::Doc, H::WindowBlock},
+    {100000, 102999, E::Always, H::HelpBlock},
+    // The commands with an argument are carried out through their own call, never by id alone.
+    {203000, 205999, E::DocNoShapes, H::None},
+    {206000, 208999, E::Doc, H::None},
+    {209000, 214999, E::DocNoShapesNotOnRowEnds, H::None},
+    {215000, 217999, E::DocNoShapes, H::None},
 };
+
+constexpr const TBlockDefault* BlockOf(int32_t id)
+{
+    for (const TBlockDefault& block : BlockDefaults)
+        if (id >= block.First && id <= block.Last)
+            return &block;
+    return nullptr;
+}
 
 } // namespace
 
@@ -1502,10 +1516,18 @@ TCommandRow CommandRowOf(int32_t id)
     }
     TCommandRow row;
     row.Id = TCommandId(id);
-    for (const TBlockDefault& block : BlockDefaults)
-        if (id >= block.First && id <= block.Last)
-            row.Enabled = block.Enabled;
+    if (const TBlockDefault* block = BlockOf(id))
+        row.Enabled = block->Enabled;
     return row;
+}
+
+THandler CommandHandlerOf(int32_t id)
+{
+    const THandler handler = CommandRowOf(id).Handler;
+    if (handler != THandler::Block)
+        return handler;
+    const TBlockDefault* block = BlockOf(id);
+    return block ? block->Handler : THandler::None;
 }
 
 } // namespace shell

@@ -207,6 +207,22 @@ enum class TMenuRule : uint8_t {
     CellAlignment,
 };
 
+/// What carries out a command (the functions are named in CommandHandlers.cpp). `Block` leaves the
+/// command to its block's handler, which sorts the block's commands out by id; a command outside
+/// every block (`None`) is carried out by nothing but its command bar control.
+enum class THandler : uint8_t {
+    Block,
+    None,
+    FileBlock,
+    EditingBlock,
+    ViewBlock,
+    ParagraphBlock,
+    CharacterBlock,
+    ObjectBlock,
+    WindowBlock,
+    HelpBlock,
+};
+
 /// The command categories, in the order the bar settings and the customisation dialog list them.
 enum class TCategory : uint8_t {
     File,
@@ -265,6 +281,7 @@ struct TCommandRow {
     /// The categories that list the command (a few are listed by more than one); unused places
     /// have no category.
     TCategoryPlace Places[3] = {};
+    THandler Handler = THandler::Block;
 };
 
 /// The row of an id: its own, its family's, or for an id that is no command the default of its
@@ -272,6 +289,8 @@ struct TCommandRow {
 TCommandRow CommandRowOf(int32_t id);
 /// The rows, in id order.
 std::span<const TCommandRow> CommandRows();
+/// The handler of an id: its row's, or its block's when the row leaves it to the block.
+THandler CommandHandlerOf(int32_t id);
 /// The commands a category lists, in display order.
 std::span<const int32_t> CategoryCommands(TCategory category);
 /// The commands of a category's default command bar, in bar order.

@@ -79,6 +79,9 @@ bool ExecuteDocumentToolCommand(TCommandManager& manager, int32_t id, model::TDo
 /// The picture open dialog ("Ouvrir l'image", starting in `folder` when given); each chosen file is
 /// pasted at the selection as one undo step.
 void InsertChosenPictures(model::TDoc& doc, const std::u16string* folder);
+/// Carries out the command through the handler its row names (or its block's); false when nothing
+/// handles the id.
+bool RunCommandHandler(TCommandManager& manager, int32_t id);
 /// The handler groups, by block; each ignores ids it does not know.
 void ExecuteFileGroup(TCommandManager& manager, int32_t id);
 void ExecuteEditingGroup(TCommandManager& manager, int32_t id);

@@ -9,6 +9,7 @@
 #include "model/TField.h"
 #include "model/TPar.h"
 #include "platform/settings/OptionRecords.h"
+#include "shell/UiRefresh.h"
 #include "shell/documents/TDocDispatcher.h"
 
 #include <algorithm>

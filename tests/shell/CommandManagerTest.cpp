@@ -645,6 +645,29 @@ TEST(CommandRowsTest, AnIdWithoutARowTakesItsFamilysRowOrItsBlocksDefault)
         << "an id inside the run of format commands answers as a format command";
 }
 
+TEST(CommandRowsTest, EachCommandReachesItsHandlerThroughItsRow)
+{
+    using shell::THandler;
+    const struct {
+        const char* Name;
+        int32_t Id;
+        THandler Handler;
+    } cases[] = {
+        {"a row that leaves it to its block", Id(TCommandId::FileSave), THandler::FileBlock},
+        {"an id of a block without a row", Id(TCommandId::FileNew) + 1, THandler::FileBlock},
+        {"the last id of the editing block", 5999, THandler::EditingBlock},
+        {"a window command", Id(TCommandId::Cascade), THandler::WindowBlock},
+        {"a command with an argument", Id(TCommandId::ZoomTo), THandler::None},
+        {"between the blocks", 18000, THandler::None},
+        {"before the first block", 99, THandler::None},
+        {"past the last block", 250000, THandler::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(shell::CommandHandlerOf(c.Id), c.Handler);
+    }
+}
+
 TEST_F(CommandManagerTest, ANamedCommandKeepsItsNameAndASymbolWithoutOneStaysUnknown)
 {
     struct TCase {
