@@ -26,7 +26,11 @@ constexpr THandlerEntry Handlers[] = {
     {THandler::CharacterBlock, ExecuteCharacterGroup},
     {THandler::ObjectBlock, ExecuteObjectGroup},
     {THandler::WindowBlock, ExecuteWindowGroup},
-    {THandler::HelpBlock, ExecuteHelpGroup},
+    {THandler::HelpContents, ShowHelpContents},
+    {THandler::HelpTopic, ShowHelpTopic},
+    {THandler::ProgramWebPage, OpenProgramWebPage},
+    {THandler::AboutBox, ShowAboutBox},
+    {THandler::UpdateCheck, CheckForUpdatesCommand},
 };
 
 constexpr bool InHandlerOrder()

@@ -12,6 +12,7 @@ using E = TEnableRule;
 using K = TCheckRule;
 using M = TMenuRule;
 using C = TCategory;
+using H = THandler;
 
 // One row per command, in id order.
 constexpr TCommandRow Rows[] = {
@@ -1293,17 +1294,26 @@ constexpr TCommandRow Rows[] = {
     {.Id = TCommandId::ResetSideBySide, .Enabled = E::Doc, .Places = {{C::SideBySide, 1, 1}}},
     {.Id = TCommandId::SwapSideBySide, .Enabled = E::Doc, .Places = {{C::SideBySide, 5, 5}}},
     {.Id = TCommandId::CloseSideBySide, .Enabled = E::Doc, .Places = {{C::SideBySide, 6, 6}}},
-    {.Id = TCommandId::Help, .Places = {{C::Help, 1, 1}}},
+    {.Id = TCommandId::Help, .Places = {{C::Help, 1, 1}}, .Handler = H::HelpContents},
     {.Id = TCommandId::HelpContents, .Places = {{C::Help, 2}}},
-    {.Id = TCommandId::WebSite, .Enabled = E::UpdateSite, .Places = {{C::Help, 4, 2}}},
-    {.Id = TCommandId::LatestNews, .Enabled = E::UpdateSite, .Places = {{C::Help, 5}}},
+    {.Id = TCommandId::WebSite,
+     .Enabled = E::UpdateSite,
+     .Places = {{C::Help, 4, 2}},
+     .Handler = H::ProgramWebPage},
+    {.Id = TCommandId::LatestNews,
+     .Enabled = E::UpdateSite,
+     .Places = {{C::Help, 5}},
+     .Handler = H::ProgramWebPage},
     {TCommandId::SocialPage, E::NeverR0},
     {TCommandId::HiddenWebPage1},
     {TCommandId::HiddenWebPage2},
     {TCommandId::HiddenWebPage3},
     {TCommandId::HiddenWebPage4},
-    {.Id = TCommandId::CheckForUpdates, .Enabled = E::UpdateSite, .Places = {{C::Help, 3}}},
-    {.Id = TCommandId::About, .Places = {{C::Help, 6}}},
+    {.Id = TCommandId::CheckForUpdates,
+     .Enabled = E::UpdateSite,
+     .Places = {{C::Help, 3}},
+     .Handler = H::UpdateCheck},
+    {.Id = TCommandId::About, .Places = {{C::Help, 6}}, .Handler = H::AboutBox},
     {TCommandId::InterfaceElementsFirst},
     {TCommandId::BarSeparator},
     {TCommandId::BarLineBreak},
@@ -1442,8 +1452,6 @@ struct TBlockDefault {
     THandler Handler;
 };
 
-using H = THandler;
-
 constexpr TBlockDefault BlockDefaults[] = {
     {100, 2999, E::Doc, H::FileBlock},
     {3000, 5999, E::DocNoShapes, H::EditingBlock},
@@ -1452,7 +1460,7 @@ constexpr TBlockDefault BlockDefaults[] = {
     {12000, 14999, E::DocNoShapesNotOnRowEnds, H::CharacterBlock},
     {15000, 17999, E::Doc, H::ObjectBlock},
     {90000, 92999, E::Doc, H::WindowBlock},
-    {100000, 102999, E::Always, H::HelpBlock},
+    {100000, 102999, E::Always, H::HelpTopic},
     // The commands with an argument are carried out through their own call, never by id alone.
     {203000, 205999, E::DocNoShapes, H::None},
     {206000, 208999, E::Doc, H::None},

@@ -220,7 +220,11 @@ enum class THandler : uint8_t {
     CharacterBlock,
     ObjectBlock,
     WindowBlock,
-    HelpBlock,
+    HelpContents,
+    HelpTopic,
+    ProgramWebPage,
+    AboutBox,
+    UpdateCheck,
 };
 
 /// The command categories, in the order the bar settings and the customisation dialog list them.

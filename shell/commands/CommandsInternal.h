@@ -90,7 +90,13 @@ void ExecuteParagraphGroup(TCommandManager& manager, int32_t id);
 void ExecuteCharacterGroup(TCommandManager& manager, int32_t id);
 void ExecuteObjectGroup(TCommandManager& manager, int32_t id);
 void ExecuteWindowGroup(TCommandManager& manager, int32_t id);
-void ExecuteHelpGroup(TCommandManager& manager, int32_t id);
+/// The help block: its contents, a topic by number (the ids that are no topic do nothing), the
+/// program's web site or news page, the about box and the update check.
+void ShowHelpContents(TCommandManager& manager, int32_t id);
+void ShowHelpTopic(TCommandManager& manager, int32_t id);
+void OpenProgramWebPage(TCommandManager& manager, int32_t id);
+void ShowAboutBox(TCommandManager& manager, int32_t id);
+void CheckForUpdatesCommand(TCommandManager& manager, int32_t id);
 /// The window group's enabled tests: a document window is not minimised; windows that 90060
 /// minimised are still open; the target's window is not in `state` (0 normal, 1 minimised, 2
 /// maximised).

@@ -212,21 +212,32 @@ void ExecuteWindowGroup(TCommandManager&, int32_t id)
     }
 }
 
-void ExecuteHelpGroup(TCommandManager&, int32_t id)
+void ShowHelpContents(TCommandManager&, int32_t)
 {
-    if (id == TCommandId::Help) {
-        GetHelpManager().ShowContents();
-    } else if (id >= 100060 && id <= 101000) {
+    GetHelpManager().ShowContents();
+}
+
+void ShowHelpTopic(TCommandManager&, int32_t id)
+{
+    // The help block's ids from 100060 to 101000 are the help topics' own numbers.
+    if (id >= 100060 && id <= 101000)
         GetHelpManager().ShowTopic(uint32_t(id));
-    } else if (id == TCommandId::WebSite || id == TCommandId::LatestNews) {
-        if (const std::u16string page = WebPage(id == TCommandId::WebSite ? "/fr" : "/fr/news");
-            !page.empty())
-            platform::OpenLinkTarget(page);
-    } else if (id == TCommandId::About) {
-        CommandServices().ToolDialogs().ShowAbout();
-    } else if (id == TCommandId::CheckForUpdates) {
-        RunUpdateCheck();
-    }
+}
+
+void OpenProgramWebPage(TCommandManager&, int32_t id)
+{
+    if (const std::u16string page = WebPage(id == TCommandId::WebSite ? "/fr" : "/fr/news"); !page.empty())
+        platform::OpenLinkTarget(page);
+}
+
+void ShowAboutBox(TCommandManager&, int32_t)
+{
+    CommandServices().ToolDialogs().ShowAbout();
+}
+
+void CheckForUpdatesCommand(TCommandManager&, int32_t)
+{
+    RunUpdateCheck();
 }
 
 } // namespace shell
