@@ -89,7 +89,22 @@ void ExecuteViewGroup(TCommandManager& manager, int32_t id);
 void ExecuteParagraphGroup(TCommandManager& manager, int32_t id);
 void ExecuteCharacterGroup(TCommandManager& manager, int32_t id);
 void ExecuteObjectGroup(TCommandManager& manager, int32_t id);
-void ExecuteWindowGroup(TCommandManager& manager, int32_t id);
+/// The window block: arranging, minimising and restoring the document windows, choosing one (by
+/// a dialog or by its number), its state, and the side-by-side comparison.
+void CascadeWindows(TCommandManager& manager, int32_t id);
+void TileWindows(TCommandManager& manager, int32_t id);
+void MinimiseAllWindows(TCommandManager& manager, int32_t id);
+void RestoreMinimisedWindows(TCommandManager& manager, int32_t id);
+void ChooseDocumentWindow(TCommandManager& manager, int32_t id);
+void ActivateDocumentOfNumber(TCommandManager& manager, int32_t id);
+void SetTargetWindowState(TCommandManager& manager, int32_t id);
+void SideBySideCommand(TCommandManager& manager, int32_t id);
+void SynchronousScrollingCommand(TCommandManager& manager, int32_t id);
+void SideBySideDirection(TCommandManager& manager, int32_t id);
+void ResetSideBySide(TCommandManager& manager, int32_t id);
+void SwapSideBySide(TCommandManager& manager, int32_t id);
+/// An id of a block that is no command: accepted, and nothing is done.
+void IgnoreCommand(TCommandManager& manager, int32_t id);
 /// The help block: its contents, a topic by number (the ids that are no topic do nothing), the
 /// program's web site or news page, the about box and the update check.
 void ShowHelpContents(TCommandManager& manager, int32_t id);
