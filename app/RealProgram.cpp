@@ -28,7 +28,7 @@
 #include "shell/documents/DocProject.h"
 #include "docwindow/TDocForm.h"
 #include "shell/Commands.h"
-#include "shell/ShellOptionsPeer.h"
+#include "shell/mainwindow/ShellOptionsPeer.h"
 #include "app/ShellServices.h"
 #include "app/Startup.h"
 #include "shell/documents/TDocDispatcher.h"

@@ -42,7 +42,7 @@
 #include "shell/tabbar/TDocBar.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/statusbar/TStatusBar.h"
-#include "shell/TestStateFile.h"
+#include "shell/mainwindow/TestStateFile.h"
 #include "shell/bars/TCommandBarBand.h"
 
 #include <cstdlib>
