@@ -27,7 +27,7 @@
 #include "shell/clipboard/ClipboardManager.h"
 #include "shell/documents/DocProject.h"
 #include "docwindow/TDocForm.h"
-#include "shell/Commands.h"
+#include "shell/commands/Commands.h"
 #include "shell/mainwindow/ShellOptionsPeer.h"
 #include "app/ShellServices.h"
 #include "app/Startup.h"

@@ -10,7 +10,7 @@
 #include "host/base/Utf.h"
 #include "model/TDoc.h"
 #include "platform/system/MessageBoxes.h"
-#include "shell/Commands.h"
+#include "shell/commands/Commands.h"
 #include "shell/ShellState.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"

@@ -36,7 +36,7 @@
 #include "shell/clipboard/ClipboardManager.h"
 #include "shell/documents/DeferredReports.h"
 #include "shell/tabbar/DocBarDrops.h"
-#include "shell/Commands.h"
+#include "shell/commands/Commands.h"
 #include "shell/galleries/FullListPreview.h"
 #include "shell/mainwindow/MainWindowBars.h"
 #include "shell/tabbar/TDocBar.h"
