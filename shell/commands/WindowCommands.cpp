@@ -252,8 +252,8 @@ void ShowHelpContents(TCommandManager&, int32_t)
 
 void ShowHelpTopic(TCommandManager&, int32_t id)
 {
-    // The help block's ids from 100060 to 101000 are the help topics' own numbers.
-    if (id >= 100060 && id <= 101000)
+    // The help block's ids from the first help topic's to the last's are the topics' own numbers.
+    if (id >= TCommandId::HelpTopicsFirst && id <= TCommandId::HelpTopicsLast)
         GetHelpManager().ShowTopic(uint32_t(id));
 }
 
