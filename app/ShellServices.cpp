@@ -34,7 +34,7 @@
 #include "shell/clipboard/ClipBanks.h"
 #include "shell/documents/DeferredReports.h"
 #include "shell/clipboard/ClipboardManager.h"
-#include "shell/Commands.h"
+#include "shell/commands/Commands.h"
 #include "shell/documents/DocumentResources.h"
 #include "shell/documents/FileDialogs.h"
 #include "shell/ShellState.h"

@@ -5,7 +5,7 @@
 #include "shell/documents/DocumentResources.h"
 #include "shell/documents/FileDialogs.h"
 #include "app/ProgramServices.h"
-#include "shell/ShellOptionsPeer.h"
+#include "shell/mainwindow/ShellOptionsPeer.h"
 #include "app/ShellServices.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandServices.h"

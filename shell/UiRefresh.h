@@ -8,5 +8,11 @@ namespace shell {
 void RequestUIUpdate();
 void UpdateUIIfRequested();
 void UpdateUINow();
+/// The main menu's items show the current hot keys again.
+void RebindMainMenu();
+/// The command bars repaint (a colour they show changed).
+void RepaintCommandBars();
+/// The rich hint of a command bar goes, as when the pointer leaves its item.
+void DropCommandBarRichHint();
 
 } // namespace shell

@@ -15,6 +15,7 @@
 
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/FieldInstructions.h"
 #include "model/IsoDates.h"
 #include "model/ModelHelpers.h"
@@ -139,17 +140,9 @@ void TRtfReader::ReadFieldInstruction()
 /// Removes a field's open code from a paragraph; false when it is not there.
 static bool RemoveOpenCode(TPar& par, const TField& field)
 {
-    const host::TMemory& content = par.Content();
-    for (size_t p = 0; p + CharBytes <= content.Size();) {
-        const uint8_t* at = content.Data() + p;
-        if (!IsCodeAt(at)) {
-            p += CharBytes;
-            continue;
-        }
-        if (CodeTypeAt(at) == CodeType::ObjectOpen && CodeValueAt(at) == HandleOf(field))
-            return par.DeleteContent(p, CodeBytes).IsOk();
-        p += CodeBytes;
-    }
+    for (const TContentItem& item : TContentCursor(par))
+        if (item.Kind == TContentKind::ObjectOpen && item.Value == HandleOf(field))
+            return par.DeleteContent(item.Offset, CodeBytes).IsOk();
     return false;
 }
 
@@ -263,27 +256,19 @@ void TRtfReader::CloseFieldAfterResult(TField* field, size_t openIndex, int32_t 
             drop = true;
             const host::TMemory& content = par.Content();
             size_t open = SIZE_MAX, picture = SIZE_MAX;
-            for (size_t p = 0; p + CharBytes <= content.Size();) {
-                const uint8_t* at = content.Data() + p;
-                if (!IsCodeAt(at)) {
-                    picture = SIZE_MAX;
-                    p += CharBytes;
-                    continue;
-                }
-                const uint8_t type = CodeTypeAt(at);
-                if (type == CodeType::InlineShape) {
-                    picture = p;
-                } else if (type == CodeType::ObjectOpen && CodeValueAt(at) == HandleOf(*field)) {
-                    open = p;
+            for (const TContentItem& item : TContentCursor(par)) {
+                if (item.Kind == TContentKind::InlineShape) {
+                    picture = item.Offset;
+                } else if (item.Kind == TContentKind::ObjectOpen && item.Value == HandleOf(*field)) {
+                    open = item.Offset;
                     break;
-                } else if (type == CodeType::ObjectClose) {
-                    const TField* closed = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(at))));
+                } else if (item.Kind == TContentKind::ObjectClose) {
+                    const TField* closed = TField::FromHandle(item.Field());
                     if (closed && closed->Code == FieldCode::Hyperlink)
                         picture = SIZE_MAX;
-                } else if (CodeTakesPosition(type)) {
+                } else if (item.TakesPosition()) {
                     picture = SIZE_MAX;
                 }
-                p += CodeBytes;
             }
             if (open != SIZE_MAX && picture != SIZE_MAX) {
                 uint8_t code[CodeBytes];

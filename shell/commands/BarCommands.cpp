@@ -5,7 +5,7 @@
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/CommandTables.h"
 
-#include "shell/Commands.h"
+#include "shell/commands/Commands.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/bars/TCommandBarBand.h"
 

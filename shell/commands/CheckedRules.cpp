@@ -121,13 +121,20 @@ static uint8_t ObjectState(model::TDoc& doc, int32_t id)
     return Checked::No;
 }
 
+/// The paragraph block's commands come before the character block, which FontFormat opens.
+static bool IsParagraphCommand(int32_t id)
+{
+    return id < TCommandId::FontFormat;
+}
+
 /// The checked state of a format command: the armed painter shows what it carries; with no
 /// document the formats answer unchecked.
 static uint8_t FormatState(TCommandManager& manager, const TCommandContext& c, int32_t id)
 {
     if (c.PainterArmed && IsFormatPainterCommand(id)) {
         const editing::TFormatPainterState& painter = manager.Painter();
-        return id < 12000 ? ParagraphState(painter.ParFormat, id) : CharacterState(painter.CharFormat, id);
+        return IsParagraphCommand(id) ? ParagraphState(painter.ParFormat, id)
+                                      : CharacterState(painter.CharFormat, id);
     }
     if (!c.Target)
         return Checked::No;
@@ -136,9 +143,9 @@ static uint8_t FormatState(TCommandManager& manager, const TCommandContext& c, i
         model::ClearCharFormat(unset);
         model::TParFormat unsetPar;
         model::ClearParFormat(unsetPar);
-        return id < 12000 ? ParagraphState(unsetPar, id) : CharacterState(unset, id);
+        return IsParagraphCommand(id) ? ParagraphState(unsetPar, id) : CharacterState(unset, id);
     }
-    return id < 12000 ? ParagraphState(c.ParFormat, id) : CharacterState(c.CharFormat, id);
+    return IsParagraphCommand(id) ? ParagraphState(c.ParFormat, id) : CharacterState(c.CharFormat, id);
 }
 
 uint8_t TestChecked(TCommandManager& manager, const TCommandContext& c, int32_t id)

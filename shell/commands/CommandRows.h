@@ -1,8 +1,8 @@
 #pragma once
 
-// The facts of every command in one row: what enables it, what its checked state reads and what the
-// refresh of its menu item changes. Adding a command adds its row to CommandRows.cpp (with its
-// handler and its texts).
+// The facts of every command in one row: what enables it, what its checked state reads, what the
+// refresh of its menu item changes and where it is listed among the categories. Adding a command
+// adds its row to CommandRows.cpp (with its handler and its texts).
 
 #include "platform/CommandIds.h"
 
@@ -209,6 +209,84 @@ enum class TMenuRule : uint8_t {
     CellAlignment,
 };
 
+/// What carries out a command (the functions are named in CommandHandlers.cpp). `Block` leaves the
+/// command to its block's handler, which sorts the block's commands out by id; a command outside
+/// every block (`None`) is carried out by nothing but its command bar control.
+enum class THandler : uint8_t {
+    Block,
+    None,
+    FileBlock,
+    EditingBlock,
+    ViewBlock,
+    ParagraphBlock,
+    CharacterBlock,
+    ObjectBlock,
+    /// An id of its block that is no command: accepted, nothing is done.
+    Ignored,
+    CascadeWindows,
+    TileWindows,
+    MinimiseAllWindows,
+    RestoreMinimisedWindows,
+    ChooseDocumentWindow,
+    ActivateDocument,
+    WindowState,
+    SideBySide,
+    SynchronousScrolling,
+    SideBySideDirection,
+    ResetSideBySide,
+    SwapSideBySide,
+    HelpContents,
+    HelpTopic,
+    ProgramWebPage,
+    AboutBox,
+    UpdateCheck,
+};
+
+/// The command categories, in the order the bar settings and the customisation dialog list them.
+enum class TCategory : uint8_t {
+    File,
+    Edit,
+    Font,
+    Paragraph,
+    Insert,
+    View,
+    Tools,
+    Custom1,
+    Custom2,
+    Custom3,
+    LinkHistory,
+    Hyperlink,
+    Contents,
+    Index,
+    Project,
+    HeaderFooter,
+    Bullets,
+    Numbers,
+    SideBySide,
+    Table,
+    Picture,
+    Rule,
+    Footnote,
+    Endnote,
+    Notes,
+    SectionBreak,
+    Spot,
+    Split,
+    DropCap,
+    Preview,
+    Help,
+    DocumentBar,
+    None = 255,
+};
+
+/// Where a category lists a command: its place in the category's display order (from 1) and on the
+/// category's default command bar (from 1; 0 when the default bar leaves it out).
+struct TCategoryPlace {
+    TCategory Category = TCategory::None;
+    uint8_t Position = 0;
+    uint8_t BarPlace = 0;
+};
+
 struct TCommandRow {
     TCommandId Id{};
     TEnableRule Enabled = TEnableRule::Always;
@@ -219,6 +297,10 @@ struct TCommandRow {
     /// the numbered members of a family (document kinds, board pages, ...) and the unused ids of a
     /// run of commands that share their rules.
     bool Family = false;
+    /// The categories that list the command (a few are listed by more than one); unused places
+    /// have no category.
+    TCategoryPlace Places[3] = {};
+    THandler Handler = THandler::Block;
 };
 
 /// The row of an id: its own, its family's, or for an id that is no command the default of its
@@ -226,5 +308,14 @@ struct TCommandRow {
 TCommandRow CommandRowOf(int32_t id);
 /// The rows, in id order.
 std::span<const TCommandRow> CommandRows();
+/// The handler of an id: its row's, or its block's when the row leaves it to the block.
+THandler CommandHandlerOf(int32_t id);
+/// The commands a category lists, in display order.
+std::span<const int32_t> CategoryCommands(TCategory category);
+/// The commands of a category's default command bar, in bar order.
+std::span<const int32_t> CategoryDefaultBar(TCategory category);
+/// The first category (in category order) that lists the command itself; None for an id without a
+/// row of its own.
+TCategory FirstCategoryOf(int32_t id);
 
 } // namespace shell

@@ -1,8 +1,8 @@
 #pragma once
 
-// The fixed tables of the command manager: the 32 command categories with their ids in display
-// order and the default list of each category's bar, the stored bar number of each category's bar,
-// and the format painter's commands.
+// The fixed tables of the command manager: the 32 command categories (their commands, in display
+// order and on the default bar, come from the command rows), the stored bar number of each
+// category's bar, and the format painter's commands.
 
 #include "platform/CommandIds.h"
 

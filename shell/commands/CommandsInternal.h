@@ -81,6 +81,9 @@ bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t 
 /// The picture open dialog ("Ouvrir l'image", starting in `folder` when given); each chosen file is
 /// pasted at the selection as one undo step.
 void InsertChosenPictures(model::TDoc& doc, const std::u16string* folder);
+/// Carries out the command through the handler its row names (or its block's); false when nothing
+/// handles the id.
+bool RunCommandHandler(TCommandManager& manager, int32_t id);
 /// The handler groups, by block; each ignores ids it does not know.
 void ExecuteFileGroup(TCommandManager& manager, int32_t id);
 void ExecuteEditingGroup(TCommandManager& manager, int32_t id);
@@ -93,8 +96,29 @@ void ShowStylesDialog(model::TDoc& doc);
 /// another command.
 bool RunStyleCommand(model::TDoc& doc, int32_t id);
 void ExecuteObjectGroup(TCommandManager& manager, int32_t id);
-void ExecuteWindowGroup(TCommandManager& manager, int32_t id);
-void ExecuteHelpGroup(TCommandManager& manager, int32_t id);
+/// The window block: arranging, minimising and restoring the document windows, choosing one (by
+/// a dialog or by its number), its state, and the side-by-side comparison.
+void CascadeWindows(TCommandManager& manager, int32_t id);
+void TileWindows(TCommandManager& manager, int32_t id);
+void MinimiseAllWindows(TCommandManager& manager, int32_t id);
+void RestoreMinimisedWindows(TCommandManager& manager, int32_t id);
+void ChooseDocumentWindow(TCommandManager& manager, int32_t id);
+void ActivateDocumentOfNumber(TCommandManager& manager, int32_t id);
+void SetTargetWindowState(TCommandManager& manager, int32_t id);
+void SideBySideCommand(TCommandManager& manager, int32_t id);
+void SynchronousScrollingCommand(TCommandManager& manager, int32_t id);
+void SideBySideDirection(TCommandManager& manager, int32_t id);
+void ResetSideBySide(TCommandManager& manager, int32_t id);
+void SwapSideBySide(TCommandManager& manager, int32_t id);
+/// An id of a block that is no command: accepted, and nothing is done.
+void IgnoreCommand(TCommandManager& manager, int32_t id);
+/// The help block: its contents, a topic by number (the ids that are no topic do nothing), the
+/// program's web site or news page, the about box and the update check.
+void ShowHelpContents(TCommandManager& manager, int32_t id);
+void ShowHelpTopic(TCommandManager& manager, int32_t id);
+void OpenProgramWebPage(TCommandManager& manager, int32_t id);
+void ShowAboutBox(TCommandManager& manager, int32_t id);
+void CheckForUpdatesCommand(TCommandManager& manager, int32_t id);
 /// The window group's enabled tests: a document window is not minimised; windows that 90060
 /// minimised are still open; the target's window is not in `state` (0 normal, 1 minimised, 2
 /// maximised).

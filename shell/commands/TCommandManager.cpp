@@ -171,28 +171,13 @@ bool TCommandManager::ExecuteParam(int32_t id, const TCommandArg& argument)
 
 bool TCommandManager::RouteCommand(int32_t id)
 {
-    struct TBlock {
-        int32_t First;
-        int32_t Last;
-        void (*Handler)(TCommandManager&, int32_t);
-    };
-    static constexpr TBlock blocks[] = {
-        {100, 2999, ExecuteFileGroup},         {3000, 5999, ExecuteEditingGroup},
-        {6000, 8999, ExecuteViewGroup},        {9000, 11999, ExecuteParagraphGroup},
-        {12000, 14999, ExecuteCharacterGroup}, {15000, 17999, ExecuteObjectGroup},
-        {90000, 92999, ExecuteWindowGroup},    {100000, 102999, ExecuteHelpGroup},
-    };
     if (ExecuteBarCommand(*this, id))
         return true;
-    for (const TBlock& block : blocks)
-        if (uint32_t(id - block.First) <= uint32_t(block.Last - block.First)) {
-            const bool followUp = m_followUp;
-            m_followUp = false;
-            block.Handler(*this, id);
-            m_followUp = followUp;
-            return true;
-        }
-    return false;
+    const bool followUp = m_followUp;
+    m_followUp = false;
+    const bool ran = RunCommandHandler(*this, id);
+    m_followUp = followUp;
+    return ran;
 }
 
 bool TCommandManager::RouteParam(int32_t id, const TCommandArg& argument)

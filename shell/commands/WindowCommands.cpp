@@ -148,85 +148,129 @@ bool WindowStateDiffers(model::TDoc* target, int32_t state)
     return form && int32_t(form->WindowState()) != state;
 }
 
-void ExecuteWindowGroup(TCommandManager&, int32_t id)
+// The window commands do nothing while the program has no documents' dispatcher.
+
+void CascadeWindows(TCommandManager&, int32_t)
+{
+    TMainForm* main = GetMainForm();
+    if (GetDocDispatcher() && main && main->ClientWindow() != host::NullHwnd)
+        host::SendMessage(main->ClientWindow(), host::WM_MDICASCADE, 0, 0);
+}
+
+void TileWindows(TCommandManager&, int32_t id)
+{
+    TMainForm* main = GetMainForm();
+    if (GetDocDispatcher() && main && main->ClientWindow() != host::NullHwnd)
+        host::SendMessage(main->ClientWindow(), host::WM_MDITILE, id == TCommandId::TileHorizontally ? 1 : 0,
+                          0);
+}
+
+void MinimiseAllWindows(TCommandManager&, int32_t)
+{
+    if (GetDocDispatcher())
+        MinimiseAll();
+}
+
+void RestoreMinimisedWindows(TCommandManager&, int32_t)
+{
+    if (GetDocDispatcher())
+        UndoMinimiseAll();
+}
+
+void ChooseDocumentWindow(TCommandManager&, int32_t)
 {
     TDocDispatcher* dispatcher = GetDocDispatcher();
     if (!dispatcher)
         return;
-    TMainForm* main = GetMainForm();
-    const host::THwnd area = main ? main->ClientWindow() : host::NullHwnd;
-    switch (TCommandId(id)) {
-    case TCommandId::Cascade:
-        if (area != host::NullHwnd)
-            host::SendMessage(area, host::WM_MDICASCADE, 0, 0);
-        return;
-    case TCommandId::TileHorizontally:
-    case TCommandId::TileVertically:
-        if (area != host::NullHwnd)
-            host::SendMessage(area, host::WM_MDITILE, id == TCommandId::TileHorizontally ? 1 : 0, 0);
-        return;
-    case TCommandId::MinimizeAll:
-        MinimiseAll();
-        return;
-    case TCommandId::RestoreAll:
-        UndoMinimiseAll();
-        return;
-    case TCommandId::ActivateDocumentWindow:
-        if (model::TDoc* chosen = CommandServices().ToolDialogs().ChooseDocument(
-                u"Fenêtre de document à activer", nullptr, 35000))
-            dispatcher->Activate(*chosen);
-        return;
-    case TCommandId::SideBySideWith:
-    case TCommandId::CloseSideBySide:
-        ToggleSideBySide(*dispatcher, GetTargetDoc());
-        return;
-    case TCommandId::SynchronousScrolling:
-        ToggleSynchronousScrolling(*dispatcher);
-        return;
-    case TCommandId::SideBySideHorizontal:
-    case TCommandId::SideBySideVertical:
-        if (id == TCommandId::SideBySideHorizontal)
-            platform::GeneralOptions().Flags |= platform::GeneralFlags::SideBySideOneAboveTheOther;
-        else
-            platform::GeneralOptions().Flags &= ~platform::GeneralFlags::SideBySideOneAboveTheOther;
-        ArrangeSideBySideAgain(*dispatcher);
-        return;
-    case TCommandId::ResetSideBySide:
-        ArrangeSideBySideAgain(*dispatcher);
-        return;
-    case TCommandId::SwapSideBySide:
-        dispatcher->SwapSideBySide();
-        return;
-    default:
-        break;
-    }
-    if (id >= TCommandId::Document1 && id <= TCommandId::Document9) {
-        const size_t index = size_t(id - TCommandId::Document1);
-        if (index < dispatcher->OpenDocuments().size())
-            dispatcher->Activate(*dispatcher->OpenDocuments()[index]);
-    } else if (id >= TCommandId::WindowStateNormal && id <= TCommandId::WindowStateMaximised) {
-        if (model::TDoc* target = GetTargetDoc())
-            if (docwindow::TDocForm* form = docwindow::DocFormOf(*target))
-                form->SetWindowState(platform::TWindowState(id - TCommandId::WindowStateNormal));
-        RequestUIUpdate();
-    }
+    if (model::TDoc* chosen =
+            CommandServices().ToolDialogs().ChooseDocument(u"Fenêtre de document à activer", nullptr, 35000))
+        dispatcher->Activate(*chosen);
 }
 
-void ExecuteHelpGroup(TCommandManager&, int32_t id)
+void SideBySideCommand(TCommandManager&, int32_t)
 {
-    if (id == TCommandId::Help) {
-        GetHelpManager().ShowContents();
-    } else if (id >= 100060 && id <= 101000) {
+    if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        ToggleSideBySide(*dispatcher, GetTargetDoc());
+}
+
+void SynchronousScrollingCommand(TCommandManager&, int32_t)
+{
+    if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        ToggleSynchronousScrolling(*dispatcher);
+}
+
+void SideBySideDirection(TCommandManager&, int32_t id)
+{
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (!dispatcher)
+        return;
+    if (id == TCommandId::SideBySideHorizontal)
+        platform::GeneralOptions().Flags |= platform::GeneralFlags::SideBySideOneAboveTheOther;
+    else
+        platform::GeneralOptions().Flags &= ~platform::GeneralFlags::SideBySideOneAboveTheOther;
+    ArrangeSideBySideAgain(*dispatcher);
+}
+
+void ResetSideBySide(TCommandManager&, int32_t)
+{
+    if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        ArrangeSideBySideAgain(*dispatcher);
+}
+
+void SwapSideBySide(TCommandManager&, int32_t)
+{
+    if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        dispatcher->SwapSideBySide();
+}
+
+void ActivateDocumentOfNumber(TCommandManager&, int32_t id)
+{
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (!dispatcher || id < TCommandId::Document1 || id > TCommandId::Document9)
+        return;
+    const size_t index = size_t(id - TCommandId::Document1);
+    if (index < dispatcher->OpenDocuments().size())
+        dispatcher->Activate(*dispatcher->OpenDocuments()[index]);
+}
+
+void SetTargetWindowState(TCommandManager&, int32_t id)
+{
+    if (!GetDocDispatcher() || id < TCommandId::WindowStateNormal || id > TCommandId::WindowStateMaximised)
+        return;
+    if (model::TDoc* target = GetTargetDoc())
+        if (docwindow::TDocForm* form = docwindow::DocFormOf(*target))
+            form->SetWindowState(platform::TWindowState(id - TCommandId::WindowStateNormal));
+    RequestUIUpdate();
+}
+
+void IgnoreCommand(TCommandManager&, int32_t) {}
+
+void ShowHelpContents(TCommandManager&, int32_t)
+{
+    GetHelpManager().ShowContents();
+}
+
+void ShowHelpTopic(TCommandManager&, int32_t id)
+{
+    // The help block's ids from the first help topic's to the last's are the topics' own numbers.
+    if (id >= TCommandId::HelpTopicsFirst && id <= TCommandId::HelpTopicsLast)
         GetHelpManager().ShowTopic(uint32_t(id));
-    } else if (id == TCommandId::WebSite || id == TCommandId::LatestNews) {
-        if (const std::u16string page = WebPage(id == TCommandId::WebSite ? "/fr" : "/fr/news");
-            !page.empty())
-            platform::OpenLinkTarget(page);
-    } else if (id == TCommandId::About) {
-        CommandServices().ToolDialogs().ShowAbout();
-    } else if (id == TCommandId::CheckForUpdates) {
-        RunUpdateCheck();
-    }
+}
+
+void OpenProgramWebPage(TCommandManager&, int32_t id)
+{
+    if (const std::u16string page = WebPage(id == TCommandId::WebSite ? "/fr" : "/fr/news"); !page.empty())
+        platform::OpenLinkTarget(page);
+}
+
+void ShowAboutBox(TCommandManager&, int32_t)
+{
+    CommandServices().ToolDialogs().ShowAbout();
+}
+
+void CheckForUpdatesCommand(TCommandManager&, int32_t)
+{
+    RunUpdateCheck();
 }
 
 } // namespace shell

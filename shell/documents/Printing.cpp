@@ -11,7 +11,7 @@
 #include "platform/system/AppFolders.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/MessageBoxes.h"
-#include "shell/Commands.h"
+#include "shell/commands/Commands.h"
 #include "shell/ShellState.h"
 #include "shell/documents/DocumentsWindow.h"
 #include "platform/ui/TForm.h"

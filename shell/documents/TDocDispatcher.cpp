@@ -32,7 +32,7 @@
 #include "host/window/MessageQueue.h"
 #include "shell/clipboard/ClipBanks.h"
 #include "shell/clipboard/ClipboardManager.h"
-#include "shell/Commands.h"
+#include "shell/commands/Commands.h"
 #include "shell/documents/DocProject.h"
 #include "shell/documents/DocumentResources.h"
 #include "shell/ShellState.h"

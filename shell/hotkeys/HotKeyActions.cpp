@@ -10,12 +10,10 @@
 #include "host/base/Utf.h"
 #include "model/TDoc.h"
 #include "platform/system/MessageBoxes.h"
-#include "shell/Commands.h"
+#include "shell/commands/Commands.h"
 #include "shell/ShellState.h"
 #include "shell/documents/TDocDispatcher.h"
-#include "shell/mainwindow/TMainForm.h"
-#include "shell/bars/TCommandBar.h"
-#include "shell/bars/TCommandBarBand.h"
+#include "shell/UiRefresh.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/help/THelpManager.h"
@@ -96,19 +94,7 @@ public:
         editing::actions::ApplyStyle(*doc, {}, args);
         return true;
     }
-    void DropRichHint() override
-    {
-        TMainForm* main = GetMainForm();
-        TCommandBarBand* band = main ? main->Band() : nullptr;
-        if (!band)
-            return;
-        // The bar forgets the item under the pointer as when the pointer leaves it: the hint goes,
-        // and waits for the pointer to move onto an item again.
-        for (int32_t i = 0; i < BarCount; ++i)
-            for (TCommandBar* bar = band->Bar(i); bar; bar = bar->OverflowBar())
-                if (bar->IsRichHintShown())
-                    bar->Perform(host::XM_MOUSELEAVE);
-    }
+    void DropRichHint() override { DropCommandBarRichHint(); }
 };
 
 } // namespace
@@ -118,8 +104,7 @@ void ApplyColourHotKey(int32_t list, uint32_t colour)
     const bool font = list == 2;
     platform::TGeneralOptions& general = platform::GeneralOptions();
     (font ? general.FontCol : general.HiliteCol) = int32_t(colour);
-    if (TMainForm* main = GetMainForm(); main && main->Band())
-        main->Band()->Invalidate();
+    RepaintCommandBars();
     TCommandManager& commands = GetCommandManager();
     if (commands.MouseTool() != (font ? TMouseTool::FontColour : TMouseTool::Highlighting)) {
         ExecuteCommand(font ? TCommandId::FontColourMode : TCommandId::Highlighting);

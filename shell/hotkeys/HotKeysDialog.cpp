@@ -9,7 +9,7 @@
 #include "platform/controls/TListBox.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/ui/TApp.h"
-#include "shell/mainwindow/TMainForm.h"
+#include "shell/UiRefresh.h"
 #include "shell/commands/CommandMenus.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/hotkeys/THotKeyManager.h"
@@ -419,8 +419,7 @@ bool ShowHotKeysDialog(const std::function<platform::ModalResult(THotKeysFrm&)>&
         result = run ? run(form) : form.ShowModal();
     }
     if (result == ModalResult::Ok) {
-        if (TMainForm* main = GetMainForm(); main && main->Menu())
-            BindMenu(GetCommandManager(), *main->Menu()->Items());
+        RebindMainMenu();
         RequestUIUpdate();
         return true;
     }

@@ -10,7 +10,7 @@
 #include "platform/controls/TScrollBarEx.h"
 #include "platform/system/SystemHelpers.h"
 #include "platform/ui/TApp.h"
-#include "shell/Commands.h"
+#include "shell/commands/Commands.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TToolbarSettings.h"

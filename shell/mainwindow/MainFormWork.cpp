@@ -37,13 +37,15 @@
 #include "shell/clipboard/ClipboardManager.h"
 #include "shell/documents/DeferredReports.h"
 #include "shell/tabbar/DocBarDrops.h"
-#include "shell/Commands.h"
+#include "shell/commands/CommandMenus.h"
+#include "shell/commands/Commands.h"
 #include "shell/galleries/FullListPreview.h"
 #include "shell/mainwindow/MainWindowBars.h"
 #include "shell/tabbar/TDocBar.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/statusbar/TStatusBar.h"
-#include "shell/TestStateFile.h"
+#include "shell/mainwindow/TestStateFile.h"
+#include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
 
 #include <cstdlib>
@@ -61,6 +63,32 @@ static bool& UpdateRequested()
 void RequestUIUpdate()
 {
     UpdateRequested() = true;
+}
+
+void RebindMainMenu()
+{
+    if (TMainForm* main = GetMainForm(); main && main->Menu())
+        BindMenu(GetCommandManager(), *main->Menu()->Items());
+}
+
+void RepaintCommandBars()
+{
+    if (TMainForm* main = GetMainForm(); main && main->Band())
+        main->Band()->Invalidate();
+}
+
+void DropCommandBarRichHint()
+{
+    TMainForm* main = GetMainForm();
+    TCommandBarBand* band = main ? main->Band() : nullptr;
+    if (!band)
+        return;
+    // The bar forgets the item under the pointer as when the pointer leaves it: the hint goes,
+    // and waits for the pointer to move onto an item again.
+    for (int32_t i = 0; i < BarCount; ++i)
+        for (TCommandBar* bar = band->Bar(i); bar; bar = bar->OverflowBar())
+            if (bar->IsRichHintShown())
+                bar->Perform(host::XM_MOUSELEAVE);
 }
 
 void UpdateUIIfRequested()

@@ -21,7 +21,7 @@
 #include "platform/ui/TApp.h"
 #include "panels/FindWindow.h"
 #include "shell/clipboard/ClipboardManager.h"
-#include "shell/Commands.h"
+#include "shell/commands/Commands.h"
 #include "shell/documents/DocProject.h"
 #include "shell/ShellState.h"
 #include "shell/galleries/FullListPreview.h"

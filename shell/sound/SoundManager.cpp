@@ -120,7 +120,7 @@ std::u16string TSoundSettings::GetOverride(int32_t id) const
 {
     if (id == TSoundId::MouseDoubleClick)
         id = Id(TSoundId::MouseClick);
-    else if (id >= TSoundId::KeyPress && id <= 12450)
+    else if (id >= TSoundId::KeyPress && id < TSoundId::OvertypeKey)
         id = Id(TSoundId::KeyPress);
     for (const auto& [event, path] : Overrides)
         if (event == id)

@@ -22,7 +22,7 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
-#include "shell/Commands.h"
+#include "shell/commands/Commands.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/UiRefresh.h"
 #include "shell/statusbar/WritingGoal.h"

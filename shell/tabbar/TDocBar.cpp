@@ -18,7 +18,7 @@
 #include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/clipboard/ClipboardManager.h"
-#include "shell/Commands.h"
+#include "shell/commands/Commands.h"
 #include "shell/tabbar/DocBarDrops.h"
 #include "shell/tabbar/DocBarInBand.h"
 #include "shell/tabbar/DocBarLook.h"

@@ -17,6 +17,8 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TDocGraphic.h"
+#include "model/TContentCursor.h"
+#include "model/TPar.h"
 #include "model/TField.h"
 #include "model/TShape.h"
 
@@ -630,4 +632,39 @@ TEST_F(RtfPicturesTest, PicturesPastTheSizeCapLeaveABlankFrameAndTheUserIsTold)
     EXPECT_EQ(StoryText(*doc, model::TStory::Main).size(), 3u) << "a, the frame and b";
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_NE(Boxes.Texts[0].find("des images trop grandes"), std::string::npos) << Boxes.Texts[0];
+}
+
+TEST_F(RtfPicturesTest, APictureJustBeforeAnEmptyLinkBecomesTheLinksResult)
+{
+    using model::TContentKind;
+    const std::string picture = "{\\pict\\pngblip\\picw4\\pich4 " + Hex(Png(4, 4)) + "}";
+    const std::string link = "{\\field{\\*\\fldinst HYPERLINK \"http://a.fr\"}{\\fldrslt }}";
+    struct TCase {
+        const char* Name;
+        std::string Body;
+        size_t Links;
+        std::vector<TContentKind> Codes;
+    };
+    const TCase cases[] = {
+        {"the picture moves inside the link",
+         picture + link,
+         1,
+         {TContentKind::ObjectOpen, TContentKind::InlineShape, TContentKind::ObjectClose}},
+        {"text between them: the empty link goes", picture + "x" + link, 0, {TContentKind::InlineShape}},
+        {"no picture: the empty link goes", "x" + link, 0, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc* doc = LoadRtf("{\\rtf1 " + c.Body + "\\par}");
+        ASSERT_TRUE(doc);
+        size_t links = 0;
+        for (const auto& field : doc->Fields())
+            links += field->Kind == model::ObjectKind::Field && field->Code == model::FieldCode::Hyperlink;
+        EXPECT_EQ(links, c.Links);
+        std::vector<TContentKind> codes;
+        for (const model::TContentItem& item : model::TContentCursor(*doc->Paragraph(0)))
+            if (item.IsCode() && !item.IsAttribute() && item.Kind != TContentKind::Special)
+                codes.push_back(item.Kind);
+        EXPECT_EQ(codes, c.Codes);
+    }
 }

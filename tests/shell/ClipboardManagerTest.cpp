@@ -1,6 +1,6 @@
 #include "shell/clipboard/ClipBanks.h"
 #include "shell/clipboard/ClipboardManager.h"
-#include "shell/Commands.h"
+#include "shell/commands/Commands.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "app/ShellServices.h"
 #include "shell/commands/CommandMenus.h"

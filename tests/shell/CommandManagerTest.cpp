@@ -501,6 +501,114 @@ TEST(CommandRowsTest, EveryCommandOfTheCommandTableHasARowOfItsOwn)
     EXPECT_GT(commands, 0);
 }
 
+TEST(CommandRowsTest, CategoriesListTheirCommandsInDisplayOrderWithTheirDefaultBars)
+{
+    using shell::TCategory;
+    struct TCase {
+        TCategory Category;
+        size_t Commands;
+        std::vector<TCommandId> FirstCommands;
+        std::vector<TCommandId> Bar;
+    };
+    const TCase cases[] = {
+        {TCategory::File,
+         42,
+         {TCommandId::FileNew, TCommandId::FileNewFromTemplate, TCommandId::NewRtfDocument},
+         {TCommandId::FileNew,
+          TCommandId::FileOpen,
+          TCommandId::FileSave,
+          TCommandId::AddToFavorites,
+          TCommandId::FileSaveAs,
+          TCommandId::SendByEmail,
+          TCommandId::DocumentProperties,
+          TCommandId::PageSetup,
+          TCommandId::PrintPreview,
+          TCommandId::FilePrint,
+          TCommandId::OpenTemplate,
+          TCommandId::ToggleOrientation,
+          TCommandId::ShrinkToFewerPages,
+          TCommandId::BackupOptions,
+          TCommandId::SaveAsEbook,
+          TCommandId::SaveAsWebPage,
+          TCommandId::ZipDocument,
+          TCommandId::FileSaveAll,
+          TCommandId::ProjectNew,
+          TCommandId::ProjectOpen,
+          TCommandId::BatchConversion,
+          TCommandId::FileCloseAll}},
+        // The rows' id order differs from the display order: a rule's row comes after its picture's.
+        {TCategory::Rule,
+         3,
+         {TCommandId::RuleFormat, TCommandId::SelectRule, TCommandId::DeleteRule},
+         {TCommandId::RuleFormat, TCommandId::SelectRule, TCommandId::DeleteRule}},
+        {TCategory::Preview,
+         2,
+         {TCommandId::Magnifier},
+         {TCommandId::Magnifier, TCommandId::ClosePrintPreview}},
+        {TCategory::Help,
+         7,
+         {TCommandId::Help, TCommandId::HelpContents, TCommandId::CheckForUpdates, TCommandId::WebSite},
+         {TCommandId::Help, TCommandId::WebSite, TCommandId::Options}},
+        {TCategory::Notes,
+         7,
+         {TCommandId::NoteOptions},
+         {TCommandId::NoteOptions, TCommandId::SwapNotes, TCommandId::SelectFootnoteReference,
+          TCommandId::SelectFootnote, TCommandId::SelectEndnoteReference, TCommandId::SelectEndnote,
+          TCommandId::DeleteNotes}},
+        // The user's own categories and the document bar list nothing of their own.
+        {TCategory::Custom1, 0, {}, {}},
+        {TCategory::DocumentBar, 0, {}, {}},
+    };
+    const auto ids = [](const std::vector<TCommandId>& commands) {
+        std::vector<int32_t> numbers;
+        for (const TCommandId command : commands)
+            numbers.push_back(Id(command));
+        return numbers;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.Category));
+        const shell::TCommandCategory& category = shell::CommandCategory(int32_t(c.Category));
+        ASSERT_EQ(category.Ids.size(), c.Commands);
+        EXPECT_EQ(std::vector<int32_t>(category.Ids.begin(), category.Ids.begin() + c.FirstCommands.size()),
+                  ids(c.FirstCommands));
+        EXPECT_EQ(std::vector<int32_t>(category.DefaultBar.begin(), category.DefaultBar.end()), ids(c.Bar));
+    }
+}
+
+TEST(CommandRowsTest, ACommandListedByMoreThanOneCategoryIsInEachAndTakesTheFirstForItsHint)
+{
+    using shell::TCategory;
+    struct TCase {
+        TCommandId Command;
+        std::vector<TCategory> Categories;
+    };
+    const TCase cases[] = {
+        {TCommandId::CopyAllFormat, {TCategory::Font, TCategory::Paragraph}},
+        {TCommandId::ProjectNew, {TCategory::File, TCategory::Project}},
+        {TCommandId::Options, {TCategory::Tools, TCategory::Help}},
+        {TCommandId::NoteOptions, {TCategory::Footnote, TCategory::Endnote, TCategory::Notes}},
+        {TCommandId::Magnifier, {TCategory::View, TCategory::Preview}},
+        {TCommandId::Bold, {TCategory::Font}},
+        {TCommandId::ClosePrintPreview, {TCategory::Preview}},
+        // A menu-only command that no category lists.
+        {TCommandId::RecentDocsClear, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(Id(c.Command));
+        std::vector<TCategory> listing;
+        for (int32_t category = 0; category < shell::CategoryCount; ++category) {
+            const auto commands = shell::CommandCategory(category).Ids;
+            if (std::find(commands.begin(), commands.end(), Id(c.Command)) != commands.end())
+                listing.push_back(TCategory(category));
+        }
+        EXPECT_EQ(listing, c.Categories);
+        EXPECT_EQ(shell::CategoryOfCommand(Id(c.Command)),
+                  c.Categories.empty() ? -1 : int32_t(c.Categories.front()));
+    }
+    EXPECT_EQ(shell::CategoryOfCommand(Id(TCommandId::NewDocxDocument) + 1), -1)
+        << "a family's members other than the first are listed by no category";
+}
+
 TEST(CommandRowsTest, AnIdWithoutARowTakesItsFamilysRowOrItsBlocksDefault)
 {
     using shell::TEnableRule;
@@ -535,6 +643,34 @@ TEST(CommandRowsTest, AnIdWithoutARowTakesItsFamilysRowOrItsBlocksDefault)
     EXPECT_EQ(shell::CommandRowOf(Id(TCommandId::Bold)).Checked, shell::TCheckRule::Format);
     EXPECT_EQ(shell::CommandRowOf(Id(TCommandId::Bold) + 1).Checked, shell::TCheckRule::Format)
         << "an id inside the run of format commands answers as a format command";
+}
+
+TEST(CommandRowsTest, EachCommandReachesItsHandlerThroughItsRow)
+{
+    using shell::THandler;
+    const struct {
+        const char* Name;
+        int32_t Id;
+        THandler Handler;
+    } cases[] = {
+        {"a row that leaves it to its block", Id(TCommandId::FileSave), THandler::FileBlock},
+        {"an id of a block without a row", Id(TCommandId::FileNew) + 1, THandler::FileBlock},
+        {"the last id of the editing block", 5999, THandler::EditingBlock},
+        {"a window command", Id(TCommandId::Cascade), THandler::CascadeWindows},
+        {"an id of the window block that is no command", Id(TCommandId::WindowsStart), THandler::Ignored},
+        {"a command with a handler of its own", Id(TCommandId::Help), THandler::HelpContents},
+        {"two commands that share a handler", Id(TCommandId::LatestNews), THandler::ProgramWebPage},
+        {"a help topic by its number", Id(TCommandId::HelpContents), THandler::HelpTopic},
+        {"a help-block id without a handler of its own", Id(TCommandId::HiddenWebPage1), THandler::HelpTopic},
+        {"a command with an argument", Id(TCommandId::ZoomTo), THandler::None},
+        {"between the blocks", 18000, THandler::None},
+        {"before the first block", 99, THandler::None},
+        {"past the last block", 250000, THandler::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(shell::CommandHandlerOf(c.Id), c.Handler);
+    }
 }
 
 TEST_F(CommandManagerTest, ANamedCommandKeepsItsNameAndASymbolWithoutOneStaysUnknown)

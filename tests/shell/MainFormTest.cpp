@@ -1,6 +1,6 @@
 #include "shell/statusbar/BackgroundCounts.h"
 #include "shell/clipboard/ClipboardManager.h"
-#include "shell/Commands.h"
+#include "shell/commands/Commands.h"
 #include "shell/hotkeys/THotKeyManager.h"
 #include "graphics/Canvas.h"
 #include "host/window/Paint.h"

@@ -14,7 +14,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TIniFile.h"
 #include "platform/settings/TOptionsHolder.h"
-#include "shell/ShellOptionsPeer.h"
+#include "shell/mainwindow/ShellOptionsPeer.h"
 
 #include "host/base/Utf.h"
 #include "host/base/Zlib.h"

@@ -1,4 +1,4 @@
-#include "shell/TestStateFile.h"
+#include "shell/mainwindow/TestStateFile.h"
 
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"

@@ -1,4 +1,4 @@
-#include "shell/ShellOptionsPeer.h"
+#include "shell/mainwindow/ShellOptionsPeer.h"
 
 #include "host/window/Paint.h"
 #include "shell/mainwindow/TMainForm.h"

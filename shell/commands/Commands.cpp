@@ -1,6 +1,6 @@
 // The shell's own entry into the command manager.
 
-#include "shell/Commands.h"
+#include "shell/commands/Commands.h"
 
 #include "files/SaveCommands.h"
 #include "model/TDoc.h"

@@ -1,0 +1,68 @@
+// The function behind each handler a command row names.
+
+#include "shell/commands/CommandRows.h"
+#include "shell/commands/CommandsInternal.h"
+
+#include <iterator>
+
+namespace shell {
+
+namespace {
+
+using TRun = void (*)(TCommandManager&, int32_t);
+
+struct THandlerEntry {
+    THandler Handler;
+    TRun Run;
+};
+
+constexpr THandlerEntry Handlers[] = {
+    {THandler::Block, nullptr},
+    {THandler::None, nullptr},
+    {THandler::FileBlock, ExecuteFileGroup},
+    {THandler::EditingBlock, ExecuteEditingGroup},
+    {THandler::ViewBlock, ExecuteViewGroup},
+    {THandler::ParagraphBlock, ExecuteParagraphGroup},
+    {THandler::CharacterBlock, ExecuteCharacterGroup},
+    {THandler::ObjectBlock, ExecuteObjectGroup},
+    {THandler::Ignored, IgnoreCommand},
+    {THandler::CascadeWindows, CascadeWindows},
+    {THandler::TileWindows, TileWindows},
+    {THandler::MinimiseAllWindows, MinimiseAllWindows},
+    {THandler::RestoreMinimisedWindows, RestoreMinimisedWindows},
+    {THandler::ChooseDocumentWindow, ChooseDocumentWindow},
+    {THandler::ActivateDocument, ActivateDocumentOfNumber},
+    {THandler::WindowState, SetTargetWindowState},
+    {THandler::SideBySide, SideBySideCommand},
+    {THandler::SynchronousScrolling, SynchronousScrollingCommand},
+    {THandler::SideBySideDirection, SideBySideDirection},
+    {THandler::ResetSideBySide, ResetSideBySide},
+    {THandler::SwapSideBySide, SwapSideBySide},
+    {THandler::HelpContents, ShowHelpContents},
+    {THandler::HelpTopic, ShowHelpTopic},
+    {THandler::ProgramWebPage, OpenProgramWebPage},
+    {THandler::AboutBox, ShowAboutBox},
+    {THandler::UpdateCheck, CheckForUpdatesCommand},
+};
+
+constexpr bool InHandlerOrder()
+{
+    for (size_t i = 0; i < std::size(Handlers); ++i)
+        if (size_t(Handlers[i].Handler) != i)
+            return false;
+    return true;
+}
+static_assert(InHandlerOrder(), "one entry per handler, in the order of THandler");
+
+} // namespace
+
+bool RunCommandHandler(TCommandManager& manager, int32_t id)
+{
+    const THandler handler = CommandHandlerOf(id);
+    if (size_t(handler) >= std::size(Handlers) || !Handlers[size_t(handler)].Run)
+        return false;
+    Handlers[size_t(handler)].Run(manager, id);
+    return true;
+}
+
+} // namespace shell
