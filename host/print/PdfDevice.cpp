@@ -198,7 +198,7 @@ struct TPdfDevice::TImpl {
             return;
         Unplace();
         const uint32_t content = File.Reserve();
-        File.Stream(content, "", Content, TPdfFilter::Deflate);
+        File.DeferDeflatedStream(content, Content);
         const uint32_t page = File.Reserve();
         std::string d = "<</Type/Page/Parent ";
         AppendPdfInteger(d, PageTree);
@@ -211,7 +211,7 @@ struct TPdfDevice::TImpl {
         d += " 0 R/Contents ";
         AppendPdfInteger(d, content);
         d += " 0 R>>";
-        File.Object(page, d);
+        File.DeferObject(page, std::move(d));
         PageObjects.push_back(page);
         PageOpen = false;
         Content.clear();
