@@ -119,6 +119,8 @@ struct TUnderlineRun {
 std::vector<TElement> SplitLine(const TLine& line)
 {
     std::vector<TElement> out;
+    // Room for a line of several runs at once: the elements are large to move.
+    out.reserve(8);
     const TPar& par = *line.Paragraph;
     const uint8_t* bytes = par.Content().Data();
     TCharFormat format = DefaultCharFormatRef();
