@@ -70,6 +70,14 @@ void TCounter::CountParagraph(int32_t i, int32_t from, int32_t to)
     if (Doc.IsRowEndMarker(i) || Doc.IsHiddenCellParagraph(i))
         return;
     TPar& par = *Doc.Paragraph(i);
+    // Every word, sentence and character below reads the paragraph's text: it is made once, not
+    // once a word.
+    struct TPinnedText {
+        explicit TPinnedText(const TPar& paragraph) { PinParagraphText(&paragraph); }
+        ~TPinnedText() { UnpinParagraphText(); }
+        TPinnedText(const TPinnedText&) = delete;
+        TPinnedText& operator=(const TPinnedText&) = delete;
+    } pinned(par);
     const int32_t length = par.Length();
     if (to == 0)
         to = length;

@@ -127,7 +127,14 @@ void RefreshObjectPositions(TDoc& doc, int32_t firstParagraph)
         const uint8_t* d = content.Data();
         int32_t position = 0;
         for (size_t p = 0; p + CharBytes <= content.Size();) {
-            if (!IsCodeAt(d + p) || p + CodeBytes > content.Size()) {
+            if (!IsCodeAt(d + p)) {
+                // A run of characters at once: a position each.
+                const size_t run = CharRunBytes(d, p, content.Size());
+                position += int32_t(run / CharBytes);
+                p += run;
+                continue;
+            }
+            if (p + CodeBytes > content.Size()) {
                 ++position;
                 p += CharBytes;
                 continue;

@@ -64,6 +64,34 @@ struct TVisualPiece {
     int32_t Left;
 };
 
+/// The lists a run is drawn with, kept from run to run so that a run allocates nothing; a run
+/// drawn while another is (none today) gets lists of its own.
+struct TRunLists {
+    std::u16string Text;
+    std::vector<int32_t> Advances;
+    std::vector<uint8_t> Reduced;
+    std::vector<TVisualPiece> Pieces;
+    bool InUse = false;
+};
+
+class TRunListsLease {
+public:
+    TRunListsLease() : m_lists(Shared().InUse ? m_own : Shared()) { m_lists.InUse = true; }
+    ~TRunListsLease() { m_lists.InUse = false; }
+    TRunListsLease(const TRunListsLease&) = delete;
+    TRunListsLease& operator=(const TRunListsLease&) = delete;
+    TRunLists& operator*() { return m_lists; }
+
+private:
+    static TRunLists& Shared()
+    {
+        static thread_local TRunLists lists;
+        return lists;
+    }
+    TRunLists m_own;
+    TRunLists& m_lists;
+};
+
 /// One piece of the line's stream: a run of characters of one format, or one code.
 struct TElement {
     TElementKind Kind;
@@ -91,6 +119,8 @@ struct TUnderlineRun {
 std::vector<TElement> SplitLine(const TLine& line)
 {
     std::vector<TElement> out;
+    // Room for a line of several runs at once: the elements are large to move.
+    out.reserve(8);
     const TPar& par = *line.Paragraph;
     const uint8_t* bytes = par.Content().Data();
     TCharFormat format = DefaultCharFormatRef();
@@ -517,20 +547,35 @@ void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool
     const int32_t runBaseline = top + ascent;
 
     const host::TColorRef color = TextColor(e.Format);
-    std::u16string text = shown.empty()
-                              ? std::u16string(Text + Line.First + first, size_t(std::max(0, count)))
-                              : std::u16string(shown);
+    TRunListsLease lease;
+    TRunLists& lists = *lease;
+    std::u16string& text = lists.Text;
+    if (shown.empty())
+        text.assign(Text + Line.First + first, size_t(std::max(0, count)));
+    else
+        text.assign(shown);
     for (char16_t& c : text)
-        if (c == 0x00A0 || c == 0x2007 || c == 0x202F || (c >= 0x2000 && c <= 0x200A))
+        if (c >= 0x00A0 && (c == 0x00A0 || c == 0x2007 || c == 0x202F || (c >= 0x2000 && c <= 0x200A)))
             c = u' ';
-    std::vector<int32_t> advances(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-        advances[i] = shown.empty() ? XAt(first + int32_t(i) + 1) - XAt(first + int32_t(i))
-                                    : manager->CharWidth(text[i]);
+    std::vector<int32_t>& advances = lists.Advances;
+    advances.resize(text.size());
+    if (shown.empty()) {
+        // The positions of the run's characters and the one after them, as XAt gives them.
+        int32_t previous = XAt(first);
+        for (size_t i = 0; i < text.size(); ++i) {
+            const int32_t next = XAt(first + int32_t(i) + 1);
+            advances[i] = next - previous;
+            previous = next;
+        }
+    } else {
+        for (size_t i = 0; i < text.size(); ++i)
+            advances[i] = manager->CharWidth(text[i]);
+    }
     const int32_t left = LeftOf(first);
     // Capitals are drawn as fitting measured them: upper case. Small capitals cut the run into
     // pieces of lower-case letters (the reduced font) and the rest (the full one).
-    std::vector<uint8_t> reduced(text.size(), smallCaps ? 0 : 1);
+    std::vector<uint8_t>& reduced = lists.Reduced;
+    reduced.assign(text.size(), smallCaps ? 0 : 1);
     if (smallCaps || format[CharAttr::AllCaps] == 1) {
         for (size_t i = 0; i < text.size(); ++i) {
             const char16_t upper = host::ToUpperChar(text[i]);
@@ -541,7 +586,8 @@ void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool
     }
 
     // The run as it is seen: pieces of one embedding level, each from its own left edge.
-    std::vector<TVisualPiece> pieces;
+    std::vector<TVisualPiece>& pieces = lists.Pieces;
+    pieces.clear();
     if (VisualLeft.empty() || !shown.empty() || count <= 0)
         pieces.push_back({0, text.size(), left});
     else

@@ -10,10 +10,15 @@ TCharSetW::TCharSetW(std::vector<char16_t> members) : m_members(std::move(member
 {
     std::sort(m_members.begin(), m_members.end());
     m_members.erase(std::unique(m_members.begin(), m_members.end()), m_members.end());
+    for (const char16_t c : m_members)
+        if (c < 256)
+            m_low[c >> 6] |= uint64_t(1) << (c & 63);
 }
 
 bool TCharSetW::Contains(char16_t c) const
 {
+    if (c < 256)
+        return (m_low[c >> 6] >> (c & 63)) & 1;
     return std::binary_search(m_members.begin(), m_members.end(), c);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace model {
@@ -16,6 +17,8 @@ public:
 
 private:
     std::vector<char16_t> m_members;
+    /// The members below 256 as bits: most characters asked about are there.
+    uint64_t m_low[4] = {};
 };
 
 /// The program-wide character sets.

@@ -147,22 +147,26 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
     // Each unit's advance; a surrogate pair is one character whose advance sits on its first unit.
     std::vector<char32_t>& chars = scratch.Chars;
     std::vector<int32_t>& step = scratch.Step;
-    chars.assign(text.size(), 0);
-    step.assign(text.size(), 0);
+    chars.resize(text.size());
+    step.resize(text.size());
     int64_t total = 0;
+    // Whether the run holds a surrogate pair, whose low half the loops below pass over.
+    bool pairs = false;
     for (size_t i = 0; i < text.size(); ++i) {
         size_t units = 1;
         const char32_t c = CodePointAt(text, i, &units);
-        const bool pair = units == 2;
         chars[i] = c;
-        step[i] = advances ? advances[i] : font.Advance(c);
-        if (pair) {
+        int32_t advance = advances ? advances[i] : font.Advance(c);
+        if (units == 2) {
+            pairs = true;
             ++i;
-            step[i - 1] += advances ? advances[i] : 0;
+            chars[i] = 0;
+            step[i] = 0;
+            advance += advances ? advances[i] : 0;
         }
+        step[i - (units - 1)] = advance;
+        total += advance;
     }
-    for (int32_t s : step)
-        total += s;
 
     const uint32_t align = dc.State.Align;
     if (align & textalign::UpdateCp) {
@@ -230,20 +234,27 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
     std::vector<uint16_t>& glyphs = scratch.Glyphs;
     glyphs.clear();
     TrimFallbackFonts();
+    bool fallback = false;
     if (ownReal && !font.IsSymbol()) {
-        glyphs.assign(text.size(), 0);
+        glyphs.resize(text.size());
         for (size_t i = 0; i < text.size(); ++i) {
-            if (IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1]))
+            if (pairs && IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1])) {
+                glyphs[i] = 0;
                 continue;
-            glyphs[i] = ownReal->GlyphOf(chars[i]);
-            if (chars[i] >= 0x20 && glyphs[i] == 0)
+            }
+            const uint16_t glyph = ownReal->GlyphOf(chars[i]);
+            glyphs[i] = glyph;
+            if (glyph == 0 && chars[i] >= 0x20) {
                 pieceFont[i] = FallbackFont(lf, chars[i]);
+                fallback = fallback || pieceFont[i] != nullptr;
+            }
         }
     }
     // The low half of a pair goes with its high half.
-    for (size_t i = 1; i < text.size(); ++i)
-        if (IsLowSurrogate(text[i]) && IsHighSurrogate(text[i - 1]))
-            pieceFont[i] = pieceFont[i - 1];
+    if (pairs && fallback)
+        for (size_t i = 1; i < text.size(); ++i)
+            if (IsLowSurrogate(text[i]) && IsHighSurrogate(text[i - 1]))
+                pieceFont[i] = pieceFont[i - 1];
 
     std::vector<TRect>& vectorClip = scratch.VectorClip;
     vectorClip.clear();
@@ -274,10 +285,10 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
     auto drawPiece = [&](const TFontMetricsSource& source, size_t from, size_t to, int64_t penStart) {
         if (dc.Vector) {
             std::vector<double>& xs = scratch.Xs;
-            xs.clear();
+            xs.resize(to - from);
             int64_t pen = deviceLeft + penStart;
             for (size_t i = from; i < to; ++i) {
-                xs.push_back(double(pen));
+                xs[i - from] = double(pen);
                 pen += step[i];
             }
             const std::span<const uint16_t> own =
@@ -346,14 +357,19 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
         }
     };
     int64_t penStart = 0;
-    for (size_t from = 0; from < text.size();) {
-        size_t to = from + 1;
-        int64_t width = step[from];
-        while (to < text.size() && pieceFont[to] == pieceFont[from])
-            width += step[to++];
-        drawPiece(pieceFont[from] ? pieceFont[from]->Source() : font, from, to, penStart);
-        penStart += width;
-        from = to;
+    if (!fallback && !text.empty()) {
+        // One font draws the whole run.
+        drawPiece(font, 0, text.size(), 0);
+    } else {
+        for (size_t from = 0; from < text.size();) {
+            size_t to = from + 1;
+            int64_t width = step[from];
+            while (to < text.size() && pieceFont[to] == pieceFont[from])
+                width += step[to++];
+            drawPiece(pieceFont[from] ? pieceFont[from]->Source() : font, from, to, penStart);
+            penStart += width;
+            from = to;
+        }
     }
 
     if (lf.Underline || lf.StrikeOut) {

@@ -71,7 +71,18 @@ struct TPdfDevice::TImpl {
     /// Writes a coordinate given in hundredths of a device pixel.
     void Hundredths(int64_t v)
     {
-        AppendPdfNumber(Content, double(v) / 100.0, 2);
+        // As AppendPdfNumber writes v / 100 at two decimals, without going through a double.
+        if (v < 0) {
+            Content += '-';
+            v = -v;
+        }
+        AppendPdfInteger(Content, v / 100);
+        if (const int64_t fraction = v % 100; fraction != 0) {
+            Content += '.';
+            Content += char('0' + fraction / 10);
+            if (fraction % 10 != 0)
+                Content += char('0' + fraction % 10);
+        }
         Content += ' ';
     }
 
@@ -198,7 +209,7 @@ struct TPdfDevice::TImpl {
             return;
         Unplace();
         const uint32_t content = File.Reserve();
-        File.Stream(content, "", Content, TPdfFilter::Deflate);
+        File.DeferDeflatedStream(content, Content);
         const uint32_t page = File.Reserve();
         std::string d = "<</Type/Page/Parent ";
         AppendPdfInteger(d, PageTree);
@@ -211,7 +222,7 @@ struct TPdfDevice::TImpl {
         d += " 0 R/Contents ";
         AppendPdfInteger(d, content);
         d += " 0 R>>";
-        File.Object(page, d);
+        File.DeferObject(page, std::move(d));
         PageObjects.push_back(page);
         PageOpen = false;
         Content.clear();

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace host {
 
@@ -83,6 +87,81 @@ void AppendPdfHexString(std::string& out, std::string_view bytes)
     out += '>';
 }
 
+/// A thread that deflates one buffer at a time, while the file's owner draws the next page.
+class TPdfFile::TDeflateWorker {
+public:
+    TDeflateWorker() : m_compressor(PdfDeflateLevel), m_thread([this] { Run(); }) {}
+    ~TDeflateWorker()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    TDeflateWorker(const TDeflateWorker&) = delete;
+    TDeflateWorker& operator=(const TDeflateWorker&) = delete;
+
+    /// Starts on `data`, whose bytes it takes, leaving it the room of the buffer before. The
+    /// worker must be idle (Wait was called since the last Start).
+    void Start(std::string& data)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_input.swap(data);
+            m_busy = true;
+        }
+        data.clear();
+        m_wake.notify_all();
+    }
+    /// Waits for the deflated bytes: empty when they could not be made. The input stays readable
+    /// (Input) until the next Start.
+    std::string Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_finished.wait(lock, [this] { return !m_busy; });
+        return std::move(m_packed);
+    }
+    const std::string& Input() const { return m_input; }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || (m_busy && !m_started); });
+            if (m_stop)
+                return;
+            m_started = true;
+            lock.unlock();
+            std::string packed = m_compressor.Compress(m_input);
+            lock.lock();
+            m_packed = std::move(packed);
+            m_started = m_busy = false;
+            m_finished.notify_all();
+        }
+    }
+
+    TZlibCompressor m_compressor;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_finished;
+    std::string m_input;
+    std::string m_packed;
+    bool m_busy = false;
+    bool m_started = false;
+    bool m_stop = false;
+    std::thread m_thread; ///< last: it starts once the members it uses are made
+};
+
+TPdfFile::TPdfFile() = default;
+
+TPdfFile::~TPdfFile()
+{
+    Abandon();
+}
+
 TStatus TPdfFile::Begin(const std::string& path)
 {
     if (TStatus status = m_file.Begin(path); !status)
@@ -131,6 +210,12 @@ bool TPdfFile::BeginObject(uint32_t id)
 
 void TPdfFile::Object(uint32_t id, std::string_view body)
 {
+    Settle();
+    WriteObject(id, body);
+}
+
+void TPdfFile::WriteObject(uint32_t id, std::string_view body)
+{
     if (!BeginObject(id))
         return;
     Write(body);
@@ -139,6 +224,7 @@ void TPdfFile::Object(uint32_t id, std::string_view body)
 
 void TPdfFile::Stream(uint32_t id, std::string_view entries, std::string_view data, TPdfFilter filter)
 {
+    Settle();
     if (id == 0 || id > m_offsets.size())
         return;
     std::string packed;
@@ -151,6 +237,57 @@ void TPdfFile::Stream(uint32_t id, std::string_view entries, std::string_view da
         else
             data = packed;
     }
+    WriteStream(id, entries, data, filter);
+}
+
+void TPdfFile::DeferDeflatedStream(uint32_t id, std::string& data)
+{
+    Settle();
+    if (!m_workerTried) {
+        m_workerTried = true;
+        try {
+            m_worker = std::make_unique<TDeflateWorker>();
+        } catch (const std::system_error&) {
+            // No thread to be had: the streams are deflated here, one after the other.
+        }
+    }
+    if (!m_worker || id == 0 || id > m_offsets.size()) {
+        Stream(id, "", data, TPdfFilter::Deflate);
+        data.clear();
+        return;
+    }
+    m_worker->Start(data);
+    m_deferredId = id;
+}
+
+void TPdfFile::DeferObject(uint32_t id, std::string body)
+{
+    if (m_deferredId == 0)
+        WriteObject(id, body);
+    else
+        m_queued.push_back(TQueued{id, std::move(body)});
+}
+
+void TPdfFile::Settle()
+{
+    if (m_deferredId == 0)
+        return;
+    const uint32_t id = m_deferredId;
+    m_deferredId = 0;
+    const std::string packed = m_worker->Wait();
+    // As Stream does: bytes that could not be deflated are stored as they are.
+    if (packed.empty() && !m_worker->Input().empty())
+        WriteStream(id, "", m_worker->Input(), TPdfFilter::None);
+    else
+        WriteStream(id, "", packed, TPdfFilter::Deflate);
+    std::vector<TQueued> queued;
+    queued.swap(m_queued);
+    for (const TQueued& object : queued)
+        WriteObject(object.Id, object.Body);
+}
+
+void TPdfFile::WriteStream(uint32_t id, std::string_view entries, std::string_view data, TPdfFilter filter)
+{
     std::string head;
     head += "<<";
     head += entries;
@@ -169,6 +306,7 @@ void TPdfFile::Stream(uint32_t id, std::string_view entries, std::string_view da
 
 TStatus TPdfFile::Finish(uint32_t catalog, uint32_t info)
 {
+    Settle();
     const uint64_t start = m_offset;
     std::string table = "xref\n0 ";
     AppendPdfInteger(table, int64_t(m_offsets.size()) + 1);
@@ -206,6 +344,11 @@ TStatus TPdfFile::Finish(uint32_t catalog, uint32_t info)
 
 void TPdfFile::Abandon()
 {
+    if (m_deferredId != 0) {
+        m_deferredId = 0;
+        m_worker->Wait();
+    }
+    m_queued.clear();
     m_buffer.clear();
     m_file.Abandon();
 }

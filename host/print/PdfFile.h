@@ -49,7 +49,8 @@ constexpr int PdfDeflateLevel = 2;
 /// writes do nothing and Finish reports it, leaving the target as it was.
 class TPdfFile {
 public:
-    TPdfFile() = default;
+    TPdfFile();
+    ~TPdfFile();
     TPdfFile(const TPdfFile&) = delete;
     TPdfFile& operator=(const TPdfFile&) = delete;
 
@@ -65,6 +66,14 @@ public:
     /// and the filter; the data is stored as `filter` says (Deflate compresses it here, Dct names
     /// JPEG bytes stored as they are).
     void Stream(uint32_t id, std::string_view entries, std::string_view data, TPdfFilter filter);
+    /// Writes object `id` as a deflated stream without other entries, the compression done on
+    /// the file's worker thread while the caller goes on. Takes `data`'s bytes and leaves it
+    /// empty, with the room of an earlier stream's data. Writes asked for until the stream is
+    /// written wait for it or, with DeferObject, queue behind it: the file's bytes are those
+    /// the same calls would give one after the other.
+    void DeferDeflatedStream(uint32_t id, std::string& data);
+    /// Object, written after the deferred stream when one is waiting.
+    void DeferObject(uint32_t id, std::string body);
 
     /// Writes the cross-reference table and the trailer naming the catalogue and the information
     /// dictionary, and puts the file in place. Every reserved object must have been written.
@@ -73,6 +82,15 @@ public:
     void Abandon();
 
 private:
+    class TDeflateWorker;
+    struct TQueued {
+        uint32_t Id;
+        std::string Body;
+    };
+    /// Waits for the deferred stream and writes it and what queued behind it.
+    void Settle();
+    void WriteObject(uint32_t id, std::string_view body);
+    void WriteStream(uint32_t id, std::string_view entries, std::string_view data, TPdfFilter filter);
     /// Notes where object `id` starts and writes its head; false for a number never reserved.
     bool BeginObject(uint32_t id);
     void Write(std::string_view bytes);
@@ -85,6 +103,12 @@ private:
     TStatus m_error;
     /// Made at the first deflated stream, used for every one after it.
     std::unique_ptr<TZlibCompressor> m_deflater;
+    /// Made at the first deferred stream; null when no thread could be started.
+    std::unique_ptr<TDeflateWorker> m_worker;
+    bool m_workerTried = false;
+    /// The deferred stream's object (0: none) and the objects queued behind it.
+    uint32_t m_deferredId = 0;
+    std::vector<TQueued> m_queued;
 };
 
 } // namespace host

@@ -37,14 +37,16 @@ void TOdtReader::EmitCharFormat()
         if (value == Unset || value == m_emitted[a])
             continue;
         m_ctx.Paragraph->AppendCode(uint8_t(a), value);
-        m_emitted[a] = m_ctx.Paragraph->CharAttrAt(a, m_ctx.Paragraph->Length());
+        // What the paragraph now holds at its end: the code just written, clamped as it stores it.
+        m_emitted[a] = ClampCharAttr(a, value);
     }
 }
 
 void TOdtReader::AppendText(std::u16string_view text)
 {
     // The parser gave each white-space character of the text as a space; a run of them is one.
-    std::u16string collapsed;
+    std::u16string& collapsed = m_collapsed;
+    collapsed.clear();
     collapsed.reserve(text.size());
     for (const char16_t c : text) {
         if (c == u' ') {

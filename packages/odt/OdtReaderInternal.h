@@ -167,6 +167,8 @@ private:
     bool m_inToc = false;
     bool m_chapterField = false;
     std::vector<const TXML*> m_deferred;
+    /// AppendText's room, kept from call to call.
+    std::u16string m_collapsed;
     bool m_masterPending = false;
     std::u16string m_pendingMaster;
     /// The note's start and its own mark, waiting for the note's first paragraph.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace model;
 
 TEST(WordsTest, DelimitersByDefault)
@@ -49,4 +51,19 @@ TEST(WordsTest, CharacterSets)
     EXPECT_TRUE(QuoteChars().Contains(u'»'));
     EXPECT_TRUE(UrlChars().Contains(u'~'));
     EXPECT_FALSE(UrlChars().Contains(u' '));
+}
+
+TEST(WordsTest, ASetHoldsExactlyItsMembersOnBothSidesOfTheLatinRange)
+{
+    // Members at the edges of each 64-character block of the first 256 and beyond them.
+    const TCharSetW set({0, 63, 64, 127, 128, 191, 192, 255, 256, 0x2000, 0xFFFF});
+    for (uint32_t c = 0; c <= 0xFFFF; ++c) {
+        const bool member = std::binary_search(set.Members().begin(), set.Members().end(), char16_t(c));
+        ASSERT_EQ(set.Contains(char16_t(c)), member) << c;
+    }
+    EXPECT_EQ(set.Size(), 11u);
+    EXPECT_FALSE(TCharSetW().Contains(0));
+    for (const TCharSetW* known : {&SpaceChars(), &QuoteChars(), &UrlChars(), &PunctuationChars()})
+        for (const char16_t c : known->Members())
+            EXPECT_TRUE(known->Contains(c)) << int(c);
 }

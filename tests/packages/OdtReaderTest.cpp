@@ -99,6 +99,11 @@ TEST(OdtVocabularyTest, NamesAreSortedAndFound)
     EXPECT_EQ(OdtNameAt(OdtNameIndex("style:style")), "style:style");
     EXPECT_EQ(OdtNameIndex("office:annotation"), 0);
     EXPECT_EQ(OdtNameIndex(""), 0);
+    for (int i = 1; !OdtNameAt(i).empty(); ++i)
+        EXPECT_EQ(OdtNameIndex(OdtNameAt(i)), i) << OdtNameAt(i);
+    // Names that differ from known ones only at the edges are none of them.
+    for (const std::string_view other : {"text:", "text:pp", "ext:p", "text:P", "style:styles"})
+        EXPECT_EQ(OdtNameIndex(other), 0) << other;
 }
 
 TEST(OdtVocabularyTest, LengthsBecomeTwips)

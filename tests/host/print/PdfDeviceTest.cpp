@@ -894,6 +894,15 @@ TEST_F(PdfDeviceTest, AFailedFileLeavesTheTargetAsItWasAndNothingElse)
     }
     EXPECT_EQ(Contents(Path("kept.pdf")), "old");
     EXPECT_EQ(EntryCount(), 1u);
+    {
+        TPdfDevice pdf(Path("kept.pdf"), 600);
+        ASSERT_TRUE(pdf.BeginPage({5000, 7000}));
+        pdf.Glyphs(*serif, u"Texte", Advancing(*serif, u"Texte", 600), {}, 1000, 0, m_page);
+        ASSERT_TRUE(pdf.BeginPage({5000, 7000}));
+        // Destroyed while the first page's content may still be in the making.
+    }
+    EXPECT_EQ(Contents(Path("kept.pdf")), "old");
+    EXPECT_EQ(EntryCount(), 1u);
 
     TPdfDevice nothing(Path("none.pdf"), 600);
     EXPECT_FALSE(nothing.Finish()) << "no page was printed";
