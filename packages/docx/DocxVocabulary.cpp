@@ -1,5 +1,6 @@
 #include "packages/docx/DocxVocabulary.h"
 
+#include "packages/xml/NameIndex.h"
 #include "packages/xml/Xml.h"
 
 #include "host/base/Numeric.h"
@@ -311,56 +312,12 @@ static int SearchNames(const char* const* names, size_t count, std::string_view 
     return 0;
 }
 
-namespace {
-
-/// The element names by a hash of their bytes, for DocxElementId, which runs for every element
-/// of every part: one probe or two in place of a binary search over strings.
-class TElementIndex {
-public:
-    TElementIndex()
-    {
-        static_assert(std::size(ElementNames) < 256);
-        for (size_t i = 1; i < std::size(ElementNames); ++i) {
-            m_names[i] = ElementNames[i];
-            size_t slot = Hash(m_names[i]);
-            while (m_slots[slot] != 0)
-                slot = (slot + 1) % Slots;
-            m_slots[slot] = uint8_t(i);
-        }
-    }
-
-    /// The name's index in ElementNames, 0 when it is none of them.
-    int Find(std::string_view name) const
-    {
-        for (size_t slot = Hash(name); m_slots[slot] != 0; slot = (slot + 1) % Slots)
-            if (m_names[m_slots[slot]] == name)
-                return m_slots[slot];
-        return 0;
-    }
-
-private:
-    /// A power of two, several times the names, so that probes stay short.
-    static constexpr size_t Slots = 1024;
-
-    static size_t Hash(std::string_view name)
-    {
-        uint32_t h = 2166136261u; // FNV-1a
-        for (char c : name)
-            h = (h ^ uint8_t(c)) * 16777619u;
-        return h % Slots;
-    }
-
-    std::string_view m_names[std::size(ElementNames)];
-    uint8_t m_slots[Slots] = {};
-};
-
-} // namespace
-
 int DocxElementId(std::string_view name)
 {
     if (name.size() <= 2 || name[0] != 'w' || name[1] != ':')
         return 0;
-    static const TElementIndex index;
+    static_assert(std::size(ElementNames) < 256);
+    static const TNameIndex index(ElementNames, std::size(ElementNames));
     return index.Find(name.substr(2));
 }
 

@@ -1,5 +1,6 @@
 #include "packages/odt/OdtVocabulary.h"
 
+#include "packages/xml/NameIndex.h"
 #include "packages/xml/Xml.h"
 
 #include "host/base/Numeric.h"
@@ -213,54 +214,12 @@ static constexpr std::string_view Names[] = {
     "zxx",
 };
 
-namespace {
-
-/// The names by a hash of their bytes, for OdtNameIndex, which runs for every element the reader
-/// walks: one probe or two in place of a binary search over strings.
-class TNameIndex {
-public:
-    TNameIndex()
-    {
-        static_assert(std::size(Names) < 256);
-        for (size_t i = 1; i < std::size(Names); ++i) {
-            size_t slot = Hash(Names[i]);
-            while (m_slots[slot] != 0)
-                slot = (slot + 1) % Slots;
-            m_slots[slot] = uint8_t(i);
-        }
-    }
-
-    /// The name's index in Names, 0 when it is none of them.
-    int Find(std::string_view name) const
-    {
-        for (size_t slot = Hash(name); m_slots[slot] != 0; slot = (slot + 1) % Slots)
-            if (Names[m_slots[slot]] == name)
-                return m_slots[slot];
-        return 0;
-    }
-
-private:
-    /// A power of two, several times the names, so that probes stay short.
-    static constexpr size_t Slots = 1024;
-
-    static size_t Hash(std::string_view name)
-    {
-        uint32_t h = 2166136261u; // FNV-1a
-        for (char c : name)
-            h = (h ^ uint8_t(c)) * 16777619u;
-        return h % Slots;
-    }
-
-    uint8_t m_slots[Slots] = {};
-};
-
-} // namespace
-
 int OdtNameIndex(std::string_view name)
 {
     if (name.empty())
         return 0;
-    static const TNameIndex index;
+    static_assert(std::size(Names) < 256);
+    static const TNameIndex index(Names, std::size(Names));
     return index.Find(name);
 }
 
