@@ -58,6 +58,19 @@ for _ in $(seq 600); do
 done
 number="$(head -n 1 "$dir/display")"
 [ -n "$number" ] || { echo "xvfb.sh: the X server gave no display number in 60 s" >&2; exit 1; }
+# A client must be able to connect before the command starts: once, on a loaded machine, the program
+# found no server at the number given.
+for _ in $(seq 600); do
+    DISPLAY=":$number" XAUTHORITY=/dev/null xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    if ! kill -0 "$server" 2>/dev/null; then
+        echo "xvfb.sh: the X server at :$number ended before a client could connect:" >&2
+        cat "$dir/log" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+DISPLAY=":$number" XAUTHORITY=/dev/null xdotool getdisplaygeometry >/dev/null 2>&1 ||
+    { echo "xvfb.sh: no client could connect to the X server at :$number in 60 s" >&2; exit 1; }
 
 if [ "$wm" = openbox ]; then
     # Its default settings, not the user's, without its bindings of Alt with a mouse button (Alt
