@@ -218,7 +218,10 @@ enum class THandler : uint8_t {
     FileBlock,
     EditingBlock,
     ViewBlock,
-    ParagraphBlock,
+    ParagraphDialog,
+    ParagraphAttribute,
+    ListCommand,
+    ParagraphStep,
     CharacterBlock,
     ObjectBlock,
     /// An id of its block that is no command: accepted, nothing is done.

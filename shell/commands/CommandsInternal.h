@@ -88,7 +88,13 @@ bool RunCommandHandler(TCommandManager& manager, int32_t id);
 void ExecuteFileGroup(TCommandManager& manager, int32_t id);
 void ExecuteEditingGroup(TCommandManager& manager, int32_t id);
 void ExecuteViewGroup(TCommandManager& manager, int32_t id);
-void ExecuteParagraphGroup(TCommandManager& manager, int32_t id);
+/// The paragraph block: the paragraph dialog, the commands that set one attribute (alignment, line
+/// spacing, the keep and break flags), which change the armed painter's record instead when it takes
+/// them, the list commands, and the rest (steps, resets, copies, dialogs and board pages).
+void ShowParagraphFormat(TCommandManager& manager, int32_t id);
+void SetParagraphAttribute(TCommandManager& manager, int32_t id);
+void RunListCommand(TCommandManager& manager, int32_t id);
+void RunParagraphStep(TCommandManager& manager, int32_t id);
 void ExecuteCharacterGroup(TCommandManager& manager, int32_t id);
 /// "Styles du document" with the shell's clipboard, template and hot-key holders.
 void ShowStylesDialog(model::TDoc& doc);

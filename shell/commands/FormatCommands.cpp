@@ -307,26 +307,31 @@ static bool ParagraphChange(const model::TParFormat& current, int32_t id, model:
     return false;
 }
 
-void ExecuteParagraphGroup(TCommandManager& manager, int32_t id)
+/// The armed format painter takes the command: it changes what the painter carries.
+static bool PainterTakes(TCommandManager& manager, int32_t id)
 {
-    const bool painter = manager.MouseTool() == TMouseTool::FormatPainter && IsFormatPainterCommand(id);
+    return manager.MouseTool() == TMouseTool::FormatPainter && IsFormatPainterCommand(id);
+}
+
+void ShowParagraphFormat(TCommandManager& manager, int32_t id)
+{
+    TShellFormatDialogHost host(manager);
+    if (PainterTakes(manager, id)) {
+        // The armed painter's record is edited; the document stays as it is.
+        if (dialogs::ShowParagraphFormatDialog(
+                manager.Painter().ParFormat,
+                dialogs::ParDialogFlag::MayStayUnset | dialogs::ParDialogFlag::OutlineFixed, 10100, host))
+            RequestUIUpdate();
+    } else if (model::TDoc* doc = GetTargetDoc()) {
+        dialogs::ShowParagraphDialog(*doc, host);
+    }
+}
+
+void SetParagraphAttribute(TCommandManager& manager, int32_t id)
+{
+    const bool painter = PainterTakes(manager, id);
     model::TDoc* doc = GetTargetDoc();
     if (!painter && !doc)
-        return;
-    if (id == TCommandId::ParagraphFormat) {
-        TShellFormatDialogHost host(manager);
-        if (painter) {
-            // The armed painter's record is edited; the document stays as it is.
-            if (dialogs::ShowParagraphFormatDialog(
-                    manager.Painter().ParFormat,
-                    dialogs::ParDialogFlag::MayStayUnset | dialogs::ParDialogFlag::OutlineFixed, 10100, host))
-                RequestUIUpdate();
-        } else if (doc) {
-            dialogs::ShowParagraphDialog(*doc, host);
-        }
-        return;
-    }
-    if (!painter && (ExecuteListCommand(manager, *doc, id) || ExecuteParagraphStepCommand(*doc, id)))
         return;
     model::TParFormat record;
     model::ClearParFormat(record);
@@ -341,6 +346,22 @@ void ExecuteParagraphGroup(TCommandManager& manager, int32_t id)
     }
     model::UnsetEqualParAttrs(record, doc->CurrentParFormat);
     editing::actions::FormatParagraphs(*doc, {}, record);
+}
+
+void RunListCommand(TCommandManager& manager, int32_t id)
+{
+    if (PainterTakes(manager, id))
+        return;
+    if (model::TDoc* doc = GetTargetDoc())
+        (void)ExecuteListCommand(manager, *doc, id);
+}
+
+void RunParagraphStep(TCommandManager& manager, int32_t id)
+{
+    if (PainterTakes(manager, id))
+        return;
+    if (model::TDoc* doc = GetTargetDoc())
+        (void)ExecuteParagraphStepCommand(*doc, id);
 }
 
 void ApplyStyleByName(TCommandManager& manager, model::TDoc& doc, std::u16string_view name)

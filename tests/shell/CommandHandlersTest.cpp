@@ -305,6 +305,34 @@ TEST_F(CommandHandlersTest, TheParagraphDialogAppliesWhatChangedToTheParagraph)
     dialogs::ParagraphDialogRunner() = nullptr;
 }
 
+// With the painter armed, the commands that set one attribute change what the painter carries and
+// leave the document as it is.
+TEST_F(CommandHandlersTest, AnArmedPainterTakesTheAttributeCommands)
+{
+    model::TDoc& doc = Open("a.rtf", "Bonjour");
+    doc.SetSelection(0, 0, 0, 3, 0);
+    Manager().SetMouseTool(TMouseTool::FormatPainter);
+    model::ClearParFormat(Manager().Painter().ParFormat);
+    model::ClearCharFormat(Manager().Painter().CharFormat);
+    for (const TCommandId command : {TCommandId::AlignCentre, TCommandId::KeepWithNext, TCommandId::Bold,
+                                     TCommandId::Superscript, TCommandId::UnderlineDouble}) {
+        SCOPED_TRACE(Id(command));
+        EXPECT_TRUE(Manager().Execute(command));
+    }
+    const model::TParFormat& paragraph = Manager().Painter().ParFormat;
+    EXPECT_EQ(model::GetParAttr(paragraph, model::ParAttr::Alignment), 1);
+    EXPECT_EQ(model::GetParAttr(paragraph, model::ParAttr::KeepWithNext), 1);
+    EXPECT_TRUE(model::IsParAttrUnset(paragraph, model::ParAttr::LineSpacing)) << "the rest stays not set";
+    const model::TCharFormat& character = Manager().Painter().CharFormat;
+    EXPECT_EQ(character[model::CharAttr::Bold], 1);
+    EXPECT_EQ(character[model::CharAttr::VerticalPosition], 1);
+    EXPECT_EQ(character[model::CharAttr::Underline], 3) << "double";
+    EXPECT_EQ(character[model::CharAttr::Italic], model::Unset);
+    EXPECT_EQ(model::GetParAttr(doc.Paragraph(0)->Format(), model::ParAttr::Alignment), 0);
+    EXPECT_EQ(doc.Paragraph(0)->CharAttrAt(model::CharAttr::Bold, 1), 0);
+    Manager().SetMouseTool(TMouseTool::Normal);
+}
+
 // "Tabulations": a stop added in the dialog goes onto the caret's paragraph with the default spacing.
 TEST_F(CommandHandlersTest, TheTabStopsDialogAppliesItsTableAndDefaultSpacing)
 {
