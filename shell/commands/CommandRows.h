@@ -222,7 +222,12 @@ enum class THandler : uint8_t {
     ParagraphAttribute,
     ListCommand,
     ParagraphStep,
-    CharacterBlock,
+    LanguageHistoryClear,
+    FontDialog,
+    TextLanguage,
+    DefaultLanguage,
+    CharacterAttribute,
+    CharacterStep,
     ObjectBlock,
     /// An id of its block that is no command: accepted, nothing is done.
     Ignored,

@@ -95,7 +95,16 @@ void ShowParagraphFormat(TCommandManager& manager, int32_t id);
 void SetParagraphAttribute(TCommandManager& manager, int32_t id);
 void RunListCommand(TCommandManager& manager, int32_t id);
 void RunParagraphStep(TCommandManager& manager, int32_t id);
-void ExecuteCharacterGroup(TCommandManager& manager, int32_t id);
+/// The character block: clearing the language history, the font dialog, the text's and the default
+/// language, the commands that set one attribute (bold, italic, underlines, strikeouts, positions,
+/// capitals, shadow), which change the armed painter's record instead when it takes them, and the
+/// rest (steps, resets, copies and dialogs).
+void ClearLanguageHistory(TCommandManager& manager, int32_t id);
+void ShowFontFormat(TCommandManager& manager, int32_t id);
+void ChooseTextLanguageCommand(TCommandManager& manager, int32_t id);
+void ChooseDefaultLanguageCommand(TCommandManager& manager, int32_t id);
+void SetCharacterAttribute(TCommandManager& manager, int32_t id);
+void RunCharacterStep(TCommandManager& manager, int32_t id);
 /// "Styles du document" with the shell's clipboard, template and hot-key holders.
 void ShowStylesDialog(model::TDoc& doc);
 /// The style commands of the menus (new, edit, redefine, delete) on the caret's style; false for
