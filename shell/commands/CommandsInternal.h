@@ -110,7 +110,29 @@ void ShowStylesDialog(model::TDoc& doc);
 /// The style commands of the menus (new, edit, redefine, delete) on the caret's style; false for
 /// another command.
 bool RunStyleCommand(model::TDoc& doc, int32_t id);
-void ExecuteObjectGroup(TCommandManager& manager, int32_t id);
+/// The object block: wrapping, placing and ordering the selected shapes, the pictures' colours, the
+/// sections' breaks, finding similar formats, the tables' parts, cells, rows and columns, the drop
+/// caps, page numbers, and the rest (dialogs, board pages, pictures and the sections page). Each
+/// ignores the ids of its row's run that are no command of its own.
+void WrapShapesCommand(TCommandManager& manager, int32_t id);
+void ReducePictureColours(TCommandManager& manager, int32_t id);
+void SetSectionBreakKindCommand(TCommandManager& manager, int32_t id);
+void FindSimilarFormatsCommand(TCommandManager& manager, int32_t id);
+void MergeSectionCommand(TCommandManager& manager, int32_t id);
+void SelectTablePartCommand(TCommandManager& manager, int32_t id);
+void AlignCellsCommand(TCommandManager& manager, int32_t id);
+void SelectDropCapCommand(TCommandManager& manager, int32_t id);
+void ChangeShapeOrder(TCommandManager& manager, int32_t id);
+void RemoveDropCapsCommand(TCommandManager& manager, int32_t id);
+void InsertPageNumbersCommand(TCommandManager& manager, int32_t id);
+void InsertTableRowsOrColumns(TCommandManager& manager, int32_t id);
+void ToggleGridlines(TCommandManager& manager, int32_t id);
+void MergeCellsCommand(TCommandManager& manager, int32_t id);
+void SplitTableCommand(TCommandManager& manager, int32_t id);
+void DeleteCellsCommand(TCommandManager& manager, int32_t id);
+void EqualiseTableCommand(TCommandManager& manager, int32_t id);
+void ToggleHeaderRowsCommand(TCommandManager& manager, int32_t id);
+void RunObjectStep(TCommandManager& manager, int32_t id);
 /// The window block: arranging, minimising and restoring the document windows, choosing one (by
 /// a dialog or by its number), its state, and the side-by-side comparison.
 void CascadeWindows(TCommandManager& manager, int32_t id);

@@ -859,6 +859,46 @@ TEST_F(EditingCommandsTest, DeletingTheParagraphBetweenTwoTablesAlignsTheLowerOn
     EXPECT_EQ(lower->Record.Cells[0].Right, upper->Record.Cells[0].Right);
 }
 
+// The table commands on the caret's table; an id in the run after a command, which is no command
+// of its own, changes nothing.
+TEST_F(EditingCommandsTest, TableCommandsChangeTheCaretsTable)
+{
+    struct TCase {
+        const char* Name;
+        int32_t Id;
+        size_t Rows;
+        int32_t Cells;
+        uint8_t Header;
+    };
+    const TCase cases[] = {
+        {"a row above", Id(TCommandId::InsertRowsAbove), 3, 2, 0},
+        {"a row below", Id(TCommandId::InsertRowsBelow), 3, 2, 0},
+        {"a column left", Id(TCommandId::InsertColumnsLeft), 2, 3, 0},
+        {"a column right", Id(TCommandId::InsertColumnsRight), 2, 3, 0},
+        {"the header row", Id(TCommandId::RepeatHeaderRow), 2, 2, 1},
+        {"after the row insertion", Id(TCommandId::InsertRowsBelow) + 1, 2, 2, 0},
+        {"after the table split", Id(TCommandId::SplitTable) + 1, 2, 2, 0},
+        {"after the column equalisation", Id(TCommandId::EqualizeColumns) + 1, 2, 2, 0},
+    };
+    int number = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc& doc = Open("table-" + std::to_string(++number) + ".rtf",
+                                "\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row"
+                                "\\trowd\\cellx2000\\cellx4000\\pard\\intbl C\\cell D\\cell\\row\\pard fin");
+        PlaceCaret(doc, 0, 0);
+        EXPECT_TRUE(Manager().Execute(c.Id));
+        std::vector<const model::TTableRow*> rows;
+        for (int32_t p = 0; p < doc.ParagraphCount(); ++p)
+            if (const model::TTableRow* row = doc.TableRowOf(p); row && (rows.empty() || rows.back() != row))
+                rows.push_back(row);
+        ASSERT_EQ(rows.size(), c.Rows);
+        EXPECT_EQ(rows[0]->Record.CellCount, c.Cells);
+        EXPECT_EQ(rows[0]->Record.HeaderRow, c.Header);
+        Dispatcher().CloseDocument(&doc, true);
+    }
+}
+
 TEST_F(EditingCommandsTest, TheTableGapDeletionAlignsOnceAsItsOwnStepOnlyWhenTheOptionAsks)
 {
     struct TCase {
