@@ -86,7 +86,26 @@ void InsertChosenPictures(model::TDoc& doc, const std::u16string* folder);
 bool RunCommandHandler(TCommandManager& manager, int32_t id);
 /// The handler groups, by block; each ignores ids it does not know.
 void ExecuteFileGroup(TCommandManager& manager, int32_t id);
-void ExecuteEditingGroup(TCommandManager& manager, int32_t id);
+/// The editing block: the clip collector, the collection of inserts, finding, selecting, deleting,
+/// breaks and characters typed by command, case changes, joining, splitting and sorting paragraphs,
+/// the clipboard, undo and redo, the previous place edited, and the rest (the editing tools: dialogs,
+/// panels, fields, notes, bookmarks, moves ...). Those that work on a document do nothing without one.
+void RunCollectorCommand(TCommandManager& manager, int32_t id);
+void ShowFindCommand(TCommandManager& manager, int32_t id);
+void FindNextCommand(TCommandManager& manager, int32_t id);
+void ClearOrDeleteBackward(TCommandManager& manager, int32_t id);
+void DeleteWordOrLine(TCommandManager& manager, int32_t id);
+void TypeCharacterCommand(TCommandManager& manager, int32_t id);
+void ChangeCaseCommand(TCommandManager& manager, int32_t id);
+void RearrangeParagraphs(TCommandManager& manager, int32_t id);
+void CopyOrCutCommand(TCommandManager& manager, int32_t id);
+void PasteCommand(TCommandManager& manager, int32_t id);
+void UndoLastCommand(TCommandManager& manager, int32_t id);
+void RedoNextCommand(TCommandManager& manager, int32_t id);
+void UndoEverythingCommand(TCommandManager& manager, int32_t id);
+void RedoEverythingCommand(TCommandManager& manager, int32_t id);
+void GoToPreviousEditPlace(TCommandManager& manager, int32_t id);
+void RunEditingTool(TCommandManager& manager, int32_t id);
 void ExecuteViewGroup(TCommandManager& manager, int32_t id);
 /// The paragraph block: the paragraph dialog, the commands that set one attribute (alignment, line
 /// spacing, the keep and break flags), which change the armed painter's record instead when it takes

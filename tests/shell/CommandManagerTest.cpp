@@ -655,7 +655,12 @@ TEST(CommandRowsTest, EachCommandReachesItsHandlerThroughItsRow)
     } cases[] = {
         {"a row that leaves it to its block", Id(TCommandId::FileSave), THandler::FileBlock},
         {"an id of a block without a row", Id(TCommandId::FileNew) + 1, THandler::FileBlock},
-        {"the last id of the editing block", 5999, THandler::EditingBlock},
+        {"the last id of the editing block", 5999, THandler::EditingTool},
+        {"a character typed by command", Id(TCommandId::InsertEllipsis), THandler::CharacterInsertion},
+        {"a break typed by command", Id(TCommandId::InsertColumnBreak), THandler::Break},
+        {"an id in the run after a collector command", Id(TCommandId::CollectorCopy) + 1,
+         THandler::Collector},
+        {"an editing tool left to its block", Id(TCommandId::InsertHyperlink), THandler::EditingTool},
         {"a window command", Id(TCommandId::Cascade), THandler::CascadeWindows},
         {"an id of the window block that is no command", Id(TCommandId::WindowsStart), THandler::Ignored},
         {"a command with a handler of its own", Id(TCommandId::Help), THandler::HelpContents},
