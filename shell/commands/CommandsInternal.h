@@ -106,7 +106,30 @@ void UndoEverythingCommand(TCommandManager& manager, int32_t id);
 void RedoEverythingCommand(TCommandManager& manager, int32_t id);
 void GoToPreviousEditPlace(TCommandManager& manager, int32_t id);
 void RunEditingTool(TCommandManager& manager, int32_t id);
-void ExecuteViewGroup(TCommandManager& manager, int32_t id);
+/// The view block: zooming, the header and footer mode, white space, rulers, the split view and its
+/// panes, the view modes, full screen, the control boards and their pages, the view flags, the
+/// document bar and its place, the document map's levels, and the rest (panes, bars, spots, colour
+/// modes, the header and footer commands).
+void ZoomStepCommand(TCommandManager& manager, int32_t id);
+void ZoomToCommand(TCommandManager& manager, int32_t id);
+void HeaderFooterModeCommand(TCommandManager& manager, int32_t id);
+void ToggleWhiteSpaceCommand(TCommandManager& manager, int32_t id);
+void ToggleRulerCommand(TCommandManager& manager, int32_t id);
+void SplitViewCommand(TCommandManager& manager, int32_t id);
+void SwapPanesCommand(TCommandManager& manager, int32_t id);
+void SwitchPaneCommand(TCommandManager& manager, int32_t id);
+void ViewModeCommand(TCommandManager& manager, int32_t id);
+void FullScreenCommand(TCommandManager& manager, int32_t id);
+void ControlBoardCommand(TCommandManager& manager, int32_t id);
+void CloseBoardCommand(TCommandManager& manager, int32_t id);
+void PlaceBoardsCommand(TCommandManager& manager, int32_t id);
+void ToggleViewFlagCommand(TCommandManager& manager, int32_t id);
+void PlaceDocumentBar(TCommandManager& manager, int32_t id);
+void ShowDocumentBarCommand(TCommandManager& manager, int32_t id);
+void OutlineLevelsCommand(TCommandManager& manager, int32_t id);
+void ToggleBoardPageCommand(TCommandManager& manager, int32_t id);
+void ToggleRightBoardPageCommand(TCommandManager& manager, int32_t id);
+void RunViewTool(TCommandManager& manager, int32_t id);
 /// The paragraph block: the paragraph dialog, the commands that set one attribute (alignment, line
 /// spacing, the keep and break flags), which change the armed painter's record instead when it takes
 /// them, the list commands, and the rest (steps, resets, copies, dialogs and board pages).

@@ -1203,6 +1203,9 @@ TEST_F(EditingCommandsTest, ViewCommandsToggleTheirOptionAndTheirCheckedStateFol
     Manager().Execute(TCommandId::CloseHeaderFooter);
     EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::Checked::No);
     Manager().Execute(TCommandId::HeaderFooter);
+    Manager().Execute(Id(TCommandId::CloseHeaderFooter) + 1);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::Checked::Yes)
+        << "an id in the run after the closing command is no command";
     Manager().Execute(TCommandId::DraftView);
     EXPECT_EQ(doc.GetViewMode(), model::TViewMode::Draft);
     EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::Checked::No);
