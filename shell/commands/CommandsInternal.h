@@ -85,7 +85,24 @@ void InsertChosenPictures(model::TDoc& doc, const std::u16string* folder);
 /// handles the id.
 bool RunCommandHandler(TCommandManager& manager, int32_t id);
 /// The handler groups, by block; each ignores ids it does not know.
-void ExecuteFileGroup(TCommandManager& manager, int32_t id);
+/// The file block: a new plain document or one of a kind, closing, the document lists, saving,
+/// printing, saving all, the projects, mail and Zip, leaving the program, the favourites, the mouse
+/// tools, and the rest (opening and saving as, the tools and options, the document tools). Each
+/// ignores the ids of its row's run that are no command of its own.
+void NewPlainDocumentCommand(TCommandManager& manager, int32_t id);
+void CloseDocumentCommand(TCommandManager& manager, int32_t id);
+void DocumentListCommand(TCommandManager& manager, int32_t id);
+void SaveDocumentCommand(TCommandManager& manager, int32_t id);
+void PrintTargetCommand(TCommandManager& manager, int32_t id);
+void SaveAllCommand(TCommandManager& manager, int32_t id);
+void ProjectCommand(TCommandManager& manager, int32_t id);
+void SendByMailCommand(TCommandManager& manager, int32_t id);
+void ZipCommand(TCommandManager& manager, int32_t id);
+void ExitCommand(TCommandManager& manager, int32_t id);
+void AddToFavoritesCommand(TCommandManager& manager, int32_t id);
+void MouseToolCommand(TCommandManager& manager, int32_t id);
+void NewDocumentOfKind(TCommandManager& manager, int32_t id);
+void RunFileTool(TCommandManager& manager, int32_t id);
 /// The editing block: the clip collector, the collection of inserts, finding, selecting, deleting,
 /// breaks and characters typed by command, case changes, joining, splitting and sorting paragraphs,
 /// the clipboard, undo and redo, the previous place edited, and the rest (the editing tools: dialogs,

@@ -653,8 +653,15 @@ TEST(CommandRowsTest, EachCommandReachesItsHandlerThroughItsRow)
         int32_t Id;
         THandler Handler;
     } cases[] = {
-        {"a row that leaves it to its block", Id(TCommandId::FileSave), THandler::FileBlock},
-        {"an id of a block without a row", Id(TCommandId::FileNew) + 1, THandler::FileBlock},
+        {"a row that leaves it to its block", Id(TCommandId::FileOpen), THandler::FileTool},
+        {"an id of a block without a row", Id(TCommandId::FileNew) + 1, THandler::FileTool},
+        {"saving", Id(TCommandId::FileSave), THandler::Save},
+        {"the clipboard history from the file block", Id(TCommandId::ClearClipboardHistory),
+         THandler::Collector},
+        {"a kind of new document in the run after a named one", Id(TCommandId::NewTextDocument) + 1,
+         THandler::NewDocument},
+        {"an id in the run after a mail command", Id(TCommandId::SendSelectedZippedByEmail) + 1,
+         THandler::SendByMail},
         {"the last id of the editing block", 5999, THandler::EditingTool},
         {"a character typed by command", Id(TCommandId::InsertEllipsis), THandler::CharacterInsertion},
         {"a break typed by command", Id(TCommandId::InsertColumnBreak), THandler::Break},
