@@ -210,8 +210,10 @@ enum class TMenuRule : uint8_t {
 };
 
 /// What carries out a command (the functions are named in CommandHandlers.cpp). `Block` leaves the
-/// command to its block's handler, which sorts the block's commands out by id; a command outside
-/// every block (`None`) is carried out by nothing but its command bar control.
+/// command to its block's default handler, the one for the block's remaining commands, which hands
+/// the id to the groups that know it (the tools, the dialogs, the board pages ...); a command outside
+/// every block (`None`) is carried out by nothing but its command bar control. A handler named by a
+/// row also receives the ids of the row's run that are no command, and ignores them.
 enum class THandler : uint8_t {
     Block,
     None,
