@@ -85,17 +85,113 @@ void InsertChosenPictures(model::TDoc& doc, const std::u16string* folder);
 /// handles the id.
 bool RunCommandHandler(TCommandManager& manager, int32_t id);
 /// The handler groups, by block; each ignores ids it does not know.
-void ExecuteFileGroup(TCommandManager& manager, int32_t id);
-void ExecuteEditingGroup(TCommandManager& manager, int32_t id);
-void ExecuteViewGroup(TCommandManager& manager, int32_t id);
-void ExecuteParagraphGroup(TCommandManager& manager, int32_t id);
-void ExecuteCharacterGroup(TCommandManager& manager, int32_t id);
+/// The file block: a new plain document or one of a kind, closing, the document lists, saving,
+/// printing, saving all, the projects, mail and Zip, leaving the program, the favourites, the mouse
+/// tools, and the rest (opening and saving as, the tools and options, the document tools). Each
+/// ignores the ids of its row's run that are no command of its own.
+void NewPlainDocumentCommand(TCommandManager& manager, int32_t id);
+void CloseDocumentCommand(TCommandManager& manager, int32_t id);
+void DocumentListCommand(TCommandManager& manager, int32_t id);
+void SaveDocumentCommand(TCommandManager& manager, int32_t id);
+void PrintTargetCommand(TCommandManager& manager, int32_t id);
+void SaveAllCommand(TCommandManager& manager, int32_t id);
+void ProjectCommand(TCommandManager& manager, int32_t id);
+void SendByMailCommand(TCommandManager& manager, int32_t id);
+void ZipCommand(TCommandManager& manager, int32_t id);
+void ExitCommand(TCommandManager& manager, int32_t id);
+void AddToFavoritesCommand(TCommandManager& manager, int32_t id);
+void MouseToolCommand(TCommandManager& manager, int32_t id);
+void NewDocumentOfKind(TCommandManager& manager, int32_t id);
+void RunFileTool(TCommandManager& manager, int32_t id);
+/// The editing block: the clip collector, the collection of inserts, finding, selecting, deleting,
+/// breaks and characters typed by command, case changes, joining, splitting and sorting paragraphs,
+/// the clipboard, undo and redo, the previous place edited, and the rest (the editing tools: dialogs,
+/// panels, fields, notes, bookmarks, moves ...). Those that work on a document do nothing without one.
+void RunCollectorCommand(TCommandManager& manager, int32_t id);
+void ShowFindCommand(TCommandManager& manager, int32_t id);
+void FindNextCommand(TCommandManager& manager, int32_t id);
+void ClearOrDeleteBackward(TCommandManager& manager, int32_t id);
+void DeleteWordOrLine(TCommandManager& manager, int32_t id);
+void TypeCharacterCommand(TCommandManager& manager, int32_t id);
+void ChangeCaseCommand(TCommandManager& manager, int32_t id);
+void RearrangeParagraphs(TCommandManager& manager, int32_t id);
+void CopyOrCutCommand(TCommandManager& manager, int32_t id);
+void PasteCommand(TCommandManager& manager, int32_t id);
+void UndoLastCommand(TCommandManager& manager, int32_t id);
+void RedoNextCommand(TCommandManager& manager, int32_t id);
+void UndoEverythingCommand(TCommandManager& manager, int32_t id);
+void RedoEverythingCommand(TCommandManager& manager, int32_t id);
+void GoToPreviousEditPlace(TCommandManager& manager, int32_t id);
+void RunEditingTool(TCommandManager& manager, int32_t id);
+/// The view block: zooming, the header and footer mode, white space, rulers, the split view and its
+/// panes, the view modes, full screen, the control boards and their pages, the view flags, the
+/// document bar and its place, the document map's levels, and the rest (panes, bars, spots, colour
+/// modes, the header and footer commands).
+void ZoomStepCommand(TCommandManager& manager, int32_t id);
+void ZoomToCommand(TCommandManager& manager, int32_t id);
+void HeaderFooterModeCommand(TCommandManager& manager, int32_t id);
+void ToggleWhiteSpaceCommand(TCommandManager& manager, int32_t id);
+void ToggleRulerCommand(TCommandManager& manager, int32_t id);
+void SplitViewCommand(TCommandManager& manager, int32_t id);
+void SwapPanesCommand(TCommandManager& manager, int32_t id);
+void SwitchPaneCommand(TCommandManager& manager, int32_t id);
+void ViewModeCommand(TCommandManager& manager, int32_t id);
+void FullScreenCommand(TCommandManager& manager, int32_t id);
+void ControlBoardCommand(TCommandManager& manager, int32_t id);
+void CloseBoardCommand(TCommandManager& manager, int32_t id);
+void PlaceBoardsCommand(TCommandManager& manager, int32_t id);
+void ToggleViewFlagCommand(TCommandManager& manager, int32_t id);
+void PlaceDocumentBar(TCommandManager& manager, int32_t id);
+void ShowDocumentBarCommand(TCommandManager& manager, int32_t id);
+void OutlineLevelsCommand(TCommandManager& manager, int32_t id);
+void ToggleBoardPageCommand(TCommandManager& manager, int32_t id);
+void ToggleRightBoardPageCommand(TCommandManager& manager, int32_t id);
+void RunViewTool(TCommandManager& manager, int32_t id);
+/// The paragraph block: the paragraph dialog, the commands that set one attribute (alignment, line
+/// spacing, the keep and break flags), which change the armed painter's record instead when it takes
+/// them, the list commands, and the rest (steps, resets, copies, dialogs and board pages).
+void ShowParagraphFormat(TCommandManager& manager, int32_t id);
+void SetParagraphAttribute(TCommandManager& manager, int32_t id);
+void RunListCommand(TCommandManager& manager, int32_t id);
+void RunParagraphStep(TCommandManager& manager, int32_t id);
+/// The character block: clearing the language history, the font dialog, the text's and the default
+/// language, the commands that set one attribute (bold, italic, underlines, strikeouts, positions,
+/// capitals, shadow), which change the armed painter's record instead when it takes them, and the
+/// rest (steps, resets, copies and dialogs).
+void ClearLanguageHistory(TCommandManager& manager, int32_t id);
+void ShowFontFormat(TCommandManager& manager, int32_t id);
+void ChooseTextLanguageCommand(TCommandManager& manager, int32_t id);
+void ChooseDefaultLanguageCommand(TCommandManager& manager, int32_t id);
+void SetCharacterAttribute(TCommandManager& manager, int32_t id);
+void RunCharacterStep(TCommandManager& manager, int32_t id);
 /// "Styles du document" with the shell's clipboard, template and hot-key holders.
 void ShowStylesDialog(model::TDoc& doc);
 /// The style commands of the menus (new, edit, redefine, delete) on the caret's style; false for
 /// another command.
 bool RunStyleCommand(model::TDoc& doc, int32_t id);
-void ExecuteObjectGroup(TCommandManager& manager, int32_t id);
+/// The object block: wrapping, placing and ordering the selected shapes, the pictures' colours, the
+/// sections' breaks, finding similar formats, the tables' parts, cells, rows and columns, the drop
+/// caps, page numbers, and the rest (dialogs, board pages, pictures and the sections page). Each
+/// ignores the ids of its row's run that are no command of its own.
+void WrapShapesCommand(TCommandManager& manager, int32_t id);
+void ReducePictureColours(TCommandManager& manager, int32_t id);
+void SetSectionBreakKindCommand(TCommandManager& manager, int32_t id);
+void FindSimilarFormatsCommand(TCommandManager& manager, int32_t id);
+void MergeSectionCommand(TCommandManager& manager, int32_t id);
+void SelectTablePartCommand(TCommandManager& manager, int32_t id);
+void AlignCellsCommand(TCommandManager& manager, int32_t id);
+void SelectDropCapCommand(TCommandManager& manager, int32_t id);
+void ChangeShapeOrder(TCommandManager& manager, int32_t id);
+void RemoveDropCapsCommand(TCommandManager& manager, int32_t id);
+void InsertPageNumbersCommand(TCommandManager& manager, int32_t id);
+void InsertTableRowsOrColumns(TCommandManager& manager, int32_t id);
+void ToggleGridlines(TCommandManager& manager, int32_t id);
+void MergeCellsCommand(TCommandManager& manager, int32_t id);
+void SplitTableCommand(TCommandManager& manager, int32_t id);
+void DeleteCellsCommand(TCommandManager& manager, int32_t id);
+void EqualiseTableCommand(TCommandManager& manager, int32_t id);
+void ToggleHeaderRowsCommand(TCommandManager& manager, int32_t id);
+void RunObjectStep(TCommandManager& manager, int32_t id);
 /// The window block: arranging, minimising and restoring the document windows, choosing one (by
 /// a dialog or by its number), its state, and the side-by-side comparison.
 void CascadeWindows(TCommandManager& manager, int32_t id);

@@ -44,106 +44,124 @@ static std::optional<editing::CaseMode> CaseModeOf(int32_t id)
     }
 }
 
-void ExecuteEditingGroup(TCommandManager& manager, int32_t id)
+void RunCollectorCommand(TCommandManager& manager, int32_t id)
 {
-    if (ExecuteCollectorCommand(manager, id))
+    (void)ExecuteCollectorCommand(manager, id);
+}
+
+void ShowFindCommand(TCommandManager&, int32_t)
+{
+    panels::ShowFind(panels::TFindPage::Find);
+}
+
+void FindNextCommand(TCommandManager&, int32_t)
+{
+    panels::FindNext();
+}
+
+void ClearOrDeleteBackward(TCommandManager& manager, int32_t id)
+{
+    if (!GetTargetDoc())
         return;
-    if (id == TCommandId::DeleteInsert || id == TCommandId::EditInsert || id == TCommandId::RenameInsert) {
-        ExecuteInsertCommand(manager, id);
+    ExecuteDeletionCommand(manager, id);
+    AlignTableAfterDeletion(manager);
+}
+
+void DeleteWordOrLine(TCommandManager& manager, int32_t id)
+{
+    if (GetTargetDoc())
+        ExecuteDeletionCommand(manager, id);
+}
+
+void TypeCharacterCommand(TCommandManager&, int32_t id)
+{
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc || id < TCommandId::InsertParagraphMark || id > TCommandId::InsertQuarterEmSpace)
         return;
-    }
-    if (id == TCommandId::PlaceInsert || id == TCommandId::CopyInsert) {
-        ExecuteInsertPlacement(manager, id);
+    const char16_t character = InsertedCharacters[id - TCommandId::InsertParagraphMark];
+    editing::actions::TypeText(*doc, std::u16string_view(&character, 1));
+}
+
+void ChangeCaseCommand(TCommandManager&, int32_t id)
+{
+    model::TDoc* doc = GetTargetDoc();
+    const std::optional<editing::CaseMode> mode = CaseModeOf(id);
+    if (!doc || !mode)
         return;
-    }
-    if (id == TCommandId::Find) {
-        panels::ShowFind(panels::TFindPage::Find);
-        return;
-    }
-    if (id == TCommandId::FindNext) {
-        panels::FindNext();
-        return;
-    }
-    if (id == TCommandId::SelectAll || (id >= TCommandId::SelectWord && id <= TCommandId::SelectSection)) {
-        ExecuteSelectionCommand(manager, id);
-        return;
-    }
+    editing::TLayoutChoice choice;
+    choice.Kind = id == TCommandId::ConvertKeyboardLayout ? 1 : 0;
+    editing::actions::ChangeCase(*doc, *mode, choice, true);
+}
+
+void RearrangeParagraphs(TCommandManager&, int32_t id)
+{
     model::TDoc* doc = GetTargetDoc();
     if (!doc)
         return;
-    if (id == TCommandId::EditClear || id == TCommandId::DeleteBackward) {
-        ExecuteDeletionCommand(manager, id);
-        AlignTableAfterDeletion(manager);
+    doc->NormaliseFragment(doc->Selection());
+    if (id == TCommandId::JoinParagraphs)
+        editing::actions::JoinParagraphs(*doc);
+    else if (id == TCommandId::SplitParagraphs)
+        editing::actions::SplitAtLineEnds(*doc);
+    else if (id == TCommandId::SortAscending || id == TCommandId::SortDescending)
+        editing::actions::SortParagraphs(*doc, {}, id == TCommandId::SortDescending);
+}
+
+void CopyOrCutCommand(TCommandManager& manager, int32_t id)
+{
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc)
         return;
-    }
-    if (id == TCommandId::DeletePreviousWord || id == TCommandId::DeleteNextWord ||
-        id == TCommandId::DeleteLine || id == TCommandId::DeleteToLineStart ||
-        id == TCommandId::DeleteToLineEnd) {
-        ExecuteDeletionCommand(manager, id);
-        return;
-    }
-    if (id == TCommandId::InsertParagraphMark || id == TCommandId::InsertLineBreak ||
-        id == TCommandId::InsertPageBreak || id == TCommandId::InsertColumnBreak) {
-        InsertBreak(manager, id);
-        return;
-    }
-    if (id >= TCommandId::InsertParagraphMark && id <= TCommandId::InsertQuarterEmSpace) {
-        const char16_t character = InsertedCharacters[id - TCommandId::InsertParagraphMark];
-        editing::actions::TypeText(*doc, std::u16string_view(&character, 1));
-        return;
-    }
-    if (const std::optional<editing::CaseMode> mode = CaseModeOf(id)) {
-        editing::TLayoutChoice choice;
-        choice.Kind = id == TCommandId::ConvertKeyboardLayout ? 1 : 0;
-        editing::actions::ChangeCase(*doc, *mode, choice, true);
-        return;
-    }
-    if (id >= TCommandId::JoinParagraphs && id <= TCommandId::SortDescending) {
-        doc->NormaliseFragment(doc->Selection());
-        if (id == TCommandId::JoinParagraphs)
-            editing::actions::JoinParagraphs(*doc);
-        else if (id == TCommandId::SplitParagraphs)
-            editing::actions::SplitAtLineEnds(*doc);
-        else if (id == TCommandId::SortAscending || id == TCommandId::SortDescending)
-            editing::actions::SortParagraphs(*doc, {}, id == TCommandId::SortDescending);
-        return;
-    }
-    switch (TCommandId(id)) {
-    case TCommandId::EditCopy:
-    case TCommandId::EditCut: {
-        manager.SetStateBits(ShellState::CopyingToClipboard, true);
-        const bool copied = CopySelectionToClipboard(*doc);
-        manager.SetStateBits(ShellState::CopyingToClipboard, false);
-        if (copied && id == TCommandId::EditCut)
-            ExecuteDeletionCommand(manager, Id(TCommandId::EditClear));
-        break;
-    }
-    case TCommandId::EditPaste:
-    case TCommandId::EditPastePlain: {
+    manager.SetStateBits(ShellState::CopyingToClipboard, true);
+    const bool copied = CopySelectionToClipboard(*doc);
+    manager.SetStateBits(ShellState::CopyingToClipboard, false);
+    if (copied && id == TCommandId::EditCut)
+        ExecuteDeletionCommand(manager, Id(TCommandId::EditClear));
+}
+
+void PasteCommand(TCommandManager&, int32_t id)
+{
+    if (model::TDoc* doc = GetTargetDoc()) {
         editing::TPasteData data;
         data.Command = id;
         editing::actions::Paste(*doc, data);
-        break;
     }
-    case TCommandId::Undo:
+}
+
+void UndoLastCommand(TCommandManager&, int32_t)
+{
+    if (model::TDoc* doc = GetTargetDoc())
         editing::UndoLast(*doc);
-        break;
-    case TCommandId::UndoAll:
-        editing::UndoEverything(*doc);
-        break;
-    case TCommandId::RedoAll:
-        editing::RedoEverything(*doc);
-        break;
-    case TCommandId::Redo:
+}
+
+void RedoNextCommand(TCommandManager&, int32_t)
+{
+    if (model::TDoc* doc = GetTargetDoc())
         editing::RedoNext(*doc);
-        break;
-    case TCommandId::BrowseRecentPlaces:
+}
+
+void UndoEverythingCommand(TCommandManager&, int32_t)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        editing::UndoEverything(*doc);
+}
+
+void RedoEverythingCommand(TCommandManager&, int32_t)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        editing::RedoEverything(*doc);
+}
+
+void GoToPreviousEditPlace(TCommandManager&, int32_t)
+{
+    if (model::TDoc* doc = GetTargetDoc())
         editing::GoToPreviousEditPosition(*doc);
-        break;
-    default:
-        ExecuteEditingToolCommand(manager, *doc, id);
-        break;
-    }
+}
+
+void RunEditingTool(TCommandManager& manager, int32_t id)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        (void)ExecuteEditingToolCommand(manager, *doc, id);
 }
 
 } // namespace shell

@@ -29,6 +29,9 @@
 #include "shell/sound/SoundDialog.h"
 #include "shell/update/InstallWindow.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace shell {
 
 /// The language of the selection's character format (the caret's when nothing is selected).
@@ -214,113 +217,150 @@ static bool ExecuteProjectCommand(TDocDispatcher& dispatcher, int32_t id)
     }
 }
 
-void ExecuteFileGroup(TCommandManager& manager, int32_t id)
+// Each file command brings the interface up to date after it, unless it stopped early.
+
+void NewPlainDocumentCommand(TCommandManager&, int32_t)
 {
-    if (ExecuteCollectorCommand(manager, id) || ExecuteOpenSaveCommand(id))
-        return;
+    if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        dispatcher->CreatePlainNewDocument();
+    RequestUIUpdate();
+}
+
+void CloseDocumentCommand(TCommandManager&, int32_t)
+{
     TDocDispatcher* dispatcher = GetDocDispatcher();
-    model::TDoc* target = GetTargetDoc();
-    if (RunToolCommand(manager, id, target) || ExecuteDocumentToolCommand(manager, id, target)) {
+    if (model::TDoc* target = GetTargetDoc(); dispatcher && target && MayCloseDocument(*target)) {
+        dispatcher->CloseDocument(target, true);
+        AskToCloseProject();
+    }
+    RequestUIUpdate();
+}
+
+void DocumentListCommand(TCommandManager& manager, int32_t id)
+{
+    static constexpr TCommandId Commands[] = {
+        TCommandId::FileCloseAll,           TCommandId::DeleteDocumentFile,
+        TCommandId::RecentDocsDropMissing,  TCommandId::RecentDocsClear,
+        TCommandId::InsertDocsDropMissing,  TCommandId::InsertDocsClear,
+        TCommandId::InsertPicsDropMissing,  TCommandId::InsertPicsClear,
+        TCommandId::DocPathsDropMissing,    TCommandId::DocPathsClear,
+        TCommandId::SelectAllDocuments,     TCommandId::UnselectAllDocuments,
+        TCommandId::CloseSelectedDocuments, TCommandId::DeleteSelectedDocuments};
+    if (std::find(std::begin(Commands), std::end(Commands), TCommandId(id)) != std::end(Commands))
+        ExecuteDocumentListCommand(manager, id);
+    RequestUIUpdate();
+}
+
+void SaveDocumentCommand(TCommandManager&, int32_t)
+{
+    if (model::TDoc* target = GetTargetDoc())
+        files::SaveCommand(*target);
+    RequestUIUpdate();
+}
+
+void PrintTargetCommand(TCommandManager&, int32_t)
+{
+    // The print sound marks a job that printed.
+    if (model::TDoc* target = GetTargetDoc(); target && PrintDocumentCommand(*target))
+        PlaySoundEvent(TSoundId::PrintDocument);
+    RequestUIUpdate();
+}
+
+void SaveAllCommand(TCommandManager&, int32_t)
+{
+    if (TDocDispatcher* dispatcher = GetDocDispatcher())
+        SaveProjectDocuments(*dispatcher, true);
+    RequestUIUpdate();
+}
+
+void ProjectCommand(TCommandManager&, int32_t id)
+{
+    if (id < TCommandId::ProjectNew || id > TCommandId::ProjectCloseKeepDocuments) {
         RequestUIUpdate();
         return;
     }
-    switch (TCommandId(id)) {
-    case TCommandId::FileNew:
-        if (dispatcher)
-            dispatcher->CreatePlainNewDocument();
-        break;
-    case TCommandId::FileClose:
-        if (dispatcher && target && MayCloseDocument(*target)) {
-            dispatcher->CloseDocument(target, true);
-            AskToCloseProject();
-        }
-        break;
-    case TCommandId::FileCloseAll:
-    case TCommandId::DeleteDocumentFile:
-    case TCommandId::RecentDocsDropMissing:
-    case TCommandId::RecentDocsClear:
-    case TCommandId::InsertDocsDropMissing:
-    case TCommandId::InsertDocsClear:
-    case TCommandId::InsertPicsDropMissing:
-    case TCommandId::InsertPicsClear:
-    case TCommandId::DocPathsDropMissing:
-    case TCommandId::DocPathsClear:
-    case TCommandId::SelectAllDocuments:
-    case TCommandId::UnselectAllDocuments:
-    case TCommandId::CloseSelectedDocuments:
-    case TCommandId::DeleteSelectedDocuments:
-        ExecuteDocumentListCommand(manager, id);
-        break;
-    case TCommandId::FileSave:
-        if (target)
-            files::SaveCommand(*target);
-        break;
-    case TCommandId::FilePrint:
-        // The print sound marks a job that printed.
-        if (target && PrintDocumentCommand(*target))
-            PlaySoundEvent(TSoundId::PrintDocument);
-        break;
-    case TCommandId::FileSaveAll:
-        if (dispatcher)
-            SaveProjectDocuments(*dispatcher, true);
-        break;
-    case TCommandId::ProjectNew:
-    case TCommandId::ProjectOpen:
-    case TCommandId::ProjectSave:
-    case TCommandId::ProjectSaveAs:
-    case TCommandId::ProjectClose:
-    case TCommandId::ProjectCloseKeepDocuments:
-        if (dispatcher && !ExecuteProjectCommand(*dispatcher, id))
-            return;
-        break;
-    case TCommandId::SendByEmail:
-    case TCommandId::SendZippedByEmail:
-        if (target)
-            (id == TCommandId::SendByEmail ? SendDocumentsByMail : SendDocumentsZipped)({target});
-        break;
-    case TCommandId::SendAllByEmail:
-    case TCommandId::SendAllZippedByEmail:
+    if (TDocDispatcher* dispatcher = GetDocDispatcher();
+        dispatcher && !ExecuteProjectCommand(*dispatcher, id))
+        return;
+    RequestUIUpdate();
+}
+
+void SendByMailCommand(TCommandManager& manager, int32_t id)
+{
+    const bool zipped = id == TCommandId::SendZippedByEmail || id == TCommandId::SendAllZippedByEmail ||
+                        id == TCommandId::SendSelectedZippedByEmail;
+    const auto send = zipped ? SendDocumentsZipped : SendDocumentsByMail;
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (id == TCommandId::SendByEmail || id == TCommandId::SendZippedByEmail) {
+        if (model::TDoc* target = GetTargetDoc())
+            send({target});
+    } else if (id == TCommandId::SendAllByEmail || id == TCommandId::SendAllZippedByEmail) {
         if (dispatcher && !dispatcher->OpenDocuments().empty())
-            (id == TCommandId::SendAllByEmail ? SendDocumentsByMail
-                                              : SendDocumentsZipped)(dispatcher->OpenDocuments());
-        break;
-    case TCommandId::ZipDocument:
-        if (target)
+            send(dispatcher->OpenDocuments());
+    } else if (id == TCommandId::SendSelectedByEmail || id == TCommandId::SendSelectedZippedByEmail) {
+        if (const std::vector<model::TDoc*> selected = SelectedOpenDocuments(manager); !selected.empty())
+            send(selected);
+    }
+    RequestUIUpdate();
+}
+
+void ZipCommand(TCommandManager& manager, int32_t id)
+{
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (id == TCommandId::ZipDocument) {
+        if (model::TDoc* target = GetTargetDoc())
             SaveDocumentsIntoZip({target});
-        break;
-    case TCommandId::ZipAllDocuments:
+    } else if (id == TCommandId::ZipAllDocuments) {
         if (dispatcher && !dispatcher->OpenDocuments().empty())
             SaveDocumentsIntoZip(dispatcher->OpenDocuments());
-        break;
-    case TCommandId::ZipSelectedDocuments:
+    } else if (id == TCommandId::ZipSelectedDocuments) {
         if (const std::vector<model::TDoc*> selected = SelectedOpenDocuments(manager); !selected.empty())
             SaveDocumentsIntoZip(selected);
-        break;
-    case TCommandId::SendSelectedByEmail:
-    case TCommandId::SendSelectedZippedByEmail:
-        if (const std::vector<model::TDoc*> selected = SelectedOpenDocuments(manager); !selected.empty())
-            (id == TCommandId::SendSelectedByEmail ? SendDocumentsByMail : SendDocumentsZipped)(selected);
-        break;
-    case TCommandId::Exit:
-        if (TMainForm* form = GetMainForm())
-            form->CloseMainWindow();
-        break;
-    case TCommandId::AddToFavorites:
-        if (target && !target->GetStateFlag(model::TStateFlag::NeverSaved)) {
-            std::u16string folder;
-            if (!FavoritesHaveSubfolders() || CommandServices().ToolDialogs().ChooseFavoritesFolder(folder))
-                AddToFavorites(manager, {target->FileName, folder});
-        }
-        break;
-    default:
-        if (id >= TCommandId::MouseNormal && id <= TCommandId::MouseCopyFormat) {
-            const auto tool = TMouseTool(id - TCommandId::MouseNormal);
-            manager.SetMouseTool(manager.MouseTool() == tool ? TMouseTool::Normal : tool);
-        } else if (id >= TCommandId::NewRtfDocument && id <= TCommandId::NewDocumentKindLast && dispatcher) {
-            dispatcher->NewDocument({}, model::DocFormatFromCode(id - TCommandId::NewRtfDocument), false);
-        }
-        break;
     }
+    RequestUIUpdate();
+}
+
+void ExitCommand(TCommandManager&, int32_t)
+{
+    if (TMainForm* form = GetMainForm())
+        form->CloseMainWindow();
+    RequestUIUpdate();
+}
+
+void AddToFavoritesCommand(TCommandManager& manager, int32_t)
+{
+    if (model::TDoc* target = GetTargetDoc();
+        target && !target->GetStateFlag(model::TStateFlag::NeverSaved)) {
+        std::u16string folder;
+        if (!FavoritesHaveSubfolders() || CommandServices().ToolDialogs().ChooseFavoritesFolder(folder))
+            AddToFavorites(manager, {target->FileName, folder});
+    }
+    RequestUIUpdate();
+}
+
+void MouseToolCommand(TCommandManager& manager, int32_t id)
+{
+    if (id >= TCommandId::MouseNormal && id <= TCommandId::MouseCopyFormat) {
+        const auto tool = TMouseTool(id - TCommandId::MouseNormal);
+        manager.SetMouseTool(manager.MouseTool() == tool ? TMouseTool::Normal : tool);
+    }
+    RequestUIUpdate();
+}
+
+void NewDocumentOfKind(TCommandManager&, int32_t id)
+{
+    if (TDocDispatcher* dispatcher = GetDocDispatcher();
+        dispatcher && id >= TCommandId::NewRtfDocument && id <= TCommandId::NewDocumentKindLast)
+        dispatcher->NewDocument({}, model::DocFormatFromCode(id - TCommandId::NewRtfDocument), false);
+    RequestUIUpdate();
+}
+
+void RunFileTool(TCommandManager& manager, int32_t id)
+{
+    if (ExecuteOpenSaveCommand(id))
+        return;
+    model::TDoc* target = GetTargetDoc();
+    (void)(RunToolCommand(manager, id, target) || ExecuteDocumentToolCommand(manager, id, target));
     RequestUIUpdate();
 }
 

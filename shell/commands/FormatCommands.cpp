@@ -245,39 +245,62 @@ static void ChooseDefaultLanguage(model::TDoc& doc)
     });
 }
 
-void ExecuteCharacterGroup(TCommandManager& manager, int32_t id)
+/// The armed format painter takes the command: it changes what the painter carries.
+static bool PainterTakes(TCommandManager& manager, int32_t id)
 {
-    if (id == TCommandId::DeleteAllEntries) {
-        // The history of the languages used lives with the language tools, not built yet.
-        TellNotYetAvailable();
-        return;
+    return manager.MouseTool() == TMouseTool::FormatPainter && IsFormatPainterCommand(id);
+}
+
+void ClearLanguageHistory(TCommandManager&, int32_t)
+{
+    // The history of the languages used lives with the language tools, not built yet.
+    TellNotYetAvailable();
+}
+
+void ShowFontFormat(TCommandManager& manager, int32_t id)
+{
+    TShellFormatDialogHost host(manager);
+    if (PainterTakes(manager, id)) {
+        // The armed painter's record is edited; the document stays as it is.
+        if (dialogs::ShowFontFormatDialog(manager.Painter().CharFormat, dialogs::FontDialogFlag::MayStayUnset,
+                                          9100, host))
+            RequestUIUpdate();
+    } else if (model::TDoc* doc = GetTargetDoc()) {
+        dialogs::ShowFontDialog(*doc, host);
     }
-    const bool painter = manager.MouseTool() == TMouseTool::FormatPainter && IsFormatPainterCommand(id);
+}
+
+void ChooseTextLanguageCommand(TCommandManager&, int32_t)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        ChooseTextLanguage(*doc);
+}
+
+void ChooseDefaultLanguageCommand(TCommandManager&, int32_t)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        ChooseDefaultLanguage(*doc);
+}
+
+void SetCharacterAttribute(TCommandManager& manager, int32_t id)
+{
+    const bool painter = PainterTakes(manager, id);
     model::TDoc* doc = GetTargetDoc();
     if (!painter && !doc)
-        return;
-    if (id == TCommandId::FontFormat || id == TCommandId::TextLanguage || id == TCommandId::DefaultLanguage) {
-        TShellFormatDialogHost host(manager);
-        if (painter && id == TCommandId::FontFormat) {
-            // The armed painter's record is edited; the document stays as it is.
-            if (dialogs::ShowFontFormatDialog(manager.Painter().CharFormat,
-                                              dialogs::FontDialogFlag::MayStayUnset, 9100, host))
-                RequestUIUpdate();
-        } else if (doc && id == TCommandId::FontFormat)
-            dialogs::ShowFontDialog(*doc, host);
-        else if (doc && id == TCommandId::TextLanguage)
-            ChooseTextLanguage(*doc);
-        else if (doc)
-            ChooseDefaultLanguage(*doc);
-        return;
-    }
-    if (!painter && ExecuteCharacterStepCommand(manager, *doc, id))
         return;
     const model::TCharFormat& current = painter ? manager.Painter().CharFormat : doc->CurrentCharFormat;
     int attribute = 0;
     int32_t value = 0;
     if (CharacterChange(current, id, attribute, value))
         ApplyCharacterAttribute(manager, id, attribute, value);
+}
+
+void RunCharacterStep(TCommandManager& manager, int32_t id)
+{
+    if (PainterTakes(manager, id))
+        return;
+    if (model::TDoc* doc = GetTargetDoc())
+        (void)ExecuteCharacterStepCommand(manager, *doc, id);
 }
 
 /// The paragraph attribute and value a paragraph command sets; false for a command that sets none.
@@ -307,26 +330,25 @@ static bool ParagraphChange(const model::TParFormat& current, int32_t id, model:
     return false;
 }
 
-void ExecuteParagraphGroup(TCommandManager& manager, int32_t id)
+void ShowParagraphFormat(TCommandManager& manager, int32_t id)
 {
-    const bool painter = manager.MouseTool() == TMouseTool::FormatPainter && IsFormatPainterCommand(id);
+    TShellFormatDialogHost host(manager);
+    if (PainterTakes(manager, id)) {
+        // The armed painter's record is edited; the document stays as it is.
+        if (dialogs::ShowParagraphFormatDialog(
+                manager.Painter().ParFormat,
+                dialogs::ParDialogFlag::MayStayUnset | dialogs::ParDialogFlag::OutlineFixed, 10100, host))
+            RequestUIUpdate();
+    } else if (model::TDoc* doc = GetTargetDoc()) {
+        dialogs::ShowParagraphDialog(*doc, host);
+    }
+}
+
+void SetParagraphAttribute(TCommandManager& manager, int32_t id)
+{
+    const bool painter = PainterTakes(manager, id);
     model::TDoc* doc = GetTargetDoc();
     if (!painter && !doc)
-        return;
-    if (id == TCommandId::ParagraphFormat) {
-        TShellFormatDialogHost host(manager);
-        if (painter) {
-            // The armed painter's record is edited; the document stays as it is.
-            if (dialogs::ShowParagraphFormatDialog(
-                    manager.Painter().ParFormat,
-                    dialogs::ParDialogFlag::MayStayUnset | dialogs::ParDialogFlag::OutlineFixed, 10100, host))
-                RequestUIUpdate();
-        } else if (doc) {
-            dialogs::ShowParagraphDialog(*doc, host);
-        }
-        return;
-    }
-    if (!painter && (ExecuteListCommand(manager, *doc, id) || ExecuteParagraphStepCommand(*doc, id)))
         return;
     model::TParFormat record;
     model::ClearParFormat(record);
@@ -341,6 +363,22 @@ void ExecuteParagraphGroup(TCommandManager& manager, int32_t id)
     }
     model::UnsetEqualParAttrs(record, doc->CurrentParFormat);
     editing::actions::FormatParagraphs(*doc, {}, record);
+}
+
+void RunListCommand(TCommandManager& manager, int32_t id)
+{
+    if (PainterTakes(manager, id))
+        return;
+    if (model::TDoc* doc = GetTargetDoc())
+        (void)ExecuteListCommand(manager, *doc, id);
+}
+
+void RunParagraphStep(TCommandManager& manager, int32_t id)
+{
+    if (PainterTakes(manager, id))
+        return;
+    if (model::TDoc* doc = GetTargetDoc())
+        (void)ExecuteParagraphStepCommand(*doc, id);
 }
 
 void ApplyStyleByName(TCommandManager& manager, model::TDoc& doc, std::u16string_view name)

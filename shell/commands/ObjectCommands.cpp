@@ -362,92 +362,185 @@ static bool RunObjectPageCommand(int32_t id)
     }
 }
 
-void ExecuteObjectGroup(TCommandManager& manager, int32_t id)
+/// Runs the action on the target document when there is one, then brings the interface up to date.
+template <typename TAction> static void OnTargetDoc(TAction action)
 {
-    model::TDoc* doc = GetTargetDoc();
-    if (!doc) {
-        RequestUIUpdate();
-        return;
-    }
-    if ((id >= TCommandId::WrapInline && id <= TCommandId::WrapInFrontOfText) ||
-        (id >= TCommandId::PlaceTopLeft && id <= TCommandId::PlaceBottomRight))
-        WrapSelectedShapes(*doc, id);
-    else if (id >= TCommandId::ReduceTo2Colours && id <= TCommandId::ReduceTo256Colours)
-        editing::actions::ProcessPictures(*doc, id - TCommandId::ReduceTo2Colours);
-    else if (id >= TCommandId::SectionBreakContinuousKind && id <= TCommandId::SectionBreakOddPageKind)
-        editing::actions::SetSectionBreakKind(*doc, doc->Caret.Paragraph,
-                                              model::TBreakKind(id - TCommandId::SectionBreakContinuousKind));
-    else if (id >= TCommandId::FindSameFontFormat && id <= TCommandId::FindSameFormat)
-        FindSimilarFormats(*doc, id);
-    else if (id == TCommandId::SectionBreakNextPage || id == TCommandId::SectionBreakEvenPage)
-        MergeSectionAtCaret(*doc, id == TCommandId::SectionBreakNextPage);
-    else if (id >= TCommandId::SelectCell && id <= TCommandId::SelectTable)
-        SelectTablePart(manager, *doc, id);
-    else if (id >= TCommandId::AlignCellsTopLeft && id <= TCommandId::AlignCellsBottomRight)
-        AlignCells(*doc, id);
-    else if (id == TCommandId::SelectDropCap)
-        ExecuteDropCapCommand(*doc, id);
-    else if (ExecuteSectionPageCommand(*doc, id))
-        RequestUIUpdate();
-    else if (!OpenObjectDialog(*doc, id) && !RunObjectPageCommand(id) &&
-             !ExecutePictureCommand(manager, *doc, id))
-        switch (TCommandId(id)) {
-        case TCommandId::BringForward:
-        case TCommandId::SendBackward:
-        case TCommandId::BringToFront:
-        case TCommandId::SendToBack:
-            // One step forward or back, to the front or to the back.
-            editing::actions::ChangeShapesZOrder(*doc, doc->SelectedShapes(),
-                                                 editing::TZOrderChange(id - TCommandId::BringForward));
-            break;
-        case TCommandId::DeleteDropCap:
-            editing::actions::RemoveDropCaps(*doc);
-            break;
-        case TCommandId::InsertPageNumbers:
-            editing::InsertPageNumbers(*doc);
-            break;
-        case TCommandId::InsertRowsAbove:
-            editing::actions::InsertRowsAbove(*doc);
-            break;
-        case TCommandId::InsertRowsBelow:
-            editing::actions::InsertRowsBelow(*doc);
-            break;
-        case TCommandId::InsertColumnsLeft:
-            editing::actions::InsertColumnsLeft(*doc);
-            break;
-        case TCommandId::InsertColumnsRight:
-            editing::actions::InsertColumnsRight(*doc);
-            break;
-        case TCommandId::Gridlines:
-            platform::ViewOptions().Flags ^= 0x4;
-            break;
-        case TCommandId::MergeCells:
-            editing::actions::MergeCells(*doc);
-            break;
-        case TCommandId::SplitTable:
-            editing::actions::SplitTable(*doc);
-            break;
-        case TCommandId::DeleteCells: {
-            const uint8_t kind = editing::TableSelectionKind(*doc);
-            if (kind == 2 || kind == 3)
-                editing::actions::DeleteCells(*doc, editing::TCellDeletion(kind));
-            else
-                dialogs::ShowDeleteCellsDialog(*doc);
-            break;
-        }
-        case TCommandId::EqualizeRows:
-            editing::actions::EqualizeRowHeights(*doc);
-            break;
-        case TCommandId::EqualizeColumns:
-            editing::actions::EqualizeColumnWidths(*doc);
-            break;
-        case TCommandId::RepeatHeaderRow:
-            ToggleHeaderRows(*doc);
-            break;
-        default:
-            break;
-        }
+    if (model::TDoc* doc = GetTargetDoc())
+        action(*doc);
     RequestUIUpdate();
+}
+
+static bool InRange(int32_t id, TCommandId first, TCommandId last)
+{
+    return id >= first && id <= last;
+}
+
+void WrapShapesCommand(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc& doc) {
+        if (InRange(id, TCommandId::WrapInline, TCommandId::WrapInFrontOfText) ||
+            InRange(id, TCommandId::PlaceTopLeft, TCommandId::PlaceBottomRight))
+            WrapSelectedShapes(doc, id);
+    });
+}
+
+void ReducePictureColours(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc& doc) {
+        if (InRange(id, TCommandId::ReduceTo2Colours, TCommandId::ReduceTo256Colours))
+            editing::actions::ProcessPictures(doc, id - TCommandId::ReduceTo2Colours);
+    });
+}
+
+void SetSectionBreakKindCommand(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc& doc) {
+        if (InRange(id, TCommandId::SectionBreakContinuousKind, TCommandId::SectionBreakOddPageKind))
+            editing::actions::SetSectionBreakKind(
+                doc, doc.Caret.Paragraph, model::TBreakKind(id - TCommandId::SectionBreakContinuousKind));
+    });
+}
+
+void FindSimilarFormatsCommand(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc& doc) {
+        if (InRange(id, TCommandId::FindSameFontFormat, TCommandId::FindSameFormat))
+            FindSimilarFormats(doc, id);
+    });
+}
+
+void MergeSectionCommand(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc& doc) {
+        if (id == TCommandId::SectionBreakNextPage || id == TCommandId::SectionBreakEvenPage)
+            MergeSectionAtCaret(doc, id == TCommandId::SectionBreakNextPage);
+    });
+}
+
+void SelectTablePartCommand(TCommandManager& manager, int32_t id)
+{
+    OnTargetDoc([&manager, id](model::TDoc& doc) {
+        if (InRange(id, TCommandId::SelectCell, TCommandId::SelectTable))
+            SelectTablePart(manager, doc, id);
+    });
+}
+
+void AlignCellsCommand(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc& doc) {
+        if (InRange(id, TCommandId::AlignCellsTopLeft, TCommandId::AlignCellsBottomRight))
+            AlignCells(doc, id);
+    });
+}
+
+void SelectDropCapCommand(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc& doc) { (void)ExecuteDropCapCommand(doc, id); });
+}
+
+void ChangeShapeOrder(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc& doc) {
+        // One step forward or back, to the front or to the back.
+        if (InRange(id, TCommandId::BringForward, TCommandId::SendToBack))
+            editing::actions::ChangeShapesZOrder(doc, doc.SelectedShapes(),
+                                                 editing::TZOrderChange(id - TCommandId::BringForward));
+    });
+}
+
+void RemoveDropCapsCommand(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc& doc) {
+        if (id == TCommandId::DeleteDropCap)
+            editing::actions::RemoveDropCaps(doc);
+    });
+}
+
+void InsertPageNumbersCommand(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc& doc) {
+        if (id == TCommandId::InsertPageNumbers)
+            editing::InsertPageNumbers(doc);
+    });
+}
+
+void InsertTableRowsOrColumns(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc& doc) {
+        if (id == TCommandId::InsertRowsAbove)
+            editing::actions::InsertRowsAbove(doc);
+        else if (id == TCommandId::InsertRowsBelow)
+            editing::actions::InsertRowsBelow(doc);
+        else if (id == TCommandId::InsertColumnsLeft)
+            editing::actions::InsertColumnsLeft(doc);
+        else if (id == TCommandId::InsertColumnsRight)
+            editing::actions::InsertColumnsRight(doc);
+    });
+}
+
+void ToggleGridlines(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc&) {
+        if (id == TCommandId::Gridlines)
+            platform::ViewOptions().Flags ^= 0x4;
+    });
+}
+
+void MergeCellsCommand(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc& doc) {
+        if (id == TCommandId::MergeCells)
+            editing::actions::MergeCells(doc);
+    });
+}
+
+void SplitTableCommand(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc& doc) {
+        if (id == TCommandId::SplitTable)
+            editing::actions::SplitTable(doc);
+    });
+}
+
+void DeleteCellsCommand(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc& doc) {
+        if (id != TCommandId::DeleteCells)
+            return;
+        const uint8_t kind = editing::TableSelectionKind(doc);
+        if (kind == 2 || kind == 3)
+            editing::actions::DeleteCells(doc, editing::TCellDeletion(kind));
+        else
+            dialogs::ShowDeleteCellsDialog(doc);
+    });
+}
+
+void EqualiseTableCommand(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc& doc) {
+        if (id == TCommandId::EqualizeRows)
+            editing::actions::EqualizeRowHeights(doc);
+        else if (id == TCommandId::EqualizeColumns)
+            editing::actions::EqualizeColumnWidths(doc);
+    });
+}
+
+void ToggleHeaderRowsCommand(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc& doc) {
+        if (id == TCommandId::RepeatHeaderRow)
+            ToggleHeaderRows(doc);
+    });
+}
+
+void RunObjectStep(TCommandManager& manager, int32_t id)
+{
+    OnTargetDoc([&manager, id](model::TDoc& doc) {
+        if (ExecuteSectionPageCommand(doc, id))
+            RequestUIUpdate();
+        else if (!OpenObjectDialog(doc, id) && !RunObjectPageCommand(id))
+            (void)ExecutePictureCommand(manager, doc, id);
+    });
 }
 
 } // namespace shell

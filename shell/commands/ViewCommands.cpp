@@ -186,117 +186,151 @@ void ToggleRuler(model::TDoc* doc, bool horizontal)
 
 } // namespace
 
-void ExecuteViewGroup(TCommandManager& manager, int32_t id)
+void ZoomStepCommand(TCommandManager& manager, int32_t id)
 {
-    if (ExecuteCollectorCommand(manager, id))
-        return;
-    model::TDoc* doc = GetTargetDoc();
-    switch (TCommandId(id)) {
-    case TCommandId::ZoomOut:
-    case TCommandId::ZoomIn:
-        if (doc)
-            manager.ExecuteParam(TCommandId::ZoomStep,
-                                 TZoomStepArg{id == TCommandId::ZoomIn, false, 0, 0, 10});
-        break;
-    case TCommandId::ZoomPageWidth:
-    case TCommandId::ZoomTextWidth:
-    case TCommandId::ZoomWholePage:
-    case TCommandId::ZoomTwoPages:
-        manager.ExecuteParam(TCommandId::ZoomTo, TZoomArg{100, uint8_t(id - TCommandId::ZoomPageWidth + 1)});
-        break;
-    case TCommandId::Zoom100:
+    if (GetTargetDoc())
+        manager.ExecuteParam(TCommandId::ZoomStep, TZoomStepArg{id == TCommandId::ZoomIn, false, 0, 0, 10});
+}
+
+void ZoomToCommand(TCommandManager& manager, int32_t id)
+{
+    if (id == TCommandId::Zoom100)
         manager.ExecuteParam(TCommandId::ZoomTo, TZoomArg{100, 0});
-        break;
-    case TCommandId::HeaderFooter:
-    case TCommandId::CloseHeaderFooter:
-        if (!doc)
-            break;
-        if (platform::ViewOptions().Flags & platform::ViewFlags::HideWhiteSpace)
-            ToggleWhiteSpace();
-        editing::SwitchHeaderFooterMode(*doc, nullptr, 0);
-        RequestUIUpdate();
-        break;
-    case TCommandId::ToggleWhiteSpace:
+    else if (id >= TCommandId::ZoomPageWidth && id <= TCommandId::ZoomTwoPages)
+        manager.ExecuteParam(TCommandId::ZoomTo, TZoomArg{100, uint8_t(id - TCommandId::ZoomPageWidth + 1)});
+}
+
+void HeaderFooterModeCommand(TCommandManager&, int32_t id)
+{
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc || (id != TCommandId::HeaderFooter && id != TCommandId::CloseHeaderFooter))
+        return;
+    if (platform::ViewOptions().Flags & platform::ViewFlags::HideWhiteSpace)
         ToggleWhiteSpace();
-        break;
-    case TCommandId::ShowHorizontalRuler:
-    case TCommandId::ShowVerticalRuler:
-        ToggleRuler(doc, id == TCommandId::ShowHorizontalRuler);
-        break;
-    case TCommandId::Split:
-    case TCommandId::RemoveSplit:
-        // "Fractionner" turns the split on or off, "Annuler le fractionnement" only off.
-        if (doc && (id == TCommandId::Split || layout::IsSplitOn(*doc)))
-            layout::ProgramViewPainter().ToggleSplitView(*doc);
+    editing::SwitchHeaderFooterMode(*doc, nullptr, 0);
+    RequestUIUpdate();
+}
+
+void ToggleWhiteSpaceCommand(TCommandManager&, int32_t)
+{
+    ToggleWhiteSpace();
+}
+
+void ToggleRulerCommand(TCommandManager&, int32_t id)
+{
+    ToggleRuler(GetTargetDoc(), id == TCommandId::ShowHorizontalRuler);
+}
+
+void SplitViewCommand(TCommandManager&, int32_t id)
+{
+    // "Fractionner" turns the split on or off, "Annuler le fractionnement" only off.
+    if (model::TDoc* doc = GetTargetDoc(); doc && (id == TCommandId::Split || layout::IsSplitOn(*doc)))
+        layout::ProgramViewPainter().ToggleSplitView(*doc);
+    RequestUIUpdate();
+}
+
+void SwapPanesCommand(TCommandManager&, int32_t)
+{
+    if (model::TDoc* doc = GetTargetDoc(); doc && layout::IsSplitOn(*doc))
+        layout::ProgramViewPainter().SwapSplitPanes(*doc);
+}
+
+void SwitchPaneCommand(TCommandManager&, int32_t)
+{
+    if (model::TDoc* doc = GetTargetDoc(); doc && layout::IsSplitOn(*doc))
+        layout::ProgramViewPainter().SwitchSplitViewPane(*doc, false);
+}
+
+void ViewModeCommand(TCommandManager&, int32_t id)
+{
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc)
+        return;
+    // Headers and footers are edited in the page layout only.
+    if (id != TCommandId::PageLayoutView && editing::IsEditingHeaderFooter(*doc))
+        editing::SwitchHeaderFooterMode(*doc, nullptr, 0);
+    doc->SetViewMode(id == TCommandId::DraftPartialView ? model::TViewMode::DraftPartial
+                     : id == TCommandId::PageLayoutView ? model::TViewMode::PageLayout
+                                                        : model::TViewMode::Draft);
+}
+
+void FullScreenCommand(TCommandManager& manager, int32_t)
+{
+    ToggleFullScreen(manager);
+}
+
+void ControlBoardCommand(TCommandManager& manager, int32_t)
+{
+    ToggleControlBoard(manager, platform::ViewOptions());
+    UpdateUINow();
+}
+
+void CloseBoardCommand(TCommandManager& manager, int32_t id)
+{
+    CloseControlBoard(manager, platform::ViewOptions(), id == TCommandId::CloseLeftBoard);
+    UpdateUINow();
+}
+
+void PlaceBoardsCommand(TCommandManager&, int32_t id)
+{
+    PlaceControlBoards(platform::ViewOptions(), uint8_t(id - TCommandId::BoardsLeft));
+    UpdateUINow();
+}
+
+void ToggleViewFlagCommand(TCommandManager&, int32_t id)
+{
+    if (const uint32_t flag = ToggledViewFlag(id)) {
+        platform::ViewOptions().Flags ^= flag;
         RequestUIUpdate();
-        break;
-    case TCommandId::SwapPanes:
-        if (doc && layout::IsSplitOn(*doc))
-            layout::ProgramViewPainter().SwapSplitPanes(*doc);
-        break;
-    case TCommandId::SwitchPane:
-        if (doc && layout::IsSplitOn(*doc))
-            layout::ProgramViewPainter().SwitchSplitViewPane(*doc, false);
-        break;
-    case TCommandId::DraftPartialView:
-    case TCommandId::PageLayoutView:
-    case TCommandId::DraftView:
-        if (!doc)
-            break;
-        // Headers and footers are edited in the page layout only.
-        if (id != TCommandId::PageLayoutView && editing::IsEditingHeaderFooter(*doc))
-            editing::SwitchHeaderFooterMode(*doc, nullptr, 0);
-        doc->SetViewMode(id == TCommandId::DraftPartialView ? model::TViewMode::DraftPartial
-                         : id == TCommandId::PageLayoutView ? model::TViewMode::PageLayout
-                                                            : model::TViewMode::Draft);
-        break;
-    case TCommandId::FullScreen:
-        ToggleFullScreen(manager);
-        break;
-    case TCommandId::ControlBoard:
-        ToggleControlBoard(manager, platform::ViewOptions());
-        UpdateUINow();
-        break;
-    case TCommandId::CloseLeftBoard:
-    case TCommandId::CloseRightBoard:
-        CloseControlBoard(manager, platform::ViewOptions(), id == TCommandId::CloseLeftBoard);
-        UpdateUINow();
-        break;
-    case TCommandId::BoardsLeft:
-    case TCommandId::BoardsRight:
-    case TCommandId::BoardsBoth:
-        PlaceControlBoards(platform::ViewOptions(), uint8_t(id - TCommandId::BoardsLeft));
-        UpdateUINow();
-        break;
-    default:
-        if (ExecuteViewPaneCommand(doc, id) || ExecuteViewBarCommand(manager, doc, id))
-            break;
-        if (doc && ExecuteHeaderFooterCommand(manager, *doc, id))
-            break;
-        if (const uint32_t flag = ToggledViewFlag(id)) {
-            platform::ViewOptions().Flags ^= flag;
-            RequestUIUpdate();
-        } else if (id >= TCommandId::DocBarInToolbars && id <= TCommandId::DocBarRight) {
-            // The tab bar's place: inside the command bars, top, bottom, left, right.
-            platform::ViewOptions().DocBar[1] = uint8_t(id - TCommandId::DocBarInToolbars);
-            RequestUIUpdate();
-        } else if (id == TCommandId::DocumentBar) {
-            platform::ViewOptions().DocBar[0] = 0;
-            RequestUIUpdate();
-        } else if (id >= TCommandId::OutlineLevels1 && id <= TCommandId::OutlineLevelsAll) {
-            platform::ViewOptions().DocMapLvls = id - TCommandId::OutlineLevels1;
-            // Selections made under another filter may hold headings the map no longer lists.
-            panels::lists::ClearAllMapSelections();
-            RequestUIUpdate();
-        } else if (id >= TCommandId::ToggleBoardPage1 && id <= TCommandId::ToggleBoardPage11) {
-            ToggleFirstBoardPage(platform::ViewOptions(), id - TCommandId::ToggleBoardPage1);
-            UpdateUINow();
-        } else if (id >= TCommandId::ToggleRightBoardPage1 && id <= TCommandId::ToggleRightBoardPage11) {
-            ToggleSecondBoardPage(platform::ViewOptions(), id - TCommandId::ToggleRightBoardPage1);
-            UpdateUINow();
-        }
-        break;
     }
+}
+
+void PlaceDocumentBar(TCommandManager&, int32_t id)
+{
+    // The tab bar's place: inside the command bars, top, bottom, left, right.
+    if (id >= TCommandId::DocBarInToolbars && id <= TCommandId::DocBarRight) {
+        platform::ViewOptions().DocBar[1] = uint8_t(id - TCommandId::DocBarInToolbars);
+        RequestUIUpdate();
+    }
+}
+
+void ShowDocumentBarCommand(TCommandManager&, int32_t)
+{
+    platform::ViewOptions().DocBar[0] = 0;
+    RequestUIUpdate();
+}
+
+void OutlineLevelsCommand(TCommandManager&, int32_t id)
+{
+    if (id < TCommandId::OutlineLevels1 || id > TCommandId::OutlineLevelsAll)
+        return;
+    platform::ViewOptions().DocMapLvls = id - TCommandId::OutlineLevels1;
+    // Selections made under another filter may hold headings the map no longer lists.
+    panels::lists::ClearAllMapSelections();
+    RequestUIUpdate();
+}
+
+void ToggleBoardPageCommand(TCommandManager&, int32_t id)
+{
+    if (id >= TCommandId::ToggleBoardPage1 && id <= TCommandId::ToggleBoardPage11) {
+        ToggleFirstBoardPage(platform::ViewOptions(), id - TCommandId::ToggleBoardPage1);
+        UpdateUINow();
+    }
+}
+
+void ToggleRightBoardPageCommand(TCommandManager&, int32_t id)
+{
+    if (id >= TCommandId::ToggleRightBoardPage1 && id <= TCommandId::ToggleRightBoardPage11) {
+        ToggleSecondBoardPage(platform::ViewOptions(), id - TCommandId::ToggleRightBoardPage1);
+        UpdateUINow();
+    }
+}
+
+void RunViewTool(TCommandManager& manager, int32_t id)
+{
+    model::TDoc* doc = GetTargetDoc();
+    if (!ExecuteViewPaneCommand(doc, id) && !ExecuteViewBarCommand(manager, doc, id) && doc)
+        (void)ExecuteHeaderFooterCommand(manager, *doc, id);
 }
 
 void SetZoom(model::TDoc& doc, const TZoomArg& zoom)

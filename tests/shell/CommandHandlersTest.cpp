@@ -305,6 +305,34 @@ TEST_F(CommandHandlersTest, TheParagraphDialogAppliesWhatChangedToTheParagraph)
     dialogs::ParagraphDialogRunner() = nullptr;
 }
 
+// With the painter armed, the commands that set one attribute change what the painter carries and
+// leave the document as it is.
+TEST_F(CommandHandlersTest, AnArmedPainterTakesTheAttributeCommands)
+{
+    model::TDoc& doc = Open("a.rtf", "Bonjour");
+    doc.SetSelection(0, 0, 0, 3, 0);
+    Manager().SetMouseTool(TMouseTool::FormatPainter);
+    model::ClearParFormat(Manager().Painter().ParFormat);
+    model::ClearCharFormat(Manager().Painter().CharFormat);
+    for (const TCommandId command : {TCommandId::AlignCentre, TCommandId::KeepWithNext, TCommandId::Bold,
+                                     TCommandId::Superscript, TCommandId::UnderlineDouble}) {
+        SCOPED_TRACE(Id(command));
+        EXPECT_TRUE(Manager().Execute(command));
+    }
+    const model::TParFormat& paragraph = Manager().Painter().ParFormat;
+    EXPECT_EQ(model::GetParAttr(paragraph, model::ParAttr::Alignment), 1);
+    EXPECT_EQ(model::GetParAttr(paragraph, model::ParAttr::KeepWithNext), 1);
+    EXPECT_TRUE(model::IsParAttrUnset(paragraph, model::ParAttr::LineSpacing)) << "the rest stays not set";
+    const model::TCharFormat& character = Manager().Painter().CharFormat;
+    EXPECT_EQ(character[model::CharAttr::Bold], 1);
+    EXPECT_EQ(character[model::CharAttr::VerticalPosition], 1);
+    EXPECT_EQ(character[model::CharAttr::Underline], 3) << "double";
+    EXPECT_EQ(character[model::CharAttr::Italic], model::Unset);
+    EXPECT_EQ(model::GetParAttr(doc.Paragraph(0)->Format(), model::ParAttr::Alignment), 0);
+    EXPECT_EQ(doc.Paragraph(0)->CharAttrAt(model::CharAttr::Bold, 1), 0);
+    Manager().SetMouseTool(TMouseTool::Normal);
+}
+
 // "Tabulations": a stop added in the dialog goes onto the caret's paragraph with the default spacing.
 TEST_F(CommandHandlersTest, TheTabStopsDialogAppliesItsTableAndDefaultSpacing)
 {
@@ -831,6 +859,46 @@ TEST_F(EditingCommandsTest, DeletingTheParagraphBetweenTwoTablesAlignsTheLowerOn
     EXPECT_EQ(lower->Record.Cells[0].Right, upper->Record.Cells[0].Right);
 }
 
+// The table commands on the caret's table; an id in the run after a command, which is no command
+// of its own, changes nothing.
+TEST_F(EditingCommandsTest, TableCommandsChangeTheCaretsTable)
+{
+    struct TCase {
+        const char* Name;
+        int32_t Id;
+        size_t Rows;
+        int32_t Cells;
+        uint8_t Header;
+    };
+    const TCase cases[] = {
+        {"a row above", Id(TCommandId::InsertRowsAbove), 3, 2, 0},
+        {"a row below", Id(TCommandId::InsertRowsBelow), 3, 2, 0},
+        {"a column left", Id(TCommandId::InsertColumnsLeft), 2, 3, 0},
+        {"a column right", Id(TCommandId::InsertColumnsRight), 2, 3, 0},
+        {"the header row", Id(TCommandId::RepeatHeaderRow), 2, 2, 1},
+        {"after the row insertion", Id(TCommandId::InsertRowsBelow) + 1, 2, 2, 0},
+        {"after the table split", Id(TCommandId::SplitTable) + 1, 2, 2, 0},
+        {"after the column equalisation", Id(TCommandId::EqualizeColumns) + 1, 2, 2, 0},
+    };
+    int number = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc& doc = Open("table-" + std::to_string(++number) + ".rtf",
+                                "\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row"
+                                "\\trowd\\cellx2000\\cellx4000\\pard\\intbl C\\cell D\\cell\\row\\pard fin");
+        PlaceCaret(doc, 0, 0);
+        EXPECT_TRUE(Manager().Execute(c.Id));
+        std::vector<const model::TTableRow*> rows;
+        for (int32_t p = 0; p < doc.ParagraphCount(); ++p)
+            if (const model::TTableRow* row = doc.TableRowOf(p); row && (rows.empty() || rows.back() != row))
+                rows.push_back(row);
+        ASSERT_EQ(rows.size(), c.Rows);
+        EXPECT_EQ(rows[0]->Record.CellCount, c.Cells);
+        EXPECT_EQ(rows[0]->Record.HeaderRow, c.Header);
+        Dispatcher().CloseDocument(&doc, true);
+    }
+}
+
 TEST_F(EditingCommandsTest, TheTableGapDeletionAlignsOnceAsItsOwnStepOnlyWhenTheOptionAsks)
 {
     struct TCase {
@@ -1135,6 +1203,9 @@ TEST_F(EditingCommandsTest, ViewCommandsToggleTheirOptionAndTheirCheckedStateFol
     Manager().Execute(TCommandId::CloseHeaderFooter);
     EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::Checked::No);
     Manager().Execute(TCommandId::HeaderFooter);
+    Manager().Execute(Id(TCommandId::CloseHeaderFooter) + 1);
+    EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::Checked::Yes)
+        << "an id in the run after the closing command is no command";
     Manager().Execute(TCommandId::DraftView);
     EXPECT_EQ(doc.GetViewMode(), model::TViewMode::Draft);
     EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::Checked::No);
