@@ -76,7 +76,11 @@ bool LanguageStatisticsStep(TSpellcheckManager& manager, model::TDoc& doc, TLang
         // Starting a checker can take a moment: one a step. One that cannot start counts for
         // nothing; the others go on.
         if (stats.Started < checkers.size()) {
-            if (!manager.GetChecker(checkers[stats.Started]->Language(), true))
+            TSpellchecker& checker = *checkers[stats.Started];
+            // A checker's language is known once its description is read.
+            if (!checker.DescriptionLoaded())
+                (void)checker.LoadDescription();
+            if (!checker.DescriptionLoaded() || !manager.GetChecker(checker.Language(), true))
                 stats.Misspelt[stats.Started] = -1;
             ++stats.Started;
         }

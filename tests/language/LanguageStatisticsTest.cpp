@@ -6,6 +6,7 @@
 #include "tests/editing/EditingTestSupport.h"
 
 #include "language/spell/LanguageStatistics.h"
+#include "language/spell/SpellLexicon.h"
 #include "language/spell/SpellPass.h"
 #include "language/spell/SpellcheckManager.h"
 
@@ -36,13 +37,12 @@ protected:
     {
         if (!language::test::AddFrenchEngine(Folder))
             GTEST_SKIP() << "the French dictionary is not installed";
-        std::string dic = std::to_string(EnglishWords.size()) + "\n";
+        std::string words;
         for (const std::u16string& word : EnglishWords)
-            dic += std::string(word.begin(), word.end()) + "\n";
-        Folder.Write("en.dic", dic);
-        Folder.Write("en.aff", "SET UTF-8\n");
-        Folder.Write("Anglais.cvk", "[General]\r\nLanguage=1033\r\nEngine=hunspell\r\n"
-                                    "[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.dic\r\n");
+            words += std::string(word.begin(), word.end()) + "\n";
+        Folder.Write("mots.zlx", MakeLexiconFromLists({words}, 1033));
+        Folder.Write("Anglais.cvk",
+                     "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=mots.zlx\r\n");
         Manager.PinOptions(0x1F0 | 0x20);
         Manager.EnumerateCheckers();
         model::Services().Install(static_cast<const model::TSpellcheckFacts*>(&Facts));
