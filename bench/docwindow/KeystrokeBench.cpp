@@ -1,10 +1,11 @@
 // Keystrokes in a 1024 × 768 document window on the 300-page French document: characters typed
 // in the middle of the document and movement keys, each sent through the desktop's key path (key
 // down, the hot-key manager, the character, edit action 13, line fitting, the ruler snapshot) and
-// taken until the changed area is painted into the window's back buffer; then scrolling by the
-// bar's page steps and by PgDn from the first page to the last, each step with the area it
-// uncovers painted and, between two steps, the idle time in which the window lays pages out
-// ahead. Run with the tests' fonts:
+// taken until the changed area is painted into the window's back buffer, also while the
+// background spell check runs over the document (goal: 2 ms at most at the 99th percentile); then
+// scrolling by the bar's page steps and by PgDn from the first page to the last, each step with
+// the area it uncovers painted and, between two steps, the idle time in which the window lays
+// pages out ahead. Run with the tests' fonts:
 //
 //   FONTCONFIG_FILE=build/tests/fonts.conf QT_QPA_PLATFORM=offscreen build/bench/keystroke_bench
 //
@@ -19,13 +20,19 @@
 
 #include "bench/docwindow/DocWindowBench.h"
 
+#include "bench/files/BenchFiles.h"
+
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
+#include "host/base/Utf.h"
 #include "host/window/Input.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
 #include "host/window/Paint.h"
 #include "layout/DocLayout.h"
+#include "language/spell/SpellPass.h"
+#include "language/spell/SpellcheckManager.h"
+#include "language/spell/Spelling.h"
 #include "layout/Pagination.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
@@ -47,6 +54,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -223,5 +233,57 @@ void BM_PageDown(benchmark::State& state)
     state.counters["pages"] = double(layout::DocLayout(*b.Doc).PageCount());
 }
 BENCHMARK(BM_PageDown)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// A spell-check folder of its own holding the system's French dictionary, its manager the
+/// program's; false without the dictionary.
+bool SeedFrenchChecker()
+{
+    static const bool seeded = [] {
+        const std::string system = "/usr/share/hunspell/fr_FR";
+        if (!std::filesystem::exists(system + ".dic"))
+            return false;
+        const std::string folder = files::BenchTempPath("keystroke-spell", "") + "/";
+        std::filesystem::create_directories(folder);
+        std::error_code error;
+        std::filesystem::create_symlink(system + ".dic", folder + "fr_FR.dic", error);
+        std::filesystem::create_symlink(system + ".aff", folder + "fr_FR.aff", error);
+        std::ofstream(folder + "Français.cvk") << "[General]\r\nLanguage=1036\r\nEngine=hunspell\r\n"
+                                                  "[Fixed Lexicons]\r\nCount=1\r\nLexicon1=fr_FR.dic\r\n";
+        auto manager = std::make_unique<language::TSpellcheckManager>(host::Utf8ToUtf16(folder));
+        manager->PinOptions(0x1F0 | 0x20);
+        manager->EnumerateCheckers();
+        language::SetSpellcheckManager(std::move(manager));
+        return language::GetSpellcheckManager().GetChecker(1036, true) != nullptr;
+    }();
+    return seeded;
+}
+
+/// Last, as it leaves the French checker installed for the process. Characters typed while the
+/// background spell check runs over the document: one tick of the
+/// spelling timer (a slice of about 10 ms) between two keys, outside the time taken, as the
+/// timer gives one every 10 ms. The counter "pass_running" is 1 when the pass was still going at
+/// the end.
+void BM_TypeCharactersWhileChecking(benchmark::State& state)
+{
+    if (!SeedFrenchChecker()) {
+        state.SkipWithError("the French dictionary is not installed");
+        return;
+    }
+    TBench& b = Bench();
+    CaretToMiddle(b);
+    language::RestartSpellcheck(*b.Doc);
+    std::vector<double> ms;
+    static const char16_t letters[] = u"le chat dort sur le tapis ";
+    size_t n = 0;
+    for (auto _ : state) {
+        (void)language::SpellTimerTick(*b.Doc);
+        const char16_t c = letters[n++ % (sizeof(letters) / sizeof(letters[0]) - 1)];
+        const uint32_t key = c == u' ' ? ' ' : uint32_t(c - u'a' + 'A');
+        Timed(state, ms, [&] { RunKeystroke(b, key, std::u16string(1, c)); });
+    }
+    state.counters["pass_running"] = language::SpellStateForStatus(*b.Doc) == 5 ? 1 : 0;
+    Report(state, ms);
+}
+BENCHMARK(BM_TypeCharactersWhileChecking)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

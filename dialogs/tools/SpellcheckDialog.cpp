@@ -2,6 +2,7 @@
 
 #include "dialogs/NotYetAvailable.h"
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "dialogs/tools/LanguageDialogs.h"
 
 #include "host/base/Utf.h"
 #include "language/spell/Spellchecker.h"
@@ -375,6 +376,12 @@ bool TSpellcheckDialogQuestions::AskContinue(const std::u16string& question)
 void TSpellcheckDialogQuestions::Finished(const std::u16string& message)
 {
     ShowInformation(host::Utf16ToUtf8(message));
+}
+
+bool TSpellcheckDialogQuestions::AskTextLanguage(const std::u16string& message, uint32_t& language)
+{
+    ShowInformation(host::Utf16ToUtf8(message));
+    return ShowChooseLanguageDialog(language, chooselang::AlwaysAccept, "Langue du texte", 16000);
 }
 
 bool CheckDocumentSpelling(model::TDoc& doc)

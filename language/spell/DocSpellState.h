@@ -1,5 +1,7 @@
 #pragma once
 
+#include "language/spell/LanguageStatistics.h"
+
 #include <cstdint>
 
 namespace language {
@@ -27,6 +29,11 @@ struct TDocSpellState {
     bool Busy = false;
     /// The checkers' generation the pass started in: a newer one starts it again.
     uint32_t Generation = 0;
+    /// Whether the text has the wrong language is counted (and asked) once per document; the
+    /// counts are pending from the end of a pass with many misspelt words until they are done.
+    bool LanguageAsked = false;
+    bool LanguageCheckPending = false;
+    TLanguageStatistics LanguageCounts;
 };
 
 } // namespace language

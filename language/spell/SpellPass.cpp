@@ -570,6 +570,58 @@ bool CheckInBackground(TSpellcheckManager& manager, model::TDoc& doc, uint64_t b
     return true;
 }
 
+int32_t CountMisspeltWords(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t from,
+                           int32_t to, TSpellchecker& checker)
+{
+    if (paragraph < 0 || paragraph >= doc.ParagraphCount())
+        return 0;
+    const std::u16string text = ParagraphText(*doc.Paragraph(paragraph));
+    to = std::min(to, int32_t(text.size()));
+    int32_t count = 0;
+    int32_t cursor = std::max(0, from);
+    while (cursor < to) {
+        uint32_t language = 0;
+        const TCheckWord word = GetCheckWordAt(manager, doc, paragraph, text, cursor, language);
+        if (word.Length == 0) {
+            ++cursor;
+            continue;
+        }
+        // A word is counted by the span it starts in.
+        const bool startsBefore = word.Offset < cursor;
+        cursor = std::max(word.End(), cursor + 1);
+        if (startsBefore || word.Address)
+            continue;
+        const std::u16string wordText = CheckText(text, word);
+        if (!wordText.empty() &&
+            checker.CheckWord(wordText, true, nullptr, checker.Language()) == CheckResult::Wrong)
+            ++count;
+    }
+    return count;
+}
+
+void CountWordLanguages(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int64_t& words,
+                        int64_t& unspecified)
+{
+    if (paragraph < 0 || paragraph >= doc.ParagraphCount())
+        return;
+    const std::u16string text = ParagraphText(*doc.Paragraph(paragraph));
+    int32_t cursor = 0;
+    while (cursor < int32_t(text.size())) {
+        uint32_t language = 0;
+        const TCheckWord word = GetCheckWordAt(manager, doc, paragraph, text, cursor, language);
+        if (word.Length == 0) {
+            ++cursor;
+            continue;
+        }
+        const bool startsBefore = word.Offset < cursor;
+        cursor = std::max(word.End(), cursor + 1);
+        if (startsBefore || word.Address)
+            continue;
+        ++words;
+        unspecified += language == UnspecifiedLanguage;
+    }
+}
+
 void RestartSpellcheck(model::TDoc& doc)
 {
     TDocSpellState& state = SpellStateOf(doc);
@@ -618,6 +670,33 @@ bool CheckPendingWord(TSpellcheckManager& manager, model::TDoc& doc)
     return true;
 }
 
+/// The first word of unspecified language of a paragraph that ends in (after, before); length 0
+/// when there is none. Such words carry no mark: the pass leaves them alone.
+static TCheckWord FirstUnspecifiedWord(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph,
+                                       int32_t after, int32_t before)
+{
+    const std::u16string text = ParagraphText(*doc.Paragraph(paragraph));
+    int32_t cursor = 0;
+    while (cursor < int32_t(text.size())) {
+        uint32_t language = 0;
+        const TCheckWord word = GetCheckWordAt(manager, doc, paragraph, text, cursor, language);
+        if (word.Length == 0) {
+            ++cursor;
+            continue;
+        }
+        if (word.Offset < cursor) {
+            cursor = std::max(word.End(), cursor + 1);
+            continue;
+        }
+        cursor = word.End();
+        if (word.End() >= before)
+            break;
+        if (!word.Address && language == UnspecifiedLanguage && word.End() > after)
+            return word;
+    }
+    return TCheckWord{};
+}
+
 bool FindNextMarkedWord(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t offset,
                         bool noChecker, TCheckWord& found)
 {
@@ -642,6 +721,15 @@ bool FindNextMarkedWord(TSpellcheckManager& manager, model::TDoc& doc, int32_t p
             found.Offset = best->Start;
             found.Length = best->End - best->Start;
             found.Address = false;
+        }
+        // Text of unspecified language has no checker either.
+        if (noChecker) {
+            const TCheckWord unspecified =
+                FirstUnspecifiedWord(manager, doc, p, after, best ? std::min(before, best->End) : before);
+            if (unspecified.Length > 0) {
+                found = unspecified;
+                return true;
+            }
         }
         return best != nullptr;
     };

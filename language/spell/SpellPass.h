@@ -18,6 +18,7 @@ class TDoc;
 namespace language {
 
 class TSpellcheckManager;
+class TSpellchecker;
 
 /// A word cut for checking: its place in one paragraph; length 0 when there is none.
 struct TCheckWord {
@@ -52,6 +53,15 @@ void CheckParagraphRange(TSpellcheckManager& manager, model::TDoc& doc, int32_t 
 bool CheckInBackground(TSpellcheckManager& manager, model::TDoc& doc, uint64_t budgetMs = 10,
                        bool* marked = nullptr);
 
+/// The misspelt words starting from `from` to `to` (excluded) of a paragraph as
+/// one checker sees them, whatever the text's language; nothing is marked.
+int32_t CountMisspeltWords(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t from,
+                           int32_t to, TSpellchecker& checker);
+
+/// Adds a paragraph's words to `words`, and those of unspecified language to `unspecified`.
+void CountWordLanguages(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int64_t& words,
+                        int64_t& unspecified);
+
 /// Starts background checking of the document from its beginning; forgets the typed word.
 void RestartSpellcheck(model::TDoc& doc);
 
@@ -63,7 +73,8 @@ bool CheckPendingWord(TSpellcheckManager& manager, model::TDoc& doc);
 constexpr uint64_t PendingWordDelayMs = 4999;
 
 /// The next marked word after a position, wrapping round the document back to it: misspelt and
-/// repeated words, or with `noChecker` the words of a language that has no checker. A word that
+/// repeated words, or with `noChecker` the words of a language that has no checker or of unspecified
+/// language. A word that
 /// ends at the position is passed over, so that repeated calls go from word to word. Paragraphs
 /// not yet checked are checked on the way. False when there is none.
 bool FindNextMarkedWord(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t offset,

@@ -6,13 +6,18 @@
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
+#include "editing/Formatting.h"
+#include "editing/fields/FieldRegistry.h"
+#include "editing/sections/Sections.h"
 #include "host/base/Utf.h"
 #include "host/locale/CaseMap.h"
 #include "model/DocTypes.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
+#include "model/TField.h"
 #include "model/TPar.h"
+#include "model/TSection.h"
 
 #include <algorithm>
 #include <map>
@@ -67,26 +72,156 @@ public:
 
     TSpellRunResult Run()
     {
-        if (m_doc.HasSelection())
-            return RunSelectionFirst();
-        const model::TDocPosition start = m_doc.SelectionStartOrCaret();
-        m_caretParagraph = std::clamp(start.Paragraph, 0, std::max(0, m_doc.ParagraphCount() - 1));
-        m_caretOffset = std::max(0, start.Offset);
-        // From the caret to the end, then from the start back to the caret.
-        WalkFrom(m_caretParagraph, m_caretOffset);
+        FindBody();
+        m_hadSelection = m_doc.HasSelection();
+        if (m_hadSelection) {
+            RunSelectionFirst();
+        } else {
+            const model::TDocPosition start = m_doc.SelectionStartOrCaret();
+            m_caretParagraph = std::clamp(start.Paragraph, m_bodyFirst, m_bodyLast);
+            m_caretOffset = m_caretParagraph == start.Paragraph ? std::max(0, start.Offset) : 0;
+            // From the caret to the end, then from the start back to the caret.
+            WalkFrom(m_caretParagraph, m_caretOffset);
+        }
+        if (!m_result.Stopped && !m_singleWord)
+            WalkHeadersFooters();
+        if (!m_result.Stopped && !m_singleWord) {
+            CountLanguages();
+            if (m_words > 0 && m_unspecified == m_words && !m_languageChosen) {
+                AskLanguageAndRunAgain();
+                return m_result;
+            }
+        }
         Finish();
         return m_result;
     }
 
+    /// The run's words and those of unspecified language among them, over the part walked.
+    void CountLanguages()
+    {
+        m_words = 0;
+        m_unspecified = 0;
+        for (int32_t p = m_bodyFirst; p <= m_bodyLast; ++p)
+            CountWordLanguages(m_manager, m_doc, p, m_words, m_unspecified);
+    }
+
+    /// The text's language from the user, given to the selection or the whole part walked, and the
+    /// run again.
+    void AskLanguageAndRunAgain()
+    {
+        uint32_t language = 1036;
+        if (!m_questions.AskTextLanguage(NoTextLanguageMessage, language) || language == 0 ||
+            language == 1024)
+            return;
+        model::TDocRange range;
+        if (m_hadSelection)
+            m_doc.Selection().GetSpan(range);
+        else
+            model::MakeRange(m_bodyFirst, 0, m_bodyLast, Length(m_bodyLast), range);
+        editing::TCharFormatChange change;
+        model::ClearCharFormat(change.Format);
+        change.Format[model::CharAttr::Language] = int32_t(language);
+        editing::SetKindOverride(m_doc, model::TOperationKind::LanguageChange);
+        editing::actions::ApplyCharFormat(m_doc, {nullptr, &range}, change);
+        TRun again(m_manager, m_doc, m_questions, false);
+        again.m_languageChosen = true;
+        const TSpellRunResult result = again.Run();
+        m_result.Replacements += result.Replacements;
+        m_result.Asked += result.Asked;
+        m_result.Stopped = result.Stopped;
+    }
+
 private:
+    /// The part of the document the run walks first: the header or footer holding the caret, or
+    /// the main text with the notes.
+    void FindBody()
+    {
+        const int32_t count = m_doc.ParagraphCount();
+        const int32_t caret = std::clamp(m_doc.SelectionStartOrCaret().Paragraph, 0, count - 1);
+        m_inHeaderFooter = m_doc.StoryOfParagraph(caret) == model::TStory::HeadersFooters;
+        if (m_inHeaderFooter) {
+            const model::TDocRange edited = editing::EditedHeaderFooterRange(m_doc);
+            if (editing::IsEditingHeaderFooter(m_doc) && edited.Start.Paragraph <= caret &&
+                caret <= edited.End.Paragraph) {
+                m_bodyFirst = edited.Start.Paragraph;
+                m_bodyLast = edited.End.Paragraph;
+            } else {
+                m_bodyFirst = m_doc.FirstParagraphOfStory(model::TStory::HeadersFooters);
+                m_bodyLast = m_doc.LastParagraphOfStory(model::TStory::HeadersFooters);
+            }
+        } else {
+            m_bodyFirst = 0;
+            m_bodyLast = std::clamp(m_doc.LastParagraphOfStory(model::TStory::Endnotes), 0, count - 1);
+        }
+    }
+
+    /// The containers of the headers and footers outside the part walked first, headers before
+    /// footers, in the order of their sections; each once.
+    std::vector<std::pair<int32_t, int32_t>> OtherHeadersFooters()
+    {
+        std::vector<std::pair<int32_t, int32_t>> ranges;
+        std::vector<const model::TField*> seen;
+        m_doc.UpdateSectionRanges();
+        constexpr int HeaderSlots[] = {model::HeaderFooterSlot::FirstHeader,
+                                       model::HeaderFooterSlot::RightHeader,
+                                       model::HeaderFooterSlot::LeftHeader};
+        constexpr int FooterSlots[] = {model::HeaderFooterSlot::FirstFooter,
+                                       model::HeaderFooterSlot::RightFooter,
+                                       model::HeaderFooterSlot::LeftFooter};
+        const int32_t storyFirst = m_doc.FirstParagraphOfStory(model::TStory::HeadersFooters);
+        const int32_t storyLast = m_doc.LastParagraphOfStory(model::TStory::HeadersFooters);
+        for (const auto* slots : {HeaderSlots, FooterSlots})
+            for (int32_t s = 0; s < m_doc.SectionCount(); ++s)
+                for (int slot = 0; slot < 3; ++slot) {
+                    model::TField* container = m_doc.Section(s)->HeadersFooters[size_t(slots[slot])];
+                    if (!container || std::find(seen.begin(), seen.end(), container) != seen.end())
+                        continue;
+                    seen.push_back(container);
+                    const model::TDocRange range = editing::GetFieldRange(m_doc, *container);
+                    const int32_t first = std::max(range.Start.Paragraph, storyFirst);
+                    const int32_t last = std::min(range.End.Paragraph, storyLast);
+                    if (first > last || (m_inHeaderFooter && first <= m_bodyLast && last >= m_bodyFirst))
+                        continue;
+                    if (HoldsText(first, last))
+                        ranges.emplace_back(first, last);
+                }
+        return ranges;
+    }
+
+    bool HoldsText(int32_t first, int32_t last) const
+    {
+        for (int32_t p = first; p <= last; ++p) {
+            const model::TParText text(*m_doc.Paragraph(p));
+            for (int32_t i = 0; i < Length(p); ++i)
+                if (text[i] > u' ' && text[i] != u'\u00A0')
+                    return true;
+        }
+        return false;
+    }
+
+    /// After the body: the other headers and footers, when the user wants them checked.
+    void WalkHeadersFooters()
+    {
+        const std::vector<std::pair<int32_t, int32_t>> others = OtherHeadersFooters();
+        if (others.empty())
+            return;
+        if (!m_questions.AskContinue(m_inHeaderFooter ? OtherHeadersFootersQuestion : HeadersFootersQuestion))
+            return;
+        // FIXME: the words are selected in their header or footer without the view entering the
+        // header and footer editing mode on a page that shows them.
+        for (const auto& [first, last] : others)
+            for (int32_t p = first; p <= last && !m_result.Stopped; ++p)
+                WalkParagraph(p, 0, false, false);
+    }
+
     /// The selection (widened to whole words), then, when the user agrees, the rest of the document:
     /// from the selection's end to the document's end and from its start back to the selection.
-    TSpellRunResult RunSelectionFirst()
+    void RunSelectionFirst()
     {
         model::TDocRange span;
         m_doc.Selection().GetSpan(span);
-        const int32_t last = m_doc.ParagraphCount() - 1;
-        m_caretParagraph = std::clamp(span.Start.Paragraph, 0, last);
+        const int32_t last = m_bodyLast;
+        m_caretParagraph = std::clamp(span.Start.Paragraph, m_bodyFirst, last);
         m_caretOffset = std::max(0, span.Start.Offset);
         m_endParagraph = std::clamp(span.End.Paragraph, m_caretParagraph, last);
         m_endOffset = std::max(0, span.End.Offset);
@@ -99,25 +234,23 @@ private:
             if (p == m_endParagraph)
                 restFrom = std::max(m_endOffset, reached);
         }
-        const bool restEmpty = m_caretParagraph == 0 && m_caretOffset == 0 && m_endParagraph == last &&
-                               m_endOffset >= Length(last) - 1;
+        const bool restEmpty = m_caretParagraph == m_bodyFirst && m_caretOffset == 0 &&
+                               m_endParagraph == last && m_endOffset >= Length(last) - 1;
         if (!m_result.Stopped && !restEmpty && !m_singleWord &&
-            m_questions.AskContinue(RestOfDocumentQuestion)) {
-            for (int32_t p = m_endParagraph; p < m_doc.ParagraphCount() && !m_result.Stopped; ++p)
+            m_questions.AskContinue(m_inHeaderFooter ? RestOfHeaderFooterQuestion : RestOfDocumentQuestion)) {
+            for (int32_t p = m_endParagraph; p <= m_bodyLast && !m_result.Stopped; ++p)
                 WalkParagraph(p, p == m_endParagraph ? restFrom : 0, false, false);
-            for (int32_t p = 0; p <= m_caretParagraph && !m_result.Stopped; ++p)
+            for (int32_t p = m_bodyFirst; p <= m_caretParagraph && !m_result.Stopped; ++p)
                 WalkParagraph(p, 0, p == m_caretParagraph, false);
         }
-        Finish();
-        return m_result;
     }
 
     /// From a position to the end, then from the start back to the caret.
     void WalkFrom(int32_t paragraph, int32_t offset)
     {
-        for (int32_t p = paragraph; p < m_doc.ParagraphCount() && !m_result.Stopped; ++p)
+        for (int32_t p = paragraph; p <= m_bodyLast && !m_result.Stopped; ++p)
             WalkParagraph(p, p == paragraph ? offset : 0, false, false);
-        for (int32_t p = 0; p <= m_caretParagraph && p < m_doc.ParagraphCount() && !m_result.Stopped; ++p)
+        for (int32_t p = m_bodyFirst; p <= m_caretParagraph && !m_result.Stopped; ++p)
             WalkParagraph(p, 0, p == m_caretParagraph, false);
     }
 
@@ -125,7 +258,7 @@ private:
     {
         if (!m_result.Stopped) {
             PlaceCaret(m_caretParagraph, m_caretOffset);
-            m_questions.Finished(SpellRunClosingMessage(m_result.Replacements));
+            m_questions.Finished(SpellRunClosingMessage(m_result.Replacements, m_unspecified > 0));
         }
     }
 
@@ -278,6 +411,15 @@ private:
     TSpellRunQuestions& m_questions;
     bool m_singleWord = false;
     TSpellRunResult m_result;
+    /// The part walked first (paragraphs, both ends included) and whether it is a header or footer.
+    int32_t m_bodyFirst = 0;
+    int32_t m_bodyLast = 0;
+    bool m_inHeaderFooter = false;
+    bool m_hadSelection = false;
+    /// Words met, those of unspecified language, and whether the user gave the text a language.
+    int64_t m_words = 0;
+    int64_t m_unspecified = 0;
+    bool m_languageChosen = false;
     int32_t m_caretParagraph = 0;
     int32_t m_caretOffset = 0;
     /// The selection's end, moved by the replacements before it (-1: no selection).
@@ -322,15 +464,41 @@ const char16_t* const RestOfDocumentQuestion =
     u"Vérification terminée pour la sélection courante. Voulez-vous que Corvalen procède à la "
     u"vérification du reste du document ?";
 
+const char16_t* const RestOfHeaderFooterQuestion =
+    u"Corvalen a fini de vérifier la sélection actuelle. Voulez-vous vérifier l'orthographe du reste de cet "
+    u"en-tête ou de ce pied de page ?";
+
+const char16_t* const HeadersFootersQuestion = u"Corvalen a fini de vérifier le corps de ce document. "
+                                               u"Voulez-vous vérifier l'orthographe des en-têtes et "
+                                               u"pieds de page maintenant ?";
+
+const char16_t* const OtherHeadersFootersQuestion =
+    u"Corvalen a fini de vérifier l'en-tête ou le pied de page actif. Voulez-vous vérifier l'orthographe des "
+    u"autres en-têtes et pieds de page maintenant ?";
+
 bool SpellRunActive()
 {
     return g_runActive;
 }
 
-std::u16string SpellRunClosingMessage(int32_t replacements)
+const char16_t* const NoTextLanguageMessage =
+    u"Aucune indication concernant la langue utilisée n'a pu être trouvée dans le codage de ce document.\r"
+    u"Veuillez, s'il vous plaît, préciser la langue utilisée dans ce document.";
+
+std::u16string SpellRunClosingMessage(int32_t replacements, bool unspecifiedPassedOver)
 {
-    return u"Vérification orthographique terminée.\r" + host::Utf8ToUtf16(std::to_string(replacements)) +
-           u" changement(s) effectué(s).";
+    std::u16string out = u"Vérification orthographique terminée.\r" +
+                         host::Utf8ToUtf16(std::to_string(replacements)) + u" changement(s) effectué(s).";
+    if (unspecifiedPassedOver)
+        out +=
+            u"\r\rAttention ! Toutes les portions de texte dont la langue d'origine n'était pas précisée "
+            u"dans le codage du document ont été ignorées par le vérificateur orthographique.\rSi vous "
+            u"souhaitez que Corvalen procède à la vérification orthographique de portions de texte dont la "
+            u"langue d'origine n'est pas indiquée, veuillez, s'il vous plaît, sélectionner ces fragments "
+            u"de texte, puis utiliser la commande \"Format\" | \"Langue du texte...\" pour spécifier à "
+            u"quelle langue ces portions de texte appartiennent.\rRelancez alors la vérification "
+            u"orthographique.";
+    return out;
 }
 
 } // namespace language

@@ -75,6 +75,9 @@ public:
     virtual bool AskContinue(const std::u16string& question) = 0;
     /// The run ended without being stopped; the closing message to show.
     virtual void Finished(const std::u16string& message) = 0;
+    /// Every word the run met is of unspecified language: `message` tells so, then the user
+    /// chooses the text's language, starting from `language`; false when cancelled.
+    virtual bool AskTextLanguage(const std::u16string& message, uint32_t& language) = 0;
 };
 
 struct TSpellRunResult {
@@ -83,8 +86,11 @@ struct TSpellRunResult {
     bool Stopped = false;
 };
 
-/// Runs the check over the whole main text starting at the caret. With a selection, the selection
-/// is checked first, then, when the user agrees, the rest of the document. The caret goes back
+/// When every word met is of unspecified language, the user is asked for the text's language,
+/// which goes to the selection (or the whole text), and the check runs again.
+/// Runs the check over the main text and the notes starting at the caret (over the header or footer
+/// when the caret is in one). With a selection, the selection is checked first, then, when the user
+/// agrees, the rest. Then, when the user agrees, the other headers and footers. The caret goes back
 /// where it was (moved by the replacements before it) unless the run was stopped, which leaves the
 /// word selected.
 /// `singleWord`: the check of the selected word alone, the rest of the document not offered.
@@ -96,8 +102,18 @@ bool SpellRunActive();
 
 /// The question asked once the selection is checked.
 extern const char16_t* const RestOfDocumentQuestion;
+/// The same, for a selection in a header or footer.
+extern const char16_t* const RestOfHeaderFooterQuestion;
+/// Asked once the main text and the notes are checked, when headers or footers hold text.
+extern const char16_t* const HeadersFootersQuestion;
+/// Asked once the header or footer holding the caret is checked, when others hold text.
+extern const char16_t* const OtherHeadersFootersQuestion;
 
-/// "Vérification orthographique terminée." with the count of replacements.
-std::u16string SpellRunClosingMessage(int32_t replacements);
+/// Told when every word met is of unspecified language.
+extern const char16_t* const NoTextLanguageMessage;
+
+/// "Vérification orthographique terminée." with the count of replacements, and a notice when
+/// words of unspecified language were passed over.
+std::u16string SpellRunClosingMessage(int32_t replacements, bool unspecifiedPassedOver = false);
 
 } // namespace language

@@ -8,6 +8,7 @@
 
 #include "host/base/Utf.h"
 
+#include <algorithm>
 #include <string>
 
 namespace language {
@@ -56,7 +57,79 @@ constexpr TSystemDictionary SystemDictionaries[] = {
 
 constexpr std::u16string_view SeededRecord = u"Langues installées.ini";
 
+/// The record's value for a language checked by the system's engine, and by our own lexicons.
+constexpr std::string_view SeededWithEngine = "1";
+constexpr std::string_view SeededWithLexicons = "2";
+
+/// The lexicon file of an English variant besides the common "english.zlx" ("" for another language).
+std::u16string_view VariantLexicon(uint32_t language)
+{
+    return language == 1033 ? u"us.zlx" : language == 2057 ? u"uk.zlx" : u"";
+}
+
+/// Copies the common and the variant's lexicons made with the program into the spell-check folder
+/// (a copy already there is kept) and writes a description that checks with them; the personal
+/// dictionaries of `editable` stay listed. False when a file could not be had or written.
+bool SeedOwnLexicons(const std::u16string& base, std::u16string_view lexiconFolder,
+                     const TSystemDictionary& entry, const std::vector<std::string>& editable)
+{
+    const std::u16string variant(VariantLexicon(entry.Language));
+    for (const std::u16string& name : {std::u16string(u"english.zlx"), variant}) {
+        if (platform::FileExists(base + name))
+            continue;
+        std::optional<std::string> bytes = platform::ReadWholeFile(std::u16string(lexiconFolder) + name);
+        if (!bytes || !platform::WriteFileAtomically(base + name, *bytes))
+            return false;
+    }
+    platform::TIniFile description(base + host::Utf8ToUtf16(entry.Name) + u".cvk", true,
+                                   platform::TIniFile::TMode::Write);
+    description.OpenKey("General");
+    description.WriteInteger("Language", int32_t(entry.Language));
+    description.OpenKey("Fixed Lexicons");
+    description.WriteInteger("Count", 2);
+    description.WriteString("Lexicon1", "english.zlx");
+    description.WriteString("Lexicon2", host::Utf16ToUtf8(variant));
+    if (!editable.empty()) {
+        description.OpenKey("Editable Lexicons");
+        description.WriteInteger("Count", int32_t(editable.size()));
+        for (size_t n = 0; n < editable.size(); ++n)
+            description.WriteString("Lexicon" + std::to_string(n + 1), editable[n]);
+    }
+    return bool(description.Commit());
+}
+
+/// The personal dictionaries a description lists.
+std::vector<std::string> EditableLexicons(const std::u16string& descriptionPath)
+{
+    std::vector<std::string> out;
+    platform::TIniFile description(descriptionPath, true, platform::TIniFile::TMode::Read);
+    description.OpenKey("Editable Lexicons");
+    const int32_t count = description.ReadInteger("Count", 0, 0, 1000);
+    for (int32_t n = 1; n <= count; ++n)
+        if (std::string name = description.ReadString("Lexicon" + std::to_string(n), ""); !name.empty())
+            out.push_back(std::move(name));
+    return out;
+}
+
+bool HasOwnLexicons(std::u16string_view lexiconFolder, uint32_t language)
+{
+    const std::u16string_view variant = VariantLexicon(language);
+    return !lexiconFolder.empty() && !variant.empty() &&
+           platform::FileExists(std::u16string(lexiconFolder) + u"english.zlx") &&
+           platform::FileExists(std::u16string(lexiconFolder) + std::u16string(variant));
+}
+
 } // namespace
+
+std::u16string BuiltLexiconFolder()
+{
+    // Installed beside the program; in the build tree one folder up from it.
+    const std::u16string folder = platform::ProgramLocation().Folder;
+    for (const std::u16string& candidate : {folder + u"lexicons/", folder + u"../lexicons/"})
+        if (platform::FileExists(candidate + u"english.zlx"))
+            return candidate;
+    return {};
+}
 
 std::string DictionaryPackage(uint32_t language)
 {
@@ -95,7 +168,8 @@ std::vector<uint32_t> OfferMissingDictionaries(const std::vector<uint32_t>& miss
     return accepted;
 }
 
-std::vector<uint32_t> SeedSpellcheckers(std::u16string_view folder, std::u16string_view systemFolder)
+std::vector<uint32_t> SeedSpellcheckers(std::u16string_view folder, std::u16string_view systemFolder,
+                                        std::u16string_view lexiconFolder)
 {
     std::vector<uint32_t> seeded;
     const std::u16string base(folder);
@@ -112,11 +186,27 @@ std::vector<uint32_t> SeedSpellcheckers(std::u16string_view folder, std::u16stri
     bool changed = false;
     for (const TSystemDictionary& entry : SystemDictionaries) {
         const std::string key = std::to_string(entry.Language);
-        bool done = false;
-        for (const auto& [name, value] : record)
-            done |= name == key;
-        if (done)
+        auto done =
+            std::find_if(record.begin(), record.end(), [&](const auto& item) { return item.first == key; });
+        const bool ownLexicons = HasOwnLexicons(lexiconFolder, entry.Language);
+        if (done != record.end()) {
+            // A language seeded for the system's engine moves to our own lexicons once they come,
+            // unless the user removed its checker.
+            const std::u16string description = base + host::Utf8ToUtf16(entry.Name) + u".cvk";
+            if (ownLexicons && done->second == SeededWithEngine && platform::FileExists(description) &&
+                SeedOwnLexicons(base, lexiconFolder, entry, EditableLexicons(description))) {
+                done->second = SeededWithLexicons;
+                seeded.push_back(entry.Language);
+                changed = true;
+            }
             continue;
+        }
+        if (ownLexicons && SeedOwnLexicons(base, lexiconFolder, entry, {})) {
+            record.emplace_back(key, SeededWithLexicons);
+            seeded.push_back(entry.Language);
+            changed = true;
+            continue;
+        }
         const std::u16string system = std::u16string(systemFolder) + host::Utf8ToUtf16(entry.FileName);
         std::optional<std::string> dictionary = platform::ReadWholeFile(system + u".dic");
         std::optional<std::string> affixes = platform::ReadWholeFile(system + u".aff");
@@ -135,7 +225,7 @@ std::vector<uint32_t> SeedSpellcheckers(std::u16string_view folder, std::u16stri
         description.WriteString("Lexicon1", std::string(entry.Name) + ".dic");
         if (!description.Commit())
             continue;
-        record.emplace_back(key, "1");
+        record.emplace_back(key, SeededWithEngine);
         seeded.push_back(entry.Language);
         changed = true;
     }

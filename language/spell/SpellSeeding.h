@@ -11,8 +11,14 @@ namespace language {
 /// Puts a description and a copy of the system's dictionary in the spell-check folder for each
 /// language whose dictionary is installed in `systemFolder` (a trailing '/'), once per language:
 /// a language seeded before is not seeded again, so that a checker the user removed stays
-/// removed. Returns the languages seeded by this call.
-std::vector<uint32_t> SeedSpellcheckers(std::u16string_view folder, std::u16string_view systemFolder);
+/// removed. English checks with the lexicons made with the program when `lexiconFolder` (a
+/// trailing '/', "" none) holds them, also where it was seeded for the system's engine before.
+/// Returns the languages seeded by this call.
+std::vector<uint32_t> SeedSpellcheckers(std::u16string_view folder, std::u16string_view systemFolder,
+                                        std::u16string_view lexiconFolder = {});
+
+/// Where the lexicons made with the program lie ("" when they were not made).
+std::u16string BuiltLexiconFolder();
 
 /// The Debian package that installs the dictionary of a language ("" when there is none).
 std::string DictionaryPackage(uint32_t language);

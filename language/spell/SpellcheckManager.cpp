@@ -28,7 +28,7 @@ TSpellcheckManager& GetSpellcheckManager()
     std::unique_ptr<TSpellcheckManager>& slot = ManagerSlot();
     if (!slot) {
         const std::u16string folder = platform::GetAppFolder(platform::TAppFolder::UserSpelling);
-        (void)SeedSpellcheckers(folder, SystemDictionaryFolder);
+        (void)SeedSpellcheckers(folder, SystemDictionaryFolder, BuiltLexiconFolder());
         slot = std::make_unique<TSpellcheckManager>(folder);
         slot->EnumerateCheckers();
     }

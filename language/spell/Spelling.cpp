@@ -2,7 +2,9 @@
 
 #include "language/autocorrect/PunctuationSpacing.h"
 #include "language/spell/SpellLexicon.h"
+#include "language/spell/LanguageStatistics.h"
 #include "language/spell/SpellPass.h"
+#include "language/spell/SpellRun.h"
 #include "language/spell/SpellSeeding.h"
 #include "language/spell/Spellchecker.h"
 #include "language/spell/SpellcheckManager.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/SpellCheckPause.h"
 
 #include "host/base/TickClock.h"
+#include "host/base/Utf.h"
 
 namespace language {
 
@@ -131,9 +134,42 @@ bool SpellTimerTick(model::TDoc& doc)
     if (state.State == 5 && CheckInBackground(manager, doc, 10, &marked)) {
         repaint |= state.RestartedWhileOff;
         state.RestartedWhileOff = false;
+        if (!state.LanguageCheckPending && WantsLanguageStatistics(manager, doc)) {
+            state.LanguageCheckPending = true;
+            StartLanguageStatistics(manager, state.LanguageCounts);
+        }
     }
     repaint |= marked;
     return repaint;
+}
+
+void LanguageCheckTick(model::TDoc& doc, int64_t commandIdleMs)
+{
+    constexpr int64_t IdleMs = 5000;
+    TDocSpellState& state = SpellStateOf(doc);
+    if (!state.LanguageCheckPending || state.State == 5 || SpellRunActive() || !HasSpellcheckManager())
+        return;
+    TSpellcheckManager& manager = GetSpellcheckManager();
+    TLanguageStatistics& counts = state.LanguageCounts;
+    const bool starting = counts.Paragraph == TLanguageStatistics::Starting;
+    if (counts.Paragraph >= 0) {
+        if (!starting || commandIdleMs >= IdleMs)
+            (void)LanguageStatisticsStep(manager, doc, counts, 10);
+        return;
+    }
+    if (commandIdleMs < IdleMs)
+        return;
+    // Counted once per document, whatever the outcome: a text full of misspelt words that no other
+    // checker fits better is not counted again after every edit.
+    state.LanguageCheckPending = false;
+    state.LanguageAsked = true;
+    const uint32_t language = ProposedLanguage(manager, doc, counts, 1036);
+    if (language == 0)
+        return;
+    if (platform::ShowMessageBox(
+            host::Utf16ToUtf8(WrongLanguageQuestion(language)), platform::TMessageKind::Confirmation,
+            platform::MessageButtons::Yes | platform::MessageButtons::No) == platform::ModalResult::Yes)
+        ApplyProposedLanguage(doc, language);
 }
 
 int32_t SpellStateForStatus(const model::TDoc& doc)

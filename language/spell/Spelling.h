@@ -17,6 +17,10 @@ namespace language {
 /// ago is checked, the background pass starts or goes on for about 10 ms. True when the
 /// document's view must be painted again.
 bool SpellTimerTick(model::TDoc& doc);
+/// Once a pass has ended with many misspelt words: whether another checker fits the text far
+/// better, counted in steps of about 10 ms; the question comes once the user has left commands
+/// alone for `commandIdleMs` ≥ 5 s, and once per document.
+void LanguageCheckTick(model::TDoc& doc, int64_t commandIdleMs);
 /// The state the status bar shows: 0 never started, 1 off, 2 clean, 3 text without checker,
 /// 4 misspelt words, 5 running.
 int32_t SpellStateForStatus(const model::TDoc& doc);

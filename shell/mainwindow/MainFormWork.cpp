@@ -293,6 +293,8 @@ static void RunSpellingStep()
     }
     if (doc && language::SpellTimerTick(*doc))
         model::Services().View().RepaintView(*doc);
+    if (doc)
+        language::LanguageCheckTick(*doc, CommandIdleFor());
 }
 
 void TMainForm::TimerTick(uintptr_t id)

@@ -247,3 +247,31 @@ TEST_F(TSpellPassTest, NextMarkedWordGoesFromWordToWordAndWraps)
     TCheckWord word;
     EXPECT_FALSE(FindNextMarkedWord(Manager, Doc, 1, 3, false, word));
 }
+
+// Text of unspecified language is a stop of the walk to words without checker, word by word, and
+// never of the walk to misspelt words.
+TEST_F(TSpellPassTest, UnspecifiedLanguageStopsTheWalkToWordsWithoutChecker)
+{
+    SetText(u"Un tecxte.");
+    SetText(u"Sin idioma.", 1024, 1);
+    SetText(u"Guten Tag.", 1031, 2);
+    struct TStep {
+        int32_t Paragraph;
+        int32_t Offset;
+        bool NoChecker;
+        std::string Found;
+    };
+    const TStep steps[] = {
+        {0, 0, true, "1:Sin"}, {1, 3, true, "1:idioma"},  {1, 10, true, "2:Guten"},
+        {2, 9, true, "1:Sin"}, {1, 0, false, "0:tecxte"},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(std::to_string(step.Paragraph) + ":" + std::to_string(step.Offset));
+        TCheckWord word;
+        std::string text;
+        if (FindNextMarkedWord(Manager, Doc, step.Paragraph, step.Offset, step.NoChecker, word))
+            text = std::to_string(word.Paragraph) + ":" +
+                   host::Utf16ToUtf8(Text(word.Paragraph).substr(size_t(word.Offset), size_t(word.Length)));
+        EXPECT_EQ(text, step.Found);
+    }
+}

@@ -10,12 +10,17 @@
 #include "language/spell/Spellchecker.h"
 #include "language/spell/SpellcheckManager.h"
 
+#include "editing/fields/FieldRegistry.h"
+#include "editing/sections/Sections.h"
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
 #include "model/Services.h"
+#include "model/ModelHelpers.h"
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
+#include "model/TSection.h"
+#include "model/TField.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +55,8 @@ public:
         Questions.clear();
         ContinueAnswer = false;
         Throw = false;
+        LanguageQuestions.clear();
+        ChosenLanguage = 0;
     }
 
     TSpellRunAnswer Ask(const TSpellRunWord& word) override
@@ -74,6 +81,16 @@ public:
         return ContinueAnswer;
     }
     void Finished(const std::u16string& message) override { Closing.push_back(host::Utf16ToUtf8(message)); }
+    bool AskTextLanguage(const std::u16string& message, uint32_t& language) override
+    {
+        LanguageQuestions.push_back(host::Utf16ToUtf8(message));
+        if (ChosenLanguage == 0)
+            return false;
+        language = ChosenLanguage;
+        return true;
+    }
+    std::vector<std::string> LanguageQuestions;
+    uint32_t ChosenLanguage = 0; ///< 0: the language question is cancelled
 };
 
 TSpellRunAnswer Replace(std::u16string text, TSpellRunChoice choice = TSpellRunChoice::Replace)
@@ -384,4 +401,121 @@ TEST_F(TSpellRunTest, ASingleWordCheckStopsWithTheWord)
     EXPECT_FALSE(result.Stopped);
     EXPECT_EQ(Script.Asked, std::vector<std::string>{"tecxte"});
     EXPECT_TRUE(Script.Questions.empty());
+}
+
+// The main text and the notes come first; the headers and footers, headers before footers, only
+// when the user wants them, and the header or footer being edited is checked first on its own.
+TEST_F(TSpellRunTest, HeadersAndFootersAreCheckedAfterTheBodyOnRequest)
+{
+    auto addContainer = [&](int slot, std::u16string_view text) {
+        model::TField* container = model::NewFieldOfKind(*Doc, model::ObjectKind::Container);
+        model::TPar& par = model::AddParagraph(*Doc, model::TStory::HeadersFooters);
+        model::TParBuilder(par)
+            .Open(*container)
+            .Attr(model::CharAttr::Language, 1036)
+            .Text(text)
+            .End()
+            .Close(*container);
+        Doc->RenumberParagraphs(0);
+        editing::MarkFieldPositionsStale(*Doc);
+        Doc->UpdateSectionRanges();
+        Doc->SectionOfParagraph(0)->HeadersFooters[size_t(slot)] = container;
+        return container;
+    };
+    struct TCase {
+        const char* Name;
+        bool InHeader; ///< the caret in the header being edited
+        bool Continue;
+        std::vector<std::string> Asked;
+        const char16_t* Question;
+    };
+    const TCase cases[] = {
+        {"body only", false, false, {"tecxte", "notte"}, HeadersFootersQuestion},
+        {"then headers before footers",
+         false,
+         true,
+         {"tecxte", "notte", "chatt", "mott"},
+         HeadersFootersQuestion},
+        {"the edited header, then the others", true, true, {"chatt", "mott"}, OtherHeadersFootersQuestion},
+    };
+    auto clearOtherStories = [&] {
+        while (Doc->ParagraphCount() > Doc->StoryParagraphCount(model::TStory::Main))
+            (void)Doc->RemoveParagraph(Doc->ParagraphCount() - 1);
+        Doc->UpdateSectionRanges();
+        Doc->SectionOfParagraph(0)->HeadersFooters = {};
+        editing::MarkFieldPositionsStale(*Doc);
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        clearOtherStories();
+        SetFrench({u"Un tecxte. "});
+        model::TPar& note = model::AddParagraph(*Doc, model::TStory::Footnotes);
+        model::TParBuilder(note).Attr(model::CharAttr::Language, 1036).Text(u"Une notte. ").End();
+        // The footer comes first in its story: the walk still takes the header first.
+        (void)addContainer(model::HeaderFooterSlot::RightFooter, u"Un mott. ");
+        model::TField* header = addContainer(model::HeaderFooterSlot::RightHeader, u"Le chatt. ");
+        if (c.InHeader) {
+            editing::SetEditedContainer(*Doc, header);
+            const model::TDocRange range = editing::GetFieldRange(*Doc, *header);
+            SetCaret(range.Start.Paragraph, range.Start.Offset);
+        }
+        Script.Reset(std::vector<TSpellRunAnswer>(4, Ignore));
+        Script.ContinueAnswer = c.Continue;
+        const TSpellRunResult result = Run();
+        editing::SetEditedContainer(*Doc, nullptr);
+        EXPECT_FALSE(result.Stopped);
+        EXPECT_EQ(Script.Asked, c.Asked);
+        EXPECT_EQ(Script.Questions, std::vector<std::string>{host::Utf16ToUtf8(c.Question)});
+        EXPECT_EQ(Script.Closing.size(), 1u);
+    }
+    // Without text in any header or footer nothing is asked.
+    clearOtherStories();
+    SetFrench({u"Un tecxte. "});
+    (void)addContainer(model::HeaderFooterSlot::RightHeader, u" ");
+    Script.Reset({Ignore});
+    (void)Run();
+    EXPECT_TRUE(Script.Questions.empty());
+}
+
+// Text of unspecified language is passed over and said so; when the run meets nothing else, the
+// user gives the text a language and the run starts again.
+TEST_F(TSpellRunTest, TextWithoutLanguageIsPassedOverOrGivenOne)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<uint32_t> Languages; ///< per paragraph
+        uint32_t Chosen;                 ///< 0: the question is cancelled
+        size_t LanguageQuestions;
+        std::vector<std::string> Asked;
+        bool Notice; ///< the closing message tells about the text passed over
+    };
+    const TCase cases[] = {
+        {"some text without language", {1036, 1024}, 1036, 0, {"tecxte"}, true},
+        {"all of it, given French", {1024, 1024}, 1036, 1, {"tecxte", "mott"}, false},
+        {"all of it, question cancelled", {1024, 1024}, 0, 1, {}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetFrench({u"Un tecxte. ", u"Un mott. "});
+        for (int32_t p = 0; p < 2; ++p) {
+            model::TPar& par = *Doc->Paragraph(p);
+            const std::u16string text = Text(p);
+            (void)par.DeleteContent(0, par.Content().Size());
+            model::TParBuilder(par)
+                .Attr(model::CharAttr::Language, int32_t(c.Languages[size_t(p)]))
+                .Text(text)
+                .End();
+        }
+        Script.Reset({Ignore, Ignore});
+        Script.ChosenLanguage = c.Chosen;
+        (void)Run();
+        EXPECT_EQ(Script.LanguageQuestions.size(), c.LanguageQuestions);
+        EXPECT_EQ(Script.Asked, c.Asked);
+        if (c.Chosen == 0 && c.LanguageQuestions == 1) {
+            EXPECT_TRUE(Script.Closing.empty());
+            continue;
+        }
+        ASSERT_EQ(Script.Closing.size(), 1u);
+        EXPECT_EQ(Script.Closing[0].find("Attention !") != std::string::npos, c.Notice) << Script.Closing[0];
+    }
 }

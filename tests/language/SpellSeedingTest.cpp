@@ -1,5 +1,6 @@
 #include "LanguageTestSupport.h"
 
+#include "language/spell/SpellLexicon.h"
 #include "language/spell/SpellSeeding.h"
 #include "language/spell/Spellchecker.h"
 #include "language/spell/SpellcheckManager.h"
@@ -97,4 +98,56 @@ TEST(SpellSeedingTest, MissingDictionariesNameTheirPackage)
     // Offered languages are not offered again.
     EXPECT_TRUE(OfferMissingDictionaries(missing, offered, ask, tell).empty());
     EXPECT_EQ(asked.size(), 3u);
+}
+
+// English checks with the lexicons made with the program once they are there: at once for a
+// language seeded now, and for one seeded earlier for the system's engine, its personal
+// dictionaries kept; a language the user removed stays removed.
+TEST(SpellSeedingTest, EnglishMovesToTheProgramsLexicons)
+{
+    TTempFolder system;
+    TTempFolder user;
+    TTempFolder lexicons;
+    system.Write("en_US.aff", "SET UTF-8\n");
+    system.Write("en_US.dic", "1\ncat\n");
+    system.Write("en_GB.aff", "SET UTF-8\n");
+    system.Write("en_GB.dic", "1\ncat\n");
+    const std::u16string folder = user.Path16() + u"Orthographe/";
+
+    // No lexicons yet: the system's engine for both variants.
+    EXPECT_EQ(SeedSpellcheckers(folder, system.Path16(), lexicons.Path16()),
+              (std::vector<uint32_t>{1033, 2057}));
+    user.Write("Orthographe/Anglais (États-Unis).cvk",
+               "[General]\r\nLanguage=1033\r\nEngine=hunspell\r\n"
+               "[Fixed Lexicons]\r\nCount=1\r\nLexicon1=Anglais (États-Unis).dic\r\n"
+               "[Editable Lexicons]\r\nCount=1\r\nLexicon1=Mots.tlx\r\n");
+    std::filesystem::remove(user.Path() + "Orthographe/Anglais (Royaume-Uni).cvk");
+
+    lexicons.Write("english.zlx", language::MakeLexiconFromLists({"house\ncat\n"}, 1033));
+    lexicons.Write("us.zlx", language::MakeLexiconFromLists({"color\n"}, 1033));
+    lexicons.Write("uk.zlx", language::MakeLexiconFromLists({"colour\n"}, 2057));
+    EXPECT_EQ(SeedSpellcheckers(folder, system.Path16(), lexicons.Path16()), std::vector<uint32_t>{1033});
+    EXPECT_EQ(user.Read("Orthographe/english.zlx"), lexicons.Read("english.zlx"));
+    EXPECT_FALSE(user.Exists("Orthographe/Anglais (Royaume-Uni).cvk"));
+    {
+        TSpellcheckManager manager(folder);
+        manager.EnumerateCheckers();
+        TSpellchecker* american = manager.GetChecker(1033, true);
+        ASSERT_NE(american, nullptr);
+        EXPECT_FALSE(american->UsesEngine());
+        EXPECT_EQ(american->CheckWord(u"house", false, nullptr, 1033), 0);
+        EXPECT_EQ(american->CheckWord(u"color", false, nullptr, 1033), 0);
+        EXPECT_EQ(american->CheckWord(u"colour", false, nullptr, 1033), 2);
+        ASSERT_EQ(american->EditableLexicons().size(), 1u);
+        EXPECT_EQ(american->EditableLexicons()[0].Path, folder + u"Mots.tlx");
+    }
+    // Moved once: nothing more to seed.
+    EXPECT_TRUE(SeedSpellcheckers(folder, system.Path16(), lexicons.Path16()).empty());
+
+    // A first start with the lexicons there seeds English on them straight away.
+    TTempFolder fresh;
+    EXPECT_EQ(SeedSpellcheckers(fresh.Path16(), system.Path16(), lexicons.Path16()),
+              (std::vector<uint32_t>{1033, 2057}));
+    EXPECT_EQ(fresh.Read("uk.zlx"), lexicons.Read("uk.zlx"));
+    EXPECT_FALSE(fresh.Exists("Anglais (Royaume-Uni).dic"));
 }
