@@ -3,6 +3,7 @@
 #include "shell/clipboard/ClipBanks.h"
 #include "shell/mainwindow/DocWindowMouse.h"
 #include "shell/documents/DocumentResources.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "shell/documents/FileDialogs.h"
 #include "app/ProgramServices.h"
 #include "shell/mainwindow/ShellOptionsPeer.h"
@@ -22,6 +23,7 @@
 #include "layout/Services.h"
 #include "model/Services.h"
 #include "packages/PackageFormats.h"
+#include "panels/search/TFindPanel.h"
 #include "platform/Services.h"
 #include "platform/dialogs/MessageDlg.h"
 #include "platform/system/Links.h"
@@ -95,6 +97,10 @@ void InstallShellServices()
     shell::CommandServices().Install(&DialogLanguageTools());
     shell::CommandServices().Install(&BoardPanelTools());
     model::Services().Install(&BoardDocuments());
+    panels::search::RegisterFindPage([] {
+        shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher();
+        return dispatcher ? dispatcher->OpenDocuments() : std::vector<model::TDoc*>{};
+    });
 }
 
 void InstallShellOptionsPeer()

@@ -264,8 +264,13 @@ TControlBoard* GetSecondControlBoard()
 
 bool DocumentMapShown()
 {
+    return BoardPageShown(0);
+}
+
+bool BoardPageShown(int32_t page)
+{
     for (TControlBoard* board : board::Boards().Boards)
-        if (board && board->Visible() && board->CurrentPage() == 0)
+        if (board && board->Visible() && board->CurrentPage() == page)
             return true;
     return false;
 }

@@ -39,6 +39,8 @@ board::TControlBoard* GetControlBoard();
 board::TControlBoard* GetSecondControlBoard();
 /// The document map shows on a board.
 bool DocumentMapShown();
+/// A page is the current page of a shown board.
+bool BoardPageShown(int32_t page);
 /// Every heading the map's commands act on can move one level up (-1) or down (+1) within the
 /// levels it lists.
 bool MapSelectionCanMove(int32_t direction);

@@ -226,6 +226,11 @@ void ApplySavedSearch(const TSavedSearch& search, TFindReplaceState& state)
     state.Flags = uint8_t((state.Flags & ~SavedSearchFlagMask) | (search.Flags & SavedSearchFlagMask));
     state.FindText = search.FindText;
     state.ReplaceText = search.ReplaceText;
+    // A saved search keeps the styles of its formats only.
+    state.FindFormat.Clear();
+    state.FindFormat.Style = search.FindStyle;
+    state.ReplaceFormat.Clear();
+    state.ReplaceFormat.Style = search.ReplaceStyle;
 }
 
 TSavedSearch CaptureCurrentSearch(const TFindReplaceState& state)
@@ -234,8 +239,11 @@ TSavedSearch CaptureCurrentSearch(const TFindReplaceState& state)
     search.OptionsShown = state.OptionsShown;
     search.Flags = uint8_t(state.Flags & SavedSearchFlagMask);
     search.FindText = state.FindText;
-    if (state.OptionsShown)
+    search.FindStyle = state.FindFormat.Style;
+    if (state.OptionsShown) {
         search.ReplaceText = state.ReplaceText;
+        search.ReplaceStyle = state.ReplaceFormat.Style;
+    }
     return search;
 }
 
@@ -256,6 +264,8 @@ TBatchRun RunBatch(std::u16string_view batch, const std::vector<TSavedSearch>& s
     const std::u16string replaceText = state.ReplaceText;
     const uint8_t flags = state.Flags;
     const bool optionsShown = state.OptionsShown;
+    const TFindFormat findFormat = state.FindFormat;
+    const TFindFormat replaceFormat = state.ReplaceFormat;
     const std::vector<std::u16string> names = BatchSearchNames(batch);
     for (size_t d = documents.size(); d-- > 0 && !run.Cancelled;) {
         model::TDoc& doc = *documents[d];
@@ -283,6 +293,8 @@ TBatchRun RunBatch(std::u16string_view batch, const std::vector<TSavedSearch>& s
     state.ReplaceText = replaceText;
     state.Flags = flags;
     state.OptionsShown = optionsShown;
+    state.FindFormat = findFormat;
+    state.ReplaceFormat = replaceFormat;
     if (!run.Cancelled)
         prompts.ShowInformation(WithNumber(ReplacedMessage, run.Total));
     return run;

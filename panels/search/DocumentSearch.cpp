@@ -3,6 +3,7 @@
 #include "editing/EditActions.h"
 #include "editing/Insertion.h"
 #include "editing/EditingServices.h"
+#include "editing/Formatting.h"
 #include "editing/Services.h"
 #include "editing/Statistics.h"
 #include "editing/Undo.h"
@@ -13,6 +14,8 @@
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
+#include "model/TParFormat.h"
+#include "model/TStyle.h"
 
 #include <algorithm>
 
@@ -179,6 +182,94 @@ bool TDocSearchText::IsFootnoteMark(int32_t paragraph, int32_t)
     return m_doc.StoryOfParagraph(paragraph) != model::TStory::Endnotes;
 }
 
+TFindFormat::TFindFormat()
+{
+    Clear();
+}
+
+void TFindFormat::Clear()
+{
+    model::ClearCharFormat(Char);
+    model::ClearParFormat(Par);
+    Style.clear();
+}
+
+bool TFindFormat::IsEmpty() const
+{
+    return model::IsCharFormatClear(Char) && model::IsParFormatClear(Par) && Style.empty();
+}
+
+bool SameFindFormat(const TFindFormat& a, const TFindFormat& b)
+{
+    return model::SameCharFormat(a.Char, b.Char) && model::SameParFormat(a.Par, b.Par) && a.Style == b.Style;
+}
+
+bool TFindFormat::SearchesParagraphs() const
+{
+    return !model::IsParFormatClear(Par) || !Style.empty();
+}
+
+void TDocSearchText::SetFormats(const TFindFormat& format)
+{
+    m_formatsSet = true;
+    m_formatParagraph = -1;
+    m_char = format.Char;
+    m_par = format.Par;
+    m_testsChar = !model::IsCharFormatClear(m_char);
+    if (!format.Style.empty())
+        model::SetParAttr(m_par, model::ParAttr::Style, m_doc.Styles().IndexOfDisplayName(format.Style));
+    m_testsPar = !model::IsParFormatClear(m_par);
+}
+
+bool TDocSearchText::ParagraphPasses(int32_t paragraph) const
+{
+    if (!m_testsPar)
+        return true;
+    const model::TParFormat& own = m_doc.Paragraph(paragraph)->Format();
+    for (int slot = model::ParAttr::Count - 1; slot >= 0; --slot)
+        if (!model::IsParAttrUnset(m_par, slot) &&
+            model::GetParAttr(m_par, slot) != model::GetParAttr(own, slot))
+            return false;
+    return true;
+}
+
+bool TDocSearchText::CharacterPasses(int32_t paragraph, int32_t offset) const
+{
+    model::TCharFormat format;
+    m_doc.Paragraph(paragraph)->CharFormatAt(offset, format);
+    for (int attribute = model::CharAttr::Count - 1; attribute >= 0; --attribute) {
+        const int32_t wanted = m_char[attribute];
+        if (wanted == model::Unset)
+            continue;
+        if (attribute == model::CharAttr::Highlight && wanted == AnyHighlight) {
+            if (format[attribute] == model::AutoColor)
+                return false;
+        } else if (format[attribute] != wanted) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TDocSearchText::FormatAt(int32_t paragraph, int32_t offset)
+{
+    if (paragraph != m_formatParagraph) {
+        m_formatParagraph = paragraph;
+        m_paragraphPasses = ParagraphPasses(paragraph);
+        m_charPasses.assign(size_t(m_doc.ParagraphLength(paragraph)) + 1, int8_t(-1));
+    }
+    if (!m_paragraphPasses)
+        return false;
+    if (!m_testsChar)
+        return true;
+    if (offset < 0 || size_t(offset) >= m_charPasses.size())
+        return false;
+    int8_t& known = m_charPasses[size_t(offset)];
+    if (known < 0)
+        known = CharacterPasses(paragraph, offset) ? 1 : 0;
+    return known == 1;
+}
+
 // ---- the searches
 
 struct TDocumentSearch::TPrepared {
@@ -195,7 +286,7 @@ TDocumentSearch::~TDocumentSearch() = default;
 bool TDocumentSearch::Prepare(const TSearchSettings& settings, bool replacing)
 {
     m_prepared.reset();
-    if (settings.FindText.empty()) {
+    if (settings.FindText.empty() && settings.FindFormat.IsEmpty()) {
         m_prompts.ShowInformation(EmptyFindMessage);
         return false;
     }
@@ -206,6 +297,7 @@ bool TDocumentSearch::Prepare(const TSearchSettings& settings, bool replacing)
     options.WholeWords = settings.Flags & FindFlag::WholeWords;
     options.AnsiCodePage = settings.AnsiCodePage;
     options.OemCodePage = settings.OemCodePage;
+    options.ParagraphFormatSearched = settings.FindFormat.SearchesParagraphs();
     std::u16string detail;
     auto fault = [&](const char16_t* message) {
         m_prompts.ShowInformation(detail.empty() ? std::u16string(message)
@@ -240,6 +332,8 @@ TMatchResult TDocumentSearch::Search(TDocSearchText& text, const TSearchPosition
 {
     TMatchOptions options;
     options.MatchCase = m_prepared->Settings.Flags & FindFlag::MatchCase;
+    if (!text.HasFormats())
+        text.SetFormats(m_prepared->Settings.FindFormat);
     TMatchResult result = upward ? m_prepared->Matcher->FindBackward(text, at, scope, options)
                                  : m_prepared->Matcher->FindForward(text, at, scope, options);
     if (result.Interrupted)
@@ -285,6 +379,9 @@ bool TDocumentSearch::FindNext(TDoc& doc)
 
 bool TDocumentSearch::Refused(TDoc& doc, const TSearchSpan& occurrence, std::u16string* message) const
 {
+    // Formatting alone changes no paragraph mark.
+    if (m_prepared->Replacement.Items.empty() && !m_prepared->Settings.ReplaceFormat.IsEmpty())
+        return false;
     model::TDocRange range;
     model::MakeRange(occurrence.Start.Paragraph, occurrence.Start.Offset, occurrence.End.Paragraph,
                      occurrence.End.Offset, range);
@@ -304,6 +401,29 @@ bool TDocumentSearch::Refused(TDoc& doc, const TSearchSpan& occurrence, std::u16
 }
 
 TSearchPosition TDocumentSearch::Execute(TDoc& doc, const TMatchResult& match)
+{
+    const TSearchSpan o = match.Occurrence;
+    const TFindFormat& format = m_prepared->Settings.ReplaceFormat;
+    // An empty replacement with a format keeps the found text and only formats it.
+    const TSearchPosition end =
+        m_prepared->Replacement.Items.empty() && !format.IsEmpty() ? o.End : ReplaceText(doc, match);
+    if (format.IsEmpty() || !(o.Start < end))
+        return end;
+    model::TDocRange range;
+    model::MakeRange(o.Start.Paragraph, o.Start.Offset, end.Paragraph, end.Offset, range);
+    if (!format.Style.empty()) {
+        const int32_t style = doc.Styles().IndexOfDisplayName(format.Style);
+        if (style >= 0)
+            editing::ApplyStyle(doc, nullptr, &range, nullptr, nullptr, true, style);
+    }
+    if (!model::IsParFormatClear(format.Par))
+        editing::FormatParagraphs(doc, nullptr, &range, format.Par);
+    if (!model::IsCharFormatClear(format.Char))
+        editing::FormatCharactersCommand(doc, nullptr, &range, 0, format.Char);
+    return end;
+}
+
+TSearchPosition TDocumentSearch::ReplaceText(TDoc& doc, const TMatchResult& match)
 {
     const TSearchSpan o = match.Occurrence;
     const TReplacement& replacement = m_prepared->Replacement;

@@ -5,6 +5,8 @@
 // the run began) or selected together. The window that drives these answers the questions and
 // shows the messages through TSearchPrompts.
 
+#include "model/TCharFormat.h"
+#include "model/TParFormat.h"
 #include "panels/search/PatternMatcher.h"
 #include "panels/search/SearchPattern.h"
 
@@ -25,9 +27,32 @@ namespace FindFlag {
 enum : uint8_t { MatchCase = 1, WholeWords = 2, Upward = 4, Wildcards = 8 };
 }
 
+/// Formats searched for, or applied to what is replaced: a partial character format, a partial
+/// paragraph format and a style's display name. Empty when nothing is set.
+struct TFindFormat {
+    TFindFormat();
+    model::TCharFormat Char;
+    model::TParFormat Par;
+    std::u16string Style;
+
+    bool IsEmpty() const;
+    /// A paragraph attribute or a style is set: an empty find text then takes whole paragraphs.
+    bool SearchesParagraphs() const;
+    void Clear();
+};
+
+bool SameFindFormat(const TFindFormat& a, const TFindFormat& b);
+
+/// A searched highlight that any highlight matches (text without highlight does not).
+constexpr int32_t AnyHighlight = int32_t(0xFE000000);
+
 struct TSearchSettings {
     std::u16string FindText;
     std::u16string ReplaceText;
+    /// Searched with the find text; an empty find text then finds runs in these formats.
+    TFindFormat FindFormat;
+    /// Applied to each replacement; with an empty replacement text the found text stays.
+    TFindFormat ReplaceFormat;
     uint8_t Flags = 0;
     uint16_t AnsiCodePage = 1252;
     uint16_t OemCodePage = 850;
@@ -68,19 +93,42 @@ public:
 class TDocSearchText : public TSearchText {
 public:
     explicit TDocSearchText(model::TDoc& doc) : m_doc(doc) {}
+    /// Every character found must have these formats (nothing is tested when it is empty).
+    void SetFormats(const TFindFormat& format);
+    bool HasFormats() const { return m_formatsSet; }
     int32_t ParagraphCount() override;
     std::u16string_view Paragraph(int32_t paragraph) override;
     int32_t StoryOf(int32_t paragraph) override;
     int32_t LastOfStory(int32_t paragraph) override;
     bool InTable(int32_t paragraph) override;
     bool IsFootnoteMark(int32_t paragraph, int32_t offset) override;
+    bool TestsFormats() override { return m_testsChar || m_testsPar; }
+    bool FormatAt(int32_t paragraph, int32_t offset) override;
     /// The document changed: the kept text goes.
-    void Forget() { m_cached = -1; }
+    void Forget()
+    {
+        m_cached = -1;
+        m_formatParagraph = -1;
+    }
 
 private:
+    bool ParagraphPasses(int32_t paragraph) const;
+    bool CharacterPasses(int32_t paragraph, int32_t offset) const;
+
     model::TDoc& m_doc;
     int32_t m_cached = -1;
     std::u16string m_text;
+    bool m_formatsSet = false;
+    bool m_testsChar = false;
+    bool m_testsPar = false;
+    model::TCharFormat m_char{};
+    /// The searched paragraph format, the style slot holding the style's index.
+    model::TParFormat m_par{};
+    /// What is known of the paragraph last tested: whether it passes, and per position 1 passes,
+    /// 0 fails, -1 not tested yet.
+    int32_t m_formatParagraph = -1;
+    bool m_paragraphPasses = false;
+    std::vector<int8_t> m_charPasses;
 };
 
 extern const char16_t* const NotFoundMessage;
@@ -131,6 +179,7 @@ private:
                         bool upward);
     /// Replaces one occurrence inside the open operation; where the new text ends.
     TSearchPosition Execute(model::TDoc& doc, const TMatchResult& match);
+    TSearchPosition ReplaceText(model::TDoc& doc, const TMatchResult& match);
     bool Refused(model::TDoc& doc, const TSearchSpan& occurrence, std::u16string* message) const;
 
     TSearchPrompts& m_prompts;

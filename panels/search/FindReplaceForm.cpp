@@ -6,8 +6,10 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
 #include "model/TDoc.h"
+#include "panels/board/ControlBoards.h"
 #include "panels/search/BatchFindReplace.h"
 #include "panels/search/SavedSearches.h"
+#include "panels/search/TFindPanel.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TLabel.h"
@@ -320,6 +322,11 @@ void TFindReplaceForm::ControlChange()
     if (auto* direction = Find<TComboBox>("DirectionCmbBx"); direction && direction->ItemIndex() == 0)
         flags |= FindFlag::Upward;
     m_state.Flags = flags;
+    // An unticked format box searches or applies no format.
+    if (!ticked("FindFmtChkBx"))
+        m_state.FindFormat.Clear();
+    if (!ticked("RplcFmtChkBx"))
+        m_state.ReplaceFormat.Clear();
     Relayout();
 }
 
@@ -338,6 +345,11 @@ void TFindReplaceForm::Relayout()
     for (const char* name : {"FindFmtChkBx", "OptPanel"})
         if (auto* control = Find<TControl>(name))
             control->SetVisible(m_state.OptionsShown);
+    // A side with a format (from a saved search) shows its box ticked.
+    if (auto* box = Find<TCheckBox>("FindFmtChkBx"); box && !m_state.FindFormat.IsEmpty())
+        box->SetChecked(true);
+    if (auto* box = Find<TCheckBox>("RplcFmtChkBx"); box && !m_state.ReplaceFormat.IsEmpty())
+        box->SetChecked(true);
     if (auto* box = Find<TCheckBox>("WholeWordsChkBx")) {
         box->SetChecked(m_state.WholeWordsShown());
         box->SetEnabled(!(m_state.Flags & FindFlag::Wildcards));
@@ -372,7 +384,7 @@ void TFindReplaceForm::OpenOnPage(TSearchPage page, bool textFromDocument)
 
 void TFindReplaceForm::RunSearchCommand(TSearchCommand command)
 {
-    const TSearchAction action = m_state.Decide(command, false);
+    const TSearchAction action = m_state.Decide(command, BoardPageShown(FindBoardPage));
     if (action == TSearchAction::OpenFindPage || action == TSearchAction::OpenReplacePage) {
         OpenOnPage(action == TSearchAction::OpenFindPage ? TSearchPage::Find : TSearchPage::Replace);
         return;
@@ -479,10 +491,13 @@ void TFindReplaceForm::ReplaceAllClick()
 void TFindReplaceForm::MoreLessClick()
 {
     m_state.OptionsShown = !m_state.OptionsShown;
-    if (!m_state.OptionsShown)
+    if (!m_state.OptionsShown) {
         for (const char* name : {"FindFmtChkBx", "RplcFmtChkBx"})
             if (auto* box = Find<TCheckBox>(name))
                 box->SetChecked(false);
+        m_state.FindFormat.Clear();
+        m_state.ReplaceFormat.Clear();
+    }
     Relayout();
     ShowScope();
 }

@@ -204,6 +204,8 @@ TSearchSettings TFindReplaceState::Settings() const
     TSearchSettings settings;
     settings.FindText = FindText;
     settings.ReplaceText = ReplaceText;
+    settings.FindFormat = FindFormat;
+    settings.ReplaceFormat = ReplaceFormat;
     settings.Flags = Flags;
     return settings;
 }

@@ -48,6 +48,9 @@ class TFindReplaceState {
 public:
     std::u16string FindText;
     std::u16string ReplaceText;
+    /// The formats searched and applied; not stored.
+    TFindFormat FindFormat;
+    TFindFormat ReplaceFormat;
     uint8_t Flags = 0;
     bool OptionsShown = false;
     TSearchPage Page = TSearchPage::Find;

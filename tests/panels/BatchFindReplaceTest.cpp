@@ -251,6 +251,28 @@ TEST(SavedSearchState, CaptureAndApply)
     EXPECT_EQ(state.ReplaceText, u"y");
 }
 
+TEST(SavedSearchState, TheStylesOfASavedSearchAreItsFormats)
+{
+    TFindReplaceState state;
+    state.OptionsShown = true;
+    state.FindFormat.Char[model::CharAttr::Bold] = 1;
+    state.FindFormat.Style = u"Titre 1";
+    state.ReplaceFormat.Style = u"Normal";
+    const TSavedSearch captured = CaptureCurrentSearch(state);
+    EXPECT_EQ(captured.FindStyle, u"Titre 1");
+    EXPECT_EQ(captured.ReplaceStyle, u"Normal");
+    state.OptionsShown = false;
+    EXPECT_EQ(CaptureCurrentSearch(state).ReplaceStyle, u"") << "hidden options keep no replacement";
+
+    TSavedSearch saved = BatchSaved(u"n", u"x", u"y");
+    saved.FindStyle = u"Citation";
+    ApplySavedSearch(saved, state);
+    EXPECT_EQ(state.FindFormat.Style, u"Citation");
+    EXPECT_EQ(state.FindFormat.Char[model::CharAttr::Bold], model::Unset) << "only the style is kept";
+    EXPECT_TRUE(state.ReplaceFormat.IsEmpty());
+    EXPECT_EQ(state.Settings().FindFormat.Style, u"Citation") << "the searches use it";
+}
+
 namespace {
 
 class TCountedBoxes final : public platform::TMessageBoxPresenter {

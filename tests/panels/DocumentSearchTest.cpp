@@ -301,3 +301,154 @@ TEST_F(TDocumentSearchTest, ALongReplaceAllShowsProgressAndEscapeKeepsOneUndoSte
     EXPECT_EQ(Search.ReplaceAll(*Doc, true), 100);
     EXPECT_TRUE(MainWindow.Progress.empty());
 }
+
+namespace {
+
+/// "un *chat* noir, le chat ~gris~" and a centred "un chat centré": bold between stars,
+/// highlighted between tildes.
+class TFormatSearchTest : public TDocumentSearchTest {
+protected:
+    TFormatSearchTest()
+    {
+        SetText({u"", u"un chat centré"});
+        TPar& par = *Doc->Paragraph(0);
+        (void)par.DeleteContent(0, par.Content().Size());
+        TParBuilder(par)
+            .Text(u"un ")
+            .Attr(CharAttr::Bold, 1)
+            .Text(u"chat")
+            .Attr(CharAttr::Bold, 0)
+            .Text(u" noir, le chat ")
+            .Attr(CharAttr::Highlight, 0x00FFFF)
+            .Text(u"gris")
+            .Attr(CharAttr::Highlight, AutoColor)
+            .End();
+        Doc->Paragraph(1)->Format().Alignment = ParAlign::Center;
+    }
+
+    static TFindFormat CharFormat(int attribute, int32_t value)
+    {
+        TFindFormat format;
+        format.Char[attribute] = value;
+        return format;
+    }
+
+    bool PrepareWith(std::u16string find, const TFindFormat& findFormat, std::u16string replace = {},
+                     const TFindFormat& replaceFormat = {})
+    {
+        TSearchSettings settings;
+        settings.FindText = std::move(find);
+        settings.ReplaceText = std::move(replace);
+        settings.FindFormat = findFormat;
+        settings.ReplaceFormat = replaceFormat;
+        return Search.Prepare(settings, true);
+    }
+
+    /// Where every occurrence starts, from a select all.
+    std::vector<TSearchPosition> Starts()
+    {
+        std::vector<TSearchPosition> starts;
+        SetCaret(0, 0);
+        if (Search.SelectAll(*Doc) == 0)
+            return starts;
+        for (int32_t i = 0; i < Doc->Selection().GetCount(); ++i) {
+            const TDocRange& r = Doc->Selection().GetRange(i);
+            starts.push_back({r.Start.Paragraph, r.Start.Offset});
+        }
+        return starts;
+    }
+};
+
+} // namespace
+
+TEST_F(TFormatSearchTest, FormatsNarrowWhatTheTextFinds)
+{
+    TFindFormat centred;
+    SetParAttr(centred.Par, ParAttr::Alignment, int32_t(ParAlign::Center));
+    TFindFormat boldAndCentred = CharFormat(CharAttr::Bold, 1);
+    boldAndCentred.Par = centred.Par;
+    struct TCase {
+        const char* Name;
+        std::u16string Find;
+        TFindFormat Format;
+        std::vector<TSearchPosition> Starts;
+    };
+    const TCase cases[] = {
+        {"bold text", u"chat", CharFormat(CharAttr::Bold, 1), {{0, 3}}},
+        {"text not bold", u"chat", CharFormat(CharAttr::Bold, 0), {{0, 17}, {1, 3}}},
+        {"bold runs without text", u"", CharFormat(CharAttr::Bold, 1), {{0, 3}}},
+        {"any highlight", u"", CharFormat(CharAttr::Highlight, AnyHighlight), {{0, 22}}},
+        {"one highlight colour", u"gris", CharFormat(CharAttr::Highlight, 0xFF), {}},
+        {"a centred paragraph", u"chat", centred, {{1, 3}}},
+        {"a whole centred paragraph", u"", centred, {{1, 0}}},
+        {"both formats", u"chat", boldAndCentred, {}},
+        {"no format", u"chat", TFindFormat{}, {{0, 3}, {0, 17}, {1, 3}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(PrepareWith(c.Find, c.Format));
+        EXPECT_EQ(Starts(), c.Starts);
+    }
+    // The highlighted run is the word, not the text after it.
+    ASSERT_TRUE(PrepareWith(u"", CharFormat(CharAttr::Highlight, AnyHighlight)));
+    ASSERT_EQ(Starts().size(), 1u);
+    EXPECT_EQ(Selected(), u"gris");
+}
+
+TEST_F(TFormatSearchTest, AnEmptyFindTextNeedsAFormat)
+{
+    EXPECT_FALSE(PrepareWith(u"", TFindFormat{}));
+    ASSERT_EQ(Prompts.Shown.size(), 1u);
+    EXPECT_EQ(Prompts.Shown[0], u"Veuillez préciser le texte à rechercher, s'il vous plaît.");
+}
+
+TEST_F(TFormatSearchTest, ReplacementFormatsApplyToTheNewTextOrKeepTheFoundText)
+{
+    const TFindFormat italic = CharFormat(CharAttr::Italic, 1);
+    struct TCase {
+        const char* Name;
+        std::u16string Find;
+        TFindFormat FindFormat;
+        std::u16string Replace;
+        TFindFormat ReplaceFormat;
+        std::u16string Text;
+        int32_t ItalicAt; // an offset of paragraph 0 that is italic afterwards, -1 none
+        int32_t Count;
+    };
+    const TCase cases[] = {
+        {"a format alone keeps the text",
+         u"chat",
+         {},
+         u"",
+         italic,
+         u"un chat noir, le chat gris|un chat centré",
+         4,
+         3},
+        {"a new text takes the format", u"chat", CharFormat(CharAttr::Bold, 1), u"chien", italic,
+         u"un chien noir, le chat gris|un chat centré", 5, 1},
+        {"formatted runs replaced",
+         u"",
+         CharFormat(CharAttr::Bold, 1),
+         u"X",
+         {},
+         u"un X noir, le chat gris|un chat centré",
+         -1,
+         1},
+        {"an empty replacement deletes", u"chat", {}, u"", {}, u"un  noir, le  gris|un  centré", -1, 3},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(PrepareWith(c.Find, c.FindFormat, c.Replace, c.ReplaceFormat));
+        SetCaret(0, 0);
+        const int32_t before = UndoSteps();
+        EXPECT_EQ(Search.ReplaceAll(*Doc, true), c.Count);
+        EXPECT_EQ(Text(), c.Text);
+        EXPECT_EQ(UndoSteps(), before + 1) << "one undo step";
+        if (c.ItalicAt >= 0) {
+            EXPECT_NE(Doc->Paragraph(0)->CharAttrAt(CharAttr::Italic, c.ItalicAt), 0);
+            EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(CharAttr::Italic, 1), 0) << "only the replaced text";
+        }
+        editing::UndoLast(*Doc);
+        EXPECT_EQ(Text(), u"un chat noir, le chat gris|un chat centré");
+    }
+}

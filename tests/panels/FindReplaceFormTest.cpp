@@ -20,6 +20,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
+#include "panels/search/SavedSearches.h"
 #include "panels/search/SearchPattern.h"
 #include "dialogs/format/StringEdit.h"
 #include "platform/settings/OptionRecords.h"
@@ -546,4 +547,26 @@ TEST_F(TFindReplaceFormTest, BrowsingByTheLastSearchGoesBothWaysWithoutAsking)
     EXPECT_FALSE(Form->State().Flags & FindFlag::Upward);
     EXPECT_EQ(Prompts.WrapQuestions, questions);
     EXPECT_TRUE(Prompts.Shown.empty());
+}
+
+TEST_F(TFindReplaceFormTest, TheFormatBoxesFollowTheFormatsAndUntickingOneEmptiesIt)
+{
+    TSavedSearch saved;
+    saved.Name = u"n";
+    saved.FindText = u"chat";
+    saved.OptionsShown = true;
+    saved.FindStyle = u"Titre 1";
+    saved.ReplaceStyle = u"Normal";
+    Form->ApplySearch(saved);
+    auto& findBox = Control<platform::TCheckBox>("FindFmtChkBx");
+    EXPECT_TRUE(findBox.Checked()) << "a side with a format shows its box ticked";
+    EXPECT_EQ(Form->State().FindFormat.Style, u"Titre 1");
+    findBox.SetChecked(false);
+    Form->ControlChange();
+    EXPECT_TRUE(Form->State().FindFormat.IsEmpty());
+    EXPECT_EQ(Form->State().ReplaceFormat.Style, u"Normal") << "the other side keeps its format";
+    // Hiding the options unticks both boxes and so empties both formats.
+    Form->MoreLessClick();
+    EXPECT_FALSE(Form->State().OptionsShown);
+    EXPECT_TRUE(Form->State().ReplaceFormat.IsEmpty());
 }

@@ -1,0 +1,139 @@
+#include "panels/search/FindPanelResults.h"
+
+#include "model/NumberText.h"
+#include "model/TDoc.h"
+#include "model/TDocPosition.h"
+#include "panels/search/DocumentSearch.h"
+#include "panels/search/FindPanelText.h"
+#include "panels/search/ResultSnippets.h"
+#include "platform/controls/THyperBox.h"
+
+#include <algorithm>
+
+namespace panels::search {
+
+void TPanelResults::Restart()
+{
+    Live = true;
+    Next = {0, 0};
+    Occurrences.clear();
+    Wholes.clear();
+    // Snippets beyond the count are stale; they are overwritten as occurrences come.
+}
+
+void TPanelResults::Drop()
+{
+    Live = false;
+    Next = {-1, 0};
+}
+
+bool SearchPanelSlice(model::TDoc& doc, const TPatternMatcher& matcher, bool matchCase,
+                      TPanelResults& results, const std::function<bool()>& goOn, const TFindFormat* format)
+{
+    if (!results.Live)
+        results.Restart();
+    if (results.Next.Paragraph < 0)
+        return true;
+    model::TDocRange range;
+    doc.DocumentRange(range);
+    TSearchSpan scope{{range.Start.Paragraph, range.Start.Offset}, {range.End.Paragraph, range.End.Offset}};
+    scope.End.Offset = std::max(scope.End.Offset, doc.ParagraphLength(scope.End.Paragraph));
+    TDocSearchText text(doc);
+    if (format)
+        text.SetFormats(*format);
+    TMatchOptions options;
+    options.MatchCase = matchCase;
+    TSearchPosition at = std::max(results.Next, scope.Start);
+    while (true) {
+        const TMatchResult found = matcher.FindForward(text, at, scope, options);
+        if (!found.Found || !(at < found.Occurrence.End)) {
+            results.Next = {-1, 0};
+            return true;
+        }
+        const size_t index = results.Occurrences.size();
+        results.Occurrences.push_back(found.Occurrence);
+        results.Wholes.push_back(found.Whole);
+        std::u16string snippet = BuildResultSnippet(doc, found.Occurrence);
+        if (index < results.Snippets.size())
+            results.Snippets[index] = std::move(snippet);
+        else
+            results.Snippets.push_back(std::move(snippet));
+        at = found.Occurrence.End;
+        if (!goOn()) {
+            results.Next = at;
+            return false;
+        }
+    }
+}
+
+int64_t TotalResults(const std::vector<TPanelDocument>& documents)
+{
+    int64_t total = 0;
+    for (const TPanelDocument& document : documents)
+        if (document.Results && document.Results->Live)
+            total += int64_t(document.Results->Occurrences.size());
+    return total;
+}
+
+static std::u16string ColourCode(char16_t code, uint32_t colour)
+{
+    return code + model::IntegerText(colour) + code;
+}
+
+std::u16string FindResultsText(const std::vector<TPanelDocument>& documents, const TResultsTextStyle& style,
+                               bool& someListed)
+{
+    using namespace platform::hyper;
+    someListed = false;
+    std::u16string text;
+    for (const TPanelDocument& document : documents) {
+        const TPanelResults* results = document.Results;
+        if (!results || !results->Live || results->Occurrences.empty())
+            continue;
+        const int32_t count = int32_t(results->Occurrences.size());
+        const bool folded = style.MultiDocument && results->Folded;
+        if (style.MultiDocument) {
+            if (!text.empty())
+                text += Rule;
+            text += LineEnd;
+            text += platform::FormatLink2(FindLink::Fold, document.Index,
+                                          std::u16string(1, folded ? Expand : Collapse));
+            std::u16string name = std::u16string(1, Bold) + platform::EscapeHyperText(document.Name) + Bold +
+                                  u" " + Grey + u"(" + model::FormatThousands(count) + u")" + Grey;
+            if (!folded)
+                name += u"\u00A0:";
+            text += std::u16string(1, SilentLink) + HeaderStart + model::IntegerText(FindLink::Fold) + u":" +
+                    model::IntegerText(document.Index) + HeaderEnd + name + SilentLink;
+            text += LineEnd;
+            if (!folded)
+                text += LineEnd;
+        }
+        if (count <= MaxListedResults)
+            someListed = true;
+        if (!folded) {
+            if (count <= MaxListedResults) {
+                for (int32_t i = 0; i < count; ++i) {
+                    text += ColourCode(Background, i % 2 == 0 ? style.BandColour : style.PanelColour);
+                    text += model::IntegerText(i + 1) + u".\u00A0";
+                    const std::u16string& snippet = size_t(i) < results->Snippets.size()
+                                                        ? results->Snippets[size_t(i)]
+                                                        : std::u16string();
+                    text += platform::FormatLink2(FindLink::Occurrence + document.Index, i, snippet);
+                    if (style.ReplaceLinks)
+                        text += u" " + platform::FormatLink2(FindLink::Replace + document.Index, i,
+                                                             ColourCode(Glyph, 21));
+                    text += LineEnd;
+                }
+                if (style.MultiDocument)
+                    text += ColourCode(Background, style.PanelColour) + u" ";
+            } else {
+                text += TooManyResultsText;
+                text += LineEnd;
+            }
+        }
+        text += LineEnd;
+    }
+    return text;
+}
+
+} // namespace panels::search

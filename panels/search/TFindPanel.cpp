@@ -1,0 +1,502 @@
+#include "panels/search/TFindPanel.h"
+
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
+#include "editing/sections/Sections.h"
+#include "graphics/Canvas.h"
+#include "host/base/TickClock.h"
+#include "layout/Caret.h"
+#include "model/TCompoundFragment.h"
+#include "model/TDoc.h"
+#include "model/TDocPosition.h"
+#include "panels/search/DocumentSearch.h"
+#include "panels/search/FindPanelText.h"
+#include "panels/search/FindReplaceForm.h"
+#include "panels/search/FindReplaceState.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TComboBox.h"
+#include "platform/controls/THyperBox.h"
+#include "platform/ui/InterfaceLook.h"
+
+#include <algorithm>
+
+namespace panels::search {
+
+namespace {
+
+constexpr int32_t Gap = 4;
+constexpr int32_t BoxHeight = 22;
+constexpr int32_t LabelHeight = 16;
+constexpr int32_t StatusHeight = 48;
+constexpr int32_t ButtonHeight = 22;
+/// The results text waits this long after the last edit, so that typing stays quick.
+constexpr uint64_t EditPauseMs = 1001;
+constexpr uint8_t SearchedFlags = FindFlag::MatchCase | FindFlag::WholeWords | FindFlag::Wildcards;
+
+const char16_t* const FindLabel = u"Rechercher :";
+
+/// The face colour moved a little towards the text colour: the band of every other result.
+uint32_t BandColour(const platform::TInterfaceColors& colours)
+{
+    auto mix = [](uint32_t a, uint32_t b, int shift) {
+        const uint32_t x = (a >> shift) & 0xFF;
+        const uint32_t y = (b >> shift) & 0xFF;
+        return ((x * 15 + y) / 16) << shift;
+    };
+    return mix(colours.Face, colours.Ui[0], 0) | mix(colours.Face, colours.Ui[0], 8) |
+           mix(colours.Face, colours.Ui[0], 16);
+}
+
+std::u16string NameWithoutFolder(const std::u16string& fileName)
+{
+    const size_t slash = fileName.find_last_of(u"/\\");
+    return slash == std::u16string::npos ? fileName : fileName.substr(slash + 1);
+}
+
+} // namespace
+
+TFindPanel::TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFindReplaceForm& window,
+                       TDocumentList openDocuments)
+    : platform::TCustomControl(owner), m_host(host), m_window(window),
+      m_openDocuments(std::move(openDocuments))
+{
+    SetNoEraseBackground(true);
+    SetName("FindPanel");
+    Clock = [] {
+        return host::TickCount64();
+    };
+    m_scopeBox = new platform::TComboBox(this);
+    m_scopeBox->SetParent(this);
+    m_scopeBox->SetStyle(platform::csDropDownList);
+    m_scopeBox->Items().AddObject("Chercher dans document courant",
+                                  uintptr_t(TFindPanelScope::CurrentDocument));
+    m_scopeBox->Items().AddObject("Chercher dans tous les documents",
+                                  uintptr_t(TFindPanelScope::AllDocuments));
+    m_scopeBox->SetItemIndex(0);
+    m_scopeBox->OnChange = [this](platform::TComponent*) {
+        if (!m_ready)
+            return;
+        m_scope = TFindPanelScope(m_scopeBox->GetSelectedObject());
+        m_host.RequestInterfaceUpdate();
+    };
+    m_findBox = new platform::TComboBox(this);
+    m_findBox->SetParent(this);
+    m_findBox->OnChange = [this](platform::TComponent*) {
+        if (!m_ready)
+            return;
+        m_pendingEdit = true;
+        m_lastEdit = std::max<uint64_t>(1, Clock());
+        m_host.RequestInterfaceUpdate();
+    };
+    m_statusBox = new platform::THyperBox(this);
+    m_statusBox->SetParent(this);
+    m_statusBox->Border = false;
+    m_resultsBox = new platform::THyperBox(this);
+    m_resultsBox->SetParent(this);
+    m_resultsBox->OnLinkClick = [this](const platform::THyperBoxHLink* link, host::TPoint, bool) {
+        if (link)
+            LinkClick(link->Number1, link->Number2);
+    };
+    m_resultsBox->OnLinkColor = [this](const platform::THyperBoxHLink* link, uint32_t& colour) {
+        // Occurrences read as text; the other links keep the link colour.
+        if (link && link->Number1 >= FindLink::Occurrence && link->Number1 < FindLink::Occurrence + 1000)
+            colour = m_resultsBox->TextColor;
+    };
+    m_selectAllButton = new platform::TButton(this);
+    m_selectAllButton->SetParent(this);
+    m_selectAllButton->SetCaption("Tout sélectionner");
+    m_selectAllButton->OnClick = [this](platform::TComponent*) {
+        SelectAllClick();
+    };
+    m_replaceAllButton = new platform::TButton(this);
+    m_replaceAllButton->SetParent(this);
+    m_replaceAllButton->SetCaption("Tout remplacer");
+    m_replaceAllButton->OnClick = [this](platform::TComponent*) {
+        ReplaceAllClick();
+    };
+    ApplyColours();
+    m_ready = true;
+}
+
+TFindPanel::~TFindPanel() = default;
+
+void TFindPanel::ApplyColours()
+{
+    m_statusBox->UsePanelColors();
+    m_resultsBox->UsePanelColors();
+    Invalidate();
+}
+
+void TFindPanel::DocumentDestroyed(model::TDoc& doc)
+{
+    m_results.erase(&doc);
+}
+
+void TFindPanel::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    const bool resized = width != Width() || height != Height();
+    platform::TCustomControl::SetBounds(left, top, width, height);
+    if (resized && m_resultsBox)
+        Layout();
+}
+
+void TFindPanel::Layout()
+{
+    const int32_t width = std::max(0, ClientWidth() - 2 * Gap);
+    int32_t y = Gap;
+    m_scopeBox->SetBounds(Gap, y, width, BoxHeight);
+    y += BoxHeight + Gap + LabelHeight;
+    m_findBox->SetBounds(Gap, y, width, BoxHeight);
+    y += BoxHeight + Gap;
+    m_statusBox->SetBounds(Gap, y, width, StatusHeight);
+    y += StatusHeight + Gap;
+    const int32_t buttonsTop = std::max(y, ClientHeight() - Gap - ButtonHeight);
+    m_resultsBox->SetBounds(Gap, y, width, std::max(0, buttonsTop - Gap - y));
+    const int32_t half = std::max(0, (width - Gap) / 2);
+    m_selectAllButton->SetBounds(Gap, buttonsTop, half, ButtonHeight);
+    m_replaceAllButton->SetBounds(Gap + half + Gap, buttonsTop, half, ButtonHeight);
+}
+
+void TFindPanel::Paint()
+{
+    graphics::TCanvas& canvas = Canvas();
+    const platform::TInterfaceColors& colours = platform::InterfaceColors();
+    canvas.FillRectColor(graphics::TColor(colours.Face), GetClientRect());
+    canvas.Font().Assign(Font());
+    canvas.Font().SetColor(graphics::TColor(colours.Ui[0]));
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+    canvas.TextOutW(Gap, Gap + BoxHeight + Gap, FindLabel);
+}
+
+void TFindPanel::SetScope(TFindPanelScope scope)
+{
+    m_scope = scope;
+    m_ready = false;
+    m_scopeBox->SetSelectedObject(uintptr_t(scope));
+    m_ready = true;
+    m_host.RequestInterfaceUpdate();
+}
+
+std::u16string TFindPanel::FindText()
+{
+    return m_findBox->GetWideCaption();
+}
+
+void TFindPanel::SetFindText(std::u16string_view text)
+{
+    m_ready = false;
+    m_findBox->SetWideCaption(text);
+    m_ready = true;
+    m_pendingEdit = true;
+    m_lastEdit = std::max<uint64_t>(1, Clock());
+    m_host.RequestInterfaceUpdate();
+}
+
+const std::u16string& TFindPanel::ResultsText() const
+{
+    return m_resultsBox->Text;
+}
+
+const TPanelResults* TFindPanel::ResultsOf(const model::TDoc& doc) const
+{
+    const auto found = m_results.find(&doc);
+    return found == m_results.end() ? nullptr : &found->second;
+}
+
+void TFindPanel::InvalidateResults()
+{
+    for (auto& [doc, results] : m_results)
+        results.Drop();
+    m_resultsComplete = false;
+}
+
+std::vector<model::TDoc*> TFindPanel::TargetDocuments()
+{
+    if (m_scope == TFindPanelScope::AllDocuments && m_openDocuments)
+        return m_openDocuments();
+    std::vector<model::TDoc*> targets;
+    if (model::TDoc* doc = m_host.ActiveDocument())
+        targets.push_back(doc);
+    return targets;
+}
+
+model::TDoc* TFindPanel::DocumentAt(int32_t index)
+{
+    const std::vector<model::TDoc*> open = m_openDocuments ? m_openDocuments() : std::vector<model::TDoc*>{};
+    if (index >= 0 && size_t(index) < open.size())
+        return open[size_t(index)];
+    // Without a list of open documents the active one stands alone.
+    model::TDoc* active = m_host.ActiveDocument();
+    return index == 0 && open.empty() ? active : nullptr;
+}
+
+void TFindPanel::ApplyPendingEdit()
+{
+    m_pendingEdit = false;
+    const std::u16string typed = m_findBox->GetWideCaption();
+    const std::u16string text = BoxText(typed);
+    if (text != typed) {
+        m_ready = false;
+        m_findBox->SetWideCaption(text);
+        m_ready = true;
+    }
+    if (text != m_window.FindBoxText())
+        m_window.SetFindBoxText(text);
+}
+
+bool TFindPanel::SearchSlice()
+{
+    for (model::TDoc* doc : TargetDocuments()) {
+        TPanelResults& results = m_results[doc];
+        if (results.Done())
+            continue;
+        TPatternOptions options;
+        options.Wildcards = m_searchedFlags & FindFlag::Wildcards;
+        options.WholeWords = m_searchedFlags & FindFlag::WholeWords;
+        options.ParagraphFormatSearched = m_searchedFormat.SearchesParagraphs();
+        TFindPattern pattern;
+        std::u16string detail;
+        if (!CompileFindText(m_searchedText, options, pattern, detail))
+            return false;
+        const TPatternMatcher matcher(pattern);
+        if (!matcher.IsValid())
+            return false;
+        const uint64_t start = Clock();
+        SearchPanelSlice(
+            *doc, matcher, m_searchedFlags & FindFlag::MatchCase, results,
+            [this, start] { return host::TicksBetween(start, Clock()) < SliceMs; },
+            m_searchedFormat.IsEmpty() ? nullptr : &m_searchedFormat);
+        return true;
+    }
+    return false;
+}
+
+void TFindPanel::Refresh(model::TDoc*)
+{
+    if (m_busy || m_window.Busy())
+        return;
+    m_ready = false;
+    Layout();
+    const bool windowShown = m_window.Visible();
+    m_scopeBox->SetEnabled(!windowShown);
+    m_findBox->SetEnabled(!windowShown);
+    if (m_scopeBox->GetSelectedObject() != uintptr_t(m_scope))
+        m_scopeBox->SetSelectedObject(uintptr_t(m_scope));
+    if (m_pendingEdit) {
+        ApplyPendingEdit();
+    } else {
+        const std::u16string windowText = m_window.FindBoxText();
+        if (m_findBox->GetWideCaption() != windowText)
+            m_findBox->SetWideCaption(windowText);
+    }
+    const TFindReplaceState& state = m_window.State();
+    const std::u16string text = BoxText(m_findBox->GetWideCaption());
+    const uint8_t flags = state.Flags & SearchedFlags;
+    if (text != m_searchedText || flags != m_searchedFlags ||
+        !SameFindFormat(state.FindFormat, m_searchedFormat)) {
+        InvalidateResults();
+        m_searchedText = text;
+        m_searchedFlags = flags;
+        m_searchedFormat = state.FindFormat;
+    }
+
+    std::u16string instruction;
+    if (windowShown) {
+        m_patternValid = false;
+        instruction = PanelUnavailableText;
+    } else {
+        TFindPanelCheck check;
+        check.FindText = text;
+        check.OptionsShown = state.OptionsShown;
+        check.Wildcards = flags & FindFlag::Wildcards;
+        check.FindFormatTicked = !state.FindFormat.IsEmpty();
+        check.FindFormatEmpty = state.FindFormat.IsEmpty();
+        bool valid = false;
+        instruction = FindPanelInstruction(check, valid);
+        m_patternValid = valid;
+    }
+
+    const std::vector<model::TDoc*> targets = TargetDocuments();
+    if (m_patternValid && SearchSlice())
+        m_host.RequestInterfaceUpdate();
+    bool allSearched = true;
+    std::vector<TPanelDocument> documents;
+    for (model::TDoc* doc : targets) {
+        const TPanelResults* results = ResultsOf(*doc);
+        if (!results || !results->Done())
+            allSearched = false;
+        documents.push_back({results, 0, {}});
+    }
+    const uint64_t now = Clock();
+    const bool waiting = m_lastEdit != 0 && host::TicksBetween(m_lastEdit, now) < EditPauseMs;
+    int64_t total = 0;
+    if (waiting) {
+        m_host.RequestInterfaceUpdate();
+    } else {
+        m_lastEdit = 0;
+        total = m_patternValid ? TotalResults(documents) : 0;
+    }
+    m_resultsComplete = m_patternValid && allSearched;
+    m_status =
+        instruction.empty() ? FindResultsCaption(m_patternValid, allSearched, total, now) : instruction;
+    if (m_statusBox->Text != m_status) {
+        m_statusBox->Text = m_status;
+        m_statusBox->LayoutText();
+    }
+    bool someListed = false;
+    if (!waiting && (allSearched || !m_patternValid)) {
+        std::u16string results;
+        if (m_patternValid) {
+            const std::vector<model::TDoc*> open =
+                m_openDocuments ? m_openDocuments() : std::vector<model::TDoc*>{};
+            for (size_t i = 0; i < targets.size(); ++i) {
+                const auto at = std::find(open.begin(), open.end(), targets[i]);
+                documents[i].Index = at == open.end() ? 0 : int32_t(at - open.begin());
+                documents[i].Name = NameWithoutFolder(targets[i]->FileName);
+            }
+            TResultsTextStyle style;
+            style.MultiDocument = m_scope != TFindPanelScope::CurrentDocument;
+            style.ReplaceLinks = state.OptionsShown;
+            style.BandColour = BandColour(platform::InterfaceColors());
+            style.PanelColour = platform::InterfaceColors().Face;
+            results = total > 0 ? FindResultsText(documents, style, someListed) : NoResultsText;
+        }
+        if (m_resultsBox->Text != results) {
+            m_resultsBox->Text = results;
+            m_resultsBox->LayoutText(0, &m_topLine);
+        }
+    }
+    m_selectAllButton->SetEnabled(someListed && !windowShown);
+    m_replaceAllButton->SetEnabled(m_resultsComplete && total > 0 && !windowShown);
+    m_replaceAllButton->SetVisible(state.OptionsShown);
+    m_ready = true;
+}
+
+model::TDoc* TFindPanel::SelectOccurrence(int32_t documentIndex, int32_t occurrence)
+{
+    model::TDoc* doc = DocumentAt(documentIndex);
+    const TPanelResults* results = doc ? ResultsOf(*doc) : nullptr;
+    if (!results || !results->Live || occurrence < 0 || size_t(occurrence) >= results->Occurrences.size())
+        return nullptr;
+    if (doc != m_host.ActiveDocument())
+        editing::Services().MainWindow().ActivateLater(*doc);
+    TFindReplaceState& state = m_window.State();
+    state.AddToHistory(state.FindHistory, m_searchedText);
+    if (editing::IsEditingHeaderFooter(*doc))
+        editing::LeaveHeaderFooterEditing(*doc);
+    const TSearchSpan span = results->Occurrences[size_t(occurrence)];
+    doc->SetSelection(span.Start.Paragraph, span.Start.Offset, span.End.Paragraph, span.End.Offset, 0);
+    model::MakePosition(span.End.Paragraph, span.End.Offset, doc->Caret);
+    layout::ScrollCaretIntoView(*doc, 1);
+    return doc;
+}
+
+void TFindPanel::LinkClick(int32_t number1, int32_t number2)
+{
+    if (!m_resultsComplete || m_lastEdit != 0)
+        return;
+    if (number1 == FindLink::Fold) {
+        if (model::TDoc* doc = DocumentAt(number2))
+            m_results[doc].Folded = !m_results[doc].Folded;
+    } else if (number1 >= FindLink::Replace) {
+        if (model::TDoc* doc = SelectOccurrence(number1 - FindLink::Replace, number2)) {
+            m_busy = true;
+            TDocumentSearch search(m_window.SearchPrompts());
+            TSearchSettings settings = m_window.State().Settings();
+            settings.FindText = m_searchedText;
+            settings.ReplaceText = m_window.ReplaceBoxText();
+            settings.Flags = uint8_t(settings.Flags & ~FindFlag::Upward);
+            if (search.Prepare(settings, true))
+                search.ReplaceNext(*doc, false);
+            m_busy = false;
+            InvalidateResults();
+            m_host.FocusDocument();
+        }
+    } else if (number1 >= FindLink::Occurrence) {
+        if (SelectOccurrence(number1 - FindLink::Occurrence, number2))
+            m_host.FocusDocument();
+    }
+    m_host.RequestInterfaceUpdate();
+}
+
+void TFindPanel::SelectAllClick()
+{
+    Refresh(m_host.ActiveDocument());
+    if (!m_selectAllButton->Enabled())
+        return;
+    const std::vector<model::TDoc*> targets = TargetDocuments();
+    for (size_t i = targets.size(); i-- > 0;) {
+        model::TDoc& doc = *targets[i];
+        const TPanelResults* results = ResultsOf(doc);
+        const int32_t count = results && results->Live ? int32_t(results->Occurrences.size()) : 0;
+        if (count == 0 || count > MaxListedResults) {
+            doc.ClearSelection(0);
+            continue;
+        }
+        if (editing::IsEditingHeaderFooter(doc))
+            editing::LeaveHeaderFooterEditing(doc);
+        model::TCompoundFragment& selection = doc.Selection();
+        selection.Reset();
+        selection.SetCount(0);
+        for (int32_t k = 0; k < count; ++k) {
+            const TSearchSpan& span = results->Occurrences[size_t(k)];
+            model::TDocRange range;
+            model::MakeRange(span.Start.Paragraph, span.Start.Offset, span.End.Paragraph, span.End.Offset,
+                             range);
+            selection.InsertRangeAt(k, range);
+        }
+        doc.Caret = selection.GetRange(0).Start;
+        doc.SelectionChanged();
+    }
+    TFindReplaceState& state = m_window.State();
+    state.AddToHistory(state.FindHistory, m_searchedText);
+    m_host.RequestInterfaceUpdate();
+    m_host.FocusDocument();
+}
+
+void TFindPanel::ReplaceAllClick()
+{
+    Refresh(m_host.ActiveDocument());
+    if (!m_replaceAllButton->Enabled())
+        return;
+    m_busy = true;
+    TSearchPrompts& prompts = m_window.SearchPrompts();
+    TSearchSettings settings = m_window.State().Settings();
+    settings.FindText = m_searchedText;
+    settings.ReplaceText = m_window.ReplaceBoxText();
+    settings.Flags = uint8_t(settings.Flags & ~FindFlag::Upward);
+    const std::vector<model::TDoc*> targets = TargetDocuments();
+    for (size_t i = targets.size(); i-- > 0;) {
+        model::TDoc& doc = *targets[i];
+        const TPanelResults* results = ResultsOf(doc);
+        if (!results || !results->Live || results->Occurrences.empty())
+            continue;
+        if (&doc != m_host.ActiveDocument())
+            editing::Services().MainWindow().ActivateLater(doc);
+        if (editing::IsEditingHeaderFooter(doc))
+            editing::LeaveHeaderFooterEditing(doc);
+        doc.ClearSelection(0);
+        model::MakePosition(0, 0, doc.Caret);
+        TDocumentSearch search(prompts);
+        if (!search.Prepare(settings, true))
+            break;
+        search.ReplaceAll(doc, true);
+        if (prompts.Cancelled())
+            break;
+    }
+    m_busy = false;
+    InvalidateResults();
+    m_lastEdit = 0;
+    m_host.RequestInterfaceUpdate();
+    m_host.FocusDocument();
+}
+
+void RegisterFindPage(TFindPanel::TDocumentList openDocuments)
+{
+    board::RegisterBoardPage(FindBoardPage, [openDocuments](board::TBoardHost& host, platform::TWinControl&) {
+        return std::unique_ptr<board::TBoardPage>(
+            std::make_unique<TFindPanel>(nullptr, host, GetFindReplaceForm(), openDocuments));
+    });
+}
+
+} // namespace panels::search

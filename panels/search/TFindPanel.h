@@ -1,0 +1,118 @@
+#pragma once
+
+// The find page of the control board: a find box that mirrors the find window's, searched in the
+// background in every document of the chosen scope while the user types, the occurrences listed as
+// links in context (clicking one selects it, its replace link replaces it) and two buttons that
+// select or replace them all.
+
+#include "panels/board/TBoardPage.h"
+#include "panels/search/DocumentSearch.h"
+#include "panels/search/FindPanelResults.h"
+#include "platform/ui/TCustomControl.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+class TButton;
+class TComboBox;
+class THyperBox;
+} // namespace platform
+
+namespace panels::search {
+
+class TFindReplaceForm;
+
+/// The find page's place on the control board.
+constexpr int32_t FindBoardPage = 8;
+
+/// Which documents the page searches.
+enum class TFindPanelScope : uint8_t { CurrentDocument = 0, SelectedDocuments = 1, AllDocuments = 2 };
+
+class TFindPanel final : public platform::TCustomControl, public board::TBoardPage {
+public:
+    using TDocumentList = std::function<std::vector<model::TDoc*>()>;
+    /// `openDocuments` lists the open documents in the document bar's order; `window` is the find
+    /// window whose texts and options the page shares.
+    TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFindReplaceForm& window,
+               TDocumentList openDocuments);
+    ~TFindPanel() override;
+    const char* ClassName() const override { return "TFindPanel"; }
+
+    platform::TWinControl& Control() override { return *this; }
+    void Refresh(model::TDoc* doc) override;
+    void ApplyColours() override;
+    void DocumentDestroyed(model::TDoc& doc) override;
+    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
+
+    TFindPanelScope Scope() const { return m_scope; }
+    void SetScope(TFindPanelScope scope);
+    /// The page's find box; setting it acts as typing (applied to the window at the next refresh).
+    std::u16string FindText();
+    void SetFindText(std::u16string_view text);
+    bool PatternValid() const { return m_patternValid; }
+    bool ResultsComplete() const { return m_resultsComplete; }
+    /// The instruction or the caption over the results.
+    const std::u16string& StatusText() const { return m_status; }
+    /// The results text as the box shows it.
+    const std::u16string& ResultsText() const;
+    /// The document's results, nullptr when it was never searched.
+    const TPanelResults* ResultsOf(const model::TDoc& doc) const;
+
+    /// Every document's results stop belonging to the current search.
+    void InvalidateResults();
+    /// A link of the results text was clicked.
+    void LinkClick(int32_t number1, int32_t number2);
+    void SelectAllClick();
+    void ReplaceAllClick();
+
+    /// Milliseconds of the tick clock (replaced by tests).
+    std::function<uint64_t()> Clock;
+    /// The longest background slice, milliseconds.
+    uint64_t SliceMs = 100;
+
+protected:
+    void Paint() override;
+
+private:
+    std::vector<model::TDoc*> TargetDocuments();
+    /// One slice of background search for the first target document not done; true when one ran.
+    bool SearchSlice();
+    void Layout();
+    void ApplyPendingEdit();
+    model::TDoc* DocumentAt(int32_t index);
+    /// Selects an occurrence in its document; nullptr when it no longer stands.
+    model::TDoc* SelectOccurrence(int32_t documentIndex, int32_t occurrence);
+
+    board::TBoardHost& m_host;
+    TFindReplaceForm& m_window;
+    TDocumentList m_openDocuments;
+    platform::TComboBox* m_scopeBox = nullptr;
+    platform::TComboBox* m_findBox = nullptr;
+    platform::THyperBox* m_statusBox = nullptr;
+    platform::THyperBox* m_resultsBox = nullptr;
+    platform::TButton* m_selectAllButton = nullptr;
+    platform::TButton* m_replaceAllButton = nullptr;
+    std::map<const model::TDoc*, TPanelResults> m_results;
+    TFindPanelScope m_scope = TFindPanelScope::CurrentDocument;
+    /// The find text the results belong to, as compiled.
+    std::u16string m_searchedText;
+    uint8_t m_searchedFlags = 0;
+    TFindFormat m_searchedFormat;
+    std::u16string m_status;
+    int32_t m_topLine = 0;
+    uint64_t m_lastEdit = 0;
+    bool m_pendingEdit = false;
+    bool m_patternValid = false;
+    bool m_resultsComplete = false;
+    bool m_ready = false;
+    bool m_busy = false;
+};
+
+/// The find page registers itself with the control board; `openDocuments` lists the open documents.
+void RegisterFindPage(TFindPanel::TDocumentList openDocuments);
+
+} // namespace panels::search

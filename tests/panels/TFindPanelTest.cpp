@@ -1,0 +1,218 @@
+#include "../editing/EditingTestSupport.h"
+
+#include "editing/Undo.h"
+#include "panels/board/TBoardPage.h"
+#include "panels/search/FindPanelText.h"
+#include "panels/search/FindReplaceForm.h"
+#include "panels/search/TFindPanel.h"
+#include "platform/controls/ControlClasses.h"
+#include "platform/ui/TApp.h"
+#include "platform/ui/TForm.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace panels;
+using namespace panels::search;
+
+namespace {
+
+class TPanelBoardHost final : public board::TBoardHost {
+public:
+    model::TDoc* Doc = nullptr;
+    int Focused = 0;
+    int Updates = 0;
+    bool RunCommand(platform::TCommandId) override { return true; }
+    model::TDoc* ActiveDocument() override { return Doc; }
+    void ShowContextMenu(std::string_view, host::TPoint) override {}
+    void Dock(TDockPlace) override {}
+    std::u16string CommandHint(platform::TCommandId) override { return {}; }
+    bool CommandEnabled(platform::TCommandId) override { return true; }
+    bool PaintCommand(graphics::TCanvas&, const host::TRect&, platform::TCommandId, bool) override
+    {
+        return false;
+    }
+    int32_t ButtonSize() override { return 24; }
+    void FocusDocument() override { ++Focused; }
+    void RequestInterfaceUpdate() override { ++Updates; }
+};
+
+class TQuietPrompts : public TSearchPrompts {
+public:
+    std::vector<std::u16string> Shown;
+    bool AskWrapAround(bool) override { return false; }
+    void ShowInformation(std::u16string_view text) override { Shown.emplace_back(text); }
+};
+
+class TFindPanelTest : public editing::TEditingFixture {
+protected:
+    TFindPanelTest()
+    {
+        platform::InitControlFramework();
+        platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
+        Owner = std::make_unique<platform::TComponent>(nullptr);
+        Window = new TFindReplaceForm(Owner.get());
+        Window->Prompts = &Prompts;
+        Window->Document = [this] {
+            return Doc;
+        };
+        Host.Doc = Doc;
+        Main = new platform::TForm(Owner.get());
+        Main->SetBounds(0, 0, 400, 600);
+        Main->HandleNeeded();
+        Panel = new TFindPanel(Owner.get(), Host, *Window, [this] { return std::vector<model::TDoc*>{Doc}; });
+        Panel->SetParent(Main);
+        Panel->SetBounds(0, 0, 250, 500);
+        Panel->Clock = [this] {
+            return Now;
+        };
+        SetText({u"Le chat dort.", u"Un chat\tnoir et un autre chat."});
+    }
+
+    /// The page's refreshes until the background search is done, the clock past the typing pause.
+    void Settle()
+    {
+        Now += 2000;
+        for (int i = 0; i < 5; ++i)
+            Panel->Refresh(Doc);
+    }
+
+    uint64_t Now = 10000;
+    TQuietPrompts Prompts;
+    TPanelBoardHost Host;
+    std::unique_ptr<platform::TComponent> Owner;
+    TFindReplaceForm* Window = nullptr;
+    platform::TForm* Main = nullptr;
+    TFindPanel* Panel = nullptr;
+};
+
+} // namespace
+
+TEST_F(TFindPanelTest, TypingSearchesButTheResultsWaitForAPause)
+{
+    Panel->SetFindText(u"chat");
+    Panel->Refresh(Doc);
+    EXPECT_EQ(Window->FindBoxText(), u"chat") << "the window takes the panel's text";
+    Now += 500;
+    Panel->Refresh(Doc);
+    EXPECT_TRUE(Panel->PatternValid());
+    EXPECT_TRUE(Panel->ResultsText().empty()) << "no results text before 1001 ms";
+    EXPECT_EQ(Panel->StatusText(), u"Résultats:") << "no total while typing";
+    Now += 501;
+    Panel->Refresh(Doc);
+    EXPECT_TRUE(Panel->ResultsComplete());
+    EXPECT_EQ(Panel->StatusText(), u"Résultats (3):");
+    EXPECT_NE(Panel->ResultsText().find(u"1000:2"), std::u16string::npos);
+}
+
+TEST_F(TFindPanelTest, TheInstructionShowsForAnEmptyOrFaultyTextAndWhileTheWindowSearches)
+{
+    struct TCase {
+        const char* Name;
+        std::u16string Text;
+        uint8_t Flags;
+        std::u16string StatusStart;
+    };
+    const TCase cases[] = {
+        {"empty", u"", 0, u"Veuillez préciser le texte à rechercher"},
+        {"faulty wildcards", u"[a", FindFlag::Wildcards, u"Le schéma de recherche n'est pas valide."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Window->State().Flags = c.Flags;
+        Panel->SetFindText(c.Text);
+        Settle();
+        EXPECT_FALSE(Panel->PatternValid());
+        EXPECT_EQ(Panel->StatusText().substr(0, c.StatusStart.size()), c.StatusStart);
+        EXPECT_TRUE(Panel->ResultsText().empty());
+    }
+    Window->State().Flags = 0;
+    Panel->SetFindText(u"chat");
+    Settle();
+    ASSERT_TRUE(Panel->ResultsComplete());
+    Window->Show();
+    Panel->Refresh(Doc);
+    EXPECT_EQ(Panel->StatusText(), PanelUnavailableText);
+    EXPECT_FALSE(Panel->PatternValid());
+    Window->Hide();
+}
+
+TEST_F(TFindPanelTest, ATabBecomesItsCodeInBothBoxes)
+{
+    Panel->SetFindText(u"chat\tnoir");
+    Settle();
+    EXPECT_EQ(Panel->FindText(), u"chat^tnoir");
+    EXPECT_EQ(Window->FindBoxText(), u"chat^tnoir");
+    EXPECT_EQ(Panel->StatusText(), u"Résultats (1):");
+}
+
+TEST_F(TFindPanelTest, AnOptionChangedInTheWindowSearchesAgain)
+{
+    Panel->SetFindText(u"Chat");
+    Settle();
+    EXPECT_EQ(Panel->StatusText(), u"Résultats (3):");
+    Window->State().Flags = FindFlag::MatchCase;
+    Settle();
+    EXPECT_EQ(Panel->StatusText(), u"Résultats:");
+    EXPECT_NE(Panel->ResultsText().find(NoResultsText), std::u16string::npos);
+}
+
+TEST_F(TFindPanelTest, ClickingAnOccurrenceSelectsItAndAnEditIgnoresClicksTillItsResults)
+{
+    Panel->SetFindText(u"chat");
+    Settle();
+    Panel->LinkClick(FindLink::Occurrence, 2);
+    ASSERT_TRUE(Doc->HasSelection());
+    const model::TDocRange range = Doc->Selection().GetRange(0);
+    EXPECT_EQ(range.Start.Paragraph, 1);
+    EXPECT_EQ(range.Start.Offset, 25);
+    EXPECT_EQ(range.End.Offset, 29);
+    EXPECT_GE(Host.Focused, 1);
+    ASSERT_FALSE(Window->State().FindHistory.empty());
+    EXPECT_EQ(Window->State().FindHistory.front(), u"chat");
+
+    Doc->ClearSelection(0);
+    Panel->SetFindText(u"noir");
+    Panel->Refresh(Doc);
+    Panel->LinkClick(FindLink::Occurrence, 0);
+    EXPECT_FALSE(Doc->HasSelection()) << "the results do not show the last edit yet";
+}
+
+TEST_F(TFindPanelTest, SelectAllMakesTheOccurrencesTheSelection)
+{
+    Panel->SetFindText(u"chat");
+    Settle();
+    Panel->SelectAllClick();
+    ASSERT_TRUE(Doc->HasSelection());
+    EXPECT_EQ(Doc->Selection().GetCount(), 3);
+    EXPECT_EQ(Doc->Selection().GetRange(1).Start.Paragraph, 1);
+}
+
+TEST_F(TFindPanelTest, ReplaceAllReplacesEveryResultInOneUndoStepAndSearchesAgain)
+{
+    Window->State().OptionsShown = true;
+    Window->SetReplaceBoxText(u"chien");
+    Panel->SetFindText(u"chat");
+    Settle();
+    const int32_t stepsBefore = Doc->UndoIndex;
+    Panel->ReplaceAllClick();
+    EXPECT_EQ(Text(), u"Le chien dort.|Un chien<tabulation>noir et un autre chien.");
+    EXPECT_EQ(Doc->UndoIndex, stepsBefore + 1);
+    EXPECT_TRUE(Prompts.Shown.empty()) << "a quiet run";
+    Settle();
+    EXPECT_EQ(Panel->StatusText(), u"Résultats:");
+}
+
+TEST_F(TFindPanelTest, AReplaceLinkReplacesThatOccurrenceOnly)
+{
+    Window->State().OptionsShown = true;
+    Window->SetReplaceBoxText(u"chien");
+    Panel->SetFindText(u"chat");
+    Settle();
+    EXPECT_NE(Panel->ResultsText().find(u"10000:1"), std::u16string::npos);
+    Panel->LinkClick(FindLink::Replace, 1);
+    EXPECT_EQ(Text(), u"Le chat dort.|Un chien<tabulation>noir et un autre chat.");
+    Settle();
+    EXPECT_EQ(Panel->StatusText(), u"Résultats (2):");
+}
