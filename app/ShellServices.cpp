@@ -4,6 +4,7 @@
 #include "shell/mainwindow/DocWindowMouse.h"
 #include "app/ShellServices.h"
 
+#include "dialogs/tools/AutocorrectOptions.h"
 #include "dialogs/tools/AutocorrectPopup.h"
 #include "dialogs/tools/SpellcheckDialog.h"
 #include "docwindow/Services.h"
@@ -380,7 +381,7 @@ public:
     bool CheckSpelling(model::TDoc& doc) override { return dialogs::CheckDocumentSpelling(doc); }
     bool ShowAutocorrectOptions(uint16_t language, std::u16string_view word) override
     {
-        return Unbuilt().ShowAutocorrectOptions(language, word);
+        return dialogs::ShowAutocorrectOptions(language, word);
     }
     bool AutocorrectDocument(model::TDoc& doc) override { return dialogs::AutocorrectDocument(doc); }
     bool ShowTypingAssistant(model::TDoc& doc) override { return Unbuilt().ShowTypingAssistant(doc); }

@@ -1,6 +1,9 @@
 #include "dialogs/tools/AutocorrectPopup.h"
 
+#include "dialogs/tools/AutocorrectOptions.h"
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "language/autocorrect/AutocorrectData.h"
+#include "language/autocorrect/AutocorrectEngine.h"
 
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
@@ -66,13 +69,31 @@ TAutocorrectForm::TAutocorrectForm(TComponent* owner) : TFormEx(owner)
             control->OnClick = [this, answer = button.Answer](TComponent*) {
                 Answer(answer);
             };
+    if (auto* control = dynamic_cast<TButton*>(FindComponent("ExceptBtn")))
+        control->OnClick = [this](TComponent*) {
+            if (OnException)
+                OnException();
+            Answer(TAutocorrectAnswer::Reject);
+        };
+    if (auto* control = dynamic_cast<TButton*>(FindComponent("OptionsBtn"))) {
+        control->SetHint("Options de correction automatique");
+        control->OnClick = [this](TComponent*) {
+            if (OnOptions)
+                OnOptions();
+        };
+    }
 }
 
 TAutocorrectForm::~TAutocorrectForm() = default;
 
-void TAutocorrectForm::ShowSuggestion(uint32_t language, const std::u16string& question)
+void TAutocorrectForm::ShowSuggestion(uint32_t language, const std::u16string& question,
+                                      const std::u16string& word)
 {
     m_answer = TAutocorrectAnswer::None;
+    if (auto* control = dynamic_cast<TButton*>(FindComponent("ExceptBtn"))) {
+        control->SetVisible(!word.empty());
+        control->SetHint("Ajouter \"" + host::Utf16ToUtf8(word) + "\" aux exceptions");
+    }
     SetCaption("Correction automatique : " + host::Utf16ToUtf8(model::LanguageName(language)));
     if (auto* label = dynamic_cast<TLabel*>(FindComponent("Lbl2")))
         label->SetCaption(host::Utf16ToUtf8(question));
@@ -107,8 +128,8 @@ std::function<void(TAutocorrectForm& form)>& AutocorrectPopupRunner()
 TAutocorrectPopupQuestions::TAutocorrectPopupQuestions(model::TDoc& doc) : m_doc(doc) {}
 TAutocorrectPopupQuestions::~TAutocorrectPopupQuestions() = default;
 
-TAutocorrectAnswer TAutocorrectPopupQuestions::Ask(const std::u16string& question, const std::u16string&,
-                                                   uint32_t language)
+TAutocorrectAnswer TAutocorrectPopupQuestions::Ask(const std::u16string& question,
+                                                   const std::u16string& exceptionWord, uint32_t language)
 {
     if (!m_form)
         m_form = std::make_unique<TAutocorrectForm>(nullptr);
@@ -116,9 +137,26 @@ TAutocorrectAnswer TAutocorrectPopupQuestions::Ask(const std::u16string& questio
     m_form->OnBlink = [&blink] {
         blink.Tick();
     };
-    m_form->ShowSuggestion(language, question);
+    m_form->OnException = [&exceptionWord, language] {
+        (void)language::TAutocorrectLangOptions::AddException(
+            language::AutocorrectEnvironment().LangOptions(language).OtherEx, exceptionWord);
+    };
+    m_form->OnOptions = [this, &blink, language] {
+        // The correction stands while the options are open: the blink would undo whatever the
+        // dialog did last.
+        const bool timed = m_form->HasWindow();
+        if (timed)
+            m_form->StopTimer(BlinkTimer);
+        blink.End();
+        (void)ShowAutocorrectOptions(uint16_t(language), {});
+        if (timed)
+            m_form->StartTimer(BlinkTimer, BlinkMs);
+    };
+    m_form->ShowSuggestion(language, question, exceptionWord);
     AutocorrectPopupRunner()(*m_form);
     m_form->OnBlink = nullptr;
+    m_form->OnException = nullptr;
+    m_form->OnOptions = nullptr;
     // An answer given while the correction was blinked away acts on the correction, not on
     // the operation before it.
     blink.End();

@@ -41,13 +41,16 @@ public:
     const char* ClassName() const override { return "TAutocorrectForm"; }
     host::TStatus LayoutStatus = host::TStatus::Ok();
 
-    /// Fills the form for a question.
-    void ShowSuggestion(uint32_t language, const std::u16string& question);
+    /// Fills the form for a question; the exception button is offered for a word.
+    void ShowSuggestion(uint32_t language, const std::u16string& question, const std::u16string& word = {});
     /// The answer of a button; the form closes.
     void Answer(language::TAutocorrectAnswer answer);
     language::TAutocorrectAnswer Result() const { return m_answer; }
     /// Called on each blink tick while the form waits.
     std::function<void()> OnBlink;
+    /// The exception button, before it answers as "Pas d'accord"; the options button.
+    std::function<void()> OnException;
+    std::function<void()> OnOptions;
 
 protected:
     void WndProc(platform::TMessage& message) override;

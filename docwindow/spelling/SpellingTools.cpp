@@ -2,6 +2,7 @@
 
 #include "docwindow/Services.h"
 #include "editing/Actions.h"
+#include "language/autocorrect/AutocorrectData.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "language/spell/Spelling.h"
 #include "model/DocServices.h"
@@ -125,8 +126,12 @@ public:
 
     // FIXME: the personal dictionary's editor comes with the string-list editor.
     void EditDictionary(const TCheckedWord&, int32_t) override {}
-    // FIXME: autocorrect entries come with the autocorrect lists.
-    void AddAutocorrectEntry(const TCheckedWord&, std::u16string_view) override {}
+    void AddAutocorrectEntry(const TCheckedWord& word, std::u16string_view replacement) override
+    {
+        (void)language::AutocorrectEnvironment()
+            .LangOptions(word.Language)
+            .SetReplacement(word.Text, replacement);
+    }
     // FIXME: the text language choice comes with the language dialogs.
     void SetWordLanguage(model::TDoc&, uint32_t) override {}
 

@@ -3,12 +3,14 @@
 
 #include "shell/commands/CommandsInternal.h"
 
+#include "dialogs/tools/AutocorrectOptions.h"
 #include "dialogs/tools/SpellcheckDialog.h"
 #include "docwindow/TDocForm.h"
 #include "language/spell/SpellPass.h"
 #include "layout/Caret.h"
 #include "language/spell/Spelling.h"
 #include "model/Languages.h"
+#include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "platform/settings/OptionRecords.h"
@@ -96,6 +98,17 @@ bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t 
     case TCommandId::SpellWord:
         (void)dialogs::CheckWordSpelling(doc);
         return true;
+    case TCommandId::AutoReplaceOptions: {
+        // The misspelt word goes into the field to replace, in its own language.
+        const language::TSpellingWord word = WordAtIssue(doc);
+        const int32_t caretLanguage = doc.CurrentCharFormat[model::CharAttr::Language];
+        const uint16_t languageId = word.Misspelt                   ? uint16_t(word.Language)
+                                    : caretLanguage == model::Unset ? uint16_t(1024)
+                                                                    : uint16_t(caretLanguage);
+        (void)dialogs::ShowAutocorrectOptions(languageId, word.Misspelt ? std::u16string_view(word.Text)
+                                                                        : std::u16string_view());
+        return true;
+    }
     case TCommandId::NextMisspelling:
         // The caret goes to the end of the next error, whose spelling menu opens there.
         if (!language::GoToNextMisspelling(doc)) {

@@ -3,6 +3,7 @@
 // correction undone.
 
 #include "dialogs/tools/AutocorrectPopup.h"
+#include "dialogs/tools/AutocorrectOptions.h"
 
 #include "tests/editing/EditingTestSupport.h"
 #include "tests/language/AutocorrectTestSupport.h"
@@ -124,4 +125,39 @@ TEST_F(AutocorrectPopupTest, AnAnswerWhileBlinkedAwayActsOnTheCorrection)
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(Plain(), c.After);
     }
+}
+
+TEST_F(AutocorrectPopupTest, OptionsOpenWithTheCorrectionStandingAndTheExceptionRejects)
+{
+    Env.Language = language::test::English;
+    SetText({u"The cat saw BOnjour"});
+    SetCaret(0, 19);
+    Type(u" now");
+    SetCaret(0, 0);
+    const auto savedOptionsRunner = AutocorrectOptionsRunner();
+    std::string shownWithOptions;
+    AutocorrectOptionsRunner() = [&](platform::TForm&) {
+        shownWithOptions = Plain();
+        return platform::ModalResult::Cancel;
+    };
+    AutocorrectPopupRunner() = [&](TAutocorrectForm& form) {
+        for (int tick = 0; tick < 6; ++tick)
+            form.OnBlink();
+        auto* options = dynamic_cast<platform::TButton*>(form.FindComponent("OptionsBtn"));
+        ASSERT_NE(options, nullptr);
+        options->OnClick(options);
+        // Blinked away again after the dialog: the rejection still takes back the correction only.
+        for (int tick = 0; tick < 6; ++tick)
+            form.OnBlink();
+        auto* exception = dynamic_cast<platform::TButton*>(form.FindComponent("ExceptBtn"));
+        ASSERT_NE(exception, nullptr);
+        EXPECT_TRUE(exception->Visible());
+        exception->OnClick(exception);
+    };
+    TAutocorrectPopupQuestions questions(*Doc);
+    (void)language::AutocorrectDocument(*Doc, questions);
+    AutocorrectOptionsRunner() = savedOptionsRunner;
+    EXPECT_EQ(shownWithOptions, "The cat saw Bonjour now");
+    EXPECT_EQ(Plain(), "The cat saw BOnjour now");
+    EXPECT_GE(Env.Options().OtherEx.Find(u"BOnjour"), 0);
 }

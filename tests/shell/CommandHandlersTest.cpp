@@ -199,7 +199,6 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
                            {Id(TCommandId::RenameBookmark), "Renommer le signet"},
                            {Id(TCommandId::TypingAssistance), "Assistance dactylographique"},
                            {Id(TCommandId::Options), "Options globales de Corvalen"},
-                           {Id(TCommandId::AutoCorrectOptions), "Options de correction automatique"},
                            {Id(TCommandId::About), "À propos de Corvalen"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
