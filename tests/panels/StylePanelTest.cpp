@@ -18,6 +18,7 @@
 #include "platform/controls/TEdit.h"
 #include "platform/controls/THotKey.h"
 #include "platform/system/MessageBoxes.h"
+#include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
 
 #include <gtest/gtest.h>
