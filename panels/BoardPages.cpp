@@ -172,12 +172,13 @@ void ImportStyles()
 
 void SectionProperties()
 {
-    model::TDoc* doc = board::ActiveBoardDocument();
-    if (!doc)
-        return;
-    doc->UpdateSectionRanges();
-    if (model::TSection* section = doc->SectionOfParagraph(doc->Caret.Paragraph))
-        board::HighlightSection(*doc, section->Number);
+    // Before the boards are first shown there is no document to mark: the page then highlights the
+    // caret's section by itself.
+    if (model::TDoc* doc = board::ActiveBoardDocument()) {
+        doc->UpdateSectionRanges();
+        if (model::TSection* section = doc->SectionOfParagraph(doc->Caret.Paragraph))
+            board::HighlightSection(*doc, section->Number);
+    }
     ShowBoardPage(3);
 }
 
