@@ -412,11 +412,7 @@ public:
     void InsertsChanged() override { host::ReportUninstalledCall("shell::TPanelTools::InsertsChanged"); }
     bool DocumentMapShown() override { return panels::DocumentMapShown(); }
     bool MapSelectionCanMove(int32_t direction) override { return panels::MapSelectionCanMove(direction); }
-    int32_t SelectedSection() override
-    {
-        host::ReportUninstalledCall("shell::TPanelTools::SelectedSection");
-        return -1;
-    }
+    int32_t SelectedSection() override { return panels::SelectedSection(); }
 };
 
 /// What the model tells the control board of its documents.

@@ -3,7 +3,14 @@
 #include "dialogs/NotYetAvailable.h"
 #include "host/base/Utf.h"
 #include "host/clipboard/Clipboard.h"
+#include "editing/LayoutView.h"
+#include "layout/Caret.h"
+#include "model/TDoc.h"
+#include "model/TSection.h"
 #include "panels/board/BoardInternal.h"
+#include "panels/board/ControlBoards.h"
+#include "panels/board/TSectionPanel.h"
+#include "panels/board/TSelPanel.h"
 #include "panels/lists/DocMapItems.h"
 #include "panels/lists/TBookmarkPanel.h"
 #include "platform/settings/OptionRecords.h"
@@ -57,22 +64,38 @@ void GoToIndexEntry()
 
 void RemoveProtectedFragment()
 {
-    dialogs::NotYetAvailable("panels::RemoveProtectedFragment", "Retirer des fragments protégés");
+    if (model::TDoc* doc = board::ActiveBoardDocument()) {
+        board::UnprotectFragments(*doc, board::PickedProtectedFragments());
+        board::FocusBoardDocument();
+    }
 }
 
 void DeleteProtectedFragments()
 {
-    dialogs::NotYetAvailable("panels::DeleteProtectedFragments", "Supprimer les fragments protégés");
+    model::TDoc* doc = board::ActiveBoardDocument();
+    if (doc && board::SelectFragments(*doc, board::PickedProtectedFragments())) {
+        board::RunBoardCommand(platform::TCommandId::DeleteBackward);
+        board::FocusBoardDocument();
+    }
 }
 
 void CopyProtectedFragments()
 {
-    dialogs::NotYetAvailable("panels::CopyProtectedFragments", "Copier les fragments protégés");
+    if (model::TDoc* doc = board::ActiveBoardDocument()) {
+        board::WithFragmentsSelected(*doc, board::PickedProtectedFragments(),
+                                     [] { board::RunBoardCommand(platform::TCommandId::EditCopy); });
+        board::FocusBoardDocument();
+    }
 }
 
 void SelectProtectedFragments()
 {
-    dialogs::NotYetAvailable("panels::SelectProtectedFragments", "Sélectionner les fragments protégés");
+    model::TDoc* doc = board::ActiveBoardDocument();
+    if (doc && board::SelectFragments(*doc, board::PickedProtectedFragments())) {
+        layout::ScrollCaretIntoView(*doc, 1);
+        editing::PlaceCaret(*doc);
+        board::FocusBoardDocument();
+    }
 }
 
 void SelectListInDocument()
@@ -149,18 +172,28 @@ void ImportStyles()
 
 void SectionProperties()
 {
-    dialogs::NotYetAvailable("panels::SectionProperties", "Propriétés de la section");
+    // Before the boards are first shown there is no document to mark: the page then highlights the
+    // caret's section by itself.
+    if (model::TDoc* doc = board::ActiveBoardDocument()) {
+        doc->UpdateSectionRanges();
+        if (model::TSection* section = doc->SectionOfParagraph(doc->Caret.Paragraph))
+            board::HighlightSection(*doc, section->Number);
+    }
+    ShowBoardPage(3);
 }
 
 void GoToSection()
 {
-    dialogs::NotYetAvailable("panels::GoToSection", "Atteindre la section en surbrillance");
+    if (model::TDoc* doc = board::ActiveBoardDocument(); doc && board::GoToCurrentSection(*doc))
+        board::FocusBoardDocument();
 }
 
 void SelectSectionInDocument()
 {
-    dialogs::NotYetAvailable("panels::SelectSectionInDocument",
-                             "Sélectionner la section dans la fenêtre de document");
+    if (model::TDoc* doc = board::ActiveBoardDocument()) {
+        board::SelectCurrentSection(*doc);
+        board::FocusBoardDocument();
+    }
 }
 
 void NewFormatTemplate()

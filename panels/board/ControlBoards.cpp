@@ -5,6 +5,7 @@
 #include "panels/board/BoardInternal.h"
 #include "panels/board/BoardLayout.h"
 #include "panels/board/TControlBoard.h"
+#include "panels/board/TSectionPanel.h"
 #include "panels/board/TSelPanel.h"
 #include "panels/lists/DocMapItems.h"
 #include "panels/lists/TBookmarkPanel.h"
@@ -26,6 +27,8 @@ TBoardHost::~TBoardHost() = default;
 TBoardPage::~TBoardPage() = default;
 
 namespace {
+
+constexpr int32_t SectionsPage = 3;
 
 /// A page whose own control is not built yet: it says so.
 class TUnbuiltPage final : public platform::TCustomControl, public TBoardPage {
@@ -94,6 +97,8 @@ TBoardPage& MakePage(int32_t page, TBoardHost& host, platform::TWinControl& pare
         made = std::make_unique<lists::TDocMap>(nullptr, host);
     if (!made && page == 1)
         made = std::make_unique<lists::TBookmarkPanel>(nullptr, host);
+    if (!made && page == SectionsPage)
+        made = std::make_unique<TSectionPanel>(nullptr, host);
     if (!made && page == 7)
         made = std::make_unique<TSelPanel>(nullptr, host);
     if (!made)
@@ -102,6 +107,30 @@ TBoardPage& MakePage(int32_t page, TBoardHost& host, platform::TWinControl& pare
     control.SetParent(&parent);
     control.SetAlign(platform::alNone);
     return *made;
+}
+
+model::TDoc* ActiveBoardDocument()
+{
+    return Boards().Host ? Boards().Host->ActiveDocument() : nullptr;
+}
+
+bool RunBoardCommand(platform::TCommandId id)
+{
+    return Boards().Host && Boards().Host->RunCommand(id);
+}
+
+std::vector<model::TField*> PickedProtectedFragments()
+{
+    auto* page = dynamic_cast<TSelPanel*>(PageIfMade(7));
+    return page ? page->PickedFragments() : std::vector<model::TField*>{};
+}
+
+void FocusBoardDocument()
+{
+    if (TBoardHost* host = Boards().Host) {
+        host->FocusDocument();
+        host->RequestInterfaceUpdate();
+    }
 }
 
 lists::TDocMapItems* ShownHeadingList()
@@ -223,14 +252,31 @@ void RecolourControlBoards()
 
 void ShowBoardPage(int32_t page)
 {
-    const platform::TViewOptions& view = platform::ViewOptions();
+    platform::TViewOptions& view = platform::ViewOptions();
     const bool second = board::HasTwoBoards(view) && ((uint32_t(view.CBTabs2) >> page) & 1);
-    if (TControlBoard* board = board::Boards().Boards[second ? 1 : 0])
+    if (TControlBoard* board = board::Boards().Boards[second ? 1 : 0]; board && board->Visible()) {
         board->ShowPage(page);
+        return;
+    }
+    // The board shows at the next refresh of the interface, on that page.
+    view.ControlBoard[0] = 1;
+    if (second)
+        view.CBTab = (view.CBTab & 0xFFFF) | (page << 16);
+    else
+        view.CBTab = (view.CBTab & ~0xFFFF) | page;
+    if (board::Boards().Host)
+        board::Boards().Host->RequestInterfaceUpdate();
+}
+
+int32_t SelectedSection()
+{
+    model::TDoc* doc = board::ActiveBoardDocument();
+    return doc ? board::CurrentSectionIndex(*doc) : -1;
 }
 
 void ControlBoardsDocumentDestroyed(model::TDoc& doc)
 {
+    board::ForgetSectionState(doc);
     for (auto& page : board::Boards().Pages)
         if (page)
             page->DocumentDestroyed(doc);

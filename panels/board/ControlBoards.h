@@ -28,7 +28,8 @@ void UpdateControlBoards(board::TBoardHost& host, platform::TWinControl& mainFor
 void ArrangeControlBoards();
 /// The colour mode changed.
 void RecolourControlBoards();
-/// Shows a page on its board (the commands that want a page).
+/// Shows a page on its board (the commands that want a page); a hidden board shows at the next
+/// refresh of the interface, on that page.
 void ShowBoardPage(int32_t page);
 /// The document goes: the pages forget it.
 void ControlBoardsDocumentDestroyed(model::TDoc& doc);
@@ -44,6 +45,8 @@ bool BoardPageShown(int32_t page);
 /// Every heading the map's commands act on can move one level up (-1) or down (+1) within the
 /// levels it lists.
 bool MapSelectionCanMove(int32_t direction);
+/// The index of the section the sections page highlights in the active document; -1 for none.
+int32_t SelectedSection();
 /// The boards and their pages' parts on the screen, for the end-to-end tests ("" when hidden).
 std::string DescribeControlBoards();
 

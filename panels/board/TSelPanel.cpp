@@ -1,5 +1,6 @@
 #include "panels/board/TSelPanel.h"
 
+#include "editing/Actions.h"
 #include "editing/EditingState.h"
 #include "editing/fields/FieldRegistry.h"
 #include "editing/LayoutView.h"
@@ -26,8 +27,10 @@ TSelectionListing ListSelection(model::TDoc& doc)
     TSelectionListing listing;
     editing::RefreshFieldPositions(doc);
     std::vector<model::TDocRange> ranges;
-    for (model::TField* field : editing::State(doc).FieldLists.Protections)
+    for (model::TField* field : editing::State(doc).FieldLists.Protections) {
         ranges.push_back(editing::GetFieldRange(doc, *field));
+        listing.Fields.push_back(field);
+    }
     listing.Protected = !ranges.empty();
     if (!listing.Protected && doc.HasSelection()) {
         const model::TCompoundFragment& selection = doc.Selection();
@@ -57,6 +60,58 @@ TSelectionListing ListSelection(model::TDoc& doc)
         listing.Texts.push_back(doc.GetRangeText(range, 0x10));
     }
     return listing;
+}
+
+/// The fragments the document still protects, in the given order.
+static std::vector<model::TField*> StillProtected(model::TDoc& doc,
+                                                  const std::vector<model::TField*>& fragments)
+{
+    editing::RefreshFieldPositions(doc);
+    const std::vector<model::TField*>& protections = editing::State(doc).FieldLists.Protections;
+    std::vector<model::TField*> kept;
+    for (model::TField* field : fragments)
+        if (std::find(protections.begin(), protections.end(), field) != protections.end())
+            kept.push_back(field);
+    return kept;
+}
+
+void UnprotectFragments(model::TDoc& doc, const std::vector<model::TField*>& fragments)
+{
+    const std::vector<model::TField*> kept = StillProtected(doc, fragments);
+    if (!kept.empty())
+        editing::actions::ProtectSelection(doc, &kept);
+}
+
+bool SelectFragments(model::TDoc& doc, const std::vector<model::TField*>& fragments)
+{
+    const std::vector<model::TField*> kept = StillProtected(doc, fragments);
+    if (kept.empty())
+        return false;
+    if (editing::IsEditingHeaderFooter(doc))
+        editing::LeaveHeaderFooterEditing(doc);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const model::TDocRange range = editing::GetFieldRange(doc, *kept[i]);
+        if (i > 0)
+            doc.KeepSelectionForMultiSelect();
+        doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset,
+                         i > 0 ? 4u : 0u);
+    }
+    return true;
+}
+
+void WithFragmentsSelected(model::TDoc& doc, const std::vector<model::TField*>& fragments,
+                           const std::function<void()>& run)
+{
+    const model::TFragmentPtr selection = model::CloneFragment(doc.Selection());
+    const model::TDocPosition caret = doc.Caret;
+    const model::TDocPosition anchor = doc.SelectionAnchor;
+    if (!SelectFragments(doc, fragments))
+        return;
+    run();
+    doc.Selection().Assign(*selection);
+    doc.Caret = caret;
+    doc.SelectionAnchor = anchor;
+    doc.SelectionChanged();
 }
 
 TSelPanel::TSelPanel(platform::TComponent* owner, TBoardHost& host)
@@ -95,6 +150,13 @@ int32_t TSelPanel::LineAt(int32_t y) const
         return -1;
     const int32_t line = (y - top) / SelLineHeight;
     return line < int32_t(m_listing.Texts.size()) ? line : -1;
+}
+
+std::vector<model::TField*> TSelPanel::PickedFragments() const
+{
+    if (!m_listing.Protected || m_selectedLine < 0 || m_selectedLine >= int32_t(m_listing.Fields.size()))
+        return {};
+    return {m_listing.Fields[size_t(m_selectedLine)]};
 }
 
 void TSelPanel::GoToLine(int32_t line)

@@ -90,9 +90,8 @@ TEST_F(NotYetAvailableTest, APanelOperationNotBuiltSaysSoByItsName)
     };
     const TCase cases[] = {
         {[] { panels::RenameBookmark(); }, "panels::RenameBookmark", "Renommer le signet"},
-        {[] { panels::RemoveProtectedFragment(); }, "panels::RemoveProtectedFragment",
-         "Retirer des fragments protégés"},
-        {[] { panels::GoToSection(); }, "panels::GoToSection", "Atteindre la section en surbrillance"},
+        {[] { panels::DeleteIndexEntry(); }, "panels::DeleteIndexEntry", "Supprimer l'entrée d'index"},
+        {[] { panels::EditIndexEntry(); }, "panels::EditIndexEntry", "Modifier l'entrée d'index"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Call);

@@ -2,6 +2,7 @@
 
 #include "../editing/EditingTestSupport.h"
 #include "editing/BuiltinStyles.h"
+#include "editing/Undo.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,37 @@ TEST_F(TSelPanelTest, ProtectedFragmentsAreListedBeforeTheSelection)
     EXPECT_EQ(listing.Caption, u"Fragments protégés (1):");
     ASSERT_EQ(listing.Texts.size(), 1u);
     EXPECT_EQ(listing.Texts[0], u"protégé");
+}
+
+TEST_F(TSelPanelTest, PickedFragmentsAreUnprotectedSelectedOrWorkedOnWithTheSelectionKept)
+{
+    SetText({u"premier fragment", u"second fragment", u"libre"});
+    Select(0, 0, 0, 7);
+    editing::ProtectSelection(*Doc, nullptr);
+    Select(1, 0, 1, 6);
+    editing::ProtectSelection(*Doc, nullptr);
+    const TSelectionListing listing = ListSelection(*Doc);
+    ASSERT_EQ(listing.Fields.size(), 2u);
+    model::TField* first = listing.Fields[0];
+
+    Select(2, 0, 2, 5);
+    std::u16string selectedWhileRunning;
+    WithFragmentsSelected(
+        *Doc, {first}, [&] { selectedWhileRunning = Doc->GetRangeText(Doc->Selection().GetRange(0), 0x10); });
+    EXPECT_EQ(selectedWhileRunning, u"premier");
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 2) << "the selection comes back";
+    EXPECT_EQ(Doc->Selection().GetRange(0).End.Offset, 5);
+
+    ASSERT_TRUE(SelectFragments(*Doc, {first}));
+    EXPECT_EQ(Doc->GetRangeText(Doc->Selection().GetRange(0), 0x10), u"premier");
+
+    UnprotectFragments(*Doc, {first});
+    const TSelectionListing after = ListSelection(*Doc);
+    ASSERT_EQ(after.Texts.size(), 1u);
+    EXPECT_EQ(after.Texts[0], u"second");
+    EXPECT_FALSE(SelectFragments(*Doc, {first})) << "a fragment no longer protected is left alone";
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(ListSelection(*Doc).Fields.size(), 2u) << "one undo step";
 }
 
 } // namespace

@@ -392,6 +392,9 @@ protected:
             shot.Windows += std::to_string(value) + " ";
         for (const uint8_t value : view.Toolbars)
             shot.Windows += std::to_string(value) + " ";
+        // The control board and the page it shows.
+        shot.Windows +=
+            "board " + std::to_string(view.ControlBoard[0]) + " " + std::to_string(view.CBTab) + "; ";
         if (panels::search::IsFindReplaceFormShown())
             shot.Windows += "find and replace window; ";
         if (model::TDoc* doc = dispatcher.ActiveDoc()) {
