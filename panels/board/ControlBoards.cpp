@@ -9,6 +9,7 @@
 #include "panels/lists/DocMapItems.h"
 #include "panels/lists/TBookmarkPanel.h"
 #include "panels/lists/TDocMap.h"
+#include "panels/styles/TStylePanel.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/SystemHelpers.h"
 #include "platform/ui/InterfaceLook.h"
@@ -94,6 +95,8 @@ TBoardPage& MakePage(int32_t page, TBoardHost& host, platform::TWinControl& pare
         made = std::make_unique<lists::TDocMap>(nullptr, host);
     if (!made && page == 1)
         made = std::make_unique<lists::TBookmarkPanel>(nullptr, host);
+    if (!made && page == 4)
+        made = std::make_unique<styles::TStylePanel>(nullptr, host);
     if (!made && page == 7)
         made = std::make_unique<TSelPanel>(nullptr, host);
     if (!made)
