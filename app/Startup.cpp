@@ -12,6 +12,7 @@
 #include "shell/commands/CommandServices.h"
 #include "shell/hotkeys/FastNavigationSlots.h"
 
+#include "dialogs/DialogServices.h"
 #include "docwindow/Services.h"
 #include "editing/EditingServices.h"
 #include "editing/Services.h"
@@ -73,6 +74,7 @@ void InstallServices()
     files::InstallDefaultServices();
     packages::InstallDefaultServices();
     wordbinary::InstallDefaultServices();
+    dialogs::InstallDefaultServices();
     InstallDefaultServices();
     // What no layer provides yet keeps its null object: tests/app/StartupTest.cpp lists each such
     // slot with its reason, and fails when a slot is filled or added without being listed there.

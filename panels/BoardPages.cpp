@@ -11,8 +11,12 @@
 #include "panels/board/ControlBoards.h"
 #include "panels/board/TSectionPanel.h"
 #include "panels/board/TSelPanel.h"
+#include "model/TStyle.h"
+#include "panels/board/TControlBoard.h"
 #include "panels/lists/DocMapItems.h"
 #include "panels/lists/TBookmarkPanel.h"
+#include "panels/styles/StylePanel.h"
+#include "panels/styles/TStylePanel.h"
 #include "platform/settings/OptionRecords.h"
 
 #include <algorithm>
@@ -156,13 +160,55 @@ void DeleteStyle()
 
 void ApplyStyle()
 {
-    dialogs::NotYetAvailable("panels::ApplyStyle", "Appliquer le style à la sélection du document");
+    if (styles::TStylePanel* panel = styles::ShownStylePanel())
+        panel->ApplySelected();
 }
 
 void SelectStyleParagraphs()
 {
-    dialogs::NotYetAvailable("panels::SelectStyleParagraphs",
-                             "Sélectionner les paragraphes associés à ce style");
+    if (styles::TStylePanel* panel = styles::ShownStylePanel())
+        panel->SelectParagraphs();
+}
+
+int32_t StylePageSelection()
+{
+    styles::TStylePanel* panel = styles::ShownStylePanel();
+    if (!panel)
+        return -1;
+    for (board::TControlBoard* board : {GetControlBoard(), GetSecondControlBoard()})
+        if (board && board->Visible() && board->CurrentPage() == 4)
+            return panel->SelectedStyle();
+    return -1;
+}
+
+bool StylePageCommandAllowed(platform::TCommandId id)
+{
+    using C = platform::TCommandId;
+    styles::TStylePanel* panel = styles::ShownStylePanel();
+    const int32_t selected = StylePageSelection();
+    model::TDoc* doc = panel ? panel->Document() : nullptr;
+    if (!doc || !doc->Styles().Find(selected))
+        return false;
+    TStylePageFacts facts;
+    facts.HasDocument = true;
+    facts.Selected = selected;
+    facts.SelectedIsNormal = doc->Styles().At(selected).BuiltInId == 0;
+    if (id == C::SelectStyleParagraphs)
+        facts.SelectedParagraphs = StyleParagraphRanges(*doc, selected).empty() ? 0 : 1;
+    switch (id) {
+    case C::EditStyle:
+        return StylePageCommandEnabled(TStylePageCommand::Edit, facts);
+    case C::RedefineStyleFromSelection:
+        return StylePageCommandEnabled(TStylePageCommand::Redefine, facts);
+    case C::DeleteStyle:
+        return StylePageCommandEnabled(TStylePageCommand::Delete, facts);
+    case C::ApplyStyle:
+        return StylePageCommandEnabled(TStylePageCommand::Apply, facts);
+    case C::SelectStyleParagraphs:
+        return StylePageCommandEnabled(TStylePageCommand::SelectParagraphs, facts);
+    default:
+        return false;
+    }
 }
 
 void ImportStyles()

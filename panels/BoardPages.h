@@ -3,6 +3,10 @@
 // The operations of the control board's pages that commands run, each on the page's highlighted
 // item and the active document. Until a page is built, each says so by name.
 
+#include "platform/CommandIds.h"
+
+#include <cstdint>
+
 namespace panels {
 
 /// The bookmarks, inserts, index marks and protected fragments pages.
@@ -35,6 +39,13 @@ void DeleteStyle();
 void ApplyStyle();
 void SelectStyleParagraphs();
 void ImportStyles();
+/// The style the styles page has selected while a board shows it; -1 otherwise (the commands then
+/// act on the caret's style).
+int32_t StylePageSelection();
+/// Whether a command of the styles page that acts on its selected style can run: the page shows, a
+/// style is selected, "Supprimer le style" not on "Normal", the paragraphs of a style only when some
+/// paragraph has it.
+bool StylePageCommandAllowed(platform::TCommandId id);
 
 /// The sections page.
 void SectionProperties();

@@ -59,7 +59,7 @@ namespace {
 class TNullPageNumberDialog final : public TPageNumberDialog {
 public:
     // Until the dialogs' layer installs the dialog, the user is told so by its name.
-    bool ShowPageNumbersDialog(TPageNumberOptions&) override
+    bool ShowPageNumbersDialog(TDoc&, TPageNumberOptions&) override
     {
         host::ReportUninstalledCall("editing::TPageNumberDialog::ShowPageNumbersDialog");
         Services().Messages().ShowInformation(u"La fonction \"Numérotation des pages\" n'est pas encore "
@@ -507,7 +507,7 @@ static void CommitPageNumberOperation(TDoc& doc, std::unique_ptr<TOperation> ope
 void InsertPageNumbers(TDoc& doc)
 {
     TPageNumberOptions& options = PageNumberOptions();
-    if (!Services().PageNumberDialog().ShowPageNumbersDialog(options))
+    if (!Services().PageNumberDialog().ShowPageNumbersDialog(doc, options))
         return;
     options.Position = options.Position ? 1 : 0;
     options.Alignment = std::min<uint8_t>(options.Alignment, 4);

@@ -36,8 +36,9 @@ TPageNumberOptions& PageNumberOptions();
 class TPageNumberDialog {
 public:
     virtual ~TPageNumberDialog();
-    /// Shows the options and writes the choice back; false when cancelled (default).
-    virtual bool ShowPageNumbersDialog(TPageNumberOptions& options) = 0;
+    /// Shows the options, with the page setup at the document's caret, and writes the choice back;
+    /// false when cancelled (default).
+    virtual bool ShowPageNumbersDialog(model::TDoc& doc, TPageNumberOptions& options) = 0;
 };
 
 /// The first word of a caret to restore that gives none.

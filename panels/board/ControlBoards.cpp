@@ -10,6 +10,7 @@
 #include "panels/lists/DocMapItems.h"
 #include "panels/lists/TBookmarkPanel.h"
 #include "panels/lists/TDocMap.h"
+#include "panels/styles/TStylePanel.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/SystemHelpers.h"
 #include "platform/ui/InterfaceLook.h"
@@ -99,6 +100,8 @@ TBoardPage& MakePage(int32_t page, TBoardHost& host, platform::TWinControl& pare
         made = std::make_unique<lists::TBookmarkPanel>(nullptr, host);
     if (!made && page == SectionsPage)
         made = std::make_unique<TSectionPanel>(nullptr, host);
+    if (!made && page == 4)
+        made = std::make_unique<styles::TStylePanel>(nullptr, host);
     if (!made && page == 7)
         made = std::make_unique<TSelPanel>(nullptr, host);
     if (!made)

@@ -30,7 +30,7 @@ enum class TEnableRule : uint8_t {
     DocHasSelectionSingleSelectionNoShapes,
     DocHeaderFooter,
     DocNeedsSaving,
-    DocNeverR65,
+    DocStylePageR65,
     DocNeverR67,
     DocNoShapes,
     DocNoShapesHasSelection,

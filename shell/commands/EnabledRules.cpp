@@ -12,6 +12,7 @@
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TShape.h"
+#include "panels/BoardPages.h"
 #include "shell/update/UpdateCheck.h"
 
 #include <algorithm>
@@ -27,6 +28,8 @@ namespace {
 enum class TCond : uint8_t {
     End = 0,
     Never,
+    /// The styles page shows and its selected style allows the command.
+    StylePage,
     HasDoc,
     NoShapes,
     NotPainter,
@@ -149,7 +152,7 @@ constexpr TConditions Rules[] = {
     {{{C::HasDoc, 0}, {C::HasSelection, 7}, {C::SingleSelection, 11}, {C::NoShapes, 104}}},
     /* DocHeaderFooter */ {{{C::HasDoc, 0}, {C::HeaderFooter, 89}}},
     /* DocNeedsSaving */ {{{C::HasDoc, 0}, {C::NeedsSaving, 1}}},
-    /* DocNeverR65 */ {{{C::HasDoc, 0}, {C::Never, 65}}},
+    /* DocStylePageR65 */ {{{C::HasDoc, 0}, {C::StylePage, 65}}},
     /* DocNeverR67 */ {{{C::HasDoc, 0}, {C::Never, 67}}},
     /* DocNoShapes */ {{{C::HasDoc, 0}, {C::NoShapes, 104}}},
     /* DocNoShapesHasSelection */ {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::HasSelection, 7}}},
@@ -282,6 +285,8 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return true;
     case C::Never:
         return false;
+    case C::StylePage:
+        return panels::StylePageCommandAllowed(TCommandId(id));
     case C::UpdateSite:
         return IsValidUpdateHost(UpdateHost());
     case C::HasDoc:

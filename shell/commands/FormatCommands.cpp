@@ -10,6 +10,7 @@
 #include "layout/ParFormatClipboard.h"
 #include "model/TDoc.h"
 #include "model/TStyle.h"
+#include "panels/BoardPages.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
@@ -108,6 +109,9 @@ bool RunStyleCommand(model::TDoc& doc, int32_t id)
 {
     const int32_t current = model::GetParAttr(doc.CurrentParFormat, model::ParAttr::Style);
     int32_t style = current == model::Unset ? -1 : current;
+    // The styles page's own pick, while a board shows the page.
+    if (const int32_t picked = panels::StylePageSelection(); picked >= 0)
+        style = picked;
     TCommandManager& manager = GetCommandManager();
     TShellFormatDialogHost host(manager);
     TShellStyleHotKeys holders(manager);

@@ -90,7 +90,7 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"editing::Services().ClipboardManager()", nullptr},
     {"editing::Services().Tools()", nullptr},
     {"editing::Services().Templates()", nullptr},
-    {"editing::Services().PageNumberDialog()", "the page-number dialog is not built yet"},
+    {"editing::Services().PageNumberDialog()", nullptr},
     {"platform::Services().MessageBoxes()", nullptr},
     {"platform::Services().FolderPicker()", "the folder dialog is not built yet"},
     {"platform::Services().ShellHooks()", nullptr},

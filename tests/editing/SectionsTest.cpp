@@ -33,7 +33,7 @@ public:
     bool Accept = true;
     TPageNumberOptions Choice;
     int Shown = 0;
-    bool ShowPageNumbersDialog(TPageNumberOptions& options) override
+    bool ShowPageNumbersDialog(TDoc&, TPageNumberOptions& options) override
     {
         ++Shown;
         if (Accept)

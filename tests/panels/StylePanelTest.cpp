@@ -11,7 +11,7 @@
 #include "model/BorderSets.h"
 #include "model/TPar.h"
 #include "model/TStyle.h"
-#include "panels/StylePanel.h"
+#include "panels/styles/StylePanel.h"
 #include "platform/Services.h"
 #include "platform/controls/ControlClasses.h"
 #include "platform/controls/TButton.h"

@@ -1,4 +1,4 @@
-#include "panels/StylePanel.h"
+#include "panels/styles/StylePanel.h"
 
 #include "model/BorderSets.h"
 #include "model/TDoc.h"
