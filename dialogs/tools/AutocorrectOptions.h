@@ -121,7 +121,7 @@ std::function<platform::ModalResult(platform::TForm& form)>& AutocorrectOptionsR
 bool ShowSpacingRulesDialog(language::TAutocorrectLangOptions& options);
 /// The language's own switches as a check list; on OK (true) bits 0 to count - 1 of `word` hold
 /// the items' states, the other bits are unchanged.
-bool ShowLangSpecificFlagsDialog(std::u16string_view caption, const std::vector<std::string>& switches,
-                                 int32_t& word);
+bool ShowLanguageOwnFlagsDialog(std::u16string_view caption, const std::vector<std::string>& switches,
+                                int32_t& word);
 
 } // namespace dialogs

@@ -127,8 +127,7 @@ void TAutocorrectOptionsForm::ConnectControls()
         std::vector<std::string> names;
         for (const char* name : LanguageCorrectionOptions(m_options->LangId))
             names.emplace_back(name);
-        (void)ShowLangSpecificFlagsDialog(u"Correction automatique - Autres options", names,
-                                          m_options->Flags);
+        (void)ShowLanguageOwnFlagsDialog(u"Correction automatique - Autres options", names, m_options->Flags);
     });
     if (auto* list = Find<TListBox>("RplcLstBx")) {
         list->SetStyle(lbOwnerDrawFixed);
@@ -519,15 +518,15 @@ public:
     host::TStatus LayoutStatus = host::TStatus::Ok();
 };
 
-class TLangSpecificFlagsForm : public TStdDlgForm {
+class TLanguageOwnFlagsForm : public TStdDlgForm {
 public:
-    explicit TLangSpecificFlagsForm(TComponent* owner) : TStdDlgForm(owner)
+    explicit TLanguageOwnFlagsForm(TComponent* owner) : TStdDlgForm(owner)
     {
         RegisterToolLayouts();
         LayoutStatus = LoadStoredLayout();
         Buttons().RebuildButtons();
     }
-    const char* ClassName() const override { return "TLangSpecificFlagsForm"; }
+    const char* ClassName() const override { return "TLanguageOwnFlagsForm"; }
     host::TStatus LayoutStatus = host::TStatus::Ok();
 };
 
@@ -557,10 +556,10 @@ bool ShowSpacingRulesDialog(language::TAutocorrectLangOptions& options)
     return true;
 }
 
-bool ShowLangSpecificFlagsDialog(std::u16string_view caption, const std::vector<std::string>& switches,
-                                 int32_t& word)
+bool ShowLanguageOwnFlagsDialog(std::u16string_view caption, const std::vector<std::string>& switches,
+                                int32_t& word)
 {
-    TLangSpecificFlagsForm form(nullptr);
+    TLanguageOwnFlagsForm form(nullptr);
     form.SetCaption(host::Utf16ToUtf8(caption));
     auto* list = dynamic_cast<TCheckListBox*>(form.FindComponent("ChkLstBx"));
     if (!list)

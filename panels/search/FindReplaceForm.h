@@ -6,7 +6,7 @@
 #include "host/base/TResult.h"
 #include "panels/search/DocumentSearch.h"
 #include "panels/search/FindReplaceState.h"
-#include "panels/search/SpecialCodes.h"
+#include "panels/search/CaretCodes.h"
 #include "platform/dialogs/DialogForms.h"
 
 #include <functional>

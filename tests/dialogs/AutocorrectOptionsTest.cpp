@@ -479,6 +479,6 @@ TEST_F(AutocorrectOptionsFormTest, SpacingRulesAndLanguageSwitchesOnOkOnly)
         list->SetChecked(1, platform::TCheckListBox::Grayed);
         return platform::ModalResult::Ok;
     };
-    EXPECT_TRUE(ShowLangSpecificFlagsDialog(u"Correction automatique - Autres options", {"a", "b"}, word));
+    EXPECT_TRUE(ShowLanguageOwnFlagsDialog(u"Correction automatique - Autres options", {"a", "b"}, word));
     EXPECT_EQ(word, 0b1101);
 }

@@ -1,4 +1,4 @@
-#include "panels/search/SpecialCodes.h"
+#include "panels/search/CaretCodes.h"
 
 namespace panels::search {
 
