@@ -129,7 +129,8 @@ void SortAddressEntries(TEnvAddressList& entries)
             for (int n = 2;; ++n) {
                 const std::u16string suffix = u" (" + host::Utf8ToUtf16(std::to_string(n)) + u")";
                 // The number always shows: the name gives way to it at the length limit.
-                std::u16string candidate = std::u16string(CutTo(base, MaxAddressNameLength - suffix.size())) + suffix;
+                std::u16string candidate =
+                    std::u16string(CutTo(base, MaxAddressNameLength - suffix.size())) + suffix;
                 key = host::LocaleSortKeyIgnoringCase(candidate);
                 if (find(key) == used.end()) {
                     entry.Name = std::move(candidate);
@@ -172,8 +173,9 @@ host::TStatus LoadAddressBook(std::u16string_view fileName, TEnvAddressList& ent
 host::TStatus SaveAddressBook(std::u16string_view fileName, const TEnvAddressList& entries)
 {
     if (!platform::WriteFileAtomically(fileName, AddressBookBytes(entries)))
-        return host::TError{platform::FormatMessageText("Impossible d'enregistrer le carnet d'adresses \"%s\".",
-                                                        host::Utf16ToUtf8(AddressBookDisplayName(fileName)))};
+        return host::TError{
+            platform::FormatMessageText("Impossible d'enregistrer le carnet d'adresses \"%s\".",
+                                        host::Utf16ToUtf8(AddressBookDisplayName(fileName)))};
     return host::TStatus::Ok();
 }
 
@@ -225,8 +227,9 @@ std::u16string AddressesInsertionText(const TEnvAddressList& chosen)
 
 bool HoldsAddress(const TEnvAddressList& entries, std::u16string_view address)
 {
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const TEnvAddress& entry) { return host::SameTextIgnoringCase(entry.Address, address); });
+    return std::any_of(entries.begin(), entries.end(), [&](const TEnvAddress& entry) {
+        return host::SameTextIgnoringCase(entry.Address, address);
+    });
 }
 
 } // namespace dialogs

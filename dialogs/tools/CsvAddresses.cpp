@@ -159,10 +159,11 @@ bool IsBlank(std::u16string_view text)
 host::TResult<TCsvTable> ParseCsvAddresses(std::u16string_view text, std::u16string_view fileName,
                                            char16_t listSeparator)
 {
-    const host::TError unusable{platform::FormatMessageText(
-        "Corvalen ne peut pas importer d'adresses depuis \"%s\" car ce n'est pas un fichier CSV valide, ou bien il "
-        "ne contient aucune information à importer.",
-        host::Utf16ToUtf8(FileNameOnly(fileName)))};
+    const host::TError unusable{
+        platform::FormatMessageText("Corvalen ne peut pas importer d'adresses depuis \"%s\" car ce n'est pas "
+                                    "un fichier CSV valide, ou bien il "
+                                    "ne contient aucune information à importer.",
+                                    host::Utf16ToUtf8(FileNameOnly(fileName)))};
     bool found = false;
     TCsvTable table;
     table.Separator = ChooseSeparator(text, listSeparator, found);
@@ -194,8 +195,8 @@ host::TResult<TCsvTable> ReadCsvAddressFile(std::u16string_view fileName, char16
     return ParseCsvAddresses(text.Value(), fileName, listSeparator);
 }
 
-TCsvArrangement InitialCsvArrangement(const std::vector<std::u16string>& columns, std::u16string_view storedNames,
-                                      std::u16string_view storedRows)
+TCsvArrangement InitialCsvArrangement(const std::vector<std::u16string>& columns,
+                                      std::u16string_view storedNames, std::u16string_view storedRows)
 {
     TCsvArrangement arrangement;
     if (!storedNames.empty()) {
@@ -207,9 +208,10 @@ TCsvArrangement InitialCsvArrangement(const std::vector<std::u16string>& columns
                 break;
             start = bar + 1;
         }
-        const bool known = std::all_of(arrangement.Names.begin(), arrangement.Names.end(), [&](const auto& name) {
-            return std::find(columns.begin(), columns.end(), name) != columns.end();
-        });
+        const bool known =
+            std::all_of(arrangement.Names.begin(), arrangement.Names.end(), [&](const auto& name) {
+                return std::find(columns.begin(), columns.end(), name) != columns.end();
+            });
         if (known) {
             arrangement.Rows = IsValidRows(storedRows, arrangement.Names.size())
                                    ? std::u16string(storedRows)
@@ -220,11 +222,13 @@ TCsvArrangement InitialCsvArrangement(const std::vector<std::u16string>& columns
     }
     if (HasAll(columns, {u"Name", u"Home Street", u"Home City", u"Home Postal Code", u"Home State",
                          u"Home Country/Region"}))
-        return {{u"Name", u"Home Street", u"Home City", u"Home Postal Code", u"Home State", u"Home Country/Region"},
+        return {{u"Name", u"Home Street", u"Home City", u"Home Postal Code", u"Home State",
+                 u"Home Country/Region"},
                 u"011223"};
     if (HasAll(columns, {u"Nom", u"Rue (domicile)", u"Ville (domicile)", u"Code postal (domicile)",
                          u"Département (domicile)", u"Pays/région (domicile)"}))
-        return {{u"Nom", u"Rue (domicile)", u"Code postal (domicile)", u"Ville (domicile)", u"Pays/région (domicile)"},
+        return {{u"Nom", u"Rue (domicile)", u"Code postal (domicile)", u"Ville (domicile)",
+                 u"Pays/région (domicile)"},
                 u"01223"};
     return arrangement;
 }
@@ -240,7 +244,8 @@ std::u16string StoredCsvNames(const TCsvArrangement& arrangement)
     return names;
 }
 
-TCsvArrangement TickedCsvArrangement(const std::vector<std::u16string>& columns, const std::vector<bool>& ticked)
+TCsvArrangement TickedCsvArrangement(const std::vector<std::u16string>& columns,
+                                     const std::vector<bool>& ticked)
 {
     TCsvArrangement arrangement;
     for (size_t i = 0; i < columns.size() && i < ticked.size(); ++i)
@@ -354,13 +359,17 @@ TEnvAddressList CsvAddressEntries(const TCsvTable& table, const TCsvArrangement&
         entry.Address = BuildCsvAddress(table, table.Records[i], arrangement);
         if (IsBlank(entry.Address))
             continue;
-        const std::u16string_view firstLine = std::u16string_view(entry.Address).substr(0, entry.Address.find(u'\r'));
-        entry.Name = IsBlank(firstLine) ? host::Utf8ToUtf16(platform::FormatMessageInt("Adresse %d", int64_t(i + 1)))
-                                        : std::u16string(firstLine);
+        const std::u16string_view firstLine =
+            std::u16string_view(entry.Address).substr(0, entry.Address.find(u'\r'));
+        entry.Name = IsBlank(firstLine)
+                         ? host::Utf8ToUtf16(platform::FormatMessageInt("Adresse %d", int64_t(i + 1)))
+                         : std::u16string(firstLine);
         if (entry.Name.size() > MaxAddressNameLength)
-            entry.Name.resize(MaxAddressNameLength - (host::IsHighSurrogate(entry.Name[MaxAddressNameLength - 1])));
+            entry.Name.resize(MaxAddressNameLength -
+                              (host::IsHighSurrogate(entry.Name[MaxAddressNameLength - 1])));
         if (entry.Address.size() > MaxAddressLength)
-            entry.Address.resize(MaxAddressLength - (host::IsHighSurrogate(entry.Address[MaxAddressLength - 1])));
+            entry.Address.resize(MaxAddressLength -
+                                 (host::IsHighSurrogate(entry.Address[MaxAddressLength - 1])));
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -389,8 +398,8 @@ std::vector<TCsvBox> LayoutCsvBoxes(const TCsvArrangement& arrangement, const st
     return boxes;
 }
 
-TCsvDropTarget CsvDropTargetAt(const TCsvArrangement& arrangement, const std::vector<TCsvBox>& boxes, int x, int y,
-                               int textHeight)
+TCsvDropTarget CsvDropTargetAt(const TCsvArrangement& arrangement, const std::vector<TCsvBox>& boxes, int x,
+                               int y, int textHeight)
 {
     const int h = textHeight + 2;
     TCsvDropTarget target;

@@ -46,14 +46,15 @@ constexpr int CsvRowCount = 6;
 /// the remembered rows when every name is a column (rows two by two when the
 /// remembered ones do not fit), else the known contact exports' home address
 /// columns, else nothing.
-TCsvArrangement InitialCsvArrangement(const std::vector<std::u16string>& columns, std::u16string_view storedNames,
-                                      std::u16string_view storedRows);
+TCsvArrangement InitialCsvArrangement(const std::vector<std::u16string>& columns,
+                                      std::u16string_view storedNames, std::u16string_view storedRows);
 /// The remembered names' value: the names with "|" between them.
 std::u16string StoredCsvNames(const TCsvArrangement& arrangement);
 /// The arrangement after a column was ticked or unticked: the ticked columns in
 /// their file order, the first on line 0, the ones between two by two from line
 /// 1, the last one line below the one before it, none below line 5.
-TCsvArrangement TickedCsvArrangement(const std::vector<std::u16string>& columns, const std::vector<bool>& ticked);
+TCsvArrangement TickedCsvArrangement(const std::vector<std::u16string>& columns,
+                                     const std::vector<bool>& ticked);
 /// Moves column `dragged` to line `targetRow` before the `position`-th column of
 /// that line (counted before the move), then lifts every line so that the first
 /// column is on line 0.
@@ -91,7 +92,7 @@ struct TCsvDropTarget {
     TCsvBox Marker;
     bool operator==(const TCsvDropTarget&) const = default;
 };
-TCsvDropTarget CsvDropTargetAt(const TCsvArrangement& arrangement, const std::vector<TCsvBox>& boxes, int x, int y,
-                               int textHeight);
+TCsvDropTarget CsvDropTargetAt(const TCsvArrangement& arrangement, const std::vector<TCsvBox>& boxes, int x,
+                               int y, int textHeight);
 
 } // namespace dialogs

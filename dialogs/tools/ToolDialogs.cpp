@@ -24,10 +24,4 @@ bool ShowSpotlightOptionsDialog(model::TDoc&)
     return false;
 }
 
-bool ShowDocumentPropertiesDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowDocumentPropertiesDialog", "Propriétés du document");
-    return false;
-}
-
 } // namespace dialogs

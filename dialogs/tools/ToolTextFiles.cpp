@@ -84,8 +84,8 @@ std::u16string DecodeToolText(std::string_view bytes)
 
 host::TResult<std::u16string> ReadToolTextFile(std::u16string_view fileName)
 {
-    const std::string failure = platform::FormatMessageText("Impossible de lire le fichier \"%s\".",
-                                                            host::Utf16ToUtf8(fileName));
+    const std::string failure =
+        platform::FormatMessageText("Impossible de lire le fichier \"%s\".", host::Utf16ToUtf8(fileName));
     std::error_code error;
     const std::filesystem::path path(platform::ToNativePath(fileName));
     if (!std::filesystem::is_regular_file(path, error) || error)

@@ -72,8 +72,8 @@ std::vector<std::u16string> UnfoldedLines(std::u16string_view text)
             continue;
         }
         const std::u16string& last = lines.back();
-        softBreak = !last.empty() && last.back() == u'=' && Upper(last.substr(0, last.find(u':'))).find(
-                                                                 u"QUOTED-PRINTABLE") != std::u16string::npos;
+        softBreak = !last.empty() && last.back() == u'=' &&
+                    Upper(last.substr(0, last.find(u':'))).find(u"QUOTED-PRINTABLE") != std::u16string::npos;
         if (softBreak)
             lines.back().pop_back();
     }
@@ -232,7 +232,9 @@ void AddCard(const TCard& card, TEnvAddressList& entries)
     if (name.empty())
         name = Trimmed(card.StructuredName);
     for (const TCard::TAdr& adr : card.Addresses) {
-        auto part = [&](size_t i) { return i < adr.Parts.size() ? adr.Parts[i] : std::u16string(); };
+        auto part = [&](size_t i) {
+            return i < adr.Parts.size() ? adr.Parts[i] : std::u16string();
+        };
         std::u16string address;
         AddLines(address, name);
         AddLines(address, part(2)); // street
@@ -251,7 +253,8 @@ void AddCard(const TCard& card, TEnvAddressList& entries)
         if (card.Addresses.size() > 1 && !adr.Kind.empty())
             entry.Name += u" (" + adr.Kind + u")";
         if (entry.Name.size() > MaxAddressNameLength)
-            entry.Name.resize(MaxAddressNameLength - host::IsHighSurrogate(entry.Name[MaxAddressNameLength - 1]));
+            entry.Name.resize(MaxAddressNameLength -
+                              host::IsHighSurrogate(entry.Name[MaxAddressNameLength - 1]));
         if (address.size() > MaxAddressLength)
             address.resize(MaxAddressLength - host::IsHighSurrogate(address[MaxAddressLength - 1]));
         entry.Address = std::move(address);

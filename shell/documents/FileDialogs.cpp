@@ -3,7 +3,8 @@
 
 #include "shell/documents/FileDialogs.h"
 
-#include "dialogs/NotYetAvailable.h"
+#include "dialogs/tools/DocProperties.h"
+#include "dialogs/tools/PasswordDialogs.h"
 #include "files/FormatNames.h"
 #include "files/SaveSelection.h"
 #include "files/Services.h"
@@ -141,17 +142,13 @@ namespace {
 
 class TShellFileDialogs final : public files::TFileDialogs {
 public:
-    // The password dialog is not built yet: the user hears why an encrypted document neither opens
-    // nor saves.
-    bool AskOpenPassword(std::u16string_view, host::TSecret&, bool&) override
+    bool AskOpenPassword(std::u16string_view, host::TSecret& password, bool& rememberForAll) override
     {
-        dialogs::NotYetAvailable("shell::TShellFileDialogs::AskOpenPassword", "Mot de passe");
-        return false;
+        return dialogs::AskPasswordForOpening(password, rememberForAll);
     }
-    bool AskPasswordForSaving(model::TDoc&, host::TSecret&) override
+    bool AskPasswordForSaving(model::TDoc&, host::TSecret& password) override
     {
-        dialogs::NotYetAvailable("shell::TShellFileDialogs::AskPasswordForSaving", "Mot de passe");
-        return false;
+        return dialogs::AskPasswordForSaving(password);
     }
     bool AskSaveFileName(model::TDoc&, files::TSaveDialogRequest& request) override
     {
@@ -207,7 +204,10 @@ public:
         request.Move = false;
         return true;
     }
-    bool AskDocumentProperties(model::TDoc&) override { return true; }
+    bool AskDocumentProperties(model::TDoc& doc) override
+    {
+        return dialogs::AskPropertiesBeforeFirstSave(doc);
+    }
     bool ChooseTextEncoding(model::TDoc&, int32_t&, uint8_t&) override { return true; }
     bool ConfirmTextEncoding(std::u16string_view, std::string_view, int32_t&) override { return true; }
 };

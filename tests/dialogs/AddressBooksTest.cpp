@@ -85,14 +85,20 @@ TEST(AddressBookRulesTest, NamesStayUniqueDuplicatesGoAndTheListIsSorted)
         TEnvAddressList out;
     };
     const TCase cases[] = {
-        {"same name, other address", {{u"Marc", u"a"}, {u"Marc", u"b"}}, {{u"Marc", u"a"}, {u"Marc (2)", u"b"}}},
+        {"same name, other address",
+         {{u"Marc", u"a"}, {u"Marc", u"b"}},
+         {{u"Marc", u"a"}, {u"Marc (2)", u"b"}}},
         {"a third named as the second's new name",
          {{u"Marc", u"a"}, {u"Marc", u"b"}, {u"Marc (2)", u"c"}},
          {{u"Marc", u"a"}, {u"Marc (2)", u"b"}, {u"Marc (3)", u"c"}}},
-        {"same name and address, case aside", {{u"Marc", u"Rue A"}, {u"MARC", u"rue a"}}, {{u"Marc", u"Rue A"}}},
-        {"sorted, case ignored", {{u"b", u"1"}, {u"A", u"2"}, {u"é", u"3"}},
+        {"same name and address, case aside",
+         {{u"Marc", u"Rue A"}, {u"MARC", u"rue a"}},
+         {{u"Marc", u"Rue A"}}},
+        {"sorted, case ignored",
+         {{u"b", u"1"}, {u"A", u"2"}, {u"é", u"3"}},
          {{u"A", u"2"}, {u"b", u"1"}, {u"é", u"3"}}},
-        {"a name that only looks numbered keeps its text", {{u"x (a)", u"1"}, {u"x (a)", u"2"}},
+        {"a name that only looks numbered keeps its text",
+         {{u"x (a)", u"1"}, {u"x (a)", u"2"}},
          {{u"x (a)", u"1"}, {u"x (a) (2)", u"2"}}},
         {"a name at the length limit makes room for its number",
          {{std::u16string(128, u'n'), u"1"}, {std::u16string(128, u'n'), u"2"}},
@@ -167,9 +173,16 @@ TEST(ToolTextFilesTest, TheMarkDecidesElseUtf8ElseWindows1252)
         std::u16string text;
     };
     const TCase cases[] = {
-        {"\xEF\xBB\xBF" "caf\xC3\xA9"s, u"café"},
-        {"\xFF\xFE" "c\0a\0f\0\xE9\0"s, u"café"},
-        {"\xFE\xFF" "\0c\0a\0f\0\xE9" "\0"s, u"café"}, // the odd last byte goes
+        {"\xEF\xBB\xBF"
+         "caf\xC3\xA9"s,
+         u"café"},
+        {"\xFF\xFE"
+         "c\0a\0f\0\xE9\0"s,
+         u"café"},
+        {"\xFE\xFF"
+         "\0c\0a\0f\0\xE9"
+         "\0"s,
+         u"café"}, // the odd last byte goes
         {"caf\xC3\xA9"s, u"café"},
         {"caf\xE9 \x80"s, u"café €"},
         {"a\0b"s, u"ab"},

@@ -18,7 +18,7 @@ TCsvTable ParseCsv(std::u16string_view text, char16_t listSeparator = u';')
 TEST(CsvSplittingTest, QuotedFieldsFollowTheStandardAndOneSeparatorHoldsForTheFile)
 {
     const TCsvTable table = ParseCsv(u"Nom,Rue,Ville\r\n\"Dupont, Jean\",\"12 \"\"bis\"\" rue\",Paris\n\n"
-                                  u"Martin;x,\"deux\nlignes\",Lyon\r\n");
+                                     u"Martin;x,\"deux\nlignes\",Lyon\r\n");
     EXPECT_EQ(table.Separator, u',');
     EXPECT_EQ(table.Columns, (std::vector<std::u16string>{u"Nom", u"Rue", u"Ville"}));
     ASSERT_EQ(table.Records.size(), 2u);
@@ -41,7 +41,8 @@ TEST(CsvSplittingTest, TheHeadersCommonestSeparatorWins)
         {u"\"a;b\",c\n1", u';', u','}, // a separator inside quotes does not count
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(ParseCsv(c.text, c.listSeparator).Separator, c.separator) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(ParseCsv(c.text, c.listSeparator).Separator, c.separator)
+            << std::string(c.text.begin(), c.text.end());
 }
 
 TEST(CsvSplittingTest, AFileWithoutSeparatorOrWithoutRecordsIsNotImported)
@@ -49,18 +50,23 @@ TEST(CsvSplittingTest, AFileWithoutSeparatorOrWithoutRecordsIsNotImported)
     for (std::u16string_view text : {u"", u"Nom,Rue\r\n\r\n", u"Nom\r\nDupont\r\n", u"\r\n\r\n"}) {
         host::TResult<TCsvTable> table = ParseCsvAddresses(text, u"/dossier/contacts.csv", u';');
         ASSERT_FALSE(table);
-        EXPECT_EQ(table.Error().Message,
-                  "Corvalen ne peut pas importer d'adresses depuis \"contacts.csv\" car ce n'est pas un fichier CSV "
-                  "valide, ou bien il ne contient aucune information à importer.");
+        EXPECT_EQ(table.Error().Message, "Corvalen ne peut pas importer d'adresses depuis \"contacts.csv\" "
+                                         "car ce n'est pas un fichier CSV "
+                                         "valide, ou bien il ne contient aucune information à importer.");
     }
 }
 
 TEST(CsvArrangementTest, TheFirstChoiceComesFromTheRememberedNamesThenTheKnownExports)
 {
-    const std::vector<std::u16string> english{u"Name",      u"Home Street", u"Home City", u"Home Postal Code",
-                                              u"Home State", u"Home Country/Region", u"E-mail"};
-    const std::vector<std::u16string> french{u"Nom", u"Rue (domicile)", u"Ville (domicile)", u"Code postal (domicile)",
-                                             u"Département (domicile)", u"Pays/région (domicile)"};
+    const std::vector<std::u16string> english{
+        u"Name",       u"Home Street",         u"Home City", u"Home Postal Code",
+        u"Home State", u"Home Country/Region", u"E-mail"};
+    const std::vector<std::u16string> french{u"Nom",
+                                             u"Rue (domicile)",
+                                             u"Ville (domicile)",
+                                             u"Code postal (domicile)",
+                                             u"Département (domicile)",
+                                             u"Pays/région (domicile)"};
     struct TCase {
         const char* what;
         const std::vector<std::u16string>* columns;
@@ -70,14 +76,24 @@ TEST(CsvArrangementTest, TheFirstChoiceComesFromTheRememberedNamesThenTheKnownEx
     };
     const TCase cases[] = {
         {"remembered", &english, u"E-mail|Name", u"01", {{u"E-mail", u"Name"}, u"01"}},
-        {"remembered, rows that decrease", &english, u"E-mail|Name|Home City", u"100",
+        {"remembered, rows that decrease",
+         &english,
+         u"E-mail|Name|Home City",
+         u"100",
          {{u"E-mail", u"Name", u"Home City"}, u"001"}},
         {"remembered, a digit too many", &english, u"Name", u"00", {{u"Name"}, u"0"}},
-        {"remembered name gone", &english, u"Téléphone", u"0",
+        {"remembered name gone",
+         &english,
+         u"Téléphone",
+         u"0",
          {{u"Name", u"Home Street", u"Home City", u"Home Postal Code", u"Home State", u"Home Country/Region"},
           u"011223"}},
-        {"French export", &french, u"", u"",
-         {{u"Nom", u"Rue (domicile)", u"Code postal (domicile)", u"Ville (domicile)", u"Pays/région (domicile)"},
+        {"French export",
+         &french,
+         u"",
+         u"",
+         {{u"Nom", u"Rue (domicile)", u"Code postal (domicile)", u"Ville (domicile)",
+           u"Pays/région (domicile)"},
           u"01223"}},
     };
     for (const TCase& c : cases)
@@ -109,7 +125,12 @@ TEST(CsvArrangementTest, DroppingMovesAColumnAndLiftsTheLinesToTheTop)
         TCsvArrangement after;
     };
     const TCase cases[] = {
-        {"the only column of line 0 onto line 2", {{u"a", u"b", u"c"}, u"012"}, 0, 2, 1, {{u"b", u"c", u"a"}, u"011"}},
+        {"the only column of line 0 onto line 2",
+         {{u"a", u"b", u"c"}, u"012"},
+         0,
+         2,
+         1,
+         {{u"b", u"c", u"a"}, u"011"}},
         {"onto an empty line below every other", {{u"a", u"b"}, u"00"}, 0, 3, 0, {{u"b", u"a"}, u"03"}},
         {"to the front of its own line", {{u"a", u"b", u"c"}, u"000"}, 2, 0, 0, {{u"c", u"a", u"b"}, u"000"}},
         {"further along its own line", {{u"a", u"b", u"c"}, u"000"}, 0, 0, 2, {{u"b", u"a", u"c"}, u"000"}},
@@ -131,12 +152,9 @@ TEST(CsvAddressTest, AddressesJoinValuesOnALineAndKeepSkippedLines)
         std::u16string_view address;
     };
     const TCase cases[] = {
-        {{{u"A", u"B"}, u"00"}, 0, u"x y"},
-        {{{u"A", u"B"}, u"01"}, 0, u"x\r\ny"},
-        {{{u"A", u"C"}, u"02"}, 0, u"x\r\n \r\nz"},
-        {{{u"A", u"B", u"C"}, u"001"}, 1, u"y"},
-        {{{u"B", u"A"}, u"00"}, 1, u"y"},
-        {{{u"A", u"Absente"}, u"01"}, 0, u"x"},
+        {{{u"A", u"B"}, u"00"}, 0, u"x y"},         {{{u"A", u"B"}, u"01"}, 0, u"x\r\ny"},
+        {{{u"A", u"C"}, u"02"}, 0, u"x\r\n \r\nz"}, {{{u"A", u"B", u"C"}, u"001"}, 1, u"y"},
+        {{{u"B", u"A"}, u"00"}, 1, u"y"},           {{{u"A", u"Absente"}, u"01"}, 0, u"x"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(BuildCsvAddress(table, table.Records[c.record], c.arrangement), c.address)
@@ -185,10 +203,8 @@ TEST(CsvLayoutTest, BoxesFollowEachOtherOnTheirLineAndTheDropTargetCountsCentres
         TCsvDropTarget target;
     };
     const TCase cases[] = {
-        {5, 15, {0, 0, {8, 7, 10, 29}}},
-        {30, 15, {0, 1, {36, 7, 38, 29}}},
-        {100, 20, {0, 2, {74, 7, 76, 29}}},
-        {100, 35, {1, 1, {56, 27, 58, 49}}},
+        {5, 15, {0, 0, {8, 7, 10, 29}}},     {30, 15, {0, 1, {36, 7, 38, 29}}},
+        {100, 20, {0, 2, {74, 7, 76, 29}}},  {100, 35, {1, 1, {56, 27, 58, 49}}},
         {0, 500, {5, 0, {8, 107, 10, 129}}},
     };
     for (const TCase& c : cases)

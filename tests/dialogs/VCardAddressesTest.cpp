@@ -28,7 +28,8 @@ TEST(VCardAddressesTest, EachVersionGivesTheNameAndTheAddressInFrenchOrder)
          u"ADR;TYPE=home:;Bât. B;12 rue des Lilas;Nantes;;44000;France\r\nEND:VCARD\r\n",
          {{u"Jeanne Martin", u"Jeanne Martin\r\n12 rue des Lilas\r\nBât. B\r\n44000 Nantes\r\nFrance"}}},
         {"4.0, the name from N, escapes",
-         u"BEGIN:VCARD\nVERSION:4.0\nN:Durand;Paul;;;\nADR:;;3\\, place d'Armes\\n2e étage;Metz;Moselle;57000;\n"
+         u"BEGIN:VCARD\nVERSION:4.0\nN:Durand;Paul;;;\nADR:;;3\\, place d'Armes\\n2e "
+         u"étage;Metz;Moselle;57000;\n"
          u"END:VCARD\n",
          {{u"Paul Durand", u"Paul Durand\r\n3, place d'Armes\r\n2e étage\r\n57000 Metz\r\nMoselle"}}},
         {"folded lines",
@@ -38,13 +39,16 @@ TEST(VCardAddressesTest, EachVersionGivesTheNameAndTheAddressInFrenchOrder)
          u"BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:H=C3=A9l=C3=A8ne\r\n"
          u"ADR;HOME;ENCODING=QUOTED-PRINTABLE:;;5 all=C3=A9e des =\r\nPins;Caen;;14000;\r\nEND:VCARD\r\n",
          {{u"Hélène", u"Hélène\r\n5 allée des Pins\r\n14000 Caen"}}},
-        {"2.1 quoted-printable in Latin-1", u"BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE;CHARSET=ISO-8859-1:Zo=E9\r\n"
-                                            u"ADR:;;1 rue;Albi;;81000;\r\nEND:VCARD\r\n",
+        {"2.1 quoted-printable in Latin-1",
+         u"BEGIN:VCARD\r\nFN;QUOTED-PRINTABLE;CHARSET=ISO-8859-1:Zo=E9\r\n"
+         u"ADR:;;1 rue;Albi;;81000;\r\nEND:VCARD\r\n",
          {{u"Zoé", u"Zoé\r\n1 rue\r\n81000 Albi"}}},
         {"two addresses, each named by its kind",
-         u"BEGIN:VCARD\nFN:Luc\nADR;TYPE=HOME:;;1 rue A;Pau;;64000;\nADR;TYPE=work,pref:;;2 rue B;Pau;;64000;\n"
+         u"BEGIN:VCARD\nFN:Luc\nADR;TYPE=HOME:;;1 rue A;Pau;;64000;\nADR;TYPE=work,pref:;;2 rue "
+         u"B;Pau;;64000;\n"
          u"END:VCARD\n",
-         {{u"Luc (domicile)", u"Luc\r\n1 rue A\r\n64000 Pau"}, {u"Luc (travail)", u"Luc\r\n2 rue B\r\n64000 Pau"}}},
+         {{u"Luc (domicile)", u"Luc\r\n1 rue A\r\n64000 Pau"},
+          {u"Luc (travail)", u"Luc\r\n2 rue B\r\n64000 Pau"}}},
         {"a nested card and a missing END",
          u"BEGIN:VCARD\nFN:Eve\nAGENT:\nBEGIN:VCARD\nFN:Autre\nADR:;;9 rue Z;Nice;;06000;\nEND:VCARD\n"
          u"ADR:;;4 rue C;Brest;;29200;\n",
@@ -56,8 +60,9 @@ TEST(VCardAddressesTest, EachVersionGivesTheNameAndTheAddressInFrenchOrder)
 
 TEST(VCardAddressesTest, CardsWithoutAddressesGiveOneMessage)
 {
-    for (std::u16string_view text : {u"", u"BEGIN:VCARD\nFN:Sans adresse\nEND:VCARD\n", u"ADR:;;1 rue;Pau;;;\n",
-                                     u"BEGIN:VCARD\nFN:Vide\nADR:;;;;;;\nEND:VCARD\n"}) {
+    for (std::u16string_view text :
+         {u"", u"BEGIN:VCARD\nFN:Sans adresse\nEND:VCARD\n", u"ADR:;;1 rue;Pau;;;\n",
+          u"BEGIN:VCARD\nFN:Vide\nADR:;;;;;;\nEND:VCARD\n"}) {
         host::TResult<TEnvAddressList> entries = ParseVCardAddresses(text, u"/x/contacts.vcf");
         ASSERT_FALSE(entries);
         EXPECT_EQ(entries.Error().Message, "Aucune adresse postale n'a été trouvée dans \"contacts.vcf\".");

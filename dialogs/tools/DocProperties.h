@@ -1,0 +1,40 @@
+#pragma once
+
+// "Propriétés du document": the descriptive properties of a document (title, subject, author,
+// manager, company, category, keywords, comments), from the File menu and, when the options ask
+// for it, before a document's first save.
+
+#include "model/DocTypes.h"
+#include "platform/dialogs/DialogForms.h"
+
+#include <functional>
+
+namespace model {
+class TDoc;
+}
+
+namespace dialogs {
+
+/// The properties' form: its boxes filled from a record and read back into it.
+class TDocPropertiesForm : public platform::TStdDlgForm {
+public:
+    explicit TDocPropertiesForm(platform::TComponent* owner);
+    const char* ClassName() const override { return "TDocPropertiesForm"; }
+    void SetProperties(const model::TDocProperties& properties);
+    /// The boxes' texts into the record (each at most 2,048 characters); the rest of it stays.
+    void GetProperties(model::TDocProperties& properties) const;
+    host::TStatus LayoutStatus = host::TStatus::Ok();
+    template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
+};
+
+/// How the form is run: modally by default; tests answer it.
+std::function<bool(TDocPropertiesForm& form)>& DocPropertiesDialogRunner();
+
+/// Edits a record; true on OK with the record changed.
+bool EditDocProperties(model::TDocProperties& properties);
+/// Before a save: when the options ask for the properties at the first save and the document was
+/// never saved in a format other than plain text, the dialog edits its properties directly (an
+/// empty title proposed from its first sentence). False when the user cancelled: the save stops.
+bool AskPropertiesBeforeFirstSave(model::TDoc& doc);
+
+} // namespace dialogs
