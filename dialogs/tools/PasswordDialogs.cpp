@@ -63,7 +63,8 @@ void Wipe(std::u16string& text)
 void ShowVerdict(const TPasswordVerdict& verdict)
 {
     platform::ShowMessageBox(verdict.Message,
-                             verdict.Warning ? platform::TMessageKind::Warning : platform::TMessageKind::Information,
+                             verdict.Warning ? platform::TMessageKind::Warning
+                                             : platform::TMessageKind::Information,
                              platform::MessageButtons::Ok);
 }
 
@@ -75,7 +76,8 @@ size_t PasswordLength(std::u16string_view password)
 {
     size_t count = 0;
     for (size_t i = 0; i < password.size(); ++i, ++count)
-        if (host::IsHighSurrogate(password[i]) && i + 1 < password.size() && host::IsLowSurrogate(password[i + 1]))
+        if (host::IsHighSurrogate(password[i]) && i + 1 < password.size() &&
+            host::IsLowSurrogate(password[i + 1]))
             ++i;
     return count;
 }
@@ -94,8 +96,8 @@ TPasswordVerdict CheckSavingPasswords(std::u16string_view first, std::u16string_
         verdict.Message = EmptyValue;
         verdict.ClearSecond = true;
     } else if (PasswordLength(first) < MinSavingPasswordLength) {
-        verdict.Message =
-            platform::FormatMessageInt("Le mot de passe ne peut avoir moins de %d caractères.", MinSavingPasswordLength);
+        verdict.Message = platform::FormatMessageInt("Le mot de passe ne peut avoir moins de %d caractères.",
+                                                     MinSavingPasswordLength);
         verdict.ClearFirst = verdict.ClearSecond = true;
     } else if (second.empty()) {
         verdict.Message = "S'il vous plaît, veuillez ressaisir le mot de passe.";
@@ -197,7 +199,9 @@ TEncPswdForSavingForm::TEncPswdForSavingForm(TComponent* owner) : TStdDlgForm(ow
     }
     for (TEdit* edit : {first, second})
         if (edit)
-            edit->OnChange = [this](TComponent* sender) { BoxChanged(sender); };
+            edit->OnChange = [this](TComponent* sender) {
+                BoxChanged(sender);
+            };
     if (auto* button = Find<TSpeedButton>("ShowBtn")) {
         button->SetEnabled(!m_suggested);
         button->OnClick = [this, button](TComponent*) {

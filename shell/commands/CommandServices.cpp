@@ -164,10 +164,6 @@ public:
     {
         return Unavailable("shell::TToolDialogTools::OrganizeFavorites"), false;
     }
-    model::TDoc* ChooseDocument(std::u16string_view, const model::TDoc*, int32_t) override
-    {
-        return Unavailable("shell::TToolDialogTools::ChooseDocument"), nullptr;
-    }
     bool ShowGoTo(int32_t) override { return Unavailable("shell::TToolDialogTools::ShowGoTo"), false; }
     bool ShowAbout() override { return Unavailable("shell::TToolDialogTools::ShowAbout"), false; }
     /// The shell's own project save dialog, as for a new project.

@@ -106,9 +106,6 @@ public:
     /// A sub-folder of the favourites; true on OK with `folder` set.
     virtual bool ChooseFavoritesFolder(std::u16string& folder) = 0;
     virtual bool OrganizeFavorites() = 0;
-    /// Another open document chosen by the user (`leaveOut` not offered); nullptr when cancelled.
-    virtual model::TDoc* ChooseDocument(std::u16string_view caption, const model::TDoc* leaveOut,
-                                        int32_t helpTopic) = 0;
     /// The go-to window with a target kind selected (negative: the one it shows).
     virtual bool ShowGoTo(int32_t targetKind) = 0;
     virtual bool ShowAbout() = 0;

@@ -4,6 +4,7 @@
 
 #include "shell/commands/CommandsInternal.h"
 
+#include "dialogs/tools/DocumentList.h"
 #include "docwindow/TDocForm.h"
 #include "host/base/Utf.h"
 #include "host/window/MessageQueue.h"
@@ -74,6 +75,16 @@ void UndoMinimiseAll()
 
 /// SideBySideWith and CloseSideBySide: ends the comparison, or starts it with the other of two documents or
 /// with the one the user chooses.
+// The open documents listed by their files, in the dispatcher's order, for the user to pick one.
+static model::TDoc* ChooseOpenDocument(TDocDispatcher& dispatcher, std::u16string_view caption,
+                                       const model::TDoc* leaveOut, uint32_t helpTopic)
+{
+    std::vector<dialogs::TOpenDocumentEntry> entries;
+    for (model::TDoc* doc : dispatcher.OpenDocuments())
+        entries.push_back({doc, doc->FileName});
+    return dialogs::ChooseOpenDocument(caption, entries, leaveOut, dispatcher.ActiveDoc(), helpTopic);
+}
+
 void ToggleSideBySide(TDocDispatcher& dispatcher, model::TDoc* target)
 {
     if (dispatcher.IsSideBySide()) {
@@ -87,7 +98,7 @@ void ToggleSideBySide(TDocDispatcher& dispatcher, model::TDoc* target)
     if (open.size() == 2)
         partner = open[0] == target ? open[1] : open[0];
     else
-        partner = CommandServices().ToolDialogs().ChooseDocument(u"Côte à côte avec ...", target, 0);
+        partner = ChooseOpenDocument(dispatcher, u"Côte à côte avec ...", target, 0);
     if (partner && partner != target)
         dispatcher.SideBySide(target, partner);
 }
@@ -183,7 +194,7 @@ void ChooseDocumentWindow(TCommandManager&, int32_t)
     if (!dispatcher)
         return;
     if (model::TDoc* chosen =
-            CommandServices().ToolDialogs().ChooseDocument(u"Fenêtre de document à activer", nullptr, 35000))
+            ChooseOpenDocument(*dispatcher, u"Fenêtre de document à activer", nullptr, 35000))
         dispatcher->Activate(*chosen);
 }
 

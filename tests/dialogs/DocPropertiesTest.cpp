@@ -45,8 +45,9 @@ TEST_F(DocPropertiesTest, EveryBoxShowsItsFieldAndOkWritesThemBackCutTo2048Chara
     properties.LastAuthor = u"Dernier";
     DocPropertiesDialogRunner() = [](TDocPropertiesForm& form) {
         const std::pair<const char*, std::u16string_view> shown[] = {
-            {"TitleEdt", u"Titre"},       {"SubjEdt", u"Sujet"},         {"AuthorEdt", u"Auteur"},
-            {"ManagerEdt", u"Responsable"}, {"CompanyEdt", u"Compagnie"}, {"CategoryEdt", u"Catégorie"},
+            {"TitleEdt", u"Titre"},         {"SubjEdt", u"Sujet"},
+            {"AuthorEdt", u"Auteur"},       {"ManagerEdt", u"Responsable"},
+            {"CompanyEdt", u"Compagnie"},   {"CategoryEdt", u"Catégorie"},
             {"KeywordsEdt", u"mots, clés"}, {"CommentMemo", u"Ligne 1\r\nLigne 2"},
         };
         for (const auto& [name, text] : shown)

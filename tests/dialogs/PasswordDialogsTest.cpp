@@ -71,8 +71,8 @@ TEST(PasswordChecksTest, SavingChecksComeInTheirOrderAndCountCharacters)
         {u"abcdefgh", u"abcdefgh", "", false, false, false},
         {u"éèàçùâêî", u"éèàçùâêî", "", false, false, false},
         // Seven characters, one of them outside the basic plane: still seven.
-        {u"abcdef\U0001F511", u"abcdef\U0001F511", "Le mot de passe ne peut avoir moins de 8 caractères.", true, true,
-         false},
+        {u"abcdef\U0001F511", u"abcdef\U0001F511", "Le mot de passe ne peut avoir moins de 8 caractères.",
+         true, true, false},
     };
     for (const TCase& c : cases) {
         const TPasswordVerdict verdict = CheckSavingPasswords(c.first, c.second);

@@ -602,7 +602,6 @@ public:
     }
     bool ChooseFavoritesFolder(std::u16string&) override { return false; }
     bool OrganizeFavorites() override { return false; }
-    model::TDoc* ChooseDocument(std::u16string_view, const model::TDoc*, int32_t) override { return nullptr; }
     bool ShowGoTo(int32_t) override { return false; }
     bool ShowAbout() override { return false; }
     bool AskProjectFileName(std::u16string& path) override

@@ -2,6 +2,8 @@
 // window's state, the side-by-side comparison started, swapped, rearranged and ended; and the
 // program's web pages.
 
+#include "dialogs/tools/DocumentList.h"
+#include "platform/controls/TListBox.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandMenus.h"
@@ -210,14 +212,29 @@ TEST_F(WindowCommandsTest, TheSideBySideMenuItemNamesThePartnerOrTheEnd)
 
 TEST_F(WindowCommandsTest, WithThreeDocumentsSideBySideAsksForThePartnerAndACancelStartsNothing)
 {
-    Open("a.rtf");
-    Open("b.rtf");
-    Open("c.rtf");
+    model::TDoc& a = Open("a.rtf");
+    model::TDoc& b = Open("b.rtf");
+    model::TDoc& c = Open("c.rtf");
+    // The list offers the two others, not the active document.
+    std::vector<model::TDoc*> offered;
+    dialogs::DocListDialogRunner() = [&offered](dialogs::TDocListForm& form) {
+        offered = form.Listed();
+        return false;
+    };
     Manager().Execute(TCommandId::SideBySideWith);
     EXPECT_FALSE(Dispatcher().IsSideBySide());
-    // Until the document list dialog exists, its stand-in says so by the command's name.
-    ASSERT_EQ(Boxes.Texts.size(), 1u);
-    EXPECT_NE(Boxes.Texts[0].find("pas encore disponible"), std::string::npos);
+    EXPECT_EQ(offered, (std::vector<model::TDoc*>{&a, &b}));
+    EXPECT_TRUE(Boxes.Texts.empty());
+    // The one picked goes beside the active document.
+    dialogs::DocListDialogRunner() = [](dialogs::TDocListForm& form) {
+        form.Find<platform::TListBox>("LstBx")->SetItemIndex(1);
+        return true;
+    };
+    Manager().Execute(TCommandId::SideBySideWith);
+    dialogs::DocListDialogRunner() = nullptr;
+    ASSERT_TRUE(Dispatcher().IsSideBySide());
+    EXPECT_EQ(Dispatcher().SideBySideFirst(), &c);
+    EXPECT_EQ(Dispatcher().SideBySideSecond(), &b);
 }
 
 TEST_F(WindowCommandsTest, SynchronousScrollingKeepsHowFarApartTheTwoViewsStand)
