@@ -49,8 +49,9 @@ void TDocListForm::Fill(const std::vector<TOpenDocumentEntry>& documents, const 
     for (const TOpenDocumentEntry& entry : documents)
         if (entry.Doc != leaveOut)
             widest = std::max(widest, measure(entry.Caption));
-    const TDocListSize size = DocListSize(widest, documents.size(), list->ItemHeight(), model::ScaleByUIFont(300),
-                                          model::ScaleByUIFont(16), screen.Width(), screen.Height());
+    const TDocListSize size =
+        DocListSize(widest, documents.size(), list->ItemHeight(), model::ScaleByUIFont(300),
+                    model::ScaleByUIFont(16), screen.Width(), screen.Height());
     const int32_t margin = list->Left();
     const int32_t below = ClientHeight() - (list->Top() + list->Height());
     list->SetWidth(size.Width);
@@ -66,8 +67,8 @@ void TDocListForm::Fill(const std::vector<TOpenDocumentEntry>& documents, const 
             continue;
         if (entry.Doc == active)
             selected = int32_t(m_listed.size());
-        list->Items().AddW(platform::ShortenPathForDisplay(entry.Caption, measure, size.Width - model::ScaleByUIFont(20),
-                                                           false));
+        list->Items().AddW(platform::ShortenPathForDisplay(entry.Caption, measure,
+                                                           size.Width - model::ScaleByUIFont(20), false));
         m_listed.push_back(entry.Doc);
     }
     list->SetItemIndex(m_listed.empty() ? -1 : selected);

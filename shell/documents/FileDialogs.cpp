@@ -5,6 +5,7 @@
 
 #include "dialogs/tools/DocProperties.h"
 #include "dialogs/tools/PasswordDialogs.h"
+#include "dialogs/tools/TextEncodingDialog.h"
 #include "files/FormatNames.h"
 #include "files/SaveSelection.h"
 #include "files/Services.h"
@@ -208,8 +209,14 @@ public:
     {
         return dialogs::AskPropertiesBeforeFirstSave(doc);
     }
-    bool ChooseTextEncoding(model::TDoc&, int32_t&, uint8_t&) override { return true; }
-    bool ConfirmTextEncoding(std::u16string_view, std::string_view, int32_t&) override { return true; }
+    bool ChooseTextEncoding(model::TDoc& doc, int32_t& encoding, uint8_t& lineEnds) override
+    {
+        return dialogs::ChooseTextEncoding(doc, encoding, lineEnds);
+    }
+    bool ConfirmTextEncoding(std::u16string_view, std::string_view bytes, int32_t& encoding) override
+    {
+        return dialogs::ConfirmTextEncoding(bytes, encoding);
+    }
 };
 
 } // namespace

@@ -58,12 +58,17 @@ TEST_F(DocumentListTest, TheActiveDocumentIsSelectedAndTheOneLeftOutIsNotOffered
     };
     EXPECT_EQ(ChooseOpenDocument(u"Côte à côte avec ...", Entries(), Doc, &Third, 0), &Second);
 
-    DocListDialogRunner() = [](TDocListForm&) { return false; };
+    DocListDialogRunner() = [](TDocListForm&) {
+        return false;
+    };
     EXPECT_EQ(ChooseOpenDocument(u"Fenêtre de document à activer", Entries(), nullptr, Doc, 35000), nullptr);
     // Nothing to offer: no list at all.
     bool shown = false;
-    DocListDialogRunner() = [&shown](TDocListForm&) { return shown = true; };
-    EXPECT_EQ(ChooseOpenDocument(u"Côte à côte avec ...", {{Doc, u"/docs/lettre.rtf"}}, Doc, Doc, 0), nullptr);
+    DocListDialogRunner() = [&shown](TDocListForm&) {
+        return shown = true;
+    };
+    EXPECT_EQ(ChooseOpenDocument(u"Côte à côte avec ...", {{Doc, u"/docs/lettre.rtf"}}, Doc, Doc, 0),
+              nullptr);
     EXPECT_FALSE(shown);
 }
 
