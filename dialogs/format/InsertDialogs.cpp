@@ -82,18 +82,6 @@ bool ShowNoteOptionsDialog(model::TDoc&)
     return false;
 }
 
-bool ShowInsertAddressesDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertAddressesDialog", "Insérer une ou plusieurs adresses");
-    return false;
-}
-
-bool ShowAddressBooksDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowAddressBooksDialog", "Gestion des carnets d'adresses");
-    return false;
-}
-
 bool ShowInsertCollectionOptionsDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowInsertCollectionOptionsDialog", "Options des collections d'inserts");

@@ -1,7 +1,7 @@
 #pragma once
 
 // The dialogs a command opens on the document to paste or insert something (dates, characters, rules,
-// drop caps, files, fields, hyperlinks, tables of contents, notes, addresses, inserts, index entries),
+// drop caps, files, fields, hyperlinks, tables of contents, notes, inserts, index entries),
 // and those of the bookmarks, the index and saving the selection. Each applies what the user chose
 // and answers false when cancelled. Until a dialog is built, its function says so by name.
 
@@ -26,8 +26,6 @@ bool ShowEditContentsDialog(model::TDoc& doc);
 bool ShowEditFieldDialog(model::TDoc& doc);
 bool ShowInsertNoteDialog(model::TDoc& doc);
 bool ShowNoteOptionsDialog(model::TDoc& doc);
-bool ShowInsertAddressesDialog(model::TDoc& doc);
-bool ShowAddressBooksDialog(model::TDoc& doc);
 bool ShowInsertCollectionOptionsDialog(model::TDoc& doc);
 bool ShowAddSelectionToInsertsDialog(model::TDoc& doc);
 bool ShowIndexDialog(model::TDoc& doc);

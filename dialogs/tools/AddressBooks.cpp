@@ -6,6 +6,7 @@
 #include "platform/system/AppFolders.h"
 #include "platform/system/FileUtils.h"
 #include "platform/system/FolderTrees.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 
 #include <algorithm>
@@ -181,7 +182,9 @@ host::TStatus SaveAddressBook(std::u16string_view fileName, const TEnvAddressLis
 
 std::u16string AddressBookFolder()
 {
-    return platform::GetAppFolder(platform::TAppFolder::UserData) + u"Carnets d'adresses/";
+    const std::u16string& computed = platform::EnvelopeOptions().AddressBookFolder;
+    return computed.empty() ? platform::GetAppFolder(platform::TAppFolder::User) + u"Carnets d'adresses/"
+                            : computed;
 }
 
 std::vector<std::u16string> ListAddressBooks(std::u16string_view folder)

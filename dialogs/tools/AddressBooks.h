@@ -52,7 +52,7 @@ host::TStatus LoadAddressBook(std::u16string_view fileName, TEnvAddressList& ent
 /// carnet d'adresses "%s"." with the book's name.
 host::TStatus SaveAddressBook(std::u16string_view fileName, const TEnvAddressList& entries);
 
-/// The books' folder: the user's data folder + "Carnets d'adresses/" (not created).
+/// The books' folder: the user folder + "Carnets d'adresses/" (not created).
 std::u16string AddressBookFolder();
 /// Every "*.txt" under the folder, each folder's subfolders before its own files;
 /// links to folders are never followed.

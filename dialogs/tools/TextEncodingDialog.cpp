@@ -69,7 +69,8 @@ std::u16string WithCrLf(std::u16string_view text)
 
 } // namespace
 
-std::u16string EncodingPreview(bool writing, std::string_view bytes, std::u16string_view text, int32_t encoding)
+std::u16string EncodingPreview(bool writing, std::string_view bytes, std::u16string_view text,
+                               int32_t encoding)
 {
     const bool codePage = encoding >= 4 && encoding <= 11;
     const auto page = uint16_t(encoding + 1246);
@@ -114,7 +115,9 @@ TTextConvForm::TTextConvForm(platform::TComponent* owner, bool writing, std::str
     if (auto* list = Find<platform::TListBox>("LstBx")) {
         for (const char* name : TextEncodingNames)
             list->Items().Add(name);
-        list->OnClick = [this, list](platform::TComponent*) { ChooseEncoding(list->ItemIndex()); };
+        list->OnClick = [this, list](platform::TComponent*) {
+            ChooseEncoding(list->ItemIndex());
+        };
         list->OnDblClick = [this, list](platform::TComponent*) {
             if (list->ItemIndex() >= 0)
                 SetModalResult(platform::ModalResult::Ok);

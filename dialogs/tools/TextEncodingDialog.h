@@ -25,7 +25,8 @@ extern const std::array<const char*, 4> LineEndNames;
 
 /// The preview of a sample: raw bytes when reading, text when writing (shown as a code page would
 /// keep it). Every line break (CR, LF, CR LF, LF CR) becomes CR LF; at most 64,000 characters.
-std::u16string EncodingPreview(bool writing, std::string_view bytes, std::u16string_view text, int32_t encoding);
+std::u16string EncodingPreview(bool writing, std::string_view bytes, std::u16string_view text,
+                               int32_t encoding);
 
 class TTextConvForm : public platform::TStdDlgForm {
 public:

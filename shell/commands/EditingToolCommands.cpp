@@ -30,6 +30,7 @@
 #include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
 #include "dialogs/format/InsertDialogs.h"
+#include "dialogs/tools/AddressBookDialogs.h"
 #include "panels/BoardPages.h"
 #include "panels/FindWindow.h"
 #include "shell/sound/SoundManager.h"

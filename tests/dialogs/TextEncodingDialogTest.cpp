@@ -73,7 +73,9 @@ TEST_F(TextEncodingDialogTest, SavingPreviewsTheTextAndHandsBackTheEncodingAndLi
     EXPECT_EQ(lineEnds, 2);
 
     // Cancel keeps the values; an encoding fixed by the options is taken without a question.
-    TextConvDialogRunner() = [](TTextConvForm&) { return false; };
+    TextConvDialogRunner() = [](TTextConvForm&) {
+        return false;
+    };
     EXPECT_FALSE(ChooseTextEncoding(*Doc, encoding, lineEnds));
     EXPECT_EQ(encoding, 6);
     platform::LoadSaveOptions().TxtEncoding = 5;
