@@ -48,7 +48,8 @@ std::vector<std::u16string> SortedBooks(std::u16string_view leaveOut = {})
     std::vector<std::u16string> books = ListAddressBooks(AddressBookFolder());
     std::erase_if(books, [&](const std::u16string& book) { return !leaveOut.empty() && book == leaveOut; });
     std::stable_sort(books.begin(), books.end(), [](const std::u16string& a, const std::u16string& b) {
-        return host::CompareLocaleText(AddressBookDisplayName(a), AddressBookDisplayName(b), host::TCaseRule::Ignore) < 0;
+        return host::CompareLocaleText(AddressBookDisplayName(a), AddressBookDisplayName(b),
+                                       host::TCaseRule::Ignore) < 0;
     });
     return books;
 }
@@ -103,7 +104,8 @@ std::function<std::u16string(bool vcard)>& AddressImportFileAsker()
     static std::function<std::u16string(bool)> asker = [](bool vcard) {
         platform::TOpenDialog dialog(nullptr);
         dialog.Title = vcard ? "Ouvrir un fichier vCard" : "Ouvrir un fichier CSV";
-        dialog.Filter = vcard ? "Fichiers vCard (*.vcf)|*.vcf" : "Fichiers de données de type CSV (*.csv)|*.csv";
+        dialog.Filter =
+            vcard ? "Fichiers vCard (*.vcf)|*.vcf" : "Fichiers de données de type CSV (*.csv)|*.csv";
         dialog.Options |= platform::openoption::ofFileMustExist;
         return dialog.Execute() ? dialog.FileName : std::u16string();
     };
@@ -135,7 +137,8 @@ TEditAddrForm::TEditAddrForm(TComponent* owner, const TEnvAddress& entry, bool o
         for (const char* name : {"BookLbl", "BookCmbBx"})
             if (auto* control = Find<platform::TControl>(name))
                 control->SetVisible(false);
-        for (const char* name : {"AddrNameLbl", "AddrNameEdt", "ExampleLbl", "AddrLbl", "AddrMemo", "SampleLbl"})
+        for (const char* name :
+             {"AddrNameLbl", "AddrNameEdt", "ExampleLbl", "AddrLbl", "AddrMemo", "SampleLbl"})
             if (auto* control = Find<platform::TControl>(name))
                 control->SetTop(control->Top() - shift);
         SetClientHeight(ClientHeight() - shift);
@@ -232,7 +235,9 @@ TEditAddrBookFrm::TEditAddrBookFrm(TComponent* owner, std::u16string_view book, 
         memo->SetReadOnly(true);
     if (auto* list = Find<TListBox>("AddrLstBx")) {
         list->SetMultiSelect(several);
-        list->OnClick = [this](TComponent*) { SyncControls(); };
+        list->OnClick = [this](TComponent*) {
+            SyncControls();
+        };
         list->OnDblClick = [this](TComponent*) {
             if (m_picker) {
                 if (!Chosen().empty())
@@ -258,17 +263,25 @@ TEditAddrBookFrm::TEditAddrBookFrm(TComponent* owner, std::u16string_view book, 
                          : (m_books.empty() ? std::u16string() : m_books[0]));
         };
     if (auto* button = Find<TButton>("NewBtn"))
-        button->OnClick = [this](TComponent*) { NewEntry(); };
+        button->OnClick = [this](TComponent*) {
+            NewEntry();
+        };
     if (auto* button = Find<TButton>("EditBtn"))
-        button->OnClick = [this](TComponent*) { EditEntry(); };
+        button->OnClick = [this](TComponent*) {
+            EditEntry();
+        };
     if (auto* button = Find<TButton>("DelBtn"))
-        button->OnClick = [this](TComponent*) { DeleteEntries(); };
+        button->OnClick = [this](TComponent*) {
+            DeleteEntries();
+        };
     if (auto* button = Find<TButton>("AddBtn")) {
         auto* menu = new platform::TPopupMenu(this);
         auto item = [menu](std::u16string_view caption, std::function<void()> act) {
             auto* entry = new platform::TMenuItem(menu);
             entry->SetCaptionW(caption);
-            entry->OnClick = [act](platform::TMenuItem*) { act(); };
+            entry->OnClick = [act](platform::TMenuItem*) {
+                act();
+            };
             menu->Items()->Add(entry);
         };
         item(u"D'un carnet d'adresses d'&Corvalen...", [this] { ImportFromBook(); });
@@ -324,8 +337,8 @@ void TEditAddrBookFrm::Refill()
     for (const TEnvAddress& entry : m_entries)
         list->Items().AddW(entry.Name);
     if (m_entries.empty())
-        list->Items().Add(m_books.empty() && m_book.empty() ? NoBook
-                                                            : "(ce carnet ne comprend encore aucune adresse)");
+        list->Items().Add(
+            m_books.empty() && m_book.empty() ? NoBook : "(ce carnet ne comprend encore aucune adresse)");
     list->SetEnabled(!m_entries.empty());
     for (size_t i = 0; i < kept.size(); ++i)
         list->SetSelected(int32_t(i), kept[i]);
@@ -441,9 +454,10 @@ void TEditAddrBookFrm::DeleteEntries()
 void TEditAddrBookFrm::ImportFromBook()
 {
     if (SortedBooks(m_book).empty()) {
-        platform::ShowInformation("Désolé, mais aucun autre carnet d'adresses n'est disponible. Notez que vous ne "
-                                  "pouvez importer d'adresses qu'à partir des carnets d'adresses spécifiques à "
-                                  "Corvalen.");
+        platform::ShowInformation(
+            "Désolé, mais aucun autre carnet d'adresses n'est disponible. Notez que vous ne "
+            "pouvez importer d'adresses qu'à partir des carnets d'adresses spécifiques à "
+            "Corvalen.");
         return;
     }
     TEnvAddressList chosen;
@@ -519,7 +533,8 @@ TManageAddrBookFrm::TManageAddrBookFrm(TComponent* owner) : TStdDlgForm(owner)
         button->OnClick = [this](TComponent*) {
             platform::ForceFolders(AddressBookFolder());
             for (;;) {
-                std::u16string name = NewAddressBookNameAsker()(FirstFreeAddressBookName(AddressBookFolder()));
+                std::u16string name =
+                    NewAddressBookNameAsker()(FirstFreeAddressBookName(AddressBookFolder()));
                 if (name.empty() || CreateBook(std::move(name)))
                     return;
             }
@@ -532,7 +547,9 @@ TManageAddrBookFrm::TManageAddrBookFrm(TComponent* owner) : TStdDlgForm(owner)
             }
         };
     if (auto* button = Find<TButton>("DelBtn"))
-        button->OnClick = [this](TComponent*) { DeleteSelected(); };
+        button->OnClick = [this](TComponent*) {
+            DeleteSelected();
+        };
     if (auto* list = Find<TListBox>("AvailLstBx"))
         list->OnDblClick = [this](TComponent*) {
             if (auto* edit = Find<TButton>("EditBtn"); edit && edit->OnClick)
@@ -591,8 +608,9 @@ bool TManageAddrBookFrm::CreateBook(std::u16string fileName)
     // A book of that name is kept as it is: choosing it only selects it.
     if (!platform::FileExists(fileName))
         if (const host::TStatus made = platform::WriteFileAtomically(fileName, ""); !made) {
-            platform::ShowError(platform::FormatMessageText("Impossible d'enregistrer le carnet d'adresses \"%s\".",
-                                                            host::Utf16ToUtf8(AddressBookDisplayName(fileName))));
+            platform::ShowError(
+                platform::FormatMessageText("Impossible d'enregistrer le carnet d'adresses \"%s\".",
+                                            host::Utf16ToUtf8(AddressBookDisplayName(fileName))));
             return true;
         }
     Refresh(fileName);
@@ -622,12 +640,12 @@ bool EnsureAddressBooks()
 {
     if (!ListAddressBooks(AddressBookFolder()).empty())
         return true;
-    if (platform::ShowMessageBox("Aucun carnet d'adresses n'est disponible.\rVous pouvez en créer à l'aide de "
-                                 "l'éditeur de carnets d'adresses.\rVoulez-vous lancer l'éditeur de carnets "
-                                 "d'adresses tout de suite ?",
-                                 platform::TMessageKind::Confirmation,
-                                 platform::MessageButtons::Yes | platform::MessageButtons::No) ==
-        platform::ModalResult::Yes)
+    if (platform::ShowMessageBox(
+            "Aucun carnet d'adresses n'est disponible.\rVous pouvez en créer à l'aide de "
+            "l'éditeur de carnets d'adresses.\rVoulez-vous lancer l'éditeur de carnets "
+            "d'adresses tout de suite ?",
+            platform::TMessageKind::Confirmation,
+            platform::MessageButtons::Yes | platform::MessageButtons::No) == platform::ModalResult::Yes)
         ManageAddressBooks();
     return false;
 }

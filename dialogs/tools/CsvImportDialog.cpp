@@ -13,7 +13,8 @@ namespace dialogs {
 
 using platform::TComponent;
 
-TImportCSVForm::TImportCSVForm(TComponent* owner, TCsvTable table) : TStdDlgForm(owner), m_table(std::move(table))
+TImportCSVForm::TImportCSVForm(TComponent* owner, TCsvTable table)
+    : TStdDlgForm(owner), m_table(std::move(table))
 {
     RegisterToolLayouts();
     LayoutStatus = LoadStoredLayout();
@@ -26,9 +27,10 @@ TImportCSVForm::TImportCSVForm(TComponent* owner, TCsvTable table) : TStdDlgForm
     if (auto* list = Find<platform::TCheckListBox>("ValNameLstBx")) {
         for (const std::u16string& column : m_table.Columns) {
             const int32_t index = list->Items().AddW(column);
-            const bool chosen =
-                std::find(m_arrangement.Names.begin(), m_arrangement.Names.end(), column) != m_arrangement.Names.end();
-            list->SetChecked(index, chosen ? platform::TCheckListBox::Checked : platform::TCheckListBox::Unchecked);
+            const bool chosen = std::find(m_arrangement.Names.begin(), m_arrangement.Names.end(), column) !=
+                                m_arrangement.Names.end();
+            list->SetChecked(index,
+                             chosen ? platform::TCheckListBox::Checked : platform::TCheckListBox::Unchecked);
         }
         list->OnClickCheck = [this, list](TComponent*) {
             std::vector<bool> ticked;
@@ -42,10 +44,14 @@ TImportCSVForm::TImportCSVForm(TComponent* owner, TCsvTable table) : TStdDlgForm
     if (auto* memo = Find<platform::TMemo>("SampleMemo"))
         memo->SetReadOnly(true);
     if (auto* box = Find<platform::TPaintBox>("PaintBx")) {
-        box->OnPaint = [this](TComponent*) { Paint(); };
-        box->OnMouseDown = [this](TComponent*, platform::TMouseButton, platform::TShiftState, int32_t x, int32_t y) {
+        box->OnPaint = [this](TComponent*) {
+            Paint();
+        };
+        box->OnMouseDown = [this](TComponent*, platform::TMouseButton, platform::TShiftState, int32_t x,
+                                  int32_t y) {
             for (size_t i = 0; i < m_boxes.size(); ++i)
-                if (x >= m_boxes[i].Left && x < m_boxes[i].Right && y >= m_boxes[i].Top && y < m_boxes[i].Bottom) {
+                if (x >= m_boxes[i].Left && x < m_boxes[i].Right && y >= m_boxes[i].Top &&
+                    y < m_boxes[i].Bottom) {
                     m_dragged = int32_t(i);
                     m_target = CsvDropTargetAt(m_arrangement, m_boxes, x, y, TextHeight());
                     if (auto* paint = Find<platform::TPaintBox>("PaintBx"))
@@ -62,7 +68,8 @@ TImportCSVForm::TImportCSVForm(TComponent* owner, TCsvTable table) : TStdDlgForm
                     paint->Invalidate();
             }
         };
-        box->OnMouseUp = [this](TComponent*, platform::TMouseButton, platform::TShiftState, int32_t x, int32_t y) {
+        box->OnMouseUp = [this](TComponent*, platform::TMouseButton, platform::TShiftState, int32_t x,
+                                int32_t y) {
             if (m_dragged < 0)
                 return;
             const size_t dragged = size_t(m_dragged);
@@ -106,7 +113,8 @@ void TImportCSVForm::TickColumn(size_t column, bool ticked)
     auto* list = Find<platform::TCheckListBox>("ValNameLstBx");
     if (!list || column >= size_t(list->Items().Count()))
         return;
-    list->SetChecked(int32_t(column), ticked ? platform::TCheckListBox::Checked : platform::TCheckListBox::Unchecked);
+    list->SetChecked(int32_t(column),
+                     ticked ? platform::TCheckListBox::Checked : platform::TCheckListBox::Unchecked);
     if (list->OnClickCheck)
         list->OnClickCheck(list);
 }

@@ -4,6 +4,7 @@
 
 #include "shell/commands/CommandsInternal.h"
 
+#include "dialogs/tools/AboutBox.h"
 #include "dialogs/tools/DocumentList.h"
 #include "docwindow/TDocForm.h"
 #include "host/base/Utf.h"
@@ -18,6 +19,7 @@
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/help/THelpManager.h"
+#include "shell/sound/SoundManager.h"
 #include "shell/update/UpdateCheck.h"
 
 #include <algorithm>
@@ -276,7 +278,8 @@ void OpenProgramWebPage(TCommandManager&, int32_t id)
 
 void ShowAboutBox(TCommandManager&, int32_t)
 {
-    CommandServices().ToolDialogs().ShowAbout();
+    PlaySoundEvent(TSoundId::About);
+    dialogs::ShowAboutBox();
 }
 
 void CheckForUpdatesCommand(TCommandManager&, int32_t)

@@ -55,7 +55,8 @@ protected:
         return host::Utf8ToUtf16(Folder + std::string(name));
     }
     // Answers the entry editor with a name and an address; any other form with `other`.
-    void AnswerEntries(std::vector<TEnvAddress> entries, std::function<bool(platform::TStdDlgForm&)> other = {})
+    void AnswerEntries(std::vector<TEnvAddress> entries,
+                       std::function<bool(platform::TStdDlgForm&)> other = {})
     {
         AddressDialogRunner() = [entries, other, next = size_t(0)](platform::TStdDlgForm& form) mutable {
             if (auto* editor = dynamic_cast<TEditAddrForm*>(&form)) {
@@ -111,7 +112,8 @@ TEST_F(AddressBookDialogsTest, TheBookEditorAppliesTheRulesAndSavesOnOk)
         editor.NewEntry();
         editor.NewEntry();
         // Sorted, the second Marc renamed; the last one added selected.
-        const TEnvAddressList expected{{u"Anne", u"3 rue C"}, {u"Marc", u"1 rue A"}, {u"Marc (2)", u"2 rue B"}};
+        const TEnvAddressList expected{
+            {u"Anne", u"3 rue C"}, {u"Marc", u"1 rue A"}, {u"Marc (2)", u"2 rue B"}};
         EXPECT_EQ(editor.Entries(), expected);
         EXPECT_EQ(editor.Chosen(), (TEnvAddressList{{u"Anne", u"3 rue C"}}));
         editor.DeleteEntries();
@@ -200,7 +202,8 @@ TEST_F(AddressBookDialogsTest, InsertingAddressesPutsEachAtTheCaretWithAnEmptyLi
 TEST_F(AddressBookDialogsTest, ACsvFileIsImportedAsTheUserArrangesItsColumns)
 {
     const std::string csv = std::string(std::getenv("TMPDIR")) + "/contacts.csv";
-    std::ofstream(csv, std::ios::binary) << "Nom;Rue;Ville\r\nDupont;1 rue A;Paris\r\nMartin;2 rue B;Lyon\r\n";
+    std::ofstream(csv, std::ios::binary)
+        << "Nom;Rue;Ville\r\nDupont;1 rue A;Paris\r\nMartin;2 rue B;Lyon\r\n";
     CsvImportDialogRunner() = [](TImportCSVForm& form) {
         EXPECT_TRUE(form.LayoutStatus);
         EXPECT_TRUE(form.Arrangement().Names.empty());
@@ -217,7 +220,8 @@ TEST_F(AddressBookDialogsTest, ACsvFileIsImportedAsTheUserArrangesItsColumns)
     };
     const std::optional<TEnvAddressList> entries = ImportCsvAddresses(host::Utf8ToUtf16(csv));
     ASSERT_TRUE(entries);
-    EXPECT_EQ(*entries, (TEnvAddressList{{u"Dupont Paris", u"Dupont Paris"}, {u"Martin Lyon", u"Martin Lyon"}}));
+    EXPECT_EQ(*entries,
+              (TEnvAddressList{{u"Dupont Paris", u"Dupont Paris"}, {u"Martin Lyon", u"Martin Lyon"}}));
     EXPECT_EQ(platform::EnvelopeOptions().CsvNames, (std::vector<std::u16string>{u"Nom", u"Ville"}));
     EXPECT_EQ(platform::EnvelopeOptions().CsvTemplate, "00");
 }
