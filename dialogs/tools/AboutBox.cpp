@@ -13,7 +13,8 @@
 
 namespace dialogs {
 
-TAboutForm::TAboutForm(platform::TComponent* owner) : TFormEx(owner), m_picture(std::make_unique<graphics::TPNGImage>())
+TAboutForm::TAboutForm(platform::TComponent* owner)
+    : TFormEx(owner), m_picture(std::make_unique<graphics::TPNGImage>())
 {
     RegisterToolLayouts();
     LayoutStatus = LoadStoredLayout();
@@ -43,7 +44,8 @@ std::string TAboutForm::AboutText()
     return "Corvalen\rTraitement de texte\rVersion " + version +
            "\r\rÉcrit pour les auteurs de langue française : il ouvre leurs fichiers, les met en page "
            "fidèlement et ne perd jamais leur travail.\r\r© 2026 les développeurs de Corvalen.\r\r"
-           "Corvalen s'appuie sur Qt, zlib, libjpeg, libpng, FreeType, HarfBuzz, fontconfig, ICU et Hunspell, "
+           "Corvalen s'appuie sur Qt, zlib, libjpeg, libpng, FreeType, HarfBuzz, fontconfig, ICU et "
+           "Hunspell, "
            "chacun sous sa propre licence.";
 }
 

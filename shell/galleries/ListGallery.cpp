@@ -2,6 +2,7 @@
 
 #include "shell/documents/DocumentResources.h"
 
+#include "dialogs/tools/ManualHyphenation.h"
 #include "docwindow/dnd/DragDrop.h"
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
@@ -54,7 +55,10 @@ public:
                                   const std::vector<int32_t>& points, int32_t proposed,
                                   int32_t charsBeforeLine) override
     {
-        return Null().ShowManualHyphenation(word, language, points, proposed, charsBeforeLine);
+        int32_t position = 0;
+        if (!dialogs::AskManualHyphenation(word, language, points, position, proposed, charsBeforeLine))
+            return editing::ManualHyphenation::Cancel;
+        return position < 0 ? editing::ManualHyphenation::NoCut : position;
     }
     bool ChecksSpellingWhileTyping() override { return Null().ChecksSpellingWhileTyping(); }
     void SetChecksSpellingWhileTyping(bool on) override { Null().SetChecksSpellingWhileTyping(on); }
