@@ -1935,7 +1935,7 @@ constexpr TCommandRow Rows[] = {
      .Places = {{C::SideBySide, 5, 5}},
      .Handler = H::SwapSideBySide},
     {.Id = TCommandId::CloseSideBySide,
-     .Enabled = E::Doc,
+     .Enabled = E::TwoDocuments,
      .Places = {{C::SideBySide, 6, 6}},
      .Handler = H::SideBySide},
     {.Id = TCommandId::Help, .Places = {{C::Help, 1, 1}}, .Handler = H::HelpContents},

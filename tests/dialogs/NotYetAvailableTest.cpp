@@ -66,8 +66,8 @@ TEST_F(NotYetAvailableTest, AStandInSaysByItsNameThatItIsNotAvailableAndCancels)
          "Personnaliser..."},
         {[&] { return dialogs::ShowSpotlightOptionsDialog(Doc()); }, "dialogs::ShowSpotlightOptionsDialog",
          "Options du spot"},
-        {[&] { return dialogs::ShowDocumentPropertiesDialog(Doc()); },
-         "dialogs::ShowDocumentPropertiesDialog", "Propriétés du document"},
+        {[&] { return dialogs::ShowZoomOptionsDialog(Doc()); }, "dialogs::ShowZoomOptionsDialog",
+         "Affiche les options du zoom"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Call);

@@ -199,7 +199,7 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
                            {Id(TCommandId::RenameBookmark), "Renommer le signet"},
                            {Id(TCommandId::TypingAssistance), "Assistance dactylographique"},
                            {Id(TCommandId::Options), "Options globales de Corvalen"},
-                           {Id(TCommandId::About), "À propos de Corvalen"}};
+                           {Id(TCommandId::BatchConversion), "Conversion par lots"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
         Boxes.Texts.clear();

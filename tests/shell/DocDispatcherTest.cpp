@@ -1,3 +1,4 @@
+#include "dialogs/tools/TextEncodingDialog.h"
 #include "shell/documents/DocProject.h"
 #include "shell/documents/FileDialogs.h"
 #include "app/ShellServices.h"
@@ -369,7 +370,12 @@ TEST_F(DocDispatcherTest, AnUntitledDocumentIsSavedThroughTheSaveDialog)
             result.FilterIndex = c.FilterIndex;
             return result;
         });
+        // Plain text asks for its encoding: the proposed one is taken.
+        dialogs::TextConvDialogRunner() = [](dialogs::TTextConvForm&) {
+            return true;
+        };
         const files::CommandResult result = files::SaveCommand(*doc);
+        dialogs::TextConvDialogRunner() = nullptr;
         host::SetFileDialogRunner(nullptr);
         EXPECT_EQ(result, files::CommandResult::Saved);
         ASSERT_EQ(requests.size(), 1u);

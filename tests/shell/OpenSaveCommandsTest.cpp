@@ -1,6 +1,9 @@
 // Opening and saving through the file dialogs: the type chosen is the format written, a typed
 // extension is followed, every file opened or saved goes to the recent documents.
 
+#include "dialogs/tools/PasswordDialogs.h"
+#include "dialogs/tools/TextEncodingDialog.h"
+#include "platform/controls/TEdit.h"
 #include "shell/documents/OpenSaveCommands.h"
 
 #include "app/Startup.h"
@@ -198,9 +201,16 @@ TEST_F(OpenSaveCommandsTest, SaveAsWritesTheFormatTheNameAndTypeSay)
     // The open dialog starts where the document was saved.
     EXPECT_EQ(platform::LastFolder(1), host::Utf8ToUtf16(m_folder.string()));
 
-    // A copy leaves the document as it is.
+    // A copy leaves the document as it is; plain text asks for its encoding.
+    int conversions = 0;
+    dialogs::TextConvDialogRunner() = [&conversions](dialogs::TTextConvForm&) {
+        ++conversions;
+        return true;
+    };
     AnswerSave("copie", 5);
     ASSERT_TRUE(shell::ExecuteOpenSaveCommand(platform::Id(platform::TCommandId::SaveCopyAs)));
+    dialogs::TextConvDialogRunner() = nullptr;
+    EXPECT_EQ(conversions, 1);
     EXPECT_EQ(doc->FileName, Path("lettre.doc"));
     EXPECT_TRUE(fs::exists(m_folder / "copie.txt"));
 
@@ -208,13 +218,29 @@ TEST_F(OpenSaveCommandsTest, SaveAsWritesTheFormatTheNameAndTypeSay)
         EXPECT_TRUE(Recent(Path(name))) << name;
     EXPECT_TRUE(Boxes.Texts.empty());
 
-    // The encrypted type needs the password dialog, not built yet: the user is told, nothing is written.
+    // The encrypted type asks for its password: cancelled, nothing is written; typed twice, the
+    // document is saved encrypted.
+    dialogs::PasswordDialogRunner() = [](platform::TStdDlgForm&) {
+        return false;
+    };
     AnswerSave("secret", 4);
     ASSERT_TRUE(shell::ExecuteOpenSaveCommand(platform::Id(platform::TCommandId::FileSaveAs)));
     EXPECT_FALSE(fs::exists(m_folder / "secret.cod"));
     EXPECT_EQ(doc->FileName, Path("lettre.doc"));
-    ASSERT_EQ(Boxes.Texts.size(), 1u);
-    EXPECT_NE(Boxes.Texts[0].find("Mot de passe"), std::string::npos) << Boxes.Texts[0];
+    dialogs::PasswordDialogRunner() = [](platform::TStdDlgForm& form) {
+        for (const char* name : {"Edt", "Edt2"})
+            dynamic_cast<platform::TEdit*>(form.FindComponent(name))->SetWideCaption(u"cadenas-1");
+        form.SetModalResult(platform::ModalResult::Ok);
+        form.DlgButtonClick(&form);
+        return form.ModalResult() == platform::ModalResult::Ok;
+    };
+    AnswerSave("secret", 4);
+    ASSERT_TRUE(shell::ExecuteOpenSaveCommand(platform::Id(platform::TCommandId::FileSaveAs)));
+    dialogs::PasswordDialogRunner() = nullptr;
+    EXPECT_TRUE(fs::exists(m_folder / "secret.cod"));
+    EXPECT_EQ(doc->FileName, Path("secret.cod"));
+    EXPECT_EQ(doc->FormatCode, DocFormat::EncryptedRtf);
+    EXPECT_TRUE(Boxes.Texts.empty());
 }
 
 // The open dialog offers every document type, several files and its read-only box; every chosen
