@@ -217,7 +217,8 @@ static void PlaceCaret(TLoadContext& context)
 {
     TDoc& doc = context.Doc;
     int32_t paragraph = 0, offset = 0;
-    const bool remember = (platform::LoadSaveOptions().Flags & (1u << 3)) != 0;
+    const bool remember =
+        (platform::LoadSaveOptions().Flags & platform::LoadSaveFlags::RememberCaretPlace) != 0;
     if (remember || doc.GetStateFlag(TStateFlag::ClipCollectorDocument)) {
         const int32_t lastMain = std::max(doc.StoryParagraphCount(TStory::Main) - 1, 0);
         paragraph = std::clamp(context.CaretParagraph, 0, lastMain);

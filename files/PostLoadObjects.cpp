@@ -495,7 +495,7 @@ void ResolveLinkedPictures(TLoadContext& context)
     TFileShell& shell = Services().Shell();
     std::vector<TField*> linked;
     for (const auto& field : doc.Fields())
-        if (field->Kind == ObjectKind::Field && field->Code == 67)
+        if (field->Kind == ObjectKind::Field && field->Code == FieldCode::IncludePicture)
             linked.push_back(field.get());
     std::u16string base;
     bool baseRead = false;

@@ -46,18 +46,20 @@ std::u16string Substitute(std::u16string caption, std::u16string_view value)
     return caption;
 }
 
-/// Fields of the codes the field update (4900) recomputes from the document or the system.
+/// Fields of the codes the field update (FieldUpdate) recomputes from the document or the system.
 bool UpdatableCode(uint8_t code)
 {
     return editing::HasCode(editing::EvaluatedFieldCodes(), code);
 }
 
-/// Fields of the codes the field insertion dialog offers (4930 edits them there).
+/// Fields of the codes the field insertion dialog offers (FieldEdit edits them there).
 bool InsertableCode(uint8_t code)
 {
     using namespace model::FieldCode;
-    constexpr uint8_t codes[] = {15,   16,   19, 18, 17, 20,   29, 69, 21,      22,       23,
-                                 Date, Time, 26, 27, 28, Page, 65, 66, PageRef, StyleRef, NoteRef};
+    constexpr uint8_t codes[] = {Title,        Subject,  Comments,   Keywords, Author,    LastSavedBy,
+                                 FileName,     FileSize, CreateDate, SaveDate, PrintDate, Date,
+                                 Time,         NumPages, NumWords,   NumChars, Page,      Section,
+                                 SectionPages, PageRef,  StyleRef,   NoteRef};
     return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
 }
 
