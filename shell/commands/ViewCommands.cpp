@@ -326,10 +326,19 @@ void ToggleRightBoardPageCommand(TCommandManager&, int32_t id)
     }
 }
 
-void RunViewTool(TCommandManager& manager, int32_t id)
+void ViewPaneCommand(TCommandManager&, int32_t id)
 {
-    model::TDoc* doc = GetTargetDoc();
-    if (!ExecuteViewPaneCommand(doc, id) && !ExecuteViewBarCommand(manager, doc, id) && doc)
+    (void)ExecuteViewPaneCommand(GetTargetDoc(), id);
+}
+
+void ViewBarCommand(TCommandManager& manager, int32_t id)
+{
+    (void)ExecuteViewBarCommand(manager, GetTargetDoc(), id);
+}
+
+void HeaderFooterToolCommand(TCommandManager& manager, int32_t id)
+{
+    if (model::TDoc* doc = GetTargetDoc())
         (void)ExecuteHeaderFooterCommand(manager, *doc, id);
 }
 
