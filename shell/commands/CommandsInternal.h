@@ -135,6 +135,12 @@ void EditingDialogOrPanelCommand(TCommandManager& manager, int32_t id);
 void TablePasteCommand(TCommandManager& manager, int32_t id);
 void SectionBreakInsertionCommand(TCommandManager& manager, int32_t id);
 void BrowseCommand(TCommandManager& manager, int32_t id);
+/// Duplicating and inverting the selection, moving between notes and their marks, collapsing headings;
+/// the date and time insertions; the picture collections, centring the window and the updates of the
+/// table of contents and of the fields.
+void EditingMoveCommand(TCommandManager& manager, int32_t id);
+void DateTimeInsertionCommand(TCommandManager& manager, int32_t id);
+void FieldUpdateToolCommand(TCommandManager& manager, int32_t id);
 void RunEditingTool(TCommandManager& manager, int32_t id);
 /// The view block: zooming, the header and footer mode, white space, rulers, the split view and its
 /// panes, the view modes, full screen, the control boards and their pages, the view flags, the
@@ -317,8 +323,8 @@ void AlignTableAfterDeletion(TCommandManager& manager);
 void InsertBreak(TCommandManager& manager, int32_t id);
 
 /// The editing group's commands other than deleting, breaks, characters, the clipboard, case
-/// changes, paragraph operations, selection, undo, dialogs and pages, table pastes, section breaks and
-/// browsing; false for an id it does not know.
+/// changes, paragraph operations, selection, undo, dialogs and pages, table pastes, section breaks,
+/// browsing, moves, date and time insertions and updates; false for an id it does not know.
 bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 
 /// The fields of a kind (no kind: any) and code (255 any) touched by the selection, or at the caret.

@@ -263,8 +263,8 @@ void DeleteFieldList(TCommandManager& manager, model::TDoc& doc, const std::vect
     DeleteSelectionCommand(manager, doc, false);
 }
 
-/// InsertSectionBreakContinuous to InsertSectionBreakOddPage: a section break of kind id - 3080 at the caret,
-/// a table split first.
+/// InsertSectionBreakContinuous to InsertSectionBreakOddPage: a section break of kind id -
+/// InsertSectionBreakContinuous at the caret, a table split first.
 void InsertSectionBreak(TCommandManager& manager, model::TDoc& doc, int32_t id)
 {
     if (doc.IsInTable(doc.SelectionStartOrCaret().Paragraph))
@@ -376,7 +376,8 @@ int32_t NearestParagraph(model::TDoc& doc, int32_t from, bool forward, Match mat
     return -1;
 }
 
-/// BrowsePrevious and BrowseNext: the previous or next object of the kind chosen with 4230 to 4242.
+/// BrowsePrevious and BrowseNext: the previous or next object of the kind chosen with BrowseFind to
+/// BrowseOtherObject2.
 void BrowseObject(TCommandManager& manager, model::TDoc& doc, int32_t id)
 {
     const bool forward = id == TCommandId::BrowseNext;
@@ -500,6 +501,24 @@ void BrowseCommand(TCommandManager& manager, int32_t id)
         ShowBrowseObjectToolbar(*doc);
     else if (id >= TCommandId::BrowseFind && id <= TCommandId::BrowseOtherObject2)
         platform::GeneralOptions().NavObjType = uint8_t(id - TCommandId::BrowseFind);
+}
+
+void EditingMoveCommand(TCommandManager&, int32_t id)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        (void)ExecuteEditingMoveCommand(*doc, id);
+}
+
+void DateTimeInsertionCommand(TCommandManager&, int32_t id)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        (void)InsertDateTime(*doc, id);
+}
+
+void FieldUpdateToolCommand(TCommandManager& manager, int32_t id)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        (void)ExecuteFieldUpdateCommand(manager, *doc, id);
 }
 
 bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
@@ -696,7 +715,7 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         ToggleEditBit(platform::EditFlags::NoHoverPreviews);
         return true;
     default:
-        return ExecuteEditingMoveCommand(doc, id) || ExecuteFieldUpdateCommand(manager, doc, id);
+        return false;
     }
 }
 

@@ -330,7 +330,7 @@ TEST_F(CommandManagerTest, AQuestionInsideATestKeepsTheOuterReason)
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::FileSave));
     ASSERT_EQ(Manager().GetDisabledReason(), 1);
     Manager().SetFullScreen(true);
-    // 6075 asks 6071, which is refused in full screen at the inner level.
+    // ToolbarsTop asks ShowToolbars, which is refused in full screen at the inner level.
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::ToolbarsTop));
     EXPECT_EQ(Manager().GetDisabledReason(), shell::NoDisabledReason);
     EXPECT_TRUE(Manager().GetDisabledReasonText().empty()) << "a refusal without a reason shows no sentence";
@@ -677,6 +677,9 @@ TEST(CommandRowsTest, EachCommandReachesItsHandlerThroughItsRow)
         {"a table paste", Id(TCommandId::PasteCells), THandler::TablePaste},
         {"a section break", Id(TCommandId::InsertSectionBreakEvenPage), THandler::SectionBreakInsertion},
         {"an object to browse by", Id(TCommandId::BrowseTable), THandler::Browse},
+        {"moving between notes", Id(TCommandId::NextEndnote), THandler::EditingMove},
+        {"a date format of the list", Id(TCommandId::InsertDateTimeFormat1) + 7, THandler::DateTimeInsertion},
+        {"updating the table of contents", Id(TCommandId::UpdateContents), THandler::FieldUpdateTool},
         {"an editing tool left to its block", Id(TCommandId::UpdateFields), THandler::EditingTool},
         {"a window command", Id(TCommandId::Cascade), THandler::CascadeWindows},
         {"an id of the window block that is no command", Id(TCommandId::WindowsStart), THandler::Ignored},
