@@ -81,7 +81,7 @@ std::u16string ByNoteCount(int kind, std::u16string_view singular, std::u16strin
     return std::u16string(count > 1 ? plural : singular);
 }
 
-/// The note captions of 5057 to 5086; empty for another id.
+/// The note captions of ConvertToFootnote to SelectEndnote; empty for another id.
 std::u16string NoteCaption(int32_t id)
 {
     switch (TCommandId(id)) {
@@ -119,7 +119,8 @@ std::u16string NoteCaption(int32_t id)
     }
 }
 
-/// 9240, 9243 and 9246 by the selection's spacing before and after (240: one line).
+/// ToggleSpaceBefore, ToggleSpaceAfter and ToggleSpaceBeforeAfter by the selection's spacing before and after
+/// (240: one line).
 std::u16string SpacingCaption(TCommandManager& manager, int32_t id, bool& visible)
 {
     const model::TParFormat& format = manager.Context().ParFormat;
@@ -138,7 +139,7 @@ std::u16string SpacingCaption(TCommandManager& manager, int32_t id, bool& visibl
     return key.empty() ? caption : caption + u"\t" + key;
 }
 
-/// 16150 by what the table selection covers.
+/// DeleteCells by what the table selection covers.
 std::u16string TableDeletionCaption()
 {
     model::TDoc* doc = GetTargetDoc();
