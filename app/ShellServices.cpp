@@ -367,7 +367,8 @@ public:
     }
 };
 
-/// The web page and the e-book (230, 231): the file the save dialog gives, then their own dialogs.
+/// The web page and the e-book (SaveAsWebPage, SaveAsEbook): the file the save dialog gives, then their own
+/// dialogs.
 class TPackageWebExport final : public shell::TWebExportTools {
 public:
     bool SaveAsWebPage(model::TDoc& doc) override { return packages::SaveAsWebPageCommand(doc); }

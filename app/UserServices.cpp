@@ -22,13 +22,6 @@ namespace app {
 
 namespace {
 
-/// Bits of the "Edit" "Flags" word that editing reads besides its own (EditingBit).
-constexpr uint32_t UndoWholeWordsBit = 0x2;
-/// "General" "Flags": the bookmark and index-mark lists sorted by name (commands 4534/4535 and 5315/5316).
-constexpr uint32_t BookmarksByNameBit = 0x20000, IndexMarksByNameBit = 0x40000;
-/// "FlagsDOff": the calculator's result replaces the selection.
-constexpr uint32_t CalculatorReplacesBit = 0x10;
-
 /// The private type that marks clipboard text as not made of whole words (read by the paste engine).
 constexpr const char* NonWholeWordsMime = "application/x-corvalen-non-whole-words";
 
@@ -36,7 +29,7 @@ class TOptionsForEditing final : public editing::TEditingOptions {
 public:
     bool UndoesWholeWords() const override
     {
-        return (platform::EditOptions().Flags & UndoWholeWordsBit) != 0;
+        return (platform::EditOptions().Flags & platform::EditFlags::UndoWholeWords) != 0;
     }
     uint32_t EditingBits() const override { return platform::EditOptions().Flags; }
     void SetEditingBits(uint32_t bits) override { platform::EditOptions().Flags = bits; }
@@ -44,11 +37,11 @@ public:
     int32_t HyperlinkColor() const override { return platform::EditOptions().HLinkColor; }
     bool SortsBookmarksByName() const override
     {
-        return (platform::GeneralOptions().Flags & BookmarksByNameBit) != 0;
+        return (platform::GeneralOptions().Flags & platform::GeneralFlags::SortBookmarksByName) != 0;
     }
     bool SortsIndexMarksByName() const override
     {
-        return (platform::GeneralOptions().Flags & IndexMarksByNameBit) != 0;
+        return (platform::GeneralOptions().Flags & platform::GeneralFlags::SortIndexMarksByName) != 0;
     }
     std::vector<std::u16string> FavouriteFonts() const override
     {
@@ -56,7 +49,7 @@ public:
     }
     bool CalculatorReplacesSelection() const override
     {
-        return (platform::GeneralOptions().FlagsDOff & CalculatorReplacesBit) != 0;
+        return (platform::GeneralOptions().FlagsDOff & platform::FlagsDOff::CalculatorReplacesSelection) != 0;
     }
     /// The options' list once read; the program's own before.
     std::vector<int32_t> PresetFontSizes() const override

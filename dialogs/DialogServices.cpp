@@ -1,13 +1,16 @@
 #include "dialogs/DialogServices.h"
 
+#include "dialogs/format/BorderWidth.h"
 #include "dialogs/format/PageNumbers.h"
 #include "editing/Services.h"
+#include "model/Services.h"
 
 namespace dialogs {
 
 void InstallDefaultServices()
 {
     editing::Services().Install(&PageNumberDialogService());
+    model::Services().Install(&BorderWidthTextService());
 }
 
 } // namespace dialogs

@@ -217,9 +217,9 @@ public:
     virtual void SetWordLanguage(model::TDoc& doc, uint32_t language) = 0;
 };
 
-/// The record of a parameterised command: the zoom of 206200 (direction 1 in, -1 out; the point,
+/// The record of a parameterised command: the zoom of ZoomStep (direction 1 in, -1 out; the point,
 /// view pixels relative to the page; the page, 0x80000000 none; the step in percent), the address
-/// of 202500, the tab index of 209100 (0x80000000 none).
+/// of OpenLink, the tab index of TabStopsDialog (0x80000000 none).
 struct TCommandParam {
     int32_t Direction = 0;
     int32_t X = 0;

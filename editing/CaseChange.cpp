@@ -14,6 +14,7 @@
 #include "host/locale/CaseMap.h"
 #include "host/locale/Language.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/Languages.h"
 #include "model/TCharFormat.h"
 #include "model/TCompoundFragment.h"
@@ -166,8 +167,9 @@ static bool ConvertParagraphCase(TDoc& doc, int32_t paragraph, int32_t first, in
     const size_t size = par.Content().Size();
     const size_t from = par.StreamOffsetOf(first);
     size_t to = par.StreamOffsetAfter(last);
-    while (to + CodeBytes <= size && IsCodeAt(bytes + to) && IsObjectCode(CodeTypeAt(bytes + to)))
-        to += CodeBytes;
+    // The object codes right after the last character go with it.
+    for (TContentCursor after(bytes, to, size); after.Peek().IsObject();)
+        to = after.Next().End();
 
     TCharFormat format;
     DefaultCharFormat(format);

@@ -11,6 +11,7 @@
 #include "host/fonts/FontMetricsSource.h"
 #include "layout/FontManager.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/Handles.h"
 #include "model/ModelHelpers.h"
 #include "model/TDoc.h"
@@ -119,29 +120,24 @@ static TBodyLine MeasureBodyLine(TDoc& doc, int32_t paragraph, int32_t letters)
     };
     select(format);
     // Every change of format later in the paragraph may raise the line.
-    const uint8_t* data = par.Content().Data();
-    const size_t size = par.Content().Size();
     int32_t position = 0;
-    for (size_t at = 0; at + CharBytes <= size;) {
-        if (!IsCodeAt(data + at)) {
-            ++position;
-            at += CharBytes;
+    for (const TContentItem& item : TContentCursor(par)) {
+        if (item.IsText()) {
+            position += int32_t(item.CharCount());
             continue;
         }
-        if (at + CodeBytes > size)
+        if (item.Kind == TContentKind::Truncated)
             break;
-        const uint8_t type = CodeTypeAt(data + at);
-        if (CodeTakesPosition(type))
+        if (item.TakesPosition())
             ++position;
-        if (IsAttributeCode(type) && position > letters) {
+        if (item.IsAttribute() && position > letters) {
             TCharFormat next = format;
-            ApplyAttributeCodes(next, data + at, CodeBytes);
+            ApplyAttributeCodes(next, item.Data, CodeBytes);
             if (!SameCharFormat(next, format)) {
                 format = next;
                 select(format);
             }
         }
-        at += CodeBytes;
     }
     const TParFormat& pf = par.Format();
     const int32_t spacing = pf.LineSpacing;

@@ -10,6 +10,7 @@
 #include "host/base/Numeric.h"
 #include "host/base/TMemory.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/ModelHelpers.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
@@ -73,27 +74,20 @@ static bool ShapeFormattingInlinePosition(model::TDoc& doc, const TShape& shape,
     const int32_t index = AnchorParagraphIndex(doc, shape);
     if (index < 0)
         return false;
-    const model::TPar& par = *doc.Paragraph(index);
-    const uint8_t* d = par.Content().Data();
-    const size_t size = par.Content().Size();
     int32_t offset = 0;
-    for (size_t at = 0; at < size;) {
-        if (!model::IsCodeAt(d + at)) {
-            at += model::CharBytes;
-            ++offset;
+    for (const model::TContentItem& item : model::TContentCursor(*doc.Paragraph(index))) {
+        if (item.IsText()) {
+            offset += int32_t(item.CharCount());
             continue;
         }
-        if (at + model::CodeBytes > size)
+        if (item.Kind == model::TContentKind::Truncated)
             return false;
-        const uint8_t type = model::CodeTypeAt(d + at);
-        if (type == model::CodeType::InlineShape &&
-            TShape::FromHandle(model::TShapeHandle(uint32_t(model::CodeValueAt(d + at)))) == &shape) {
+        if (item.Kind == model::TContentKind::InlineShape && TShape::FromHandle(item.Shape()) == &shape) {
             model::MakePosition(index, offset, out);
             return true;
         }
-        if (model::CodeTakesPosition(type))
+        if (item.TakesPosition())
             ++offset;
-        at += model::CodeBytes;
     }
     return false;
 }

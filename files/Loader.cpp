@@ -16,6 +16,7 @@
 #include "host/base/Utf.h"
 #include "host/shell/Drives.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/IsoDates.h"
@@ -114,10 +115,8 @@ static bool RemoveLastElement(TPar& par, int kind)
 /// The paragraph holds character attributes and nothing else.
 static bool HoldsOnlyAttributes(const TPar& par)
 {
-    const host::TMemory& content = par.Content();
-    for (size_t p = 0; p + CharBytes <= content.Size(); p += CodeBytes)
-        if (!IsCodeAt(content.Data() + p) || p + CodeBytes > content.Size() ||
-            !IsAttributeCode(CodeTypeAt(content.Data() + p)))
+    for (const TContentItem& item : TContentCursor(par))
+        if (!item.IsAttribute())
             return false;
     return true;
 }
@@ -152,10 +151,9 @@ static int32_t AssembleStories(TLoadContext& context)
          (WantsClosedLastParagraph(doc) && EndsWithBareSectionBreak(context)))) {
         TPar& empty = *main.back();
         TPar& previous = *main[main.size() - 2];
-        const host::TMemory& content = empty.Content();
-        for (size_t p = 0; p + CodeBytes <= content.Size(); p += CodeBytes)
-            if (IsCodeAt(content.Data() + p))
-                previous.AppendCode(CodeTypeAt(content.Data() + p), CodeValueAt(content.Data() + p));
+        for (const TContentItem& item : TContentCursor(empty))
+            if (item.IsCode())
+                previous.AppendCode(item.Type, item.Value);
         main.pop_back();
     }
     int32_t result = int32_t(main.size());
@@ -217,7 +215,8 @@ static void PlaceCaret(TLoadContext& context)
 {
     TDoc& doc = context.Doc;
     int32_t paragraph = 0, offset = 0;
-    const bool remember = (platform::LoadSaveOptions().Flags & (1u << 3)) != 0;
+    const bool remember =
+        (platform::LoadSaveOptions().Flags & platform::LoadSaveFlags::RememberCaretPlace) != 0;
     if (remember || doc.GetStateFlag(TStateFlag::ClipCollectorDocument)) {
         const int32_t lastMain = std::max(doc.StoryParagraphCount(TStory::Main) - 1, 0);
         paragraph = std::clamp(context.CaretParagraph, 0, lastMain);

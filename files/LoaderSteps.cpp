@@ -4,6 +4,7 @@
 #include "files/ZipProbe.h"
 
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/DocServices.h"
 #include "model/Keywords.h"
 #include "model/ModelHelpers.h"
@@ -60,17 +61,10 @@ void LoaderAppendParEnd(TLoadContext& context, int32_t kind)
 void KeepOnlyObjectCodes(TPar& par)
 {
     std::vector<std::pair<uint8_t, int32_t>> objects;
+    for (const TContentItem& item : TContentCursor(par))
+        if (item.IsObject())
+            objects.emplace_back(item.Type, item.Value);
     const host::TMemory& content = par.Content();
-    for (size_t p = 0; p + CharBytes <= content.Size();) {
-        const uint8_t* at = content.Data() + p;
-        if (IsCodeAt(at) && p + CodeBytes <= content.Size()) {
-            if (IsObjectCode(CodeTypeAt(at)))
-                objects.emplace_back(CodeTypeAt(at), CodeValueAt(at));
-            p += CodeBytes;
-        } else {
-            p += CharBytes;
-        }
-    }
     if (content.Size())
         (void)par.DeleteContent(0, content.Size());
     for (auto [type, value] : objects)
@@ -87,13 +81,10 @@ void CloseOpenObjects(TLoadContext& context)
 
 bool ObjectOpenedAtParStart(const TLoadContext& context, const TField& field)
 {
-    const host::TMemory& content = context.Paragraph->Content();
-    const uint8_t* data = content.Data();
-    for (size_t p = 0; p + CodeBytes <= content.Size() && IsCodeAt(data + p); p += CodeBytes) {
-        const uint8_t type = CodeTypeAt(data + p);
-        if (!IsAttributeCode(type) && !IsObjectCode(type))
+    for (const TContentItem& item : TContentCursor(*context.Paragraph)) {
+        if (!item.IsAttribute() && !item.IsObject())
             break;
-        if (type == CodeType::ObjectOpen && CodeValueAt(data + p) == HandleValue(field))
+        if (item.Kind == TContentKind::ObjectOpen && item.Value == HandleValue(field))
             return true;
     }
     return false;

@@ -15,6 +15,7 @@
 
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/FieldInstructions.h"
 #include "model/ModelHelpers.h"
 #include "model/TAutoList.h"
@@ -40,33 +41,23 @@ bool TElement::TakesPosition() const
 std::vector<TElement> ReadElements(const TPar& par)
 {
     std::vector<TElement> out;
-    const host::TMemory& content = par.Content();
-    const uint8_t* d = content.Data();
-    for (size_t p = 0; p + CharBytes <= content.Size();) {
-        if (IsCodeAt(d + p) && p + CodeBytes <= content.Size()) {
-            out.push_back(TElement::Code(CodeTypeAt(d + p), CodeValueAt(d + p)));
-            p += CodeBytes;
-        } else {
-            out.push_back(TElement{false, 0, 0, char16_t(ReadWord(d + p))});
-            p += CharBytes;
+    for (const TContentItem& item : TContentCursor(par)) {
+        if (item.IsCode()) {
+            out.push_back(TElement::Code(item.Type, item.Value));
+            continue;
         }
+        // Characters; a code cut short reads as the characters its whole words make.
+        for (size_t at = 0; at + CharBytes <= item.Bytes; at += CharBytes)
+            out.push_back(TElement{false, 0, 0, char16_t(ReadWord(item.Data + at))});
     }
     return out;
 }
 
 bool HasCodeOfType(const TPar& par, uint8_t type)
 {
-    const host::TMemory& content = par.Content();
-    const uint8_t* d = content.Data();
-    for (size_t p = 0; p + CharBytes <= content.Size();) {
-        if (IsCodeAt(d + p) && p + CodeBytes <= content.Size()) {
-            if (CodeTypeAt(d + p) == type)
-                return true;
-            p += CodeBytes;
-        } else {
-            p += std::max(CharRunBytes(d, p, content.Size()), CharBytes);
-        }
-    }
+    for (const TContentItem& item : TContentCursor(par))
+        if (item.IsCode() && item.Type == type)
+            return true;
     return false;
 }
 
@@ -495,7 +486,7 @@ void ResolveLinkedPictures(TLoadContext& context)
     TFileShell& shell = Services().Shell();
     std::vector<TField*> linked;
     for (const auto& field : doc.Fields())
-        if (field->Kind == ObjectKind::Field && field->Code == 67)
+        if (field->Kind == ObjectKind::Field && field->Code == FieldCode::IncludePicture)
             linked.push_back(field.get());
     std::u16string base;
     bool baseRead = false;

@@ -3,6 +3,7 @@
 #include "host/base/Utf.h"
 #include "host/locale/CaseMap.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/NumberText.h"
@@ -122,12 +123,9 @@ static const TTableRow* RowOfMarker(const TPar& par)
 {
     if (par.Format().InTable != 1 || par.Length() != 1)
         return nullptr;
-    const uint8_t* data = par.Content().Data();
-    const size_t offset = par.StreamOffsetOf(0);
-    if (offset + CodeBytes > par.Content().Size() || !IsCodeAt(data + offset) ||
-        CodeTypeAt(data + offset) != CodeType::RowEnd)
-        return nullptr;
-    return TTableRow::FromHandle(TRowHandle(uint32_t(CodeValueAt(data + offset))));
+    const TContentItem first =
+        TContentCursor(par.Content().Data(), par.StreamOffsetOf(0), par.Content().Size()).Peek();
+    return first.Kind == TContentKind::RowEnd ? TTableRow::FromHandle(first.Row()) : nullptr;
 }
 
 std::vector<TTableRowRecord> LoadTableGallery(std::vector<TGalleryCellFormat>* cellFormats)

@@ -6,6 +6,7 @@
 
 #include "model/CharSets.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TField.h"
@@ -677,16 +678,9 @@ void TDoc::CommonCharacterFormat(const TCompoundFragment* fragment, const TDocRa
             const size_t begin = par.StreamOffsetOf(from);
             const size_t end =
                 to >= par.Length() ? par.Content().Size() : par.StreamOffsetOf(std::max(to - 1, from));
-            const uint8_t* d = par.Content().Data();
-            for (size_t at = begin; at + CharBytes <= end;) {
-                if (IsCodeAt(d + at)) {
-                    const uint8_t type = CodeTypeAt(d + at);
-                    if (IsAttributeCode(type) && format[type] != CodeValueAt(d + at))
-                        format[type] = Unset;
-                    at += CodeBytes;
-                } else
-                    at += CharBytes;
-            }
+            for (const TContentItem& item : TContentCursor(par.Content().Data(), begin, end))
+                if (item.IsAttribute() && format[item.Attribute()] != item.Value)
+                    format[item.Attribute()] = Unset;
             if (first)
                 out = format;
             else

@@ -4,6 +4,7 @@
 
 #include "host/base/TMemory.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/TPar.h"
 
 #include <string>
@@ -14,21 +15,17 @@ using namespace model;
 
 void AppendStreamElements(TPar& paragraph, const host::TMemory& stream)
 {
-    const uint8_t* bytes = stream.Data();
-    for (size_t p = 0; p < stream.Size();) {
-        if (p + CodeBytes <= stream.Size() && IsCodeAt(bytes + p)) {
-            paragraph.AppendCode(CodeTypeAt(bytes + p), CodeValueAt(bytes + p));
-            p += CodeBytes;
+    for (const TContentItem& item : TContentCursor(stream)) {
+        if (item.Kind == TContentKind::Truncated)
+            break;
+        if (item.IsCode()) {
+            paragraph.AppendCode(item.Type, item.Value);
             continue;
         }
-        const size_t run = CharRunBytes(bytes, p, stream.Size());
-        if (run == 0)
-            break;
-        std::u16string text(run / CharBytes, u'\0');
+        std::u16string text(item.CharCount(), u'\0');
         for (size_t i = 0; i < text.size(); ++i)
-            text[i] = char16_t(ReadWord(bytes + p + i * CharBytes));
+            text[i] = item.CharAt(i);
         paragraph.AppendText(text);
-        p += run;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/ModelHelpers.h"
+#include "model/TContentCursor.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TPar.h"
@@ -986,17 +987,9 @@ void TDocReader::EndTextBox()
 
 void TDocReader::MoveObjectCodes(TPar& from, TPar& to)
 {
-    const host::TMemory& content = from.Content();
-    for (size_t p = 0; p + CodeBytes <= content.Size();) {
-        const uint8_t* at = content.Data() + p;
-        if (IsCodeAt(at)) {
-            if (IsObjectCode(CodeTypeAt(at)))
-                to.AppendCode(CodeTypeAt(at), CodeValueAt(at));
-            p += CodeBytes;
-        } else {
-            p += CharBytes;
-        }
-    }
+    for (const TContentItem& item : TContentCursor(from))
+        if (item.IsObject())
+            to.AppendCode(item.Type, item.Value);
 }
 
 void TDocReader::RemoveTrailingEmptyParagraph()
@@ -1012,18 +1005,10 @@ void TDocReader::RemoveTrailingEmptyParagraph()
 void TDocReader::DiscardParagraphs(TParList& list, size_t from, size_t to)
 {
     for (size_t i = from; i < to && i < list.size(); ++i) {
-        const host::TMemory& content = list[i]->Content();
-        for (size_t p = 0; p + CodeBytes <= content.Size();) {
-            const uint8_t* at = content.Data() + p;
-            if (!IsCodeAt(at)) {
-                p += CharBytes;
-                continue;
-            }
-            const uint8_t type = CodeTypeAt(at);
-            const int32_t value = CodeValueAt(at);
-            p += CodeBytes;
-            if (type == CodeType::ObjectOpen) {
-                TField* field = TField::FromHandle(TFieldHandle(uint32_t(value)));
+        // The objects go, the paragraph's bytes stay as they are until the paragraph goes.
+        for (const TContentItem& item : TContentCursor(*list[i])) {
+            if (item.Kind == TContentKind::ObjectOpen) {
+                TField* field = TField::FromHandle(item.Field());
                 if (!field || field->Owner() != &m_doc || field->Kind == ObjectKind::Bookmark ||
                     field->Kind == ObjectKind::Note || field->Kind == ObjectKind::NoteReference)
                     continue;
@@ -1038,13 +1023,11 @@ void TDocReader::DiscardParagraphs(TParList& list, size_t from, size_t to)
                                  m_doc.Section(s)->HeadersFooters.end(), field,
                                  static_cast<TField*>(nullptr));
                 m_doc.DeleteField(field);
-            } else if (type == CodeType::InlineShape) {
-                if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(value)));
-                    shape && shape->Owner() == &m_doc)
+            } else if (item.Kind == TContentKind::InlineShape) {
+                if (TShape* shape = TShape::FromHandle(item.Shape()); shape && shape->Owner() == &m_doc)
                     m_doc.DeleteShape(shape);
-            } else if (type == CodeType::RowEnd) {
-                if (TTableRow* row = TTableRow::FromHandle(TRowHandle(uint32_t(value)));
-                    row && row->Owner() == &m_doc)
+            } else if (item.Kind == TContentKind::RowEnd) {
+                if (TTableRow* row = TTableRow::FromHandle(item.Row()); row && row->Owner() == &m_doc)
                     m_doc.DeleteTableRow(row);
             }
         }
@@ -1140,17 +1123,9 @@ void TDocReader::FinishNoteStory(Story story)
 
 bool TDocReader::ParagraphClosesObject(const TPar& paragraph, const TField& field) const
 {
-    const host::TMemory& content = paragraph.Content();
-    for (size_t p = 0; p + CodeBytes <= content.Size();) {
-        const uint8_t* at = content.Data() + p;
-        if (IsCodeAt(at)) {
-            if (CodeTypeAt(at) == CodeType::ObjectClose && CodeValueAt(at) == HandleValue(field))
-                return true;
-            p += CodeBytes;
-        } else {
-            p += CharBytes;
-        }
-    }
+    for (const TContentItem& item : TContentCursor(paragraph))
+        if (item.Kind == TContentKind::ObjectClose && item.Value == HandleValue(field))
+            return true;
     return false;
 }
 

@@ -329,7 +329,8 @@ void TDocWriter::MakeGeneratedBookmarks()
     };
     std::vector<std::u16string> names;
     const int32_t caretParagraph = m_doc.Caret.Paragraph, caretOffset = m_doc.Caret.Offset;
-    const bool keepCaret = (platform::LoadSaveOptions().Flags & (1u << 3)) != 0;
+    const bool keepCaret =
+        (platform::LoadSaveOptions().Flags & platform::LoadSaveFlags::RememberCaretPlace) != 0;
     if ((recovery || collector || (keepCaret && !keepsDate)) && (caretParagraph > 0 || caretOffset > 0) &&
         !nameUsed(u"_CursorPos_"))
         names.push_back(u"_CursorPos_" + host::Utf8ToUtf16(std::to_string(caretParagraph) + "_" +

@@ -2,6 +2,7 @@
 
 #include "host/base/Utf.h"
 #include "host/locale/Language.h"
+#include "model/DocServices.h"
 
 #include <string>
 
@@ -34,6 +35,19 @@ std::u16string FormatBorderWidth(int32_t twips)
         text += Quarters[quarter];
     }
     return text;
+}
+
+model::TFormatDialogs& BorderWidthTextService()
+{
+    class TBorderWidthText final : public model::TFormatDialogs {
+    public:
+        std::u16string BorderWidthToText(int32_t widthTwips) const override
+        {
+            return widthTwips > 0 ? FormatBorderWidth(widthTwips) : u"0";
+        }
+    };
+    static TBorderWidthText service;
+    return service;
 }
 
 } // namespace dialogs

@@ -23,7 +23,6 @@ namespace dialogs {
 using namespace platform;
 
 /// The bit of the general flags that shows codes in hexadecimal.
-constexpr uint32_t SymbolCodesHexadecimal = 0x100000;
 
 std::function<void(model::TDoc&, char16_t, std::u16string_view)>& SymbolInserter()
 {
@@ -64,7 +63,7 @@ TInsertSymbolForm::TInsertSymbolForm(TComponent* owner, model::TDoc* doc) : TStd
         close->SetCaption("Fermer");
     const TGeneralOptions& options = GeneralOptions();
     m_chooser = std::make_unique<TSymbolChooser>(StartingFont(), uint32_t(options.InsSymbolChar),
-                                                 (options.Flags & SymbolCodesHexadecimal) != 0,
+                                                 (options.Flags & GeneralFlags::SymbolCodesHexadecimal) != 0,
                                                  ReadFavouriteSymbols(options.FavSymbols));
     if (!m_chooser->Favourites().empty())
         m_favourite = 0;
@@ -110,7 +109,8 @@ void TInsertSymbolForm::WireEvents()
                     return;
                 m_chooser->SetHexadecimal(hexadecimal);
                 uint32_t& flags = GeneralOptions().Flags;
-                flags = hexadecimal ? flags | SymbolCodesHexadecimal : flags & ~SymbolCodesHexadecimal;
+                flags = hexadecimal ? flags | GeneralFlags::SymbolCodesHexadecimal
+                                    : flags & ~GeneralFlags::SymbolCodesHexadecimal;
                 Refresh();
             };
     };

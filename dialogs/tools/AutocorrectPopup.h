@@ -79,7 +79,7 @@ private:
     std::unique_ptr<TAutocorrectForm> m_form;
 };
 
-/// "Correction automatique" (850) over the document or its selection.
+/// "Correction automatique" (AutoCorrect) over the document or its selection.
 bool AutocorrectDocument(model::TDoc& doc);
 
 } // namespace dialogs

@@ -67,8 +67,8 @@ void TDocForm::ExtendSelectionTo(const TDocPosition& position, bool ctrl)
         doc.KeepSelectionForMultiSelect();
     TDocPosition anchor = doc.SelectionAnchor;
     TDocPosition p = position;
-    const bool wordWise =
-        mouse.Granularity == TGranularity::Words || (platform::EditOptions().Flags & 0x10) != 0;
+    const bool wordWise = mouse.Granularity == TGranularity::Words ||
+                          (platform::EditOptions().Flags & platform::EditFlags::WholeWordSelection) != 0;
     TDocRange range;
     if (!wordWise) {
         model::MakeRangeFromPositions(Before(p, anchor) ? p : anchor, Before(p, anchor) ? anchor : p, range);

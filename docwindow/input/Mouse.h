@@ -22,7 +22,8 @@ namespace docwindow {
 
 class TRuler;
 
-/// The mouse tools, chosen by the commands 700 to 706 (the tool is the command less 700).
+/// The mouse tools, chosen by the commands MouseNormal to MouseCopyFormat (the tool is the command less
+/// MouseNormal).
 enum class TMouseTool : uint8_t {
     Normal = 0,
     Hand = 1,
@@ -171,7 +172,8 @@ struct TMouseState {
 /// The program's mouse tool (one for every window).
 TMouseTool MouseTool();
 void SetMouseTool(TMouseTool tool);
-/// What a command 700 to 706 does to the tool: its tool, or the normal one when it is already chosen.
+/// What a command MouseNormal to MouseCopyFormat does to the tool: its tool, or the normal one when it is
+/// already chosen.
 void ChooseMouseTool(int32_t command);
 
 /// The drag-scrolling step for an overshoot (pixels): d × 5 / 9, rounded.

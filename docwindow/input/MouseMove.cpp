@@ -281,7 +281,7 @@ void TDocForm::MouseMoveMessage(platform::TMessage& message)
 
     // No drag: the cursor over text.
     const uint32_t editFlags = platform::EditOptions().Flags;
-    const bool followWithCtrl = (editFlags & (1u << 15)) != 0;
+    const bool followWithCtrl = (editFlags & platform::EditFlags::FollowLinksOnlyWithCtrl) != 0;
     const bool nothingSelected = !doc.HasSelection();
     const bool hyperlink = hit.HyperlinkField || (hit.Field && hit.Field->IsHyperlinkedRef());
     if (hit.InSelectionMargin) {
@@ -341,8 +341,8 @@ void TDocForm::TextDragStep(const TDocHitInfo& hit, uint32_t keys, TPoint point)
     if (!model::SamePosition(drop, mouse.DropCaret)) {
         model::TStateFlagScope flags(doc, model::TStateFlag::NoCaretScrolling);
         TDocPosition at = drop;
-        if ((platform::EditOptions().Flags & 0x10) && doc.IsWholeWordsFragment(doc.Selection()) &&
-            doc.Selection().GetCount() == 1) {
+        if ((platform::EditOptions().Flags & platform::EditFlags::WholeWordSelection) &&
+            doc.IsWholeWordsFragment(doc.Selection()) && doc.Selection().GetCount() == 1) {
             const model::TDocSpan word = doc.GetWordAt(drop);
             if (word.Length > 0 && drop.Offset > word.Position.Offset &&
                 drop.Offset < word.Position.Offset + word.Length) {

@@ -351,7 +351,9 @@ void TDocForm::ShapePress(const TDocHitInfo& hit, uint32_t keys, TPoint point)
         }
         if (!ctrl)
             doc.ClearSelection(0);
-        const bool editWrap = selected.size() == 1 && (platform::GeneralOptions().FlagsDOff & 8) != 0 &&
+        const bool editWrap = selected.size() == 1 &&
+                              (platform::GeneralOptions().FlagsDOff &
+                               platform::FlagsDOff::EditWrapPointsOfNewTightShape) != 0 &&
                               (selected[0]->GetWrapType() == 4 || selected[0]->GetWrapType() == 5);
         if (editWrap)
             layout::DocPaint(doc).WrapPolygonShape = selected[0];

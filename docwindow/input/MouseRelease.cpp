@@ -89,7 +89,8 @@ void TDocForm::LButtonUpMessage(TMessage& message)
                                                                          : nullptr;
     TPoint screen;
     host::GetCursorPos(screen);
-    const bool followOnlyWithCtrl = (platform::EditOptions().Flags & (1u << 15)) != 0;
+    const bool followOnlyWithCtrl =
+        (platform::EditOptions().Flags & platform::EditFlags::FollowLinksOnlyWithCtrl) != 0;
     if (link && (bits & mm::LinkClickPending) && ((keys & host::MK_CONTROL) || !followOnlyWithCtrl) &&
         screen == mouse.PressScreen) {
         if (IsTracking(true))

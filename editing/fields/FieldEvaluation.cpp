@@ -377,38 +377,38 @@ void EvaluateField(model::TField& field, TField_UpdatedValue_Info& result, TFiel
     case model::FieldCode::StyleRef:
         caseSwitch = StyleRefResult(doc, field, result);
         break;
-    case 15:
+    case model::FieldCode::Title:
         text = properties.Title;
         break;
-    case 16:
+    case model::FieldCode::Subject:
         text = properties.Subject;
         break;
-    case 17:
+    case model::FieldCode::Author:
         text = doc.GetStateFlag(model::TStateFlag::PreviewDocument) ? model::Services().Options().UserName()
                                                                     : properties.Author;
         break;
-    case 18:
+    case model::FieldCode::Keywords:
         text = properties.Keywords;
         break;
-    case 19:
+    case model::FieldCode::Comments:
         text = properties.Comments;
         break;
-    case 20:
+    case model::FieldCode::LastSavedBy:
         text = LastSavedBy(doc);
         break;
-    case 21:
+    case model::FieldCode::CreateDate:
         text = date(properties.Created);
         caseSwitch = false;
         break;
-    case 22:
+    case model::FieldCode::SaveDate:
         text = date(properties.LastSaved);
         caseSwitch = false;
         break;
-    case 23:
+    case model::FieldCode::PrintDate:
         text = date(properties.Printed);
         caseSwitch = false;
         break;
-    case 26: {
+    case model::FieldCode::NumPages: {
         int64_t pages = facts.PagesLaidOut(doc);
         if ((state.UseCachedCounts || headerStory) && state.CachedPages > 0)
             pages = state.CachedPages;
@@ -416,20 +416,20 @@ void EvaluateField(model::TField& field, TField_UpdatedValue_Info& result, TFiel
         caseSwitch = false;
         break;
     }
-    case 27:
-    case 28: {
+    case model::FieldCode::NumWords:
+    case model::FieldCode::NumChars: {
         int64_t count = 0;
         if (headerStory)
-            count = field.Code == 27 ? state.CachedWords : state.CachedCharacters;
+            count = field.Code == model::FieldCode::NumWords ? state.CachedWords : state.CachedCharacters;
         else {
             EnsureStatistics(doc, context);
-            count = field.Code == 27 ? context.Words : context.Characters;
+            count = field.Code == model::FieldCode::NumWords ? context.Words : context.Characters;
         }
         text = number(count);
         caseSwitch = false;
         break;
     }
-    case 29:
+    case model::FieldCode::FileName:
         text = FileNameResult(doc, field);
         break;
     case model::FieldCode::Date:
@@ -444,17 +444,17 @@ void EvaluateField(model::TField& field, TField_UpdatedValue_Info& result, TFiel
     case model::FieldCode::PageRef:
         text = PageRefResult(doc, field, range, context);
         break;
-    case 65: {
+    case model::FieldCode::Section: {
         TSection* section = SectionInForce(doc, range.Start.Paragraph);
         text = number(section ? int64_t(section->Number) + 1 : 1);
         caseSwitch = false;
         break;
     }
-    case 66:
+    case model::FieldCode::SectionPages:
         text = number(SectionPages(doc, SectionInForce(doc, range.Start.Paragraph), context));
         caseSwitch = false;
         break;
-    case 69: {
+    case model::FieldCode::FileSize: {
         uint64_t size = doc.Settings.FileSize;
         if (field.Text.find(u"\\k") != std::u16string::npos)
             size /= 1024;

@@ -344,9 +344,10 @@ TFieldEvaluationState& FieldEvaluationState(model::TDoc& doc)
 const TFieldCodeSet& EvaluatedFieldCodes()
 {
     using namespace model::FieldCode;
-    static const TFieldCodeSet codes =
-        fieldupdate_detail::CodeSetOf({StyleRef, 15, 16, 17,   18,   19,   20,      21, 22, 23, 26,
-                                       27,       28, 29, Date, Time, Page, PageRef, 65, 66, 69, NoteRef});
+    static const TFieldCodeSet codes = fieldupdate_detail::CodeSetOf(
+        {StyleRef, Title,     Subject,  Author,       Keywords, Comments, LastSavedBy, CreateDate,
+         SaveDate, PrintDate, NumPages, NumWords,     NumChars, FileName, Date,        Time,
+         Page,     PageRef,   Section,  SectionPages, FileSize, NoteRef});
     return codes;
 }
 
@@ -354,7 +355,7 @@ const TFieldCodeSet& PageDependentFieldCodes()
 {
     using namespace model::FieldCode;
     static const TFieldCodeSet codes =
-        fieldupdate_detail::CodeSetOf({StyleRef, 26, Page, PageRef, 66, NoteRef});
+        fieldupdate_detail::CodeSetOf({StyleRef, NumPages, Page, PageRef, SectionPages, NoteRef});
     return codes;
 }
 

@@ -21,6 +21,7 @@
 #include "host/base/Utf.h"
 #include "host/locale/CaseMap.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/FieldInstructions.h"
 #include "model/ModelHelpers.h"
 #include "model/TCompoundFragment.h"
@@ -112,36 +113,32 @@ void TocIndexStyleFormats(TDoc& doc, int32_t builtInId, TCharFormat& charOut, TP
 /// to 9) become spaces except in first place; automatic note numbers go.
 static void AppendTocHeadingText(const TPar& par, host::TMemory& run, bool atStart)
 {
-    const uint8_t* d = par.Content().Data();
-    const size_t size = par.Content().Size();
     std::u16string text;
     bool first = atStart;
-    for (size_t at = 0; at < size;) {
-        if (model::IsCodeAt(d + at)) {
-            if (at + model::CodeBytes > size)
-                break;
-            const uint8_t type = model::CodeTypeAt(d + at);
-            const int32_t value = model::CodeValueAt(d + at);
-            at += model::CodeBytes;
-            if (type != model::CodeType::Special)
-                continue;
-            if (model::IsEndCode(type, value))
-                break;
-            if (value >= model::SpecialChar::ColumnBreak && value <= model::SpecialChar::Tab) {
-                if (!first)
-                    text.push_back(u' ');
-                continue;
-            }
-            if (value == model::SpecialChar::AutoNoteNumber)
-                continue;
-            model::AppendRunText(run, text);
-            text.clear();
-            model::AppendRunCode(run, type, value);
+    for (const model::TContentItem& item : model::TContentCursor(par)) {
+        if (item.Kind == model::TContentKind::Truncated)
+            break;
+        if (item.IsText()) {
+            for (size_t i = 0; i < item.CharCount(); ++i)
+                text.push_back(item.CharAt(i));
             first = false;
             continue;
         }
-        text.push_back(char16_t(model::ReadWord(d + at)));
-        at += model::CharBytes;
+        if (item.Type != model::CodeType::Special)
+            continue;
+        const int32_t value = item.Value;
+        if (model::IsEndCode(item.Type, value))
+            break;
+        if (value >= model::SpecialChar::ColumnBreak && value <= model::SpecialChar::Tab) {
+            if (!first)
+                text.push_back(u' ');
+            continue;
+        }
+        if (value == model::SpecialChar::AutoNoteNumber)
+            continue;
+        model::AppendRunText(run, text);
+        text.clear();
+        model::AppendRunCode(run, item.Type, value);
         first = false;
     }
     model::AppendRunText(run, text);

@@ -46,7 +46,8 @@ struct TPasteData {
     std::u16string FontName;
 };
 
-/// Paste commands, which are also the modes the engine runs.
+/// Paste commands, which are also the modes the engine runs (the shell checks them against its
+/// command ids).
 namespace PasteMode {
 enum : int32_t {
     Ordinary = 3360,

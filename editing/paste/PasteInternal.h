@@ -71,7 +71,7 @@ void InsertTempRange(TPasteSession& session, const model::TDocRange& source,
 /// Applies the target's formats to an inserted range.
 void AdaptPastedFormat(TPasteSession& session, const model::TDocRange& inserted,
                        const model::TParFormat& before, const model::TCharFormat& charBefore);
-/// The ordinary paste (modes 3360 and 3380).
+/// The ordinary paste (modes Ordinary and PlainText).
 void PasteOrdinary(TPasteSession& session);
 
 /// The table modes (PasteTables.cpp).

@@ -23,6 +23,7 @@
 #include "layout/Caret.h"
 #include "editing/LayoutView.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/DocServices.h"
 #include "model/ModelHelpers.h"
 #include "model/Services.h"
@@ -376,20 +377,17 @@ int32_t EditedFooterTextOffset(TDoc& doc)
 /// Nothing but its end, or a PAGE field and its end: what page numbers may replace.
 static bool HoldsOnlyPageNumber(const model::TPar& par, const TField& container)
 {
-    const uint8_t* d = par.Content().Data();
-    const size_t size = par.Content().Size();
     const TField* pageField = nullptr;
     int stage = 0; // 0 before the field, 1 inside it, 2 after it
-    for (size_t at = 0; at < size;) {
-        if (!model::IsCodeAt(d + at) || at + model::CodeBytes > size) {
+    for (const model::TContentItem& item : model::TContentCursor(par)) {
+        if (!item.IsCode()) {
+            // Characters (or a code cut short) belong inside the page field only.
             if (stage != 1)
                 return false;
-            at += model::CharBytes;
             continue;
         }
-        const uint8_t type = model::CodeTypeAt(d + at);
-        const int32_t value = model::CodeValueAt(d + at);
-        at += model::CodeBytes;
+        const uint8_t type = item.Type;
+        const int32_t value = item.Value;
         if (model::IsAttributeCode(type) || stage == 1) {
             if (stage == 1 && type == model::CodeType::ObjectClose &&
                 TField::FromHandle(model::TFieldHandle(uint32_t(value))) == pageField)

@@ -6,6 +6,7 @@
 #include "editing/EditingServices.h"
 #include "editing/Insertion.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
@@ -96,14 +97,14 @@ bool IsAsciiDigit(char16_t c)
 bool IsFieldBoundary(model::TDoc& doc, int32_t paragraph, int32_t offset)
 {
     const model::TPar& par = *doc.Paragraph(paragraph);
-    const uint8_t* data = par.Content().Data();
     const size_t size = par.Content().Size();
-    size_t from = offset > 0 ? par.StreamOffsetAfter(offset - 1) : 0;
+    const size_t from = offset > 0 ? par.StreamOffsetAfter(offset - 1) : 0;
     const size_t to = std::min(size, par.StreamOffsetOf(offset));
-    while (from + model::CodeBytes <= to && model::IsCodeAt(data + from)) {
-        if (model::IsObjectCode(model::CodeTypeAt(data + from)))
+    for (const model::TContentItem& item : model::TContentCursor(par.Content().Data(), from, to)) {
+        if (!item.IsCode())
+            return false;
+        if (item.IsObject())
             return true;
-        from += model::CodeBytes;
     }
     return false;
 }

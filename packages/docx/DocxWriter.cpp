@@ -189,7 +189,8 @@ void TDocxWriter::WriteDocumentProperties()
         return host::Utf8ToUtf16(std::to_string(v));
     };
     entry("crv:appVersion", host::Utf8ToUtf16(DocxAppVersion));
-    const bool restoreCaret = (platform::LoadSaveOptions().Flags & (1u << 3)) != 0;
+    const bool restoreCaret =
+        (platform::LoadSaveOptions().Flags & platform::LoadSaveFlags::RememberCaretPlace) != 0;
     if (restoreCaret && !SaveIsCopy()) {
         const TDocPosition caret = m_doc.Caret;
         if (caret.Paragraph > 0)

@@ -755,10 +755,9 @@ void THtmlWriter::WriteParagraph()
         const host::TMemory& labelContent = label->Content();
         // The label without its end code.
         size_t labelBytes = labelContent.Size();
-        if (labelBytes >= CodeBytes && IsCodeAt(labelContent.Data() + labelBytes - CodeBytes) &&
-            IsEndCode(CodeTypeAt(labelContent.Data() + labelBytes - CodeBytes),
-                      CodeValueAt(labelContent.Data() + labelBytes - CodeBytes)))
-            labelBytes -= CodeBytes;
+        for (const TContentItem& item : TContentCursor(labelContent))
+            if (item.End() == labelContent.Size() && item.IsCode() && IsEndCode(item.Type, item.Value))
+                labelBytes = item.Offset;
         prefix.Append(labelContent.Data(), labelBytes);
         for (int a = 0; a < CharAttr::Count; ++a)
             AppendRunCode(prefix, uint8_t(a), start[a]);

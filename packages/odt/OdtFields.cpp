@@ -226,7 +226,7 @@ void TOdtReader::ReadField(const TXML& element, int name)
         const std::u16string picture =
             OdtDateStylePicture(*m_content, *m_styles, element.Attr("style:data-style-name"));
         instruction += u" \\@ \"" + EscapeFieldText(picture) + u"\"";
-    } else if (entry->Code == 29 && element.Attr("text:display") == "full") {
+    } else if (entry->Code == FieldCode::FileName && element.Attr("text:display") == "full") {
         instruction += u" \\p";
     } else if (entry->Code == FieldCode::StyleRef) {
         const std::string_view level = element.Attr("text:outline-level");

@@ -14,6 +14,7 @@
 #include "model/ContentStream.h"
 #include "model/ModelHelpers.h"
 #include "model/TAutoList.h"
+#include "model/TContentCursor.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TShape.h"
@@ -75,17 +76,9 @@ void TOdtReader::ReadSpaces(const TXML& element)
 
 static bool OdtHoldsTab(const TPar& paragraph)
 {
-    const host::TMemory& content = paragraph.Content();
-    for (size_t p = 0; p < content.Size();) {
-        if (IsCodeAt(content.Data() + p)) {
-            if (CodeTypeAt(content.Data() + p) == CodeType::Special &&
-                CodeValueAt(content.Data() + p) == SpecialChar::Tab)
-                return true;
-            p += CodeBytes;
-        } else {
-            p += CharRunBytes(content.Data(), p, content.Size());
-        }
-    }
+    for (const TContentItem& item : TContentCursor(paragraph))
+        if (item.Kind == TContentKind::Special && item.SpecialKind() == SpecialChar::Tab)
+            return true;
     return false;
 }
 

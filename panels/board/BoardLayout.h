@@ -19,7 +19,7 @@ namespace panels::board {
 
 constexpr int32_t PageCount = 11;
 /// The page selector's buttons carry these ids: the first page's, then one a page.
-constexpr int32_t FirstPageButtonId = 150230;
+constexpr int32_t FirstPageButtonId = platform::Id(platform::TCommandId::BoardPageFirstElement);
 /// The most commands a page shows under it.
 constexpr int32_t PageCommandSlots = 7;
 

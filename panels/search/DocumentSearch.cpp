@@ -9,6 +9,7 @@
 #include "editing/Undo.h"
 #include "host/base/TMemory.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/DocTypes.h"
 #include "model/TCharFormat.h"
 #include "model/TCompoundFragment.h"
@@ -113,19 +114,14 @@ bool RunOfSpan(TDoc& doc, const TSearchSpan& span, host::TMemory& run)
     model::TCharFormat format;
     par.CharFormatAt(span.Start.Offset, format);
     model::AppendCharFormatCodes(run, format, nullptr);
-    const uint8_t* d = par.Content().Data();
     const size_t from = par.StreamOffsetOf(span.Start.Offset);
     const size_t to = par.StreamOffsetOf(span.End.Offset);
-    for (size_t p = from; p + model::CharBytes <= to;) {
-        if (model::IsCodeAt(d + p)) {
-            const uint8_t type = model::CodeTypeAt(d + p);
-            const int32_t value = model::CodeValueAt(d + p);
-            if (model::IsAttributeCode(type) || type == model::CodeType::Special)
-                model::AppendRunCode(run, type, value);
-            p += model::CodeBytes;
-        } else {
-            run.AppendU16(model::ReadWord(d + p));
-            p += model::CharBytes;
+    for (const model::TContentItem& item : model::TContentCursor(par.Content().Data(), from, to)) {
+        if (item.IsText()) {
+            for (size_t i = 0; i < item.CharCount(); ++i)
+                run.AppendU16(item.CharAt(i));
+        } else if (item.IsAttribute() || item.Kind == model::TContentKind::Special) {
+            model::AppendRunCode(run, item.Type, item.Value);
         }
     }
     return true;

@@ -48,7 +48,8 @@ public:
 
     uint32_t Color = ColorPalUnset;
     std::array<TColorPalSpecial, 2> Specials;
-    /// 704 the font-colour command, 705 the highlight command; any other value gives no hot-key hints.
+    /// Highlighting the highlight command, FontColourMode the font-colour command; any other value gives no
+    /// hot-key hints.
     int32_t CommandKind = 0;
     TNotifyEvent OnSelect;
     TNotifyEvent OnCloseUp;

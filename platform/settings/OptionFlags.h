@@ -10,7 +10,12 @@ constexpr uint32_t Loaded = 1u << 0;
 constexpr uint32_t WriteListGallery = 1u << 9;
 /// Two documents compared side by side scroll together; they stand one above the other.
 constexpr uint32_t SynchronousScrolling = 1u << 12;
+/// The bookmark and index-mark lists are sorted by name (else by position).
+constexpr uint32_t SortBookmarksByName = 1u << 17;
+constexpr uint32_t SortIndexMarksByName = 1u << 18;
 constexpr uint32_t SideBySideOneAboveTheOther = 1u << 19;
+/// The symbols dialog gives character codes in hexadecimal.
+constexpr uint32_t SymbolCodesHexadecimal = 1u << 20;
 constexpr uint32_t MarkedByProgram = 1u << 21;
 constexpr uint32_t StartWithNewDocument = 1u << 24;
 constexpr uint32_t OfferTemplates = 1u << 25;
@@ -36,6 +41,10 @@ constexpr uint32_t SizeInsertedPictures = 1u << 16;
 namespace FlagsDOff {
 constexpr uint32_t ApostrophesDelimitWords = 1u << 0;
 constexpr uint32_t OnePagePerRow = 1u << 1;
+/// A lone shape given tight or through wrapping gets its wrap points edited at once.
+constexpr uint32_t EditWrapPointsOfNewTightShape = 1u << 3;
+/// The calculator's result replaces the selection.
+constexpr uint32_t CalculatorReplacesSelection = 1u << 4;
 constexpr uint32_t DropMissingFromHistories = 1u << 8;
 constexpr uint32_t ForgetFileHistories = 1u << 9;
 constexpr uint32_t ForgetFolderHistories = 1u << 10;
@@ -47,20 +56,46 @@ constexpr uint32_t EmptyClipboardAtExit = 1u << 12;
 namespace ViewFlags {
 constexpr uint32_t PicturePlaceholders = 1u << 0;
 constexpr uint32_t CentreDraft = 1u << 1;
+constexpr uint32_t TableGridlines = 1u << 2;
 constexpr uint32_t HideWhiteSpace = 1u << 3;
-constexpr uint32_t ShowPageLayout = 1u << 4;
+/// The clip collector's window was shown: kept from one run to the next.
+constexpr uint32_t CollectorShown = 1u << 4;
+constexpr uint32_t MarginLimitsShown = 1u << 5;
+constexpr uint32_t FormattingMarksShown = 1u << 6;
 constexpr uint32_t WideScreenLayout = 1u << 12;
+/// The split view: the inactive pane dimmed; links followed in the other pane.
+constexpr uint32_t DimInactivePane = 1u << 13;
+constexpr uint32_t FollowLinksInOtherPane = 1u << 14;
+/// The document bar's tabs are centred.
+constexpr uint32_t CentredTabs = 1u << 15;
 } // namespace ViewFlags
 namespace EditFlags {
 constexpr uint32_t DragAndDrop = 1u << 0;
+/// "Annulation par mots entiers": typed words undo as a whole.
+constexpr uint32_t UndoWholeWords = 1u << 1;
+/// Selecting with the mouse takes whole words.
+constexpr uint32_t WholeWordSelection = 1u << 4;
 /// Spaces are adjusted around words that are inserted, dropped, cut, deleted or duplicated.
 constexpr uint32_t SmartSpacing = 1u << 5;
 constexpr uint32_t AddressesAsWords = 1u << 8;
 /// The clip collector keeps what it takes as plain text.
 constexpr uint32_t CollectorPlainText = 1u << 9;
 constexpr uint32_t ClipboardHistory = 1u << 11;
+/// A link is followed only with Ctrl held.
+constexpr uint32_t FollowLinksOnlyWithCtrl = 1u << 15;
+/// The occurrences of the selected word: not highlighted, matched with their case, selected by Enter;
+/// no previews on hovering.
+constexpr uint32_t NoOccurrenceHighlight = 1u << 16;
+constexpr uint32_t OccurrencesMatchCase = 1u << 17;
+constexpr uint32_t EnterSelectsOccurrences = 1u << 18;
+constexpr uint32_t NoHoverPreviews = 1u << 19;
+constexpr uint32_t NoFastNavigation = 1u << 20;
+/// The find page of the control board comes before the find window.
+constexpr uint32_t FindPanelFirst = 1u << 21;
 } // namespace EditFlags
 namespace LoadSaveFlags {
+/// A document opens with the caret where it was saved.
+constexpr uint32_t RememberCaretPlace = 1u << 3;
 constexpr uint32_t ReopenDocuments = 1u << 6;
 /// Pictures of pasted HTML given by web addresses are downloaded.
 constexpr uint32_t PicturesFromInternet = 1u << 9;

@@ -40,7 +40,7 @@ public:
     /// The options are about to be written: put the live state into the records.
     /// The application shell: `MainWindow` (the normal rectangle in screen
     /// coordinates and the state at exit), whether new documents are maximised,
-    /// the page-view bit 4 of the view flags (command 6400), `OpenDocuments` and
+    /// the clip collector's bit of the view flags (ViewFlags::CollectorShown), `OpenDocuments` and
     /// `DocumentsSideBySide`, the find and replace histories, the symbol window's
     /// font and character, the favourite symbols, the list gallery as RTF; the
     /// language tools: the overused-word data when they unpacked it.

@@ -71,7 +71,7 @@ public:
     /// Trims the five file lists to the history length.
     void ApplyHistoryLengths();
     /// Copies rulers, scroll bars and status bar into the live view state, and
-    /// runs the mouse tool command 700 + n when the mouse mode changes.
+    /// runs the mouse tool command MouseNormal + n when the mouse mode changes.
     void ApplyViewControls(const TViewControls& controls);
     /// The view controls that apply to a document: those of print preview while
     /// it is previewed, else those of normal editing.

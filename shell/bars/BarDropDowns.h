@@ -56,15 +56,15 @@ bool HasBuiltDropDown(int32_t command);
 /// item: "(pas d'historique)" for the inserted files, "(vide)" for the others.
 void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPlace& place = {});
 
-/// The date (3540) and time (3560) buttons.
+/// The date (InsertDate) and time (InsertTime) buttons.
 bool IsDateTimeButton(int32_t command);
-/// One item per date (3540) or time (3560) format of the language at the document's selection,
+/// One item per date (InsertDate) or time (InsertTime) format of the language at the document's selection,
 /// showing `now` in that format; a click inserts it in that format. The language's default format
 /// is the default item. Nothing without a document.
 void AddDateTimeFormats(platform::TMenuItem& root, int32_t command, model::TDoc* doc,
                         const host::TLocalTime& now);
 
-/// The column presets of the columns button (15600), in menu order: "1 colonne", "3 colonnes",
+/// The column presets of the columns button (Columns), in menu order: "1 colonne", "3 colonnes",
 /// "5 colonnes", "Gauche", then "2 colonnes", "4 colonnes", "6 colonnes", "Droite".
 constexpr size_t ColumnPresetCount = 8;
 std::u16string_view ColumnPresetName(size_t preset);
@@ -80,7 +80,7 @@ host::TSize ColumnPresetPreviewSize(const model::TPageParams& setup);
 /// section at the active document's selection. Nothing without a document.
 void AddColumnPresets(platform::TMenuItem& root, model::TDoc* doc);
 
-/// The underline kinds of the underline button's menu (12160), in menu order (-1 past the end).
+/// The underline kinds of the underline button's menu (Underline), in menu order (-1 past the end).
 constexpr size_t UnderlineKindCount = 18;
 int32_t UnderlineMenuKind(size_t index);
 /// The kind the menu checks: the selection's, or the armed format painter's.
@@ -89,8 +89,8 @@ int32_t UnderlineKindToCheck(const model::TDoc& doc);
 /// item; the kind to check is checked; a click applies the kind. Nothing without a document.
 void AddUnderlineKinds(platform::TMenuItem& root, model::TDoc* doc);
 
-/// The buttons that drop down the colour palette: highlight (704), font colour (705), underline
-/// colour (12150) and cell shading (16180).
+/// The buttons that drop down the colour palette: highlight (Highlighting), font colour
+/// (FontColourMode), underline colour (UnderlineColour) and cell shading (CellShading).
 bool IsColourButton(int32_t command);
 /// The colour a button last applied (the palette's current colour when it opens next).
 uint32_t LastButtonColour(int32_t command);
@@ -120,8 +120,8 @@ TGalleryColumns FitGalleryColumns(size_t items, int32_t rowsPerColumn, int32_t s
 /// Every `rows`-th item of a menu starts a new column with a bar.
 void BreakIntoColumns(platform::TMenuItem& root, int32_t rows);
 
-/// The list gallery kind of a button: 0 bullets (9320), 1 numbers (9321), 2 multilevel lists
-/// (9322); -1 for other commands.
+/// The list gallery kind of a button: 0 bullets (Bullets), 1 numbers (Numbering), 2 multilevel
+/// lists (OutlineList); -1 for other commands.
 int32_t GalleryKindOfButton(int32_t command);
 /// The lists of the gallery document of one kind, in gallery order.
 std::vector<const model::TAutoList*> GalleryEntries(const model::TDoc& gallery, int32_t kind);
@@ -150,7 +150,7 @@ void AddListGallery(platform::TMenuItem& root, int32_t command, model::TDoc* doc
 /// The item of a format palette entry: its own size, the width kept between 50 and 300 pixels (at
 /// 96 dots per inch).
 host::TSize FormatPaletteItemSize(host::TSize entry);
-/// The format painter's menu (702): one owner-drawn item per format palette entry from the second
+/// The format painter's menu (FormatPainter): one owner-drawn item per format palette entry from the second
 /// on (tag minus its index), drawn by the palette (the entry the armed painter holds marked), in
 /// columns; a click applies the entry. "(vide)" without entries. The palette outlives the menu.
 void AddFormatPaletteEntries(platform::TMenuItem& root, const TDropDownPlace& place,

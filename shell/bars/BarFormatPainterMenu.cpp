@@ -1,4 +1,4 @@
-// The drop-down of the format painter's button (702): the entries of the format palette, drawn by
+// The drop-down of the format painter's button (FormatPainter): the entries of the format palette, drawn by
 // the palette itself, in columns; a click applies the entry.
 
 #include "shell/bars/BarDropDowns.h"

@@ -1,4 +1,4 @@
-// The galleries of the bullets (9320), numbers (9321) and multilevel-list (9322) buttons: one
+// The galleries of the bullets (Bullets), numbers (Numbering) and multilevel-list (OutlineList) buttons: one
 // owner-drawn item per list of the gallery of that kind, drawn as a small picture of the list, and
 // the gallery entry of each kind that the list commands apply.
 

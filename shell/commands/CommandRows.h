@@ -210,10 +210,10 @@ enum class TMenuRule : uint8_t {
 };
 
 /// What carries out a command (the functions are named in CommandHandlers.cpp). `Block` leaves the
-/// command to its block's default handler, the one for the block's remaining commands, which hands
-/// the id to the groups that know it (the tools, the dialogs, the board pages ...); a command outside
-/// every block (`None`) is carried out by nothing but its command bar control. A handler named by a
-/// row also receives the ids of the row's run that are no command, and ignores them.
+/// command to its block's default handler, the one for the block's remaining commands (the editing
+/// tools, the paragraph and character steps, the pictures, the help topics), which knows them by id;
+/// a command outside every block (`None`) is carried out by nothing but its command bar control. A handler
+/// named by a row also receives the ids of the row's run that are no command, and ignores them.
 enum class THandler : uint8_t {
     Block,
     None,
@@ -230,6 +230,11 @@ enum class THandler : uint8_t {
     AddToFavorites,
     MouseTool,
     NewDocument,
+    OpenSave,
+    ToolDialog,
+    Spelling,
+    DocumentTool,
+    /// The file block's ids that are no command of a group: the interface is brought up to date.
     FileTool,
     Collector,
     InsertCollection,
@@ -250,6 +255,13 @@ enum class THandler : uint8_t {
     UndoAll,
     RedoAll,
     PreviousEditPlace,
+    EditingDialogOrPanel,
+    TablePaste,
+    SectionBreakInsertion,
+    Browse,
+    EditingMove,
+    DateTimeInsertion,
+    FieldUpdateTool,
     EditingTool,
     ZoomStep,
     ZoomTo,
@@ -270,16 +282,21 @@ enum class THandler : uint8_t {
     OutlineLevels,
     BoardPage,
     RightBoardPage,
-    ViewTool,
+    ViewPane,
+    ViewBar,
+    HeaderFooterTool,
     ParagraphDialog,
     ParagraphAttribute,
     ListCommand,
+    ParagraphDialogOrPage,
+    StyleCommand,
     ParagraphStep,
     LanguageHistoryClear,
     FontDialog,
     TextLanguage,
     DefaultLanguage,
     CharacterAttribute,
+    CharacterDialog,
     CharacterStep,
     ShapeWrap,
     PictureColours,
@@ -299,7 +316,11 @@ enum class THandler : uint8_t {
     CellDeletion,
     TableEqualisation,
     HeaderRows,
-    ObjectStep,
+    SectionPage,
+    ObjectDialog,
+    ObjectPage,
+    /// The object block's remaining commands: pictures and rules, the template, the painter.
+    Picture,
     /// An id of its block that is no command: accepted, nothing is done.
     Ignored,
     CascadeWindows,

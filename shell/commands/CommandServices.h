@@ -24,9 +24,9 @@ namespace shell {
 class TWebExportTools {
 public:
     virtual ~TWebExportTools();
-    /// The save-as-web-page dialog (230); false when cancelled.
+    /// The save-as-web-page dialog (SaveAsWebPage); false when cancelled.
     virtual bool SaveAsWebPage(model::TDoc& doc) = 0;
-    /// The e-book export dialog (231); false when cancelled.
+    /// The e-book export dialog (SaveAsEbook); false when cancelled.
     virtual bool ExportEbook(model::TDoc& doc) = 0;
 };
 
@@ -34,20 +34,20 @@ public:
 class TLanguageTools {
 public:
     virtual ~TLanguageTools();
-    /// The spelling check of the whole document (800).
+    /// The spelling check of the whole document (SpellCheck).
     virtual bool CheckSpelling(model::TDoc& doc) = 0;
-    /// The autocorrection options of a language, with a word to add (819, 860).
+    /// The autocorrection options of a language, with a word to add (AutoReplaceOptions, AutoCorrectOptions).
     virtual bool ShowAutocorrectOptions(uint16_t language, std::u16string_view word) = 0;
-    /// Autocorrects the document or its selection (850).
+    /// Autocorrects the document or its selection (AutoCorrect).
     virtual bool AutocorrectDocument(model::TDoc& doc) = 0;
-    /// The typing assistant's word list of the selection's language (863).
+    /// The typing assistant's word list of the selection's language (TypingAssistance).
     virtual bool ShowTypingAssistant(model::TDoc& doc) = 0;
     /// A spell checker exists for the language (a question: the null object answers no, silently).
     virtual bool HasSpellChecker(uint16_t language) = 0;
-    /// Adds texts to the typing assistant's words of a language (864): a known text is used once
-    /// more, a new one goes in as the spell checker spells it.
+    /// Adds texts to the typing assistant's words of a language (AddToTypingAssistance): a known text is used
+    /// once more, a new one goes in as the spell checker spells it.
     virtual void AddTypingAssistantWords(uint16_t language, const std::vector<std::u16string>& texts) = 0;
-    /// The default language dialog (12445).
+    /// The default language dialog (DefaultLanguage).
     virtual bool ChooseDefaultLanguage(model::TDoc& doc) = 0;
     /// The spell checker ignores words the user told it to (a question: the null object answers no).
     virtual bool HasIgnoredWords() = 0;
@@ -79,7 +79,7 @@ public:
 class TFormatDialogTools {
 public:
     virtual ~TFormatDialogTools();
-    /// The page setup dialog (260) on `setup`; `scope` receives the chosen "apply to" choice.
+    /// The page setup dialog (PageSetup) on `setup`; `scope` receives the chosen "apply to" choice.
     virtual bool ShowPageSetupDialog(model::TDoc& doc, model::TPageParams& setup, int32_t& scope) = 0;
     /// The one-line entry dialog: true on OK with `text` changed; at most `maxLength` characters (0 no
     /// limit); `validate` refuses a text (it says why itself).
@@ -146,8 +146,8 @@ private:
 };
 
 /// A rich hint box (the reveal-formatting and sections pages of the control board) while its
-/// "HYPERBOX" menu is open: the menu's commands, 6590 "Développer tout" and 6591 "Réduire tout",
-/// go to it.
+/// "HYPERBOX" menu is open: the menu's commands, MapExpandAll "Développer tout" and MapCollapseAll "Réduire
+/// tout", go to it.
 class THintBoxMenuTarget {
 public:
     virtual ~THintBoxMenuTarget();

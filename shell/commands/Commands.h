@@ -23,7 +23,7 @@ inline bool ExecuteCommand(TCommandId command, model::TDoc* target = nullptr)
 {
     return ExecuteCommand(platform::Id(command), target);
 }
-/// Runs a command with a 32-bit argument (ids above 199999 carry one; 206100 takes the percentage).
+/// Runs a command with a 32-bit argument (ids above 199999 carry one; ZoomTo takes the percentage).
 bool ExecuteCommandParam(int32_t command, int32_t argument, model::TDoc* target = nullptr);
 inline bool ExecuteCommandParam(TCommandId command, int32_t argument, model::TDoc* target = nullptr)
 {

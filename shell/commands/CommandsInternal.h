@@ -23,7 +23,7 @@ namespace shell {
 
 class TDocDispatcher;
 
-/// The name of the operation undo (3840) or redo (3860) would take back or do again in the target
+/// The name of the operation Undo or Redo would take back or do again in the target
 /// document; empty for other commands or when there is none.
 std::u16string PendingOperationName(int32_t id);
 
@@ -102,6 +102,13 @@ void ExitCommand(TCommandManager& manager, int32_t id);
 void AddToFavoritesCommand(TCommandManager& manager, int32_t id);
 void MouseToolCommand(TCommandManager& manager, int32_t id);
 void NewDocumentOfKind(TCommandManager& manager, int32_t id);
+/// Opening and saving through the file dialogs, the tool and option dialogs and the language tools
+/// on the target, the spelling commands, the document tools; the block's ids that are none of
+/// these only bring the interface up to date.
+void OpenSaveCommand(TCommandManager& manager, int32_t id);
+void ToolDialogCommand(TCommandManager& manager, int32_t id);
+void SpellingCommand(TCommandManager& manager, int32_t id);
+void DocumentToolCommand(TCommandManager& manager, int32_t id);
 void RunFileTool(TCommandManager& manager, int32_t id);
 /// The editing block: the clip collector, the collection of inserts, finding, selecting, deleting,
 /// breaks and characters typed by command, case changes, joining, splitting and sorting paragraphs,
@@ -122,6 +129,18 @@ void RedoNextCommand(TCommandManager& manager, int32_t id);
 void UndoEverythingCommand(TCommandManager& manager, int32_t id);
 void RedoEverythingCommand(TCommandManager& manager, int32_t id);
 void GoToPreviousEditPlace(TCommandManager& manager, int32_t id);
+/// The editing block's dialogs and the operations of the find window and of the control board's
+/// pages, the table pastes, the section breaks, browsing by object, and the block's other tools.
+void EditingDialogOrPanelCommand(TCommandManager& manager, int32_t id);
+void TablePasteCommand(TCommandManager& manager, int32_t id);
+void SectionBreakInsertionCommand(TCommandManager& manager, int32_t id);
+void BrowseCommand(TCommandManager& manager, int32_t id);
+/// Duplicating and inverting the selection, moving between notes and their marks, collapsing headings;
+/// the date and time insertions; the picture collections, centring the window and the updates of the
+/// table of contents and of the fields.
+void EditingMoveCommand(TCommandManager& manager, int32_t id);
+void DateTimeInsertionCommand(TCommandManager& manager, int32_t id);
+void FieldUpdateToolCommand(TCommandManager& manager, int32_t id);
 void RunEditingTool(TCommandManager& manager, int32_t id);
 /// The view block: zooming, the header and footer mode, white space, rulers, the split view and its
 /// panes, the view modes, full screen, the control boards and their pages, the view flags, the
@@ -146,23 +165,31 @@ void ShowDocumentBarCommand(TCommandManager& manager, int32_t id);
 void OutlineLevelsCommand(TCommandManager& manager, int32_t id);
 void ToggleBoardPageCommand(TCommandManager& manager, int32_t id);
 void ToggleRightBoardPageCommand(TCommandManager& manager, int32_t id);
-void RunViewTool(TCommandManager& manager, int32_t id);
+/// The split panes' and the document map's commands, the bars', rulers', colour modes' and
+/// spotlight's, and the header and footer tools'.
+void ViewPaneCommand(TCommandManager& manager, int32_t id);
+void ViewBarCommand(TCommandManager& manager, int32_t id);
+void HeaderFooterToolCommand(TCommandManager& manager, int32_t id);
 /// The paragraph block: the paragraph dialog, the commands that set one attribute (alignment, line
 /// spacing, the keep and break flags), which change the armed painter's record instead when it takes
-/// them, the list commands, and the rest (steps, resets, copies, dialogs and board pages).
+/// them, the list commands, the other paragraph dialogs and the style and list pages' operations, the
+/// style commands, and the rest (steps, resets, copies).
 void ShowParagraphFormat(TCommandManager& manager, int32_t id);
 void SetParagraphAttribute(TCommandManager& manager, int32_t id);
 void RunListCommand(TCommandManager& manager, int32_t id);
+void ParagraphDialogOrPageCommand(TCommandManager& manager, int32_t id);
+void StyleCommand(TCommandManager& manager, int32_t id);
 void RunParagraphStep(TCommandManager& manager, int32_t id);
 /// The character block: clearing the language history, the font dialog, the text's and the default
 /// language, the commands that set one attribute (bold, italic, underlines, strikeouts, positions,
-/// capitals, shadow), which change the armed painter's record instead when it takes them, and the
-/// rest (steps, resets, copies and dialogs).
+/// capitals, shadow), which change the armed painter's record instead when it takes them, the find,
+/// replace and scale dialogs, and the rest (steps, resets, copies).
 void ClearLanguageHistory(TCommandManager& manager, int32_t id);
 void ShowFontFormat(TCommandManager& manager, int32_t id);
 void ChooseTextLanguageCommand(TCommandManager& manager, int32_t id);
 void ChooseDefaultLanguageCommand(TCommandManager& manager, int32_t id);
 void SetCharacterAttribute(TCommandManager& manager, int32_t id);
+void CharacterDialogCommand(TCommandManager& manager, int32_t id);
 void RunCharacterStep(TCommandManager& manager, int32_t id);
 /// "Styles du document" with the shell's clipboard, template and hot-key holders.
 void ShowStylesDialog(model::TDoc& doc);
@@ -191,7 +218,13 @@ void SplitTableCommand(TCommandManager& manager, int32_t id);
 void DeleteCellsCommand(TCommandManager& manager, int32_t id);
 void EqualiseTableCommand(TCommandManager& manager, int32_t id);
 void ToggleHeaderRowsCommand(TCommandManager& manager, int32_t id);
-void RunObjectStep(TCommandManager& manager, int32_t id);
+/// The sections page's merging and deletion, the object dialogs, the commands of the format palette,
+/// the sections page and the format comparison, and the block's remaining commands: the pictures and
+/// rules (selecting, copying, deleting, wrapping), the template and the painter.
+void SectionPageCommand(TCommandManager& manager, int32_t id);
+void ObjectDialogCommand(TCommandManager& manager, int32_t id);
+void ObjectPageCommand(TCommandManager& manager, int32_t id);
+void PictureCommand(TCommandManager& manager, int32_t id);
 /// The window block: arranging, minimising and restoring the document windows, choosing one (by
 /// a dialog or by its number), its state, and the side-by-side comparison.
 void CascadeWindows(TCommandManager& manager, int32_t id);
@@ -253,7 +286,8 @@ void CloseAndDeleteDocuments(const std::vector<model::TDoc*>& from);
 void SaveSelectionAsProject(TCommandManager& manager, const std::u16string& path);
 /// When a project is open and no document is left, offers to close the project too.
 void AskToCloseProject();
-/// 160, 170, 340 to 352, 1420, 1421, 1427, 1429.
+/// FileCloseAll, DeleteDocumentFile, RecentDocsDropMissing to DocPathsClear, SelectAllDocuments,
+/// UnselectAllDocuments, CloseSelectedDocuments and DeleteSelectedDocuments.
 void ExecuteDocumentListCommand(TCommandManager& manager, int32_t id);
 /// The folder of the favourites, with its final '/'.
 std::u16string FavoritesFolder();
@@ -263,20 +297,22 @@ bool FavoritesHaveSubfolders();
 void AddToFavorites(TCommandManager& manager, const TAddToFavoritesArg& argument);
 /// The check of an insert's new name (the selected insert's path gives folder and extension).
 bool ValidateInsertName(const std::u16string& name, std::u16string_view selectedInsert);
-/// 5200 places the selected insert at the target's selection, 5213 copies it to the clipboard.
+/// PlaceInsert places the selected insert at the target's selection, CopyInsert copies it to the
+/// clipboard.
 void ExecuteInsertPlacement(TCommandManager& manager, int32_t id);
-/// 5205, 5210, 5212 on the selected insert.
+/// DeleteInsert, EditInsert and RenameInsert on the selected insert.
 void ExecuteInsertCommand(TCommandManager& manager, int32_t id);
 
 /// Deletes the selection (refused, with a message, over a note's last paragraph mark); a cut also
 /// takes the selected shapes.
 void DeleteSelectionCommand(TCommandManager& manager, model::TDoc& doc, bool cut);
 /// EditClear and DeleteBackward: the selection, else the character after or before the caret (marked so that
-/// deletions one after another undo together); 3240 and 3260: the word before or after the
-/// start of the selection or the caret; 3280, 3300 and 3320 the laid-out line, or its part before or
-/// after that position.
+/// deletions one after another undo together); DeletePreviousWord and DeleteNextWord: the word before
+/// or after the start of the selection or the caret; DeleteLine, DeleteToLineStart and DeleteToLineEnd
+/// the laid-out line, or its part before or after that position.
 void ExecuteDeletionCommand(TCommandManager& manager, int32_t id);
-/// The clip collector's commands 3440 to 3486, its window (6400) and emptying the clipboard history (355).
+/// The clip collector's commands CollectorCopy to CollectorStoresPlainText, its window
+/// (ToggleClipCollector) and emptying the clipboard history (ClearClipboardHistory).
 /// False for any other id.
 bool ExecuteCollectorCommand(TCommandManager& manager, int32_t id);
 /// After a deletion that removed the paragraph between two tables: the lower table is aligned
@@ -287,7 +323,8 @@ void AlignTableAfterDeletion(TCommandManager& manager);
 void InsertBreak(TCommandManager& manager, int32_t id);
 
 /// The editing group's commands other than deleting, breaks, characters, the clipboard, case
-/// changes, paragraph operations, selection and undo; false for an id it does not know.
+/// changes, paragraph operations, selection, undo, dialogs and pages, table pastes, section breaks,
+/// browsing, moves, date and time insertions and updates; false for an id it does not know.
 bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 
 /// The fields of a kind (no kind: any) and code (255 any) touched by the selection, or at the caret.
@@ -311,38 +348,40 @@ struct TMenuItemRow {
 };
 /// The refresh rows that read the documents, the options and the tools; false when the id has none.
 bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool mainMenu, TMenuItemRow& row);
-/// 3605 the picture collections, 4220 centring the window on the page, 4620 and 4630 updating the
-/// table of contents, 4900 updating the fields of the first field's code; false for another id.
+/// ClipartCollections the picture collections, CentreDocumentWindow centring the window on the page,
+/// UpdateContents and UpdateContentsPageNumbers updating the table of contents, FieldUpdate updating
+/// the fields of the first field's code; false for another id.
 bool ExecuteFieldUpdateCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 
-/// 8129 to 8132, the split view's direction and options, and the document map's operations
-/// (6550 to 6585); false for another id.
+/// SplitHorizontal to FollowLinksInOtherPane, the split view's direction and options, and the
+/// document map's operations (OutlineExpandAll to OutlineCopy); false for another id.
 bool ExecuteViewPaneCommand(model::TDoc* doc, int32_t id);
 /// Every open document window lays itself out again and repaints.
 void RefreshAllDocWindows();
 /// The margin limits, the command bars' visibility, place and style, the scroll bars, the status
 /// bar, the zoom and spotlight options, the spotlight, showing more of a multiple selection and
-/// the colour mode (6020, 6070 to 6081, 6140, 6200, 8050, 8120 to 8122, 8139 to 8143); false
-/// for another id.
+/// the colour mode (ShowMarginBounds, HideToolbars to VerticalScrollBar, StatusBar, ZoomOptions,
+/// ShowOtherSelections, Spot to SpotOff, ColourModeAuto to CustomizeColourMode); false for another id.
 bool ExecuteViewBarCommand(TCommandManager& manager, model::TDoc* doc, int32_t id);
 /// The checked state of those of them that show one; false for another id.
 bool ViewBarChecked(int32_t id, uint8_t& checked);
-/// The header and footer commands 7300, 7340, 7350, 7400 and 7401 while a header or footer is
-/// edited; false for another id.
+/// ToggleDocumentText, SameAsPrevious, SwitchHeaderFooter, PreviousHeaderFooter and NextHeaderFooter
+/// while a header or footer is edited; false for another id.
 bool ExecuteHeaderFooterCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
 /// FullScreen: full screen on or off; leaving gives the main window and every document window still open
 /// the place it had.
 void ToggleFullScreen(TCommandManager& manager);
-/// 15662 to 15664 on the section highlighted on the sections page; false for other ids.
+/// MergeSectionWithPrevious, MergeSectionWithNext and DeleteSection on the section highlighted on the
+/// sections page; false for other ids.
 bool ExecuteSectionPageCommand(model::TDoc& doc, int32_t id);
 
 /// CopyBulletPicture: the picture of the caret's list level, alone in a new document, goes to the clipboard.
 void CopyBulletPicture(TCommandManager& manager, model::TDoc& doc);
-/// 9280 the tabs dialog, 9320 to 9322 the list buttons, 9350 start a new list, 9351 continue the
-/// previous list, 9532 copy the bullet picture; false for another id.
+/// Tabs the tabs dialog, Bullets to OutlineList the list buttons, StartNewList, ContinuePreviousList,
+/// CopyBulletPicture; false for another id.
 bool ExecuteListCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
-/// 9320 to 9322 (kind 0 bullets, 1 numbers, 2 multilevel lists): without a current gallery entry
-/// of the kind, or when the button already shows the selection's list (and the entry was not
+/// Bullets, Numbering and OutlineList (kind 0 bullets, 1 numbers, 2 multilevel lists): without a current
+/// gallery entry of the kind, or when the button already shows the selection's list (and the entry was not
 /// picked in its gallery), the selection leaves its list; else the entry is applied, through a list
 /// of the document with the same levels when there is one. Bullets sound.
 void ToggleGalleryList(TCommandManager& manager, model::TDoc& doc, int32_t kind);
@@ -369,25 +408,28 @@ bool SelectionHoldsInlineObjects(model::TDoc& doc, bool rules);
 /// How many inline pictures (or, with `rules`, horizontal rules) the selection holds.
 size_t InlineObjectsOfSelection(model::TDoc& doc, bool rules);
 
-/// 15131 selects the drop caps at the caret; false for another id.
+/// SelectDropCap selects the drop caps at the caret; false for another id.
 bool ExecuteDropCapCommand(model::TDoc& doc, int32_t id);
 
-/// 3500 duplicate, 3745 invert the selection, 5065 to 5076 move between notes and their marks,
-/// 5810 to 5813 collapse headings; false for an id it does not know.
+/// DuplicateSelection, InvertSelection, GoToFootnote to ShowEndnote moving between notes and their
+/// marks, Collapse to ExpandAll collapsing headings; false for an id it does not know.
 bool ExecuteEditingMoveCommand(model::TDoc& doc, int32_t id);
 
 /// InsertDate, InsertTime and InsertDateTimeFormat1 to InsertDateTimeFormat41: the date or time in the
-/// default date or time format of the language at the caret, or in format slot id - 4260, as text or as a
-/// field (after the date and time options); false for another id.
+/// default date or time format of the language at the caret, or in format slot id - InsertDateTimeFormat1, as
+/// text or as a field (after the date and time options); false for another id.
 bool InsertDateTime(model::TDoc& doc, int32_t id);
 /// The instruction of a DATE or TIME field showing a format, with the case conversion 1 to 4.
 std::u16string DateTimeFieldInstruction(std::u16string_view format, int caseKind);
 
-/// The paragraph and character commands that copy, paste, step, toggle or reset a format, work on
-/// the selection's list, or open a dialog or a control-board page of another layer; false for an
-/// id they do not know.
+/// The paragraph and character commands that copy, paste, step, toggle or reset a format or work on
+/// the selection's list; false for an id they do not know.
 bool ExecuteParagraphStepCommand(model::TDoc& doc, int32_t id);
 bool ExecuteCharacterStepCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
+/// The paragraph and character commands whose whole work is a dialog on the document, or an
+/// operation of the control board's style and list pages; false for an id they do not know.
+bool OpenParagraphDialogOrPage(model::TDoc& doc, int32_t id);
+bool OpenCharacterDialog(model::TDoc& doc, int32_t id);
 
 /// The commands with an argument.
 void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg& argument);

@@ -1,6 +1,7 @@
-// The deletion commands by key (3200, 3220) and by word (3240, 3260), the deletion of the selection that the
-// editing and file groups share, the breaks (3000 to 3002, 3022), and the editing group's step after a
-// deletion that re-attaches a table to the one above.
+// The deletion commands by key (EditClear, DeleteBackward) and by word (DeletePreviousWord, DeleteNextWord),
+// the deletion of the selection that the editing and file groups share, the breaks (InsertParagraphMark to
+// InsertPageBreak, InsertColumnBreak), and the editing group's step after a deletion that re-attaches a table
+// to the one above.
 
 #include "shell/commands/CommandsInternal.h"
 
@@ -94,7 +95,7 @@ void DeleteSelectionCommand(TCommandManager& manager, TDoc& doc, bool cut)
     editing::actions::DeleteRange(doc, selection, flags);
 }
 
-/// 3200 and 3220 without a selection: the character after or before the caret.
+/// EditClear and DeleteBackward without a selection: the character after or before the caret.
 static void DeleteByKey(TCommandManager& manager, TDoc& doc, bool forward)
 {
     const model::TDocPosition caret = doc.Caret;
@@ -170,8 +171,8 @@ static bool IsBreakCharacter(char16_t c)
            c == model::SpecialChar::ColumnBreak;
 }
 
-/// 3280 the laid-out line at the caret, 3300 its part before the caret, 3320 its part after it (the
-/// paragraph mark or a closing break stays).
+/// DeleteLine the laid-out line at the caret, DeleteToLineStart its part before the caret, DeleteToLineEnd
+/// its part after it (the paragraph mark or a closing break stays).
 static void DeleteLinePart(TDoc& doc, int32_t id)
 {
     CaretToSelectionStart(doc);

@@ -16,13 +16,13 @@
 
 namespace shell {
 
-/// The characters of commands 3000 to 3027, by id - 3000.
+/// The characters of commands InsertParagraphMark to InsertQuarterEmSpace, by id - InsertParagraphMark.
 static constexpr char16_t InsertedCharacters[] = {0x000D, 0x000B, 0x000C, 0x0009, 0x00A9, 0x00AE, 0x2122,
                                                   0x00A0, 0x2011, 0x00AD, 0x2026, 0x2014, 0x2013, 0x0027,
                                                   0x2018, 0x2019, 0x201C, 0x201D, 0x00AB, 0x00BB, 0x201E,
                                                   0x201C, 0x000F, 0x00A7, 0x00B6, 0x2003, 0x2002, 0x2005};
 
-/// The case-change mode of commands 3940 to 4030; none for other ids.
+/// The case-change mode of commands ConvertToNextKeyboardLayout to TitleCase; none for other ids.
 static std::optional<editing::CaseMode> CaseModeOf(int32_t id)
 {
     switch (TCommandId(id)) {
@@ -118,6 +118,14 @@ void CopyOrCutCommand(TCommandManager& manager, int32_t id)
     if (copied && id == TCommandId::EditCut)
         ExecuteDeletionCommand(manager, Id(TCommandId::EditClear));
 }
+
+// The paste commands hand their id to editing as the mode the paste runs in.
+static_assert(editing::PasteMode::Ordinary == TCommandId::EditPaste &&
+              editing::PasteMode::PlainText == TCommandId::EditPastePlain &&
+              editing::PasteMode::NewRows == TCommandId::PasteAsNewRows &&
+              editing::PasteMode::NewColumns == TCommandId::PasteAsNewColumns &&
+              editing::PasteMode::Cells == TCommandId::PasteCells &&
+              editing::PasteMode::CellContents == TCommandId::PasteAsCellContents);
 
 void PasteCommand(TCommandManager&, int32_t id)
 {

@@ -180,8 +180,8 @@ std::vector<TNotePair> NotesOfKind(TDoc& doc, int kind)
 }
 
 /// GoToFootnote to NextEndnote: the current note of a kind, or its neighbour before or after (`step` -1, 0,
-/// 1); inside that note story the caret goes to the note (to its mark for 5065 and 5066), elsewhere to the
-/// mark (to the note for 5065 and 5066).
+/// 1); inside that note story the caret goes to the note (to its mark for GoToFootnote and GoToEndnote),
+/// elsewhere to the mark (to the note for GoToFootnote and GoToEndnote).
 void GoToNeighbourNote(TDoc& doc, int kind, int step, bool toggles)
 {
     const std::vector<TNotePair> notes = NotesOfKind(doc, kind);
@@ -248,8 +248,8 @@ void SwitchNoteAndMark(TDoc& doc, int kind)
         }
 }
 
-/// Collapse to ExpandAll: collapse or expand the headings the selection touches (5810, 5811) or every
-/// heading of the document (5812, 5813).
+/// Collapse to ExpandAll: collapse or expand the headings the selection touches (Collapse, Expand) or every
+/// heading of the document (CollapseAll, ExpandAll).
 void CollapseHeadings(TDoc& doc, int32_t id)
 {
     const bool collapse = id == TCommandId::Collapse || id == TCommandId::CollapseAll;
@@ -312,7 +312,7 @@ bool ExecuteEditingMoveCommand(TDoc& doc, int32_t id)
         CollapseHeadings(doc, id);
         return true;
     default:
-        return InsertDateTime(doc, id);
+        return false;
     }
 }
 

@@ -41,14 +41,6 @@ namespace shell {
 
 namespace {
 
-/// "Edit" "Flags" bits these commands toggle.
-namespace EditBit {
-constexpr uint32_t NoOccurrenceHighlight = 0x10000, OccurrencesMatchCase = 0x20000,
-                   EnterSelectsOccurrences = 0x40000, HoverPreviews = 0x80000, FindPanelFirst = 0x200000;
-}
-/// "General" "Flags" bits: the bookmark and index-mark lists sorted by name.
-constexpr uint32_t BookmarksByName = 0x20000, IndexMarksByName = 0x40000;
-
 /// Commands whose whole work is a dialog on the document, or an operation of a control-board page or
 /// of the find window.
 bool OpenDialogOrPanel(model::TDoc& doc, int32_t id)
@@ -272,8 +264,8 @@ void DeleteFieldList(TCommandManager& manager, model::TDoc& doc, const std::vect
     DeleteSelectionCommand(manager, doc, false);
 }
 
-/// InsertSectionBreakContinuous to InsertSectionBreakOddPage: a section break of kind id - 3080 at the caret,
-/// a table split first.
+/// InsertSectionBreakContinuous to InsertSectionBreakOddPage: a section break of kind id -
+/// InsertSectionBreakContinuous at the caret, a table split first.
 void InsertSectionBreak(TCommandManager& manager, model::TDoc& doc, int32_t id)
 {
     if (doc.IsInTable(doc.SelectionStartOrCaret().Paragraph))
@@ -306,10 +298,10 @@ void InsertAutoNote(model::TDoc& doc, int32_t story)
 void ToggleOccurrenceHighlighting()
 {
     uint32_t& flags = platform::EditOptions().Flags;
-    if (flags & EditBit::NoOccurrenceHighlight) {
-        flags &= ~EditBit::NoOccurrenceHighlight;
+    if (flags & platform::EditFlags::NoOccurrenceHighlight) {
+        flags &= ~platform::EditFlags::NoOccurrenceHighlight;
     } else {
-        flags |= EditBit::NoOccurrenceHighlight;
+        flags |= platform::EditFlags::NoOccurrenceHighlight;
         platform::ShowInformation(
             "L'option \"Surligner tout texte identique à la sélection\" est désactivée.\r\rVous pouvez la "
             "réactiver sur l'onglet \"Édition\" de la boîte de dialogue \"Outils | Options...\".");
@@ -385,7 +377,8 @@ int32_t NearestParagraph(model::TDoc& doc, int32_t from, bool forward, Match mat
     return -1;
 }
 
-/// BrowsePrevious and BrowseNext: the previous or next object of the kind chosen with 4230 to 4242.
+/// BrowsePrevious and BrowseNext: the previous or next object of the kind chosen with BrowseFind to
+/// BrowseOtherObject2.
 void BrowseObject(TCommandManager& manager, model::TDoc& doc, int32_t id)
 {
     const bool forward = id == TCommandId::BrowseNext;
@@ -474,33 +467,63 @@ std::vector<model::TField*> NotesOfSelection(model::TDoc& doc, int kind, bool no
     return found;
 }
 
+void EditingDialogOrPanelCommand(TCommandManager&, int32_t id)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        (void)OpenDialogOrPanel(*doc, id);
+}
+
+void TablePasteCommand(TCommandManager&, int32_t id)
+{
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc || id < TCommandId::PasteAsNewRows || id > TCommandId::PasteAsCellContents)
+        return;
+    editing::TPasteData data;
+    data.Command = id;
+    if (editing::actions::Paste(*doc, data))
+        PlaySoundEvent(TSoundId::PasteItem);
+}
+
+void SectionBreakInsertionCommand(TCommandManager& manager, int32_t id)
+{
+    if (model::TDoc* doc = GetTargetDoc();
+        doc && id >= TCommandId::InsertSectionBreakContinuous && id <= TCommandId::InsertSectionBreakOddPage)
+        InsertSectionBreak(manager, *doc, id);
+}
+
+void BrowseCommand(TCommandManager& manager, int32_t id)
+{
+    model::TDoc* doc = GetTargetDoc();
+    if (!doc)
+        return;
+    if (id == TCommandId::BrowsePrevious || id == TCommandId::BrowseNext)
+        BrowseObject(manager, *doc, id);
+    else if (id == TCommandId::BrowseObject)
+        ShowBrowseObjectToolbar(*doc);
+    else if (id >= TCommandId::BrowseFind && id <= TCommandId::BrowseOtherObject2)
+        platform::GeneralOptions().NavObjType = uint8_t(id - TCommandId::BrowseFind);
+}
+
+void EditingMoveCommand(TCommandManager&, int32_t id)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        (void)ExecuteEditingMoveCommand(*doc, id);
+}
+
+void DateTimeInsertionCommand(TCommandManager&, int32_t id)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        (void)InsertDateTime(*doc, id);
+}
+
+void FieldUpdateToolCommand(TCommandManager& manager, int32_t id)
+{
+    if (model::TDoc* doc = GetTargetDoc())
+        (void)ExecuteFieldUpdateCommand(manager, *doc, id);
+}
+
 bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
 {
-    if (OpenDialogOrPanel(doc, id))
-        return true;
-    if (id >= TCommandId::PasteAsNewRows && id <= TCommandId::PasteAsCellContents) {
-        editing::TPasteData data;
-        data.Command = id;
-        if (editing::actions::Paste(doc, data))
-            PlaySoundEvent(TSoundId::PasteItem);
-        return true;
-    }
-    if (id >= TCommandId::InsertSectionBreakContinuous && id <= TCommandId::InsertSectionBreakOddPage) {
-        InsertSectionBreak(manager, doc, id);
-        return true;
-    }
-    if (id == TCommandId::BrowsePrevious || id == TCommandId::BrowseNext) {
-        BrowseObject(manager, doc, id);
-        return true;
-    }
-    if (id == TCommandId::BrowseObject) {
-        ShowBrowseObjectToolbar(doc);
-        return true;
-    }
-    if (id >= TCommandId::BrowseFind && id <= TCommandId::BrowseOtherObject2) {
-        platform::GeneralOptions().NavObjType = uint8_t(id - TCommandId::BrowseFind);
-        return true;
-    }
     switch (TCommandId(id)) {
     case TCommandId::CopyAllFormat:
         manager.Execute(TCommandId::CopyParagraphFormat);
@@ -512,7 +535,8 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         return true;
     case TCommandId::InsertPageNumber:
     case TCommandId::InsertPageCount:
-        editing::actions::InsertFieldOfCode(doc, id == TCommandId::InsertPageNumber ? 33 : 26);
+        editing::actions::InsertFieldOfCode(
+            doc, id == TCommandId::InsertPageNumber ? model::FieldCode::Page : model::FieldCode::NumPages);
         return true;
     case TCommandId::InsertPicture:
         manager.ExecuteParam(TCommandId::InsertPictureDialog, TCommandArg{});
@@ -521,7 +545,7 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         panels::ShowFind(panels::TFindPage::Replace);
         return true;
     case TCommandId::FindPriority:
-        ToggleEditBit(EditBit::FindPanelFirst);
+        ToggleEditBit(platform::EditFlags::FindPanelFirst);
         return true;
     case TCommandId::SavePictureAs: {
         std::vector<model::TShape*> pictures(doc.SelectedShapes().begin(), doc.SelectedShapes().end());
@@ -555,11 +579,11 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         return true;
     case TCommandId::SortBookmarksByName:
     case TCommandId::SortBookmarksByPosition:
-        SetGeneralBit(BookmarksByName, id == TCommandId::SortBookmarksByName);
+        SetGeneralBit(platform::GeneralFlags::SortBookmarksByName, id == TCommandId::SortBookmarksByName);
         return true;
     case TCommandId::SortIndexMarksByName:
     case TCommandId::SortIndexMarksByPosition:
-        SetGeneralBit(IndexMarksByName, id == TCommandId::SortIndexMarksByName);
+        SetGeneralBit(platform::GeneralFlags::SortIndexMarksByName, id == TCommandId::SortIndexMarksByName);
         return true;
     case TCommandId::OpenHyperlink:
         for (model::TField* link :
@@ -658,22 +682,22 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
                                               id >= TCommandId::SelectFootnote));
         return true;
     case TCommandId::UpdateIndex: {
-        const std::vector<model::TField*> indexes = FieldsOfCode(doc, 8);
+        const std::vector<model::TField*> indexes = FieldsOfCode(doc, model::FieldCode::Index);
         if (!indexes.empty())
             editing::actions::BuildIndex(doc, indexes.front()->Text);
         return true;
     }
     case TCommandId::SelectIndex:
-        SelectFieldList(doc, FieldsOfCode(doc, 8));
+        SelectFieldList(doc, FieldsOfCode(doc, model::FieldCode::Index));
         return true;
     case TCommandId::CopyIndex:
-        CopyFieldList(manager, doc, FieldsOfCode(doc, 8));
+        CopyFieldList(manager, doc, FieldsOfCode(doc, model::FieldCode::Index));
         return true;
     case TCommandId::DisableIndex:
-        editing::actions::DeleteListedFields(doc, FieldsOfCode(doc, 8));
+        editing::actions::DeleteListedFields(doc, FieldsOfCode(doc, model::FieldCode::Index));
         return true;
     case TCommandId::DeleteIndex:
-        DeleteFieldList(manager, doc, FieldsOfCode(doc, 8));
+        DeleteFieldList(manager, doc, FieldsOfCode(doc, model::FieldCode::Index));
         return true;
     case TCommandId::ProtectSelections:
     case TCommandId::AddProtectedFragment:
@@ -683,16 +707,16 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         ToggleOccurrenceHighlighting();
         return true;
     case TCommandId::HighlightMatchCase:
-        ToggleEditBit(EditBit::OccurrencesMatchCase);
+        ToggleEditBit(platform::EditFlags::OccurrencesMatchCase);
         return true;
     case TCommandId::EnterSelectsMatches:
-        ToggleEditBit(EditBit::EnterSelectsOccurrences);
+        ToggleEditBit(platform::EditFlags::EnterSelectsOccurrences);
         return true;
     case TCommandId::HoverPreviews:
-        ToggleEditBit(EditBit::HoverPreviews);
+        ToggleEditBit(platform::EditFlags::NoHoverPreviews);
         return true;
     default:
-        return ExecuteEditingMoveCommand(doc, id) || ExecuteFieldUpdateCommand(manager, doc, id);
+        return false;
     }
 }
 

@@ -63,11 +63,11 @@ enum class TCond : uint8_t {
     SingleSelection,
     /// The program's site is a valid update host (the update check and the program's web pages).
     UpdateSite,
-    /// (id - 90105) is below the number of open documents.
+    /// (id - Document1) is below the number of open documents.
     DocumentOfNumber,
     SomeWindowNotMinimised,
     WindowsMinimisedByCommand,
-    /// The target's window is not in the state id - 90160.
+    /// The target's window is not in the state id - WindowStateNormal.
     WindowStateDiffers,
     ClipCollectorOrProjectOrSaved,
     ShapesSelected,
@@ -90,7 +90,8 @@ enum class TCond : uint8_t {
     SeveralSelected,
     SelectedDeletable,
     InsertSelected,
-    /// A selected picture has more colours than the colour command (15050 to 15057) leaves.
+    /// A selected picture has more colours than the colour command (ReduceTo2Colours to ReduceTo256Colours)
+    /// leaves.
     MoreColorsThanCommandKeeps,
     /// The document map is shown (a side panel: not shown until it exists).
     MapShown,
@@ -98,11 +99,12 @@ enum class TCond : uint8_t {
     MapListsHeadings,
     /// The map shows at least two heading levels.
     MapShowsTwoLevels,
-    /// The map's selected headings can all move one level up (6582) or down (6583).
+    /// The map's selected headings can all move one level up (OutlinePromote) or down (OutlineDemote).
     MapSelectionCanMove,
     /// The document has more than one section.
     SeveralSections,
-    /// A section is highlighted on the sections page; for 15662 not the first, 15663 not the last.
+    /// A section is highlighted on the sections page; for MergeSectionWithPrevious not the first,
+    /// MergeSectionWithNext not the last.
     SectionSelected,
     NotFirstSection,
     NotLastSection,
@@ -114,8 +116,8 @@ enum class TCond : uint8_t {
     PictureBullet,
     /// The current list is not carried by a style.
     ListNotStyled,
-    /// An earlier paragraph of the story has the current list (9350), or another list numbered
-    /// with the same formats (9351).
+    /// An earlier paragraph of the story has the current list (StartNewList), or another list
+    /// numbered with the same formats (ContinuePreviousList).
     ListGoesBefore,
 };
 

@@ -186,7 +186,7 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         tools.ShowEnvelopes(*doc);
         return true;
     default:
-        return ExecuteSpellingCommand(manager, *doc, id);
+        return false;
     }
 }
 
@@ -355,12 +355,34 @@ void NewDocumentOfKind(TCommandManager&, int32_t id)
     RequestUIUpdate();
 }
 
-void RunFileTool(TCommandManager& manager, int32_t id)
+void OpenSaveCommand(TCommandManager&, int32_t id)
 {
-    if (ExecuteOpenSaveCommand(id))
-        return;
-    model::TDoc* target = GetTargetDoc();
-    (void)(RunToolCommand(manager, id, target) || ExecuteDocumentToolCommand(manager, id, target));
+    // The command brings the interface up to date itself.
+    if (!ExecuteOpenSaveCommand(id))
+        RequestUIUpdate();
+}
+
+void ToolDialogCommand(TCommandManager& manager, int32_t id)
+{
+    (void)RunToolCommand(manager, id, GetTargetDoc());
+    RequestUIUpdate();
+}
+
+void SpellingCommand(TCommandManager& manager, int32_t id)
+{
+    if (model::TDoc* target = GetTargetDoc())
+        (void)ExecuteSpellingCommand(manager, *target, id);
+    RequestUIUpdate();
+}
+
+void DocumentToolCommand(TCommandManager& manager, int32_t id)
+{
+    (void)ExecuteDocumentToolCommand(manager, id, GetTargetDoc());
+    RequestUIUpdate();
+}
+
+void RunFileTool(TCommandManager&, int32_t)
+{
     RequestUIUpdate();
 }
 

@@ -299,6 +299,14 @@ void SetCharacterAttribute(TCommandManager& manager, int32_t id)
         ApplyCharacterAttribute(manager, id, attribute, value);
 }
 
+void CharacterDialogCommand(TCommandManager& manager, int32_t id)
+{
+    if (PainterTakes(manager, id))
+        return;
+    if (model::TDoc* doc = GetTargetDoc())
+        (void)OpenCharacterDialog(*doc, id);
+}
+
 void RunCharacterStep(TCommandManager& manager, int32_t id)
 {
     if (PainterTakes(manager, id))
@@ -375,6 +383,22 @@ void RunListCommand(TCommandManager& manager, int32_t id)
         return;
     if (model::TDoc* doc = GetTargetDoc())
         (void)ExecuteListCommand(manager, *doc, id);
+}
+
+void ParagraphDialogOrPageCommand(TCommandManager& manager, int32_t id)
+{
+    if (PainterTakes(manager, id))
+        return;
+    if (model::TDoc* doc = GetTargetDoc())
+        (void)OpenParagraphDialogOrPage(*doc, id);
+}
+
+void StyleCommand(TCommandManager& manager, int32_t id)
+{
+    if (PainterTakes(manager, id))
+        return;
+    if (model::TDoc* doc = GetTargetDoc())
+        (void)RunStyleCommand(*doc, id);
 }
 
 void RunParagraphStep(TCommandManager& manager, int32_t id)

@@ -26,8 +26,6 @@
 
 namespace shell {
 
-namespace {
-
 /// Paragraph commands whose whole work is a dialog on the document, or an operation of the control
 /// board's style and list pages.
 bool OpenParagraphDialogOrPage(model::TDoc& doc, int32_t id)
@@ -94,7 +92,7 @@ bool OpenParagraphDialogOrPage(model::TDoc& doc, int32_t id)
         panels::ImportStyles();
         return true;
     default:
-        return RunStyleCommand(doc, id);
+        return false;
     }
 }
 
@@ -121,6 +119,8 @@ bool OpenCharacterDialog(model::TDoc& doc, int32_t id)
         return false;
     }
 }
+
+namespace {
 
 /// Unsets what equals the current format and applies the rest to the selection.
 void ApplyParagraphRecord(model::TDoc& doc, model::TParFormat record)
@@ -176,8 +176,6 @@ void SelectListParagraphs(model::TDoc& doc, bool sameLevel)
 
 bool ExecuteParagraphStepCommand(model::TDoc& doc, int32_t id)
 {
-    if (OpenParagraphDialogOrPage(doc, id))
-        return true;
     using Step = editing::TQuickParagraphStep;
     switch (TCommandId(id)) {
     case TCommandId::CopyParagraphFormat:
@@ -272,8 +270,6 @@ bool ExecuteParagraphStepCommand(model::TDoc& doc, int32_t id)
 
 bool ExecuteCharacterStepCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
 {
-    if (OpenCharacterDialog(doc, id))
-        return true;
     struct TStep {
         TCommandId Command;
         int32_t Attribute;

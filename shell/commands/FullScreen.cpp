@@ -1,4 +1,4 @@
-// Full screen (7000): the main window fills the screen without its border, the document windows
+// Full screen (FullScreen): the main window fills the screen without its border, the document windows
 // take it over maximised, and leaving gives every window its place back.
 
 #include "shell/commands/CommandsInternal.h"

@@ -51,8 +51,8 @@ bool ListUsedBefore(model::TDoc& doc, const model::TAutoList& current)
 }
 
 /// StartNewList: the current list's paragraphs from the caret's on (or the selected paragraphs) go into a
-/// copy of the list, so their numbers start again; 9351: they join the nearest earlier list of
-/// the same formats, so their numbers go on from it.
+/// copy of the list, so their numbers start again; ContinuePreviousList: they join the nearest earlier list
+/// of the same formats, so their numbers go on from it.
 void RestartOrContinueList(model::TDoc& doc, bool restart)
 {
     model::TAutoList* current = CurrentListOf(doc);
@@ -78,8 +78,8 @@ void RestartOrContinueList(model::TDoc& doc, bool restart)
             return;
         }
     }
-    // Every paragraph of the current list in the story, from the caret's (9350) or from the
-    // story's start (9351) to the story's end.
+    // Every paragraph of the current list in the story, from the caret's (StartNewList) or
+    // from the story's start (ContinuePreviousList) to the story's end.
     const model::TStory story = doc.StoryOfParagraph(start.Paragraph);
     const int32_t from = restart ? start.Paragraph : doc.FirstParagraphOfStory(story);
     model::TCompoundFragment paragraphs;

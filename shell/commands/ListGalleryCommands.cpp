@@ -1,5 +1,5 @@
-// The bullets, numbers and multilevel-list buttons (9320, 9321, 9322): each switches the list of
-// the selection off, or applies the current entry of its kind in the list gallery.
+// The bullets, numbers and multilevel-list buttons (Bullets, Numbering, OutlineList): each switches the list
+// of the selection off, or applies the current entry of its kind in the list gallery.
 
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandManager.h"

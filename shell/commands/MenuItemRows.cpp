@@ -46,18 +46,20 @@ std::u16string Substitute(std::u16string caption, std::u16string_view value)
     return caption;
 }
 
-/// Fields of the codes the field update (4900) recomputes from the document or the system.
+/// Fields of the codes the field update (FieldUpdate) recomputes from the document or the system.
 bool UpdatableCode(uint8_t code)
 {
     return editing::HasCode(editing::EvaluatedFieldCodes(), code);
 }
 
-/// Fields of the codes the field insertion dialog offers (4930 edits them there).
+/// Fields of the codes the field insertion dialog offers (FieldEdit edits them there).
 bool InsertableCode(uint8_t code)
 {
     using namespace model::FieldCode;
-    constexpr uint8_t codes[] = {15,   16,   19, 18, 17, 20,   29, 69, 21,      22,       23,
-                                 Date, Time, 26, 27, 28, Page, 65, 66, PageRef, StyleRef, NoteRef};
+    constexpr uint8_t codes[] = {Title,        Subject,  Comments,   Keywords, Author,    LastSavedBy,
+                                 FileName,     FileSize, CreateDate, SaveDate, PrintDate, Date,
+                                 Time,         NumPages, NumWords,   NumChars, Page,      Section,
+                                 SectionPages, PageRef,  StyleRef,   NoteRef};
     return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
 }
 
@@ -79,7 +81,7 @@ std::u16string ByNoteCount(int kind, std::u16string_view singular, std::u16strin
     return std::u16string(count > 1 ? plural : singular);
 }
 
-/// The note captions of 5057 to 5086; empty for another id.
+/// The note captions of ConvertToFootnote to SelectEndnote; empty for another id.
 std::u16string NoteCaption(int32_t id)
 {
     switch (TCommandId(id)) {
@@ -117,7 +119,8 @@ std::u16string NoteCaption(int32_t id)
     }
 }
 
-/// 9240, 9243 and 9246 by the selection's spacing before and after (240: one line).
+/// ToggleSpaceBefore, ToggleSpaceAfter and ToggleSpaceBeforeAfter by the selection's spacing before and after
+/// (240: one line).
 std::u16string SpacingCaption(TCommandManager& manager, int32_t id, bool& visible)
 {
     const model::TParFormat& format = manager.Context().ParFormat;
@@ -136,7 +139,7 @@ std::u16string SpacingCaption(TCommandManager& manager, int32_t id, bool& visibl
     return key.empty() ? caption : caption + u"\t" + key;
 }
 
-/// 16150 by what the table selection covers.
+/// DeleteCells by what the table selection covers.
 std::u16string TableDeletionCaption()
 {
     model::TDoc* doc = GetTargetDoc();

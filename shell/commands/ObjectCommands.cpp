@@ -30,8 +30,8 @@ namespace shell {
 /// The property that puts a shape behind the text ("fBehindDocument").
 constexpr int32_t BehindText = 954;
 
-/// The new wrapping of one shape's properties for commands 15081 to 15085 and 15097 to 15105;
-/// false for an id that changes nothing on it.
+/// The new wrapping of one shape's properties for commands WrapInline to WrapInFrontOfText and PlaceTopLeft
+/// to PlaceBottomRight; false for an id that changes nothing on it.
 static bool ChangeWrapping(int32_t id, model::TShapeProps& props)
 {
     const bool tightOrThrough = props.WrapType == 4 || props.WrapType == 5;
@@ -482,7 +482,7 @@ void ToggleGridlines(TCommandManager&, int32_t id)
 {
     OnTargetDoc([id](model::TDoc&) {
         if (id == TCommandId::Gridlines)
-            platform::ViewOptions().Flags ^= 0x4;
+            platform::ViewOptions().Flags ^= platform::ViewFlags::TableGridlines;
     });
 }
 
@@ -533,14 +533,24 @@ void ToggleHeaderRowsCommand(TCommandManager&, int32_t id)
     });
 }
 
-void RunObjectStep(TCommandManager& manager, int32_t id)
+void SectionPageCommand(TCommandManager&, int32_t id)
 {
-    OnTargetDoc([&manager, id](model::TDoc& doc) {
-        if (ExecuteSectionPageCommand(doc, id))
-            RequestUIUpdate();
-        else if (!OpenObjectDialog(doc, id) && !RunObjectPageCommand(id))
-            (void)ExecutePictureCommand(manager, doc, id);
-    });
+    OnTargetDoc([id](model::TDoc& doc) { (void)ExecuteSectionPageCommand(doc, id); });
+}
+
+void ObjectDialogCommand(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc& doc) { (void)OpenObjectDialog(doc, id); });
+}
+
+void ObjectPageCommand(TCommandManager&, int32_t id)
+{
+    OnTargetDoc([id](model::TDoc&) { (void)RunObjectPageCommand(id); });
+}
+
+void PictureCommand(TCommandManager& manager, int32_t id)
+{
+    OnTargetDoc([&manager, id](model::TDoc& doc) { (void)ExecutePictureCommand(manager, doc, id); });
 }
 
 } // namespace shell

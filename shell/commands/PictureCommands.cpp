@@ -10,6 +10,7 @@
 #include "editing/LayoutView.h"
 #include "layout/Painting.h"
 #include "model/ContentStream.h"
+#include "model/TContentCursor.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TDocGraphic.h"
@@ -26,39 +27,28 @@ namespace shell {
 
 namespace {
 
-/// The options bit that makes a lone shape wrapped tightly or through the one whose wrap points are
-/// edited.
-constexpr uint32_t EditWrapPointsOfNewTightShape = 0x8;
-
 /// The inline shapes of the paragraph between two offsets (end excluded), each with its offset.
 void InlineShapesOf(model::TDoc& doc, int32_t paragraph, int32_t from, int32_t to,
                     std::vector<std::pair<model::TShape*, model::TDocPosition>>& out)
 {
-    const model::TPar& par = *doc.Paragraph(paragraph);
-    const uint8_t* d = par.Content().Data();
-    const size_t size = par.Content().Size();
     int32_t offset = 0;
-    for (size_t at = 0; at < size && offset < to;) {
-        if (!model::IsCodeAt(d + at)) {
-            at += model::CharBytes;
-            ++offset;
+    for (const model::TContentItem& item : model::TContentCursor(*doc.Paragraph(paragraph))) {
+        if (offset >= to || item.Kind == model::TContentKind::Truncated)
+            return;
+        if (item.IsText()) {
+            offset += int32_t(item.CharCount());
             continue;
         }
-        if (at + model::CodeBytes > size)
-            return;
-        const uint8_t type = model::CodeTypeAt(d + at);
-        if (type == model::CodeType::InlineShape && offset >= from) {
-            model::TShape* shape =
-                model::TShape::FromHandle(model::TShapeHandle(uint32_t(model::CodeValueAt(d + at))));
+        if (item.Kind == model::TContentKind::InlineShape && offset >= from) {
+            model::TShape* shape = model::TShape::FromHandle(item.Shape());
             if (shape && doc.OwnsShape(shape->Handle())) {
                 model::TDocPosition position;
                 model::MakePosition(paragraph, offset, position);
                 out.emplace_back(shape, position);
             }
         }
-        if (model::CodeTakesPosition(type))
+        if (item.TakesPosition())
             ++offset;
-        at += model::CodeBytes;
     }
 }
 
@@ -194,7 +184,7 @@ bool ChangeVerticalReference(model::TShape& shape, int32_t id, model::TShapeProp
     return true;
 }
 
-/// 15086 to 15089, 15095 and 15096 on every selected shape, as one step.
+/// WrapTight to ResetWrapPoints, MoveWithText and FixOnPage on every selected shape, as one step.
 void FormatSelectedShapes(model::TDoc& doc, int32_t id)
 {
     std::vector<model::TShape*> shapes;
@@ -220,7 +210,7 @@ void FormatSelectedShapes(model::TDoc& doc, int32_t id)
         editing::actions::SetShapeProperties(doc, shapes, props);
     const std::vector<model::TShape*>& selected = doc.SelectedShapes();
     if ((id == TCommandId::WrapTight || id == TCommandId::WrapThrough) && selected.size() == 1 &&
-        (platform::GeneralOptions().FlagsDOff & EditWrapPointsOfNewTightShape))
+        (platform::GeneralOptions().FlagsDOff & platform::FlagsDOff::EditWrapPointsOfNewTightShape))
         edited = selected.front();
     else if (id == TCommandId::EditWrapPoints && selected.size() == 1)
         edited = edited == selected.front() ? nullptr : selected.front();
@@ -271,7 +261,7 @@ bool ExecutePictureCommand(TCommandManager& manager, model::TDoc& doc, int32_t i
         DeleteObjects(doc, id == TCommandId::DeleteRule);
         break;
     case TCommandId::ReduceColours:
-        // Its button only opens the menu of 15050 to 15057.
+        // Its button only opens the menu of ReduceTo2Colours to ReduceTo256Colours.
         break;
     case TCommandId::WrapTight:
     case TCommandId::WrapThrough:

@@ -1,5 +1,5 @@
 // The operations of the sections page on its highlighted section: merging it with a neighbour
-// (15662, 15663) and deleting it (15664).
+// (MergeSectionWithPrevious, MergeSectionWithNext) and deleting it (DeleteSection).
 
 #include "shell/commands/CommandsInternal.h"
 
@@ -78,8 +78,8 @@ bool ExecuteSectionPageCommand(model::TDoc& doc, int32_t id)
             form->SetFocus();
         return true;
     }
-    // The highlighted section takes the format of the one before (15662) or after (15663) and
-    // the break between them goes.
+    // The highlighted section takes the format of the one before (MergeSectionWithPrevious) or after
+    // (MergeSectionWithNext) and the break between them goes.
     if (model::TSection* source =
             SectionNumbered(doc, section->Number + (id == TCommandId::MergeSectionWithPrevious ? -1 : 1)))
         editing::actions::AssignSectionFormat(doc, *section, *source);

@@ -1,4 +1,4 @@
-// The selection commands of the editing group (3740 to 3810) and the mouse tool that follows a
+// The selection commands of the editing group (SelectAll to SelectSection) and the mouse tool that follows a
 // selection made by a command.
 
 #include "shell/commands/CommandsInternal.h"
@@ -30,7 +30,8 @@ void ApplyMouseToolToSelection(TCommandManager& manager, TDoc& doc)
         break;
     case TMouseTool::Highlighting:
     case TMouseTool::FontColour:
-        // The pens' own commands (12500, 12520) apply them, as 15550 applies the painter.
+        // The pens' own commands (Highlighter, FontColourPen) apply them, as ApplyFormatPainter applies the
+        // painter.
         manager.Execute(manager.MouseTool() == TMouseTool::Highlighting ? TCommandId::Highlighter
                                                                         : TCommandId::FontColourPen);
         break;

@@ -36,7 +36,7 @@ constexpr uint32_t ClipboardChanged = 0x1, BrowseByObject = 0x4, CopyingPlainIns
 constexpr uint32_t Initial = 0xE1;
 } // namespace ShellState
 
-/// The mouse tool shared by the document windows (commands 700 to 706 set it).
+/// The mouse tool shared by the document windows (commands MouseNormal to MouseCopyFormat set it).
 enum class TMouseTool : uint8_t {
     Normal = 0,
     HandScrolling = 1,
@@ -111,7 +111,7 @@ public:
     static std::u16string GetPasteCaption(int32_t id);
     int32_t GetDefaultPasteCommand();
 
-    /// While the command bars are customised only 1500 to 1506 can run.
+    /// While the command bars are customised only ReducedButtonSpacing to BarPreviewsLast can run.
     bool IsCustomizing() const { return m_customizing; }
     void SetCustomizing(bool on) { m_customizing = on; }
 
@@ -119,7 +119,7 @@ public:
     bool IsFullScreen() const { return m_fullScreen; }
     void SetFullScreen(bool on) { m_fullScreen = on; }
 
-    /// Typing replaces the character after the caret (insert mode at start; 3720 switches).
+    /// Typing replaces the character after the caret (insert mode at start; InsertOverwrite switches).
     bool Overtype() const { return m_overtype; }
     void SetOvertype(bool on) { m_overtype = on; }
     /// The shell state word.
@@ -130,7 +130,7 @@ public:
     TMouseTool MouseTool() const { return m_mouseTool; }
     void SetMouseTool(TMouseTool tool);
     editing::TFormatPainterState& Painter() { return *m_painter; }
-    /// A font format was copied (12020); the paragraph clipboard tells about paragraph formats.
+    /// A font format was copied (CopyFontFormat); the paragraph clipboard tells about paragraph formats.
     bool HasCopiedCharFormat() const { return m_hasCopiedCharFormat; }
     void SetCopiedCharFormat(bool copied) { m_hasCopiedCharFormat = copied; }
 
@@ -221,7 +221,7 @@ private:
 
 /// The category of a stored bar number; 255 for a number of no category.
 uint8_t CommandBarCategory(int32_t bar);
-/// The underline kind an underline command applies (12160 to 12169; 27 for any other id).
+/// The underline kind an underline command applies (Underline to UnderlineHeavyWave; 27 for any other id).
 int32_t UnderlineKindOfCommand(int32_t id);
 /// The command is one whose effect the armed format painter records instead of applying.
 bool IsFormatPainterCommand(int32_t id);

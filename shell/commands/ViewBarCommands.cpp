@@ -25,9 +25,6 @@ namespace shell {
 
 namespace {
 
-/// "View" "Flags": margin limits shown.
-constexpr uint32_t MarginLimitsShown = 0x20;
-constexpr uint32_t FormattingMarksShown = 0x40;
 /// "Spotlight": the spotlight line kept centred; the options shown before the spotlight is used.
 constexpr int32_t SpotlightCentred = 0x40, SpotlightAsksFirst = 0x80;
 
@@ -63,7 +60,7 @@ void SetToolbarVisibility(uint8_t visibility)
 /// ShowMarginBounds: a maximised target window is enough to repaint; otherwise every document window.
 void ToggleMarginLimits(model::TDoc* doc)
 {
-    platform::ViewOptions().Flags ^= MarginLimitsShown;
+    platform::ViewOptions().Flags ^= platform::ViewFlags::MarginLimitsShown;
     docwindow::TDocForm* form = doc ? docwindow::DocFormOf(*doc) : nullptr;
     if (form && form->HasWindow() && host::IsZoomed(form->Handle()))
         form->Invalidate();
@@ -74,8 +71,9 @@ void ToggleMarginLimits(model::TDoc* doc)
 /// ShowFormattingMarks: paragraph marks, spaces, tabs and breaks shown or hidden in every window.
 static void ToggleFormattingMarks()
 {
-    platform::ViewOptions().Flags ^= FormattingMarksShown;
-    layout::PaintSettings().ShowMarks = (platform::ViewOptions().Flags & FormattingMarksShown) != 0;
+    platform::ViewOptions().Flags ^= platform::ViewFlags::FormattingMarksShown;
+    layout::PaintSettings().ShowMarks =
+        (platform::ViewOptions().Flags & platform::ViewFlags::FormattingMarksShown) != 0;
     RefreshAllDocWindows();
 }
 

@@ -56,7 +56,7 @@ void ToggleControlBoard(TCommandManager& manager, platform::TViewOptions& view)
         manager.Execute(TCommandId::MouseNormal);
 }
 
-/// Shows or hides a page on the first board (6420 to 6430).
+/// Shows or hides a page on the first board (ToggleBoardPage1 to ToggleBoardPage11).
 void ToggleFirstBoardPage(platform::TViewOptions& view, int page)
 {
     const int32_t bit = 1 << page;
@@ -73,7 +73,7 @@ void ToggleFirstBoardPage(platform::TViewOptions& view, int page)
     }
 }
 
-/// Shows or hides a page on the second board (6450 to 6460).
+/// Shows or hides a page on the second board (ToggleRightBoardPage1 to ToggleRightBoardPage11).
 void ToggleSecondBoardPage(platform::TViewOptions& view, int page)
 {
     const int32_t bit = 1 << page;
@@ -97,7 +97,7 @@ void ToggleSecondBoardPage(platform::TViewOptions& view, int page)
     }
 }
 
-/// Places the boards (6505 left, 6506 right, 6507 both).
+/// Places the boards (BoardsLeft, BoardsRight, BoardsBoth).
 void PlaceControlBoards(platform::TViewOptions& view, uint8_t placement)
 {
     view.ControlBoard[1] = placement;
@@ -119,7 +119,7 @@ void PlaceControlBoards(platform::TViewOptions& view, uint8_t placement)
     platform::ValidateControlBoardPages(view);
 }
 
-/// Closes the left (6501) or the right (6502) of two boards.
+/// Closes the left (CloseLeftBoard) or the right (CloseRightBoard) of two boards.
 void CloseControlBoard(TCommandManager& manager, platform::TViewOptions& view, bool left)
 {
     if (view.ControlBoard[1] != 2) {
@@ -138,7 +138,7 @@ void CloseControlBoard(TCommandManager& manager, platform::TViewOptions& view, b
     platform::ValidateControlBoardPages(view);
 }
 
-/// Shows or hides white space between pages (8110) and lays every open document out again.
+/// Shows or hides white space between pages (ToggleWhiteSpace) and lays every open document out again.
 void ToggleWhiteSpace()
 {
     platform::ViewOptions().Flags ^= platform::ViewFlags::HideWhiteSpace;
@@ -326,10 +326,19 @@ void ToggleRightBoardPageCommand(TCommandManager&, int32_t id)
     }
 }
 
-void RunViewTool(TCommandManager& manager, int32_t id)
+void ViewPaneCommand(TCommandManager&, int32_t id)
 {
-    model::TDoc* doc = GetTargetDoc();
-    if (!ExecuteViewPaneCommand(doc, id) && !ExecuteViewBarCommand(manager, doc, id) && doc)
+    (void)ExecuteViewPaneCommand(GetTargetDoc(), id);
+}
+
+void ViewBarCommand(TCommandManager& manager, int32_t id)
+{
+    (void)ExecuteViewBarCommand(manager, GetTargetDoc(), id);
+}
+
+void HeaderFooterToolCommand(TCommandManager& manager, int32_t id)
+{
+    if (model::TDoc* doc = GetTargetDoc())
         (void)ExecuteHeaderFooterCommand(manager, *doc, id);
 }
 

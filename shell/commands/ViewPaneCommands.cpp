@@ -17,15 +17,13 @@ namespace shell {
 
 namespace {
 
-/// "View" "Flags" bits of the split view.
-constexpr uint32_t DimInactivePane = 0x2000, FollowLinksInOtherPane = 0x4000;
-
 /// The split's options follow the view flags.
 void ApplySplitFlags()
 {
     const uint32_t flags = platform::ViewOptions().Flags;
-    layout::PaintSettings().DimInactivePane = (flags & DimInactivePane) != 0;
-    layout::SplitOptions().FollowLinksInOtherPane = (flags & FollowLinksInOtherPane) != 0;
+    layout::PaintSettings().DimInactivePane = (flags & platform::ViewFlags::DimInactivePane) != 0;
+    layout::SplitOptions().FollowLinksInOtherPane =
+        (flags & platform::ViewFlags::FollowLinksInOtherPane) != 0;
 }
 
 /// Every open document window painted again (the other pane's picture made again too).
@@ -64,8 +62,9 @@ bool ExecuteViewPaneCommand(model::TDoc* doc, int32_t id)
         return true;
     case TCommandId::DimInactivePane:
     case TCommandId::FollowLinksInOtherPane:
-        platform::ViewOptions().Flags ^=
-            id == TCommandId::DimInactivePane ? DimInactivePane : FollowLinksInOtherPane;
+        platform::ViewOptions().Flags ^= id == TCommandId::DimInactivePane
+                                             ? platform::ViewFlags::DimInactivePane
+                                             : platform::ViewFlags::FollowLinksInOtherPane;
         ApplySplitFlags();
         if (id == TCommandId::DimInactivePane)
             RepaintSplitWindows();

@@ -4,6 +4,7 @@
 // whole) and the recovery copies of documents from runs that ended badly.
 
 #include "host/base/Geometry.h"
+#include "platform/settings/OptionFlags.h"
 
 #include <optional>
 #include <string>
@@ -82,7 +83,7 @@ bool CloseProject(TDocDispatcher& dispatcher, bool closeDocuments);
 bool NewProject(TDocDispatcher& dispatcher, const std::u16string& path);
 
 /// The view flag that keeps, from one run to the next, whether the clip collector was shown.
-constexpr uint32_t CollectorShownViewFlag = 1u << 4;
+constexpr uint32_t CollectorShownViewFlag = platform::ViewFlags::CollectorShown;
 
 /// The writing time and typed count stored for the document's path (the clip collector's under
 /// its own name) go into the document; nothing changes when none is stored.

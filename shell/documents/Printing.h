@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-// Printing from the running program: command 280, and the files of a command line started with
+// Printing from the running program: FilePrint, and the files of a command line started with
 // "p", "pt" or "npd".
 
 namespace model {

@@ -19,9 +19,6 @@ namespace shell {
 
 namespace {
 
-/// Bit of the editing flags that switches fast navigation off.
-constexpr uint32_t NoFastNavigation = 1u << 20;
-
 /// The document is open. Compared by address only: a closed document's pointer is never read.
 bool IsOpenDocument(const model::TDoc* doc)
 {
@@ -106,7 +103,7 @@ bool TFastNavigationSlots::MarksValid(const TSlot& slot) const
 
 void TFastNavigationSlots::Validate()
 {
-    const bool off = (platform::EditOptions().Flags & NoFastNavigation) != 0;
+    const bool off = (platform::EditOptions().Flags & platform::EditFlags::NoFastNavigation) != 0;
     for (TSlot& slot : m_slots)
         if (slot.Doc && (off || !IsOpenDocument(slot.Doc) || !MarksValid(slot)))
             slot = {};

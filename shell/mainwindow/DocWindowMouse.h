@@ -16,7 +16,8 @@ namespace shell {
 docwindow::TMouseShell& DocWindowMouse();
 
 /// The tagged value a parameterised command of the document window carries: an anchored zoom step
-/// (206200), else its text (202500's address), else its value (209100's tab stop), else nothing.
+/// (ZoomStep), else its text (OpenLink's address), else its value (TabStopsDialog's tab stop), else
+/// nothing.
 TCommandArg CommandArgOf(int32_t command, const docwindow::TCommandParam& param);
 
 } // namespace shell

@@ -429,7 +429,7 @@ void TDocBar::Relayout()
         RelayoutInBand();
         return;
     }
-    const bool centred = (platform::ViewOptions().Flags & 0x8000) != 0;
+    const bool centred = (platform::ViewOptions().Flags & platform::ViewFlags::CentredTabs) != 0;
     const int32_t count = int32_t(m_docs.size());
     if (m_position == dbpLeft || m_position == dbpRight)
         m_layout = m_verticalButtons

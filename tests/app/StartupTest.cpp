@@ -4,6 +4,7 @@
 #include "layout/PrinterMargins.h"
 #include "app/ProgramServices.h"
 #include "app/ShellServices.h"
+#include "dialogs/format/BorderWidth.h"
 #include "shell/commands/CommandServices.h"
 
 #include "docwindow/Services.h"
@@ -50,6 +51,7 @@ TEST(StartupTest, InstallsWhatTheLibrariesProvide)
     EXPECT_EQ(&editing::Services().Clipboard(), &app::EditingClipboardFacts());
     EXPECT_EQ(&layout::Services().FontQuestions(), &app::FontNameQuestions());
     EXPECT_EQ(&platform::Services().LinkHost(), &app::ShellLinkHost());
+    EXPECT_EQ(&model::Services().FormatDialogs(), &dialogs::BorderWidthTextService());
 }
 
 namespace {
@@ -66,7 +68,7 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"model::Services().DocWindows()", nullptr},
     {"model::Services().Shell()", nullptr},
     {"model::Services().ControlBoard()", nullptr},
-    {"model::Services().FormatDialogs()", "the formatting dialogs are not built yet"},
+    {"model::Services().FormatDialogs()", nullptr},
     {"model::Services().View()", nullptr},
     {"model::Services().Editing()", nullptr},
     {"model::Services().Files()", nullptr},
@@ -74,7 +76,9 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"model::Services().LineFitting()", nullptr},
     {"model::Services().Spellcheck()", nullptr},
     {"model::Services().Fonts()", nullptr},
-    {"model::Services().Palette()", "no layer gives the system colours and brushes yet"},
+    {"model::Services().Palette()",
+     "no layer adapts document colours to a background or makes brushes yet; the scheme's system colours "
+     "stay the null object's white window and black text"},
     {"model::Services().Pictures()", nullptr},
     {"editing::Services().Options()", nullptr},
     {"editing::Services().Messages()", nullptr},
@@ -92,11 +96,13 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"editing::Services().Templates()", nullptr},
     {"editing::Services().PageNumberDialog()", nullptr},
     {"platform::Services().MessageBoxes()", nullptr},
-    {"platform::Services().FolderPicker()", "the folder dialog is not built yet"},
+    {"platform::Services().FolderPicker()",
+     "the folder dialog is not built yet, and no command asks for a folder"},
     {"platform::Services().ShellHooks()", nullptr},
     {"platform::Services().SpellCheckPause()", nullptr},
     {"platform::Services().LinkHost()", nullptr},
-    {"platform::Services().InterfaceColourHost()", "the tool dialogs are not built yet"},
+    {"platform::Services().InterfaceColourHost()",
+     "the interface colour dialog of the tools is not built yet"},
     {"layout::Services().Hyphenation()", nullptr},
     {"layout::Services().FontQuestions()", nullptr},
     {"layout::Services().FontChanges()", nullptr},
@@ -114,7 +120,8 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"shell::CommandServices().WebExport()", nullptr},
     {"shell::CommandServices().Language()", nullptr},
     {"shell::CommandServices().Panels()", nullptr},
-    {"shell::CommandServices().FormatDialogs()", "the formatting dialogs are not built yet"},
+    {"shell::CommandServices().FormatDialogs()",
+     "the page setup dialog is not built yet; the null object runs the one-line entry dialog of dialogs/"},
     {"shell::CommandServices().ToolDialogs()", "the tool dialogs are not built yet"},
 };
 
@@ -233,7 +240,8 @@ TEST(StartupTest, EditingReadsItsOptionsFromTheOptionsHolder)
     const platform::TEditOptions keptEdit = platform::EditOptions();
     editing::TEditingOptions& options = editing::Services().Options();
 
-    platform::EditOptions().Flags = 0x2 | editing::EditingBit::FormatWithoutSelection;
+    platform::EditOptions().Flags =
+        platform::EditFlags::UndoWholeWords | editing::EditingBit::FormatWithoutSelection;
     platform::EditOptions().HLinkULine = 1;
     platform::EditOptions().HLinkColor = 0x00FF00;
     EXPECT_TRUE(options.UndoesWholeWords());
@@ -245,8 +253,9 @@ TEST(StartupTest, EditingReadsItsOptionsFromTheOptionsHolder)
     EXPECT_EQ(options.HyperlinkUnderline(), 1);
     EXPECT_EQ(options.HyperlinkColor(), 0x00FF00);
 
-    platform::GeneralOptions().Flags = 0x20000 | platform::GeneralFlags::UpdateFieldsWhenPrinting;
-    platform::GeneralOptions().FlagsDOff = 0x10;
+    platform::GeneralOptions().Flags =
+        platform::GeneralFlags::SortBookmarksByName | platform::GeneralFlags::UpdateFieldsWhenPrinting;
+    platform::GeneralOptions().FlagsDOff = platform::FlagsDOff::CalculatorReplacesSelection;
     platform::GeneralOptions().FavFonts = {u"Arial", u"Courier New"};
     platform::GeneralOptions().FontSizes = {20, 24};
     EXPECT_TRUE(options.SortsBookmarksByName());

@@ -2,7 +2,11 @@
 
 #include "dialogs/format/BorderWidth.h"
 
+#include "dialogs/DialogServices.h"
+#include "host/base/ServiceRegistry.h"
 #include "host/base/Utf.h"
+#include "model/BorderSets.h"
+#include "model/FormatDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,24 @@ TEST(BorderWidthTest, WholePointsAndQuartersOrTheDecimalNumber)
         SCOPED_TRACE(c.Twips);
         EXPECT_EQ(dialogs::FormatBorderWidth(c.Twips), c.Text);
     }
+}
+
+// Once the dialogs are installed, a border described in words gives its width as the borders dialog
+// shows it.
+TEST(BorderWidthTest, DescribedBordersGiveTheirWidthAsTheBordersDialogDoes)
+{
+    dialogs::InstallDefaultServices();
+    struct TCase {
+        int32_t Twips;
+        std::string Width;
+    };
+    const TCase cases[] = {{30, "1 1/2 pt "}, {12, "0,6 pt "}, {0, "0 pt "}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Twips);
+        const model::TBorder border{c.Twips, 1, 0, 0, {}};
+        EXPECT_EQ(host::Utf16ToUtf8(model::DescribeBorder(border)).substr(0, c.Width.size()), c.Width);
+    }
+    host::ResetServiceRegistries();
 }
 
 } // namespace

@@ -225,7 +225,7 @@ private:
 TEST_F(SymbolsFormTest, InsertPutsTheTypedCharacterInItsFontAndRefusesInvalidCodes)
 {
     dialogstest::TRecordedBoxes boxes;
-    platform::GeneralOptions().Flags |= 0x100000; // codes in hexadecimal
+    platform::GeneralOptions().Flags |= platform::GeneralFlags::SymbolCodesHexadecimal;
     bool ran = false;
     InsertSymbolDialogRunner() = [&](TInsertSymbolForm& form) {
         ran = true;

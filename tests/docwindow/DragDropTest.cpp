@@ -111,7 +111,7 @@ protected:
 TEST_F(DragDropTest, WithDraggingTextOffNothingIsAccepted)
 {
     model::TDoc& doc = Open(Rtf({"Bonjour"}));
-    platform::EditOptions().Flags &= ~1u;
+    platform::EditOptions().Flags &= ~platform::EditFlags::DragAndDrop;
     TTestDropData data;
     data.Items = {{"text/plain;charset=utf-8", "texte"}};
     const TDragInfo info = Drag(data, 0, host::DropEffect::Copy | host::DropEffect::Move, {});

@@ -97,11 +97,11 @@ TEST_F(FaultsTest, LinkedPicturesReadOnlyRegularFilesAndDownloadOnlyWhenAllowed)
     const std::string web =
         "{\\rtf1 {\\field{\\*\\fldinst INCLUDEPICTURE \"http://exemple.fr/a.png\"}{\\fldrslt }}"
         "{\\field{\\*\\fldinst INCLUDEPICTURE \"http://exemple.fr/a.png\"}{\\fldrslt }}\\par}";
-    platform::LoadSaveOptions().Flags &= ~(1u << 9);
+    platform::LoadSaveOptions().Flags &= ~platform::LoadSaveFlags::PicturesFromInternet;
     ASSERT_TRUE(LoadRtf(web));
     EXPECT_TRUE(FileShell.Downloads.empty());
 
-    platform::LoadSaveOptions().Flags |= 1u << 9;
+    platform::LoadSaveOptions().Flags |= platform::LoadSaveFlags::PicturesFromInternet;
     LoadPrepared(web, [](TDoc& doc) { doc.SetStateFlag(TStateFlag::PreviewDocument, true); });
     EXPECT_TRUE(FileShell.Downloads.empty());
     ASSERT_TRUE(LoadRtf(web));

@@ -452,12 +452,12 @@ TEST_F(LoaderTest, ASectionBreakEndingTheTextOpensNoEmptySection)
 TEST_F(LoaderTest, CaretPositionRecordedInTheFile)
 {
     const std::string rtf = "{\\rtf1{\\info\\dskparnr1\\dskcharnr50}un\\par deux\\par}";
-    platform::LoadSaveOptions().Flags |= 1u << 3;
+    platform::LoadSaveOptions().Flags |= platform::LoadSaveFlags::RememberCaretPlace;
     TDoc* doc = LoadRtf(rtf);
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->Settings.StoredCaretParagraph, 1);
     EXPECT_EQ(doc->Settings.StoredCaretOffset, 4); // clamped before the paragraph mark
-    platform::LoadSaveOptions().Flags &= ~(1u << 3);
+    platform::LoadSaveOptions().Flags &= ~platform::LoadSaveFlags::RememberCaretPlace;
     doc = LoadRtf(rtf);
     EXPECT_EQ(doc->Settings.StoredCaretParagraph, 0);
 }
@@ -478,7 +478,7 @@ TEST_F(LoaderTest, ADocumentWithAWindowTakesTheDefaultZoomAndItsCaret)
         {"a zoom of the options", 150, 150, TZoomMode::None},
         {"a zoom mode of the options", -2, 0, TZoomMode::TextWidth},
     };
-    platform::LoadSaveOptions().Flags |= 1u << 3;
+    platform::LoadSaveOptions().Flags |= platform::LoadSaveFlags::RememberCaretPlace;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         platform::ViewOptions().DefZoom = c.DefZoom;

@@ -550,7 +550,9 @@ TEST_F(BackgroundWorkTest, TheComparisonSharesTheDocumentAreaAndGivesEachWindowI
         a->SetWindowState(platform::wsMaximized);
         first.SetZoom(150);
         second.SetViewMode(model::TViewMode::Draft);
-        platform::GeneralOptions().Flags = c.OneAboveTheOther ? (flags | (1u << 19)) : (flags & ~(1u << 19));
+        platform::GeneralOptions().Flags =
+            c.OneAboveTheOther ? (flags | platform::GeneralFlags::SideBySideOneAboveTheOther)
+                               : (flags & ~platform::GeneralFlags::SideBySideOneAboveTheOther);
         host::TRect area{};
         ASSERT_TRUE(host::GetClientRect(m_main->ClientWindow(), area));
         const int32_t w = area.Width() - 4, h = area.Height() - 4;

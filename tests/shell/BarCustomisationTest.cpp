@@ -25,7 +25,7 @@ std::vector<int32_t> BarList(const TToolbarSettings& settings, int32_t bar)
 TEST(BarCustomisationTest, AnItemDroppedOnItsOwnPlaceOrTheNextIsRefused)
 {
     TToolbarSettings settings(TToolbarStyle::Banded, CustomisingScreen);
-    // Bar 10 holds 4546, 4547, 4548 by default.
+    // Bar 10 holds LinkHistoryBack, LinkHistoryForward and CloseLinkHistory by default.
     EXPECT_FALSE(IsDropAccepted(1, 1));
     EXPECT_FALSE(IsDropAccepted(1, 2));
     EXPECT_TRUE(IsDropAccepted(1, 0));

@@ -444,7 +444,8 @@ TEST_F(ClipCollectorTest, ACollectorShownAtExitIsShownAgainAtTheNextStart)
         for (model::TDoc* doc : std::vector<model::TDoc*>(shell::GetDocDispatcher()->OpenDocuments()))
             shell::GetDocDispatcher()->CloseDocument(doc, true);
         platform::ViewOptions().Flags =
-            c.ShownAtExit ? platform::ViewOptions().Flags | 0x10u : platform::ViewOptions().Flags & ~0x10u;
+            c.ShownAtExit ? platform::ViewOptions().Flags | platform::ViewFlags::CollectorShown
+                          : platform::ViewOptions().Flags & ~platform::ViewFlags::CollectorShown;
         shell::GetDocDispatcher()->OfferRecoveryCopies({}, 0);
         const bool shown =
             Manager().HasClippyBank() && shell::GetDocDispatcher()->IsOpen(Manager().GetClippyBank().Doc());
@@ -520,9 +521,9 @@ TEST_F(ClipCollectorTest, AFedClipKeepsItsFormatsUnlessTheCollectorKeepsPlainTex
         Append(0, 7);
         model::TDoc& doc = Manager().GetClippyBank().Doc();
         if (plain)
-            platform::EditOptions().Flags |= 0x200;
+            platform::EditOptions().Flags |= platform::EditFlags::CollectorPlainText;
         else
-            platform::EditOptions().Flags &= ~0x200u;
+            platform::EditOptions().Flags &= ~platform::EditFlags::CollectorPlainText;
         host::WriteSystemClipboard(copied);
         ASSERT_TRUE(Manager().FeedClipCollector(copied));
         const std::u16string text = MainText(doc);
@@ -538,7 +539,7 @@ TEST_F(ClipCollectorTest, AFedClipKeepsItsFormatsUnlessTheCollectorKeepsPlainTex
         EXPECT_EQ(doc.StoryParagraphCount(model::TStory::Main), 1)
             << "the clip, its formats and its mark went";
     }
-    platform::EditOptions().Flags &= ~0x200u;
+    platform::EditOptions().Flags &= ~platform::EditFlags::CollectorPlainText;
 }
 
 TEST_F(ClipCollectorTest, AFeedLeavesTheCollectorsHeaderForItsText)

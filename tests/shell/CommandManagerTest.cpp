@@ -330,7 +330,7 @@ TEST_F(CommandManagerTest, AQuestionInsideATestKeepsTheOuterReason)
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::FileSave));
     ASSERT_EQ(Manager().GetDisabledReason(), 1);
     Manager().SetFullScreen(true);
-    // 6075 asks 6071, which is refused in full screen at the inner level.
+    // ToolbarsTop asks ShowToolbars, which is refused in full screen at the inner level.
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::ToolbarsTop));
     EXPECT_EQ(Manager().GetDisabledReason(), shell::NoDisabledReason);
     EXPECT_TRUE(Manager().GetDisabledReasonText().empty()) << "a refusal without a reason shows no sentence";
@@ -653,7 +653,12 @@ TEST(CommandRowsTest, EachCommandReachesItsHandlerThroughItsRow)
         int32_t Id;
         THandler Handler;
     } cases[] = {
-        {"a row that leaves it to its block", Id(TCommandId::FileOpen), THandler::FileTool},
+        {"opening through the file dialog", Id(TCommandId::FileOpen), THandler::OpenSave},
+        {"an id in the run after opening", Id(TCommandId::FileOpen) + 1, THandler::OpenSave},
+        {"a tool dialog", Id(TCommandId::HotKeySettings), THandler::ToolDialog},
+        {"a language tool on the target", Id(TCommandId::AutoHyphenation), THandler::ToolDialog},
+        {"a spelling command", Id(TCommandId::NextMisspelling), THandler::Spelling},
+        {"a document tool", Id(TCommandId::PageSetup), THandler::DocumentTool},
         {"an id of a block without a row", Id(TCommandId::FileNew) + 1, THandler::FileTool},
         {"saving", Id(TCommandId::FileSave), THandler::Save},
         {"the clipboard history from the file block", Id(TCommandId::ClearClipboardHistory),
@@ -667,7 +672,15 @@ TEST(CommandRowsTest, EachCommandReachesItsHandlerThroughItsRow)
         {"a break typed by command", Id(TCommandId::InsertColumnBreak), THandler::Break},
         {"an id in the run after a collector command", Id(TCommandId::CollectorCopy) + 1,
          THandler::Collector},
-        {"an editing tool left to its block", Id(TCommandId::InsertHyperlink), THandler::EditingTool},
+        {"an editing dialog", Id(TCommandId::InsertHyperlink), THandler::EditingDialogOrPanel},
+        {"an operation of the find window", Id(TCommandId::FindWholeWord), THandler::EditingDialogOrPanel},
+        {"a table paste", Id(TCommandId::PasteCells), THandler::TablePaste},
+        {"a section break", Id(TCommandId::InsertSectionBreakEvenPage), THandler::SectionBreakInsertion},
+        {"an object to browse by", Id(TCommandId::BrowseTable), THandler::Browse},
+        {"moving between notes", Id(TCommandId::NextEndnote), THandler::EditingMove},
+        {"a date format of the list", Id(TCommandId::InsertDateTimeFormat1) + 7, THandler::DateTimeInsertion},
+        {"updating the table of contents", Id(TCommandId::UpdateContents), THandler::FieldUpdateTool},
+        {"an editing tool left to its block", Id(TCommandId::UpdateFields), THandler::EditingTool},
         {"a window command", Id(TCommandId::Cascade), THandler::CascadeWindows},
         {"an id of the window block that is no command", Id(TCommandId::WindowsStart), THandler::Ignored},
         {"a command with a handler of its own", Id(TCommandId::Help), THandler::HelpContents},
@@ -677,11 +690,15 @@ TEST(CommandRowsTest, EachCommandReachesItsHandlerThroughItsRow)
         {"the paragraph dialog", Id(TCommandId::ParagraphFormat), THandler::ParagraphDialog},
         {"a paragraph attribute", Id(TCommandId::KeepLinesTogether), THandler::ParagraphAttribute},
         {"a list command", Id(TCommandId::CopyBulletPicture), THandler::ListCommand},
+        {"a paragraph dialog", Id(TCommandId::ParagraphBorders), THandler::ParagraphDialogOrPage},
+        {"an operation of the list page", Id(TCommandId::DeleteListFormat), THandler::ParagraphDialogOrPage},
+        {"a style command", Id(TCommandId::RedefineStyleFromSelection), THandler::StyleCommand},
         {"a paragraph step left to its block", Id(TCommandId::IncreaseLeftIndent), THandler::ParagraphStep},
         {"an id of the paragraph block without a row", 11999, THandler::ParagraphStep},
         {"a character attribute", Id(TCommandId::UnderlineHeavyWave), THandler::CharacterAttribute},
         {"an id in the run after a character attribute", Id(TCommandId::Bold) + 1,
          THandler::CharacterAttribute},
+        {"a character dialog", Id(TCommandId::ScaleFont), THandler::CharacterDialog},
         {"a character step left to its block", Id(TCommandId::GrowFont), THandler::CharacterStep},
         {"the text's language", Id(TCommandId::TextLanguage), THandler::TextLanguage},
         {"a zoom to fit", Id(TCommandId::ZoomWholePage), THandler::ZoomTo},
@@ -689,12 +706,23 @@ TEST(CommandRowsTest, EachCommandReachesItsHandlerThroughItsRow)
          THandler::Collector},
         {"an id in the run after closing the headers", Id(TCommandId::CloseHeaderFooter) + 1,
          THandler::HeaderFooterMode},
-        {"a view command left to its block", Id(TCommandId::SplitHorizontal), THandler::ViewTool},
+        {"a command of the split panes", Id(TCommandId::SplitHorizontal), THandler::ViewPane},
+        {"a command of the bars", Id(TCommandId::ToolbarsClassic), THandler::ViewBar},
+        {"a header and footer tool", Id(TCommandId::SwitchHeaderFooter), THandler::HeaderFooterTool},
+        {"an id in the run after a header and footer tool", Id(TCommandId::SameAsPrevious) + 1,
+         THandler::HeaderFooterTool},
+        {"an id of the view block without a row", 8999, THandler::Ignored},
         {"a shape placement", Id(TCommandId::PlaceCentre), THandler::ShapeWrap},
         {"table insertions that share a handler", Id(TCommandId::InsertColumnsLeft),
          THandler::TableInsertion},
         {"an id in the run after a table command", Id(TCommandId::SplitTable) + 1, THandler::TableSplit},
-        {"an object dialog left to its block", Id(TCommandId::TableProperties), THandler::ObjectStep},
+        {"an object dialog", Id(TCommandId::TableProperties), THandler::ObjectDialog},
+        {"a command of the sections page", Id(TCommandId::GoToSection2), THandler::ObjectPage},
+        {"an id in the run after a format palette command", Id(TCommandId::FormatTemplateHotKey) + 1,
+         THandler::ObjectPage},
+        {"the sections page's deletion", Id(TCommandId::DeleteSection), THandler::SectionPage},
+        {"a picture command left to its block", Id(TCommandId::CopyPicture), THandler::Picture},
+        {"an id of the object block without a row", 17999, THandler::Picture},
         {"a command with an argument", Id(TCommandId::ZoomTo), THandler::None},
         {"between the blocks", 18000, THandler::None},
         {"before the first block", 99, THandler::None},

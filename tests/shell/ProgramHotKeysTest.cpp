@@ -145,9 +145,9 @@ TEST_F(ProgramHotKeys, AStoredPlaceGoesWithItsDocumentOrWhenFastNavigationIsOff)
     EXPECT_EQ(slots.Document(1), &doc);
     EXPECT_EQ(slots.Paragraph(1), 1);
 
-    platform::EditOptions().Flags |= 1u << 20;
+    platform::EditOptions().Flags |= platform::EditFlags::NoFastNavigation;
     EXPECT_EQ(slots.Document(1), nullptr) << "switched off, every slot is emptied";
-    platform::EditOptions().Flags &= ~(1u << 20);
+    platform::EditOptions().Flags &= ~platform::EditFlags::NoFastNavigation;
 
     editing::actions::SetFastNavigationMark(doc, 2);
     ASSERT_EQ(slots.Document(2), &doc);

@@ -2,11 +2,16 @@
 
 #include "shell/bars/TToolbarSettings.h"
 
+#include "platform/CommandIds.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace shell;
+using platform::TCommandId;
+
+constexpr int32_t BoldButton = platform::Id(TCommandId::Bold);
 
 /// Runs the 50 ms timer from `fromMs` up to and including `toMs`; the first time the hint shows,
 /// or -1.
@@ -34,7 +39,7 @@ TEST(TBarHoverTest, TheRichHintWaitsForTheDelayOfTheHintStyle)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TBarHover hover;
-        EXPECT_TRUE(hover.Enter({12120, c.Style}, 0));
+        EXPECT_TRUE(hover.Enter({BoldButton, c.Style}, 0));
         EXPECT_EQ(FirstShown(hover, 0, 5000), c.ShownAt);
         EXPECT_EQ(hover.SuppressesShortHint(c.Style), c.ShortHintSuppressed || c.ShownAt >= 0);
         hover.Leave();
@@ -53,22 +58,22 @@ TEST(TBarHoverTest, NoHoverOnSeparatorsUnderCaptureOrWhileAMenuIsOpen)
     EXPECT_EQ(FirstShown(customising, 0, 2000), 500) << "separators are items while customising";
 
     TBarHover captured;
-    captured.Enter({12120, 1, false, true}, 0);
+    captured.Enter({BoldButton, 1, false, true}, 0);
     EXPECT_EQ(FirstShown(captured, 0, 2000), -1);
 
     TBarHover menu;
-    EXPECT_FALSE(menu.Enter({12120, 1, false, false, true}, 0)) << "the button does not become hot";
+    EXPECT_FALSE(menu.Enter({BoldButton, 1, false, false, true}, 0)) << "the button does not become hot";
     EXPECT_EQ(FirstShown(menu, 0, 2000), -1);
 
     // A menu that opens during the delay drops the hover.
     TBarHover opened;
-    opened.Enter({12120, 1}, 0);
+    opened.Enter({BoldButton, 1}, 0);
     EXPECT_FALSE(opened.Tick({true, false, true}, 600));
     EXPECT_EQ(FirstShown(opened, 650, 2000), -1);
 
     // An inactive program waits; the hint shows once it is active again.
     TBarHover inactive;
-    inactive.Enter({12120, 1}, 0);
+    inactive.Enter({BoldButton, 1}, 0);
     EXPECT_FALSE(inactive.Tick({false}, 600));
     EXPECT_TRUE(inactive.Tick({}, 650));
 }

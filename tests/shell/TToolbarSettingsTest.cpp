@@ -310,14 +310,14 @@ TEST(TToolbarSettingsTest, WidthsFollowSizeSpacingAndScreen)
 TEST(TToolbarSettingsTest, ComboWidthsAreClampedAndReplaced)
 {
     TToolbarSettings settings(TToolbarStyle::Banded, Screen96);
-    EXPECT_EQ(settings.GetComboWidth(2, 212100), 143);
-    EXPECT_EQ(settings.GetComboWidth(2, 12120), 0);
-    settings.SetComboWidth(2, 212100, 10);
-    EXPECT_EQ(settings.GetComboWidth(2, 212100), 34) << "at least twice the scroll bar";
-    settings.SetComboWidth(2, 212100, 5000);
+    EXPECT_EQ(settings.GetComboWidth(2, Id(TCommandId::FontName)), 143);
+    EXPECT_EQ(settings.GetComboWidth(2, Id(TCommandId::Bold)), 0);
+    settings.SetComboWidth(2, Id(TCommandId::FontName), 10);
+    EXPECT_EQ(settings.GetComboWidth(2, Id(TCommandId::FontName)), 34) << "at least twice the scroll bar";
+    settings.SetComboWidth(2, Id(TCommandId::FontName), 5000);
     EXPECT_EQ(settings.ComboWidths.size(), 1u);
-    EXPECT_EQ(settings.GetComboWidth(2, 212100), 480) << "at most a quarter of the screen";
-    settings.SetComboWidth(2, 212100, 0);
+    EXPECT_EQ(settings.GetComboWidth(2, Id(TCommandId::FontName)), 480) << "at most a quarter of the screen";
+    settings.SetComboWidth(2, Id(TCommandId::FontName), 0);
     EXPECT_TRUE(settings.ComboWidths.empty());
 }
 

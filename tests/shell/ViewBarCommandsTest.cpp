@@ -229,7 +229,7 @@ TEST_F(ViewBarCommandsTest, ColourModeCommandsFollowTheDesktopOrChooseTheMode)
 TEST_F(ViewBarCommandsTest, CommandsWhoseDialogIsNotBuiltSaySoByTheirName)
 {
     Open("un.rtf");
-    // With the bars hidden, 6160 has no zoom box to drop down and runs the zoom dialog's command.
+    // With the bars hidden, ZoomList has no zoom box to drop down and runs the zoom dialog's command.
     Manager().Execute(TCommandId::HideToolbars);
     struct TCase {
         int32_t Id;

@@ -157,7 +157,7 @@ TEST_F(WindowCommandsTest, SideBySideStartsWithTheOtherOfTwoSwapsRearrangesAndEn
     model::TDoc& a = Open("a.rtf");
     model::TDoc& b = Open("b.rtf");
     Dispatcher().Activate(a);
-    platform::GeneralOptions().Flags &= ~(1u << 19);
+    platform::GeneralOptions().Flags &= ~platform::GeneralFlags::SideBySideOneAboveTheOther;
     Manager().Execute(TCommandId::SideBySideWith);
     ASSERT_TRUE(Dispatcher().IsSideBySide());
     EXPECT_EQ(Dispatcher().SideBySideFirst(), &a) << "the target document comes first";
@@ -242,7 +242,7 @@ TEST_F(WindowCommandsTest, SynchronousScrollingKeepsHowFarApartTheTwoViewsStand)
     model::TDoc& a = Open("a.rtf");
     model::TDoc& b = Open("b.rtf");
     Dispatcher().Activate(a);
-    platform::GeneralOptions().Flags &= ~(1u << 12);
+    platform::GeneralOptions().Flags &= ~platform::GeneralFlags::SynchronousScrolling;
     Manager().Execute(TCommandId::SideBySideWith);
     ASSERT_TRUE(Dispatcher().IsSideBySide());
     Manager().Execute(TCommandId::SynchronousScrolling);
@@ -259,7 +259,7 @@ TEST_F(WindowCommandsTest, ScrollingOneViewOfThePairScrollsTheOtherAtTheSameDist
     model::TDoc& b = Open("b.rtf", 400);
     model::TDoc& c = Open("c.rtf", 400);
     Dispatcher().Activate(a);
-    platform::GeneralOptions().Flags &= ~(1u << 12);
+    platform::GeneralOptions().Flags &= ~platform::GeneralFlags::SynchronousScrolling;
     Dispatcher().SideBySide(&a, &b);
     ASSERT_TRUE(Dispatcher().IsSideBySide());
 
