@@ -24,6 +24,7 @@
 #include "layout/Services.h"
 #include "model/Services.h"
 #include "packages/PackageFormats.h"
+#include "panels/lists/TListManager.h"
 #include "panels/search/TFindPanel.h"
 #include "platform/Services.h"
 #include "platform/dialogs/MessageDlg.h"
@@ -103,6 +104,7 @@ void InstallShellServices()
         shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher();
         return dispatcher ? dispatcher->OpenDocuments() : std::vector<model::TDoc*>{};
     });
+    panels::lists::RegisterListManagerPage();
 }
 
 void InstallShellOptionsPeer()

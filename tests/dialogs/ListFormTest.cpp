@@ -1,0 +1,247 @@
+// The bullets and numbering dialog and the picture size dialog on their stored layouts, and the
+// list command that runs the first on a document.
+
+#include "dialogs/format/BulletPictureSize.h"
+#include "dialogs/format/FormatDialogs.h"
+#include "dialogs/format/LevelTextEdit.h"
+#include "dialogs/format/ListForm.h"
+#include "dialogs/format/ListGallery.h"
+#include "files/Services.h"
+#include "graphics/ShapePictures.h"
+#include "host/gdi/TDibSection.h"
+#include "host/window/Paint.h"
+#include "layout/Services.h"
+#include "model/DocServices.h"
+#include "model/DocumentList.h"
+#include "model/ModelHelpers.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+#include "model/TShape.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TComboBox.h"
+#include "platform/controls/TLabel.h"
+#include "platform/controls/TPageControl.h"
+#include "platform/controls/TValEdit.h"
+#include "platform/settings/OptionFlags.h"
+#include "platform/settings/OptionRecords.h"
+#include "tests/dialogs/DialogsTestSupport.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+using namespace dialogs;
+using platform::TCommandId;
+namespace NF = model::NumberFormat;
+
+class ListFormTest : public uitest::UiTest {
+protected:
+    void SetUp() override
+    {
+        uitest::UiTest::SetUp();
+        layout::InstallDefaultServices();
+        files::InstallDefaultServices();
+        ListGallery().Reset();
+        platform::GeneralOptions().Flags &= ~platform::GeneralFlags::WriteListGallery;
+    }
+    void TearDown() override
+    {
+        ListGallery().Reset();
+        platform::GeneralOptions() = platform::TGeneralOptions();
+        uitest::UiTest::TearDown();
+    }
+    TListForm* NewListForm(const TListChoice& choice, uint32_t flags, int32_t level = 0)
+    {
+        auto* form = new TListForm(m_owner.get(), Doc, choice, level, u"Liste", Options, flags);
+        EXPECT_TRUE(form->LayoutStatus.IsOk());
+        return form;
+    }
+    /// With CORVALEN_SNAPSHOT_DIR set, the form as it shows is written there as a PNG.
+    static void Snapshot(platform::TForm& form, const std::string& name)
+    {
+        const char* folder = std::getenv("CORVALEN_SNAPSHOT_DIR");
+        if (!folder)
+            return;
+        form.Show();
+        host::UpdateWindow(form.Handle());
+        const auto shown = host::GrabWindow(form.Handle());
+        if (!shown)
+            return;
+        const std::vector<uint8_t> png = graphics::EncodePngOfPixels(*shown);
+        std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+    model::TAutoList& NumberedList()
+    {
+        model::TAutoList& list = *model::NewAutoList(Doc);
+        list.SimpleList = 1;
+        list.Levels[0].NumberFormat = NF::Decimal;
+        list.Levels[0].LevelText = std::u16string{u'\0', u'.'};
+        list.Levels[0].LevelParFormat.LeftIndent = 720;
+        list.Levels[0].LevelParFormat.FirstIndent = -360;
+        return list;
+    }
+    model::TDoc Doc;
+    TListPreviewOptions Options;
+    dialogstest::TRecordedBoxes Boxes;
+};
+
+TEST_F(ListFormTest, SeveralListsShowTheirTextAndComeBackUnchanged)
+{
+    TListForm* form = NewListForm({nullptr, true}, ListDialogFlag::Gallery | ListDialogFlag::NoListItem |
+                                                       ListDialogFlag::Scope);
+    Snapshot(*form, "list-several");
+    EXPECT_TRUE(form->Find<platform::TPanel>("NoListPanel")->Visible());
+    EXPECT_FALSE(form->Find<platform::TPanel>("NumLvlPanel")->Visible());
+    EXPECT_EQ(form->Find<platform::TLabel>("NoListLbl")->GetWideCaption().rfind(u"La sélection actuelle contient", 0),
+              0u);
+    EXPECT_FALSE(form->Find<platform::TComboBox>("ApplyCmbBx")->Visible()) << "no scope for several lists";
+    EXPECT_EQ(form->GalleryItems().front(), nullptr) << "the no-list item first";
+
+    ListFormatDialogRunner() = [](TListForm&) { return true; };
+    TListChoice choice{nullptr, true};
+    int32_t level = 3, scope = 5;
+    ASSERT_TRUE(ShowListFormatDialog(choice, level, Doc, u"Liste", &scope, Options,
+                                     ListDialogFlag::Gallery | ListDialogFlag::Scope));
+    EXPECT_TRUE(choice.Several);
+    EXPECT_EQ(choice.List, nullptr);
+    EXPECT_EQ(scope, 0);
+    ListFormatDialogRunner() = nullptr;
+}
+
+TEST_F(ListFormTest, FlagsChooseTheTabsAndTheLowerHalf)
+{
+    model::TAutoList& numbers = NumberedList();
+    TListForm* full = NewListForm({&numbers, false}, ListDialogFlag::Gallery | ListDialogFlag::Scope);
+    Snapshot(*full, "list-numbers");
+    EXPECT_EQ(full->TabKinds(), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(full->ShownKind(), 1);
+    EXPECT_TRUE(full->Find<platform::TListBox>("LstBx")->Visible());
+    EXPECT_TRUE(full->Find<platform::TComboBox>("ApplyCmbBx")->Visible());
+    const int32_t fullHeight = full->ClientHeight();
+
+    TListForm* one = NewListForm({&numbers, false}, ListDialogFlag::OneKind);
+    EXPECT_EQ(one->TabKinds(), std::vector<int32_t>{1});
+    EXPECT_FALSE(one->Find<platform::TListBox>("LstBx")->Visible());
+    EXPECT_LT(one->ClientHeight(), fullHeight) << "the form shrinks without the gallery";
+
+    // The kind tabs switch between the working lists.
+    full->Editor().SetKind(2);
+    full->Fill();
+    Snapshot(*full, "list-multilevel");
+    EXPECT_EQ(full->ShownKind(), 2);
+    EXPECT_TRUE(full->Find<platform::TListBox>("LvlLstBx")->Visible());
+    full->Editor().SetKind(0);
+    full->Fill();
+    Snapshot(*full, "list-bullets");
+    EXPECT_TRUE(full->Find<platform::TPanel>("BulLvlPanel")->Visible());
+}
+
+TEST_F(ListFormTest, TypingTheLevelTextWithoutItsNumberSwitchesNumberingOff)
+{
+    model::TAutoList& numbers = NumberedList();
+    TListForm* form = NewListForm({&numbers, false}, 0);
+    TLevelTextEdit* editor = form->LevelText();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Tokens().Text(), (std::u16string{u'\0', u'.'}));
+    EXPECT_EQ(editor->Tokens().Caret(), 0u) << "before the level's own number";
+    EXPECT_TRUE(form->Find<platform::TUpDownEdit>("StartEdt")->Enabled());
+    uint16_t key = 0x2E; // Delete
+    editor->KeyDown(key, 0);
+    EXPECT_EQ(form->Editor().EditedLevel().NumberFormat, NF::None);
+    EXPECT_EQ(form->Find<platform::TComboBox>("FormatCmb")->ItemIndex(), 0) << "\"Aucun(e)\"";
+    EXPECT_FALSE(form->Find<platform::TUpDownEdit>("StartEdt")->Enabled());
+}
+
+TEST_F(ListFormTest, GalleryCommandsKeepTheDefaultAskBeforeAddingADuplicateAndRelabelCancel)
+{
+    TListForm* form = NewListForm({&NumberedList(), false}, ListDialogFlag::Gallery);
+    const std::vector<model::TAutoList*> items = form->GalleryItems();
+    ASSERT_EQ(items.size(), 7u) << "the numbered lists";
+    form->SelectItem(0);
+    EXPECT_FALSE(form->IsGalleryCommandEnabled(TCommandId::ListGalleryMoveLeft)) << "first of its kind";
+    EXPECT_TRUE(form->IsGalleryCommandEnabled(TCommandId::ListGalleryMoveRight));
+    EXPECT_FALSE(form->IsGalleryCommandEnabled(TCommandId::ListGallerySetDefault)) << "already the default";
+    EXPECT_FALSE(form->IsGalleryCommandEnabled(TCommandId::ListGalleryRestore)) << "the built-in gallery";
+
+    form->GalleryCommand(TCommandId::ListGalleryDelete);
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_NE(Boxes.Texts[0].find("format de liste par défaut"), std::string::npos);
+    EXPECT_EQ(form->GalleryItems().size(), 7u);
+
+    // With the gallery's first numbered list loaded, adding it asks; the answer OK is no.
+    form->GalleryCommand(TCommandId::ListGalleryLoad);
+    EXPECT_TRUE(form->Editor().Current()->SameLevels(*items[0], 0));
+    form->GalleryCommand(TCommandId::ListGalleryAdd);
+    ASSERT_EQ(Boxes.Texts.size(), 2u);
+    EXPECT_NE(Boxes.Texts[1].find("contient déjà un format de liste identique"), std::string::npos);
+    EXPECT_EQ(form->GalleryItems().size(), 7u);
+
+    form->SelectItem(1);
+    form->GalleryCommand(TCommandId::ListGallerySetDefault);
+    EXPECT_TRUE(ListGallery().IsDefault(*items[1]));
+    EXPECT_EQ(form->Buttons().ButtonCtl(platform::TDlgButtonKind::Cancel)->GetWideCaption(), u"Fermer");
+    EXPECT_TRUE(form->IsGalleryCommandEnabled(TCommandId::ListGalleryRestore));
+}
+
+TEST_F(ListFormTest, ThePictureSizeDialogProposesStoresAndGivesTheSizeBack)
+{
+    model::TAutoList& list = *model::NewAutoList(Doc);
+    list.SimpleList = 1;
+    list.Levels[0].NumberFormat = NF::Bullet;
+    list.Levels[0].LevelText = u"o";
+    model::TShape* picture = Doc.NewShape();
+    picture->Props().NaturalHeight = 400;
+    picture->Props().NaturalWidth = 400;
+    list.Levels[0].PictureBullet = picture;
+    model::TCharFormat& label = list.Levels[0].NumberCharFormat;
+
+    const struct {
+        int32_t Stored;
+        bool Variable;
+        int32_t Shown;
+    } cases[] = {{model::Unset, true, 24}, {14, false, 7}, {15, false, 7}};
+    for (const auto& c : cases) {
+        label[model::CharAttr::Size] = c.Stored;
+        auto* form = new TBulPicSizeFrm(m_owner.get(), list, 0, Doc, Options, ListPreviewFlag::OneBullet);
+        ASSERT_TRUE(form->LayoutStatus.IsOk());
+        EXPECT_EQ(form->Variable(), c.Variable) << c.Stored;
+        EXPECT_EQ(form->Size(), c.Shown) << c.Stored;
+        EXPECT_EQ(form->Find<platform::TUpDownEdit>("SizeEdt")->Enabled(), !c.Variable);
+        // Painting borrows the size and gives it back.
+        form->PaintBoxPaint();
+        EXPECT_EQ(label[model::CharAttr::Size], c.Stored);
+    }
+    Snapshot(*new TBulPicSizeFrm(m_owner.get(), list, 0, Doc, Options, ListPreviewFlag::OneBullet), "picture-size");
+
+    // A fixed 7 points is stored as 14 half-points; 2001 is refused.
+    label[model::CharAttr::Size] = model::Unset;
+    BulletPictureSizeDialogRunner() = [](TBulPicSizeFrm& form) {
+        form.Find<platform::TRadioButton>("FixedBtn")->SetChecked(true);
+        form.ControlChange(form.Find<platform::TRadioButton>("FixedBtn"));
+        form.Find<platform::TUpDownEdit>("SizeEdt")->SetWideCaption(u"2001");
+        EXPECT_FALSE(form.Accept());
+        form.Find<platform::TUpDownEdit>("SizeEdt")->SetWideCaption(u"7");
+        return form.Accept();
+    };
+    ASSERT_TRUE(ShowBulletPictureSizeDialog(list, 0, Doc, Options, ListPreviewFlag::OneBullet));
+    EXPECT_EQ(label[model::CharAttr::Size], 14);
+    // Cancel leaves the level as it was.
+    BulletPictureSizeDialogRunner() = [](TBulPicSizeFrm& form) {
+        form.Find<platform::TRadioButton>("VarBtn")->SetChecked(true);
+        form.ControlChange(form.Find<platform::TRadioButton>("VarBtn"));
+        form.PaintBoxPaint();
+        return false;
+    };
+    EXPECT_FALSE(ShowBulletPictureSizeDialog(list, 0, Doc, Options, ListPreviewFlag::OneBullet));
+    EXPECT_EQ(label[model::CharAttr::Size], 14);
+    BulletPictureSizeDialogRunner() = nullptr;
+}
+
+} // namespace
