@@ -5,6 +5,7 @@
 #include "shell/documents/DocumentResources.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/documents/FileDialogs.h"
+#include "shell/galleries/FullListPreview.h"
 #include "app/ProgramServices.h"
 #include "shell/mainwindow/ShellOptionsPeer.h"
 #include "app/ShellServices.h"
@@ -105,6 +106,7 @@ void InstallShellServices()
         return dispatcher ? dispatcher->OpenDocuments() : std::vector<model::TDoc*>{};
     });
     panels::lists::RegisterListManagerPage();
+    shell::InstallDialogListPreviews();
 }
 
 void InstallShellOptionsPeer()

@@ -71,19 +71,25 @@ TBulPicSizeFrm::TBulPicSizeFrm(TComponent* owner, model::TAutoList& list, int32_
         size->SetTailString(u" pt");
         size->Increment = 1;
         size->SetValue(m_size);
-        size->OnChange = [this](TComponent* sender) { ControlChange(sender); };
+        size->OnChange = [this](TComponent* sender) {
+            ControlChange(sender);
+        };
     }
     m_initialised = true;
     for (const char* name : {"VarBtn", "FixedBtn"})
         if (auto* radio = Find<TRadioButton>(name))
-            radio->OnClick = [this](TComponent* sender) { ControlChange(sender); };
+            radio->OnClick = [this](TComponent* sender) {
+                ControlChange(sender);
+            };
     auto* checked = Find<TRadioButton>(variable ? "VarBtn" : "FixedBtn");
     if (checked) {
         checked->SetChecked(true);
         ControlChange(checked);
     }
     if (auto* box = Find<TPaintBox>("PaintBox"))
-        box->OnPaint = [this](TComponent*) { PaintBoxPaint(); };
+        box->OnPaint = [this](TComponent*) {
+            PaintBoxPaint();
+        };
 }
 
 bool TBulPicSizeFrm::Variable() const

@@ -265,7 +265,8 @@ void TLevelTextEdit::PasteClipboard()
     }
 }
 
-void TLevelTextEdit::MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y)
+void TLevelTextEdit::MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x,
+                               int32_t y)
 {
     if (button == platform::TMouseButton::Left) {
         m_tokens.SetText(m_tokens.Text(), TokenAt(x));

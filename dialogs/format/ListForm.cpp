@@ -50,9 +50,11 @@ constexpr int32_t UpperHeight = 334, ScopeTop = 560;
 
 const char16_t* const NoListTexts[2] = {
     u"L'option actuelle est \"pas de liste\".\n\n\nSi vous le voulez, vous pouvez définir un format de liste "
-    u"manuellement\nen cliquant sur l'onglet approprié ci-dessus.\n\n\nVous pouvez aussi utiliser un des formats "
+    u"manuellement\nen cliquant sur l'onglet approprié ci-dessus.\n\n\nVous pouvez aussi utiliser un des "
+    u"formats "
     u"de liste disponibles ci-dessous dans la Listothèque de Corvalen.",
-    u"La sélection actuelle contient plusieurs listes,\nou un mélange de liste et de texte ordinaire.\n\n\nSi vous "
+    u"La sélection actuelle contient plusieurs listes,\nou un mélange de liste et de texte "
+    u"ordinaire.\n\n\nSi vous "
     u"le souhaitez, vous pouvez définir un format de liste manuellement en cliquant sur l'onglet approprié "
     u"ci-dessus.\n\n\nVous pouvez aussi utiliser un des formats de liste disponibles\nci-dessous dans la "
     u"Listothèque de Corvalen.",
@@ -103,7 +105,8 @@ std::u16string WrapToWidth(graphics::TCanvas& canvas, std::u16string_view text, 
             if (space == std::u16string_view::npos || space > end)
                 space = end;
             const std::u16string_view word = text.substr(at, space - at);
-            const std::u16string tried = line.empty() ? std::u16string(word) : line + u" " + std::u16string(word);
+            const std::u16string tried =
+                line.empty() ? std::u16string(word) : line + u" " + std::u16string(word);
             if (!line.empty() && canvas.TextWidthW(tried) > width) {
                 out += line + u"\n";
                 line = std::u16string(word);
@@ -187,7 +190,9 @@ TListForm::TListForm(TComponent* owner, model::TDoc& doc, const TListChoice& cho
                 text = std::u16string(1, char16_t(u'1' + placeholder));
             color = LevelPlaceholderColor(placeholder);
         };
-        m_levelText->OnTokensChange = [this] { LevelTextChanged(); };
+        m_levelText->OnTokensChange = [this] {
+            LevelTextChanged();
+        };
     }
     if (auto* scope = Find<TComboBox>("ApplyCmbBx")) {
         scope->Items().AddW(m_doc.HasSelection() ? u"paragraphe sélectionné" : u"paragraphe courant");
@@ -201,8 +206,8 @@ TListForm::TListForm(TComponent* owner, model::TDoc& doc, const TListChoice& cho
     ShowControl("AssociateBtn", false);
     ShowControl("DissociateBtn", false);
     const bool lower = (m_editor.Flags() & ListDialogFlag::Gallery) != 0;
-    for (const char* name : {"TabCtrl2", "LstBx", "LoadBtn", "NewBtn", "EditBtn", "DeleteBtn", "DefaultBtn", "LeftBtn",
-                             "RightBtn", "RestoreBtn"})
+    for (const char* name : {"TabCtrl2", "LstBx", "LoadBtn", "NewBtn", "EditBtn", "DeleteBtn", "DefaultBtn",
+                             "LeftBtn", "RightBtn", "RestoreBtn"})
         ShowControl(name, lower);
     const bool scope = (m_editor.Flags() & ListDialogFlag::Scope) != 0;
     ShowControl("ApplyLbl", scope);
@@ -211,15 +216,101 @@ TListForm::TListForm(TComponent* owner, model::TDoc& doc, const TListChoice& cho
         // Only the kind part remains; the scope box moves up under it.
         for (const char* name : {"ApplyLbl", "ApplyCmbBx"})
             if (auto* control = Find<TControl>(name))
-                control->SetBounds(control->Left(), control->Top() - (ScopeTop - UpperHeight - 4), control->Width(),
-                                   control->Height());
+                control->SetBounds(control->Left(), control->Top() - (ScopeTop - UpperHeight - 4),
+                                   control->Width(), control->Height());
         SetClientHeight(UpperHeight + (scope ? 32 : 0));
     }
     WireEvents();
     Fill();
+    RegisterFullPreviews();
 }
 
-TListForm::~TListForm() = default;
+TListForm::~TListForm()
+{
+    if (const auto& unregister = FullListPreviewSlot().Unregister) {
+        unregister(m_previewPlace);
+        unregister(m_galleryPlace);
+    }
+}
+
+TListPreviewRequest TListForm::PreviewRequest() const
+{
+    TListPreviewRequest request;
+    request.List = m_editor.Current();
+    request.SeveralLists = m_editor.Several() && !m_editor.Current();
+    request.CurrentLevel = m_editor.Kind() == 2 ? m_editor.Level() : NoPreviewLevel;
+    request.Doc = &m_doc;
+    request.Background = 0x00FFFFFF;
+    request.Options = &m_options;
+    return request;
+}
+
+TListPreviewRequest TListForm::GalleryRequest(int32_t index) const
+{
+    TListPreviewRequest request;
+    const model::TAutoList* list =
+        index >= 0 && index < int32_t(m_items.size()) ? m_items[size_t(index)] : nullptr;
+    request.List = list;
+    request.CurrentLevel = m_editor.Kind() == 2 ? m_editor.Level() : NoPreviewLevel;
+    request.Doc = &ListGallery().Load();
+    request.Background = 0x00FFFFFF;
+    request.Flags = list && ListGallery().IsDefault(*list) ? uint32_t(ListPreviewFlag::DefaultMark) : 0u;
+    return request;
+}
+
+void TListForm::RegisterFullPreviews()
+{
+    const int32_t inset = graphics::ScaleFrom96DPI(32);
+    m_previewPlace.List = Find<TPaintBox>("PreviewPntBx");
+    m_previewPlace.Query = [this, inset](host::TPoint cursor, host::TPoint& button, host::TPoint& origin,
+                                         std::array<int32_t, 7>& entry) {
+        auto* box = Find<TPaintBox>("PreviewPntBx");
+        if (!box || !box->Visible() || !m_previewRecord.Cut)
+            return false;
+        const host::TPoint local = box->ScreenToClient(cursor);
+        if (local.X < 0 || local.Y < 0 || local.X >= box->Width() || local.Y >= box->Height())
+            return false;
+        origin = box->ClientToScreen({0, 0});
+        button = box->ClientToScreen({box->Width() - inset, box->Height() - inset});
+        entry = {0,
+                 0,
+                 0,
+                 m_previewRecord.NeededWidth + 2,
+                 m_previewRecord.NeededHeight + 2,
+                 m_previewRecord.FirstItemOffset,
+                 0};
+        return true;
+    };
+    m_previewPlace.Paint = [this](TForm& window, const std::array<int32_t, 7>&) {
+        const host::TRect client = window.GetClientRect();
+        DrawListPreview(window.Canvas(), {1, 1, client.Right - 1, client.Bottom - 1}, PreviewRequest());
+    };
+    m_galleryPlace.List = Find<TListBox>("LstBx");
+    m_galleryPlace.Query = [this, inset](host::TPoint cursor, host::TPoint& button, host::TPoint& origin,
+                                         std::array<int32_t, 7>& entry) {
+        auto* list = Find<TListBox>("LstBx");
+        if (!list || !list->Visible() || !list->HasWindow())
+            return false;
+        const int32_t index = list->ItemAtPos(list->ScreenToClient(cursor));
+        if (index < 0 || index >= int32_t(m_itemRecords.size()) || !m_itemRecords[size_t(index)].Cut)
+            return false;
+        const TListLayoutRecord& record = m_itemRecords[size_t(index)];
+        const host::TRect item = list->ItemRect(index);
+        origin = list->ClientToScreen({item.Left, item.Top});
+        button = list->ClientToScreen({item.Right - inset, item.Bottom - inset});
+        entry = {1, 0, 0, record.NeededWidth + 2, record.NeededHeight + 2, record.FirstItemOffset, index};
+        return true;
+    };
+    m_galleryPlace.Paint = [this](TForm& window, const std::array<int32_t, 7>& entry) {
+        const host::TRect client = window.GetClientRect();
+        DrawListPreview(window.Canvas(), {1, 1, client.Right - 1, client.Bottom - 1},
+                        GalleryRequest(entry[6]));
+    };
+    if (const auto& registration = FullListPreviewSlot().Register) {
+        registration(m_previewPlace);
+        registration(m_galleryPlace);
+    }
+}
 
 void TListForm::ShowControl(const char* name, bool visible)
 {
@@ -259,18 +350,20 @@ void TListForm::WireEvents()
             m_editor.SetLevel(std::max(0, levels->ItemIndex()));
             Fill();
         };
-        levels->OnDrawItem = [levels](TComponent*, int32_t index, const host::TRect& rect, TOwnerDrawState state) {
+        levels->OnDrawItem = [levels](TComponent*, int32_t index, const host::TRect& rect,
+                                      TOwnerDrawState state) {
             graphics::TCanvas& canvas = levels->Canvas();
             const bool selected = (state & 1) != 0;
             canvas.FillRectColor(graphics::TColor(host::GetSysColor(selected ? host::syscolor::Highlight
-                                                                                 : host::syscolor::Window)),
+                                                                             : host::syscolor::Window)),
                                  rect);
             canvas.FillRectColor(graphics::TColor(LevelPlaceholderColor(index)),
                                  {rect.Left + 2, rect.Top + 3, rect.Left + 8, rect.Bottom - 3});
             canvas.Font().SetColor(graphics::TColor(
                 host::GetSysColor(selected ? host::syscolor::HighlightText : host::syscolor::WindowText)));
             canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
-            canvas.TextOutW(rect.Left + 12, canvas.CenteredTextTop(rect), std::u16string(1, char16_t(u'1' + index)));
+            canvas.TextOutW(rect.Left + 12, canvas.CenteredTextTop(rect),
+                            std::u16string(1, char16_t(u'1' + index)));
         };
     }
     for (const char* name : {"BulLvlRadBtn", "NumLvlRadBtn"})
@@ -341,7 +434,9 @@ void TListForm::WireEvents()
         };
     for (const char* name : {"BulIndentEdt", "BulTextIndentEdt", "NumPosEdt", "NumTextIndentEdt"})
         if (auto* box = Find<TUpDownEdit>(name))
-            box->OnChange = [this, name](TComponent*) { IndentChanged(name); };
+            box->OnChange = [this, name](TComponent*) {
+                IndentChanged(name);
+            };
     if (auto* button = Find<TButton>("SymbolBtn"))
         button->OnClick = [this](TComponent*) {
             if (m_editor.Current() && ChooseBulletSymbol(m_editor.EditedLevel()))
@@ -355,7 +450,8 @@ void TListForm::WireEvents()
     if (auto* button = Find<TButton>("PicSizeBtn"))
         button->OnClick = [this](TComponent*) {
             if (model::TAutoList* list = m_editor.Current();
-                list && ShowBulletPictureSizeDialog(*list, m_editor.Level(), m_doc, m_options, ListPreviewFlag::OneBullet))
+                list && ShowBulletPictureSizeDialog(*list, m_editor.Level(), m_doc, m_options,
+                                                    ListPreviewFlag::OneBullet))
                 Fill();
         };
     for (const char* name : {"BulFontBtn", "NumFontBtn"})
@@ -368,20 +464,31 @@ void TListForm::WireEvents()
                     Fill();
             };
     if (auto* box = Find<TPaintBox>("PreviewPntBx"))
-        box->OnPaint = [this](TComponent*) { PaintPreview(); };
+        box->OnPaint = [this](TComponent*) {
+            PaintPreview();
+        };
     if (auto* box = Find<TPaintBox>("BulPntBx"))
-        box->OnPaint = [this](TComponent*) { PaintBullet(); };
+        box->OnPaint = [this](TComponent*) {
+            PaintBullet();
+        };
     if (auto* list = Find<TListBox>("LstBx")) {
-        list->OnDrawItem = [this](TComponent*, int32_t index, const host::TRect& rect, TOwnerDrawState state) {
+        list->OnDrawItem = [this](TComponent*, int32_t index, const host::TRect& rect,
+                                  TOwnerDrawState state) {
             DrawGalleryItem(index, rect, state);
         };
-        list->OnClick = [this](TComponent*) { UpdateGalleryButtons(); };
-        list->OnDblClick = [this](TComponent*) { GalleryCommand(TCommandId::ListGalleryLoad); };
+        list->OnClick = [this](TComponent*) {
+            UpdateGalleryButtons();
+        };
+        list->OnDblClick = [this](TComponent*) {
+            GalleryCommand(TCommandId::ListGalleryLoad);
+        };
     }
     for (const TGalleryButton& button : GalleryButtons)
         if (auto* control = Find<TButton>(button.Name)) {
             const TCommandId command = button.Command;
-            control->OnClick = [this, command](TComponent*) { GalleryCommand(command); };
+            control->OnClick = [this, command](TComponent*) {
+                GalleryCommand(command);
+            };
         }
 }
 
@@ -468,7 +575,8 @@ void TListForm::Fill()
         scratch.SetSize(1, 1);
         graphics::TCanvas& canvas = scratch.Canvas();
         canvas.SetFont(label->Font());
-        label->SetWideCaption(WrapToWidth(canvas, NoListTexts[m_editor.Several() ? 1 : 0], label->Width() - 4));
+        label->SetWideCaption(
+            WrapToWidth(canvas, NoListTexts[m_editor.Several() ? 1 : 0], label->Width() - 4));
     }
     ShowControl("StyleHintLbl", false);
     ShowControl("LvlLbl", multi);
@@ -520,6 +628,7 @@ void TListForm::FillGallery()
     for (const auto& list : gallery.Load().Lists())
         if (kind < 0 || int32_t(list->GetKind()) == kind)
             m_items.push_back(list.get());
+    m_itemRecords.assign(m_items.size(), TListLayoutRecord{});
     if (auto* box = Find<TListBox>("LstBx")) {
         const int32_t selected = box->ItemIndex();
         box->Items().Clear();
@@ -586,8 +695,9 @@ void TListForm::UpdateGalleryButtons()
     if (auto* button = Find<TButton>("DefaultBtn")) {
         const int32_t index = SelectedItem();
         if (index >= 0 && m_items[size_t(index)])
-            button->SetHint(FormatMessageText("Définir le format sélectionné comme format de liste %s par défaut",
-                                              GalleryKindName(int32_t(m_items[size_t(index)]->GetKind()))));
+            button->SetHint(
+                FormatMessageText("Définir le format sélectionné comme format de liste %s par défaut",
+                                  GalleryKindName(int32_t(m_items[size_t(index)]->GetKind()))));
     }
 }
 
@@ -617,11 +727,11 @@ void TListForm::GalleryCommand(TCommandId command)
             return;
         if (const int32_t same = gallery.Find(*current); same >= 0) {
             selectList(gallery.Load().Lists()[size_t(same)].get());
-            if (ShowMessageBox("La Listothèque de Corvalen contient déjà un format de liste identique. Ajouter le "
-                               "présent format de liste ferait double-emploi. Voulez-vous toujours ajouter ce "
-                               "format de liste à la Listothèque de Corvalen ?",
-                               TMessageKind::Confirmation, MessageButtons::Yes | MessageButtons::No) !=
-                ModalResult::Yes)
+            if (ShowMessageBox(
+                    "La Listothèque de Corvalen contient déjà un format de liste identique. Ajouter le "
+                    "présent format de liste ferait double-emploi. Voulez-vous toujours ajouter ce "
+                    "format de liste à la Listothèque de Corvalen ?",
+                    TMessageKind::Confirmation, MessageButtons::Yes | MessageButtons::No) != ModalResult::Yes)
                 return;
         }
         model::TAutoList* added = gallery.Add(*current);
@@ -636,8 +746,7 @@ void TListForm::GalleryCommand(TCommandId command)
     case TCommandId::ListGalleryNew:
     case TCommandId::ListGalleryEdit: {
         const bool isNew = command == TCommandId::ListGalleryNew;
-        const model::TAutoList* source =
-            isNew ? gallery.DefaultList(std::max(0, m_editor.Kind())) : format;
+        const model::TAutoList* source = isNew ? gallery.DefaultList(std::max(0, m_editor.Kind())) : format;
         if (!source)
             return;
         model::TDoc& galleryDoc = gallery.Load();
@@ -647,11 +756,12 @@ void TListForm::GalleryCommand(TCommandId command)
         int32_t level = 0;
         const uint32_t flags = isNew && !m_editor.Current() ? 0u : uint32_t(ListDialogFlag::OneKind);
         if (!ShowListFormatDialog(choice, level, galleryDoc,
-                                  isNew ? u"Nouveau format de liste" : u"Modifier le format de liste", nullptr,
-                                  m_options, flags) ||
+                                  isNew ? u"Nouveau format de liste" : u"Modifier le format de liste",
+                                  nullptr, m_options, flags) ||
             !choice.List)
             return;
-        const std::unique_ptr<model::TAutoList> result(choice.List != copy.get() ? choice.List : copy.release());
+        const std::unique_ptr<model::TAutoList> result(choice.List != copy.get() ? choice.List
+                                                                                 : copy.release());
         if (isNew) {
             selectList(gallery.Add(*result));
         } else {
@@ -663,13 +773,15 @@ void TListForm::GalleryCommand(TCommandId command)
     }
     case TCommandId::ListGalleryDelete:
         if (gallery.IsDefault(*format)) {
-            ShowInformation("Le format de liste sélectionné ne peut pas être supprimé car c'est le format de liste "
-                            "par défaut de la Listothèque de Corvalen.");
+            ShowInformation(
+                "Le format de liste sélectionné ne peut pas être supprimé car c'est le format de liste "
+                "par défaut de la Listothèque de Corvalen.");
             return;
         }
         if (ShowMessageBox("Voulez-vous vraiment retirer le format de liste sélectionné de la Listothèque de "
                            "Corvalen ?",
-                           TMessageKind::Confirmation, MessageButtons::Yes | MessageButtons::No) != ModalResult::Yes)
+                           TMessageKind::Confirmation,
+                           MessageButtons::Yes | MessageButtons::No) != ModalResult::Yes)
             return;
         if (gallery.Remove(*format) == TGalleryChange::Done) {
             MarkGalleryChanged();
@@ -679,7 +791,8 @@ void TListForm::GalleryCommand(TCommandId command)
         return;
     case TCommandId::ListGalleryMoveLeft:
     case TCommandId::ListGalleryMoveRight:
-        if (gallery.Move(*format, command == TCommandId::ListGalleryMoveLeft ? -1 : 1) == TGalleryChange::Done) {
+        if (gallery.Move(*format, command == TCommandId::ListGalleryMoveLeft ? -1 : 1) ==
+            TGalleryChange::Done) {
             MarkGalleryChanged();
             selectList(format);
         }
@@ -691,7 +804,8 @@ void TListForm::GalleryCommand(TCommandId command)
         return;
     case TCommandId::ListGalleryRestore:
         if (ShowMessageBox("Voulez-vous vraiment rétablir la Listothèque d'origine de Corvalen ?",
-                           TMessageKind::Confirmation, MessageButtons::Yes | MessageButtons::No) != ModalResult::Yes)
+                           TMessageKind::Confirmation,
+                           MessageButtons::Yes | MessageButtons::No) != ModalResult::Yes)
             return;
         gallery.Restore();
         if (auto* cancel = Buttons().ButtonCtl(TDlgButtonKind::Cancel))
@@ -709,13 +823,8 @@ void TListForm::PaintPreview()
     if (!box)
         return;
     graphics::TCanvas& canvas = box->Canvas();
-    TListPreviewRequest request;
-    request.List = m_editor.Current();
-    request.SeveralLists = m_editor.Several() && !m_editor.Current();
-    request.CurrentLevel = m_editor.Kind() == 2 ? m_editor.Level() : NoPreviewLevel;
-    request.Doc = &m_doc;
-    request.Background = 0x00FFFFFF;
-    request.Options = &m_options;
+    TListPreviewRequest request = PreviewRequest();
+    request.Layout = &m_previewRecord;
     DrawListPreview(canvas, {1, 1, box->Width() - 1, box->Height() - 1}, request);
     canvas.Brush().SetColor(graphics::TColor(host::GetSysColor(host::syscolor::BtnShadow)));
     canvas.FrameRect({0, 0, box->Width(), box->Height()});
@@ -746,16 +855,14 @@ void TListForm::DrawGalleryItem(int32_t index, const host::TRect& rect, uint32_t
     if (!box || index < 0 || index >= int32_t(m_items.size()))
         return;
     graphics::TCanvas& canvas = box->Canvas();
-    const model::TAutoList* list = m_items[size_t(index)];
-    TListPreviewRequest request;
-    request.List = list;
-    request.CurrentLevel = m_editor.Kind() == 2 ? m_editor.Level() : NoPreviewLevel;
-    request.Doc = &ListGallery().Load();
-    request.Background = 0x00FFFFFF;
-    request.Flags = list && ListGallery().IsDefault(*list) ? uint32_t(ListPreviewFlag::DefaultMark) : 0u;
+    if (m_itemRecords.size() != m_items.size())
+        m_itemRecords.resize(m_items.size());
+    TListPreviewRequest request = GalleryRequest(index);
+    request.Layout = &m_itemRecords[size_t(index)];
     const host::TRect inner{rect.Left + 2, rect.Top + 2, rect.Right - 2, rect.Bottom - 2};
     canvas.FillRectColor(graphics::TColor(host::GetSysColor(host::syscolor::BtnFace)), rect);
     DrawListPreview(canvas, inner, request);
+    m_itemRecords[size_t(index)].ItemIndex = index;
     if (state & 1) {
         const graphics::TColor selection = graphics::TColor(host::GetSysColor(host::syscolor::Highlight));
         canvas.Brush().SetColor(selection);
@@ -770,8 +877,9 @@ bool TListForm::ValidateLevel()
     if (!list)
         return true;
     const bool bullet = model::IsBulletFormat(m_editor.EditedLevel().NumberFormat);
-    const std::vector<const char*> boxes = bullet ? std::vector<const char*>{"BulIndentEdt", "BulTextIndentEdt"}
-                                                  : std::vector<const char*>{"StartEdt", "NumPosEdt", "NumTextIndentEdt"};
+    const std::vector<const char*> boxes =
+        bullet ? std::vector<const char*>{"BulIndentEdt", "BulTextIndentEdt"}
+               : std::vector<const char*>{"StartEdt", "NumPosEdt", "NumTextIndentEdt"};
     for (const char* name : boxes) {
         auto* box = Find<TUpDownEdit>(name);
         if (box && box->Enabled() && !box->Validate())
@@ -836,7 +944,9 @@ namespace {
 TListChoice ListOfSelection(model::TDoc& doc, int32_t& level)
 {
     const model::TParFormat& format = doc.CurrentParFormat;
-    level = model::IsParAttrUnset(format, model::ParAttr::ListLevel) ? 0 : std::clamp<int32_t>(format.ListLevel, 0, 8);
+    level = model::IsParAttrUnset(format, model::ParAttr::ListLevel)
+                ? 0
+                : std::clamp<int32_t>(format.ListLevel, 0, 8);
     if (doc.HasSelection() && model::IsParAttrUnset(format, model::ParAttr::List))
         return {nullptr, true};
     const model::TListHandle handle = model::ListOf(format);
@@ -916,7 +1026,8 @@ bool ShowBulletSymbolDialog(model::TDoc& doc)
 
 bool ShowBulletPictureDialog(model::TDoc& doc)
 {
-    return ChangeBulletAtCaret(doc, [&doc](model::TListLevel& level) { return ChooseBulletPicture(level, doc); });
+    return ChangeBulletAtCaret(doc,
+                               [&doc](model::TListLevel& level) { return ChooseBulletPicture(level, doc); });
 }
 
 } // namespace dialogs

@@ -51,6 +51,9 @@ public:
     void SelectItem(int32_t index);
     /// Changes the level editor made (the dialog's change handler for it).
     void LevelTextChanged();
+    /// The two places offered to the full preview: the preview box and the gallery's list.
+    TListPreviewPlace& PreviewPlace() { return m_previewPlace; }
+    TListPreviewPlace& GalleryPlace() { return m_galleryPlace; }
     /// OK: the level's edits must be valid.
     bool ValidateLevel();
     /// The scope chosen, 0 when the box is hidden.
@@ -67,6 +70,9 @@ private:
     void PaintPreview();
     void PaintBullet();
     void DrawGalleryItem(int32_t index, const host::TRect& rect, uint32_t state);
+    void RegisterFullPreviews();
+    TListPreviewRequest PreviewRequest() const;
+    TListPreviewRequest GalleryRequest(int32_t index) const;
     void IndentChanged(const char* name);
     void ShowControl(const char* name, bool visible);
     void EnableControl(const char* name, bool enabled);
@@ -78,6 +84,9 @@ private:
     std::vector<model::TAutoList*> m_items;
     TLevelTextEdit* m_levelText = nullptr;
     int32_t m_shownFormat = -1;
+    TListLayoutRecord m_previewRecord;
+    std::vector<TListLayoutRecord> m_itemRecords;
+    TListPreviewPlace m_previewPlace, m_galleryPlace;
     bool m_filling = false;
 };
 

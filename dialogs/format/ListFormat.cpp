@@ -45,9 +45,12 @@ std::unique_ptr<model::TAutoList> CopyOf(const model::TAutoList& list, model::TD
 std::vector<std::pair<std::u16string, int32_t>> NumberFormatItems(int language)
 {
     std::vector<std::pair<std::u16string, int32_t>> items = {
-        {u"Aucun(e)", model::NumberFormat::None},         {u"1, 2, 3, ...", model::NumberFormat::Decimal},
-        {u"I, II, III, ...", model::NumberFormat::UpperRoman}, {u"i, ii, iii, ...", model::NumberFormat::LowerRoman},
-        {u"A, B, C, ...", model::NumberFormat::UpperLetter},   {u"a, b, c, ...", model::NumberFormat::LowerLetter},
+        {u"Aucun(e)", model::NumberFormat::None},
+        {u"1, 2, 3, ...", model::NumberFormat::Decimal},
+        {u"I, II, III, ...", model::NumberFormat::UpperRoman},
+        {u"i, ii, iii, ...", model::NumberFormat::LowerRoman},
+        {u"A, B, C, ...", model::NumberFormat::UpperLetter},
+        {u"a, b, c, ...", model::NumberFormat::LowerLetter},
     };
     for (const int32_t code : {model::NumberFormat::OrdinalFigures, model::NumberFormat::CardinalWords,
                                model::NumberFormat::OrdinalWords}) {
@@ -62,14 +65,15 @@ std::vector<std::pair<std::u16string, int32_t>> NumberFormatItems(int language)
 
 uint32_t LevelPlaceholderColor(int32_t level)
 {
-    static constexpr std::array<uint32_t, 9> Colors = {0xC0C0C0, 0xFFFF,   0xFF00, 0xFF80FF, 0xFF99CC,
-                                                       0xFFCC99, 0xA6FF,   0xCC99, 0x99CCFF};
+    static constexpr std::array<uint32_t, 9> Colors = {0xC0C0C0, 0xFFFF, 0xFF00, 0xFF80FF, 0xFF99CC,
+                                                       0xFFCC99, 0xA6FF, 0xCC99, 0x99CCFF};
     return Colors[size_t(std::clamp(level, 0, 8))];
 }
 
 // ---- the editor
 
-TListFormatEditor::TListFormatEditor(model::TDoc& doc, const TListChoice& given, int32_t level, uint32_t flags)
+TListFormatEditor::TListFormatEditor(model::TDoc& doc, const TListChoice& given, int32_t level,
+                                     uint32_t flags)
     : m_doc(doc), m_flags(flags)
 {
     TListGalleryStore& gallery = ListGallery();

@@ -82,7 +82,8 @@ int32_t& StoredDefault(int32_t kind)
 void SetCustomised(bool on)
 {
     uint32_t& flags = platform::GeneralOptions().Flags;
-    flags = on ? flags | platform::GeneralFlags::WriteListGallery : flags & ~platform::GeneralFlags::WriteListGallery;
+    flags = on ? flags | platform::GeneralFlags::WriteListGallery
+               : flags & ~platform::GeneralFlags::WriteListGallery;
 }
 
 /// The picture files of the bullet folder, by name; links are not followed.
@@ -193,9 +194,9 @@ void TListGalleryStore::AddPictureBullets()
             insertAt = i + 1;
     const model::TAutoList& first = *m_doc->Lists().front();
     for (const std::filesystem::path& file : files) {
-        model::TShape* shape =
-            editing::CreateShapeFromPictureFile(*m_doc, host::Utf8ToUtf16(file.string()), editing::DetectPictureKind,
-                                                editing::PictureFileOption::NoMessage);
+        model::TShape* shape = editing::CreateShapeFromPictureFile(*m_doc, host::Utf8ToUtf16(file.string()),
+                                                                   editing::DetectPictureKind,
+                                                                   editing::PictureFileOption::NoMessage);
         if (!shape)
             continue;
         model::TAutoList* list = model::CloneAutoList(*m_doc, first);
@@ -295,8 +296,8 @@ void TListGalleryStore::Modify(model::TAutoList& list, const model::TAutoList& l
     list.AssignToDocument(levels, Load());
     RebuildKindLists();
     for (int32_t kind = 0; kind < GalleryKinds; ++kind)
-        m_defaults[size_t(kind)] = std::clamp(m_defaults[size_t(kind)], 0,
-                                              std::max(0, int32_t(m_kinds[size_t(kind)].size()) - 1));
+        m_defaults[size_t(kind)] =
+            std::clamp(m_defaults[size_t(kind)], 0, std::max(0, int32_t(m_kinds[size_t(kind)].size()) - 1));
     StoreDefaults();
     MarkChanged();
 }

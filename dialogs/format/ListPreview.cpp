@@ -64,8 +64,8 @@ struct TLevelLook {
     host::TSize PicturePixels{};
 };
 
-TLevelLook LookOf(const model::TAutoList& list, int32_t level, model::TDoc* doc, const TListPreviewOptions* options,
-                  host::TSize fit)
+TLevelLook LookOf(const model::TAutoList& list, int32_t level, model::TDoc* doc,
+                  const TListPreviewOptions* options, host::TSize fit)
 {
     TLevelLook look;
     const model::TCharFormat text = GetLevelTextFormat(list, level, doc, options);
@@ -80,11 +80,13 @@ TLevelLook LookOf(const model::TAutoList& list, int32_t level, model::TDoc* doc,
     look.Bold = IsOn(look.Format[model::CharAttr::Bold]);
     look.Italic = IsOn(look.Format[model::CharAttr::Italic]);
     const int32_t color = look.Format[model::CharAttr::Color];
-    look.Color = color == model::Unset || color == model::AutoColor ? TextColor() : uint32_t(color) & 0x00FFFFFF;
+    look.Color =
+        color == model::Unset || color == model::AutoColor ? TextColor() : uint32_t(color) & 0x00FFFFFF;
     const model::TListLevel& own = list.Level(list.IsSimple() ? 0 : level);
     if (own.PictureBullet && model::IsBulletFormat(own.NumberFormat)) {
         look.Picture = own.PictureBullet;
-        look.PicturePixels = GetPictureBulletSize(own.PictureBullet->Picture().GetPixelSize(), look.HalfPoints, fit);
+        look.PicturePixels =
+            GetPictureBulletSize(own.PictureBullet->Picture().GetPixelSize(), look.HalfPoints, fit);
     }
     return look;
 }
@@ -204,8 +206,9 @@ std::vector<TListPreviewItem> Layout(graphics::TCanvas& canvas, const host::TSiz
         const int32_t textStart = PixelsOfTwips(level.LevelParFormat.LeftIndent) / 5 + Margin;
         const int32_t labelStart = textStart + PixelsOfTwips(level.LevelParFormat.FirstIndent) / 5;
         SelectLabelFont(canvas, look);
-        const host::TSize labelSize = look.Picture ? look.PicturePixels
-                                                   : host::TSize{canvas.TextWidthW(item.Label), canvas.TextHeight()};
+        const host::TSize labelSize = look.Picture
+                                          ? look.PicturePixels
+                                          : host::TSize{canvas.TextWidthW(item.Label), canvas.TextHeight()};
         const int32_t top = Margin + (i - first) * 2 * halfRow;
         const int32_t lineMiddle = top + halfRow / 2;
         if (oneBullet) {
@@ -289,7 +292,8 @@ model::TCharFormat GetLevelTextFormat(const model::TAutoList& list, int32_t leve
     return format;
 }
 
-model::TCharFormat GetLevelLabelFormat(const model::TAutoList& list, int32_t level, const model::TCharFormat& text)
+model::TCharFormat GetLevelLabelFormat(const model::TAutoList& list, int32_t level,
+                                       const model::TCharFormat& text)
 {
     const model::TListLevel& own = list.Level(list.IsSimple() ? 0 : std::clamp(level, 0, 8));
     model::TCharFormat format = own.NumberCharFormat;
@@ -382,7 +386,8 @@ void DrawListPreview(graphics::TCanvas& canvas, const host::TRect& rect, const T
                 continue; // one bullet
             const uint32_t barColor = item.CurrentLevel ? BarBlack : BarGrey;
             host::TRect bar = item.Bar;
-            const std::u16string styleNames = names ? StyleNamesOf(request.Options, item.Level) : std::u16string();
+            const std::u16string styleNames =
+                names ? StyleNamesOf(request.Options, item.Level) : std::u16string();
             if (!styleNames.empty()) {
                 SelectFont(off, BaseFont, 16);
                 off.Font().SetColor(BarGrey);
@@ -404,6 +409,12 @@ void DrawListPreview(graphics::TCanvas& canvas, const host::TRect& rect, const T
         }
     }
     canvas.CopyRect(rect, off, {0, 0, size.Cx, size.Cy});
+}
+
+TListPreviewSlot& FullListPreviewSlot()
+{
+    static TListPreviewSlot slot;
+    return slot;
 }
 
 } // namespace dialogs

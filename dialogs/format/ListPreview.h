@@ -8,7 +8,9 @@
 #include "host/base/Geometry.h"
 #include "model/TCharFormat.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,10 @@
 namespace graphics {
 class TCanvas;
 }
+namespace platform {
+class TControl;
+class TForm;
+} // namespace platform
 
 namespace model {
 class TAutoList;
@@ -79,8 +85,8 @@ struct TListPreviewRequest {
 /// One item as it is drawn (for tests and callers that hit-test).
 struct TListPreviewItem {
     int32_t Level = 0;
-    std::u16string Label;  ///< as shown (a symbol font's code as the character it shows)
-    std::u16string Font;   ///< the face the label is drawn in
+    std::u16string Label; ///< as shown (a symbol font's code as the character it shows)
+    std::u16string Font;  ///< the face the label is drawn in
     uint32_t LabelColor = 0;
     int32_t HalfPoints = 20; ///< the label's size (drawn at 18 pt at most)
     bool Bold = false, Italic = false;
@@ -106,5 +112,23 @@ model::TCharFormat GetLevelLabelFormat(const model::TAutoList& list, int32_t lev
 /// proportion, both fitted into `fit` (60 by 60 pixels unless one bullet fills a box), at least 2.
 host::TSize GetPictureBulletSize(host::TSize picturePixels, int32_t labelHalfPoints,
                                  host::TSize fit = {60, 60});
+
+/// A box or list whose pictures may be cut, offered to the main window's full preview: asked with
+/// the cursor's screen point whether the entry there is cut (then the button's screen place, the
+/// entry's origin on the screen and seven values: the whole picture's rectangle from the origin at
+/// 1..4 and the first drawn item's offset at 5), and painting the entry whole in the window.
+struct TListPreviewPlace {
+    platform::TControl* List = nullptr;
+    std::function<bool(host::TPoint cursor, host::TPoint& button, host::TPoint& origin,
+                       std::array<int32_t, 7>& entry)>
+        Query;
+    std::function<void(platform::TForm& window, const std::array<int32_t, 7>& entry)> Paint;
+};
+/// What the shell installs to show full previews; empty (nothing offered) until it does.
+struct TListPreviewSlot {
+    std::function<void(TListPreviewPlace& place)> Register;
+    std::function<void(TListPreviewPlace& place)> Unregister;
+};
+TListPreviewSlot& FullListPreviewSlot();
 
 } // namespace dialogs

@@ -78,7 +78,8 @@ std::vector<TShownList> ListsToShow(model::TDoc& doc, int32_t filter)
             continue;
         model::TAutoList* list = model::TAutoList::FromHandle(handle);
         if (list && Passes(*list, filter) &&
-            std::none_of(shown.begin(), shown.end(), [list](const TShownList& item) { return item.List == list; }))
+            std::none_of(shown.begin(), shown.end(),
+                         [list](const TShownList& item) { return item.List == list; }))
             shown.push_back({list, ListUse::Style, s});
     }
     return shown;
@@ -121,7 +122,9 @@ TListManager::TListManager(platform::TComponent* owner, board::TBoardHost& host)
     for (const char16_t* name : ListFilterNames)
         m_filter->Items().AddW(name);
     m_filter->SetItemIndex(Filter());
-    m_filter->OnChange = [this](platform::TComponent*) { SetFilter(m_filter->ItemIndex()); };
+    m_filter->OnChange = [this](platform::TComponent*) {
+        SetFilter(m_filter->ItemIndex());
+    };
 }
 
 TListManager::~TListManager() = default;
@@ -151,7 +154,8 @@ void TListManager::SetFilter(int32_t filter)
 
 model::TAutoList* TListManager::SelectedList() const
 {
-    return m_selected >= 0 && m_selected < int32_t(m_shown.size()) ? m_shown[size_t(m_selected)].List : nullptr;
+    return m_selected >= 0 && m_selected < int32_t(m_shown.size()) ? m_shown[size_t(m_selected)].List
+                                                                   : nullptr;
 }
 
 int32_t TListManager::ItemHeight() const
@@ -333,7 +337,8 @@ void TListManager::DrawItem(graphics::TCanvas& canvas, int32_t index, const host
         const int32_t x = rect.Left + 4 + canvas.TextWidthW(title);
         canvas.Font().SetStyle(0);
         canvas.TextOutW(x, rect.Top + 2,
-                        u" (" + host::Utf8ToUtf16(dialogs::GalleryKindName(int32_t(item.List->GetKind()))) + u")");
+                        u" (" + host::Utf8ToUtf16(dialogs::GalleryKindName(int32_t(item.List->GetKind()))) +
+                            u")");
     }
     const host::TRect preview{rect.Left + 4, rect.Top + titleHeight + 4, rect.Right - 4, rect.Bottom - 4};
     if (preview.Width() > 2 && preview.Height() > 2) {
@@ -347,12 +352,14 @@ void TListManager::DrawItem(graphics::TCanvas& canvas, int32_t index, const host
             const int32_t level = item.List->IsSimple() || style.ParFormat.ListLevel == model::UnsetByte
                                       ? 0
                                       : std::clamp<int32_t>(style.ParFormat.ListLevel, 0, 8);
-            options.StyleNames.emplace_back(style.DisplayName.empty() ? style.Name : style.DisplayName, level);
+            options.StyleNames.emplace_back(style.DisplayName.empty() ? style.Name : style.DisplayName,
+                                            level);
         }
         dialogs::TListPreviewRequest request;
         request.List = item.List;
         request.Doc = m_doc;
-        request.Background = model::ColorManager().ActivePalette().Color(model::ColorEntry::PageBackground) & 0xFFFFFF;
+        request.Background =
+            model::ColorManager().ActivePalette().Color(model::ColorEntry::PageBackground) & 0xFFFFFF;
         request.Options = &options;
         dialogs::DrawListPreview(canvas, preview, request);
     }
@@ -386,9 +393,10 @@ bool TListManager::SelectListInDocument()
         return false;
     const std::vector<model::TDocRange> ranges = ListParagraphRanges(*m_doc, *list);
     if (ranges.empty()) {
-        platform::ShowInformation("Désolé, mais cette liste n'est associée à aucun des paragraphes de ce document, ou "
-                                  "bien ces paragraphes se trouvent dans des portions du document actuellement "
-                                  "inaccessibles.");
+        platform::ShowInformation(
+            "Désolé, mais cette liste n'est associée à aucun des paragraphes de ce document, ou "
+            "bien ces paragraphes se trouvent dans des portions du document actuellement "
+            "inaccessibles.");
         return false;
     }
     model::TFragmentPtr fragment = model::AcquireFragment();
@@ -409,8 +417,9 @@ bool TListManager::IncludeSelectionInList()
     if (!m_doc || !list)
         return false;
     if (editing::ListUsedByStyle(*m_doc, *list)) {
-        platform::ShowInformation("Désolé, mais vous ne pouvez pas inclure la présente sélection dans une liste qui "
-                                  "est sous le contrôle des styles.");
+        platform::ShowInformation(
+            "Désolé, mais vous ne pouvez pas inclure la présente sélection dans une liste qui "
+            "est sous le contrôle des styles.");
         return false;
     }
     editing::actions::ApplyList(*m_doc, *list);
@@ -440,8 +449,10 @@ bool TListManager::NewListFormatForSelection()
     dialogs::TListChoice choice{copy.get(), false};
     int32_t level = 0;
     const dialogs::TListPreviewOptions options;
-    const uint32_t flags = dialogs::ListDialogFlag::Gallery | (Filter() == 3 ? 0u : uint32_t(dialogs::ListDialogFlag::OneKind));
-    if (!dialogs::ShowListFormatDialog(choice, level, *m_doc, u"Nouveau format de liste", nullptr, options, flags) ||
+    const uint32_t flags =
+        dialogs::ListDialogFlag::Gallery | (Filter() == 3 ? 0u : uint32_t(dialogs::ListDialogFlag::OneKind));
+    if (!dialogs::ShowListFormatDialog(choice, level, *m_doc, u"Nouveau format de liste", nullptr, options,
+                                       flags) ||
         !choice.List)
         return false;
     const std::unique_ptr<model::TAutoList> result(choice.List);
@@ -472,9 +483,10 @@ bool TListManager::EditListFormat()
     dialogs::TListChoice choice{list, false};
     int32_t level = 0;
     const dialogs::TListPreviewOptions options;
-    const uint32_t flags = dialogs::ListDialogFlag::Gallery | (Filter() == 3 ? 0u : uint32_t(dialogs::ListDialogFlag::OneKind));
-    if (!dialogs::ShowListFormatDialog(choice, level, *m_doc, u"Modifier le format de liste", nullptr, options,
-                                       flags) ||
+    const uint32_t flags =
+        dialogs::ListDialogFlag::Gallery | (Filter() == 3 ? 0u : uint32_t(dialogs::ListDialogFlag::OneKind));
+    if (!dialogs::ShowListFormatDialog(choice, level, *m_doc, u"Modifier le format de liste", nullptr,
+                                       options, flags) ||
         !choice.List)
         return false;
     const std::unique_ptr<model::TAutoList> result(choice.List);

@@ -2,6 +2,8 @@
 // list command that runs the first on a document.
 
 #include "dialogs/format/BulletPictureSize.h"
+
+#include "../editing/EditingTestSupport.h"
 #include "dialogs/format/FormatDialogs.h"
 #include "dialogs/format/LevelTextEdit.h"
 #include "dialogs/format/ListForm.h"
@@ -17,7 +19,9 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
+#include "model/TParFormat.h"
 #include "model/TShape.h"
+#include "platform/controls/ControlClasses.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
@@ -31,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 
@@ -99,12 +104,16 @@ TEST_F(ListFormTest, SeveralListsShowTheirTextAndComeBackUnchanged)
     Snapshot(*form, "list-several");
     EXPECT_TRUE(form->Find<platform::TPanel>("NoListPanel")->Visible());
     EXPECT_FALSE(form->Find<platform::TPanel>("NumLvlPanel")->Visible());
-    EXPECT_EQ(form->Find<platform::TLabel>("NoListLbl")->GetWideCaption().rfind(u"La sélection actuelle contient", 0),
+    EXPECT_EQ(form->Find<platform::TLabel>("NoListLbl")
+                  ->GetWideCaption()
+                  .rfind(u"La sélection actuelle contient", 0),
               0u);
     EXPECT_FALSE(form->Find<platform::TComboBox>("ApplyCmbBx")->Visible()) << "no scope for several lists";
     EXPECT_EQ(form->GalleryItems().front(), nullptr) << "the no-list item first";
 
-    ListFormatDialogRunner() = [](TListForm&) { return true; };
+    ListFormatDialogRunner() = [](TListForm&) {
+        return true;
+    };
     TListChoice choice{nullptr, true};
     int32_t level = 3, scope = 5;
     ASSERT_TRUE(ShowListFormatDialog(choice, level, Doc, u"Liste", &scope, Options,
@@ -190,6 +199,44 @@ TEST_F(ListFormTest, GalleryCommandsKeepTheDefaultAskBeforeAddingADuplicateAndRe
     EXPECT_TRUE(form->IsGalleryCommandEnabled(TCommandId::ListGalleryRestore));
 }
 
+TEST_F(ListFormTest, ACutPreviewIsOfferedWholeToTheFullPreview)
+{
+    std::vector<TListPreviewPlace*> registered;
+    int32_t unregistered = 0;
+    FullListPreviewSlot().Register = [&](TListPreviewPlace& place) {
+        registered.push_back(&place);
+    };
+    FullListPreviewSlot().Unregister = [&](TListPreviewPlace&) {
+        ++unregistered;
+    };
+    model::TAutoList& outline = *model::NewAutoList(Doc);
+    for (int32_t l = 0; l < 9; ++l) {
+        outline.Levels[size_t(l)].LevelText = std::u16string(1, char16_t(l)) + u".";
+        outline.Levels[size_t(l)].LevelParFormat.LeftIndent = int16_t(720 * (l + 1));
+        outline.Levels[size_t(l)].LevelParFormat.FirstIndent = -360;
+    }
+    auto* form =
+        new TListForm(nullptr, Doc, {&outline, false}, 4, u"Liste", Options, ListDialogFlag::Gallery);
+    ASSERT_EQ(registered.size(), 2u);
+    EXPECT_EQ(registered[0], &form->PreviewPlace());
+    EXPECT_EQ(registered[1], &form->GalleryPlace());
+    form->Show();
+    auto* box = form->Find<platform::TPaintBox>("PreviewPntBx");
+    box->Repaint();
+    host::TPoint button{}, origin{};
+    std::array<int32_t, 7> entry{};
+    const host::TPoint middle = box->ClientToScreen({box->Width() / 2, box->Height() / 2});
+    ASSERT_TRUE(form->PreviewPlace().Query(middle, button, origin, entry)) << "fewer than nine levels show";
+    EXPECT_EQ(origin, box->ClientToScreen({0, 0}));
+    EXPECT_GT(entry[3], 20) << "the whole width, with room for the cut mark";
+    EXPECT_GT(entry[4], box->Height()) << "all nine levels";
+    EXPECT_GT(entry[5], 0) << "level 5 drawn first";
+    EXPECT_FALSE(form->PreviewPlace().Query(box->ClientToScreen({-5, -5}), button, origin, entry));
+    delete form;
+    EXPECT_EQ(unregistered, 2);
+    FullListPreviewSlot() = {};
+}
+
 TEST_F(ListFormTest, ThePictureSizeDialogProposesStoresAndGivesTheSizeBack)
 {
     model::TAutoList& list = *model::NewAutoList(Doc);
@@ -218,7 +265,8 @@ TEST_F(ListFormTest, ThePictureSizeDialogProposesStoresAndGivesTheSizeBack)
         form->PaintBoxPaint();
         EXPECT_EQ(label[model::CharAttr::Size], c.Stored);
     }
-    Snapshot(*new TBulPicSizeFrm(m_owner.get(), list, 0, Doc, Options, ListPreviewFlag::OneBullet), "picture-size");
+    Snapshot(*new TBulPicSizeFrm(m_owner.get(), list, 0, Doc, Options, ListPreviewFlag::OneBullet),
+             "picture-size");
 
     // A fixed 7 points is stored as 14 half-points; 2001 is refused.
     label[model::CharAttr::Size] = model::Unset;
@@ -242,6 +290,63 @@ TEST_F(ListFormTest, ThePictureSizeDialogProposesStoresAndGivesTheSizeBack)
     EXPECT_FALSE(ShowBulletPictureSizeDialog(list, 0, Doc, Options, ListPreviewFlag::OneBullet));
     EXPECT_EQ(label[model::CharAttr::Size], 14);
     BulletPictureSizeDialogRunner() = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+/// "Liste" (9315) on a document: what the dialog returns is applied to the selection.
+class ListCommandTest : public editing::TEditingFixture {
+protected:
+    ListCommandTest()
+    {
+        platform::InitControlFramework();
+        layout::InstallDefaultServices();
+        files::InstallDefaultServices();
+        ListGallery().Reset();
+        SetText({u"un", u"deux", u"trois"});
+    }
+    ~ListCommandTest() override
+    {
+        ListFormatDialogRunner() = nullptr;
+        ListGallery().Reset();
+    }
+    model::TAutoList* ListOfParagraph(int32_t paragraph)
+    {
+        const model::TListHandle handle = model::ListOf(Doc->Paragraph(paragraph)->Format());
+        return handle == model::TListHandle::None ? nullptr : model::TAutoList::FromHandle(handle);
+    }
+};
+
+TEST_F(ListCommandTest, AFormatChosenInTheDialogNumbersTheSelectionAndNoListRemovesIt)
+{
+    ListGallery().Load();
+    const model::TAutoList* format = ListGallery().KindList(1)[3];
+    ListFormatDialogRunner() = [format](TListForm& form) {
+        EXPECT_EQ(form.Editor().Current(), nullptr) << "no list at the selection";
+        form.Editor().LoadFormat(format);
+        return true;
+    };
+    Select(0, 0, 1, 2);
+    ASSERT_TRUE(ShowListDialog(*Doc));
+    model::TAutoList* list = ListOfParagraph(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ListOfParagraph(1), list);
+    EXPECT_EQ(ListOfParagraph(2), nullptr);
+    EXPECT_TRUE(list->SameLevels(*format, 0));
+    EXPECT_EQ(list->Owner(), Doc) << "a list of the document, not the gallery's";
+
+    // "Aucun(e)" from the gallery takes the paragraphs out of the list.
+    ListFormatDialogRunner() = [](TListForm& form) {
+        EXPECT_NE(form.Editor().Current(), nullptr);
+        form.Editor().LoadFormat(nullptr);
+        return true;
+    };
+    Select(0, 0, 1, 2);
+    ASSERT_TRUE(ShowListDialog(*Doc));
+    EXPECT_EQ(ListOfParagraph(0), nullptr);
+    EXPECT_EQ(ListOfParagraph(1), nullptr);
 }
 
 } // namespace

@@ -118,7 +118,7 @@ TEST_F(ListFormatTest, AFormatPutsAMissingPlaceholderBackWhereTheTextSays)
         std::u16string Before, After;
     } cases[] = {
         {u"", std::u16string(1, u'\0')},
-        {u".", std::u16string{u'\0', u'.'}},      // a lone delimiter stays after
+        {u".", std::u16string{u'\0', u'.'}},        // a lone delimiter stays after
         {u").", std::u16string{u')', u'\0', u'.'}}, // after another delimiter
         {u"n.", std::u16string{u'n', u'.', u'\0'}}, // after a letter: at the end
     };
@@ -138,7 +138,10 @@ TEST_F(ListFormatTest, StartValueZeroStaysForDecimalOnly)
     TListFormatEditor editor(Doc, {&Multilevel(), false}, 0, 0);
     const struct {
         int32_t Format, Expected;
-    } cases[] = {{NF::Decimal, 0}, {NF::LeadingZero, 0}, {NF::UpperRoman, 1}, {NF::LowerLetter, 1},
+    } cases[] = {{NF::Decimal, 0},
+                 {NF::LeadingZero, 0},
+                 {NF::UpperRoman, 1},
+                 {NF::LowerLetter, 1},
                  {NF::OrdinalWords, 1}};
     for (const auto& c : cases) {
         editor.SetNumberFormat(c.Format);
@@ -232,7 +235,9 @@ TEST_F(ListFormatTest, APictureKeepsTheSymbolAndAnUnreadableOneIsReported)
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("corvalen-bullet-" + std::to_string(getpid()) + ".png");
     std::ofstream(file) << "not a picture";
-    BulletPictureAsker() = [&](const std::u16string&, const std::u16string&) { return file.u16string(); };
+    BulletPictureAsker() = [&](const std::u16string&, const std::u16string&) {
+        return file.u16string();
+    };
     model::TListLevel level;
     level.NumberFormat = NF::Bullet;
     level.LevelText = u"o";

@@ -43,7 +43,8 @@ std::vector<uint8_t> PngOfSize(int32_t width, int32_t height)
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes)
 {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 class ListGalleryTest : public ::testing::Test {
@@ -223,7 +224,8 @@ TEST_F(ListGalleryTest, ADamagedStoredGalleryGivesWayOnceAndIsKeptUntilTheUserCh
 TEST_F(ListGalleryTest, AStoredGalleryWithoutAKindGivesWayToTheBuiltIn)
 {
     platform::GeneralOptions().ListGallery =
-        "{\\rtf1\\ansi{\\*\\listtable{\\list\\listsimple{\\listlevel\\levelnfc23{\\leveltext\\'01o;}}\\listid1}}"
+        "{\\rtf1\\ansi{\\*\\listtable{\\list\\listsimple{\\listlevel\\levelnfc23{\\leveltext\\'01o;}}"
+        "\\listid1}}"
         "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\\pard\\par}";
     EXPECT_EQ(ListGallery().Load().Lists().size(), 20u);
 }

@@ -93,10 +93,10 @@ TEST_F(ListPreviewTest, AMultilevelListShowsTheItemsAroundTheCurrentLevelAndSays
         std::vector<int32_t> Levels;
         bool Cut;
     } cases[] = {
-        {6, 0, {4, 5, 6, 7}, true},          // four items, level 7 (1-based) among 5 to 8
-        {8, 0, {5, 6, 7, 8}, true},          // the last levels, kept within the nine
+        {6, 0, {4, 5, 6, 7}, true}, // four items, level 7 (1-based) among 5 to 8
+        {8, 0, {5, 6, 7, 8}, true}, // the last levels, kept within the nine
         {NoPreviewLevel, 0, {0, 1, 2, 3}, true},
-        {6, -1, {6, 7}, true},               // cramped: the current level first, two items
+        {6, -1, {6, 7}, true}, // cramped: the current level first, two items
         {2, 1000, {0, 1, 2, 3, 4, 5, 6, 7, 8}, false},
     };
     for (const auto& c : cases) {
@@ -189,8 +189,8 @@ TEST_F(ListPreviewTest, PictureBulletsKeepTheirProportionsWithinSixtyPixels)
         int32_t HalfPoints;
         host::TSize Fit, Expected;
     } cases[] = {
-        {{10, 10}, 24, {60, 60}, {13, 13}},   // 85 % of a 16-pixel font
-        {{600, 100}, 72, {60, 60}, {60, 10}}, // very wide: 60 wide, proportions kept
+        {{10, 10}, 24, {60, 60}, {13, 13}},    // 85 % of a 16-pixel font
+        {{600, 100}, 72, {60, 60}, {60, 10}},  // very wide: 60 wide, proportions kept
         {{10, 1000}, 2000, {60, 60}, {2, 60}}, // very tall: at least 2 wide
         {{10, 10}, 2000, {45, 27}, {27, 27}},  // one bullet in a box
     };
@@ -228,9 +228,11 @@ TEST_F(ListPreviewTest, WhatIsDrawnStaysInItsRectangle)
     const std::vector<TListPreviewItem> items = LayoutListPreview({200, 120}, request);
     // The grey bar after the label; the default mark of a numbered list is dark green.
     const host::TRect bar = items[0].Bar;
-    EXPECT_EQ(CountColor(bitmap, {rect.Left + bar.Left, rect.Top + bar.Top, rect.Left + bar.Right, rect.Top + bar.Bottom},
-                         0x00C0C0C0),
-              bar.Width() * bar.Height());
+    EXPECT_EQ(
+        CountColor(bitmap,
+                   {rect.Left + bar.Left, rect.Top + bar.Top, rect.Left + bar.Right, rect.Top + bar.Bottom},
+                   0x00C0C0C0),
+        bar.Width() * bar.Height());
     EXPECT_GT(CountColor(bitmap, {rect.Right - 20, rect.Top, rect.Right, rect.Top + 15}, 0x00008000), 0);
     EXPECT_EQ(CountColor(bitmap, {rect.Right - 20, rect.Top, rect.Right, rect.Top + 15}, 0x000000FF), 0);
 }

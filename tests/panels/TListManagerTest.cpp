@@ -102,7 +102,8 @@ protected:
 TEST_F(TListManagerTest, TheDocumentsListsShowInParagraphOrderWithTheirKind)
 {
     Page->Refresh(Doc);
-    EXPECT_EQ(Titles(), (std::vector<std::u16string>{u"Liste 1 (simple numérotée)", u"Liste 2 (hiérarchisée)"}));
+    EXPECT_EQ(Titles(),
+              (std::vector<std::u16string>{u"Liste 1 (simple numérotée)", u"Liste 2 (hiérarchisée)"}));
     EXPECT_EQ(Page->Shown()[0].Use, ListUse::Paragraphs);
     // The filter keeps the selected list when it still passes.
     Page->Pick(1);
