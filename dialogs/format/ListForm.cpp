@@ -17,6 +17,7 @@
 #include "model/TAutoList.h"
 #include "model/TDoc.h"
 #include "model/TParFormat.h"
+#include "model/TStyle.h"
 #include "model/Units.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
@@ -48,7 +49,7 @@ constexpr std::array<const char16_t*, 3> Alignments = {u"Numéro aligné à gauc
 /// Where the lower half and the scope box start in the stored layout.
 constexpr int32_t UpperHeight = 334, ScopeTop = 560;
 
-const char16_t* const NoListTexts[2] = {
+const char16_t* const NoListTexts[4] = {
     u"L'option actuelle est \"pas de liste\".\n\n\nSi vous le voulez, vous pouvez définir un format de liste "
     u"manuellement\nen cliquant sur l'onglet approprié ci-dessus.\n\n\nVous pouvez aussi utiliser un des "
     u"formats "
@@ -58,6 +59,20 @@ const char16_t* const NoListTexts[2] = {
     u"le souhaitez, vous pouvez définir un format de liste manuellement en cliquant sur l'onglet approprié "
     u"ci-dessus.\n\n\nVous pouvez aussi utiliser un des formats de liste disponibles\nci-dessous dans la "
     u"Listothèque de Corvalen.",
+    u"Aucun format de liste n'est actuellement associé à ce style.\n\nVous pouvez associer un format de "
+    u"liste à "
+    u"ce style de deux manières différentes :\n\n1) Cliquez sur l'onglet approprié ci-dessus et spécifiez "
+    u"les "
+    u"propriétés voulues manuellement.\n\n2) Vous pouvez aussi utiliser un des formats de liste disponibles "
+    u"ci-dessous dans la Listothèque de Corvalen.",
+    u"Aucun format de liste n'est associé à ce style. Vous pouvez le faire de 3 manières différentes :\n\n1) "
+    u"Cliquez sur l'onglet approprié ci-dessus, et spécifiez les propriétés manuellement.\n\n2) Ci-dessous, "
+    u"utilisez un des formats de liste disponibles dans la Listothèque.\n\n3) Toujours ci-dessous, utilisez "
+    u"un "
+    u"des \"formats de liste sous contrôle des styles\", et associez-le au style courant. Notez que les "
+    u"propriétés de liste dudit style seront éventuellement combinées avec celles d'autres styles utilisant "
+    u"déjà "
+    u"le même format de liste.",
 };
 
 /// The gallery's buttons and the commands they run, with their hints.
@@ -134,7 +149,8 @@ std::function<bool(TListForm& form)>& ListFormatDialogRunner()
 
 TListForm::TListForm(TComponent* owner, model::TDoc& doc, const TListChoice& choice, int32_t level,
                      std::u16string_view caption, const TListPreviewOptions& options, uint32_t flags)
-    : TStdDlgForm(owner), m_doc(doc), m_editor(doc, choice, level, flags), m_options(options)
+    : TStdDlgForm(owner), m_doc(doc), m_editor(doc, choice, level, flags), m_options(options),
+      m_initialLevel(std::clamp(level, 0, 8))
 {
     RegisterFormatLayouts();
     LayoutStatus = LoadStoredLayout();
@@ -150,9 +166,12 @@ TListForm::TListForm(TComponent* owner, model::TDoc& doc, const TListChoice& cho
     if (auto* tabs = Find<TTabControl>("TabCtrl1"))
         for (const int32_t k : m_tabKinds)
             tabs->Tabs().AddW(KindTabs[size_t(k)]);
+    m_editor.CollectStyleLists(options);
     if (auto* tabs = Find<TTabControl>("TabCtrl2")) {
         tabs->Tabs().AddW(u"   Listothèque   ");
-        tabs->SetTabIndex(0);
+        if (!m_editor.StyleLists().empty())
+            tabs->Tabs().AddW(u"   Formats de liste sous contrôle des styles  ");
+        tabs->SetTabIndex(m_editor.ChosenStyleList() ? 1 : 0);
     }
     if (auto* levels = Find<TListBox>("LvlLstBx"))
         for (int32_t l = 1; l <= 9; ++l)
@@ -203,8 +222,13 @@ TListForm::TListForm(TComponent* owner, model::TDoc& doc, const TListChoice& cho
         if (auto* control = Find<TButton>(button.Name)) {
             control->SetHint(button.Hint);
         }
-    ShowControl("AssociateBtn", false);
-    ShowControl("DissociateBtn", false);
+    const std::u16string styleName = options.Style ? options.Style->DisplayName : std::u16string();
+    if (auto* button = Find<TButton>("AssociateBtn"))
+        button->SetHint(FormatMessageText("Associer le style \"%s\" au format de liste en surbrillance",
+                                          host::Utf16ToUtf8(styleName)));
+    if (auto* button = Find<TButton>("DissociateBtn"))
+        button->SetHint(FormatMessageText("Dissocier le style \"%s\" du format de liste qui lui est associé",
+                                          host::Utf16ToUtf8(styleName)));
     const bool lower = (m_editor.Flags() & ListDialogFlag::Gallery) != 0;
     for (const char* name : {"TabCtrl2", "LstBx", "LoadBtn", "NewBtn", "EditBtn", "DeleteBtn", "DefaultBtn",
                              "LeftBtn", "RightBtn", "RestoreBtn"})
@@ -241,8 +265,46 @@ TListPreviewRequest TListForm::PreviewRequest() const
     request.CurrentLevel = m_editor.Kind() == 2 ? m_editor.Level() : NoPreviewLevel;
     request.Doc = &m_doc;
     request.Background = 0x00FFFFFF;
-    request.Options = &m_options;
+    request.Options = &CollectStyleNames(m_editor.Current());
     return request;
+}
+
+const TListPreviewOptions& TListForm::CollectStyleNames(const model::TAutoList* drawn) const
+{
+    m_drawOptions = m_options;
+    m_drawOptions.StyleNames.clear();
+    if (!drawn)
+        return m_drawOptions;
+    const bool current = drawn == m_editor.Current();
+    auto levelOf = [drawn](const model::TStyle& style) {
+        return drawn->IsSimple() || style.ParFormat.ListLevel == model::UnsetByte
+                   ? 0
+                   : std::clamp<int32_t>(style.ParFormat.ListLevel, 0, 8);
+    };
+    auto tiedTo = [](const model::TStyle& style, const model::TAutoList* list) {
+        return list && model::ListOf(style.ParFormat) == list->Handle();
+    };
+    const model::TStyleList* styles = m_options.Style ? m_options.Style->Owner : &m_doc.Styles();
+    if (!styles)
+        return m_drawOptions;
+    for (int32_t s = 0; s < styles->Count(); ++s) {
+        const model::TStyle& style = styles->At(s);
+        if (&style == m_options.Style)
+            continue;
+        const bool tied = m_options.Style ? tiedTo(style, drawn) ||
+                                                (current && (tiedTo(style, m_editor.ChosenStyleList()) ||
+                                                             tiedTo(style, m_options.StyleList)))
+                                          : tiedTo(style, drawn);
+        if (tied)
+            m_drawOptions.StyleNames.emplace_back(style.DisplayName.empty() ? style.Name : style.DisplayName,
+                                                  levelOf(style));
+    }
+    if (m_options.Style && current)
+        m_drawOptions.StyleNames.emplace_back(m_options.Style->DisplayName, drawn->IsSimple() ? 0
+                                                                            : m_options.UseStartLevel
+                                                                                ? m_initialLevel
+                                                                                : m_editor.Level());
+    return m_drawOptions;
 }
 
 TListPreviewRequest TListForm::GalleryRequest(int32_t index) const
@@ -250,11 +312,17 @@ TListPreviewRequest TListForm::GalleryRequest(int32_t index) const
     TListPreviewRequest request;
     const model::TAutoList* list =
         index >= 0 && index < int32_t(m_items.size()) ? m_items[size_t(index)] : nullptr;
+    const bool fromStyles = list && list == m_editor.ChosenStyleList() && m_editor.Current();
+    if (fromStyles)
+        list = m_editor.Current(); // edits show at once
     request.List = list;
     request.CurrentLevel = m_editor.Kind() == 2 ? m_editor.Level() : NoPreviewLevel;
-    request.Doc = &ListGallery().Load();
+    request.Doc = list && list->Owner() ? list->Owner() : &ListGallery().Load();
     request.Background = 0x00FFFFFF;
     request.Flags = list && ListGallery().IsDefault(*list) ? uint32_t(ListPreviewFlag::DefaultMark) : 0u;
+    if (fromStyles || (list && std::find(m_editor.StyleLists().begin(), m_editor.StyleLists().end(), list) !=
+                                   m_editor.StyleLists().end()))
+        request.Options = &CollectStyleNames(list);
     return request;
 }
 
@@ -471,6 +539,19 @@ void TListForm::WireEvents()
         box->OnPaint = [this](TComponent*) {
             PaintBullet();
         };
+    if (auto* tabs = Find<TTabControl>("TabCtrl2"))
+        tabs->OnChange = [this](TComponent*) {
+            if (!m_filling)
+                Fill();
+        };
+    if (auto* button = Find<TButton>("AssociateBtn"))
+        button->OnClick = [this](TComponent*) {
+            AssociateStyle();
+        };
+    if (auto* button = Find<TButton>("DissociateBtn"))
+        button->OnClick = [this](TComponent*) {
+            DissociateStyle();
+        };
     if (auto* list = Find<TListBox>("LstBx")) {
         list->OnDrawItem = [this](TComponent*, int32_t index, const host::TRect& rect,
                                   TOwnerDrawState state) {
@@ -480,7 +561,10 @@ void TListForm::WireEvents()
             UpdateGalleryButtons();
         };
         list->OnDblClick = [this](TComponent*) {
-            GalleryCommand(TCommandId::ListGalleryLoad);
+            if (StyleTabShown())
+                AssociateStyle();
+            else
+                GalleryCommand(TCommandId::ListGalleryLoad);
         };
     }
     for (const TGalleryButton& button : GalleryButtons)
@@ -575,8 +659,11 @@ void TListForm::Fill()
         scratch.SetSize(1, 1);
         graphics::TCanvas& canvas = scratch.Canvas();
         canvas.SetFont(label->Font());
-        label->SetWideCaption(
-            WrapToWidth(canvas, NoListTexts[m_editor.Several() ? 1 : 0], label->Width() - 4));
+        const size_t text = m_editor.Several()              ? 1
+                            : !m_options.Style              ? 0
+                            : m_editor.StyleLists().empty() ? 2
+                                                            : 3;
+        label->SetWideCaption(WrapToWidth(canvas, NoListTexts[text], label->Width() - 4));
     }
     ShowControl("StyleHintLbl", false);
     ShowControl("LvlLbl", multi);
@@ -618,10 +705,76 @@ void TListForm::LevelTextChanged()
     PaintPreview();
 }
 
+bool TListForm::StyleTabShown()
+{
+    auto* tabs = Find<TTabControl>("TabCtrl2");
+    return tabs && tabs->TabIndex() == 1 && !m_editor.StyleLists().empty();
+}
+
+void TListForm::AssociateStyle()
+{
+    const int32_t index = SelectedItem();
+    if (!StyleTabShown() || index < 0 || !m_items[size_t(index)] ||
+        m_items[size_t(index)] == m_editor.ChosenStyleList())
+        return;
+    m_editor.ChooseStyleList(m_items[size_t(index)]);
+    Fill();
+    const std::u16string name = m_options.Style ? m_options.Style->DisplayName : std::u16string();
+    (void)AskConfirmationFmtW(
+        "Attention ! Vous venez d'associer le style \"%s\" avec le format de liste sélectionné. À partir de "
+        "maintenant, les caractéristiques de format de liste de ce style seront automatiquement appliquées "
+        "en "
+        "combinaison avec celles du ou des autres styles déjà associés avec le format de liste choisi (s'il "
+        "y en "
+        "a).\r\rBien sûr, vous pouvez utiliser la moitié supérieure de cette boîte de dialogue pour modifier "
+        "les "
+        "caractéristiques propres à chacun des niveaux de ce format de liste. Cependant, ne perdez pas de "
+        "vue que "
+        "de tels changements peuvent affecter les caractéristiques des autres styles déjà associés à ce "
+        "format de "
+        "liste (s'il y en a).\r\rSi vous voulez modifier les caractéristiques de format de liste de ce style "
+        "sans "
+        "affecter celles des autres styles associés, vous devez tout d'abord rompre l'association de ce "
+        "style "
+        "avec le format de liste sélectionné. Utilisez pour cela les boutons de commande dédiés situés à "
+        "droite "
+        "(moitié inférieure de cette boîte de dialogue).",
+        name, TMessageKind::Information, 29);
+}
+
+void TListForm::DissociateStyle()
+{
+    if (!m_editor.ChosenStyleList())
+        return;
+    m_editor.ChooseStyleList(nullptr);
+    if (auto* tabs = Find<TTabControl>("TabCtrl2"))
+        tabs->SetTabIndex(0);
+    Fill();
+}
+
 void TListForm::FillGallery()
 {
     TListGalleryStore& gallery = ListGallery();
     m_items.clear();
+    const bool styleTab = StyleTabShown();
+    for (const TGalleryButton& button : GalleryButtons)
+        if (button.Command != TCommandId::ListGalleryAdd)
+            ShowControl(button.Name, !styleTab);
+    ShowControl("AssociateBtn", styleTab);
+    ShowControl("DissociateBtn", styleTab);
+    if (styleTab) {
+        m_items = m_editor.StyleLists();
+        m_itemRecords.assign(m_items.size(), TListLayoutRecord{});
+        if (auto* box = Find<TListBox>("LstBx")) {
+            box->Items().Clear();
+            for (size_t i = 0; i < m_items.size(); ++i)
+                box->Items().AddW(u"");
+            const auto chosen = std::find(m_items.begin(), m_items.end(), m_editor.ChosenStyleList());
+            box->SetItemIndex(chosen == m_items.end() ? -1 : int32_t(chosen - m_items.begin()));
+        }
+        UpdateGalleryButtons();
+        return;
+    }
     if (m_editor.Flags() & ListDialogFlag::NoListItem)
         m_items.push_back(nullptr);
     const int32_t kind = m_editor.Kind();
@@ -690,6 +843,12 @@ bool TListForm::IsGalleryCommandEnabled(TCommandId command)
 
 void TListForm::UpdateGalleryButtons()
 {
+    if (StyleTabShown()) {
+        const int32_t index = SelectedItem();
+        EnableControl("AssociateBtn", index >= 0 && m_items[size_t(index)] != m_editor.ChosenStyleList());
+        EnableControl("DissociateBtn", m_editor.ChosenStyleList() != nullptr);
+        return;
+    }
     for (const TGalleryButton& button : GalleryButtons)
         EnableControl(button.Name, IsGalleryCommandEnabled(button.Command));
     if (auto* button = Find<TButton>("DefaultBtn")) {
@@ -841,7 +1000,7 @@ void TListForm::PaintBullet()
     request.CurrentLevel = m_editor.Level();
     request.Doc = &m_doc;
     request.Background = 0x00FFFFFF;
-    request.Options = &m_options;
+    request.Options = &CollectStyleNames(m_editor.Current());
     request.Flags = ListPreviewFlag::OneBullet;
     request.Items = 1;
     DrawListPreview(canvas, {1, 1, box->Width() - 1, box->Height() - 1}, request);

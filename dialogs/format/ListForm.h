@@ -44,6 +44,11 @@ public:
     /// The gallery's commands and their enabling.
     void GalleryCommand(platform::TCommandId command);
     bool IsGalleryCommandEnabled(platform::TCommandId command);
+    /// The style tab: the selected style-controlled format becomes the edited style's (with the
+    /// warning the user may turn off), or the style leaves the one it has.
+    void AssociateStyle();
+    void DissociateStyle();
+    bool StyleTabShown();
     /// The gallery lists the list box shows (nullptr: the "no list" item), in its order.
     const std::vector<model::TAutoList*>& GalleryItems() const { return m_items; }
     /// The list box's selection (an index into GalleryItems(), -1 none).
@@ -72,6 +77,8 @@ private:
     void DrawGalleryItem(int32_t index, const host::TRect& rect, uint32_t state);
     void RegisterFullPreviews();
     TListPreviewRequest PreviewRequest() const;
+    /// The names of the styles tied to a drawn list, with their levels, for its picture.
+    const TListPreviewOptions& CollectStyleNames(const model::TAutoList* drawn) const;
     TListPreviewRequest GalleryRequest(int32_t index) const;
     void IndentChanged(const char* name);
     void ShowControl(const char* name, bool visible);
@@ -85,6 +92,8 @@ private:
     TLevelTextEdit* m_levelText = nullptr;
     int32_t m_shownFormat = -1;
     TListLayoutRecord m_previewRecord;
+    mutable TListPreviewOptions m_drawOptions;
+    int32_t m_initialLevel = 0;
     std::vector<TListLayoutRecord> m_itemRecords;
     TListPreviewPlace m_previewPlace, m_galleryPlace;
     bool m_filling = false;

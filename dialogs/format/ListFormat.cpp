@@ -9,6 +9,7 @@
 #include "model/TDoc.h"
 #include "model/TShape.h"
 #include "model/TParFormat.h"
+#include "model/TStyle.h"
 #include "model/Units.h"
 #include "model/Words.h"
 #include "platform/settings/OptionRecords.h"
@@ -288,13 +289,59 @@ void TListFormatEditor::LoadFormat(const model::TAutoList* format)
         KeepVersions(*m_working[2]);
 }
 
+void TListFormatEditor::CollectStyleLists(const TListPreviewOptions& options)
+{
+    m_styleLists.clear();
+    m_chosenStyleList = nullptr;
+    if (!options.Style || options.StyleList || !options.Style->Owner)
+        return;
+    const model::TStyleList& styles = *options.Style->Owner;
+    const model::TAutoList* own = nullptr;
+    if (const model::TListHandle handle = model::ListOf(options.Style->ParFormat);
+        handle != model::TListHandle::None)
+        own = model::TAutoList::FromHandle(handle);
+    for (int32_t s = 0; s < styles.Count(); ++s) {
+        const model::TStyle& style = styles.At(s);
+        if (&style == options.Style)
+            continue;
+        const model::TListHandle handle = model::ListOf(style.ParFormat);
+        model::TAutoList* list =
+            handle == model::TListHandle::None ? nullptr : model::TAutoList::FromHandle(handle);
+        if (list && std::find(m_styleLists.begin(), m_styleLists.end(), list) == m_styleLists.end())
+            m_styleLists.push_back(list);
+    }
+    if (own)
+        for (model::TAutoList* list : m_styleLists)
+            if (list == own)
+                m_chosenStyleList = list;
+}
+
+void TListFormatEditor::ChooseStyleList(model::TAutoList* list)
+{
+    m_chosenStyleList = list;
+    if (!list)
+        return;
+    const int32_t kind = int32_t(list->GetKind());
+    m_working[size_t(kind)]->Assign(*list);
+    m_kind = kind;
+    m_several = false;
+    if (kind == 2)
+        KeepVersions(*m_working[2]);
+}
+
 TListChoice TListFormatEditor::TakeResult(int32_t& level)
 {
     TListChoice out;
     out.Several = m_several && m_kind < 0;
     level = m_kind == 2 ? m_level : 0;
-    if (m_kind >= 0)
-        out.List = m_working[size_t(m_kind)].release();
+    if (m_kind < 0)
+        return out;
+    if (m_chosenStyleList) {
+        m_chosenStyleList->Assign(*m_working[size_t(m_kind)]);
+        out.List = m_chosenStyleList;
+        return out;
+    }
+    out.List = m_working[size_t(m_kind)].release();
     return out;
 }
 

@@ -96,9 +96,19 @@ public:
     /// its levels as the levels' bullet or number versions.
     void LoadFormat(const model::TAutoList* format);
 
+    /// The lists tied to the other styles of the edited style's sheet, each once (none without an
+    /// edited style), and the one chosen for the edited style (nullptr: none).
+    void CollectStyleLists(const TListPreviewOptions& options);
+    const std::vector<model::TAutoList*>& StyleLists() const { return m_styleLists; }
+    model::TAutoList* ChosenStyleList() const { return m_chosenStyleList; }
+    /// A style-controlled list becomes the chosen one: the working list of its kind takes its levels
+    /// and becomes current. nullptr dissociates the style from it.
+    void ChooseStyleList(model::TAutoList* list);
+
     /// On OK: the current working list, handed over (nullptr for none); `several` stays true when
     /// the dialog was given several lists and nothing was chosen. The level is the current level
-    /// of a multilevel list, else 0.
+    /// of a multilevel list, else 0. With a style-controlled list chosen, that list takes the
+    /// current list's levels and is returned instead (it stays the document's).
     TListChoice TakeResult(int32_t& level);
 
     /// The templates' versions of a level (for tests).
@@ -114,6 +124,8 @@ private:
     bool m_several = false;
     int32_t m_level = 0;
     uint32_t m_flags = 0;
+    std::vector<model::TAutoList*> m_styleLists;
+    model::TAutoList* m_chosenStyleList = nullptr;
 };
 
 /// Runs the dialog. `choice` in and out: the list (the caller takes over a list it gets back that is

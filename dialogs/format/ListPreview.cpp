@@ -15,6 +15,7 @@
 #include "model/TPar.h"
 #include "model/TParFormat.h"
 #include "model/TShape.h"
+#include "model/TStyle.h"
 #include "model/Units.h"
 
 #include <algorithm>
@@ -273,6 +274,33 @@ model::TCharFormat GetLevelTextFormat(const model::TAutoList& list, int32_t leve
 {
     model::TCharFormat format = model::DefaultCharFormatRef();
     const model::TAutoList* owner = options && options->List ? options->List : &list;
+    // A style tied to the level gives its own format.
+    if (options) {
+        for (const auto& [name, at] : options->StyleNames) {
+            if (at != level)
+                continue;
+            const model::TStyleList* styles = options->Style ? options->Style->Owner
+                                              : doc          ? &doc->Styles()
+                                                             : nullptr;
+            const model::TStyle* style = nullptr;
+            if (options->Style && (options->Style->DisplayName == name || options->Style->Name == name))
+                style = options->Style;
+            else if (styles) {
+                int32_t index = styles->IndexOfDisplayName(name);
+                if (index < 0)
+                    index = styles->IndexOfName(name);
+                style = styles->Find(index);
+            }
+            if (style) {
+                model::TCharFormat resolved;
+                style->ResolveFormat(&resolved, nullptr, 0);
+                for (int a = 0; a < model::CharAttr::Count; ++a)
+                    if (resolved[a] != model::Unset)
+                        format[a] = resolved[a];
+                return format;
+            }
+        }
+    }
     if (!doc)
         return format;
     // The format at the end of the first paragraph of the list (at the level of a multilevel one).

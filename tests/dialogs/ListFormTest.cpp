@@ -21,6 +21,7 @@
 #include "model/TPar.h"
 #include "model/TParFormat.h"
 #include "model/TShape.h"
+#include "model/TStyle.h"
 #include "platform/controls/ControlClasses.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
@@ -235,6 +236,72 @@ TEST_F(ListFormTest, ACutPreviewIsOfferedWholeToTheFullPreview)
     delete form;
     EXPECT_EQ(unregistered, 2);
     FullListPreviewSlot() = {};
+}
+
+TEST_F(ListFormTest, AStyleIsTiedToAnotherStylesFormatWithAWarningThatCanBeTurnedOff)
+{
+    model::TStyleList& styles = Doc.Styles();
+    model::TAutoList& titles = NumberedList();
+    titles.Levels[0].NumberFormat = NF::UpperRoman;
+    auto add = [&styles](std::u16string name, const model::TAutoList* list) -> model::TStyle& {
+        auto style = std::make_unique<model::TStyle>(&styles);
+        style->Name = style->DisplayName = std::move(name);
+        if (list)
+            style->ParFormat.List = uint32_t(list->Handle());
+        return styles.Add(std::move(style));
+    };
+    add(u"Titre", &titles);
+    add(u"Sous-titre", &titles);
+    model::TStyle& quote = add(u"Citation", nullptr);
+    TListPreviewOptions options;
+    options.Style = &quote;
+    auto* form = new TListForm(m_owner.get(), Doc, {}, 0, u"Liste", options,
+                               ListDialogFlag::Gallery | ListDialogFlag::NoListItem);
+    ASSERT_EQ(form->Editor().StyleLists(), std::vector<model::TAutoList*>{&titles}) << "each list once";
+    EXPECT_EQ(form->Editor().ChosenStyleList(), nullptr);
+    EXPECT_EQ(form->Find<platform::TLabel>("NoListLbl")
+                  ->GetWideCaption()
+                  .rfind(u"Aucun format de liste n'est associé", 0),
+              0u)
+        << "the text that names the three ways";
+    form->Find<platform::TTabControl>("TabCtrl2")->SetTabIndex(1);
+    form->Fill();
+    Snapshot(*form, "list-styles");
+    ASSERT_TRUE(form->StyleTabShown());
+    EXPECT_EQ(form->GalleryItems(), std::vector<model::TAutoList*>{&titles});
+    EXPECT_TRUE(form->Find<platform::TButton>("AssociateBtn")->Visible());
+    EXPECT_FALSE(form->Find<platform::TButton>("DeleteBtn")->Visible());
+
+    form->SelectItem(0);
+    form->AssociateStyle();
+    EXPECT_EQ(form->Editor().ChosenStyleList(), &titles);
+    ASSERT_NE(form->Editor().Current(), nullptr);
+    EXPECT_EQ(form->Editor().Current()->Levels[0].NumberFormat, NF::UpperRoman);
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_NE(Boxes.Texts[0].find("associer le style \"Citation\""), std::string::npos);
+
+    // Turned off, the warning stays off.
+    const uint16_t buttons = platform::OptionalMessageButtons(29);
+    for (int index = 0; index < 8; ++index)
+        if (buttons & (1u << index)) {
+            platform::GeneralOptions().OptionalMessageAnswers[29] = uint8_t(0x80 | index);
+            break;
+        }
+    form->DissociateStyle();
+    EXPECT_EQ(form->Editor().ChosenStyleList(), nullptr);
+    EXPECT_FALSE(form->StyleTabShown()) << "back on the gallery";
+    form->Find<platform::TTabControl>("TabCtrl2")->SetTabIndex(1);
+    form->Fill();
+    form->SelectItem(0);
+    form->AssociateStyle();
+    EXPECT_EQ(Boxes.Texts.size(), 1u);
+
+    // OK gives the style-controlled list itself, with the levels edited.
+    form->Editor().SetStartValue(3);
+    int32_t level = 0;
+    const TListChoice result = form->Editor().TakeResult(level);
+    EXPECT_EQ(result.List, &titles);
+    EXPECT_EQ(titles.Levels[0].StartValue, 3);
 }
 
 TEST_F(ListFormTest, ThePictureSizeDialogProposesStoresAndGivesTheSizeBack)

@@ -11,9 +11,11 @@
 #include "model/ModelHelpers.h"
 #include "model/TAutoList.h"
 #include "model/TDoc.h"
+#include "model/TStyle.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,36 @@ TEST_F(ListPreviewTest, LabelsTakeTheirOwnColourElseTheTextColourAndBulletsIgnor
     EXPECT_EQ(LayoutListPreview({200, 100}, request).front().LabelColor, textColor);
     numbers.Levels[0].NumberCharFormat[model::CharAttr::Color] = 0x000080;
     EXPECT_EQ(LayoutListPreview({200, 100}, request).front().LabelColor, 0x000080u);
+}
+
+TEST_F(ListPreviewTest, AStyleTiedToALevelGivesItsFormatAndItsNameTakesRoom)
+{
+    TAutoList& list = Simple(model::NumberFormat::Decimal, 1, std::u16string(1, u'\0') + u".");
+    auto style = std::make_unique<model::TStyle>(&Doc.Styles());
+    style->Name = style->DisplayName = u"Titre de liste";
+    style->CharFormat[model::CharAttr::Bold] = 1;
+    Doc.Styles().Add(std::move(style));
+    TListPreviewOptions options;
+    EXPECT_NE(GetLevelTextFormat(list, 0, &Doc, &options)[model::CharAttr::Bold], 1);
+    options.StyleNames = {{u"Titre de liste", 0}};
+    EXPECT_EQ(GetLevelTextFormat(list, 0, &Doc, &options)[model::CharAttr::Bold], 1);
+    EXPECT_EQ(
+        GetLevelLabelFormat(list, 0, GetLevelTextFormat(list, 0, &Doc, &options))[model::CharAttr::Bold], 1)
+        << "a number follows its text";
+
+    TListPreviewRequest request;
+    request.List = &list;
+    request.Doc = &Doc;
+    TListLayoutRecord plain, named;
+    request.Layout = &plain;
+    LayoutListPreview({600, 200}, request);
+    request.Options = &options;
+    request.Layout = &named;
+    LayoutListPreview({600, 200}, request);
+    EXPECT_GT(named.NeededWidth, plain.NeededWidth + 20) << "the names are written on the bar";
+    options.NoStyleNames = true;
+    LayoutListPreview({600, 200}, request);
+    EXPECT_LT(named.NeededWidth, plain.NeededWidth + 20) << "unless they are not drawn";
 }
 
 TEST_F(ListPreviewTest, LegalLevelsShowTheirHigherLevelsInDecimal)
