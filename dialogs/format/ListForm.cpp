@@ -1154,6 +1154,10 @@ bool ShowListDialog(model::TDoc& doc)
     int32_t level = 0;
     TListChoice choice = ListOfSelection(doc, level);
     model::TAutoList* given = choice.List;
+    // The dialog shows the indents the paragraphs use.
+    std::unique_ptr<model::TAutoList> inUse = given ? CopyWithIndentsInUse(doc, *given) : nullptr;
+    if (inUse)
+        choice.List = inUse.get();
     int32_t scope = 0;
     const TListPreviewOptions options;
     if (!ShowListFormatDialog(choice, level, doc, u"Liste", &scope, options,

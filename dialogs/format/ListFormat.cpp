@@ -7,6 +7,7 @@
 #include "layout/FontManager.h"
 #include "model/Handles.h"
 #include "model/TDoc.h"
+#include "model/TPar.h"
 #include "model/TShape.h"
 #include "model/TParFormat.h"
 #include "model/TStyle.h"
@@ -343,6 +344,29 @@ TListChoice TListFormatEditor::TakeResult(int32_t& level)
     }
     out.List = m_working[size_t(m_kind)].release();
     return out;
+}
+
+std::unique_ptr<model::TAutoList> CopyWithIndentsInUse(model::TDoc& doc, const model::TAutoList& list)
+{
+    auto copy = std::make_unique<model::TAutoList>(&doc);
+    copy->Assign(list);
+    std::array<bool, 9> found{};
+    for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
+        const model::TParFormat& format = doc.Paragraph(p)->Format();
+        if (model::ListOf(format) != list.Handle() || format.FirstIndent == model::UnsetWord ||
+            format.LeftIndent == model::UnsetWord)
+            continue;
+        const int32_t level = list.IsSimple() || format.ListLevel == model::UnsetByte
+                                  ? 0
+                                  : std::clamp<int32_t>(format.ListLevel, 0, 8);
+        if (found[size_t(level)])
+            continue;
+        found[size_t(level)] = true;
+        model::TParFormat& levelFormat = copy->Levels[size_t(level)].LevelParFormat;
+        levelFormat.FirstIndent = format.FirstIndent;
+        levelFormat.LeftIndent = format.LeftIndent;
+    }
+    return copy;
 }
 
 // ---- bullet symbol and picture

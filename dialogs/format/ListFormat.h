@@ -128,6 +128,10 @@ private:
     model::TAutoList* m_chosenStyleList = nullptr;
 };
 
+/// A copy of a list of the document whose levels take the indents its paragraphs actually use (the
+/// first paragraph of each level whose first-line and left indents are both set).
+std::unique_ptr<model::TAutoList> CopyWithIndentsInUse(model::TDoc& doc, const model::TAutoList& list);
+
 /// Runs the dialog. `choice` in and out: the list (the caller takes over a list it gets back that is
 /// in no document's list of lists), none, or several. `level` in and out. `scope`, when given,
 /// receives the index of "&Appliquer :" (0 the paragraph, 1 the whole list). True on OK.

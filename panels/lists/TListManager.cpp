@@ -355,8 +355,10 @@ void TListManager::DrawItem(graphics::TCanvas& canvas, int32_t index, const host
             options.StyleNames.emplace_back(style.DisplayName.empty() ? style.Name : style.DisplayName,
                                             level);
         }
+        // The indents the document's paragraphs actually use, for the drawing only.
+        const std::unique_ptr<model::TAutoList> inUse = dialogs::CopyWithIndentsInUse(*m_doc, *item.List);
         dialogs::TListPreviewRequest request;
-        request.List = item.List;
+        request.List = inUse.get();
         request.Doc = m_doc;
         request.Background =
             model::ColorManager().ActivePalette().Color(model::ColorEntry::PageBackground) & 0xFFFFFF;
@@ -480,7 +482,9 @@ bool TListManager::EditListFormat()
     model::TAutoList* list = SelectedList();
     if (!m_doc || !list)
         return false;
-    dialogs::TListChoice choice{list, false};
+    // The dialog shows the indents the paragraphs use.
+    const std::unique_ptr<model::TAutoList> inUse = dialogs::CopyWithIndentsInUse(*m_doc, *list);
+    dialogs::TListChoice choice{inUse.get(), false};
     int32_t level = 0;
     const dialogs::TListPreviewOptions options;
     const uint32_t flags =

@@ -417,3 +417,34 @@ TEST_F(ListCommandTest, AFormatChosenInTheDialogNumbersTheSelectionAndNoListRemo
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListCommandTest, TheDialogShowsTheIndentsTheParagraphsUse)
+{
+    model::TAutoList& list = *model::NewAutoList(*Doc);
+    for (int32_t l = 0; l < 9; ++l) {
+        list.Levels[size_t(l)].LevelText = std::u16string(1, char16_t(l));
+        list.Levels[size_t(l)].LevelParFormat.LeftIndent = int16_t(720 * (l + 1));
+        list.Levels[size_t(l)].LevelParFormat.FirstIndent = -360;
+    }
+    const struct {
+        int32_t Paragraph, Level;
+        int16_t Left, First;
+    } paragraphs[] = {{0, 1, 2000, -500}, {1, 1, 3000, -600}, {2, 2, model::UnsetWord, -100}};
+    for (const auto& p : paragraphs) {
+        model::TParFormat& format = Doc->Paragraph(p.Paragraph)->Format();
+        format.List = uint32_t(list.Handle());
+        format.ListLevel = int8_t(p.Level);
+        format.LeftIndent = p.Left;
+        format.FirstIndent = p.First;
+    }
+    const std::unique_ptr<model::TAutoList> copy = CopyWithIndentsInUse(*Doc, list);
+    EXPECT_EQ(copy->Levels[1].LevelParFormat.LeftIndent, 2000) << "the first paragraph of the level";
+    EXPECT_EQ(copy->Levels[1].LevelParFormat.FirstIndent, -500);
+    EXPECT_EQ(copy->Levels[2].LevelParFormat.LeftIndent, 2160) << "an indent not known there";
+    EXPECT_EQ(copy->Levels[0].LevelParFormat.LeftIndent, 720) << "no paragraph at that level";
+    EXPECT_EQ(list.Levels[1].LevelParFormat.LeftIndent, 1440) << "the list itself stays";
+}
+
+} // namespace
