@@ -22,8 +22,10 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/InterfaceLook.h"
+#include "platform/ui/TForm.h"
 
 #include <algorithm>
+#include <array>
 
 namespace panels::lists {
 
@@ -125,9 +127,44 @@ TListManager::TListManager(platform::TComponent* owner, board::TBoardHost& host)
     m_filter->OnChange = [this](platform::TComponent*) {
         SetFilter(m_filter->ItemIndex());
     };
+    m_place.List = this;
+    m_place.Query = [this](host::TPoint cursor, host::TPoint& button, host::TPoint& origin,
+                           std::array<int32_t, 7>& entry) {
+        if (!HasWindow())
+            return false;
+        const host::TPoint local = ScreenToClient(cursor);
+        const int32_t index = ItemAt(local.X, local.Y);
+        if (index < 0 || index >= int32_t(m_records.size()) || !m_records[size_t(index)].Cut)
+            return false;
+        const dialogs::TListLayoutRecord& record = m_records[size_t(index)];
+        const host::TRect item = ItemRect(index);
+        const host::TRect preview = PreviewRect(item);
+        const int32_t inset = graphics::ScaleFrom96DPI(34);
+        origin = ClientToScreen({preview.Left, preview.Top});
+        button = ClientToScreen({item.Right - inset, item.Bottom - inset});
+        entry = {index, 0, 0, record.NeededWidth + 2, record.NeededHeight + 2, record.FirstItemOffset, index};
+        return true;
+    };
+    m_place.Paint = [this](platform::TForm& window, const std::array<int32_t, 7>& entry) {
+        if (!m_doc || entry[6] < 0 || entry[6] >= int32_t(m_shown.size()))
+            return;
+        const host::TRect client = window.GetClientRect();
+        DrawPreview(window.Canvas(), entry[6], {1, 1, client.Right - 1, client.Bottom - 1}, nullptr);
+    };
+    if (const auto& registration = dialogs::FullListPreviewSlot().Register)
+        registration(m_place);
 }
 
-TListManager::~TListManager() = default;
+TListManager::~TListManager()
+{
+    if (const auto& unregister = dialogs::FullListPreviewSlot().Unregister)
+        unregister(m_place);
+}
+
+host::TRect TListManager::PreviewRect(const host::TRect& item) const
+{
+    return {item.Left + 4, item.Top + m_titleHeight + 4, item.Right - 4, item.Bottom - 4};
+}
 
 const char* TListManager::ClassName() const
 {
@@ -239,6 +276,7 @@ void TListManager::Rebuild(std::vector<TShownList> shown)
         m_copies.push_back(std::move(copy));
     }
     m_shownFilter = Filter();
+    m_records.assign(m_shown.size(), dialogs::TListLayoutRecord{});
     m_top = std::clamp(m_top, 0, std::max(0, int32_t(m_shown.size()) - 1));
     Invalidate();
 }
@@ -340,31 +378,12 @@ void TListManager::DrawItem(graphics::TCanvas& canvas, int32_t index, const host
                         u" (" + host::Utf8ToUtf16(dialogs::GalleryKindName(int32_t(item.List->GetKind()))) +
                             u")");
     }
-    const host::TRect preview{rect.Left + 4, rect.Top + titleHeight + 4, rect.Right - 4, rect.Bottom - 4};
-    if (preview.Width() > 2 && preview.Height() > 2) {
-        dialogs::TListPreviewOptions options;
-        options.List = item.List;
-        const model::TStyleList& styles = m_doc->Styles();
-        for (int32_t s = 0; s < styles.Count(); ++s) {
-            const model::TStyle& style = styles.At(s);
-            if (model::ListOf(style.ParFormat) != item.List->Handle())
-                continue;
-            const int32_t level = item.List->IsSimple() || style.ParFormat.ListLevel == model::UnsetByte
-                                      ? 0
-                                      : std::clamp<int32_t>(style.ParFormat.ListLevel, 0, 8);
-            options.StyleNames.emplace_back(style.DisplayName.empty() ? style.Name : style.DisplayName,
-                                            level);
-        }
-        // The indents the document's paragraphs actually use, for the drawing only.
-        const std::unique_ptr<model::TAutoList> inUse = dialogs::CopyWithIndentsInUse(*m_doc, *item.List);
-        dialogs::TListPreviewRequest request;
-        request.List = inUse.get();
-        request.Doc = m_doc;
-        request.Background =
-            model::ColorManager().ActivePalette().Color(model::ColorEntry::PageBackground) & 0xFFFFFF;
-        request.Options = &options;
-        dialogs::DrawListPreview(canvas, preview, request);
-    }
+    m_titleHeight = titleHeight;
+    const host::TRect preview = PreviewRect(rect);
+    if (m_records.size() != m_shown.size())
+        m_records.resize(m_shown.size());
+    if (preview.Width() > 2 && preview.Height() > 2)
+        DrawPreview(canvas, index, preview, &m_records[size_t(index)]);
     canvas.Brush().SetColor(graphics::TColor(colours.FrameBrush));
     canvas.FrameRect({preview.Left - 1, preview.Top - 1, preview.Right + 1, preview.Bottom + 1});
     if (index == m_selected) {
@@ -372,6 +391,36 @@ void TListManager::DrawItem(graphics::TCanvas& canvas, int32_t index, const host
         canvas.FrameRect({rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1});
         canvas.FrameRect({rect.Left + 2, rect.Top + 2, rect.Right - 2, rect.Bottom - 2});
     }
+}
+
+void TListManager::DrawPreview(graphics::TCanvas& canvas, int32_t index, const host::TRect& rect,
+                               dialogs::TListLayoutRecord* record)
+{
+    const TShownList& item = m_shown[size_t(index)];
+    dialogs::TListPreviewOptions options;
+    options.List = item.List;
+    const model::TStyleList& styles = m_doc->Styles();
+    for (int32_t s = 0; s < styles.Count(); ++s) {
+        const model::TStyle& style = styles.At(s);
+        if (model::ListOf(style.ParFormat) != item.List->Handle())
+            continue;
+        const int32_t level = item.List->IsSimple() || style.ParFormat.ListLevel == model::UnsetByte
+                                  ? 0
+                                  : std::clamp<int32_t>(style.ParFormat.ListLevel, 0, 8);
+        options.StyleNames.emplace_back(style.DisplayName.empty() ? style.Name : style.DisplayName, level);
+    }
+    // The indents the document's paragraphs actually use, for the drawing only.
+    const std::unique_ptr<model::TAutoList> inUse = dialogs::CopyWithIndentsInUse(*m_doc, *item.List);
+    dialogs::TListPreviewRequest request;
+    request.List = inUse.get();
+    request.Doc = m_doc;
+    request.Background =
+        model::ColorManager().ActivePalette().Color(model::ColorEntry::PageBackground) & 0xFFFFFF;
+    request.Options = &options;
+    request.Layout = record;
+    dialogs::DrawListPreview(canvas, rect, request);
+    if (record)
+        record->ItemIndex = index;
 }
 
 std::string TListManager::DescribeForTests()

@@ -74,6 +74,10 @@ public:
     host::TRect ItemRect(int32_t index) const;
     int32_t ItemHeight() const;
 
+    /// The items offered to the main window's full preview when their picture is cut.
+    dialogs::TListPreviewPlace& PreviewPlace() { return m_place; }
+    const std::vector<dialogs::TListLayoutRecord>& ItemRecords() const { return m_records; }
+
     /// The commands of the page.
     bool SelectListInDocument();
     bool IncludeSelectionInList();
@@ -97,6 +101,9 @@ private:
     void Rebuild(std::vector<TShownList> shown);
     void Layout();
     void DrawItem(graphics::TCanvas& canvas, int32_t index, const host::TRect& rect);
+    host::TRect PreviewRect(const host::TRect& item) const;
+    void DrawPreview(graphics::TCanvas& canvas, int32_t index, const host::TRect& rect,
+                     dialogs::TListLayoutRecord* record);
     int32_t KindForNew() const;
 
     board::TBoardHost& m_host;
@@ -111,6 +118,9 @@ private:
     int32_t m_rebuilds = 0;
     int32_t m_shownFilter = -1;
     int32_t m_shownWidth = -1;
+    int32_t m_titleHeight = 16;
+    std::vector<dialogs::TListLayoutRecord> m_records;
+    dialogs::TListPreviewPlace m_place;
 };
 
 /// The list manager when it has been made; nullptr otherwise.

@@ -169,6 +169,30 @@ TEST_F(ListFormTest, TypingTheLevelTextWithoutItsNumberSwitchesNumberingOff)
     EXPECT_FALSE(form->Find<platform::TUpDownEdit>("StartEdt")->Enabled());
 }
 
+TEST_F(ListFormTest, APlaceholderShowsItsLevelsFirstNumberOnItsLevelsColour)
+{
+    model::TAutoList& outline = *model::NewAutoList(Doc);
+    for (int32_t l = 0; l < 9; ++l) {
+        outline.Levels[size_t(l)].NumberFormat = l == 1 ? NF::UpperRoman : NF::Decimal;
+        outline.Levels[size_t(l)].LevelText = std::u16string(1, char16_t(l)) + u".";
+    }
+    outline.Levels[1].StartValue = 3;
+    outline.Levels[2].LevelText = std::u16string{u'\1', u'.', u'\2', u'.'};
+    TListForm* form = NewListForm({&outline, false}, 0, 2);
+    TLevelTextEdit* editor = form->LevelText();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Tokens().Text(), (std::u16string{u'\1', u'.', u'\2', u'.'}));
+    EXPECT_EQ(editor->Tokens().Caret(), 2u) << "before this level's own number";
+    std::u16string text;
+    uint32_t color = 0;
+    editor->Placeholder(u'\1', text, color);
+    EXPECT_EQ(text, u"III");
+    EXPECT_EQ(color, LevelPlaceholderColor(1));
+    EXPECT_EQ(color, 0xFFFFu);
+    // The level list offers the numbers of the levels up to this one.
+    EXPECT_EQ(form->Find<platform::TComboBox>("InsertCmb")->Items().Count(), 3);
+}
+
 TEST_F(ListFormTest, GalleryCommandsKeepTheDefaultAskBeforeAddingADuplicateAndRelabelCancel)
 {
     TListForm* form = NewListForm({&NumberedList(), false}, ListDialogFlag::Gallery);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +168,27 @@ TEST_F(TListManagerTest, StyleListsAreRefusedAndListsWithoutParagraphsExplained)
     Page->Pick(0);
     EXPECT_TRUE(Page->SelectListInDocument());
     EXPECT_TRUE(Doc->HasSelection());
+}
+
+TEST_F(TListManagerTest, ACutPictureIsOfferedToTheFullPreview)
+{
+    Page->Refresh(Doc);
+    Main->Show();
+    Page->Repaint();
+    ASSERT_EQ(Page->ItemRecords().size(), 2u);
+    EXPECT_TRUE(Page->ItemRecords()[1].Cut) << "nine levels in one item";
+    const host::TRect item = Page->ItemRect(1);
+    host::TPoint button{}, origin{};
+    std::array<int32_t, 7> entry{};
+    ASSERT_TRUE(Page->PreviewPlace().Query(Page->ClientToScreen({item.Left + 20, item.Top + 30}), button,
+                                           origin, entry));
+    EXPECT_EQ(entry[6], 1);
+    EXPECT_GT(entry[4], item.Height()) << "the whole list";
+    EXPECT_LT(button.X, Page->ClientToScreen({item.Right, 0}).X);
+    const host::TRect first = Page->ItemRect(0);
+    EXPECT_FALSE(Page->PreviewPlace().Query(Page->ClientToScreen({first.Left + 20, first.Top + 30}), button,
+                                            origin, entry))
+        << "a simple list's picture fits";
 }
 
 } // namespace
