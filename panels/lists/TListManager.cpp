@@ -8,6 +8,7 @@
 #include "graphics/GraphicsObjects.h"
 #include "host/base/Utf.h"
 #include "layout/Caret.h"
+#include "layout/PanelPreview.h"
 #include "model/Colors.h"
 #include "model/DocumentList.h"
 #include "model/TCompoundFragment.h"
@@ -218,8 +219,23 @@ int32_t TListManager::ItemAt(int32_t x, int32_t y) const
     return index < int32_t(m_shown.size()) ? index : -1;
 }
 
+void TListManager::WheelNotch(int32_t direction, int32_t lines, bool page)
+{
+    (void)lines;
+    const int32_t rows = std::max(1, (ClientHeight() - FilterHeight - 2 * Gap) / ItemHeight());
+    const int32_t top =
+        std::clamp(m_top + direction * (page ? rows : 1), 0, std::max(0, int32_t(m_shown.size()) - rows));
+    if (top == m_top)
+        return;
+    m_top = top;
+    Invalidate();
+}
+
 void TListManager::Refresh(model::TDoc* doc)
 {
+    // A preview of the panel's own making is on: the document's state is not its own.
+    if (doc && layout::PanelPreviewStage(*doc) != 0)
+        return;
     if (m_filter && !m_filter->Focused() && m_filter->ItemIndex() != Filter())
         m_filter->SetItemIndex(Filter());
     if (doc != m_doc) {

@@ -89,6 +89,8 @@ public:
     void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
     void DblClick() override;
     void KeyDown(uint16_t& key, platform::TShiftState shift) override;
+    void WheelNotch(int32_t direction, int32_t lines, bool page) override;
+    int32_t TopIndex() const { return m_top; }
 
 protected:
     void Paint() override;
