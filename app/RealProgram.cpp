@@ -28,6 +28,7 @@
 #include "shell/documents/DocProject.h"
 #include "docwindow/TDocForm.h"
 #include "shell/commands/Commands.h"
+#include "dialogs/format/ListGallery.h"
 #include "shell/mainwindow/ShellOptionsPeer.h"
 #include "app/ShellServices.h"
 #include "app/Startup.h"
@@ -232,6 +233,8 @@ void TRealProgramParts::Run(shell::TStep step)
     case shell::TStep::SaveOptions:
         CollectOpenDocuments();
         (void)platform::GetOptionsHolder().SaveOptions();
+        // The list gallery is written with the options; its document goes now.
+        dialogs::ListGallery().Reset();
         break;
     case shell::TStep::FreeDocDispatcher:
         shell::FreeDocDispatcher();

@@ -5,6 +5,7 @@
 #include "shell/documents/DocumentResources.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/documents/FileDialogs.h"
+#include "shell/galleries/FullListPreview.h"
 #include "app/ProgramServices.h"
 #include "shell/mainwindow/ShellOptionsPeer.h"
 #include "app/ShellServices.h"
@@ -24,6 +25,7 @@
 #include "layout/Services.h"
 #include "model/Services.h"
 #include "packages/PackageFormats.h"
+#include "panels/lists/TListManager.h"
 #include "panels/search/TFindPanel.h"
 #include "platform/Services.h"
 #include "platform/dialogs/MessageDlg.h"
@@ -103,6 +105,8 @@ void InstallShellServices()
         shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher();
         return dispatcher ? dispatcher->OpenDocuments() : std::vector<model::TDoc*>{};
     });
+    panels::lists::RegisterListManagerPage();
+    shell::InstallDialogListPreviews();
 }
 
 void InstallShellOptionsPeer()

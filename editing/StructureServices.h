@@ -152,7 +152,7 @@ public:
     virtual void AddRecentDocument(std::u16string_view path) = 0;
     virtual void AddRecentPicture(std::u16string_view path) = 0;
     /// A windowless document holding the list gallery's list definitions (the
-    /// gallery of the options, else the built-in one); the caller frees it.
+    /// gallery of the options, else the built-in one); its owner keeps it.
     /// nullptr when there is none.
     virtual model::TDoc* LoadListGalleryDocument();
     /// The list-format dialog under a title of its own: the list (nullptr

@@ -485,6 +485,9 @@ void MarkUsedResources(TSaveContext& context, TUsedResources& out)
             context.AddColor(record.Shading.BackColor);
         }
     }
+    if (context.Options().Flags & SavingFlag::AllLists)
+        for (const auto& list : doc.Lists())
+            marker.MarkList(list->Handle());
     // Used lists bring the fonts and colours of their levels.
     std::vector<uint32_t> ordered;
     for (const auto& list : doc.Lists())

@@ -40,6 +40,7 @@ enum : uint8_t {
     NoObjects = 0x10,       // fields as plain text, notes left out
     SelectedShapes = 0x20,  // only the selected shapes
     NoInfo = 0x40,          // no information group and no document settings
+    AllLists = 0x80,        // every list of the document's list table, used or not
 };
 }
 

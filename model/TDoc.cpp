@@ -428,6 +428,17 @@ void TDoc::DeleteList(TAutoList* list)
     std::erase_if(m_lists, [list](const auto& l) { return l.get() == list; });
 }
 
+void TDoc::MoveList(TAutoList* list, size_t index)
+{
+    const auto from =
+        std::find_if(m_lists.begin(), m_lists.end(), [list](const auto& l) { return l.get() == list; });
+    if (from == m_lists.end())
+        return;
+    std::unique_ptr<TAutoList> held = std::move(*from);
+    m_lists.erase(from);
+    m_lists.insert(m_lists.begin() + std::ptrdiff_t(std::min(index, m_lists.size())), std::move(held));
+}
+
 TField* TDoc::GetDropCap(int32_t paragraphIndex)
 {
     TPar* par = Paragraph(paragraphIndex);

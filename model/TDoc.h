@@ -105,6 +105,8 @@ public:
     void DeleteSection(TSection* section);
     void DeleteField(TField* field);
     void DeleteList(TAutoList* list);
+    /// Puts a list of the document at an index of its list of lists (the end when past it).
+    void MoveList(TAutoList* list, size_t index);
     void DeleteTableRow(TTableRow* row);
     /// Moves an object whose codes leave the document with a transfer run out
     /// of its list; it keeps its handle and owner, so the run is accepted back.

@@ -15,6 +15,7 @@
 #include "panels/board/TControlBoard.h"
 #include "panels/lists/DocMapItems.h"
 #include "panels/lists/TBookmarkPanel.h"
+#include "panels/lists/TListManager.h"
 #include "panels/styles/StylePanel.h"
 #include "panels/styles/TStylePanel.h"
 #include "platform/settings/OptionRecords.h"
@@ -104,37 +105,38 @@ void SelectProtectedFragments()
 
 void SelectListInDocument()
 {
-    dialogs::NotYetAvailable("panels::SelectListInDocument", "Sélectionner la liste dans le document");
+    if (lists::TListManager* manager = lists::ShownListManager())
+        manager->SelectListInDocument();
 }
 
 void IncludeSelectionInList()
 {
-    dialogs::NotYetAvailable("panels::IncludeSelectionInList",
-                             "Inclure la sélection du document dans la liste en surbrillance ci-dessus");
+    if (lists::TListManager* manager = lists::ShownListManager())
+        manager->IncludeSelectionInList();
 }
 
 void NewListFormatForSelection()
 {
-    dialogs::NotYetAvailable("panels::NewListFormatForSelection",
-                             "Spécifier un format de liste pour la sélection du document (nouvelle liste)");
+    if (lists::TListManager* manager = lists::ShownListManager())
+        manager->NewListFormatForSelection();
 }
 
 void ApplyListFormat()
 {
-    dialogs::NotYetAvailable(
-        "panels::ApplyListFormat",
-        "Appliquer le format de liste en surbrillance à la sélection du document (nouvelle liste)");
+    if (lists::TListManager* manager = lists::ShownListManager())
+        manager->ApplyListFormat();
 }
 
 void EditListFormat()
 {
-    dialogs::NotYetAvailable("panels::EditListFormat",
-                             "Modifier les caractéristiques du format de liste sélectionné");
+    if (lists::TListManager* manager = lists::ShownListManager())
+        manager->EditListFormat();
 }
 
 void DeleteListFormat()
 {
-    dialogs::NotYetAvailable("panels::DeleteListFormat", "Supprimer le format de liste sélectionné");
+    if (lists::TListManager* manager = lists::ShownListManager())
+        manager->DeleteListFormat();
 }
 
 void NewStyle()
@@ -179,6 +181,14 @@ int32_t StylePageSelection()
         if (board && board->Visible() && board->CurrentPage() == 4)
             return panel->SelectedStyle();
     return -1;
+}
+
+bool ListPageCommandAllowed(platform::TCommandId id)
+{
+    lists::TListManager* manager = lists::ShownListManager();
+    if (!manager || !manager->Document())
+        return false;
+    return id == platform::TCommandId::NewListFormatForSelection || manager->SelectedList() != nullptr;
 }
 
 bool StylePageCommandAllowed(platform::TCommandId id)

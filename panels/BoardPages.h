@@ -46,6 +46,8 @@ int32_t StylePageSelection();
 /// style is selected, "Supprimer le style" not on "Normal", the paragraphs of a style only when some
 /// paragraph has it.
 bool StylePageCommandAllowed(platform::TCommandId id);
+/// The list manager's commands: the page is made, and all but "new list format" need a selected list.
+bool ListPageCommandAllowed(platform::TCommandId id);
 
 /// The sections page.
 void SectionProperties();

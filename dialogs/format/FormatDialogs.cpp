@@ -121,24 +121,6 @@ bool ShowReplaceStyleDialog(model::TDoc&)
     return false;
 }
 
-bool ShowListDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowListDialog", "Liste");
-    return false;
-}
-
-bool ShowBulletSymbolDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowBulletSymbolDialog", "Choisir le symbole à utiliser comme puce");
-    return false;
-}
-
-bool ShowBulletPictureDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowBulletPictureDialog", "Choisir l'image à utiliser comme puce");
-    return false;
-}
-
 bool ShowBulletsDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowBulletsDialog", "Puces");

@@ -35,9 +35,10 @@ constexpr graphics::TColor Blue = 0xFF0000;
 
 } // namespace
 
-THyphenationBox::THyphenationBox(std::u16string word, const std::vector<int32_t>& widths, std::vector<int32_t> points,
-                                 int32_t right, int32_t left)
-    : m_word(std::move(word)), m_points(std::move(points)), m_right(std::max(right, 0)), m_left(std::max(left, 0))
+THyphenationBox::THyphenationBox(std::u16string word, const std::vector<int32_t>& widths,
+                                 std::vector<int32_t> points, int32_t right, int32_t left)
+    : m_word(std::move(word)), m_points(std::move(points)), m_right(std::max(right, 0)),
+      m_left(std::max(left, 0))
 {
     m_bounds.push_back(0);
     for (size_t i = 0; i < m_word.size(); ++i)
@@ -114,14 +115,20 @@ TManualHyphForm::TManualHyphForm(platform::TComponent* owner, std::u16string_vie
         if (width + 2 * margin > ClientWidth())
             SetClientWidth(width + 2 * margin);
         box->SetBounds(std::max(margin, (ClientWidth() - width) / 2), box->Top(), width, textHeight + 8);
-        box->OnPaint = [this](platform::TComponent*) { Paint(); };
-        box->OnMouseDown = [this](platform::TComponent*, platform::TMouseButton, platform::TShiftState, int32_t x,
-                                  int32_t) { Choose(m_box->PositionAt(x)); };
+        box->OnPaint = [this](platform::TComponent*) {
+            Paint();
+        };
+        box->OnMouseDown = [this](platform::TComponent*, platform::TMouseButton, platform::TShiftState,
+                                  int32_t x, int32_t) {
+            Choose(m_box->PositionAt(x));
+        };
     }
     if (auto* note = Find<platform::TControl>("NoteLbl"))
         note->SetVisible(!m_box->Points().empty());
     if (auto* customize = Find<platform::TButton>("CustomizeBtn"))
-        customize->OnClick = [this](platform::TComponent*) { Customize(); };
+        customize->OnClick = [this](platform::TComponent*) {
+            Customize();
+        };
     if (const TLastPlace& place = LastPlace(); place.Known) {
         SetLeft(place.Left);
         SetTop(place.Bottom - Height());
@@ -189,11 +196,14 @@ void TManualHyphForm::Paint()
     const int32_t h = control->Height();
     const std::vector<int32_t>& bounds = m_box->Boundaries();
     const int32_t n = int32_t(m_box->Word().size());
-    auto boundary = [&](int32_t i) { return 4 + bounds[size_t(std::clamp(i, 0, n))]; };
+    auto boundary = [&](int32_t i) {
+        return 4 + bounds[size_t(std::clamp(i, 0, n))];
+    };
     // Outside the allowed range light grey, inside white.
     canvas.FillRectColor(0xC0C0C0, {0, 0, w, h});
     if (m_box->FirstAllowed() <= m_box->LastAllowed())
-        canvas.FillRectColor(0xFFFFFF, {boundary(m_box->FirstAllowed() - 1), 2, boundary(m_box->LastAllowed() + 1), h - 2});
+        canvas.FillRectColor(
+            0xFFFFFF, {boundary(m_box->FirstAllowed() - 1), 2, boundary(m_box->LastAllowed() + 1), h - 2});
     canvas.Brush().SetColor(graphics::ClBtnShadow);
     canvas.FrameRect({0, 0, w, h});
     canvas.Brush().SetColor(graphics::ClBtnHighlight);

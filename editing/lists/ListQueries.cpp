@@ -44,9 +44,7 @@ std::unique_ptr<model::TAutoList> GalleryList(model::TDoc& doc, bool bullets)
     model::TDoc* gallery = Services().Tools().LoadListGalleryDocument();
     if (!gallery)
         return nullptr;
-    std::unique_ptr<model::TAutoList> copy = GalleryListFrom(*gallery, doc, bullets);
-    model::DestroyDocument(gallery);
-    return copy;
+    return GalleryListFrom(*gallery, doc, bullets);
 }
 
 // ---- queries

@@ -137,10 +137,6 @@ int32_t GalleryEntryAtSelection(const std::vector<const model::TAutoList*>& entr
 void ApplyGalleryEntry(int32_t command, int32_t entry);
 /// The size of an entry's picture in the menu of a kind.
 host::TSize GalleryPreviewSize(int32_t kind);
-/// A small picture of a list on the page colour: a label and a grey text bar per line, a
-/// multilevel list stepping in by level; a cross for no list.
-void PaintListPreview(graphics::TCanvas& canvas, const host::TRect& rect, const model::TAutoList* list,
-                      uint32_t page, uint32_t ink);
 /// The gallery of a list button: the no-list item (tag -1), then one owner-drawn item per entry of
 /// the kind (tag its index) framed blue when selected and silver otherwise, the list at the
 /// selection framed cyan; in columns that fit the screen. A click applies the entry.

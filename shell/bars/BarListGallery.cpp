@@ -5,10 +5,11 @@
 #include "shell/bars/BarDropDowns.h"
 #include "shell/bars/BarMenuDrawing.h"
 
+#include "dialogs/format/ListGallery.h"
+#include "dialogs/format/ListPreview.h"
 #include "editing/lists/Lists.h"
 #include "graphics/Canvas.h"
 #include "graphics/GraphicsObjects.h"
-#include "host/fonts/SymbolEncoding.h"
 #include "model/Colors.h"
 #include "model/DocumentList.h"
 #include "model/Handles.h"
@@ -34,42 +35,13 @@ constexpr std::array<host::TSize, GalleryKinds> PreviewSizes = {{{70, 50}, {90, 
 constexpr int32_t GalleryInset = 3;
 /// Frames: the selected item, the others, and the entry that is the list at the selection.
 constexpr host::TColorRef SelectedFrame = 0x00FF0000, ItemFrame = 0x00C0C0C0, CurrentFrame = 0x00FFFF00;
-constexpr host::TColorRef TextBars = 0x00A0A0A0;
 /// Entries picked in the menu replace the kind's default for the time of one command.
 std::array<int32_t, GalleryKinds> g_override = {-2, -2, -2};
-
-struct TDocDeleter {
-    void operator()(model::TDoc* doc) const { model::DestroyDocument(doc); }
-};
-using TGallery = std::shared_ptr<model::TDoc>;
 
 int32_t StoredDefault(int32_t kind)
 {
     const platform::TGeneralOptions& options = platform::GeneralOptions();
     return kind == 0 ? options.DefBulList : kind == 1 ? options.DefNumList : options.DefOutlList;
-}
-
-/// The label of one line of the picture: a bullet in its font (a symbol font's code as the
-/// character it shows), or the number text.
-std::u16string LabelOf(const model::TAutoList& list, int32_t level, int32_t item, std::u16string& font)
-{
-    const model::TListLevel& format = list.Level(level);
-    std::u16string text = editing::ListLabelSample(list, level, item, 0);
-    font.clear();
-    const int32_t fontHandle = format.NumberCharFormat[model::CharAttr::Font];
-    if (fontHandle != model::Unset && fontHandle != 0)
-        font = model::FontNameOf(model::TFontHandle(uint32_t(fontHandle)));
-    if (host::TSymbolCharMap map = host::SymbolCharMapFor(font)) {
-        std::u16string shown;
-        for (const char16_t c : text) {
-            const char32_t mapped = map(c);
-            if (mapped > 0 && mapped < 0x10000)
-                shown += char16_t(mapped);
-        }
-        text = shown;
-        font.clear(); // the character it shows, in the interface font
-    }
-    return text;
 }
 
 } // namespace
@@ -148,52 +120,10 @@ host::TSize GalleryPreviewSize(int32_t kind)
     return {graphics::ScaleFrom96DPI(size.Cx), graphics::ScaleFrom96DPI(size.Cy)};
 }
 
-void PaintListPreview(graphics::TCanvas& canvas, const host::TRect& rect, const model::TAutoList* list,
-                      uint32_t page, uint32_t ink)
-{
-    canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
-    canvas.Brush().SetColor(page);
-    canvas.FillRect(rect);
-    if (!list) {
-        // The no-list entry: a cross over the page.
-        canvas.Pen().SetColor(TextBars);
-        canvas.MoveTo(rect.Left + 4, rect.Top + 4);
-        canvas.LineTo(rect.Right - 4, rect.Bottom - 4);
-        canvas.MoveTo(rect.Right - 4, rect.Top + 4);
-        canvas.LineTo(rect.Left + 4, rect.Bottom - 4);
-        return;
-    }
-    // One line per item: the label, then a grey bar for the text; a multilevel list steps in.
-    const bool multi = !list->IsSimple() && list->GetKind() == model::ListKind::Multilevel;
-    const int32_t lines = multi ? 6 : 3;
-    const int32_t lineHeight = std::max(6, rect.Height() / (lines + 1));
-    const int32_t step = multi ? std::max(3, rect.Width() / 14) : 0;
-    canvas.Font().SetHeight(-std::clamp(lineHeight * 2 / 3, 5, 14));
-    canvas.Font().SetColor(ink);
-    for (int32_t line = 0; line < lines; ++line) {
-        const int32_t level = multi ? line : 0;
-        const int32_t item = multi ? 0 : line;
-        const int32_t top = rect.Top + lineHeight / 2 + line * lineHeight;
-        const int32_t left = rect.Left + 4 + level * step;
-        std::u16string font;
-        const std::u16string label = LabelOf(*list, level, item, font);
-        canvas.Font().SetNameW(font.empty() ? u"DejaVu Sans" : font);
-        canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
-        const std::u16string shown = canvas.TruncateText(label, rect.Width() / 2);
-        canvas.TextRect({left, top, rect.Right, top + lineHeight}, left, top, shown);
-        const int32_t barLeft = std::max(left + canvas.TextWidthW(shown) + 3, rect.Left + rect.Width() / 4);
-        canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
-        canvas.Brush().SetColor(TextBars);
-        const int32_t barTop = top + lineHeight / 2 - 1;
-        if (barLeft < rect.Right - 4)
-            canvas.FillRect({barLeft, barTop, rect.Right - 4, barTop + 2});
-    }
-}
-
 void AddListGallery(platform::TMenuItem& root, int32_t command, model::TDoc* doc, const TDropDownPlace& place)
 {
     const int32_t kind = GalleryKindOfButton(command);
-    TGallery gallery(LoadListGalleryDocument(), TDocDeleter{});
+    model::TDoc* gallery = LoadListGalleryDocument();
     if (kind < 0 || !gallery) {
         auto* empty = new platform::TMenuItem(&root);
         empty->SetCaptionW(u"(vide)");
@@ -215,9 +145,8 @@ void AddListGallery(platform::TMenuItem& root, int32_t command, model::TDoc* doc
             width = preview.Cx + 2 * GalleryInset;
             height = preview.Cy + 2 * GalleryInset;
         };
-        // The item keeps the gallery document alive for its picture.
-        item->OnCustomDraw = [gallery, list](platform::TMenuItem* sender, graphics::TCanvas& canvas,
-                                             bool selected, const host::TRect& rect) {
+        item->OnCustomDraw = [list, kind](platform::TMenuItem* sender, graphics::TCanvas& canvas,
+                                          bool selected, const host::TRect& rect) {
             const platform::TMenuHooks::TColors colours = platform::MenuHooks().Colors();
             canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
             canvas.Brush().SetColor(colours.Background);
@@ -225,8 +154,13 @@ void AddListGallery(platform::TMenuItem& root, int32_t command, model::TDoc* doc
             const host::TRect inner{rect.Left + GalleryInset, rect.Top + GalleryInset,
                                     rect.Right - GalleryInset, rect.Bottom - GalleryInset};
             const model::TColorPalette& palette = model::ColorManager().ActivePalette();
-            PaintListPreview(canvas, inner, list, palette.Color(model::ColorEntry::PageBackground) & 0xFFFFFF,
-                             palette.Color(model::ColorEntry::AutoText) & 0xFFFFFF);
+            dialogs::TListPreviewRequest request;
+            request.List = list;
+            request.Background = palette.Color(model::ColorEntry::PageBackground) & 0xFFFFFF;
+            // The gallery's default of the kind carries its mark.
+            if (list && list == dialogs::ListGallery().DefaultList(kind))
+                request.Flags = dialogs::ListPreviewFlag::DefaultMark;
+            dialogs::DrawListPreview(canvas, inner, request);
             FrameBarMenuItem(canvas, inner, selected ? SelectedFrame : ItemFrame);
             if (sender->Checked())
                 FrameBarMenuItem(canvas, {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1},

@@ -31,7 +31,7 @@ enum class TEnableRule : uint8_t {
     DocHeaderFooter,
     DocNeedsSaving,
     DocStylePageR65,
-    DocNeverR67,
+    DocListPageR67,
     DocNoShapes,
     DocNoShapesHasSelection,
     DocNoShapesHasSelectionSelectionNotRowEnds,

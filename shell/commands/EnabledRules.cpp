@@ -30,6 +30,8 @@ enum class TCond : uint8_t {
     Never,
     /// The styles page shows and its selected style allows the command.
     StylePage,
+    /// The list manager shows and its selected list allows the command.
+    ListPage,
     HasDoc,
     NoShapes,
     NotPainter,
@@ -155,7 +157,7 @@ constexpr TConditions Rules[] = {
     /* DocHeaderFooter */ {{{C::HasDoc, 0}, {C::HeaderFooter, 89}}},
     /* DocNeedsSaving */ {{{C::HasDoc, 0}, {C::NeedsSaving, 1}}},
     /* DocStylePageR65 */ {{{C::HasDoc, 0}, {C::StylePage, 65}}},
-    /* DocNeverR67 */ {{{C::HasDoc, 0}, {C::Never, 67}}},
+    /* DocListPageR67 */ {{{C::HasDoc, 0}, {C::ListPage, 67}}},
     /* DocNoShapes */ {{{C::HasDoc, 0}, {C::NoShapes, 104}}},
     /* DocNoShapesHasSelection */ {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::HasSelection, 7}}},
     /* DocNoShapesHasSelectionSelectionNotRowEnds */
@@ -289,6 +291,8 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return false;
     case C::StylePage:
         return panels::StylePageCommandAllowed(TCommandId(id));
+    case C::ListPage:
+        return panels::ListPageCommandAllowed(TCommandId(id));
     case C::UpdateSite:
         return IsValidUpdateHost(UpdateHost());
     case C::HasDoc:

@@ -20,10 +20,6 @@ namespace shell {
 
 namespace {
 
-struct TGalleryDeleter {
-    void operator()(model::TDoc* doc) const { model::DestroyDocument(doc); }
-};
-
 /// A list of the document with the entry's levels that no style carries; nullptr when none.
 model::TAutoList* EquivalentList(model::TDoc& doc, const model::TAutoList& entry)
 {
@@ -58,7 +54,7 @@ void ToggleGalleryList(TCommandManager& manager, model::TDoc& doc, int32_t kind)
 {
     if (!editing::CheckStyleListControl(doc))
         return;
-    const std::unique_ptr<model::TDoc, TGalleryDeleter> gallery(LoadListGalleryDocument());
+    model::TDoc* gallery = LoadListGalleryDocument();
     const std::vector<const model::TAutoList*> entries =
         gallery ? GalleryEntries(*gallery, kind) : std::vector<const model::TAutoList*>{};
     const int32_t chosen = CurrentGalleryEntry(kind, entries.size());

@@ -22,8 +22,8 @@ class TStructureTools;
 
 namespace shell {
 
-/// The list gallery: the one stored in the options when it loads, else the
-/// built-in one. A windowless document the caller frees; nullptr when neither loads.
+/// The program's list gallery (made on first use): the one stored in the
+/// options when it loads, else the built-in one. The program owns it.
 model::TDoc* LoadListGalleryDocument();
 
 /// The structured commands' tools of the shell: the list gallery; what the

@@ -2,6 +2,7 @@
 
 #include "shell/galleries/FullListPreview.h"
 
+#include "dialogs/format/ListPreview.h"
 #include "graphics/Canvas.h"
 #include "host/gdi/SystemMetrics.h"
 #include "host/window/Messages.h"
@@ -13,6 +14,8 @@
 #include "platform/ui/TWinControl.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace shell {
@@ -324,6 +327,32 @@ void FreeFullListPreviews()
 {
     delete Preview();
     delete Button();
+}
+
+void InstallDialogListPreviews()
+{
+    static std::map<dialogs::TListPreviewPlace*, std::unique_ptr<TFullListPreview>> registered;
+    dialogs::FullListPreviewSlot().Register = [](dialogs::TListPreviewPlace& place) {
+        auto preview = std::make_unique<TFullListPreview>();
+        preview->List = place.List;
+        preview->Query = [&place](host::TPoint cursor, host::TPoint& button, host::TPoint& origin,
+                                  TFullListEntry& entry) {
+            return place.Query && place.Query(cursor, button, origin, entry.Values);
+        };
+        preview->Paint = [&place](platform::TForm& window, const TFullListEntry& entry) {
+            if (place.Paint)
+                place.Paint(window, entry.Values);
+        };
+        RegisterFullListPreview(*preview);
+        registered[&place] = std::move(preview);
+    };
+    dialogs::FullListPreviewSlot().Unregister = [](dialogs::TListPreviewPlace& place) {
+        const auto found = registered.find(&place);
+        if (found == registered.end())
+            return;
+        UnregisterFullListPreview(*found->second);
+        registered.erase(found);
+    };
 }
 
 } // namespace shell

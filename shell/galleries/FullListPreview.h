@@ -43,6 +43,10 @@ struct TFullListPreview {
 void RegisterFullListPreview(TFullListPreview& registration);
 void UnregisterFullListPreview(TFullListPreview& registration);
 
+/// The dialogs' boxes and lists (the list dialog's preview and gallery) reach the full preview
+/// through the slot this installs.
+void InstallDialogListPreviews();
+
 /// The pop-up's bounds: the entry's full rectangle at its origin less the visible part's offset,
 /// one pixel of frame around it, kept inside the work area (moved left or up when it passes the
 /// right or bottom edge, else right or down to its left or top).

@@ -2,46 +2,19 @@
 
 #include "shell/documents/DocumentResources.h"
 
+#include "dialogs/format/ListFormat.h"
+#include "dialogs/format/ListGallery.h"
 #include "dialogs/tools/ManualHyphenation.h"
 #include "docwindow/dnd/DragDrop.h"
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
-#include "graphics/Resources.h"
-#include "model/DocServices.h"
-#include "model/DocumentList.h"
-#include "model/Services.h"
 #include "model/TDoc.h"
-#include "platform/settings/OptionRecords.h"
 
 namespace shell {
 
-/// Loads RTF bytes into a new windowless document; nullptr when they do not load.
-static model::TDoc* LoadGalleryBytes(const void* bytes, size_t length)
-{
-    if (length == 0)
-        return nullptr;
-    model::TDoc* doc = model::CreateDocWithoutWindow();
-    model::TDocOpeningOptions options;
-    model::InitMemoryOpeningOptions(options, bytes, length);
-    if (!model::Services().Files().LoadDocument(*doc, options)) {
-        model::DestroyDocument(doc);
-        return nullptr;
-    }
-    return doc;
-}
-
 model::TDoc* LoadListGalleryDocument()
 {
-    // A gallery the user changed is kept in the options as RTF; one that no
-    // longer loads, or holds no list, gives way to the built-in gallery.
-    const std::string& stored = platform::GeneralOptions().ListGallery;
-    if (model::TDoc* doc = LoadGalleryBytes(stored.data(), stored.size())) {
-        if (!doc->Lists().empty())
-            return doc;
-        model::DestroyDocument(doc);
-    }
-    const std::span<const uint8_t> builtin = graphics::FindResource("LSTGAL", "RTF");
-    return LoadGalleryBytes(builtin.data(), builtin.size());
+    return &dialogs::ListGallery().Load();
 }
 
 namespace {
@@ -70,10 +43,18 @@ public:
     void AddRecentDocument(std::u16string_view path) override { Null().AddRecentDocument(path); }
     void AddRecentPicture(std::u16string_view path) override { Null().AddRecentPicture(path); }
     model::TDoc* LoadListGalleryDocument() override { return shell::LoadListGalleryDocument(); }
+    /// The bullets and numbering dialog with the gallery and its "no list" item.
     bool ShowListFormatDialog(model::TDoc& doc, model::TAutoList*& list, int32_t& level,
                               std::u16string_view title) override
     {
-        return Null().ShowListFormatDialog(doc, list, level, title);
+        dialogs::TListChoice choice{list, false};
+        const dialogs::TListPreviewOptions options;
+        if (!dialogs::ShowListFormatDialog(choice, level, doc, title, nullptr, options,
+                                           dialogs::ListDialogFlag::Gallery |
+                                               dialogs::ListDialogFlag::NoListItem))
+            return false;
+        list = choice.List;
+        return true;
     }
 
 private:

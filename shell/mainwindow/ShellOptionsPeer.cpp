@@ -1,5 +1,7 @@
 #include "shell/mainwindow/ShellOptionsPeer.h"
 
+#include "dialogs/format/ListGallery.h"
+
 #include "host/window/Paint.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/bars/TCommandBarBand.h"
@@ -40,6 +42,11 @@ void TShellOptionsPeer::WriteSettings(platform::TSettingsStorage& store, platfor
         if (TSoundManager* sounds = GetSoundManager())
             sounds->Settings().Save(store);
     }
+}
+
+void TShellOptionsPeer::CollectOptions(platform::TOptionsHolder&)
+{
+    dialogs::ListGallery().Collect();
 }
 
 TShellOptionsPeer& ShellOptionsPeer()

@@ -12,7 +12,8 @@ namespace shell {
 class TShellOptionsPeer final : public platform::TOptionsPeer {
 public:
     void OptionsLoaded(platform::TOptionsHolder&) override {}
-    void CollectOptions(platform::TOptionsHolder&) override {}
+    /// The list gallery as RTF, when the user changed it.
+    void CollectOptions(platform::TOptionsHolder&) override;
     void OptionsApplied(platform::TOptionsHolder&) override {}
     void ReadSettings(platform::TSettingsStorage& store, platform::TSettingsPlace place) override;
     void WriteSettings(platform::TSettingsStorage& store, platform::TSettingsPlace place) override;

@@ -9,9 +9,11 @@
 #include "editing/paste/Paste.h"
 #include "editing/StructureServices.h"
 #include "model/DocServices.h"
+#include "model/DocumentList.h"
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,9 +80,17 @@ public:
     bool InsertDroppedFiles(model::TDoc& doc, const std::vector<std::u16string>& files) override;
     void AddRecentDocument(std::u16string_view) override {}
     void AddRecentPicture(std::u16string_view) override {}
-    /// Builds the gallery document a call asks for (nullptr: no gallery).
+    /// Builds the gallery document a call asks for (nullptr: no gallery); the tools keep the last.
     std::function<model::TDoc*()> MakeListGallery;
-    model::TDoc* LoadListGalleryDocument() override { return MakeListGallery ? MakeListGallery() : nullptr; }
+    model::TDoc* LoadListGalleryDocument() override
+    {
+        Gallery.reset(MakeListGallery ? MakeListGallery() : nullptr);
+        return Gallery.get();
+    }
+    struct TDocDeleter {
+        void operator()(model::TDoc* doc) const { model::DestroyDocument(doc); }
+    };
+    std::unique_ptr<model::TDoc, TDocDeleter> Gallery;
     /// Answers the list-format dialog (nullptr: cancelled); the titles asked are kept.
     std::function<bool(model::TAutoList*&, int32_t&)> ListDialog;
     std::vector<std::u16string> ListDialogTitles;

@@ -442,9 +442,9 @@ TEST_F(BarDropDownsTest, TheListGalleriesShowEachEntryOfTheirKindFramedAndTheLis
         int32_t Command;
         size_t Entries; // the program's built-in gallery's lists of the kind
         int32_t Width, Height;
-    } cases[] = {{Id(TCommandId::Bullets), 4, 70, 50},
-                 {Id(TCommandId::Numbering), 6, 90, 120},
-                 {Id(TCommandId::OutlineList), 3, 120, 200}};
+    } cases[] = {{Id(TCommandId::Bullets), 8, 70, 50},
+                 {Id(TCommandId::Numbering), 7, 90, 120},
+                 {Id(TCommandId::OutlineList), 5, 120, 200}};
     for (const auto& c : cases) {
         const int32_t kind = GalleryKindOfButton(c.Command);
         const std::vector<const model::TAutoList*> entries = GalleryEntries(*gallery, kind);
@@ -458,7 +458,8 @@ TEST_F(BarDropDownsTest, TheListGalleriesShowEachEntryOfTheirKindFramedAndTheLis
         EXPECT_EQ(GalleryEntryAtSelection(entries, kind, doc), int32_t(chosen)) << c.Command;
 
         platform::TPopupMenu menu(nullptr);
-        BuildBarDropDown(menu, c.Command, {100, 130, 0, 1080, 1920});
+        // A screen tall enough for the gallery's every entry of the kind.
+        BuildBarDropDown(menu, c.Command, {100, 130, 0, 1440, 1920});
         const platform::TMenuItem& root = *menu.Items();
         ASSERT_EQ(size_t(root.GetCount()), c.Entries + 1) << "the no-list item first";
         for (int32_t i = 0; i < root.GetCount(); ++i) {

@@ -1678,7 +1678,6 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
                            {Id(TCommandId::InsertNote), "dialogs::ShowInsertNoteDialog"},
                            {Id(TCommandId::IndexDialog), "dialogs::ShowIndexDialog"},
                            {Id(TCommandId::FindStyle), "dialogs::ShowFindStyleDialog"},
-                           {Id(TCommandId::ListDialog), "dialogs::ShowListDialog"},
                            {Id(TCommandId::FindFontFormat), "dialogs::ShowFindFontFormatDialog"},
                            {Id(TCommandId::ReplaceLanguage), "dialogs::ShowReplaceLanguageDialog"},
                            {Id(TCommandId::RenameBookmark), "panels::RenameBookmark"},
@@ -3141,7 +3140,6 @@ struct TListGallery {
         for (int32_t kind = 0; kind < 3 && Doc; ++kind)
             Entries[size_t(kind)] = shell::GalleryEntries(*Doc, kind);
     }
-    ~TListGallery() { model::DestroyDocument(Doc); }
     const model::TAutoList& Entry(int32_t kind, int32_t index) const
     {
         return *Entries[size_t(kind)][size_t(index)];

@@ -1,3 +1,5 @@
+#include "dialogs/format/ListGallery.h"
+#include "host/fonts/SymbolEncoding.h"
 #include "shell/documents/DocumentResources.h"
 #include "app/Startup.h"
 #include "shell/documents/TDocDispatcher.h"
@@ -36,9 +38,14 @@ using namespace model;
 
 class TDocumentResourcesTest : public ::testing::Test {
 protected:
-    TDocumentResourcesTest() { app::InstallServices(); }
+    TDocumentResourcesTest()
+    {
+        app::InstallServices();
+        dialogs::ListGallery().Reset();
+    }
     ~TDocumentResourcesTest() override
     {
+        dialogs::ListGallery().Reset();
         platform::GeneralOptions().ListGallery.clear();
         platform::LiveOptions().DefDocTemplates = platform::TDefDocTemplates();
     }
@@ -67,7 +74,7 @@ protected:
 
 TEST_F(TDocumentResourcesTest, TheBuiltInGalleryHoldsNineLevelListsOfBothKinds)
 {
-    auto gallery = Owned(shell::LoadListGalleryDocument());
+    TDoc* gallery = shell::LoadListGalleryDocument();
     ASSERT_NE(gallery, nullptr);
     ASSERT_TRUE(Boxes.Texts.empty());
     TDoc doc;
@@ -86,24 +93,31 @@ TEST_F(TDocumentResourcesTest, TheBuiltInGalleryHoldsNineLevelListsOfBothKinds)
     EXPECT_EQ(numbers->Levels[0].NumberFormat, NumberFormat::Decimal);
     EXPECT_EQ(numbers->Levels[1].NumberFormat, NumberFormat::LowerLetter);
     EXPECT_EQ(numbers->Levels[2].NumberFormat, NumberFormat::LowerRoman);
-    EXPECT_EQ(numbers->Levels[4].LevelText, std::u16string(u"\x04."));
+    EXPECT_EQ(numbers->Levels[4].LevelText, std::u16string(u"(\x04)"));
+    // Bullets are codes of the symbol fonts: the Symbol font's bullet first.
     std::unique_ptr<TAutoList> bullets = editing::GalleryListFrom(*gallery, doc, true);
-    EXPECT_EQ(bullets->Levels[0].LevelText, u"\u2022");
+    ASSERT_EQ(bullets->Levels[0].LevelText.size(), 1u);
+    EXPECT_EQ(host::SymbolCharToUnicode(bullets->Levels[0].LevelText[0]), U'\u2022');
 }
 
 TEST_F(TDocumentResourcesTest, AStoredGalleryComesFirstAndABrokenOneGivesWayToTheBuiltIn)
 {
     platform::GeneralOptions().ListGallery =
-        "{\\rtf1\\ansi{\\*\\listtable{\\list\\listhybrid"
+        "{\\rtf1\\ansi{\\*\\listtable"
+        "{\\list\\listsimple{\\listlevel\\levelnfc23{\\leveltext\\'01o;}}\\listid8}"
+        "{\\list\\listsimple{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid9}"
+        "{\\list\\listhybrid"
         "{\\listlevel\\levelnfc3{\\leveltext\\'02\\'00.;}}{\\listlevel\\levelnfc3{\\leveltext\\'02\\'01.;}}"
         "{\\listlevel\\levelnfc3{\\leveltext\\'02\\'02.;}}{\\listlevel\\levelnfc3{\\leveltext\\'02\\'03.;}}"
         "{\\listlevel\\levelnfc3{\\leveltext\\'02\\'04.;}}{\\listlevel\\levelnfc3{\\leveltext\\'02\\'05.;}}"
         "{\\listlevel\\levelnfc3{\\leveltext\\'02\\'06.;}}{\\listlevel\\levelnfc3{\\leveltext\\'02\\'07.;}}"
         "{\\listlevel\\levelnfc3{\\leveltext\\'02\\'08.;}}\\listid7}}"
-        "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}\\pard\\par}";
+        "{\\*\\listoverridetable{\\listoverride\\listid8\\listoverridecount0\\ls2}"
+        "{\\listoverride\\listid9\\listoverridecount0\\ls3}"
+        "{\\listoverride\\listid7\\listoverridecount0\\ls1}}\\pard\\par}";
     TDoc doc;
     {
-        auto gallery = Owned(shell::LoadListGalleryDocument());
+        TDoc* gallery = shell::LoadListGalleryDocument();
         ASSERT_NE(gallery, nullptr);
         std::unique_ptr<TAutoList> list = editing::GalleryListFrom(*gallery, doc, false);
         ASSERT_NE(list, nullptr);
@@ -111,7 +125,8 @@ TEST_F(TDocumentResourcesTest, AStoredGalleryComesFirstAndABrokenOneGivesWayToTh
         EXPECT_EQ(editing::GalleryListFrom(*gallery, doc, true), nullptr);
     }
     platform::GeneralOptions().ListGallery = std::string("\0\1\2 not a document", 19);
-    auto gallery = Owned(shell::LoadListGalleryDocument());
+    dialogs::ListGallery().Reset();
+    TDoc* gallery = shell::LoadListGalleryDocument();
     ASSERT_NE(gallery, nullptr);
     EXPECT_NE(editing::GalleryListFrom(*gallery, doc, true), nullptr);
 }
