@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
 #include "shell/clipboard/ClipBanks.h"
+#include "shell/clipboard/ClipboardManager.h"
+#include "dialogs/format/SymbolsForm.h"
 #include "shell/mainwindow/DocWindowMouse.h"
 #include "shell/documents/DocumentResources.h"
 #include "shell/documents/TDocDispatcher.h"
@@ -63,6 +65,9 @@ void InstallDefaultServices()
     editing.Install(&shell::ShellDocumentTemplates());
     editing.Install(&shell::FastNavigationSlots());
     platform::Services().Install(&ShellLinkHost());
+    dialogs::SymbolClipboardCopier() = [](model::TDoc& doc) {
+        return shell::CopySelectionToClipboard(doc);
+    };
 }
 
 void InstallServices()

@@ -4,6 +4,7 @@
 // typed in decimal or hexadecimal, the favourite characters and the names of symbol inserts.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,17 @@ std::u16string SymbolInsertFileName(std::u16string_view font, uint32_t code);
 std::u16string SpecialInsertFileName(std::u16string_view name);
 /// `folder` + `fileName` when the result lies directly inside `folder`, else an empty path.
 std::u16string InsertPathInside(std::u16string_view folder, std::u16string_view fileName);
+
+/// A row of the page "Caractères spéciaux": the glyph shown (0 for a blank), the name, the command
+/// that inserts it and the character that command types.
+struct TSpecialCharacter {
+    char16_t Glyph;
+    std::u16string_view Name;
+    int32_t Command;
+    char16_t Typed;
+};
+/// The 22 rows in their order.
+std::span<const TSpecialCharacter> SpecialCharacters();
 
 /// What "Insérer" does with the code typed.
 enum class TSymbolInsert : uint8_t {

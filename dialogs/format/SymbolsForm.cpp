@@ -1,21 +1,33 @@
 #include "dialogs/format/SymbolsForm.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "dialogs/format/HotKeyForms.h"
 #include "dialogs/format/InsertDialogs.h"
+#include "dialogs/format/Styles.h"
 #include "editing/Actions.h"
+#include "files/SaveSelection.h"
+#include "files/Services.h"
 #include "graphics/Canvas.h"
 #include "host/base/Utf.h"
 #include "host/fonts/FontMatch.h"
 #include "layout/FontManager.h"
+#include "model/DocumentList.h"
+#include "model/TDoc.h"
+#include "platform/Services.h"
+#include "platform/ui/TApp.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
+#include "platform/controls/TLabel.h"
+#include "platform/controls/TListBox.h"
+#include "platform/controls/TPageControl.h"
 #include "platform/controls/TScrollBar.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace dialogs {
@@ -37,6 +49,21 @@ std::function<void(model::TDoc&, char16_t, std::u16string_view)>& SymbolInserter
     return inserter;
 }
 
+std::function<void(model::TDoc&, const TSpecialCharacter&)>& SpecialCharacterInserter()
+{
+    static std::function<void(model::TDoc&, const TSpecialCharacter&)> inserter =
+        [](model::TDoc& doc, const TSpecialCharacter& special) {
+            editing::actions::TypeText(doc, std::u16string_view(&special.Typed, 1));
+        };
+    return inserter;
+}
+
+std::function<bool(model::TDoc&)>& SymbolClipboardCopier()
+{
+    static std::function<bool(model::TDoc&)> copier;
+    return copier;
+}
+
 std::function<bool(TInsertSymbolForm& form)>& InsertSymbolDialogRunner()
 {
     static std::function<bool(TInsertSymbolForm&)> runner;
@@ -52,7 +79,8 @@ static std::u16string StartingFont()
     return u"Arial";
 }
 
-TInsertSymbolForm::TInsertSymbolForm(TComponent* owner, model::TDoc* doc) : TStdDlgForm(owner), m_doc(doc)
+TInsertSymbolForm::TInsertSymbolForm(TComponent* owner, model::TDoc* doc, TStyleHotKeyHolders* holders)
+    : TStdDlgForm(owner), m_doc(doc), m_holders(holders)
 {
     RegisterFormatLayouts();
     LayoutStatus = LoadStoredLayout();
@@ -79,6 +107,12 @@ TInsertSymbolForm::TInsertSymbolForm(TComponent* owner, model::TDoc* doc) : TStd
         add->SetHint("Ajouter aux caractères favoris");
     if (auto* remove = Find<TButton>("RemoveFavBtn"))
         remove->SetHint("Retirer des caractères favoris");
+    if (auto* list = Find<TListBox>("SpecialList")) {
+        for (const TSpecialCharacter& special : SpecialCharacters())
+            list->Items().AddW(special.Name);
+        list->SetItemIndex(0);
+    }
+    ShowSpecialPage(false);
     WireEvents();
     ScrollToCurrent();
     Refresh();
@@ -172,6 +206,48 @@ void TInsertSymbolForm::WireEvents()
             GeneralOptions().FavSymbols = WriteFavouriteSymbols(m_chooser->Favourites());
             Refresh();
         };
+    if (auto* change = Find<TButton>("ChangeKeyBtn"))
+        change->OnClick = [this](TComponent*) {
+            ChangeShortcut();
+        };
+    if (auto* save = Find<TButton>("SaveInsertBtn"))
+        save->OnClick = [this](TComponent*) {
+            SaveAsInsert();
+        };
+    if (auto* copy = Find<TButton>("CopyBtn"))
+        copy->OnClick = [this](TComponent*) {
+            CopyToClipboard();
+        };
+    if (auto* list = Find<TListBox>("SpecialList")) {
+        list->OnDrawItem = [this, list](TComponent*, int32_t index, const host::TRect& rect,
+                                        TOwnerDrawState state) {
+            const auto rows = SpecialCharacters();
+            if (index < 0 || size_t(index) >= rows.size())
+                return;
+            graphics::TCanvas& canvas = list->Canvas();
+            canvas.FillRect(rect);
+            const TSpecialCharacter& special = rows[size_t(index)];
+            const int32_t glyphWidth = (rect.Right - rect.Left) / 10;
+            canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+            if (special.Glyph != 0) {
+                const std::u16string glyph(1, special.Glyph);
+                const std::u16string font = canvas.Font().NameW();
+                canvas.Font().SetNameW(u"Times New Roman");
+                canvas.TextOutW(rect.Left + (glyphWidth - canvas.TextWidthW(glyph)) / 2, rect.Top, glyph);
+                canvas.Font().SetNameW(font);
+            }
+            canvas.TextOutW(rect.Left + glyphWidth, rect.Top, special.Name);
+            const std::u16string key =
+                m_holders ? m_holders->CommandKeyText(special.Command) : std::u16string();
+            if (!key.empty())
+                canvas.TextOutW(rect.Right - 4 - canvas.TextWidthW(key), rect.Top, key);
+            canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
+            (void)state;
+        };
+        list->OnDblClick = [this](TComponent*) {
+            InsertCurrent();
+        };
+    }
 }
 
 void TInsertSymbolForm::ScrollToCurrent()
@@ -209,6 +285,10 @@ void TInsertSymbolForm::Refresh()
         add->SetEnabled(!m_chooser->Codes().empty());
     if (auto* remove = Find<TButton>("RemoveFavBtn"))
         remove->SetEnabled(!m_chooser->Favourites().empty());
+    if (auto* text = Find<TLabel>("ShortcutText"))
+        text->SetWideCaption(ShortcutText());
+    if (auto* change = Find<TButton>("ChangeKeyBtn"))
+        change->SetEnabled(m_chooser->CurrentIndex() >= 0 && m_holders && m_holders->SymbolKeys());
     if (auto* map = Find<TPaintBox>("CharMap"))
         map->Invalidate();
     if (auto* favourites = Find<TPaintBox>("FavMap"))
@@ -280,11 +360,10 @@ void TInsertSymbolForm::PaintFavourites(graphics::TCanvas& canvas, int32_t width
     }
 }
 
-bool TInsertSymbolForm::InsertCurrent()
+bool TInsertSymbolForm::CheckTypedCode(uint32_t& code)
 {
     if (auto* edit = Find<TEdit>("CodeEdit"); edit && edit->GetWideCaption() != m_chooser->CodeText())
         m_chooser->SetCodeText(edit->GetWideCaption());
-    uint32_t code = 0;
     switch (m_chooser->CheckInsert(code)) {
     case TSymbolInsert::Nothing:
         return false;
@@ -317,21 +396,183 @@ bool TInsertSymbolForm::InsertCurrent()
     case TSymbolInsert::Insert:
         break;
     }
+    return true;
+}
+
+model::TDoc* TInsertSymbolForm::TargetDoc() const
+{
+    return m_doc ? m_doc : Services().ShellHooks().ActiveDocument();
+}
+
+bool TInsertSymbolForm::InsertCurrent()
+{
+    model::TDoc* doc = TargetDoc();
+    if (OnSpecialPage()) {
+        auto* list = Find<TListBox>("SpecialList");
+        const auto rows = SpecialCharacters();
+        const int32_t index = list ? list->ItemIndex() : -1;
+        if (index < 0 || size_t(index) >= rows.size())
+            return false;
+        if (doc && SpecialCharacterInserter())
+            SpecialCharacterInserter()(*doc, rows[size_t(index)]);
+        return doc != nullptr;
+    }
+    uint32_t code = 0;
+    if (!CheckTypedCode(code))
+        return false;
     GeneralOptions().InsSymbolFont = m_chooser->Font();
     GeneralOptions().InsSymbolChar = int32_t(std::max<uint32_t>(32, code));
-    if (m_doc && SymbolInserter())
-        SymbolInserter()(*m_doc, char16_t(code), m_chooser->Font());
-    return true;
+    if (doc && SymbolInserter())
+        SymbolInserter()(*doc, char16_t(code), m_chooser->Font());
+    return doc != nullptr;
+}
+
+bool TInsertSymbolForm::OnSpecialPage()
+{
+    auto* pages = Find<TPageControl>("Pages");
+    return pages && pages->ActivePage() == Find<TTabSheet>("SpecialPage");
+}
+
+void TInsertSymbolForm::ShowSpecialPage(bool special)
+{
+    if (auto* pages = Find<TPageControl>("Pages"))
+        pages->SetActivePage(Find<TTabSheet>(special ? "SpecialPage" : "MapPage"));
+}
+
+std::u16string TInsertSymbolForm::ShortcutText() const
+{
+    std::vector<std::string>* lines = m_holders ? m_holders->SymbolKeys() : nullptr;
+    const uint32_t key = lines && m_chooser->CurrentIndex() >= 0
+                             ? FindSymbolHotKey(*lines, m_chooser->Font(), m_chooser->CurrentCode())
+                             : 0;
+    return key == 0 ? u"Aucun(e)" : m_holders->KeyText(key);
+}
+
+bool TInsertSymbolForm::ChangeShortcut()
+{
+    std::vector<std::string>* lines = m_holders ? m_holders->SymbolKeys() : nullptr;
+    if (!lines || m_chooser->CurrentIndex() < 0)
+        return false;
+    const std::u16string font = m_chooser->Font();
+    const uint32_t code = m_chooser->CurrentCode();
+    const uint32_t before = FindSymbolHotKey(*lines, font, code);
+    uint32_t key = before;
+    if (!ShowHotKeyDialog(key, SymbolHotKeyName(font, code), true, m_holders))
+        return false;
+    SetSymbolHotKey(*lines, font, code, key);
+    Refresh();
+    return key != before;
+}
+
+std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> TInsertSymbolForm::MakeScratch(std::u16string& fileName)
+{
+    std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> none(nullptr, [](model::TDoc*) {});
+    const bool special = OnSpecialPage();
+    const auto rows = SpecialCharacters();
+    int32_t index = -1;
+    uint32_t code = 0;
+    if (special) {
+        auto* list = Find<TListBox>("SpecialList");
+        index = list ? list->ItemIndex() : -1;
+        if (index < 0 || size_t(index) >= rows.size())
+            return none;
+    } else if (!CheckTypedCode(code))
+        return none;
+    std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> scratch(
+        model::CreateDocWithoutWindow(), [](model::TDoc* doc) { model::DestroyDocument(doc); });
+    if (special) {
+        if (SpecialCharacterInserter())
+            SpecialCharacterInserter()(*scratch, rows[size_t(index)]);
+        fileName = SpecialInsertFileName(rows[size_t(index)].Name);
+    } else {
+        if (SymbolInserter())
+            SymbolInserter()(*scratch, char16_t(code), m_chooser->Font());
+        fileName = SymbolInsertFileName(m_chooser->Font(), code);
+    }
+    scratch->SelectAll();
+    return scratch;
+}
+
+std::u16string TInsertSymbolForm::SaveAsInsert()
+{
+    const std::u16string inserts = files::Services().Shell().InsertsFolder();
+    if (inserts.empty())
+        return {};
+    std::u16string fileName;
+    auto scratch = MakeScratch(fileName);
+    if (!scratch)
+        return {};
+    const std::u16string folder = inserts + u"Symboles";
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(host::Utf16ToUtf8(folder)), error);
+    const std::u16string path = InsertPathInside(folder, fileName);
+    if (path.empty() || !files::SaveSelectionToFile(*scratch, path, model::DocFormat::Rtf))
+        return {};
+    if (!std::filesystem::exists(std::filesystem::path(host::Utf16ToUtf8(path)), error))
+        return {};
+    files::InsertMemory().LastPath = path;
+    files::Services().Shell().InsertsChanged();
+    return path;
+}
+
+bool TInsertSymbolForm::CopyToClipboard()
+{
+    std::u16string fileName;
+    auto scratch = MakeScratch(fileName);
+    return scratch && SymbolClipboardCopier() && SymbolClipboardCopier()(*scratch);
 }
 
 void TInsertSymbolForm::DlgButtonClick(TComponent* sender)
 {
     auto* button = dynamic_cast<TDlgButton*>(sender);
-    if (button && button->ButtonKind() == TDlgButtonKind::Cancel)
+    if (button && button->ButtonKind() == TDlgButtonKind::Cancel) {
+        // The tool window is only hidden, to be shown again as it was.
+        if (!m_doc) {
+            SetModalResult(ModalResult::None);
+            SetVisible(false);
+        }
         return;
+    }
     // "Insérer" leaves the dialog open for the next character.
     InsertCurrent();
     SetModalResult(ModalResult::None);
+}
+
+static std::unique_ptr<TInsertSymbolForm>& ToolWindow()
+{
+    static std::unique_ptr<TInsertSymbolForm> window;
+    return window;
+}
+
+TInsertSymbolForm& ShowSymbolDialog(TStyleHotKeyHolders* holders)
+{
+    std::unique_ptr<TInsertSymbolForm>& window = ToolWindow();
+    if (!window) {
+        window = std::make_unique<TInsertSymbolForm>(nullptr, nullptr, holders);
+        window->SetFormStyle(fsStayOnTop);
+    }
+    window->Show();
+    return *window;
+}
+
+TInsertSymbolForm& ShowSymbolDialogOn(std::u16string_view font, uint32_t code, TStyleHotKeyHolders* holders)
+{
+    TInsertSymbolForm& window = ShowSymbolDialog(holders);
+    const bool installed = host::MatchFont(font, 400, false).FamilyFound;
+    window.ShowSpecialPage(false);
+    window.Chooser().SetFont(installed ? std::u16string(font) : u"Symbol");
+    if (auto* combo = window.Find<TComboBox>("FontCombo");
+        combo && combo->Items().IndexOfW(window.Chooser().Font()) < 0)
+        combo->Items().AddW(window.Chooser().Font());
+    window.Chooser().SelectCode(code);
+    window.ScrollToCurrentCode();
+    window.Refresh();
+    return window;
+}
+
+void FreeSymbolToolWindow()
+{
+    ToolWindow().reset();
 }
 
 bool ShowInsertSpecialCharacterDialog(model::TDoc& doc)

@@ -30,6 +30,7 @@
 #include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
 #include "dialogs/format/InsertDialogs.h"
+#include "dialogs/format/SymbolsForm.h"
 #include "panels/BoardPages.h"
 #include "panels/FindWindow.h"
 #include "shell/sound/SoundManager.h"
@@ -60,7 +61,7 @@ bool OpenDialogOrPanel(model::TDoc& doc, int32_t id)
         dialogs::ShowInsertDateTimeDialog(doc);
         return true;
     case TCommandId::InsertSpecialCharacter:
-        dialogs::ShowInsertSpecialCharacterDialog(doc);
+        dialogs::ShowSymbolDialog(&ShellHotKeyHolders());
         return true;
     case TCommandId::InsertHorizontalRule:
         dialogs::ShowInsertHorizontalRuleDialog(doc);

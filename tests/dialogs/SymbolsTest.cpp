@@ -1,23 +1,36 @@
 // The symbols dialog: codes read in either base and refused outside the BMP or among surrogates, a
 // font's characters from its own map, favourites kept once per font, insert files kept inside their
-// folder, and "Insérer" putting the character in its font into the document.
+// folder, "Insérer" putting the character in its font into the document, the special characters,
+// a character's shortcut kept with its font, and characters saved as inserts.
 
 #include "dialogs/format/Symbols.h"
 #include "dialogs/format/InsertDialogs.h"
 #include "dialogs/format/SymbolsForm.h"
 
+#include "dialogs/format/HotKeyForms.h"
+#include "dialogs/format/Styles.h"
+#include "files/SaveSelection.h"
+#include "host/base/Utf.h"
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
 #include "platform/controls/TEdit.h"
+#include "platform/controls/THotKey.h"
+#include "platform/controls/TListBox.h"
 #include "platform/settings/OptionRecords.h"
 #include "tests/dialogs/DialogsTestSupport.h"
+#include "tests/files/FilesTestSupport.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -202,6 +215,7 @@ protected:
         platform::GeneralOptions().InsSymbolChar = 32;
         platform::GeneralOptions().FavSymbols.clear();
         m_savedInserter = SymbolInserter();
+        m_defaultInserter = m_savedInserter;
         SymbolInserter() = [this](model::TDoc& doc, char16_t code, std::u16string_view font) {
             EXPECT_EQ(&doc, m_doc);
             Inserted.emplace_back(code, std::u16string(font));
@@ -216,6 +230,7 @@ protected:
     }
     model::TDoc* m_doc;
     std::vector<std::pair<char16_t, std::u16string>> Inserted;
+    std::function<void(model::TDoc&, char16_t, std::u16string_view)> m_defaultInserter;
 
 private:
     platform::TGeneralOptions m_savedOptions;
@@ -263,6 +278,101 @@ TEST_F(SymbolsFormTest, InsertPutsTheTypedCharacterInItsFontAndRefusesInvalidCod
     ASSERT_FALSE(boxes.Texts.empty());
     EXPECT_EQ(boxes.Texts[0], "Le nombre spécifié n'est pas valide.");
     EXPECT_EQ(platform::GeneralOptions().InsSymbolChar, 0xE9);
+}
+
+/// Symbol shortcuts kept in a list of their own; the command Espace 1/2 cadratin has Ctrl+Maj+E.
+class TSymbolHolders final : public TStyleHotKeyHolders {
+public:
+    bool IsReserved(uint32_t) override { return false; }
+    std::u16string HolderOf(uint32_t) override { return {}; }
+    void TakeAway(uint32_t) override {}
+    std::u16string KeyText(uint32_t code) override { return code == 0x4504 ? u"Ctrl+E" : u"?"; }
+    std::vector<std::string>* SymbolKeys() override { return &Lines; }
+    std::u16string CommandKeyText(int32_t command) override
+    {
+        return command == platform::Id(platform::TCommandId::InsertEnSpace) ? u"Ctrl+Maj+E" : u"";
+    }
+    std::vector<std::string> Lines;
+};
+
+TEST_F(SymbolsFormTest, SpecialCharactersAreInsertedAndSavedAsInsertsUnderTheirCleanedNames)
+{
+    files::TFakeFileShell fileShell;
+    namespace fs = std::filesystem;
+    const fs::path inserts =
+        fs::temp_directory_path() / ("corvalen-symbol-inserts-" + std::to_string(::getpid()));
+    fs::remove_all(inserts);
+    fs::create_directories(inserts);
+    fileShell.Inserts = host::Utf8ToUtf16(inserts.string() + "/");
+    std::vector<char16_t> specials;
+    auto savedSpecial = SpecialCharacterInserter();
+    SpecialCharacterInserter() = [&](model::TDoc& doc, const TSpecialCharacter& special) {
+        specials.push_back(special.Typed);
+        savedSpecial(doc, special);
+    };
+    auto recording = SymbolInserter();
+    TSymbolHolders holders;
+    bool ran = false;
+    InsertSymbolDialogRunner() = [&](TInsertSymbolForm& form) {
+        ran = true;
+        auto* list = form.Find<platform::TListBox>("SpecialList");
+        EXPECT_NE(list, nullptr);
+        if (!list)
+            return false;
+        EXPECT_EQ(list->Items().Count(), 22);
+        form.ShowSpecialPage(true);
+        EXPECT_TRUE(form.OnSpecialPage());
+        list->SetItemIndex(6); // "Espace 1/2 cadratin"
+        EXPECT_EQ(list->Items().GetW(6), u"Espace 1/2 cadratin");
+        EXPECT_TRUE(form.InsertCurrent());
+        const std::u16string special = form.SaveAsInsert();
+        EXPECT_EQ(special, host::Utf8ToUtf16((inserts / "Symboles" / "Espace 1_2 cadratin.rtf").string()));
+
+        // A character of a font whose name climbs out of the folder stays inside it.
+        form.ShowSpecialPage(false);
+        SymbolInserter() = m_defaultInserter;
+        form.Chooser().SetFont(u"../x");
+        form.Chooser().SelectCode(65);
+        form.Refresh();
+        const std::u16string character = form.SaveAsInsert();
+        EXPECT_EQ(character, host::Utf8ToUtf16((inserts / "Symboles" / "x (#00065).rtf").string()));
+        SymbolInserter() = recording;
+        return true;
+    };
+    EXPECT_TRUE(ShowInsertSpecialCharacterDialog(*m_doc));
+    EXPECT_TRUE(ran);
+    SpecialCharacterInserter() = savedSpecial;
+    EXPECT_EQ(specials, (std::vector<char16_t>{0x2002, 0x2002}));
+    EXPECT_EQ(fileShell.InsertRefreshes, 2);
+    EXPECT_EQ(files::InsertMemory().LastPath,
+              host::Utf8ToUtf16((inserts / "Symboles" / "x (#00065).rtf").string()));
+    std::ifstream in(inserts / "Symboles" / "x (#00065).rtf");
+    const std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
+    EXPECT_NE(rtf.find("A"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(inserts), fs::directory_iterator()), 1);
+    fs::remove_all(inserts);
+}
+
+TEST_F(SymbolsFormTest, AShortcutIsGivenToTheCharacterInItsFontOnly)
+{
+    TSymbolHolders holders;
+    holders.Lines = {"Liberation Sans\tbroken", "Liberation Serif\t65\t1093"};
+    HotKeyDialogRunner() = [](THotKeyForm& form) {
+        if (auto* box = form.Find<platform::THotKey>("HotKeyBox"))
+            box->SetHotKey(0x4504); // Ctrl+E
+        return form.Accept();
+    };
+    auto form = std::make_unique<TInsertSymbolForm>(nullptr, m_doc, &holders);
+    form->Chooser().SelectCode(65);
+    form->Refresh();
+    EXPECT_EQ(form->ShortcutText(), u"Aucun(e)"); // the key of "A" in another font is not this one's
+    EXPECT_TRUE(form->ChangeShortcut());
+    EXPECT_EQ(form->ShortcutText(), u"Ctrl+E");
+    EXPECT_EQ(holders.Lines.back(), "Liberation Sans\t65\t17668");
+    form->Chooser().SelectCode(66);
+    EXPECT_EQ(form->ShortcutText(), u"Aucun(e)");
+    HotKeyDialogRunner() = nullptr;
 }
 
 } // namespace
