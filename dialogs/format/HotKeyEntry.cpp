@@ -65,7 +65,8 @@ std::vector<uint32_t> HotKeyCandidates(bool withChords)
         for (uint32_t key = KeyF1; key < KeyF1 + 12; ++key)
             codes.push_back(prefix | key << 8);
     };
-    for (const uint32_t state : {0u, Ctrl, Shift, Ctrl | Shift, Ctrl | Alt, Shift | Alt, Ctrl | Shift | Alt}) {
+    for (const uint32_t state :
+         {0u, Ctrl, Shift, Ctrl | Shift, Ctrl | Alt, Shift | Alt, Ctrl | Shift | Alt}) {
         const bool letters = state == Ctrl || state == (Ctrl | Shift) || state == (Shift | Alt) ||
                              state == (Ctrl | Shift | Alt);
         addKeys(state, letters, state == Ctrl);

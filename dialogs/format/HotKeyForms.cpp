@@ -42,13 +42,19 @@ THotKeyForm::THotKeyForm(TComponent* owner, uint32_t code, std::u16string target
                          "liste des raccourcis clavier non-utilisés.");
     if (auto* choose = Find<TButton>("ChooseBtn")) {
         choose->SetHint("Choisir dans la liste des raccourcis clavier non-utilisés");
-        choose->OnClick = [this](TComponent*) { ChooseFreeKey(); };
+        choose->OnClick = [this](TComponent*) {
+            ChooseFreeKey();
+        };
     }
     if (auto* clear = Find<TButton>("ClearBtn"))
-        clear->OnClick = [this](TComponent*) { ClearKey(); };
+        clear->OnClick = [this](TComponent*) {
+            ClearKey();
+        };
     if (auto* box = Find<THotKey>("HotKeyBox")) {
         box->AllowTwoStroke = chordsAllowed;
-        box->OnChange = [this, box](TComponent*) { m_entry.SetKey(box->HotKey()); };
+        box->OnChange = [this, box](TComponent*) {
+            m_entry.SetKey(box->HotKey());
+        };
         SetActiveControl(box);
     }
     ShowKey();
@@ -137,7 +143,8 @@ bool ShowHotKeyDialog(uint32_t& code, std::u16string_view target, bool chordsAll
 {
     auto form = std::make_unique<THotKeyForm>(nullptr, code, std::u16string(target), chordsAllowed, holders,
                                               MessageBoxStyleAsker());
-    const bool accepted = HotKeyDialogRunner() ? HotKeyDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted =
+        HotKeyDialogRunner() ? HotKeyDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
     if (accepted)
         code = form->Entry().Key();
     return accepted;

@@ -50,11 +50,15 @@ TPgnFmtForm::TPgnFmtForm(TComponent* owner, const editing::TPageNumberSettings& 
         m_updating = true;
         box->SetValue(1);
         m_updating = false;
-        box->OnValChange = [this](TComponent* sender) { EdtValChanged(sender); };
+        box->OnValChange = [this](TComponent* sender) {
+            EdtValChanged(sender);
+        };
     }
     for (const char* name : {"ContBtn", "RestartBtn"})
         if (auto* radio = Find<TRadioButton>(name))
-            radio->OnClick = [this](TComponent* sender) { BtnsClick(sender); };
+            radio->OnClick = [this](TComponent* sender) {
+                BtnsClick(sender);
+            };
     UpdateControls();
     if (auto* combo = Find<TComboBox>("CmbBx"))
         combo->SetItemIndex(m_settings.Format);

@@ -74,6 +74,8 @@ public:
     void Refresh();
     /// "Appliquer" or a double click on a style: that style goes onto the selection.
     bool Applied() const { return m_applied; }
+    /// The path of the document being edited: "&Importer..." does not offer it as a source.
+    std::u16string DocumentPath;
     void DlgButtonClick(platform::TComponent* sender) override;
 
     template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
@@ -117,6 +119,8 @@ bool NewStyleInDocument(model::TDoc& doc, TFormatDialogHost& host, TStyleHotKeyH
 bool EditStyleInDocument(model::TDoc& doc, int32_t style, TFormatDialogHost& host,
                          TStyleHotKeyHolders* holders);
 bool DeleteStyleInDocument(model::TDoc& doc, int32_t& style, TStyleAsker& asker);
+/// Styles imported from a template or an open document; `style` becomes the first imported.
+bool ImportStylesInDocument(model::TDoc& doc, int32_t& style, TStyleAsker& asker);
 
 /// The dialog "Style": a style name of the document, or none.
 class TStyleNameForm : public platform::TStdDlgForm {

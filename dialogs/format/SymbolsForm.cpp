@@ -575,6 +575,11 @@ void FreeSymbolToolWindow()
     ToolWindow().reset();
 }
 
+bool IsSymbolToolWindowShown()
+{
+    return ToolWindow() && ToolWindow()->Visible();
+}
+
 bool ShowInsertSpecialCharacterDialog(model::TDoc& doc)
 {
     auto form = std::make_unique<TInsertSymbolForm>(nullptr, &doc);

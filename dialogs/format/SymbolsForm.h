@@ -97,5 +97,6 @@ TInsertSymbolForm& ShowSymbolDialog(TStyleHotKeyHolders* holders);
 TInsertSymbolForm& ShowSymbolDialogOn(std::u16string_view font, uint32_t code, TStyleHotKeyHolders* holders);
 /// Frees the tool window (the program's end, tests).
 void FreeSymbolToolWindow();
+bool IsSymbolToolWindowShown();
 
 } // namespace dialogs

@@ -44,7 +44,10 @@ public:
 class THolders final : public TStyleHotKeyHolders {
 public:
     bool IsReserved(uint32_t code) override { return code == CtrlHome; }
-    std::u16string HolderOf(uint32_t code) override { return Held.count(code) ? Held[code] : std::u16string(); }
+    std::u16string HolderOf(uint32_t code) override
+    {
+        return Held.count(code) ? Held[code] : std::u16string();
+    }
     void TakeAway(uint32_t code) override
     {
         Held.erase(code);
@@ -126,13 +129,15 @@ TEST(HotKeyEntryTest, OkChecksReservedKeysAndMovesAKeyOnlyWhenTheUserAgrees)
         EXPECT_EQ(asker.Asked.size(), c.Asked);
         EXPECT_EQ(holders.Taken.size(), c.TakenFromGras ? 1u : 0u);
         if (c.Told) {
-            EXPECT_EQ(asker.Told[0],
-                      u"Le raccourci clavier \"Ctrl+Origine\" est réservé. Veuillez choisir un autre raccourci.");
+            EXPECT_EQ(
+                asker.Told[0],
+                u"Le raccourci clavier \"Ctrl+Origine\" est réservé. Veuillez choisir un autre raccourci.");
         }
         if (c.Asked) {
-            EXPECT_EQ(asker.Asked[0], u"Le raccourci clavier \"Ctrl+B\" est déjà attribué à la commande \"Gras\".\r"
-                                      u"Voulez-vous attribuer ce raccourci clavier à la commande \"'Symbol' "
-                                      u"symbole #65\" ?");
+            EXPECT_EQ(asker.Asked[0],
+                      u"Le raccourci clavier \"Ctrl+B\" est déjà attribué à la commande \"Gras\".\r"
+                      u"Voulez-vous attribuer ce raccourci clavier à la commande \"'Symbol' "
+                      u"symbole #65\" ?");
         }
     }
     THotKeyEntry noChords(0, u"Format de la palette (Titre)", false);
@@ -153,7 +158,8 @@ TEST(HotKeyEntryTest, SymbolShortcutsAreKeptPerFontAndDamagedLinesSkipped)
     EXPECT_EQ(lines.back(), "Symbol\t65\t" + std::to_string(CtrlB));
 
     SetSymbolHotKey(lines, u"Symbol", 65, AltHome); // a new key replaces the old line
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Symbol\t65\t"); }),
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.starts_with("Symbol\t65\t"); }),
               1);
     SetSymbolHotKey(lines, u"Symbol", 65, 0);
     EXPECT_EQ(FindSymbolHotKey(lines, u"Symbol", 65), 0u);

@@ -1685,13 +1685,16 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
                            {Id(TCommandId::ReplaceLanguage), "dialogs::ShowReplaceLanguageDialog"},
                            {Id(TCommandId::RenameBookmark), "panels::RenameBookmark"},
                            {Id(TCommandId::EditIndexEntry), "panels::EditIndexEntry"},
-                           {Id(TCommandId::TableLibrary), "panels::TableLibrary"},
-                           {Id(TCommandId::ImportStyles), "panels::ImportStyles"}};
+                           {Id(TCommandId::TableLibrary), "panels::TableLibrary"}};
     for (const TCase& c : cases) {
         host::ClearUninstalledCalls();
         EXPECT_TRUE(Manager().Execute(c.Id)) << c.Id;
         EXPECT_EQ(StandInsReached(), std::vector<std::string>{c.Reached}) << c.Id;
     }
+    // Importing styles is built: with no source to import from it does nothing.
+    host::ClearUninstalledCalls();
+    EXPECT_TRUE(Manager().Execute(Id(TCommandId::ImportStyles)));
+    EXPECT_TRUE(StandInsReached().empty());
 }
 
 TEST_F(EditingCommandsTest, TableCommandsInsertSelectAlignAndDeleteRowsAndCells)
