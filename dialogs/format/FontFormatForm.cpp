@@ -1,5 +1,6 @@
 #include "dialogs/format/FontFormatForm.h"
 
+#include "dialogs/format/FormFields.h"
 #include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/format/UnitText.h"
 #include "editing/Actions.h"
@@ -249,13 +250,8 @@ TFontFormatForm::TFontFormatForm(TComponent* owner, const model::TCharFormat& fo
 
 namespace {
 
-struct TUnsetSource {
-    const char* Name;
-    int Attribute;
-};
-
 /// The controls that carry "Valeur non définie", and the attribute each one sets.
-constexpr TUnsetSource FontUnsetSources[] = {
+constexpr TUnsetControl FontUnsetSources[] = {
     {"FontEdit", Font},
     {"FontList", Font},
     {"SizeEdit", Size},
@@ -276,30 +272,18 @@ constexpr TUnsetSource FontUnsetSources[] = {
 
 void TFontFormatForm::AttachUnsetMenu()
 {
-    if (!m_editor.MayStayUnset())
-        return;
-    m_unsetMenu = new TPopupMenu(this);
-    auto* item = new TMenuItem(m_unsetMenu);
-    item->SetCaptionW(u"Valeur non &définie");
-    item->OnClick = [this](TMenuItem*) {
-        MakeUnsetFrom(m_unsetMenu->PopupSource());
-    };
-    m_unsetMenu->Items()->Add(item);
-    for (const TUnsetSource& source : FontUnsetSources)
-        if (auto* control = Find<TControl>(source.Name))
-            control->SetPopupMenu(m_unsetMenu);
+    if (m_editor.MayStayUnset())
+        m_unsetMenu = dialogs::AttachUnsetMenu(*this, FontUnsetSources,
+                                               [this](TControl* control) { MakeUnsetFrom(control); });
 }
 
 void TFontFormatForm::MakeUnsetFrom(TControl* control)
 {
-    if (!control || !m_editor.MayStayUnset())
-        return;
-    for (const TUnsetSource& source : FontUnsetSources)
-        if (FindComponent(source.Name) == control) {
-            m_editor.MakeUnset(source.Attribute);
-            Refresh();
-            return;
-        }
+    int attribute = 0;
+    if (m_editor.MayStayUnset() && FindUnsetValue(*this, FontUnsetSources, control, attribute)) {
+        m_editor.MakeUnset(attribute);
+        Refresh();
+    }
 }
 
 TFontFormatForm::~TFontFormatForm() = default;
@@ -523,12 +507,7 @@ void TFontFormatForm::Changed(TComponent* typing)
 
 void TFontFormatForm::ShowNumber(TValEdit* box, int32_t value, bool empty)
 {
-    if (!box || box == m_typing)
-        return;
-    if (empty)
-        box->SetUndefined(true);
-    else
-        box->SetValue(value);
+    ShowNumberUnlessTyping(box, m_typing, value, empty);
 }
 
 void TFontFormatForm::Refresh()
@@ -649,9 +628,7 @@ int32_t TFontFormatForm::PageIndex() const
 
 void TFontFormatForm::SetPageIndex(int32_t index)
 {
-    auto* pages = Find<TPageControl>("Pages");
-    if (pages && index >= 0 && size_t(index) < pages->Pages().size())
-        pages->SetActivePage(pages->Pages()[size_t(index)]);
+    ShowPageOf(*this, index);
 }
 
 /// The sample's spaces as no-break spaces, trimmed at both ends.

@@ -42,9 +42,8 @@ TStyleImportChoice::TStyleImportChoice(TStyleSources& sources, std::u16string_vi
             std::any_of(m_sources.begin(), m_sources.end(), [&](const auto& s) { return s.second == path; }))
             continue;
         const bool inTemplates = !folder.empty() && path.size() > folder.size() && path.starts_with(folder);
-        m_sources.emplace_back(inTemplates ? u"Modèle \"" + path.substr(folder.size()) + u"\""
-                                           : ExtractFileName(path),
-                               path);
+        m_sources.emplace_back(
+            inTemplates ? u"Modèle \"" + path.substr(folder.size()) + u"\"" : ExtractFileName(path), path);
     }
     int32_t start = 0;
     for (size_t i = 0; i < m_sources.size(); ++i)
@@ -143,8 +142,8 @@ void TImportStylesForm::FillStyles()
     styles->Items().Clear();
     for (size_t row = 0; row < m_choice.Styles().size(); ++row) {
         styles->Items().AddW(m_choice.Styles()[row].first);
-        styles->SetChecked(int32_t(row), m_choice.Ticked(int32_t(row)) ? TCheckListBox::Checked
-                                                                       : TCheckListBox::Unchecked);
+        styles->SetChecked(int32_t(row),
+                           m_choice.Ticked(int32_t(row)) ? TCheckListBox::Checked : TCheckListBox::Unchecked);
     }
     m_filling = false;
 }
@@ -165,8 +164,8 @@ void TImportStylesForm::DlgButtonClick(TComponent* sender)
     SetModalResult(Accept() ? ModalResult::Ok : ModalResult::None);
 }
 
-bool ImportStylesIntoList(editing::TFormatStyleListInfo& info, std::u16string_view excluded, int32_t& selected,
-                          TStyleAsker& asker)
+bool ImportStylesIntoList(editing::TFormatStyleListInfo& info, std::u16string_view excluded,
+                          int32_t& selected, TStyleAsker& asker)
 {
     TStyleSources* sources = InstalledStyleSources();
     if (!sources || !info.Styles)

@@ -97,8 +97,8 @@ private:
 /// "&Importer..." and the styles page's import: the dialog, then the ticked styles (with their
 /// based-on and next styles) into the working sheet, same-named ones replaced after the question;
 /// true when styles were imported, `selected` then the first of them.
-bool ImportStylesIntoList(editing::TFormatStyleListInfo& info, std::u16string_view excluded, int32_t& selected,
-                          TStyleAsker& asker);
+bool ImportStylesIntoList(editing::TFormatStyleListInfo& info, std::u16string_view excluded,
+                          int32_t& selected, TStyleAsker& asker);
 
 /// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
 std::function<bool(TImportStylesForm& form)>& ImportStylesDialogRunner();
