@@ -116,8 +116,8 @@ void BM_StylesDialogFilled(benchmark::State& state)
     const uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         editing::TFormatStyleListInfo info(doc);
-        auto form = std::make_unique<dialogs::TEditStyleListForm>(nullptr, info, dialogs::TStyleEditorRunner(),
-                                                                  dialogs::MessageBoxStyleAsker());
+        auto form = std::make_unique<dialogs::TEditStyleListForm>(
+            nullptr, info, dialogs::TStyleEditorRunner(), dialogs::MessageBoxStyleAsker());
         form->Refresh();
         ShowAndFree(std::move(form));
     }
@@ -137,7 +137,8 @@ void BM_SymbolMapPaged(benchmark::State& state)
         dialogs::TInsertSymbolForm form(nullptr, &doc);
         form.Chooser().SetFont(u"DejaVu Sans");
         const int32_t codes = int32_t(form.Chooser().Codes().size());
-        constexpr int32_t page = dialogs::TInsertSymbolForm::Columns * dialogs::TInsertSymbolForm::VisibleRows;
+        constexpr int32_t page =
+            dialogs::TInsertSymbolForm::Columns * dialogs::TInsertSymbolForm::VisibleRows;
         for (int32_t index = 0; index < codes; index += page) {
             form.Chooser().SelectIndex(index);
             form.ScrollToCurrentCode();

@@ -2,6 +2,7 @@
 
 #include "dialogs/format/FormFields.h"
 #include "dialogs/format/FormatDialogHost.h"
+#include "dialogs/format/ListSamples.h"
 #include "dialogs/format/UnitText.h"
 #include "editing/Actions.h"
 #include "editing/Formatting.h"
@@ -306,9 +307,16 @@ void TFontFormatForm::FillLists()
             list->Items().PutObject(at, uintptr_t(size));
         }
     }
-    if (auto* combo = Find<TComboBox>("UnderlineCombo"))
+    if (auto* combo = Find<TComboBox>("UnderlineCombo")) {
         for (std::u16string_view name : UnderlineNames)
             combo->Items().AddW(name);
+        // Each kind is shown as its line; the names stay the items' texts for the keyboard.
+        combo->SetStyle(csOwnerDrawFixed);
+        combo->OnDrawItem = [combo](TComponent*, int32_t index, const host::TRect& rect, TOwnerDrawState) {
+            if (index >= 0 && size_t(index) < std::size(UnderlineKinds))
+                DrawUnderlineItem(combo->Canvas(), rect, UnderlineKinds[size_t(index)]);
+        };
+    }
     if (auto* combo = Find<TComboBox>("SpacingCombo"))
         for (std::u16string_view name : {u"Normal", u"Étendu", u"Condensé"})
             combo->Items().AddW(name);
