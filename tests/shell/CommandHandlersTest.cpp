@@ -3,6 +3,7 @@
 #include "dialogs/format/BordersForm.h"
 #include "dialogs/format/ParFormatForm.h"
 #include "dialogs/format/ScaleFont.h"
+#include "dialogs/format/SymbolsForm.h"
 #include "dialogs/format/TabStopsForm.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
 #include "dialogs/tools/LanguageDialogs.h"
@@ -735,6 +736,28 @@ protected:
         model::MakePosition(paragraph, offset, doc.Caret);
     }
 };
+
+TEST_F(EditingCommandsTest, ASelectedSymbolFieldOpensTheSymbolsWindowOnItsFontAndCharacter)
+{
+    model::TDoc& doc =
+        Open("symbol.rtf", "a{\\field{\\*\\fldinst SYMBOL 66 \\\\f \"Liberation Serif\"}{\\fldrslt B}}c");
+    model::TField* symbol = editing::FieldWithCodeAt(doc, {0, 1}, model::FieldCode::Symbol);
+    ASSERT_NE(symbol, nullptr);
+    const model::TDocRange field = editing::GetFieldRange(doc, *symbol);
+    doc.SetSelection(field.Start.Paragraph, field.Start.Offset, field.End.Paragraph, field.End.Offset, 0);
+    EXPECT_TRUE(Manager().Execute(TCommandId::InsertSpecialCharacter));
+    ASSERT_TRUE(dialogs::IsSymbolToolWindowShown());
+    dialogs::TInsertSymbolForm& window = dialogs::ShowSymbolDialog(nullptr);
+    EXPECT_EQ(window.Chooser().Font(), u"Liberation Serif");
+    EXPECT_EQ(window.Chooser().CurrentCode(), 66u);
+
+    // Without a symbol field selected the window stays on what it shows.
+    PlaceCaret(doc, 0, 0);
+    window.Chooser().SelectCode(67);
+    EXPECT_TRUE(Manager().Execute(TCommandId::InsertSpecialCharacter));
+    EXPECT_EQ(window.Chooser().CurrentCode(), 67u);
+    dialogs::FreeSymbolToolWindow();
+}
 
 TEST_F(EditingCommandsTest, DeletionsByKeyOneAfterAnotherUndoAsOne)
 {
