@@ -69,6 +69,12 @@ TStyleAsker& MessageBoxStyleAsker()
     return asker;
 }
 
+std::function<bool(model::TStyle& style)>& StyleListFormatEditor()
+{
+    static std::function<bool(model::TStyle&)> editor;
+    return editor;
+}
+
 std::function<bool(TEditStyleListForm& form)>& StyleListDialogRunner()
 {
     static std::function<bool(TEditStyleListForm&)> runner;
@@ -125,8 +131,9 @@ TStyleFormatEditors DefaultFormatEditors(TFormatDialogHost& host, int32_t defaul
         model::SetParAttr(style.ParFormat, model::ParAttr::Background, background);
         return true;
     };
-    editors.List = [](model::TStyle&) {
-        // The bullets and numbering dialog is not built yet.
+    editors.List = [](model::TStyle& style) {
+        if (StyleListFormatEditor())
+            return StyleListFormatEditor()(style);
         NotYetAvailable("dialogs::ShowListFormatDialog", "Liste");
         return false;
     };

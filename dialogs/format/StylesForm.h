@@ -31,6 +31,11 @@ class TFormatDialogHost;
 /// The asker that shows message boxes.
 TStyleAsker& MessageBoxStyleAsker();
 
+/// What "&Liste..." of the style editor runs on the style: the list format dialog, installed by the
+/// library that offers it (true on OK, the style's list and level then changed). Until one is
+/// installed the button says the dialog is not available yet.
+std::function<bool(model::TStyle& style)>& StyleListFormatEditor();
+
 /// The real dialogs on a style's own formats: the font dialog (not-set attributes allowed, language
 /// left out), the paragraph dialog (outline level fixed for headings), tab stops, borders.
 TStyleFormatEditors DefaultFormatEditors(TFormatDialogHost& host, int32_t defaultTabWidth);
