@@ -16,7 +16,8 @@ void DrawUnderlineItem(graphics::TCanvas& canvas, const host::TRect& rect, int32
     const graphics::TColor background = canvas.Brush().Color();
     // The sample draws in the brush colour: the ink of the item's text.
     canvas.Brush().SetColor(canvas.Font().Color());
-    graphics::DrawUnderlineSample(canvas, {rect.Left + 3, rect.Top, rect.Right - 3, rect.Bottom}, kind, false);
+    graphics::DrawUnderlineSample(canvas, {rect.Left + 3, rect.Top, rect.Right - 3, rect.Bottom}, kind,
+                                  false);
     canvas.Brush().SetColor(background);
 }
 

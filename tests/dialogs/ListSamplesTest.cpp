@@ -17,7 +17,8 @@ namespace listsamplestest {
 class ListSamplesTest : public uitest::UiTest {
 protected:
     /// The rows of a 160 × 24 item that hold ink right of x = 60, after `draw` on white with black ink.
-    static std::vector<int32_t> InkedRows(const std::function<void(graphics::TCanvas&, const host::TRect&)>& draw)
+    static std::vector<int32_t>
+    InkedRows(const std::function<void(graphics::TCanvas&, const host::TRect&)>& draw)
     {
         graphics::TBitmap bitmap;
         bitmap.SetSize(160, 24);
@@ -61,8 +62,9 @@ TEST_F(ListSamplesTest, ABorderWidthIsShownAsABarOfItsThickness)
 TEST_F(ListSamplesTest, UnderlineKindsDrawTheirOwnLines)
 {
     auto rowsOf = [](int32_t kind) {
-        return InkedRows(
-            [kind](graphics::TCanvas& canvas, const host::TRect& rect) { dialogs::DrawUnderlineItem(canvas, rect, kind); });
+        return InkedRows([kind](graphics::TCanvas& canvas, const host::TRect& rect) {
+            dialogs::DrawUnderlineItem(canvas, rect, kind);
+        });
     };
     const std::vector<int32_t> single = rowsOf(1), doubled = rowsOf(3), thick = rowsOf(6);
     ASSERT_FALSE(single.empty());
