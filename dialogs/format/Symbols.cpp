@@ -181,7 +181,18 @@ TSymbolChooser::TSymbolChooser(std::u16string font, uint32_t code, bool hexadeci
 void TSymbolChooser::SetFont(std::u16string font)
 {
     m_font = std::move(font);
-    m_codes = FontCharacters(m_font, &m_fromMap);
+    if (!m_restricted)
+        m_codes = FontCharacters(m_font, &m_fromMap);
+    SelectCode(m_current);
+}
+
+void TSymbolChooser::RestrictCodes(std::vector<uint16_t> codes)
+{
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    m_restricted = true;
+    m_fromMap = false;
+    m_codes = std::move(codes);
     SelectCode(m_current);
 }
 

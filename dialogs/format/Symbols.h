@@ -72,6 +72,8 @@ public:
     const std::u16string& Font() const { return m_font; }
     /// Another font: its characters, the current code kept when it has it, else its first code.
     void SetFont(std::u16string font);
+    /// The map shows exactly these codes (sorted), whatever the font covers.
+    void RestrictCodes(std::vector<uint16_t> codes);
     const std::vector<uint16_t>& Codes() const { return m_codes; }
     bool CoverageFromMap() const { return m_fromMap; }
 
@@ -108,6 +110,7 @@ private:
     std::u16string m_codeText;
     bool m_hexadecimal = false;
     std::vector<TFavouriteSymbol> m_favourites;
+    bool m_restricted = false;
 };
 
 } // namespace dialogs

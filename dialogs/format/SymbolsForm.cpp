@@ -13,6 +13,7 @@
 #include "layout/FontManager.h"
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
+#include "model/Units.h"
 #include "platform/Services.h"
 #include "platform/ui/TApp.h"
 #include "platform/controls/ExtCtrls.h"
@@ -23,6 +24,7 @@
 #include "platform/controls/TListBox.h"
 #include "platform/controls/TPageControl.h"
 #include "platform/controls/TScrollBar.h"
+#include "platform/dialogs/UiTexts.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 
@@ -79,8 +81,9 @@ static std::u16string StartingFont()
     return u"Arial";
 }
 
-TInsertSymbolForm::TInsertSymbolForm(TComponent* owner, model::TDoc* doc, TStyleHotKeyHolders* holders)
-    : TStdDlgForm(owner), m_doc(doc), m_holders(holders)
+TInsertSymbolForm::TInsertSymbolForm(TComponent* owner, model::TDoc* doc, TStyleHotKeyHolders* holders,
+                                     TMode mode)
+    : TStdDlgForm(owner), m_doc(doc), m_holders(holders), m_mode(mode)
 {
     RegisterFormatLayouts();
     LayoutStatus = LoadStoredLayout();
@@ -113,6 +116,8 @@ TInsertSymbolForm::TInsertSymbolForm(TComponent* owner, model::TDoc* doc, TStyle
         list->SetItemIndex(0);
     }
     ShowSpecialPage(false);
+    if (m_mode != TMode::Insert)
+        BecomeChooser();
     WireEvents();
     ScrollToCurrent();
     Refresh();
@@ -373,6 +378,11 @@ bool TInsertSymbolForm::CheckTypedCode(uint32_t& code)
             edit->SetFocus();
         return false;
     case TSymbolInsert::NotInFont: {
+        if (m_mode == TMode::FixedFontChooser) {
+            ShowWarningFmtW("Désolé, mais la police sélectionnée ne comprend pas de caractère de code %s.",
+                            m_chooser->CodeText());
+            return false;
+        }
         if (ShowMessageBoxFmtW("Désolé, mais la police sélectionnée ne comprend pas de caractère de code "
                                "%s.\rVoulez-vous que Corvalen recherche un caractère de même code dans vos "
                                "polices installées ?",
@@ -404,8 +414,39 @@ model::TDoc* TInsertSymbolForm::TargetDoc() const
     return m_doc ? m_doc : Services().ShellHooks().ActiveDocument();
 }
 
+void TInsertSymbolForm::BecomeChooser()
+{
+    if (TDlgButton* ok = Buttons().ButtonCtl(TDlgButtonKind::Ok))
+        ok->SetCaption(MessageButtonCaption(2));
+    if (TDlgButton* cancel = Buttons().ButtonCtl(TDlgButtonKind::Cancel))
+        cancel->SetCaption(MessageButtonCaption(3));
+    for (const char* name : {"FavLabel", "AddFavBtn", "RemoveFavBtn", "FavMap", "ShortcutLabel",
+                             "ShortcutText", "ChangeKeyBtn", "SaveInsertBtn", "CopyBtn"})
+        if (auto* control = Find<TControl>(name))
+            control->Hide();
+    if (m_mode == TMode::FixedFontChooser)
+        for (const char* name : {"FontLabel", "FontCombo"})
+            if (auto* control = Find<TControl>(name))
+                control->Hide();
+    // One page without its tabs: the special characters are the document's commands, not characters.
+    if (auto* special = Find<TTabSheet>("SpecialPage"))
+        special->SetTabVisible(false);
+    // The code box moves up where the favourites were.
+    const int32_t up = model::ScaleByUIFont(56);
+    for (const char* name : {"CodeLabel", "CodeEdit", "DecRadio", "HexRadio"})
+        if (auto* control = Find<TControl>(name))
+            control->SetTop(control->Top() - up);
+}
+
 bool TInsertSymbolForm::InsertCurrent()
 {
+    if (m_mode != TMode::Insert) {
+        uint32_t code = 0;
+        if (!CheckTypedCode(code))
+            return false;
+        SetModalResult(ModalResult::Ok);
+        return true;
+    }
     model::TDoc* doc = TargetDoc();
     if (OnSpecialPage()) {
         auto* list = Find<TListBox>("SpecialList");
@@ -533,9 +574,35 @@ void TInsertSymbolForm::DlgButtonClick(TComponent* sender)
         }
         return;
     }
-    // "Insérer" leaves the dialog open for the next character.
-    InsertCurrent();
-    SetModalResult(ModalResult::None);
+    // "Insérer" leaves the dialog open for the next character; a chooser closes on a character.
+    if (!InsertCurrent() || m_mode == TMode::Insert)
+        SetModalResult(ModalResult::None);
+}
+
+uint32_t ShowSymbolChooser(std::u16string& font, uint32_t code, const std::vector<uint16_t>* codes,
+                           bool fixedFont)
+{
+    auto form = std::make_unique<TInsertSymbolForm>(nullptr, nullptr, nullptr,
+                                                    fixedFont ? TInsertSymbolForm::TMode::FixedFontChooser
+                                                              : TInsertSymbolForm::TMode::Chooser);
+    TSymbolChooser& chooser = form->Chooser();
+    if (codes)
+        chooser.RestrictCodes(*codes);
+    if (!font.empty()) {
+        chooser.SetFont(font);
+        // The caller's font joins the list when the list does not hold it.
+        if (auto* combo = form->Find<TComboBox>("FontCombo"); combo && combo->Items().IndexOfW(font) < 0)
+            combo->Items().AddW(font);
+    }
+    chooser.SelectCode(code);
+    form->ScrollToCurrentCode();
+    form->Refresh();
+    const bool accepted =
+        InsertSymbolDialogRunner() ? InsertSymbolDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    if (!accepted || chooser.CurrentIndex() < 0)
+        return 0;
+    font = chooser.Font();
+    return chooser.CurrentCode();
 }
 
 static std::unique_ptr<TInsertSymbolForm>& ToolWindow()

@@ -31,8 +31,14 @@ public:
     /// The map's grid; its cells share the paint box's size (30 × 32 pixels at 96 dots per inch).
     static constexpr int32_t Columns = 16, VisibleRows = 5;
 
+    /// How the dialog runs: inserting into a document, or choosing a character for another dialog
+    /// (with the font list, or on a fixed font).
+    enum class TMode : uint8_t { Insert, Chooser, FixedFontChooser };
+
     /// Without a document the dialog inserts into the active one.
-    TInsertSymbolForm(platform::TComponent* owner, model::TDoc* doc, TStyleHotKeyHolders* holders = nullptr);
+    TInsertSymbolForm(platform::TComponent* owner, model::TDoc* doc, TStyleHotKeyHolders* holders = nullptr,
+                      TMode mode = TMode::Insert);
+    TMode Mode() const { return m_mode; }
     const char* ClassName() const override { return "TInsertSymbolForm"; }
 
     host::TStatus LayoutStatus = host::TStatus::Ok();
@@ -72,8 +78,10 @@ private:
     bool CheckTypedCode(uint32_t& code);
     std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> MakeScratch(std::u16string& fileName);
     model::TDoc* TargetDoc() const;
+    void BecomeChooser();
     model::TDoc* m_doc = nullptr;
     TStyleHotKeyHolders* m_holders = nullptr;
+    TMode m_mode = TMode::Insert;
     std::unique_ptr<TSymbolChooser> m_chooser;
     int32_t m_firstRow = 0;
     int32_t m_favourite = -1;
@@ -89,6 +97,12 @@ std::function<void(model::TDoc& doc, const TSpecialCharacter& special)>& Special
 std::function<bool(model::TDoc& doc)>& SymbolClipboardCopier();
 /// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
 std::function<bool(TInsertSymbolForm& form)>& InsertSymbolDialogRunner();
+
+/// The chooser other dialogs use (bullets, notes, autocorrection): "OK" and "Annuler", no favourites,
+/// shortcut, inserts or special characters; `fixedFont` hides the font list. `codes`, when given, are
+/// the only codes shown. The chosen code, 0 when cancelled; `font` then names the chosen font.
+uint32_t ShowSymbolChooser(std::u16string& font, uint32_t code, const std::vector<uint16_t>* codes,
+                           bool fixedFont);
 
 /// The tool window: made on first use on the settings' font and code, shown, or brought to the front;
 /// "Fermer" hides it. It inserts into the active document.

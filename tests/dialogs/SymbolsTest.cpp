@@ -375,4 +375,38 @@ TEST_F(SymbolsFormTest, AShortcutIsGivenToTheCharacterInItsFontOnly)
     HotKeyDialogRunner() = nullptr;
 }
 
+TEST_F(SymbolsFormTest, TheChooserOnAFixedFontReturnsACodeOfItsListAndOnlySaysWhatIsMissing)
+{
+    dialogstest::TRecordedBoxes boxes;
+    const std::vector<uint16_t> codes{0x41, 0x42, 0xB7};
+    InsertSymbolDialogRunner() = [&](TInsertSymbolForm& form) {
+        EXPECT_EQ(form.Mode(), TInsertSymbolForm::TMode::FixedFontChooser);
+        EXPECT_EQ(form.Chooser().Codes(), codes);
+        for (const char* hidden : {"FontCombo", "FavMap", "ChangeKeyBtn", "SaveInsertBtn", "CopyBtn"}) {
+            SCOPED_TRACE(hidden);
+            auto* control = form.Find<platform::TControl>(hidden);
+            EXPECT_TRUE(control && !control->Visible());
+        }
+        auto* edit = form.Find<platform::TEdit>("CodeEdit");
+        if (!edit)
+            return false;
+        edit->SetWideCaption(u"67"); // "C" is not in the list: said, no search offered
+        EXPECT_FALSE(form.InsertCurrent());
+        edit->SetWideCaption(u"183");
+        return form.InsertCurrent();
+    };
+    std::u16string font = u"Liberation Serif";
+    EXPECT_EQ(ShowSymbolChooser(font, 0x42, &codes, true), 0xB7u);
+    EXPECT_EQ(font, u"Liberation Serif");
+    EXPECT_EQ(boxes.Texts,
+              std::vector<std::string>{
+                  "Désolé, mais la police sélectionnée ne comprend pas de caractère de code 67."});
+    EXPECT_TRUE(Inserted.empty()); // a chooser inserts nothing
+
+    InsertSymbolDialogRunner() = [](TInsertSymbolForm&) {
+        return false;
+    };
+    EXPECT_EQ(ShowSymbolChooser(font, 0x42, &codes, true), 0u);
+}
+
 } // namespace
