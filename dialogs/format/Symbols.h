@@ -25,6 +25,20 @@ std::u16string CharCodeText(uint32_t code, bool hexadecimal);
 /// 128..159; `fromMap` tells which.
 std::vector<uint16_t> FontCharacters(std::u16string_view family, bool* fromMap = nullptr);
 
+/// The subset of the codes that lie in no Unicode block: "Caractères spéciaux".
+inline constexpr uint32_t NoUnicodeBlock = 0x80000000u;
+/// The French name of a block of layout::UnicodeBlockOf ("Latin de base"); empty for another index.
+std::u16string_view UnicodeBlockName(uint32_t block);
+/// A subset of a font's map: the block's name and the font's first code in it.
+struct TSymbolSubset {
+    std::u16string_view Name;
+    uint16_t FirstCode = 0;
+    uint32_t Block = NoUnicodeBlock;
+};
+/// The blocks that sorted codes fall in, in code order, then "Caractères spéciaux" when some code
+/// lies in no block.
+std::vector<TSymbolSubset> SymbolSubsets(const std::vector<uint16_t>& codes);
+
 /// A favourite character: a code in a font.
 struct TFavouriteSymbol {
     std::u16string Font;

@@ -125,6 +125,11 @@ TInsertSymbolForm::TInsertSymbolForm(TComponent* owner, model::TDoc* doc, TStyle
 
 void TInsertSymbolForm::WireEvents()
 {
+    if (auto* combo = Find<TComboBox>("SubsetCombo"))
+        combo->OnChange = [this, combo](TComponent*) {
+            if (!m_refreshing)
+                ChooseSubset(combo->ItemIndex());
+        };
     if (auto* combo = Find<TComboBox>("FontCombo"))
         combo->OnChange = [this, combo](TComponent*) {
             const int32_t index = combo->ItemIndex();
@@ -269,9 +274,55 @@ void TInsertSymbolForm::ScrollToCurrent()
     m_firstRow = std::max(0, std::min(m_firstRow, rows - VisibleRows));
 }
 
+void TInsertSymbolForm::RestrictCodes(std::vector<uint16_t> codes)
+{
+    m_restricted = true;
+    m_chooser->RestrictCodes(std::move(codes));
+    ScrollToCurrent();
+    Refresh();
+}
+
+void TInsertSymbolForm::ChooseSubset(int32_t index)
+{
+    if (index < 0 || size_t(index) >= m_subsets.size())
+        return;
+    m_chooser->SelectCode(m_subsets[size_t(index)].FirstCode);
+    // The block's first row at the top shows as much of the block as the map can.
+    const int32_t rows = int32_t((m_chooser->Codes().size() + Columns - 1) / Columns);
+    m_firstRow = std::clamp(m_chooser->CurrentIndex() / Columns, 0, std::max(0, rows - VisibleRows));
+    Refresh();
+}
+
+void TInsertSymbolForm::RefreshSubsets()
+{
+    auto* combo = Find<TComboBox>("SubsetCombo");
+    auto* label = Find<TLabel>("SubsetLabel");
+    if (!combo || !label)
+        return;
+    if (m_subsetsFont != m_chooser->Font() || m_subsets.empty()) {
+        m_subsetsFont = m_chooser->Font();
+        m_subsets = m_chooser->CoverageFromMap() && !m_restricted ? SymbolSubsets(m_chooser->Codes())
+                                                                  : std::vector<TSymbolSubset>();
+        if (m_subsets.size() < 2)
+            m_subsets.clear();
+        combo->Items().Clear();
+        for (const TSymbolSubset& subset : m_subsets)
+            combo->Items().AddW(subset.Name);
+    }
+    combo->SetVisible(!m_subsets.empty());
+    label->SetVisible(!m_subsets.empty());
+    const uint32_t block = layout::UnicodeBlockOf(m_chooser->CurrentCode());
+    int32_t current = -1;
+    for (size_t i = 0; i < m_subsets.size(); ++i)
+        if (m_subsets[i].Block == (block < 120 ? block : NoUnicodeBlock))
+            current = int32_t(i);
+    combo->SetItemIndex(current);
+}
+
 void TInsertSymbolForm::Refresh()
 {
     m_refreshing = true;
+    RefreshSubsets();
     if (auto* combo = Find<TComboBox>("FontCombo"))
         combo->SetItemIndex(combo->Items().IndexOfW(m_chooser->Font()));
     if (auto* edit = Find<TEdit>("CodeEdit"); edit && edit->GetWideCaption() != m_chooser->CodeText())
@@ -587,7 +638,7 @@ uint32_t ShowSymbolChooser(std::u16string& font, uint32_t code, const std::vecto
                                                               : TInsertSymbolForm::TMode::Chooser);
     TSymbolChooser& chooser = form->Chooser();
     if (codes)
-        chooser.RestrictCodes(*codes);
+        form->RestrictCodes(*codes);
     if (!font.empty()) {
         chooser.SetFont(font);
         // The caller's font joins the list when the list does not hold it.

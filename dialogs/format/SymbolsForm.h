@@ -67,6 +67,12 @@ public:
     std::u16string SaveAsInsert();
     /// "C&opier dans le Presse-papiers": the same scratch document copied; true when copied.
     bool CopyToClipboard();
+    /// "&Sous-ensemble :": the subsets listed (empty while the list is hidden), and a choice of one:
+    /// its first code becomes current at the top of the map.
+    const std::vector<TSymbolSubset>& Subsets() const { return m_subsets; }
+    void ChooseSubset(int32_t index);
+    /// The map shows only these codes (a chooser's list): no subsets.
+    void RestrictCodes(std::vector<uint16_t> codes);
     /// Scrolls the map to show its current code.
     void ScrollToCurrentCode() { ScrollToCurrent(); }
 
@@ -77,6 +83,10 @@ private:
     void ScrollToCurrent();
     bool CheckTypedCode(uint32_t& code);
     std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> MakeScratch(std::u16string& fileName);
+    void RefreshSubsets();
+    std::vector<TSymbolSubset> m_subsets;
+    std::u16string m_subsetsFont;
+    bool m_restricted = false;
     model::TDoc* TargetDoc() const;
     void BecomeChooser();
     model::TDoc* m_doc = nullptr;

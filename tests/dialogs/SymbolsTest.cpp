@@ -13,6 +13,7 @@
 #include "host/base/Utf.h"
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
+#include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/THotKey.h"
 #include "platform/controls/TListBox.h"
@@ -407,6 +408,38 @@ TEST_F(SymbolsFormTest, TheChooserOnAFixedFontReturnsACodeOfItsListAndOnlySaysWh
         return false;
     };
     EXPECT_EQ(ShowSymbolChooser(font, 0x42, &codes, true), 0u);
+}
+
+TEST(SymbolCodeTest, SubsetsAreTheBlocksOfTheFontInCodeOrderThenTheCodesOfNoBlock)
+{
+    const std::vector<TSymbolSubset> subsets = SymbolSubsets({0x41, 0x42, 0xE9, 0x7C0, 0x2701, 0x2702});
+    std::vector<std::pair<std::u16string, uint16_t>> got;
+    for (const TSymbolSubset& subset : subsets)
+        got.emplace_back(subset.Name, subset.FirstCode);
+    const std::vector<std::pair<std::u16string, uint16_t>> expected{{u"Latin de base", 0x41},
+                                                                    {u"Latin-1", 0xE9},
+                                                                    {u"Symboles \"Dingbats\"", 0x2701},
+                                                                    {u"Caractères spéciaux", 0x7C0}};
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(UnicodeBlockName(119), u"Formes de demi et pleine chasse");
+    EXPECT_TRUE(UnicodeBlockName(120).empty());
+}
+
+TEST_F(SymbolsFormTest, ChoosingASubsetMakesItsFirstCharacterCurrentAndAFontWithoutMapHasNone)
+{
+    auto form = std::make_unique<TInsertSymbolForm>(nullptr, m_doc);
+    ASSERT_GE(form->Subsets().size(), 2u);
+    EXPECT_EQ(form->Subsets()[0].Name, u"Latin de base");
+    EXPECT_EQ(form->Subsets()[1].Name, u"Latin-1");
+    form->ChooseSubset(1);
+    EXPECT_EQ(form->Chooser().CurrentCode(), 0xA0u);
+    EXPECT_EQ(form->FirstRow(), form->Chooser().CurrentIndex() / TInsertSymbolForm::Columns);
+    EXPECT_EQ(form->Find<platform::TComboBox>("SubsetCombo")->ItemIndex(), 1);
+
+    form->Chooser().SetFont(u"Police Absente");
+    form->Refresh();
+    EXPECT_TRUE(form->Subsets().empty());
+    EXPECT_FALSE(form->Find<platform::TComboBox>("SubsetCombo")->Visible());
 }
 
 } // namespace
