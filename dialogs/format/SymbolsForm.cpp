@@ -10,6 +10,7 @@
 #include "graphics/Canvas.h"
 #include "host/base/Utf.h"
 #include "host/fonts/FontMatch.h"
+#include "host/window/Input.h"
 #include "layout/FontManager.h"
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
@@ -170,11 +171,19 @@ void TInsertSymbolForm::WireEvents()
                 return;
             m_chooser->SelectIndex(index);
             Refresh();
+            if (auto* bar = Find<TScrollBar>("MapScroll"); bar && bar->CanTakeFocus())
+                bar->SetFocus();
         };
         map->OnDblClick = [this](TComponent*) {
             InsertCurrent();
         };
     }
+    if (auto* bar = Find<TScrollBar>("MapScroll"))
+        // The map takes no focus of its own: its scroll bar carries its keys.
+        bar->OnKeyDown = [this](TComponent*, uint16_t& key, TShiftState) {
+            if (MapKey(key))
+                key = 0;
+        };
     if (auto* bar = Find<TScrollBar>("MapScroll"))
         bar->OnChange = [this, bar](TComponent*) {
             if (m_refreshing)
@@ -280,6 +289,64 @@ void TInsertSymbolForm::RestrictCodes(std::vector<uint16_t> codes)
     m_chooser->RestrictCodes(std::move(codes));
     ScrollToCurrent();
     Refresh();
+}
+
+bool TInsertSymbolForm::MapKey(uint16_t key)
+{
+    namespace vk = host::vk;
+    const int32_t count = int32_t(m_chooser->Codes().size());
+    if (count == 0)
+        return false;
+    const int32_t index = std::max(0, m_chooser->CurrentIndex());
+    const int32_t rows = (count + Columns - 1) / Columns;
+    const int32_t page = std::max(1, VisibleRows - 1);
+    int32_t target = -1;
+    switch (key) {
+    case vk::Left:
+        target = index > 0 ? index - 1 : -1;
+        break;
+    case vk::Right:
+        target = index + 1 < count ? index + 1 : -1;
+        break;
+    case vk::Up:
+        target = index >= Columns ? index - Columns : -1;
+        break;
+    case vk::Down:
+        // Down from the row above a short last row goes to the last code.
+        target = index + Columns < count ? index + Columns : index / Columns + 1 < rows ? count - 1 : -1;
+        break;
+    case vk::Home:
+        target = 0;
+        break;
+    case vk::End:
+        target = count - 1;
+        break;
+    case vk::Prior: {
+        const int32_t row = std::max(0, m_firstRow - page);
+        m_chooser->SelectIndex(row * Columns);
+        m_firstRow = row;
+        Refresh();
+        return true;
+    }
+    case vk::Next: {
+        // Nothing below the view: the last page stays as it is.
+        if (m_firstRow + VisibleRows >= rows)
+            return false;
+        const int32_t row = std::min(m_firstRow + page, rows - VisibleRows);
+        m_chooser->SelectIndex(row * Columns);
+        m_firstRow = row;
+        Refresh();
+        return true;
+    }
+    default:
+        return false;
+    }
+    if (target < 0 || target == index)
+        return false;
+    m_chooser->SelectIndex(target);
+    ScrollToCurrent();
+    Refresh();
+    return true;
 }
 
 void TInsertSymbolForm::ChooseSubset(int32_t index)

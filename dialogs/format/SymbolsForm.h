@@ -73,6 +73,9 @@ public:
     void ChooseSubset(int32_t index);
     /// The map shows only these codes (a chooser's list): no subsets.
     void RestrictCodes(std::vector<uint16_t> codes);
+    /// A key of the map: arrows by one cell (up and down by a row), Origine and Fin to the first and
+    /// last code, Pg.préc. and Pg.suiv. by a page from the first row shown. True when the key moved.
+    bool MapKey(uint16_t key);
     /// Scrolls the map to show its current code.
     void ScrollToCurrentCode() { ScrollToCurrent(); }
 

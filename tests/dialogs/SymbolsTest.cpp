@@ -11,6 +11,7 @@
 #include "dialogs/format/Styles.h"
 #include "files/SaveSelection.h"
 #include "host/base/Utf.h"
+#include "host/window/Input.h"
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
 #include "platform/controls/TComboBox.h"
@@ -440,6 +441,45 @@ TEST_F(SymbolsFormTest, ChoosingASubsetMakesItsFirstCharacterCurrentAndAFontWith
     form->Refresh();
     EXPECT_TRUE(form->Subsets().empty());
     EXPECT_FALSE(form->Find<platform::TComboBox>("SubsetCombo")->Visible());
+}
+
+TEST_F(SymbolsFormTest, MapKeysMoveByCellsRowsAndPagesAndStopAtTheEnds)
+{
+    auto form = std::make_unique<TInsertSymbolForm>(nullptr, m_doc);
+    // 40 codes: three rows, the last one short; the map shows all of them.
+    std::vector<uint16_t> codes;
+    for (uint16_t code = 0x41; code < 0x41 + 40; ++code)
+        codes.push_back(code);
+    form->RestrictCodes(codes);
+    namespace vk = host::vk;
+    struct TStep {
+        uint16_t Key;
+        bool Moved;
+        int32_t Index;
+    };
+    const TStep steps[] = {
+        {vk::Home, false, 0},  {vk::Left, false, 0},  {vk::Right, true, 1}, {vk::Down, true, 17},
+        {vk::Down, true, 33},  {vk::Down, false, 33}, {vk::Up, true, 17},   {vk::End, true, 39},
+        {vk::Next, false, 39}, {vk::Prior, true, 0},
+    };
+    form->Chooser().SelectIndex(0);
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Key);
+        EXPECT_EQ(form->MapKey(step.Key), step.Moved);
+        EXPECT_EQ(form->Chooser().CurrentIndex(), step.Index);
+    }
+
+    // Pages of a long map: Pg.suiv. goes a page down from the first row shown, not past the last page.
+    form = std::make_unique<TInsertSymbolForm>(nullptr, m_doc);
+    const int32_t rows = int32_t((form->Chooser().Codes().size() + 15) / 16);
+    ASSERT_GT(rows, 10);
+    form->MapKey(vk::Home);
+    EXPECT_TRUE(form->MapKey(vk::Next));
+    EXPECT_EQ(form->FirstRow(), TInsertSymbolForm::VisibleRows - 1);
+    EXPECT_EQ(form->Chooser().CurrentIndex(), form->FirstRow() * 16);
+    EXPECT_TRUE(form->MapKey(vk::End));
+    EXPECT_EQ(form->FirstRow(), rows - TInsertSymbolForm::VisibleRows);
+    EXPECT_FALSE(form->MapKey(vk::Next));
 }
 
 } // namespace
