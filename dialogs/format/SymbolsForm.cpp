@@ -735,6 +735,8 @@ TInsertSymbolForm& ShowSymbolDialog(TStyleHotKeyHolders* holders)
     if (!window) {
         window = std::make_unique<TInsertSymbolForm>(nullptr, nullptr, holders);
         window->SetFormStyle(fsStayOnTop);
+        // Centred on the main window, its bottom edge on the main window's.
+        Services().ShellHooks().PlaceFloatingForm(*window, 0);
     }
     window->Show();
     return *window;
