@@ -1,6 +1,7 @@
 // The real program: the environment, the libraries and the windows of one run.
 
 #include "app/RealProgram.h"
+#include "dialogs/format/SymbolsForm.h"
 #include "panels/search/FindReplaceForm.h"
 #include "shell/Program.h"
 
@@ -241,6 +242,9 @@ void TRealProgramParts::Run(shell::TStep step)
         break;
     case shell::TStep::FreeFindReplaceForm:
         panels::search::FreeFindReplaceForm();
+        break;
+    case shell::TStep::FreeToolWindows:
+        dialogs::FreeSymbolToolWindow();
         break;
     case shell::TStep::FreeClipboardManager:
         shell::FreeClipboardManager();

@@ -1,6 +1,10 @@
 #include "app/Startup.h"
 
 #include "shell/clipboard/ClipBanks.h"
+#include "shell/clipboard/ClipboardManager.h"
+#include "dialogs/format/StyleImport.h"
+#include "dialogs/format/SymbolsForm.h"
+#include "model/DocumentList.h"
 #include "shell/mainwindow/DocWindowMouse.h"
 #include "shell/documents/DocumentResources.h"
 #include "shell/documents/TDocDispatcher.h"
@@ -46,6 +50,21 @@ public:
     }
 };
 
+/// The templates and open documents that styles are imported from.
+class TShellStyleSources final : public dialogs::TStyleSources {
+public:
+    std::vector<std::u16string> List() override
+    {
+        return shell::ListTemplatesAndOpenDocuments(shell::TemplatesFolder());
+    }
+    std::u16string TemplatesFolder() override { return shell::TemplatesFolder(); }
+    model::TDoc* Open(std::u16string_view path) override
+    {
+        return shell::OpenTemplateDocument(path, shell::TemplatesFolder());
+    }
+    void Release(model::TDoc* doc) override { model::FreeTempDoc(doc); }
+};
+
 } // namespace
 
 void InstallDefaultServices()
@@ -65,6 +84,11 @@ void InstallDefaultServices()
     editing.Install(&shell::ShellDocumentTemplates());
     editing.Install(&shell::FastNavigationSlots());
     platform::Services().Install(&ShellLinkHost());
+    static TShellStyleSources styleSources;
+    dialogs::InstalledStyleSources() = &styleSources;
+    dialogs::SymbolClipboardCopier() = [](model::TDoc& doc) {
+        return shell::CopySelectionToClipboard(doc);
+    };
 }
 
 void InstallServices()

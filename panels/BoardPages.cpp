@@ -1,6 +1,7 @@
 #include "panels/BoardPages.h"
 
 #include "dialogs/NotYetAvailable.h"
+#include "dialogs/format/StylesForm.h"
 #include "host/base/Utf.h"
 #include "host/clipboard/Clipboard.h"
 #include "editing/LayoutView.h"
@@ -223,7 +224,11 @@ bool StylePageCommandAllowed(platform::TCommandId id)
 
 void ImportStyles()
 {
-    dialogs::NotYetAvailable("panels::ImportStyles", "Importer des styles");
+    model::TDoc* doc = board::ActiveBoardDocument();
+    if (!doc)
+        return;
+    int32_t style = -1;
+    dialogs::ImportStylesInDocument(*doc, style, dialogs::MessageBoxStyleAsker());
 }
 
 void SectionProperties()

@@ -1,5 +1,7 @@
 #include "dialogs/format/BordersForm.h"
 
+#include "dialogs/format/ListSamples.h"
+
 #include "dialogs/format/FontFormatForm.h"
 #include "editing/Actions.h"
 #include "graphics/Canvas.h"
@@ -68,9 +70,15 @@ TBorderForm::TBorderForm(TComponent* owner, int32_t borderSet, int32_t backgroun
     LayoutStatus = LoadStoredLayout();
     Buttons().RebuildButtons();
     SetHelpContext(226100);
-    if (auto* combo = Find<TComboBox>("WidthCombo"))
+    if (auto* combo = Find<TComboBox>("WidthCombo")) {
         for (std::u16string_view text : WidthTexts)
             combo->Items().AddW(text);
+        combo->SetStyle(csOwnerDrawFixed);
+        combo->OnDrawItem = [combo](TComponent*, int32_t index, const host::TRect& rect, TOwnerDrawState) {
+            if (index >= 0 && size_t(index) < std::size(BorderWidths))
+                DrawBorderWidthItem(combo->Canvas(), rect, BorderWidths[size_t(index)]);
+        };
+    }
     if (auto* combo = Find<TColorPalComboBox>("ColorCombo"))
         combo->Palette().Specials[0] = {uint32_t(model::AutoColor), 0x000000, "Automatique", true};
     if (auto* combo = Find<TColorPalComboBox>("BackgroundCombo"))

@@ -1,6 +1,8 @@
 #include "dialogs/format/FontFormatForm.h"
 
+#include "dialogs/format/FormFields.h"
 #include "dialogs/format/FormatDialogHost.h"
+#include "dialogs/format/ListSamples.h"
 #include "dialogs/format/UnitText.h"
 #include "editing/Actions.h"
 #include "editing/Formatting.h"
@@ -249,13 +251,8 @@ TFontFormatForm::TFontFormatForm(TComponent* owner, const model::TCharFormat& fo
 
 namespace {
 
-struct TUnsetSource {
-    const char* Name;
-    int Attribute;
-};
-
 /// The controls that carry "Valeur non définie", and the attribute each one sets.
-constexpr TUnsetSource FontUnsetSources[] = {
+constexpr TUnsetControl FontUnsetSources[] = {
     {"FontEdit", Font},
     {"FontList", Font},
     {"SizeEdit", Size},
@@ -276,30 +273,18 @@ constexpr TUnsetSource FontUnsetSources[] = {
 
 void TFontFormatForm::AttachUnsetMenu()
 {
-    if (!m_editor.MayStayUnset())
-        return;
-    m_unsetMenu = new TPopupMenu(this);
-    auto* item = new TMenuItem(m_unsetMenu);
-    item->SetCaptionW(u"Valeur non &définie");
-    item->OnClick = [this](TMenuItem*) {
-        MakeUnsetFrom(m_unsetMenu->PopupSource());
-    };
-    m_unsetMenu->Items()->Add(item);
-    for (const TUnsetSource& source : FontUnsetSources)
-        if (auto* control = Find<TControl>(source.Name))
-            control->SetPopupMenu(m_unsetMenu);
+    if (m_editor.MayStayUnset())
+        m_unsetMenu = dialogs::AttachUnsetMenu(*this, FontUnsetSources,
+                                               [this](TControl* control) { MakeUnsetFrom(control); });
 }
 
 void TFontFormatForm::MakeUnsetFrom(TControl* control)
 {
-    if (!control || !m_editor.MayStayUnset())
-        return;
-    for (const TUnsetSource& source : FontUnsetSources)
-        if (FindComponent(source.Name) == control) {
-            m_editor.MakeUnset(source.Attribute);
-            Refresh();
-            return;
-        }
+    int attribute = 0;
+    if (m_editor.MayStayUnset() && FindUnsetValue(*this, FontUnsetSources, control, attribute)) {
+        m_editor.MakeUnset(attribute);
+        Refresh();
+    }
 }
 
 TFontFormatForm::~TFontFormatForm() = default;
@@ -322,9 +307,16 @@ void TFontFormatForm::FillLists()
             list->Items().PutObject(at, uintptr_t(size));
         }
     }
-    if (auto* combo = Find<TComboBox>("UnderlineCombo"))
+    if (auto* combo = Find<TComboBox>("UnderlineCombo")) {
         for (std::u16string_view name : UnderlineNames)
             combo->Items().AddW(name);
+        // Each kind is shown as its line; the names stay the items' texts for the keyboard.
+        combo->SetStyle(csOwnerDrawFixed);
+        combo->OnDrawItem = [combo](TComponent*, int32_t index, const host::TRect& rect, TOwnerDrawState) {
+            if (index >= 0 && size_t(index) < std::size(UnderlineKinds))
+                DrawUnderlineItem(combo->Canvas(), rect, UnderlineKinds[size_t(index)]);
+        };
+    }
     if (auto* combo = Find<TComboBox>("SpacingCombo"))
         for (std::u16string_view name : {u"Normal", u"Étendu", u"Condensé"})
             combo->Items().AddW(name);
@@ -523,12 +515,7 @@ void TFontFormatForm::Changed(TComponent* typing)
 
 void TFontFormatForm::ShowNumber(TValEdit* box, int32_t value, bool empty)
 {
-    if (!box || box == m_typing)
-        return;
-    if (empty)
-        box->SetUndefined(true);
-    else
-        box->SetValue(value);
+    ShowNumberUnlessTyping(box, m_typing, value, empty);
 }
 
 void TFontFormatForm::Refresh()
@@ -649,9 +636,7 @@ int32_t TFontFormatForm::PageIndex() const
 
 void TFontFormatForm::SetPageIndex(int32_t index)
 {
-    auto* pages = Find<TPageControl>("Pages");
-    if (pages && index >= 0 && size_t(index) < pages->Pages().size())
-        pages->SetActivePage(pages->Pages()[size_t(index)]);
+    ShowPageOf(*this, index);
 }
 
 /// The sample's spaces as no-break spaces, trimmed at both ends.

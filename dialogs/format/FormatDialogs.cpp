@@ -2,6 +2,7 @@
 
 #include "dialogs/NotYetAvailable.h"
 #include "dialogs/format/FontFormatForm.h"
+#include "dialogs/format/PageNumberFormat.h"
 #include "dialogs/format/ParFormatForm.h"
 #include "dialogs/format/StylesForm.h"
 #include "dialogs/format/FormatDialogHost.h"
@@ -10,6 +11,7 @@
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
+#include "model/TSection.h"
 #include "model/TStyle.h"
 
 #include <algorithm>
@@ -175,10 +177,18 @@ bool ShowColumnsDialog(model::TDoc&)
     return false;
 }
 
-bool ShowPageNumberFormatDialog(model::TDoc&)
+bool ShowPageNumberFormatDialog(model::TDoc& doc)
 {
-    NotYetAvailable("dialogs::ShowPageNumberFormatDialog", "Format de la numérotation");
-    return false;
+    editing::TPageNumberSettings settings;
+    if (const model::TSection* section = doc.SectionOfParagraph(doc.CurrentParagraphIndex())) {
+        settings.Format = section->PageNumberFormat;
+        settings.Start = section->PageNumberStart;
+    }
+    if (!ShowPageNumberFormatDialog(settings))
+        return false;
+    // OK sets the format even unchanged: the sections of the selection all take it, as one step.
+    editing::actions::SetPageNumberFormat(doc, settings);
+    return true;
 }
 
 bool ShowInsertTableDialog(model::TDoc&)

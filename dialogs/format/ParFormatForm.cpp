@@ -1,5 +1,7 @@
 #include "dialogs/format/ParFormatForm.h"
 
+#include "dialogs/format/FormFields.h"
+
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/BordersForm.h"
 #include "dialogs/format/FormatDialogHost.h"
@@ -40,13 +42,8 @@ constexpr TCheckSlot ParChecks[] = {
     {"NoLineNumbersCheck", NoLineNumbers},
 };
 
-struct TUnsetSlot {
-    const char* Name;
-    int Slot;
-};
-
 /// The controls that carry "Valeur non définie", and the slot each one sets.
-constexpr TUnsetSlot ParUnsetSources[] = {
+constexpr TUnsetControl ParUnsetSources[] = {
     {"AlignCombo", Alignment},   {"OutlineCombo", OutlineLevel}, {"LeftEdit", LeftIndent},
     {"RightEdit", RightIndent},  {"FirstCombo", FirstIndent},    {"FirstEdit", FirstIndent},
     {"BeforeEdit", SpaceBefore}, {"AfterEdit", SpaceAfter},      {"LineCombo", LineSpacingMultiple},
@@ -82,32 +79,20 @@ TParFormatForm::TParFormatForm(TComponent* owner, const model::TParFormat& forma
     FillLists();
     SetupNumberBoxes();
     WireEvents();
-    if (m_editor.MayStayUnset()) {
-        m_unsetMenu = new TPopupMenu(this);
-        auto* entry = new TMenuItem(m_unsetMenu);
-        entry->SetCaptionW(u"Valeur non &définie");
-        entry->OnClick = [this](TMenuItem*) {
-            MakeUnsetFrom(m_unsetMenu->PopupSource());
-        };
-        m_unsetMenu->Items()->Add(entry);
-        for (const TUnsetSlot& source : ParUnsetSources)
-            if (auto* control = Find<TControl>(source.Name))
-                control->SetPopupMenu(m_unsetMenu);
-    }
+    if (m_editor.MayStayUnset())
+        m_unsetMenu =
+            AttachUnsetMenu(*this, ParUnsetSources, [this](TControl* control) { MakeUnsetFrom(control); });
     SetPageIndex(0);
     Refresh();
 }
 
 void TParFormatForm::MakeUnsetFrom(TControl* control)
 {
-    if (!control || !m_editor.MayStayUnset())
-        return;
-    for (const TUnsetSlot& source : ParUnsetSources)
-        if (FindComponent(source.Name) == control) {
-            m_editor.MakeUnset(source.Slot);
-            Refresh();
-            return;
-        }
+    int slot = 0;
+    if (m_editor.MayStayUnset() && FindUnsetValue(*this, ParUnsetSources, control, slot)) {
+        m_editor.MakeUnset(slot);
+        Refresh();
+    }
 }
 
 TParFormatForm::~TParFormatForm() = default;
@@ -336,12 +321,7 @@ void TParFormatForm::Changed(TComponent* typing)
 
 void TParFormatForm::ShowNumber(TValEdit* box, int32_t value, bool empty)
 {
-    if (!box || box == m_typing)
-        return;
-    if (empty)
-        box->SetUndefined(true);
-    else
-        box->SetValue(value);
+    ShowNumberUnlessTyping(box, m_typing, value, empty);
 }
 
 void TParFormatForm::Refresh()
@@ -462,9 +442,7 @@ int32_t TParFormatForm::PageIndex() const
 
 void TParFormatForm::SetPageIndex(int32_t index)
 {
-    auto* pages = Find<TPageControl>("Pages");
-    if (pages && index >= 0 && size_t(index) < pages->Pages().size())
-        pages->SetActivePage(pages->Pages()[size_t(index)]);
+    ShowPageOf(*this, index);
 }
 
 bool ShowParagraphFormatDialog(model::TParFormat& format, uint32_t flags, uint32_t help,

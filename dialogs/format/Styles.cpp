@@ -1,5 +1,7 @@
 #include "dialogs/format/Styles.h"
 
+#include "dialogs/format/HotKeyEntry.h"
+
 #include "editing/Formatting.h"
 #include "host/locale/Collation.h"
 #include "model/DocServices.h"
@@ -18,6 +20,17 @@ TStyleHotKeyHolders::~TStyleHotKeyHolders() = default;
 std::u16string TStyleHotKeyHolders::KeyText(uint32_t code)
 {
     return model::Services().Shell().HotKeyToText(code);
+}
+
+std::vector<uint32_t> TStyleHotKeyHolders::FreeKeys(bool withChords)
+{
+    return FreeHotKeys(withChords,
+                       [this](uint32_t code) { return IsReserved(code) || !HolderOf(code).empty(); });
+}
+
+std::u16string TStyleHotKeyHolders::CommandKeyText(int32_t)
+{
+    return {};
 }
 TStyleAsker::~TStyleAsker() = default;
 

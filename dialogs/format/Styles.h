@@ -37,6 +37,13 @@ public:
     virtual void TakeAway(uint32_t code) = 0;
     /// The key as the messages show it ("Ctrl+Maj+N").
     virtual std::u16string KeyText(uint32_t code);
+    /// The keys the free-key chooser offers, in its order: by default the candidates that are not
+    /// reserved and that nobody holds (HotKeyEntry.h).
+    virtual std::vector<uint32_t> FreeKeys(bool withChords);
+    /// The symbol shortcut lines ("font, tab, code, tab, key"); null when symbols keep no keys.
+    virtual std::vector<std::string>* SymbolKeys() { return nullptr; }
+    /// The text of a command's first shortcut; empty when it has none.
+    virtual std::u16string CommandKeyText(int32_t command);
 };
 
 /// The messages and questions of the style dialogs; tests answer them from a script.

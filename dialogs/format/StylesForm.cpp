@@ -1,5 +1,7 @@
 #include "dialogs/format/StylesForm.h"
 
+#include "dialogs/format/StyleImport.h"
+
 #include "dialogs/NotYetAvailable.h"
 #include "dialogs/format/BordersForm.h"
 #include "dialogs/format/FontFormatForm.h"
@@ -67,6 +69,12 @@ TStyleAsker& MessageBoxStyleAsker()
     return asker;
 }
 
+std::function<bool(model::TStyle& style)>& StyleListFormatEditor()
+{
+    static std::function<bool(model::TStyle&)> editor;
+    return editor;
+}
+
 std::function<bool(TEditStyleListForm& form)>& StyleListDialogRunner()
 {
     static std::function<bool(TEditStyleListForm&)> runner;
@@ -123,8 +131,9 @@ TStyleFormatEditors DefaultFormatEditors(TFormatDialogHost& host, int32_t defaul
         model::SetParAttr(style.ParFormat, model::ParAttr::Background, background);
         return true;
     };
-    editors.List = [](model::TStyle&) {
-        // The bullets and numbering dialog is not built yet.
+    editors.List = [](model::TStyle& style) {
+        if (StyleListFormatEditor())
+            return StyleListFormatEditor()(style);
         NotYetAvailable("dialogs::ShowListFormatDialog", "Liste");
         return false;
     };
@@ -350,7 +359,11 @@ void TEditStyleListForm::WireEvents()
     button("NewBtn", [this] { m_editor.NewStyle(m_editStyle); });
     button("ModifyBtn", [this] { m_editor.ModifyStyle(m_editStyle); });
     button("DeleteBtn", [this] { m_editor.DeleteStyle(m_asker); });
-    button("ImportBtn", [] { NotYetAvailable("dialogs::ImportStylesIntoList", "Importer des styles"); });
+    button("ImportBtn", [this] {
+        int32_t style = -1;
+        if (ImportStylesIntoList(m_editor.Info(), DocumentPath, style, m_asker) && style >= 0)
+            m_editor.Select(style);
+    });
 }
 
 void TEditStyleListForm::RecordCollapsed()
@@ -453,6 +466,7 @@ TStyleListResult ShowStyleListDialog(model::TDoc& doc, TFormatDialogHost& host, 
     auto info = std::make_unique<editing::TFormatStyleListInfo>(doc);
     const TStyleEditorRunner edit = EditorOnDocument(doc, host, holders);
     auto form = std::make_unique<TEditStyleListForm>(nullptr, *info, edit, MessageBoxStyleAsker());
+    form->DocumentPath = doc.FileName;
     const int32_t current = model::GetParAttr(doc.CurrentParFormat, model::ParAttr::Style);
     form->Editor().Select(current == model::Unset ? 0 : current);
     form->Editor().ListView = (GeneralOptions().Flags & StyleListViewFlag) != 0;
@@ -506,6 +520,18 @@ bool EditStyleInDocument(model::TDoc& doc, int32_t style, TFormatDialogHost& hos
     return ChangeSheet(doc, holders, [&](TStyleSheetEditor& sheet) {
         sheet.Select(style);
         return sheet.HasSelection() && sheet.ModifyStyle(edit);
+    });
+}
+
+bool ImportStylesInDocument(model::TDoc& doc, int32_t& style, TStyleAsker& asker)
+{
+    return ChangeSheet(doc, nullptr, [&](TStyleSheetEditor& sheet) {
+        int32_t imported = -1;
+        if (!ImportStylesIntoList(sheet.Info(), doc.FileName, imported, asker))
+            return false;
+        if (imported >= 0)
+            style = imported;
+        return true;
     });
 }
 

@@ -31,6 +31,11 @@ class TFormatDialogHost;
 /// The asker that shows message boxes.
 TStyleAsker& MessageBoxStyleAsker();
 
+/// What "&Liste..." of the style editor runs on the style: the list format dialog, installed by the
+/// library that offers it (true on OK, the style's list and level then changed). Until one is
+/// installed the button says the dialog is not available yet.
+std::function<bool(model::TStyle& style)>& StyleListFormatEditor();
+
 /// The real dialogs on a style's own formats: the font dialog (not-set attributes allowed, language
 /// left out), the paragraph dialog (outline level fixed for headings), tab stops, borders.
 TStyleFormatEditors DefaultFormatEditors(TFormatDialogHost& host, int32_t defaultTabWidth);
@@ -74,6 +79,8 @@ public:
     void Refresh();
     /// "Appliquer" or a double click on a style: that style goes onto the selection.
     bool Applied() const { return m_applied; }
+    /// The path of the document being edited: "&Importer..." does not offer it as a source.
+    std::u16string DocumentPath;
     void DlgButtonClick(platform::TComponent* sender) override;
 
     template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
@@ -117,6 +124,8 @@ bool NewStyleInDocument(model::TDoc& doc, TFormatDialogHost& host, TStyleHotKeyH
 bool EditStyleInDocument(model::TDoc& doc, int32_t style, TFormatDialogHost& host,
                          TStyleHotKeyHolders* holders);
 bool DeleteStyleInDocument(model::TDoc& doc, int32_t& style, TStyleAsker& asker);
+/// Styles imported from a template or an open document; `style` becomes the first imported.
+bool ImportStylesInDocument(model::TDoc& doc, int32_t& style, TStyleAsker& asker);
 
 /// The dialog "Style": a style name of the document, or none.
 class TStyleNameForm : public platform::TStdDlgForm {

@@ -4,6 +4,7 @@
 #include "host/fonts/FontFile.h"
 #include "host/fonts/FontMatch.h"
 #include "model/NumberText.h"
+#include "platform/CommandIds.h"
 #include "platform/system/FileUtils.h"
 
 #include <algorithm>
@@ -138,6 +139,36 @@ std::u16string InsertPathInside(std::u16string_view folder, std::u16string_view 
     return host::Utf8ToUtf16(full.string());
 }
 
+std::span<const TSpecialCharacter> SpecialCharacters()
+{
+    using platform::TCommandId;
+    static const TSpecialCharacter rows[] = {
+        {0x2014, u"Tiret cadratin (long)", Id(TCommandId::InsertEmDash), 0x2014},
+        {0x2013, u"Tiret demi-cadratin (court)", Id(TCommandId::InsertEnDash), 0x2013},
+        {u'-', u"Trait d'union insécable", Id(TCommandId::InsertNoBreakHyphen), 0x2011},
+        {u'-', u"Trait d'union conditionnel", Id(TCommandId::InsertOptionalHyphen), 0x00AD},
+        {0, u"Espace insécable", Id(TCommandId::InsertNoBreakSpace), 0x00A0},
+        {0, u"Espace cadratin", Id(TCommandId::InsertEmSpace), 0x2003},
+        {0, u"Espace 1/2 cadratin", Id(TCommandId::InsertEnSpace), 0x2002},
+        {0, u"Espace 1/4 cadratin", Id(TCommandId::InsertQuarterEmSpace), 0x2005},
+        {0x00A9, u"Copyright", Id(TCommandId::InsertCopyright), 0x00A9},
+        {0x00AE, u"Marque déposée", Id(TCommandId::InsertRegistered), 0x00AE},
+        {0x2122, u"Marque", Id(TCommandId::InsertTrademark), 0x2122},
+        {0x00A7, u"Section", Id(TCommandId::InsertSectionSign), 0x00A7},
+        {0x00B6, u"Paragraphe", Id(TCommandId::InsertPilcrow), 0x00B6},
+        {0x2026, u"Points de suspension", Id(TCommandId::InsertEllipsis), 0x2026},
+        {0x00AB, u"Guillemet français ouvrant", Id(TCommandId::InsertFrenchQuoteOpen), 0x00AB},
+        {0x00BB, u"Guillemet français fermant", Id(TCommandId::InsertFrenchQuoteClose), 0x00BB},
+        {0x2018, u"Guillemet anglais ouvrant", Id(TCommandId::InsertEnglishSingleQuoteOpen), 0x2018},
+        {0x2019, u"Guillemet anglais fermant", Id(TCommandId::InsertEnglishSingleQuoteClose), 0x2019},
+        {0x201C, u"Guillemet américain ouvrant", Id(TCommandId::InsertEnglishDoubleQuoteOpen), 0x201C},
+        {0x201D, u"Guillemet américain fermant", Id(TCommandId::InsertEnglishDoubleQuoteClose), 0x201D},
+        {0x201E, u"Guillemet allemand ouvrant", Id(TCommandId::InsertGermanQuoteOpen), 0x201E},
+        {0x201C, u"Guillemet allemand fermant", Id(TCommandId::InsertGermanQuoteClose), 0x201C},
+    };
+    return rows;
+}
+
 TSymbolChooser::TSymbolChooser(std::u16string font, uint32_t code, bool hexadecimal,
                                std::vector<TFavouriteSymbol> favourites)
     : m_hexadecimal(hexadecimal), m_favourites(std::move(favourites))
@@ -150,7 +181,18 @@ TSymbolChooser::TSymbolChooser(std::u16string font, uint32_t code, bool hexadeci
 void TSymbolChooser::SetFont(std::u16string font)
 {
     m_font = std::move(font);
-    m_codes = FontCharacters(m_font, &m_fromMap);
+    if (!m_restricted)
+        m_codes = FontCharacters(m_font, &m_fromMap);
+    SelectCode(m_current);
+}
+
+void TSymbolChooser::RestrictCodes(std::vector<uint16_t> codes)
+{
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    m_restricted = true;
+    m_fromMap = false;
+    m_codes = std::move(codes);
     SelectCode(m_current);
 }
 

@@ -4,6 +4,7 @@
 // typed in decimal or hexadecimal, the favourite characters and the names of symbol inserts.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,20 @@ std::u16string CharCodeText(uint32_t code, bool hexadecimal);
 /// 128..159; `fromMap` tells which.
 std::vector<uint16_t> FontCharacters(std::u16string_view family, bool* fromMap = nullptr);
 
+/// The subset of the codes that lie in no Unicode block: "Caractères spéciaux".
+inline constexpr uint32_t NoUnicodeBlock = 0x80000000u;
+/// The French name of a block of layout::UnicodeBlockOf ("Latin de base"); empty for another index.
+std::u16string_view UnicodeBlockName(uint32_t block);
+/// A subset of a font's map: the block's name and the font's first code in it.
+struct TSymbolSubset {
+    std::u16string_view Name;
+    uint16_t FirstCode = 0;
+    uint32_t Block = NoUnicodeBlock;
+};
+/// The blocks that sorted codes fall in, in code order, then "Caractères spéciaux" when some code
+/// lies in no block.
+std::vector<TSymbolSubset> SymbolSubsets(const std::vector<uint16_t>& codes);
+
 /// A favourite character: a code in a font.
 struct TFavouriteSymbol {
     std::u16string Font;
@@ -43,6 +58,17 @@ std::u16string SpecialInsertFileName(std::u16string_view name);
 /// `folder` + `fileName` when the result lies directly inside `folder`, else an empty path.
 std::u16string InsertPathInside(std::u16string_view folder, std::u16string_view fileName);
 
+/// A row of the page "Caractères spéciaux": the glyph shown (0 for a blank), the name, the command
+/// that inserts it and the character that command types.
+struct TSpecialCharacter {
+    char16_t Glyph;
+    std::u16string_view Name;
+    int32_t Command;
+    char16_t Typed;
+};
+/// The 22 rows in their order.
+std::span<const TSpecialCharacter> SpecialCharacters();
+
 /// What "Insérer" does with the code typed.
 enum class TSymbolInsert : uint8_t {
     Insert,    ///< the code is in the map: insert it in the font
@@ -60,6 +86,8 @@ public:
     const std::u16string& Font() const { return m_font; }
     /// Another font: its characters, the current code kept when it has it, else its first code.
     void SetFont(std::u16string font);
+    /// The map shows exactly these codes (sorted), whatever the font covers.
+    void RestrictCodes(std::vector<uint16_t> codes);
     const std::vector<uint16_t>& Codes() const { return m_codes; }
     bool CoverageFromMap() const { return m_fromMap; }
 
@@ -96,6 +124,7 @@ private:
     std::u16string m_codeText;
     bool m_hexadecimal = false;
     std::vector<TFavouriteSymbol> m_favourites;
+    bool m_restricted = false;
 };
 
 } // namespace dialogs

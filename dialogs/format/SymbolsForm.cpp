@@ -1,21 +1,36 @@
 #include "dialogs/format/SymbolsForm.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "dialogs/format/HotKeyForms.h"
 #include "dialogs/format/InsertDialogs.h"
+#include "dialogs/format/Styles.h"
 #include "editing/Actions.h"
+#include "files/SaveSelection.h"
+#include "files/Services.h"
 #include "graphics/Canvas.h"
 #include "host/base/Utf.h"
 #include "host/fonts/FontMatch.h"
+#include "host/window/Input.h"
 #include "layout/FontManager.h"
+#include "model/DocumentList.h"
+#include "model/TDoc.h"
+#include "model/Units.h"
+#include "platform/Services.h"
+#include "platform/ui/TApp.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
+#include "platform/controls/TLabel.h"
+#include "platform/controls/TListBox.h"
+#include "platform/controls/TPageControl.h"
 #include "platform/controls/TScrollBar.h"
+#include "platform/dialogs/UiTexts.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace dialogs {
@@ -36,6 +51,21 @@ std::function<void(model::TDoc&, char16_t, std::u16string_view)>& SymbolInserter
     return inserter;
 }
 
+std::function<void(model::TDoc&, const TSpecialCharacter&)>& SpecialCharacterInserter()
+{
+    static std::function<void(model::TDoc&, const TSpecialCharacter&)> inserter =
+        [](model::TDoc& doc, const TSpecialCharacter& special) {
+            editing::actions::TypeText(doc, std::u16string_view(&special.Typed, 1));
+        };
+    return inserter;
+}
+
+std::function<bool(model::TDoc&)>& SymbolClipboardCopier()
+{
+    static std::function<bool(model::TDoc&)> copier;
+    return copier;
+}
+
 std::function<bool(TInsertSymbolForm& form)>& InsertSymbolDialogRunner()
 {
     static std::function<bool(TInsertSymbolForm&)> runner;
@@ -51,7 +81,9 @@ static std::u16string StartingFont()
     return u"Arial";
 }
 
-TInsertSymbolForm::TInsertSymbolForm(TComponent* owner, model::TDoc* doc) : TStdDlgForm(owner), m_doc(doc)
+TInsertSymbolForm::TInsertSymbolForm(TComponent* owner, model::TDoc* doc, TStyleHotKeyHolders* holders,
+                                     TMode mode)
+    : TStdDlgForm(owner), m_doc(doc), m_holders(holders), m_mode(mode)
 {
     RegisterFormatLayouts();
     LayoutStatus = LoadStoredLayout();
@@ -78,6 +110,14 @@ TInsertSymbolForm::TInsertSymbolForm(TComponent* owner, model::TDoc* doc) : TStd
         add->SetHint("Ajouter aux caractères favoris");
     if (auto* remove = Find<TButton>("RemoveFavBtn"))
         remove->SetHint("Retirer des caractères favoris");
+    if (auto* list = Find<TListBox>("SpecialList")) {
+        for (const TSpecialCharacter& special : SpecialCharacters())
+            list->Items().AddW(special.Name);
+        list->SetItemIndex(0);
+    }
+    ShowSpecialPage(false);
+    if (m_mode != TMode::Insert)
+        BecomeChooser();
     WireEvents();
     ScrollToCurrent();
     Refresh();
@@ -85,6 +125,11 @@ TInsertSymbolForm::TInsertSymbolForm(TComponent* owner, model::TDoc* doc) : TStd
 
 void TInsertSymbolForm::WireEvents()
 {
+    if (auto* combo = Find<TComboBox>("SubsetCombo"))
+        combo->OnChange = [this, combo](TComponent*) {
+            if (!m_refreshing)
+                ChooseSubset(combo->ItemIndex());
+        };
     if (auto* combo = Find<TComboBox>("FontCombo"))
         combo->OnChange = [this, combo](TComponent*) {
             const int32_t index = combo->ItemIndex();
@@ -126,11 +171,19 @@ void TInsertSymbolForm::WireEvents()
                 return;
             m_chooser->SelectIndex(index);
             Refresh();
+            if (auto* bar = Find<TScrollBar>("MapScroll"); bar && bar->CanTakeFocus())
+                bar->SetFocus();
         };
         map->OnDblClick = [this](TComponent*) {
             InsertCurrent();
         };
     }
+    if (auto* bar = Find<TScrollBar>("MapScroll"))
+        // The map takes no focus of its own: its scroll bar carries its keys.
+        bar->OnKeyDown = [this](TComponent*, uint16_t& key, TShiftState) {
+            if (MapKey(key))
+                key = 0;
+        };
     if (auto* bar = Find<TScrollBar>("MapScroll"))
         bar->OnChange = [this, bar](TComponent*) {
             if (m_refreshing)
@@ -172,6 +225,48 @@ void TInsertSymbolForm::WireEvents()
             GeneralOptions().FavSymbols = WriteFavouriteSymbols(m_chooser->Favourites());
             Refresh();
         };
+    if (auto* change = Find<TButton>("ChangeKeyBtn"))
+        change->OnClick = [this](TComponent*) {
+            ChangeShortcut();
+        };
+    if (auto* save = Find<TButton>("SaveInsertBtn"))
+        save->OnClick = [this](TComponent*) {
+            SaveAsInsert();
+        };
+    if (auto* copy = Find<TButton>("CopyBtn"))
+        copy->OnClick = [this](TComponent*) {
+            CopyToClipboard();
+        };
+    if (auto* list = Find<TListBox>("SpecialList")) {
+        list->OnDrawItem = [this, list](TComponent*, int32_t index, const host::TRect& rect,
+                                        TOwnerDrawState state) {
+            const auto rows = SpecialCharacters();
+            if (index < 0 || size_t(index) >= rows.size())
+                return;
+            graphics::TCanvas& canvas = list->Canvas();
+            canvas.FillRect(rect);
+            const TSpecialCharacter& special = rows[size_t(index)];
+            const int32_t glyphWidth = (rect.Right - rect.Left) / 10;
+            canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+            if (special.Glyph != 0) {
+                const std::u16string glyph(1, special.Glyph);
+                const std::u16string font = canvas.Font().NameW();
+                canvas.Font().SetNameW(u"Times New Roman");
+                canvas.TextOutW(rect.Left + (glyphWidth - canvas.TextWidthW(glyph)) / 2, rect.Top, glyph);
+                canvas.Font().SetNameW(font);
+            }
+            canvas.TextOutW(rect.Left + glyphWidth, rect.Top, special.Name);
+            const std::u16string key =
+                m_holders ? m_holders->CommandKeyText(special.Command) : std::u16string();
+            if (!key.empty())
+                canvas.TextOutW(rect.Right - 4 - canvas.TextWidthW(key), rect.Top, key);
+            canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
+            (void)state;
+        };
+        list->OnDblClick = [this](TComponent*) {
+            InsertCurrent();
+        };
+    }
 }
 
 void TInsertSymbolForm::ScrollToCurrent()
@@ -188,9 +283,113 @@ void TInsertSymbolForm::ScrollToCurrent()
     m_firstRow = std::max(0, std::min(m_firstRow, rows - VisibleRows));
 }
 
+void TInsertSymbolForm::RestrictCodes(std::vector<uint16_t> codes)
+{
+    m_restricted = true;
+    m_chooser->RestrictCodes(std::move(codes));
+    ScrollToCurrent();
+    Refresh();
+}
+
+bool TInsertSymbolForm::MapKey(uint16_t key)
+{
+    namespace vk = host::vk;
+    const int32_t count = int32_t(m_chooser->Codes().size());
+    if (count == 0)
+        return false;
+    const int32_t index = std::max(0, m_chooser->CurrentIndex());
+    const int32_t rows = (count + Columns - 1) / Columns;
+    const int32_t page = std::max(1, VisibleRows - 1);
+    int32_t target = -1;
+    switch (key) {
+    case vk::Left:
+        target = index > 0 ? index - 1 : -1;
+        break;
+    case vk::Right:
+        target = index + 1 < count ? index + 1 : -1;
+        break;
+    case vk::Up:
+        target = index >= Columns ? index - Columns : -1;
+        break;
+    case vk::Down:
+        // Down from the row above a short last row goes to the last code.
+        target = index + Columns < count ? index + Columns : index / Columns + 1 < rows ? count - 1 : -1;
+        break;
+    case vk::Home:
+        target = 0;
+        break;
+    case vk::End:
+        target = count - 1;
+        break;
+    case vk::Prior: {
+        const int32_t row = std::max(0, m_firstRow - page);
+        m_chooser->SelectIndex(row * Columns);
+        m_firstRow = row;
+        Refresh();
+        return true;
+    }
+    case vk::Next: {
+        // Nothing below the view: the last page stays as it is.
+        if (m_firstRow + VisibleRows >= rows)
+            return false;
+        const int32_t row = std::min(m_firstRow + page, rows - VisibleRows);
+        m_chooser->SelectIndex(row * Columns);
+        m_firstRow = row;
+        Refresh();
+        return true;
+    }
+    default:
+        return false;
+    }
+    if (target < 0 || target == index)
+        return false;
+    m_chooser->SelectIndex(target);
+    ScrollToCurrent();
+    Refresh();
+    return true;
+}
+
+void TInsertSymbolForm::ChooseSubset(int32_t index)
+{
+    if (index < 0 || size_t(index) >= m_subsets.size())
+        return;
+    m_chooser->SelectCode(m_subsets[size_t(index)].FirstCode);
+    // The block's first row at the top shows as much of the block as the map can.
+    const int32_t rows = int32_t((m_chooser->Codes().size() + Columns - 1) / Columns);
+    m_firstRow = std::clamp(m_chooser->CurrentIndex() / Columns, 0, std::max(0, rows - VisibleRows));
+    Refresh();
+}
+
+void TInsertSymbolForm::RefreshSubsets()
+{
+    auto* combo = Find<TComboBox>("SubsetCombo");
+    auto* label = Find<TLabel>("SubsetLabel");
+    if (!combo || !label)
+        return;
+    if (m_subsetsFont != m_chooser->Font() || m_subsets.empty()) {
+        m_subsetsFont = m_chooser->Font();
+        m_subsets = m_chooser->CoverageFromMap() && !m_restricted ? SymbolSubsets(m_chooser->Codes())
+                                                                  : std::vector<TSymbolSubset>();
+        if (m_subsets.size() < 2)
+            m_subsets.clear();
+        combo->Items().Clear();
+        for (const TSymbolSubset& subset : m_subsets)
+            combo->Items().AddW(subset.Name);
+    }
+    combo->SetVisible(!m_subsets.empty());
+    label->SetVisible(!m_subsets.empty());
+    const uint32_t block = layout::UnicodeBlockOf(m_chooser->CurrentCode());
+    int32_t current = -1;
+    for (size_t i = 0; i < m_subsets.size(); ++i)
+        if (m_subsets[i].Block == (block < 120 ? block : NoUnicodeBlock))
+            current = int32_t(i);
+    combo->SetItemIndex(current);
+}
+
 void TInsertSymbolForm::Refresh()
 {
     m_refreshing = true;
+    RefreshSubsets();
     if (auto* combo = Find<TComboBox>("FontCombo"))
         combo->SetItemIndex(combo->Items().IndexOfW(m_chooser->Font()));
     if (auto* edit = Find<TEdit>("CodeEdit"); edit && edit->GetWideCaption() != m_chooser->CodeText())
@@ -209,6 +408,10 @@ void TInsertSymbolForm::Refresh()
         add->SetEnabled(!m_chooser->Codes().empty());
     if (auto* remove = Find<TButton>("RemoveFavBtn"))
         remove->SetEnabled(!m_chooser->Favourites().empty());
+    if (auto* text = Find<TLabel>("ShortcutText"))
+        text->SetWideCaption(ShortcutText());
+    if (auto* change = Find<TButton>("ChangeKeyBtn"))
+        change->SetEnabled(m_chooser->CurrentIndex() >= 0 && m_holders && m_holders->SymbolKeys());
     if (auto* map = Find<TPaintBox>("CharMap"))
         map->Invalidate();
     if (auto* favourites = Find<TPaintBox>("FavMap"))
@@ -280,11 +483,10 @@ void TInsertSymbolForm::PaintFavourites(graphics::TCanvas& canvas, int32_t width
     }
 }
 
-bool TInsertSymbolForm::InsertCurrent()
+bool TInsertSymbolForm::CheckTypedCode(uint32_t& code)
 {
     if (auto* edit = Find<TEdit>("CodeEdit"); edit && edit->GetWideCaption() != m_chooser->CodeText())
         m_chooser->SetCodeText(edit->GetWideCaption());
-    uint32_t code = 0;
     switch (m_chooser->CheckInsert(code)) {
     case TSymbolInsert::Nothing:
         return false;
@@ -294,6 +496,11 @@ bool TInsertSymbolForm::InsertCurrent()
             edit->SetFocus();
         return false;
     case TSymbolInsert::NotInFont: {
+        if (m_mode == TMode::FixedFontChooser) {
+            ShowWarningFmtW("Désolé, mais la police sélectionnée ne comprend pas de caractère de code %s.",
+                            m_chooser->CodeText());
+            return false;
+        }
         if (ShowMessageBoxFmtW("Désolé, mais la police sélectionnée ne comprend pas de caractère de code "
                                "%s.\rVoulez-vous que Corvalen recherche un caractère de même code dans vos "
                                "polices installées ?",
@@ -317,21 +524,247 @@ bool TInsertSymbolForm::InsertCurrent()
     case TSymbolInsert::Insert:
         break;
     }
+    return true;
+}
+
+model::TDoc* TInsertSymbolForm::TargetDoc() const
+{
+    return m_doc ? m_doc : Services().ShellHooks().ActiveDocument();
+}
+
+void TInsertSymbolForm::BecomeChooser()
+{
+    if (TDlgButton* ok = Buttons().ButtonCtl(TDlgButtonKind::Ok))
+        ok->SetCaption(MessageButtonCaption(2));
+    if (TDlgButton* cancel = Buttons().ButtonCtl(TDlgButtonKind::Cancel))
+        cancel->SetCaption(MessageButtonCaption(3));
+    for (const char* name : {"FavLabel", "AddFavBtn", "RemoveFavBtn", "FavMap", "ShortcutLabel",
+                             "ShortcutText", "ChangeKeyBtn", "SaveInsertBtn", "CopyBtn"})
+        if (auto* control = Find<TControl>(name))
+            control->Hide();
+    if (m_mode == TMode::FixedFontChooser)
+        for (const char* name : {"FontLabel", "FontCombo"})
+            if (auto* control = Find<TControl>(name))
+                control->Hide();
+    // One page without its tabs: the special characters are the document's commands, not characters.
+    if (auto* special = Find<TTabSheet>("SpecialPage"))
+        special->SetTabVisible(false);
+    // The code box moves up where the favourites were.
+    const int32_t up = model::ScaleByUIFont(56);
+    for (const char* name : {"CodeLabel", "CodeEdit", "DecRadio", "HexRadio"})
+        if (auto* control = Find<TControl>(name))
+            control->SetTop(control->Top() - up);
+}
+
+bool TInsertSymbolForm::InsertCurrent()
+{
+    if (m_mode != TMode::Insert) {
+        uint32_t code = 0;
+        if (!CheckTypedCode(code))
+            return false;
+        SetModalResult(ModalResult::Ok);
+        return true;
+    }
+    model::TDoc* doc = TargetDoc();
+    if (OnSpecialPage()) {
+        auto* list = Find<TListBox>("SpecialList");
+        const auto rows = SpecialCharacters();
+        const int32_t index = list ? list->ItemIndex() : -1;
+        if (index < 0 || size_t(index) >= rows.size())
+            return false;
+        if (doc && SpecialCharacterInserter())
+            SpecialCharacterInserter()(*doc, rows[size_t(index)]);
+        return doc != nullptr;
+    }
+    uint32_t code = 0;
+    if (!CheckTypedCode(code))
+        return false;
     GeneralOptions().InsSymbolFont = m_chooser->Font();
     GeneralOptions().InsSymbolChar = int32_t(std::max<uint32_t>(32, code));
-    if (m_doc && SymbolInserter())
-        SymbolInserter()(*m_doc, char16_t(code), m_chooser->Font());
-    return true;
+    if (doc && SymbolInserter())
+        SymbolInserter()(*doc, char16_t(code), m_chooser->Font());
+    return doc != nullptr;
+}
+
+bool TInsertSymbolForm::OnSpecialPage()
+{
+    auto* pages = Find<TPageControl>("Pages");
+    return pages && pages->ActivePage() == Find<TTabSheet>("SpecialPage");
+}
+
+void TInsertSymbolForm::ShowSpecialPage(bool special)
+{
+    if (auto* pages = Find<TPageControl>("Pages"))
+        pages->SetActivePage(Find<TTabSheet>(special ? "SpecialPage" : "MapPage"));
+}
+
+std::u16string TInsertSymbolForm::ShortcutText() const
+{
+    std::vector<std::string>* lines = m_holders ? m_holders->SymbolKeys() : nullptr;
+    const uint32_t key = lines && m_chooser->CurrentIndex() >= 0
+                             ? FindSymbolHotKey(*lines, m_chooser->Font(), m_chooser->CurrentCode())
+                             : 0;
+    return key == 0 ? u"Aucun(e)" : m_holders->KeyText(key);
+}
+
+bool TInsertSymbolForm::ChangeShortcut()
+{
+    std::vector<std::string>* lines = m_holders ? m_holders->SymbolKeys() : nullptr;
+    if (!lines || m_chooser->CurrentIndex() < 0)
+        return false;
+    const std::u16string font = m_chooser->Font();
+    const uint32_t code = m_chooser->CurrentCode();
+    const uint32_t before = FindSymbolHotKey(*lines, font, code);
+    uint32_t key = before;
+    if (!ShowHotKeyDialog(key, SymbolHotKeyName(font, code), true, m_holders))
+        return false;
+    SetSymbolHotKey(*lines, font, code, key);
+    Refresh();
+    return key != before;
+}
+
+std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> TInsertSymbolForm::MakeScratch(std::u16string& fileName)
+{
+    std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> none(nullptr, [](model::TDoc*) {});
+    const bool special = OnSpecialPage();
+    const auto rows = SpecialCharacters();
+    int32_t index = -1;
+    uint32_t code = 0;
+    if (special) {
+        auto* list = Find<TListBox>("SpecialList");
+        index = list ? list->ItemIndex() : -1;
+        if (index < 0 || size_t(index) >= rows.size())
+            return none;
+    } else if (!CheckTypedCode(code))
+        return none;
+    std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> scratch(
+        model::CreateDocWithoutWindow(), [](model::TDoc* doc) { model::DestroyDocument(doc); });
+    if (special) {
+        if (SpecialCharacterInserter())
+            SpecialCharacterInserter()(*scratch, rows[size_t(index)]);
+        fileName = SpecialInsertFileName(rows[size_t(index)].Name);
+    } else {
+        if (SymbolInserter())
+            SymbolInserter()(*scratch, char16_t(code), m_chooser->Font());
+        fileName = SymbolInsertFileName(m_chooser->Font(), code);
+    }
+    scratch->SelectAll();
+    return scratch;
+}
+
+std::u16string TInsertSymbolForm::SaveAsInsert()
+{
+    const std::u16string inserts = files::Services().Shell().InsertsFolder();
+    if (inserts.empty())
+        return {};
+    std::u16string fileName;
+    auto scratch = MakeScratch(fileName);
+    if (!scratch)
+        return {};
+    const std::u16string folder = inserts + u"Symboles";
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(host::Utf16ToUtf8(folder)), error);
+    const std::u16string path = InsertPathInside(folder, fileName);
+    if (path.empty() || !files::SaveSelectionToFile(*scratch, path, model::DocFormat::Rtf))
+        return {};
+    if (!std::filesystem::exists(std::filesystem::path(host::Utf16ToUtf8(path)), error))
+        return {};
+    files::InsertMemory().LastPath = path;
+    files::Services().Shell().InsertsChanged();
+    return path;
+}
+
+bool TInsertSymbolForm::CopyToClipboard()
+{
+    std::u16string fileName;
+    auto scratch = MakeScratch(fileName);
+    return scratch && SymbolClipboardCopier() && SymbolClipboardCopier()(*scratch);
 }
 
 void TInsertSymbolForm::DlgButtonClick(TComponent* sender)
 {
     auto* button = dynamic_cast<TDlgButton*>(sender);
-    if (button && button->ButtonKind() == TDlgButtonKind::Cancel)
+    if (button && button->ButtonKind() == TDlgButtonKind::Cancel) {
+        // The tool window is only hidden, to be shown again as it was.
+        if (!m_doc) {
+            SetModalResult(ModalResult::None);
+            SetVisible(false);
+        }
         return;
-    // "Insérer" leaves the dialog open for the next character.
-    InsertCurrent();
-    SetModalResult(ModalResult::None);
+    }
+    // "Insérer" leaves the dialog open for the next character; a chooser closes on a character.
+    if (!InsertCurrent() || m_mode == TMode::Insert)
+        SetModalResult(ModalResult::None);
+}
+
+uint32_t ShowSymbolChooser(std::u16string& font, uint32_t code, const std::vector<uint16_t>* codes,
+                           bool fixedFont)
+{
+    auto form = std::make_unique<TInsertSymbolForm>(nullptr, nullptr, nullptr,
+                                                    fixedFont ? TInsertSymbolForm::TMode::FixedFontChooser
+                                                              : TInsertSymbolForm::TMode::Chooser);
+    TSymbolChooser& chooser = form->Chooser();
+    if (codes)
+        form->RestrictCodes(*codes);
+    if (!font.empty()) {
+        chooser.SetFont(font);
+        // The caller's font joins the list when the list does not hold it.
+        if (auto* combo = form->Find<TComboBox>("FontCombo"); combo && combo->Items().IndexOfW(font) < 0)
+            combo->Items().AddW(font);
+    }
+    chooser.SelectCode(code);
+    form->ScrollToCurrentCode();
+    form->Refresh();
+    const bool accepted =
+        InsertSymbolDialogRunner() ? InsertSymbolDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    if (!accepted || chooser.CurrentIndex() < 0)
+        return 0;
+    font = chooser.Font();
+    return chooser.CurrentCode();
+}
+
+static std::unique_ptr<TInsertSymbolForm>& ToolWindow()
+{
+    static std::unique_ptr<TInsertSymbolForm> window;
+    return window;
+}
+
+TInsertSymbolForm& ShowSymbolDialog(TStyleHotKeyHolders* holders)
+{
+    std::unique_ptr<TInsertSymbolForm>& window = ToolWindow();
+    if (!window) {
+        window = std::make_unique<TInsertSymbolForm>(nullptr, nullptr, holders);
+        window->SetFormStyle(fsStayOnTop);
+        // Centred on the main window, its bottom edge on the main window's.
+        Services().ShellHooks().PlaceFloatingForm(*window, 0);
+    }
+    window->Show();
+    return *window;
+}
+
+TInsertSymbolForm& ShowSymbolDialogOn(std::u16string_view font, uint32_t code, TStyleHotKeyHolders* holders)
+{
+    TInsertSymbolForm& window = ShowSymbolDialog(holders);
+    const bool installed = host::MatchFont(font, 400, false).FamilyFound;
+    window.ShowSpecialPage(false);
+    window.Chooser().SetFont(installed ? std::u16string(font) : u"Symbol");
+    if (auto* combo = window.Find<TComboBox>("FontCombo");
+        combo && combo->Items().IndexOfW(window.Chooser().Font()) < 0)
+        combo->Items().AddW(window.Chooser().Font());
+    window.Chooser().SelectCode(code);
+    window.ScrollToCurrentCode();
+    window.Refresh();
+    return window;
+}
+
+void FreeSymbolToolWindow()
+{
+    ToolWindow().reset();
+}
+
+bool IsSymbolToolWindowShown()
+{
+    return ToolWindow() && ToolWindow()->Visible();
 }
 
 bool ShowInsertSpecialCharacterDialog(model::TDoc& doc)

@@ -1,14 +1,17 @@
 #pragma once
 
 // The dialog "Symboles et caractères" on its stored layout: the character map of a font, the code
-// box in decimal or hexadecimal, the favourite characters; "Insérer" puts the character in its font
-// into the document and leaves the dialog open.
+// box in decimal or hexadecimal, the favourite characters, a character's shortcut, the typographic
+// special characters; "Insérer" puts the character into the document and leaves the dialog open;
+// a character is saved as an insert or copied to the clipboard. It runs modally on a document, or
+// as the program's one tool window on the active document.
 
 #include "dialogs/format/Symbols.h"
 #include "host/base/TResult.h"
 #include "platform/dialogs/DialogForms.h"
 
 #include <functional>
+#include <memory>
 
 namespace graphics {
 class TCanvas;
@@ -19,13 +22,23 @@ class TDoc;
 
 namespace dialogs {
 
-/// The symbols dialog; owned by ShowInsertSpecialCharacterDialog.
+class TStyleHotKeyHolders;
+
+/// The symbols dialog; owned by ShowInsertSpecialCharacterDialog, or by ShowSymbolDialog for the
+/// tool window.
 class TInsertSymbolForm : public platform::TStdDlgForm {
 public:
     /// The map's grid; its cells share the paint box's size (30 × 32 pixels at 96 dots per inch).
     static constexpr int32_t Columns = 16, VisibleRows = 5;
 
-    TInsertSymbolForm(platform::TComponent* owner, model::TDoc* doc);
+    /// How the dialog runs: inserting into a document, or choosing a character for another dialog
+    /// (with the font list, or on a fixed font).
+    enum class TMode : uint8_t { Insert, Chooser, FixedFontChooser };
+
+    /// Without a document the dialog inserts into the active one.
+    TInsertSymbolForm(platform::TComponent* owner, model::TDoc* doc, TStyleHotKeyHolders* holders = nullptr,
+                      TMode mode = TMode::Insert);
+    TMode Mode() const { return m_mode; }
     const char* ClassName() const override { return "TInsertSymbolForm"; }
 
     host::TStatus LayoutStatus = host::TStatus::Ok();
@@ -42,12 +55,46 @@ public:
     void PaintFavourites(graphics::TCanvas& canvas, int32_t width, int32_t height);
     void DlgButtonClick(platform::TComponent* sender) override;
 
+    /// The page "Caractères spéciaux" is shown.
+    bool OnSpecialPage();
+    void ShowSpecialPage(bool special);
+    /// The text "Raccourci clavier :" shows for the current character ("Aucun(e)" when none).
+    std::u16string ShortcutText() const;
+    /// "Cha&nger...": the shortcut dialog on the current character; true when its key changed.
+    bool ChangeShortcut();
+    /// "Enregistrer comme &insert": the current character (or special character) alone in a scratch
+    /// document, saved as RTF in the folder "Symboles" of the inserts; the path written, or empty.
+    std::u16string SaveAsInsert();
+    /// "C&opier dans le Presse-papiers": the same scratch document copied; true when copied.
+    bool CopyToClipboard();
+    /// "&Sous-ensemble :": the subsets listed (empty while the list is hidden), and a choice of one:
+    /// its first code becomes current at the top of the map.
+    const std::vector<TSymbolSubset>& Subsets() const { return m_subsets; }
+    void ChooseSubset(int32_t index);
+    /// The map shows only these codes (a chooser's list): no subsets.
+    void RestrictCodes(std::vector<uint16_t> codes);
+    /// A key of the map: arrows by one cell (up and down by a row), Origine and Fin to the first and
+    /// last code, Pg.préc. and Pg.suiv. by a page from the first row shown. True when the key moved.
+    bool MapKey(uint16_t key);
+    /// Scrolls the map to show its current code.
+    void ScrollToCurrentCode() { ScrollToCurrent(); }
+
     template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
 
 private:
     void WireEvents();
     void ScrollToCurrent();
+    bool CheckTypedCode(uint32_t& code);
+    std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> MakeScratch(std::u16string& fileName);
+    void RefreshSubsets();
+    std::vector<TSymbolSubset> m_subsets;
+    std::u16string m_subsetsFont;
+    bool m_restricted = false;
+    model::TDoc* TargetDoc() const;
+    void BecomeChooser();
     model::TDoc* m_doc = nullptr;
+    TStyleHotKeyHolders* m_holders = nullptr;
+    TMode m_mode = TMode::Insert;
     std::unique_ptr<TSymbolChooser> m_chooser;
     int32_t m_firstRow = 0;
     int32_t m_favourite = -1;
@@ -56,7 +103,27 @@ private:
 
 /// The character inserted by "Insérer", in the document of the dialog (tests replace it).
 std::function<void(model::TDoc& doc, char16_t code, std::u16string_view font)>& SymbolInserter();
+/// A special character inserted, in the document of the dialog (by default the character its command
+/// types).
+std::function<void(model::TDoc& doc, const TSpecialCharacter& special)>& SpecialCharacterInserter();
+/// Copies a document's selection to the clipboard; the program installs the copy command's.
+std::function<bool(model::TDoc& doc)>& SymbolClipboardCopier();
 /// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
 std::function<bool(TInsertSymbolForm& form)>& InsertSymbolDialogRunner();
+
+/// The chooser other dialogs use (bullets, notes, autocorrection): "OK" and "Annuler", no favourites,
+/// shortcut, inserts or special characters; `fixedFont` hides the font list. `codes`, when given, are
+/// the only codes shown. The chosen code, 0 when cancelled; `font` then names the chosen font.
+uint32_t ShowSymbolChooser(std::u16string& font, uint32_t code, const std::vector<uint16_t>* codes,
+                           bool fixedFont);
+
+/// The tool window: made on first use on the settings' font and code, shown, or brought to the front;
+/// "Fermer" hides it. It inserts into the active document.
+TInsertSymbolForm& ShowSymbolDialog(TStyleHotKeyHolders* holders);
+/// The tool window on a font and code (a SYMBOL field's), with the map focused.
+TInsertSymbolForm& ShowSymbolDialogOn(std::u16string_view font, uint32_t code, TStyleHotKeyHolders* holders);
+/// Frees the tool window (the program's end, tests).
+void FreeSymbolToolWindow();
+bool IsSymbolToolWindowShown();
 
 } // namespace dialogs

@@ -365,6 +365,14 @@ void TDocForm::LButtonDblClkMessage(TMessage& message)
             SelectRangeFromMouse(*this, doc, one, one.End, ctrl);
             shell.ExecuteCommand(hit.Picture && hit.Picture->IsHorizontalRule() ? TCommandId::RuleFormat
                                                                                 : TCommandId::PictureFormat);
+        } else if (model::TField* symbol =
+                       ctrl || !hit.InLineText
+                           ? nullptr
+                           : editing::FieldWithCodeAt(doc, hit.CharPos, model::FieldCode::Symbol)) {
+            // A symbol field: selected, and the symbols window opens on its font and character.
+            const TDocRange field = editing::GetFieldRange(doc, *symbol);
+            SelectRangeFromMouse(*this, doc, field, field.End, false);
+            shell.ExecuteCommand(TCommandId::InsertSpecialCharacter);
         } else if (!ctrl && (hit.NoteRefMark || hit.NoteMark)) {
             model::TField* target = hit.NoteRefMark ? hit.NoteRefMark : hit.NoteMark;
             if (model::TField* other = target->Partner)

@@ -1,11 +1,23 @@
 #include "panels/styles/StylePanel.h"
 
+#include "editing/Formatting.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
+#include "host/base/Numeric.h"
+#include "host/gdi/TDibSection.h"
+#include "layout/FontManager.h"
+#include "layout/Pagination.h"
+#include "layout/PrintPages.h"
 #include "model/BorderSets.h"
+#include "model/DocumentList.h"
+#include "model/TSection.h"
+#include "model/Units.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TStyle.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace panels {
 
@@ -73,6 +85,85 @@ std::vector<model::TDocRange> StyleParagraphRanges(model::TDoc& doc, int32_t sty
         ranges.push_back(range);
     }
     return ranges;
+}
+
+bool PaintStyleSample(graphics::TCanvas& canvas, const host::TRect& rect, const TStyleSample& sample)
+{
+    // Layout measures with the font manager: without one (headless tools) the caller draws instead.
+    if (!layout::TFontManager::Instance() || rect.Width() <= 8 || rect.Height() <= 4 || sample.Text.empty())
+        return false;
+    std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> doc(model::CreateDocWithoutWindow(),
+                                                             model::DestroyDocument);
+    if (!doc || doc->SectionCount() == 0 || doc->ParagraphCount() == 0)
+        return false;
+    const int32_t dpi = model::ScreenDpi();
+    // A wide page without margins: the item shows its left part, from where its text starts.
+    model::TPageParams& page = doc->Section(0)->PageParams;
+    page.PaperWidth = 31680;
+    page.PaperHeight = 2880;
+    page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 0;
+    page.TextWidth = page.PaperWidth;
+    constexpr int32_t TextLeftPx = 7;
+    model::TPar& paragraph = *doc->Paragraph(0);
+    if (!paragraph.InsertText(0, sample.Text).IsOk())
+        return false;
+    model::TCharFormat shown = sample.Char;
+    shown[model::CharAttr::Language] = model::Unset;
+    // A style that says nothing of the width scale is at 100 %, not squeezed to nothing.
+    if (int32_t& scale = shown[model::CharAttr::Scale]; scale == model::Unset || scale <= 0)
+        scale = 100;
+    model::TDocRange range;
+    model::MakeRangeInParagraph(0, 0, int32_t(sample.Text.size()), range);
+    editing::FormatCharactersCommand(*doc, nullptr, &range, 0, shown);
+    // The paragraph attributes that show in one line; a large indent still leaves the name in view:
+    // the line starts within the item's first 80 %.
+    model::TParFormat record;
+    model::ClearParFormat(record);
+    for (int attribute : {model::ParAttr::FirstIndent, model::ParAttr::LeftIndent, model::ParAttr::TabTable,
+                          model::ParAttr::List, model::ParAttr::ListLevel, model::ParAttr::BorderSet})
+        if (model::GetParAttr(sample.Par, attribute) != model::Unset)
+            model::CopyParAttr(record, attribute, sample.Par);
+    // The record's first-line indent is the style's own (none: 0), so that the first line is not
+    // kept where the scratch paragraph had it.
+    if (model::GetParAttr(record, model::ParAttr::FirstIndent) == model::Unset)
+        model::SetParAttr(record, model::ParAttr::FirstIndent, 0);
+    const int32_t maxIndent = host::MulDiv(std::max(0, rect.Width() * 8 / 10 - TextLeftPx), 1440, dpi);
+    for (int attribute : {model::ParAttr::LeftIndent, model::ParAttr::FirstIndent})
+        if (const int32_t value = model::GetParAttr(record, attribute); value != model::Unset)
+            model::SetParAttr(record, attribute, std::clamp(value, -maxIndent, maxIndent));
+    editing::FormatParagraphs(*doc, nullptr, &range, record);
+    // The lines the character formatting laid out are made again with the paragraph's attributes.
+    layout::DiscardLayout(*doc);
+    bool painted = false;
+    const host::TStatus status =
+        layout::PaintPagesToBitmaps(*doc, dpi, 1, [&](int32_t, graphics::TBitmap& picture) {
+            const host::TDibSection* pixels = picture.PixelsForReading();
+            if (!pixels)
+                return host::TStatus::Ok();
+            // The ink's rows (text, label, borders): the line is placed by them, centred in the item.
+            int32_t top = -1, bottom = -1;
+            for (int32_t y = 0; y < pixels->Height(); ++y) {
+                const uint32_t* row = pixels->Row(y);
+                for (int32_t x = 0; x < pixels->Width(); ++x)
+                    if ((row[x] & 0xFFFFFF) != 0xFFFFFF) {
+                        top = top < 0 ? y : top;
+                        bottom = y + 1;
+                        break;
+                    }
+            }
+            if (top < 0)
+                return host::TStatus::Ok();
+            const int32_t height = rect.Height();
+            const int32_t sourceTop = std::max(0, (top + bottom) / 2 - height / 2);
+            const int32_t sourceBottom = std::min(pixels->Height(), sourceTop + height);
+            const int32_t width = std::min(pixels->Width(), rect.Width() - TextLeftPx);
+            canvas.CopyRect({rect.Left + TextLeftPx, rect.Top, rect.Left + TextLeftPx + width,
+                             rect.Top + sourceBottom - sourceTop},
+                            picture.Canvas(), {0, sourceTop, width, sourceBottom});
+            painted = true;
+            return host::TStatus::Ok();
+        });
+    return status.IsOk() && painted;
 }
 
 } // namespace panels

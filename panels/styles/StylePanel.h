@@ -13,6 +13,12 @@
 #include <string_view>
 #include <vector>
 
+namespace graphics {
+class TCanvas;
+}
+namespace host {
+struct TRect;
+}
 namespace model {
 class TDoc;
 class TStyleList;
@@ -29,6 +35,11 @@ struct TStyleSample {
 };
 /// `keyText` is the style's hot key as text, empty without one.
 TStyleSample StyleSample(const model::TStyleList& styles, int32_t style, std::u16string_view keyText);
+
+/// The sample laid out by the document engine as one paragraph of the sample's formats (its indents,
+/// list label and borders shown), its line painted into `rect` of the canvas; false when it could not
+/// be laid out or painted (the caller then draws the text itself).
+bool PaintStyleSample(graphics::TCanvas& canvas, const host::TRect& rect, const TStyleSample& sample);
 
 /// What the page's commands depend on.
 struct TStylePageFacts {

@@ -437,6 +437,10 @@ void TStylePanel::PaintSample(graphics::TCanvas& canvas, const host::TRect& rect
     canvas.FrameRect({rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1});
     canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
 
+    if (PaintStyleSample(canvas, {rect.Left + 3, rect.Top + 2, rect.Right - 3, rect.Bottom - 2}, sample)) {
+        canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
+        return;
+    }
     const model::TCharFormat& f = sample.Char;
     graphics::TFont font;
     const int32_t handle = f[model::CharAttr::Font];

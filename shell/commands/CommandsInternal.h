@@ -19,6 +19,10 @@ struct TDocPosition;
 struct TDocRange;
 } // namespace model
 
+namespace dialogs {
+class TStyleHotKeyHolders;
+}
+
 namespace shell {
 
 class TDocDispatcher;
@@ -193,6 +197,8 @@ void CharacterDialogCommand(TCommandManager& manager, int32_t id);
 void RunCharacterStep(TCommandManager& manager, int32_t id);
 /// "Styles du document" with the shell's clipboard, template and hot-key holders.
 void ShowStylesDialog(model::TDoc& doc);
+/// The holders of hot keys as the formatting dialogs see them: commands, value keys and symbol keys.
+dialogs::TStyleHotKeyHolders& ShellHotKeyHolders();
 /// The style commands of the menus (new, edit, redefine, delete) on the caret's style; false for
 /// another command.
 bool RunStyleCommand(model::TDoc& doc, int32_t id);

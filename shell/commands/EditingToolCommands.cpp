@@ -17,6 +17,7 @@
 #include "files/SaveSelection.h"
 #include "model/TDoc.h"
 #include "host/base/Utf.h"
+#include "model/FieldInstructions.h"
 #include "model/ModelHelpers.h"
 #include "model/TField.h"
 #include "model/TPar.h"
@@ -30,6 +31,7 @@
 #include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
 #include "dialogs/format/InsertDialogs.h"
+#include "dialogs/format/SymbolsForm.h"
 #include "dialogs/tools/AddressBookDialogs.h"
 #include "panels/BoardPages.h"
 #include "panels/FindWindow.h"
@@ -52,9 +54,20 @@ bool OpenDialogOrPanel(model::TDoc& doc, int32_t id)
     case TCommandId::InsertDateTime:
         dialogs::ShowInsertDateTimeDialog(doc);
         return true;
-    case TCommandId::InsertSpecialCharacter:
-        dialogs::ShowInsertSpecialCharacterDialog(doc);
+    case TCommandId::InsertSpecialCharacter: {
+        // A selected symbol field opens the window on its font and character.
+        const model::TDocRange& selection = doc.Selection().GetRange(0);
+        model::TField* symbol = doc.Selection().GetCount() == 1
+                                    ? editing::FieldWithCodeAt(doc, selection.Start, model::FieldCode::Symbol)
+                                    : nullptr;
+        if (symbol && model::SameRange(editing::GetFieldRange(doc, *symbol), selection)) {
+            std::u16string font;
+            const int32_t code = model::ParseSymbolInstruction(symbol->Text, font);
+            dialogs::ShowSymbolDialogOn(font, uint32_t(code), &ShellHotKeyHolders());
+        } else
+            dialogs::ShowSymbolDialog(&ShellHotKeyHolders());
         return true;
+    }
     case TCommandId::InsertHorizontalRule:
         dialogs::ShowInsertHorizontalRuleDialog(doc);
         return true;

@@ -99,11 +99,26 @@ public:
         }
     }
 
+    std::vector<uint32_t> FreeKeys(bool withChords) override
+    {
+        std::vector<uint32_t> list;
+        GetHotKeyManager().ListFreeHotKeys(list, withChords);
+        return list;
+    }
+    std::vector<std::string>* SymbolKeys() override { return &GetHotKeyManager().SymbolHotKeys(); }
+    std::u16string CommandKeyText(int32_t command) override { return m_manager.GetHotKeyText(command); }
+
 private:
     TCommandManager& m_manager;
 };
 
 } // namespace
+
+dialogs::TStyleHotKeyHolders& ShellHotKeyHolders()
+{
+    static TShellStyleHotKeys holders(GetCommandManager());
+    return holders;
+}
 
 bool RunStyleCommand(model::TDoc& doc, int32_t id)
 {

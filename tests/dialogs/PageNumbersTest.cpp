@@ -1,13 +1,19 @@
 // The page numbers dialog: the choice it starts from and hands back, the facing pages of inside and
-// outside numbers, and "Fermer" once the number format changed the document.
+// outside numbers, and "Fermer" once the number format changed the document; the number format
+// dialog's kinds, continuing or restarting, and the sections it sets.
 
 #include "dialogs/format/PageNumbers.h"
+#include "dialogs/format/FormatDialogs.h"
+#include "dialogs/format/PageNumberFormat.h"
 
 #include "graphics/Bitmap.h"
 #include "graphics/Canvas.h"
 #include "host/gdi/TDibSection.h"
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
+#include "model/TSection.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/TValEdit.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/ui/InterfaceLook.h"
@@ -28,6 +34,7 @@ protected:
     {
         PageNumbersDialogRunner() = nullptr;
         PageNumberFormatRunner() = nullptr;
+        PageNumberFormatDialogRunner() = nullptr;
         uitest::UiTest::TearDown();
     }
     /// The runs of page pixels (anything but the dialog colour) across the picture's middle row.
@@ -125,6 +132,85 @@ TEST_F(PageNumbersTest, AChangedNumberFormatTurnsCancelIntoFermer)
     form->EditFormat();
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(cancel->Caption(), "Fermer");
+}
+
+TEST_F(PageNumbersTest, NumberFormatItemsShowTheirKindAndTheNumberingContinuesOrRestarts)
+{
+    EXPECT_EQ(PageNumberKindSample(0), u"1, 2, 3, 4, 5, 6, 7, ...");
+    EXPECT_EQ(PageNumberKindSample(3), u"i, ii, iii, iv, v, vi, vii, ...");
+    EXPECT_EQ(PageNumberKindSample(2), u"A, B, C, D, E, F, G, ...");
+
+    editing::TPageNumberSettings settings;
+    settings.Format = 1;
+    settings.Start = -1;
+    PageNumberFormatDialogRunner() = [](TPgnFmtForm& form) {
+        EXPECT_TRUE(form.LayoutStatus.IsOk());
+        auto* combo = form.Find<platform::TComboBox>("CmbBx");
+        auto* box = form.Find<platform::TUpDownEdit>("InitNumUpDnEdt");
+        auto* continueButton = form.Find<platform::TRadioButton>("ContBtn");
+        auto* restartButton = form.Find<platform::TRadioButton>("RestartBtn");
+        EXPECT_TRUE(combo && box && continueButton && restartButton);
+        if (!combo || !box || !continueButton || !restartButton)
+            return false;
+        EXPECT_EQ(combo->Items().Count(), 5);
+        EXPECT_EQ(combo->ItemIndex(), 1);
+        EXPECT_TRUE(continueButton->Checked());
+        EXPECT_TRUE(box->Undefined());
+
+        // A number stepped while continuing restarts at it.
+        box->SetValue(12);
+        EXPECT_TRUE(restartButton->Checked());
+        EXPECT_EQ(form.Settings().Start, 12);
+        // Choosing to restart always starts at 1; continuing empties the box.
+        form.BtnsClick(continueButton);
+        EXPECT_TRUE(box->Undefined());
+        EXPECT_EQ(form.Settings().Start, -1);
+        form.BtnsClick(restartButton);
+        EXPECT_EQ(form.Settings().Start, 1);
+        EXPECT_EQ(box->Value(), 1);
+        box->SetValue(7);
+        combo->SetItemIndex(4);
+        return true;
+    };
+    EXPECT_TRUE(ShowPageNumberFormatDialog(settings));
+    EXPECT_EQ(settings.Format, 4);
+    EXPECT_EQ(settings.Start, 7);
+
+    // OK without a change keeps the record; Annuler leaves it.
+    PageNumberFormatDialogRunner() = [](TPgnFmtForm&) {
+        return true;
+    };
+    EXPECT_TRUE(ShowPageNumberFormatDialog(settings));
+    EXPECT_EQ(settings.Format, 4);
+    EXPECT_EQ(settings.Start, 7);
+    PageNumberFormatDialogRunner() = [](TPgnFmtForm& form) {
+        form.Find<platform::TComboBox>("CmbBx")->SetItemIndex(0);
+        return false;
+    };
+    EXPECT_FALSE(ShowPageNumberFormatDialog(settings));
+    EXPECT_EQ(settings.Format, 4);
+}
+
+TEST_F(PageNumbersTest, TheNumberFormatCommandSetsTheCaretsSection)
+{
+    model::TDoc* doc = model::CreateDocWithoutWindow();
+    PageNumberFormatDialogRunner() = [](TPgnFmtForm& form) {
+        form.Find<platform::TComboBox>("CmbBx")->SetItemIndex(4);
+        form.BtnsClick(form.Find<platform::TRadioButton>("RestartBtn"));
+        return true;
+    };
+    EXPECT_TRUE(ShowPageNumberFormatDialog(*doc));
+    const model::TSection* section = doc->SectionOfParagraph(doc->CurrentParagraphIndex());
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->PageNumberFormat, model::PageNumberFormat::UpperRoman);
+    EXPECT_EQ(section->PageNumberStart, 1);
+    PageNumberFormatDialogRunner() = [](TPgnFmtForm& form) {
+        form.Find<platform::TComboBox>("CmbBx")->SetItemIndex(0);
+        return false;
+    };
+    EXPECT_FALSE(ShowPageNumberFormatDialog(*doc));
+    EXPECT_EQ(section->PageNumberFormat, model::PageNumberFormat::UpperRoman);
+    model::DestroyDocument(doc);
 }
 
 } // namespace

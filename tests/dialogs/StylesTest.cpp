@@ -1,11 +1,17 @@
 // The style dialogs: the lines of the style area, new, changed and deleted styles, the editor's
-// lists and checks, the hot keys taken from other holders, and the dialogs on their layouts.
+// lists and checks, the hot keys taken from other holders, the dialogs on their layouts, and styles
+// imported from another document.
 
 #include "dialogs/format/Styles.h"
+#include "dialogs/format/StyleImport.h"
 #include "dialogs/format/StylesForm.h"
 
 #include "editing/Formatting.h"
+#include "model/DocumentList.h"
+#include "model/TDoc.h"
 #include "model/TStyle.h"
+#include "platform/controls/TCheckListBox.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
@@ -493,6 +499,109 @@ TEST_F(StyleFormsTest, TheListFormNewThenApply)
     EXPECT_EQ(info->ApplyStyleIndex, 6);
     form->Find<platform::TRadioButton>("ListRadio")->SetChecked(true);
     EXPECT_TRUE(form->Editor().ListView);
+}
+
+/// Two sources: a template "sub/a.rtf" with "Base" and "Citation" (based on "Base", next "Normal"),
+/// and an open document "/docs/b.rtf" with its own "Normal"; the edited document is "/docs/c.rtf".
+class TFakeStyleSources final : public TStyleSources {
+public:
+    TFakeStyleSources()
+    {
+        m_template = model::CreateDocWithoutWindow();
+        TStyleList& list = m_template->Styles();
+        list.Clear();
+        auto add = [&list](std::u16string name, int32_t basedOn, int32_t next) {
+            auto style = std::make_unique<TStyle>(&list);
+            style->Name = style->DisplayName = std::move(name);
+            style->BasedOn = basedOn;
+            style->Next = next;
+            list.Add(std::move(style));
+        };
+        add(u"Normal", -1, -1);
+        add(u"Base", 0, -1);
+        add(u"Citation", 1, 0);
+        m_open = model::CreateDocWithoutWindow();
+    }
+    ~TFakeStyleSources() override
+    {
+        model::DestroyDocument(m_template);
+        model::DestroyDocument(m_open);
+    }
+    std::vector<std::u16string> List() override
+    {
+        return {u"/modeles/sub/a.rtf", u"/docs/c.rtf", u"/docs/b.rtf", u"/modeles/sub/a.rtf"};
+    }
+    std::u16string TemplatesFolder() override { return u"/modeles/"; }
+    model::TDoc* Open(std::u16string_view path) override
+    {
+        Opened.emplace_back(path);
+        return path == u"/modeles/sub/a.rtf" ? m_template : path == u"/docs/b.rtf" ? m_open : nullptr;
+    }
+    void Release(model::TDoc*) override { ++Released; }
+    std::vector<std::u16string> Opened;
+    int Released = 0;
+
+private:
+    model::TDoc* m_template;
+    model::TDoc* m_open;
+};
+
+TEST_F(StyleFormsTest, ImportingTicksStylesOfAChosenSourceAndBringsTheirBasedOnStyles)
+{
+    TFakeStyleSources sources;
+    InstalledStyleSources() = &sources;
+    const std::u16string savedFile = platform::GeneralOptions().ImportStylesFile;
+    platform::GeneralOptions().ImportStylesFile = u"/docs/b.rtf";
+    auto info = Sheet();
+    const int32_t before = info->Styles->Count();
+    TScriptAsker asker;
+    int32_t selected = -1;
+
+    // The remembered source is chosen again; nothing ticked is refused; Annuler imports nothing.
+    ImportStylesDialogRunner() = [&](TImportStylesForm& form) {
+        EXPECT_TRUE(form.LayoutStatus.IsOk());
+        const auto& list = form.Choice().Sources();
+        EXPECT_EQ(list.size(), 2u);
+        EXPECT_EQ(list[0].first, u"Modèle \"sub/a.rtf\"");
+        EXPECT_EQ(list[1].first, u"b.rtf");
+        EXPECT_EQ(form.Choice().SourceIndex(), 1);
+        EXPECT_FALSE(form.Accept());
+        return false;
+    };
+    EXPECT_FALSE(ImportStylesIntoList(*info, u"/docs/c.rtf", selected, asker));
+    EXPECT_EQ(asker.Told, std::vector<std::u16string>{
+                              u"S'il vous plaît, veuillez préciser les styles devant être importés."});
+    EXPECT_EQ(info->Styles->Count(), before);
+    EXPECT_EQ(sources.Released, 1);
+
+    ImportStylesDialogRunner() = [&](TImportStylesForm& form) {
+        form.Choice().SelectSource(0);
+        form.FillStyles();
+        auto* styles = form.Find<platform::TCheckListBox>("StyleList");
+        EXPECT_NE(styles, nullptr);
+        if (!styles)
+            return false;
+        EXPECT_EQ(styles->Items().Count(), 3);
+        EXPECT_EQ(styles->Items().GetW(1), u"Citation"); // sorted: Base, Citation, Normal
+        styles->SetChecked(1, platform::TCheckListBox::Checked);
+        return form.Accept();
+    };
+    EXPECT_TRUE(ImportStylesIntoList(*info, u"/docs/c.rtf", selected, asker));
+    EXPECT_EQ(sources.Released, 3);
+    const TStyleList& sheet = *info->Styles;
+    const int32_t citation = sheet.IndexOfName(u"Citation"), base = sheet.IndexOfName(u"Base");
+    ASSERT_GE(citation, before);
+    ASSERT_GE(base, before); // the based-on style came along
+    EXPECT_EQ(selected, citation);
+    EXPECT_EQ(sheet.At(citation).BasedOn, base);
+    EXPECT_EQ(sheet.At(citation).Next, sheet.IndexOfName(u"Normal")); // the existing "Normal", kept
+    EXPECT_EQ(sheet.Count(), before + 2);
+    EXPECT_NE(std::find(info->Changed.begin(), info->Changed.end(), citation), info->Changed.end());
+    EXPECT_EQ(platform::GeneralOptions().ImportStylesFile, u"/modeles/sub/a.rtf");
+
+    InstalledStyleSources() = nullptr;
+    ImportStylesDialogRunner() = nullptr;
+    platform::GeneralOptions().ImportStylesFile = savedFile;
 }
 
 } // namespace

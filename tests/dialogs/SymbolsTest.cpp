@@ -1,23 +1,38 @@
 // The symbols dialog: codes read in either base and refused outside the BMP or among surrogates, a
 // font's characters from its own map, favourites kept once per font, insert files kept inside their
-// folder, and "Insérer" putting the character in its font into the document.
+// folder, "Insérer" putting the character in its font into the document, the special characters,
+// a character's shortcut kept with its font, and characters saved as inserts.
 
 #include "dialogs/format/Symbols.h"
 #include "dialogs/format/InsertDialogs.h"
 #include "dialogs/format/SymbolsForm.h"
 
+#include "dialogs/format/HotKeyForms.h"
+#include "dialogs/format/Styles.h"
+#include "files/SaveSelection.h"
+#include "host/base/Utf.h"
+#include "host/window/Input.h"
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
+#include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
+#include "platform/controls/THotKey.h"
+#include "platform/controls/TListBox.h"
 #include "platform/settings/OptionRecords.h"
 #include "tests/dialogs/DialogsTestSupport.h"
+#include "tests/files/FilesTestSupport.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -202,6 +217,7 @@ protected:
         platform::GeneralOptions().InsSymbolChar = 32;
         platform::GeneralOptions().FavSymbols.clear();
         m_savedInserter = SymbolInserter();
+        m_defaultInserter = m_savedInserter;
         SymbolInserter() = [this](model::TDoc& doc, char16_t code, std::u16string_view font) {
             EXPECT_EQ(&doc, m_doc);
             Inserted.emplace_back(code, std::u16string(font));
@@ -216,6 +232,7 @@ protected:
     }
     model::TDoc* m_doc;
     std::vector<std::pair<char16_t, std::u16string>> Inserted;
+    std::function<void(model::TDoc&, char16_t, std::u16string_view)> m_defaultInserter;
 
 private:
     platform::TGeneralOptions m_savedOptions;
@@ -263,6 +280,206 @@ TEST_F(SymbolsFormTest, InsertPutsTheTypedCharacterInItsFontAndRefusesInvalidCod
     ASSERT_FALSE(boxes.Texts.empty());
     EXPECT_EQ(boxes.Texts[0], "Le nombre spécifié n'est pas valide.");
     EXPECT_EQ(platform::GeneralOptions().InsSymbolChar, 0xE9);
+}
+
+/// Symbol shortcuts kept in a list of their own; the command Espace 1/2 cadratin has Ctrl+Maj+E.
+class TSymbolHolders final : public TStyleHotKeyHolders {
+public:
+    bool IsReserved(uint32_t) override { return false; }
+    std::u16string HolderOf(uint32_t) override { return {}; }
+    void TakeAway(uint32_t) override {}
+    std::u16string KeyText(uint32_t code) override { return code == 0x4504 ? u"Ctrl+E" : u"?"; }
+    std::vector<std::string>* SymbolKeys() override { return &Lines; }
+    std::u16string CommandKeyText(int32_t command) override
+    {
+        return command == platform::Id(platform::TCommandId::InsertEnSpace) ? u"Ctrl+Maj+E" : u"";
+    }
+    std::vector<std::string> Lines;
+};
+
+TEST_F(SymbolsFormTest, SpecialCharactersAreInsertedAndSavedAsInsertsUnderTheirCleanedNames)
+{
+    files::TFakeFileShell fileShell;
+    namespace fs = std::filesystem;
+    const fs::path inserts =
+        fs::temp_directory_path() / ("corvalen-symbol-inserts-" + std::to_string(::getpid()));
+    fs::remove_all(inserts);
+    fs::create_directories(inserts);
+    fileShell.Inserts = host::Utf8ToUtf16(inserts.string() + "/");
+    std::vector<char16_t> specials;
+    auto savedSpecial = SpecialCharacterInserter();
+    SpecialCharacterInserter() = [&](model::TDoc& doc, const TSpecialCharacter& special) {
+        specials.push_back(special.Typed);
+        savedSpecial(doc, special);
+    };
+    auto recording = SymbolInserter();
+    TSymbolHolders holders;
+    bool ran = false;
+    InsertSymbolDialogRunner() = [&](TInsertSymbolForm& form) {
+        ran = true;
+        auto* list = form.Find<platform::TListBox>("SpecialList");
+        EXPECT_NE(list, nullptr);
+        if (!list)
+            return false;
+        EXPECT_EQ(list->Items().Count(), 22);
+        form.ShowSpecialPage(true);
+        EXPECT_TRUE(form.OnSpecialPage());
+        list->SetItemIndex(6); // "Espace 1/2 cadratin"
+        EXPECT_EQ(list->Items().GetW(6), u"Espace 1/2 cadratin");
+        EXPECT_TRUE(form.InsertCurrent());
+        const std::u16string special = form.SaveAsInsert();
+        EXPECT_EQ(special, host::Utf8ToUtf16((inserts / "Symboles" / "Espace 1_2 cadratin.rtf").string()));
+
+        // A character of a font whose name climbs out of the folder stays inside it.
+        form.ShowSpecialPage(false);
+        SymbolInserter() = m_defaultInserter;
+        form.Chooser().SetFont(u"../x");
+        form.Chooser().SelectCode(65);
+        form.Refresh();
+        const std::u16string character = form.SaveAsInsert();
+        EXPECT_EQ(character, host::Utf8ToUtf16((inserts / "Symboles" / "x (#00065).rtf").string()));
+        SymbolInserter() = recording;
+        return true;
+    };
+    EXPECT_TRUE(ShowInsertSpecialCharacterDialog(*m_doc));
+    EXPECT_TRUE(ran);
+    SpecialCharacterInserter() = savedSpecial;
+    EXPECT_EQ(specials, (std::vector<char16_t>{0x2002, 0x2002}));
+    EXPECT_EQ(fileShell.InsertRefreshes, 2);
+    EXPECT_EQ(files::InsertMemory().LastPath,
+              host::Utf8ToUtf16((inserts / "Symboles" / "x (#00065).rtf").string()));
+    std::ifstream in(inserts / "Symboles" / "x (#00065).rtf");
+    const std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(rtf.rfind("{\\rtf", 0), 0u);
+    EXPECT_NE(rtf.find("A"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(inserts), fs::directory_iterator()), 1);
+    fs::remove_all(inserts);
+}
+
+TEST_F(SymbolsFormTest, AShortcutIsGivenToTheCharacterInItsFontOnly)
+{
+    TSymbolHolders holders;
+    holders.Lines = {"Liberation Sans\tbroken", "Liberation Serif\t65\t1093"};
+    HotKeyDialogRunner() = [](THotKeyForm& form) {
+        if (auto* box = form.Find<platform::THotKey>("HotKeyBox"))
+            box->SetHotKey(0x4504); // Ctrl+E
+        return form.Accept();
+    };
+    auto form = std::make_unique<TInsertSymbolForm>(nullptr, m_doc, &holders);
+    form->Chooser().SelectCode(65);
+    form->Refresh();
+    EXPECT_EQ(form->ShortcutText(), u"Aucun(e)"); // the key of "A" in another font is not this one's
+    EXPECT_TRUE(form->ChangeShortcut());
+    EXPECT_EQ(form->ShortcutText(), u"Ctrl+E");
+    EXPECT_EQ(holders.Lines.back(), "Liberation Sans\t65\t17668");
+    form->Chooser().SelectCode(66);
+    EXPECT_EQ(form->ShortcutText(), u"Aucun(e)");
+    HotKeyDialogRunner() = nullptr;
+}
+
+TEST_F(SymbolsFormTest, TheChooserOnAFixedFontReturnsACodeOfItsListAndOnlySaysWhatIsMissing)
+{
+    dialogstest::TRecordedBoxes boxes;
+    const std::vector<uint16_t> codes{0x41, 0x42, 0xB7};
+    InsertSymbolDialogRunner() = [&](TInsertSymbolForm& form) {
+        EXPECT_EQ(form.Mode(), TInsertSymbolForm::TMode::FixedFontChooser);
+        EXPECT_EQ(form.Chooser().Codes(), codes);
+        for (const char* hidden : {"FontCombo", "FavMap", "ChangeKeyBtn", "SaveInsertBtn", "CopyBtn"}) {
+            SCOPED_TRACE(hidden);
+            auto* control = form.Find<platform::TControl>(hidden);
+            EXPECT_TRUE(control && !control->Visible());
+        }
+        auto* edit = form.Find<platform::TEdit>("CodeEdit");
+        if (!edit)
+            return false;
+        edit->SetWideCaption(u"67"); // "C" is not in the list: said, no search offered
+        EXPECT_FALSE(form.InsertCurrent());
+        edit->SetWideCaption(u"183");
+        return form.InsertCurrent();
+    };
+    std::u16string font = u"Liberation Serif";
+    EXPECT_EQ(ShowSymbolChooser(font, 0x42, &codes, true), 0xB7u);
+    EXPECT_EQ(font, u"Liberation Serif");
+    EXPECT_EQ(boxes.Texts,
+              std::vector<std::string>{
+                  "Désolé, mais la police sélectionnée ne comprend pas de caractère de code 67."});
+    EXPECT_TRUE(Inserted.empty()); // a chooser inserts nothing
+
+    InsertSymbolDialogRunner() = [](TInsertSymbolForm&) {
+        return false;
+    };
+    EXPECT_EQ(ShowSymbolChooser(font, 0x42, &codes, true), 0u);
+}
+
+TEST(SymbolCodeTest, SubsetsAreTheBlocksOfTheFontInCodeOrderThenTheCodesOfNoBlock)
+{
+    const std::vector<TSymbolSubset> subsets = SymbolSubsets({0x41, 0x42, 0xE9, 0x7C0, 0x2701, 0x2702});
+    std::vector<std::pair<std::u16string, uint16_t>> got;
+    for (const TSymbolSubset& subset : subsets)
+        got.emplace_back(subset.Name, subset.FirstCode);
+    const std::vector<std::pair<std::u16string, uint16_t>> expected{{u"Latin de base", 0x41},
+                                                                    {u"Latin-1", 0xE9},
+                                                                    {u"Symboles \"Dingbats\"", 0x2701},
+                                                                    {u"Caractères spéciaux", 0x7C0}};
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(UnicodeBlockName(119), u"Formes de demi et pleine chasse");
+    EXPECT_TRUE(UnicodeBlockName(120).empty());
+}
+
+TEST_F(SymbolsFormTest, ChoosingASubsetMakesItsFirstCharacterCurrentAndAFontWithoutMapHasNone)
+{
+    auto form = std::make_unique<TInsertSymbolForm>(nullptr, m_doc);
+    ASSERT_GE(form->Subsets().size(), 2u);
+    EXPECT_EQ(form->Subsets()[0].Name, u"Latin de base");
+    EXPECT_EQ(form->Subsets()[1].Name, u"Latin-1");
+    form->ChooseSubset(1);
+    EXPECT_EQ(form->Chooser().CurrentCode(), 0xA0u);
+    EXPECT_EQ(form->FirstRow(), form->Chooser().CurrentIndex() / TInsertSymbolForm::Columns);
+    EXPECT_EQ(form->Find<platform::TComboBox>("SubsetCombo")->ItemIndex(), 1);
+
+    form->Chooser().SetFont(u"Police Absente");
+    form->Refresh();
+    EXPECT_TRUE(form->Subsets().empty());
+    EXPECT_FALSE(form->Find<platform::TComboBox>("SubsetCombo")->Visible());
+}
+
+TEST_F(SymbolsFormTest, MapKeysMoveByCellsRowsAndPagesAndStopAtTheEnds)
+{
+    auto form = std::make_unique<TInsertSymbolForm>(nullptr, m_doc);
+    // 40 codes: three rows, the last one short; the map shows all of them.
+    std::vector<uint16_t> codes;
+    for (uint16_t code = 0x41; code < 0x41 + 40; ++code)
+        codes.push_back(code);
+    form->RestrictCodes(codes);
+    namespace vk = host::vk;
+    struct TStep {
+        uint16_t Key;
+        bool Moved;
+        int32_t Index;
+    };
+    const TStep steps[] = {
+        {vk::Home, false, 0},  {vk::Left, false, 0},  {vk::Right, true, 1}, {vk::Down, true, 17},
+        {vk::Down, true, 33},  {vk::Down, false, 33}, {vk::Up, true, 17},   {vk::End, true, 39},
+        {vk::Next, false, 39}, {vk::Prior, true, 0},
+    };
+    form->Chooser().SelectIndex(0);
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Key);
+        EXPECT_EQ(form->MapKey(step.Key), step.Moved);
+        EXPECT_EQ(form->Chooser().CurrentIndex(), step.Index);
+    }
+
+    // Pages of a long map: Pg.suiv. goes a page down from the first row shown, not past the last page.
+    form = std::make_unique<TInsertSymbolForm>(nullptr, m_doc);
+    const int32_t rows = int32_t((form->Chooser().Codes().size() + 15) / 16);
+    ASSERT_GT(rows, 10);
+    form->MapKey(vk::Home);
+    EXPECT_TRUE(form->MapKey(vk::Next));
+    EXPECT_EQ(form->FirstRow(), TInsertSymbolForm::VisibleRows - 1);
+    EXPECT_EQ(form->Chooser().CurrentIndex(), form->FirstRow() * 16);
+    EXPECT_TRUE(form->MapKey(vk::End));
+    EXPECT_EQ(form->FirstRow(), rows - TInsertSymbolForm::VisibleRows);
+    EXPECT_FALSE(form->MapKey(vk::Next));
 }
 
 } // namespace

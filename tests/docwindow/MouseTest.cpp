@@ -292,6 +292,28 @@ TEST_F(MouseTest, ADoubleClickAndADragLeftAddWholeWords)
     MouseAt(form, TPointerAction::Release, PointOf(doc, 0, 7));
 }
 
+TEST_F(MouseTest, ADoubleClickOnASymbolFieldSelectsItAndOpensTheSymbolsWindow)
+{
+    model::TDoc& doc =
+        Open(Rtf({"mot {\\field{\\*\\fldinst SYMBOL 66 \\\\f \"Liberation Serif\"}{\\fldrslt B}} fin"}));
+    TDocForm& form = Form(doc);
+    Shell.Commands.clear();
+    // The field's one character stands at offset 4.
+    const TPoint symbol = PointOf(doc, 0, 4);
+    form.Perform(host::WM_LBUTTONDBLCLK, host::MK_LBUTTON, host::MakeLParam(symbol.X, symbol.Y));
+    MouseAt(form, TPointerAction::Release, symbol);
+    EXPECT_EQ(Shell.Commands, std::vector<int32_t>{Id(TCommandId::InsertSpecialCharacter)});
+    EXPECT_EQ(SelectionText(doc), "0:4-0:5");
+
+    // A double click on a word still selects the word.
+    Shell.Commands.clear();
+    const TPoint word = PointOf(doc, 0, 1);
+    form.Perform(host::WM_LBUTTONDBLCLK, host::MK_LBUTTON, host::MakeLParam(word.X, word.Y));
+    MouseAt(form, TPointerAction::Release, word);
+    EXPECT_TRUE(Shell.Commands.empty());
+    EXPECT_EQ(SelectionText(doc), "0:0-0:3");
+}
+
 TEST_F(MouseTest, AnAltDragOverLinesOfDifferentLengthsGivesOneRangeALine)
 {
     model::TDoc& doc = Open(Rtf({"Une ligne assez longue", "Court", "Encore une ligne longue"}));

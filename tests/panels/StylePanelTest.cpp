@@ -8,6 +8,11 @@
 #include "editing/Actions.h"
 #include "editing/Formatting.h"
 #include "editing/Undo.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
+#include "tests/graphics/GraphicsTestSupport.h"
+#include "host/gdi/TDibSection.h"
+#include "layout/FontManager.h"
 #include "model/BorderSets.h"
 #include "model/TPar.h"
 #include "model/TStyle.h"
@@ -84,6 +89,53 @@ TEST_F(TStylePanelTest, SamplesAreClampedAndShowOneLine)
         model::BorderSetAt(model::GetParAttr(sample.Par, model::ParAttr::BorderSet));
     EXPECT_EQ(shown.Top.Style, 1);
     EXPECT_EQ(shown.Top.Spacing, 0) << "the border stands against the one-line sample";
+}
+
+TEST_F(TStylePanelTest, ASampleIsLaidOutWithItsBordersAndIndent)
+{
+    graphics::InitGraphicsForTests();
+    auto fonts = std::make_unique<layout::TFontManager>();
+    SetText({u"x"});
+    const int32_t plain = AddStyle(u"Simple", model::CharAttr::Bold, 0);
+    model::TBorderSet set;
+    model::InitBorderSet(set);
+    set.Left.Style = 1;
+    set.Left.Width = 30;
+    const int32_t boxed = AddStyle(u"Simple", model::CharAttr::Bold, 0);
+    model::SetParAttr(Doc->Styles().At(boxed).ParFormat, model::ParAttr::BorderSet,
+                      model::InternBorderSet(set));
+    model::SetParAttr(Doc->Styles().At(boxed).ParFormat, model::ParAttr::LeftIndent, 1440);
+    // Samples are measured by the program's fonts.
+    const int32_t sans = int32_t(fonts->FindFont(u"Liberation Sans", 0)->Handle);
+    for (const int32_t style : {plain, boxed})
+        Doc->Styles().At(style).CharFormat[model::CharAttr::Font] = sans;
+    // The columns right of the text's start (x 40 and on) that hold a vertical line of ink at least
+    // 14 rows tall, in a 300 × 34 item.
+    auto tallColumns = [&](int32_t style) {
+        graphics::TBitmap bitmap;
+        bitmap.SetSize(300, 34);
+        bitmap.Canvas().FillRectColor(0xFFFFFF, {0, 0, 300, 34});
+        std::vector<int32_t> columns;
+        EXPECT_TRUE(
+            PaintStyleSample(bitmap.Canvas(), {0, 0, 300, 34}, StyleSample(Doc->Styles(), style, u"")));
+        const host::TDibSection* pixels = bitmap.PixelsForReading();
+        if (!pixels)
+            return columns;
+        for (int32_t x = 40; x < pixels->Width(); ++x) {
+            int32_t rows = 0;
+            for (int32_t y = 0; y < pixels->Height(); ++y)
+                rows += (pixels->Row(y)[x] & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+            if (rows >= 14)
+                columns.push_back(x);
+        }
+        return columns;
+    };
+    EXPECT_TRUE(tallColumns(plain).empty());
+    // The left border stands where the indent of an inch (96 pixels) puts the text.
+    const std::vector<int32_t> border = tallColumns(boxed);
+    ASSERT_FALSE(border.empty());
+    EXPECT_GE(border.front(), 80);
+    EXPECT_LE(border.front(), 110);
 }
 
 TEST(StylePageCommandsTest, EnablingFollowsTheSelectionAndTheDocument)

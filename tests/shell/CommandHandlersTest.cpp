@@ -3,6 +3,7 @@
 #include "dialogs/format/BordersForm.h"
 #include "dialogs/format/ParFormatForm.h"
 #include "dialogs/format/ScaleFont.h"
+#include "dialogs/format/SymbolsForm.h"
 #include "dialogs/format/TabStopsForm.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
 #include "dialogs/tools/LanguageDialogs.h"
@@ -733,6 +734,28 @@ protected:
         model::MakePosition(paragraph, offset, doc.Caret);
     }
 };
+
+TEST_F(EditingCommandsTest, ASelectedSymbolFieldOpensTheSymbolsWindowOnItsFontAndCharacter)
+{
+    model::TDoc& doc =
+        Open("symbol.rtf", "a{\\field{\\*\\fldinst SYMBOL 66 \\\\f \"Liberation Serif\"}{\\fldrslt B}}c");
+    model::TField* symbol = editing::FieldWithCodeAt(doc, {0, 1}, model::FieldCode::Symbol);
+    ASSERT_NE(symbol, nullptr);
+    const model::TDocRange field = editing::GetFieldRange(doc, *symbol);
+    doc.SetSelection(field.Start.Paragraph, field.Start.Offset, field.End.Paragraph, field.End.Offset, 0);
+    EXPECT_TRUE(Manager().Execute(TCommandId::InsertSpecialCharacter));
+    ASSERT_TRUE(dialogs::IsSymbolToolWindowShown());
+    dialogs::TInsertSymbolForm& window = dialogs::ShowSymbolDialog(nullptr);
+    EXPECT_EQ(window.Chooser().Font(), u"Liberation Serif");
+    EXPECT_EQ(window.Chooser().CurrentCode(), 66u);
+
+    // Without a symbol field selected the window stays on what it shows.
+    PlaceCaret(doc, 0, 0);
+    window.Chooser().SelectCode(67);
+    EXPECT_TRUE(Manager().Execute(TCommandId::InsertSpecialCharacter));
+    EXPECT_EQ(window.Chooser().CurrentCode(), 67u);
+    dialogs::FreeSymbolToolWindow();
+}
 
 TEST_F(EditingCommandsTest, DeletionsByKeyOneAfterAnotherUndoAsOne)
 {
@@ -1682,13 +1705,16 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
                            {Id(TCommandId::ReplaceLanguage), "dialogs::ShowReplaceLanguageDialog"},
                            {Id(TCommandId::RenameBookmark), "panels::RenameBookmark"},
                            {Id(TCommandId::EditIndexEntry), "panels::EditIndexEntry"},
-                           {Id(TCommandId::TableLibrary), "panels::TableLibrary"},
-                           {Id(TCommandId::ImportStyles), "panels::ImportStyles"}};
+                           {Id(TCommandId::TableLibrary), "panels::TableLibrary"}};
     for (const TCase& c : cases) {
         host::ClearUninstalledCalls();
         EXPECT_TRUE(Manager().Execute(c.Id)) << c.Id;
         EXPECT_EQ(StandInsReached(), std::vector<std::string>{c.Reached}) << c.Id;
     }
+    // Importing styles is built: with no source to import from it does nothing.
+    host::ClearUninstalledCalls();
+    EXPECT_TRUE(Manager().Execute(Id(TCommandId::ImportStyles)));
+    EXPECT_TRUE(StandInsReached().empty());
 }
 
 TEST_F(EditingCommandsTest, TableCommandsInsertSelectAlignAndDeleteRowsAndCells)

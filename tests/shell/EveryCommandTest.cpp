@@ -1,6 +1,7 @@
 // Every command a user reaches from the main menu or a default command bar, run on an open document:
 // each either does something that shows or says by its own name that it is not available yet.
 
+#include "dialogs/format/SymbolsForm.h"
 #include "panels/search/FindReplaceForm.h"
 #include "shell/bars/TToolbarSettings.h"
 #include "shell/clipboard/ClipboardManager.h"
@@ -356,6 +357,7 @@ protected:
             dispatcher.CloseDocument(dispatcher.OpenDocuments().back(), true);
         shell::FreeClipboardManager();
         panels::search::FreeFindReplaceForm();
+        dialogs::FreeSymbolToolWindow();
         shell::PutAwayMainForm(m_main);
         shell::ResetCommandManager();
     }
@@ -397,6 +399,8 @@ protected:
             "board " + std::to_string(view.ControlBoard[0]) + " " + std::to_string(view.CBTab) + "; ";
         if (panels::search::IsFindReplaceFormShown())
             shot.Windows += "find and replace window; ";
+        if (dialogs::IsSymbolToolWindowShown())
+            shot.Windows += "symbols window; ";
         if (model::TDoc* doc = dispatcher.ActiveDoc()) {
             host::TMemory memory;
             files::TDocSavingOptions saving;
