@@ -1,6 +1,7 @@
 // The real program: the environment, the libraries and the windows of one run.
 
 #include "app/RealProgram.h"
+#include "language/spell/CompletionSource.h"
 #include "panels/search/FindReplaceForm.h"
 #include "shell/Program.h"
 
@@ -232,6 +233,8 @@ void TRealProgramParts::Run(shell::TStep step)
     case shell::TStep::SaveOptions:
         CollectOpenDocuments();
         (void)platform::GetOptionsHolder().SaveOptions();
+        // The words learnt for completion are kept for the next run.
+        language::SaveCompletionSources();
         break;
     case shell::TStep::FreeDocDispatcher:
         shell::FreeDocDispatcher();

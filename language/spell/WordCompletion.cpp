@@ -124,7 +124,7 @@ std::vector<TCompletionCandidate> PrefixCandidates(const TCompletionLists& lists
         }
         if (std::none_of(out.begin(), out.end(),
                          [&](const TCompletionCandidate& c) { return c.Text == shown; }))
-            out.push_back({shown, 0});
+            out.push_back({shown, 0, it->Count});
     }
     return out;
 }
@@ -283,7 +283,7 @@ std::vector<TCompletionCandidate> FindCompletions(const TCompletionLists& lists,
     }
     if (!phraseScored)
         for (TCompletionCandidate& candidate : candidates)
-            candidate.Score = lists.WordCount(candidate.Text) + 1;
+            candidate.Score = candidate.Uses + 1;
     // The words around the caret that are candidates count for them.
     for (size_t i = 0; i < evidence.size();) {
         while (i < evidence.size() && !IsWordChar(evidence[i]))
@@ -300,9 +300,8 @@ std::vector<TCompletionCandidate> FindCompletions(const TCompletionLists& lists,
                      [&](const TCompletionCandidate& a, const TCompletionCandidate& b) {
                          if (a.Score != b.Score)
                              return a.Score > b.Score;
-                         const int32_t countA = lists.WordCount(a.Text), countB = lists.WordCount(b.Text);
-                         if (countA != countB)
-                             return countA > countB;
+                         if (a.Uses != b.Uses)
+                             return a.Uses > b.Uses;
                          return a.Text.size() < b.Text.size();
                      });
     // A candidate that adds too little goes, with the weaker ones right after it.

@@ -55,6 +55,8 @@ struct TCompletionOptions {
 struct TCompletionCandidate {
     std::u16string Text;
     int32_t Score = 0;
+    /// The use count of the learnt entry it comes from (shown in capitals when the typed text is).
+    int32_t Uses = 0;
 };
 
 /// The candidates for the text before the caret in its paragraph (`before`), best first. The

@@ -59,6 +59,10 @@ constexpr uint32_t AddressesAsWords = 1u << 8;
 /// The clip collector keeps what it takes as plain text.
 constexpr uint32_t CollectorPlainText = 1u << 9;
 constexpr uint32_t ClipboardHistory = 1u << 11;
+/// Words being typed are completed from the ones typed before.
+constexpr uint32_t WordCompletion = 1u << 12;
+/// Words typed in encrypted documents are not kept for completion.
+constexpr uint32_t NoCollectionInEncrypted = 1u << 14;
 } // namespace EditFlags
 namespace LoadSaveFlags {
 constexpr uint32_t ReopenDocuments = 1u << 6;
