@@ -154,7 +154,8 @@ void TCompletionList::ShowForm(model::TDoc& doc, const TCaretPlace& place)
     list.OnDblClick = [this, &doc](TComponent*) {
         (void)Accept(doc);
     };
-    const bool moved = !m_shown || placement.Bounds.Top != m_bounds.Top || placement.Bounds.Left < m_bounds.Left;
+    const bool moved =
+        !m_shown || placement.Bounds.Top != m_bounds.Top || placement.Bounds.Left < m_bounds.Left;
     if (moved)
         m_bounds = placement.Bounds;
     else {

@@ -200,6 +200,9 @@ TDocCompletion FindDocCompletions(model::TDoc& doc, bool overtype)
     TCompletionOptions completion;
     completion.AddedLength = options.SuggAddedLength;
     completion.Language = language;
+    completion.IsCorrect = [language](std::u16string_view word) {
+        return AutocorrectEnvironment().IsSpelledCorrectly(word, language);
+    };
     found.Candidates =
         FindCompletions(lists, before, Evidence(doc, caret.Paragraph, text, wordStart), completion);
     if (found.Candidates.empty())
@@ -234,8 +237,7 @@ void CollectWord(TCompletionLists& lists, std::u16string_view before, std::u16st
 void CollectTypedWord(model::TDoc& doc)
 {
     const model::TDocPosition caret = doc.Caret;
-    if (caret.Paragraph < 0 || caret.Paragraph >= doc.ParagraphCount() || caret.Offset < 2 ||
-        !Collects(doc))
+    if (caret.Paragraph < 0 || caret.Paragraph >= doc.ParagraphCount() || caret.Offset < 2 || !Collects(doc))
         return;
     const std::u16string text = ParagraphText(doc, caret.Paragraph);
     const size_t end = size_t(caret.Offset - 1);

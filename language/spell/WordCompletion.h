@@ -7,6 +7,7 @@
 #include "host/base/TResult.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +51,13 @@ struct TCompletionOptions {
     int32_t AddedLength = 2;
     /// The language (primary id 12 French lists 10 candidates, others 6).
     uint32_t Language = 1036;
+    /// Whether a word is spelled right in the language; unset, candidates keep their number.
+    std::function<bool(std::u16string_view word)> IsCorrect;
 };
+
+/// Whether the words before a noun ask for it in the singular (1), the plural (2), or neither (0):
+/// French and English determiners ("les", "plusieurs", "milliers de"; "the two", "these").
+int32_t DeterminerNumber(uint32_t language, std::u16string_view wordsBefore);
 
 struct TCompletionCandidate {
     std::u16string Text;

@@ -101,7 +101,8 @@ TEST_F(AutocorrectStructureTest, TypedBulletsAndNumbersMakeLists)
         EXPECT_EQ(Doc->Caret.Offset, 0);
         if (!list)
             continue;
-        EXPECT_EQ(list->Level(0).NumberFormat >= model::NumberFormat::Bullet, c.Format >= model::NumberFormat::Bullet);
+        EXPECT_EQ(list->Level(0).NumberFormat >= model::NumberFormat::Bullet,
+                  c.Format >= model::NumberFormat::Bullet);
         if (c.Format < model::NumberFormat::Bullet) {
             EXPECT_EQ(list->Level(0).NumberFormat, c.Format);
         }
@@ -217,8 +218,8 @@ TEST_F(AutocorrectStructureTest, ThreeDashesMakeAHorizontalRuleAndOtherTextStays
         TPasteCapture capture;
         Fresh();
         TypeCorrected(c.Typed);
-        const bool rule = !capture.Pasted.empty() &&
-                          capture.Pasted.back().find("fHorizRule") != std::string::npos;
+        const bool rule =
+            !capture.Pasted.empty() && capture.Pasted.back().find("fHorizRule") != std::string::npos;
         EXPECT_EQ(rule, c.Rule);
         if (c.Rule) {
             EXPECT_EQ(Text(0), u"");
@@ -259,7 +260,8 @@ TEST_F(AutocorrectStructureTest, SymbolTextAndFieldTextAreLeftAlone)
             editing::FormatCharactersCommand(*Doc, nullptr, &range, 0, format);
         } else if (c.Setup == TSetup::InHyperlink) {
             Select(0, 0, 0, length);
-            editing::actions::InsertHyperlink(*Doc, model::BuildHyperlinkInstruction(u"http://a.fr", u"", nullptr));
+            editing::actions::InsertHyperlink(*Doc,
+                                              model::BuildHyperlinkInstruction(u"http://a.fr", u"", nullptr));
         }
         SetCaret(0, Doc->ParagraphLength(0) - 1);
         TypeCorrected(u" ");

@@ -29,8 +29,8 @@ namespace {
 std::string CompletionTempPath(const char* name)
 {
     const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/corvalen-completion-" + std::to_string(::getpid()) + "-" +
-           name;
+    return std::string(dir && *dir ? dir : "/tmp") + "/corvalen-completion-" + std::to_string(::getpid()) +
+           "-" + name;
 }
 
 std::vector<std::string> CandidateTexts(const std::vector<TCompletionCandidate>& candidates)
@@ -82,7 +82,8 @@ TEST(CompletionSource, AForeignDamagedOrMissingCacheLeavesTheListsEmpty)
         std::string Path;
         bool Complains;
     };
-    for (const TCase& c : {TCase{foreign, true}, TCase{damaged, true}, TCase{CompletionTempPath("absent.cache"), false}}) {
+    for (const TCase& c :
+         {TCase{foreign, true}, TCase{damaged, true}, TCase{CompletionTempPath("absent.cache"), false}}) {
         SCOPED_TRACE(c.Path);
         TCompletionSource source(c.Path);
         source.StartLoading();
@@ -109,9 +110,7 @@ protected:
         platform::EditOptions().SuggAddedLength = 1;
         m_source.Lists().Assign({{u"chat", 1}, {u"chaton", 3}, {u"chapeau", 5}, {u"maison", 2}},
                                 {{u"Le chat", 4}});
-        SetCompletionSourceFinder([this](uint32_t) {
-            return &m_source;
-        });
+        SetCompletionSourceFinder([this](uint32_t) { return &m_source; });
         Env.Dictionary = {u"maison", u"jardin", u"chapeau"};
     }
     ~TDocCompletionTest() override
@@ -181,9 +180,7 @@ TEST_F(TDocCompletionTest, NothingIsOfferedWhereCompletionDoesNotApply)
     Select(0, 3, 0, 6);
     EXPECT_TRUE(FindDocCompletions(*Doc, false).Candidates.empty()) << "a selection";
 
-    SetCompletionSourceFinder([](uint32_t) {
-        return static_cast<TCompletionSource*>(nullptr);
-    });
+    SetCompletionSourceFinder([](uint32_t) { return static_cast<TCompletionSource*>(nullptr); });
     TypedLine(u"Un cha");
     EXPECT_TRUE(FindDocCompletions(*Doc, false).Candidates.empty()) << "no checker";
 }
