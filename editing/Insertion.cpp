@@ -114,9 +114,11 @@ static TDocPosition AdjustInsertedSeams(TDoc& doc, const TDocPosition& start, co
     return adjusted;
 }
 
-TDocPosition InsertRun(TDoc& doc, const host::TMemory& run, const TDocPosition& position, uint32_t flags,
+TDocPosition InsertRun(TDoc& doc, const host::TMemory& run, const TDocPosition& at, uint32_t flags,
                        TStory story, int32_t paragraphCount, TRunObjects* objects)
 {
+    // Callers pass the caret itself, which moves past the run below: the start is kept apart.
+    const TDocPosition position = at;
     std::vector<TField*> links;
     if (paragraphCount == 0) {
         TDocRange at;

@@ -8,7 +8,6 @@
 #include "model/ContentStream.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
-#include "model/TField.h"
 #include "model/TPar.h"
 
 #include "host/locale/CaseMap.h"
@@ -102,14 +101,8 @@ bool IsFieldBoundary(model::TDoc& doc, int32_t paragraph, int32_t offset)
     size_t from = offset > 0 ? par.StreamOffsetAfter(offset - 1) : 0;
     const size_t to = std::min(size, par.StreamOffsetOf(offset));
     while (from + model::CodeBytes <= to && model::IsCodeAt(data + from)) {
-        // Bookmarks take no room in the text: the seam steps over them (a drop's target keeps
-        // its marks around the dropped words).
-        if (model::IsObjectCode(model::CodeTypeAt(data + from))) {
-            const model::TField* field =
-                model::TField::FromHandle(model::TFieldHandle(uint32_t(model::CodeValueAt(data + from))));
-            if (!field || field->Kind != model::ObjectKind::Bookmark)
-                return true;
-        }
+        if (model::IsObjectCode(model::CodeTypeAt(data + from)))
+            return true;
         from += model::CodeBytes;
     }
     return false;

@@ -1793,11 +1793,11 @@ TEST_F(EditingCommandsTest, LineDeletionsTakeTheLaidOutLineOrItsPartBeforeOrAfte
 
 TEST_F(EditingCommandsTest, DuplicatingAndInvertingTheSelection)
 {
-    // Duplicating a word puts the copy right after it.
+    // Duplicating a word puts the copy right after it, a space between the two.
     model::TDoc& doc = Open("dup.rtf", "Un deux");
     doc.SetSelection(0, 0, 0, 2, 0);
     EXPECT_TRUE(Manager().Execute(TCommandId::DuplicateSelection));
-    EXPECT_EQ(Text(doc, 0), u"UnUn deux¶");
+    EXPECT_EQ(Text(doc, 0), u"Un Un deux¶");
     Manager().Execute(TCommandId::Undo);
     EXPECT_EQ(Text(doc, 0), u"Un deux¶");
     Dispatcher().CloseDocument(&doc, true);
