@@ -300,11 +300,23 @@ private:
 
     // ---- the paragraph and its words
 
-    std::u16string Text() const
+    /// The paragraph's text, read once and again only after a change.
+    const std::u16string& Text() const
     {
-        model::TPar& par = *m_doc.Paragraph(m_pos.Paragraph);
-        const model::TParText text(par);
-        return std::u16string(text.Data(), size_t(m_doc.ParagraphLength(m_pos.Paragraph)));
+        if (m_textParagraph != m_pos.Paragraph) {
+            model::TPar& par = *m_doc.Paragraph(m_pos.Paragraph);
+            const model::TParText text(par);
+            m_text.assign(text.Data(), size_t(m_doc.ParagraphLength(m_pos.Paragraph)));
+            m_textParagraph = m_pos.Paragraph;
+        }
+        return m_text;
+    }
+
+    /// A rule changed the document: what was read of it is read again.
+    void MarkChanged()
+    {
+        m_changed = true;
+        m_textParagraph = -1;
     }
 
     int32_t Length() const { return m_doc.ParagraphLength(m_pos.Paragraph); }
@@ -382,7 +394,7 @@ private:
         editing::ReplaceSelectionWithRun(m_doc, At(start), At(end), 0, text);
         if (m_pos.Offset >= end)
             m_pos.Offset += int32_t(text.size()) - (end - start);
-        m_changed = true;
+        MarkChanged();
     }
 
     void Delete(int32_t start, int32_t end)
@@ -392,7 +404,7 @@ private:
             m_pos.Offset -= end - start;
         else if (m_pos.Offset > start)
             m_pos.Offset = start;
-        m_changed = true;
+        MarkChanged();
     }
 
     void Insert(int32_t offset, std::u16string_view text)
@@ -401,7 +413,7 @@ private:
         editing::InsertPlainText(m_doc, text, At(offset), 0);
         if (m_pos.Offset >= offset)
             m_pos.Offset += int32_t(text.size());
-        m_changed = true;
+        MarkChanged();
     }
 
     void ChangeCase(int32_t start, int32_t end, editing::CaseMode mode)
@@ -409,7 +421,7 @@ private:
         model::TDocRange range;
         model::MakeRangeInParagraph(m_pos.Paragraph, start, end, range);
         editing::ChangeCase(m_doc, nullptr, &range, {}, 0, mode);
-        m_changed = true;
+        MarkChanged();
     }
 
     /// False when the text already has every attribute the format sets.
@@ -428,7 +440,7 @@ private:
         if (!missing)
             return false;
         editing::FormatCharactersCommand(m_doc, nullptr, &range, 0, format);
-        m_changed = true;
+        MarkChanged();
         return true;
     }
 
@@ -932,7 +944,7 @@ private:
         m_doc.Caret = At(end);
         editing::InsertHyperlink(m_doc, model::BuildHyperlinkInstruction(target, u"", nullptr), nullptr);
         m_doc.ClearSelection(1);
-        m_changed = true;
+        MarkChanged();
     }
 
     // ---- rule 11: automatic lists
@@ -1094,7 +1106,7 @@ private:
         m_doc.Caret = caret;
         if (caret.Paragraph == m_pos.Paragraph)
             m_doc.Caret.Offset = std::max(0, caret.Offset - removed);
-        m_changed = true;
+        MarkChanged();
     }
 
     // ---- rule 15: tables typed as "|" and tabs
@@ -1168,6 +1180,7 @@ private:
             model::MakePosition(paragraph + 1, 0, next);
             editing::DeleteRange(m_doc, nullptr, At(0), 0, next);
         }
+        MarkChanged();
         m_doc.ClearSelection(1);
         m_doc.Caret = At(0);
         const std::vector<model::TTableRowRecord> records{row};
@@ -1184,7 +1197,7 @@ private:
         editing::FormatParagraphs(m_doc, nullptr, &table, flat);
         m_pos = At(0);
         m_report.CaretAtParagraphStart = true;
-        m_changed = true;
+        MarkChanged();
     }
 
     // ---- rule 16: three dashes make a horizontal rule
@@ -1220,7 +1233,7 @@ private:
         (void)editing::PasteData(m_doc, data);
         flags = saved;
         m_doc.Caret = caret;
-        m_changed = true;
+        MarkChanged();
     }
 
     // ---- rules 12 to 14: the language's own
@@ -1276,6 +1289,8 @@ private:
     TAutocorrectLangOptions& m_options;
     TAutocorrectReport& m_report;
     bool m_changed = false;
+    mutable std::u16string m_text;
+    mutable int32_t m_textParagraph = -1;
 };
 
 uint32_t LanguageOfTyping(model::TDoc& doc, const model::TDocPosition& position)
