@@ -79,6 +79,7 @@ void TCompletionList::Hide()
     if (m_form && m_form->Visible())
         m_form->Hide();
     m_shown = false;
+    m_doc = nullptr;
     m_items.clear();
     m_selected = -1;
     m_found = {};
@@ -151,8 +152,10 @@ void TCompletionList::ShowForm(model::TDoc& doc, const TCaretPlace& place)
     for (const std::u16string& item : m_items)
         list.Items().Add(host::Utf16ToUtf8(item));
     list.SetItemIndex(m_selected);
-    list.OnDblClick = [this, &doc](TComponent*) {
-        (void)Accept(doc);
+    m_doc = &doc;
+    list.OnDblClick = [this](TComponent*) {
+        if (m_doc)
+            (void)Accept(*m_doc);
     };
     const bool moved =
         !m_shown || placement.Bounds.Top != m_bounds.Top || placement.Bounds.Left < m_bounds.Left;

@@ -69,9 +69,10 @@ private:
     void ShowForm(model::TDoc& doc, const TCaretPlace& place);
 
     std::unique_ptr<TCompletionListForm> m_form;
+    /// The document the shown list completes in (a double click inserts there).
+    model::TDoc* m_doc = nullptr;
     language::TDocCompletion m_found;
     std::vector<std::u16string> m_items;
-    std::u16string m_lastAccepted;
     host::TRect m_bounds{};
     int32_t m_selected = -1;
     bool m_shown = false;
