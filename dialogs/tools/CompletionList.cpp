@@ -111,9 +111,11 @@ void TCompletionList::ShowForm(model::TDoc& doc, const TCaretPlace& place)
         font.SetNameW(model::FontNameOf(model::TFontHandle(fontHandle)));
     const int32_t halfPoints = format[model::CharAttr::Size];
     if (halfPoints > 0 && halfPoints != model::Unset) {
-        const int32_t pixels = doc.FontHeightToPixels(halfPoints);
+        // The document gives the height negative, as fonts take a character height.
+        const int32_t pixels = -doc.FontHeightToPixels(halfPoints);
         font.SetHeight(-std::max(pixels, MinimumPoints * 96 / 72));
     }
+    m_fontHeight = font.Height();
     uint8_t style = 0;
     if (format[model::CharAttr::Bold] == 1)
         style |= graphics::fontstyle::Bold;

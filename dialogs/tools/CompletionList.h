@@ -60,6 +60,8 @@ public:
     int32_t Selected() const { return m_selected; }
     bool Above() const { return m_above; }
     const host::TRect& Bounds() const { return m_bounds; }
+    /// The list's character height (negative, in pixels): the text's at the caret.
+    int32_t FontHeight() const { return m_fontHeight; }
 
     /// The work area the list stays in (tests pin it); the sound played when it appears.
     std::function<host::TRect()> WorkArea;
@@ -75,6 +77,7 @@ private:
     std::vector<std::u16string> m_items;
     host::TRect m_bounds{};
     int32_t m_selected = -1;
+    int32_t m_fontHeight = 0;
     bool m_shown = false;
     bool m_above = false;
 };

@@ -9,6 +9,8 @@
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
 #include "host/window/Input.h"
+#include "model/TCharFormat.h"
+#include "model/TDoc.h"
 #include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/TApp.h"
@@ -117,6 +119,10 @@ TEST_F(CompletionListTest, ShowsTheCandidatesBestFirstAndMovesWithTheKeys)
     EXPECT_EQ(Items(), (std::vector<std::string>{"chapeau", "chaton", "chameau"}));
     EXPECT_EQ(m_list.Selected(), 0);
     EXPECT_EQ(m_appeared, 1);
+    // The list speaks in the size of the text it completes.
+    model::TCharFormat format;
+    Doc->CharFormatAtPosition(Doc->Caret, format);
+    EXPECT_EQ(m_list.FontHeight(), std::min(Doc->FontHeightToPixels(format[model::CharAttr::Size]), -10));
     const std::pair<uint32_t, int32_t> keys[] = {{vk::Down, 1}, {vk::Down, 2}, {vk::Down, 2}, {vk::Up, 1},
                                                  {vk::Home, 0}, {vk::Up, 0},   {vk::End, 2}};
     for (const auto& [key, selected] : keys) {

@@ -145,14 +145,15 @@ TEST_F(TPunctuationSpacingTest, WordsDroppedWithSmartSpacingGetBothSeams)
         model::MakePosition(0, c.At, at);
         if (c.Mark != TMark::None) {
             editing::TEditActionScope action(*Doc, editing::TEditAction::InsertBookmark);
-            model::TField* field =
-                c.Mark == TMark::Bookmark ? model::NewBookmark(*Doc, u"cible") : model::NewFieldOfCode(*Doc, 88);
+            model::TField* field = c.Mark == TMark::Bookmark ? model::NewBookmark(*Doc, u"cible")
+                                                             : model::NewFieldOfCode(*Doc, 88);
             editing::InsertFieldCodes(*Doc, *field, at, at);
         }
         SetCaret(0, c.At);
         {
             editing::TEditActionScope action(*Doc, editing::TEditAction::Paste);
-            editing::InsertPlainText(*Doc, u"mot", c.AtCaret ? Doc->Caret : at, editing::InsertFlag::SmartSpacing);
+            editing::InsertPlainText(*Doc, u"mot", c.AtCaret ? Doc->Caret : at,
+                                     editing::InsertFlag::SmartSpacing);
         }
         EXPECT_EQ(host::Utf16ToUtf8(Text()), c.Expected);
         EXPECT_EQ(Doc->Caret.Offset, c.Caret);
