@@ -250,8 +250,9 @@ void CollectTypedWord(model::TDoc& doc)
     if (word.size() < 3)
         return;
     const uint32_t language = doc.LanguageAt(caret.Paragraph, int32_t(start));
+    // A word typed while the cache is still read is not worth holding the typing for.
     TCompletionSource* source = CompletionSourceFor(language);
-    if (!source)
+    if (!source || source->IsLoading())
         return;
     const bool correct = AutocorrectEnvironment().IsSpelledCorrectly(word, language);
     CollectWord(source->Lists(), std::u16string_view(text).substr(0, start), word, correct);

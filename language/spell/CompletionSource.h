@@ -87,7 +87,7 @@ TDocCompletion FindDocCompletions(model::TDoc& doc, bool overtype);
 
 /// After a typed delimiter: the correct word before it counts in the language's words, and
 /// the phrases it ends in the phrases. Nothing in an encrypted document unless the edit
-/// options allow it.
+/// options allow it, nor while the lists are still read (the typing never waits for them).
 void CollectTypedWord(model::TDoc& doc);
 
 /// Puts the candidate in place of the typed text it completes, in one undo step; the phrases
