@@ -203,6 +203,9 @@ TDocCompletion FindDocCompletions(model::TDoc& doc, bool overtype)
     completion.IsCorrect = [language](std::u16string_view word) {
         return AutocorrectEnvironment().IsSpelledCorrectly(word, language);
     };
+    // The text around the caret is gathered only when some learnt word starts as typed.
+    if (CompletionPrefixStart(lists, before) >= before.size())
+        return found;
     found.Candidates =
         FindCompletions(lists, before, Evidence(doc, caret.Paragraph, text, wordStart), completion);
     if (found.Candidates.empty())
