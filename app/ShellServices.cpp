@@ -20,6 +20,7 @@
 #include "host/window/Input.h"
 #include "language/spell/CompletionSource.h"
 #include "layout/Caret.h"
+#include "language/spell/SpellcheckManager.h"
 #include "language/spell/Spelling.h"
 #include "graphics/Environment.h"
 #include "model/DocServices.h"
@@ -439,10 +440,14 @@ public:
     }
     bool AutocorrectDocument(model::TDoc& doc) override { return dialogs::AutocorrectDocument(doc); }
     bool ShowTypingAssistant(model::TDoc& doc) override { return Unbuilt().ShowTypingAssistant(doc); }
-    bool HasSpellChecker(uint16_t language) override { return Unbuilt().HasSpellChecker(language); }
+    bool HasSpellChecker(uint16_t language) override
+    {
+        // 1024: text of no language, which no checker serves.
+        return language != 1024 && language::GetSpellcheckManager().GetChecker(language, true) != nullptr;
+    }
     void AddTypingAssistantWords(uint16_t language, const std::vector<std::u16string>& texts) override
     {
-        Unbuilt().AddTypingAssistantWords(language, texts);
+        (void)language::AddCompletionWords(language, texts);
     }
     bool ChooseDefaultLanguage(model::TDoc& doc) override { return Unbuilt().ChooseDefaultLanguage(doc); }
     bool HasIgnoredWords() override { return language::HasIgnoredWords(); }

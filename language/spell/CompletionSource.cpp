@@ -157,6 +157,19 @@ void SetCompletionSourceFinder(std::function<TCompletionSource*(uint32_t)> finde
     Finder() = std::move(finder);
 }
 
+bool AddCompletionWords(uint32_t language, const std::vector<std::u16string>& texts)
+{
+    TCompletionSource* source = CompletionSourceFor(language);
+    if (!source)
+        return false;
+    // The user asked for it: the lists are waited for.
+    TCompletionLists& lists = source->Lists();
+    for (const std::u16string& text : texts)
+        if (!text.empty())
+            lists.CountWord(text);
+    return true;
+}
+
 void SaveCompletionSources()
 {
     for (auto& [path, source] : Sources())

@@ -64,6 +64,10 @@ std::string CompletionCachePath(std::u16string_view descriptionPath);
 TCompletionSource* CompletionSourceFor(uint32_t language);
 /// Tests give their own sources by language; an empty function restores the checkers'.
 void SetCompletionSourceFinder(std::function<TCompletionSource*(uint32_t language)> finder);
+/// Words and expressions the user gives for completion in a language ("Ajouter à l'assistance
+/// dactylographique"): each counts once more; false when the language has no checker.
+bool AddCompletionWords(uint32_t language, const std::vector<std::u16string>& texts);
+
 /// Writes every source's cache (the program's end).
 void SaveCompletionSources();
 /// Forgets the checkers' sources without writing them.

@@ -252,3 +252,15 @@ TEST(CompletionDefaults, EncryptedDocumentsKeepTheirWordsOutByDefault)
 }
 
 } // namespace
+
+TEST_F(TDocCompletionTest, WordsTheUserAddsAreOffered)
+{
+    EXPECT_TRUE(AddCompletionWords(1036, {u"anticonstitutionnellement", u"à bientôt", u""}));
+    EXPECT_EQ(m_source.Lists().WordCount(u"anticonstitutionnellement"), 1);
+    EXPECT_EQ(m_source.Lists().WordCount(u"à bientôt"), 1);
+    TypedLine(u"Un anti");
+    EXPECT_EQ(CandidateTexts(FindDocCompletions(*Doc, false).Candidates),
+              std::vector<std::string>{"anticonstitutionnellement"});
+    SetCompletionSourceFinder([](uint32_t) { return static_cast<TCompletionSource*>(nullptr); });
+    EXPECT_FALSE(AddCompletionWords(1036, {u"mot"})) << "no checker for the language";
+}

@@ -958,7 +958,9 @@ public:
 
 TEST_F(CommandHandlersTest, TheTypingAssistantTakesSelectionsOfAtMost63Characters)
 {
-    model::TDoc& doc = Open("long.rtf", std::string(70, 'x') + " et  court");
+    // German text: no checker is installed for it here.
+    model::TDoc& doc =
+        Open("long.rtf", "{\\rtf1\\ansi\\deflang1031\\lang1031 " + std::string(70, 'x') + " et  court\\par}");
     doc.SetSelection(0, 0, 0, 70, 0);
     Boxes.Texts.clear();
     Manager().Execute(TCommandId::AddToTypingAssistance);
