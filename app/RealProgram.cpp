@@ -2,6 +2,7 @@
 
 #include "app/RealProgram.h"
 #include "dialogs/format/SymbolsForm.h"
+#include "language/spell/CompletionSource.h"
 #include "panels/search/FindReplaceForm.h"
 #include "shell/Program.h"
 
@@ -236,6 +237,8 @@ void TRealProgramParts::Run(shell::TStep step)
         (void)platform::GetOptionsHolder().SaveOptions();
         // The list gallery is written with the options; its document goes now.
         dialogs::ListGallery().Reset();
+        // The words learnt for completion are kept for the next run.
+        language::SaveCompletionSources();
         break;
     case shell::TStep::FreeDocDispatcher:
         shell::FreeDocDispatcher();

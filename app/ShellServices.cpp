@@ -6,8 +6,10 @@
 
 #include "dialogs/tools/AutocorrectOptions.h"
 #include "dialogs/tools/AutocorrectPopup.h"
+#include "dialogs/tools/CompletionList.h"
 #include "dialogs/tools/SpellcheckDialog.h"
 #include "docwindow/Services.h"
+#include "docwindow/TDocForm.h"
 #include "editing/EditingServices.h"
 #include "panels/FindWindow.h"
 #include "editing/Services.h"
@@ -16,6 +18,9 @@
 #include "host/base/Utf.h"
 #include "host/net/Download.h"
 #include "host/window/Input.h"
+#include "language/spell/CompletionSource.h"
+#include "layout/Caret.h"
+#include "language/spell/SpellcheckManager.h"
 #include "language/spell/Spelling.h"
 #include "graphics/Environment.h"
 #include "model/DocServices.h"
@@ -250,6 +255,24 @@ public:
     void PlaySoundEvent(int32_t event) override { shell::PlaySoundEvent(event); }
 };
 
+/// Where the caret's line of a document is on the screen.
+dialogs::TCaretPlace CaretPlace(model::TDoc& doc)
+{
+    dialogs::TCaretPlace place;
+    docwindow::TDocForm* form = docwindow::DocFormOf(doc);
+    if (!form || !form->HasWindow())
+        return place;
+    layout::ComputeCaretPoint(doc);
+    const host::TPoint caret = form->ViewToWindow(layout::CaretPoint(doc));
+    const int32_t height = layout::CaretShape(doc).Height;
+    const host::TPoint top = form->ClientToScreen({caret.X, caret.Y});
+    const host::TPoint bottom = form->ClientToScreen({caret.X, caret.Y + height});
+    place.LineTop = top.Y;
+    place.LineBottom = bottom.Y;
+    place.CaretX = top.X;
+    return place;
+}
+
 /// The document windows' view of the shell. Typing pop-ups and fast navigation's slots have no
 /// owner in the shell yet and answer as the null shell does.
 class TDocWindowsShell final : public docwindow::TDocWindowShell {
@@ -309,12 +332,44 @@ public:
     {
         return shell::GetCommandManager().GetCommandHint(command, shell::HintFlag::HotKey);
     }
-    bool IsPopupShown(docwindow::TTypingPopup) override { return false; }
-    void HidePopup(docwindow::TTypingPopup) override {}
-    void HideTypingPopups() override {}
-    void RefreshTypingPopups(model::TDoc&, bool) override {}
-    bool PopupListKey(docwindow::TTypingPopup, uint16_t) override { return false; }
-    bool PopupEnter(model::TDoc&, docwindow::TTypingPopup) override { return false; }
+    // The completion list; the clip-name pop-up has no owner yet.
+    bool IsPopupShown(docwindow::TTypingPopup popup) override
+    {
+        return popup == docwindow::TTypingPopup::WordCompletion && dialogs::CompletionList().IsShown();
+    }
+    void HidePopup(docwindow::TTypingPopup popup) override
+    {
+        if (popup == docwindow::TTypingPopup::WordCompletion)
+            dialogs::CompletionList().Hide();
+    }
+    void HideTypingPopups() override { dialogs::CompletionList().Hide(); }
+    void RefreshTypingPopups(model::TDoc& doc, bool hideCompletion) override
+    {
+        if (!(platform::EditOptions().Flags & platform::EditFlags::WordCompletion)) {
+            dialogs::CompletionList().Hide();
+            return;
+        }
+        language::CollectTypedWord(doc);
+        dialogs::TCompletionList& list = dialogs::CompletionList();
+        if (hideCompletion) {
+            list.Hide();
+            return;
+        }
+        if (!list.OnAppear)
+            list.OnAppear = [] {
+                shell::PlaySoundEvent(editing::TSoundId::TypingAssistance);
+            };
+        list.Refresh(doc, shell::GetCommandManager().Overtype(), CaretPlace(doc));
+    }
+    bool PopupListKey(docwindow::TTypingPopup popup, uint16_t key) override
+    {
+        return popup == docwindow::TTypingPopup::WordCompletion &&
+               dialogs::CompletionList().MoveSelection(key);
+    }
+    bool PopupEnter(model::TDoc& doc, docwindow::TTypingPopup popup) override
+    {
+        return popup == docwindow::TTypingPopup::WordCompletion && dialogs::CompletionList().Accept(doc);
+    }
     void SetStatusMessage(std::u16string_view text) override
     {
         if (shell::TMainForm* main = shell::GetMainForm(); main && main->StatusBar())
@@ -386,10 +441,14 @@ public:
     }
     bool AutocorrectDocument(model::TDoc& doc) override { return dialogs::AutocorrectDocument(doc); }
     bool ShowTypingAssistant(model::TDoc& doc) override { return Unbuilt().ShowTypingAssistant(doc); }
-    bool HasSpellChecker(uint16_t language) override { return Unbuilt().HasSpellChecker(language); }
+    bool HasSpellChecker(uint16_t language) override
+    {
+        // 1024: text of no language, which no checker serves.
+        return language != 1024 && language::GetSpellcheckManager().GetChecker(language, true) != nullptr;
+    }
     void AddTypingAssistantWords(uint16_t language, const std::vector<std::u16string>& texts) override
     {
-        Unbuilt().AddTypingAssistantWords(language, texts);
+        (void)language::AddCompletionWords(language, texts);
     }
     bool ChooseDefaultLanguage(model::TDoc& doc) override { return Unbuilt().ChooseDefaultLanguage(doc); }
     bool HasIgnoredWords() override { return language::HasIgnoredWords(); }

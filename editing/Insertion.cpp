@@ -97,9 +97,28 @@ static void CheckDropCap(TDoc& doc, int32_t paragraph)
         ValidateDropCaps(doc, paragraph);
 }
 
-TDocPosition InsertRun(TDoc& doc, const host::TMemory& run, const TDocPosition& position, uint32_t flags,
+/// The spaces around punctuation at both ends of inserted words, the end first so that the start
+/// keeps its place; where the inserted text now ends, which is where the caret goes.
+static TDocPosition AdjustInsertedSeams(TDoc& doc, const TDocPosition& start, const TDocPosition& end)
+{
+    TLanguageTools& language = Services().Language();
+    const TSpacingAdjustment atEnd = language.AdjustPunctuationSpacing(doc, end);
+    int32_t endOffset = end.Offset - atEnd.RemovedBefore;
+    const TSpacingAdjustment atStart = language.AdjustPunctuationSpacing(doc, start);
+    if (end.Paragraph == start.Paragraph)
+        endOffset += atStart.Inserted - atStart.RemovedBefore - atStart.RemovedAfter;
+    TDocPosition adjusted;
+    MakePosition(end.Paragraph, std::max(0, endOffset), adjusted);
+    doc.Caret = adjusted;
+    doc.CurrentPostActions().Caret = adjusted;
+    return adjusted;
+}
+
+TDocPosition InsertRun(TDoc& doc, const host::TMemory& run, const TDocPosition& at, uint32_t flags,
                        TStory story, int32_t paragraphCount, TRunObjects* objects)
 {
+    // Callers pass the caret itself, which moves past the run below: the start is kept apart.
+    const TDocPosition position = at;
     std::vector<TField*> links;
     if (paragraphCount == 0) {
         TDocRange at;
@@ -146,8 +165,8 @@ TDocPosition InsertRun(TDoc& doc, const host::TMemory& run, const TDocPosition& 
         CheckDropCap(doc, doc.Caret.Paragraph);
     if (HasNotes(doc))
         ReorderNoteParagraphs(doc);
-    // FIXME: the seams of inserted words (InsertFlag::SmartSpacing) are not adjusted yet: a drop
-    // brings the marks of its target along, which the spacing must step over first.
+    if ((flags & InsertFlag::SmartSpacing) && !doc.GetStateFlag(TStateFlag::AdjustingPunctuation))
+        return AdjustInsertedSeams(doc, position, end);
     return end;
 }
 

@@ -518,7 +518,10 @@ void TDoc::RelayoutParagraph(int32_t paragraphIndex)
     const int32_t width = lines.front()->Width;
     const bool quick =
         !par->HasFlag(ParFlag::WrapsShapes) && !par->HasBreakChar(false) && !par->HasAutoNoteNumber() &&
-        IsRangeEmpty(remembered) && std::all_of(lines.begin(), lines.end(), [width](const TLinePtr& line) {
+        // A second change of the same paragraph in one action keeps the quick way.
+        (IsRangeEmpty(remembered) ||
+         (remembered.Start.Paragraph == paragraphIndex && remembered.End.Paragraph == paragraphIndex)) &&
+        std::all_of(lines.begin(), lines.end(), [width](const TLinePtr& line) {
             return line->Width == width &&
                    !(line->Flags &
                      (LineFlag::SectionEnd | LineFlag::SectionMarkFollows | LineFlag::SectionMarkLine));

@@ -90,6 +90,8 @@ public:
     void ListClick();
     void AddClick();
     void ReplaceClick();
+    /// Ajouter and Remplacer: the entry of the two edits goes into the list when the button may act.
+    void StoreReplacement(bool replacing);
     void DeleteClick();
     /// Takes a file's entries in place of the list; says how many lines were dropped.
     void ImportFile(std::u16string_view fileName);

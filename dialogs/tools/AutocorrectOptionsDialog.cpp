@@ -344,23 +344,15 @@ void TAutocorrectOptionsForm::AfterListChange()
 
 void TAutocorrectOptionsForm::AddClick()
 {
-    auto* from = Find<TEdit>("RplcEdt");
-    auto* with = Find<TEdit>("WithEdt");
-    auto* list = Find<TListBox>("RplcLstBx");
-    if (!m_options || !from || !with || !list)
-        return;
-    const std::u16string fromText = from->GetWideCaption();
-    if (!GetReplaceButtonStates(*m_options, fromText, with->GetWideCaption()).Add ||
-        !m_options->SetReplacement(fromText, with->GetWideCaption()))
-        return;
-    AfterListChange();
-    const int32_t index = m_options->FindReplacement(fromText);
-    FillList();
-    list->SetItemIndex(index);
-    ListClick();
+    StoreReplacement(false);
 }
 
 void TAutocorrectOptionsForm::ReplaceClick()
+{
+    StoreReplacement(true);
+}
+
+void TAutocorrectOptionsForm::StoreReplacement(bool replacing)
 {
     auto* from = Find<TEdit>("RplcEdt");
     auto* with = Find<TEdit>("WithEdt");
@@ -368,7 +360,8 @@ void TAutocorrectOptionsForm::ReplaceClick()
     if (!m_options || !from || !with || !list)
         return;
     const std::u16string fromText = from->GetWideCaption();
-    if (!GetReplaceButtonStates(*m_options, fromText, with->GetWideCaption()).Replace ||
+    const TReplaceButtonStates states = GetReplaceButtonStates(*m_options, fromText, with->GetWideCaption());
+    if (!(replacing ? states.Replace : states.Add) ||
         !m_options->SetReplacement(fromText, with->GetWideCaption()))
         return;
     AfterListChange();
@@ -376,7 +369,8 @@ void TAutocorrectOptionsForm::ReplaceClick()
     FillList();
     list->SetItemIndex(index);
     ListClick();
-    list->Invalidate();
+    if (replacing)
+        list->Invalidate();
 }
 
 void TAutocorrectOptionsForm::DeleteClick()

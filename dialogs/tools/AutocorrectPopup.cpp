@@ -13,6 +13,7 @@
 #include "platform/controls/TButton.h"
 #include "platform/controls/TLabel.h"
 #include "platform/system/MessageBoxes.h"
+#include "platform/ui/TApp.h"
 
 namespace dialogs {
 
@@ -86,10 +87,34 @@ TAutocorrectForm::TAutocorrectForm(TComponent* owner) : TFormEx(owner)
 
 TAutocorrectForm::~TAutocorrectForm() = default;
 
+void TAutocorrectForm::EnableAnswers(bool questioning)
+{
+    for (const TAnswerButton& button : AnswerButtons)
+        if (auto* control = dynamic_cast<TButton*>(FindComponent(button.Name)))
+            control->SetEnabled(questioning || button.Answer == TAutocorrectAnswer::Cancel);
+    if (!questioning)
+        for (const char* name : {"ExceptBtn", "OptionsBtn"})
+            if (auto* control = dynamic_cast<TButton*>(FindComponent(name)))
+                control->SetVisible(false);
+    if (auto* control = dynamic_cast<TButton*>(FindComponent("OptionsBtn")); control && questioning)
+        control->SetVisible(true);
+}
+
+void TAutocorrectForm::ShowBusy()
+{
+    m_busy = true;
+    m_answer = TAutocorrectAnswer::None;
+    EnableAnswers(false);
+    if (!Visible())
+        Show();
+}
+
 void TAutocorrectForm::ShowSuggestion(uint32_t language, const std::u16string& question,
                                       const std::u16string& word)
 {
     m_answer = TAutocorrectAnswer::None;
+    m_busy = false;
+    EnableAnswers(true);
     if (auto* control = dynamic_cast<TButton*>(FindComponent("ExceptBtn"))) {
         control->SetVisible(!word.empty());
         control->SetHint("Ajouter \"" + host::Utf16ToUtf8(word) + "\" aux exceptions");
@@ -102,7 +127,9 @@ void TAutocorrectForm::ShowSuggestion(uint32_t language, const std::u16string& q
 void TAutocorrectForm::Answer(TAutocorrectAnswer answer)
 {
     m_answer = answer;
-    SetModalResult(answer == TAutocorrectAnswer::Cancel ? ModalResult::Cancel : ModalResult::Ok);
+    // Busy, the form is shown without a loop of its own: the answer waits for the next poll.
+    if (!m_busy)
+        SetModalResult(answer == TAutocorrectAnswer::Cancel ? ModalResult::Cancel : ModalResult::Ok);
 }
 
 void TAutocorrectForm::WndProc(TMessage& message)
@@ -112,17 +139,35 @@ void TAutocorrectForm::WndProc(TMessage& message)
             OnBlink();
         return;
     }
+    // Closing the window answers "Annuler".
+    if (message.Msg == host::WM_CLOSE && m_busy) {
+        Answer(TAutocorrectAnswer::Cancel);
+        return;
+    }
     TFormEx::WndProc(message);
 }
 
 std::function<void(TAutocorrectForm& form)>& AutocorrectPopupRunner()
 {
     static std::function<void(TAutocorrectForm&)> runner = [](TAutocorrectForm& form) {
+        // Centred on the main window along its bottom edge, away from the text being corrected.
+        if (const TForm* main = platform::App().MainForm()) {
+            const host::TRect area = main->BoundsRect();
+            form.MoveTo(area.Left + (area.Width() - form.Width()) / 2, area.Bottom - form.Height());
+        }
         form.StartTimer(BlinkTimer, BlinkMs);
         (void)form.ShowModal();
         form.StopTimer(BlinkTimer);
     };
     return runner;
+}
+
+std::function<void(TAutocorrectForm& form)>& AutocorrectPopupPump()
+{
+    static std::function<void(TAutocorrectForm&)> pump = [](TAutocorrectForm&) {
+        platform::App().ProcessMessages();
+    };
+    return pump;
 }
 
 TAutocorrectPopupQuestions::TAutocorrectPopupQuestions(model::TDoc& doc) : m_doc(doc) {}
@@ -152,6 +197,9 @@ TAutocorrectAnswer TAutocorrectPopupQuestions::Ask(const std::u16string& questio
         if (timed)
             m_form->StartTimer(BlinkTimer, BlinkMs);
     };
+    // A form left shown busy goes before it is shown again for its answer.
+    if (m_form->Busy() && m_form->Visible())
+        m_form->Hide();
     m_form->ShowSuggestion(language, question, exceptionWord);
     AutocorrectPopupRunner()(*m_form);
     m_form->OnBlink = nullptr;
@@ -162,6 +210,23 @@ TAutocorrectAnswer TAutocorrectPopupQuestions::Ask(const std::u16string& questio
     blink.End();
     const TAutocorrectAnswer answer = m_form->Result();
     return answer == TAutocorrectAnswer::None ? TAutocorrectAnswer::Cancel : answer;
+}
+
+TAutocorrectAnswer TAutocorrectPopupQuestions::Poll()
+{
+    if (!m_form)
+        return TAutocorrectAnswer::None;
+    if (!m_form->Busy())
+        m_form->ShowBusy();
+    AutocorrectPopupPump()(*m_form);
+    return m_form->Result() == TAutocorrectAnswer::Cancel ? TAutocorrectAnswer::Cancel
+                                                          : TAutocorrectAnswer::None;
+}
+
+void TAutocorrectPopupQuestions::End()
+{
+    if (m_form && m_form->Visible())
+        m_form->Hide();
 }
 
 void TAutocorrectPopupQuestions::Finished(const std::u16string& message)

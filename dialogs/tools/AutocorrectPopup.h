@@ -43,6 +43,10 @@ public:
 
     /// Fills the form for a question; the exception button is offered for a word.
     void ShowSuggestion(uint32_t language, const std::u16string& question, const std::u16string& word = {});
+    /// Between questions, while the run works on: only "Annuler" can be pressed, the picture
+    /// buttons are hidden, and the form stays shown without holding the program.
+    void ShowBusy();
+    bool Busy() const { return m_busy; }
     /// The answer of a button; the form closes.
     void Answer(language::TAutocorrectAnswer answer);
     language::TAutocorrectAnswer Result() const { return m_answer; }
@@ -56,11 +60,17 @@ protected:
     void WndProc(platform::TMessage& message) override;
 
 private:
+    void EnableAnswers(bool questioning);
+
     language::TAutocorrectAnswer m_answer = language::TAutocorrectAnswer::None;
+    bool m_busy = false;
 };
 
 /// Runs the form modally; tests replace it.
 std::function<void(TAutocorrectForm& form)>& AutocorrectPopupRunner();
+/// Lets the busy form's "Annuler" be pressed between paragraphs (the pending messages are handled
+/// without waiting); tests replace it.
+std::function<void(TAutocorrectForm& form)>& AutocorrectPopupPump();
 
 /// The run's questions through the popup, on the document the run corrects.
 class TAutocorrectPopupQuestions final : public language::TAutocorrectQuestions {
@@ -70,8 +80,8 @@ public:
     void Begin() override {}
     language::TAutocorrectAnswer Ask(const std::u16string& question, const std::u16string& exceptionWord,
                                      uint32_t language) override;
-    language::TAutocorrectAnswer Poll() override { return language::TAutocorrectAnswer::None; }
-    void End() override {}
+    language::TAutocorrectAnswer Poll() override;
+    void End() override;
     void Finished(const std::u16string& message) override;
 
 private:

@@ -628,6 +628,13 @@ bool WordInTable(const char* const* table, size_t count, std::u16string_view wor
 std::u16string LigatureWord(const TAutocorrectLangOptions& options, std::u16string_view word)
 {
     std::u16string result(word);
+    // Most words hold no "ae" or "oe": nothing to look up.
+    bool pair = false;
+    for (size_t i = 1; i < word.size() && !pair; ++i)
+        pair = (word[i] == u'e' || word[i] == u'E') &&
+               (word[i - 1] == u'a' || word[i - 1] == u'A' || word[i - 1] == u'o' || word[i - 1] == u'O');
+    if (!pair)
+        return result;
     const bool french = options.LangId == 12;
     if (french && WordInTable(FrenchLigatureExceptions, FrenchLigatureExceptionCount, word, options))
         return result;

@@ -10,15 +10,25 @@
 #include "editing/Formatting.h"
 #include "editing/Insertion.h"
 #include "editing/fields/FieldRegistry.h"
+#include "editing/lists/Lists.h"
+#include "editing/paste/Paste.h"
+#include "editing/tables/Tables.h"
 #include "host/locale/CaseMap.h"
 #include "host/locale/KeyboardLayouts.h"
 #include "host/locale/Language.h"
 #include "host/window/Input.h"
 #include "model/DocServices.h"
 #include "model/FieldInstructions.h"
+#include "model/Handles.h"
+#include "model/ModelHelpers.h"
+#include "model/TAutoList.h"
+#include "model/TParFormat.h"
+#include "model/TTableRow.h"
+#include "model/TabStops.h"
 #include "model/TCharFormat.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
+#include "model/TField.h"
 #include "model/TPar.h"
 #include "model/Words.h"
 #include "platform/settings/TOptionsHolder.h"
@@ -270,11 +280,19 @@ private:
         case TAutocorrectRule::WebAddress:
             WebAddress();
             break;
+        case TAutocorrectRule::AutomaticList:
+            AutomaticList();
+            break;
         case TAutocorrectRule::LanguageFirst:
         case TAutocorrectRule::LanguageSecond:
             LanguageSpecific(int32_t(rule) - int32_t(TAutocorrectRule::LanguageFirst));
             break;
-        // FIXME: automatic lists, typed tables and horizontal rules.
+        case TAutocorrectRule::TypedTable:
+            TypedTable();
+            break;
+        case TAutocorrectRule::HorizontalRule:
+            HorizontalRule();
+            break;
         default:
             break;
         }
@@ -282,11 +300,23 @@ private:
 
     // ---- the paragraph and its words
 
-    std::u16string Text() const
+    /// The paragraph's text, read once and again only after a change.
+    const std::u16string& Text() const
     {
-        model::TPar& par = *m_doc.Paragraph(m_pos.Paragraph);
-        const model::TParText text(par);
-        return std::u16string(text.Data(), size_t(m_doc.ParagraphLength(m_pos.Paragraph)));
+        if (m_textParagraph != m_pos.Paragraph) {
+            model::TPar& par = *m_doc.Paragraph(m_pos.Paragraph);
+            const model::TParText text(par);
+            m_text.assign(text.Data(), size_t(m_doc.ParagraphLength(m_pos.Paragraph)));
+            m_textParagraph = m_pos.Paragraph;
+        }
+        return m_text;
+    }
+
+    /// A rule changed the document: what was read of it is read again.
+    void MarkChanged()
+    {
+        m_changed = true;
+        m_textParagraph = -1;
     }
 
     int32_t Length() const { return m_doc.ParagraphLength(m_pos.Paragraph); }
@@ -323,6 +353,29 @@ private:
         return stored == word || HasNoCapital(stored) || IsAllUpper(word);
     }
 
+    /// Text in a symbol face is glyph codes, not words: nothing corrects it.
+    bool IsSymbolFontAt(int32_t offset) const
+    {
+        const model::TPar& par = *m_doc.Paragraph(m_pos.Paragraph);
+        const int32_t font = par.CharAttrAt(model::CharAttr::Font, std::max(0, offset));
+        return font > 0 && font != model::Unset && model::IsSymbolFont(model::TFontHandle(uint32_t(font)));
+    }
+
+    /// The text of a field (its instruction or its result) is the field's to change.
+    bool InsideField(const model::TDocSpan& span) const
+    {
+        model::TDocPosition at;
+        model::MakePosition(m_pos.Paragraph, span.Position.Offset, at);
+        return editing::FieldAtPosition(m_doc, at, nullptr, nullptr, 255, model::ObjectKind::Field) !=
+               nullptr;
+    }
+
+    /// The word is left as it is: in a symbol face or inside a field.
+    bool Untouchable(const model::TDocSpan& span) const
+    {
+        return IsSymbolFontAt(span.Position.Offset) || InsideField(span);
+    }
+
     bool IsSpelledCorrectly(std::u16string_view word) const
     {
         return m_env.IsSpelledCorrectly(word, m_language);
@@ -341,7 +394,7 @@ private:
         editing::ReplaceSelectionWithRun(m_doc, At(start), At(end), 0, text);
         if (m_pos.Offset >= end)
             m_pos.Offset += int32_t(text.size()) - (end - start);
-        m_changed = true;
+        MarkChanged();
     }
 
     void Delete(int32_t start, int32_t end)
@@ -351,7 +404,7 @@ private:
             m_pos.Offset -= end - start;
         else if (m_pos.Offset > start)
             m_pos.Offset = start;
-        m_changed = true;
+        MarkChanged();
     }
 
     void Insert(int32_t offset, std::u16string_view text)
@@ -360,7 +413,7 @@ private:
         editing::InsertPlainText(m_doc, text, At(offset), 0);
         if (m_pos.Offset >= offset)
             m_pos.Offset += int32_t(text.size());
-        m_changed = true;
+        MarkChanged();
     }
 
     void ChangeCase(int32_t start, int32_t end, editing::CaseMode mode)
@@ -368,7 +421,7 @@ private:
         model::TDocRange range;
         model::MakeRangeInParagraph(m_pos.Paragraph, start, end, range);
         editing::ChangeCase(m_doc, nullptr, &range, {}, 0, mode);
-        m_changed = true;
+        MarkChanged();
     }
 
     /// False when the text already has every attribute the format sets.
@@ -387,7 +440,7 @@ private:
         if (!missing)
             return false;
         editing::FormatCharactersCommand(m_doc, nullptr, &range, 0, format);
-        m_changed = true;
+        MarkChanged();
         return true;
     }
 
@@ -481,6 +534,8 @@ private:
         const auto decided = RunDecisions().find({m_options.LangId, pair.From});
         if (decided != RunDecisions().end() && decided->second != 1)
             return;
+        if (IsSymbolFontAt(matchStart))
+            return;
         m_report.FoundIndex = found;
         m_report.From = pair.From;
         m_report.To = pair.To;
@@ -512,7 +567,7 @@ private:
         for (size_t i = 2; i < normal.size(); ++i)
             if (!IsLower(normal[i]))
                 return;
-        if (IsOtherException(word) || IsSpelledCorrectly(word))
+        if (IsOtherException(word) || IsSpelledCorrectly(word) || Untouchable(span))
             return;
         m_report.ExceptionWord = word;
         BeginChange(span.Position.Offset, span.Position.Offset + 2);
@@ -530,7 +585,7 @@ private:
         for (size_t i = 1; i < letters.size(); ++i)
             if (IsLower(letters[i]) || (!IsUpper(letters[i]) && host::IsAlphaChar(letters[i])))
                 return;
-        if (IsOtherException(word) || IsSpelledCorrectly(word))
+        if (IsOtherException(word) || IsSpelledCorrectly(word) || Untouchable(span))
             return;
         m_report.ExceptionWord = word;
         BeginChange(span.Position.Offset, span.Position.Offset + span.Length);
@@ -547,7 +602,8 @@ private:
             return;
         if (m_doc.IsEnumerator(span) || IsOtherException(word))
             return;
-        if (m_doc.GetWebAddressAt(span.Position).Length > 0 || !m_doc.IsSentenceStart(span.Position))
+        if (m_doc.GetWebAddressAt(span.Position).Length > 0 || Untouchable(span) ||
+            !m_doc.IsSentenceStart(span.Position))
             return;
         m_report.ExceptionWord = word;
         BeginChange(span.Position.Offset, span.Position.Offset + 1);
@@ -827,8 +883,10 @@ private:
         int32_t suffixStart = 0, suffixLength = 0;
         if (word.empty() || !m_options.MatchOrdinal(word, suffixStart, suffixLength) || suffixLength <= 0)
             return;
-        m_report.ExceptionWord = word;
         const int32_t start = span.Position.Offset + suffixStart;
+        if (IsSymbolFontAt(start))
+            return;
+        m_report.ExceptionWord = word;
         (void)ApplyCharFormat(start, start + suffixLength, Vertical(1));
     }
 
@@ -865,7 +923,7 @@ private:
         if (address.Length == 0 || address.Position.Paragraph != m_pos.Paragraph)
             return;
         const std::u16string text = SpanText(address);
-        if (IsOtherException(text))
+        if (IsOtherException(text) || IsSymbolFontAt(address.Position.Offset))
             return;
         const int32_t start = address.Position.Offset, end = start + address.Length;
         model::TDocRange range;
@@ -886,7 +944,296 @@ private:
         m_doc.Caret = At(end);
         editing::InsertHyperlink(m_doc, model::BuildHyperlinkInstruction(target, u"", nullptr), nullptr);
         m_doc.ClearSelection(1);
-        m_changed = true;
+        MarkChanged();
+    }
+
+    // ---- rule 11: automatic lists
+
+    /// The paragraph starts with the same two characters again after a line break: a
+    /// list typed by hand on one paragraph, which stays as it is.
+    static bool HasRepeatedListStart(std::u16string_view text)
+    {
+        if (text.size() <= 5)
+            return false;
+        for (size_t i = 0; i + 2 < text.size(); ++i) {
+            const char16_t c = text[i];
+            if ((c == 3 || c == 6 || c == 7 || c == 8 || c == 11) && text[i + 1] == text[0] &&
+                text[i + 2] == text[1])
+                return true;
+        }
+        return false;
+    }
+
+    /// A simple list of one level: a bullet, or a number in a format with its start value and
+    /// its label text (U+0000 stands for the number).
+    model::TAutoList* NewSimpleList(int32_t format, int32_t start, std::u16string_view levelText,
+                                    bool bullets)
+    {
+        std::unique_ptr<model::TAutoList> gallery = editing::GalleryList(m_doc, bullets);
+        model::TAutoList* list = gallery ? model::CloneAutoList(m_doc, *gallery) : model::NewAutoList(m_doc);
+        if (!list)
+            return nullptr;
+        list->SimpleList = 1;
+        model::TListLevel& level = list->Level(0);
+        if (!gallery) {
+            level.LevelParFormat.LeftIndent = 360;
+            level.LevelParFormat.FirstIndent = -360;
+        }
+        if (!bullets || !gallery) {
+            level.NumberFormat = format;
+            level.StartValue = start;
+            level.LevelText = std::u16string(levelText);
+        }
+        return list;
+    }
+
+    /// A list the typed number continues: one of the paragraphs above uses it, it is simple
+    /// and no style names it, its format and label are the typed ones and the typed value
+    /// is its next number.
+    model::TAutoList* ListToContinue(const std::vector<int32_t>& formats, const std::vector<int32_t>& starts,
+                                     std::u16string_view levelText, int32_t& format)
+    {
+        const int32_t first = m_doc.FirstParagraphOfStory(m_doc.StoryOfParagraph(m_pos.Paragraph));
+        std::vector<model::TListHandle> seen;
+        for (int32_t p = m_pos.Paragraph - 1; p >= first; --p) {
+            const model::TListHandle handle = model::ListOf(m_doc.Paragraph(p)->Format());
+            if (handle == model::TListHandle::None ||
+                std::find(seen.begin(), seen.end(), handle) != seen.end())
+                continue;
+            seen.push_back(handle);
+            model::TAutoList* list = model::TAutoList::FromHandle(handle);
+            if (!list || !m_doc.OwnsList(handle) || !list->IsSimple() ||
+                editing::ListUsedByStyle(m_doc, *list))
+                continue;
+            const model::TListLevel& level = list->Level(0);
+            if (level.LevelText != levelText)
+                continue;
+            int32_t used = 0;
+            for (int32_t k = first; k < m_pos.Paragraph; ++k)
+                used += model::ListOf(m_doc.Paragraph(k)->Format()) == handle ? 1 : 0;
+            for (size_t i = 0; i < formats.size(); ++i)
+                if (formats[i] == level.NumberFormat && int64_t(level.StartValue) + used == starts[i]) {
+                    format = formats[i];
+                    return list;
+                }
+        }
+        return nullptr;
+    }
+
+    void AutomaticList()
+    {
+        const std::u16string full = Text();
+        if (full.empty() || m_pos.Offset != int32_t(full.size()) - 1)
+            return;
+        if (model::ListOf(m_doc.Paragraph(m_pos.Paragraph)->Format()) != model::TListHandle::None ||
+            m_doc.IsInTable(m_pos.Paragraph))
+            return;
+        const std::u16string_view text = std::u16string_view(full).substr(0, full.size() - 1);
+        if (text.size() < 3)
+            return;
+        model::TAutoList* list = nullptr;
+        const char16_t first = text[0];
+        const bool symbol = IsSymbolFontAt(0);
+        if (symbol || first == u'*' || first == u'>' || first == 0x2022 || IsDash(first)) {
+            if ((text[1] != u'\t' && text[1] != u' ') || text[2] <= u' ' || HasRepeatedListStart(text))
+                return;
+            std::u16string bullet(1, first == u'*' ? char16_t(0x2022) : first);
+            list = NewSimpleList(model::NumberFormat::Bullet, 1, bullet, true);
+            if (!list)
+                return;
+            model::TListLevel& level = list->Level(0);
+            if (symbol || IsDash(first)) {
+                level.LevelText = std::u16string(1, first);
+                if (symbol) {
+                    model::ClearCharFormat(level.NumberCharFormat);
+                    level.NumberCharFormat[model::CharAttr::Font] =
+                        m_doc.Paragraph(m_pos.Paragraph)->CharAttrAt(model::CharAttr::Font, 0);
+                }
+            } else if (first == u'>') {
+                // An arrow head: the Unicode character, since no symbol face of arrows is installed.
+                level.LevelText = u"\u27A2";
+            }
+        } else {
+            const size_t gap = text.find_first_of(u"\t ");
+            if (gap == std::u16string_view::npos || gap == 0 || gap > 12 || gap + 1 >= text.size())
+                return;
+            std::u16string levelText;
+            std::vector<int32_t> formats, starts;
+            if (!model::RecogniseTypedListNumber(text.substr(0, gap), levelText, formats, starts) ||
+                formats.empty())
+                return;
+            int32_t format = 0;
+            list = ListToContinue(formats, starts, levelText, format);
+            if (!list) {
+                const size_t pick = formats.size() > 1 ? 1 : 0;
+                list = NewSimpleList(formats[pick], starts[pick], levelText, false);
+                if (!list)
+                    return;
+                // A list equal to one no style uses is that one.
+                for (auto it = m_doc.Lists().rbegin(); it != m_doc.Lists().rend(); ++it) {
+                    model::TAutoList* other = it->get();
+                    if (other != list && other->SameLevels(*list, 0) &&
+                        !editing::ListUsedByStyle(m_doc, *other)) {
+                        list = other;
+                        break;
+                    }
+                }
+            }
+        }
+        BeginChange(0, 0);
+        const int32_t before = Length();
+        const model::TDocPosition caret = m_doc.Caret;
+        m_doc.ClearSelection(1);
+        m_doc.Caret = At(m_pos.Offset);
+        editing::ApplyList(m_doc, *list);
+        const int32_t removed = before - Length();
+        m_pos.Offset = std::max(0, m_pos.Offset - removed);
+        // Enter made the next paragraph: it goes on with the list.
+        const int32_t next = m_pos.Paragraph + 1;
+        if ((m_mode & AutocorrectMode::Typing) && next < m_doc.ParagraphCount() &&
+            model::ListOf(m_doc.Paragraph(next)->Format()) == model::TListHandle::None &&
+            m_doc.StoryOfParagraph(next) == m_doc.StoryOfParagraph(m_pos.Paragraph)) {
+            const model::TParFormat& listed = m_doc.Paragraph(m_pos.Paragraph)->Format();
+            model::TParFormat record;
+            model::ClearParFormat(record);
+            model::SetParAttr(record, model::ParAttr::List, int32_t(listed.List));
+            record.FirstIndent = listed.FirstIndent;
+            record.LeftIndent = listed.LeftIndent;
+            model::TDocRange range;
+            model::MakeRangeInParagraph(next, 0, m_doc.ParagraphLength(next), range);
+            editing::FormatParagraphs(m_doc, nullptr, &range, record);
+        }
+        m_doc.Caret = caret;
+        if (caret.Paragraph == m_pos.Paragraph)
+            m_doc.Caret.Offset = std::max(0, caret.Offset - removed);
+        MarkChanged();
+    }
+
+    // ---- rule 15: tables typed as "|" and tabs
+
+    void TypedTable()
+    {
+        const std::u16string full = Text();
+        if (m_doc.IsInTable(m_pos.Paragraph) || full.size() <= 3 || (full[0] != u'+' && full[0] != u'|'))
+            return;
+        const std::u16string_view text = std::u16string_view(full).substr(0, full.size() - 1);
+        // The tabs of each column, each group closed by "+" or "|".
+        std::vector<int32_t> columns;
+        size_t i = 1;
+        while (i < text.size()) {
+            int32_t tabs = 0;
+            while (i < text.size() && text[i] == u'\t')
+                ++tabs, ++i;
+            if (tabs == 0 || i >= text.size() || (text[i] != u'+' && text[i] != u'|'))
+                return;
+            ++i;
+            if (columns.size() < 63)
+                columns.push_back(tabs);
+        }
+        if (columns.empty())
+            return;
+        const model::TPar& par = *m_doc.Paragraph(m_pos.Paragraph);
+        const model::TParFormat& format = par.Format();
+        model::TabManager().PrepareParagraphTabs(par);
+        const model::TTabTable stops = model::TabManager().Scratch();
+        const int32_t start = format.LeftIndent + format.FirstIndent;
+        model::TTableRowRecord row = editing::DefaultTableRow(int32_t(columns.size()));
+        row.PreferredWidth = 0;
+        row.Left = start;
+        row.Height = 0;
+        row.Padding[1] = row.Padding[3] = 0;
+        int32_t edge = start;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            for (int32_t t = 0; t < columns[c]; ++t) {
+                const int32_t next = model::TabStopPosition(model::NextTabStop(stops, edge));
+                edge = next == model::NoTabStopPosition ? edge + 180 : next;
+            }
+            row.Cells[c].Right = edge;
+        }
+        const std::vector<model::TTableRowRecord> gallery = model::LoadTableGallery(nullptr);
+        if (!gallery.empty() && gallery.front().CellCount > 0) {
+            const model::TTableRowRecord& model = gallery.front();
+            row.Height = model.Height;
+            std::copy(std::begin(model.Padding), std::end(model.Padding), std::begin(row.Padding));
+            const size_t count = columns.size(), cells = size_t(model.CellCount);
+            for (size_t c = 0; c < count; ++c) {
+                size_t from = c == 0           ? 0
+                              : c == count - 1 ? cells - 1
+                                               : std::clamp<size_t>(c, 0, cells >= 2 ? cells - 2 : 0);
+                from = std::min(from, cells - 1);
+                const model::TTableCell& cell = model.Cells[from];
+                std::copy(std::begin(cell.Padding), std::end(cell.Padding), std::begin(row.Cells[c].Padding));
+                row.Cells[c].VerticalAlignment = cell.VerticalAlignment;
+                std::copy(std::begin(cell.Borders), std::end(cell.Borders), std::begin(row.Cells[c].Borders));
+                row.Cells[c].Shading = cell.Shading;
+            }
+        }
+        BeginChange(0, int32_t(text.size()));
+        // The line goes with its paragraph mark; the table takes its place.
+        const int32_t paragraph = m_pos.Paragraph;
+        const bool last = paragraph + 1 >= m_doc.ParagraphCount() ||
+                          m_doc.StoryOfParagraph(paragraph + 1) != m_doc.StoryOfParagraph(paragraph);
+        if (last)
+            editing::DeleteRange(m_doc, nullptr, At(0), 0, At(int32_t(text.size())));
+        else {
+            model::TDocPosition next;
+            model::MakePosition(paragraph + 1, 0, next);
+            editing::DeleteRange(m_doc, nullptr, At(0), 0, next);
+        }
+        MarkChanged();
+        m_doc.ClearSelection(1);
+        m_doc.Caret = At(0);
+        const std::vector<model::TTableRowRecord> records{row};
+        if (!editing::InsertTable(m_doc, 1, int32_t(columns.size()), false, &records))
+            return;
+        model::TParFormat flat;
+        model::ClearParFormat(flat);
+        model::SetParAttr(flat, model::ParAttr::FirstIndent, 0);
+        model::SetParAttr(flat, model::ParAttr::LeftIndent, 0);
+        model::SetParAttr(flat, model::ParAttr::RightIndent, 0);
+        model::SetParAttr(flat, model::ParAttr::Alignment, 0);
+        model::TDocRange table;
+        model::MakeRange(paragraph, 0, paragraph + int32_t(columns.size()), 0, table);
+        editing::FormatParagraphs(m_doc, nullptr, &table, flat);
+        m_pos = At(0);
+        m_report.CaretAtParagraphStart = true;
+        MarkChanged();
+    }
+
+    // ---- rule 16: three dashes make a horizontal rule
+
+    void HorizontalRule()
+    {
+        const std::u16string full = Text();
+        if (full.size() < 3)
+            return;
+        const std::u16string_view text = std::u16string_view(full).substr(0, full.size() - 1);
+        const bool three = text.size() >= 3 && IsDash(text[0]) && IsDash(text[1]) && IsDash(text[2]) &&
+                           std::all_of(text.begin(), text.end(), IsDash);
+        // "--" already became a dash while typing: a dash and a hyphen are what is left.
+        const bool joined = text.size() == 2 && IsDash(text[0]) && IsDash(text[1]) && text[0] != u'-';
+        if (!three && !joined)
+            return;
+        BeginChange(0, int32_t(text.size()));
+        editing::DeleteRange(m_doc, nullptr, At(0), 0, At(int32_t(text.size())));
+        m_pos = At(0);
+        const model::TDocPosition caret = m_doc.Caret;
+        m_doc.ClearSelection(1);
+        m_doc.Caret = m_pos;
+        editing::TPasteData data;
+        data.Kind = 2;
+        data.Command = editing::PasteMode::Ordinary;
+        // A standard rule across the text width, centred.
+        data.Bytes =
+            "{\\rtf1\\ansi{\\pict{\\*\\picprop{\\sp{\\sn fStandardHR}{\\sv 1}}{\\sp{\\sn pctHR}{\\sv 1000}}"
+            "{\\sp{\\sn alignHR}{\\sv 1}}{\\sp{\\sn fHorizRule}{\\sv 1}}}}}";
+        uint32_t& flags = editing::PasteModeFlags();
+        const uint32_t saved = flags;
+        flags |= editing::PasteModeFlag::InsertMode;
+        (void)editing::PasteData(m_doc, data);
+        flags = saved;
+        m_doc.Caret = caret;
+        MarkChanged();
     }
 
     // ---- rules 12 to 14: the language's own
@@ -942,6 +1289,8 @@ private:
     TAutocorrectLangOptions& m_options;
     TAutocorrectReport& m_report;
     bool m_changed = false;
+    mutable std::u16string m_text;
+    mutable int32_t m_textParagraph = -1;
 };
 
 uint32_t LanguageOfTyping(model::TDoc& doc, const model::TDocPosition& position)
@@ -1025,6 +1374,13 @@ bool AutocorrectTyped(model::TDoc& doc, char16_t typed)
     model::TDocPosition position = doc.Caret;
     if (position.Paragraph < 0 || position.Paragraph >= doc.ParagraphCount())
         return false;
+    // Enter: the rules look at the end of the paragraph it closed.
+    const bool enter = typed == 13 && position.Offset == 0 && position.Paragraph > 0;
+    if (enter)
+        model::MakePosition(position.Paragraph - 1, doc.ParagraphLength(position.Paragraph - 1) - 1,
+                            position);
+    const model::TDocPosition caretBefore = doc.Caret;
+    const int32_t paragraphsBefore = doc.ParagraphCount();
     const uint32_t rules = TypedRuleSet(typed);
     const model::TCharFormat typingFormat = doc.TypingFormat;
     const uint32_t language = LanguageOfTyping(doc, position);
@@ -1071,8 +1427,12 @@ bool AutocorrectTyped(model::TDoc& doc, char16_t typed)
             model::TDocPosition caret = position;
             if (AutocorrectReport().CaretAtParagraphStart)
                 caret.Offset = 0;
-            else if (typed == 11 || typed == 12 || typed == 15)
-                caret.Offset += 1;
+            else if (enter)
+                // Every change lies before the caret: it keeps its place in the text.
+                model::MakePosition(caretBefore.Paragraph + doc.ParagraphCount() - paragraphsBefore,
+                                    caretBefore.Offset, caret);
+            // Otherwise the caret stays after the typed character: the corrected position is
+            // already past it (a line or page break included).
             doc.CurrentPostActions().Caret = caret;
             doc.Caret = caret;
         }

@@ -130,8 +130,16 @@ bool IsPunctuationSign(char16_t c)
 
 char16_t UserTimeSeparator()
 {
-    const std::string separator = host::TimeSeparator(host::UserDefaultLanguageId());
-    return separator.empty() ? u':' : char16_t(static_cast<unsigned char>(separator[0]));
+    // Read from the locale once per language: the autocorrection asks it at every typed sign.
+    static uint16_t language = 0xFFFF;
+    static char16_t cached = u':';
+    const uint16_t current = host::UserDefaultLanguageId();
+    if (current != language) {
+        const std::string separator = host::TimeSeparator(current);
+        cached = separator.empty() ? u':' : char16_t(static_cast<unsigned char>(separator[0]));
+        language = current;
+    }
+    return cached;
 }
 
 TSpacingAround ClassifyAroundPosition(std::u16string_view text, int32_t p,

@@ -76,6 +76,12 @@ bool IsWordChar(char16_t c)
     return !model::IsWordDelimiter(c);
 }
 
+/// The gap between two words of a determiner: spaces only.
+bool IsSpaceBetween(char16_t c)
+{
+    return c == u' ' || c == 0x00A0;
+}
+
 bool IsAllCapitals(std::u16string_view text)
 {
     bool capital = false;
@@ -85,6 +91,113 @@ bool IsAllCapitals(std::u16string_view text)
         capital = capital || host::ToLowerChar(c) != c;
     }
     return capital;
+}
+
+constexpr std::u16string_view FrenchSingular[] = {
+    u"au",         u"aucun",     u"aucune",    u"autre",     u"beau",        u"bel",       u"belle",
+    u"bon",        u"bonne",     u"bref",      u"brève",     u"ce",          u"centième",  u"certain",
+    u"certaine",   u"cette",     u"chaque",    u"cinquième", u"court",       u"courte",    u"de la",
+    u"dernier",    u"dernière",  u"deuxième",  u"dixième",   u"douzième",    u"du",        u"énième",
+    u"gentil",     u"gentille",  u"grand",     u"grande",    u"haut",        u"haute",     u"huitième",
+    u"jeune",      u"joli",      u"jolie",     u"laquelle",  u"l",           u"lequel",    u"leur",
+    u"long",       u"longue",    u"ma",        u"maint",     u"mainte",      u"mauvaise",  u"méchant",
+    u"méchante",   u"meilleur",  u"meilleure", u"même",      u"millième",    u"mon",       u"neuvième",
+    u"notre",      u"nouveau",   u"nouvel",    u"nouvelle",  u"nul",         u"nulle",     u"onzième",
+    u"petit",      u"petite",    u"premier",   u"première",  u"quatorzième", u"quatrième", u"quel",
+    u"quelconque", u"quelle",    u"quinzième", u"sa",        u"seizième",    u"septième",  u"seul",
+    u"seule",      u"sixième",   u"son",       u"ta",        u"tel",         u"telle",     u"ton",
+    u"treizième",  u"troisième", u"un",        u"une",       u"unique",      u"vieil",     u"vieille",
+    u"vingtième",  u"votre",     u"vrai",      u"vraie"};
+constexpr std::u16string_view FrenchPlural[] = {u"autres",
+                                                u"aux",
+                                                u"billion de",
+                                                u"billions de",
+                                                u"centaine de",
+                                                u"centaines de",
+                                                u"cents",
+                                                u"cent-un",
+                                                u"cent-une",
+                                                u"mille",
+                                                u"ces",
+                                                u"cinq",
+                                                u"cinquantaine de",
+                                                u"cinquantaines de",
+                                                u"cinquante",
+                                                u"des",
+                                                u"ès",
+                                                u"deux",
+                                                u"dix",
+                                                u"dix-huit",
+                                                u"dix-neuf",
+                                                u"dix-sept",
+                                                u"dizaines de",
+                                                u"douzaine de",
+                                                u"douzaines de",
+                                                u"douze",
+                                                u"huit",
+                                                u"les",
+                                                u"leurs",
+                                                u"maintes",
+                                                u"maints",
+                                                u"mêmes",
+                                                u"mes",
+                                                u"milles",
+                                                u"milliard de",
+                                                u"milliards de",
+                                                u"millier de",
+                                                u"milliers de",
+                                                u"million de",
+                                                u"millions de",
+                                                u"neuf",
+                                                u"nos",
+                                                u"onze",
+                                                u"plusieurs",
+                                                u"quarantaine de",
+                                                u"quarantaines de",
+                                                u"quarante",
+                                                u"quatorze",
+                                                u"quatre",
+                                                u"quelles",
+                                                u"quelques",
+                                                u"quels",
+                                                u"quinze",
+                                                u"seize",
+                                                u"sept",
+                                                u"ses",
+                                                u"six",
+                                                u"soixantaine de",
+                                                u"soixantaines de",
+                                                u"soixante",
+                                                u"cent",
+                                                u"telles",
+                                                u"tels",
+                                                u"tes",
+                                                u"tous",
+                                                u"toutes",
+                                                u"un",
+                                                u"treize",
+                                                u"trentaine de",
+                                                u"trentaines de",
+                                                u"trillion de",
+                                                u"trillions de",
+                                                u"dizaine de",
+                                                u"trois",
+                                                u"vingt",
+                                                u"vingt-et-un",
+                                                u"vingt-et-une",
+                                                u"trente",
+                                                u"vos"};
+constexpr std::u16string_view EnglishSingular[] = {
+    u"a",       u"an",     u"eighth", u"every", u"everybody", u"everyone", u"fifth",
+    u"first",   u"fourth", u"little", u"much",  u"ninth",     u"one",      u"second",
+    u"seventh", u"sixth",  u"tenth",  u"that",  u"there is",  u"third",    u"this"};
+constexpr std::u16string_view EnglishPlural[] = {
+    u"eight", u"few", u"fewer",     u"five",  u"four",  u"many",  u"nine",   u"one of the", u"seven",
+    u"six",   u"ten", u"there are", u"these", u"those", u"three", u"twenty", u"two"};
+
+template <size_t N> bool Listed(const std::u16string_view (&list)[N], std::u16string_view word)
+{
+    return std::find(std::begin(list), std::end(list), word) != std::end(list);
 }
 
 /// The delimiters and the word before them at the end of `text`; `text` loses them.
@@ -124,7 +237,7 @@ std::vector<TCompletionCandidate> PrefixCandidates(const TCompletionLists& lists
         }
         if (std::none_of(out.begin(), out.end(),
                          [&](const TCompletionCandidate& c) { return c.Text == shown; }))
-            out.push_back({shown, 0});
+            out.push_back({shown, 0, it->Count});
     }
     return out;
 }
@@ -268,6 +381,35 @@ std::vector<TCompletionCandidate> FindCompletions(const TCompletionLists& lists,
     const std::u16string_view typed = before.substr(start);
     if (start > 0 && before[start - 1] == u'.')
         return {};
+    // The noun takes the number its determiner asks for, when that form is a word.
+    if (options.IsCorrect) {
+        const int32_t number = DeterminerNumber(options.Language, before.substr(0, start));
+        const bool english = (options.Language & 0x3FF) == 9;
+        const auto present = [&](const std::u16string& text) {
+            return std::any_of(candidates.begin(), candidates.end(),
+                               [&](const TCompletionCandidate& c) { return c.Text == text; });
+        };
+        const size_t count = candidates.size();
+        for (size_t i = count; i-- > 0;) {
+            const std::u16string& text = candidates[i].Text;
+            const bool endsWithS = !text.empty() && (text.back() == u's' || text.back() == u'S');
+            std::u16string other;
+            if (number == 2 && !endsWithS)
+                other = text + (IsAllCapitals(text) ? u"S" : u"s");
+            else if (number == 1 && endsWithS && text.size() > 1)
+                other = text.substr(0, text.size() - 1);
+            if (other.empty() || !options.IsCorrect(other))
+                continue;
+            if (number == 2 && english) {
+                if (!present(other))
+                    candidates.push_back({other, 0, candidates[i].Uses});
+            } else if (present(other)) {
+                candidates.erase(candidates.begin() + std::ptrdiff_t(i));
+            } else {
+                candidates[i].Text = other;
+            }
+        }
+    }
     // Scores: the phrases the typed context makes with each candidate, else the use counts.
     std::u16string_view rest = before.substr(0, start);
     const std::u16string context1 = TakeWordBefore(rest);
@@ -283,7 +425,7 @@ std::vector<TCompletionCandidate> FindCompletions(const TCompletionLists& lists,
     }
     if (!phraseScored)
         for (TCompletionCandidate& candidate : candidates)
-            candidate.Score = lists.WordCount(candidate.Text) + 1;
+            candidate.Score = candidate.Uses + 1;
     // The words around the caret that are candidates count for them.
     for (size_t i = 0; i < evidence.size();) {
         while (i < evidence.size() && !IsWordChar(evidence[i]))
@@ -300,9 +442,8 @@ std::vector<TCompletionCandidate> FindCompletions(const TCompletionLists& lists,
                      [&](const TCompletionCandidate& a, const TCompletionCandidate& b) {
                          if (a.Score != b.Score)
                              return a.Score > b.Score;
-                         const int32_t countA = lists.WordCount(a.Text), countB = lists.WordCount(b.Text);
-                         if (countA != countB)
-                             return countA > countB;
+                         if (a.Uses != b.Uses)
+                             return a.Uses > b.Uses;
                          return a.Text.size() < b.Text.size();
                      });
     // A candidate that adds too little goes, with the weaker ones right after it.
@@ -320,6 +461,43 @@ std::vector<TCompletionCandidate> FindCompletions(const TCompletionLists& lists,
     if (candidates.size() > most)
         candidates.resize(most);
     return candidates;
+}
+
+int32_t DeterminerNumber(uint32_t language, std::u16string_view wordsBefore)
+{
+    const uint32_t primary = language & 0x3FF;
+    if (primary != 12 && primary != 9)
+        return 0;
+    // The word before the noun, and the two and three words before it ("milliers de", "one of
+    // the"), in lower case with single spaces.
+    std::vector<std::u16string> words;
+    std::u16string_view rest = wordsBefore;
+    for (int i = 0; i < 3; ++i) {
+        // Before the noun any delimiters ("l'"), between the determiner's words spaces.
+        size_t end = rest.size();
+        while (end > 0 && (i == 0 ? !IsWordChar(rest[end - 1]) : IsSpaceBetween(rest[end - 1])))
+            --end;
+        if (end == rest.size() && i == 0)
+            return 0;
+        size_t start = end;
+        while (start > 0 && IsWordChar(rest[start - 1]))
+            --start;
+        if (start == end)
+            break;
+        words.insert(words.begin(), Folded(rest.substr(start, end - start)));
+        rest = rest.substr(0, start);
+        if (!rest.empty() && !IsSpaceBetween(rest.back()))
+            break;
+    }
+    bool singular = false, plural = false;
+    std::u16string joined;
+    for (size_t n = 1; n <= words.size(); ++n) {
+        joined = words[words.size() - n] + (joined.empty() ? u"" : u" " + joined);
+        singular =
+            singular || (primary == 12 ? Listed(FrenchSingular, joined) : Listed(EnglishSingular, joined));
+        plural = plural || (primary == 12 ? Listed(FrenchPlural, joined) : Listed(EnglishPlural, joined));
+    }
+    return singular ? 1 : plural ? 2 : 0;
 }
 
 size_t CompletionPrefixStart(const TCompletionLists& lists, std::u16string_view before)

@@ -7,6 +7,7 @@
 #include "host/base/TResult.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,11 +51,19 @@ struct TCompletionOptions {
     int32_t AddedLength = 2;
     /// The language (primary id 12 French lists 10 candidates, others 6).
     uint32_t Language = 1036;
+    /// Whether a word is spelled right in the language; unset, candidates keep their number.
+    std::function<bool(std::u16string_view word)> IsCorrect;
 };
+
+/// Whether the words before a noun ask for it in the singular (1), the plural (2), or neither (0):
+/// French and English determiners ("les", "plusieurs", "milliers de"; "the two", "these").
+int32_t DeterminerNumber(uint32_t language, std::u16string_view wordsBefore);
 
 struct TCompletionCandidate {
     std::u16string Text;
     int32_t Score = 0;
+    /// The use count of the learnt entry it comes from (shown in capitals when the typed text is).
+    int32_t Uses = 0;
 };
 
 /// The candidates for the text before the caret in its paragraph (`before`), best first. The

@@ -92,6 +92,10 @@ constexpr uint32_t NoHoverPreviews = 1u << 19;
 constexpr uint32_t NoFastNavigation = 1u << 20;
 /// The find page of the control board comes before the find window.
 constexpr uint32_t FindPanelFirst = 1u << 21;
+/// Words being typed are completed from the ones typed before.
+constexpr uint32_t WordCompletion = 1u << 12;
+/// Words typed in encrypted documents are not kept for completion.
+constexpr uint32_t NoCollectionInEncrypted = 1u << 14;
 } // namespace EditFlags
 namespace LoadSaveFlags {
 /// A document opens with the caret where it was saved.

@@ -106,7 +106,7 @@ struct TViewOptions {
 
 /// Section "Edit".
 struct TEditOptions {
-    uint32_t Flags = 0x2095BF;
+    uint32_t Flags = 0x20D5BF;
     int32_t HLinkULine = 0;
     int32_t HLinkColor = 0xFF0000;
     int32_t SuggAddedLength = 2;

@@ -236,7 +236,7 @@ static const TSettingsKey Keys[] = {
     Bytes(S::View, "Ctrls", 4, Pack(0, 0, 3, 1), Pack(0, 0, 0, 0), Pack(1, 1, 3, 1), K::OwnStep, NONE),
 
     // "Edit".
-    Int(S::Edit, "Flags", 0x2095BF, IntMin, IntMax, K::Always, EDIT(Flags)),
+    Int(S::Edit, "Flags", 0x20D5BF, IntMin, IntMax, K::Always, EDIT(Flags)),
     Int(S::Edit, "HLinkULine", 0, IntMin, IntMax, 0, EDIT(HLinkULine)),
     Int(S::Edit, "HLinkColor", 0xFF0000, IntMin, IntMax, 0, EDIT(HLinkColor)),
     Int(S::Edit, "VazorUzed_SuggAddedLength", 2, 1, 20, 0, EDIT(SuggAddedLength)),

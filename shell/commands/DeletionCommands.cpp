@@ -5,6 +5,7 @@
 
 #include "shell/commands/CommandsInternal.h"
 
+#include "docwindow/Services.h"
 #include "editing/Actions.h"
 #include "editing/Insertion.h"
 #include "editing/LayoutView.h"
@@ -276,6 +277,9 @@ void InsertBreak(TCommandManager& manager, int32_t id)
     if (id == TCommandId::InsertPageBreak)
         run += u'\r';
     editing::actions::TypeText(*doc, run);
+    // The paragraph Enter closed may become a list, a table or a rule.
+    if (id == TCommandId::InsertParagraphMark && !doc->HasSelection())
+        (void)docwindow::Services().Language().AutocorrectTyped(*doc, u'\r');
 }
 
 } // namespace shell

@@ -10,6 +10,7 @@
 
 #include "editing/Actions.h"
 #include "host/base/Utf.h"
+#include "host/window/Messages.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TLabel.h"
 #include "platform/ui/TApp.h"
@@ -160,4 +161,54 @@ TEST_F(AutocorrectPopupTest, OptionsOpenWithTheCorrectionStandingAndTheException
     EXPECT_EQ(shownWithOptions, "The cat saw Bonjour now");
     EXPECT_EQ(Plain(), "The cat saw BOnjour now");
     EXPECT_GE(Env.Options().OtherEx.Find(u"BOnjour"), 0);
+}
+
+TEST_F(AutocorrectPopupTest, BetweenParagraphsOnlyAnnulerActsAndItStopsTheRun)
+{
+    const auto savedPump = AutocorrectPopupPump();
+    struct TCase {
+        const char* Name;
+        bool CloseWindow; // else the button
+    };
+    for (const TCase& c : {TCase{"Annuler", false}, TCase{"the window closed", true}}) {
+        SCOPED_TRACE(c.Name);
+        Env.Language = language::test::English;
+        SetText({u"The teh one", u"The teh two", u"The teh three"});
+        SetCaret(0, 0);
+        int asked = 0;
+        AutocorrectPopupRunner() = [&](TAutocorrectForm& form) {
+            ++asked;
+            form.Answer(TAutocorrectAnswer::Accept);
+        };
+        int polls = 0;
+        AutocorrectPopupPump() = [&](TAutocorrectForm& form) {
+            ++polls;
+            EXPECT_TRUE(form.Busy());
+            for (const char* name :
+                 {"AcceptBtn", "AcceptAllBtn", "AutoAllBtn", "RejectBtn", "RejectAllBtn"}) {
+                auto* button = dynamic_cast<platform::TButton*>(form.FindComponent(name));
+                ASSERT_NE(button, nullptr);
+                EXPECT_FALSE(button->Enabled()) << name;
+            }
+            for (const char* name : {"ExceptBtn", "OptionsBtn"}) {
+                auto* button = dynamic_cast<platform::TButton*>(form.FindComponent(name));
+                ASSERT_NE(button, nullptr);
+                EXPECT_FALSE(button->Visible()) << name;
+            }
+            auto* cancel = dynamic_cast<platform::TButton*>(form.FindComponent("CancelBtn"));
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_TRUE(cancel->Enabled());
+            if (c.CloseWindow)
+                form.Perform(host::WM_CLOSE);
+            else
+                cancel->OnClick(cancel);
+        };
+        TAutocorrectPopupQuestions questions(*Doc);
+        const language::TAutocorrectRunResult result = language::AutocorrectDocument(*Doc, questions);
+        EXPECT_TRUE(result.Stopped);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(polls, 1);
+        EXPECT_EQ(host::Utf16ToUtf8(Text()), "The the one|The teh two|The teh three");
+    }
+    AutocorrectPopupPump() = savedPump;
 }

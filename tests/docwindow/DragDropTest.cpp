@@ -263,7 +263,8 @@ TEST_F(DragDropTest, AMoveBetweenDocumentsUndoesBothHalvesUntilOneHistoryIsClear
     EXPECT_EQ(
         DropAt(target, data, 0, host::DropEffect::Copy | host::DropEffect::Move, PointOf(target, 0, 5), true),
         host::DropEffect::Move);
-    EXPECT_EQ(Text(target, 0), u"Cibletexte");
+    // The dropped word keeps a space from the one it meets.
+    EXPECT_EQ(Text(target, 0), u"Cible texte");
     // The source deletes its selection and pairs the two steps.
     source.SetSelection(0, 6, 0, 12, 0);
     editing::actions::DeleteRange(source, source.Selection());
@@ -272,13 +273,13 @@ TEST_F(DragDropTest, AMoveBetweenDocumentsUndoesBothHalvesUntilOneHistoryIsClear
     EXPECT_EQ(Text(source, 0), u"Source texte");
     EXPECT_EQ(Text(target, 0), u"Cible") << "the target's paste went with it";
     editing::RedoNext(source);
-    EXPECT_EQ(Text(target, 0), u"Cibletexte");
+    EXPECT_EQ(Text(target, 0), u"Cible texte");
     // Clearing the target's history drops the pairing: the source's undo is its own.
     editing::ClearUndoHistory(target);
     EXPECT_EQ(editing::OperationAt(source, source.UndoIndex)->Partner, nullptr);
     editing::UndoLast(source);
     EXPECT_EQ(Text(source, 0), u"Source texte");
-    EXPECT_EQ(Text(target, 0), u"Cibletexte");
+    EXPECT_EQ(Text(target, 0), u"Cible texte");
     // No pairing without a pending drop.
     EXPECT_FALSE(docwindow::PairMoveWithDrop(source));
 }

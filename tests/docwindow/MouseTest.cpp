@@ -257,7 +257,8 @@ TEST_F(MouseTest, AWordDraggedElsewhereMovesAndCtrlCopies)
     MouseAt(form, TPointerAction::Move, {word.X + 8, word.Y + 8});
     MouseAt(form, TPointerAction::Move, end);
     MouseAt(form, TPointerAction::Release, end);
-    EXPECT_EQ(Text(doc, 0), u"tout le Bonjour mondeBonjour ");
+    // Smart spacing: one space between the words, none before the paragraph's end.
+    EXPECT_EQ(Text(doc, 0), u"tout le Bonjour monde Bonjour");
 }
 
 TEST_F(MouseTest, DoubleClickingTheGapOrBeyondThePageRunsItsCommand)

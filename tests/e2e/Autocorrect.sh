@@ -2,7 +2,8 @@
 # Autocorrection as the user types French on a virtual display: straight quotes become guillemets
 # with no-break spaces inside, the signs ":" and "!" get a no-break space before them, and one undo
 # takes back only the last character's correction; a known typing error is replaced as the space
-# after it is typed. The saved file holds what the user saw.
+# after it is typed; a word typed before is completed from the list under the caret. The saved
+# file holds what the user saw.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 source "$(dirname "$0")/session.sh"
 e2e_begin "$@"
@@ -37,5 +38,16 @@ e2e_keys ctrl+s
 replaced() { grep -qF 'bien! Exigence ' "$file"; }
 e2e_until replaced || { cat "$file" >&2; exit 1; }
 grep -qiF 'exigeance' "$file" && { echo "the typing error is still saved" >&2; exit 1; }
+
+# A word typed before is offered in a list under the caret while it is typed again; Entrée puts
+# the whole word in.
+e2e_type 'développement '
+e2e_type 'dévelop'
+sleep 1
+e2e_shot "$E2E_SHOTS/completion.png"
+e2e_keys Return
+e2e_keys ctrl+s
+completed() { grep -qF "d\\'e9veloppement d\\'e9veloppement" "$file"; }
+e2e_until completed || { cat "$file" >&2; exit 1; }
 e2e_quit
 echo "autocorrection as you type: ok"

@@ -12,8 +12,11 @@
 #include "editing/EditActions.h"
 #include "editing/Insertion.h"
 #include "editing/Undo.h"
+#include "editing/fields/FieldRegistry.h"
 #include "host/base/Utf.h"
+#include "model/ModelHelpers.h"
 #include "model/TDoc.h"
+#include "model/TField.h"
 
 #include <gtest/gtest.h>
 
@@ -111,4 +114,51 @@ TEST_F(TPunctuationSpacingTest, OneUndoTakesBackTheDeletionAndItsSpaces)
     EXPECT_EQ(Delete(u"the cat sat.", 7, 11), "the cat.");
     editing::UndoLast(*Doc);
     EXPECT_EQ(host::Utf16ToUtf8(Text()), "the cat sat.");
+}
+
+TEST_F(TPunctuationSpacingTest, WordsDroppedWithSmartSpacingGetBothSeams)
+{
+    Env.Language = English;
+    enum class TMark { None, Bookmark, Field };
+    struct TCase {
+        const char* Name;
+        std::u16string Text;
+        int32_t At;
+        bool AtCaret; // the insertion is given the caret itself, as a paste or a drop gives it
+        TMark Mark;
+        std::string Expected;
+        int32_t Caret; // after the inserted word
+    };
+    const TCase cases[] = {
+        {"inserted after a word", u"le chat", 2, false, TMark::None, "le mot chat", 6},
+        {"dropped after a word", u"le chat", 2, true, TMark::None, "le mot chat", 6},
+        {"dropped at the paragraph end", u"le chat", 7, true, TMark::None, "le chat mot", 11},
+        {"dropped before a comma", u"le, chat", 2, true, TMark::None, "le mot, chat", 6},
+        // Next to a field or a bookmark nothing changes.
+        {"dropped on a bookmark", u"le chat", 2, true, TMark::Bookmark, "lemot chat", 5},
+        {"dropped on a field", u"le chat", 2, true, TMark::Field, "lemot chat", 5},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText({c.Text});
+        model::TDocPosition at;
+        model::MakePosition(0, c.At, at);
+        if (c.Mark != TMark::None) {
+            editing::TEditActionScope action(*Doc, editing::TEditAction::InsertBookmark);
+            model::TField* field = c.Mark == TMark::Bookmark ? model::NewBookmark(*Doc, u"cible")
+                                                             : model::NewFieldOfCode(*Doc, 88);
+            editing::InsertFieldCodes(*Doc, *field, at, at);
+        }
+        SetCaret(0, c.At);
+        {
+            editing::TEditActionScope action(*Doc, editing::TEditAction::Paste);
+            editing::InsertPlainText(*Doc, u"mot", c.AtCaret ? Doc->Caret : at,
+                                     editing::InsertFlag::SmartSpacing);
+        }
+        EXPECT_EQ(host::Utf16ToUtf8(Text()), c.Expected);
+        EXPECT_EQ(Doc->Caret.Offset, c.Caret);
+        // One undo takes the words and their spaces back.
+        editing::UndoLast(*Doc);
+        EXPECT_EQ(Text(), c.Text);
+    }
 }

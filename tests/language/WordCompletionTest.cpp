@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,50 @@ TEST(WordCompletionTest, WordsAroundTheCaretRaiseTheirCandidates)
     options.AddedLength = 1;
     EXPECT_EQ(Texts(FindCompletions(lists, u"Un cha", u"un chameau, deux chameaux et un chameau", options)),
               (std::vector<std::string>{"chameau", "chapeau", "chaton", "chat"}));
+}
+
+TEST(WordCompletionTest, TheNounTakesTheNumberItsDeterminerAsks)
+{
+    TCompletionLists lists;
+    lists.Assign({{u"chat", 4},
+                  {u"chapeaux", 2},
+                  {u"chemins", 3},
+                  {u"cheval", 1},
+                  {u"house", 2},
+                  {u"houses", 1},
+                  {u"hound", 1}},
+                 {});
+    // The forms the spell checker knows.
+    const std::vector<std::u16string> known = {u"chat",    u"chats", u"chapeau", u"chapeaux", u"chemin",
+                                               u"chemins", u"house", u"houses",  u"hound",    u"hounds"};
+    struct TCase {
+        const char* Name;
+        uint32_t Language;
+        std::u16string Before;
+        std::vector<std::string> Expected;
+    };
+    const TCase cases[] = {
+        // French replaces, when the other form is a word.
+        {"after les", 1036, u"les cha", {"chats", "chapeaux"}},
+        {"after a two-word determiner", 1036, u"des milliers de cha", {"chats", "chapeaux"}},
+        {"after ce", 1036, u"ce che", {"chemin", "cheval"}},
+        {"after un, singular and plural alike", 1036, u"un che", {"chemin", "cheval"}},
+        {"no determiner", 1036, u"voici cha", {"chat", "chapeaux"}},
+        {"plural not a word", 1036, u"les che", {"chemins", "cheval"}},
+        // English adds the plural; one already there is not added twice.
+        {"after two", 1033, u"the two hou", {"house", "hound", "houses", "hounds"}},
+        {"after this", 1033, u"this hou", {"house", "hound"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCompletionOptions options;
+        options.AddedLength = 1;
+        options.Language = c.Language;
+        options.IsCorrect = [&](std::u16string_view word) {
+            return std::find(known.begin(), known.end(), word) != known.end();
+        };
+        EXPECT_EQ(Texts(FindCompletions(lists, c.Before, u"", options)), c.Expected);
+    }
 }
 
 TEST(WordCompletionTest, FrenchOffersTenCandidatesOtherLanguagesSix)

@@ -357,7 +357,8 @@ TEST_F(ClipCollectorTest, ItsContentPastesIntoADocumentAndEmptyingTwiceDoesNothi
     ASSERT_TRUE(model::Services().Files().LoadDocument(*target, options));
     target->SetSelection(0, 0, 0, 0, 0);
     ASSERT_TRUE(Manager().GetClippyBank().PasteInto(*target));
-    EXPECT_EQ(MainText(*target).substr(0, 10), u"BonjourFin");
+    // The clip's whole words take a space before the word they meet.
+    EXPECT_EQ(MainText(*target).substr(0, 11), u"Bonjour Fin");
 
     EXPECT_TRUE(Manager().GetClippyBank().Clear());
     EXPECT_TRUE(Manager().GetClippyBank().IsEmpty());

@@ -979,7 +979,9 @@ public:
 
 TEST_F(CommandHandlersTest, TheTypingAssistantTakesSelectionsOfAtMost63Characters)
 {
-    model::TDoc& doc = Open("long.rtf", std::string(70, 'x') + " et  court");
+    // German text: no checker is installed for it here.
+    model::TDoc& doc =
+        Open("long.rtf", "{\\rtf1\\ansi\\deflang1031\\lang1031 " + std::string(70, 'x') + " et  court\\par}");
     doc.SetSelection(0, 0, 0, 70, 0);
     Boxes.Texts.clear();
     Manager().Execute(TCommandId::AddToTypingAssistance);
@@ -1816,11 +1818,11 @@ TEST_F(EditingCommandsTest, LineDeletionsTakeTheLaidOutLineOrItsPartBeforeOrAfte
 
 TEST_F(EditingCommandsTest, DuplicatingAndInvertingTheSelection)
 {
-    // Duplicating a word puts the copy right after it.
+    // Duplicating a word puts the copy right after it, a space between the two.
     model::TDoc& doc = Open("dup.rtf", "Un deux");
     doc.SetSelection(0, 0, 0, 2, 0);
     EXPECT_TRUE(Manager().Execute(TCommandId::DuplicateSelection));
-    EXPECT_EQ(Text(doc, 0), u"UnUn deux¶");
+    EXPECT_EQ(Text(doc, 0), u"Un Un deux¶");
     Manager().Execute(TCommandId::Undo);
     EXPECT_EQ(Text(doc, 0), u"Un deux¶");
     Dispatcher().CloseDocument(&doc, true);
