@@ -561,11 +561,21 @@ void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool
     advances.resize(text.size());
     if (shown.empty()) {
         // The positions of the run's characters and the one after them, as XAt gives them.
-        int32_t previous = XAt(first);
-        for (size_t i = 0; i < text.size(); ++i) {
-            const int32_t next = XAt(first + int32_t(i) + 1);
-            advances[i] = next - previous;
-            previous = next;
+        const size_t n = text.size();
+        if (first >= 0 && int64_t(first) + int64_t(n) <= int64_t(Line.Count)) {
+            // All inside the line: the differences of its positions, read from locals (the
+            // advances are stored as integers, which could alias the members XAt reads).
+            const int32_t* const xs = Xs.data() + first;
+            int32_t* const out = advances.data();
+            for (size_t i = 0; i < n; ++i)
+                out[i] = xs[i + 1] - xs[i];
+        } else {
+            int32_t previous = XAt(first);
+            for (size_t i = 0; i < n; ++i) {
+                const int32_t next = XAt(first + int32_t(i) + 1);
+                advances[i] = next - previous;
+                previous = next;
+            }
         }
     } else {
         for (size_t i = 0; i < text.size(); ++i)
@@ -576,6 +586,8 @@ void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool
     // pieces of lower-case letters (the reduced font) and the rest (the full one).
     std::vector<uint8_t>& reduced = lists.Reduced;
     reduced.assign(text.size(), smallCaps ? 0 : 1);
+    // Without small capitals the whole run has the one font.
+    const bool oneFont = !smallCaps;
     if (smallCaps || format[CharAttr::AllCaps] == 1) {
         for (size_t i = 0; i < text.size(); ++i) {
             const char16_t upper = host::ToUpperChar(text[i]);
@@ -601,15 +613,16 @@ void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool
             for (const TVisualPiece& piece : pieces) {
                 int32_t x = piece.Left;
                 for (size_t start = piece.Start; start < piece.End;) {
-                    size_t end = start + 1;
+                    size_t end = oneFont ? piece.End : start + 1;
                     while (end < piece.End && reduced[end] == reduced[start])
                         ++end;
                     DC.SelectFont(&(reduced[start] ? font : fullFont)->Font());
                     DC.ExtTextOut(x + dx, runBaseline + dy, 0, nullptr,
                                   std::u16string_view(text).substr(start, end - start),
                                   advances.data() + start);
-                    for (size_t i = start; i < end; ++i)
-                        x += advances[i];
+                    if (end < piece.End)
+                        for (size_t i = start; i < end; ++i)
+                            x += advances[i];
                     start = end;
                 }
             }
@@ -644,10 +657,11 @@ void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool
         return;
     for (const TVisualPiece& piece : pieces) {
         int32_t right = piece.Left;
-        for (size_t i = piece.Start; i < piece.End; ++i)
-            right += advances[i];
         if (VisualLeft.empty())
             right = XAt(first + count);
+        else
+            for (size_t i = piece.Start; i < piece.End; ++i)
+                right += advances[i];
         DrawLines(e, piece.Left, right, first + int32_t(piece.Start), first + int32_t(piece.End), top, ascent,
                   descent, runBaseline, raise, color);
     }

@@ -6,6 +6,9 @@
 //    document's paragraphs (headings as text:h, bold and italic spans, a page break
 //    before each chapter), loaded from its file. bytes_per_second is the speed over
 //    the XML of the package (xml_bytes); the aim is 40 MB/s or more.
+//  - BM_ParseContentXml/streamed: the XML parser alone over that package's "content.xml", read
+//    as the OpenDocument reader reads it (each element of the body handed over and freed as soon
+//    as it is complete); /whole keeps the whole tree. The aim is 150 MB/s or more.
 //  - BM_SaveWebPage: the document saved as a web page. bytes_per_second is over the
 //    page written (html_bytes); the aim is 40 MB/s or more, the pagination the save
 //    runs first apart (BM_PaginateOnly measures it alone).
@@ -21,6 +24,7 @@
 #include "packages/epub/EpubExport.h"
 #include "packages/html/HtmlWriter.h"
 #include "packages/html/WebPage.h"
+#include "packages/xml/Xml.h"
 #include "packages/zip/ZipWriter.h"
 
 #include "files/Loader.h"
@@ -142,6 +146,7 @@ std::string OdtStyles()
 struct TBenchPackages {
     model::TDoc* Doc = nullptr;
     std::string OdtPath;
+    std::string OdtContentXml;
     size_t OdtXmlBytes = 0;
     std::string PagePath;
     std::string EpubPath;
@@ -179,6 +184,7 @@ TBenchPackages& Bench()
             "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
             "</manifest:manifest>\n";
         b->OdtXmlBytes = content.size() + styles.size() + manifest.size();
+        b->OdtContentXml = content;
         packages::TMemoryZipSink sink;
         packages::TZipFile zip(sink);
         const std::pair<const char*, const std::string*> parts[] = {
@@ -244,6 +250,39 @@ static void BM_LoadOdtFromFile(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.OdtXmlBytes));
 }
 BENCHMARK(BM_LoadOdtFromFile)->Unit(benchmark::kMillisecond);
+
+// The parser alone on "content.xml": range(0) is 1 when each element of the body is handed over
+// and freed as the reader has it, 0 when the whole tree is kept.
+static void BM_ParseContentXml(benchmark::State& state)
+{
+    TBenchPackages& b = Bench();
+    const bool streamed = state.range(0) != 0;
+    size_t elements = 0;
+    packages::TXmlParseOptions options;
+    options.MixedContent = true;
+    options.OdfMode = true;
+    options.DeepTextNames = {"text:p", "text:h", "text:span", "text:a"};
+    options.DeepBreakNames = {"text:p", "text:h"};
+    if (streamed) {
+        options.StreamDepth = 3;
+        options.OnElement = [&](const packages::TXML& parent, const packages::TXML& element, size_t) {
+            if (parent.Name() != "office:text")
+                return false;
+            elements += element.ChildCount();
+            return true;
+        };
+    }
+    for (auto _ : state) {
+        packages::TXmlDocument document;
+        const packages::TXML& root = document.Parse(b.OdtContentXml, options);
+        benchmark::DoNotOptimize(root.ChildCount());
+        elements += document.ElementCount();
+    }
+    benchmark::DoNotOptimize(elements);
+    state.counters["xml_bytes"] = double(b.OdtContentXml.size());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.OdtContentXml.size()));
+}
+BENCHMARK(BM_ParseContentXml)->ArgName("streamed")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 static void BM_PaginateOnly(benchmark::State& state)
 {

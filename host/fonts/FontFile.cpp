@@ -529,7 +529,7 @@ TResult<std::shared_ptr<const TFontFile>> TFontFile::Load(const std::string& pat
     return parsed.Value();
 }
 
-uint16_t TFontFile::GlyphOf(char32_t ch) const
+uint16_t TFontFile::GlyphOfRest(char32_t ch) const
 {
     if (ch < 0x10000) {
         if (m_bmpGlyphs.empty())

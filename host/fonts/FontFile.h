@@ -58,7 +58,14 @@ public:
     std::vector<TGlyphKern> KernPairs;       ///< horizontal pairs of `kern` format 0
 
     /// The glyph of a character (0 when none); symbol maps also answer U+0020..U+00FF through U+F0xx.
-    uint16_t GlyphOf(char32_t ch) const;
+    /// Inline for a character of the BMP that the map holds: drawing asks it for every character.
+    uint16_t GlyphOf(char32_t ch) const
+    {
+        if (ch < 0x10000 && !m_bmpGlyphs.empty())
+            if (const uint16_t g = m_bmpGlyphs[ch]; g != 0 || !SymbolMap)
+                return g;
+        return GlyphOfRest(ch);
+    }
     /// The advance of a glyph in design units.
     uint16_t GlyphAdvance(uint16_t glyph) const;
     /// Every character of the BMP that maps to the glyph.
@@ -66,6 +73,8 @@ public:
     uint16_t GlyphCount() const { return uint16_t(m_advances.size()); }
 
 private:
+    uint16_t GlyphOfRest(char32_t ch) const;
+
     std::vector<uint8_t> m_bytes;
     std::string m_path;
     uint32_t m_faceIndex = 0;

@@ -153,6 +153,13 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
     // Whether the run holds a surrogate pair, whose low half the loops below pass over.
     bool pairs = false;
     for (size_t i = 0; i < text.size(); ++i) {
+        if (advances && (text[i] < 0xD800 || text[i] > 0xDFFF)) {
+            // Most characters: one unit, its advance given.
+            chars[i] = text[i];
+            step[i] = advances[i];
+            total += advances[i];
+            continue;
+        }
         size_t units = 1;
         const char32_t c = CodePointAt(text, i, &units);
         chars[i] = c;
@@ -229,8 +236,9 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
     // the system's text renderers fall back); the run's own font draws the rest.
     const auto* ownReal = dynamic_cast<const TRealFontSource*>(&font);
     // The own font's glyph numbers, looked up once for the vector surface.
+    // Filled only once a character needs another font.
     std::vector<const TGdiFont*>& pieceFont = scratch.PieceFont;
-    pieceFont.assign(text.size(), nullptr);
+    pieceFont.clear();
     std::vector<uint16_t>& glyphs = scratch.Glyphs;
     glyphs.clear();
     TrimFallbackFonts();
@@ -244,10 +252,13 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
             }
             const uint16_t glyph = ownReal->GlyphOf(chars[i]);
             glyphs[i] = glyph;
-            if (glyph == 0 && chars[i] >= 0x20) {
-                pieceFont[i] = FallbackFont(lf, chars[i]);
-                fallback = fallback || pieceFont[i] != nullptr;
-            }
+            if (glyph == 0 && chars[i] >= 0x20)
+                if (const TGdiFont* other = FallbackFont(lf, chars[i])) {
+                    if (pieceFont.empty())
+                        pieceFont.assign(text.size(), nullptr);
+                    pieceFont[i] = other;
+                    fallback = true;
+                }
         }
     }
     // The low half of a pair goes with its high half.

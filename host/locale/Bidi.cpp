@@ -4,6 +4,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace host {
@@ -18,8 +20,19 @@ struct TBidiCloser {
 
 bool HasRightToLeft(std::u16string_view text)
 {
-    for (size_t i = 0; i < text.size(); ++i) {
-        // Below Hebrew nothing reads right to left: most text is passed over by this test alone.
+    const char16_t* const units = text.data();
+    const size_t count = text.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Below Hebrew nothing reads right to left: most text is passed over eight units at a time
+        // while they are all below U+0400, the rest by the test that follows.
+        for (uint64_t a = 0, b = 0; i + 8 <= count; i += 8) {
+            std::memcpy(&a, units + i, sizeof a);
+            std::memcpy(&b, units + i + 4, sizeof b);
+            if (((a | b) & 0xFC00FC00FC00FC00u) != 0)
+                break;
+        }
+        if (i >= count)
+            break;
         if (text[i] < 0x0590)
             continue;
         UChar32 c = text[i];

@@ -468,15 +468,40 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
         codes.resize(text.size() * (4 + 24) + 16);
     char* const codesStart = codes.data();
     char* to = codesStart;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1]))
-            continue;
-        size_t units = 1;
-        const char32_t shown = real->ShownChar(CodePointAt(text, i, &units));
-        const uint16_t glyph = glyphs.empty() ? real->File().GlyphOf(shown) : glyphs[i];
+    // What the loop reads is held in locals: the codes are written through a char pointer, which
+    // could alias anything the loop would otherwise read again at every glyph. A glyph given by the
+    // caller and used before at this size, the most of a run's, takes the short way.
+    const char16_t* const chars = text.data();
+    const size_t count = text.size();
+    const double* const xs = x.data();
+    const uint16_t* const given = glyphs.empty() ? nullptr : glyphs.data();
+    const size_t known = sized->Advances.size();
+    const int32_t* const advances = sized->Advances.data();
+    const double* const widths = sized->Widths.data();
+    const char32_t* const firstShown = sized->Face->Unicode.data();
+    const uint32_t* const faceCodes = sized->Face->Codes.data();
+    for (size_t i = 0; i < count; ++i) {
+        const char16_t unit16 = chars[i];
         uint32_t code = 0;
-        const double width = d.Fonts.UseGlyph(*sized, *real, glyph, shown, givesBack, code);
-        const double gap = (pen - x[i]) / unit;
+        double width = 0;
+        const uint16_t glyph = given ? given[i] : 0;
+        if (given && (unit16 < 0xD800 || unit16 > 0xDFFF) && glyph < known && advances[glyph] >= 0) {
+            const char32_t extracted = TPdfFonts::ExtractedChar(real->ShownChar(unit16));
+            if (extracted != 0 && (glyph == 0 || firstShown[glyph] != extracted))
+                givesBack = false;
+            code = faceCodes[glyph];
+            width = widths[glyph];
+        } else {
+            if (IsLowSurrogate(unit16) && i > 0 && IsHighSurrogate(chars[i - 1]))
+                continue;
+            size_t units = 1;
+            const char32_t shown = real->ShownChar(CodePointAt(text, i, &units));
+            bool back = givesBack;
+            width = d.Fonts.UseGlyph(*sized, *real, given ? glyph : real->File().GlyphOf(shown), shown, back,
+                                     code);
+            givesBack = back;
+        }
+        const double gap = (pen - xs[i]) / unit;
         if (gap >= 0.5 || gap <= -0.5) {
             const int64_t adjustment = std::llround(gap);
             *to++ = ')';
@@ -484,9 +509,13 @@ void TPdfDevice::Glyphs(const TFontMetricsSource& font, std::u16string_view text
             *to++ = '(';
             pen -= double(adjustment) * unit;
         }
-        if (code & TPdfFonts::TwoBytes)
+        if (code & TPdfFonts::TwoBytes) {
             to = WritePdfStringByte(to, uint8_t(code >> 8));
-        to = WritePdfStringByte(to, uint8_t(code));
+            to = WritePdfStringByte(to, uint8_t(code));
+        } else {
+            // One-byte codes are never bytes a string escapes.
+            *to++ = char(code);
+        }
         pen += width * unit;
     }
 

@@ -88,8 +88,10 @@ private:
                        bool& givesBack, uint32_t& code);
     static bool IsWideSpace(char32_t c)
     {
-        return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F ||
-               c == 0x3000;
+        // Accented letters, the most of the characters past U+009F, take the first test only.
+        if (c < 0x1680)
+            return c == 0xA0;
+        return c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000;
     }
 
     std::map<const TFontFile*, std::unique_ptr<TFace>> m_faces;

@@ -66,13 +66,18 @@ const TXML& TOdtReader::LoadPart(std::string_view name, bool mixed)
         }
         return XmlNullElement();
     }
+    return m_xml.Parse(bytes.Value(), PartOptions(mixed));
+}
+
+TXmlParseOptions TOdtReader::PartOptions(bool mixed)
+{
     TXmlParseOptions options;
     options.MixedContent = mixed;
     options.OdfMode = true;
     // Text nested deeper than the parser goes is kept, a line for each paragraph.
     options.DeepTextNames = {"text:p", "text:h", "text:span", "text:a"};
     options.DeepBreakNames = {"text:p", "text:h"};
-    return m_xml.Parse(bytes.Value(), options);
+    return options;
 }
 
 void TOdtReader::ReadSettings(const TXML& root)
@@ -125,6 +130,71 @@ void TOdtReader::ReadDocumentInformation(const TXML& element)
 }
 
 // ---- the walker
+
+void TOdtReader::ReadContent()
+{
+    if (!m_zip.Find("content.xml"))
+        return;
+    auto bytes = m_zip.Read("content.xml");
+    if (!bytes) {
+        m_failure = bytes.Error().Message;
+        m_ctx.FailureReason = DamagedPartReason("content.xml");
+        return;
+    }
+    const std::string& xml = bytes.Value();
+    files::TFileShell& shell = files::Services().Shell();
+    if (m_ctx.Options.Source == TDocSource::File && !shell.IsBatchConversionRunning())
+        m_progressMaximum = m_ctx.Window.FileSize();
+    TXmlParseOptions options = PartOptions(true);
+    // The body's elements (the root's grandchildren' children) are walked as they complete;
+    // what comes before the body (the automatic styles, the font faces) stays in the tree.
+    options.StreamDepth = 3;
+    options.OnElement = [&](const TXML& parent, const TXML& element, size_t position) {
+        if (!m_body) {
+            if (parent.Name() != "office:text" ||
+                &parent != &m_xml.OpenRoot().FindPath({"office:body", "office:text"}))
+                return false;
+            m_content = &m_xml.OpenRoot();
+            BeginBody();
+            m_body = &parent;
+        } else if (&parent != m_body) {
+            return false;
+        }
+        WalkKeptBodyChildren(parent, &element);
+        ++m_walkDepth;
+        WalkChild(element);
+        --m_walkDepth;
+        if (m_progressMaximum > 0 && !xml.empty())
+            shell.SetProgress(m_progressMaximum * position / xml.size());
+        if (m_deferred.empty())
+            return true;
+        // Paragraphs of this element wait for the end of another: it stays, walked.
+        ++m_bodyWalked;
+        return false;
+    };
+    m_content = &m_xml.Parse(xml, options);
+}
+
+void TOdtReader::BeginBody()
+{
+    ReadStyles();
+    DefaultCharFormat(m_current);
+}
+
+void TOdtReader::WalkKeptBodyChildren(const TXML& body, const TXML* end)
+{
+    size_t index = 0;
+    for (const TXML& child : body.Children()) {
+        if (&child == end)
+            break;
+        if (index++ < m_bodyWalked)
+            continue;
+        ++m_walkDepth;
+        WalkChild(child);
+        --m_walkDepth;
+        m_bodyWalked = index;
+    }
+}
 
 void TOdtReader::Walk(const TXML& element)
 {
@@ -329,9 +399,9 @@ host::TStatus TOdtReader::Read()
             "le document OpenDocument ne contient pas de texte (sa partie \"content.xml\" manque)";
         return host::TError{"the package has no content part"};
     }
-    m_content = &LoadPart("content.xml", true);
     m_styles = &LoadPart("styles.xml", true);
     ReadSettings(LoadPart("settings.xml", false));
+    ReadContent();
     if (Failed())
         return host::TError{m_failure};
     const TXML& body = m_content->FindPath({"office:body", "office:text"});
@@ -341,13 +411,10 @@ host::TStatus TOdtReader::Read()
                                   : OtherOpenDocumentReason;
         return host::TError{"the content part has no text body"};
     }
-
-    ReadStyles();
-    DefaultCharFormat(m_current);
-    files::TFileShell& shell = files::Services().Shell();
-    if (m_ctx.Options.Source == TDocSource::File && !shell.IsBatchConversionRunning())
-        m_progressMaximum = m_ctx.Window.FileSize();
-    Walk(body);
+    if (!m_body)
+        BeginBody();
+    m_body = &body;
+    WalkKeptBodyChildren(body, nullptr);
     m_progressMaximum = 0;
 
     ReadDocumentInformation(LoadPart("meta.xml", false).FindChild("office:meta"));

@@ -76,6 +76,8 @@ private:
     bool Failed() const { return !m_failure.empty(); }
     /// Reads an XML part of the package; a missing part gives the null element.
     const TXML& LoadPart(std::string_view name, bool mixed);
+    /// How the parts are parsed: `mixed` keeps each run of text as a child, in order.
+    static TXmlParseOptions PartOptions(bool mixed);
     void ReadSettings(const TXML& root);
     void ReadDocumentInformation(const TXML& element);
 
@@ -127,6 +129,13 @@ private:
     void ResolveChapterFields();
 
     // ---- the walker (OdtReader.cpp)
+    /// Reads "content.xml", each element of the body walked and freed as soon as it is complete.
+    void ReadContent();
+    /// The styles, read once the content's own styles are complete, before the body's first element.
+    void BeginBody();
+    /// Walks the children of the body that the parse kept and that are not walked yet, up to `end`
+    /// (all of them when `end` is null).
+    void WalkKeptBodyChildren(const TXML& body, const TXML* end);
     void Walk(const TXML& element);
     void WalkChild(const TXML& child);
     void ReadFrame(const TXML& frame);
@@ -176,6 +185,11 @@ private:
     int32_t m_tocLevelLimit = 9;
     int32_t m_walkDepth = 0;
     uint64_t m_progressMaximum = 0;
+    /// The body being streamed ("office:text"), once its first element is complete; the children
+    /// the parse kept in it (text directly in the body, elements whose paragraphs wait to be
+    /// replayed) and that are walked already.
+    const TXML* m_body = nullptr;
+    size_t m_bodyWalked = 0;
     /// Hyperlinks read, with the level limit of the table of contents in force.
     std::vector<std::pair<model::TField*, int32_t>> m_links;
     std::set<std::u16string> m_bookmarkNames;

@@ -200,6 +200,9 @@ public:
     size_t ElementCount() const { return m_nodeCount; }
     /// Whether a parse of this document met elements nested deeper than the levels it keeps.
     bool PassedDepthBound() const { return m_passedDepthBound; }
+    /// While a parse is under way (inside OnElement): the root it reads, with what it holds so
+    /// far; the null element before the root's start tag and once the parse has returned.
+    const TXML& OpenRoot() const;
 
 private:
     friend class TXML;
@@ -227,6 +230,7 @@ private:
     std::vector<std::string> m_attrNames;
     std::vector<std::string> m_attrValues;
     bool m_passedDepthBound = false;
+    const TXML* m_openRoot = nullptr;
 };
 
 /// Text as UTF-8 with the escapes of XML: "&", "<" and ">" always, quotes in

@@ -646,8 +646,10 @@ const TXML& TXmlParser::ParseDocument()
             continue;
         }
         const bool open = ReadStartTag(current, name);
-        if (!root && !m_open.empty())
+        if (!root && !m_open.empty()) {
             root = m_open.front().Element;
+            m_doc.m_openRoot = root;
+        }
         if (!open && !current && !root) {
             // An empty root element.
             root = &m_doc.LastNode();
@@ -660,7 +662,17 @@ const TXML& TXmlParser::ParseDocument()
 const TXML& TXmlDocument::Parse(std::string_view bytes, const TXmlParseOptions& options)
 {
     TXmlParser parser(*this, bytes, options);
+    // The root is open only while the parse runs, also when a handler of its elements throws.
+    struct TCloseRoot {
+        TXmlDocument& Doc;
+        ~TCloseRoot() { Doc.m_openRoot = nullptr; }
+    } closeRoot{*this};
     return parser.ParseDocument();
+}
+
+const TXML& TXmlDocument::OpenRoot() const
+{
+    return m_openRoot ? *m_openRoot : XmlNullElement();
 }
 
 } // namespace packages

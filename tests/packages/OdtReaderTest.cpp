@@ -232,6 +232,52 @@ TEST_F(OdtReaderTest, DeepNestingKeepsItsTextAndTellsOnce)
     EXPECT_NE(Boxes.Texts[0].find("imbriqués"), std::string::npos) << Boxes.Texts[0];
 }
 
+TEST_F(OdtReaderTest, ALongBodyKeepsItsOrderAndItsStyles)
+{
+    // The body's elements are read as the part is parsed, each freed once read: every paragraph
+    // keeps its text, its place and the automatic style it names, also past the room the first
+    // ones freed; a text box's paragraph follows the one that holds it; text directly in the body
+    // stays between what surrounds it.
+    constexpr int Count = 1500;
+    std::string body;
+    for (int i = 0; i < Count; ++i) {
+        const std::string n = std::to_string(i);
+        if (i % 2 == 0)
+            body += "<text:p text:style-name=\"P1\">p" + n + "</text:p>";
+        else
+            body += "<text:p>p" + n +
+                    "<text:span text:style-name=\"T1\" text:class-names=\"un-nom-assez-long-" + n +
+                    "\"> s</text:span></text:p>";
+    }
+    body +=
+        "<text:p>avec<draw:frame svg:width=\"2cm\" svg:height=\"1cm\"><draw:text-box><text:p>dans</text:p>"
+        "</draw:text-box></draw:frame></text:p>seul<text:p>suite</text:p>";
+    TDoc* doc = LoadOdt(
+        MakeOdt(body, "<style:style style:name=\"P1\" style:family=\"paragraph\"><style:text-properties "
+                      "fo:font-size=\"15pt\"/></style:style><style:style style:name=\"T1\" "
+                      "style:family=\"text\"><style:text-properties fo:font-style=\"italic\"/>"
+                      "</style:style>"));
+    ASSERT_TRUE(doc);
+    for (int i = 0; i < Count; ++i) {
+        SCOPED_TRACE(i);
+        const std::u16string n = host::Utf8ToUtf16(std::to_string(i));
+        TCharFormat format;
+        doc->Paragraph(i)->CharFormatAt(0, format);
+        if (i % 2 == 0) {
+            ASSERT_EQ(files::ParagraphText(*doc, i), u"p" + n);
+            EXPECT_EQ(format[CharAttr::Size], 30);
+        } else {
+            ASSERT_EQ(files::ParagraphText(*doc, i), u"p" + n + u" s");
+            EXPECT_NE(format[CharAttr::Size], 30);
+            doc->Paragraph(i)->CharFormatAt(int32_t(n.size()) + 2, format);
+            EXPECT_EQ(format[CharAttr::Italic], 1);
+        }
+    }
+    EXPECT_EQ(files::ParagraphText(*doc, Count), u"avec");
+    EXPECT_EQ(files::ParagraphText(*doc, Count + 1), u"dans");
+    EXPECT_EQ(files::ParagraphText(*doc, Count + 2), u"seulsuite");
+}
+
 TEST_F(OdtReaderTest, PackagesWithoutTheirTypeEntryOpen)
 {
     TMemoryZipSink sink;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <string>
 #include <vector>
 
 using namespace packages;
@@ -300,6 +302,38 @@ TEST(XmlTest, StreamedElementsAreGivenWholeAndFreed)
     EXPECT_EQ(Written(root), "<doc><keep><k/></keep><body/><tail/></doc>");
     // Freed nodes are reused: the tree holds what it kept and little more.
     EXPECT_LE(doc.ElementCount(), 6u);
+}
+
+TEST(XmlTest, TheRootBeingReadIsOpenToTheHandlerOnly)
+{
+    // A handler of streamed elements sees the root with the siblings that came before; once the
+    // parse returns there is no open root.
+    const std::string text = "<doc><head><s n=\"1\"/></head><body><text><p>a</p><p>b</p></text></body></doc>";
+    TXmlDocument doc;
+    EXPECT_TRUE(doc.OpenRoot().IsNull());
+    std::vector<std::string> seen;
+    TXmlParseOptions options;
+    options.StreamDepth = 3;
+    options.OnElement = [&](const TXML& parent, const TXML& element, size_t) {
+        const TXML& root = doc.OpenRoot();
+        EXPECT_EQ(root.Name(), "doc");
+        EXPECT_EQ(root.FindPath({"head", "s"}).Attr("n"), "1");
+        EXPECT_EQ(&root.FindPath({"body", "text"}), &parent);
+        seen.push_back(Written(element));
+        return true;
+    };
+    const TXML& root = doc.Parse(text, options);
+    EXPECT_EQ(seen, (std::vector<std::string>{"<p>a</p>", "<p>b</p>"}));
+    EXPECT_EQ(Written(root), "<doc><head><s n=\"1\"/></head><body><text/></body></doc>");
+    EXPECT_TRUE(doc.OpenRoot().IsNull());
+
+    // Also when the handler throws.
+    options.OnElement = [](const TXML&, const TXML&, size_t) -> bool {
+        throw std::bad_alloc();
+    };
+    TXmlDocument other;
+    EXPECT_THROW(other.Parse(text, options), std::bad_alloc);
+    EXPECT_TRUE(other.OpenRoot().IsNull());
 }
 
 TEST(XmlTest, FreedElementsLeaveNothingBehindInTheNextOnes)

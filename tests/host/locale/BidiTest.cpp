@@ -38,6 +38,13 @@ TEST(BidiTest, OnlyRightToLeftScriptsAndMarksNeedReordering)
         {"a right-to-left mark", u"a\u200Fb", true},
         {"an emoji pair", u"a\U0001F600b", false},
         {"an old right-to-left script beyond the first plane", u"\U00010900", true},
+        // Long runs are passed over several units at a time: what follows them still counts.
+        {"a long French line with its typographic marks",
+         u"\u00AB L\u2019\u00E9t\u00E9\u2026 \u00BB dit-il\u202F; et l\u2019on reprit la route vers le sud",
+         false},
+        {"Hebrew at the end of a long line", u"Une assez longue phrase en fran\u00E7ais, puis \u05E9", true},
+        {"a right-to-left mark inside a stretch of eight", u"abcdefghijklmnop\u200Fqrstuvwxyzabcdef", true},
+        {"Arabic after a character that ends the quick pass", u"abcdefgh\u2019ijklmnopqrstuvw\u0633", true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
