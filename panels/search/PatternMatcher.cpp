@@ -294,7 +294,8 @@ private:
         }
     }
 
-    const TFindPattern& m_pattern;
+    // A copy: a matcher may outlive the pattern it was made from.
+    TFindPattern m_pattern;
     std::vector<TInst> m_code;
     std::vector<std::vector<TCharRange>> m_sets;
     int32_t m_slots = FirstGroupSlot;
