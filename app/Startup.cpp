@@ -25,6 +25,7 @@
 #include "model/Services.h"
 #include "packages/PackageFormats.h"
 #include "panels/search/TFindPanel.h"
+#include "panels/search/WordOccurrences.h"
 #include "platform/Services.h"
 #include "platform/dialogs/MessageDlg.h"
 #include "platform/system/Links.h"
@@ -53,6 +54,7 @@ void InstallDefaultServices()
     layout.Install(&DefaultPrinterMargins());
     layout.Install(&FontNameQuestions());
     layout.Install(&fontChanges);
+    layout.Install(&panels::HighlightOverlays());
     editing::TEditingRegistry& editing = editing::Services();
     editing.Install(&EditingOptions());
     editing.Install(&EditingMessages());

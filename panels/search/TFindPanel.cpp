@@ -2,6 +2,7 @@
 
 #include "editing/EditingServices.h"
 #include "editing/Services.h"
+#include "editing/LayoutView.h"
 #include "editing/sections/Sections.h"
 #include "graphics/Canvas.h"
 #include "host/base/TickClock.h"
@@ -9,6 +10,7 @@
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
+#include "panels/board/ControlBoards.h"
 #include "panels/search/DocumentSearch.h"
 #include "panels/search/FindPanelText.h"
 #include "panels/search/FindReplaceForm.h"
@@ -34,6 +36,13 @@ constexpr uint64_t EditPauseMs = 1001;
 constexpr uint8_t SearchedFlags = FindFlag::MatchCase | FindFlag::WholeWords | FindFlag::Wildcards;
 
 const char16_t* const FindLabel = u"Rechercher :";
+
+/// The page made for the program, nullptr before the board first shows it.
+TFindPanel*& FindPanelInstance()
+{
+    static TFindPanel* instance = nullptr;
+    return instance;
+}
 
 /// The face colour moved a little towards the text colour: the band of every other result.
 uint32_t BandColour(const platform::TInterfaceColors& colours)
@@ -116,9 +125,14 @@ TFindPanel::TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFi
     };
     ApplyColours();
     m_ready = true;
+    FindPanelInstance() = this;
 }
 
-TFindPanel::~TFindPanel() = default;
+TFindPanel::~TFindPanel()
+{
+    if (FindPanelInstance() == this)
+        FindPanelInstance() = nullptr;
+}
 
 void TFindPanel::ApplyColours()
 {
@@ -130,6 +144,7 @@ void TFindPanel::ApplyColours()
 void TFindPanel::DocumentDestroyed(model::TDoc& doc)
 {
     m_results.erase(&doc);
+    m_highlights.erase(&doc);
 }
 
 void TFindPanel::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
@@ -208,6 +223,40 @@ void TFindPanel::InvalidateResults()
     for (auto& [doc, results] : m_results)
         results.Drop();
     m_resultsComplete = false;
+    // The views that showed the results lose them a moment later.
+    for (auto& [doc, highlight] : m_highlights)
+        if (highlight.Ranges)
+            editing::ScheduleRedraw(*const_cast<model::TDoc*>(doc), 100);
+    m_highlights.clear();
+}
+
+const model::TCompoundFragment* TFindPanel::Highlight(model::TDoc& doc)
+{
+    const TPanelResults* results = ResultsOf(doc);
+    if (!results || !results->Live || results->Occurrences.empty() || !m_patternValid || !Visible() ||
+        !BoardPageShown(FindBoardPage))
+        return nullptr;
+    const std::vector<model::TDoc*> targets = TargetDocuments();
+    if (std::find(targets.begin(), targets.end(), &doc) == targets.end())
+        return nullptr;
+    THighlight& highlight = m_highlights[&doc];
+    if (!highlight.Ranges || highlight.Count != results->Occurrences.size()) {
+        if (!highlight.Ranges)
+            highlight.Ranges = model::AcquireFragment();
+        highlight.Ranges->SetCount(0);
+        for (const TSearchSpan& o : results->Occurrences) {
+            model::TDocRange range;
+            model::MakeRange(o.Start.Paragraph, o.Start.Offset, o.End.Paragraph, o.End.Offset, range);
+            highlight.Ranges->InsertRangeAt(highlight.Ranges->GetCount(), range);
+        }
+        highlight.Count = results->Occurrences.size();
+    }
+    return highlight.Ranges.get();
+}
+
+const model::TCompoundFragment* FindPanelHighlight(model::TDoc& doc)
+{
+    return FindPanelInstance() ? FindPanelInstance()->Highlight(doc) : nullptr;
 }
 
 std::vector<model::TDoc*> TFindPanel::TargetDocuments()
@@ -266,6 +315,9 @@ bool TFindPanel::SearchSlice()
             *doc, matcher, m_searchedFlags & FindFlag::MatchCase, results,
             [this, start] { return host::TicksBetween(start, Clock()) < SliceMs; },
             m_searchedFormat.IsEmpty() ? nullptr : &m_searchedFormat);
+        // The view shows the results once the document is done.
+        if (results.Done() && !results.Occurrences.empty())
+            editing::ScheduleRedraw(*doc, 100);
         return true;
     }
     return false;

@@ -8,6 +8,7 @@
 #include "panels/board/TBoardPage.h"
 #include "panels/search/DocumentSearch.h"
 #include "panels/search/FindPanelResults.h"
+#include "model/TCompoundFragment.h"
 #include "platform/ui/TCustomControl.h"
 
 #include <cstdint>
@@ -64,6 +65,9 @@ public:
 
     /// Every document's results stop belonging to the current search.
     void InvalidateResults();
+    /// The document's results as the view highlights them: the page shows, its find text is valid,
+    /// the document is searched and has results. nullptr otherwise.
+    const model::TCompoundFragment* Highlight(model::TDoc& doc);
     /// A link of the results text was clicked.
     void LinkClick(int32_t number1, int32_t number2);
     void SelectAllClick();
@@ -97,6 +101,12 @@ private:
     platform::TButton* m_selectAllButton = nullptr;
     platform::TButton* m_replaceAllButton = nullptr;
     std::map<const model::TDoc*, TPanelResults> m_results;
+    /// The highlighted ranges of each document, and how many results they were made from.
+    struct THighlight {
+        model::TFragmentPtr Ranges;
+        size_t Count = 0;
+    };
+    std::map<const model::TDoc*, THighlight> m_highlights;
     TFindPanelScope m_scope = TFindPanelScope::CurrentDocument;
     /// The find text the results belong to, as compiled.
     std::u16string m_searchedText;
@@ -111,6 +121,10 @@ private:
     bool m_ready = false;
     bool m_busy = false;
 };
+
+/// The find page's highlight of its results in a document (nullptr when none, or the page was
+/// never made).
+const model::TCompoundFragment* FindPanelHighlight(model::TDoc& doc);
 
 /// The find page registers itself with the control board; `openDocuments` lists the open documents.
 void RegisterFindPage(TFindPanel::TDocumentList openDocuments);

@@ -32,6 +32,7 @@
 #include "dialogs/format/InsertDialogs.h"
 #include "panels/BoardPages.h"
 #include "panels/FindWindow.h"
+#include "panels/search/WordOccurrences.h"
 #include "shell/sound/SoundManager.h"
 
 #include <algorithm>
@@ -680,9 +681,11 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         return true;
     case TCommandId::HighlightMatches:
         ToggleOccurrenceHighlighting();
+        panels::ClearAllWordOccurrences();
         return true;
     case TCommandId::HighlightMatchCase:
         ToggleEditBit(EditBit::OccurrencesMatchCase);
+        panels::ClearAllWordOccurrences();
         return true;
     case TCommandId::EnterSelectsMatches:
         ToggleEditBit(EditBit::EnterSelectsOccurrences);
