@@ -10,6 +10,7 @@
 #include "app/ShellServices.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandServices.h"
+#include "shell/commands/TCommandManager.h"
 #include "shell/hotkeys/FastNavigationSlots.h"
 
 #include "dialogs/DialogServices.h"
@@ -24,10 +25,12 @@
 #include "layout/Services.h"
 #include "model/Services.h"
 #include "packages/PackageFormats.h"
+#include "panels/search/FindReplaceForm.h"
 #include "panels/search/TFindPanel.h"
 #include "panels/search/WordOccurrences.h"
 #include "platform/Services.h"
 #include "platform/dialogs/MessageDlg.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/system/Links.h"
 #include "wordbinary/WordBinaryFormats.h"
 
@@ -101,10 +104,18 @@ void InstallShellServices()
     shell::CommandServices().Install(&DialogLanguageTools());
     shell::CommandServices().Install(&BoardPanelTools());
     model::Services().Install(&BoardDocuments());
-    panels::search::RegisterFindPage([] {
-        shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher();
-        return dispatcher ? dispatcher->OpenDocuments() : std::vector<model::TDoc*>{};
-    });
+    panels::search::RegisterFindPage(
+        [] {
+            shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher();
+            return dispatcher ? dispatcher->OpenDocuments() : std::vector<model::TDoc*>{};
+        },
+        [] { return shell::GetCommandManager().SelectedDocuments(); });
+    // "Re&cherche par défaut" on the find page: the find commands open it while the board can show.
+    panels::search::FindPageInstead() = [] {
+        constexpr uint32_t PrefersFindPage = 1u << 21;
+        return (platform::EditOptions().Flags & PrefersFindPage) != 0 &&
+               shell::GetCommandManager().IsEnabled(platform::TCommandId::ControlBoard);
+    };
 }
 
 void InstallShellOptionsPeer()

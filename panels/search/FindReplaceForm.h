@@ -102,6 +102,10 @@ private:
     bool m_busy = false;
 };
 
+/// Whether the find commands open the control board's find page in place of the window: the user
+/// prefers it and the board can show (the program installs the answer; none: the window).
+std::function<bool()>& FindPageInstead();
+
 /// The program's one window, made on first use.
 TFindReplaceForm& GetFindReplaceForm();
 /// Frees it at exit (its state goes to the settings first).

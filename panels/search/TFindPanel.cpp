@@ -15,6 +15,8 @@
 #include "panels/search/FindPanelText.h"
 #include "panels/search/FindReplaceForm.h"
 #include "panels/search/FindReplaceState.h"
+#include "panels/search/SavedSearches.h"
+#include "host/window/Input.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/THyperBox.h"
@@ -36,6 +38,7 @@ constexpr uint64_t EditPauseMs = 1001;
 constexpr uint8_t SearchedFlags = FindFlag::MatchCase | FindFlag::WholeWords | FindFlag::Wildcards;
 
 const char16_t* const FindLabel = u"Rechercher :";
+const char16_t* const ReplaceLabel = u"Remplacer par :";
 
 /// The page made for the program, nullptr before the board first shows it.
 TFindPanel*& FindPanelInstance()
@@ -96,6 +99,35 @@ TFindPanel::TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFi
         m_pendingEdit = true;
         m_lastEdit = std::max<uint64_t>(1, Clock());
         m_host.RequestInterfaceUpdate();
+    };
+    m_findBox->OnKeyDown = [this](platform::TComponent*, uint16_t& key, platform::TShiftState) {
+        if (BoxKey(false, key))
+            key = 0;
+    };
+    m_optionsButton = new platform::TButton(this);
+    m_optionsButton->SetParent(this);
+    m_optionsButton->SetCaption("...");
+    m_optionsButton->SetHint("Options de recherche");
+    m_optionsButton->OnClick = [this](platform::TComponent*) {
+        OptionsClick();
+    };
+    m_moreLessButton = new platform::TButton(this);
+    m_moreLessButton->SetParent(this);
+    m_moreLessButton->SetCaption("Plus");
+    m_moreLessButton->OnClick = [this](platform::TComponent*) {
+        MoreLessClick();
+    };
+    m_replaceBox = new platform::TComboBox(this);
+    m_replaceBox->SetParent(this);
+    m_replaceBox->OnChange = [this](platform::TComponent*) {
+        if (!m_ready)
+            return;
+        m_pendingReplaceEdit = true;
+        m_host.RequestInterfaceUpdate();
+    };
+    m_replaceBox->OnKeyDown = [this](platform::TComponent*, uint16_t& key, platform::TShiftState) {
+        if (BoxKey(true, key))
+            key = 0;
     };
     m_statusBox = new platform::THyperBox(this);
     m_statusBox->SetParent(this);
@@ -158,11 +190,21 @@ void TFindPanel::SetBounds(int32_t left, int32_t top, int32_t width, int32_t hei
 void TFindPanel::Layout()
 {
     const int32_t width = std::max(0, ClientWidth() - 2 * Gap);
+    const int32_t button = BoxHeight;
     int32_t y = Gap;
-    m_scopeBox->SetBounds(Gap, y, width, BoxHeight);
+    m_scopeBox->SetBounds(Gap, y, std::max(0, width - button - Gap), BoxHeight);
+    m_optionsButton->SetBounds(Gap + width - button, y, button, BoxHeight);
     y += BoxHeight + Gap + LabelHeight;
-    m_findBox->SetBounds(Gap, y, width, BoxHeight);
+    m_findBox->SetBounds(Gap, y, std::max(0, width - button - Gap), BoxHeight);
+    m_moreLessButton->SetBounds(Gap + width - button, y, button, BoxHeight);
     y += BoxHeight + Gap;
+    const bool optionsShown = m_window.State().OptionsShown;
+    m_replaceBox->SetVisible(optionsShown);
+    if (optionsShown) {
+        y += LabelHeight;
+        m_replaceBox->SetBounds(Gap, y, width, BoxHeight);
+        y += BoxHeight + Gap;
+    }
     m_statusBox->SetBounds(Gap, y, width, StatusHeight);
     y += StatusHeight + Gap;
     const int32_t buttonsTop = std::max(y, ClientHeight() - Gap - ButtonHeight);
@@ -181,6 +223,8 @@ void TFindPanel::Paint()
     canvas.Font().SetColor(graphics::TColor(colours.Ui[0]));
     canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     canvas.TextOutW(Gap, Gap + BoxHeight + Gap, FindLabel);
+    if (m_replaceBox->Visible())
+        canvas.TextOutW(Gap, m_replaceBox->Top() - LabelHeight, ReplaceLabel);
 }
 
 void TFindPanel::SetScope(TFindPanelScope scope)
@@ -210,6 +254,70 @@ void TFindPanel::SetFindText(std::u16string_view text)
 const std::u16string& TFindPanel::ResultsText() const
 {
     return m_resultsBox->Text;
+}
+
+std::u16string TFindPanel::ReplaceText()
+{
+    return m_replaceBox->GetWideCaption();
+}
+
+void TFindPanel::SetReplaceText(std::u16string_view text)
+{
+    m_ready = false;
+    m_replaceBox->SetWideCaption(text);
+    m_ready = true;
+    m_pendingReplaceEdit = true;
+    m_host.RequestInterfaceUpdate();
+}
+
+void TFindPanel::MoreLessClick()
+{
+    if (!m_ready)
+        return;
+    m_window.MoreLessClick();
+    // Hiding the options empties the formats: the results are those of another search.
+    InvalidateResults();
+    Layout();
+    Invalidate();
+    m_lastEdit = std::max<uint64_t>(1, Clock());
+    m_host.RequestInterfaceUpdate();
+}
+
+void TFindPanel::OptionsClick()
+{
+    TSavedSearchList::Instance();
+    m_host.ShowContextMenu("FINDPANEL", m_optionsButton->ClientToScreen({0, m_optionsButton->Height()}));
+}
+
+bool TFindPanel::BoxKey(bool replaceBox, uint16_t key)
+{
+    if (key == host::vk::Escape) {
+        m_host.FocusDocument();
+        return true;
+    }
+    if (key != host::vk::Return)
+        return false;
+    ApplyPendingEdit();
+    TFindReplaceState& state = m_window.State();
+    if (replaceBox) {
+        state.AddToHistory(state.ReplaceHistory, BoxText(m_replaceBox->GetWideCaption()));
+        return true;
+    }
+    // Enter finds downwards whatever the window's direction.
+    const uint8_t flags = state.Flags;
+    state.Flags = uint8_t(flags & ~FindFlag::Upward);
+    m_window.FindNextClick();
+    state.Flags = uint8_t((state.Flags & ~FindFlag::Upward) | (flags & FindFlag::Upward));
+    m_host.RequestInterfaceUpdate();
+    return true;
+}
+
+void TFindPanel::FocusFindBox()
+{
+    if (!m_findBox->Visible() || !m_findBox->Enabled())
+        return;
+    m_findBox->SetFocus();
+    m_findBox->SetSelLength(int32_t(m_findBox->GetWideCaption().size()));
 }
 
 const TPanelResults* TFindPanel::ResultsOf(const model::TDoc& doc) const
@@ -254,6 +362,11 @@ const model::TCompoundFragment* TFindPanel::Highlight(model::TDoc& doc)
     return highlight.Ranges.get();
 }
 
+TFindPanel* GetFindPanel()
+{
+    return FindPanelInstance();
+}
+
 const model::TCompoundFragment* FindPanelHighlight(model::TDoc& doc)
 {
     return FindPanelInstance() ? FindPanelInstance()->Highlight(doc) : nullptr;
@@ -263,6 +376,13 @@ std::vector<model::TDoc*> TFindPanel::TargetDocuments()
 {
     if (m_scope == TFindPanelScope::AllDocuments && m_openDocuments)
         return m_openDocuments();
+    if (m_scope == TFindPanelScope::SelectedDocuments) {
+        std::vector<model::TDoc*> selected =
+            SelectedDocuments ? SelectedDocuments() : std::vector<model::TDoc*>{};
+        if (selected.size() < 2)
+            selected.clear();
+        return selected;
+    }
     std::vector<model::TDoc*> targets;
     if (model::TDoc* doc = m_host.ActiveDocument())
         targets.push_back(doc);
@@ -281,6 +401,20 @@ model::TDoc* TFindPanel::DocumentAt(int32_t index)
 
 void TFindPanel::ApplyPendingEdit()
 {
+    if (m_pendingReplaceEdit) {
+        m_pendingReplaceEdit = false;
+        const std::u16string typed = m_replaceBox->GetWideCaption();
+        const std::u16string text = BoxText(typed);
+        if (text != typed) {
+            m_ready = false;
+            m_replaceBox->SetWideCaption(text);
+            m_ready = true;
+        }
+        if (text != m_window.ReplaceBoxText())
+            m_window.SetReplaceBoxText(text);
+    }
+    if (!m_pendingEdit)
+        return;
     m_pendingEdit = false;
     const std::u16string typed = m_findBox->GetWideCaption();
     const std::u16string text = BoxText(typed);
@@ -330,17 +464,39 @@ void TFindPanel::Refresh(model::TDoc*)
     m_ready = false;
     Layout();
     const bool windowShown = m_window.Visible();
-    m_scopeBox->SetEnabled(!windowShown);
-    m_findBox->SetEnabled(!windowShown);
+    for (platform::TWinControl* control : std::initializer_list<platform::TWinControl*>{
+             m_scopeBox, m_findBox, m_replaceBox, m_optionsButton, m_moreLessButton})
+        control->SetEnabled(!windowShown);
+    // The selected documents are a scope only while several are selected; a stored choice of them
+    // falls back to the current document.
+    const bool offerSelected = SelectedDocuments && SelectedDocuments().size() > 1;
+    if (offerSelected != m_selectedOffered) {
+        m_selectedOffered = offerSelected;
+        m_scopeBox->Items().Clear();
+        m_scopeBox->Items().AddObject("Chercher dans document courant",
+                                      uintptr_t(TFindPanelScope::CurrentDocument));
+        if (offerSelected)
+            m_scopeBox->Items().AddObject("Chercher dans documents sélectionnés",
+                                          uintptr_t(TFindPanelScope::SelectedDocuments));
+        m_scopeBox->Items().AddObject("Chercher dans tous les documents",
+                                      uintptr_t(TFindPanelScope::AllDocuments));
+    }
+    if (m_scope == TFindPanelScope::SelectedDocuments && !offerSelected)
+        m_scope = TFindPanelScope::CurrentDocument;
     if (m_scopeBox->GetSelectedObject() != uintptr_t(m_scope))
         m_scopeBox->SetSelectedObject(uintptr_t(m_scope));
-    if (m_pendingEdit) {
+    const bool typing = m_pendingEdit;
+    if (m_pendingEdit || m_pendingReplaceEdit)
         ApplyPendingEdit();
-    } else {
+    if (!typing) {
         const std::u16string windowText = m_window.FindBoxText();
         if (m_findBox->GetWideCaption() != windowText)
             m_findBox->SetWideCaption(windowText);
     }
+    if (m_replaceBox->GetWideCaption() != m_window.ReplaceBoxText())
+        m_replaceBox->SetWideCaption(m_window.ReplaceBoxText());
+    m_moreLessButton->SetCaption(m_window.State().OptionsShown ? "Moins" : "Plus");
+    m_moreLessButton->SetHint(m_window.State().OptionsShown ? "Moins" : "Plus");
     const TFindReplaceState& state = m_window.State();
     const std::u16string text = BoxText(m_findBox->GetWideCaption());
     const uint8_t flags = state.Flags & SearchedFlags;
@@ -543,12 +699,14 @@ void TFindPanel::ReplaceAllClick()
     m_host.FocusDocument();
 }
 
-void RegisterFindPage(TFindPanel::TDocumentList openDocuments)
+void RegisterFindPage(TFindPanel::TDocumentList openDocuments, TFindPanel::TDocumentList selectedDocuments)
 {
-    board::RegisterBoardPage(FindBoardPage, [openDocuments](board::TBoardHost& host, platform::TWinControl&) {
-        return std::unique_ptr<board::TBoardPage>(
-            std::make_unique<TFindPanel>(nullptr, host, GetFindReplaceForm(), openDocuments));
-    });
+    board::RegisterBoardPage(
+        FindBoardPage, [openDocuments, selectedDocuments](board::TBoardHost& host, platform::TWinControl&) {
+            auto page = std::make_unique<TFindPanel>(nullptr, host, GetFindReplaceForm(), openDocuments);
+            page->SelectedDocuments = selectedDocuments;
+            return std::unique_ptr<board::TBoardPage>(std::move(page));
+        });
 }
 
 } // namespace panels::search

@@ -36,6 +36,9 @@ enum class TFindPanelScope : uint8_t { CurrentDocument = 0, SelectedDocuments = 
 class TFindPanel final : public platform::TCustomControl, public board::TBoardPage {
 public:
     using TDocumentList = std::function<std::vector<model::TDoc*>()>;
+    /// The documents selected in the document bar (the selected-documents scope is offered when
+    /// there are several).
+    TDocumentList SelectedDocuments;
     /// `openDocuments` lists the open documents in the document bar's order; `window` is the find
     /// window whose texts and options the page shares.
     TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFindReplaceForm& window,
@@ -54,6 +57,18 @@ public:
     /// The page's find box; setting it acts as typing (applied to the window at the next refresh).
     std::u16string FindText();
     void SetFindText(std::u16string_view text);
+    /// The page's replacement box, shown with the options; setting it acts as typing.
+    std::u16string ReplaceText();
+    void SetReplaceText(std::u16string_view text);
+    /// Shows or hides the options and the replacement box, as the window's "Plus"/"Moins" does.
+    void MoreLessClick();
+    /// Pops up the options menu under its button.
+    void OptionsClick();
+    /// Enter in the find box finds the next occurrence downwards, in the replacement box keeps the
+    /// replacement in its history; Escape gives the keyboard back to the document. True when used.
+    bool BoxKey(bool replaceBox, uint16_t key);
+    /// The find box takes the keyboard, its text selected.
+    void FocusFindBox();
     bool PatternValid() const { return m_patternValid; }
     bool ResultsComplete() const { return m_resultsComplete; }
     /// The instruction or the caption over the results.
@@ -96,6 +111,12 @@ private:
     TDocumentList m_openDocuments;
     platform::TComboBox* m_scopeBox = nullptr;
     platform::TComboBox* m_findBox = nullptr;
+    platform::TButton* m_optionsButton = nullptr;
+    platform::TButton* m_moreLessButton = nullptr;
+    platform::TComboBox* m_replaceBox = nullptr;
+    bool m_pendingReplaceEdit = false;
+    /// Whether the scope box offers the selected documents.
+    bool m_selectedOffered = false;
     platform::THyperBox* m_statusBox = nullptr;
     platform::THyperBox* m_resultsBox = nullptr;
     platform::TButton* m_selectAllButton = nullptr;
@@ -122,11 +143,16 @@ private:
     bool m_busy = false;
 };
 
+/// The find page, nullptr before the board first shows it.
+TFindPanel* GetFindPanel();
+
 /// The find page's highlight of its results in a document (nullptr when none, or the page was
 /// never made).
 const model::TCompoundFragment* FindPanelHighlight(model::TDoc& doc);
 
-/// The find page registers itself with the control board; `openDocuments` lists the open documents.
-void RegisterFindPage(TFindPanel::TDocumentList openDocuments);
+/// The find page registers itself with the control board; `openDocuments` lists the open documents,
+/// `selectedDocuments` those selected in the document bar.
+void RegisterFindPage(TFindPanel::TDocumentList openDocuments,
+                      TFindPanel::TDocumentList selectedDocuments = {});
 
 } // namespace panels::search

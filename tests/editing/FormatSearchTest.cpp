@@ -48,8 +48,8 @@ protected:
 
     /// The ranges of the entry with that key and value as "p.o-p.o", "none" without one; with
     /// `entry` the n-th such entry (several when styles tell them apart).
-    static std::vector<std::string> RangesOf(const std::vector<TFormatOccurrence>& list, int key, int32_t value,
-                                             int entry = 0)
+    static std::vector<std::string> RangesOf(const std::vector<TFormatOccurrence>& list, int key,
+                                             int32_t value, int entry = 0)
     {
         for (const TFormatOccurrence& o : list) {
             if (o.Key != key || o.Value != value || entry-- > 0)
@@ -82,10 +82,16 @@ TEST_F(TFormatAnalysisTest, RunsJoinAcrossParagraphEndsFromWhereTheFragmentStart
 TEST_F(TFormatAnalysisTest, SpecialElementsTakeOnePositionEachAndNeverJoin)
 {
     SetText({u""});
-    Rebuild(0).Text(u"a").Special(SpecialChar::Tab).Text(u"b\u2014\u2014c\u00E9").Special(SpecialChar::NoBreakSpace).End();
+    Rebuild(0)
+        .Text(u"a")
+        .Special(SpecialChar::Tab)
+        .Text(u"b\u2014\u2014c\u00E9")
+        .Special(SpecialChar::NoBreakSpace)
+        .End();
     const TFragmentPtr fragment = FragmentOf({Range(0, 0, 0, 8)});
     const TFormatAnalysis analysis = AnalyseFormatting(*Doc, *fragment, {});
-    EXPECT_EQ(RangesOf(analysis.Special, SpecialChar::Tab, SpecialChar::Tab), (std::vector<std::string>{"0.1-0.2"}));
+    EXPECT_EQ(RangesOf(analysis.Special, SpecialChar::Tab, SpecialChar::Tab),
+              (std::vector<std::string>{"0.1-0.2"}));
     EXPECT_EQ(RangesOf(analysis.Special, 0x2014, 0x2014), (std::vector<std::string>{"0.3-0.4", "0.4-0.5"}));
     EXPECT_EQ(RangesOf(analysis.Special, SpecialChar::NoBreakSpace, SpecialChar::NoBreakSpace),
               (std::vector<std::string>{"0.7-0.8"}));

@@ -114,16 +114,28 @@ TEST_F(TWordOccurrencesTest, AChangedSelectionOrTextOrOptionEndsTheMarking)
         std::function<void()> Change;
     };
     const TCase cases[] = {
-        {"another selection", [this] { Select(1, 0, 1, 2); }},
-        {"the caret alone", [this] { SetCaret(0, 2); }},
+        {"another selection",
+         [this] {
+             Select(1, 0, 1, 2);
+         }},
+        {"the caret alone",
+         [this] {
+             SetCaret(0, 2);
+         }},
         {"an edit elsewhere, the same range selected again",
          [this] {
              SetCaret(1, 0);
              Type(u"x");
              Select(0, 0, 0, 4);
          }},
-        {"the option switched off", [] { platform::EditOptions().Flags |= MarkingOff; }},
-        {"match case switched on", [] { platform::EditOptions().Flags |= MatchCase; }},
+        {"the option switched off",
+         [] {
+             platform::EditOptions().Flags |= MarkingOff;
+         }},
+        {"match case switched on",
+         [] {
+             platform::EditOptions().Flags |= MatchCase;
+         }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
