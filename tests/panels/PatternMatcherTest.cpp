@@ -207,3 +207,32 @@ TEST(PatternMatcherTest, AMatcherKeepsWorkingAfterItsPatternIsGone)
     EXPECT_EQ(text.TextOf(r.Occurrence), u"Bravo");
     EXPECT_EQ(r.Groups.size(), 2u);
 }
+
+TEST(PatternMatcherTest, TheCancelQuestionEndsALongRunThatFindsNothing)
+{
+    TStringText text(std::vector<std::u16string>(40, std::u16string(500, u'a')));
+    for (const bool walk : {false, true}) {
+        SCOPED_TRACE(walk ? "the walk" : "the thread run");
+        const TPatternMatcher matcher(Compile({u"?@?@z", true, false}));
+        int questions = 0;
+        TMatchOptions options;
+        options.ReferenceWalk = walk;
+        options.Cancel = [&] {
+            return ++questions >= 2;
+        };
+        const TMatchResult forward = matcher.FindForward(text, {0, 0}, text.Everything(), options);
+        EXPECT_FALSE(forward.Found);
+        EXPECT_TRUE(forward.Cancelled);
+        EXPECT_EQ(questions, 2) << "asked now and then, not at every position";
+        questions = 0;
+        const TMatchResult backward =
+            matcher.FindBackward(text, text.Everything().End, text.Everything(), options);
+        EXPECT_TRUE(backward.Cancelled);
+        options.Cancel = [] {
+            return false;
+        };
+        const TMatchResult whole = matcher.FindForward(text, {0, 0}, text.Everything(), options);
+        EXPECT_FALSE(whole.Found);
+        EXPECT_FALSE(whole.Cancelled) << "a question answered no lets the run go to its end";
+    }
+}
