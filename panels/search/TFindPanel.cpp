@@ -6,6 +6,7 @@
 #include "editing/sections/Sections.h"
 #include "graphics/Canvas.h"
 #include "host/base/TickClock.h"
+#include "host/base/Utf.h"
 #include "layout/Caret.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
@@ -185,6 +186,12 @@ void TFindPanel::SetBounds(int32_t left, int32_t top, int32_t width, int32_t hei
     platform::TCustomControl::SetBounds(left, top, width, height);
     if (resized && m_resultsBox)
         Layout();
+}
+
+std::string TFindPanel::DescribeForTests()
+{
+    return "findpage\t" + host::Utf16ToUtf8(m_findBox->GetWideCaption()) + "\t" +
+           host::Utf16ToUtf8(m_status) + "\n";
 }
 
 void TFindPanel::Layout()

@@ -51,6 +51,8 @@ public:
     void ApplyColours() override;
     void DocumentDestroyed(model::TDoc& doc) override;
     void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
+    /// "findpage", the find box's text and the status text, tab-separated.
+    std::string DescribeForTests() override;
 
     TFindPanelScope Scope() const { return m_scope; }
     void SetScope(TFindPanelScope scope);
