@@ -210,3 +210,27 @@ TEST_F(TWordOccurrencesTest, ReleasingAKeyOverTheSameSelectionKeepsTheFinishedMa
     TrackSelectedWord(*Doc);
     EXPECT_EQ(Painted().size(), 2u);
 }
+
+TEST_F(TWordOccurrencesTest, CollapsedBodiesAreNotScannedAndTheSpotlightMarksNothing)
+{
+    SetText({u"Titre", u"un chat caché", u"Chat en tête", u"un chat"});
+    constexpr int8_t BodyText = 9;
+    for (int32_t p = 0; p < 4; ++p)
+        Doc->Paragraph(p)->Format().OutlineLevel = p % 2 == 0 ? int8_t(0) : BodyText;
+    Doc->Paragraph(0)->Format().Collapsed = 1;
+    Doc->SetStateFlag(model::TStateFlag::CollapsedHeadingsStale, true);
+    ASSERT_TRUE(Doc->IsParagraphHidden(1));
+    Select(3, 3, 3, 7);
+    TrackSelectedWord(*Doc);
+    ScanToEnd();
+    EXPECT_EQ(Painted(), (std::vector<std::string>{"2:0-4", "3:3-7"}));
+
+    ClearWordOccurrences(*Doc);
+    Select(3, 3, 3, 7);
+    Doc->SetSpotlight(true);
+    TrackSelectedWord(*Doc);
+    EXPECT_FALSE(WordOccurrenceStatus(*Doc).Scanning);
+    ScanToEnd();
+    EXPECT_TRUE(Painted().empty());
+    Doc->SetSpotlight(false);
+}
