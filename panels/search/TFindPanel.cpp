@@ -8,6 +8,7 @@
 #include "host/base/TickClock.h"
 #include "host/base/Utf.h"
 #include "layout/Caret.h"
+#include "layout/PanelPreview.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
@@ -21,6 +22,7 @@
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/THyperBox.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/ui/InterfaceLook.h"
 
 #include <algorithm>
@@ -138,6 +140,9 @@ TFindPanel::TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFi
     m_resultsBox->OnLinkClick = [this](const platform::THyperBoxHLink* link, host::TPoint, bool) {
         if (link)
             LinkClick(link->Number1, link->Number2);
+    };
+    m_resultsBox->OnHotChange = [this](platform::TComponent*) {
+        HoverPreview(m_resultsBox->HotLink());
     };
     m_resultsBox->OnLinkColor = [this](const platform::THyperBoxHLink* link, uint32_t& colour) {
         // Occurrences read as text; the other links keep the link colour.
@@ -604,6 +609,38 @@ model::TDoc* TFindPanel::SelectOccurrence(int32_t documentIndex, int32_t occurre
     model::MakePosition(span.End.Paragraph, span.End.Offset, doc->Caret);
     layout::ScrollCaretIntoView(*doc, 1);
     return doc;
+}
+
+/// The view option that lets pointing at a page's item preview it in the document.
+static constexpr uint32_t PanelPreviewsFlag = 0x200;
+
+void TFindPanel::HoverPreview(const platform::THyperBoxHLink* link)
+{
+    model::TDoc* active = m_host.ActiveDocument();
+    const bool previews = (platform::ViewOptions().Flags & PanelPreviewsFlag) != 0;
+    model::TDoc* doc = nullptr;
+    const TPanelResults* results = nullptr;
+    int32_t occurrence = -1;
+    if (link && previews && m_resultsComplete && m_lastEdit == 0 && link->Number1 >= FindLink::Occurrence) {
+        const int32_t base = link->Number1 >= FindLink::Replace ? FindLink::Replace : FindLink::Occurrence;
+        doc = DocumentAt(link->Number1 - base);
+        results = doc ? ResultsOf(*doc) : nullptr;
+        occurrence = link->Number2;
+    }
+    if (!results || !results->Live || occurrence < 0 || size_t(occurrence) >= results->Occurrences.size()) {
+        if (active && layout::PanelPreviewStage(*active) != 0)
+            layout::EndPanelPreview(*active);
+        return;
+    }
+    if (doc != active) {
+        if (active && layout::PanelPreviewStage(*active) != 0)
+            layout::EndPanelPreview(*active);
+        editing::Services().MainWindow().ActivateLater(*doc);
+    }
+    const TSearchSpan& span = results->Occurrences[size_t(occurrence)];
+    model::TDocRange range;
+    model::MakeRange(span.Start.Paragraph, span.Start.Offset, span.End.Paragraph, span.End.Offset, range);
+    layout::StartPanelPreview(*doc, nullptr, range, false);
 }
 
 void TFindPanel::LinkClick(int32_t number1, int32_t number2)

@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace platform {
+struct THyperBoxHLink;
 class TButton;
 class TComboBox;
 class THyperBox;
@@ -87,6 +88,9 @@ public:
     const model::TCompoundFragment* Highlight(model::TDoc& doc);
     /// A link of the results text was clicked.
     void LinkClick(int32_t number1, int32_t number2);
+    /// The pointer rests on a link of the results text (nullptr: on none): with the panel previews
+    /// on, an occurrence is shown in its document, brought to the front; elsewhere the preview ends.
+    void HoverPreview(const platform::THyperBoxHLink* link);
     void SelectAllClick();
     void ReplaceAllClick();
 

@@ -2,6 +2,9 @@
 
 #include "editing/Undo.h"
 #include "host/window/Input.h"
+#include "layout/PanelPreview.h"
+#include "platform/controls/THyperBox.h"
+#include "platform/settings/OptionRecords.h"
 #include "model/TDoc.h"
 #include "panels/board/TBoardPage.h"
 #include "panels/search/FindPanelText.h"
@@ -289,4 +292,23 @@ TEST_F(TFindPanelTest, TheFindCommandsOpenThePageInsteadWhenTheUserPrefersIt)
     Window->OpenOnPage(TSearchPage::Find, false);
     EXPECT_TRUE(Window->Visible()) << "without the preference the window opens";
     Window->Hide();
+}
+
+TEST_F(TFindPanelTest, PointingAtAnOccurrencePreviewsItWhenPreviewsAreOn)
+{
+    Panel->SetFindText(u"chat");
+    Settle();
+    platform::THyperBoxHLink link;
+    link.Number1 = FindLink::Occurrence;
+    link.Number2 = 1;
+    const uint32_t flags = platform::ViewOptions().Flags;
+    platform::ViewOptions().Flags = flags & ~0x200u;
+    Panel->HoverPreview(&link);
+    EXPECT_EQ(layout::PanelPreviewStage(*Doc), 0) << "no previews without the option";
+    platform::ViewOptions().Flags = flags | 0x200u;
+    Panel->HoverPreview(&link);
+    EXPECT_NE(layout::PanelPreviewStage(*Doc), 0);
+    Panel->HoverPreview(nullptr);
+    EXPECT_EQ(layout::PanelPreviewStage(*Doc), 0) << "off the links the preview ends";
+    platform::ViewOptions().Flags = flags;
 }
