@@ -13,6 +13,7 @@
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
 #include "panels/board/ControlBoards.h"
+#include "panels/search/CaretCodes.h"
 #include "panels/search/DocumentSearch.h"
 #include "panels/search/FindPanelText.h"
 #include "panels/search/FindReplaceForm.h"
@@ -21,6 +22,7 @@
 #include "host/window/Input.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
+#include "platform/dialogs/Menus.h"
 #include "platform/controls/THyperBox.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/InterfaceLook.h"
@@ -120,6 +122,16 @@ TFindPanel::TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFi
     m_moreLessButton->OnClick = [this](platform::TComponent*) {
         MoreLessClick();
     };
+    for (const bool replaceSide : {false, true}) {
+        platform::TButton*& special = replaceSide ? m_replaceSpecialButton : m_findSpecialButton;
+        special = new platform::TButton(this);
+        special->SetParent(this);
+        special->SetCaption("^");
+        special->SetHint("Caractères spéciaux");
+        special->OnClick = [this, replaceSide](platform::TComponent*) {
+            SpecialClick(replaceSide);
+        };
+    }
     m_replaceBox = new platform::TComboBox(this);
     m_replaceBox->SetParent(this);
     m_replaceBox->OnChange = [this](platform::TComponent*) {
@@ -207,14 +219,17 @@ void TFindPanel::Layout()
     m_scopeBox->SetBounds(Gap, y, std::max(0, width - button - Gap), BoxHeight);
     m_optionsButton->SetBounds(Gap + width - button, y, button, BoxHeight);
     y += BoxHeight + Gap + LabelHeight;
-    m_findBox->SetBounds(Gap, y, std::max(0, width - button - Gap), BoxHeight);
+    m_findBox->SetBounds(Gap, y, std::max(0, width - 2 * (button + Gap)), BoxHeight);
+    m_findSpecialButton->SetBounds(Gap + width - 2 * button - Gap, y, button, BoxHeight);
     m_moreLessButton->SetBounds(Gap + width - button, y, button, BoxHeight);
     y += BoxHeight + Gap;
     const bool optionsShown = m_window.State().OptionsShown;
     m_replaceBox->SetVisible(optionsShown);
+    m_replaceSpecialButton->SetVisible(optionsShown);
     if (optionsShown) {
         y += LabelHeight;
-        m_replaceBox->SetBounds(Gap, y, width, BoxHeight);
+        m_replaceBox->SetBounds(Gap, y, std::max(0, width - 2 * (button + Gap)), BoxHeight);
+        m_replaceSpecialButton->SetBounds(Gap + width - 2 * button - Gap, y, button, BoxHeight);
         y += BoxHeight + Gap;
     }
     m_statusBox->SetBounds(Gap, y, width, StatusHeight);
@@ -299,6 +314,18 @@ void TFindPanel::OptionsClick()
 {
     TSavedSearchList::Instance();
     m_host.ShowContextMenu("FINDPANEL", m_optionsButton->ClientToScreen({0, m_optionsButton->Height()}));
+}
+
+void TFindPanel::SpecialClick(bool replaceBox)
+{
+    // A text typed in the page but not applied yet goes to the window first, so that the code is
+    // inserted into what the user sees.
+    ApplyPendingEdit();
+    platform::TButton& button = replaceBox ? *m_replaceSpecialButton : *m_findSpecialButton;
+    const host::TPoint at = button.ClientToScreen({0, button.Height()});
+    m_window.SpecialMenu(replaceBox ? TSearchBox::Replace : TSearchBox::Find).Popup(at.X, at.Y);
+    m_lastEdit = std::max<uint64_t>(1, Clock());
+    m_host.RequestInterfaceUpdate();
 }
 
 bool TFindPanel::BoxKey(bool replaceBox, uint16_t key)
@@ -477,7 +504,8 @@ void TFindPanel::Refresh(model::TDoc*)
     Layout();
     const bool windowShown = m_window.Visible();
     for (platform::TWinControl* control : std::initializer_list<platform::TWinControl*>{
-             m_scopeBox, m_findBox, m_replaceBox, m_optionsButton, m_moreLessButton})
+             m_scopeBox, m_findBox, m_replaceBox, m_optionsButton, m_moreLessButton, m_findSpecialButton,
+             m_replaceSpecialButton})
         control->SetEnabled(!windowShown);
     // The selected documents are a scope only while several are selected; a stored choice of them
     // falls back to the current document.

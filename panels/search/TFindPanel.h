@@ -67,6 +67,9 @@ public:
     void MoreLessClick();
     /// Pops up the options menu under its button.
     void OptionsClick();
+    /// Pops up the special-character menu of a box under its button; the code chosen goes into the
+    /// box (through the window's box, which the page mirrors).
+    void SpecialClick(bool replaceBox);
     /// Enter in the find box finds the next occurrence downwards, in the replacement box keeps the
     /// replacement in its history; Escape gives the keyboard back to the document. True when used.
     bool BoxKey(bool replaceBox, uint16_t key);
@@ -119,6 +122,8 @@ private:
     platform::TComboBox* m_findBox = nullptr;
     platform::TButton* m_optionsButton = nullptr;
     platform::TButton* m_moreLessButton = nullptr;
+    platform::TButton* m_findSpecialButton = nullptr;
+    platform::TButton* m_replaceSpecialButton = nullptr;
     platform::TComboBox* m_replaceBox = nullptr;
     bool m_pendingReplaceEdit = false;
     /// Whether the scope box offers the selected documents.
