@@ -332,6 +332,21 @@ void TFindReplaceForm::ControlChange()
     Relayout();
 }
 
+bool TFindReplaceForm::FormatTicked(TSearchBox side)
+{
+    auto* box = Find<TCheckBox>(side == TSearchBox::Find ? "FindFmtChkBx" : "RplcFmtChkBx");
+    return box && box->Checked();
+}
+
+void TFindReplaceForm::SetFormatTicked(TSearchBox side, bool ticked)
+{
+    auto* box = Find<TCheckBox>(side == TSearchBox::Find ? "FindFmtChkBx" : "RplcFmtChkBx");
+    if (!box || box->Checked() == ticked)
+        return;
+    box->SetChecked(ticked);
+    ControlChange();
+}
+
 void TFindReplaceForm::Relayout()
 {
     m_ready = false;

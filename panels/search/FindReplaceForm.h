@@ -63,6 +63,10 @@ public:
     void SetFindBoxText(std::u16string_view text);
     void SetReplaceBoxText(std::u16string_view text);
 
+    /// The "&Format" (find) or "Forma&t" (replace) box is ticked.
+    bool FormatTicked(TSearchBox side);
+    /// Ticks or unticks it as the user would (an unticked side searches or applies no format).
+    void SetFormatTicked(TSearchBox side, bool ticked);
     /// Puts "^" and the code's letter into a box at its caret, in place of its selection.
     void InsertSpecialCode(TSearchBox box, char16_t letter);
     /// The special-character menu of a box, made on first use.

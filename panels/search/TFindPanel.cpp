@@ -132,6 +132,20 @@ TFindPanel::TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFi
             SpecialClick(replaceSide);
         };
     }
+    for (const TSearchBox side : {TSearchBox::Find, TSearchBox::Replace}) {
+        auto* box = new platform::TCheckBox(this);
+        box->SetParent(this);
+        box->SetName(side == TSearchBox::Find ? "FindFormatBox" : "ReplaceFormatBox");
+        box->SetCaption("Format");
+        box->OnClick = [this, box, side](platform::TComponent*) {
+            if (!m_ready)
+                return;
+            m_window.SetFormatTicked(side, box->Checked());
+            m_lastEdit = std::max<uint64_t>(1, Clock());
+            m_host.RequestInterfaceUpdate();
+        };
+        m_formatBoxes[size_t(side)] = box;
+    }
     m_replaceBox = new platform::TComboBox(this);
     m_replaceBox->SetParent(this);
     m_replaceBox->OnChange = [this](platform::TComponent*) {
@@ -226,11 +240,17 @@ void TFindPanel::Layout()
     const bool optionsShown = m_window.State().OptionsShown;
     m_replaceBox->SetVisible(optionsShown);
     m_replaceSpecialButton->SetVisible(optionsShown);
+    for (platform::TCheckBox* box : m_formatBoxes)
+        box->SetVisible(optionsShown);
     if (optionsShown) {
+        m_formatBoxes[0]->SetBounds(Gap, y, width, LabelHeight);
+        y += LabelHeight + Gap;
         y += LabelHeight;
         m_replaceBox->SetBounds(Gap, y, std::max(0, width - 2 * (button + Gap)), BoxHeight);
         m_replaceSpecialButton->SetBounds(Gap + width - 2 * button - Gap, y, button, BoxHeight);
         y += BoxHeight + Gap;
+        m_formatBoxes[1]->SetBounds(Gap, y, width, LabelHeight);
+        y += LabelHeight + Gap;
     }
     m_statusBox->SetBounds(Gap, y, width, StatusHeight);
     y += StatusHeight + Gap;
@@ -535,6 +555,12 @@ void TFindPanel::Refresh(model::TDoc*)
     }
     if (m_replaceBox->GetWideCaption() != m_window.ReplaceBoxText())
         m_replaceBox->SetWideCaption(m_window.ReplaceBoxText());
+    for (const TSearchBox side : {TSearchBox::Find, TSearchBox::Replace}) {
+        platform::TCheckBox& box = *m_formatBoxes[size_t(side)];
+        box.SetEnabled(!windowShown);
+        if (box.Checked() != m_window.FormatTicked(side))
+            box.SetChecked(m_window.FormatTicked(side));
+    }
     m_moreLessButton->SetCaption(m_window.State().OptionsShown ? "Moins" : "Plus");
     m_moreLessButton->SetHint(m_window.State().OptionsShown ? "Moins" : "Plus");
     const TFindReplaceState& state = m_window.State();

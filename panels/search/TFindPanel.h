@@ -20,6 +20,7 @@
 namespace platform {
 struct THyperBoxHLink;
 class TButton;
+class TCheckBox;
 class TComboBox;
 class THyperBox;
 } // namespace platform
@@ -123,6 +124,8 @@ private:
     platform::TButton* m_optionsButton = nullptr;
     platform::TButton* m_moreLessButton = nullptr;
     platform::TButton* m_findSpecialButton = nullptr;
+    /// The "Format" boxes of the find and replace sides, the window's own.
+    platform::TCheckBox* m_formatBoxes[2] = {};
     platform::TButton* m_replaceSpecialButton = nullptr;
     platform::TComboBox* m_replaceBox = nullptr;
     bool m_pendingReplaceEdit = false;

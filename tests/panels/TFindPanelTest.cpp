@@ -3,6 +3,7 @@
 #include "editing/Undo.h"
 #include "host/window/Input.h"
 #include "layout/PanelPreview.h"
+#include "platform/controls/TButton.h"
 #include "platform/controls/THyperBox.h"
 #include "platform/settings/OptionRecords.h"
 #include "model/TDoc.h"
@@ -311,4 +312,22 @@ TEST_F(TFindPanelTest, PointingAtAnOccurrencePreviewsItWhenPreviewsAreOn)
     Panel->HoverPreview(nullptr);
     EXPECT_EQ(layout::PanelPreviewStage(*Doc), 0) << "off the links the preview ends";
     platform::ViewOptions().Flags = flags;
+}
+
+TEST_F(TFindPanelTest, ThePagesFormatBoxesAreTheWindows)
+{
+    Window->State().OptionsShown = true;
+    Window->State().FindFormat.Style = u"Titre 1";
+    Window->Relayout();
+    ASSERT_TRUE(Window->FormatTicked(TSearchBox::Find)) << "a side with a format shows its box ticked";
+    Panel->Refresh(Doc);
+    auto& findBox = dynamic_cast<platform::TCheckBox&>(*Panel->FindComponent("FindFormatBox"));
+    auto& replaceBox = dynamic_cast<platform::TCheckBox&>(*Panel->FindComponent("ReplaceFormatBox"));
+    EXPECT_TRUE(findBox.Visible());
+    EXPECT_TRUE(findBox.Checked());
+    EXPECT_FALSE(replaceBox.Checked());
+    findBox.SetChecked(false);
+    EXPECT_FALSE(Window->FormatTicked(TSearchBox::Find));
+    EXPECT_TRUE(Window->State().FindFormat.IsEmpty()) << "unticked, the side searches no format";
+    Window->State().OptionsShown = false;
 }
