@@ -28,6 +28,7 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "panels/board/ControlBoards.h"
+#include "panels/search/WordOccurrences.h"
 #include "packages/epub/EpubExport.h"
 #include "packages/html/WebPage.h"
 #include "platform/Services.h"
@@ -286,6 +287,7 @@ public:
         options.FullScreenKeepsRuler = (platform::ViewOptions().FSGui & 0x04) != 0;
         options.FullScreenKeepsScrollBars = (platform::ViewOptions().FSGui & 0x08) != 0;
         options.KeySounds = shell::GetSoundManager() && shell::GetSoundManager()->IsTypingSoundEnabled();
+        options.EnterSelectsOccurrences = (platform::EditOptions().Flags & platform::EditFlags::EnterSelectsOccurrences) != 0;
         return options;
     }
     bool IsCustomizingToolbars() override { return shell::GetCommandManager().IsCustomizing(); }
@@ -482,7 +484,13 @@ public:
     {
         host::ReportUninstalledCall("model::TControlBoardServices::ResetFindOrigin");
     }
-    void DocumentDestroyed(model::TDoc& doc) override { panels::ControlBoardsDocumentDestroyed(doc); }
+    void DocumentDestroyed(model::TDoc& doc) override
+    {
+        panels::ForgetWordOccurrences(doc);
+        panels::ControlBoardsDocumentDestroyed(doc);
+    }
+    void UserSelectionMoved(model::TDoc& doc) override { panels::TrackSelectedWord(doc); }
+    bool SelectWordOccurrences(model::TDoc& doc) override { return panels::SelectWordOccurrences(doc); }
 };
 
 } // namespace

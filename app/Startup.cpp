@@ -15,6 +15,7 @@
 #include "app/ShellServices.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/commands/CommandServices.h"
+#include "shell/commands/TCommandManager.h"
 #include "shell/hotkeys/FastNavigationSlots.h"
 
 #include "dialogs/DialogServices.h"
@@ -30,9 +31,13 @@
 #include "model/Services.h"
 #include "packages/PackageFormats.h"
 #include "panels/lists/TListManager.h"
+#include "panels/search/FindReplaceForm.h"
 #include "panels/search/TFindPanel.h"
+#include "panels/search/WordOccurrences.h"
 #include "platform/Services.h"
 #include "platform/dialogs/MessageDlg.h"
+#include "platform/settings/OptionFlags.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/system/Links.h"
 #include "wordbinary/WordBinaryFormats.h"
 
@@ -74,6 +79,7 @@ void InstallDefaultServices()
     layout.Install(&DefaultPrinterMargins());
     layout.Install(&FontNameQuestions());
     layout.Install(&fontChanges);
+    layout.Install(&panels::HighlightOverlays());
     editing::TEditingRegistry& editing = editing::Services();
     editing.Install(&EditingOptions());
     editing.Install(&EditingMessages());
@@ -125,10 +131,17 @@ void InstallShellServices()
     shell::CommandServices().Install(&DialogLanguageTools());
     shell::CommandServices().Install(&BoardPanelTools());
     model::Services().Install(&BoardDocuments());
-    panels::search::RegisterFindPage([] {
-        shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher();
-        return dispatcher ? dispatcher->OpenDocuments() : std::vector<model::TDoc*>{};
-    });
+    panels::search::RegisterFindPage(
+        [] {
+            shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher();
+            return dispatcher ? dispatcher->OpenDocuments() : std::vector<model::TDoc*>{};
+        },
+        [] { return shell::GetCommandManager().SelectedDocuments(); });
+    // "Re&cherche par défaut" on the find page: the find commands open it while the board can show.
+    panels::search::FindPageInstead() = [] {
+        return (platform::EditOptions().Flags & platform::EditFlags::FindPanelFirst) != 0 &&
+               shell::GetCommandManager().IsEnabled(platform::TCommandId::ControlBoard);
+    };
     panels::lists::RegisterListManagerPage();
     shell::InstallDialogListPreviews();
 }

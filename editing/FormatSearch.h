@@ -10,7 +10,10 @@
 
 namespace model {
 class TDoc;
-}
+class TCompoundFragment;
+class TField;
+class TShape;
+} // namespace model
 
 namespace editing {
 
@@ -30,6 +33,43 @@ struct TFormatOccurrences {
     std::vector<TFormatOccurrence> Character;
     std::vector<TFormatOccurrence> Paragraph;
 };
+
+/// How a fragment is analysed.
+struct TAnalysisOptions {
+    /// The runs' own formats; otherwise, with nothing selected, the runs take the format at the caret.
+    bool WholeDocument = true;
+    /// Only what differs from each paragraph's style (the language always counts); the same value
+    /// under two styles makes two entries.
+    bool DirectOnly = false;
+};
+
+/// Kinds of special elements that are not characters of their own: a horizontal rule is an inline
+/// shape drawn as a rule. The others take their special-character kind (section break 3, column
+/// break 6, line break 7, page break 8, tab 9, inline object 10, no-break space 11, no-break hyphen
+/// 12, optional hyphen 15) or their character (U+2002, U+2003, U+2005, U+2013, U+2014).
+constexpr int32_t HorizontalRuleElement = 1000;
+
+/// Where each format value and special element occurs in a fragment, and what it touches.
+struct TFormatAnalysis {
+    std::vector<TFormatOccurrence> Character;
+    std::vector<TFormatOccurrence> Paragraph;
+    /// Key and value are the element's kind; ranges are one position each and never joined.
+    std::vector<TFormatOccurrence> Special;
+    /// The whole tables the fragment touches, each once.
+    std::vector<model::TDocRange> Tables;
+    /// The fields of every kind that intersect the fragment.
+    std::vector<model::TField*> Fields;
+    /// The floating shapes anchored in the fragment's paragraphs.
+    std::vector<model::TShape*> Shapes;
+    /// The page references, note references and in-document hyperlinks among `Fields` whose
+    /// bookmark the document does not have.
+    std::vector<model::TField*> BrokenLinks;
+};
+
+/// Analyses the ranges of a fragment (a range over several paragraphs takes the end of its first,
+/// the whole of those between and the start of its last).
+TFormatAnalysis AnalyseFormatting(model::TDoc& doc, const model::TCompoundFragment& fragment,
+                                  const TAnalysisOptions& options);
 
 /// Walks the main text and the notes. Runs of one value join across paragraph ends, and across
 /// the end marker of a table row.

@@ -87,6 +87,9 @@ struct TDocPaint {
     /// Selection, alternate highlight, word occurrences, find results.
     std::array<host::TRegion, 4> Overlays;
     int32_t CurrentOverlay = 0;
+    /// The ranges of overlays 2 and 3 for this paint, asked of the overlay source when it starts
+    /// (nullptr: none).
+    std::array<const model::TCompoundFragment*, 4> OverlayRanges{};
     std::optional<host::TRegion> ShapeFrames;
     std::optional<host::TRegion> Update;
     /// The page's left edge, for underline patterns that line up across runs.

@@ -27,6 +27,7 @@
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/ContentStream.h"
+#include "model/TCompoundFragment.h"
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/TField.h"
@@ -236,6 +237,9 @@ struct TLinePainter {
 
     void Fill(const host::TRect& rect, host::TColorRef color) { PaintFill(Doc, rect, color); }
 
+    /// Adds the parts of the line that `ranges` cover to the current overlay, leaving out ranges
+    /// equal to one of `skipped`.
+    void AddRangeOverlays(const TCompoundFragment& ranges, const TCompoundFragment* skipped, int32_t bottom);
     void ComputeBaseline();
     void ComputeVisualOrder();
     void PaintListLabel();
@@ -259,6 +263,42 @@ struct TLinePainter {
     void DrawUnderline(const TUnderlineRun& run);
     void DrawSpellingWaves();
 };
+
+/// A range of `fragment` that touches the line is equal to `range`.
+static bool HasEqualRange(const TLine& line, const TCompoundFragment& fragment, const TDocRange& range)
+{
+    int32_t first = 0, last = -1;
+    if (!line.FindSelectionRanges(fragment, first, last))
+        return false;
+    for (int32_t i = first; i <= last; ++i)
+        if (SameRange(fragment.GetRange(i), range))
+            return true;
+    return false;
+}
+
+void TLinePainter::AddRangeOverlays(const TCompoundFragment& ranges, const TCompoundFragment* skipped,
+                                    int32_t bottom)
+{
+    int32_t first = 0, last = -1;
+    if (!Line.FindSelectionRanges(ranges, first, last))
+        return;
+    const TDocRange lineRange = Line.GetRange();
+    const int32_t p = lineRange.Start.Paragraph;
+    for (int32_t i = first; i <= last; ++i) {
+        const TDocRange& r = ranges.GetRange(i);
+        if (skipped && HasEqualRange(Line, *skipped, r))
+            continue;
+        int32_t from = r.Start.Paragraph < p ? 0 : r.Start.Offset - Line.First;
+        int32_t to = r.End.Paragraph > p ? Line.Count : r.End.Offset - Line.First;
+        from = std::clamp(from, 0, Line.Count);
+        to = std::clamp(to, 0, Line.Count);
+        if (to < from)
+            continue;
+        int32_t left = XAt(from), right = XAt(to);
+        right = std::max(right, left + 2);
+        AddOverlayRect(Doc, {left, Y, right, bottom});
+    }
+}
 
 void TLinePainter::ComputeBaseline()
 {
@@ -426,25 +466,18 @@ void TLinePainter::PaintUnder(const std::vector<TElement>& elements)
         if (!shaded)
             Line.Flags &= ~LineFlag::New;
     }
-    // The selection's overlay, on screen only.
-    if (!Paint.Direct && !label && !Line.HoldsSelectedObject() && Doc.HasSelection()) {
-        int32_t first = 0, last = -1;
-        if (Line.FindSelectionRanges(Doc.Selection(), first, last)) {
-            const TDocRange lineRange = Line.GetRange();
-            for (int32_t i = first; i <= last; ++i) {
-                const TDocRange& r = Doc.Selection().GetRange(i);
-                const int32_t p = lineRange.Start.Paragraph;
-                int32_t from = r.Start.Paragraph < p ? 0 : r.Start.Offset - Line.First;
-                int32_t to = r.End.Paragraph > p ? Line.Count : r.End.Offset - Line.First;
-                from = std::clamp(from, 0, Line.Count);
-                to = std::clamp(to, 0, Line.Count);
-                if (to < from)
-                    continue;
-                int32_t left = XAt(from), right = XAt(to);
-                right = std::max(right, left + 2);
-                AddOverlayRect(Doc, {left, Y, right, bottom});
+    // The selection's overlay, then the highlights painted like it in their own colour, on screen
+    // only; a highlighted range that is also selected keeps the selection's look alone.
+    if (!Paint.Direct && !label && !Line.HoldsSelectedObject()) {
+        const TCompoundFragment* selection = Doc.HasSelection() ? &Doc.Selection() : nullptr;
+        if (selection)
+            AddRangeOverlays(*selection, nullptr, bottom);
+        for (const int32_t k : {2, 3})
+            if (const TCompoundFragment* ranges = Paint.OverlayRanges[size_t(k)]) {
+                Paint.CurrentOverlay = k;
+                AddRangeOverlays(*ranges, selection, bottom);
+                Paint.CurrentOverlay = 0;
             }
-        }
     }
     // The paragraph property mark.
     if (settings.ShowParagraphPropertyMarks && MarksVisible && Line.LineIndex == 0 &&

@@ -4,6 +4,7 @@
 
 #include "layout/FontManager.h"
 #include "layout/Hyphenation.h"
+#include "layout/PaintOverlays.h"
 #include "layout/PrinterMargins.h"
 #include "layout/SpellingChecks.h"
 #include "graphics/ShapePictures.h"
@@ -18,6 +19,7 @@ static void Missing(const char* call)
 
 TSpellingChecks::~TSpellingChecks() = default;
 TPrinterMargins::~TPrinterMargins() = default;
+TOverlaySource::~TOverlaySource() = default;
 
 namespace {
 
@@ -74,6 +76,15 @@ public:
     }
 };
 
+/// No panels: nothing is highlighted.
+class TNullOverlays final : public TOverlaySource {
+public:
+    const model::TCompoundFragment* OverlayRanges(model::TDoc&, TOverlay) override
+    {
+        return Missing("layout::TOverlaySource::OverlayRanges"), nullptr;
+    }
+};
+
 /// The null objects live as long as the program, so that nothing that runs at
 /// exit meets a destroyed one.
 struct TNulls {
@@ -82,6 +93,7 @@ struct TNulls {
     TNullFontChanges FontChanges;
     TNullSpelling Spelling;
     TNullPrinter Printer;
+    TNullOverlays Overlays;
 };
 
 } // namespace
@@ -97,7 +109,8 @@ TLayoutRegistry::TLayoutRegistry()
       m_fontQuestions(*this, "layout::Services().FontQuestions()", Nulls().FontQuestions),
       m_fontChanges(*this, "layout::Services().FontChanges()", Nulls().FontChanges),
       m_spelling(*this, "layout::Services().Spelling()", Nulls().Spelling),
-      m_printer(*this, "layout::Services().Printer()", Nulls().Printer)
+      m_printer(*this, "layout::Services().Printer()", Nulls().Printer),
+      m_overlays(*this, "layout::Services().Overlays()", Nulls().Overlays)
 {
 }
 
@@ -110,6 +123,7 @@ void TLayoutRegistry::Reset()
     m_fontChanges.Reset();
     m_spelling.Reset();
     m_printer.Reset();
+    m_overlays.Reset();
 }
 
 TLayoutRegistry& Services()

@@ -18,6 +18,7 @@ class TFontNameQuestions;
 class THyphManager;
 class TSpellingChecks;
 class TPrinterMargins;
+class TOverlaySource;
 
 /// Everything layout calls in the layers above it, one slot per interface. The
 /// program installs the real ones at start-up; tests install fakes. An interface
@@ -38,17 +39,21 @@ public:
     TSpellingChecks& Spelling() const { return m_spelling.Get(); }
     /// The default printer's unprintable margins (printing), for print preview.
     TPrinterMargins& Printer() const { return m_printer.Get(); }
+    /// The ranges highlighted like a selection in their own colours (the panels).
+    TOverlaySource& Overlays() const { return m_overlays.Get(); }
 
     void Install(THyphManager* service) { m_hyphenation.Install(service); }
     void Install(TFontNameQuestions* service) { m_fontQuestions.Install(service); }
     void Install(TFontChangeListener* service) { m_fontChanges.Install(service); }
     void Install(TSpellingChecks* service) { m_spelling.Install(service); }
     void Install(TPrinterMargins* service) { m_printer.Install(service); }
+    void Install(TOverlaySource* service) { m_overlays.Install(service); }
     void Uninstall(const THyphManager* service) { m_hyphenation.Uninstall(service); }
     void Uninstall(const TFontNameQuestions* service) { m_fontQuestions.Uninstall(service); }
     void Uninstall(const TFontChangeListener* service) { m_fontChanges.Uninstall(service); }
     void Uninstall(const TSpellingChecks* service) { m_spelling.Uninstall(service); }
     void Uninstall(const TPrinterMargins* service) { m_printer.Uninstall(service); }
+    void Uninstall(const TOverlaySource* service) { m_overlays.Uninstall(service); }
 
     void Reset() override;
 
@@ -58,6 +63,7 @@ private:
     host::TServiceSlot<TFontChangeListener> m_fontChanges;
     host::TServiceSlot<TSpellingChecks> m_spelling;
     host::TServiceSlot<TPrinterMargins> m_printer;
+    host::TServiceSlot<TOverlaySource> m_overlays;
 };
 
 /// Layout's registry of the program.

@@ -13,7 +13,9 @@
 #include "layout/Caret.h"
 #include "layout/DocLayout.h"
 #include "layout/Painting.h"
+#include "layout/PaintOverlays.h"
 #include "layout/Pagination.h"
+#include "layout/Services.h"
 #include "layout/ViewGeometry.h"
 #include "graphics/DrawHelpers.h"
 #include "graphics/Environment.h"
@@ -195,6 +197,7 @@ public:
         for (host::TRegion& overlay : m_paint.Overlays)
             overlay = host::TRegion();
         m_paint.CurrentOverlay = 0;
+        m_paint.OverlayRanges = {};
         m_paint.ShapeFrames.reset();
         m_paint.Update.reset();
         m_paint.Invalid.reset();
@@ -304,6 +307,15 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
     else
         ColorManager().UseUserPalette();
     paint.PageColor = Entry(ColorEntry::PageBackground);
+    if (!direct && !doc.IsPrintPreview()) {
+        // The find page's results take the place of the marking of identical text.
+        TOverlaySource& overlays = layout::Services().Overlays();
+        const TCompoundFragment* results = overlays.OverlayRanges(doc, TOverlay::FindResults);
+        paint.OverlayRanges[size_t(TOverlay::FindResults)] = results;
+        if (!results)
+            paint.OverlayRanges[size_t(TOverlay::WordOccurrences)] =
+                overlays.OverlayRanges(doc, TOverlay::WordOccurrences);
+    }
     const host::TPoint S = doc.ScrollOrigin();
     if (!direct) {
         if (!bitmap.Bits() || bitmap.Width() < pageArea.Right || bitmap.Height() < pageArea.Bottom) {

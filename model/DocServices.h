@@ -280,6 +280,12 @@ public:
     virtual void ResetFindOrigin(TDoc& doc) = 0;
     /// The document goes away: per-document state is dropped.
     virtual void DocumentDestroyed(TDoc& doc) = 0;
+    /// The user moved the caret or changed the selection (a mouse button released, a key released
+    /// in the document window): the marking of identical text follows.
+    virtual void UserSelectionMoved(TDoc& doc) = 0;
+    /// Makes the marked occurrences of the selected text the selection; false (nothing done) when
+    /// the marking is not finished with at least two.
+    virtual bool SelectWordOccurrences(TDoc& doc) = 0;
 };
 
 /// What the model asks of the formatting dialogs (`dialogs/`).

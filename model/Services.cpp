@@ -232,6 +232,11 @@ class TNullControlBoard final : public TControlBoardServices {
 public:
     void ResetFindOrigin(TDoc&) override { Missing("model::TControlBoardServices::ResetFindOrigin"); }
     void DocumentDestroyed(TDoc&) override { Missing("model::TControlBoardServices::DocumentDestroyed"); }
+    void UserSelectionMoved(TDoc&) override { Missing("model::TControlBoardServices::UserSelectionMoved"); }
+    bool SelectWordOccurrences(TDoc&) override
+    {
+        return Missing("model::TControlBoardServices::SelectWordOccurrences"), false;
+    }
 };
 
 /// Border widths as plain numbers of points.

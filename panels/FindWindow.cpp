@@ -3,9 +3,12 @@
 #include "dialogs/format/StringEdit.h"
 #include "panels/search/BatchFindReplace.h"
 #include "panels/search/BatchFindReplaceForm.h"
+#include "panels/search/DocumentSearch.h"
 #include "panels/search/EditSavedSearchForm.h"
 #include "panels/search/FindReplaceForm.h"
+#include "panels/search/FindReplaceState.h"
 #include "panels/search/SavedSearches.h"
+#include "panels/search/SearchPattern.h"
 #include "platform/CommandIds.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/system/MessageBoxes.h"
@@ -188,6 +191,23 @@ void SaveFind()
         return;
     capture.Name = name;
     list.Save(std::move(capture));
+}
+
+bool CanSaveFind()
+{
+    const search::TSavedSearch capture = search::GetFindReplaceForm().CaptureSearch();
+    if (capture.FindText.empty())
+        return !capture.FindStyle.empty() || !search::GetFindReplaceForm().State().FindFormat.IsEmpty();
+    search::TPatternOptions options;
+    options.Wildcards = (capture.Flags & search::FindFlag::Wildcards) != 0;
+    search::TFindPattern pattern;
+    std::u16string detail;
+    return search::CompileFindText(capture.FindText, options, pattern, detail);
+}
+
+bool HasSavedFinds()
+{
+    return !search::TSavedSearchList::Instance().Searches().empty();
 }
 
 void EditSavedFinds()

@@ -40,6 +40,11 @@ void FindWildcards();
 void StartStandardFind();
 /// Saves the current search under a name the user gives.
 void SaveFind();
+/// The current search can be saved: its find text compiles, and is not empty unless a format is
+/// searched.
+bool CanSaveFind();
+/// At least one search is saved.
+bool HasSavedFinds();
 /// The saved-search editor.
 void EditSavedFinds();
 /// The batch dialog.

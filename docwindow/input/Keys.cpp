@@ -167,6 +167,12 @@ void TDocForm::KeyDownNotify(TMessage& message)
         shell.HideTypingPopups();
         return;
     }
+    // With the option, Enter makes the marked occurrences of the selected text the selection.
+    if (key == vk::Return && !shift && !ctrl && !alt && options.EnterSelectsOccurrences &&
+        model::Services().ControlBoard().SelectWordOccurrences(doc)) {
+        message.Result = 1;
+        return;
+    }
     if (key == vk::Return && noSelection && doc.IsRowEndMarker(paragraph)) {
         edits::InsertRowBelowCaret(doc);
         return;
@@ -295,6 +301,10 @@ void TDocForm::KeyUpMessage(TMessage& message)
         TMessage enter{host::XN_KEYDOWN, vk::Return, TLParam(HotKeyCaptureShift & 2 ? (1u << 29) : 0), 0};
         platform::Services().ShellHooks().KeyDownNotify(enter);
     }
+    // Selection keys are done with once released: the marking of identical text follows the new
+    // selection (a held key tracks once).
+    if (!IsModifierKey(key) || key == vk::Shift)
+        model::Services().ControlBoard().UserSelectionMoved(*m_doc);
     if (key != vk::Control)
         return;
     Services().Shell().RequestCursorRefresh();

@@ -22,6 +22,8 @@
 #include "layout/DocLayout.h"
 #include "layout/Painting.h"
 #include "layout/ViewPainter.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/FieldInstructions.h"
@@ -120,6 +122,7 @@ void TDocForm::LButtonUpMessage(TMessage& message)
     doc.FixSelectionAnchor();
     NoteCaretVisibility();
     RefreshRulers();
+    model::Services().ControlBoard().UserSelectionMoved(doc);
 }
 
 void TDocForm::ReleaseDrag(uint32_t bits, const TDocHitInfo& hit, uint32_t keys)

@@ -328,6 +328,10 @@ TMatchResult TDocumentSearch::Search(TDocSearchText& text, const TSearchPosition
 {
     TMatchOptions options;
     options.MatchCase = m_prepared->Settings.Flags & FindFlag::MatchCase;
+    // Escape reaches a long run that finds nothing too.
+    options.Cancel = [this] {
+        return m_prompts.Cancelled();
+    };
     if (!text.HasFormats())
         text.SetFormats(m_prepared->Settings.FindFormat);
     TMatchResult result = upward ? m_prepared->Matcher->FindBackward(text, at, scope, options)
@@ -356,7 +360,8 @@ bool TDocumentSearch::FindNext(TDoc& doc)
     const bool startedAtEdge = upward ? !(start < LastCaretPlace(scope)) : !(scope.Start < start);
     TDocSearchText text(doc);
     TMatchResult found = Search(text, start, scope, upward);
-    if (!found.Found && !m_interrupted && !startedAtEdge && m_prompts.AskWrapAround(upward))
+    if (!found.Found && !found.Cancelled && !m_interrupted && !startedAtEdge &&
+        m_prompts.AskWrapAround(upward))
         found = Search(text, upward ? scope.End : scope.Start, scope, upward);
     if (m_interrupted) {
         m_prompts.ShowInformation(PatternTooComplexMessage);

@@ -5,6 +5,8 @@
 #include "host/window/Input.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
 #include "model/TDoc.h"
 #include "panels/board/ControlBoards.h"
 #include "panels/search/BatchFindReplace.h"
@@ -330,6 +332,21 @@ void TFindReplaceForm::ControlChange()
     Relayout();
 }
 
+bool TFindReplaceForm::FormatTicked(TSearchBox side)
+{
+    auto* box = Find<TCheckBox>(side == TSearchBox::Find ? "FindFmtChkBx" : "RplcFmtChkBx");
+    return box && box->Checked();
+}
+
+void TFindReplaceForm::SetFormatTicked(TSearchBox side, bool ticked)
+{
+    auto* box = Find<TCheckBox>(side == TSearchBox::Find ? "FindFmtChkBx" : "RplcFmtChkBx");
+    if (!box || box->Checked() == ticked)
+        return;
+    box->SetChecked(ticked);
+    ControlChange();
+}
+
 void TFindReplaceForm::Relayout()
 {
     m_ready = false;
@@ -377,9 +394,25 @@ void TFindReplaceForm::OpenOnPage(TSearchPage page, bool textFromDocument)
         }
     Relayout();
     ShowScope();
+    if (FindPageInstead() && FindPageInstead()()) {
+        ShowBoardPage(FindBoardPage);
+        editing::Services().MainWindow().UpdateUINow();
+        if (TFindPanel* panel = GetFindPanel()) {
+            if (page == TSearchPage::Replace && !m_state.OptionsShown)
+                panel->MoreLessClick();
+            panel->FocusFindBox();
+        }
+        return;
+    }
     ShowFloating(true);
     if (auto* box = Find<TComboBox>("FindCmbBx"))
         SetActiveControl(box);
+}
+
+std::function<bool()>& FindPageInstead()
+{
+    static auto* instead = new std::function<bool()>;
+    return *instead;
 }
 
 void TFindReplaceForm::RunSearchCommand(TSearchCommand command)

@@ -63,6 +63,10 @@ public:
     void SetFindBoxText(std::u16string_view text);
     void SetReplaceBoxText(std::u16string_view text);
 
+    /// The "&Format" (find) or "Forma&t" (replace) box is ticked.
+    bool FormatTicked(TSearchBox side);
+    /// Ticks or unticks it as the user would (an unticked side searches or applies no format).
+    void SetFormatTicked(TSearchBox side, bool ticked);
     /// Puts "^" and the code's letter into a box at its caret, in place of its selection.
     void InsertSpecialCode(TSearchBox box, char16_t letter);
     /// The special-character menu of a box, made on first use.
@@ -101,6 +105,10 @@ private:
     bool m_ready = false;
     bool m_busy = false;
 };
+
+/// Whether the find commands open the control board's find page in place of the window: the user
+/// prefers it and the board can show (the program installs the answer; none: the window).
+std::function<bool()>& FindPageInstead();
 
 /// The program's one window, made on first use.
 TFindReplaceForm& GetFindReplaceForm();

@@ -294,7 +294,8 @@ private:
         }
     }
 
-    const TFindPattern& m_pattern;
+    // A copy: a matcher may outlive the pattern it was made from.
+    TFindPattern m_pattern;
     std::vector<TInst> m_code;
     std::vector<std::vector<TCharRange>> m_sets;
     int32_t m_slots = FirstGroupSlot;
@@ -442,6 +443,19 @@ public:
     {
     }
 
+    /// The run was ended by the options' cancel question.
+    bool Cancelled() const { return m_cancelled; }
+
+    /// Asks the cancel question once every `period` calls.
+    bool CancelDue(uint32_t period)
+    {
+        if (!m_options.Cancel || ++m_sinceCancelQuestion < period)
+            return false;
+        m_sinceCancelQuestion = 0;
+        m_cancelled = m_options.Cancel();
+        return m_cancelled;
+    }
+
     bool ZeroWidthHolds(const TInst& inst, const TSearchPosition& at)
     {
         const std::u16string_view text = m_segment.Text(at.Paragraph);
@@ -516,6 +530,8 @@ protected:
     TSegment& m_segment;
     const TMatchOptions& m_options;
     int64_t& m_steps;
+    uint32_t m_sinceCancelQuestion = 0;
+    bool m_cancelled = false;
     bool m_transparent;
     bool m_formats;
 };
@@ -551,6 +567,8 @@ public:
         TSearchPosition at = m_segment.Normalise(from);
         bool first = true;
         while (true) {
+            if (CancelDue(4096))
+                return false;
             if (m_seeds.Empty() && !anchored && !matched)
                 SkipHopelessStarts(at, end, lastStart);
             const bool canStart =
@@ -733,6 +751,8 @@ public:
                     m_interrupted = true;
                     return false;
                 }
+                if (CancelDue(65536))
+                    return false;
                 const TInst& inst = m_program.At(pc);
                 if (inst.Op == TOp::Jump) {
                     pc = inst.X;
@@ -912,21 +932,32 @@ TMatchResult TPatternMatcher::FindForward(TSearchText& text, const TSearchPositi
                     Fill(program, segment, caps, result);
                     return result;
                 }
-                if (walk.Interrupted()) {
-                    result.Interrupted = true;
+                if (walk.Interrupted() || walk.Cancelled()) {
+                    result.Interrupted = walk.Interrupted();
+                    result.Cancelled = walk.Cancelled();
                     return result;
                 }
             }
             continue;
         }
         TThreadRun scan(program, segment, options, result.Steps, program.HasContext() ? PartEndSlot + 1 : 2);
-        if (!scan.Run(TThreadRun::TMode::Leftmost, start, end, end, false, caps))
+        if (!scan.Run(TThreadRun::TMode::Leftmost, start, end, end, false, caps)) {
+            if (scan.Cancelled()) {
+                result.Cancelled = true;
+                return result;
+            }
             continue;
+        }
         if (program.Slots() > PartEndSlot + 1 || !program.HasContext()) {
             const TSearchPosition at = caps[0];
             TThreadRun anchored(program, segment, options, result.Steps, program.Slots());
-            if (!anchored.Run(TThreadRun::TMode::Leftmost, at, end, end, true, caps))
+            if (!anchored.Run(TThreadRun::TMode::Leftmost, at, end, end, true, caps)) {
+                if (anchored.Cancelled()) {
+                    result.Cancelled = true;
+                    return result;
+                }
                 continue;
+            }
         }
         Fill(program, segment, caps, result);
         return result;
@@ -961,8 +992,9 @@ TMatchResult TPatternMatcher::FindBackward(TSearchText& text, const TSearchPosit
                     Fill(program, segment, caps, result);
                     return result;
                 }
-                if (walk.Interrupted()) {
-                    result.Interrupted = true;
+                if (walk.Interrupted() || walk.Cancelled()) {
+                    result.Interrupted = walk.Interrupted();
+                    result.Cancelled = walk.Cancelled();
                     return result;
                 }
                 if (at == start)
@@ -973,12 +1005,21 @@ TMatchResult TPatternMatcher::FindBackward(TSearchText& text, const TSearchPosit
         TSearchPosition lastStart = end;
         while (true) {
             TThreadRun scan(program, segment, options, result.Steps, 2);
-            if (!scan.Run(TThreadRun::TMode::Rightmost, start, end, lastStart, false, caps))
+            if (!scan.Run(TThreadRun::TMode::Rightmost, start, end, lastStart, false, caps)) {
+                if (scan.Cancelled()) {
+                    result.Cancelled = true;
+                    return result;
+                }
                 break;
+            }
             const TSearchPosition at = caps[0];
             TThreadRun anchored(program, segment, options, result.Steps, program.Slots());
             if (anchored.Run(TThreadRun::TMode::Leftmost, at, end, end, true, caps)) {
                 Fill(program, segment, caps, result);
+                return result;
+            }
+            if (anchored.Cancelled()) {
+                result.Cancelled = true;
                 return result;
             }
             lastStart = at;

@@ -10,6 +10,7 @@
 #include "panels/search/SearchPattern.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -58,12 +59,17 @@ struct TMatchOptions {
     /// Runs the backtracking walk even without group references: the slow reference the thread-list
     /// run is checked against.
     bool ReferenceWalk = false;
+    /// Asked now and then during a long run (every few thousand positions or steps); true ends the
+    /// run without an occurrence.
+    std::function<bool()> Cancel;
 };
 
 struct TMatchResult {
     bool Found = false;
     /// The search met the step budget of a pattern that refers to its groups.
     bool Interrupted = false;
+    /// `Cancel` ended the run.
+    bool Cancelled = false;
     /// The occurrence, its context parts left out.
     TSearchSpan Occurrence;
     /// The whole span, contexts included.

@@ -2,20 +2,29 @@
 
 #include "editing/EditingServices.h"
 #include "editing/Services.h"
+#include "editing/LayoutView.h"
 #include "editing/sections/Sections.h"
 #include "graphics/Canvas.h"
 #include "host/base/TickClock.h"
+#include "host/base/Utf.h"
 #include "layout/Caret.h"
+#include "layout/PanelPreview.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
+#include "panels/board/ControlBoards.h"
+#include "panels/search/CaretCodes.h"
 #include "panels/search/DocumentSearch.h"
 #include "panels/search/FindPanelText.h"
 #include "panels/search/FindReplaceForm.h"
 #include "panels/search/FindReplaceState.h"
+#include "panels/search/SavedSearches.h"
+#include "host/window/Input.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
+#include "platform/dialogs/Menus.h"
 #include "platform/controls/THyperBox.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/ui/InterfaceLook.h"
 
 #include <algorithm>
@@ -34,6 +43,14 @@ constexpr uint64_t EditPauseMs = 1001;
 constexpr uint8_t SearchedFlags = FindFlag::MatchCase | FindFlag::WholeWords | FindFlag::Wildcards;
 
 const char16_t* const FindLabel = u"Rechercher :";
+const char16_t* const ReplaceLabel = u"Remplacer par :";
+
+/// The page made for the program, nullptr before the board first shows it.
+TFindPanel*& FindPanelInstance()
+{
+    static TFindPanel* instance = nullptr;
+    return instance;
+}
 
 /// The face colour moved a little towards the text colour: the band of every other result.
 uint32_t BandColour(const platform::TInterfaceColors& colours)
@@ -88,6 +105,59 @@ TFindPanel::TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFi
         m_lastEdit = std::max<uint64_t>(1, Clock());
         m_host.RequestInterfaceUpdate();
     };
+    m_findBox->OnKeyDown = [this](platform::TComponent*, uint16_t& key, platform::TShiftState) {
+        if (BoxKey(false, key))
+            key = 0;
+    };
+    m_optionsButton = new platform::TButton(this);
+    m_optionsButton->SetParent(this);
+    m_optionsButton->SetCaption("...");
+    m_optionsButton->SetHint("Options de recherche");
+    m_optionsButton->OnClick = [this](platform::TComponent*) {
+        OptionsClick();
+    };
+    m_moreLessButton = new platform::TButton(this);
+    m_moreLessButton->SetParent(this);
+    m_moreLessButton->SetCaption("Plus");
+    m_moreLessButton->OnClick = [this](platform::TComponent*) {
+        MoreLessClick();
+    };
+    for (const bool replaceSide : {false, true}) {
+        platform::TButton*& special = replaceSide ? m_replaceSpecialButton : m_findSpecialButton;
+        special = new platform::TButton(this);
+        special->SetParent(this);
+        special->SetCaption("^");
+        special->SetHint("Caractères spéciaux");
+        special->OnClick = [this, replaceSide](platform::TComponent*) {
+            SpecialClick(replaceSide);
+        };
+    }
+    for (const TSearchBox side : {TSearchBox::Find, TSearchBox::Replace}) {
+        auto* box = new platform::TCheckBox(this);
+        box->SetParent(this);
+        box->SetName(side == TSearchBox::Find ? "FindFormatBox" : "ReplaceFormatBox");
+        box->SetCaption("Format");
+        box->OnClick = [this, box, side](platform::TComponent*) {
+            if (!m_ready)
+                return;
+            m_window.SetFormatTicked(side, box->Checked());
+            m_lastEdit = std::max<uint64_t>(1, Clock());
+            m_host.RequestInterfaceUpdate();
+        };
+        m_formatBoxes[size_t(side)] = box;
+    }
+    m_replaceBox = new platform::TComboBox(this);
+    m_replaceBox->SetParent(this);
+    m_replaceBox->OnChange = [this](platform::TComponent*) {
+        if (!m_ready)
+            return;
+        m_pendingReplaceEdit = true;
+        m_host.RequestInterfaceUpdate();
+    };
+    m_replaceBox->OnKeyDown = [this](platform::TComponent*, uint16_t& key, platform::TShiftState) {
+        if (BoxKey(true, key))
+            key = 0;
+    };
     m_statusBox = new platform::THyperBox(this);
     m_statusBox->SetParent(this);
     m_statusBox->Border = false;
@@ -96,6 +166,9 @@ TFindPanel::TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFi
     m_resultsBox->OnLinkClick = [this](const platform::THyperBoxHLink* link, host::TPoint, bool) {
         if (link)
             LinkClick(link->Number1, link->Number2);
+    };
+    m_resultsBox->OnHotChange = [this](platform::TComponent*) {
+        HoverPreview(m_resultsBox->HotLink());
     };
     m_resultsBox->OnLinkColor = [this](const platform::THyperBoxHLink* link, uint32_t& colour) {
         // Occurrences read as text; the other links keep the link colour.
@@ -116,9 +189,14 @@ TFindPanel::TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFi
     };
     ApplyColours();
     m_ready = true;
+    FindPanelInstance() = this;
 }
 
-TFindPanel::~TFindPanel() = default;
+TFindPanel::~TFindPanel()
+{
+    if (FindPanelInstance() == this)
+        FindPanelInstance() = nullptr;
+}
 
 void TFindPanel::ApplyColours()
 {
@@ -130,6 +208,7 @@ void TFindPanel::ApplyColours()
 void TFindPanel::DocumentDestroyed(model::TDoc& doc)
 {
     m_results.erase(&doc);
+    m_highlights.erase(&doc);
 }
 
 void TFindPanel::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
@@ -140,14 +219,39 @@ void TFindPanel::SetBounds(int32_t left, int32_t top, int32_t width, int32_t hei
         Layout();
 }
 
+std::string TFindPanel::DescribeForTests()
+{
+    return "findpage\t" + host::Utf16ToUtf8(m_findBox->GetWideCaption()) + "\t" +
+           host::Utf16ToUtf8(m_status) + "\n";
+}
+
 void TFindPanel::Layout()
 {
     const int32_t width = std::max(0, ClientWidth() - 2 * Gap);
+    const int32_t button = BoxHeight;
     int32_t y = Gap;
-    m_scopeBox->SetBounds(Gap, y, width, BoxHeight);
+    m_scopeBox->SetBounds(Gap, y, std::max(0, width - button - Gap), BoxHeight);
+    m_optionsButton->SetBounds(Gap + width - button, y, button, BoxHeight);
     y += BoxHeight + Gap + LabelHeight;
-    m_findBox->SetBounds(Gap, y, width, BoxHeight);
+    m_findBox->SetBounds(Gap, y, std::max(0, width - 2 * (button + Gap)), BoxHeight);
+    m_findSpecialButton->SetBounds(Gap + width - 2 * button - Gap, y, button, BoxHeight);
+    m_moreLessButton->SetBounds(Gap + width - button, y, button, BoxHeight);
     y += BoxHeight + Gap;
+    const bool optionsShown = m_window.State().OptionsShown;
+    m_replaceBox->SetVisible(optionsShown);
+    m_replaceSpecialButton->SetVisible(optionsShown);
+    for (platform::TCheckBox* box : m_formatBoxes)
+        box->SetVisible(optionsShown);
+    if (optionsShown) {
+        m_formatBoxes[0]->SetBounds(Gap, y, width, LabelHeight);
+        y += LabelHeight + Gap;
+        y += LabelHeight;
+        m_replaceBox->SetBounds(Gap, y, std::max(0, width - 2 * (button + Gap)), BoxHeight);
+        m_replaceSpecialButton->SetBounds(Gap + width - 2 * button - Gap, y, button, BoxHeight);
+        y += BoxHeight + Gap;
+        m_formatBoxes[1]->SetBounds(Gap, y, width, LabelHeight);
+        y += LabelHeight + Gap;
+    }
     m_statusBox->SetBounds(Gap, y, width, StatusHeight);
     y += StatusHeight + Gap;
     const int32_t buttonsTop = std::max(y, ClientHeight() - Gap - ButtonHeight);
@@ -166,6 +270,8 @@ void TFindPanel::Paint()
     canvas.Font().SetColor(graphics::TColor(colours.Ui[0]));
     canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     canvas.TextOutW(Gap, Gap + BoxHeight + Gap, FindLabel);
+    if (m_replaceBox->Visible())
+        canvas.TextOutW(Gap, m_replaceBox->Top() - LabelHeight, ReplaceLabel);
 }
 
 void TFindPanel::SetScope(TFindPanelScope scope)
@@ -197,6 +303,82 @@ const std::u16string& TFindPanel::ResultsText() const
     return m_resultsBox->Text;
 }
 
+std::u16string TFindPanel::ReplaceText()
+{
+    return m_replaceBox->GetWideCaption();
+}
+
+void TFindPanel::SetReplaceText(std::u16string_view text)
+{
+    m_ready = false;
+    m_replaceBox->SetWideCaption(text);
+    m_ready = true;
+    m_pendingReplaceEdit = true;
+    m_host.RequestInterfaceUpdate();
+}
+
+void TFindPanel::MoreLessClick()
+{
+    if (!m_ready)
+        return;
+    m_window.MoreLessClick();
+    // Hiding the options empties the formats: the results are those of another search.
+    InvalidateResults();
+    Layout();
+    Invalidate();
+    m_lastEdit = std::max<uint64_t>(1, Clock());
+    m_host.RequestInterfaceUpdate();
+}
+
+void TFindPanel::OptionsClick()
+{
+    TSavedSearchList::Instance();
+    m_host.ShowContextMenu("FINDPANEL", m_optionsButton->ClientToScreen({0, m_optionsButton->Height()}));
+}
+
+void TFindPanel::SpecialClick(bool replaceBox)
+{
+    // A text typed in the page but not applied yet goes to the window first, so that the code is
+    // inserted into what the user sees.
+    ApplyPendingEdit();
+    platform::TButton& button = replaceBox ? *m_replaceSpecialButton : *m_findSpecialButton;
+    const host::TPoint at = button.ClientToScreen({0, button.Height()});
+    m_window.SpecialMenu(replaceBox ? TSearchBox::Replace : TSearchBox::Find).Popup(at.X, at.Y);
+    m_lastEdit = std::max<uint64_t>(1, Clock());
+    m_host.RequestInterfaceUpdate();
+}
+
+bool TFindPanel::BoxKey(bool replaceBox, uint16_t key)
+{
+    if (key == host::vk::Escape) {
+        m_host.FocusDocument();
+        return true;
+    }
+    if (key != host::vk::Return)
+        return false;
+    ApplyPendingEdit();
+    TFindReplaceState& state = m_window.State();
+    if (replaceBox) {
+        state.AddToHistory(state.ReplaceHistory, BoxText(m_replaceBox->GetWideCaption()));
+        return true;
+    }
+    // Enter finds downwards whatever the window's direction.
+    const uint8_t flags = state.Flags;
+    state.Flags = uint8_t(flags & ~FindFlag::Upward);
+    m_window.FindNextClick();
+    state.Flags = uint8_t((state.Flags & ~FindFlag::Upward) | (flags & FindFlag::Upward));
+    m_host.RequestInterfaceUpdate();
+    return true;
+}
+
+void TFindPanel::FocusFindBox()
+{
+    if (!m_findBox->Visible() || !m_findBox->Enabled())
+        return;
+    m_findBox->SetFocus();
+    m_findBox->SetSelLength(int32_t(m_findBox->GetWideCaption().size()));
+}
+
 const TPanelResults* TFindPanel::ResultsOf(const model::TDoc& doc) const
 {
     const auto found = m_results.find(&doc);
@@ -208,12 +390,58 @@ void TFindPanel::InvalidateResults()
     for (auto& [doc, results] : m_results)
         results.Drop();
     m_resultsComplete = false;
+    // The views that showed the results lose them a moment later.
+    for (auto& [doc, highlight] : m_highlights)
+        if (highlight.Ranges)
+            editing::ScheduleRedraw(*const_cast<model::TDoc*>(doc), 100);
+    m_highlights.clear();
+}
+
+const model::TCompoundFragment* TFindPanel::Highlight(model::TDoc& doc)
+{
+    const TPanelResults* results = ResultsOf(doc);
+    if (!results || !results->Live || results->Occurrences.empty() || !m_patternValid || !Visible() ||
+        !BoardPageShown(FindBoardPage))
+        return nullptr;
+    const std::vector<model::TDoc*> targets = TargetDocuments();
+    if (std::find(targets.begin(), targets.end(), &doc) == targets.end())
+        return nullptr;
+    THighlight& highlight = m_highlights[&doc];
+    if (!highlight.Ranges || highlight.Count != results->Occurrences.size()) {
+        if (!highlight.Ranges)
+            highlight.Ranges = model::AcquireFragment();
+        highlight.Ranges->SetCount(0);
+        for (const TSearchSpan& o : results->Occurrences) {
+            model::TDocRange range;
+            model::MakeRange(o.Start.Paragraph, o.Start.Offset, o.End.Paragraph, o.End.Offset, range);
+            highlight.Ranges->InsertRangeAt(highlight.Ranges->GetCount(), range);
+        }
+        highlight.Count = results->Occurrences.size();
+    }
+    return highlight.Ranges.get();
+}
+
+TFindPanel* GetFindPanel()
+{
+    return FindPanelInstance();
+}
+
+const model::TCompoundFragment* FindPanelHighlight(model::TDoc& doc)
+{
+    return FindPanelInstance() ? FindPanelInstance()->Highlight(doc) : nullptr;
 }
 
 std::vector<model::TDoc*> TFindPanel::TargetDocuments()
 {
     if (m_scope == TFindPanelScope::AllDocuments && m_openDocuments)
         return m_openDocuments();
+    if (m_scope == TFindPanelScope::SelectedDocuments) {
+        std::vector<model::TDoc*> selected =
+            SelectedDocuments ? SelectedDocuments() : std::vector<model::TDoc*>{};
+        if (selected.size() < 2)
+            selected.clear();
+        return selected;
+    }
     std::vector<model::TDoc*> targets;
     if (model::TDoc* doc = m_host.ActiveDocument())
         targets.push_back(doc);
@@ -232,6 +460,20 @@ model::TDoc* TFindPanel::DocumentAt(int32_t index)
 
 void TFindPanel::ApplyPendingEdit()
 {
+    if (m_pendingReplaceEdit) {
+        m_pendingReplaceEdit = false;
+        const std::u16string typed = m_replaceBox->GetWideCaption();
+        const std::u16string text = BoxText(typed);
+        if (text != typed) {
+            m_ready = false;
+            m_replaceBox->SetWideCaption(text);
+            m_ready = true;
+        }
+        if (text != m_window.ReplaceBoxText())
+            m_window.SetReplaceBoxText(text);
+    }
+    if (!m_pendingEdit)
+        return;
     m_pendingEdit = false;
     const std::u16string typed = m_findBox->GetWideCaption();
     const std::u16string text = BoxText(typed);
@@ -266,6 +508,9 @@ bool TFindPanel::SearchSlice()
             *doc, matcher, m_searchedFlags & FindFlag::MatchCase, results,
             [this, start] { return host::TicksBetween(start, Clock()) < SliceMs; },
             m_searchedFormat.IsEmpty() ? nullptr : &m_searchedFormat);
+        // The view shows the results once the document is done.
+        if (results.Done() && !results.Occurrences.empty())
+            editing::ScheduleRedraw(*doc, 100);
         return true;
     }
     return false;
@@ -278,17 +523,46 @@ void TFindPanel::Refresh(model::TDoc*)
     m_ready = false;
     Layout();
     const bool windowShown = m_window.Visible();
-    m_scopeBox->SetEnabled(!windowShown);
-    m_findBox->SetEnabled(!windowShown);
+    for (platform::TWinControl* control : std::initializer_list<platform::TWinControl*>{
+             m_scopeBox, m_findBox, m_replaceBox, m_optionsButton, m_moreLessButton, m_findSpecialButton,
+             m_replaceSpecialButton})
+        control->SetEnabled(!windowShown);
+    // The selected documents are a scope only while several are selected; a stored choice of them
+    // falls back to the current document.
+    const bool offerSelected = SelectedDocuments && SelectedDocuments().size() > 1;
+    if (offerSelected != m_selectedOffered) {
+        m_selectedOffered = offerSelected;
+        m_scopeBox->Items().Clear();
+        m_scopeBox->Items().AddObject("Chercher dans document courant",
+                                      uintptr_t(TFindPanelScope::CurrentDocument));
+        if (offerSelected)
+            m_scopeBox->Items().AddObject("Chercher dans documents sélectionnés",
+                                          uintptr_t(TFindPanelScope::SelectedDocuments));
+        m_scopeBox->Items().AddObject("Chercher dans tous les documents",
+                                      uintptr_t(TFindPanelScope::AllDocuments));
+    }
+    if (m_scope == TFindPanelScope::SelectedDocuments && !offerSelected)
+        m_scope = TFindPanelScope::CurrentDocument;
     if (m_scopeBox->GetSelectedObject() != uintptr_t(m_scope))
         m_scopeBox->SetSelectedObject(uintptr_t(m_scope));
-    if (m_pendingEdit) {
+    const bool typing = m_pendingEdit;
+    if (m_pendingEdit || m_pendingReplaceEdit)
         ApplyPendingEdit();
-    } else {
+    if (!typing) {
         const std::u16string windowText = m_window.FindBoxText();
         if (m_findBox->GetWideCaption() != windowText)
             m_findBox->SetWideCaption(windowText);
     }
+    if (m_replaceBox->GetWideCaption() != m_window.ReplaceBoxText())
+        m_replaceBox->SetWideCaption(m_window.ReplaceBoxText());
+    for (const TSearchBox side : {TSearchBox::Find, TSearchBox::Replace}) {
+        platform::TCheckBox& box = *m_formatBoxes[size_t(side)];
+        box.SetEnabled(!windowShown);
+        if (box.Checked() != m_window.FormatTicked(side))
+            box.SetChecked(m_window.FormatTicked(side));
+    }
+    m_moreLessButton->SetCaption(m_window.State().OptionsShown ? "Moins" : "Plus");
+    m_moreLessButton->SetHint(m_window.State().OptionsShown ? "Moins" : "Plus");
     const TFindReplaceState& state = m_window.State();
     const std::u16string text = BoxText(m_findBox->GetWideCaption());
     const uint8_t flags = state.Flags & SearchedFlags;
@@ -391,6 +665,38 @@ model::TDoc* TFindPanel::SelectOccurrence(int32_t documentIndex, int32_t occurre
     return doc;
 }
 
+/// The view option that lets pointing at a page's item preview it in the document.
+static constexpr uint32_t PanelPreviewsFlag = 0x200;
+
+void TFindPanel::HoverPreview(const platform::THyperBoxHLink* link)
+{
+    model::TDoc* active = m_host.ActiveDocument();
+    const bool previews = (platform::ViewOptions().Flags & PanelPreviewsFlag) != 0;
+    model::TDoc* doc = nullptr;
+    const TPanelResults* results = nullptr;
+    int32_t occurrence = -1;
+    if (link && previews && m_resultsComplete && m_lastEdit == 0 && link->Number1 >= FindLink::Occurrence) {
+        const int32_t base = link->Number1 >= FindLink::Replace ? FindLink::Replace : FindLink::Occurrence;
+        doc = DocumentAt(link->Number1 - base);
+        results = doc ? ResultsOf(*doc) : nullptr;
+        occurrence = link->Number2;
+    }
+    if (!results || !results->Live || occurrence < 0 || size_t(occurrence) >= results->Occurrences.size()) {
+        if (active && layout::PanelPreviewStage(*active) != 0)
+            layout::EndPanelPreview(*active);
+        return;
+    }
+    if (doc != active) {
+        if (active && layout::PanelPreviewStage(*active) != 0)
+            layout::EndPanelPreview(*active);
+        editing::Services().MainWindow().ActivateLater(*doc);
+    }
+    const TSearchSpan& span = results->Occurrences[size_t(occurrence)];
+    model::TDocRange range;
+    model::MakeRange(span.Start.Paragraph, span.Start.Offset, span.End.Paragraph, span.End.Offset, range);
+    layout::StartPanelPreview(*doc, nullptr, range, false);
+}
+
 void TFindPanel::LinkClick(int32_t number1, int32_t number2)
 {
     if (!m_resultsComplete || m_lastEdit != 0)
@@ -491,12 +797,14 @@ void TFindPanel::ReplaceAllClick()
     m_host.FocusDocument();
 }
 
-void RegisterFindPage(TFindPanel::TDocumentList openDocuments)
+void RegisterFindPage(TFindPanel::TDocumentList openDocuments, TFindPanel::TDocumentList selectedDocuments)
 {
-    board::RegisterBoardPage(FindBoardPage, [openDocuments](board::TBoardHost& host, platform::TWinControl&) {
-        return std::unique_ptr<board::TBoardPage>(
-            std::make_unique<TFindPanel>(nullptr, host, GetFindReplaceForm(), openDocuments));
-    });
+    board::RegisterBoardPage(
+        FindBoardPage, [openDocuments, selectedDocuments](board::TBoardHost& host, platform::TWinControl&) {
+            auto page = std::make_unique<TFindPanel>(nullptr, host, GetFindReplaceForm(), openDocuments);
+            page->SelectedDocuments = selectedDocuments;
+            return std::unique_ptr<board::TBoardPage>(std::move(page));
+        });
 }
 
 } // namespace panels::search

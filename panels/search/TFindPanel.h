@@ -8,6 +8,7 @@
 #include "panels/board/TBoardPage.h"
 #include "panels/search/DocumentSearch.h"
 #include "panels/search/FindPanelResults.h"
+#include "model/TCompoundFragment.h"
 #include "platform/ui/TCustomControl.h"
 
 #include <cstdint>
@@ -17,7 +18,9 @@
 #include <vector>
 
 namespace platform {
+struct THyperBoxHLink;
 class TButton;
+class TCheckBox;
 class TComboBox;
 class THyperBox;
 } // namespace platform
@@ -35,6 +38,9 @@ enum class TFindPanelScope : uint8_t { CurrentDocument = 0, SelectedDocuments = 
 class TFindPanel final : public platform::TCustomControl, public board::TBoardPage {
 public:
     using TDocumentList = std::function<std::vector<model::TDoc*>()>;
+    /// The documents selected in the document bar (the selected-documents scope is offered when
+    /// there are several).
+    TDocumentList SelectedDocuments;
     /// `openDocuments` lists the open documents in the document bar's order; `window` is the find
     /// window whose texts and options the page shares.
     TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFindReplaceForm& window,
@@ -47,12 +53,29 @@ public:
     void ApplyColours() override;
     void DocumentDestroyed(model::TDoc& doc) override;
     void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
+    /// "findpage", the find box's text and the status text, tab-separated.
+    std::string DescribeForTests() override;
 
     TFindPanelScope Scope() const { return m_scope; }
     void SetScope(TFindPanelScope scope);
     /// The page's find box; setting it acts as typing (applied to the window at the next refresh).
     std::u16string FindText();
     void SetFindText(std::u16string_view text);
+    /// The page's replacement box, shown with the options; setting it acts as typing.
+    std::u16string ReplaceText();
+    void SetReplaceText(std::u16string_view text);
+    /// Shows or hides the options and the replacement box, as the window's "Plus"/"Moins" does.
+    void MoreLessClick();
+    /// Pops up the options menu under its button.
+    void OptionsClick();
+    /// Pops up the special-character menu of a box under its button; the code chosen goes into the
+    /// box (through the window's box, which the page mirrors).
+    void SpecialClick(bool replaceBox);
+    /// Enter in the find box finds the next occurrence downwards, in the replacement box keeps the
+    /// replacement in its history; Escape gives the keyboard back to the document. True when used.
+    bool BoxKey(bool replaceBox, uint16_t key);
+    /// The find box takes the keyboard, its text selected.
+    void FocusFindBox();
     bool PatternValid() const { return m_patternValid; }
     bool ResultsComplete() const { return m_resultsComplete; }
     /// The instruction or the caption over the results.
@@ -64,8 +87,14 @@ public:
 
     /// Every document's results stop belonging to the current search.
     void InvalidateResults();
+    /// The document's results as the view highlights them: the page shows, its find text is valid,
+    /// the document is searched and has results. nullptr otherwise.
+    const model::TCompoundFragment* Highlight(model::TDoc& doc);
     /// A link of the results text was clicked.
     void LinkClick(int32_t number1, int32_t number2);
+    /// The pointer rests on a link of the results text (nullptr: on none): with the panel previews
+    /// on, an occurrence is shown in its document, brought to the front; elsewhere the preview ends.
+    void HoverPreview(const platform::THyperBoxHLink* link);
     void SelectAllClick();
     void ReplaceAllClick();
 
@@ -92,11 +121,27 @@ private:
     TDocumentList m_openDocuments;
     platform::TComboBox* m_scopeBox = nullptr;
     platform::TComboBox* m_findBox = nullptr;
+    platform::TButton* m_optionsButton = nullptr;
+    platform::TButton* m_moreLessButton = nullptr;
+    platform::TButton* m_findSpecialButton = nullptr;
+    /// The "Format" boxes of the find and replace sides, the window's own.
+    platform::TCheckBox* m_formatBoxes[2] = {};
+    platform::TButton* m_replaceSpecialButton = nullptr;
+    platform::TComboBox* m_replaceBox = nullptr;
+    bool m_pendingReplaceEdit = false;
+    /// Whether the scope box offers the selected documents.
+    bool m_selectedOffered = false;
     platform::THyperBox* m_statusBox = nullptr;
     platform::THyperBox* m_resultsBox = nullptr;
     platform::TButton* m_selectAllButton = nullptr;
     platform::TButton* m_replaceAllButton = nullptr;
     std::map<const model::TDoc*, TPanelResults> m_results;
+    /// The highlighted ranges of each document, and how many results they were made from.
+    struct THighlight {
+        model::TFragmentPtr Ranges;
+        size_t Count = 0;
+    };
+    std::map<const model::TDoc*, THighlight> m_highlights;
     TFindPanelScope m_scope = TFindPanelScope::CurrentDocument;
     /// The find text the results belong to, as compiled.
     std::u16string m_searchedText;
@@ -112,7 +157,16 @@ private:
     bool m_busy = false;
 };
 
-/// The find page registers itself with the control board; `openDocuments` lists the open documents.
-void RegisterFindPage(TFindPanel::TDocumentList openDocuments);
+/// The find page, nullptr before the board first shows it.
+TFindPanel* GetFindPanel();
+
+/// The find page's highlight of its results in a document (nullptr when none, or the page was
+/// never made).
+const model::TCompoundFragment* FindPanelHighlight(model::TDoc& doc);
+
+/// The find page registers itself with the control board; `openDocuments` lists the open documents,
+/// `selectedDocuments` those selected in the document bar.
+void RegisterFindPage(TFindPanel::TDocumentList openDocuments,
+                      TFindPanel::TDocumentList selectedDocuments = {});
 
 } // namespace panels::search

@@ -47,6 +47,8 @@ enum class TEnableRule : uint8_t {
     DocNoShapesNotOnRowEndsNotPainterParFormatCopied,
     DocNoShapesNotOnRowEndsViewMode0,
     DocNoShapesNotPreview,
+    DocNoShapesSearchCanBeSaved,
+    DocNoShapesSearchesSaved,
     DocNotClipCollectorCollectorHasContentSelectionNotRowEndsNoShapes,
     DocNotClipCollectorSelectionNotRowEndsSelectionOrShapes,
     DocNotHeaderFooter,

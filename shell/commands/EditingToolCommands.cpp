@@ -35,6 +35,7 @@
 #include "dialogs/tools/AddressBookDialogs.h"
 #include "panels/BoardPages.h"
 #include "panels/FindWindow.h"
+#include "panels/search/WordOccurrences.h"
 #include "shell/sound/SoundManager.h"
 
 #include <algorithm>
@@ -718,9 +719,11 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         return true;
     case TCommandId::HighlightMatches:
         ToggleOccurrenceHighlighting();
+        panels::ClearAllWordOccurrences();
         return true;
     case TCommandId::HighlightMatchCase:
         ToggleEditBit(platform::EditFlags::OccurrencesMatchCase);
+        panels::ClearAllWordOccurrences();
         return true;
     case TCommandId::EnterSelectsMatches:
         ToggleEditBit(platform::EditFlags::EnterSelectsOccurrences);

@@ -13,6 +13,7 @@
 #include "model/TPar.h"
 #include "model/TShape.h"
 #include "panels/BoardPages.h"
+#include "panels/FindWindow.h"
 #include "shell/update/UpdateCheck.h"
 
 #include <algorithm>
@@ -116,6 +117,10 @@ enum class TCond : uint8_t {
     NumberedList,
     BulletLevel,
     PictureBullet,
+    /// The find text of the find window and page compiles (or a format is searched without one).
+    SearchCanBeSaved,
+    /// At least one search is saved.
+    SearchesSaved,
     /// The current list is not carried by a style.
     ListNotStyled,
     /// An earlier paragraph of the story has the current list (StartNewList), or another list
@@ -192,6 +197,8 @@ constexpr TConditions Rules[] = {
     /* DocNoShapesNotOnRowEndsViewMode0 */
     {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::ViewMode0, 3}}},
     /* DocNoShapesNotPreview */ {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotPreview, 24}}},
+    /* DocNoShapesSearchCanBeSaved */ {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::SearchCanBeSaved, NoReason}}},
+    /* DocNoShapesSearchesSaved */ {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::SearchesSaved, NoReason}}},
     /* DocNotClipCollectorCollectorHasContentSelectionNotRowEndsNoShapes */
     {{{C::HasDoc, 0},
       {C::NotClipCollector, 17},
@@ -429,6 +436,10 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return id == TCommandId::StartNewList ? ListUsedBefore(*c.Target, *list)
                                               : ListToContinue(*c.Target, *list) != nullptr;
     }
+    case C::SearchCanBeSaved:
+        return panels::CanSaveFind();
+    case C::SearchesSaved:
+        return panels::HasSavedFinds();
     case C::SeveralSections:
         return c.Target && c.Target->SectionCount() > 1;
     case C::SectionSelected:

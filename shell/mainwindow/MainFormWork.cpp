@@ -47,6 +47,7 @@
 #include "shell/mainwindow/TestStateFile.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
+#include "panels/search/WordOccurrences.h"
 
 #include <cstdlib>
 
@@ -127,8 +128,10 @@ void TMainForm::UpdateUI()
         if (dispatcher)
             for (TDoc* doc : dispatcher->OpenDocuments())
                 RefreshDocumentCaption(*doc);
-        if (m_statusBar)
+        if (m_statusBar) {
             m_statusBar->UpdateTexts(dispatcher ? dispatcher->ActiveDoc() : nullptr);
+            ShowOccurrenceMessage(dispatcher ? dispatcher->ActiveDoc() : nullptr);
+        }
         if (m_docBar && dispatcher) {
             m_docBar->Refresh(*dispatcher);
             dispatcher->ClearBarRequests();
@@ -200,6 +203,7 @@ void TMainForm::OnIdle()
     if (platform::QueuedMessageBoxCount() > 0)
         platform::ShowQueuedMessageBox();
     CountInBackground();
+    MarkOccurrencesInBackground();
     if (m_docToActivate) {
         TDoc* doc = m_docToActivate;
         m_docToActivate = nullptr;
@@ -245,6 +249,29 @@ void TMainForm::CountInBackground()
             RequestUIUpdate();
         m_lastCountSlice = ShellTicks();
         return;
+    }
+}
+
+void TMainForm::MarkOccurrencesInBackground()
+{
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (TDoc* active = dispatcher ? dispatcher->ActiveDoc() : nullptr)
+        if (panels::ScanWordOccurrences(*active))
+            RequestUIUpdate();
+}
+
+void TMainForm::ShowOccurrenceMessage(TDoc* doc)
+{
+    // A progress or a message put aside for one keeps the bar.
+    if (m_progressShown || m_statusSaveCount > 0)
+        return;
+    const std::u16string text = doc ? panels::WordOccurrenceMessage(panels::WordOccurrenceStatus(*doc)) : u"";
+    if (!text.empty()) {
+        m_statusBar->SetMessage(OccurrenceMessage, host::Utf16ToUtf8(text));
+        m_occurrenceMessage = true;
+    } else if (m_occurrenceMessage) {
+        m_statusBar->SetMessage(0, "");
+        m_occurrenceMessage = false;
     }
 }
 

@@ -137,6 +137,10 @@ private:
     void RunRecoveryCopies();
     void RefreshDocumentInBackground();
     void CountInBackground();
+    /// The marking of identical text in the active document goes on, and the status bar says how
+    /// many occurrences it found.
+    void MarkOccurrencesInBackground();
+    void ShowOccurrenceMessage(model::TDoc* doc);
     void CheckProgramMedium();
     void ShowHiddenCaret();
     void StartTimers();
@@ -153,6 +157,8 @@ private:
     bool m_startupFinished = false;
     bool m_closing = false;
     bool m_progressShown = false;
+    /// The status bar's message is the count of the marked occurrences.
+    bool m_occurrenceMessage = false;
     std::atomic<bool> m_answering{false};
     int32_t m_statusSaveCount = 0;
     std::string m_savedStatusText;

@@ -3,6 +3,7 @@
 #include "shell/statusbar/TStatusBar.h"
 #include "docwindow/Services.h"
 #include "editing/fields/FieldRegistry.h"
+#include "panels/search/WordOccurrences.h"
 #include "platform/dialogs/Menus.h"
 #include "shell/bars/BarContextMenus.h"
 
@@ -587,6 +588,11 @@ void TStatusBar::MouseUp(platform::TMouseButton button, platform::TShiftState sh
     if (button != platform::TMouseButton::Left)
         return;
     StopRepeat();
+    if (m_messageFlag == OccurrenceMessage) {
+        m_pressed = NoField;
+        PopupAt(*OccurrenceMenu(), {x, y});
+        return;
+    }
     const uint8_t field = HitTest({x, y});
     if (field != NoField && field == m_pressed && field != SliderField) {
         ClickField(field, shift, x);
@@ -811,6 +817,25 @@ platform::TPopupMenu* TStatusBar::ColorModeMenu()
     if (!m_colorModeMenu)
         m_colorModeMenu = MakeBarContextMenu(this, "COLORMODE");
     return m_colorModeMenu;
+}
+
+platform::TPopupMenu* TStatusBar::OccurrenceMenu()
+{
+    if (m_occurrenceMenu)
+        return m_occurrenceMenu;
+    m_occurrenceMenu = MakeBarContextMenu(this, "SELINSTANCES");
+    platform::TMenuItem& root = *m_occurrenceMenu->Items();
+    auto* select = new platform::TMenuItem(nullptr);
+    select->SetCaption("Sélectionner les occurrences");
+    select->OnClick = [](platform::TMenuItem*) {
+        if (model::TDoc* doc = GetActiveDoc())
+            panels::SelectWordOccurrences(*doc);
+    };
+    root.Insert(0, select);
+    auto* line = new platform::TMenuItem(nullptr);
+    line->SetCaption("-");
+    root.Insert(1, line);
+    return m_occurrenceMenu;
 }
 
 /// Opens a menu of the bar at a point of the bar.

@@ -133,6 +133,10 @@ std::array<std::string, StatusFieldCount> StatusFieldTexts(const TStatusFacts& f
 /// one; counted again only after a change, once commands have been idle a while), its file.
 TStatusFacts StatusFactsOf(model::TDoc& doc);
 
+/// The message mode of the count of the occurrences of the selected text: a click on the bar opens
+/// their menu.
+constexpr uint8_t OccurrenceMessage = 2;
+
 /// The status bar of the main window.
 class TStatusBar final : public platform::TCustomControl {
 public:
@@ -182,6 +186,9 @@ public:
     platform::TPopupMenu* ContextMenuAt(host::TPoint point);
     /// The colour modes' menu of field 19 (made on first use, kept).
     platform::TPopupMenu* ColorModeMenu();
+    /// The menu a click on the occurrences' count opens: "Sélectionner les occurrences" over the
+    /// options of the marking (made on first use, kept).
+    platform::TPopupMenu* OccurrenceMenu();
     /// The icons field 4 shows now.
     uint8_t StatusIcons() const { return m_icons; }
     /// Tests take the bar's menus instead of tracking them (nullptr: tracked again).
@@ -244,6 +251,7 @@ private:
     int64_t m_goalProgress = 0;
     /// The context menus by kind, made on first use.
     std::array<platform::TPopupMenu*, 5> m_menus{};
+    platform::TPopupMenu* m_occurrenceMenu = nullptr;
     platform::TPopupMenu* m_colorModeMenu = nullptr;
     uint8_t m_icons = 0;
 };

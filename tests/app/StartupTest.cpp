@@ -108,6 +108,7 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"layout::Services().FontChanges()", nullptr},
     {"layout::Services().Spelling()", nullptr},
     {"layout::Services().Printer()", nullptr},
+    {"layout::Services().Overlays()", nullptr},
     {"files::Services().Shell()", nullptr},
     {"files::Services().WordBinary()", nullptr},
     {"files::Services().Packages()", nullptr},

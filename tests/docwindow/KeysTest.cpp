@@ -283,5 +283,46 @@ TEST_F(KeysTest, KeysNoneTakesGoToTheHotKeyManager)
     EXPECT_EQ(Text(doc, 0), u"aAbc");
 }
 
+/// The marking of identical text as the window sees it: whether Enter found occurrences to select,
+/// and the released keys reported.
+class TMarkingBoard final : public model::TControlBoardServices {
+public:
+    TMarkingBoard() { model::Services().Install(this); }
+    ~TMarkingBoard() override { model::Services().Uninstall(this); }
+    void ResetFindOrigin(model::TDoc&) override {}
+    void DocumentDestroyed(model::TDoc&) override {}
+    void UserSelectionMoved(model::TDoc&) override { ++Moves; }
+    bool SelectWordOccurrences(model::TDoc&) override
+    {
+        ++Selects;
+        return Marked;
+    }
+    bool Marked = true;
+    int Moves = 0;
+    int Selects = 0;
+};
+
+TEST_F(KeysTest, EnterSelectsTheMarkedOccurrencesWhenTheOptionSaysSo)
+{
+    TMarkingBoard board;
+    model::TDoc& doc = Open(Rtf({"abc"}));
+    Place(doc, 0, 1);
+    HotKeys.Keys.clear();
+    Shell.Settings.EnterSelectsOccurrences = true;
+    Key(vk::Return);
+    EXPECT_EQ(board.Selects, 1);
+    EXPECT_TRUE(HotKeys.Keys.empty()) << "Enter was used to select them";
+    EXPECT_GE(board.Moves, 1) << "a released key tells the marking";
+    board.Marked = false;
+    Key(vk::Return);
+    EXPECT_EQ(HotKeys.Keys, std::vector<uint32_t>{vk::Return}) << "nothing marked: Enter goes on as ever";
+    Shell.Settings.EnterSelectsOccurrences = false;
+    board.Marked = true;
+    const int asked = board.Selects;
+    Key(vk::Return);
+    EXPECT_EQ(board.Selects, asked) << "without the option the marking is not asked";
+    Shell.Settings.EnterSelectsOccurrences = false;
+}
+
 } // namespace
 } // namespace dwtest

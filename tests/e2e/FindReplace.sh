@@ -10,8 +10,10 @@ source "$(dirname "$0")/session.sh"
 e2e_begin "$@"
 
 printf '{\\rtf1\\ansi un chat\\par deux chat\\par le chat noir\\par}' >"$E2E_FILES/chats.rtf"
-# The saved search "chats" (options shown) as its five paragraphs, and the batch "lot" that runs it.
 mkdir -p "$XDG_CONFIG_HOME/Corvalen"
+# The find commands open the window, not the control board's find page.
+printf '[Edit]\nFlags=%d\n' $((0x2095BF & ~0x200000)) >>"$XDG_CONFIG_HOME/Corvalen/Corvalen.ini"
+# The saved search "chats" (options shown) as its five paragraphs, and the batch "lot" that runs it.
 printf '[General]\nSavedSearches={\\rtf1\\ansi 40001chats\\par chat\\par\\par chien\\par\\par}\nBFR=lot|chats\n' \
     >>"$XDG_CONFIG_HOME/Corvalen/Corvalen.ini"
 e2e_start "$E2E_FILES/chats.rtf"

@@ -41,6 +41,8 @@
 #include <memory>
 #include <string>
 
+#include "model/TCompoundFragment.h"
+
 using namespace model;
 using namespace layout;
 using namespace graphics;
@@ -560,6 +562,34 @@ TEST_F(TPaintingTest, TheSelectionGoesToTheOverlayNotIntoThePixels)
     const host::TRegion& overlay = DocPaint(*Doc).Overlays[0];
     EXPECT_EQ(overlay.Box(), (host::TRect{10 + xs[1], 20, 10 + xs[3], 20 + line.PixelHeight()}));
     EXPECT_TRUE(FillsOf(host::TColorRef(0xF7DFC8)).empty());
+}
+
+TEST_F(TPaintingTest, HighlightedRangesGoToTheirOverlayExceptTheSelectedOne)
+{
+    Begin().Text(u"ab ab ab").End();
+    TPar& par = Last();
+    Doc->SetSelection(0, 3, 0, 5, 1);
+    TFragmentPtr occurrences = AcquireFragment();
+    occurrences->SetCount(0);
+    for (const int32_t start : {0, 3, 6}) {
+        TDocRange range;
+        MakeRange(0, start, 0, start + 2, range);
+        occurrences->InsertRangeAt(occurrences->GetCount(), range);
+    }
+    DocPaint(*Doc).OverlayRanges[2] = occurrences.get();
+    TLine& line = PaintFirstLine(par);
+    std::vector<int32_t> xs;
+    LineZoomedXs(line, xs);
+    const int32_t bottom = 20 + line.PixelHeight();
+    const host::TRegion& selection = DocPaint(*Doc).Overlays[0];
+    const host::TRegion& others = DocPaint(*Doc).Overlays[2];
+    EXPECT_EQ(selection.Box(), (host::TRect{10 + xs[3], 20, 10 + xs[5], bottom}));
+    const std::vector<host::TRect> rects = others.Rects();
+    ASSERT_EQ(rects.size(), 2u) << "the selected occurrence keeps the selection's look alone";
+    EXPECT_EQ(rects[0], (host::TRect{10 + xs[0], 20, 10 + xs[2], bottom}));
+    EXPECT_EQ(rects[1], (host::TRect{10 + xs[6], 20, 10 + xs[8], bottom}));
+    EXPECT_EQ(DocPaint(*Doc).CurrentOverlay, 0);
+    DocPaint(*Doc).OverlayRanges = {};
 }
 
 TEST_F(TPaintingTest, AnInlinePictureSitsOnTheBaselineAtItsPosition)

@@ -376,6 +376,9 @@ public:
     int Destroyed = 0;
     void ResetFindOrigin(TDoc&) override { ++Resets; }
     void DocumentDestroyed(TDoc&) override { ++Destroyed; }
+    int SelectionMoves = 0;
+    void UserSelectionMoved(TDoc&) override { ++SelectionMoves; }
+    bool SelectWordOccurrences(TDoc&) override { return false; }
 };
 
 /// A range's text for logs: "p.o-p.o".

@@ -267,6 +267,24 @@ public:
 
 } // namespace
 
+TEST_F(TDocumentSearchTest, EscapeEndsALongFindThatFindsNothingQuietly)
+{
+    TEscapePrompts prompts;
+    prompts.PollsBeforeEscape = 1;
+    TDocumentSearch search(prompts);
+    SetText(std::vector<std::u16string>(60, std::u16string(400, u'a')));
+    SetCaret(30, 0);
+    TSearchSettings settings;
+    settings.FindText = u"?@?@?@?@?@z";
+    settings.Flags = FindFlag::Wildcards;
+    ASSERT_TRUE(search.Prepare(settings, false));
+    EXPECT_FALSE(search.FindNext(*Doc));
+    EXPECT_LT(prompts.PollsBeforeEscape, 0) << "the search asked while it ran";
+    EXPECT_EQ(prompts.WrapQuestions, 0) << "no going on from the other end after Escape";
+    EXPECT_TRUE(prompts.Shown.empty()) << "no \"not found\" after Escape";
+    EXPECT_FALSE(Doc->HasSelection());
+}
+
 TEST_F(TDocumentSearchTest, ALongReplaceAllShowsProgressAndEscapeKeepsOneUndoStep)
 {
     TEscapePrompts prompts;

@@ -498,6 +498,35 @@ TEST_F(TProgramSearchTest, SavingAsksBeforeReplacingANameOrSavingTheSameSearchTw
     EXPECT_EQ(Saved.size(), 1u);
 }
 
+TEST_F(TProgramSearchTest, SavingNeedsAValidSearchAndEditingNeedsASavedOne)
+{
+    struct TCase {
+        const char* Name;
+        std::u16string FindText;
+        bool Wildcards;
+        bool CanSave;
+    };
+    const TCase cases[] = {
+        {"plain text", u"chat", false, true},
+        {"a valid pattern", u"ch?t", true, true},
+        {"a pattern that does not compile", u"[z-a]", true, false},
+        {"nothing to find", u"", false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Program.SetFindBoxText(c.FindText);
+        if (c.Wildcards != ((Program.State().Flags & FindFlag::Wildcards) != 0))
+            panels::FindWildcards();
+        EXPECT_EQ(panels::CanSaveFind(), c.CanSave);
+    }
+    if (Program.State().Flags & FindFlag::Wildcards)
+        panels::FindWildcards();
+    Saved.clear();
+    EXPECT_FALSE(panels::HasSavedFinds());
+    Saved = {Search(u"abc", u"autre", u"")};
+    EXPECT_TRUE(panels::HasSavedFinds());
+}
+
 TEST_F(TFindReplaceFormTest, TheScopeChoiceDecidesWhereReplaceAllLooks)
 {
     auto& selectionButton = Control<platform::TRadioButton>("SelRadBtn");

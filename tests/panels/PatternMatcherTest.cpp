@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using namespace panels::search;
@@ -190,4 +191,48 @@ TEST(PatternMatcherTest, ProgramsOverTheCapAreRefused)
     const TFindPattern pattern = Compile({u"(ab{1,1000}){100}", true, false});
     EXPECT_FALSE(TPatternMatcher(pattern).IsValid());
     EXPECT_TRUE(TPatternMatcher(Compile({u"[!x]{1,1000}y", true, false})).IsValid());
+}
+
+TEST(PatternMatcherTest, AMatcherKeepsWorkingAfterItsPatternIsGone)
+{
+    // The marking of identical text keeps its matcher while the compiled pattern is long gone.
+    auto pattern = std::make_unique<TFindPattern>(Compile({u"(b)(r)avo", true, false}));
+    const TPatternMatcher matcher(*pattern);
+    pattern.reset();
+    auto other = std::make_unique<TFindPattern>(Compile({u"x", false, false}));
+    other->GroupCount = 1000000;
+    TStringText text({u"un Bravo"});
+    const TMatchResult r = matcher.FindForward(text, {0, 0}, text.Everything(), {});
+    ASSERT_TRUE(r.Found);
+    EXPECT_EQ(text.TextOf(r.Occurrence), u"Bravo");
+    EXPECT_EQ(r.Groups.size(), 2u);
+}
+
+TEST(PatternMatcherTest, TheCancelQuestionEndsALongRunThatFindsNothing)
+{
+    TStringText text(std::vector<std::u16string>(40, std::u16string(500, u'a')));
+    for (const bool walk : {false, true}) {
+        SCOPED_TRACE(walk ? "the walk" : "the thread run");
+        const TPatternMatcher matcher(Compile({u"?@?@z", true, false}));
+        int questions = 0;
+        TMatchOptions options;
+        options.ReferenceWalk = walk;
+        options.Cancel = [&] {
+            return ++questions >= 2;
+        };
+        const TMatchResult forward = matcher.FindForward(text, {0, 0}, text.Everything(), options);
+        EXPECT_FALSE(forward.Found);
+        EXPECT_TRUE(forward.Cancelled);
+        EXPECT_EQ(questions, 2) << "asked now and then, not at every position";
+        questions = 0;
+        const TMatchResult backward =
+            matcher.FindBackward(text, text.Everything().End, text.Everything(), options);
+        EXPECT_TRUE(backward.Cancelled);
+        options.Cancel = [] {
+            return false;
+        };
+        const TMatchResult whole = matcher.FindForward(text, {0, 0}, text.Everything(), options);
+        EXPECT_FALSE(whole.Found);
+        EXPECT_FALSE(whole.Cancelled) << "a question answered no lets the run go to its end";
+    }
 }

@@ -1,6 +1,12 @@
 #include "../editing/EditingTestSupport.h"
 
 #include "editing/Undo.h"
+#include "host/window/Input.h"
+#include "layout/PanelPreview.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/THyperBox.h"
+#include "platform/settings/OptionRecords.h"
+#include "model/TDoc.h"
 #include "panels/board/TBoardPage.h"
 #include "panels/search/FindPanelText.h"
 #include "panels/search/FindReplaceForm.h"
@@ -215,4 +221,113 @@ TEST_F(TFindPanelTest, AReplaceLinkReplacesThatOccurrenceOnly)
     EXPECT_EQ(Text(), u"Le chat dort.|Un chien<tabulation>noir et un autre chat.");
     Settle();
     EXPECT_EQ(Panel->StatusText(), u"Résultats (2):");
+}
+
+TEST_F(TFindPanelTest, TheReplacementBoxShowsWithTheOptionsAndMirrorsTheWindows)
+{
+    Panel->Refresh(Doc);
+    EXPECT_FALSE(Window->State().OptionsShown);
+    Panel->MoreLessClick();
+    Panel->Refresh(Doc);
+    EXPECT_TRUE(Window->State().OptionsShown) << "the page's button is the window's";
+    Panel->SetReplaceText(u"un\tchien");
+    Panel->Refresh(Doc);
+    EXPECT_EQ(Window->ReplaceBoxText(), u"un^tchien") << "typed in the page, kept by the window";
+    EXPECT_EQ(Panel->ReplaceText(), u"un^tchien");
+    Window->SetReplaceBoxText(u"loup");
+    Panel->Refresh(Doc);
+    EXPECT_EQ(Panel->ReplaceText(), u"loup") << "typed in the window, shown by the page";
+    Panel->MoreLessClick();
+    EXPECT_FALSE(Window->State().OptionsShown);
+}
+
+TEST_F(TFindPanelTest, TheSelectedDocumentsAreAScopeOnlyWhileSeveralAreSelected)
+{
+    std::vector<model::TDoc*> selected{Doc};
+    Panel->SelectedDocuments = [&] {
+        return selected;
+    };
+    Panel->SetScope(TFindPanelScope::SelectedDocuments);
+    Panel->SetFindText(u"chat");
+    Settle();
+    EXPECT_EQ(Panel->Scope(), TFindPanelScope::CurrentDocument) << "one selected document falls back";
+    EXPECT_EQ(Panel->StatusText(), u"Résultats (3):");
+
+    model::TDoc other(model::TDocKind::WithWindow);
+    selected = {Doc, &other};
+    Panel->Refresh(Doc);
+    Panel->SetScope(TFindPanelScope::SelectedDocuments);
+    Settle();
+    EXPECT_EQ(Panel->Scope(), TFindPanelScope::SelectedDocuments);
+    ASSERT_NE(Panel->ResultsOf(other), nullptr) << "both selected documents are searched";
+    Panel->DocumentDestroyed(other);
+    selected = {Doc};
+}
+
+TEST_F(TFindPanelTest, EnterFindsDownwardsAndEscapeGoesBackToTheDocument)
+{
+    Panel->SetFindText(u"chat");
+    Settle();
+    SetCaret(1, 0);
+    Window->State().Flags |= FindFlag::Upward;
+    EXPECT_TRUE(Panel->BoxKey(false, uint16_t(host::vk::Return)));
+    ASSERT_TRUE(Doc->HasSelection());
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 1) << "downwards from the caret";
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Offset, 3);
+    EXPECT_TRUE(Window->State().Flags & FindFlag::Upward) << "the window keeps its direction";
+    const int focused = Host.Focused;
+    EXPECT_TRUE(Panel->BoxKey(true, uint16_t(host::vk::Escape)));
+    EXPECT_EQ(Host.Focused, focused + 1);
+    EXPECT_FALSE(Panel->BoxKey(false, uint16_t('a')));
+}
+
+TEST_F(TFindPanelTest, TheFindCommandsOpenThePageInsteadWhenTheUserPrefersIt)
+{
+    FindPageInstead() = [] {
+        return true;
+    };
+    Window->OpenOnPage(TSearchPage::Replace, false);
+    FindPageInstead() = nullptr;
+    EXPECT_FALSE(Window->Visible());
+    EXPECT_TRUE(Window->State().OptionsShown) << "the replace page shows the page's replacement box";
+    Window->OpenOnPage(TSearchPage::Find, false);
+    EXPECT_TRUE(Window->Visible()) << "without the preference the window opens";
+    Window->Hide();
+}
+
+TEST_F(TFindPanelTest, PointingAtAnOccurrencePreviewsItWhenPreviewsAreOn)
+{
+    Panel->SetFindText(u"chat");
+    Settle();
+    platform::THyperBoxHLink link;
+    link.Number1 = FindLink::Occurrence;
+    link.Number2 = 1;
+    const uint32_t flags = platform::ViewOptions().Flags;
+    platform::ViewOptions().Flags = flags & ~0x200u;
+    Panel->HoverPreview(&link);
+    EXPECT_EQ(layout::PanelPreviewStage(*Doc), 0) << "no previews without the option";
+    platform::ViewOptions().Flags = flags | 0x200u;
+    Panel->HoverPreview(&link);
+    EXPECT_NE(layout::PanelPreviewStage(*Doc), 0);
+    Panel->HoverPreview(nullptr);
+    EXPECT_EQ(layout::PanelPreviewStage(*Doc), 0) << "off the links the preview ends";
+    platform::ViewOptions().Flags = flags;
+}
+
+TEST_F(TFindPanelTest, ThePagesFormatBoxesAreTheWindows)
+{
+    Window->State().OptionsShown = true;
+    Window->State().FindFormat.Style = u"Titre 1";
+    Window->Relayout();
+    ASSERT_TRUE(Window->FormatTicked(TSearchBox::Find)) << "a side with a format shows its box ticked";
+    Panel->Refresh(Doc);
+    auto& findBox = dynamic_cast<platform::TCheckBox&>(*Panel->FindComponent("FindFormatBox"));
+    auto& replaceBox = dynamic_cast<platform::TCheckBox&>(*Panel->FindComponent("ReplaceFormatBox"));
+    EXPECT_TRUE(findBox.Visible());
+    EXPECT_TRUE(findBox.Checked());
+    EXPECT_FALSE(replaceBox.Checked());
+    findBox.SetChecked(false);
+    EXPECT_FALSE(Window->FormatTicked(TSearchBox::Find));
+    EXPECT_TRUE(Window->State().FindFormat.IsEmpty()) << "unticked, the side searches no format";
+    Window->State().OptionsShown = false;
 }

@@ -9,6 +9,8 @@
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/statusbar/TStatusBar.h"
+#include "panels/search/WordOccurrences.h"
+#include "platform/dialogs/Menus.h"
 
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
@@ -592,6 +594,33 @@ TEST_F(BackgroundWorkTest, TheComparisonSharesTheDocumentAreaAndGivesEachWindowI
     }
     platform::GeneralOptions().Flags = flags;
     Dispatcher().CloseDocument(&first, true);
+}
+
+TEST_F(BackgroundWorkTest, TheIdleWorkMarksTheSelectedWordAndTheStatusBarCountsAndSelectsItsOccurrences)
+{
+    model::TDoc& doc = Open("chats.rtf", "un chat et un chat\\par le chat dort\\par ");
+    EndStartup();
+    uint64_t now = 1000;
+    panels::SetWordOccurrenceClock([&now] { return now; });
+    doc.SetSelection(0, 3, 0, 7, 0);
+    model::Services().ControlBoard().UserSelectionMoved(doc);
+    for (int i = 0; i < 5; ++i) {
+        now += 150;
+        m_main->OnIdle();
+    }
+    shell::UpdateUINow();
+    shell::TStatusBar& bar = *m_main->StatusBar();
+    EXPECT_EQ(bar.MessageFlag(), shell::OccurrenceMessage);
+    EXPECT_EQ(bar.MessageText(), "Occurrences du texte sélectionné : 3");
+    platform::TMenuItem& root = *bar.OccurrenceMenu()->Items();
+    ASSERT_GE(root.GetCount(), 3);
+    EXPECT_EQ(root.GetItem(0)->Caption(), "Sélectionner les occurrences");
+    root.GetItem(0)->Click();
+    EXPECT_EQ(doc.Selection().GetCount(), 3);
+    shell::UpdateUINow();
+    EXPECT_EQ(bar.MessageFlag(), 0) << "selecting them ends the marking and its count";
+    panels::SetWordOccurrenceClock(nullptr);
+    Dispatcher().CloseDocument(&doc, true);
 }
 
 } // namespace
