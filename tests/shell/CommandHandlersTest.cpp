@@ -4,9 +4,11 @@
 #include "dialogs/format/ParFormatForm.h"
 #include "dialogs/format/ScaleFont.h"
 #include "dialogs/format/TabStopsForm.h"
+#include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
 #include "dialogs/tools/LanguageDialogs.h"
 #include "dialogs/tools/ThesaurusDialog.h"
+#include "language/spell/DictionaryFiles.h"
 #include "language/thesaurus/Thesaurus.h"
 #include "model/Languages.h"
 #include "platform/controls/TListBox.h"
@@ -2643,6 +2645,28 @@ TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
     }
     dialogs::HyphOptionsDialogRunner() = savedOptions;
     dialogs::ChooseLanguageDialogRunner() = savedChooser;
+}
+
+// The spelling options open the dictionary manager with its backup; cancelled, what it changed is
+// put back, and no backup is left behind either way.
+TEST_F(EditingCommandsTest, TheSpellingOptionsRunTheDictionaryManager)
+{
+    Open("a.rtf", "\\lang1036 une maison");
+    const auto savedRunner = dialogs::SpellcheckEditorRunner();
+    std::vector<std::string> captions;
+    std::vector<bool> backedUp;
+    for (const bool accept : {false, true}) {
+        dialogs::SpellcheckEditorRunner() = [&](dialogs::TSpellcheckEditForm& form) {
+            captions.push_back(form.Caption());
+            backedUp.push_back(language::SpellBackup().Active());
+            return accept;
+        };
+        EXPECT_TRUE(Manager().Execute(TCommandId::SpellingOptions));
+        EXPECT_FALSE(language::SpellBackup().Active());
+    }
+    EXPECT_EQ(captions, std::vector<std::string>(2, "Vérificateurs et dictionnaires d'orthographe"));
+    EXPECT_EQ(backedUp, std::vector<bool>(2, true));
+    dialogs::SpellcheckEditorRunner() = savedRunner;
 }
 
 TEST_F(CommandHandlersTest, StatisticsMarksAndTheBackupFolderShowThemselves)
