@@ -59,6 +59,10 @@ constexpr uint32_t AddressesAsWords = 1u << 8;
 /// The clip collector keeps what it takes as plain text.
 constexpr uint32_t CollectorPlainText = 1u << 9;
 constexpr uint32_t ClipboardHistory = 1u << 11;
+/// Word completion (the typing assistant) offers learnt words while typing.
+constexpr uint32_t TypingAssistant = 1u << 12;
+/// The typing assistant went off together with checking as you type (it comes back with it).
+constexpr uint32_t TypingAssistantOffWithSpelling = 1u << 13;
 } // namespace EditFlags
 namespace LoadSaveFlags {
 constexpr uint32_t ReopenDocuments = 1u << 6;

@@ -51,6 +51,38 @@ void ToggleSpellOption(int32_t bit)
     RefreshAllDocWindows();
 }
 
+/// Checking as you type on or off. The typing assistant needs it: turning it off asks first and
+/// takes the assistant along, turning it back on offers the assistant again. False when the user
+/// kept it on.
+bool ToggleCheckingAsYouType(model::TDoc& doc)
+{
+    uint32_t& edit = platform::EditOptions().Flags;
+    const bool wasOn = (platform::GeneralOptions().SCFlags & AsYouTypeBit) != 0;
+    if (wasOn && (edit & platform::EditFlags::TypingAssistant)) {
+        if (platform::AskConfirmation(
+                "L'option \"Vérifier l'orthographe pendant la frappe\" est nécessaire à la fonction "
+                "d'assistance dactylographique (Outils | Assistance dactylographique). Si vous désactivez "
+                "l'option \"Vérifier l'orthographe pendant la frappe\", vous désactiverez également la "
+                "fonction d'assistance dactylographique.\r\rVoulez-vous toujours désactiver l'option "
+                "\"Vérifier l'orthographe pendant la frappe\" ?",
+                platform::TMessageKind::Confirmation, 33) != platform::ModalResult::Yes)
+            return false;
+        edit = (edit & ~platform::EditFlags::TypingAssistant) |
+               platform::EditFlags::TypingAssistantOffWithSpelling;
+    }
+    ToggleSpellOption(AsYouTypeBit);
+    language::RestartSpellcheck(doc);
+    if (!wasOn && !(edit & platform::EditFlags::TypingAssistant) &&
+        (edit & platform::EditFlags::TypingAssistantOffWithSpelling) &&
+        platform::AskConfirmation("L'option \"Vérifier l'orthographe pendant la frappe\" a été activée. "
+                                  "Voulez-vous également activer l'assistance dactylographique (Outils | "
+                                  "Assistance dactylographique) ?",
+                                  platform::TMessageKind::Confirmation, 34) == platform::ModalResult::Yes)
+        edit = (edit | platform::EditFlags::TypingAssistant) &
+               ~platform::EditFlags::TypingAssistantOffWithSpelling;
+    return true;
+}
+
 /// Selects the repeated word with the spaces before it, so that deleting it leaves one word.
 bool SelectDoubledWord(model::TDoc& doc, const language::TSpellingWord& word)
 {
@@ -85,8 +117,7 @@ bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t 
         return true;
     }
     case TCommandId::SpellAsYouType:
-        ToggleSpellOption(AsYouTypeBit);
-        language::RestartSpellcheck(doc);
+        (void)ToggleCheckingAsYouType(doc);
         return true;
     case TCommandId::UnderlineMisspellings:
         ToggleSpellOption(WavesBit);

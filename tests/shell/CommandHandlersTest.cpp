@@ -2570,6 +2570,58 @@ TEST_F(EditingCommandsTest, SpellingOptionsAreToggledAndShown)
     flags = saved;
 }
 
+// Checking as you type carries the typing assistant: turning it off asks first (no keeps both on),
+// and takes the assistant along; turning it on again offers the assistant back, and only then.
+TEST_F(EditingCommandsTest, CheckingAsYouTypeAsksAboutTheTypingAssistant)
+{
+    Open("a.rtf", "\\lang1036 une maison");
+    int32_t& spell = platform::GeneralOptions().SCFlags;
+    uint32_t& edit = platform::EditOptions().Flags;
+    const int32_t savedSpell = spell;
+    const uint32_t savedEdit = edit;
+    constexpr uint32_t On = platform::EditFlags::TypingAssistant;
+    constexpr uint32_t OffWith = platform::EditFlags::TypingAssistantOffWithSpelling;
+    const std::string offQuestion = "L'option \"Vérifier l'orthographe pendant la frappe\" est nécessaire";
+    const std::string onQuestion = "L'option \"Vérifier l'orthographe pendant la frappe\" a été activée.";
+    struct TCase {
+        const char* Name;
+        bool CheckingOn;
+        uint32_t Assistant;
+        platform::ModalResult Answer;
+        bool CheckingAfter;
+        uint32_t AssistantAfter;
+        const std::string* Asked;
+    };
+    const TCase cases[] = {
+        {"off, answered no", true, On, platform::ModalResult::No, true, On, &offQuestion},
+        {"off, answered yes", true, On, platform::ModalResult::Yes, false, OffWith, &offQuestion},
+        {"off, assistant already off", true, 0, platform::ModalResult::Yes, false, 0, nullptr},
+        {"on again, answered yes", false, OffWith, platform::ModalResult::Yes, true, On, &onQuestion},
+        {"on again, answered no", false, OffWith, platform::ModalResult::No, true, OffWith, &onQuestion},
+        {"on, assistant off by itself", false, 0, platform::ModalResult::Yes, true, 0, nullptr},
+        {"on, assistant on", false, On, platform::ModalResult::Yes, true, On, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        spell = c.CheckingOn ? 0x1F0 : 0x1F0 & ~0x80;
+        edit = (savedEdit & ~(On | OffWith)) | c.Assistant;
+        Boxes.Texts.clear();
+        Boxes.Answers = {c.Answer};
+        EXPECT_TRUE(Manager().Execute(TCommandId::SpellAsYouType));
+        EXPECT_EQ((spell & 0x80) != 0, c.CheckingAfter);
+        EXPECT_EQ(edit & (On | OffWith), c.AssistantAfter);
+        EXPECT_EQ(edit & ~(On | OffWith), savedEdit & ~(On | OffWith));
+        if (c.Asked) {
+            ASSERT_EQ(Boxes.Texts.size(), 1u);
+            EXPECT_EQ(Boxes.Texts[0].rfind(*c.Asked, 0), 0u) << Boxes.Texts[0];
+        } else {
+            EXPECT_TRUE(Boxes.Texts.empty());
+        }
+    }
+    spell = savedSpell;
+    edit = savedEdit;
+}
+
 // The language tools' commands open their dialogs on the document's language; what is accepted there
 // reaches the document, what is cancelled leaves it as it was.
 TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
