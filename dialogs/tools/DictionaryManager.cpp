@@ -41,7 +41,8 @@ std::u16string WithoutExtension(std::u16string_view name)
 bool IsKnownLanguage(uint32_t language)
 {
     const auto& known = model::GetLangManager().Languages();
-    return std::any_of(known.begin(), known.end(), [&](const auto& entry) { return entry.second == language; });
+    return std::any_of(known.begin(), known.end(),
+                       [&](const auto& entry) { return entry.second == language; });
 }
 
 /// The questions asked through the message boxes and the file dialogs.
@@ -67,7 +68,8 @@ public:
         TOpenDialog dialog(nullptr);
         dialog.Title = "Ajouter un dictionnaire";
         dialog.Filter = DictionaryFilter;
-        dialog.Options = openoption::ofPathMustExist | openoption::ofFileMustExist | openoption::ofNoReadOnlyReturn;
+        dialog.Options =
+            openoption::ofPathMustExist | openoption::ofFileMustExist | openoption::ofNoReadOnlyReturn;
         return Run(dialog, folder, path);
     }
     void Inform(const std::string& text) override { ShowInformation(text); }
@@ -150,7 +152,8 @@ void TDictionaryManagerController::FillPersonal()
 
 int32_t TDictionaryManagerController::SelectedPersonal() const
 {
-    return m_selectedPersonal >= 0 && size_t(m_selectedPersonal) < m_personal.size() ? m_selectedPersonal : -1;
+    return m_selectedPersonal >= 0 && size_t(m_selectedPersonal) < m_personal.size() ? m_selectedPersonal
+                                                                                     : -1;
 }
 
 TDictionaryManagerController::TEnabled TDictionaryManagerController::Enabled() const

@@ -42,8 +42,8 @@ class TDictionaryManagerController {
 public:
     /// `backup`: the copies made before the dialog opened, where a file is copied before it is
     /// deleted; nullptr when none is kept.
-    TDictionaryManagerController(language::TSpellcheckManager& manager, TDictionaryManagerQuestions& questions,
-                                 language::TSpellBackup* backup);
+    TDictionaryManagerController(language::TSpellcheckManager& manager,
+                                 TDictionaryManagerQuestions& questions, language::TSpellBackup* backup);
 
     /// Fills the three lists again; the selected checker is started.
     void Refresh();

@@ -32,7 +32,8 @@ std::u16string WithExtension(std::u16string_view path, std::u16string_view exten
 std::u16string FolderPart(std::u16string_view path)
 {
     const size_t slash = path.find_last_of(u'/');
-    return std::u16string(slash == std::u16string_view::npos ? std::u16string_view() : path.substr(0, slash + 1));
+    return std::u16string(slash == std::u16string_view::npos ? std::u16string_view()
+                                                             : path.substr(0, slash + 1));
 }
 
 void AddOnce(std::vector<std::u16string>& list, std::u16string path)

@@ -221,8 +221,8 @@ TEST_F(DictionaryManagerTest, TheListsAndButtonsFollowTheSelectedChecker)
     EXPECT_TRUE(empty.PersonalLines().empty());
     EXPECT_EQ(empty.SelectedChecker(), -1);
     const TDictionaryManagerController::TEnabled enabled = empty.Enabled();
-    EXPECT_FALSE(enabled.Uninstall || enabled.PersonalList || enabled.Add || enabled.Remove || enabled.Create ||
-                 enabled.Edit);
+    EXPECT_FALSE(enabled.Uninstall || enabled.PersonalList || enabled.Add || enabled.Remove ||
+                 enabled.Create || enabled.Edit);
     empty.Uninstall();
     empty.Add();
     EXPECT_TRUE(m_questions.Asked.empty());
@@ -313,7 +313,8 @@ TEST_F(DictionaryManagerTest, UninstallingRefusesAFileThatCouldNotBeCopied)
     fs::remove_all(host::Utf16ToUtf8(backup.Folder()));
     controller.Uninstall();
     ASSERT_EQ(m_questions.Errors.size(), 1u);
-    EXPECT_NE(m_questions.Errors[0].find(Folder() + "Tardif.tlx"), std::string::npos) << m_questions.Errors[0];
+    EXPECT_NE(m_questions.Errors[0].find(Folder() + "Tardif.tlx"), std::string::npos)
+        << m_questions.Errors[0];
     for (const char* kept : {"Français.cvk", "Mes mots.tlx", "Tardif.tlx", "Français.cache"})
         EXPECT_TRUE(Exists(kept)) << kept;
     EXPECT_NE(LineOf("Français.cvk"), -1);
@@ -501,8 +502,12 @@ TEST_F(DictionaryManagerTest, TheFormShowsAndActsThroughTheController)
     TSpellcheckEditForm form(nullptr, controller);
     ASSERT_TRUE(form.LayoutStatus.IsOk()) << form.LayoutStatus.Error().Message;
     EXPECT_EQ(form.Caption(), "Vérificateurs et dictionnaires d'orthographe");
-    auto list = [&](const char* name) { return dynamic_cast<platform::TListBox*>(form.FindComponent(name)); };
-    auto button = [&](const char* name) { return dynamic_cast<platform::TButton*>(form.FindComponent(name)); };
+    auto list = [&](const char* name) {
+        return dynamic_cast<platform::TListBox*>(form.FindComponent(name));
+    };
+    auto button = [&](const char* name) {
+        return dynamic_cast<platform::TButton*>(form.FindComponent(name));
+    };
     ASSERT_NE(list("SystemLstBx"), nullptr);
     ASSERT_NE(list("UsrLexLstBx"), nullptr);
     ASSERT_NE(list("MainLexLstBx"), nullptr);
@@ -530,7 +535,8 @@ TEST_F(DictionaryManagerTest, TheFormShowsAndActsThroughTheController)
             continue;
         std::string caption = control->Caption();
         caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
-        const int32_t needed = form.Canvas().TextWidth(caption) + (dynamic_cast<platform::TButton*>(control) ? 16 : 0);
+        const int32_t needed =
+            form.Canvas().TextWidth(caption) + (dynamic_cast<platform::TButton*>(control) ? 16 : 0);
         EXPECT_LE(needed, control->Width()) << caption;
         EXPECT_LE(control->Left() + needed, form.ClientWidth()) << caption;
     }
@@ -540,4 +546,3 @@ TEST_F(DictionaryManagerTest, TheFormShowsAndActsThroughTheController)
     EXPECT_EQ(list("UsrLexLstBx")->ItemIndex(), 0);
     EXPECT_TRUE(button("RmvUsrLexBtn")->Enabled());
 }
-
