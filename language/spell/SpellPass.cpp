@@ -200,6 +200,11 @@ struct TCutter {
                 ++end;
             return;
         }
+        // Letters and digits alone: nothing to strip and no separator to cut at, whatever the
+        // checker says (most words; no look-up for them, typed or walked).
+        if (std::all_of(Text.begin() + start, Text.begin() + end,
+                        [](char16_t c) { return host::IsAlphaNumericChar(c) || c == u'_'; }))
+            return;
         std::u16string word = TextOf(start, end);
         if (std::all_of(word.begin(), word.end(), [](char16_t c) { return c == u'-' || c == u'.'; })) {
             end = start;
