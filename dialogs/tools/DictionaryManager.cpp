@@ -1,7 +1,7 @@
 #include "dialogs/tools/DictionaryManager.h"
 
-#include "dialogs/NotYetAvailable.h"
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "dialogs/tools/StringListEditor.h"
 #include "language/spell/DictionaryFiles.h"
 #include "language/spell/SpellcheckManager.h"
 #include "language/spell/Spellchecker.h"
@@ -74,10 +74,9 @@ public:
     }
     void Inform(const std::string& text) override { ShowInformation(text); }
     void ReportError(const std::string& text) override { ShowError(text); }
-    // The words of a personal dictionary open in the string-list editor, which comes with its dialog.
-    void EditDictionary(language::TSpellchecker&, size_t) override
+    void EditDictionary(language::TSpellchecker& checker, size_t index) override
     {
-        SayNotYetAvailable(u"Dictionnaire personnel");
+        (void)EditPersonalDictionary(checker, index);
     }
 
 private:
@@ -326,6 +325,22 @@ void TSpellcheckEditForm::ShowState()
     enable("NewUsrLexBtn", enabled.Create);
     enable("EdtLexBtn", enabled.Edit);
     m_filling = false;
+}
+
+bool EditPersonalDictionary(language::TSpellchecker& checker, size_t index)
+{
+    if (index >= checker.EditableLexicons().size())
+        return false;
+    std::vector<std::u16string> words = checker.LexiconWords(index);
+    const std::u16string caption =
+        u"Dictionnaire personnel \"" + FileNamePart(checker.EditableLexicons()[index].Path) + u"\"";
+    // A word of a personal dictionary is one line: no line break, no tab.
+    auto oneLine = [](const std::u16string& text) {
+        return std::none_of(text.begin(), text.end(), [](char16_t c) { return c < u' '; });
+    };
+    if (!ShowStringListEditor(words, caption, u"M&ots :", 0, 0, oneLine))
+        return false;
+    return checker.SetLexiconWords(index, std::move(words));
 }
 
 std::function<bool(TSpellcheckEditForm& form)>& SpellcheckEditorRunner()

@@ -116,6 +116,10 @@ private:
     bool m_filling = false;
 };
 
+/// The words of a checker's personal dictionary in the list editor ("Dictionnaire personnel
+/// "%s""); on OK the dictionary takes them. True on OK.
+bool EditPersonalDictionary(language::TSpellchecker& checker, size_t index);
+
 /// Runs the dialog modally with its backup: cancelled, the files are put back and the checkers
 /// made again. Within an options dialog that keeps a backup already, this run's backup nests in
 /// it and goes when the run ends; otherwise it stays for the options dialog to put back or drop.

@@ -145,8 +145,10 @@ public:
         (void)language::AddToDictionary(ToSpellingWord(word), dictionary);
     }
 
-    // FIXME: the personal dictionary's editor comes with the string-list editor.
-    void EditDictionary(const TCheckedWord&, int32_t) override {}
+    void EditDictionary(const TCheckedWord& word, int32_t dictionary) override
+    {
+        (void)language::EditDictionary(ToSpellingWord(word), dictionary);
+    }
     void AddAutocorrectEntry(const TCheckedWord& word, std::u16string_view replacement) override
     {
         (void)language::AutocorrectEnvironment()

@@ -551,6 +551,46 @@ void TSpellchecker::DiscardChanges()
     m_modified = false;
 }
 
+std::vector<std::u16string> TSpellchecker::LexiconWords(size_t index) const
+{
+    if (index >= m_editable.size() || !m_editable[index].Lexicon || !m_editable[index].Lexicon->IsWordList())
+        return {};
+    return m_editable[index].Lexicon->Words();
+}
+
+bool TSpellchecker::SetLexiconWords(size_t index, std::vector<std::u16string> words)
+{
+    if (index >= m_editable.size() || !m_editable[index].Lexicon || !m_editable[index].Lexicon->IsWordList())
+        return false;
+    for (std::u16string& word : words)
+        word = NormalizeWordW(word);
+    for (const std::u16string& word : words)
+        NoteEntryWords(word);
+    m_editable[index].Lexicon->ReplaceWords(std::move(words));
+    m_manager.Invalidate();
+    return true;
+}
+
+bool TSpellchecker::EditLexicon(int32_t index)
+{
+    if (!m_initialized || !PersonalDictionaryEditor())
+        return false;
+    if (index < 0) {
+        if (m_editable.empty() && !AddLexicon(NewPersonalLexiconName(), true))
+            return false;
+        index = 0;
+    }
+    if (size_t(index) >= m_editable.size())
+        return false;
+    return PersonalDictionaryEditor()(*this, size_t(index));
+}
+
+std::function<bool(TSpellchecker& checker, size_t index)>& PersonalDictionaryEditor()
+{
+    static std::function<bool(TSpellchecker&, size_t)> editor;
+    return editor;
+}
+
 bool TSpellchecker::AddToLexicon(std::u16string_view word, int32_t dictionary)
 {
     if (!m_initialized || word.empty())

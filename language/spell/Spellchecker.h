@@ -102,6 +102,14 @@ public:
     void DiscardChanges();
     /// The completion cache beside the description (".cache").
     std::u16string CachePath() const;
+    /// The words of a personal dictionary of a started checker (empty for no such dictionary).
+    std::vector<std::u16string> LexiconWords(size_t index) const;
+    /// Gives a personal dictionary its words anew; every result becomes stale. False for no such
+    /// dictionary.
+    bool SetLexiconWords(size_t index, std::vector<std::u16string> words);
+    /// Lets the user edit a personal dictionary's words (-1: the first, made when there is none)
+    /// through the editor the dialogs install. False when nothing was changed.
+    bool EditLexicon(int32_t index);
 
     const std::u16string& DescriptionPath() const { return m_descriptionPath; }
     bool DescriptionLoaded() const { return m_descriptionLoaded; }
@@ -169,6 +177,10 @@ private:
     bool m_caseMatchingOff = false;
     std::u16string m_letters;
 };
+
+/// Edits the words of a checker's personal dictionary (the dialogs install it); true when the
+/// user accepted. Unset: editing is not offered.
+std::function<bool(TSpellchecker& checker, size_t index)>& PersonalDictionaryEditor();
 
 // Helpers of the word check, shared with the tokenizer.
 bool IsApostropheCharW(char16_t c);

@@ -5,6 +5,7 @@
 
 #include "dialogs/tools/AutocorrectOptions.h"
 #include "dialogs/tools/SpellcheckDialog.h"
+#include "dialogs/tools/StringListEditor.h"
 #include "docwindow/TDocForm.h"
 #include "language/spell/SpellPass.h"
 #include "layout/Caret.h"
@@ -114,6 +115,16 @@ bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t 
         const language::TSpellingWord word = WordAtIssue(doc);
         if (word.Misspelt && word.HasChecker && EnsurePersonalDictionary(word.Language))
             (void)language::AddToDictionary(word, -1);
+        return true;
+    }
+    case TCommandId::EditDictionary: {
+        // The first personal dictionary's words, the word found in the entry box.
+        const language::TSpellingWord word = WordAtIssue(doc);
+        if (word.HasChecker && EnsurePersonalDictionary(word.Language)) {
+            dialogs::StringListEditorPreset() = word.Misspelt ? word.Text : std::u16string();
+            (void)language::EditDictionary(word, -1);
+            dialogs::StringListEditorPreset().clear();
+        }
         return true;
     }
     case TCommandId::SpellAsYouType:
