@@ -6,9 +6,12 @@
 #include "dialogs/format/TabStopsForm.h"
 #include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
+#include "dialogs/tools/StringListEditor.h"
 #include "dialogs/tools/LanguageDialogs.h"
 #include "dialogs/tools/ThesaurusDialog.h"
 #include "language/spell/DictionaryFiles.h"
+#include "language/spell/SpellcheckManager.h"
+#include "language/spell/Spellchecker.h"
 #include "language/thesaurus/Thesaurus.h"
 #include "model/Languages.h"
 #include "platform/controls/TListBox.h"
@@ -2719,6 +2722,49 @@ TEST_F(EditingCommandsTest, TheSpellingOptionsRunTheDictionaryManager)
     EXPECT_EQ(captions, std::vector<std::string>(2, "Vérificateurs et dictionnaires d'orthographe"));
     EXPECT_EQ(backedUp, std::vector<bool>(2, true));
     dialogs::SpellcheckEditorRunner() = savedRunner;
+}
+
+// "Modifier le dictionnaire" on a misspelt word: with no personal dictionary one is made on yes,
+// and its words open in the list editor with the word found ready to be added.
+TEST_F(EditingCommandsTest, EditingTheDictionaryOpensItsWordsWithTheWordFound)
+{
+    const fs::path folder = m_folder / "orthographe";
+    fs::create_directories(folder);
+    std::ofstream(folder / "mots.txt") << "une\r\nmaison";
+    std::ofstream(folder / "Français.cvk") << "[General]\r\nLanguage=1036\r\n[Fixed Lexicons]\r\nCount=1\r\n"
+                                              "Lexicon1=mots.txt\r\n";
+    auto manager = std::make_unique<language::TSpellcheckManager>(Path16(folder) + u"/");
+    manager->PinOptions(0x1F0 | 0x20);
+    manager->EnumerateCheckers();
+    language::TSpellcheckManager& checkers = *manager;
+    language::SetSpellcheckManager(std::move(manager));
+    const auto savedEditor = language::PersonalDictionaryEditor();
+    const auto savedRunner = dialogs::StringListEditorRunner();
+    language::PersonalDictionaryEditor() = dialogs::EditPersonalDictionary;
+    std::vector<std::string> captions;
+    std::vector<std::u16string> presets;
+    dialogs::StringListEditorRunner() = [&](dialogs::TStrLstEditForm& form) {
+        captions.push_back(form.Caption());
+        presets.push_back(form.Editor().Text());
+        form.Editor().Add();
+        return true;
+    };
+    model::TDoc& doc = Open("a.rtf", "\\lang1036 une maisonn");
+    PlaceCaret(doc, 0, 7);
+    Boxes.Texts.clear();
+    EXPECT_TRUE(Manager().Execute(TCommandId::EditDictionary));
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_EQ(Boxes.Texts[0].rfind("Aucun dictionnaire personnel", 0), 0u) << Boxes.Texts[0];
+    EXPECT_EQ(captions, std::vector<std::string>{"Dictionnaire personnel \"Mon dictionnaire 1.tlx\""});
+    EXPECT_EQ(presets, std::vector<std::u16string>{u"maisonn"});
+    language::TSpellchecker* checker = checkers.GetChecker(1036, true);
+    ASSERT_NE(checker, nullptr);
+    EXPECT_EQ(checker->LexiconWords(0), std::vector<std::u16string>{u"maisonn"});
+    EXPECT_TRUE(dialogs::StringListEditorPreset().empty());
+    Dispatcher().CloseDocument(&doc, true);
+    language::PersonalDictionaryEditor() = savedEditor;
+    dialogs::StringListEditorRunner() = savedRunner;
+    language::SetSpellcheckManager(nullptr);
 }
 
 TEST_F(CommandHandlersTest, StatisticsMarksAndTheBackupFolderShowThemselves)
