@@ -2,6 +2,8 @@
 
 #include "dialogs/format/BorderWidth.h"
 #include "dialogs/format/PageNumbers.h"
+#include "dialogs/tools/DictionaryManager.h"
+#include "language/spell/Spellchecker.h"
 #include "editing/Services.h"
 #include "model/Services.h"
 
@@ -11,6 +13,7 @@ void InstallDefaultServices()
 {
     editing::Services().Install(&PageNumberDialogService());
     model::Services().Install(&BorderWidthTextService());
+    language::PersonalDictionaryEditor() = EditPersonalDictionary;
 }
 
 } // namespace dialogs

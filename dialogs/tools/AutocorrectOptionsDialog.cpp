@@ -2,6 +2,7 @@
 
 #include "dialogs/NotYetAvailable.h"
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "dialogs/tools/StringListEditor.h"
 #include "language/autocorrect/AutocorrectData.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "language/spell/SpellcheckManager.h"
@@ -110,10 +111,34 @@ void TAutocorrectOptionsForm::ConnectControls()
         if (dialog.Execute() && !dialog.Files.empty())
             (void)ExportFile(dialog.Files.front());
     });
-    // The editors of string lists and the character table come with their own dialogs.
-    onClick("CapSentExceptBtn", [] { SayNotYetAvailable(u"Correction automatique - Exceptions"); });
-    onClick("OtherExBtn", [] { SayNotYetAvailable(u"Correction automatique - Exceptions"); });
-    onClick("OrdinalBtn", [] { SayNotYetAvailable(u"Auto correction - Ordinaux"); });
+    // The language's word lists in the list editor; cancelling the options puts them back too.
+    auto editWords = [this](language::TSortedWords language::TAutocorrectLangOptions::*words,
+                            std::u16string_view label, const TEntryCheck& check) {
+        if (!m_options)
+            return;
+        std::vector<std::u16string> items = (m_options->*words).Items();
+        if (ShowStringListEditor(items, u"Correction automatique - Exceptions", label, 0, 0, check))
+            (m_options->*words).Assign(std::move(items));
+    };
+    onClick("CapSentExceptBtn", [editWords] {
+        editWords(&language::TAutocorrectLangOptions::CapSentEx, u"&Pas de majuscule après :",
+                  IsSentenceException);
+    });
+    onClick("OtherExBtn", [editWords] {
+        editWords(&language::TAutocorrectLangOptions::OtherEx, u"&Ne pas modifier les chaînes :", {});
+    });
+    onClick("OrdinalBtn", [this] {
+        if (!m_options)
+            return;
+        std::vector<std::u16string> items = m_options->Ordinals;
+        if (!ShowStringListEditor(items, u"Auto correction - Ordinaux",
+                                  u"&Ordinaux se terminant en exposant :", 20200, 0))
+            return;
+        m_options->Ordinals = std::move(items);
+        m_options->OrdinalsSorted = false;
+        UpdateControls();
+    });
+    // The file types and the character table come with their own dialogs.
     onClick("FileExtBtn", [] { SayNotYetAvailable(u"Fichiers pris en charge"); });
     onClick("RplcSymBtn", [] { SayNotYetAvailable(u"Table de caractères"); });
     onClick("WithSymBtn", [] { SayNotYetAvailable(u"Table de caractères"); });

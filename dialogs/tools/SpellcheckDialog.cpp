@@ -1,8 +1,8 @@
 #include "dialogs/tools/SpellcheckDialog.h"
 
-#include "dialogs/NotYetAvailable.h"
 #include "dialogs/tools/HyphenationDialogs.h"
 #include "dialogs/tools/LanguageDialogs.h"
+#include "dialogs/tools/StringListEditor.h"
 
 #include "host/base/Utf.h"
 #include "language/spell/Spellchecker.h"
@@ -113,6 +113,8 @@ void TSpellcheckForm::ShowWord(const language::TSpellRunWord& word,
 {
     m_muted = true;
     m_answer = {};
+    m_checker = word.Checker;
+    m_word = word.Word;
     SetCaption("Vérification orthographique - " + host::Utf16ToUtf8(model::LanguageName(word.Language)));
     if (auto* label = Find<TLabel>("MisspeltWordLbl"))
         label->SetCaption(word.Doubled ? "&Doublon :" : "A&bsent du dictionnaire :");
@@ -243,8 +245,12 @@ void TSpellcheckForm::ButtonAction(TSpellButton button)
         m_answer.Choice = TSpellRunChoice::AddReplacement;
         break;
     case TSpellButton::EditDictionary:
-        // The personal dictionary's editor comes with the string-list editor.
-        SayNotYetAvailable(u"Modifier le dictionnaire personnel");
+        // The dictionary's words open with the word found in the entry box; the dialog stays.
+        if (m_checker) {
+            StringListEditorPreset() = m_word;
+            (void)m_checker->EditLexicon(std::max(0, SelectedDictionary()));
+            StringListEditorPreset().clear();
+        }
         return;
     case TSpellButton::Close:
         m_answer.Choice = TSpellRunChoice::Stop;

@@ -61,6 +61,8 @@ private:
 
     language::TSpellRunAnswer m_answer;
     std::vector<std::u16string> m_suggestions;
+    language::TSpellchecker* m_checker = nullptr;
+    std::u16string m_word;
     bool m_muted = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "docwindow/Services.h"
 #include "editing/Actions.h"
+#include "editing/LayoutView.h"
 #include "language/autocorrect/AutocorrectData.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "language/spell/Spelling.h"
@@ -12,6 +13,9 @@
 #include "model/TPar.h"
 
 #include "host/locale/Language.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace docwindow {
 
@@ -41,6 +45,14 @@ language::TSpellingWord ToSpellingWord(const TCheckedWord& word)
     return out;
 }
 
+bool SameMarks(const std::vector<model::TSpellMark>& a, const std::vector<model::TSpellMark>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const model::TSpellMark& x, const model::TSpellMark& y) {
+                          return x.Start == y.Start && x.End == y.End && x.Kind == y.Kind;
+                      });
+}
+
 class TSpellingTools final : public TLanguageTools {
 public:
     void CheckWordAtCaret(model::TDoc& doc, bool) override { language::NoteTypedWord(doc); }
@@ -50,8 +62,17 @@ public:
         int32_t paragraph = 0, offset = 0, length = 0;
         if (!language::PendingWord(doc, paragraph, offset, length))
             return true;
+        const bool known = paragraph < doc.ParagraphCount();
+        const std::vector<model::TSpellMark> before =
+            known ? doc.Paragraph(paragraph)->SpellMarks() : std::vector<model::TSpellMark>();
         (void)language::CheckPendingWord(doc);
-        model::Services().View().RepaintView(doc);
+        // Only the word's paragraph can have changed its marks: its lines are painted again, and
+        // only when they did (a whole view painted on every word typed costs milliseconds).
+        if (known && !SameMarks(before, doc.Paragraph(paragraph)->SpellMarks())) {
+            model::TDocRange range;
+            model::MakeRangeInParagraph(paragraph, 0, 1, range);
+            editing::PaintView(doc, range);
+        }
         return !IsMarked(doc, paragraph, offset, length);
     }
 
@@ -124,8 +145,10 @@ public:
         (void)language::AddToDictionary(ToSpellingWord(word), dictionary);
     }
 
-    // FIXME: the personal dictionary's editor comes with the string-list editor.
-    void EditDictionary(const TCheckedWord&, int32_t) override {}
+    void EditDictionary(const TCheckedWord& word, int32_t dictionary) override
+    {
+        (void)language::EditDictionary(ToSpellingWord(word), dictionary);
+    }
     void AddAutocorrectEntry(const TCheckedWord& word, std::u16string_view replacement) override
     {
         (void)language::AutocorrectEnvironment()

@@ -327,6 +327,38 @@ void EnterHeaderFooter(TDoc& doc, TField* container, int32_t pageIndex)
     model::Services().Shell().RequestUIUpdate();
 }
 
+bool EditHeaderFooterOnItsPage(TDoc& doc, TField* container)
+{
+    TEditingState& state = State(doc);
+    if (!container)
+        return false;
+    if (state.EditedContainer == container)
+        return true;
+    int32_t pageIndex = 0;
+    if (layout::TDocLayout* laidOut = layout::FindDocLayout(doc)) {
+        if (!doc.GetStateFlag(TStateFlag::FullyPaginated))
+            layout::PaginateAll(doc);
+        pageIndex = -1;
+        for (int32_t i = 0; i < laidOut->PageCount() && pageIndex < 0; ++i) {
+            const layout::TPage* page = laidOut->Page(i);
+            if (page->HeaderField == container || page->FooterField == container)
+                pageIndex = i;
+        }
+        if (pageIndex < 0)
+            return false;
+    }
+    if (!state.EditedContainer) {
+        state.SavedCaret = doc.Caret;
+        state.SavedCaretX = doc.VerticalMoveX;
+    }
+    if (doc.IsPrintPreview())
+        doc.SetPrintPreview(false);
+    if (doc.GetViewMode() != model::TViewMode::PageLayout)
+        doc.SetViewMode(model::TViewMode::PageLayout);
+    EnterHeaderFooter(doc, container, pageIndex);
+    return true;
+}
+
 void RefreshEditedHeaderFooter(TDoc& doc)
 {
     TEditingState& state = State(doc);

@@ -53,6 +53,10 @@ void SwitchHeaderFooterMode(model::TDoc& doc, model::TField* container, int32_t 
 /// Enters the mode on a page: the container's page-dependent fields show that
 /// page's values and the caret goes to the container's start.
 void EnterHeaderFooter(model::TDoc& doc, model::TField* container, int32_t pageIndex);
+/// Enters the mode on a header or footer, on the first page that shows it (the first page when
+/// the document is not laid out), in the page layout view; nothing when it is the one being
+/// edited. False when no page shows it.
+bool EditHeaderFooterOnItsPage(model::TDoc& doc, model::TField* container);
 /// Re-evaluates the edited header or footer after pages changed; leaves the
 /// mode silently when the container is no longer on its page.
 void RefreshEditedHeaderFooter(model::TDoc& doc);

@@ -250,6 +250,13 @@ void TSpellcheckLexicon::AddWord(std::u16string_view word)
     m_modified = true;
 }
 
+void TSpellcheckLexicon::ReplaceWords(std::vector<std::u16string> words)
+{
+    m_words = std::move(words);
+    SortWords();
+    m_modified = true;
+}
+
 bool TSpellcheckLexicon::RemoveWord(std::u16string_view word)
 {
     auto at = std::find(m_words.begin(), m_words.end(), word);

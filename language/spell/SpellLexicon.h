@@ -60,6 +60,8 @@ public:
     /// Inserts in sort order and marks the list modified.
     void AddWord(std::u16string_view word);
     bool RemoveWord(std::u16string_view word);
+    /// Replaces every word (sorted here) and marks the list modified.
+    void ReplaceWords(std::vector<std::u16string> words);
     /// The file's content: UTF-8 lines joined by CR LF, a byte-order mark only when a character
     /// lies outside ASCII.
     std::string WordListFileText() const;

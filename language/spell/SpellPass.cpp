@@ -14,6 +14,7 @@
 #include "host/locale/Collation.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 
@@ -199,6 +200,11 @@ struct TCutter {
                 ++end;
             return;
         }
+        // Letters and digits alone: nothing to strip and no separator to cut at, whatever the
+        // checker says (most words; no look-up for them, typed or walked).
+        if (std::all_of(Text.begin() + start, Text.begin() + end,
+                        [](char16_t c) { return host::IsAlphaNumericChar(c) || c == u'_'; }))
+            return;
         std::u16string word = TextOf(start, end);
         if (std::all_of(word.begin(), word.end(), [](char16_t c) { return c == u'-' || c == u'.'; })) {
             end = start;
@@ -570,14 +576,13 @@ bool CheckInBackground(TSpellcheckManager& manager, model::TDoc& doc, uint64_t b
     return true;
 }
 
-int32_t CountMisspeltWords(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t from,
-                           int32_t to, TSpellchecker& checker)
+/// Visits, in order and once each, the words of a paragraph that start in [from, to), addresses
+/// left out, each with its language; `visit` returns false to stop the walk.
+static void ForEachWordStarting(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph,
+                                std::u16string_view text, int32_t from, int32_t to,
+                                const std::function<bool(const TCheckWord&, uint32_t)>& visit)
 {
-    if (paragraph < 0 || paragraph >= doc.ParagraphCount())
-        return 0;
-    const std::u16string text = ParagraphText(*doc.Paragraph(paragraph));
     to = std::min(to, int32_t(text.size()));
-    int32_t count = 0;
     int32_t cursor = std::max(0, from);
     while (cursor < to) {
         uint32_t language = 0;
@@ -586,16 +591,30 @@ int32_t CountMisspeltWords(TSpellcheckManager& manager, model::TDoc& doc, int32_
             ++cursor;
             continue;
         }
-        // A word is counted by the span it starts in.
+        // A word belongs to the position it starts at: one that started before is passed over.
         const bool startsBefore = word.Offset < cursor;
         cursor = std::max(word.End(), cursor + 1);
         if (startsBefore || word.Address)
             continue;
+        if (!visit(word, language))
+            return;
+    }
+}
+
+int32_t CountMisspeltWords(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t from,
+                           int32_t to, TSpellchecker& checker)
+{
+    if (paragraph < 0 || paragraph >= doc.ParagraphCount())
+        return 0;
+    const std::u16string text = ParagraphText(*doc.Paragraph(paragraph));
+    int32_t count = 0;
+    ForEachWordStarting(manager, doc, paragraph, text, from, to, [&](const TCheckWord& word, uint32_t) {
         const std::u16string wordText = CheckText(text, word);
         if (!wordText.empty() &&
             checker.CheckWord(wordText, true, nullptr, checker.Language()) == CheckResult::Wrong)
             ++count;
-    }
+        return true;
+    });
     return count;
 }
 
@@ -605,21 +624,12 @@ void CountWordLanguages(TSpellcheckManager& manager, model::TDoc& doc, int32_t p
     if (paragraph < 0 || paragraph >= doc.ParagraphCount())
         return;
     const std::u16string text = ParagraphText(*doc.Paragraph(paragraph));
-    int32_t cursor = 0;
-    while (cursor < int32_t(text.size())) {
-        uint32_t language = 0;
-        const TCheckWord word = GetCheckWordAt(manager, doc, paragraph, text, cursor, language);
-        if (word.Length == 0) {
-            ++cursor;
-            continue;
-        }
-        const bool startsBefore = word.Offset < cursor;
-        cursor = std::max(word.End(), cursor + 1);
-        if (startsBefore || word.Address)
-            continue;
-        ++words;
-        unspecified += language == UnspecifiedLanguage;
-    }
+    ForEachWordStarting(manager, doc, paragraph, text, 0, int32_t(text.size()),
+                        [&](const TCheckWord&, uint32_t language) {
+                            ++words;
+                            unspecified += language == UnspecifiedLanguage;
+                            return true;
+                        });
 }
 
 void RestartSpellcheck(model::TDoc& doc)
@@ -676,25 +686,18 @@ static TCheckWord FirstUnspecifiedWord(TSpellcheckManager& manager, model::TDoc&
                                        int32_t after, int32_t before)
 {
     const std::u16string text = ParagraphText(*doc.Paragraph(paragraph));
-    int32_t cursor = 0;
-    while (cursor < int32_t(text.size())) {
-        uint32_t language = 0;
-        const TCheckWord word = GetCheckWordAt(manager, doc, paragraph, text, cursor, language);
-        if (word.Length == 0) {
-            ++cursor;
-            continue;
-        }
-        if (word.Offset < cursor) {
-            cursor = std::max(word.End(), cursor + 1);
-            continue;
-        }
-        cursor = word.End();
-        if (word.End() >= before)
-            break;
-        if (!word.Address && language == UnspecifiedLanguage && word.End() > after)
-            return word;
-    }
-    return TCheckWord{};
+    TCheckWord found;
+    ForEachWordStarting(manager, doc, paragraph, text, 0, int32_t(text.size()),
+                        [&](const TCheckWord& word, uint32_t language) {
+                            if (word.End() >= before)
+                                return false;
+                            if (language == UnspecifiedLanguage && word.End() > after) {
+                                found = word;
+                                return false;
+                            }
+                            return true;
+                        });
+    return found;
 }
 
 bool FindNextMarkedWord(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t offset,

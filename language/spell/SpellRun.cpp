@@ -155,11 +155,18 @@ private:
         }
     }
 
+    /// A header or footer with its paragraphs (both ends included).
+    struct THeaderFooterPart {
+        model::TField* Container = nullptr;
+        int32_t First = 0;
+        int32_t Last = 0;
+    };
+
     /// The containers of the headers and footers outside the part walked first, headers before
     /// footers, in the order of their sections; each once.
-    std::vector<std::pair<int32_t, int32_t>> OtherHeadersFooters()
+    std::vector<THeaderFooterPart> OtherHeadersFooters()
     {
-        std::vector<std::pair<int32_t, int32_t>> ranges;
+        std::vector<THeaderFooterPart> parts;
         std::vector<const model::TField*> seen;
         m_doc.UpdateSectionRanges();
         constexpr int HeaderSlots[] = {model::HeaderFooterSlot::FirstHeader,
@@ -183,9 +190,9 @@ private:
                     if (first > last || (m_inHeaderFooter && first <= m_bodyLast && last >= m_bodyFirst))
                         continue;
                     if (HoldsText(first, last))
-                        ranges.emplace_back(first, last);
+                        parts.push_back({container, first, last});
                 }
-        return ranges;
+        return parts;
     }
 
     bool HoldsText(int32_t first, int32_t last) const
@@ -199,19 +206,46 @@ private:
         return false;
     }
 
-    /// After the body: the other headers and footers, when the user wants them checked.
+    /// After the body: the other headers and footers, when the user wants them checked. The view
+    /// edits the header or footer whose words it shows; a run that began in the text leaves that
+    /// mode again at its end, one that began in a header or footer goes back to it.
     void WalkHeadersFooters()
     {
-        const std::vector<std::pair<int32_t, int32_t>> others = OtherHeadersFooters();
+        const std::vector<THeaderFooterPart> others = OtherHeadersFooters();
         if (others.empty())
             return;
         if (!m_questions.AskContinue(m_inHeaderFooter ? OtherHeadersFootersQuestion : HeadersFootersQuestion))
             return;
-        // FIXME: the words are selected in their header or footer without the view entering the
-        // header and footer editing mode on a page that shows them.
-        for (const auto& [first, last] : others)
-            for (int32_t p = first; p <= last && !m_result.Stopped; ++p)
+        model::TField* const startContainer = editing::EditedContainer(m_doc);
+        const int32_t startPage = editing::EditedContainerPage(m_doc);
+        bool switched = false;
+        for (const THeaderFooterPart& part : others) {
+            if (m_result.Stopped)
+                break;
+            if (HasMarkedWord(part.First, part.Last))
+                switched |= editing::EditHeaderFooterOnItsPage(m_doc, part.Container);
+            for (int32_t p = part.First; p <= part.Last && !m_result.Stopped; ++p)
                 WalkParagraph(p, 0, false, false);
+        }
+        if (m_result.Stopped || !switched)
+            return;
+        if (!m_inHeaderFooter) {
+            if (editing::IsEditingHeaderFooter(m_doc))
+                editing::SwitchHeaderFooterMode(m_doc, nullptr, 0,
+                                                model::TDocPosition{m_caretParagraph, m_caretOffset, 0, 0});
+        } else if (startContainer && editing::EditedContainer(m_doc) != startContainer) {
+            editing::EnterHeaderFooter(m_doc, startContainer, startPage);
+        }
+    }
+
+    /// Whether some paragraph of a range holds a marked word (the paragraphs get checked).
+    bool HasMarkedWord(int32_t first, int32_t last)
+    {
+        model::TSpellMark mark{};
+        for (int32_t p = first; p <= last; ++p)
+            if (NextMark(p, 0, false, false, mark))
+                return true;
+        return false;
     }
 
     /// The selection (widened to whole words), then, when the user agrees, the rest of the document:

@@ -81,6 +81,22 @@ void TSpellcheckManager::EnumerateCheckers()
     }
 }
 
+void TSpellcheckManager::FreeCheckers()
+{
+    while (!m_checkers.empty()) {
+        std::unique_ptr<TSpellchecker> last = std::move(m_checkers.back());
+        m_checkers.pop_back();
+    }
+}
+
+void TSpellcheckManager::RemoveChecker(size_t index)
+{
+    if (index >= m_checkers.size())
+        return;
+    std::unique_ptr<TSpellchecker> gone = std::move(m_checkers[index]);
+    m_checkers.erase(m_checkers.begin() + std::ptrdiff_t(index));
+}
+
 TSpellchecker* TSpellcheckManager::GetChecker(uint32_t language, bool initialize)
 {
     const uint32_t key = CheckerLanguageKey(language);

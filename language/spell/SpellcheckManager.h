@@ -40,6 +40,10 @@ public:
     void ReloadCheckers();
     uint32_t Generation() const { return m_generation; }
     const std::vector<std::unique_ptr<TSpellchecker>>& Checkers() const { return m_checkers; }
+    /// Frees every checker, the last first (each writes what it changed).
+    void FreeCheckers();
+    /// Frees the checker at an index and takes it out of the list.
+    void RemoveChecker(size_t index);
     /// Languages met without a checker although one could be installed, in order met.
     const std::vector<uint32_t>& MissingLanguages() const { return m_missingLanguages; }
 

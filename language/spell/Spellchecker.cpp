@@ -451,7 +451,7 @@ void TSpellchecker::LoadLexicon(std::vector<TLexiconEntry>& list, size_t index, 
             NoteEntryWords(entry);
 }
 
-void TSpellchecker::ReleaseLexicon(TSpellcheckLexicon* lexicon)
+void TSpellchecker::ReleaseLexicon(TSpellcheckLexicon* lexicon, bool write)
 {
     m_lexicons.erase(std::remove(m_lexicons.begin(), m_lexicons.end(), lexicon), m_lexicons.end());
     for (auto* list : {&m_fixed, &m_editable})
@@ -462,7 +462,7 @@ void TSpellchecker::ReleaseLexicon(TSpellcheckLexicon* lexicon)
         return;
     if (--lexicon->RefCount > 0)
         return;
-    if (lexicon->IsWordList() && lexicon->Modified()) {
+    if (write && lexicon->IsWordList() && lexicon->Modified()) {
         host::TStatus written = platform::WriteFileAtomically(lexicon->SaveTo, lexicon->WordListFileText());
         if (!written) {
             // The old file stays whole; the words stay in memory for a later try this session.
@@ -491,6 +491,106 @@ std::u16string TSpellchecker::NewPersonalLexiconName() const
     }
 }
 
+void TSpellchecker::PutIgnoredWordsLast()
+{
+    if (!m_ignoreAll)
+        return;
+    m_lexicons.erase(std::remove(m_lexicons.begin(), m_lexicons.end(), m_ignoreAll.get()), m_lexicons.end());
+    m_lexicons.push_back(m_ignoreAll.get());
+}
+
+std::u16string TSpellchecker::CachePath() const
+{
+    return WithExtension(m_descriptionPath, u".cache");
+}
+
+bool TSpellchecker::AddLexicon(std::u16string_view path, bool create)
+{
+    if (!m_initialized || path.empty())
+        return false;
+    for (const auto* list : {&m_fixed, &m_editable})
+        for (const TLexiconEntry& entry : *list)
+            if (entry.Path == path)
+                return false;
+    if (create && !platform::PathExists(path) && !platform::SaveStringToFile(path, ""))
+        return false;
+    m_editable.push_back({std::u16string(path), nullptr});
+    LoadLexicon(m_editable, m_editable.size() - 1, true);
+    PutIgnoredWordsLast();
+    m_modified = true;
+    m_manager.Invalidate();
+    return true;
+}
+
+bool TSpellchecker::RemoveLexicon(size_t index)
+{
+    if (index >= m_editable.size())
+        return false;
+    if (TSpellcheckLexicon* lexicon = m_editable[index].Lexicon)
+        ReleaseLexicon(lexicon);
+    m_editable.erase(m_editable.begin() + std::ptrdiff_t(index));
+    if (m_currentPersonalLexicon >= int32_t(m_editable.size()))
+        m_currentPersonalLexicon = int32_t(m_editable.size()) - 1;
+    m_modified = true;
+    m_manager.Invalidate();
+    return true;
+}
+
+void TSpellchecker::DiscardChanges()
+{
+    if (m_initialized) {
+        // A dictionary another checker still holds stays with it, words and all.
+        for (size_t i = m_lexicons.size(); i-- > 0;)
+            ReleaseLexicon(m_lexicons[i], false);
+        m_lexicons.clear();
+        m_ignoreAll.reset();
+        ClearCaches();
+        m_engine.reset();
+        m_initialized = false;
+    }
+    m_modified = false;
+}
+
+std::vector<std::u16string> TSpellchecker::LexiconWords(size_t index) const
+{
+    if (index >= m_editable.size() || !m_editable[index].Lexicon || !m_editable[index].Lexicon->IsWordList())
+        return {};
+    return m_editable[index].Lexicon->Words();
+}
+
+bool TSpellchecker::SetLexiconWords(size_t index, std::vector<std::u16string> words)
+{
+    if (index >= m_editable.size() || !m_editable[index].Lexicon || !m_editable[index].Lexicon->IsWordList())
+        return false;
+    for (std::u16string& word : words)
+        word = NormalizeWordW(word);
+    for (const std::u16string& word : words)
+        NoteEntryWords(word);
+    m_editable[index].Lexicon->ReplaceWords(std::move(words));
+    m_manager.Invalidate();
+    return true;
+}
+
+bool TSpellchecker::EditLexicon(int32_t index)
+{
+    if (!m_initialized || !PersonalDictionaryEditor())
+        return false;
+    if (index < 0) {
+        if (m_editable.empty() && !AddLexicon(NewPersonalLexiconName(), true))
+            return false;
+        index = 0;
+    }
+    if (size_t(index) >= m_editable.size())
+        return false;
+    return PersonalDictionaryEditor()(*this, size_t(index));
+}
+
+std::function<bool(TSpellchecker& checker, size_t index)>& PersonalDictionaryEditor()
+{
+    static std::function<bool(TSpellchecker&, size_t)> editor;
+    return editor;
+}
+
 bool TSpellchecker::AddToLexicon(std::u16string_view word, int32_t dictionary)
 {
     if (!m_initialized || word.empty())
@@ -500,12 +600,7 @@ bool TSpellchecker::AddToLexicon(std::u16string_view word, int32_t dictionary)
             m_editable.push_back({NewPersonalLexiconName(), nullptr});
             LoadLexicon(m_editable, 0, true);
             m_modified = true;
-            // The ignored words stay last in the look-up order.
-            if (m_ignoreAll) {
-                m_lexicons.erase(std::remove(m_lexicons.begin(), m_lexicons.end(), m_ignoreAll.get()),
-                                 m_lexicons.end());
-                m_lexicons.push_back(m_ignoreAll.get());
-            }
+            PutIgnoredWordsLast();
         }
         dictionary = m_currentPersonalLexicon >= 0 && size_t(m_currentPersonalLexicon) < m_editable.size()
                          ? m_currentPersonalLexicon

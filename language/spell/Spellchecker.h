@@ -91,6 +91,25 @@ public:
     void AddChangeAll(std::u16string_view word, std::u16string_view replacement);
     /// The full path of the first free "Mon dictionnaire %d.tlx" in the spell-check folder.
     std::u16string NewPersonalLexiconName() const;
+    /// Adds a personal dictionary file to a started checker (`create`: an empty file is made
+    /// when it is missing; an existing file is taken as it is). False when the checker is not
+    /// started or already names the file.
+    bool AddLexicon(std::u16string_view path, bool create);
+    /// Takes a personal dictionary out of the checker; its file stays. False for no such index.
+    bool RemoveLexicon(size_t index);
+    /// Forgets every unsaved change (the description and the words added to its personal
+    /// dictionaries) and stops the checker: nothing of it is written afterwards.
+    void DiscardChanges();
+    /// The completion cache beside the description (".cache").
+    std::u16string CachePath() const;
+    /// The words of a personal dictionary of a started checker (empty for no such dictionary).
+    std::vector<std::u16string> LexiconWords(size_t index) const;
+    /// Gives a personal dictionary its words anew; every result becomes stale. False for no such
+    /// dictionary.
+    bool SetLexiconWords(size_t index, std::vector<std::u16string> words);
+    /// Lets the user edit a personal dictionary's words (-1: the first, made when there is none)
+    /// through the editor the dialogs install. False when nothing was changed.
+    bool EditLexicon(int32_t index);
 
     const std::u16string& DescriptionPath() const { return m_descriptionPath; }
     bool DescriptionLoaded() const { return m_descriptionLoaded; }
@@ -112,7 +131,10 @@ public:
 
 private:
     void LoadLexicon(std::vector<TLexiconEntry>& list, size_t index, bool editable);
-    void ReleaseLexicon(TSpellcheckLexicon* lexicon);
+    /// `write`: a personal dictionary that was changed is written back when it goes.
+    void ReleaseLexicon(TSpellcheckLexicon* lexicon, bool write = true);
+    /// The ignored words stay last in the look-up order.
+    void PutIgnoredWordsLast();
     void NoteEntryWords(std::u16string_view entry);
     bool LookupWithVariants(std::u16string_view word, uint32_t language);
     /// Whether a lexicon accepts the word. With `direct`, the entries equal to the word without
@@ -155,6 +177,10 @@ private:
     bool m_caseMatchingOff = false;
     std::u16string m_letters;
 };
+
+/// Edits the words of a checker's personal dictionary (the dialogs install it); true when the
+/// user accepted. Unset: editing is not offered.
+std::function<bool(TSpellchecker& checker, size_t index)>& PersonalDictionaryEditor();
 
 // Helpers of the word check, shared with the tokenizer.
 bool IsApostropheCharW(char16_t c);

@@ -235,6 +235,12 @@ bool AddToDictionary(const TSpellingWord& word, int32_t dictionary)
     return checker && checker->AddToLexicon(word.Text, dictionary);
 }
 
+bool EditDictionary(const TSpellingWord& word, int32_t dictionary)
+{
+    TSpellchecker* checker = GetSpellcheckManager().GetChecker(word.Language, true);
+    return checker && checker->EditLexicon(dictionary);
+}
+
 void IgnoreEverywhere(const TSpellingWord& word)
 {
     if (TSpellchecker* checker = GetSpellcheckManager().GetChecker(word.Language, true))

@@ -56,6 +56,9 @@ bool PendingWord(const model::TDoc& doc, int32_t& paragraph, int32_t& offset, in
 /// Adds the word to the personal dictionary of its language (one is made when there is none).
 bool AddToDictionary(const TSpellingWord& word, int32_t dictionary);
 void IgnoreEverywhere(const TSpellingWord& word);
+/// Opens the words of a personal dictionary of the word's language (-1: the first, made when
+/// there is none); true when the user changed them.
+bool EditDictionary(const TSpellingWord& word, int32_t dictionary);
 /// Whether the checker of a language ignores words the user told it to (any checker when 0).
 bool HasIgnoredWords(uint32_t language = 0);
 /// Forgets the words the checker of a language ignores (every checker's when 0) and checks again.

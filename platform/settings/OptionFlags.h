@@ -96,6 +96,8 @@ constexpr uint32_t FindPanelFirst = 1u << 21;
 constexpr uint32_t WordCompletion = 1u << 12;
 /// Words typed in encrypted documents are not kept for completion.
 constexpr uint32_t NoCollectionInEncrypted = 1u << 14;
+/// The typing assistant went off together with checking as you type (it comes back with it).
+constexpr uint32_t TypingAssistantOffWithSpelling = 1u << 13;
 } // namespace EditFlags
 namespace LoadSaveFlags {
 /// A document opens with the caret where it was saved.

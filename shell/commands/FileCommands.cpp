@@ -5,6 +5,8 @@
 #include "editing/Actions.h"
 #include "files/SaveCommands.h"
 #include "files/Services.h"
+#include "language/spell/DictionaryFiles.h"
+#include "language/spell/SpellcheckManager.h"
 #include "host/base/Utf.h"
 #include "model/Languages.h"
 #include "model/TCompoundFragment.h"
@@ -21,6 +23,7 @@
 #include "shell/documents/ZipSaveDialog.h"
 #include "shell/commands/CommandServices.h"
 #include "dialogs/NotYetAvailable.h"
+#include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
 #include "dialogs/tools/ToolDialogs.h"
 #include "shell/sound/SoundManager.h"
@@ -99,9 +102,13 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         tools.RunPersonalizationWizard();
         return true;
     case TCommandId::Options:
+        dialogs::ShowOptions(dialogs::TOptionsPage::Last);
+        return true;
     case TCommandId::SpellingOptions:
-        dialogs::ShowOptions(id == TCommandId::Options ? dialogs::TOptionsPage::Last
-                                                       : dialogs::TOptionsPage::Spelling);
+        // Until the options dialog has its spelling page, the dictionary manager stands for it: the
+        // backup it leaves, there for the options' own cancel, is dropped as the options would.
+        dialogs::ShowSpellcheckEditor();
+        language::SpellBackup().Discard(language::GetSpellcheckManager());
         return true;
     case TCommandId::SoundSettings:
         ShowSoundSettingsDialog();

@@ -5,6 +5,7 @@
 
 #include "dialogs/tools/AutocorrectOptions.h"
 #include "dialogs/tools/SpellcheckDialog.h"
+#include "dialogs/tools/StringListEditor.h"
 #include "docwindow/TDocForm.h"
 #include "language/spell/SpellPass.h"
 #include "layout/Caret.h"
@@ -51,6 +52,38 @@ void ToggleSpellOption(int32_t bit)
     RefreshAllDocWindows();
 }
 
+/// Checking as you type on or off. The typing assistant needs it: turning it off asks first and
+/// takes the assistant along, turning it back on offers the assistant again. False when the user
+/// kept it on.
+bool ToggleCheckingAsYouType(model::TDoc& doc)
+{
+    uint32_t& edit = platform::EditOptions().Flags;
+    const bool wasOn = (platform::GeneralOptions().SCFlags & AsYouTypeBit) != 0;
+    if (wasOn && (edit & platform::EditFlags::WordCompletion)) {
+        if (platform::AskConfirmation(
+                "L'option \"Vérifier l'orthographe pendant la frappe\" est nécessaire à la fonction "
+                "d'assistance dactylographique (Outils | Assistance dactylographique). Si vous désactivez "
+                "l'option \"Vérifier l'orthographe pendant la frappe\", vous désactiverez également la "
+                "fonction d'assistance dactylographique.\r\rVoulez-vous toujours désactiver l'option "
+                "\"Vérifier l'orthographe pendant la frappe\" ?",
+                platform::TMessageKind::Confirmation, 33) != platform::ModalResult::Yes)
+            return false;
+        edit = (edit & ~platform::EditFlags::WordCompletion) |
+               platform::EditFlags::TypingAssistantOffWithSpelling;
+    }
+    ToggleSpellOption(AsYouTypeBit);
+    language::RestartSpellcheck(doc);
+    if (!wasOn && !(edit & platform::EditFlags::WordCompletion) &&
+        (edit & platform::EditFlags::TypingAssistantOffWithSpelling) &&
+        platform::AskConfirmation("L'option \"Vérifier l'orthographe pendant la frappe\" a été activée. "
+                                  "Voulez-vous également activer l'assistance dactylographique (Outils | "
+                                  "Assistance dactylographique) ?",
+                                  platform::TMessageKind::Confirmation, 34) == platform::ModalResult::Yes)
+        edit = (edit | platform::EditFlags::WordCompletion) &
+               ~platform::EditFlags::TypingAssistantOffWithSpelling;
+    return true;
+}
+
 /// Selects the repeated word with the spaces before it, so that deleting it leaves one word.
 bool SelectDoubledWord(model::TDoc& doc, const language::TSpellingWord& word)
 {
@@ -84,9 +117,18 @@ bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t 
             (void)language::AddToDictionary(word, -1);
         return true;
     }
+    case TCommandId::EditDictionary: {
+        // The first personal dictionary's words, the word found in the entry box.
+        const language::TSpellingWord word = WordAtIssue(doc);
+        if (word.HasChecker && EnsurePersonalDictionary(word.Language)) {
+            dialogs::StringListEditorPreset() = word.Misspelt ? word.Text : std::u16string();
+            (void)language::EditDictionary(word, -1);
+            dialogs::StringListEditorPreset().clear();
+        }
+        return true;
+    }
     case TCommandId::SpellAsYouType:
-        ToggleSpellOption(AsYouTypeBit);
-        language::RestartSpellcheck(doc);
+        (void)ToggleCheckingAsYouType(doc);
         return true;
     case TCommandId::UnderlineMisspellings:
         ToggleSpellOption(WavesBit);

@@ -3,6 +3,7 @@
 // stored layouts, headless, with a scripted run.
 
 #include "dialogs/tools/AutocorrectOptions.h"
+#include "dialogs/tools/StringListEditor.h"
 
 #include "tests/language/AutocorrectTestSupport.h"
 
@@ -419,6 +420,56 @@ TEST_F(AutocorrectOptionsFormTest, ClosingWithAPairNotAddedAsks)
                                                                           : platform::ModalResult::Ok);
     }
     EXPECT_LT(Env.Options().FindReplacement(u"qwzx"), 0);
+}
+
+// The exceptions and the ordinals open in the list editor, each with its caption, label and entry
+// check; what the editor accepts becomes the language's list, what it cancels changes nothing.
+TEST_F(AutocorrectOptionsFormTest, ExceptionsAndOrdinalsAreEditedInTheListEditor)
+{
+    TAutocorrectOptionsForm form(nullptr);
+    ASSERT_TRUE(form.LayoutStatus.IsOk());
+    form.Setup(1036);
+    language::TAutocorrectLangOptions& options = Env.Options();
+    const auto saved = StringListEditorRunner();
+    struct TCase {
+        const char* Button;
+        const char* Caption;
+        std::u16string Refused; ///< a text the entry check refuses (empty: none)
+        std::u16string Added;
+        bool Accept;
+    };
+    const TCase cases[] = {
+        {"CapSentExceptBtn", "Correction automatique - Exceptions", u"M. X.", u"xyzw.", false},
+        {"CapSentExceptBtn", "Correction automatique - Exceptions", u"M. X.", u"xyzw.", true},
+        {"OtherExBtn", "Correction automatique - Exceptions", u"", u"iPhone", true},
+        {"OrdinalBtn", "Auto correction - Ordinaux", u"", u"qq", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Button) + (c.Accept ? " accepted" : " cancelled"));
+        std::string caption;
+        bool refused = true;
+        StringListEditorRunner() = [&](TStrLstEditForm& editorForm) {
+            caption = editorForm.Caption();
+            TStringListEditor& editor = editorForm.Editor();
+            if (!c.Refused.empty()) {
+                editor.SetText(c.Refused);
+                refused = !editor.CanAdd();
+            }
+            editor.SetText(c.Added);
+            editor.Add();
+            return c.Accept;
+        };
+        Find<platform::TButton>(form, c.Button)->Click();
+        EXPECT_EQ(caption, c.Caption);
+        EXPECT_TRUE(refused);
+        const bool present = std::string(c.Button) == "OrdinalBtn"
+                                 ? std::count(options.Ordinals.begin(), options.Ordinals.end(), c.Added) > 0
+                             : std::string(c.Button) == "OtherExBtn" ? options.OtherEx.Find(c.Added) >= 0
+                                                                     : options.CapSentEx.Find(c.Added) >= 0;
+        EXPECT_EQ(present, c.Accept);
+    }
+    EXPECT_FALSE(options.OrdinalsSorted);
+    StringListEditorRunner() = saved;
 }
 
 TEST_F(AutocorrectOptionsFormTest, CancelPutsEverythingBack)

@@ -14,6 +14,7 @@
 #include "editing/sections/Sections.h"
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
+#include "layout/Pagination.h"
 #include "model/Services.h"
 #include "model/ModelHelpers.h"
 #include "model/TCharFormat.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,6 +65,8 @@ public:
     {
         if (Throw)
             throw std::runtime_error("checker failed");
+        if (OnAsk)
+            OnAsk();
         Asked.push_back((word.Doubled ? "2:" : "") + host::Utf16ToUtf8(word.Word));
         if (Asked.size() > Answers.size())
             return {};
@@ -91,6 +95,8 @@ public:
     }
     std::vector<std::string> LanguageQuestions;
     uint32_t ChosenLanguage = 0; ///< 0: the language question is cancelled
+    /// Called as each word is asked about, to look at the document then.
+    std::function<void()> OnAsk;
 };
 
 TSpellRunAnswer Replace(std::u16string text, TSpellRunChoice choice = TSpellRunChoice::Replace)
@@ -404,7 +410,9 @@ TEST_F(TSpellRunTest, ASingleWordCheckStopsWithTheWord)
 }
 
 // The main text and the notes come first; the headers and footers, headers before footers, only
-// when the user wants them, and the header or footer being edited is checked first on its own.
+// when the user wants them, and the header or footer being edited is checked first on its own. The
+// view edits the header or footer whose word it shows, and afterwards goes back to where the run
+// began: the text, or the header being edited.
 TEST_F(TSpellRunTest, HeadersAndFootersAreCheckedAfterTheBodyOnRequest)
 {
     auto addContainer = [&](int slot, std::u16string_view text) {
@@ -422,21 +430,32 @@ TEST_F(TSpellRunTest, HeadersAndFootersAreCheckedAfterTheBodyOnRequest)
         Doc->SectionOfParagraph(0)->HeadersFooters[size_t(slot)] = container;
         return container;
     };
+    enum TEdited { None, Header, Footer };
     struct TCase {
         const char* Name;
         bool InHeader; ///< the caret in the header being edited
         bool Continue;
         std::vector<std::string> Asked;
+        std::vector<TEdited> EditedWhenAsked;
+        TEdited EditedAfter;
         const char16_t* Question;
     };
     const TCase cases[] = {
-        {"body only", false, false, {"tecxte", "notte"}, HeadersFootersQuestion},
+        {"body only", false, false, {"tecxte", "notte"}, {None, None}, None, HeadersFootersQuestion},
         {"then headers before footers",
          false,
          true,
          {"tecxte", "notte", "chatt", "mott"},
+         {None, None, Header, Footer},
+         None,
          HeadersFootersQuestion},
-        {"the edited header, then the others", true, true, {"chatt", "mott"}, OtherHeadersFootersQuestion},
+        {"the edited header, then the others",
+         true,
+         true,
+         {"chatt", "mott"},
+         {Header, Footer},
+         Header,
+         OtherHeadersFootersQuestion},
     };
     auto clearOtherStories = [&] {
         while (Doc->ParagraphCount() > Doc->StoryParagraphCount(model::TStory::Main))
@@ -444,6 +463,8 @@ TEST_F(TSpellRunTest, HeadersAndFootersAreCheckedAfterTheBodyOnRequest)
         Doc->UpdateSectionRanges();
         Doc->SectionOfParagraph(0)->HeadersFooters = {};
         editing::MarkFieldPositionsStale(*Doc);
+        // The pages are laid out again with the new headers and footers.
+        layout::DiscardLayout(*Doc);
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -452,19 +473,41 @@ TEST_F(TSpellRunTest, HeadersAndFootersAreCheckedAfterTheBodyOnRequest)
         model::TPar& note = model::AddParagraph(*Doc, model::TStory::Footnotes);
         model::TParBuilder(note).Attr(model::CharAttr::Language, 1036).Text(u"Une notte. ").End();
         // The footer comes first in its story: the walk still takes the header first.
-        (void)addContainer(model::HeaderFooterSlot::RightFooter, u"Un mott. ");
+        model::TField* footer = addContainer(model::HeaderFooterSlot::RightFooter, u"Un mott. ");
         model::TField* header = addContainer(model::HeaderFooterSlot::RightHeader, u"Le chatt. ");
         if (c.InHeader) {
             editing::SetEditedContainer(*Doc, header);
             const model::TDocRange range = editing::GetFieldRange(*Doc, *header);
             SetCaret(range.Start.Paragraph, range.Start.Offset);
         }
+        auto edited = [&] {
+            const model::TField* container = editing::EditedContainer(*Doc);
+            return container == header ? Header : container == footer ? Footer : None;
+        };
+        std::vector<TEdited> editedWhenAsked;
         Script.Reset(std::vector<TSpellRunAnswer>(4, Ignore));
+        Script.OnAsk = [&] {
+            editedWhenAsked.push_back(edited());
+            // The word shown is the selection, inside the header or footer being edited.
+            if (editedWhenAsked.back() != None) {
+                const model::TDocRange range = editing::EditedHeaderFooterRange(*Doc);
+                model::TDocRange selected;
+                Doc->Selection().GetSpan(selected);
+                EXPECT_TRUE(range.Start.Paragraph <= selected.Start.Paragraph &&
+                            selected.End.Paragraph <= range.End.Paragraph);
+                EXPECT_NE(selected.Start.Offset, selected.End.Offset);
+            }
+        };
         Script.ContinueAnswer = c.Continue;
         const TSpellRunResult result = Run();
+        Script.OnAsk = nullptr;
+        EXPECT_EQ(edited(), c.EditedAfter);
+        EXPECT_EQ(Doc->StoryOfParagraph(Doc->Caret.Paragraph) == model::TStory::HeadersFooters,
+                  c.EditedAfter != None);
         editing::SetEditedContainer(*Doc, nullptr);
         EXPECT_FALSE(result.Stopped);
         EXPECT_EQ(Script.Asked, c.Asked);
+        EXPECT_EQ(editedWhenAsked, c.EditedWhenAsked);
         EXPECT_EQ(Script.Questions, std::vector<std::string>{host::Utf16ToUtf8(c.Question)});
         EXPECT_EQ(Script.Closing.size(), 1u);
     }
@@ -475,6 +518,34 @@ TEST_F(TSpellRunTest, HeadersAndFootersAreCheckedAfterTheBodyOnRequest)
     Script.Reset({Ignore});
     (void)Run();
     EXPECT_TRUE(Script.Questions.empty());
+}
+
+// Stopped on a footer's word, the run leaves that footer edited with the word selected.
+TEST_F(TSpellRunTest, StoppedInAFooterTheFooterStaysEdited)
+{
+    SetFrench({u"Un texte. "});
+    model::TField* container = model::NewFieldOfKind(*Doc, model::ObjectKind::Container);
+    model::TPar& par = model::AddParagraph(*Doc, model::TStory::HeadersFooters);
+    model::TParBuilder(par)
+        .Open(*container)
+        .Attr(model::CharAttr::Language, 1036)
+        .Text(u"Un mott. ")
+        .End()
+        .Close(*container);
+    Doc->RenumberParagraphs(0);
+    editing::MarkFieldPositionsStale(*Doc);
+    Doc->UpdateSectionRanges();
+    Doc->SectionOfParagraph(0)->HeadersFooters[size_t(model::HeaderFooterSlot::RightFooter)] = container;
+    Script.Reset({TSpellRunAnswer{}});
+    Script.ContinueAnswer = true;
+    const TSpellRunResult result = Run();
+    EXPECT_TRUE(result.Stopped);
+    EXPECT_EQ(Script.Asked, std::vector<std::string>{"mott"});
+    EXPECT_EQ(editing::EditedContainer(*Doc), container);
+    model::TDocRange selected;
+    Doc->Selection().GetSpan(selected);
+    EXPECT_EQ(Doc->GetRangeText(selected, 0), u"mott");
+    editing::SetEditedContainer(*Doc, nullptr);
 }
 
 // Text of unspecified language is passed over and said so; when the run meets nothing else, the

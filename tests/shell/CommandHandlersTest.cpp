@@ -5,9 +5,14 @@
 #include "dialogs/format/ScaleFont.h"
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/format/TabStopsForm.h"
+#include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
+#include "dialogs/tools/StringListEditor.h"
 #include "dialogs/tools/LanguageDialogs.h"
 #include "dialogs/tools/ThesaurusDialog.h"
+#include "language/spell/DictionaryFiles.h"
+#include "language/spell/SpellcheckManager.h"
+#include "language/spell/Spellchecker.h"
 #include "language/thesaurus/Thesaurus.h"
 #include "model/Languages.h"
 #include "platform/controls/TListBox.h"
@@ -2593,6 +2598,58 @@ TEST_F(EditingCommandsTest, SpellingOptionsAreToggledAndShown)
     flags = saved;
 }
 
+// Checking as you type carries the typing assistant: turning it off asks first (no keeps both on),
+// and takes the assistant along; turning it on again offers the assistant back, and only then.
+TEST_F(EditingCommandsTest, CheckingAsYouTypeAsksAboutTheTypingAssistant)
+{
+    Open("a.rtf", "\\lang1036 une maison");
+    int32_t& spell = platform::GeneralOptions().SCFlags;
+    uint32_t& edit = platform::EditOptions().Flags;
+    const int32_t savedSpell = spell;
+    const uint32_t savedEdit = edit;
+    constexpr uint32_t On = platform::EditFlags::WordCompletion;
+    constexpr uint32_t OffWith = platform::EditFlags::TypingAssistantOffWithSpelling;
+    const std::string offQuestion = "L'option \"Vérifier l'orthographe pendant la frappe\" est nécessaire";
+    const std::string onQuestion = "L'option \"Vérifier l'orthographe pendant la frappe\" a été activée.";
+    struct TCase {
+        const char* Name;
+        bool CheckingOn;
+        uint32_t Assistant;
+        platform::ModalResult Answer;
+        bool CheckingAfter;
+        uint32_t AssistantAfter;
+        const std::string* Asked;
+    };
+    const TCase cases[] = {
+        {"off, answered no", true, On, platform::ModalResult::No, true, On, &offQuestion},
+        {"off, answered yes", true, On, platform::ModalResult::Yes, false, OffWith, &offQuestion},
+        {"off, assistant already off", true, 0, platform::ModalResult::Yes, false, 0, nullptr},
+        {"on again, answered yes", false, OffWith, platform::ModalResult::Yes, true, On, &onQuestion},
+        {"on again, answered no", false, OffWith, platform::ModalResult::No, true, OffWith, &onQuestion},
+        {"on, assistant off by itself", false, 0, platform::ModalResult::Yes, true, 0, nullptr},
+        {"on, assistant on", false, On, platform::ModalResult::Yes, true, On, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        spell = c.CheckingOn ? 0x1F0 : 0x1F0 & ~0x80;
+        edit = (savedEdit & ~(On | OffWith)) | c.Assistant;
+        Boxes.Texts.clear();
+        Boxes.Answers = {c.Answer};
+        EXPECT_TRUE(Manager().Execute(TCommandId::SpellAsYouType));
+        EXPECT_EQ((spell & 0x80) != 0, c.CheckingAfter);
+        EXPECT_EQ(edit & (On | OffWith), c.AssistantAfter);
+        EXPECT_EQ(edit & ~(On | OffWith), savedEdit & ~(On | OffWith));
+        if (c.Asked) {
+            ASSERT_EQ(Boxes.Texts.size(), 1u);
+            EXPECT_EQ(Boxes.Texts[0].rfind(*c.Asked, 0), 0u) << Boxes.Texts[0];
+        } else {
+            EXPECT_TRUE(Boxes.Texts.empty());
+        }
+    }
+    spell = savedSpell;
+    edit = savedEdit;
+}
+
 // The language tools' commands open their dialogs on the document's language; what is accepted there
 // reaches the document, what is cancelled leaves it as it was.
 TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
@@ -2668,6 +2725,71 @@ TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
     }
     dialogs::HyphOptionsDialogRunner() = savedOptions;
     dialogs::ChooseLanguageDialogRunner() = savedChooser;
+}
+
+// The spelling options open the dictionary manager with its backup; cancelled, what it changed is
+// put back, and no backup is left behind either way.
+TEST_F(EditingCommandsTest, TheSpellingOptionsRunTheDictionaryManager)
+{
+    Open("a.rtf", "\\lang1036 une maison");
+    const auto savedRunner = dialogs::SpellcheckEditorRunner();
+    std::vector<std::string> captions;
+    std::vector<bool> backedUp;
+    for (const bool accept : {false, true}) {
+        dialogs::SpellcheckEditorRunner() = [&](dialogs::TSpellcheckEditForm& form) {
+            captions.push_back(form.Caption());
+            backedUp.push_back(language::SpellBackup().Active());
+            return accept;
+        };
+        EXPECT_TRUE(Manager().Execute(TCommandId::SpellingOptions));
+        EXPECT_FALSE(language::SpellBackup().Active());
+    }
+    EXPECT_EQ(captions, std::vector<std::string>(2, "Vérificateurs et dictionnaires d'orthographe"));
+    EXPECT_EQ(backedUp, std::vector<bool>(2, true));
+    dialogs::SpellcheckEditorRunner() = savedRunner;
+}
+
+// "Modifier le dictionnaire" on a misspelt word: with no personal dictionary one is made on yes,
+// and its words open in the list editor with the word found ready to be added.
+TEST_F(EditingCommandsTest, EditingTheDictionaryOpensItsWordsWithTheWordFound)
+{
+    const fs::path folder = m_folder / "orthographe";
+    fs::create_directories(folder);
+    std::ofstream(folder / "mots.txt") << "une\r\nmaison";
+    std::ofstream(folder / "Français.cvk") << "[General]\r\nLanguage=1036\r\n[Fixed Lexicons]\r\nCount=1\r\n"
+                                              "Lexicon1=mots.txt\r\n";
+    auto manager = std::make_unique<language::TSpellcheckManager>(Path16(folder) + u"/");
+    manager->PinOptions(0x1F0 | 0x20);
+    manager->EnumerateCheckers();
+    language::TSpellcheckManager& checkers = *manager;
+    language::SetSpellcheckManager(std::move(manager));
+    const auto savedEditor = language::PersonalDictionaryEditor();
+    const auto savedRunner = dialogs::StringListEditorRunner();
+    language::PersonalDictionaryEditor() = dialogs::EditPersonalDictionary;
+    std::vector<std::string> captions;
+    std::vector<std::u16string> presets;
+    dialogs::StringListEditorRunner() = [&](dialogs::TStrLstEditForm& form) {
+        captions.push_back(form.Caption());
+        presets.push_back(form.Editor().Text());
+        form.Editor().Add();
+        return true;
+    };
+    model::TDoc& doc = Open("a.rtf", "\\lang1036 une maisonn");
+    PlaceCaret(doc, 0, 7);
+    Boxes.Texts.clear();
+    EXPECT_TRUE(Manager().Execute(TCommandId::EditDictionary));
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_EQ(Boxes.Texts[0].rfind("Aucun dictionnaire personnel", 0), 0u) << Boxes.Texts[0];
+    EXPECT_EQ(captions, std::vector<std::string>{"Dictionnaire personnel \"Mon dictionnaire 1.tlx\""});
+    EXPECT_EQ(presets, std::vector<std::u16string>{u"maisonn"});
+    language::TSpellchecker* checker = checkers.GetChecker(1036, true);
+    ASSERT_NE(checker, nullptr);
+    EXPECT_EQ(checker->LexiconWords(0), std::vector<std::u16string>{u"maisonn"});
+    EXPECT_TRUE(dialogs::StringListEditorPreset().empty());
+    Dispatcher().CloseDocument(&doc, true);
+    language::PersonalDictionaryEditor() = savedEditor;
+    dialogs::StringListEditorRunner() = savedRunner;
+    language::SetSpellcheckManager(nullptr);
 }
 
 TEST_F(CommandHandlersTest, StatisticsMarksAndTheBackupFolderShowThemselves)

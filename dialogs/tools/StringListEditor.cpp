@@ -1,0 +1,223 @@
+#include "dialogs/tools/StringListEditor.h"
+
+#include "dialogs/tools/HyphenationDialogs.h"
+
+#include "host/locale/Collation.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TEdit.h"
+#include "platform/controls/TLabel.h"
+#include "platform/controls/TListBox.h"
+#include "platform/system/MessageBoxes.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace dialogs {
+
+using namespace platform;
+
+namespace {
+
+/// Case ignored first, then as written, so that entries differing in case only keep one order.
+bool EntryLess(std::u16string_view a, std::u16string_view b)
+{
+    const int order = host::CompareLocaleText(a, b, host::TCaseRule::Ignore);
+    return order != 0 ? order < 0 : a < b;
+}
+
+} // namespace
+
+TStringListEditor::TStringListEditor(std::vector<std::u16string> entries, TEntryCheck check)
+    : m_entries(std::move(entries)), m_check(std::move(check))
+{
+    std::sort(m_entries.begin(), m_entries.end(), EntryLess);
+    m_entries.erase(std::unique(m_entries.begin(), m_entries.end()), m_entries.end());
+}
+
+int32_t TStringListEditor::IndexOf(std::u16string_view text) const
+{
+    const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), text, EntryLess);
+    return at != m_entries.end() && *at == text ? int32_t(at - m_entries.begin()) : -1;
+}
+
+void TStringListEditor::SetText(std::u16string text)
+{
+    m_text = std::move(text);
+}
+
+int32_t TStringListEditor::FirstStartingWithText() const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].size() >= m_text.size() &&
+            host::CompareLocaleText(std::u16string_view(m_entries[i]).substr(0, m_text.size()), m_text,
+                                    host::TCaseRule::Ignore) == 0)
+            return int32_t(i);
+    return -1;
+}
+
+bool TStringListEditor::CanAdd() const
+{
+    return !m_text.empty() && IndexOf(m_text) < 0 && (!m_check || m_check(m_text));
+}
+
+bool TStringListEditor::CanDelete() const
+{
+    return IndexOf(m_text) >= 0;
+}
+
+void TStringListEditor::Click(int32_t index)
+{
+    m_selected = index >= 0 && size_t(index) < m_entries.size() ? index : -1;
+    m_text = m_selected >= 0 ? m_entries[size_t(m_selected)] : std::u16string();
+}
+
+void TStringListEditor::Add()
+{
+    if (!CanAdd())
+        return;
+    const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), m_text, EntryLess);
+    const int32_t index = int32_t(at - m_entries.begin());
+    m_entries.insert(at, m_text);
+    Click(index);
+}
+
+void TStringListEditor::Delete()
+{
+    const int32_t index = IndexOf(m_text);
+    if (index < 0)
+        return;
+    m_entries.erase(m_entries.begin() + index);
+    Click(m_entries.empty() ? -1 : std::min(index, int32_t(m_entries.size()) - 1));
+}
+
+void TStringListEditor::DeleteAll()
+{
+    m_entries.clear();
+    m_selected = -1;
+}
+
+TStrLstEditForm::TStrLstEditForm(TComponent* owner, TStringListEditor& editor)
+    : TStdDlgForm(owner), m_editor(editor)
+{
+    RegisterToolLayouts();
+    LayoutStatus = LoadStoredLayout();
+    Buttons().RebuildButtons();
+    if (auto* edit = Find<TEdit>("StrEdt"))
+        edit->OnChange = [this, edit](TComponent*) {
+            if (m_filling)
+                return;
+            m_editor.SetText(edit->GetWideCaption());
+            ShowState();
+        };
+    if (auto* list = Find<TListBox>("StrLstBx"))
+        list->OnClick = [this, list](TComponent*) {
+            if (m_filling)
+                return;
+            m_editor.Click(list->ItemIndex());
+            ShowState();
+            if (auto* edit = Find<TEdit>("StrEdt")) {
+                edit->SetFocus();
+                edit->SelectAll();
+            }
+        };
+    auto bind = [this](const char* name, std::function<void()> action) {
+        if (auto* button = Find<TButton>(name))
+            button->OnClick = [this, action = std::move(action)](TComponent*) {
+                action();
+                ShowState();
+            };
+    };
+    bind("AddBtn", [this] { m_editor.Add(); });
+    bind("DelBtn", [this] { m_editor.Delete(); });
+    bind("DelAllBtn", [this] {
+        if (ShowMessageBox("Voulez-vous vraiment supprimer tous les éléments de cette liste ?",
+                           TMessageKind::Confirmation,
+                           MessageButtons::Yes | MessageButtons::No) == ModalResult::Yes)
+            m_editor.DeleteAll();
+    });
+    ShowState();
+}
+
+TStrLstEditForm::~TStrLstEditForm() = default;
+
+void TStrLstEditForm::ShowState()
+{
+    m_filling = true;
+    if (auto* list = Find<TListBox>("StrLstBx")) {
+        const auto& entries = m_editor.Entries();
+        bool same = list->Items().Count() == int32_t(entries.size());
+        for (size_t i = 0; same && i < entries.size(); ++i)
+            same = list->Items().GetW(int32_t(i)) == entries[i];
+        if (!same) {
+            list->Items().Clear();
+            for (const std::u16string& entry : entries)
+                list->Items().AddW(entry);
+        }
+        list->SetItemIndex(m_editor.Selected());
+        if (const int32_t first = m_editor.FirstStartingWithText(); first >= 0 && !m_editor.Text().empty())
+            list->SetTopIndex(first);
+    }
+    if (auto* edit = Find<TEdit>("StrEdt"); edit && edit->GetWideCaption() != m_editor.Text())
+        edit->SetWideCaption(m_editor.Text());
+    auto enable = [this](const char* name, bool on) {
+        if (auto* button = Find<TButton>(name))
+            button->SetEnabled(on);
+    };
+    enable("AddBtn", m_editor.CanAdd());
+    enable("DelBtn", m_editor.CanDelete());
+    enable("DelAllBtn", m_editor.CanDeleteAll());
+    m_filling = false;
+}
+
+void TStrLstEditForm::DlgButtonClick(TComponent* sender)
+{
+    auto* button = dynamic_cast<TDlgButton*>(sender);
+    if (button && button->ButtonKind() == TDlgButtonKind::Cancel)
+        return;
+    // A text typed and not added yet: the user says whether to close without it.
+    if (m_editor.CanAdd() &&
+        AskConfirmationFmtW(
+            "Voulez-vous vraiment fermer cette boîte de dialogue sans ajouter \"%s\" à la liste ?",
+            m_editor.Text(), TMessageKind::Confirmation, 35) != ModalResult::Yes) {
+        SetModalResult(ModalResult::None);
+        return;
+    }
+    SetModalResult(ModalResult::Ok);
+}
+
+std::function<bool(TStrLstEditForm& form)>& StringListEditorRunner()
+{
+    static std::function<bool(TStrLstEditForm&)> runner = [](TStrLstEditForm& form) {
+        return form.ShowModal() == ModalResult::Ok;
+    };
+    return runner;
+}
+
+std::u16string& StringListEditorPreset()
+{
+    static std::u16string preset;
+    return preset;
+}
+
+bool ShowStringListEditor(std::vector<std::u16string>& list, std::u16string_view caption,
+                          std::u16string_view label, int32_t helpTopic, int32_t maxLength,
+                          const TEntryCheck& check)
+{
+    TStringListEditor editor(list, [&](const std::u16string& text) {
+        return (maxLength <= 0 || int32_t(text.size()) <= maxLength) && (!check || check(text));
+    });
+    editor.SetText(std::exchange(StringListEditorPreset(), std::u16string()));
+    TStrLstEditForm form(nullptr, editor);
+    form.SetHelpContext(uint32_t(helpTopic));
+    form.SetWideCaption(caption);
+    if (auto* text = dynamic_cast<TLabel*>(form.FindComponent("MainLbl")))
+        text->SetWideCaption(label);
+    if (auto* edit = dynamic_cast<TEdit*>(form.FindComponent("StrEdt")); edit && maxLength > 0)
+        edit->SetMaxLength(maxLength);
+    if (!StringListEditorRunner()(form))
+        return false;
+    list = editor.Entries();
+    return true;
+}
+
+} // namespace dialogs

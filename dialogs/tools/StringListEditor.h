@@ -1,0 +1,89 @@
+#pragma once
+
+// The editor of a sorted list of strings (the words of a personal dictionary and the like): a
+// working copy changed through an entry box and handed back only on OK.
+
+#include "platform/dialogs/DialogForms.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dialogs {
+
+/// Whether a text may be an entry of the list.
+using TEntryCheck = std::function<bool(const std::u16string& text)>;
+
+/// The editor without its widgets: the working copy (sorted with case ignored, then as written;
+/// each entry once), the text in the entry box, the selected entry and what the buttons may do.
+class TStringListEditor {
+public:
+    explicit TStringListEditor(std::vector<std::u16string> entries, TEntryCheck check = {});
+
+    const std::vector<std::u16string>& Entries() const { return m_entries; }
+    const std::u16string& Text() const { return m_text; }
+    /// The entry box's text changed.
+    void SetText(std::u16string text);
+    /// The selected entry, -1 for none.
+    int32_t Selected() const { return m_selected; }
+    /// The entry the list scrolls to: the first beginning with the text (-1 when none does).
+    int32_t FirstStartingWithText() const;
+
+    /// "Ajo&uter": a text not empty, not an entry yet, that the check accepts.
+    bool CanAdd() const;
+    /// "&Supprimer": the text is an entry.
+    bool CanDelete() const;
+    /// "&Tout supprimer": the list holds something.
+    bool CanDeleteAll() const { return !m_entries.empty(); }
+
+    /// A click on an entry (-1: none): the entry box takes its text.
+    void Click(int32_t index);
+    /// Puts the text in its sorted place, selected.
+    void Add();
+    /// Takes out the entry equal to the text; the entry now at its place (or the last) is selected.
+    void Delete();
+    void DeleteAll();
+
+private:
+    int32_t IndexOf(std::u16string_view text) const;
+
+    std::vector<std::u16string> m_entries;
+    TEntryCheck m_check;
+    std::u16string m_text;
+    int32_t m_selected = -1;
+};
+
+/// The form on its stored layout over an editor.
+class TStrLstEditForm : public platform::TStdDlgForm {
+public:
+    TStrLstEditForm(platform::TComponent* owner, TStringListEditor& editor);
+    ~TStrLstEditForm() override;
+    const char* ClassName() const override { return "TStrLstEditForm"; }
+    host::TStatus LayoutStatus = host::TStatus::Ok();
+
+    TStringListEditor& Editor() { return m_editor; }
+    /// Shows the editor's list, text and buttons.
+    void ShowState();
+    /// OK with a text waiting to be added asks whether to close without it.
+    void DlgButtonClick(platform::TComponent* sender) override;
+
+private:
+    template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
+
+    TStringListEditor& m_editor;
+    bool m_filling = false;
+};
+
+/// Edits a list under a caption, the label naming it, entries of at most `maxLength` characters
+/// (0: no limit) that the check accepts. True on OK, the list then holding the working copy.
+bool ShowStringListEditor(std::vector<std::u16string>& list, std::u16string_view caption,
+                          std::u16string_view label, int32_t helpTopic, int32_t maxLength,
+                          const TEntryCheck& check = {});
+/// Runs the form modally; true on OK. Tests replace it.
+std::function<bool(TStrLstEditForm& form)>& StringListEditorRunner();
+/// A text the next editor opened starts with in its entry box (taken, then emptied).
+std::u16string& StringListEditorPreset();
+
+} // namespace dialogs
