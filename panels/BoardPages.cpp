@@ -9,6 +9,7 @@
 #include "model/TSection.h"
 #include "panels/board/BoardInternal.h"
 #include "panels/board/ControlBoards.h"
+#include "panels/board/RevealText.h"
 #include "panels/board/TSectionPanel.h"
 #include "panels/board/TSelPanel.h"
 #include "model/TStyle.h"
@@ -291,7 +292,11 @@ void ApplyFormatTemplate()
 
 void CompareFormats()
 {
-    dialogs::NotYetAvailable("panels::CompareFormats", "Comparer deux mises en forme");
+    model::TDoc* doc = board::ActiveBoardDocument();
+    if (!doc)
+        return;
+    board::StartFormatComparison(*doc);
+    ShowBoardPage(6);
 }
 
 void OutlineExpandAll()
