@@ -24,6 +24,8 @@
 #include "layout/Services.h"
 #include "model/Services.h"
 #include "packages/PackageFormats.h"
+#include "panels/FormatPalette.h"
+#include "panels/palette/PaletteTemplates.h"
 #include "panels/search/TFindPanel.h"
 #include "platform/Services.h"
 #include "platform/dialogs/MessageDlg.h"
@@ -98,6 +100,7 @@ void InstallShellServices()
     shell::CommandServices().Install(&PackageWebExport());
     shell::CommandServices().Install(&DialogLanguageTools());
     shell::CommandServices().Install(&BoardPanelTools());
+    panels::InstallPalettePainter(&PalettePainterOfShell());
     model::Services().Install(&BoardDocuments());
     panels::search::RegisterFindPage([] {
         shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher();
@@ -108,6 +111,7 @@ void InstallShellServices()
 void InstallShellOptionsPeer()
 {
     platform::Services().Install(&shell::ShellOptionsPeer());
+    platform::Services().Install(&panels::palette::FormatPaletteOptionsPeer());
 }
 
 void InstallWindowServices()

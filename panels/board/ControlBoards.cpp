@@ -12,6 +12,7 @@
 #include "panels/lists/DocMapItems.h"
 #include "panels/lists/TBookmarkPanel.h"
 #include "panels/lists/TDocMap.h"
+#include "panels/palette/TFormatPalManager.h"
 #include "panels/styles/TStylePanel.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/SystemHelpers.h"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr int32_t SectionsPage = 3;
 constexpr int32_t RevealPage = 6;
+constexpr int32_t PalettePage = 9;
 
 /// A page whose own control is not built yet: it says so.
 class TUnbuiltPage final : public platform::TCustomControl, public TBoardPage {
@@ -105,6 +107,8 @@ TBoardPage& MakePage(int32_t page, TBoardHost& host, platform::TWinControl& pare
         made = std::make_unique<TSectionPanel>(nullptr, host);
     if (!made && page == 4)
         made = std::make_unique<styles::TStylePanel>(nullptr, host);
+    if (!made && page == PalettePage)
+        made = std::make_unique<palette::TFormatPalManager>(nullptr, host);
     if (!made && page == RevealPage)
         made = std::make_unique<TRevealPanel>(nullptr, host);
     if (!made && page == 7)
