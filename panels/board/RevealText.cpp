@@ -848,25 +848,34 @@ private:
         const model::TStyleList& list = m_doc.Styles();
         std::vector<bool> used(size_t(std::max(0, list.Count())), false);
         for (int32_t p = 0; p < m_doc.ParagraphCount(); ++p) {
-            if (m_doc.IsRowEndMarker(p))
-                continue;
             const model::TPar& par = *m_doc.Paragraph(p);
+            if (par.Format().InTable > 0 && m_doc.IsRowEndMarker(p))
+                continue;
             const int32_t style = par.Format().Style;
             if (style >= 0 && style < list.Count())
                 used[size_t(style)] = true;
+        }
+        // Character styles are used inside the text: looked for only while one is not found yet.
+        int32_t wanted = 0;
+        for (int32_t i = 0; i < list.Count(); ++i)
+            wanted += list.At(i).Kind == 1 && !used[size_t(i)];
+        for (int32_t p = 0; p < m_doc.ParagraphCount() && wanted > 0; ++p) {
+            const model::TPar& par = *m_doc.Paragraph(p);
             const uint8_t* bytes = par.Content().Data();
             const size_t size = par.Content().Size();
-            for (size_t at = 0; at + model::CodeBytes <= size;) {
-                if (model::IsCodeAt(bytes + at)) {
-                    if (model::CodeTypeAt(bytes + at) == model::CharAttr::CharStyle) {
-                        const int32_t value = model::CodeValueAt(bytes + at);
-                        if (value >= 0 && value < list.Count())
-                            used[size_t(value)] = true;
-                    }
-                    at += model::CodeBytes;
-                } else {
+            for (size_t at = 0; at + model::CodeBytes <= size && wanted > 0;) {
+                if (!model::IsCodeAt(bytes + at)) {
                     at += model::CharBytes;
+                    continue;
                 }
+                if (model::CodeTypeAt(bytes + at) == model::CharAttr::CharStyle) {
+                    const int32_t value = model::CodeValueAt(bytes + at);
+                    if (value >= 0 && value < list.Count() && !used[size_t(value)]) {
+                        used[size_t(value)] = true;
+                        wanted -= list.At(value).Kind == 1;
+                    }
+                }
+                at += model::CodeBytes;
             }
         }
         std::vector<int32_t> unused;
@@ -913,15 +922,21 @@ private:
         m_out += u"\x15";
     }
 
-    static std::u16string LanguageText(int32_t language)
+    /// The language's name, its spaces made non-breaking; names are looked up once.
+    static const std::u16string& LanguageText(int32_t language)
     {
-        std::u16string name = Safe(model::LanguageName(uint32_t(language)));
-        if (name.empty())
-            name = Number(language);
-        for (char16_t& c : name)
-            if (c == u' ')
-                c = u'\xa0';
-        return name;
+        static std::map<int32_t, std::u16string> names;
+        auto [at, added] = names.try_emplace(language);
+        if (added) {
+            std::u16string name = Safe(model::LanguageName(uint32_t(language)));
+            if (name.empty())
+                name = Number(language);
+            for (char16_t& c : name)
+                if (c == u' ')
+                    c = u'\xa0';
+            at->second = std::move(name);
+        }
+        return at->second;
     }
 
     void LanguagesGroup()
