@@ -1,5 +1,7 @@
 #include "panels/board/RevealText.h"
 
+#include "dialogs/format/Styles.h"
+#include "dialogs/format/StylesForm.h"
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/EditingServices.h"
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -46,6 +49,8 @@ struct TRevealState {
     TRanges CompareFirst;
     TRanges CompareSecond;
     int32_t TopLine = 0;
+    /// The unused styles of the last text.
+    std::vector<int32_t> Unused;
 };
 
 std::map<uint32_t, TRevealState>& RevealStates()
@@ -901,6 +906,7 @@ private:
     void UnusedStyles()
     {
         const std::vector<int32_t> unused = UnusedStyleList();
+        m_state.Unused = unused;
         if (unused.empty())
             return;
         m_out += u"\r\r   ";
@@ -1430,6 +1436,24 @@ void RemoveDirectFormatting(TDoc& doc, const TRanges& ranges, bool character)
         editing::actions::FormatParagraphs(doc, target, record);
 }
 
+/// Deletes styles (the later first, so that the others keep their places) as one change of the
+/// style sheet; "Normal" stays.
+void DeleteStyles(TDoc& doc, std::vector<int32_t> styles)
+{
+    std::sort(styles.begin(), styles.end(), std::greater<>());
+    editing::TFormatStyleListInfo info(doc);
+    bool deleted = false;
+    for (int32_t style : styles) {
+        if (style <= 0 || style >= info.Styles->Count())
+            continue;
+        int32_t selected = style;
+        deleted = dialogs::DeleteStyleWithDependents(info, selected, true, dialogs::MessageBoxStyleAsker()) ||
+                  deleted;
+    }
+    if (deleted)
+        editing::actions::ModifyStyles(doc, info);
+}
+
 void ToggleDetails(TRevealState& state, const std::string& name, bool show)
 {
     std::erase(state.Expanded, name);
@@ -1561,6 +1585,12 @@ void RunRevealLink(TBoardHost& host, TDoc& doc, int32_t key, int32_t second, con
         case link::LanguageRun:
         case link::LanguageRange:
             DialogOnRanges(host, doc, fragment, TCommandId::TextLanguage);
+            break;
+        case link::DeleteStyle:
+            DeleteStyles(doc, {second});
+            break;
+        case link::DeleteUnusedStyles:
+            DeleteStyles(doc, state.Unused);
             break;
         case link::RemoveFont:
         case link::RemoveFontRange:

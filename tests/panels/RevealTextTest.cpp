@@ -275,6 +275,27 @@ TEST_F(TRevealTextTest, UnusedStylesLeaveOutTheBasesOfUsedOnesAndNeverOfferToDel
     EXPECT_FALSE(Has(text, u"Ôter tous les styles inutilisés"));
 }
 
+TEST_F(TRevealTextTest, UnusedStylesAreDeletedOneOrAllInOneUndoStepEach)
+{
+    SetText({u"un"});
+    const int32_t first = AddStyle(u"Libre un");
+    AddStyle(u"Libre deux");
+    const int32_t count = Doc->Styles().Count();
+    SetCaret(0, 0);
+    ProduceRevealText(*Doc, Choice(true, false));
+    RunRevealLink(Host, *Doc, reveallink::DeleteStyle, first, "");
+    EXPECT_EQ(Doc->Styles().Count(), count - 1);
+    EXPECT_EQ(Doc->Styles().IndexOfName(u"Libre un"), -1);
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(Doc->Styles().Count(), count);
+
+    ProduceRevealText(*Doc, Choice(true, false));
+    RunRevealLink(Host, *Doc, reveallink::DeleteUnusedStyles, 0, "");
+    EXPECT_EQ(Doc->Styles().Count(), 1) << "\"Normal\" stays";
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(Doc->Styles().Count(), count) << "one step";
+}
+
 TEST_F(TRevealTextTest, NamesFromTheDocumentCannotForgeLinks)
 {
     SetText({u"un", u"deux"});
