@@ -7,6 +7,7 @@
 #include "editing/EditingServices.h"
 #include "editing/Formatting.h"
 #include "editing/Undo.h"
+#include "editing/tables/Tables.h"
 #include "host/base/Utf.h"
 #include "model/TCharFormat.h"
 #include "model/TPar.h"
@@ -130,6 +131,24 @@ TEST_F(TRevealTextTest, TheInsertionPointTakesTheCharacterBeforeAndAfterTheCaret
     Select(0, 1, 1, 1);
     EXPECT_EQ(RevealScopeKind(*Doc, false), TRevealScope::Selection);
     EXPECT_EQ(RevealScopeKind(*Doc, true), TRevealScope::Document);
+}
+
+TEST_F(TRevealTextTest, OnRowEndsOnlyNothingIsAnalysed)
+{
+    SetText({u"abcdef"});
+    SetCaret(0, 3);
+    editing::TInsertTableArgs args{2, 3, 0};
+    ASSERT_TRUE(editing::actions::InsertTable(*Doc, args));
+    ASSERT_TRUE(Doc->IsRowEndMarker(4));
+    const std::u16string unavailable =
+        u"\x0fL'information sur la mise en forme est indisponible : la portion de document sélectionnée dans "
+        u"le document actif ne comprend que des caractères de type \"fin de ligne\".";
+    SetCaret(4, 0);
+    EXPECT_EQ(ProduceRevealText(*Doc, Choice(false, false)), unavailable);
+    EXPECT_TRUE(RevealLinks(*Doc).empty());
+    EXPECT_NE(ProduceRevealText(*Doc, Choice(true, false)), unavailable) << "the whole document can be";
+    SetCaret(1, 0);
+    EXPECT_NE(ProduceRevealText(*Doc, Choice(false, false)), unavailable) << "a cell is text";
 }
 
 TEST_F(TRevealTextTest, RunsOfTheDocumentAreListedWithTheirFragments)
