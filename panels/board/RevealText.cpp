@@ -11,6 +11,7 @@
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
 #include "layout/Caret.h"
+#include "layout/PanelPreview.h"
 #include "model/ContentStream.h"
 #include "model/FormatDescription.h"
 #include "model/Handles.h"
@@ -1503,6 +1504,26 @@ void ApplyComparedFormats(TDoc& doc, TRevealState& state, int32_t from)
 }
 
 } // namespace
+
+void RevealHoverPreview(TDoc& doc, int32_t key, int32_t second, bool previews)
+{
+    TRanges ranges;
+    bool marks = false;
+    if (previews) {
+        if (key == link::Fragment || key == link::StyleParagraphs || key == link::BrokenLink) {
+            ranges = RevealFragment(doc, second);
+        } else if ((key >= link::Object && key <= 2000) || (key >= link::Field && key <= 4000)) {
+            ranges = RevealFragmentOfKey(doc, key);
+            marks = key >= link::Object && key <= link::Object + 12;
+        }
+    }
+    if (ranges.empty()) {
+        layout::EndPanelPreview(doc);
+        return;
+    }
+    const model::TFragmentPtr fragment = FragmentOf(ranges);
+    layout::StartPanelPreview(doc, fragment.get(), ranges.front(), marks);
+}
 
 void StartFormatComparison(TDoc& doc)
 {

@@ -101,6 +101,10 @@ TRanges RevealFragmentOfKey(model::TDoc& doc, int32_t key);
 std::u16string RevealLinkHint(model::TDoc& doc, int32_t key, int32_t second);
 /// The pointer over a link: 1 over the group links, 20 over the others.
 int32_t RevealLinkCursor(int32_t key);
+/// Pointing at a link previews what it selects (its fragment, range or objects, with formatting
+/// marks for special characters) while the previews are on; any other link, or none (-1), ends the
+/// preview.
+void RevealHoverPreview(model::TDoc& doc, int32_t key, int32_t second, bool previews);
 /// Runs a link of the last text. `hint` is the link's hint (the name of an expandable line).
 void RunRevealLink(TBoardHost& host, model::TDoc& doc, int32_t key, int32_t second, const std::string& hint);
 

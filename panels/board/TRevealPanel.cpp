@@ -18,6 +18,8 @@ namespace panels::board {
 
 static constexpr int32_t RevealGap = 3;
 static constexpr int32_t RevealComboHeight = 22;
+/// "Aperçu dans le document" of the board's pages: bit 0x200 of the view flags.
+static constexpr uint32_t RevealPreviewsFlag = 0x200;
 
 TRevealPanel::TRevealPanel(platform::TComponent* owner, TBoardHost& host)
     : platform::TCustomControl(owner), m_host(host)
@@ -54,12 +56,21 @@ TRevealPanel::TRevealPanel(platform::TComponent* owner, TBoardHost& host)
     m_box->OnLinkCursor = [](int32_t key) {
         return RevealLinkCursor(key);
     };
+    m_box->OnHotChange = [this](platform::TComponent*) {
+        model::TDoc* doc = m_host.ActiveDocument();
+        if (!doc)
+            return;
+        const platform::THyperBoxHLink* link = m_box->HotLink();
+        const bool previews = (platform::ViewOptions().Flags & RevealPreviewsFlag) != 0;
+        RevealHoverPreview(*doc, link ? link->Number1 : -1, link ? link->Number2 : 0, previews);
+    };
     ApplyColours();
     m_ready = true;
 }
 
 TRevealPanel::~TRevealPanel()
 {
+    m_box->OnHotChange = nullptr;
     m_box->OnLinkClick = nullptr;
     m_box->OnLinkHint = nullptr;
     m_box->OnLinkCursor = nullptr;

@@ -9,6 +9,7 @@
 #include "editing/Undo.h"
 #include "editing/tables/Tables.h"
 #include "host/base/Utf.h"
+#include "layout/PanelPreview.h"
 #include "model/TCharFormat.h"
 #include "model/TPar.h"
 #include "model/TStyle.h"
@@ -169,6 +170,24 @@ TEST_F(TRevealTextTest, RunsOfTheDocumentAreListedWithTheirFragments)
     RunRevealLink(Host, *Doc, reveallink::Fragment, SecondOf(reveallink::FontRun), "");
     EXPECT_EQ(Doc->Selection().GetCount(), 2);
     EXPECT_EQ(Host.Focused, 1);
+}
+
+TEST_F(TRevealTextTest, PointingAtAFragmentPreviewsItWhileThePreviewsAreOn)
+{
+    SetText({u"un deux", u"trois"});
+    Format(0, 0, 2, Bold, 1);
+    SetCaret(1, 0);
+    ProduceRevealText(*Doc, Choice(true, false));
+    const int32_t fragment = SecondOf(reveallink::Fragment);
+    RevealHoverPreview(*Doc, reveallink::Fragment, fragment, false);
+    EXPECT_EQ(layout::PanelPreviewStage(*Doc), 0) << "previews off";
+    RevealHoverPreview(*Doc, reveallink::Fragment, fragment, true);
+    EXPECT_NE(layout::PanelPreviewStage(*Doc), 0);
+    RevealHoverPreview(*Doc, reveallink::DirectOnly, 0, true);
+    EXPECT_EQ(layout::PanelPreviewStage(*Doc), 0) << "another link ends it";
+    RevealHoverPreview(*Doc, reveallink::Fragment, fragment, true);
+    RevealHoverPreview(*Doc, -1, 0, true);
+    EXPECT_EQ(layout::PanelPreviewStage(*Doc), 0) << "so does leaving the links";
 }
 
 TEST_F(TRevealTextTest, TheInsertionPointIsHeadedAndDescribedAtOffsetZero)
