@@ -52,6 +52,8 @@ struct TRevealState {
     int32_t TopLine = 0;
     /// The unused styles of the last text.
     std::vector<int32_t> Unused;
+    /// The floating shapes of the last text's scope.
+    std::vector<model::TShape*> Shapes;
 };
 
 std::map<uint32_t, TRevealState>& RevealStates()
@@ -305,6 +307,7 @@ public:
         m_state.Links.clear();
         m_state.Registry.clear();
         m_state.ObjectSlots.fill(-1);
+        m_state.Shapes.clear();
         switch (m_state.CompareState) {
         case 1:
         case 2:
@@ -1006,6 +1009,8 @@ private:
             }
             if (kind == 13 && !m_full.FloatingShapes.empty()) {
                 const size_t count = m_full.FloatingShapes.size();
+                for (const TRevealField& shape : m_full.FloatingShapes)
+                    m_state.Shapes.push_back(shape.Field->Shape);
                 m_out += u"\r   ";
                 Link(link::ShapesAll, u"images flottantes : \x0c" + Number(int64_t(count)) + u"\x0c");
                 any = true;
@@ -1610,6 +1615,21 @@ void RunRevealLink(TBoardHost& host, TDoc& doc, int32_t key, int32_t second, con
         case link::DeleteStyle:
             DeleteStyles(doc, {second});
             break;
+        case link::ShapesAll:
+        case link::Shape: {
+            std::vector<model::TShape*> shapes = state.Shapes;
+            if (key == link::Shape)
+                shapes = second >= 0 && size_t(second) < shapes.size()
+                             ? std::vector<model::TShape*>{shapes[size_t(second)]}
+                             : std::vector<model::TShape*>{};
+            if (shapes.empty())
+                break;
+            model::TStateFlagScope flags(doc);
+            flags.Push(model::TStateFlag::KeepSelectedShapes);
+            doc.SelectedShapes() = shapes;
+            host.RunCommand(TCommandId::SelectPicture);
+            break;
+        }
         case link::DeleteUnusedStyles:
             DeleteStyles(doc, state.Unused);
             break;

@@ -12,6 +12,9 @@
 #include "layout/PanelPreview.h"
 #include "model/TCharFormat.h"
 #include "model/TPar.h"
+#include "model/ModelHelpers.h"
+#include "model/TShape.h"
+#include "model/TField.h"
 #include "model/TStyle.h"
 #include "panels/board/RevealText.h"
 #include "panels/board/TRevealPanel.h"
@@ -505,6 +508,39 @@ TEST_F(TRevealTextTest, ThePageFollowsTheScopeChoiceAndRunsItsLinks)
     panel->DocumentDestroyed(*Doc);
     EXPECT_TRUE(panel->Text().empty());
     EXPECT_EQ(FormatComparisonState(*Doc), 0) << "the document's state is gone";
+}
+
+TEST_F(TRevealTextTest, FloatingShapesAreCountedAndTheirLinkSelectsThem)
+{
+    SetText({u"", u"de"});
+    std::vector<model::TShape*> shapes;
+    model::TPar& par = *Doc->Paragraph(0);
+    (void)par.DeleteContent(0, par.Content().Size());
+    model::TParBuilder builder(par);
+    builder.Text(u"a");
+    for (int32_t i = 0; i < 2; ++i) {
+        model::TShape& shape = *Doc->NewShape();
+        shape.Props().WrapType = 2;
+        shape.Props().ZOrder = i;
+        model::TField* anchor = model::NewFieldOfKind(*Doc, model::ObjectKind::ShapeAnchor);
+        anchor->Shape = &shape;
+        builder.Open(*anchor).Close(*anchor).Text(u"b");
+        shapes.push_back(&shape);
+    }
+    builder.End();
+    par.NormaliseContent();
+    Doc->SetStateFlag(model::TStateFlag::FieldPositionsStale, true);
+    SetCaret(1, 0);
+    const std::u16string text = ProduceRevealText(*Doc, Choice(true, false));
+    EXPECT_TRUE(Has(text, u"images flottantes : \x0c"
+                          u"2\x0c"))
+        << host::Utf16ToUtf8(text);
+    ExpectLinksAreTheBuilders(text);
+    RunRevealLink(Host, *Doc, reveallink::Shape, 1, "");
+    EXPECT_EQ(Host.Ran, std::vector<platform::TCommandId>{platform::TCommandId::SelectPicture});
+    EXPECT_EQ(Doc->SelectedShapes(), std::vector<model::TShape*>{shapes[1]});
+    RunRevealLink(Host, *Doc, reveallink::ShapesAll, 0, "");
+    EXPECT_EQ(Doc->SelectedShapes().size(), 2u);
 }
 
 } // namespace
