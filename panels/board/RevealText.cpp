@@ -1442,6 +1442,26 @@ void RemoveDirectFormatting(TDoc& doc, const TRanges& ranges, bool character)
         editing::actions::FormatParagraphs(doc, target, record);
 }
 
+/// Protects the ranges; the selection and the caret stay as they were.
+void ProtectRanges(TDoc& doc, const TRanges& ranges)
+{
+    if (ranges.empty())
+        return;
+    const model::TFragmentPtr selection = model::CloneFragment(doc.Selection());
+    const model::TDocPosition caret = doc.Caret;
+    const model::TDocPosition anchor = doc.SelectionAnchor;
+    doc.SetSelection(ranges[0].Start.Paragraph, ranges[0].Start.Offset, ranges[0].End.Paragraph,
+                     ranges[0].End.Offset, 8);
+    for (size_t i = 1; i < ranges.size(); ++i)
+        doc.Selection().InsertRangeAt(doc.Selection().GetCount(), ranges[i]);
+    doc.SelectionChanged();
+    editing::actions::ProtectSelection(doc);
+    doc.Selection().Assign(*selection);
+    doc.Caret = caret;
+    doc.SelectionAnchor = anchor;
+    doc.SelectionChanged();
+}
+
 /// Deletes styles (the later first, so that the others keep their places) as one change of the
 /// style sheet; "Normal" stays.
 void DeleteStyles(TDoc& doc, std::vector<int32_t> styles)
@@ -1553,14 +1573,23 @@ void StartFormatComparison(TDoc& doc)
     state.CompareState = 1;
 }
 
-void RunRevealLink(TBoardHost& host, TDoc& doc, int32_t key, int32_t second, const std::string& hint)
+void RunRevealLink(TBoardHost& host, TDoc& doc, int32_t key, int32_t second, const std::string& hint,
+                   bool ctrl)
 {
     TRevealState& state = RevealStateOf(doc);
     const TNoFormattingWithoutSelection noFormatting;
     using platform::TCommandId;
     platform::TGeneralOptions& general = platform::GeneralOptions();
     const TRanges fragment = RevealFragment(doc, second);
-    if (key >= 0 && key <= 7) {
+    const bool selects = key == link::Fragment || key == link::BrokenLink || key == link::StyleParagraphs ||
+                         (key >= link::Object && key <= 2000) || (key >= link::Field && key <= 4000);
+    if (ctrl && selects) {
+        const TRanges ranges =
+            key == link::Fragment || key == link::BrokenLink || key == link::StyleParagraphs
+                ? fragment
+                : RevealFragmentOfKey(doc, key);
+        ProtectRanges(doc, ranges);
+    } else if (key >= 0 && key <= 7) {
         general.CBCats[1] = uint8_t(general.CBCats[1] ^ (1u << key));
     } else if ((key >= link::Object && key <= 2000) || (key >= link::Field && key <= 4000)) {
         SelectRanges(doc, RevealFragmentOfKey(doc, key));

@@ -105,8 +105,10 @@ int32_t RevealLinkCursor(int32_t key);
 /// marks for special characters) while the previews are on; any other link, or none (-1), ends the
 /// preview.
 void RevealHoverPreview(model::TDoc& doc, int32_t key, int32_t second, bool previews);
-/// Runs a link of the last text. `hint` is the link's hint (the name of an expandable line).
-void RunRevealLink(TBoardHost& host, model::TDoc& doc, int32_t key, int32_t second, const std::string& hint);
+/// Runs a link of the last text. `hint` is the link's hint (the name of an expandable line); with
+/// `ctrl` the links that select a fragment protect it instead and the selection stays.
+void RunRevealLink(TBoardHost& host, model::TDoc& doc, int32_t key, int32_t second, const std::string& hint,
+                   bool ctrl = false);
 
 /// Starts a comparison: two selected ranges are compared at once, one becomes the first
 /// fragment; otherwise the page asks for the first.

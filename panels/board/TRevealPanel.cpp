@@ -2,6 +2,7 @@
 
 #include "graphics/Canvas.h"
 #include "host/base/Utf.h"
+#include "host/window/Input.h"
 #include "layout/PanelPreview.h"
 #include "model/TDoc.h"
 #include "model/Units.h"
@@ -47,7 +48,8 @@ TRevealPanel::TRevealPanel(platform::TComponent* owner, TBoardHost& host)
     m_box->SetParent(this);
     m_box->OnLinkClick = [this](const platform::THyperBoxHLink* link, host::TPoint, bool) {
         if (model::TDoc* doc = m_host.ActiveDocument(); doc && link)
-            RunRevealLink(m_host, *doc, link->Number1, link->Number2, link->Hint);
+            RunRevealLink(m_host, *doc, link->Number1, link->Number2, link->Hint,
+                          host::GetKeyState(host::vk::Control) < 0);
     };
     m_box->OnLinkHint = [this](platform::THintInfo& info, int32_t key, int32_t second) {
         if (model::TDoc* doc = m_host.ActiveDocument())

@@ -6,7 +6,9 @@
 #include "editing/Actions.h"
 #include "editing/EditingServices.h"
 #include "editing/Formatting.h"
+#include "editing/EditingState.h"
 #include "editing/Undo.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/tables/Tables.h"
 #include "host/base/Utf.h"
 #include "layout/PanelPreview.h"
@@ -191,6 +193,29 @@ TEST_F(TRevealTextTest, PointingAtAFragmentPreviewsItWhileThePreviewsAreOn)
     RevealHoverPreview(*Doc, reveallink::Fragment, fragment, true);
     RevealHoverPreview(*Doc, -1, 0, true);
     EXPECT_EQ(layout::PanelPreviewStage(*Doc), 0) << "so does leaving the links";
+}
+
+TEST_F(TRevealTextTest, CtrlOnAFragmentProtectsItAndKeepsTheSelection)
+{
+    SetText({u"un deux", u"trois"});
+    Format(0, 0, 2, Bold, 1);
+    Select(1, 0, 1, 3);
+    ProduceRevealText(*Doc, Choice(true, false));
+    const int32_t steps = editing::UndoListCount(*Doc);
+    const int32_t fragment = SecondOf(reveallink::FontRun);
+    const TRanges ranges = RevealFragment(*Doc, fragment);
+    ASSERT_EQ(ranges.size(), 1u);
+    RunRevealLink(Host, *Doc, reveallink::Fragment, fragment, "", true);
+    EXPECT_EQ(editing::UndoListCount(*Doc), steps + 1) << "one protection step";
+    editing::RefreshFieldPositions(*Doc);
+    ASSERT_EQ(editing::State(*Doc).FieldLists.Protections.size(), 1u);
+    const model::TDocRange protectedRange =
+        editing::GetFieldRange(*Doc, *editing::State(*Doc).FieldLists.Protections[0]);
+    EXPECT_EQ(protectedRange.Start.Paragraph, ranges[0].Start.Paragraph);
+    EXPECT_EQ(protectedRange.Start.Offset, ranges[0].Start.Offset);
+    ASSERT_EQ(Doc->Selection().GetCount(), 1);
+    EXPECT_EQ(Doc->Selection().GetRange(0).Start.Paragraph, 1) << "the selection stays";
+    EXPECT_EQ(Doc->Selection().GetRange(0).End.Offset, 3);
 }
 
 TEST_F(TRevealTextTest, TheInsertionPointIsHeadedAndDescribedAtOffsetZero)
