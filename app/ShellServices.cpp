@@ -29,6 +29,10 @@
 #include "model/TDoc.h"
 #include "panels/board/ControlBoards.h"
 #include "panels/search/WordOccurrences.h"
+#include "panels/FormatPalette.h"
+#include "editing/Formatting.h"
+#include "model/TTableRow.h"
+#include "shell/UiRefresh.h"
 #include "packages/epub/EpubExport.h"
 #include "packages/html/WebPage.h"
 #include "platform/Services.h"
@@ -494,6 +498,53 @@ public:
 };
 
 } // namespace
+
+/// The format palette's way to the active document and the format painter.
+class TShellPalettePainter final : public panels::TPalettePainter {
+public:
+    model::TDoc* ActiveDocument() override { return shell::GetActiveDoc(); }
+    bool PainterActive() override
+    {
+        return shell::GetCommandManager().MouseTool() == shell::TMouseTool::FormatPainter;
+    }
+    void LoadPainter(const model::TCharFormat& character, const model::TParFormat& paragraph) override
+    {
+        shell::TCommandManager& manager = shell::GetCommandManager();
+        if (manager.MouseTool() != shell::TMouseTool::FormatPainter)
+            shell::ExecuteCommand(shell::TCommandId::FormatPainter);
+        editing::TFormatPainterState& painter = manager.Painter();
+        painter.StyleName.clear();
+        painter.CharFormat = character;
+        painter.ParFormat = paragraph;
+        painter.Rows.clear();
+        manager.SetCopiedCharFormat(true);
+        shell::RepaintCommandBars();
+        shell::RequestUIUpdate();
+    }
+    bool PainterFormats(model::TCharFormat& character, model::TParFormat& paragraph) override
+    {
+        shell::TCommandManager& manager = shell::GetCommandManager();
+        const editing::TFormatPainterState& painter = manager.Painter();
+        if (!manager.HasCopiedCharFormat() || !painter.StyleName.empty())
+            return false;
+        character = painter.CharFormat;
+        paragraph = painter.ParFormat;
+        return true;
+    }
+    void FocusDocument() override
+    {
+        if (shell::TMainForm* main = shell::GetMainForm())
+            if (platform::TForm* form = main->GetActiveMDIChild())
+                form->SetFocus();
+        shell::RequestUIUpdate();
+    }
+};
+
+panels::TPalettePainter& PalettePainterOfShell()
+{
+    static auto* service = new TShellPalettePainter;
+    return *service;
+}
 
 shell::TPanelTools& BoardPanelTools()
 {

@@ -18,6 +18,9 @@ namespace model {
 class TShellServices;
 class TControlBoardServices;
 } // namespace model
+namespace panels {
+class TPalettePainter;
+}
 namespace platform {
 class TShellHooks;
 }
@@ -48,6 +51,8 @@ shell::TWebExportTools& PackageWebExport();
 shell::TLanguageTools& DialogLanguageTools();
 /// The control board's answers to the commands, and its part in the documents' lives.
 shell::TPanelTools& BoardPanelTools();
+/// The format palette's way to the active document and the format painter.
+panels::TPalettePainter& PalettePainterOfShell();
 model::TControlBoardServices& BoardDocuments();
 
 } // namespace app

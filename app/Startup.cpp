@@ -32,6 +32,8 @@
 #include "packages/PackageFormats.h"
 #include "panels/lists/TListManager.h"
 #include "panels/search/FindReplaceForm.h"
+#include "panels/FormatPalette.h"
+#include "panels/palette/PaletteTemplates.h"
 #include "panels/search/TFindPanel.h"
 #include "panels/search/WordOccurrences.h"
 #include "platform/Services.h"
@@ -130,6 +132,7 @@ void InstallShellServices()
     shell::CommandServices().Install(&PackageWebExport());
     shell::CommandServices().Install(&DialogLanguageTools());
     shell::CommandServices().Install(&BoardPanelTools());
+    panels::InstallPalettePainter(&PalettePainterOfShell());
     model::Services().Install(&BoardDocuments());
     panels::search::RegisterFindPage(
         [] {
@@ -149,6 +152,7 @@ void InstallShellServices()
 void InstallShellOptionsPeer()
 {
     platform::Services().Install(&shell::ShellOptionsPeer());
+    platform::Services().Install(&panels::palette::FormatPaletteOptionsPeer());
 }
 
 void InstallWindowServices()

@@ -10,6 +10,10 @@
 #include "model/TSection.h"
 #include "panels/board/BoardInternal.h"
 #include "panels/board/ControlBoards.h"
+#include "panels/board/RevealText.h"
+#include "panels/FormatPalette.h"
+#include "panels/palette/PalettePage.h"
+#include "panels/palette/PaletteTemplates.h"
 #include "panels/board/TSectionPanel.h"
 #include "panels/board/TSelPanel.h"
 #include "model/TStyle.h"
@@ -259,22 +263,23 @@ void SelectSectionInDocument()
 
 void NewFormatTemplate()
 {
-    dialogs::NotYetAvailable("panels::NewFormatTemplate", "Ajouter un nouveau modèle de format");
+    palette::AddPaletteTemplate();
+    board::FocusBoardDocument();
 }
 
 void FormatTemplateFont()
 {
-    dialogs::NotYetAvailable("panels::FormatTemplateFont", "Police...");
+    (void)palette::EditPaletteTemplateFont();
 }
 
 void FormatTemplateParagraph()
 {
-    dialogs::NotYetAvailable("panels::FormatTemplateParagraph", "Paragraphe...");
+    (void)palette::EditPaletteTemplateParagraph();
 }
 
 void FormatTemplateName()
 {
-    dialogs::NotYetAvailable("panels::FormatTemplateName", "Nom...");
+    (void)palette::RenamePaletteTemplate();
 }
 
 void FormatTemplateHotKey()
@@ -284,29 +289,60 @@ void FormatTemplateHotKey()
 
 void DeleteFormatTemplate()
 {
-    dialogs::NotYetAvailable("panels::DeleteFormatTemplate", "Supprimer le modèle sélectionné");
+    (void)palette::DeletePaletteTemplate();
 }
 
 void ResetFormatPalette()
 {
-    dialogs::NotYetAvailable("panels::ResetFormatPalette", "Rétablir la palette de formats par défaut");
+    (void)palette::RestoreDefaultPalette();
 }
 
 void PainterFromTemplate()
 {
-    dialogs::NotYetAvailable("panels::PainterFromTemplate",
-                             "Activer le mode pinceau à formats et charger le modèle sélectionné");
+    TPalettePainter* painter = PalettePainter();
+    const int32_t index = palette::SelectedPaletteTemplate();
+    if (!painter || index < 0)
+        return;
+    if (painter->PainterActive()) {
+        board::RunBoardCommand(platform::TCommandId::MouseNormal);
+        palette::PaletteChanged();
+        return;
+    }
+    palette::TPaletteTemplates& templates = palette::PaletteTemplates();
+    painter->LoadPainter(templates.Template(index).CharFormat, templates.PainterParFormat(index));
+    palette::PaletteChanged();
+    painter->FocusDocument();
 }
 
 void ApplyFormatTemplate()
 {
-    dialogs::NotYetAvailable("panels::ApplyFormatTemplate",
-                             "Appliquer le modèle sélectionné à la sélection dans le document");
+    TPalettePainter* painter = PalettePainter();
+    model::TDoc* doc = painter ? painter->ActiveDocument() : board::ActiveBoardDocument();
+    const int32_t index = palette::SelectedPaletteTemplate();
+    if (!doc || index < 0)
+        return;
+    palette::ApplyPaletteTemplate(*doc, index);
+    if (painter)
+        painter->FocusDocument();
+}
+
+bool FormatPaletteHasTemplates()
+{
+    return palette::PaletteTemplates().Count() > 0;
+}
+
+bool FormatPaletteCustomised()
+{
+    return palette::PaletteTemplates().Customised();
 }
 
 void CompareFormats()
 {
-    dialogs::NotYetAvailable("panels::CompareFormats", "Comparer deux mises en forme");
+    model::TDoc* doc = board::ActiveBoardDocument();
+    if (!doc)
+        return;
+    board::StartFormatComparison(*doc);
+    ShowBoardPage(6);
 }
 
 void OutlineExpandAll()

@@ -65,6 +65,9 @@ void ResetFormatPalette();
 void PainterFromTemplate();
 void ApplyFormatTemplate();
 void CompareFormats();
+/// What the palette's commands need: templates to act on, a palette that is not the default.
+bool FormatPaletteHasTemplates();
+bool FormatPaletteCustomised();
 
 /// The document map.
 void OutlineExpandAll();

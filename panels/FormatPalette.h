@@ -11,8 +11,10 @@ namespace graphics {
 class TCanvas;
 }
 namespace model {
+class TDoc;
 struct TCharFormat;
-}
+struct TParFormat;
+} // namespace model
 
 namespace panels {
 
@@ -34,8 +36,41 @@ public:
     virtual void AddPickedFormat(const model::TCharFormat& format) = 0;
 };
 
-/// The program's format palette. Until its page is built, a palette with no entries whose applying
-/// and picking say that the format painter's palette is not available yet.
+namespace palette {
+class TPaletteTemplates;
+}
+
+/// Draws template `index` as a sample of its format in `rect`: the blue selection frame at
+/// `selectionInset` (-1: none), the red triple frame when the painter holds it.
+void DrawTemplate(graphics::TCanvas& canvas, palette::TPaletteTemplates& templates, int32_t index,
+                  const host::TRect& rect, int32_t selectionInset, bool loaded);
+
+/// The program's format palette: entry 0 is the palette's base format, entries 1 on its templates.
 TFormatPalette& FormatPalette();
+
+/// What the palette asks of the program around it: the active document and the format painter.
+class TPalettePainter {
+public:
+    virtual ~TPalettePainter();
+    /// The document templates apply to; nullptr when none is open.
+    virtual model::TDoc* ActiveDocument() = 0;
+    /// The format painter is on.
+    virtual bool PainterActive() = 0;
+    /// Turns the painter on when it is off; it then holds these formats.
+    virtual void LoadPainter(const model::TCharFormat& character, const model::TParFormat& paragraph) = 0;
+    /// The formats the painter holds; false when it holds none (or a style).
+    virtual bool PainterFormats(model::TCharFormat& character, model::TParFormat& paragraph) = 0;
+    /// Gives the keyboard back to the document and asks for a refresh of the interface.
+    virtual void FocusDocument() = 0;
+};
+/// The program installs its painter at start-up (nullptr: none, as in tests).
+void InstallPalettePainter(TPalettePainter* painter);
+TPalettePainter* PalettePainter();
+
+/// A template's shortcut was pressed, or its entry chosen: applied to the selection when there is
+/// one and the painter is off, else loaded into the painter. False when no template has it.
+bool UsePaletteTemplate(int32_t templateIndex);
+/// The template whose shortcut is `hotKey`; -1 for none.
+int32_t PaletteTemplateOfHotKey(uint32_t hotKey);
 
 } // namespace panels

@@ -160,7 +160,7 @@ static int32_t HeaderFooterStyle(TDoc& doc, int32_t builtInId)
 
 /// A new empty container at the start of the header and footer story, in the
 /// default paragraph format and the "Header" or "Footer" style.
-static TField* InsertEmptyContainer(TDoc& doc, int slot)
+TField* InsertEmptyContainer(TDoc& doc, int slot)
 {
     TField* container = model::NewFieldOfKind(doc, model::ObjectKind::Container);
     const int32_t handle = int32_t(uint32_t(container->Handle()));

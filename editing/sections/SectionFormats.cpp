@@ -362,6 +362,59 @@ static TField* CopyEditedContainer(TDoc& doc, TField& edited)
     return container;
 }
 
+TField* CreateSectionHeaderFooter(TDoc& doc, TSection& section, int slot, bool copyEarlier)
+{
+    if (slot < 0 || slot >= model::HeaderFooterSlot::Count || section.HeadersFooters[size_t(slot)])
+        return nullptr;
+    TEditActionScope action(doc, TEditAction::FormatSections);
+    doc.UpdateSectionRanges();
+    TField* made = nullptr;
+    // Sections in document order by their number.
+    auto numbered = [&doc](int32_t number) -> TSection* {
+        for (int32_t i = 0; i < doc.SectionCount(); ++i)
+            if (doc.Section(i)->Number == number)
+                return doc.Section(i);
+        return nullptr;
+    };
+    if (copyEarlier)
+        for (int32_t number = section.Number - 1; number >= 0 && !made; --number)
+            if (TSection* earlier = numbered(number))
+                if (TField* field = earlier->HeadersFooters[size_t(slot)])
+                    made = CopyEditedContainer(doc, *field);
+    if (!made)
+        made = InsertEmptyContainer(doc, slot);
+    std::array<TField*, 6> containers = section.HeadersFooters;
+    containers[size_t(slot)] = made;
+    ChangeSectionHeaders(doc, section, containers);
+    if (TSection* first = numbered(0)) {
+        std::array<TField*, 6> firsts = first->HeadersFooters;
+        bool missing = false;
+        for (int s = model::HeaderFooterSlot::Count - 1; s >= 0; --s)
+            if (!firsts[size_t(s)]) {
+                firsts[size_t(s)] = InsertEmptyContainer(doc, s);
+                missing = true;
+            }
+        if (missing)
+            ChangeSectionHeaders(doc, *first, firsts);
+    }
+    return made;
+}
+
+void DeleteSectionHeaderFooter(TDoc& doc, TSection& section, int slot)
+{
+    if (slot < 0 || slot >= model::HeaderFooterSlot::Count)
+        return;
+    TField* field = section.HeadersFooters[size_t(slot)];
+    if (!field)
+        return;
+    TEditActionScope action(doc, TEditAction::FormatSections);
+    const TDocRange range = GetFieldRange(doc, *field);
+    std::array<TField*, 6> containers = section.HeadersFooters;
+    containers[size_t(slot)] = nullptr;
+    ChangeSectionHeaders(doc, section, containers);
+    DeleteRange(doc, nullptr, range.Start, 0, range.End);
+}
+
 void ToggleSameAsPrevious(TDoc& doc)
 {
     TEditingState& state = State(doc);

@@ -73,6 +73,14 @@ extern const char16_t* const NonEmptyHeaderFooterMessage;
 /// The header and footer slots of a section (a copy is exchanged, undoable).
 void ChangeSectionHeaders(model::TDoc& doc, model::TSection& section,
                           const std::array<model::TField*, 6>& containers);
+/// A header or footer of its own for one section's slot, as one undo step of the section formats:
+/// a copy of the nearest earlier section's for `copyEarlier` (empty when none has one), else empty;
+/// the first section gets the slots it lacks, empty. The new container, or nullptr when the slot
+/// already has one.
+model::TField* CreateSectionHeaderFooter(model::TDoc& doc, model::TSection& section, int slot,
+                                         bool copyEarlier);
+/// Takes a section's header or footer of one slot away with its text, as one undo step.
+void DeleteSectionHeaderFooter(model::TDoc& doc, model::TSection& section, int slot);
 /// Action 27: the section formats of the sections of a range.
 void FormatSections(model::TDoc& doc, const model::TDocRange& range, const model::TSectionFormat& format);
 /// Note settings of the sections of a range (`notes` carries them) and, when

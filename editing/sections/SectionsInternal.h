@@ -14,4 +14,8 @@ using model::TSection;
 using model::TStateFlag;
 using model::TStory;
 
+/// A new empty container at the start of the header and footer story, in the "En-tête" (header
+/// slots) or "Pied de page" style.
+TField* InsertEmptyContainer(TDoc& doc, int slot);
+
 } // namespace editing

@@ -5,11 +5,14 @@
 #include "panels/board/BoardInternal.h"
 #include "panels/board/BoardLayout.h"
 #include "panels/board/TControlBoard.h"
+#include "panels/board/RevealText.h"
+#include "panels/board/TRevealPanel.h"
 #include "panels/board/TSectionPanel.h"
 #include "panels/board/TSelPanel.h"
 #include "panels/lists/DocMapItems.h"
 #include "panels/lists/TBookmarkPanel.h"
 #include "panels/lists/TDocMap.h"
+#include "panels/palette/TFormatPalManager.h"
 #include "panels/styles/TStylePanel.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/SystemHelpers.h"
@@ -30,6 +33,8 @@ TBoardPage::~TBoardPage() = default;
 namespace {
 
 constexpr int32_t SectionsPage = 3;
+constexpr int32_t RevealPage = 6;
+constexpr int32_t PalettePage = 9;
 
 /// A page whose own control is not built yet: it says so.
 class TUnbuiltPage final : public platform::TCustomControl, public TBoardPage {
@@ -102,6 +107,10 @@ TBoardPage& MakePage(int32_t page, TBoardHost& host, platform::TWinControl& pare
         made = std::make_unique<TSectionPanel>(nullptr, host);
     if (!made && page == 4)
         made = std::make_unique<styles::TStylePanel>(nullptr, host);
+    if (!made && page == PalettePage)
+        made = std::make_unique<palette::TFormatPalManager>(nullptr, host);
+    if (!made && page == RevealPage)
+        made = std::make_unique<TRevealPanel>(nullptr, host);
     if (!made && page == 7)
         made = std::make_unique<TSelPanel>(nullptr, host);
     if (!made)
@@ -280,6 +289,7 @@ int32_t SelectedSection()
 void ControlBoardsDocumentDestroyed(model::TDoc& doc)
 {
     board::ForgetSectionState(doc);
+    board::ForgetRevealState(doc);
     for (auto& page : board::Boards().Pages)
         if (page)
             page->DocumentDestroyed(doc);

@@ -4,6 +4,7 @@
 #include "editing/Actions.h"
 #include "editing/LayoutView.h"
 #include "editing/sections/Sections.h"
+#include "editing/Undo.h"
 #include "graphics/Canvas.h"
 #include "host/base/Utf.h"
 #include "host/window/Input.h"
@@ -250,6 +251,43 @@ static bool OptionForCreation(model::TDoc& doc, int32_t index, int32_t slot)
     return true;
 }
 
+/// Gives the section a header or footer of its own (a copy of the nearest earlier one's for
+/// `copy`) and edits it on a page that shows it; a new empty one that no page of the section can
+/// show is taken back, and the user told why.
+static void CreateHeaderFooter(model::TDoc& doc, int32_t index, int32_t slot, bool copy)
+{
+    LeaveHeaderFooter(doc);
+    model::TSection& section = *SectionAt(doc, index);
+    model::TField* field = section.HeadersFooters[size_t(slot)];
+    if (!field) {
+        field = editing::CreateSectionHeaderFooter(doc, section, slot, copy);
+        if (!field) {
+            HighlightSection(doc, index);
+            return;
+        }
+    }
+    if (const int32_t page = PageShowing(doc, field); page >= 0) {
+        editing::SwitchHeaderFooterMode(doc, field, page);
+        HighlightSection(doc, index);
+        return;
+    }
+    if (!copy) {
+        editing::UndoLast(doc);
+        editing::ClearRedoTail(doc);
+        const std::u16string word = HeaderFooterWord(slot);
+        const std::u16string number = model::IntegerText(index + 1);
+        std::u16string text = word +
+                              u" ne peut pas être créé car actuellement aucune page de type approprié "
+                              u"n'appartient à la section " +
+                              number + u".\rVeuillez créer une page du type approprié dans la section " +
+                              number + u", et recommencez.";
+        if (!text.empty())
+            text[0] = text[0] == u'l' ? u'L' : text[0];
+        platform::ShowInformation(host::Utf16ToUtf8(text));
+    }
+    HighlightSection(doc, index);
+}
+
 static void RunHeaderFooterLink(model::TDoc& doc, int32_t index, int32_t key)
 {
     const int32_t slot = (key - 18) / 4;
@@ -260,16 +298,17 @@ static void RunHeaderFooterLink(model::TDoc& doc, int32_t index, int32_t key)
     case THeaderFooterAction::Show:
         ShowHeaderFooter(doc, index, slot);
         return;
+    case THeaderFooterAction::Delete:
+        LeaveHeaderFooter(doc);
+        editing::DeleteSectionHeaderFooter(doc, *SectionAt(doc, index), slot);
+        HighlightSection(doc, index);
+        return;
     case THeaderFooterAction::Create:
         if (!OptionForCreation(doc, index, slot))
             return;
         [[fallthrough]];
     case THeaderFooterAction::CreateOwnCopy:
-    case THeaderFooterAction::Delete:
-        // FIXME: creating, copying and deleting one section's header or footer from the page.
-        dialogs::NotYetAvailable("panels::board::RunHeaderFooterLink",
-                                 host::Utf16ToUtf8(SectionLinkHint(key)));
-        HighlightSection(doc, index);
+        CreateHeaderFooter(doc, index, slot, action == THeaderFooterAction::CreateOwnCopy);
         return;
     }
 }

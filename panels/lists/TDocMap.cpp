@@ -2,10 +2,12 @@
 
 #include "graphics/Canvas.h"
 #include "host/window/Messages.h"
+#include "host/window/MessageQueue.h"
 #include "layout/PanelPreview.h"
 #include "model/TDoc.h"
 #include "panels/board/BoardLayout.h"
 #include "panels/lists/DocMapItems.h"
+#include "platform/controls/TScrollBarEx.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/ControlHelpers.h"
 #include "platform/ui/InterfaceLook.h"
@@ -19,6 +21,9 @@ namespace panels::lists {
 static constexpr int32_t MapMargin = 3;
 static constexpr int32_t MapIndentStep = 22;
 static constexpr int32_t MapBoxSide = 9;
+/// The timer that scrolls the map while a drag holds the pointer above or below it.
+static constexpr uintptr_t MapAutoScrollTimer = 1;
+static constexpr uint32_t MapAutoScrollPeriod = 200;
 
 TDocMap::TDocMap(platform::TComponent* owner, board::TBoardHost& host)
     : platform::TCustomControl(owner), m_host(host)
@@ -26,9 +31,32 @@ TDocMap::TDocMap(platform::TComponent* owner, board::TBoardHost& host)
     SetNoEraseBackground(true);
     SetColor(graphics::TColor(platform::InterfaceColors().Face));
     SetName("DocMap");
+    m_hBar = new platform::TScrollBarEx(this);
+    m_hBar->Kind = 0;
+    m_hBar->SetVisible(false);
+    m_hBar->SetParent(this);
+    m_hBar->OnChange = [this](platform::TComponent*) {
+        if (TDocMapItems* list = List(); list && !m_settingBars) {
+            list->HorizontalScroll = m_hBar->Position;
+            Invalidate();
+        }
+    };
+    m_vBar = new platform::TScrollBarEx(this);
+    m_vBar->Kind = 1;
+    m_vBar->SetVisible(false);
+    m_vBar->SetParent(this);
+    m_vBar->OnChange = [this](platform::TComponent*) {
+        if (!m_settingBars)
+            SetTopRow(m_vBar->Position);
+    };
 }
 
-TDocMap::~TDocMap() = default;
+TDocMap::~TDocMap()
+{
+    StopAutoScroll();
+    m_hBar->OnChange = nullptr;
+    m_vBar->OnChange = nullptr;
+}
 
 const char* TDocMap::ClassName() const
 {
@@ -49,7 +77,80 @@ int32_t TDocMap::TextLeft(int32_t level) const
 
 int32_t TDocMap::PageRows() const
 {
-    return std::max(1, (ClientHeight() - 2 * MapMargin) / m_rowHeight);
+    if (m_layout.Vertical)
+        return m_layout.VerticalPage;
+    const int32_t height = m_layout.PageHeight > 0 ? m_layout.PageHeight : ClientHeight() - 2 * MapMargin;
+    return std::max(1, height / m_rowHeight);
+}
+
+void TDocMap::LayoutScrollBars()
+{
+    m_laidOutWidth = ClientWidth();
+    m_laidOutHeight = ClientHeight();
+    const int32_t width = m_laidOutWidth;
+    const int32_t height = m_laidOutHeight;
+    const TDocMapItems* list = m_shownList;
+    int32_t content = 0;
+    if (list && !m_rows.empty()) {
+        for (const int32_t heading : m_rows) {
+            const TDocMapItem& item = list->Items[size_t(heading)];
+            content = std::max(content, Canvas().TextWidthW(item.Text) + (item.Level + 1) * MapIndentStep -
+                                            MapIndentStep / 2 + 4);
+        }
+    } else {
+        content = Canvas().TextWidthW(NoHeadings) + 4;
+    }
+    content += MapMargin + 2;
+    const int32_t barWidth = m_vBar->Thickness();
+    const int32_t barHeight = m_hBar->Thickness();
+    m_layout =
+        LayoutMapScrollBars(width, height, content, int32_t(m_rows.size()), m_rowHeight, barWidth, barHeight);
+    m_settingBars = true;
+    if (m_layout.Horizontal) {
+        const bool wasHidden = !m_hBar->Visible();
+        m_hBar->Min = 0;
+        m_hBar->Max = m_layout.HorizontalMax;
+        m_hBar->PageSize = m_layout.HorizontalPage;
+        m_hBar->SmallChange = MapIndentStep;
+        m_hBar->LargeChange = m_layout.HorizontalLarge;
+        m_hBar->SetBounds(2, height - 2 - barHeight,
+                          std::max(0, width - (m_layout.Vertical ? barWidth : 0) - 4), barHeight);
+        m_hBar->SetVisible(true);
+        if (TDocMapItems* own = List(); own && wasHidden)
+            own->HorizontalScroll = 0;
+        m_hBar->SetPosition(List() ? List()->HorizontalScroll : 0);
+    } else {
+        m_hBar->SetVisible(false);
+        if (TDocMapItems* own = List())
+            own->HorizontalScroll = 0;
+    }
+    if (m_layout.Vertical) {
+        m_vBar->Min = 0;
+        m_vBar->Max = m_layout.VerticalMax;
+        m_vBar->PageSize = m_layout.VerticalPage;
+        m_vBar->SmallChange = 1;
+        m_vBar->LargeChange = m_layout.VerticalLarge;
+        m_vBar->SetBounds(width - 2 - barWidth, 2, barWidth,
+                          std::max(0, height - (m_layout.Horizontal ? barHeight : 0) - 4));
+        m_vBar->SetVisible(true);
+    } else {
+        m_vBar->SetVisible(false);
+    }
+    m_settingBars = false;
+}
+
+void TDocMap::StopAutoScroll()
+{
+    if (m_timerOn && HasWindow())
+        host::KillTimer(Handle(), MapAutoScrollTimer);
+    m_timerOn = false;
+    m_autoScroll = 0;
+}
+
+void TDocMap::AutoScrollTick()
+{
+    if (const TDocMapItems* list = m_shownList; list && m_autoScroll != 0 && m_layout.Vertical)
+        SetTopRow(list->TopRow + m_autoScroll);
 }
 
 int32_t TDocMap::RowAt(int32_t y) const
@@ -76,6 +177,11 @@ void TDocMap::SetTopRow(int32_t row)
     if (!list)
         return;
     list->TopRow = std::clamp(row, 0, std::max(0, int32_t(m_rows.size()) - PageRows()));
+    if (m_vBar->Visible() && m_vBar->Position != list->TopRow) {
+        m_settingBars = true;
+        m_vBar->SetPosition(list->TopRow);
+        m_settingBars = false;
+    }
     Invalidate();
 }
 
@@ -91,6 +197,7 @@ void TDocMap::RebuildRows(int32_t current, bool refreshing)
     const int32_t shown = list->ShownHeading(current);
     list->Current = shown;
     m_rows = list->ListedRows(m_levelFilter);
+    LayoutScrollBars();
     if (shown >= 0) {
         // Keep the current heading in view, moving the top row as little as possible.
         const auto at = std::find(m_rows.begin(), m_rows.end(), shown);
@@ -119,6 +226,8 @@ void TDocMap::Refresh(model::TDoc* doc)
     if (layout::PanelPreviewStage(*doc) != 0)
         return;
     m_refreshing = true;
+    if ((ClientWidth() != m_laidOutWidth || ClientHeight() != m_laidOutHeight) && m_shownList)
+        m_shownList = nullptr; // laid out again for the new size
     const bool replaced = UpdateHeadingList(*doc);
     TDocMapItems& list = HeadingListOf(*doc);
     const int32_t caretHeading = list.FindHeadingAt(doc->CurrentParagraphIndex(), filter);
@@ -276,6 +385,12 @@ void TDocMap::PreviewAt(int32_t x, int32_t y)
 
 void TDocMap::Dispatch(platform::TMessage& message)
 {
+    if (message.Msg == host::WM_TIMER && message.WParam == MapAutoScrollTimer) {
+        AutoScrollTick();
+        return;
+    }
+    if (message.Msg == host::WM_CANCELMODE)
+        StopAutoScroll();
     if (message.Msg == host::XM_MOUSELEAVE && m_doc && layout::PanelPreviewStage(*m_doc) != 0)
         layout::EndPanelPreview(*m_doc);
     platform::TCustomControl::Dispatch(message);
@@ -318,6 +433,16 @@ void TDocMap::MouseMove(platform::TShiftState shift, int32_t x, int32_t y)
         }
         return;
     }
+    // Held above the map or below its rows: the map scrolls a row at every tick.
+    const int32_t bottom = ClientHeight() - (m_layout.Horizontal ? m_hBar->Thickness() : 0);
+    const int32_t outside = y < 0 ? -1 : y > bottom ? 1 : 0;
+    if (outside != 0 && m_layout.Vertical) {
+        if (!m_timerOn && HasWindow())
+            m_timerOn = host::SetTimer(Handle(), MapAutoScrollTimer, MapAutoScrollPeriod) != 0;
+        m_autoScroll = outside;
+        return;
+    }
+    StopAutoScroll();
     const int32_t dropRow =
         std::clamp((y - MapMargin + m_rowHeight / 2) / m_rowHeight + list->TopRow, 0, int32_t(m_rows.size()));
     if (dropRow != m_dropRow) {
@@ -332,6 +457,7 @@ void TDocMap::MouseUp(platform::TMouseButton button, platform::TShiftState shift
     if (button != platform::TMouseButton::Left || !m_pressed)
         return;
     m_pressed = false;
+    StopAutoScroll();
     if (m_dragging) {
         m_dragging = false;
         const int32_t dropRow = m_dropRow;

@@ -6,10 +6,15 @@
 // headings with their text.
 
 #include "panels/board/TBoardPage.h"
+#include "panels/lists/MapScrollBars.h"
 #include "platform/ui/TCustomControl.h"
 
 #include <cstdint>
 #include <vector>
+
+namespace platform {
+class TScrollBarEx;
+}
 
 namespace panels::lists {
 
@@ -39,6 +44,13 @@ public:
     /// number of rows).
     void DropAt(int32_t dropRow);
     const std::vector<int32_t>& Rows() const { return m_rows; }
+    const TMapScrollLayout& ScrollLayout() const { return m_layout; }
+    platform::TScrollBarEx& VerticalBar() { return *m_vBar; }
+    platform::TScrollBarEx& HorizontalBar() { return *m_hBar; }
+    /// The pointer held above (-1) or below (+1) the map during a drag; 0 when inside.
+    int32_t AutoScrollDirection() const { return m_autoScroll; }
+    /// One tick of the automatic scrolling: a row up or down.
+    void AutoScrollTick();
     /// Lays the rows out again at the next refresh (the marks changed from outside).
     void Reload() { m_shownList = nullptr; }
 
@@ -58,6 +70,8 @@ private:
     void RebuildRows(int32_t current, bool refreshing);
     int32_t PageRows() const;
     void SetTopRow(int32_t row);
+    void LayoutScrollBars();
+    void StopAutoScroll();
     int32_t TextLeft(int32_t level) const;
     /// Pointing at a heading previews it in the document while the option asks for previews.
     void PreviewAt(int32_t x, int32_t y);
@@ -75,6 +89,14 @@ private:
     bool m_refreshing = false;
     int32_t m_dropRow = -1;
     host::TPoint m_pressPoint;
+    platform::TScrollBarEx* m_hBar = nullptr; ///< children, freed with the map
+    platform::TScrollBarEx* m_vBar = nullptr;
+    TMapScrollLayout m_layout;
+    bool m_settingBars = false;
+    int32_t m_autoScroll = 0;
+    bool m_timerOn = false;
+    int32_t m_laidOutWidth = -1;
+    int32_t m_laidOutHeight = -1;
 };
 
 } // namespace panels::lists

@@ -92,8 +92,13 @@ enum class TEnableRule : uint8_t {
     NeverR0,
     NotFullScreenUnlessToolbars,
     NotPainter,
-    NotPainterNever,
-    NotPainterNoShapes,
+    /// The palette is not the built-in one.
+    NotPainterPaletteCustomised,
+    /// The palette has templates and no shape is selected.
+    NotPainterPaletteNoShapes,
+    /// The palette has templates.
+    NotPainterPalette,
+    PaletteHasTemplates,
     ProjectOpen,
     SelectedDeletable,
     SeveralSelected,

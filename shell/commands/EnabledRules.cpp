@@ -33,6 +33,9 @@ enum class TCond : uint8_t {
     StylePage,
     /// The list manager shows and its selected list allows the command.
     ListPage,
+    /// The format palette has templates; it is not the built-in one.
+    PaletteHasTemplates,
+    PaletteCustomised,
     HasDoc,
     NoShapes,
     NotPainter,
@@ -262,8 +265,11 @@ constexpr TConditions Rules[] = {
     /* NeverR0 */ {{{C::Never, 0}}},
     /* NotFullScreenUnlessToolbars */ {{{C::NotFullScreenUnlessToolbars, 25}}},
     /* NotPainter */ {{{C::NotPainter, 21}}},
-    /* NotPainterNever */ {{{C::NotPainter, 21}, {C::Never, 71}}},
-    /* NotPainterNoShapes */ {{{C::NotPainter, 21}, {C::NoShapes, 104}}},
+    /* NotPainterPaletteCustomised */ {{{C::NotPainter, 21}, {C::PaletteCustomised, 71}}},
+    /* NotPainterPaletteNoShapes */
+    {{{C::NotPainter, 21}, {C::PaletteHasTemplates, 70}, {C::NoShapes, 104}}},
+    /* NotPainterPalette */ {{{C::NotPainter, 21}, {C::PaletteHasTemplates, 70}}},
+    /* PaletteHasTemplates */ {{{C::PaletteHasTemplates, 70}}},
     /* ProjectOpen */ {{{C::ProjectOpen, NoReason}}},
     /* SelectedDeletable */ {{{C::SelectedDeletable, 109}}},
     /* SeveralSelected */ {{{C::SeveralSelected, NoReason}}},
@@ -300,6 +306,10 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return panels::StylePageCommandAllowed(TCommandId(id));
     case C::ListPage:
         return panels::ListPageCommandAllowed(TCommandId(id));
+    case C::PaletteHasTemplates:
+        return panels::FormatPaletteHasTemplates();
+    case C::PaletteCustomised:
+        return panels::FormatPaletteCustomised();
     case C::UpdateSite:
         return IsValidUpdateHost(UpdateHost());
     case C::HasDoc:

@@ -9,6 +9,7 @@
 #include "model/TStyle.h"
 #include "host/base/Utf.h"
 #include "model/TDoc.h"
+#include "panels/FormatPalette.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/commands/Commands.h"
 #include "shell/ShellState.h"
@@ -87,8 +88,11 @@ public:
         if (!doc || code == 0)
             return false;
         const int32_t style = doc->Styles().FindByHotKey(code);
-        if (style < 0)
-            return false;
+        if (style < 0) {
+            // Then the format palette's templates.
+            const int32_t entry = panels::PaletteTemplateOfHotKey(code);
+            return entry >= 0 && panels::UsePaletteTemplate(entry);
+        }
         editing::TApplyStyleArgs args;
         args.Style = style;
         editing::actions::ApplyStyle(*doc, {}, args);

@@ -9,6 +9,7 @@
 #include "model/TSection.h"
 #include "panels/board/TBoardPage.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,12 @@ public:
     std::vector<std::string> Menus;
     int Focused = 0;
     int Updates = 0;
+    /// Runs inside every command, as a dialog would.
+    std::function<void()> OnRun;
     bool RunCommand(platform::TCommandId id) override
     {
+        if (OnRun)
+            OnRun();
         Ran.push_back(id);
         return true;
     }

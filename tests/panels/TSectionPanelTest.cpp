@@ -2,6 +2,7 @@
 
 #include "SectionTestSupport.h"
 #include "editing/Undo.h"
+#include "editing/sections/Sections.h"
 #include "panels/board/SectionSummary.h"
 #include "platform/Services.h"
 #include "platform/settings/OptionRecords.h"
@@ -149,6 +150,65 @@ TEST_F(TSectionPanelTest, CreatingAnEvenPageHeaderAsksForItsOptionAndNonChangesN
     EXPECT_EQ(SectionAt(*Doc, 1)->PageParams.OddEvenHeaders, 0);
     EXPECT_EQ(SectionAt(*Doc, 1)->HeadersFooters[0], nullptr);
     EXPECT_FALSE(Doc->IsModified());
+}
+
+TEST_F(TSectionPanelTest, ANewHeaderIsEditedOnItsPageAndOneNoPageCanShowIsTakenBackAndExplained)
+{
+    TAnsweringBoxes boxes;
+    SetCaret(2, 0);
+    HighlightSection(*Doc, 2);
+    RunSectionLink(Host, *Doc, HeaderFooterKey(1, THeaderFooterAction::Create));
+    EXPECT_TRUE(boxes.Texts.empty());
+    ASSERT_NE(SectionAt(*Doc, 2)->HeadersFooters[1], nullptr);
+    EXPECT_TRUE(editing::IsEditingHeaderFooter(*Doc));
+    EXPECT_EQ(editing::EditedContainer(*Doc), SectionAt(*Doc, 2)->HeadersFooters[1]);
+    editing::LeaveHeaderFooterEditing(*Doc);
+    while (editing::UndoListCount(*Doc) > 0 && Doc->UndoIndex >= 0)
+        editing::UndoLast(*Doc);
+    editing::ClearRedoTail(*Doc);
+
+    // After a continuous break the section's pages are the section before's.
+    SectionAt(*Doc, 1)->Format.BreakKind = model::TBreakKind::Continuous;
+    Doc->UpdateSectionRanges();
+    SetCaret(2, 0);
+    HighlightSection(*Doc, 2);
+    const int32_t steps = editing::UndoListCount(*Doc);
+    RunSectionLink(Host, *Doc, HeaderFooterKey(1, THeaderFooterAction::Create));
+    ASSERT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_EQ(boxes.Texts[0],
+              "L'en-tête ne peut pas être créé car actuellement aucune page de type approprié "
+              "n'appartient à la section 3.\rVeuillez créer une page du type approprié dans la "
+              "section 3, et recommencez.");
+    EXPECT_EQ(SectionAt(*Doc, 2)->HeadersFooters[1], nullptr);
+    EXPECT_EQ(SectionAt(*Doc, 0)->HeadersFooters[1], nullptr) << "the first section's slots went too";
+    EXPECT_EQ(editing::UndoListCount(*Doc), steps) << "nothing left to undo or redo";
+    EXPECT_EQ(CurrentSectionIndex(*Doc), 2);
+}
+
+TEST_F(TSectionPanelTest, ASectionsOwnHeaderIsCreatedAndDeletedInOneUndoStepEach)
+{
+    model::TSection& second = *SectionAt(*Doc, 1);
+    model::TField* made = editing::CreateSectionHeaderFooter(*Doc, second, 3, false);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(second.HeadersFooters[3], made);
+    for (int slot = 0; slot < 6; ++slot)
+        EXPECT_NE(SectionAt(*Doc, 0)->HeadersFooters[size_t(slot)], nullptr)
+            << "the first section has them all";
+    EXPECT_EQ(editing::CreateSectionHeaderFooter(*Doc, second, 3, false), nullptr) << "already there";
+
+    // A copy takes the nearest earlier section's text.
+    model::TSection& third = *SectionAt(*Doc, 2);
+    model::TField* copy = editing::CreateSectionHeaderFooter(*Doc, third, 3, true);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, made);
+
+    const int32_t before = editing::UndoListCount(*Doc);
+    HighlightSection(*Doc, 1);
+    RunSectionLink(Host, *Doc, HeaderFooterKey(3, THeaderFooterAction::Delete));
+    EXPECT_EQ(second.HeadersFooters[3], nullptr);
+    EXPECT_EQ(editing::UndoListCount(*Doc), before + 1);
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(second.HeadersFooters[3], made);
 }
 
 TEST_F(TSectionPanelTest, BreakLinksPutTheCaretOnTheBreakAndOfferTheKinds)

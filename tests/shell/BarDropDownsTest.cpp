@@ -17,6 +17,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "shell/documents/DocumentResources.h"
 #include "panels/FormatPalette.h"
+#include "panels/palette/PaletteTemplates.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "graphics/Bitmap.h"
 #include "host/base/ServiceRegistry.h"
@@ -544,19 +545,14 @@ public:
 
 TEST_F(BarDropDownsTest, TheFormatPaintersMenuOffersThePalettesEntriesAfterTheDefaultOne)
 {
-    // Without the format palette the menu says it is empty, and applying says it is not available.
-    shell::TBoxLog boxes;
+    // The program's palette starts as its 22 built-in templates: entries 1 to 22, after the default one.
+    panels::palette::ResetPaletteTemplates();
     EXPECT_TRUE(HasBuiltDropDown(Id(TCommandId::FormatPainter)));
-    platform::TPopupMenu none(nullptr);
-    BuildBarDropDown(none, Id(TCommandId::FormatPainter));
-    ASSERT_EQ(Captions(none), std::vector<std::u16string>{u"(vide)"});
-    EXPECT_FALSE(none.Items()->GetItem(0)->Enabled());
-    host::ClearUninstalledCalls();
-    panels::FormatPalette().ApplyEntry(1);
-    EXPECT_TRUE(host::WasUninstalledCallReported("panels::TFormatPalette::ApplyEntry"));
-    EXPECT_EQ(boxes.Texts,
-              std::vector<std::string>{"La fonction \"Pinceau à formats\" n'est pas encore disponible "
-                                       "dans cette version de Corvalen."});
+    platform::TPopupMenu builtin(nullptr);
+    BuildBarDropDown(builtin, Id(TCommandId::FormatPainter));
+    ASSERT_EQ(builtin.Items()->GetCount(), 22);
+    EXPECT_EQ(builtin.Items()->GetItem(0)->Tag(), -1);
+    EXPECT_EQ(builtin.Items()->GetItem(21)->Tag(), -22);
 
     TFakeFormatPalette palette;
     OpenDocument("palette.rtf", "{\\rtf1\\ansi Texte\\par}");
