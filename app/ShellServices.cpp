@@ -291,7 +291,8 @@ public:
         options.FullScreenKeepsRuler = (platform::ViewOptions().FSGui & 0x04) != 0;
         options.FullScreenKeepsScrollBars = (platform::ViewOptions().FSGui & 0x08) != 0;
         options.KeySounds = shell::GetSoundManager() && shell::GetSoundManager()->IsTypingSoundEnabled();
-        options.EnterSelectsOccurrences = (platform::EditOptions().Flags & platform::EditFlags::EnterSelectsOccurrences) != 0;
+        options.EnterSelectsOccurrences =
+            (platform::EditOptions().Flags & platform::EditFlags::EnterSelectsOccurrences) != 0;
         return options;
     }
     bool IsCustomizingToolbars() override { return shell::GetCommandManager().IsCustomizing(); }

@@ -5,6 +5,7 @@
 #include "model/TAutoList.h"
 #include "model/TPar.h"
 #include "model/TStyle.h"
+#include "platform/ui/TApp.h"
 #include "platform/Services.h"
 #include "platform/controls/ControlClasses.h"
 #include "platform/settings/OptionRecords.h"
