@@ -1,5 +1,6 @@
 #include "dialogs/format/HotKeyEntry.h"
 
+#include "dialogs/DialogText.h"
 #include "dialogs/format/Styles.h"
 #include "host/base/Utf.h"
 
@@ -11,21 +12,6 @@ namespace {
 
 constexpr uint32_t Shift = 1, Alt = 2, Ctrl = 4;
 constexpr uint32_t KeyA = 0x41, Key0 = 0x30, KeyF1 = 0x70, KeyK = 0x4B;
-
-/// "%s" replaced in order by the texts given.
-std::u16string Fill(std::u16string_view pattern, std::initializer_list<std::u16string_view> values)
-{
-    std::u16string out;
-    auto value = values.begin();
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] == u's' && value != values.end()) {
-            out += *value++;
-            ++i;
-        } else
-            out += pattern[i];
-    }
-    return out;
-}
 
 /// One decimal field of a settings line; false for anything else.
 bool ReadNumber(std::string_view text, uint32_t& value)
@@ -108,16 +94,18 @@ bool THotKeyEntry::Accept(TStyleAsker& asker, TStyleHotKeyHolders* holders)
     if (m_key == 0 || m_key == m_start || !holders)
         return true;
     if (holders->IsReserved(m_key)) {
-        asker.Tell(Fill(u"Le raccourci clavier \"%s\" est réservé. Veuillez choisir un autre raccourci.",
-                        {holders->KeyText(m_key)}));
+        asker.Tell(
+            FillPlaceholders(u"Le raccourci clavier \"%s\" est réservé. Veuillez choisir un autre raccourci.",
+                             {holders->KeyText(m_key)}));
         return false;
     }
     const std::u16string holder = holders->HolderOf(m_key);
     if (holder.empty())
         return true;
-    if (!asker.Confirm(Fill(u"Le raccourci clavier \"%s\" est déjà attribué à la commande \"%s\".\r"
-                            u"Voulez-vous attribuer ce raccourci clavier à la commande \"%s\" ?",
-                            {holders->KeyText(m_key), holder, m_target})))
+    if (!asker.Confirm(
+            FillPlaceholders(u"Le raccourci clavier \"%s\" est déjà attribué à la commande \"%s\".\r"
+                             u"Voulez-vous attribuer ce raccourci clavier à la commande \"%s\" ?",
+                             {holders->KeyText(m_key), holder, m_target})))
         return false;
     holders->TakeAway(m_key);
     return true;

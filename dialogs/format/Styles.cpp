@@ -1,5 +1,6 @@
 #include "dialogs/format/Styles.h"
 
+#include "dialogs/DialogText.h"
 #include "dialogs/format/HotKeyEntry.h"
 
 #include "editing/Formatting.h"
@@ -35,21 +36,6 @@ std::u16string TStyleHotKeyHolders::CommandKeyText(int32_t)
 TStyleAsker::~TStyleAsker() = default;
 
 namespace {
-
-/// "%s" replaced in order by the texts given.
-std::u16string Format(std::u16string_view pattern, std::initializer_list<std::u16string_view> values)
-{
-    std::u16string out;
-    auto value = values.begin();
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] == u's' && value != values.end()) {
-            out += *value++;
-            ++i;
-        } else
-            out += pattern[i];
-    }
-    return out;
-}
 
 std::u16string Number(int64_t n)
 {
@@ -216,8 +202,8 @@ bool TStyleEditor::Accept(TStyleAsker& asker, TStyleHotKeyHolders* holders)
         const TStyle& other = m_styles.At(s);
         if (host::SameTextIgnoringCase(other.Name, name) ||
             host::SameTextIgnoringCase(other.DisplayName, name)) {
-            asker.Tell(Format(u"Le style \"%s\" est déjà présent dans la liste de styles en cours d'édition.",
-                              {name}));
+            asker.Tell(FillPlaceholders(
+                u"Le style \"%s\" est déjà présent dans la liste de styles en cours d'édition.", {name}));
             m_focus = TStyleEditorFocus::Name;
             return false;
         }
@@ -236,23 +222,25 @@ bool TStyleEditor::Accept(TStyleAsker& asker, TStyleHotKeyHolders* holders)
         return true;
     }
     if (holders && holders->IsReserved(key)) {
-        asker.Tell(Format(u"Le raccourci clavier \"%s\" est réservé. Veuillez choisir un autre raccourci.",
-                          {KeyText(key)}));
+        asker.Tell(
+            FillPlaceholders(u"Le raccourci clavier \"%s\" est réservé. Veuillez choisir un autre raccourci.",
+                             {KeyText(key)}));
         return refuseKey();
     }
     for (int32_t s = 0; s < m_styles.Count(); ++s)
         if (s != m_index && m_styles.At(s).HotKey == key) {
-            asker.Tell(
-                Format(u"Le raccourci clavier \"%s\" est déjà attribué au style \"%s\" dans la liste en "
-                       u"cours d'édition.",
-                       {KeyText(key), m_styles.At(s).DisplayName}));
+            asker.Tell(FillPlaceholders(
+                u"Le raccourci clavier \"%s\" est déjà attribué au style \"%s\" dans la liste en "
+                u"cours d'édition.",
+                {KeyText(key), m_styles.At(s).DisplayName}));
             return refuseKey();
         }
     const std::u16string holder = holders ? holders->HolderOf(key) : std::u16string();
     if (!holder.empty()) {
-        if (!asker.Confirm(Format(u"Le raccourci clavier \"%s\" est déjà attribué à la commande \"%s\".\r"
-                                  u"Voulez-vous attribuer ce raccourci clavier au style \"%s\" ?",
-                                  {KeyText(key), holder, m_style.DisplayName})))
+        if (!asker.Confirm(
+                FillPlaceholders(u"Le raccourci clavier \"%s\" est déjà attribué à la commande \"%s\".\r"
+                                 u"Voulez-vous attribuer ce raccourci clavier au style \"%s\" ?",
+                                 {KeyText(key), holder, m_style.DisplayName})))
             return refuseKey();
         m_taken.push_back(key);
     }
@@ -285,7 +273,7 @@ bool DeleteStyleWithDependents(editing::TFormatStyleListInfo& info, int32_t& sel
                 if (std::find(dependents.begin(), dependents.end(), s) != dependents.end())
                     names += (names.empty() ? u"" : u", ") + styles.At(s).DisplayName;
             const std::u16string& name = styles.At(index).DisplayName;
-            answer = asker.YesNoCancel(Format(
+            answer = asker.YesNoCancel(FillPlaceholders(
                 u"Les styles suivants sont basés sur le style \"%s\" :\r\r\r%s\r\r\rCliquez \"Oui\" pour "
                 u"supprimer \"%s\" et tous les styles dérivés.\r\rCliquez \"Non\" pour supprimer \"%s\" "
                 u"tout seul.",
@@ -467,10 +455,10 @@ bool TStyleNameChooser::Accept(TStyleAsker& asker) const
 {
     if (m_text.empty() || m_selected >= 0)
         return true;
-    asker.Tell(
-        Format(u"Le document actif ne comprend pas de style \"%s\".\r\rVeuillez choisir un des styles de "
-               u"la liste, ou alors laissez la zone \"Style\" vide.",
-               {m_text}));
+    asker.Tell(FillPlaceholders(
+        u"Le document actif ne comprend pas de style \"%s\".\r\rVeuillez choisir un des styles de "
+        u"la liste, ou alors laissez la zone \"Style\" vide.",
+        {m_text}));
     return false;
 }
 

@@ -9,26 +9,13 @@
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TListBox.h"
+#include "platform/dialogs/UiTexts.h"
 #include "platform/settings/OptionRecords.h"
 
 #include <algorithm>
 
 namespace dialogs {
 
-const std::array<const char*, 12> TextEncodingNames{
-    "UTF-8 (sans BOM)",
-    "UTF-8 (avec BOM)",
-    "Unicode",
-    "Unicode (Big-Endian)",
-    "Windows-1250 (Europe centrale)",
-    "Windows-1251 (Cyrillique)",
-    "Windows-1252 (Europe de l'Ouest)",
-    "Windows-1253 (Grec)",
-    "Windows-1254 (Turc)",
-    "Windows-1255 (Hébreu)",
-    "Windows-1256 (Arabe)",
-    "Windows-1257 (Baltique)",
-};
 const std::array<const char*, 4> LineEndNames{"CR / LF", "CR seul", "LF seul", "LF / CR"};
 
 namespace {
@@ -113,7 +100,7 @@ TTextConvForm::TTextConvForm(platform::TComponent* owner, bool writing, std::str
     if (auto* memo = Find<platform::TMemo>("PreviewMemo"))
         memo->SetReadOnly(true);
     if (auto* list = Find<platform::TListBox>("LstBx")) {
-        for (const char* name : TextEncodingNames)
+        for (const char* name : platform::TextEncodingNames())
             list->Items().Add(name);
         list->OnClick = [this, list](platform::TComponent*) {
             ChooseEncoding(list->ItemIndex());

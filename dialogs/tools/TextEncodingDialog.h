@@ -17,9 +17,6 @@ class TDoc;
 
 namespace dialogs {
 
-/// The encodings by index: UTF-8 without and with its mark, UTF-16 little- and big-endian, then
-/// the code pages 1250 to 1257.
-extern const std::array<const char*, 12> TextEncodingNames;
 /// "CR / LF", "CR seul", "LF seul", "LF / CR".
 extern const std::array<const char*, 4> LineEndNames;
 
