@@ -2,7 +2,8 @@
 
 namespace dialogs {
 
-std::u16string FillPlaceholders(std::u16string_view pattern, std::initializer_list<std::u16string_view> values)
+std::u16string FillPlaceholders(std::u16string_view pattern,
+                                std::initializer_list<std::u16string_view> values)
 {
     std::u16string out;
     auto value = values.begin();

@@ -9,6 +9,7 @@
 namespace dialogs {
 
 /// The pattern with each "%s" replaced in order by the texts given (a "%s" past the last text stays).
-std::u16string FillPlaceholders(std::u16string_view pattern, std::initializer_list<std::u16string_view> values);
+std::u16string FillPlaceholders(std::u16string_view pattern,
+                                std::initializer_list<std::u16string_view> values);
 
 } // namespace dialogs

@@ -27,13 +27,13 @@ using model::TDoc;
 using model::TDocPosition;
 using model::TDocRange;
 
-namespace {
-
 bool IsRecordedParSlot(int slot)
 {
     return slot != model::ParAttr::FirstIndent && slot != model::ParAttr::LineSpacingMultiple &&
            (slot < model::ParAttr::List || slot > model::ParAttr::Collapsed);
 }
+
+namespace {
 
 /// The paragraph's extra word for a slot: what a value of the slot depends on.
 int32_t ExtraOf(const model::TParFormat& format, int slot)

@@ -66,6 +66,9 @@ struct TFormatAnalysis {
     std::vector<model::TField*> BrokenLinks;
 };
 
+/// Whether a paragraph attribute slot is one a format analysis or a format search compares.
+bool IsRecordedParSlot(int slot);
+
 /// Analyses the ranges of a fragment (a range over several paragraphs takes the end of its first,
 /// the whole of those between and the start of its last).
 TFormatAnalysis AnalyseFormatting(model::TDoc& doc, const model::TCompoundFragment& fragment,

@@ -19,16 +19,6 @@ namespace language {
 
 namespace {
 
-std::u16string WithExtension(std::u16string_view path, std::u16string_view extension)
-{
-    const size_t slash = path.find_last_of(u'/');
-    const size_t dot = path.find_last_of(u'.');
-    const size_t stem =
-        dot != std::u16string_view::npos && (slash == std::u16string_view::npos || dot > slash) ? dot
-                                                                                                : path.size();
-    return std::u16string(path.substr(0, stem)) + std::u16string(extension);
-}
-
 std::u16string FolderPart(std::u16string_view path)
 {
     const size_t slash = path.find_last_of(u'/');

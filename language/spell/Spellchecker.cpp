@@ -72,6 +72,14 @@ std::u16string FileNamePart(std::u16string_view value)
     return std::u16string(cut == std::u16string_view::npos ? value : value.substr(cut + 1));
 }
 
+void QueueError(std::string_view format, std::u16string_view argument)
+{
+    platform::QueueMessageBox(platform::FormatMessageText(format, host::Utf16ToUtf8(argument)),
+                              platform::TMessageKind::Error, platform::MessageButtons::Ok);
+}
+
+} // namespace
+
 std::u16string WithExtension(std::u16string_view path, std::u16string_view extension)
 {
     const size_t slash = path.find_last_of(u'/');
@@ -81,14 +89,6 @@ std::u16string WithExtension(std::u16string_view path, std::u16string_view exten
                                                                                                 : path.size();
     return std::u16string(path.substr(0, stem)) + std::u16string(extension);
 }
-
-void QueueError(std::string_view format, std::u16string_view argument)
-{
-    platform::QueueMessageBox(platform::FormatMessageText(format, host::Utf16ToUtf8(argument)),
-                              platform::TMessageKind::Error, platform::MessageButtons::Ok);
-}
-
-} // namespace
 
 std::u16string ToUpper(std::u16string_view word)
 {

@@ -20,6 +20,9 @@ class TSpellEngine;
 
 namespace language {
 
+/// The path with its extension replaced by `extension` (added when it has none; "" removes it).
+std::u16string WithExtension(std::u16string_view path, std::u16string_view extension);
+
 class TSpellcheckLexicon;
 class TSpellcheckManager;
 

@@ -1,5 +1,6 @@
 #include "panels/board/RevealAnalysis.h"
 
+#include "editing/FormatSearch.h"
 #include "editing/fields/FieldRegistry.h"
 #include "editing/sections/Sections.h"
 #include "model/ContentStream.h"
@@ -21,12 +22,6 @@ using model::TDocPosition;
 using model::TDocRange;
 
 namespace {
-
-bool IsRecordedParSlot(int slot)
-{
-    return slot != model::ParAttr::FirstIndent && slot != model::ParAttr::LineSpacingMultiple &&
-           (slot < model::ParAttr::List || slot > model::ParAttr::Collapsed);
-}
 
 /// Where a range of paragraph `p` goes on a run that ends at `end`: the same paragraph from where
 /// it stopped, or the next paragraph from its start (row end markers stepped over).
@@ -151,7 +146,7 @@ public:
         if (std::find(out.Styles.begin(), out.Styles.end(), style) == out.Styles.end())
             out.Styles.push_back(style);
         for (int slot = 1; slot < model::ParAttr::Count; ++slot) {
-            if (!IsRecordedParSlot(slot) || model::IsParAttrUnset(format, slot))
+            if (!editing::IsRecordedParSlot(slot) || model::IsParAttrUnset(format, slot))
                 continue;
             const int32_t value = model::GetParAttr(format, slot);
             if (m_directOnly && slot != model::ParAttr::Style &&

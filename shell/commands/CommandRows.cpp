@@ -183,7 +183,7 @@ constexpr TCommandRow Rows[] = {
      .Enabled = E::DocNoShapesNever,
      .Places = {{C::Tools, 3}},
      .Handler = H::Spelling},
-    {TCommandId::EditDictionary, E::Doc},
+    {.Id = TCommandId::EditDictionary, .Enabled = E::Doc, .Handler = H::Spelling},
     {TCommandId::ReplacementsEnd, E::Doc},
     {.Id = TCommandId::AutoReplaceOptions, .Enabled = E::Doc, .Handler = H::Spelling},
     {TCommandId::TextLanguageList, E::Doc},
