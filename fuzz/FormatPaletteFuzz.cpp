@@ -1,6 +1,7 @@
 // Reads any bytes as the stored format palette. Whatever the bytes, the palette ends up with
 // templates it can draw; a value that cannot be read is kept as it was; a palette that was read,
-// changed and stored reads back with the same templates and stores the same value.
+// changed and stored reads back with the same templates, and a value read back stores the same
+// bytes again.
 
 #include "fuzz/DocumentFuzzSupport.h"
 
@@ -46,7 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (read.Name(i) != palette.Name(i) || read.Template(i).HotKey != palette.Template(i).HotKey)
             std::abort();
     DrawAll(read);
-    if (read.StoredValue() != stored)
+    // Once written and read, the value is settled: writing it again gives the same bytes (the first
+    // write may still drop what the value held but no template uses, such as an unused font).
+    const std::string settled = read.StoredValue();
+    TPaletteTemplates again;
+    if (again.LoadStored(settled) || again.StoredValue() != settled)
         std::abort();
     return 0;
 }

@@ -624,7 +624,15 @@ void TRtfWriter::WriteStyleSheet()
                 if (c >= 'A' && c <= 'Z')
                     c = char16_t(c - 'A' + 'a');
         }
-        Text(name);
+        // A semicolon ends the name: one inside it is written as its code.
+        size_t start = 0;
+        for (size_t semicolon = name.find(u';'); semicolon != std::u16string::npos;
+             semicolon = name.find(u';', start)) {
+            Text(std::u16string_view(name).substr(start, semicolon - start));
+            HexByte(';');
+            start = semicolon + 1;
+        }
+        Text(std::u16string_view(name).substr(start));
         Raw(";}");
         m_char = savedChar;
         m_charSet = savedCharSet;

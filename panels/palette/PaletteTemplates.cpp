@@ -34,6 +34,20 @@ bool SameNameIgnoringCase(std::u16string_view a, std::u16string_view b)
     return host::SameTextIgnoringCase(a, b);
 }
 
+// The first "Modèle de format n" that names no style of the list.
+std::u16string FreeTemplateName(const model::TStyleList& styles)
+{
+    for (int32_t n = 1;; ++n) {
+        std::u16string name = u"Modèle de format " + host::Utf8ToUtf16(std::to_string(n));
+        bool taken = false;
+        for (int32_t i = 0; i < styles.Count() && !taken; ++i)
+            taken = SameNameIgnoringCase(styles.At(i).Name, name) ||
+                    SameNameIgnoringCase(styles.At(i).DisplayName, name);
+        if (!taken)
+            return name;
+    }
+}
+
 bool LooksLikeRtf(std::string_view text)
 {
     size_t at = 0;
@@ -87,11 +101,24 @@ void TPaletteTemplates::Tidy()
     model::TStyleList& styles = m_doc->Styles();
     if (styles.Count() == 0)
         model::StyleManager().EnsureNormalStyle(styles);
+    // The base style is the sheet's own: always "Normal", followed by itself, as a file written
+    // from the palette reads back.
+    model::TStyle& base = styles.At(0);
+    base.Name = base.DisplayName = u"Normal";
+    base.Next = 0;
     for (int32_t i = BaseStyles; i < styles.Count(); ++i) {
         model::TStyle& style = styles.At(i);
         style.BuiltInId = -1;
         if (style.DisplayName.empty())
             style.DisplayName = style.Name;
+        // A stored value may name a template as the base style, as the default paragraph style or
+        // as an earlier template: a file written from it would fold them together when read back.
+        bool clash = SameNameIgnoringCase(style.DisplayName, u"Normal");
+        for (int32_t k = 0; k < i && !clash; ++k)
+            clash = SameNameIgnoringCase(styles.At(k).Name, style.DisplayName) ||
+                    SameNameIgnoringCase(styles.At(k).DisplayName, style.DisplayName);
+        if (clash)
+            style.DisplayName = FreeTemplateName(styles);
         style.Name = style.DisplayName;
         style.ParFormat.Style = int16_t(i);
         style.ParFormat.List = 0x80000000u;
@@ -196,17 +223,7 @@ int32_t TPaletteTemplates::Add(const model::TCharFormat* format)
     model::ClearParFormat(style->ParFormat);
     if (format)
         style->CharFormat = *format;
-    std::u16string name;
-    for (int32_t n = 1;; ++n) {
-        name = u"Modèle de format " + host::Utf8ToUtf16(std::to_string(n));
-        bool taken = false;
-        for (int32_t i = 0; i < styles.Count() && !taken; ++i)
-            taken = SameNameIgnoringCase(styles.At(i).Name, name) ||
-                    SameNameIgnoringCase(styles.At(i).DisplayName, name);
-        if (!taken)
-            break;
-    }
-    style->Name = style->DisplayName = name;
+    style->Name = style->DisplayName = FreeTemplateName(styles);
     styles.Add(std::move(style));
     Tidy();
     Changed();

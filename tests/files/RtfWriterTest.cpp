@@ -138,6 +138,24 @@ TEST_F(RtfWriterTest, TextIsEscaped)
     }
 }
 
+// A semicolon ends a style's name in the style sheet: one inside a name is written as its code,
+// so that the style and the ones after it read back whole.
+TEST_F(RtfWriterTest, ASemicolonInAStyleNameKeepsTheStyleSheetWhole)
+{
+    TDoc* doc =
+        LoadRtf("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0 Un\\'3bdeux;}{\\s2\\sbasedon0 Trois;}}"
+                "\\pard\\s1 texte\\par}");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Styles().IndexOfName(u"Un;deux"), 1);
+    const std::string rtf = RoundTrip(*doc, "semicolon");
+    EXPECT_TRUE(Contains(rtf, "Un\\'3bdeux;")) << rtf;
+    TDoc* again = LoadRtf(rtf);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Styles().Count(), doc->Styles().Count());
+    EXPECT_EQ(again->Styles().IndexOfName(u"Un;deux"), 1);
+    EXPECT_EQ(again->Styles().IndexOfName(u"Trois"), 2);
+}
+
 TEST_F(RtfWriterTest, AFontUsedForTwoScriptsGetsAnEntryPerCharset)
 {
     TDoc* doc = LoadRtf("{\\rtf1{\\fonttbl{\\f0 Times New Roman;}}\\f0 \\u233?\\u1046?\\u1046?\\par}");

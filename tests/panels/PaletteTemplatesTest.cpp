@@ -106,6 +106,29 @@ TEST_F(TPaletteTemplatesTest, AChangedPaletteIsStoredAndReadBackTheSame)
     EXPECT_EQ(read.StoredValue(), stored);
 }
 
+// A stored value written by hand may name templates as the sheet's base style or as each other, or
+// put a semicolon in a name: what is kept reads back the same after the next save.
+TEST_F(TPaletteTemplatesTest, AHandWrittenValueWithClashingNamesReadsBackTheSame)
+{
+    TPaletteTemplates palette;
+    EXPECT_FALSE(
+        palette.LoadStored("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0 Normal;}"
+                           "{\\s2\\sbasedon0\\b Un\\'3bdeux;}{\\s3\\sbasedon0\\i un\\'3bDEUX;}}\\par}"));
+    // The reader folds styles of one name together; what it keeps is renamed where it clashes.
+    ASSERT_GE(palette.Count(), 1);
+    std::vector<std::u16string> names;
+    for (int32_t i = 0; i < palette.Count(); ++i)
+        names.push_back(palette.Name(i));
+    EXPECT_NE(std::find(names.begin(), names.end(), u"Un;deux"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), u"Normal"), names.end());
+    TPaletteTemplates read;
+    EXPECT_FALSE(read.LoadStored(palette.StoredValue()));
+    ASSERT_EQ(read.Count(), palette.Count());
+    for (int32_t i = 0; i < read.Count(); ++i)
+        EXPECT_EQ(read.Name(i), names[size_t(i)]) << i;
+    EXPECT_EQ(read.StoredValue(), palette.StoredValue());
+}
+
 TEST_F(TPaletteTemplatesTest, ADamagedStoredValueShowsTheDefaultAndIsKeptUntilTheUserChangesThePalette)
 {
     TRecordingBoxes boxes;
