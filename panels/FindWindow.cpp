@@ -1,6 +1,16 @@
 #include "panels/FindWindow.h"
 
+#include "dialogs/format/FontFormat.h"
+#include "dialogs/format/FontFormatForm.h"
+#include "dialogs/format/ParFormat.h"
+#include "dialogs/format/ParFormatForm.h"
 #include "dialogs/format/StringEdit.h"
+#include "dialogs/format/StylesForm.h"
+#include "dialogs/tools/LanguageDialogs.h"
+#include "model/TCharFormat.h"
+#include "model/TDoc.h"
+#include "model/TParFormat.h"
+#include "panels/search/TFindPanel.h"
 #include "panels/search/BatchFindReplace.h"
 #include "panels/search/BatchFindReplaceForm.h"
 #include "panels/search/DocumentSearch.h"
@@ -84,6 +94,52 @@ void FindWildcards()
     search::TFindReplaceForm& form = search::GetFindReplaceForm();
     form.State().Flags ^= search::FindFlag::Wildcards;
     form.Relayout();
+}
+
+bool EditFindFormat(TFindFormatSide side, TFindFormatPart part, const model::TDoc& doc,
+                    dialogs::TFormatDialogHost& host)
+{
+    search::TFindReplaceForm& form = search::GetFindReplaceForm();
+    const bool findSide = side == TFindFormatSide::Find;
+    search::TFindFormat& format = findSide ? form.State().FindFormat : form.State().ReplaceFormat;
+    bool accepted = false;
+    switch (part) {
+    case TFindFormatPart::Font: {
+        // The font dialog gives its record back without a language; the side's language is the
+        // language bar's own.
+        const int32_t language = format.Char[model::CharAttr::Language];
+        uint32_t flags = dialogs::FontDialogFlag::MayStayUnset;
+        if (findSide)
+            flags |= dialogs::FontDialogFlag::AnyHighlight;
+        accepted = dialogs::ShowFontFormatDialog(format.Char, flags, 9000, host);
+        format.Char[model::CharAttr::Language] = language;
+        break;
+    }
+    case TFindFormatPart::Paragraph:
+        accepted =
+            dialogs::ShowParagraphFormatDialog(format.Par, dialogs::ParDialogFlag::MayStayUnset, 10000, host);
+        break;
+    case TFindFormatPart::Style:
+        accepted = dialogs::ShowStyleNameDialog(format.Style, doc.Styles());
+        break;
+    case TFindFormatPart::Language: {
+        const int32_t current = format.Char[model::CharAttr::Language];
+        uint32_t language = current == model::Unset ? 1024u : uint32_t(current);
+        accepted = dialogs::ShowChooseLanguageDialog(
+            language, dialogs::chooselang::OfferNone | dialogs::chooselang::AlwaysAccept, "Langue du texte",
+            16000);
+        if (accepted)
+            format.Char[model::CharAttr::Language] = int32_t(language);
+        break;
+    }
+    }
+    if (!accepted)
+        return false;
+    if (findSide)
+        if (search::TFindPanel* panel = search::GetFindPanel())
+            panel->InvalidateResults();
+    form.Relayout();
+    return true;
 }
 
 void StartStandardFind()

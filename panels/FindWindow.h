@@ -6,6 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
+namespace dialogs {
+class TFormatDialogHost;
+}
+namespace model {
+class TDoc;
+}
 namespace platform {
 class TMenuItem;
 }
@@ -59,5 +65,18 @@ void RunBatch(std::u16string_view batch);
 /// of that of `BatchFindReplaceMenu`, under whichever items of `root` hold them (what stood in
 /// front before goes); choosing one applies the search or runs the batch.
 void RebuildSearchListItems(platform::TMenuItem& root);
+
+/// The formats of the find window's two sides: what is searched for, and what replacing applies.
+enum class TFindFormatSide : uint8_t { Find, Replace };
+/// What a side's format bar edits: the character format, the paragraph format, the style name, or
+/// the language of the character format.
+enum class TFindFormatPart : uint8_t { Font, Paragraph, Style, Language };
+
+/// Edits a part of a side's format in its dialog, on the partial record: what stays unset matches
+/// anything (on the find side, or changes nothing when replacing). Styles are those of `doc`. After
+/// an accepted change on the find side the find page's results are dropped; the window lays itself
+/// out again, which renews its bars' hints. True when the dialog was accepted.
+bool EditFindFormat(TFindFormatSide side, TFindFormatPart part, const model::TDoc& doc,
+                    dialogs::TFormatDialogHost& host);
 
 } // namespace panels

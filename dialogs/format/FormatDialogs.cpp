@@ -93,34 +93,9 @@ bool ShowParagraphDialog(model::TDoc& doc, TFormatDialogHost& host)
     return true;
 }
 
-bool ShowFindParagraphFormatDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowFindParagraphFormatDialog", "Format de paragraphe du texte à rechercher");
-    return false;
-}
-
-bool ShowReplaceParagraphFormatDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowReplaceParagraphFormatDialog",
-                    "Format de paragraphe du texte de remplacement");
-    return false;
-}
-
 bool ShowDocumentStylesDialog(model::TDoc& doc)
 {
     return ShowDocumentStylesDialog(doc, LocalFormatDialogHost(), nullptr);
-}
-
-bool ShowFindStyleDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowFindStyleDialog", "Style du texte à rechercher");
-    return false;
-}
-
-bool ShowReplaceStyleDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowReplaceStyleDialog", "Style du texte de remplacement");
-    return false;
 }
 
 bool ShowBulletsDialog(model::TDoc&)
@@ -132,30 +107,6 @@ bool ShowBulletsDialog(model::TDoc&)
 bool ShowEditListFormatDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowEditListFormatDialog", "Modifier le format de liste");
-    return false;
-}
-
-bool ShowFindFontFormatDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowFindFontFormatDialog", "Format de police du texte à rechercher");
-    return false;
-}
-
-bool ShowReplaceFontFormatDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowReplaceFontFormatDialog", "Format de police du texte de remplacement");
-    return false;
-}
-
-bool ShowFindLanguageDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowFindLanguageDialog", "Langue du texte à rechercher");
-    return false;
-}
-
-bool ShowReplaceLanguageDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowReplaceLanguageDialog", "Langue du texte de remplacement");
     return false;
 }
 

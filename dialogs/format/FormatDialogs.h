@@ -19,24 +19,14 @@ bool ShowFontDialog(model::TDoc& doc, TFormatDialogHost& host);
 bool ShowParagraphDialog(model::TDoc& doc, TFormatDialogHost& host);
 
 /// Paragraphs, styles and lists.
-bool ShowFindParagraphFormatDialog(model::TDoc& doc);
-bool ShowReplaceParagraphFormatDialog(model::TDoc& doc);
 /// "Styles du document" with a clipboard of its own and no other hot-key holders (the shell passes
 /// its own, StylesForm.h).
 bool ShowDocumentStylesDialog(model::TDoc& doc);
-bool ShowFindStyleDialog(model::TDoc& doc);
-bool ShowReplaceStyleDialog(model::TDoc& doc);
 bool ShowListDialog(model::TDoc& doc);
 bool ShowBulletSymbolDialog(model::TDoc& doc);
 bool ShowBulletPictureDialog(model::TDoc& doc);
 bool ShowBulletsDialog(model::TDoc& doc);
 bool ShowEditListFormatDialog(model::TDoc& doc);
-
-/// Characters.
-bool ShowFindFontFormatDialog(model::TDoc& doc);
-bool ShowReplaceFontFormatDialog(model::TDoc& doc);
-bool ShowFindLanguageDialog(model::TDoc& doc);
-bool ShowReplaceLanguageDialog(model::TDoc& doc);
 
 /// Objects, tables, sections and the document as a whole.
 bool ShowPictureFormatDialog(model::TDoc& doc);

@@ -436,6 +436,9 @@ bool ExecuteCharacterStepCommand(TCommandManager& manager, model::TDoc& doc, int
 /// operation of the control board's style and list pages; false for an id they do not know.
 bool OpenParagraphDialogOrPage(model::TDoc& doc, int32_t id);
 bool OpenCharacterDialog(model::TDoc& doc, int32_t id);
+/// The find window's format bars: the font, paragraph, style or language of the find side or the
+/// replace side, edited in its dialog.
+void EditSearchFormat(model::TDoc& doc, int32_t id);
 
 /// The commands with an argument.
 void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg& argument);

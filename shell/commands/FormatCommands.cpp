@@ -11,6 +11,7 @@
 #include "model/TDoc.h"
 #include "model/TStyle.h"
 #include "panels/BoardPages.h"
+#include "panels/FindWindow.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
@@ -149,6 +150,33 @@ bool RunStyleCommand(model::TDoc& doc, int32_t id)
     default:
         return false;
     }
+}
+
+void EditSearchFormat(model::TDoc& doc, int32_t id)
+{
+    using panels::TFindFormatPart;
+    using panels::TFindFormatSide;
+    struct TBarCommand {
+        TCommandId Id;
+        TFindFormatSide Side;
+        TFindFormatPart Part;
+    };
+    static constexpr TBarCommand commands[] = {
+        {TCommandId::FindFontFormat, TFindFormatSide::Find, TFindFormatPart::Font},
+        {TCommandId::ReplaceFontFormat, TFindFormatSide::Replace, TFindFormatPart::Font},
+        {TCommandId::FindParagraphFormat, TFindFormatSide::Find, TFindFormatPart::Paragraph},
+        {TCommandId::ReplaceParagraphFormat, TFindFormatSide::Replace, TFindFormatPart::Paragraph},
+        {TCommandId::FindStyle, TFindFormatSide::Find, TFindFormatPart::Style},
+        {TCommandId::ReplaceStyle, TFindFormatSide::Replace, TFindFormatPart::Style},
+        {TCommandId::FindLanguage, TFindFormatSide::Find, TFindFormatPart::Language},
+        {TCommandId::ReplaceLanguage, TFindFormatSide::Replace, TFindFormatPart::Language},
+    };
+    for (const TBarCommand& command : commands)
+        if (command.Id == TCommandId(id)) {
+            TShellFormatDialogHost host(GetCommandManager());
+            (void)panels::EditFindFormat(command.Side, command.Part, doc, host);
+            return;
+        }
 }
 
 void ShowStylesDialog(model::TDoc& doc)

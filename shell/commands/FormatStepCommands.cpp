@@ -32,22 +32,16 @@ bool OpenParagraphDialogOrPage(model::TDoc& doc, int32_t id)
 {
     switch (TCommandId(id)) {
     case TCommandId::FindParagraphFormat:
-        dialogs::ShowFindParagraphFormatDialog(doc);
-        return true;
     case TCommandId::ReplaceParagraphFormat:
-        dialogs::ShowReplaceParagraphFormatDialog(doc);
+    case TCommandId::FindStyle:
+    case TCommandId::ReplaceStyle:
+        EditSearchFormat(doc, id);
         return true;
     case TCommandId::ParagraphBorders:
         dialogs::ShowParagraphBordersDialog(doc);
         return true;
     case TCommandId::DocumentStyles:
         ShowStylesDialog(doc);
-        return true;
-    case TCommandId::FindStyle:
-        dialogs::ShowFindStyleDialog(doc);
-        return true;
-    case TCommandId::ReplaceStyle:
-        dialogs::ShowReplaceStyleDialog(doc);
         return true;
     case TCommandId::ListDialog:
         dialogs::ShowListDialog(doc);
@@ -101,19 +95,13 @@ bool OpenCharacterDialog(model::TDoc& doc, int32_t id)
 {
     switch (TCommandId(id)) {
     case TCommandId::FindFontFormat:
-        dialogs::ShowFindFontFormatDialog(doc);
-        return true;
     case TCommandId::ReplaceFontFormat:
-        dialogs::ShowReplaceFontFormatDialog(doc);
+    case TCommandId::FindLanguage:
+    case TCommandId::ReplaceLanguage:
+        EditSearchFormat(doc, id);
         return true;
     case TCommandId::ScaleFont:
         dialogs::ShowScaleFontDialog(doc);
-        return true;
-    case TCommandId::FindLanguage:
-        dialogs::ShowFindLanguageDialog(doc);
-        return true;
-    case TCommandId::ReplaceLanguage:
-        dialogs::ShowReplaceLanguageDialog(doc);
         return true;
     default:
         return false;

@@ -3,6 +3,7 @@
 #include "dialogs/format/BordersForm.h"
 #include "dialogs/format/ParFormatForm.h"
 #include "dialogs/format/ScaleFont.h"
+#include "dialogs/format/StylesForm.h"
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/format/TabStopsForm.h"
 #include "dialogs/tools/DictionaryManager.h"
@@ -20,6 +21,8 @@
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
 #include "shell/bars/BarDropDowns.h"
+#include "panels/search/FindReplaceForm.h"
+#include "panels/search/FindReplaceState.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandManager.h"
@@ -263,6 +266,85 @@ TEST_F(CommandHandlersTest, TheFontDialogAppliesWhatChangedToTheSelection)
     EXPECT_EQ(paragraph.CharAttrAt(model::CharAttr::Italic, 12), 0) << "the document stays";
     Manager().SetMouseTool(TMouseTool::Normal);
     dialogs::FontDialogRunner() = nullptr;
+}
+
+// The find window's format bars edit the partial formats of their side: what the dialog leaves unset
+// stays unset, the font dialog keeps the side's language, and the other side is untouched.
+TEST_F(CommandHandlersTest, TheFindWindowsFormatBarsEditTheirSidesPartialFormats)
+{
+    Open("a.rtf", "Bonjour le monde");
+    panels::search::TFindReplaceState& state = panels::search::GetFindReplaceForm().State();
+    const panels::search::TFindReplaceState kept = state;
+    state.FindFormat.Clear();
+    state.ReplaceFormat.Clear();
+    state.FindFormat.Char[model::CharAttr::Language] = 0x040C;
+
+    bool anyHighlight = false;
+    dialogs::FontDialogRunner() = [&](dialogs::TFontFormatForm& form) {
+        anyHighlight = (form.Editor().Flags() & dialogs::FontDialogFlag::AnyHighlight) != 0;
+        form.Find<platform::TCheckBox>("BoldCheck")->SetChecked(true);
+        return form.Accept();
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::FindFontFormat));
+    EXPECT_TRUE(anyHighlight) << "the find side offers any highlight";
+    EXPECT_EQ(state.FindFormat.Char[model::CharAttr::Bold], 1);
+    EXPECT_EQ(state.FindFormat.Char[model::CharAttr::Italic], model::Unset) << "untouched stays unset";
+    EXPECT_EQ(state.FindFormat.Char[model::CharAttr::Language], 0x040C)
+        << "the font dialog keeps the language";
+    EXPECT_TRUE(state.ReplaceFormat.IsEmpty());
+
+    EXPECT_TRUE(Manager().Execute(TCommandId::ReplaceFontFormat));
+    EXPECT_FALSE(anyHighlight) << "a replacement applies a highlight, never any";
+    EXPECT_EQ(state.ReplaceFormat.Char[model::CharAttr::Bold], 1);
+    EXPECT_EQ(state.ReplaceFormat.Char[model::CharAttr::Language], model::Unset);
+
+    // Cancelled: nothing changes.
+    dialogs::FontDialogRunner() = [](dialogs::TFontFormatForm& form) {
+        form.Find<platform::TCheckBox>("ItalicCheck")->SetChecked(true);
+        return false;
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::FindFontFormat));
+    EXPECT_EQ(state.FindFormat.Char[model::CharAttr::Italic], model::Unset);
+
+    dialogs::ParagraphDialogRunner() = [](dialogs::TParFormatForm& form) {
+        auto* alignment = form.Find<platform::TComboBox>("AlignCombo");
+        alignment->SetItemIndex(1);
+        alignment->OnChange(alignment);
+        return form.Accept();
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::ReplaceParagraphFormat));
+    EXPECT_EQ(model::GetParAttr(state.ReplaceFormat.Par, model::ParAttr::Alignment), 1);
+    EXPECT_TRUE(model::IsParAttrUnset(state.ReplaceFormat.Par, model::ParAttr::LeftIndent));
+    EXPECT_TRUE(model::IsParAttrUnset(state.FindFormat.Par, model::ParAttr::Alignment));
+
+    dialogs::StyleNameDialogRunner() = [](dialogs::TStyleNameForm& form) {
+        form.Chooser().SetText(u"normal");
+        return true;
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::FindStyle));
+    EXPECT_EQ(state.FindFormat.Style, u"normal");
+    EXPECT_TRUE(state.ReplaceFormat.Style.empty());
+
+    const auto savedChooser = dialogs::ChooseLanguageDialogRunner();
+    dialogs::ChooseLanguageDialogRunner() = [](dialogs::TChooseLangForm& form) {
+        auto* list = dynamic_cast<platform::TListBox*>(form.FindComponent("LangLstBx"));
+        for (size_t i = 0; list && i < form.Listed().size(); ++i)
+            if (form.Listed()[i].second == 0x0407)
+                list->SetItemIndex(int32_t(i));
+        form.SetModalResult(platform::ModalResult::Ok);
+        form.DlgButtonClick(&form);
+        return form.ModalResult() == platform::ModalResult::Ok;
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::ReplaceLanguage));
+    EXPECT_EQ(state.ReplaceFormat.Char[model::CharAttr::Language], 0x0407);
+    EXPECT_EQ(state.ReplaceFormat.Char[model::CharAttr::Bold], 1) << "the language keeps the font";
+    EXPECT_EQ(state.FindFormat.Char[model::CharAttr::Language], 0x040C);
+
+    dialogs::ChooseLanguageDialogRunner() = savedChooser;
+    dialogs::StyleNameDialogRunner() = nullptr;
+    dialogs::ParagraphDialogRunner() = nullptr;
+    dialogs::FontDialogRunner() = nullptr;
+    state = kept;
 }
 
 // Ctrl+B: the paragraph dialog's changes go onto the paragraph; with the painter armed, onto its record.
@@ -1707,9 +1789,6 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
                            {Id(TCommandId::InsertContents), "dialogs::ShowInsertContentsDialog"},
                            {Id(TCommandId::InsertNote), "dialogs::ShowInsertNoteDialog"},
                            {Id(TCommandId::IndexDialog), "dialogs::ShowIndexDialog"},
-                           {Id(TCommandId::FindStyle), "dialogs::ShowFindStyleDialog"},
-                           {Id(TCommandId::FindFontFormat), "dialogs::ShowFindFontFormatDialog"},
-                           {Id(TCommandId::ReplaceLanguage), "dialogs::ShowReplaceLanguageDialog"},
                            {Id(TCommandId::RenameBookmark), "panels::RenameBookmark"},
                            {Id(TCommandId::EditIndexEntry), "panels::EditIndexEntry"},
                            {Id(TCommandId::TableLibrary), "panels::TableLibrary"}};
