@@ -2,13 +2,22 @@
 // walks them, every "les" replaced by "des" in one undo step and taken back, and the step count of
 // patterns that a backtracking walk would take exponential time on, per character.
 //
+// The find page's own work: what a keystroke in its find box does before the idle slices take over
+// (the instruction check, compiling, the matcher), the results text of 5,000 occurrences, and the
+// marking of a selected word's other occurrences over the whole document.
+//
 // The document is the editing benchmarks' prose of 30 or 300 pages, in its stand-in window.
 
 #include "bench/support/EditingBench.h"
 #include "editing/Undo.h"
 #include "model/TDoc.h"
+#include "model/TPar.h"
 #include "panels/search/DocumentSearch.h"
+#include "panels/search/FindPanelResults.h"
+#include "panels/search/FindPanelText.h"
 #include "panels/search/PatternMatcher.h"
+#include "panels/search/WordOccurrences.h"
+#include "platform/settings/OptionRecords.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,5 +118,79 @@ void BM_NothingFound(benchmark::State& state)
     state.counters["steps"] = double(steps);
 }
 BENCHMARK(BM_NothingFound)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+/// A keystroke in the find page's box: the instruction check, the pattern compiled and its matcher
+/// made; the search itself then runs in idle slices.
+void BM_PanelKeystroke(benchmark::State& state)
+{
+    const std::u16string text = u"les chats noirs";
+    for (auto _ : state) {
+        TFindPanelCheck check;
+        check.FindText = text;
+        bool valid = false;
+        benchmark::DoNotOptimize(FindPanelInstruction(check, valid));
+        TFindPattern pattern;
+        std::u16string detail;
+        CompileFindText(text, {}, pattern, detail);
+        const TPatternMatcher matcher(pattern);
+        benchmark::DoNotOptimize(matcher.IsValid());
+    }
+}
+BENCHMARK(BM_PanelKeystroke)->Unit(benchmark::kMicrosecond);
+
+/// The results text of 5,000 occurrences of "de", each a link with its snippet.
+void BM_ResultsText(benchmark::State& state)
+{
+    model::TDoc& doc = Document(300);
+    TFindPattern pattern;
+    std::u16string detail;
+    CompileFindText(u"de", {}, pattern, detail);
+    const TPatternMatcher matcher(pattern);
+    TPanelResults results;
+    results.Restart();
+    SearchPanelSlice(doc, matcher, false, results, [&results] { return results.Occurrences.size() < 5000; });
+    const std::vector<TPanelDocument> documents{{&results, 0, u"roman.rtf"}};
+    bool listed = false;
+    size_t length = 0;
+    for (auto _ : state)
+        length = FindResultsText(documents, {}, listed).size();
+    state.counters["occurrences"] = double(results.Occurrences.size());
+    state.counters["characters"] = double(length);
+}
+BENCHMARK(BM_ResultsText)->Unit(benchmark::kMillisecond);
+
+/// A selected word's other occurrences found over the whole document, idle slice after idle slice
+/// (a clock that stands still lets one slice run to the end).
+void BM_MarkSelectedWord(benchmark::State& state)
+{
+    model::TDoc& doc = Document(int(state.range(0)));
+    const uint32_t flags = platform::EditOptions().Flags;
+    platform::EditOptions().Flags &=
+        ~(platform::EditFlags::NoOccurrenceHighlight | platform::EditFlags::OccurrencesMatchCase);
+    uint64_t now = 1000;
+    panels::SetWordOccurrenceClock([&now] { return now; });
+    // The first word of the second paragraph.
+    int32_t end = 0;
+    while (end < doc.ParagraphLength(1) && doc.Paragraph(1)->GetText()[end] != u' ')
+        ++end;
+    int32_t count = 0;
+    for (auto _ : state) {
+        doc.SetSelection(1, 0, 1, end, 0);
+        panels::TrackSelectedWord(doc);
+        for (int i = 0; i < 1000 && panels::WordOccurrenceStatus(doc).Scanning; ++i) {
+            now += 150;
+            panels::ScanWordOccurrences(doc);
+        }
+        count = panels::WordOccurrenceStatus(doc).Count;
+        state.PauseTiming();
+        panels::ClearWordOccurrences(doc);
+        state.ResumeTiming();
+    }
+    state.counters["occurrences"] = double(count);
+    panels::ForgetWordOccurrences(doc);
+    panels::SetWordOccurrenceClock(nullptr);
+    platform::EditOptions().Flags = flags;
+}
+BENCHMARK(BM_MarkSelectedWord)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
 
 } // namespace
