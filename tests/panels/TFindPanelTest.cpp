@@ -331,3 +331,58 @@ TEST_F(TFindPanelTest, ThePagesFormatBoxesAreTheWindows)
     EXPECT_TRUE(Window->State().FindFormat.IsEmpty()) << "unticked, the side searches no format";
     Window->State().OptionsShown = false;
 }
+
+TEST_F(TFindPanelTest, CollapsedPartsLeftOutAreOfferedSelectedAndExpanded)
+{
+    SetText({u"Titre", u"un chat caché", u"Fin du chat"});
+    Doc->Paragraph(0)->Format().OutlineLevel = 0;
+    Doc->Paragraph(1)->Format().OutlineLevel = 9;
+    Doc->Paragraph(2)->Format().OutlineLevel = 0;
+    Doc->Paragraph(0)->Format().Collapsed = 1;
+    Doc->SetStateFlag(model::TStateFlag::CollapsedHeadingsStale, true);
+    Panel->SetFindText(u"chat");
+    Settle();
+    EXPECT_EQ(Panel->StatusText(), u"Résultats (1):");
+    EXPECT_NE(Panel->ResultsText().find(u"12000:0"), std::u16string::npos);
+
+    platform::THyperBoxHLink link;
+    link.Number1 = FindLink::SelectCollapsed;
+    link.Number2 = 0;
+    const uint32_t flags = platform::ViewOptions().Flags;
+    platform::ViewOptions().Flags = flags | 0x200u;
+    Panel->HoverPreview(&link);
+    EXPECT_NE(layout::PanelPreviewStage(*Doc), 0) << "pointing at the link previews the parts";
+    Panel->HoverPreview(nullptr);
+    platform::ViewOptions().Flags = flags;
+
+    Panel->LinkClick(FindLink::SelectCollapsed, 0);
+    ASSERT_EQ(Doc->Selection().GetCount(), 1);
+    const model::TDocRange part = Doc->Selection().GetRange(0);
+    EXPECT_EQ(part.Start.Paragraph, 1);
+    EXPECT_EQ(part.Start.Offset, 0);
+    EXPECT_EQ(part.End.Paragraph, 1);
+    EXPECT_EQ(part.End.Offset, 14) << "the hidden paragraph itself, its mark included";
+    EXPECT_TRUE(Doc->IsParagraphHidden(1));
+
+    Panel->LinkClick(FindLink::ExpandCollapsed, 0);
+    EXPECT_FALSE(Doc->IsParagraphHidden(1));
+    EXPECT_FALSE(Doc->HasSelection());
+    Settle();
+    EXPECT_EQ(Panel->StatusText(), u"Résultats (2):");
+    EXPECT_EQ(Panel->ResultsText().find(u"12000:0"), std::u16string::npos);
+}
+
+TEST_F(TFindPanelTest, NothingFoundOutsideCollapsedPartsStillOffersThem)
+{
+    SetText({u"Titre", u"un chat caché", u"Fin"});
+    Doc->Paragraph(0)->Format().OutlineLevel = 0;
+    Doc->Paragraph(1)->Format().OutlineLevel = 9;
+    Doc->Paragraph(2)->Format().OutlineLevel = 0;
+    Doc->Paragraph(0)->Format().Collapsed = 1;
+    Doc->SetStateFlag(model::TStateFlag::CollapsedHeadingsStale, true);
+    Panel->SetFindText(u"chat");
+    Settle();
+    EXPECT_EQ(Panel->StatusText(), u"Résultats:");
+    EXPECT_NE(Panel->ResultsText().find(NoResultsText), std::u16string::npos);
+    EXPECT_NE(Panel->ResultsText().find(u"12001:0"), std::u16string::npos);
+}
