@@ -16,6 +16,7 @@
 #include "panels/board/ControlBoards.h"
 #include "panels/search/CaretCodes.h"
 #include "panels/search/DocumentSearch.h"
+#include "panels/search/FindFormatBar.h"
 #include "panels/search/FindPanelText.h"
 #include "panels/search/FindReplaceForm.h"
 #include "panels/search/FindReplaceState.h"
@@ -39,6 +40,8 @@ namespace {
 constexpr int32_t Gap = 4;
 constexpr int32_t BoxHeight = 22;
 constexpr int32_t LabelHeight = 16;
+/// The width of a side's "Format" box, before its format bar.
+constexpr int32_t FormatBoxWidth = 70;
 constexpr int32_t StatusHeight = 48;
 constexpr int32_t ButtonHeight = 22;
 /// The results text waits this long after the last edit, so that typing stays quick.
@@ -170,6 +173,9 @@ TFindPanel::TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFi
             m_host.RequestInterfaceUpdate();
         };
         m_formatBoxes[size_t(side)] = box;
+        auto* bar = new TFindFormatBar(this, side, [this] { return &m_host; });
+        bar->SetParent(this);
+        m_formatBars[size_t(side)] = bar;
     }
     m_replaceBox = new platform::TComboBox(this);
     m_replaceBox->SetParent(this);
@@ -295,15 +301,28 @@ void TFindPanel::Layout()
     m_replaceSpecialButton->SetVisible(optionsShown);
     for (platform::TCheckBox* box : m_formatBoxes)
         box->SetVisible(optionsShown);
+    // As in the window, a side's bar shows while its box is ticked and describes its format.
+    for (const TSearchBox side : {TSearchBox::Find, TSearchBox::Replace}) {
+        TFindFormatBar* bar = m_formatBars[size_t(side)];
+        bar->SetVisible(optionsShown && m_window.FormatTicked(side));
+        bar->ShowFormat(side == TSearchBox::Find ? m_window.State().FindFormat
+                                                 : m_window.State().ReplaceFormat);
+    }
+    // A side's "Format" box with its bar of format buttons beside it.
+    const auto formatRow = [&](size_t side) {
+        const int32_t barWidth = TFindFormatBar::WidthFor(BoxHeight);
+        const int32_t boxWidth = std::max(0, std::min(FormatBoxWidth, width - barWidth - Gap));
+        m_formatBoxes[side]->SetBounds(Gap, y + (BoxHeight - LabelHeight) / 2, boxWidth, LabelHeight);
+        m_formatBars[side]->SetBounds(Gap + boxWidth + Gap, y, barWidth, BoxHeight);
+        y += BoxHeight + Gap;
+    };
     if (optionsShown) {
-        m_formatBoxes[0]->SetBounds(Gap, y, width, LabelHeight);
-        y += LabelHeight + Gap;
+        formatRow(0);
         y += LabelHeight;
         m_replaceBox->SetBounds(Gap, y, std::max(0, width - 2 * (button + Gap)), BoxHeight);
         m_replaceSpecialButton->SetBounds(Gap + width - 2 * button - Gap, y, button, BoxHeight);
         y += BoxHeight + Gap;
-        m_formatBoxes[1]->SetBounds(Gap, y, width, LabelHeight);
-        y += LabelHeight + Gap;
+        formatRow(1);
     }
     m_statusBox->SetBounds(Gap, y, width, StatusHeight);
     y += StatusHeight + Gap;
@@ -578,7 +597,7 @@ void TFindPanel::Refresh(model::TDoc*)
     const bool windowShown = m_window.Visible();
     for (platform::TControl* control : std::initializer_list<platform::TControl*>{
              m_scopeBox, m_findBox, m_replaceBox, m_optionsButton, m_moreLessButton, m_findSpecialButton,
-             m_replaceSpecialButton})
+             m_replaceSpecialButton, m_formatBars[0], m_formatBars[1]})
         control->SetEnabled(!windowShown);
     // The selected documents are a scope only while several are selected; a stored choice of them
     // falls back to the current document.

@@ -28,6 +28,7 @@ class TSpeedButton;
 
 namespace panels::search {
 
+class TFindFormatBar;
 class TFindReplaceForm;
 
 /// The find page's place on the control board.
@@ -135,6 +136,8 @@ private:
     platform::TSpeedButton* m_findSpecialButton = nullptr;
     /// The "Format" boxes of the find and replace sides, the window's own.
     platform::TCheckBox* m_formatBoxes[2] = {};
+    /// Their format bars.
+    TFindFormatBar* m_formatBars[2] = {};
     platform::TSpeedButton* m_replaceSpecialButton = nullptr;
     platform::TComboBox* m_replaceBox = nullptr;
     bool m_pendingReplaceEdit = false;

@@ -8,6 +8,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "model/TDoc.h"
 #include "panels/board/TBoardPage.h"
+#include "panels/search/FindFormatBar.h"
 #include "panels/search/FindPanelText.h"
 #include "panels/search/FindReplaceForm.h"
 #include "panels/search/TFindPanel.h"
@@ -29,7 +30,12 @@ public:
     model::TDoc* Doc = nullptr;
     int Focused = 0;
     int Updates = 0;
-    bool RunCommand(platform::TCommandId) override { return true; }
+    std::vector<platform::TCommandId> Ran;
+    bool RunCommand(platform::TCommandId id) override
+    {
+        Ran.push_back(id);
+        return true;
+    }
     model::TDoc* ActiveDocument() override { return Doc; }
     void ShowContextMenu(std::string_view, host::TPoint) override {}
     void Dock(TDockPlace) override {}
@@ -385,4 +391,24 @@ TEST_F(TFindPanelTest, NothingFoundOutsideCollapsedPartsStillOffersThem)
     EXPECT_EQ(Panel->StatusText(), u"Résultats:");
     EXPECT_NE(Panel->ResultsText().find(NoResultsText), std::u16string::npos);
     EXPECT_NE(Panel->ResultsText().find(u"12001:0"), std::u16string::npos);
+}
+
+TEST_F(TFindPanelTest, TheFormatBarsShowWithTheOptionsAndRunTheirSidesCommands)
+{
+    auto* findBar = dynamic_cast<TFindFormatBar*>(Panel->FindComponent("FindFormatBar"));
+    auto* replaceBar = dynamic_cast<TFindFormatBar*>(Panel->FindComponent("ReplaceFormatBar"));
+    ASSERT_TRUE(findBar && replaceBar);
+    Panel->Refresh(Doc);
+    EXPECT_FALSE(findBar->Visible());
+    Panel->MoreLessClick();
+    Window->SetFormatTicked(TSearchBox::Find, true);
+    Window->SetFormatTicked(TSearchBox::Replace, true);
+    Panel->Refresh(Doc);
+    EXPECT_TRUE(findBar->Visible()) << "with the options, while the side's box is ticked";
+    EXPECT_TRUE(replaceBar->Visible());
+    EXPECT_LT(findBar->Top(), replaceBar->Top());
+    findBar->Click(2);
+    replaceBar->Click(3);
+    EXPECT_EQ(Host.Ran, (std::vector<platform::TCommandId>{platform::TCommandId::FindStyle,
+                                                           platform::TCommandId::ReplaceLanguage}));
 }
