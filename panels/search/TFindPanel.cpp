@@ -10,6 +10,7 @@
 #include "layout/Caret.h"
 #include "layout/CollapsedHeadings.h"
 #include "layout/PanelPreview.h"
+#include "model/NumberText.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
@@ -201,11 +202,8 @@ TFindPanel::TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFi
     m_resultsBox->OnHotChange = [this](platform::TComponent*) {
         HoverPreview(m_resultsBox->HotLink());
     };
-    m_resultsBox->OnLinkHint = [](platform::THintInfo& info, int32_t number, int32_t) {
-        if (number == FindLink::SelectCollapsed)
-            info.Text = "Cliquez pour sélectionner les parties de document réduites";
-        else if (number >= FindLink::Replace && number < FindLink::Replace + 1000)
-            info.Text = "Remplacer";
+    m_resultsBox->OnLinkHint = [this](platform::THintInfo& info, int32_t number, int32_t second) {
+        info.Text = host::Utf16ToUtf8(LinkHint(number, second));
     };
     m_resultsBox->OnLinkColor = [this](const platform::THyperBoxHLink* link, uint32_t& colour) {
         // Occurrences read as text; the other links keep the link colour.
@@ -823,6 +821,31 @@ void TFindPanel::LinkClick(int32_t number1, int32_t number2)
             m_host.FocusDocument();
     }
     m_host.RequestInterfaceUpdate();
+}
+
+std::u16string TFindPanel::LinkHint(int32_t number1, int32_t number2)
+{
+    if (!m_resultsComplete || m_lastEdit != 0)
+        return {};
+    if (number1 == FindLink::SelectCollapsed)
+        return u"Cliquez pour sélectionner les parties de document réduites";
+    if (number1 >= FindLink::Replace && number1 < FindLink::Replace + 1000)
+        return u"Remplacer";
+    if (number1 < FindLink::Occurrence || number1 >= FindLink::Occurrence + 1000)
+        return {};
+    std::u16string text = u"Cliquez pour sélectionner cet élément dans le document";
+    model::TDoc* doc = DocumentAt(number1 - FindLink::Occurrence);
+    const TPanelResults* results = doc ? ResultsOf(*doc) : nullptr;
+    if (!results || !results->Live || number2 < 0 || size_t(number2) >= results->Occurrences.size() ||
+        doc->IsDraftView())
+        return text;
+    // In the page view the hint names the occurrence's page, paginated up to it when needed.
+    const TSearchSpan& span = results->Occurrences[size_t(number2)];
+    model::TDocPosition at;
+    model::MakePosition(span.Start.Paragraph, span.Start.Offset, at);
+    editing::EnsureLayoutAtPosition(*doc, at);
+    const int32_t page = editing::PageOfPosition(*doc, at);
+    return page >= 0 ? u"Page " + model::IntegerText(page + 1) + u"\r\r" + text : text;
 }
 
 void TFindPanel::SelectCollapsedParts(int32_t documentIndex, bool expand)

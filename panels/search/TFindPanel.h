@@ -95,6 +95,9 @@ public:
     /// The document's results as the view highlights them: the page shows, its find text is valid,
     /// the document is searched and has results. nullptr otherwise.
     const model::TCompoundFragment* Highlight(model::TDoc& doc);
+    /// The hint of a link of the results text: an occurrence's page, what a link does; none while
+    /// the results do not show the last edit.
+    std::u16string LinkHint(int32_t number1, int32_t number2);
     /// A link of the results text was clicked.
     void LinkClick(int32_t number1, int32_t number2);
     /// The pointer rests on a link of the results text (nullptr: on none): with the panel previews

@@ -412,3 +412,18 @@ TEST_F(TFindPanelTest, TheFormatBarsShowWithTheOptionsAndRunTheirSidesCommands)
     EXPECT_EQ(Host.Ran, (std::vector<platform::TCommandId>{platform::TCommandId::FindStyle,
                                                            platform::TCommandId::ReplaceLanguage}));
 }
+
+TEST_F(TFindPanelTest, LinkHintsNameTheOccurrencesPageAndWaitForTheResults)
+{
+    Panel->SetFindText(u"chat");
+    EXPECT_EQ(Panel->LinkHint(FindLink::Occurrence, 0), u"") << "no hint while the results are not in";
+    Settle();
+    const std::u16string hint = Panel->LinkHint(FindLink::Occurrence, 1);
+    EXPECT_TRUE(hint.ends_with(u"Cliquez pour sélectionner cet élément dans le document")) << "hint";
+    ASSERT_FALSE(Doc->IsDraftView());
+    EXPECT_TRUE(hint.starts_with(u"Page 1\r\r")) << "the page view names the page";
+    EXPECT_EQ(Panel->LinkHint(FindLink::Replace, 1), u"Remplacer");
+    EXPECT_EQ(Panel->LinkHint(FindLink::SelectCollapsed, 0),
+              u"Cliquez pour sélectionner les parties de document réduites");
+    EXPECT_EQ(Panel->LinkHint(FindLink::Fold, 0), u"");
+}
