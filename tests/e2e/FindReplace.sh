@@ -79,10 +79,10 @@ e2e_until three_chien
 e2e_keys ctrl+h
 e2e_until focused "Rechercher/Remplacer"
 finder=$(xdotool search --onlyvisible --name "^Rechercher/Remplacer\$" | head -1)
-xdotool mousemove --window "$finder" 376 123 click 1
+xdotool mousemove --window "$finder" 400 132 click 1
 sleep 0.5
 # "Format" of the find side ticked: its bar shows under the find box.
-xdotool mousemove --window "$finder" 24 84 click 1
+xdotool mousemove --window "$finder" 24 90 click 1
 sleep 0.5
 e2e_shot "$E2E_SHOTS/options.png"
 xdotool mousemove --window "$finder" 248 91 click 1
