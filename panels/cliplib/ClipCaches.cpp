@@ -69,7 +69,8 @@ host::TSize ThumbnailPictureSize(int32_t width, int32_t height, int32_t limit)
     if (width <= limit && height <= limit)
         return {width, height};
     const double ratio = std::max(double(width) / limit, double(height) / limit);
-    return {std::max(2, int32_t(std::lround(width / ratio))), std::max(2, int32_t(std::lround(height / ratio)))};
+    return {std::max(2, int32_t(std::lround(width / ratio))),
+            std::max(2, int32_t(std::lround(height / ratio)))};
 }
 
 std::u16string PictureSizeHint(std::u16string_view fileName, int32_t width, int32_t height)
@@ -92,11 +93,11 @@ void DrawClipGlyph(graphics::TBitmap& bitmap, const host::TRect& rect, std::u16s
         // A landscape: a sky, a sun and a hill.
         const host::TRect inner{left + 1, top + 1, right - 1, bottom - 1};
         canvas.FillRectColor(0xF0D0A0, inner);
-        canvas.FillRectColor(0x40A040, host::TRect{inner.Left, inner.Top + inner.Height() * 2 / 3, inner.Right,
-                                                   inner.Bottom});
+        canvas.FillRectColor(
+            0x40A040, host::TRect{inner.Left, inner.Top + inner.Height() * 2 / 3, inner.Right, inner.Bottom});
         const int32_t sun = std::max(2, w / 6);
-        canvas.FillRectColor(0x30C0F0, host::TRect{inner.Right - 2 * sun, inner.Top + sun / 2, inner.Right - sun,
-                                                   inner.Top + sun / 2 + sun});
+        canvas.FillRectColor(0x30C0F0, host::TRect{inner.Right - 2 * sun, inner.Top + sun / 2,
+                                                   inner.Right - sun, inner.Top + sun / 2 + sun});
     } else {
         // A page with lines of text.
         for (int32_t y = top + h / 5; y + 1 < bottom - h / 8; y += std::max(2, h / 7))
@@ -223,7 +224,8 @@ bool TInlinePreviewCache::MakeDocument(std::u16string_view path, graphics::TBitm
             style |= graphics::fontstyle::Underline;
         font.SetStyle(style);
         const int32_t colour = format[model::CharAttr::Color];
-        font.SetColor(colour == model::AutoColor || colour == model::Unset ? Black : graphics::TColor(colour));
+        font.SetColor(colour == model::AutoColor || colour == model::Unset ? Black
+                                                                           : graphics::TColor(colour));
         canvas.Font().Assign(font);
         canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
         const std::u16string one(1, shown);
@@ -236,7 +238,8 @@ bool TInlinePreviewCache::MakeDocument(std::u16string_view path, graphics::TBitm
     return made;
 }
 
-const graphics::TBitmap& TInlinePreviewCache::GetThumbnail(std::u16string_view path, const TClipLibFolder* folder)
+const graphics::TBitmap& TInlinePreviewCache::GetThumbnail(std::u16string_view path,
+                                                           const TClipLibFolder* folder)
 {
     for (const TEntry& entry : m_entries)
         if (entry.Path == path)
@@ -244,8 +247,8 @@ const graphics::TBitmap& TInlinePreviewCache::GetThumbnail(std::u16string_view p
     TEntry entry{std::u16string(path), {}, ReadClipStamp(path), NewSquare(ThumbnailSide, White)};
     bool made = false;
     if (IsPictureClip(path)) {
-        made = MakePicture(path, IsInSymbolsFolder(folder) ? SymbolThumbnailSide : ThumbnailSide, *entry.Bitmap,
-                           entry.Size);
+        made = MakePicture(path, IsInSymbolsFolder(folder) ? SymbolThumbnailSide : ThumbnailSide,
+                           *entry.Bitmap, entry.Size);
     } else if (IsDocumentClip(path) && entry.Stamp.Size <= MaxThumbnailDocumentBytes) {
         made = MakeDocument(path, *entry.Bitmap);
     } else {

@@ -220,7 +220,7 @@ std::u16string ClipTitle(std::u16string_view fileName)
 
 bool IsPictureClip(std::u16string_view path)
 {
-    static constexpr std::u16string_view pictures[] = {u".bmp", u".emf", u".wmf", u".jpg",
+    static constexpr std::u16string_view pictures[] = {u".bmp",  u".emf", u".wmf", u".jpg",
                                                        u".jpeg", u".gif", u".png", u".svg"};
     const std::u16string extension = LowerExtension(path);
     return std::find(std::begin(pictures), std::end(pictures), extension) != std::end(pictures);

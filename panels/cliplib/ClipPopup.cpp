@@ -43,7 +43,8 @@ constexpr int32_t Margin = 4;
 std::u16string FolderPart(std::u16string_view path)
 {
     const size_t slash = path.find_last_of(u'/');
-    return std::u16string(slash == std::u16string_view::npos ? std::u16string_view() : path.substr(0, slash + 1));
+    return std::u16string(slash == std::u16string_view::npos ? std::u16string_view()
+                                                             : path.substr(0, slash + 1));
 }
 
 std::u16string FolderNameOf(std::u16string_view path)
@@ -151,7 +152,8 @@ void TClipPopup::ShowForTyping(model::TDoc& doc, const dialogs::TCaretPlace& pla
     // With the inserts page hidden nothing keeps the library current: rescan once per marker.
     const bool pageKeepsIt = InsertsPageShowing && InsertsPageShowing();
     if (!ClipLibraryMade() || !ClipLibrary().Root() ||
-        (!pageKeepsIt && (m_scannedDoc != &doc || m_scannedParagraph != paragraph || m_scannedStart != start))) {
+        (!pageKeepsIt &&
+         (m_scannedDoc != &doc || m_scannedParagraph != paragraph || m_scannedStart != start))) {
         ClipLibrary().Rescan();
         ++m_rescans;
         SetClipLibraryChanged(true);
@@ -269,8 +271,8 @@ void TClipPopup::DrawItem(int32_t index, const host::TRect& rect, uint32_t state
     graphics::TCanvas& canvas = m_form->List().Canvas();
     const TClipMatch& item = m_items[size_t(index)];
     const bool selected = (state & 1) != 0;
-    canvas.FillRectColor(graphics::TColor(host::GetSysColor(selected && !m_thumbnails ? host::syscolor::Highlight
-                                                                                      : host::syscolor::Window)),
+    canvas.FillRectColor(graphics::TColor(host::GetSysColor(
+                             selected && !m_thumbnails ? host::syscolor::Highlight : host::syscolor::Window)),
                          rect);
     canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     canvas.Font().SetColor(graphics::TColor(host::GetSysColor(
@@ -372,7 +374,8 @@ void TClipPopup::Escape(model::TDoc& doc)
     const int32_t paragraph = m_paragraph, start = m_start, end = m_end;
     m_held = false;
     Hide();
-    if (paragraph < 0 || paragraph >= doc.ParagraphCount() || end > doc.ParagraphLength(paragraph) || end <= start)
+    if (paragraph < 0 || paragraph >= doc.ParagraphCount() || end > doc.ParagraphLength(paragraph) ||
+        end <= start)
         return;
     model::TDocRange range;
     model::MakeRangeInParagraph(paragraph, start, end, range);

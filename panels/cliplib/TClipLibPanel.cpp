@@ -11,7 +11,6 @@
 #include "panels/board/ControlBoards.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
-#include "platform/controls/TLabel.h"
 #include "platform/controls/TListBoxEx.h"
 #include "platform/controls/TTreeViewEx.h"
 #include "platform/settings/OptionRecords.h"
@@ -27,6 +26,8 @@ using model::ScaleByUIFont;
 namespace vk = host::vk;
 
 const char16_t* const NoClips = u"Aucun(e)";
+const char16_t* const FoldersHeading = u"Dossiers des inserts :";
+const char16_t* const ClipsHeading = u"Inserts :";
 
 namespace {
 
@@ -46,7 +47,8 @@ uint8_t& Flags()
 std::u16string FolderPart(std::u16string_view path)
 {
     const size_t slash = path.find_last_of(u'/');
-    return std::u16string(slash == std::u16string_view::npos ? std::u16string_view() : path.substr(0, slash + 1));
+    return std::u16string(slash == std::u16string_view::npos ? std::u16string_view()
+                                                             : path.substr(0, slash + 1));
 }
 
 std::u16string NamePart(std::u16string_view path)
@@ -63,10 +65,6 @@ TClipLibPanel::TClipLibPanel(platform::TComponent* owner, board::TBoardHost& hos
     using namespace platform;
     SetName("ClipLibPanel");
     SetNoEraseBackground(true);
-    m_folderLabel = new TNonDlgLabel(this);
-    m_folderLabel->SetParent(this);
-    m_folderLabel->SetCaption("Dossiers des inserts :");
-    m_folderLabel->Font().SetStyle(graphics::fontstyle::Bold);
     m_tree = new TTreeViewEx(this);
     m_tree->SetParent(this);
     m_tree->LeftOffsetVar = &m_treeLeft;
@@ -83,10 +81,6 @@ TClipLibPanel::TClipLibPanel(platform::TComponent* owner, board::TBoardHost& hos
             m_tree->RefreshContent();
         }
     };
-    m_clipLabel = new TNonDlgLabel(this);
-    m_clipLabel->SetParent(this);
-    m_clipLabel->SetCaption("Inserts :");
-    m_clipLabel->Font().SetStyle(graphics::fontstyle::Bold);
     m_thumbBox = new TColorCheckBox(this);
     m_thumbBox->SetParent(this);
     m_thumbBox->SetCaption("Vignettes");
@@ -118,9 +112,9 @@ TClipLibPanel::TClipLibPanel(platform::TComponent* owner, board::TBoardHost& hos
         ListMouseDown(button == TMouseButton::Left, x, y);
     };
     m_list->OnMouseMove = [this](TComponent*, TShiftState keys, int32_t x, int32_t y) {
-        ListMouseMove((keys & (shift::Left | shift::Right | shift::Middle | shift::Shift | shift::Ctrl | shift::Alt)) ==
-                           shift::Left, x,
-                      y);
+        ListMouseMove((keys & (shift::Left | shift::Right | shift::Middle | shift::Shift | shift::Ctrl |
+                               shift::Alt)) == shift::Left,
+                      x, y);
     };
     m_bottom = new TPanel(this);
     m_bottom->SetParent(this);
@@ -135,7 +129,7 @@ TClipLibPanel::TClipLibPanel(platform::TComponent* owner, board::TBoardHost& hos
     };
     m_zoom = new TButton(m_bottom);
     m_zoom->SetParent(m_bottom);
-    m_zoom->SetCaption("Zoom");
+    m_zoom->SetCaption("+");
     m_zoom->SetHint("Zoom");
     m_zoom->OnClick = [this](TComponent*) {
         Zoom();
@@ -146,6 +140,7 @@ TClipLibPanel::TClipLibPanel(platform::TComponent* owner, board::TBoardHost& hos
     m_image->OnDblClick = [this](TComponent*) {
         Zoom();
     };
+    ApplyColours();
     PanelSlot() = this;
     SetClipLibraryChanged();
 }
@@ -270,7 +265,12 @@ void TClipLibPanel::SelectionToRecentClip()
     std::u16string recent;
     if (folder && index >= 0 && size_t(index) < folder->Files.size())
         recent = folder->ClipPath(size_t(index));
-    platform::ClipLibraryOptions().RecentClip = recent;
+    std::u16string& current = platform::ClipLibraryOptions().RecentClip;
+    // The insert commands follow the current insert: the bars and menus refresh when it changes.
+    if (recent != current) {
+        current = recent;
+        m_host.RequestInterfaceUpdate();
+    }
     if (recent != m_previewPath)
         m_previewOutdated = true;
     m_previewBox->SetChecked((Flags() & ClipFlag::Preview) != 0);
@@ -317,6 +317,9 @@ void TClipLibPanel::Refresh(model::TDoc*)
         }
         m_ready = true;
         ClearClipLibraryMarks();
+        // What the page shows changed: the insert commands' states follow.
+        if (result != 0 || rebuild)
+            m_host.RequestInterfaceUpdate();
     }
     SelectionToRecentClip();
     if (m_previewOutdated && !m_nodeFolders.empty()) {
@@ -328,9 +331,10 @@ void TClipLibPanel::Refresh(model::TDoc*)
 void TClipLibPanel::ApplyColours()
 {
     const platform::TInterfaceColors& colours = platform::InterfaceColors();
-    for (platform::TControl* control : std::initializer_list<platform::TControl*>{
-             m_folderLabel, m_clipLabel, m_thumbBox, m_previewBox})
+    for (platform::TControl* control : std::initializer_list<platform::TControl*>{m_thumbBox, m_previewBox}) {
         control->Font().SetColor(graphics::TColor(colours.Ui[0]));
+        control->SetColor(graphics::TColor(colours.Face));
+    }
     m_bottom->SetColor(graphics::TColor(colours.Face));
     m_list->SetColor(graphics::TColor(colours.Face));
     Invalidate();
@@ -358,21 +362,23 @@ void TClipLibPanel::ArrangeControls()
     const bool hasClips = folder && !folder->Files.empty();
     const bool symbols = IsInSymbolsFolder(folder);
 
-    m_folderLabel->SetBounds(Gap, 0, width - 2 * Gap, header);
     m_tree->MaxHeight = std::max(header, height * 26 / 100);
     m_tree->SetBounds(0, header, width, m_tree->MaxHeight);
     m_tree->RefreshContent();
     const int32_t treeBottom = header + m_tree->Height();
 
     const int32_t room = height - treeBottom - header - 2 * Gap;
-    const bool bottomShown = room >= ScaleByUIFont(190) &&
-                             (m_nodeFolders.empty() || (hasClips && !(symbols && m_thumbnailMode)));
+    const bool bottomShown =
+        room >= ScaleByUIFont(190) && (m_nodeFolders.empty() || (hasClips && !(symbols && m_thumbnailMode)));
     const bool preview = (Flags() & ClipFlag::Preview) != 0;
     const int32_t bottomHeight = bottomShown ? ScaleByUIFont(preview ? 117 : 21) : 0;
 
     const int32_t labelTop = treeBottom + Gap;
     const int32_t boxWidth = ScaleByUIFont(80);
-    m_clipLabel->SetBounds(Gap, labelTop, std::max(0, width - boxWidth - 2 * Gap), header);
+    if (labelTop != m_clipLabelTop) {
+        m_clipLabelTop = labelTop;
+        Invalidate();
+    }
     m_thumbBox->SetBounds(std::max(0, width - boxWidth - Gap), labelTop, boxWidth, header);
     const int32_t listTop = labelTop + header;
     int32_t listHeight = std::max(0, height - listTop - bottomHeight - (bottomShown ? ScaleByUIFont(5) : 0));
@@ -380,8 +386,9 @@ void TClipLibPanel::ArrangeControls()
     if (m_thumbnailMode) {
         const int32_t column = ScaleByUIFont(IsInImagesFolder(folder) ? 50 : 35);
         m_list->SetColumns(std::max(1, (width + column / 2) / column));
-        m_list->SetColor(IsInImagesFolder(folder) ? graphics::TColor(0xFFFFFF)
-                                                  : graphics::TColor(host::GetSysColor(host::syscolor::Window)));
+        m_list->SetColor(IsInImagesFolder(folder)
+                             ? graphics::TColor(0xFFFFFF)
+                             : graphics::TColor(host::GetSysColor(host::syscolor::Window)));
     } else {
         m_list->SetColumns(0);
         m_list->SetColor(graphics::TColor(platform::InterfaceColors().Face));
@@ -412,7 +419,17 @@ void TClipLibPanel::Paint()
         if (m_pageShown)
             ArrangeControls();
     }
-    Canvas().FillRectColor(graphics::TColor(platform::InterfaceColors().Face), GetClientRect());
+    // The two headings, bold in the board's text colour.
+    graphics::TCanvas& canvas = Canvas();
+    const platform::TInterfaceColors& colours = platform::InterfaceColors();
+    canvas.FillRectColor(graphics::TColor(colours.Face), GetClientRect());
+    canvas.Font().Assign(Font());
+    canvas.Font().SetStyle(graphics::fontstyle::Bold);
+    canvas.Font().SetColor(graphics::TColor(colours.Ui[0]));
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+    const int32_t header = model::PanelHeaderHeight();
+    canvas.TextOutW(Gap, (header - canvas.TextHeight()) / 2, FoldersHeading);
+    canvas.TextOutW(Gap, m_clipLabelTop + (header - canvas.TextHeight()) / 2, ClipsHeading);
 }
 
 void TClipLibPanel::DrawListItem(int32_t index, const host::TRect& rect, uint32_t state)
@@ -424,7 +441,8 @@ void TClipLibPanel::DrawListItem(int32_t index, const host::TRect& rect, uint32_
     const platform::TInterfaceColors& colours = platform::InterfaceColors();
     if (m_thumbnailMode && clip) {
         canvas.FillRectColor(graphics::TColor(host::GetSysColor(host::syscolor::Window)), rect);
-        const graphics::TBitmap& thumbnail = PreviewCache().GetThumbnail(folder->ClipPath(size_t(index)), folder);
+        const graphics::TBitmap& thumbnail =
+            PreviewCache().GetThumbnail(folder->ClipPath(size_t(index)), folder);
         const int32_t x = rect.Left + (rect.Width() - thumbnail.Width()) / 2;
         const int32_t y = rect.Top + (rect.Height() - thumbnail.Height()) / 2;
         const host::TRect inner{rect.Left + 2, rect.Top + 2, rect.Right - 2, rect.Bottom - 2};
@@ -441,9 +459,12 @@ void TClipLibPanel::DrawListItem(int32_t index, const host::TRect& rect, uint32_
         }
         return;
     }
-    canvas.FillRectColor(selected && clip ? graphics::TColor(colours.Ui[3]) : graphics::TColor(colours.Face), rect);
+    canvas.FillRectColor(selected && clip ? graphics::TColor(colours.Ui[3]) : graphics::TColor(colours.Face),
+                         rect);
     canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
-    canvas.Font().SetColor(graphics::TColor(!clip ? colours.Ui[1] : selected ? colours.Ui[2] : colours.Ui[0]));
+    canvas.Font().SetColor(graphics::TColor(!clip      ? colours.Ui[1]
+                                            : selected ? colours.Ui[2]
+                                                       : colours.Ui[0]));
     const int32_t textTop = canvas.CenteredTextTop(rect);
     if (!clip) {
         canvas.TextOutW(rect.Left + Gap, textTop, NoClips);
@@ -564,7 +585,8 @@ void TClipLibPanel::UpdatePreview()
     TClipLibFolder* folder = CurrentFolder();
     if (IsPictureClip(path)) {
         graphics::TPicture picture;
-        if (!picture.LoadFromFile(path) || !picture.Graphic() || picture.Width() <= 0 || picture.Height() <= 0) {
+        if (!picture.LoadFromFile(path) || !picture.Graphic() || picture.Width() <= 0 ||
+            picture.Height() <= 0) {
             ShowNothing();
             return;
         }
@@ -605,17 +627,22 @@ void TClipLibPanel::Zoom()
 
 std::string TClipLibPanel::DescribeForTests()
 {
+    // "clip", the file name (control characters as "?"), the item's centre on the screen.
     std::string out;
     TClipLibFolder* folder = CurrentFolder();
-    if (!folder)
+    if (!folder || !HasWindow())
         return out;
     for (size_t i = 0; i < folder->Files.size(); ++i) {
         const host::TRect rect = m_list->ItemRect(int32_t(i));
-        if (rect.Width() <= 0)
+        if (rect.Width() <= 0 || rect.Bottom <= 0 || rect.Top >= m_list->Height())
             continue;
-        const host::TPoint centre = m_list->ClientToScreen({(rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2});
-        out += host::Utf16ToUtf8(folder->Files[i].Name) + " " + std::to_string(centre.X) + " " +
-               std::to_string(centre.Y) + "\n";
+        std::string name = host::Utf16ToUtf8(folder->Files[i].Name);
+        for (char& c : name)
+            if (uint8_t(c) < 0x20)
+                c = '?';
+        const host::TPoint centre =
+            m_list->ClientToScreen({(rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2});
+        out += "clip\t" + name + "\t" + std::to_string(centre.X) + "\t" + std::to_string(centre.Y) + "\n";
     }
     return out;
 }

@@ -20,7 +20,6 @@ class TButton;
 class TColorCheckBox;
 class TImage;
 class TListBoxEx;
-class TNonDlgLabel;
 class TPanel;
 class TTreeViewEx;
 } // namespace platform
@@ -31,6 +30,9 @@ namespace panels::cliplib {
 constexpr int32_t InsertsPage = 10;
 /// What the list holds for a folder without inserts.
 extern const char16_t* const NoClips;
+/// The headings above the tree and above the list.
+extern const char16_t* const FoldersHeading;
+extern const char16_t* const ClipsHeading;
 
 /// "ClipLib" "Flags" bits.
 namespace ClipFlag {
@@ -95,9 +97,7 @@ private:
     int32_t NodeOfFolder(const TClipLibFolder* folder) const;
 
     board::TBoardHost& m_host;
-    platform::TNonDlgLabel* m_folderLabel = nullptr;
     platform::TTreeViewEx* m_tree = nullptr;
-    platform::TNonDlgLabel* m_clipLabel = nullptr;
     platform::TColorCheckBox* m_thumbBox = nullptr;
     platform::TListBoxEx* m_list = nullptr;
     platform::TPanel* m_bottom = nullptr;
@@ -117,6 +117,7 @@ private:
     int32_t m_previewWidth = -1;
     int32_t m_arrangedWidth = -1;
     int32_t m_arrangedHeight = -1;
+    int32_t m_clipLabelTop = 0;
     int32_t m_drags = 0;
     bool m_previewShown = false;
     bool m_previewOutdated = true;

@@ -120,14 +120,17 @@ TEST_F(ClipLibraryTest, RescanTellsFileChangesFromStructureChangesAndKeepsFolder
     };
     const TCase cases[] = {
         {"file added", [this] { Write("Textes/Deux.rtf", "{\\rtf1 deux}"); }, 1},
-        {"file renamed by case", [this] { fs::rename(m_root / "Textes/Un.rtf", m_root / "Textes/UN.rtf"); }, 1},
+        {"file renamed by case", [this] { fs::rename(m_root / "Textes/Un.rtf", m_root / "Textes/UN.rtf"); },
+         1},
         {"file grows", [this] { Write("Textes/UN.rtf", "{\\rtf1 un un}"); }, 1},
         {"folder added", [this] { fs::create_directories(m_root / "Textes/Sous"); }, 2},
         {"folder renamed by case", [this] { fs::rename(m_root / "Textes/Sous", m_root / "Textes/SOUS"); }, 2},
-        {"folder and file added", [this] {
+        {"folder and file added",
+         [this] {
              fs::create_directories(m_root / "Autres");
              Write("Textes/Trois.rtf", "x");
-         }, 2},
+         },
+         2},
     };
     for (const TCase& c : cases) {
         TClipLibFolder* texts = FindClipFolder(library.Root(), Folder() + u"Textes/");
@@ -205,9 +208,11 @@ TEST_F(ClipLibraryTest, MatchesFindClipsAnywhereFoldersByNameAndOneFolderAlone)
                                                          Folder() + u"Textes/Logiciel.rtf"}));
     found.clear();
     CollectClipMatches(*root, u"ima", TClipMatchKind::Folders, found);
-    EXPECT_EQ(paths(found), (std::vector<std::u16string>{Folder() + u"Images/", Folder() + u"Images/Imagettes/"}));
+    EXPECT_EQ(paths(found),
+              (std::vector<std::u16string>{Folder() + u"Images/", Folder() + u"Images/Imagettes/"}));
     found.clear();
-    CollectClipMatches(*FindClipFolder(root, Folder() + u"Textes/"), u"", TClipMatchKind::CurrentFolder, found);
+    CollectClipMatches(*FindClipFolder(root, Folder() + u"Textes/"), u"", TClipMatchKind::CurrentFolder,
+                       found);
     EXPECT_EQ(found.size(), 2u);
 }
 
@@ -217,8 +222,8 @@ TEST(ClipCaches, ThumbnailSizesKeepTheShapeAndNeverGoBelowTwo)
         int32_t Width, Height, Limit, ExpectedWidth, ExpectedHeight;
     };
     const TCase cases[] = {
-        {40, 40, 40, 40, 40}, {41, 10, 40, 40, 10}, {300, 1, 40, 40, 2}, {35, 35, 30, 30, 30},
-        {10, 400, 40, 2, 40}, {100000, 100000, 40, 40, 40},
+        {40, 40, 40, 40, 40}, {41, 10, 40, 40, 10}, {300, 1, 40, 40, 2},
+        {35, 35, 30, 30, 30}, {10, 400, 40, 2, 40}, {100000, 100000, 40, 40, 40},
     };
     for (const TCase& c : cases) {
         const host::TSize size = ThumbnailPictureSize(c.Width, c.Height, c.Limit);

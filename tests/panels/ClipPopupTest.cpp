@@ -32,16 +32,11 @@ TEST(ClipMarker, TheStarsBeforeTheCaretTellWhatIsListed)
         const char16_t* Text;
     };
     const TCase cases[] = {
-        {u"voir *log", true, 1, u"log"},
-        {u"voir *lo", false, 0, u""},
-        {u"**Ima", true, 2, u"Ima"},
-        {u"**Im", false, 0, u""},
-        {u"***", true, 3, u""},
-        {u"***l", true, 3, u"l"},
-        {u"****log", false, 0, u""},
-        {u"pas de marque", false, 0, u""},
-        {u"*un *deux", true, 1, u"deux"},
-        {u"*log ", true, 1, u"log "},
+        {u"voir *log", true, 1, u"log"},  {u"voir *lo", false, 0, u""},
+        {u"**Ima", true, 2, u"Ima"},      {u"**Im", false, 0, u""},
+        {u"***", true, 3, u""},           {u"***l", true, 3, u"l"},
+        {u"****log", false, 0, u""},      {u"pas de marque", false, 0, u""},
+        {u"*un *deux", true, 1, u"deux"}, {u"*log ", true, 1, u"log "},
     };
     for (const TCase& c : cases) {
         const TClipMarker marker = FindClipMarker(c.Before);
@@ -85,10 +80,13 @@ protected:
         fs::create_directories(m_root / "Vide");
         ResetClipLibrary(host::Utf8ToUtf16(m_root.string()) + u"/");
         Popup = std::make_unique<TClipPopup>();
-        Popup->WorkArea = [] { return host::TRect{0, 0, 1000, 800}; };
+        Popup->WorkArea = [] {
+            return host::TRect{0, 0, 1000, 800};
+        };
         Popup->PlaceRecentClip = [this] {
             Placed.push_back(platform::ClipLibraryOptions().RecentClip);
-            editing::actions::TypeText(*Doc, u"[" + ClipTitle(platform::ClipLibraryOptions().RecentClip) + u"]");
+            editing::actions::TypeText(*Doc,
+                                       u"[" + ClipTitle(platform::ClipLibraryOptions().RecentClip) + u"]");
         };
         platform::ClipLibraryOptions().RecentClip = u"/ailleurs/avant.rtf";
     }

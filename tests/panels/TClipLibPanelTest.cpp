@@ -119,6 +119,10 @@ TEST_F(TClipLibPanelTest, PicturesShowAsThumbnailsAndSymbolsInNarrowColumnsWitho
     EXPECT_TRUE(Page->ThumbnailMode());
     EXPECT_TRUE(Page->BottomAreaShown());
     EXPECT_EQ(Page->ListColumns(), 6); // 300 / 50
+    // The places an end-to-end test clicks: one line per insert shown.
+    const std::string places = Page->DescribeForTests();
+    EXPECT_EQ(places.rfind("clip\ta.png\t", 0), 0u) << places;
+    EXPECT_NE(places.find("\nclip\tb.png\t"), std::string::npos) << places;
     Choose(u"Symboles");
     EXPECT_TRUE(Page->ThumbnailMode());
     EXPECT_FALSE(Page->BottomAreaShown());
