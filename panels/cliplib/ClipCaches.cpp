@@ -311,6 +311,9 @@ void ShowClipFullSize(std::u16string_view path)
         dialogs::ShowImagePreviewWindow(*picture.Graphic(), path, true);
         return;
     }
+    // Only the document types go through the loader, and not one of many mebibytes.
+    if (!IsDocumentClip(path) || ReadClipStamp(path).Size > MaxPreviewDocumentBytes)
+        return;
     docwindow::TDocPreviewer previewer;
     if (!previewer.Load(path, model::DocFormat::Detect))
         return;

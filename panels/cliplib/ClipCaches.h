@@ -26,6 +26,8 @@ constexpr int32_t ThumbnailSide = 40;
 constexpr int32_t SymbolThumbnailSide = 30;
 /// Documents larger than this show their icon rather than a thumbnail read from them.
 constexpr uint64_t MaxThumbnailDocumentBytes = uint64_t(4) << 20;
+/// Documents larger than this get no preview and no full-size view.
+constexpr uint64_t MaxPreviewDocumentBytes = uint64_t(16) << 20;
 
 /// The size a picture is drawn at in a thumbnail whose limit is `limit`: its own when it fits, else
 /// shrunk keeping its shape, neither side below 2.

@@ -132,6 +132,7 @@ void TClipPopup::Hide()
     if (m_form && m_form->Visible())
         m_form->Hide();
     m_shown = false;
+    m_doc = nullptr;
     m_items.clear();
     m_selected = -1;
 }

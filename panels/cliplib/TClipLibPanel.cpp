@@ -336,6 +336,9 @@ void TClipLibPanel::ApplyColours()
         control->SetColor(graphics::TColor(colours.Face));
     }
     m_bottom->SetColor(graphics::TColor(colours.Face));
+    // Thumbnails of documents are drawn in the palette's colours: made again in the new ones.
+    PreviewCache().Clear();
+    m_previewOutdated = true;
     m_list->SetColor(graphics::TColor(colours.Face));
     Invalidate();
 }
@@ -602,7 +605,7 @@ void TClipLibPanel::UpdatePreview()
                     const_cast<graphics::TBitmap*>(&thumbnail));
     } else {
         docwindow::TDocPreviewer previewer;
-        if (ReadClipStamp(path).Size > MaxThumbnailDocumentBytes * 4 ||
+        if (ReadClipStamp(path).Size > MaxPreviewDocumentBytes ||
             !previewer.Load(path, model::DocFormat::Detect)) {
             ShowNothing();
             return;

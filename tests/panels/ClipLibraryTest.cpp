@@ -1,8 +1,11 @@
 #include "panels/cliplib/ClipCaches.h"
 #include "panels/cliplib/ClipLibrary.h"
 
+#include "../editing/EditingTestSupport.h"
+#include "files/Services.h"
 #include "graphics/Bitmap.h"
 #include "host/base/Utf.h"
+#include "layout/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +280,71 @@ TEST_F(ClipLibraryTest, PictureThumbnailsAreMadeOnceAndUnreadableClipsStayOutOfT
     cache.GetThumbnail(program, images);
     EXPECT_TRUE(cache.Has(program));
     EXPECT_EQ(cache.Reads(), before);
+}
+
+} // namespace
+} // namespace panels::cliplib
+
+namespace panels::cliplib {
+namespace {
+
+/// Documents read by the real loader; thumbnails checked by their pixels.
+class DocumentThumbnailTest : public editing::TEditingFixture {
+protected:
+    DocumentThumbnailTest()
+    {
+        layout::InstallDefaultServices();
+        files::InstallDefaultServices();
+        m_root = std::filesystem::temp_directory_path() /
+                 ("clipdocs-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(m_root);
+    }
+    ~DocumentThumbnailTest() override
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_root, error);
+    }
+    std::u16string Write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(m_root / name, std::ios::binary) << bytes;
+        return host::Utf8ToUtf16((m_root / name).string());
+    }
+    static int32_t DarkPixels(const graphics::TBitmap& bitmap)
+    {
+        auto& drawn = const_cast<graphics::TBitmap&>(bitmap);
+        int32_t dark = 0;
+        for (int32_t y = 0; y < drawn.Height(); ++y) {
+            const uint32_t* line = drawn.ScanLine(y);
+            for (int32_t x = 0; x < drawn.Width(); ++x)
+                dark += (line[x] & 0xFF) < 0x80 ? 1 : 0;
+        }
+        return dark;
+    }
+    std::filesystem::path m_root;
+};
+
+TEST_F(DocumentThumbnailTest, TheFirstCharacterIsDrawnAndAnEmptyFirstParagraphIsTriedAgain)
+{
+    TInlinePreviewCache cache;
+    const std::u16string letter = Write("lettre.rtf", "{\\rtf1\\ansi {\\b W}ord\\par}");
+    const graphics::TBitmap& drawn = cache.GetThumbnail(letter, nullptr);
+    EXPECT_GT(DarkPixels(drawn), 10);
+    EXPECT_TRUE(cache.Has(letter));
+
+    const std::u16string empty = Write("vide.rtf", "{\\rtf1\\ansi \\par suite\\par}");
+    const int32_t reads = cache.Reads();
+    EXPECT_EQ(DarkPixels(cache.GetThumbnail(empty, nullptr)), 0);
+    EXPECT_FALSE(cache.Has(empty));
+    cache.GetThumbnail(empty, nullptr);
+    EXPECT_EQ(cache.Reads(), reads + 2);
+
+    // A document past the size limit is not read: it shows its type.
+    const std::u16string big =
+        Write("grand.rtf", "{\\rtf1 " + std::string(MaxThumbnailDocumentBytes, 'a') + "}");
+    const int32_t before = cache.Reads();
+    cache.GetThumbnail(big, nullptr);
+    EXPECT_EQ(cache.Reads(), before);
+    EXPECT_TRUE(cache.Has(big));
 }
 
 } // namespace
