@@ -365,9 +365,14 @@ void TClipLibPanel::ArrangeControls()
     const bool hasClips = folder && !folder->Files.empty();
     const bool symbols = IsInSymbolsFolder(folder);
 
-    m_tree->MaxHeight = std::max(header, height * 26 / 100);
-    m_tree->SetBounds(0, header, width, m_tree->MaxHeight);
-    m_tree->RefreshContent();
+    // The tree lays its lines out again only when its room changed (a refresh at every keystroke
+    // must not rebuild it).
+    const int32_t treeRoom = std::max(header, height * 26 / 100);
+    if (treeRoom != m_tree->MaxHeight || width != m_tree->Width() || m_tree->Top() != header) {
+        m_tree->MaxHeight = treeRoom;
+        m_tree->SetBounds(0, header, width, treeRoom);
+        m_tree->RefreshContent();
+    }
     const int32_t treeBottom = header + m_tree->Height();
 
     const int32_t room = height - treeBottom - header - 2 * Gap;
@@ -386,16 +391,18 @@ void TClipLibPanel::ArrangeControls()
     const int32_t listTop = labelTop + header;
     int32_t listHeight = std::max(0, height - listTop - bottomHeight - (bottomShown ? ScaleByUIFont(5) : 0));
     m_list->SetBounds(0, listTop, width, listHeight);
+    int32_t columns = 0;
+    graphics::TColor listColour = graphics::TColor(platform::InterfaceColors().Face);
     if (m_thumbnailMode) {
         const int32_t column = ScaleByUIFont(IsInImagesFolder(folder) ? 50 : 35);
-        m_list->SetColumns(std::max(1, (width + column / 2) / column));
-        m_list->SetColor(IsInImagesFolder(folder)
-                             ? graphics::TColor(0xFFFFFF)
-                             : graphics::TColor(host::GetSysColor(host::syscolor::Window)));
-    } else {
-        m_list->SetColumns(0);
-        m_list->SetColor(graphics::TColor(platform::InterfaceColors().Face));
+        columns = std::max(1, (width + column / 2) / column);
+        listColour = IsInImagesFolder(folder) ? graphics::TColor(0xFFFFFF)
+                                              : graphics::TColor(host::GetSysColor(host::syscolor::Window));
     }
+    if (m_list->Columns() != columns)
+        m_list->SetColumns(columns);
+    if (m_list->Color() != listColour)
+        m_list->SetColor(listColour);
 
     m_bottom->SetVisible(bottomShown);
     if (bottomShown) {

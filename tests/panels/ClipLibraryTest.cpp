@@ -89,14 +89,22 @@ TEST_F(ClipLibraryTest, ScanListsClipsInOrderLeavesHiddenOnesOutAndRecreatesImag
     Write("Textes/A.rtf", "{\\rtf1 a}");
     Write("Textes/.cache", "x");
     Write(".cachés/x.rtf", "x");
+    Write("Bizarres/deux\nlignes.rtf", "x");
+    Write("Bizarres/pas utf8 \xff\xfe.rtf", "x");
     TClipLibrary& library = ClipLibrary();
     EXPECT_EQ(library.Rescan(), 2);
     TClipLibFolder* root = library.Root();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->Name, RootFolderName);
-    ASSERT_EQ(root->Subfolders.size(), 2u);
-    EXPECT_EQ(root->Subfolders[0]->Name, u"Images");
-    TClipLibFolder* texts = root->Subfolders[1].get();
+    ASSERT_EQ(root->Subfolders.size(), 3u);
+    EXPECT_EQ(root->Subfolders[0]->Name, u"Bizarres");
+    EXPECT_EQ(root->Subfolders[1]->Name, u"Images");
+    // Odd names are listed all the same; a name that is no UTF-8 reads no stamp and no thumbnail.
+    TClipLibFolder* odd = root->Subfolders[0].get();
+    ASSERT_EQ(odd->Files.size(), 2u);
+    for (size_t i = 0; i < odd->Files.size(); ++i)
+        PreviewCache().GetThumbnail(odd->ClipPath(i), odd);
+    TClipLibFolder* texts = root->Subfolders[2].get();
     EXPECT_EQ(texts->Path, Folder() + u"Textes/");
     ASSERT_EQ(texts->Files.size(), 2u);
     EXPECT_EQ(texts->Files[0].Name, u"A.rtf");
