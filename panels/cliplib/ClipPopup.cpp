@@ -231,6 +231,16 @@ void TClipPopup::Place()
             if (m_doc)
                 (void)Enter(*m_doc);
         };
+        // With the keyboard in the list: Entrée as in the document, Échap to the document's marker.
+        m_form->List().OnKeyDown = [this](TComponent*, uint16_t& key, TShiftState) {
+            if (key == vk::Return && m_doc) {
+                key = 0;
+                (void)Enter(*m_doc);
+            } else if (key == vk::Escape) {
+                key = 0;
+                (void)EscapeKey();
+            }
+        };
         m_form->Preview().OnClick = [this](TComponent*) {
             PreviewSelected();
         };
