@@ -34,10 +34,21 @@ std::string BmpBytes(int32_t width, int32_t height)
         for (int i = 0; i < bytes; ++i)
             out += char((value >> (8 * i)) & 0xFF);
     };
-    for (const auto& [value, bytes] : std::vector<std::pair<uint32_t, int>>{
-             {54 + image, 4}, {0, 4}, {54, 4}, {40, 4}, {uint32_t(width), 4}, {uint32_t(height), 4}, {1, 2},
-             {24, 2}, {0, 4}, {image, 4}, {2835, 4}, {2835, 4}, {0, 4}, {0, 4}})
-        put(value, bytes);
+    // The file header, then the 40-byte information header of a 24-bit picture.
+    put(54 + image, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(uint32_t(width), 4);
+    put(uint32_t(height), 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(image, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
     out += std::string(image, '\x40');
     return out;
 }
@@ -47,12 +58,14 @@ const fs::path& Library()
 {
     static const fs::path root = [] {
         files::InitFileBenchmarks();
-        const fs::path made = fs::temp_directory_path() / ("corvalen-clips-bench-" + std::to_string(getpid()));
+        const fs::path made =
+            fs::temp_directory_path() / ("corvalen-clips-bench-" + std::to_string(getpid()));
         fs::remove_all(made);
         for (int folder = 0; folder < 50; ++folder)
             for (int file = 0; file < 40; ++file) {
-                const fs::path path = made / ("Collection " + std::to_string(folder)) /
-                                      ("insert " + std::to_string(folder) + "-" + std::to_string(file) + ".rtf");
+                const fs::path path =
+                    made / ("Collection " + std::to_string(folder)) /
+                    ("insert " + std::to_string(folder) + "-" + std::to_string(file) + ".rtf");
                 fs::create_directories(path.parent_path());
                 std::ofstream(path) << "{\\rtf1 x}";
             }
