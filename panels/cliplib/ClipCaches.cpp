@@ -9,6 +9,7 @@
 #include "host/base/Utf.h"
 #include "host/dnd/DragDrop.h"
 #include "host/locale/CaseMap.h"
+#include "host/shell/Desktop.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
 #include "model/Handles.h"
@@ -133,7 +134,25 @@ const graphics::TBitmap& TClipIconCache::GetIcon(std::u16string_view path)
             if (ExtensionOf(it->Path) == extension)
                 return *it->Icon;
     TEntry entry{lower, NewSquare(IconSide, White)};
-    DrawClipGlyph(*entry.Icon, host::TRect{0, 0, IconSide, IconSide}, lower);
+    // The theme's icon of the type when the desktop has one, laid on white; else a drawn glyph.
+    const std::vector<uint32_t> pixels = host::ThemeIconPixels(host::FileTypeIconName(path), IconSide);
+    if (pixels.size() == size_t(IconSide * IconSide)) {
+        for (int32_t y = 0; y < IconSide; ++y) {
+            uint32_t* line = entry.Icon->ScanLine(y);
+            for (int32_t x = 0; x < IconSide; ++x) {
+                const uint32_t pixel = pixels[size_t(y * IconSide + x)];
+                const uint32_t alpha = pixel >> 24;
+                uint32_t blended = 0;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const uint32_t channel = (pixel >> shift) & 0xFF;
+                    blended |= ((channel * alpha + 0xFF * (255 - alpha)) / 255) << shift;
+                }
+                line[x] = blended;
+            }
+        }
+    } else {
+        DrawClipGlyph(*entry.Icon, host::TRect{0, 0, IconSide, IconSide}, lower);
+    }
     m_entries.push_back(std::move(entry));
     return *m_entries.back().Icon;
 }
