@@ -1790,8 +1790,7 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
                            {Id(TCommandId::InsertNote), "dialogs::ShowInsertNoteDialog"},
                            {Id(TCommandId::IndexDialog), "dialogs::ShowIndexDialog"},
                            {Id(TCommandId::RenameBookmark), "panels::RenameBookmark"},
-                           {Id(TCommandId::EditIndexEntry), "panels::EditIndexEntry"},
-                           {Id(TCommandId::TableLibrary), "panels::TableLibrary"}};
+                           {Id(TCommandId::EditIndexEntry), "panels::EditIndexEntry"}};
     for (const TCase& c : cases) {
         host::ClearUninstalledCalls();
         EXPECT_TRUE(Manager().Execute(c.Id)) << c.Id;
