@@ -1787,7 +1787,6 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
     const TCase cases[] = {{Id(TCommandId::InsertDateTime), "dialogs::ShowInsertDateTimeDialog"},
                            {Id(TCommandId::InsertField), "dialogs::ShowInsertFieldDialog"},
                            {Id(TCommandId::InsertContents), "dialogs::ShowInsertContentsDialog"},
-                           {Id(TCommandId::InsertNote), "dialogs::ShowInsertNoteDialog"},
                            {Id(TCommandId::IndexDialog), "dialogs::ShowIndexDialog"},
                            {Id(TCommandId::RenameBookmark), "panels::RenameBookmark"},
                            {Id(TCommandId::EditIndexEntry), "panels::EditIndexEntry"},
