@@ -56,7 +56,8 @@ bool TColumnsEditor::MatchesPreset(int index) const
     for (int32_t c = 0; c < preset.ColumnCount; ++c) {
         if (m_format.Columns[size_t(c)].Width != preset.Columns[size_t(c)].Width)
             return false;
-        if (c + 1 < preset.ColumnCount && m_format.Columns[size_t(c)].SpaceAfter != preset.Columns[size_t(c)].SpaceAfter)
+        if (c + 1 < preset.ColumnCount &&
+            m_format.Columns[size_t(c)].SpaceAfter != preset.Columns[size_t(c)].SpaceAfter)
             return false;
     }
     return true;

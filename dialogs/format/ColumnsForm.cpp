@@ -91,7 +91,8 @@ TColumnEditForm::TColumnEditForm(TComponent* owner, model::TDoc* doc, const mode
             }
     for (const char* name : {"LineBetweenChkBx", "EqualWidthChkBx"})
         if (auto* box = Find<TCheckBox>(name)) {
-            const int32_t value = std::string_view(name) == "LineBetweenChkBx" ? format.LineBetween : format.EqualColumns;
+            const int32_t value =
+                std::string_view(name) == "LineBetweenChkBx" ? format.LineBetween : format.EqualColumns;
             box->SetAllowGrayed(value == model::Unset);
             box->OnClick = change;
         }
@@ -102,9 +103,10 @@ TColumnEditForm::TColumnEditForm(TComponent* owner, model::TDoc* doc, const mode
     if (fixedScope)
         m_scopes.push_back({u"à cette section", *fixedScope});
     else if (doc) {
-        constexpr uint32_t Defaults =
-            model::ApplyToBit(model::TApplyTo::Selection) | model::ApplyToBit(model::TApplyTo::ThisSection) |
-            model::ApplyToBit(model::TApplyTo::SelectedSections) | model::ApplyToBit(model::TApplyTo::WholeDocument);
+        constexpr uint32_t Defaults = model::ApplyToBit(model::TApplyTo::Selection) |
+                                      model::ApplyToBit(model::TApplyTo::ThisSection) |
+                                      model::ApplyToBit(model::TApplyTo::SelectedSections) |
+                                      model::ApplyToBit(model::TApplyTo::WholeDocument);
         chosen = doc->FillApplyToList(&m_scopes, Defaults);
     }
     if (m_scopes.empty())
@@ -140,10 +142,11 @@ void TColumnEditForm::ControlChange(TComponent* sender)
         return;
     for (int index = 0; index < ColumnPresetCount; ++index)
         if (sender == Find<TPaintBox>(PresetBoxes[index]) ||
-            (sender == Find<TRadioButton>(PresetRadios[index]) && Find<TRadioButton>(PresetRadios[index])->Checked()))
+            (sender == Find<TRadioButton>(PresetRadios[index]) &&
+             Find<TRadioButton>(PresetRadios[index])->Checked()))
             m_editor.ApplyPreset(index);
-    if (auto* count = Find<TUpDownEdit>("ColCountEdt"); count && sender == count && !count->Undefined() &&
-                                                        count->IsValid())
+    if (auto* count = Find<TUpDownEdit>("ColCountEdt");
+        count && sender == count && !count->Undefined() && count->IsValid())
         m_editor.SetCount(count->Value());
     const auto state = [](TCheckBox& box) {
         return box.State() == cbGrayed ? model::Unset : box.Checked() ? 1 : 0;
@@ -263,7 +266,8 @@ bool TColumnEditForm::OKClick()
         if (width && width->Visible() && width->Enabled() && !width->Validate())
             return false;
         auto* spacing = Find<TUpDownEdit>(RowName("SpacingEdt", row).c_str());
-        if (column < columns - 1 && spacing && spacing->Visible() && spacing->Enabled() && !spacing->Validate())
+        if (column < columns - 1 && spacing && spacing->Visible() && spacing->Enabled() &&
+            !spacing->Validate())
             return false;
     }
     return true;

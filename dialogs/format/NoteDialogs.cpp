@@ -217,7 +217,8 @@ std::u16string NoteFormatSample(int32_t format)
 } // namespace
 
 TFootnoteFrm::TFootnoteFrm(TComponent* owner, model::TDoc* doc, const model::TNoteSettings& footnotes,
-                           const model::TNoteSettings& endnotes, TNotesMode mode, const TNoteDialogOptions& options)
+                           const model::TNoteSettings& endnotes, TNotesMode mode,
+                           const TNoteDialogOptions& options)
     : TStdDlgForm(owner), m_doc(doc), m_notes{footnotes, endnotes}, m_mode(mode), m_options(options)
 {
     RegisterFormatLayouts();
@@ -237,7 +238,8 @@ TFootnoteFrm::TFootnoteFrm(TComponent* owner, model::TDoc* doc, const model::TNo
         if (auto* radio = Find<TRadioButton>(name)) {
             radio->OnClick = change;
             radio->OnDblClick = [this](TComponent*) {
-                if (auto* insert = Find<TButton>("InsertBtn"); insert && insert->Visible() && insert->Enabled())
+                if (auto* insert = Find<TButton>("InsertBtn");
+                    insert && insert->Visible() && insert->Enabled())
                     BtnClick(insert);
             };
         }
@@ -287,18 +289,30 @@ TFootnoteFrm::TFootnoteFrm(TComponent* owner, model::TDoc* doc, const model::TNo
         for (const char* name : {"CustomLbl", "CustomEdt", "SymbolBtn", "InsertBtn"})
             if (auto* control = Find<TControl>(name))
                 control->SetVisible(false);
-        if (auto* apply = Find<TButton>("ApplyBtn"))
+        if (auto* apply = Find<TButton>("ApplyBtn")) {
             apply->SetDefault(true);
+            // "&Appliquer" takes the place and tab position of "Annuler".
+            if (auto* cancel = Find<TButton>("CancelBtn")) {
+                const int32_t applyTop = apply->Top(), cancelTop = cancel->Top();
+                const int32_t cancelOrder = cancel->GetTabOrder();
+                apply->SetTop(cancelTop);
+                cancel->SetTop(applyTop);
+                apply->SetTabOrder(cancelOrder);
+            }
+        }
         break;
     case TNotesMode::Section:
-        for (const char* name : {"CustomLbl", "CustomEdt", "SymbolBtn", "InsertBtn", "ConvertBtn", "ApplyLbl",
-                                 "ApplyCmbBx"})
+        for (const char* name :
+             {"CustomLbl", "CustomEdt", "SymbolBtn", "InsertBtn", "ConvertBtn", "ApplyLbl", "ApplyCmbBx"})
             if (auto* control = Find<TControl>(name))
                 control->SetVisible(false);
         if (auto* apply = Find<TButton>("ApplyBtn")) {
             apply->SetCaption("OK");
             apply->SetDefault(true);
         }
+        if (auto* cancel = Find<TButton>("CancelBtn"))
+            if (auto* convert = Find<TButton>("ConvertBtn"))
+                cancel->SetTop(convert->Top());
         break;
     }
     if (auto* convert = Find<TButton>("ConvertBtn"))
@@ -381,7 +395,8 @@ void TFootnoteFrm::ControlChange(TComponent* sender)
     if (auto* list = Find<TComboBox>("EndLocatCmbBx"); list && sender == list)
         m_notes[1].Position = list->ItemIndex() == 1 ? 3 : 0;
     if (auto* list = Find<TComboBox>("NumFmtCmbBx"); list && sender == list && list->ItemIndex() >= 0)
-        Chosen().NumberFormat = NoteFormats[std::min<size_t>(size_t(list->ItemIndex()), std::size(NoteFormats) - 1)];
+        Chosen().NumberFormat =
+            NoteFormats[std::min<size_t>(size_t(list->ItemIndex()), std::size(NoteFormats) - 1)];
     if (auto* list = Find<TComboBox>("NumberingCmbBx"); list && sender == list && list->ItemIndex() >= 0)
         Chosen().Restart = uint8_t(list->ItemIndex());
     if (auto* box = Find<TUpDownEdit>("StartAtUpDnEdt"); box && sender == box) {
@@ -434,7 +449,8 @@ void TFootnoteFrm::BtnClick(TComponent* sender)
             m_updating = false;
         }
     } else if (sender == Find<TButton>("FontBtn")) {
-        model::TCharFormat& format = m_options.Kind == 2 ? m_options.EndnoteMarkFormat : m_options.FootnoteMarkFormat;
+        model::TCharFormat& format =
+            m_options.Kind == 2 ? m_options.EndnoteMarkFormat : m_options.FootnoteMarkFormat;
         if (auto* box = Find<TUpDownEdit>("StartAtUpDnEdt"))
             FontDialogSelectionText() = box->GetWideCaption();
         model::TCharFormat edited = format;
@@ -448,8 +464,9 @@ void TFootnoteFrm::DlgButtonClick(TComponent* sender)
     BtnClick(sender);
 }
 
-TNotesResult ShowNotesDialog(model::TDoc* doc, model::TNoteSettings& footnotes, model::TNoteSettings& endnotes,
-                             model::TApplyTo& scope, TNotesMode mode, TNoteDialogOptions& options)
+TNotesResult ShowNotesDialog(model::TDoc* doc, model::TNoteSettings& footnotes,
+                             model::TNoteSettings& endnotes, model::TApplyTo& scope, TNotesMode mode,
+                             TNoteDialogOptions& options)
 {
     auto form = std::make_unique<TFootnoteFrm>(nullptr, doc, footnotes, endnotes, mode, options);
     const bool closed =
@@ -476,7 +493,8 @@ std::vector<model::TField*> NoteReferences(model::TDoc& doc, int32_t story)
 {
     std::vector<model::TField*> references;
     for (const std::unique_ptr<model::TField>& field : doc.Fields())
-        if (field && field->Kind == model::ObjectKind::NoteReference && field->NoteKind == (story == 2 ? 1 : 0))
+        if (field && field->Kind == model::ObjectKind::NoteReference &&
+            field->NoteKind == (story == 2 ? 1 : 0))
             references.push_back(field.get());
     return references;
 }
@@ -487,7 +505,8 @@ constexpr const char* ConversionButtons[] = {"ToEndBtn", "ToFootBtn", "SwapBtn"}
 
 } // namespace
 
-TConvertNotesForm::TConvertNotesForm(TComponent* owner, bool hasFootnotes, bool hasEndnotes) : TStdDlgForm(owner)
+TConvertNotesForm::TConvertNotesForm(TComponent* owner, bool hasFootnotes, bool hasEndnotes)
+    : TStdDlgForm(owner)
 {
     RegisterFormatLayouts();
     LayoutStatus = LoadStoredLayout();
@@ -510,7 +529,8 @@ TConvertNotesForm::TConvertNotesForm(TComponent* owner, bool hasFootnotes, bool 
 TNoteConversion TConvertNotesForm::Conversion() const
 {
     for (size_t i = 0; i < 3; ++i)
-        if (auto* radio = Find<TRadioButton>(ConversionButtons[i]); radio && radio->Checked() && radio->Enabled())
+        if (auto* radio = Find<TRadioButton>(ConversionButtons[i]);
+            radio && radio->Checked() && radio->Enabled())
             return TNoteConversion(i);
     return TNoteConversion::FootnotesToEndnotes;
 }
@@ -522,8 +542,8 @@ bool ShowConvertNotesDialog(model::TDoc& doc)
     if (footnotes.empty() && endnotes.empty())
         return false;
     auto form = std::make_unique<TConvertNotesForm>(nullptr, !footnotes.empty(), !endnotes.empty());
-    const bool accepted = ConvertNotesDialogRunner() ? ConvertNotesDialogRunner()(*form)
-                                                     : form->ShowModal() == ModalResult::Ok;
+    const bool accepted =
+        ConvertNotesDialogRunner() ? ConvertNotesDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
     if (!accepted)
         return false;
     std::vector<model::TField*> notes;

@@ -96,8 +96,9 @@ private:
 };
 
 /// Runs the notes dialog; on Insert or Apply the settings, options and `scope` hold the choice.
-TNotesResult ShowNotesDialog(model::TDoc* doc, model::TNoteSettings& footnotes, model::TNoteSettings& endnotes,
-                             model::TApplyTo& scope, TNotesMode mode, TNoteDialogOptions& options);
+TNotesResult ShowNotesDialog(model::TDoc* doc, model::TNoteSettings& footnotes,
+                             model::TNoteSettings& endnotes, model::TApplyTo& scope, TNotesMode mode,
+                             TNoteDialogOptions& options);
 
 /// The conversions between the note stories.
 enum class TNoteConversion : uint8_t { FootnotesToEndnotes, EndnotesToFootnotes, Swap };

@@ -10,15 +10,24 @@ namespace dialogs {
 static int32_t* FieldSlot(model::TPageParams& params, TPageField field)
 {
     switch (field) {
-    case TPageField::PaperWidth: return &params.PaperWidth;
-    case TPageField::PaperHeight: return &params.PaperHeight;
-    case TPageField::LeftMargin: return &params.LeftMargin;
-    case TPageField::RightMargin: return &params.RightMargin;
-    case TPageField::TopMargin: return &params.TopMargin;
-    case TPageField::BottomMargin: return &params.BottomMargin;
-    case TPageField::HeaderDistance: return &params.HeaderDistance;
-    case TPageField::FooterDistance: return &params.FooterDistance;
-    case TPageField::Count: break;
+    case TPageField::PaperWidth:
+        return &params.PaperWidth;
+    case TPageField::PaperHeight:
+        return &params.PaperHeight;
+    case TPageField::LeftMargin:
+        return &params.LeftMargin;
+    case TPageField::RightMargin:
+        return &params.RightMargin;
+    case TPageField::TopMargin:
+        return &params.TopMargin;
+    case TPageField::BottomMargin:
+        return &params.BottomMargin;
+    case TPageField::HeaderDistance:
+        return &params.HeaderDistance;
+    case TPageField::FooterDistance:
+        return &params.FooterDistance;
+    case TPageField::Count:
+        break;
     }
     return nullptr;
 }
@@ -26,11 +35,16 @@ static int32_t* FieldSlot(model::TPageParams& params, TPageField field)
 static uint8_t* FlagSlot(model::TPageParams& params, TPageFlag flag)
 {
     switch (flag) {
-    case TPageFlag::Mirror: return &params.MirrorMargins;
-    case TPageFlag::OddEven: return &params.OddEvenHeaders;
-    case TPageFlag::FirstPage: return &params.TitlePage;
-    case TPageFlag::HideEndnotes: return &params.EndnotesNotAtEnd;
-    case TPageFlag::Count: break;
+    case TPageFlag::Mirror:
+        return &params.MirrorMargins;
+    case TPageFlag::OddEven:
+        return &params.OddEvenHeaders;
+    case TPageFlag::FirstPage:
+        return &params.TitlePage;
+    case TPageFlag::HideEndnotes:
+        return &params.EndnotesNotAtEnd;
+    case TPageFlag::Count:
+        break;
     }
     return nullptr;
 }
@@ -99,8 +113,8 @@ void TPageSetupEditor::ChooseOrientation(uint8_t orientation)
         return;
     const int32_t width = m_params.PaperWidth, height = m_params.PaperHeight;
     if (width != model::Unset && height != model::Unset) {
-        const bool standsOtherWay = (m_params.Orientation == 0 && width < height) ||
-                                    (m_params.Orientation == 1 && height < width);
+        const bool standsOtherWay =
+            (m_params.Orientation == 0 && width < height) || (m_params.Orientation == 1 && height < width);
         if (standsOtherWay) {
             m_params.PaperWidth = height;
             m_params.PaperHeight = width;

@@ -96,7 +96,8 @@ TPageFormatForm::TPageFormatForm(TComponent* owner, model::TDoc* doc, const mode
     for (const TBoxField& entry : NumberBoxes)
         if (auto* box = Find<TUpDownEdit>(entry.Name)) {
             box->SetSepDigits(2);
-            const bool paper = entry.Field == TPageField::PaperWidth || entry.Field == TPageField::PaperHeight;
+            const bool paper =
+                entry.Field == TPageField::PaperWidth || entry.Field == TPageField::PaperHeight;
             box->SetMin(paper ? model::TwipsToUnits(MinPaperLength) : 0);
             box->SetMax(model::TwipsToUnits(MaxPageLength));
             box->SetUnitTail();
@@ -361,8 +362,8 @@ bool ShowPageFormatDialog(model::TDoc& doc, model::TPageParams& params, model::T
                           TFormatDialogHost& host, std::optional<model::TApplyTo> fixedScope)
 {
     auto form = std::make_unique<TPageFormatForm>(nullptr, &doc, params, fixedScope, host);
-    const bool accepted = PageFormatDialogRunner() ? PageFormatDialogRunner()(*form)
-                                                   : form->ShowModal() == ModalResult::Ok;
+    const bool accepted =
+        PageFormatDialogRunner() ? PageFormatDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
     if (!accepted)
         return false;
     params = form->Params();

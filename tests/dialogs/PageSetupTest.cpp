@@ -225,7 +225,10 @@ protected:
         Doc->UpdateSectionRanges();
         return *section;
     }
-    static void Click(TPageFormatForm& form, const char* name) { form.ControlChange(form.FindComponent(name)); }
+    static void Click(TPageFormatForm& form, const char* name)
+    {
+        form.ControlChange(form.FindComponent(name));
+    }
     static void Ok(TPageFormatForm& form)
     {
         form.SetModalResult(platform::ModalResult::None);
@@ -380,7 +383,8 @@ TEST_F(TPageSetupFormTest, OkRefusesMarginsTooLargeAndAsksAboutThePrintableArea)
         form.Find<platform::TUpDownEdit>("RMEdt")->SetTwips(6000);
         Ok(form);
         EXPECT_NE(form.ModalResult(), platform::ModalResult::Ok);
-        EXPECT_EQ(Boxes.Texts, std::vector<std::string>{"Les marges sont trop grandes pour ce format de papier."});
+        EXPECT_EQ(Boxes.Texts,
+                  std::vector<std::string>{"Les marges sont trop grandes pour ce format de papier."});
         form.Find<platform::TUpDownEdit>("LMEdt")->SetTwips(1417);
         form.Find<platform::TUpDownEdit>("RMEdt")->SetTwips(1417);
 
@@ -432,7 +436,8 @@ TEST_F(TPageSetupFormTest, AnEmptyMarginLeavesThePreviewBlankAndTheFixedScopeIsT
         EXPECT_EQ(scopes->Items().GetW(0), u"à cette section");
         return true;
     };
-    EXPECT_TRUE(ShowPageFormatDialog(*Doc, params, scope, LocalFormatDialogHost(), model::TApplyTo::ThisSection));
+    EXPECT_TRUE(
+        ShowPageFormatDialog(*Doc, params, scope, LocalFormatDialogHost(), model::TApplyTo::ThisSection));
     EXPECT_EQ(scope, model::TApplyTo::ThisSection);
     EXPECT_EQ(params.RightMargin, model::Unset);
 }
