@@ -102,6 +102,23 @@ TEST_F(TNoteDialogsTest, InsertingWithNewSettingsIsUndoneInOneStep)
     ASSERT_TRUE(ShowInsertNoteDialog(*Doc));
     EXPECT_EQ(NotesOf(1), 1);
     EXPECT_EQ(Doc->Section(0)->Footnotes.Start, 5);
+
+    // The caret is in the note now: no note goes into a note, but the options still apply.
+    ASSERT_NE(Doc->StoryOfParagraph(Doc->CurrentParagraphIndex()), model::TStory::Main);
+    NotesDialogRunner() = [](TFootnoteFrm& form) {
+        EXPECT_FALSE(form.Find<platform::TButton>("InsertBtn")->Enabled());
+        EXPECT_FALSE(form.Find<platform::TControl>("CustomEdt")->Enabled());
+        EXPECT_TRUE(form.Find<platform::TButton>("ConvertBtn")->Enabled());
+        form.Find<platform::TUpDownEdit>("StartAtUpDnEdt")->SetValue(7);
+        Press(form, "ApplyBtn");
+        return true;
+    };
+    ASSERT_TRUE(ShowInsertNoteDialog(*Doc));
+    EXPECT_EQ(NotesOf(1), 1);
+    EXPECT_EQ(Doc->Section(0)->Footnotes.Start, 7);
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(Doc->Section(0)->Footnotes.Start, 5);
+
     editing::UndoLast(*Doc);
     EXPECT_EQ(NotesOf(1), 0);
     EXPECT_EQ(Doc->Section(0)->Footnotes.Start, 1) << "the settings go with the note";

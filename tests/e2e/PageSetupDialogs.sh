@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The page setup and columns dialogs on a virtual display, on a file with 2,5 cm margins: "Mise en
 # page", "&Gauche :" "4,5 cm", Entrée: the saved file has \margl2551 and the text stands further
-# right; Ctrl+Z gives the margin back. "Colonnes", "&Deux", Entrée: \cols2, undone by Ctrl+Z.
+# right; Ctrl+Z gives the margin back. "Colonnes", "&Deux", Entrée: \cols2, undone by Ctrl+Z. The
+# notes dialog inserts a footnote, undone by Ctrl+Z.
 # Each dialog's screenshot is kept for a look at its captions.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 source "$(dirname "$0")/session.sh"
@@ -69,5 +70,24 @@ e2e_until saved_has '\\cols2'
 e2e_keys ctrl+z
 e2e_keys ctrl+s
 e2e_until saved_lacks '\\cols2'
+
+# The bar's note button: the notes dialog, Échap changes nothing; Entrée inserts a footnote,
+# undone by Ctrl+Z.
+e2e_button InsertNote
+xdotool mousemove --sync "$E2E_X" "$E2E_Y" click 1
+e2e_until dialog_shown "Notes de bas de page et de fin"
+sleep 1
+e2e_shot "$E2E_SHOTS/notes.png"
+dialog_keys Escape
+e2e_until dialog_gone "Notes de bas de page et de fin"
+xdotool mousemove --sync "$E2E_X" "$E2E_Y" click 1
+e2e_until dialog_shown "Notes de bas de page et de fin"
+dialog_keys alt+p Return
+e2e_until dialog_gone "Notes de bas de page et de fin"
+e2e_keys ctrl+s
+e2e_until saved_has '\\footnote'
+e2e_keys ctrl+z
+e2e_keys ctrl+s
+e2e_until saved_lacks '\\footnote'
 e2e_quit
 echo "page setup and columns dialogs: ok"
