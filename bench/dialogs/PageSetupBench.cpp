@@ -82,7 +82,8 @@ BENCHMARK(BM_PageSetupOpen)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repo
 void BM_PageSetupKeystroke(benchmark::State& state)
 {
     model::TDoc& doc = Document();
-    dialogs::TPageFormatForm form(nullptr, &doc, CaretSetup(doc), std::nullopt, dialogs::LocalFormatDialogHost());
+    dialogs::TPageFormatForm form(nullptr, &doc, CaretSetup(doc), std::nullopt,
+                                  dialogs::LocalFormatDialogHost());
     auto* left = form.Find<platform::TUpDownEdit>("LMEdt");
     if (!left) {
         state.SkipWithError("no left margin box");

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -252,7 +253,52 @@ protected:
                 count += (pixels->Row(y)[x] & 0xFFFFFF) != face;
         return count;
     }
+    /// The runs of page pixels across the preview's middle row: one page or two facing ones.
+    static int32_t PagesAcross(TPageFormatForm& form)
+    {
+        // A grey dialog colour sets the white pages apart.
+        const platform::TInterfaceColors saved = platform::InterfaceColors();
+        platform::TInterfaceColors grey = saved;
+        grey.Face = 0xC0C0C0;
+        platform::SetInterfaceColors(grey);
+        graphics::TBitmap bitmap;
+        bitmap.SetSize(160, 160);
+        form.PaintPreview(bitmap.Canvas(), 160, 160);
+        platform::SetInterfaceColors(saved);
+        const host::TDibSection* pixels = bitmap.PixelsForReading();
+        if (!pixels)
+            return -1;
+        const uint32_t face = 0xC0C0C0;
+        const uint32_t* row = pixels->Row(80);
+        int32_t runs = 0;
+        bool inPage = false;
+        for (int32_t x = 0; x < pixels->Width(); ++x) {
+            const bool page = (row[x] & 0xFFFFFF) != face;
+            runs += page && !inPage ? 1 : 0;
+            inPage = page;
+        }
+        return runs;
+    }
     TAnsweringBoxes Boxes;
+};
+
+/// The template of new documents as a document of the test: "Par défaut..." applies to it.
+class TTemplateHost final : public TFormatDialogHost {
+public:
+    explicit TTemplateHost(model::TDoc& doc) : m_doc(doc) {}
+    bool HasCopiedCharFormat() const override { return false; }
+    model::TCharFormat CopiedCharFormat() const override { return {}; }
+    void CopyCharFormat(const model::TCharFormat&) override {}
+    bool ApplyToTemplate(std::string_view message, const std::function<void(model::TDoc&)>& apply) override
+    {
+        Messages.emplace_back(message);
+        apply(m_doc);
+        return true;
+    }
+    std::vector<std::string> Messages;
+
+private:
+    model::TDoc& m_doc;
 };
 
 TEST_F(TPageSetupFormTest, ControlsFollowTheRecordAndHandItBackOnOkOnly)
@@ -268,8 +314,10 @@ TEST_F(TPageSetupFormTest, ControlsFollowTheRecordAndHandItBackOnOkOnly)
         EXPECT_EQ(Caption(form, "LMLbl"), "&Gauche :");
         EXPECT_GT(PreviewPixels(form), 0);
 
-        // Facing pages rename the side margins.
+        // Facing pages rename the side margins and show two pages.
+        EXPECT_EQ(PagesAcross(form), 1);
         form.Find<platform::TCheckBox>("MirrorBx")->SetChecked(true);
+        EXPECT_EQ(PagesAcross(form), 2);
         EXPECT_EQ(Caption(form, "LMLbl"), "&Intérieure :");
         EXPECT_EQ(Caption(form, "RMLbl"), "&Extérieure :");
 
@@ -440,6 +488,26 @@ TEST_F(TPageSetupFormTest, AnEmptyMarginLeavesThePreviewBlankAndTheFixedScopeIsT
         ShowPageFormatDialog(*Doc, params, scope, LocalFormatDialogHost(), model::TApplyTo::ThisSection));
     EXPECT_EQ(scope, model::TApplyTo::ThisSection);
     EXPECT_EQ(params.RightMargin, model::Unset);
+}
+
+TEST_F(TPageSetupFormTest, DefaultAsksAboutTheTemplateAndLeavesTheDialogOpen)
+{
+    SetText({u"un"});
+    TTemplateHost host(*Doc);
+    model::TPageParams params = A4Portrait();
+    model::TApplyTo scope{};
+    PageFormatDialogRunner() = [&](TPageFormatForm& form) {
+        form.Find<platform::TUpDownEdit>("LMEdt")->SetTwips(3000);
+        Click(form, "DefBtn");
+        EXPECT_EQ(form.ModalResult(), platform::ModalResult::None) << "the dialog stays open";
+        return false;
+    };
+    EXPECT_FALSE(ShowPageFormatDialog(*Doc, params, scope, host));
+    ASSERT_EQ(host.Messages.size(), 1u);
+    EXPECT_EQ(host.Messages[0],
+              "Voulez-vous que format actuel de mise en page devienne celui de la mise en page par défaut ?");
+    EXPECT_EQ(Doc->Section(0)->PageParams.LeftMargin, Shown(3000));
+    EXPECT_EQ(params.LeftMargin, A4Portrait().LeftMargin) << "Annuler still leaves the record";
 }
 
 TEST_F(TPageSetupFormTest, LineNumberingEditsItsFieldsAndReadsAuto)
