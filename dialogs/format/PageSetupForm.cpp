@@ -69,8 +69,7 @@ constexpr char DefaultQuestion[] =
 
 } // namespace
 
-/// The page shown last, for the program's run ("Marges" at first).
-static int32_t& LastPageShown()
+int32_t& PageFormatPageShown()
 {
     static int32_t page = 0;
     return page;
@@ -153,7 +152,7 @@ TPageFormatForm::TPageFormatForm(TComponent* owner, model::TDoc* doc, const mode
         scopes->OnChange = change;
     }
     if (auto* pages = Find<TPageControl>("Pages")) {
-        ShowPageOf(*this, LastPageShown());
+        ShowPageOf(*this, PageFormatPageShown());
         pages->OnChange = change;
     }
     UpdateControls();
@@ -369,7 +368,7 @@ bool ShowPageFormatDialog(model::TDoc& doc, model::TPageParams& params, model::T
     params = form->Params();
     scope = form->Scope();
     if (auto* pages = form->Find<TPageControl>("Pages"); pages && pages->ActivePage())
-        LastPageShown() = pages->ActivePage()->PageIndex();
+        PageFormatPageShown() = pages->ActivePage()->PageIndex();
     return true;
 }
 

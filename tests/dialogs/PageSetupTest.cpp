@@ -26,6 +26,7 @@
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TLabel.h"
+#include "platform/controls/TPageControl.h"
 #include "platform/controls/TValEdit.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/InterfaceLook.h"
@@ -205,9 +206,11 @@ protected:
         platform::InitControlFramework();
         platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
         TPageSetupEditor::ClearCopy();
+        PageFormatPageShown() = 0;
     }
     ~TPageSetupFormTest() override
     {
+        PageFormatPageShown() = 0;
         PageFormatDialogRunner() = nullptr;
         LineNumberingDialogRunner() = nullptr;
         TPageSetupEditor::ClearCopy();
@@ -488,6 +491,30 @@ TEST_F(TPageSetupFormTest, AnEmptyMarginLeavesThePreviewBlankAndTheFixedScopeIsT
         ShowPageFormatDialog(*Doc, params, scope, LocalFormatDialogHost(), model::TApplyTo::ThisSection));
     EXPECT_EQ(scope, model::TApplyTo::ThisSection);
     EXPECT_EQ(params.RightMargin, model::Unset);
+}
+
+TEST_F(TPageSetupFormTest, OpensOnThePageShownAtTheLastOk)
+{
+    SetText({u"un"});
+    model::TPageParams params = A4Portrait();
+    model::TApplyTo scope{};
+    const auto activePage = [](TPageFormatForm& form) {
+        return form.Find<platform::TPageControl>("Pages")->ActivePage()->PageIndex();
+    };
+    // A caller (the sections panel's paper link) asks for "Format de page".
+    PageFormatPageShown() = 1;
+    PageFormatDialogRunner() = [&](TPageFormatForm& form) {
+        EXPECT_EQ(activePage(form), 1);
+        auto* pages = form.Find<platform::TPageControl>("Pages");
+        pages->SetActivePage(pages->Pages()[2]);
+        return true;
+    };
+    EXPECT_TRUE(ShowPageFormatDialog(*Doc, params, scope, LocalFormatDialogHost()));
+    PageFormatDialogRunner() = [&](TPageFormatForm& form) {
+        EXPECT_EQ(activePage(form), 2) << "the page of the last OK";
+        return false;
+    };
+    EXPECT_FALSE(ShowPageFormatDialog(*Doc, params, scope, LocalFormatDialogHost()));
 }
 
 TEST_F(TPageSetupFormTest, DefaultAsksAboutTheTemplateAndLeavesTheDialogOpen)
