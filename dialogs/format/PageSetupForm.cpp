@@ -252,7 +252,7 @@ void TPageFormatForm::ControlChange(TComponent* sender)
     if (sender == Find<TButton>("LineNumBtn"))
         ShowLineNumberingDialog(m_editor.Params());
     if (sender == Find<TButton>("DefBtn")) {
-        if (ValidateValues() && CheckMargins()) {
+        if (ValidateNumberBoxes(*this) && CheckMargins()) {
             const model::TPageParams params = m_editor.Params();
             m_host.ApplyToTemplate(DefaultQuestion, [params](model::TDoc& templateDoc) {
                 editing::ApplyPageSetup(templateDoc, model::TApplyTo::WholeDocument, params);
@@ -260,7 +260,7 @@ void TPageFormatForm::ControlChange(TComponent* sender)
         }
         return;
     }
-    if (sender == Find<TButton>("CopyBtn") && ValidateValues())
+    if (sender == Find<TButton>("CopyBtn") && ValidateNumberBoxes(*this))
         m_editor.Copy();
     if (sender == Find<TButton>("PasteBtn"))
         m_editor.Paste();
@@ -311,7 +311,7 @@ void TPageFormatForm::DlgButtonClick(TComponent* sender)
     auto* button = dynamic_cast<TDlgButton*>(sender);
     if (button && button->ButtonKind() == TDlgButtonKind::Cancel)
         return;
-    if (!ValidateValues() || !CheckMargins() || !CheckPrintableMargins()) {
+    if (!ValidateNumberBoxes(*this) || !CheckMargins() || !CheckPrintableMargins()) {
         SetModalResult(ModalResult::None);
         return;
     }

@@ -493,6 +493,43 @@ TEST_F(TPageSetupFormTest, AnEmptyMarginLeavesThePreviewBlankAndTheFixedScopeIsT
     EXPECT_EQ(params.RightMargin, model::Unset);
 }
 
+TEST_F(TPageSetupFormTest, BoxesReadOtherUnitsAndRefuseJunkKeepingTheRecord)
+{
+    SetText({u"un"});
+    model::TPageParams params = A4Portrait();
+    model::TApplyTo scope{};
+    PageFormatDialogRunner() = [&](TPageFormatForm& form) {
+        auto* left = form.Find<platform::TUpDownEdit>("LMEdt");
+        left->SetWideCaption(u"1 po");
+        EXPECT_EQ(form.Params().LeftMargin, 1440);
+        left->SetWideCaption(u"25,4 mm");
+        EXPECT_EQ(form.Params().LeftMargin, 1440);
+        struct TCase {
+            const char* Name;
+            std::u16string Text;
+            const char* Message;
+        };
+        const TCase cases[] = {{"junk", u"12 km", "Le nombre spécifié n'est pas valide."},
+                               {"past the largest length", u"60 cm", "Le nombre doit être compris entre"}};
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Name);
+            Boxes.Texts.clear();
+            left->SetWideCaption(c.Text);
+            EXPECT_EQ(form.Params().LeftMargin, 1440) << "the record keeps the last valid value";
+            Ok(form);
+            EXPECT_NE(form.ModalResult(), platform::ModalResult::Ok);
+            EXPECT_EQ(Boxes.Texts.size(), 1u);
+            const std::string shown = Boxes.Texts.empty() ? std::string() : Boxes.Texts[0];
+            EXPECT_EQ(shown.rfind(c.Message, 0), 0u) << shown;
+        }
+        left->SetWideCaption(u"3 cm");
+        Ok(form);
+        return form.ModalResult() == platform::ModalResult::Ok;
+    };
+    ASSERT_TRUE(ShowPageFormatDialog(*Doc, params, scope, LocalFormatDialogHost()));
+    EXPECT_EQ(params.LeftMargin, Shown(1701));
+}
+
 TEST_F(TPageSetupFormTest, OpensOnThePageShownAtTheLastOk)
 {
     SetText({u"un"});
