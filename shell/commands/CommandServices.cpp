@@ -144,10 +144,6 @@ public:
     {
         return Unavailable("shell::TToolDialogTools::CustomizeStatusBar"), false;
     }
-    bool CustomizeToolbars() override
-    {
-        return Unavailable("shell::TToolDialogTools::CustomizeToolbars"), false;
-    }
     bool ShowFactorySettings() override
     {
         return Unavailable("shell::TToolDialogTools::ShowFactorySettings"), false;

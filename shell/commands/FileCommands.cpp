@@ -28,6 +28,7 @@
 #include "dialogs/tools/ToolDialogs.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/update/PortableCopy.h"
+#include "shell/bars/CustomizeToolbarsForm.h"
 #include "shell/hotkeys/HotKeysDialog.h"
 #include "shell/sound/SoundDialog.h"
 #include "shell/update/InstallWindow.h"
@@ -125,7 +126,7 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         return true;
     case TCommandId::CustomizeToolbars:
     case TCommandId::CustomizeToolbarsFromDocBar:
-        tools.CustomizeToolbars();
+        ShowCustomizeToolbars();
         return true;
     case TCommandId::FactoryOptions:
         // FIXME: on OK the settings are deleted and the program restarts; start-up does not yet

@@ -139,7 +139,8 @@ void THotKeysController::FillItems()
                 m_items.push_back({0, 1, std::to_string(size), SizeText(size) + u" pt", 0});
         } else {
             const bool fontColour = list == 2;
-            m_items.push_back({0, list, std::to_string(AutomaticValue), fontColour ? u"Automatique" : NoneText,
+            m_items.push_back({0, list, std::to_string(AutomaticValue),
+                               fontColour ? u"Automatique" : NoneText,
                                fontColour ? m_values.AutomaticColour : m_values.NoHighlightColour});
             for (const uint32_t colour : m_values.Colours)
                 m_items.push_back(
@@ -295,9 +296,10 @@ void THotKeysController::Assign()
         std::string prefixes;
         for (const uint32_t prefix : m_manager.ChordPrefixes())
             prefixes += (prefixes.empty() ? "" : "\r") + HotKeyToText(prefix);
-        platform::ShowInformation(FormatArguments("L'opération \"%s\" ne peut pas être associée à un raccourci "
-                                                  "clavier contenant l'un des éléments suivants :\r\r%s",
-                                                  {target, prefixes}));
+        platform::ShowInformation(
+            FormatArguments("L'opération \"%s\" ne peut pas être associée à un raccourci "
+                            "clavier contenant l'un des éléments suivants :\r\r%s",
+                            {target, prefixes}));
         m_newKey = 0;
         return;
     }
@@ -310,10 +312,12 @@ void THotKeysController::Assign()
     const std::u16string holder = Holder(code, false);
     if (!holder.empty()) {
         const platform::ModalResult answer = platform::ShowMessageBox(
-            FormatArguments("Le raccourci clavier \"%s\" est déjà attribué à la commande \"%s\".\rVoulez-vous "
-                            "attribuer ce raccourci clavier à la commande \"%s\" ?",
-                            {keyText, Text8(holder), target}),
-            platform::TMessageKind::Confirmation, platform::MessageButtons::Yes | platform::MessageButtons::No);
+            FormatArguments(
+                "Le raccourci clavier \"%s\" est déjà attribué à la commande \"%s\".\rVoulez-vous "
+                "attribuer ce raccourci clavier à la commande \"%s\" ?",
+                {keyText, Text8(holder), target}),
+            platform::TMessageKind::Confirmation,
+            platform::MessageButtons::Yes | platform::MessageButtons::No);
         if (answer != platform::ModalResult::Yes)
             return;
         Holder(code, true);
@@ -332,8 +336,8 @@ void THotKeysController::Remove()
     if (!item || current.empty())
         return;
     if (item->Command != 0)
-        m_manager.RemoveCommandKey(item->Command, current[size_t(std::min<int32_t>(m_currentKey,
-                                                                                  int32_t(current.size()) - 1))]);
+        m_manager.RemoveCommandKey(
+            item->Command, current[size_t(std::min<int32_t>(m_currentKey, int32_t(current.size()) - 1))]);
     else
         m_manager.SetComplexHotKey(item->List, item->Value, 0);
     m_currentKey = 0;
@@ -376,9 +380,10 @@ bool THotKeysController::CanClose() const
     if (!CanAssign())
         return true;
     return platform::ShowMessageBox(
-               FormatArguments("Voulez-vous vraiment fermer cette boîte de dialogue sans attribuer le raccourci "
-                               "clavier \"%s\" à la commande \"%s\" ?",
-                               {HotKeyToText(m_newKey), Text8(TargetName())}),
+               FormatArguments(
+                   "Voulez-vous vraiment fermer cette boîte de dialogue sans attribuer le raccourci "
+                   "clavier \"%s\" à la commande \"%s\" ?",
+                   {HotKeyToText(m_newKey), Text8(TargetName())}),
                platform::TMessageKind::Confirmation,
                platform::MessageButtons::Yes | platform::MessageButtons::No) == platform::ModalResult::Yes;
 }
@@ -402,7 +407,8 @@ std::vector<TAssignedHotKey> ListAssignedHotKeys(THotKeyManager& manager,
             seen.push_back(id);
             const std::vector<uint32_t> defaults = manager.GetDefaultKeys(id);
             for (const uint32_t code : manager.GetCommandKeys(id))
-                add(code, CommandName(id), std::find(defaults.begin(), defaults.end(), code) == defaults.end());
+                add(code, CommandName(id),
+                    std::find(defaults.begin(), defaults.end(), code) == defaults.end());
         }
     for (int32_t list = 0; list < 4; ++list)
         for (const std::string& line : manager.ComplexHotKeys(list)) {

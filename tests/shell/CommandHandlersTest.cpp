@@ -681,7 +681,6 @@ public:
     bool RunPersonalizationWizard() override { return false; }
     bool ShowDocumentFormats() override { return false; }
     bool CustomizeStatusBar() override { return false; }
-    bool CustomizeToolbars() override { return false; }
     bool ShowFactorySettings() override { return false; }
     bool ShowEnvelopes(model::TDoc& doc) override
     {
