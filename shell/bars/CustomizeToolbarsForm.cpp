@@ -100,16 +100,30 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm(TComponent* owner) : TFormEx(owne
             ShowState();
         }
     };
-    BindClicks(*this, {{"PartitionedRdBtn", [style] { style(TToolbarStyle::Banded); }},
-                       {"ClassicRdBtn", [style] { style(TToolbarStyle::Classic); }},
-                       {"MoreBtn", [this] { ShowMoreOptions(); }},
+    BindClicks(*this, {{"PartitionedRdBtn",
+                        [style] {
+                            style(TToolbarStyle::Banded);
+                        }},
+                       {"ClassicRdBtn",
+                        [style] {
+                            style(TToolbarStyle::Classic);
+                        }},
+                       {"MoreBtn",
+                        [this] {
+                            ShowMoreOptions();
+                        }},
                        {"InitialBtn",
                         [this] {
                             m_controller->InitialConfiguration();
                             ShowState();
                         }},
-                       {"OkBtn", [this] { Finish(true); }},
-                       {"CancelBtn", [this] { Finish(false); }}});
+                       {"OkBtn",
+                        [this] {
+                            Finish(true);
+                        }},
+                       {"CancelBtn", [this] {
+                            Finish(false);
+                        }}});
     OnClose = [this](TComponent*, TCloseAction& action) {
         if (!m_controller->Closed())
             m_controller->Close(false);

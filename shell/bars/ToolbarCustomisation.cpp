@@ -46,8 +46,9 @@ static bool IsUserBar(int32_t bar)
 
 std::vector<int32_t> AvailableBarCommands(const TToolbarSettings& settings, int32_t bar, int32_t category)
 {
-    static constexpr TCommandId Boxes[] = {TCommandId::ZoomTo, TCommandId::StyleByName, TCommandId::OutlineLevel,
-                                           TCommandId::FontName, TCommandId::FontSize};
+    static constexpr TCommandId Boxes[] = {TCommandId::ZoomTo, TCommandId::StyleByName,
+                                           TCommandId::OutlineLevel, TCommandId::FontName,
+                                           TCommandId::FontSize};
     std::vector<int32_t> commands;
     if (bar < 0 || bar >= BarCount || category < 0 || category >= CategoryCount)
         return commands;
@@ -77,8 +78,8 @@ TToolbarCustomisation::TToolbarCustomisation(TToolbarManager& manager, platform:
             m_categories.emplace_back(index, OneLine(CommandCategory(index).Name));
     GetCommandManager().SetCustomizing(true);
     const std::vector<TToolbarListItem> items = ListItems();
-    const auto checked =
-        std::find_if(items.begin(), items.end(), [](const TToolbarListItem& item) { return item.Check != 0; });
+    const auto checked = std::find_if(items.begin(), items.end(),
+                                      [](const TToolbarListItem& item) { return item.Check != 0; });
     m_selectedBar = checked != items.end() ? checked->Bar : items.empty() ? -1 : items.front().Bar;
     SetCustomisedBar(SelectedBarNumber());
     if (m_rebuild)
@@ -103,8 +104,7 @@ uint8_t TToolbarCustomisation::ToolbarCheckState(int32_t bar) const
         return 2;
     if (bar == DocumentBarIndex)
         return m_view.DocBar[0] != 0 && m_view.DocBar[1] == 0 ? 1 : 0;
-    const TToolbarSettings& settings =
-        m_manager.ActiveSettings(m_view.Toolbars[1]);
+    const TToolbarSettings& settings = m_manager.ActiveSettings(m_view.Toolbars[1]);
     return settings.HiddenBars[size_t(bar)] ? 0 : 1;
 }
 
@@ -153,17 +153,21 @@ TToolbarCustomisationState TToolbarCustomisation::State() const
     const bool top = platform::GetToolbarPosition(m_view) == 0;
     if (state.SelectedBar >= 0) {
         if (!(state.SelectedBar == HelpBarIndex && top))
-            state.Hints.push_back(u"Pour redimensionner la barre d'outils, saisissez et déplacez sa bordure rouge.");
-        if (state.SelectedBar != DocumentBarIndex) {
-            state.Hints.push_back(u"Pour réordonner les boutons de la barre d'outils, utilisez le glisser-déplacer.");
-            state.Hints.push_back(u"Pour enlever un bouton de la barre d'outils, glissez-le hors de celle-ci.");
             state.Hints.push_back(
-                u"Utilisez la liste des commandes disponibles pour glisser des boutons jusqu'à la barre d'outils.");
+                u"Pour redimensionner la barre d'outils, saisissez et déplacez sa bordure rouge.");
+        if (state.SelectedBar != DocumentBarIndex) {
+            state.Hints.push_back(
+                u"Pour réordonner les boutons de la barre d'outils, utilisez le glisser-déplacer.");
+            state.Hints.push_back(
+                u"Pour enlever un bouton de la barre d'outils, glissez-le hors de celle-ci.");
+            state.Hints.push_back(u"Utilisez la liste des commandes disponibles pour glisser des boutons "
+                                  u"jusqu'à la barre d'outils.");
             state.CommandsShown = true;
             state.CategoryShown = IsUserBar(state.SelectedBar) && state.Style == TToolbarStyle::Banded;
             state.Category = m_category;
-            const int32_t category = state.CategoryShown ? m_categories[size_t(m_category)].first
-                                                         : std::clamp(state.SelectedBar, 0, CategoryCount - 1);
+            const int32_t category = state.CategoryShown
+                                         ? m_categories[size_t(m_category)].first
+                                         : std::clamp(state.SelectedBar, 0, CategoryCount - 1);
             state.Commands = AvailableBarCommands(settings, state.SelectedBar, category);
         }
     }
@@ -173,8 +177,8 @@ TToolbarCustomisationState TToolbarCustomisation::State() const
     state.RowsShown = top;
     state.Brightness = settings.Brightness;
     state.InitialEnabled = settings.Modified;
-    state.MenuChecks = {settings.ReducedSpacing,  settings.ShowBarNames,   settings.HintStyle == 0,
-                        settings.HintStyle == 1,  settings.HintStyle == 2, settings.Previews,
+    state.MenuChecks = {settings.ReducedSpacing, settings.ShowBarNames,   settings.HintStyle == 0,
+                        settings.HintStyle == 1, settings.HintStyle == 2, settings.Previews,
                         settings.Previews};
     return state;
 }
@@ -190,7 +194,8 @@ void TToolbarCustomisation::SetStyle(TToolbarStyle style)
 {
     m_view.Toolbars[1] = style == TToolbarStyle::Classic ? 1 : 0;
     const std::vector<TToolbarListItem> items = ListItems();
-    if (std::none_of(items.begin(), items.end(), [this](const TToolbarListItem& it) { return it.Bar == m_selectedBar; }))
+    if (std::none_of(items.begin(), items.end(),
+                     [this](const TToolbarListItem& it) { return it.Bar == m_selectedBar; }))
         m_selectedBar = items.empty() ? -1 : items.front().Bar;
     Changed();
 }
@@ -298,10 +303,10 @@ void TToolbarCustomisation::MenuCommand(int32_t command)
 
 void TToolbarCustomisation::InitialConfiguration()
 {
-    if (platform::ShowMessageBox("Voulez-vous revenir à la configuration initiale des barres d'outils de Corvalen ?",
-                                 platform::TMessageKind::Confirmation,
-                                 platform::MessageButtons::Yes | platform::MessageButtons::No) !=
-        platform::ModalResult::Yes)
+    if (platform::ShowMessageBox(
+            "Voulez-vous revenir à la configuration initiale des barres d'outils de Corvalen ?",
+            platform::TMessageKind::Confirmation,
+            platform::MessageButtons::Yes | platform::MessageButtons::No) != platform::ModalResult::Yes)
         return;
     Active().SetDefaults();
     m_view.DocBar[0] = m_docBarShown;

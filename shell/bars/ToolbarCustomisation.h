@@ -54,7 +54,8 @@ struct TToolbarCustomisationState {
 class TToolbarCustomisation {
 public:
     /// Takes the copies, sets the customisation flag and rebuilds; `rebuild` rebuilds the bars.
-    TToolbarCustomisation(TToolbarManager& manager, platform::TViewOptions& view, std::function<void()> rebuild);
+    TToolbarCustomisation(TToolbarManager& manager, platform::TViewOptions& view,
+                          std::function<void()> rebuild);
     ~TToolbarCustomisation();
     TToolbarCustomisation(const TToolbarCustomisation&) = delete;
     TToolbarCustomisation& operator=(const TToolbarCustomisation&) = delete;

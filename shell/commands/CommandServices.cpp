@@ -132,10 +132,6 @@ public:
     {
         return Unavailable("shell::TToolDialogTools::ShowBatchConversion"), false;
     }
-    bool RunPersonalizationWizard() override
-    {
-        return Unavailable("shell::TToolDialogTools::RunPersonalizationWizard"), false;
-    }
     bool ShowDocumentFormats() override
     {
         return Unavailable("shell::TToolDialogTools::ShowDocumentFormats"), false;

@@ -95,7 +95,6 @@ public:
     virtual ~TToolDialogTools();
     virtual bool ShowBackupOptions() = 0;
     virtual bool ShowBatchConversion() = 0;
-    virtual bool RunPersonalizationWizard() = 0;
     virtual bool ShowDocumentFormats() = 0;
     virtual bool CustomizeStatusBar() = 0;
     /// The factory-settings dialog; true on OK.

@@ -29,6 +29,7 @@
 #include "shell/sound/SoundManager.h"
 #include "shell/update/PortableCopy.h"
 #include "shell/bars/CustomizeToolbarsForm.h"
+#include "shell/mainwindow/PersonalizeHost.h"
 #include "shell/hotkeys/HotKeysDialog.h"
 #include "shell/sound/SoundDialog.h"
 #include "shell/update/InstallWindow.h"
@@ -100,7 +101,7 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         tools.ShowBatchConversion();
         return true;
     case TCommandId::QuickSetup:
-        tools.RunPersonalizationWizard();
+        RunPersonalizeWizard(false);
         return true;
     case TCommandId::Options:
         dialogs::ShowOptions(dialogs::TOptionsPage::Last);

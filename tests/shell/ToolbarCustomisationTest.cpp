@@ -134,7 +134,8 @@ TEST_F(ToolbarCustomisationTest, AnnulerPutsBackTheOpeningsSettingsAfterTheIniti
     EXPECT_EQ(banded.ButtonSize, 2) << "Non changes nothing";
     Boxes.Answers = {platform::ModalResult::Yes};
     dialog->InitialConfiguration();
-    EXPECT_EQ(Boxes.Texts.back(), "Voulez-vous revenir à la configuration initiale des barres d'outils de Corvalen ?");
+    EXPECT_EQ(Boxes.Texts.back(),
+              "Voulez-vous revenir à la configuration initiale des barres d'outils de Corvalen ?");
     EXPECT_EQ(banded.Rows, 3);
     EXPECT_FALSE(banded.Modified);
     dialog->SetStyle(TToolbarStyle::Classic);
