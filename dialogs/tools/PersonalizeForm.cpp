@@ -104,7 +104,9 @@ TPersonalizeForm::TPersonalizeForm(TComponent* owner, TPersonalizeWizard& wizard
     }
     auto button = [this](const char* name, std::function<void()> action) {
         if (auto* control = Find<TButton>(name))
-            control->OnClick = [this, action](TComponent*) { Act(action); };
+            control->OnClick = [this, action](TComponent*) {
+                Act(action);
+            };
     };
     button("BackBtn", [this] { m_wizard.Back(); });
     button("NextBtn", [this] {
@@ -208,7 +210,9 @@ void TPersonalizeForm::ShowState()
 
 std::function<void(TPersonalizeForm& form)>& PersonalizeWizardRunner()
 {
-    static std::function<void(TPersonalizeForm&)> runner = [](TPersonalizeForm& form) { form.ShowModal(); };
+    static std::function<void(TPersonalizeForm&)> runner = [](TPersonalizeForm& form) {
+        form.ShowModal();
+    };
     return runner;
 }
 

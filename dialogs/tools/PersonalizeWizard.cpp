@@ -22,16 +22,15 @@ struct TStepInfo {
     const char16_t* Title;
     uint32_t HelpId;
 };
-constexpr TStepInfo Steps[PersonalizeStepCount] = {
-    {u"Style des barres d'outils", 223000},
-    {u"Boutons de barres d'outils", 0},
-    {u"Barre des documents", 223100},
-    {u"Barres d'outils masquées automatiquement", 0},
-    {u"Le pupitre de commande", 222100},
-    {u"Couleurs", 0},
-    {u"Règles", 223200},
-    {u"Texte du document", 0},
-    {u"Sauvegardes", 31000}};
+constexpr TStepInfo Steps[PersonalizeStepCount] = {{u"Style des barres d'outils", 223000},
+                                                   {u"Boutons de barres d'outils", 0},
+                                                   {u"Barre des documents", 223100},
+                                                   {u"Barres d'outils masquées automatiquement", 0},
+                                                   {u"Le pupitre de commande", 222100},
+                                                   {u"Couleurs", 0},
+                                                   {u"Règles", 223200},
+                                                   {u"Texte du document", 0},
+                                                   {u"Sauvegardes", 31000}};
 
 /// Documents are made until this many are open before the document bar and the font steps.
 constexpr int32_t DemonstrationDocuments = 10;
@@ -87,7 +86,8 @@ TPersonalizeState TPersonalizeWizard::State() const
     TPersonalizeState state;
     state.Step = m_step;
     state.Title = Steps[m_step].Title;
-    state.StepText = host::Utf8ToUtf16(std::to_string(m_step + 1) + " de " + std::to_string(PersonalizeStepCount));
+    state.StepText =
+        host::Utf8ToUtf16(std::to_string(m_step + 1) + " de " + std::to_string(PersonalizeStepCount));
     state.BackVisible = m_step > 0;
     state.NextCaption = m_step + 1 == PersonalizeStepCount ? u"&Terminer" : u"&Suite >";
     state.InfoVisible = Steps[m_step].HelpId != 0;
@@ -377,8 +377,9 @@ std::string TPersonalizeWizard::ClosingMessage() const
         return {};
     std::string text = "Le traitement de texte Corvalen est prêt à être utilisé.";
     if (m_ok)
-        text += "\r\rPour rouvrir la boîte de dialogue \"Personnalisation express\" à l'avenir, cliquez sur la "
-                "commande de menu principal \"Outils | Personnalisation express...\"";
+        text +=
+            "\r\rPour rouvrir la boîte de dialogue \"Personnalisation express\" à l'avenir, cliquez sur la "
+            "commande de menu principal \"Outils | Personnalisation express...\"";
     text += "\r\rLes commandes des menus principaux \"Affichage\" et \"Outils\" comprennent des options de "
             "personnalisation supplémentaires. Un clic droit sur la plupart des composants de l'interface de "
             "Corvalen vous offrira également des options supplémentaires.";

@@ -255,6 +255,13 @@ TCustomizeToolbarsForm& ShowCustomizeToolbars()
     return *g_form;
 }
 
+void CustomizeToolbarsIdle()
+{
+    int32_t bar = -1;
+    if (TakeClickedBar(bar) && g_form && g_form->Controller().SelectBar(bar))
+        g_form->ShowState();
+}
+
 TCustomizeToolbarsForm* CustomizeToolbarsForm()
 {
     return g_form;

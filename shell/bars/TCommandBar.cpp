@@ -1,4 +1,5 @@
 #include "shell/bars/TCommandBar.h"
+#include "shell/bars/ToolbarCustomisation.h"
 
 #include "host/base/TickClock.h"
 #include "host/base/Utf.h"
@@ -917,6 +918,8 @@ void TCommandBar::MouseDown(platform::TMouseButton button, platform::TShiftState
     m_hover.HideRichHint();
     if (m_hint)
         m_hint->ReleaseHandle();
+    if (Customising)
+        NoteCustomisedBarClicked(m_index);
     // A press that starts an item's drag arms nothing.
     const int32_t item = ItemAt({x, y});
     if (StartItemDrag(*this, shift, item))

@@ -20,6 +20,19 @@ namespace shell {
 using platform::TCommandId;
 
 static int32_t g_customisedBar = -1;
+static int32_t g_clickedBar = -1;
+
+void NoteCustomisedBarClicked(int32_t bar)
+{
+    g_clickedBar = bar;
+}
+
+bool TakeClickedBar(int32_t& bar)
+{
+    bar = g_clickedBar;
+    g_clickedBar = -1;
+    return bar >= 0 && bar != g_customisedBar;
+}
 
 int32_t CustomisedBar()
 {
@@ -206,6 +219,17 @@ void TToolbarCustomisation::SelectToolbar(int32_t item)
     if (item >= 0 && item < int32_t(items.size()))
         m_selectedBar = items[size_t(item)].Bar;
     Changed();
+}
+
+bool TToolbarCustomisation::SelectBar(int32_t bar)
+{
+    const std::vector<TToolbarListItem> items = ListItems();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].Bar == bar) {
+            SelectToolbar(int32_t(i));
+            return true;
+        }
+    return false;
 }
 
 void TToolbarCustomisation::CheckToolbar(int32_t item, bool checked)

@@ -67,6 +67,8 @@ public:
 
     void SetStyle(TToolbarStyle style);
     void SelectToolbar(int32_t item);
+    /// Selects a bar by its number when the list holds it; false otherwise.
+    bool SelectBar(int32_t bar);
     void CheckToolbar(int32_t item, bool checked);
     void SelectCategory(int32_t index);
     void SetContextualBars(bool on);
@@ -120,6 +122,13 @@ std::vector<int32_t> AvailableBarCommands(const TToolbarSettings& settings, int3
 /// The bar drawn with the red frame while customising; -1 for none.
 int32_t CustomisedBar();
 void SetCustomisedBar(int32_t bar);
+
+/// A bar of the main window was clicked while customising: it is selected in the dialog at the next
+/// idle moment (`CustomisationIdle`).
+void NoteCustomisedBarClicked(int32_t bar);
+/// The idle work of the customisation: the bar clicked last becomes the selected one. True when it
+/// changed.
+bool TakeClickedBar(int32_t& bar);
 
 /// Rebuilds every command bar of the main window from the active settings, with the customisation
 /// state (every bar's frame, the selected one red).

@@ -40,7 +40,9 @@ constexpr int32_t KeyPressEvent = 12000;
 bool SameNameIgnoringCase(std::u16string_view a, std::u16string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
-               auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+               auto lower = [](char16_t c) {
+                   return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+               };
                return lower(x) == lower(y);
            });
 }
@@ -54,7 +56,10 @@ std::u16string FileNameOf(std::u16string_view path)
 class TShellPersonalizeHost final : public dialogs::TPersonalizeHost {
 public:
     void RunCommand(int32_t command) override { GetCommandManager().Execute(command); }
-    bool IsCommandChecked(int32_t command) override { return GetCommandManager().GetChecked(command) == Checked::Yes; }
+    bool IsCommandChecked(int32_t command) override
+    {
+        return GetCommandManager().GetChecked(command) == Checked::Yes;
+    }
     uint8_t ButtonSize() override { return GetToolbarManager().ActiveSettings().ButtonSize; }
     bool CompactSpacing() override { return GetToolbarManager().ActiveSettings().ReducedSpacing; }
     void SetButtons(uint8_t size, bool compact) override
@@ -145,13 +150,15 @@ public:
     bool ReadTemplateFont(std::u16string& font, int32_t& halfPoints) override
     {
         bool read = false;
-        WithTemplate([&](model::TDoc& doc) {
-            model::TCharFormat format{};
-            doc.CharFormatAtPosition({}, format);
-            font = model::FontNameOf(model::TFontHandle(format[model::CharAttr::Font]));
-            halfPoints = format[model::CharAttr::Size];
-            read = !font.empty() && halfPoints > 0;
-        }, false);
+        WithTemplate(
+            [&](model::TDoc& doc) {
+                model::TCharFormat format{};
+                doc.CharFormatAtPosition({}, format);
+                font = model::FontNameOf(model::TFontHandle(format[model::CharAttr::Font]));
+                halfPoints = format[model::CharAttr::Size];
+                read = !font.empty() && halfPoints > 0;
+            },
+            false);
         return read;
     }
     void WriteTemplateFont(const std::u16string& font, int32_t halfPoints) override
@@ -194,7 +201,8 @@ public:
         if (!sounds)
             return;
         TSoundSettings& settings = sounds->Settings();
-        settings.SchemePath = on ? platform::GetAppFolder(platform::TAppFolder::User) + TypingSchemeName : u"";
+        settings.SchemePath =
+            on ? platform::GetAppFolder(platform::TAppFolder::User) + TypingSchemeName : u"";
         settings.Overrides.clear();
         settings.Disabled.clear();
         sounds->LoadScheme();
@@ -217,15 +225,16 @@ private:
     /// `save` (a template open as a document keeps the change unsaved).
     static void WithTemplate(const std::function<void(model::TDoc&)>& use, bool save)
     {
-        const model::DocFormat format = model::DocFormatFromCode(platform::LiveOptions().DefDocTemplates.DefDocFmt);
+        const model::DocFormat format =
+            model::DocFormatFromCode(platform::LiveOptions().DefDocTemplates.DefDocFmt);
         const std::u16string folder = TemplatesFolder();
         model::TDoc* doc = OpenTemplateDocument(FormatTemplateName(format), folder);
         if (!doc)
             return;
         TDocDispatcher* dispatcher = GetDocDispatcher();
-        const bool open = dispatcher && std::find(dispatcher->OpenDocuments().begin(),
-                                                  dispatcher->OpenDocuments().end(),
-                                                  doc) != dispatcher->OpenDocuments().end();
+        const bool open =
+            dispatcher && std::find(dispatcher->OpenDocuments().begin(), dispatcher->OpenDocuments().end(),
+                                    doc) != dispatcher->OpenDocuments().end();
         use(*doc);
         if (open)
             return;

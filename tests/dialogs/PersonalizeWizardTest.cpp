@@ -93,7 +93,10 @@ public:
     {
         Written = font + u" " + std::u16string(1, char16_t(u'0' + halfPoints / 2 % 10));
     }
-    void ApplyFontToActiveDocument(const std::u16string&, int32_t halfPoints) override { Applied = halfPoints; }
+    void ApplyFontToActiveDocument(const std::u16string&, int32_t halfPoints) override
+    {
+        Applied = halfPoints;
+    }
     void TypeDemonstration(char16_t character) override { Typed += character; }
     void UndoDemonstration() override { Typed.clear(); }
     bool TypingSoundsOffered() override { return SoundsOffered; }
@@ -167,8 +170,8 @@ TEST_F(PersonalizeWizardTest, DocumentsAreMadeBeforeTheDocumentBarAndTheFontStep
         int32_t Open;
         int32_t MadeAtStep2, MadeAtStep7;
     };
-    for (const TCase& c : {TCase{"one document open", 1, 9, 9}, TCase{"ten open", 10, 0, 1},
-                           TCase{"twelve open", 12, 0, 1}}) {
+    for (const TCase& c :
+         {TCase{"one document open", 1, 9, 9}, TCase{"ten open", 10, 0, 1}, TCase{"twelve open", 12, 0, 1}}) {
         SCOPED_TRACE(c.Name);
         Program.Documents = c.Open;
         Program.Made = 0;
@@ -244,8 +247,9 @@ TEST_F(PersonalizeWizardTest, TheFirstStartEndsWithItsInformationAndTheFontGoesT
             EXPECT_EQ(Program.Written, u"Liberation Serif 2");
         } else {
             EXPECT_TRUE(wizard.Cancel());
-            EXPECT_EQ(Boxes.Texts.back(), "Voulez-vous vraiment annuler la personnalisation de Corvalen ? Dans ce "
-                                          "cas, Corvalen utilisera sa configuration par défaut.");
+            EXPECT_EQ(Boxes.Texts.back(),
+                      "Voulez-vous vraiment annuler la personnalisation de Corvalen ? Dans ce "
+                      "cas, Corvalen utilisera sa configuration par défaut.");
         }
         const std::string message = wizard.ClosingMessage();
         EXPECT_TRUE(message.starts_with("Le traitement de texte Corvalen est prêt à être utilisé.\r\r"));

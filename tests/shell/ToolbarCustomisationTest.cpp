@@ -187,6 +187,13 @@ TEST_F(ToolbarCustomisationTest, TheFormShowsTheStateAndOneAtATime)
     EXPECT_TRUE(GetCommandManager().IsCustomizing());
     form.Controller().SetButtonSize(0);
     form.ShowState();
+    // A bar clicked in the main window becomes the selected one at the next idle moment.
+    NoteCustomisedBarClicked(3);
+    CustomizeToolbarsIdle();
+    EXPECT_EQ(form.Controller().State().SelectedBar, 3);
+    NoteCustomisedBarClicked(DocumentBarIndex);
+    CustomizeToolbarsIdle();
+    EXPECT_EQ(form.Controller().State().SelectedBar, -1) << "an unchecked bar frames nothing";
     EXPECT_TRUE(form.Finish(false));
     EXPECT_FALSE(GetCommandManager().IsCustomizing());
     EXPECT_EQ(CustomizeToolbarsForm(), nullptr);
