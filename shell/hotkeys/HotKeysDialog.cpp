@@ -2,6 +2,7 @@
 
 #include "host/base/Utf.h"
 #include "host/clipboard/Clipboard.h"
+#include "host/window/StdControls.h"
 #include "dialogs/format/HotKeyForms.h"
 #include "graphics/Canvas.h"
 #include "graphics/GraphicsObjects.h"
@@ -13,6 +14,8 @@
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TListBox.h"
 #include "shell/ShellLayouts.h"
+#include "shell/bars/CommandPicture.h"
+#include "shell/bars/ToolbarImages.h"
 #include "shell/UiRefresh.h"
 #include "shell/commands/CommandMenus.h"
 #include "shell/hotkeys/THotKeyManager.h"
@@ -42,6 +45,12 @@ THotKeysFrm::THotKeysFrm(TComponent* owner, THotKeysController& controller)
     }
     if (auto* list = Find<TListBox>("CommandLstBx")) {
         list->ItemHints = true;
+        list->SetStyle(lbOwnerDrawFixed);
+        list->SetItemHeight(model::ScaleByUIFont(24));
+        list->OnDrawItem = [this](TComponent*, int32_t index, const host::TRect& rect,
+                                  TOwnerDrawState state) {
+            DrawItem(index, rect, state);
+        };
         list->OnClick = [this, list](TComponent*) {
             if (m_filling)
                 return;
@@ -87,6 +96,54 @@ THotKeysFrm::THotKeysFrm(TComponent* owner, THotKeysController& controller)
                             ShowAssignedHotKeys(GetHotKeyManager());
                         }}});
     ShowState();
+}
+
+void THotKeysFrm::DrawItem(int32_t index, const host::TRect& rect, uint32_t state)
+{
+    auto* list = Find<TListBox>("CommandLstBx");
+    const std::vector<THotKeyItem>& items = m_controller.Items();
+    if (!list || index < 0 || index >= int32_t(items.size()))
+        return;
+    const THotKeyItem& item = items[size_t(index)];
+    graphics::TCanvas& canvas = list->Canvas();
+    constexpr uint32_t SelectedItemColour = 0xF1CDA8, Grey = 0x808080;
+    canvas.FillRectColor((state & host::ODS_SELECTED) ? SelectedItemColour : 0xFFFFFF, rect);
+    const int32_t margin = model::ScaleByUIFont(3);
+    const int32_t square = rect.Height() - 2 * margin;
+    int32_t textLeft = rect.Left + margin;
+    if (item.Command != 0) {
+        if (CommandImageIndex(item.Command) > 0)
+            PaintCommandButton(canvas,
+                               {textLeft, rect.Top + margin / 2, textLeft + square + margin,
+                                rect.Top + margin / 2 + square + margin},
+                               item.Command, model::ScaleByUIFont(16), true);
+        textLeft += square + 2 * margin;
+    } else if (item.List >= 2) {
+        const host::TRect swatch{textLeft, rect.Top + margin, textLeft + square, rect.Bottom - margin};
+        canvas.FillRectColor(Grey, swatch);
+        canvas.FillRectColor(item.Swatch,
+                             {swatch.Left + 1, swatch.Top + 1, swatch.Right - 1, swatch.Bottom - 1});
+        textLeft += square + 2 * margin;
+    }
+    canvas.Font().SetColor(0x000000);
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+    canvas.TextRect({textLeft, rect.Top, rect.Right, rect.Bottom}, textLeft,
+                    rect.Top + (rect.Height() - canvas.TextHeight()) / 2, item.Name);
+    if (item.List == 0) {
+        // The name written in its own font, right-aligned, cut on the left of the name's end.
+        const std::u16string uiFont = canvas.Font().NameW();
+        const int32_t uiSize = canvas.Font().Size();
+        const int32_t nameRight = textLeft + canvas.TextWidthW(item.Name) + 2 * margin;
+        canvas.Font().SetNameW(item.Name);
+        canvas.Font().SetSize(18);
+        const int32_t width = canvas.TextWidthW(item.Name);
+        const int32_t left = std::max(nameRight, rect.Right - margin - width);
+        canvas.TextRect({left, rect.Top, rect.Right - margin, rect.Bottom}, left,
+                        rect.Top + (rect.Height() - canvas.TextHeight()) / 2, item.Name);
+        canvas.Font().SetNameW(uiFont);
+        canvas.Font().SetSize(uiSize);
+    }
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
 }
 
 void THotKeysFrm::Act(void (THotKeysController::*action)())

@@ -30,6 +30,7 @@ private:
     template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
     void Act(void (THotKeysController::*action)());
     void FillList(const char* name, const std::vector<std::u16string>& lines, int32_t selected);
+    void DrawItem(int32_t index, const host::TRect& rect, uint32_t state);
 
     THotKeysController& m_controller;
     bool m_filling = false;

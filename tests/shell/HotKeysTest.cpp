@@ -2,6 +2,8 @@
 // digits, AltGr, and what a disabled command does.
 
 #include "host/window/Input.h"
+#include "host/window/StdControls.h"
+#include "platform/controls/TListBox.h"
 #include "shell/hotkeys/HotKeysDialog.h"
 #include "shell/hotkeys/HotKeysController.h"
 #include "host/locale/Collation.h"
@@ -611,6 +613,19 @@ TEST_F(HotKeysDialog, CancelGivesBackTheKeysTheValueListsAndTakenSymbolKeysOkKee
         HotKeysDialogRunner() = [&](THotKeysFrm& form) {
             EXPECT_TRUE(form.LayoutStatus.IsOk());
             THotKeysController& dialog = form.Controller();
+            // Every kind of item draws: a command with its picture, a font with its sample, a colour.
+            auto* list = dynamic_cast<platform::TListBox*>(form.FindComponent("CommandLstBx"));
+            EXPECT_NE(list, nullptr);
+            if (list) {
+                form.Show();
+                for (const int32_t category : {0, 29, 31}) {
+                    dialog.SelectCategory(category);
+                    form.ShowState();
+                    if (list->Items().Count() > 0)
+                        list->OnDrawItem(list, 0, list->ItemRect(0), host::ODS_SELECTED);
+                }
+                form.Hide();
+            }
             EXPECT_TRUE(dialog.SelectCommand(Id(TCommandId::FileSave)));
             dialog.Remove();
             dialog.SetNewKey(symbolKey);
