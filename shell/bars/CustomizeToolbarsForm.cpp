@@ -9,7 +9,9 @@
 #include "platform/controls/TTrackBar.h"
 #include "platform/controls/TValEdit.h"
 #include "platform/dialogs/Menus.h"
+#include "panels/search/FindReplaceForm.h"
 #include "platform/settings/OptionRecords.h"
+#include "platform/system/SystemHelpers.h"
 #include "shell/ShellLayouts.h"
 #include "shell/bars/TToolbarManager.h"
 #include "shell/bars/ToolbarCustomisation.h"
@@ -130,6 +132,17 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm(TComponent* owner) : TFormEx(owne
         action = caFree;
     };
     g_form = this;
+    // The main window is maximised while the bars are customised, the find window hidden.
+    if (panels::search::IsFindReplaceFormShown())
+        panels::search::GetFindReplaceForm().Hide();
+    if (TMainForm* main = GetMainForm()) {
+        m_mainState = main->WindowState();
+        main->SetWindowState(wsMaximized);
+    }
+    // Centred across the work area, its bottom 50 pixels above the work area's.
+    const host::TRect work = platform::GetWorkArea();
+    if (work.Width() > 0 && work.Height() > 0)
+        SetBounds(work.Left + (work.Width() - Width()) / 2, work.Bottom - 50 - Height(), Width(), Height());
     ShowState();
 }
 
@@ -244,6 +257,8 @@ bool TCustomizeToolbarsForm::Finish(bool keep)
     m_controller->Close(keep);
     if (g_form == this)
         g_form = nullptr;
+    if (TMainForm* main = GetMainForm())
+        main->SetWindowState(m_mainState);
     Hide();
     Release();
     return true;

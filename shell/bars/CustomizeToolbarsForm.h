@@ -30,6 +30,7 @@ private:
     void ShowMoreOptions();
 
     std::unique_ptr<TToolbarCustomisation> m_controller;
+    platform::TWindowState m_mainState = platform::TWindowState::wsNormal;
     bool m_filling = false;
 };
 
