@@ -1,5 +1,6 @@
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/ToolbarCustomisation.h"
+#include "shell/mainwindow/PersonalizeHost.h"
 
 #include "host/base/TickClock.h"
 #include "host/base/Utf.h"
@@ -670,6 +671,13 @@ void TCommandBar::Paint()
     }
     if (DropMarkX >= 0)
         canvas.FillRectColor(DropMark, {DropMarkX - 1, 0, DropMarkX + 1, client.Bottom});
+    // The wizard's frame around the whole band, the part of it over this bar.
+    if (!IsOverflowBar() && Parent() && (PersonalizeHighlight() & PersonalizeHighlightBits::Toolbars)) {
+        const TRect band = Parent()->GetClientRect();
+        PaintBarHighlightFrame(
+            canvas, {band.Left - Left(), band.Top - Top(), band.Right - Left(), band.Bottom - Top()},
+            graphics::ScreenPixelsPerInch());
+    }
 }
 
 void TCommandBar::PaintItem(size_t item)

@@ -1,5 +1,6 @@
 #include "shell/bars/ToolbarCustomisation.h"
 
+#include "graphics/Canvas.h"
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
@@ -382,6 +383,21 @@ void TToolbarCustomisation::Close(bool keep)
     SetCustomisedBar(-1);
     if (m_rebuild)
         m_rebuild();
+}
+
+void PaintBarHighlightFrame(graphics::TCanvas& canvas, const host::TRect& rect, int32_t dpi)
+{
+    constexpr uint32_t Red = 0x0000FF;
+    const int32_t width = std::max(1, ScaleBarPixels(2, dpi));
+    for (int32_t i = 0; i < width; ++i) {
+        const host::TRect r{rect.Left + i, rect.Top + i, rect.Right - i, rect.Bottom - i};
+        if (r.Right <= r.Left || r.Bottom <= r.Top)
+            break;
+        canvas.FillRectColor(Red, {r.Left, r.Top, r.Right, r.Top + 1});
+        canvas.FillRectColor(Red, {r.Left, r.Bottom - 1, r.Right, r.Bottom});
+        canvas.FillRectColor(Red, {r.Left, r.Top, r.Left + 1, r.Bottom});
+        canvas.FillRectColor(Red, {r.Right - 1, r.Top, r.Right, r.Bottom});
+    }
 }
 
 void RebuildCommandBars()

@@ -4,6 +4,7 @@
 // changed at once while the user rearranges the bars in place, with copies taken at opening to put
 // back on Annuler. Each change ends with a rebuild of the bars.
 
+#include "host/base/Geometry.h"
 #include "shell/bars/TToolbarSettings.h"
 
 #include <cstdint>
@@ -11,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace graphics {
+class TCanvas;
+}
 namespace platform {
 struct TViewOptions;
 }
@@ -129,6 +133,10 @@ void NoteCustomisedBarClicked(int32_t bar);
 /// The idle work of the customisation: the bar clicked last becomes the selected one. True when it
 /// changed.
 bool TakeClickedBar(int32_t& bar);
+
+/// The red frame (0x0000FF) of an element that the personalisation wizard makes blink: two pixels
+/// at 96 dots per inch, scaled, drawn as nested one-pixel rectangles just inside `rect`.
+void PaintBarHighlightFrame(graphics::TCanvas& canvas, const host::TRect& rect, int32_t dpi);
 
 /// Rebuilds every command bar of the main window from the active settings, with the customisation
 /// state (every bar's frame, the selected one red).

@@ -18,6 +18,7 @@
 #include "files/SaveCommands.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/UiRefresh.h"
+#include "shell/bars/TCommandBarBand.h"
 #include "shell/bars/TToolbarManager.h"
 #include "shell/bars/ToolbarCustomisation.h"
 #include "shell/commands/TCommandManager.h"
@@ -278,7 +279,10 @@ void SetPersonalizeHighlight(uint32_t bits)
     if (bits == g_highlight)
         return;
     g_highlight = bits;
-    RepaintCommandBars();
+    if (TMainForm* main = GetMainForm(); main && main->Band()) {
+        main->Band()->Invalidate();
+        main->Band()->RefreshAllBars();
+    }
 }
 
 void RunPersonalizeWizard(bool firstStart)

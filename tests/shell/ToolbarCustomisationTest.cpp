@@ -4,6 +4,8 @@
 #include "shell/bars/ToolbarCustomisation.h"
 
 #include "app/ShellServices.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
 #include "app/Startup.h"
 #include "platform/CommandIds.h"
 #include "platform/settings/OptionRecords.h"
@@ -198,6 +200,29 @@ TEST_F(ToolbarCustomisationTest, TheFormShowsTheStateAndOneAtATime)
     EXPECT_FALSE(GetCommandManager().IsCustomizing());
     EXPECT_EQ(CustomizeToolbarsForm(), nullptr);
     delete &form;
+}
+
+TEST(BarHighlightFrame, TwoPixelsInsideTheRectScaledWithTheScreen)
+{
+    struct TCase {
+        int32_t Dpi;
+        int32_t Width;
+    };
+    for (const TCase& c : {TCase{96, 2}, TCase{192, 4}}) {
+        graphics::TBitmap bitmap;
+        bitmap.SetSize(30, 20);
+        bitmap.Canvas().FillRectColor(0xFFFFFF, {0, 0, 30, 20});
+        PaintBarHighlightFrame(bitmap.Canvas(), {5, 5, 25, 18}, c.Dpi);
+        auto red = [&bitmap](int32_t x, int32_t y) {
+            return (bitmap.ScanLine(y)[x] & 0xFFFFFF) == 0xFF0000;
+        };
+        for (int32_t i = 0; i < c.Width; ++i) {
+            EXPECT_TRUE(red(5 + i, 10) && red(24 - i, 10) && red(15, 5 + i) && red(15, 17 - i))
+                << c.Dpi << " " << i;
+        }
+        EXPECT_FALSE(red(5 + c.Width, 10)) << c.Dpi;
+        EXPECT_FALSE(red(4, 10)) << "nothing outside the rectangle";
+    }
 }
 
 } // namespace
