@@ -27,6 +27,7 @@
 #include "shell/help/THelpManager.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/sound/SoundManager.h"
+#include "shell/tabbar/TDocBar.h"
 
 #include <algorithm>
 
@@ -279,10 +280,13 @@ void SetPersonalizeHighlight(uint32_t bits)
     if (bits == g_highlight)
         return;
     g_highlight = bits;
-    if (TMainForm* main = GetMainForm(); main && main->Band()) {
+    TMainForm* main = GetMainForm();
+    if (main && main->Band()) {
         main->Band()->Invalidate();
         main->Band()->RefreshAllBars();
     }
+    if (main && main->DocBar())
+        main->DocBar()->Invalidate();
 }
 
 void RunPersonalizeWizard(bool firstStart)
