@@ -34,6 +34,38 @@ THotKeysFrm::THotKeysFrm(TComponent* owner, THotKeysController& controller)
     Buttons().RebuildButtons();
     SetHelpContext(21900);
     if (auto* list = Find<TListBox>("CategoryLstBx")) {
+        // "Toutes les commandes" stands twice as high, under a separator line.
+        list->SetStyle(lbOwnerDrawVariable);
+        list->OnMeasureItem = [this](TComponent*, int32_t index, int32_t& height) {
+            height = model::ScaleByUIFont(13);
+            const auto& categories = m_controller.Categories();
+            if (index >= 0 && index < int32_t(categories.size()) &&
+                categories[size_t(index)].Number == AllCommandsCategory)
+                height *= 2;
+        };
+        list->OnDrawItem = [this, list](TComponent*, int32_t index, const host::TRect& rect,
+                                        TOwnerDrawState state) {
+            const auto& categories = m_controller.Categories();
+            if (index < 0 || index >= int32_t(categories.size()))
+                return;
+            graphics::TCanvas& canvas = list->Canvas();
+            host::TRect item = rect;
+            if (categories[size_t(index)].Number == AllCommandsCategory) {
+                canvas.FillRectColor(0xFFFFFF,
+                                     {rect.Left, rect.Top, rect.Right, rect.Top + rect.Height() / 2});
+                const int32_t y = rect.Top + rect.Height() / 4;
+                canvas.FillRectColor(0x808080, {rect.Left + 2, y, rect.Right - 2, y + 1});
+                item.Top += rect.Height() / 2;
+            }
+            const bool selected = (state & host::ODS_SELECTED) != 0;
+            canvas.FillRectColor(selected ? 0xD77800 : 0xFFFFFF, item);
+            canvas.Font().SetColor(selected ? 0xFFFFFF : 0x000000);
+            canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+            canvas.TextRect(item, item.Left + 2, item.Top + (item.Height() - canvas.TextHeight()) / 2,
+                            categories[size_t(index)].Name);
+            canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
+            canvas.Font().SetColor(0x000000);
+        };
         for (const THotKeyCategory& category : m_controller.Categories())
             list->Items().AddW(category.Name);
         list->OnClick = [this, list](TComponent*) {
