@@ -161,10 +161,6 @@ public:
     {
         return Unavailable("shell::TToolDialogTools::ShowBatchConversion"), false;
     }
-    bool RunPersonalizationWizard() override
-    {
-        return Unavailable("shell::TToolDialogTools::RunPersonalizationWizard"), false;
-    }
     bool ShowDocumentFormats() override
     {
         return Unavailable("shell::TToolDialogTools::ShowDocumentFormats"), false;
@@ -172,10 +168,6 @@ public:
     bool CustomizeStatusBar() override
     {
         return Unavailable("shell::TToolDialogTools::CustomizeStatusBar"), false;
-    }
-    bool CustomizeToolbars() override
-    {
-        return Unavailable("shell::TToolDialogTools::CustomizeToolbars"), false;
     }
     bool ShowFactorySettings() override
     {

@@ -681,10 +681,8 @@ public:
     ~TFakeToolDialogs() override { shell::CommandServices().Uninstall(this); }
     bool ShowBackupOptions() override { return false; }
     bool ShowBatchConversion() override { return false; }
-    bool RunPersonalizationWizard() override { return false; }
     bool ShowDocumentFormats() override { return false; }
     bool CustomizeStatusBar() override { return false; }
-    bool CustomizeToolbars() override { return false; }
     bool ShowFactorySettings() override { return false; }
     bool ShowEnvelopes(model::TDoc& doc) override
     {
