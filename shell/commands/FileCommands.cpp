@@ -102,13 +102,10 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         tools.RunPersonalizationWizard();
         return true;
     case TCommandId::Options:
-        dialogs::ShowOptions(dialogs::TOptionsPage::Last);
+        ShowOptionsEditor(dialogs::TOptionsPage::Last);
         return true;
     case TCommandId::SpellingOptions:
-        // Until the options dialog has its spelling page, the dictionary manager stands for it: the
-        // backup it leaves, there for the options' own cancel, is dropped as the options would.
-        dialogs::ShowSpellcheckEditor();
-        language::SpellBackup().Discard(language::GetSpellcheckManager());
+        ShowOptionsEditor(dialogs::TOptionsPage::Spelling);
         return true;
     case TCommandId::SoundSettings:
         ShowSoundSettingsDialog();

@@ -8,6 +8,7 @@
 #include "dialogs/format/TabStopsForm.h"
 #include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
+#include "dialogs/tools/OptionsEditorForm.h"
 #include "dialogs/tools/StringListEditor.h"
 #include "dialogs/tools/LanguageDialogs.h"
 #include "dialogs/tools/ThesaurusDialog.h"
@@ -207,7 +208,6 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
     const TCase cases[] = {{Id(TCommandId::InsertContents), "Créer une table des matières"},
                            {Id(TCommandId::RenameBookmark), "Renommer le signet"},
                            {Id(TCommandId::TypingAssistance), "Assistance dactylographique"},
-                           {Id(TCommandId::Options), "Options globales de Corvalen"},
                            {Id(TCommandId::BatchConversion), "Conversion par lots"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
@@ -2806,12 +2806,24 @@ TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
     dialogs::ChooseLanguageDialogRunner() = savedChooser;
 }
 
-// The spelling options open the dictionary manager with its backup; cancelled, what it changed is
-// put back, and no backup is left behind either way.
-TEST_F(EditingCommandsTest, TheSpellingOptionsRunTheDictionaryManager)
+// "Options...", the spelling options and the colour mode's "Personnaliser..." open the options at their
+// pages ("Options..." at the page last shown). From the spelling page the dictionary manager runs with its
+// backup; cancelled, what it changed is put back, and no backup is left behind either way.
+TEST_F(EditingCommandsTest, TheOptionsCommandsOpenTheirPagesAndTheDictionaryManager)
 {
     Open("a.rtf", "\\lang1036 une maison");
     const auto savedRunner = dialogs::SpellcheckEditorRunner();
+    const auto savedOptions = dialogs::OptionsEditorRunner();
+    std::vector<int> pages;
+    dialogs::OptionsEditorRunner() = [&](dialogs::TOptionsEditorForm& form) {
+        pages.push_back(form.Editor().Page());
+        form.Editor().SetPage(2);
+        return platform::ModalResult::Cancel;
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::CustomizeColourMode));
+    EXPECT_TRUE(Manager().Execute(TCommandId::Options));
+    EXPECT_EQ(pages, (std::vector<int>{4, 2}));
+
     std::vector<std::string> captions;
     std::vector<bool> backedUp;
     for (const bool accept : {false, true}) {
@@ -2820,12 +2832,19 @@ TEST_F(EditingCommandsTest, TheSpellingOptionsRunTheDictionaryManager)
             backedUp.push_back(language::SpellBackup().Active());
             return accept;
         };
+        dialogs::OptionsEditorRunner() = [&](dialogs::TOptionsEditorForm& form) {
+            pages.push_back(form.Editor().Page());
+            form.Editor().Press("SpellersBtn");
+            return accept ? platform::ModalResult::Ok : platform::ModalResult::Cancel;
+        };
         EXPECT_TRUE(Manager().Execute(TCommandId::SpellingOptions));
         EXPECT_FALSE(language::SpellBackup().Active());
     }
+    EXPECT_EQ(pages, (std::vector<int>{4, 2, 5, 5}));
     EXPECT_EQ(captions, std::vector<std::string>(2, "Vérificateurs et dictionnaires d'orthographe"));
     EXPECT_EQ(backedUp, std::vector<bool>(2, true));
     dialogs::SpellcheckEditorRunner() = savedRunner;
+    dialogs::OptionsEditorRunner() = savedOptions;
 }
 
 // "Modifier le dictionnaire" on a misspelt word: with no personal dictionary one is made on yes,
