@@ -73,7 +73,9 @@ void TFontSizesEditor::Reset()
     m_selected = 0;
 }
 
-TOptionalMessagesEditor::TOptionalMessagesEditor(const std::array<uint8_t, 46>& answers) : m_answers(answers) {}
+TOptionalMessagesEditor::TOptionalMessagesEditor(const std::array<uint8_t, 46>& answers) : m_answers(answers)
+{
+}
 
 const std::vector<int>& TOptionalMessagesEditor::Order()
 {
@@ -87,23 +89,50 @@ const std::vector<int>& TOptionalMessagesEditor::Order()
 static std::string ConfirmationText(int messageNo)
 {
     static const std::pair<int, const char*> texts[] = {
-        {1, "Vous essayez d'ouvrir \"%s\". Ce document est déjà en cours d'édition dans Corvalen.\rVoulez-vous ignorer tout changement éventuellement introduit dans le document actuellement ouvert, et revenir à la dernière version enregistrée de \"%0:s\" ?"},
-        {4, "Corvalen a trouvé des copies de secours de documents (%d). Voulez-vous récupérer ces documents ?"},
-        {9, "Vous venez de créer une enveloppe à destination de :\r\r%s\r\rCette adresse est absente de vos carnets d'adresses. Voulez-vous l'ajouter à l'un de vos carnets d'adresses ?"},
-        {11, "Ouverture de %s\r\rCertains fichiers peuvent contenir des virus ou bien provoquer des dégâts \rsur votre PC. Assurez-vous que ce fichier provient d'une source fiable.\r\rVoulez-vous toujours ouvrir ce fichier ?"},
-        {12, "Corvalen est en train de supprimer une table des matières.\r\rVoulez-vous que les signets correspondants soient eux aussi supprimés ?"},
-        {14, "Corvalen a atteint une des extrémités du document.\rVoulez-vous reprendre la recherche à partir de l'autre extrémité ?"},
-        {15, "Voulez-vous supprimer cet en-tête ou pied de page et utiliser en remplacement celui de la section précédente ?"},
+        {1, "Vous essayez d'ouvrir \"%s\". Ce document est déjà en cours d'édition dans "
+            "Corvalen.\rVoulez-vous ignorer tout changement éventuellement introduit dans le document "
+            "actuellement ouvert, et revenir à la dernière version enregistrée de \"%0:s\" ?"},
+        {4,
+         "Corvalen a trouvé des copies de secours de documents (%d). Voulez-vous récupérer ces documents ?"},
+        {9, "Vous venez de créer une enveloppe à destination de :\r\r%s\r\rCette adresse est absente de vos "
+            "carnets d'adresses. Voulez-vous l'ajouter à l'un de vos carnets d'adresses ?"},
+        {11, "Ouverture de %s\r\rCertains fichiers peuvent contenir des virus ou bien provoquer des dégâts "
+             "\rsur votre PC. Assurez-vous que ce fichier provient d'une source fiable.\r\rVoulez-vous "
+             "toujours ouvrir ce fichier ?"},
+        {12, "Corvalen est en train de supprimer une table des matières.\r\rVoulez-vous que les signets "
+             "correspondants soient eux aussi supprimés ?"},
+        {14, "Corvalen a atteint une des extrémités du document.\rVoulez-vous reprendre la recherche à "
+             "partir de l'autre extrémité ?"},
+        {15, "Voulez-vous supprimer cet en-tête ou pied de page et utiliser en remplacement celui de la "
+             "section précédente ?"},
         {16, "Êtes-vous sûr(e) de vouloir supprimer la ou les adresses sélectionnées ?"},
-        {22, "La coupe de mots manuelle ne peut pas être lancée en même temps que la coupe de mots automatique. La coupe de mots automatique sera désactivée pour ce document si vous choisissez de lancer la coupe de mots manuelle.\r\rCliquez \"Oui\" si vous voulez toujours lancer la coupe de mots manuelle.\r\rCliquez \"Non\" si vous voulez retourner à la boîte de dialogue de coupe de mots."},
-        {30, "La recherche est terminée en ce qui concerne la sélection visée.\rVoulez-vous poursuivre la recherche à travers le reste du document ?"},
-        {31, "Un ou plusieurs hyperliens de ce document font référence à des signets qui n'existent plus. Voulez-vous que Corvalen sélectionne ces hyperliens ?\r\rUne fois sélectionnés, vous pouvez les désactiver ou les supprimer tous d'un coup.\r\rSi vous décidez de traiter ces hyperliens un par un, n'oubliez pas dans un premier temps de mettre en forme la présente sélection multiple de façon à garder trace de ces hyperliens."},
-        {32, "La fonction d'assistance dactylographique nécessite que l'option \"Vérifier l'orthographe pendant la frappe\" (Outils | Options > Orthographe) soit active.\r\rVoulez-vous activer l'option \"Vérifier l'orthographe pendant la frappe\" ?"},
-        {33, "L'option \"Vérifier l'orthographe pendant la frappe\" est nécessaire à la fonction d'assistance dactylographique (Outils | Assistance dactylographique). Si vous désactivez l'option \"Vérifier l'orthographe pendant la frappe\", vous désactiverez également la fonction d'assistance dactylographique.\r\rVoulez-vous toujours désactiver l'option \"Vérifier l'orthographe pendant la frappe\" ?"},
-        {34, "L'option \"Vérifier l'orthographe pendant la frappe\" a été activée. Voulez-vous également activer l'assistance dactylographique (Outils | Assistance dactylographique) ?"},
+        {22,
+         "La coupe de mots manuelle ne peut pas être lancée en même temps que la coupe de mots automatique. "
+         "La coupe de mots automatique sera désactivée pour ce document si vous choisissez de lancer la "
+         "coupe de mots manuelle.\r\rCliquez \"Oui\" si vous voulez toujours lancer la coupe de mots "
+         "manuelle.\r\rCliquez \"Non\" si vous voulez retourner à la boîte de dialogue de coupe de mots."},
+        {30, "La recherche est terminée en ce qui concerne la sélection visée.\rVoulez-vous poursuivre la "
+             "recherche à travers le reste du document ?"},
+        {31, "Un ou plusieurs hyperliens de ce document font référence à des signets qui n'existent plus. "
+             "Voulez-vous que Corvalen sélectionne ces hyperliens ?\r\rUne fois sélectionnés, vous pouvez "
+             "les désactiver ou les supprimer tous d'un coup.\r\rSi vous décidez de traiter ces hyperliens "
+             "un par un, n'oubliez pas dans un premier temps de mettre en forme la présente sélection "
+             "multiple de façon à garder trace de ces hyperliens."},
+        {32, "La fonction d'assistance dactylographique nécessite que l'option \"Vérifier l'orthographe "
+             "pendant la frappe\" (Outils | Options > Orthographe) soit active.\r\rVoulez-vous activer "
+             "l'option \"Vérifier l'orthographe pendant la frappe\" ?"},
+        {33, "L'option \"Vérifier l'orthographe pendant la frappe\" est nécessaire à la fonction "
+             "d'assistance dactylographique (Outils | Assistance dactylographique). Si vous désactivez "
+             "l'option \"Vérifier l'orthographe pendant la frappe\", vous désactiverez également la fonction "
+             "d'assistance dactylographique.\r\rVoulez-vous toujours désactiver l'option \"Vérifier "
+             "l'orthographe pendant la frappe\" ?"},
+        {34, "L'option \"Vérifier l'orthographe pendant la frappe\" a été activée. Voulez-vous également "
+             "activer l'assistance dactylographique (Outils | Assistance dactylographique) ?"},
         {35, "Voulez-vous vraiment fermer cette boîte de dialogue sans ajouter \"%s\" à la liste ?"},
-        {36, "La sélection actuelle contient plusieurs paragraphes au contenu identique. Voulez-vous que Corvalen sélectionne les éléments en double ?"},
-        {42, "Ouvrir plusieurs hyperliens d'un seul coup pourrait prendre du temps et ralentir votre ordinateur.\r\rVoulez-vous continuer ?"},
+        {36, "La sélection actuelle contient plusieurs paragraphes au contenu identique. Voulez-vous que "
+             "Corvalen sélectionne les éléments en double ?"},
+        {42, "Ouvrir plusieurs hyperliens d'un seul coup pourrait prendre du temps et ralentir votre "
+             "ordinateur.\r\rVoulez-vous continuer ?"},
     };
     for (const auto& [number, text] : texts)
         if (number == messageNo)
@@ -120,7 +149,8 @@ static std::string ReplaceAll(std::string text, std::string_view from, std::stri
 
 std::string TOptionalMessagesEditor::HintText(int messageNo)
 {
-    return ReplaceAll(ReplaceAll(ReplaceAll(ConfirmationText(messageNo), "%0:s", "###"), "%s", "###"), "%d", "#");
+    return ReplaceAll(ReplaceAll(ReplaceAll(ConfirmationText(messageNo), "%0:s", "###"), "%s", "###"), "%d",
+                      "#");
 }
 
 std::string TOptionalMessagesEditor::ItemText(int messageNo)
@@ -145,8 +175,8 @@ std::vector<int> TOptionalMessagesEditor::AnswerButtons(int messageNo)
 
 std::string TOptionalMessagesEditor::ButtonCaption(int button)
 {
-    static const char* const captions[] = {"Oui",    "Non",         "OK",         "Annuler",
-                                           "Abandonner", "Réessayer", "Ignorer",  "Tout",
+    static const char* const captions[] = {"Oui",        "Non",        "OK",      "Annuler",
+                                           "Abandonner", "Réessayer",  "Ignorer", "Tout",
                                            "Non à tous", "Oui à tous", "Aide"};
     return button >= 0 && button <= 10 ? captions[button] : "";
 }
@@ -179,11 +209,18 @@ void TOptionalMessagesEditor::SetAnswer(int messageNo, int button)
 
 const std::vector<std::string>& PlainTextEncodingNames()
 {
-    static const std::vector<std::string> names = {
-        "UTF-8 (sans BOM)",           "UTF-8 (avec BOM)",        "Unicode",
-        "Unicode (Big-Endian)",       "Windows-1250 (Europe centrale)", "Windows-1251 (Cyrillique)",
-        "Windows-1252 (Europe de l'Ouest)", "Windows-1253 (Grec)", "Windows-1254 (Turc)",
-        "Windows-1255 (Hébreu)",      "Windows-1256 (Arabe)",    "Windows-1257 (Baltique)"};
+    static const std::vector<std::string> names = {"UTF-8 (sans BOM)",
+                                                   "UTF-8 (avec BOM)",
+                                                   "Unicode",
+                                                   "Unicode (Big-Endian)",
+                                                   "Windows-1250 (Europe centrale)",
+                                                   "Windows-1251 (Cyrillique)",
+                                                   "Windows-1252 (Europe de l'Ouest)",
+                                                   "Windows-1253 (Grec)",
+                                                   "Windows-1254 (Turc)",
+                                                   "Windows-1255 (Hébreu)",
+                                                   "Windows-1256 (Arabe)",
+                                                   "Windows-1257 (Baltique)"};
     return names;
 }
 
@@ -292,7 +329,9 @@ std::string TemplateFormatName(uint8_t formatCode)
 
 std::function<bool(TForm& form)>& OptionDialogRunner()
 {
-    static std::function<bool(TForm&)> runner = [](TForm& form) { return form.ShowModal() == ModalResult::Ok; };
+    static std::function<bool(TForm&)> runner = [](TForm& form) {
+        return form.ShowModal() == ModalResult::Ok;
+    };
     return runner;
 }
 

@@ -66,7 +66,8 @@ static const std::vector<TOptionControl>& BuildControls()
         {"TmplParBtn", 0, K::Button, "Format du paragraphe"},
         {"TmplPageBtn", 0, K::Button, "Mise en page du document"},
         {"HistoriesEdt", 0, K::Number, "Nombre d'éléments dans les &historiques :"},
-        {"StaleHistBx", 0, K::Check, "Su&pprimer les entrées caduques dans les historiques", F::GeneralOff, 8},
+        {"StaleHistBx", 0, K::Check, "Su&pprimer les entrées caduques dans les historiques", F::GeneralOff,
+         8},
         {"ClearFilesBx", 0, K::Check, "f&ichiers", F::GeneralOff, 9},
         {"ClearFoldersBx", 0, K::Check, "d&ossiers", F::GeneralOff, 10},
         {"ClearSearchBx", 0, K::Check, "&recherches", F::GeneralOff, 11},
@@ -127,10 +128,10 @@ static const std::vector<TOptionControl>& BuildControls()
         {"FavFontsBtn", 2, K::Button, "Mes po&lices préférées..."},
         {"FontSizesBtn", 2, K::Button, "Ta&illes de police..."},
         {"FavOnlyBx", 2, K::Check, "N'afficher &que mes polices préférées", F::General, 28},
-        {"HLinkColorCmb", 2, K::Choice, "Format des hyperliens :"},
+        {"HLinkColorCmb", 2, K::Color, "Format des hyperliens :"},
         {"HLinkULineBx", 2, K::Check, "Soulign&é"},
-        {"ApostropheBx", 2, K::Check, "Tout&es les apostrophes sont des marques de ponctuation", F::GeneralOff,
-         0},
+        {"ApostropheBx", 2, K::Check, "Tout&es les apostrophes sont des marques de ponctuation",
+         F::GeneralOff, 0},
         {"WrapPointsBx", 2, K::Check,
          "Images sélectionnées : A&fficher les points d'habillage\npour les styles \"Rapproché\" ou \"Au "
          "travers\"",
@@ -174,8 +175,10 @@ static const std::vector<TOptionControl>& BuildControls()
         // Couleurs
         {"ColorModeCmb", 4, K::Choice, "&Mode de couleur :"},
         {"FollowSystemBx", 4, K::Check, "Basculer &automatiquement entre\nles modes Clair et Sombre"},
+        {"UIColorCmb", 4, K::Color, "&Couleur de l'interface :"},
         {"SchemeCmb", 4, K::Choice, "Mo&dèle de couleurs :"},
         {"ColorItemLst", 4, K::Choice, "Couleurs du d&ocument :"},
+        {"ItemColorCmb", 4, K::Color, ""},
         {"ResetColorsBtn", 4, K::Button, "&Réinitialiser les couleurs du mode"},
         // Orthographe
         {"SpellTypingBx", 5, K::Check, "Vérifer l'orthographe pendant la &frappe", F::Spelling, 7},
@@ -188,9 +191,10 @@ static const std::vector<TOptionControl>& BuildControls()
         {"SpellDoublesBx", 5, K::Check, "Indiquer les dou&blons", F::Spelling, 6},
         {"SpellersBtn", 5, K::Button, "Vérificateurs et dictionnaires d'ort&hographe..."},
         // Agencement du texte
-        {"JustifyBreakBx", 6, K::Check, "Justifier les espaces sur les lignes avec saut de &ligne (Maj+Entrée)",
-         F::GeneralOn, 1},
-        {"JustifyNbspBx", 6, K::Check, "Justifier les espaces in&sécables (Ctrl+Maj+Espace)", F::GeneralOn, 0},
+        {"JustifyBreakBx", 6, K::Check,
+         "Justifier les espaces sur les lignes avec saut de &ligne (Maj+Entrée)", F::GeneralOn, 1},
+        {"JustifyNbspBx", 6, K::Check, "Justifier les espaces in&sécables (Ctrl+Maj+Espace)", F::GeneralOn,
+         0},
         // Accessibilité
         {"ZoomCmb", 7, K::Choice, "&Taille du texte et des commandes :"},
         {"RenderCmb", 7, K::Choice, "M&oteur de rendu :"},
@@ -216,9 +220,14 @@ const TOptionControl* FindOptionControl(std::string_view name)
 
 const std::vector<std::string>& OptionPageCaptions()
 {
-    static const std::vector<std::string> captions = {
-        "  Général", "  Affichage",        "  Édition",   "  Chargement/Enregistrement", "  Couleurs",
-        "  Orthographe", "  Agencement du texte", "  Accessibilité"};
+    static const std::vector<std::string> captions = {"  Général",
+                                                      "  Affichage",
+                                                      "  Édition",
+                                                      "  Chargement/Enregistrement",
+                                                      "  Couleurs",
+                                                      "  Orthographe",
+                                                      "  Agencement du texte",
+                                                      "  Accessibilité"};
     return captions;
 }
 
@@ -286,15 +295,32 @@ bool TOptionsEditor::Bit(TOptionFlags flags, int bit) const
     const TGlobalDynamicOptions& set = WorkingSet();
     uint32_t word = 0;
     switch (flags) {
-    case F::General: word = set.General->Flags; break;
-    case F::GeneralOn: word = set.General->FlagsDOn; break;
-    case F::GeneralOff: word = set.General->FlagsDOff; break;
-    case F::View: word = set.View->Flags; break;
-    case F::Edit: word = set.Edit->Flags; break;
-    case F::LoadSave: word = set.LoadSave->Flags; break;
-    case F::Spelling: word = uint32_t(set.General->SCFlags); break;
-    case F::FullScreen: word = set.View->FSGui; break;
-    case F::None: return false;
+    case F::General:
+        word = set.General->Flags;
+        break;
+    case F::GeneralOn:
+        word = set.General->FlagsDOn;
+        break;
+    case F::GeneralOff:
+        word = set.General->FlagsDOff;
+        break;
+    case F::View:
+        word = set.View->Flags;
+        break;
+    case F::Edit:
+        word = set.Edit->Flags;
+        break;
+    case F::LoadSave:
+        word = set.LoadSave->Flags;
+        break;
+    case F::Spelling:
+        word = uint32_t(set.General->SCFlags);
+        break;
+    case F::FullScreen:
+        word = set.View->FSGui;
+        break;
+    case F::None:
+        return false;
     }
     return (word >> bit & 1) != 0;
 }
@@ -307,15 +333,32 @@ void TOptionsEditor::SetBit(TOptionFlags flags, int bit, bool on)
         word = on ? W(word | W(1u << bit)) : W(word & W(~(1u << bit)));
     };
     switch (flags) {
-    case F::General: change(set.General->Flags); break;
-    case F::GeneralOn: change(set.General->FlagsDOn); break;
-    case F::GeneralOff: change(set.General->FlagsDOff); break;
-    case F::View: change(set.View->Flags); break;
-    case F::Edit: change(set.Edit->Flags); break;
-    case F::LoadSave: change(set.LoadSave->Flags); break;
-    case F::Spelling: change(set.General->SCFlags); break;
-    case F::FullScreen: change(set.View->FSGui); break;
-    case F::None: break;
+    case F::General:
+        change(set.General->Flags);
+        break;
+    case F::GeneralOn:
+        change(set.General->FlagsDOn);
+        break;
+    case F::GeneralOff:
+        change(set.General->FlagsDOff);
+        break;
+    case F::View:
+        change(set.View->Flags);
+        break;
+    case F::Edit:
+        change(set.Edit->Flags);
+        break;
+    case F::LoadSave:
+        change(set.LoadSave->Flags);
+        break;
+    case F::Spelling:
+        change(set.General->SCFlags);
+        break;
+    case F::FullScreen:
+        change(set.View->FSGui);
+        break;
+    case F::None:
+        break;
     }
 }
 
@@ -360,15 +403,17 @@ void TOptionsEditor::SetChecked(std::string_view name, bool checked)
     if (name == "SpellTypingBx") {
         uint32_t& edit = set.Edit->Flags;
         if (checked && (edit & TypingAssistanceBit) == 0 && (edit & AssistanceOffWithSpellingBit) != 0) {
-            if (AskConfirmation("L'option \"Vérifier l'orthographe pendant la frappe\" a été activée. Voulez-vous "
-                                "également activer l'assistance dactylographique (Outils | Assistance "
-                                "dactylographique) ?",
-                                TMessageKind::Confirmation, 34) == ModalResult::Yes)
+            if (AskConfirmation(
+                    "L'option \"Vérifier l'orthographe pendant la frappe\" a été activée. Voulez-vous "
+                    "également activer l'assistance dactylographique (Outils | Assistance "
+                    "dactylographique) ?",
+                    TMessageKind::Confirmation, 34) == ModalResult::Yes)
                 edit = (edit | TypingAssistanceBit) & ~AssistanceOffWithSpellingBit;
         } else if (!checked && (edit & TypingAssistanceBit) != 0) {
             if (AskConfirmation(
                     "L'option \"Vérifier l'orthographe pendant la frappe\" est nécessaire à la fonction "
-                    "d'assistance dactylographique (Outils | Assistance dactylographique). Si vous désactivez "
+                    "d'assistance dactylographique (Outils | Assistance dactylographique). Si vous "
+                    "désactivez "
                     "l'option \"Vérifier l'orthographe pendant la frappe\", vous désactiverez également la "
                     "fonction d'assistance dactylographique.\r\rVoulez-vous toujours désactiver l'option "
                     "\"Vérifier l'orthographe pendant la frappe\" ?",
@@ -385,7 +430,8 @@ void TOptionsEditor::SetChecked(std::string_view name, bool checked)
 bool TOptionsEditor::Enabled(std::string_view name) const
 {
     const TGlobalDynamicOptions& set = WorkingSet();
-    if (name == "StaleHistBx" || name == "ClearFilesBx" || name == "ClearFoldersBx" || name == "ClearSearchBx")
+    if (name == "StaleHistBx" || name == "ClearFilesBx" || name == "ClearFoldersBx" ||
+        name == "ClearSearchBx")
         return set.General->Histories > 0;
     if (name == "BinaryPicsBx")
         return Checked("CompactRtfBx");
@@ -411,10 +457,11 @@ std::vector<std::string> TOptionsEditor::Items(std::string_view name) const
     if (name == "ViewKindCmb")
         return {"les documents avec mise en forme :", "les documents de type texte pur :"};
     if (name == "ViewModeCmb")
-        return {"Brouillon avec mise en page partielle", "Brouillon sans mise en page", "Mise en page complète",
-                "Le mode utilisé pour le dernier document actif"};
+        return {"Brouillon avec mise en page partielle", "Brouillon sans mise en page",
+                "Mise en page complète", "Le mode utilisé pour le dernier document actif"};
     if (name == "FindDefaultCmb")
-        return {"Le volet Rechercher/Remplacer du pupitre de commande", "La boîte de dialogue Rechercher/Remplacer"};
+        return {"Le volet Rechercher/Remplacer du pupitre de commande",
+                "La boîte de dialogue Rechercher/Remplacer"};
     if (name == "ColHCmb")
         return {"Activé et enregistré dans les documents", "Activé, mais pas enregistré dans les documents",
                 "Désactivé"};
@@ -616,7 +663,7 @@ std::u16string TOptionsEditor::Text(std::string_view name) const
     if (name == "UserNameEdt")
         return WorkingSet().General->UserName;
     if (name == "UserFolderEdt")
-        return IsPortableMode() ? GetAppFolder(TAppFolder::User) : m_userFolder;
+        return IsPortableMode() || m_userFolder.empty() ? GetAppFolder(TAppFolder::User) : m_userFolder;
     return {};
 }
 
@@ -637,6 +684,27 @@ void TOptionsEditor::SetCopiesFormat(int format, bool copied)
         return;
     uint8_t& formats = WorkingSet().Edit->ClipFmts;
     formats = copied ? uint8_t(formats & ~(1u << format)) : uint8_t(formats | (1u << format));
+}
+
+uint32_t TOptionsEditor::ColorValue(std::string_view name) const
+{
+    if (name == "HLinkColorCmb")
+        return uint32_t(WorkingSet().Edit->HLinkColor);
+    if (name == "UIColorCmb")
+        return InterfaceColor();
+    if (name == "ItemColorCmb")
+        return ItemColor(m_colorItem);
+    return 0;
+}
+
+void TOptionsEditor::SetColorValue(std::string_view name, uint32_t color)
+{
+    if (name == "HLinkColorCmb")
+        WorkingSet().Edit->HLinkColor = int32_t(color);
+    else if (name == "UIColorCmb")
+        SetInterfaceColor(color);
+    else if (name == "ItemColorCmb")
+        SetItemColor(color);
 }
 
 uint32_t TOptionsEditor::InterfaceColor() const
@@ -700,7 +768,8 @@ static bool UserFolderAllowed(const std::u16string& path)
     const std::u16string home = RemoveTrailingBackslash(GetSpecialFolderPath(TSpecialFolder::Home));
     if (!home.empty() && folder == home)
         return false;
-    for (const char16_t* system : {u"/proc", u"/sys", u"/dev", u"/usr", u"/etc", u"/bin", u"/boot", u"/lib"}) {
+    for (const char16_t* system :
+         {u"/proc", u"/sys", u"/dev", u"/usr", u"/etc", u"/bin", u"/boot", u"/lib"}) {
         const std::u16string_view root(system);
         if (folder == root || (folder.size() > root.size() && folder.compare(0, root.size(), root) == 0 &&
                                folder[root.size()] == u'/'))
@@ -719,9 +788,10 @@ bool TOptionsEditor::ChooseUserFolder(const std::u16string& path)
         ShowInformation("Cet emplacement n'est pas autorisé.");
         return false;
     }
-    const std::u16string defaultFolder = AddTrailingBackslash(GetSpecialFolderPath(TSpecialFolder::Documents)) +
-                                         u"Corvalen/";
-    m_userFolder = AddTrailingBackslash(path) == defaultFolder ? std::u16string() : RemoveTrailingBackslash(path);
+    const std::u16string defaultFolder =
+        AddTrailingBackslash(GetSpecialFolderPath(TSpecialFolder::Documents)) + u"Corvalen/";
+    m_userFolder =
+        AddTrailingBackslash(path) == defaultFolder ? std::u16string() : RemoveTrailingBackslash(path);
     return true;
 }
 
@@ -839,7 +909,8 @@ bool TOptionsEditor::Accept()
     TAppliedOptions changes;
     const bool collapsingWasOff = liveEdit.ColH == 2;
     const bool collapsingOff = set.Edit->ColH == 2;
-    changes.Relayout = collapsingWasOff != collapsingOff || ((liveGeneral.FlagsDOn ^ set.General->FlagsDOn) & 3) != 0;
+    changes.Relayout =
+        collapsingWasOff != collapsingOff || ((liveGeneral.FlagsDOn ^ set.General->FlagsDOn) & 3) != 0;
     changes.ExpandHeadings = changes.Relayout && collapsingOff;
     changes.Respell = ((liveGeneral.FlagsDOff ^ set.General->FlagsDOff) & 1) != 0;
     changes.OccurrencesOff = (set.Edit->Flags & (1u << 16)) != 0;

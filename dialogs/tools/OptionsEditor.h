@@ -22,6 +22,7 @@ enum class TOptionKind : uint8_t {
     Choice, ///< a list of captions, one chosen
     Number, ///< a number in a range
     Text,   ///< a line of text
+    Color,  ///< a colour box
     Button  ///< runs something
 };
 
@@ -102,7 +103,9 @@ public:
     bool CopiesFormat(int format) const;
     void SetCopiesFormat(int format, bool copied);
 
-    // Colours: act on the live colour modes at once.
+    // Colours: the hyperlink colour of the working set; the others act on the live colour modes at once.
+    uint32_t ColorValue(std::string_view name) const;
+    void SetColorValue(std::string_view name, uint32_t color);
     uint32_t InterfaceColor() const;
     void SetInterfaceColor(uint32_t color);
     /// The item of the document colours whose colour the colour box shows.

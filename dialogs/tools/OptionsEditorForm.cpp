@@ -1,20 +1,27 @@
 #include "dialogs/tools/OptionsEditorForm.h"
 
+#include "dialogs/format/FontFormatForm.h"
 #include "dialogs/tools/HyphenationDialogs.h"
 #include "dialogs/tools/StringListEditor.h"
 #include "dialogs/tools/ToolDialogs.h"
 
 #include "host/base/Utf.h"
+#include "model/ColorScheme.h"
+#include "model/TCharFormat.h"
 #include "model/Units.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TCheckListBox.h"
+#include "platform/controls/TColorPal.h"
+#include "platform/controls/TGUIColorPal.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TListBox.h"
 #include "platform/controls/TValEdit.h"
+#include "platform/dialogs/ColorPalForms.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
+#include "platform/ui/StoredLayout.h"
 #include "platform/ui/TScrollingWinControl.h"
 
 namespace dialogs {
@@ -26,24 +33,53 @@ static std::string PageName(int page)
     return "Page" + std::to_string(page);
 }
 
+/// The colour boxes of the pages, and the layouts of the tool dialogs.
+static void RegisterOptionLayouts()
+{
+    static const bool registered = [] {
+        RegisterFormatLayouts();
+        RegisterComponentClass("TGUIColorPalComboBox", [](TComponent* owner) -> TComponent* {
+            return new TGUIColorPalComboBox(owner);
+        });
+        RegisterToolLayouts();
+        return true;
+    }();
+    (void)registered;
+}
+
 TOptionsEditorForm::TOptionsEditorForm(TComponent* owner, TOptionsEditor& editor)
     : TStdDlgForm(owner), m_editor(editor)
 {
-    RegisterToolLayouts();
+    RegisterOptionLayouts();
     LayoutStatus = LoadStoredLayout();
     Buttons().RebuildButtons();
     m_building = true;
     if (auto* list = Find<TListBox>("CategoryLst")) {
         for (const std::string& caption : OptionPageCaptions())
             list->Items().Add(caption);
-        list->OnClick = [this](TComponent* sender) { ControlChange(sender); };
+        list->OnClick = [this](TComponent* sender) {
+            ControlChange(sender);
+        };
     }
     for (const TOptionControl& control : OptionControls()) {
         TComponent* component = FindComponent(control.Name);
         if (!component)
             continue;
-        auto change = [this](TComponent* sender) { ControlChange(sender); };
-        if (auto* combo = dynamic_cast<TComboBox*>(component)) {
+        auto change = [this](TComponent* sender) {
+            ControlChange(sender);
+        };
+        if (auto* colours = dynamic_cast<TColorPalComboBox*>(component)) {
+            colours->Palette().Specials[0] =
+                std::string_view(control.Name) == "ItemColorCmb"
+                    ? TColorPalSpecial{model::TColorScheme::DefaultColor, ColorPalNoSwatch, "Couleur système",
+                                       true}
+                    : TColorPalSpecial{uint32_t(model::AutoColor), 0x000000, "Automatique", true};
+            colours->OnChange = change;
+        } else if (auto* picker = dynamic_cast<TGUIColorPalComboBox*>(component)) {
+            picker->Form().Picker().OnChange = [this, picker](TComponent*) {
+                ControlChange(picker);
+            };
+        } else if (auto* combo = dynamic_cast<TComboBox*>(component)) {
             for (const std::string& item : m_editor.Items(control.Name))
                 combo->Items().Add(item);
             combo->OnChange = change;
@@ -76,9 +112,13 @@ TOptionsEditorForm::TOptionsEditorForm(TComponent* owner, TOptionsEditor& editor
         }
     }
     if (auto* button = Find<TButton>("ExportBtn"))
-        button->OnClick = [this](TComponent*) { ExportClick(); };
+        button->OnClick = [this](TComponent*) {
+            ExportClick();
+        };
     if (auto* button = Find<TButton>("ImportBtn"))
-        button->OnClick = [this](TComponent*) { ImportClick(); };
+        button->OnClick = [this](TComponent*) {
+            ImportClick();
+        };
     m_building = false;
     FillControls();
 }
@@ -101,6 +141,11 @@ void TOptionsEditorForm::FillControls()
             continue;
         if (auto* box = dynamic_cast<TCheckBox*>(component))
             box->SetChecked(m_editor.Checked(control.Name));
+        else if (auto* colours = dynamic_cast<TColorPalComboBox*>(component)) {
+            colours->Palette().Color = m_editor.ColorValue(control.Name);
+            colours->Invalidate();
+        } else if (auto* picker = dynamic_cast<TGUIColorPalComboBox*>(component))
+            picker->Invalidate();
         else if (auto* combo = dynamic_cast<TComboBox*>(component))
             combo->SetItemIndex(m_editor.Choice(control.Name));
         else if (auto* checks = dynamic_cast<TCheckListBox*>(component)) {
@@ -141,6 +186,11 @@ void TOptionsEditorForm::ControlChange(TComponent* sender)
     m_typing = nullptr;
     if (auto* box = dynamic_cast<TCheckBox*>(sender))
         m_editor.SetChecked(name, box->Checked());
+    else if (auto* colours = dynamic_cast<TColorPalComboBox*>(sender))
+        m_editor.SetColorValue(name, colours->Palette().Color);
+    else if (dynamic_cast<TGUIColorPalComboBox*>(sender))
+        // The picker changed the live interface colour itself.
+        m_editor.SetInterfaceColor(m_editor.InterfaceColor());
     else if (auto* combo = dynamic_cast<TComboBox*>(sender))
         m_editor.Choose(name, combo->ItemIndex());
     else if (auto* checks = dynamic_cast<TCheckListBox*>(sender)) {

@@ -44,12 +44,9 @@ TEST(OptionDialogsTest, FontSizes)
         std::string Text;
     };
     const TCase cases[] = {
-        {"10,3 rounds to 10,5", 103, true, 21, "10,5"},
-        {"10,2 rounds to 10", 102, true, 20, "10"},
-        {"a listed size", 120, true, 24, "12"},
-        {"the smallest", 20, true, 4, "2"},
-        {"below the smallest", 19, false, 0, ""},
-        {"1000 points", 10000, true, 2000, "1000"},
+        {"10,3 rounds to 10,5", 103, true, 21, "10,5"}, {"10,2 rounds to 10", 102, true, 20, "10"},
+        {"a listed size", 120, true, 24, "12"},         {"the smallest", 20, true, 4, "2"},
+        {"below the smallest", 19, false, 0, ""},       {"1000 points", 10000, true, 2000, "1000"},
         {"1000,5 points", 10005, false, 0, ""},
     };
     for (const TCase& c : cases) {
@@ -75,7 +72,8 @@ TEST(OptionDialogsTest, FontSizes)
     TFontSizesEditor one({24});
     EXPECT_FALSE(one.Remove());
     EXPECT_EQ(one.Sizes(), std::vector<int32_t>{24});
-    EXPECT_EQ(boxes.Texts, (std::vector<std::string>{"Les tailles de police doivent inclure au moins un élément."}));
+    EXPECT_EQ(boxes.Texts,
+              (std::vector<std::string>{"Les tailles de police doivent inclure au moins un élément."}));
     TFontSizesEditor two({20, 24, 28});
     two.Select(2);
     EXPECT_TRUE(two.Remove());
@@ -93,8 +91,9 @@ TEST(OptionDialogsTest, OptionalMessages)
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
 
-    EXPECT_EQ(TOptionalMessagesEditor::ItemText(4),
-              "Corvalen a trouvé des copies de secours de documents (#). Voulez-vous récupérer ces documents ?");
+    EXPECT_EQ(
+        TOptionalMessagesEditor::ItemText(4),
+        "Corvalen a trouvé des copies de secours de documents (#). Voulez-vous récupérer ces documents ?");
     EXPECT_EQ(TOptionalMessagesEditor::ItemText(1).find('\r'), std::string::npos);
     EXPECT_NE(TOptionalMessagesEditor::HintText(1).find('\r'), std::string::npos);
     EXPECT_NE(TOptionalMessagesEditor::ItemText(1).find("\"###\""), std::string::npos);

@@ -80,8 +80,9 @@ protected:
     {
         platform::InitControlFramework();
         platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
-        m_folder = fs::temp_directory_path() / ("corvalen-options-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_folder =
+            fs::temp_directory_path() / ("corvalen-options-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_folder);
         platform::SetCommandLineArguments({u"-sfn", host::Utf8ToUtf16((m_folder / "Corvalen.ini").string())});
         platform::ResetOptionRecords();
@@ -106,7 +107,10 @@ protected:
         EXPECT_TRUE(platform::GetOptionsHolder().WriteOptionsFile(platform::LiveOptions(), path));
         return host::ReadFileString((m_folder / name).string()).value_or("");
     }
-    std::u16string Path(const std::string& name) const { return host::Utf8ToUtf16((m_folder / name).string()); }
+    std::u16string Path(const std::string& name) const
+    {
+        return host::Utf8ToUtf16((m_folder / name).string());
+    }
 
     fs::path m_folder;
     TFakeShell m_shell;
@@ -116,10 +120,14 @@ protected:
 /// The live flag words, in the order of TOptionFlags.
 std::vector<uint32_t> LiveWords()
 {
-    return {platform::GeneralOptions().Flags,     platform::GeneralOptions().FlagsDOn,
-            platform::GeneralOptions().FlagsDOff, platform::ViewOptions().Flags,
-            platform::EditOptions().Flags,        platform::LoadSaveOptions().Flags,
-            uint32_t(platform::GeneralOptions().SCFlags), platform::ViewOptions().FSGui};
+    return {platform::GeneralOptions().Flags,
+            platform::GeneralOptions().FlagsDOn,
+            platform::GeneralOptions().FlagsDOff,
+            platform::ViewOptions().Flags,
+            platform::EditOptions().Flags,
+            platform::LoadSaveOptions().Flags,
+            uint32_t(platform::GeneralOptions().SCFlags),
+            platform::ViewOptions().FSGui};
 }
 
 } // namespace
@@ -135,7 +143,8 @@ TEST_F(OptionsEditorTest, EachCheckBoxChangesOnlyItsOwnBit)
             platform::ResetOptionRecords();
             platform::GeneralOptions().Flags = platform::GeneralOptions().FlagsDOn =
                 platform::GeneralOptions().FlagsDOff = start;
-            platform::ViewOptions().Flags = platform::EditOptions().Flags = platform::LoadSaveOptions().Flags = start;
+            platform::ViewOptions().Flags = platform::EditOptions().Flags =
+                platform::LoadSaveOptions().Flags = start;
             platform::GeneralOptions().SCFlags = int32_t(start & 0xFFFF);
             platform::ViewOptions().FSGui = uint8_t(start);
             // Typing assistance stays as it is: the spelling box would ask about it.
@@ -167,7 +176,8 @@ TEST_F(OptionsEditorTest, UntouchedOkAndCancelLeaveTheSettingsAsTheyWere)
         if (start != 0x12345678u) {
             platform::GeneralOptions().Flags = platform::GeneralOptions().FlagsDOn =
                 platform::GeneralOptions().FlagsDOff = start;
-            platform::ViewOptions().Flags = platform::EditOptions().Flags = platform::LoadSaveOptions().Flags = start;
+            platform::ViewOptions().Flags = platform::EditOptions().Flags =
+                platform::LoadSaveOptions().Flags = start;
         }
         const std::string original = LiveFile("before.ini");
         {
@@ -319,7 +329,8 @@ TEST_F(OptionsEditorTest, ZoomAsksForRestartAndFullScreenFollows)
     m_boxes.Answer = platform::ModalResult::Cancel;
     ASSERT_TRUE(editor.Accept());
     ASSERT_EQ(m_boxes.Texts.size(), 1u);
-    EXPECT_EQ(m_boxes.Texts[0], "Corvalen doit redémarrer pour que les changements de configuration prennent effet.");
+    EXPECT_EQ(m_boxes.Texts[0],
+              "Corvalen doit redémarrer pour que les changements de configuration prennent effet.");
     EXPECT_EQ(platform::SystemData().InterfaceScale(), 100);
     EXPECT_EQ(m_shell.Calls, (std::vector<std::string>{"full screen"}));
     EXPECT_EQ(platform::ViewOptions().FSGui & 4, 4) << "rulers no longer hidden";
@@ -358,7 +369,8 @@ TEST_F(OptionsEditorTest, ExportImportAndRefusedImports)
     EXPECT_NE(exported.find("Histories=7"), std::string::npos);
 
     ASSERT_TRUE(host::ReplaceFileContents((m_folder / "Corvalen.ini").string(), "ancien"));
-    ASSERT_TRUE(host::ReplaceFileContents((m_folder / "image.ini").string(), std::string("\x89PNG\r\n\x1a\n\0\0", 10)));
+    ASSERT_TRUE(host::ReplaceFileContents((m_folder / "image.ini").string(),
+                                          std::string("\x89PNG\r\n\x1a\n\0\0", 10)));
     ASSERT_TRUE(host::ReplaceFileContents((m_folder / "other.ini").string(), "[General]\nFlags=1\n"));
     for (const char* name : {"image.ini", "other.ini", "missing.ini"}) {
         SCOPED_TRACE(name);
@@ -443,5 +455,7 @@ TEST_F(OptionsEditorTest, ShowOptionsAppliesOnOkOnly)
     };
     EXPECT_TRUE(ShowOptions(TOptionsPage::Last, m_shell));
     EXPECT_EQ(platform::GeneralOptions().Histories, 4);
-    OptionsEditorRunner() = [](TOptionsEditorForm& form) { return form.ShowModal(); };
+    OptionsEditorRunner() = [](TOptionsEditorForm& form) {
+        return form.ShowModal();
+    };
 }
