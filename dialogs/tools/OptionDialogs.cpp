@@ -1,12 +1,9 @@
 #include "dialogs/tools/OptionDialogs.h"
 
-#include "dialogs/NotYetAvailable.h"
-
 #include "host/base/Utf.h"
 #include "host/locale/Language.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
-#include "platform/ui/TForm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -325,50 +322,6 @@ std::string TemplateFormatName(uint8_t formatCode)
         if (formats[index] == formatCode)
             return names[index];
     return names[0];
-}
-
-std::function<bool(TForm& form)>& OptionDialogRunner()
-{
-    static std::function<bool(TForm&)> runner = [](TForm& form) {
-        return form.ShowModal() == ModalResult::Ok;
-    };
-    return runner;
-}
-
-bool ShowOptionalMessages(std::array<uint8_t, 46>&)
-{
-    NotYetAvailable("dialogs::ShowOptionalMessages", "Messages facultatifs");
-    return false;
-}
-
-bool ShowCaretOptions(TEditOptions&)
-{
-    NotYetAvailable("dialogs::ShowCaretOptions", "Options du curseur de texte");
-    return false;
-}
-
-bool ShowFormatsAndTemplates(TDefDocTemplates&, TOptionsShell&)
-{
-    NotYetAvailable("dialogs::ShowFormatsAndTemplates", "Formats et modèles de document");
-    return false;
-}
-
-bool ShowFontSizesDialog(std::vector<int32_t>&)
-{
-    NotYetAvailable("dialogs::ShowFontSizesDialog", "Tailles de police");
-    return false;
-}
-
-bool ShowPlainTextSettings(int32_t&, uint8_t&)
-{
-    NotYetAvailable("dialogs::ShowPlainTextSettings", "Fichiers texte pur");
-    return false;
-}
-
-bool ShowDefaultZoomDialog(int32_t&)
-{
-    NotYetAvailable("dialogs::ShowDefaultZoomDialog", "Zoom par défaut");
-    return false;
 }
 
 } // namespace dialogs

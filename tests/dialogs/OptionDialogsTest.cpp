@@ -3,7 +3,21 @@
 
 #include "dialogs/tools/OptionDialogs.h"
 
+#include "host/base/Utf.h"
+
+#include "dialogs/tools/OptionsShell.h"
+
 #include "platform/Services.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TCheckListBox.h"
+#include "platform/controls/TColorPal.h"
+#include "platform/controls/TComboBox.h"
+#include "platform/controls/TEdit.h"
+#include "platform/controls/TListBox.h"
+#include "platform/controls/TValEdit.h"
+#include "platform/dialogs/ColorPalForms.h"
+#include "platform/ui/TApp.h"
+#include "platform/ui/TForm.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 
@@ -164,4 +178,170 @@ TEST(OptionDialogsTest, PlainTextCaretAndZoom)
     EXPECT_EQ(zoom.Zoom(), 75);
     zoom.SetEnabled(false);
     EXPECT_EQ(zoom.Zoom(), 0);
+}
+
+namespace {
+
+template <typename T> T* Control(platform::TForm& form, const char* name)
+{
+    T* control = dynamic_cast<T*>(form.FindComponent(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+class OptionDialogFormsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::InitControlFramework();
+        platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
+    }
+    void TearDown() override
+    {
+        OptionDialogRunner() = [](platform::TForm& form) {
+            return form.ShowModal() == platform::ModalResult::Ok;
+        };
+    }
+    TInfoBoxes m_boxes;
+};
+
+} // namespace
+
+// Font sizes typed in the edit: added in their place with the decimal comma; past 1000 points the edit
+// refuses and the list stays; Annuler leaves the sizes alone.
+TEST_F(OptionDialogFormsTest, FontSizesForm)
+{
+    std::vector<int32_t> sizes = platform::DefaultFontSizes();
+    std::vector<std::string> shown;
+    OptionDialogRunner() = [&](platform::TForm& form) {
+        auto* edit = Control<platform::TUpDownEdit>(form, "SizeEdt");
+        auto* add = Control<platform::TButton>(form, "AddBtn");
+        auto* list = Control<platform::TListBox>(form, "SizesLst");
+        EXPECT_FALSE(Control<platform::TControl>(form, "ResetBtn")->Enabled());
+        edit->SetWideCaption(u"10,3");
+        add->Click();
+        shown.push_back(host::Utf16ToUtf8(list->Items().GetW(list->ItemIndex())));
+        edit->SetWideCaption(u"1000,5");
+        add->Click();
+        EXPECT_EQ(list->Items().Count(), 17);
+        EXPECT_TRUE(Control<platform::TControl>(form, "ResetBtn")->Enabled());
+        return true;
+    };
+    EXPECT_TRUE(ShowFontSizesDialog(sizes));
+    EXPECT_EQ(shown, std::vector<std::string>{"10,5"});
+    EXPECT_EQ(sizes.size(), 17u);
+    EXPECT_TRUE(std::binary_search(sizes.begin(), sizes.end(), 21));
+    EXPECT_EQ(m_boxes.Texts.size(), 1u) << "the edit's own range message";
+
+    OptionDialogRunner() = [](platform::TForm& form) {
+        Control<platform::TButton>(form, "ResetBtn")->Click();
+        return false;
+    };
+    EXPECT_FALSE(ShowFontSizesDialog(sizes));
+    EXPECT_EQ(sizes.size(), 17u);
+}
+
+// Plain-text files: OK with the conversion window keeps the line end; the fixed choice stores both.
+TEST_F(OptionDialogFormsTest, PlainTextForm)
+{
+    int32_t encoding = -1;
+    uint8_t lineEnd = 2;
+    OptionDialogRunner() = [](platform::TForm& form) {
+        EXPECT_FALSE(Control<platform::TControl>(form, "EncLst")->Enabled());
+        EXPECT_EQ(Control<platform::TListBox>(form, "EncLst")->ItemIndex(), 1);
+        return true;
+    };
+    EXPECT_TRUE(ShowPlainTextSettings(encoding, lineEnd));
+    EXPECT_EQ(encoding, -1);
+    EXPECT_EQ(lineEnd, 2);
+    OptionDialogRunner() = [](platform::TForm& form) {
+        auto* fixed = Control<platform::TRadioButton>(form, "FixedRb");
+        fixed->SetChecked(true);
+        fixed->Click();
+        EXPECT_TRUE(Control<platform::TControl>(form, "EncLst")->Enabled());
+        Control<platform::TListBox>(form, "EncLst")->SetItemIndex(6);
+        Control<platform::TComboBox>(form, "LineEndCmb")->SetItemIndex(1);
+        return true;
+    };
+    EXPECT_TRUE(ShowPlainTextSettings(encoding, lineEnd));
+    EXPECT_EQ(encoding, 6);
+    EXPECT_EQ(lineEnd, 1);
+}
+
+// The default zoom: "Deux pages" empties the percentage; unchecked means 0.
+TEST_F(OptionDialogFormsTest, DefaultZoomForm)
+{
+    int32_t zoom = 0;
+    OptionDialogRunner() = [](platform::TForm& form) {
+        EXPECT_FALSE(Control<platform::TControl>(form, "TwoPagesRb")->Enabled());
+        auto* box = Control<platform::TCheckBox>(form, "ZoomBx");
+        box->SetChecked(true);
+        EXPECT_EQ(Control<platform::TUpDownEdit>(form, "PercentEdt")->Value(), 100);
+        Control<platform::TControl>(form, "TwoPagesRb")->Click();
+        EXPECT_TRUE(Control<platform::TUpDownEdit>(form, "PercentEdt")->Undefined());
+        EXPECT_TRUE(Control<platform::TRadioButton>(form, "TwoPagesRb")->Checked());
+        return true;
+    };
+    EXPECT_TRUE(ShowDefaultZoomDialog(zoom));
+    EXPECT_EQ(zoom, -4);
+}
+
+// Optional messages: unchecking shows the answer box with the confirmation's own buttons.
+TEST_F(OptionDialogFormsTest, OptionalMessagesForm)
+{
+    std::array<uint8_t, 46> answers{};
+    OptionDialogRunner() = [](platform::TForm& form) {
+        auto* list = Control<platform::TCheckListBox>(form, "MsgLst");
+        auto* combo = Control<platform::TComboBox>(form, "AnswerCmb");
+        EXPECT_FALSE(combo->Visible());
+        const auto& order = TOptionalMessagesEditor::Order();
+        const int okOnly = int(std::find(order.begin(), order.end(), 21) - order.begin());
+        list->SetItemIndex(okOnly);
+        list->Toggle(okOnly);
+        EXPECT_TRUE(combo->Visible());
+        EXPECT_EQ(combo->Items().Count(), 1);
+        return true;
+    };
+    EXPECT_TRUE(ShowOptionalMessages(answers));
+    EXPECT_EQ(answers[21], 0x82);
+}
+
+// The caret: white chosen for the insertion caret is stored as 0.
+TEST_F(OptionDialogFormsTest, CaretForm)
+{
+    platform::TEditOptions options;
+    options.CaretCol = 0x123456;
+    OptionDialogRunner() = [](platform::TForm& form) {
+        auto* combo = Control<platform::TColorPalComboBox>(form, "InsColorCmb");
+        combo->Palette().Color = 0xFFFFFF;
+        combo->OnChange(combo);
+        return true;
+    };
+    EXPECT_TRUE(ShowCaretOptions(options));
+    EXPECT_EQ(options.CaretCol, 0);
+}
+
+// Formats and templates: the default format follows the box; Annuler gives nothing back.
+TEST_F(OptionDialogFormsTest, FormatsAndTemplatesForm)
+{
+    platform::TDefDocTemplates templates;
+    OptionDialogRunner() = [](platform::TForm& form) {
+        auto* combo = Control<platform::TComboBox>(form, "DefaultCmb");
+        EXPECT_EQ(combo->ItemIndex(), 0);
+        combo->SetItemIndex(4);
+        combo->OnChange(combo);
+        return false;
+    };
+    EXPECT_FALSE(ShowFormatsAndTemplates(templates, NullOptionsShell()));
+    EXPECT_EQ(templates.DefDocFmt, platform::TDefDocTemplates().DefDocFmt);
+    OptionDialogRunner() = [](platform::TForm& form) {
+        auto* combo = Control<platform::TComboBox>(form, "DefaultCmb");
+        combo->SetItemIndex(4);
+        combo->OnChange(combo);
+        EXPECT_EQ(host::Utf16ToUtf8(Control<platform::TEdit>(form, "TemplateEdt")->GetWideCaption()),
+                  "Normal.rtf");
+        return true;
+    };
+    EXPECT_TRUE(ShowFormatsAndTemplates(templates, NullOptionsShell()));
+    EXPECT_EQ(templates.DefDocFmt, TemplateFormats()[4]);
 }
