@@ -111,7 +111,8 @@ private:
 
 class TOptionalMsgForm final : public TOptionDlgForm {
 public:
-    TOptionalMsgForm(TComponent* owner, TOptionalMessagesEditor& editor) : TOptionDlgForm(owner), m_editor(editor)
+    TOptionalMsgForm(TComponent* owner, TOptionalMessagesEditor& editor)
+        : TOptionDlgForm(owner), m_editor(editor)
     {
         Load(0);
         if (auto* list = Find<TCheckListBox>("MsgLst")) {
@@ -124,7 +125,9 @@ public:
                 }
                 Show();
             };
-            list->OnClick = [this](TComponent*) { Show(); };
+            list->OnClick = [this](TComponent*) {
+                Show();
+            };
             list->SetItemIndex(0);
         }
         if (auto* combo = Find<TComboBox>("AnswerCmb"))
@@ -180,7 +183,8 @@ private:
 
 class TTxtSettingsForm final : public TOptionDlgForm {
 public:
-    TTxtSettingsForm(TComponent* owner, TPlainTextSettings& settings) : TOptionDlgForm(owner), m_settings(settings)
+    TTxtSettingsForm(TComponent* owner, TPlainTextSettings& settings)
+        : TOptionDlgForm(owner), m_settings(settings)
     {
         Load(0);
         if (auto* list = Find<TListBox>("EncLst"))
@@ -278,7 +282,9 @@ public:
             Show();
         });
         if (auto* preview = Find<TPaintBox>("PreviewBox"))
-            preview->OnPaint = [this, preview](TComponent*) { PaintPreview(*preview); };
+            preview->OnPaint = [this, preview](TComponent*) {
+                PaintPreview(*preview);
+            };
         Show();
     }
     const char* ClassName() const override { return "TCaretOptForm"; }
@@ -327,7 +333,8 @@ private:
             canvas.TextOut(rect.Left + 8, top, lines[line].Caption);
             const int32_t x = rect.Left + 8 + canvas.TextWidth(lines[line].Caption) + 2;
             const int width = lines[line].Width == 0 ? 2 : lines[line].Width;
-            canvas.FillRectColor(uint32_t(lines[line].Color), host::TRect{x, top, x + width, top + lineHeight - 8});
+            canvas.FillRectColor(uint32_t(lines[line].Color),
+                                 host::TRect{x, top, x + width, top + lineHeight - 8});
         }
     }
     TCaretOptionsEditor& m_editor;
@@ -338,8 +345,8 @@ struct TZoomButton {
     const char* Name;
     int32_t Zoom;
 };
-constexpr TZoomButton ZoomButtons[] = {{"Zoom200Rb", 200},   {"Zoom100Rb", 100},     {"Zoom75Rb", 75},
-                                       {"PageWidthRb", -1},  {"TextWidthRb", -2},    {"WholePagesRb", -3},
+constexpr TZoomButton ZoomButtons[] = {{"Zoom200Rb", 200},  {"Zoom100Rb", 100},  {"Zoom75Rb", 75},
+                                       {"PageWidthRb", -1}, {"TextWidthRb", -2}, {"WholePagesRb", -3},
                                        {"TwoPagesRb", -4}};
 
 class TDefZoomForm final : public TOptionDlgForm {

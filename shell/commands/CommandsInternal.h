@@ -380,6 +380,8 @@ bool ExecuteHeaderFooterCommand(TCommandManager& manager, model::TDoc& doc, int3
 void ToggleFullScreen(TCommandManager& manager);
 /// The options editor at a page, with the shell's side of it; false when cancelled.
 bool ShowOptionsEditor(dialogs::TOptionsPage page);
+/// "Formats et modèles de document" on the live options; true on OK.
+bool ShowDocumentFormatsDialog();
 /// MergeSectionWithPrevious, MergeSectionWithNext and DeleteSection on the section highlighted on the
 /// sections page; false for other ids.
 bool ExecuteSectionPageCommand(model::TDoc& doc, int32_t id);

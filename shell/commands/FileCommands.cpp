@@ -114,7 +114,7 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         ShowHotKeysDialog();
         return true;
     case TCommandId::DocumentFormats:
-        tools.ShowDocumentFormats();
+        ShowDocumentFormatsDialog();
         UpdateUINow();
         return true;
     case TCommandId::CustomizeStatusBar:

@@ -8,6 +8,7 @@
 #include "dialogs/format/TabStopsForm.h"
 #include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
+#include "dialogs/tools/OptionDialogs.h"
 #include "dialogs/tools/OptionsEditorForm.h"
 #include "dialogs/tools/StringListEditor.h"
 #include "dialogs/tools/LanguageDialogs.h"
@@ -30,6 +31,8 @@
 
 #include "editing/Actions.h"
 #include "editing/Undo.h"
+#include "platform/system/AppFolders.h"
+#include "platform/system/TSysData.h"
 #include "editing/Formatting.h"
 #include "editing/sections/Notes.h"
 #include "layout/Painting.h"
@@ -2845,6 +2848,77 @@ TEST_F(EditingCommandsTest, TheOptionsCommandsOpenTheirPagesAndTheDictionaryMana
     EXPECT_EQ(backedUp, std::vector<bool>(2, true));
     dialogs::SpellcheckEditorRunner() = savedRunner;
     dialogs::OptionsEditorRunner() = savedOptions;
+}
+
+// The default template's font from the options: OK writes a template that is not open; Annuler takes
+// back every change made to an open template since the options opened, not only the last.
+TEST_F(EditingCommandsTest, TheOptionsEditTheDefaultTemplate)
+{
+    platform::SystemData().WriteTag(platform::TSysData::UserFolderTag, m_folder.string());
+    platform::ResetAppFolders();
+    const fs::path normal = Write("Modèles de document/Normal.rtf", "{\\rtf1\\ansi Modèle\\par}");
+    const std::string original = Read(normal);
+    const auto savedFont = dialogs::FontDialogRunner();
+    const auto savedOptions = dialogs::OptionsEditorRunner();
+    int fontCalls = 0;
+    dialogs::FontDialogRunner() = [&](dialogs::TFontFormatForm& form) {
+        ++fontCalls;
+        auto* bold = form.Find<platform::TCheckBox>("BoldCheck");
+        bold->SetChecked(!bold->Checked());
+        return true;
+    };
+    auto twice = [](platform::ModalResult result) {
+        return [result](dialogs::TOptionsEditorForm& form) {
+            form.Editor().Choose("TemplateCmb", 0);
+            form.Editor().Press("TmplFontBtn");
+            form.Editor().Press("TmplFontBtn");
+            form.Editor().Press("TmplFontBtn");
+            return result;
+        };
+    };
+    dialogs::OptionsEditorRunner() = twice(platform::ModalResult::Cancel);
+    EXPECT_TRUE(Manager().Execute(TCommandId::Options));
+    EXPECT_EQ(Read(normal), original) << "Annuler on a template that is not open";
+    dialogs::OptionsEditorRunner() = twice(platform::ModalResult::Ok);
+    EXPECT_TRUE(Manager().Execute(TCommandId::Options));
+    EXPECT_NE(Read(normal), original) << "OK writes it";
+    EXPECT_EQ(fontCalls, 6);
+
+    model::TDoc& open = Open("Modèles de document/Normal.rtf", "Modèle");
+    const int32_t bold = open.Paragraph(0)->CharAttrAt(model::CharAttr::Bold, 1);
+    dialogs::OptionsEditorRunner() = twice(platform::ModalResult::Cancel);
+    EXPECT_TRUE(Manager().Execute(TCommandId::Options));
+    EXPECT_EQ(open.Paragraph(0)->CharAttrAt(model::CharAttr::Bold, 1), bold);
+    EXPECT_EQ(editing::UndoListCount(open), 0) << "nothing left to redo either";
+
+    dialogs::FontDialogRunner() = savedFont;
+    dialogs::OptionsEditorRunner() = savedOptions;
+    platform::SystemData().WriteTag(platform::TSysData::UserFolderTag, "");
+    platform::ResetAppFolders();
+}
+
+// "Formats et modèles..." changes the live record at once; Annuler leaves it.
+TEST_F(EditingCommandsTest, TheDocumentFormatsCommandEditsTheLiveTemplates)
+{
+    const platform::TDefDocTemplates before = platform::LiveOptions().DefDocTemplates;
+    for (const bool accept : {false, true}) {
+        dialogs::OptionDialogRunner() = [&](platform::TForm& form) {
+            auto* combo = dynamic_cast<platform::TComboBox*>(form.FindComponent("DefaultCmb"));
+            EXPECT_NE(combo, nullptr);
+            if (combo) {
+                combo->SetItemIndex(4);
+                combo->OnChange(combo);
+            }
+            return accept;
+        };
+        EXPECT_TRUE(Manager().Execute(TCommandId::DocumentFormats));
+        EXPECT_EQ(platform::LiveOptions().DefDocTemplates.DefDocFmt,
+                  accept ? dialogs::TemplateFormats()[4] : before.DefDocFmt);
+    }
+    platform::LiveOptions().DefDocTemplates = before;
+    dialogs::OptionDialogRunner() = [](platform::TForm& form) {
+        return form.ShowModal() == platform::ModalResult::Ok;
+    };
 }
 
 // "Modifier le dictionnaire" on a misspelt word: with no personal dictionary one is made on yes,
