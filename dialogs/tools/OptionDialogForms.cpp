@@ -328,9 +328,11 @@ private:
             int32_t Color;
         } lines[] = {{"Curseur de texte standard", m_editor.InsertWidth(), m_editor.InsertColor()},
                      {"Curseur de refrappe", m_editor.OvertypeWidth(), m_editor.OvertypeColor()}};
+        // The captions first: a fill leaves its colour in the brush that text is drawn over.
+        for (int line = 0; line < 2; ++line)
+            canvas.TextOut(rect.Left + 8, rect.Top + line * lineHeight + 4, lines[line].Caption);
         for (int line = 0; line < 2; ++line) {
             const int32_t top = rect.Top + line * lineHeight + 4;
-            canvas.TextOut(rect.Left + 8, top, lines[line].Caption);
             const int32_t x = rect.Left + 8 + canvas.TextWidth(lines[line].Caption) + 2;
             const int width = lines[line].Width == 0 ? 2 : lines[line].Width;
             canvas.FillRectColor(uint32_t(lines[line].Color),

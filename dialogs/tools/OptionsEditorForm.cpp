@@ -135,8 +135,9 @@ void TOptionsEditorForm::FillControls()
     for (int index = 0; index < OptionPageCount; ++index)
         if (auto* box = dynamic_cast<TControl*>(FindComponent(PageName(index))))
             box->SetVisible(index == page);
+    // Only the page shown: the others are filled when they are shown.
     for (const TOptionControl& control : OptionControls()) {
-        TComponent* component = FindComponent(control.Name);
+        TComponent* component = control.Page == page ? FindComponent(control.Name) : nullptr;
         if (!component || component == m_typing)
             continue;
         if (auto* box = dynamic_cast<TCheckBox*>(component))
