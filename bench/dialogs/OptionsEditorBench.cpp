@@ -71,6 +71,11 @@ void BM_OptionsPageSwitch(benchmark::State& state)
     form.Hide();
     editor.Cancel();
 }
-BENCHMARK(BM_OptionsPageSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OptionsPageSwitch)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

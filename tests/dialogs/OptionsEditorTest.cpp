@@ -334,6 +334,27 @@ TEST_F(OptionsEditorTest, ZoomAsksForRestartAndFullScreenFollows)
     EXPECT_EQ(platform::SystemData().InterfaceScale(), 100);
     EXPECT_EQ(m_shell.Calls, (std::vector<std::string>{"full screen"}));
     EXPECT_EQ(platform::ViewOptions().FSGui & 4, 4) << "rulers no longer hidden";
+
+    // Accepted: both records written and saved, the main window closed for the restart.
+    platform::LoadSystemData();
+    m_boxes.Answer = platform::ModalResult::Ok;
+    m_shell.Calls.clear();
+    {
+        TOptionsEditor accepted(m_shell, 7);
+        accepted.Choose("ZoomCmb", 2);
+        ASSERT_TRUE(accepted.ChooseUserFolder(Path("perso")));
+        ASSERT_TRUE(accepted.Accept());
+    }
+    EXPECT_EQ(m_shell.Calls, (std::vector<std::string>{"close"}));
+    platform::TSysData reread(platform::SystemData().FileName());
+    reread.Load();
+    EXPECT_EQ(reread.InterfaceScale(), 110);
+    EXPECT_EQ(reread.ReadTag(platform::TSysData::RequestedUserFolderTag), host::Utf16ToUtf8(Path("perso")));
+    EXPECT_EQ(reread.ReadTag(platform::TSysData::UserFolderTag), "")
+        << "the folder in use changes at the restart";
+    std::error_code error;
+    fs::remove(host::Utf16ToUtf8(platform::SystemData().FileName()), error);
+    platform::ResetSystemData();
 }
 
 // The user folder: refused places say so and keep the choice.
