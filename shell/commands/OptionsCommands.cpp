@@ -15,6 +15,8 @@
 #include "files/SaveCommands.h"
 #include "language/spell/DictionaryFiles.h"
 #include "model/DocumentList.h"
+#include "model/Words.h"
+#include "panels/search/WordOccurrences.h"
 #include "model/TDoc.h"
 #include "language/spell/SpellcheckManager.h"
 #include "platform/settings/OptionRecords.h"
@@ -45,7 +47,14 @@ public:
         ToggleFullScreen(m_manager);
         ToggleFullScreen(m_manager);
     }
-    void OptionsApplied(const dialogs::TAppliedOptions&) override { RefreshAllDocWindows(); }
+    void OptionsApplied(const dialogs::TAppliedOptions& changes) override
+    {
+        if (changes.OccurrencesOff)
+            panels::ClearAllWordOccurrences();
+        if (changes.Respell)
+            model::SetApostrophesAsDelimiters((platform::GeneralOptions().FlagsDOff & 1) != 0);
+        RefreshAllDocWindows();
+    }
     void RefreshInterface() override { RequestUIUpdate(); }
     bool MainWindowClosing() override { return false; }
     bool CloseMainWindow() override
