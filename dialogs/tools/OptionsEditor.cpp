@@ -647,6 +647,11 @@ void TOptionsEditor::SetNumberInvalid(std::string_view name, bool invalid)
         m_invalid.erase(it);
 }
 
+bool TOptionsEditor::NumberInvalid(std::string_view name) const
+{
+    return std::find(m_invalid.begin(), m_invalid.end(), name) != m_invalid.end();
+}
+
 std::string TOptionsEditor::InvalidNumber() const
 {
     for (const std::string& name : m_invalid) {

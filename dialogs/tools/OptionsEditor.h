@@ -93,6 +93,7 @@ public:
     static void NumberRange(std::string_view name, int32_t& min, int32_t& max);
     /// Tells an edit holds no valid number; OK and export are refused while one does.
     void SetNumberInvalid(std::string_view name, bool invalid);
+    bool NumberInvalid(std::string_view name) const;
     /// The name of the first edit holding no valid number, else empty.
     std::string InvalidNumber() const;
 

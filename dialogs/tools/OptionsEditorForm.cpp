@@ -156,13 +156,16 @@ void TOptionsEditorForm::FillControls()
         } else if (auto* list = dynamic_cast<TListBox*>(component))
             list->SetItemIndex(m_editor.Choice(control.Name));
         else if (auto* number = dynamic_cast<TUpDownEdit*>(component)) {
+            // What the user typed wrong stays for the edit's warning.
             const std::optional<int32_t> value = m_editor.Number(control.Name);
-            if (!value)
-                number->SetUndefined(true);
-            else if (std::string_view(control.Name) == "MargBellEdt")
-                number->SetTwips(*value);
-            else
-                number->SetValue(*value);
+            if (!m_editor.NumberInvalid(control.Name)) {
+                if (!value)
+                    number->SetUndefined(true);
+                else if (std::string_view(control.Name) == "MargBellEdt")
+                    number->SetTwips(*value);
+                else
+                    number->SetValue(*value);
+            }
         } else if (auto* edit = dynamic_cast<TEdit*>(component))
             edit->SetWideCaption(m_editor.Text(control.Name));
         if (auto* widget = dynamic_cast<TControl*>(component))

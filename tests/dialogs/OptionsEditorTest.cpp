@@ -11,6 +11,7 @@
 #include "platform/Services.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TListBox.h"
+#include "platform/controls/TValEdit.h"
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/CommandLine.h"
@@ -456,6 +457,48 @@ TEST_F(OptionsEditorTest, TheFormFollowsTheEditor)
     EXPECT_FALSE(page1->Visible());
     EXPECT_TRUE(page2->Visible());
     editor.Cancel();
+}
+
+// Numbers typed wrong in the form: the edit's own French message, OK refused, nothing applied; a good
+// number goes through.
+TEST_F(OptionsEditorTest, BadNumbersKeepOkFromClosing)
+{
+    struct TCase {
+        const char* Edit;
+        const char16_t* Text;
+        bool Valid;
+    };
+    const TCase cases[] = {
+        {"HistoriesEdt", u"", false},     {"HistoriesEdt", u"   ", false},
+        {"HistoriesEdt", u"-3", false},   {"HistoriesEdt", u"99999999999999999999", false},
+        {"HistoriesEdt", u"10.5", false}, {"HistoriesEdt", u"10,5", false},
+        {"HistoriesEdt", u"2 cm", false}, {"HistoriesEdt", u"31", false},
+        {"HistoriesEdt", u"12", true},    {"MargBellEdt", u"-1", false},
+        {"MargBellEdt", u"abc", false},   {"MargBellEdt", u"1", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Edit) + " \"" + host::Utf16ToUtf8(c.Text) + "\"");
+        platform::ResetOptionRecords();
+        TOptionsEditor editor(m_shell, FindOptionControl(c.Edit)->Page);
+        TOptionsEditorForm form(nullptr, editor);
+        m_boxes.Texts.clear();
+        form.Find<platform::TUpDownEdit>(c.Edit)->SetWideCaption(c.Text);
+        form.DlgButtonClick(nullptr);
+        if (c.Valid) {
+            EXPECT_EQ(form.ModalResult(), platform::ModalResult::Ok);
+            EXPECT_TRUE(m_boxes.Texts.empty());
+            editor.Cancel();
+            continue;
+        }
+        EXPECT_EQ(form.ModalResult(), platform::ModalResult::None);
+        ASSERT_EQ(m_boxes.Texts.size(), 1u);
+        EXPECT_TRUE(m_boxes.Texts[0] == "Le nombre spécifié n'est pas valide." ||
+                    m_boxes.Texts[0].starts_with("Le nombre doit être compris entre "))
+            << m_boxes.Texts[0];
+        editor.Cancel();
+        EXPECT_EQ(platform::GeneralOptions().Histories, 10);
+        EXPECT_EQ(platform::EditOptions().MargBellArea, 720);
+    }
 }
 
 // The shell's entry: OK applies, Annuler drops; the page shown last is the next default.
