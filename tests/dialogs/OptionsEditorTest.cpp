@@ -24,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -164,6 +167,81 @@ TEST_F(OptionsEditorTest, EachCheckBoxChangesOnlyItsOwnBit)
                 EXPECT_EQ(before[word] ^ after[word], expected) << "flag set " << word;
             }
         }
+    }
+}
+
+/// A settings file as "Section/Key" to value.
+std::map<std::string, std::string> IniValues(const std::string& text)
+{
+    std::map<std::string, std::string> values;
+    std::string section;
+    size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0; // the mark of a file with non-ASCII text
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line.front() == '[')
+            section = line.substr(1, line.size() - 2);
+        else if (const size_t equals = line.find('='); equals != std::string::npos)
+            values[section + "/" + line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return values;
+}
+
+// The controls that are no plain bit, each changed then OK: only its own keys differ in the settings file.
+TEST_F(OptionsEditorTest, EachValueControlChangesOnlyItsKeys)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TOptionsEditor&)> Change;
+        std::set<std::string> Keys;
+    };
+    const TCase cases[] = {
+        {"UnitCmb", [](TOptionsEditor& e) { e.Choose("UnitCmb", 3); }, {"General/Measurements"}},
+        {"FldShadingCmb", [](TOptionsEditor& e) { e.Choose("FldShadingCmb", 0); }, {"View/FldShading"}},
+        {"ViewModeCmb",
+         [](TOptionsEditor& e) { e.Choose("ViewModeCmb", 1); },
+         {"General/FlagsDOn", "NewDocParams/ViewMode"}},
+        {"FindDefaultCmb", [](TOptionsEditor& e) { e.Choose("FindDefaultCmb", 1); }, {"Edit/Flags"}},
+        {"ColHCmb", [](TOptionsEditor& e) { e.Choose("ColHCmb", 2); }, {"Edit/ColH"}},
+        {"CalcCmb", [](TOptionsEditor& e) { e.Choose("CalcCmb", 0); }, {"General/FlagsDOff"}},
+        {"KAccelsCmb", [](TOptionsEditor& e) { e.Choose("KAccelsCmb", 1); }, {"General/KAccels"}},
+        {"RenderCmb", [](TOptionsEditor& e) { e.Choose("RenderCmb", 0); }, {"General/TxtRender"}},
+        {"HistoriesEdt", [](TOptionsEditor& e) { e.SetNumber("HistoriesEdt", 5); }, {"General/Histories"}},
+        {"MargBellEdt", [](TOptionsEditor& e) { e.SetNumber("MargBellEdt", 1440); }, {"Edit/MargBellArea"}},
+        {"AutoSaveEdt", [](TOptionsEditor& e) { e.SetNumber("AutoSaveEdt", 7); }, {"LoadSave/AutoSave"}},
+        {"UserNameEdt", [](TOptionsEditor& e) { e.SetText("UserNameEdt", u"Zoé"); }, {"General/UsrName"}},
+        {"HLinkULineBx", [](TOptionsEditor& e) { e.SetChecked("HLinkULineBx", true); }, {"Edit/HLinkULine"}},
+        {"HLinkColorCmb",
+         [](TOptionsEditor& e) { e.SetColorValue("HLinkColorCmb", 0x0000FF); },
+         {"Edit/HLinkColor"}},
+        {"ClipFmtsLst", [](TOptionsEditor& e) { e.SetCopiesFormat(1, false); }, {"Edit/ClipFmts"}},
+        {"SchemeCmb", [](TOptionsEditor& e) { e.Choose("SchemeCmb", 3); }, {"ColorScheme/Mode0CS"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        platform::ResetOptionRecords();
+        platform::ResetColorModes();
+        platform::GeneralOptions().UserName = u"Personne";
+        const std::map<std::string, std::string> before = IniValues(LiveFile("before.ini"));
+        {
+            TOptionsEditor editor(m_shell, FindOptionControl(c.Name)->Page);
+            c.Change(editor);
+            ASSERT_TRUE(editor.Accept());
+        }
+        const std::map<std::string, std::string> after = IniValues(LiveFile("after.ini"));
+        std::set<std::string> changed;
+        for (const auto& [key, value] : after)
+            if (!before.contains(key) || before.at(key) != value)
+                changed.insert(key);
+        for (const auto& [key, value] : before)
+            if (!after.contains(key))
+                changed.insert(key);
+        EXPECT_EQ(changed, c.Keys);
     }
 }
 
