@@ -729,16 +729,25 @@ void TOptionsEditor::SetColorItem(int item)
         m_colorItem = item;
 }
 
+// The list shows the page margin after the page background; a scheme keeps it last.
+static constexpr int ColorEntryOfItem[model::TColorScheme::Size] = {0, 1, 2, 3,  14, 4,  5, 6,
+                                                                    7, 8, 9, 10, 11, 12, 13};
+
+int TOptionsEditor::ColorEntry(int item)
+{
+    return item >= 0 && item < int(model::TColorScheme::Size) ? ColorEntryOfItem[item] : 0;
+}
+
 uint32_t TOptionsEditor::ItemColor(int item) const
 {
     if (item < 0 || item >= int(model::TColorScheme::Size))
         return model::TColorScheme::DefaultColor;
-    return CurrentColorMode().Scheme.Colors[size_t(item)];
+    return CurrentColorMode().Scheme.Colors[size_t(ColorEntry(item))];
 }
 
 void TOptionsEditor::SetItemColor(uint32_t color)
 {
-    ColorModes().Modes[ColorModes().Current].Scheme.Colors[size_t(m_colorItem)] = color;
+    ColorModes().Modes[ColorModes().Current].Scheme.Colors[size_t(ColorEntry(m_colorItem))] = color;
     ColorsModified();
 }
 

@@ -112,7 +112,10 @@ public:
     /// The item of the document colours whose colour the colour box shows.
     int ColorItem() const { return m_colorItem; }
     void SetColorItem(int item);
+    /// The colour stored for an item of the list (TColorScheme::DefaultColor: the item's own default).
     uint32_t ItemColor(int item) const;
+    /// The entry of the colour scheme an item of the list stands for.
+    static int ColorEntry(int item);
     void SetItemColor(uint32_t color);
     bool CanResetColors() const;
     void ResetColors();

@@ -5,8 +5,11 @@
 #include "dialogs/tools/StringListEditor.h"
 #include "dialogs/tools/ToolDialogs.h"
 
+#include "graphics/Canvas.h"
 #include "host/base/Utf.h"
+#include "host/gdi/SystemMetrics.h"
 #include "model/ColorScheme.h"
+#include "model/Colors.h"
 #include "model/TCharFormat.h"
 #include "model/Units.h"
 #include "platform/controls/TButton.h"
@@ -18,6 +21,7 @@
 #include "platform/controls/TListBox.h"
 #include "platform/controls/TValEdit.h"
 #include "platform/dialogs/ColorPalForms.h"
+#include "platform/settings/ColorModes.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
@@ -31,6 +35,26 @@ using namespace platform;
 static std::string PageName(int page)
 {
     return "Page" + std::to_string(page);
+}
+
+/// An item of the document colours: a square of the colour it paints with, then its name.
+static void DrawColorItem(TListBox& list, int32_t index, const host::TRect& rect, TOwnerDrawState state)
+{
+    graphics::TCanvas& canvas = list.Canvas();
+    const bool selected = (state & 1) != 0;
+    canvas.FillRectColor(
+        graphics::TColor(host::GetSysColor(selected ? host::syscolor::Highlight : host::syscolor::Window)),
+        rect);
+    const int32_t side = rect.Height() - 4;
+    const uint32_t colour = model::SchemeColor(CurrentColorMode().Scheme, TOptionsEditor::ColorEntry(index));
+    canvas.FillRectColor(graphics::TColor(0x000000),
+                         {rect.Left + 2, rect.Top + 2, rect.Left + 2 + side, rect.Bottom - 2});
+    canvas.FillRectColor(graphics::TColor(colour & 0xFFFFFF),
+                         {rect.Left + 3, rect.Top + 3, rect.Left + 1 + side, rect.Bottom - 3});
+    canvas.Font().SetColor(graphics::TColor(
+        host::GetSysColor(selected ? host::syscolor::HighlightText : host::syscolor::WindowText)));
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+    canvas.TextOutW(rect.Left + side + 8, canvas.CenteredTextTop(rect), list.Items().GetW(index));
 }
 
 /// The colour boxes of the pages, and the layouts of the tool dialogs.
@@ -91,6 +115,11 @@ TOptionsEditorForm::TOptionsEditorForm(TComponent* owner, TOptionsEditor& editor
             for (const std::string& item : m_editor.Items(control.Name))
                 list->Items().Add(item);
             list->OnClick = change;
+            if (std::string_view(control.Name) == "ColorItemLst")
+                list->OnDrawItem = [list](TComponent*, int32_t index, const host::TRect& rect,
+                                          TOwnerDrawState state) {
+                    DrawColorItem(*list, index, rect, state);
+                };
         } else if (auto* number = dynamic_cast<TUpDownEdit*>(component)) {
             int32_t min = 0, max = 0;
             TOptionsEditor::NumberRange(control.Name, min, max);

@@ -363,9 +363,10 @@ TEST_F(OptionsEditorTest, ColoursAreLiveAndComeBackOnCancel)
     editor.Choose("SchemeCmb", 2);
     EXPECT_EQ(editor.Choice("SchemeCmb"), 2);
     EXPECT_TRUE(editor.CanResetColors());
-    editor.SetColorItem(4);
+    editor.SetColorItem(4); // "Marge de page", kept last in a scheme
     editor.SetItemColor(0x00FF00);
-    EXPECT_EQ(platform::CurrentColorMode().Scheme.Colors[4], 0x00FF00u);
+    EXPECT_EQ(platform::CurrentColorMode().Scheme.Colors[14], 0x00FF00u);
+    EXPECT_EQ(editor.ItemColor(4), 0x00FF00u);
     EXPECT_EQ(editor.Choice("SchemeCmb"), -1) << "no scheme equals the changed one";
     editor.ResetColors();
     EXPECT_FALSE(editor.CanResetColors());
