@@ -136,8 +136,11 @@ TOptionsEditorForm::TOptionsEditorForm(TComponent* owner, TOptionsEditor& editor
             number->OnValChange = change;
         } else if (auto* edit = dynamic_cast<TEdit*>(component)) {
             edit->OnChange = change;
-        } else if (auto* control2 = dynamic_cast<TControl*>(component)) {
-            control2->OnClick = change;
+        } else if (auto* button = dynamic_cast<TControl*>(component)) {
+            button->OnClick = change;
+            // The template buttons show a symbol; their hint names the dialog they open.
+            if (std::string_view(control.Name).starts_with("Tmpl"))
+                button->SetHint(control.Caption);
         }
     }
     if (auto* button = Find<TButton>("ExportBtn"))
