@@ -116,6 +116,8 @@ public:
     {
         Load(0);
         if (auto* list = Find<TCheckListBox>("MsgLst")) {
+            // A text cut by the list's width shows whole as the item's hint.
+            list->ItemHints = true;
             for (int number : TOptionalMessagesEditor::Order())
                 list->Items().Add(TOptionalMessagesEditor::ItemText(number));
             list->OnClickCheck = [this, list](TComponent*) {
