@@ -35,6 +35,15 @@ dialog_type "7"
 dialog_keys alt+d
 sleep 0.5
 e2e_shot "$E2E_SHOTS/general-changed.png"
+# Two of the small dialogs the page opens, for their screenshots; Échap leaves them.
+for sub in "m:Formats et mod.* de document" "f:Messages facultatifs"; do
+    dialog_keys "alt+${sub%%:*}"
+    e2e_until dialog_shown "${sub#*:}"
+    sleep 1
+    e2e_shot "$E2E_SHOTS/${sub%%:*}.png"
+    dialog_keys Escape
+    e2e_until dialog_gone "${sub#*:}"
+done
 dialog_keys Return
 e2e_until dialog_gone Options
 e2e_quit
