@@ -1,6 +1,6 @@
 #pragma once
 
-// The small dialogs that edit one piece of the options each: font sizes, optional messages, plain-text
+// The small dialogs that each edit a few of the options: font sizes, optional messages, plain-text
 // saving, the caret, the default zoom, the formats and templates of new documents. Each works on its
 // own copy and gives it back only on OK.
 
