@@ -4,14 +4,6 @@
 
 namespace dialogs {
 
-bool ShowOptions(TOptionsPage page)
-{
-    // The colour modes' page is opened by its own command, named after the page.
-    NotYetAvailable("dialogs::ShowOptions",
-                    page == TOptionsPage::ColourModes ? "Personnaliser..." : "Options globales de Corvalen");
-    return false;
-}
-
 bool ShowZoomOptionsDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowZoomOptionsDialog", "Affiche les options du zoom");

@@ -19,12 +19,20 @@ namespace dialogs {
 /// The page the options dialog opens at.
 enum class TOptionsPage : int8_t {
     Last = -1, ///< the page it showed last
+    General = 0,
+    View = 1,
+    Editing = 2,
+    LoadSave = 3,
     ColourModes = 4,
-    Spelling = 5
+    Spelling = 5,
+    TextLayout = 6,
+    Accessibility = 7
 };
 
-/// The options dialog at a page; false when cancelled.
-bool ShowOptions(TOptionsPage page);
+class TOptionsShell;
+
+/// The options dialog at a page, with what it needs of the shell; false when cancelled.
+bool ShowOptions(TOptionsPage page, TOptionsShell& shell);
 /// The zoom's and the spotlight's options of the document's view; false when cancelled.
 bool ShowZoomOptionsDialog(model::TDoc& doc);
 bool ShowSpotlightOptionsDialog(model::TDoc& doc);

@@ -104,13 +104,10 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         RunPersonalizeWizard(false);
         return true;
     case TCommandId::Options:
-        dialogs::ShowOptions(dialogs::TOptionsPage::Last);
+        ShowOptionsEditor(dialogs::TOptionsPage::Last);
         return true;
     case TCommandId::SpellingOptions:
-        // Until the options dialog has its spelling page, the dictionary manager stands for it: the
-        // backup it leaves, there for the options' own cancel, is dropped as the options would.
-        dialogs::ShowSpellcheckEditor();
-        language::SpellBackup().Discard(language::GetSpellcheckManager());
+        ShowOptionsEditor(dialogs::TOptionsPage::Spelling);
         return true;
     case TCommandId::SoundSettings:
         ShowSoundSettingsDialog();
@@ -119,7 +116,7 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         ShowHotKeysDialog();
         return true;
     case TCommandId::DocumentFormats:
-        tools.ShowDocumentFormats();
+        ShowDocumentFormatsDialog();
         UpdateUINow();
         return true;
     case TCommandId::CustomizeStatusBar:

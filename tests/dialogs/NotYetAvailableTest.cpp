@@ -59,10 +59,6 @@ TEST_F(NotYetAvailableTest, AStandInSaysByItsNameThatItIsNotAvailableAndCancels)
     const TCase cases[] = {
         {[&] { return dialogs::ShowInsertDateTimeDialog(Doc()); }, "dialogs::ShowInsertDateTimeDialog",
          "Insérer date & heure"},
-        {[] { return dialogs::ShowOptions(dialogs::TOptionsPage::Last); }, "dialogs::ShowOptions",
-         "Options globales de Corvalen"},
-        {[] { return dialogs::ShowOptions(dialogs::TOptionsPage::ColourModes); }, "dialogs::ShowOptions",
-         "Personnaliser..."},
         {[&] { return dialogs::ShowSpotlightOptionsDialog(Doc()); }, "dialogs::ShowSpotlightOptionsDialog",
          "Options du spot"},
         {[&] { return dialogs::ShowZoomOptionsDialog(Doc()); }, "dialogs::ShowZoomOptionsDialog",

@@ -9,6 +9,8 @@
 #include "dialogs/format/PageSetupForm.h"
 #include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
+#include "dialogs/tools/OptionDialogs.h"
+#include "dialogs/tools/OptionsEditorForm.h"
 #include "dialogs/tools/StringListEditor.h"
 #include "dialogs/tools/LanguageDialogs.h"
 #include "dialogs/tools/ThesaurusDialog.h"
@@ -32,6 +34,8 @@
 
 #include "editing/Actions.h"
 #include "editing/Undo.h"
+#include "platform/system/AppFolders.h"
+#include "platform/system/TSysData.h"
 #include "editing/Formatting.h"
 #include "editing/sections/Notes.h"
 #include "layout/Painting.h"
@@ -210,7 +214,6 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
     const TCase cases[] = {{Id(TCommandId::InsertContents), "Créer une table des matières"},
                            {Id(TCommandId::RenameBookmark), "Renommer le signet"},
                            {Id(TCommandId::TypingAssistance), "Assistance dactylographique"},
-                           {Id(TCommandId::Options), "Options globales de Corvalen"},
                            {Id(TCommandId::BatchConversion), "Conversion par lots"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
@@ -2828,12 +2831,24 @@ TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
     dialogs::ChooseLanguageDialogRunner() = savedChooser;
 }
 
-// The spelling options open the dictionary manager with its backup; cancelled, what it changed is
-// put back, and no backup is left behind either way.
-TEST_F(EditingCommandsTest, TheSpellingOptionsRunTheDictionaryManager)
+// "Options...", the spelling options and the colour mode's "Personnaliser..." open the options at their
+// pages ("Options..." at the page last shown). From the spelling page the dictionary manager runs with its
+// backup; cancelled, what it changed is put back, and no backup is left behind either way.
+TEST_F(EditingCommandsTest, TheOptionsCommandsOpenTheirPagesAndTheDictionaryManager)
 {
     Open("a.rtf", "\\lang1036 une maison");
     const auto savedRunner = dialogs::SpellcheckEditorRunner();
+    const auto savedOptions = dialogs::OptionsEditorRunner();
+    std::vector<int> pages;
+    dialogs::OptionsEditorRunner() = [&](dialogs::TOptionsEditorForm& form) {
+        pages.push_back(form.Editor().Page());
+        form.Editor().SetPage(2);
+        return platform::ModalResult::Cancel;
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::CustomizeColourMode));
+    EXPECT_TRUE(Manager().Execute(TCommandId::Options));
+    EXPECT_EQ(pages, (std::vector<int>{4, 2}));
+
     std::vector<std::string> captions;
     std::vector<bool> backedUp;
     for (const bool accept : {false, true}) {
@@ -2842,12 +2857,90 @@ TEST_F(EditingCommandsTest, TheSpellingOptionsRunTheDictionaryManager)
             backedUp.push_back(language::SpellBackup().Active());
             return accept;
         };
+        dialogs::OptionsEditorRunner() = [&](dialogs::TOptionsEditorForm& form) {
+            pages.push_back(form.Editor().Page());
+            form.Editor().Press("SpellersBtn");
+            return accept ? platform::ModalResult::Ok : platform::ModalResult::Cancel;
+        };
         EXPECT_TRUE(Manager().Execute(TCommandId::SpellingOptions));
         EXPECT_FALSE(language::SpellBackup().Active());
     }
+    EXPECT_EQ(pages, (std::vector<int>{4, 2, 5, 5}));
     EXPECT_EQ(captions, std::vector<std::string>(2, "Vérificateurs et dictionnaires d'orthographe"));
     EXPECT_EQ(backedUp, std::vector<bool>(2, true));
     dialogs::SpellcheckEditorRunner() = savedRunner;
+    dialogs::OptionsEditorRunner() = savedOptions;
+}
+
+// The default template's font from the options: OK writes a template that is not open; Annuler takes
+// back every change made to an open template since the options opened, not only the last.
+TEST_F(EditingCommandsTest, TheOptionsEditTheDefaultTemplate)
+{
+    platform::SystemData().WriteTag(platform::TSysData::UserFolderTag, m_folder.string());
+    platform::ResetAppFolders();
+    const fs::path normal = Write("Modèles de document/Normal.rtf", "{\\rtf1\\ansi Modèle\\par}");
+    const std::string original = Read(normal);
+    const auto savedFont = dialogs::FontDialogRunner();
+    const auto savedOptions = dialogs::OptionsEditorRunner();
+    int fontCalls = 0;
+    dialogs::FontDialogRunner() = [&](dialogs::TFontFormatForm& form) {
+        ++fontCalls;
+        auto* bold = form.Find<platform::TCheckBox>("BoldCheck");
+        bold->SetChecked(!bold->Checked());
+        return true;
+    };
+    auto twice = [](platform::ModalResult result) {
+        return [result](dialogs::TOptionsEditorForm& form) {
+            form.Editor().Choose("TemplateCmb", 0);
+            form.Editor().Press("TmplFontBtn");
+            form.Editor().Press("TmplFontBtn");
+            form.Editor().Press("TmplFontBtn");
+            return result;
+        };
+    };
+    dialogs::OptionsEditorRunner() = twice(platform::ModalResult::Cancel);
+    EXPECT_TRUE(Manager().Execute(TCommandId::Options));
+    EXPECT_EQ(Read(normal), original) << "Annuler on a template that is not open";
+    dialogs::OptionsEditorRunner() = twice(platform::ModalResult::Ok);
+    EXPECT_TRUE(Manager().Execute(TCommandId::Options));
+    EXPECT_NE(Read(normal), original) << "OK writes it";
+    EXPECT_EQ(fontCalls, 6);
+
+    model::TDoc& open = Open("Modèles de document/Normal.rtf", "Modèle");
+    const int32_t bold = open.Paragraph(0)->CharAttrAt(model::CharAttr::Bold, 1);
+    dialogs::OptionsEditorRunner() = twice(platform::ModalResult::Cancel);
+    EXPECT_TRUE(Manager().Execute(TCommandId::Options));
+    EXPECT_EQ(open.Paragraph(0)->CharAttrAt(model::CharAttr::Bold, 1), bold);
+    EXPECT_EQ(editing::UndoListCount(open), 0) << "nothing left to redo either";
+
+    dialogs::FontDialogRunner() = savedFont;
+    dialogs::OptionsEditorRunner() = savedOptions;
+    platform::SystemData().WriteTag(platform::TSysData::UserFolderTag, "");
+    platform::ResetAppFolders();
+}
+
+// "Formats et modèles..." changes the live record at once; Annuler leaves it.
+TEST_F(EditingCommandsTest, TheDocumentFormatsCommandEditsTheLiveTemplates)
+{
+    const platform::TDefDocTemplates before = platform::LiveOptions().DefDocTemplates;
+    for (const bool accept : {false, true}) {
+        dialogs::OptionDialogRunner() = [&](platform::TForm& form) {
+            auto* combo = dynamic_cast<platform::TComboBox*>(form.FindComponent("DefaultCmb"));
+            EXPECT_NE(combo, nullptr);
+            if (combo) {
+                combo->SetItemIndex(4);
+                combo->OnChange(combo);
+            }
+            return accept;
+        };
+        EXPECT_TRUE(Manager().Execute(TCommandId::DocumentFormats));
+        EXPECT_EQ(platform::LiveOptions().DefDocTemplates.DefDocFmt,
+                  accept ? dialogs::TemplateFormats()[4] : before.DefDocFmt);
+    }
+    platform::LiveOptions().DefDocTemplates = before;
+    dialogs::OptionDialogRunner() = [](platform::TForm& form) {
+        return form.ShowModal() == platform::ModalResult::Ok;
+    };
 }
 
 // "Modifier le dictionnaire" on a misspelt word: with no personal dictionary one is made on yes,
