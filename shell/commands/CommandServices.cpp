@@ -164,7 +164,6 @@ public:
     {
         return Unavailable("shell::TToolDialogTools::OrganizeFavorites"), false;
     }
-    bool ShowGoTo(int32_t) override { return Unavailable("shell::TToolDialogTools::ShowGoTo"), false; }
     /// The shell's own project save dialog, as for a new project.
     bool AskProjectFileName(std::u16string& path) override { return AskSaveProjectPath(path); }
 };

@@ -33,6 +33,7 @@
 #include "dialogs/format/InsertDialogs.h"
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/tools/AddressBookDialogs.h"
+#include "dialogs/tools/GoToDialog.h"
 #include "panels/BoardPages.h"
 #include "panels/FindWindow.h"
 #include "panels/search/WordOccurrences.h"
@@ -579,7 +580,7 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         editing::CalculateExpression(doc);
         return true;
     case TCommandId::GoToDialog:
-        CommandServices().ToolDialogs().ShowGoTo(-1);
+        dialogs::ShowGoTo(-1);
         return true;
     case TCommandId::PreviousBookmark:
         editing::GoToPreviousBookmark(doc);

@@ -690,7 +690,6 @@ public:
     }
     bool ChooseFavoritesFolder(std::u16string&) override { return false; }
     bool OrganizeFavorites() override { return false; }
-    bool ShowGoTo(int32_t) override { return false; }
     bool AskProjectFileName(std::u16string& path) override
     {
         Proposed = path;
