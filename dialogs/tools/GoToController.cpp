@@ -11,10 +11,11 @@ namespace dialogs {
 namespace {
 
 constexpr std::array<std::u16string_view, GoToKindCount> KindNames{
-    u"Page", u"Section", u"Paragraphe", u"Ligne", u"Signet", u"Note de bas de page", u"Note de fin", u"Tableau"};
+    u"Page",        u"Section", u"Paragraphe", u"Ligne", u"Signet", u"Note de bas de page",
+    u"Note de fin", u"Tableau"};
 constexpr std::array<std::u16string_view, GoToKindCount> NumberLabels{
-    u"&Numéro de la page :",  u"&Numéro de la section :", u"&Numéro du paragraphe :", u"&Numéro de la ligne :",
-    u"&Choisir le signet :",  u"&Numéro de la note :",    u"&Numéro de la note :",    u"&Numéro du tableau :"};
+    u"&Numéro de la page :", u"&Numéro de la section :", u"&Numéro du paragraphe :", u"&Numéro de la ligne :",
+    u"&Choisir le signet :", u"&Numéro de la note :",    u"&Numéro de la note :",    u"&Numéro du tableau :"};
 
 constexpr std::u16string_view GoCaption = u"A&tteindre";
 constexpr std::u16string_view NextCaption = u"&Suivant";

@@ -71,7 +71,8 @@ public:
             return SectionIndex(caret.Paragraph);
         case TGoToKind::Paragraph: {
             const std::vector<int32_t> counted = CountedParagraphs();
-            return int32_t(std::lower_bound(counted.begin(), counted.end(), caret.Paragraph) - counted.begin());
+            return int32_t(std::lower_bound(counted.begin(), counted.end(), caret.Paragraph) -
+                           counted.begin());
         }
         case TGoToKind::Line: {
             const std::vector<const model::TLine*> lines = Lines();
@@ -92,7 +93,8 @@ public:
         }
         case TGoToKind::Table: {
             const std::vector<int32_t> tables = TableStarts();
-            return int32_t(std::upper_bound(tables.begin(), tables.end(), caret.Paragraph) - tables.begin()) - 1;
+            return int32_t(std::upper_bound(tables.begin(), tables.end(), caret.Paragraph) - tables.begin()) -
+                   1;
         }
         case TGoToKind::Bookmark:
             break;
@@ -155,7 +157,10 @@ public:
         return editing::GetBookmarkList(m_doc);
     }
 
-    void GoToBookmark(std::u16string_view name) override { editing::GoToBookmark(m_doc, name, true, nullptr); }
+    void GoToBookmark(std::u16string_view name) override
+    {
+        editing::GoToBookmark(m_doc, name, true, nullptr);
+    }
 
 private:
     int32_t SectionIndex(int32_t paragraph)
@@ -217,7 +222,9 @@ private:
         for (const auto& field : m_doc.Fields())
             if (field->Kind == model::ObjectKind::Note && field->NoteKind == noteKind)
                 notes.emplace_back(editing::GetFieldStart(m_doc, *field), field.get());
-        std::stable_sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return model::ComparePositions(a.first, b.first) < 0; });
+        std::stable_sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) {
+            return model::ComparePositions(a.first, b.first) < 0;
+        });
         std::vector<model::TField*> fields;
         for (const auto& note : notes)
             fields.push_back(note.second);

@@ -68,13 +68,21 @@ public:
             };
         for (TRadioButton* button : {m_byName, m_byPosition})
             if (button)
-                button->OnClick = [this](TComponent*) { SortClicked(); };
+                button->OnClick = [this](TComponent*) {
+                    SortClicked();
+                };
         if (m_previous)
-            m_previous->OnClick = [this](TComponent*) { Act(false); };
+            m_previous->OnClick = [this](TComponent*) {
+                Act(false);
+            };
         if (m_go)
-            m_go->OnClick = [this](TComponent*) { Act(true); };
+            m_go->OnClick = [this](TComponent*) {
+                Act(true);
+            };
         if (auto* close = Find<TButton>("CloseBtn"))
-            close->OnClick = [this](TComponent*) { Hide(); };
+            close->OnClick = [this](TComponent*) {
+                Hide();
+            };
     }
     const char* ClassName() const override { return "TGoToForm"; }
 

@@ -34,6 +34,7 @@
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/tools/AddressBookDialogs.h"
 #include "dialogs/tools/GoToDialog.h"
+#include "dialogs/tools/StringListPopup.h"
 #include "panels/BoardPages.h"
 #include "panels/FindWindow.h"
 #include "panels/search/WordOccurrences.h"
@@ -83,7 +84,7 @@ bool OpenDialogOrPanel(model::TDoc& doc, int32_t id)
         dialogs::ShowInsertFieldDialog(doc);
         return true;
     case TCommandId::ShowBookmarks:
-        dialogs::ShowBookmarksDialog(doc);
+        dialogs::ShowBookmarkList(doc, {dialogs::CentredPopupX, 0});
         return true;
     case TCommandId::InsertHyperlink:
         dialogs::ShowInsertHyperlinkDialog(doc);

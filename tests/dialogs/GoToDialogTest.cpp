@@ -36,12 +36,12 @@ public:
     void GoToBookmark(std::u16string_view name) override { Marks.emplace_back(name); }
 
     bool Pages = true;
-    std::map<TGoToKind, int32_t> Max{{TGoToKind::Page, 5},     {TGoToKind::Section, 4},  {TGoToKind::Paragraph, 9},
-                                     {TGoToKind::Line, 40},    {TGoToKind::Footnote, 0}, {TGoToKind::Endnote, 2},
-                                     {TGoToKind::Table, 3}};
-    std::map<TGoToKind, int32_t> At{{TGoToKind::Page, 2},     {TGoToKind::Section, 2},   {TGoToKind::Paragraph, 0},
-                                    {TGoToKind::Line, 0},     {TGoToKind::Footnote, -1}, {TGoToKind::Endnote, -1},
-                                    {TGoToKind::Table, 2}};
+    std::map<TGoToKind, int32_t> Max{
+        {TGoToKind::Page, 5},     {TGoToKind::Section, 4}, {TGoToKind::Paragraph, 9}, {TGoToKind::Line, 40},
+        {TGoToKind::Footnote, 0}, {TGoToKind::Endnote, 2}, {TGoToKind::Table, 3}};
+    std::map<TGoToKind, int32_t> At{
+        {TGoToKind::Page, 2},      {TGoToKind::Section, 2},  {TGoToKind::Paragraph, 0}, {TGoToKind::Line, 0},
+        {TGoToKind::Footnote, -1}, {TGoToKind::Endnote, -1}, {TGoToKind::Table, 2}};
     std::vector<std::u16string> Names;
     std::vector<int32_t> Moves;
     std::vector<std::u16string> Marks;
@@ -115,7 +115,8 @@ TEST(GoToController, SignedAndAbsoluteNumbersLeadToTheirItemsAndBadOnesWarn)
         {"zero", TGoToKind::Page, u"0", -1, u"Le nombre doit être compris entre 1 et 5."},
         {"decimals with a point", TGoToKind::Page, u"1.5", -1, u"Le nombre spécifié n'est pas valide."},
         {"decimals with a comma", TGoToKind::Page, u"1,5", -1, u"Le nombre spécifié n'est pas valide."},
-        {"twenty digits", TGoToKind::Line, u"12345678901234567890", -1, u"Le nombre spécifié n'est pas valide."},
+        {"twenty digits", TGoToKind::Line, u"12345678901234567890", -1,
+         u"Le nombre spécifié n'est pas valide."},
         {"a unit", TGoToKind::Line, u"2 cm", -1, u"Le nombre spécifié n'est pas valide."},
         {"two signs", TGoToKind::Line, u"+-2", -1, u"Le nombre spécifié n'est pas valide."},
         {"a sign alone", TGoToKind::Line, u"-", -1, u"Le nombre spécifié n'est pas valide."},
