@@ -199,8 +199,9 @@ TPopupOutcome TStringListPopup::Type(char16_t character)
     if (character < 32)
         return TPopupOutcome::None;
     m_prefix += character;
-    const auto found = std::find_if(m_strings.begin(), m_strings.end(),
-                                    [this](const std::u16string& s) { return StartsWithIgnoringCase(s, m_prefix); });
+    const auto found = std::find_if(m_strings.begin(), m_strings.end(), [this](const std::u16string& s) {
+        return StartsWithIgnoringCase(s, m_prefix);
+    });
     if (found == m_strings.end()) {
         m_prefix.clear();
         return TPopupOutcome::Beep;

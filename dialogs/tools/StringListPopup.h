@@ -58,10 +58,10 @@ TPopupMemory& RememberedPopupPlace();
 
 /// What an action asks of the window.
 enum class TPopupOutcome : uint8_t {
-    None,    ///< repaint when something changed
-    Choose,  ///< the callback takes the selected index, then the window closes
-    Close,   ///< the window closes without a choice
-    Beep     ///< nothing starts with what was typed
+    None,   ///< repaint when something changed
+    Choose, ///< the callback takes the selected index, then the window closes
+    Close,  ///< the window closes without a choice
+    Beep    ///< nothing starts with what was typed
 };
 
 class TStringListPopup {

@@ -79,7 +79,8 @@ public:
         metrics.MainWindow = App().MainForm() ? App().MainForm()->BoundsRect() : metrics.Monitor;
         metrics.Point = point;
         m_list = std::make_unique<TStringListPopup>(strings, ComputePopupGeometry(metrics));
-        OnMouseWheel = [this](TComponent*, TShiftState shift, int32_t count, int32_t direction, int32_t lines) {
+        OnMouseWheel = [this](TComponent*, TShiftState shift, int32_t count, int32_t direction,
+                              int32_t lines) {
             m_list->Wheel(shift != 0, count, lines, direction);
             Repaint();
         };

@@ -12,16 +12,4 @@ bool ShowOptions(TOptionsPage page)
     return false;
 }
 
-bool ShowZoomOptionsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowZoomOptionsDialog", "Affiche les options du zoom");
-    return false;
-}
-
-bool ShowSpotlightOptionsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowSpotlightOptionsDialog", "Options du spot");
-    return false;
-}
-
 } // namespace dialogs

@@ -21,9 +21,6 @@ enum class TOptionsPage : int8_t {
 
 /// The options dialog at a page; false when cancelled.
 bool ShowOptions(TOptionsPage page);
-/// The zoom's and the spotlight's options of the document's view; false when cancelled.
-bool ShowZoomOptionsDialog(model::TDoc& doc);
-bool ShowSpotlightOptionsDialog(model::TDoc& doc);
 /// The document's properties (title, subject, author, keywords, comments, statistics), changed as
 /// one undo step on OK; false when cancelled.
 bool ShowDocumentPropertiesDialog(model::TDoc& doc);

@@ -64,10 +64,6 @@ TEST_F(NotYetAvailableTest, AStandInSaysByItsNameThatItIsNotAvailableAndCancels)
          "Options globales de Corvalen"},
         {[] { return dialogs::ShowOptions(dialogs::TOptionsPage::ColourModes); }, "dialogs::ShowOptions",
          "Personnaliser..."},
-        {[&] { return dialogs::ShowSpotlightOptionsDialog(Doc()); }, "dialogs::ShowSpotlightOptionsDialog",
-         "Options du spot"},
-        {[&] { return dialogs::ShowZoomOptionsDialog(Doc()); }, "dialogs::ShowZoomOptionsDialog",
-         "Affiche les options du zoom"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Call);

@@ -178,7 +178,8 @@ TEST_F(StringListPopupTest, HeldButtonsRepeatFromTheSecondTickAndTheWheelScrolls
     const TCase cases[] = {
         {"line down released before the second tick: one row", lineDown, 1, 1},
         {"line down held three ticks: one row a tick from the second, none on release", lineDown, 3, 2},
-        {"page down held two ticks: a page on the tick, another on release", pageDown, 2, 2 * (g.VisibleRows - 1)},
+        {"page down held two ticks: a page on the tick, another on release", pageDown, 2,
+         2 * (g.VisibleRows - 1)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
