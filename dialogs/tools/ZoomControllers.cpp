@@ -82,7 +82,8 @@ void TZoomController::Cancel()
 }
 
 TSpotController::TSpotController(TSpotOptions options, int32_t defaultHeight)
-    : m_copy(options), m_defaultHeight(defaultHeight), m_height(options.MinHeight > 0 ? options.MinHeight : defaultHeight),
+    : m_copy(options), m_defaultHeight(defaultHeight),
+      m_height(options.MinHeight > 0 ? options.MinHeight : defaultHeight),
       m_heightChecked(options.MinHeight > 0)
 {
     // The level box shows the word's level, "forte" when it dims nothing.
@@ -160,8 +161,8 @@ std::u16string SpotPreviewText(bool caretShown)
     const std::u16string next = u"Ceci est le paragraphe suivant.";
     const std::u16string caret = caretShown ? u"|" : u"";
     // Three sentences a paragraph; the current one holds three lines, the caret on the second.
-    return previous + previous + previous + u"\r\r" + current + u"\v" + line + caret + u"\v" + current + u"\r\r" +
-           next + next + next;
+    return previous + previous + previous + u"\r\r" + current + u"\v" + line + caret + u"\v" + current +
+           u"\r\r" + next + next + next;
 }
 
 } // namespace dialogs

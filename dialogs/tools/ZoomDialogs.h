@@ -32,8 +32,8 @@ struct TZoomValue {
 constexpr int32_t ZoomButtonCount = 7;
 
 struct TZoomState {
-    int32_t Percent = 100;                ///< what the edit shows
-    int32_t Checked = -1;                 ///< the checked button; -1 none
+    int32_t Percent = 100; ///< what the edit shows
+    int32_t Checked = -1;  ///< the checked button; -1 none
     std::array<bool, ZoomButtonCount> Enabled{};
 };
 

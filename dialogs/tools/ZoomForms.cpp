@@ -40,12 +40,11 @@ constexpr std::array<const char*, ZoomButtonCount> ZoomButtons{
 class TZoomForm final : public TStdDlgForm {
 public:
     TZoomForm(model::TDoc& doc, TToolDialogHost& host)
-        : TStdDlgForm(nullptr),
-          m_controller({doc.Zoom(), uint8_t(doc.GetZoomMode())}, doc.GetViewMode(),
-                       [&doc, &host](TZoomValue value) {
-                           host.ZoomTo(doc, value.Percent, value.Kind);
-                           return TZoomValue{doc.Zoom(), uint8_t(doc.GetZoomMode())};
-                       })
+        : TStdDlgForm(nullptr), m_controller({doc.Zoom(), uint8_t(doc.GetZoomMode())}, doc.GetViewMode(),
+                                             [&doc, &host](TZoomValue value) {
+                                                 host.ZoomTo(doc, value.Percent, value.Kind);
+                                                 return TZoomValue{doc.Zoom(), uint8_t(doc.GetZoomMode())};
+                                             })
     {
         RegisterToolLayouts();
         (void)LoadStoredLayout();
@@ -70,7 +69,9 @@ public:
                         Act([this, i] { m_controller.Choose(i); }, true);
                 };
         if (auto* defaults = Find<TButton>(*this, "DefaultBtn"))
-            defaults->OnClick = [&host](TComponent*) { host.EditDefaultZoom(); };
+            defaults->OnClick = [&host](TComponent*) {
+                host.EditDefaultZoom();
+            };
         Show(true);
     }
     ~TZoomForm() override { m_controller.Cancel(); }
@@ -150,7 +151,8 @@ public:
         onClick("CentreChk", [this](bool on) { m_controller.SetCentred(on); });
         onClick("HideCaretChk", [this](bool on) { m_controller.SetHideCaret(on); });
         onClick("HeightChk", [this](bool on) {
-            m_controller.SetHeightChecked(on, m_height && m_height->IsValid(), m_height ? m_height->Value() : 0);
+            m_controller.SetHeightChecked(on, m_height && m_height->IsValid(),
+                                          m_height ? m_height->Value() : 0);
         });
         for (const char* name : {"LineRb", "ParRb"})
             if (auto* button = Find<TRadioButton>(*this, name))
@@ -176,7 +178,9 @@ public:
                 }
             };
         if (auto* preview = Find<TPaintBox>(*this, "PreviewPb"))
-            preview->OnPaint = [this, preview](TComponent*) { PaintPreview(*preview); };
+            preview->OnPaint = [this, preview](TComponent*) {
+                PaintPreview(*preview);
+            };
         OnActivate = [this](TComponent*) {
             const std::u16string information = m_controller.Activated();
             if (!information.empty())

@@ -140,17 +140,9 @@ public:
     {
         return Unavailable("shell::TToolDialogTools::ShowDocumentFormats"), false;
     }
-    bool CustomizeStatusBar() override
-    {
-        return Unavailable("shell::TToolDialogTools::CustomizeStatusBar"), false;
-    }
     bool CustomizeToolbars() override
     {
         return Unavailable("shell::TToolDialogTools::CustomizeToolbars"), false;
-    }
-    bool ShowFactorySettings() override
-    {
-        return Unavailable("shell::TToolDialogTools::ShowFactorySettings"), false;
     }
     bool ShowEnvelopes(model::TDoc&) override
     {

@@ -97,11 +97,8 @@ public:
     virtual bool ShowBatchConversion() = 0;
     virtual bool RunPersonalizationWizard() = 0;
     virtual bool ShowDocumentFormats() = 0;
-    virtual bool CustomizeStatusBar() = 0;
     /// The toolbar customisation window (not modal).
     virtual bool CustomizeToolbars() = 0;
-    /// The factory-settings dialog; true on OK.
-    virtual bool ShowFactorySettings() = 0;
     virtual bool ShowEnvelopes(model::TDoc& doc) = 0;
     /// A sub-folder of the favourites; true on OK with `folder` set.
     virtual bool ChooseFavoritesFolder(std::u16string& folder) = 0;

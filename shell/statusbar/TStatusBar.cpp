@@ -1,7 +1,9 @@
 // The status bar: its fields, the zoom slider, the message and the progress gauge.
 
 #include "shell/statusbar/TStatusBar.h"
+#include "dialogs/tools/SettingsDialogs.h"
 #include "dialogs/tools/StringListPopup.h"
+#include "shell/commands/ShellToolDialogHost.h"
 #include "docwindow/Services.h"
 #include "editing/fields/FieldRegistry.h"
 #include "panels/search/WordOccurrences.h"
@@ -770,6 +772,7 @@ void TStatusBar::ClickField(uint8_t field, platform::TShiftState shift, int32_t 
             m_goalProgress = 0;
             RequestUIUpdate();
         }
+        dialogs::EditWritingTarget(*doc, ShellToolDialogHost());
         break;
     case ZoomField:
         ExecuteCommand(TCommandId::ZoomOptions);

@@ -88,7 +88,8 @@ TEST(SpotController, TheOptionWordFollowsTheControls)
     EXPECT_FALSE(s.HideCaret);
     EXPECT_FALSE(s.HeightChecked);
     EXPECT_EQ(s.Height, 72);
-    EXPECT_EQ(defaults.Activated(), u"Avant sa première utilisation, veuillez choisir les options du mode Spot.");
+    EXPECT_EQ(defaults.Activated(),
+              u"Avant sa première utilisation, veuillez choisir les options du mode Spot.");
     EXPECT_EQ(defaults.Copy().Word, 201 & ~spot::FirstUse);
     EXPECT_EQ(defaults.Activated(), u"") << "once";
 
@@ -109,8 +110,8 @@ TEST(SpotController, TheOptionWordFollowsTheControls)
              c.SetHideCaret(true);
          },
          0x171, 0},
-        {"height checked with an invalid edit: the default", [](TSpotController& c) { c.SetHeightChecked(true, false, 0); },
-         0x171, 72},
+        {"height checked with an invalid edit: the default",
+         [](TSpotController& c) { c.SetHeightChecked(true, false, 0); }, 0x171, 72},
         {"a valid number typed is taken", [](TSpotController& c) { c.TypedHeight(120); }, 0x171, 120},
         {"unchecked: no minimum", [](TSpotController& c) { c.SetHeightChecked(false, true, 120); }, 0x171, 0},
     };

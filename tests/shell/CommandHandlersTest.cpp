@@ -680,9 +680,7 @@ public:
     bool ShowBatchConversion() override { return false; }
     bool RunPersonalizationWizard() override { return false; }
     bool ShowDocumentFormats() override { return false; }
-    bool CustomizeStatusBar() override { return false; }
     bool CustomizeToolbars() override { return false; }
-    bool ShowFactorySettings() override { return false; }
     bool ShowEnvelopes(model::TDoc& doc) override
     {
         EnvelopesFrom.push_back(doc.Caret.Paragraph);
