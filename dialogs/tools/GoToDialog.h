@@ -123,6 +123,8 @@ bool ShowGoTo(int32_t kind);
 /// Refreshes the tool windows that follow the active document (the go-to window); every refresh
 /// of the main window's interface calls it.
 void RefreshToolWindows();
+/// The go-to window is shown.
+bool IsGoToWindowShown();
 /// Frees the kept windows (at exit, and between tests).
 void FreeToolWindows();
 

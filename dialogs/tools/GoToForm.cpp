@@ -243,6 +243,11 @@ void RefreshToolWindows()
         window->UpdateControls();
 }
 
+bool IsGoToWindowShown()
+{
+    return GoToWindow() && GoToWindow()->Visible();
+}
+
 void FreeToolWindows()
 {
     delete GoToWindow();

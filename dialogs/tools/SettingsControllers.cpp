@@ -70,14 +70,16 @@ bool TFactorySettingsController::Restore()
         return false;
     }
     return ShowMessageBox("Êtes-vous sûr(e) de vouloir restaurer les options d'origine de Corvalen ?",
-                          TMessageKind::Confirmation, MessageButtons::Yes | MessageButtons::No) == ModalResult::Yes;
+                          TMessageKind::Confirmation,
+                          MessageButtons::Yes | MessageButtons::No) == ModalResult::Yes;
 }
 
 // ---- "Barre d'état"
 
 std::u16string_view StatusElementName(int32_t element)
 {
-    return element >= 0 && element < StatusElementCount ? StatusElements[size_t(element)] : std::u16string_view();
+    return element >= 0 && element < StatusElementCount ? StatusElements[size_t(element)]
+                                                        : std::u16string_view();
 }
 
 TStatusBarChoiceController::TStatusBarChoiceController(uint32_t value, std::function<void(uint32_t)> apply)
@@ -135,7 +137,8 @@ void TWritingTargetController::SetKind(int32_t kind)
 
 bool TWritingTargetController::Accept(bool numberValid, int32_t number,
                                       const std::function<int64_t(int32_t kind)>& countOf,
-                                      model::TWritingTarget& target, int32_t& defaultNumber, int32_t& defaultKind)
+                                      model::TWritingTarget& target, int32_t& defaultNumber,
+                                      int32_t& defaultKind)
 {
     if (!m_state.Checked) {
         target = {};
@@ -167,8 +170,8 @@ int32_t FirstOtherLayout(int32_t layout, int32_t count)
 }
 
 TKeyboardLayoutController::TKeyboardLayoutController(int32_t wrong, int32_t wanted, int32_t count)
-    : m_wrong(std::clamp(wrong, 0, std::max(0, count - 1))), m_wanted(std::clamp(wanted, 0, std::max(0, count - 1))),
-      m_count(count)
+    : m_wrong(std::clamp(wrong, 0, std::max(0, count - 1))),
+      m_wanted(std::clamp(wanted, 0, std::max(0, count - 1))), m_count(count)
 {
 }
 

@@ -36,7 +36,8 @@ template <typename T> T* Child(const TComponent& form, const char* name)
 
 class TFactSettingsForm final : public TStdDlgForm {
 public:
-    TFactSettingsForm(TToolDialogHost& host, bool& restore) : TStdDlgForm(nullptr), m_controller(host), m_restore(restore)
+    TFactSettingsForm(TToolDialogHost& host, bool& restore)
+        : TStdDlgForm(nullptr), m_controller(host), m_restore(restore)
     {
         RegisterToolLayouts();
         (void)LoadStoredLayout();
@@ -46,7 +47,9 @@ public:
             close->SetCaption("Fermer");
         SetHelpContext(233000);
         if (auto* button = Child<TButton>(*this, "TryBtn"))
-            button->OnClick = [this](TComponent*) { m_controller.TryFactoryOptions(); };
+            button->OnClick = [this](TComponent*) {
+                m_controller.TryFactoryOptions();
+            };
         if (auto* button = Child<TButton>(*this, "RestoreBtn"))
             button->OnClick = [this](TComponent*) {
                 if (m_controller.Restore()) {
@@ -116,7 +119,8 @@ class TTargetForm final : public TStdDlgForm {
 public:
     TTargetForm(model::TDoc& doc, TToolDialogHost& host)
         : TStdDlgForm(nullptr), m_doc(doc), m_host(host),
-          m_controller(doc.Settings.WritingTarget, GeneralOptions().WritingTarget, GeneralOptions().WritingTargetType)
+          m_controller(doc.Settings.WritingTarget, GeneralOptions().WritingTarget,
+                       GeneralOptions().WritingTargetType)
     {
         RegisterToolLayouts();
         (void)LoadStoredLayout();
@@ -134,10 +138,13 @@ public:
             m_number->SetValue(s.Number);
         }
         if (m_kind) {
-            for (const char16_t* kind : {u"caractères (sans les espaces)", u"caractères (avec les espaces)", u"mots"})
+            for (const char16_t* kind :
+                 {u"caractères (sans les espaces)", u"caractères (avec les espaces)", u"mots"})
                 m_kind->Items().AddW(kind);
             m_kind->SetItemIndex(s.Kind);
-            m_kind->OnChange = [this](TComponent*) { m_controller.SetKind(m_kind->ItemIndex()); };
+            m_kind->OnChange = [this](TComponent*) {
+                m_controller.SetKind(m_kind->ItemIndex());
+            };
         }
         if (m_check) {
             m_check->SetChecked(s.Checked);
@@ -160,7 +167,9 @@ public:
         const auto countOf = [this](int32_t of) -> int64_t {
             // The whole document, whatever is selected; the selection stays.
             const editing::TDocStatistics counts = editing::StatisticsOf(m_doc, nullptr);
-            return of == 0 ? counts.CharactersWithoutSpaces : of == 1 ? counts.CharactersWithSpaces : counts.Words;
+            return of == 0   ? counts.CharactersWithoutSpaces
+                   : of == 1 ? counts.CharactersWithSpaces
+                             : counts.Words;
         };
         int32_t defaultNumber = GeneralOptions().WritingTarget;
         int32_t defaultKind = GeneralOptions().WritingTargetType;
@@ -211,7 +220,9 @@ public:
                 continue;
             for (const std::u16string& name : m_names)
                 list->Items().AddW(name);
-            list->OnDblClick = [this](TComponent*) { Accept(); };
+            list->OnDblClick = [this](TComponent*) {
+                Accept();
+            };
         }
         if (m_wrongList)
             m_wrongList->OnClick = [this](TComponent*) {
@@ -282,8 +293,9 @@ std::vector<std::u16string> LayoutDisplayNames(const std::vector<std::pair<std::
     std::vector<std::u16string> names;
     for (const auto& [name, language] : layouts) {
         std::u16string text = model::LanguageName(language);
-        const bool shared = std::count_if(layouts.begin(), layouts.end(),
-                                          [language](const auto& other) { return other.second == language; }) > 1;
+        const bool shared = std::count_if(layouts.begin(), layouts.end(), [language](const auto& other) {
+                                return other.second == language;
+                            }) > 1;
         if (shared) {
             text += u" (";
             for (const char c : name)

@@ -124,10 +124,6 @@ public:
 
 class TNullToolDialogs final : public TToolDialogTools {
 public:
-    bool ShowBackupOptions() override
-    {
-        return Unavailable("shell::TToolDialogTools::ShowBackupOptions"), false;
-    }
     bool ShowBatchConversion() override
     {
         return Unavailable("shell::TToolDialogTools::ShowBatchConversion"), false;

@@ -93,7 +93,6 @@ public:
 class TToolDialogTools {
 public:
     virtual ~TToolDialogTools();
-    virtual bool ShowBackupOptions() = 0;
     virtual bool ShowBatchConversion() = 0;
     virtual bool RunPersonalizationWizard() = 0;
     virtual bool ShowDocumentFormats() = 0;

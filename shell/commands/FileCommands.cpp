@@ -26,6 +26,7 @@
 #include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
 #include "dialogs/tools/ToolDialogs.h"
+#include "dialogs/tools/BackupDialogs.h"
 #include "dialogs/tools/SettingsDialogs.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/SystemHelpers.h"
@@ -97,7 +98,8 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
     TLanguageTools& language = CommandServices().Language();
     switch (TCommandId(id)) {
     case TCommandId::BackupOptions:
-        tools.ShowBackupOptions();
+        dialogs::ShowBackupOptions(platform::LoadSaveOptions(),
+                                   [&manager] { manager.Execute(TCommandId::ViewBackups); });
         return true;
     case TCommandId::BatchConversion:
         tools.ShowBatchConversion();

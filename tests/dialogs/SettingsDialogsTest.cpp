@@ -71,7 +71,8 @@ TEST(FactorySettings, TheTrialCopyAndTheRestoreAskWhatTheyMust)
     EXPECT_EQ(host.Started.size(), 1u) << "a trial copy already runs";
 
     const std::string question = "Êtes-vous sûr(e) de vouloir restaurer les options d'origine de Corvalen ?";
-    const std::string closeOthers = "S'il vous plaît, fermez tout autre exemplaire de Corvalen éventuellement ouvert.";
+    const std::string closeOthers =
+        "S'il vous plaît, fermez tout autre exemplaire de Corvalen éventuellement ouvert.";
     struct TCase {
         const char* Name;
         int32_t Instances;
@@ -119,7 +120,9 @@ TEST(StatusBarChoice, EachBoxAppliesAtOnceAndAnnulerPutsTheOpeningValueBack)
 
 TEST(WritingTarget, OnlyANewTargetOrANewKindTakesANewBase)
 {
-    const auto countOf = [](int32_t kind) -> int64_t { return kind == 2 ? 300 : 1700; };
+    const auto countOf = [](int32_t kind) -> int64_t {
+        return kind == 2 ? 300 : 1700;
+    };
     struct TCase {
         const char* Name;
         model::TWritingTarget Before;
@@ -146,7 +149,8 @@ TEST(WritingTarget, OnlyANewTargetOrANewKindTakesANewBase)
         controller.SetKind(c.Kind);
         model::TWritingTarget target = c.Before;
         int32_t defaultNumber = 500, defaultKind = 2;
-        EXPECT_EQ(controller.Accept(c.Valid, c.Number, countOf, target, defaultNumber, defaultKind), c.Accepted);
+        EXPECT_EQ(controller.Accept(c.Valid, c.Number, countOf, target, defaultNumber, defaultKind),
+                  c.Accepted);
         EXPECT_EQ(target.Value, c.After.Value);
         EXPECT_EQ(target.CountedFrom, c.After.CountedFrom);
         EXPECT_EQ(target.Kind, c.After.Kind);

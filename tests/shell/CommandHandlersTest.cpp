@@ -676,7 +676,6 @@ class TFakeToolDialogs final : public shell::TToolDialogTools {
 public:
     TFakeToolDialogs() { shell::CommandServices().Install(this); }
     ~TFakeToolDialogs() override { shell::CommandServices().Uninstall(this); }
-    bool ShowBackupOptions() override { return false; }
     bool ShowBatchConversion() override { return false; }
     bool RunPersonalizationWizard() override { return false; }
     bool ShowDocumentFormats() override { return false; }
