@@ -38,7 +38,8 @@ std::vector<TBackup> Backups(const std::string& folder)
     std::error_code error;
     if (folder.empty() || !fs::is_directory(fs::symlink_status(folder, error)))
         return backups;
-    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error),
+         end;
          !error && it != end; it.increment(error)) {
         if (it->is_symlink(error) || !it->is_regular_file(error))
             continue;

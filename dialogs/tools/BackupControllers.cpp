@@ -20,25 +20,28 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::array<std::u16string_view, BackupIntervalCount> Intervals{
-    u"1 minute",  u"2 minutes", u"5 minutes", u"10 minutes", u"15 minutes", u"20 minutes",
+    u"1 minute",   u"2 minutes",  u"5 minutes", u"10 minutes", u"15 minutes", u"20 minutes",
     u"30 minutes", u"45 minutes", u"1 heure",   u"2 heures",   u"3 heures",   u"4 heures",
-    u"5 heures",  u"6 heures",  u"9 heures",  u"12 heures",  u"24 heures"};
+    u"5 heures",   u"6 heures",   u"9 heures",  u"12 heures",  u"24 heures"};
 
-constexpr const char* DeleteAllQuestion = "La modification de cette option entraînera la suppression de tous les "
-                                          "fichiers de sauvegarde.\rVoulez-vous continuer ?";
+constexpr const char* DeleteAllQuestion =
+    "La modification de cette option entraînera la suppression de tous les "
+    "fichiers de sauvegarde.\rVoulez-vous continuer ?";
 constexpr const char* PruneQuestion = "Corvalen s'apprête à supprimer des fichiers de sauvegarde en "
                                       "excédent.\rVoulez-vous continuer ?";
 constexpr const char* NotEmptyQuestion =
-    "Le dossier spécifié pour les sauvegardes de vos fichiers n'est pas vide.\r\rCorvalen a besoin d'avoir un "
-    "dossier dédié exclusivement à ses sauvegardes, et celui-ci ne peut pas contenir de fichiers étrangers à la "
+    "Le dossier spécifié pour les sauvegardes de vos fichiers n'est pas vide.\r\rCorvalen a besoin d'avoir "
+    "un "
+    "dossier dédié exclusivement à ses sauvegardes, et celui-ci ne peut pas contenir de fichiers étrangers à "
+    "la "
     "fonction de sauvegarde de Corvalen.\rPrenez garde : Corvalen pourra éventuellement effacer un certain "
     "nombre de fichiers parmi les plus anciens si vous avez activé l'option de sauvegarde correspondante.\r\r"
     "Voulez-vous quand même utiliser le fichier spécifié ?";
 
 bool AskYes(const char* question)
 {
-    return ShowMessageBox(question, TMessageKind::Confirmation, MessageButtons::Yes | MessageButtons::Cancel) ==
-           ModalResult::Yes;
+    return ShowMessageBox(question, TMessageKind::Confirmation,
+                          MessageButtons::Yes | MessageButtons::Cancel) == ModalResult::Yes;
 }
 
 std::string Native(const std::u16string& path)
@@ -125,7 +128,9 @@ bool TBackupOptionsController::SetMaximum(int32_t index)
 {
     if (index < 0 || index >= BackupMaximumCount)
         return false;
-    const auto countOf = [](int32_t i) { return i == BackupMaximumCount - 1 ? INT32_MAX : files::BackupMaximumOfIndex(i); };
+    const auto countOf = [](int32_t i) {
+        return i == BackupMaximumCount - 1 ? INT32_MAX : files::BackupMaximumOfIndex(i);
+    };
     if (countOf(index) >= countOf(m_copy.MaxFiles) || !HasBackups(m_folder)) {
         m_copy.MaxFiles = index;
         return true;
@@ -192,8 +197,9 @@ bool TDeleteBackupsController::Delete(const std::vector<bool>& checked)
         if (checked[i])
             names.push_back(Native(m_names[i]));
     if (names.empty()) {
-        ShowInformation("Veuillez, s'il vous plaît, indiquer quels sont les documents dont vous voulez supprimer "
-                        "les sauvegardes.");
+        ShowInformation(
+            "Veuillez, s'il vous plaît, indiquer quels sont les documents dont vous voulez supprimer "
+            "les sauvegardes.");
         return false;
     }
     files::DeleteBackups(Native(m_folder), &names);

@@ -40,7 +40,9 @@ public:
         for (const char* name : {"IgnoreRb", "CopyRb", "MoveRb"}) {
             if (auto* button = Part<TRadioButton>(*this, name)) {
                 button->SetChecked(i == mode);
-                button->OnClick = [this](TComponent*) { EnableOverwrite(); };
+                button->OnClick = [this](TComponent*) {
+                    EnableOverwrite();
+                };
             }
             ++i;
         }
@@ -124,9 +126,9 @@ private:
 class TBackupFilesForm final : public TStdDlgForm {
 public:
     TBackupFilesForm(TLoadSaveOptions& options, std::function<void()> showBackups)
-        : TStdDlgForm(nullptr),
-          m_controller({options.Flags, options.BackupMinDiff, options.BackupMaxFiles, options.BackupAutoRemoveAfter},
-                       options.BackupFolder),
+        : TStdDlgForm(nullptr), m_controller({options.Flags, options.BackupMinDiff, options.BackupMaxFiles,
+                                              options.BackupAutoRemoveAfter},
+                                             options.BackupFolder),
           m_options(options), m_showBackups(std::move(showBackups))
     {
         RegisterToolLayouts();
@@ -176,7 +178,9 @@ public:
                 Show();
             };
         if (auto* browse = Part<TButton>(*this, "BrowseBtn"))
-            browse->OnClick = [this](TComponent*) { Browse(); };
+            browse->OnClick = [this](TComponent*) {
+                Browse();
+            };
     }
     const char* ClassName() const override { return "TBackupFilesForm"; }
 

@@ -72,8 +72,9 @@ class BackupOptionsTest : public ::testing::Test {
 protected:
     BackupOptionsTest()
     {
-        m_root = fs::temp_directory_path() / ("sauvegardes-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_root =
+            fs::temp_directory_path() / ("sauvegardes-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         m_folder = m_root / "Sauvegardes";
         fs::create_directories(m_folder);
