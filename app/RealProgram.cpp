@@ -2,6 +2,8 @@
 
 #include "app/RealProgram.h"
 #include "dialogs/format/SymbolsForm.h"
+#include "dialogs/tools/GoToDialog.h"
+#include "dialogs/tools/StringListPopup.h"
 #include "language/spell/CompletionSource.h"
 #include "panels/search/FindReplaceForm.h"
 #include "shell/Program.h"
@@ -248,6 +250,8 @@ void TRealProgramParts::Run(shell::TStep step)
         break;
     case shell::TStep::FreeToolWindows:
         dialogs::FreeSymbolToolWindow();
+        dialogs::CloseStringListPopup();
+        dialogs::FreeToolWindows();
         break;
     case shell::TStep::FreeClipboardManager:
         shell::FreeClipboardManager();

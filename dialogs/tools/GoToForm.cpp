@@ -184,6 +184,8 @@ private:
         else
             m_controller.Previous(*source);
         m_ready = true;
+        // The status bar and the bars follow the caret.
+        Services().ShellHooks().RequestUIUpdate();
         if (!warning.empty()) {
             if (m_number && m_number->CanTakeFocus())
                 m_number->SetFocus();

@@ -92,14 +92,16 @@ TEST_F(ToolFormsTest, EachFormFindsItsControlsOnItsLayout)
     uint16_t word = 201;
     int32_t height = 0, live = 201;
     Expect([&] { return ShowSpotOptions(word, height, live, Host); }, "TSpotlightForm",
-           {"LineRb", "ParRb", "BlurChk", "DimChk", "DimCmbBx", "CentreChk", "HeightChk", "HeightEdt", "HideCaretChk",
-            "PreviewPb"});
+           {"LineRb", "ParRb", "BlurChk", "DimChk", "DimCmbBx", "CentreChk", "HeightChk", "HeightEdt",
+            "HideCaretChk", "PreviewPb"});
     EXPECT_EQ(word, 201 & ~spot::FirstUse) << "the first-use bit goes whatever the end";
     EXPECT_EQ(live, 201 & ~spot::FirstUse);
     Expect([&] { return ShowFactorySettings(Host); }, "TFactSettingsForm", {"TryBtn", "RestoreBtn"});
-    Expect([&] { return EditWritingTarget(*Doc, Host); }, "TTargetForm", {"TargetChk", "NumberEdt", "KindCmbBx"});
+    Expect([&] { return EditWritingTarget(*Doc, Host); }, "TTargetForm",
+           {"TargetChk", "NumberEdt", "KindCmbBx"});
     int32_t wrong = 0, wanted = 0;
-    Expect([&] { return ChooseKeyboardLayouts(wrong, wanted); }, "TChooseKeyLayoutForm", {"WrongLst", "WantedLst"});
+    Expect([&] { return ChooseKeyboardLayouts(wrong, wanted); }, "TChooseKeyLayoutForm",
+           {"WrongLst", "WantedLst"});
     platform::TLoadSaveOptions options;
     options.BackupFolder = u"/nulle/part";
     Expect([&] { return ShowBackupOptions(options, nullptr); }, "TBackupFilesForm",
@@ -117,10 +119,11 @@ TEST_F(ToolFormsTest, ZoomButtonsApplyAtOnceAndAnnulerPutsTheZoomBack)
     SetText({u"un"});
     const int32_t zoom = Doc->Zoom();
     const uint8_t kind = uint8_t(Doc->GetZoomMode());
-    Expect([&] { return ShowZoom(*Doc, Host); }, "TZoomForm", {}, [](platform::TForm& form) {
-        dynamic_cast<platform::TRadioButton*>(form.FindComponent("Zoom200Rb"))->Click();
-        return false;
-    });
+    Expect([&] { return ShowZoom(*Doc, Host); }, "TZoomForm", {},
+           [](platform::TForm& form) {
+               dynamic_cast<platform::TRadioButton*>(form.FindComponent("Zoom200Rb"))->Click();
+               return false;
+           });
     ASSERT_EQ(Host.Zooms.size(), 2u);
     EXPECT_EQ(Host.Zooms[0], (TZoomValue{200, 0}));
     EXPECT_EQ(Host.Zooms[1], (TZoomValue{zoom, kind})) << "Annuler puts the zoom of the opening back";
