@@ -275,7 +275,6 @@ private:
     {
         auto& canvas = box.Canvas();
         const host::TRect all{0, 0, box.Width(), box.Height()};
-        const TInterfaceColors& colors = InterfaceColors();
         canvas.FillRectColor(0xFFFFFF, all);
         canvas.FillRectColor(0x808080, {0, 0, all.Right, 1});
         canvas.FillRectColor(0x808080, {0, all.Bottom - 1, all.Right, all.Bottom});
@@ -294,9 +293,25 @@ private:
             const std::u16string piece = text.substr(start, i - start);
             // The third paragraph is the current one; its second line holds the caret.
             const bool inSpot = paragraph == 2 && (s.Paragraph || line == 1);
-            canvas.Font().SetColor(inSpot || !s.Dim ? colors.Ui[0] : 0xB0B0B0);
-            canvas.TextRect({7, y, all.Right - 7, y + lineHeight}, 7, y,
-                            canvas.TruncateText(piece, all.Right - 14));
+            canvas.Brush().SetColor(0xFFFFFF);
+            canvas.Font().SetColor(inSpot || !s.Dim ? 0x000000 : 0xB0B0B0);
+            // Words go on while they fit the page's width, as the text would be laid out.
+            const int32_t width = all.Right - 14;
+            std::u16string row;
+            size_t at = 0;
+            do {
+                const size_t space = piece.find(u' ', at);
+                const std::u16string word =
+                    piece.substr(at, space == std::u16string::npos ? space : space - at + 1);
+                if (!row.empty() && canvas.TextWidthW(row + word) > width) {
+                    canvas.TextRect({7, y, all.Right - 7, y + lineHeight}, 7, y, row);
+                    y += lineHeight;
+                    row.clear();
+                }
+                row += word;
+                at = space == std::u16string::npos ? piece.size() : space + 1;
+            } while (at < piece.size());
+            canvas.TextRect({7, y, all.Right - 7, y + lineHeight}, 7, y, canvas.TruncateText(row, width));
             y += lineHeight;
             if (i < text.size() && text[i] == u'\r') {
                 ++paragraph;
