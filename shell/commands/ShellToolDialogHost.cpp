@@ -3,12 +3,15 @@
 #include "dialogs/NotYetAvailable.h"
 #include "dialogs/tools/ToolDialogHost.h"
 #include "host/base/Utf.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/system/RunningInstances.h"
 #include "platform/system/SystemHelpers.h"
 #include "shell/UiRefresh.h"
 #include "shell/commands/CommandArgs.h"
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandManager.h"
+#include "shell/mainwindow/TMainForm.h"
+#include "shell/statusbar/TStatusBar.h"
 
 namespace shell {
 
@@ -26,7 +29,13 @@ public:
         return false;
     }
     void RefreshDocumentWindows() override { RefreshAllDocWindows(); }
-    void RefreshInterface() override { UpdateUINow(); }
+    void RefreshInterface() override
+    {
+        // The status bar shows the elements the options now choose.
+        if (TMainForm* main = GetMainForm(); main && main->StatusBar())
+            main->StatusBar()->SetShownFields(uint32_t(platform::ViewOptions().SBarPanels3));
+        UpdateUINow();
+    }
     void RunCommand(int32_t id) override { GetCommandManager().Execute(id); }
     int32_t RunningInstances() override { return platform::CountRunningInstances(); }
     bool InstanceWithoutSettingsRunning() override { return platform::FindRunningInstance(3).has_value(); }
