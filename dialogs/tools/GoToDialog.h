@@ -114,8 +114,9 @@ private:
     TGoToState m_state;
 };
 
-/// The window's document source over a real document.
-std::unique_ptr<TGoToSource> MakeDocGoToSource(model::TDoc& doc);
+/// The window's document source over a real document; `paginate` lays the document out to its end
+/// before pages and lines are counted (the actions do; a refresh counts what is laid out).
+std::unique_ptr<TGoToSource> MakeDocGoToSource(model::TDoc& doc, bool paginate = true);
 
 /// Shows the window on the active document (made on first use, kept), a target kind selected
 /// when `kind` is 0..7; false without a document.

@@ -26,7 +26,7 @@ namespace {
 
 class TDocGoToSource final : public TGoToSource {
 public:
-    explicit TDocGoToSource(model::TDoc& doc) : m_doc(doc) {}
+    TDocGoToSource(model::TDoc& doc, bool paginate) : m_doc(doc), m_paginate(paginate) {}
 
     bool PageLayout() override { return m_doc.GetViewMode() == model::TViewMode::PageLayout; }
 
@@ -34,7 +34,8 @@ public:
     {
         switch (kind) {
         case TGoToKind::Page:
-            layout::PaginateAll(m_doc);
+            if (m_paginate)
+                layout::PaginateAll(m_doc);
             return std::max(1, model::Services().View().LaidOutPageCount(m_doc));
         case TGoToKind::Section: {
             m_doc.UpdateSectionRanges();
@@ -45,7 +46,8 @@ public:
         case TGoToKind::Paragraph:
             return int32_t(CountedParagraphs().size()) + 1;
         case TGoToKind::Line:
-            layout::PaginateAll(m_doc);
+            if (m_paginate)
+                layout::PaginateAll(m_doc);
             return int32_t(Lines().size());
         case TGoToKind::Footnote:
         case TGoToKind::Endnote:
@@ -315,13 +317,16 @@ private:
     }
 
     model::TDoc& m_doc;
+    /// Pages and lines are counted after paginating to the end (the actions), or as laid out so far
+    /// (the refreshes, which follow every keystroke).
+    bool m_paginate;
 };
 
 } // namespace
 
-std::unique_ptr<TGoToSource> MakeDocGoToSource(model::TDoc& doc)
+std::unique_ptr<TGoToSource> MakeDocGoToSource(model::TDoc& doc, bool paginate)
 {
-    return std::make_unique<TDocGoToSource>(doc);
+    return std::make_unique<TDocGoToSource>(doc, paginate);
 }
 
 } // namespace dialogs

@@ -97,7 +97,7 @@ public:
         const bool wasReady = m_ready;
         m_ready = false;
         m_controller.SetByName(BookmarksSortedByName());
-        const std::unique_ptr<TGoToSource> source = MakeDocGoToSource(*doc);
+        const std::unique_ptr<TGoToSource> source = MakeDocGoToSource(*doc, false);
         const TGoToState& s = m_controller.Refresh(*source);
         if (m_kinds) {
             if (m_kinds->Items().Count() != int32_t(s.Kinds.size())) {
