@@ -4,6 +4,7 @@
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/tools/GoToDialog.h"
 #include "dialogs/tools/StringListPopup.h"
+#include "platform/system/SystemHelpers.h"
 #include "language/spell/CompletionSource.h"
 #include "panels/search/FindReplaceForm.h"
 #include "shell/Program.h"
@@ -318,6 +319,9 @@ int RunCorvalen(int argc, char** argv)
     TRealProgramParts parts;
     int exitCode = shell::RunProgram(parts, commandLine);
     UninstallWindowServices();
+    // A restart asked for during the run (the factory options, a configuration change) starts the
+    // next copy now, this one's settings written.
+    platform::RunPreparedRestart();
     // A copy started to print says whether every file printed.
     if (exitCode == 0 && shell::PrintingCommandLine() && shell::CommandLinePrintFailed())
         exitCode = 1;
