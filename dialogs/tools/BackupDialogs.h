@@ -27,7 +27,7 @@ std::u16string_view BackupIntervalName(int32_t index);
 constexpr int32_t BackupIntervalCount = 17;
 constexpr int32_t BackupMaximumCount = 10; ///< "1" … "50", "Max"
 
-/// The part of the record the dialog edits.
+/// What the dialog edits of the record.
 struct TBackupRecord {
     uint32_t Flags = 0x5AB3;
     int32_t MinDiff = 2;

@@ -22,7 +22,7 @@ using namespace platform;
 
 namespace {
 
-template <typename T> T* Part(const TComponent& form, const char* name)
+template <typename T> T* Widget(const TComponent& form, const char* name)
 {
     return dynamic_cast<T*>(form.FindComponent(name));
 }
@@ -38,7 +38,7 @@ public:
         SetWideCaption(caption);
         int32_t i = 0;
         for (const char* name : {"IgnoreRb", "CopyRb", "MoveRb"}) {
-            if (auto* button = Part<TRadioButton>(*this, name)) {
+            if (auto* button = Widget<TRadioButton>(*this, name)) {
                 button->SetChecked(i == mode);
                 button->OnClick = [this](TComponent*) {
                     EnableOverwrite();
@@ -46,7 +46,7 @@ public:
             }
             ++i;
         }
-        if (auto* box = Part<TCheckBox>(*this, "OverwriteChk"))
+        if (auto* box = Widget<TCheckBox>(*this, "OverwriteChk"))
             box->SetChecked(overwrite);
         EnableOverwrite();
     }
@@ -58,7 +58,7 @@ public:
         if (button && button->ButtonKind() == TDlgButtonKind::Cancel)
             return;
         m_mode = Mode();
-        if (auto* box = Part<TCheckBox>(*this, "OverwriteChk"))
+        if (auto* box = Widget<TCheckBox>(*this, "OverwriteChk"))
             m_overwrite = box->Checked();
         SetModalResult(platform::ModalResult::Ok);
     }
@@ -66,15 +66,15 @@ public:
 private:
     int32_t Mode() const
     {
-        if (auto* copy = Part<TRadioButton>(*this, "CopyRb"); copy && copy->Checked())
+        if (auto* copy = Widget<TRadioButton>(*this, "CopyRb"); copy && copy->Checked())
             return 1;
-        if (auto* move = Part<TRadioButton>(*this, "MoveRb"); move && move->Checked())
+        if (auto* move = Widget<TRadioButton>(*this, "MoveRb"); move && move->Checked())
             return 2;
         return 0;
     }
     void EnableOverwrite()
     {
-        if (auto* box = Part<TCheckBox>(*this, "OverwriteChk"))
+        if (auto* box = Widget<TCheckBox>(*this, "OverwriteChk"))
             box->SetEnabled(Mode() != 0);
     }
 
@@ -92,7 +92,7 @@ public:
         Buttons().RebuildButtons();
         if (TDlgButton* ok = Buttons().ButtonCtl(TDlgButtonKind::Ok))
             ok->SetCaption("Supprimer");
-        m_list = Part<TCheckListBox>(*this, "NamesLst");
+        m_list = Widget<TCheckListBox>(*this, "NamesLst");
         if (m_list) {
             m_list->AddSelectAllBox();
             for (const std::u16string& name : m_controller.Names())
@@ -135,13 +135,13 @@ public:
         (void)LoadStoredLayout();
         Buttons().RebuildButtons();
         SetHelpContext(31000);
-        if (auto* intervals = Part<TComboBox>(*this, "IntervalCmbBx"))
+        if (auto* intervals = Widget<TComboBox>(*this, "IntervalCmbBx"))
             for (int32_t i = 0; i < BackupIntervalCount; ++i)
                 intervals->Items().AddW(BackupIntervalName(i));
-        if (auto* maxima = Part<TComboBox>(*this, "MaxCmbBx"))
+        if (auto* maxima = Widget<TComboBox>(*this, "MaxCmbBx"))
             for (const char16_t* text : {u"1", u"2", u"3", u"4", u"6", u"10", u"20", u"30", u"50", u"Max"})
                 maxima->Items().AddW(text);
-        m_days = Part<TUpDownEdit>(*this, "DaysEdt");
+        m_days = Widget<TUpDownEdit>(*this, "DaysEdt");
         if (m_days) {
             m_days->SetSepDigits(0);
             m_days->Increment = 1;
@@ -153,31 +153,31 @@ public:
         OnCheck("CreateChk", [this](bool on) { m_controller.SetCreate(on); });
         OnCheck("RemoveChk", [this](bool on) { m_controller.SetRemove(on); });
         OnCheck("SubfolderChk", [this](bool on) { m_controller.SetSubfolders(on); });
-        if (auto* intervals = Part<TComboBox>(*this, "IntervalCmbBx"))
+        if (auto* intervals = Widget<TComboBox>(*this, "IntervalCmbBx"))
             intervals->OnChange = [this, intervals](TComponent*) {
                 if (m_ready) {
                     m_controller.SetInterval(intervals->ItemIndex());
                     Show();
                 }
             };
-        if (auto* maxima = Part<TComboBox>(*this, "MaxCmbBx"))
+        if (auto* maxima = Widget<TComboBox>(*this, "MaxCmbBx"))
             maxima->OnChange = [this, maxima](TComponent*) {
                 if (m_ready) {
                     m_controller.SetMaximum(maxima->ItemIndex());
                     Show();
                 }
             };
-        if (auto* view = Part<TButton>(*this, "ViewBtn"))
+        if (auto* view = Widget<TButton>(*this, "ViewBtn"))
             view->OnClick = [this](TComponent*) {
                 if (m_showBackups)
                     m_showBackups();
             };
-        if (auto* remove = Part<TButton>(*this, "DeleteBtn"))
+        if (auto* remove = Widget<TButton>(*this, "DeleteBtn"))
             remove->OnClick = [this](TComponent*) {
                 ShowDeleteBackups(m_controller.Folder());
                 Show();
             };
-        if (auto* browse = Part<TButton>(*this, "BrowseBtn"))
+        if (auto* browse = Widget<TButton>(*this, "BrowseBtn"))
             browse->OnClick = [this](TComponent*) {
                 Browse();
             };
@@ -209,7 +209,7 @@ public:
 private:
     void OnCheck(const char* name, std::function<void(bool)> set)
     {
-        if (auto* box = Part<TCheckBox>(*this, name))
+        if (auto* box = Widget<TCheckBox>(*this, name))
             box->OnClick = [this, box, set](TComponent*) {
                 if (m_ready) {
                     set(box->Checked());
@@ -235,27 +235,27 @@ private:
     {
         m_ready = false;
         const TBackupState s = m_controller.State();
-        if (auto* folder = Part<TEdit>(*this, "FolderEdt"))
+        if (auto* folder = Widget<TEdit>(*this, "FolderEdt"))
             folder->SetWideCaption(m_controller.Folder());
-        if (auto* size = Part<TLabel>(*this, "SizeLbl"))
+        if (auto* size = Widget<TLabel>(*this, "SizeLbl"))
             size->SetWideCaption(u"Espace actuellement utilisé par les sauvegardes : " +
                                  FolderSizeText(m_controller.Folder()));
         const std::pair<const char*, bool> boxes[] = {
             {"CreateChk", s.Create}, {"SubfolderChk", s.Subfolders}, {"RemoveChk", s.Remove}};
         for (const auto& [name, on] : boxes)
-            if (auto* box = Part<TCheckBox>(*this, name))
+            if (auto* box = Widget<TCheckBox>(*this, name))
                 box->SetChecked(on);
-        if (auto* box = Part<TCheckBox>(*this, "SubfolderChk"))
+        if (auto* box = Widget<TCheckBox>(*this, "SubfolderChk"))
             box->SetEnabled(s.SubfoldersEnabled);
-        if (auto* intervals = Part<TComboBox>(*this, "IntervalCmbBx")) {
+        if (auto* intervals = Widget<TComboBox>(*this, "IntervalCmbBx")) {
             intervals->SetItemIndex(s.Interval);
             intervals->SetEnabled(s.IntervalEnabled);
         }
-        if (auto* maxima = Part<TComboBox>(*this, "MaxCmbBx"))
+        if (auto* maxima = Widget<TComboBox>(*this, "MaxCmbBx"))
             maxima->SetItemIndex(s.Maximum);
         if (m_days)
             m_days->SetEnabled(s.DaysEnabled);
-        if (auto* remove = Part<TButton>(*this, "DeleteBtn"))
+        if (auto* remove = Widget<TButton>(*this, "DeleteBtn"))
             remove->SetEnabled(s.HasBackups);
         if (TDlgButton* cancel = Buttons().ButtonCtl(TDlgButtonKind::Cancel); cancel && s.FolderChanged)
             cancel->SetCaption("Fermer");

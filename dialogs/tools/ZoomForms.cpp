@@ -290,7 +290,7 @@ private:
         for (size_t i = 0; i <= text.size(); ++i) {
             if (i < text.size() && text[i] != u'\r' && text[i] != u'\v')
                 continue;
-            const std::u16string piece = text.substr(start, i - start);
+            const std::u16string segment = text.substr(start, i - start);
             // The third paragraph is the current one; its second line holds the caret.
             const bool inSpot = paragraph == 2 && (s.Paragraph || line == 1);
             canvas.Brush().SetColor(0xFFFFFF);
@@ -300,17 +300,17 @@ private:
             std::u16string row;
             size_t at = 0;
             do {
-                const size_t space = piece.find(u' ', at);
+                const size_t space = segment.find(u' ', at);
                 const std::u16string word =
-                    piece.substr(at, space == std::u16string::npos ? space : space - at + 1);
+                    segment.substr(at, space == std::u16string::npos ? space : space - at + 1);
                 if (!row.empty() && canvas.TextWidthW(row + word) > width) {
                     canvas.TextRect({7, y, all.Right - 7, y + lineHeight}, 7, y, row);
                     y += lineHeight;
                     row.clear();
                 }
                 row += word;
-                at = space == std::u16string::npos ? piece.size() : space + 1;
-            } while (at < piece.size());
+                at = space == std::u16string::npos ? segment.size() : space + 1;
+            } while (at < segment.size());
             canvas.TextRect({7, y, all.Right - 7, y + lineHeight}, 7, y, canvas.TruncateText(row, width));
             y += lineHeight;
             if (i < text.size() && text[i] == u'\r') {
