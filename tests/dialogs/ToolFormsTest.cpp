@@ -103,11 +103,11 @@ TEST_F(ToolFormsTest, EachFormFindsItsControlsOnItsLayout)
     Expect([&] { return ChooseKeyboardLayouts(wrong, wanted); }, "TChooseKeyLayoutForm",
            {"WrongLst", "WantedLst"});
     platform::TLoadSaveOptions options;
-    options.BackupFolder = u"/nulle/part";
+    options.BackupFolder = u"/introuvable";
     Expect([&] { return ShowBackupOptions(options, nullptr); }, "TBackupFilesForm",
            {"FolderEdt", "BrowseBtn", "SizeLbl", "CreateChk", "IntervalCmbBx", "SubfolderChk", "MaxCmbBx",
             "RemoveChk", "DaysEdt", "ViewBtn", "DeleteBtn"});
-    Expect([&] { return ShowDeleteBackups(u"/nulle/part"); }, "TDelBackupFilesForm", {"NamesLst"});
+    Expect([&] { return ShowDeleteBackups(u"/introuvable"); }, "TDelBackupFilesForm", {"NamesLst"});
     int32_t mode = 0;
     bool overwrite = false;
     Expect([&] { return AskFolderChangeMode(mode, overwrite, u"Changement"); }, "TChangeSysFolderFrm",
