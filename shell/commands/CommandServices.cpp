@@ -153,10 +153,6 @@ public:
 
 class TNullToolDialogs final : public TToolDialogTools {
 public:
-    bool ShowBackupOptions() override
-    {
-        return Unavailable("shell::TToolDialogTools::ShowBackupOptions"), false;
-    }
     bool ShowBatchConversion() override
     {
         return Unavailable("shell::TToolDialogTools::ShowBatchConversion"), false;
@@ -164,14 +160,6 @@ public:
     bool ShowDocumentFormats() override
     {
         return Unavailable("shell::TToolDialogTools::ShowDocumentFormats"), false;
-    }
-    bool CustomizeStatusBar() override
-    {
-        return Unavailable("shell::TToolDialogTools::CustomizeStatusBar"), false;
-    }
-    bool ShowFactorySettings() override
-    {
-        return Unavailable("shell::TToolDialogTools::ShowFactorySettings"), false;
     }
     bool ShowEnvelopes(model::TDoc&) override
     {
@@ -185,7 +173,6 @@ public:
     {
         return Unavailable("shell::TToolDialogTools::OrganizeFavorites"), false;
     }
-    bool ShowGoTo(int32_t) override { return Unavailable("shell::TToolDialogTools::ShowGoTo"), false; }
     /// The shell's own project save dialog, as for a new project.
     bool AskProjectFileName(std::u16string& path) override { return AskSaveProjectPath(path); }
 };

@@ -682,11 +682,8 @@ class TFakeToolDialogs final : public shell::TToolDialogTools {
 public:
     TFakeToolDialogs() { shell::CommandServices().Install(this); }
     ~TFakeToolDialogs() override { shell::CommandServices().Uninstall(this); }
-    bool ShowBackupOptions() override { return false; }
     bool ShowBatchConversion() override { return false; }
     bool ShowDocumentFormats() override { return false; }
-    bool CustomizeStatusBar() override { return false; }
-    bool ShowFactorySettings() override { return false; }
     bool ShowEnvelopes(model::TDoc& doc) override
     {
         EnvelopesFrom.push_back(doc.Caret.Paragraph);
@@ -694,7 +691,6 @@ public:
     }
     bool ChooseFavoritesFolder(std::u16string&) override { return false; }
     bool OrganizeFavorites() override { return false; }
-    bool ShowGoTo(int32_t) override { return false; }
     bool AskProjectFileName(std::u16string& path) override
     {
         Proposed = path;
