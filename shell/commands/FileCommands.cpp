@@ -11,6 +11,7 @@
 #include "model/Languages.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/documents/DocProject.h"

@@ -3,6 +3,7 @@
 
 #include "shell/commands/CommandsInternal.h"
 
+#include "dialogs/tools/BackupDialogs.h"
 #include "dialogs/NotYetAvailable.h"
 #include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/format/FormatDialogs.h"
@@ -69,9 +70,11 @@ public:
     void EditDefaultTemplate(dialogs::TTemplateSlot slot, dialogs::TTemplateEdit edit,
                              const platform::TDefDocTemplates& templates) override;
     void CloseDefaultTemplates(bool keepChanges) override;
-    bool EditBackupOptions(platform::TLoadSaveOptions&) override
+    bool EditBackupOptions(platform::TLoadSaveOptions& options) override
     {
-        return CommandServices().ToolDialogs().ShowBackupOptions();
+        // The options editor's working copy: its OK or Annuler decides.
+        return dialogs::ShowBackupOptions(
+            options, [] { GetCommandManager().Execute(platform::TCommandId::ViewBackups); });
     }
     void EditSpellcheckers() override
     {

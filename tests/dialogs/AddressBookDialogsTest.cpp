@@ -23,10 +23,10 @@ namespace dialogs {
 namespace {
 
 // Records the boxes and answers every question with one button.
-class TAnsweringBoxes final : public platform::TMessageBoxPresenter {
+class TAddressBookAnsweringBoxes final : public platform::TMessageBoxPresenter {
 public:
-    TAnsweringBoxes() { platform::Services().Install(this); }
-    ~TAnsweringBoxes() override { platform::Services().Uninstall(this); }
+    TAddressBookAnsweringBoxes() { platform::Services().Install(this); }
+    ~TAddressBookAnsweringBoxes() override { platform::Services().Uninstall(this); }
     platform::ModalResult ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
     {
         Texts.emplace_back(text);
@@ -72,7 +72,7 @@ protected:
         };
     }
     std::string Folder;
-    TAnsweringBoxes Boxes;
+    TAddressBookAnsweringBoxes Boxes;
 };
 
 TEST_F(AddressBookDialogsTest, TheEntryEditorRefusesAnEmptyNameOrAddressAndKeepsEmptyLines)

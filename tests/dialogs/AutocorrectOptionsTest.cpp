@@ -34,13 +34,13 @@ using TLines = std::vector<std::u16string>;
 namespace {
 
 /// Answers every box with a fixed button and records the texts.
-class TAnsweringBoxes final : public platform::TMessageBoxPresenter {
+class TAutocorrectAnsweringBoxes final : public platform::TMessageBoxPresenter {
 public:
-    explicit TAnsweringBoxes(platform::ModalResult answer) : Answer(answer)
+    explicit TAutocorrectAnsweringBoxes(platform::ModalResult answer) : Answer(answer)
     {
         platform::Services().Install(this);
     }
-    ~TAnsweringBoxes() override { platform::Services().Uninstall(this); }
+    ~TAutocorrectAnsweringBoxes() override { platform::Services().Uninstall(this); }
     platform::ModalResult ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
     {
         Texts.emplace_back(text);
@@ -374,12 +374,12 @@ TEST_F(AutocorrectOptionsFormTest, DefaultsComeBackAfterTheQuestion)
     form.Setup(1040);
     Env.Options().RplcTxt.Assign({u"zz\tyy"});
     {
-        TAnsweringBoxes boxes(platform::ModalResult::No);
+        TAutocorrectAnsweringBoxes boxes(platform::ModalResult::No);
         form.RestoreDefaultsClick();
         EXPECT_EQ(Env.Options().RplcTxt.Size(), 1u);
         ASSERT_EQ(boxes.Texts.size(), 1u);
     }
-    TAnsweringBoxes boxes(platform::ModalResult::Yes);
+    TAutocorrectAnsweringBoxes boxes(platform::ModalResult::Yes);
     form.RestoreDefaultsClick();
     EXPECT_EQ(Env.Options().RplcTxt.Size(), 8u);
     EXPECT_EQ(Find<platform::TListBox>(form, "RplcLstBx")->Items().Count(), 8);
@@ -392,7 +392,7 @@ TEST_F(AutocorrectOptionsFormTest, ImportDropsLinesWithoutTabAndSaysHowMany)
     std::ofstream(file, std::ios::binary) << "teh\tthe\nexigeance\nadn\tand\n";
     TAutocorrectOptionsForm form(nullptr);
     form.Setup(1036);
-    TAnsweringBoxes boxes(platform::ModalResult::Ok);
+    TAutocorrectAnsweringBoxes boxes(platform::ModalResult::Ok);
     form.ImportFile(host::Utf8ToUtf16(file.string()));
     std::filesystem::remove(file);
     const language::TAutocorrectLangOptions& options = Env.Options();
@@ -410,7 +410,7 @@ TEST_F(AutocorrectOptionsFormTest, ClosingWithAPairNotAddedAsks)
     Type(form, "WithEdt", u"quoi");
     platform::TButton* ok = form.Buttons().ButtonCtl(platform::TDlgButtonKind::Ok);
     for (const auto answer : {platform::ModalResult::No, platform::ModalResult::Yes}) {
-        TAnsweringBoxes boxes(answer);
+        TAutocorrectAnsweringBoxes boxes(answer);
         platform::ForceNextConfirmation();
         form.SetModalResult(platform::ModalResult::None);
         ok->Click();

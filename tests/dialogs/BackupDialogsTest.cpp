@@ -2,6 +2,7 @@
 // prunes the oldest after Oui and nothing after Annuler, the subfolder option and the maximum 1
 // delete backups only (a foreign file survives), and the folder change with its refusals.
 
+#include "tests/dialogs/AnsweringBoxes.h"
 #include "dialogs/tools/BackupDialogs.h"
 
 #include "files/Backup.h"
@@ -23,22 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TAnsweringBoxes final : public platform::TMessageBoxPresenter {
-public:
-    TAnsweringBoxes() { platform::Services().Install(this); }
-    ~TAnsweringBoxes() override { platform::Services().Uninstall(this); }
-    platform::ModalResult ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
-    {
-        Texts.emplace_back(text);
-        if (Answers.empty())
-            return platform::ModalResult::Ok;
-        const platform::ModalResult answer = Answers.front();
-        Answers.pop_front();
-        return answer;
-    }
-    std::vector<std::string> Texts;
-    std::deque<platform::ModalResult> Answers;
-};
+using dialogs::test::TAnsweringBoxes;
 
 TEST(BackupNames, StampsPlainNamesAndTheirOrder)
 {

@@ -37,13 +37,13 @@ namespace {
 using TLines = std::vector<std::u16string>;
 
 /// Answers every box with a fixed button and records the texts.
-class TAnsweringBoxes final : public platform::TMessageBoxPresenter {
+class THyphenationAnsweringBoxes final : public platform::TMessageBoxPresenter {
 public:
-    explicit TAnsweringBoxes(platform::ModalResult answer) : m_answer(answer)
+    explicit THyphenationAnsweringBoxes(platform::ModalResult answer) : m_answer(answer)
     {
         platform::Services().Install(this);
     }
-    ~TAnsweringBoxes() override { platform::Services().Uninstall(this); }
+    ~THyphenationAnsweringBoxes() override { platform::Services().Uninstall(this); }
     platform::ModalResult ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
     {
         Texts.emplace_back(text);
@@ -164,7 +164,7 @@ TEST_F(HyphenationDialogsTest, TheFormEditsThePatternSetOnlyWhenAccepted)
         // Closing with a pattern not added asks first; "Non" keeps the dialog open.
         edit.SetWideCaption(u"zè-bre");
         {
-            TAnsweringBoxes boxes(platform::ModalResult::No);
+            THyphenationAnsweringBoxes boxes(platform::ModalResult::No);
             form.OKBtnClick();
             EXPECT_EQ(boxes.Texts.size(), 1u);
             EXPECT_NE(boxes.Texts.empty() ? std::string::npos : boxes.Texts[0].find("\"zè-bre\""),
@@ -290,7 +290,7 @@ TEST_F(HyphenationDialogsTest, TheOptionsDialogStartsManualHyphenationOrGivesUp)
             EXPECT_TRUE(form.LayoutStatus) << form.LayoutStatus.Error().Message;
             auto& limit = Item<platform::TUpDownEdit>(form, "HyphLimitEdt");
             EXPECT_EQ(host::Utf16ToUtf8(limit.GetWideCaption()), "Pas de limite");
-            TAnsweringBoxes boxes(c.Answer);
+            THyphenationAnsweringBoxes boxes(c.Answer);
             form.DlgButtonClick(&Item<platform::TButton>(form, "ManBtn"));
             questions = boxes.Texts.size();
             // Declined: the dialog stays; it is then cancelled.
@@ -388,7 +388,7 @@ TEST_F(HyphenationDialogsTest, TheThesaurusFormShowsWhatTheWordHas)
 
 TEST_F(HyphenationDialogsTest, ALanguageWithoutThesaurusIsSaid)
 {
-    TAnsweringBoxes boxes(platform::ModalResult::Ok);
+    THyphenationAnsweringBoxes boxes(platform::ModalResult::Ok);
     EXPECT_FALSE(ShowThesaurusDialog(u"mot", 1041).has_value());
     ASSERT_EQ(boxes.Texts.size(), 1u);
     EXPECT_NE(boxes.Texts[0].find("pas encore disponible pour la langue"), std::string::npos);

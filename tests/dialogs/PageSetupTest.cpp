@@ -2,6 +2,7 @@
 // copy buffer, the grayed check boxes of values that differ, margins that leave no text or lie
 // outside the printer's reach, the preview, and the record handed back with its scope.
 
+#include "tests/dialogs/AnsweringBoxes.h"
 #include "../editing/EditingTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
 
@@ -182,22 +183,7 @@ public:
 };
 
 /// Records the boxes and answers from a queue (OK when it is empty).
-class TAnsweringBoxes final : public platform::TMessageBoxPresenter {
-public:
-    TAnsweringBoxes() { platform::Services().Install(this); }
-    ~TAnsweringBoxes() override { platform::Services().Uninstall(this); }
-    platform::ModalResult ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
-    {
-        Texts.emplace_back(text);
-        if (Answers.empty())
-            return platform::ModalResult::Ok;
-        const platform::ModalResult answer = Answers.front();
-        Answers.pop_front();
-        return answer;
-    }
-    std::vector<std::string> Texts;
-    std::deque<platform::ModalResult> Answers;
-};
+using dialogs::test::TAnsweringBoxes;
 
 class TPageSetupFormTest : public editing::TEditingFixture {
 protected:

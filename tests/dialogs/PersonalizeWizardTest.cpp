@@ -22,10 +22,10 @@ using platform::Id;
 using platform::TCommandId;
 
 /// Answers the boxes from a list (then Oui) and keeps their texts.
-class TAnsweringBoxes final : public platform::TMessageBoxPresenter {
+class TWizardAnsweringBoxes final : public platform::TMessageBoxPresenter {
 public:
-    TAnsweringBoxes() { platform::Services().Install(this); }
-    ~TAnsweringBoxes() override { platform::Services().Uninstall(this); }
+    TWizardAnsweringBoxes() { platform::Services().Install(this); }
+    ~TWizardAnsweringBoxes() override { platform::Services().Uninstall(this); }
     platform::ModalResult ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
     {
         Texts.emplace_back(text);
@@ -133,7 +133,7 @@ protected:
         UiTest::TearDown();
     }
     TFakeProgram Program;
-    TAnsweringBoxes Boxes;
+    TWizardAnsweringBoxes Boxes;
 };
 
 TEST_F(PersonalizeWizardTest, StepsShowTheirTitleButtonsAndInformation)

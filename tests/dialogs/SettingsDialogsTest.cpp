@@ -2,6 +2,7 @@
 // copies started and their arguments, the refusal while another copy runs, the status bar's value
 // changed live and put back, the writing target's base, and the two layout lists.
 
+#include "tests/dialogs/AnsweringBoxes.h"
 #include "dialogs/tools/SettingsDialogs.h"
 #include "dialogs/tools/ToolDialogHost.h"
 
@@ -41,22 +42,7 @@ public:
 };
 
 /// Records the boxes and answers from a queue (OK when it is empty).
-class TAnsweringBoxes final : public platform::TMessageBoxPresenter {
-public:
-    TAnsweringBoxes() { platform::Services().Install(this); }
-    ~TAnsweringBoxes() override { platform::Services().Uninstall(this); }
-    platform::ModalResult ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
-    {
-        Texts.emplace_back(text);
-        if (Answers.empty())
-            return platform::ModalResult::Ok;
-        const platform::ModalResult answer = Answers.front();
-        Answers.pop_front();
-        return answer;
-    }
-    std::vector<std::string> Texts;
-    std::deque<platform::ModalResult> Answers;
-};
+using dialogs::test::TAnsweringBoxes;
 
 TEST(FactorySettings, TheTrialCopyAndTheRestoreAskWhatTheyMust)
 {
