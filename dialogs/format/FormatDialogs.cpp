@@ -142,39 +142,9 @@ bool ShowPageNumberFormatDialog(model::TDoc& doc)
     return true;
 }
 
-bool ShowInsertTableDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertTableDialog", "Insérer un tableau");
-    return false;
-}
-
-bool ShowInsertCellsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertCellsDialog", "Insérer des cellules");
-    return false;
-}
-
 bool ShowTablePropertiesDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowTablePropertiesDialog", "Propriétés du tableau");
-    return false;
-}
-
-bool ShowSplitCellsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowSplitCellsDialog", "Fractionner les cellules");
-    return false;
-}
-
-bool ShowTableToTextDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowTableToTextDialog", "Convertir le tableau en texte");
-    return false;
-}
-
-bool ShowDeleteCellsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowDeleteCellsDialog", "Supprimer les cellules");
     return false;
 }
 
