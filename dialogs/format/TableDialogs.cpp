@@ -355,8 +355,9 @@ void TInsTableForm::EditDefaults()
 
 void TInsTableForm::RestoreDefaults()
 {
-    if (ShowMessageBox("Voulez-vous rétablir les propriétés par défaut d'origine pour les nouveaux tableaux ?",
-                       TMessageKind::Confirmation, MessageButtons::Yes | MessageButtons::No) != ModalResult::Yes)
+    if (ShowMessageBox(
+            "Voulez-vous rétablir les propriétés par défaut d'origine pour les nouveaux tableaux ?",
+            TMessageKind::Confirmation, MessageButtons::Yes | MessageButtons::No) != ModalResult::Yes)
         return;
     if (m_host.RemoveDefaultTableFile())
         m_restoreEnabled = false;
@@ -389,8 +390,8 @@ bool ShowInsertTableDialog(model::TDoc& doc, TTableDialogHost& host)
         return false;
     }
     if (convert)
-        return editing::actions::TextToTable(
-            doc, {form->Columns(), form->Rows(), int32_t(form->Separator())});
+        return editing::actions::TextToTable(doc,
+                                             {form->Columns(), form->Rows(), int32_t(form->Separator())});
     options.TblData[0] = uint8_t(form->Columns());
     options.InsTableRows = form->Rows();
     return editing::actions::InsertTable(doc, {form->Rows(), form->Columns(), 0});
@@ -398,7 +399,8 @@ bool ShowInsertTableDialog(model::TDoc& doc, TTableDialogHost& host)
 
 // ---- "Fractionner les cellules"
 
-TSplitCellsForm::TSplitCellsForm(TComponent* owner, int32_t columns, int32_t rows, std::vector<TRowCells> cells)
+TSplitCellsForm::TSplitCellsForm(TComponent* owner, int32_t columns, int32_t rows,
+                                 std::vector<TRowCells> cells)
     : TStdDlgForm(owner), m_cells(std::move(cells))
 {
     RegisterFormatLayouts();
@@ -442,8 +444,8 @@ void TSplitCellsForm::DlgButtonClick(TComponent* sender)
 bool ShowSplitCellsDialog(model::TDoc& doc)
 {
     TGeneralOptions& options = GeneralOptions();
-    auto form =
-        std::make_unique<TSplitCellsForm>(nullptr, options.TblData[1], options.TblData[2], SelectedCellsPerRow(doc));
+    auto form = std::make_unique<TSplitCellsForm>(nullptr, options.TblData[1], options.TblData[2],
+                                                  SelectedCellsPerRow(doc));
     if (!RunForm(*form))
         return false;
     const int32_t columns = form->Columns(), rows = form->Rows();
@@ -488,7 +490,8 @@ bool ShowDeleteCellsDialog(model::TDoc& doc)
         return false;
     const bool left = !form->Second();
     flags = left ? flags | ShiftLeftFlag : flags & ~ShiftLeftFlag;
-    editing::actions::DeleteCells(doc, left ? editing::TCellDeletion::ShiftLeft : editing::TCellDeletion::ShiftUp);
+    editing::actions::DeleteCells(doc,
+                                  left ? editing::TCellDeletion::ShiftLeft : editing::TCellDeletion::ShiftUp);
     return true;
 }
 
@@ -500,8 +503,8 @@ bool ShowInsertCellsDialog(model::TDoc& doc)
         return false;
     const bool down = form->Second();
     flags = down ? flags | ShiftDownFlag : flags & ~ShiftDownFlag;
-    return editing::actions::InsertCells(
-        doc, down ? editing::TCellInsertion::ShiftDown : editing::TCellInsertion::ShiftRight);
+    return editing::actions::InsertCells(doc, down ? editing::TCellInsertion::ShiftDown
+                                                   : editing::TCellInsertion::ShiftRight);
 }
 
 // ---- "Convertir le tableau en texte"

@@ -37,9 +37,13 @@ TEST(TableTextGuess, TheSeparatorAndTheColumnsOfTheSelectedParagraphs)
     const TCase cases[] = {
         {"two tabs in each", {u"a\tb\tc", u"d\te\tf", u"g\th\ti"}, u'\t', u'\t', 3},
         {"tabs differ, commas agree", {u"a\tb,c", u"d,e", u"f,\tg"}, u',', u',', 2},
-        {"dashes of three kinds", {u"a-b", u"c\u2013d", u"e\x0C"
-                                                        u"f"},
-         u'-', u'-', 2},
+        {"dashes of three kinds",
+         {u"a-b", u"c\u2013d",
+          u"e\x0C"
+          u"f"},
+         u'-',
+         u'-',
+         2},
         {"a semicolon missing in one", {u"a;b", u"c;d", u"e"}, ParagraphSeparator, u';', 1},
         {"nothing common", {u"un", u"deux"}, ParagraphSeparator, ParagraphSeparator, 1},
         {"64 cells are capped", {std::u16string(70, u',')}, u',', u',', MaxRowCells},
