@@ -142,12 +142,6 @@ bool ShowPageNumberFormatDialog(model::TDoc& doc)
     return true;
 }
 
-bool ShowTablePropertiesDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowTablePropertiesDialog", "Propriétés du tableau");
-    return false;
-}
-
 bool ShowApplyTemplateDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowApplyTemplateDialog", "Appliquer un modèle de document");

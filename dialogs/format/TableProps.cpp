@@ -45,13 +45,14 @@ std::u16string Decimal(int32_t n)
 
 /// "Ligne 2", "Lignes 2-4", "3 lignes" from sorted indices.
 std::u16string IndexRangeLabel(const std::vector<int32_t>& sorted, std::u16string_view one,
-                          std::u16string_view several, std::u16string_view count)
+                               std::u16string_view several, std::u16string_view count)
 {
     if (sorted.size() == 1)
         return std::u16string(one) + u" " + Decimal(sorted.front() + 1);
     const bool run = !sorted.empty() && sorted.back() - sorted.front() + 1 == int32_t(sorted.size());
     if (run)
-        return std::u16string(several) + u" " + Decimal(sorted.front() + 1) + u"-" + Decimal(sorted.back() + 1);
+        return std::u16string(several) + u" " + Decimal(sorted.front() + 1) + u"-" +
+               Decimal(sorted.back() + 1);
     return Decimal(int32_t(sorted.size())) + u" " + std::u16string(count);
 }
 
@@ -110,19 +111,22 @@ std::u16string BorderPoints(int32_t twips)
     return Decimal(whole) + (rest ? u" " + std::u16string(Quarters[rest / 5]) : u"");
 }
 
-TTablePropsEditor::TTablePropsEditor(std::vector<model::TTableRowRecord> rows, std::vector<int32_t> selectedRows,
-                                     std::vector<TCellRef> selectedCells, int32_t availableWidth)
+TTablePropsEditor::TTablePropsEditor(std::vector<model::TTableRowRecord> rows,
+                                     std::vector<int32_t> selectedRows, std::vector<TCellRef> selectedCells,
+                                     int32_t availableWidth)
     : m_rows(std::move(rows)), m_originals(m_rows), m_selectedRows(std::move(selectedRows)),
       m_selectedCells(std::move(selectedCells)), m_availableWidth(std::max(availableWidth, 0))
 {
     std::sort(m_selectedRows.begin(), m_selectedRows.end());
     std::erase_if(m_selectedRows, [this](int32_t r) { return r < 0 || r >= int32_t(m_rows.size()); });
     std::erase_if(m_selectedCells, [this](const TCellRef& c) {
-        return c.Row < 0 || c.Row >= int32_t(m_rows.size()) || c.Cell < 0 || c.Cell >= RowCellCount(m_rows[size_t(c.Row)]);
+        return c.Row < 0 || c.Row >= int32_t(m_rows.size()) || c.Cell < 0 ||
+               c.Cell >= RowCellCount(m_rows[size_t(c.Row)]);
     });
     if (m_selectedRows.empty() && !m_rows.empty())
         m_selectedRows.push_back(m_selectedCells.empty() ? 0 : m_selectedCells.front().Row);
-    if (m_selectedCells.empty() && !m_rows.empty() && RowCellCount(m_rows[size_t(m_selectedRows.front())]) > 0)
+    if (m_selectedCells.empty() && !m_rows.empty() &&
+        RowCellCount(m_rows[size_t(m_selectedRows.front())]) > 0)
         m_selectedCells.push_back({m_selectedRows.front(), 0});
 }
 
@@ -352,9 +356,9 @@ TCheckState TTablePropsEditor::SplitState() const
 void TTablePropsEditor::SetSplitState(TCheckState state)
 {
     for (int32_t r : m_selectedRows)
-        m_rows[size_t(r)].KeepTogether = state == TCheckState::Grey ? m_originals[size_t(r)].KeepTogether
+        m_rows[size_t(r)].KeepTogether = state == TCheckState::Grey  ? m_originals[size_t(r)].KeepTogether
                                          : state == TCheckState::Off ? uint8_t(1)
-                                                                   : uint8_t(0);
+                                                                     : uint8_t(0);
 }
 
 TCheckState TTablePropsEditor::HeaderState() const
@@ -378,7 +382,7 @@ void TTablePropsEditor::SetHeaderState(TCheckState state)
     for (int32_t r : m_selectedRows)
         m_rows[size_t(r)].HeaderRow = state == TCheckState::Grey ? m_originals[size_t(r)].HeaderRow
                                       : state == TCheckState::On ? uint8_t(1)
-                                                               : uint8_t(0);
+                                                                 : uint8_t(0);
 }
 
 // ---- "Colonne"
@@ -389,7 +393,8 @@ std::vector<std::pair<int32_t, int32_t>> TTablePropsEditor::ColumnSpans() const
     for (const TCellRef& cell : AllCells(true)) {
         const std::pair<int32_t, int32_t> span{CellLeftEdge(cell), CellRightEdge(cell)};
         const bool known = std::any_of(spans.begin(), spans.end(), [&](const auto& other) {
-            return model::NearlyEqual(other.first, span.first) && model::NearlyEqual(other.second, span.second);
+            return model::NearlyEqual(other.first, span.first) &&
+                   model::NearlyEqual(other.second, span.second);
         });
         if (!known)
             spans.push_back(span);
@@ -481,8 +486,9 @@ TWidthState TTablePropsEditor::Width(bool columns) const
         return state;
     }
     state.Relative = CellOf(targets.front()).RelativeWidth != 0;
-    if (CommonCellValue(targets, [this](const TCellRef& c) { return int32_t(CellOf(c).RelativeWidth != 0); }) ==
-        MixedValue) {
+    if (CommonCellValue(targets, [this](const TCellRef& c) {
+            return int32_t(CellOf(c).RelativeWidth != 0);
+        }) == MixedValue) {
         state.KindMixed = true;
         return state;
     }
@@ -605,7 +611,8 @@ void TTablePropsEditor::SetWidth(bool columns, int32_t value)
 
 int32_t TTablePropsEditor::VerticalAlignment() const
 {
-    return CommonCellValue(WidthTargets(false), [this](const TCellRef& c) { return int32_t(CellOf(c).VerticalAlignment); });
+    return CommonCellValue(WidthTargets(false),
+                           [this](const TCellRef& c) { return int32_t(CellOf(c).VerticalAlignment); });
 }
 
 void TTablePropsEditor::SetVerticalAlignment(int32_t alignment)
@@ -616,8 +623,9 @@ void TTablePropsEditor::SetVerticalAlignment(int32_t alignment)
 
 TCheckState TTablePropsEditor::DefaultMarginsState() const
 {
-    const int32_t common =
-        CommonCellValue(WidthTargets(false), [this](const TCellRef& c) { return int32_t(CellOf(c).Padding[0] == DefaultPadding); });
+    const int32_t common = CommonCellValue(WidthTargets(false), [this](const TCellRef& c) {
+        return int32_t(CellOf(c).Padding[0] == DefaultPadding);
+    });
     return common == MixedValue ? TCheckState::Grey : common ? TCheckState::On : TCheckState::Off;
 }
 
@@ -630,7 +638,8 @@ void TTablePropsEditor::SetUseDefaultMargins(bool use)
 
 int32_t TTablePropsEditor::CellMargin(int side) const
 {
-    return CommonCellValue(WidthTargets(false), [this, side](const TCellRef& c) { return CellOf(c).Padding[side & 3]; });
+    return CommonCellValue(WidthTargets(false),
+                           [this, side](const TCellRef& c) { return CellOf(c).Padding[side & 3]; });
 }
 
 void TTablePropsEditor::SetCellMargin(int side, int32_t twips)

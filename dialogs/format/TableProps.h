@@ -164,7 +164,8 @@ private:
     void SelectCells(std::vector<TCellRef> cells);
     void ScaleEdges(int32_t numerator, int32_t denominator);
     void SetUnitWidth(model::TTableRowRecord& row, const std::vector<int32_t>& targets, int32_t width);
-    void SetPercentWidth(model::TTableRowRecord& row, const std::vector<int32_t>& targets, int32_t thousandths);
+    void SetPercentWidth(model::TTableRowRecord& row, const std::vector<int32_t>& targets,
+                         int32_t thousandths);
 
     std::vector<model::TTableRowRecord> m_rows;
     std::vector<model::TTableRowRecord> m_originals;

@@ -101,8 +101,8 @@ TEST(TablePropsWidths, MixedKindsAndTheTableWidthScaleAboutTheLeftEdge)
 
 TEST(TablePropsRows, LabelsHeightsAndStepsWrap)
 {
-    TTablePropsEditor rows({Row({1000}, 300), Row({1000}, -500), Row({1000}, 0), Row({1000}, 0)}, {0, 1},
-                           {}, 9000);
+    TTablePropsEditor rows({Row({1000}, 300), Row({1000}, -500), Row({1000}, 0), Row({1000}, 0)}, {0, 1}, {},
+                           9000);
     EXPECT_EQ(rows.RowLabel(), u"Lignes 1-2");
     EXPECT_EQ(rows.HeightState(), TCheckState::Grey);
     EXPECT_TRUE(rows.HeightMayBeGrey());
