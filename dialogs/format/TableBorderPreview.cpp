@@ -72,9 +72,9 @@ void DrawPreviewLines(graphics::TCanvas& canvas, const TBorderStates& states, in
         if (band.IsEmpty())
             continue;
         const int32_t thickness = state.Mixed ? 1 : std::max(1, model::TwipsToPixels(state.Border.Width));
-        const uint32_t colour = state.Mixed                                   ? MixedGrey
+        const uint32_t colour = state.Mixed                                 ? MixedGrey
                                 : state.Border.Color == int32_t(0xFF000000) ? 0
-                                                                              : uint32_t(state.Border.Color);
+                                                                            : uint32_t(state.Border.Color);
         const bool vertical = band.Width() < band.Height();
         const int32_t centre = vertical ? (band.Left + band.Right) / 2 : (band.Top + band.Bottom) / 2;
         const host::TRect line = vertical ? host::TRect{centre - thickness / 2, area.Top,
@@ -112,9 +112,9 @@ std::string BorderPreviewRtf(const TBorderStates& states, int32_t columns, int32
     const int32_t paperWidth = twips(std::max(width, 2 * PreviewMargin + 2));
     const int32_t textWidth = paperWidth - 2 * margin;
     const int32_t rowHeight = twips(std::max(1, (height - 2 * PreviewMargin) / rows));
-    rtf += "\\paperw" + std::to_string(paperWidth) + "\\paperh" + std::to_string(twips(std::max(height, 60))) +
-           "\\margl" + std::to_string(margin) + "\\margr" + std::to_string(margin) + "\\margt" +
-           std::to_string(margin) + "\\margb0\\fs4 ";
+    rtf += "\\paperw" + std::to_string(paperWidth) + "\\paperh" +
+           std::to_string(twips(std::max(height, 60))) + "\\margl" + std::to_string(margin) + "\\margr" +
+           std::to_string(margin) + "\\margt" + std::to_string(margin) + "\\margb0\\fs4 ";
     const auto border = [&](const TBorderState& state) -> std::string {
         if (state.Mixed)
             return "\\brdrdot\\brdrw10\\brdrcf" + std::to_string(greyIndex);
@@ -211,20 +211,23 @@ void PaintBorderPreview(graphics::TCanvas& canvas, const TBorderStates& states, 
             const host::TRect band = highlighted >= 0
                                          ? BorderElementBand(highlighted, columns, rows, width, height)
                                          : host::TRect{};
-            (void)layout::PaintPagesToBitmaps(*doc, model::ScreenDpi(), 1, [&](int32_t, graphics::TBitmap& page) {
-                host::TDibSection* pixels = page.Pixels();
-                if (!pixels)
+            (void)layout::PaintPagesToBitmaps(
+                *doc, model::ScreenDpi(), 1, [&](int32_t, graphics::TBitmap& page) {
+                    host::TDibSection* pixels = page.Pixels();
+                    if (!pixels)
+                        return host::TStatus::Ok();
+                    for (int32_t y = std::max(0, band.Top); y < std::min(band.Bottom, pixels->Height()); ++y)
+                        for (int32_t x = std::max(0, band.Left); x < std::min(band.Right, pixels->Width());
+                             ++x) {
+                            uint32_t& pixel = pixels->Bits()[size_t(y) * size_t(pixels->Width()) + size_t(x)];
+                            pixel = Darken(pixel, highlight);
+                        }
+                    const int32_t w = std::min(width, pixels->Width()),
+                                  h = std::min(height, pixels->Height());
+                    canvas.CopyRect({0, 0, w, h}, page.Canvas(), {0, 0, w, h});
+                    painted = true;
                     return host::TStatus::Ok();
-                for (int32_t y = std::max(0, band.Top); y < std::min(band.Bottom, pixels->Height()); ++y)
-                    for (int32_t x = std::max(0, band.Left); x < std::min(band.Right, pixels->Width()); ++x) {
-                        uint32_t& pixel = pixels->Bits()[size_t(y) * size_t(pixels->Width()) + size_t(x)];
-                        pixel = Darken(pixel, highlight);
-                    }
-                const int32_t w = std::min(width, pixels->Width()), h = std::min(height, pixels->Height());
-                canvas.CopyRect({0, 0, w, h}, page.Canvas(), {0, 0, w, h});
-                painted = true;
-                return host::TStatus::Ok();
-            });
+                });
         }
     }
     if (!painted) {

@@ -72,8 +72,9 @@ TCheckBoxState BoxState(TCheckState state)
 
 TCheckState StateOf(const TCheckBox& box)
 {
-    return box.State() == cbChecked ? TCheckState::On : box.State() == cbUnchecked ? TCheckState::Off
-                                                                                    : TCheckState::Grey;
+    return box.State() == cbChecked     ? TCheckState::On
+           : box.State() == cbUnchecked ? TCheckState::Off
+                                        : TCheckState::Grey;
 }
 
 void LengthEdit(TValEdit& edit, int32_t minimum, int32_t maximum)
@@ -110,9 +111,14 @@ TBorderPreset PresetOf(int index)
 }
 
 /// A preset's picture: the preview's cells in grey, its lines in ink.
-void PaintPreset(graphics::TCanvas& canvas, TBorderPreset preset, int32_t columns, int32_t rows, int32_t width,
-                 int32_t height, bool enabled)
+void PaintPreset(graphics::TCanvas& canvas, TBorderPreset preset, int32_t columns, int32_t rows,
+                 int32_t width, int32_t height, bool enabled)
 {
+    if (PresetPicturePainter()) {
+        PresetPicturePainter()(canvas, {0, 0, width, height}, BorderPresetPictureId(preset, columns, rows),
+                               enabled);
+        return;
+    }
     canvas.FillRectColor(graphics::TColor(host::GetSysColor(host::syscolor::BtnFace)), {0, 0, width, height});
     const host::TRect area{4, 4, std::max(5, width - 4), std::max(5, height - 4)};
     canvas.FillRectColor(0xFFFFFF, area);
@@ -136,6 +142,12 @@ void PaintPreset(graphics::TCanvas& canvas, TBorderPreset preset, int32_t column
 }
 
 } // namespace
+
+std::function<void(graphics::TCanvas&, const host::TRect&, int32_t, bool)>& PresetPicturePainter()
+{
+    static std::function<void(graphics::TCanvas&, const host::TRect&, int32_t, bool)> painter;
+    return painter;
+}
 
 std::function<bool(TTablePropsForm& form)>& TablePropsDialogRunner()
 {
@@ -191,7 +203,8 @@ TTablePropsForm::TTablePropsForm(TComponent* owner, TTablePropsEditor& editor, b
         button->SetEnabled(!editingDefaultFile);
     WireEvents();
     if (auto* pages = Find<TPageControl>("Pages"); pages && !pages->Pages().empty())
-        pages->SetActivePage(pages->Pages()[size_t(std::clamp(LastPage(), 0, int(pages->Pages().size()) - 1))]);
+        pages->SetActivePage(
+            pages->Pages()[size_t(std::clamp(LastPage(), 0, int(pages->Pages().size()) - 1))]);
     UpdateControls(nullptr);
 }
 
@@ -250,16 +263,17 @@ void TTablePropsForm::WireEvents()
             // Moving to another element applies a half-typed width.
             ApplyHeldWidth();
             m_hot = element;
-            preview->SetHint(element < 0 ? std::string()
-                                         : host::Utf16ToUtf8(BorderElementHint(
-                                               m_editor.BorderStates()[size_t(element)])));
+            preview->SetHint(
+                element < 0 ? std::string()
+                            : host::Utf16ToUtf8(BorderElementHint(m_editor.BorderStates()[size_t(element)])));
             preview->Invalidate();
         };
         preview->OnMouseDown = [this](TComponent*, TMouseButton button, TShiftState, int32_t, int32_t) {
             if (button == TMouseButton::Left)
                 m_pressedAt = host::TickCount64();
         };
-        preview->OnMouseUp = [this, preview](TComponent*, TMouseButton button, TShiftState, int32_t x, int32_t y) {
+        preview->OnMouseUp = [this, preview](TComponent*, TMouseButton button, TShiftState, int32_t x,
+                                             int32_t y) {
             if (button != TMouseButton::Left)
                 return;
             const int element = BorderElementAt(x, y, m_editor.PreviewColumns(), m_editor.PreviewRows(),
@@ -548,7 +562,7 @@ void TTablePropsForm::UpdateControls(TComponent* sender)
     }
     if (auto* combo = Find<TColorPalComboBox>("ShadingCombo"); show(combo)) {
         const int32_t shading = m_editor.Shading();
-        combo->Palette().Color = shading == MixedValue  ? 0x80000000u
+        combo->Palette().Color = shading == MixedValue ? 0x80000000u
                                  : shading == NoColour ? uint32_t(model::AutoColor)
                                                        : uint32_t(shading);
         combo->Invalidate();
@@ -612,7 +626,8 @@ void TTablePropsForm::SaveAsDefault()
         return;
     if (ShowMessageBox("Voulez-vous que Corvalen utilise les propriétés de tableau actuelles pour créer de "
                        "nouveaux tableaux ?",
-                       TMessageKind::Confirmation, MessageButtons::Yes | MessageButtons::No) != ModalResult::Yes)
+                       TMessageKind::Confirmation,
+                       MessageButtons::Yes | MessageButtons::No) != ModalResult::Yes)
         return;
     if (OnSaveDefault)
         OnSaveDefault(m_editor.Rows());
@@ -703,7 +718,8 @@ bool ShowTablePropertiesDialog(model::TDoc& doc)
         available = section->PageParams.TextWidth;
     const uint8_t kind = editing::TableSelectionKind(doc);
     const bool onRowEnd = std::all_of(cellStarts.begin(), cellStarts.end(), [&](int32_t p) {
-        return std::any_of(spans.begin(), spans.end(), [p](const editing::TRowSpan& s) { return s.Marker == p; });
+        return std::any_of(spans.begin(), spans.end(),
+                           [p](const editing::TRowSpan& s) { return s.Marker == p; });
     });
     TTablePropsEditor editor(std::move(copies), selectedRows, selectedCells, available);
     // Whole rows open the row page, a block of cells the column page, when one of the first three was last.
@@ -723,15 +739,15 @@ bool ShowTablePropertiesDialog(model::TDoc& doc)
         }
         if (ranges.empty())
             return;
-        doc.SetSelection(ranges.front().Start.Paragraph, 0, ranges.back().End.Paragraph, ranges.back().End.Offset,
-                         0);
+        doc.SetSelection(ranges.front().Start.Paragraph, 0, ranges.back().End.Paragraph,
+                         ranges.back().End.Offset, 0);
         doc.Caret = ranges.front().Start;
     };
     form->OnSaveDefault = [&defaultFile](const std::vector<model::TTableRowRecord>& rows) {
         return WriteDefaultTableFile(rows, defaultFile);
     };
-    const bool accepted = TablePropsDialogRunner() ? TablePropsDialogRunner()(*form)
-                                                   : form->ShowModal() == ModalResult::Ok;
+    const bool accepted =
+        TablePropsDialogRunner() ? TablePropsDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
     if (!accepted)
         return false;
     editing::TTableFormatRequest request;
