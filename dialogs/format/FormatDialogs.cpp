@@ -110,12 +110,6 @@ bool ShowEditListFormatDialog(model::TDoc&)
     return false;
 }
 
-bool ShowPictureFormatDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowPictureFormatDialog", "Format de l'image");
-    return false;
-}
-
 bool ShowRuleFormatDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowRuleFormatDialog", "Format de la ligne horizontale");
