@@ -110,12 +110,6 @@ bool ShowEditListFormatDialog(model::TDoc&)
     return false;
 }
 
-bool ShowRuleFormatDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowRuleFormatDialog", "Format de la ligne horizontale");
-    return false;
-}
-
 bool ShowColumnsDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowColumnsDialog", "Colonnes");

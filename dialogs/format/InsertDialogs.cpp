@@ -16,12 +16,6 @@ bool ShowInsertDateTimeDialog(model::TDoc&)
     return false;
 }
 
-bool ShowInsertHorizontalRuleDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertHorizontalRuleDialog", "Insérer une ligne horizontale");
-    return false;
-}
-
 bool ShowInsertFileDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowInsertFileDialog", "Insérer un fichier");

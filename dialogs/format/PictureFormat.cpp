@@ -64,7 +64,8 @@ std::u16string PictureCountText(int64_t n)
 
 } // namespace
 
-TPictureFormatEditor::TPictureFormatEditor(std::vector<model::TShapeProps> props, std::vector<TPictureFacts> facts,
+TPictureFormatEditor::TPictureFormatEditor(std::vector<model::TShapeProps> props,
+                                           std::vector<TPictureFacts> facts,
                                            std::function<std::vector<host::TPoint>(size_t)> wrapContour)
     : m_props(std::move(props)), m_facts(std::move(facts)), m_wrapContour(std::move(wrapContour))
 {
@@ -336,8 +337,8 @@ int32_t TPictureFormatEditor::ScaleY() const
 
 int32_t TPictureFormatEditor::LockAspect() const
 {
-    const int32_t lock =
-        Common([this](size_t i) { return int32_t(m_props[i].GetProp(ShapeProp::LockAspectRatio) == 1); }, false);
+    const int32_t lock = Common(
+        [this](size_t i) { return int32_t(m_props[i].GetProp(ShapeProp::LockAspectRatio) == 1); }, false);
     return lock == PictureMixed ? 2 : lock;
 }
 
@@ -389,8 +390,8 @@ void TPictureFormatEditor::SetWidth(int32_t twips)
                 continue;
             p.HorizontalScale = ClampScale(int64_t(twips) * 100 / p.NaturalWidth);
             if (Locked(p) && p.NaturalHeight > 0)
-                p.VerticalScale =
-                    ClampScale(std::llround(double(p.NaturalWidth) * p.HorizontalScale / (p.NaturalHeight * ratio)));
+                p.VerticalScale = ClampScale(
+                    std::llround(double(p.NaturalWidth) * p.HorizontalScale / (p.NaturalHeight * ratio)));
         } else {
             host::TRect rect = PlacedRect(p);
             rect.Right = rect.Left + twips;
@@ -411,8 +412,8 @@ void TPictureFormatEditor::SetHeight(int32_t twips)
                 continue;
             p.VerticalScale = ClampScale(int64_t(twips) * 100 / p.NaturalHeight);
             if (Locked(p) && p.NaturalWidth > 0)
-                p.HorizontalScale =
-                    ClampScale(std::llround(double(p.NaturalHeight) * p.VerticalScale * ratio / p.NaturalWidth));
+                p.HorizontalScale = ClampScale(
+                    std::llround(double(p.NaturalHeight) * p.VerticalScale * ratio / p.NaturalWidth));
         } else {
             host::TRect rect = PlacedRect(p);
             rect.Bottom = rect.Top + twips;
@@ -484,7 +485,8 @@ std::u16string TPictureFormatEditor::InfoText() const
     std::map<model::TPictureKind, int32_t> kinds;
     int64_t total = 0;
     for (const TPictureFacts& facts : m_facts) {
-        const model::TPictureKind kind = facts.Kind <= model::TPictureKind::Svg ? facts.Kind : model::TPictureKind::Emf;
+        const model::TPictureKind kind =
+            facts.Kind <= model::TPictureKind::Svg ? facts.Kind : model::TPictureKind::Emf;
         ++kinds[kind];
         total += std::max<int64_t>(facts.FileSize, 0);
     }
@@ -496,16 +498,18 @@ std::u16string TPictureFormatEditor::InfoText() const
         bool first = true;
         // From SVG back to metafile.
         for (auto it = kinds.rbegin(); it != kinds.rend(); ++it) {
-            text += (first ? u"" : u", ") + std::u16string(KindName(it->first)) + u" (" + PictureCountText(it->second) + u")";
+            text += (first ? u"" : u", ") + std::u16string(KindName(it->first)) + u" (" +
+                    PictureCountText(it->second) + u")";
             first = false;
         }
     }
     text += m_facts.size() == 1 ? u"\r\rTaille du fichier graphique : " : u"\r\rTaille totale des images : ";
     text += model::FormatThousands(total) + u" octets";
     const TPictureFacts& front = m_facts.front();
-    const bool sameRaster = front.PixelWidth > 0 && std::all_of(m_facts.begin(), m_facts.end(), [&](const TPictureFacts& f) {
-        return f.PixelWidth == front.PixelWidth && f.PixelHeight == front.PixelHeight;
-    });
+    const bool sameRaster =
+        front.PixelWidth > 0 && std::all_of(m_facts.begin(), m_facts.end(), [&](const TPictureFacts& f) {
+            return f.PixelWidth == front.PixelWidth && f.PixelHeight == front.PixelHeight;
+        });
     if (sameRaster)
         text += u"\r\rTaille originale en pixels : " + model::FormatThousands(front.PixelWidth) + u" x " +
                 model::FormatThousands(front.PixelHeight);

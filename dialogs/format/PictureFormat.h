@@ -66,7 +66,8 @@ public:
     /// "&Alignement" (`index` -1: left of the margin unless already aligned) or an alignment index.
     void SetAlignment(bool vertical, int32_t index);
     void SetReference(bool vertical, int32_t reference);
-    /// "Position a&bsolue": the placement becomes absolute from the column (or paragraph), the rectangle kept.
+    /// "Position a&bsolue": the placement becomes absolute from the column (or paragraph), the rectangle
+    /// kept.
     void SetAbsolute(bool vertical);
     void SetOffset(bool vertical, int32_t twips);
 

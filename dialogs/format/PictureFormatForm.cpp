@@ -28,23 +28,24 @@ using namespace platform;
 
 namespace {
 
-constexpr const char16_t* StyleCaptions[] = {u"&Aligné sur\rle texte", u"&Encadré",          u"&Rapproché",
-                                             u"Au &travers",           u"&Haut et bas",       u"&Derrière\rle texte",
-                                             u"De&vant\rle texte"};
+constexpr const char16_t* StyleCaptions[] = {
+    u"&Aligné sur\rle texte", u"&Encadré",         u"&Rapproché", u"Au &travers", u"&Haut et bas",
+    u"&Derrière\rle texte",   u"De&vant\rle texte"};
 constexpr const char* SideButtons[] = {"BothSidesBtn", "LSideBtn", "RSideBtn", "LargestSideBtn"};
 /// Distances by side: left, top, right, bottom.
 constexpr const char* DistanceEdits[] = {"LDistEdt", "TDistEdt", "RDistEdt", "BDistEdt"};
 /// The references offered, as item objects.
 constexpr int32_t HorizontalReferences[] = {0, 1, 2, 4, 5, 6, 7};
-constexpr const char16_t* HorizontalNames[] = {u"Marge",         u"Page",           u"Colonne",
-                                               u"marge gauche",  u"marge droite",   u"marge intérieure",
+constexpr const char16_t* HorizontalNames[] = {u"Marge",           u"Page",         u"Colonne",
+                                               u"marge gauche",    u"marge droite", u"marge intérieure",
                                                u"marge extérieure"};
 constexpr int32_t VerticalAlignReferences[] = {0, 1, 4, 5, 6, 7};
-constexpr const char16_t* VerticalAlignNames[] = {u"Marge",         u"Page",             u"marge haute",
-                                                  u"marge basse",   u"marge intérieure", u"marge extérieure"};
+constexpr const char16_t* VerticalAlignNames[] = {
+    u"Marge", u"Page", u"marge haute", u"marge basse", u"marge intérieure", u"marge extérieure"};
 constexpr int32_t VerticalAbsReferences[] = {0, 1, 2, 4, 5, 6, 7};
-constexpr const char16_t* VerticalAbsNames[] = {u"Marge",       u"Page",        u"Paragraphe",      u"marge haute",
-                                                u"marge basse", u"marge intérieure", u"marge extérieure"};
+constexpr const char16_t* VerticalAbsNames[] = {u"Marge",           u"Page",        u"Paragraphe",
+                                                u"marge haute",     u"marge basse", u"marge intérieure",
+                                                u"marge extérieure"};
 constexpr int32_t MaxOffset = 31680;
 
 int& LastPicturePage()
@@ -97,7 +98,8 @@ std::function<bool(TShpFormatForm& form)>& PictureFormatDialogRunner()
     return runner;
 }
 
-TShpFormatForm::TShpFormatForm(TComponent* owner, TPictureFormatEditor& editor) : TStdDlgForm(owner), m_editor(editor)
+TShpFormatForm::TShpFormatForm(TComponent* owner, TPictureFormatEditor& editor)
+    : TStdDlgForm(owner), m_editor(editor)
 {
     RegisterFormatLayouts();
     LayoutStatus = LoadStoredLayout();
@@ -294,7 +296,8 @@ void TShpFormatForm::UpdateControls(TComponent* sender)
         }
     for (int32_t i = 0; i < 4; ++i)
         if (auto* edit = Find<TValEdit>(DistanceEdits[i])) {
-            const bool enabled = m_editor.DistanceEnabled(i) && m_editor.InlineCount() < int32_t(m_editor.Count());
+            const bool enabled =
+                m_editor.DistanceEnabled(i) && m_editor.InlineCount() < int32_t(m_editor.Count());
             edit->SetEnabled(enabled);
             if (show(edit))
                 ShowTwips(edit, enabled ? m_editor.Distance(i) : 0);
@@ -327,7 +330,8 @@ void TShpFormatForm::UpdateControls(TComponent* sender)
         ShowTwips(edit, m_editor.ShownWidth());
     if (auto* edit = Find<TValEdit>("HeightEdit"); show(edit))
         ShowTwips(edit, m_editor.ShownHeight());
-    for (const auto& [name, value] : {std::pair{"ScaleXEdit", m_editor.ScaleX()}, std::pair{"ScaleYEdit", m_editor.ScaleY()}})
+    for (const auto& [name, value] :
+         {std::pair{"ScaleXEdit", m_editor.ScaleX()}, std::pair{"ScaleYEdit", m_editor.ScaleY()}})
         if (auto* edit = Find<TValEdit>(name); show(edit)) {
             if (value == PictureMixed)
                 edit->SetUndefined(true);
@@ -336,13 +340,17 @@ void TShpFormatForm::UpdateControls(TComponent* sender)
         }
     if (auto* box = Find<TCheckBox>("LockAspectBox"); show(box)) {
         box->SetAllowGrayed(m_editor.LockAspect() == 2);
-        box->SetState(m_editor.LockAspect() == 2 ? cbGrayed : m_editor.LockAspect() ? cbChecked : cbUnchecked);
+        box->SetState(m_editor.LockAspect() == 2 ? cbGrayed
+                      : m_editor.LockAspect()    ? cbChecked
+                                                 : cbUnchecked);
     }
     if (auto* box = Find<TCheckBox>("ZoomPageBox")) {
         box->SetEnabled(m_editor.InlineCount() > 0);
         if (show(box)) {
             box->SetAllowGrayed(m_editor.FitToPage() == 2);
-            box->SetState(m_editor.FitToPage() == 2 ? cbGrayed : m_editor.FitToPage() ? cbChecked : cbUnchecked);
+            box->SetState(m_editor.FitToPage() == 2 ? cbGrayed
+                          : m_editor.FitToPage()    ? cbChecked
+                                                    : cbUnchecked);
         }
     }
     if (auto* info = Find<TLabel>("InfoLbl2"))
@@ -374,7 +382,8 @@ void TShpFormatForm::DlgButtonClick(TComponent* sender)
 bool ShowShapeFormatDialog(TPictureFormatEditor& editor)
 {
     auto form = std::make_unique<TShpFormatForm>(nullptr, editor);
-    return PictureFormatDialogRunner() ? PictureFormatDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    return PictureFormatDialogRunner() ? PictureFormatDialogRunner()(*form)
+                                       : form->ShowModal() == ModalResult::Ok;
 }
 
 bool ShowPictureFormatDialog(model::TDoc& doc)
@@ -393,8 +402,8 @@ bool ShowPictureFormatDialog(model::TDoc& doc)
         TPictureFacts fact;
         fact.Kind = picture.Kind();
         std::error_code error;
-        const std::uintmax_t size =
-            std::filesystem::file_size(std::filesystem::path(host::Utf16ToUtf8(picture.BackingFileName())), error);
+        const std::uintmax_t size = std::filesystem::file_size(
+            std::filesystem::path(host::Utf16ToUtf8(picture.BackingFileName())), error);
         fact.FileSize = error ? 0 : int64_t(size);
         if (fact.Kind == model::TPictureKind::Png || fact.Kind == model::TPictureKind::Jpeg) {
             const host::TSize pixels = picture.GetPixelSize();
@@ -403,7 +412,8 @@ bool ShowPictureFormatDialog(model::TDoc& doc)
         }
         facts.push_back(fact);
     }
-    TPictureFormatEditor editor(props, facts, [&shapes](size_t i) { return shapes[i]->Picture().ComputeWrapContour(); });
+    TPictureFormatEditor editor(props, facts,
+                                [&shapes](size_t i) { return shapes[i]->Picture().ComputeWrapContour(); });
     if (!ShowShapeFormatDialog(editor))
         return false;
     std::vector<model::TShape*> changed;

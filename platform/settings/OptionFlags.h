@@ -50,6 +50,8 @@ constexpr uint32_t ForgetFileHistories = 1u << 9;
 constexpr uint32_t ForgetFolderHistories = 1u << 10;
 constexpr uint32_t ForgetSearchHistories = 1u << 11;
 constexpr uint32_t EmptyClipboardAtExit = 1u << 12;
+/// "Insérer une ligne horizontale" inserts the default rule without its dialog.
+constexpr uint32_t RulesWithoutDialog = 1u << 13;
 } // namespace FlagsDOff
 
 /// Bits of the view, edit and load-save flag words that the holder acts on.

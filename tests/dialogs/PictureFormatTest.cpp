@@ -35,11 +35,10 @@ model::TShapeProps Floating(host::TRect rect)
 TEST(PictureFormatEditor, StyleBoxesSetTheWrapTypeAndWhetherThePictureIsBehind)
 {
     int contours = 0;
-    TPictureFormatEditor editor({Floating({0, 0, 1000, 1000})}, {},
-                                [&contours](size_t) {
-                                    ++contours;
-                                    return std::vector<host::TPoint>{{0, 0}, {21600, 0}, {10800, 21600}};
-                                });
+    TPictureFormatEditor editor({Floating({0, 0, 1000, 1000})}, {}, [&contours](size_t) {
+        ++contours;
+        return std::vector<host::TPoint>{{0, 0}, {21600, 0}, {10800, 21600}};
+    });
     EXPECT_EQ(editor.StyleBox(), 1) << "square";
     editor.ChooseStyle(5);
     EXPECT_EQ(editor.Props()[0].WrapType, 3);
@@ -124,8 +123,9 @@ TEST(PictureFormatEditor, SizesAndScalesKeepTheProportionsWhenLocked)
 TEST(PictureFormatEditor, TheInformationNamesTheKindsTheSizesAndThePixels)
 {
     using K = model::TPictureKind;
-    TPictureFormatEditor four({Inline(1, 1), Inline(1, 1), Inline(1, 1), Inline(1, 1)},
-                              {{K::Jpeg, 1000, 10, 10}, {K::Png, 234, 10, 10}, {K::Jpeg, 0, 10, 10}, {K::Jpeg, 0, 10, 10}});
+    TPictureFormatEditor four(
+        {Inline(1, 1), Inline(1, 1), Inline(1, 1), Inline(1, 1)},
+        {{K::Jpeg, 1000, 10, 10}, {K::Png, 234, 10, 10}, {K::Jpeg, 0, 10, 10}, {K::Jpeg, 0, 10, 10}});
     EXPECT_EQ(four.InfoText(), u"Formats graphiques : JPEG (3), PNG (1)\r\rTaille totale des images : 1 234 "
                                u"octets\r\rTaille originale en pixels : 10 x 10");
     TPictureFormatEditor one({Inline(1, 1)}, {{K::Svg, 2048, 0, 0}});
