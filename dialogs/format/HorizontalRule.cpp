@@ -80,7 +80,8 @@ model::TShapeProps DefaultRuleProps(std::string_view setting)
         read = {};
     // Only the five numbers of a rule come over.
     model::TShapeProps props;
-    for (int32_t id : {RuleProp::FillColor, RuleProp::Percent, RuleProp::Align, RuleProp::Height, RuleProp::Width})
+    for (int32_t id :
+         {RuleProp::FillColor, RuleProp::Percent, RuleProp::Align, RuleProp::Height, RuleProp::Width})
         if (read.HasProp(id))
             props.SetProp(id, read.GetProp(id));
     SetHorizontalRuleProps(props);
@@ -91,10 +92,10 @@ std::string RuleSettingString(const model::TShapeProps& props)
 {
     std::string text;
     static constexpr std::pair<int32_t, std::string_view> Named[] = {{RuleProp::FillColor, "fillColor"},
-                                                                      {RuleProp::Percent, "pctHR"},
-                                                                      {RuleProp::Align, "alignHR"},
-                                                                      {RuleProp::Height, "dxHeightHR"},
-                                                                      {RuleProp::Width, "dxWidthHR"}};
+                                                                     {RuleProp::Percent, "pctHR"},
+                                                                     {RuleProp::Align, "alignHR"},
+                                                                     {RuleProp::Height, "dxHeightHR"},
+                                                                     {RuleProp::Width, "dxWidthHR"}};
     for (const auto& [id, name] : Named)
         if (props.HasProp(id))
             text += Group(name, props.GetProp(id));
@@ -238,8 +239,9 @@ THRForm::THRForm(TComponent* owner, THRuleEditor& editor) : TStdDlgForm(owner), 
                     ControlChange(radio);
             };
     if (auto* omit = Find<TCheckBox>("OmitBox")) {
-        omit->SetWideCaption(u"C&réer des lignes horizontales sans passer par cette\rboîte de dialogue. Utiliser "
-                             u"les valeurs par défaut.");
+        omit->SetWideCaption(
+            u"C&réer des lignes horizontales sans passer par cette\rboîte de dialogue. Utiliser "
+            u"les valeurs par défaut.");
         omit->SetChecked(RulesWithoutDialog());
         omit->OnClick = [this](TComponent* sender) {
             ControlChange(sender);
@@ -283,7 +285,8 @@ void THRForm::UpdateControls(TComponent* sender)
     }
     const char* radios[] = {"LeftBtn", "CentreBtn", "RightBtn"};
     for (int32_t i = 0; i < 3; ++i)
-        if (auto* radio = Find<TRadioButton>(radios[i]); radio && radio->Checked() != (i == m_editor.Alignment()))
+        if (auto* radio = Find<TRadioButton>(radios[i]);
+            radio && radio->Checked() != (i == m_editor.Alignment()))
             radio->SetChecked(i == m_editor.Alignment());
     m_ready = true;
 }
@@ -316,7 +319,8 @@ void THRForm::ControlChange(TComponent* sender)
         SetRulesWithoutDialog(on);
         if (on)
             ShowInformation(
-                "À partir de maintenant, Corvalen n'affichera plus de boîte de dialogue avant de créer une ligne "
+                "À partir de maintenant, Corvalen n'affichera plus de boîte de dialogue avant de créer une "
+                "ligne "
                 "horizontale. Les lignes horizontales seront automatiquement créées avec leur format par "
                 "défaut.\r\rPour réactiver la boîte de dialogue associée au format de ligne horizontale, "
                 "double-cliquez une telle ligne horizontale dans n'importe quel document, et désactivez "
@@ -337,9 +341,10 @@ void THRForm::SaveAsDefault()
 {
     if (!Accept())
         return;
-    if (ShowMessageBox("Voulez-vous que le format de la ligne horizontale actuelle soit utilisé comme format de "
-                       "ligne horizontale par défaut ?",
-                       TMessageKind::Confirmation, MessageButtons::Yes | MessageButtons::No) == ModalResult::Yes)
+    if (ShowMessageBox(
+            "Voulez-vous que le format de la ligne horizontale actuelle soit utilisé comme format de "
+            "ligne horizontale par défaut ?",
+            TMessageKind::Confirmation, MessageButtons::Yes | MessageButtons::No) == ModalResult::Yes)
         GeneralOptions().HRProps = RuleSettingString(m_editor.Props());
 }
 
@@ -355,7 +360,8 @@ bool ShowHorizontalRuleDialog(model::TShapeProps& props, int32_t textWidth)
 {
     THRuleEditor editor(props, textWidth);
     auto form = std::make_unique<THRForm>(nullptr, editor);
-    const bool accepted = RuleDialogRunner() ? RuleDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted =
+        RuleDialogRunner() ? RuleDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
     if (accepted)
         props = editor.Props();
     return accepted;

@@ -34,18 +34,6 @@ bool ShowBookmarksDialog(model::TDoc&)
     return false;
 }
 
-bool ShowInsertHyperlinkDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertHyperlinkDialog", "Insérer un hyperlien");
-    return false;
-}
-
-bool ShowEditHyperlinkDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowEditHyperlinkDialog", "Modifier l'hyperlien");
-    return false;
-}
-
 bool ShowInsertContentsDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowInsertContentsDialog", "Créer une table des matières");

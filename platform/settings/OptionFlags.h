@@ -35,6 +35,8 @@ constexpr uint32_t CentrePageLayout = 1u << 6;
 constexpr uint32_t DimInactiveStory = 1u << 7;
 constexpr uint32_t TitlePageAlone = 1u << 8;
 constexpr uint32_t SizeInsertedPictures = 1u << 16;
+/// "Chemins &relatifs pour les fichiers": hyperlinks to files keep paths relative to the document.
+constexpr uint32_t RelativeHyperlinkPaths = 1u << 17;
 } // namespace FlagsDOn
 
 /// Bits of "FlagsDOff", the options that are off by default.

@@ -63,9 +63,9 @@ TEST_F(HorizontalRuleProps, TheDefaultRuleAndWidthsInPercentAndInTwips)
 
 TEST_F(HorizontalRuleProps, ADamagedSettingBringsOnlyTheRulesNumbers)
 {
-    const std::string damaged =
-        "{\\sp{\\sn fillColor}{\\sv 255}}}{\\field{\\*\\fldinst FILENAME}{\\fldrslt x}}{\\object\\objemb{\\sp{\\sn "
-        "alignHR}{\\sv 2}}";
+    const std::string damaged = "{\\sp{\\sn fillColor}{\\sv 255}}}{\\field{\\*\\fldinst FILENAME}{\\fldrslt "
+                                "x}}{\\object\\objemb{\\sp{\\sn "
+                                "alignHR}{\\sv 2}}";
     const model::TShapeProps props = DefaultRuleProps(damaged);
     const std::string rtf = RuleRichText(props, false, false);
     EXPECT_EQ(rtf.find("field"), std::string::npos) << rtf;
@@ -77,7 +77,8 @@ TEST_F(HorizontalRuleProps, ADamagedSettingBringsOnlyTheRulesNumbers)
     rule.SetProp(RuleProp::Percent, 500);
     rule.SetProp(RuleProp::Height, 40);
     const std::string setting = RuleSettingString(rule);
-    EXPECT_EQ(setting, "{\\sp{\\sn fillColor}{\\sv 255}}{\\sp{\\sn pctHR}{\\sv 500}}{\\sp{\\sn dxHeightHR}{\\sv 40}}");
+    EXPECT_EQ(setting,
+              "{\\sp{\\sn fillColor}{\\sv 255}}{\\sp{\\sn pctHR}{\\sv 500}}{\\sp{\\sn dxHeightHR}{\\sv 40}}");
     const model::TShapeProps back = DefaultRuleProps(setting);
     EXPECT_EQ(back.GetProp(RuleProp::Percent), 500);
     EXPECT_EQ(back.GetProp(RuleProp::Height), 40);
@@ -127,7 +128,8 @@ TEST_F(HorizontalRuleTest, TheFormSwitchesUnitsStoresTheDefaultAndTheOption)
         form.Find<platform::TValEdit>("WEdt")->SetWideCaption(u"50");
         mode->SetItemIndex(1);
         form.ControlChange(mode);
-        EXPECT_NEAR(form.Find<platform::TValEdit>("WEdt")->GetTwips(), 4536, 3) << "through the unit's rounding";
+        EXPECT_NEAR(form.Find<platform::TValEdit>("WEdt")->GetTwips(), 4536, 3)
+            << "through the unit's rounding";
         form.Find<platform::TValEdit>("HEdt")->SetWideCaption(u"3");
         form.Find<platform::TCheckBox>("OmitBox")->SetChecked(true);
         EXPECT_NE(platform::GeneralOptions().FlagsDOff & platform::FlagsDOff::RulesWithoutDialog, 0u);
@@ -142,7 +144,8 @@ TEST_F(HorizontalRuleTest, TheFormSwitchesUnitsStoresTheDefaultAndTheOption)
     EXPECT_EQ(props.GetProp(RuleProp::Width), 4536) << "the length switched to, not retyped";
     EXPECT_EQ(props.GetProp(RuleProp::Percent), 0);
     EXPECT_EQ(props.GetProp(RuleProp::Height), 60);
-    EXPECT_NE(platform::GeneralOptions().HRProps.find("{\\sp{\\sn dxWidthHR}{\\sv 4536}}"), std::string::npos);
+    EXPECT_NE(platform::GeneralOptions().HRProps.find("{\\sp{\\sn dxWidthHR}{\\sv 4536}}"),
+              std::string::npos);
 }
 
 TEST_F(HorizontalRuleTest, WithTheOptionOnARuleGoesInWithoutTheDialogInAParagraphOfItsOwn)
