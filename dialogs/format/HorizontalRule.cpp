@@ -410,8 +410,10 @@ bool ShowRuleFormatDialog(model::TDoc& doc)
     for (model::TShape* shape : doc.SelectedShapes())
         if (shape && shape->IsHorizontalRule())
             rules.push_back(shape);
-    if (rules.empty())
+    if (rules.empty()) {
+        ShowInformation("La sélection ne comprend aucune ligne horizontale.");
         return false;
+    }
     model::TShapeProps copy = rules.front()->Props();
     if (!ShowHorizontalRuleDialog(copy, RuleTextWidth(doc)))
         return false;

@@ -157,7 +157,8 @@ std::u16string RelativeLinkPath(std::u16string_view path, std::u16string_view fo
 
 // ---- the form
 
-THyperlinkForm::THyperlinkForm(TComponent* owner, model::TDoc& doc, bool modify) : TStdDlgForm(owner), m_doc(doc)
+THyperlinkForm::THyperlinkForm(TComponent* owner, model::TDoc& doc, bool modify)
+    : TStdDlgForm(owner), m_doc(doc)
 {
     RegisterFormatLayouts();
     LayoutStatus = LoadStoredLayout();
@@ -177,7 +178,8 @@ THyperlinkForm::THyperlinkForm(TComponent* owner, model::TDoc& doc, bool modify)
         model::TDocRange range;
         m_field = editing::HyperlinkAtCaret(doc, &range);
         if (m_field)
-            doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset, 0);
+            doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset,
+                             0);
     }
     std::u16string target;
     if (m_field) {
@@ -279,7 +281,8 @@ void THyperlinkForm::OtherDocumentButtonClick()
     }
     std::u16string name;
     if (ShowBookmarkChooser(*other, name))
-        SetTargetText((RelativePaths() ? RelativeLinkPath(path, FolderOf(m_doc.FileName)) : path) + u"#" + name);
+        SetTargetText((RelativePaths() ? RelativeLinkPath(path, FolderOf(m_doc.FileName)) : path) + u"#" +
+                      name);
 }
 
 void THyperlinkForm::RemoveClick()
@@ -310,11 +313,14 @@ bool THyperlinkForm::Accept()
         const std::u16string name = text.substr(1);
         const auto& names = m_doc.BookmarkNames();
         if (std::find(names.begin(), names.end(), name) == names.end()) {
-            const platform::ModalResult answer = ShowMessageBoxFmtW(
-                "Le signet \"%s\" n'existe pas.\r\rCliquez sur \"Oui\" si vous voulez malgré tout créer un hyperlien "
-                "en direction de ce signet inexistant.\r\rCliquez sur \"Non\" pour choisir un signet cible parmi "
-                "les signets existants.",
-                name, TMessageKind::Confirmation, MessageButtons::Yes | MessageButtons::No | MessageButtons::Cancel);
+            const platform::ModalResult answer =
+                ShowMessageBoxFmtW("Le signet \"%s\" n'existe pas.\r\rCliquez sur \"Oui\" si vous voulez "
+                                   "malgré tout créer un hyperlien "
+                                   "en direction de ce signet inexistant.\r\rCliquez sur \"Non\" pour "
+                                   "choisir un signet cible parmi "
+                                   "les signets existants.",
+                                   name, TMessageKind::Confirmation,
+                                   MessageButtons::Yes | MessageButtons::No | MessageButtons::Cancel);
             if (answer == platform::ModalResult::No) {
                 FocusTarget();
                 BookmarkButtonClick();
@@ -334,8 +340,10 @@ bool THyperlinkForm::Accept()
         const THyperlinkTarget parts = SplitHyperlinkText(text);
         const std::string question =
             "Cet hyperlien semble avoir pour cible un fichier dont le nom comprend le caractère \"#\". Les "
-            "hyperliens utilisent ce caractère pour baliser les signets. En conséquence, tout élément textuel se "
-            "trouvant à la suite du caractère \"#\" sera traité par Corvalen comme le nom d'un signet du document "
+            "hyperliens utilisent ce caractère pour baliser les signets. En conséquence, tout élément "
+            "textuel se "
+            "trouvant à la suite du caractère \"#\" sera traité par Corvalen comme le nom d'un signet du "
+            "document "
             "cible.\r\rVotre intention est-elle de créer un hyperlien ayant pour cible un signet nommé \"" +
             host::Utf16ToUtf8(parts.Location) + "\" qui se trouverait dans un document appelé \"" +
             host::Utf16ToUtf8(parts.Target) + "\" ?";
@@ -348,12 +356,13 @@ bool THyperlinkForm::Accept()
     const THyperlinkTarget link = SplitHyperlinkText(text);
     if (!internet)
         if (const std::u16string sequence = EncodedSequence(link.Target); !sequence.empty())
-            if (ShowMessageBoxFmtW("Cet hyperlien semble avoir pour cible un fichier dont le nom comprend des "
-                                   "caractères encodés au format hexadécimal (\"%s\"). Les hyperliens ayant pour "
-                                   "cible de tels fichiers peuvent ne pas fonctionner correctement.\r\rVoulez-vous "
-                                   "vraiment créer cet hyperlien ?",
-                                   sequence, TMessageKind::Confirmation,
-                                   MessageButtons::Yes | MessageButtons::No) != ModalResult::Yes) {
+            if (ShowMessageBoxFmtW(
+                    "Cet hyperlien semble avoir pour cible un fichier dont le nom comprend des "
+                    "caractères encodés au format hexadécimal (\"%s\"). Les hyperliens ayant pour "
+                    "cible de tels fichiers peuvent ne pas fonctionner correctement.\r\rVoulez-vous "
+                    "vraiment créer cet hyperlien ?",
+                    sequence, TMessageKind::Confirmation,
+                    MessageButtons::Yes | MessageButtons::No) != ModalResult::Yes) {
                 FocusTarget();
                 return false;
             }

@@ -17,6 +17,7 @@
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TPageControl.h"
 #include "platform/controls/TValEdit.h"
+#include "platform/system/MessageBoxes.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -392,8 +393,10 @@ bool ShowPictureFormatDialog(model::TDoc& doc)
     for (model::TShape* shape : doc.SelectedShapes())
         if (shape && !shape->IsHorizontalRule())
             shapes.push_back(shape);
-    if (shapes.empty())
+    if (shapes.empty()) {
+        ShowInformation("La sélection ne comprend aucune image.");
         return false;
+    }
     std::vector<model::TShapeProps> props;
     std::vector<TPictureFacts> facts;
     for (model::TShape* shape : shapes) {
