@@ -197,6 +197,8 @@ THyperlinkForm::THyperlinkForm(TComponent* owner, model::TDoc& doc, bool modify)
         SetWideCaption(u"Insérer un hyperlien");
         if (auto* remove = Find<TControl>("RmvBtn"))
             remove->Hide();
+        if (oneRange)
+            ProposeAddressAtCaret();
     }
     if (oneRange) {
         bool fixed = false;
@@ -222,6 +224,35 @@ THyperlinkForm::THyperlinkForm(TComponent* owner, model::TDoc& doc, bool modify)
     click("Bookmark2Btn", &THyperlinkForm::OtherDocumentButtonClick);
     click("RmvBtn", &THyperlinkForm::RemoveClick);
     FocusTarget();
+}
+
+void THyperlinkForm::ProposeAddressAtCaret()
+{
+    if (m_doc.HasSelection()) {
+        // A selection ending past its paragraph's end mark leaves the mark out.
+        model::TDocRange range = m_doc.Selection().GetRange(0);
+        const int32_t length = m_doc.ParagraphLength(range.End.Paragraph);
+        if (range.End.Offset >= length && length > 0 &&
+            (range.End.Paragraph > range.Start.Paragraph || range.Start.Offset < length - 1)) {
+            range.End.Offset = length - 1;
+            m_doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                               range.End.Offset, 0);
+        }
+    }
+    const model::TDocPosition at = m_doc.SelectionStartOrCaret();
+    const model::TDocSpan address = m_doc.GetAddressAt(at);
+    if (address.Length <= 0 || address.Position.Paragraph != at.Paragraph)
+        return;
+    const model::TParText text(*m_doc.Paragraph(address.Position.Paragraph));
+    const std::u16string found(text.Data() + address.Position.Offset, size_t(address.Length));
+    if (!m_doc.HasSelection()) {
+        m_doc.SetSelection(at.Paragraph, address.Position.Offset, at.Paragraph,
+                           address.Position.Offset + address.Length, 0);
+        SetTargetText(found);
+    } else if (m_doc.Selection().GetRange(0).Start.Offset == address.Position.Offset) {
+        bool fixed = false;
+        SetTargetText(SelectionText(m_doc, fixed));
+    }
 }
 
 std::u16string THyperlinkForm::TargetText() const

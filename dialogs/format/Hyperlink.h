@@ -63,6 +63,8 @@ public:
     template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
 
 private:
+    /// Insert mode: a web or e-mail address at the caret becomes the selection and the target.
+    void ProposeAddressAtCaret();
     std::u16string TargetText() const;
     void SetTargetText(std::u16string_view text);
     void FocusTarget();

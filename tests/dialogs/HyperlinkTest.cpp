@@ -186,5 +186,20 @@ TEST_F(HyperlinkTest, ModifyShowsTheLinkAndCancelTakesBackTheSelectionItMade)
     EXPECT_EQ(Text(0), u"lien");
 }
 
+TEST_F(HyperlinkTest, AnAddressAtTheCaretIsProposedAndSelectedUntilCancel)
+{
+    SetText({u"voir https://exemple.fr/page ici"});
+    SetCaret(0, 10);
+    HyperlinkDialogRunner() = [this](THyperlinkForm& form) {
+        EXPECT_FALSE(form.ModifyMode());
+        EXPECT_EQ(form.Find<platform::TEdit>("URLEdt")->GetWideCaption(), u"https://exemple.fr/page");
+        EXPECT_TRUE(Doc->HasSelection());
+        form.Cancelled();
+        return false;
+    };
+    ShowInsertHyperlinkDialog(*Doc);
+    EXPECT_FALSE(Doc->HasSelection()) << "Cancel takes back the selection the dialog made";
+}
+
 } // namespace
 } // namespace dialogs
