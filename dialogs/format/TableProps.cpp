@@ -808,6 +808,79 @@ std::pair<int32_t, int32_t> TTablePropsEditor::FirstBorderChoice() const
     return {10, AutomaticColour};
 }
 
+// ---- copied borders
+
+namespace {
+
+struct TCopiedBorders {
+    bool HasOne = false;
+    TBorderState One;
+    bool HasAll = false;
+    std::array<TBorderState, BorderElement::Count> All{};
+};
+
+TCopiedBorders& CopiedBorders()
+{
+    static TCopiedBorders copied;
+    return copied;
+}
+
+} // namespace
+
+void TTablePropsEditor::CopyBorder(int element) const
+{
+    if (element < 0 || element >= BorderElement::Count)
+        return;
+    const TBorderState state = BorderStates()[size_t(element)];
+    if (!state.Present)
+        return;
+    CopiedBorders().One = state;
+    CopiedBorders().HasOne = true;
+}
+
+void TTablePropsEditor::CopyAllBorders() const
+{
+    CopiedBorders().All = BorderStates();
+    CopiedBorders().HasAll = true;
+}
+
+bool TTablePropsEditor::CanPasteBorder()
+{
+    return CopiedBorders().HasOne;
+}
+
+bool TTablePropsEditor::CanPasteAllBorders()
+{
+    const TCopiedBorders& copied = CopiedBorders();
+    return copied.HasAll && std::any_of(copied.All.begin(), copied.All.end(),
+                                        [](const TBorderState& state) { return state.Present; });
+}
+
+namespace {
+
+void PasteState(TTablePropsEditor& editor, int element, const TBorderState& state)
+{
+    if (!state.Present || state.Mixed)
+        return;
+    editor.SetBorderElement(element, state.HasLine() ? &state.Border : nullptr);
+}
+
+} // namespace
+
+void TTablePropsEditor::PasteBorder(int element)
+{
+    if (CanPasteBorder() && element >= 0 && element < BorderElement::Count)
+        PasteState(*this, element, CopiedBorders().One);
+}
+
+void TTablePropsEditor::PasteAllBorders()
+{
+    if (!CanPasteAllBorders())
+        return;
+    for (int element = 0; element < BorderElement::Count; ++element)
+        PasteState(*this, element, CopiedBorders().All[size_t(element)]);
+}
+
 // ---- shading
 
 int32_t TTablePropsEditor::Shading() const

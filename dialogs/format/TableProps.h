@@ -148,6 +148,14 @@ public:
     void ApplyBorderPreset(TBorderPreset preset, int32_t width, int32_t colour);
     /// The width and colour the border box starts with: the first element with a line, else ½ pt automatic.
     std::pair<int32_t, int32_t> FirstBorderChoice() const;
+    /// The preview's menu: copied borders stay for the program's run.
+    void CopyBorder(int element) const;
+    void CopyAllBorders() const;
+    static bool CanPasteBorder();
+    static bool CanPasteAllBorders();
+    /// A copied line is set, a copied "no line" removes; a mixed copy changes nothing.
+    void PasteBorder(int element);
+    void PasteAllBorders();
     /// The common shading of the shading targets; MixedValue when it differs, 0xFF000000 none.
     int32_t Shading() const;
     void SetShading(int32_t colour);

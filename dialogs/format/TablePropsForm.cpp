@@ -26,6 +26,7 @@
 #include "platform/controls/TPageControl.h"
 #include "platform/controls/TValEdit.h"
 #include "platform/dialogs/ColorPalForms.h"
+#include "platform/dialogs/Menus.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
 
@@ -274,10 +275,14 @@ void TTablePropsForm::WireEvents()
         };
         preview->OnMouseUp = [this, preview](TComponent*, TMouseButton button, TShiftState, int32_t x,
                                              int32_t y) {
-            if (button != TMouseButton::Left)
-                return;
             const int element = BorderElementAt(x, y, m_editor.PreviewColumns(), m_editor.PreviewRows(),
                                                 preview->Width(), preview->Height());
+            if (button == TMouseButton::Right) {
+                ShowBorderMenu(element, preview->ClientToScreen({x, y}));
+                return;
+            }
+            if (button != TMouseButton::Left)
+                return;
             if (element >= 0)
                 ClickElement(element, host::TickCount64() - m_pressedAt > 1000);
         };
@@ -592,6 +597,31 @@ void TTablePropsForm::ClickElement(int element, bool longPress)
     } else
         m_editor.ClickBorderElement(element, m_chosenWidth, m_chosenColour);
     UpdateControls(nullptr);
+}
+
+void TTablePropsForm::ShowBorderMenu(int element, host::TPoint at)
+{
+    auto* menu = new TPopupMenu(this);
+    const auto item = [this, menu](std::u16string_view caption, bool enabled, std::function<void()> act) {
+        auto* entry = new TMenuItem(menu);
+        entry->SetCaptionW(caption);
+        entry->SetEnabled(enabled);
+        entry->OnClick = [this, act](TMenuItem*) {
+            ApplyHeldWidth();
+            act();
+            UpdateControls(nullptr);
+        };
+        menu->Items()->Add(entry);
+    };
+    const bool onElement = element >= 0;
+    item(u"Copier la bordure", onElement && m_editor.BorderStates()[size_t(std::max(element, 0))].Present,
+         [this, element] { m_editor.CopyBorder(element); });
+    item(u"Copier toutes les bordures", true, [this] { m_editor.CopyAllBorders(); });
+    item(u"Coller la bordure", onElement && TTablePropsEditor::CanPasteBorder(),
+         [this, element] { m_editor.PasteBorder(element); });
+    item(u"Coller toutes les bordures", TTablePropsEditor::CanPasteAllBorders(),
+         [this] { m_editor.PasteAllBorders(); });
+    menu->Popup(at.X, at.Y);
 }
 
 void TTablePropsForm::ApplyPreset(TBorderPreset preset)

@@ -17,8 +17,9 @@ namespace graphics {
 class TCanvas;
 }
 namespace host {
+struct TPoint;
 struct TRect;
-}
+} // namespace host
 namespace model {
 class TDoc;
 }
@@ -46,6 +47,8 @@ public:
     /// A click on a border element of the preview (a long press picks its border up instead).
     void ClickElement(int element, bool longPress);
     void ApplyPreset(TBorderPreset preset);
+    /// The preview's right-click menu: copy and paste one border or all six.
+    void ShowBorderMenu(int element, host::TPoint at);
     /// The chosen width and colour of the border boxes.
     int32_t ChosenWidth() const;
     int32_t ChosenColour() const;

@@ -174,6 +174,28 @@ TEST(TablePropsBorders, ClicksPresetsAndTheWinnersAtTheEdges)
     EXPECT_EQ(BorderPoints(48), u"2,4");
 }
 
+TEST(TablePropsBorders, CopiedBordersPasteOntoOtherElementsAndOtherTables)
+{
+    TTablePropsEditor from({Row({1000, 1000})}, {0}, {{0, 0}, {0, 1}}, 9000);
+    from.ApplyBorderPreset(TBorderPreset::Outside, 30, 255);
+    from.CopyBorder(BorderElement::Top);
+    from.CopyAllBorders();
+    ASSERT_TRUE(TTablePropsEditor::CanPasteBorder());
+    ASSERT_TRUE(TTablePropsEditor::CanPasteAllBorders());
+
+    TTablePropsEditor to({Row({1000, 1000}), Row({1000, 1000})}, {0, 1}, {{0, 0}, {0, 1}, {1, 0}, {1, 1}},
+                         9000);
+    to.PasteBorder(BorderElement::InsideHorizontal);
+    EXPECT_EQ(to.BorderStates()[BorderElement::InsideHorizontal].Border.Width, 30);
+    EXPECT_FALSE(to.BorderStates()[BorderElement::Top].HasLine());
+    to.ApplyBorderPreset(TBorderPreset::All, 10, 0);
+    to.PasteAllBorders();
+    EXPECT_EQ(to.BorderStates()[BorderElement::Left].Border.Width, 30);
+    EXPECT_FALSE(to.BorderStates()[BorderElement::InsideVertical].HasLine()) << "the copied table had none";
+    EXPECT_EQ(to.BorderStates()[BorderElement::InsideHorizontal].Border.Width, 10)
+        << "the copy had no such line: it stays";
+}
+
 TEST(TablePropsShading, ARowsShadingMovesIntoItsCellsFirst)
 {
     model::TTableRowRecord row = Row({1000, 1000});
