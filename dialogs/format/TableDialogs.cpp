@@ -6,6 +6,7 @@
 #include "host/shell/Files.h"
 #include "host/base/Utf.h"
 #include "model/TDoc.h"
+#include "model/TField.h"
 #include "model/TPar.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
@@ -371,12 +372,42 @@ void TInsTableForm::DlgButtonClick(TComponent* sender)
     SetModalResult(Accept() ? ModalResult::Ok : ModalResult::None);
 }
 
+bool SelectionHoldsComplexObjects(model::TDoc& doc)
+{
+    if (!doc.HasSelection() || doc.Selection().GetCount() == 0)
+        return false;
+    const model::TDocRange range = doc.Selection().GetRange(0);
+    const auto before = [](const model::TDocPosition& a, const model::TDocPosition& b) {
+        return a.Paragraph != b.Paragraph ? a.Paragraph < b.Paragraph : a.Offset < b.Offset;
+    };
+    const auto inside = [&](const model::TDocPosition& p) {
+        return !before(p, range.Start) && before(p, range.End);
+    };
+    for (const auto& field : doc.Fields()) {
+        if (!field)
+            continue;
+        if (field->Kind == model::ObjectKind::Bookmark && (inside(field->Start) || inside(field->End)))
+            return true;
+        // A field over several paragraphs cannot be cut into cells.
+        if (field->Kind == model::ObjectKind::Field && field->Start.Paragraph != field->End.Paragraph &&
+            before(field->Start, range.End) && before(range.Start, field->End))
+            return true;
+    }
+    return false;
+}
+
 bool ShowInsertTableDialog(model::TDoc& doc, TTableDialogHost& host)
 {
     if (doc.HasSelection() && doc.Selection().GetCount() > 1) {
         ShowInformation("Un certain nombre de fragments non contigus sont actuellement sélectionnés dans ce "
                         "document. La commande utilisée ne peut pas s'appliquer à une sélection "
                         "multiple.\r\rVeuillez sélectionner un fragment unique et recommencer.");
+        return false;
+    }
+    if (SelectionHoldsComplexObjects(doc)) {
+        ShowInformation(
+            "Cette action ne peut pas s'appliquer à une sélection qui comprend des signets ou des "
+            "champs de structure complexe.");
         return false;
     }
     TGeneralOptions& options = GeneralOptions();

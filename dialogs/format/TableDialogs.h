@@ -57,6 +57,9 @@ int32_t RowsForParagraphs(int32_t paragraphs, int32_t columns);
 /// The selected text of each selected paragraph, from the selection's start to its end.
 std::vector<std::u16string> SelectedParagraphTexts(model::TDoc& doc);
 
+/// The selection holds a bookmark's end or a field over several paragraphs: it cannot become a table.
+bool SelectionHoldsComplexObjects(model::TDoc& doc);
+
 /// One row of a table for splitting cells: its cells and how many of them are selected.
 struct TRowCells {
     int32_t Cells = 0;

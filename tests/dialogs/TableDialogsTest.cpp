@@ -5,6 +5,7 @@
 #include "../editing/EditingTestSupport.h"
 
 #include "dialogs/format/TableDialogs.h"
+#include "editing/Actions.h"
 #include "editing/Undo.h"
 #include "editing/tables/Tables.h"
 #include "model/TCompoundFragment.h"
@@ -266,6 +267,16 @@ TEST_F(TableDialogsTest, AMultipleSelectionIsRefusedBeforeTheDialog)
     EXPECT_EQ(Runs, 0);
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_NE(Boxes.Texts[0].find("fragments non contigus"), std::string::npos);
+
+    // A bookmark inside the text to convert.
+    Select(1, 0, 1, 2);
+    editing::actions::InsertBookmark(*Doc, u"Marque");
+    Select(0, 0, 2, 3);
+    EXPECT_FALSE(ShowInsertTableDialog(*Doc, Host));
+    EXPECT_EQ(Runs, 0);
+    EXPECT_NE(Boxes.Texts.back().find("signets ou des champs de structure complexe"), std::string::npos);
+    Select(2, 0, 2, 3);
+    EXPECT_FALSE(SelectionHoldsComplexObjects(*Doc));
 }
 
 TEST_F(TableDialogsTest, SplittingIntoOneByOneChangesNothingAndProposesTwoColumnsNext)
