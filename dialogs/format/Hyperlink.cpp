@@ -3,6 +3,7 @@
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/tools/BookmarkForm.h"
 #include "editing/Actions.h"
+#include "editing/EditActions.h"
 #include "editing/fields/FieldRegistry.h"
 #include "host/base/Utf.h"
 #include "model/DocServices.h"
@@ -81,6 +82,17 @@ std::u16string SelectionText(model::TDoc& doc, bool& fixed)
     }
     return out;
 }
+
+/// Typing over a link's whole text keeps the link around the new text.
+class TStateFlagScopeForLink {
+public:
+    explicit TStateFlagScopeForLink(model::TDoc& doc) : m_scope(doc, model::TStateFlag::KeepCoveringHyperlink)
+    {
+    }
+
+private:
+    model::TStateFlagScope m_scope;
+};
 
 } // namespace
 
@@ -400,12 +412,26 @@ bool THyperlinkForm::Accept()
     auto* tip = Find<TEdit>("TipEdt");
     const std::u16string tooltip = tip ? tip->GetWideCaption() : std::u16string();
     const std::u16string instruction = model::BuildHyperlinkInstruction(link.Target, link.Location, &tooltip);
+    const std::u16string display = shown ? shown->GetWideCaption() : std::u16string();
     if (m_field) {
-        editing::actions::EditFieldText(m_doc, *m_field, instruction);
+        model::TField* field = m_field;
+        editing::SetKindOverride(m_doc, model::TOperationKind::HyperlinkFormat);
+        editing::actions::EditFieldText(m_doc, *field, instruction);
+        bool fixed = false;
+        model::TDocRange range;
+        if (!m_textFixed && editing::HyperlinkAtCaret(m_doc, &range) == field) {
+            m_doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph,
+                               range.End.Offset, 0);
+            if (display != SelectionText(m_doc, fixed) && !fixed) {
+                // The new text typed over the old one, in the same step.
+                const editing::TChainedAction chained(m_doc, model::TOperationKind::HyperlinkFormat);
+                TStateFlagScopeForLink keep(m_doc);
+                editing::actions::TypeText(m_doc, display);
+            }
+        }
         return true;
     }
     // At the caret the text shown is typed; a selection becomes the link with its own text.
-    const std::u16string display = shown ? shown->GetWideCaption() : std::u16string();
     const bool typed = !m_textFixed && !m_doc.HasSelection() && !display.empty();
     editing::actions::InsertHyperlink(m_doc, instruction, typed ? &display : nullptr);
     return true;

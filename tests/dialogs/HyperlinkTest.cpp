@@ -184,6 +184,21 @@ TEST_F(HyperlinkTest, ModifyShowsTheLinkAndCancelTakesBackTheSelectionItMade)
     ASSERT_NE(Link(), nullptr);
     EXPECT_EQ(Link()->Text, u"HYPERLINK \"https://exemple.org\" \\o \"Exemple\"");
     EXPECT_EQ(Text(0), u"lien");
+
+    // A new text is typed over the link's, in the same step.
+    SetCaret(0, 2);
+    HyperlinkDialogRunner() = [](THyperlinkForm& form) {
+        form.Find<platform::TEdit>("TextEdt")->SetWideCaption(u"exemple");
+        form.Find<platform::TEdit>("URLEdt")->SetWideCaption(u"https://exemple.net");
+        return form.Accept();
+    };
+    EXPECT_TRUE(ShowEditHyperlinkDialog(*Doc));
+    EXPECT_EQ(Text(0), u"exemple");
+    ASSERT_NE(Link(), nullptr) << "the link holds the new text";
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(Text(0), u"lien") << "one undo takes back the text and the instruction";
+    ASSERT_NE(Link(), nullptr);
+    EXPECT_EQ(Link()->Text, u"HYPERLINK \"https://exemple.org\" \\o \"Exemple\"");
 }
 
 TEST_F(HyperlinkTest, AnAddressAtTheCaretIsProposedAndSelectedUntilCancel)
