@@ -274,7 +274,9 @@ void THRForm::UpdateControls(TComponent* sender)
             width->SetMax(model::TwipsToUnits(std::max(MinRuleLength, m_editor.TextWidth())));
             width->SetUnitTail();
             width->Increment = 10;
-            width->SetTwips(m_editor.Width());
+            // A stored width outside the box's range shows at its end: OK is not refused for it.
+            width->SetTwips(
+                std::clamp(m_editor.Width(), MinRuleLength, std::max(MinRuleLength, m_editor.TextWidth())));
         }
     }
     if (auto* height = Find<TValEdit>("HEdt"); height && height != sender)

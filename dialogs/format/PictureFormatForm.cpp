@@ -79,10 +79,16 @@ void ShowTwips(TValEdit* edit, int32_t twips)
 {
     if (!edit)
         return;
-    if (twips == PictureMixed)
+    if (twips == PictureMixed) {
         edit->SetUndefined(true);
-    else
+        return;
+    }
+    // A stored value beyond the box's range shows at its end, so that OK is not refused for it.
+    const int32_t units = std::clamp(model::TwipsToUnits(twips), edit->Min(), edit->Max());
+    if (units == model::TwipsToUnits(twips))
         edit->SetTwips(twips);
+    else
+        edit->SetValue(units);
 }
 
 void Check(TRadioButton* radio, bool on)
@@ -155,7 +161,8 @@ TShpFormatForm::TShpFormatForm(TComponent* owner, TPictureFormatEditor& editor)
         if (auto* edit = Find<TValEdit>(name)) {
             edit->SetSepDigits(2);
             edit->SetMin(model::TwipsToUnits(1));
-            edit->SetMax(model::TwipsToUnits(std::max(1, m_editor.SizeLimit())));
+            edit->SetMax(model::TwipsToUnits(
+                std::max({1, m_editor.SizeLimit(), m_editor.ShownWidth(), m_editor.ShownHeight()})));
             edit->SetUnitTail();
             AcceptOtherUnits(*edit, model::CurrentUnit());
         }
