@@ -110,12 +110,6 @@ bool ShowEditListFormatDialog(model::TDoc&)
     return false;
 }
 
-bool ShowColumnsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowColumnsDialog", "Colonnes");
-    return false;
-}
-
 bool ShowPageNumberFormatDialog(model::TDoc& doc)
 {
     editing::TPageNumberSettings settings;

@@ -24,4 +24,9 @@ bool ShowSpotlightOptionsDialog(model::TDoc&)
     return false;
 }
 
+void ShowImagePreviewWindow(graphics::TGraphic&, std::u16string_view, bool)
+{
+    NotYetAvailable("dialogs::ShowImagePreviewWindow", "Aperçu de l'image");
+}
+
 } // namespace dialogs

@@ -5,7 +5,11 @@
 // built, its function says so by name.
 
 #include <cstdint>
+#include <string_view>
 
+namespace graphics {
+class TGraphic;
+}
 namespace model {
 class TDoc;
 }
@@ -27,5 +31,9 @@ bool ShowSpotlightOptionsDialog(model::TDoc& doc);
 /// The document's properties (title, subject, author, keywords, comments, statistics), changed as
 /// one undo step on OK; false when cancelled.
 bool ShowDocumentPropertiesDialog(model::TDoc& doc);
+
+/// A picture shown at full size in a window of its own, named by its file (modal); `resizable` false
+/// shows it borderless and maximised with scroll bars. The caller keeps the picture.
+void ShowImagePreviewWindow(graphics::TGraphic& graphic, std::u16string_view fileName, bool resizable);
 
 } // namespace dialogs

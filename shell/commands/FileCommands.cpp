@@ -28,6 +28,8 @@
 #include "dialogs/tools/ToolDialogs.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/update/PortableCopy.h"
+#include "shell/bars/CustomizeToolbarsForm.h"
+#include "shell/mainwindow/PersonalizeHost.h"
 #include "shell/hotkeys/HotKeysDialog.h"
 #include "shell/sound/SoundDialog.h"
 #include "shell/update/InstallWindow.h"
@@ -99,7 +101,7 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         tools.ShowBatchConversion();
         return true;
     case TCommandId::QuickSetup:
-        tools.RunPersonalizationWizard();
+        RunPersonalizeWizard(false);
         return true;
     case TCommandId::Options:
         dialogs::ShowOptions(dialogs::TOptionsPage::Last);
@@ -125,7 +127,7 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         return true;
     case TCommandId::CustomizeToolbars:
     case TCommandId::CustomizeToolbarsFromDocBar:
-        tools.CustomizeToolbars();
+        ShowCustomizeToolbars();
         return true;
     case TCommandId::FactoryOptions:
         // FIXME: on OK the settings are deleted and the program restarts; start-up does not yet

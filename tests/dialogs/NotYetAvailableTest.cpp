@@ -57,7 +57,6 @@ TEST_F(NotYetAvailableTest, AStandInSaysByItsNameThatItIsNotAvailableAndCancels)
         const char* Name;
     };
     const TCase cases[] = {
-        {[&] { return dialogs::ShowColumnsDialog(Doc()); }, "dialogs::ShowColumnsDialog", "Colonnes"},
         {[&] { return dialogs::ShowInsertDateTimeDialog(Doc()); }, "dialogs::ShowInsertDateTimeDialog",
          "Insérer date & heure"},
         {[] { return dialogs::ShowOptions(dialogs::TOptionsPage::Last); }, "dialogs::ShowOptions",

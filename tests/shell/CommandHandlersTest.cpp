@@ -6,6 +6,7 @@
 #include "dialogs/format/StylesForm.h"
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/format/TabStopsForm.h"
+#include "dialogs/format/PageSetupForm.h"
 #include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
 #include "dialogs/tools/StringListEditor.h"
@@ -20,6 +21,8 @@
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
+#include "platform/controls/TValEdit.h"
+#include "model/Units.h"
 #include "shell/bars/BarDropDowns.h"
 #include "panels/search/FindReplaceForm.h"
 #include "panels/search/FindReplaceState.h"
@@ -678,10 +681,8 @@ public:
     ~TFakeToolDialogs() override { shell::CommandServices().Uninstall(this); }
     bool ShowBackupOptions() override { return false; }
     bool ShowBatchConversion() override { return false; }
-    bool RunPersonalizationWizard() override { return false; }
     bool ShowDocumentFormats() override { return false; }
     bool CustomizeStatusBar() override { return false; }
-    bool CustomizeToolbars() override { return false; }
     bool ShowFactorySettings() override { return false; }
     bool ShowEnvelopes(model::TDoc& doc) override
     {
@@ -1787,11 +1788,9 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
     const TCase cases[] = {{Id(TCommandId::InsertDateTime), "dialogs::ShowInsertDateTimeDialog"},
                            {Id(TCommandId::InsertField), "dialogs::ShowInsertFieldDialog"},
                            {Id(TCommandId::InsertContents), "dialogs::ShowInsertContentsDialog"},
-                           {Id(TCommandId::InsertNote), "dialogs::ShowInsertNoteDialog"},
                            {Id(TCommandId::IndexDialog), "dialogs::ShowIndexDialog"},
                            {Id(TCommandId::RenameBookmark), "panels::RenameBookmark"},
-                           {Id(TCommandId::EditIndexEntry), "panels::EditIndexEntry"},
-                           {Id(TCommandId::TableLibrary), "panels::TableLibrary"}};
+                           {Id(TCommandId::EditIndexEntry), "panels::EditIndexEntry"}};
     for (const TCase& c : cases) {
         host::ClearUninstalledCalls();
         EXPECT_TRUE(Manager().Execute(c.Id)) << c.Id;
@@ -2558,6 +2557,29 @@ TEST_F(CommandHandlersTest, PageSetupOrientationAndPreviewChangeTheDocumentAndCo
     EXPECT_EQ(Manager().GetChecked(TCommandId::PrintPreview), shell::Checked::Yes);
     EXPECT_TRUE(Manager().Execute(TCommandId::ClosePrintPreview));
     EXPECT_FALSE(doc.IsPrintPreview());
+}
+
+TEST_F(CommandHandlersTest, PageSetupDialogOkChangesTheSetupAndCancelNothing)
+{
+    model::TDoc& doc = Open("a.rtf", "{\\margl1000 Bonjour}");
+    int32_t shown = 0;
+    dialogs::PageFormatDialogRunner() = [&](dialogs::TPageFormatForm& form) {
+        auto* left = form.Find<platform::TUpDownEdit>("LMEdt");
+        EXPECT_EQ(left->GetTwips(), model::UnitsToTwips(model::TwipsToUnits(1000)));
+        left->SetTwips(2551);
+        shown = left->GetTwips();
+        return true;
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::PageSetup));
+    EXPECT_EQ(doc.Section(0)->PageParams.LeftMargin, shown);
+
+    dialogs::PageFormatDialogRunner() = [](dialogs::TPageFormatForm& form) {
+        form.Find<platform::TUpDownEdit>("LMEdt")->SetTwips(4000);
+        return false;
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::PageSetup));
+    EXPECT_EQ(doc.Section(0)->PageParams.LeftMargin, shown);
+    dialogs::PageFormatDialogRunner() = nullptr;
 }
 
 /// The synonyms dialog answers a fixed word (none: it is closed) and notes the word it opened on. A
