@@ -26,11 +26,11 @@ using namespace platform;
 
 namespace {
 
-constexpr int32_t NotSet = int32_t(0x80000000);
+constexpr int32_t RuleNotSet = int32_t(0x80000000);
 constexpr int32_t DefaultRuleHeight = 30;
 constexpr int32_t MaxRuleHeight = 31680;
 constexpr int32_t MinRuleLength = 316;
-constexpr const char16_t* UnitNames[] = {u"Centimètres", u"Pouces", u"Points", u"Picas", u"Millimètres"};
+constexpr const char16_t* RuleUnitNames[] = {u"Centimètres", u"Pouces", u"Points", u"Picas", u"Millimètres"};
 
 /// a × b / c rounded to the nearest; 0 for a zero divisor.
 int32_t ScaleRounded(int32_t a, int32_t b, int32_t c)
@@ -63,7 +63,7 @@ void SetHorizontalRuleProps(model::TShapeProps& props)
 {
     props.SetProp(RuleProp::ShapeType, 1);
     const int32_t height = props.GetProp(RuleProp::Height);
-    if (height == NotSet || height <= 0)
+    if (height == RuleNotSet || height <= 0)
         props.SetProp(RuleProp::Height, DefaultRuleHeight);
     props.SetProp(RuleProp::Filled, 1);
     props.SetProp(RuleProp::Line, 0);
@@ -175,7 +175,7 @@ void THRuleEditor::SetHeight(int32_t twips)
 int32_t THRuleEditor::Colour() const
 {
     const int32_t colour = m_props.GetProp(RuleProp::FillColor);
-    return colour == NotSet ? model::AutoColor : colour;
+    return colour == RuleNotSet ? model::AutoColor : colour;
 }
 
 void THRuleEditor::SetColour(int32_t colour)
@@ -186,7 +186,7 @@ void THRuleEditor::SetColour(int32_t colour)
 int32_t THRuleEditor::Alignment() const
 {
     const int32_t alignment = m_props.GetProp(RuleProp::Align);
-    return alignment == NotSet ? 0 : std::clamp(alignment, 0, 2);
+    return alignment == RuleNotSet ? 0 : std::clamp(alignment, 0, 2);
 }
 
 void THRuleEditor::SetAlignment(int32_t alignment)
@@ -210,7 +210,7 @@ THRForm::THRForm(TComponent* owner, THRuleEditor& editor) : TStdDlgForm(owner), 
     SetHelpContext(19100);
     if (auto* combo = Find<TComboBox>("WCmbBx")) {
         combo->Items().AddW(u"Pourcentage");
-        combo->Items().AddW(UnitNames[std::clamp(model::CurrentUnit(), 0, 4)]);
+        combo->Items().AddW(RuleUnitNames[std::clamp(model::CurrentUnit(), 0, 4)]);
         combo->OnChange = [this](TComponent* sender) {
             ControlChange(sender);
         };

@@ -11,13 +11,14 @@ namespace dialogs {
 
 namespace {
 
-constexpr int32_t NotSet = int32_t(0x80000000);
+constexpr int32_t PictureNotSet = int32_t(0x80000000);
 constexpr int32_t MinScale = 5;
 constexpr int32_t BoxWrapTypes[] = {0, 2, 4, 5, 1, 3, 3};
 
 bool RectSet(const host::TRect& rect)
 {
-    return rect.Left != NotSet && rect.Top != NotSet && rect.Right != NotSet && rect.Bottom != NotSet;
+    return rect.Left != PictureNotSet && rect.Top != PictureNotSet && rect.Right != PictureNotSet &&
+           rect.Bottom != PictureNotSet;
 }
 
 /// A floating picture's rectangle; one never placed takes its natural size at its scales.
@@ -27,8 +28,8 @@ host::TRect PlacedRect(const model::TShapeProps& props)
         return props.Rect;
     const int32_t width = std::max(1, props.NaturalWidth * std::max(props.HorizontalScale, 1) / 100);
     const int32_t height = std::max(1, props.NaturalHeight * std::max(props.VerticalScale, 1) / 100);
-    const int32_t left = props.Rect.Left == NotSet ? 0 : props.Rect.Left;
-    const int32_t top = props.Rect.Top == NotSet ? 0 : props.Rect.Top;
+    const int32_t left = props.Rect.Left == PictureNotSet ? 0 : props.Rect.Left;
+    const int32_t top = props.Rect.Top == PictureNotSet ? 0 : props.Rect.Top;
     return {left, top, left + width, top + height};
 }
 
@@ -192,7 +193,7 @@ int32_t TPictureFormatEditor::Distance(int side) const
     return Common(
         [this, id](size_t i) {
             const int32_t emu = m_props[i].GetProp(id);
-            return emu == NotSet ? 0 : emu / EmuPerTwip;
+            return emu == PictureNotSet ? 0 : emu / EmuPerTwip;
         },
         true);
 }

@@ -47,7 +47,7 @@ constexpr const char* CellMarginEdits[] = {"CellLeftEdit", "CellTopEdit", "CellR
 constexpr const char* AlignRadios[] = {"AlignLeftRadio", "AlignCentreRadio", "AlignRightRadio"};
 constexpr const char* VAlignRadios[] = {"VTopRadio", "VCentreRadio", "VBottomRadio"};
 constexpr const char* PresetBoxes[] = {"NoneBox", "InsideBox", "OutsideBox", "AllBox"};
-constexpr const char16_t* UnitNames[] = {u"Centimètres", u"Pouces", u"Points", u"Picas", u"Millimètres"};
+constexpr const char16_t* TableUnitNames[] = {u"Centimètres", u"Pouces", u"Points", u"Picas", u"Millimètres"};
 
 /// The choices kept for the program's run.
 int& LastPage()
@@ -168,7 +168,7 @@ TTablePropsForm::TTablePropsForm(TComponent* owner, TTablePropsEditor& editor, b
     for (const char* name : {"TableUnitCombo", "ColUnitCombo", "CellUnitCombo"})
         if (auto* combo = Find<TComboBox>(name)) {
             combo->Items().AddW(u"Pourcentage");
-            combo->Items().AddW(UnitNames[std::clamp(model::CurrentUnit(), 0, 4)]);
+            combo->Items().AddW(TableUnitNames[std::clamp(model::CurrentUnit(), 0, 4)]);
         }
     if (auto* combo = Find<TComboBox>("HeightKindCombo")) {
         combo->Items().AddW(u"Au moins");
