@@ -10,6 +10,7 @@
 #include "host/gdi/SystemMetrics.h"
 #include "model/TDoc.h"
 #include "model/TDocGraphic.h"
+#include "model/TPar.h"
 #include "model/Units.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
@@ -404,6 +405,13 @@ bool ShowPictureFormatDialog(model::TDoc& doc)
         ShowInformation("La sélection ne comprend aucune image.");
         return false;
     }
+    // The picture at the caret comes first: the values shown start from it.
+    const auto atCaret = std::find_if(shapes.begin(), shapes.end(), [&doc](const model::TShape* shape) {
+        return shape->AnchorParagraph() && shape->AnchorParagraph() == doc.Paragraph(doc.Caret.Paragraph) &&
+               shape->AnchorOffset() == doc.Caret.Offset;
+    });
+    if (atCaret != shapes.end())
+        std::rotate(shapes.begin(), atCaret, atCaret + 1);
     std::vector<model::TShapeProps> props;
     std::vector<TPictureFacts> facts;
     for (model::TShape* shape : shapes) {
