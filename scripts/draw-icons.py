@@ -551,6 +551,27 @@ add(1000000026, gear() + badge("down"))
 add(1000000019, path("M5 12L9 5L13 12", "none", BLUE, 2.4) + pilcrow_small())
 
 
+def border_preset(cols, rows, outside, inside):
+    """A preset of the table border preview: the cells' edges in light grey, the preset's lines in ink."""
+    out = f'<rect x="3" y="3" width="18" height="18" fill="{WHITE}"/>'
+    inner = [(3 + 18 * c / cols, 3, 3 + 18 * c / cols, 21) for c in range(1, cols)]
+    inner += [(3, 3 + 18 * r / rows, 21, 3 + 18 * r / rows) for r in range(1, rows)]
+    for x1, y1, x2, y2 in inner:
+        out += line(x1, y1, x2, y2, INK if inside else GREY, 2 if inside else 0.8)
+    colour, width = (INK, 2) if outside else (GREY, 0.8)
+    return out + f'<rect x="3" y="3" width="18" height="18" fill="none" stroke="{colour}" stroke-width="{width}"/>'
+
+
+# The presets below the table border preview, by preview layout: 1 x 1 (none, all), then 2 x 1, 1 x 2 and
+# 2 x 2 (none, inside, outside, all).
+_preset = 1000000001
+for _cols, _rows in ((1, 1), (2, 1), (1, 2), (2, 2)):
+    for _outside, _inside in (((False, False), (True, True)) if _cols * _rows == 1
+                              else ((False, False), (False, True), (True, False), (True, True))):
+        add(_preset, border_preset(_cols, _rows, _outside, _inside))
+        _preset += 1
+
+
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "icons")
     os.makedirs(out, exist_ok=True)

@@ -110,18 +110,6 @@ bool ShowEditListFormatDialog(model::TDoc&)
     return false;
 }
 
-bool ShowPictureFormatDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowPictureFormatDialog", "Format de l'image");
-    return false;
-}
-
-bool ShowRuleFormatDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowRuleFormatDialog", "Format de la ligne horizontale");
-    return false;
-}
-
 bool ShowPageNumberFormatDialog(model::TDoc& doc)
 {
     editing::TPageNumberSettings settings;
@@ -134,42 +122,6 @@ bool ShowPageNumberFormatDialog(model::TDoc& doc)
     // OK sets the format even unchanged: the sections of the selection all take it, as one step.
     editing::actions::SetPageNumberFormat(doc, settings);
     return true;
-}
-
-bool ShowInsertTableDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertTableDialog", "Insérer un tableau");
-    return false;
-}
-
-bool ShowInsertCellsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertCellsDialog", "Insérer des cellules");
-    return false;
-}
-
-bool ShowTablePropertiesDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowTablePropertiesDialog", "Propriétés du tableau");
-    return false;
-}
-
-bool ShowSplitCellsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowSplitCellsDialog", "Fractionner les cellules");
-    return false;
-}
-
-bool ShowTableToTextDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowTableToTextDialog", "Convertir le tableau en texte");
-    return false;
-}
-
-bool ShowDeleteCellsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowDeleteCellsDialog", "Supprimer les cellules");
-    return false;
 }
 
 bool ShowApplyTemplateDialog(model::TDoc&)

@@ -34,12 +34,7 @@ bool ShowRuleFormatDialog(model::TDoc& doc);
 bool ShowDropCapFormatDialog(model::TDoc& doc);
 bool ShowColumnsDialog(model::TDoc& doc);
 bool ShowPageNumberFormatDialog(model::TDoc& doc);
-bool ShowInsertTableDialog(model::TDoc& doc);
-bool ShowInsertCellsDialog(model::TDoc& doc);
 bool ShowTablePropertiesDialog(model::TDoc& doc);
-bool ShowSplitCellsDialog(model::TDoc& doc);
-bool ShowTableToTextDialog(model::TDoc& doc);
-bool ShowDeleteCellsDialog(model::TDoc& doc);
 bool ShowApplyTemplateDialog(model::TDoc& doc);
 bool ShowInsertPictureDialog(model::TDoc& doc);
 

@@ -16,12 +16,6 @@ bool ShowInsertDateTimeDialog(model::TDoc&)
     return false;
 }
 
-bool ShowInsertHorizontalRuleDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertHorizontalRuleDialog", "Insérer une ligne horizontale");
-    return false;
-}
-
 bool ShowInsertFileDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowInsertFileDialog", "Insérer un fichier");
@@ -31,18 +25,6 @@ bool ShowInsertFileDialog(model::TDoc&)
 bool ShowInsertFieldDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowInsertFieldDialog", "Insérer un champ");
-    return false;
-}
-
-bool ShowInsertHyperlinkDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertHyperlinkDialog", "Insérer un hyperlien");
-    return false;
-}
-
-bool ShowEditHyperlinkDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowEditHyperlinkDialog", "Modifier l'hyperlien");
     return false;
 }
 

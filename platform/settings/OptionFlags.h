@@ -35,6 +35,8 @@ constexpr uint32_t CentrePageLayout = 1u << 6;
 constexpr uint32_t DimInactiveStory = 1u << 7;
 constexpr uint32_t TitlePageAlone = 1u << 8;
 constexpr uint32_t SizeInsertedPictures = 1u << 16;
+/// "Chemins &relatifs pour les fichiers": hyperlinks to files keep paths relative to the document.
+constexpr uint32_t RelativeHyperlinkPaths = 1u << 17;
 } // namespace FlagsDOn
 
 /// Bits of "FlagsDOff", the options that are off by default.
@@ -50,6 +52,8 @@ constexpr uint32_t ForgetFileHistories = 1u << 9;
 constexpr uint32_t ForgetFolderHistories = 1u << 10;
 constexpr uint32_t ForgetSearchHistories = 1u << 11;
 constexpr uint32_t EmptyClipboardAtExit = 1u << 12;
+/// "Insérer une ligne horizontale" inserts the default rule without its dialog.
+constexpr uint32_t RulesWithoutDialog = 1u << 13;
 } // namespace FlagsDOff
 
 /// Bits of the view, edit and load-save flag words that the holder acts on.

@@ -20,6 +20,13 @@
 #include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
 #include "dialogs/format/FormatDialogs.h"
+#include "dialogs/format/TableDialogs.h"
+#include "dialogs/format/TablePropsForm.h"
+#include "shell/bars/CommandPicture.h"
+#include "host/base/Utf.h"
+#include "host/shell/Files.h"
+#include "platform/system/AppFolders.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "panels/BoardPages.h"
 
 #include <algorithm>
@@ -272,6 +279,62 @@ static void FindSimilarFormats(model::TDoc& doc, int32_t id)
     RequestUIUpdate();
 }
 
+/// The default table file that new tables copy, for the insert-table dialog.
+class TShellTableHost final : public dialogs::TTableDialogHost {
+public:
+    bool IsDefaultTableFile(const model::TDoc& doc) override
+    {
+        return !doc.FileName.empty() && doc.FileName == platform::GetDefaultTableFileName();
+    }
+    bool DefaultTableFileExists() override
+    {
+        return platform::FileExists(platform::GetDefaultTableFileName());
+    }
+    bool RemoveDefaultTableFile() override
+    {
+        const std::u16string path = platform::GetDefaultTableFileName();
+        if (TDocDispatcher* dispatcher = GetDocDispatcher())
+            if (model::TDoc* open = dispatcher->FindOpenDocument(path, false))
+                dispatcher->CloseDocument(open, true);
+        return !platform::FileExists(path) || host::RemoveFile(host::Utf16ToUtf8(path));
+    }
+    void EditDefaultTableFile() override
+    {
+        TDocDispatcher* dispatcher = GetDocDispatcher();
+        if (!dispatcher)
+            return;
+        const std::u16string path = platform::GetDefaultTableFileName();
+        model::TDoc* doc = dispatcher->FindOpenDocument(path, false);
+        if (!doc && platform::FileExists(path) && dispatcher->OpenDocument(path, model::DocFormat::Rtf, 0))
+            doc = dispatcher->FindOpenDocument(path, false);
+        if (!doc) {
+            doc = dispatcher->CreatePlainNewDocument();
+            if (!doc)
+                return;
+            doc->FileName = path;
+        }
+        dispatcher->Activate(*doc);
+        int32_t first = 0;
+        while (first < doc->ParagraphCount() && !doc->IsInTable(first))
+            ++first;
+        if (first == doc->ParagraphCount()) {
+            editing::actions::InsertTable(*doc, {10, 10, 0});
+            first = 0;
+            while (first < doc->ParagraphCount() && !doc->IsInTable(first))
+                ++first;
+        }
+        const std::vector<editing::TRowSpan> rows = editing::TableRowSpans(*doc, first);
+        if (!rows.empty())
+            doc->SetSelection(rows.front().First, 0, rows.back().Marker,
+                              doc->ParagraphLength(rows.back().Marker), 0);
+        platform::ShowInformation(
+            "Utilisez la commande \"Tableau | Propriétés du tableau...\" pour spécifier les propriétés par "
+            "défaut des nouveaux tableaux (bordures, marges, alignement, arrière-plan, etc.).\r\rUtilisez la "
+            "commande \"Fichier | Enregistrer\" pour enregistrer les nouvelles propriétés par défaut des "
+            "tableaux.");
+    }
+};
+
 /// Object commands whose whole work is a dialog on the document.
 static bool OpenObjectDialog(model::TDoc& doc, int32_t id)
 {
@@ -291,13 +354,20 @@ static bool OpenObjectDialog(model::TDoc& doc, int32_t id)
     case TCommandId::PageNumberFormat:
         dialogs::ShowPageNumberFormatDialog(doc);
         return true;
-    case TCommandId::InsertTable:
-        dialogs::ShowInsertTableDialog(doc);
+    case TCommandId::InsertTable: {
+        TShellTableHost host;
+        dialogs::ShowInsertTableDialog(doc, host);
         return true;
+    }
     case TCommandId::InsertCells:
         dialogs::ShowInsertCellsDialog(doc);
         return true;
     case TCommandId::TableProperties:
+        // The border presets show the command pictures drawn for them.
+        dialogs::PresetPicturePainter() = [](graphics::TCanvas& canvas, const host::TRect& rect,
+                                             int32_t picture, bool enabled) {
+            PaintCommandButton(canvas, rect, picture, 24, enabled);
+        };
         dialogs::ShowTablePropertiesDialog(doc);
         return true;
     case TCommandId::SplitCells:

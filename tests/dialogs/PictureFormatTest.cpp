@@ -1,0 +1,165 @@
+// The picture format dialog: the wrap style boxes, distances shared or mixed, sizes and scales with
+// locked proportions, absolute placement, the information text, and the form's boxes.
+
+#include "dialogs/format/PictureFormatForm.h"
+
+#include "platform/controls/ControlClasses.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TLabel.h"
+#include "platform/controls/TValEdit.h"
+#include "platform/ui/TForm.h"
+#include "tests/dialogs/DialogsTestSupport.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace dialogs {
+namespace {
+
+model::TShapeProps Inline(int32_t width, int32_t height)
+{
+    model::TShapeProps props;
+    props.NaturalWidth = width;
+    props.NaturalHeight = height;
+    return props;
+}
+
+model::TShapeProps Floating(host::TRect rect)
+{
+    model::TShapeProps props = Inline(rect.Width(), rect.Height());
+    props.WrapType = 2;
+    props.Rect = rect;
+    return props;
+}
+
+TEST(PictureFormatEditor, StyleBoxesSetTheWrapTypeAndWhetherThePictureIsBehind)
+{
+    int contours = 0;
+    TPictureFormatEditor editor({Floating({0, 0, 1000, 1000})}, {}, [&contours](size_t) {
+        ++contours;
+        return std::vector<host::TPoint>{{0, 0}, {21600, 0}, {10800, 21600}};
+    });
+    EXPECT_EQ(editor.StyleBox(), 1) << "square";
+    editor.ChooseStyle(5);
+    EXPECT_EQ(editor.Props()[0].WrapType, 3);
+    EXPECT_EQ(editor.Props()[0].GetProp(ShapeProp::BehindText), 1);
+    EXPECT_EQ(editor.StyleBox(), 5);
+    editor.ChooseStyle(6);
+    EXPECT_EQ(editor.Props()[0].WrapType, 3);
+    EXPECT_FALSE(editor.Props()[0].HasProp(ShapeProp::BehindText));
+    EXPECT_EQ(editor.StyleBox(), 6);
+    editor.ChooseStyle(2);
+    EXPECT_EQ(editor.Props()[0].WrapType, 4);
+    EXPECT_EQ(contours, 1) << "a tight picture without its own polygon gets one from its pixels";
+    EXPECT_TRUE(editor.Props()[0].HasWrapPolygon());
+    EXPECT_EQ(editor.Props()[0].GetProp(ShapeProp::BehindText), 1);
+    editor.ChooseStyle(3);
+    EXPECT_EQ(contours, 1) << "the polygon is kept";
+    EXPECT_FALSE(editor.SidesEnabled() && !editor.DistanceEnabled(0));
+    editor.ChooseStyle(4);
+    EXPECT_FALSE(editor.SidesEnabled()) << "top and bottom: no sides";
+    EXPECT_TRUE(editor.DistanceEnabled(1));
+    EXPECT_FALSE(editor.DistanceEnabled(0));
+}
+
+TEST(PictureFormatEditor, DistancesOfSeveralPicturesAndAbsolutePlacement)
+{
+    model::TShapeProps a = Floating({100, 200, 1100, 700}), b = Floating({0, 0, 500, 500});
+    a.SetProp(ShapeProp::DistLeft, 10 * EmuPerTwip);
+    b.SetProp(ShapeProp::DistLeft, 20 * EmuPerTwip);
+    a.SetProp(ShapeProp::PosH, 2);
+    TPictureFormatEditor editor({a, b}, {});
+    EXPECT_EQ(editor.Distance(0), PictureMixed);
+    editor.SetDistance(1, 144);
+    EXPECT_EQ(editor.Props()[0].GetProp(ShapeProp::DistTop), 144 * EmuPerTwip);
+    EXPECT_EQ(editor.Props()[1].GetProp(ShapeProp::DistTop), 144 * EmuPerTwip);
+    EXPECT_EQ(editor.Distance(0), PictureMixed) << "the left distances stay their own";
+    EXPECT_EQ(editor.Placement(false), PictureMixed);
+
+    TPictureFormatEditor single({a}, {});
+    single.SetAbsolute(false);
+    EXPECT_EQ(single.Props()[0].GetProp(ShapeProp::PosH), 0);
+    EXPECT_EQ(single.Props()[0].GetProp(ShapeProp::PosRelH), 2) << "from the column";
+    EXPECT_EQ(single.Props()[0].Rect, (host::TRect{100, 200, 1100, 700})) << "the rectangle stays";
+    single.SetOffset(false, 300);
+    EXPECT_EQ(single.Props()[0].Rect, (host::TRect{300, 200, 1300, 700}));
+    single.SetAlignment(true, -1);
+    EXPECT_EQ(single.Props()[0].GetProp(ShapeProp::PosV), 1);
+    single.SetAlignment(true, 2);
+    EXPECT_EQ(single.Placement(true), 3);
+}
+
+TEST(PictureFormatEditor, SizesAndScalesKeepTheProportionsWhenLocked)
+{
+    model::TShapeProps picture = Inline(1000, 500);
+    picture.SetProp(ShapeProp::LockAspectRatio, 1);
+    TPictureFormatEditor editor({picture}, {});
+    EXPECT_EQ(editor.LockAspect(), 1);
+    editor.SetWidth(500);
+    EXPECT_EQ(editor.ScaleX(), 50);
+    EXPECT_EQ(editor.ScaleY(), 50);
+    editor.SetScaleY(200);
+    EXPECT_EQ(editor.ScaleX(), 200);
+    editor.SetScaleX(1);
+    EXPECT_EQ(editor.ScaleX(), 5) << "scales never go below 5 %";
+
+    model::TShapeProps floating = Floating({0, 0, 2000, 1000});
+    floating.SetProp(ShapeProp::LockAspectRatio, 1);
+    TPictureFormatEditor placed({floating}, {});
+    placed.SetHeight(500);
+    EXPECT_EQ(placed.ShownWidth(), 1000);
+    EXPECT_EQ(placed.ShownHeight(), 500);
+    EXPECT_EQ(placed.FitToPage(), 0);
+    EXPECT_EQ(placed.InlineCount(), 0);
+
+    // No natural size: nothing divides by zero and the sizes stay.
+    TPictureFormatEditor empty({Inline(0, 0)}, {});
+    empty.SetWidth(500);
+    empty.SetHeight(500);
+    EXPECT_EQ(empty.Props()[0].HorizontalScale, 100);
+    EXPECT_EQ(empty.ScaleX(), 100);
+}
+
+TEST(PictureFormatEditor, TheInformationNamesTheKindsTheSizesAndThePixels)
+{
+    using K = model::TPictureKind;
+    TPictureFormatEditor four(
+        {Inline(1, 1), Inline(1, 1), Inline(1, 1), Inline(1, 1)},
+        {{K::Jpeg, 1000, 10, 10}, {K::Png, 234, 10, 10}, {K::Jpeg, 0, 10, 10}, {K::Jpeg, 0, 10, 10}});
+    EXPECT_EQ(four.InfoText(), u"Formats graphiques : JPEG (3), PNG (1)\r\rTaille totale des images : 1 234 "
+                               u"octets\r\rTaille originale en pixels : 10 x 10");
+    TPictureFormatEditor one({Inline(1, 1)}, {{K::Svg, 2048, 0, 0}});
+    EXPECT_EQ(one.InfoText(), u"Format graphique : SVG\r\rTaille du fichier graphique : 2 048 octets");
+}
+
+class PictureFormatFormTest : public uitest::UiTest {
+protected:
+    dialogstest::TRecordedBoxes Boxes;
+};
+
+TEST_F(PictureFormatFormTest, BoxesFollowTheChoicesAndZoomNeedsAnInlinePicture)
+{
+    TPictureFormatEditor editor({Floating({0, 0, 1000, 1000}), Floating({0, 0, 1000, 1000})}, {});
+    auto* form = new TShpFormatForm(m_owner.get(), editor);
+    ASSERT_TRUE(form->LayoutStatus.IsOk());
+    EXPECT_EQ(form->GetWideCaption(), u"Format des images (2)");
+    EXPECT_FALSE(form->Find<platform::TCheckBox>("ZoomPageBox")->Enabled());
+    EXPECT_EQ(form->Find<platform::TLabel>("StyleLabel5")->GetWideCaption(), u"&Derrière\rle texte");
+    form->Find<platform::TLabel>("StyleLabel5")->OnClick(form->FindComponent("StyleLabel5"));
+    EXPECT_EQ(editor.StyleBox(), 5);
+    form->Find<platform::TRadioButton>("LSideBtn")->SetChecked(true);
+    EXPECT_EQ(editor.WrapSide(), 1);
+    form->Find<platform::TValEdit>("ScaleXEdit")->SetWideCaption(u"50");
+    EXPECT_EQ(editor.ShownWidth(), 500) << "half the natural size";
+    form->Find<platform::TValEdit>("ScaleXEdit")->SetWideCaption(u"2000");
+    EXPECT_FALSE(form->Accept());
+    EXPECT_EQ(Boxes.Texts.size(), 1u);
+
+    TPictureFormatEditor inlineEditor({Inline(1440, 1440)}, {});
+    auto* inlineForm = new TShpFormatForm(m_owner.get(), inlineEditor);
+    EXPECT_TRUE(inlineForm->Find<platform::TCheckBox>("ZoomPageBox")->Enabled());
+    EXPECT_FALSE(inlineForm->Find<platform::TControl>("HorAlignBtn")->Enabled()) << "no position in line";
+}
+
+} // namespace
+} // namespace dialogs
