@@ -28,12 +28,6 @@ bool ShowInsertFileDialog(model::TDoc&)
     return false;
 }
 
-bool ShowInsertFieldDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertFieldDialog", "Insérer un champ");
-    return false;
-}
-
 bool ShowBookmarksDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowBookmarksDialog", "Afficher les signets");
@@ -61,12 +55,6 @@ bool ShowInsertContentsDialog(model::TDoc&)
 bool ShowEditContentsDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowEditContentsDialog", "Modifer la table des matières");
-    return false;
-}
-
-bool ShowEditFieldDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowEditFieldDialog", "Modifier");
     return false;
 }
 

@@ -30,6 +30,7 @@
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
+#include "dialogs/format/FieldForm.h"
 #include "dialogs/format/InsertDialogs.h"
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/tools/AddressBookDialogs.h"
@@ -97,7 +98,8 @@ bool OpenDialogOrPanel(model::TDoc& doc, int32_t id)
         dialogs::ShowEditContentsDialog(doc);
         return true;
     case TCommandId::FieldEdit:
-        dialogs::ShowEditFieldDialog(doc);
+        dialogs::ShowEditFieldDialog(doc,
+                                     FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
         return true;
     case TCommandId::InsertNote:
         dialogs::ShowInsertNoteDialog(doc);

@@ -1785,7 +1785,6 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
         const char* Reached;
     };
     const TCase cases[] = {{Id(TCommandId::InsertDateTime), "dialogs::ShowInsertDateTimeDialog"},
-                           {Id(TCommandId::InsertField), "dialogs::ShowInsertFieldDialog"},
                            {Id(TCommandId::InsertContents), "dialogs::ShowInsertContentsDialog"},
                            {Id(TCommandId::InsertNote), "dialogs::ShowInsertNoteDialog"},
                            {Id(TCommandId::IndexDialog), "dialogs::ShowIndexDialog"},
