@@ -15,9 +15,11 @@ namespace {
 
 const std::array<TFieldDialogEntry, 25> Entries = {{
     {model::FieldCode::Title, 0, nullptr, u"Titre du document",
-     u"Le titre du document tel qu'on le trouve dans les Propriétés du document (\"Fichier | Propriétés...\")"},
+     u"Le titre du document tel qu'on le trouve dans les Propriétés du document (\"Fichier | "
+     u"Propriétés...\")"},
     {model::FieldCode::Subject, 0, nullptr, u"Sujet du document",
-     u"Le sujet du document tel qu'on le trouve dans les Propriétés du document (\"Fichier | Propriétés...\")"},
+     u"Le sujet du document tel qu'on le trouve dans les Propriétés du document (\"Fichier | "
+     u"Propriétés...\")"},
     {model::FieldCode::Comments, 0, nullptr, u"Commentaires du document",
      u"Les commentaires du document tels qu'on les trouve dans les Propriétés du document (\"Fichier | "
      u"Propriétés...\")"},
@@ -30,7 +32,8 @@ const std::array<TFieldDialogEntry, 25> Entries = {{
     {model::FieldCode::LastSavedBy, 0, nullptr, u"Auteur du dernier enreg.",
      u"L'auteur du dernier enregistrement du document"},
     {model::FieldCode::FileName, 0, nullptr, u"Nom du fichier", u"Nom du fichier sans son chemin"},
-    {model::FieldCode::FileName, 0, u"\\p", u"Nom du fichier avec son chemin", u"Le nom du fichier avec son chemin"},
+    {model::FieldCode::FileName, 0, u"\\p", u"Nom du fichier avec son chemin",
+     u"Le nom du fichier avec son chemin"},
     {model::FieldCode::FileSize, FieldEntryFlag::NumberFormat, nullptr, u"Taille du fichier en octets",
      u"La taille du fichier en octets"},
     {model::FieldCode::FileSize, FieldEntryFlag::NumberFormat, u"\\k", u"Taille du fichier en kilo-octets",
@@ -64,18 +67,20 @@ const std::array<TFieldDialogEntry, 25> Entries = {{
      u"Le contenu du paragraphe le plus proche ayant le style spécifié ci-dessous (sans sa numérotation "
      u"automatique, si elle existe)"},
     {model::FieldCode::StyleRef, 0x30, u"\\n", u"Reprise de style (numérotation seule)",
-     u"Numéro du paragraphe le plus proche ayant le style spécifié ci-dessous (sans les points à droite, s'ils "
+     u"Numéro du paragraphe le plus proche ayant le style spécifié ci-dessous (sans les points à droite, "
+     u"s'ils "
      u"sont présents)"},
     {model::FieldCode::NoteRef, FieldEntryFlag::NoCase, nullptr, u"Appel de note",
      u"Numéro d'une note de bas de page ou de fin"},
 }};
 
 constexpr const char16_t* CaseItems[] = {u"Casse initiale", u"Majuscule", u"Minuscule",
-                                         u"Majuscule en début de phrase", u"1ère lettre des mots en majuscule"};
+                                         u"Majuscule en début de phrase",
+                                         u"1ère lettre des mots en majuscule"};
 constexpr const char16_t* CaseWords[] = {u"", u"Upper", u"Lower", u"FirstCap", u"Caps"};
-constexpr const char16_t* NumberItems[] = {u"1, 2, 3, 4, 5, ...", u"a, b, c, d, e, ...", u"A, B, C, D, E, ...",
-                                           u"i, ii, iii, iv, v, ...", u"I, II, III, IV, V, ...",
-                                           u"Numérotation par défaut"};
+constexpr const char16_t* NumberItems[] = {u"1, 2, 3, 4, 5, ...",     u"a, b, c, d, e, ...",
+                                           u"A, B, C, D, E, ...",     u"i, ii, iii, iv, v, ...",
+                                           u"I, II, III, IV, V, ...", u"Numérotation par défaut"};
 constexpr const char16_t* NumberWords[] = {u"Arabic", u"alphabetic", u"ALPHABETIC", u"roman", u"ROMAN"};
 
 bool HasToken(const std::vector<std::u16string>& tokens, std::u16string_view token)
@@ -229,8 +234,9 @@ std::u16string ExpandLocaleDateFormat(std::u16string_view format, uint16_t langu
 
 std::u16string FieldNoteItemText(std::u16string_view text, std::u16string_view customMark, int32_t page)
 {
-    std::u16string shown = customMark.empty() ? std::u16string(text)
-                                              : u"[" + std::u16string(customMark) + u"]" + std::u16string(text);
+    std::u16string shown = customMark.empty()
+                               ? std::u16string(text)
+                               : u"[" + std::u16string(customMark) + u"]" + std::u16string(text);
     shown = Trimmed(shown);
     if (shown.size() > 24)
         shown = shown.substr(0, 24) + u"...";
@@ -288,7 +294,7 @@ void TFieldChoice::LoadInstructions(uint8_t code, const std::vector<std::u16stri
         const bool rowHasSwitch = entry.ExtraSwitch != nullptr;
         if ((code == model::FieldCode::StyleRef || code == model::FieldCode::FileName ||
              code == model::FieldCode::FileSize) &&
-            rowHasSwitch != HasToken(tokens, code == model::FieldCode::StyleRef  ? u"\\n"
+            rowHasSwitch != HasToken(tokens, code == model::FieldCode::StyleRef   ? u"\\n"
                                              : code == model::FieldCode::FileName ? u"\\p"
                                                                                   : u"\\k"))
             continue;
@@ -399,12 +405,13 @@ TFieldChoice::BuildInstructions(const std::vector<std::u16string>& instructions,
                 entry.Flags & FieldEntryFlag::DateFormat ? m_sources.DateFormats : m_sources.TimeFormats;
             const int32_t index = entry.Flags & FieldEntryFlag::DateFormat ? Date : Time;
             if (index >= 0 && index < int32_t(formats.size()))
-                parts.push_back(u"\\@ " +
-                                Quoted(ExpandLocaleDateFormat(formats[size_t(index)].first, m_sources.Language)));
+                parts.push_back(u"\\@ " + Quoted(ExpandLocaleDateFormat(formats[size_t(index)].first,
+                                                                        m_sources.Language)));
         }
         if (!(entry.Flags & FieldEntryFlag::NoCase) && Case > 0 && Case < int32_t(std::size(CaseWords)))
             parts.push_back(std::u16string(u"\\* ") + CaseWords[Case]);
-        if ((entry.Flags & FieldEntryFlag::NumberFormat) && Number >= 0 && Number < int32_t(std::size(NumberWords)))
+        if ((entry.Flags & FieldEntryFlag::NumberFormat) && Number >= 0 &&
+            Number < int32_t(std::size(NumberWords)))
             parts.push_back(std::u16string(u"\\* ") + NumberWords[Number]);
         if (entry.Code == model::FieldCode::NoteRef) {
             if (!noteName.empty())

@@ -134,9 +134,9 @@ void TFieldForm::FillLists()
     const TFieldDialogSources& sources = m_choice.Sources();
     std::vector<std::u16string> times;
     for (const auto& [picture, slot] : sources.TimeFormats)
-        times.push_back(host::Utf8ToUtf16(host::FormatDatePicture(
-            host::Utf16ToUtf8(ExpandLocaleDateFormat(picture, sources.Language)),
-            host::CurrentLocalTime(), sources.Language)));
+        times.push_back(host::Utf8ToUtf16(
+            host::FormatDatePicture(host::Utf16ToUtf8(ExpandLocaleDateFormat(picture, sources.Language)),
+                                    host::CurrentLocalTime(), sources.Language)));
     FillListBox(Find<TListBox>("TimeFmtLstBx"), times);
     // The style list sorts itself: the choice's order is the same sorted order.
     if (auto* list = Find<TListBox>("StyleLstBx"))
@@ -287,7 +287,8 @@ void TFieldForm::UpdateControls()
     if (auto* box = Find<TCheckBox>("NoteRefInsHLinkChkBx"))
         box->SetChecked(m_choice.NoteHyperlink);
     if (auto* label = Find<TLabel>("WhichNoteLbl"))
-        label->SetWideCaption(m_choice.NoteKind == 0 ? u"Quelle note de bas de &page :" : u"Quelle note de &fin :");
+        label->SetWideCaption(m_choice.NoteKind == 0 ? u"Quelle note de bas de &page :"
+                                                     : u"Quelle note de &fin :");
     ShowControl(Find<TControl>("FootnoteLstBx"), m_choice.NoteKind == 0);
     ShowControl(Find<TControl>("EndnoteLstBx"), m_choice.NoteKind == 1);
     select("FootnoteLstBx", m_choice.Footnote);

@@ -10,12 +10,6 @@ bool ShowPasteSpecialDialog(model::TDoc&)
     return false;
 }
 
-bool ShowInsertDateTimeDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertDateTimeDialog", "Insérer date & heure");
-    return false;
-}
-
 bool ShowInsertHorizontalRuleDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowInsertHorizontalRuleDialog", "Insérer une ligne horizontale");

@@ -54,7 +54,7 @@ bool OpenDialogOrPanel(model::TDoc& doc, int32_t id)
         dialogs::ShowPasteSpecialDialog(doc);
         return true;
     case TCommandId::InsertDateTime:
-        dialogs::ShowInsertDateTimeDialog(doc);
+        InsertDateTimeFromDialog(doc);
         return true;
     case TCommandId::InsertSpecialCharacter: {
         // A selected symbol field opens the window on its font and character.

@@ -115,9 +115,12 @@ TEST(FieldChoice, ReadsBackWhatItBuildsAndPicksTheRowBySwitches)
         {"file name with its path", model::FieldCode::FileName, u"FILENAME \\p \\* MERGEFORMAT",
          u"Nom du fichier avec son chemin"},
         {"file name alone", model::FieldCode::FileName, u"FILENAME \\* Upper", u"Nom du fichier"},
-        {"style number", model::FieldCode::StyleRef, u"STYLEREF \\n \"S\"", u"Reprise de style (numérotation seule)"},
-        {"style text", model::FieldCode::StyleRef, u"STYLEREF \"S\"", u"Reprise de style (sans numérotation)"},
-        {"size in kilobytes", model::FieldCode::FileSize, u"FILESIZE \\k", u"Taille du fichier en kilo-octets"},
+        {"style number", model::FieldCode::StyleRef, u"STYLEREF \\n \"S\"",
+         u"Reprise de style (numérotation seule)"},
+        {"style text", model::FieldCode::StyleRef, u"STYLEREF \"S\"",
+         u"Reprise de style (sans numérotation)"},
+        {"size in kilobytes", model::FieldCode::FileSize, u"FILESIZE \\k",
+         u"Taille du fichier en kilo-octets"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -166,8 +169,8 @@ TEST(FieldChoice, DamagedInstructionsSelectNothingAndBuildSafely)
 {
     const std::u16string longName(10000, u'x');
     const std::u16string cases[] = {
-        u"PAGEREF \"unbalanced", u"PAGEREF \\\\\\\"", u"PAGEREF \\zz \\* \\@", u"PAGEREF \"" + longName + u"\"",
-        u"PAGEREF \"a\\\"b\" \\h",
+        u"PAGEREF \"unbalanced",          u"PAGEREF \\\\\\\"",       u"PAGEREF \\zz \\* \\@",
+        u"PAGEREF \"" + longName + u"\"", u"PAGEREF \"a\\\"b\" \\h",
     };
     for (const std::u16string& instruction : cases) {
         SCOPED_TRACE(host::Utf16ToUtf8(instruction.substr(0, 30)));
@@ -261,7 +264,9 @@ TEST_F(TFieldDialogTest, TheFormShowsTheListsOfItsEntryAndInsertsInOneStep)
     editing::UndoLast(*Doc);
     EXPECT_TRUE(FieldsOf(model::FieldCode::FileName).empty());
 
-    FieldDialogRunner() = [](TFieldForm&) { return false; };
+    FieldDialogRunner() = [](TFieldForm&) {
+        return false;
+    };
     const int32_t undoIndex = Doc->UndoIndex;
     EXPECT_FALSE(ShowInsertFieldDialog(*Doc));
     EXPECT_EQ(Doc->UndoIndex, undoIndex) << "Cancel changes nothing";

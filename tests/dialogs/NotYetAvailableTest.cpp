@@ -58,8 +58,6 @@ TEST_F(NotYetAvailableTest, AStandInSaysByItsNameThatItIsNotAvailableAndCancels)
     };
     const TCase cases[] = {
         {[&] { return dialogs::ShowColumnsDialog(Doc()); }, "dialogs::ShowColumnsDialog", "Colonnes"},
-        {[&] { return dialogs::ShowInsertDateTimeDialog(Doc()); }, "dialogs::ShowInsertDateTimeDialog",
-         "Insérer date & heure"},
         {[] { return dialogs::ShowOptions(dialogs::TOptionsPage::Last); }, "dialogs::ShowOptions",
          "Options globales de Corvalen"},
         {[] { return dialogs::ShowOptions(dialogs::TOptionsPage::ColourModes); }, "dialogs::ShowOptions",
