@@ -15,16 +15,22 @@ struct TLegendElement {
 };
 
 constexpr TLegendElement DateElements[] = {
-    {u"d", u"Jour du mois en chiffres sans zéro initial pour\r\tles jours à un seul chiffre (par ex. \"2\", ou \"27\")."},
-    {u"dd", u"Jour du mois en chiffres avec zéro initial pour\r\tles jours à un seul chiffre (par ex. \"02\", ou \"27\")."},
+    {u"d", u"Jour du mois en chiffres sans zéro initial pour\r\tles jours à un seul chiffre (par ex. \"2\", "
+           u"ou \"27\")."},
+    {u"dd", u"Jour du mois en chiffres avec zéro initial pour\r\tles jours à un seul chiffre (par ex. "
+            u"\"02\", ou \"27\")."},
     {u"ddd", u"Jour de la semaine abrégé à 3 lettres (par ex.\r\t\"mar\", ou \"sam\")."},
     {u"dddd", u"Jour de la semaine en toute lettres (par ex. \"mardi\",\r\tou \"samedi\")."},
-    {u"M", u"Mois en chiffres sans zéro initial pour les\r\tmois à un seul chiffre (par ex. \"2\", ou \"11\")."},
-    {u"MM", u"Mois en chiffres avec zéro initial pour les\r\tmois à un seul chiffre (par ex. \"02\", ou \"11\")."},
+    {u"M",
+     u"Mois en chiffres sans zéro initial pour les\r\tmois à un seul chiffre (par ex. \"2\", ou \"11\")."},
+    {u"MM",
+     u"Mois en chiffres avec zéro initial pour les\r\tmois à un seul chiffre (par ex. \"02\", ou \"11\")."},
     {u"MMM", u"Mois abrégé à 3 lettres (par ex. \"fév\", ou \"nov\")."},
     {u"MMMM", u"Mois en toute lettres (par ex. \"février\", ou\r\t\"novembre\")."},
-    {u"y", u"Année, 2 derniers chiffres sans zéro initial pour les\r\tchiffres inférieurs à 10 (par ex. \"4\", ou \"17\")."},
-    {u"yy", u"Année, 2 derniers chiffres avec zéro initial pour les\r\tchiffres inférieurs à 10 (par ex. \"04\", ou \"17\")."},
+    {u"y", u"Année, 2 derniers chiffres sans zéro initial pour les\r\tchiffres inférieurs à 10 (par ex. "
+           u"\"4\", ou \"17\")."},
+    {u"yy", u"Année, 2 derniers chiffres avec zéro initial pour les\r\tchiffres inférieurs à 10 (par ex. "
+            u"\"04\", ou \"17\")."},
     {u"yyyy", u"Année avec 4 chiffres (par ex. \"2008\", ou \"2017\")."},
 };
 
@@ -33,10 +39,14 @@ constexpr TLegendElement TimeElements[] = {
     {u"hh", u"Heure en chiffres avec zéro initial;\r\thorloge 12 heures (par ex. \"02\", ou \"11\")."},
     {u"H", u"Heure en chiffres sans zéro initial;\r\thorloge 24 heures (par ex. \"2\", ou \"23\")."},
     {u"HH", u"Heure en chiffres avec zéro initial;\r\thorloge 24 heures (par ex. \"02\", ou \"23\")."},
-    {u"m", u"Minutes en chiffres sans zéro initial pour les\r\tminutes à un seul chiffre (par ex. \"7\", ou \"42\")."},
-    {u"mm", u"Minutes en chiffres avec zéro initial pour les\r\tminutes à un seul chiffre (par ex. \"07\", ou \"42\")."},
-    {u"s", u"Secondes en chiffres sans zéro initial pour les\r\tsecondes à un seul chiffre (par ex. \"5\", ou \"35\")."},
-    {u"ss", u"Secondes en chiffres avec zéro initial pour les\r\tsecondes à un seul chiffre (par ex. \"05\", ou \"35\")."},
+    {u"m", u"Minutes en chiffres sans zéro initial pour les\r\tminutes à un seul chiffre (par ex. \"7\", ou "
+           u"\"42\")."},
+    {u"mm", u"Minutes en chiffres avec zéro initial pour les\r\tminutes à un seul chiffre (par ex. \"07\", "
+            u"ou \"42\")."},
+    {u"s", u"Secondes en chiffres sans zéro initial pour les\r\tsecondes à un seul chiffre (par ex. \"5\", "
+           u"ou \"35\")."},
+    {u"ss", u"Secondes en chiffres avec zéro initial pour les\r\tsecondes à un seul chiffre (par ex. \"05\", "
+            u"ou \"35\")."},
     {u"t", u"Caractère unique pour distinguer matin et soir,\r\tcomme A ou P."},
     {u"tt", u"Chaîne de caractères pour distinguer matin et soir,\r\tcomme AM ou PM."},
 };
@@ -66,10 +76,11 @@ std::u16string DateFormatLegend(bool timeFormat)
 {
     std::u16string text = timeFormat ? std::u16string() : Block(DateElements);
     text += Block(TimeElements);
-    text += u"Notez que ces éléments doivent être utilisés en respectant la différence majuscule/minuscule."
-            u"\r\r"
-            u"Les caractères inclus entre guillemets simples apparaîtront au même endroit et sans modification "
-            u"dans l'heure ou la date affichée.";
+    text +=
+        u"Notez que ces éléments doivent être utilisés en respectant la différence majuscule/minuscule."
+        u"\r\r"
+        u"Les caractères inclus entre guillemets simples apparaîtront au même endroit et sans modification "
+        u"dans l'heure ou la date affichée.";
     std::u16string out;
     for (char16_t c : text)
         out += c == u'\r' ? std::u16string(u"\r\n") : std::u16string(1, c);
@@ -186,7 +197,7 @@ std::u16string TDateTimeChoice::SelectedFormat() const
 {
     const std::vector<TDateTimeRow> rows = Rows();
     return m_selected >= 0 && m_selected < int32_t(rows.size()) ? rows[size_t(m_selected)].Format
-                                                                 : std::u16string();
+                                                                : std::u16string();
 }
 
 void TDateTimeChoice::SetSelectedFormat(std::u16string format)

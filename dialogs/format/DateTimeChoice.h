@@ -38,7 +38,8 @@ std::u16string DateTimeRowHint(const TDateTimeRow& row, int column);
 
 class TDateTimeChoice {
 public:
-    TDateTimeChoice(const platform::TDateTimeFormatInfo& formats, uint16_t language, const host::TLocalTime& now);
+    TDateTimeChoice(const platform::TDateTimeFormatInfo& formats, uint16_t language,
+                    const host::TLocalTime& now);
 
     uint16_t Language() const { return m_language; }
     /// Another language: its entry (made with the defaults when missing) and its last chosen slot.

@@ -78,7 +78,8 @@ TDateTimeForm::TDateTimeForm(TComponent* owner, TDateTimeChoice choice,
         list->OnDblClick = [this](TComponent*) {
             SetModalResult(ModalResult::Ok);
         };
-        list->OnDrawItem = [this](TComponent*, int32_t index, const host::TRect& rect, TOwnerDrawState state) {
+        list->OnDrawItem = [this](TComponent*, int32_t index, const host::TRect& rect,
+                                  TOwnerDrawState state) {
             DrawRow(index, rect, (state & 1) != 0);
         };
         list->OnMouseMove = [this, list](TComponent*, TShiftState, int32_t x, int32_t y) {
@@ -165,9 +166,10 @@ void TDateTimeForm::DrawRow(int32_t index, const host::TRect& rect, bool selecte
     const TDateTimeRow& row = m_rows[size_t(index)];
     graphics::TCanvas& canvas = list->Canvas();
     canvas.FillRectColor(
-        graphics::TColor(host::GetSysColor(selected ? host::syscolor::Highlight : host::syscolor::Window)), rect);
-    canvas.Font().SetColor(
-        graphics::TColor(host::GetSysColor(selected ? host::syscolor::HighlightText : host::syscolor::WindowText)));
+        graphics::TColor(host::GetSysColor(selected ? host::syscolor::Highlight : host::syscolor::Window)),
+        rect);
+    canvas.Font().SetColor(graphics::TColor(
+        host::GetSysColor(selected ? host::syscolor::HighlightText : host::syscolor::WindowText)));
     canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     const int32_t top = canvas.CenteredTextTop(rect);
     const int32_t column = ScaledColumn();
@@ -179,8 +181,8 @@ void TDateTimeForm::DrawRow(int32_t index, const host::TRect& rect, bool selecte
     }
     if (row.SystemFormat)
         // The system's own format: a small framed square stands for the regional settings.
-        canvas.FillRectColor(canvas.Font().Color(), {rect.Left + column + 3, rect.Top + 4, rect.Left + column + 9,
-                                                     rect.Bottom - 4});
+        canvas.FillRectColor(canvas.Font().Color(),
+                             {rect.Left + column + 3, rect.Top + 4, rect.Left + column + 9, rect.Bottom - 4});
     canvas.TextOutW(rect.Left + 2 * column + 2, top, row.Text);
 }
 
@@ -193,7 +195,7 @@ std::u16string TDateTimeForm::HintAt(int32_t x, int32_t y)
     if (index < 0 || index >= int32_t(m_rows.size()))
         return {};
     const int32_t column = ScaledColumn();
-    return x < column ? DateTimeRowHint(m_rows[size_t(index)], 0)
+    return x < column       ? DateTimeRowHint(m_rows[size_t(index)], 0)
            : x < 2 * column ? DateTimeRowHint(m_rows[size_t(index)], 1)
                             : std::u16string();
 }
@@ -252,8 +254,8 @@ void TEditDateFmtForm::FormatEdtChange(TComponent*)
     const std::u16string format = Format();
     const std::u16string text =
         format.empty() ? std::u16string()
-                       : host::Utf8ToUtf16(
-                             host::FormatDatePicture(host::Utf16ToUtf8(format), host::CurrentLocalTime(), m_language));
+                       : host::Utf8ToUtf16(host::FormatDatePicture(host::Utf16ToUtf8(format),
+                                                                   host::CurrentLocalTime(), m_language));
     if (auto* preview = Find<TEdit>("PreviewEdt"))
         preview->SetWideCaption(text);
 }
