@@ -40,18 +40,6 @@ bool ShowEditHyperlinkDialog(model::TDoc&)
     return false;
 }
 
-bool ShowInsertContentsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertContentsDialog", "Créer une table des matières");
-    return false;
-}
-
-bool ShowEditContentsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowEditContentsDialog", "Modifer la table des matières");
-    return false;
-}
-
 bool ShowInsertNoteDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowInsertNoteDialog", "Insérer une note de bas de page ou de fin");
@@ -77,12 +65,6 @@ bool ShowAddSelectionToInsertsDialog(model::TDoc&)
     return false;
 }
 
-bool ShowIndexDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowIndexDialog", "Index");
-    return false;
-}
-
 bool ShowNewIndexEntryDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowNewIndexEntryDialog", "Nouvelle entrée d'index");
@@ -92,12 +74,6 @@ bool ShowNewIndexEntryDialog(model::TDoc&)
 bool ShowAutoIndexDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowAutoIndexDialog", "Indexation automatique");
-    return false;
-}
-
-bool ShowEditIndexDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowEditIndexDialog", "Modifier l'index");
     return false;
 }
 

@@ -32,6 +32,7 @@
 #include "shell/commands/CommandServices.h"
 #include "dialogs/format/FieldForm.h"
 #include "dialogs/format/InsertDialogs.h"
+#include "dialogs/format/TocIndexForms.h"
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/tools/AddressBookDialogs.h"
 #include "panels/BoardPages.h"

@@ -205,8 +205,7 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
         int32_t Id;
         const char* Name;
     };
-    const TCase cases[] = {{Id(TCommandId::InsertContents), "Créer une table des matières"},
-                           {Id(TCommandId::RenameBookmark), "Renommer le signet"},
+    const TCase cases[] = {{Id(TCommandId::RenameBookmark), "Renommer le signet"},
                            {Id(TCommandId::TypingAssistance), "Assistance dactylographique"},
                            {Id(TCommandId::Options), "Options globales de Corvalen"},
                            {Id(TCommandId::BatchConversion), "Conversion par lots"}};
@@ -1785,9 +1784,7 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
         int32_t Id;
         const char* Reached;
     };
-    const TCase cases[] = {{Id(TCommandId::InsertContents), "dialogs::ShowInsertContentsDialog"},
-                           {Id(TCommandId::InsertNote), "dialogs::ShowInsertNoteDialog"},
-                           {Id(TCommandId::IndexDialog), "dialogs::ShowIndexDialog"},
+    const TCase cases[] = {{Id(TCommandId::InsertNote), "dialogs::ShowInsertNoteDialog"},
                            {Id(TCommandId::RenameBookmark), "panels::RenameBookmark"},
                            {Id(TCommandId::EditIndexEntry), "panels::EditIndexEntry"},
                            {Id(TCommandId::TableLibrary), "panels::TableLibrary"}};
