@@ -65,12 +65,6 @@ bool ShowAddSelectionToInsertsDialog(model::TDoc&)
     return false;
 }
 
-bool ShowNewIndexEntryDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowNewIndexEntryDialog", "Nouvelle entrée d'index");
-    return false;
-}
-
 bool ShowAutoIndexDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowAutoIndexDialog", "Indexation automatique");

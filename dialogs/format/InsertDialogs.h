@@ -23,7 +23,6 @@ bool ShowInsertNoteDialog(model::TDoc& doc);
 bool ShowNoteOptionsDialog(model::TDoc& doc);
 bool ShowInsertCollectionOptionsDialog(model::TDoc& doc);
 bool ShowAddSelectionToInsertsDialog(model::TDoc& doc);
-bool ShowNewIndexEntryDialog(model::TDoc& doc);
 bool ShowAutoIndexDialog(model::TDoc& doc);
 bool ShowSaveSelectionDialog(model::TDoc& doc);
 

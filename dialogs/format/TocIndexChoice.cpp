@@ -89,7 +89,8 @@ TTocEntriesChoice::TTocEntriesChoice(const model::TTOC_Options& options, const m
     bool named = false;
     for (const auto& [name, level] : StyleLevels(options.StyleList))
         for (TTocStyleRow& row : Rows)
-            if (host::SameTextIgnoringCase(row.Name, name) || host::SameTextIgnoringCase(row.DisplayName, name)) {
+            if (host::SameTextIgnoringCase(row.Name, name) ||
+                host::SameTextIgnoringCase(row.DisplayName, name)) {
                 row.Level = level;
                 named = true;
             }
@@ -100,7 +101,8 @@ TTocEntriesChoice::TTocEntriesChoice(const model::TTOC_Options& options, const m
     }
 }
 
-std::u16string TTocEntriesChoice::Refusal(const std::vector<std::u16string>& bookmarks, int32_t& focusRow) const
+std::u16string TTocEntriesChoice::Refusal(const std::vector<std::u16string>& bookmarks,
+                                          int32_t& focusRow) const
 {
     focusRow = -1;
     if (Custom) {
@@ -122,8 +124,9 @@ std::u16string TTocEntriesChoice::Refusal(const std::vector<std::u16string>& boo
     }
     const std::u16string bookmark = TrimmedText(Bookmark);
     if (!bookmark.empty() &&
-        std::none_of(bookmarks.begin(), bookmarks.end(),
-                     [&bookmark](const std::u16string& name) { return host::SameTextIgnoringCase(name, bookmark); })) {
+        std::none_of(bookmarks.begin(), bookmarks.end(), [&bookmark](const std::u16string& name) {
+            return host::SameTextIgnoringCase(name, bookmark);
+        })) {
         focusRow = -1;
         return u"Le signet \"" + bookmark + u"\" n'existe pas.";
     }

@@ -203,7 +203,8 @@ host::TStatus TTOCForm::RenderPreview()
 {
     const uint32_t background = host::GetSysColor(host::syscolor::Window);
     if (!m_doc) {
-        m_picture->Canvas().FillRectColor(graphics::TColor(background), {0, 0, m_picture->Width(), m_picture->Height()});
+        m_picture->Canvas().FillRectColor(graphics::TColor(background),
+                                          {0, 0, m_picture->Width(), m_picture->Height()});
         return host::TStatus::Ok();
     }
     const host::TStatus status = PaintTocPreview(*m_doc, m_options, *m_picture, background);
@@ -231,7 +232,8 @@ bool ShowTocDialog(model::TTOC_Options& options, model::TDoc* doc)
 
 // ---- entries
 
-TTOCEntryForm::TTOCEntryForm(TComponent* owner, TTocEntriesChoice choice, std::vector<std::u16string> bookmarks)
+TTOCEntryForm::TTOCEntryForm(TComponent* owner, TTocEntriesChoice choice,
+                             std::vector<std::u16string> bookmarks)
     : TStdDlgForm(owner), m_choice(std::move(choice)), m_bookmarks(std::move(bookmarks))
 {
     RegisterFormatLayouts();
@@ -292,7 +294,8 @@ void TTOCEntryForm::UpdateControls()
         list->Items().Clear();
         // The level given to each style follows its name.
         for (const TTocStyleRow& row : m_choice.Rows)
-            list->Items().AddW(row.Level > 0 ? row.DisplayName + u"\t" + DecimalText(row.Level) : row.DisplayName);
+            list->Items().AddW(row.Level > 0 ? row.DisplayName + u"\t" + DecimalText(row.Level)
+                                             : row.DisplayName);
         list->SetItemIndex(selected);
         list->SetEnabled(m_choice.Custom);
     }
@@ -369,7 +372,8 @@ bool ShowTocEntriesDialog(model::TTOC_Options& options, model::TDoc& doc)
 // ---- index
 
 TIndexForm::TIndexForm(TComponent* owner, TIndexChoice choice, model::TDoc* doc)
-    : TStdDlgForm(owner), m_choice(std::move(choice)), m_doc(doc), m_picture(std::make_unique<graphics::TBitmap>())
+    : TStdDlgForm(owner), m_choice(std::move(choice)), m_doc(doc),
+      m_picture(std::make_unique<graphics::TBitmap>())
 {
     RegisterFormatLayouts();
     LayoutStatus = LoadStoredLayout();
@@ -500,11 +504,13 @@ host::TStatus TIndexForm::RenderPreview()
         if (const model::TSection* section = m_doc->SectionOfParagraph(m_doc->CurrentParagraphIndex()))
             caretColumns = std::max<int32_t>(1, section->Format.ColumnCount);
     if (!m_doc) {
-        m_picture->Canvas().FillRectColor(graphics::TColor(background), {0, 0, m_picture->Width(), m_picture->Height()});
+        m_picture->Canvas().FillRectColor(graphics::TColor(background),
+                                          {0, 0, m_picture->Width(), m_picture->Height()});
         return host::TStatus::Ok();
     }
-    const host::TResult<int32_t> painted = PaintIndexPreview(
-        *m_doc, m_choice.BuildInstruction(TIndexInstructionUse::Preview, caretColumns), *m_picture, background);
+    const host::TResult<int32_t> painted =
+        PaintIndexPreview(*m_doc, m_choice.BuildInstruction(TIndexInstructionUse::Preview, caretColumns),
+                          *m_picture, background);
     if (auto* preview = Find<TPaintBox>("Preview"))
         preview->Invalidate();
     if (!painted.IsOk())
@@ -552,7 +558,8 @@ bool ShowIndexDialog(std::u16string& instruction, bool columnsAllowed, model::TD
     if (doc)
         if (const uint32_t defaultLanguage = doc->LanguageAt(0, 0); defaultLanguage != 0)
             language = uint16_t(defaultLanguage);
-    auto form = std::make_unique<TIndexForm>(nullptr, TIndexChoice(instruction, columnsAllowed, language), doc);
+    auto form =
+        std::make_unique<TIndexForm>(nullptr, TIndexChoice(instruction, columnsAllowed, language), doc);
     const bool accepted = IndexDialogRunner() ? IndexDialogRunner()(*form) && form->Accept()
                                               : form->ShowModal() == ModalResult::Ok;
     if (accepted)
@@ -610,12 +617,14 @@ bool ShowIndexDialog(model::TDoc& doc)
             doc.ClearSelection(1);
         doc.Caret = caret;
     };
-    model::TField* index = editing::FieldWithCodeAt(doc, doc.SelectionStartOrCaret(), model::FieldCode::Index);
+    model::TField* index =
+        editing::FieldWithCodeAt(doc, doc.SelectionStartOrCaret(), model::FieldCode::Index);
     if (!index) {
         const std::vector<model::TField*> existing = IndexFields(doc);
         if (!existing.empty()) {
             const model::TDocRange range = editing::GetFieldRange(doc, *existing.front());
-            doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset, 1);
+            doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset,
+                             1);
             const ModalResult answer =
                 ShowMessageBox("Ce document contient déjà un index.\r\rCliquez \"Oui\" pour modifier l'index "
                                "sélectionné.\r\rCliquez \"Non\" pour créer un nouvel index.",
@@ -647,7 +656,8 @@ bool ShowIndexDialog(model::TDoc& doc)
 
 bool ShowEditIndexDialog(model::TDoc& doc)
 {
-    model::TField* index = editing::FieldWithCodeAt(doc, doc.SelectionStartOrCaret(), model::FieldCode::Index);
+    model::TField* index =
+        editing::FieldWithCodeAt(doc, doc.SelectionStartOrCaret(), model::FieldCode::Index);
     if (!index)
         return false;
     std::u16string instruction = index->Text;

@@ -55,7 +55,8 @@ private:
 
 class TTOCEntryForm : public platform::TStdDlgForm {
 public:
-    TTOCEntryForm(platform::TComponent* owner, TTocEntriesChoice choice, std::vector<std::u16string> bookmarks);
+    TTOCEntryForm(platform::TComponent* owner, TTocEntriesChoice choice,
+                  std::vector<std::u16string> bookmarks);
     const char* ClassName() const override { return "TTOCEntryForm"; }
 
     host::TStatus LayoutStatus = host::TStatus::Ok();

@@ -69,7 +69,8 @@ std::string RtfText(std::u16string_view text)
 }
 
 /// The page of a preview: as wide as `widthPx`, with the given height and margins (twips).
-void SetPreviewPage(model::TDoc& doc, int32_t widthPx, int32_t height, int32_t side, int32_t top, int32_t bottom)
+void SetPreviewPage(model::TDoc& doc, int32_t widthPx, int32_t height, int32_t side, int32_t top,
+                    int32_t bottom)
 {
     const int32_t width = host::MulDiv(std::max(widthPx, 16), 1440, model::ScreenDpi());
     for (int32_t i = 0; i < doc.SectionCount(); ++i) {
@@ -85,8 +86,8 @@ void SetPreviewPage(model::TDoc& doc, int32_t widthPx, int32_t height, int32_t s
 
 } // namespace
 
-host::TStatus PaintTocPreview(model::TDoc& active, const model::TTOC_Options& options, graphics::TBitmap& picture,
-                              uint32_t background)
+host::TStatus PaintTocPreview(model::TDoc& active, const model::TTOC_Options& options,
+                              graphics::TBitmap& picture, uint32_t background)
 {
     picture.Canvas().FillRectColor(graphics::TColor(background), {0, 0, picture.Width(), picture.Height()});
     if (!layout::TFontManager::Instance())
@@ -121,10 +122,9 @@ host::TStatus PaintTocPreview(model::TDoc& active, const model::TTOC_Options& op
     } else {
         for (int32_t level = 1; level <= std::clamp<int32_t>(options.Levels, 1, 9); ++level) {
             const int32_t style = styles.IndexOfBuiltIn(level);
-            const std::u16string name =
-                style >= 0 && !styles.At(style).DisplayName.empty()
-                    ? styles.At(style).DisplayName
-                    : u"Titre " + std::u16string(1, char16_t(u'0' + level));
+            const std::u16string name = style >= 0 && !styles.At(style).DisplayName.empty()
+                                            ? styles.At(style).DisplayName
+                                            : u"Titre " + std::u16string(1, char16_t(u'0' + level));
             samples.emplace_back(name, style);
         }
     }

@@ -20,8 +20,8 @@ namespace dialogs {
 
 /// Paints a sample table of contents with the options into `picture` (its size kept: the page is as
 /// wide as the picture less 14 pixels, drawn 7 pixels in from the top-left corner over `background`).
-host::TStatus PaintTocPreview(model::TDoc& active, const model::TTOC_Options& options, graphics::TBitmap& picture,
-                              uint32_t background);
+host::TStatus PaintTocPreview(model::TDoc& active, const model::TTOC_Options& options,
+                              graphics::TBitmap& picture, uint32_t background);
 /// Paints the index that the INDEX instruction builds over the built-in sample entries into
 /// `picture`, as wide as it is (less 20 pixels of page), from its top; what is below stays
 /// `background`. Returns the height used, in pixels.

@@ -31,6 +31,7 @@
 #include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
 #include "dialogs/format/FieldForm.h"
+#include "dialogs/format/IndexEntryForm.h"
 #include "dialogs/format/InsertDialogs.h"
 #include "dialogs/format/TocIndexForms.h"
 #include "dialogs/format/SymbolsForm.h"

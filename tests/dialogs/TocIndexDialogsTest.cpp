@@ -49,10 +49,12 @@ TEST(TocChoice, TheInstructionOfTheDefaultOptionsTheNumbersAndTheCustomStyles)
 {
     model::TTOC_Options options;
     model::ParseTocInstruction(platform::TOptionsHolder::DefaultTocInstruction(), options);
-    EXPECT_EQ(model::BuildTocInstruction(options), u"TOC \\h \\o \"1-3\" \\u \\r2 \\e \"Table des matières\"");
+    EXPECT_EQ(model::BuildTocInstruction(options),
+              u"TOC \\h \\o \"1-3\" \\u \\r2 \\e \"Table des matières\"");
     model::TTOC_Options noNumbers = options;
     noNumbers.PageNumbers = false;
-    EXPECT_EQ(model::BuildTocInstruction(noNumbers), u"TOC \\h \\o \"1-3\" \\u \\n \\e \"Table des matières\"");
+    EXPECT_EQ(model::BuildTocInstruction(noNumbers),
+              u"TOC \\h \\o \"1-3\" \\u \\n \\e \"Table des matières\"");
     model::TTOC_Options left = options;
     left.RightAlignedPageNumbers = false;
     left.TitleFlag = false;
@@ -116,7 +118,8 @@ TEST(IndexChoice, BuildsTheInstructionForTheIndexThePreviewAndTheNextIndex)
               u"INDEX \\h \"A\" \\e \"\t\" \\y2 \\f \"A\" \\b Partie \\z \"1036\"");
     EXPECT_EQ(choice.BuildInstruction(TIndexInstructionUse::Preview, 3),
               u"INDEX \\c \"3\" \\h \"A\" \\e \"\t\" \\y2 \\z \"1036\"");
-    EXPECT_EQ(choice.BuildInstruction(TIndexInstructionUse::Remembered), u"INDEX \\h \"A\" \\e \"\t\" \\y2 \\z \"1036\"");
+    EXPECT_EQ(choice.BuildInstruction(TIndexInstructionUse::Remembered),
+              u"INDEX \\h \"A\" \\e \"\t\" \\y2 \\z \"1036\"");
     EXPECT_EQ(choice.Refusal({u"partie"}), u"");
     EXPECT_EQ(choice.Refusal({u"Autre"}), u"Le signet \"Partie\" n'existe pas.");
 
@@ -186,7 +189,9 @@ TEST_F(TocIndexDialogsTest, ModifyingATableAndCancellingKeepsTheRunsOptions)
     run = kept;
 
     SetCaret(0, 0);
-    TocDialogRunner() = [](TTOCForm&) { return true; };
+    TocDialogRunner() = [](TTOCForm&) {
+        return true;
+    };
     ASSERT_TRUE(ShowInsertContentsDialog(*Doc));
     const std::vector<model::TField*> tables = FieldsOf(model::FieldCode::Toc);
     ASSERT_EQ(tables.size(), 1u);

@@ -1786,7 +1786,6 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
     };
     const TCase cases[] = {{Id(TCommandId::InsertNote), "dialogs::ShowInsertNoteDialog"},
                            {Id(TCommandId::RenameBookmark), "panels::RenameBookmark"},
-                           {Id(TCommandId::EditIndexEntry), "panels::EditIndexEntry"},
                            {Id(TCommandId::TableLibrary), "panels::TableLibrary"}};
     for (const TCase& c : cases) {
         host::ClearUninstalledCalls();
