@@ -99,12 +99,14 @@ TXERefusal CheckXEChoice(const TXEChoice& choice, bool markAll, const std::vecto
         const std::u16string bookmark = TrimmedText(choice.Bookmark);
         if (bookmark.empty())
             return {u"Nom de signet absent.", "BookmarkCmbBx"};
-        if (std::none_of(bookmarks.begin(), bookmarks.end(),
-                         [&](const std::u16string& name) { return host::SameTextIgnoringCase(name, bookmark); }))
-            return {u"Il n'y a pas de signet nommé \"" + bookmark +
-                        u"\" dans le document actif. Voulez-vous vraiment que l'entrée d'index fasse référence à "
-                        u"ce nom de signet ?",
-                    "BookmarkCmbBx", true};
+        if (std::none_of(bookmarks.begin(), bookmarks.end(), [&](const std::u16string& name) {
+                return host::SameTextIgnoringCase(name, bookmark);
+            }))
+            return {
+                u"Il n'y a pas de signet nommé \"" + bookmark +
+                    u"\" dans le document actif. Voulez-vous vraiment que l'entrée d'index fasse référence à "
+                    u"ce nom de signet ?",
+                "BookmarkCmbBx", true};
     }
     return {};
 }
@@ -115,8 +117,8 @@ std::function<ModalResult(TXEForm& form)>& IndexEntryDialogRunner()
     return runner;
 }
 
-TXEForm::TXEForm(TComponent* owner, const TXEChoice& choice, int mode, std::vector<std::u16string> identifiers,
-                 std::vector<std::u16string> bookmarks)
+TXEForm::TXEForm(TComponent* owner, const TXEChoice& choice, int mode,
+                 std::vector<std::u16string> identifiers, std::vector<std::u16string> bookmarks)
     : TStdDlgForm(owner), m_bookmarks(std::move(bookmarks))
 {
     RegisterFormatLayouts();
@@ -205,9 +207,9 @@ void TXEForm::MarkBtnClick(TComponent* sender)
     const TXERefusal refusal = CheckXEChoice(Choice(), markAll, m_bookmarks);
     if (!refusal.Message.empty()) {
         const std::string text = host::Utf16ToUtf8(refusal.Message);
-        const bool goOn = refusal.Question && ShowMessageBox(text, TMessageKind::Confirmation,
-                                                             MessageButtons::Yes | MessageButtons::No) ==
-                                                  ModalResult::Yes;
+        const bool goOn =
+            refusal.Question && ShowMessageBox(text, TMessageKind::Confirmation,
+                                               MessageButtons::Yes | MessageButtons::No) == ModalResult::Yes;
         if (!refusal.Question)
             ShowInformation(text);
         if (!goOn) {
@@ -230,9 +232,10 @@ void TXEForm::DlgButtonClick(TComponent* sender)
 
 ModalResult ShowIndexEntryDialog(model::TDoc* doc, std::u16string& instruction, int mode)
 {
-    auto form = std::make_unique<TXEForm>(nullptr, TXEChoice::FromInstruction(instruction), mode,
-                                          doc ? EntryIdentifiers(*doc) : std::vector<std::u16string>(),
-                                          doc ? editing::GetBookmarkList(*doc) : std::vector<std::u16string>());
+    auto form =
+        std::make_unique<TXEForm>(nullptr, TXEChoice::FromInstruction(instruction), mode,
+                                  doc ? EntryIdentifiers(*doc) : std::vector<std::u16string>(),
+                                  doc ? editing::GetBookmarkList(*doc) : std::vector<std::u16string>());
     const ModalResult result = IndexEntryDialogRunner() ? IndexEntryDialogRunner()(*form) : form->ShowModal();
     if (result == ModalResult::Ok || result == ModalResult::All)
         instruction = form->Choice().BuildInstruction();

@@ -46,8 +46,8 @@ TXERefusal CheckXEChoice(const TXEChoice& choice, bool markAll, const std::vecto
 class TXEForm : public platform::TStdDlgForm {
 public:
     /// Mode 0 marks, 1 modifies; `identifiers` and `bookmarks` fill their lists.
-    TXEForm(platform::TComponent* owner, const TXEChoice& choice, int mode, std::vector<std::u16string> identifiers,
-            std::vector<std::u16string> bookmarks);
+    TXEForm(platform::TComponent* owner, const TXEChoice& choice, int mode,
+            std::vector<std::u16string> identifiers, std::vector<std::u16string> bookmarks);
     const char* ClassName() const override { return "TXEForm"; }
 
     host::TStatus LayoutStatus = host::TStatus::Ok();

@@ -76,7 +76,8 @@ int32_t TIndexTypeAhead::Type(char16_t c, const std::vector<std::u16string>& row
     }
     if (found < 0)
         return -1;
-    if (current >= 0 && current < int32_t(rows.size()) && StartsWithIgnoringCase(rows[size_t(current)], m_text))
+    if (current >= 0 && current < int32_t(rows.size()) &&
+        StartsWithIgnoringCase(rows[size_t(current)], m_text))
         return current;
     return found;
 }
@@ -136,8 +137,8 @@ void RefreshIndexPage(TIndexPanel& panel, model::TDoc* doc)
         for (size_t i = 0; i < entries.size(); ++i) {
             const model::TDocPosition start = editing::GetFieldStart(*doc, *entries[i]);
             if (model::ComparePositions(start, doc->Caret) <= 0 &&
-                (current == 0 || model::ComparePositions(editing::GetFieldStart(*doc, *entries[size_t(current)]),
-                                                         start) <= 0))
+                (current == 0 || model::ComparePositions(
+                                     editing::GetFieldStart(*doc, *entries[size_t(current)]), start) <= 0))
                 current = int32_t(i);
         }
     }
@@ -344,8 +345,9 @@ void TIndexPanel::Paint()
         const host::TRect rect{RowMargin, top, client.Right - RowMargin, top + RowHeight};
         const bool selected = IsSelected(row);
         canvas.FillRectColor(graphics::TColor(selected ? colours.Ui[3] : colours.Face), rect);
-        canvas.Font().SetColor(
-            graphics::TColor(!Enabled() ? colours.Ui[1] : selected ? colours.Ui[2] : colours.Ui[0]));
+        canvas.Font().SetColor(graphics::TColor(!Enabled() ? colours.Ui[1]
+                                                : selected ? colours.Ui[2]
+                                                           : colours.Ui[0]));
         std::u16string text = m_texts[size_t(row)];
         std::replace(text.begin(), text.end(), u'\r', u' ');
         const int32_t x = rect.Left + 3;

@@ -61,14 +61,17 @@ TEST(IndexEntryChoice, TheMarkButtonsCheckInOrder)
         {"sub-entry", u"mammifères:ours", TXEReference::CurrentPage, u"", false, u"", false},
         {"empty level", u"mammifères::ours", TXEReference::CurrentPage, u"", false,
          u"Le texte de l'entrée est invalide.", false},
-        {"leading colon", u":ours", TXEReference::CurrentPage, u"", false, u"Le texte de l'entrée est invalide.", false},
-        {"trailing colon", u"ours:", TXEReference::CurrentPage, u"", false, u"Le texte de l'entrée est invalide.", false},
-        {"spaced empty level", u"a : : b", TXEReference::CurrentPage, u"", false, u"Le texte de l'entrée est invalide.",
-         false},
+        {"leading colon", u":ours", TXEReference::CurrentPage, u"", false,
+         u"Le texte de l'entrée est invalide.", false},
+        {"trailing colon", u"ours:", TXEReference::CurrentPage, u"", false,
+         u"Le texte de l'entrée est invalide.", false},
+        {"spaced empty level", u"a : : b", TXEReference::CurrentPage, u"", false,
+         u"Le texte de l'entrée est invalide.", false},
         {"no entry", u"   ", TXEReference::CurrentPage, u"", false, u"Entrée absente.", false},
         {"mark all with a range", u"ours", TXEReference::PageRange, u"B", true,
          u"Cette commande n'est disponible que lorsque le type de référence est \"Page courante\".", false},
-        {"no cross-reference", u"ours", TXEReference::CrossReference, u"", false, u"Référence croisée absente.", false},
+        {"no cross-reference", u"ours", TXEReference::CrossReference, u"", false,
+         u"Référence croisée absente.", false},
         {"no bookmark", u"ours", TXEReference::PageRange, u"  ", false, u"Nom de signet absent.", false},
         {"known bookmark", u"ours", TXEReference::PageRange, u" B ", false, u"", false},
     };
@@ -141,7 +144,9 @@ TEST_F(IndexEntryDialogTest, MarkingOneEntryOrEveryOccurrenceIsOneUndoStep)
     editing::UndoLast(*Doc);
     EXPECT_EQ(Entries(), 0u);
 
-    IndexEntryDialogRunner() = [](TXEForm&) { return platform::ModalResult::Cancel; };
+    IndexEntryDialogRunner() = [](TXEForm&) {
+        return platform::ModalResult::Cancel;
+    };
     EXPECT_FALSE(ShowNewIndexEntryDialog(*Doc));
     EXPECT_EQ(Entries(), 0u);
 }

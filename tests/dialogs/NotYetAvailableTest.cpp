@@ -88,8 +88,6 @@ TEST_F(NotYetAvailableTest, APanelOperationNotBuiltSaysSoByItsName)
     };
     const TCase cases[] = {
         {[] { panels::RenameBookmark(); }, "panels::RenameBookmark", "Renommer le signet"},
-        {[] { panels::DeleteIndexEntry(); }, "panels::DeleteIndexEntry", "Supprimer l'entrée d'index"},
-        {[] { panels::EditIndexEntry(); }, "panels::EditIndexEntry", "Modifier l'entrée d'index"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Call);
