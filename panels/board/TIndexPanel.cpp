@@ -6,6 +6,7 @@
 #include "editing/LayoutView.h"
 #include "editing/fields/FieldRegistry.h"
 #include "editing/sections/Sections.h"
+#include "graphics/Bitmap.h"
 #include "graphics/Canvas.h"
 #include "host/locale/Collation.h"
 #include "host/window/Input.h"
@@ -16,7 +17,11 @@
 #include "model/TField.h"
 #include "panels/board/BoardInternal.h"
 #include "panels/board/BoardLayout.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/ui/InterfaceLook.h"
+#include "platform/ui/THintWindow.h"
+#include "host/base/Utf.h"
+#include "host/window/Messages.h"
 
 #include <algorithm>
 
@@ -102,6 +107,9 @@ TIndexPanel::TIndexPanel(platform::TComponent* owner, TBoardHost& host)
 }
 
 TIndexPanel::~TIndexPanel() = default;
+
+/// The view option that lets pointing at a page's item preview it in the document.
+static constexpr uint32_t PanelPreviewsFlag = 0x200;
 
 const char* TIndexPanel::ClassName() const
 {
@@ -261,6 +269,86 @@ void TIndexPanel::DeleteEntries()
     editing::actions::DeleteListedFields(*m_doc, doomed);
     RefreshIndexPage(*this, m_doc);
     m_host.RequestInterfaceUpdate();
+}
+
+std::u16string TIndexPanel::HintTextAt(int32_t y)
+{
+    const int32_t row = RowAt(y);
+    if (row < 0)
+        return {};
+    std::u16string text = m_texts[size_t(row)];
+    std::replace(text.begin(), text.end(), u'\r', u' ');
+    // Measured on a memory canvas: the page's own has no device while it is not shown.
+    graphics::TBitmap measure;
+    measure.SetSize(1, 1);
+    measure.Canvas().Font().Assign(Font());
+    const int32_t visible = ClientWidth() - 2 * RowMargin - 6;
+    return measure.Canvas().TextWidthW(text) >= visible - 6 ? text : std::u16string();
+}
+
+void TIndexPanel::PreviewAt(int32_t x, int32_t y)
+{
+    (void)x;
+    const int32_t row = RowAt(y);
+    // The in-place hint of a row too wide for the page, exactly over the row.
+    const std::u16string hint = HintTextAt(y);
+    if (hint.empty() || row != m_hintRow) {
+        if (m_hint)
+            m_hint->ReleaseHandle();
+        m_hintRow = -1;
+    }
+    if (!hint.empty() && row != m_hintRow) {
+        if (!m_hint)
+            m_hint = platform::THintWindow::Make(this);
+        const int32_t top = RowMargin + (row - m_topRow) * RowHeight;
+        const host::TPoint origin = ClientToScreen({RowMargin + 3 - 2, top - 1});
+        m_hint->ActivateHint({origin.X, origin.Y, origin.X + 4000, origin.Y + RowHeight + 2},
+                             host::Utf16ToUtf8(hint));
+        m_hintRow = row;
+    }
+    if (!m_doc || !Enabled() || !(platform::ViewOptions().Flags & PanelPreviewsFlag) ||
+        editing::IsEditingHeaderFooter(*m_doc))
+        return;
+    model::TDoc& doc = *m_doc;
+    if (row < 0) {
+        layout::EndPanelPreview(doc);
+        return;
+    }
+    model::TDocRange range = editing::GetFieldRange(doc, *m_entries[size_t(row)]);
+    // The entry where the user left the caret: nothing to show.
+    if (layout::PanelPreviewStage(doc) == 0 && model::ComparePositions(range.Start, doc.Caret) == 0) {
+        layout::EndPanelPreview(doc);
+        return;
+    }
+    // An entry shows nothing: the characters around it are shown in its place.
+    if (model::ComparePositions(range.Start, range.End) == 0) {
+        if (range.Start.Offset > 0)
+            --range.Start.Offset;
+        if (range.End.Offset < doc.ParagraphLength(range.End.Paragraph))
+            ++range.End.Offset;
+    }
+    layout::StartPanelPreview(doc, nullptr, range, false);
+}
+
+void TIndexPanel::MouseMove(platform::TShiftState shift, int32_t x, int32_t y)
+{
+    platform::TCustomControl::MouseMove(shift, x, y);
+    if (!(shift & (platform::shift::Left | platform::shift::Right)))
+        PreviewAt(x, y);
+}
+
+void TIndexPanel::Dispatch(platform::TMessage& message)
+{
+    if (message.Msg == host::XM_MOUSELEAVE) {
+        if (m_doc && layout::PanelPreviewStage(*m_doc) != 0)
+            layout::EndPanelPreview(*m_doc);
+        if (m_hint)
+            m_hint->ReleaseHandle();
+        m_hintRow = -1;
+    }
+    if (message.Msg == host::WM_KILLFOCUS)
+        m_typeAhead.Clear();
+    platform::TCustomControl::Dispatch(message);
 }
 
 void TIndexPanel::MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y)

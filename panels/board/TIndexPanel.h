@@ -9,9 +9,13 @@
 #include "platform/ui/TCustomControl.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace platform {
+class THintWindow;
+}
 namespace model {
 class TField;
 struct TXEOptions;
@@ -75,7 +79,15 @@ public:
     /// The selected entries deleted as one step named "index".
     void DeleteEntries();
 
+    /// The mouse over a row previews its entry in the document (while the panels' previews are on)
+    /// and shows a truncated row's whole text over it.
+    void PreviewAt(int32_t x, int32_t y);
+    /// The full text a row shows in its in-place hint; empty when the row fits.
+    std::u16string HintTextAt(int32_t y);
+
     void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
+    void MouseMove(platform::TShiftState shift, int32_t x, int32_t y) override;
+    void Dispatch(platform::TMessage& message) override;
     void KeyDown(uint16_t& key, platform::TShiftState shift) override;
     void KeyPress(char16_t& key) override;
 
@@ -95,6 +107,8 @@ private:
     /// The current entry the document last showed, kept across refreshes.
     model::TField* m_currentField = nullptr;
     TIndexTypeAhead m_typeAhead;
+    std::unique_ptr<platform::THintWindow> m_hint;
+    int32_t m_hintRow = -1;
 };
 
 /// Fills the index page from the document's index marks; nothing changes when they did not.

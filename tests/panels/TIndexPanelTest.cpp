@@ -135,5 +135,19 @@ TEST_F(TIndexPanelTest, ModifyingAnEntryGoesThroughTheDialogAndGoingToItMovesThe
     EXPECT_EQ(Host.Focused, focused + 1);
 }
 
+TEST_F(TIndexPanelTest, OnlyARowWiderThanThePageShowsItsWholeTextInAHint)
+{
+    SetText({u"un", u"deux"});
+    Mark(0, u"XE \"ours\"");
+    Mark(1, u"XE \"une entrée d'index beaucoup trop longue pour la page\" \\f \"A\"");
+    Panel->SetBounds(0, 0, 160, 200);
+    Panel->Refresh(Doc);
+    ASSERT_EQ(Panel->Texts().size(), 2u);
+    EXPECT_EQ(Panel->HintTextAt(3 + 2), u"") << "a row narrower than the page";
+    EXPECT_EQ(Panel->HintTextAt(3 + 18 + 2),
+              u"une entrée d'index beaucoup trop longue pour la page (id : A)");
+    EXPECT_EQ(Panel->HintTextAt(3 + 3 * 18), u"") << "below the rows";
+}
+
 } // namespace
 } // namespace panels::board
