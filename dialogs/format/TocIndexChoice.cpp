@@ -5,6 +5,7 @@
 #include "model/FieldInstructions.h"
 #include "model/TParFormat.h"
 #include "model/TStyle.h"
+#include "model/TabStops.h"
 
 #include <algorithm>
 
@@ -200,6 +201,27 @@ std::u16string TIndexChoice::Refusal(const std::vector<std::u16string>& bookmark
         if (host::SameTextIgnoringCase(name, bookmark))
             return {};
     return u"Le signet \"" + bookmark + u"\" n'existe pas.";
+}
+
+bool TocStylesLook(const model::TStyleList& styles, bool& everyHasTabs, int32_t& leader)
+{
+    bool any = false;
+    everyHasTabs = true;
+    leader = -2;
+    for (int32_t id = 19; id <= 27; ++id) {
+        const model::TStyle* style = styles.Find(styles.IndexOfBuiltIn(id));
+        if (!style)
+            continue;
+        const model::TTabTable& tabs = model::TabManager().Table(style->ParFormat.TabTable);
+        if (tabs.empty()) {
+            everyHasTabs = false;
+            continue;
+        }
+        any = true;
+        const int32_t first = model::UnpackTabStop(*tabs.begin()).Leader;
+        leader = leader == -2 ? first : leader == first ? leader : -1;
+    }
+    return any;
 }
 
 bool ParseIndexColumns(std::u16string_view text, int32_t& columns)

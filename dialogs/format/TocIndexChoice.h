@@ -73,6 +73,10 @@ public:
     std::u16string Refusal(const std::vector<std::u16string>& bookmarks) const;
 };
 
+/// Whether any of the "TOC 1" to "TOC 9" styles has tab stops; `everyHasTabs` whether each that
+/// exists has, `leader` the leader of their first tabs when they agree (-1 when they differ).
+bool TocStylesLook(const model::TStyleList& styles, bool& everyHasTabs, int32_t& leader);
+
 /// The columns box: "Auto" (any case) is 0, otherwise a whole number 0..4; false for anything else.
 bool ParseIndexColumns(std::u16string_view text, int32_t& columns);
 /// The text trimmed of spaces at both ends.

@@ -5,6 +5,11 @@
 #include "editing/Actions.h"
 #include "editing/fields/FieldRegistry.h"
 #include "editing/fields/TocIndex.h"
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
+#include "model/TStyle.h"
+#include "model/TabStops.h"
+#include "platform/system/AppFolders.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Canvas.h"
 #include "host/base/Utf.h"
@@ -26,6 +31,7 @@
 #include "platform/ui/InterfaceLook.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace dialogs {
 
@@ -60,6 +66,23 @@ std::vector<model::TField*> IndexFields(model::TDoc& doc)
     return out;
 }
 
+/// The folder the document templates are kept in.
+std::u16string DocumentTemplatesFolder()
+{
+    return GetAppFolder(TAppFolder::User) + u"Modèles de document/";
+}
+
+/// The name a template is offered by: relative to the templates folder, without extension.
+std::u16string TemplateDisplayName(std::u16string_view name)
+{
+    const size_t dot = name.rfind(u'.');
+    const size_t slash = name.rfind(u'/');
+    return std::u16string(dot != std::u16string_view::npos &&
+                                  (slash == std::u16string_view::npos || dot > slash)
+                              ? name.substr(0, dot)
+                              : name);
+}
+
 /// The caret's paragraph lies in a table: an index there has no columns.
 bool CaretInTable(model::TDoc& doc)
 {
@@ -68,6 +91,46 @@ bool CaretInTable(model::TDoc& doc)
 }
 
 } // namespace
+
+std::vector<std::u16string> TocTemplateNames(model::TDoc& doc)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::u16string> names;
+    std::error_code error;
+    const fs::path root(host::Utf16ToUtf8(DocumentTemplatesFolder()));
+    if (!fs::is_directory(root, error))
+        return names;
+    editing::TDocumentTemplates& templates = editing::Services().Templates();
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        if (it.depth() >= 2)
+            it.disable_recursion_pending();
+        if (!it->is_regular_file(error))
+            continue;
+        std::string extension = it->path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+        static const char* const Extensions[] = {".rtf", ".doc", ".docx", ".cod", ".wri", ".txt"};
+        if (std::none_of(std::begin(Extensions), std::end(Extensions),
+                         [&extension](const char* known) { return extension == known; }))
+            continue;
+        const std::u16string relative =
+            host::Utf8ToUtf16(fs::relative(it->path(), root, error).generic_string());
+        if (error || relative.empty())
+            continue;
+        // Offered only when it has a first table-of-contents style to give.
+        if (model::TDoc* opened = templates.OpenTemplate(doc, relative)) {
+            const bool hasToc = opened->Styles().IndexOfBuiltIn(19) >= 0;
+            templates.ReleaseTemplate(opened);
+            if (hasToc)
+                names.push_back(relative);
+        }
+    }
+    std::sort(names.begin(), names.end(), [](const std::u16string& a, const std::u16string& b) {
+        return host::CompareLocaleText(a, b, host::TCaseRule::Ignore) < 0;
+    });
+    return names;
+}
 
 std::function<bool(TTOCForm& form)>& TocDialogRunner()
 {
@@ -118,8 +181,11 @@ TTOCForm::TTOCForm(TComponent* owner, const model::TTOC_Options& options, model:
     SetHelpContext(8200);
     if (m_options.TitleText.empty())
         m_options.TitleText = DefaultTocTitle;
-    // Templates are not offered: the table takes this document's own TOC styles.
-    m_options.TemplateName.clear();
+    if (m_doc)
+        m_templates = TocTemplateNames(*m_doc);
+    // A stored template no longer offered is forgotten.
+    if (std::find(m_templates.begin(), m_templates.end(), m_options.TemplateName) == m_templates.end())
+        m_options.TemplateName.clear();
     auto changed = [this](TComponent* sender) {
         ControlChange(sender);
     };
@@ -130,6 +196,8 @@ TTOCForm::TTOCForm(TComponent* owner, const model::TTOC_Options& options, model:
     }
     if (auto* combo = Find<TComboBox>("FormatCmbBx")) {
         combo->Items().AddW(u"Ce document");
+        for (const std::u16string& name : m_templates)
+            combo->Items().AddW(TemplateDisplayName(name));
         combo->OnChange = changed;
     }
     for (const char* name : {"ShowTitleChkBx", "PageNumChkBx", "RightAlignChkBx"})
@@ -171,8 +239,10 @@ void TTOCForm::UpdateControls()
         combo->SetItemIndex(std::clamp<int32_t>(m_options.Leader, 0, 3));
         combo->SetEnabled(m_options.PageNumbers && m_options.RightAlignedPageNumbers);
     }
-    if (auto* combo = Find<TComboBox>("FormatCmbBx"))
-        combo->SetItemIndex(0);
+    if (auto* combo = Find<TComboBox>("FormatCmbBx")) {
+        const auto found = std::find(m_templates.begin(), m_templates.end(), m_options.TemplateName);
+        combo->SetItemIndex(found == m_templates.end() ? 0 : int32_t(found - m_templates.begin()) + 1);
+    }
     m_updating = false;
     (void)RenderPreview();
 }
@@ -196,7 +266,29 @@ void TTOCForm::ControlChange(TComponent* sender)
         m_options.RightAlignedPageNumbers = Find<TCheckBox>("RightAlignChkBx")->Checked();
     else if (sender == Find<TComboBox>("LeaderCmbBx"))
         m_options.Leader = uint8_t(std::clamp(Find<TComboBox>("LeaderCmbBx")->ItemIndex(), 0, 3));
+    else if (sender == Find<TComboBox>("FormatCmbBx"))
+        ChooseTemplate(Find<TComboBox>("FormatCmbBx")->ItemIndex() - 1);
     UpdateControls();
+}
+
+void TTOCForm::ChooseTemplate(int32_t index)
+{
+    m_options.TemplateName =
+        index >= 0 && index < int32_t(m_templates.size()) ? m_templates[size_t(index)] : u"";
+    if (m_options.TemplateName.empty() || !m_doc)
+        return;
+    // The template's TOC styles decide the alignment of the numbers and their leader.
+    editing::TDocumentTemplates& templates = editing::Services().Templates();
+    model::TDoc* opened = templates.OpenTemplate(*m_doc, m_options.TemplateName);
+    if (!opened)
+        return;
+    bool everyHasTabs = false;
+    int32_t leader = -1;
+    const bool anyTabs = TocStylesLook(opened->Styles(), everyHasTabs, leader);
+    templates.ReleaseTemplate(opened);
+    m_options.RightAlignedPageNumbers = anyTabs && everyHasTabs;
+    if (anyTabs && leader >= 0)
+        m_options.Leader = uint8_t(std::clamp(leader, 0, 3));
 }
 
 host::TStatus TTOCForm::RenderPreview()

@@ -24,6 +24,9 @@ class TDoc;
 
 namespace dialogs {
 
+/// The templates of the templates folder that have a "TOC 1" style, relative to it, sorted.
+std::vector<std::u16string> TocTemplateNames(model::TDoc& doc);
+
 /// The table-of-contents options of the program's run, read from the settings at first use.
 model::TTOC_Options& RunTocOptions();
 /// Writes the run's options back to the settings (kept there for the next run).
@@ -42,11 +45,15 @@ public:
     /// Builds the sample again; the preview box shows it.
     host::TStatus RenderPreview();
     graphics::TBitmap& PreviewPicture() { return *m_picture; }
+    /// A template of the list (-1 "Ce document"): its TOC styles set the alignment and the leader.
+    void ChooseTemplate(int32_t index);
+    const std::vector<std::u16string>& Templates() const { return m_templates; }
     void DlgButtonClick(platform::TComponent* sender) override;
 
     template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
 
 private:
+    std::vector<std::u16string> m_templates;
     model::TTOC_Options m_options;
     model::TDoc* m_doc;
     std::unique_ptr<graphics::TBitmap> m_picture;

@@ -12,6 +12,7 @@
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TStyle.h"
+#include "model/TabStops.h"
 #include "platform/controls/ControlClasses.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
@@ -99,6 +100,37 @@ TEST(TocChoice, TheBookmarkScopeIsTrimmedAndMustExist)
     choice.Bookmark = u"Autre";
     EXPECT_EQ(choice.Refusal({u"Partie1"}, focus), u"Le signet \"Autre\" n'existe pas.");
     EXPECT_EQ(focus, -1);
+}
+
+TEST(TocChoice, ATemplatesTocStylesDecideTheAlignmentAndTheLeader)
+{
+    std::unique_ptr<model::TDoc> doc = std::make_unique<model::TDoc>();
+    model::TStyleList& styles = doc->Styles();
+    auto tocStyle = [&styles](int32_t level, int leader) {
+        auto style = std::make_unique<model::TStyle>(&styles);
+        style->Name = u"toc " + std::u16string(1, char16_t(u'0' + level));
+        style->BuiltInId = 18 + level;
+        if (leader >= 0) {
+            model::TTabTable tabs;
+            model::AddTabStop(tabs, 9000, model::TabKind::Right, leader);
+            style->ParFormat.TabTable = int16_t(model::TabManager().InternTable(tabs));
+        }
+        styles.Add(std::move(style));
+    };
+    bool every = false;
+    int32_t leader = 0;
+    EXPECT_FALSE(TocStylesLook(styles, every, leader)) << "no TOC style";
+    tocStyle(1, 1);
+    tocStyle(2, 1);
+    ASSERT_TRUE(TocStylesLook(styles, every, leader));
+    EXPECT_TRUE(every);
+    EXPECT_EQ(leader, 1) << "dots";
+    tocStyle(3, 2);
+    ASSERT_TRUE(TocStylesLook(styles, every, leader));
+    EXPECT_EQ(leader, -1) << "leaders that differ select none";
+    tocStyle(4, -1);
+    ASSERT_TRUE(TocStylesLook(styles, every, leader));
+    EXPECT_FALSE(every) << "a style without tabs: numbers not right-aligned";
 }
 
 TEST(IndexChoice, BuildsTheInstructionForTheIndexThePreviewAndTheNextIndex)
