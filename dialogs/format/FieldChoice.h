@@ -74,6 +74,8 @@ struct TFieldDialogSources {
     int32_t DefaultStyle = -1;
     std::vector<std::u16string> Bookmarks;
     std::vector<TFieldNoteItem> Footnotes, Endnotes;
+    /// A header or footer is being edited: a page reference cannot be relative to it.
+    bool EditingHeaderFooter = false;
 };
 
 /// The note row text: the note's first paragraph trimmed, its custom mark in brackets before it,

@@ -5,6 +5,7 @@
 #include "editing/EditActions.h"
 #include "editing/LayoutView.h"
 #include "editing/fields/FieldRegistry.h"
+#include "editing/sections/Sections.h"
 #include "host/base/Utf.h"
 #include "host/locale/Collation.h"
 #include "host/locale/DateTimeFormat.h"
@@ -275,6 +276,7 @@ void TFieldForm::UpdateControls()
     }
     if (auto* box = Find<TCheckBox>("RelPosChkBx")) {
         box->SetVisible(pageRef);
+        box->SetEnabled(!m_choice.Sources().EditingHeaderFooter);
         box->SetChecked(m_choice.RelativePosition);
     }
 
@@ -348,6 +350,7 @@ TFieldDialogSources FieldDialogSourcesOf(model::TDoc& doc)
             break;
         }
     sources.Bookmarks = editing::GetBookmarkList(doc);
+    sources.EditingHeaderFooter = editing::IsEditingHeaderFooter(doc);
 
     model::Services().View().PaginateToEnd(doc);
     editing::RefreshFieldPositions(doc);

@@ -72,7 +72,7 @@ std::u16string TXEChoice::BuildInstruction() const
     if (Reference == TXEReference::CrossReference)
         out += u" \\t " + QuotedArgument(CrossReference);
     else if (Reference == TXEReference::PageRange)
-        out += u" \\r " + QuotedArgument(Bookmark);
+        out += u" \\r " + QuotedArgument(TrimmedText(Bookmark));
     if (Bold)
         out += u" \\b";
     if (Italic)

@@ -29,7 +29,8 @@ struct TXEChoice {
     bool Bold = false, Italic = false;
 
     static TXEChoice FromInstruction(std::u16string_view instruction);
-    /// "XE" and every argument quoted and escaped; the identifier trimmed and left out when empty.
+    /// "XE" and every argument quoted and escaped; the identifier and the bookmark trimmed, the
+    /// identifier left out when empty.
     std::u16string BuildInstruction() const;
 };
 

@@ -44,6 +44,12 @@ TEST(IndexEntryChoice, BuildsAndReadsBackTheInstruction)
     EXPECT_EQ(back.Bookmark, quoted.Bookmark);
     EXPECT_TRUE(back.Italic);
     EXPECT_EQ(back.CrossReference, u"Voir ") << "the cross-reference box keeps its default";
+
+    TXEChoice spaced;
+    spaced.Entry = u"ours";
+    spaced.Reference = TXEReference::PageRange;
+    spaced.Bookmark = u"  B ";
+    EXPECT_EQ(spaced.BuildInstruction(), u"XE \"ours\" \\r \"B\"");
 }
 
 TEST(IndexEntryChoice, TheMarkButtonsCheckInOrder)
