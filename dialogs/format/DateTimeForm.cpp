@@ -170,19 +170,20 @@ void TDateTimeForm::DrawRow(int32_t index, const host::TRect& rect, bool selecte
         rect);
     canvas.Font().SetColor(graphics::TColor(
         host::GetSysColor(selected ? host::syscolor::HighlightText : host::syscolor::WindowText)));
-    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     const int32_t top = canvas.CenteredTextTop(rect);
     const int32_t column = ScaledColumn();
+    // The system's own format: a small square stands for the regional settings. Filling sets the
+    // brush: the texts are drawn after it, over a clear brush.
+    if (row.SystemFormat)
+        canvas.FillRectColor(canvas.Font().Color(),
+                             {rect.Left + column + 3, rect.Top + 4, rect.Left + column + 9, rect.Bottom - 4});
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     const uint8_t style = canvas.Font().Style();
     if (row.DefaultDate || row.DefaultTime) {
         canvas.Font().SetStyle(uint8_t(style | graphics::fontstyle::Bold));
         canvas.TextOutW(rect.Left + 2, top, row.DefaultDate ? u"D" : u"H");
         canvas.Font().SetStyle(style);
     }
-    if (row.SystemFormat)
-        // The system's own format: a small framed square stands for the regional settings.
-        canvas.FillRectColor(canvas.Font().Color(),
-                             {rect.Left + column + 3, rect.Top + 4, rect.Left + column + 9, rect.Bottom - 4});
     canvas.TextOutW(rect.Left + 2 * column + 2, top, row.Text);
 }
 

@@ -217,12 +217,27 @@ void TFieldForm::UpdateControls()
     if (auto* label = Find<TLabel>("Desc2Lbl"))
         label->SetWideCaption(m_choice.Description());
     const bool withCase = !(entry.Flags & FieldEntryFlag::NoCase);
-    ShowControl(Find<TControl>("CaseLbl"), withCase);
+    const bool withNumbers = entry.Flags & FieldEntryFlag::NumberFormat;
+    // Without the case list, the number list takes its place: the list below stays free (for the
+    // bookmarks of a page reference).
+    const bool numbersOnTop = withNumbers && !withCase;
+    if (auto* label = Find<TLabel>("CaseLbl")) {
+        label->SetWideCaption(numbersOnTop ? u"Format des &nombres :" : u"Mise en forme");
+        label->SetVisible(withCase || numbersOnTop);
+    }
     ShowControl(Find<TControl>("CaseLstBx"), withCase);
+    if (auto* numbers = Find<TListBox>("NumFmtLstBx")) {
+        if (m_numbersHome.Right == 0)
+            m_numbersHome = {numbers->Left(), numbers->Top(), numbers->Width(), numbers->Height()};
+        const host::TRect& home = m_numbersHome;
+        auto* caseList = Find<TListBox>("CaseLstBx");
+        if (numbersOnTop && caseList)
+            numbers->SetBounds(caseList->Left(), caseList->Top(), caseList->Width(), caseList->Height());
+        else
+            numbers->SetBounds(home.Left, home.Top, home.Right, home.Bottom);
+    }
     select("CaseLstBx", m_choice.Case);
 
-    const bool withNumbers = entry.Flags & FieldEntryFlag::NumberFormat;
-    ShowControl(Find<TControl>("NumFmtLbl"), withNumbers);
     if (auto* list = Find<TListBox>("NumFmtLstBx")) {
         const auto items = FieldNumberItems();
         const size_t wanted = m_choice.OffersDefaultNumbering() ? items.size() : items.size() - 1;
@@ -236,7 +251,6 @@ void TFieldForm::UpdateControls()
     }
 
     const bool withDates = entry.Flags & FieldEntryFlag::DateFormat;
-    ShowControl(Find<TControl>("DateFmtLbl"), withDates);
     if (auto* list = Find<TListBox>("DateFmtLstBx")) {
         // The dates shown: the document's own for its creation, save and print dates when known.
         double moment = m_dates[3];
@@ -251,12 +265,10 @@ void TFieldForm::UpdateControls()
         list->SetItemIndex(m_choice.Date);
     }
     const bool withTimes = entry.Flags & FieldEntryFlag::TimeFormat;
-    ShowControl(Find<TControl>("TimeFmtLbl"), withTimes);
     ShowControl(Find<TControl>("TimeFmtLstBx"), withTimes);
     select("TimeFmtLstBx", m_choice.Time);
 
     const bool withStyles = entry.Flags & FieldEntryFlag::Style;
-    ShowControl(Find<TControl>("StyleLbl"), withStyles);
     ShowControl(Find<TControl>("StyleLstBx"), withStyles);
     select("StyleLstBx", m_choice.Style);
     ShowControl(Find<TControl>("SearchPagePanel"), entry.Flags & FieldEntryFlag::SearchFromBottom);
@@ -266,9 +278,25 @@ void TFieldForm::UpdateControls()
         radio->SetChecked(!m_choice.FromBottom);
 
     const bool withBookmarks = entry.Flags & FieldEntryFlag::Bookmark;
-    ShowControl(Find<TControl>("BookmarkLbl"), withBookmarks);
     ShowControl(Find<TControl>("BookmarkLstBx"), withBookmarks);
     select("BookmarkLstBx", m_choice.Bookmark);
+    // One title over the list the entry shows, and the list it names.
+    if (auto* label = Find<TLabel>("ListLbl")) {
+        const char* list = withNumbers && !numbersOnTop ? "NumFmtLstBx"
+                           : withDates                  ? "DateFmtLstBx"
+                           : withTimes                  ? "TimeFmtLstBx"
+                           : withStyles                 ? "StyleLstBx"
+                           : withBookmarks              ? "BookmarkLstBx"
+                                                        : nullptr;
+        label->SetWideCaption(withNumbers && !numbersOnTop ? u"Format des &nombres :"
+                              : withDates                  ? u"Format de la &date :"
+                              : withTimes                  ? u"Format de l'&heure :"
+                              : withStyles                 ? u"&Style :"
+                                                           : u"&Signets :");
+        label->SetVisible(list != nullptr);
+        if (list)
+            label->SetFocusControl(Find<TWinControl>(list));
+    }
     const bool pageRef = entry.Code == model::FieldCode::PageRef;
     if (auto* box = Find<TCheckBox>("HyperlinkChkBx")) {
         box->SetVisible(pageRef);

@@ -4,6 +4,7 @@
 // the commands that insert a field or change the fields of the selection with it.
 
 #include "dialogs/format/FieldChoice.h"
+#include "host/base/Geometry.h"
 #include "host/base/TResult.h"
 #include "platform/dialogs/DialogForms.h"
 
@@ -44,6 +45,8 @@ private:
     size_t m_fieldCount;
     double m_dates[4];
     bool m_updating = false;
+    /// The number list's place in the layout (left, top, width, height), while it is not moved up.
+    host::TRect m_numbersHome{};
 };
 
 /// What the dialog offers of a document: the caret language's date and time formats, the styles,
