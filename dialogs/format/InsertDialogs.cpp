@@ -40,18 +40,6 @@ bool ShowEditHyperlinkDialog(model::TDoc&)
     return false;
 }
 
-bool ShowInsertNoteDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertNoteDialog", "Insérer une note de bas de page ou de fin");
-    return false;
-}
-
-bool ShowNoteOptionsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowNoteOptionsDialog", "Options des notes");
-    return false;
-}
-
 bool ShowInsertCollectionOptionsDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowInsertCollectionOptionsDialog", "Options des collections d'inserts");

@@ -95,11 +95,8 @@ public:
     virtual ~TToolDialogTools();
     virtual bool ShowBackupOptions() = 0;
     virtual bool ShowBatchConversion() = 0;
-    virtual bool RunPersonalizationWizard() = 0;
     virtual bool ShowDocumentFormats() = 0;
     virtual bool CustomizeStatusBar() = 0;
-    /// The toolbar customisation window (not modal).
-    virtual bool CustomizeToolbars() = 0;
     /// The factory-settings dialog; true on OK.
     virtual bool ShowFactorySettings() = 0;
     virtual bool ShowEnvelopes(model::TDoc& doc) = 0;

@@ -18,6 +18,7 @@
 #include "platform/controls/ControlClasses.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TListBox.h"
+#include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include "platform/controls/ControlClasses.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
+#include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
 
 #include "DialogsTestSupport.h"

@@ -17,6 +17,7 @@
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
 #include "platform/settings/TOptionsHolder.h"
+#include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
 
 #include "DialogsTestSupport.h"
