@@ -29,7 +29,12 @@ std::vector<u16string> SplitFieldInstruction(u16string_view instruction)
     bool quoted = false;
     for (size_t i = 0; i < instruction.size(); ++i) {
         const char16_t c = instruction[i];
-        if (IsQuote(c) && (i == 0 || instruction[i - 1] != u'\\')) {
+        // A quote after an odd run of backslashes is escaped; after an even run (escaped
+        // backslashes) it is a real quote.
+        size_t backslashes = 0;
+        while (IsQuote(c) && backslashes < i && instruction[i - 1 - backslashes] == u'\\')
+            ++backslashes;
+        if (IsQuote(c) && backslashes % 2 == 0) {
             text.push_back(c);
             quoted = !quoted;
             // A closing quote always ends a token.

@@ -14,6 +14,7 @@
 #include "panels/FormatPalette.h"
 #include "panels/palette/PalettePage.h"
 #include "panels/palette/PaletteTemplates.h"
+#include "panels/board/TIndexPanel.h"
 #include "panels/board/TSectionPanel.h"
 #include "panels/board/TSelPanel.h"
 #include "model/TStyle.h"
@@ -83,17 +84,20 @@ void InsertsChanged()
 
 void EditIndexEntry()
 {
-    dialogs::NotYetAvailable("panels::EditIndexEntry", "Modifier l'entrée d'index");
+    if (board::TIndexPanel* panel = board::ShownIndexPanel())
+        panel->EditEntry();
 }
 
 void DeleteIndexEntry()
 {
-    dialogs::NotYetAvailable("panels::DeleteIndexEntry", "Supprimer l'entrée d'index");
+    if (board::TIndexPanel* panel = board::ShownIndexPanel())
+        panel->DeleteEntries();
 }
 
 void GoToIndexEntry()
 {
-    dialogs::NotYetAvailable("panels::GoToIndexEntry", "Atteindre l'entrée d'index");
+    if (board::TIndexPanel* panel = board::ShownIndexPanel())
+        panel->GoToEntry();
 }
 
 void RemoveProtectedFragment()

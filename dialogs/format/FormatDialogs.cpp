@@ -8,6 +8,7 @@
 #include "dialogs/format/FormatDialogHost.h"
 #include "editing/Actions.h"
 #include "editing/Formatting.h"
+#include "editing/sections/Sections.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
@@ -113,7 +114,12 @@ bool ShowEditListFormatDialog(model::TDoc&)
 bool ShowPageNumberFormatDialog(model::TDoc& doc)
 {
     editing::TPageNumberSettings settings;
-    if (const model::TSection* section = doc.SectionOfParagraph(doc.CurrentParagraphIndex())) {
+    // In a header or footer, the section is that of the page it is edited on.
+    const model::TSection* section =
+        editing::IsEditingHeaderFooter(doc) ? editing::EditedHeaderFooterSection(doc) : nullptr;
+    if (!section)
+        section = doc.SectionOfParagraph(doc.CurrentParagraphIndex());
+    if (section) {
         settings.Format = section->PageNumberFormat;
         settings.Start = section->PageNumberStart;
     }

@@ -10,39 +10,9 @@ bool ShowPasteSpecialDialog(model::TDoc&)
     return false;
 }
 
-bool ShowInsertDateTimeDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertDateTimeDialog", "Insérer date & heure");
-    return false;
-}
-
 bool ShowInsertFileDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowInsertFileDialog", "Insérer un fichier");
-    return false;
-}
-
-bool ShowInsertFieldDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertFieldDialog", "Insérer un champ");
-    return false;
-}
-
-bool ShowInsertContentsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertContentsDialog", "Créer une table des matières");
-    return false;
-}
-
-bool ShowEditContentsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowEditContentsDialog", "Modifer la table des matières");
-    return false;
-}
-
-bool ShowEditFieldDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowEditFieldDialog", "Modifier");
     return false;
 }
 
@@ -59,27 +29,9 @@ bool ShowAddSelectionToInsertsDialog(model::TDoc&)
     return false;
 }
 
-bool ShowIndexDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowIndexDialog", "Index");
-    return false;
-}
-
-bool ShowNewIndexEntryDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowNewIndexEntryDialog", "Nouvelle entrée d'index");
-    return false;
-}
-
 bool ShowAutoIndexDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowAutoIndexDialog", "Indexation automatique");
-    return false;
-}
-
-bool ShowEditIndexDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowEditIndexDialog", "Modifier l'index");
     return false;
 }
 

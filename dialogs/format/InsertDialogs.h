@@ -12,25 +12,17 @@ class TDoc;
 namespace dialogs {
 
 bool ShowPasteSpecialDialog(model::TDoc& doc);
-bool ShowInsertDateTimeDialog(model::TDoc& doc);
 bool ShowInsertSpecialCharacterDialog(model::TDoc& doc);
 bool ShowInsertHorizontalRuleDialog(model::TDoc& doc);
 bool ShowInsertDropCapDialog(model::TDoc& doc);
 bool ShowInsertFileDialog(model::TDoc& doc);
-bool ShowInsertFieldDialog(model::TDoc& doc);
 bool ShowInsertHyperlinkDialog(model::TDoc& doc);
 bool ShowEditHyperlinkDialog(model::TDoc& doc);
-bool ShowInsertContentsDialog(model::TDoc& doc);
-bool ShowEditContentsDialog(model::TDoc& doc);
-bool ShowEditFieldDialog(model::TDoc& doc);
 bool ShowInsertNoteDialog(model::TDoc& doc);
 bool ShowNoteOptionsDialog(model::TDoc& doc);
 bool ShowInsertCollectionOptionsDialog(model::TDoc& doc);
 bool ShowAddSelectionToInsertsDialog(model::TDoc& doc);
-bool ShowIndexDialog(model::TDoc& doc);
-bool ShowNewIndexEntryDialog(model::TDoc& doc);
 bool ShowAutoIndexDialog(model::TDoc& doc);
-bool ShowEditIndexDialog(model::TDoc& doc);
 bool ShowSaveSelectionDialog(model::TDoc& doc);
 
 } // namespace dialogs

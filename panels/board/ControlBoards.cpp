@@ -12,6 +12,7 @@
 #include "panels/cliplib/TClipLibPanel.h"
 #include "panels/lists/DocMapItems.h"
 #include "panels/lists/TBookmarkPanel.h"
+#include "panels/board/TIndexPanel.h"
 #include "panels/lists/TDocMap.h"
 #include "panels/palette/TFormatPalManager.h"
 #include "panels/styles/TStylePanel.h"
@@ -104,6 +105,8 @@ TBoardPage& MakePage(int32_t page, TBoardHost& host, platform::TWinControl& pare
         made = std::make_unique<lists::TDocMap>(nullptr, host);
     if (!made && page == 1)
         made = std::make_unique<lists::TBookmarkPanel>(nullptr, host);
+    if (!made && page == 2)
+        made = std::make_unique<TIndexPanel>(nullptr, host);
     if (!made && page == SectionsPage)
         made = std::make_unique<TSectionPanel>(nullptr, host);
     if (!made && page == 4)

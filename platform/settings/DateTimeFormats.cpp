@@ -72,6 +72,30 @@ TLangDateTimeFormatInfo::BuildFormatList(int kinds, bool dropDuplicates, const h
     return list;
 }
 
+void TLangDateTimeFormatInfo::SetDefDateFmt(int slot)
+{
+    if (slot >= (IsLocaleLanguage() ? 0 : 2) && slot < DateSlots())
+        m_dateSlot = slot;
+}
+
+void TLangDateTimeFormatInfo::SetDefTimeFmt(int slot)
+{
+    if (slot >= DateSlots() && slot < SlotCount())
+        m_timeSlot = slot;
+}
+
+void TLangDateTimeFormatInfo::SetDefDateTimeFmt(int slot)
+{
+    if (slot >= (IsLocaleLanguage() ? 0 : 2) && slot < SlotCount())
+        m_dateTimeSlot = slot;
+}
+
+void TLangDateTimeFormatInfo::SetOverride(int slot, std::u16string format)
+{
+    if (slot >= 0 && slot < int(m_overrides.size()))
+        m_overrides[size_t(slot)] = std::move(format);
+}
+
 bool TLangDateTimeFormatInfo::IsCustomized() const
 {
     for (const std::u16string& format : m_overrides)
@@ -94,6 +118,11 @@ TLangDateTimeFormatInfo& TDateTimeFormatInfo::GetLangInfo(uint16_t lang)
     m_entries.push_back(
         std::make_unique<TLangDateTimeFormatInfo>(lang, std::vector<std::u16string>(), -1, -1, -1));
     return *m_entries.back();
+}
+
+void TDateTimeFormatInfo::Remove(uint16_t lang)
+{
+    std::erase_if(m_entries, [lang](const auto& entry) { return entry->Lang() == lang; });
 }
 
 void TDateTimeFormatInfo::Add(std::unique_ptr<TLangDateTimeFormatInfo> entry)

@@ -27,6 +27,13 @@ public:
     int DefTimeFmt() const { return m_timeSlot; }
     int DefDateTimeFmt() const { return m_dateTimeSlot; }
     const std::vector<std::u16string>& Overrides() const { return m_overrides; }
+    /// A date slot (below DateSlots) or a time slot (from it); another slot is ignored.
+    void SetDefDateFmt(int slot);
+    void SetDefTimeFmt(int slot);
+    /// The slot chosen last in the date and time dialog.
+    void SetDefDateTimeFmt(int slot);
+    /// The user's own format of a slot; empty gives the built-in one back.
+    void SetOverride(int slot, std::u16string format);
     int SlotCount() const;
     int DateSlots() const;
     bool IsLocaleLanguage() const;
@@ -61,6 +68,8 @@ public:
     void Add(std::unique_ptr<TLangDateTimeFormatInfo> entry);
     void Assign(const TDateTimeFormatInfo& other);
     void Clear() { m_entries.clear(); }
+    /// Drops a language's entry: its built-in formats and defaults come back.
+    void Remove(uint16_t lang);
 
 private:
     std::vector<std::unique_ptr<TLangDateTimeFormatInfo>> m_entries;

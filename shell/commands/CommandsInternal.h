@@ -430,6 +430,8 @@ bool ExecuteEditingMoveCommand(model::TDoc& doc, int32_t id);
 /// default date or time format of the language at the caret, or in format slot id - InsertDateTimeFormat1, as
 /// text or as a field (after the date and time options); false for another id.
 bool InsertDateTime(model::TDoc& doc, int32_t id);
+/// "Insérer date & heure": the dialog, then the format chosen in the language chosen.
+bool InsertDateTimeFromDialog(model::TDoc& doc);
 /// The instruction of a DATE or TIME field showing a format, with the case conversion 1 to 4.
 std::u16string DateTimeFieldInstruction(std::u16string_view format, int caseKind);
 

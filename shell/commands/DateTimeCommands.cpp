@@ -4,6 +4,8 @@
 
 #include "shell/commands/CommandsInternal.h"
 
+#include "dialogs/format/DateTimeForm.h"
+#include "dialogs/format/FieldChoice.h"
 #include "editing/Actions.h"
 #include "host/base/Utf.h"
 #include "host/locale/DateTimeFormat.h"
@@ -33,21 +35,13 @@ std::u16string DateTimeFieldInstruction(std::u16string_view format, int caseKind
     return instruction;
 }
 
-bool InsertDateTime(model::TDoc& doc, int32_t id)
+namespace {
+
+/// Inserts the moment in a slot's format of a language, as a field or as text.
+void InsertDateTimeSlot(model::TDoc& doc, uint16_t language, int slot)
 {
-    int slot = -1;
-    const model::TDocPosition at = doc.SelectionStartOrCaret();
-    const uint16_t language = uint16_t(doc.LanguageAt(at.Paragraph, at.Offset));
     platform::TDateTimeFormatInfo& formats = platform::GetOptionsHolder().DateTimeFormats;
     const platform::TLangDateTimeFormatInfo& info = formats.GetLangInfo(language);
-    if (id == TCommandId::InsertDate)
-        slot = info.DefDateFmt();
-    else if (id == TCommandId::InsertTime)
-        slot = info.DefTimeFmt();
-    else if (id >= TCommandId::InsertDateTimeFormat1 && id <= TCommandId::InsertDateTimeFormat41)
-        slot = id - TCommandId::InsertDateTimeFormat1;
-    else
-        return false;
     const host::TLocalTime now = host::CurrentLocalTime();
     std::u16string format;
     bool found = false;
@@ -57,11 +51,13 @@ bool InsertDateTime(model::TDoc& doc, int32_t id)
             found = true;
         }
     if (!found)
-        return true;
+        return;
     // The dialog's option bytes: the case conversion (0 to 4) and whether a field goes in.
     const int caseKind = formats.Flags[0] <= 4 ? formats.Flags[0] : 0;
     if (formats.Flags[1] != 0) {
-        const std::u16string instruction = DateTimeFieldInstruction(format, caseKind);
+        // The field keeps no placeholder of the system's formats: they are written out.
+        const std::u16string instruction =
+            DateTimeFieldInstruction(dialogs::ExpandLocaleDateFormat(format, language), caseKind);
         editing::actions::InsertFieldOfCode(
             doc, slot < info.DateSlots() ? model::FieldCode::Date : model::FieldCode::Time, &instruction);
     } else {
@@ -74,6 +70,36 @@ bool InsertDateTime(model::TDoc& doc, int32_t id)
             platform::EditOptions().Flags & platform::EditFlags::SmartSpacing ? TypedSmartSpacing : 0);
     }
     PlaySoundEvent(TSoundId::InsertDateTime);
+}
+
+} // namespace
+
+bool InsertDateTime(model::TDoc& doc, int32_t id)
+{
+    const model::TDocPosition at = doc.SelectionStartOrCaret();
+    const uint16_t language = uint16_t(doc.LanguageAt(at.Paragraph, at.Offset));
+    const platform::TLangDateTimeFormatInfo& info =
+        platform::GetOptionsHolder().DateTimeFormats.GetLangInfo(language);
+    int slot = -1;
+    if (id == TCommandId::InsertDate)
+        slot = info.DefDateFmt();
+    else if (id == TCommandId::InsertTime)
+        slot = info.DefTimeFmt();
+    else if (id >= TCommandId::InsertDateTimeFormat1 && id <= TCommandId::InsertDateTimeFormat41)
+        slot = id - TCommandId::InsertDateTimeFormat1;
+    else
+        return false;
+    InsertDateTimeSlot(doc, language, slot);
+    return true;
+}
+
+bool InsertDateTimeFromDialog(model::TDoc& doc)
+{
+    uint16_t language = 0;
+    if (!dialogs::ShowDateTimeDialog(language, &doc))
+        return false;
+    const int slot = platform::GetOptionsHolder().DateTimeFormats.GetLangInfo(language).DefDateTimeFmt();
+    InsertDateTimeSlot(doc, language, slot);
     return true;
 }
 

@@ -30,7 +30,10 @@
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
+#include "dialogs/format/FieldForm.h"
+#include "dialogs/format/IndexEntryForm.h"
 #include "dialogs/format/InsertDialogs.h"
+#include "dialogs/format/TocIndexForms.h"
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/tools/AddressBookDialogs.h"
 #include "dialogs/tools/GoToDialog.h"
@@ -55,7 +58,7 @@ bool OpenDialogOrPanel(model::TDoc& doc, int32_t id)
         dialogs::ShowPasteSpecialDialog(doc);
         return true;
     case TCommandId::InsertDateTime:
-        dialogs::ShowInsertDateTimeDialog(doc);
+        InsertDateTimeFromDialog(doc);
         return true;
     case TCommandId::InsertSpecialCharacter: {
         // A selected symbol field opens the window on its font and character.
@@ -99,7 +102,8 @@ bool OpenDialogOrPanel(model::TDoc& doc, int32_t id)
         dialogs::ShowEditContentsDialog(doc);
         return true;
     case TCommandId::FieldEdit:
-        dialogs::ShowEditFieldDialog(doc);
+        dialogs::ShowEditFieldDialog(doc,
+                                     FieldsOfSelection(doc, model::FieldCode::Any, model::ObjectKind::Field));
         return true;
     case TCommandId::InsertNote:
         dialogs::ShowInsertNoteDialog(doc);

@@ -57,8 +57,6 @@ TEST_F(NotYetAvailableTest, AStandInSaysByItsNameThatItIsNotAvailableAndCancels)
         const char* Name;
     };
     const TCase cases[] = {
-        {[&] { return dialogs::ShowInsertDateTimeDialog(Doc()); }, "dialogs::ShowInsertDateTimeDialog",
-         "Insérer date & heure"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Call);
@@ -81,8 +79,6 @@ TEST_F(NotYetAvailableTest, APanelOperationNotBuiltSaysSoByItsName)
     };
     const TCase cases[] = {
         {[] { panels::RenameBookmark(); }, "panels::RenameBookmark", "Renommer le signet"},
-        {[] { panels::DeleteIndexEntry(); }, "panels::DeleteIndexEntry", "Supprimer l'entrée d'index"},
-        {[] { panels::EditIndexEntry(); }, "panels::EditIndexEntry", "Modifier l'entrée d'index"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Call);

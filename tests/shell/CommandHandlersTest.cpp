@@ -1,4 +1,5 @@
 #include "shell/bars/BarComboBoxes.h"
+#include "dialogs/format/DateTimeForm.h"
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/BordersForm.h"
 #include "dialogs/format/ParFormatForm.h"
@@ -211,8 +212,7 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
         int32_t Id;
         const char* Name;
     };
-    const TCase cases[] = {{Id(TCommandId::InsertContents), "Créer une table des matières"},
-                           {Id(TCommandId::RenameBookmark), "Renommer le signet"},
+    const TCase cases[] = {{Id(TCommandId::RenameBookmark), "Renommer le signet"},
                            {Id(TCommandId::TypingAssistance), "Assistance dactylographique"},
                            {Id(TCommandId::BatchConversion), "Conversion par lots"}};
     for (const TCase& c : cases) {
@@ -1784,12 +1784,7 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
         int32_t Id;
         const char* Reached;
     };
-    const TCase cases[] = {{Id(TCommandId::InsertDateTime), "dialogs::ShowInsertDateTimeDialog"},
-                           {Id(TCommandId::InsertField), "dialogs::ShowInsertFieldDialog"},
-                           {Id(TCommandId::InsertContents), "dialogs::ShowInsertContentsDialog"},
-                           {Id(TCommandId::IndexDialog), "dialogs::ShowIndexDialog"},
-                           {Id(TCommandId::RenameBookmark), "panels::RenameBookmark"},
-                           {Id(TCommandId::EditIndexEntry), "panels::EditIndexEntry"}};
+    const TCase cases[] = {{Id(TCommandId::RenameBookmark), "panels::RenameBookmark"}};
     for (const TCase& c : cases) {
         host::ClearUninstalledCalls();
         EXPECT_TRUE(Manager().Execute(c.Id)) << c.Id;
@@ -2163,6 +2158,35 @@ TEST_F(EditingCommandsTest, DateAndTimeGoInAsTextOrAsAFieldInTheChosenFormat)
     // The instruction quotes the format and names the case conversion.
     EXPECT_EQ(shell::DateTimeFieldInstruction(u"d \"de\" MMMM", 1), u"\\@ \"d \\\"de\\\" MMMM\" \\* Upper");
     EXPECT_EQ(shell::DateTimeFieldInstruction(u"HH:mm", 0), u"\\@ \"HH:mm\"");
+}
+
+TEST_F(EditingCommandsTest, InsertDateTimeRunsTheDialogThenInsertsItsChoiceWrittenOut)
+{
+    platform::TDateTimeFormatInfo& formats = platform::GetOptionsHolder().DateTimeFormats;
+    const auto flags = formats.Flags;
+    model::TDoc& doc = Open("date.rtf", "\\lang1036 Le ");
+    PlaceCaret(doc, 0, 3);
+    dialogs::DateTimeDialogRunner() = [](dialogs::TDateTimeForm& form) {
+        form.Choice().SetCase(1);
+        form.Choice().SetAutoUpdate(true);
+        form.Choice().Select(0);
+        return true;
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::InsertDateTime));
+    dialogs::DateTimeDialogRunner() = [](dialogs::TDateTimeForm&) {
+        return false;
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::InsertDateTime));
+    dialogs::DateTimeDialogRunner() = nullptr;
+    formats.Flags = flags;
+    std::vector<std::u16string> dates;
+    for (const auto& field : doc.Fields())
+        if (field && field->Kind == model::ObjectKind::Field && field->Code == model::FieldCode::Date)
+            dates.push_back(field->Text);
+    ASSERT_EQ(dates.size(), 1u) << "Cancel inserts nothing";
+    EXPECT_EQ(dates[0].rfind(u"DATE \\@ \"", 0), 0u);
+    EXPECT_NE(dates[0].find(u" \\* Upper"), std::u16string::npos);
+    EXPECT_EQ(dates[0].find(u"ddddd"), std::u16string::npos) << "the system's format is written out";
 }
 
 } // namespace
