@@ -56,8 +56,7 @@ TEST_F(NotYetAvailableTest, AStandInSaysByItsNameThatItIsNotAvailableAndCancels)
         const char* Call;
         const char* Name;
     };
-    const TCase cases[] = {
-    };
+    const TCase cases[] = {};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Call);
         m_boxes.Texts.clear();

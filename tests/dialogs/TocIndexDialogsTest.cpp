@@ -2,6 +2,7 @@
 // their OK, and the commands' single undo steps (the previews are tested with the program's services).
 
 #include "../editing/EditingTestSupport.h"
+#include "host/base/Utf.h"
 
 #include "dialogs/format/TocIndexChoice.h"
 #include "dialogs/format/TocIndexForms.h"
