@@ -47,7 +47,6 @@
 #include "shell/clipboard/ClipboardManager.h"
 #include "shell/commands/Commands.h"
 #include "shell/documents/DocumentResources.h"
-#include "shell/documents/FileDialogs.h"
 #include "shell/ShellState.h"
 #include "shell/documents/OpenSaveCommands.h"
 #include "shell/documents/TDocDispatcher.h"

@@ -250,7 +250,9 @@ bool TOpenDialog::DoExecute(bool save)
             DoTypeChange(index);
         }
     };
-    request.OnFolderChange = [this](const std::u16string&) {
+    m_folder = folder;
+    request.OnFolderChange = [this](const std::u16string& shown) {
+        m_folder = shown;
         DoFolderChange();
     };
     request.OnSelectionChange = [this](const std::u16string& path) {
@@ -293,6 +295,7 @@ bool TOpenDialog::DoExecute(bool save)
     } else {
         FilterIndex = filterIndexBefore;
     }
+    m_folder.clear();
     InitialDir.clear();
     FolderSlot = 0;
     return chosen && !Files.empty();
