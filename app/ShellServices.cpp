@@ -5,6 +5,7 @@
 #include "app/ShellServices.h"
 
 #include "dialogs/tools/AutocorrectOptions.h"
+#include "dialogs/tools/BatchConversion.h"
 #include "dialogs/tools/AutocorrectPopup.h"
 #include "dialogs/tools/CompletionList.h"
 #include "dialogs/tools/SpellcheckDialog.h"
@@ -194,7 +195,7 @@ public:
         if (shell::TMainForm* main = shell::GetMainForm())
             main->EndProgress(fill);
     }
-    bool IsBatchConversionRunning() const override { return false; }
+    bool IsBatchConversionRunning() const override { return dialogs::IsBatchConversionRunning(); }
     std::u16string FormatTemplateName(model::DocFormat format) const override
     {
         return shell::FormatTemplateName(format);

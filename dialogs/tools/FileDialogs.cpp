@@ -3,6 +3,7 @@
 
 #include "dialogs/tools/FileDialogs.h"
 
+#include "dialogs/tools/BatchConversion.h"
 #include "dialogs/tools/DocProperties.h"
 #include "dialogs/tools/OpenDialogs.h"
 #include "dialogs/tools/PasswordDialogs.h"
@@ -216,6 +217,9 @@ public:
     }
     bool ChooseTextEncoding(model::TDoc& doc, int32_t& encoding, uint8_t& lineEnds) override
     {
+        // A batch run asks nothing: each document keeps its own encoding and line ends.
+        if (IsBatchConversionRunning())
+            return true;
         return dialogs::ChooseTextEncoding(doc, encoding, lineEnds);
     }
     bool ConfirmTextEncoding(std::u16string_view, std::string_view bytes, int32_t& encoding) override

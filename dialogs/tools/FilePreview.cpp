@@ -42,8 +42,7 @@ host::TSize FittedPictureSize(host::TSize picture, host::TSize box)
         return picture;
     if (picture.Cx <= box.Cx && picture.Cy <= box.Cy)
         return picture;
-    const double factor =
-        std::max({double(picture.Cx) / box.Cx, double(picture.Cy) / box.Cy, 1.0});
+    const double factor = std::max({double(picture.Cx) / box.Cx, double(picture.Cy) / box.Cy, 1.0});
     return {std::max(2, int32_t(std::lround(picture.Cx / factor))),
             std::max(2, int32_t(std::lround(picture.Cy / factor)))};
 }
@@ -89,10 +88,10 @@ std::vector<TPropertyLine> PreviewPropertyLines(const model::TDocProperties& pro
 {
     std::vector<TPropertyLine> lines;
     if (!plainText) {
-        lines = {{u"Titre :", properties.Title},         {u"Sujet :", properties.Subject},
-                 {u"Auteur :", properties.Author},       {u"Responsable :", properties.Manager},
-                 {u"Compagnie :", properties.Company},   {u"Catégorie :", properties.Category},
-                 {u"Mots clés :", properties.Keywords},  {u"Commentaires :", properties.Comments}};
+        lines = {{u"Titre :", properties.Title},        {u"Sujet :", properties.Subject},
+                 {u"Auteur :", properties.Author},      {u"Responsable :", properties.Manager},
+                 {u"Compagnie :", properties.Company},  {u"Catégorie :", properties.Category},
+                 {u"Mots clés :", properties.Keywords}, {u"Commentaires :", properties.Comments}};
     }
     lines.push_back({u"Créé le :", properties.Created != 0 ? FormatPropertyDate(properties.Created) : u""});
     if (!plainText && properties.LastSaved != 0 && properties.LastSaved != properties.Created) {
@@ -141,7 +140,9 @@ void TFilePreviewPanel::Arrange()
         for (const std::u16string& name : PreviewModeNames())
             combo->Items().AddW(name);
         combo->SetItemIndex(int32_t(Mode()));
-        combo->OnChange = [this, combo](TComponent*) { SetMode(TPreviewMode(std::clamp(combo->ItemIndex(), 0, 3))); };
+        combo->OnChange = [this, combo](TComponent*) {
+            SetMode(TPreviewMode(std::clamp(combo->ItemIndex(), 0, 3)));
+        };
     }
     auto* caption = dynamic_cast<TLabel*>(FindComponent("CaptionLbl"));
     if (!caption) {
@@ -231,7 +232,8 @@ void TFilePreviewPanel::Load()
         options.Format = m_format;
         options.Flags = model::OpeningFlag::ReadOnly;
         if (model::Services().Files().LoadDocument(*doc, options)) {
-            loaded->Lines = PreviewPropertyLines(doc->Properties, doc->FormatCode == model::DocFormat::PlainText);
+            loaded->Lines =
+                PreviewPropertyLines(doc->Properties, doc->FormatCode == model::DocFormat::PlainText);
             KeepPreviewPassword(*doc, m_fileName);
             m_valid = true;
         }
@@ -254,8 +256,9 @@ std::u16string TFilePreviewPanel::CaptionText() const
     struct stat info;
     const int64_t size =
         ::stat(host::Utf16ToUtf8(m_fileName).c_str(), &info) == 0 ? int64_t(info.st_size) : 0;
-    const std::u16string sizeText = size < 1024 ? host::Utf8ToUtf16(std::to_string(size) + " octets")
-                                                : host::Utf8ToUtf16(std::to_string((size + 1023) / 1024) + " Ko");
+    const std::u16string sizeText = size < 1024
+                                        ? host::Utf8ToUtf16(std::to_string(size) + " octets")
+                                        : host::Utf8ToUtf16(std::to_string((size + 1023) / 1024) + " Ko");
     return host::Utf8ToUtf16(" (" + std::to_string(m_loaded->Picture.Width()) + "x" +
                              std::to_string(m_loaded->Picture.Height()) + "), ") +
            sizeText;
@@ -279,8 +282,8 @@ void TFilePreviewPanel::PaintPreview(graphics::TCanvas& canvas, const host::TRec
         canvas.FillRectColor(face, box);
         const std::u16string none = u"Aucun(e)";
         canvas.Brush().SetColor(face);
-        canvas.TextOutW(box.Left + (box.Width() - canvas.TextWidthW(none)) / 2, box.Top + box.Height() / 2 - 8,
-                        none);
+        canvas.TextOutW(box.Left + (box.Width() - canvas.TextWidthW(none)) / 2,
+                        box.Top + box.Height() / 2 - 8, none);
         return;
     }
     TLoaded& loaded = *m_loaded;
@@ -288,7 +291,8 @@ void TFilePreviewPanel::PaintPreview(graphics::TCanvas& canvas, const host::TRec
         canvas.FillRectColor(face, box);
         const host::TSize size =
             FittedPictureSize({loaded.Picture.Width(), loaded.Picture.Height()}, {box.Width(), box.Height()});
-        const int32_t left = box.Left + (box.Width() - size.Cx) / 2, top = box.Top + (box.Height() - size.Cy) / 2;
+        const int32_t left = box.Left + (box.Width() - size.Cx) / 2,
+                      top = box.Top + (box.Height() - size.Cy) / 2;
         canvas.StretchDraw({left, top, left + size.Cx, top + size.Cy}, loaded.Picture.Graphic());
         return;
     }
@@ -325,8 +329,8 @@ void TFilePreviewPanel::PaintPreview(graphics::TCanvas& canvas, const host::TRec
     const int32_t width = std::min(box.Width(), loaded.Page.Width());
     const int32_t height = std::min(box.Height(), loaded.Page.Height());
     const int32_t left = Mode() == TPreviewMode::Layout ? 0 : 10;
-    canvas.CopyRect({box.Left, box.Top, box.Left + width - left, box.Top + height - left}, loaded.Page.Canvas(),
-                    {left, left, width, height});
+    canvas.CopyRect({box.Left, box.Top, box.Left + width - left, box.Top + height - left},
+                    loaded.Page.Canvas(), {left, left, width, height});
 }
 
 } // namespace dialogs

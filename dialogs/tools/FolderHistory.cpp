@@ -156,7 +156,7 @@ TEdtFldrHistoryLstFrm::TEdtFldrHistoryLstFrm(TComponent* owner, TFolderHistoryEd
     if (auto* button = Find<TButton>("AddBtn"))
         button->OnClick = [this](TComponent*) {
             std::u16string folder = m_editor.Selected() >= 0 ? m_editor.Folders()[size_t(m_editor.Selected())]
-                                                              : GetCurrentFolder();
+                                                             : GetCurrentFolder();
             if (FolderHistoryBrowser()(folder))
                 m_editor.Add(folder);
             ShowState();

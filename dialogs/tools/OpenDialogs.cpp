@@ -95,7 +95,9 @@ void TExOpenDialog::DoLayout()
         combo->SetName("FldrCmbBx");
         combo->SetParent(area);
         combo->SetStyle(csDropDownList);
-        combo->OnChange = [this, combo](TComponent*) { FolderComboClick(combo->ItemIndex()); };
+        combo->OnChange = [this, combo](TComponent*) {
+            FolderComboClick(combo->ItemIndex());
+        };
         label->SetFocusControl(combo);
         auto* check = new TCheckBox(area);
         check->SetName("FldrChkBx");
@@ -103,10 +105,12 @@ void TExOpenDialog::DoLayout()
         check->SetCaption(FolderBarCheckCaption(m_save));
         check->SetChecked(false);
         check->SetVisible(CheckBoxWanted);
-        check->OnClick = [this, check](TComponent*) { m_ticked = check->Checked(); };
+        check->OnClick = [this, check](TComponent*) {
+            m_ticked = check->Checked();
+        };
         if (PreviewWanted) {
-            m_preview = new TFilePreviewPanel(area, GeneralOptions().ODlgData[size_t(std::clamp(ModeByte, 0, 1))],
-                                              PictureMode);
+            m_preview = new TFilePreviewPanel(
+                area, GeneralOptions().ODlgData[size_t(std::clamp(ModeByte, 0, 1))], PictureMode);
             m_preview->SetName("PreviewPnl");
             m_preview->SetParent(area);
         }
@@ -190,7 +194,8 @@ void TExOpenDialog::DoFolderChange()
 {
     TOpenDialog::DoFolderChange();
     TWinControl* area = ExtraPanel();
-    if (auto* combo = area ? dynamic_cast<TComboBox*>(area->FindComponent("FldrCmbBx")) : nullptr; combo && m_bar)
+    if (auto* combo = area ? dynamic_cast<TComboBox*>(area->FindComponent("FldrCmbBx")) : nullptr;
+        combo && m_bar)
         combo->SetItemIndex(m_bar->IndexOfFolder(CurrentFolder()));
     PreviewCurrent();
 }

@@ -128,10 +128,6 @@ public:
     {
         return Unavailable("shell::TToolDialogTools::ShowBackupOptions"), false;
     }
-    bool ShowBatchConversion() override
-    {
-        return Unavailable("shell::TToolDialogTools::ShowBatchConversion"), false;
-    }
     bool RunPersonalizationWizard() override
     {
         return Unavailable("shell::TToolDialogTools::RunPersonalizationWizard"), false;

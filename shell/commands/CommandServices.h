@@ -94,7 +94,6 @@ class TToolDialogTools {
 public:
     virtual ~TToolDialogTools();
     virtual bool ShowBackupOptions() = 0;
-    virtual bool ShowBatchConversion() = 0;
     virtual bool RunPersonalizationWizard() = 0;
     virtual bool ShowDocumentFormats() = 0;
     virtual bool CustomizeStatusBar() = 0;

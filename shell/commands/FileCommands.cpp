@@ -23,6 +23,7 @@
 #include "shell/documents/ZipSaveDialog.h"
 #include "shell/commands/CommandServices.h"
 #include "dialogs/NotYetAvailable.h"
+#include "dialogs/tools/BatchConversion.h"
 #include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
 #include "dialogs/tools/ToolDialogs.h"
@@ -96,7 +97,7 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         tools.ShowBackupOptions();
         return true;
     case TCommandId::BatchConversion:
-        tools.ShowBatchConversion();
+        dialogs::RunBatchConversion();
         return true;
     case TCommandId::QuickSetup:
         tools.RunPersonalizationWizard();

@@ -70,8 +70,8 @@ TEST(OpenDialogColumnTest, TheColumnIsWideFromA1024PixelScreenOnAndNarrowWithout
         int32_t Screen;
         int32_t Width;
     };
-    const TCase cases[] = {{true, 800, 160}, {true, 1023, 160}, {true, 1024, 280}, {true, 1920, 280},
-                           {false, 1920, 160}};
+    const TCase cases[] = {
+        {true, 800, 160}, {true, 1023, 160}, {true, 1024, 280}, {true, 1920, 280}, {false, 1920, 160}};
     for (const TCase& c : cases)
         EXPECT_EQ(OpenDialogAreaWidth(c.Preview, c.Screen), c.Width) << c.Preview << " " << c.Screen;
     EXPECT_STREQ(FolderBarCheckCaption(false), "Ouvrir en lecture seule");
@@ -429,7 +429,8 @@ TEST_F(ExOpenDialogTest, TheTemplatesKeepTheirOwnPreviewMode)
     bytes[1] = 2;
     TOpenDocumentsRequest request;
     request.Templates = true;
-    User = [&](const host::TFileDialogRequest&) {};
+    User = [&](const host::TFileDialogRequest&) {
+    };
     OpenDocuments(request);
     TExOpenDialog dialog(nullptr);
     dialog.ModeByte = 1;

@@ -207,8 +207,7 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
     const TCase cases[] = {{Id(TCommandId::InsertContents), "Créer une table des matières"},
                            {Id(TCommandId::RenameBookmark), "Renommer le signet"},
                            {Id(TCommandId::TypingAssistance), "Assistance dactylographique"},
-                           {Id(TCommandId::Options), "Options globales de Corvalen"},
-                           {Id(TCommandId::BatchConversion), "Conversion par lots"}};
+                           {Id(TCommandId::Options), "Options globales de Corvalen"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
         Boxes.Texts.clear();
@@ -677,7 +676,6 @@ public:
     TFakeToolDialogs() { shell::CommandServices().Install(this); }
     ~TFakeToolDialogs() override { shell::CommandServices().Uninstall(this); }
     bool ShowBackupOptions() override { return false; }
-    bool ShowBatchConversion() override { return false; }
     bool RunPersonalizationWizard() override { return false; }
     bool ShowDocumentFormats() override { return false; }
     bool CustomizeStatusBar() override { return false; }
