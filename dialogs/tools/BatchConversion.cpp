@@ -4,6 +4,7 @@
 #include "dialogs/tools/PasswordDialogs.h"
 #include "files/Encryption.h"
 #include "files/SaveCommands.h"
+#include "files/Services.h"
 #include "host/base/TSecret.h"
 #include "host/base/Utf.h"
 #include "model/DocServices.h"
@@ -36,11 +37,11 @@ struct TBatchType {
 };
 constexpr const char* SourceNames[BatchSourceCount] = {"RTF", "DOC", "DOCX", "ODT", "COD", "TXT"};
 constexpr TBatchType Targets[BatchTargetCount] = {
-    {"RTF", model::DocFormat::Rtf},          {"DOC", model::DocFormat::Doc},
-    {"DOCX", model::DocFormat::Docx},        {"COD", model::DocFormat::EncryptedRtf},
-    {"TXT", model::DocFormat::PlainText},    {"EPUB", model::DocFormat::None},
+    {"RTF", model::DocFormat::Rtf},       {"DOC", model::DocFormat::Doc},
+    {"DOCX", model::DocFormat::Docx},     {"COD", model::DocFormat::EncryptedRtf},
+    {"TXT", model::DocFormat::PlainText}, {"EPUB", model::DocFormat::None},
 };
-const char* const SourceBoxes[BatchSourceCount] = {"RTFChkBx", "DOCChkBx",  "DOCXChkBx",
+const char* const SourceBoxes[BatchSourceCount] = {"RTFChkBx", "DOCChkBx", "DOCXChkBx",
                                                    "ODTChkBx", "CODChkBx", "TXTChkBx"};
 /// Deeper folders are not searched: a tree that deep is a loop or a mistake.
 constexpr int32_t MaxBatchDepth = 32;
@@ -60,8 +61,8 @@ std::u16string WithFinalSlash(std::u16string folder)
     return folder;
 }
 
-void CollectIn(const fs::path& folder, const std::set<std::string>& extensions, bool subfolders, int32_t depth,
-               std::vector<std::u16string>& out)
+void CollectIn(const fs::path& folder, const std::set<std::string>& extensions, bool subfolders,
+               int32_t depth, std::vector<std::u16string>& out)
 {
     std::error_code error;
     fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
@@ -150,7 +151,8 @@ std::vector<TBatchJob> PlanBatch(const TBatchSettings& settings, const std::vect
     std::set<std::u16string> taken;
     std::vector<TBatchJob> jobs;
     for (const std::u16string& file : files) {
-        std::u16string relative = file.starts_with(source) ? file.substr(source.size()) : file.substr(file.rfind(u'/') + 1);
+        std::u16string relative =
+            file.starts_with(source) ? file.substr(source.size()) : file.substr(file.rfind(u'/') + 1);
         const size_t slash = relative.rfind(u'/');
         const size_t dot = relative.rfind(u'.');
         if (dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash + 1))
@@ -244,7 +246,8 @@ bool IsBatchConversionRunning()
 // ---------------------------------------------------------------------------------------------
 // TBatConvForm
 
-TBatConvForm::TBatConvForm(TComponent* owner, TBatchSettings& settings) : TStdDlgForm(owner), m_settings(settings)
+TBatConvForm::TBatConvForm(TComponent* owner, TBatchSettings& settings)
+    : TStdDlgForm(owner), m_settings(settings)
 {
     RegisterToolLayouts();
     LayoutStatus = LoadStoredLayout();
@@ -326,8 +329,10 @@ std::function<bool(TBatConvForm& form)>& BatchConversionRunner()
 
 std::function<bool(std::u16string_view title, std::u16string& folder)>& BatchFolderBrowser()
 {
-    static std::function<bool(std::u16string_view, std::u16string&)> browser =
-        [](std::u16string_view title, std::u16string& folder) { return BrowseForFolder(title, folder); };
+    static std::function<bool(std::u16string_view, std::u16string&)> browser = [](std::u16string_view title,
+                                                                                  std::u16string& folder) {
+        return BrowseForFolder(title, folder);
+    };
     return browser;
 }
 
@@ -411,8 +416,18 @@ void RunBatchConversion()
                 SetMessageBoxesMuted(WasMuted);
             }
         } mode;
+        files::TFileShell& shell = files::Services().Shell();
         report = RunBatchJobs(
-            jobs, [&](const TBatchJob& job) { return ConvertBatchFile(job, settings.Target, key); }, {});
+            jobs, [&](const TBatchJob& job) { return ConvertBatchFile(job, settings.Target, key); },
+            [&shell](int32_t index, int32_t count, std::u16string_view name) {
+                shell.BeginProgress(uint64_t(count),
+                                    host::Utf8ToUtf16("Conversion du fichier " + std::to_string(index) +
+                                                      " sur " + std::to_string(count) + " (") +
+                                        std::u16string(name) + u") ...");
+                shell.SetProgress(uint64_t(index - 1));
+                return true;
+            });
+        shell.EndProgress(false);
     }
     key.Clear();
     ShowInformation(BatchSummary(report));

@@ -104,7 +104,8 @@ TEST_F(BatchFilesTest, TargetsMirrorTheTreeAndTwoSourcesOfOneNameGetTwoTargets)
 
 TEST_F(BatchFilesTest, OkRefusesNoFormatNoFileAndTargetsThatWouldReplaceTheirSources)
 {
-    EXPECT_EQ(CheckBatch(Settings(0, false)).Message, "Veuillez choisir au moins un format de document à convertir.");
+    EXPECT_EQ(CheckBatch(Settings(0, false)).Message,
+              "Veuillez choisir au moins un format de document à convertir.");
     TBatchSettings odt = Settings(8, true);
     EXPECT_EQ(CheckBatch(odt).Message,
               "Désolé, mais le dossier source ne contient aucun document du format spécifié.");
@@ -123,7 +124,9 @@ TEST(BatchRunTest, AFailedFileIsListedAndTheRunGoesOn)
 {
     const fs::path folder = fs::temp_directory_path() / ("batchrun-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    const auto path = [&](const char* name) { return host::Utf8ToUtf16((folder / name).string()); };
+    const auto path = [&](const char* name) {
+        return host::Utf8ToUtf16((folder / name).string());
+    };
     for (const char* name : {"1.rtf", "2.rtf", "3.rtf"})
         std::ofstream(folder / name) << "x";
     const std::vector<TBatchJob> jobs = {{path("1.rtf"), u"/t/1.docx", false},
@@ -134,8 +137,9 @@ TEST(BatchRunTest, AFailedFileIsListedAndTheRunGoesOn)
     const TBatchReport report = RunBatchJobs(
         jobs,
         [](const TBatchJob& job) {
-            return job.Source.ends_with(u"2.rtf") ? host::TStatus(host::TError{"document illisible ou endommagé"})
-                                                  : host::TStatus::Ok();
+            return job.Source.ends_with(u"2.rtf")
+                       ? host::TStatus(host::TError{"document illisible ou endommagé"})
+                       : host::TStatus::Ok();
         },
         [&](int32_t index, int32_t count, std::u16string_view) {
             seen.push_back(index);
@@ -221,6 +225,12 @@ TEST_F(BatchCommandTest, EncryptedTargetsAskThePasswordOnceAndADamagedFileIsList
     EXPECT_EQ(forms, 1);
     EXPECT_EQ(passwords, 1);
     EXPECT_FALSE(IsBatchConversionRunning());
+    std::vector<std::u16string> progress;
+    for (const std::u16string& message : FileShell.ProgressMessages)
+        if (message.starts_with(u"Conversion du fichier"))
+            progress.push_back(message);
+    ASSERT_EQ(progress.size(), 3u);
+    EXPECT_EQ(progress[0], u"Conversion du fichier 1 sur 3 (deux.rtf) ...");
     for (const char* name : {"un.cod", "sous/deux.cod"}) {
         std::ifstream in(host::Utf16ToUtf8(target) + name, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -229,12 +239,15 @@ TEST_F(BatchCommandTest, EncryptedTargetsAskThePasswordOnceAndADamagedFileIsList
     }
     EXPECT_FALSE(fs::exists(host::Utf16ToUtf8(target) + "vide.cod"));
     ASSERT_FALSE(Boxes.Texts.empty());
-    EXPECT_EQ(Boxes.Texts.back().rfind("2 document(s) converti(s), 1 échec(s).", 0), 0u) << Boxes.Texts.back();
+    EXPECT_EQ(Boxes.Texts.back().rfind("2 document(s) converti(s), 1 échec(s).", 0), 0u)
+        << Boxes.Texts.back();
     EXPECT_NE(Boxes.Texts.back().find("vide.rtf"), std::string::npos);
 
     // Cancelling the password converts nothing.
     fs::remove_all(host::Utf16ToUtf8(target));
-    PasswordDialogRunner() = [](platform::TStdDlgForm&) { return false; };
+    PasswordDialogRunner() = [](platform::TStdDlgForm&) {
+        return false;
+    };
     RunBatchConversion();
     EXPECT_FALSE(fs::exists(host::Utf16ToUtf8(target) + "un.cod"));
 }
