@@ -148,10 +148,6 @@ public:
     {
         return Unavailable("shell::TToolDialogTools::ShowFactorySettings"), false;
     }
-    bool ShowEnvelopes(model::TDoc&) override
-    {
-        return Unavailable("shell::TToolDialogTools::ShowEnvelopes"), false;
-    }
     bool ChooseFavoritesFolder(std::u16string&) override
     {
         return Unavailable("shell::TToolDialogTools::ChooseFavoritesFolder"), false;

@@ -101,7 +101,6 @@ public:
     virtual bool CustomizeToolbars() = 0;
     /// The factory-settings dialog; true on OK.
     virtual bool ShowFactorySettings() = 0;
-    virtual bool ShowEnvelopes(model::TDoc& doc) = 0;
     /// A sub-folder of the favourites; true on OK with `folder` set.
     virtual bool ChooseFavoritesFolder(std::u16string& folder) = 0;
     virtual bool OrganizeFavorites() = 0;

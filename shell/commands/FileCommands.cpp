@@ -10,12 +10,15 @@
 #include "host/base/Utf.h"
 #include "model/Languages.h"
 #include "model/TCompoundFragment.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
 #include "model/TDoc.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/documents/DocProject.h"
 #include "shell/documents/MailAndZip.h"
 #include "shell/documents/OpenSaveCommands.h"
+#include "shell/commands/Commands.h"
 #include "shell/documents/Printing.h"
 #include "shell/ShellState.h"
 #include "shell/documents/TDocDispatcher.h"
@@ -25,6 +28,7 @@
 #include "dialogs/NotYetAvailable.h"
 #include "dialogs/tools/BatchConversion.h"
 #include "dialogs/tools/DictionaryManager.h"
+#include "dialogs/tools/Envelopes.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
 #include "dialogs/tools/ToolDialogs.h"
 #include "shell/sound/SoundManager.h"
@@ -84,6 +88,28 @@ static void AddSelectionToTypingAssistant(model::TDoc& doc)
     }
     if (!texts.empty())
         language.AddTypingAssistantWords(code, texts);
+}
+
+/// "Enveloppes": printed through the print dialog, or attached to the active document (a new one
+/// when none is open; out of the headers and footers first).
+static void ShowEnvelopesDialog()
+{
+    dialogs::TEnvelopeShell shell;
+    shell.Print = [](model::TDoc& doc) {
+        return PrintDocumentCommand(doc);
+    };
+    shell.AttachTarget = []() -> model::TDoc* {
+        TDocDispatcher* dispatcher = GetDocDispatcher();
+        if (!dispatcher)
+            return nullptr;
+        if (!dispatcher->ActiveDoc())
+            ExecuteCommand(TCommandId::FileNew);
+        model::TDoc* doc = dispatcher->ActiveDoc();
+        if (doc && model::Services().Editing().IsEditingHeaderFooter(*doc))
+            model::Services().Editing().LeaveHeaderFooterEditing(*doc);
+        return doc;
+    };
+    dialogs::ShowEnvelopes(shell);
 }
 
 /// The commands that run a dialog or tool of a layer above the shell (`doc` may be nullptr for
@@ -191,7 +217,7 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         AddSelectionToTypingAssistant(*doc);
         return true;
     case TCommandId::Envelopes:
-        tools.ShowEnvelopes(*doc);
+        ShowEnvelopesDialog();
         return true;
     default:
         return false;

@@ -7,6 +7,7 @@
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/format/TabStopsForm.h"
 #include "dialogs/tools/DictionaryManager.h"
+#include "dialogs/tools/Envelopes.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
 #include "dialogs/tools/StringListEditor.h"
 #include "dialogs/tools/LanguageDialogs.h"
@@ -681,11 +682,6 @@ public:
     bool CustomizeStatusBar() override { return false; }
     bool CustomizeToolbars() override { return false; }
     bool ShowFactorySettings() override { return false; }
-    bool ShowEnvelopes(model::TDoc& doc) override
-    {
-        EnvelopesFrom.push_back(doc.Caret.Paragraph);
-        return false;
-    }
     bool ChooseFavoritesFolder(std::u16string&) override { return false; }
     bool OrganizeFavorites() override { return false; }
     bool ShowGoTo(int32_t) override { return false; }
@@ -697,14 +693,16 @@ public:
     }
     std::u16string Proposed;
     std::u16string Answer;
-    /// The caret's paragraph each time the envelope dialog opened.
-    std::vector<int32_t> EnvelopesFrom;
 };
 
 TEST_F(CommandHandlersTest, AfterAJobTheEnvelopesPrintFromTheirFirstPageOnYesOnly)
 {
-    TFakeToolDialogs dialogs;
     model::TDoc& doc = Open("lettre.rtf", "Lettre\\par Suite\\par Madame Durand\\par 3 rue Haute");
+    // The caret's paragraph each time the envelope dialog opened.
+    std::vector<int32_t> envelopesFrom;
+    dialogs::EnvelopeFormRunner() = [&](dialogs::TEnvelopeForm&) {
+        envelopesFrom.push_back(doc.Caret.Paragraph);
+    };
     const int32_t last = doc.LastParagraphOfStory(model::TStory::Main);
     ASSERT_EQ(last, 3);
     const std::string question = "Une ou plusieurs enveloppes sont associées au document actif. Voulez-vous "
@@ -735,10 +733,10 @@ TEST_F(CommandHandlersTest, AfterAJobTheEnvelopesPrintFromTheirFirstPageOnYesOnl
         doc.SelectionAnchor = doc.Caret;
         Boxes.Texts.clear();
         Boxes.Answers = {c.Answer};
-        dialogs.EnvelopesFrom.clear();
+        envelopesFrom.clear();
         shell::OfferEnvelopePrinting(doc, c.FirstParagraph);
         EXPECT_EQ(Boxes.Texts, c.Asked);
-        EXPECT_EQ(dialogs.EnvelopesFrom, c.EnvelopesFrom);
+        EXPECT_EQ(envelopesFrom, c.EnvelopesFrom);
         EXPECT_EQ(doc.Caret.Paragraph, c.CaretParagraph);
         if (c.CaretParagraph == last) {
             // Back at the end of the main text, after its last character.
@@ -748,6 +746,9 @@ TEST_F(CommandHandlersTest, AfterAJobTheEnvelopesPrintFromTheirFirstPageOnYesOnl
             EXPECT_FALSE(doc.HasSelection());
         }
     }
+    dialogs::EnvelopeFormRunner() = [](dialogs::TEnvelopeForm& form) {
+        form.ShowModal();
+    };
 }
 
 TEST_F(CommandHandlersTest, AProjectOfTheSelectedDocumentsReplacesTheChosenFileWhole)
