@@ -1,6 +1,7 @@
 #include "dialogs/format/InsertDialogs.h"
 
 #include "dialogs/NotYetAvailable.h"
+#include "dialogs/tools/Favorites.h"
 
 namespace dialogs {
 
@@ -84,8 +85,8 @@ bool ShowNoteOptionsDialog(model::TDoc&)
 
 bool ShowInsertCollectionOptionsDialog(model::TDoc&)
 {
-    NotYetAvailable("dialogs::ShowInsertCollectionOptionsDialog", "Options des collections d'inserts");
-    return false;
+    ShowInsertCollections();
+    return true;
 }
 
 bool ShowAddSelectionToInsertsDialog(model::TDoc&)

@@ -57,7 +57,9 @@ const std::vector<TEnvelopeSize>& EnvelopeSizes()
 
 int32_t FindEnvelopeSize(int32_t width, int32_t height)
 {
-    const auto near = [](int32_t a, int32_t b) { return std::abs(a - b) <= 20; };
+    const auto near = [](int32_t a, int32_t b) {
+        return std::abs(a - b) <= 20;
+    };
     const std::vector<TEnvelopeSize>& sizes = EnvelopeSizes();
     for (size_t i = 0; i < sizes.size(); ++i)
         if ((near(width, sizes[i].Width) && near(height, sizes[i].Height)) ||
@@ -282,7 +284,9 @@ TEnvelopeForm::TEnvelopeForm(TComponent* owner, TEnvelopeRequest& request, const
     });
     for (const char* name : {"PrintBtn", "AddToDocBtn", "CloseBtn"})
         if (auto* button = Find<TButton>(name))
-            button->OnClick = [this](TComponent* sender) { OKBtnClick(sender); };
+            button->OnClick = [this](TComponent* sender) {
+                OKBtnClick(sender);
+            };
     ShowState();
 }
 
@@ -318,8 +322,8 @@ void TEnvelopeForm::ShowState()
     if (auto* memo = Find<TEdit>("DelivAddrMemo"); memo && memo->GetWideCaption() != m_request.Recipient)
         memo->SetWideCaption(m_request.Recipient);
     if (auto* edit = Find<TEdit>("MailListEdt"))
-        edit->SetWideCaption(host::Utf8ToUtf16(std::to_string(m_request.Addresses.size()) +
-                                               " adresse(s) sélectionnée(s)"));
+        edit->SetWideCaption(
+            host::Utf8ToUtf16(std::to_string(m_request.Addresses.size()) + " adresse(s) sélectionnée(s)"));
     if (auto* memo = Find<TEdit>("RetAddrMemo")) {
         if (memo->GetWideCaption() != m_request.Sender)
             memo->SetWideCaption(m_request.Sender);
@@ -380,7 +384,9 @@ void TEnvelopeForm::OKBtnClick(TComponent* sender)
 
 std::function<void(TEnvelopeForm& form)>& EnvelopeFormRunner()
 {
-    static std::function<void(TEnvelopeForm&)> runner = [](TEnvelopeForm& form) { form.ShowModal(); };
+    static std::function<void(TEnvelopeForm&)> runner = [](TEnvelopeForm& form) {
+        form.ShowModal();
+    };
     return runner;
 }
 

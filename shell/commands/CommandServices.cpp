@@ -148,14 +148,6 @@ public:
     {
         return Unavailable("shell::TToolDialogTools::ShowFactorySettings"), false;
     }
-    bool ChooseFavoritesFolder(std::u16string&) override
-    {
-        return Unavailable("shell::TToolDialogTools::ChooseFavoritesFolder"), false;
-    }
-    bool OrganizeFavorites() override
-    {
-        return Unavailable("shell::TToolDialogTools::OrganizeFavorites"), false;
-    }
     bool ShowGoTo(int32_t) override { return Unavailable("shell::TToolDialogTools::ShowGoTo"), false; }
     /// The shell's own project save dialog, as for a new project.
     bool AskProjectFileName(std::u16string& path) override { return AskSaveProjectPath(path); }

@@ -101,9 +101,6 @@ public:
     virtual bool CustomizeToolbars() = 0;
     /// The factory-settings dialog; true on OK.
     virtual bool ShowFactorySettings() = 0;
-    /// A sub-folder of the favourites; true on OK with `folder` set.
-    virtual bool ChooseFavoritesFolder(std::u16string& folder) = 0;
-    virtual bool OrganizeFavorites() = 0;
     /// The go-to window with a target kind selected (negative: the one it shows).
     virtual bool ShowGoTo(int32_t targetKind) = 0;
     /// The project save dialog, proposing `path`; true on OK with `path` the chosen file.

@@ -29,6 +29,7 @@
 #include "dialogs/tools/BatchConversion.h"
 #include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/Envelopes.h"
+#include "dialogs/tools/Favorites.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
 #include "dialogs/tools/ToolDialogs.h"
 #include "shell/sound/SoundManager.h"
@@ -162,9 +163,20 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
     case TCommandId::InstallToRemovable:
         RunInstallTo();
         return true;
-    case TCommandId::OrganizeFavorites:
-        tools.OrganizeFavorites();
+    case TCommandId::OrganizeFavorites: {
+        dialogs::TFavoritesShell favorites;
+        favorites.Folder = FavoritesFolder();
+        favorites.DocumentFilter = OpenDocumentFilter();
+        favorites.Add = [&manager](const std::u16string& file, const std::u16string& group) {
+            AddToFavorites(manager, {file, group});
+        };
+        favorites.Changed = [&manager] {
+            manager.SetStateBits(ShellState::RebuildFavorites, true);
+            RequestUIUpdate();
+        };
+        dialogs::OrganizeFavorites(favorites);
         return true;
+    }
     case TCommandId::SaveSelectedAsProject: {
         std::u16string path = platform::DefaultFolderFor(1) + u"Nouveau projet.cvdp";
         if (tools.AskProjectFileName(path))
@@ -366,7 +378,7 @@ void AddToFavoritesCommand(TCommandManager& manager, int32_t)
     if (model::TDoc* target = GetTargetDoc();
         target && !target->GetStateFlag(model::TStateFlag::NeverSaved)) {
         std::u16string folder;
-        if (!FavoritesHaveSubfolders() || CommandServices().ToolDialogs().ChooseFavoritesFolder(folder))
+        if (!FavoritesHaveSubfolders() || dialogs::ChooseFavoritesGroup(FavoritesFolder(), folder))
             AddToFavorites(manager, {target->FileName, folder});
     }
     RequestUIUpdate();

@@ -66,8 +66,8 @@ TEST(EnvelopeFeedTest, EachFeedPutsTheEnvelopeInItsPlace)
         bool FaceUp;
         host::TPoint At;
     };
-    const TCase cases[] = {{0, true, {0, 0}},     {1, true, {200, 0}},    {2, false, {400, 0}},
-                           {3, true, {0, 1100}},  {3, false, {0, 0}},     {4, true, {0, 550}},
+    const TCase cases[] = {{0, true, {0, 0}},     {1, true, {200, 0}}, {2, false, {400, 0}},
+                           {3, true, {0, 1100}},  {3, false, {0, 0}},  {4, true, {0, 550}},
                            {5, false, {0, 1100}}, {5, true, {0, 0}}};
     for (const TCase& c : cases) {
         const host::TPoint at = EnvelopeFeedOffset(c.Feed, c.FaceUp, page, envelope);
@@ -82,7 +82,8 @@ TEST(EnvelopeCheckTest, TheChecksComeInTheirOrder)
     request.Recipient = u" \r\n";
     EXPECT_STREQ(CheckEnvelope(request).Control, "DelivAddrMemo");
     request.Recipient = u"M. Martin\r\n1 rue Basse";
-    EXPECT_EQ(CheckEnvelope(request).Message, "Veuillez spécifier un expéditeur, ou bien cocher la case \"Omettre\".");
+    EXPECT_EQ(CheckEnvelope(request).Message,
+              "Veuillez spécifier un expéditeur, ou bien cocher la case \"Omettre\".");
     request.OmitSender = true;
     EXPECT_TRUE(CheckEnvelope(request).Message.empty());
     request.Mode = 2;
@@ -97,7 +98,9 @@ protected:
     void SetUp() override { platform::ResetOptionRecords(); }
     void TearDown() override
     {
-        EnvelopeFormRunner() = [](TEnvelopeForm& form) { form.ShowModal(); };
+        EnvelopeFormRunner() = [](TEnvelopeForm& form) {
+            form.ShowModal();
+        };
     }
     dialogstest::TRecordedBoxes Boxes;
 };
@@ -121,7 +124,8 @@ TEST_F(EnvelopeFormTest, TheFormShowsTheSizeAndTheSenderAndRefusesAnEmptyRecipie
         combo->OnChange(combo);
         EXPECT_EQ(combo->Items().Count(), 22) << "the custom entry goes once a row matches";
         EXPECT_EQ(platform::EnvelopeOptions().Width, 9184);
-        EXPECT_EQ(form.Find<platform::TEdit>("RetAddrMemo")->GetWideCaption(), u"Claire Dubois\n2 place Verte");
+        EXPECT_EQ(form.Find<platform::TEdit>("RetAddrMemo")->GetWideCaption(),
+                  u"Claire Dubois\n2 place Verte");
         auto* omit = form.Find<platform::TCheckBox>("OmitChkBx");
         omit->SetChecked(true);
         omit->OnClick(omit);

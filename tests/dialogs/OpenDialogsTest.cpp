@@ -183,12 +183,18 @@ TEST(FolderHistoryEditorTest, AddingRemovingAndTheLockChangeTheListOnlyOnApply)
 
 class FolderHistoryFormTest : public uitest::UiTest {
 protected:
+    void SetUp() override
+    {
+        uitest::UiTest::SetUp();
+        m_browser = FolderHistoryBrowser();
+    }
+    std::function<bool(std::u16string&)> m_browser;
     void TearDown() override
     {
         FolderHistoryEditorRunner() = [](TEdtFldrHistoryLstFrm& form) {
             return form.ShowModal() == platform::ModalResult::Ok;
         };
-        FolderHistoryBrowser() = nullptr;
+        FolderHistoryBrowser() = m_browser;
         uitest::UiTest::TearDown();
     }
 };

@@ -682,8 +682,6 @@ public:
     bool CustomizeStatusBar() override { return false; }
     bool CustomizeToolbars() override { return false; }
     bool ShowFactorySettings() override { return false; }
-    bool ChooseFavoritesFolder(std::u16string&) override { return false; }
-    bool OrganizeFavorites() override { return false; }
     bool ShowGoTo(int32_t) override { return false; }
     bool AskProjectFileName(std::u16string& path) override
     {
