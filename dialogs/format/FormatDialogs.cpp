@@ -178,12 +178,6 @@ bool ShowDeleteCellsDialog(model::TDoc&)
     return false;
 }
 
-bool ShowApplyTemplateDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowApplyTemplateDialog", "Appliquer un modèle de document");
-    return false;
-}
-
 bool ShowInsertPictureDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowInsertPictureDialog", "Insérer une image");

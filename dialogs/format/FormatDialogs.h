@@ -40,7 +40,6 @@ bool ShowTablePropertiesDialog(model::TDoc& doc);
 bool ShowSplitCellsDialog(model::TDoc& doc);
 bool ShowTableToTextDialog(model::TDoc& doc);
 bool ShowDeleteCellsDialog(model::TDoc& doc);
-bool ShowApplyTemplateDialog(model::TDoc& doc);
 bool ShowInsertPictureDialog(model::TDoc& doc);
 
 } // namespace dialogs

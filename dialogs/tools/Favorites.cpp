@@ -136,7 +136,9 @@ TAddToFavFrm::TAddToFavFrm(TComponent* owner, std::u16string_view folder)
         list->Items().AddW(FavoriteGroupCaption(group, folderName));
     const auto kept = std::find(m_groups.begin(), m_groups.end(), GeneralOptions().FavSubfolder);
     list->SetItemIndex(kept == m_groups.end() ? 0 : int32_t(kept - m_groups.begin()));
-    list->OnDblClick = [this](TComponent*) { SetModalResult(ModalResult::Ok); };
+    list->OnDblClick = [this](TComponent*) {
+        SetModalResult(ModalResult::Ok);
+    };
 }
 
 TAddToFavFrm::~TAddToFavFrm() = default;
@@ -227,7 +229,8 @@ TOrganizeClipLibForm::TOrganizeClipLibForm(TComponent* owner) : TStdDlgForm(owne
         // Taken at once: closing the dialog keeps it.
         box->OnClick = [box](TComponent*) {
             uint8_t& flags = ClipLibraryOptions().Flags;
-            flags = box->Checked() ? uint8_t(flags | ReplaceInsertNamesFlag) : uint8_t(flags & ~ReplaceInsertNamesFlag);
+            flags = box->Checked() ? uint8_t(flags | ReplaceInsertNamesFlag)
+                                   : uint8_t(flags & ~ReplaceInsertNamesFlag);
         };
     }
 }
@@ -269,13 +272,14 @@ std::function<void(const std::u16string& link)>& FavoriteLinkRemover()
 
 std::function<std::vector<std::u16string>(const std::string& filter)>& FavoriteDocumentsAsker()
 {
-    static std::function<std::vector<std::u16string>(const std::string&)> asker = [](const std::string& filter) {
-        TOpenDocumentsRequest request;
-        request.Title = "Ajouter des documents aux favoris";
-        request.OfferReadOnly = false;
-        request.Filter = filter.empty() ? std::string("Tous les fichiers (*.*)|*.*") : filter;
-        return OpenDocuments(request) ? request.Files : std::vector<std::u16string>();
-    };
+    static std::function<std::vector<std::u16string>(const std::string&)> asker =
+        [](const std::string& filter) {
+            TOpenDocumentsRequest request;
+            request.Title = "Ajouter des documents aux favoris";
+            request.OfferReadOnly = false;
+            request.Filter = filter.empty() ? std::string("Tous les fichiers (*.*)|*.*") : filter;
+            return OpenDocuments(request) ? request.Files : std::vector<std::u16string>();
+        };
     return asker;
 }
 

@@ -41,8 +41,8 @@ protected:
         std::ofstream(m_root + "/parti.rtf") << "{\\rtf1 b}";
         ASSERT_TRUE(platform::CreateShortcut(Path("Favoris/Travail/lettre.rtf.desktop"), Path("lettre.rtf"),
                                              std::nullopt, std::nullopt, Path("")));
-        ASSERT_TRUE(platform::CreateShortcut(Path("Favoris/parti.rtf.desktop"), Path("parti.rtf"), std::nullopt,
-                                             std::nullopt, Path("")));
+        ASSERT_TRUE(platform::CreateShortcut(Path("Favoris/parti.rtf.desktop"), Path("parti.rtf"),
+                                             std::nullopt, std::nullopt, Path("")));
         fs::remove(m_root + "/parti.rtf");
         Folder = Path("Favoris/");
     }
@@ -99,7 +99,9 @@ TEST_F(FavoritesTest, TheGroupDialogStartsOnTheGroupKeptAndKeepsTheOneChosen)
     EXPECT_EQ(group, u"Travail");
     EXPECT_EQ(platform::GeneralOptions().FavSubfolder, u"Travail");
 
-    FavoritesFormRunner() = [](platform::TStdDlgForm&) { return false; };
+    FavoritesFormRunner() = [](platform::TStdDlgForm&) {
+        return false;
+    };
     group = u"inchangé";
     EXPECT_FALSE(ChooseFavoritesGroup(Folder, group));
     EXPECT_EQ(group, u"inchangé");
@@ -111,15 +113,23 @@ TEST_F(FavoritesTest, OrganizingAddsToTheChosenGroupAndRemovesTheDeadLinksOnly)
     int32_t changes = 0;
     TFavoritesShell shell;
     shell.Folder = Folder;
-    shell.Add = [&](const std::u16string& file, const std::u16string& group) { added.emplace_back(file, group); };
-    shell.Changed = [&] { ++changes; };
+    shell.Add = [&](const std::u16string& file, const std::u16string& group) {
+        added.emplace_back(file, group);
+    };
+    shell.Changed = [&] {
+        ++changes;
+    };
     FavoriteDocumentsAsker() = [this](const std::string&) {
         return std::vector<std::u16string>{Path("lettre.rtf")};
     };
     std::u16string opened;
-    FolderOpener() = [&](const std::u16string& folder) { opened = folder; };
+    FolderOpener() = [&](const std::u16string& folder) {
+        opened = folder;
+    };
     bool removeEnabledAfter = true;
-    FavoriteLinkRemover() = [](const std::u16string& link) { fs::remove(host::Utf16ToUtf8(link)); };
+    FavoriteLinkRemover() = [](const std::u16string& link) {
+        fs::remove(host::Utf16ToUtf8(link));
+    };
     FavoritesFormRunner() = [&](platform::TStdDlgForm& form) {
         if (auto* group = dynamic_cast<TAddToFavFrm*>(&form)) {
             group->Find<platform::TListBox>("LstBx")->SetItemIndex(2);

@@ -6,6 +6,7 @@
 #include "dialogs/format/StylesForm.h"
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/format/TabStopsForm.h"
+#include "dialogs/tools/ApplyTemplate.h"
 #include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/Envelopes.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
@@ -3136,9 +3137,23 @@ TEST_F(EditingCommandsTest, ThePainterCommandFormatsTheSelectionAndTheTemplateGo
     EXPECT_EQ(format[model::CharAttr::Bold], 1);
     doc.CharFormatInParagraph(0, 5, format);
     EXPECT_NE(format[model::CharAttr::Bold], 1);
-    host::ClearUninstalledCalls();
+    // The template dialog lists the templates and the other open documents, never the active one.
+    Open("modele-source.rtf", "Source.");
+    model::TDoc& active = Open("actif.rtf", "Actif.");
+    std::vector<std::u16string> listed;
+    dialogs::ApplyTemplateRunner() = [&](dialogs::TApplyTemplateForm& form) {
+        auto* list = form.Find<platform::TListBox>("LstBx");
+        for (int32_t i = 0; list && i < list->Items().Count(); ++i)
+            listed.push_back(list->Items().GetW(i));
+        return false;
+    };
     EXPECT_TRUE(Manager().Execute(TCommandId::ApplyTemplate));
-    EXPECT_EQ(StandInsReached(), std::vector<std::string>{"dialogs::ShowApplyTemplateDialog"});
+    dialogs::ApplyTemplateRunner() = [](dialogs::TApplyTemplateForm& form) {
+        return form.ShowModal() == platform::ModalResult::Ok;
+    };
+    EXPECT_NE(std::find(listed.begin(), listed.end(), u"modele-source.rtf"), listed.end());
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), u"actif.rtf"), listed.end());
+    EXPECT_FALSE(active.IsModified()) << "cancelled: nothing applied";
 }
 
 } // namespace
