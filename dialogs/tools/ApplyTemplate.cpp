@@ -149,8 +149,12 @@ TApplyTemplateForm::TApplyTemplateForm(TComponent* owner, TTemplateApplier& appl
         for (const std::u16string& candidate : m_applier.Candidates())
             list->Items().AddW(TemplateCandidateCaption(candidate, u""));
         list->SetItemIndex(m_applier.Selected());
-        list->OnClick = [this, list](TComponent*) { m_applier.Select(list->ItemIndex()); };
-        list->OnDblClick = [this](TComponent*) { SetModalResult(ModalResult::Ok); };
+        list->OnClick = [this, list](TComponent*) {
+            m_applier.Select(list->ItemIndex());
+        };
+        list->OnDblClick = [this](TComponent*) {
+            SetModalResult(ModalResult::Ok);
+        };
     }
     if (auto* box = Find<TCheckBox>("PreviewChkBx")) {
         box->SetChecked(m_applier.LivePreview());

@@ -16,6 +16,8 @@
 #include "model/IsoDates.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
+#include "model/TSection.h"
+#include "model/Units.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TLabel.h"
 #include "platform/system/MessageBoxes.h"
@@ -326,11 +328,20 @@ void TFilePreviewPanel::PaintPreview(graphics::TCanvas& canvas, const host::TRec
         loaded.Previewer.RenderFirstPage(loaded.Page, fit);
     }
     canvas.FillRectColor(Mode() == TPreviewMode::Layout ? face : white, box);
-    const int32_t width = std::min(box.Width(), loaded.Page.Width());
-    const int32_t height = std::min(box.Height(), loaded.Page.Height());
-    const int32_t left = Mode() == TPreviewMode::Layout ? 0 : 10;
-    canvas.CopyRect({box.Left, box.Top, box.Left + width - left, box.Top + height - left},
-                    loaded.Page.Canvas(), {left, left, width, height});
+    // The contents start where the text does: the page's border and margins less 7 pixels are skipped.
+    int32_t left = 0, top = 0;
+    if (Mode() != TPreviewMode::Layout) {
+        left = top = 10;
+        if (const model::TDoc* doc = loaded.Previewer.Document(); doc && doc->SectionCount() > 0) {
+            const model::TPageParams& page = doc->Section(0)->PageParams;
+            left += std::max(0, int32_t(int64_t(page.LeftMargin) * model::ScreenDpi() / 1440) - 7);
+            top += std::max(0, int32_t(int64_t(page.TopMargin) * model::ScreenDpi() / 1440) - 7);
+        }
+    }
+    const int32_t width = std::max(0, std::min(box.Width(), loaded.Page.Width() - left));
+    const int32_t height = std::max(0, std::min(box.Height(), loaded.Page.Height() - top));
+    canvas.CopyRect({box.Left, box.Top, box.Left + width, box.Top + height}, loaded.Page.Canvas(),
+                    {left, top, left + width, top + height});
 }
 
 } // namespace dialogs

@@ -334,6 +334,14 @@ TFileDialogResult RunFileDialog(const TFileDialogRequest& request)
         QObject::connect(edit, &QLineEdit::textChanged, &dialog, [&](const QString& text) {
             if (!DlgIsPatternSuffix(DlgNameSuffix(text)))
                 lastName = text;
+            // A name typed that names a file of the folder shown is the file the user means: the
+            // program's column follows it as it follows a click in the list.
+            const QString typed = text.trimmed();
+            if (typed.isEmpty() || typed.contains(QLatin1Char('"')) || !request.OnSelectionChange)
+                return;
+            const QFileInfo info(QDir(dialog.directory()).filePath(typed));
+            if (info.isFile())
+                request.OnSelectionChange(DlgU16(info.absoluteFilePath()));
         });
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);

@@ -40,7 +40,9 @@ protected:
             ++Opened;
             return Sources[size_t(path[path.size() - 5] - u'1')];
         };
-        Shell.FreeSource = [this](model::TDoc*) { ++Freed; };
+        Shell.FreeSource = [this](model::TDoc*) {
+            ++Freed;
+        };
     }
     ~ApplyTemplateTest() override
     {
