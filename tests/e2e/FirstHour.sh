@@ -30,6 +30,7 @@ save_as() {
     dialog 'Enregistrer sous'
     xdotool key --clearmodifiers ctrl+a
     e2e_type "$name"
+    e2e_shot "$E2E_SHOTS/enregistrer-sous-$name.png"
     if [ "$steps" -ne 0 ]; then
         [ "$steps" -gt 0 ] || { key=Up; steps=$((-steps)); }
         xdotool key --clearmodifiers Tab
