@@ -85,6 +85,15 @@ std::u16string LastName(std::u16string_view path)
     return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
 }
 
+/// The row holds one button, "Fermer".
+void UseCloseButton(TStdDlgForm& form)
+{
+    form.Buttons().ButtonSet = dlgbuttons::Cancel;
+    form.Buttons().RebuildButtons();
+    if (TDlgButton* close = form.Buttons().ButtonCtl(TDlgButtonKind::Cancel))
+        close->SetCaption("Fermer");
+}
+
 } // namespace
 
 std::vector<std::u16string> ListFavoriteGroups(std::u16string_view folder)
@@ -167,7 +176,7 @@ TOrgFavForm::TOrgFavForm(TComponent* owner, const TFavoritesShell& shell) : TStd
 {
     RegisterToolLayouts();
     LayoutStatus = LoadStoredLayout();
-    Buttons().RebuildButtons();
+    UseCloseButton(*this);
     SetHelpContext(2700);
     if (auto* edit = Find<TEdit>("FldrEdt"))
         edit->SetWideCaption(m_shell.Folder);
@@ -214,7 +223,7 @@ TOrganizeClipLibForm::TOrganizeClipLibForm(TComponent* owner) : TStdDlgForm(owne
 {
     RegisterToolLayouts();
     LayoutStatus = LoadStoredLayout();
-    Buttons().RebuildButtons();
+    UseCloseButton(*this);
     SetHelpContext(37200);
     const std::u16string folder = GetAppFolder(TAppFolder::User) + u"Collections d'inserts/";
     if (auto* edit = Find<TEdit>("LocatEdt"))
