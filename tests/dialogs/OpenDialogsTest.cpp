@@ -6,6 +6,7 @@
 #include "dialogs/tools/OpenDialogs.h"
 
 #include "files/Loader.h"
+#include "graphics/Bitmap.h"
 #include "host/base/Utf.h"
 #include "model/Services.h"
 #include "host/window/CommonDialogs.h"
@@ -352,6 +353,24 @@ TEST_F(FilePreviewPanelTest, AReadableDocumentPreviewsAndAPipeOrAMissingFileShow
     EXPECT_TRUE(Boxes.Texts.empty());
     panel.ShowPreview(u"", model::DocFormat::Detect);
     EXPECT_FALSE(panel.Valid());
+}
+
+TEST_F(FilePreviewPanelTest, APictureShowsWithItsSizeAndAFileThatIsNoPictureShowsNone)
+{
+    graphics::TBitmap bitmap;
+    bitmap.SetSize(40, 10);
+    std::vector<uint8_t> bytes;
+    bitmap.SaveToBytes(bytes);
+    const std::u16string picture = WriteFile("image.bmp", std::string(bytes.begin(), bytes.end()));
+    const std::u16string broken = WriteFile("cassee.bmp", "pas une image");
+    uint8_t mode = 0;
+    TFilePreviewPanel panel(nullptr, mode, true);
+    panel.ShowPreview(picture, model::DocFormat::Detect);
+    ASSERT_TRUE(panel.Valid()) << "the picture mode previews whatever the document mode";
+    EXPECT_EQ(panel.CaptionText().rfind(u" (40x10), ", 0), 0u);
+    panel.ShowPreview(broken, model::DocFormat::Detect);
+    EXPECT_FALSE(panel.Valid());
+    EXPECT_EQ(panel.CaptionText(), u"");
 }
 
 /// The dialog run by a runner that makes the program's area as the desktop's dialog does, then
