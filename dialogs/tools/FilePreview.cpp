@@ -18,7 +18,11 @@
 #include "model/TDoc.h"
 #include "model/TSection.h"
 #include "model/Units.h"
+#include "host/gdi/SystemMetrics.h"
+#include "host/window/Input.h"
+#include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
+#include "platform/ui/TForm.h"
 #include "platform/controls/TLabel.h"
 #include "platform/system/MessageBoxes.h"
 
@@ -47,6 +51,57 @@ host::TSize FittedPictureSize(host::TSize picture, host::TSize box)
     const double factor = std::max({double(picture.Cx) / box.Cx, double(picture.Cy) / box.Cy, 1.0});
     return {std::max(2, int32_t(std::lround(picture.Cx / factor))),
             std::max(2, int32_t(std::lround(picture.Cy / factor)))};
+}
+
+host::TSize EnlargedPictureClientSize(host::TSize picture, host::TSize screen)
+{
+    const host::TSize fitted =
+        FittedPictureSize(picture, {std::max(1, screen.Cx - 50 - 6), std::max(1, screen.Cy - 50 - 6)});
+    return {std::max(120, fitted.Cx + 6), fitted.Cy + 6};
+}
+
+std::function<void(TForm& window)>& ImagePreviewRunner()
+{
+    static std::function<void(TForm&)> runner = [](TForm& window) {
+        window.ShowModal();
+    };
+    return runner;
+}
+
+void ShowImagePreviewWindow(graphics::TGraphic& picture)
+{
+    const host::TSize size{picture.Width(), picture.Height()};
+    if (size.Cx <= 0 || size.Cy <= 0)
+        return;
+    TForm window(nullptr);
+    window.SetBorderStyle(bsSizeable);
+    window.SetKeyPreview(true);
+    const host::TSize client =
+        EnlargedPictureClientSize(size, {host::SystemMetrics().Metric(host::TSysMetric::ScreenWidth),
+                                         host::SystemMetrics().Metric(host::TSysMetric::ScreenHeight)});
+    window.SetClientSize(client.Cx, client.Cy);
+    auto* box = new TPaintBox(&window);
+    box->SetParent(&window);
+    box->SetAlign(TAlign::alClient);
+    box->OnPaint = [box, &picture, size, &window](TComponent*) {
+        graphics::TCanvas& canvas = box->Canvas();
+        const host::TRect area{0, 0, box->Width(), box->Height()};
+        canvas.FillRectColor(graphics::TColor(host::GetSysColor(host::syscolor::BtnFace)), area);
+        const host::TSize shown =
+            FittedPictureSize(size, {std::max(1, area.Width() - 6), std::max(1, area.Height() - 6)});
+        const int32_t left = (area.Width() - shown.Cx) / 2, top = (area.Height() - shown.Cy) / 2;
+        canvas.StretchDraw({left, top, left + shown.Cx, top + shown.Cy}, &picture);
+        window.SetCaption("Zoom " + std::to_string(int64_t(shown.Cx) * 100 / size.Cx) + "%");
+    };
+    box->OnClick = [&window](TComponent*) {
+        window.SetModalResult(ModalResult::Cancel);
+    };
+    window.OnKeyDown = [&window](TComponent*, uint16_t& key, TShiftState) {
+        if (key == host::vk::Escape)
+            window.SetModalResult(ModalResult::Cancel);
+    };
+    window.SetCaption("Zoom");
+    ImagePreviewRunner()(window);
 }
 
 bool IsPreviewableFile(std::u16string_view path)
@@ -153,6 +208,17 @@ void TFilePreviewPanel::Arrange()
         caption->SetParent(this);
         caption->SetAutoSize(false);
     }
+    auto* zoom = dynamic_cast<TButton*>(FindComponent("ZoomBtn"));
+    if (!zoom) {
+        zoom = new TButton(this);
+        zoom->SetName("ZoomBtn");
+        zoom->SetParent(this);
+        zoom->SetCaption("Zoom");
+        zoom->SetHint("Zoom");
+        zoom->OnClick = [this](TComponent*) {
+            ShowEnlarged();
+        };
+    }
     auto* box = dynamic_cast<TPaintBox*>(FindComponent("PreviewBx"));
     if (!box) {
         box = new TPaintBox(this);
@@ -161,12 +227,18 @@ void TFilePreviewPanel::Arrange()
         box->OnPaint = [this, box](TComponent*) {
             PaintPreview(box->Canvas(), {0, 0, box->Width(), box->Height()});
         };
+        box->OnDblClick = [this](TComponent*) {
+            ShowEnlarged();
+        };
     }
     int32_t top = 0;
+    constexpr int32_t ZoomWidth = 60;
+    zoom->SetBounds(std::max(0, client.Width() - ZoomWidth), top, ZoomWidth, PreviewComboHeight);
     if (combo) {
-        combo->SetBounds(0, top, std::min(client.Width(), 180), PreviewComboHeight);
-        top += PreviewComboHeight + PreviewGap;
+        combo->SetBounds(0, top, std::max(40, std::min(client.Width() - ZoomWidth - PreviewGap, 180)),
+                         PreviewComboHeight);
     }
+    top += PreviewComboHeight + PreviewGap;
     caption->SetBounds(0, top, client.Width(), 18);
     top += 18 + PreviewGap;
     box->SetBounds(0, top, client.Width(), std::max(0, client.Height() - top));
@@ -251,6 +323,23 @@ void TFilePreviewPanel::Load()
         m_loaded = std::move(loaded);
 }
 
+void TFilePreviewPanel::ShowEnlarged()
+{
+    if (!m_valid || !m_loaded || m_busy)
+        return;
+    if (m_pictureMode) {
+        if (graphics::TGraphic* picture = m_loaded->Picture.Graphic())
+            ShowImagePreviewWindow(*picture);
+        return;
+    }
+    if (Mode() == TPreviewMode::Properties)
+        return;
+    graphics::TBitmap page;
+    m_loaded->Previewer.RenderFirstPage(page, false);
+    if (!page.Empty())
+        ShowImagePreviewWindow(page);
+}
+
 std::u16string TFilePreviewPanel::CaptionText() const
 {
     if (!m_valid || !m_loaded || !m_pictureMode)
@@ -270,6 +359,8 @@ void TFilePreviewPanel::ShowState()
 {
     if (auto* caption = dynamic_cast<TLabel*>(FindComponent("CaptionLbl")))
         caption->SetWideCaption(CaptionText());
+    if (auto* zoom = dynamic_cast<TButton*>(FindComponent("ZoomBtn")))
+        zoom->SetVisible(m_valid && (m_pictureMode || Mode() != TPreviewMode::Properties));
     if (auto* box = dynamic_cast<TPaintBox*>(FindComponent("PreviewBx")))
         box->Invalidate();
 }

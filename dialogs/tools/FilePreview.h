@@ -8,6 +8,7 @@
 #include "platform/controls/ExtCtrls.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,12 @@
 
 namespace model {
 class TDoc;
+}
+namespace graphics {
+class TGraphic;
+}
+namespace platform {
+class TForm;
 }
 
 namespace dialogs {
@@ -27,6 +34,15 @@ const std::vector<std::u16string>& PreviewModeNames();
 /// The size of the copy a picture is shown with in a box: the picture's own size when it fits,
 /// else shrunk by one factor for both sides (rounded), no side below 2 pixels.
 host::TSize FittedPictureSize(host::TSize picture, host::TSize box);
+
+/// The client size of the enlarged picture window: the picture shrunk (never enlarged) to fit the
+/// screen less 50 pixels each way, plus a 3-pixel border on each side; at least 120 pixels wide.
+host::TSize EnlargedPictureClientSize(host::TSize picture, host::TSize screen);
+/// The enlarged picture: a window of its own, captioned "Zoom %d%%", that a click or Échap closes.
+/// The caller keeps the picture.
+void ShowImagePreviewWindow(graphics::TGraphic& picture);
+/// How the window is run (modally by default); tests replace it.
+std::function<void(platform::TForm& window)>& ImagePreviewRunner();
 
 /// Whether a name may be previewed: a regular file (a link is followed), without "*" or "?". A
 /// folder, a pipe or a device never is: reading them could block the dialog.
@@ -69,6 +85,9 @@ public:
     std::u16string CaptionText() const;
     /// Paints the preview on a canvas of the box's size.
     void PaintPreview(graphics::TCanvas& canvas, const host::TRect& box);
+    /// The zoom button and a double click: the picture, or the document's first page at 100 %, in
+    /// a window of its own; nothing without a preview or in the properties mode.
+    void ShowEnlarged();
 
 private:
     void Load();

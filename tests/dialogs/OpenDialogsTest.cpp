@@ -19,6 +19,7 @@
 #include "platform/settings/TFileList.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/ui/TApp.h"
+#include "platform/ui/TForm.h"
 #include "tests/files/FilesTestSupport.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -368,9 +369,37 @@ TEST_F(FilePreviewPanelTest, APictureShowsWithItsSizeAndAFileThatIsNoPictureShow
     panel.ShowPreview(picture, model::DocFormat::Detect);
     ASSERT_TRUE(panel.Valid()) << "the picture mode previews whatever the document mode";
     EXPECT_EQ(panel.CaptionText().rfind(u" (40x10), ", 0), 0u);
+
+    // The zoom opens the picture in a window of its own; without a preview nothing opens.
+    int32_t windows = 0;
+    const auto runner = ImagePreviewRunner();
+    ImagePreviewRunner() = [&windows](platform::TForm&) {
+        ++windows;
+    };
+    panel.ShowEnlarged();
+    EXPECT_EQ(windows, 1);
     panel.ShowPreview(broken, model::DocFormat::Detect);
     EXPECT_FALSE(panel.Valid());
     EXPECT_EQ(panel.CaptionText(), u"");
+    panel.ShowEnlarged();
+    EXPECT_EQ(windows, 1);
+    ImagePreviewRunner() = runner;
+}
+
+TEST(EnlargedPreviewTest, TheWindowFitsThePictureInTheScreenWithoutEnlargingIt)
+{
+    struct TCase {
+        host::TSize Picture, Client;
+    };
+    const TCase cases[] = {{{40, 10}, {120, 16}},
+                           {{400, 300}, {406, 306}},
+                           {{4000, 1000}, {1024 - 50, 242 + 6}},
+                           {{500, 3000}, {119 + 6, 768 - 50}}};
+    for (const TCase& c : cases) {
+        const host::TSize client = EnlargedPictureClientSize(c.Picture, {1024, 768});
+        EXPECT_EQ(client.Cx, c.Client.Cx) << c.Picture.Cx << "x" << c.Picture.Cy;
+        EXPECT_EQ(client.Cy, c.Client.Cy) << c.Picture.Cx << "x" << c.Picture.Cy;
+    }
 }
 
 /// The dialog run by a runner that makes the program's area as the desktop's dialog does, then
