@@ -476,6 +476,38 @@ TEST_F(ExOpenDialogTest, TheBoxTickedOpensReadOnlyAndTheFolderJoinsTheHistory)
     EXPECT_EQ(platform::GetOptionsHolder().DocPaths.Entries().size(), 1u);
 }
 
+TEST_F(ExOpenDialogTest, TheComboOpensTheEditorAndTheDashLineChoosesNothing)
+{
+    platform::GetOptionsHolder().DocPaths.Entries() = {u"/srv/a/", u"/srv/b/"};
+    const auto editor = FolderHistoryEditorRunner();
+    int32_t edits = 0;
+    FolderHistoryEditorRunner() = [&edits](TEdtFldrHistoryLstFrm& form) {
+        ++edits;
+        form.Editor().Add(u"/srv/c");
+        return true;
+    };
+    TExOpenDialog dialog(nullptr);
+    std::vector<int32_t> counts;
+    int32_t afterDash = 0;
+    User = [&](const host::TFileDialogRequest&) {
+        auto* combo = Control<platform::TComboBox>(dialog, "FldrCmbBx");
+        ASSERT_NE(combo, nullptr);
+        counts.push_back(combo->Items().Count());
+        dialog.FolderComboClick(combo->Items().Count() - 1);
+        counts.push_back(combo->Items().Count());
+        combo->SetItemIndex(0);
+        dialog.FolderComboClick(3);
+        afterDash = combo->ItemIndex();
+    };
+    dialog.Execute();
+    FolderHistoryEditorRunner() = editor;
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(counts, (std::vector<int32_t>{6, 7}))
+        << "two folders, the dash line, three entries; then three folders";
+    EXPECT_EQ(afterDash, -1);
+    EXPECT_EQ(platform::GetOptionsHolder().DocPaths.Entries().back(), u"/srv/c/");
+}
+
 TEST_F(ExOpenDialogTest, TheTemplatesKeepTheirOwnPreviewMode)
 {
     std::array<uint8_t, 4>& bytes = platform::GeneralOptions().ODlgData;
