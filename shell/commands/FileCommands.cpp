@@ -96,8 +96,9 @@ static void AddSelectionToTypingAssistant(model::TDoc& doc)
 static void ShowEnvelopesDialog()
 {
     dialogs::TEnvelopeShell shell;
+    // The job's document is envelopes only: they are not offered again after it.
     shell.Print = [](model::TDoc& doc) {
-        return PrintDocumentCommand(doc);
+        return PrintDocumentCommand(doc, false);
     };
     shell.AttachTarget = []() -> model::TDoc* {
         TDocDispatcher* dispatcher = GetDocDispatcher();
