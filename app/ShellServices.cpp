@@ -31,6 +31,9 @@
 #include "panels/board/ControlBoards.h"
 #include "panels/search/WordOccurrences.h"
 #include "panels/FormatPalette.h"
+#include "panels/BoardPages.h"
+#include "panels/cliplib/ClipPopup.h"
+#include "panels/cliplib/TClipLibPanel.h"
 #include "editing/Formatting.h"
 #include "model/TTableRow.h"
 #include "shell/UiRefresh.h"
@@ -216,8 +219,8 @@ public:
     void PlaySoundEvent(int event) override { shell::PlaySoundEvent(event); }
     files::TBackupSettings BackupSettings() const override { return shell::StoredBackupSettings(); }
     std::u16string TemplatesFolder() const override { return shell::TemplatesFolder(); }
-    std::u16string InsertsFolder() const override { return {}; }
-    void InsertsChanged() override {}
+    std::u16string InsertsFolder() const override { return platform::ClipLibraryOptions().ClipFolder; }
+    void InsertsChanged() override { panels::InsertsChanged(); }
 
 private:
     static constexpr uint64_t MaxDownloadedPictureBytes = 64u << 20;
@@ -339,19 +342,38 @@ public:
     {
         return shell::GetCommandManager().GetCommandHint(command, shell::HintFlag::HotKey);
     }
-    // The completion list; the clip-name pop-up has no owner yet.
+    // The clip pop-up and the completion list.
     bool IsPopupShown(docwindow::TTypingPopup popup) override
     {
+        if (popup == docwindow::TTypingPopup::ClipName)
+            return panels::cliplib::ClipPopup().IsShown();
         return popup == docwindow::TTypingPopup::WordCompletion && dialogs::CompletionList().IsShown();
     }
     void HidePopup(docwindow::TTypingPopup popup) override
     {
+        if (popup == docwindow::TTypingPopup::ClipName)
+            panels::cliplib::ClipPopup().Hide();
         if (popup == docwindow::TTypingPopup::WordCompletion)
             dialogs::CompletionList().Hide();
     }
-    void HideTypingPopups() override { dialogs::CompletionList().Hide(); }
+    void HideTypingPopups() override
+    {
+        panels::cliplib::ClipPopup().Hide();
+        dialogs::CompletionList().Hide();
+    }
     void RefreshTypingPopups(model::TDoc& doc, bool hideCompletion) override
     {
+        panels::cliplib::TClipPopup& clips = panels::cliplib::InstalledClipPopup(
+            [] { shell::ExecuteCommand(shell::TCommandId::PlaceInsert); });
+        if (platform::ClipLibraryOptions().Flags & panels::cliplib::ClipFlag::Popup)
+            clips.ShowForTyping(doc, CaretPlace(doc));
+        else
+            clips.Hide();
+        // The completion list is considered only while the clip pop-up does not show.
+        if (clips.IsShown()) {
+            dialogs::CompletionList().Hide();
+            return;
+        }
         if (!(platform::EditOptions().Flags & platform::EditFlags::WordCompletion)) {
             dialogs::CompletionList().Hide();
             return;
@@ -370,11 +392,16 @@ public:
     }
     bool PopupListKey(docwindow::TTypingPopup popup, uint16_t key) override
     {
+        if (popup == docwindow::TTypingPopup::ClipName)
+            return key == host::vk::Escape ? panels::cliplib::ClipPopup().EscapeKey()
+                                           : panels::cliplib::ClipPopup().MoveSelection(key);
         return popup == docwindow::TTypingPopup::WordCompletion &&
                dialogs::CompletionList().MoveSelection(key);
     }
     bool PopupEnter(model::TDoc& doc, docwindow::TTypingPopup popup) override
     {
+        if (popup == docwindow::TTypingPopup::ClipName)
+            return panels::cliplib::ClipPopup().Enter(doc);
         return popup == docwindow::TTypingPopup::WordCompletion && dialogs::CompletionList().Accept(doc);
     }
     void SetStatusMessage(std::u16string_view text) override
@@ -467,16 +494,9 @@ private:
 /// What the commands ask of the control board's pages; the pages not built yet answer as before.
 class TBoardPanelTools final : public shell::TPanelTools {
 public:
-    std::u16string SelectedInsert() override
-    {
-        host::ReportUninstalledCall("shell::TPanelTools::SelectedInsert");
-        return {};
-    }
-    void SelectInsert(std::u16string_view) override
-    {
-        host::ReportUninstalledCall("shell::TPanelTools::SelectInsert");
-    }
-    void InsertsChanged() override { host::ReportUninstalledCall("shell::TPanelTools::InsertsChanged"); }
+    std::u16string SelectedInsert() override { return panels::SelectedInsert(); }
+    void SelectInsert(std::u16string_view path) override { panels::SelectInsert(path); }
+    void InsertsChanged() override { panels::InsertsChanged(); }
     bool DocumentMapShown() override { return panels::DocumentMapShown(); }
     bool MapSelectionCanMove(int32_t direction) override { return panels::MapSelectionCanMove(direction); }
     int32_t SelectedSection() override { return panels::SelectedSection(); }

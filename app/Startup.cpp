@@ -5,6 +5,7 @@
 #include "dialogs/format/StyleImport.h"
 #include "dialogs/format/SymbolsForm.h"
 #include "model/DocumentList.h"
+#include "shell/mainwindow/BoardHost.h"
 #include "shell/mainwindow/DocWindowMouse.h"
 #include "shell/documents/DocumentResources.h"
 #include "shell/documents/TDocDispatcher.h"
@@ -31,6 +32,7 @@
 #include "model/Services.h"
 #include "packages/PackageFormats.h"
 #include "panels/lists/TListManager.h"
+#include "panels/search/FindFormatBar.h"
 #include "panels/search/FindReplaceForm.h"
 #include "panels/FormatPalette.h"
 #include "panels/palette/PaletteTemplates.h"
@@ -144,6 +146,10 @@ void InstallShellServices()
     panels::search::FindPageInstead() = [] {
         return (platform::EditOptions().Flags & platform::EditFlags::FindPanelFirst) != 0 &&
                shell::GetCommandManager().IsEnabled(platform::TCommandId::ControlBoard);
+    };
+    // The find window's format bars run their commands as the board's buttons do.
+    panels::search::FindWindowCommandHost() = [] {
+        return &shell::ShellBoardHost();
     };
     panels::lists::RegisterListManagerPage();
     shell::InstallDialogListPreviews();

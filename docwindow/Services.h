@@ -128,7 +128,8 @@ public:
     /// After a typed character: the clip-name pop-up and the completion list follow the text
     /// before the caret; `hideCompletion` hides the list (a correction happened).
     virtual void RefreshTypingPopups(model::TDoc& doc, bool hideCompletion) = 0;
-    /// A movement key while a pop-up shows: it moves in the pop-up's list; true when taken.
+    /// A movement key while a pop-up shows: it moves in the pop-up's list; true when taken. Escape on
+    /// the clip-name pop-up removes the typed marker and hides it.
     virtual bool PopupListKey(TTypingPopup popup, uint16_t key) = 0;
     /// Enter while a pop-up shows: the clip is inserted or the word completed; true when taken.
     virtual bool PopupEnter(model::TDoc& doc, TTypingPopup popup) = 0;

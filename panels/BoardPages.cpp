@@ -18,6 +18,8 @@
 #include "panels/board/TSelPanel.h"
 #include "model/TStyle.h"
 #include "panels/board/TControlBoard.h"
+#include "panels/cliplib/ClipLibrary.h"
+#include "panels/cliplib/TClipLibPanel.h"
 #include "panels/lists/DocMapItems.h"
 #include "panels/lists/TBookmarkPanel.h"
 #include "panels/lists/TListManager.h"
@@ -54,7 +56,29 @@ void LinkSelectionToBookmark()
 
 void TableLibrary()
 {
-    dialogs::NotYetAvailable("panels::TableLibrary", "Tableauthèque");
+    // The page opens on the tables collection at its next refresh.
+    const std::u16string& folder = platform::ClipLibraryOptions().ClipFolder;
+    if (folder.empty())
+        return;
+    platform::ClipLibraryOptions().RecentClip = folder + cliplib::TablesFolderName + u"/";
+    cliplib::SetClipLibraryChanged(true);
+    ShowBoardPage(cliplib::InsertsPage);
+}
+
+std::u16string SelectedInsert()
+{
+    return platform::ClipLibraryOptions().RecentClip;
+}
+
+void SelectInsert(std::u16string_view path)
+{
+    platform::ClipLibraryOptions().RecentClip = std::u16string(path);
+    cliplib::SetClipLibraryChanged(true);
+}
+
+void InsertsChanged()
+{
+    cliplib::SetClipLibraryChanged();
 }
 
 void EditIndexEntry()

@@ -6,6 +6,8 @@
 #include "platform/CommandIds.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace panels {
 
@@ -22,6 +24,12 @@ void RemoveProtectedFragment();
 void DeleteProtectedFragments();
 void CopyProtectedFragments();
 void SelectProtectedFragments();
+
+/// The inserts page: the selected insert (the option "RecentClip"), another one selected, and the
+/// collections changed on disk (the page scans them again at its next refresh).
+std::u16string SelectedInsert();
+void SelectInsert(std::u16string_view path);
+void InsertsChanged();
 
 /// The lists page.
 void SelectListInDocument();

@@ -213,6 +213,11 @@ def two_windows(kind):
     return rect(2.5, 2.5, 13, 11, WHITE, INK) + rect(8.5, 9.5, 13, 11, WHITE, INK)
 
 
+def pilcrow_small():
+    """A small paragraph mark at the bottom right, as the special-character codes write it."""
+    return path("M17 10V21M20 10V21M20 10H16.5A2.6 2.6 0 0 0 16.5 15.2H17", "none", INK, 1.5)
+
+
 def pilcrow():
     return path("M10 4V20M14 4V20M10 4H17M10 4C5 4 5 12 10 12", "none", INK, 1.8)
 
@@ -541,6 +546,9 @@ add("ScrollBackVerticalPicture", path("M6 14L12 8L18 14", "none", INK, 2.2)); ad
 add("SplitButtonArrowPicture", path("M9 10.5H15L12 14Z", INK, INK, 1))
 # The close button of the document tab bar
 add(1000000000, path("M7 7L17 17M17 7L7 17", "none", INK, 2.6))
+# The find page's buttons: its search options and its special characters
+add(1000000026, gear() + badge("down"))
+add(1000000019, path("M5 12L9 5L13 12", "none", BLUE, 2.4) + pilcrow_small())
 
 
 def main():

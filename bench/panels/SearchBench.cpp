@@ -119,6 +119,25 @@ void BM_NothingFound(benchmark::State& state)
 }
 BENCHMARK(BM_NothingFound)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+/// "Suivant" of the find window with a pattern that finds nothing, from the document's start: the
+/// whole search as the user waits for its "not found".
+void BM_FindNextNothing(benchmark::State& state)
+{
+    model::TDoc& doc = Document(int(state.range(0)));
+    TSilentPrompts prompts;
+    TDocumentSearch search(prompts);
+    TSearchSettings settings;
+    settings.FindText = u"?@?@?@?@?@z";
+    settings.Flags = FindFlag::Wildcards;
+    search.Prepare(settings, false);
+    for (auto _ : state) {
+        doc.Selection().Reset();
+        model::MakePosition(0, 0, doc.Caret);
+        benchmark::DoNotOptimize(search.FindNext(doc));
+    }
+}
+BENCHMARK(BM_FindNextNothing)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 /// A keystroke in the find page's box: the instruction check, the pattern compiled and its matcher
 /// made; the search itself then runs in idle slices.
 void BM_PanelKeystroke(benchmark::State& state)

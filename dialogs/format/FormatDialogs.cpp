@@ -122,12 +122,6 @@ bool ShowRuleFormatDialog(model::TDoc&)
     return false;
 }
 
-bool ShowColumnsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowColumnsDialog", "Colonnes");
-    return false;
-}
-
 bool ShowPageNumberFormatDialog(model::TDoc& doc)
 {
     editing::TPageNumberSettings settings;

@@ -71,18 +71,6 @@ bool ShowEditFieldDialog(model::TDoc&)
     return false;
 }
 
-bool ShowInsertNoteDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertNoteDialog", "Insérer une note de bas de page ou de fin");
-    return false;
-}
-
-bool ShowNoteOptionsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowNoteOptionsDialog", "Options des notes");
-    return false;
-}
-
 bool ShowInsertCollectionOptionsDialog(model::TDoc&)
 {
     ShowInsertCollections();

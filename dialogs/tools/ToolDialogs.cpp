@@ -4,14 +4,6 @@
 
 namespace dialogs {
 
-bool ShowOptions(TOptionsPage page)
-{
-    // The colour modes' page is opened by its own command, named after the page.
-    NotYetAvailable("dialogs::ShowOptions",
-                    page == TOptionsPage::ColourModes ? "Personnaliser..." : "Options globales de Corvalen");
-    return false;
-}
-
 bool ShowZoomOptionsDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowZoomOptionsDialog", "Affiche les options du zoom");
@@ -22,6 +14,11 @@ bool ShowSpotlightOptionsDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowSpotlightOptionsDialog", "Options du spot");
     return false;
+}
+
+void ShowImagePreviewWindow(graphics::TGraphic&, std::u16string_view, bool)
+{
+    NotYetAvailable("dialogs::ShowImagePreviewWindow", "Aperçu de l'image");
 }
 
 } // namespace dialogs

@@ -5,7 +5,11 @@
 // built, its function says so by name.
 
 #include <cstdint>
+#include <string_view>
 
+namespace graphics {
+class TGraphic;
+}
 namespace model {
 class TDoc;
 }
@@ -15,17 +19,29 @@ namespace dialogs {
 /// The page the options dialog opens at.
 enum class TOptionsPage : int8_t {
     Last = -1, ///< the page it showed last
+    General = 0,
+    View = 1,
+    Editing = 2,
+    LoadSave = 3,
     ColourModes = 4,
-    Spelling = 5
+    Spelling = 5,
+    TextLayout = 6,
+    Accessibility = 7
 };
 
-/// The options dialog at a page; false when cancelled.
-bool ShowOptions(TOptionsPage page);
+class TOptionsShell;
+
+/// The options dialog at a page, with what it needs of the shell; false when cancelled.
+bool ShowOptions(TOptionsPage page, TOptionsShell& shell);
 /// The zoom's and the spotlight's options of the document's view; false when cancelled.
 bool ShowZoomOptionsDialog(model::TDoc& doc);
 bool ShowSpotlightOptionsDialog(model::TDoc& doc);
 /// The document's properties (title, subject, author, keywords, comments, statistics), changed as
 /// one undo step on OK; false when cancelled.
 bool ShowDocumentPropertiesDialog(model::TDoc& doc);
+
+/// A picture shown at full size in a window of its own, named by its file (modal); `resizable` false
+/// shows it borderless and maximised with scroll bars. The caller keeps the picture.
+void ShowImagePreviewWindow(graphics::TGraphic& graphic, std::u16string_view fileName, bool resizable);
 
 } // namespace dialogs

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace model {
@@ -21,8 +22,13 @@ class TDocForm;
 
 /// The most a drop may bring, bytes.
 constexpr size_t MaxDropBytes = size_t(64) << 20;
-/// The clip library's private type: a drop of it places the selected insert.
+/// The clip library's private type, carrying the clip's path (UTF-8): a drop of it places that clip
+/// when it is a file of the collections, else the selected insert.
 constexpr const char* ClipLibraryMime = "application/x-corvalen-clip";
+/// The longest clip path a drop reads, bytes.
+constexpr size_t MaxClipPathBytes = 4096;
+/// A regular file inside the collections folder, named without "..".
+bool IsCollectionFile(std::u16string_view path);
 
 /// The drop target of a document window.
 class TDocDropTarget final : public host::TDropTarget {

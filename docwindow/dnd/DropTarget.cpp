@@ -165,6 +165,16 @@ uint32_t TDocDropTarget::Effect(const TDragInfo& drag) const
     return host::DropEffect::Move;
 }
 
+bool IsCollectionFile(std::u16string_view path)
+{
+    const std::u16string& folder = platform::ClipLibraryOptions().ClipFolder;
+    if (folder.empty() || path.size() <= folder.size() || path.substr(0, folder.size()) != folder ||
+        path.find(u"/../") != std::u16string_view::npos || path.find(u'\0') != std::u16string_view::npos)
+        return false;
+    struct stat info {};
+    return ::stat(host::Utf16ToUtf8(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 uint32_t TDocDropTarget::DragEnter(const TDragInfo& drag)
 {
     TMouseState& mouse = m_form.Mouse();
@@ -281,7 +291,18 @@ uint32_t TDocDropTarget::Drop(const TDragInfo& drag, host::TDropData& data)
         if (drag.FromThisProgram)
             NoteDropPaste(m_form);
     } else if (m_clip) {
+        // The drag names its clip: a drag from another running copy places that clip. Only a file
+        // of the collections is taken; otherwise the selected insert is placed.
+        std::u16string& current = platform::ClipLibraryOptions().RecentClip;
+        const std::u16string kept = current;
+        std::string named;
+        if (data.Read(ClipLibraryMime, MaxClipPathBytes, named)) {
+            const std::u16string path = host::Utf8ToUtf16(named);
+            if (IsCollectionFile(path))
+                current = path;
+        }
         shell.ExecuteCommand(TCommandId::PlaceInsert);
+        current = kept;
     }
     shell.MuteSounds(false);
     shell.PlaySound(TSoundId::DragEnd, false);

@@ -274,9 +274,11 @@ void TDocForm::KeyDownMessage(TMessage& message)
     if (key != vk::Escape)
         return;
     if (!(ModeWord & mm::EscapeConsumed)) {
-        if (shell.IsPopupShown(TTypingPopup::ClipName))
-            shell.HidePopup(TTypingPopup::ClipName);
-        else if (shell.IsPopupShown(TTypingPopup::WordCompletion))
+        // Escape on the clip pop-up also takes back the typed marker.
+        if (shell.IsPopupShown(TTypingPopup::ClipName)) {
+            if (!shell.PopupListKey(TTypingPopup::ClipName, uint16_t(vk::Escape)))
+                shell.HidePopup(TTypingPopup::ClipName);
+        } else if (shell.IsPopupShown(TTypingPopup::WordCompletion))
             shell.HidePopup(TTypingPopup::WordCompletion);
         else if (IsTracking(true))
             Perform(host::WM_CANCELMODE);

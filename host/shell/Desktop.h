@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -16,5 +18,8 @@ void RingDesktopBell();
 /// The name of the desktop theme's icon for a file's type, found by the file's name (and its
 /// content when it exists): the type's own icon when the theme has one, else its generic icon.
 std::string FileTypeIconName(std::u16string_view fileName);
+/// The desktop theme's icon of that name drawn `side` pixels square: side × side pixels row by row,
+/// 0xAARRGGBB (not premultiplied); empty when the theme has no such icon.
+std::vector<uint32_t> ThemeIconPixels(std::string_view iconName, int32_t side);
 
 } // namespace host

@@ -73,6 +73,9 @@ void AttachQtControl(THwnd hwnd, std::unique_ptr<TQtControl> control, QWidget* w
     if (window->Font)
         QtControlOf(hwnd)->SetFont(QtFontOf(window->Font));
     PlaceQtControl(*window);
+    // A control made disabled shows so from the start, as one disabled later does.
+    if (window->Style & WS_DISABLED)
+        SetQtControlEnabled(*QtControlOf(hwnd), false);
     widget->show();
 }
 

@@ -119,6 +119,21 @@ bool LanguageStatisticsStep(TSpellcheckManager& manager, model::TDoc& doc, TLang
     return stats.Paragraph < 0;
 }
 
+/// The paragraphs of the main text and the notes whose language is specified: a proposed language
+/// goes to them, paragraphs of unspecified language stay so.
+static model::TFragmentPtr LanguageSpecifiedText(model::TDoc& doc)
+{
+    model::TFragmentPtr fragment = model::AcquireFragment();
+    for (int32_t p = 0; p <= LastBodyParagraph(doc); ++p) {
+        if (doc.LanguageAt(p, 0) == 1024)
+            continue;
+        model::TDocRange range;
+        doc.ParagraphRange(p, range);
+        fragment->InsertRangeAt(fragment->GetCount(), range);
+    }
+    return fragment;
+}
+
 uint32_t ProposedLanguage(TSpellcheckManager& manager, model::TDoc& doc, const TLanguageStatistics& stats,
                           uint32_t interfaceLanguage)
 {
@@ -145,6 +160,17 @@ uint32_t ProposedLanguage(TSpellcheckManager& manager, model::TDoc& doc, const T
     }
     if (best < 0 || !(best < background - 10 && best * 10 < background * 9 && best < characters / 70))
         return 0;
+    // A text already wholly in that language (and typed in it unless another is imposed) would gain
+    // nothing from a yes.
+    if (doc.DefaultLanguage == winner || doc.DefaultLanguage == 0) {
+        model::TFragmentPtr text = LanguageSpecifiedText(doc);
+        if (text->GetCount() == 0)
+            return 0;
+        model::TCharFormat common;
+        doc.CommonCharacterFormat(text.get(), nullptr, common);
+        if (uint32_t(common[model::CharAttr::Language]) == winner)
+            return 0;
+    }
     return winner;
 }
 
@@ -160,15 +186,7 @@ std::u16string WrongLanguageQuestion(uint32_t language)
 
 void ApplyProposedLanguage(model::TDoc& doc, uint32_t language)
 {
-    model::TFragmentPtr fragment = model::AcquireFragment();
-    for (int32_t p = 0; p <= LastBodyParagraph(doc); ++p) {
-        // Paragraphs of unspecified language stay so.
-        if (doc.LanguageAt(p, 0) == 1024)
-            continue;
-        model::TDocRange range;
-        doc.ParagraphRange(p, range);
-        fragment->InsertRangeAt(fragment->GetCount(), range);
-    }
+    model::TFragmentPtr fragment = LanguageSpecifiedText(doc);
     const model::TDocPosition caret = doc.Caret;
     model::TFragmentPtr selection = model::CloneFragment(doc.Selection());
     editing::SetKindOverride(doc, model::TOperationKind::DefaultLanguageChange);

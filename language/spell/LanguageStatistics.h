@@ -53,7 +53,8 @@ bool LanguageStatisticsStep(TSpellcheckManager& manager, model::TDoc& doc, TLang
 
 /// The language to propose once counted, 0 for none: the checker with the fewest misspelt words
 /// (on a tie the one of `interfaceLanguage`), when it found clearly fewer than the background check
-/// and few for the length of the text.
+/// and few for the length of the text; none when the text is in that language already and the
+/// document imposes no other for typing.
 uint32_t ProposedLanguage(TSpellcheckManager& manager, model::TDoc& doc, const TLanguageStatistics& stats,
                           uint32_t interfaceLanguage);
 

@@ -9,6 +9,7 @@
 #include "panels/board/TRevealPanel.h"
 #include "panels/board/TSectionPanel.h"
 #include "panels/board/TSelPanel.h"
+#include "panels/cliplib/TClipLibPanel.h"
 #include "panels/lists/DocMapItems.h"
 #include "panels/lists/TBookmarkPanel.h"
 #include "panels/lists/TDocMap.h"
@@ -113,6 +114,8 @@ TBoardPage& MakePage(int32_t page, TBoardHost& host, platform::TWinControl& pare
         made = std::make_unique<TRevealPanel>(nullptr, host);
     if (!made && page == 7)
         made = std::make_unique<TSelPanel>(nullptr, host);
+    if (!made && page == cliplib::InsertsPage)
+        made = std::make_unique<cliplib::TClipLibPanel>(nullptr, host);
     if (!made)
         made = std::make_unique<TUnbuiltPage>(nullptr, page);
     platform::TWinControl& control = made->Control();

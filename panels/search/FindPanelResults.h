@@ -30,6 +30,9 @@ struct TPanelResults {
     /// The whole spans, contexts included.
     std::vector<TSearchSpan> Wholes;
     std::vector<std::u16string> Snippets;
+    /// The parts hidden under collapsed headings that the search left out, whole paragraphs (marks
+    /// included) in document order (known once the document is done).
+    std::vector<TSearchSpan> CollapsedParts;
 
     bool Done() const { return Live && Next.Paragraph < 0; }
     /// Starts over for a new search, from the document's start.
@@ -46,7 +49,9 @@ struct TFindFormat;
 
 /// Searches a document on from where its results stopped, the main text and the notes only,
 /// appending each occurrence and asking `goOn` after each whether to go on; `format`, when given,
-/// is searched too. True once the document is done.
+/// is searched too. Text hidden under collapsed headings (and the notes of references hidden so)
+/// is left out: an occurrence reaching into it is not one, and the parts are kept for the results
+/// text to offer. True once the document is done.
 bool SearchPanelSlice(model::TDoc& doc, const TPatternMatcher& matcher, bool matchCase,
                       TPanelResults& results, const std::function<bool()>& goOn,
                       const TFindFormat* format = nullptr);
@@ -64,7 +69,14 @@ struct TPanelDocument {
 /// second number), an occurrence selected or replaced (number plus the document's index, the
 /// occurrence's index as second number).
 namespace FindLink {
-enum : int32_t { Fold = 50, Occurrence = 1000, Replace = 10000 };
+enum : int32_t {
+    Fold = 50,
+    Occurrence = 1000,
+    Replace = 10000,
+    /// A document's collapsed parts that the search left out: selected, or expanded and searched.
+    SelectCollapsed = 12000,
+    ExpandCollapsed = 12001
+};
 }
 
 struct TResultsTextStyle {
@@ -78,7 +90,8 @@ struct TResultsTextStyle {
 };
 
 /// The results text of the documents searched, as hyper-box markup; `someListed` tells whether some
-/// document lists its occurrences one by one.
+/// document lists its occurrences one by one. A document that left out collapsed parts says so
+/// under its name, with links that select them or expand them, even when it found nothing.
 std::u16string FindResultsText(const std::vector<TPanelDocument>& documents, const TResultsTextStyle& style,
                                bool& someListed);
 

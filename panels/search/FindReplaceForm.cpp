@@ -1,5 +1,6 @@
 #include "panels/search/FindReplaceForm.h"
 
+#include "host/base/Numeric.h"
 #include "host/base/TickClock.h"
 #include "host/base/Utf.h"
 #include "host/window/Input.h"
@@ -10,6 +11,7 @@
 #include "model/TDoc.h"
 #include "panels/board/ControlBoards.h"
 #include "panels/search/BatchFindReplace.h"
+#include "panels/search/FindFormatBar.h"
 #include "panels/search/SavedSearches.h"
 #include "panels/search/TFindPanel.h"
 #include "platform/controls/TButton.h"
@@ -19,8 +21,10 @@
 #include "platform/dialogs/Menus.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/MessageBoxes.h"
+#include "platform/system/SystemHelpers.h"
 #include "platform/Services.h"
 #include "platform/ui/TApp.h"
+#include "platform/ui/TForm.h"
 
 #include <memory>
 
@@ -43,6 +47,17 @@ constexpr int RestConfirmation = 30;
 
 constexpr int32_t OptionsHeight = 80;
 constexpr int32_t BaseHeight = 145;
+/// How much lower the replacement's label and box sit while the options show.
+constexpr int32_t ReplaceDrop = 40;
+/// The room the replacement's format row takes on the replace page with the options.
+constexpr int32_t ReplaceFormatRowsHeight = 80;
+
+/// A height of the stored layout at the screen's text size, as the layout's controls were scaled.
+int32_t ScaledHeight(int32_t height)
+{
+    const int32_t text = platform::TForm::ScreenTextHeight();
+    return text > 0 ? host::MulDiv(height, text, platform::TForm::LayoutTextHeight) : height;
+}
 
 } // namespace
 
@@ -123,6 +138,25 @@ TFindReplaceForm::TFindReplaceForm(TComponent* owner)
     for (const char* name :
          {"WildcardChkBx", "WholeWordsChkBx", "MatchChkBx", "FindFmtChkBx", "RplcFmtChkBx"})
         click(name, &TFindReplaceForm::ControlChange);
+    // Each side's format bar sits under its box, right-aligned.
+    for (const TSearchBox side : {TSearchBox::Find, TSearchBox::Replace}) {
+        auto* bar = new TFindFormatBar(
+            this, side, [] { return FindWindowCommandHost() ? FindWindowCommandHost()() : nullptr; });
+        if (auto* box = Find<TControl>(side == TSearchBox::Find ? "FindCmbBx" : "ReplaceCmbBx")) {
+            bar->SetParent(box->Parent());
+            const int32_t height = box->Height();
+            const int32_t width = TFindFormatBar::WidthFor(height);
+            bar->SetBounds(box->Left() + box->Width() - width, box->Top() + height + 2, width, height);
+        }
+    }
+    // Where the controls that move with the options stand while the options are hidden.
+    for (const char* name :
+         {"ReplaceLbl", "ReplaceCmbBx", "ReplaceSpecialBtn", "RplcFmtChkBx", "ReplaceFormatBar",
+          "SearchScopeLbl", "SearchScopeLbl2", "SelRadBtn", "WholeDocRadBtn", "OptPanel"})
+        if (auto* control = Find<TControl>(name))
+            m_baseTops.push_back({control, control->Top()});
+    if (auto* pages = Find<TControl>("PageControl"))
+        m_basePageHeight = pages->Height();
     if (auto* direction = Find<TComboBox>("DirectionCmbBx")) {
         direction->Items().Add("Vers le haut");
         direction->Items().Add("Vers le bas");
@@ -379,8 +413,46 @@ void TFindReplaceForm::Relayout()
         direction->SetItemIndex(m_state.Flags & FindFlag::Upward ? 0 : 1);
     if (auto* button = Find<TControl>("MoreLessBtn"))
         button->SetCaption(m_state.OptionsShown ? "Moins" : "Plus");
-    SetClientSize(ClientWidth(), BaseHeight + (m_state.OptionsShown ? OptionsHeight : 0));
+    // A side's format bar shows with the options while its box is ticked, and describes its format.
+    for (const TSearchBox side : {TSearchBox::Find, TSearchBox::Replace}) {
+        auto* bar = Find<TFindFormatBar>(side == TSearchBox::Find ? "FindFormatBar" : "ReplaceFormatBar");
+        if (!bar)
+            continue;
+        bar->SetVisible(m_state.OptionsShown && FormatTicked(side) && (side == TSearchBox::Find || replace));
+        bar->ShowFormat(side == TSearchBox::Find ? m_state.FindFormat : m_state.ReplaceFormat);
+    }
+    // With the options the replacement sits lower, below the find side's format row; on the replace
+    // page the scope line and the options go lower still, under the replacement's format row.
+    const int32_t replaceDrop = m_state.OptionsShown ? ScaledHeight(ReplaceDrop) : 0;
+    const int32_t lowerDrop = m_state.OptionsShown && replace ? ScaledHeight(ReplaceFormatRowsHeight) : 0;
+    for (const auto& [control, top] : m_baseTops) {
+        const std::string_view name = control->Name();
+        const bool replaceSide = name.starts_with("Replace") || name.starts_with("Rplc");
+        control->SetTop(top + (replaceSide ? replaceDrop : lowerDrop));
+    }
+    if (auto* pages = Find<TControl>("PageControl"))
+        pages->SetHeight(m_basePageHeight + lowerDrop);
+    const int32_t height = ScaledHeight(BaseHeight + (m_state.OptionsShown ? OptionsHeight : 0)) + lowerDrop;
+    const int32_t growth = height - ClientHeight();
+    SetClientSize(ClientWidth(), height);
+    KeepOnWorkArea(growth);
     m_ready = true;
+}
+
+void TFindReplaceForm::KeepOnWorkArea(int32_t growth)
+{
+    if (!Visible() || growth == 0)
+        return;
+    const host::TRect area = platform::GetWorkArea();
+    if (area.IsEmpty())
+        return;
+    if (growth > 0 && Top() + Height() > area.Bottom) {
+        // Grown past the bottom of the work area: the window goes up to show it all.
+        SetTop(std::max(area.Top, area.Bottom - Height()));
+    } else if (growth < 0 && Top() + Height() - growth >= area.Bottom) {
+        // It touched the bottom before shrinking: it stays against it.
+        SetTop(std::min(Top() - growth, area.Bottom - Height()));
+    }
 }
 
 void TFindReplaceForm::OpenOnPage(TSearchPage page, bool textFromDocument)

@@ -13,13 +13,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace model {
 class TDoc;
 }
 namespace platform {
+class TControl;
 class TPopupMenu;
-}
+} // namespace platform
 
 namespace panels::search {
 
@@ -97,11 +100,17 @@ private:
     /// The scope the radio buttons choose while they show.
     std::optional<TScopeState> ChosenScope();
     void Run(TSearchAction action);
+    /// After the window grew (or shrank) by `growth` pixels: kept above the work area's bottom, or
+    /// against it when it stood there.
+    void KeepOnWorkArea(int32_t growth);
 
     class TBoxPrompts;
     std::unique_ptr<TBoxPrompts> m_boxPrompts;
     platform::TPopupMenu* m_specialMenus[2] = {};
     TFindReplaceState m_state;
+    /// The tops of the controls that move with the options, as the layout placed them.
+    std::vector<std::pair<platform::TControl*, int32_t>> m_baseTops;
+    int32_t m_basePageHeight = 0;
     bool m_ready = false;
     bool m_busy = false;
 };

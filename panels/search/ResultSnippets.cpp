@@ -100,8 +100,9 @@ std::u16string SnippetText(model::TDoc& doc, const TSearchSpan& span, TSnippetSi
         const TSearchPosition nextEnd =
             next == span.End.Paragraph ? span.End : TSearchPosition{next, TextLength(doc, next)};
         const std::u16string more = TrimmedSpaces(RangeText(doc, {next, 0}, nextEnd), side);
+        // Even after nothing, a line break keeps the next paragraph's words from joining the last.
         if (!more.empty())
-            first += first.empty() ? more : u'\r' + more;
+            first += u'\r' + more;
         return TrimSnippet(first, side);
     }
     const int32_t paragraph = span.End.Paragraph;
@@ -114,7 +115,7 @@ std::u16string SnippetText(model::TDoc& doc, const TSearchSpan& span, TSnippetSi
     const std::u16string more =
         TrimmedSpaces(RangeText(doc, previousStart, {previous, TextLength(doc, previous)}), side);
     if (!more.empty())
-        last = last.empty() ? more : more + u'\r' + last;
+        last = more + u'\r' + last;
     return TrimSnippet(last, side);
 }
 

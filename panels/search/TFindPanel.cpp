@@ -8,13 +8,16 @@
 #include "host/base/TickClock.h"
 #include "host/base/Utf.h"
 #include "layout/Caret.h"
+#include "layout/CollapsedHeadings.h"
 #include "layout/PanelPreview.h"
+#include "model/NumberText.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
 #include "panels/board/ControlBoards.h"
 #include "panels/search/CaretCodes.h"
 #include "panels/search/DocumentSearch.h"
+#include "panels/search/FindFormatBar.h"
 #include "panels/search/FindPanelText.h"
 #include "panels/search/FindReplaceForm.h"
 #include "panels/search/FindReplaceState.h"
@@ -22,6 +25,8 @@
 #include "host/window/Input.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
+#include "platform/controls/TSpeedButton.h"
+#include "platform/ui/THintWindow.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/controls/THyperBox.h"
 #include "platform/settings/OptionRecords.h"
@@ -36,6 +41,8 @@ namespace {
 constexpr int32_t Gap = 4;
 constexpr int32_t BoxHeight = 22;
 constexpr int32_t LabelHeight = 16;
+/// The width of a side's "Format" box, before its format bar.
+constexpr int32_t FormatBoxWidth = 70;
 constexpr int32_t StatusHeight = 48;
 constexpr int32_t ButtonHeight = 22;
 /// The results text waits this long after the last edit, so that typing stays quick.
@@ -71,6 +78,26 @@ std::u16string NameWithoutFolder(const std::u16string& fileName)
 }
 
 } // namespace
+
+/// Two stacked chevrons in the middle of the rectangle, pointing down while the options are hidden
+/// (more to show) and up while they show.
+static void DrawMoreLessGlyph(graphics::TCanvas& canvas, const host::TRect& rect, bool up, bool enabled)
+{
+    const int32_t width = std::max(5, std::min(rect.Width(), rect.Height()) / 2) | 1;
+    const int32_t rows = (width + 1) / 2;
+    const int32_t left = (rect.Left + rect.Right - width) / 2;
+    const int32_t top = (rect.Top + rect.Bottom - 2 * rows) / 2;
+    const graphics::TColor colour(enabled ? 0x404040u : 0xA0A0A0u);
+    for (int32_t chevron = 0; chevron < 2; ++chevron) {
+        for (int32_t row = 0; row < rows; ++row) {
+            // Each row two points wide at the chevron's arms, meeting at its tip.
+            const int32_t inset = up ? rows - 1 - row : row;
+            const int32_t y = top + chevron * rows + row;
+            canvas.FillRectColor(colour, {left + inset, y, left + inset + 2, y + 1});
+            canvas.FillRectColor(colour, {left + width - inset - 2, y, left + width - inset, y + 1});
+        }
+    }
+}
 
 TFindPanel::TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFindReplaceForm& window,
                        TDocumentList openDocuments)
@@ -109,25 +136,27 @@ TFindPanel::TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFi
         if (BoxKey(false, key))
             key = 0;
     };
-    m_optionsButton = new platform::TButton(this);
-    m_optionsButton->SetParent(this);
-    m_optionsButton->SetCaption("...");
-    m_optionsButton->SetHint("Options de recherche");
+    m_optionsButton = PictureButton(OptionsPicture, "Options de recherche");
     m_optionsButton->OnClick = [this](platform::TComponent*) {
         OptionsClick();
     };
-    m_moreLessButton = new platform::TButton(this);
+    m_moreLessButton = new platform::TSpeedButton(this);
     m_moreLessButton->SetParent(this);
-    m_moreLessButton->SetCaption("Plus");
+    m_moreLessButton->SetHint("Plus");
+    m_moreLessButton->OnDrawGlyph = [this](platform::TControl*, const host::TRect& rect,
+                                           host::TPoint& offset) {
+        const host::TRect place{rect.Left + offset.X, rect.Top + offset.Y, rect.Right + offset.X,
+                                rect.Bottom + offset.Y};
+        DrawMoreLessGlyph(m_moreLessButton->Canvas(), place, m_window.State().OptionsShown,
+                          m_moreLessButton->Enabled());
+        return 0;
+    };
     m_moreLessButton->OnClick = [this](platform::TComponent*) {
         MoreLessClick();
     };
     for (const bool replaceSide : {false, true}) {
-        platform::TButton*& special = replaceSide ? m_replaceSpecialButton : m_findSpecialButton;
-        special = new platform::TButton(this);
-        special->SetParent(this);
-        special->SetCaption("^");
-        special->SetHint("Caractères spéciaux");
+        platform::TSpeedButton*& special = replaceSide ? m_replaceSpecialButton : m_findSpecialButton;
+        special = PictureButton(SpecialCharactersPicture, "Caractères spéciaux");
         special->OnClick = [this, replaceSide](platform::TComponent*) {
             SpecialClick(replaceSide);
         };
@@ -145,6 +174,9 @@ TFindPanel::TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFi
             m_host.RequestInterfaceUpdate();
         };
         m_formatBoxes[size_t(side)] = box;
+        auto* bar = new TFindFormatBar(this, side, [this] { return &m_host; });
+        bar->SetParent(this);
+        m_formatBars[size_t(side)] = bar;
     }
     m_replaceBox = new platform::TComboBox(this);
     m_replaceBox->SetParent(this);
@@ -170,6 +202,9 @@ TFindPanel::TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFi
     m_resultsBox->OnHotChange = [this](platform::TComponent*) {
         HoverPreview(m_resultsBox->HotLink());
     };
+    m_resultsBox->OnLinkHint = [this](platform::THintInfo& info, int32_t number, int32_t second) {
+        info.Text = host::Utf16ToUtf8(LinkHint(number, second));
+    };
     m_resultsBox->OnLinkColor = [this](const platform::THyperBoxHLink* link, uint32_t& colour) {
         // Occurrences read as text; the other links keep the link colour.
         if (link && link->Number1 >= FindLink::Occurrence && link->Number1 < FindLink::Occurrence + 1000)
@@ -190,6 +225,28 @@ TFindPanel::TFindPanel(platform::TComponent* owner, board::TBoardHost& host, TFi
     ApplyColours();
     m_ready = true;
     FindPanelInstance() = this;
+}
+
+platform::TSpeedButton* TFindPanel::PictureButton(int32_t picture, const char* hint)
+{
+    auto* button = new platform::TSpeedButton(this);
+    button->SetParent(this);
+    button->SetHint(hint);
+    button->OnDrawGlyph = [this, button, picture](platform::TControl*, const host::TRect& rect,
+                                                  host::TPoint& offset) {
+        // The picture in a square in the middle of the face; a caret stands in without one.
+        const int32_t side = std::max(0, std::min(rect.Width(), rect.Height()));
+        const int32_t left = (rect.Left + rect.Right - side) / 2 + offset.X;
+        const int32_t top = (rect.Top + rect.Bottom - side) / 2 + offset.Y;
+        graphics::TCanvas& canvas = button->Canvas();
+        if (!m_host.PaintCommand(canvas, {left, top, left + side, top + side}, platform::TCommandId(picture),
+                                 button->Enabled())) {
+            canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+            canvas.TextOut(left + (side - canvas.TextWidth("^")) / 2, canvas.CenteredTextTop(rect), "^");
+        }
+        return 0;
+    };
+    return button;
 }
 
 TFindPanel::~TFindPanel()
@@ -242,15 +299,28 @@ void TFindPanel::Layout()
     m_replaceSpecialButton->SetVisible(optionsShown);
     for (platform::TCheckBox* box : m_formatBoxes)
         box->SetVisible(optionsShown);
+    // As in the window, a side's bar shows while its box is ticked and describes its format.
+    for (const TSearchBox side : {TSearchBox::Find, TSearchBox::Replace}) {
+        TFindFormatBar* bar = m_formatBars[size_t(side)];
+        bar->SetVisible(optionsShown && m_window.FormatTicked(side));
+        bar->ShowFormat(side == TSearchBox::Find ? m_window.State().FindFormat
+                                                 : m_window.State().ReplaceFormat);
+    }
+    // A side's "Format" box with its bar of format buttons beside it.
+    const auto formatRow = [&](size_t side) {
+        const int32_t barWidth = TFindFormatBar::WidthFor(BoxHeight);
+        const int32_t boxWidth = std::max(0, std::min(FormatBoxWidth, width - barWidth - Gap));
+        m_formatBoxes[side]->SetBounds(Gap, y + (BoxHeight - LabelHeight) / 2, boxWidth, LabelHeight);
+        m_formatBars[side]->SetBounds(Gap + boxWidth + Gap, y, barWidth, BoxHeight);
+        y += BoxHeight + Gap;
+    };
     if (optionsShown) {
-        m_formatBoxes[0]->SetBounds(Gap, y, width, LabelHeight);
-        y += LabelHeight + Gap;
+        formatRow(0);
         y += LabelHeight;
         m_replaceBox->SetBounds(Gap, y, std::max(0, width - 2 * (button + Gap)), BoxHeight);
         m_replaceSpecialButton->SetBounds(Gap + width - 2 * button - Gap, y, button, BoxHeight);
         y += BoxHeight + Gap;
-        m_formatBoxes[1]->SetBounds(Gap, y, width, LabelHeight);
-        y += LabelHeight + Gap;
+        formatRow(1);
     }
     m_statusBox->SetBounds(Gap, y, width, StatusHeight);
     y += StatusHeight + Gap;
@@ -341,7 +411,7 @@ void TFindPanel::SpecialClick(bool replaceBox)
     // A text typed in the page but not applied yet goes to the window first, so that the code is
     // inserted into what the user sees.
     ApplyPendingEdit();
-    platform::TButton& button = replaceBox ? *m_replaceSpecialButton : *m_findSpecialButton;
+    platform::TSpeedButton& button = replaceBox ? *m_replaceSpecialButton : *m_findSpecialButton;
     const host::TPoint at = button.ClientToScreen({0, button.Height()});
     m_window.SpecialMenu(replaceBox ? TSearchBox::Replace : TSearchBox::Find).Popup(at.X, at.Y);
     m_lastEdit = std::max<uint64_t>(1, Clock());
@@ -523,9 +593,9 @@ void TFindPanel::Refresh(model::TDoc*)
     m_ready = false;
     Layout();
     const bool windowShown = m_window.Visible();
-    for (platform::TWinControl* control : std::initializer_list<platform::TWinControl*>{
+    for (platform::TControl* control : std::initializer_list<platform::TControl*>{
              m_scopeBox, m_findBox, m_replaceBox, m_optionsButton, m_moreLessButton, m_findSpecialButton,
-             m_replaceSpecialButton})
+             m_replaceSpecialButton, m_formatBars[0], m_formatBars[1]})
         control->SetEnabled(!windowShown);
     // The selected documents are a scope only while several are selected; a stored choice of them
     // falls back to the current document.
@@ -561,8 +631,8 @@ void TFindPanel::Refresh(model::TDoc*)
         if (box.Checked() != m_window.FormatTicked(side))
             box.SetChecked(m_window.FormatTicked(side));
     }
-    m_moreLessButton->SetCaption(m_window.State().OptionsShown ? "Moins" : "Plus");
     m_moreLessButton->SetHint(m_window.State().OptionsShown ? "Moins" : "Plus");
+    m_moreLessButton->Invalidate();
     const TFindReplaceState& state = m_window.State();
     const std::u16string text = BoxText(m_findBox->GetWideCaption());
     const uint8_t flags = state.Flags & SearchedFlags;
@@ -633,7 +703,10 @@ void TFindPanel::Refresh(model::TDoc*)
             style.ReplaceLinks = state.OptionsShown;
             style.BandColour = BandColour(platform::InterfaceColors());
             style.PanelColour = platform::InterfaceColors().Face;
-            results = total > 0 ? FindResultsText(documents, style, someListed) : NoResultsText;
+            results = FindResultsText(documents, style, someListed);
+            // Nothing found may still have left out collapsed parts, which the text then offers.
+            if (total == 0)
+                results = NoResultsText + (results.empty() ? u"" : platform::hyper::LineEnd + results);
         }
         if (m_resultsBox->Text != results) {
             m_resultsBox->Text = results;
@@ -675,7 +748,30 @@ void TFindPanel::HoverPreview(const platform::THyperBoxHLink* link)
     model::TDoc* doc = nullptr;
     const TPanelResults* results = nullptr;
     int32_t occurrence = -1;
-    if (link && previews && m_resultsComplete && m_lastEdit == 0 && link->Number1 >= FindLink::Occurrence) {
+    if (link && previews && m_resultsComplete && m_lastEdit == 0 &&
+        link->Number1 == FindLink::SelectCollapsed) {
+        // The collapsed parts are previewed where they show: at their headings.
+        doc = DocumentAt(link->Number2);
+        results = doc ? ResultsOf(*doc) : nullptr;
+        if (results && results->Live && !results->CollapsedParts.empty()) {
+            if (doc != active) {
+                if (active && layout::PanelPreviewStage(*active) != 0)
+                    layout::EndPanelPreview(*active);
+                editing::Services().MainWindow().ActivateLater(*doc);
+            }
+            const model::TFragmentPtr parts = model::AcquireFragment();
+            for (const TSearchSpan& part : results->CollapsedParts) {
+                model::TDocRange range;
+                model::MakeRange(part.Start.Paragraph, part.Start.Offset, part.End.Paragraph, part.End.Offset,
+                                 range);
+                parts->InsertRangeAt(parts->GetCount(), range);
+            }
+            layout::StartPanelPreview(*doc, parts.get(), parts->GetRange(0), false);
+            return;
+        }
+        results = nullptr;
+    } else if (link && previews && m_resultsComplete && m_lastEdit == 0 &&
+               link->Number1 >= FindLink::Occurrence) {
         const int32_t base = link->Number1 >= FindLink::Replace ? FindLink::Replace : FindLink::Occurrence;
         doc = DocumentAt(link->Number1 - base);
         results = doc ? ResultsOf(*doc) : nullptr;
@@ -704,6 +800,8 @@ void TFindPanel::LinkClick(int32_t number1, int32_t number2)
     if (number1 == FindLink::Fold) {
         if (model::TDoc* doc = DocumentAt(number2))
             m_results[doc].Folded = !m_results[doc].Folded;
+    } else if (number1 == FindLink::SelectCollapsed || number1 == FindLink::ExpandCollapsed) {
+        SelectCollapsedParts(number2, number1 == FindLink::ExpandCollapsed);
     } else if (number1 >= FindLink::Replace) {
         if (model::TDoc* doc = SelectOccurrence(number1 - FindLink::Replace, number2)) {
             m_busy = true;
@@ -723,6 +821,62 @@ void TFindPanel::LinkClick(int32_t number1, int32_t number2)
             m_host.FocusDocument();
     }
     m_host.RequestInterfaceUpdate();
+}
+
+std::u16string TFindPanel::LinkHint(int32_t number1, int32_t number2)
+{
+    if (!m_resultsComplete || m_lastEdit != 0)
+        return {};
+    if (number1 == FindLink::SelectCollapsed)
+        return u"Cliquez pour sélectionner les parties de document réduites";
+    if (number1 >= FindLink::Replace && number1 < FindLink::Replace + 1000)
+        return u"Remplacer";
+    if (number1 < FindLink::Occurrence || number1 >= FindLink::Occurrence + 1000)
+        return {};
+    std::u16string text = u"Cliquez pour sélectionner cet élément dans le document";
+    model::TDoc* doc = DocumentAt(number1 - FindLink::Occurrence);
+    const TPanelResults* results = doc ? ResultsOf(*doc) : nullptr;
+    if (!results || !results->Live || number2 < 0 || size_t(number2) >= results->Occurrences.size() ||
+        doc->IsDraftView())
+        return text;
+    // In the page view the hint names the occurrence's page, paginated up to it when needed.
+    const TSearchSpan& span = results->Occurrences[size_t(number2)];
+    model::TDocPosition at;
+    model::MakePosition(span.Start.Paragraph, span.Start.Offset, at);
+    editing::EnsureLayoutAtPosition(*doc, at);
+    const int32_t page = editing::PageOfPosition(*doc, at);
+    return page >= 0 ? u"Page " + model::IntegerText(page + 1) + u"\r\r" + text : text;
+}
+
+void TFindPanel::SelectCollapsedParts(int32_t documentIndex, bool expand)
+{
+    model::TDoc* doc = DocumentAt(documentIndex);
+    const TPanelResults* results = doc ? ResultsOf(*doc) : nullptr;
+    if (!results || !results->Live || results->CollapsedParts.empty())
+        return;
+    if (doc != m_host.ActiveDocument())
+        editing::Services().MainWindow().ActivateLater(*doc);
+    if (editing::IsEditingHeaderFooter(*doc))
+        editing::LeaveHeaderFooterEditing(*doc);
+    const std::vector<TSearchSpan> parts = results->CollapsedParts;
+    uint32_t flags = 0;
+    for (const TSearchSpan& part : parts) {
+        if (part.End.Paragraph >= doc->ParagraphCount())
+            continue;
+        doc->SetSelection(part.Start.Paragraph, part.Start.Offset, part.End.Paragraph, part.End.Offset,
+                          flags);
+        flags = 4;
+    }
+    model::MakePosition(parts.front().Start.Paragraph, parts.front().Start.Offset, doc->Caret);
+    if (expand) {
+        // The parts come back into view and into the search, which starts over.
+        layout::ExpandCollapsedAround(*doc, doc->Selection());
+        doc->ClearSelection(0);
+        InvalidateResults();
+    }
+    layout::ScrollCaretIntoView(*doc, 1);
+    editing::ScheduleRedraw(*doc, 0);
+    m_host.FocusDocument();
 }
 
 void TFindPanel::SelectAllClick()

@@ -23,14 +23,19 @@ class TButton;
 class TCheckBox;
 class TComboBox;
 class THyperBox;
+class TSpeedButton;
 } // namespace platform
 
 namespace panels::search {
 
+class TFindFormatBar;
 class TFindReplaceForm;
 
 /// The find page's place on the control board.
 constexpr int32_t FindBoardPage = 8;
+/// The pictures of the buttons of the search options and of the special characters.
+constexpr int32_t OptionsPicture = 1000000026;
+constexpr int32_t SpecialCharactersPicture = 1000000019;
 
 /// Which documents the page searches.
 enum class TFindPanelScope : uint8_t { CurrentDocument = 0, SelectedDocuments = 1, AllDocuments = 2 };
@@ -90,11 +95,17 @@ public:
     /// The document's results as the view highlights them: the page shows, its find text is valid,
     /// the document is searched and has results. nullptr otherwise.
     const model::TCompoundFragment* Highlight(model::TDoc& doc);
+    /// The hint of a link of the results text: an occurrence's page, what a link does; none while
+    /// the results do not show the last edit.
+    std::u16string LinkHint(int32_t number1, int32_t number2);
     /// A link of the results text was clicked.
     void LinkClick(int32_t number1, int32_t number2);
     /// The pointer rests on a link of the results text (nullptr: on none): with the panel previews
     /// on, an occurrence is shown in its document, brought to the front; elsewhere the preview ends.
     void HoverPreview(const platform::THyperBoxHLink* link);
+    /// Selects the collapsed parts the search left out in a document (by its place among the open
+    /// documents), or expands those parts and searches again.
+    void SelectCollapsedParts(int32_t documentIndex, bool expand);
     void SelectAllClick();
     void ReplaceAllClick();
 
@@ -111,6 +122,8 @@ private:
     /// One slice of background search for the first target document not done; true when one ran.
     bool SearchSlice();
     void Layout();
+    /// A button showing a command picture, `picture` (one of the page's own), with its hint.
+    platform::TSpeedButton* PictureButton(int32_t picture, const char* hint);
     void ApplyPendingEdit();
     model::TDoc* DocumentAt(int32_t index);
     /// Selects an occurrence in its document; nullptr when it no longer stands.
@@ -121,12 +134,14 @@ private:
     TDocumentList m_openDocuments;
     platform::TComboBox* m_scopeBox = nullptr;
     platform::TComboBox* m_findBox = nullptr;
-    platform::TButton* m_optionsButton = nullptr;
-    platform::TButton* m_moreLessButton = nullptr;
-    platform::TButton* m_findSpecialButton = nullptr;
+    platform::TSpeedButton* m_optionsButton = nullptr;
+    platform::TSpeedButton* m_moreLessButton = nullptr;
+    platform::TSpeedButton* m_findSpecialButton = nullptr;
     /// The "Format" boxes of the find and replace sides, the window's own.
     platform::TCheckBox* m_formatBoxes[2] = {};
-    platform::TButton* m_replaceSpecialButton = nullptr;
+    /// Their format bars.
+    TFindFormatBar* m_formatBars[2] = {};
+    platform::TSpeedButton* m_replaceSpecialButton = nullptr;
     platform::TComboBox* m_replaceBox = nullptr;
     bool m_pendingReplaceEdit = false;
     /// Whether the scope box offers the selected documents.

@@ -131,7 +131,10 @@ void TLabel::Dispatch(TMessage& message)
             !HotKeyBoxIsActive(this)) {
             if (m_focusControl->CanTakeFocus()) {
                 m_focusControl->SetFocus();
-                if (auto* combo = dynamic_cast<TComboBox*>(m_focusControl); combo && combo->HasWindow())
+                // A combo box's list drops to offer its items; an empty one stays closed, as an
+                // empty list would only cover what lies below and take the first Entrée.
+                if (auto* combo = dynamic_cast<TComboBox*>(m_focusControl);
+                    combo && combo->HasWindow() && combo->Items().Count() > 0)
                     SendMessage(combo->Handle(), CB_SHOWDROPDOWN, 1, 0);
             }
             message.Result = 1;

@@ -87,7 +87,7 @@ void TOptionsHolder::SetStorage(std::unique_ptr<TSettingsStorage> storage)
 
 host::TStatus TOptionsHolder::SaveOptions()
 {
-    if (HasCommandLineSwitch(TSwitch::DontSaveSettings))
+    if (HasCommandLineSwitch(TSwitch::DontSaveSettings) || KeepSettingsFile)
         return host::TStatus::Ok();
     const std::u16string fileName = SettingsFileName();
     host::TStatus status = WriteOptionsFile(LiveOptions(), fileName);

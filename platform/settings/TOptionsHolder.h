@@ -92,6 +92,9 @@ public:
     static std::u16string DefaultTocInstruction();
 
     TScreenFacts Screen;
+    /// Set once imported settings replaced the settings file: the options of this run are not
+    /// written over it at exit.
+    bool KeepSettingsFile = false;
     /// Bit 0 while the settings file is written; bit 1 once the overused-word data were unpacked.
     uint8_t HolderFlags = 0;
     int32_t PreviewZoom = 100;

@@ -136,6 +136,11 @@ void PrepareRestart()
         request.Arguments.push_back(host::Utf16ToUtf8(argument));
 }
 
+void CancelPreparedRestart()
+{
+    PreparedRestart().Program.clear();
+}
+
 bool RunPreparedRestart()
 {
     TRestartRequest& request = PreparedRestart();

@@ -47,6 +47,8 @@ inline bool IsProcessElevated()
 }
 /// Remembers the running program and its arguments for a restart at the very end of the program.
 void PrepareRestart();
+/// Forgets a prepared restart (the program closes without starting again).
+void CancelPreparedRestart();
 /// Starts the program again with the remembered arguments, directly (no shell), when a restart was
 /// prepared; false when it was not prepared or could not start.
 bool RunPreparedRestart();

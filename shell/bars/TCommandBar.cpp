@@ -1,4 +1,6 @@
 #include "shell/bars/TCommandBar.h"
+#include "shell/bars/ToolbarCustomisation.h"
+#include "shell/mainwindow/PersonalizeHost.h"
 
 #include "host/base/TickClock.h"
 #include "host/base/Utf.h"
@@ -669,6 +671,13 @@ void TCommandBar::Paint()
     }
     if (DropMarkX >= 0)
         canvas.FillRectColor(DropMark, {DropMarkX - 1, 0, DropMarkX + 1, client.Bottom});
+    // The wizard's frame around the whole band, the part of it over this bar.
+    if (!IsOverflowBar() && Parent() && (PersonalizeHighlight() & PersonalizeHighlightBits::Toolbars)) {
+        const TRect band = Parent()->GetClientRect();
+        PaintBarHighlightFrame(
+            canvas, {band.Left - Left(), band.Top - Top(), band.Right - Left(), band.Bottom - Top()},
+            graphics::ScreenPixelsPerInch());
+    }
 }
 
 void TCommandBar::PaintItem(size_t item)
@@ -917,6 +926,8 @@ void TCommandBar::MouseDown(platform::TMouseButton button, platform::TShiftState
     m_hover.HideRichHint();
     if (m_hint)
         m_hint->ReleaseHandle();
+    if (Customising)
+        NoteCustomisedBarClicked(m_index);
     // A press that starts an item's drag arms nothing.
     const int32_t item = ItemAt({x, y});
     if (StartItemDrag(*this, shift, item))

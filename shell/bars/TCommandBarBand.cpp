@@ -1,4 +1,6 @@
 #include "shell/bars/TCommandBarBand.h"
+#include "shell/bars/ToolbarCustomisation.h"
+#include "shell/mainwindow/PersonalizeHost.h"
 
 #include "graphics/Canvas.h"
 #include "platform/controls/TAdvComboBox.h"
@@ -300,6 +302,8 @@ void TCommandBarBand::Paint()
         canvas.FillRectColor(BandColor, {0, 0, m_border, client.Bottom});
     else
         canvas.FillRectColor(BandColor, {client.Right - m_border, 0, client.Right, client.Bottom});
+    if (PersonalizeHighlight() & PersonalizeHighlightBits::Toolbars)
+        PaintBarHighlightFrame(canvas, client, graphics::ScreenPixelsPerInch());
 }
 
 TBandScrollButton::TBandScrollButton(TCommandBarBand& band, bool back)

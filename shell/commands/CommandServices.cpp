@@ -6,6 +6,9 @@
 #include "shell/documents/DocProject.h"
 #include "dialogs/NotYetAvailable.h"
 #include "dialogs/format/StringEdit.h"
+#include "dialogs/format/FormatDialogHost.h"
+#include "dialogs/format/PageSetupForm.h"
+#include "shell/documents/DocumentResources.h"
 
 namespace shell {
 
@@ -104,11 +107,37 @@ public:
     }
 };
 
+/// The page setup dialog's "Par dé&faut..." changes the template of new documents.
+class TPageSetupHost final : public dialogs::TFormatDialogHost {
+public:
+    bool HasCopiedCharFormat() const override
+    {
+        return dialogs::LocalFormatDialogHost().HasCopiedCharFormat();
+    }
+    model::TCharFormat CopiedCharFormat() const override
+    {
+        return dialogs::LocalFormatDialogHost().CopiedCharFormat();
+    }
+    void CopyCharFormat(const model::TCharFormat& format) override
+    {
+        dialogs::LocalFormatDialogHost().CopyCharFormat(format);
+    }
+    bool ApplyToTemplate(std::string_view message, const std::function<void(model::TDoc&)>& apply) override
+    {
+        return ApplyToDefaultTemplate(message, apply, TemplatesFolder());
+    }
+};
+
 class TNullFormatDialogs final : public TFormatDialogTools {
 public:
-    bool ShowPageSetupDialog(model::TDoc&, model::TPageParams&, int32_t&) override
+    bool ShowPageSetupDialog(model::TDoc& doc, model::TPageParams& setup, int32_t& scope) override
     {
-        return Unavailable("shell::TFormatDialogTools::ShowPageSetupDialog"), false;
+        TPageSetupHost host;
+        model::TApplyTo chosen = model::TApplyTo::WholeDocument;
+        if (!dialogs::ShowPageFormatDialog(doc, setup, chosen, host))
+            return false;
+        scope = int32_t(chosen);
+        return true;
     }
     bool EditString(std::u16string& text, std::u16string_view caption, int32_t maxLength,
                     const std::function<bool(const std::u16string&)>& validate) override
@@ -128,10 +157,6 @@ public:
     {
         return Unavailable("shell::TToolDialogTools::ShowBackupOptions"), false;
     }
-    bool RunPersonalizationWizard() override
-    {
-        return Unavailable("shell::TToolDialogTools::RunPersonalizationWizard"), false;
-    }
     bool ShowDocumentFormats() override
     {
         return Unavailable("shell::TToolDialogTools::ShowDocumentFormats"), false;
@@ -139,10 +164,6 @@ public:
     bool CustomizeStatusBar() override
     {
         return Unavailable("shell::TToolDialogTools::CustomizeStatusBar"), false;
-    }
-    bool CustomizeToolbars() override
-    {
-        return Unavailable("shell::TToolDialogTools::CustomizeToolbars"), false;
     }
     bool ShowFactorySettings() override
     {

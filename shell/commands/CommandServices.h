@@ -94,11 +94,8 @@ class TToolDialogTools {
 public:
     virtual ~TToolDialogTools();
     virtual bool ShowBackupOptions() = 0;
-    virtual bool RunPersonalizationWizard() = 0;
     virtual bool ShowDocumentFormats() = 0;
     virtual bool CustomizeStatusBar() = 0;
-    /// The toolbar customisation window (not modal).
-    virtual bool CustomizeToolbars() = 0;
     /// The factory-settings dialog; true on OK.
     virtual bool ShowFactorySettings() = 0;
     /// The go-to window with a target kind selected (negative: the one it shows).

@@ -21,7 +21,8 @@ struct TDocRange;
 
 namespace dialogs {
 class TStyleHotKeyHolders;
-}
+enum class TOptionsPage : int8_t;
+} // namespace dialogs
 
 namespace shell {
 
@@ -377,6 +378,10 @@ bool ExecuteHeaderFooterCommand(TCommandManager& manager, model::TDoc& doc, int3
 /// FullScreen: full screen on or off; leaving gives the main window and every document window still open
 /// the place it had.
 void ToggleFullScreen(TCommandManager& manager);
+/// The options editor at a page, with the shell's side of it; false when cancelled.
+bool ShowOptionsEditor(dialogs::TOptionsPage page);
+/// "Formats et modèles de document" on the live options; true on OK.
+bool ShowDocumentFormatsDialog();
 /// MergeSectionWithPrevious, MergeSectionWithNext and DeleteSection on the section highlighted on the
 /// sections page; false for other ids.
 bool ExecuteSectionPageCommand(model::TDoc& doc, int32_t id);

@@ -34,6 +34,8 @@
 #include "dialogs/tools/ToolDialogs.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/update/PortableCopy.h"
+#include "shell/bars/CustomizeToolbarsForm.h"
+#include "shell/mainwindow/PersonalizeHost.h"
 #include "shell/hotkeys/HotKeysDialog.h"
 #include "shell/sound/SoundDialog.h"
 #include "shell/update/InstallWindow.h"
@@ -128,16 +130,13 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         dialogs::RunBatchConversion();
         return true;
     case TCommandId::QuickSetup:
-        tools.RunPersonalizationWizard();
+        RunPersonalizeWizard(false);
         return true;
     case TCommandId::Options:
-        dialogs::ShowOptions(dialogs::TOptionsPage::Last);
+        ShowOptionsEditor(dialogs::TOptionsPage::Last);
         return true;
     case TCommandId::SpellingOptions:
-        // Until the options dialog has its spelling page, the dictionary manager stands for it: the
-        // backup it leaves, there for the options' own cancel, is dropped as the options would.
-        dialogs::ShowSpellcheckEditor();
-        language::SpellBackup().Discard(language::GetSpellcheckManager());
+        ShowOptionsEditor(dialogs::TOptionsPage::Spelling);
         return true;
     case TCommandId::SoundSettings:
         ShowSoundSettingsDialog();
@@ -146,7 +145,7 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         ShowHotKeysDialog();
         return true;
     case TCommandId::DocumentFormats:
-        tools.ShowDocumentFormats();
+        ShowDocumentFormatsDialog();
         UpdateUINow();
         return true;
     case TCommandId::CustomizeStatusBar:
@@ -154,7 +153,7 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         return true;
     case TCommandId::CustomizeToolbars:
     case TCommandId::CustomizeToolbarsFromDocBar:
-        tools.CustomizeToolbars();
+        ShowCustomizeToolbars();
         return true;
     case TCommandId::FactoryOptions:
         // FIXME: on OK the settings are deleted and the program restarts; start-up does not yet

@@ -206,7 +206,7 @@ bool ExecuteViewBarCommand(TCommandManager& /*manager*/, model::TDoc* doc, int32
         RequestUIUpdate();
         return true;
     case TCommandId::CustomizeColourMode:
-        dialogs::ShowOptions(dialogs::TOptionsPage::ColourModes);
+        ShowOptionsEditor(dialogs::TOptionsPage::ColourModes);
         return true;
     default:
         return false;

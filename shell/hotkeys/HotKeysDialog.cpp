@@ -1,422 +1,333 @@
 #include "shell/hotkeys/HotKeysDialog.h"
 
-#include "shell/ShellLayouts.h"
 #include "host/base/Utf.h"
-#include "model/Colors.h"
+#include "host/clipboard/Clipboard.h"
+#include "host/window/StdControls.h"
+#include "dialogs/format/HotKeyForms.h"
+#include "graphics/Canvas.h"
+#include "graphics/GraphicsObjects.h"
+#include "model/Units.h"
+#include "model/TStyle.h"
+#include "panels/palette/PaletteTemplates.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/THotKey.h"
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TListBox.h"
-#include "platform/dialogs/Menus.h"
-#include "platform/ui/TApp.h"
+#include "shell/ShellLayouts.h"
+#include "shell/bars/CommandPicture.h"
+#include "shell/bars/ToolbarImages.h"
 #include "shell/UiRefresh.h"
 #include "shell/commands/CommandMenus.h"
-#include "shell/commands/TCommandManager.h"
 #include "shell/hotkeys/THotKeyManager.h"
-#include "shell/menus/MenuResources.h"
 
-#include <algorithm>
 #include <array>
 
 namespace shell {
 
 using namespace platform;
 
-namespace {
-
-// The colours offered for value hot keys, beside those the user already gave a key.
-constexpr std::array<uint32_t, 16> OfferedColours = {
-    0x000000, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x000080, 0x0000FF, 0x008080, 0x00FFFF,
-    0x008000, 0x00FF00, 0x808000, 0xFFFF00, 0x800000, 0xFF0000, 0x800080, 0xFF00FF};
-
-// The command ids of interface elements start here: they are no commands.
-constexpr int32_t FirstElementId = platform::Id(platform::TCommandId::InterfaceElementsFirst);
-
-std::u16string WithoutAccelerator(std::u16string text)
-{
-    std::u16string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size() && text[i + 1] != u'&')
-            continue;
-        if (text[i] == u'&')
-            ++i;
-        out += text[i];
-    }
-    return out;
-}
-
-void CollectCommands(const TMenuItem& item, std::vector<THotKeyItem>& items, std::vector<int32_t>& seen)
-{
-    for (int32_t i = 0; i < item.GetCount(); ++i) {
-        const TMenuItem& child = *item.GetItem(i);
-        const int32_t id = MenuItemCommand(child);
-        if (id > 0 && id < FirstElementId && std::find(seen.begin(), seen.end(), id) == seen.end()) {
-            seen.push_back(id);
-            THotKeyItem entry;
-            entry.Command = id;
-            entry.Name = WithoutAccelerator(GetCommandManager().GetCommandHint(id));
-            items.push_back(std::move(entry));
-        }
-        CollectCommands(child, items, seen);
-    }
-}
-
-// "value\tcode": the code of a value-list line; false for a line that does not read so.
-bool LineOf(const std::string& line, std::string& value, uint32_t& code)
-{
-    const size_t tab = line.rfind('\t');
-    if (tab == std::string::npos || tab + 1 >= line.size() || line.size() - tab > 11)
-        return false;
-    uint64_t number = 0;
-    for (size_t i = tab + 1; i < line.size(); ++i) {
-        if (line[i] < '0' || line[i] > '9')
-            return false;
-        number = number * 10 + uint64_t(line[i] - '0');
-    }
-    if (number > 0xFFFFFFFFu)
-        return false;
-    value = line.substr(0, tab);
-    code = uint32_t(number);
-    return true;
-}
-
-bool ReadColour(const std::string& value, uint32_t& colour)
-{
-    if (value.empty() || value.size() > 10)
-        return false;
-    uint64_t number = 0;
-    for (char c : value) {
-        if (c < '0' || c > '9')
-            return false;
-        number = number * 10 + uint64_t(c - '0');
-    }
-    if (number > 0xFFFFFF)
-        return false;
-    colour = uint32_t(number);
-    return true;
-}
-
-std::u16string ColourItemName(int32_t list, uint32_t colour)
-{
-    return (list == 2 ? u"Couleur de police : " : u"Couleur de surlignage : ") +
-           model::TColorManager::ColorName(colour);
-}
-
-} // namespace
-
-template <typename T> T* THotKeysFrm::Find(const char* name) const
-{
-    return dynamic_cast<T*>(FindComponent(name));
-}
-
-THotKeysFrm::THotKeysFrm(TComponent* owner, THotKeyManager& manager) : TFormEx(owner), m_manager(manager)
+THotKeysFrm::THotKeysFrm(TComponent* owner, THotKeysController& controller)
+    : TStdDlgForm(owner), m_controller(controller)
 {
     RegisterShellLayouts();
     LayoutStatus = LoadStoredLayout();
+    Buttons().RebuildButtons();
     SetHelpContext(21900);
-    if (auto* list = Find<TListBox>("CategoryLstBx"))
+    if (auto* list = Find<TListBox>("CategoryLstBx")) {
+        // "Toutes les commandes" stands twice as high, under a separator line.
+        list->SetStyle(lbOwnerDrawVariable);
+        list->OnMeasureItem = [this](TComponent*, int32_t index, int32_t& height) {
+            height = model::ScaleByUIFont(13);
+            const auto& categories = m_controller.Categories();
+            if (index >= 0 && index < int32_t(categories.size()) &&
+                categories[size_t(index)].Number == AllCommandsCategory)
+                height *= 2;
+        };
+        list->OnDrawItem = [this, list](TComponent*, int32_t index, const host::TRect& rect,
+                                        TOwnerDrawState state) {
+            const auto& categories = m_controller.Categories();
+            if (index < 0 || index >= int32_t(categories.size()))
+                return;
+            graphics::TCanvas& canvas = list->Canvas();
+            host::TRect item = rect;
+            if (categories[size_t(index)].Number == AllCommandsCategory) {
+                canvas.FillRectColor(0xFFFFFF,
+                                     {rect.Left, rect.Top, rect.Right, rect.Top + rect.Height() / 2});
+                const int32_t y = rect.Top + rect.Height() / 4;
+                canvas.FillRectColor(0x808080, {rect.Left + 2, y, rect.Right - 2, y + 1});
+                item.Top += rect.Height() / 2;
+            }
+            const bool selected = (state & host::ODS_SELECTED) != 0;
+            canvas.FillRectColor(selected ? 0xD77800 : 0xFFFFFF, item);
+            canvas.Font().SetColor(selected ? 0xFFFFFF : 0x000000);
+            canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+            canvas.TextRect(item, item.Left + 2, item.Top + (item.Height() - canvas.TextHeight()) / 2,
+                            categories[size_t(index)].Name);
+            canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
+            canvas.Font().SetColor(0x000000);
+        };
+        for (const THotKeyCategory& category : m_controller.Categories())
+            list->Items().AddW(category.Name);
         list->OnClick = [this, list](TComponent*) {
-            SelectCategory(list->ItemIndex());
+            if (m_filling)
+                return;
+            m_controller.SelectCategory(list->ItemIndex());
+            ShowState();
         };
-    if (auto* list = Find<TListBox>("CommandLstBx"))
+    }
+    if (auto* list = Find<TListBox>("CommandLstBx")) {
+        list->ItemHints = true;
+        list->SetStyle(lbOwnerDrawFixed);
+        list->SetItemHeight(model::ScaleByUIFont(24));
+        list->OnDrawItem = [this](TComponent*, int32_t index, const host::TRect& rect,
+                                  TOwnerDrawState state) {
+            DrawItem(index, rect, state);
+        };
         list->OnClick = [this, list](TComponent*) {
-            SelectItem(list->ItemIndex());
+            if (m_filling)
+                return;
+            m_controller.SelectItem(list->ItemIndex());
+            ShowState();
         };
-    if (auto* list = Find<TListBox>("KeysLstBx"))
-        list->OnClick = [this](TComponent*) {
-            ShowNewKey();
+    }
+    if (auto* list = Find<TListBox>("CurrentLstBx"))
+        list->OnClick = [this, list](TComponent*) {
+            if (!m_filling)
+                m_controller.SelectCurrentKey(list->ItemIndex());
         };
+    if (auto* list = Find<TListBox>("DefaultLstBx"))
+        list->SetEnabled(false);
     if (auto* box = Find<THotKey>("NewKeyEdt"))
         box->OnChange = [this, box](TComponent*) {
-            if (!box->Pending() && box->HotKey() != m_newKey)
-                SetNewKey(box->HotKey());
+            if (m_filling || box->Pending())
+                return;
+            m_controller.SetNewKey(box->HotKey());
+            ShowState();
         };
     BindClicks(*this, {{"AssignBtn",
                         [this] {
-                            Assign();
+                            Act(&THotKeysController::Assign);
                         }},
                        {"RemoveBtn",
                         [this] {
-                            RemoveKey();
+                            Act(&THotKeysController::Remove);
                         }},
                        {"ResetBtn",
                         [this] {
-                            ResetItem();
+                            Act(&THotKeysController::ResetItem);
                         }},
-                       {"ResetAllBtn", [this] {
-                            ResetAll();
+                       {"ResetAllBtn",
+                        [this] {
+                            Act(&THotKeysController::ResetAll);
+                        }},
+                       {"FreeKeysBtn",
+                        [this] {
+                            Act(&THotKeysController::ChooseFreeKey);
+                        }},
+                       {"ShowAllBtn", [this] {
+                            ShowAssignedHotKeys(GetHotKeyManager());
                         }}});
-    BuildCategories();
-    if (auto* list = Find<TListBox>("CategoryLstBx"))
-        for (const TCategory& category : m_categories)
-            list->Items().AddW(category.Name);
-    SelectCategory(m_categories.empty() ? -1 : 0);
+    ShowState();
 }
 
-void THotKeysFrm::BuildCategories()
-{
-    m_categories.clear();
-    TMenu menu(nullptr);
-    LoadMenuResource(menu, "MAIN");
-    std::vector<int32_t> seen;
-    for (int32_t i = 0; i < menu.Items()->GetCount(); ++i) {
-        const TMenuItem& top = *menu.Items()->GetItem(i);
-        TCategory category;
-        category.Name = WithoutAccelerator(top.CaptionW());
-        CollectCommands(top, category.Items, seen);
-        if (!category.Items.empty())
-            m_categories.push_back(std::move(category));
-    }
-    for (int32_t list : {2, 3}) {
-        TCategory category;
-        category.Name = list == 2 ? u"Couleurs de police" : u"Couleurs de surlignage";
-        std::vector<uint32_t> colours(OfferedColours.begin(), OfferedColours.end());
-        for (const std::string& line : m_manager.ComplexHotKeys(list)) {
-            std::string value;
-            uint32_t code = 0, colour = 0;
-            if (LineOf(line, value, code) && ReadColour(value, colour) &&
-                std::find(colours.begin(), colours.end(), colour) == colours.end())
-                colours.push_back(colour);
-        }
-        for (uint32_t colour : colours)
-            category.Items.push_back({0, list, colour, ColourItemName(list, colour)});
-        m_categories.push_back(std::move(category));
-    }
-}
-
-const std::vector<THotKeyItem>& THotKeysFrm::Items() const
-{
-    static const std::vector<THotKeyItem> none;
-    return m_category >= 0 ? m_categories[size_t(m_category)].Items : none;
-}
-
-const THotKeyItem* THotKeysFrm::Selected() const
-{
-    const std::vector<THotKeyItem>& items = Items();
-    return m_item >= 0 && m_item < int32_t(items.size()) ? &items[size_t(m_item)] : nullptr;
-}
-
-void THotKeysFrm::SelectCategory(int32_t index)
-{
-    m_category = index >= 0 && index < CategoryCount() ? index : -1;
-    if (auto* list = Find<TListBox>("CategoryLstBx"); list && list->ItemIndex() != m_category)
-        list->SetItemIndex(m_category);
-    ShowItems();
-    SelectItem(Items().empty() ? -1 : 0);
-}
-
-void THotKeysFrm::ShowItems()
+void THotKeysFrm::DrawItem(int32_t index, const host::TRect& rect, uint32_t state)
 {
     auto* list = Find<TListBox>("CommandLstBx");
+    const std::vector<THotKeyItem>& items = m_controller.Items();
+    if (!list || index < 0 || index >= int32_t(items.size()))
+        return;
+    const THotKeyItem& item = items[size_t(index)];
+    graphics::TCanvas& canvas = list->Canvas();
+    constexpr uint32_t SelectedItemColour = 0xF1CDA8, Grey = 0x808080;
+    canvas.FillRectColor((state & host::ODS_SELECTED) ? SelectedItemColour : 0xFFFFFF, rect);
+    const int32_t margin = model::ScaleByUIFont(3);
+    const int32_t square = rect.Height() - 2 * margin;
+    int32_t textLeft = rect.Left + margin;
+    if (item.Command != 0) {
+        if (CommandImageIndex(item.Command) > 0)
+            PaintCommandButton(canvas,
+                               {textLeft, rect.Top + margin / 2, textLeft + square + margin,
+                                rect.Top + margin / 2 + square + margin},
+                               item.Command, model::ScaleByUIFont(16), true);
+        textLeft += square + 2 * margin;
+    } else if (item.List >= 2) {
+        const host::TRect swatch{textLeft, rect.Top + margin, textLeft + square, rect.Bottom - margin};
+        canvas.FillRectColor(Grey, swatch);
+        canvas.FillRectColor(item.Swatch,
+                             {swatch.Left + 1, swatch.Top + 1, swatch.Right - 1, swatch.Bottom - 1});
+        textLeft += square + 2 * margin;
+    }
+    canvas.Font().SetColor(0x000000);
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+    canvas.TextRect({textLeft, rect.Top, rect.Right, rect.Bottom}, textLeft,
+                    rect.Top + (rect.Height() - canvas.TextHeight()) / 2, item.Name);
+    if (item.List == 0) {
+        // The name written in its own font, right-aligned, cut on the left of the name's end.
+        const std::u16string uiFont = canvas.Font().NameW();
+        const int32_t uiSize = canvas.Font().Size();
+        const int32_t nameRight = textLeft + canvas.TextWidthW(item.Name) + 2 * margin;
+        canvas.Font().SetNameW(item.Name);
+        canvas.Font().SetSize(18);
+        const int32_t width = canvas.TextWidthW(item.Name);
+        const int32_t left = std::max(nameRight, rect.Right - margin - width);
+        canvas.TextRect({left, rect.Top, rect.Right - margin, rect.Bottom}, left,
+                        rect.Top + (rect.Height() - canvas.TextHeight()) / 2, item.Name);
+        canvas.Font().SetNameW(uiFont);
+        canvas.Font().SetSize(uiSize);
+    }
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
+}
+
+void THotKeysFrm::Act(void (THotKeysController::*action)())
+{
+    (m_controller.*action)();
+    ShowState();
+}
+
+void THotKeysFrm::FillList(const char* name, const std::vector<std::u16string>& lines, int32_t selected)
+{
+    auto* list = Find<TListBox>(name);
     if (!list)
         return;
-    list->Items().Clear();
-    for (const THotKeyItem& item : Items())
-        list->Items().AddW(item.Name);
-}
-
-void THotKeysFrm::SelectItem(int32_t index)
-{
-    m_item = index >= 0 && index < int32_t(Items().size()) ? index : -1;
-    if (auto* list = Find<TListBox>("CommandLstBx"); list && list->ItemIndex() != m_item)
-        list->SetItemIndex(m_item);
-    std::u16string description;
-    if (const THotKeyItem* item = Selected())
-        description = item->Command != 0
-                          ? GetCommandManager().GetCommandHint(item->Command, HintFlag::Category)
-                          : item->Name;
-    if (auto* label = Find<TLabel>("DescriptionLbl"))
-        label->SetWideCaption(description);
-    ShowKeys();
-}
-
-bool THotKeysFrm::SelectCommand(int32_t command)
-{
-    for (size_t c = 0; c < m_categories.size(); ++c)
-        for (size_t i = 0; i < m_categories[c].Items.size(); ++i)
-            if (m_categories[c].Items[i].Command == command) {
-                SelectCategory(int32_t(c));
-                SelectItem(int32_t(i));
-                return true;
-            }
-    return false;
-}
-
-std::vector<uint32_t> THotKeysFrm::ItemKeys() const
-{
-    const THotKeyItem* item = Selected();
-    if (!item)
-        return {};
-    if (item->Command != 0)
-        return m_manager.GetCommandKeys(item->Command);
-    std::vector<uint32_t> keys;
-    for (const std::string& line : m_manager.ComplexHotKeys(item->List)) {
-        std::string value;
-        uint32_t code = 0, colour = 0;
-        if (LineOf(line, value, code) && ReadColour(value, colour) && colour == item->Colour && code != 0)
-            keys.push_back(code);
-    }
-    return keys;
-}
-
-void THotKeysFrm::ShowKeys()
-{
-    const std::vector<uint32_t> keys = ItemKeys();
-    if (auto* list = Find<TListBox>("KeysLstBx")) {
+    bool same = list->Items().Count() == int32_t(lines.size());
+    for (size_t i = 0; same && i < lines.size(); ++i)
+        same = list->Items().GetW(int32_t(i)) == lines[i];
+    if (!same) {
         list->Items().Clear();
-        for (uint32_t code : keys)
-            list->Items().Add(HotKeyToText(code));
-        list->SetItemIndex(keys.empty() ? -1 : 0);
+        for (const std::u16string& line : lines)
+            list->Items().AddW(line);
     }
-    if (auto* button = Find<TButton>("RemoveBtn"))
-        button->SetEnabled(!keys.empty());
-    if (auto* button = Find<TButton>("ResetBtn"))
-        button->SetEnabled(Selected() != nullptr);
-    ShowNewKey();
+    if (list->ItemIndex() != selected)
+        list->SetItemIndex(selected);
 }
 
-std::u16string THotKeysFrm::Describe(uint32_t code) const
+void THotKeysFrm::ShowState()
 {
-    if (IsReservedHotKey(code) || m_manager.IsChordPrefix(code))
-        return u"Ce raccourci est réservé.";
-    const int32_t command = m_manager.FindCommand(code);
-    if (command > 0)
-        return u"Actuellement attribué à : " +
-               WithoutAccelerator(GetCommandManager().GetCommandHint(command));
-    int32_t list = 0;
-    std::string value;
-    if (m_manager.FindComplexCommand(code, list, value) >= 0) {
-        uint32_t colour = 0;
-        if ((list == 2 || list == 3) && ReadColour(value, colour))
-            return u"Actuellement attribué à : " + ColourItemName(list, colour);
-        return u"Actuellement attribué à : " + (list == 0 ? u"la police " + host::Utf8ToUtf16(value)
-                                                          : u"la taille " + host::Utf8ToUtf16(value));
+    m_filling = true;
+    if (auto* list = Find<TListBox>("CategoryLstBx");
+        list && list->ItemIndex() != m_controller.SelectedCategory())
+        list->SetItemIndex(m_controller.SelectedCategory());
+    std::vector<std::u16string> names;
+    for (const THotKeyItem& item : m_controller.Items())
+        names.push_back(item.Name);
+    FillList("CommandLstBx", names, m_controller.SelectedItem());
+    if (auto* list = Find<TListBox>("CommandLstBx"))
+        list->SetEnabled(!names.empty());
+    const THotKeysState state = m_controller.State();
+    FillList("CurrentLstBx", state.Current, state.CurrentSelected);
+    FillList("DefaultLstBx", state.Defaults, -1);
+    auto enable = [this](const char* name, bool on) {
+        if (auto* control = Find<TWinControl>(name))
+            control->SetEnabled(on);
+    };
+    enable("CurrentLstBx", state.CurrentEnabled);
+    enable("RemoveBtn", state.RemoveEnabled);
+    enable("ResetBtn", state.ResetEnabled);
+    enable("AssignBtn", state.AssignEnabled);
+    enable("NewKeyEdt", state.HasItem);
+    enable("FreeKeysBtn", state.HasItem);
+    if (auto* box = Find<THotKey>("NewKeyEdt"); box && box->HotKey() != state.NewKey)
+        box->SetHotKey(state.NewKey);
+    m_filling = false;
+}
+
+void THotKeysFrm::DlgButtonClick(TComponent* sender)
+{
+    auto* button = dynamic_cast<TDlgButton*>(sender);
+    if (button && button->ButtonKind() == TDlgButtonKind::Cancel)
+        return;
+    SetModalResult(m_controller.CanClose() ? ModalResult::Ok : ModalResult::None);
+}
+
+TAssignedHotKeysForm::TAssignedHotKeysForm(TComponent* owner, std::vector<TAssignedHotKey> lines)
+    : TFormEx(owner), m_lines(std::move(lines))
+{
+    RegisterShellLayouts();
+    LayoutStatus = LoadStoredLayout();
+    if (auto* list = dynamic_cast<TListBox*>(FindComponent("HotKeysLstBx"))) {
+        list->SetStyle(lbOwnerDrawFixed);
+        for (const TAssignedHotKey& line : m_lines)
+            list->Items().AddW(line.Keys + u"\t" + line.Name);
+        list->OnDrawItem = [this](TComponent*, int32_t index, const host::TRect& rect,
+                                  TOwnerDrawState state) {
+            DrawLine(index, rect, state);
+        };
     }
-    uint32_t character = 0;
-    std::string font;
-    if (const_cast<THotKeyManager&>(m_manager).FindSymbol(code, character, font) >= 0)
-        return u"Actuellement attribué à : un symbole de la police " + host::Utf8ToUtf16(font);
-    return u"Actuellement non attribué.";
+    BindClicks(*this, {{"CopyBtn", [this] {
+                            CopyToClipboard();
+                        }}});
 }
 
-std::u16string THotKeysFrm::AssignedText() const
+void TAssignedHotKeysForm::DrawLine(int32_t index, const host::TRect& rect, uint32_t)
 {
-    return m_newKey == 0 ? std::u16string() : Describe(m_newKey);
-}
-
-bool THotKeysFrm::CanAssign() const
-{
-    if (!Selected() || m_newKey == 0 || IsReservedHotKey(m_newKey) || m_manager.IsChordPrefix(m_newKey))
-        return false;
-    const std::vector<uint32_t> keys = ItemKeys();
-    return std::find(keys.begin(), keys.end(), m_newKey) == keys.end();
-}
-
-void THotKeysFrm::ShowNewKey()
-{
-    if (auto* label = Find<TLabel>("AssignedLbl"))
-        label->SetWideCaption(AssignedText());
-    if (auto* button = Find<TButton>("AssignBtn"))
-        button->SetEnabled(CanAssign());
-}
-
-void THotKeysFrm::SetNewKey(uint32_t code)
-{
-    m_newKey = code;
-    if (auto* box = Find<THotKey>("NewKeyEdt"); box && box->HotKey() != code)
-        box->SetHotKey(code);
-    ShowNewKey();
-}
-
-void THotKeysFrm::RemoveColourLines(const THotKeyItem& item, uint32_t code, bool everyCode)
-{
-    std::vector<std::string>& lines = m_manager.ComplexHotKeys(item.List);
-    std::erase_if(lines, [&](const std::string& line) {
-        std::string value;
-        uint32_t lineCode = 0, colour = 0;
-        return LineOf(line, value, lineCode) && ReadColour(value, colour) && colour == item.Colour &&
-               (everyCode || lineCode == code);
-    });
-}
-
-void THotKeysFrm::Assign()
-{
-    if (!CanAssign())
+    auto* list = dynamic_cast<TListBox*>(FindComponent("HotKeysLstBx"));
+    auto* label = dynamic_cast<TLabel*>(FindComponent("CommandsLbl"));
+    if (!list || index < 0 || index >= int32_t(m_lines.size()))
         return;
-    const THotKeyItem item = *Selected();
-    const uint32_t code = m_newKey;
-    // A key runs one thing: the command or value that had it loses it.
-    const int32_t owner = m_manager.FindCommand(code);
-    if (owner > 0)
-        m_manager.RemoveCommandKey(owner, code);
-    int32_t list = 0;
-    std::string value;
-    while (m_manager.FindComplexCommand(code, list, value) >= 0) {
-        std::erase_if(m_manager.ComplexHotKeys(list), [&](const std::string& line) {
-            std::string lineValue;
-            uint32_t lineCode = 0;
-            return LineOf(line, lineValue, lineCode) && lineCode == code;
-        });
-    }
-    if (item.Command != 0)
-        m_manager.AddCommandKey(item.Command, code);
-    else
-        m_manager.AddComplexHotKey(item.List, std::to_string(item.Colour), code);
-    SetNewKey(0);
-    ShowKeys();
+    graphics::TCanvas& canvas = list->Canvas();
+    canvas.FillRect(rect);
+    const TAssignedHotKey& line = m_lines[size_t(index)];
+    canvas.Font().SetStyle(line.UserDefined ? graphics::fontstyle::Bold : 0);
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+    const int32_t margin = model::ScaleByUIFont(2);
+    // The names start under their label, whatever the list's own left edge.
+    const int32_t nameLeft = label ? label->Left() - list->Left() : rect.Width() / 3;
+    const int32_t top = rect.Top + (rect.Height() - canvas.TextHeight()) / 2;
+    canvas.TextOutW(rect.Left + margin, top, line.Keys);
+    canvas.TextOutW(rect.Left + nameLeft, top, line.Name);
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
+    canvas.Font().SetStyle(0);
 }
 
-void THotKeysFrm::RemoveKey(int32_t index)
+void TAssignedHotKeysForm::CopyToClipboard()
 {
-    const THotKeyItem* item = Selected();
-    const std::vector<uint32_t> keys = ItemKeys();
-    if (!item || keys.empty())
-        return;
-    if (index < 0) {
-        auto* list = Find<TListBox>("KeysLstBx");
-        index = list && list->ItemIndex() >= 0 ? list->ItemIndex() : 0;
-    }
-    if (index >= int32_t(keys.size()))
-        return;
-    const uint32_t code = keys[size_t(index)];
-    if (item->Command != 0)
-        m_manager.RemoveCommandKey(item->Command, code);
-    else
-        RemoveColourLines(*item, code, false);
-    ShowKeys();
+    host::WriteSystemClipboard(
+        {{"text/plain;charset=utf-8", host::Utf16ToUtf8(AssignedHotKeysText(m_lines))}});
 }
 
-void THotKeysFrm::ResetItem()
+std::function<ModalResult(THotKeysFrm& form)>& HotKeysDialogRunner()
 {
-    const THotKeyItem* item = Selected();
-    if (!item)
-        return;
-    if (item->Command != 0)
-        m_manager.DeleteOverride(item->Command);
-    else
-        RemoveColourLines(*item, 0, true);
-    ShowKeys();
+    static std::function<ModalResult(THotKeysFrm&)> runner = [](THotKeysFrm& form) {
+        return form.ShowModal();
+    };
+    return runner;
 }
 
-void THotKeysFrm::ResetAll()
+std::function<void(TAssignedHotKeysForm& form)>& AssignedHotKeysRunner()
 {
-    m_manager.SetOverrides({});
-    for (int32_t list = 0; list < 4; ++list)
-        m_manager.ComplexHotKeys(list).clear();
-    ShowKeys();
+    static std::function<void(TAssignedHotKeysForm&)> runner = [](TAssignedHotKeysForm& form) {
+        form.ShowModal();
+    };
+    return runner;
 }
 
-bool ShowHotKeysDialog(const std::function<platform::ModalResult(THotKeysFrm&)>& run)
+void ShowAssignedHotKeys(THotKeyManager& manager)
+{
+    TAssignedHotKeysForm form(nullptr, ListAssignedHotKeys(manager, &panels::palette::PaletteTemplates()));
+    AssignedHotKeysRunner()(form);
+}
+
+bool ShowHotKeysDialog()
 {
     THotKeyManager& manager = GetHotKeyManager();
     const std::vector<uint8_t> overrides = manager.Overrides();
     std::array<std::vector<std::string>, 4> lists;
     for (int32_t list = 0; list < 4; ++list)
         lists[size_t(list)] = manager.ComplexHotKeys(list);
-    platform::ModalResult result = ModalResult::Cancel;
+    // A key taken from a symbol or a palette entry comes back on Annuler too.
+    const std::vector<std::string> symbols = manager.SymbolHotKeys();
+    panels::palette::TPaletteTemplates& palette = panels::palette::PaletteTemplates();
+    std::vector<uint32_t> paletteKeys;
+    for (int32_t entry = 0; entry < palette.Count(); ++entry)
+        paletteKeys.push_back(palette.Template(entry).HotKey);
+    ModalResult result = ModalResult::Cancel;
     {
-        THotKeysFrm form(nullptr, manager);
-        result = run ? run(form) : form.ShowModal();
+        THotKeysController controller(manager, ProgramHotKeyValues(), &palette);
+        controller.FreeKeyChooser = [](uint32_t& code) {
+            return dialogs::ShowFreeHotKeyChooser(code, true, nullptr);
+        };
+        THotKeysFrm form(nullptr, controller);
+        result = HotKeysDialogRunner()(form);
     }
     if (result == ModalResult::Ok) {
         RebindMainMenu();
@@ -426,6 +337,10 @@ bool ShowHotKeysDialog(const std::function<platform::ModalResult(THotKeysFrm&)>&
     manager.SetOverrides(overrides);
     for (int32_t list = 0; list < 4; ++list)
         manager.ComplexHotKeys(list) = lists[size_t(list)];
+    manager.SymbolHotKeys() = symbols;
+    for (int32_t entry = 0; entry < palette.Count() && entry < int32_t(paletteKeys.size()); ++entry)
+        if (palette.Template(entry).HotKey != paletteKeys[size_t(entry)])
+            palette.SetHotKey(entry, paletteKeys[size_t(entry)]);
     return false;
 }
 

@@ -3,7 +3,10 @@
 
 #include "shell/hotkeys/THotKeyManager.h"
 
+#include "host/base/Utf.h"
+#include "host/locale/Language.h"
 #include "host/window/Input.h"
+#include "model/Colors.h"
 #include "platform/CommandIds.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/settings/TSettingsStorage.h"
@@ -191,6 +194,15 @@ bool THotKeyManager::IsChordPrefix(uint32_t code) const
     return false;
 }
 
+std::vector<uint32_t> THotKeyManager::ChordPrefixes() const
+{
+    std::vector<uint32_t> prefixes;
+    for (size_t i = 0; i < 3 && i < m_defaultKeys.size(); ++i)
+        if (m_defaultKeys[i] != 0)
+            prefixes.push_back(m_defaultKeys[i]);
+    return prefixes;
+}
+
 void THotKeyManager::DeleteOverride(int32_t command)
 {
     TRecord record;
@@ -226,6 +238,16 @@ void THotKeyManager::RemoveCommandKey(int32_t command, uint32_t code)
     if (last != keys.rend())
         keys.erase(std::next(last).base());
     SetCommandKeys(command, keys);
+}
+
+void THotKeyManager::RestoreCommandKeys(int32_t command)
+{
+    for (const uint32_t code : GetDefaultKeys(command)) {
+        const int32_t holder = FindCommand(code);
+        if (holder > 0 && holder != command)
+            RemoveCommandKey(holder, code);
+    }
+    DeleteOverride(command);
 }
 
 bool THotKeyManager::HandleKey(uint32_t modifiers, uint32_t key, bool altGr)
@@ -385,6 +407,32 @@ void THotKeyManager::AddComplexHotKey(int32_t list, std::string_view value, uint
     m_complex[list & 3].push_back(std::string(value) + "\t" + std::to_string(code));
 }
 
+uint32_t THotKeyManager::FindComplexHotKey(int32_t list, std::string_view value, int32_t& line) const
+{
+    const std::vector<std::string>& lines = m_complex[list & 3];
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string lineValue;
+        uint32_t code = 0;
+        if (LineHotKey(lines[i], lineValue, code) && lineValue == value) {
+            line = int32_t(i);
+            return code;
+        }
+    }
+    line = -1;
+    return 0;
+}
+
+void THotKeyManager::SetComplexHotKey(int32_t list, std::string_view value, uint32_t code)
+{
+    std::erase_if(m_complex[list & 3], [value](const std::string& line) {
+        std::string lineValue;
+        uint32_t lineCode = 0;
+        return LineHotKey(line, lineValue, lineCode) && lineValue == value;
+    });
+    if (code != 0)
+        AddComplexHotKey(list, value, code);
+}
+
 int32_t THotKeyManager::FindSymbol(uint32_t code, uint32_t& character, std::string& font)
 {
     for (size_t i = m_symbols.size(); i-- > 0;) {
@@ -523,6 +571,28 @@ std::string KeyText(uint32_t shift, uint32_t key)
 }
 
 } // namespace
+
+std::u16string DescribeComplexCommand(int32_t list, std::string_view value)
+{
+    int64_t number = 0;
+    const bool isNumber = ParseNumber(value, number) && number >= 0 && number <= 0xFFFFFFFFll;
+    switch (list) {
+    case 0:
+        return u"Police (" + host::Utf8ToUtf16(value) + u")";
+    case 1: {
+        std::u16string size = host::Utf8ToUtf16(std::to_string(number / 2));
+        if (number % 2)
+            size += std::u16string(1, host::DecimalSeparator()) + u"5";
+        return u"Taille de police (" + (isNumber ? size : host::Utf8ToUtf16(value)) + u" pt)";
+    }
+    default: {
+        const uint32_t colour = isNumber ? uint32_t(number) : 0;
+        const std::u16string name = colour == 0xFF000000u ? (list == 2 ? u"Automatique" : u"Aucun(e)")
+                                                          : model::TColorManager::ColorName(colour);
+        return (list == 2 ? u"Couleur de police (" : u"Couleur de surlignage (") + name + u")";
+    }
+    }
+}
 
 std::string HotKeyToText(uint32_t code)
 {

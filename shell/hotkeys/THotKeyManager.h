@@ -62,10 +62,15 @@ public:
     std::vector<uint32_t> GetCommandKeys(int32_t command) const;
     std::vector<uint32_t> GetDefaultKeys(int32_t command) const;
     bool IsChordPrefix(uint32_t code) const;
+    /// The first keys of the two-stroke keys.
+    std::vector<uint32_t> ChordPrefixes() const;
     void SetCommandKeys(int32_t command, std::span<const uint32_t> keys);
     void AddCommandKey(int32_t command, uint32_t code);
     void RemoveCommandKey(int32_t command, uint32_t code);
     void DeleteOverride(int32_t command);
+    /// The command's keys go back to its defaults: a default key another command holds now is taken
+    /// from it first, then the command's own record goes.
+    void RestoreCommandKeys(int32_t command);
     const std::vector<uint8_t>& Overrides() const { return m_overrides; }
     void SetOverrides(std::vector<uint8_t> blob) { m_overrides = std::move(blob); }
 
@@ -98,6 +103,10 @@ public:
     /// The line of a value hot key of the code (its list and value), -1 when none.
     int32_t FindComplexCommand(uint32_t code, int32_t& list, std::string& value) const;
     void AddComplexHotKey(int32_t list, std::string_view value, uint32_t code);
+    /// The hot key of a value of a list (0 when it has none) and its line (-1 when none).
+    uint32_t FindComplexHotKey(int32_t list, std::string_view value, int32_t& line) const;
+    /// The value's line is replaced by one with the code, or removed for code 0.
+    void SetComplexHotKey(int32_t list, std::string_view value, uint32_t code);
     /// The symbol line of the code, -1 when none; malformed lines met on the way are removed.
     int32_t FindSymbol(uint32_t code, uint32_t& character, std::string& font);
 
@@ -140,6 +149,11 @@ std::string HotKeyToText(uint32_t code);
 /// one of its pen and the bars show it; the pen is taken up, or, when it already is, the colour goes
 /// onto the active document's selection.
 void ApplyColourHotKey(int32_t list, uint32_t colour);
+
+/// The name of a value hot key's action: "Police (%s)", "Taille de police (%s pt)", "Couleur de
+/// police (%s)" or "Couleur de surlignage (%s)" by list; the colour 0xFF000000 is "Automatique" for
+/// the font colour and "Aucun(e)" for the highlight.
+std::u16string DescribeComplexCommand(int32_t list, std::string_view value);
 
 /// The program's hot-key manager, on the built-in table.
 THotKeyManager& GetHotKeyManager();

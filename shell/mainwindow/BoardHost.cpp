@@ -68,6 +68,11 @@ TShellBoardHost& BoardHost()
 
 } // namespace
 
+panels::board::TBoardHost& ShellBoardHost()
+{
+    return BoardHost();
+}
+
 void UpdateBoards(TMainForm& main)
 {
     TCommandManager& manager = GetCommandManager();

@@ -28,6 +28,7 @@
 #include "layout/FontManager.h"
 #include "layout/Painting.h"
 #include "layout/MemoryRelief.h"
+#include "shell/bars/CustomizeToolbarsForm.h"
 #include "shell/documents/Backups.h"
 #include "shell/statusbar/BackgroundCounts.h"
 #include "shell/mainwindow/BackgroundPagination.h"
@@ -213,6 +214,7 @@ void TMainForm::OnIdle()
     if (!Enabled())
         return;
     FollowDesktopColorMode();
+    CustomizeToolbarsIdle();
     m_progressShown = false;
     ShowHiddenCaret();
     if (host::TPoint cursor; host::GetCursorPos(cursor)) {

@@ -2,6 +2,7 @@
 // copies, the end of start-up and the close query.
 
 #include "shell/mainwindow/TMainForm.h"
+#include "shell/commands/CommandServices.h"
 #include "shell/update/UpdateCheck.h"
 #include "platform/system/SystemHelpers.h"
 
@@ -394,6 +395,8 @@ void TMainForm::ApplicationActivated()
             GetCommandManager().SetStateBits(ShellState::RebuildRecentFiles, true);
     }
     GetCommandManager().SetStateBits(ShellState::RebuildFavorites, true);
+    // Another program may have changed the files of the collections of inserts.
+    CommandServices().Panels().InsertsChanged();
     RequestUIUpdate();
 }
 

@@ -1,6 +1,9 @@
 // The document tab bar.
 
 #include "shell/tabbar/TDocBar.h"
+#include "shell/bars/ToolbarCustomisation.h"
+#include "shell/mainwindow/PersonalizeHost.h"
+#include "graphics/Canvas.h"
 #include "shell/bars/BarContextMenus.h"
 
 #include "files/SaveCommands.h"
@@ -726,6 +729,8 @@ void TDocBar::Paint()
         PaintCommandButton(canvas, m_layout.RightButton, vertical ? ScrollDownPicture : ScrollRightPicture,
                            ScrollPictureSize, m_layout.First + int32_t(m_layout.Tabs.size()) < count);
     }
+    if (PersonalizeHighlight() & PersonalizeHighlightBits::DocumentBar)
+        PaintBarHighlightFrame(canvas, client, graphics::ScreenPixelsPerInch());
 }
 
 void TDocBar::PaintMoreButton(platform::TControlCanvas& canvas)

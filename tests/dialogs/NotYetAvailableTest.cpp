@@ -57,13 +57,8 @@ TEST_F(NotYetAvailableTest, AStandInSaysByItsNameThatItIsNotAvailableAndCancels)
         const char* Name;
     };
     const TCase cases[] = {
-        {[&] { return dialogs::ShowColumnsDialog(Doc()); }, "dialogs::ShowColumnsDialog", "Colonnes"},
         {[&] { return dialogs::ShowInsertDateTimeDialog(Doc()); }, "dialogs::ShowInsertDateTimeDialog",
          "Insérer date & heure"},
-        {[] { return dialogs::ShowOptions(dialogs::TOptionsPage::Last); }, "dialogs::ShowOptions",
-         "Options globales de Corvalen"},
-        {[] { return dialogs::ShowOptions(dialogs::TOptionsPage::ColourModes); }, "dialogs::ShowOptions",
-         "Personnaliser..."},
         {[&] { return dialogs::ShowSpotlightOptionsDialog(Doc()); }, "dialogs::ShowSpotlightOptionsDialog",
          "Options du spot"},
         {[&] { return dialogs::ShowZoomOptionsDialog(Doc()); }, "dialogs::ShowZoomOptionsDialog",

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -53,7 +54,14 @@ public:
     bool CanMixSounds() override { return Mixes; }
     void MuteSounds(bool mute) override { Mutes += mute ? 1 : -1; }
     void MarkSoundRepeat(int32_t) override {}
-    void ExecuteCommand(int32_t command) override { Commands.push_back(command); }
+    /// Runs at each command, after it is recorded.
+    std::function<void(int32_t)> OnCommand;
+    void ExecuteCommand(int32_t command) override
+    {
+        Commands.push_back(command);
+        if (OnCommand)
+            OnCommand(command);
+    }
     bool IsCommandEnabled(int32_t command) override { return EnabledCommands.count(command) != 0; }
     std::u16string CommandHint(int32_t command) override
     {

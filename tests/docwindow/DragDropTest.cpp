@@ -166,6 +166,43 @@ TEST_F(DragDropTest, TextDroppedGoesInAtTheDropCaret)
     EXPECT_EQ(data.Reads, 1) << "the data is read once, at the drop";
 }
 
+TEST_F(DragDropTest, ADroppedClipIsPlacedOnlyWhenItNamesAFileOfTheCollections)
+{
+    model::TDoc& doc = Open(Rtf({"Texte"}));
+    platform::TClipLibraryOptions& clips = platform::ClipLibraryOptions();
+    const platform::TClipLibraryOptions saved = clips;
+    clips.ClipFolder = host::Utf8ToUtf16(m_folder.string()) + u"/";
+    clips.RecentClip = u"/ailleurs/choisi.rtf";
+    const std::u16string inside = host::Utf8ToUtf16(MakeFile("logo.rtf"));
+    std::vector<std::u16string> placed;
+    Shell.OnCommand = [&](int32_t) {
+        placed.push_back(clips.RecentClip);
+    };
+    struct TCase {
+        const char* Name;
+        std::string Named;
+        std::u16string Placed;
+    };
+    const TCase cases[] = {
+        {"a clip of the collections", host::Utf16ToUtf8(inside), inside},
+        {"a file elsewhere", "/etc/hostname", u"/ailleurs/choisi.rtf"},
+        {"a way out of the collections", m_folder.string() + "/../logo.rtf", u"/ailleurs/choisi.rtf"},
+        {"a folder", m_folder.string(), u"/ailleurs/choisi.rtf"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        placed.clear();
+        TTestDropData data;
+        data.Items = {{docwindow::ClipLibraryMime, c.Named}};
+        DropAt(doc, data, 0, host::DropEffect::Copy, PointOf(doc, 0, 2));
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(placed[0], c.Placed);
+        EXPECT_EQ(clips.RecentClip, u"/ailleurs/choisi.rtf");
+    }
+    Shell.OnCommand = nullptr;
+    clips = saved;
+}
+
 TEST_F(DragDropTest, BoldHtmlArrivesBold)
 {
     model::TDoc& doc = Open(Rtf({"Texte"}));

@@ -4,7 +4,8 @@
 # closes the box, Échap the window, and Ctrl+S writes "chien" three times. Ctrl+Z takes the three
 # replacements back at once, and F3 then selects the next occurrence without opening the window.
 # A batch kept in the settings, running the saved search "chat" → "chien", is chosen in the menu
-# Édition, Rechercher/Remplacer par lots: the three are replaced again in one go.
+# Édition, Rechercher/Remplacer par lots: the three are replaced again in one go. "Plus" and "Format"
+# show the find side's format bar, whose first button opens the font dialog of the format to find.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 source "$(dirname "$0")/session.sh"
 e2e_begin "$@"
@@ -72,5 +73,25 @@ e2e_wait_state "chats.rtf.*modified"
 e2e_keys ctrl+s
 e2e_wait_state "chats.rtf.*saved"
 e2e_until three_chien
+
+# "Plus" shows the options; a side's "Format" box ticked shows its format bar, whose first button
+# opens the font dialog on the format to find, which Échap leaves unchanged.
+e2e_keys ctrl+h
+e2e_until focused "Rechercher/Remplacer"
+finder=$(xdotool search --onlyvisible --name "^Rechercher/Remplacer\$" | head -1)
+xdotool mousemove --window "$finder" 400 132 click 1
+sleep 0.5
+# "Format" of the find side ticked: its bar shows under the find box.
+xdotool mousemove --window "$finder" 24 90 click 1
+sleep 0.5
+e2e_shot "$E2E_SHOTS/options.png"
+xdotool mousemove --window "$finder" 248 91 click 1
+e2e_until window Police
+e2e_shot "$E2E_SHOTS/find-font.png"
+xdotool key --clearmodifiers Escape
+e2e_until no_window Police
+e2e_until focused "Rechercher/Remplacer"
+xdotool key --clearmodifiers Escape
+e2e_until no_window "Rechercher/Remplacer"
 e2e_quit
 echo "find and replace: ok"

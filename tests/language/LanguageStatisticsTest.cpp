@@ -108,9 +108,18 @@ TEST_F(TLanguageStatisticsTest, TenMisspeltWordsStartTheCountAndTheBetterChecker
     EXPECT_EQ(ProposedLanguage(Manager, *Doc, stats, 1036), 1033u);
     stats.Misspelt = {3, 3};
     EXPECT_EQ(ProposedLanguage(Manager, *Doc, stats, 1036), 0u); // too many for the length of the text
+    // On a tie the interface's language wins, unless the text is in it already and no other
+    // language is imposed for typing: a yes would then change nothing.
     stats.Misspelt = {0, 0};
+    Doc->DefaultLanguage = 1033;
     EXPECT_EQ(ProposedLanguage(Manager, *Doc, stats, 1036), 1036u);
     EXPECT_EQ(ProposedLanguage(Manager, *Doc, stats, 1033), 1033u);
+    for (const uint32_t imposed : {0u, 1036u}) {
+        Doc->DefaultLanguage = imposed;
+        EXPECT_EQ(ProposedLanguage(Manager, *Doc, stats, 1036), 0u) << imposed;
+        EXPECT_EQ(ProposedLanguage(Manager, *Doc, stats, 1033), 1033u) << imposed;
+    }
+    Doc->DefaultLanguage = 0;
 
     // Asked once per document.
     SpellStateOf(*Doc).LanguageAsked = true;

@@ -154,3 +154,74 @@ TEST(FindPanelResultsText, TooManyOccurrencesAreNotListed)
               0u);
     EXPECT_EQ(TotalResults({{&many, 0, u"a.rtf"}}), 40000);
 }
+
+TEST_F(TFindPanelResultsTest, TextUnderCollapsedHeadingsIsLeftOutAndThePartsKept)
+{
+    SetText({u"Titre chat", u"un chat caché", u"En tête chat", u"un chat", u"Suite chat", u"chat bis"});
+    constexpr int8_t BodyText = 9;
+    for (int32_t p = 0; p < 6; ++p)
+        Doc->Paragraph(p)->Format().OutlineLevel = p % 2 == 0 ? int8_t(0) : BodyText;
+    Doc->Paragraph(0)->Format().Collapsed = 1;
+    Doc->Paragraph(4)->Format().Collapsed = 1;
+    Doc->SetStateFlag(model::TStateFlag::CollapsedHeadingsStale, true);
+    ASSERT_TRUE(Doc->IsParagraphHidden(1));
+    ASSERT_TRUE(Doc->IsParagraphHidden(5));
+
+    struct TCase {
+        std::u16string_view Find;
+        std::vector<TSearchSpan> Expected;
+    };
+    const TCase cases[] = {
+        {u"chat", {{{0, 6}, {0, 10}}, {{2, 8}, {2, 12}}, {{3, 3}, {3, 7}}, {{4, 6}, {4, 10}}}},
+        // Reaching into a hidden paragraph is not an occurrence.
+        {u"chat^pun", {{{2, 8}, {3, 2}}}},
+        {u"caché", {}},
+    };
+    for (const TCase& c : cases) {
+        const auto matcher = Matcher(c.Find);
+        TPanelResults results;
+        EXPECT_TRUE(SearchPanelSlice(*Doc, *matcher, false, results, [] { return true; }));
+        EXPECT_EQ(results.Occurrences, c.Expected) << std::string(c.Find.begin(), c.Find.end());
+        EXPECT_EQ(results.CollapsedParts, (std::vector<TSearchSpan>{{{1, 0}, {1, 14}}, {{5, 0}, {5, 9}}}));
+    }
+
+    // Expanded, the text is searched again and nothing is left out.
+    Doc->Paragraph(0)->Format().Collapsed = 0;
+    Doc->Paragraph(4)->Format().Collapsed = 0;
+    Doc->SetStateFlag(model::TStateFlag::CollapsedHeadingsStale, true);
+    const auto matcher = Matcher(u"caché");
+    TPanelResults results;
+    SearchPanelSlice(*Doc, *matcher, false, results, [] { return true; });
+    EXPECT_EQ(results.Occurrences.size(), 1u);
+    EXPECT_TRUE(results.CollapsedParts.empty());
+}
+
+TEST(FindPanelResultsText, LeftOutCollapsedPartsAreOfferedEvenWithNothingFound)
+{
+    TPanelResults none = Found(0), two = Found(2);
+    none.CollapsedParts = {{{3, 0}, {4, 2}}, {{8, 0}, {8, 5}}};
+    two.CollapsedParts = {{{1, 0}, {1, 3}}};
+    bool someListed = true;
+    const std::u16string alone = FindResultsText({{&none, 4, u"a.rtf"}}, TResultsTextStyle{}, someListed);
+    EXPECT_FALSE(someListed) << "no occurrence to select";
+    EXPECT_NE(
+        alone.find(platform::FormatLink2(FindLink::SelectCollapsed, 4, u"parties de document réduites (2)")),
+        std::u16string::npos);
+    EXPECT_NE(alone.find(platform::FormatLink2(FindLink::ExpandCollapsed, 4,
+                                               u"Développer les parties de document réduites")),
+              std::u16string::npos);
+
+    // In groups, the note stands under its document's name and folds with it.
+    TResultsTextStyle style;
+    style.MultiDocument = true;
+    std::vector<TPanelDocument> documents = {{&none, 0, u"a.rtf"}, {&two, 1, u"b.rtf"}};
+    const std::u16string grouped = FindResultsText(documents, style, someListed);
+    EXPECT_TRUE(someListed);
+    const size_t secondGroup = grouped.find(u"b.rtf");
+    ASSERT_NE(secondGroup, std::u16string::npos);
+    EXPECT_LT(grouped.find(u"12000:0"), secondGroup);
+    EXPECT_GT(grouped.find(u"12000:1"), secondGroup);
+    EXPECT_LT(grouped.find(u"12000:1"), grouped.find(u"1001:0"));
+    two.Folded = true;
+    EXPECT_EQ(FindResultsText(documents, style, someListed).find(u"12000:1"), std::u16string::npos);
+}

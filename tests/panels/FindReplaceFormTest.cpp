@@ -7,7 +7,9 @@
 #include "platform/Services.h"
 #include "platform/system/MessageBoxes.h"
 #include "host/base/Utf.h"
+#include "panels/search/FindFormatBar.h"
 #include "panels/search/FindReplaceForm.h"
+#include "panels/board/TBoardPage.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TListBox.h"
 #include "platform/controls/ControlClasses.h"
@@ -598,4 +600,115 @@ TEST_F(TFindReplaceFormTest, TheFormatBoxesFollowTheFormatsAndUntickingOneEmptie
     Form->MoreLessClick();
     EXPECT_FALSE(Form->State().OptionsShown);
     EXPECT_TRUE(Form->State().ReplaceFormat.IsEmpty());
+}
+
+namespace {
+
+/// Records the commands the format bars run.
+class TRecordingCommandHost final : public panels::board::TBoardHost {
+public:
+    std::vector<platform::TCommandId> Ran;
+    bool RunCommand(platform::TCommandId id) override
+    {
+        Ran.push_back(id);
+        return true;
+    }
+    model::TDoc* ActiveDocument() override { return nullptr; }
+    void ShowContextMenu(std::string_view, host::TPoint) override {}
+    void Dock(panels::TDockPlace) override {}
+    std::u16string CommandHint(platform::TCommandId) override { return u"indice"; }
+    bool CommandEnabled(platform::TCommandId) override { return true; }
+    bool PaintCommand(graphics::TCanvas&, const host::TRect&, platform::TCommandId, bool) override
+    {
+        return false;
+    }
+    int32_t ButtonSize() override { return 24; }
+    void FocusDocument() override {}
+    void RequestInterfaceUpdate() override {}
+};
+
+} // namespace
+
+TEST_F(TFindReplaceFormTest, EachSidesFormatBarShowsUnderItsTickedBoxAndRunsItsSidesCommands)
+{
+    TRecordingCommandHost host;
+    FindWindowCommandHost() = [&host] {
+        return &host;
+    };
+    Form->OpenOnPage(TSearchPage::Replace, false);
+    auto& findBar = Control<TFindFormatBar>("FindFormatBar");
+    auto& replaceBar = Control<TFindFormatBar>("ReplaceFormatBar");
+    const platform::TControl& findBox = Control<platform::TControl>("FindCmbBx");
+    const platform::TControl& replaceBox = Control<platform::TControl>("ReplaceCmbBx");
+    const int32_t replaceTop = replaceBox.Top();
+    Form->MoreLessClick();
+    EXPECT_FALSE(findBar.Visible()) << "a bar waits for its box to be ticked";
+    Form->SetFormatTicked(TSearchBox::Find, true);
+    Form->SetFormatTicked(TSearchBox::Replace, true);
+    EXPECT_TRUE(findBar.Visible());
+    EXPECT_TRUE(replaceBar.Visible());
+
+    // Each bar under its box, right-aligned; the replacement lower to make room for the find side's
+    // row, and the options below the replacement's row.
+    EXPECT_GT(replaceBox.Top(), replaceTop);
+    for (const auto& [bar, box] :
+         {std::pair<const TFindFormatBar*, const platform::TControl*>{&findBar, &findBox},
+          {&replaceBar, &replaceBox}}) {
+        EXPECT_GE(bar->Top(), box->Top() + box->Height());
+        EXPECT_EQ(bar->Left() + bar->Width(), box->Left() + box->Width());
+    }
+    EXPECT_LE(findBar.Top() + findBar.Height(), Control<platform::TControl>("ReplaceLbl").Top());
+    EXPECT_LE(replaceBar.Top() + replaceBar.Height(), Control<platform::TControl>("OptPanel").Top());
+    EXPECT_LE(Control<platform::TControl>("OptPanel").Top() +
+                  Control<platform::TControl>("OptPanel").Height(),
+              Form->ClientHeight());
+
+    for (size_t i = 0; i < 4; ++i) {
+        findBar.Click(i);
+        replaceBar.Click(i);
+    }
+    using platform::TCommandId;
+    EXPECT_EQ(host.Ran,
+              (std::vector<TCommandId>{TCommandId::FindFontFormat, TCommandId::ReplaceFontFormat,
+                                       TCommandId::FindParagraphFormat, TCommandId::ReplaceParagraphFormat,
+                                       TCommandId::FindStyle, TCommandId::ReplaceStyle,
+                                       TCommandId::FindLanguage, TCommandId::ReplaceLanguage}));
+    // On the find page the replace side's bar goes with its box.
+    Form->OpenOnPage(TSearchPage::Find, false);
+    EXPECT_TRUE(findBar.Visible());
+    EXPECT_FALSE(replaceBar.Visible());
+    Form->MoreLessClick();
+    EXPECT_EQ(replaceBox.Top(), replaceTop) << "back in place with the options hidden";
+    FindWindowCommandHost() = nullptr;
+    findBar.Click(0);
+    EXPECT_EQ(host.Ran.size(), 8u) << "without a host the buttons do nothing";
+}
+
+TEST(FindFormatHints, EachButtonSaysWhatItsPartOfTheFormatHolds)
+{
+    TFindFormat empty;
+    EXPECT_EQ(FindFormatHints(TSearchBox::Find, empty),
+              (std::array<std::u16string, 4>{u"Aucun format de police n'est prévu pour la recherche",
+                                             u"Aucun format de paragraphe n'est prévu pour la recherche",
+                                             u"Aucun style n'est prévu pour la recherche",
+                                             u"Aucun code de langue n'est prévu pour la recherche"}));
+    EXPECT_EQ(FindFormatHints(TSearchBox::Replace, empty)[1],
+              u"Aucun format de paragraphe n'est prévu pour le remplacement");
+
+    TFindFormat format;
+    format.Char[model::CharAttr::Bold] = 1;
+    format.Char[model::CharAttr::Language] = 1036;
+    format.Par.Style = 3;
+    format.Style = u"Titre 1";
+    const std::array<std::u16string, 4> find = FindFormatHints(TSearchBox::Find, format);
+    EXPECT_TRUE(find[0].starts_with(u"Rechercher : ")) << "bold";
+    EXPECT_EQ(find[0].find(u"Fran"), std::u16string::npos) << "the language has its own button";
+    EXPECT_EQ(find[1], u"Aucun format de paragraphe n'est prévu pour la recherche")
+        << "the paragraph's style is the style button's";
+    EXPECT_EQ(find[2], u"Style à rechercher : Titre 1");
+    EXPECT_TRUE(find[3].starts_with(u"Code de langue à rechercher : Fran"));
+    const std::array<std::u16string, 4> replace = FindFormatHints(TSearchBox::Replace, format);
+    EXPECT_TRUE(replace[0].starts_with(u"Appliquer au texte trouvé : "));
+    EXPECT_EQ(replace[2], u"Style à appliquer au texte trouvé : Titre 1");
+    EXPECT_TRUE(replace[3].starts_with(u"Code de langue à appliquer au texte trouvé : "));
 }

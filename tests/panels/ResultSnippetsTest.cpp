@@ -52,8 +52,10 @@ TEST_F(TResultSnippetsTest, AnOccurrenceStandsInBoldBetweenItsGreyContexts)
     SetText({u"Il fait beau.", u"Un chat\tnoir dort."});
     // A tab of the text would be a ticked box in the markup: it shows as a space.
     EXPECT_EQ(Shown(BuildResultSnippet(*Doc, {{1, 3}, {1, 7}})), u"~Un ~*chat*~ noir dort.~");
-    // At a paragraph's start the context before is the paragraph before.
-    EXPECT_EQ(Shown(BuildResultSnippet(*Doc, {{1, 0}, {1, 2}})), u"~Il fait beau.~*Un*~ chat noir dort.~");
+    // At a paragraph's start the context before is the paragraph before, on its own line; at a
+    // paragraph's end the context after is the next paragraph, never joined to the occurrence.
+    EXPECT_EQ(Shown(BuildResultSnippet(*Doc, {{1, 0}, {1, 2}})), u"~Il fait beau./~*Un*~ chat noir dort.~");
+    EXPECT_EQ(Shown(BuildResultSnippet(*Doc, {{0, 8}, {0, 13}})), u"~Il fait ~*beau.*~/Un chat noir dort.~");
     // Over two paragraphs the occurrence shows both parts on two lines.
     EXPECT_EQ(Shown(BuildResultSnippet(*Doc, {{0, 8}, {1, 2}})), u"~Il fait ~*beau./Un*~ chat noir dort.~");
 }

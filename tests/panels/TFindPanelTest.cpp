@@ -8,6 +8,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "model/TDoc.h"
 #include "panels/board/TBoardPage.h"
+#include "panels/search/FindFormatBar.h"
 #include "panels/search/FindPanelText.h"
 #include "panels/search/FindReplaceForm.h"
 #include "panels/search/TFindPanel.h"
@@ -29,7 +30,12 @@ public:
     model::TDoc* Doc = nullptr;
     int Focused = 0;
     int Updates = 0;
-    bool RunCommand(platform::TCommandId) override { return true; }
+    std::vector<platform::TCommandId> Ran;
+    bool RunCommand(platform::TCommandId id) override
+    {
+        Ran.push_back(id);
+        return true;
+    }
     model::TDoc* ActiveDocument() override { return Doc; }
     void ShowContextMenu(std::string_view, host::TPoint) override {}
     void Dock(TDockPlace) override {}
@@ -330,4 +336,94 @@ TEST_F(TFindPanelTest, ThePagesFormatBoxesAreTheWindows)
     EXPECT_FALSE(Window->FormatTicked(TSearchBox::Find));
     EXPECT_TRUE(Window->State().FindFormat.IsEmpty()) << "unticked, the side searches no format";
     Window->State().OptionsShown = false;
+}
+
+TEST_F(TFindPanelTest, CollapsedPartsLeftOutAreOfferedSelectedAndExpanded)
+{
+    SetText({u"Titre", u"un chat caché", u"Fin du chat"});
+    Doc->Paragraph(0)->Format().OutlineLevel = 0;
+    Doc->Paragraph(1)->Format().OutlineLevel = 9;
+    Doc->Paragraph(2)->Format().OutlineLevel = 0;
+    Doc->Paragraph(0)->Format().Collapsed = 1;
+    Doc->SetStateFlag(model::TStateFlag::CollapsedHeadingsStale, true);
+    Panel->SetFindText(u"chat");
+    Settle();
+    EXPECT_EQ(Panel->StatusText(), u"Résultats (1):");
+    EXPECT_NE(Panel->ResultsText().find(u"12000:0"), std::u16string::npos);
+
+    platform::THyperBoxHLink link;
+    link.Number1 = FindLink::SelectCollapsed;
+    link.Number2 = 0;
+    const uint32_t flags = platform::ViewOptions().Flags;
+    platform::ViewOptions().Flags = flags | 0x200u;
+    Panel->HoverPreview(&link);
+    EXPECT_NE(layout::PanelPreviewStage(*Doc), 0) << "pointing at the link previews the parts";
+    Panel->HoverPreview(nullptr);
+    platform::ViewOptions().Flags = flags;
+
+    Panel->LinkClick(FindLink::SelectCollapsed, 0);
+    ASSERT_EQ(Doc->Selection().GetCount(), 1);
+    const model::TDocRange part = Doc->Selection().GetRange(0);
+    EXPECT_EQ(part.Start.Paragraph, 1);
+    EXPECT_EQ(part.Start.Offset, 0);
+    EXPECT_EQ(part.End.Paragraph, 1);
+    EXPECT_EQ(part.End.Offset, 14) << "the hidden paragraph itself, its mark included";
+    EXPECT_TRUE(Doc->IsParagraphHidden(1));
+
+    Panel->LinkClick(FindLink::ExpandCollapsed, 0);
+    EXPECT_FALSE(Doc->IsParagraphHidden(1));
+    EXPECT_FALSE(Doc->HasSelection());
+    Settle();
+    EXPECT_EQ(Panel->StatusText(), u"Résultats (2):");
+    EXPECT_EQ(Panel->ResultsText().find(u"12000:0"), std::u16string::npos);
+}
+
+TEST_F(TFindPanelTest, NothingFoundOutsideCollapsedPartsStillOffersThem)
+{
+    SetText({u"Titre", u"un chat caché", u"Fin"});
+    Doc->Paragraph(0)->Format().OutlineLevel = 0;
+    Doc->Paragraph(1)->Format().OutlineLevel = 9;
+    Doc->Paragraph(2)->Format().OutlineLevel = 0;
+    Doc->Paragraph(0)->Format().Collapsed = 1;
+    Doc->SetStateFlag(model::TStateFlag::CollapsedHeadingsStale, true);
+    Panel->SetFindText(u"chat");
+    Settle();
+    EXPECT_EQ(Panel->StatusText(), u"Résultats:");
+    EXPECT_NE(Panel->ResultsText().find(NoResultsText), std::u16string::npos);
+    EXPECT_NE(Panel->ResultsText().find(u"12001:0"), std::u16string::npos);
+}
+
+TEST_F(TFindPanelTest, TheFormatBarsShowWithTheOptionsAndRunTheirSidesCommands)
+{
+    auto* findBar = dynamic_cast<TFindFormatBar*>(Panel->FindComponent("FindFormatBar"));
+    auto* replaceBar = dynamic_cast<TFindFormatBar*>(Panel->FindComponent("ReplaceFormatBar"));
+    ASSERT_TRUE(findBar && replaceBar);
+    Panel->Refresh(Doc);
+    EXPECT_FALSE(findBar->Visible());
+    Panel->MoreLessClick();
+    Window->SetFormatTicked(TSearchBox::Find, true);
+    Window->SetFormatTicked(TSearchBox::Replace, true);
+    Panel->Refresh(Doc);
+    EXPECT_TRUE(findBar->Visible()) << "with the options, while the side's box is ticked";
+    EXPECT_TRUE(replaceBar->Visible());
+    EXPECT_LT(findBar->Top(), replaceBar->Top());
+    findBar->Click(2);
+    replaceBar->Click(3);
+    EXPECT_EQ(Host.Ran, (std::vector<platform::TCommandId>{platform::TCommandId::FindStyle,
+                                                           platform::TCommandId::ReplaceLanguage}));
+}
+
+TEST_F(TFindPanelTest, LinkHintsNameTheOccurrencesPageAndWaitForTheResults)
+{
+    Panel->SetFindText(u"chat");
+    EXPECT_EQ(Panel->LinkHint(FindLink::Occurrence, 0), u"") << "no hint while the results are not in";
+    Settle();
+    const std::u16string hint = Panel->LinkHint(FindLink::Occurrence, 1);
+    EXPECT_TRUE(hint.ends_with(u"Cliquez pour sélectionner cet élément dans le document")) << "hint";
+    ASSERT_FALSE(Doc->IsDraftView());
+    EXPECT_TRUE(hint.starts_with(u"Page 1\r\r")) << "the page view names the page";
+    EXPECT_EQ(Panel->LinkHint(FindLink::Replace, 1), u"Remplacer");
+    EXPECT_EQ(Panel->LinkHint(FindLink::SelectCollapsed, 0),
+              u"Cliquez pour sélectionner les parties de document réduites");
+    EXPECT_EQ(Panel->LinkHint(FindLink::Fold, 0), u"");
 }

@@ -7,9 +7,12 @@
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/format/TabStopsForm.h"
 #include "dialogs/tools/ApplyTemplate.h"
+#include "dialogs/format/PageSetupForm.h"
 #include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/Envelopes.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
+#include "dialogs/tools/OptionDialogs.h"
+#include "dialogs/tools/OptionsEditorForm.h"
 #include "dialogs/tools/StringListEditor.h"
 #include "dialogs/tools/LanguageDialogs.h"
 #include "dialogs/tools/ThesaurusDialog.h"
@@ -22,6 +25,8 @@
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
+#include "platform/controls/TValEdit.h"
+#include "model/Units.h"
 #include "shell/bars/BarDropDowns.h"
 #include "panels/search/FindReplaceForm.h"
 #include "panels/search/FindReplaceState.h"
@@ -31,6 +36,8 @@
 
 #include "editing/Actions.h"
 #include "editing/Undo.h"
+#include "platform/system/AppFolders.h"
+#include "platform/system/TSysData.h"
 #include "editing/Formatting.h"
 #include "editing/sections/Notes.h"
 #include "layout/Painting.h"
@@ -208,8 +215,7 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
     };
     const TCase cases[] = {{Id(TCommandId::InsertContents), "Créer une table des matières"},
                            {Id(TCommandId::RenameBookmark), "Renommer le signet"},
-                           {Id(TCommandId::TypingAssistance), "Assistance dactylographique"},
-                           {Id(TCommandId::Options), "Options globales de Corvalen"}};
+                           {Id(TCommandId::TypingAssistance), "Assistance dactylographique"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
         Boxes.Texts.clear();
@@ -678,10 +684,8 @@ public:
     TFakeToolDialogs() { shell::CommandServices().Install(this); }
     ~TFakeToolDialogs() override { shell::CommandServices().Uninstall(this); }
     bool ShowBackupOptions() override { return false; }
-    bool RunPersonalizationWizard() override { return false; }
     bool ShowDocumentFormats() override { return false; }
     bool CustomizeStatusBar() override { return false; }
-    bool CustomizeToolbars() override { return false; }
     bool ShowFactorySettings() override { return false; }
     bool ShowGoTo(int32_t) override { return false; }
     bool AskProjectFileName(std::u16string& path) override
@@ -1785,11 +1789,9 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
     const TCase cases[] = {{Id(TCommandId::InsertDateTime), "dialogs::ShowInsertDateTimeDialog"},
                            {Id(TCommandId::InsertField), "dialogs::ShowInsertFieldDialog"},
                            {Id(TCommandId::InsertContents), "dialogs::ShowInsertContentsDialog"},
-                           {Id(TCommandId::InsertNote), "dialogs::ShowInsertNoteDialog"},
                            {Id(TCommandId::IndexDialog), "dialogs::ShowIndexDialog"},
                            {Id(TCommandId::RenameBookmark), "panels::RenameBookmark"},
-                           {Id(TCommandId::EditIndexEntry), "panels::EditIndexEntry"},
-                           {Id(TCommandId::TableLibrary), "panels::TableLibrary"}};
+                           {Id(TCommandId::EditIndexEntry), "panels::EditIndexEntry"}};
     for (const TCase& c : cases) {
         host::ClearUninstalledCalls();
         EXPECT_TRUE(Manager().Execute(c.Id)) << c.Id;
@@ -2558,6 +2560,29 @@ TEST_F(CommandHandlersTest, PageSetupOrientationAndPreviewChangeTheDocumentAndCo
     EXPECT_FALSE(doc.IsPrintPreview());
 }
 
+TEST_F(CommandHandlersTest, PageSetupDialogOkChangesTheSetupAndCancelNothing)
+{
+    model::TDoc& doc = Open("a.rtf", "{\\margl1000 Bonjour}");
+    int32_t shown = 0;
+    dialogs::PageFormatDialogRunner() = [&](dialogs::TPageFormatForm& form) {
+        auto* left = form.Find<platform::TUpDownEdit>("LMEdt");
+        EXPECT_EQ(left->GetTwips(), model::UnitsToTwips(model::TwipsToUnits(1000)));
+        left->SetTwips(2551);
+        shown = left->GetTwips();
+        return true;
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::PageSetup));
+    EXPECT_EQ(doc.Section(0)->PageParams.LeftMargin, shown);
+
+    dialogs::PageFormatDialogRunner() = [](dialogs::TPageFormatForm& form) {
+        form.Find<platform::TUpDownEdit>("LMEdt")->SetTwips(4000);
+        return false;
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::PageSetup));
+    EXPECT_EQ(doc.Section(0)->PageParams.LeftMargin, shown);
+    dialogs::PageFormatDialogRunner() = nullptr;
+}
+
 /// The synonyms dialog answers a fixed word (none: it is closed) and notes the word it opened on. A
 /// small French thesaurus stands where the program looks for it.
 class TThesaurus {
@@ -2804,12 +2829,24 @@ TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
     dialogs::ChooseLanguageDialogRunner() = savedChooser;
 }
 
-// The spelling options open the dictionary manager with its backup; cancelled, what it changed is
-// put back, and no backup is left behind either way.
-TEST_F(EditingCommandsTest, TheSpellingOptionsRunTheDictionaryManager)
+// "Options...", the spelling options and the colour mode's "Personnaliser..." open the options at their
+// pages ("Options..." at the page last shown). From the spelling page the dictionary manager runs with its
+// backup; cancelled, what it changed is put back, and no backup is left behind either way.
+TEST_F(EditingCommandsTest, TheOptionsCommandsOpenTheirPagesAndTheDictionaryManager)
 {
     Open("a.rtf", "\\lang1036 une maison");
     const auto savedRunner = dialogs::SpellcheckEditorRunner();
+    const auto savedOptions = dialogs::OptionsEditorRunner();
+    std::vector<int> pages;
+    dialogs::OptionsEditorRunner() = [&](dialogs::TOptionsEditorForm& form) {
+        pages.push_back(form.Editor().Page());
+        form.Editor().SetPage(2);
+        return platform::ModalResult::Cancel;
+    };
+    EXPECT_TRUE(Manager().Execute(TCommandId::CustomizeColourMode));
+    EXPECT_TRUE(Manager().Execute(TCommandId::Options));
+    EXPECT_EQ(pages, (std::vector<int>{4, 2}));
+
     std::vector<std::string> captions;
     std::vector<bool> backedUp;
     for (const bool accept : {false, true}) {
@@ -2818,12 +2855,90 @@ TEST_F(EditingCommandsTest, TheSpellingOptionsRunTheDictionaryManager)
             backedUp.push_back(language::SpellBackup().Active());
             return accept;
         };
+        dialogs::OptionsEditorRunner() = [&](dialogs::TOptionsEditorForm& form) {
+            pages.push_back(form.Editor().Page());
+            form.Editor().Press("SpellersBtn");
+            return accept ? platform::ModalResult::Ok : platform::ModalResult::Cancel;
+        };
         EXPECT_TRUE(Manager().Execute(TCommandId::SpellingOptions));
         EXPECT_FALSE(language::SpellBackup().Active());
     }
+    EXPECT_EQ(pages, (std::vector<int>{4, 2, 5, 5}));
     EXPECT_EQ(captions, std::vector<std::string>(2, "Vérificateurs et dictionnaires d'orthographe"));
     EXPECT_EQ(backedUp, std::vector<bool>(2, true));
     dialogs::SpellcheckEditorRunner() = savedRunner;
+    dialogs::OptionsEditorRunner() = savedOptions;
+}
+
+// The default template's font from the options: OK writes a template that is not open; Annuler takes
+// back every change made to an open template since the options opened, not only the last.
+TEST_F(EditingCommandsTest, TheOptionsEditTheDefaultTemplate)
+{
+    platform::SystemData().WriteTag(platform::TSysData::UserFolderTag, m_folder.string());
+    platform::ResetAppFolders();
+    const fs::path normal = Write("Modèles de document/Normal.rtf", "{\\rtf1\\ansi Modèle\\par}");
+    const std::string original = Read(normal);
+    const auto savedFont = dialogs::FontDialogRunner();
+    const auto savedOptions = dialogs::OptionsEditorRunner();
+    int fontCalls = 0;
+    dialogs::FontDialogRunner() = [&](dialogs::TFontFormatForm& form) {
+        ++fontCalls;
+        auto* bold = form.Find<platform::TCheckBox>("BoldCheck");
+        bold->SetChecked(!bold->Checked());
+        return true;
+    };
+    auto twice = [](platform::ModalResult result) {
+        return [result](dialogs::TOptionsEditorForm& form) {
+            form.Editor().Choose("TemplateCmb", 0);
+            form.Editor().Press("TmplFontBtn");
+            form.Editor().Press("TmplFontBtn");
+            form.Editor().Press("TmplFontBtn");
+            return result;
+        };
+    };
+    dialogs::OptionsEditorRunner() = twice(platform::ModalResult::Cancel);
+    EXPECT_TRUE(Manager().Execute(TCommandId::Options));
+    EXPECT_EQ(Read(normal), original) << "Annuler on a template that is not open";
+    dialogs::OptionsEditorRunner() = twice(platform::ModalResult::Ok);
+    EXPECT_TRUE(Manager().Execute(TCommandId::Options));
+    EXPECT_NE(Read(normal), original) << "OK writes it";
+    EXPECT_EQ(fontCalls, 6);
+
+    model::TDoc& open = Open("Modèles de document/Normal.rtf", "Modèle");
+    const int32_t bold = open.Paragraph(0)->CharAttrAt(model::CharAttr::Bold, 1);
+    dialogs::OptionsEditorRunner() = twice(platform::ModalResult::Cancel);
+    EXPECT_TRUE(Manager().Execute(TCommandId::Options));
+    EXPECT_EQ(open.Paragraph(0)->CharAttrAt(model::CharAttr::Bold, 1), bold);
+    EXPECT_EQ(editing::UndoListCount(open), 0) << "nothing left to redo either";
+
+    dialogs::FontDialogRunner() = savedFont;
+    dialogs::OptionsEditorRunner() = savedOptions;
+    platform::SystemData().WriteTag(platform::TSysData::UserFolderTag, "");
+    platform::ResetAppFolders();
+}
+
+// "Formats et modèles..." changes the live record at once; Annuler leaves it.
+TEST_F(EditingCommandsTest, TheDocumentFormatsCommandEditsTheLiveTemplates)
+{
+    const platform::TDefDocTemplates before = platform::LiveOptions().DefDocTemplates;
+    for (const bool accept : {false, true}) {
+        dialogs::OptionDialogRunner() = [&](platform::TForm& form) {
+            auto* combo = dynamic_cast<platform::TComboBox*>(form.FindComponent("DefaultCmb"));
+            EXPECT_NE(combo, nullptr);
+            if (combo) {
+                combo->SetItemIndex(4);
+                combo->OnChange(combo);
+            }
+            return accept;
+        };
+        EXPECT_TRUE(Manager().Execute(TCommandId::DocumentFormats));
+        EXPECT_EQ(platform::LiveOptions().DefDocTemplates.DefDocFmt,
+                  accept ? dialogs::TemplateFormats()[4] : before.DefDocFmt);
+    }
+    platform::LiveOptions().DefDocTemplates = before;
+    dialogs::OptionDialogRunner() = [](platform::TForm& form) {
+        return form.ShowModal() == platform::ModalResult::Ok;
+    };
 }
 
 // "Modifier le dictionnaire" on a misspelt word: with no personal dictionary one is made on yes,

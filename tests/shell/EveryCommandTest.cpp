@@ -30,6 +30,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/TApp.h"
 
+#include "shell/bars/CustomizeToolbarsForm.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/ScopedEnvironment.h"
 
@@ -401,6 +402,8 @@ protected:
             shot.Windows += "find and replace window; ";
         if (dialogs::IsSymbolToolWindowShown())
             shot.Windows += "symbols window; ";
+        if (shell::CustomizeToolbarsForm())
+            shot.Windows += "toolbar customisation; ";
         if (model::TDoc* doc = dispatcher.ActiveDoc()) {
             host::TMemory memory;
             files::TDocSavingOptions saving;

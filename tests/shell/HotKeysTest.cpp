@@ -2,7 +2,13 @@
 // digits, AltGr, and what a disabled command does.
 
 #include "host/window/Input.h"
+#include "host/window/StdControls.h"
+#include "platform/controls/TListBox.h"
 #include "shell/hotkeys/HotKeysDialog.h"
+#include "shell/hotkeys/HotKeysController.h"
+#include "host/locale/Collation.h"
+#include "model/TStyle.h"
+#include "panels/palette/PaletteTemplates.h"
 #include "shell/hotkeys/THotKeyManager.h"
 
 #include "host/base/Utf.h"
@@ -326,115 +332,325 @@ protected:
     TBoxLog Boxes;
 };
 
-TEST_F(HotKeysDialog, KeysMoveBetweenCommandsAndComeBackOnReset)
+// The user's keys as the override block keeps them: the records of the commands.
+static std::vector<uint32_t> Record(const THotKeyManager& manager, int32_t command)
 {
-    auto* form = new THotKeysFrm(m_owner.get(), Manager);
-    ASSERT_TRUE(form->LayoutStatus.IsOk());
-    ASSERT_GE(form->CategoryCount(), 3);
-    EXPECT_EQ(form->CategoryName(0), u"Fichier");
-    EXPECT_EQ(form->CategoryName(form->CategoryCount() - 2), u"Couleurs de police");
-
-    const uint32_t ctrlS = Code(Ctrl, 'S'), f2 = Code(0, vk::F(2)), ctrlN = Code(Ctrl, 'N');
-    ASSERT_TRUE(form->SelectCommand(Id(TCommandId::FileSave)));
-    EXPECT_EQ(form->ItemKeys(), (std::vector<uint32_t>{ctrlS, f2}));
-    form->RemoveKey(1);
-    EXPECT_EQ(form->ItemKeys(), std::vector<uint32_t>{ctrlS});
-    EXPECT_EQ(Manager.FindCommand(f2), -1);
-
-    // A key another command has is named, and taken from it when it is given.
-    form->SetNewKey(ctrlN);
-    EXPECT_EQ(form->AssignedText(), u"Actuellement attribué à : " + Name(Id(TCommandId::FileNew)));
-    EXPECT_TRUE(form->CanAssign());
-    form->Assign();
-    EXPECT_EQ(Manager.FindCommand(ctrlN), TCommandId::FileSave);
-    EXPECT_TRUE(Manager.GetCommandKeys(Id(TCommandId::FileNew)).empty());
-    EXPECT_EQ(form->ItemKeys(), (std::vector<uint32_t>{ctrlS, ctrlN}));
-
-    // The desktop's keys and the first key of a chord cannot be given.
-    struct TRefused {
-        uint32_t Code;
-        const char16_t* Text;
+    const std::vector<uint8_t>& blob = manager.Overrides();
+    auto read = [&blob](size_t at) {
+        return uint32_t(blob[at]) | uint32_t(blob[at + 1]) << 8 | uint32_t(blob[at + 2]) << 16 |
+               uint32_t(blob[at + 3]) << 24;
     };
-    const TRefused refused[] = {{Code(Alt, vk::F(4)), u"Ce raccourci est réservé."},
-                                {Code(Ctrl, 'K'), u"Ce raccourci est réservé."},
-                                {Code(Ctrl, vk::Left), u"Ce raccourci est réservé."},
-                                {ctrlS, nullptr}};
-    for (const TRefused& c : refused) {
-        form->SetNewKey(c.Code);
-        EXPECT_FALSE(form->CanAssign()) << c.Code;
-        if (c.Text) {
-            EXPECT_EQ(form->AssignedText(), c.Text);
+    for (size_t at = 0; at + 8 <= blob.size();) {
+        const uint32_t count = read(at + 4);
+        if (int32_t(read(at)) == command) {
+            std::vector<uint32_t> keys;
+            for (uint32_t i = 0; i < count; ++i)
+                keys.push_back(read(at + 8 + 4 * i));
+            return keys;
+        }
+        at += 8 + 4 * size_t(count);
+    }
+    return {0xFFFFFFFFu}; // no record
+}
+
+THotKeyValues TestValues()
+{
+    return {{u"Arial", u"Liberation Serif"}, {20, 21, 24}, {0x0000FF, 0x00FF00}, 0x000000, 0xFFFFFF};
+}
+
+TEST_F(HotKeysDialog, CategoriesLeaveOutTheCustomBarsAndListEveryCommandThenTheValues)
+{
+    THotKeysController dialog(Manager, TestValues(), nullptr);
+    std::vector<int32_t> numbers;
+    for (const THotKeyCategory& category : dialog.Categories())
+        numbers.push_back(category.Number);
+    for (int32_t left : {7, 8, 9, 31})
+        EXPECT_EQ(std::find(numbers.begin(), numbers.end(), left), numbers.end()) << left;
+    ASSERT_EQ(numbers.size(), 28u + 5u);
+    EXPECT_EQ(dialog.Categories()[28].Name, u"Toutes les commandes");
+    EXPECT_EQ(dialog.Categories()[32].Name, u"Couleurs de surlignage");
+    for (const THotKeyCategory& category : dialog.Categories())
+        EXPECT_EQ(category.Name.find(u'\r'), std::u16string::npos);
+    EXPECT_EQ(dialog.SelectedCategory(), 0);
+    EXPECT_EQ(dialog.SelectedItem(), 0);
+
+    dialog.SelectCategory(28);
+    const auto& all = dialog.Items();
+    ASSERT_GT(all.size(), 200u);
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_LE(all[i].Command, 199999);
+        if (i > 0) {
+            EXPECT_LE(host::CompareLocaleText(all[i - 1].Name, all[i].Name, host::TCaseRule::Ignore), 0);
         }
     }
-    form->SetNewKey(Code(Ctrl | Shift | Alt, 'Q'));
-    EXPECT_EQ(form->AssignedText(), u"Actuellement non attribué.");
+    // The value lists: fonts, sizes in points, then the automatic colour or none before the palette's.
+    struct TValues {
+        int32_t Category;
+        std::vector<std::u16string> Names;
+    };
+    for (const TValues& c :
+         {TValues{29, {u"Arial", u"Liberation Serif"}}, TValues{30, {u"10 pt", u"10,5 pt", u"12 pt"}},
+          TValues{31, {u"Automatique", u"Rouge", u"Citron vert pur"}},
+          TValues{32, {u"Aucun(e)", u"Rouge", u"Citron vert pur"}}}) {
+        dialog.SelectCategory(c.Category);
+        std::vector<std::u16string> names;
+        for (const THotKeyItem& item : dialog.Items())
+            names.push_back(item.Name);
+        EXPECT_EQ(names, c.Names) << c.Category;
+    }
+    EXPECT_EQ(dialog.Items()[0].Value, "4278190080");
+    EXPECT_EQ(dialog.TargetName(), u"Couleur de surlignage (Aucun(e))");
+    const THotKeysState none = dialog.State();
+    EXPECT_EQ(none.Current, std::vector<std::u16string>{u"Aucun(e)"});
+    EXPECT_FALSE(none.CurrentEnabled || none.RemoveEnabled || none.ResetEnabled || none.AssignEnabled);
+}
 
-    form->ResetItem();
-    EXPECT_EQ(form->ItemKeys(), (std::vector<uint32_t>{ctrlS, f2}));
-    EXPECT_EQ(Manager.FindCommand(f2), TCommandId::FileSave);
-    form->ResetAll();
-    EXPECT_EQ(Manager.FindCommand(ctrlN), TCommandId::FileNew);
+TEST_F(HotKeysDialog, KeysAreAddedRemovedAndRestoredOnTheManager)
+{
+    THotKeysController dialog(Manager, TestValues(), nullptr);
+    const uint32_t ctrlS = Code(Ctrl, 'S'), f2 = Code(0, vk::F(2)), ctrlN = Code(Ctrl, 'N');
+    const uint32_t free = Code(Ctrl | Shift | Alt, 'Q');
+    const int32_t save = Id(TCommandId::FileSave), fileNew = Id(TCommandId::FileNew);
+    ASSERT_EQ(Manager.GetDefaultKeys(save), (std::vector<uint32_t>{ctrlS, f2}));
+    ASSERT_EQ(Manager.GetDefaultKeys(fileNew), std::vector<uint32_t>{ctrlN});
+
+    // A new key joins the defaults; the record lists both.
+    ASSERT_TRUE(dialog.SelectCommand(save));
+    dialog.SetNewKey(free);
+    EXPECT_TRUE(dialog.State().AssignEnabled);
+    dialog.Assign();
+    EXPECT_EQ(Record(Manager, save), (std::vector<uint32_t>{ctrlS, f2, free}));
+    EXPECT_TRUE(Boxes.Texts.empty());
+    EXPECT_EQ(dialog.State().NewKey, 0u) << "the capture field is cleared";
+    EXPECT_TRUE(dialog.State().ResetEnabled);
+    dialog.SetNewKey(ctrlS);
+    EXPECT_FALSE(dialog.CanAssign()) << "a key the item has already";
+
+    // The only key removed: a record of no key; the default comes back on reset.
+    ASSERT_TRUE(dialog.SelectCommand(fileNew));
+    dialog.Remove();
+    EXPECT_EQ(Record(Manager, fileNew), std::vector<uint32_t>{});
+    EXPECT_EQ(dialog.State().Current, std::vector<std::u16string>{u"Aucun(e)"});
+    EXPECT_FALSE(dialog.State().RemoveEnabled);
+    EXPECT_EQ(dialog.State().Defaults, std::vector<std::u16string>{u"Ctrl+N"});
+    dialog.ResetItem();
+    EXPECT_EQ(Manager.GetCommandKeys(fileNew), std::vector<uint32_t>{ctrlN});
+    EXPECT_EQ(Record(Manager, fileNew), std::vector<uint32_t>{0xFFFFFFFFu});
+
+    // A default key moved to another command, Non first (nothing changes), then Oui.
+    ASSERT_TRUE(dialog.SelectCommand(save));
+    for (const platform::ModalResult answer : {platform::ModalResult::No, platform::ModalResult::Yes}) {
+        Boxes.Texts.clear();
+        Boxes.Answers = {answer};
+        dialog.SetNewKey(ctrlN);
+        dialog.Assign();
+        ASSERT_EQ(Boxes.Texts.size(), 1u);
+        EXPECT_EQ(Boxes.Texts[0], "Le raccourci clavier \"Ctrl+N\" est déjà attribué à la commande \"" +
+                                      host::Utf16ToUtf8(Name(fileNew)) +
+                                      "\".\rVoulez-vous attribuer ce raccourci clavier à la commande \"" +
+                                      host::Utf16ToUtf8(Name(save)) + "\" ?");
+        EXPECT_EQ(Manager.FindCommand(ctrlN), answer == platform::ModalResult::Yes ? save : fileNew);
+    }
+    // Restoring the command whose default was taken takes it back.
+    ASSERT_TRUE(dialog.SelectCommand(fileNew));
+    dialog.ResetItem();
+    EXPECT_EQ(Manager.FindCommand(ctrlN), fileNew);
+    EXPECT_EQ(Manager.GetCommandKeys(save), (std::vector<uint32_t>{ctrlS, f2, free}));
+
+    // Everything back, after the question; the symbol keys stay.
+    Manager.SymbolHotKeys() = {"Symbol\t65\t" + std::to_string(Code(Ctrl | Alt, 'Y'))};
+    Manager.ComplexHotKeys(0) = {"Arial\t" + std::to_string(Code(Ctrl | Alt, 'A'))};
+    Boxes.Answers = {platform::ModalResult::No, platform::ModalResult::Yes};
+    dialog.ResetAll();
+    EXPECT_EQ(Manager.GetCommandKeys(save).size(), 3u) << "Non changes nothing";
+    dialog.ResetAll();
+    EXPECT_EQ(Boxes.Texts.back(), "Voulez-vous rétablir les raccourcis clavier originaux de Corvalen ?");
+    EXPECT_EQ(Manager.Overrides(), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_TRUE(Manager.ComplexHotKeys(0).empty());
+    EXPECT_EQ(Manager.SymbolHotKeys().size(), 1u);
+}
+
+TEST_F(HotKeysDialog, ReservedKeysAndTwoStrokeKeysOfTheDesktopWideCommandAreRefused)
+{
+    THotKeysController dialog(Manager, TestValues(), nullptr);
+    ASSERT_TRUE(dialog.SelectCommand(Id(TCommandId::FileSave)));
+    const std::vector<uint32_t> before = Manager.GetCommandKeys(Id(TCommandId::FileSave));
+    const uint32_t reserved[] = {Code(0, vk::Escape),       Code(0, vk::Prior),     Code(Shift, vk::Next),
+                                 Code(Ctrl, vk::End),       Code(0, vk::Home),      Code(Ctrl, vk::Left),
+                                 Code(0, vk::Up),           Code(Shift, vk::Right), Code(0, vk::Down),
+                                 Code(Alt, vk::F(4)),       Code(Alt, ' '),         Code(Ctrl, vk::F(4)),
+                                 Code(Ctrl, vk::F(6)),      Code(Shift, vk::F(10)), Code(Ctrl, 'K', vk::F(4)),
+                                 Code(Ctrl, 'K', vk::F(6)), Code(Ctrl, 'K')};
+    for (const uint32_t code : reserved) {
+        Boxes.Texts.clear();
+        dialog.SetNewKey(code);
+        dialog.Assign();
+        ASSERT_EQ(Boxes.Texts.size(), 1u) << code;
+        EXPECT_EQ(Boxes.Texts[0], "Le raccourci clavier \"" + HotKeyToText(code) +
+                                      "\" est réservé. Veuillez choisir un autre raccourci.");
+    }
+    EXPECT_EQ(Manager.GetCommandKeys(Id(TCommandId::FileSave)), before);
+    EXPECT_TRUE(Manager.Overrides().empty());
+
+    // The desktop-wide command takes no two-stroke key; the capture field is cleared.
+    ASSERT_TRUE(dialog.SelectCommand(Id(TCommandId::NextMisspelling)));
+    Boxes.Texts.clear();
+    dialog.SetNewKey(Code(Ctrl, 'K', 'Q'));
+    dialog.Assign();
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_TRUE(Boxes.Texts[0].starts_with("L'opération \"" +
+                                           host::Utf16ToUtf8(Name(Id(TCommandId::NextMisspelling))) +
+                                           "\" ne peut pas être associée à un raccourci clavier contenant "
+                                           "l'un des éléments suivants :\r\rCtrl+K"))
+        << Boxes.Texts[0];
+    EXPECT_EQ(dialog.State().NewKey, 0u);
     EXPECT_TRUE(Manager.Overrides().empty());
 }
 
-TEST_F(HotKeysDialog, AColourTakesAKeyThatACommandThenTakesBack)
+TEST_F(HotKeysDialog, ValueKeysReplaceTheirOldKeyAndKeysComeFromEveryKindOfHolder)
 {
-    auto* form = new THotKeysFrm(m_owner.get(), Manager);
-    const int32_t fontColours = form->CategoryCount() - 2;
-    form->SelectCategory(fontColours);
-    const auto& items = form->Items();
-    const auto red = std::find_if(items.begin(), items.end(), [](const THotKeyItem& item) {
-        return item.List == 2 && item.Colour == 0x0000FF;
-    });
-    ASSERT_NE(red, items.end());
-    EXPECT_EQ(red->Name, u"Couleur de police : Rouge");
-    form->SelectItem(int32_t(red - items.begin()));
-    const uint32_t key = Code(Ctrl | Alt, 'R');
-    form->SetNewKey(key);
-    form->Assign();
-    EXPECT_EQ(Manager.ComplexHotKeys(2), std::vector<std::string>{"255\t" + std::to_string(key)});
-    EXPECT_EQ(form->ItemKeys(), std::vector<uint32_t>{key});
+    panels::palette::TPaletteTemplates& palette = panels::palette::PaletteTemplates();
+    palette.LoadDefault();
+    ASSERT_GT(palette.Count(), 0);
+    THotKeysController dialog(Manager, TestValues(), &palette);
+    dialog.SelectCategory(29);
+    dialog.SelectItem(0); // Arial
+    std::vector<uint32_t> free;
+    Manager.ListFreeHotKeys(free, false);
+    ASSERT_GE(free.size(), 5u);
+    const uint32_t first = free[0], second = free[1];
+    for (const uint32_t code : {first, second}) {
+        dialog.SetNewKey(code);
+        dialog.Assign();
+    }
+    EXPECT_EQ(Manager.ComplexHotKeys(0), std::vector<std::string>{"Arial\t" + std::to_string(second)});
+    EXPECT_EQ(dialog.State().Defaults, std::vector<std::u16string>{u"Aucun(e)"});
 
-    ASSERT_TRUE(form->SelectCommand(Id(TCommandId::FileNew)));
-    form->SetNewKey(key);
-    EXPECT_EQ(form->AssignedText(), u"Actuellement attribué à : Couleur de police : Rouge");
-    form->Assign();
-    EXPECT_TRUE(Manager.ComplexHotKeys(2).empty());
-    EXPECT_EQ(Manager.FindCommand(key), TCommandId::FileNew);
+    // The holders, in turn: a value, a palette entry, a symbol; each loses its key on Oui.
+    const uint32_t paletteKey = free[2], symbolKey = free[3];
+    palette.SetHotKey(0, paletteKey);
+    Manager.SymbolHotKeys() = {"Symbol\t65\t" + std::to_string(symbolKey)};
+    struct THolder {
+        uint32_t Code;
+        std::string Name;
+    };
+    const THolder holders[] = {
+        {second, "Police (Arial)"},
+        {paletteKey, "Format de la palette (" + host::Utf16ToUtf8(palette.Name(0)) + ")"},
+        {symbolKey, "'Symbol' symbole #65"}};
+    dialog.SelectCategory(30);
+    dialog.SelectItem(1); // 10,5 pt
+    for (const THolder& c : holders) {
+        Boxes.Texts.clear();
+        Boxes.Answers = {platform::ModalResult::Yes};
+        dialog.SetNewKey(c.Code);
+        dialog.Assign();
+        ASSERT_EQ(Boxes.Texts.size(), 1u) << c.Name;
+        EXPECT_NE(Boxes.Texts[0].find("commande \"" + c.Name + "\""), std::string::npos) << Boxes.Texts[0];
+        EXPECT_NE(Boxes.Texts[0].find("\"Taille de police (10,5 pt)\" ?"), std::string::npos)
+            << Boxes.Texts[0];
+    }
+    EXPECT_TRUE(Manager.ComplexHotKeys(0).empty());
+    EXPECT_EQ(palette.Template(0).HotKey, 0u);
+    EXPECT_TRUE(Manager.SymbolHotKeys().empty());
+    EXPECT_EQ(Manager.ComplexHotKeys(1), std::vector<std::string>{"21\t" + std::to_string(symbolKey)});
+    EXPECT_EQ(dialog.CurrentKeys(), (std::vector<uint32_t>{symbolKey}));
 
-    // A colour the user gave a key before is listed even when it is not among those offered.
-    Manager.ComplexHotKeys(3) = {"1193046\t" + std::to_string(Code(Ctrl | Alt, 'J'))};
-    auto* again = new THotKeysFrm(m_owner.get(), Manager);
-    again->SelectCategory(again->CategoryCount() - 1);
-    EXPECT_EQ(again->Items().back().Colour, 1193046u);
-    again->SelectItem(int32_t(again->Items().size()) - 1);
-    EXPECT_EQ(again->ItemKeys(), std::vector<uint32_t>{Code(Ctrl | Alt, 'J')});
+    // OK with a key typed but not given asks; Non keeps the dialog open.
+    dialog.SetNewKey(free[4]);
+    Boxes.Texts.clear();
+    Boxes.Answers = {platform::ModalResult::No, platform::ModalResult::Yes};
+    EXPECT_FALSE(dialog.CanClose());
+    EXPECT_TRUE(dialog.CanClose());
+    EXPECT_EQ(Boxes.Texts[0],
+              "Voulez-vous vraiment fermer cette boîte de dialogue sans attribuer le raccourci "
+              "clavier \"" +
+                  HotKeyToText(free[4]) + "\" à la commande \"Taille de police (10,5 pt)\" ?");
+    palette.LoadDefault();
 }
 
-TEST_F(HotKeysDialog, CancelGivesBackTheKeysAndTheValueListsOkKeepsThem)
+TEST_F(HotKeysDialog, TheAssignedListMarksTheUsersKeysAndCopiesAsText)
+{
+    const int32_t save = Id(TCommandId::FileSave);
+    const uint32_t added = Code(Ctrl | Shift | Alt, 'Q');
+    Manager.AddCommandKey(save, added);
+    Manager.ComplexHotKeys(2) = {"255\t" + std::to_string(Code(Ctrl | Alt, 'R'))};
+    const std::vector<TAssignedHotKey> lines = ListAssignedHotKeys(Manager, nullptr);
+    auto find = [&lines](const std::string& keys) {
+        return std::find_if(lines.begin(), lines.end(), [&keys](const TAssignedHotKey& line) {
+            return line.Keys == host::Utf8ToUtf16(keys);
+        });
+    };
+    ASSERT_NE(find("Ctrl+S"), lines.end());
+    EXPECT_EQ(find("Ctrl+S")->Name, Name(save));
+    EXPECT_FALSE(find("Ctrl+S")->UserDefined);
+    ASSERT_NE(find(HotKeyToText(added)), lines.end());
+    EXPECT_TRUE(find(HotKeyToText(added))->UserDefined);
+    ASSERT_NE(find("Ctrl+Alt+R"), lines.end());
+    EXPECT_EQ(find("Ctrl+Alt+R")->Name, u"Couleur de police (Rouge)");
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_FALSE(lines[i - 1].Keys == lines[i].Keys && lines[i - 1].Name == lines[i].Name) << "each once";
+    EXPECT_EQ(AssignedHotKeysText({{u"Ctrl+S", u"Enregistrer", false}, {u"F2", u"Enregistrer", false}}),
+              u"Ctrl+S\tEnregistrer\r\nF2\tEnregistrer\r\n");
+
+    auto* form = new TAssignedHotKeysForm(m_owner.get(), lines);
+    EXPECT_TRUE(form->LayoutStatus.IsOk());
+}
+
+TEST_F(HotKeysDialog, CancelGivesBackTheKeysTheValueListsAndTakenSymbolKeysOkKeepsThem)
 {
     THotKeyManager& program = GetHotKeyManager();
     const std::vector<uint8_t> saved = program.Overrides();
+    const std::function<platform::ModalResult(THotKeysFrm&)> keep = HotKeysDialogRunner();
+    std::vector<uint32_t> free;
+    program.ListFreeHotKeys(free, false);
+    ASSERT_FALSE(free.empty());
+    const uint32_t symbolKey = free[0];
     for (const platform::ModalResult answer : {platform::ModalResult::Cancel, platform::ModalResult::Ok}) {
         program.SetOverrides({});
         program.ComplexHotKeys(1) = {"14\t1234"};
-        const bool kept = ShowHotKeysDialog([&](THotKeysFrm& form) {
-            EXPECT_TRUE(form.SelectCommand(Id(TCommandId::FileSave)));
-            form.RemoveKey(0);
-            form.ResetAll();
+        program.SymbolHotKeys() = {"Symbol\t65\t" + std::to_string(symbolKey)};
+        HotKeysDialogRunner() = [&](THotKeysFrm& form) {
+            EXPECT_TRUE(form.LayoutStatus.IsOk());
+            THotKeysController& dialog = form.Controller();
+            // Every kind of item draws: a command with its picture, a font with its sample, a colour.
+            auto* list = dynamic_cast<platform::TListBox*>(form.FindComponent("CommandLstBx"));
+            EXPECT_NE(list, nullptr);
+            if (list) {
+                form.Show();
+                for (const int32_t category : {0, 29, 31}) {
+                    dialog.SelectCategory(category);
+                    form.ShowState();
+                    if (list->Items().Count() > 0)
+                        list->OnDrawItem(list, 0, list->ItemRect(0), host::ODS_SELECTED);
+                }
+                form.Hide();
+            }
+            EXPECT_TRUE(dialog.SelectCommand(Id(TCommandId::FileSave)));
+            dialog.Remove();
+            dialog.SetNewKey(symbolKey);
+            Boxes.Answers = {platform::ModalResult::Yes, platform::ModalResult::Yes};
+            dialog.Assign();
+            dialog.ResetAll();
+            form.ShowState();
             return answer;
-        });
+        };
+        const bool kept = ShowHotKeysDialog();
         EXPECT_EQ(kept, answer == platform::ModalResult::Ok);
         if (kept) {
             EXPECT_TRUE(program.ComplexHotKeys(1).empty());
+            EXPECT_TRUE(program.SymbolHotKeys().empty());
         } else {
             EXPECT_TRUE(program.Overrides().empty());
             EXPECT_EQ(program.ComplexHotKeys(1), std::vector<std::string>{"14\t1234"});
+            EXPECT_EQ(program.SymbolHotKeys().size(), 1u);
             EXPECT_EQ(program.GetCommandKeys(Id(TCommandId::FileSave)).size(), 2u);
         }
     }
+    HotKeysDialogRunner() = keep;
     program.SetOverrides(saved);
     program.ComplexHotKeys(1).clear();
+    program.SymbolHotKeys().clear();
 }
 
 // A colour hot key takes up its pen with the colour; pressed again it colours the selection.

@@ -238,7 +238,6 @@ TEST_F(ViewBarCommandsTest, CommandsWhoseDialogIsNotBuiltSaySoByTheirName)
     for (const TCase c : {TCase{Id(TCommandId::ZoomList), Id(TCommandId::ZoomOptions)},
                           {Id(TCommandId::ZoomOptions), Id(TCommandId::ZoomOptions)},
                           {Id(TCommandId::SpotOptions), Id(TCommandId::SpotOptions)},
-                          {Id(TCommandId::CustomizeColourMode), Id(TCommandId::CustomizeColourMode)},
                           {Id(TCommandId::DeleteAllEntries), Id(TCommandId::DeleteAllEntries)}}) {
         SCOPED_TRACE(c.Id);
         Boxes.Texts.clear();

@@ -4,6 +4,7 @@
 #include "host/window/Messages.h"
 #include "host/window/Window.h"
 #include "platform/controls/TButton.h"
+#include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/THotKey.h"
 #include "platform/controls/TLabel.h"
@@ -222,6 +223,44 @@ TEST_F(KeysTest, AFocusedHotKeyBoxKeepsEnterEscapeAndMnemonicsFromButtonsAndLabe
     Focus(*m_first);
     Key('N', MOD_ALT, u"n");
     EXPECT_EQ(m_form->ActiveControl(), m_second) << "elsewhere the label's mnemonic works";
+}
+
+TEST_F(KeysTest, ALabelsMnemonicDropsItsComboBoxOnlyWithItemsToOffer)
+{
+    auto* combo = new TComboBox(m_owner.get());
+    combo->SetBounds(10, 230, 150, 22);
+    combo->SetParent(m_form);
+    auto* ok = new TButton(m_owner.get());
+    ok->SetBounds(110, 70, 80, 24);
+    ok->SetWideCaption(u"OK");
+    ok->SetDefault(true);
+    ok->SetParent(m_form);
+    int okClicks = 0;
+    ok->OnClick = [&](TComponent*) {
+        ++okClicks;
+    };
+    auto* label = new TLabel(m_owner.get());
+    label->SetBounds(300, 230, 80, 16);
+    label->SetWideCaption(u"&Rechercher :");
+    label->SetParent(m_form);
+    label->SetFocusControl(combo);
+
+    // An empty history: the box takes the keyboard, closed, and Entrée goes to the default button.
+    Focus(*m_first);
+    Key('R', MOD_ALT, u"r");
+    EXPECT_EQ(m_form->ActiveControl(), combo);
+    EXPECT_FALSE(combo->DroppedDown());
+    Key(vk::Return);
+    EXPECT_EQ(okClicks, 1);
+
+    // With items the list drops, and the first Entrée closes it.
+    combo->Items().Add("chat");
+    Focus(*m_first);
+    Key('R', MOD_ALT, u"r");
+    EXPECT_TRUE(combo->DroppedDown());
+    Key(vk::Return);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(okClicks, 1);
 }
 
 } // namespace

@@ -1,0 +1,236 @@
+// The wizard's form: the step's panel shown, the others hidden; every control hands its change to
+// the wizard and shows the state again.
+
+#include "dialogs/tools/PersonalizeWizard.h"
+
+#include "host/base/TickClock.h"
+#include "host/base/Utf.h"
+#include "host/window/MessageQueue.h"
+#include "dialogs/tools/HyphenationDialogs.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TComboBox.h"
+#include "platform/controls/TLabel.h"
+#include "platform/controls/TTrackBar.h"
+#include "platform/system/MessageBoxes.h"
+#include "platform/ui/TControl.h"
+
+#include <random>
+
+namespace dialogs {
+
+using namespace platform;
+
+namespace {
+
+// The radio buttons of a choice, in the order of their values.
+constexpr const char* SizeRadios[] = {"SmallRdBtn", "NormalRdBtn", "LargeRdBtn"};
+constexpr const char* DocBarRadios[] = {"DocBarInsideRdBtn", "DocBarTopRdBtn", "DocBarBottomRdBtn",
+                                        "DocBarLeftRdBtn", "DocBarRightRdBtn"};
+constexpr const char* BoardRadios[] = {"BoardLeftRdBtn", "BoardRightRdBtn", "BoardBothRdBtn"};
+
+void WizardTick(void* object, host::THwnd, uintptr_t, uint32_t)
+{
+    static std::minstd_rand random(12345);
+    auto& form = *static_cast<TPersonalizeForm*>(object);
+    form.Wizard().Tick(int64_t(host::TickCount64()), uint32_t(random()));
+}
+
+} // namespace
+
+TPersonalizeForm::TPersonalizeForm(TComponent* owner, TPersonalizeWizard& wizard, TPersonalizeHost& host)
+    : TFormEx(owner), m_wizard(wizard)
+{
+    RegisterToolLayouts();
+    LayoutStatus = LoadStoredLayout();
+    auto radio = [this](const char* name, std::function<void()> action) {
+        if (auto* button = Find<TRadioButton>(name))
+            button->OnClick = [this, button, action](TComponent*) {
+                if (!m_filling && button->Checked())
+                    Act(action);
+            };
+    };
+    auto check = [this](const char* name, std::function<void(bool)> action) {
+        if (auto* box = Find<TCheckBox>(name))
+            box->OnClick = [this, box, action](TComponent*) {
+                if (!m_filling)
+                    Act([box, action] { action(box->Checked()); });
+            };
+    };
+    radio("PartitionedRdBtn", [this] { m_wizard.SetClassic(false); });
+    radio("ClassicRdBtn", [this] { m_wizard.SetClassic(true); });
+    for (uint8_t size = 0; size < 3; ++size)
+        radio(SizeRadios[size], [this, size] { m_wizard.SetButtonSize(size); });
+    radio("CompactRdBtn", [this] { m_wizard.SetCompactSpacing(true); });
+    radio("WideSpacingRdBtn", [this] { m_wizard.SetCompactSpacing(false); });
+    check("DocBarChkBx", [this](bool on) { m_wizard.SetDocBarShown(on); });
+    for (uint8_t place = 0; place < 5; ++place)
+        radio(DocBarRadios[place], [this, place] { m_wizard.SetDocBarPosition(place); });
+    check("OneDocChkBx", [this](bool on) { m_wizard.SetNoDocBarForOneDocument(on); });
+    check("AutoHideChkBx", [this](bool on) { m_wizard.SetAutoHideToolbars(on); });
+    check("BoardChkBx", [this](bool on) { m_wizard.SetBoardShown(on); });
+    for (uint8_t side = 0; side < 3; ++side)
+        radio(BoardRadios[side], [this, side] { m_wizard.SetBoardSide(side); });
+    check("RulersChkBx", [this](bool on) { m_wizard.SetRulers(on); });
+    check("SoundsChkBx", [this](bool on) { m_wizard.SetTypingSounds(on); });
+    check("BackupsChkBx", [this](bool on) { m_wizard.SetBackups(on); });
+    if (auto* combo = Find<TComboBox>("ModeCmbBx")) {
+        combo->SetStyle(csDropDownList);
+        for (const char16_t* mode : {u"Clair", u"Sombre", u"Perso"})
+            combo->Items().AddW(mode);
+        combo->OnChange = [this, combo](TComponent*) {
+            if (!m_filling && combo->ItemIndex() >= 0)
+                Act([this, combo] { m_wizard.SetColourMode(uint8_t(combo->ItemIndex())); });
+        };
+    }
+    m_fonts = host.FontNames();
+    if (auto* combo = Find<TComboBox>("FontCmbBx")) {
+        combo->SetStyle(csDropDownList);
+        for (const std::u16string& font : m_fonts)
+            combo->Items().AddW(font);
+        combo->OnChange = [this, combo](TComponent*) {
+            const int32_t index = combo->ItemIndex();
+            if (!m_filling && index >= 0 && index < int32_t(m_fonts.size()))
+                Act([this, index] { m_wizard.SetFont(m_fonts[size_t(index)], 0); });
+        };
+    }
+    if (auto* combo = Find<TComboBox>("SizeCmbBx")) {
+        combo->SetStyle(csDropDownList);
+        for (int32_t points = 8; points <= 16; ++points)
+            combo->Items().AddW(host::Utf8ToUtf16(std::to_string(points) + " pt"));
+        combo->OnChange = [this, combo](TComponent*) {
+            if (!m_filling && combo->ItemIndex() >= 0)
+                Act([this, combo] { m_wizard.SetFont(u"", 2 * (8 + combo->ItemIndex())); });
+        };
+    }
+    auto button = [this](const char* name, std::function<void()> action) {
+        if (auto* control = Find<TButton>(name))
+            control->OnClick = [this, action](TComponent*) {
+                Act(action);
+            };
+    };
+    button("BackBtn", [this] { m_wizard.Back(); });
+    button("NextBtn", [this] {
+        if (m_wizard.Next())
+            SetModalResult(ModalResult::Ok);
+    });
+    button("InfoBtn", [this] { m_wizard.ShowInfo(); });
+    button("CustomizeBackupsBtn", [this] { m_wizard.CustomizeBackups(); });
+    button("CancelBtn", [this] {
+        if (m_wizard.Cancel())
+            SetModalResult(ModalResult::Cancel);
+    });
+    OnCloseQuery = [this](TComponent*, bool& canClose) {
+        canClose = m_wizard.Finished() || m_wizard.Cancel();
+    };
+    if (auto* bar = Find<TProgressBar>("StepProgress"))
+        bar->SetRange(0, PersonalizeStepCount);
+    m_timer = host::SetTimer(host::NullHwnd, 0, 50, &WizardTick, this);
+    ShowState();
+}
+
+TPersonalizeForm::~TPersonalizeForm()
+{
+    if (m_timer)
+        host::KillTimer(host::NullHwnd, m_timer);
+}
+
+void TPersonalizeForm::Act(const std::function<void()>& action)
+{
+    action();
+    if (!m_wizard.Finished())
+        ShowState();
+}
+
+void TPersonalizeForm::ShowState()
+{
+    m_filling = true;
+    const TPersonalizeState state = m_wizard.State();
+    for (int32_t step = 0; step < PersonalizeStepCount; ++step)
+        if (auto* panel = dynamic_cast<TControl*>(FindComponent("Step" + std::to_string(step) + "Pnl")))
+            panel->SetVisible(step == state.Step);
+    if (auto* label = Find<TLabel>("TitleLbl"))
+        label->SetWideCaption(state.Title);
+    if (auto* label = Find<TLabel>("StepNumLbl"))
+        label->SetWideCaption(state.StepText);
+    if (auto* bar = Find<TProgressBar>("StepProgress"))
+        bar->SetPosition(state.Step + 1);
+    auto show = [this](const char* name, bool shown) {
+        if (auto* control = dynamic_cast<TControl*>(FindComponent(name)))
+            control->SetVisible(shown);
+    };
+    auto setRadio = [this](const char* name, bool on) {
+        if (auto* radio = Find<TRadioButton>(name))
+            radio->SetChecked(on);
+    };
+    auto setCheck = [this](const char* name, bool on) {
+        if (auto* box = Find<TCheckBox>(name))
+            box->SetChecked(on);
+    };
+    show("BackBtn", state.BackVisible);
+    show("InfoBtn", state.InfoVisible);
+    if (auto* next = Find<TButton>("NextBtn"))
+        next->SetWideCaption(state.NextCaption);
+    setRadio("PartitionedRdBtn", !state.Classic);
+    setRadio("ClassicRdBtn", state.Classic);
+    for (uint8_t size = 0; size < 3; ++size)
+        setRadio(SizeRadios[size], state.ButtonSize == size);
+    setRadio("CompactRdBtn", state.CompactSpacing);
+    setRadio("WideSpacingRdBtn", !state.CompactSpacing);
+    setCheck("DocBarChkBx", state.DocBarShown);
+    show("DocBarPosPnl", state.DocBarShown);
+    for (uint8_t place = 0; place < 5; ++place)
+        setRadio(DocBarRadios[place], state.DocBarPosition == place);
+    setCheck("OneDocChkBx", state.NoDocBarForOneDocument);
+    setCheck("AutoHideChkBx", state.AutoHideToolbars);
+    setCheck("BoardChkBx", state.BoardShown);
+    show("BoardSidePnl", state.BoardShown);
+    for (uint8_t side = 0; side < 3; ++side)
+        setRadio(BoardRadios[side], state.BoardSide == side);
+    if (auto* combo = Find<TComboBox>("ModeCmbBx"))
+        combo->SetItemIndex(state.ColourMode);
+    if (auto* box = Find<TCheckBox>("RulersChkBx")) {
+        box->SetAllowGrayed(true);
+        box->SetState(state.Rulers == 1 ? cbChecked : state.Rulers == 2 ? cbGrayed : cbUnchecked);
+    }
+    if (auto* combo = Find<TComboBox>("FontCmbBx")) {
+        const auto font = std::find(m_fonts.begin(), m_fonts.end(), state.Font);
+        combo->SetItemIndex(font == m_fonts.end() ? -1 : int32_t(font - m_fonts.begin()));
+    }
+    if (auto* combo = Find<TComboBox>("SizeCmbBx"))
+        combo->SetItemIndex(state.HalfPoints % 2 == 0 && state.HalfPoints >= 16 && state.HalfPoints <= 32
+                                ? state.HalfPoints / 2 - 8
+                                : -1);
+    show("SoundsChkBx", state.SoundsVisible);
+    setCheck("SoundsChkBx", state.SoundsOn);
+    setCheck("BackupsChkBx", state.Backups);
+    if (auto* customize = Find<TButton>("CustomizeBackupsBtn"))
+        customize->SetEnabled(state.Backups);
+    m_filling = false;
+}
+
+std::function<void(TPersonalizeForm& form)>& PersonalizeWizardRunner()
+{
+    static std::function<void(TPersonalizeForm&)> runner = [](TPersonalizeForm& form) {
+        form.ShowModal();
+    };
+    return runner;
+}
+
+void ShowPersonalizeWizard(TPersonalizeHost& host, bool firstStart)
+{
+    std::string message;
+    {
+        TPersonalizeWizard wizard(host, firstStart);
+        {
+            TPersonalizeForm form(nullptr, wizard, host);
+            PersonalizeWizardRunner()(form);
+        }
+        if (!wizard.Finished())
+            wizard.Close(false);
+        message = wizard.ClosingMessage();
+    }
+    if (!message.empty())
+        platform::ShowInformation(message);
+}
+
+} // namespace dialogs

@@ -1,0 +1,45 @@
+#pragma once
+
+// The form of "Personnaliser les barres d'outils": not modal, on top, over the customisation
+// controller; one at a time.
+
+#include "platform/dialogs/DialogForms.h"
+
+#include <memory>
+
+namespace shell {
+
+class TToolbarCustomisation;
+
+class TCustomizeToolbarsForm : public platform::TFormEx {
+public:
+    /// Opens the customisation (the copies, the flag) for the time the form lives.
+    explicit TCustomizeToolbarsForm(platform::TComponent* owner);
+    ~TCustomizeToolbarsForm() override;
+    const char* ClassName() const override { return "TCustomizeToolbarsForm"; }
+    host::TStatus LayoutStatus = host::TStatus::Ok();
+
+    TToolbarCustomisation& Controller() { return *m_controller; }
+    /// Shows the controller's state.
+    void ShowState();
+    /// OK (only with a valid row count) or Annuler; the form then goes.
+    bool Finish(bool keep);
+
+private:
+    template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
+    void ShowMoreOptions();
+
+    std::unique_ptr<TToolbarCustomisation> m_controller;
+    platform::TWindowState m_mainState = platform::TWindowState::wsNormal;
+    bool m_filling = false;
+};
+
+/// Commands CustomizeToolbars and CustomizeToolbarsFromDocBar: the one customisation window, made
+/// when there is none.
+TCustomizeToolbarsForm& ShowCustomizeToolbars();
+/// The idle work of the main window: a bar clicked there is selected in the open window.
+void CustomizeToolbarsIdle();
+/// The open customisation window; nullptr when none.
+TCustomizeToolbarsForm* CustomizeToolbarsForm();
+
+} // namespace shell

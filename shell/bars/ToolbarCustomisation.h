@@ -1,0 +1,145 @@
+#pragma once
+
+// "Personnaliser les barres d'outils" without its widgets: the live toolbar settings of both styles
+// changed at once while the user rearranges the bars in place, with copies taken at opening to put
+// back on Annuler. Each change ends with a rebuild of the bars.
+
+#include "host/base/Geometry.h"
+#include "shell/bars/TToolbarSettings.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace graphics {
+class TCanvas;
+}
+namespace platform {
+struct TViewOptions;
+}
+
+namespace shell {
+
+class TToolbarManager;
+
+/// An item of "Barres d'outils &actives :": a bar and its check state (0 hidden, 1 shown, 2 always
+/// shown and greyed).
+struct TToolbarListItem {
+    int32_t Bar = 0;
+    std::u16string Name;
+    uint8_t Check = 0;
+    bool operator==(const TToolbarListItem&) const = default;
+};
+
+/// The state the form shows.
+struct TToolbarCustomisationState {
+    TToolbarStyle Style = TToolbarStyle::Banded;
+    std::vector<TToolbarListItem> Toolbars;
+    int32_t SelectedItem = -1;
+    /// The bar drawn with the red frame: the selected one when it is checked, else -1.
+    int32_t SelectedBar = -1;
+    std::vector<std::u16string> Hints;
+    /// "Ca&tégorie :" (for the user's own bars) and its choice.
+    bool CategoryShown = false;
+    int32_t Category = 0;
+    bool CommandsShown = false;
+    std::vector<int32_t> Commands;
+    bool ContextualBars = false;
+    uint8_t ButtonSize = 0;
+    uint8_t Rows = 1;
+    bool RowsShown = true;
+    uint8_t Brightness = 0;
+    bool InitialEnabled = false;
+    /// The checked states of the menu "Plus d'options", commands ReducedButtonSpacing to BarPreviewsLast.
+    std::vector<bool> MenuChecks;
+};
+
+class TToolbarCustomisation {
+public:
+    /// Takes the copies, sets the customisation flag and rebuilds; `rebuild` rebuilds the bars.
+    TToolbarCustomisation(TToolbarManager& manager, platform::TViewOptions& view,
+                          std::function<void()> rebuild);
+    ~TToolbarCustomisation();
+    TToolbarCustomisation(const TToolbarCustomisation&) = delete;
+    TToolbarCustomisation& operator=(const TToolbarCustomisation&) = delete;
+
+    /// The categories offered for the user's own bars: every command category but the user's bars and
+    /// the document bar, names on one line.
+    const std::vector<std::pair<int32_t, std::u16string>>& Categories() const { return m_categories; }
+    TToolbarCustomisationState State() const;
+
+    void SetStyle(TToolbarStyle style);
+    void SelectToolbar(int32_t item);
+    /// Selects a bar by its number when the list holds it; false otherwise.
+    bool SelectBar(int32_t bar);
+    void CheckToolbar(int32_t item, bool checked);
+    void SelectCategory(int32_t index);
+    void SetContextualBars(bool on);
+    void SetButtonSize(uint8_t size);
+    /// 1..5; false, changing nothing, outside.
+    bool SetRows(int32_t rows);
+    void SetBrightness(uint8_t brightness);
+    /// The items of "Plus d'options" (ReducedButtonSpacing to BarPreviewsLast).
+    void MenuCommand(int32_t command);
+    /// "Configuration &initiale", after the question.
+    void InitialConfiguration();
+
+    /// The end of a bar's resize reported by the bar, in pixels: at a side the column's width, at
+    /// the top the bar's width (0 when it is the default). `automaticWidthPx` is the column's present
+    /// automatic width.
+    void BarResized(int32_t bar, int32_t widthPx, int32_t automaticWidthPx);
+    /// A double-click on the bar's frame: back to the default width.
+    void ResetBarWidth(int32_t bar);
+
+    /// OK keeps everything, Annuler puts the opening's settings back; both end the customisation.
+    void Close(bool keep);
+    bool Closed() const { return m_closed; }
+    /// The bars are not rebuilt any more (the main window is going).
+    void DropRebuild() { m_rebuild = nullptr; }
+
+private:
+    TToolbarSettings& Active();
+    std::vector<TToolbarListItem> ListItems() const;
+    uint8_t ToolbarCheckState(int32_t bar) const;
+    int32_t SelectedBarNumber() const;
+    void Changed();
+
+    TToolbarManager& m_manager;
+    platform::TViewOptions& m_view;
+    std::function<void()> m_rebuild;
+    TToolbarSettings m_banded;
+    TToolbarSettings m_classic;
+    uint8_t m_style = 0;
+    uint8_t m_docBarShown = 1;
+    uint8_t m_docBarPosition = 2;
+    std::vector<std::pair<int32_t, std::u16string>> m_categories;
+    int32_t m_selectedBar = -1;
+    int32_t m_category = 0;
+    bool m_closed = false;
+};
+
+/// The commands a bar may take from "Commandes disponibles :": those of `category` that are not on
+/// the bar and have a picture or are one of the boxes, then the separator and the line break.
+std::vector<int32_t> AvailableBarCommands(const TToolbarSettings& settings, int32_t bar, int32_t category);
+
+/// The bar drawn with the red frame while customising; -1 for none.
+int32_t CustomisedBar();
+void SetCustomisedBar(int32_t bar);
+
+/// A bar of the main window was clicked while customising: it is selected in the dialog at the next
+/// idle moment (`CustomisationIdle`).
+void NoteCustomisedBarClicked(int32_t bar);
+/// The idle work of the customisation: the bar clicked last becomes the selected one. True when it
+/// changed.
+bool TakeClickedBar(int32_t& bar);
+
+/// The red frame (0x0000FF) of an element that the personalisation wizard makes blink: two pixels
+/// at 96 dots per inch, scaled, drawn as nested one-pixel rectangles just inside `rect`.
+void PaintBarHighlightFrame(graphics::TCanvas& canvas, const host::TRect& rect, int32_t dpi);
+
+/// Rebuilds every command bar of the main window from the active settings, with the customisation
+/// state (every bar's frame, the selected one red).
+void RebuildCommandBars();
+
+} // namespace shell

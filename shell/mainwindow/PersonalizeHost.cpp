@@ -1,0 +1,298 @@
+// What the personalisation wizard asks of the program: its commands, the toolbar settings, the
+// main window, documents, the template of new documents and the typing sounds.
+
+#include "shell/mainwindow/PersonalizeHost.h"
+
+#include "dialogs/tools/PersonalizeWizard.h"
+#include "editing/Actions.h"
+#include "editing/Formatting.h"
+#include "layout/FontManager.h"
+#include "model/DocTypes.h"
+#include "model/DocumentList.h"
+#include "model/TCharFormat.h"
+#include "model/TDoc.h"
+#include "panels/search/FindReplaceForm.h"
+#include "platform/settings/ColorModes.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/system/AppFolders.h"
+#include "files/SaveCommands.h"
+#include "platform/system/MessageBoxes.h"
+#include "shell/UiRefresh.h"
+#include "shell/bars/TCommandBarBand.h"
+#include "shell/bars/TToolbarManager.h"
+#include "shell/bars/ToolbarCustomisation.h"
+#include "shell/commands/TCommandManager.h"
+#include "shell/documents/DocumentResources.h"
+#include "shell/documents/TDocDispatcher.h"
+#include "shell/help/THelpManager.h"
+#include "shell/mainwindow/TMainForm.h"
+#include "shell/sound/SoundManager.h"
+#include "shell/tabbar/TDocBar.h"
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+constexpr char16_t TypingSchemeName[] = u"Basic.cvn";
+/// The event whose sound tells that typing sounds are on: a key press.
+constexpr int32_t KeyPressEvent = 12000;
+
+bool SameNameIgnoringCase(std::u16string_view a, std::u16string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+               auto lower = [](char16_t c) {
+                   return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+               };
+               return lower(x) == lower(y);
+           });
+}
+
+std::u16string FileNameOf(std::u16string_view path)
+{
+    const size_t slash = path.rfind(u'/');
+    return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
+}
+
+class TShellPersonalizeHost final : public dialogs::TPersonalizeHost {
+public:
+    void RunCommand(int32_t command) override { GetCommandManager().Execute(command); }
+    bool IsCommandChecked(int32_t command) override
+    {
+        return GetCommandManager().GetChecked(command) == Checked::Yes;
+    }
+    uint8_t ButtonSize() override { return GetToolbarManager().ActiveSettings().ButtonSize; }
+    bool CompactSpacing() override { return GetToolbarManager().ActiveSettings().ReducedSpacing; }
+    void SetButtons(uint8_t size, bool compact) override
+    {
+        TToolbarSettings& settings = GetToolbarManager().ActiveSettings();
+        settings.ButtonSize = size;
+        settings.ReducedSpacing = compact;
+        settings.Modified = true;
+        RebuildCommandBars();
+    }
+    void Refresh() override { RebuildCommandBars(); }
+    void SaveCopies() override
+    {
+        m_banded = std::make_unique<TToolbarSettings>(GetToolbarManager().Settings(TToolbarStyle::Banded));
+        m_classic = std::make_unique<TToolbarSettings>(GetToolbarManager().Settings(TToolbarStyle::Classic));
+        if (TSoundManager* sounds = GetSoundManager())
+            m_sounds = sounds->Settings();
+    }
+    void RestoreCopies() override
+    {
+        if (m_banded)
+            GetToolbarManager().Settings(TToolbarStyle::Banded).Assign(*m_banded);
+        if (m_classic)
+            GetToolbarManager().Settings(TToolbarStyle::Classic).Assign(*m_classic);
+        if (TSoundManager* sounds = GetSoundManager()) {
+            sounds->Settings() = m_sounds;
+            sounds->LoadScheme();
+        }
+        RebuildCommandBars();
+    }
+    void PrepareMainWindow() override
+    {
+        panels::search::FreeFindReplaceForm();
+        if (TMainForm* main = GetMainForm()) {
+            m_windowState = main->WindowState();
+            main->SetWindowState(platform::TWindowState::wsMaximized);
+        }
+    }
+    void RestoreMainWindow() override
+    {
+        if (TMainForm* main = GetMainForm())
+            main->SetWindowState(m_windowState);
+    }
+    void SuspendBackups(bool suspended) override
+    {
+        // The timed backups and recovery copies run from the options' interval: none while suspended.
+        int32_t& interval = platform::LoadSaveOptions().AutoSave;
+        if (suspended) {
+            m_autoSave = interval;
+            interval = 0;
+        } else {
+            interval = m_autoSave;
+        }
+    }
+    bool TypingHelpersOn() override { return false; }
+    void SetTypingHelpers(bool) override {}
+    int32_t OpenDocumentCount() override
+    {
+        TDocDispatcher* dispatcher = GetDocDispatcher();
+        return dispatcher ? int32_t(dispatcher->OpenDocuments().size()) : 0;
+    }
+    uintptr_t NewDocument() override
+    {
+        TDocDispatcher* dispatcher = GetDocDispatcher();
+        if (!dispatcher)
+            return 0;
+        const size_t before = dispatcher->OpenDocuments().size();
+        GetCommandManager().Execute(TCommandId::FileNew);
+        if (dispatcher->OpenDocuments().size() == before)
+            return 0;
+        return reinterpret_cast<uintptr_t>(dispatcher->ActiveDoc());
+    }
+    void CloseDocument(uintptr_t document) override
+    {
+        TDocDispatcher* dispatcher = GetDocDispatcher();
+        auto* doc = reinterpret_cast<model::TDoc*>(document);
+        if (!dispatcher || !doc)
+            return;
+        const auto& open = dispatcher->OpenDocuments();
+        if (std::find(open.begin(), open.end(), doc) != open.end())
+            dispatcher->CloseDocument(doc, true);
+    }
+    int32_t ActiveViewMode() override
+    {
+        model::TDoc* doc = GetActiveDoc();
+        return doc ? int32_t(doc->GetViewMode()) : -1;
+    }
+    bool ReadTemplateFont(std::u16string& font, int32_t& halfPoints) override
+    {
+        bool read = false;
+        WithTemplate(
+            [&](model::TDoc& doc) {
+                model::TCharFormat format{};
+                doc.CharFormatAtPosition({}, format);
+                font = model::FontNameOf(model::TFontHandle(format[model::CharAttr::Font]));
+                halfPoints = format[model::CharAttr::Size];
+                read = !font.empty() && halfPoints > 0;
+            },
+            false);
+        return read;
+    }
+    void WriteTemplateFont(const std::u16string& font, int32_t halfPoints) override
+    {
+        WithTemplate([&](model::TDoc& doc) { ApplyFont(doc, font, halfPoints); }, true);
+    }
+    void ApplyFontToActiveDocument(const std::u16string& font, int32_t halfPoints) override
+    {
+        if (model::TDoc* doc = GetActiveDoc())
+            ApplyFont(*doc, font, halfPoints);
+    }
+    void TypeDemonstration(char16_t character) override
+    {
+        if (model::TDoc* doc = GetActiveDoc())
+            editing::actions::TypeText(*doc, std::u16string_view(&character, 1));
+    }
+    void UndoDemonstration() override
+    {
+        TCommandManager& manager = GetCommandManager();
+        for (int step = 0; step < 1000 && manager.IsEnabled(TCommandId::Undo); ++step)
+            manager.Execute(TCommandId::Undo);
+    }
+    bool TypingSoundsOffered() override
+    {
+        const std::u16string file = platform::GetAppFolder(platform::TAppFolder::User) + TypingSchemeName;
+        TSoundManager* sounds = GetSoundManager();
+        if (!sounds || !platform::FileExists(file))
+            return false;
+        const std::u16string& scheme = sounds->Settings().SchemePath;
+        return scheme.empty() || SameNameIgnoringCase(FileNameOf(scheme), TypingSchemeName);
+    }
+    bool TypingSoundsOn() override
+    {
+        TSoundManager* sounds = GetSoundManager();
+        return sounds && sounds->HasEventSound(KeyPressEvent);
+    }
+    void SetTypingSounds(bool on) override
+    {
+        TSoundManager* sounds = GetSoundManager();
+        if (!sounds)
+            return;
+        TSoundSettings& settings = sounds->Settings();
+        settings.SchemePath =
+            on ? platform::GetAppFolder(platform::TAppFolder::User) + TypingSchemeName : u"";
+        settings.Overrides.clear();
+        settings.Disabled.clear();
+        sounds->LoadScheme();
+    }
+    void SetHighlight(uint32_t bits) override { SetPersonalizeHighlight(bits); }
+    void ShowHelp(uint32_t topic) override { GetHelpManager().ShowTopic(topic); }
+    std::vector<std::u16string> FontNames() override
+    {
+        std::vector<std::u16string> names;
+        if (const layout::TFontManager* fonts = layout::TFontManager::Instance())
+            for (const auto& [name, font] : fonts->FillFontList())
+                names.push_back(name);
+        return names;
+    }
+    // The desktop's colour scheme is read through the window layer.
+    bool SystemReportsColourScheme() override { return true; }
+
+private:
+    /// The template of new documents of the default format, given to `use`; saved afterwards when
+    /// `save` (a template open as a document keeps the change unsaved).
+    static void WithTemplate(const std::function<void(model::TDoc&)>& use, bool save)
+    {
+        const model::DocFormat format =
+            model::DocFormatFromCode(platform::LiveOptions().DefDocTemplates.DefDocFmt);
+        const std::u16string folder = TemplatesFolder();
+        model::TDoc* doc = OpenTemplateDocument(FormatTemplateName(format), folder);
+        if (!doc)
+            return;
+        TDocDispatcher* dispatcher = GetDocDispatcher();
+        const bool open =
+            dispatcher && std::find(dispatcher->OpenDocuments().begin(), dispatcher->OpenDocuments().end(),
+                                    doc) != dispatcher->OpenDocuments().end();
+        use(*doc);
+        if (open)
+            return;
+        if (save && !files::WriteToFile(*doc, doc->FileName, 0).IsOk())
+            platform::ShowErrorFmtW("Erreur lors de l'écriture du fichier \"%s\".", doc->FileName);
+        model::DestroyDocument(doc);
+    }
+    /// The document's main text takes the font and size as one step; the caret stays.
+    static void ApplyFont(model::TDoc& doc, const std::u16string& font, int32_t halfPoints)
+    {
+        const layout::TFontManager* fonts = layout::TFontManager::Instance();
+        editing::TCharFormatChange change;
+        model::ClearCharFormat(change.Format);
+        if (fonts)
+            change.Format[model::CharAttr::Font] = int32_t(fonts->FontOfName(font));
+        change.Format[model::CharAttr::Size] = halfPoints;
+        const model::TDocPosition caret = doc.Caret;
+        doc.SelectAll();
+        editing::actions::ApplyCharFormat(doc, {}, change);
+        doc.ClearSelection(0);
+        doc.Caret = caret;
+    }
+
+    std::unique_ptr<TToolbarSettings> m_banded, m_classic;
+    TSoundSettings m_sounds;
+    platform::TWindowState m_windowState = platform::TWindowState::wsNormal;
+    int32_t m_autoSave = 3;
+};
+
+uint32_t g_highlight = 0;
+
+} // namespace
+
+uint32_t PersonalizeHighlight()
+{
+    return g_highlight;
+}
+
+void SetPersonalizeHighlight(uint32_t bits)
+{
+    if (bits == g_highlight)
+        return;
+    g_highlight = bits;
+    TMainForm* main = GetMainForm();
+    if (main && main->Band()) {
+        main->Band()->Invalidate();
+        main->Band()->RefreshAllBars();
+    }
+    if (main && main->DocBar())
+        main->DocBar()->Invalidate();
+}
+
+void RunPersonalizeWizard(bool firstStart)
+{
+    TShellPersonalizeHost host;
+    dialogs::ShowPersonalizeWizard(host, firstStart);
+}
+
+} // namespace shell
