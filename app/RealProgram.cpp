@@ -2,6 +2,9 @@
 
 #include "app/RealProgram.h"
 #include "dialogs/format/SymbolsForm.h"
+#include "dialogs/tools/GoToDialog.h"
+#include "dialogs/tools/StringListPopup.h"
+#include "platform/system/SystemHelpers.h"
 #include "language/spell/CompletionSource.h"
 #include "panels/search/FindReplaceForm.h"
 #include "shell/Program.h"
@@ -248,6 +251,8 @@ void TRealProgramParts::Run(shell::TStep step)
         break;
     case shell::TStep::FreeToolWindows:
         dialogs::FreeSymbolToolWindow();
+        dialogs::CloseStringListPopup();
+        dialogs::FreeToolWindows();
         break;
     case shell::TStep::FreeClipboardManager:
         shell::FreeClipboardManager();
@@ -314,6 +319,9 @@ int RunCorvalen(int argc, char** argv)
     TRealProgramParts parts;
     int exitCode = shell::RunProgram(parts, commandLine);
     UninstallWindowServices();
+    // A restart asked for during the run (the factory options, a configuration change) starts the
+    // next copy now, this one's settings written.
+    platform::RunPreparedRestart();
     // A copy started to print says whether every file printed.
     if (exitCode == 0 && shell::PrintingCommandLine() && shell::CommandLinePrintFailed())
         exitCode = 1;

@@ -3,6 +3,7 @@
 #include "dialogs/format/BorderWidth.h"
 #include "dialogs/format/PageNumbers.h"
 #include "dialogs/tools/DictionaryManager.h"
+#include "dialogs/tools/SettingsDialogs.h"
 #include "language/spell/Spellchecker.h"
 #include "editing/Services.h"
 #include "model/Services.h"
@@ -14,6 +15,7 @@ void InstallDefaultServices()
     editing::Services().Install(&PageNumberDialogService());
     model::Services().Install(&BorderWidthTextService());
     language::PersonalDictionaryEditor() = EditPersonalDictionary;
+    InstallKeyboardLayoutChooser();
 }
 
 } // namespace dialogs

@@ -62,6 +62,29 @@ static bool IsStamp(std::string_view s)
            digits(7) && s[9] == ' ' && digits(10) && digits(12);
 }
 
+bool IsBackupStamp(std::string_view characters)
+{
+    return IsStamp(characters);
+}
+
+int32_t BackupMaximumOfIndex(int32_t index)
+{
+    return index >= 0 && index < 9 ? MaxFilesCounts[index] : 0;
+}
+
+void SplitBackupStamp(const std::string& path, std::string& plain, std::string& stamp)
+{
+    const std::string name = fs::path(path).filename().string();
+    std::string stem, extension;
+    SplitExtension(name, stem, extension);
+    stamp.clear();
+    plain = name;
+    if (stem.size() <= StampLength || !IsStamp(std::string_view(stem).substr(stem.size() - StampLength)))
+        return;
+    stamp = stem.substr(stem.size() - StampLength);
+    plain = stem.substr(0, stem.size() - StampLength) + extension;
+}
+
 // Removes whole UTF-8 characters from the end of a name.
 static void DropLastCharacter(std::string& text)
 {

@@ -35,12 +35,6 @@ bool ShowInsertFieldDialog(model::TDoc&)
     return false;
 }
 
-bool ShowBookmarksDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowBookmarksDialog", "Afficher les signets");
-    return false;
-}
-
 bool ShowInsertHyperlinkDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowInsertHyperlinkDialog", "Insérer un hyperlien");

@@ -18,7 +18,6 @@ bool ShowInsertHorizontalRuleDialog(model::TDoc& doc);
 bool ShowInsertDropCapDialog(model::TDoc& doc);
 bool ShowInsertFileDialog(model::TDoc& doc);
 bool ShowInsertFieldDialog(model::TDoc& doc);
-bool ShowBookmarksDialog(model::TDoc& doc);
 bool ShowInsertHyperlinkDialog(model::TDoc& doc);
 bool ShowEditHyperlinkDialog(model::TDoc& doc);
 bool ShowInsertContentsDialog(model::TDoc& doc);

@@ -1,5 +1,8 @@
 #include "dialogs/tools/HyphenationDialogs.h"
 
+#include "platform/dialogs/ColorPalForms.h"
+#include "platform/ui/StoredLayout.h"
+
 #include "language/hyphenation/HyphManager.h"
 
 #include "host/base/Utf.h"
@@ -25,6 +28,12 @@ using namespace platform;
 void RegisterToolLayouts()
 {
     static const bool registered = [] {
+        // The option pages' colour boxes are a class of their own, registered with the layouts
+        // that name it.
+        RegisterComponentClass("TGUIColorPalComboBox",
+                               [](platform::TComponent* owner) -> platform::TComponent* {
+                                   return new platform::TGUIColorPalComboBox(owner);
+                               });
         RegisterToolDialogLayouts();
         return true;
     }();

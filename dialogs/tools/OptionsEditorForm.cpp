@@ -57,14 +57,11 @@ static void DrawColorItem(TListBox& list, int32_t index, const host::TRect& rect
     canvas.TextOutW(rect.Left + side + 8, canvas.CenteredTextTop(rect), list.Items().GetW(index));
 }
 
-/// The colour boxes of the pages, and the layouts of the tool dialogs.
+/// The layouts of the format and tool dialogs (with the classes they name).
 static void RegisterOptionLayouts()
 {
     static const bool registered = [] {
         RegisterFormatLayouts();
-        RegisterComponentClass("TGUIColorPalComboBox", [](TComponent* owner) -> TComponent* {
-            return new TGUIColorPalComboBox(owner);
-        });
         RegisterToolLayouts();
         return true;
     }();

@@ -33,9 +33,6 @@ class TOptionsShell;
 
 /// The options dialog at a page, with what it needs of the shell; false when cancelled.
 bool ShowOptions(TOptionsPage page, TOptionsShell& shell);
-/// The zoom's and the spotlight's options of the document's view; false when cancelled.
-bool ShowZoomOptionsDialog(model::TDoc& doc);
-bool ShowSpotlightOptionsDialog(model::TDoc& doc);
 /// The document's properties (title, subject, author, keywords, comments, statistics), changed as
 /// one undo step on OK; false when cancelled.
 bool ShowDocumentPropertiesDialog(model::TDoc& doc);

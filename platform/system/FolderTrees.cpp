@@ -7,10 +7,12 @@
 #include "host/base/Utf.h"
 #include "host/locale/CaseMap.h"
 #include "host/shell/Drives.h"
+#include "host/shell/Folders.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace platform {
 
@@ -241,6 +243,42 @@ uint32_t DriveClusterSize(std::u16string_view folder)
 std::u16string FolderSizeText(std::u16string_view folder)
 {
     return FormatByteSize(FolderSizeOnDisk(folder));
+}
+
+} // namespace platform
+
+namespace platform {
+
+bool IsAllowedFolder(std::u16string_view folder)
+{
+    std::string path = host::Utf16ToUtf8(folder);
+    if (path.empty() || path.front() != '/')
+        return false;
+    const fs::path normal = fs::path(path).lexically_normal();
+    std::string text = normal.string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    if (text == "/")
+        return false;
+    std::string home = host::HomeFolder();
+    while (home.size() > 1 && home.back() == '/')
+        home.pop_back();
+    if (!home.empty() && text == home)
+        return false;
+    for (const char* system : {"/proc", "/sys", "/dev", "/usr", "/etc"}) {
+        const std::string_view prefix(system);
+        if (text == prefix ||
+            (text.size() > prefix.size() && text.starts_with(prefix) && text[prefix.size()] == '/'))
+            return false;
+    }
+    // Writable where it stands, or in the nearest folder that exists above it.
+    std::error_code error;
+    fs::path probe = normal;
+    while (!probe.empty() && !fs::exists(probe, error))
+        probe = probe.parent_path();
+    if (probe.empty() || !fs::is_directory(probe, error))
+        return false;
+    return ::access(probe.c_str(), W_OK | X_OK) == 0;
 }
 
 } // namespace platform

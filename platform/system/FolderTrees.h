@@ -33,6 +33,11 @@ bool DeleteToRecycleBin(std::u16string_view path);
 /// itself stays. False when the user cancelled.
 bool CopyFolderTree(std::u16string_view source, std::u16string_view destination, bool overwrite, bool move);
 
+/// A folder the program may take as one of its own folders (the backups): an absolute path that
+/// is not the root, the home folder or a system folder (/proc, /sys, /dev, /usr, /etc and what
+/// lies under them), and that can be written (or made) there.
+bool IsAllowedFolder(std::u16string_view folder);
+
 /// Bytes the tree takes on disk: each file's size rounded up to the allocation unit.
 uint64_t FolderSizeOnDisk(std::u16string_view folder);
 /// Bytes of one allocation unit of the folder's file system.

@@ -159,6 +159,32 @@ bool RunPreparedRestart()
     return started;
 }
 
+void SetRestartArguments(const std::vector<std::u16string>& arguments)
+{
+    TRestartRequest& request = PreparedRestart();
+    request.Arguments.clear();
+    for (const std::u16string& argument : arguments)
+        request.Arguments.push_back(host::Utf16ToUtf8(argument));
+}
+
+bool StartProgramCopy(const std::vector<std::u16string>& arguments)
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return false;
+    std::string program(path, size_t(length));
+    std::vector<std::string> texts;
+    for (const std::u16string& argument : arguments)
+        texts.push_back(host::Utf16ToUtf8(argument));
+    std::vector<char*> argv{program.data()};
+    for (std::string& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    return posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+}
+
 bool AskRestartForConfigurationChange(bool skipQuestion)
 {
     if (!skipQuestion &&

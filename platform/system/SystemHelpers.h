@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "host/base/Geometry.h"
@@ -52,6 +53,11 @@ void CancelPreparedRestart();
 /// Starts the program again with the remembered arguments, directly (no shell), when a restart was
 /// prepared; false when it was not prepared or could not start.
 bool RunPreparedRestart();
+/// The prepared restart runs with these arguments instead of this run's own.
+void SetRestartArguments(const std::vector<std::u16string>& arguments);
+/// Starts another copy of the program's own file with these arguments, each passed as it stands
+/// (no shell reads them); false when it could not start.
+bool StartProgramCopy(const std::vector<std::u16string>& arguments);
 /// Asks whether the program may restart for a configuration change (unless `skipQuestion`), then asks
 /// to close the other copies while there are any, and prepares the restart; false when the user declined.
 bool AskRestartForConfigurationChange(bool skipQuestion);

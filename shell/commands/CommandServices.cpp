@@ -153,23 +153,10 @@ public:
 
 class TNullToolDialogs final : public TToolDialogTools {
 public:
-    bool ShowBackupOptions() override
-    {
-        return Unavailable("shell::TToolDialogTools::ShowBackupOptions"), false;
-    }
     bool ShowDocumentFormats() override
     {
         return Unavailable("shell::TToolDialogTools::ShowDocumentFormats"), false;
     }
-    bool CustomizeStatusBar() override
-    {
-        return Unavailable("shell::TToolDialogTools::CustomizeStatusBar"), false;
-    }
-    bool ShowFactorySettings() override
-    {
-        return Unavailable("shell::TToolDialogTools::ShowFactorySettings"), false;
-    }
-    bool ShowGoTo(int32_t) override { return Unavailable("shell::TToolDialogTools::ShowGoTo"), false; }
     /// The shell's own project save dialog, as for a new project.
     bool AskProjectFileName(std::u16string& path) override { return AskSaveProjectPath(path); }
 };

@@ -93,13 +93,7 @@ public:
 class TToolDialogTools {
 public:
     virtual ~TToolDialogTools();
-    virtual bool ShowBackupOptions() = 0;
     virtual bool ShowDocumentFormats() = 0;
-    virtual bool CustomizeStatusBar() = 0;
-    /// The factory-settings dialog; true on OK.
-    virtual bool ShowFactorySettings() = 0;
-    /// The go-to window with a target kind selected (negative: the one it shows).
-    virtual bool ShowGoTo(int32_t targetKind) = 0;
     /// The project save dialog, proposing `path`; true on OK with `path` the chosen file.
     virtual bool AskProjectFileName(std::u16string& path) = 0;
 };

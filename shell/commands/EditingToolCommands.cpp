@@ -33,6 +33,8 @@
 #include "dialogs/format/InsertDialogs.h"
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/tools/AddressBookDialogs.h"
+#include "dialogs/tools/GoToDialog.h"
+#include "dialogs/tools/StringListPopup.h"
 #include "panels/BoardPages.h"
 #include "panels/FindWindow.h"
 #include "panels/search/WordOccurrences.h"
@@ -82,7 +84,7 @@ bool OpenDialogOrPanel(model::TDoc& doc, int32_t id)
         dialogs::ShowInsertFieldDialog(doc);
         return true;
     case TCommandId::ShowBookmarks:
-        dialogs::ShowBookmarksDialog(doc);
+        dialogs::ShowBookmarkList(doc, {dialogs::CentredPopupX, 0});
         return true;
     case TCommandId::InsertHyperlink:
         dialogs::ShowInsertHyperlinkDialog(doc);
@@ -581,7 +583,7 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
         editing::CalculateExpression(doc);
         return true;
     case TCommandId::GoToDialog:
-        CommandServices().ToolDialogs().ShowGoTo(-1);
+        dialogs::ShowGoTo(-1);
         return true;
     case TCommandId::PreviousBookmark:
         editing::GoToPreviousBookmark(doc);

@@ -32,6 +32,11 @@
 #include "dialogs/tools/Favorites.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
 #include "dialogs/tools/ToolDialogs.h"
+#include "dialogs/tools/BackupDialogs.h"
+#include "dialogs/tools/SettingsDialogs.h"
+#include "platform/system/CommandLine.h"
+#include "platform/system/SystemHelpers.h"
+#include "shell/commands/ShellToolDialogHost.h"
 #include "shell/sound/SoundManager.h"
 #include "shell/update/PortableCopy.h"
 #include "shell/bars/CustomizeToolbarsForm.h"
@@ -124,7 +129,8 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
     TLanguageTools& language = CommandServices().Language();
     switch (TCommandId(id)) {
     case TCommandId::BackupOptions:
-        tools.ShowBackupOptions();
+        dialogs::ShowBackupOptions(platform::LoadSaveOptions(),
+                                   [&manager] { manager.Execute(TCommandId::ViewBackups); });
         return true;
     case TCommandId::BatchConversion:
         dialogs::RunBatchConversion();
@@ -149,16 +155,22 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         UpdateUINow();
         return true;
     case TCommandId::CustomizeStatusBar:
-        tools.CustomizeStatusBar();
+        dialogs::CustomizeStatusBar(ShellToolDialogHost());
         return true;
     case TCommandId::CustomizeToolbars:
     case TCommandId::CustomizeToolbarsFromDocBar:
         ShowCustomizeToolbars();
         return true;
     case TCommandId::FactoryOptions:
-        // FIXME: on OK the settings are deleted and the program restarts; start-up does not yet
-        // take the restart command line.
-        tools.ShowFactorySettings();
+        // Restoring restarts the program on its default options, which it then writes to the
+        // settings file it was using.
+        if (dialogs::ShowFactorySettings(ShellToolDialogHost())) {
+            platform::PrepareRestart();
+            platform::SetRestartArguments(dialogs::FactoryRestoreArguments(
+                platform::RawSwitchValue(platform::TSwitch::SettingsFileName).value_or(u"Corvalen.ini")));
+            if (TMainForm* main = GetMainForm())
+                main->CloseMainWindow();
+        }
         return true;
     case TCommandId::InstallToRemovable:
         RunInstallTo();

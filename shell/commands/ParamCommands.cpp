@@ -11,6 +11,7 @@
 #include "shell/commands/CommandServices.h"
 #include "dialogs/format/FormatDialogs.h"
 #include "dialogs/format/TabStopsForm.h"
+#include "dialogs/tools/GoToDialog.h"
 
 namespace shell {
 
@@ -45,7 +46,7 @@ void ExecuteParamCommand(TCommandManager& manager, int32_t id, const TCommandArg
         break;
     case TCommandId::GoTo:
         if (const auto* kind = std::get_if<int32_t>(&argument))
-            CommandServices().ToolDialogs().ShowGoTo(*kind);
+            dialogs::ShowGoTo(*kind);
         break;
     case TCommandId::ZoomTo:
         if (const auto* zoom = std::get_if<TZoomArg>(&argument); zoom && doc)

@@ -20,6 +20,8 @@
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/commands/CommandServices.h"
 #include "dialogs/tools/ToolDialogs.h"
+#include "dialogs/tools/ZoomDialogs.h"
+#include "shell/commands/ShellToolDialogHost.h"
 
 namespace shell {
 
@@ -77,11 +79,27 @@ static void ToggleFormattingMarks()
     RefreshAllDocWindows();
 }
 
+/// "Options du spot" on the live options; while it is open the document windows paint without the spot.
+bool EditSpotlightOptions()
+{
+    platform::TViewOptions& view = platform::ViewOptions();
+    uint16_t word = uint16_t(view.Spotlight);
+    int32_t height = view.SpotlightH;
+    TCommandManager& manager = GetCommandManager();
+    manager.SetStateBits(ShellState::SpotlightOptionsOpen, true);
+    const bool accepted = dialogs::ShowSpotOptions(word, height, view.Spotlight, ShellToolDialogHost());
+    manager.SetStateBits(ShellState::SpotlightOptionsOpen, false);
+    if (accepted) {
+        view.Spotlight = word;
+        view.SpotlightH = height;
+    }
+    return accepted;
+}
+
 /// Spot and SpotOff: the spotlight on or off (the options first when they ask for it; Cancel ends).
 void ToggleSpotlight(model::TDoc& doc)
 {
-    const int32_t options = platform::ViewOptions().Spotlight;
-    if ((options & SpotlightAsksFirst) && !dialogs::ShowSpotlightOptionsDialog(doc))
+    if ((platform::ViewOptions().Spotlight & SpotlightAsksFirst) && !EditSpotlightOptions())
         return;
     doc.SetSpotlight(!doc.IsSpotlightOn());
     if (platform::ViewOptions().Spotlight & SpotlightCentred) {
@@ -91,6 +109,20 @@ void ToggleSpotlight(model::TDoc& doc)
     }
     doc.RequestSpotlightRepaint();
     editing::PaintView(doc, model::TDocRange{});
+}
+
+/// Every open document in the spotlight mode laid out and painted again (its options changed).
+void RelayOutSpotlightDocuments()
+{
+    TDocDispatcher* dispatcher = GetDocDispatcher();
+    if (!dispatcher)
+        return;
+    for (model::TDoc* open : dispatcher->OpenDocuments())
+        if (open->IsSpotlightOn()) {
+            layout::ArrangePages(*open);
+            open->RequestSpotlightRepaint();
+            editing::PaintView(*open, model::TDocRange{});
+        }
 }
 
 /// ColourModeAuto to ColourModeCustom: the colour mode follows the desktop, or is chosen.
@@ -180,12 +212,13 @@ bool ExecuteViewBarCommand(TCommandManager& /*manager*/, model::TDoc* doc, int32
         return true;
     case TCommandId::ZoomOptions:
     case TCommandId::SpotOptions:
-        if (doc && id == TCommandId::SpotOptions)
-            dialogs::ShowSpotlightOptionsDialog(*doc);
-        else if (doc)
-            dialogs::ShowZoomOptionsDialog(*doc);
-        else
-            TellNotYetAvailable();
+        if (id == TCommandId::SpotOptions) {
+            // On OK every document in the spotlight mode is laid out and painted again.
+            if (EditSpotlightOptions())
+                RelayOutSpotlightDocuments();
+        } else if (doc) {
+            dialogs::ShowZoom(*doc, ShellToolDialogHost());
+        }
         RequestUIUpdate();
         return true;
     case TCommandId::ShowOtherSelections:

@@ -3,6 +3,7 @@
 
 #include "shell/mainwindow/TMainForm.h"
 
+#include "dialogs/tools/GoToDialog.h"
 #include "docwindow/TDocForm.h"
 #include "editing/Statistics.h"
 #include "editing/fields/FieldEvaluation.h"
@@ -141,6 +142,7 @@ void TMainForm::UpdateUI()
         if (m_band)
             m_band->RefreshAllBars();
         UpdateBoards(*this);
+        dialogs::RefreshToolWindows();
         UpdateMainCaption();
         WriteTestState(dispatcher, *this);
     } catch (...) {

@@ -1,6 +1,9 @@
 // The status bar: its fields, the zoom slider, the message and the progress gauge.
 
 #include "shell/statusbar/TStatusBar.h"
+#include "dialogs/tools/SettingsDialogs.h"
+#include "dialogs/tools/StringListPopup.h"
+#include "shell/commands/ShellToolDialogHost.h"
 #include "docwindow/Services.h"
 #include "editing/fields/FieldRegistry.h"
 #include "panels/search/WordOccurrences.h"
@@ -329,7 +332,7 @@ TRect TStatusBar::FieldRect(int field) const
 
 uint8_t TStatusBar::HitTest(host::TPoint point) const
 {
-    if (m_messageFlag != 0 || !GetActiveDoc())
+    if (m_messageFlag != 0 || !GetActiveDoc() || dialogs::StringListPopupOpen())
         return NoField;
     for (int field = 0; field < StatusFieldCount; ++field)
         if (FieldRect(field).Contains(point))
@@ -634,41 +637,23 @@ platform::TPopupMenu* TStatusBar::ContextMenuAt(host::TPoint point)
     platform::TPopupMenu*& menu = m_menus[size_t(kind)];
     if (menu)
         return menu;
-    if (kind != TStatusMenu::Bookmarks) {
-        menu = MakeBarContextMenu(this, StatusMenuName(kind));
-        return menu;
-    }
-    // The bookmarks of the active document, listed again each time; a choice goes to it.
-    menu = new platform::TPopupMenu(this);
-    menu->OnBeforePopup = [](platform::TPopupMenu* sender) {
-        platform::TMenuItem& root = *sender->Items();
-        while (root.GetCount() > 0)
-            delete root.GetItem(root.GetCount() - 1);
-        model::TDoc* doc = GetActiveDoc();
-        if (!doc)
-            return;
-        for (const std::u16string& name : doc->BookmarkNames()) {
-            auto* item = new platform::TMenuItem(nullptr);
-            std::u16string caption;
-            for (const char16_t c : name) {
-                caption += c;
-                if (c == u'&')
-                    caption += u'&';
-            }
-            item->SetCaptionW(caption);
-            item->OnClick = [name](platform::TMenuItem*) {
-                if (model::TDoc* active = GetActiveDoc())
-                    editing::GoToBookmark(*active, name, false, nullptr);
-            };
-            root.Add(item);
-        }
-    };
+    // The bookmarks have no menu: they show in a pop-up list (ShowContextMenu).
+    if (kind == TStatusMenu::Bookmarks)
+        return nullptr;
+    menu = MakeBarContextMenu(this, StatusMenuName(kind));
     return menu;
 }
 
 bool TStatusBar::ShowContextMenu(host::TPoint point)
 {
-    PopupAt(*ContextMenuAt(point), point);
+    platform::TPopupMenu* menu = ContextMenuAt(point);
+    if (!menu) {
+        // The position fields list the bookmarks, the list at the pointer.
+        if (model::TDoc* doc = GetActiveDoc())
+            dialogs::ShowBookmarkList(*doc, ClientToScreen(point));
+        return true;
+    }
+    PopupAt(*menu, point);
     return true;
 }
 
@@ -787,6 +772,7 @@ void TStatusBar::ClickField(uint8_t field, platform::TShiftState shift, int32_t 
             m_goalProgress = 0;
             RequestUIUpdate();
         }
+        dialogs::EditWritingTarget(*doc, ShellToolDialogHost());
         break;
     case ZoomField:
         ExecuteCommand(TCommandId::ZoomOptions);

@@ -90,7 +90,7 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"editing::Services().FastNavigation()", nullptr},
     {"editing::Services().Language()", nullptr},
     {"editing::Services().Writer()", nullptr},
-    {"editing::Services().LayoutDialog()", "the keyboard-layout conversion dialog is not built yet"},
+    {"editing::Services().LayoutDialog()", nullptr},
     {"editing::Services().ClipboardManager()", nullptr},
     {"editing::Services().Tools()", nullptr},
     {"editing::Services().Templates()", nullptr},

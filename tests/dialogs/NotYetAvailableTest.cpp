@@ -59,10 +59,6 @@ TEST_F(NotYetAvailableTest, AStandInSaysByItsNameThatItIsNotAvailableAndCancels)
     const TCase cases[] = {
         {[&] { return dialogs::ShowInsertDateTimeDialog(Doc()); }, "dialogs::ShowInsertDateTimeDialog",
          "Insérer date & heure"},
-        {[&] { return dialogs::ShowSpotlightOptionsDialog(Doc()); }, "dialogs::ShowSpotlightOptionsDialog",
-         "Options du spot"},
-        {[&] { return dialogs::ShowZoomOptionsDialog(Doc()); }, "dialogs::ShowZoomOptionsDialog",
-         "Affiche les options du zoom"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Call);

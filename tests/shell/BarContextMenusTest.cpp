@@ -1,6 +1,7 @@
 // The main window's bars on the screen: the band's, the tab bar's and the status bar's context
 // menus, the band hidden automatically, and the band at a side that scrolls.
 
+#include "dialogs/tools/StringListPopup.h"
 #include "shell/mainwindow/MainWindowBars.h"
 #include "app/ShellServices.h"
 #include "shell/tabbar/TDocBar.h"
@@ -252,24 +253,21 @@ TEST_F(BarContextMenusTest, EachStatusFieldOpensItsOwnMenu)
               status.ContextMenuAt({first.Left + 2, first.Top + 2}))
         << "kept";
 
-    // With bookmarks, fields 0 and 1 list them; a choice goes to one.
+    // With bookmarks, fields 0 and 1 have no menu: they list the bookmarks in the pop-up list, and
+    // the bar ignores the pointer while it is open.
     doc.Caret = {0, 3};
     editing::InsertBookmark(doc, u"Début");
     doc.Caret = {0, 0};
     // The names as the field registry keeps them.
-    doc.BookmarkNames() = {u"A&B", u"Début"};
+    doc.BookmarkNames() = {u"Début"};
     const host::TRect page = status.FieldRect(1);
-    platform::TPopupMenu* list = status.ContextMenuAt({page.Left + 1, page.Top + 1});
-    list->OnBeforePopup(list);
-    ASSERT_EQ(list->Items()->GetCount(), 2);
-    std::vector<std::string> captions{list->Items()->GetItem(0)->Caption(),
-                                      list->Items()->GetItem(1)->Caption()};
-    std::sort(captions.begin(), captions.end());
-    EXPECT_EQ(captions, (std::vector<std::string>{"A&&B", "Début"}));
-    for (int32_t i = 0; i < 2; ++i)
-        if (list->Items()->GetItem(i)->Caption() == "Début")
-            list->Items()->GetItem(i)->Click();
-    EXPECT_EQ(doc.Caret.Offset, 3);
+    EXPECT_EQ(status.ContextMenuAt({page.Left + 1, page.Top + 1}), nullptr);
+    EXPECT_TRUE(status.ShowContextMenu({page.Left + 1, page.Top + 1}));
+    EXPECT_TRUE(dialogs::StringListPopupOpen());
+    EXPECT_EQ(status.HitTest({page.Left + 1, page.Top + 1}), shell::NoField);
+    dialogs::CloseStringListPopup();
+    EXPECT_FALSE(dialogs::StringListPopupOpen());
+    EXPECT_EQ(status.HitTest({page.Left + 1, page.Top + 1}), 1);
 }
 
 TEST_F(BarContextMenusTest, BarsHiddenAutomaticallyFloatOverTheDocumentsAndComeAtTheEdge)

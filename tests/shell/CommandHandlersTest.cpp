@@ -683,11 +683,7 @@ class TFakeToolDialogs final : public shell::TToolDialogTools {
 public:
     TFakeToolDialogs() { shell::CommandServices().Install(this); }
     ~TFakeToolDialogs() override { shell::CommandServices().Uninstall(this); }
-    bool ShowBackupOptions() override { return false; }
     bool ShowDocumentFormats() override { return false; }
-    bool CustomizeStatusBar() override { return false; }
-    bool ShowFactorySettings() override { return false; }
-    bool ShowGoTo(int32_t) override { return false; }
     bool AskProjectFileName(std::u16string& path) override
     {
         Proposed = path;

@@ -1,6 +1,7 @@
 // Every command a user reaches from the main menu or a default command bar, run on an open document:
 // each either does something that shows or says by its own name that it is not available yet.
 
+#include "dialogs/tools/GoToDialog.h"
 #include "dialogs/format/SymbolsForm.h"
 #include "panels/search/FindReplaceForm.h"
 #include "shell/bars/TToolbarSettings.h"
@@ -359,6 +360,7 @@ protected:
         shell::FreeClipboardManager();
         panels::search::FreeFindReplaceForm();
         dialogs::FreeSymbolToolWindow();
+        dialogs::FreeToolWindows();
         shell::PutAwayMainForm(m_main);
         shell::ResetCommandManager();
     }
@@ -402,8 +404,13 @@ protected:
             shot.Windows += "find and replace window; ";
         if (dialogs::IsSymbolToolWindowShown())
             shot.Windows += "symbols window; ";
+<<<<<<< HEAD
         if (shell::CustomizeToolbarsForm())
             shot.Windows += "toolbar customisation; ";
+=======
+        if (dialogs::IsGoToWindowShown())
+            shot.Windows += "go-to window; ";
+>>>>>>> tooldlgs
         if (model::TDoc* doc = dispatcher.ActiveDoc()) {
             host::TMemory memory;
             files::TDocSavingOptions saving;

@@ -3,6 +3,8 @@
 // and the commands whose dialog is not built yet.
 
 #include "shell/mainwindow/MainWindowBars.h"
+#include "dialogs/tools/ToolDialogRun.h"
+#include "platform/ui/TForm.h"
 #include "app/ShellServices.h"
 #include "shell/tabbar/TDocBar.h"
 #include "shell/documents/TDocDispatcher.h"
@@ -235,10 +237,19 @@ TEST_F(ViewBarCommandsTest, CommandsWhoseDialogIsNotBuiltSaySoByTheirName)
         int32_t Id;
         int32_t Named;
     };
-    for (const TCase c : {TCase{Id(TCommandId::ZoomList), Id(TCommandId::ZoomOptions)},
-                          {Id(TCommandId::ZoomOptions), Id(TCommandId::ZoomOptions)},
-                          {Id(TCommandId::SpotOptions), Id(TCommandId::SpotOptions)},
-                          {Id(TCommandId::DeleteAllEntries), Id(TCommandId::DeleteAllEntries)}}) {
+    // The zoom and the spotlight open their dialogs.
+    std::vector<std::string> opened;
+    dialogs::ToolDialogRunner() = [&opened](platform::TForm& form) {
+        opened.emplace_back(form.ClassName());
+        return false;
+    };
+    for (const int32_t id :
+         {Id(TCommandId::ZoomList), Id(TCommandId::ZoomOptions), Id(TCommandId::SpotOptions)})
+        Manager().Execute(id);
+    dialogs::ToolDialogRunner() = nullptr;
+    EXPECT_EQ(opened, (std::vector<std::string>{"TZoomForm", "TZoomForm", "TSpotlightForm"}));
+    EXPECT_TRUE(Boxes.Texts.empty());
+    for (const TCase c : {TCase{Id(TCommandId::DeleteAllEntries), Id(TCommandId::DeleteAllEntries)}}) {
         SCOPED_TRACE(c.Id);
         Boxes.Texts.clear();
         Manager().Execute(c.Id);
@@ -252,18 +263,25 @@ TEST_F(ViewBarCommandsTest, TheSpotlightAsksItsOptionsFirstWhenTheyAskForItAndCa
 {
     model::TDoc& doc = Open("un.rtf");
     platform::ViewOptions().Spotlight |= 0x80;
+    int32_t shown = 0;
+    dialogs::ToolDialogRunner() = [&shown](platform::TForm&) {
+        ++shown;
+        return false;
+    };
     Manager().Execute(TCommandId::Spot);
-    EXPECT_EQ(Boxes.Texts.size(), 1u) << "the options dialog is not built: the user is told";
-    EXPECT_FALSE(doc.IsSpotlightOn());
-    platform::ViewOptions().Spotlight &= ~0x80;
+    EXPECT_EQ(shown, 1) << "the options come first";
+    EXPECT_FALSE(doc.IsSpotlightOn()) << "Annuler leaves the spot off";
+    EXPECT_EQ(platform::ViewOptions().Spotlight & 0x80, 0) << "and they are not asked again";
     Manager().Execute(TCommandId::Spot);
+    dialogs::ToolDialogRunner() = nullptr;
+    EXPECT_EQ(shown, 1);
     EXPECT_TRUE(doc.IsSpotlightOn());
     EXPECT_EQ(Manager().GetChecked(TCommandId::Spot), 1);
     Manager().Execute(TCommandId::SpotOff);
     EXPECT_FALSE(doc.IsSpotlightOn());
     Manager().Execute(TCommandId::SpotOff);
     EXPECT_FALSE(doc.IsSpotlightOn()) << "switching off never switches on";
-    EXPECT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_TRUE(Boxes.Texts.empty());
 }
 
 TEST_F(ViewBarCommandsTest, MarginLimitsToggleTheirFlag)

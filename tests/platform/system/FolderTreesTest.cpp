@@ -126,3 +126,31 @@ TEST_F(FolderTreesTest, SizesOnDiskRoundUpToTheAllocationUnit)
     EXPECT_EQ(FolderSizeOnDisk(m_folder.Path()), 3u * unit);
     EXPECT_FALSE(FolderSizeText(m_folder.Path()).empty());
 }
+
+TEST_F(FolderTreesTest, AllowedFoldersAreAbsoluteWritableAndNoSystemFolder)
+{
+    const std::u16string home = FromNativePath(std::getenv("HOME") ? std::getenv("HOME") : "/nonexistent");
+    struct TCase {
+        std::u16string Folder;
+        bool Allowed;
+    };
+    const TCase cases[] = {
+        {m_folder / u"Sauvegardes", true},
+        {m_folder / u"a/b/c", true},
+        {m_folder.Path(), true},
+        {u"Sauvegardes", false},
+        {u"", false},
+        {u"/", false},
+        {u"//", false},
+        {home, false},
+        {home + u"/", false},
+        {u"/proc", false},
+        {u"/sys/kernel", false},
+        {u"/dev/shm/x", false},
+        {u"/usr/local/backups", false},
+        {u"/etc", false},
+        {m_folder / u"../../../../../../../../../../../../etc/x", false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(IsAllowedFolder(c.Folder), c.Allowed) << std::string(c.Folder.begin(), c.Folder.end());
+}

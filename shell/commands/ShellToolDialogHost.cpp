@@ -1,0 +1,56 @@
+#include "shell/commands/ShellToolDialogHost.h"
+
+#include "dialogs/NotYetAvailable.h"
+#include "dialogs/tools/ToolDialogHost.h"
+#include "host/base/Utf.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/system/RunningInstances.h"
+#include "platform/system/SystemHelpers.h"
+#include "shell/UiRefresh.h"
+#include "shell/commands/CommandArgs.h"
+#include "shell/commands/CommandsInternal.h"
+#include "shell/commands/TCommandManager.h"
+#include "shell/mainwindow/TMainForm.h"
+#include "shell/statusbar/TStatusBar.h"
+
+namespace shell {
+
+namespace {
+
+class TShellToolDialogHost final : public dialogs::TToolDialogHost {
+public:
+    void ZoomTo(model::TDoc& doc, int32_t percent, uint8_t kind) override
+    {
+        SetZoom(doc, TZoomArg{percent, kind});
+    }
+    bool EditDefaultZoom() override
+    {
+        dialogs::NotYetAvailable("dialogs::ShowDefaultZoomDialog", "Zoom par défaut");
+        return false;
+    }
+    void RefreshDocumentWindows() override { RefreshAllDocWindows(); }
+    void RefreshInterface() override
+    {
+        // The status bar shows the elements the options now choose.
+        if (TMainForm* main = GetMainForm(); main && main->StatusBar())
+            main->StatusBar()->SetShownFields(uint32_t(platform::ViewOptions().SBarPanels3));
+        UpdateUINow();
+    }
+    void RunCommand(int32_t id) override { GetCommandManager().Execute(id); }
+    int32_t RunningInstances() override { return platform::CountRunningInstances(); }
+    bool InstanceWithoutSettingsRunning() override { return platform::FindRunningInstance(3).has_value(); }
+    bool StartProgramCopy(const std::vector<std::u16string>& arguments) override
+    {
+        return platform::StartProgramCopy(arguments);
+    }
+};
+
+} // namespace
+
+dialogs::TToolDialogHost& ShellToolDialogHost()
+{
+    static TShellToolDialogHost host;
+    return host;
+}
+
+} // namespace shell
