@@ -3,6 +3,8 @@
 
 #include "shell/commands/CommandsInternal.h"
 
+#include "dialogs/tools/BackupDialogs.h"
+#include "shell/commands/Commands.h"
 #include "dialogs/NotYetAvailable.h"
 #include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/format/FormatDialogs.h"
@@ -69,9 +71,9 @@ public:
     void EditDefaultTemplate(dialogs::TTemplateSlot slot, dialogs::TTemplateEdit edit,
                              const platform::TDefDocTemplates& templates) override;
     void CloseDefaultTemplates(bool keepChanges) override;
-    bool EditBackupOptions(platform::TLoadSaveOptions&) override
+    bool EditBackupOptions(platform::TLoadSaveOptions& options) override
     {
-        return CommandServices().ToolDialogs().ShowBackupOptions();
+        return dialogs::ShowBackupOptions(options, [] { ExecuteCommand(TCommandId::ViewBackups); });
     }
     void EditSpellcheckers() override
     {

@@ -23,10 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TAnsweringBoxes final : public platform::TMessageBoxPresenter {
+class TBackupAnsweringBoxes final : public platform::TMessageBoxPresenter {
 public:
-    TAnsweringBoxes() { platform::Services().Install(this); }
-    ~TAnsweringBoxes() override { platform::Services().Uninstall(this); }
+    TBackupAnsweringBoxes() { platform::Services().Install(this); }
+    ~TBackupAnsweringBoxes() override { platform::Services().Uninstall(this); }
     platform::ModalResult ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
     {
         Texts.emplace_back(text);
@@ -100,7 +100,7 @@ protected:
 
     fs::path m_root;
     fs::path m_folder;
-    TAnsweringBoxes m_boxes;
+    TBackupAnsweringBoxes m_boxes;
 };
 
 TEST_F(BackupOptionsTest, LoweringTheMaximumPrunesTheOldestOnOuiOnly)

@@ -404,13 +404,10 @@ protected:
             shot.Windows += "find and replace window; ";
         if (dialogs::IsSymbolToolWindowShown())
             shot.Windows += "symbols window; ";
-<<<<<<< HEAD
         if (shell::CustomizeToolbarsForm())
             shot.Windows += "toolbar customisation; ";
-=======
         if (dialogs::IsGoToWindowShown())
             shot.Windows += "go-to window; ";
->>>>>>> tooldlgs
         if (model::TDoc* doc = dispatcher.ActiveDoc()) {
             host::TMemory memory;
             files::TDocSavingOptions saving;
