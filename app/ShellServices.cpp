@@ -5,6 +5,7 @@
 #include "app/ShellServices.h"
 
 #include "dialogs/tools/AutocorrectOptions.h"
+#include "dialogs/tools/BatchConversion.h"
 #include "dialogs/tools/AutocorrectPopup.h"
 #include "dialogs/tools/CompletionList.h"
 #include "dialogs/tools/SpellcheckDialog.h"
@@ -50,7 +51,6 @@
 #include "shell/clipboard/ClipboardManager.h"
 #include "shell/commands/Commands.h"
 #include "shell/documents/DocumentResources.h"
-#include "shell/documents/FileDialogs.h"
 #include "shell/ShellState.h"
 #include "shell/documents/OpenSaveCommands.h"
 #include "shell/documents/TDocDispatcher.h"
@@ -198,7 +198,7 @@ public:
         if (shell::TMainForm* main = shell::GetMainForm())
             main->EndProgress(fill);
     }
-    bool IsBatchConversionRunning() const override { return false; }
+    bool IsBatchConversionRunning() const override { return dialogs::IsBatchConversionRunning(); }
     std::u16string FormatTemplateName(model::DocFormat format) const override
     {
         return shell::FormatTemplateName(format);

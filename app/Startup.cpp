@@ -9,7 +9,7 @@
 #include "shell/mainwindow/DocWindowMouse.h"
 #include "shell/documents/DocumentResources.h"
 #include "shell/documents/TDocDispatcher.h"
-#include "shell/documents/FileDialogs.h"
+#include "dialogs/tools/FileDialogs.h"
 #include "shell/galleries/FullListPreview.h"
 #include "app/ProgramServices.h"
 #include "shell/mainwindow/ShellOptionsPeer.h"
@@ -123,7 +123,7 @@ void InstallShellServices()
     files::TFilesRegistry& files = files::Services();
     files.Install(&FilesShell());
     files.Install(&shell::ShellClipBanks());
-    files.Install(&shell::ShellFileDialogs());
+    files.Install(&dialogs::FileDialogs());
     editing::TEditingRegistry& editing = editing::Services();
     editing.Install(&EditingMainWindow());
     editing.Install(&EditingSounds());

@@ -130,12 +130,6 @@ bool ShowPageNumberFormatDialog(model::TDoc& doc)
     return true;
 }
 
-bool ShowApplyTemplateDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowApplyTemplateDialog", "Appliquer un modèle de document");
-    return false;
-}
-
 bool ShowInsertPictureDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowInsertPictureDialog", "Insérer une image");

@@ -1,6 +1,7 @@
 #include "dialogs/format/InsertDialogs.h"
 
 #include "dialogs/NotYetAvailable.h"
+#include "dialogs/tools/Favorites.h"
 
 namespace dialogs {
 
@@ -18,8 +19,8 @@ bool ShowInsertFileDialog(model::TDoc&)
 
 bool ShowInsertCollectionOptionsDialog(model::TDoc&)
 {
-    NotYetAvailable("dialogs::ShowInsertCollectionOptionsDialog", "Options des collections d'inserts");
-    return false;
+    ShowInsertCollections();
+    return true;
 }
 
 bool ShowAddSelectionToInsertsDialog(model::TDoc&)

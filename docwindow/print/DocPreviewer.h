@@ -32,6 +32,8 @@ public:
     void RenderFirstPage(graphics::TBitmap& bitmap, bool fit);
     void Unload();
     bool Loaded() const { return m_doc != nullptr; }
+    /// The document read, null when none.
+    const model::TDoc* Document() const { return m_doc; }
 
 private:
     model::TDoc* m_doc = nullptr;

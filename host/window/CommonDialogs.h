@@ -70,6 +70,9 @@ struct TFileDialogResult {
 TFileDialogResult RunFileDialog(const TFileDialogRequest& request);
 /// Replaces the dialog (tests answer it themselves); an empty function restores the real one.
 void SetFileDialogRunner(std::function<TFileDialogResult(const TFileDialogRequest&)> runner);
+/// Moves the file dialog that runs now (the innermost) to a folder, as if the user had gone there; the
+/// name typed stays. False when no dialog runs or the folder does not exist.
+bool MoveFileDialogTo(std::u16string_view folder);
 /// Whether a file name shows under a filter's patterns (separated by ";"), case ignored: the rule the
 /// dialog's list follows.
 bool FilterPatternMatches(std::u16string_view patterns, std::u16string_view name);

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStringList>
@@ -230,6 +231,25 @@ private:
     bool m_told = false;
 };
 
+/// The file dialogs running now, innermost last.
+static std::vector<QPointer<QFileDialog>>& DlgRunningFileDialogs()
+{
+    static auto* running = new std::vector<QPointer<QFileDialog>>();
+    return *running;
+}
+
+bool MoveFileDialogTo(std::u16string_view folder)
+{
+    std::vector<QPointer<QFileDialog>>& running = DlgRunningFileDialogs();
+    if (running.empty() || !running.back())
+        return false;
+    const QString path = DlgQString(folder);
+    if (!QFileInfo(path).isDir())
+        return false;
+    running.back()->setDirectory(path);
+    return true;
+}
+
 static std::function<TFileDialogResult(const TFileDialogRequest&)>& DlgFileRunner()
 {
     static auto* runner = new std::function<TFileDialogResult(const TFileDialogRequest&)>();
@@ -314,6 +334,14 @@ TFileDialogResult RunFileDialog(const TFileDialogRequest& request)
         QObject::connect(edit, &QLineEdit::textChanged, &dialog, [&](const QString& text) {
             if (!DlgIsPatternSuffix(DlgNameSuffix(text)))
                 lastName = text;
+            // A name typed that names a file of the folder shown is the file the user means: the
+            // program's column follows it as it follows a click in the list.
+            const QString typed = text.trimmed();
+            if (typed.isEmpty() || typed.contains(QLatin1Char('"')) || !request.OnSelectionChange)
+                return;
+            const QFileInfo info(QDir(dialog.directory()).filePath(typed));
+            if (info.isFile())
+                request.OnSelectionChange(DlgU16(info.absoluteFilePath()));
         });
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
@@ -389,6 +417,10 @@ TFileDialogResult RunFileDialog(const TFileDialogRequest& request)
             follower = std::make_unique<TDlgAreaFollower>(&dialog, container, area, request);
     }
 
+    DlgRunningFileDialogs().emplace_back(&dialog);
+    struct TDlgRunningGuard {
+        ~TDlgRunningGuard() { DlgRunningFileDialogs().pop_back(); }
+    } running;
     result.Accepted = dialog.exec() == QDialog::Accepted;
     result.FinalSize = {dialog.width(), dialog.height()};
     follower.reset();

@@ -234,7 +234,10 @@ bool TOpenDialog::DoExecute(bool save)
     // The size the user gave the dialog last, as a share of the monitor, centred on it.
     std::array<uint8_t, 4>& sizes = GeneralOptions().ODlgData;
     const host::TRect monitor = CommonDlgMonitor();
-    const int32_t width = host::MulDiv(monitor.Width(), sizes[2], 100);
+    // The program's column comes on top of the size the user gave the standard controls.
+    const int32_t extra = std::max(0, ExtraAreaWidth);
+    const int32_t base = host::MulDiv(monitor.Width(), sizes[2], 100);
+    const int32_t width = base > 0 ? std::min(monitor.Width(), base + extra) : 0;
     const int32_t height = host::MulDiv(monitor.Height(), sizes[3], 100);
     if (width > 0 && height > 0) {
         const int32_t left = monitor.Left + (monitor.Width() - width) / 2;
@@ -250,7 +253,9 @@ bool TOpenDialog::DoExecute(bool save)
             DoTypeChange(index);
         }
     };
-    request.OnFolderChange = [this](const std::u16string&) {
+    m_folder = folder;
+    request.OnFolderChange = [this](const std::u16string& shown) {
+        m_folder = shown;
         DoFolderChange();
     };
     request.OnSelectionChange = [this](const std::u16string& path) {
@@ -278,7 +283,8 @@ bool TOpenDialog::DoExecute(bool save)
     m_panel = nullptr;
 
     if (result.FinalSize.Cx > 0 && result.FinalSize.Cy > 0 && !monitor.IsEmpty()) {
-        sizes[2] = uint8_t(std::clamp(host::MulDiv(result.FinalSize.Cx, 100, monitor.Width()), 0, 95));
+        sizes[2] =
+            uint8_t(std::clamp(host::MulDiv(result.FinalSize.Cx - extra, 100, monitor.Width()), 0, 95));
         sizes[3] = uint8_t(std::clamp(host::MulDiv(result.FinalSize.Cy, 100, monitor.Height()), 0, 95));
     }
     if (chosen && !result.Files.empty()) {
@@ -293,6 +299,7 @@ bool TOpenDialog::DoExecute(bool save)
     } else {
         FilterIndex = filterIndexBefore;
     }
+    m_folder.clear();
     InitialDir.clear();
     FolderSlot = 0;
     return chosen && !Files.empty();

@@ -82,6 +82,8 @@ public:
     bool Execute() override;
     /// The current selection while the dialog runs, else FileName.
     std::u16string GetFileName() const;
+    /// The folder the running dialog shows (as it told it last), else empty.
+    const std::u16string& CurrentFolder() const { return m_folder; }
     /// The width descendants want for their own controls at the right of the standard ones; 0 for none.
     int32_t ExtraAreaWidth = 0;
     /// The area of descendants' controls while the dialog runs (their parent), else null. It fills the
@@ -103,6 +105,7 @@ private:
     void AreaChanged(host::THwnd area);
 
     std::u16string m_current;
+    std::u16string m_folder;
     TWinControl* m_panel = nullptr;
 };
 

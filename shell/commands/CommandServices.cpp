@@ -153,25 +153,9 @@ public:
 
 class TNullToolDialogs final : public TToolDialogTools {
 public:
-    bool ShowBatchConversion() override
-    {
-        return Unavailable("shell::TToolDialogTools::ShowBatchConversion"), false;
-    }
     bool ShowDocumentFormats() override
     {
         return Unavailable("shell::TToolDialogTools::ShowDocumentFormats"), false;
-    }
-    bool ShowEnvelopes(model::TDoc&) override
-    {
-        return Unavailable("shell::TToolDialogTools::ShowEnvelopes"), false;
-    }
-    bool ChooseFavoritesFolder(std::u16string&) override
-    {
-        return Unavailable("shell::TToolDialogTools::ChooseFavoritesFolder"), false;
-    }
-    bool OrganizeFavorites() override
-    {
-        return Unavailable("shell::TToolDialogTools::OrganizeFavorites"), false;
     }
     /// The shell's own project save dialog, as for a new project.
     bool AskProjectFileName(std::u16string& path) override { return AskSaveProjectPath(path); }

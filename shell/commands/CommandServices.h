@@ -93,12 +93,7 @@ public:
 class TToolDialogTools {
 public:
     virtual ~TToolDialogTools();
-    virtual bool ShowBatchConversion() = 0;
     virtual bool ShowDocumentFormats() = 0;
-    virtual bool ShowEnvelopes(model::TDoc& doc) = 0;
-    /// A sub-folder of the favourites; true on OK with `folder` set.
-    virtual bool ChooseFavoritesFolder(std::u16string& folder) = 0;
-    virtual bool OrganizeFavorites() = 0;
     /// The project save dialog, proposing `path`; true on OK with `path` the chosen file.
     virtual bool AskProjectFileName(std::u16string& path) = 0;
 };

@@ -26,7 +26,8 @@
 #include "shell/commands/CommandServices.h"
 #include "shell/documents/Backups.h"
 #include "shell/documents/DocumentResources.h"
-#include "shell/documents/FileDialogs.h"
+#include "dialogs/tools/FileDialogs.h"
+#include "dialogs/tools/OpenDialogs.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/sound/SoundManager.h"
 #include "dialogs/tools/ThesaurusDialog.h"
@@ -249,10 +250,12 @@ static void RunThesaurus(model::TDoc& doc)
 
 void InsertChosenPictures(model::TDoc& doc, const std::u16string* folder)
 {
-    platform::TOpenDialog dialog(nullptr);
+    // The picture chosen shows in the dialog's preview; the folders of pictures have their history.
+    dialogs::TExOpenDialog dialog(nullptr);
+    dialog.PictureMode = true;
     dialog.Options |= platform::openoption::ofAllowMultiSelect | platform::openoption::ofFileMustExist;
     dialog.Title = "Ouvrir l'image";
-    dialog.Filter = BuildPictureFilter(true, true);
+    dialog.Filter = dialogs::BuildPictureFilter(true, true);
     // Every picture type, unless a folder is given to start in.
     if (folder)
         dialog.InitialDir = *folder;

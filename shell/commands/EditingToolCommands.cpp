@@ -119,6 +119,8 @@ bool OpenDialogOrPanel(model::TDoc& doc, int32_t id)
         return true;
     case TCommandId::InsertCollectionOptions:
         dialogs::ShowInsertCollectionOptionsDialog(doc);
+        // Files changed in the folder meanwhile are read at the inserts page's next showing.
+        CommandServices().Panels().InsertsChanged();
         return true;
     case TCommandId::AddSelectionToInserts:
         dialogs::ShowAddSelectionToInsertsDialog(doc);

@@ -10,6 +10,8 @@
 #include "host/base/Utf.h"
 #include "model/Languages.h"
 #include "model/TCompoundFragment.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/AppFolders.h"
@@ -17,6 +19,7 @@
 #include "shell/documents/DocProject.h"
 #include "shell/documents/MailAndZip.h"
 #include "shell/documents/OpenSaveCommands.h"
+#include "shell/commands/Commands.h"
 #include "shell/documents/Printing.h"
 #include "shell/ShellState.h"
 #include "shell/documents/TDocDispatcher.h"
@@ -24,7 +27,10 @@
 #include "shell/documents/ZipSaveDialog.h"
 #include "shell/commands/CommandServices.h"
 #include "dialogs/NotYetAvailable.h"
+#include "dialogs/tools/BatchConversion.h"
 #include "dialogs/tools/DictionaryManager.h"
+#include "dialogs/tools/Envelopes.h"
+#include "dialogs/tools/Favorites.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
 #include "dialogs/tools/ToolDialogs.h"
 #include "dialogs/tools/BackupDialogs.h"
@@ -93,6 +99,29 @@ static void AddSelectionToTypingAssistant(model::TDoc& doc)
         language.AddTypingAssistantWords(code, texts);
 }
 
+/// "Enveloppes": printed through the print dialog, or attached to the active document (a new one
+/// when none is open; out of the headers and footers first).
+static void ShowEnvelopesDialog()
+{
+    dialogs::TEnvelopeShell shell;
+    // The job's document is envelopes only: they are not offered again after it.
+    shell.Print = [](model::TDoc& doc) {
+        return PrintDocumentCommand(doc, false);
+    };
+    shell.AttachTarget = []() -> model::TDoc* {
+        TDocDispatcher* dispatcher = GetDocDispatcher();
+        if (!dispatcher)
+            return nullptr;
+        if (!dispatcher->ActiveDoc())
+            ExecuteCommand(TCommandId::FileNew);
+        model::TDoc* doc = dispatcher->ActiveDoc();
+        if (doc && model::Services().Editing().IsEditingHeaderFooter(*doc))
+            model::Services().Editing().LeaveHeaderFooterEditing(*doc);
+        return doc;
+    };
+    dialogs::ShowEnvelopes(shell);
+}
+
 /// The commands that run a dialog or tool of a layer above the shell (`doc` may be nullptr for
 /// those that need no document); false for an id that is none of them.
 static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* doc)
@@ -105,7 +134,7 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
                                    [&manager] { manager.Execute(TCommandId::ViewBackups); });
         return true;
     case TCommandId::BatchConversion:
-        tools.ShowBatchConversion();
+        dialogs::RunBatchConversion();
         return true;
     case TCommandId::QuickSetup:
         RunPersonalizeWizard(false);
@@ -147,9 +176,20 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
     case TCommandId::InstallToRemovable:
         RunInstallTo();
         return true;
-    case TCommandId::OrganizeFavorites:
-        tools.OrganizeFavorites();
+    case TCommandId::OrganizeFavorites: {
+        dialogs::TFavoritesShell favorites;
+        favorites.Folder = FavoritesFolder();
+        favorites.DocumentFilter = OpenDocumentFilter();
+        favorites.Add = [&manager](const std::u16string& file, const std::u16string& group) {
+            AddToFavorites(manager, {file, group});
+        };
+        favorites.Changed = [&manager] {
+            manager.SetStateBits(ShellState::RebuildFavorites, true);
+            RequestUIUpdate();
+        };
+        dialogs::OrganizeFavorites(favorites);
         return true;
+    }
     case TCommandId::SaveSelectedAsProject: {
         std::u16string path = platform::DefaultFolderFor(1) + u"Nouveau projet.cvdp";
         if (tools.AskProjectFileName(path))
@@ -202,7 +242,7 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         AddSelectionToTypingAssistant(*doc);
         return true;
     case TCommandId::Envelopes:
-        tools.ShowEnvelopes(*doc);
+        ShowEnvelopesDialog();
         return true;
     default:
         return false;
@@ -351,7 +391,7 @@ void AddToFavoritesCommand(TCommandManager& manager, int32_t)
     if (model::TDoc* target = GetTargetDoc();
         target && !target->GetStateFlag(model::TStateFlag::NeverSaved)) {
         std::u16string folder;
-        if (!FavoritesHaveSubfolders() || CommandServices().ToolDialogs().ChooseFavoritesFolder(folder))
+        if (!FavoritesHaveSubfolders() || dialogs::ChooseFavoritesGroup(FavoritesFolder(), folder))
             AddToFavorites(manager, {target->FileName, folder});
     }
     RequestUIUpdate();

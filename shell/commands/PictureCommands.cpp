@@ -19,6 +19,10 @@
 #include "platform/settings/OptionRecords.h"
 #include "shell/commands/CommandServices.h"
 #include "dialogs/format/FormatDialogs.h"
+#include "dialogs/tools/ApplyTemplate.h"
+#include "model/DocumentList.h"
+#include "shell/documents/DocumentResources.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "shell/sound/SoundManager.h"
 
 #include <algorithm>
@@ -271,9 +275,21 @@ bool ExecutePictureCommand(TCommandManager& manager, model::TDoc& doc, int32_t i
     case TCommandId::FixOnPage:
         FormatSelectedShapes(doc, id);
         break;
-    case TCommandId::ApplyTemplate:
-        dialogs::ShowApplyTemplateDialog(doc);
+    case TCommandId::ApplyTemplate: {
+        // The templates and the other open documents; a source read for the dialog goes with it.
+        dialogs::TTemplateShell templates;
+        templates.Folder = TemplatesFolder();
+        templates.Candidates = ListTemplatesAndOpenDocuments(templates.Folder);
+        templates.OpenSource = [&templates](const std::u16string& path) {
+            return OpenTemplateDocument(path, templates.Folder);
+        };
+        templates.FreeSource = [](model::TDoc* source) {
+            if (!GetDocDispatcher() || !GetDocDispatcher()->IsOpen(*source))
+                model::DestroyDocument(source);
+        };
+        dialogs::ShowApplyTemplate(doc, templates);
         break;
+    }
     case TCommandId::ApplyFormatPainter:
         ApplyPainter(manager, doc);
         break;

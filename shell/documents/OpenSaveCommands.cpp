@@ -3,6 +3,8 @@
 
 #include "shell/documents/OpenSaveCommands.h"
 
+#include "dialogs/tools/OpenDialogs.h"
+#include "files/EncryptedFormat.h"
 #include "files/SaveCommands.h"
 #include "host/base/Utf.h"
 #include "model/FileExtensions.h"
@@ -48,29 +50,31 @@ void AddRecentDocument(std::u16string_view path)
 /// The last folder slot of documents.
 constexpr int8_t DocumentFolderSlot = 1;
 
+/// The password a preview used for an encrypted document serves its opening, then goes.
+struct TForgetPreviewPassword {
+    ~TForgetPreviewPassword() { files::ForgetPreviewPassword(); }
+};
+
 /// Opens the documents the user chooses, read-only when the dialog's box says so.
 static void OpenDocumentsFromDialog(TDocDispatcher& dispatcher)
 {
     if (!dispatcher.CanOpenMoreDocuments())
         return;
-    platform::TOpenDialog dialog(nullptr);
-    dialog.Title = "Ouvrir un document";
-    dialog.Filter = OpenDocumentFilter();
-    dialog.FilterIndex = OpenFilterAllDocuments;
-    dialog.Options = platform::openoption::ofAllowMultiSelect | platform::openoption::ofPathMustExist |
-                     platform::openoption::ofFileMustExist;
-    dialog.FolderSlot = DocumentFolderSlot;
+    dialogs::TOpenDocumentsRequest request;
+    request.Filter = OpenDocumentFilter();
+    request.FilterIndex = OpenFilterAllDocuments;
+    request.FolderSlot = DocumentFolderSlot;
     if (platform::LastFolder(DocumentFolderSlot).empty())
-        dialog.InitialDir = platform::DefaultFolderFor(DocumentFolderSlot);
-    if (!dialog.Execute())
+        request.InitialDir = platform::DefaultFolderFor(DocumentFolderSlot);
+    const TForgetPreviewPassword forgetPreview;
+    if (!dialogs::OpenDocuments(request))
         return;
-    const model::DocFormat format = OpenFilterToFormat(dialog.FilterIndex);
-    const bool readOnly = (dialog.Options & platform::openoption::ofReadOnly) != 0;
-    for (const std::u16string& path : dialog.Files) {
+    const model::DocFormat format = OpenFilterToFormat(request.FilterIndex);
+    for (const std::u16string& path : request.Files) {
         if (!dispatcher.CanOpenMoreDocuments())
             break;
         if (dispatcher.OpenDocument(path, format,
-                                    OpenFlag::AddToRecent | (readOnly ? OpenFlag::ReadOnly : 0u)))
+                                    OpenFlag::AddToRecent | (request.ReadOnly ? OpenFlag::ReadOnly : 0u)))
             PlaySoundEvent(TSoundId::OpenDocument);
     }
 }
@@ -105,6 +109,7 @@ bool ExecuteOpenSaveCommand(int32_t id)
     case TCommandId::FileNewFromTemplate:
     case TCommandId::OpenTemplate: {
         const std::u16string folder = TemplatesFolder();
+        const TForgetPreviewPassword forgetPreview;
         std::u16string name;
         if (!dispatcher || !ChooseTemplateFile(name, folder))
             break;

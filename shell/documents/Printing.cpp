@@ -83,7 +83,13 @@ public:
         }
         m_main->SetProgress(done);
     }
-    void OfferEnvelopes(int32_t firstParagraph) override { OfferEnvelopePrinting(m_doc, firstParagraph); }
+    void OfferEnvelopes(int32_t firstParagraph) override
+    {
+        if (OfferEnvelopesAfterJob)
+            OfferEnvelopePrinting(m_doc, firstParagraph);
+    }
+    /// A document of envelopes only (the envelope dialog's) is not offered its envelopes again.
+    bool OfferEnvelopesAfterJob = true;
 
 private:
     TDocumentsWindow* m_main;
@@ -122,9 +128,10 @@ std::string PdfFileBeside(std::u16string_view documentPath)
     return path.string();
 }
 
-bool PrintDocumentCommand(model::TDoc& doc)
+bool PrintDocumentCommand(model::TDoc& doc, bool offerEnvelopes)
 {
     TShellPrintHost host(DocumentsWindow(), doc);
+    host.OfferEnvelopesAfterJob = offerEnvelopes;
     host.CurrentPage = doc.Caret.Page;
     host.HasSelection = doc.HasSelection() || !doc.SelectedShapes().empty();
     if (doc.SectionCount() > 0) {

@@ -18,7 +18,8 @@ namespace shell {
 /// taken at once. The status bar follows the pages, the main window is disabled and the document
 /// carries its printing flag for the job. True when pages were printed; when the program was started
 /// to print, a file that did not print makes its exit code 1.
-bool PrintDocumentCommand(model::TDoc& doc);
+/// `offerEnvelopes`: after the job, envelope pages at the document's end are offered for printing.
+bool PrintDocumentCommand(model::TDoc& doc, bool offerEnvelopes = true);
 
 /// The file the PDF printer writes for a document printed from the command line: beside the document,
 /// its extension replaced by ".pdf" (added when it has none), as a native path.

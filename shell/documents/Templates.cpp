@@ -3,6 +3,7 @@
 
 #include "shell/documents/DocumentResources.h"
 
+#include "dialogs/tools/OpenDialogs.h"
 #include "editing/EditingServices.h"
 #include "files/SaveCommands.h"
 #include "host/base/Utf.h"
@@ -185,17 +186,21 @@ bool ChooseTemplateFile(std::u16string& name, std::u16string_view templatesFolde
         start.clear();
     }
     for (;;) {
-        platform::TOpenDialog dialog(nullptr);
-        dialog.Options |= platform::openoption::ofFileMustExist;
+        dialogs::TOpenDocumentsRequest dialog;
         dialog.Title = "Choisir un modèle de document";
         dialog.Filter = TemplateFilter();
         dialog.FilterIndex = 2;
         dialog.FileName = start;
         if (start.empty())
             dialog.InitialDir = folder;
-        if (!dialog.Execute() || dialog.FileName.empty())
+        dialog.FolderSlot = 0;
+        dialog.MultiSelect = false;
+        dialog.OfferReadOnly = false;
+        // The templates keep a preview mode of their own.
+        dialog.Templates = true;
+        if (!dialogs::OpenDocuments(dialog) || dialog.Files.empty() || dialog.Files.front().empty())
             return false;
-        const std::u16string chosen = platform::NormalizeLongPath(dialog.FileName);
+        const std::u16string chosen = platform::NormalizeLongPath(dialog.Files.front());
         if (IsInTemplatesFolder(chosen, folder)) {
             name = chosen.substr(folder.size());
             return true;

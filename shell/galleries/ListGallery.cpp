@@ -4,6 +4,7 @@
 
 #include "dialogs/format/ListFormat.h"
 #include "dialogs/format/ListGallery.h"
+#include "dialogs/tools/Envelopes.h"
 #include "dialogs/tools/ManualHyphenation.h"
 #include "docwindow/dnd/DragDrop.h"
 #include "editing/Services.h"
@@ -22,8 +23,8 @@ namespace {
 /// Answers with the shell's own documents; the rest is still the null object's.
 class TShellStructureTools final : public editing::TStructureTools {
 public:
-    editing::TEnvelopeSettings EnvelopeSettings() override { return Null().EnvelopeSettings(); }
-    model::TDoc* LoadEnvelopeStyleDocument() override { return Null().LoadEnvelopeStyleDocument(); }
+    editing::TEnvelopeSettings EnvelopeSettings() override { return dialogs::EnvelopeSettingsFromOptions(); }
+    model::TDoc* LoadEnvelopeStyleDocument() override { return dialogs::LoadEnvelopeStyleDocument(); }
     int32_t ShowManualHyphenation(std::u16string_view word, int32_t language,
                                   const std::vector<int32_t>& points, int32_t proposed,
                                   int32_t charsBeforeLine) override

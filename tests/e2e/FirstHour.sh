@@ -30,6 +30,7 @@ save_as() {
     dialog 'Enregistrer sous'
     xdotool key --clearmodifiers ctrl+a
     e2e_type "$name"
+    e2e_shot "$E2E_SHOTS/enregistrer-sous-$name.png"
     if [ "$steps" -ne 0 ]; then
         [ "$steps" -gt 0 ] || { key=Up; steps=$((-steps)); }
         xdotool key --clearmodifiers Tab
@@ -87,6 +88,9 @@ e2e_keys ctrl+o
 dialog 'Ouvrir un document'
 xdotool key --clearmodifiers ctrl+a
 e2e_type lettre.docx
+# The dialog with its column: the folder bar over the preview of the file named.
+sleep 1
+e2e_shot "$E2E_SHOTS/ouvrir-un-document.png"
 xdotool key --clearmodifiers Return
 e2e_until gone 'Ouvrir un document'
 e2e_wait_state "^document	$docs/lettre.docx	.*saved.*active"

@@ -7,8 +7,10 @@
 #include "dialogs/format/StylesForm.h"
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/format/TabStopsForm.h"
+#include "dialogs/tools/ApplyTemplate.h"
 #include "dialogs/format/PageSetupForm.h"
 #include "dialogs/tools/DictionaryManager.h"
+#include "dialogs/tools/Envelopes.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
 #include "dialogs/tools/OptionDialogs.h"
 #include "dialogs/tools/OptionsEditorForm.h"
@@ -213,8 +215,7 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
         const char* Name;
     };
     const TCase cases[] = {{Id(TCommandId::RenameBookmark), "Renommer le signet"},
-                           {Id(TCommandId::TypingAssistance), "Assistance dactylographique"},
-                           {Id(TCommandId::BatchConversion), "Conversion par lots"}};
+                           {Id(TCommandId::TypingAssistance), "Assistance dactylographique"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
         Boxes.Texts.clear();
@@ -682,15 +683,7 @@ class TFakeToolDialogs final : public shell::TToolDialogTools {
 public:
     TFakeToolDialogs() { shell::CommandServices().Install(this); }
     ~TFakeToolDialogs() override { shell::CommandServices().Uninstall(this); }
-    bool ShowBatchConversion() override { return false; }
     bool ShowDocumentFormats() override { return false; }
-    bool ShowEnvelopes(model::TDoc& doc) override
-    {
-        EnvelopesFrom.push_back(doc.Caret.Paragraph);
-        return false;
-    }
-    bool ChooseFavoritesFolder(std::u16string&) override { return false; }
-    bool OrganizeFavorites() override { return false; }
     bool AskProjectFileName(std::u16string& path) override
     {
         Proposed = path;
@@ -699,14 +692,16 @@ public:
     }
     std::u16string Proposed;
     std::u16string Answer;
-    /// The caret's paragraph each time the envelope dialog opened.
-    std::vector<int32_t> EnvelopesFrom;
 };
 
 TEST_F(CommandHandlersTest, AfterAJobTheEnvelopesPrintFromTheirFirstPageOnYesOnly)
 {
-    TFakeToolDialogs dialogs;
     model::TDoc& doc = Open("lettre.rtf", "Lettre\\par Suite\\par Madame Durand\\par 3 rue Haute");
+    // The caret's paragraph each time the envelope dialog opened.
+    std::vector<int32_t> envelopesFrom;
+    dialogs::EnvelopeFormRunner() = [&](dialogs::TEnvelopeForm&) {
+        envelopesFrom.push_back(doc.Caret.Paragraph);
+    };
     const int32_t last = doc.LastParagraphOfStory(model::TStory::Main);
     ASSERT_EQ(last, 3);
     const std::string question = "Une ou plusieurs enveloppes sont associées au document actif. Voulez-vous "
@@ -737,10 +732,10 @@ TEST_F(CommandHandlersTest, AfterAJobTheEnvelopesPrintFromTheirFirstPageOnYesOnl
         doc.SelectionAnchor = doc.Caret;
         Boxes.Texts.clear();
         Boxes.Answers = {c.Answer};
-        dialogs.EnvelopesFrom.clear();
+        envelopesFrom.clear();
         shell::OfferEnvelopePrinting(doc, c.FirstParagraph);
         EXPECT_EQ(Boxes.Texts, c.Asked);
-        EXPECT_EQ(dialogs.EnvelopesFrom, c.EnvelopesFrom);
+        EXPECT_EQ(envelopesFrom, c.EnvelopesFrom);
         EXPECT_EQ(doc.Caret.Paragraph, c.CaretParagraph);
         if (c.CaretParagraph == last) {
             // Back at the end of the main text, after its last character.
@@ -750,6 +745,9 @@ TEST_F(CommandHandlersTest, AfterAJobTheEnvelopesPrintFromTheirFirstPageOnYesOnl
             EXPECT_FALSE(doc.HasSelection());
         }
     }
+    dialogs::EnvelopeFormRunner() = [](dialogs::TEnvelopeForm& form) {
+        form.ShowModal();
+    };
 }
 
 TEST_F(CommandHandlersTest, AProjectOfTheSelectedDocumentsReplacesTheChosenFileWhole)
@@ -3274,9 +3272,23 @@ TEST_F(EditingCommandsTest, ThePainterCommandFormatsTheSelectionAndTheTemplateGo
     EXPECT_EQ(format[model::CharAttr::Bold], 1);
     doc.CharFormatInParagraph(0, 5, format);
     EXPECT_NE(format[model::CharAttr::Bold], 1);
-    host::ClearUninstalledCalls();
+    // The template dialog lists the templates and the other open documents, never the active one.
+    Open("modele-source.rtf", "Source.");
+    model::TDoc& active = Open("actif.rtf", "Actif.");
+    std::vector<std::u16string> listed;
+    dialogs::ApplyTemplateRunner() = [&](dialogs::TApplyTemplateForm& form) {
+        auto* list = form.Find<platform::TListBox>("LstBx");
+        for (int32_t i = 0; list && i < list->Items().Count(); ++i)
+            listed.push_back(list->Items().GetW(i));
+        return false;
+    };
     EXPECT_TRUE(Manager().Execute(TCommandId::ApplyTemplate));
-    EXPECT_EQ(StandInsReached(), std::vector<std::string>{"dialogs::ShowApplyTemplateDialog"});
+    dialogs::ApplyTemplateRunner() = [](dialogs::TApplyTemplateForm& form) {
+        return form.ShowModal() == platform::ModalResult::Ok;
+    };
+    EXPECT_NE(std::find(listed.begin(), listed.end(), u"modele-source.rtf"), listed.end());
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), u"actif.rtf"), listed.end());
+    EXPECT_FALSE(active.IsModified()) << "cancelled: nothing applied";
 }
 
 } // namespace

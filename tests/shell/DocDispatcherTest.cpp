@@ -1,6 +1,6 @@
 #include "dialogs/tools/TextEncodingDialog.h"
 #include "shell/documents/DocProject.h"
-#include "shell/documents/FileDialogs.h"
+#include "dialogs/tools/FileDialogs.h"
 #include "app/ShellServices.h"
 #include "app/Startup.h"
 #include "shell/documents/TDocDispatcher.h"
@@ -320,7 +320,7 @@ TEST_F(RecoveryTest, TheOfferIsAnnouncedTheRecoverySoundedAndTheQuestionKeptQuie
 
 TEST(SaveDialogFilterTest, TheFilterListsTheWritableFormatsAndItsIndexesMapToTheirCodes)
 {
-    EXPECT_EQ(shell::SaveDocumentFilter(),
+    EXPECT_EQ(dialogs::SaveDocumentFilter(),
               "Document RTF (*.rtf)|*.rtf|Document MS Word DOC (*.doc)|*.doc|Document MS Word DOCX (*.docx)|"
               "*.docx|Document COD crypté (*.cod)|*.cod|Texte pur (*.txt)|*.txt");
     struct TCase {
@@ -331,12 +331,12 @@ TEST(SaveDialogFilterTest, TheFilterListsTheWritableFormatsAndItsIndexesMapToThe
     const TCase cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 1}, {6, 5}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Format);
-        EXPECT_EQ(shell::FormatToSaveFilterIndex(model::DocFormat(c.Format)), c.Index);
+        EXPECT_EQ(dialogs::FormatToSaveFilterIndex(model::DocFormat(c.Format)), c.Index);
     }
     const int32_t formats[] = {0, 0, 1, 2, 4, 6, 0};
     for (int32_t index = 0; index <= 6; ++index)
-        EXPECT_EQ(int32_t(shell::SaveFilterToFormat(index)), formats[index]) << index;
-    EXPECT_EQ(shell::BuildPictureFilter(false, false),
+        EXPECT_EQ(int32_t(dialogs::SaveFilterToFormat(index)), formats[index]) << index;
+    EXPECT_EQ(dialogs::BuildPictureFilter(false, false),
               "Bitmaps (*.bmp)|*.bmp|Métafichiers étendus (*.emf)|*.emf|Métafichiers (*.wmf)|*.wmf|"
               "Images JPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg|Images GIF (*.gif)|*.gif|Images PNG (*.png)|*.png");
 }

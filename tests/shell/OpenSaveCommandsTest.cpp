@@ -3,7 +3,11 @@
 
 #include "dialogs/tools/PasswordDialogs.h"
 #include "dialogs/tools/TextEncodingDialog.h"
+#include "host/window/StdControls.h"
+#include "host/window/Window.h"
+#include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
+#include "platform/ui/TControl.h"
 #include "shell/documents/OpenSaveCommands.h"
 
 #include "app/Startup.h"
@@ -20,7 +24,7 @@
 #include "platform/system/AppFolders.h"
 #include "platform/system/TempFiles.h"
 #include "shell/commands/TCommandManager.h"
-#include "shell/documents/FileDialogs.h"
+#include "dialogs/tools/FileDialogs.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -44,8 +48,8 @@ TEST(SaveNameTest, TheTypedNameAndTheChosenTypeGiveTheFileAndItsFormat)
     const DocFormat writable[] = {DocFormat::Rtf, DocFormat::Doc, DocFormat::Docx, DocFormat::EncryptedRtf,
                                   DocFormat::PlainText};
     for (int32_t index = 1; index <= 5; ++index) {
-        EXPECT_EQ(shell::SaveFilterToFormat(index), writable[index - 1]) << index;
-        EXPECT_EQ(shell::FormatToSaveFilterIndex(writable[index - 1]), index) << index;
+        EXPECT_EQ(dialogs::SaveFilterToFormat(index), writable[index - 1]) << index;
+        EXPECT_EQ(dialogs::FormatToSaveFilterIndex(writable[index - 1]), index) << index;
     }
 
     struct TCase {
@@ -82,15 +86,15 @@ TEST(SaveNameTest, TheTypedNameAndTheChosenTypeGiveTheFileAndItsFormat)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(host::Utf16ToUtf8(c.Typed) + " #" + std::to_string(c.Index));
-        const shell::TSaveNameChoice choice = shell::ResolveSaveName(c.Typed, c.Index);
+        const dialogs::TSaveNameChoice choice = dialogs::ResolveSaveName(c.Typed, c.Index);
         EXPECT_EQ(choice.Refused, c.Refused);
         if (c.Refused)
             continue;
         EXPECT_EQ(choice.FileName, c.File);
         EXPECT_EQ(choice.Format, c.Format);
         // Resolving the result again changes nothing: the dialog's answer and the command agree.
-        const shell::TSaveNameChoice again =
-            shell::ResolveSaveName(choice.FileName, shell::FormatToSaveFilterIndex(choice.Format));
+        const dialogs::TSaveNameChoice again =
+            dialogs::ResolveSaveName(choice.FileName, dialogs::FormatToSaveFilterIndex(choice.Format));
         EXPECT_EQ(again.FileName, choice.FileName);
         EXPECT_EQ(again.Format, choice.Format);
     }
@@ -253,11 +257,24 @@ TEST_F(OpenSaveCommandsTest, OpenOpensEveryChosenFileReadOnlyWhenAsked)
         SCOPED_TRACE(readOnly);
         host::SetFileDialogRunner([&](const host::TFileDialogRequest& request) {
             Requests.push_back(request);
+            // The box stands in the program's column: the area the desktop's dialog makes for it.
+            const host::THwnd area =
+                host::CreateWindowEx(0, host::StaticClass, u"", host::WS_POPUP | host::WS_VISIBLE, 0, 0,
+                                     request.ExtraAreaWidth, 400, host::NullHwnd, 0, nullptr);
+            request.OnLayout(area);
+            auto* column = platform::ControlOfWindow(host::GetWindow(area, host::GW_CHILD));
+            auto* box =
+                column ? dynamic_cast<platform::TCheckBox*>(column->FindComponent("FldrChkBx")) : nullptr;
+            EXPECT_NE(box, nullptr);
+            if (box) {
+                EXPECT_EQ(box->GetWideCaption(), u"Ouvrir en lecture seule");
+                box->SetChecked(readOnly);
+            }
+            host::DestroyWindow(area);
             host::TFileDialogResult result;
             result.Accepted = true;
             result.Files = {first, second};
             result.FilterIndex = request.FilterIndex;
-            result.ReadOnly = readOnly;
             return result;
         });
         shell::GetCommandManager().SetStateBits(shell::ShellState::RebuildRecentFiles, false);
@@ -269,7 +286,7 @@ TEST_F(OpenSaveCommandsTest, OpenOpensEveryChosenFileReadOnlyWhenAsked)
         EXPECT_TRUE(request.MultiSelect);
         EXPECT_TRUE(request.FileMustExist);
         EXPECT_EQ(request.FilterIndex, shell::OpenFilterAllDocuments);
-        EXPECT_EQ(request.ReadOnlyCaption, u"Ouvrir en lecture seule");
+        EXPECT_GT(request.ExtraAreaWidth, 0);
         EXPECT_FALSE(request.Folder.empty());
         for (const std::u16string& path : {first, second}) {
             model::TDoc* doc = GetDocDispatcher()->FindOpenDocument(path, false);

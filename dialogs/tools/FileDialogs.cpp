@@ -1,9 +1,11 @@
 // The save dialogs: the chosen type gives the format, and a name typed without extension takes the
 // extension of that type.
 
-#include "shell/documents/FileDialogs.h"
+#include "dialogs/tools/FileDialogs.h"
 
+#include "dialogs/tools/BatchConversion.h"
 #include "dialogs/tools/DocProperties.h"
+#include "dialogs/tools/OpenDialogs.h"
 #include "dialogs/tools/PasswordDialogs.h"
 #include "dialogs/tools/TextEncodingDialog.h"
 #include "files/FormatNames.h"
@@ -13,13 +15,13 @@
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
-#include "shell/documents/TDocDispatcher.h"
+#include "model/FileExtensions.h"
 
 #include <algorithm>
 #include <optional>
 #include <string_view>
 
-namespace shell {
+namespace dialogs {
 
 static std::string ExtensionWithoutDot(std::u16string_view extension)
 {
@@ -31,9 +33,9 @@ std::string SaveDocumentFilter()
     std::string filter;
     for (int32_t code = 0; code < model::FileFormatCount; ++code) {
         const model::DocFormat format = model::DocFormat(code);
-        if (!IsSaveableFormat(format))
+        if (!model::IsSaveableFormat(format))
             continue;
-        const std::string extension = ExtensionWithoutDot(DocFileType(format).Extension);
+        const std::string extension = ExtensionWithoutDot(model::FileFormatInfo(format).Extension);
         if (!filter.empty())
             filter += '|';
         filter += std::string(files::FormatDisplayName(format)) + " (*." + extension + ")|*." + extension;
@@ -43,18 +45,18 @@ std::string SaveDocumentFilter()
 
 int32_t FormatToSaveFilterIndex(model::DocFormat format)
 {
-    if (!IsSaveableFormat(format))
+    if (!model::IsSaveableFormat(format))
         format = model::DocFormat::Rtf;
     int32_t index = 0;
     for (int32_t code = 0; code <= int32_t(format); ++code)
-        index += IsSaveableFormat(model::DocFormat(code)) ? 1 : 0;
+        index += model::IsSaveableFormat(model::DocFormat(code)) ? 1 : 0;
     return index;
 }
 
 model::DocFormat SaveFilterToFormat(int32_t index)
 {
     for (int32_t code = 0; code < model::FileFormatCount; ++code)
-        if (IsSaveableFormat(model::DocFormat(code)) && --index == 0)
+        if (model::IsSaveableFormat(model::DocFormat(code)) && --index == 0)
             return model::DocFormat(code);
     return model::DocFormat::Rtf;
 }
@@ -114,13 +116,13 @@ TSaveNameChoice ResolveSaveName(std::u16string_view typed, int32_t filterIndex)
     if (dot == std::u16string_view::npos || dot <= start || dot + 1 >= typed.size()) {
         if (!choice.FileName.empty() && choice.FileName.back() == u'.')
             choice.FileName.pop_back();
-        choice.FileName += DocFileType(choice.Format).Extension;
+        choice.FileName += model::FileFormatInfo(choice.Format).Extension;
         return choice;
     }
     const std::optional<model::DocFormat> named = model::FormatOfExtension(typed.substr(dot));
     if (!named)
-        choice.FileName += DocFileType(choice.Format).Extension;
-    else if (IsSaveableFormat(*named))
+        choice.FileName += model::FileFormatInfo(choice.Format).Extension;
+    else if (model::IsSaveableFormat(*named))
         choice.Format = *named;
     else
         choice.Refused = true;
@@ -141,7 +143,7 @@ std::u16string SaveStartFolder(std::u16string_view proposedName)
 
 namespace {
 
-class TShellFileDialogs final : public files::TFileDialogs {
+class TToolFileDialogs final : public files::TFileDialogs {
 public:
     bool AskOpenPassword(std::u16string_view, host::TSecret& password, bool& rememberForAll) override
     {
@@ -153,7 +155,11 @@ public:
     }
     bool AskSaveFileName(model::TDoc&, files::TSaveDialogRequest& request) override
     {
-        platform::TSaveDialog dialog(nullptr);
+        TExSaveDialog dialog(nullptr);
+        dialog.PictureMode = request.PictureFormats;
+        // The document's own file is not loaded for a preview as the dialog opens.
+        dialog.SkipNextSelectionPreview = !request.PreviewFile.empty();
+        dialog.CheckBoxWanted = request.OfferMove && !request.PictureFormats;
         dialog.Options |= platform::openoption::ofOverwritePrompt | platform::openoption::ofPathMustExist |
                           platform::openoption::ofNoReadOnlyReturn;
         dialog.Title = host::Utf16ToUtf8(request.Title);
@@ -190,6 +196,7 @@ public:
         }
         if (!dialog.Execute())
             return false;
+        request.Move = request.OfferMove && dialog.CheckBoxWanted;
         if (request.PictureFormats) {
             request.PictureFormat = std::clamp(dialog.FilterIndex - 1, 0, 5);
             request.FileName =
@@ -202,7 +209,6 @@ public:
             request.Format = choice.Format;
             request.FileName = choice.FileName;
         }
-        request.Move = false;
         return true;
     }
     bool AskDocumentProperties(model::TDoc& doc) override
@@ -211,6 +217,9 @@ public:
     }
     bool ChooseTextEncoding(model::TDoc& doc, int32_t& encoding, uint8_t& lineEnds) override
     {
+        // A batch run asks nothing: each document keeps its own encoding and line ends.
+        if (IsBatchConversionRunning())
+            return true;
         return dialogs::ChooseTextEncoding(doc, encoding, lineEnds);
     }
     bool ConfirmTextEncoding(std::u16string_view, std::string_view bytes, int32_t& encoding) override
@@ -221,10 +230,10 @@ public:
 
 } // namespace
 
-files::TFileDialogs& ShellFileDialogs()
+files::TFileDialogs& FileDialogs()
 {
-    static TShellFileDialogs dialogs;
+    static TToolFileDialogs dialogs;
     return dialogs;
 }
 
-} // namespace shell
+} // namespace dialogs

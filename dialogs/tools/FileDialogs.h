@@ -1,7 +1,8 @@
 #pragma once
 
-// The main window's save dialogs for loading and saving: the document save dialog with its filter of
-// the formats the program writes, and the picture save dialog.
+// The dialogs that loading and saving ask for: the document save dialog with its filter of the formats
+// the program writes and its preview, the picture save dialog, the passwords, the properties asked
+// before a first save and the text encodings.
 
 #include "model/DocTypes.h"
 
@@ -12,7 +13,7 @@ namespace files {
 class TFileDialogs;
 }
 
-namespace shell {
+namespace dialogs {
 
 /// The save dialog's filter: "%s (*.%s)|*.%s" for each format the program writes, in code order.
 std::string SaveDocumentFilter();
@@ -40,8 +41,7 @@ std::u16string SaveStartFolder(std::u16string_view proposedName);
 /// every picture type and the entry of every file when `withAll`.
 std::string BuildPictureFilter(bool withSvg, bool withAll);
 
-/// The dialogs that loading and saving ask for: the save dialogs are the main window's; the password,
-/// properties and text-encoding dialogs stay as they were (none of them yet).
-files::TFileDialogs& ShellFileDialogs();
+/// The dialogs that loading and saving ask for, which the program installs in the files library.
+files::TFileDialogs& FileDialogs();
 
-} // namespace shell
+} // namespace dialogs
