@@ -1,6 +1,6 @@
 #include "shell/commands/ShellToolDialogHost.h"
 
-#include "dialogs/NotYetAvailable.h"
+#include "dialogs/tools/OptionDialogs.h"
 #include "dialogs/tools/ToolDialogHost.h"
 #include "host/base/Utf.h"
 #include "platform/settings/OptionRecords.h"
@@ -25,8 +25,8 @@ public:
     }
     bool EditDefaultZoom() override
     {
-        dialogs::NotYetAvailable("dialogs::ShowDefaultZoomDialog", "Zoom par défaut");
-        return false;
+        // The zoom new windows take, in the live options (written with them at exit).
+        return dialogs::ShowDefaultZoomDialog(platform::ViewOptions().DefZoom);
     }
     void RefreshDocumentWindows() override { RefreshAllDocWindows(); }
     void RefreshInterface() override
