@@ -2,6 +2,7 @@
 
 #include "host/base/Utf.h"
 #include "host/locale/Language.h"
+#include "platform/dialogs/UiTexts.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 
@@ -206,18 +207,11 @@ void TOptionalMessagesEditor::SetAnswer(int messageNo, int button)
 
 const std::vector<std::string>& PlainTextEncodingNames()
 {
-    static const std::vector<std::string> names = {"UTF-8 (sans BOM)",
-                                                   "UTF-8 (avec BOM)",
-                                                   "Unicode",
-                                                   "Unicode (Big-Endian)",
-                                                   "Windows-1250 (Europe centrale)",
-                                                   "Windows-1251 (Cyrillique)",
-                                                   "Windows-1252 (Europe de l'Ouest)",
-                                                   "Windows-1253 (Grec)",
-                                                   "Windows-1254 (Turc)",
-                                                   "Windows-1255 (Hébreu)",
-                                                   "Windows-1256 (Arabe)",
-                                                   "Windows-1257 (Baltique)"};
+    // The interface's encoding names, as the encoding dialog lists them.
+    static const std::vector<std::string> names = [] {
+        const platform::TTextTable table = platform::TextEncodingNames();
+        return std::vector<std::string>(table.begin(), table.end());
+    }();
     return names;
 }
 

@@ -2,7 +2,8 @@
 # The page setup and columns dialogs on a virtual display, on a file with 2,5 cm margins: "Mise en
 # page", "&Gauche :" "4,5 cm", Entrée: the saved file has \margl2551 and the text stands further
 # right; Ctrl+Z gives the margin back. "Colonnes", "&Deux", Entrée: \cols2, undone by Ctrl+Z. The
-# notes dialog inserts a footnote, undone by Ctrl+Z.
+# notes dialog inserts a footnote, undone by Ctrl+Z. "Insérer un tableau" of three columns and two
+# rows saves six cells, undone by Ctrl+Z.
 # Each dialog's screenshot is kept for a look at its captions.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 source "$(dirname "$0")/session.sh"
@@ -89,5 +90,25 @@ e2e_until saved_has '\\footnote'
 e2e_keys ctrl+z
 e2e_keys ctrl+s
 e2e_until saved_lacks '\\footnote'
+
+# Tableau › Insérer un tableau..., three columns and two rows: six cells, undone by Ctrl+Z.
+e2e_keys alt+t
+e2e_until e2e_menu_shown
+e2e_keys i
+e2e_until dialog_shown ".*rer un tableau"
+sleep 1
+e2e_shot "$E2E_SHOTS/inserer-un-tableau.png"
+dialog_keys alt+c ctrl+a
+dialog_type "3"
+dialog_keys alt+l ctrl+a
+dialog_type "2"
+dialog_keys Return
+e2e_until dialog_gone ".*rer un tableau"
+e2e_keys ctrl+s
+cells_saved() { [ "$(grep -o '\\cell\b' "$E2E_FILES/marges.rtf" | wc -l)" -eq 6 ]; }
+e2e_until cells_saved
+e2e_keys ctrl+z
+e2e_keys ctrl+s
+e2e_until saved_lacks '\\cell'
 e2e_quit
 echo "page setup and columns dialogs: ok"
