@@ -291,7 +291,9 @@ public:
 std::vector<std::u16string> LayoutDisplayNames(const std::vector<std::pair<std::string, uint16_t>>& layouts)
 {
     std::vector<std::u16string> names;
-    for (const auto& [name, language] : layouts) {
+    for (const auto& layout : layouts) {
+        const std::string& name = layout.first;
+        const uint16_t language = layout.second;
         std::u16string text = model::LanguageName(language);
         const bool shared = std::count_if(layouts.begin(), layouts.end(), [language](const auto& other) {
                                 return other.second == language;
