@@ -47,8 +47,8 @@ TPasteFormatChoice PasteFormatChoice(const std::vector<int32_t>& formats, bool c
             format = ClipFormat::Bitmap;
         if (!Offers(formats, format))
             continue;
-        const bool rememberedRow = remembered != 0 && (format == remembered ||
-                                                       (IsPicture(format) && IsPicture(remembered)));
+        const bool rememberedRow =
+            remembered != 0 && (format == remembered || (IsPicture(format) && IsPicture(remembered)));
         if (rememberedRow)
             choice.Selected = int32_t(choice.Rows.size());
         choice.Rows.push_back({row.Caption, format});
@@ -147,9 +147,7 @@ bool ShowPasteSpecialDialog(int32_t& format, TClipboardChangeSource* changes)
         }
     } listening{changes};
     if (changes)
-        changes->SetClipboardListener([form = form.get()] {
-            form->RefreshFormats();
-        });
+        changes->SetClipboardListener([form = form.get()] { form->RefreshFormats(); });
     const bool accepted =
         PasteSpecialDialogRunner() ? PasteSpecialDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
     if (!accepted)

@@ -57,7 +57,11 @@ TEST(PasteSpecialTest, RowsFollowTheFixedOrderAndTheRememberedFormatIsSelected)
          ClipFormat::RichText,
          {ClipFormat::UnicodeText, ClipFormat::RichText, ClipFormat::Html},
          1},
-        {"remembered HTML not offered", {ClipFormat::UnicodeText}, ClipFormat::Html, {ClipFormat::UnicodeText}, 0},
+        {"remembered HTML not offered",
+         {ClipFormat::UnicodeText},
+         ClipFormat::Html,
+         {ClipFormat::UnicodeText},
+         0},
         {"a PNG alone", {ClipFormat::Bitmap}, 0, {ClipFormat::Bitmap}, 0},
         {"a BMP beside a PNG", {ClipFormat::Bitmap, ClipFormat::Dib}, 0, {ClipFormat::Dib}, 0},
         {"remembered BMP, a PNG offered",
@@ -86,9 +90,9 @@ TEST(PasteSpecialTest, RowsFollowTheFixedOrderAndTheRememberedFormatIsSelected)
     const TPasteFormatChoice all = PasteFormatChoice(
         {ClipFormat::Files, ClipFormat::Dib, ClipFormat::Html, ClipFormat::RichText, ClipFormat::UnicodeText},
         true, 0);
-    EXPECT_EQ(Captions(all), (std::vector<std::u16string>{u"Texte sans mise en forme",
-                                                          u"Texte avec mise en forme (RTF)", u"HTML",
-                                                          u"Image Bitmap", u"Fichiers"}));
+    EXPECT_EQ(Captions(all),
+              (std::vector<std::u16string>{u"Texte sans mise en forme", u"Texte avec mise en forme (RTF)",
+                                           u"HTML", u"Image Bitmap", u"Fichiers"}));
 }
 
 TEST(PasteSpecialTest, AClipboardIsReadForItsRowsAndWhetherItCanBePasted)
@@ -191,9 +195,9 @@ TEST_F(PasteSpecialFormTest, TheListFollowsTheClipboardAndOkPastesTheChosenForma
         EXPECT_TRUE(OkEnabled(form));
 
         // Something else copied while the dialog is open: the list follows at once.
-        Changes.Change(Clipboard, {{"text/html", "<i>b</i>"},
-                                   {"text/rtf", "{\\rtf1 b}"},
-                                   {"text/plain;charset=utf-8", "b"}});
+        Changes.Change(
+            Clipboard,
+            {{"text/html", "<i>b</i>"}, {"text/rtf", "{\\rtf1 b}"}, {"text/plain;charset=utf-8", "b"}});
         EXPECT_EQ(ListRows(form), (std::vector<std::u16string>{u"Texte sans mise en forme",
                                                                u"Texte avec mise en forme (RTF)", u"HTML"}));
         EXPECT_EQ(list->ItemIndex(), 0);
