@@ -127,8 +127,11 @@ class TChangingClipboard final : public editing::TClipboardSnapshot {
 public:
     int32_t Opened = 0;
     int32_t Closed = 0;
+    bool Unreadable = false;
     bool Open() override
     {
+        if (Unreadable)
+            return false;
         ++Opened;
         return true;
     }
@@ -211,6 +214,13 @@ TEST_F(PasteSpecialFormTest, TheListFollowsTheClipboardAndOkPastesTheChosenForma
         EXPECT_NE(form.ModalResult(), platform::ModalResult::Ok);
         form.LstBxDblClick(list);
         EXPECT_NE(form.ModalResult(), platform::ModalResult::Ok);
+
+        // A clipboard that cannot be read offers nothing.
+        Clipboard.Unreadable = true;
+        Changes.Change(Clipboard, {{"text/plain;charset=utf-8", "d"}});
+        EXPECT_TRUE(ListRows(form).empty());
+        EXPECT_FALSE(OkEnabled(form));
+        Clipboard.Unreadable = false;
 
         Changes.Change(Clipboard, {{"text/rtf", "{\\rtf1 c}"}, {"text/plain;charset=utf-8", "c"}});
         EXPECT_TRUE(OkEnabled(form));
