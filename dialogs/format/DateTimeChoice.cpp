@@ -4,6 +4,7 @@
 #include "model/FieldInstructions.h"
 
 #include <algorithm>
+#include <span>
 
 namespace dialogs {
 

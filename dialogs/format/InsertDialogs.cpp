@@ -5,12 +5,6 @@
 
 namespace dialogs {
 
-bool ShowPasteSpecialDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowPasteSpecialDialog", "Collage spécial");
-    return false;
-}
-
 bool ShowInsertFileDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowInsertFileDialog", "Insérer un fichier");

@@ -11,7 +11,6 @@ class TDoc;
 
 namespace dialogs {
 
-bool ShowPasteSpecialDialog(model::TDoc& doc);
 bool ShowInsertSpecialCharacterDialog(model::TDoc& doc);
 bool ShowInsertHorizontalRuleDialog(model::TDoc& doc);
 bool ShowInsertDropCapDialog(model::TDoc& doc);

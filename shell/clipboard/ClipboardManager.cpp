@@ -84,6 +84,8 @@ TClipboardManager::TClipboardManager(std::u16string folder)
     host::SetClipboardChangeHandler([] {
         if (TClipboardManager* manager = GetClipboardManager()) {
             manager->NoteClipboardChanged();
+            if (const std::function<void()> listener = manager->m_listener)
+                listener();
             GetCommandManager().SetStateBits(ShellState::ClipboardChanged, true);
             StampCommandTime();
             RequestUIUpdate();

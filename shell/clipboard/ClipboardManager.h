@@ -5,6 +5,7 @@
 // when the program ends.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,8 @@ public:
     /// The system clipboard changed: the idle work looks at it once commands have been idle 50 ms.
     void NoteClipboardChanged() { m_changed = true; }
     bool ChangePending() const { return m_changed; }
+    /// Called after each change of the system clipboard (an open dialog following it); nullptr: none.
+    void SetChangeListener(std::function<void()> listener) { m_listener = std::move(listener); }
     /// The idle work's look at a changed clipboard: new content goes into the history.
     void IdleCheck();
     /// New content from the clipboard: into the collector while it takes everything copied (and the
@@ -121,6 +124,7 @@ private:
     std::string m_lastBytes;
     int32_t m_untitledCounter = 0;
     bool m_changed = false;
+    std::function<void()> m_listener;
 };
 
 TClipboardManager* GetClipboardManager();

@@ -33,6 +33,7 @@
 #include "dialogs/format/FieldForm.h"
 #include "dialogs/format/IndexEntryForm.h"
 #include "dialogs/format/InsertDialogs.h"
+#include "dialogs/format/PasteSpecial.h"
 #include "dialogs/format/TocIndexForms.h"
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/tools/AddressBookDialogs.h"
@@ -49,13 +50,37 @@ namespace shell {
 
 namespace {
 
+/// The paste special dialog follows the clipboard through the clipboard manager's listener.
+class TShellClipboardChanges final : public dialogs::TClipboardChangeSource {
+public:
+    void SetClipboardListener(std::function<void()> listener) override
+    {
+        if (TClipboardManager* manager = GetClipboardManager())
+            manager->SetChangeListener(std::move(listener));
+    }
+};
+
+/// "Collage spécial": an ordinary paste in the format the user chose.
+void PasteInChosenFormat(model::TDoc& doc)
+{
+    TShellClipboardChanges changes;
+    int32_t format = 0;
+    if (!dialogs::ShowPasteSpecialDialog(format, &changes))
+        return;
+    editing::TPasteData data;
+    data.Command = Id(TCommandId::EditPaste);
+    data.Format = format;
+    if (editing::actions::Paste(doc, data))
+        PlaySoundEvent(TSoundId::PasteItem);
+}
+
 /// Commands whose whole work is a dialog on the document, or an operation of a control-board page or
 /// of the find window.
 bool OpenDialogOrPanel(model::TDoc& doc, int32_t id)
 {
     switch (TCommandId(id)) {
     case TCommandId::PasteSpecial:
-        dialogs::ShowPasteSpecialDialog(doc);
+        PasteInChosenFormat(doc);
         return true;
     case TCommandId::InsertDateTime:
         InsertDateTimeFromDialog(doc);

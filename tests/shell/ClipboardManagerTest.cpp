@@ -555,3 +555,22 @@ TEST_F(ClipCollectorTest, AFeedLeavesTheCollectorsHeaderForItsText)
     EXPECT_FALSE(editing::IsEditingHeaderFooter(doc));
     EXPECT_NE(MainText(doc).find(u"Dehors"), std::u16string::npos) << "into the text, not the header";
 }
+
+namespace {
+
+TEST_F(ClipCollectorTest, AClipboardChangeReachesTheListenerUntilItIsCleared)
+{
+    int32_t heard = 0;
+    Manager().SetChangeListener([&heard] { ++heard; });
+    host::WriteSystemClipboard({{"text/plain;charset=utf-8", "un"}});
+    platform::App().ProcessMessages();
+    EXPECT_GE(heard, 1);
+    Manager().SetChangeListener(nullptr);
+    const int32_t before = heard;
+    host::WriteSystemClipboard({{"text/plain;charset=utf-8", "deux"}});
+    platform::App().ProcessMessages();
+    EXPECT_EQ(heard, before);
+    EXPECT_TRUE(Manager().ChangePending()) << "the history still hears of it";
+}
+
+} // namespace

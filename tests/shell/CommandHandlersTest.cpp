@@ -1,5 +1,6 @@
 #include "shell/bars/BarComboBoxes.h"
 #include "dialogs/format/DateTimeForm.h"
+#include "dialogs/format/PasteSpecial.h"
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/BordersForm.h"
 #include "dialogs/format/ParFormatForm.h"
@@ -3814,6 +3815,50 @@ TEST_F(EditingCommandsTest, TheBulletPictureIsCopiedAloneAndOnlyFromAPictureBull
     EXPECT_TRUE(png) << "the bullet's picture is on the clipboard";
     ASSERT_EQ(Dispatcher().OpenDocuments().size(), 1u) << "the scratch document is gone";
     EXPECT_EQ(Dispatcher().ActiveDoc(), &doc);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditingCommandsTest, PasteSpecialPastesInTheChosenFormatAndCancelPastesNothing)
+{
+    model::TDoc& doc = Open("paste-special.rtf", "fin");
+    host::WriteSystemClipboard({{"text/rtf", "{\\rtf1 {\\b Gras}}"}, {"text/plain;charset=utf-8", "Gras"}});
+    struct TCase {
+        const char* Name;
+        int32_t Row; // -1: Annuler
+        std::u16string Text;
+        bool Bold;
+    };
+    const TCase cases[] = {
+        {"Annuler", -1, u"fin¶", false},
+        {"plain text", 0, u"Gras fin¶", false},
+        {"RTF", 1, u"Gras fin¶", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PlaceCaret(doc, 0, 0);
+        dialogs::PasteSpecialDialogRunner() = [&c](dialogs::TPasteSpecialForm& form) {
+            if (c.Row < 0)
+                return false;
+            form.Find<platform::TListBox>("LstBx")->SetItemIndex(c.Row);
+            return true;
+        };
+        EXPECT_TRUE(Manager().Execute(TCommandId::PasteSpecial));
+        EXPECT_EQ(Text(doc, 0), c.Text);
+        model::TDocPosition position;
+        model::MakePosition(0, 1, position);
+        model::TCharFormat format{};
+        doc.CharFormatAtPosition(position, format);
+        EXPECT_EQ(format[model::CharAttr::Bold] == 1, c.Bold);
+        if (c.Row >= 0) {
+            editing::UndoLast(doc);
+            EXPECT_EQ(Text(doc, 0), u"fin¶") << "the paste is one undo step";
+        }
+    }
+    dialogs::PasteSpecialDialogRunner() = nullptr;
+    dialogs::RememberedPasteFormat() = 0;
 }
 
 } // namespace
