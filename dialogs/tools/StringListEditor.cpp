@@ -1,12 +1,16 @@
 #include "dialogs/tools/StringListEditor.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "dialogs/tools/ToolTextFiles.h"
 
+#include "host/base/Utf.h"
 #include "host/locale/Collation.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TListBox.h"
+#include "platform/dialogs/CommonDialogs.h"
+#include "platform/system/FileUtils.h"
 #include "platform/system/MessageBoxes.h"
 
 #include <algorithm>
@@ -96,6 +100,47 @@ void TStringListEditor::DeleteAll()
     m_selected = -1;
 }
 
+void TStringListEditor::Import(std::u16string_view text)
+{
+    std::vector<std::u16string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    std::erase_if(lines,
+                  [this](const std::u16string& line) { return line.empty() || (m_check && !m_check(line)); });
+    std::sort(lines.begin(), lines.end(), EntryLess);
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    m_entries = std::move(lines);
+    m_selected = -1;
+}
+
+std::string StringListFileBytes(const std::vector<std::u16string>& entries)
+{
+    std::string out;
+    bool ascii = true;
+    for (const std::u16string& entry : entries) {
+        ascii = ascii && std::all_of(entry.begin(), entry.end(), [](char16_t c) { return c < 0x80; });
+        out += host::Utf16ToUtf8(entry);
+        out += "\r\n";
+    }
+    return ascii ? out : "\xEF\xBB\xBF" + out;
+}
+
+std::u16string ProposedStringListFileName(std::u16string_view caption)
+{
+    std::u16string name;
+    for (char16_t c : caption)
+        if (std::u16string_view(u"\"*/:<>?\\|").find(c) == std::u16string_view::npos)
+            name += c;
+    return name + u".txt";
+}
+
 TStrLstEditForm::TStrLstEditForm(TComponent* owner, TStringListEditor& editor)
     : TStdDlgForm(owner), m_editor(editor)
 {
@@ -135,10 +180,57 @@ TStrLstEditForm::TStrLstEditForm(TComponent* owner, TStringListEditor& editor)
                            MessageButtons::Yes | MessageButtons::No) == ModalResult::Yes)
             m_editor.DeleteAll();
     });
+    bind("LoadBtn", [this] {
+        TOpenDialog dialog(nullptr);
+        dialog.Title = "Importer";
+        dialog.Filter = "Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*";
+        dialog.Options |= openoption::ofPathMustExist | openoption::ofFileMustExist;
+        if (dialog.Execute() && !dialog.Files.empty())
+            (void)ImportFile(dialog.Files.front());
+    });
+    bind("SaveBtn", [this] {
+        TSaveDialog dialog(nullptr);
+        dialog.Title = "Exporter";
+        dialog.Filter = "Fichiers texte (*.txt)|*.txt";
+        dialog.Options |=
+            openoption::ofOverwritePrompt | openoption::ofHideReadOnly | openoption::ofPathMustExist;
+        dialog.FileName = ProposedStringListFileName(GetWideCaption());
+        if (dialog.Execute() && !dialog.Files.empty())
+            (void)ExportFile(dialog.Files.front());
+    });
+    ShowImportExport(false);
     ShowState();
 }
 
 TStrLstEditForm::~TStrLstEditForm() = default;
+
+void TStrLstEditForm::ShowImportExport(bool shown)
+{
+    for (const char* name : {"LoadBtn", "SaveBtn"})
+        if (auto* button = Find<TButton>(name))
+            button->SetVisible(shown);
+}
+
+bool TStrLstEditForm::ImportFile(std::u16string_view fileName)
+{
+    host::TResult<std::u16string> text = ReadToolTextFile(fileName);
+    if (!text) {
+        ShowError(text.Error().Message);
+        return false;
+    }
+    m_editor.Import(text.Value());
+    ShowState();
+    return true;
+}
+
+bool TStrLstEditForm::ExportFile(std::u16string_view fileName) const
+{
+    if (!WriteFileAtomically(fileName, StringListFileBytes(m_editor.Entries())).IsOk()) {
+        ShowErrorFmtW("Impossible d'écrire le fichier \"%s\".", fileName);
+        return false;
+    }
+    return true;
+}
 
 void TStrLstEditForm::ShowState()
 {
@@ -201,7 +293,7 @@ std::u16string& StringListEditorPreset()
 
 bool ShowStringListEditor(std::vector<std::u16string>& list, std::u16string_view caption,
                           std::u16string_view label, int32_t helpTopic, int32_t maxLength,
-                          const TEntryCheck& check)
+                          const TEntryCheck& check, bool importExport)
 {
     TStringListEditor editor(list, [&](const std::u16string& text) {
         return (maxLength <= 0 || int32_t(text.size()) <= maxLength) && (!check || check(text));
@@ -209,6 +301,7 @@ bool ShowStringListEditor(std::vector<std::u16string>& list, std::u16string_view
     editor.SetText(std::exchange(StringListEditorPreset(), std::u16string()));
     TStrLstEditForm form(nullptr, editor);
     form.SetHelpContext(uint32_t(helpTopic));
+    form.ShowImportExport(importExport);
     form.SetWideCaption(caption);
     if (auto* text = dynamic_cast<TLabel*>(form.FindComponent("MainLbl")))
         text->SetWideCaption(label);

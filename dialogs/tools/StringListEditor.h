@@ -45,6 +45,9 @@ public:
     /// Takes out the entry equal to the text; the entry now at its place (or the last) is selected.
     void Delete();
     void DeleteAll();
+    /// "Importer...": the lines of a file (ending CR, LF or CR LF) become the working copy, sorted,
+    /// without empty lines, lines the check refuses and repeats; nothing is selected.
+    void Import(std::u16string_view text);
 
 private:
     int32_t IndexOf(std::u16string_view text) const;
@@ -54,6 +57,12 @@ private:
     std::u16string m_text;
     int32_t m_selected = -1;
 };
+
+/// A list as "Exporter..." writes it: UTF-8 lines ending CR LF, with a byte-order mark only when a
+/// character is not ASCII.
+std::string StringListFileBytes(const std::vector<std::u16string>& entries);
+/// The file name "Exporter..." proposes: the caption without " * / : < > ? \ |, and ".txt".
+std::u16string ProposedStringListFileName(std::u16string_view caption);
 
 /// The form on its stored layout over an editor.
 class TStrLstEditForm : public platform::TStdDlgForm {
@@ -68,6 +77,12 @@ public:
     void ShowState();
     /// OK with a text waiting to be added asks whether to close without it.
     void DlgButtonClick(platform::TComponent* sender) override;
+    /// Shows or hides "Importer..." and "Exporter...".
+    void ShowImportExport(bool shown);
+    /// Reads a file into the working copy; false (the error said) when it cannot be read.
+    bool ImportFile(std::u16string_view fileName);
+    /// Writes the working copy to a file, whole or not at all; false (the error said) on failure.
+    bool ExportFile(std::u16string_view fileName) const;
 
 private:
     template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
@@ -77,10 +92,11 @@ private:
 };
 
 /// Edits a list under a caption, the label naming it, entries of at most `maxLength` characters
-/// (0: no limit) that the check accepts. True on OK, the list then holding the working copy.
+/// (0: no limit) that the check accepts, with "Importer..." and "Exporter..." when asked. True on
+/// OK, the list then holding the working copy.
 bool ShowStringListEditor(std::vector<std::u16string>& list, std::u16string_view caption,
                           std::u16string_view label, int32_t helpTopic, int32_t maxLength,
-                          const TEntryCheck& check = {});
+                          const TEntryCheck& check = {}, bool importExport = false);
 /// Runs the form modally; true on OK. Tests replace it.
 std::function<bool(TStrLstEditForm& form)>& StringListEditorRunner();
 /// A text the next editor opened starts with in its entry box (taken, then emptied).

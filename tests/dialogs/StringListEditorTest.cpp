@@ -246,3 +246,87 @@ TEST_F(StringListEditorTest, APersonalDictionaryIsEditedThroughTheList)
     EXPECT_EQ(text.str(), "Corvalen\r\nFenster");
     fs::remove_all(folder);
 }
+
+// An imported file replaces the copy: its lines (CR, LF or CR LF) sorted, without empty lines, lines the
+// check refuses and repeats; nothing stays selected.
+TEST_F(StringListEditorTest, ImportKeepsTheLinesTheCheckAcceptsOnceEach)
+{
+    const TEntryCheck noDigits = [](const std::u16string& text) {
+        return std::none_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    };
+    struct TCase {
+        const char* Name;
+        const char16_t* File;
+        bool Check;
+        std::vector<std::string> After;
+    };
+    const TCase cases[] = {
+        {"repeats and an empty line", u"b\r\na\r\n\r\na", false, {"a", "b"}},
+        {"lines refused by the check", u"un1\ndeux\rtrois2\r\nquatre\n", true, {"deux", "quatre"}},
+        {"CR only, LF CR", u"x\r\ry\n\rx", false, {"x", "y"}},
+        {"nothing", u"", false, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TStringListEditor editor({u"ancien", u"mot"}, c.Check ? noDigits : TEntryCheck{});
+        editor.Click(1);
+        editor.Import(c.File);
+        EXPECT_EQ(Utf8(editor.Entries()), c.After);
+        EXPECT_EQ(editor.Selected(), -1);
+    }
+}
+
+// "Exporter..." writes UTF-8 lines ending CR LF, with a byte-order mark only for text beyond ASCII, under a
+// name made of the caption without the characters a file name cannot hold.
+TEST_F(StringListEditorTest, ExportWritesUtf8LinesUnderTheCaptionsName)
+{
+    EXPECT_EQ(StringListFileBytes({u"a", u"b"}), "a\r\nb\r\n");
+    EXPECT_EQ(StringListFileBytes({u"a", u"é"}), "\xEF\xBB\xBF"
+                                                 "a\r\n\xC3\xA9\r\n");
+    EXPECT_EQ(StringListFileBytes({}), "");
+    EXPECT_EQ(host::Utf16ToUtf8(ProposedStringListFileName(u"Correction : mots * \"à\" <a>/b\\c|d?")),
+              "Correction  mots  à abcd.txt");
+}
+
+// The buttons show only when the caller asks; a file exported then imported gives the same list; a file
+// that cannot be read or written is said and leaves the list as it was.
+TEST_F(StringListEditorTest, TheFormImportsAndExportsFiles)
+{
+    const fs::path folder = fs::path(testing::TempDir()) / ("list_files_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const auto saved = StringListEditorRunner();
+    for (const bool asked : {false, true}) {
+        StringListEditorRunner() = [asked](TStrLstEditForm& form) {
+            for (const char* name : {"LoadBtn", "SaveBtn"}) {
+                auto* button = dynamic_cast<platform::TButton*>(form.FindComponent(name));
+                EXPECT_TRUE(button && button->Visible() == asked) << name;
+            }
+            return false;
+        };
+        std::vector<std::u16string> list{u"a"};
+        EXPECT_FALSE(ShowStringListEditor(list, u"Liste", u"&Mots :", 0, 0, {}, asked));
+    }
+    StringListEditorRunner() = saved;
+
+    TScriptedBoxes boxes;
+    TStringListEditor editor({u"été", u"hiver", u"automne"});
+    TStrLstEditForm form(nullptr, editor);
+    const std::u16string file = host::Utf8ToUtf16((folder / "saisons.txt").string());
+    ASSERT_TRUE(form.ExportFile(file));
+    TStringListEditor other({u"printemps"});
+    TStrLstEditForm second(nullptr, other);
+    ASSERT_TRUE(second.ImportFile(file));
+    EXPECT_EQ(other.Entries(), editor.Entries());
+    auto* list = dynamic_cast<platform::TListBox*>(second.FindComponent("StrLstBx"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Items().Count(), 3);
+    EXPECT_TRUE(boxes.Texts.empty());
+
+    EXPECT_FALSE(second.ImportFile(host::Utf8ToUtf16((folder / "absent.txt").string())));
+    EXPECT_FALSE(second.ImportFile(host::Utf8ToUtf16(folder.string())));
+    EXPECT_FALSE(second.ExportFile(host::Utf8ToUtf16((folder / "absent" / "x.txt").string())));
+    EXPECT_EQ(boxes.Texts.size(), 3u);
+    EXPECT_EQ(other.Entries(), editor.Entries());
+    fs::remove_all(folder);
+}
