@@ -6,6 +6,7 @@
 #include "host/base/Utf.h"
 #include "host/locale/Collation.h"
 #include "platform/controls/TButton.h"
+#include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TListBox.h"
@@ -61,18 +62,21 @@ int32_t TStringListEditor::FirstStartingWithText() const
 
 bool TStringListEditor::CanAdd() const
 {
+    if (HasChoices() && std::find(m_choices.begin(), m_choices.end(), m_text) == m_choices.end())
+        return false;
     return !m_text.empty() && IndexOf(m_text) < 0 && (!m_check || m_check(m_text));
 }
 
 bool TStringListEditor::CanDelete() const
 {
-    return IndexOf(m_text) >= 0;
+    return HasChoices() ? m_selected >= 0 : IndexOf(m_text) >= 0;
 }
 
 void TStringListEditor::Click(int32_t index)
 {
     m_selected = index >= 0 && size_t(index) < m_entries.size() ? index : -1;
-    m_text = m_selected >= 0 ? m_entries[size_t(m_selected)] : std::u16string();
+    if (!HasChoices())
+        m_text = m_selected >= 0 ? m_entries[size_t(m_selected)] : std::u16string();
 }
 
 void TStringListEditor::Add()
@@ -87,7 +91,7 @@ void TStringListEditor::Add()
 
 void TStringListEditor::Delete()
 {
-    const int32_t index = IndexOf(m_text);
+    const int32_t index = HasChoices() ? (CanDelete() ? m_selected : -1) : IndexOf(m_text);
     if (index < 0)
         return;
     m_entries.erase(m_entries.begin() + index);
@@ -154,12 +158,36 @@ TStrLstEditForm::TStrLstEditForm(TComponent* owner, TStringListEditor& editor)
             m_editor.SetText(edit->GetWideCaption());
             ShowState();
         };
+    if (auto* combo = Find<TComboBox>("PredefCmbBx")) {
+        const bool choices = m_editor.HasChoices();
+        combo->SetVisible(choices);
+        if (auto* edit = Find<TEdit>("StrEdt"))
+            edit->SetVisible(!choices);
+        if (choices) {
+            for (const std::u16string& choice : m_editor.Choices())
+                combo->Items().AddW(choice);
+            if (auto* label = Find<TLabel>("MainLbl"))
+                label->SetFocusControl(combo);
+            SetActiveControl(combo);
+        }
+        combo->OnChange = [this, combo](TComponent*) {
+            if (m_filling)
+                return;
+            const int32_t index = combo->ItemIndex();
+            const auto& choices = m_editor.Choices();
+            m_editor.SetText(index >= 0 && size_t(index) < choices.size() ? choices[size_t(index)]
+                                                                          : std::u16string());
+            ShowState();
+        };
+    }
     if (auto* list = Find<TListBox>("StrLstBx"))
         list->OnClick = [this, list](TComponent*) {
             if (m_filling)
                 return;
             m_editor.Click(list->ItemIndex());
             ShowState();
+            if (m_editor.HasChoices())
+                return;
             if (auto* edit = Find<TEdit>("StrEdt")) {
                 edit->SetFocus();
                 edit->SelectAll();
@@ -251,6 +279,13 @@ void TStrLstEditForm::ShowState()
     }
     if (auto* edit = Find<TEdit>("StrEdt"); edit && edit->GetWideCaption() != m_editor.Text())
         edit->SetWideCaption(m_editor.Text());
+    if (auto* combo = Find<TComboBox>("PredefCmbBx"); combo && m_editor.HasChoices()) {
+        const auto& choices = m_editor.Choices();
+        const auto at = std::find(choices.begin(), choices.end(), m_editor.Text());
+        const int32_t index = at == choices.end() ? -1 : int32_t(at - choices.begin());
+        if (combo->ItemIndex() != index)
+            combo->SetItemIndex(index);
+    }
     auto enable = [this](const char* name, bool on) {
         if (auto* button = Find<TButton>(name))
             button->SetEnabled(on);
@@ -274,6 +309,10 @@ void TStrLstEditForm::DlgButtonClick(TComponent* sender)
         SetModalResult(ModalResult::None);
         return;
     }
+    if (m_closingCheck && !m_closingCheck(m_editor.Entries())) {
+        SetModalResult(ModalResult::None);
+        return;
+    }
     SetModalResult(ModalResult::Ok);
 }
 
@@ -291,26 +330,45 @@ std::u16string& StringListEditorPreset()
     return preset;
 }
 
-bool ShowStringListEditor(std::vector<std::u16string>& list, std::u16string_view caption,
-                          std::u16string_view label, int32_t helpTopic, int32_t maxLength,
-                          const TEntryCheck& check, bool importExport)
+bool ShowStringListEditor(std::vector<std::u16string>& list, const TStringListSetup& setup)
 {
-    TStringListEditor editor(list, [&](const std::u16string& text) {
+    const int32_t maxLength = setup.MaxLength;
+    TStringListEditor editor(list, [maxLength, check = setup.Check](const std::u16string& text) {
         return (maxLength <= 0 || int32_t(text.size()) <= maxLength) && (!check || check(text));
     });
-    editor.SetText(std::exchange(StringListEditorPreset(), std::u16string()));
+    editor.SetChoices(setup.Choices);
+    if (!editor.HasChoices())
+        editor.SetText(std::exchange(StringListEditorPreset(), std::u16string()));
     TStrLstEditForm form(nullptr, editor);
-    form.SetHelpContext(uint32_t(helpTopic));
-    form.ShowImportExport(importExport);
-    form.SetWideCaption(caption);
-    if (auto* text = dynamic_cast<TLabel*>(form.FindComponent("MainLbl")))
-        text->SetWideCaption(label);
+    form.SetClosingCheck(setup.ClosingCheck);
+    form.SetHelpContext(uint32_t(setup.HelpTopic));
+    form.ShowImportExport(setup.ImportExport);
     if (auto* edit = dynamic_cast<TEdit*>(form.FindComponent("StrEdt")); edit && maxLength > 0)
         edit->SetMaxLength(maxLength);
+    form.ShowState();
+    if (setup.Init)
+        setup.Init(form);
+    form.SetWideCaption(setup.Caption);
+    if (auto* text = dynamic_cast<TLabel*>(form.FindComponent("MainLbl")))
+        text->SetWideCaption(setup.Label);
     if (!StringListEditorRunner()(form))
         return false;
     list = editor.Entries();
     return true;
+}
+
+bool ShowStringListEditor(std::vector<std::u16string>& list, std::u16string_view caption,
+                          std::u16string_view label, int32_t helpTopic, int32_t maxLength,
+                          const TEntryCheck& check, bool importExport)
+{
+    TStringListSetup setup;
+    setup.Caption = caption;
+    setup.Label = label;
+    setup.HelpTopic = helpTopic;
+    setup.MaxLength = maxLength;
+    setup.Check = check;
+    setup.ImportExport = importExport;
+    return ShowStringListEditor(list, setup);
 }
 
 } // namespace dialogs

@@ -10,6 +10,7 @@
 #include "host/base/Utf.h"
 #include "platform/Services.h"
 #include "platform/controls/TButton.h"
+#include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TListBox.h"
 #include "platform/system/MessageBoxes.h"
@@ -329,4 +330,82 @@ TEST_F(StringListEditorTest, TheFormImportsAndExportsFiles)
     EXPECT_EQ(boxes.Texts.size(), 3u);
     EXPECT_EQ(other.Entries(), editor.Entries());
     fs::remove_all(folder);
+}
+
+// With choices the entries are picked from a drop-down list: "Ajouter" wants a choice not in the list yet,
+// "Supprimer" a selected entry, and a click on an entry leaves the choice alone. The caller's closing check
+// may keep the dialog open, and its set-up hook sees the form before the caption is set.
+TEST_F(StringListEditorTest, ChoicesAndTheCallersChecks)
+{
+    TStringListEditor editor({u"Arial"});
+    editor.SetChoices({u"Arial", u"DejaVu Sans", u"Liberation Serif"});
+    struct TCase {
+        const char16_t* Text;
+        int32_t Click;
+        bool Add;
+        bool Delete;
+    };
+    const TCase cases[] = {
+        {u"", -1, false, false},         {u"Arial", -1, false, false},   {u"Arial", 0, false, true},
+        {u"DejaVu Sans", 0, true, true}, {u"Courier", -1, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.Text));
+        editor.SetText(c.Text);
+        editor.Click(c.Click);
+        EXPECT_EQ(editor.Text(), c.Text);
+        EXPECT_EQ(editor.CanAdd(), c.Add);
+        EXPECT_EQ(editor.CanDelete(), c.Delete);
+    }
+    editor.SetText(u"Liberation Serif");
+    editor.Add();
+    EXPECT_EQ(Utf8(editor.Entries()), (std::vector<std::string>{"Arial", "Liberation Serif"}));
+    editor.Click(0);
+    editor.Delete();
+    EXPECT_EQ(Utf8(editor.Entries()), (std::vector<std::string>{"Liberation Serif"}));
+    EXPECT_EQ(editor.Selected(), 0);
+
+    TScriptedBoxes boxes;
+    const auto saved = StringListEditorRunner();
+    int32_t closings = 0;
+    std::string captionAtInit = "?";
+    StringListEditorRunner() = [&](TStrLstEditForm& form) {
+        auto* combo = dynamic_cast<platform::TComboBox*>(form.FindComponent("PredefCmbBx"));
+        auto* edit = dynamic_cast<platform::TEdit*>(form.FindComponent("StrEdt"));
+        auto* add = dynamic_cast<platform::TButton*>(form.FindComponent("AddBtn"));
+        EXPECT_TRUE(combo && edit && add);
+        if (!combo || !edit || !add)
+            return false;
+        EXPECT_TRUE(combo->Visible());
+        EXPECT_FALSE(edit->Visible());
+        EXPECT_EQ(combo->Items().Count(), 3);
+        EXPECT_FALSE(add->Enabled());
+        combo->SetItemIndex(1);
+        combo->OnChange(combo);
+        EXPECT_TRUE(add->Enabled());
+        add->Click();
+        // Refused once by the caller, then accepted.
+        form.Buttons().ButtonCtl(platform::TDlgButtonKind::Ok)->Click();
+        EXPECT_NE(form.ModalResult(), platform::ModalResult::Ok);
+        form.Buttons().ButtonCtl(platform::TDlgButtonKind::Ok)->Click();
+        return form.ModalResult() == platform::ModalResult::Ok;
+    };
+    TStringListSetup setup;
+    setup.Caption = u"Mes polices préférées";
+    setup.Label = u"Mes po&lices préférées :";
+    setup.Choices = {u"Arial", u"DejaVu Sans", u"Liberation Serif"};
+    setup.ClosingCheck = [&closings](const std::vector<std::u16string>& entries) {
+        EXPECT_EQ(entries.size(), 2u);
+        return ++closings > 1;
+    };
+    setup.Init = [&captionAtInit](TStrLstEditForm& form) {
+        captionAtInit = form.Caption();
+    };
+    std::vector<std::u16string> list{u"Arial"};
+    EXPECT_TRUE(ShowStringListEditor(list, setup));
+    EXPECT_EQ(Utf8(list), (std::vector<std::string>{"Arial", "DejaVu Sans"}));
+    EXPECT_EQ(closings, 2);
+    EXPECT_NE(captionAtInit, "Mes polices préférées");
+    EXPECT_TRUE(boxes.Texts.empty());
+    StringListEditorRunner() = saved;
 }
