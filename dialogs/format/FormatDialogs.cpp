@@ -130,10 +130,4 @@ bool ShowPageNumberFormatDialog(model::TDoc& doc)
     return true;
 }
 
-bool ShowInsertPictureDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertPictureDialog", "Insérer une image");
-    return false;
-}
-
 } // namespace dialogs

@@ -35,6 +35,5 @@ bool ShowDropCapFormatDialog(model::TDoc& doc);
 bool ShowColumnsDialog(model::TDoc& doc);
 bool ShowPageNumberFormatDialog(model::TDoc& doc);
 bool ShowTablePropertiesDialog(model::TDoc& doc);
-bool ShowInsertPictureDialog(model::TDoc& doc);
 
 } // namespace dialogs

@@ -31,6 +31,8 @@ std::u16string TemplateCandidateCaption(std::u16string_view path, std::u16string
 
 void ApplyTemplateFrom(model::TDoc& doc, model::TDoc& source)
 {
+    // Not a scope: an exception leaves the document marked as half-changed.
+    doc.BeginCriticalChange();
     std::unique_ptr<editing::TOperation> operation =
         editing::BeginOperation(doc, model::TOperationKind::ApplyTemplate);
     editing::PushOperation(doc, operation.get());
@@ -59,6 +61,7 @@ void ApplyTemplateFrom(model::TDoc& doc, model::TDoc& source)
         }
     }
     editing::CommitOperation(doc, std::move(operation));
+    doc.EndCriticalChange();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -117,7 +117,7 @@ void TAutocorrectOptionsForm::ConnectControls()
         if (!m_options)
             return;
         std::vector<std::u16string> items = (m_options->*words).Items();
-        if (ShowStringListEditor(items, u"Correction automatique - Exceptions", label, 0, 0, check))
+        if (ShowStringListEditor(items, u"Correction automatique - Exceptions", label, 0, 0, check, true))
             (m_options->*words).Assign(std::move(items));
     };
     onClick("CapSentExceptBtn", [editWords] {
@@ -132,7 +132,7 @@ void TAutocorrectOptionsForm::ConnectControls()
             return;
         std::vector<std::u16string> items = m_options->Ordinals;
         if (!ShowStringListEditor(items, u"Auto correction - Ordinaux",
-                                  u"&Ordinaux se terminant en exposant :", 20200, 0))
+                                  u"&Ordinaux se terminant en exposant :", 20200, 0, {}, true))
             return;
         m_options->Ordinals = std::move(items);
         m_options->OrdinalsSorted = false;

@@ -4,6 +4,7 @@
 #include "graphics/Canvas.h"
 #include "host/base/Utf.h"
 #include "language/hyphenation/HyphManager.h"
+#include "layout/FontManager.h"
 #include "model/Languages.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
@@ -28,6 +29,16 @@ TLastPlace& LastPlace()
 {
     static TLastPlace place;
     return place;
+}
+
+// The word's letters: the universal font when installed, else DejaVu Sans, which every system we
+// run on has and which covers the accented letters of the languages hyphenated.
+std::string BoxFontName()
+{
+    const layout::TFontManager* fonts = layout::TFontManager::Instance();
+    if (fonts && fonts->FallbackFontName() == u"Arial Unicode MS")
+        return host::Utf16ToUtf8(fonts->FallbackFontName());
+    return "DejaVu Sans";
 }
 
 constexpr graphics::TColor Red = 0x0000FF;
@@ -100,7 +111,7 @@ TManualHyphForm::TManualHyphForm(platform::TComponent* owner, std::u16string_vie
     int32_t textHeight = 16;
     if (box) {
         graphics::TCanvas& canvas = box->Canvas();
-        canvas.Font().SetName("Arial");
+        canvas.Font().SetName(BoxFontName());
         canvas.Font().SetSize(12);
         canvas.Font().SetStyle(graphics::fontstyle::Bold);
         for (char16_t c : word)

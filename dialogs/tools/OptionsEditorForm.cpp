@@ -8,6 +8,7 @@
 #include "graphics/Canvas.h"
 #include "host/base/Utf.h"
 #include "host/gdi/SystemMetrics.h"
+#include "layout/FontManager.h"
 #include "model/ColorScheme.h"
 #include "model/Colors.h"
 #include "model/TCharFormat.h"
@@ -22,11 +23,15 @@
 #include "platform/controls/TValEdit.h"
 #include "platform/dialogs/ColorPalForms.h"
 #include "platform/settings/ColorModes.h"
+#include "platform/settings/OptionFlags.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/StoredLayout.h"
 #include "platform/ui/TScrollingWinControl.h"
+
+#include <algorithm>
 
 namespace dialogs {
 
@@ -304,10 +309,32 @@ void TOptionsEditorForm::BrowseClick()
         (void)m_editor.ChooseUserFolder(path);
 }
 
+// Every installed family, the favourites-only option set aside for the moment.
+static std::vector<std::u16string> AllFontFamilies()
+{
+    std::vector<std::u16string> families;
+    layout::TFontManager* fonts = layout::TFontManager::Instance();
+    if (!fonts)
+        return families;
+    fonts->SetShowOnlyFavourites(false);
+    for (const auto& [name, font] : fonts->FillFontList())
+        families.push_back(name);
+    fonts->SetShowOnlyFavourites(
+        (platform::GeneralOptions().Flags & platform::GeneralFlags::OnlyFavouriteFonts) != 0);
+    std::sort(families.begin(), families.end());
+    families.erase(std::unique(families.begin(), families.end()), families.end());
+    return families;
+}
+
 void TOptionsEditorForm::FavoriteFontsClick()
 {
     std::vector<std::u16string> fonts = m_editor.FavoriteFonts();
-    if (ShowStringListEditor(fonts, u"Mes polices préférées", u"Mes po&lices préférées :", 212100, 0))
+    TStringListSetup setup;
+    setup.Caption = u"Mes polices préférées";
+    setup.Label = u"Mes po&lices préférées :";
+    setup.HelpTopic = 212100;
+    setup.Choices = AllFontFamilies();
+    if (ShowStringListEditor(fonts, setup))
         m_editor.SetFavoriteFonts(std::move(fonts));
 }
 

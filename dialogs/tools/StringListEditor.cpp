@@ -1,12 +1,17 @@
 #include "dialogs/tools/StringListEditor.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "dialogs/tools/ToolTextFiles.h"
 
+#include "host/base/Utf.h"
 #include "host/locale/Collation.h"
 #include "platform/controls/TButton.h"
+#include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TListBox.h"
+#include "platform/dialogs/CommonDialogs.h"
+#include "platform/system/FileUtils.h"
 #include "platform/system/MessageBoxes.h"
 
 #include <algorithm>
@@ -57,18 +62,21 @@ int32_t TStringListEditor::FirstStartingWithText() const
 
 bool TStringListEditor::CanAdd() const
 {
+    if (HasChoices() && std::find(m_choices.begin(), m_choices.end(), m_text) == m_choices.end())
+        return false;
     return !m_text.empty() && IndexOf(m_text) < 0 && (!m_check || m_check(m_text));
 }
 
 bool TStringListEditor::CanDelete() const
 {
-    return IndexOf(m_text) >= 0;
+    return HasChoices() ? m_selected >= 0 : IndexOf(m_text) >= 0;
 }
 
 void TStringListEditor::Click(int32_t index)
 {
     m_selected = index >= 0 && size_t(index) < m_entries.size() ? index : -1;
-    m_text = m_selected >= 0 ? m_entries[size_t(m_selected)] : std::u16string();
+    if (!HasChoices())
+        m_text = m_selected >= 0 ? m_entries[size_t(m_selected)] : std::u16string();
 }
 
 void TStringListEditor::Add()
@@ -83,7 +91,7 @@ void TStringListEditor::Add()
 
 void TStringListEditor::Delete()
 {
-    const int32_t index = IndexOf(m_text);
+    const int32_t index = HasChoices() ? (CanDelete() ? m_selected : -1) : IndexOf(m_text);
     if (index < 0)
         return;
     m_entries.erase(m_entries.begin() + index);
@@ -94,6 +102,47 @@ void TStringListEditor::DeleteAll()
 {
     m_entries.clear();
     m_selected = -1;
+}
+
+void TStringListEditor::Import(std::u16string_view text)
+{
+    std::vector<std::u16string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    std::erase_if(lines,
+                  [this](const std::u16string& line) { return line.empty() || (m_check && !m_check(line)); });
+    std::sort(lines.begin(), lines.end(), EntryLess);
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    m_entries = std::move(lines);
+    m_selected = -1;
+}
+
+std::string StringListFileBytes(const std::vector<std::u16string>& entries)
+{
+    std::string out;
+    bool ascii = true;
+    for (const std::u16string& entry : entries) {
+        ascii = ascii && std::all_of(entry.begin(), entry.end(), [](char16_t c) { return c < 0x80; });
+        out += host::Utf16ToUtf8(entry);
+        out += "\r\n";
+    }
+    return ascii ? out : "\xEF\xBB\xBF" + out;
+}
+
+std::u16string ProposedStringListFileName(std::u16string_view caption)
+{
+    std::u16string name;
+    for (char16_t c : caption)
+        if (std::u16string_view(u"\"*/:<>?\\|").find(c) == std::u16string_view::npos)
+            name += c;
+    return name + u".txt";
 }
 
 TStrLstEditForm::TStrLstEditForm(TComponent* owner, TStringListEditor& editor)
@@ -109,12 +158,36 @@ TStrLstEditForm::TStrLstEditForm(TComponent* owner, TStringListEditor& editor)
             m_editor.SetText(edit->GetWideCaption());
             ShowState();
         };
+    if (auto* combo = Find<TComboBox>("PredefCmbBx")) {
+        const bool choices = m_editor.HasChoices();
+        combo->SetVisible(choices);
+        if (auto* edit = Find<TEdit>("StrEdt"))
+            edit->SetVisible(!choices);
+        if (choices) {
+            for (const std::u16string& choice : m_editor.Choices())
+                combo->Items().AddW(choice);
+            if (auto* label = Find<TLabel>("MainLbl"))
+                label->SetFocusControl(combo);
+            SetActiveControl(combo);
+        }
+        combo->OnChange = [this, combo](TComponent*) {
+            if (m_filling)
+                return;
+            const int32_t index = combo->ItemIndex();
+            const auto& choices = m_editor.Choices();
+            m_editor.SetText(index >= 0 && size_t(index) < choices.size() ? choices[size_t(index)]
+                                                                          : std::u16string());
+            ShowState();
+        };
+    }
     if (auto* list = Find<TListBox>("StrLstBx"))
         list->OnClick = [this, list](TComponent*) {
             if (m_filling)
                 return;
             m_editor.Click(list->ItemIndex());
             ShowState();
+            if (m_editor.HasChoices())
+                return;
             if (auto* edit = Find<TEdit>("StrEdt")) {
                 edit->SetFocus();
                 edit->SelectAll();
@@ -135,10 +208,57 @@ TStrLstEditForm::TStrLstEditForm(TComponent* owner, TStringListEditor& editor)
                            MessageButtons::Yes | MessageButtons::No) == ModalResult::Yes)
             m_editor.DeleteAll();
     });
+    bind("LoadBtn", [this] {
+        TOpenDialog dialog(nullptr);
+        dialog.Title = "Importer";
+        dialog.Filter = "Fichiers texte (*.txt)|*.txt|Tous les fichiers (*.*)|*.*";
+        dialog.Options |= openoption::ofPathMustExist | openoption::ofFileMustExist;
+        if (dialog.Execute() && !dialog.Files.empty())
+            (void)ImportFile(dialog.Files.front());
+    });
+    bind("SaveBtn", [this] {
+        TSaveDialog dialog(nullptr);
+        dialog.Title = "Exporter";
+        dialog.Filter = "Fichiers texte (*.txt)|*.txt";
+        dialog.Options |=
+            openoption::ofOverwritePrompt | openoption::ofHideReadOnly | openoption::ofPathMustExist;
+        dialog.FileName = ProposedStringListFileName(GetWideCaption());
+        if (dialog.Execute() && !dialog.Files.empty())
+            (void)ExportFile(dialog.Files.front());
+    });
+    ShowImportExport(false);
     ShowState();
 }
 
 TStrLstEditForm::~TStrLstEditForm() = default;
+
+void TStrLstEditForm::ShowImportExport(bool shown)
+{
+    for (const char* name : {"LoadBtn", "SaveBtn"})
+        if (auto* button = Find<TButton>(name))
+            button->SetVisible(shown);
+}
+
+bool TStrLstEditForm::ImportFile(std::u16string_view fileName)
+{
+    host::TResult<std::u16string> text = ReadToolTextFile(fileName);
+    if (!text) {
+        ShowError(text.Error().Message);
+        return false;
+    }
+    m_editor.Import(text.Value());
+    ShowState();
+    return true;
+}
+
+bool TStrLstEditForm::ExportFile(std::u16string_view fileName) const
+{
+    if (!WriteFileAtomically(fileName, StringListFileBytes(m_editor.Entries())).IsOk()) {
+        ShowErrorFmtW("Impossible d'écrire le fichier \"%s\".", fileName);
+        return false;
+    }
+    return true;
+}
 
 void TStrLstEditForm::ShowState()
 {
@@ -159,6 +279,13 @@ void TStrLstEditForm::ShowState()
     }
     if (auto* edit = Find<TEdit>("StrEdt"); edit && edit->GetWideCaption() != m_editor.Text())
         edit->SetWideCaption(m_editor.Text());
+    if (auto* combo = Find<TComboBox>("PredefCmbBx"); combo && m_editor.HasChoices()) {
+        const auto& choices = m_editor.Choices();
+        const auto at = std::find(choices.begin(), choices.end(), m_editor.Text());
+        const int32_t index = at == choices.end() ? -1 : int32_t(at - choices.begin());
+        if (combo->ItemIndex() != index)
+            combo->SetItemIndex(index);
+    }
     auto enable = [this](const char* name, bool on) {
         if (auto* button = Find<TButton>(name))
             button->SetEnabled(on);
@@ -182,6 +309,10 @@ void TStrLstEditForm::DlgButtonClick(TComponent* sender)
         SetModalResult(ModalResult::None);
         return;
     }
+    if (m_closingCheck && !m_closingCheck(m_editor.Entries())) {
+        SetModalResult(ModalResult::None);
+        return;
+    }
     SetModalResult(ModalResult::Ok);
 }
 
@@ -199,25 +330,45 @@ std::u16string& StringListEditorPreset()
     return preset;
 }
 
-bool ShowStringListEditor(std::vector<std::u16string>& list, std::u16string_view caption,
-                          std::u16string_view label, int32_t helpTopic, int32_t maxLength,
-                          const TEntryCheck& check)
+bool ShowStringListEditor(std::vector<std::u16string>& list, const TStringListSetup& setup)
 {
-    TStringListEditor editor(list, [&](const std::u16string& text) {
+    const int32_t maxLength = setup.MaxLength;
+    TStringListEditor editor(list, [maxLength, check = setup.Check](const std::u16string& text) {
         return (maxLength <= 0 || int32_t(text.size()) <= maxLength) && (!check || check(text));
     });
-    editor.SetText(std::exchange(StringListEditorPreset(), std::u16string()));
+    editor.SetChoices(setup.Choices);
+    if (!editor.HasChoices())
+        editor.SetText(std::exchange(StringListEditorPreset(), std::u16string()));
     TStrLstEditForm form(nullptr, editor);
-    form.SetHelpContext(uint32_t(helpTopic));
-    form.SetWideCaption(caption);
-    if (auto* text = dynamic_cast<TLabel*>(form.FindComponent("MainLbl")))
-        text->SetWideCaption(label);
+    form.SetClosingCheck(setup.ClosingCheck);
+    form.SetHelpContext(uint32_t(setup.HelpTopic));
+    form.ShowImportExport(setup.ImportExport);
     if (auto* edit = dynamic_cast<TEdit*>(form.FindComponent("StrEdt")); edit && maxLength > 0)
         edit->SetMaxLength(maxLength);
+    form.ShowState();
+    if (setup.Init)
+        setup.Init(form);
+    form.SetWideCaption(setup.Caption);
+    if (auto* text = dynamic_cast<TLabel*>(form.FindComponent("MainLbl")))
+        text->SetWideCaption(setup.Label);
     if (!StringListEditorRunner()(form))
         return false;
     list = editor.Entries();
     return true;
+}
+
+bool ShowStringListEditor(std::vector<std::u16string>& list, std::u16string_view caption,
+                          std::u16string_view label, int32_t helpTopic, int32_t maxLength,
+                          const TEntryCheck& check, bool importExport)
+{
+    TStringListSetup setup;
+    setup.Caption = caption;
+    setup.Label = label;
+    setup.HelpTopic = helpTopic;
+    setup.MaxLength = maxLength;
+    setup.Check = check;
+    setup.ImportExport = importExport;
+    return ShowStringListEditor(list, setup);
 }
 
 } // namespace dialogs

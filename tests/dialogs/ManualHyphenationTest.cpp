@@ -2,6 +2,8 @@
 // answer handed back.
 
 #include "dialogs/tools/ManualHyphenation.h"
+#include "graphics/Canvas.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +63,7 @@ TEST(ManualHyphFormTest, TheAnswerFollowsTheButtonAndNoSuggestionMeansNoCut)
             EXPECT_EQ(form.Find<platform::TButton>("CutBtn")->Default(), c.cutDefault);
             EXPECT_EQ(form.Find<platform::TButton>("NoCutBtn")->Default(), !c.cutDefault);
             EXPECT_EQ(form.Find<platform::TControl>("NoteLbl")->Visible(), c.noteShown);
+            EXPECT_EQ(form.Find<platform::TPaintBox>("Box")->Canvas().Font().Name(), "DejaVu Sans");
             return c.answer;
         };
         int32_t position = 99;

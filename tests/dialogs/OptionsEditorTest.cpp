@@ -4,10 +4,12 @@
 
 #include "dialogs/tools/OptionsEditor.h"
 #include "dialogs/tools/OptionsEditorForm.h"
+#include "dialogs/tools/StringListEditor.h"
 #include "dialogs/tools/ToolDialogs.h"
 
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
+#include "layout/FontManager.h"
 #include "platform/Services.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TListBox.h"
@@ -23,9 +25,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -601,4 +605,34 @@ TEST_F(OptionsEditorTest, ShowOptionsAppliesOnOkOnly)
     OptionsEditorRunner() = [](TOptionsEditorForm& form) {
         return form.ShowModal();
     };
+}
+
+// "Mes polices préférées..." picks the favourites among every installed family, also while only the
+// favourites are shown in the font boxes.
+TEST_F(OptionsEditorTest, FavouriteFontsArePickedAmongTheInstalledFamilies)
+{
+    std::unique_ptr<layout::TFontManager> fonts;
+    if (!layout::TFontManager::Instance())
+        fonts = std::make_unique<layout::TFontManager>();
+    layout::TFontManager::Instance()->SetFavouriteFonts({});
+    layout::TFontManager::Instance()->SetShowOnlyFavourites(true);
+    TOptionsEditor editor(m_shell, 1);
+    TOptionsEditorForm form(nullptr, editor);
+    const auto saved = StringListEditorRunner();
+    std::vector<std::u16string> choices;
+    StringListEditorRunner() = [&choices](TStrLstEditForm& list) {
+        choices = list.Editor().Choices();
+        if (choices.empty())
+            return false;
+        list.Editor().SetText(choices.back());
+        list.Editor().Add();
+        return true;
+    };
+    form.ControlChange(form.FindComponent("FavFontsBtn"));
+    StringListEditorRunner() = saved;
+    ASSERT_FALSE(choices.empty());
+    EXPECT_TRUE(std::is_sorted(choices.begin(), choices.end()));
+    const auto& favourites = editor.FavoriteFonts();
+    EXPECT_NE(std::find(favourites.begin(), favourites.end(), choices.back()), favourites.end());
+    editor.Cancel();
 }

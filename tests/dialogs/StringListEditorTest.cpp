@@ -10,6 +10,7 @@
 #include "host/base/Utf.h"
 #include "platform/Services.h"
 #include "platform/controls/TButton.h"
+#include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TListBox.h"
 #include "platform/system/MessageBoxes.h"
@@ -245,4 +246,166 @@ TEST_F(StringListEditorTest, APersonalDictionaryIsEditedThroughTheList)
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "Corvalen\r\nFenster");
     fs::remove_all(folder);
+}
+
+// An imported file replaces the copy: its lines (CR, LF or CR LF) sorted, without empty lines, lines the
+// check refuses and repeats; nothing stays selected.
+TEST_F(StringListEditorTest, ImportKeepsTheLinesTheCheckAcceptsOnceEach)
+{
+    const TEntryCheck noDigits = [](const std::u16string& text) {
+        return std::none_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    };
+    struct TCase {
+        const char* Name;
+        const char16_t* File;
+        bool Check;
+        std::vector<std::string> After;
+    };
+    const TCase cases[] = {
+        {"repeats and an empty line", u"b\r\na\r\n\r\na", false, {"a", "b"}},
+        {"lines refused by the check", u"un1\ndeux\rtrois2\r\nquatre\n", true, {"deux", "quatre"}},
+        {"CR only, LF CR", u"x\r\ry\n\rx", false, {"x", "y"}},
+        {"nothing", u"", false, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TStringListEditor editor({u"ancien", u"mot"}, c.Check ? noDigits : TEntryCheck{});
+        editor.Click(1);
+        editor.Import(c.File);
+        EXPECT_EQ(Utf8(editor.Entries()), c.After);
+        EXPECT_EQ(editor.Selected(), -1);
+    }
+}
+
+// "Exporter..." writes UTF-8 lines ending CR LF, with a byte-order mark only for text beyond ASCII, under a
+// name made of the caption without the characters a file name cannot hold.
+TEST_F(StringListEditorTest, ExportWritesUtf8LinesUnderTheCaptionsName)
+{
+    EXPECT_EQ(StringListFileBytes({u"a", u"b"}), "a\r\nb\r\n");
+    EXPECT_EQ(StringListFileBytes({u"a", u"é"}), "\xEF\xBB\xBF"
+                                                 "a\r\n\xC3\xA9\r\n");
+    EXPECT_EQ(StringListFileBytes({}), "");
+    EXPECT_EQ(host::Utf16ToUtf8(ProposedStringListFileName(u"Correction : mots * \"à\" <a>/b\\c|d?")),
+              "Correction  mots  à abcd.txt");
+}
+
+// The buttons show only when the caller asks; a file exported then imported gives the same list; a file
+// that cannot be read or written is said and leaves the list as it was.
+TEST_F(StringListEditorTest, TheFormImportsAndExportsFiles)
+{
+    const fs::path folder = fs::path(testing::TempDir()) / ("list_files_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const auto saved = StringListEditorRunner();
+    for (const bool asked : {false, true}) {
+        StringListEditorRunner() = [asked](TStrLstEditForm& form) {
+            for (const char* name : {"LoadBtn", "SaveBtn"}) {
+                auto* button = dynamic_cast<platform::TButton*>(form.FindComponent(name));
+                EXPECT_TRUE(button && button->Visible() == asked) << name;
+            }
+            return false;
+        };
+        std::vector<std::u16string> list{u"a"};
+        EXPECT_FALSE(ShowStringListEditor(list, u"Liste", u"&Mots :", 0, 0, {}, asked));
+    }
+    StringListEditorRunner() = saved;
+
+    TScriptedBoxes boxes;
+    TStringListEditor editor({u"été", u"hiver", u"automne"});
+    TStrLstEditForm form(nullptr, editor);
+    const std::u16string file = host::Utf8ToUtf16((folder / "saisons.txt").string());
+    ASSERT_TRUE(form.ExportFile(file));
+    TStringListEditor other({u"printemps"});
+    TStrLstEditForm second(nullptr, other);
+    ASSERT_TRUE(second.ImportFile(file));
+    EXPECT_EQ(other.Entries(), editor.Entries());
+    auto* list = dynamic_cast<platform::TListBox*>(second.FindComponent("StrLstBx"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Items().Count(), 3);
+    EXPECT_TRUE(boxes.Texts.empty());
+
+    EXPECT_FALSE(second.ImportFile(host::Utf8ToUtf16((folder / "absent.txt").string())));
+    EXPECT_FALSE(second.ImportFile(host::Utf8ToUtf16(folder.string())));
+    EXPECT_FALSE(second.ExportFile(host::Utf8ToUtf16((folder / "absent" / "x.txt").string())));
+    EXPECT_EQ(boxes.Texts.size(), 3u);
+    EXPECT_EQ(other.Entries(), editor.Entries());
+    fs::remove_all(folder);
+}
+
+// With choices the entries are picked from a drop-down list: "Ajouter" wants a choice not in the list yet,
+// "Supprimer" a selected entry, and a click on an entry leaves the choice alone. The caller's closing check
+// may keep the dialog open, and its set-up hook sees the form before the caption is set.
+TEST_F(StringListEditorTest, ChoicesAndTheCallersChecks)
+{
+    TStringListEditor editor({u"Arial"});
+    editor.SetChoices({u"Arial", u"DejaVu Sans", u"Liberation Serif"});
+    struct TCase {
+        const char16_t* Text;
+        int32_t Click;
+        bool Add;
+        bool Delete;
+    };
+    const TCase cases[] = {
+        {u"", -1, false, false},         {u"Arial", -1, false, false},   {u"Arial", 0, false, true},
+        {u"DejaVu Sans", 0, true, true}, {u"Courier", -1, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.Text));
+        editor.SetText(c.Text);
+        editor.Click(c.Click);
+        EXPECT_EQ(editor.Text(), c.Text);
+        EXPECT_EQ(editor.CanAdd(), c.Add);
+        EXPECT_EQ(editor.CanDelete(), c.Delete);
+    }
+    editor.SetText(u"Liberation Serif");
+    editor.Add();
+    EXPECT_EQ(Utf8(editor.Entries()), (std::vector<std::string>{"Arial", "Liberation Serif"}));
+    editor.Click(0);
+    editor.Delete();
+    EXPECT_EQ(Utf8(editor.Entries()), (std::vector<std::string>{"Liberation Serif"}));
+    EXPECT_EQ(editor.Selected(), 0);
+
+    TScriptedBoxes boxes;
+    const auto saved = StringListEditorRunner();
+    int32_t closings = 0;
+    std::string captionAtInit = "?";
+    StringListEditorRunner() = [&](TStrLstEditForm& form) {
+        auto* combo = dynamic_cast<platform::TComboBox*>(form.FindComponent("PredefCmbBx"));
+        auto* edit = dynamic_cast<platform::TEdit*>(form.FindComponent("StrEdt"));
+        auto* add = dynamic_cast<platform::TButton*>(form.FindComponent("AddBtn"));
+        EXPECT_TRUE(combo && edit && add);
+        if (!combo || !edit || !add)
+            return false;
+        EXPECT_TRUE(combo->Visible());
+        EXPECT_FALSE(edit->Visible());
+        EXPECT_EQ(combo->Items().Count(), 3);
+        EXPECT_FALSE(add->Enabled());
+        combo->SetItemIndex(1);
+        combo->OnChange(combo);
+        EXPECT_TRUE(add->Enabled());
+        add->Click();
+        // Refused once by the caller, then accepted.
+        form.Buttons().ButtonCtl(platform::TDlgButtonKind::Ok)->Click();
+        EXPECT_NE(form.ModalResult(), platform::ModalResult::Ok);
+        form.Buttons().ButtonCtl(platform::TDlgButtonKind::Ok)->Click();
+        return form.ModalResult() == platform::ModalResult::Ok;
+    };
+    TStringListSetup setup;
+    setup.Caption = u"Mes polices préférées";
+    setup.Label = u"Mes po&lices préférées :";
+    setup.Choices = {u"Arial", u"DejaVu Sans", u"Liberation Serif"};
+    setup.ClosingCheck = [&closings](const std::vector<std::u16string>& entries) {
+        EXPECT_EQ(entries.size(), 2u);
+        return ++closings > 1;
+    };
+    setup.Init = [&captionAtInit](TStrLstEditForm& form) {
+        captionAtInit = form.Caption();
+    };
+    std::vector<std::u16string> list{u"Arial"};
+    EXPECT_TRUE(ShowStringListEditor(list, setup));
+    EXPECT_EQ(Utf8(list), (std::vector<std::string>{"Arial", "DejaVu Sans"}));
+    EXPECT_EQ(closings, 2);
+    EXPECT_NE(captionAtInit, "Mes polices préférées");
+    EXPECT_TRUE(boxes.Texts.empty());
+    StringListEditorRunner() = saved;
 }
