@@ -99,8 +99,10 @@ host::TRect ProportionalSizingRect(const host::TRect& dragged, TSizingEdge edge,
         client.Cx = std::min(client.Cx, std::max(ImagePreviewMinClientWidth, maxTrack.Cx - frame.Cx));
     }
     const int32_t width = client.Cx + frame.Cx, height = client.Cy + frame.Cy;
-    const bool leftMoves = edge == TSizingEdge::Left || edge == TSizingEdge::TopLeft || edge == TSizingEdge::BottomLeft;
-    const bool topMoves = edge == TSizingEdge::Top || edge == TSizingEdge::TopLeft || edge == TSizingEdge::TopRight;
+    const bool leftMoves =
+        edge == TSizingEdge::Left || edge == TSizingEdge::TopLeft || edge == TSizingEdge::BottomLeft;
+    const bool topMoves =
+        edge == TSizingEdge::Top || edge == TSizingEdge::TopLeft || edge == TSizingEdge::TopRight;
     host::TRect rect = dragged;
     if (leftMoves)
         rect.Left = rect.Right - width;
@@ -113,22 +115,20 @@ host::TRect ProportionalSizingRect(const host::TRect& dragged, TSizingEdge edge,
     return rect;
 }
 
-host::TRect MaximisedImagePreviewRect(host::TSize picture, const host::TRect& area, host::TSize frame)
+host::TRect ProportionalImageRect(host::TSize picture, const host::TRect& area)
 {
-    if (Empty(picture))
+    if (Empty(picture) || area.Width() <= 0 || area.Height() <= 0)
         return area;
-    const double scale =
-        std::max(0.0, std::min(double(area.Width() - frame.Cx - 2 * ImagePreviewBorder) / picture.Cx,
-                               double(area.Height() - frame.Cy - 2 * ImagePreviewBorder) / picture.Cy));
-    const host::TSize client = ClientAtScale(picture, scale);
-    const int32_t width = std::min(area.Width(), client.Cx + frame.Cx);
-    const int32_t height = std::min(area.Height(), client.Cy + frame.Cy);
-    const int32_t left = area.Left + (area.Width() - width) / 2, top = area.Top + (area.Height() - height) / 2;
+    const double scale = std::min(double(area.Width()) / picture.Cx, double(area.Height()) / picture.Cy);
+    const int32_t width = std::clamp(Scaled(picture.Cx, scale), 1, area.Width());
+    const int32_t height = std::clamp(Scaled(picture.Cy, scale), 1, area.Height());
+    const int32_t left = area.Left + (area.Width() - width) / 2,
+                  top = area.Top + (area.Height() - height) / 2;
     return {left, top, left + width, top + height};
 }
 
-std::optional<int32_t> ImagePreviewScrollKey(uint16_t key, bool vertical, int32_t position, int32_t maxPosition,
-                                             int32_t step)
+std::optional<int32_t> ImagePreviewScrollKey(uint16_t key, bool vertical, int32_t position,
+                                             int32_t maxPosition, int32_t step)
 {
     maxPosition = std::max(0, maxPosition);
     int32_t wanted = position;
@@ -176,7 +176,10 @@ namespace {
 /// The caller's picture lent to the image control, which wants one it owns.
 class TLentGraphic : public graphics::TGraphic {
 public:
-    explicit TLentGraphic(graphics::TGraphic& graphic) : m_graphic(graphic) { m_transparent = graphic.Transparent(); }
+    explicit TLentGraphic(graphics::TGraphic& graphic) : m_graphic(graphic)
+    {
+        m_transparent = graphic.Transparent();
+    }
     void Draw(graphics::TCanvas& canvas, const host::TRect& rect) override { m_graphic.Draw(canvas, rect); }
     bool Empty() const override { return m_graphic.Empty(); }
     int32_t Width() const override { return m_graphic.Width(); }
@@ -200,7 +203,7 @@ public:
 
 private:
     void KeyDown(uint16_t key);
-    void UpdateCaption();
+    void PlaceImage();
 
     graphics::TGraphic& m_graphic;
     bool m_resizable;
@@ -233,25 +236,15 @@ TImagePreviewForm::TImagePreviewForm(graphics::TGraphic& graphic, bool resizable
         panel->SetBevelOuter(bvNone);
         panel->SetBorderWidth(ImagePreviewBorder);
         m_image->SetParent(panel);
-        m_image->SetAlign(TAlign::alClient);
         m_image->SetStretch(true);
         const host::TNonClientMetrics metrics = host::SystemMetrics().NonClient();
         const host::TSize frame{2 * metrics.BorderWidth, metrics.CaptionHeight + 2 * metrics.BorderWidth};
         const TImagePreviewStart start = ImagePreviewStartSize(picture, screen, frame);
-        host::TRect bounds;
-        if (start.Maximised) {
-            // Maximised keeps the picture's proportions: the window takes the largest such size.
-            bounds = MaximisedImagePreviewRect(picture, {0, 0, screen.Cx, screen.Cy}, frame);
-            SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
-        } else {
-            SetClientSize(start.Client.Cx, start.Client.Cy);
-            // The window may refuse the width asked: the height follows the width it took.
-            const int32_t shown = panel->ClientWidth() - 2 * ImagePreviewBorder;
-            if (shown > 0 && shown != Scaled(picture.Cx, 1 / start.Factor) && start.Client.Cx > ImagePreviewMinClientWidth)
-                SetClientSize(ClientWidth(), Scaled(picture.Cy, double(shown) / picture.Cx) + 2 * ImagePreviewBorder);
-            SetBounds((screen.Cx - Width()) / 2, (screen.Cy - Height()) / 2, Width(), Height());
-        }
-        UpdateCaption();
+        SetClientSize(start.Client.Cx, start.Client.Cy);
+        SetBounds((screen.Cx - Width()) / 2, (screen.Cy - Height()) / 2, Width(), Height());
+        if (start.Maximised)
+            SetWindowState(wsMaximized);
+        PlaceImage();
     } else {
         SetBorderStyle(bsNone);
         SetBounds(0, 0, screen.Cx, screen.Cy);
@@ -271,13 +264,17 @@ void TImagePreviewForm::WndProc(TMessage& message)
 {
     TForm::WndProc(message);
     if (message.Msg == host::WM_SIZE && m_resizable)
-        UpdateCaption();
+        PlaceImage();
 }
 
-void TImagePreviewForm::UpdateCaption()
+void TImagePreviewForm::PlaceImage()
 {
-    // The image fills the client area inside the border, whether or not it is aligned yet.
-    SetWideCaption(ImagePreviewZoomCaption(ClientWidth() - 2 * ImagePreviewBorder, m_graphic.Width()));
+    // However the window was sized (by a drag, maximised), the picture keeps its proportions.
+    const host::TRect area{ImagePreviewBorder, ImagePreviewBorder, ClientWidth() - ImagePreviewBorder,
+                           ClientHeight() - ImagePreviewBorder};
+    const host::TRect place = ProportionalImageRect({m_graphic.Width(), m_graphic.Height()}, area);
+    m_image->SetBounds(place.Left, place.Top, place.Width(), place.Height());
+    SetWideCaption(ImagePreviewZoomCaption(m_image->Width(), m_graphic.Width()));
 }
 
 void TImagePreviewForm::KeyDown(uint16_t key)

@@ -26,8 +26,8 @@ double PreviewShrinkFactor(host::TSize picture, host::TSize room);
 
 /// How the sizeable window opens.
 struct TImagePreviewStart {
-    double Factor = 1; ///< the shrink factor
-    host::TSize Client; ///< the client size
+    double Factor = 1;      ///< the shrink factor
+    host::TSize Client;     ///< the client size
     bool Maximised = false; ///< the picture had to shrink
 };
 /// The opening size: the picture fits the screen less the window frame (`frame`: what the window adds
@@ -48,14 +48,14 @@ enum class TSizingEdge : uint8_t { Left, Right, Top, Bottom, TopLeft, TopRight, 
 host::TRect ProportionalSizingRect(const host::TRect& dragged, TSizingEdge edge, host::TSize picture,
                                    host::TSize frame, host::TSize maxTrack);
 
-/// The maximised window: the largest window in which the picture keeps its proportions inside
-/// `area`, centred in it.
-host::TRect MaximisedImagePreviewRect(host::TSize picture, const host::TRect& area, host::TSize frame);
+/// Where the image goes in `area`: the largest rectangle with the picture's proportions, centred (at
+/// least one pixel each way). An empty picture takes the whole area.
+host::TRect ProportionalImageRect(host::TSize picture, const host::TRect& area);
 
 /// A scroll position after a key in the borderless view: Page Up and Home go to 0, Page Down and End
 /// to `maxPosition`, the arrows of the bar's direction move by `step`; nothing for other keys.
-std::optional<int32_t> ImagePreviewScrollKey(uint16_t key, bool vertical, int32_t position, int32_t maxPosition,
-                                             int32_t step);
+std::optional<int32_t> ImagePreviewScrollKey(uint16_t key, bool vertical, int32_t position,
+                                             int32_t maxPosition, int32_t step);
 
 /// How the window is run (modally by default); tests replace it.
 std::function<void(platform::TForm& window)>& ImagePreviewRunner();

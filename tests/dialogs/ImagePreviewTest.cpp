@@ -72,14 +72,22 @@ TEST(ImagePreviewSizesTest, DraggingAnEdgeOrCornerKeepsThePictureProportionsAndT
     } const cases[] = {
         {"right edge sets the width", TSizingEdge::Right, {100, 100, 508, 150}, {100, 100, 508, 330}},
         {"left edge keeps the right one", TSizingEdge::Left, {-300, 100, 108, 150}, {-300, 100, 108, 330}},
-        {"bottom edge sets the height, never below 120 wide", TSizingEdge::Bottom, {100, 100, 400, 180},
+        {"bottom edge sets the height, never below 120 wide",
+         TSizingEdge::Bottom,
+         {100, 100, 400, 180},
          {100, 100, 222, 180}},
         {"top edge keeps the bottom one", TSizingEdge::Top, {100, 20, 400, 330}, {100, 20, 668, 330}},
-        {"bottom-left corner keeps the top-right one", TSizingEdge::BottomLeft, {50, 100, 300, 400},
+        {"bottom-left corner keeps the top-right one",
+         TSizingEdge::BottomLeft,
+         {50, 100, 300, 400},
          {-248, 100, 300, 400}},
-        {"top-left corner keeps the bottom-right one", TSizingEdge::TopLeft, {-500, 300, 300, 400},
+        {"top-left corner keeps the bottom-right one",
+         TSizingEdge::TopLeft,
+         {-500, 300, 300, 400},
          {-500, -26, 300, 400}},
-        {"beyond the largest window the smaller scale holds", TSizingEdge::Right, {0, 0, 2000, 50},
+        {"beyond the largest window the smaller scale holds",
+         TSizingEdge::Right,
+         {0, 0, 2000, 50},
          {0, 0, 1000, 526}},
     };
     for (const TCase& c : cases) {
@@ -91,18 +99,26 @@ TEST(ImagePreviewSizesTest, DraggingAnEdgeOrCornerKeepsThePictureProportionsAndT
     }
 }
 
-TEST(ImagePreviewSizesTest, MaximisedTheWindowIsTheLargestWithThePictureProportionsCentred)
+TEST(ImagePreviewSizesTest, TheImageIsTheLargestWithThePictureProportionsCentredInItsArea)
 {
-    const host::TRect wide = MaximisedImagePreviewRect({200, 100}, {0, 0, 1000, 800}, Frame);
-    EXPECT_EQ(wide.Left, 0);
-    EXPECT_EQ(wide.Top, 137);
-    EXPECT_EQ(wide.Width(), 1000);
-    EXPECT_EQ(wide.Height(), 526);
-    const host::TRect tall = MaximisedImagePreviewRect({100, 385}, {10, 20, 1010, 820}, Frame);
-    EXPECT_EQ(tall.Height(), 800);
-    EXPECT_EQ(tall.Width(), 200 + 6 + 2);
-    EXPECT_EQ(tall.Left, 10 + (1000 - 208) / 2);
-    EXPECT_EQ(tall.Top, 20);
+    struct TCase {
+        const char* What;
+        host::TSize Picture;
+        host::TRect Area, Expected;
+    } const cases[] = {
+        {"wider area: bands left and right", {200, 100}, {3, 3, 603, 203}, {103, 3, 503, 203}},
+        {"taller area: bands above and below", {200, 100}, {3, 3, 103, 403}, {3, 178, 103, 228}},
+        {"same proportions: the whole area", {400, 300}, {3, 3, 803, 603}, {3, 3, 803, 603}},
+        {"a thin line keeps one pixel", {4000, 10}, {0, 0, 200, 200}, {0, 99, 200, 100}},
+        {"an empty picture: the whole area", {0, 0}, {3, 3, 50, 60}, {3, 3, 50, 60}},
+    };
+    for (const TCase& c : cases) {
+        const host::TRect r = ProportionalImageRect(c.Picture, c.Area);
+        EXPECT_EQ(r.Left, c.Expected.Left) << c.What;
+        EXPECT_EQ(r.Top, c.Expected.Top) << c.What;
+        EXPECT_EQ(r.Right, c.Expected.Right) << c.What;
+        EXPECT_EQ(r.Bottom, c.Expected.Bottom) << c.What;
+    }
 }
 
 TEST(ImagePreviewSizesTest, TheBorderlessViewScrollsByKey)
@@ -114,10 +130,10 @@ TEST(ImagePreviewSizesTest, TheBorderlessViewScrollsByKey)
         int32_t Position;
         std::optional<int32_t> Expected;
     } const cases[] = {
-        {Prior, true, 50, 0},    {Home, true, 50, 0},      {Next, true, 50, 300},   {End, true, 0, 300},
-        {Down, true, 50, 58},    {Up, true, 50, 42},       {Up, true, 3, 0},        {Down, true, 298, 300},
-        {Right, false, 50, 58},  {Left, false, 5, 0},      {Down, false, 50, {}},   {Right, true, 50, {}},
-        {Home, false, 50, {}},   {Space, true, 50, {}},
+        {Prior, true, 50, 0},   {Home, true, 50, 0},   {Next, true, 50, 300}, {End, true, 0, 300},
+        {Down, true, 50, 58},   {Up, true, 50, 42},    {Up, true, 3, 0},      {Down, true, 298, 300},
+        {Right, false, 50, 58}, {Left, false, 5, 0},   {Down, false, 50, {}}, {Right, true, 50, {}},
+        {Home, false, 50, {}},  {Space, true, 50, {}},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ImagePreviewScrollKey(c.Key, c.Vertical, c.Position, 300, 8), c.Expected)
@@ -156,9 +172,11 @@ TEST_F(ImagePreviewWindowTest, TheSizeableWindowStretchesThePictureAndAClickOrEs
         EXPECT_EQ(window.ClientWidth(), 406);
         EXPECT_EQ(image->Width(), 400);
         EXPECT_EQ(window.Caption(), "Zoom 100%");
-        window.SetClientSize(206, 156);
+        window.SetClientSize(306, 156);
         Pump();
-        EXPECT_EQ(window.Caption(), "Zoom 50%");
+        EXPECT_EQ(window.Caption(), "Zoom 50%") << "a wider window leaves bands beside the picture";
+        EXPECT_EQ(image->Left(), 53);
+        EXPECT_EQ(image->Height(), 150);
         ClickAt(*image, {5, 5});
         EXPECT_EQ(window.ModalResult(), platform::ModalResult::Cancel);
         window.SetModalResult(platform::ModalResult::None);
@@ -173,6 +191,19 @@ TEST_F(ImagePreviewWindowTest, TheSizeableWindowStretchesThePictureAndAClickOrEs
     graphics::TBitmap empty;
     ShowImagePreviewWindow(empty, u"vide.bmp", true);
     EXPECT_EQ(runs, 1) << "an empty picture opens nothing";
+
+    // A picture larger than the screen opens maximised, still in its proportions.
+    graphics::TBitmap poster;
+    poster.SetSize(800, 4000);
+    ImagePreviewRunner() = [&runs](platform::TForm& window) {
+        ++runs;
+        EXPECT_EQ(window.WindowState(), platform::wsMaximized);
+        auto* image = FindComponent<platform::TImage>(window);
+        ASSERT_NE(image, nullptr);
+        EXPECT_NEAR(double(image->Height()) / image->Width(), 5.0, 0.05);
+    };
+    ShowImagePreviewWindow(poster, u"affiche.bmp", true);
+    EXPECT_EQ(runs, 2);
 }
 
 TEST_F(ImagePreviewWindowTest, TheBorderlessWindowShowsThePictureAtItsOwnSizeInAScrollBox)
