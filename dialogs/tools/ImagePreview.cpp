@@ -173,17 +173,21 @@ std::function<void(TForm& window)>& ImagePreviewRunner()
 
 namespace {
 
-/// The caller's picture lent to the image control, which wants one it owns.
+/// The caller's picture lent to the image control, which wants one it owns. It reports the size it
+/// is shown at, so that the control leaves the stretching to the picture itself, which keeps its
+/// transparency.
 class TLentGraphic : public graphics::TGraphic {
 public:
-    explicit TLentGraphic(graphics::TGraphic& graphic) : m_graphic(graphic)
+    explicit TLentGraphic(graphics::TGraphic& graphic)
+        : m_graphic(graphic), m_shown{graphic.Width(), graphic.Height()}
     {
         m_transparent = graphic.Transparent();
     }
+    void SetShownSize(host::TSize size) { m_shown = size; }
     void Draw(graphics::TCanvas& canvas, const host::TRect& rect) override { m_graphic.Draw(canvas, rect); }
     bool Empty() const override { return m_graphic.Empty(); }
-    int32_t Width() const override { return m_graphic.Width(); }
-    int32_t Height() const override { return m_graphic.Height(); }
+    int32_t Width() const override { return m_shown.Cx; }
+    int32_t Height() const override { return m_shown.Cy; }
     host::TStatus LoadFromBytes(const uint8_t*, size_t) override
     {
         return host::TError{"a lent picture cannot be loaded"};
@@ -192,6 +196,7 @@ public:
 
 private:
     graphics::TGraphic& m_graphic;
+    host::TSize m_shown;
 };
 
 /// The window itself: keeps its caption on the zoom as it is resized.
@@ -208,6 +213,7 @@ private:
     graphics::TGraphic& m_graphic;
     bool m_resizable;
     TImage* m_image = nullptr;
+    TLentGraphic* m_lent = nullptr;
     TScrollBox* m_box = nullptr;
 };
 
@@ -220,7 +226,9 @@ TImagePreviewForm::TImagePreviewForm(graphics::TGraphic& graphic, bool resizable
     SetKeyPreview(true);
     m_image = new TImage(this);
     m_image->SetTransparent(graphic.Transparent());
-    m_image->Picture().SetGraphic(std::make_unique<TLentGraphic>(graphic));
+    auto lent = std::make_unique<TLentGraphic>(graphic);
+    m_lent = lent.get();
+    m_image->Picture().SetGraphic(std::move(lent));
     m_image->OnClick = [this](TComponent*) {
         SetModalResult(platform::ModalResult::Cancel);
     };
@@ -273,7 +281,9 @@ void TImagePreviewForm::PlaceImage()
     const host::TRect area{ImagePreviewBorder, ImagePreviewBorder, ClientWidth() - ImagePreviewBorder,
                            ClientHeight() - ImagePreviewBorder};
     const host::TRect place = ProportionalImageRect({m_graphic.Width(), m_graphic.Height()}, area);
+    m_lent->SetShownSize({place.Width(), place.Height()});
     m_image->SetBounds(place.Left, place.Top, place.Width(), place.Height());
+    m_image->Invalidate();
     SetWideCaption(ImagePreviewZoomCaption(m_image->Width(), m_graphic.Width()));
 }
 

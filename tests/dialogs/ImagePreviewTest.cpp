@@ -20,6 +20,18 @@ std::string Describe(host::TSize size)
     return std::to_string(size.Cx) + "x" + std::to_string(size.Cy);
 }
 
+/// A picture that records where it is drawn.
+class TRecordingGraphic : public graphics::TGraphic {
+public:
+    void Draw(graphics::TCanvas&, const host::TRect& rect) override { Drawn.push_back(rect); }
+    bool Empty() const override { return false; }
+    int32_t Width() const override { return 400; }
+    int32_t Height() const override { return 300; }
+    host::TStatus LoadFromBytes(const uint8_t*, size_t) override { return host::TStatus::Ok(); }
+    void SaveToBytes(std::vector<uint8_t>&) const override {}
+    std::vector<host::TRect> Drawn;
+};
+
 template <typename T> T* FindComponent(platform::TComponent& owner)
 {
     for (size_t i = 0; i < owner.ComponentCount(); ++i)
@@ -166,7 +178,6 @@ TEST_F(ImagePreviewWindowTest, TheSizeableWindowStretchesThePictureAndAClickOrEs
         auto* image = FindComponent<platform::TImage>(window);
         ASSERT_NE(image, nullptr);
         EXPECT_TRUE(image->Stretch());
-        EXPECT_EQ(image->Picture().Width(), 400);
         window.Show();
         Pump();
         EXPECT_EQ(window.ClientWidth(), 406);
@@ -204,6 +215,28 @@ TEST_F(ImagePreviewWindowTest, TheSizeableWindowStretchesThePictureAndAClickOrEs
     };
     ShowImagePreviewWindow(poster, u"affiche.bmp", true);
     EXPECT_EQ(runs, 2);
+}
+
+TEST_F(ImagePreviewWindowTest, ThePictureDrawsItselfStretchedSoItKeepsItsTransparency)
+{
+    TRecordingGraphic picture;
+    picture.SetTransparent(true);
+    ImagePreviewRunner() = [this, &picture](platform::TForm& window) {
+        window.Show();
+        window.SetClientSize(306, 156);
+        Pump();
+        auto* image = FindComponent<platform::TImage>(window);
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->Transparent());
+        picture.Drawn.clear();
+        image->Repaint();
+        Pump();
+        ASSERT_FALSE(picture.Drawn.empty());
+        EXPECT_EQ(picture.Drawn.back().Width(), 200);
+        EXPECT_EQ(picture.Drawn.back().Height(), 150);
+    };
+    ShowImagePreviewWindow(picture, u"transparente.png", true);
+    EXPECT_TRUE(picture.Transparent()) << "the caller's picture is left as it was";
 }
 
 TEST_F(ImagePreviewWindowTest, TheBorderlessWindowShowsThePictureAtItsOwnSizeInAScrollBox)
