@@ -207,7 +207,8 @@ public:
     void WndProc(TMessage& message) override;
 
 private:
-    void KeyDown(uint16_t key);
+    /// Escape and the scroll keys; true when the key was used.
+    bool KeyDown(uint16_t key);
     void PlaceImage();
 
     graphics::TGraphic& m_graphic;
@@ -233,7 +234,8 @@ TImagePreviewForm::TImagePreviewForm(graphics::TGraphic& graphic, bool resizable
         SetModalResult(platform::ModalResult::Cancel);
     };
     OnKeyDown = [this](TComponent*, uint16_t& key, TShiftState) {
-        KeyDown(key);
+        if (KeyDown(key))
+            key = 0;
     };
     if (resizable) {
         SetBorderStyle(bsSizeable);
@@ -287,20 +289,24 @@ void TImagePreviewForm::PlaceImage()
     SetWideCaption(ImagePreviewZoomCaption(m_image->Width(), m_graphic.Width()));
 }
 
-void TImagePreviewForm::KeyDown(uint16_t key)
+bool TImagePreviewForm::KeyDown(uint16_t key)
 {
     if (key == host::vk::Escape) {
         SetModalResult(platform::ModalResult::Cancel);
-        return;
+        return true;
     }
     if (!m_box)
-        return;
+        return false;
+    bool used = false;
     for (const bool vertical : {true, false}) {
         TControlScrollBar& bar = vertical ? m_box->VertScrollBar() : m_box->HorzScrollBar();
         if (const std::optional<int32_t> position =
-                ImagePreviewScrollKey(key, vertical, bar.Position(), bar.MaxPosition(), bar.Increment()))
+                ImagePreviewScrollKey(key, vertical, bar.Position(), bar.MaxPosition(), bar.Increment())) {
             bar.SetPosition(*position);
+            used = true;
+        }
     }
+    return used;
 }
 
 } // namespace

@@ -269,6 +269,7 @@ TEST_F(ImagePreviewWindowTest, TheBorderlessWindowShowsThePictureAtItsOwnSizeInA
         key = host::vk::Down;
         window.OnKeyDown(&window, key, 0);
         EXPECT_EQ(bar.Position(), bar.Increment());
+        EXPECT_EQ(key, 0) << "a key used is not handed on";
         key = host::vk::Escape;
         window.OnKeyDown(&window, key, 0);
         EXPECT_EQ(window.ModalResult(), platform::ModalResult::Cancel);
