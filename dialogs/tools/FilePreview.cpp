@@ -1,6 +1,7 @@
 #include "dialogs/tools/FilePreview.h"
 
 #include "dialogs/tools/FileDialogs.h"
+#include "dialogs/tools/ToolDialogs.h"
 #include "docwindow/print/DocPreviewer.h"
 #include "files/EncryptedFormat.h"
 #include "files/Encryption.h"
@@ -51,57 +52,6 @@ host::TSize FittedPictureSize(host::TSize picture, host::TSize box)
     const double factor = std::max({double(picture.Cx) / box.Cx, double(picture.Cy) / box.Cy, 1.0});
     return {std::max(2, int32_t(std::lround(picture.Cx / factor))),
             std::max(2, int32_t(std::lround(picture.Cy / factor)))};
-}
-
-host::TSize EnlargedPictureClientSize(host::TSize picture, host::TSize screen)
-{
-    const host::TSize fitted =
-        FittedPictureSize(picture, {std::max(1, screen.Cx - 50 - 6), std::max(1, screen.Cy - 50 - 6)});
-    return {std::max(120, fitted.Cx + 6), fitted.Cy + 6};
-}
-
-std::function<void(TForm& window)>& ImagePreviewRunner()
-{
-    static std::function<void(TForm&)> runner = [](TForm& window) {
-        window.ShowModal();
-    };
-    return runner;
-}
-
-void ShowImagePreviewWindow(graphics::TGraphic& picture)
-{
-    const host::TSize size{picture.Width(), picture.Height()};
-    if (size.Cx <= 0 || size.Cy <= 0)
-        return;
-    TForm window(nullptr);
-    window.SetBorderStyle(bsSizeable);
-    window.SetKeyPreview(true);
-    const host::TSize client =
-        EnlargedPictureClientSize(size, {host::SystemMetrics().Metric(host::TSysMetric::ScreenWidth),
-                                         host::SystemMetrics().Metric(host::TSysMetric::ScreenHeight)});
-    window.SetClientSize(client.Cx, client.Cy);
-    auto* box = new TPaintBox(&window);
-    box->SetParent(&window);
-    box->SetAlign(TAlign::alClient);
-    box->OnPaint = [box, &picture, size, &window](TComponent*) {
-        graphics::TCanvas& canvas = box->Canvas();
-        const host::TRect area{0, 0, box->Width(), box->Height()};
-        canvas.FillRectColor(graphics::TColor(host::GetSysColor(host::syscolor::BtnFace)), area);
-        const host::TSize shown =
-            FittedPictureSize(size, {std::max(1, area.Width() - 6), std::max(1, area.Height() - 6)});
-        const int32_t left = (area.Width() - shown.Cx) / 2, top = (area.Height() - shown.Cy) / 2;
-        canvas.StretchDraw({left, top, left + shown.Cx, top + shown.Cy}, &picture);
-        window.SetCaption("Zoom " + std::to_string(int64_t(shown.Cx) * 100 / size.Cx) + "%");
-    };
-    box->OnClick = [&window](TComponent*) {
-        window.SetModalResult(ModalResult::Cancel);
-    };
-    window.OnKeyDown = [&window](TComponent*, uint16_t& key, TShiftState) {
-        if (key == host::vk::Escape)
-            window.SetModalResult(ModalResult::Cancel);
-    };
-    window.SetCaption("Zoom");
-    ImagePreviewRunner()(window);
 }
 
 bool IsPreviewableFile(std::u16string_view path)
@@ -329,7 +279,7 @@ void TFilePreviewPanel::ShowEnlarged()
         return;
     if (m_pictureMode) {
         if (graphics::TGraphic* picture = m_loaded->Picture.Graphic())
-            ShowImagePreviewWindow(*picture);
+            ShowImagePreviewWindow(*picture, m_fileName, true);
         return;
     }
     if (Mode() == TPreviewMode::Properties)
@@ -337,7 +287,7 @@ void TFilePreviewPanel::ShowEnlarged()
     graphics::TBitmap page;
     m_loaded->Previewer.RenderFirstPage(page, false);
     if (!page.Empty())
-        ShowImagePreviewWindow(page);
+        ShowImagePreviewWindow(page, m_fileName, false);
 }
 
 std::u16string TFilePreviewPanel::CaptionText() const

@@ -35,15 +35,6 @@ const std::vector<std::u16string>& PreviewModeNames();
 /// else shrunk by one factor for both sides (rounded), no side below 2 pixels.
 host::TSize FittedPictureSize(host::TSize picture, host::TSize box);
 
-/// The client size of the enlarged picture window: the picture shrunk (never enlarged) to fit the
-/// screen less 50 pixels each way, plus a 3-pixel border on each side; at least 120 pixels wide.
-host::TSize EnlargedPictureClientSize(host::TSize picture, host::TSize screen);
-/// The enlarged picture: a window of its own, captioned "Zoom %d%%", that a click or Échap closes.
-/// The caller keeps the picture.
-void ShowImagePreviewWindow(graphics::TGraphic& picture);
-/// How the window is run (modally by default); tests replace it.
-std::function<void(platform::TForm& window)>& ImagePreviewRunner();
-
 /// Whether a name may be previewed: a regular file (a link is followed), without "*" or "?". A
 /// folder, a pipe or a device never is: reading them could block the dialog.
 bool IsPreviewableFile(std::u16string_view path);

@@ -3,6 +3,7 @@
 
 #include "dialogs/tools/FilePreview.h"
 #include "dialogs/tools/FolderHistory.h"
+#include "dialogs/tools/ImagePreview.h"
 #include "dialogs/tools/OpenDialogs.h"
 
 #include "files/Loader.h"
@@ -384,22 +385,6 @@ TEST_F(FilePreviewPanelTest, APictureShowsWithItsSizeAndAFileThatIsNoPictureShow
     panel.ShowEnlarged();
     EXPECT_EQ(windows, 1);
     ImagePreviewRunner() = runner;
-}
-
-TEST(EnlargedPreviewTest, TheWindowFitsThePictureInTheScreenWithoutEnlargingIt)
-{
-    struct TCase {
-        host::TSize Picture, Client;
-    };
-    const TCase cases[] = {{{40, 10}, {120, 16}},
-                           {{400, 300}, {406, 306}},
-                           {{4000, 1000}, {1024 - 50, 242 + 6}},
-                           {{500, 3000}, {119 + 6, 768 - 50}}};
-    for (const TCase& c : cases) {
-        const host::TSize client = EnlargedPictureClientSize(c.Picture, {1024, 768});
-        EXPECT_EQ(client.Cx, c.Client.Cx) << c.Picture.Cx << "x" << c.Picture.Cy;
-        EXPECT_EQ(client.Cy, c.Client.Cy) << c.Picture.Cx << "x" << c.Picture.Cy;
-    }
 }
 
 /// The dialog run by a runner that makes the program's area as the desktop's dialog does, then
