@@ -2937,6 +2937,57 @@ TEST_F(EditingCommandsTest, TheOptionsEditTheDefaultTemplate)
     platform::ResetAppFolders();
 }
 
+// The default template's page setup from the options: the dialog offers only the whole template; OK
+// writes the new margin, Annuler writes nothing, and takes it back from an open template.
+TEST_F(EditingCommandsTest, TheOptionsEditTheDefaultTemplatesPageSetup)
+{
+    platform::SystemData().WriteTag(platform::TSysData::UserFolderTag, m_folder.string());
+    platform::ResetAppFolders();
+    const fs::path normal = Write("Modèles de document/Normal.rtf", "{\\rtf1\\ansi\\margl1000 Modèle\\par}");
+    const std::string original = Read(normal);
+    const auto savedOptions = dialogs::OptionsEditorRunner();
+    int32_t shown = 0;
+    int calls = 0;
+    dialogs::PageFormatDialogRunner() = [&](dialogs::TPageFormatForm& form) {
+        ++calls;
+        auto* scopes = form.Find<platform::TComboBox>("ApplyBx");
+        EXPECT_FALSE(scopes->Enabled());
+        EXPECT_EQ(scopes->Items().Count(), 1);
+        EXPECT_EQ(form.Scope(), model::TApplyTo::WholeDocument);
+        auto* left = form.Find<platform::TUpDownEdit>("LMEdt");
+        EXPECT_EQ(left->GetTwips(), model::UnitsToTwips(model::TwipsToUnits(1000)));
+        left->SetTwips(2551);
+        shown = left->GetTwips();
+        return true;
+    };
+    auto options = [](platform::ModalResult result) {
+        return [result](dialogs::TOptionsEditorForm& form) {
+            form.Editor().Choose("TemplateCmb", 0);
+            form.Editor().Press("TmplPageBtn");
+            return result;
+        };
+    };
+    dialogs::OptionsEditorRunner() = options(platform::ModalResult::Cancel);
+    EXPECT_TRUE(Manager().Execute(TCommandId::Options));
+    EXPECT_EQ(Read(normal), original) << "Annuler on a template that is not open";
+    dialogs::OptionsEditorRunner() = options(platform::ModalResult::Ok);
+    EXPECT_TRUE(Manager().Execute(TCommandId::Options));
+    EXPECT_NE(Read(normal).find("\\margl" + std::to_string(shown)), std::string::npos) << Read(normal);
+    EXPECT_EQ(calls, 2);
+
+    Write("Modèles de document/Normal.rtf", original);
+    model::TDoc& open = Open("Modèles de document/Normal.rtf", "\\margl1000 Modèle");
+    dialogs::OptionsEditorRunner() = options(platform::ModalResult::Cancel);
+    EXPECT_TRUE(Manager().Execute(TCommandId::Options));
+    EXPECT_EQ(open.Section(0)->PageParams.LeftMargin, 1000);
+    EXPECT_EQ(editing::UndoListCount(open), 0) << "nothing left to redo either";
+
+    dialogs::PageFormatDialogRunner() = nullptr;
+    dialogs::OptionsEditorRunner() = savedOptions;
+    platform::SystemData().WriteTag(platform::TSysData::UserFolderTag, "");
+    platform::ResetAppFolders();
+}
+
 // "Formats et modèles..." changes the live record at once; Annuler leaves it.
 TEST_F(EditingCommandsTest, TheDocumentFormatsCommandEditsTheLiveTemplates)
 {
