@@ -1,12 +1,14 @@
 #include "panels/board/TSectionPanel.h"
 
 #include "SectionTestSupport.h"
+#include "dialogs/format/PageSetupForm.h"
 #include "editing/Undo.h"
 #include "editing/sections/Sections.h"
 #include "panels/board/SectionSummary.h"
 #include "platform/Services.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
+#include "platform/system/ProgramState.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
 
@@ -102,27 +104,45 @@ TEST_F(TSectionPanelTest, GroupAndSectionLinksChangeOnlyThePage)
 
 TEST_F(TSectionPanelTest, DialogLinksRunTheirCommandWithTheCaretInTheSection)
 {
+    // The columns and page setup dialogs are held to the section while they run, the page setup
+    // opening on the page of the link; -1: the page shown is left as it was.
     struct TCase {
         int32_t Key;
         TCommandId Command;
+        bool SectionScope;
+        int32_t Page;
     };
     const TCase cases[] = {
-        {sectionlink::Columns, TCommandId::Columns},
-        {sectionlink::Margins, TCommandId::PageSetup},
-        {sectionlink::PageNumbers, TCommandId::PageNumberFormat},
-        {sectionlink::Endnotes, TCommandId::NoteOptions},
+        {sectionlink::Columns, TCommandId::Columns, true, -1},
+        {sectionlink::Margins, TCommandId::PageSetup, true, dialogs::PageFormatMarginsPage},
+        {sectionlink::Paper, TCommandId::PageSetup, true, dialogs::PageFormatPaperPage},
+        {sectionlink::PageNumbers, TCommandId::PageNumberFormat, false, -1},
+        {sectionlink::Endnotes, TCommandId::NoteOptions, false, -1},
     };
+    const int32_t savedPage = dialogs::PageFormatPageShown();
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Key);
         SetCaret(0, 1);
         HighlightSection(*Doc, 2);
         Host.Ran.clear();
+        dialogs::PageFormatPageShown() = 2;
+        bool scoped = false;
+        int32_t page = -1;
+        Host.OnRun = [&] {
+            scoped = platform::HasProgramState(platform::ProgramState::SectionPanelScope);
+            page = dialogs::PageFormatPageShown();
+        };
         RunSectionLink(Host, *Doc, c.Key);
         EXPECT_EQ(Host.Ran, std::vector<TCommandId>{c.Command});
+        EXPECT_EQ(scoped, c.SectionScope);
+        EXPECT_EQ(page, c.Page < 0 ? 2 : c.Page);
+        EXPECT_FALSE(platform::HasProgramState(platform::ProgramState::SectionPanelScope)) << "cleared after";
         EXPECT_EQ(Doc->Caret.Paragraph, 2);
         EXPECT_EQ(Doc->Caret.Offset, 0);
         EXPECT_EQ(CurrentSectionIndex(*Doc), 2);
     }
+    Host.OnRun = nullptr;
+    dialogs::PageFormatPageShown() = savedPage;
 }
 
 TEST_F(TSectionPanelTest, AToggleChangesTheSectionInOneUndoStep)

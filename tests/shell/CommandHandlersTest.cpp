@@ -8,7 +8,9 @@
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/format/TabStopsForm.h"
 #include "dialogs/tools/ApplyTemplate.h"
+#include "dialogs/format/Columns.h"
 #include "dialogs/format/PageSetupForm.h"
+#include "platform/system/ProgramState.h"
 #include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/Envelopes.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
@@ -2601,6 +2603,49 @@ TEST_F(CommandHandlersTest, PageSetupDialogOkChangesTheSetupAndCancelNothing)
     EXPECT_TRUE(Manager().Execute(TCommandId::PageSetup));
     EXPECT_EQ(doc.Section(0)->PageParams.LeftMargin, shown);
     dialogs::PageFormatDialogRunner() = nullptr;
+}
+
+// Run from the sections page of the control board, the page setup and the columns offer only the
+// section at the caret and change it alone; run otherwise, they offer the usual choices.
+TEST_F(CommandHandlersTest, TheSectionsPageHoldsPageSetupAndColumnsToTheSection)
+{
+    model::TDoc& doc = Open("a.rtf", "{\\margl1000 Un\\sect Deux}");
+    ASSERT_EQ(doc.SectionCount(), 2);
+    std::vector<std::pair<bool, model::TApplyTo>> offered;
+    auto note = [&](platform::TComboBox* scopes, model::TApplyTo scope) {
+        ASSERT_NE(scopes, nullptr);
+        offered.emplace_back(scopes->Enabled(), scope);
+    };
+    dialogs::PageFormatDialogRunner() = [&](dialogs::TPageFormatForm& form) {
+        note(form.Find<platform::TComboBox>("ApplyBx"), form.Scope());
+        form.Find<platform::TUpDownEdit>("LMEdt")->SetTwips(2551);
+        return true;
+    };
+    dialogs::ColumnsDialogRunner() = [&](dialogs::TColumnEditForm& form) {
+        note(form.Find<platform::TComboBox>("ApplyToCmbBx"), form.Scope());
+        form.ControlChange(form.FindComponent("Preset2Bx"));
+        return true;
+    };
+    platform::SetProgramState(platform::ProgramState::SectionPanelScope, true);
+    EXPECT_TRUE(Manager().Execute(TCommandId::PageSetup));
+    EXPECT_TRUE(Manager().Execute(TCommandId::Columns));
+    platform::SetProgramState(platform::ProgramState::SectionPanelScope, false);
+    ASSERT_EQ(doc.SectionCount(), 2);
+    EXPECT_NE(doc.Section(0)->PageParams.LeftMargin, 1000);
+    EXPECT_EQ(doc.Section(1)->PageParams.LeftMargin, 1000) << "the other section keeps its margin";
+    EXPECT_EQ(doc.Section(0)->Format.ColumnCount, 2);
+    EXPECT_EQ(doc.Section(1)->Format.ColumnCount, 1);
+
+    EXPECT_TRUE(Manager().Execute(TCommandId::PageSetup));
+    EXPECT_TRUE(Manager().Execute(TCommandId::Columns));
+    const std::pair<bool, model::TApplyTo> held{false, model::TApplyTo::ThisSection};
+    ASSERT_EQ(offered.size(), 4u);
+    EXPECT_EQ(offered[0], held);
+    EXPECT_EQ(offered[1], held);
+    EXPECT_TRUE(offered[2].first) << "the command alone offers a choice";
+    EXPECT_TRUE(offered[3].first);
+    dialogs::PageFormatDialogRunner() = nullptr;
+    dialogs::ColumnsDialogRunner() = nullptr;
 }
 
 /// The synonyms dialog answers a fixed word (none: it is closed) and notes the word it opened on. A
