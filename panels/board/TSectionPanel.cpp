@@ -1,6 +1,7 @@
 #include "panels/board/TSectionPanel.h"
 
 #include "dialogs/NotYetAvailable.h"
+#include "dialogs/format/NoteDialogs.h"
 #include "dialogs/format/PageSetupForm.h"
 #include "editing/Actions.h"
 #include "editing/LayoutView.h"
@@ -176,6 +177,18 @@ static void TogglePageFlag(model::TDoc& doc, int32_t key)
                                                            : params.OddEvenHeaders;
     flag = flag ? 0 : 1;
     (void)editing::ApplyPageSetup(doc, model::TApplyTo::ThisSection, params);
+    HighlightSection(doc, index);
+}
+
+/// The line numbering of the current section alone, as one undo step.
+static void EditLineNumbers(model::TDoc& doc)
+{
+    if (!GoToCurrentSection(doc))
+        return;
+    const int32_t index = CurrentSectionIndex(doc);
+    model::TPageParams params = SectionAt(doc, index)->PageParams;
+    if (dialogs::ShowLineNumberingDialog(params))
+        (void)editing::ApplyPageSetup(doc, model::TApplyTo::ThisSection, params);
     HighlightSection(doc, index);
 }
 
@@ -370,7 +383,7 @@ void RunSectionLink(TBoardHost& host, model::TDoc& doc, int32_t key)
         RunForSection([&] { goAndRun(C::PageSetup); });
         break;
     case sectionlink::LineNumbers:
-        goAndRun(C::PageSetup);
+        EditLineNumbers(doc);
         break;
     case sectionlink::PageNumbers:
         goAndRun(C::PageNumberFormat);

@@ -1,7 +1,9 @@
 #include "panels/board/TSectionPanel.h"
 
 #include "SectionTestSupport.h"
+#include "dialogs/format/NoteDialogs.h"
 #include "dialogs/format/PageSetupForm.h"
+#include "platform/controls/TValEdit.h"
 #include "editing/Undo.h"
 #include "editing/sections/Sections.h"
 #include "panels/board/SectionSummary.h"
@@ -158,6 +160,29 @@ TEST_F(TSectionPanelTest, AToggleChangesTheSectionInOneUndoStep)
     const uint8_t separators = Doc->Settings.NoteSeparators;
     RunSectionLink(Host, *Doc, sectionlink::FootnoteSeparators);
     EXPECT_EQ(Doc->Settings.NoteSeparators, separators ^ 1);
+}
+
+TEST_F(TSectionPanelTest, LineNumberingEditsTheSectionAloneInOneUndoStep)
+{
+    SetCaret(0, 0);
+    HighlightSection(*Doc, 1);
+    const int32_t before = SectionAt(*Doc, 1)->PageParams.LineNumberCountBy;
+    for (const bool accept : {false, true}) {
+        dialogs::LineNumberingDialogRunner() = [accept](dialogs::TLineNumForm& form) {
+            form.Find<platform::TUpDownEdit>("ModEdt")->SetValue(5);
+            return accept;
+        };
+        RunSectionLink(Host, *Doc, sectionlink::LineNumbers);
+        EXPECT_EQ(SectionAt(*Doc, 1)->PageParams.LineNumberCountBy, accept ? 5 : before);
+    }
+    dialogs::LineNumberingDialogRunner() = nullptr;
+    EXPECT_TRUE(Host.Ran.empty()) << "no command: the section's own setup";
+    EXPECT_EQ(SectionAt(*Doc, 1)->PageParams.LineNumberCountBy, 5);
+    EXPECT_EQ(SectionAt(*Doc, 0)->PageParams.LineNumberCountBy, before);
+    EXPECT_EQ(SectionAt(*Doc, 2)->PageParams.LineNumberCountBy, before);
+    EXPECT_EQ(CurrentSectionIndex(*Doc), 1);
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(SectionAt(*Doc, 1)->PageParams.LineNumberCountBy, before);
 }
 
 TEST_F(TSectionPanelTest, CreatingAnEvenPageHeaderAsksForItsOptionAndNonChangesNothing)
