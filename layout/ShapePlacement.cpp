@@ -5,7 +5,9 @@
 
 #include "host/base/Numeric.h"
 #include "layout/Box.h"
+#include "layout/DocLayout.h"
 #include "layout/LayoutInternal.h"
+#include "layout/Pagination.h"
 #include "layout/ViewGeometry.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
@@ -336,6 +338,39 @@ int32_t BoxRectToOffsets(TShape& shape, const host::TRect& rect, TBox& box, host
     offsets = host::TRect{host::Saturate(left), host::Saturate(top), host::Saturate(left + w),
                           host::Saturate(top + h)};
     return host::Saturate(taken);
+}
+
+/// Pages built at a time while looking for a shape's anchor.
+constexpr int32_t AnchorSearchStep = 8;
+
+bool KeepShapePlace(TDoc& doc, TShape& shape, const TShapeProps& placedAs, TShapeProps& wanted)
+{
+    while (!IsAnchorLaidOut(shape) && !IsLayoutComplete(doc)) {
+        const TDocLayout* pages = FindDocLayout(doc);
+        const int32_t count = pages ? pages->PageCount() : 0;
+        Paginate(doc, count, count + AnchorSearchStep);
+        pages = FindDocLayout(doc);
+        if (!pages || pages->PageCount() <= count)
+            break;
+    }
+    const TLine* line = AnchorLineOf(shape);
+    if (!line || !line->Box)
+        return false;
+    TBox& box = *TBox::From(line->Box);
+    // Both conversions read the shape's own properties: they are lent for the moment.
+    const TShapeProps saved = shape.Props();
+    const uint8_t draftAlignment = shape.DraftAlignment;
+    shape.Props() = placedAs;
+    const host::TRect rect = OffsetsToBoxRect(shape, placedAs.Rect, box, LookUpLineTop);
+    shape.Props() = wanted;
+    host::TRect offsets;
+    BoxRectToOffsets(shape, rect, box, offsets, LookUpLineTop);
+    TShapeProps result = shape.Props();
+    shape.Props() = saved;
+    shape.DraftAlignment = draftAlignment;
+    result.Rect = offsets;
+    wanted = result;
+    return true;
 }
 
 } // namespace layout

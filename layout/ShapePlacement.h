@@ -8,8 +8,10 @@
 #include <cstdint>
 
 namespace model {
+class TDoc;
 class TShape;
-}
+class TShapeProps;
+} // namespace model
 
 namespace layout {
 
@@ -26,5 +28,12 @@ host::TRect OffsetsToBoxRect(model::TShape& shape, const host::TRect& offsets, T
 /// returns the vertical amount taken off for paragraph and line references.
 int32_t BoxRectToOffsets(model::TShape& shape, const host::TRect& rect, TBox& box, host::TRect& offsets,
                          int32_t lineTop);
+
+/// Keeps a floating shape where `placedAs` puts it while its position properties become those of
+/// `wanted`: `wanted`'s offsets (and references, as the conversion settles them) are recomputed from
+/// the rectangle in the anchor's box. The document is paginated a few pages at a time until the
+/// anchor is laid out; false, with `wanted` untouched, when it never is. The shape is left as it was.
+bool KeepShapePlace(model::TDoc& doc, model::TShape& shape, const model::TShapeProps& placedAs,
+                    model::TShapeProps& wanted);
 
 } // namespace layout

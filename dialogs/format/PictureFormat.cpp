@@ -262,7 +262,7 @@ void TPictureFormatEditor::SetReference(bool vertical, int32_t value)
             m_props[i].SetProp(reference, value);
 }
 
-void TPictureFormatEditor::SetAbsolute(bool vertical)
+void TPictureFormatEditor::SetAbsolute(bool vertical, int32_t value)
 {
     const int32_t place = vertical ? ShapeProp::PosV : ShapeProp::PosH;
     const int32_t reference = vertical ? ShapeProp::PosRelV : ShapeProp::PosRelH;
@@ -270,10 +270,23 @@ void TPictureFormatEditor::SetAbsolute(bool vertical)
         if (IsInline(i))
             continue;
         model::TShapeProps& p = m_props[i];
-        // The rectangle keeps its offsets; a picture never placed gets its size first.
+        // A picture never placed gets its size first.
         p.Rect = PlacedRect(p);
+        const model::TShapeProps before = p;
         p.SetProp(place, 0);
-        p.SetProp(reference, 2);
+        p.SetProp(reference, value);
+        model::TShapeProps kept = p;
+        if (!m_placeKeeper || !m_placeKeeper(i, before, kept))
+            continue;
+        // Only this direction moves to its new reference; the other one stays as it was set.
+        if (vertical) {
+            p.Rect.Top = kept.Rect.Top;
+            p.Rect.Bottom = kept.Rect.Bottom;
+        } else {
+            p.Rect.Left = kept.Rect.Left;
+            p.Rect.Right = kept.Rect.Right;
+        }
+        p.SetProp(reference, kept.GetProp(reference));
     }
 }
 

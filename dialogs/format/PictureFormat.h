@@ -66,9 +66,15 @@ public:
     /// "&Alignement" (`index` -1: left of the margin unless already aligned) or an alignment index.
     void SetAlignment(bool vertical, int32_t index);
     void SetReference(bool vertical, int32_t reference);
-    /// "Position a&bsolue": the placement becomes absolute from the column (or paragraph), the rectangle
-    /// kept.
-    void SetAbsolute(bool vertical);
+    /// "Position a&bsolue": the placement becomes absolute from `reference` (by default the column, or
+    /// the paragraph), the picture kept where it stands.
+    void SetAbsolute(bool vertical, int32_t reference = 2);
+    /// What keeps a picture (by index) where it stands when its position properties change from
+    /// `before` to `after`: it rewrites `after`'s offsets; false when it cannot, and the offsets are
+    /// then kept as they are.
+    using TPlaceKeeper =
+        std::function<bool(size_t picture, const model::TShapeProps& before, model::TShapeProps& after)>;
+    void SetPlaceKeeper(TPlaceKeeper keeper) { m_placeKeeper = std::move(keeper); }
     void SetOffset(bool vertical, int32_t twips);
 
     // ---- "Taille"
@@ -101,6 +107,7 @@ private:
     std::vector<TPictureFacts> m_facts;
     std::vector<double> m_ratios;
     std::function<std::vector<host::TPoint>(size_t)> m_wrapContour;
+    TPlaceKeeper m_placeKeeper;
 };
 
 } // namespace dialogs

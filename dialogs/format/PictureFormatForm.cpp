@@ -6,6 +6,7 @@
 #include "graphics/Bitmap.h"
 #include "graphics/Canvas.h"
 #include "graphics/SamplePictures.h"
+#include "layout/ShapePlacement.h"
 #include "host/base/Utf.h"
 #include "host/gdi/SystemMetrics.h"
 #include "model/TDoc.h"
@@ -264,11 +265,11 @@ void TShpFormatForm::ControlChange(TComponent* sender)
             m_editor.SetAlignment(vertical, -1);
         else if (named("AlignBox") && comboIndex() >= 0)
             m_editor.SetAlignment(vertical, comboIndex());
-        else if ((named("AlignRelBox") || named("AbsRelBox")) && comboObject() >= 0) {
-            if (named("AbsRelBox"))
-                m_editor.SetAbsolute(vertical);
+        else if (named("AbsRelBox") && comboObject() >= 0)
+            m_editor.SetAbsolute(vertical, comboObject());
+        else if (named("AlignRelBox") && comboObject() >= 0)
             m_editor.SetReference(vertical, comboObject());
-        } else if (named("AbsBtn"))
+        else if (named("AbsBtn"))
             m_editor.SetAbsolute(vertical);
         else if (named("AbsEdit"))
             m_editor.SetOffset(vertical, edit->GetTwips());
@@ -432,6 +433,11 @@ bool ShowPictureFormatDialog(model::TDoc& doc)
     }
     TPictureFormatEditor editor(props, facts,
                                 [&shapes](size_t i) { return shapes[i]->Picture().ComputeWrapContour(); });
+    // An absolute position keeps the picture where the layout put it.
+    editor.SetPlaceKeeper(
+        [&doc, &shapes](size_t i, const model::TShapeProps& before, model::TShapeProps& after) {
+            return layout::KeepShapePlace(doc, *shapes[i], before, after);
+        });
     if (!ShowShapeFormatDialog(editor))
         return false;
     std::vector<model::TShape*> changed;

@@ -1,6 +1,8 @@
 #include "panels/board/TSectionPanel.h"
 
 #include "dialogs/NotYetAvailable.h"
+#include "dialogs/format/NoteDialogs.h"
+#include "dialogs/format/PageSetupForm.h"
 #include "editing/Actions.h"
 #include "editing/LayoutView.h"
 #include "editing/sections/Sections.h"
@@ -24,10 +26,12 @@
 #include "platform/controls/THyperBox.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
+#include "platform/system/ProgramState.h"
 #include "platform/ui/InterfaceLook.h"
 #include "platform/ui/THintWindow.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace panels::board {
@@ -176,6 +180,18 @@ static void TogglePageFlag(model::TDoc& doc, int32_t key)
     HighlightSection(doc, index);
 }
 
+/// The line numbering of the current section alone, as one undo step.
+static void EditLineNumbers(model::TDoc& doc)
+{
+    if (!GoToCurrentSection(doc))
+        return;
+    const int32_t index = CurrentSectionIndex(doc);
+    model::TPageParams params = SectionAt(doc, index)->PageParams;
+    if (dialogs::ShowLineNumberingDialog(params))
+        (void)editing::ApplyPageSetup(doc, model::TApplyTo::ThisSection, params);
+    HighlightSection(doc, index);
+}
+
 /// The first laid-out page that shows a header or footer; -1 for none.
 static int32_t PageShowing(model::TDoc& doc, model::TField* field)
 {
@@ -313,6 +329,14 @@ static void RunHeaderFooterLink(model::TDoc& doc, int32_t index, int32_t key)
     }
 }
 
+/// Runs a dialog command with its scope fixed to the section at the caret.
+static void RunForSection(const std::function<void()>& run)
+{
+    platform::SetProgramState(platform::ProgramState::SectionPanelScope, true);
+    run();
+    platform::SetProgramState(platform::ProgramState::SectionPanelScope, false);
+}
+
 void RunSectionLink(TBoardHost& host, model::TDoc& doc, int32_t key)
 {
     if (key >= 0 && key < sectiongroup::Count) {
@@ -350,12 +374,16 @@ void RunSectionLink(TBoardHost& host, model::TDoc& doc, int32_t key)
         break;
     }
     case sectionlink::Columns:
-        goAndRun(C::Columns);
+        RunForSection([&] { goAndRun(C::Columns); });
         break;
     case sectionlink::Paper:
     case sectionlink::Margins:
+        dialogs::PageFormatPageShown() =
+            key == sectionlink::Paper ? dialogs::PageFormatPaperPage : dialogs::PageFormatMarginsPage;
+        RunForSection([&] { goAndRun(C::PageSetup); });
+        break;
     case sectionlink::LineNumbers:
-        goAndRun(C::PageSetup);
+        EditLineNumbers(doc);
         break;
     case sectionlink::PageNumbers:
         goAndRun(C::PageNumberFormat);

@@ -12,6 +12,9 @@ namespace ProgramState {
 constexpr uint32_t StartupUnderWay = 1u << 0;
 /// The recent-file list changed and its menu must be rebuilt.
 constexpr uint32_t RecentFilesChanged = 1u << 6;
+/// The sections page of the control board runs the columns or page setup dialog: the dialog offers
+/// only the section at the caret.
+constexpr uint32_t SectionPanelScope = 1u << 10;
 /// The settings are being written for a copy of the program on a fixed disk:
 /// paths on the program's medium keep their full form.
 constexpr uint32_t SavingForInstall = 1u << 12;

@@ -1,6 +1,7 @@
 #include "shell/commands/CommandServices.h"
 
 #include "shell/commands/TCommandManager.h"
+#include "shell/commands/CommandsInternal.h"
 
 #include "platform/system/MessageBoxes.h"
 #include "shell/documents/DocProject.h"
@@ -134,7 +135,7 @@ public:
     {
         TPageSetupHost host;
         model::TApplyTo chosen = model::TApplyTo::WholeDocument;
-        if (!dialogs::ShowPageFormatDialog(doc, setup, chosen, host))
+        if (!dialogs::ShowPageFormatDialog(doc, setup, chosen, host, SectionPanelScope()))
             return false;
         scope = int32_t(chosen);
         return true;

@@ -17,6 +17,7 @@ class TField;
 enum class ObjectKind : uint8_t;
 struct TDocPosition;
 struct TDocRange;
+enum class TApplyTo : int32_t;
 } // namespace model
 
 namespace dialogs {
@@ -27,6 +28,10 @@ enum class TOptionsPage : int8_t;
 namespace shell {
 
 class TDocDispatcher;
+
+/// The scope the columns and page setup dialogs are held to: the section at the caret while the
+/// sections page of the control board runs them, else none.
+std::optional<model::TApplyTo> SectionPanelScope();
 
 /// The name of the operation Undo or Redo would take back or do again in the target
 /// document; empty for other commands or when there is none.

@@ -17,8 +17,10 @@
 #include "model/TSection.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
+#include "platform/system/ProgramState.h"
 #include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
+#include "dialogs/format/Columns.h"
 #include "dialogs/format/FormatDialogs.h"
 #include "dialogs/format/TableDialogs.h"
 #include "dialogs/format/TablePropsForm.h"
@@ -336,6 +338,13 @@ public:
 };
 
 /// Object commands whose whole work is a dialog on the document.
+std::optional<model::TApplyTo> SectionPanelScope()
+{
+    if (platform::HasProgramState(platform::ProgramState::SectionPanelScope))
+        return model::TApplyTo::ThisSection;
+    return std::nullopt;
+}
+
 static bool OpenObjectDialog(model::TDoc& doc, int32_t id)
 {
     switch (TCommandId(id)) {
@@ -349,7 +358,7 @@ static bool OpenObjectDialog(model::TDoc& doc, int32_t id)
         dialogs::ShowDropCapFormatDialog(doc);
         return true;
     case TCommandId::Columns:
-        dialogs::ShowColumnsDialog(doc);
+        dialogs::ShowColumnsDialog(doc, SectionPanelScope());
         return true;
     case TCommandId::PageNumberFormat:
         dialogs::ShowPageNumberFormatDialog(doc);

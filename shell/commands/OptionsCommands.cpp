@@ -4,21 +4,23 @@
 #include "shell/commands/CommandsInternal.h"
 
 #include "dialogs/tools/BackupDialogs.h"
-#include "dialogs/NotYetAvailable.h"
 #include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/format/FormatDialogs.h"
+#include "dialogs/format/PageSetupForm.h"
 #include "dialogs/tools/AddressBookDialogs.h"
 #include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/OptionDialogs.h"
 #include "dialogs/tools/OptionsShell.h"
 #include "dialogs/tools/ToolDialogs.h"
 #include "editing/Undo.h"
+#include "editing/sections/Sections.h"
 #include "files/SaveCommands.h"
 #include "language/spell/DictionaryFiles.h"
 #include "model/DocumentList.h"
 #include "model/Words.h"
 #include "panels/search/WordOccurrences.h"
 #include "model/TDoc.h"
+#include "model/TSection.h"
 #include "language/spell/SpellcheckManager.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/AppFolders.h"
@@ -169,9 +171,20 @@ void TShellOptions::EditDefaultTemplate(dialogs::TTemplateSlot slot, dialogs::TT
     case dialogs::TTemplateEdit::Paragraph:
         state->Modified |= dialogs::ShowParagraphDialog(doc, dialogs::LocalFormatDialogHost());
         break;
-    case dialogs::TTemplateEdit::PageSetup:
-        dialogs::SayNotYetAvailable(u"Mise en page du modèle");
+    case dialogs::TTemplateEdit::PageSetup: {
+        // The template's first section carries the page setup of new documents; it goes to the
+        // whole template.
+        if (doc.SectionCount() == 0)
+            break;
+        model::TPageParams setup = doc.Section(0)->PageParams;
+        model::TApplyTo scope = model::TApplyTo::WholeDocument;
+        if (dialogs::ShowPageFormatDialog(doc, setup, scope, dialogs::LocalFormatDialogHost(),
+                                          model::TApplyTo::WholeDocument)) {
+            editing::ApplyPageSetup(doc, model::TApplyTo::WholeDocument, setup);
+            state->Modified = true;
+        }
         break;
+    }
     }
 }
 

@@ -3,6 +3,12 @@
 
 #include "dialogs/format/PictureFormatForm.h"
 
+#include "layout/Pagination.h"
+#include "layout/ShapePlacement.h"
+#include "model/TDoc.h"
+#include "model/TShape.h"
+#include "tests/files/FilesTestSupport.h"
+
 #include "platform/controls/ControlClasses.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TLabel.h"
@@ -159,6 +165,77 @@ TEST_F(PictureFormatFormTest, BoxesFollowTheChoicesAndZoomNeedsAnInlinePicture)
     auto* inlineForm = new TShpFormatForm(m_owner.get(), inlineEditor);
     EXPECT_TRUE(inlineForm->Find<platform::TCheckBox>("ZoomPageBox")->Enabled());
     EXPECT_FALSE(inlineForm->Find<platform::TControl>("HorAlignBtn")->Enabled()) << "no position in line";
+}
+
+// "Position absolue" keeps a laid-out picture where it stands, whatever placed it: the offsets come
+// from its rectangle on the page, not from the stored ones.
+class PicturePlaceTest : public files::TFilesTest {
+protected:
+    model::TShape* LoadPicture(const std::string& placement)
+    {
+        const std::string png = "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489"
+                                "0000000d4944415478da636460f85f0f0002870180eb47ba920000000049454e44ae426082";
+        std::string text;
+        for (int i = 0; i < 6; ++i)
+            text += "Un paragraphe de texte qui occupe quelques lignes avant l'image.\\par ";
+        m_doc = LoadRtf("{\\rtf1\\ansi " + text + "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2880" +
+                        "\\shpbottom1440\\shpwr3{\\sp{\\sn shapeType}{\\sv 75}}" + placement +
+                        "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + png + "}}}}}Bonjour\\par}");
+        if (!m_doc || m_doc->Shapes().size() != 1)
+            return nullptr;
+        return m_doc->Shapes()[0].get();
+    }
+    host::TRect LaidOut(model::TShape& shape)
+    {
+        layout::DiscardLayout(*m_doc);
+        layout::PaginateAll(*m_doc);
+        return shape.LaidOutRect;
+    }
+    model::TDoc* m_doc = nullptr;
+};
+
+TEST_F(PicturePlaceTest, AbsolutePositionKeepsTheLaidOutRectangle)
+{
+    struct TCase {
+        const char* Name;
+        std::string Placement;
+    };
+    const auto prop = [](const char* name, int value) {
+        return std::string("{\\sp{\\sn ") + name + "}{\\sv " + std::to_string(value) + "}}";
+    };
+    const TCase cases[] = {
+        {"centred on the margin, at the page's middle",
+         prop("posh", 2) + prop("posrelh", 0) + prop("posv", 2) + prop("posrelv", 1)},
+        {"right of the page, bottom margin",
+         prop("posh", 3) + prop("posrelh", 1) + prop("posv", 3) + prop("posrelv", 0)},
+        {"absolute from the page",
+         prop("posh", 0) + prop("posrelh", 1) + prop("posv", 0) + prop("posrelv", 1)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TShape* shape = LoadPicture(c.Placement);
+        ASSERT_NE(shape, nullptr);
+        const host::TRect before = LaidOut(*shape);
+        ASSERT_FALSE(before.IsEmpty());
+        const model::TShapeProps stored = shape->Props();
+        TPictureFormatEditor editor({stored}, {});
+        editor.SetPlaceKeeper([&](size_t, const model::TShapeProps& from, model::TShapeProps& to) {
+            return layout::KeepShapePlace(*m_doc, *shape, from, to);
+        });
+        editor.SetAbsolute(false);
+        editor.SetAbsolute(true);
+        EXPECT_TRUE(shape->Props().SameAs(stored)) << "the document waits for OK";
+        EXPECT_EQ(editor.Placement(false), 0);
+        EXPECT_EQ(editor.Reference(false), 2);
+        EXPECT_EQ(editor.Placement(true), 0);
+        EXPECT_EQ(editor.Reference(true), 2);
+        shape->Props() = editor.Props()[0];
+        const host::TRect after = LaidOut(*shape);
+        EXPECT_EQ(after.Left, before.Left);
+        EXPECT_EQ(after.Top, before.Top);
+        EXPECT_EQ(after.Width(), before.Width());
+        EXPECT_EQ(after.Height(), before.Height());
+    }
 }
 
 } // namespace

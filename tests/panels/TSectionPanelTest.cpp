@@ -1,12 +1,16 @@
 #include "panels/board/TSectionPanel.h"
 
 #include "SectionTestSupport.h"
+#include "dialogs/format/NoteDialogs.h"
+#include "dialogs/format/PageSetupForm.h"
+#include "platform/controls/TValEdit.h"
 #include "editing/Undo.h"
 #include "editing/sections/Sections.h"
 #include "panels/board/SectionSummary.h"
 #include "platform/Services.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
+#include "platform/system/ProgramState.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
 
@@ -102,27 +106,45 @@ TEST_F(TSectionPanelTest, GroupAndSectionLinksChangeOnlyThePage)
 
 TEST_F(TSectionPanelTest, DialogLinksRunTheirCommandWithTheCaretInTheSection)
 {
+    // The columns and page setup dialogs are held to the section while they run, the page setup
+    // opening on the page of the link; -1: the page shown is left as it was.
     struct TCase {
         int32_t Key;
         TCommandId Command;
+        bool SectionScope;
+        int32_t Page;
     };
     const TCase cases[] = {
-        {sectionlink::Columns, TCommandId::Columns},
-        {sectionlink::Margins, TCommandId::PageSetup},
-        {sectionlink::PageNumbers, TCommandId::PageNumberFormat},
-        {sectionlink::Endnotes, TCommandId::NoteOptions},
+        {sectionlink::Columns, TCommandId::Columns, true, -1},
+        {sectionlink::Margins, TCommandId::PageSetup, true, dialogs::PageFormatMarginsPage},
+        {sectionlink::Paper, TCommandId::PageSetup, true, dialogs::PageFormatPaperPage},
+        {sectionlink::PageNumbers, TCommandId::PageNumberFormat, false, -1},
+        {sectionlink::Endnotes, TCommandId::NoteOptions, false, -1},
     };
+    const int32_t savedPage = dialogs::PageFormatPageShown();
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Key);
         SetCaret(0, 1);
         HighlightSection(*Doc, 2);
         Host.Ran.clear();
+        dialogs::PageFormatPageShown() = 2;
+        bool scoped = false;
+        int32_t page = -1;
+        Host.OnRun = [&] {
+            scoped = platform::HasProgramState(platform::ProgramState::SectionPanelScope);
+            page = dialogs::PageFormatPageShown();
+        };
         RunSectionLink(Host, *Doc, c.Key);
         EXPECT_EQ(Host.Ran, std::vector<TCommandId>{c.Command});
+        EXPECT_EQ(scoped, c.SectionScope);
+        EXPECT_EQ(page, c.Page < 0 ? 2 : c.Page);
+        EXPECT_FALSE(platform::HasProgramState(platform::ProgramState::SectionPanelScope)) << "cleared after";
         EXPECT_EQ(Doc->Caret.Paragraph, 2);
         EXPECT_EQ(Doc->Caret.Offset, 0);
         EXPECT_EQ(CurrentSectionIndex(*Doc), 2);
     }
+    Host.OnRun = nullptr;
+    dialogs::PageFormatPageShown() = savedPage;
 }
 
 TEST_F(TSectionPanelTest, AToggleChangesTheSectionInOneUndoStep)
@@ -138,6 +160,29 @@ TEST_F(TSectionPanelTest, AToggleChangesTheSectionInOneUndoStep)
     const uint8_t separators = Doc->Settings.NoteSeparators;
     RunSectionLink(Host, *Doc, sectionlink::FootnoteSeparators);
     EXPECT_EQ(Doc->Settings.NoteSeparators, separators ^ 1);
+}
+
+TEST_F(TSectionPanelTest, LineNumberingEditsTheSectionAloneInOneUndoStep)
+{
+    SetCaret(0, 0);
+    HighlightSection(*Doc, 1);
+    const int32_t before = SectionAt(*Doc, 1)->PageParams.LineNumberCountBy;
+    for (const bool accept : {false, true}) {
+        dialogs::LineNumberingDialogRunner() = [accept](dialogs::TLineNumForm& form) {
+            form.Find<platform::TUpDownEdit>("ModEdt")->SetValue(5);
+            return accept;
+        };
+        RunSectionLink(Host, *Doc, sectionlink::LineNumbers);
+        EXPECT_EQ(SectionAt(*Doc, 1)->PageParams.LineNumberCountBy, accept ? 5 : before);
+    }
+    dialogs::LineNumberingDialogRunner() = nullptr;
+    EXPECT_TRUE(Host.Ran.empty()) << "no command: the section's own setup";
+    EXPECT_EQ(SectionAt(*Doc, 1)->PageParams.LineNumberCountBy, 5);
+    EXPECT_EQ(SectionAt(*Doc, 0)->PageParams.LineNumberCountBy, before);
+    EXPECT_EQ(SectionAt(*Doc, 2)->PageParams.LineNumberCountBy, before);
+    EXPECT_EQ(CurrentSectionIndex(*Doc), 1);
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(SectionAt(*Doc, 1)->PageParams.LineNumberCountBy, before);
 }
 
 TEST_F(TSectionPanelTest, CreatingAnEvenPageHeaderAsksForItsOptionAndNonChangesNothing)

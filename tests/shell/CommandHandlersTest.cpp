@@ -9,7 +9,9 @@
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/format/TabStopsForm.h"
 #include "dialogs/tools/ApplyTemplate.h"
+#include "dialogs/format/Columns.h"
 #include "dialogs/format/PageSetupForm.h"
+#include "platform/system/ProgramState.h"
 #include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/Envelopes.h"
 #include "dialogs/tools/HyphOptionsDialog.h"
@@ -2604,6 +2606,49 @@ TEST_F(CommandHandlersTest, PageSetupDialogOkChangesTheSetupAndCancelNothing)
     dialogs::PageFormatDialogRunner() = nullptr;
 }
 
+// Run from the sections page of the control board, the page setup and the columns offer only the
+// section at the caret and change it alone; run otherwise, they offer the usual choices.
+TEST_F(CommandHandlersTest, TheSectionsPageHoldsPageSetupAndColumnsToTheSection)
+{
+    model::TDoc& doc = Open("a.rtf", "{\\margl1000 Un\\sect Deux}");
+    ASSERT_EQ(doc.SectionCount(), 2);
+    std::vector<std::pair<bool, model::TApplyTo>> offered;
+    auto note = [&](platform::TComboBox* scopes, model::TApplyTo scope) {
+        ASSERT_NE(scopes, nullptr);
+        offered.emplace_back(scopes->Enabled(), scope);
+    };
+    dialogs::PageFormatDialogRunner() = [&](dialogs::TPageFormatForm& form) {
+        note(form.Find<platform::TComboBox>("ApplyBx"), form.Scope());
+        form.Find<platform::TUpDownEdit>("LMEdt")->SetTwips(2551);
+        return true;
+    };
+    dialogs::ColumnsDialogRunner() = [&](dialogs::TColumnEditForm& form) {
+        note(form.Find<platform::TComboBox>("ApplyToCmbBx"), form.Scope());
+        form.ControlChange(form.FindComponent("Preset2Bx"));
+        return true;
+    };
+    platform::SetProgramState(platform::ProgramState::SectionPanelScope, true);
+    EXPECT_TRUE(Manager().Execute(TCommandId::PageSetup));
+    EXPECT_TRUE(Manager().Execute(TCommandId::Columns));
+    platform::SetProgramState(platform::ProgramState::SectionPanelScope, false);
+    ASSERT_EQ(doc.SectionCount(), 2);
+    EXPECT_NE(doc.Section(0)->PageParams.LeftMargin, 1000);
+    EXPECT_EQ(doc.Section(1)->PageParams.LeftMargin, 1000) << "the other section keeps its margin";
+    EXPECT_EQ(doc.Section(0)->Format.ColumnCount, 2);
+    EXPECT_EQ(doc.Section(1)->Format.ColumnCount, 1);
+
+    EXPECT_TRUE(Manager().Execute(TCommandId::PageSetup));
+    EXPECT_TRUE(Manager().Execute(TCommandId::Columns));
+    const std::pair<bool, model::TApplyTo> held{false, model::TApplyTo::ThisSection};
+    ASSERT_EQ(offered.size(), 4u);
+    EXPECT_EQ(offered[0], held);
+    EXPECT_EQ(offered[1], held);
+    EXPECT_TRUE(offered[2].first) << "the command alone offers a choice";
+    EXPECT_TRUE(offered[3].first);
+    dialogs::PageFormatDialogRunner() = nullptr;
+    dialogs::ColumnsDialogRunner() = nullptr;
+}
+
 /// The synonyms dialog answers a fixed word (none: it is closed) and notes the word it opened on. A
 /// small French thesaurus stands where the program looks for it.
 class TThesaurus {
@@ -2933,6 +2978,57 @@ TEST_F(EditingCommandsTest, TheOptionsEditTheDefaultTemplate)
     EXPECT_EQ(editing::UndoListCount(open), 0) << "nothing left to redo either";
 
     dialogs::FontDialogRunner() = savedFont;
+    dialogs::OptionsEditorRunner() = savedOptions;
+    platform::SystemData().WriteTag(platform::TSysData::UserFolderTag, "");
+    platform::ResetAppFolders();
+}
+
+// The default template's page setup from the options: the dialog offers only the whole template; OK
+// writes the new margin, Annuler writes nothing, and takes it back from an open template.
+TEST_F(EditingCommandsTest, TheOptionsEditTheDefaultTemplatesPageSetup)
+{
+    platform::SystemData().WriteTag(platform::TSysData::UserFolderTag, m_folder.string());
+    platform::ResetAppFolders();
+    const fs::path normal = Write("Modèles de document/Normal.rtf", "{\\rtf1\\ansi\\margl1000 Modèle\\par}");
+    const std::string original = Read(normal);
+    const auto savedOptions = dialogs::OptionsEditorRunner();
+    int32_t shown = 0;
+    int calls = 0;
+    dialogs::PageFormatDialogRunner() = [&](dialogs::TPageFormatForm& form) {
+        ++calls;
+        auto* scopes = form.Find<platform::TComboBox>("ApplyBx");
+        EXPECT_FALSE(scopes->Enabled());
+        EXPECT_EQ(scopes->Items().Count(), 1);
+        EXPECT_EQ(form.Scope(), model::TApplyTo::WholeDocument);
+        auto* left = form.Find<platform::TUpDownEdit>("LMEdt");
+        EXPECT_EQ(left->GetTwips(), model::UnitsToTwips(model::TwipsToUnits(1000)));
+        left->SetTwips(2551);
+        shown = left->GetTwips();
+        return true;
+    };
+    auto options = [](platform::ModalResult result) {
+        return [result](dialogs::TOptionsEditorForm& form) {
+            form.Editor().Choose("TemplateCmb", 0);
+            form.Editor().Press("TmplPageBtn");
+            return result;
+        };
+    };
+    dialogs::OptionsEditorRunner() = options(platform::ModalResult::Cancel);
+    EXPECT_TRUE(Manager().Execute(TCommandId::Options));
+    EXPECT_EQ(Read(normal), original) << "Annuler on a template that is not open";
+    dialogs::OptionsEditorRunner() = options(platform::ModalResult::Ok);
+    EXPECT_TRUE(Manager().Execute(TCommandId::Options));
+    EXPECT_NE(Read(normal).find("\\margl" + std::to_string(shown)), std::string::npos) << Read(normal);
+    EXPECT_EQ(calls, 2);
+
+    Write("Modèles de document/Normal.rtf", original);
+    model::TDoc& open = Open("Modèles de document/Normal.rtf", "\\margl1000 Modèle");
+    dialogs::OptionsEditorRunner() = options(platform::ModalResult::Cancel);
+    EXPECT_TRUE(Manager().Execute(TCommandId::Options));
+    EXPECT_EQ(open.Section(0)->PageParams.LeftMargin, 1000);
+    EXPECT_EQ(editing::UndoListCount(open), 0) << "nothing left to redo either";
+
+    dialogs::PageFormatDialogRunner() = nullptr;
     dialogs::OptionsEditorRunner() = savedOptions;
     platform::SystemData().WriteTag(platform::TSysData::UserFolderTag, "");
     platform::ResetAppFolders();
