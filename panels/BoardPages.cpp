@@ -40,7 +40,8 @@ void ShowBookmark()
 
 void RenameBookmark()
 {
-    dialogs::NotYetAvailable("panels::RenameBookmark", "Renommer le signet");
+    if (lists::TBookmarkPanel* panel = lists::ShownBookmarkPanel())
+        panel->RenameSelected();
 }
 
 void DeleteBookmark()

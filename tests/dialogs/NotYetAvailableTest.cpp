@@ -77,7 +77,7 @@ TEST_F(NotYetAvailableTest, APanelOperationNotBuiltSaysSoByItsName)
         const char* Name;
     };
     const TCase cases[] = {
-        {[] { panels::RenameBookmark(); }, "panels::RenameBookmark", "Renommer le signet"},
+        {[] { panels::FormatTemplateHotKey(); }, "panels::FormatTemplateHotKey", "Raccourci clavier..."},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Call);

@@ -214,8 +214,7 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
         int32_t Id;
         const char* Name;
     };
-    const TCase cases[] = {{Id(TCommandId::RenameBookmark), "Renommer le signet"},
-                           {Id(TCommandId::TypingAssistance), "Assistance dactylographique"}};
+    const TCase cases[] = {{Id(TCommandId::TypingAssistance), "Assistance dactylographique"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
         Boxes.Texts.clear();
@@ -1782,16 +1781,19 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
         int32_t Id;
         const char* Reached;
     };
-    const TCase cases[] = {{Id(TCommandId::RenameBookmark), "panels::RenameBookmark"}};
+    const TCase cases[] = {{Id(TCommandId::FormatTemplateHotKey), "panels::FormatTemplateHotKey"}};
     for (const TCase& c : cases) {
         host::ClearUninstalledCalls();
         EXPECT_TRUE(Manager().Execute(c.Id)) << c.Id;
         EXPECT_EQ(StandInsReached(), std::vector<std::string>{c.Reached}) << c.Id;
     }
-    // Importing styles is built: with no source to import from it does nothing.
-    host::ClearUninstalledCalls();
-    EXPECT_TRUE(Manager().Execute(Id(TCommandId::ImportStyles)));
-    EXPECT_TRUE(StandInsReached().empty());
+    // Built: importing styles with no source to import from, renaming a bookmark with no bookmarks
+    // page made, do nothing.
+    for (const TCommandId id : {TCommandId::ImportStyles, TCommandId::RenameBookmark}) {
+        host::ClearUninstalledCalls();
+        EXPECT_TRUE(Manager().Execute(Id(id)));
+        EXPECT_TRUE(StandInsReached().empty());
+    }
 }
 
 TEST_F(EditingCommandsTest, TableCommandsInsertSelectAlignAndDeleteRowsAndCells)
