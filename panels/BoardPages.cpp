@@ -4,6 +4,7 @@
 #include "dialogs/format/StylesForm.h"
 #include "host/base/Utf.h"
 #include "host/clipboard/Clipboard.h"
+#include "editing/Actions.h"
 #include "editing/LayoutView.h"
 #include "layout/Caret.h"
 #include "model/TDoc.h"
@@ -173,25 +174,45 @@ void DeleteListFormat()
         manager->DeleteListFormat();
 }
 
-void NewStyle()
+/// The page, when made, keeps the style a change concerned selected.
+static void KeepStyleSelected(model::TDoc& doc, int32_t style)
 {
-    dialogs::NotYetAvailable("panels::NewStyle", "Nouveau style");
+    if (styles::TStylePanel* panel = styles::ShownStylePanel())
+        panel->KeepSelected(doc, style);
 }
 
-void EditStyle()
+bool NewStyle(model::TDoc& doc, dialogs::TFormatDialogHost& host, dialogs::TStyleHotKeyHolders* holders)
 {
-    dialogs::NotYetAvailable("panels::EditStyle", "Modifier les propriétés du style");
+    int32_t style = -1;
+    if (!dialogs::NewStyleInDocument(doc, host, holders, &style))
+        return false;
+    KeepStyleSelected(doc, style);
+    return true;
 }
 
-void RedefineStyleFromSelection()
+bool EditStyle(model::TDoc& doc, int32_t style, dialogs::TFormatDialogHost& host,
+               dialogs::TStyleHotKeyHolders* holders)
 {
-    dialogs::NotYetAvailable("panels::RedefineStyleFromSelection",
-                             "Donner au style les mêmes propriétés que la sélection du document");
+    if (!doc.Styles().Find(style) || !dialogs::EditStyleInDocument(doc, style, host, holders))
+        return false;
+    KeepStyleSelected(doc, style);
+    return true;
 }
 
-void DeleteStyle()
+void RedefineStyleFromSelection(model::TDoc& doc, int32_t style)
 {
-    dialogs::NotYetAvailable("panels::DeleteStyle", "Supprimer le style");
+    if (!doc.Styles().Find(style))
+        return;
+    editing::actions::RedefineStyleFromSelection(doc, style);
+    KeepStyleSelected(doc, style);
+}
+
+bool DeleteStyle(model::TDoc& doc, int32_t style, dialogs::TStyleAsker& asker)
+{
+    if (!doc.Styles().Find(style) || !dialogs::DeleteStyleInDocument(doc, style, asker))
+        return false;
+    KeepStyleSelected(doc, style);
+    return true;
 }
 
 void ApplyStyle()

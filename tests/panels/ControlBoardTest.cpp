@@ -1,7 +1,14 @@
 #include "panels/board/ControlBoards.h"
 
 #include "../editing/EditingTestSupport.h"
+#include "dialogs/format/FormatDialogHost.h"
+#include "dialogs/format/StylesForm.h"
+#include "editing/Undo.h"
 #include "model/TPar.h"
+#include "model/TStyle.h"
+#include "panels/BoardPages.h"
+#include "panels/styles/TStylePanel.h"
+#include "platform/controls/TEdit.h"
 #include "panels/board/BoardInternal.h"
 #include "panels/board/BoardLayout.h"
 #include "panels/board/TControlBoard.h"
@@ -63,6 +70,7 @@ protected:
     }
     ~TControlBoardTest() override
     {
+        dialogs::StyleEditorRunner() = nullptr;
         FreeControlBoards();
         lists::ForgetHeadingList(*Doc);
         platform::ViewOptions() = View;
@@ -166,6 +174,98 @@ TEST_F(TControlBoardTest, TheMapFollowsTheCaretAndGoesToAClickedHeading)
     lists::HeadingListOf(*Doc).SetSelected(0, true);
     map->DropAt(2);
     EXPECT_EQ(Text(), u"Deux|texte deux|Un|texte un|Trois|texte trois");
+}
+
+/// Answers every question of the style dialogs with Oui.
+class TYesStyleAsker final : public dialogs::TStyleAsker {
+public:
+    void Tell(std::u16string_view text) override { Told.emplace_back(text); }
+    bool Confirm(std::u16string_view) override { return true; }
+    int YesNoCancel(std::u16string_view) override { return 0; }
+    std::vector<std::u16string> Told;
+};
+
+TEST_F(TControlBoardTest, TheStylesPageKeepsSelectedTheStyleItsCommandsChangedEachOneUndoStep)
+{
+    platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
+    // The document's list may be another object after a change or an undo: always asked afresh.
+    const auto styles = [this]() -> model::TStyleList& {
+        return Doc->Styles();
+    };
+    model::StyleManager().EnsureNormalStyle(styles());
+    const auto add = [&styles](std::u16string name, int32_t basedOn) {
+        auto style = std::make_unique<model::TStyle>(&styles());
+        style->Name = style->DisplayName = std::move(name);
+        style->BasedOn = basedOn;
+        return styles().Add(std::move(style)).ParFormat.Style;
+    };
+    const int32_t title = add(u"Titre", 0);
+    const int32_t subtitle = add(u"Sous-titre", title);
+    UpdateControlBoards(Host, *Main, true);
+    First().ShowPage(4);
+    styles::TStylePanel* page = styles::ShownStylePanel();
+    ASSERT_NE(page, nullptr);
+    SetCaret(1, 0);
+    page->Refresh(Doc);
+    ASSERT_NE(page->SelectedStyle(), title);
+    const auto steps = [this] {
+        return editing::OperationsAfterId(*Doc, 0);
+    };
+    dialogs::TFormatDialogHost& host = dialogs::LocalFormatDialogHost();
+
+    // Cancelled: nothing changes.
+    dialogs::StyleEditorRunner() = [](dialogs::TEditStyleForm&) {
+        return false;
+    };
+    int32_t before = steps();
+    EXPECT_FALSE(EditStyle(*Doc, title, host, nullptr));
+    EXPECT_EQ(steps(), before);
+
+    dialogs::StyleEditorRunner() = [](dialogs::TEditStyleForm& form) {
+        form.Editor().Style().CharFormat[model::CharAttr::Italic] = 1;
+        return form.Accept();
+    };
+    EXPECT_TRUE(EditStyle(*Doc, title, host, nullptr));
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(styles().At(title).CharFormat[model::CharAttr::Italic], 1);
+    page->Refresh(Doc);
+    EXPECT_EQ(page->SelectedStyle(), title) << "the edited style, though the caret stands elsewhere";
+
+    dialogs::StyleEditorRunner() = [](dialogs::TEditStyleForm& form) {
+        form.Find<platform::TEdit>("NameEdit")->SetWideCaption(u"Remarque");
+        return form.Accept();
+    };
+    before = steps();
+    EXPECT_TRUE(NewStyle(*Doc, host, nullptr));
+    EXPECT_EQ(steps(), before + 1);
+    const int32_t note = styles().IndexOfName(u"Remarque");
+    ASSERT_GE(note, 0);
+    page->Refresh(Doc);
+    EXPECT_EQ(page->SelectedStyle(), note);
+
+    before = steps();
+    RedefineStyleFromSelection(*Doc, subtitle);
+    EXPECT_EQ(steps(), before + 1);
+    page->Refresh(Doc);
+    EXPECT_EQ(page->SelectedStyle(), subtitle);
+
+    // "Titre" goes with its dependent in one step, and comes back with it.
+    TYesStyleAsker asker;
+    before = steps();
+    EXPECT_TRUE(DeleteStyle(*Doc, title, asker));
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_LT(styles().IndexOfDisplayName(u"Titre"), 0);
+    EXPECT_LT(styles().IndexOfDisplayName(u"Sous-titre"), 0);
+    page->Refresh(Doc);
+    EXPECT_TRUE(styles().Find(page->SelectedStyle())) << "a style still there stays selected";
+    editing::UndoLast(*Doc);
+    EXPECT_GE(styles().IndexOfDisplayName(u"Titre"), 0);
+    EXPECT_GE(styles().IndexOfDisplayName(u"Sous-titre"), 0);
+
+    before = steps();
+    EXPECT_FALSE(DeleteStyle(*Doc, 0, asker)) << "Normal stays";
+    EXPECT_EQ(steps(), before);
+    EXPECT_FALSE(DeleteStyle(*Doc, 999, asker));
 }
 
 } // namespace
