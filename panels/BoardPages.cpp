@@ -53,8 +53,8 @@ void DeleteBookmark()
 
 void LinkSelectionToBookmark()
 {
-    dialogs::NotYetAvailable("panels::LinkSelectionToBookmark",
-                             "Transformer la sélection en hyperlien vers le signet en surbrillance");
+    if (lists::TBookmarkPanel* panel = lists::ShownBookmarkPanel())
+        panel->LinkSelectionToSelected();
 }
 
 void TableLibrary()

@@ -151,6 +151,22 @@ void RenameBookmark(model::TDoc& doc, model::TField& bookmark, std::u16string_vi
     editing::CheckBrokenHyperlinks(doc);
 }
 
+void LinkSelectionToBookmarkNamed(model::TDoc& doc, std::u16string_view name)
+{
+    if (!doc.HasSelection())
+        return;
+    const int32_t undoBefore = doc.UndoIndex;
+    editing::actions::DeactivateHyperlinks(doc);
+    const bool deactivated = doc.UndoIndex > undoBefore;
+    GroupOperations(doc, undoBefore, model::TOperationKind::HyperlinkFormat);
+    const int32_t undoDeactivated = doc.UndoIndex;
+    editing::actions::InsertHyperlink(doc, model::BuildHyperlinkInstruction(u"", name, nullptr));
+    if (deactivated)
+        for (int32_t i = undoDeactivated + 1; i <= doc.UndoIndex; ++i)
+            if (editing::TOperation* operation = editing::OperationAt(doc, i))
+                operation->Flags |= editing::OperationFlag::Chained;
+}
+
 TBookmarkPanel::TBookmarkPanel(platform::TComponent* owner, board::TBoardHost& host)
     : platform::TCustomControl(owner), m_host(host)
 {
@@ -265,6 +281,19 @@ void TBookmarkPanel::RenameSelected()
     RenameBookmark(doc, *bookmark, name);
     // The renamed bookmark stays highlighted until the caret moves.
     m_picked = bookmark;
+    m_pickedDocument = doc.ConstructionNumber();
+    m_pickedCaretParagraph = doc.Caret.Paragraph;
+    m_pickedCaretOffset = doc.Caret.Offset;
+    m_host.RequestInterfaceUpdate();
+}
+
+void TBookmarkPanel::LinkSelectionToSelected()
+{
+    if (!m_doc || m_selected < 0 || m_selected >= int32_t(m_listing.Names.size()))
+        return;
+    model::TDoc& doc = *m_doc;
+    LinkSelectionToBookmarkNamed(doc, m_listing.Names[size_t(m_selected)]);
+    m_picked = m_listing.Marks[size_t(m_selected)];
     m_pickedDocument = doc.ConstructionNumber();
     m_pickedCaretParagraph = doc.Caret.Paragraph;
     m_pickedCaretOffset = doc.Caret.Offset;

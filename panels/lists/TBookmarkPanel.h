@@ -38,6 +38,9 @@ bool ValidateBookmarkRename(const TBookmarkListing& listing, int32_t selected, c
 /// hyperlinks of the document pointed at the old name, the user is offered to point them at the new
 /// one (one more undo step); then to select those still pointing at a missing bookmark.
 void RenameBookmark(model::TDoc& doc, model::TField& bookmark, std::u16string_view newName);
+/// The document's selection becomes a hyperlink to the bookmark, the links it held undone first: one
+/// undo step for both. Nothing without a selection.
+void LinkSelectionToBookmarkNamed(model::TDoc& doc, std::u16string_view name);
 
 class TBookmarkPanel final : public platform::TCustomControl, public board::TBoardPage {
 public:
@@ -62,6 +65,9 @@ public:
     void DeleteSelected();
     /// "Renommer le signet" on the highlighted bookmark; it stays highlighted under its new name.
     void RenameSelected();
+    /// "Convertir la sélection du document en hyperlien menant au signet mis en surbrillance
+    /// ci-dessus"; the bookmark stays highlighted.
+    void LinkSelectionToSelected();
 
     void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
     void KeyDown(uint16_t& key, platform::TShiftState shift) override;

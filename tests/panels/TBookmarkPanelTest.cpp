@@ -195,5 +195,33 @@ TEST_F(TBookmarkPanelTest, OnNonTheLinksStayAndTheRenameIsOneUndoStep)
     EXPECT_EQ(ListBookmarks(*Doc, true).Names, std::vector<std::u16string>{u"ancien"});
 }
 
+TEST_F(TBookmarkPanelTest, TheSelectionLinkedToABookmarkReplacesItsLinksInOneUndoStep)
+{
+    SetText({u"cible", u"voir ici et là"});
+    Mark(0, u"cible");
+    Link(1, u"http://exemple.fr", u"");
+    const std::vector<std::u16string> before{u"http://exemple.fr#"};
+    ASSERT_EQ(LinkLocations(), before);
+
+    SetCaret(1, 3);
+    LinkSelectionToBookmarkNamed(*Doc, u"cible");
+    EXPECT_EQ(LinkLocations(), before) << "no selection, no link";
+
+    Select(1, 0, 1, 8);
+    const int32_t undoBefore = Doc->UndoIndex;
+    LinkSelectionToBookmarkNamed(*Doc, u"cible");
+    EXPECT_EQ(LinkLocations(), std::vector<std::u16string>{u"#cible"})
+        << "the link within the selection is gone";
+    EXPECT_EQ(Text(), u"cible|voir ici et là") << "the text stays";
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(LinkLocations(), before) << "one undo brings the old link back";
+    EXPECT_EQ(Doc->UndoIndex, undoBefore);
+
+    Select(1, 9, 1, 14);
+    LinkSelectionToBookmarkNamed(*Doc, u"cible");
+    EXPECT_EQ(LinkLocations(), (std::vector<std::u16string>{u"http://exemple.fr#", u"#cible"}))
+        << "links outside the selection stay";
+}
+
 } // namespace
 } // namespace panels::lists
