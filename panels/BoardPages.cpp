@@ -1,6 +1,5 @@
 #include "panels/BoardPages.h"
 
-#include "dialogs/NotYetAvailable.h"
 #include "dialogs/format/StylesForm.h"
 #include "host/base/Utf.h"
 #include "host/clipboard/Clipboard.h"
@@ -332,9 +331,9 @@ void FormatTemplateName()
     (void)palette::RenamePaletteTemplate();
 }
 
-void FormatTemplateHotKey()
+void FormatTemplateHotKey(dialogs::TStyleHotKeyHolders* holders)
 {
-    dialogs::NotYetAvailable("panels::FormatTemplateHotKey", "Raccourci clavier...");
+    (void)palette::EditPaletteTemplateHotKey(holders);
 }
 
 void DeleteFormatTemplate()

@@ -81,7 +81,8 @@ void NewFormatTemplate();
 void FormatTemplateFont();
 void FormatTemplateParagraph();
 void FormatTemplateName();
-void FormatTemplateHotKey();
+/// The shortcut dialog on the selected template; the keys others hold come through `holders`.
+void FormatTemplateHotKey(dialogs::TStyleHotKeyHolders* holders);
 void DeleteFormatTemplate();
 void ResetFormatPalette();
 void PainterFromTemplate();

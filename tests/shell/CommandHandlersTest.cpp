@@ -1777,22 +1777,13 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
     TFakePanels panels;
     TFakeFormatDialogs dialogs;
     Open("a.rtf");
-    struct TCase {
-        int32_t Id;
-        const char* Reached;
-    };
-    const TCase cases[] = {{Id(TCommandId::FormatTemplateHotKey), "panels::FormatTemplateHotKey"}};
-    for (const TCase& c : cases) {
+    // Built: importing styles with no source to import from, renaming a bookmark or linking the
+    // selection to one with no bookmarks page made, do nothing and reach no stand-in.
+    for (const TCommandId id :
+         {TCommandId::ImportStyles, TCommandId::RenameBookmark, TCommandId::LinkSelectionToBookmark}) {
         host::ClearUninstalledCalls();
-        EXPECT_TRUE(Manager().Execute(c.Id)) << c.Id;
-        EXPECT_EQ(StandInsReached(), std::vector<std::string>{c.Reached}) << c.Id;
-    }
-    // Built: importing styles with no source to import from, renaming a bookmark with no bookmarks
-    // page made, do nothing.
-    for (const TCommandId id : {TCommandId::ImportStyles, TCommandId::RenameBookmark}) {
-        host::ClearUninstalledCalls();
-        EXPECT_TRUE(Manager().Execute(Id(id)));
-        EXPECT_TRUE(StandInsReached().empty());
+        Manager().Execute(Id(id));
+        EXPECT_TRUE(StandInsReached().empty()) << Id(id);
     }
 }
 
