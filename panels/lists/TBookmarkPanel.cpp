@@ -264,7 +264,6 @@ void TBookmarkPanel::DeleteSelected()
 
 void TBookmarkPanel::RenameSelected()
 {
-    m_host.RequestInterfaceUpdate();
     if (!m_doc || m_selected < 0 || m_selected >= int32_t(m_listing.Names.size()))
         return;
     model::TDoc& doc = *m_doc;

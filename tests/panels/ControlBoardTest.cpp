@@ -2,7 +2,10 @@
 
 #include "../editing/EditingTestSupport.h"
 #include "dialogs/format/FormatDialogHost.h"
+#include "dialogs/format/StringEdit.h"
 #include "dialogs/format/StylesForm.h"
+#include "editing/Actions.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/Undo.h"
 #include "model/TPar.h"
 #include "model/TStyle.h"
@@ -13,6 +16,7 @@
 #include "panels/board/BoardLayout.h"
 #include "panels/board/TControlBoard.h"
 #include "panels/lists/DocMapItems.h"
+#include "panels/lists/TBookmarkPanel.h"
 #include "panels/lists/TDocMap.h"
 #include "platform/controls/ControlClasses.h"
 #include "platform/settings/OptionRecords.h"
@@ -71,6 +75,7 @@ protected:
     ~TControlBoardTest() override
     {
         dialogs::StyleEditorRunner() = nullptr;
+        dialogs::StringEditRunner() = nullptr;
         FreeControlBoards();
         lists::ForgetHeadingList(*Doc);
         platform::ViewOptions() = View;
@@ -174,6 +179,50 @@ TEST_F(TControlBoardTest, TheMapFollowsTheCaretAndGoesToAClickedHeading)
     lists::HeadingListOf(*Doc).SetSelected(0, true);
     map->DropAt(2);
     EXPECT_EQ(Text(), u"Deux|texte deux|Un|texte un|Trois|texte trois");
+}
+
+TEST_F(TControlBoardTest, TheBookmarksPageRenamesItsHighlightedBookmarkAndKeepsItHighlighted)
+{
+    for (const auto& [paragraph, name] : {std::pair{1, u"alpha"}, std::pair{3, u"beta"}}) {
+        Doc->SetSelection(paragraph, 0, paragraph, 2, 0);
+        editing::actions::InsertBookmark(*Doc, name);
+    }
+    SetCaret(0, 0);
+    UpdateControlBoards(Host, *Main, true);
+    First().ShowPage(1);
+    lists::TBookmarkPanel* page = lists::ShownBookmarkPanel();
+    ASSERT_NE(page, nullptr);
+    page->Refresh(Doc);
+    ASSERT_EQ(page->Listing().Names.size(), 2u);
+    page->Pick(1);
+    const std::u16string picked = page->Listing().Names[1];
+
+    std::u16string caption;
+    int32_t maxLength = -1;
+    std::u16string typed = u"1er";
+    bool accepted = false;
+    dialogs::StringEditRunner() = [&](dialogs::TStrEditForm& form) {
+        caption = form.GetWideCaption();
+        maxLength = dynamic_cast<platform::TEdit*>(form.FindComponent("TextEdit"))->MaxLength();
+        dynamic_cast<platform::TEdit*>(form.FindComponent("TextEdit"))->SetWideCaption(typed);
+        accepted = form.Accept();
+        return accepted;
+    };
+    RenameBookmark();
+    EXPECT_FALSE(accepted) << "a name beginning with a digit is refused";
+    EXPECT_EQ(caption, u"Renommer le signet");
+    EXPECT_EQ(maxLength, 40);
+    EXPECT_NE(editing::FindBookmark(*Doc, picked), nullptr);
+
+    typed = u"Gamma";
+    RenameBookmark();
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(editing::FindBookmark(*Doc, picked), nullptr);
+    ASSERT_NE(editing::FindBookmark(*Doc, u"Gamma"), nullptr);
+    page->Refresh(Doc);
+    ASSERT_GE(page->Selected(), 0);
+    EXPECT_EQ(page->Listing().Names[size_t(page->Selected())], u"Gamma")
+        << "the renamed bookmark stays highlighted";
 }
 
 /// Answers every question of the style dialogs with Oui.
