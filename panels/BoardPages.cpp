@@ -1,9 +1,9 @@
 #include "panels/BoardPages.h"
 
-#include "dialogs/NotYetAvailable.h"
 #include "dialogs/format/StylesForm.h"
 #include "host/base/Utf.h"
 #include "host/clipboard/Clipboard.h"
+#include "editing/Actions.h"
 #include "editing/LayoutView.h"
 #include "layout/Caret.h"
 #include "model/TDoc.h"
@@ -40,7 +40,8 @@ void ShowBookmark()
 
 void RenameBookmark()
 {
-    dialogs::NotYetAvailable("panels::RenameBookmark", "Renommer le signet");
+    if (lists::TBookmarkPanel* panel = lists::ShownBookmarkPanel())
+        panel->RenameSelected();
 }
 
 void DeleteBookmark()
@@ -51,8 +52,8 @@ void DeleteBookmark()
 
 void LinkSelectionToBookmark()
 {
-    dialogs::NotYetAvailable("panels::LinkSelectionToBookmark",
-                             "Transformer la sélection en hyperlien vers le signet en surbrillance");
+    if (lists::TBookmarkPanel* panel = lists::ShownBookmarkPanel())
+        panel->LinkSelectionToSelected();
 }
 
 void TableLibrary()
@@ -172,25 +173,45 @@ void DeleteListFormat()
         manager->DeleteListFormat();
 }
 
-void NewStyle()
+/// The page, when made, keeps the style a change concerned selected.
+static void KeepStyleSelected(model::TDoc& doc, int32_t style)
 {
-    dialogs::NotYetAvailable("panels::NewStyle", "Nouveau style");
+    if (styles::TStylePanel* panel = styles::ShownStylePanel())
+        panel->KeepSelected(doc, style);
 }
 
-void EditStyle()
+bool NewStyle(model::TDoc& doc, dialogs::TFormatDialogHost& host, dialogs::TStyleHotKeyHolders* holders)
 {
-    dialogs::NotYetAvailable("panels::EditStyle", "Modifier les propriétés du style");
+    int32_t style = -1;
+    if (!dialogs::NewStyleInDocument(doc, host, holders, &style))
+        return false;
+    KeepStyleSelected(doc, style);
+    return true;
 }
 
-void RedefineStyleFromSelection()
+bool EditStyle(model::TDoc& doc, int32_t style, dialogs::TFormatDialogHost& host,
+               dialogs::TStyleHotKeyHolders* holders)
 {
-    dialogs::NotYetAvailable("panels::RedefineStyleFromSelection",
-                             "Donner au style les mêmes propriétés que la sélection du document");
+    if (!doc.Styles().Find(style) || !dialogs::EditStyleInDocument(doc, style, host, holders))
+        return false;
+    KeepStyleSelected(doc, style);
+    return true;
 }
 
-void DeleteStyle()
+void RedefineStyleFromSelection(model::TDoc& doc, int32_t style)
 {
-    dialogs::NotYetAvailable("panels::DeleteStyle", "Supprimer le style");
+    if (!doc.Styles().Find(style))
+        return;
+    editing::actions::RedefineStyleFromSelection(doc, style);
+    KeepStyleSelected(doc, style);
+}
+
+bool DeleteStyle(model::TDoc& doc, int32_t style, dialogs::TStyleAsker& asker)
+{
+    if (!doc.Styles().Find(style) || !dialogs::DeleteStyleInDocument(doc, style, asker))
+        return false;
+    KeepStyleSelected(doc, style);
+    return true;
 }
 
 void ApplyStyle()
@@ -310,9 +331,9 @@ void FormatTemplateName()
     (void)palette::RenamePaletteTemplate();
 }
 
-void FormatTemplateHotKey()
+void FormatTemplateHotKey(dialogs::TStyleHotKeyHolders* holders)
 {
-    dialogs::NotYetAvailable("panels::FormatTemplateHotKey", "Raccourci clavier...");
+    (void)palette::EditPaletteTemplateHotKey(holders);
 }
 
 void DeleteFormatTemplate()

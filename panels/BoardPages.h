@@ -9,6 +9,15 @@
 #include <string>
 #include <string_view>
 
+namespace model {
+class TDoc;
+}
+namespace dialogs {
+class TFormatDialogHost;
+class TStyleAsker;
+class TStyleHotKeyHolders;
+} // namespace dialogs
+
 namespace panels {
 
 /// The bookmarks, inserts, index marks and protected fragments pages.
@@ -39,11 +48,16 @@ void ApplyListFormat();
 void EditListFormat();
 void DeleteListFormat();
 
-/// The styles page.
-void NewStyle();
-void EditStyle();
-void RedefineStyleFromSelection();
-void DeleteStyle();
+/// The styles page. The changes to a document's styles are each one step that can be undone; the
+/// style they concern (the new one, the edited one, the one selected after a deletion) then stays
+/// selected on the page. True when the document changed.
+bool NewStyle(model::TDoc& doc, dialogs::TFormatDialogHost& host, dialogs::TStyleHotKeyHolders* holders);
+bool EditStyle(model::TDoc& doc, int32_t style, dialogs::TFormatDialogHost& host,
+               dialogs::TStyleHotKeyHolders* holders);
+/// The style takes the formats of the document's selection.
+void RedefineStyleFromSelection(model::TDoc& doc, int32_t style);
+/// With its dependents when the user says so; "Normal" stays.
+bool DeleteStyle(model::TDoc& doc, int32_t style, dialogs::TStyleAsker& asker);
 void ApplyStyle();
 void SelectStyleParagraphs();
 void ImportStyles();
@@ -67,7 +81,8 @@ void NewFormatTemplate();
 void FormatTemplateFont();
 void FormatTemplateParagraph();
 void FormatTemplateName();
-void FormatTemplateHotKey();
+/// The shortcut dialog on the selected template; the keys others hold come through `holders`.
+void FormatTemplateHotKey(dialogs::TStyleHotKeyHolders* holders);
 void DeleteFormatTemplate();
 void ResetFormatPalette();
 void PainterFromTemplate();

@@ -5,13 +5,22 @@
 #include "editing/EditingState.h"
 #include "editing/fields/FieldRegistry.h"
 #include "editing/Services.h"
+#include "editing/Undo.h"
+#include "dialogs/format/StringEdit.h"
+#include "host/base/Utf.h"
+#include "host/locale/Collation.h"
 #include "graphics/Canvas.h"
 #include "host/window/Input.h"
 #include "layout/PanelPreview.h"
 #include "model/TDoc.h"
+#include "model/DocTypes.h"
+#include "model/FieldInstructions.h"
+#include "model/ModelHelpers.h"
 #include "model/TDocPosition.h"
+#include "model/TField.h"
 #include "panels/board/BoardInternal.h"
 #include "panels/board/BoardLayout.h"
+#include "platform/system/MessageBoxes.h"
 #include "platform/ui/InterfaceLook.h"
 
 #include <algorithm>
@@ -53,6 +62,109 @@ int32_t BookmarkAtCaret(model::TDoc& doc, const TBookmarkListing& listing)
         }
     const auto found = std::find(listing.Marks.begin(), listing.Marks.end(), chosen);
     return found == listing.Marks.end() ? -1 : int32_t(found - listing.Marks.begin());
+}
+
+/// Names no bookmark may take, whatever their letter case.
+static const char16_t* const ReservedBookmarkNames[] = {u"_PictureBullets"};
+
+bool ValidateBookmarkRename(const TBookmarkListing& listing, int32_t selected, const std::u16string& name)
+{
+    if (name.empty()) {
+        platform::ShowInformation("Cette valeur ne peut pas être vide");
+        return false;
+    }
+    for (const char16_t* reserved : ReservedBookmarkNames)
+        if (host::SameTextIgnoringCase(name, reserved)) {
+            platform::ShowInformationFmtW(
+                "\"%s\" est un nom de signet réservé. Veuillez choisir un autre nom.", reserved);
+            return false;
+        }
+    std::u16string corrected = name;
+    if (model::MakeValidBookmarkName(corrected)) {
+        platform::ShowInformation(
+            "Le nom d'un signet ne peut pas commencer par un chiffre, et il ne peut contenir "
+            "que des lettres, des chiffres, et des tirets de soulignement.");
+        return false;
+    }
+    for (int32_t i = int32_t(listing.Names.size()) - 1; i >= 0; --i) {
+        if (i == selected || !host::SameTextIgnoringCase(listing.Names[size_t(i)], name))
+            continue;
+        const std::string quoted = host::Utf16ToUtf8(name);
+        const std::string question =
+            "Le signet \"" + quoted +
+            "\" existe déjà.\rVoulez-vous supprimer au préalable le signet existant \"" + quoted + "\" ?";
+        return platform::ShowMessageBox(question, platform::TMessageKind::Confirmation,
+                                        platform::MessageButtons::Yes | platform::MessageButtons::No) ==
+               platform::ModalResult::Yes;
+    }
+    return true;
+}
+
+/// Marks the operations recorded after `undoBefore` as of one kind, the later ones undone with the first.
+static void GroupOperations(model::TDoc& doc, int32_t undoBefore, model::TOperationKind kind)
+{
+    for (int32_t i = undoBefore + 1; i <= doc.UndoIndex; ++i)
+        if (editing::TOperation* operation = editing::OperationAt(doc, i)) {
+            operation->Kind = kind;
+            if (i > undoBefore + 1)
+                operation->Flags |= editing::OperationFlag::Chained;
+        }
+}
+
+void RenameBookmark(model::TDoc& doc, model::TField& bookmark, std::u16string_view newName)
+{
+    const std::u16string oldName = bookmark.Text;
+    int32_t undoBefore = doc.UndoIndex;
+    editing::actions::EditFieldText(doc, bookmark, newName);
+    GroupOperations(doc, undoBefore, model::TOperationKind::BookmarkFormat);
+
+    // Hyperlinks within the document that led to the old name.
+    std::vector<model::TField*> links;
+    for (const std::unique_ptr<model::TField>& field : doc.Fields()) {
+        if (field->Kind != model::ObjectKind::Field || field->Code != model::FieldCode::Hyperlink)
+            continue;
+        std::u16string target;
+        std::u16string location;
+        model::ParseHyperlinkInstruction(field->Text, target, location, nullptr);
+        if (target.empty() && host::SameTextIgnoringCase(location, oldName))
+            links.push_back(field.get());
+    }
+    if (!links.empty() &&
+        platform::AskConfirmation(
+            "Le signet que vous venez de renommer était la cible d'un ou de plusieurs hyperliens présents "
+            "dans ce document. Par conséquent, ces hyperliens sont désormais inopérants.\r\rVoulez-vous que "
+            "Corvalen mette à jour ces hyperliens de façon à ce qu'ils restent associés au signet que vous "
+            "venez de renommer ?",
+            platform::TMessageKind::Confirmation, 38) == platform::ModalResult::Yes) {
+        undoBefore = doc.UndoIndex;
+        for (model::TField* link : links) {
+            std::u16string target;
+            std::u16string location;
+            std::u16string tooltip;
+            model::ParseHyperlinkInstruction(link->Text, target, location, &tooltip);
+            const std::u16string instruction =
+                model::BuildHyperlinkInstruction(u"", newName, tooltip.empty() ? nullptr : &tooltip);
+            editing::actions::EditFieldText(doc, *link, instruction);
+        }
+        GroupOperations(doc, undoBefore, model::TOperationKind::HyperlinkFormat);
+    }
+    editing::CheckBrokenHyperlinks(doc);
+}
+
+void LinkSelectionToBookmarkNamed(model::TDoc& doc, std::u16string_view name)
+{
+    if (!doc.HasSelection())
+        return;
+    const int32_t undoBefore = doc.UndoIndex;
+    editing::actions::DeactivateHyperlinks(doc);
+    const bool deactivated = doc.UndoIndex > undoBefore;
+    GroupOperations(doc, undoBefore, model::TOperationKind::HyperlinkFormat);
+    const int32_t undoDeactivated = doc.UndoIndex;
+    editing::actions::InsertHyperlink(doc, model::BuildHyperlinkInstruction(u"", name, nullptr));
+    if (deactivated)
+        for (int32_t i = undoDeactivated + 1; i <= doc.UndoIndex; ++i)
+            if (editing::TOperation* operation = editing::OperationAt(doc, i))
+                operation->Flags |= editing::OperationFlag::Chained;
 }
 
 TBookmarkPanel::TBookmarkPanel(platform::TComponent* owner, board::TBoardHost& host)
@@ -147,6 +259,43 @@ void TBookmarkPanel::DeleteSelected()
     const std::u16string name = m_listing.Names[size_t(m_selected)];
     m_picked = nullptr;
     editing::actions::DeleteBookmark(*m_doc, name);
+    m_host.RequestInterfaceUpdate();
+}
+
+void TBookmarkPanel::RenameSelected()
+{
+    if (!m_doc || m_selected < 0 || m_selected >= int32_t(m_listing.Names.size()))
+        return;
+    model::TDoc& doc = *m_doc;
+    model::TField* bookmark = m_listing.Marks[size_t(m_selected)];
+    std::u16string name = m_listing.Names[size_t(m_selected)];
+    const TBookmarkListing listing = m_listing;
+    const int32_t selected = m_selected;
+    const auto check = [&listing, selected](const std::u16string& text) {
+        return ValidateBookmarkRename(listing, selected, text);
+    };
+    if (!dialogs::EditString(name, u"Renommer le signet", 40, check) ||
+        name == listing.Names[size_t(selected)])
+        return;
+    RenameBookmark(doc, *bookmark, name);
+    // The renamed bookmark stays highlighted until the caret moves.
+    m_picked = bookmark;
+    m_pickedDocument = doc.ConstructionNumber();
+    m_pickedCaretParagraph = doc.Caret.Paragraph;
+    m_pickedCaretOffset = doc.Caret.Offset;
+    m_host.RequestInterfaceUpdate();
+}
+
+void TBookmarkPanel::LinkSelectionToSelected()
+{
+    if (!m_doc || m_selected < 0 || m_selected >= int32_t(m_listing.Names.size()))
+        return;
+    model::TDoc& doc = *m_doc;
+    LinkSelectionToBookmarkNamed(doc, m_listing.Names[size_t(m_selected)]);
+    m_picked = m_listing.Marks[size_t(m_selected)];
+    m_pickedDocument = doc.ConstructionNumber();
+    m_pickedCaretParagraph = doc.Caret.Paragraph;
+    m_pickedCaretOffset = doc.Caret.Offset;
     m_host.RequestInterfaceUpdate();
 }
 

@@ -30,6 +30,18 @@ TBookmarkListing ListBookmarks(model::TDoc& doc, bool byName);
 /// before the caret; the first in position order when the caret precedes them all; -1 for none.
 int32_t BookmarkAtCaret(model::TDoc& doc, const TBookmarkListing& listing);
 
+/// The check of "Renommer le signet" for the listed bookmark `selected`: a name that is not empty, not
+/// reserved and valid as it stands; when another listed bookmark has it (case ignored), the user
+/// agrees to delete that one first. Each refusal says why.
+bool ValidateBookmarkRename(const TBookmarkListing& listing, int32_t selected, const std::u16string& name);
+/// The bookmark takes the new name (one undo step; another bookmark of that name goes). When
+/// hyperlinks of the document pointed at the old name, the user is offered to point them at the new
+/// one (one more undo step); then to select those still pointing at a missing bookmark.
+void RenameBookmark(model::TDoc& doc, model::TField& bookmark, std::u16string_view newName);
+/// The document's selection becomes a hyperlink to the bookmark, the links it held undone first: one
+/// undo step for both. Nothing without a selection.
+void LinkSelectionToBookmarkNamed(model::TDoc& doc, std::u16string_view name);
+
 class TBookmarkPanel final : public platform::TCustomControl, public board::TBoardPage {
 public:
     TBookmarkPanel(platform::TComponent* owner, board::TBoardHost& host);
@@ -51,6 +63,11 @@ public:
     void ShowSelected();
     /// Deletes the highlighted bookmark (one undo step).
     void DeleteSelected();
+    /// "Renommer le signet" on the highlighted bookmark; it stays highlighted under its new name.
+    void RenameSelected();
+    /// "Convertir la sélection du document en hyperlien menant au signet mis en surbrillance
+    /// ci-dessus"; the bookmark stays highlighted.
+    void LinkSelectionToSelected();
 
     void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
     void KeyDown(uint16_t& key, platform::TShiftState shift) override;

@@ -3,6 +3,8 @@
 #include "dialogs/format/FontFormat.h"
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/FormatDialogHost.h"
+#include "dialogs/format/HotKeyForms.h"
+#include "dialogs/format/Styles.h"
 #include "dialogs/format/ParFormat.h"
 #include "dialogs/format/ParFormatForm.h"
 #include "dialogs/format/StringEdit.h"
@@ -100,6 +102,80 @@ bool RenamePaletteTemplate()
     if (!dialogs::EditString(name, u"Nom du modèle", 0, check) ||
         templates.Rename(index, name) != TNameCheck::Accepted)
         return false;
+    PaletteChanged();
+    return true;
+}
+
+namespace {
+
+/// The program's key holders, and the palette's other templates.
+class TPaletteKeyHolders final : public dialogs::TStyleHotKeyHolders {
+public:
+    TPaletteKeyHolders(dialogs::TStyleHotKeyHolders* outer, int32_t edited) : m_outer(outer), m_edited(edited)
+    {
+    }
+    bool IsReserved(uint32_t code) override { return m_outer && m_outer->IsReserved(code); }
+    std::u16string HolderOf(uint32_t code) override
+    {
+        if (const int32_t other = OtherTemplateWith(code); other >= 0)
+            return u"Format de la palette (" + PaletteTemplates().Name(other) + u")";
+        return m_outer ? m_outer->HolderOf(code) : std::u16string();
+    }
+    void TakeAway(uint32_t code) override
+    {
+        if (const int32_t other = OtherTemplateWith(code); other >= 0)
+            PaletteTemplates().SetHotKey(other, 0);
+        else if (m_outer)
+            m_outer->TakeAway(code);
+    }
+    std::u16string KeyText(uint32_t code) override
+    {
+        return m_outer ? m_outer->KeyText(code) : dialogs::TStyleHotKeyHolders::KeyText(code);
+    }
+    std::vector<uint32_t> FreeKeys(bool withChords) override
+    {
+        std::vector<uint32_t> keys =
+            m_outer ? m_outer->FreeKeys(withChords) : dialogs::TStyleHotKeyHolders::FreeKeys(withChords);
+        std::erase_if(keys, [this](uint32_t code) { return OtherTemplateWith(code) >= 0; });
+        return keys;
+    }
+    std::vector<std::string>* SymbolKeys() override { return m_outer ? m_outer->SymbolKeys() : nullptr; }
+    std::u16string CommandKeyText(int32_t command) override
+    {
+        return m_outer ? m_outer->CommandKeyText(command)
+                       : dialogs::TStyleHotKeyHolders::CommandKeyText(command);
+    }
+
+private:
+    int32_t OtherTemplateWith(uint32_t code) const
+    {
+        TPaletteTemplates& templates = PaletteTemplates();
+        for (int32_t i = 0; code != 0 && i < templates.Count(); ++i)
+            if (i != m_edited && templates.Template(i).HotKey == code)
+                return i;
+        return -1;
+    }
+
+    dialogs::TStyleHotKeyHolders* m_outer;
+    int32_t m_edited;
+};
+
+} // namespace
+
+bool EditPaletteTemplateHotKey(dialogs::TStyleHotKeyHolders* holders)
+{
+    const int32_t index = SelectedPaletteTemplate();
+    if (index < 0)
+        return false;
+    TPaletteTemplates& templates = PaletteTemplates();
+    uint32_t code = templates.Template(index).HotKey;
+    const uint32_t before = code;
+    TPaletteKeyHolders palette(holders, index);
+    if (!dialogs::ShowHotKeyDialog(code, u"Format de la palette (" + templates.Name(index) + u")", false,
+                                   &palette) ||
+        code == before)
+        return false;
+    templates.SetHotKey(index, code);
     PaletteChanged();
     return true;
 }

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace dialogs {
+class TStyleHotKeyHolders;
+}
+
 namespace panels::palette {
 
 /// The template the page has selected (from 0); -1 when the palette is empty.
@@ -17,6 +21,9 @@ void AddPaletteTemplate();
 bool EditPaletteTemplateFont();
 bool EditPaletteTemplateParagraph();
 bool RenamePaletteTemplate();
+/// The shortcut dialog on the selected template's key (no two-key chords); a key held elsewhere, by
+/// `holders` or by another template, is taken from its holder. True when the key changed.
+bool EditPaletteTemplateHotKey(dialogs::TStyleHotKeyHolders* holders);
 /// Asks, then deletes the selected template; the next one, or the new last, is selected.
 bool DeletePaletteTemplate();
 /// Asks, then puts the built-in palette back; its first template is selected.

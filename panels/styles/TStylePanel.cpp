@@ -322,12 +322,22 @@ bool TStylePanel::Rebase(int32_t style, int32_t onto)
     info.MarkStyleChanged(style);
     info.Flags |= editing::StyleListFlag::StylesChanged | editing::StyleListFlag::ReapplyStyles;
     editing::actions::ModifyStyles(*m_doc, info);
-    TStylePageMemory& memory = m_memory[m_docNumber];
-    memory.Picked = m_doc->Styles().At(style).DisplayName;
-    memory.CaretParagraph = m_doc->Caret.Paragraph;
-    memory.CaretOffset = m_doc->Caret.Offset;
-    m_host.RequestInterfaceUpdate();
+    KeepSelected(*m_doc, style);
     return true;
+}
+
+void TStylePanel::KeepSelected(model::TDoc& doc, int32_t style)
+{
+    TStylePageMemory& memory = m_memory[doc.ConstructionNumber()];
+    if (const model::TStyle* kept = doc.Styles().Find(style)) {
+        memory.Picked = kept->DisplayName;
+        memory.CaretParagraph = doc.Caret.Paragraph;
+        memory.CaretOffset = doc.Caret.Offset;
+    } else {
+        memory.Picked.clear();
+    }
+    Invalidate();
+    m_host.RequestInterfaceUpdate();
 }
 
 void TStylePanel::MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y)

@@ -72,6 +72,10 @@ public:
     /// The selected style dropped on another: it becomes based on it (one undo step). False when that
     /// would make a loop, or changes nothing.
     bool Rebase(int32_t style, int32_t onto);
+    /// After a change to a document's styles made for the page: `style` stays selected there until
+    /// the caret moves (nothing is kept for a style the document no longer has), and the page is
+    /// brought up to date.
+    void KeepSelected(model::TDoc& doc, int32_t style);
 
     void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
     void MouseMove(platform::TShiftState shift, int32_t x, int32_t y) override;

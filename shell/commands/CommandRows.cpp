@@ -777,7 +777,7 @@ constexpr TCommandRow Rows[] = {
     {TCommandId::SortBookmarksByName, E::DocNoShapes, K::GeneralFlag, 17},
     {TCommandId::SortBookmarksByPosition, E::DocNoShapes, K::GeneralFlagClear, 17},
     {.Id = TCommandId::LinkSelectionToBookmark,
-     .Enabled = E::DocNoShapes,
+     .Enabled = E::DocNoShapesHasSelection,
      .Handler = H::EditingDialogOrPanel},
     {TCommandId::NewBookmarkFromList, E::DocNoShapes},
     {.Id = TCommandId::ShowBookmarks,

@@ -133,19 +133,16 @@ bool RunStyleCommand(model::TDoc& doc, int32_t id)
     TShellStyleHotKeys holders(manager);
     switch (TCommandId(id)) {
     case TCommandId::NewStyle:
-        dialogs::NewStyleInDocument(doc, host, &holders);
+        panels::NewStyle(doc, host, &holders);
         return true;
     case TCommandId::EditStyle:
-        if (style >= 0)
-            dialogs::EditStyleInDocument(doc, style, host, &holders);
+        panels::EditStyle(doc, style, host, &holders);
         return true;
     case TCommandId::RedefineStyleFromSelection:
-        if (style >= 0)
-            editing::actions::RedefineStyleFromSelection(doc, style);
+        panels::RedefineStyleFromSelection(doc, style);
         return true;
     case TCommandId::DeleteStyle:
-        if (style >= 0)
-            dialogs::DeleteStyleInDocument(doc, style, dialogs::MessageBoxStyleAsker());
+        panels::DeleteStyle(doc, style, dialogs::MessageBoxStyleAsker());
         return true;
     default:
         return false;

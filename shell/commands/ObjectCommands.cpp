@@ -419,7 +419,7 @@ static bool RunObjectPageCommand(int32_t id)
         panels::FormatTemplateName();
         return true;
     case TCommandId::FormatTemplateHotKey:
-        panels::FormatTemplateHotKey();
+        panels::FormatTemplateHotKey(&ShellHotKeyHolders());
         return true;
     case TCommandId::DeleteFormatTemplate:
         panels::DeleteFormatTemplate();

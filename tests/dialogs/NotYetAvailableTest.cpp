@@ -2,8 +2,6 @@
 #include "dialogs/format/FormatDialogs.h"
 #include "dialogs/format/InsertDialogs.h"
 #include "dialogs/tools/ToolDialogs.h"
-#include "panels/BoardPages.h"
-#include "panels/FindWindow.h"
 
 #include "host/base/ServiceRegistry.h"
 #include "model/DocumentList.h"
@@ -67,27 +65,6 @@ TEST_F(NotYetAvailableTest, AStandInSaysByItsNameThatItIsNotAvailableAndCancels)
         EXPECT_EQ(host::UninstalledCalls(), std::vector<std::string>{c.Call});
     }
     EXPECT_FALSE(Doc().IsModified());
-}
-
-TEST_F(NotYetAvailableTest, APanelOperationNotBuiltSaysSoByItsName)
-{
-    struct TCase {
-        std::function<void()> Run;
-        const char* Call;
-        const char* Name;
-    };
-    const TCase cases[] = {
-        {[] { panels::RenameBookmark(); }, "panels::RenameBookmark", "Renommer le signet"},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Call);
-        m_boxes.Texts.clear();
-        host::ClearUninstalledCalls();
-        c.Run();
-        ASSERT_EQ(m_boxes.Texts.size(), 1u);
-        EXPECT_EQ(m_boxes.Texts[0], Sentence(c.Name));
-        EXPECT_EQ(host::UninstalledCalls(), std::vector<std::string>{c.Call});
-    }
 }
 
 TEST(NotYetAvailable, TheOneSentenceNamesWhatIsMissingAsGiven)

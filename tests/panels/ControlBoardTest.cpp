@@ -1,11 +1,22 @@
 #include "panels/board/ControlBoards.h"
 
 #include "../editing/EditingTestSupport.h"
+#include "dialogs/format/FormatDialogHost.h"
+#include "dialogs/format/StringEdit.h"
+#include "dialogs/format/StylesForm.h"
+#include "editing/Actions.h"
+#include "editing/fields/FieldRegistry.h"
+#include "editing/Undo.h"
 #include "model/TPar.h"
+#include "model/TStyle.h"
+#include "panels/BoardPages.h"
+#include "panels/styles/TStylePanel.h"
+#include "platform/controls/TEdit.h"
 #include "panels/board/BoardInternal.h"
 #include "panels/board/BoardLayout.h"
 #include "panels/board/TControlBoard.h"
 #include "panels/lists/DocMapItems.h"
+#include "panels/lists/TBookmarkPanel.h"
 #include "panels/lists/TDocMap.h"
 #include "platform/controls/ControlClasses.h"
 #include "platform/settings/OptionRecords.h"
@@ -63,6 +74,8 @@ protected:
     }
     ~TControlBoardTest() override
     {
+        dialogs::StyleEditorRunner() = nullptr;
+        dialogs::StringEditRunner() = nullptr;
         FreeControlBoards();
         lists::ForgetHeadingList(*Doc);
         platform::ViewOptions() = View;
@@ -166,6 +179,142 @@ TEST_F(TControlBoardTest, TheMapFollowsTheCaretAndGoesToAClickedHeading)
     lists::HeadingListOf(*Doc).SetSelected(0, true);
     map->DropAt(2);
     EXPECT_EQ(Text(), u"Deux|texte deux|Un|texte un|Trois|texte trois");
+}
+
+TEST_F(TControlBoardTest, TheBookmarksPageRenamesItsHighlightedBookmarkAndKeepsItHighlighted)
+{
+    for (const auto& [paragraph, name] : {std::pair{1, u"alpha"}, std::pair{3, u"beta"}}) {
+        Doc->SetSelection(paragraph, 0, paragraph, 2, 0);
+        editing::actions::InsertBookmark(*Doc, name);
+    }
+    SetCaret(0, 0);
+    UpdateControlBoards(Host, *Main, true);
+    First().ShowPage(1);
+    lists::TBookmarkPanel* page = lists::ShownBookmarkPanel();
+    ASSERT_NE(page, nullptr);
+    page->Refresh(Doc);
+    ASSERT_EQ(page->Listing().Names.size(), 2u);
+    page->Pick(1);
+    const std::u16string picked = page->Listing().Names[1];
+
+    std::u16string caption;
+    int32_t maxLength = -1;
+    std::u16string typed = u"1er";
+    bool accepted = false;
+    dialogs::StringEditRunner() = [&](dialogs::TStrEditForm& form) {
+        caption = form.GetWideCaption();
+        maxLength = dynamic_cast<platform::TEdit*>(form.FindComponent("TextEdit"))->MaxLength();
+        dynamic_cast<platform::TEdit*>(form.FindComponent("TextEdit"))->SetWideCaption(typed);
+        accepted = form.Accept();
+        return accepted;
+    };
+    RenameBookmark();
+    EXPECT_FALSE(accepted) << "a name beginning with a digit is refused";
+    EXPECT_EQ(caption, u"Renommer le signet");
+    EXPECT_EQ(maxLength, 40);
+    EXPECT_NE(editing::FindBookmark(*Doc, picked), nullptr);
+
+    typed = u"Gamma";
+    RenameBookmark();
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(editing::FindBookmark(*Doc, picked), nullptr);
+    ASSERT_NE(editing::FindBookmark(*Doc, u"Gamma"), nullptr);
+    page->Refresh(Doc);
+    ASSERT_GE(page->Selected(), 0);
+    EXPECT_EQ(page->Listing().Names[size_t(page->Selected())], u"Gamma")
+        << "the renamed bookmark stays highlighted";
+}
+
+/// Answers every question of the style dialogs with Oui.
+class TYesStyleAsker final : public dialogs::TStyleAsker {
+public:
+    void Tell(std::u16string_view text) override { Told.emplace_back(text); }
+    bool Confirm(std::u16string_view) override { return true; }
+    int YesNoCancel(std::u16string_view) override { return 0; }
+    std::vector<std::u16string> Told;
+};
+
+TEST_F(TControlBoardTest, TheStylesPageKeepsSelectedTheStyleItsCommandsChangedEachOneUndoStep)
+{
+    platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
+    // The document's list may be another object after a change or an undo: always asked afresh.
+    const auto styles = [this]() -> model::TStyleList& {
+        return Doc->Styles();
+    };
+    model::StyleManager().EnsureNormalStyle(styles());
+    const auto add = [&styles](std::u16string name, int32_t basedOn) {
+        auto style = std::make_unique<model::TStyle>(&styles());
+        style->Name = style->DisplayName = std::move(name);
+        style->BasedOn = basedOn;
+        return styles().Add(std::move(style)).ParFormat.Style;
+    };
+    const int32_t title = add(u"Titre", 0);
+    const int32_t subtitle = add(u"Sous-titre", title);
+    UpdateControlBoards(Host, *Main, true);
+    First().ShowPage(4);
+    styles::TStylePanel* page = styles::ShownStylePanel();
+    ASSERT_NE(page, nullptr);
+    SetCaret(1, 0);
+    page->Refresh(Doc);
+    ASSERT_NE(page->SelectedStyle(), title);
+    const auto steps = [this] {
+        return editing::OperationsAfterId(*Doc, 0);
+    };
+    dialogs::TFormatDialogHost& host = dialogs::LocalFormatDialogHost();
+
+    // Cancelled: nothing changes.
+    dialogs::StyleEditorRunner() = [](dialogs::TEditStyleForm&) {
+        return false;
+    };
+    int32_t before = steps();
+    EXPECT_FALSE(EditStyle(*Doc, title, host, nullptr));
+    EXPECT_EQ(steps(), before);
+
+    dialogs::StyleEditorRunner() = [](dialogs::TEditStyleForm& form) {
+        form.Editor().Style().CharFormat[model::CharAttr::Italic] = 1;
+        return form.Accept();
+    };
+    EXPECT_TRUE(EditStyle(*Doc, title, host, nullptr));
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(styles().At(title).CharFormat[model::CharAttr::Italic], 1);
+    page->Refresh(Doc);
+    EXPECT_EQ(page->SelectedStyle(), title) << "the edited style, though the caret stands elsewhere";
+
+    dialogs::StyleEditorRunner() = [](dialogs::TEditStyleForm& form) {
+        form.Find<platform::TEdit>("NameEdit")->SetWideCaption(u"Remarque");
+        return form.Accept();
+    };
+    before = steps();
+    EXPECT_TRUE(NewStyle(*Doc, host, nullptr));
+    EXPECT_EQ(steps(), before + 1);
+    const int32_t note = styles().IndexOfName(u"Remarque");
+    ASSERT_GE(note, 0);
+    page->Refresh(Doc);
+    EXPECT_EQ(page->SelectedStyle(), note);
+
+    before = steps();
+    RedefineStyleFromSelection(*Doc, subtitle);
+    EXPECT_EQ(steps(), before + 1);
+    page->Refresh(Doc);
+    EXPECT_EQ(page->SelectedStyle(), subtitle);
+
+    // "Titre" goes with its dependent in one step, and comes back with it.
+    TYesStyleAsker asker;
+    before = steps();
+    EXPECT_TRUE(DeleteStyle(*Doc, title, asker));
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_LT(styles().IndexOfDisplayName(u"Titre"), 0);
+    EXPECT_LT(styles().IndexOfDisplayName(u"Sous-titre"), 0);
+    page->Refresh(Doc);
+    EXPECT_TRUE(styles().Find(page->SelectedStyle())) << "a style still there stays selected";
+    editing::UndoLast(*Doc);
+    EXPECT_GE(styles().IndexOfDisplayName(u"Titre"), 0);
+    EXPECT_GE(styles().IndexOfDisplayName(u"Sous-titre"), 0);
+
+    before = steps();
+    EXPECT_FALSE(DeleteStyle(*Doc, 0, asker)) << "Normal stays";
+    EXPECT_EQ(steps(), before);
+    EXPECT_FALSE(DeleteStyle(*Doc, 999, asker));
 }
 
 } // namespace

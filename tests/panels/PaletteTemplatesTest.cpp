@@ -4,11 +4,16 @@
 #include "../editing/EditingTestSupport.h"
 
 #include "editing/Undo.h"
+#include "host/base/Utf.h"
 #include "model/TPar.h"
 #include "model/TStyle.h"
 #include "panels/palette/PalettePage.h"
 #include "panels/palette/PaletteTemplates.h"
+#include "dialogs/format/HotKeyForms.h"
 #include "dialogs/format/StringEdit.h"
+#include "platform/controls/THotKey.h"
+#include "platform/ui/TApp.h"
+#include "platform/ui/TForm.h"
 #include "platform/controls/TEdit.h"
 #include "platform/Services.h"
 #include "platform/settings/OptionRecords.h"
@@ -316,6 +321,52 @@ TEST_F(TPaletteTemplatesTest, ThePagesCommandsAskAndKeepASelectedTemplate)
     AddPaletteTemplate();
     EXPECT_EQ(SelectedPaletteTemplate(), 0);
     EXPECT_EQ(palette.Name(0), u"Modèle de format 1");
+}
+
+TEST_F(TPaletteTemplatesTest, AShortcutGivenToATemplateIsTakenFromAnotherTemplateOnlyOnOui)
+{
+    platform::InitControlFramework();
+    platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
+    constexpr uint32_t CtrlE = 0x4504;
+    TPaletteTemplates& palette = PaletteTemplates();
+    palette.SetHotKey(3, CtrlE);
+    const std::u16string holder = palette.Name(3);
+    SelectPaletteTemplate(0);
+    TRecordingBoxes boxes;
+    uint32_t typed = CtrlE;
+    bool cancel = false;
+    dialogs::HotKeyDialogRunner() = [&](dialogs::THotKeyForm& form) {
+        form.Find<platform::THotKey>("HotKeyBox")->SetHotKey(typed);
+        return !cancel && form.Accept();
+    };
+
+    cancel = true;
+    EXPECT_FALSE(EditPaletteTemplateHotKey(nullptr));
+    EXPECT_TRUE(boxes.Texts.empty());
+    cancel = false;
+
+    boxes.Answer = platform::ModalResult::No;
+    EXPECT_FALSE(EditPaletteTemplateHotKey(nullptr)) << "Non: the other template keeps its key";
+    ASSERT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_NE(boxes.Texts[0].find(host::Utf16ToUtf8(u"Format de la palette (" + holder + u")")),
+              std::string::npos)
+        << boxes.Texts[0];
+    EXPECT_EQ(palette.Template(3).HotKey, CtrlE);
+    EXPECT_EQ(palette.Template(0).HotKey, 0u);
+
+    boxes.Answer = platform::ModalResult::Yes;
+    EXPECT_TRUE(EditPaletteTemplateHotKey(nullptr));
+    EXPECT_EQ(palette.Template(0).HotKey, CtrlE);
+    EXPECT_EQ(palette.Template(3).HotKey, 0u);
+    EXPECT_EQ(palette.FindByHotKey(CtrlE), 0);
+    EXPECT_TRUE(palette.Customised());
+
+    // The same key again changes nothing; none removes it.
+    EXPECT_FALSE(EditPaletteTemplateHotKey(nullptr));
+    typed = 0;
+    EXPECT_TRUE(EditPaletteTemplateHotKey(nullptr));
+    EXPECT_EQ(palette.FindByHotKey(CtrlE), -1);
+    dialogs::HotKeyDialogRunner() = nullptr;
 }
 
 TEST_F(TPaletteTemplatesTest, TheOptionsPeerWritesAChangedPaletteAndNothingForTheDefault)

@@ -3,6 +3,13 @@
 #include "../editing/EditingTestSupport.h"
 #include "editing/Actions.h"
 #include "editing/Undo.h"
+#include "editing/fields/FieldRegistry.h"
+#include "model/FieldInstructions.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
+#include "platform/system/MessageBoxes.h"
+#include "platform/Services.h"
+#include "host/base/Utf.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +19,39 @@
 namespace panels::lists {
 namespace {
 
+class TAnsweringBoxes final : public platform::TMessageBoxPresenter {
+public:
+    TAnsweringBoxes() { platform::Services().Install(this); }
+    ~TAnsweringBoxes() override { platform::Services().Uninstall(this); }
+    platform::ModalResult ShowMessageBox(std::string_view text, platform::TMessageKind, uint16_t) override
+    {
+        Texts.emplace_back(text);
+        return Answer;
+    }
+    std::vector<std::string> Texts;
+    platform::ModalResult Answer = platform::ModalResult::No;
+};
+
 class TBookmarkPanelTest : public editing::TEditingFixture {
 protected:
+    void Link(int32_t paragraph, std::u16string_view target, std::u16string_view location)
+    {
+        Select(paragraph, 0, paragraph, 2);
+        editing::actions::InsertHyperlink(*Doc, model::BuildHyperlinkInstruction(target, location, nullptr));
+        Doc->ClearSelection(0);
+    }
+    std::vector<std::u16string> LinkLocations()
+    {
+        std::vector<std::u16string> locations;
+        for (const auto& field : Doc->Fields())
+            if (field->Kind == model::ObjectKind::Field && field->Code == model::FieldCode::Hyperlink) {
+                std::u16string target;
+                std::u16string location;
+                model::ParseHyperlinkInstruction(field->Text, target, location, nullptr);
+                locations.push_back(target + u"#" + location);
+            }
+        return locations;
+    }
     void Mark(int32_t paragraph, std::u16string_view name)
     {
         Select(paragraph, 0, paragraph, 2);
@@ -57,6 +95,132 @@ TEST_F(TBookmarkPanelTest, NoBookmarkChoosesNothing)
     const TBookmarkListing listing = ListBookmarks(*Doc, true);
     EXPECT_TRUE(listing.Names.empty());
     EXPECT_EQ(BookmarkAtCaret(*Doc, listing), -1);
+}
+
+TEST_F(TBookmarkPanelTest, TheRenameCheckRefusesBadNamesAndAsksBeforeTakingAnothersName)
+{
+    const TBookmarkListing listing{{u"alpha", u"Beta", u"gamma"}, {nullptr, nullptr, nullptr}};
+    const std::string rules =
+        "Le nom d'un signet ne peut pas commencer par un chiffre, et il ne peut contenir "
+        "que des lettres, des chiffres, et des tirets de soulignement.";
+    struct TCase {
+        const char16_t* Name;
+        platform::ModalResult Answer;
+        bool Accepted;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {u"", platform::ModalResult::Yes, false, "Cette valeur ne peut pas être vide"},
+        {u"_picturebullets", platform::ModalResult::Yes, false,
+         "\"_PictureBullets\" est un nom de signet réservé. Veuillez choisir un autre nom."},
+        {u"1er", platform::ModalResult::Yes, false, rules},
+        {u"un mot", platform::ModalResult::Yes, false, rules},
+        {u"un-mot", platform::ModalResult::Yes, false, rules},
+        {u"_Chapitre_2", platform::ModalResult::Yes, true, ""},
+        {u"ALPHA", platform::ModalResult::Yes, true, "" /* its own name in other letters */},
+        {u"beta", platform::ModalResult::No, false,
+         "Le signet \"beta\" existe déjà.\rVoulez-vous supprimer au préalable le signet existant \"beta\" ?"},
+        {u"GAMMA", platform::ModalResult::Yes, true,
+         "Le signet \"GAMMA\" existe déjà.\rVoulez-vous supprimer au préalable le signet existant \"GAMMA\" "
+         "?"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.Name));
+        TAnsweringBoxes boxes;
+        boxes.Answer = c.Answer;
+        EXPECT_EQ(ValidateBookmarkRename(listing, 0, c.Name), c.Accepted);
+        if (c.Message.empty()) {
+            EXPECT_TRUE(boxes.Texts.empty());
+        } else {
+            ASSERT_EQ(boxes.Texts.size(), 1u);
+            EXPECT_EQ(boxes.Texts[0], c.Message);
+        }
+    }
+}
+
+TEST_F(TBookmarkPanelTest, ARenamedBookmarkTakesItsLinksAlongOnOuiAndEachChangeUndoesInOneStep)
+{
+    SetText({u"cible", u"lien un", u"lien deux", u"dehors", u"autre"});
+    Mark(0, u"ancien");
+    Mark(4, u"nouveau");
+    Link(1, u"", u"ancien");
+    Link(2, u"", u"ANCIEN");
+    Link(3, u"http://exemple.fr", u"ancien");
+    ListBookmarks(*Doc, true);
+    model::TField* bookmark = editing::FindBookmark(*Doc, u"ancien");
+    ASSERT_NE(bookmark, nullptr);
+    const int32_t undoBefore = Doc->UndoIndex;
+    {
+        TAnsweringBoxes boxes;
+        boxes.Answer = platform::ModalResult::Yes;
+        platform::ForceNextConfirmation();
+        RenameBookmark(*Doc, *bookmark, u"nouveau");
+        ASSERT_FALSE(boxes.Texts.empty());
+        EXPECT_NE(boxes.Texts[0].find("mette à jour ces hyperliens"), std::string::npos);
+    }
+    EXPECT_EQ(ListBookmarks(*Doc, true).Names, std::vector<std::u16string>{u"nouveau"})
+        << "the other bookmark of the new name is gone";
+    EXPECT_EQ(LinkLocations(),
+              (std::vector<std::u16string>{u"#nouveau", u"#nouveau", u"http://exemple.fr#ancien"}))
+        << "links to another file keep their location";
+
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(LinkLocations(),
+              (std::vector<std::u16string>{u"#ancien", u"#ANCIEN", u"http://exemple.fr#ancien"}))
+        << "one undo brings every link back";
+    EXPECT_EQ(ListBookmarks(*Doc, true).Names, std::vector<std::u16string>{u"nouveau"});
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(ListBookmarks(*Doc, true).Names, (std::vector<std::u16string>{u"ancien", u"nouveau"}));
+    EXPECT_EQ(Doc->UndoIndex, undoBefore);
+}
+
+TEST_F(TBookmarkPanelTest, OnNonTheLinksStayAndTheRenameIsOneUndoStep)
+{
+    SetText({u"cible", u"lien"});
+    Mark(0, u"ancien");
+    Link(1, u"", u"ancien");
+    ListBookmarks(*Doc, true);
+    model::TField* bookmark = editing::FindBookmark(*Doc, u"ancien");
+    ASSERT_NE(bookmark, nullptr);
+    const int32_t undoBefore = Doc->UndoIndex;
+    {
+        TAnsweringBoxes boxes;
+        platform::ForceNextConfirmation();
+        RenameBookmark(*Doc, *bookmark, u"Ancien");
+    }
+    EXPECT_EQ(ListBookmarks(*Doc, true).Names, std::vector<std::u16string>{u"Ancien"});
+    EXPECT_EQ(LinkLocations(), std::vector<std::u16string>{u"#ancien"});
+    EXPECT_EQ(Doc->UndoIndex, undoBefore + 1);
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(ListBookmarks(*Doc, true).Names, std::vector<std::u16string>{u"ancien"});
+}
+
+TEST_F(TBookmarkPanelTest, TheSelectionLinkedToABookmarkReplacesItsLinksInOneUndoStep)
+{
+    SetText({u"cible", u"voir ici et là"});
+    Mark(0, u"cible");
+    Link(1, u"http://exemple.fr", u"");
+    const std::vector<std::u16string> before{u"http://exemple.fr#"};
+    ASSERT_EQ(LinkLocations(), before);
+
+    SetCaret(1, 3);
+    LinkSelectionToBookmarkNamed(*Doc, u"cible");
+    EXPECT_EQ(LinkLocations(), before) << "no selection, no link";
+
+    Select(1, 0, 1, 8);
+    const int32_t undoBefore = Doc->UndoIndex;
+    LinkSelectionToBookmarkNamed(*Doc, u"cible");
+    EXPECT_EQ(LinkLocations(), std::vector<std::u16string>{u"#cible"})
+        << "the link within the selection is gone";
+    EXPECT_EQ(Text(), u"cible|voir ici et là") << "the text stays";
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(LinkLocations(), before) << "one undo brings the old link back";
+    EXPECT_EQ(Doc->UndoIndex, undoBefore);
+
+    Select(1, 9, 1, 14);
+    LinkSelectionToBookmarkNamed(*Doc, u"cible");
+    EXPECT_EQ(LinkLocations(), (std::vector<std::u16string>{u"http://exemple.fr#", u"#cible"}))
+        << "links outside the selection stay";
 }
 
 } // namespace

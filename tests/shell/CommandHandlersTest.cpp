@@ -217,8 +217,7 @@ TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndCha
         int32_t Id;
         const char* Name;
     };
-    const TCase cases[] = {{Id(TCommandId::RenameBookmark), "Renommer le signet"},
-                           {Id(TCommandId::TypingAssistance), "Assistance dactylographique"}};
+    const TCase cases[] = {{Id(TCommandId::TypingAssistance), "Assistance dactylographique"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
         Boxes.Texts.clear();
@@ -1781,20 +1780,14 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
     TFakePanels panels;
     TFakeFormatDialogs dialogs;
     Open("a.rtf");
-    struct TCase {
-        int32_t Id;
-        const char* Reached;
-    };
-    const TCase cases[] = {{Id(TCommandId::RenameBookmark), "panels::RenameBookmark"}};
-    for (const TCase& c : cases) {
+    // Built: importing styles with no source to import from, renaming a bookmark or linking the
+    // selection to one with no bookmarks page made, do nothing and reach no stand-in.
+    for (const TCommandId id :
+         {TCommandId::ImportStyles, TCommandId::RenameBookmark, TCommandId::LinkSelectionToBookmark}) {
         host::ClearUninstalledCalls();
-        EXPECT_TRUE(Manager().Execute(c.Id)) << c.Id;
-        EXPECT_EQ(StandInsReached(), std::vector<std::string>{c.Reached}) << c.Id;
+        Manager().Execute(Id(id));
+        EXPECT_TRUE(StandInsReached().empty()) << Id(id);
     }
-    // Importing styles is built: with no source to import from it does nothing.
-    host::ClearUninstalledCalls();
-    EXPECT_TRUE(Manager().Execute(Id(TCommandId::ImportStyles)));
-    EXPECT_TRUE(StandInsReached().empty());
 }
 
 TEST_F(EditingCommandsTest, TableCommandsInsertSelectAlignAndDeleteRowsAndCells)
