@@ -546,6 +546,8 @@ add("ScrollBackVerticalPicture", path("M6 14L12 8L18 14", "none", INK, 2.2)); ad
 add("SplitButtonArrowPicture", path("M9 10.5H15L12 14Z", INK, INK, 1))
 # The close button of the document tab bar
 add(1000000000, path("M7 7L17 17M17 7L7 17", "none", INK, 2.6))
+# The zoom buttons of the previews
+add(1000000024, lens() + badge("plus"))
 # The find page's buttons: its search options and its special characters
 add(1000000026, gear() + badge("down"))
 add(1000000019, path("M5 12L9 5L13 12", "none", BLUE, 2.4) + pilcrow_small())

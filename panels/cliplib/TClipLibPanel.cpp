@@ -1,5 +1,8 @@
 #include "panels/cliplib/TClipLibPanel.h"
 
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
+
 #include "docwindow/print/DocPreviewer.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Canvas.h"
@@ -9,6 +12,7 @@
 #include "host/window/Input.h"
 #include "model/Units.h"
 #include "panels/board/ControlBoards.h"
+#include "platform/controls/TSpeedButton.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TListBoxEx.h"
@@ -127,10 +131,22 @@ TClipLibPanel::TClipLibPanel(platform::TComponent* owner, board::TBoardHost& hos
         if (m_ready)
             SetPreview(m_previewBox->Checked());
     };
-    m_zoom = new TButton(m_bottom);
+    m_zoom = new platform::TSpeedButton(m_bottom);
     m_zoom->SetParent(m_bottom);
-    m_zoom->SetCaption("+");
     m_zoom->SetHint("Zoom");
+    m_zoom->OnDrawGlyph = [this](platform::TControl*, const host::TRect& rect, host::TPoint& offset) {
+        // The zoom picture in a square in the middle of the face; a "+" without one.
+        const int32_t side = std::max(0, std::min(rect.Width(), rect.Height()));
+        const int32_t left = (rect.Left + rect.Right - side) / 2 + offset.X;
+        const int32_t top = (rect.Top + rect.Bottom - side) / 2 + offset.Y;
+        graphics::TCanvas& canvas = m_zoom->Canvas();
+        if (!m_host.PaintCommand(canvas, {left, top, left + side, top + side},
+                                 platform::TCommandId(ZoomPicture), m_zoom->Enabled())) {
+            canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+            canvas.TextOut(left + (side - canvas.TextWidth("+")) / 2, canvas.CenteredTextTop(rect), "+");
+        }
+        return 0;
+    };
     m_zoom->OnClick = [this](TComponent*) {
         Zoom();
     };
@@ -516,6 +532,7 @@ void TClipLibPanel::ListMouseMove(bool leftOnly, int32_t x, int32_t y)
         platform::DragThresholdExceeded(m_press, {x, y})) {
         ++m_drags;
         m_host.RequestInterfaceUpdate();
+        editing::Services().Sounds().PlaySoundEvent(editing::TSoundId::DragStart);
         DragClip(m_list->HasWindow() ? m_list->Handle() : host::NullHwnd, recent);
         return;
     }

@@ -21,6 +21,7 @@ class TColorCheckBox;
 class TImage;
 class TListBoxEx;
 class TPanel;
+class TSpeedButton;
 class TTreeViewEx;
 } // namespace platform
 
@@ -28,6 +29,8 @@ namespace panels::cliplib {
 
 /// The page's place among the board's pages.
 constexpr int32_t InsertsPage = 10;
+/// The picture of the zoom button (shared with the file previews).
+constexpr int32_t ZoomPicture = 1000000024;
 /// What the list holds for a folder without inserts.
 extern const char16_t* const NoClips;
 /// The headings above the tree and above the list.
@@ -102,7 +105,7 @@ private:
     platform::TListBoxEx* m_list = nullptr;
     platform::TPanel* m_bottom = nullptr;
     platform::TColorCheckBox* m_previewBox = nullptr;
-    platform::TButton* m_zoom = nullptr;
+    platform::TSpeedButton* m_zoom = nullptr;
     platform::TImage* m_image = nullptr;
 
     TClipIconCache m_icons;

@@ -1,4 +1,6 @@
 #include "panels/cliplib/TClipLibPanel.h"
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
 
 #include "host/base/Utf.h"
 #include "host/window/Input.h"
@@ -152,12 +154,22 @@ TEST_F(TClipLibPanelTest, DeleteRunsTheDeleteCommandAndADragWaitsForTheThreshold
     ASSERT_EQ(Host.Ran.size(), 1u);
     EXPECT_EQ(Host.Ran[0], TCommandId::DeleteInsert);
 
+    // The drag's start is heard.
+    class TSounds final : public editing::TSoundEvents {
+    public:
+        TSounds() { editing::Services().Install(this); }
+        ~TSounds() override { editing::Services().Uninstall(this); }
+        void PlaySoundEvent(int32_t event) override { Played.push_back(event); }
+        std::vector<int32_t> Played;
+    } sounds;
     platform::EditOptions().Flags |= platform::EditFlags::DragAndDrop;
     Page->ListMouseDown(true, 10, 5);
     Page->ListMouseMove(true, 12, 6);
     EXPECT_EQ(Page->Drags(), 0);
+    EXPECT_TRUE(sounds.Played.empty());
     Page->ListMouseMove(true, 40, 6);
     EXPECT_EQ(Page->Drags(), 1);
+    EXPECT_EQ(sounds.Played, std::vector<int32_t>{editing::Id(editing::TSoundId::DragStart)});
     // Without the option no drag starts.
     platform::EditOptions().Flags &= ~platform::EditFlags::DragAndDrop;
     Page->ListMouseDown(true, 10, 5);
