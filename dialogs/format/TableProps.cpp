@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
 
 namespace dialogs {
 
@@ -653,9 +655,21 @@ void TTablePropsEditor::SetCellMargin(int side, int32_t twips)
 std::vector<TCellRef> TTablePropsEditor::SelectedWithPartners() const
 {
     std::vector<TCellRef> cells = m_selectedCells;
-    const auto add = [&cells](const TCellRef& cell) {
-        if (std::find(cells.begin(), cells.end(), cell) == cells.end())
+    // Kept beside the list so that a whole table of many rows stays linear.
+    std::set<std::pair<int32_t, int32_t>> listed;
+    for (const TCellRef& cell : cells)
+        listed.insert({cell.Row, cell.Cell});
+    const auto add = [&cells, &listed](const TCellRef& cell) {
+        if (listed.insert({cell.Row, cell.Cell}).second)
             cells.push_back(cell);
+    };
+    // Only the row above or below can touch a cell there.
+    const auto rowCells = [this](int32_t row) {
+        std::vector<TCellRef> found;
+        if (row >= 0 && row < int32_t(m_rows.size()))
+            for (int32_t c = 0; c < RowCellCount(m_rows[size_t(row)]); ++c)
+                found.push_back({row, c});
+        return found;
     };
     // The cells of the same vertical merge, above and below, share the borders.
     for (size_t i = 0; i < cells.size(); ++i) {
@@ -664,7 +678,7 @@ std::vector<TCellRef> TTablePropsEditor::SelectedWithPartners() const
             const bool partner = side == 1 ? CellOf(cell).Merged != 0 : true;
             if (!partner)
                 continue;
-            for (const TCellRef& other : Touching(cell, side, AllCells(true))) {
+            for (const TCellRef& other : Touching(cell, side, rowCells(cell.Row + (side == 1 ? -1 : 1)))) {
                 const bool merged = side == 1 ? true : CellOf(other).Merged != 0;
                 if (merged && model::NearlyEqual(CellLeftEdge(other), CellLeftEdge(cell)) &&
                     model::NearlyEqual(CellRightEdge(other), CellRightEdge(cell)))
