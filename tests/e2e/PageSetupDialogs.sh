@@ -3,7 +3,9 @@
 # page", "&Gauche :" "4,5 cm", Entrée: the saved file has \margl2551 and the text stands further
 # right; Ctrl+Z gives the margin back. "Colonnes", "&Deux", Entrée: \cols2, undone by Ctrl+Z. The
 # notes dialog inserts a footnote, undone by Ctrl+Z. "Insérer un tableau" of three columns and two
-# rows saves six cells, undone by Ctrl+Z.
+# rows saves six cells with their borders; "Propriétés du tableau", "Sans bordures" then "Toutes
+# les bordures" take them off and put them back (\clbrdrl\brdrnone, then none), each undone by
+# Ctrl+Z. "Champ", "Nom du fichier" inserts FILENAME, undone by Ctrl+Z.
 # Each dialog's screenshot is kept for a look at its captions.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 source "$(dirname "$0")/session.sh"
@@ -107,8 +109,78 @@ e2e_until dialog_gone ".*rer un tableau"
 e2e_keys ctrl+s
 cells_saved() { [ "$(grep -o '\\cell\b' "$E2E_FILES/marges.rtf" | wc -l)" -eq 6 ]; }
 e2e_until cells_saved
+
+# The table's context menu (the menu key, the caret in its first cell; Haut reaches the last item,
+# whose letter "P" is also Paragraphe's) › Propriétés du tableau..., page "Bordures", "tout le
+# tableau", a preset (a picture, clicked at its place in the dialog's layout, scaled as the
+# interface font scales it: 14 pixels for 13). The new table has all its borders: "Sans bordures"
+# takes them off, "Toutes les bordures" puts them back, each undone by Ctrl+Z.
+click_in_dialog() {
+    local X Y
+    eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name "^$1\$" | head -n 1)")"
+    xdotool mousemove "$((X + $2 * 14 / 13))" "$((Y + $3 * 14 / 13))" click 1
+}
+table_borders() {
+    e2e_keys Menu
+    e2e_until e2e_menu_shown
+    sleep 0.5
+    e2e_shot "$E2E_SHOTS/menu-du-tableau.png"
+    dialog_keys Up Return
+    e2e_until dialog_shown ".*s du tableau"
+    sleep 1
+    e2e_shot "$E2E_SHOTS/proprietes-du-tableau.png"
+    dialog_keys ctrl+Tab ctrl+Tab ctrl+Tab ctrl+Tab
+    sleep 0.5
+    dialog_keys alt+m Down
+    sleep 0.5
+    # The presets' row: 8 for the pages' frame, 27 for their tabs, 228 in the page.
+    click_in_dialog ".*s du tableau" $((8 + $1 + 18)) $((8 + 27 + 228 + 18))
+    sleep 0.5
+    e2e_shot "$E2E_SHOTS/$2.png"
+    dialog_keys Return
+    e2e_until dialog_gone ".*s du tableau"
+    e2e_keys ctrl+s
+}
+# A cell without a left border is saved as "\clbrdrl\brdrnone".
+left_borders() { [ "$(grep -o '\\clbrdrl\\brdr[a-z]*' "$E2E_FILES/marges.rtf" | grep -c "$1")" -eq "$2" ]; }
+bordered_cells() { left_borders clbrdrl 6 && left_borders brdrnone 0; }
+unbordered_cells() { left_borders brdrnone 6; }
+e2e_until bordered_cells
+table_borders 212 sans-bordures
+e2e_until unbordered_cells
+e2e_until cells_saved
+table_borders 362 toutes-les-bordures
+e2e_until bordered_cells
+e2e_keys ctrl+z
+e2e_keys ctrl+s
+e2e_until unbordered_cells
+e2e_keys ctrl+z
+e2e_keys ctrl+s
+e2e_until bordered_cells
 e2e_keys ctrl+z
 e2e_keys ctrl+s
 e2e_until saved_lacks '\\cell'
+
+# Insertion › Champ... (its letter "h" is also Hyperlien's: the first press marks Champ, Entrée
+# opens it), the field "Nom du fichier" found by typing its name in the list: FILENAME, undone by
+# Ctrl+Z.
+e2e_keys alt+i
+e2e_until e2e_menu_shown
+e2e_keys h Return
+e2e_until dialog_shown Champ
+sleep 1
+e2e_shot "$E2E_SHOTS/champ.png"
+dialog_keys alt+c
+dialog_type "Nom du fichier"
+sleep 0.5
+e2e_shot "$E2E_SHOTS/champ-nom-du-fichier.png"
+dialog_keys Return
+e2e_until dialog_gone Champ
+e2e_keys ctrl+s
+e2e_until saved_has 'FILENAME'
+saved_lacks 'FILENAME \\\\p'
+e2e_keys ctrl+z
+e2e_keys ctrl+s
+e2e_until saved_lacks 'FILENAME'
 e2e_quit
 echo "page setup and columns dialogs: ok"
