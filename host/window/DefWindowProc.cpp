@@ -212,6 +212,12 @@ TLResult DefWindowProc(THwnd hwnd, uint32_t message, TWParam wParam, TLParam lPa
             MenuKeyFromDefault(hwnd, message, wParam);
         return 0;
     case WM_SYSKEYDOWN:
+        // F10 comes as a system key; with Shift it asks for the context menu, not the menu bar.
+        if (wParam == vk::F(10) && (GetKeyState(vk::Shift) & 0x8000)) {
+            HandBackSavedEvent(hwnd, message);
+            SendContextMenu(hwnd, {-1, -1});
+            return 0;
+        }
         MenuKeyFromDefault(hwnd, message, wParam);
         HandBackSavedEvent(hwnd, message);
         if (wParam == vk::F(4) && (HighWordU(lParam) & 0x2000) && !(GetKeyState(vk::Control) & 0x8000))

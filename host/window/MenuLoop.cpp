@@ -734,7 +734,8 @@ bool MenuKeyFromDefault(THwnd hwnd, uint32_t message, TWParam wParam)
     // Alt released alone arrives without its modifier, as a plain key release.
     if (message != WM_SYSKEYUP && !(message == WM_KEYUP && wParam == vk::Menu))
         return false;
-    const bool opens = (wParam == vk::Menu && altAlone) || wParam == vk::F(10);
+    const bool opens =
+        (wParam == vk::Menu && altAlone) || (wParam == vk::F(10) && !(GetKeyState(vk::Shift) & 0x8000));
     altAlone = false;
     const THwnd top = GetAncestorTopLevel(hwnd);
     if (!opens || top == NullHwnd || GetMenu(top) == NullMenu)

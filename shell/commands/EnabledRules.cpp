@@ -366,7 +366,7 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
     case C::ProjectOpen:
         return c.ProjectOpen;
     case C::SomethingToPaste:
-        return manager.CanPasteCached();
+        return manager.CanPasteCached() && manager.TableClipFits(id);
     case C::InTable:
         return c.SelectionInTable;
     case C::NotInTable:

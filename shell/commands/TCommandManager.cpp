@@ -4,6 +4,8 @@
 #include "editing/Formatting.h"
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
+#include "model/TDoc.h"
+#include "model/TDocPosition.h"
 #include "shell/ShellState.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/commands/CommandsInternal.h"
@@ -114,8 +116,32 @@ void TCommandManager::RefreshClipboardBytes()
 {
     SetStateBits(ShellState::ClipboardChanged, false);
     editing::TClipboardManager& clipboard = editing::Services().ClipboardManager();
+    m_tableKind = 255;
     m_canPaste = clipboard.Open() && editing::ClassifyClipboard(clipboard) != 0;
+    // A clip copied from a table says which cells it holds.
+    if (std::string kind;
+        m_canPaste && clipboard.GetData(editing::ClipFormat::TableSelectionType, kind) && !kind.empty())
+        m_tableKind = uint8_t(kind[0]);
     clipboard.Close();
+}
+
+bool TCommandManager::TableClipFits(int32_t id)
+{
+    const TCommandId command = TCommandId(id);
+    if (command != TCommandId::PasteAsNewRows && command != TCommandId::PasteAsNewColumns &&
+        command != TCommandId::PasteCells && command != TCommandId::PasteAsCellContents)
+        return true;
+    model::TDoc* doc = GetActiveDoc();
+    if (m_tableKind == 255 || !doc || doc->HasSelection() || !doc->IsInTable(doc->Caret.Paragraph))
+        return false;
+    if (command != TCommandId::PasteAsNewColumns)
+        return true;
+    if (m_tableKind != 1 && m_tableKind != 3)
+        return false;
+    model::TDocRange row, table;
+    doc->RowRange(doc->Caret.Paragraph, row);
+    doc->TableRange(doc->Caret.Paragraph, table);
+    return row.Start.Paragraph == table.Start.Paragraph;
 }
 
 uint8_t TCommandManager::GetChecked(int32_t id)

@@ -136,6 +136,10 @@ public:
 
     /// The cached answers of the clipboard: can paste, and the table selection kind (255 none).
     bool CanPasteCached() const { return m_canPaste; }
+    /// The table pastes (as new rows or columns, over cells, into a cell) need a clip of cells from a
+    /// table, no selection and the caret in a table; as new columns, a clip of whole columns (or a
+    /// whole table) and the caret in the table's first row.
+    bool TableClipFits(int32_t id);
     /// While the program starts, the clipboard is not read (asking the desktop for it costs time
     /// before the window shows): the paste commands read it once start-up has ended.
     void SetClipboardDeferred(bool deferred) { m_clipboardDeferred = deferred; }

@@ -31,7 +31,9 @@ e2e_until tinted
 
 # Text on the clipboard enables "Coller" (second row, after "Copier"); its arrow drops the paste
 # menu below the button, and no overflow window stays over it. The menu is judged by its own rows:
-# its box starts under the button and its third row lights all across it, on the screen.
+# its box starts under the button and its last row lights all across it, on the screen. Plain text
+# outside a table offers "Coller selon le format en cours" and "Collage spécial..." only: the table
+# pastes show only when they can run.
 "$E2E_CLIP" "text/plain;charset=utf-8=Texte venu d'ailleurs" &
 other_copied() { xclip -selection clipboard -o -t 'text/plain;charset=utf-8' 2>/dev/null | grep -qx "Texte venu d'ailleurs"; }
 e2e_until other_copied
@@ -46,18 +48,18 @@ dropped() {
         "$E2E_SHOTS/paste-menu.png" 150 $((paste_bottom - 2)) 700 400)"
     # The menu's top edge meets the button's bottom, its left edge under the button.
     [ -n "${bottom:-}" ] && [ "$top" -le $((paste_bottom + 4)) ] && [ "$left" -le $((paste_left + 15)) ] &&
-        [ "$bottom" -gt $((paste_bottom + 86)) ]
+        [ "$bottom" -gt $((paste_bottom + 40)) ]
 }
 e2e_until dropped
 menu_top="$top" menu_left="$left"
-# Three times Down lights the third row, which lies where the bar's overflow window would drop: the
-# change is one row high across the whole menu, so nothing covers it.
-xdotool key Down Down Down
+# Twice Down lights the second row, below the separator, where the bar's overflow window would drop:
+# the change is one row high across the whole menu, so nothing covers it.
+xdotool key Down Down
 third_row() {
     e2e_shot "$E2E_SHOTS/paste-menu-third-row.png"
     read -r left top right bottom <<<"$("$E2E_SHOT" --diff "$E2E_SHOTS/paste-menu.png" \
         "$E2E_SHOTS/paste-menu-third-row.png" 150 $((paste_bottom - 2)) 700 400)"
-    [ -n "${bottom:-}" ] && [ "$top" -ge $((menu_top + 35)) ] && [ $((bottom - top)) -le 30 ] &&
+    [ -n "${bottom:-}" ] && [ "$top" -ge $((menu_top + 25)) ] && [ $((bottom - top)) -le 30 ] &&
         [ "$left" -le $((menu_left + 8)) ] && [ $((right - left)) -gt 250 ]
 }
 e2e_until third_row

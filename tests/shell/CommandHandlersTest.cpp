@@ -3951,3 +3951,57 @@ TEST_F(EditingCommandsTest, PasteSpecialPastesInTheChosenFormatAndCancelPastesNo
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditingCommandsTest, TablePastesNeedCellsFromATableAndTheCaretInOne)
+{
+    // A table of two rows, then a paragraph after it.
+    model::TDoc& doc =
+        Open("table-paste.rtf", "\\trowd\\cellx2000\\cellx4000\\intbl a\\cell b\\cell\\row"
+                                "\\trowd\\cellx2000\\cellx4000\\intbl c\\cell d\\cell\\row\\pard fin");
+    ASSERT_TRUE(doc.IsInTable(0));
+    const int32_t after = doc.ParagraphCount() - 1;
+    ASSERT_FALSE(doc.IsInTable(after));
+    const auto enabled = [this](TCommandId id) {
+        Manager().SetStateBits(shell::ShellState::ClipboardChanged, true);
+        return Manager().IsEnabled(id);
+    };
+    struct TCase {
+        const char* Name;
+        const char* Kind; // the table selection byte the clip carries; nullptr: plain text
+        int32_t Caret;    // the caret's paragraph; -1: the whole first cell selected
+        bool Cells, Columns;
+    };
+    const TCase cases[] = {
+        {"plain text in a table", nullptr, 0, false, false},
+        {"cells outside a table", "\x00", after, false, false},
+        {"cells in the first row", "\x00", 0, true, false},
+        {"cells over a selection", "\x00", -1, false, false},
+        {"whole columns in the first row", "\x01", 0, true, true},
+        {"whole columns in the second row", "\x01", 3, true, false},
+        {"a whole table in the first row", "\x03", 0, true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<host::TClipboardItem> items = {{"text/plain;charset=utf-8", "a\tb"}};
+        if (c.Kind)
+            items.push_back({"application/x-corvalen-table-selection-type", std::string(c.Kind, 1)});
+        host::WriteSystemClipboard(items);
+        if (c.Caret < 0) {
+            doc.SetSelection(0, 0, 0, 1, 0);
+        } else {
+            doc.ClearSelection(0);
+            PlaceCaret(doc, c.Caret, 0);
+        }
+        EXPECT_TRUE(enabled(TCommandId::EditPaste));
+        EXPECT_EQ(enabled(TCommandId::PasteCells), c.Cells);
+        EXPECT_EQ(enabled(TCommandId::PasteAsCellContents), c.Cells);
+        EXPECT_EQ(enabled(TCommandId::PasteAsNewColumns), c.Columns);
+        // The plain paste item names what it does.
+        EXPECT_EQ(Manager().GetPasteCaption(Manager().GetDefaultPasteCommand()) == u"Co&ller", !c.Cells);
+    }
+    doc.ClearSelection(0);
+}
+
+} // namespace
