@@ -82,6 +82,17 @@ protected:
         SetText({u"Le chat dort.", u"Un chat\tnoir et un autre chat."});
     }
 
+    /// A heading "Titre" collapsed over "un chat caché", then a heading of the given text.
+    void HideUnderHeading(std::u16string_view last)
+    {
+        SetText({u"Titre", u"un chat caché", std::u16string(last)});
+        Doc->Paragraph(0)->Format().OutlineLevel = 0;
+        Doc->Paragraph(1)->Format().OutlineLevel = 9;
+        Doc->Paragraph(2)->Format().OutlineLevel = 0;
+        Doc->Paragraph(0)->Format().Collapsed = 1;
+        Doc->SetStateFlag(model::TStateFlag::CollapsedHeadingsStale, true);
+    }
+
     /// The page's refreshes until the background search is done, the clock past the typing pause.
     void Settle()
     {
@@ -340,12 +351,7 @@ TEST_F(TFindPanelTest, ThePagesFormatBoxesAreTheWindows)
 
 TEST_F(TFindPanelTest, CollapsedPartsLeftOutAreOfferedSelectedAndExpanded)
 {
-    SetText({u"Titre", u"un chat caché", u"Fin du chat"});
-    Doc->Paragraph(0)->Format().OutlineLevel = 0;
-    Doc->Paragraph(1)->Format().OutlineLevel = 9;
-    Doc->Paragraph(2)->Format().OutlineLevel = 0;
-    Doc->Paragraph(0)->Format().Collapsed = 1;
-    Doc->SetStateFlag(model::TStateFlag::CollapsedHeadingsStale, true);
+    HideUnderHeading(u"Fin du chat");
     Panel->SetFindText(u"chat");
     Settle();
     EXPECT_EQ(Panel->StatusText(), u"Résultats (1):");
@@ -380,12 +386,7 @@ TEST_F(TFindPanelTest, CollapsedPartsLeftOutAreOfferedSelectedAndExpanded)
 
 TEST_F(TFindPanelTest, NothingFoundOutsideCollapsedPartsStillOffersThem)
 {
-    SetText({u"Titre", u"un chat caché", u"Fin"});
-    Doc->Paragraph(0)->Format().OutlineLevel = 0;
-    Doc->Paragraph(1)->Format().OutlineLevel = 9;
-    Doc->Paragraph(2)->Format().OutlineLevel = 0;
-    Doc->Paragraph(0)->Format().Collapsed = 1;
-    Doc->SetStateFlag(model::TStateFlag::CollapsedHeadingsStale, true);
+    HideUnderHeading(u"Fin");
     Panel->SetFindText(u"chat");
     Settle();
     EXPECT_EQ(Panel->StatusText(), u"Résultats:");
