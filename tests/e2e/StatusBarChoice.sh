@@ -15,8 +15,9 @@ e2e_wait_state $'^statusbar\tPage 1/1'
 dialog() { [ -n "$(xdotool search --onlyvisible --name "^Barre d.*tat\$" 2>/dev/null)" ]; }
 no_dialog() { ! dialog; }
 
-# The status bar along the screen's bottom edge.
-bar="0 $(($(xdotool getdisplaygeometry | cut -d' ' -f2) - 18)) 300 $(xdotool getdisplaygeometry | cut -d' ' -f2)"
+# The status bar's page and section fields along the screen's bottom edge (the spelling indicator
+# further right turns while the background check runs).
+bar="0 $(($(xdotool getdisplaygeometry | cut -d' ' -f2) - 18)) 200 $(xdotool getdisplaygeometry | cut -d' ' -f2)"
 e2e_shot_settled "$E2E_SHOTS/before.png" "$bar"
 e2e_keys alt+u
 e2e_until e2e_menu_shown
