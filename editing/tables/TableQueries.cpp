@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace editing {
 
@@ -193,6 +194,9 @@ uint8_t TableSelectionKind(TDoc& doc)
         const int32_t firstRow = rowOf(pieces->GetRange(0).Start.Paragraph);
         const int32_t lastRow = rowOf(pieces->LastRange().End.Paragraph);
         std::set<int32_t> band;
+        // Pieces of the same horizontal extent give the same band: each extent is walked once (a
+        // whole selected table would otherwise walk every row once per row).
+        std::set<std::pair<int32_t, int32_t>> extents;
         bool cut = false;
         for (int32_t i = 0; i < pieces->GetCount() && !cut; ++i) {
             const TDocRange& piece = pieces->GetRange(i);
@@ -201,6 +205,8 @@ uint8_t TableSelectionKind(TDoc& doc)
             int32_t ignored = 0;
             doc.CellXRange(piece.Start.Paragraph, left, ignored);
             doc.CellXRange(piece.End.Paragraph, ignored, right);
+            if (!extents.insert({left, right}).second)
+                continue;
             model::TFragmentPtr cells = CellsInColumnBand(doc, table, firstRow, left, right, lastRow);
             cut = !TableQueriesWholeParagraphs(doc, *cells, band);
         }
