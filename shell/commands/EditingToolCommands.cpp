@@ -33,7 +33,7 @@
 #include "dialogs/format/FieldForm.h"
 #include "dialogs/format/IndexEntryForm.h"
 #include "dialogs/format/InsertDialogs.h"
-#include "dialogs/format/PasteSpecial.h"
+#include "dialogs/format/PasteFormatChoice.h"
 #include "dialogs/format/TocIndexForms.h"
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/tools/AddressBookDialogs.h"

@@ -1,6 +1,6 @@
 #include "shell/bars/BarComboBoxes.h"
 #include "dialogs/format/DateTimeForm.h"
-#include "dialogs/format/PasteSpecial.h"
+#include "dialogs/format/PasteFormatChoice.h"
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/BordersForm.h"
 #include "dialogs/format/ParFormatForm.h"

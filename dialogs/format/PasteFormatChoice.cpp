@@ -1,4 +1,4 @@
-#include "dialogs/format/PasteSpecial.h"
+#include "dialogs/format/PasteFormatChoice.h"
 
 #include "dialogs/format/FontFormatForm.h"
 #include "editing/Services.h"
@@ -86,7 +86,8 @@ TPasteSpecialForm::TPasteSpecialForm(TComponent* owner, editing::TClipboardManag
     : TStdDlgForm(owner), m_clipboard(clipboard)
 {
     RegisterFormatLayouts();
-    LayoutStatus = LoadStoredLayout();
+    // The layout is named after what the dialog chooses: the format of the paste.
+    LayoutStatus = LoadStoredLayout({"TPasteFormatForm"});
     Buttons().RebuildButtons();
     if (auto* list = Find<TListBox>("LstBx")) {
         list->OnDblClick = [this](TComponent* sender) {

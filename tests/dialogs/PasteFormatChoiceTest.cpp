@@ -1,7 +1,7 @@
 // "Collage spécial": which rows a clipboard's formats give and which is selected, the list following
 // the clipboard while the dialog is open, OK only for what can be pasted, and the format remembered.
 
-#include "dialogs/format/PasteSpecial.h"
+#include "dialogs/format/PasteFormatChoice.h"
 
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
