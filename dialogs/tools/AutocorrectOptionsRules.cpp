@@ -1,5 +1,7 @@
 #include "dialogs/tools/AutocorrectOptions.h"
 
+#include "dialogs/tools/StringListEditor.h"
+
 #include "language/autocorrect/AutocorrectData.h"
 
 #include "host/base/Utf.h"
@@ -163,23 +165,13 @@ TReplacementImport ParseReplacementFile(std::string_view bytes, uint16_t codePag
 
 std::string FormatReplacementFile(const std::vector<std::u16string>& entries)
 {
-    std::string out;
-    bool ascii = true;
-    for (const std::u16string& entry : entries) {
-        ascii = ascii && std::all_of(entry.begin(), entry.end(), [](char16_t c) { return c < 0x80; });
-        out += host::Utf16ToUtf8(entry);
-        out += "\r\n";
-    }
-    return ascii ? out : "\xEF\xBB\xBF" + out;
+    // A replacement list is saved as any string list is.
+    return StringListFileBytes(entries);
 }
 
 std::u16string ProposedReplacementFileName(std::u16string_view caption)
 {
-    std::u16string name;
-    for (char16_t c : caption)
-        if (std::u16string_view(u"\"*/:<>?\\|").find(c) == std::u16string_view::npos)
-            name += c;
-    return name + u".txt";
+    return ProposedStringListFileName(caption);
 }
 
 const std::u16string& EditableSpacingSigns()
