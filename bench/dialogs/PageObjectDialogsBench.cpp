@@ -2,8 +2,12 @@
 // 300 pages (the table: a document of its own holding one table of 200 rows):
 //   BM_FieldOpen              "Champ" for a new field made, shown and painted once, the pages laid
 //                             out already as a window that showed them keeps them;
-//   BM_FieldOpenUnpaginated   the same on a document whose layout was dropped: the dialog lays out
-//                             every page for the notes' page numbers before it shows;
+//   BM_FieldOpenUnpaginated   the same on a document whose layout was dropped: with no note to list,
+//                             the dialog leaves the pages as they are;
+//   BM_FieldOpenNoteAtEnd     the same with one footnote on the last page, in the page layout view:
+//                             the dialog opens without laying out the pages;
+//   BM_FieldChooseNoteAtEnd   that dialog, then "Appel de note" chosen: every page is laid out for the
+//                             notes' page numbers (the one wait the notes cost);
 //   BM_ContentsChange         "Table des matières": one check box changed and the preview built
 //                             again from the document's headings;
 //   BM_TablePropsOpen         "Propriétés du tableau" on the 200 rows, shown and painted once;
@@ -20,6 +24,7 @@
 #include "dialogs/format/FieldForm.h"
 #include "dialogs/format/TablePropsForm.h"
 #include "dialogs/format/TocIndexForms.h"
+#include "editing/sections/Notes.h"
 #include "editing/tables/Tables.h"
 #include "host/window/Paint.h"
 #include "layout/DocLayout.h"
@@ -27,6 +32,7 @@
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
 #include "platform/controls/TButton.h"
+#include "platform/controls/TListBox.h"
 #include "platform/ui/TApp.h"
 
 #include <benchmark/benchmark.h>
@@ -81,11 +87,22 @@ void ReportAllocations(benchmark::State& state, uint64_t before)
         benchmark::Counter(double(bench::AllocationCount() - before) / double(state.iterations()));
 }
 
-/// The field dialog opened for a new field and cancelled once painted.
-bool OpenFieldDialog(model::TDoc& doc)
+/// The field dialog opened for a new field and cancelled once painted, with the note reference
+/// chosen and painted again when asked.
+bool OpenFieldDialog(model::TDoc& doc, bool chooseNoteReference = false)
 {
-    dialogs::FieldDialogRunner() = [](dialogs::TFieldForm& form) {
+    dialogs::FieldDialogRunner() = [chooseNoteReference](dialogs::TFieldForm& form) {
         ShowAndPaint(form);
+        if (chooseNoteReference) {
+            auto* fields = form.Find<platform::TListBox>("FieldLstBx");
+            const auto entries = dialogs::FieldDialogEntries();
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (std::u16string_view(entries[i].Label) == u"Appel de note")
+                    fields->SetItemIndex(int32_t(i));
+            form.FieldLstBxClick(fields);
+            host::RedrawWindowTree(form.Handle());
+            platform::App().ProcessMessages();
+        }
         return false;
     };
     uint8_t code = 255;
@@ -122,6 +139,47 @@ void BM_FieldOpenUnpaginated(benchmark::State& state)
     state.counters["pages"] = double(layout::DocLayout(doc).PageCount());
 }
 BENCHMARK(BM_FieldOpenUnpaginated)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+/// The generated novel again in the page layout view, with one footnote in its last paragraph.
+model::TDoc& DocumentWithNoteAtEnd()
+{
+    files::InitFileBenchmarks();
+    static model::TDoc* doc = [] {
+        model::TDoc* made = files::LoadGeneratedFrenchDocument();
+        made->Caret = {made->LastParagraphOfStory(model::TStory::Main), 0};
+        editing::InsertNote(*made, editing::TInsertNote_Options{});
+        made->Caret = {0, 0};
+        made->SetViewModeValue(model::TViewMode::PageLayout);
+        return made;
+    }();
+    return *doc;
+}
+
+void BM_FieldOpenNoteAtEnd(benchmark::State& state)
+{
+    model::TDoc& doc = DocumentWithNoteAtEnd();
+    for (auto _ : state) {
+        state.PauseTiming();
+        layout::DiscardLayout(doc);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(OpenFieldDialog(doc));
+    }
+    state.counters["pages"] = double(layout::DocLayout(doc).PageCount());
+}
+BENCHMARK(BM_FieldOpenNoteAtEnd)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_FieldChooseNoteAtEnd(benchmark::State& state)
+{
+    model::TDoc& doc = DocumentWithNoteAtEnd();
+    for (auto _ : state) {
+        state.PauseTiming();
+        layout::DiscardLayout(doc);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(OpenFieldDialog(doc, true));
+    }
+    state.counters["pages"] = double(layout::DocLayout(doc).PageCount());
+}
+BENCHMARK(BM_FieldChooseNoteAtEnd)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_ContentsChange(benchmark::State& state)
 {

@@ -245,6 +245,16 @@ std::u16string FieldNoteItemText(std::u16string_view text, std::u16string_view c
     return shown;
 }
 
+bool TFieldChoice::CompleteNotePages()
+{
+    if (!m_sources.AddNotePages)
+        return false;
+    const auto addPages = std::move(m_sources.AddNotePages);
+    m_sources.AddNotePages = nullptr;
+    addPages(m_sources);
+    return true;
+}
+
 TFieldChoice::TFieldChoice(TFieldDialogSources sources) : m_sources(std::move(sources))
 {
     Date = IndexOfSlot(m_sources.DateFormats, m_sources.DefaultDateSlot);

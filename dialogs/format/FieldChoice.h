@@ -76,6 +76,9 @@ struct TFieldDialogSources {
     std::vector<TFieldNoteItem> Footnotes, Endnotes;
     /// A header or footer is being edited: a page reference cannot be relative to it.
     bool EditingHeaderFooter = false;
+    /// Set when the notes' rows still lack their page numbers, which need every page laid out:
+    /// called once, when a note reference is first chosen, it puts the pages into the rows.
+    std::function<void(TFieldDialogSources& sources)> AddNotePages;
 };
 
 /// The note row text: the note's first paragraph trimmed, its custom mark in brackets before it,
@@ -104,6 +107,8 @@ public:
 
     /// Selects an entry as a click in the list does: the number list gains or loses its sixth item.
     void ChooseEntry(int32_t entry);
+    /// Puts the page numbers into the notes' rows if they still lack them; true when it did.
+    bool CompleteNotePages();
     /// Whether the number list shows "Numérotation par défaut" (PAGE and PAGEREF).
     bool OffersDefaultNumbering() const;
     /// The description shown under the list, with its full stop.

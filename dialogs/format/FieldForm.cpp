@@ -65,6 +65,13 @@ std::u16string NoteText(model::TDoc& doc, model::TField& note)
     return doc.GetRangeText(range, 0);
 }
 
+/// A note's row for its reference mark, with its page when `page` > 0.
+std::u16string NoteRowText(model::TDoc& doc, model::TField& mark, int32_t page)
+{
+    const bool custom = !(mark.Flags & model::FieldFlag::AutoNumbered);
+    return FieldNoteItemText(NoteText(doc, *mark.Partner), custom ? mark.NumberText : u"", page);
+}
+
 /// The name of a bookmark whose range is exactly `range`, else empty.
 std::u16string BookmarkAround(model::TDoc& doc, const model::TDocRange& range)
 {
@@ -144,6 +151,16 @@ void TFieldForm::FillLists()
         list->SetSorted(false);
     FillListBox(Find<TListBox>("StyleLstBx"), sources.Styles);
     FillListBox(Find<TListBox>("BookmarkLstBx"), sources.Bookmarks);
+    FillNoteLists();
+    if (auto* combo = Find<TComboBox>("NoteRefCmbBx")) {
+        combo->Items().AddW(u"note de bas de page");
+        combo->Items().AddW(u"note de fin");
+    }
+}
+
+void TFieldForm::FillNoteLists()
+{
+    const TFieldDialogSources& sources = m_choice.Sources();
     std::vector<std::u16string> notes;
     for (const TFieldNoteItem& note : sources.Footnotes)
         notes.push_back(note.Text);
@@ -152,10 +169,6 @@ void TFieldForm::FillLists()
     for (const TFieldNoteItem& note : sources.Endnotes)
         notes.push_back(note.Text);
     FillListBox(Find<TListBox>("EndnoteLstBx"), notes);
-    if (auto* combo = Find<TComboBox>("NoteRefCmbBx")) {
-        combo->Items().AddW(u"note de bas de page");
-        combo->Items().AddW(u"note de fin");
-    }
 }
 
 void TFieldForm::ReadControls()
@@ -309,6 +322,8 @@ void TFieldForm::UpdateControls()
     }
 
     const bool noteRef = entry.Code == model::FieldCode::NoteRef;
+    if (noteRef && m_choice.CompleteNotePages())
+        FillNoteLists();
     ShowControl(Find<TControl>("NoteRefPanel"), noteRef);
     if (auto* combo = Find<TComboBox>("NoteRefCmbBx"))
         combo->SetItemIndex(m_choice.NoteKind);
@@ -380,21 +395,27 @@ TFieldDialogSources FieldDialogSourcesOf(model::TDoc& doc)
     sources.Bookmarks = editing::GetBookmarkList(doc);
     sources.EditingHeaderFooter = editing::IsEditingHeaderFooter(doc);
 
-    model::Services().View().PaginateToEnd(doc);
     editing::RefreshFieldPositions(doc);
-    const bool pageView = doc.GetViewMode() == model::TViewMode::PageLayout;
     for (model::TField* mark : editing::FieldList(doc)) {
         if (mark->Kind != model::ObjectKind::NoteReference || !mark->Partner)
             continue;
-        model::TField& note = *mark->Partner;
-        const bool custom = !(mark->Flags & model::FieldFlag::AutoNumbered);
-        const int32_t page = pageView ? editing::PageOfPosition(doc, mark->Start) + 1 : 0;
         TFieldNoteItem item;
         item.Mark = mark;
-        item.Text = FieldNoteItemText(NoteText(doc, note), custom ? mark->NumberText : u"", page);
+        item.Text = NoteRowText(doc, *mark, 0);
         item.Bookmark = BookmarkAround(doc, editing::GetFieldRange(doc, *mark));
-        (note.NoteKind == 0 ? sources.Footnotes : sources.Endnotes).push_back(std::move(item));
+        (mark->Partner->NoteKind == 0 ? sources.Footnotes : sources.Endnotes).push_back(std::move(item));
     }
+    // In the page layout view the rows name their notes' pages, which needs every page laid out:
+    // that waits until a note reference is chosen, so the dialog opens at once on a long document.
+    if (doc.GetViewMode() == model::TViewMode::PageLayout &&
+        !(sources.Footnotes.empty() && sources.Endnotes.empty()))
+        sources.AddNotePages = [&doc](TFieldDialogSources& added) {
+            model::Services().View().PaginateToEnd(doc);
+            for (auto* notes : {&added.Footnotes, &added.Endnotes})
+                for (TFieldNoteItem& item : *notes)
+                    item.Text =
+                        NoteRowText(doc, *item.Mark, editing::PageOfPosition(doc, item.Mark->Start) + 1);
+        };
     return sources;
 }
 

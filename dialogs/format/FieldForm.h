@@ -41,6 +41,7 @@ public:
 private:
     void ReadControls();
     void FillLists();
+    void FillNoteLists();
     TFieldChoice m_choice;
     size_t m_fieldCount;
     double m_dates[4];

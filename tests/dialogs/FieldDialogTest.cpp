@@ -310,6 +310,43 @@ TEST_F(TFieldDialogTest, ANoteReferenceGetsOneBookmarkChainedWithTheField)
     EXPECT_GE(editing::UndoListCount(*Doc), before);
 }
 
+TEST_F(TFieldDialogTest, NotesNameTheirPagesOnceANoteReferenceIsChosen)
+{
+    SetText({u"abc def"});
+    SetCaret(0, 3);
+    editing::TInsertNote_Options note;
+    note.Story = 1;
+    editing::actions::InsertNote(*Doc, note);
+    SetCaret(0, 0);
+    Doc->SetViewModeValue(model::TViewMode::PageLayout);
+    auto footnoteRow = [](TFieldForm& form) {
+        return form.Find<platform::TListBox>("FootnoteLstBx")->Items().GetW(0);
+    };
+    FieldDialogRunner() = [&](TFieldForm& form) {
+        // Opened on another entry, the pages are not laid out for the notes' rows.
+        EXPECT_EQ(footnoteRow(form).find(u"(page"), std::u16string::npos)
+            << host::Utf16ToUtf8(footnoteRow(form));
+        auto* fields = form.Find<platform::TListBox>("FieldLstBx");
+        fields->SetItemIndex(RowOf(u"Appel de note"));
+        form.FieldLstBxClick(fields);
+        EXPECT_TRUE(footnoteRow(form).ends_with(u" (page 1)")) << host::Utf16ToUtf8(footnoteRow(form));
+        return false;
+    };
+    ShowInsertFieldDialog(*Doc);
+
+    // In a draft view the rows show no page at all.
+    Doc->SetViewModeValue(model::TViewMode::Draft);
+    FieldDialogRunner() = [&](TFieldForm& form) {
+        auto* fields = form.Find<platform::TListBox>("FieldLstBx");
+        fields->SetItemIndex(RowOf(u"Appel de note"));
+        form.FieldLstBxClick(fields);
+        EXPECT_EQ(footnoteRow(form).find(u"(page"), std::u16string::npos)
+            << host::Utf16ToUtf8(footnoteRow(form));
+        return false;
+    };
+    ShowInsertFieldDialog(*Doc);
+}
+
 TEST_F(TFieldDialogTest, ModifyingGivesEveryListedFieldItsNewInstruction)
 {
     SetText({u"abc"});
