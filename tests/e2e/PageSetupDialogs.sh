@@ -4,8 +4,9 @@
 # right; Ctrl+Z gives the margin back. "Colonnes", "&Deux", Entrée: \cols2, undone by Ctrl+Z. The
 # notes dialog inserts a footnote, undone by Ctrl+Z. "Insérer un tableau" of three columns and two
 # rows saves six cells with their borders; "Propriétés du tableau", "Sans bordures" then "Toutes
-# les bordures" take them off and put them back (\clbrdrl\brdrnone, then none), each undone by
-# Ctrl+Z. "Champ", "Nom du fichier" inserts FILENAME, undone by Ctrl+Z.
+# les bordures" take them off and put them back (\clbrdrl\brdrnone, then none; the lines seen on
+# the page go and come back), each undone by Ctrl+Z. "Champ", "Nom du fichier" inserts FILENAME,
+# undone by Ctrl+Z.
 # Each dialog's screenshot is kept for a look at its captions.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 source "$(dirname "$0")/session.sh"
@@ -145,12 +146,28 @@ table_borders() {
 left_borders() { [ "$(grep -o '\\clbrdrl\\brdr[a-z]*' "$E2E_FILES/marges.rtf" | grep -c "$1")" -eq "$2" ]; }
 bordered_cells() { left_borders clbrdrl 6 && left_borders brdrnone 0; }
 unbordered_cells() { left_borders brdrnone 6; }
+# The borders are also seen: the table's lines are dark pixels at the top of the page, which the
+# table without borders lacks (its cells' gridlines are drawn light).
+table_dark() {
+    local top bottom
+    top="$(e2e_y 150)" bottom="$(e2e_y 400)"
+    # The pointer left on the bar's note button opens its group's palette over the page.
+    xdotool mousemove 500 "$(e2e_y 600)"
+    e2e_shot_settled "$E2E_SHOTS/$1.png" "$area"
+    "$E2E_SHOT" --dark "$E2E_SHOTS/$1.png" 0 "$top" 1000 $((bottom - top))
+}
 e2e_until bordered_cells
+bordered_dark="$(table_dark tableau-avec-bordures)"
 table_borders 212 sans-bordures
 e2e_until unbordered_cells
 e2e_until cells_saved
+unbordered_dark="$(table_dark tableau-sans-bordures)"
+echo "dark pixels of the table: $bordered_dark with borders, $unbordered_dark without"
+[ "$bordered_dark" -gt $((unbordered_dark + 400)) ] || { echo "the borders are not seen going" >&2; exit 1; }
 table_borders 362 toutes-les-bordures
 e2e_until bordered_cells
+rebordered_dark="$(table_dark tableau-bordures-remises)"
+[ "$rebordered_dark" -gt $((unbordered_dark + 400)) ] || { echo "the borders are not seen coming back" >&2; exit 1; }
 e2e_keys ctrl+z
 e2e_keys ctrl+s
 e2e_until unbordered_cells
