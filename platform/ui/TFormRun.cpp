@@ -275,6 +275,12 @@ platform::ModalResult TForm::ShowModal()
             Perform(XM_DEACTIVATE);
             if (GetActiveWindow() != Handle())
                 previousActive = NullHwnd;
+            // The windows it disabled are enabled and the window that was active is activated again
+            // while the form still shows: when the focused window goes, a window manager chooses the
+            // next one itself, and it passes over tool windows such as the find window.
+            app.EnableTaskWindows(disabled);
+            if (previousActive != NullHwnd && IsWindow(previousActive) && IsWindowVisible(previousActive))
+                SetActiveWindow(previousActive);
             Hide();
         }
     } catch (...) {
