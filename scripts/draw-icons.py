@@ -419,6 +419,34 @@ def underline_glyph():
     return letters("S", INK, 2.0) + line(6, 20.5, 18, 20.5, INK, 1.8)
 
 
+def headings(body=False):
+    """An outline: two headings in blue, their body lines in grey when asked."""
+    out = line(3, 5, 15, 5, BLUE, 2.4) + line(7, 14, 18, 14, BLUE, 2.4)
+    if body:
+        out += line(7, 9.5, 21, 9.5, GREY, 1.3) + line(10, 18.5, 21, 18.5, GREY, 1.3)
+    return out
+
+
+def bookmark():
+    return path("M7 3H17V21L12 16L7 21Z", RED, INK, 1.2)
+
+
+def index_marks():
+    return page(0) + text("A", 7, 6, 0.6, BLUE, 1.3) + text("Z", 7, 13, 0.6, BLUE, 1.3)
+
+
+def styles():
+    return letters("A", BLUE, 1.2) + text("a", 14, 13, 0.8, INK, 1.4)
+
+
+def palette():
+    return rect(2.5, 3.5, 19, 17, WHITE, INK, 1.5) + rect(5, 6, 6, 5, RED) + rect(13, 6, 6, 5, BLUE) + rect(5, 13, 6, 5, GREEN) + rect(13, 13, 6, 5, YELLOW)
+
+
+def fragments():
+    return rect(2.5, 4.5, 12, 6, "none", BLUE, 0.5) + rect(8.5, 13.5, 12, 6, "none", BLUE, 0.5) + line(4.5, 7.5, 12.5, 7.5, INK, 1.4) + line(10.5, 16.5, 18.5, 16.5, INK, 1.4)
+
+
 # ---- the pictures: command id -> drawing
 P = {}
 
@@ -540,6 +568,32 @@ add("CellAlignment", grid() + align("center").replace(INK, BLUE)); add("CellShad
 add("Cascade", two_windows("cascade")); add("TileHorizontally", two_windows("h")); add("TileVertically", two_windows("v")); add("SideBySideWith", sidebyside())
 add("SynchronousScrolling", sidebyside() + badge("refresh")); add("ResetSideBySide", sidebyside() + badge("check")); add("SwapSideBySide", two_windows("v") + path("M6 12H18", "none", RED, 1.6))
 add("CloseSideBySide", sidebyside() + badge("x")); add("Help", help_mark()); add("WebSite", globe())
+# The control board: its pages and the buttons under them
+add("BoardPageFirstElement", headings(True)); add("BoardPageBookmarks", bookmark()); add("BoardPageSections", section())
+add(["BoardPageLists", "ListDialog"], bullets(True, True)); add("BoardPageRevealFormatting", pilcrow_small() + letters("A", INK, 1.3) + badge("lens"))
+add("BoardPageSelection", fragments()); add("BoardPageFormatPalette", palette()); add("BoardPageInserts", insert_bank())
+add("OutlinePromote", headings() + badge("left")); add("OutlineDemote", headings() + badge("right")); add("OutlineDeleteHeadings", headings() + badge("x"))
+add("OutlineDeleteHeadingsAndBody", headings(True) + badge("x")); add("OutlineHeadingsToBody", headings() + badge("down"))
+add("OutlineSelectHeadings", headings() + badge("select")); add("OutlineSelectHeadingsAndBody", headings(True) + badge("select"))
+add("NewBookmarkFromList", bookmark() + badge("plus")); add("RenameBookmark", bookmark() + badge("edit")); add("DeleteBookmark", bookmark() + badge("x"))
+add("LinkSelectionToBookmark", bookmark() + badge("select", 16, 8) + chain().replace(BLUE, GREEN) if False else bookmark() + badge("web")); add("ShowBookmark", bookmark() + badge("lens"))
+add("SortBookmarksByName", sort(False)); add("SortBookmarksByPosition", text("1", 3, 3, 0.9, INK, 1.5) + text("2", 3, 14, 0.9, INK, 1.5) + arrow("down", BLUE, 17, 12, 8))
+add("SortIndexMarksByPosition", text("1", 3, 3, 0.9, INK, 1.5) + text("2", 3, 14, 0.9, INK, 1.5) + arrow("down", GREEN, 17, 12, 8))
+add("NewIndexEntryFromList", index_marks() + badge("plus")); add("EditIndexEntry", index_marks() + badge("edit")); add("DeleteIndexEntry", index_marks() + badge("x"))
+add("AutoIndex", index_marks() + badge("star")); add("GoToIndexEntry", index_marks() + badge("right"))
+add("Sections", section() + badge("gear")); add("DeleteSection", section() + badge("x")); add("SelectSectionInDocument", section() + badge("select"))
+add("NewStyle", styles() + badge("plus")); add("EditStyle", styles() + badge("edit")); add("DeleteStyle", styles() + badge("x")); add("ImportStyles", styles() + badge("down"))
+add("ApplyStyle", styles() + badge("check")); add("SelectStyleParagraphs", styles() + badge("select"))
+add("NewListFormatForSelection", bullets() + badge("plus")); add("ApplyListFormat", bullets() + badge("check")); add("IncludeSelectionInList", bullets() + badge("down"))
+add("FindSameFontFormat", letters("A", INK, 1.6) + badge("lens")); add("FindSameParagraphFormat", pilcrow() + badge("lens"))
+add("FindSameFormat", pilcrow_small() + letters("A", INK, 1.3) + badge("lens")); add("CompareFormats", letters("AA", INK) + badge("check"))
+add("ProtectSelections", fragments() + badge("check")); add("AddProtectedFragment", fragments() + badge("plus")); add("RemoveProtectedFragment", fragments() + badge("minus"))
+add("DeleteProtectedFragments", fragments() + badge("x")); add("CopyProtectedFragments", fragments() + badge("copy")); add("SelectProtectedFragments", fragments() + badge("select"))
+add("NewFormatTemplate", palette() + badge("plus")); add("MouseCopyFormat", brush() + badge("copy")); add("EditFormatTemplate", palette() + badge("edit"))
+add("DeleteFormatTemplate", palette() + badge("x")); add("ApplyFormatTemplate", palette() + badge("check")); add("PainterFromTemplate", brush() + badge("down"))
+add(["ResetFormatPalette", "ListGalleryRestore"], palette() + badge("refresh"))
+add("PlaceInsert", insert_bank() + badge("down", 17, 6)); add("EditInsert", clipboard() + badge("edit")); add("RenameInsert", clipboard() + text("A", 14, 13, 0.8, BLUE, 1.4))
+add("DeleteInsert", clipboard() + badge("x")); add("CopyInsert", clipboard() + badge("copy")); add("InsertCollectionOptions", clipboard() + badge("gear"))
 # Interface glyphs: the band's scroll buttons and the arrow of split buttons
 add("ScrollBackHorizontalPicture", path("M14 6L8 12L14 18", "none", INK, 2.2)); add("ScrollOnHorizontalPicture", path("M10 6L16 12L10 18", "none", INK, 2.2))
 add("ScrollBackVerticalPicture", path("M6 14L12 8L18 14", "none", INK, 2.2)); add("ScrollOnVerticalPicture", path("M6 10L12 16L18 10", "none", INK, 2.2))
