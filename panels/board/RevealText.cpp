@@ -1134,6 +1134,45 @@ std::u16string ProduceRevealText(TDoc& doc, const TRevealOptions& options)
     return TBuilder(doc, RevealStateOf(doc), options).Produce();
 }
 
+bool RevealStampCurrent(TRevealStamp& stamp, TDoc& doc, const TRevealOptions& options)
+{
+    const TRevealState& state = RevealStateOf(doc);
+    const int32_t caretParagraph = doc.Caret.Paragraph;
+    const int32_t caretLength = caretParagraph >= 0 && caretParagraph < doc.ParagraphCount()
+                                    ? doc.ParagraphLength(caretParagraph)
+                                    : -1;
+    const int32_t ranges = doc.HasSelection() ? doc.Selection().GetCount() : 0;
+    bool same = stamp.Taken && stamp.Document == doc.ConstructionNumber() &&
+                stamp.LastOperation == editing::LastOperationId(doc) && stamp.UndoIndex == doc.UndoIndex &&
+                stamp.Paragraphs == doc.ParagraphCount() && stamp.CaretLength == caretLength &&
+                model::ComparePositions(stamp.Caret, doc.Caret) == 0 &&
+                stamp.Scope == RevealScopeKind(doc, options.WholeDocument) && stamp.Options == options &&
+                stamp.CompareState == state.CompareState && stamp.Details == state.Expanded.size() &&
+                stamp.Selection.size() == size_t(ranges);
+    for (int32_t i = 0; same && i < ranges; ++i) {
+        const TDocRange& range = doc.Selection().GetRange(i);
+        same = model::ComparePositions(range.Start, stamp.Selection[size_t(i)].Start) == 0 &&
+               model::ComparePositions(range.End, stamp.Selection[size_t(i)].End) == 0;
+    }
+    if (same)
+        return true;
+    stamp.Taken = true;
+    stamp.Document = doc.ConstructionNumber();
+    stamp.LastOperation = editing::LastOperationId(doc);
+    stamp.UndoIndex = doc.UndoIndex;
+    stamp.Paragraphs = doc.ParagraphCount();
+    stamp.CaretLength = caretLength;
+    stamp.Caret = doc.Caret;
+    stamp.Scope = RevealScopeKind(doc, options.WholeDocument);
+    stamp.Options = options;
+    stamp.CompareState = state.CompareState;
+    stamp.Details = state.Expanded.size();
+    stamp.Selection.clear();
+    for (int32_t i = 0; i < ranges; ++i)
+        stamp.Selection.push_back(doc.Selection().GetRange(i));
+    return false;
+}
+
 const std::vector<TRevealLink>& RevealLinks(TDoc& doc)
 {
     return RevealStateOf(doc).Links;

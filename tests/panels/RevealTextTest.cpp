@@ -672,6 +672,15 @@ TEST_F(TRevealTextTest, ThePageFollowsTheScopeChoiceAndRunsItsLinks)
     panel->Refresh(Doc);
     EXPECT_TRUE(Has(panel->Text(), u"Le document comprend :"));
 
+    // An edit shows at the next refresh; a refresh with nothing changed keeps the text.
+    const std::u16string before = panel->Text();
+    panel->Refresh(Doc);
+    EXPECT_EQ(panel->Text(), before);
+    Format(0, 0, 7, model::CharAttr::Italic, 1);
+    panel->Refresh(Doc);
+    EXPECT_NE(panel->Text(), before);
+    EXPECT_TRUE(Has(panel->Text(), u"italique"));
+
     panel->ClickLink(revealgroup::Styles, 0);
     EXPECT_EQ(platform::GeneralOptions().CBCats[1], 0xFF & ~(1 << revealgroup::Styles));
     panel->Refresh(Doc);
@@ -685,6 +694,45 @@ TEST_F(TRevealTextTest, ThePageFollowsTheScopeChoiceAndRunsItsLinks)
     panel->DocumentDestroyed(*Doc);
     EXPECT_TRUE(panel->Text().empty());
     EXPECT_EQ(FormatComparisonState(*Doc), 0) << "the document's state is gone";
+}
+
+TEST_F(TRevealTextTest, TheStampSeesEveryChangeTheTextDependsOn)
+{
+    SetText({u"un deux", u"trois"});
+    SetCaret(0, 2);
+    const TRevealOptions options = Choice(false, false);
+    TRevealStamp stamp;
+    EXPECT_FALSE(RevealStampCurrent(stamp, *Doc, options)) << "never taken";
+    EXPECT_TRUE(RevealStampCurrent(stamp, *Doc, options)) << "nothing changed";
+    struct TCase {
+        const char* Name;
+        std::function<void()> Change;
+        TRevealOptions Options;
+    };
+    TRevealOptions whole = options;
+    whole.WholeDocument = true;
+    TRevealOptions grey = options;
+    grey.PanelColour = 0x202020;
+    const TCase cases[] = {
+        {"caret moved", [&] { SetCaret(0, 3); }, options},
+        {"selected", [&] { Select(0, 0, 0, 2); }, options},
+        {"selection widened", [&] { Select(0, 0, 0, 3); }, options},
+        {"formatted", [&] { Format(0, 0, 2, Bold, 1); }, options},
+        {"undone", [&] { editing::UndoLast(*Doc); }, options},
+        {"typed", [&] { editing::actions::TypeText(*Doc, u"x"); }, options},
+        {"typed on in the same step", [&] { editing::actions::TypeText(*Doc, u"y"); }, options},
+        {"whole document", [] {}, whole},
+        {"colours", [] {}, grey},
+        {"details listed", [&] { RunRevealLink(Host, *Doc, reveallink::ExpandDetails, 0, "font/x"); },
+         options},
+        {"comparison started", [&] { StartFormatComparison(*Doc); }, options},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Change();
+        EXPECT_FALSE(RevealStampCurrent(stamp, *Doc, c.Options));
+        EXPECT_TRUE(RevealStampCurrent(stamp, *Doc, c.Options));
+    }
 }
 
 TEST_F(TRevealTextTest, FloatingShapesAreCountedAndTheirLinkSelectsThem)
