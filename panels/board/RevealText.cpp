@@ -717,10 +717,9 @@ private:
             } else if (direct) {
                 m_out += u"\r";
                 StyleHeader(group, style, runs, analysis);
-                if (runs.empty()) {
-                    m_out += u"\x14";
+                // Every run of the style was its heading's own line, whose indent is closed.
+                if (runs.empty())
                     continue;
-                }
             } else {
                 m_out += ScopeHeading(m_scope);
             }

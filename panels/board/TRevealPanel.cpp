@@ -185,6 +185,14 @@ void TRevealPanel::DocumentDestroyed(model::TDoc& doc)
     }
 }
 
+std::string TRevealPanel::DescribeForTests()
+{
+    if (!Visible() || !HasWindow())
+        return {};
+    return "reveal\t" + std::to_string(m_box->Links().size()) + "\t" + std::to_string(m_box->Text.size()) +
+           "\n";
+}
+
 void TRevealPanel::Paint()
 {
     graphics::TCanvas& canvas = Canvas();

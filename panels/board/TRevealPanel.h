@@ -28,6 +28,8 @@ public:
     void Refresh(model::TDoc* doc) override;
     void ApplyColours() override;
     void DocumentDestroyed(model::TDoc& doc) override;
+    /// "reveal", the number of links and of characters of the text shown.
+    std::string DescribeForTests() override;
 
     const std::u16string& Text() const;
     platform::TComboBox& ScopeBox() { return *m_scopeBox; }

@@ -257,6 +257,7 @@ TEST_F(TRevealTextTest, AStyleFormattedWhollyAndDirectlyHasOneLineAndNoRuns)
                             u"15\x12"),
               2u)
         << "eraser on the style's line and on the italic run";
+    EXPECT_EQ(CountOf(text, u"\x14") % 2, 0u) << "every indented part is closed";
 }
 
 TEST_F(TRevealTextTest, NoDirectFormattingSaysSoPerScope)
