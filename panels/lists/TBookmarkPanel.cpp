@@ -66,36 +66,6 @@ int32_t BookmarkAtCaret(model::TDoc& doc, const TBookmarkListing& listing)
     return found == listing.Marks.end() ? -1 : int32_t(found - listing.Marks.begin());
 }
 
-static bool BeginsWith(const std::u16string& name, const std::u16string& prefix)
-{
-    return name.size() >= prefix.size() &&
-           host::SameTextIgnoringCase(std::u16string_view(name).substr(0, prefix.size()), prefix);
-}
-
-int32_t TypeAhead(const std::vector<std::u16string>& names, std::u16string& typed, char16_t c,
-                  int32_t selected)
-{
-    if (c <= u' ')
-        return selected;
-    const auto find = [&names, &typed] {
-        for (size_t i = 0; i < names.size(); ++i)
-            if (BeginsWith(names[i], typed))
-                return int32_t(i);
-        return -1;
-    };
-    typed += c;
-    int32_t found = find();
-    if (found < 0) {
-        typed.assign(1, c);
-        found = find();
-    }
-    if (found < 0 || found == selected)
-        return selected;
-    const bool keep =
-        selected >= 0 && size_t(selected) < names.size() && BeginsWith(names[size_t(selected)], typed);
-    return keep ? selected : found;
-}
-
 model::TDocRange PreviewRangeOfBookmark(model::TDoc& doc, model::TField& bookmark)
 {
     model::TDocRange range = editing::GetFieldRange(doc, bookmark);
@@ -280,7 +250,7 @@ void TBookmarkPanel::DocumentDestroyed(model::TDoc& doc)
         m_listing = {};
         m_picked = nullptr;
         m_marked.clear();
-        m_typed.clear();
+        m_typeAhead.Clear();
         m_selected = -1;
     }
 }
@@ -418,7 +388,7 @@ void TBookmarkPanel::MouseDown(platform::TMouseButton button, platform::TShiftSt
                                int32_t y)
 {
     platform::TCustomControl::MouseDown(button, shift, x, y);
-    m_typed.clear();
+    m_typeAhead.Clear();
     if (button != platform::TMouseButton::Left)
         return;
     SetFocus();
@@ -460,7 +430,7 @@ void TBookmarkPanel::KeyDown(uint16_t& key, platform::TShiftState shift)
         platform::TCustomControl::KeyDown(key, shift);
         return;
     }
-    m_typed.clear();
+    m_typeAhead.Clear();
     if (count > 0)
         Pick(std::clamp(line, 0, count - 1), (shift & platform::shift::Shift) != 0);
     key = 0;
@@ -472,8 +442,8 @@ void TBookmarkPanel::KeyPress(char16_t& key)
         platform::TCustomControl::KeyPress(key);
         return;
     }
-    const int32_t line = TypeAhead(m_listing.Names, m_typed, key, m_selected);
-    if (line != m_selected)
+    const int32_t line = m_typeAhead.Type(key, m_listing.Names, m_selected);
+    if (line >= 0 && line != m_selected)
         Pick(line);
     Invalidate();
     key = 0;
@@ -512,8 +482,8 @@ void TBookmarkPanel::Dispatch(platform::TMessage& message)
 {
     if (message.Msg == host::XM_MOUSELEAVE && m_doc && layout::PanelPreviewStage(*m_doc) != 0)
         layout::EndPanelPreview(*m_doc);
-    if (message.Msg == host::WM_KILLFOCUS && !m_typed.empty()) {
-        m_typed.clear();
+    if (message.Msg == host::WM_KILLFOCUS && !m_typeAhead.Text().empty()) {
+        m_typeAhead.Clear();
         Invalidate();
     }
     platform::TCustomControl::Dispatch(message);

@@ -5,6 +5,7 @@
 // signet") selects a bookmark in the document, Delete removes it.
 
 #include "panels/board/TBoardPage.h"
+#include "panels/board/TIndexPanel.h"
 #include "platform/ui/TCustomControl.h"
 
 #include <cstdint>
@@ -30,12 +31,6 @@ TBookmarkListing ListBookmarks(model::TDoc& doc, bool byName);
 /// before the caret; the first in position order when the caret precedes them all; -1 for none.
 int32_t BookmarkAtCaret(model::TDoc& doc, const TBookmarkListing& listing);
 
-/// Type-ahead in the listed names: `typed` gains `c` (a character at or below the space is ignored)
-/// and the first name that begins with it, case ignored, is sought; when none does the search starts
-/// again from `c` alone. Answers the line to highlight: the one found when nothing is highlighted or
-/// the highlighted name does not begin with the typed text; otherwise `selected`.
-int32_t TypeAhead(const std::vector<std::u16string>& names, std::u16string& typed, char16_t c,
-                  int32_t selected);
 /// What pointing at a bookmark shows: its range, an empty one widened to the character before it
 /// (not at the paragraph's start) and the one after it (not at the paragraph's end).
 model::TDocRange PreviewRangeOfBookmark(model::TDoc& doc, model::TField& bookmark);
@@ -92,7 +87,7 @@ public:
     void MouseMove(platform::TShiftState shift, int32_t x, int32_t y) override;
     void Dispatch(platform::TMessage& message) override;
     /// What the user typed to find a name; empty between searches.
-    const std::u16string& TypedText() const { return m_typed; }
+    const std::u16string& TypedText() const { return m_typeAhead.Text(); }
 
 protected:
     void Paint() override;
@@ -110,7 +105,7 @@ private:
     int32_t m_topLine = 0;
     /// The other highlighted bookmarks, held with the pick.
     std::vector<model::TField*> m_marked;
-    std::u16string m_typed;
+    board::TIndexTypeAhead m_typeAhead;
 
     void HoldPick(model::TField* bookmark);
     void PreviewAt(int32_t y);

@@ -227,33 +227,6 @@ TEST_F(TBookmarkPanelTest, TheSelectionLinkedToABookmarkReplacesItsLinksInOneUnd
         << "links outside the selection stay";
 }
 
-TEST_F(TBookmarkPanelTest, TypeAheadFindsTheFirstNameAndRestartsFromTheCharacter)
-{
-    const std::vector<std::u16string> names{u"alpha", u"Beta", u"bravo", u"charlie"};
-    struct TCase {
-        const char* Name;
-        std::u16string Typed;
-        char16_t Key;
-        int32_t Selected;
-        int32_t Expected;
-        std::u16string TypedAfter;
-    };
-    const TCase cases[] = {
-        {"first match, case ignored", u"", u'b', -1, 1, u"b"},
-        {"a longer prefix moves on", u"b", u'r', 1, 2, u"br"},
-        {"no match restarts from the key", u"br", u'c', 2, 3, u"c"},
-        {"the highlighted line still begins with it", u"", u'B', 2, 2, u"B"},
-        {"nothing begins with the key", u"", u'z', 0, 0, u"z"},
-        {"a space is ignored", u"al", u' ', 0, 0, u"al"},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        std::u16string typed = c.Typed;
-        EXPECT_EQ(TypeAhead(names, typed, c.Key, c.Selected), c.Expected);
-        EXPECT_EQ(typed, c.TypedAfter);
-    }
-}
-
 TEST_F(TBookmarkPanelTest, AnEmptyBookmarkIsPreviewedWithTheCharactersAroundIt)
 {
     SetText({u"abcd"});
@@ -334,6 +307,10 @@ TEST_F(TBookmarkPanelTest, ThreeHighlightedBookmarksGoInOneUndoStepAndTheNextOne
     panel->KeyPress(key);
     EXPECT_EQ(panel->Listing().Names[size_t(panel->Selected())], u"b2");
     EXPECT_EQ(panel->TypedText(), u"B");
+    key = u'a';
+    panel->KeyPress(key);
+    EXPECT_EQ(panel->Listing().Names[size_t(panel->Selected())], u"a1") << "no \"ba\": the search restarts";
+    EXPECT_EQ(panel->TypedText(), u"a");
 }
 
 } // namespace
