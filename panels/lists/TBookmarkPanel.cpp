@@ -9,6 +9,7 @@
 #include "dialogs/format/StringEdit.h"
 #include "host/base/Utf.h"
 #include "host/locale/Collation.h"
+#include "graphics/Bitmap.h"
 #include "graphics/Canvas.h"
 #include "host/window/Input.h"
 #include "host/window/Messages.h"
@@ -24,6 +25,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/InterfaceLook.h"
+#include "platform/ui/THintWindow.h"
 
 #include <algorithm>
 
@@ -281,6 +283,45 @@ std::vector<int32_t> TBookmarkPanel::SelectedLines() const
     return lines;
 }
 
+std::u16string TBookmarkPanel::HintTextAt(int32_t y)
+{
+    const int32_t line = LineAt(y);
+    if (line < 0 || m_listing.Names.empty())
+        return {};
+    const std::u16string& name = m_listing.Names[size_t(line)];
+    // Measured on a memory canvas: the page's own has no device while it is not shown.
+    graphics::TBitmap measure;
+    measure.SetSize(1, 1);
+    measure.Canvas().Font().Assign(Font());
+    const int32_t listWidth = ClientWidth() - 2 * ListMargin;
+    return measure.Canvas().TextWidthW(name) + 6 >= listWidth ? name : std::u16string();
+}
+
+void TBookmarkPanel::HideHint()
+{
+    if (m_hint)
+        m_hint->ReleaseHandle();
+    m_hintLine = -1;
+}
+
+void TBookmarkPanel::HintAt(int32_t y)
+{
+    const int32_t line = LineAt(y);
+    const std::u16string hint = HintTextAt(y);
+    if (hint.empty() || line != m_hintLine)
+        HideHint();
+    if (hint.empty() || line == m_hintLine)
+        return;
+    if (!m_hint)
+        m_hint = platform::THintWindow::Make(this);
+    // Over the line itself, the name where the line draws it.
+    const int32_t top = ListMargin + (line - m_topLine) * ListLineHeight;
+    const host::TPoint origin = ClientToScreen({ListMargin - 2, top - 1});
+    m_hint->ActivateHint({origin.X, origin.Y, origin.X + 4000, origin.Y + ListLineHeight + 2},
+                         host::Utf16ToUtf8(hint));
+    m_hintLine = line;
+}
+
 void TBookmarkPanel::Pick(int32_t line, bool extend, bool toggle)
 {
     if (!m_doc || line < 0 || line >= int32_t(m_listing.Marks.size()))
@@ -476,12 +517,16 @@ void TBookmarkPanel::MouseMove(platform::TShiftState shift, int32_t x, int32_t y
     platform::TCustomControl::MouseMove(shift, x, y);
     if (!(shift & (platform::shift::Left | platform::shift::Right)))
         PreviewAt(y);
+    HintAt(y);
 }
 
 void TBookmarkPanel::Dispatch(platform::TMessage& message)
 {
-    if (message.Msg == host::XM_MOUSELEAVE && m_doc && layout::PanelPreviewStage(*m_doc) != 0)
-        layout::EndPanelPreview(*m_doc);
+    if (message.Msg == host::XM_MOUSELEAVE) {
+        if (m_doc && layout::PanelPreviewStage(*m_doc) != 0)
+            layout::EndPanelPreview(*m_doc);
+        HideHint();
+    }
     if (message.Msg == host::WM_KILLFOCUS && !m_typeAhead.Text().empty()) {
         m_typeAhead.Clear();
         Invalidate();

@@ -9,11 +9,16 @@
 #include "platform/ui/TCustomControl.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace model {
 class TField;
+}
+
+namespace platform {
+class THintWindow;
 }
 
 namespace panels::lists {
@@ -70,6 +75,9 @@ public:
     /// away; otherwise it alone is.
     void Pick(int32_t line, bool extend = false, bool toggle = false);
     int32_t LineAt(int32_t y) const;
+    /// The name a line shows in a tooltip over it: only a name whose width plus 6 pixels reaches the
+    /// list's width; empty otherwise.
+    std::u16string HintTextAt(int32_t y);
     /// Selects the highlighted bookmark in the document ("Afficher le signet").
     void ShowSelected();
     /// Deletes the highlighted bookmarks (one undo step); the line after them (or before them, at the
@@ -106,9 +114,13 @@ private:
     /// The other highlighted bookmarks, held with the pick.
     std::vector<model::TField*> m_marked;
     board::TIndexTypeAhead m_typeAhead;
+    std::unique_ptr<platform::THintWindow> m_hint;
+    int32_t m_hintLine = -1;
 
     void HoldPick(model::TField* bookmark);
     void PreviewAt(int32_t y);
+    void HintAt(int32_t y);
+    void HideHint();
 };
 
 /// The bookmarks page when it has been made; nullptr otherwise.

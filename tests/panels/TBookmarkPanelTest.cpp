@@ -2,6 +2,8 @@
 
 #include "SectionTestSupport.h"
 #include "host/window/Input.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
 #include "platform/ui/TForm.h"
 #include "editing/Actions.h"
 #include "editing/Undo.h"
@@ -311,6 +313,38 @@ TEST_F(TBookmarkPanelTest, ThreeHighlightedBookmarksGoInOneUndoStepAndTheNextOne
     panel->KeyPress(key);
     EXPECT_EQ(panel->Listing().Names[size_t(panel->Selected())], u"a1") << "no \"ba\": the search restarts";
     EXPECT_EQ(panel->TypedText(), u"a");
+}
+
+TEST_F(TBookmarkPanelTest, OnlyANameThatDoesNotFitGetsATooltip)
+{
+    SetText({u"un", u"deux"});
+    const std::u16string name = u"un_nom_de_signet_assez_long";
+    Mark(0, u"court");
+    Mark(1, name);
+    SetCaret(0, 0);
+    platform::InitControlFramework();
+    auto owner = std::make_unique<platform::TComponent>(nullptr);
+    auto* form = new platform::TForm(owner.get());
+    form->SetBounds(0, 0, 600, 400);
+    form->HandleNeeded();
+    board::TRecordingBoardHost host;
+    host.Doc = Doc;
+    auto* panel = new TBookmarkPanel(owner.get(), host);
+    panel->SetParent(form);
+    panel->Refresh(Doc);
+    ASSERT_EQ(panel->Listing().Names, (std::vector<std::u16string>{u"court", name}));
+    graphics::TBitmap measure;
+    measure.SetSize(1, 1);
+    measure.Canvas().Font().Assign(panel->Font());
+    const int32_t width = measure.Canvas().TextWidthW(name);
+    const int32_t second = 3 + 18 + 2;
+    // The list is the page less a margin of 3 pixels each side.
+    panel->SetBounds(0, 0, width + 7 + 6, 300);
+    EXPECT_EQ(panel->HintTextAt(second), u"") << "the name and 6 pixels fit";
+    panel->SetBounds(0, 0, width + 6 + 6, 300);
+    EXPECT_EQ(panel->HintTextAt(second), name) << "one pixel less";
+    EXPECT_EQ(panel->HintTextAt(3 + 2), u"") << "a short name";
+    EXPECT_EQ(panel->HintTextAt(3 + 3 * 18), u"") << "below the lines";
 }
 
 } // namespace
