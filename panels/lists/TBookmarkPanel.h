@@ -15,7 +15,8 @@
 
 namespace model {
 class TField;
-}
+struct TDocRange;
+} // namespace model
 
 namespace platform {
 class THintWindow;
