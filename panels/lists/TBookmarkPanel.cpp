@@ -557,8 +557,21 @@ void TBookmarkPanel::Paint()
             std::find(m_marked.begin(), m_marked.end(), m_listing.Marks[size_t(line)]) != m_marked.end();
         canvas.FillRectColor(graphics::TColor(selected ? colours.Ui[3] : colours.Face), rect);
         canvas.Font().SetColor(graphics::TColor(selected ? colours.Ui[2] : colours.Ui[0]));
+        const std::u16string& name = m_listing.Names[size_t(line)];
         canvas.TextOutW(rect.Left + 3, canvas.CenteredTextTop(rect),
-                        canvas.TruncateText(m_listing.Names[size_t(line)], std::max(0, rect.Width() - 6)));
+                        canvas.TruncateText(name, std::max(0, rect.Width() - 6)));
+        // The typed characters of the current line's name, in reverse colours.
+        const std::u16string& typed = m_typeAhead.Text();
+        if (line != m_selected || typed.empty() || name.size() < typed.size() ||
+            !host::SameTextIgnoringCase(std::u16string_view(name).substr(0, typed.size()), typed))
+            continue;
+        const std::u16string prefix = name.substr(0, typed.size());
+        const int32_t width = std::min(canvas.TextWidthW(prefix), rect.Width() - 6);
+        canvas.FillRectColor(graphics::TColor(colours.Ui[2]),
+                             {rect.Left + 3, rect.Top + 2, rect.Left + 3 + width, rect.Bottom - 2});
+        canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+        canvas.Font().SetColor(graphics::TColor(colours.Ui[3]));
+        canvas.TextOutW(rect.Left + 3, canvas.CenteredTextTop(rect), prefix);
     }
 }
 
