@@ -2,9 +2,11 @@
 
 #include "../editing/EditingTestSupport.h"
 #include "editing/Actions.h"
+#include "editing/EditingState.h"
 #include "editing/Undo.h"
 #include "editing/sections/Notes.h"
 #include "model/TDoc.h"
+#include "model/TField.h"
 #include "model/TPar.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +121,24 @@ TEST_F(TDocMapItemsTest, InANoteTheHeadingBeforeItsReferenceIsCurrent)
     ASSERT_EQ(Doc->StoryOfParagraph(Doc->Caret.Paragraph), model::TStory::Footnotes);
     EXPECT_EQ(MapParagraphOfCaret(*Doc), 1) << "the paragraph of the note's mark";
     EXPECT_EQ(List().FindHeadingAt(MapParagraphOfCaret(*Doc), 8), 0) << "not the last heading";
+}
+
+TEST_F(TDocMapItemsTest, WhileAHeaderIsEditedTheHeadingBeforeTheTopOfItsPageIsCurrent)
+{
+    Outline({{0, u"A"}, {Body, u"a"}, {0, u"B"}, {Body, u"b"}, {0, u"C"}});
+    editing::TFakeFieldLayout pages;
+    pages.PageOfParagraph = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}};
+    SetCaret(4, 0);
+    editing::TEditingState& state = editing::State(*Doc);
+    model::TField header(Doc);
+    state.EditedContainer = &header;
+    state.EditedPage = 1;
+    EXPECT_EQ(MapParagraphOfCaret(*Doc), 3) << "the first paragraph of text on page 2";
+    EXPECT_EQ(List().FindHeadingAt(MapParagraphOfCaret(*Doc), 8), 1);
+    state.EditedPage = 7;
+    state.SavedCaret = {1, 0};
+    EXPECT_EQ(MapParagraphOfCaret(*Doc), 1) << "a page not laid out: where the caret was in the text";
+    state.EditedContainer = nullptr;
 }
 
 TEST_F(TDocMapItemsTest, CollapsingHidesTheBranchAndMovesTheCurrentHeadingUp)
