@@ -1,18 +1,29 @@
 // The control board's pages on the generated French document (42 chapters, 210 headings): the
-// heading list rebuilt after a heading edit and after a body keystroke, the reveal-formatting text
-// at the caret as it moves and for the whole document, and the format palette's samples the first
-// time and after.
+// shown pages refreshed at an idle moment with nothing changed, the map painted, the heading list
+// rebuilt after a heading edit and after a body keystroke, the reveal-formatting text at the caret as
+// it moves and for the whole document, and the format palette's samples the first time and after.
 
 #include "bench/files/BenchFiles.h"
+#include "bench/support/CountingAllocator.h"
+#include "host/window/Paint.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "panels/board/RevealText.h"
+#include "panels/board/TBoardPage.h"
+#include "panels/board/TRevealPanel.h"
+#include "panels/board/TSectionPanel.h"
+#include "panels/board/TSelPanel.h"
+#include "panels/lists/TDocMap.h"
+#include "platform/ui/TApp.h"
+#include "platform/ui/TForm.h"
 #include "panels/lists/DocMapItems.h"
 #include "panels/palette/PaletteTemplates.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -21,6 +32,95 @@ model::TDoc& Document()
     files::InitFileBenchmarks();
     return *files::LoadGeneratedFrenchDocument();
 }
+
+/// A host that runs nothing: the pages only read the document.
+class TIdleHost final : public panels::board::TBoardHost {
+public:
+    explicit TIdleHost(model::TDoc& doc) : m_doc(doc) {}
+    bool RunCommand(platform::TCommandId) override { return false; }
+    model::TDoc* ActiveDocument() override { return &m_doc; }
+    void ShowContextMenu(std::string_view, host::TPoint) override {}
+    void Dock(panels::TDockPlace) override {}
+    std::u16string CommandHint(platform::TCommandId) override { return {}; }
+    bool CommandEnabled(platform::TCommandId) override { return true; }
+    bool PaintCommand(graphics::TCanvas&, const host::TRect&, platform::TCommandId, bool) override
+    {
+        return false;
+    }
+    int32_t ButtonSize() override { return 24; }
+    void FocusDocument() override {}
+    void RequestInterfaceUpdate() override {}
+
+private:
+    model::TDoc& m_doc;
+};
+
+/// A board-sized window holding one page, shown.
+struct TPageWindow {
+    platform::TComponent Owner{nullptr};
+    std::unique_ptr<panels::board::TBoardPage> Page;
+
+    TPageWindow(model::TDoc& doc, panels::board::TBoardHost& host, int32_t page)
+    {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        platform::InitControlFramework();
+        auto* form = new platform::TForm(&Owner);
+        form->SetBounds(0, 0, 260, 700);
+        form->IncludeState(platform::cstate::NoActivateShow);
+        form->Show();
+        switch (page) {
+        case 0:
+            Page = std::make_unique<panels::lists::TDocMap>(nullptr, host);
+            break;
+        case 3:
+            Page = std::make_unique<panels::board::TSectionPanel>(nullptr, host);
+            break;
+        case 6:
+            Page = std::make_unique<panels::board::TRevealPanel>(nullptr, host);
+            break;
+        default:
+            Page = std::make_unique<panels::board::TSelPanel>(nullptr, host);
+            break;
+        }
+        Page->Control().SetParent(form);
+        Page->Control().SetBounds(0, 0, 250, 690);
+        Page->Refresh(&doc);
+        platform::App().ProcessMessages();
+        Page->Refresh(&doc);
+    }
+};
+
+/// A shown page refreshed again with nothing changed in the document (the interface's idle update):
+/// the map (0), the sections (3), reveal formatting at the caret (6) and the selection (7).
+void BM_IdleRefresh(benchmark::State& state)
+{
+    model::TDoc& doc = Document();
+    doc.ClearSelection(0);
+    doc.Caret.Paragraph = 40;
+    doc.Caret.Offset = 3;
+    TIdleHost host(doc);
+    TPageWindow window(doc, host, int32_t(state.range(0)));
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state)
+        window.Page->Refresh(&doc);
+    state.counters["allocations"] =
+        benchmark::Counter(double(bench::AllocationCount() - before) / double(state.iterations()));
+}
+BENCHMARK(BM_IdleRefresh)->Arg(0)->Arg(3)->Arg(6)->Arg(7)->Unit(benchmark::kMicrosecond);
+
+/// The map painted whole, its rows laid out.
+void BM_MapPaint(benchmark::State& state)
+{
+    model::TDoc& doc = Document();
+    TIdleHost host(doc);
+    TPageWindow window(doc, host, 0);
+    platform::TWinControl& map = window.Page->Control();
+    for (auto _ : state) {
+        map.Invalidate();
+        host::UpdateWindow(map.Handle());
+    }
+}
+BENCHMARK(BM_MapPaint)->Unit(benchmark::kMillisecond);
 
 /// The headings listed again after the document says they changed (a heading edited).
 void BM_HeadingListAfterHeadingEdit(benchmark::State& state)

@@ -1,5 +1,6 @@
 #include "panels/board/ControlBoards.h"
 
+#include "dialogs/format/FormatDialogHost.h"
 #include "graphics/Canvas.h"
 #include "host/base/Utf.h"
 #include "panels/board/BoardInternal.h"
@@ -30,6 +31,11 @@ namespace panels {
 namespace board {
 
 TBoardHost::~TBoardHost() = default;
+
+dialogs::TFormatDialogHost& TBoardHost::FormatDialogs()
+{
+    return dialogs::LocalFormatDialogHost();
+}
 TBoardPage::~TBoardPage() = default;
 
 namespace {

@@ -50,6 +50,8 @@ struct TRevealState {
     TRanges CompareFirst;
     TRanges CompareSecond;
     int32_t TopLine = 0;
+    /// The fragment number of the scope the last text describes; -1 when it describes none.
+    int32_t ScopeFragment = -1;
     /// The unused styles of the last text.
     std::vector<int32_t> Unused;
     /// The floating shapes of the last text's scope.
@@ -308,6 +310,7 @@ public:
         m_state.Registry.clear();
         m_state.ObjectSlots.fill(-1);
         m_state.Shapes.clear();
+        m_state.ScopeFragment = -1;
         switch (m_state.CompareState) {
         case 1:
         case 2:
@@ -554,6 +557,7 @@ private:
         if (m_options.DirectOnly)
             m_direct = AnalyseReveal(m_doc, scope, true);
         m_scopeFragment = Fragment(scope);
+        m_state.ScopeFragment = m_scopeFragment;
         m_out += u"\r";
         Link(link::DirectOnly, m_options.DirectOnly ? u"\x09" : u"\x08");
         m_out += u"N'afficher que la mise en forme directe (celle qui ne correspond pas aux propriétés des "
@@ -713,10 +717,9 @@ private:
             } else if (direct) {
                 m_out += u"\r";
                 StyleHeader(group, style, runs, analysis);
-                if (runs.empty()) {
-                    m_out += u"\x14";
+                // Every run of the style was its heading's own line, whose indent is closed.
+                if (runs.empty())
                     continue;
-                }
             } else {
                 m_out += ScopeHeading(m_scope);
             }
@@ -1130,6 +1133,45 @@ std::u16string ProduceRevealText(TDoc& doc, const TRevealOptions& options)
     return TBuilder(doc, RevealStateOf(doc), options).Produce();
 }
 
+bool RevealStampCurrent(TRevealStamp& stamp, TDoc& doc, const TRevealOptions& options)
+{
+    const TRevealState& state = RevealStateOf(doc);
+    const int32_t caretParagraph = doc.Caret.Paragraph;
+    const int32_t caretLength = caretParagraph >= 0 && caretParagraph < doc.ParagraphCount()
+                                    ? doc.ParagraphLength(caretParagraph)
+                                    : -1;
+    const int32_t ranges = doc.HasSelection() ? doc.Selection().GetCount() : 0;
+    bool same = stamp.Taken && stamp.Document == doc.ConstructionNumber() &&
+                stamp.LastOperation == editing::LastOperationId(doc) && stamp.UndoIndex == doc.UndoIndex &&
+                stamp.Paragraphs == doc.ParagraphCount() && stamp.CaretLength == caretLength &&
+                model::ComparePositions(stamp.Caret, doc.Caret) == 0 &&
+                stamp.Scope == RevealScopeKind(doc, options.WholeDocument) && stamp.Options == options &&
+                stamp.CompareState == state.CompareState && stamp.Details == state.Expanded.size() &&
+                stamp.Selection.size() == size_t(ranges);
+    for (int32_t i = 0; same && i < ranges; ++i) {
+        const TDocRange& range = doc.Selection().GetRange(i);
+        same = model::ComparePositions(range.Start, stamp.Selection[size_t(i)].Start) == 0 &&
+               model::ComparePositions(range.End, stamp.Selection[size_t(i)].End) == 0;
+    }
+    if (same)
+        return true;
+    stamp.Taken = true;
+    stamp.Document = doc.ConstructionNumber();
+    stamp.LastOperation = editing::LastOperationId(doc);
+    stamp.UndoIndex = doc.UndoIndex;
+    stamp.Paragraphs = doc.ParagraphCount();
+    stamp.CaretLength = caretLength;
+    stamp.Caret = doc.Caret;
+    stamp.Scope = RevealScopeKind(doc, options.WholeDocument);
+    stamp.Options = options;
+    stamp.CompareState = state.CompareState;
+    stamp.Details = state.Expanded.size();
+    stamp.Selection.clear();
+    for (int32_t i = 0; i < ranges; ++i)
+        stamp.Selection.push_back(doc.Selection().GetRange(i));
+    return false;
+}
+
 const std::vector<TRevealLink>& RevealLinks(TDoc& doc)
 {
     return RevealStateOf(doc).Links;
@@ -1399,12 +1441,34 @@ void DialogOnRanges(TBoardHost& host, TDoc& doc, const TRanges& ranges, platform
         PutCaretAt(doc, ranges);
 }
 
+/// The direct formatting of the scope the last text described: its lines' runs, as the remove and
+/// include links saw them (within a selection, a run stops at the selection's edges).
+TRevealAnalysis DirectFormattingOfLastScope(TDoc& doc, const TRevealState& state)
+{
+    return AnalyseReveal(doc, RevealFragment(doc, state.ScopeFragment), true);
+}
+
+/// One of the run's ranges holds `range`.
+bool RunHolds(const TRevealRun& run, const TDocRange& range)
+{
+    return std::any_of(run.Ranges.begin(), run.Ranges.end(), [&range](const TDocRange& held) {
+        return model::ComparePositions(held.Start, range.Start) <= 0 &&
+               model::ComparePositions(range.End, held.End) <= 0;
+    });
+}
+
 /// The attributes whose run covers exactly `ranges` go back to the value of the paragraphs' style.
-void RemoveDirectFormatting(TDoc& doc, const TRanges& ranges, bool character)
+/// With `oneRange` (a listed range of a line), every direct attribute over that range goes back, on
+/// that range only.
+void RemoveDirectFormatting(TDoc& doc, const TRevealState& state, const TRanges& ranges, bool character,
+                            bool oneRange)
 {
     if (ranges.empty())
         return;
-    const TRevealAnalysis analysis = AnalyseReveal(doc, RevealScopeRanges(doc, TRevealScope::Document), true);
+    const TRevealAnalysis analysis = DirectFormattingOfLastScope(doc, state);
+    const auto matches = [&](const TRevealRun& run) {
+        return oneRange ? RunHolds(run, ranges.front()) : SameRanges(run.Ranges, ranges);
+    };
     const int32_t style = StyleOfFirstParagraph(doc, ranges);
     model::TCharFormat styleChar;
     model::TParFormat stylePar;
@@ -1419,7 +1483,7 @@ void RemoveDirectFormatting(TDoc& doc, const TRanges& ranges, bool character)
         change.Format = UnsetCharFormat();
         bool any = false;
         for (const TRevealRun& run : analysis.Character)
-            if (run.Key != model::CharAttr::Language && SameRanges(run.Ranges, ranges)) {
+            if (run.Key != model::CharAttr::Language && matches(run)) {
                 change.Format[run.Key] = styleChar[run.Key];
                 any = true;
             }
@@ -1430,7 +1494,7 @@ void RemoveDirectFormatting(TDoc& doc, const TRanges& ranges, bool character)
     model::TParFormat record = UnsetParFormat();
     bool any = false;
     for (const TRevealRun& run : analysis.Paragraph)
-        if (run.Key != model::ParAttr::Style && SameRanges(run.Ranges, ranges)) {
+        if (run.Key != model::ParAttr::Style && matches(run)) {
             model::CopyParAttr(record, run.Key, stylePar);
             any = true;
         }
@@ -1440,6 +1504,56 @@ void RemoveDirectFormatting(TDoc& doc, const TRanges& ranges, bool character)
         model::CopyParAttr(record, model::ParAttr::LineSpacingMultiple, stylePar);
     if (any)
         editing::actions::FormatParagraphs(doc, target, record);
+}
+
+/// The direct formatting whose run covers exactly `ranges` goes into the style of their first
+/// paragraph, as one change of the style sheet: every paragraph of that style takes it.
+void IncludeDirectFormatting(TDoc& doc, const TRevealState& state, const TRanges& ranges, bool character)
+{
+    const int32_t p = FirstParagraph(doc, ranges);
+    if (p < 0)
+        return;
+    const TRevealAnalysis analysis = DirectFormattingOfLastScope(doc, state);
+    const int32_t style = doc.Paragraph(p)->Format().Style;
+    editing::TFormatStyleListInfo info(doc);
+    if (style < 0 || style >= info.Styles->Count())
+        return;
+    model::TStyle& target = info.Styles->At(style);
+    bool any = false;
+    if (character) {
+        for (const TRevealRun& run : analysis.Character)
+            if (run.Key != model::CharAttr::Language && SameRanges(run.Ranges, ranges)) {
+                target.CharFormat[run.Key] = run.Value;
+                any = true;
+            }
+    } else {
+        const model::TParFormat& par = doc.Paragraph(p)->Format();
+        model::TParFormat record = UnsetParFormat();
+        for (const TRevealRun& run : analysis.Paragraph)
+            if (run.Key != model::ParAttr::Style && SameRanges(run.Ranges, ranges)) {
+                model::CopyParAttr(record, run.Key, par);
+                any = true;
+            }
+        AddPartners(doc, record, ranges);
+        for (int attribute = 0; attribute < model::ParAttr::Count; ++attribute)
+            if (attribute != model::ParAttr::Style && !model::IsParAttrUnset(record, attribute))
+                model::CopyParAttr(target.ParFormat, attribute, record);
+    }
+    if (!any)
+        return;
+    info.MarkStyleChanged(style);
+    info.Flags |= editing::StyleListFlag::StylesChanged | editing::StyleListFlag::ReapplyStyles;
+    const model::TStateFlagScope noScrolling(doc, model::TStateFlag::NoCaretScrolling);
+    editing::actions::ModifyStyles(doc, info);
+}
+
+/// The style editor on a style of the document; on OK the style sheet changes as one step.
+void EditStyleOfLink(TBoardHost& host, TDoc& doc, int32_t style)
+{
+    if (!doc.Styles().Find(style))
+        return;
+    const model::TStateFlagScope noScrolling(doc, model::TStateFlag::NoCaretScrolling);
+    (void)dialogs::EditStyleInDocument(doc, style, host.FormatDialogs(), host.StyleHotKeys());
 }
 
 /// Protects the ranges; the selection and the caret stay as they were.
@@ -1664,11 +1778,21 @@ void RunRevealLink(TBoardHost& host, TDoc& doc, int32_t key, int32_t second, con
             break;
         case link::RemoveFont:
         case link::RemoveFontRange:
-            RemoveDirectFormatting(doc, fragment, true);
+            RemoveDirectFormatting(doc, state, fragment, true, key == link::RemoveFontRange);
             break;
         case link::RemoveParagraph:
         case link::RemoveParagraphRange:
-            RemoveDirectFormatting(doc, fragment, false);
+            RemoveDirectFormatting(doc, state, fragment, false, key == link::RemoveParagraphRange);
+            break;
+        case link::IncludeFont:
+        case link::IncludeParagraph:
+            IncludeDirectFormatting(doc, state, fragment, key == link::IncludeFont);
+            break;
+        case link::StyleDefault:
+        case link::UnusedStyle:
+        case link::FontStyle:
+        case link::ParagraphStyle:
+            EditStyleOfLink(host, doc, second);
             break;
         case link::CompareOk: {
             const TRanges selected = SelectionRanges(doc);

@@ -83,7 +83,30 @@ struct TRevealOptions {
     uint8_t Groups = 0xFF;
     bool DarkMode = false;
     uint32_t PanelColour = 0xF0F0F0;
+    friend bool operator==(const TRevealOptions&, const TRevealOptions&) = default;
 };
+
+/// What the text of a document depends on, taken cheaply: the undo position and the last step,
+/// the paragraph count and the caret paragraph's length (typing that extends a step), the caret,
+/// the selection, the scope, the options, the comparison and the listed details.
+struct TRevealStamp {
+    bool Taken = false;
+    uint32_t Document = 0;
+    int32_t LastOperation = 0;
+    int32_t UndoIndex = 0;
+    int32_t Paragraphs = 0;
+    int32_t CaretLength = 0;
+    model::TDocPosition Caret;
+    std::vector<model::TDocRange> Selection;
+    TRevealScope Scope = TRevealScope::Document;
+    TRevealOptions Options;
+    int32_t CompareState = 0;
+    size_t Details = 0;
+};
+
+/// True when `stamp` was taken of the document as it stands with these options; otherwise it is
+/// taken again and the answer is false. Allocates nothing while the selection keeps its count.
+bool RevealStampCurrent(TRevealStamp& stamp, model::TDoc& doc, const TRevealOptions& options);
 
 /// The options as the settings hold them now.
 TRevealOptions CurrentRevealOptions();

@@ -11,6 +11,10 @@
 #include <memory>
 #include <string>
 
+namespace dialogs {
+class TFormatDialogHost;
+class TStyleHotKeyHolders;
+} // namespace dialogs
 namespace graphics {
 class TCanvas;
 }
@@ -37,6 +41,11 @@ public:
     virtual void FocusDocument() = 0;
     /// Asks for a refresh of the interface at the next idle moment.
     virtual void RequestInterfaceUpdate() = 0;
+    /// What the format and style dialogs a page opens borrow of the program: by default a
+    /// character-format clipboard of the process and no template.
+    virtual dialogs::TFormatDialogHost& FormatDialogs();
+    /// Who else holds hot keys, for the style editor; nullptr: nobody.
+    virtual dialogs::TStyleHotKeyHolders* StyleHotKeys() { return nullptr; }
 };
 
 /// One page of the board.

@@ -189,6 +189,8 @@ void TControlBoard::Press(const THit& hit)
     case TPart::Page:
         ShowPage(hit.Value);
         m_host.FocusDocument();
+        // The commands that act on a page are enabled by the page shown.
+        m_host.RequestInterfaceUpdate();
         break;
     case TPart::Command:
         if (m_host.CommandEnabled(platform::TCommandId(hit.Value)))

@@ -123,8 +123,14 @@ void TRevealPanel::Refresh(model::TDoc* doc)
     m_ready = false;
     if (ClientWidth() != m_arrangedWidth || ClientHeight() != m_arrangedHeight)
         Arrange();
-    std::u16string text;
     const TRevealOptions options = CurrentRevealOptions();
+    if (!doc)
+        m_stamp.Taken = false;
+    else if (RevealStampCurrent(m_stamp, *doc, options)) {
+        m_ready = true;
+        return;
+    }
+    std::u16string text;
     bool comparing = false;
     if (doc) {
         if (doc->ConstructionNumber() != m_document)
@@ -172,10 +178,19 @@ void TRevealPanel::ApplyColours()
 void TRevealPanel::DocumentDestroyed(model::TDoc& doc)
 {
     ForgetRevealState(doc);
+    m_stamp.Taken = false;
     if (m_document == doc.ConstructionNumber()) {
         m_document = 0;
         m_box->Text.clear();
     }
+}
+
+std::string TRevealPanel::DescribeForTests()
+{
+    if (!Visible() || !HasWindow())
+        return {};
+    return "reveal\t" + std::to_string(m_box->Links().size()) + "\t" + std::to_string(m_box->Text.size()) +
+           "\n";
 }
 
 void TRevealPanel::Paint()

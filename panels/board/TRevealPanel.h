@@ -4,6 +4,7 @@
 // the selection) and the whole document, and below it the formatting as hyper-box text whose links
 // act on the document (RevealText.h builds it and runs them).
 
+#include "panels/board/RevealText.h"
 #include "panels/board/TBoardPage.h"
 #include "platform/ui/TCustomControl.h"
 
@@ -27,6 +28,8 @@ public:
     void Refresh(model::TDoc* doc) override;
     void ApplyColours() override;
     void DocumentDestroyed(model::TDoc& doc) override;
+    /// "reveal", the number of links and of characters of the text shown.
+    std::string DescribeForTests() override;
 
     const std::u16string& Text() const;
     platform::TComboBox& ScopeBox() { return *m_scopeBox; }
@@ -49,6 +52,8 @@ private:
     uint32_t m_document = 0;
     int32_t m_arrangedWidth = -1;
     int32_t m_arrangedHeight = -1;
+    /// What the shown text was made of; an idle refresh with nothing changed stops there.
+    TRevealStamp m_stamp;
 };
 
 } // namespace panels::board

@@ -1,6 +1,5 @@
 #include "panels/board/TSectionPanel.h"
 
-#include "dialogs/NotYetAvailable.h"
 #include "dialogs/format/NoteDialogs.h"
 #include "dialogs/format/PageSetupForm.h"
 #include "editing/Actions.h"
@@ -486,12 +485,21 @@ void TSectionPanel::Refresh(model::TDoc* doc)
         Arrange();
     int32_t count = 0;
     int32_t selected = -1;
-    std::u16string text;
+    TSummaryStamp stamp;
     if (doc) {
         doc->UpdateSectionRanges();
         count = doc->SectionCount();
         selected = CurrentSectionIndex(*doc);
-        text = SectionPageText(*doc);
+        // The summary reads the sections alone: their formats, headers and footers change only by
+        // steps that can be undone.
+        stamp = {doc->ConstructionNumber(),
+                 editing::LastOperationId(*doc),
+                 doc->UndoIndex,
+                 doc->ParagraphCount(),
+                 count,
+                 selected,
+                 ExpandedGroups(),
+                 platform::InterfaceColors().Face};
         TSectionState& state = StateOf(*doc);
         if (doc->ConstructionNumber() != m_document)
             m_topLine = state.TopLine;
@@ -510,10 +518,14 @@ void TSectionPanel::Refresh(model::TDoc* doc)
         m_document = 0;
         Invalidate();
     }
-    if (m_box->Text != text) {
-        m_box->Text = std::move(text);
-        if (m_box->Width() > 0)
-            m_box->LayoutText(0, &m_topLine);
+    if (!(stamp == m_stamp)) {
+        m_stamp = stamp;
+        std::u16string text = doc ? SectionPageText(*doc) : std::u16string();
+        if (m_box->Text != text) {
+            m_box->Text = std::move(text);
+            if (m_box->Width() > 0)
+                m_box->LayoutText(0, &m_topLine);
+        }
     }
     if (doc)
         StateOf(*doc).TopLine = m_topLine;
@@ -529,6 +541,7 @@ void TSectionPanel::ApplyColours()
 void TSectionPanel::DocumentDestroyed(model::TDoc& doc)
 {
     ForgetSectionState(doc);
+    m_stamp = {};
     if (m_document == doc.ConstructionNumber()) {
         m_document = 0;
         m_itemCount = 0;

@@ -68,6 +68,19 @@ private:
     uint32_t m_document = 0;
     int32_t m_arrangedWidth = -1;
     int32_t m_arrangedHeight = -1;
+    /// What the shown summary was made of: an idle refresh with nothing changed keeps it.
+    struct TSummaryStamp {
+        uint32_t Document = 0;
+        int32_t LastOperation = -1;
+        int32_t UndoIndex = 0;
+        int32_t Paragraphs = 0;
+        int32_t Sections = 0;
+        int32_t Selected = -1;
+        uint8_t Groups = 0;
+        uint32_t Face = 0;
+        friend bool operator==(const TSummaryStamp&, const TSummaryStamp&) = default;
+    };
+    TSummaryStamp m_stamp;
 };
 
 } // namespace panels::board

@@ -132,6 +132,10 @@ void TSelPanel::Refresh(model::TDoc* doc)
 {
     if (doc && layout::PanelPreviewStage(*doc) != 0)
         return;
+    // Still nothing selected nor protected: the listing stands as it is.
+    if (doc && m_listing.Empty && !m_listing.Caption.empty() && !doc->HasSelection() &&
+        editing::State(*doc).FieldLists.Protections.empty())
+        return;
     TSelectionListing listing = doc ? ListSelection(*doc) : TSelectionListing{};
     if (!doc)
         listing.Caption = u"<Aucune sélection>";

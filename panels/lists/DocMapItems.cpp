@@ -3,6 +3,9 @@
 #include "editing/Actions.h"
 #include "editing/BuiltinStyles.h"
 #include "editing/EditActions.h"
+#include "editing/EditingState.h"
+#include "editing/fields/FieldEvaluation.h"
+#include "editing/fields/FieldRegistry.h"
 #include "editing/LayoutView.h"
 #include "editing/Paragraphs.h"
 #include "editing/sections/Sections.h"
@@ -12,6 +15,7 @@
 #include "model/DocTypes.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
+#include "model/TField.h"
 #include "model/TPar.h"
 #include "model/TStyle.h"
 
@@ -262,6 +266,32 @@ static std::map<uint32_t, std::unique_ptr<TDocMapItems>>& Lists()
 {
     static std::map<uint32_t, std::unique_ptr<TDocMapItems>> lists;
     return lists;
+}
+
+int32_t MapParagraphOfCaret(model::TDoc& doc)
+{
+    if (editing::IsEditingHeaderFooter(doc)) {
+        const editing::TEditingState& state = editing::State(doc);
+        int32_t first = -1;
+        int32_t last = -1;
+        if (editing::FieldLayoutFacts().MainParagraphsOfPage(doc, state.EditedPage, first, last))
+            return first;
+        return state.SavedCaret.Paragraph;
+    }
+    const int32_t paragraph = doc.CurrentParagraphIndex();
+    if (paragraph < 0 || paragraph >= doc.ParagraphCount())
+        return paragraph;
+    const model::TStory story = doc.StoryOfParagraph(paragraph);
+    if (story != model::TStory::Footnotes && story != model::TStory::Endnotes)
+        return paragraph;
+    for (const std::unique_ptr<model::TField>& field : doc.Fields()) {
+        if (field->Kind != model::ObjectKind::Note || !field->Partner)
+            continue;
+        const model::TDocRange range = editing::GetFieldRange(doc, *field);
+        if (range.Start.Paragraph <= paragraph && paragraph <= range.End.Paragraph)
+            return editing::GetFieldStart(doc, *field->Partner).Paragraph;
+    }
+    return paragraph;
 }
 
 TDocMapItems& HeadingListOf(model::TDoc& doc)

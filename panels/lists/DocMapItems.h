@@ -82,6 +82,10 @@ public:
 /// changed and kept when the rebuild is equal. True when the list was replaced.
 bool UpdateHeadingList(model::TDoc& doc);
 TDocMapItems& HeadingListOf(model::TDoc& doc);
+/// The paragraph of the document's text the caret stands for: its own; in a note, the one of the
+/// note's reference mark; while a header or footer is edited, the first paragraph of text on the
+/// page it is edited on.
+int32_t MapParagraphOfCaret(model::TDoc& doc);
 /// Forgets a document's list (the document is going).
 void ForgetHeadingList(model::TDoc& doc);
 /// Clears the map selection of every list kept (the level filter changed).

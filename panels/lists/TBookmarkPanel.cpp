@@ -9,8 +9,10 @@
 #include "dialogs/format/StringEdit.h"
 #include "host/base/Utf.h"
 #include "host/locale/Collation.h"
+#include "graphics/Bitmap.h"
 #include "graphics/Canvas.h"
 #include "host/window/Input.h"
+#include "host/window/Messages.h"
 #include "layout/PanelPreview.h"
 #include "model/TDoc.h"
 #include "model/DocTypes.h"
@@ -20,8 +22,10 @@
 #include "model/TField.h"
 #include "panels/board/BoardInternal.h"
 #include "panels/board/BoardLayout.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/InterfaceLook.h"
+#include "platform/ui/THintWindow.h"
 
 #include <algorithm>
 
@@ -62,6 +66,19 @@ int32_t BookmarkAtCaret(model::TDoc& doc, const TBookmarkListing& listing)
         }
     const auto found = std::find(listing.Marks.begin(), listing.Marks.end(), chosen);
     return found == listing.Marks.end() ? -1 : int32_t(found - listing.Marks.begin());
+}
+
+model::TDocRange PreviewRangeOfBookmark(model::TDoc& doc, model::TField& bookmark)
+{
+    model::TDocRange range = editing::GetFieldRange(doc, bookmark);
+    if (model::ComparePositions(range.Start, range.End) != 0 || range.Start.Paragraph < 0 ||
+        range.Start.Paragraph >= doc.ParagraphCount())
+        return range;
+    if (range.Start.Offset > 0)
+        --range.Start.Offset;
+    if (range.End.Offset < doc.ParagraphLength(range.End.Paragraph) - 1)
+        ++range.End.Offset;
+    return range;
 }
 
 /// Names no bookmark may take, whatever their letter case.
@@ -109,6 +126,16 @@ static void GroupOperations(model::TDoc& doc, int32_t undoBefore, model::TOperat
             if (i > undoBefore + 1)
                 operation->Flags |= editing::OperationFlag::Chained;
         }
+}
+
+void DeleteBookmarks(model::TDoc& doc, const std::vector<std::u16string>& names)
+{
+    const int32_t undoBefore = doc.UndoIndex;
+    for (const std::u16string& name : names)
+        editing::actions::DeleteBookmark(doc, name);
+    for (int32_t i = undoBefore + 2; i <= doc.UndoIndex; ++i)
+        if (editing::TOperation* operation = editing::OperationAt(doc, i))
+            operation->Flags |= editing::OperationFlag::Chained;
 }
 
 void RenameBookmark(model::TDoc& doc, model::TField& bookmark, std::u16string_view newName)
@@ -199,8 +226,12 @@ void TBookmarkPanel::Refresh(model::TDoc* doc)
     }
     if (selected < 0) {
         m_picked = nullptr;
+        m_marked.clear();
         selected = doc ? BookmarkAtCaret(*doc, listing) : -1;
     }
+    std::erase_if(m_marked, [&listing](model::TField* mark) {
+        return std::find(listing.Marks.begin(), listing.Marks.end(), mark) == listing.Marks.end();
+    });
     const bool changed =
         listing.Names != m_listing.Names || listing.Marks != m_listing.Marks || selected != m_selected;
     m_listing = std::move(listing);
@@ -220,6 +251,8 @@ void TBookmarkPanel::DocumentDestroyed(model::TDoc& doc)
         m_doc = nullptr;
         m_listing = {};
         m_picked = nullptr;
+        m_marked.clear();
+        m_typeAhead.Clear();
         m_selected = -1;
     }
 }
@@ -232,15 +265,94 @@ int32_t TBookmarkPanel::LineAt(int32_t y) const
     return line < int32_t(m_listing.Names.size()) ? line : -1;
 }
 
-void TBookmarkPanel::Pick(int32_t line)
+void TBookmarkPanel::HoldPick(model::TField* bookmark)
 {
-    if (!m_doc || line < 0 || line >= int32_t(m_listing.Marks.size()))
-        return;
-    m_selected = line;
-    m_picked = m_listing.Marks[size_t(line)];
+    m_picked = bookmark;
     m_pickedDocument = m_doc->ConstructionNumber();
     m_pickedCaretParagraph = m_doc->Caret.Paragraph;
     m_pickedCaretOffset = m_doc->Caret.Offset;
+}
+
+std::vector<int32_t> TBookmarkPanel::SelectedLines() const
+{
+    std::vector<int32_t> lines;
+    for (int32_t line = 0; line < int32_t(m_listing.Marks.size()); ++line)
+        if (line == m_selected ||
+            std::find(m_marked.begin(), m_marked.end(), m_listing.Marks[size_t(line)]) != m_marked.end())
+            lines.push_back(line);
+    return lines;
+}
+
+std::u16string TBookmarkPanel::HintTextAt(int32_t y)
+{
+    const int32_t line = LineAt(y);
+    if (line < 0 || m_listing.Names.empty())
+        return {};
+    const std::u16string& name = m_listing.Names[size_t(line)];
+    // Measured on a memory canvas: the page's own has no device while it is not shown.
+    graphics::TBitmap measure;
+    measure.SetSize(1, 1);
+    measure.Canvas().Font().Assign(Font());
+    const int32_t listWidth = ClientWidth() - 2 * ListMargin;
+    return measure.Canvas().TextWidthW(name) + 6 >= listWidth ? name : std::u16string();
+}
+
+void TBookmarkPanel::HideHint()
+{
+    if (m_hint)
+        m_hint->ReleaseHandle();
+    m_hintLine = -1;
+}
+
+void TBookmarkPanel::HintAt(int32_t y)
+{
+    const int32_t line = LineAt(y);
+    const std::u16string hint = HintTextAt(y);
+    if (hint.empty() || line != m_hintLine)
+        HideHint();
+    if (hint.empty() || line == m_hintLine)
+        return;
+    if (!m_hint)
+        m_hint = platform::THintWindow::Make(this);
+    // Over the line itself, the name where the line draws it.
+    const int32_t top = ListMargin + (line - m_topLine) * ListLineHeight;
+    const host::TPoint origin = ClientToScreen({ListMargin - 2, top - 1});
+    m_hint->ActivateHint({origin.X, origin.Y, origin.X + 4000, origin.Y + ListLineHeight + 2},
+                         host::Utf16ToUtf8(hint));
+    m_hintLine = line;
+}
+
+void TBookmarkPanel::Pick(int32_t line, bool extend, bool toggle)
+{
+    if (!m_doc || line < 0 || line >= int32_t(m_listing.Marks.size()))
+        return;
+    model::TField* mark = m_listing.Marks[size_t(line)];
+    if (extend && m_selected >= 0) {
+        m_marked.clear();
+        for (int32_t i = std::min(line, m_selected); i <= std::max(line, m_selected); ++i)
+            m_marked.push_back(m_listing.Marks[size_t(i)]);
+    } else if (toggle && m_selected >= 0) {
+        model::TField* current = m_listing.Marks[size_t(m_selected)];
+        if (std::find(m_marked.begin(), m_marked.end(), current) == m_marked.end())
+            m_marked.push_back(current);
+        if (const auto found = std::find(m_marked.begin(), m_marked.end(), mark); found != m_marked.end()) {
+            m_marked.erase(found);
+            // The line taken away stays current only when no other remains.
+            if (!m_marked.empty()) {
+                const auto next = std::find(m_listing.Marks.begin(), m_listing.Marks.end(), m_marked.back());
+                line = int32_t(next - m_listing.Marks.begin());
+                mark = m_marked.back();
+            }
+        } else {
+            m_marked.push_back(mark);
+        }
+    } else {
+        m_marked.clear();
+    }
+    m_selected = line;
+    HoldPick(mark);
+    const int32_t rows = std::max(1, (ClientHeight() - 2 * ListMargin) / ListLineHeight);
+    m_topLine = board::KeepInView(m_selected, m_topLine, rows);
     Invalidate();
 }
 
@@ -256,9 +368,23 @@ void TBookmarkPanel::DeleteSelected()
 {
     if (!m_doc || m_selected < 0 || m_selected >= int32_t(m_listing.Names.size()))
         return;
-    const std::u16string name = m_listing.Names[size_t(m_selected)];
+    const std::vector<int32_t> lines = SelectedLines();
+    std::vector<std::u16string> names;
+    for (const int32_t line : lines)
+        names.push_back(m_listing.Names[size_t(line)]);
+    // The line after the deleted ones, or before them at the list's end, is highlighted next.
+    model::TField* next = nullptr;
+    for (int32_t line = lines.back() + 1; line < int32_t(m_listing.Marks.size()) && !next; ++line)
+        next = m_listing.Marks[size_t(line)];
+    for (int32_t line = lines.front() - 1; line >= 0 && !next; --line)
+        if (std::find(lines.begin(), lines.end(), line) == lines.end())
+            next = m_listing.Marks[size_t(line)];
+    m_marked.clear();
     m_picked = nullptr;
-    editing::actions::DeleteBookmark(*m_doc, name);
+    DeleteBookmarks(*m_doc, names);
+    if (next)
+        HoldPick(next);
+    Refresh(m_doc);
     m_host.RequestInterfaceUpdate();
 }
 
@@ -303,9 +429,11 @@ void TBookmarkPanel::MouseDown(platform::TMouseButton button, platform::TShiftSt
                                int32_t y)
 {
     platform::TCustomControl::MouseDown(button, shift, x, y);
+    m_typeAhead.Clear();
     if (button != platform::TMouseButton::Left)
         return;
-    Pick(LineAt(y));
+    SetFocus();
+    Pick(LineAt(y), (shift & platform::shift::Shift) != 0, (shift & platform::shift::Ctrl) != 0);
     if (shift & platform::shift::Double)
         ShowSelected();
 }
@@ -317,7 +445,93 @@ void TBookmarkPanel::KeyDown(uint16_t& key, platform::TShiftState shift)
         key = 0;
         return;
     }
-    platform::TCustomControl::KeyDown(key, shift);
+    const int32_t count = int32_t(m_listing.Marks.size());
+    const int32_t rows = std::max(1, (ClientHeight() - 2 * ListMargin) / ListLineHeight);
+    int32_t line = -1;
+    switch (key) {
+    case host::vk::Up:
+        line = std::max(0, m_selected - 1);
+        break;
+    case host::vk::Down:
+        line = m_selected + 1;
+        break;
+    case host::vk::Prior:
+        line = std::max(0, m_selected - rows);
+        break;
+    case host::vk::Next:
+        line = m_selected + rows;
+        break;
+    case host::vk::Home:
+        line = 0;
+        break;
+    case host::vk::End:
+        line = count - 1;
+        break;
+    default:
+        platform::TCustomControl::KeyDown(key, shift);
+        return;
+    }
+    m_typeAhead.Clear();
+    if (count > 0)
+        Pick(std::clamp(line, 0, count - 1), (shift & platform::shift::Shift) != 0);
+    key = 0;
+}
+
+void TBookmarkPanel::KeyPress(char16_t& key)
+{
+    if (key <= u' ' || m_listing.Names.empty()) {
+        platform::TCustomControl::KeyPress(key);
+        return;
+    }
+    const int32_t line = m_typeAhead.Type(key, m_listing.Names, m_selected);
+    if (line >= 0 && line != m_selected)
+        Pick(line);
+    Invalidate();
+    key = 0;
+}
+
+/// The view option that lets pointing at a page's item preview it in the document.
+static constexpr uint32_t BookmarkPreviewsFlag = 0x200;
+
+void TBookmarkPanel::PreviewAt(int32_t y)
+{
+    if (!m_doc)
+        return;
+    const int32_t line = LineAt(y);
+    if (line < 0 || !(platform::ViewOptions().Flags & BookmarkPreviewsFlag)) {
+        layout::EndPanelPreview(*m_doc);
+        return;
+    }
+    model::TField& bookmark = *m_listing.Marks[size_t(line)];
+    const model::TDocPosition start = editing::GetFieldStart(*m_doc, bookmark);
+    // Where the caret already stands there is nothing to show.
+    if (layout::PanelPreviewStage(*m_doc) == 0 && model::ComparePositions(start, m_doc->Caret) == 0) {
+        layout::EndPanelPreview(*m_doc);
+        return;
+    }
+    layout::StartPanelPreview(*m_doc, nullptr, PreviewRangeOfBookmark(*m_doc, bookmark), false);
+}
+
+void TBookmarkPanel::MouseMove(platform::TShiftState shift, int32_t x, int32_t y)
+{
+    platform::TCustomControl::MouseMove(shift, x, y);
+    if (!(shift & (platform::shift::Left | platform::shift::Right)))
+        PreviewAt(y);
+    HintAt(y);
+}
+
+void TBookmarkPanel::Dispatch(platform::TMessage& message)
+{
+    if (message.Msg == host::XM_MOUSELEAVE) {
+        if (m_doc && layout::PanelPreviewStage(*m_doc) != 0)
+            layout::EndPanelPreview(*m_doc);
+        HideHint();
+    }
+    if (message.Msg == host::WM_KILLFOCUS && !m_typeAhead.Text().empty()) {
+        m_typeAhead.Clear();
+        Invalidate();
+    }
+    platform::TCustomControl::Dispatch(message);
 }
 
 void TBookmarkPanel::Paint()
@@ -338,11 +552,26 @@ void TBookmarkPanel::Paint()
         if (top >= client.Bottom)
             break;
         const host::TRect rect{ListMargin, top, client.Right - ListMargin, top + ListLineHeight};
-        const bool selected = line == m_selected;
+        const bool selected =
+            line == m_selected ||
+            std::find(m_marked.begin(), m_marked.end(), m_listing.Marks[size_t(line)]) != m_marked.end();
         canvas.FillRectColor(graphics::TColor(selected ? colours.Ui[3] : colours.Face), rect);
         canvas.Font().SetColor(graphics::TColor(selected ? colours.Ui[2] : colours.Ui[0]));
+        const std::u16string& name = m_listing.Names[size_t(line)];
         canvas.TextOutW(rect.Left + 3, canvas.CenteredTextTop(rect),
-                        canvas.TruncateText(m_listing.Names[size_t(line)], std::max(0, rect.Width() - 6)));
+                        canvas.TruncateText(name, std::max(0, rect.Width() - 6)));
+        // The typed characters of the current line's name, in reverse colours.
+        const std::u16string& typed = m_typeAhead.Text();
+        if (line != m_selected || typed.empty() || name.size() < typed.size() ||
+            !host::SameTextIgnoringCase(std::u16string_view(name).substr(0, typed.size()), typed))
+            continue;
+        const std::u16string prefix = name.substr(0, typed.size());
+        const int32_t width = std::min(canvas.TextWidthW(prefix), rect.Width() - 6);
+        canvas.FillRectColor(graphics::TColor(colours.Ui[2]),
+                             {rect.Left + 3, rect.Top + 2, rect.Left + 3 + width, rect.Bottom - 2});
+        canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+        canvas.Font().SetColor(graphics::TColor(colours.Ui[3]));
+        canvas.TextOutW(rect.Left + 3, canvas.CenteredTextTop(rect), prefix);
     }
 }
 

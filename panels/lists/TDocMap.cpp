@@ -230,7 +230,7 @@ void TDocMap::Refresh(model::TDoc* doc)
         m_shownList = nullptr; // laid out again for the new size
     const bool replaced = UpdateHeadingList(*doc);
     TDocMapItems& list = HeadingListOf(*doc);
-    const int32_t caretHeading = list.FindHeadingAt(doc->CurrentParagraphIndex(), filter);
+    const int32_t caretHeading = list.FindHeadingAt(MapParagraphOfCaret(*doc), filter);
     if (replaced || doc != m_doc || &list != m_shownList || filter != m_levelFilter) {
         m_doc = doc;
         m_levelFilter = filter;

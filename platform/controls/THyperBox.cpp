@@ -731,6 +731,8 @@ void THyperBox::PaintLine(TCanvas& canvas, const THyperBoxLine& line, int32_t y)
     auto flush = [&](size_t upTo) {
         if (upTo > runStart) {
             selectFont();
+            // The glyphs fill with a solid brush, which would paint behind the text in their colour.
+            canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
             canvas.TextOutW(runX, y, text.substr(runStart, upTo - runStart));
         }
     };

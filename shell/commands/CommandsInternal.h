@@ -21,6 +21,7 @@ enum class TApplyTo : int32_t;
 } // namespace model
 
 namespace dialogs {
+class TFormatDialogHost;
 class TStyleHotKeyHolders;
 enum class TOptionsPage : int8_t;
 } // namespace dialogs
@@ -205,6 +206,9 @@ void RunCharacterStep(TCommandManager& manager, int32_t id);
 void ShowStylesDialog(model::TDoc& doc);
 /// The holders of hot keys as the formatting dialogs see them: commands, value keys and symbol keys.
 dialogs::TStyleHotKeyHolders& ShellHotKeyHolders();
+/// The formatting dialogs' view of the shell: the format painter's record as their clipboard, the
+/// template of new documents.
+dialogs::TFormatDialogHost& ShellFormatDialogHost();
 /// The style commands of the menus (new, edit, redefine, delete) on the caret's style; false for
 /// another command.
 bool RunStyleCommand(model::TDoc& doc, int32_t id);

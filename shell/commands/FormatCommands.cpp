@@ -121,6 +121,12 @@ dialogs::TStyleHotKeyHolders& ShellHotKeyHolders()
     return holders;
 }
 
+dialogs::TFormatDialogHost& ShellFormatDialogHost()
+{
+    static TShellFormatDialogHost host(GetCommandManager());
+    return host;
+}
+
 bool RunStyleCommand(model::TDoc& doc, int32_t id)
 {
     const int32_t current = model::GetParAttr(doc.CurrentParFormat, model::ParAttr::Style);

@@ -9,6 +9,7 @@
 #include "shell/bars/ToolbarImages.h"
 #include "shell/bars/TToolbarManager.h"
 #include "shell/bars/TToolbarSettings.h"
+#include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/MainWindowBars.h"
@@ -52,6 +53,8 @@ public:
                 form->SetFocus();
     }
     void RequestInterfaceUpdate() override { RequestUIUpdate(); }
+    dialogs::TFormatDialogHost& FormatDialogs() override { return ShellFormatDialogHost(); }
+    dialogs::TStyleHotKeyHolders* StyleHotKeys() override { return &ShellHotKeyHolders(); }
 
 private:
     static uint8_t ButtonSizeSetting()

@@ -3,7 +3,7 @@
 # control board at the left of the document, its first page listing the three chapter headings of
 # the document. A click on the third heading puts the caret at its start; dragging the first heading
 # below the second swaps the two chapters with their text, which Ctrl+S writes; Ctrl+Z takes the
-# move back.
+# move back. The "Mise en forme" page shows the formatting as text with links.
 # "G&auche && Droite" in the board's menu shows a second board; F6 hides both.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 source "$(dirname "$0")/session.sh"
@@ -60,6 +60,15 @@ e2e_until first_text Alpha
 e2e_keys ctrl+s
 e2e_wait_state "chapitres.rtf.*saved"
 e2e_until file_order Alpha Beta
+
+# The "Mise en forme" page from its button: it describes the caret's formatting with links.
+reveal_page() { e2e_state_matches "^board	0	[0-9-]*	[0-9-]*	[0-9-]*	[0-9-]*	page	6"; }
+reveal_text() { e2e_state | awk -F '\t' '$1 == "reveal" && $2 > 0 && $3 > 0 { found = 1 } END { exit !found }'; }
+e2e_until e2e_find board 3 pagebutton 4 6 5
+xdotool mousemove "$E2E_X" "$E2E_Y" click 1
+e2e_until reveal_page
+e2e_until reveal_text
+e2e_shot "$E2E_SHOTS/reveal.png"
 
 # Two boards from the board's own menu, then F6 hides them.
 e2e_until e2e_find board 3 options 3 options 5

@@ -138,8 +138,10 @@ TEST_F(TControlBoardTest, ButtonsSwitchPagesAndRunCommands)
     UpdateControlBoards(Host, *Main, true);
     board::TControlBoard& board = First();
     using P = board::TControlBoard::TPart;
+    const int updates = Host.Updates;
     board.Press(board.HitTest(PointOf(board, P::Page, 3)));
     EXPECT_EQ(board.CurrentPage(), 3);
+    EXPECT_GT(Host.Updates, updates) << "the page's commands are enabled again for it";
     EXPECT_EQ(platform::ViewOptions().CBTab & 0xFFFF, 3);
     EXPECT_EQ(Host.Focused, 1) << "the document takes the keyboard back";
     board.Press(board.HitTest(PointOf(board, P::Command, platform::Id(TCommandId::Sections))));

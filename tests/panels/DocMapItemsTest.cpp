@@ -1,7 +1,12 @@
 #include "panels/lists/DocMapItems.h"
 
 #include "../editing/EditingTestSupport.h"
+#include "editing/Actions.h"
+#include "editing/EditingState.h"
 #include "editing/Undo.h"
+#include "editing/sections/Notes.h"
+#include "model/TDoc.h"
+#include "model/TField.h"
 #include "model/TPar.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +108,37 @@ TEST_F(TDocMapItemsTest, CurrentHeadingIsTheLastListedOneAtOrBeforeTheCaret)
     }
     Outline({{Body, u"intro"}, {2, u"profond"}, {0, u"A"}});
     EXPECT_EQ(List().FindHeadingAt(0, 1), -1) << "the first heading is beyond the filter";
+}
+
+TEST_F(TDocMapItemsTest, InANoteTheHeadingBeforeItsReferenceIsCurrent)
+{
+    Outline({{0, u"A"}, {Body, u"a"}, {0, u"B"}, {Body, u"b"}});
+    SetCaret(1, 1);
+    EXPECT_EQ(MapParagraphOfCaret(*Doc), 1);
+    editing::TInsertNote_Options options;
+    options.Story = 1;
+    editing::actions::InsertNote(*Doc, options);
+    ASSERT_EQ(Doc->StoryOfParagraph(Doc->Caret.Paragraph), model::TStory::Footnotes);
+    EXPECT_EQ(MapParagraphOfCaret(*Doc), 1) << "the paragraph of the note's mark";
+    EXPECT_EQ(List().FindHeadingAt(MapParagraphOfCaret(*Doc), 8), 0) << "not the last heading";
+}
+
+TEST_F(TDocMapItemsTest, WhileAHeaderIsEditedTheHeadingBeforeTheTopOfItsPageIsCurrent)
+{
+    Outline({{0, u"A"}, {Body, u"a"}, {0, u"B"}, {Body, u"b"}, {0, u"C"}});
+    editing::TFakeFieldLayout pages;
+    pages.PageOfParagraph = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}};
+    SetCaret(4, 0);
+    editing::TEditingState& state = editing::State(*Doc);
+    model::TField header(Doc);
+    state.EditedContainer = &header;
+    state.EditedPage = 1;
+    EXPECT_EQ(MapParagraphOfCaret(*Doc), 3) << "the first paragraph of text on page 2";
+    EXPECT_EQ(List().FindHeadingAt(MapParagraphOfCaret(*Doc), 8), 1);
+    state.EditedPage = 7;
+    state.SavedCaret = {1, 0};
+    EXPECT_EQ(MapParagraphOfCaret(*Doc), 1) << "a page not laid out: where the caret was in the text";
+    state.EditedContainer = nullptr;
 }
 
 TEST_F(TDocMapItemsTest, CollapsingHidesTheBranchAndMovesTheCurrentHeadingUp)

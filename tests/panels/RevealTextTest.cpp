@@ -3,6 +3,7 @@
 
 #include "SectionTestSupport.h"
 
+#include "dialogs/format/StylesForm.h"
 #include "editing/Actions.h"
 #include "editing/EditingServices.h"
 #include "editing/Formatting.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +64,7 @@ protected:
     }
     ~TRevealTextTest() override
     {
+        dialogs::StyleEditorRunner() = nullptr;
         ForgetRevealState(*Doc);
         platform::GeneralOptions() = Saved;
     }
@@ -254,6 +257,7 @@ TEST_F(TRevealTextTest, AStyleFormattedWhollyAndDirectlyHasOneLineAndNoRuns)
                             u"15\x12"),
               2u)
         << "eraser on the style's line and on the italic run";
+    EXPECT_EQ(CountOf(text, u"\x14") % 2, 0u) << "every indented part is closed";
 }
 
 TEST_F(TRevealTextTest, NoDirectFormattingSaysSoPerScope)
@@ -360,6 +364,155 @@ TEST_F(TRevealTextTest, UnusedStylesAreDeletedOneOrAllInOneUndoStepEach)
     EXPECT_EQ(Doc->Styles().Count(), 1) << "\"Normal\" stays";
     editing::UndoLast(*Doc);
     EXPECT_EQ(Doc->Styles().Count(), count) << "one step";
+}
+
+TEST_F(TRevealTextTest, StyleLinksEditTheirStyleInOneUndoStepAndCancelChangesNothing)
+{
+    SetText({u"titre", u"corps"});
+    const int32_t heading = AddStyle(u"Titre perso");
+    const int32_t spare = AddStyle(u"Libre");
+    SetStyle(0, heading);
+    Format(0, 0, 2, Bold, 1);
+    struct TCase {
+        const char* Name;
+        int32_t Key;
+        bool Whole;
+        bool Direct;
+        int32_t Style;
+    };
+    for (const TCase& c :
+         {TCase{"the caret's style", reveallink::StyleDefault, false, false, heading},
+          TCase{"an unused style", reveallink::UnusedStyle, true, false, spare},
+          TCase{"a style with direct formatting", reveallink::FontStyle, true, true, heading}}) {
+        SCOPED_TRACE(c.Name);
+        SetCaret(0, 1);
+        ProduceRevealText(*Doc, Choice(c.Whole, c.Direct));
+        const int32_t style = SecondOf(c.Key);
+        ASSERT_EQ(style, c.Style);
+        const int32_t steps = Doc->UndoIndex;
+        std::u16string edited;
+        dialogs::StyleEditorRunner() = [&edited](dialogs::TEditStyleForm& form) {
+            edited = form.Editor().Style().Name;
+            return false;
+        };
+        RunRevealLink(Host, *Doc, c.Key, style, "");
+        EXPECT_EQ(edited, Doc->Styles().At(c.Style).Name) << "the editor opens on the link's style";
+        EXPECT_EQ(Doc->UndoIndex, steps) << "Annuler changes nothing";
+
+        dialogs::StyleEditorRunner() = [](dialogs::TEditStyleForm& form) {
+            form.Editor().Style().CharFormat[model::CharAttr::Italic] = 1;
+            return form.Accept();
+        };
+        RunRevealLink(Host, *Doc, c.Key, style, "");
+        EXPECT_EQ(Doc->Styles().At(c.Style).CharFormat[model::CharAttr::Italic], 1);
+        EXPECT_EQ(Doc->UndoIndex, steps + 1);
+        if (c.Style == heading) {
+            EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(model::CharAttr::Italic, 3), 1)
+                << "the style's paragraphs follow";
+        }
+        editing::UndoLast(*Doc);
+        EXPECT_NE(Doc->Styles().At(c.Style).CharFormat[model::CharAttr::Italic], 1);
+        EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(model::CharAttr::Italic, 3), 0);
+    }
+    EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(Bold, 0), 1) << "the direct bold stays through it all";
+}
+
+TEST_F(TRevealTextTest, DirectFormattingGoesIntoTheStyleOfItsParagraphsInOneStep)
+{
+    SetText({u"titre", u"corps", u"second titre", u"autre"});
+    const int32_t heading = AddStyle(u"Titre perso");
+    SetStyle(0, heading);
+    SetStyle(2, heading);
+    Format(0, 0, 6, Bold, 1);
+    Format(2, 0, 13, Bold, 1);
+    for (const int32_t p : {0, 2})
+        Doc->Paragraph(p)->Format().LeftIndent = 720;
+    SetCaret(1, 0);
+
+    struct TCase {
+        const char* Name;
+        int32_t Key;
+        std::function<bool()> InStyle;
+    };
+    const TCase cases[] = {
+        {"character", reveallink::IncludeFont,
+         [&] {
+             return Doc->Styles().At(heading).CharFormat[Bold] == 1;
+         }},
+        {"paragraph", reveallink::IncludeParagraph,
+         [&] {
+             return model::GetParAttr(Doc->Styles().At(heading).ParFormat, model::ParAttr::LeftIndent) == 720;
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ProduceRevealText(*Doc, Choice(true, true));
+        const int32_t steps = Doc->UndoIndex;
+        RunRevealLink(Host, *Doc, c.Key, SecondOf(c.Key), "");
+        EXPECT_TRUE(c.InStyle());
+        EXPECT_EQ(Doc->UndoIndex, steps + 1);
+        editing::UndoLast(*Doc);
+        EXPECT_FALSE(c.InStyle());
+    }
+
+    // Both in turn: the style's paragraphs have no direct formatting left.
+    for (const TCase& c : cases) {
+        ProduceRevealText(*Doc, Choice(true, true));
+        RunRevealLink(Host, *Doc, c.Key, SecondOf(c.Key), "");
+    }
+    const std::u16string text = ProduceRevealText(*Doc, Choice(true, true));
+    EXPECT_FALSE(Has(text, u"entièrement et directement mis en forme"));
+    EXPECT_EQ(Doc->Paragraph(2)->CharAttrAt(Bold, 4), 1);
+    EXPECT_EQ(Doc->Paragraph(2)->Format().LeftIndent, 720);
+    EXPECT_EQ(Doc->Paragraph(3)->CharAttrAt(Bold, 1), 0) << "paragraphs of another style keep theirs";
+}
+
+TEST_F(TRevealTextTest, ErasersRemoveDirectFormattingWithinASelectionAndOnOneListedRange)
+{
+    SetText({u"aa bb", u"cc dd", u"ee"});
+    Format(0, 0, 5, Bold, 1);
+    Format(1, 0, 2, Bold, 1);
+    Format(1, 0, 2, model::CharAttr::Italic, 1);
+
+    // The selection cuts the bold run at its edge: the eraser of the line still finds it, and acts
+    // within the selection only.
+    Select(0, 3, 1, 5);
+    ProduceRevealText(*Doc, Choice(false, true));
+    int32_t boldLine = -1;
+    for (const TRevealLink& link : RevealLinks(*Doc))
+        if (link.Key == reveallink::RemoveFont && RevealFragment(*Doc, link.Second).size() == 2)
+            boldLine = link.Second;
+    ASSERT_GE(boldLine, 0);
+    RunRevealLink(Host, *Doc, reveallink::RemoveFont, boldLine, "");
+    EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(Bold, 4), 0);
+    EXPECT_EQ(Doc->Paragraph(1)->CharAttrAt(Bold, 1), 0);
+    EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(Bold, 1), 1) << "outside the selection";
+    EXPECT_EQ(Doc->Paragraph(1)->CharAttrAt(model::CharAttr::Italic, 1), 1) << "another line";
+    editing::UndoLast(*Doc);
+    ASSERT_EQ(Doc->Paragraph(0)->CharAttrAt(Bold, 4), 1);
+
+    // The bold line lists its two ranges; the eraser of the second clears that range only, of all
+    // its direct formatting.
+    SetCaret(2, 1);
+    std::u16string text = ProduceRevealText(*Doc, Choice(true, true));
+    std::string name;
+    for (const platform::THyperBoxHLink& link : platform::ParseHyperLinks(text))
+        if (link.Number1 == reveallink::ExpandDetails && link.Hint.rfind("font/", 0) == 0)
+            name = link.Hint;
+    ASSERT_FALSE(name.empty());
+    RunRevealLink(Host, *Doc, reveallink::ExpandDetails, 0, name);
+    ProduceRevealText(*Doc, Choice(true, true));
+    std::vector<int32_t> erasers;
+    for (const TRevealLink& link : RevealLinks(*Doc))
+        if (link.Key == reveallink::RemoveFontRange)
+            erasers.push_back(link.Second);
+    ASSERT_EQ(erasers.size(), 2u);
+    const int32_t steps = Doc->UndoIndex;
+    RunRevealLink(Host, *Doc, reveallink::RemoveFontRange, erasers[1], "");
+    EXPECT_EQ(Doc->UndoIndex, steps + 1);
+    EXPECT_EQ(Doc->Paragraph(0)->CharAttrAt(Bold, 4), 1) << "the first range keeps its bold";
+    EXPECT_EQ(Doc->Paragraph(1)->CharAttrAt(Bold, 1), 0);
+    EXPECT_EQ(Doc->Paragraph(1)->CharAttrAt(model::CharAttr::Italic, 1), 0);
 }
 
 TEST_F(TRevealTextTest, NamesFromTheDocumentCannotForgeLinks)
@@ -520,6 +673,15 @@ TEST_F(TRevealTextTest, ThePageFollowsTheScopeChoiceAndRunsItsLinks)
     panel->Refresh(Doc);
     EXPECT_TRUE(Has(panel->Text(), u"Le document comprend :"));
 
+    // An edit shows at the next refresh; a refresh with nothing changed keeps the text.
+    const std::u16string before = panel->Text();
+    panel->Refresh(Doc);
+    EXPECT_EQ(panel->Text(), before);
+    Format(0, 0, 7, model::CharAttr::Italic, 1);
+    panel->Refresh(Doc);
+    EXPECT_NE(panel->Text(), before);
+    EXPECT_TRUE(Has(panel->Text(), u"italique"));
+
     panel->ClickLink(revealgroup::Styles, 0);
     EXPECT_EQ(platform::GeneralOptions().CBCats[1], 0xFF & ~(1 << revealgroup::Styles));
     panel->Refresh(Doc);
@@ -533,6 +695,45 @@ TEST_F(TRevealTextTest, ThePageFollowsTheScopeChoiceAndRunsItsLinks)
     panel->DocumentDestroyed(*Doc);
     EXPECT_TRUE(panel->Text().empty());
     EXPECT_EQ(FormatComparisonState(*Doc), 0) << "the document's state is gone";
+}
+
+TEST_F(TRevealTextTest, TheStampSeesEveryChangeTheTextDependsOn)
+{
+    SetText({u"un deux", u"trois"});
+    SetCaret(0, 2);
+    const TRevealOptions options = Choice(false, false);
+    TRevealStamp stamp;
+    EXPECT_FALSE(RevealStampCurrent(stamp, *Doc, options)) << "never taken";
+    EXPECT_TRUE(RevealStampCurrent(stamp, *Doc, options)) << "nothing changed";
+    struct TCase {
+        const char* Name;
+        std::function<void()> Change;
+        TRevealOptions Options;
+    };
+    TRevealOptions whole = options;
+    whole.WholeDocument = true;
+    TRevealOptions grey = options;
+    grey.PanelColour = 0x202020;
+    const TCase cases[] = {
+        {"caret moved", [&] { SetCaret(0, 3); }, options},
+        {"selected", [&] { Select(0, 0, 0, 2); }, options},
+        {"selection widened", [&] { Select(0, 0, 0, 3); }, options},
+        {"formatted", [&] { Format(0, 0, 2, Bold, 1); }, options},
+        {"undone", [&] { editing::UndoLast(*Doc); }, options},
+        {"typed", [&] { editing::actions::TypeText(*Doc, u"x"); }, options},
+        {"typed on in the same step", [&] { editing::actions::TypeText(*Doc, u"y"); }, options},
+        {"whole document", [] {}, whole},
+        {"colours", [] {}, grey},
+        {"details listed", [&] { RunRevealLink(Host, *Doc, reveallink::ExpandDetails, 0, "font/x"); },
+         options},
+        {"comparison started", [&] { StartFormatComparison(*Doc); }, options},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Change();
+        EXPECT_FALSE(RevealStampCurrent(stamp, *Doc, c.Options));
+        EXPECT_TRUE(RevealStampCurrent(stamp, *Doc, c.Options));
+    }
 }
 
 TEST_F(TRevealTextTest, FloatingShapesAreCountedAndTheirLinkSelectsThem)

@@ -1,6 +1,10 @@
 #include "panels/lists/TBookmarkPanel.h"
 
-#include "../editing/EditingTestSupport.h"
+#include "SectionTestSupport.h"
+#include "host/window/Input.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
+#include "platform/ui/TForm.h"
 #include "editing/Actions.h"
 #include "editing/Undo.h"
 #include "editing/fields/FieldRegistry.h"
@@ -13,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -221,6 +227,124 @@ TEST_F(TBookmarkPanelTest, TheSelectionLinkedToABookmarkReplacesItsLinksInOneUnd
     LinkSelectionToBookmarkNamed(*Doc, u"cible");
     EXPECT_EQ(LinkLocations(), (std::vector<std::u16string>{u"http://exemple.fr#", u"#cible"}))
         << "links outside the selection stay";
+}
+
+TEST_F(TBookmarkPanelTest, AnEmptyBookmarkIsPreviewedWithTheCharactersAroundIt)
+{
+    SetText({u"abcd"});
+    struct TCase {
+        const char16_t* Name;
+        int32_t Offset;
+        int32_t Start;
+        int32_t End;
+    };
+    for (const TCase& c : {TCase{u"milieu", 2, 1, 3}, TCase{u"debut", 0, 0, 1}, TCase{u"fin", 4, 3, 4}}) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.Name));
+        SetCaret(0, c.Offset);
+        editing::actions::InsertBookmark(*Doc, c.Name);
+        const TBookmarkListing listing = ListBookmarks(*Doc, true);
+        const auto found = std::find(listing.Names.begin(), listing.Names.end(), c.Name);
+        ASSERT_NE(found, listing.Names.end());
+        const model::TDocRange range =
+            PreviewRangeOfBookmark(*Doc, *listing.Marks[size_t(found - listing.Names.begin())]);
+        EXPECT_EQ(range.Start.Offset, c.Start);
+        EXPECT_EQ(range.End.Offset, c.End);
+    }
+    Mark(0, u"plein");
+    const TBookmarkListing listing = ListBookmarks(*Doc, true);
+    const auto full = std::find(listing.Names.begin(), listing.Names.end(), u"plein");
+    const model::TDocRange range =
+        PreviewRangeOfBookmark(*Doc, *listing.Marks[size_t(full - listing.Names.begin())]);
+    EXPECT_EQ(range.End.Offset - range.Start.Offset, 2) << "a bookmark with text shows as it stands";
+}
+
+TEST_F(TBookmarkPanelTest, ThreeHighlightedBookmarksGoInOneUndoStepAndTheNextOneIsHighlighted)
+{
+    SetText({u"un", u"deux", u"trois", u"quatre", u"cinq"});
+    const char16_t* const names[] = {u"a1", u"b2", u"c3", u"d4", u"e5"};
+    for (int32_t p = 0; p < 5; ++p)
+        Mark(p, names[p]);
+    SetCaret(0, 0);
+    platform::InitControlFramework();
+    auto owner = std::make_unique<platform::TComponent>(nullptr);
+    auto* form = new platform::TForm(owner.get());
+    form->SetBounds(0, 0, 300, 400);
+    form->HandleNeeded();
+    board::TRecordingBoardHost host;
+    host.Doc = Doc;
+    auto* panel = new TBookmarkPanel(owner.get(), host);
+    panel->SetParent(form);
+    panel->SetBounds(0, 0, 240, 300);
+    panel->Refresh(Doc);
+    ASSERT_EQ(panel->Listing().Names.size(), 5u);
+
+    // Keys move the highlight; Ctrl adds a line, Shift takes the lines between.
+    uint16_t down = host::vk::Down;
+    panel->KeyDown(down, 0);
+    EXPECT_EQ(panel->Selected(), 1);
+    panel->Pick(3, false, true);
+    EXPECT_EQ(panel->SelectedLines(), (std::vector<int32_t>{1, 3}));
+    panel->Pick(1);
+    panel->Pick(3, true);
+    EXPECT_EQ(panel->SelectedLines(), (std::vector<int32_t>{1, 2, 3}));
+    panel->Refresh(Doc);
+    EXPECT_EQ(panel->SelectedLines(), (std::vector<int32_t>{1, 2, 3})) << "held while the caret stays";
+
+    const int32_t index = Doc->UndoIndex;
+    uint16_t del = host::vk::Delete;
+    panel->KeyDown(del, 0);
+    EXPECT_EQ(panel->Listing().Names, (std::vector<std::u16string>{u"a1", u"e5"}));
+    EXPECT_EQ(panel->Selected(), 1) << "the line after the deleted ones";
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(Doc->UndoIndex, index) << "one step";
+    panel->Refresh(Doc);
+    EXPECT_EQ(panel->Listing().Names.size(), 5u);
+
+    // At the list's end the line before the deleted ones is highlighted; typing finds a name.
+    panel->Pick(4);
+    del = host::vk::Delete;
+    panel->KeyDown(del, 0);
+    EXPECT_EQ(panel->Listing().Names[size_t(panel->Selected())], u"d4");
+    char16_t key = u'B';
+    panel->KeyPress(key);
+    EXPECT_EQ(panel->Listing().Names[size_t(panel->Selected())], u"b2");
+    EXPECT_EQ(panel->TypedText(), u"B");
+    key = u'a';
+    panel->KeyPress(key);
+    EXPECT_EQ(panel->Listing().Names[size_t(panel->Selected())], u"a1") << "no \"ba\": the search restarts";
+    EXPECT_EQ(panel->TypedText(), u"a");
+}
+
+TEST_F(TBookmarkPanelTest, OnlyANameThatDoesNotFitGetsATooltip)
+{
+    SetText({u"un", u"deux"});
+    const std::u16string name = u"un_nom_de_signet_assez_long";
+    Mark(0, u"court");
+    Mark(1, name);
+    SetCaret(0, 0);
+    platform::InitControlFramework();
+    auto owner = std::make_unique<platform::TComponent>(nullptr);
+    auto* form = new platform::TForm(owner.get());
+    form->SetBounds(0, 0, 600, 400);
+    form->HandleNeeded();
+    board::TRecordingBoardHost host;
+    host.Doc = Doc;
+    auto* panel = new TBookmarkPanel(owner.get(), host);
+    panel->SetParent(form);
+    panel->Refresh(Doc);
+    ASSERT_EQ(panel->Listing().Names, (std::vector<std::u16string>{u"court", name}));
+    graphics::TBitmap measure;
+    measure.SetSize(1, 1);
+    measure.Canvas().Font().Assign(panel->Font());
+    const int32_t width = measure.Canvas().TextWidthW(name);
+    const int32_t second = 3 + 18 + 2;
+    // The list is the page less a margin of 3 pixels each side.
+    panel->SetBounds(0, 0, width + 7 + 6, 300);
+    EXPECT_EQ(panel->HintTextAt(second), u"") << "the name and 6 pixels fit";
+    panel->SetBounds(0, 0, width + 6 + 6, 300);
+    EXPECT_EQ(panel->HintTextAt(second), name) << "one pixel less";
+    EXPECT_EQ(panel->HintTextAt(3 + 2), u"") << "a short name";
+    EXPECT_EQ(panel->HintTextAt(3 + 3 * 18), u"") << "below the lines";
 }
 
 } // namespace
