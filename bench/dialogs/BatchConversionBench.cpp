@@ -60,8 +60,10 @@ void BM_BatchConversion(benchmark::State& state)
     const fs::path out = fs::temp_directory_path() / ("batch-bench-" + std::to_string(::getpid()));
     std::vector<dialogs::TBatchJob> jobs;
     for (size_t i = 0; i < files.size(); ++i)
-        jobs.push_back({files[i], host::Utf8ToUtf16((out / (std::to_string(i) + (target == 0 ? ".rtf" : ".docx"))).string()),
-                        false});
+        jobs.push_back(
+            {files[i],
+             host::Utf8ToUtf16((out / (std::to_string(i) + (target == 0 ? ".rtf" : ".docx"))).string()),
+             false});
     dialogs::TBatchWorkerSetup setup;
     setup.Workers = workers;
     setup.Target = target;
@@ -73,7 +75,8 @@ void BM_BatchConversion(benchmark::State& state)
         const double cpuBefore = ChildrenCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         const dialogs::TBatchReport report = dialogs::RunBatchJobsInWorkers(jobs, setup, nullptr, nullptr);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         wall += seconds;
         cpu += ChildrenCpuSeconds() - cpuBefore;

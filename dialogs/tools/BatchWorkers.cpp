@@ -39,11 +39,20 @@ std::string EscapeBatchField(std::string_view text)
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out.push_back(c);
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out.push_back(c);
         }
     }
     return out;
@@ -115,7 +124,8 @@ TBatchReport RunBatchJobsInWorkers(const std::vector<TBatchJob>& jobs, const TBa
         reasons[size_t(job)] = std::move(reason);
     };
     const TBatchWorkerCommand command = BatchWorkerCommand()();
-    std::string header = "P\t" + std::to_string(setup.Target) + "\t" + EscapeBatchField(setup.Password) + "\n";
+    std::string header =
+        "P\t" + std::to_string(setup.Target) + "\t" + EscapeBatchField(setup.Password) + "\n";
     std::vector<std::unique_ptr<TWorker>> pool;
     for (int32_t i = 0; i < std::clamp(setup.Workers, 1, std::max(1, count)); ++i)
         pool.push_back(std::make_unique<TWorker>());
@@ -143,7 +153,8 @@ TBatchReport RunBatchJobsInWorkers(const std::vector<TBatchJob>& jobs, const TBa
                     continue;
                 }
                 if (!worker.Process.IsStarted() &&
-                    (!worker.Process.Start(command.Program, command.Arguments) || !worker.Process.Send(header))) {
+                    (!worker.Process.Start(command.Program, command.Arguments) ||
+                     !worker.Process.Send(header))) {
                     drop(worker);
                     fail(index, "impossible de lancer le convertisseur");
                     continue;
@@ -182,13 +193,15 @@ TBatchReport RunBatchJobsInWorkers(const std::vector<TBatchJob>& jobs, const TBa
                 if (fields[2] == "0")
                     states[size_t(worker.Job)] = TJobState::Converted;
                 else
-                    fail(worker.Job, fields.size() > 3 ? UnescapeBatchField(fields[3]) : "échec de la conversion");
+                    fail(worker.Job,
+                         fields.size() > 3 ? UnescapeBatchField(fields[3]) : "échec de la conversion");
                 worker.Job = -1;
             }
             if (worker.Job >= 0 && !open) {
                 fail(worker.Job, "le convertisseur s'est arrêté");
                 drop(worker);
-            } else if (worker.Job >= 0 && TClock::now() - worker.Since > std::chrono::milliseconds(setup.TimeoutMs)) {
+            } else if (worker.Job >= 0 &&
+                       TClock::now() - worker.Since > std::chrono::milliseconds(setup.TimeoutMs)) {
                 fail(worker.Job, "délai dépassé");
                 drop(worker);
             }
@@ -264,12 +277,14 @@ int ServeBatchJobs(int channel)
                 try {
                     const host::TStatus status = ConvertBatchFile(job, target, key);
                     if (!status)
-                        reason = status.Error().Message.empty() ? "échec de la conversion" : status.Error().Message;
+                        reason = status.Error().Message.empty() ? "échec de la conversion"
+                                                                : status.Error().Message;
                 } catch (const std::exception&) {
                     reason = "erreur interne du convertisseur";
                 }
-                const std::string answer = "R\t" + std::string(fields[1]) + "\t" + (reason.empty() ? "0" : "1") +
-                                           "\t" + EscapeBatchField(reason) + "\n";
+                const std::string answer = "R\t" + std::string(fields[1]) + "\t" +
+                                           (reason.empty() ? "0" : "1") + "\t" + EscapeBatchField(reason) +
+                                           "\n";
                 if (!SendAll(channel, answer))
                     break;
             }

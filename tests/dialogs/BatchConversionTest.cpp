@@ -13,6 +13,7 @@
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
+#include "platform/controls/TLabel.h"
 #include "platform/system/MessageBoxes.h"
 #include "tests/files/FilesTestSupport.h"
 
@@ -431,6 +432,38 @@ TEST_F(BatchWorkersTest, EncryptedTargetsAskThePasswordOnceAndADamagedFileIsList
     };
     RunBatchConversion();
     EXPECT_FALSE(fs::exists(host::Utf16ToUtf8(target) + "un.cod"));
+}
+
+TEST_F(BatchWorkersTest, AnnulerInTheProgressWindowEndsTheRunAndTheSummarySaysSo)
+{
+    const std::u16string source = Folder() + u"src/";
+    fs::create_directories(host::Utf16ToUtf8(source));
+    for (const char* name : {"a.rtf", "b.rtf", "c.rtf"})
+        std::ofstream(host::Utf16ToUtf8(source) + name) << "{\\rtf1 x\\par}";
+    BatchConversionRunner() = [&](TBatConvForm& form) {
+        form.Find<platform::TCheckBox>("RTFChkBx")->SetChecked(true);
+        form.Find<platform::TComboBox>("DestFmtCmbBx")->SetItemIndex(2);
+        form.Find<platform::TEdit>("SrcPathEdt")->SetWideCaption(source);
+        form.Find<platform::TEdit>("DestPathEdt")->SetWideCaption(Folder() + u"dst/");
+        form.SetModalResult(platform::ModalResult::Ok);
+        form.DlgButtonClick(&form);
+        return form.ModalResult() == platform::ModalResult::Ok;
+    };
+    // Workers that never answer: only "Annuler" ends the run.
+    BatchWorkerCommand() = [] {
+        return TBatchWorkerCommand{"/bin/sleep", {"30"}};
+    };
+    std::u16string shown;
+    BatchProgressWatcher() = [&](TBatchProgressForm& form) {
+        shown = form.Find<platform::TLabel>("FileLbl")->GetWideCaption();
+        form.DlgButtonClick(&form);
+    };
+    RunBatchConversion();
+    EXPECT_TRUE(shown.starts_with(u"Conversion du fichier ")) << host::Utf16ToUtf8(shown);
+    ASSERT_FALSE(Boxes.Texts.empty());
+    EXPECT_EQ(Boxes.Texts.back().rfind("0 document(s) converti(s), 0 échec(s).", 0), 0u)
+        << Boxes.Texts.back();
+    EXPECT_NE(Boxes.Texts.back().find("Conversion annulée."), std::string::npos);
 }
 
 } // namespace
