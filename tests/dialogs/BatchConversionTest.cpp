@@ -466,4 +466,37 @@ TEST_F(BatchWorkersTest, AnnulerInTheProgressWindowEndsTheRunAndTheSummarySaysSo
     EXPECT_NE(Boxes.Texts.back().find("Conversion annulée."), std::string::npos);
 }
 
+TEST_F(BatchWorkersTest, AnEbookRunWritesTheBooksAndSaysOnceThatNoMobiCopyCanBeMade)
+{
+    const std::u16string source = Folder() + u"src/";
+    fs::create_directories(host::Utf16ToUtf8(source));
+    for (const char* name : {"a.rtf", "b.rtf"})
+        std::ofstream(host::Utf16ToUtf8(source) + name) << "{\\rtf1\\ansi Un livre\\par}";
+    BatchConversionRunner() = [&](TBatConvForm& form) {
+        form.Find<platform::TCheckBox>("RTFChkBx")->SetChecked(true);
+        auto* targets = form.Find<platform::TComboBox>("DestFmtCmbBx");
+        EXPECT_EQ(targets->Items().Count(), BatchTargetCount);
+        targets->SetItemIndex(BatchTargetOfName("EPUB"));
+        form.Find<platform::TEdit>("SrcPathEdt")->SetWideCaption(source);
+        form.Find<platform::TEdit>("DestPathEdt")->SetWideCaption(Folder() + u"dst/");
+        form.SetModalResult(platform::ModalResult::Ok);
+        form.DlgButtonClick(&form);
+        return form.ModalResult() == platform::ModalResult::Ok;
+    };
+    // No converter on the path.
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const std::string empty = host::Utf16ToUtf8(Folder()) + "vide";
+    fs::create_directories(empty);
+    ::setenv("PATH", empty.c_str(), 1);
+    RunBatchConversion();
+    ::setenv("PATH", path.c_str(), 1);
+    for (const char* name : {"a.epub", "b.epub"})
+        EXPECT_EQ(Bytes(Folder() + u"dst/" + host::Utf8ToUtf16(name)).substr(0, 2), "PK") << name;
+    ASSERT_FALSE(Boxes.Texts.empty());
+    const std::string summary = Boxes.Texts.back();
+    EXPECT_EQ(summary.rfind("2 document(s) converti(s), 0 échec(s).", 0), 0u) << summary;
+    EXPECT_NE(summary.find("ebook-convert"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("ebook-convert"), summary.rfind("ebook-convert"));
+}
+
 } // namespace
