@@ -4,7 +4,8 @@
 //   BM_BatchConversion/<target>/<workers>   target 0 RTF, 2 DOCX; workers 1 or one per processor.
 //   Counters: docs_per_s, the documents converted a second of wall time; cpu_use, the workers' user
 //   and system time over the wall time (1.0 is one processor kept busy); failed, the files the run
-//   lists as failures (damaged or misnamed corpus files).
+//   lists as failures (damaged or misnamed corpus files). The corpus is converted three times over in
+//   one run, so that its one long file does not decide the run's length on many workers.
 //
 // Compare one worker with one per processor: the run should reach at least 0.7 x processors x the
 // one-worker figure on a quiet machine. Run with the tests' fonts for figures that compare:
@@ -56,7 +57,12 @@ void BM_BatchConversion(benchmark::State& state)
     dialogs::BatchWorkerCommand() = [] {
         return dialogs::TBatchWorkerCommand{CORVALEN_PROGRAM, {dialogs::BatchWorkerArgument, "-dls"}};
     };
-    const std::vector<std::u16string> files = CorpusFiles();
+    // The corpus three times over: one long file (1.2 s of 7.5 s) would otherwise bound a run on many
+    // workers by itself.
+    std::vector<std::u16string> files;
+    for (int32_t round = 0; round < 3; ++round)
+        for (const std::u16string& file : CorpusFiles())
+            files.push_back(file);
     const fs::path out = fs::temp_directory_path() / ("batch-bench-" + std::to_string(::getpid()));
     std::vector<dialogs::TBatchJob> jobs;
     for (size_t i = 0; i < files.size(); ++i)

@@ -298,6 +298,9 @@ TBatConvForm::TBatConvForm(TComponent* owner, TBatchSettings& settings)
                     edit->SetWideCaption(folder);
             };
     };
+    // The keyboard starts on the first format.
+    if (auto* first = Find<TCheckBox>(SourceBoxes[0]))
+        SetActiveControl(first);
     browse("SrcBtn", "SrcPathEdt", u"Choisissez un dossier avec des documents à convertir :");
     browse("DestBtn", "DestPathEdt", u"Choisissez un dossier où placer les documents convertis :");
 }
