@@ -304,6 +304,9 @@ TEnvelopeForm::TEnvelopeForm(TComponent* owner, TEnvelopeRequest& request, const
 {
     RegisterToolLayouts();
     LayoutStatus = LoadStoredLayout();
+    // The dialog's own three buttons stand for the standard row.
+    Buttons().ButtonSet = 0;
+    Buttons().RebuildButtons();
     SetHelpContext(37000);
     RepairEnvelopeOptions(EnvelopeOptions());
     if (m_request.Sender.empty())
