@@ -21,8 +21,10 @@ namespace fs = std::filesystem;
 
 dialogs::TEnvAddressList Entries()
 {
-    static const char16_t* const First[] = {u"Élodie", u"Marc", u"Zoé", u"Jérôme", u"Anaïs", u"Luc", u"Chloé"};
-    static const char16_t* const Last[] = {u"Durand", u"Lefèvre", u"Martin", u"Bérenger", u"Ollivier", u"Roux"};
+    static const char16_t* const First[] = {u"Élodie", u"Marc", u"Zoé",  u"Jérôme",
+                                            u"Anaïs",  u"Luc",  u"Chloé"};
+    static const char16_t* const Last[] = {u"Durand",   u"Lefèvre",  u"Martin",
+                                           u"Bérenger", u"Ollivier", u"Roux"};
     dialogs::TEnvAddressList entries;
     uint32_t seed = 12345;
     for (int32_t i = 0; i < 10000; ++i) {
