@@ -3,6 +3,7 @@
 
 #include "dialogs/tools/HyphenationDialogs.h"
 #include "dialogs/tools/PasswordDialogs.h"
+#include "dialogs/tools/TextEncodingDialog.h"
 #include "files/Encryption.h"
 #include "files/SaveCommands.h"
 #include "files/Services.h"
@@ -260,6 +261,12 @@ void SetBatchConversionRunning(bool running)
     g_batchRunning = running;
 }
 
+TBatchTextEncoding& BatchTextEncoding()
+{
+    static TBatchTextEncoding encoding;
+    return encoding;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TBatConvForm
 
@@ -488,6 +495,22 @@ void RunBatchConversion()
         files::GetEncryptionManager().EncipherForMemory(password.View(), key);
         password.Clear();
     }
+    // Plain-text targets: the encoding is asked once, before any file, unless the options fix it.
+    struct TRunEncoding {
+        ~TRunEncoding() { BatchTextEncoding() = {}; }
+    } runEncoding;
+    if (BatchTargetFormat(settings.Target) == model::DocFormat::PlainText) {
+        const int32_t fixed = LoadSaveOptions().TxtEncoding;
+        if (fixed < 0 || fixed > 11) {
+            model::TDoc* sample = model::CreateDocWithoutWindow();
+            TBatchTextEncoding chosen{0, 0};
+            const bool asked = ChooseTextEncoding(*sample, chosen.Encoding, chosen.LineEnds);
+            model::DestroyDocument(sample);
+            if (!asked)
+                return;
+            BatchTextEncoding() = chosen;
+        }
+    }
     // Encrypted sources ask for their password as they load: they convert last, here; the others in
     // worker processes, one per processor.
     std::vector<TBatchJob> inWorkers, here;
@@ -521,6 +544,7 @@ void RunBatchConversion()
         if (!key.Empty())
             files::GetEncryptionManager().DecipherFromMemory(key, plain);
         setup.Password = plain.View();
+        setup.TextEncoding = BatchTextEncoding();
         report = RunBatchJobsInWorkers(
             inWorkers, setup,
             [&](int32_t index, int32_t, std::u16string_view name) { return showFile(index, name); }, idle);

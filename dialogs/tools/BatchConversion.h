@@ -96,6 +96,13 @@ host::TStatus ConvertBatchFile(const TBatchJob& job, int32_t target, const host:
 bool IsBatchConversionRunning();
 /// Enters or leaves batch mode (a worker process stays in it for its whole life).
 void SetBatchConversionRunning(bool running);
+/// The encoding and line ends that plain-text targets of the run are written in, asked once before the
+/// run when the options leave the encoding open; Encoding -1: each document keeps its own.
+struct TBatchTextEncoding {
+    int32_t Encoding = -1;
+    uint8_t LineEnds = 0;
+};
+TBatchTextEncoding& BatchTextEncoding();
 
 /// The form on its stored layout over the settings.
 class TBatConvForm : public platform::TStdDlgForm {

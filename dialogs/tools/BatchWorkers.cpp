@@ -124,8 +124,9 @@ TBatchReport RunBatchJobsInWorkers(const std::vector<TBatchJob>& jobs, const TBa
         reasons[size_t(job)] = std::move(reason);
     };
     const TBatchWorkerCommand command = BatchWorkerCommand()();
-    std::string header =
-        "P\t" + std::to_string(setup.Target) + "\t" + EscapeBatchField(setup.Password) + "\n";
+    std::string header = "P\t" + std::to_string(setup.Target) + "\t" + EscapeBatchField(setup.Password) +
+                         "\t" + std::to_string(setup.TextEncoding.Encoding) + "\t" +
+                         std::to_string(int32_t(setup.TextEncoding.LineEnds)) + "\n";
     std::vector<std::unique_ptr<TWorker>> pool;
     for (int32_t i = 0; i < std::clamp(setup.Workers, 1, std::max(1, count)); ++i)
         pool.push_back(std::make_unique<TWorker>());
@@ -270,6 +271,10 @@ int ServeBatchJobs(int channel)
                 if (!password.empty())
                     files::GetEncryptionManager().EncipherForMemory(password, key);
                 host::WipeBytes(password.data(), password.size());
+                if (fields.size() >= 5) {
+                    BatchTextEncoding().Encoding = std::clamp(ParseNumber(fields[3], -1), -1, 11);
+                    BatchTextEncoding().LineEnds = uint8_t(std::clamp(ParseNumber(fields[4], 0), 0, 3));
+                }
             } else if (fields[0] == "J" && fields.size() >= 4) {
                 const TBatchJob job{host::Utf8ToUtf16(UnescapeBatchField(fields[2])),
                                     host::Utf8ToUtf16(UnescapeBatchField(fields[3])), false};

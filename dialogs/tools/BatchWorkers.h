@@ -31,6 +31,8 @@ struct TBatchWorkerSetup {
     int32_t Target = 2;
     /// The password of encrypted targets as typed: sent through the worker's channel only.
     std::string_view Password;
+    /// The encoding of plain-text targets, as the run asked it (-1: each document's own).
+    TBatchTextEncoding TextEncoding;
     /// A file that takes longer fails and its worker is replaced.
     int32_t TimeoutMs = 300000;
 };

@@ -4,7 +4,9 @@
 
 #include "dialogs/tools/BatchConversion.h"
 #include "dialogs/tools/BatchWorkers.h"
+#include "dialogs/tools/FileDialogs.h"
 #include "dialogs/tools/PasswordDialogs.h"
+#include "dialogs/tools/TextEncodingDialog.h"
 
 #include "files/Loader.h"
 #include "host/base/TSecret.h"
@@ -14,6 +16,7 @@
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TLabel.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 #include "tests/files/FilesTestSupport.h"
 
@@ -200,7 +203,10 @@ public:
     int Serve()
     {
         SetUp();
+        // The program's answers to the save path's questions, as the real worker has them.
+        files::Services().Install(&FileDialogs());
         const int result = ServeBatchJobs(0);
+        files::Services().Uninstall(&FileDialogs());
         TearDown();
         return result;
     }
@@ -497,6 +503,42 @@ TEST_F(BatchWorkersTest, AnEbookRunWritesTheBooksAndSaysOnceThatNoMobiCopyCanBeM
     EXPECT_EQ(summary.rfind("2 document(s) converti(s), 0 échec(s).", 0), 0u) << summary;
     EXPECT_NE(summary.find("ebook-convert"), std::string::npos) << summary;
     EXPECT_EQ(summary.find("ebook-convert"), summary.rfind("ebook-convert"));
+}
+
+TEST_F(BatchWorkersTest, APlainTextRunAsksItsEncodingOnceAndEveryWorkerWritesInIt)
+{
+    const std::u16string source = Folder() + u"src/";
+    fs::create_directories(host::Utf16ToUtf8(source));
+    for (const char* name : {"a.rtf", "b.rtf", "c.rtf"})
+        std::ofstream(host::Utf16ToUtf8(source) + name) << "{\\rtf1\\ansi Premi\\'e8re\\par Seconde\\par}";
+    platform::LoadSaveOptions().TxtEncoding = -1;
+    BatchConversionRunner() = [&](TBatConvForm& form) {
+        form.Find<platform::TCheckBox>("RTFChkBx")->SetChecked(true);
+        form.Find<platform::TComboBox>("DestFmtCmbBx")->SetItemIndex(BatchTargetOfName("TXT"));
+        form.Find<platform::TEdit>("SrcPathEdt")->SetWideCaption(source);
+        form.Find<platform::TEdit>("DestPathEdt")->SetWideCaption(Folder() + u"dst/");
+        form.SetModalResult(platform::ModalResult::Ok);
+        form.DlgButtonClick(&form);
+        return form.ModalResult() == platform::ModalResult::Ok;
+    };
+    int32_t asked = 0;
+    TextConvDialogRunner() = [&](TTextConvForm& form) {
+        ++asked;
+        form.ChooseEncoding(1); // UTF-8 with its byte-order mark
+        auto* ends = form.Find<platform::TComboBox>("LineEndCmb");
+        ends->SetItemIndex(2); // LF alone
+        ends->OnChange(ends);
+        return true;
+    };
+    RunBatchConversion();
+    TextConvDialogRunner() = [](TTextConvForm& form) {
+        return form.ShowModal() == platform::ModalResult::Ok;
+    };
+    EXPECT_EQ(asked, 1);
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        EXPECT_EQ(Bytes(Folder() + u"dst/" + host::Utf8ToUtf16(name)), "\xEF\xBB\xBFPremi\xC3\xA8re\nSeconde")
+            << name;
+    EXPECT_EQ(BatchTextEncoding().Encoding, -1) << "the run's encoding ends with it";
 }
 
 } // namespace
