@@ -2,6 +2,7 @@
 
 #include "app/RealProgram.h"
 #include "dialogs/format/SymbolsForm.h"
+#include "dialogs/tools/BatchWorkers.h"
 #include "dialogs/tools/GoToDialog.h"
 #include "dialogs/tools/StringListPopup.h"
 #include "platform/system/SystemHelpers.h"
@@ -279,10 +280,36 @@ void TRealProgramParts::Run(shell::TStep step)
     }
 }
 
+/// A batch conversion worker: the libraries and the settings without a window, the run's files read
+/// from descriptor 0 until it ends. Nothing asks a question and the settings are never written.
+int RunBatchWorker(std::vector<std::u16string> arguments)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    platform::SetCommandLineArguments(std::move(arguments));
+    graphics::InitEnvironment(platform::PlatformEnvironmentSetup());
+    graphics::InitGraphics();
+    platform::CreateOptionsHolder();
+    InstallServices();
+    InstallShellServices();
+    platform::InitControlFramework();
+    InstallWindowServices();
+    platform::GetOptionsHolder().LoadOptions();
+    platform::SetMessageBoxesMuted(true);
+    const int result = dialogs::ServeBatchJobs(0);
+    UninstallWindowServices();
+    return result;
+}
+
 } // namespace
 
 int RunCorvalen(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], dialogs::BatchWorkerArgument) == 0) {
+        std::vector<std::u16string> rest;
+        for (int i = 2; i < argc; ++i)
+            rest.push_back(host::Utf8ToUtf16(argv[i]));
+        return RunBatchWorker(std::move(rest));
+    }
     shell::MarkProgramStart();
     std::vector<std::u16string> arguments;
     for (int i = 1; i < argc; ++i)

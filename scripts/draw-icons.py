@@ -606,6 +606,39 @@ add(1000000024, lens() + badge("plus"))
 add(1000000026, gear() + badge("down"))
 add(1000000019, path("M5 12L9 5L13 12", "none", BLUE, 2.4) + pilcrow_small())
 
+# The envelope feeds of the envelope dialog: the printer's slot at the top, the envelope entering it
+# (wide for kinds 0 to 2, upright for 3 to 5; at the left, in the middle or at the right), its front
+# with the address and the stamp when it goes in face up, its back with the flap when face down.
+
+
+def envelope_feed(kind, face_up):
+    wide = kind < 3
+    w, h = (14, 9) if wide else (9, 14)
+    x = (2, 12 - w / 2, 22 - w)[kind % 3]
+    y = 5.5
+    out = rect(1.5, 2, 21, 2.5, GREY, INK)
+    out += rect(x, y, w, h, WHITE if face_up else "#e9edf3", INK)
+    if face_up:
+        if wide:
+            out += rect(x + w - 3.5, y + 1, 2.5, 2.5, RED)
+            out += line(x + 4.5, y + 5, x + 10.5, y + 5, BLUE, 1) + line(x + 4.5, y + 7, x + 9, y + 7, BLUE, 1)
+        else:
+            out += rect(x + w - 3.5, y + h - 3.5, 2.5, 2.5, RED)
+            out += line(x + 4, y + 4.5, x + 4, y + 10.5, BLUE, 1) + line(x + 2, y + 4.5, x + 2, y + 9, BLUE, 1)
+    elif wide:
+        out += path(f"M{x} {y}L{x + w / 2} {y + h * 0.6}L{x + w} {y}", "none", INK, 1)
+    else:
+        out += path(f"M{x} {y}L{x + w * 0.6} {y + h / 2}L{x} {y + h}", "none", INK, 1)
+    cx = x + w / 2
+    return out + path(f"M{cx} {y + h + 3.5}V{y + h + 0.8}M{cx - 1.6} {y + h + 2.2}L{cx} {y + h + 0.6}L{cx + 1.6} {y + h + 2.2}",
+                      "none", BLUE, 1.2)
+
+
+# "ENVFEED": pictures 0 to 5 face up, 6 to 11 face down, from 1000000030 on.
+for _face in (True, False):
+    for _kind in range(6):
+        add(1000000030 + (0 if _face else 6) + _kind, envelope_feed(_kind, _face))
+
 
 def border_preset(cols, rows, outside, inside):
     """A preset of the table border preview: the cells' edges in light grey, the preset's lines in ink."""

@@ -1,7 +1,9 @@
 #include "dialogs/tools/BatchConversion.h"
+#include "dialogs/tools/BatchWorkers.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
 #include "dialogs/tools/PasswordDialogs.h"
+#include "dialogs/tools/TextEncodingDialog.h"
 #include "files/Encryption.h"
 #include "files/SaveCommands.h"
 #include "files/Services.h"
@@ -12,10 +14,15 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "packages/epub/EbookDialogs.h"
+#include "packages/epub/EbookMeta.h"
 #include "packages/epub/EpubExport.h"
+#include "host/shell/Process.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
+#include "platform/controls/TLabel.h"
+#include "platform/controls/TTrackBar.h"
+#include "platform/ui/TApp.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
@@ -23,6 +30,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 namespace dialogs {
 
@@ -191,6 +199,18 @@ TBatchCheck CheckBatch(const TBatchSettings& settings)
     return check;
 }
 
+std::string BatchSourceProblem(const TBatchJob& job)
+{
+    std::error_code error;
+    const fs::path source(host::Utf16ToUtf8(job.Source));
+    if (!fs::is_regular_file(source, error))
+        return "fichier introuvable";
+    // An empty file is no document of any format.
+    if (fs::file_size(source, error) == 0 && !error)
+        return "fichier vide";
+    return {};
+}
+
 TBatchReport RunBatchJobs(const std::vector<TBatchJob>& jobs, const TBatchConvert& convert,
                           const TBatchProgress& progress)
 {
@@ -202,15 +222,8 @@ TBatchReport RunBatchJobs(const std::vector<TBatchJob>& jobs, const TBatchConver
             report.Cancelled = true;
             break;
         }
-        std::error_code error;
-        const fs::path source(host::Utf16ToUtf8(job.Source));
-        if (!fs::is_regular_file(source, error)) {
-            report.Failures.push_back({job.Source, "fichier introuvable"});
-            continue;
-        }
-        // An empty file is no document of any format.
-        if (fs::file_size(source, error) == 0 && !error) {
-            report.Failures.push_back({job.Source, "fichier vide"});
+        if (std::string problem = BatchSourceProblem(job); !problem.empty()) {
+            report.Failures.push_back({job.Source, std::move(problem)});
             continue;
         }
         const host::TStatus status = convert(job);
@@ -241,6 +254,17 @@ std::string BatchSummary(const TBatchReport& report)
 bool IsBatchConversionRunning()
 {
     return g_batchRunning;
+}
+
+void SetBatchConversionRunning(bool running)
+{
+    g_batchRunning = running;
+}
+
+TBatchTextEncoding& BatchTextEncoding()
+{
+    static TBatchTextEncoding encoding;
+    return encoding;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -281,6 +305,9 @@ TBatConvForm::TBatConvForm(TComponent* owner, TBatchSettings& settings)
                     edit->SetWideCaption(folder);
             };
     };
+    // The keyboard starts on the first format.
+    if (auto* first = Find<TCheckBox>(SourceBoxes[0]))
+        SetActiveControl(first);
     browse("SrcBtn", "SrcPathEdt", u"Choisissez un dossier avec des documents à convertir :");
     browse("DestBtn", "DestPathEdt", u"Choisissez un dossier où placer les documents convertis :");
 }
@@ -336,8 +363,7 @@ std::function<bool(std::u16string_view title, std::u16string& folder)>& BatchFol
     return browser;
 }
 
-/// Loads one file into a hidden document and saves it in the target format; the reason in French.
-static host::TStatus ConvertBatchFile(const TBatchJob& job, int32_t target, const host::TSecret& key)
+host::TStatus ConvertBatchFile(const TBatchJob& job, int32_t target, const host::TSecret& key)
 {
     model::TDoc* doc = model::CreateDocWithoutWindow();
     struct TFree {
@@ -357,9 +383,24 @@ static host::TStatus ConvertBatchFile(const TBatchJob& job, int32_t target, cons
         return host::TError{"impossible de créer le dossier de destination"};
     const model::DocFormat format = BatchTargetFormat(target);
     if (format == model::DocFormat::None) {
-        if (!packages::ExportEbook(*doc, job.Target, packages::DefaultEbookMetadata(*doc),
-                                   packages::EbookOptionsFromRecords()))
+        packages::TSaveDocAsEbookOptions metadata = packages::DefaultEbookMetadata(*doc);
+        if (doc->Properties.Title.empty()) {
+            // The book is named after its own file, which may be "a (2).epub".
+            std::u16string name = job.Target.substr(job.Target.rfind(u'/') + 1);
+            metadata[packages::TSaveDocAsEbookOptions::Title] = name.substr(0, name.rfind(u'.'));
+        }
+        if (!packages::ExportEbook(*doc, job.Target, metadata, packages::EbookOptionsFromRecords()))
             return host::TError{"impossible d'écrire le livre électronique"};
+        // The MOBI copy, when the converter is installed; the run's summary says when it is not.
+        const std::string converter = packages::FindEbookConverter();
+        if (converter.empty())
+            return host::TStatus::Ok();
+        const std::string& parameters = LoadSaveOptions().KindlegenCmdline;
+        const std::vector<std::string> arguments = packages::EbookConverterArguments(
+            parameters.empty() ? std::string_view(packages::DefaultConverterParameters) : parameters,
+            host::Utf16ToUtf8(job.Target), host::Utf16ToUtf8(files::WithExtension(job.Target, u".mobi")));
+        if (host::RunProgramAndWait(converter, arguments, 240000) != 0)
+            return host::TError{"livre électronique écrit, mais sa copie MOBI a échoué"};
         return host::TStatus::Ok();
     }
     doc->FormatCode = format;
@@ -374,6 +415,60 @@ static host::TStatus ConvertBatchFile(const TBatchJob& job, int32_t target, cons
         break;
     }
     return host::TError{"impossible d'écrire le fichier converti"};
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBatchProgressForm
+
+TBatchProgressForm::TBatchProgressForm(TComponent* owner) : TStdDlgForm(owner)
+{
+    RegisterToolLayouts();
+    (void)LoadStoredLayout();
+    Buttons().ButtonSet = dlgbuttons::Cancel;
+    Buttons().RebuildButtons();
+}
+
+TBatchProgressForm::~TBatchProgressForm() = default;
+
+void TBatchProgressForm::ShowFile(int32_t index, int32_t count, std::u16string_view name)
+{
+    if (auto* label = Find<TLabel>("FileLbl"))
+        label->SetWideCaption(host::Utf8ToUtf16("Conversion du fichier " + std::to_string(index) + " sur " +
+                                                std::to_string(count) + " (") +
+                              std::u16string(name) + u") ...");
+    if (auto* bar = Find<TProgressBar>("ProgressBar")) {
+        bar->SetRange(0, std::max(1, count));
+        bar->SetPosition(index - 1);
+    }
+}
+
+void TBatchProgressForm::DlgButtonClick(TComponent*)
+{
+    m_cancelAsked = true;
+}
+
+std::function<void(TBatchProgressForm& form)>& BatchProgressWatcher()
+{
+    static std::function<void(TBatchProgressForm&)> watcher = [](TBatchProgressForm&) {
+    };
+    return watcher;
+}
+
+static bool EndsWithCod(const std::u16string& path)
+{
+    return path.size() >= 4 &&
+           host::EqualIgnoringAsciiCase(std::u16string_view(path).substr(path.size() - 4), ".cod");
+}
+
+/// Adds what a later part of the run did to the report of the first.
+static void MergeReport(TBatchReport& into, TBatchReport&& more)
+{
+    into.Converted += more.Converted;
+    into.Cancelled = into.Cancelled || more.Cancelled;
+    for (TBatchFailure& failure : more.Failures)
+        into.Failures.push_back(std::move(failure));
+    for (std::u16string& renamed : more.Renamed)
+        into.Renamed.push_back(std::move(renamed));
 }
 
 void RunBatchConversion()
@@ -400,8 +495,62 @@ void RunBatchConversion()
         files::GetEncryptionManager().EncipherForMemory(password.View(), key);
         password.Clear();
     }
+    // Plain-text targets: the encoding is asked once, before any file, unless the options fix it.
+    struct TRunEncoding {
+        ~TRunEncoding() { BatchTextEncoding() = {}; }
+    } runEncoding;
+    if (BatchTargetFormat(settings.Target) == model::DocFormat::PlainText) {
+        const int32_t fixed = LoadSaveOptions().TxtEncoding;
+        if (fixed < 0 || fixed > 11) {
+            model::TDoc* sample = model::CreateDocWithoutWindow();
+            TBatchTextEncoding chosen{0, 0};
+            const bool asked = ChooseTextEncoding(*sample, chosen.Encoding, chosen.LineEnds);
+            model::DestroyDocument(sample);
+            if (!asked)
+                return;
+            BatchTextEncoding() = chosen;
+        }
+    }
+    // Encrypted sources ask for their password as they load: they convert last, here; the others in
+    // worker processes, one per processor.
+    std::vector<TBatchJob> inWorkers, here;
+    for (TBatchJob& job : jobs)
+        (EndsWithCod(job.Source) ? here : inWorkers).push_back(std::move(job));
+    const int32_t count = int32_t(inWorkers.size() + here.size());
+
+    TBatchProgressForm progressForm(nullptr);
+    progressForm.Show();
+    files::TFileShell& shell = files::Services().Shell();
+    auto showFile = [&](int32_t index, std::u16string_view name) {
+        const std::u16string message = host::Utf8ToUtf16("Conversion du fichier " + std::to_string(index) +
+                                                         " sur " + std::to_string(count) + " (") +
+                                       std::u16string(name) + u") ...";
+        shell.BeginProgress(uint64_t(count), message);
+        shell.SetProgress(uint64_t(index - 1));
+        progressForm.ShowFile(index, count, name);
+        return !progressForm.CancelAsked();
+    };
+    auto idle = [&] {
+        App().ProcessMessages();
+        BatchProgressWatcher()(progressForm);
+        return !progressForm.CancelAsked();
+    };
     TBatchReport report;
-    {
+    if (!inWorkers.empty()) {
+        TBatchWorkerSetup setup;
+        setup.Workers = int32_t(std::max(1u, std::thread::hardware_concurrency()));
+        setup.Target = settings.Target;
+        host::TSecret plain;
+        if (!key.Empty())
+            files::GetEncryptionManager().DecipherFromMemory(key, plain);
+        setup.Password = plain.View();
+        setup.TextEncoding = BatchTextEncoding();
+        report = RunBatchJobsInWorkers(
+            inWorkers, setup,
+            [&](int32_t index, int32_t, std::u16string_view name) { return showFile(index, name); }, idle);
+        plain.Clear();
+    }
+    if (!here.empty() && !report.Cancelled) {
         // Batch mode and muted boxes end with the run, whatever ends it.
         struct TBatchMode {
             bool WasMuted = MessageBoxesMuted();
@@ -416,21 +565,24 @@ void RunBatchConversion()
                 SetMessageBoxesMuted(WasMuted);
             }
         } mode;
-        files::TFileShell& shell = files::Services().Shell();
-        report = RunBatchJobs(
-            jobs, [&](const TBatchJob& job) { return ConvertBatchFile(job, settings.Target, key); },
-            [&shell](int32_t index, int32_t count, std::u16string_view name) {
-                shell.BeginProgress(uint64_t(count),
-                                    host::Utf8ToUtf16("Conversion du fichier " + std::to_string(index) +
-                                                      " sur " + std::to_string(count) + " (") +
-                                        std::u16string(name) + u") ...");
-                shell.SetProgress(uint64_t(index - 1));
-                return true;
-            });
-        shell.EndProgress(false);
+        const int32_t offset = int32_t(inWorkers.size());
+        MergeReport(report,
+                    RunBatchJobs(
+                        here,
+                        [&](const TBatchJob& job) { return ConvertBatchFile(job, settings.Target, key); },
+                        [&](int32_t index, int32_t, std::u16string_view name) {
+                            return idle() && showFile(offset + index, name);
+                        }));
     }
+    shell.EndProgress(false);
+    progressForm.Hide();
     key.Clear();
-    ShowInformation(BatchSummary(report));
+    std::string summary = BatchSummary(report);
+    if (BatchTargetFormat(settings.Target) == model::DocFormat::None && report.Converted > 0 &&
+        packages::FindEbookConverter().empty())
+        summary += "\rAucune copie MOBI n'a été faite : Corvalen a besoin de la commande ebook-convert pour "
+                   "les créer (paquet calibre).";
+    ShowInformation(summary);
 }
 
 } // namespace dialogs

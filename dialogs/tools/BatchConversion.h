@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+namespace host {
+class TSecret;
+}
+
 namespace dialogs {
 
 /// The source formats, in the order of their boxes: RTF, DOC, DOCX, ODT, COD, TXT.
@@ -80,8 +84,25 @@ TBatchReport RunBatchJobs(const std::vector<TBatchJob>& jobs, const TBatchConver
 /// "%d document(s) converti(s), %d échec(s)." then each failure with its reason and each renamed target.
 std::string BatchSummary(const TBatchReport& report);
 
+/// Why a listed source cannot be converted before it is even read (gone since it was listed, empty);
+/// empty when it may be.
+std::string BatchSourceProblem(const TBatchJob& job);
+/// Loads one file into a windowless document and saves it in the target format (`key`: the password
+/// of encrypted targets, enciphered for memory); the error holds the French reason. An e-book target
+/// also gets its MOBI copy when the converter is installed.
+host::TStatus ConvertBatchFile(const TBatchJob& job, int32_t target, const host::TSecret& key);
+
 /// True while a run converts: the loader and the save path ask no question and show no progress.
 bool IsBatchConversionRunning();
+/// Enters or leaves batch mode (a worker process stays in it for its whole life).
+void SetBatchConversionRunning(bool running);
+/// The encoding and line ends that plain-text targets of the run are written in, asked once before the
+/// run when the options leave the encoding open; Encoding -1: each document keeps its own.
+struct TBatchTextEncoding {
+    int32_t Encoding = -1;
+    uint8_t LineEnds = 0;
+};
+TBatchTextEncoding& BatchTextEncoding();
 
 /// The form on its stored layout over the settings.
 class TBatConvForm : public platform::TStdDlgForm {
@@ -100,6 +121,24 @@ private:
     TBatchSettings& m_settings;
     std::vector<TBatchJob> m_jobs;
 };
+
+/// "Conversion du fichier %d sur %d (%s) ..." with a bar and "Annuler", shown while a run converts.
+class TBatchProgressForm : public platform::TStdDlgForm {
+public:
+    explicit TBatchProgressForm(platform::TComponent* owner);
+    ~TBatchProgressForm() override;
+    const char* ClassName() const override { return "TBatchProgressForm"; }
+    void ShowFile(int32_t index, int32_t count, std::u16string_view name);
+    /// "Annuler" (or the window closed) asks the run to stop.
+    void DlgButtonClick(platform::TComponent* sender) override;
+    bool CancelAsked() const { return m_cancelAsked; }
+    template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
+
+private:
+    bool m_cancelAsked = false;
+};
+/// Told while a run's progress window shows (tests answer "Annuler" through it); the default does nothing.
+std::function<void(TBatchProgressForm& form)>& BatchProgressWatcher();
 
 /// Runs the form modally; true on OK. Tests replace it.
 std::function<bool(TBatConvForm& form)>& BatchConversionRunner();

@@ -9,6 +9,7 @@
 #include "platform/settings/OptionRecords.h"
 
 #include <array>
+#include <unordered_set>
 
 namespace dialogs {
 
@@ -94,14 +95,37 @@ bool ShowDocumentPropertiesDialog(model::TDoc& doc)
     return true;
 }
 
-bool AskPropertiesBeforeFirstSave(model::TDoc& doc)
+static std::unordered_set<uint32_t>& AskedDocuments()
+{
+    static std::unordered_set<uint32_t> asked;
+    return asked;
+}
+
+bool WasAskedForProperties(const model::TDoc& doc)
+{
+    return AskedDocuments().count(doc.ConstructionNumber()) != 0;
+}
+
+void SetAskedForProperties(const model::TDoc& doc, bool asked)
+{
+    if (asked)
+        AskedDocuments().insert(doc.ConstructionNumber());
+    else
+        AskedDocuments().erase(doc.ConstructionNumber());
+}
+
+bool AskPropertiesBeforeFirstSave(model::TDoc& doc, bool insist)
 {
     if (!(platform::LoadSaveOptions().Flags & AskPropertiesOnFirstSave) ||
-        !doc.GetStateFlag(model::TStateFlag::NeverSaved) || doc.FormatCode == model::DocFormat::PlainText)
+        doc.FormatCode == model::DocFormat::PlainText)
+        return true;
+    if (!insist && (!doc.GetStateFlag(model::TStateFlag::NeverSaved) || WasAskedForProperties(doc)))
         return true;
     if (doc.Properties.Title.empty())
         doc.Properties.Title = model::SuggestFileName(doc, u"", false, SentenceAt);
-    return EditDocProperties(doc.Properties);
+    const bool accepted = EditDocProperties(doc.Properties);
+    SetAskedForProperties(doc, true);
+    return accepted;
 }
 
 } // namespace dialogs

@@ -32,9 +32,15 @@ std::function<bool(TDocPropertiesForm& form)>& DocPropertiesDialogRunner();
 
 /// Edits a record; true on OK with the record changed.
 bool EditDocProperties(model::TDocProperties& properties);
-/// Before a save: when the options ask for the properties at the first save and the document was
-/// never saved in a format other than plain text, the dialog edits its properties directly (an
-/// empty title proposed from its first sentence). False when the user cancelled: the save stops.
-bool AskPropertiesBeforeFirstSave(model::TDoc& doc);
+/// Before a save: when the options ask for the properties at the first save, the document is not plain
+/// text and either it was never saved and not asked yet, or `insist` is set, the dialog edits its
+/// properties directly (an empty title proposed from its first sentence). The document is then marked
+/// as asked, whatever the answer, so a save cancelled later does not ask again. False when the user
+/// cancelled: the save stops.
+bool AskPropertiesBeforeFirstSave(model::TDoc& doc, bool insist = false);
+/// Whether the document was asked for its properties before a first save (the mark lives as long as
+/// the program; documents are told apart by their construction numbers).
+bool WasAskedForProperties(const model::TDoc& doc);
+void SetAskedForProperties(const model::TDoc& doc, bool asked);
 
 } // namespace dialogs

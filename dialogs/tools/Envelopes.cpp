@@ -10,11 +10,15 @@
 #include "model/DocumentList.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
+#include "model/TPar.h"
 #include "model/TStyle.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TLabel.h"
+#include "graphics/Canvas.h"
+#include "host/gdi/SystemMetrics.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 
@@ -150,22 +154,87 @@ model::TDoc* LoadEnvelopeStyleDocument()
     return LoadStylesFrom(rtf);
 }
 
-host::TPoint EnvelopeFeedOffset(int32_t feed, bool faceUp, host::TSize page, host::TSize envelope)
+static bool IsEnvelopeParagraph(model::TDoc& doc, int32_t paragraph)
 {
-    switch (feed) {
-    case 1:
-        return {(page.Cx - envelope.Cx) / 2, 0};
-    case 2:
-        return {page.Cx - envelope.Cx, 0};
-    case 3:
-        return faceUp ? host::TPoint{0, page.Cy - envelope.Cy} : host::TPoint{0, 0};
-    case 4:
-        return {0, (page.Cy - envelope.Cy) / 2};
-    case 5:
-        return faceUp ? host::TPoint{0, 0} : host::TPoint{0, page.Cy - envelope.Cy};
-    default:
-        return {0, 0};
+    if (paragraph < 0 || paragraph >= doc.ParagraphCount())
+        return false;
+    const model::TStyle* style = doc.Paragraph(paragraph)->GetStyle();
+    return style && (style->BuiltInId == 36 || style->BuiltInId == 37);
+}
+
+TEnvelopePrintRange FindEnvelopesToPrint(model::TDoc& doc, const std::vector<model::TPageLineBox>& boxes,
+                                         int32_t pages, int32_t caretPage)
+{
+    TEnvelopePrintRange found;
+    if (pages <= 0)
+        return found;
+    const int32_t lastParagraph = doc.LastParagraphOfStory(model::TStory::Main);
+    // The paragraphs of each page: from the first one its boxes start with to the one before the next
+    // page's first (the last page runs to the end of the main text).
+    std::vector<int32_t> from(size_t(pages), -1), to(size_t(pages), -1);
+    for (const model::TPageLineBox& box : boxes)
+        if (box.Page >= 0 && box.Page < pages) {
+            int32_t& first = from[size_t(box.Page)];
+            first = first < 0 ? box.FirstParagraph : std::min(first, box.FirstParagraph);
+            to[size_t(box.Page)] = std::max(to[size_t(box.Page)], box.FirstParagraph);
+        }
+    for (int32_t page = 0; page < pages; ++page) {
+        if (from[size_t(page)] < 0)
+            continue;
+        int32_t end = lastParagraph;
+        for (int32_t next = page + 1; next < pages; ++next)
+            if (from[size_t(next)] >= 0) {
+                end = std::max(to[size_t(page)], from[size_t(next)] - 1);
+                break;
+            }
+        to[size_t(page)] = end;
     }
+    const auto holds = [&](int32_t first, int32_t last) {
+        for (int32_t p = std::max(0, first); p <= last; ++p)
+            if (IsEnvelopeParagraph(doc, p))
+                return true;
+        return false;
+    };
+    const auto pageOf = [&](int32_t paragraph, bool last) {
+        int32_t at = -1;
+        for (int32_t page = 0; page < pages; ++page)
+            if (from[size_t(page)] >= 0 && from[size_t(page)] <= paragraph && paragraph <= to[size_t(page)]) {
+                at = page;
+                if (!last)
+                    break;
+            }
+        return std::max(0, at);
+    };
+    if (doc.HasSingleSelection()) {
+        const model::TDocRange& range = doc.Selection().GetRange(0);
+        const int32_t first = std::min(range.Start.Paragraph, range.End.Paragraph);
+        const int32_t last = std::max(range.Start.Paragraph, range.End.Paragraph);
+        found.Found = holds(first, last);
+        found.FirstPage = pageOf(first, false);
+        found.LastPage = pageOf(last, true);
+        return found;
+    }
+    const int32_t page = std::clamp(caretPage, 0, pages - 1);
+    found.Found = from[size_t(page)] >= 0 && holds(from[size_t(page)], to[size_t(page)]);
+    found.FirstPage = found.LastPage = page;
+    if (found.Found || doc.HasSelection() || doc.Caret.Paragraph > lastParagraph)
+        return found;
+    // Envelopes at the end of the document: the caret goes to them.
+    const int32_t lastPage = pages - 1;
+    if (lastPage >= 1 && from[size_t(lastPage)] >= 0 && holds(from[size_t(lastPage)], to[size_t(lastPage)])) {
+        model::TDocPosition end;
+        doc.LastCharOfParagraph(end, lastParagraph);
+        doc.Caret = end;
+        doc.SelectionAnchor = end;
+        found = {true, lastPage, lastPage};
+    }
+    return found;
+}
+
+TEnvelopePrintRange FindEnvelopesToPrint(model::TDoc& doc)
+{
+    model::TViewServices& view = model::Services().View();
+    return FindEnvelopesToPrint(doc, view.PageLineBoxes(doc), view.LaidOutPageCount(doc), doc.Caret.Page);
 }
 
 static bool IsBlank(std::u16string_view text)
@@ -235,6 +304,9 @@ TEnvelopeForm::TEnvelopeForm(TComponent* owner, TEnvelopeRequest& request, const
 {
     RegisterToolLayouts();
     LayoutStatus = LoadStoredLayout();
+    // The dialog's own three buttons stand for the standard row.
+    Buttons().ButtonSet = 0;
+    Buttons().RebuildButtons();
     SetHelpContext(37000);
     RepairEnvelopeOptions(EnvelopeOptions());
     if (m_request.Sender.empty())
@@ -287,7 +359,92 @@ TEnvelopeForm::TEnvelopeForm(TComponent* owner, TEnvelopeRequest& request, const
             button->OnClick = [this](TComponent* sender) {
                 OKBtnClick(sender);
             };
+    onClick("AddresseeRadBtn3", [this] { m_request.Mode = 3; });
+    onClick("FaceUpRadBtn", [] { EnvelopeOptions().Flags[2] = 1; });
+    onClick("FaceDnRadBtn", [] { EnvelopeOptions().Flags[2] = 0; });
+    for (int32_t feed = 0; feed < 6; ++feed)
+        if (auto* box = Find<TPaintBox>(("Feed" + std::to_string(feed + 1) + "LstBx").c_str())) {
+            box->OnPaint = [this, feed](TComponent*) {
+                PaintFeed(feed);
+            };
+            box->OnClick = [this, feed](TComponent*) {
+                EnvelopeOptions().Flags[1] = uint8_t(feed);
+                ShowState();
+            };
+        }
+    // The design-time places, for the way back from the compact arrangement.
+    for (const char* name : {"FeedGrpBx", "PrintBtn", "CloseBtn"})
+        if (auto* control = Find<TControl>(name))
+            m_designPlaces.emplace_back(control, control->BoundsRect());
+    m_designHeight = ClientHeight();
+    // Envelopes already in the active document are offered first.
+    m_active = m_shell.ActiveDocument ? m_shell.ActiveDocument() : nullptr;
+    if (m_active)
+        m_found = FindEnvelopesToPrint(*m_active);
+    if (m_found.Found)
+        m_request.Mode = 3;
+    else if (m_request.Mode == 3)
+        m_request.Mode = 1;
     ShowState();
+    if (m_request.Mode == 1)
+        if (auto* memo = Find<TWinControl>("DelivAddrMemo"))
+            SetActiveControl(memo);
+}
+
+void TEnvelopeForm::PaintFeed(int32_t feed)
+{
+    auto* box = Find<TPaintBox>(("Feed" + std::to_string(feed + 1) + "LstBx").c_str());
+    if (!box)
+        return;
+    graphics::TCanvas& canvas = box->Canvas();
+    const host::TRect rect{0, 0, box->Width(), box->Height()};
+    canvas.FillRectColor(graphics::TColor(host::GetSysColor(host::syscolor::Window)), rect);
+    const bool faceUp = EnvelopeOptions().Flags[2] != 0;
+    const int32_t side = std::max(0, std::min(rect.Width(), rect.Height()) - 6);
+    const int32_t left = (rect.Width() - side) / 2, top = (rect.Height() - side) / 2;
+    if (m_shell.PaintPicture)
+        m_shell.PaintPicture(canvas, {left, top, left + side, top + side}, EnvelopeFeedPicture(feed, faceUp));
+    if (EnvelopeOptions().Flags[1] == feed) {
+        // The chosen feed: two frames in the highlight colour.
+        const graphics::TColor highlight(host::GetSysColor(host::syscolor::Highlight));
+        for (int32_t inset : {1, 2}) {
+            const host::TRect frame{inset, inset, rect.Right - inset, rect.Bottom - inset};
+            canvas.FillRectColor(highlight, {frame.Left, frame.Top, frame.Right, frame.Top + 1});
+            canvas.FillRectColor(highlight, {frame.Left, frame.Bottom - 1, frame.Right, frame.Bottom});
+            canvas.FillRectColor(highlight, {frame.Left, frame.Top, frame.Left + 1, frame.Bottom});
+            canvas.FillRectColor(highlight, {frame.Right - 1, frame.Top, frame.Right, frame.Bottom});
+        }
+    }
+}
+
+void TEnvelopeForm::Arrange(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    for (const auto& [control, place] : m_designPlaces)
+        control->SetBoundsRect(place);
+    if (compact) {
+        // The feed panel under the three modes, "I&mprimer" and "Fermer" under it, at the modes' margin.
+        int32_t left = 0, top = 0, gap = 8;
+        if (auto* last = Find<TControl>("AddresseeRadBtn3")) {
+            left = last->Left();
+            gap = std::max(gap, last->Height() / 2);
+            top = last->BoundsRect().Bottom + gap;
+        }
+        if (auto* group = Find<TControl>("FeedGrpBx")) {
+            group->SetBounds(left, top, group->Width(), group->Height());
+            top = group->BoundsRect().Bottom + gap;
+        }
+        for (const char* name : {"PrintBtn", "CloseBtn"})
+            if (auto* button = Find<TControl>(name)) {
+                button->SetBounds(left, top, button->Width(), button->Height());
+                top += button->Height() + gap / 2;
+            }
+        SetClientHeight(top + gap);
+    } else {
+        SetClientHeight(m_designHeight);
+    }
 }
 
 TEnvelopeForm::~TEnvelopeForm() = default;
@@ -306,7 +463,8 @@ void TEnvelopeForm::ReadControls()
 void TEnvelopeForm::ShowState()
 {
     m_filling = true;
-    const bool one = m_request.Mode != 2;
+    const bool compact = m_request.Mode == 3;
+    const bool one = m_request.Mode == 1;
     auto show = [this](const char* name, bool visible) {
         if (auto* control = Find<TControl>(name))
             control->SetVisible(visible);
@@ -314,11 +472,22 @@ void TEnvelopeForm::ShowState()
     for (const char* name : {"DelivAddrLbl", "DelivAddrMemo", "DelivAddrBtn"})
         show(name, one);
     for (const char* name : {"DelivAddr2Lbl", "MailListEdt", "MailListBtn", "DelivAddr3Lbl"})
-        show(name, !one);
-    if (auto* radio = Find<TRadioButton>(one ? "AddresseeRadBtn1" : "AddresseeRadBtn2"))
+        show(name, m_request.Mode == 2);
+    for (const char* name :
+         {"RetAddrLbl", "RetAddrMemo", "RetAddrBtn", "OmitChkBx", "SizeLbl", "SizeCmbBx", "AddToDocBtn"})
+        show(name, !compact);
+    const char* modes[] = {"AddresseeRadBtn1", "AddresseeRadBtn2", "AddresseeRadBtn3"};
+    if (auto* radio = Find<TRadioButton>(modes[std::clamp(m_request.Mode, 1, 3) - 1]))
         radio->SetChecked(true);
     if (auto* radio = Find<TRadioButton>("AddresseeRadBtn3"))
-        radio->SetEnabled(false);
+        radio->SetEnabled(m_found.Found);
+    const bool faceUp = EnvelopeOptions().Flags[2] != 0;
+    if (auto* radio = Find<TRadioButton>(faceUp ? "FaceUpRadBtn" : "FaceDnRadBtn"))
+        radio->SetChecked(true);
+    for (int32_t feed = 0; feed < 6; ++feed)
+        if (auto* box = Find<TPaintBox>(("Feed" + std::to_string(feed + 1) + "LstBx").c_str()))
+            box->Invalidate();
+    Arrange(compact);
     if (auto* memo = Find<TEdit>("DelivAddrMemo"); memo && memo->GetWideCaption() != m_request.Recipient)
         memo->SetWideCaption(m_request.Recipient);
     if (auto* edit = Find<TEdit>("MailListEdt"))
@@ -353,6 +522,20 @@ void TEnvelopeForm::OKBtnClick(TComponent* sender)
         SetModalResult(ModalResult::Cancel);
         return;
     }
+    TEnvelopePrint print;
+    print.Feed = EnvelopeOptions().Flags[1];
+    print.FaceUp = EnvelopeOptions().Flags[2] != 0;
+    if (m_request.Mode == 3) {
+        // The envelopes found in the active document; nothing to check.
+        print.FirstPage = m_found.FirstPage;
+        print.LastPage = m_found.LastPage;
+        if (name != "PrintBtn" || !m_active || !m_shell.Print || !m_shell.Print(*m_active, print)) {
+            SetModalResult(ModalResult::None);
+            return;
+        }
+        SetModalResult(ModalResult::Ok);
+        return;
+    }
     const TEnvelopeCheck check = CheckEnvelope(m_request);
     if (!check.Message.empty()) {
         ShowInformation(check.Message);
@@ -365,7 +548,7 @@ void TEnvelopeForm::OKBtnClick(TComponent* sender)
         model::TDoc* doc = model::CreateDocWithWindow();
         doc->InitNewDocument();
         BuildEnvelopes(*doc, m_request, true);
-        const bool printed = m_shell.Print && m_shell.Print(*doc);
+        const bool printed = m_shell.Print && m_shell.Print(*doc, print);
         model::DestroyDocument(doc);
         if (!printed) {
             SetModalResult(ModalResult::None);

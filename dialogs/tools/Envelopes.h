@@ -4,6 +4,7 @@
 // document or attached at the end of the active one; the envelope options and the two address styles.
 
 #include "dialogs/tools/AddressBooks.h"
+#include "docwindow/print/PrintDocument.h"
 #include "editing/StructureServices.h"
 #include "host/base/Geometry.h"
 #include "platform/dialogs/DialogForms.h"
@@ -14,9 +15,13 @@
 #include <string_view>
 #include <vector>
 
+namespace graphics {
+class TCanvas;
+}
 namespace model {
 class TDoc;
-}
+struct TPageLineBox;
+} // namespace model
 namespace platform {
 struct TEnvelopeOptions;
 }
@@ -40,12 +45,32 @@ editing::TEnvelopeSettings EnvelopeSettingsFromOptions();
 /// else the built-in ones (Arial 12 and 10 points), the stored string then cleared. The caller frees it.
 model::TDoc* LoadEnvelopeStyleDocument();
 
-/// Where an envelope of `envelope` size lies on the printer's page for a feed kind (0..5).
-host::TPoint EnvelopeFeedOffset(int32_t feed, bool faceUp, host::TSize page, host::TSize envelope);
+/// Where an envelope lies on the printer's page for a feed kind (0..5): the print job's placement.
+using docwindow::EnvelopeFeedOffset;
+
+/// The picture of a feed kind (0..5) among the envelope feed pictures: face up first, then face down.
+constexpr int32_t EnvelopeFeedPicture(int32_t feed, bool faceUp)
+{
+    return 1000000030 + (faceUp ? 0 : 6) + feed;
+}
+
+/// Envelopes already in a document that "Imprimer la ou les enveloppes sélectionnées" prints: the pages
+/// of the selection (one range) or of the caret's page, when they hold an envelope address.
+struct TEnvelopePrintRange {
+    bool Found = false;
+    int32_t FirstPage = -1, LastPage = -1;
+};
+/// Looks on the document's laid-out pages. With no selection and no envelope on the caret's page,
+/// envelope pages at the document's end move the caret to the end of the main text, and they are found
+/// there.
+TEnvelopePrintRange FindEnvelopesToPrint(model::TDoc& doc);
+/// The same over given pages: `boxes` as the view lists them, `pages` laid out, the caret on `caretPage`.
+TEnvelopePrintRange FindEnvelopesToPrint(model::TDoc& doc, const std::vector<model::TPageLineBox>& boxes,
+                                         int32_t pages, int32_t caretPage);
 
 /// What the dialog holds besides the options.
 struct TEnvelopeRequest {
-    int32_t Mode = 1; ///< 1 one recipient, 2 the addresses chosen
+    int32_t Mode = 1; ///< 1 one recipient, 2 the addresses chosen, 3 envelopes already in the document
     std::u16string Recipient;
     TEnvAddressList Addresses;
     std::u16string Sender;
@@ -63,12 +88,24 @@ TEnvelopeCheck CheckEnvelope(const TEnvelopeRequest& request);
 /// the sender unless omitted; one undo removes them all. `separate`: a hidden document of its own.
 void BuildEnvelopes(model::TDoc& doc, const TEnvelopeRequest& request, bool separate);
 
+/// How envelopes print: their pages (every page when FirstPage is -1) and how they enter the printer.
+struct TEnvelopePrint {
+    int32_t FirstPage = -1, LastPage = -1;
+    int32_t Feed = 5;
+    bool FaceUp = false;
+};
+
 /// What the dialog needs of the program around it.
 struct TEnvelopeShell {
-    /// Prints a document made for the job (its pages are envelopes); true when printed.
-    std::function<bool(model::TDoc& doc)> Print;
+    /// Prints envelopes: a document made for the job, or the active one's envelope pages; true when
+    /// printed.
+    std::function<bool(model::TDoc& doc, const TEnvelopePrint& print)> Print;
     /// The document envelopes are attached to: the active one, else a new one (nullptr: none).
     std::function<model::TDoc*()> AttachTarget;
+    /// The active document, where envelopes already made are looked for (nullptr: none).
+    std::function<model::TDoc*()> ActiveDocument;
+    /// Paints a command picture (the feed pictures); without it the boxes show their frames only.
+    std::function<void(graphics::TCanvas& canvas, const host::TRect& rect, int32_t picture)> PaintPicture;
 };
 
 /// The form on its stored layout over a request.
@@ -83,11 +120,23 @@ public:
     /// The three buttons: "I&mprimer", "&Joindre au document", "Fermer".
     void OKBtnClick(platform::TComponent* sender);
 
+    /// What mode 3 would print (found when the form opened).
+    const TEnvelopePrintRange& EnvelopesFound() const { return m_found; }
+
 private:
     void ReadControls();
+    void PaintFeed(int32_t feed);
+    /// Mode 3's compact arrangement around the feed panel, or the design-time one.
+    void Arrange(bool compact);
     TEnvelopeRequest& m_request;
     const TEnvelopeShell& m_shell;
+    TEnvelopePrintRange m_found;
+    model::TDoc* m_active = nullptr;
     bool m_filling = false;
+    bool m_compact = false;
+    /// The design-time places of the controls the compact arrangement moves, and the form's height.
+    std::vector<std::pair<platform::TControl*, host::TRect>> m_designPlaces;
+    int32_t m_designHeight = 0;
 };
 
 /// Runs the form modally. Tests replace it.

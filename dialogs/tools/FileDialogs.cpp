@@ -217,9 +217,14 @@ public:
     }
     bool ChooseTextEncoding(model::TDoc& doc, int32_t& encoding, uint8_t& lineEnds) override
     {
-        // A batch run asks nothing: each document keeps its own encoding and line ends.
-        if (IsBatchConversionRunning())
+        // A batch run asks nothing: the run's encoding when it asked one, else each document's own.
+        if (IsBatchConversionRunning()) {
+            if (BatchTextEncoding().Encoding >= 0) {
+                encoding = BatchTextEncoding().Encoding;
+                lineEnds = BatchTextEncoding().LineEnds;
+            }
             return true;
+        }
         return dialogs::ChooseTextEncoding(doc, encoding, lineEnds);
     }
     bool ConfirmTextEncoding(std::u16string_view, std::string_view bytes, int32_t& encoding) override

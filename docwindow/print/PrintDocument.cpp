@@ -56,6 +56,8 @@ constexpr std::u16string_view BookletsNeedPortrait =
     u"différent sur chacune des faces des feuilles.";
 // A millimetre in twips.
 constexpr int32_t Millimetre = 57;
+/// Paper this much larger than an envelope (twips) is still the envelope's own.
+constexpr int32_t EnvelopePaperSlack = Millimetre;
 
 int32_t Pixels(int32_t twips, int32_t dpi)
 {
@@ -217,7 +219,11 @@ host::TJobPaper PaperFor(const TJobState& s, host::TSize sheet)
     paper.Width = chosen.Width;
     paper.Height = chosen.Height;
     paper.Landscape = landscape;
-    paper.Duplex = DuplexFor(s, landscape);
+    // An envelope on larger paper lies on it as the feed kind says.
+    if (s.Choices.EnvelopeFeed >= 0 && (chosen.Width > std::min(sheet.Cx, sheet.Cy) + EnvelopePaperSlack ||
+                                        chosen.Height > std::max(sheet.Cx, sheet.Cy) + EnvelopePaperSlack))
+        paper.Landscape = s.Choices.EnvelopeFeed >= 3;
+    paper.Duplex = DuplexFor(s, paper.Landscape);
     return paper;
 }
 
@@ -369,6 +375,16 @@ bool PrintCell(TJobState& s, int32_t position)
         placement.Left = cell.Left;
         placement.Top = cell.Top;
         placement.Page = {info->PixelWidth, info->PixelHeight};
+        if (s.Choices.EnvelopeFeed >= 0 && perSheet == 1) {
+            // At its own size, where the feed puts it.
+            const host::TPoint at = EnvelopeFeedOffset(s.Choices.EnvelopeFeed, s.Choices.EnvelopeFaceUp,
+                                                       {Pixels(paper.Cx, s.Dpi), Pixels(paper.Cy, s.Dpi)},
+                                                       {info->PixelWidth, info->PixelHeight});
+            placement.Scale = 1;
+            placement.QuarterTurn = false;
+            placement.Left = at.X;
+            placement.Top = at.Y;
+        }
         s.Job->PlacePage(&placement);
         s.Layout->PaintPage(s.Pages[size_t(position)], *s.Dc);
         s.Job->PlacePage(nullptr);
@@ -530,6 +546,24 @@ TPrintResult PrintDocument(model::TDoc& doc, TPrintHost& host, TPrintChoices cho
 bool PrintingInProgress()
 {
     return g_printing;
+}
+
+host::TPoint EnvelopeFeedOffset(int32_t feed, bool faceUp, host::TSize page, host::TSize envelope)
+{
+    switch (feed) {
+    case 1:
+        return {(page.Cx - envelope.Cx) / 2, 0};
+    case 2:
+        return {page.Cx - envelope.Cx, 0};
+    case 3:
+        return faceUp ? host::TPoint{0, page.Cy - envelope.Cy} : host::TPoint{0, 0};
+    case 4:
+        return {0, (page.Cy - envelope.Cy) / 2};
+    case 5:
+        return faceUp ? host::TPoint{0, 0} : host::TPoint{0, page.Cy - envelope.Cy};
+    default:
+        return {0, 0};
+    }
 }
 
 host::TPrinterPaper ChoosePrinterPaper(const host::TPrinterInfo& printer, int32_t width, int32_t height)

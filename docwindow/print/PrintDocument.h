@@ -51,7 +51,17 @@ struct TPrintChoices {
     /// The printer's two-sided settings, all 0 unless two-sided printing was chosen.
     TDuplexSettings Duplex;
     bool Grey = false;
+    /// Envelopes: how they enter the printer (feed kind 0..5, -1 for an ordinary job) and whether face
+    /// up. A page printed on paper larger than itself lies where `EnvelopeFeedOffset` puts it, on a sheet
+    /// in landscape for kinds 3 to 5 and in portrait otherwise.
+    int32_t EnvelopeFeed = -1;
+    bool EnvelopeFaceUp = false;
 };
+
+/// Where an envelope of `envelope` size lies on a sheet of `page` size for a feed kind (0..5): kind 1
+/// centred across the top, 2 at the top right, 3 at the bottom left face up (top left face down), 4
+/// centred down the left edge, 5 at the top left face up (bottom left face down), 0 at the top left.
+host::TPoint EnvelopeFeedOffset(int32_t feed, bool faceUp, host::TSize page, host::TSize envelope);
 
 /// The most copies a job prints.
 constexpr int32_t MaxCopies = 9999;

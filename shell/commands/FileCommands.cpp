@@ -20,6 +20,7 @@
 #include "shell/documents/MailAndZip.h"
 #include "shell/documents/OpenSaveCommands.h"
 #include "shell/commands/Commands.h"
+#include "shell/bars/CommandPicture.h"
 #include "shell/documents/Printing.h"
 #include "shell/ShellState.h"
 #include "shell/documents/TDocDispatcher.h"
@@ -105,8 +106,15 @@ static void ShowEnvelopesDialog()
 {
     dialogs::TEnvelopeShell shell;
     // The job's document is envelopes only: they are not offered again after it.
-    shell.Print = [](model::TDoc& doc) {
-        return PrintDocumentCommand(doc, false);
+    shell.Print = [](model::TDoc& doc, const dialogs::TEnvelopePrint& print) {
+        return PrintEnvelopePages(doc, print.FirstPage, print.LastPage, print.Feed, print.FaceUp);
+    };
+    shell.ActiveDocument = []() -> model::TDoc* {
+        TDocDispatcher* dispatcher = GetDocDispatcher();
+        return dispatcher ? dispatcher->ActiveDoc() : nullptr;
+    };
+    shell.PaintPicture = [](graphics::TCanvas& canvas, const host::TRect& rect, int32_t picture) {
+        PaintCommandButton(canvas, rect, picture, 24, true);
     };
     shell.AttachTarget = []() -> model::TDoc* {
         TDocDispatcher* dispatcher = GetDocDispatcher();

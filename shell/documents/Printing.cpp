@@ -16,7 +16,9 @@
 #include "shell/documents/DocumentsWindow.h"
 #include "platform/ui/TForm.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace shell {
@@ -58,6 +60,16 @@ public:
         if (!TDesktopPrintHost::ChoosePrint(choices, pages, envelopePages))
             return false;
         LastPrinter() = choices.Printer.Name;
+        if (EnvelopeFeed >= 0) {
+            // Envelopes print their own pages, one to a sheet, where the feed puts them.
+            choices.Ranges = {EnvelopeRange};
+            choices.Selection = false;
+            choices.PagesPerSheet = 1;
+            choices.Paper = {};
+            choices.Booklets = false;
+            choices.EnvelopeFeed = EnvelopeFeed;
+            choices.EnvelopeFaceUp = EnvelopeFaceUp;
+        }
         return true;
     }
     bool HideFormattingMarks() override
@@ -90,6 +102,10 @@ public:
     }
     /// A document of envelopes only (the envelope dialog's) is not offered its envelopes again.
     bool OfferEnvelopesAfterJob = true;
+    /// An envelope job: its feed kind (-1 for an ordinary job), face and pages.
+    int32_t EnvelopeFeed = -1;
+    bool EnvelopeFaceUp = false;
+    docwindow::TPageRange EnvelopeRange;
 
 private:
     TDocumentsWindow* m_main;
@@ -126,6 +142,26 @@ std::string PdfFileBeside(std::u16string_view documentPath)
     std::filesystem::path path(platform::ToNativePath(documentPath));
     path.replace_extension(".pdf");
     return path.string();
+}
+
+bool PrintEnvelopePages(model::TDoc& doc, int32_t firstPage, int32_t lastPage, int32_t feed, bool faceUp)
+{
+    TShellPrintHost host(DocumentsWindow(), doc);
+    host.OfferEnvelopesAfterJob = false;
+    host.EnvelopeFeed = std::clamp(feed, 0, 5);
+    host.EnvelopeFaceUp = faceUp;
+    // Every page is an envelope in a document made for the job: the range runs past its end.
+    host.EnvelopeRange = firstPage < 0 ? docwindow::TPageRange{0, std::numeric_limits<int32_t>::max() - 1}
+                                       : docwindow::TPageRange{firstPage, std::max(firstPage, lastPage)};
+    host.CurrentPage = doc.Caret.Page;
+    docwindow::TPrintChoices choices;
+    choices.Printer.Name = LastPrinter();
+    const docwindow::TPrintResult result = docwindow::PrintDocument(doc, host, std::move(choices), true);
+    if (docwindow::TDocForm* form = docwindow::DocFormOf(doc)) {
+        form->RefreshLayout();
+        form->Invalidate();
+    }
+    return result == docwindow::TPrintResult::Printed;
 }
 
 bool PrintDocumentCommand(model::TDoc& doc, bool offerEnvelopes)

@@ -21,6 +21,11 @@ namespace shell {
 /// `offerEnvelopes`: after the job, envelope pages at the document's end are offered for printing.
 bool PrintDocumentCommand(model::TDoc& doc, bool offerEnvelopes = true);
 
+/// Prints envelopes through the dialog "Imprimer": pages `firstPage` to `lastPage` (from 0; every page
+/// when `firstPage` is -1), each placed on the printer's paper as the feed kind (0..5) and face say.
+/// Nothing is offered after the job. True when pages were printed.
+bool PrintEnvelopePages(model::TDoc& doc, int32_t firstPage, int32_t lastPage, int32_t feed, bool faceUp);
+
 /// The file the PDF printer writes for a document printed from the command line: beside the document,
 /// its extension replaced by ".pdf" (added when it has none), as a native path.
 std::string PdfFileBeside(std::u16string_view documentPath);

@@ -1,8 +1,12 @@
 // "Conversion par lots": the files a run takes, the targets they get, what OK refuses, a run that goes
-// on past a failure, and a whole run through the form into encrypted documents.
+// on past a failure, a run in worker processes (this test program started again as the worker), and a
+// whole run through the form into encrypted documents.
 
 #include "dialogs/tools/BatchConversion.h"
+#include "dialogs/tools/BatchWorkers.h"
+#include "dialogs/tools/FileDialogs.h"
 #include "dialogs/tools/PasswordDialogs.h"
+#include "dialogs/tools/TextEncodingDialog.h"
 
 #include "files/Loader.h"
 #include "host/base/TSecret.h"
@@ -11,13 +15,17 @@
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
+#include "platform/controls/TLabel.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 #include "tests/files/FilesTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 
 using namespace dialogs;
 namespace fs = std::filesystem;
@@ -185,7 +193,187 @@ protected:
     }
 };
 
-TEST_F(BatchCommandTest, EncryptedTargetsAskThePasswordOnceAndADamagedFileIsListed)
+/// Set in the environment of the workers the tests start: this program then serves batch jobs on its
+/// standard input instead of running its tests.
+constexpr char WorkerVariable[] = "CORVALEN_TEST_BATCH_WORKER";
+
+/// The worker's side: the same services as the tests', then the jobs.
+class TTestWorker final : public BatchCommandTest {
+public:
+    int Serve()
+    {
+        SetUp();
+        // The program's answers to the save path's questions, as the real worker has them.
+        files::Services().Install(&FileDialogs());
+        const int result = ServeBatchJobs(0);
+        files::Services().Uninstall(&FileDialogs());
+        TearDown();
+        return result;
+    }
+    void TestBody() override {}
+};
+
+class TBatchWorkerEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (!std::getenv(WorkerVariable))
+            return;
+        TTestWorker worker;
+        const int result = worker.Serve();
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const WorkerEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TBatchWorkerEnvironment);
+
+/// Runs start this test program as their workers.
+class BatchWorkersTest : public BatchCommandTest {
+protected:
+    void SetUp() override
+    {
+        BatchCommandTest::SetUp();
+        ::setenv(WorkerVariable, "1", 1);
+        BatchWorkerCommand() = [] {
+            char path[4096];
+            const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+            return TBatchWorkerCommand{std::string(path, size_t(std::max<ssize_t>(length, 0))), {}};
+        };
+    }
+    void TearDown() override
+    {
+        ::unsetenv(WorkerVariable);
+        BatchWorkerCommand() = [] {
+            return TBatchWorkerCommand{};
+        };
+        BatchProgressWatcher() = [](TBatchProgressForm&) {
+        };
+        BatchCommandTest::TearDown();
+    }
+    static std::string Bytes(const std::u16string& path)
+    {
+        std::ifstream in(host::Utf16ToUtf8(path), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+};
+
+TEST(BatchMessagesTest, FieldsSurviveTabsLineEndsAndBackslashes)
+{
+    for (const std::string text : {"", "a", "a\\tb", "un\ttab", "deux\nlignes\r", "\\", "fin\\"})
+        EXPECT_EQ(UnescapeBatchField(EscapeBatchField(text)), text);
+    EXPECT_EQ(EscapeBatchField("a\tb\nc").find_first_of("\t\n"), std::string::npos);
+}
+
+TEST_F(BatchWorkersTest, WorkersWriteWhatTheProgramWritesAndListEachFailureWithItsReason)
+{
+    const std::u16string source = Folder() + u"src/";
+    fs::create_directories(host::Utf16ToUtf8(source) + "sous");
+    std::vector<TBatchJob> jobs;
+    auto add = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(host::Utf16ToUtf8(source) + name, std::ios::binary) << bytes;
+        jobs.push_back({source + host::Utf8ToUtf16(name),
+                        Folder() + u"workers/" + host::Utf8ToUtf16(name) + u".rtf", false});
+    };
+    add("un.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\b Bonjour\\b0  tout le monde\\par}");
+    add("abime.rtf", std::string("PK\x03\x04\x14\x00\x00\x00 tronqué", 17));
+    add("sous/deux.rtf", "{\\rtf1\\ansi Deux\\par\\pard\\qc Centré\\par}");
+    add("vide.rtf", "");
+    add("trois.txt", "Trois lignes\nde texte\nbrut\n");
+    TBatchWorkerSetup setup;
+    setup.Workers = 3;
+    setup.Target = 0;
+    std::vector<int32_t> told;
+    const TBatchReport report = RunBatchJobsInWorkers(
+        jobs, setup,
+        [&](int32_t index, int32_t count, std::u16string_view) {
+            EXPECT_EQ(count, 5);
+            told.push_back(index);
+            return true;
+        },
+        [] { return true; });
+    EXPECT_EQ(told, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(report.Converted, 3);
+    EXPECT_FALSE(report.Cancelled);
+    ASSERT_EQ(report.Failures.size(), 2u);
+    EXPECT_EQ(report.Failures[0].File, jobs[1].Source);
+    EXPECT_EQ(report.Failures[0].Reason, "document illisible ou endommagé");
+    EXPECT_EQ(report.Failures[1].Reason, "fichier vide");
+    EXPECT_FALSE(fs::exists(host::Utf16ToUtf8(jobs[1].Target)));
+
+    // The same files converted one after another in this program give the same bytes.
+    for (size_t i : {size_t(0), size_t(2), size_t(4)}) {
+        TBatchJob here = jobs[i];
+        here.Target = Folder() + u"here/" + host::Utf8ToUtf16(std::to_string(i)) + u".rtf";
+        host::TSecret none;
+        ASSERT_TRUE(ConvertBatchFile(here, 0, none).IsOk()) << i;
+        const std::string mine = Bytes(here.Target);
+        EXPECT_FALSE(mine.empty());
+        EXPECT_EQ(Bytes(jobs[i].Target), mine) << host::Utf16ToUtf8(jobs[i].Source);
+    }
+}
+
+TEST_F(BatchWorkersTest, ACrashedOrSlowWorkerFailsItsFileOnlyAndCancelStopsTheRun)
+{
+    const std::u16string source = Folder() + u"src/";
+    fs::create_directories(host::Utf16ToUtf8(source));
+    std::vector<TBatchJob> jobs;
+    for (const char* name : {"a.rtf", "b.rtf", "c.rtf", "d.rtf"}) {
+        std::ofstream(host::Utf16ToUtf8(source) + name) << "{\\rtf1 x\\par}";
+        jobs.push_back(
+            {source + host::Utf8ToUtf16(name), Folder() + u"out/" + host::Utf8ToUtf16(name), false});
+    }
+    // A worker that cannot be started fails each file with its reason.
+    BatchWorkerCommand() = [] {
+        return TBatchWorkerCommand{"/nonexistent/corvalen", {}};
+    };
+    TBatchWorkerSetup setup;
+    setup.Workers = 2;
+    setup.Target = 0;
+    TBatchReport report = RunBatchJobsInWorkers(jobs, setup, nullptr, nullptr);
+    EXPECT_EQ(report.Converted, 0);
+    ASSERT_EQ(report.Failures.size(), 4u);
+    EXPECT_EQ(report.Failures[3].Reason, "impossible de lancer le convertisseur");
+
+    // A worker that reads its job and never answers: each file times out and the run goes on.
+    BatchWorkerCommand() = [] {
+        return TBatchWorkerCommand{"/bin/sleep", {"30"}};
+    };
+    setup.TimeoutMs = 100;
+    report = RunBatchJobsInWorkers(jobs, setup, nullptr, nullptr);
+    ASSERT_EQ(report.Failures.size(), 4u);
+    EXPECT_EQ(report.Failures[0].Reason, "délai dépassé");
+
+    // A worker that ends at once ("true"): the file it had fails, the next one gets a new worker.
+    BatchWorkerCommand() = [] {
+        return TBatchWorkerCommand{"/bin/true", {}};
+    };
+    setup.TimeoutMs = 10000;
+    report = RunBatchJobsInWorkers(jobs, setup, nullptr, nullptr);
+    ASSERT_EQ(report.Failures.size(), 4u);
+    // It may end before or after its first message reached it.
+    EXPECT_TRUE(report.Failures[2].Reason == "le convertisseur s'est arrêté" ||
+                report.Failures[2].Reason == "impossible de lancer le convertisseur")
+        << report.Failures[2].Reason;
+
+    // Cancelled while the first files convert: nothing more is handed out.
+    BatchWorkerCommand() = [] {
+        return TBatchWorkerCommand{"/bin/sleep", {"30"}};
+    };
+    int32_t handedOut = 0;
+    report = RunBatchJobsInWorkers(
+        jobs, setup,
+        [&](int32_t, int32_t, std::u16string_view) {
+            ++handedOut;
+            return true;
+        },
+        [] { return false; });
+    EXPECT_TRUE(report.Cancelled);
+    EXPECT_EQ(handedOut, 2);
+    EXPECT_EQ(report.Converted, 0);
+}
+
+TEST_F(BatchWorkersTest, EncryptedTargetsAskThePasswordOnceAndADamagedFileIsListed)
 {
     const std::u16string source = Folder() + u"src/";
     const std::u16string target = Folder() + u"dst/";
@@ -250,6 +438,107 @@ TEST_F(BatchCommandTest, EncryptedTargetsAskThePasswordOnceAndADamagedFileIsList
     };
     RunBatchConversion();
     EXPECT_FALSE(fs::exists(host::Utf16ToUtf8(target) + "un.cod"));
+}
+
+TEST_F(BatchWorkersTest, AnnulerInTheProgressWindowEndsTheRunAndTheSummarySaysSo)
+{
+    const std::u16string source = Folder() + u"src/";
+    fs::create_directories(host::Utf16ToUtf8(source));
+    for (const char* name : {"a.rtf", "b.rtf", "c.rtf"})
+        std::ofstream(host::Utf16ToUtf8(source) + name) << "{\\rtf1 x\\par}";
+    BatchConversionRunner() = [&](TBatConvForm& form) {
+        form.Find<platform::TCheckBox>("RTFChkBx")->SetChecked(true);
+        form.Find<platform::TComboBox>("DestFmtCmbBx")->SetItemIndex(2);
+        form.Find<platform::TEdit>("SrcPathEdt")->SetWideCaption(source);
+        form.Find<platform::TEdit>("DestPathEdt")->SetWideCaption(Folder() + u"dst/");
+        form.SetModalResult(platform::ModalResult::Ok);
+        form.DlgButtonClick(&form);
+        return form.ModalResult() == platform::ModalResult::Ok;
+    };
+    // Workers that never answer: only "Annuler" ends the run.
+    BatchWorkerCommand() = [] {
+        return TBatchWorkerCommand{"/bin/sleep", {"30"}};
+    };
+    std::u16string shown;
+    BatchProgressWatcher() = [&](TBatchProgressForm& form) {
+        shown = form.Find<platform::TLabel>("FileLbl")->GetWideCaption();
+        form.DlgButtonClick(&form);
+    };
+    RunBatchConversion();
+    EXPECT_TRUE(shown.starts_with(u"Conversion du fichier ")) << host::Utf16ToUtf8(shown);
+    ASSERT_FALSE(Boxes.Texts.empty());
+    EXPECT_EQ(Boxes.Texts.back().rfind("0 document(s) converti(s), 0 échec(s).", 0), 0u)
+        << Boxes.Texts.back();
+    EXPECT_NE(Boxes.Texts.back().find("Conversion annulée."), std::string::npos);
+}
+
+TEST_F(BatchWorkersTest, AnEbookRunWritesTheBooksAndSaysOnceThatNoMobiCopyCanBeMade)
+{
+    const std::u16string source = Folder() + u"src/";
+    fs::create_directories(host::Utf16ToUtf8(source));
+    for (const char* name : {"a.rtf", "b.rtf"})
+        std::ofstream(host::Utf16ToUtf8(source) + name) << "{\\rtf1\\ansi Un livre\\par}";
+    BatchConversionRunner() = [&](TBatConvForm& form) {
+        form.Find<platform::TCheckBox>("RTFChkBx")->SetChecked(true);
+        auto* targets = form.Find<platform::TComboBox>("DestFmtCmbBx");
+        EXPECT_EQ(targets->Items().Count(), BatchTargetCount);
+        targets->SetItemIndex(BatchTargetOfName("EPUB"));
+        form.Find<platform::TEdit>("SrcPathEdt")->SetWideCaption(source);
+        form.Find<platform::TEdit>("DestPathEdt")->SetWideCaption(Folder() + u"dst/");
+        form.SetModalResult(platform::ModalResult::Ok);
+        form.DlgButtonClick(&form);
+        return form.ModalResult() == platform::ModalResult::Ok;
+    };
+    // No converter on the path.
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const std::string empty = host::Utf16ToUtf8(Folder()) + "vide";
+    fs::create_directories(empty);
+    ::setenv("PATH", empty.c_str(), 1);
+    RunBatchConversion();
+    ::setenv("PATH", path.c_str(), 1);
+    for (const char* name : {"a.epub", "b.epub"})
+        EXPECT_EQ(Bytes(Folder() + u"dst/" + host::Utf8ToUtf16(name)).substr(0, 2), "PK") << name;
+    ASSERT_FALSE(Boxes.Texts.empty());
+    const std::string summary = Boxes.Texts.back();
+    EXPECT_EQ(summary.rfind("2 document(s) converti(s), 0 échec(s).", 0), 0u) << summary;
+    EXPECT_NE(summary.find("ebook-convert"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("ebook-convert"), summary.rfind("ebook-convert"));
+}
+
+TEST_F(BatchWorkersTest, APlainTextRunAsksItsEncodingOnceAndEveryWorkerWritesInIt)
+{
+    const std::u16string source = Folder() + u"src/";
+    fs::create_directories(host::Utf16ToUtf8(source));
+    for (const char* name : {"a.rtf", "b.rtf", "c.rtf"})
+        std::ofstream(host::Utf16ToUtf8(source) + name) << "{\\rtf1\\ansi Premi\\'e8re\\par Seconde\\par}";
+    platform::LoadSaveOptions().TxtEncoding = -1;
+    BatchConversionRunner() = [&](TBatConvForm& form) {
+        form.Find<platform::TCheckBox>("RTFChkBx")->SetChecked(true);
+        form.Find<platform::TComboBox>("DestFmtCmbBx")->SetItemIndex(BatchTargetOfName("TXT"));
+        form.Find<platform::TEdit>("SrcPathEdt")->SetWideCaption(source);
+        form.Find<platform::TEdit>("DestPathEdt")->SetWideCaption(Folder() + u"dst/");
+        form.SetModalResult(platform::ModalResult::Ok);
+        form.DlgButtonClick(&form);
+        return form.ModalResult() == platform::ModalResult::Ok;
+    };
+    int32_t asked = 0;
+    TextConvDialogRunner() = [&](TTextConvForm& form) {
+        ++asked;
+        form.ChooseEncoding(1); // UTF-8 with its byte-order mark
+        auto* ends = form.Find<platform::TComboBox>("LineEndCmb");
+        ends->SetItemIndex(2); // LF alone
+        ends->OnChange(ends);
+        return true;
+    };
+    RunBatchConversion();
+    TextConvDialogRunner() = [](TTextConvForm& form) {
+        return form.ShowModal() == platform::ModalResult::Ok;
+    };
+    EXPECT_EQ(asked, 1);
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        EXPECT_EQ(Bytes(Folder() + u"dst/" + host::Utf8ToUtf16(name)), "\xEF\xBB\xBFPremi\xC3\xA8re\nSeconde")
+            << name;
+    EXPECT_EQ(BatchTextEncoding().Encoding, -1) << "the run's encoding ends with it";
 }
 
 } // namespace

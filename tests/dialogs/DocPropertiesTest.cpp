@@ -87,16 +87,22 @@ TEST_F(DocPropertiesTest, BeforeAFirstSaveTheDialogShowsOnlyWhenTheOptionsAskFor
         bool option;
         bool neverSaved;
         model::DocFormat format;
+        bool askedBefore;
+        bool insist;
         bool ok;
         int shown;
         bool result;
     };
     const TCase cases[] = {
-        {"option off", false, true, model::DocFormat::Rtf, true, 0, true},
-        {"already saved", true, false, model::DocFormat::Rtf, true, 0, true},
-        {"plain text", true, true, model::DocFormat::PlainText, true, 0, true},
-        {"asked, cancelled", true, true, model::DocFormat::Rtf, false, 1, false},
-        {"asked, accepted", true, true, model::DocFormat::Docx, true, 1, true},
+        {"option off", false, true, model::DocFormat::Rtf, false, false, true, 0, true},
+        {"already saved", true, false, model::DocFormat::Rtf, false, false, true, 0, true},
+        {"plain text", true, true, model::DocFormat::PlainText, false, false, true, 0, true},
+        {"asked, cancelled", true, true, model::DocFormat::Rtf, false, false, false, 1, false},
+        {"asked, accepted", true, true, model::DocFormat::Docx, false, false, true, 1, true},
+        {"asked already", true, true, model::DocFormat::Rtf, true, false, false, 0, true},
+        {"asked already, the caller insists", true, false, model::DocFormat::Rtf, true, true, true, 1, true},
+        {"plain text, the caller insists", true, true, model::DocFormat::PlainText, false, true, true, 0,
+         true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,16 +110,20 @@ TEST_F(DocPropertiesTest, BeforeAFirstSaveTheDialogShowsOnlyWhenTheOptionsAskFor
         Doc->SetStateFlag(model::TStateFlag::NeverSaved, c.neverSaved);
         Doc->FormatCode = c.format;
         Doc->Properties.Title.clear();
+        SetAskedForProperties(*Doc, c.askedBefore);
         Shown = 0;
         Answer(c.ok, u"Rapport");
-        EXPECT_EQ(AskPropertiesBeforeFirstSave(*Doc), c.result);
+        EXPECT_EQ(AskPropertiesBeforeFirstSave(*Doc, c.insist), c.result);
         EXPECT_EQ(Shown, c.shown);
+        // Whatever the answer, a document shown the dialog is marked as asked.
+        EXPECT_EQ(WasAskedForProperties(*Doc), c.askedBefore || c.shown == 1);
         if (c.shown) {
             // An empty title is proposed from the first sentence.
             EXPECT_EQ(ShownTitle, u"Le rapport annuel");
             EXPECT_EQ(Doc->Properties.Title, c.ok ? u"Rapport" : u"Le rapport annuel");
         }
     }
+    SetAskedForProperties(*Doc, false);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "dialogs/tools/Envelopes.h"
 
 #include "editing/Services.h"
+#include "host/base/Utf.h"
 #include "editing/StructureServices.h"
 #include "editing/Undo.h"
 #include "files/Loader.h"
@@ -13,6 +14,7 @@
 #include "model/TDoc.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TEdit.h"
 #include "platform/settings/OptionRecords.h"
 #include "tests/dialogs/DialogsTestSupport.h"
@@ -193,6 +195,163 @@ TEST_F(EnvelopeFormTest, TwoRecipientsMakeTwoSectionsThatOneUndoRemoves)
     editing::UndoLast(*Doc);
     EXPECT_EQ(Doc->SectionCount(), sections);
     EXPECT_EQ(Text(), u"Lettre");
+}
+
+/// A letter on page 0 and two envelopes on pages 1 and 2, as the view lists their pages.
+class EnvelopePagesTest : public EnvelopeFormTest {
+protected:
+    void SetUp() override
+    {
+        EnvelopeFormTest::SetUp();
+        SetText({u"Lettre", u"M. Martin", u"1 rue Basse", u"Mme Durand", u"3 rue Haute"});
+        // A plain style on the letter and an envelope address style on paragraphs 1 to 4.
+        model::TStyleList& styles = Doc->Styles();
+        for (int32_t id : {-1, 36}) {
+            auto style = std::make_unique<model::TStyle>(&styles);
+            style->BuiltInId = id;
+            style->Name = id < 0 ? u"Lettre simple" : u"envelope address";
+            styles.Add(std::move(style));
+        }
+        int32_t plain = -1, address = -1;
+        for (int32_t i = 0; i < styles.Count(); ++i) {
+            if (styles.At(i).Name == u"Lettre simple")
+                plain = i;
+            if (styles.At(i).BuiltInId == 36)
+                address = i;
+        }
+        ASSERT_GE(plain, 0);
+        ASSERT_GE(address, 0);
+        for (int32_t p = 0; p < 5; ++p)
+            Doc->Paragraph(p)->Format().Style = p == 0 ? plain : address;
+        ModelView.Pages = 3;
+        ModelView.Boxes = {{0, 0}, {1, 1}, {2, 3}};
+        Secondenvelope = 3;
+    }
+    int32_t Secondenvelope = -1;
+    TEnvelopeTools Tools;
+};
+
+TEST_F(EnvelopePagesTest, TheEnvelopesToPrintAreTheSelectionsOrTheCaretsOrThoseAtTheEnd)
+{
+    // The caret in the letter, no selection: the caret goes to the envelopes at the end.
+    Doc->ClearSelection(0);
+    Doc->Caret = {};
+    TEnvelopePrintRange found = FindEnvelopesToPrint(*Doc, ModelView.Boxes, 3, 0);
+    EXPECT_TRUE(found.Found);
+    EXPECT_EQ(found.FirstPage, 2);
+    EXPECT_EQ(found.LastPage, 2);
+    EXPECT_EQ(Doc->Caret.Paragraph, Doc->LastParagraphOfStory(model::TStory::Main));
+
+    // On an envelope's page: that page.
+    found = FindEnvelopesToPrint(*Doc, ModelView.Boxes, 3, 1);
+    EXPECT_TRUE(found.Found);
+    EXPECT_EQ(found.FirstPage, 1);
+
+    // A selection from the letter to the second envelope: every page it touches.
+    Doc->SetSelection(0, 0, Secondenvelope, 1, 0);
+    found = FindEnvelopesToPrint(*Doc, ModelView.Boxes, 3, 0);
+    EXPECT_TRUE(found.Found);
+    EXPECT_EQ(found.FirstPage, 0);
+    EXPECT_EQ(found.LastPage, 2);
+
+    // A selection within the letter holds no envelope, and the caret stays.
+    Doc->SetSelection(0, 0, 0, 3, 0);
+    const int32_t caret = Doc->Caret.Paragraph;
+    found = FindEnvelopesToPrint(*Doc, ModelView.Boxes, 3, 0);
+    EXPECT_FALSE(found.Found);
+    EXPECT_EQ(Doc->Caret.Paragraph, caret);
+}
+
+TEST_F(EnvelopePagesTest, ModeThreeIsChosenWhenEnvelopesAreFoundAndPrintsThemWithTheFeedAndFaceClicked)
+{
+    Doc->ClearSelection(0);
+    Doc->Caret = {};
+    TEnvelopeShell shell;
+    shell.ActiveDocument = [this] {
+        return Doc;
+    };
+    std::vector<int32_t> painted;
+    shell.PaintPicture = [&](graphics::TCanvas&, const host::TRect&, int32_t picture) {
+        painted.push_back(picture);
+    };
+    std::vector<TEnvelopePrint> printed;
+    shell.Print = [&](model::TDoc& doc, const TEnvelopePrint& print) {
+        EXPECT_EQ(&doc, Doc);
+        printed.push_back(print);
+        return true;
+    };
+    EnvelopeFormRunner() = [&](TEnvelopeForm& form) {
+        EXPECT_TRUE(form.LayoutStatus.IsOk());
+        auto* third = form.Find<platform::TRadioButton>("AddresseeRadBtn3");
+        EXPECT_TRUE(third->Enabled());
+        EXPECT_TRUE(third->Checked());
+        // The compact arrangement: no addresses, no size, no attaching; the feeds under the modes.
+        EXPECT_FALSE(form.Find<platform::TControl>("RetAddrMemo")->Visible());
+        EXPECT_FALSE(form.Find<platform::TControl>("AddToDocBtn")->Visible());
+        auto* group = form.Find<platform::TControl>("FeedGrpBx");
+        EXPECT_EQ(group->Left(), third->Left());
+        EXPECT_GT(group->Top(), third->BoundsRect().Bottom);
+        const int32_t compactHeight = form.ClientHeight();
+        // The fifth feed and the face up chosen by a click.
+        auto* feed5 = form.Find<platform::TPaintBox>("Feed5LstBx");
+        feed5->OnClick(feed5);
+        auto* up = form.Find<platform::TRadioButton>("FaceUpRadBtn");
+        up->SetChecked(true);
+        EXPECT_TRUE(form.Find<platform::TRadioButton>("AddresseeRadBtn3")->Checked()) << "a group of its own";
+        feed5->OnPaint(feed5);
+        // Back to one recipient: the design-time arrangement.
+        auto* first = form.Find<platform::TRadioButton>("AddresseeRadBtn1");
+        first->SetChecked(true);
+        EXPECT_TRUE(form.Find<platform::TControl>("AddToDocBtn")->Visible());
+        EXPECT_GT(group->Left(), first->BoundsRect().Left + first->Width() / 2);
+        EXPECT_GT(form.ClientHeight(), compactHeight + 100);
+        third->SetChecked(true);
+        form.OKBtnClick(form.Find<platform::TButton>("PrintBtn"));
+        EXPECT_EQ(form.ModalResult(), platform::ModalResult::Ok);
+    };
+    ShowEnvelopes(shell);
+    EXPECT_EQ(platform::EnvelopeOptions().Flags[1], 4);
+    EXPECT_EQ(platform::EnvelopeOptions().Flags[2], 1);
+    ASSERT_FALSE(painted.empty());
+    EXPECT_EQ(painted.back(), EnvelopeFeedPicture(4, true));
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].FirstPage, 2);
+    EXPECT_EQ(printed[0].LastPage, 2);
+    EXPECT_EQ(printed[0].Feed, 4);
+    EXPECT_TRUE(printed[0].FaceUp);
+    EXPECT_TRUE(Boxes.Texts.empty()) << "mode 3 checks no address";
+}
+
+TEST_F(EnvelopeFormTest, WithoutEnvelopesInTheDocumentModeThreeIsOffAndPrintingMakesTheirOwnDocument)
+{
+    TEnvelopeTools tools;
+    TEnvelopeShell shell;
+    shell.ActiveDocument = [this] {
+        return Doc;
+    };
+    std::vector<TEnvelopePrint> printed;
+    int32_t sections = 0;
+    shell.Print = [&](model::TDoc& doc, const TEnvelopePrint& print) {
+        EXPECT_NE(&doc, Doc);
+        sections = doc.SectionCount();
+        printed.push_back(print);
+        return true;
+    };
+    platform::EnvelopeOptions().Flags[1] = 2;
+    EnvelopeFormRunner() = [&](TEnvelopeForm& form) {
+        EXPECT_FALSE(form.Find<platform::TRadioButton>("AddresseeRadBtn3")->Enabled());
+        EXPECT_TRUE(form.Find<platform::TRadioButton>("AddresseeRadBtn1")->Checked());
+        EXPECT_TRUE(form.Find<platform::TRadioButton>("FaceDnRadBtn")->Checked());
+        form.Find<platform::TEdit>("DelivAddrMemo")->SetWideCaption(u"M. Martin\n1 rue Basse");
+        form.Find<platform::TCheckBox>("OmitChkBx")->SetChecked(true);
+        form.OKBtnClick(form.Find<platform::TButton>("PrintBtn"));
+    };
+    ShowEnvelopes(shell);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].FirstPage, -1);
+    EXPECT_EQ(printed[0].Feed, 2);
+    EXPECT_FALSE(printed[0].FaceUp);
+    EXPECT_GE(sections, 1);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -449,6 +450,56 @@ TEST_F(TPrintDocumentTest, AnEmptyPageListPrintsAllButTheEnvelopePages)
         // end, a paragraph of its own).
         EXPECT_EQ(Host.EnvelopeOffers, (std::vector<int32_t>{6}));
     }
+}
+
+TEST_F(TPrintDocumentTest, AnEnvelopeOnLargerPaperLiesWhereItsFeedPutsIt)
+{
+    // A C6 envelope (9184 x 6463 twips, landscape) on a printer that has A4 only, at 1536 dots an inch.
+    TOwnedDoc doc = Document({{9184, 6463}});
+    const auto px = [](int32_t twips) {
+        return double(std::lround(double(twips) * 1536 / 1440));
+    };
+    struct TCase {
+        int32_t Feed;
+        bool FaceUp;
+        bool Landscape;
+        double Left, Top;
+    };
+    const TCase cases[] = {
+        {0, false, false, 0, 0},
+        {1, false, false, (px(11906) - px(9184)) / 2, 0},
+        {2, true, false, px(11906) - px(9184), 0},
+        {3, true, true, 0, px(11906) - px(6463)},
+        {4, false, true, 0, (px(11906) - px(6463)) / 2},
+        {5, false, true, 0, px(11906) - px(6463)},
+        {5, true, true, 0, 0},
+    };
+    Host.Chosen.Printer.Papers = {{"A4", u"A4", 11906, 16838, 9}};
+    Host.Chosen.Printer.CustomSizes = false;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "feed " << c.Feed << (c.FaceUp ? " face up" : " face down"));
+        Host.Jobs.clear();
+        Host.Chosen.EnvelopeFeed = c.Feed;
+        Host.Chosen.EnvelopeFaceUp = c.FaceUp;
+        ASSERT_EQ(PrintDocument(*doc, Host, {}), TPrintResult::Printed);
+        ASSERT_EQ(Host.Jobs.size(), 1u);
+        const TSheet& sheet = Host.Jobs[0].Sheets.at(0);
+        EXPECT_EQ(sheet.Paper.Key, "A4");
+        EXPECT_EQ(sheet.Paper.Landscape, c.Landscape);
+        ASSERT_EQ(sheet.Placements.size(), 1u);
+        EXPECT_DOUBLE_EQ(sheet.Placements[0].Scale, 1);
+        EXPECT_NEAR(sheet.Placements[0].Left, c.Left, 1.0);
+        EXPECT_NEAR(sheet.Placements[0].Top, c.Top, 1.0);
+    }
+    // A printer that takes the envelope's own size prints it on that size, as it lies.
+    Host.Jobs.clear();
+    Host.Chosen.Printer.CustomSizes = true;
+    Host.Chosen.EnvelopeFeed = 1;
+    ASSERT_EQ(PrintDocument(*doc, Host, {}), TPrintResult::Printed);
+    const TSheet& own = Host.Jobs.at(0).Sheets.at(0);
+    EXPECT_TRUE(own.Paper.Landscape);
+    EXPECT_NEAR(own.Placements.at(0).Left, 0, 1.0);
+    EXPECT_NEAR(own.Placements.at(0).Top, 0, 1.0);
 }
 
 /// Clip banks that fail, or the shell's own.
