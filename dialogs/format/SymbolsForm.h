@@ -23,6 +23,7 @@ class TDoc;
 namespace dialogs {
 
 class TStyleHotKeyHolders;
+class TSymbolLargePreviewForm;
 
 /// The symbols dialog; owned by ShowInsertSpecialCharacterDialog, or by ShowSymbolDialog for the
 /// tool window.
@@ -38,6 +39,7 @@ public:
     /// Without a document the dialog inserts into the active one.
     TInsertSymbolForm(platform::TComponent* owner, model::TDoc* doc, TStyleHotKeyHolders* holders = nullptr,
                       TMode mode = TMode::Insert);
+    ~TInsertSymbolForm() override;
     TMode Mode() const { return m_mode; }
     const char* ClassName() const override { return "TInsertSymbolForm"; }
 
@@ -54,6 +56,8 @@ public:
     void PaintMap(graphics::TCanvas& canvas, int32_t width, int32_t height);
     void PaintFavourites(graphics::TCanvas& canvas, int32_t width, int32_t height);
     void DlgButtonClick(platform::TComponent* sender) override;
+    void Dispatch(platform::TMessage& message) override;
+    void Deactivate() override;
 
     /// The page "Caractères spéciaux" is shown.
     bool OnSpecialPage();
@@ -79,6 +83,29 @@ public:
     /// Scrolls the map to show its current code.
     void ScrollToCurrentCode() { ScrollToCurrent(); }
 
+    /// The magnified view of the current character, over its cell: shown while the left button is
+    /// held on the map and when the tool window opens on a SYMBOL field, hidden when the map loses
+    /// the focus, a key moves in it or the dialog goes.
+    void ShowLargePreview(bool shown);
+    bool LargePreviewShown() const;
+    /// The view, made on first use (null before).
+    TSymbolLargePreviewForm* LargePreview() const { return m_preview.get(); }
+    /// The map's mouse, in the map's coordinates. A press makes the cell nearest the pointer current,
+    /// shows the magnified view and hides the pointer; a move with the button held follows the cell
+    /// under it, and above or below the map the map scrolls a row per tick of its timer; the release
+    /// ends it and shows the pointer again.
+    void MapPress(int32_t x, int32_t y);
+    void MapDrag(int32_t x, int32_t y);
+    void MapRelease();
+    bool MapDragging() const { return m_dragging; }
+    /// One tick of the timer while the button is held above (-1) or below (1) the map.
+    void AutoScrollTick();
+    /// The index of the existing visible cell nearest a point clamped into the map (fewest rows plus
+    /// columns away), -1 for an empty map.
+    int32_t NearestCellAt(int32_t x, int32_t y) const;
+    /// The current cell's rectangle on the screen; empty when it is scrolled out of the map.
+    host::TRect CurrentCellOnScreen() const;
+
     template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
 
 private:
@@ -99,6 +126,15 @@ private:
     int32_t m_firstRow = 0;
     int32_t m_favourite = -1;
     bool m_refreshing = false;
+    void PlaceLargePreview();
+    void PressOnLargePreview(host::TPoint screen);
+    void StopDragging();
+    std::unique_ptr<TSymbolLargePreviewForm> m_preview;
+    bool m_previewWanted = false;
+    bool m_dragging = false;
+    /// -1 above the map, 1 below it, 0 inside.
+    int32_t m_scrollDirection = 0;
+    uint64_t m_lastPress = 0;
 };
 
 /// The character inserted by "Insérer", in the document of the dialog (tests replace it).
