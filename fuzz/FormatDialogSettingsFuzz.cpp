@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::vector<TFavouriteSymbol> favourites = ReadFavouriteSymbols(wide);
     for (const TFavouriteSymbol& favourite : favourites)
-        if (favourite.Font.empty() || favourite.Code < 32 || (favourite.Code >= 0xD800 && favourite.Code <= 0xDFFF))
+        if (favourite.Font.empty() || favourite.Code < 32 ||
+            (favourite.Code >= 0xD800 && favourite.Code <= 0xDFFF))
             std::abort();
     if (ReadFavouriteSymbols(WriteFavouriteSymbols(favourites)) != favourites)
         std::abort();

@@ -214,6 +214,10 @@ void TInsertSymbolForm::WireEvents()
         favourites->OnPaint = [this, favourites](TComponent*) {
             PaintFavourites(favourites->Canvas(), favourites->Width(), favourites->Height());
         };
+        favourites->OnMouseMove = [this, favourites](TComponent*, TShiftState, int32_t x, int32_t) {
+            const int32_t index = x / std::max(1, (favourites->Width() - 1) / Columns);
+            favourites->SetHint(host::Utf16ToUtf8(FavouriteHint(index)));
+        };
         favourites->OnMouseDown = [this, favourites](TComponent*, TMouseButton button, TShiftState, int32_t x,
                                                      int32_t) {
             const int32_t index = x / std::max(1, (favourites->Width() - 1) / Columns);
@@ -815,6 +819,19 @@ void TInsertSymbolForm::ShowSpecialPage(bool special)
 {
     if (auto* pages = Find<TPageControl>("Pages"))
         pages->SetActivePage(Find<TTabSheet>(special ? "SpecialPage" : "MapPage"));
+}
+
+std::u16string TInsertSymbolForm::FavouriteHint(int32_t index) const
+{
+    const auto& favourites = m_chooser->Favourites();
+    if (index < 0 || size_t(index) >= favourites.size())
+        return {};
+    const TFavouriteSymbol& favourite = favourites[size_t(index)];
+    // The code in the base the code box shows, hexadecimal without leading zeros.
+    std::u16string code = CharCodeText(favourite.Code, m_chooser->Hexadecimal());
+    if (m_chooser->Hexadecimal())
+        code.erase(0, std::min(code.find_first_not_of(u'0'), code.size() - 1));
+    return favourite.Font + u" (" + code + u")";
 }
 
 std::u16string TInsertSymbolForm::ShortcutText() const

@@ -64,6 +64,8 @@ public:
     void ShowSpecialPage(bool special);
     /// The text "Raccourci clavier :" shows for the current character ("Aucun(e)" when none).
     std::u16string ShortcutText() const;
+    /// The hint over a favourite: its font and its code in the base shown ("Arial (20ac)").
+    std::u16string FavouriteHint(int32_t index) const;
     /// "Cha&nger...": the shortcut dialog on the current character; true when its key changed.
     bool ChangeShortcut();
     /// "Enregistrer comme &insert": the current character (or special character) alone in a scratch

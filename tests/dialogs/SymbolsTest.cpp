@@ -635,4 +635,15 @@ TEST_F(SymbolsFormTest, PressesOnTheMagnifiedViewAreTheMapsAndAQuickSecondOneIns
     EXPECT_FALSE(view.Shown());
 }
 
+TEST_F(SymbolsFormTest, AFavouritesHintNamesItsFontAndItsCodeInTheBaseShown)
+{
+    platform::GeneralOptions().FavSymbols = {u"Liberation Serif\t8364", u"Liberation Sans\t65"};
+    auto form = std::make_unique<TInsertSymbolForm>(nullptr, m_doc);
+    EXPECT_EQ(form->FavouriteHint(0), u"Liberation Serif (8364)");
+    form->Chooser().SetHexadecimal(true);
+    EXPECT_EQ(form->FavouriteHint(0), u"Liberation Serif (20ac)");
+    EXPECT_EQ(form->FavouriteHint(1), u"Liberation Sans (41)");
+    EXPECT_TRUE(form->FavouriteHint(2).empty()) << "an empty cell has no hint";
+}
+
 } // namespace
