@@ -777,6 +777,15 @@ void TInsertSymbolForm::BecomeChooser()
     for (const char* name : {"CodeLabel", "CodeEdit", "DecRadio", "HexRadio"})
         if (auto* control = Find<TControl>(name))
             control->SetTop(control->Top() - up);
+    // The rows of the favourites and of the shortcut close up: the page, the buttons and the dialog
+    // shorten alike.
+    const int32_t shrink = model::ScaleByUIFont(96);
+    if (auto* pages = Find<TPageControl>("Pages"))
+        pages->SetHeight(pages->Height() - shrink);
+    for (const TDlgButtonKind kind : {TDlgButtonKind::Ok, TDlgButtonKind::Cancel})
+        if (TDlgButton* button = Buttons().ButtonCtl(kind))
+            button->SetTop(button->Top() - shrink);
+    SetClientHeight(ClientHeight() - shrink);
 }
 
 bool TInsertSymbolForm::InsertCurrent()

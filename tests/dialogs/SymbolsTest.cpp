@@ -396,6 +396,15 @@ TEST_F(SymbolsFormTest, TheChooserOnAFixedFontReturnsACodeOfItsListAndOnlySaysWh
         auto* edit = form.Find<platform::TEdit>("CodeEdit");
         if (!edit)
             return false;
+        // The rows left empty close up: the dialog is shorter than the tool's, the code box and the
+        // buttons still inside it, one below the other.
+        TInsertSymbolForm tool(nullptr, m_doc);
+        EXPECT_LT(form.ClientHeight(), tool.ClientHeight());
+        auto* ok = form.Buttons().ButtonCtl(platform::TDlgButtonKind::Ok);
+        if (!ok)
+            return false;
+        EXPECT_GT(ok->Top(), edit->ClientToScreen({0, edit->Height()}).Y - form.ClientToScreen({0, 0}).Y);
+        EXPECT_LE(ok->Top() + ok->Height(), form.ClientHeight());
         edit->SetWideCaption(u"67"); // "C" is not in the list: said, no search offered
         EXPECT_FALSE(form.InsertCurrent());
         edit->SetWideCaption(u"183");
