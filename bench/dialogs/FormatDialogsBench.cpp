@@ -165,7 +165,7 @@ void ChangeEverything(benchmark::State& state, const std::function<void(model::T
         layout::PaginateAll(doc);
         second = !second;
     }
-    // The pages laid out again each run: the whole document, not a part of it.
+    // The pages laid out again each run: the whole document, not only its first pages.
     state.counters["pages"] = double(layout::DocLayout(doc).PageCount());
     ReportAllocations(state, before);
 }
