@@ -23,6 +23,7 @@
 #include "platform/controls/THotKey.h"
 #include "platform/controls/TListBox.h"
 #include "platform/settings/OptionRecords.h"
+#include "platform/ui/TApp.h"
 #include "tests/dialogs/DialogsTestSupport.h"
 #include "tests/files/FilesTestSupport.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -632,8 +633,15 @@ TEST_F(SymbolsFormTest, PressesOnTheMagnifiedViewAreTheMapsAndAQuickSecondOneIns
     view.OnRelease(0, middle);
     EXPECT_FALSE(form->MapDragging());
 
-    // A key in the map and the dialog's going both hide it.
+    // The view follows its cell when the dialog moves.
     form->ShowLargePreview(true);
+    const host::TRect before = view.BoundsRect();
+    form->SetBounds(form->Left() + 40, form->Top() + 10, form->Width(), form->Height());
+    platform::App().ProcessMessages();
+    EXPECT_EQ(view.Left(), before.Left + 40);
+    EXPECT_EQ(view.Top(), before.Top + 10);
+
+    // A key in the map and the dialog's going both hide it.
     EXPECT_TRUE(view.Shown());
     form->MapKey(host::vk::Right);
     EXPECT_FALSE(view.Shown());
