@@ -215,21 +215,21 @@ void TInsertSymbolForm::WireEvents()
             PaintFavourites(favourites->Canvas(), favourites->Width(), favourites->Height());
         };
         favourites->OnMouseMove = [this, favourites](TComponent*, TShiftState, int32_t x, int32_t) {
+            if (m_dragging && m_onFavourites) {
+                FavouriteDrag(x);
+                return;
+            }
             const int32_t index = x / std::max(1, (favourites->Width() - 1) / Columns);
             favourites->SetHint(host::Utf16ToUtf8(FavouriteHint(index)));
         };
-        favourites->OnMouseDown = [this, favourites](TComponent*, TMouseButton button, TShiftState, int32_t x,
-                                                     int32_t) {
-            const int32_t index = x / std::max(1, (favourites->Width() - 1) / Columns);
-            if (button != TMouseButton::Left || index < 0 || size_t(index) >= m_chooser->Favourites().size())
-                return;
-            m_favourite = index;
-            const TFavouriteSymbol favourite = m_chooser->Favourites()[size_t(index)];
-            if (favourite.Font != m_chooser->Font())
-                m_chooser->SetFont(favourite.Font);
-            m_chooser->SelectCode(favourite.Code);
-            ScrollToCurrent();
-            Refresh();
+        favourites->OnMouseDown = [this](TComponent*, TMouseButton button, TShiftState shift, int32_t x,
+                                         int32_t) {
+            if (button == TMouseButton::Left && !(shift & shift::Double))
+                FavouritePress(x);
+        };
+        favourites->OnMouseUp = [this](TComponent*, TMouseButton button, TShiftState, int32_t, int32_t) {
+            if (button == TMouseButton::Left)
+                MapRelease();
         };
         favourites->OnDblClick = [this](TComponent*) {
             InsertCurrent();
@@ -483,6 +483,14 @@ int32_t TInsertSymbolForm::NearestCellAt(int32_t x, int32_t y) const
 
 host::TRect TInsertSymbolForm::CurrentCellOnScreen() const
 {
+    if (m_onFavourites) {
+        auto* favourites = Find<TPaintBox>("FavMap");
+        if (!favourites || m_favourite < 0 || size_t(m_favourite) >= m_chooser->Favourites().size())
+            return {};
+        const int32_t cellWidth = std::max(1, (favourites->Width() - 1) / Columns);
+        const host::TPoint topLeft = favourites->ClientToScreen({m_favourite * cellWidth, 0});
+        return {topLeft.X, topLeft.Y, topLeft.X + cellWidth, topLeft.Y + favourites->Height() - 1};
+    }
     auto* map = Find<TPaintBox>("CharMap");
     const int32_t index = m_chooser->CurrentIndex();
     if (!map || index < 0)
@@ -561,6 +569,7 @@ void TInsertSymbolForm::MapPress(int32_t x, int32_t y)
     if (index < 0)
         return;
     m_dragging = true;
+    m_onFavourites = false;
     m_scrollDirection = 0;
     m_chooser->SelectIndex(index);
     if (auto* bar = Find<TScrollBar>("MapScroll"); bar && bar->CanTakeFocus())
@@ -572,6 +581,54 @@ void TInsertSymbolForm::MapPress(int32_t x, int32_t y)
     if (auto* map = Find<TPaintBox>("CharMap"))
         map->SetCursor(-1);
     host::SetCursor(0);
+}
+
+/// The favourite under a point of the favourites' row, the nearest one past the last.
+static int32_t FavouriteAt(const TPaintBox& favourites, int32_t x, size_t count)
+{
+    if (count == 0)
+        return -1;
+    const int32_t cellWidth = std::max(1, (favourites.Width() - 1) / TInsertSymbolForm::Columns);
+    return std::clamp(x / cellWidth, 0, int32_t(count) - 1);
+}
+
+void TInsertSymbolForm::SelectFavourite(int32_t index)
+{
+    if (index < 0 || size_t(index) >= m_chooser->Favourites().size())
+        return;
+    m_favourite = index;
+    const TFavouriteSymbol favourite = m_chooser->Favourites()[size_t(index)];
+    if (favourite.Font != m_chooser->Font())
+        m_chooser->SetFont(favourite.Font);
+    m_chooser->SelectCode(favourite.Code);
+    ScrollToCurrent();
+    Refresh();
+}
+
+void TInsertSymbolForm::FavouritePress(int32_t x)
+{
+    auto* favourites = Find<TPaintBox>("FavMap");
+    const int32_t index = favourites ? FavouriteAt(*favourites, x, m_chooser->Favourites().size()) : -1;
+    if (index < 0)
+        return;
+    m_lastPress = host::TickCount64();
+    m_dragging = true;
+    m_onFavourites = true;
+    m_previewWanted = true;
+    ShowLargePreview(true);
+    SelectFavourite(index);
+    favourites->SetCursor(-1);
+    host::SetCursor(0);
+}
+
+void TInsertSymbolForm::FavouriteDrag(int32_t x)
+{
+    auto* favourites = Find<TPaintBox>("FavMap");
+    if (!favourites || !m_dragging || !m_onFavourites)
+        return;
+    const int32_t index = FavouriteAt(*favourites, x, m_chooser->Favourites().size());
+    if (index >= 0 && index != m_favourite)
+        SelectFavourite(index);
 }
 
 void TInsertSymbolForm::MapDrag(int32_t x, int32_t y)
@@ -620,8 +677,9 @@ void TInsertSymbolForm::StopDragging()
     if (!m_dragging)
         return;
     m_dragging = false;
-    if (auto* map = Find<TPaintBox>("CharMap"))
-        map->SetCursor(0);
+    for (const char* name : {"CharMap", "FavMap"})
+        if (auto* map = Find<TPaintBox>(name))
+            map->SetCursor(0);
     host::SetCursor(host::LoadCursor(host::TSystemCursor::Arrow));
 }
 
@@ -631,6 +689,7 @@ void TInsertSymbolForm::MapRelease()
     StopDragging();
     if (wasDragging)
         ShowLargePreview(false);
+    m_onFavourites = false;
 }
 
 void TInsertSymbolForm::Dispatch(TMessage& message)

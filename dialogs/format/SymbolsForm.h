@@ -100,12 +100,17 @@ public:
     void MapDrag(int32_t x, int32_t y);
     void MapRelease();
     bool MapDragging() const { return m_dragging; }
+    /// The same on the favourites' row (x in its coordinates): the favourite under the pointer, the
+    /// last one past them, becomes current with its font and is magnified; MapRelease ends it.
+    void FavouritePress(int32_t x);
+    void FavouriteDrag(int32_t x);
     /// One tick of the timer while the button is held above (-1) or below (1) the map.
     void AutoScrollTick();
     /// The index of the existing visible cell nearest a point clamped into the map (fewest rows plus
     /// columns away), -1 for an empty map.
     int32_t NearestCellAt(int32_t x, int32_t y) const;
-    /// The current cell's rectangle on the screen; empty when it is scrolled out of the map.
+    /// The current cell's rectangle on the screen (the favourite's while the button is held on the
+    /// favourites); empty when it is scrolled out of the map.
     host::TRect CurrentCellOnScreen() const;
 
     template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
@@ -131,6 +136,9 @@ private:
     void PlaceLargePreview();
     void PressOnLargePreview(host::TPoint screen);
     void StopDragging();
+    void SelectFavourite(int32_t index);
+    /// The button is held on the favourites' row rather than on the map.
+    bool m_onFavourites = false;
     std::unique_ptr<TSymbolLargePreviewForm> m_preview;
     bool m_previewWanted = false;
     bool m_dragging = false;

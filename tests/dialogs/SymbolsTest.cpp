@@ -663,4 +663,34 @@ TEST_F(SymbolsFormTest, AFavouritesHintNamesItsFontAndItsCodeInTheBaseShown)
     EXPECT_TRUE(form->FavouriteHint(2).empty()) << "an empty cell has no hint";
 }
 
+TEST_F(SymbolsFormTest, AFavouriteHeldIsMagnifiedInItsOwnFont)
+{
+    platform::GeneralOptions().FavSymbols = {u"Liberation Serif\t8364", u"Liberation Sans\t65"};
+    auto form = std::make_unique<TInsertSymbolForm>(nullptr, m_doc);
+    ShowQuietly(*form);
+    auto* favourites = form->Find<platform::TPaintBox>("FavMap");
+    ASSERT_NE(favourites, nullptr);
+    const int32_t cellWidth = (favourites->Width() - 1) / TInsertSymbolForm::Columns;
+
+    form->FavouritePress(cellWidth + 3);
+    ASSERT_TRUE(form->LargePreviewShown());
+    TSymbolLargePreviewForm& view = *form->LargePreview();
+    EXPECT_EQ(view.Code(), u'A');
+    EXPECT_EQ(view.FontName(), u"Liberation Sans");
+    const host::TPoint cell = favourites->ClientToScreen({cellWidth, 0});
+    EXPECT_EQ(view.BoundsRect(), TSymbolLargePreviewForm::PlaceOver({cell.X, cell.Y, cell.X + cellWidth,
+                                                                     cell.Y + favourites->Height() - 1}));
+
+    form->FavouriteDrag(3);
+    EXPECT_EQ(view.Code(), u'€');
+    EXPECT_EQ(view.FontName(), u"Liberation Serif");
+    form->FavouriteDrag(9 * cellWidth);
+    EXPECT_EQ(view.Code(), u'A') << "past the last favourite, the last one";
+
+    form->MapRelease();
+    EXPECT_FALSE(view.Shown());
+    EXPECT_EQ(form->Chooser().CurrentCode(), 0x41u) << "the favourite stays current";
+    EXPECT_EQ(form->Chooser().Font(), u"Liberation Sans");
+}
+
 } // namespace
