@@ -307,7 +307,22 @@ void TInsertSymbolForm::ScrollToCurrent()
 
 void TInsertSymbolForm::RestrictCodes(std::vector<uint16_t> codes)
 {
+    // On a fixed font with its own codes neither the font nor the subsets show: their row closes up.
+    if (m_mode == TMode::FixedFontChooser && !m_restricted) {
+        const int32_t up = model::ScaleByUIFont(30);
+        for (const char* name : {"CharMap", "MapScroll", "CodeLabel", "CodeEdit", "DecRadio", "HexRadio"})
+            if (auto* control = Find<TControl>(name))
+                control->SetTop(control->Top() - up);
+        if (auto* pages = Find<TPageControl>("Pages"))
+            pages->SetHeight(pages->Height() - up);
+        for (const TDlgButtonKind kind : {TDlgButtonKind::Ok, TDlgButtonKind::Cancel})
+            if (TDlgButton* button = Buttons().ButtonCtl(kind))
+                button->SetTop(button->Top() - up);
+        SetClientHeight(ClientHeight() - up);
+    }
     m_restricted = true;
+    // The subsets of the font no longer apply.
+    m_subsetsFont.clear();
     m_chooser->RestrictCodes(std::move(codes));
     ScrollToCurrent();
     Refresh();

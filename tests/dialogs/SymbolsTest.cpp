@@ -389,7 +389,8 @@ TEST_F(SymbolsFormTest, TheChooserOnAFixedFontReturnsACodeOfItsListAndOnlySaysWh
     InsertSymbolDialogRunner() = [&](TInsertSymbolForm& form) {
         EXPECT_EQ(form.Mode(), TInsertSymbolForm::TMode::FixedFontChooser);
         EXPECT_EQ(form.Chooser().Codes(), codes);
-        for (const char* hidden : {"FontCombo", "FavMap", "ChangeKeyBtn", "SaveInsertBtn", "CopyBtn"}) {
+        for (const char* hidden : {"FontCombo", "SubsetCombo", "SubsetLabel", "FavMap", "ChangeKeyBtn",
+                                   "SaveInsertBtn", "CopyBtn"}) {
             SCOPED_TRACE(hidden);
             auto* control = form.Find<platform::TControl>(hidden);
             EXPECT_TRUE(control && !control->Visible());
@@ -401,6 +402,9 @@ TEST_F(SymbolsFormTest, TheChooserOnAFixedFontReturnsACodeOfItsListAndOnlySaysWh
         // buttons still inside it, one below the other.
         TInsertSymbolForm tool(nullptr, m_doc);
         EXPECT_LT(form.ClientHeight(), tool.ClientHeight());
+        // Without the font and subset lists the map takes their row.
+        EXPECT_LT(form.Find<platform::TPaintBox>("CharMap")->Top(),
+                  tool.Find<platform::TPaintBox>("CharMap")->Top());
         auto* ok = form.Buttons().ButtonCtl(platform::TDlgButtonKind::Ok);
         if (!ok)
             return false;
