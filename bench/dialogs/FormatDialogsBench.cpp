@@ -25,6 +25,7 @@
 #include "editing/Formatting.h"
 #include "graphics/Bitmap.h"
 #include "host/window/Paint.h"
+#include "layout/DocLayout.h"
 #include "layout/Pagination.h"
 #include "model/TDoc.h"
 #include "platform/controls/TEdit.h"
@@ -164,6 +165,8 @@ void ChangeEverything(benchmark::State& state, const std::function<void(model::T
         layout::PaginateAll(doc);
         second = !second;
     }
+    // The pages laid out again each run: the whole document, not only its first pages.
+    state.counters["pages"] = double(layout::DocLayout(doc).PageCount());
     ReportAllocations(state, before);
 }
 

@@ -2,11 +2,22 @@
 
 #include "dialogs/format/ListSamples.h"
 
+#include "dialogs/format/BorderWidth.h"
 #include "dialogs/format/FontFormatForm.h"
 #include "editing/Actions.h"
+#include "graphics/Bitmap.h"
 #include "graphics/Canvas.h"
 #include "host/base/Numeric.h"
 #include "host/base/TickClock.h"
+#include "host/base/Utf.h"
+#include "host/gdi/SystemMetrics.h"
+#include "host/gdi/TDibSection.h"
+#include "layout/FontManager.h"
+#include "layout/PrintPages.h"
+#include "model/Colors.h"
+#include "model/DocServices.h"
+#include "model/DocumentList.h"
+#include "model/Services.h"
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/TParFormat.h"
@@ -16,9 +27,13 @@
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TValEdit.h"
 #include "platform/dialogs/ColorPalForms.h"
+#include "platform/dialogs/Menus.h"
+#include "platform/system/MessageBoxes.h"
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace dialogs {
 
@@ -53,6 +68,83 @@ uint32_t ShownColour(int32_t colour)
 {
     return colour == Unset || colour == model::AutoColor || colour < 0 ? 0x000000
                                                                        : uint32_t(colour) & 0xFFFFFF;
+}
+
+bool HasLine(const model::TBorder& border)
+{
+    return border.Style >= 1 && border.Style <= 254;
+}
+
+/// The sample as RTF: a page as wide and high as the sample with margins of 25 pixels, a table of one
+/// column and two rows each exactly half the rest high. The rows' outer edges are the left, top,
+/// right and bottom borders and the edge they share the border between paragraphs; both cells have
+/// the background and four blanks and a pilcrow. A border not set shows dotted grey.
+std::string SampleRtf(const std::array<model::TBorder, 5>& borders, int32_t background, int32_t width,
+                      int32_t height, int32_t dotsPerInch)
+{
+    const int32_t dpi = std::max(dotsPerInch, 1);
+    const auto twips = [dpi](int32_t pixels) {
+        return int32_t(int64_t(pixels) * 1440 / dpi);
+    };
+    std::vector<int32_t> colours;
+    const auto colourIndex = [&colours](int32_t colour) {
+        const auto at = std::find(colours.begin(), colours.end(), colour);
+        if (at != colours.end())
+            return int32_t(at - colours.begin()) + 1;
+        colours.push_back(colour);
+        return int32_t(colours.size());
+    };
+    std::string cells;
+    const auto border = [&](const model::TBorder& line) -> std::string {
+        if (line.Style == Unset)
+            return "\\brdrdot\\brdrw10\\brdrcf" + std::to_string(colourIndex(0x808080));
+        if (!HasLine(line))
+            return "\\brdrnone";
+        std::string out = "\\brdrs\\brdrw" + std::to_string(std::clamp(line.Width, 1, 255));
+        if (line.Color != model::AutoColor && line.Color != Unset)
+            out += "\\brdrcf" + std::to_string(colourIndex(line.Color & 0xFFFFFF));
+        return out;
+    };
+    const int32_t margin = twips(25);
+    const int32_t paperWidth = twips(std::max(width, 52));
+    const int32_t rowHeight = twips(std::max(1, (height - 50) / 2));
+    const int32_t shading = background != Unset && background >= 0 ? colourIndex(background & 0xFFFFFF) : 0;
+    const model::TBorder& between = borders[size_t(TBorderSide::Between)];
+    for (const auto& [top, bottom] : {std::pair{&borders[size_t(TBorderSide::Top)], &between},
+                                      std::pair{&between, &borders[size_t(TBorderSide::Bottom)]}}) {
+        cells += "\\trowd\\trgaph0\\trleft0\\trrh-" + std::to_string(rowHeight);
+        cells += "\\clbrdrl" + border(borders[size_t(TBorderSide::Left)]) + "\\clbrdrt" + border(*top) +
+                 "\\clbrdrr" + border(borders[size_t(TBorderSide::Right)]) + "\\clbrdrb" + border(*bottom);
+        if (shading > 0)
+            cells += "\\clcbpat" + std::to_string(shading);
+        cells += "\\cellx" + std::to_string(paperWidth - 2 * margin) + "\\pard\\intbl    \\'b6\\cell\\row\n";
+    }
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;";
+    for (int32_t colour : colours)
+        rtf += "\\red" + std::to_string(colour & 0xFF) + "\\green" + std::to_string((colour >> 8) & 0xFF) +
+               "\\blue" + std::to_string((colour >> 16) & 0xFF) + ";";
+    rtf += "}\\paperw" + std::to_string(paperWidth) + "\\paperh" +
+           std::to_string(twips(std::max(height, 60))) + "\\margl" + std::to_string(margin) + "\\margr" +
+           std::to_string(margin) + "\\margt" + std::to_string(margin) + "\\margb0\\fs16 ";
+    return rtf + cells + "\\pard\\par}";
+}
+
+/// A pixel (blue low) tinted toward the highlight: each channel the highlight's less two thirds of
+/// the pixel's distance from white, not below 0.
+uint32_t Tint(uint32_t pixel, uint32_t highlight)
+{
+    uint32_t out = pixel & 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int32_t own = int32_t((pixel >> shift) & 0xFF), light = int32_t((highlight >> shift) & 0xFF);
+        out |= uint32_t(std::max(0, light - (255 - own) * 2 / 3)) << shift;
+    }
+    return out;
+}
+
+/// A colour reference (red low) as a pixel (blue low).
+uint32_t PixelOf(uint32_t colour)
+{
+    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
 } // namespace
@@ -129,9 +221,17 @@ void TBorderForm::WireEvents()
             if (button == TMouseButton::Left)
                 m_pressedAt = host::TickCount64();
         };
-        sample->OnMouseUp = [this](TComponent*, TMouseButton button, TShiftState, int32_t x, int32_t y) {
+        sample->OnMouseUp = [this, sample](TComponent*, TMouseButton button, TShiftState, int32_t x,
+                                           int32_t y) {
             if (button == TMouseButton::Left)
                 ClickSample(x, y, host::TickCount64() - m_pressedAt);
+            else if (button == TMouseButton::Right) {
+                const host::TPoint at = sample->ClientToScreen({x, y});
+                MakeSampleMenu(BorderAt(x, y))->Popup(at.X, at.Y);
+            }
+        };
+        sample->OnMouseMove = [this](TComponent*, TShiftState, int32_t x, int32_t y) {
+            HoverSample(x, y);
         };
     }
     if (auto* b = Find<TButton>("SpacingBtn"))
@@ -197,40 +297,134 @@ void TBorderForm::ClickSample(int32_t x, int32_t y, uint64_t heldMs)
 
 void TBorderForm::PaintSample(graphics::TCanvas& canvas, int32_t width, int32_t height)
 {
-    // FIXME: lay the sample out as a two-row table of a scratch document, as the document shows borders.
-    canvas.FillRectColor(0xFFFFFF, {0, 0, width, height});
-    const host::TRect t = TableRect(width, height);
-    const int32_t middle = (t.Top + t.Bottom) / 2;
-    if (const int32_t background = m_editor.Background(); background != Unset && background >= 0)
-        canvas.FillRectColor(uint32_t(background) & 0xFFFFFF, t);
-    auto line = [&](TBorderSide side, host::TRect along) {
-        const model::TBorder& border = m_editor.Border(side);
-        if (border.Style < 1 || border.Style > 254) {
-            // Where a border would go, a light guide shows what to click.
-            canvas.FillRectColor(0xC0C0C0, along);
-            return;
+    std::array<model::TBorder, 5> borders;
+    for (size_t i = 0; i < borders.size(); ++i)
+        borders[i] = m_editor.Border(TBorderSide(i));
+    const int32_t background = m_editor.Background();
+    const host::TRect hot = m_hot >= 0 ? HitRects(width, height)[size_t(m_hot)] : host::TRect{};
+    canvas.FillRectColor(graphics::TColor(host::GetSysColor(host::syscolor::Window)), {0, 0, width, height});
+    bool painted = false;
+    if (layout::TFontManager::Instance() && width > 52 && height > 52) {
+        const std::string rtf = SampleRtf(borders, background, width, height, model::ScreenDpi());
+        std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> doc(model::CreateDocWithoutWindow(),
+                                                                 model::DestroyDocument);
+        model::TDocOpeningOptions options;
+        model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+        const bool wasMuted = platform::MessageBoxesMuted();
+        platform::SetMessageBoxesMuted(true);
+        const bool loaded = doc && model::Services().Files().LoadDocument(*doc, options);
+        platform::SetMessageBoxesMuted(wasMuted);
+        if (loaded) {
+            const uint32_t highlight = PixelOf(host::GetSysColor(host::syscolor::Highlight));
+            (void)layout::PaintPagesToBitmaps(
+                *doc, model::ScreenDpi(), 1, [&](int32_t, graphics::TBitmap& page) {
+                    host::TDibSection* pixels = page.Pixels();
+                    if (!pixels)
+                        return host::TStatus::Ok();
+                    for (int32_t y = std::max(0, hot.Top); y < std::min(hot.Bottom, pixels->Height()); ++y)
+                        for (int32_t x = std::max(0, hot.Left); x < std::min(hot.Right, pixels->Width());
+                             ++x) {
+                            uint32_t& pixel = pixels->Bits()[size_t(y) * size_t(pixels->Width()) + size_t(x)];
+                            pixel = Tint(pixel, highlight);
+                        }
+                    const int32_t w = std::min(width, pixels->Width()),
+                                  h = std::min(height, pixels->Height());
+                    canvas.CopyRect({0, 0, w, h}, page.Canvas(), {0, 0, w, h});
+                    painted = true;
+                    return host::TStatus::Ok();
+                });
         }
-        const int32_t thickness = std::max(1, host::MulDiv(border.Width, model::ScreenDpi(), 1440));
-        host::TRect r = along;
-        if (r.Bottom - r.Top <= 1)
-            r.Bottom = r.Top + thickness;
-        else
-            r.Right = r.Left + thickness;
-        canvas.FillRectColor(ShownColour(border.Color), r);
+    }
+    if (!painted) {
+        // Without the document engine's fonts: the lines drawn straight, the pointed strip highlighted.
+        const host::TRect t = TableRect(width, height);
+        const int32_t middle = (t.Top + t.Bottom) / 2;
+        canvas.FillRectColor(0xFFFFFF, t);
+        if (background != Unset && background >= 0)
+            canvas.FillRectColor(uint32_t(background) & 0xFFFFFF, t);
+        if (m_hot >= 0)
+            canvas.FillRectColor(graphics::TColor(host::GetSysColor(host::syscolor::Highlight)), hot);
+        auto line = [&](TBorderSide side, host::TRect along) {
+            const model::TBorder& border = m_editor.Border(side);
+            if (!HasLine(border))
+                return;
+            const int32_t thickness = std::max(1, host::MulDiv(border.Width, model::ScreenDpi(), 1440));
+            host::TRect r = along;
+            if (r.Bottom - r.Top <= 1)
+                r.Bottom = r.Top + thickness;
+            else
+                r.Right = r.Left + thickness;
+            canvas.FillRectColor(ShownColour(border.Color), r);
+        };
+        line(TBorderSide::Left, {t.Left, t.Top, t.Left + 1, t.Bottom});
+        line(TBorderSide::Top, {t.Left, t.Top, t.Right, t.Top + 1});
+        line(TBorderSide::Right, {t.Right - 1, t.Top, t.Right, t.Bottom});
+        line(TBorderSide::Bottom, {t.Left, t.Bottom - 1, t.Right, t.Bottom});
+        line(TBorderSide::Between, {t.Left, middle, t.Right, middle + 1});
+    }
+    canvas.Brush().SetColor(graphics::TColor(host::GetSysColor(host::syscolor::GrayText)));
+    canvas.FrameRect({0, 0, width, height});
+}
+
+void TBorderForm::HoverSample(int32_t x, int32_t y)
+{
+    auto* sample = Find<TPaintBox>("Sample");
+    if (!sample)
+        return;
+    int32_t side = -1;
+    if (m_hot >= 0) {
+        // The pointed border keeps the mouse while it stays within a pixel of its strip.
+        const host::TRect strip = HitRects(sample->Width(), sample->Height())[size_t(m_hot)];
+        if (x >= strip.Left - 1 && x < strip.Right + 1 && y >= strip.Top - 1 && y < strip.Bottom + 1)
+            side = m_hot;
+    }
+    if (side < 0)
+        side = BorderAt(x, y);
+    if (side == m_hot)
+        return;
+    m_hot = side;
+    sample->SetHint(side < 0 ? std::string() : host::Utf16ToUtf8(BorderHint(side)));
+    sample->Invalidate();
+}
+
+std::u16string TBorderForm::BorderHint(int32_t side) const
+{
+    if (side < 0 || side > 4)
+        return {};
+    const model::TBorder& border = m_editor.Border(TBorderSide(side));
+    if (border.Style == Unset)
+        return m_editor.MayStayUnset() ? u"Pas de bordure" : u"Mélange de différentes bordures";
+    if (!HasLine(border))
+        return u"Sans bordure";
+    return u"Largeur : " + FormatBorderWidth(border.Width) + u" pt\rCouleur : " +
+           model::TColorManager::ColorName(uint32_t(border.Color));
+}
+
+TPopupMenu* TBorderForm::MakeSampleMenu(int32_t side)
+{
+    auto* menu = new TPopupMenu(this);
+    const auto item = [this, menu](std::u16string_view caption, bool enabled, std::function<void()> act) {
+        auto* entry = new TMenuItem(menu);
+        entry->SetCaptionW(caption);
+        entry->SetEnabled(enabled);
+        entry->OnClick = [this, act](TMenuItem*) {
+            act();
+            Refresh();
+        };
+        menu->Items()->Add(entry);
     };
-    line(TBorderSide::Left, {t.Left, t.Top, t.Left + 1, t.Bottom});
-    line(TBorderSide::Top, {t.Left, t.Top, t.Right, t.Top + 1});
-    line(TBorderSide::Right, {t.Right - 1, t.Top, t.Right, t.Bottom});
-    line(TBorderSide::Bottom, {t.Left, t.Bottom - 1, t.Right, t.Bottom});
-    line(TBorderSide::Between, {t.Left, middle, t.Right, middle + 1});
-    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
-    for (const int32_t top : {t.Top + 4, middle + 4})
-        canvas.TextOutW(t.Left + 6, top, u"    ¶");
-    canvas.Brush().SetStyle(graphics::TBrushStyle::Solid);
-    canvas.FillRectColor(0x808080, {0, 0, width, 1});
-    canvas.FillRectColor(0x808080, {0, height - 1, width, height});
-    canvas.FillRectColor(0x808080, {0, 0, 1, height});
-    canvas.FillRectColor(0x808080, {width - 1, 0, width, height});
+    const bool onBorder = side >= 0 && side <= 4;
+    const TBorderSide at = TBorderSide(onBorder ? side : 0);
+    item(u"Copier la bordure", onBorder && m_editor.Border(at).Style != Unset,
+         [this, at] { m_editor.CopyBorder(at); });
+    item(u"Copier toutes les bordures", true, [this] { m_editor.CopyAll(); });
+    auto* separator = new TMenuItem(menu);
+    separator->SetCaption("-");
+    menu->Items()->Add(separator);
+    item(u"Coller la bordure", onBorder && m_editor.CanPasteBorder(),
+         [this, at] { m_editor.PasteBorder(at); });
+    item(u"Coller toutes les bordures", m_editor.CanPasteAll(), [this] { m_editor.PasteAll(); });
+    return menu;
 }
 
 bool ShowBordersDialog(int32_t& borderSet, int32_t& background, bool mayStayUnset)

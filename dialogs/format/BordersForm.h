@@ -9,12 +9,16 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 namespace graphics {
 class TCanvas;
 }
 namespace model {
 class TDoc;
+}
+namespace platform {
+class TPopupMenu;
 }
 
 namespace dialogs {
@@ -32,7 +36,18 @@ public:
     int32_t BorderAt(int32_t x, int32_t y) const;
     /// A click on the sample: held longer than a second, it picks the border's line up.
     void ClickSample(int32_t x, int32_t y, uint64_t heldMs);
+    /// The sample: a two-row table laid out and painted by the document engine (lines drawn when it
+    /// has no fonts), the border under the mouse tinted toward the highlight colour.
     void PaintSample(graphics::TCanvas& canvas, int32_t width, int32_t height);
+    /// The mouse over the sample: the border under it (it stays while the mouse is within a pixel of
+    /// its strip) is repainted tinted and gives the sample its hint. -1 for none.
+    void HoverSample(int32_t x, int32_t y);
+    int32_t HotBorder() const { return m_hot; }
+    /// The hint over a border: "Sans bordure", the width and colour of its line, or for a border not
+    /// set "Mélange de différentes bordures" ("Pas de bordure" where values may stay unset).
+    std::u16string BorderHint(int32_t side) const;
+    /// The sample's context menu over a border (-1 for none): copying and pasting one border or all.
+    platform::TPopupMenu* MakeSampleMenu(int32_t side);
 
     template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
 
@@ -41,6 +56,7 @@ private:
     TBordersEditor m_editor;
     bool m_refreshing = false;
     uint64_t m_pressedAt = 0;
+    int32_t m_hot = -1;
 };
 
 /// Runs the dialog on a border set index (model::Unset allowed) and a background colour; true on OK

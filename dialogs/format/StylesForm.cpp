@@ -18,6 +18,7 @@
 #include "platform/controls/TEdit.h"
 #include "platform/controls/THotKey.h"
 #include "platform/controls/TLabel.h"
+#include "platform/controls/THyperBox.h"
 #include "platform/controls/TListBox.h"
 #include "platform/controls/TListBoxEx.h"
 #include "platform/controls/TTreeViewEx.h"
@@ -338,6 +339,20 @@ void TEditStyleListForm::WireEvents()
             SetModalResult(ModalResult::Ok);
         };
     }
+    // Dragging a style of the tree onto another re-bases it there.
+    if (THyperBox* box = m_tree ? m_tree->TextBox() : nullptr) {
+        box->OnMouseDown = [this](TComponent*, TMouseButton button, TShiftState shift, int32_t, int32_t y) {
+            m_dragged = button == TMouseButton::Left && !(shift & shift::Double) && !m_editor.ListView
+                            ? StyleAtY(y)
+                            : -1;
+        };
+        box->OnMouseUp = [this](TComponent*, TMouseButton button, TShiftState, int32_t, int32_t y) {
+            const int32_t dragged = m_dragged;
+            m_dragged = -1;
+            if (button == TMouseButton::Left && dragged >= 0)
+                DropStyle(dragged, StyleAtY(y));
+        };
+    }
     auto radio = [this](const char* name, bool listView) {
         if (auto* r = Find<TRadioButton>(name))
             r->OnClick = [this, r, listView](TComponent*) {
@@ -364,6 +379,27 @@ void TEditStyleListForm::WireEvents()
         if (ImportStylesIntoList(m_editor.Info(), DocumentPath, style, m_asker) && style >= 0)
             m_editor.Select(style);
     });
+}
+
+int32_t TEditStyleListForm::StyleAtY(int32_t y) const
+{
+    THyperBox* box = m_tree ? m_tree->TextBox() : nullptr;
+    if (!box || y < box->TopMargin())
+        return -1;
+    const int32_t line = box->TopLine() + (y - box->TopMargin()) / std::max(1, box->GetLineHeight());
+    for (int32_t style = 0; style < m_editor.Styles().Count(); ++style)
+        if (m_tree->LineOfNode(style + 1) == line)
+            return style;
+    return -1;
+}
+
+bool TEditStyleListForm::DropStyle(int32_t dragged, int32_t onto)
+{
+    if (dragged < 0 || onto < 0 || dragged == onto || !m_editor.Rebase(dragged, onto))
+        return false;
+    m_editor.Select(dragged);
+    Refresh();
+    return true;
 }
 
 void TEditStyleListForm::RecordCollapsed()

@@ -82,12 +82,18 @@ public:
     /// The path of the document being edited: "&Importer..." does not offer it as a source.
     std::u16string DocumentPath;
     void DlgButtonClick(platform::TComponent* sender) override;
+    /// The style on the tree's line at a height of its text box, -1 for none.
+    int32_t StyleAtY(int32_t y) const;
+    /// A style dragged in the tree and dropped on another: the other becomes its based-on style when
+    /// it may (not itself, its parent or one based on it). True when it did.
+    bool DropStyle(int32_t dragged, int32_t onto);
 
     template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
 
 private:
     void WireEvents();
     void RecordCollapsed();
+    int32_t m_dragged = -1;
     TStyleSheetEditor m_editor;
     TStyleEditorRunner m_editStyle;
     TStyleAsker& m_asker;

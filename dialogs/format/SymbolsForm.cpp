@@ -4,13 +4,16 @@
 #include "dialogs/format/HotKeyForms.h"
 #include "dialogs/format/InsertDialogs.h"
 #include "dialogs/format/Styles.h"
+#include "dialogs/format/SymbolPreview.h"
 #include "editing/Actions.h"
 #include "files/SaveSelection.h"
 #include "files/Services.h"
 #include "graphics/Canvas.h"
+#include "host/base/TickClock.h"
 #include "host/base/Utf.h"
 #include "host/fonts/FontMatch.h"
 #include "host/window/Input.h"
+#include "host/window/Messages.h"
 #include "layout/FontManager.h"
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
@@ -37,7 +40,13 @@ namespace dialogs {
 
 using namespace platform;
 
-/// The bit of the general flags that shows codes in hexadecimal.
+namespace {
+
+/// The timer that scrolls the map while the button is held above or below it, and its step.
+constexpr uintptr_t AutoScrollTimer = 1;
+constexpr uint32_t AutoScrollInterval = 60;
+
+} // namespace
 
 std::function<void(model::TDoc&, char16_t, std::u16string_view)>& SymbolInserter()
 {
@@ -165,25 +174,34 @@ void TInsertSymbolForm::WireEvents()
         map->OnPaint = [this, map](TComponent*) {
             PaintMap(map->Canvas(), map->Width(), map->Height());
         };
-        map->OnMouseDown = [this](TComponent*, TMouseButton button, TShiftState, int32_t x, int32_t y) {
-            const int32_t index = CellAt(x, y);
-            if (button != TMouseButton::Left || index < 0)
-                return;
-            m_chooser->SelectIndex(index);
-            Refresh();
-            if (auto* bar = Find<TScrollBar>("MapScroll"); bar && bar->CanTakeFocus())
-                bar->SetFocus();
+        map->OnMouseDown = [this](TComponent*, TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+            // The second press of a double click inserts (OnDblClick) and starts nothing.
+            if (button == TMouseButton::Left && !(shift & shift::Double))
+                MapPress(x, y);
+        };
+        map->OnMouseMove = [this](TComponent*, TShiftState, int32_t x, int32_t y) {
+            if (m_dragging)
+                MapDrag(x, y);
+        };
+        map->OnMouseUp = [this](TComponent*, TMouseButton button, TShiftState, int32_t, int32_t) {
+            if (button == TMouseButton::Left)
+                MapRelease();
         };
         map->OnDblClick = [this](TComponent*) {
             InsertCurrent();
         };
     }
-    if (auto* bar = Find<TScrollBar>("MapScroll"))
+    if (auto* bar = Find<TScrollBar>("MapScroll")) {
         // The map takes no focus of its own: its scroll bar carries its keys.
         bar->OnKeyDown = [this](TComponent*, uint16_t& key, TShiftState) {
             if (MapKey(key))
                 key = 0;
         };
+        bar->OnExit = [this](TComponent*) {
+            StopDragging();
+            ShowLargePreview(false);
+        };
+    }
     if (auto* bar = Find<TScrollBar>("MapScroll"))
         bar->OnChange = [this, bar](TComponent*) {
             if (m_refreshing)
@@ -196,18 +214,22 @@ void TInsertSymbolForm::WireEvents()
         favourites->OnPaint = [this, favourites](TComponent*) {
             PaintFavourites(favourites->Canvas(), favourites->Width(), favourites->Height());
         };
-        favourites->OnMouseDown = [this, favourites](TComponent*, TMouseButton button, TShiftState, int32_t x,
-                                                     int32_t) {
-            const int32_t index = x / std::max(1, (favourites->Width() - 1) / Columns);
-            if (button != TMouseButton::Left || index < 0 || size_t(index) >= m_chooser->Favourites().size())
+        favourites->OnMouseMove = [this, favourites](TComponent*, TShiftState, int32_t x, int32_t) {
+            if (m_dragging && m_onFavourites) {
+                FavouriteDrag(x);
                 return;
-            m_favourite = index;
-            const TFavouriteSymbol favourite = m_chooser->Favourites()[size_t(index)];
-            if (favourite.Font != m_chooser->Font())
-                m_chooser->SetFont(favourite.Font);
-            m_chooser->SelectCode(favourite.Code);
-            ScrollToCurrent();
-            Refresh();
+            }
+            const int32_t index = x / std::max(1, (favourites->Width() - 1) / Columns);
+            favourites->SetHint(host::Utf16ToUtf8(FavouriteHint(index)));
+        };
+        favourites->OnMouseDown = [this](TComponent*, TMouseButton button, TShiftState shift, int32_t x,
+                                         int32_t) {
+            if (button == TMouseButton::Left && !(shift & shift::Double))
+                FavouritePress(x);
+        };
+        favourites->OnMouseUp = [this](TComponent*, TMouseButton button, TShiftState, int32_t, int32_t) {
+            if (button == TMouseButton::Left)
+                MapRelease();
         };
         favourites->OnDblClick = [this](TComponent*) {
             InsertCurrent();
@@ -285,7 +307,22 @@ void TInsertSymbolForm::ScrollToCurrent()
 
 void TInsertSymbolForm::RestrictCodes(std::vector<uint16_t> codes)
 {
+    // On a fixed font with its own codes neither the font nor the subsets show: their row closes up.
+    if (m_mode == TMode::FixedFontChooser && !m_restricted) {
+        const int32_t up = model::ScaleByUIFont(30);
+        for (const char* name : {"CharMap", "MapScroll", "CodeLabel", "CodeEdit", "DecRadio", "HexRadio"})
+            if (auto* control = Find<TControl>(name))
+                control->SetTop(control->Top() - up);
+        if (auto* pages = Find<TPageControl>("Pages"))
+            pages->SetHeight(pages->Height() - up);
+        for (const TDlgButtonKind kind : {TDlgButtonKind::Ok, TDlgButtonKind::Cancel})
+            if (TDlgButton* button = Buttons().ButtonCtl(kind))
+                button->SetTop(button->Top() - up);
+        SetClientHeight(ClientHeight() - up);
+    }
     m_restricted = true;
+    // The subsets of the font no longer apply.
+    m_subsetsFont.clear();
     m_chooser->RestrictCodes(std::move(codes));
     ScrollToCurrent();
     Refresh();
@@ -294,6 +331,7 @@ void TInsertSymbolForm::RestrictCodes(std::vector<uint16_t> codes)
 bool TInsertSymbolForm::MapKey(uint16_t key)
 {
     namespace vk = host::vk;
+    ShowLargePreview(false);
     const int32_t count = int32_t(m_chooser->Codes().size());
     if (count == 0)
         return false;
@@ -416,6 +454,7 @@ void TInsertSymbolForm::Refresh()
         map->Invalidate();
     if (auto* favourites = Find<TPaintBox>("FavMap"))
         favourites->Invalidate();
+    PlaceLargePreview();
     m_refreshing = false;
 }
 
@@ -430,6 +469,264 @@ int32_t TInsertSymbolForm::CellAt(int32_t x, int32_t y) const
     const int32_t index = column + Columns * (std::min(VisibleRows - 1, y / cellHeight) + m_firstRow);
     return size_t(index) < m_chooser->Codes().size() ? index : -1;
 }
+
+int32_t TInsertSymbolForm::NearestCellAt(int32_t x, int32_t y) const
+{
+    auto* map = Find<TPaintBox>("CharMap");
+    const int32_t count = int32_t(m_chooser->Codes().size());
+    if (!map || count == 0)
+        return -1;
+    const int32_t cellWidth = std::max(1, (map->Width() - 1) / Columns);
+    const int32_t cellHeight = std::max(1, (map->Height() - 1) / VisibleRows);
+    const int32_t column = std::clamp(x / cellWidth, 0, Columns - 1);
+    const int32_t row = m_firstRow + std::clamp(y / cellHeight, 0, VisibleRows - 1);
+    if (row * Columns + column < count)
+        return row * Columns + column;
+    // Past the last code: the shown cell fewest rows plus columns away, the later one of a tie (the
+    // last code rather than the cell above when the pointer runs off the end of the last row).
+    int32_t best = -1, bestDistance = 0;
+    for (int32_t index = m_firstRow * Columns; index < std::min(count, (m_firstRow + VisibleRows) * Columns);
+         ++index) {
+        const int32_t distance = std::abs(index / Columns - row) + std::abs(index % Columns - column);
+        if (best < 0 || distance <= bestDistance) {
+            best = index;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+host::TRect TInsertSymbolForm::CurrentCellOnScreen() const
+{
+    if (m_onFavourites) {
+        auto* favourites = Find<TPaintBox>("FavMap");
+        if (!favourites || m_favourite < 0 || size_t(m_favourite) >= m_chooser->Favourites().size())
+            return {};
+        const int32_t cellWidth = std::max(1, (favourites->Width() - 1) / Columns);
+        const host::TPoint topLeft = favourites->ClientToScreen({m_favourite * cellWidth, 0});
+        return {topLeft.X, topLeft.Y, topLeft.X + cellWidth, topLeft.Y + favourites->Height() - 1};
+    }
+    auto* map = Find<TPaintBox>("CharMap");
+    const int32_t index = m_chooser->CurrentIndex();
+    if (!map || index < 0)
+        return {};
+    const int32_t row = index / Columns - m_firstRow;
+    if (row < 0 || row >= VisibleRows)
+        return {};
+    const int32_t cellWidth = std::max(1, (map->Width() - 1) / Columns);
+    const int32_t cellHeight = std::max(1, (map->Height() - 1) / VisibleRows);
+    const host::TPoint topLeft = map->ClientToScreen({(index % Columns) * cellWidth, row * cellHeight});
+    return {topLeft.X, topLeft.Y, topLeft.X + cellWidth, topLeft.Y + cellHeight};
+}
+
+bool TInsertSymbolForm::LargePreviewShown() const
+{
+    return m_preview && m_preview->Shown();
+}
+
+void TInsertSymbolForm::ShowLargePreview(bool shown)
+{
+    m_previewWanted = shown;
+    if (shown && !m_preview) {
+        m_preview = std::make_unique<TSymbolLargePreviewForm>(nullptr);
+        // What the pointer does over the view it does over the map under it.
+        m_preview->OnPress = [this](TShiftState, host::TPoint screen) {
+            PressOnLargePreview(screen);
+        };
+        m_preview->OnMove = [this](TShiftState, host::TPoint screen) {
+            if (auto* map = Find<TPaintBox>("CharMap"); map && m_dragging) {
+                const host::TPoint point = map->ScreenToClient(screen);
+                MapDrag(point.X, point.Y);
+            }
+        };
+        m_preview->OnRelease = [this](TShiftState, host::TPoint) {
+            MapRelease();
+        };
+    }
+    PlaceLargePreview();
+}
+
+void TInsertSymbolForm::PlaceLargePreview()
+{
+    if (!m_preview)
+        return;
+    const host::TRect cell = m_previewWanted && Visible() ? CurrentCellOnScreen() : host::TRect{};
+    if (cell.Right <= cell.Left) {
+        m_preview->HidePreview();
+        return;
+    }
+    m_preview->ShowOver(cell, m_chooser->Font(), char16_t(m_chooser->CurrentCode()));
+}
+
+void TInsertSymbolForm::PressOnLargePreview(host::TPoint screen)
+{
+    auto* map = Find<TPaintBox>("CharMap");
+    if (!map || !m_preview)
+        return;
+    // A quick second press on the cell itself is the map's double click.
+    const host::TPoint inView{screen.X - m_preview->Left(), screen.Y - m_preview->Top()};
+    const host::TRect cell = m_preview->CellArea();
+    if (m_lastPress != 0 &&
+        host::TicksBetween(m_lastPress, host::TickCount64()) <= host::GetDoubleClickTime() &&
+        cell.Contains(inView)) {
+        m_lastPress = 0;
+        InsertCurrent();
+        return;
+    }
+    const host::TPoint point = map->ScreenToClient(screen);
+    MapPress(point.X, point.Y);
+}
+
+void TInsertSymbolForm::MapPress(int32_t x, int32_t y)
+{
+    m_lastPress = host::TickCount64();
+    const int32_t index = NearestCellAt(x, y);
+    if (index < 0)
+        return;
+    m_dragging = true;
+    m_onFavourites = false;
+    m_scrollDirection = 0;
+    m_chooser->SelectIndex(index);
+    if (auto* bar = Find<TScrollBar>("MapScroll"); bar && bar->CanTakeFocus())
+        bar->SetFocus();
+    m_previewWanted = true;
+    ShowLargePreview(true);
+    Refresh();
+    // The pointer hides while the view stands in for it.
+    if (auto* map = Find<TPaintBox>("CharMap"))
+        map->SetCursor(-1);
+    host::SetCursor(0);
+}
+
+/// The favourite under a point of the favourites' row, the nearest one past the last.
+static int32_t FavouriteAt(const TPaintBox& favourites, int32_t x, size_t count)
+{
+    if (count == 0)
+        return -1;
+    const int32_t cellWidth = std::max(1, (favourites.Width() - 1) / TInsertSymbolForm::Columns);
+    return std::clamp(x / cellWidth, 0, int32_t(count) - 1);
+}
+
+void TInsertSymbolForm::SelectFavourite(int32_t index)
+{
+    if (index < 0 || size_t(index) >= m_chooser->Favourites().size())
+        return;
+    m_favourite = index;
+    const TFavouriteSymbol favourite = m_chooser->Favourites()[size_t(index)];
+    if (favourite.Font != m_chooser->Font())
+        m_chooser->SetFont(favourite.Font);
+    m_chooser->SelectCode(favourite.Code);
+    ScrollToCurrent();
+    Refresh();
+}
+
+void TInsertSymbolForm::FavouritePress(int32_t x)
+{
+    auto* favourites = Find<TPaintBox>("FavMap");
+    const int32_t index = favourites ? FavouriteAt(*favourites, x, m_chooser->Favourites().size()) : -1;
+    if (index < 0)
+        return;
+    m_lastPress = host::TickCount64();
+    m_dragging = true;
+    m_onFavourites = true;
+    m_previewWanted = true;
+    ShowLargePreview(true);
+    SelectFavourite(index);
+    favourites->SetCursor(-1);
+    host::SetCursor(0);
+}
+
+void TInsertSymbolForm::FavouriteDrag(int32_t x)
+{
+    auto* favourites = Find<TPaintBox>("FavMap");
+    if (!favourites || !m_dragging || !m_onFavourites)
+        return;
+    const int32_t index = FavouriteAt(*favourites, x, m_chooser->Favourites().size());
+    if (index >= 0 && index != m_favourite)
+        SelectFavourite(index);
+}
+
+void TInsertSymbolForm::MapDrag(int32_t x, int32_t y)
+{
+    auto* map = Find<TPaintBox>("CharMap");
+    if (!map || !m_dragging)
+        return;
+    const int32_t direction = y < 0 ? -1 : y >= map->Height() ? 1 : 0;
+    if (direction != m_scrollDirection) {
+        m_scrollDirection = direction;
+        if (direction != 0)
+            StartTimer(AutoScrollTimer, AutoScrollInterval);
+        else
+            StopTimer(AutoScrollTimer);
+    }
+    const int32_t index = NearestCellAt(x, y);
+    if (index < 0 || index == m_chooser->CurrentIndex())
+        return;
+    m_chooser->SelectIndex(index);
+    Refresh();
+}
+
+void TInsertSymbolForm::AutoScrollTick()
+{
+    auto* map = Find<TPaintBox>("CharMap");
+    if (!map || !m_dragging || m_scrollDirection == 0)
+        return;
+    const int32_t rows = int32_t((m_chooser->Codes().size() + Columns - 1) / Columns);
+    const int32_t first = std::clamp(m_firstRow + m_scrollDirection, 0, std::max(0, rows - VisibleRows));
+    if (first == m_firstRow)
+        return;
+    m_firstRow = first;
+    // The current cell keeps its column on the row the map brought in.
+    const int32_t column = std::max(0, m_chooser->CurrentIndex()) % Columns;
+    const int32_t cellWidth = std::max(1, (map->Width() - 1) / Columns);
+    const int32_t index = NearestCellAt(column * cellWidth, m_scrollDirection < 0 ? 0 : map->Height() - 1);
+    if (index >= 0)
+        m_chooser->SelectIndex(index);
+    Refresh();
+}
+
+void TInsertSymbolForm::StopDragging()
+{
+    StopTimer(AutoScrollTimer);
+    m_scrollDirection = 0;
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    for (const char* name : {"CharMap", "FavMap"})
+        if (auto* map = Find<TPaintBox>(name))
+            map->SetCursor(0);
+    host::SetCursor(host::LoadCursor(host::TSystemCursor::Arrow));
+}
+
+void TInsertSymbolForm::MapRelease()
+{
+    const bool wasDragging = m_dragging;
+    StopDragging();
+    if (wasDragging)
+        ShowLargePreview(false);
+    m_onFavourites = false;
+}
+
+void TInsertSymbolForm::Dispatch(TMessage& message)
+{
+    if (message.Msg == host::WM_TIMER && uintptr_t(message.WParam) == AutoScrollTimer) {
+        AutoScrollTick();
+        return;
+    }
+    TStdDlgForm::Dispatch(message);
+    // The view follows its cell when the dialog moves.
+    if (message.Msg == host::WM_MOVE && LargePreviewShown())
+        PlaceLargePreview();
+}
+
+void TInsertSymbolForm::Deactivate()
+{
+    StopDragging();
+    ShowLargePreview(false);
+    TStdDlgForm::Deactivate();
+}
+
+TInsertSymbolForm::~TInsertSymbolForm() = default;
 
 /// One cell: the glyph centred in a frame shared with the neighbours.
 static void PaintCell(graphics::TCanvas& canvas, const host::TRect& cell, std::u16string_view font,
@@ -554,6 +851,15 @@ void TInsertSymbolForm::BecomeChooser()
     for (const char* name : {"CodeLabel", "CodeEdit", "DecRadio", "HexRadio"})
         if (auto* control = Find<TControl>(name))
             control->SetTop(control->Top() - up);
+    // The rows of the favourites and of the shortcut close up: the page, the buttons and the dialog
+    // shorten alike.
+    const int32_t shrink = model::ScaleByUIFont(96);
+    if (auto* pages = Find<TPageControl>("Pages"))
+        pages->SetHeight(pages->Height() - shrink);
+    for (const TDlgButtonKind kind : {TDlgButtonKind::Ok, TDlgButtonKind::Cancel})
+        if (TDlgButton* button = Buttons().ButtonCtl(kind))
+            button->SetTop(button->Top() - shrink);
+    SetClientHeight(ClientHeight() - shrink);
 }
 
 bool TInsertSymbolForm::InsertCurrent()
@@ -596,6 +902,19 @@ void TInsertSymbolForm::ShowSpecialPage(bool special)
 {
     if (auto* pages = Find<TPageControl>("Pages"))
         pages->SetActivePage(Find<TTabSheet>(special ? "SpecialPage" : "MapPage"));
+}
+
+std::u16string TInsertSymbolForm::FavouriteHint(int32_t index) const
+{
+    const auto& favourites = m_chooser->Favourites();
+    if (index < 0 || size_t(index) >= favourites.size())
+        return {};
+    const TFavouriteSymbol& favourite = favourites[size_t(index)];
+    // The code in the base the code box shows, hexadecimal without leading zeros.
+    std::u16string code = CharCodeText(favourite.Code, m_chooser->Hexadecimal());
+    if (m_chooser->Hexadecimal())
+        code.erase(0, std::min(code.find_first_not_of(u'0'), code.size() - 1));
+    return favourite.Font + u" (" + code + u")";
 }
 
 std::u16string TInsertSymbolForm::ShortcutText() const
@@ -686,6 +1005,8 @@ void TInsertSymbolForm::DlgButtonClick(TComponent* sender)
     auto* button = dynamic_cast<TDlgButton*>(sender);
     if (button && button->ButtonKind() == TDlgButtonKind::Cancel) {
         // The tool window is only hidden, to be shown again as it was.
+        StopDragging();
+        ShowLargePreview(false);
         if (!m_doc) {
             SetModalResult(ModalResult::None);
             SetVisible(false);
@@ -754,6 +1075,9 @@ TInsertSymbolForm& ShowSymbolDialogOn(std::u16string_view font, uint32_t code, T
     window.Chooser().SelectCode(code);
     window.ScrollToCurrentCode();
     window.Refresh();
+    if (auto* bar = window.Find<TScrollBar>("MapScroll"); bar && bar->CanTakeFocus())
+        bar->SetFocus();
+    window.ShowLargePreview(true);
     return window;
 }
 

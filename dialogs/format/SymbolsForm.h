@@ -23,6 +23,7 @@ class TDoc;
 namespace dialogs {
 
 class TStyleHotKeyHolders;
+class TSymbolLargePreviewForm;
 
 /// The symbols dialog; owned by ShowInsertSpecialCharacterDialog, or by ShowSymbolDialog for the
 /// tool window.
@@ -38,6 +39,7 @@ public:
     /// Without a document the dialog inserts into the active one.
     TInsertSymbolForm(platform::TComponent* owner, model::TDoc* doc, TStyleHotKeyHolders* holders = nullptr,
                       TMode mode = TMode::Insert);
+    ~TInsertSymbolForm() override;
     TMode Mode() const { return m_mode; }
     const char* ClassName() const override { return "TInsertSymbolForm"; }
 
@@ -54,12 +56,16 @@ public:
     void PaintMap(graphics::TCanvas& canvas, int32_t width, int32_t height);
     void PaintFavourites(graphics::TCanvas& canvas, int32_t width, int32_t height);
     void DlgButtonClick(platform::TComponent* sender) override;
+    void Dispatch(platform::TMessage& message) override;
+    void Deactivate() override;
 
     /// The page "Caractères spéciaux" is shown.
     bool OnSpecialPage();
     void ShowSpecialPage(bool special);
     /// The text "Raccourci clavier :" shows for the current character ("Aucun(e)" when none).
     std::u16string ShortcutText() const;
+    /// The hint over a favourite: its font and its code in the base shown ("Arial (20ac)").
+    std::u16string FavouriteHint(int32_t index) const;
     /// "Cha&nger...": the shortcut dialog on the current character; true when its key changed.
     bool ChangeShortcut();
     /// "Enregistrer comme &insert": the current character (or special character) alone in a scratch
@@ -78,6 +84,34 @@ public:
     bool MapKey(uint16_t key);
     /// Scrolls the map to show its current code.
     void ScrollToCurrentCode() { ScrollToCurrent(); }
+
+    /// The magnified view of the current character, over its cell: shown while the left button is
+    /// held on the map and when the tool window opens on a SYMBOL field, hidden when the map loses
+    /// the focus, a key moves in it or the dialog goes.
+    void ShowLargePreview(bool shown);
+    bool LargePreviewShown() const;
+    /// The view, made on first use (null before).
+    TSymbolLargePreviewForm* LargePreview() const { return m_preview.get(); }
+    /// The map's mouse, in the map's coordinates. A press makes the cell nearest the pointer current,
+    /// shows the magnified view and hides the pointer; a move with the button held follows the cell
+    /// under it, and above or below the map the map scrolls a row per tick of its timer; the release
+    /// ends it and shows the pointer again.
+    void MapPress(int32_t x, int32_t y);
+    void MapDrag(int32_t x, int32_t y);
+    void MapRelease();
+    bool MapDragging() const { return m_dragging; }
+    /// The same on the favourites' row (x in its coordinates): the favourite under the pointer, the
+    /// last one past them, becomes current with its font and is magnified; MapRelease ends it.
+    void FavouritePress(int32_t x);
+    void FavouriteDrag(int32_t x);
+    /// One tick of the timer while the button is held above (-1) or below (1) the map.
+    void AutoScrollTick();
+    /// The index of the existing visible cell nearest a point clamped into the map (fewest rows plus
+    /// columns away), -1 for an empty map.
+    int32_t NearestCellAt(int32_t x, int32_t y) const;
+    /// The current cell's rectangle on the screen (the favourite's while the button is held on the
+    /// favourites); empty when it is scrolled out of the map.
+    host::TRect CurrentCellOnScreen() const;
 
     template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
 
@@ -99,6 +133,18 @@ private:
     int32_t m_firstRow = 0;
     int32_t m_favourite = -1;
     bool m_refreshing = false;
+    void PlaceLargePreview();
+    void PressOnLargePreview(host::TPoint screen);
+    void StopDragging();
+    void SelectFavourite(int32_t index);
+    /// The button is held on the favourites' row rather than on the map.
+    bool m_onFavourites = false;
+    std::unique_ptr<TSymbolLargePreviewForm> m_preview;
+    bool m_previewWanted = false;
+    bool m_dragging = false;
+    /// -1 above the map, 1 below it, 0 inside.
+    int32_t m_scrollDirection = 0;
+    uint64_t m_lastPress = 0;
 };
 
 /// The character inserted by "Insérer", in the document of the dialog (tests replace it).

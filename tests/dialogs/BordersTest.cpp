@@ -3,7 +3,16 @@
 #include "dialogs/format/Borders.h"
 #include "dialogs/format/BordersForm.h"
 
+#include "graphics/Bitmap.h"
+#include "graphics/Canvas.h"
+#include "host/base/Utf.h"
+#include "host/gdi/SystemMetrics.h"
+#include "files/Services.h"
+#include "layout/FontManager.h"
+#include "layout/Services.h"
+#include "model/Colors.h"
 #include "model/TCharFormat.h"
+#include "platform/dialogs/Menus.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
@@ -12,6 +21,8 @@
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -178,6 +189,122 @@ TEST_F(BordersFormTest, ClicksOnTheSampleToggleTheBorderTheyPointAt)
     EXPECT_EQ(form->Editor().Border(TBorderSide::Top).Width, 60);
     EXPECT_EQ(form->Find<platform::TComboBox>("WidthCombo")->ItemIndex(), 6) << "\"3 pt\"";
     EXPECT_EQ(form->Editor().ChosenColour(), 0x0000FF);
+}
+
+TEST_F(BordersFormTest, ThePointedBorderIsTintedAndNamedInTheHint)
+{
+    auto* form = new TBorderForm(m_owner.get(), Unset, -1, false);
+    auto* sample = form->Find<platform::TPaintBox>("Sample");
+    ASSERT_NE(sample, nullptr);
+    const int32_t width = sample->Width(), height = sample->Height(), middleX = width / 2;
+    // A click on a border not set gives all five the chosen 3-point red line; the left one is then
+    // taken off.
+    form->Editor().ChooseWidth(60);
+    form->Editor().ChooseColour(0x0000FF);
+    form->Editor().Toggle(TBorderSide::Top);
+    form->Editor().Toggle(TBorderSide::Left);
+    ASSERT_EQ(form->Editor().Border(TBorderSide::Top).Style, 1);
+    ASSERT_EQ(form->Editor().Border(TBorderSide::Left).Style, model::NoBorderStyle);
+    form->Refresh();
+
+    // Drawn straight without the document engine's fonts, then laid out by the engine.
+    std::unique_ptr<layout::TFontManager> fonts;
+    for (const bool engine : {false, true}) {
+        SCOPED_TRACE(engine ? "laid out" : "drawn");
+        if (engine) {
+            layout::InstallDefaultServices();
+            files::InstallDefaultServices();
+            if (!layout::TFontManager::Instance())
+                fonts = std::make_unique<layout::TFontManager>();
+        }
+        if (!engine && layout::TFontManager::Instance())
+            continue;
+        graphics::TBitmap plain, pointed;
+        for (graphics::TBitmap* bitmap : {&plain, &pointed}) {
+            bitmap->SetPixelFormat(graphics::TPixelFormat::Bit32);
+            bitmap->SetSize(width, height);
+        }
+        form->HoverSample(middleX, 45);
+        form->PaintSample(plain.Canvas(), width, height);
+        // The red line lies along the table's top edge; above it, in the top strip, the page is white.
+        int32_t red = 0;
+        for (int32_t y = 20; y < 32; ++y)
+            red += (plain.Canvas().GetPixel(middleX, y) & 0xFFFFFF) == 0x0000FF;
+        EXPECT_GE(red, 3) << "a 3-point line is 4 pixels thick";
+        EXPECT_EQ(plain.Canvas().GetPixel(middleX, 21) & 0xFFFFFF, 0xFFFFFFu);
+
+        // Pointed at, the strip turns to the highlight: white becomes the highlight itself.
+        form->HoverSample(middleX, 25);
+        EXPECT_EQ(form->HotBorder(), 1);
+        EXPECT_EQ(sample->Hint(), "Largeur : 3 pt\rCouleur : " +
+                                      host::Utf16ToUtf8(model::TColorManager::ColorName(0x0000FF)));
+        form->PaintSample(pointed.Canvas(), width, height);
+        EXPECT_EQ(pointed.Canvas().GetPixel(middleX, 21) & 0xFFFFFF,
+                  host::GetSysColor(host::syscolor::Highlight) & 0xFFFFFF);
+        EXPECT_EQ(pointed.Canvas().GetPixel(middleX, 45), plain.Canvas().GetPixel(middleX, 45))
+            << "the cell untouched";
+    }
+
+    // The border keeps the mouse a pixel past its strip, then lets it go.
+    form->HoverSample(middleX, 30);
+    EXPECT_EQ(form->HotBorder(), 1);
+    form->HoverSample(middleX, 45);
+    EXPECT_EQ(form->HotBorder(), -1);
+    EXPECT_TRUE(sample->Hint().empty());
+
+    EXPECT_EQ(form->BorderHint(int32_t(TBorderSide::Left)), u"Sans bordure");
+    // A border not set is a mixture, or nothing where values may stay unset.
+    auto* mixed = new TBorderForm(m_owner.get(), Unset, -1, false);
+    auto* unset = new TBorderForm(m_owner.get(), Unset, -1, true);
+    EXPECT_EQ(mixed->BorderHint(int32_t(TBorderSide::Bottom)), u"Mélange de différentes bordures");
+    EXPECT_EQ(unset->BorderHint(int32_t(TBorderSide::Bottom)), u"Pas de bordure");
+}
+
+TEST_F(BordersFormTest, TheSamplesMenuCopiesAndPastesOneBorderOrAll)
+{
+    auto* form = new TBorderForm(m_owner.get(), Unset, -1, false);
+    form->Editor().ChooseWidth(30);
+    form->Editor().ChooseColour(0x00FF00);
+    form->Editor().Toggle(TBorderSide::Top);
+    form->Editor().Toggle(TBorderSide::Bottom);
+    ASSERT_EQ(form->Editor().Border(TBorderSide::Bottom).Style, model::NoBorderStyle);
+    const auto entries = [](platform::TPopupMenu* menu) {
+        std::vector<std::pair<std::u16string, bool>> out;
+        for (int32_t i = 0; i < menu->Items()->GetCount(); ++i)
+            out.emplace_back(menu->Items()->GetItem(i)->CaptionW(), menu->Items()->GetItem(i)->Enabled());
+        return out;
+    };
+    // Away from the borders only all of them can be copied; nothing is there to paste yet.
+    platform::TPopupMenu* menu = form->MakeSampleMenu(-1);
+    const std::vector<std::pair<std::u16string, bool>> away{{u"Copier la bordure", false},
+                                                            {u"Copier toutes les bordures", true},
+                                                            {u"-", true},
+                                                            {u"Coller la bordure", false},
+                                                            {u"Coller toutes les bordures", false}};
+    EXPECT_EQ(entries(menu), away);
+
+    // The top border copied, then pasted on the bottom one.
+    menu = form->MakeSampleMenu(int32_t(TBorderSide::Top));
+    EXPECT_TRUE(menu->Items()->GetItem(0)->Enabled());
+    menu->Items()->GetItem(0)->Click();
+    menu = form->MakeSampleMenu(int32_t(TBorderSide::Bottom));
+    ASSERT_TRUE(menu->Items()->GetItem(3)->Enabled());
+    menu->Items()->GetItem(3)->Click();
+    EXPECT_EQ(form->Editor().Border(TBorderSide::Bottom).Style, 1);
+    EXPECT_EQ(form->Editor().Border(TBorderSide::Bottom).Width, 30);
+    EXPECT_EQ(form->Editor().Border(TBorderSide::Bottom).Color, 0x00FF00);
+
+    // All five copied reach another dialog's borders.
+    form->MakeSampleMenu(-1)->Items()->GetItem(1)->Click();
+    auto* other = new TBorderForm(m_owner.get(), Unset, -1, false);
+    menu = other->MakeSampleMenu(-1);
+    EXPECT_FALSE(menu->Items()->GetItem(3)->Enabled()) << "the clipboard holds all borders";
+    ASSERT_TRUE(menu->Items()->GetItem(4)->Enabled());
+    menu->Items()->GetItem(4)->Click();
+    for (TBorderSide side : Sides) {
+        SCOPED_TRACE(int(side));
+        EXPECT_EQ(other->Editor().Border(side).Style, form->Editor().Border(side).Style);
+    }
 }
 
 TEST_F(BordersFormTest, OkWithNothingSetLeavesTheFormatAlone)

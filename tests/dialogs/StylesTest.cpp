@@ -16,6 +16,8 @@
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TListBox.h"
+#include "platform/controls/TTreeViewEx.h"
+#include "platform/controls/THyperBox.h"
 #include "tests/dialogs/DialogsTestSupport.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -499,6 +501,43 @@ TEST_F(StyleFormsTest, TheListFormNewThenApply)
     EXPECT_EQ(info->ApplyStyleIndex, 6);
     form->Find<platform::TRadioButton>("ListRadio")->SetChecked(true);
     EXPECT_TRUE(form->Editor().ListView);
+}
+
+TEST_F(StyleFormsTest, AStyleDraggedInTheTreeIsBasedOnTheStyleItIsDroppedOn)
+{
+    auto info = Sheet();
+    TScriptAsker asker;
+    auto* form = new TEditStyleListForm(m_owner.get(), *info, Editor(u"Citation", 0, true), asker);
+    form->Refresh();
+    auto* tree = form->Find<platform::TTreeViewEx>("StyleTree");
+    ASSERT_NE(tree, nullptr);
+    platform::THyperBox& box = *tree->TextBox();
+    // The middle of a style's line in the tree's text box.
+    const auto yOf = [&](int32_t style) {
+        const int32_t line = tree->LineOfNode(style + 1) - box.TopLine();
+        return box.TopMargin() + line * box.GetLineHeight() + box.GetLineHeight() / 2;
+    };
+    for (int32_t style = 0; style < form->Editor().Styles().Count(); ++style) {
+        if (tree->LineOfNode(style + 1) >= 0) {
+            EXPECT_EQ(form->StyleAtY(yOf(style)), style);
+        }
+    }
+    const auto drag = [&](int32_t from, int32_t to) {
+        box.OnMouseDown(&box, platform::TMouseButton::Left, 0, 10, yOf(from));
+        box.OnMouseUp(&box, platform::TMouseButton::Left, 0, 10, yOf(to));
+    };
+    // Onto its own grandchild, or onto its parent: nothing changes.
+    drag(2, 5);
+    drag(4, 2);
+    EXPECT_TRUE(info->Changed.empty());
+    drag(4, 3);
+    EXPECT_EQ(form->Editor().Styles().At(4).BasedOn, 3);
+    EXPECT_EQ(form->Editor().Selected(), 4) << "the dropped style stays selected";
+    EXPECT_EQ(tree->LineOfNode(5), tree->LineOfNode(4) + 1) << "shown under its new parent";
+    // The list shows no parents: nothing is dragged there.
+    form->Find<platform::TRadioButton>("ListRadio")->SetChecked(true);
+    drag(4, 1);
+    EXPECT_EQ(form->Editor().Styles().At(4).BasedOn, 3);
 }
 
 /// Two sources: a template "sub/a.rtf" with "Base" and "Citation" (based on "Base", next "Normal"),

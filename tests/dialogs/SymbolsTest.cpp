@@ -1,24 +1,29 @@
 // The symbols dialog: codes read in either base and refused outside the BMP or among surrogates, a
 // font's characters from its own map, favourites kept once per font, insert files kept inside their
 // folder, "Insérer" putting the character in its font into the document, the special characters,
-// a character's shortcut kept with its font, and characters saved as inserts.
+// a character's shortcut kept with its font, characters saved as inserts, and the magnified view
+// of the character held under the mouse.
 
 #include "dialogs/format/Symbols.h"
 #include "dialogs/format/InsertDialogs.h"
+#include "dialogs/format/SymbolPreview.h"
 #include "dialogs/format/SymbolsForm.h"
 
 #include "dialogs/format/HotKeyForms.h"
 #include "dialogs/format/Styles.h"
 #include "files/SaveSelection.h"
+#include "graphics/Bitmap.h"
 #include "host/base/Utf.h"
 #include "host/window/Input.h"
 #include "model/DocumentList.h"
 #include "model/TDoc.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/THotKey.h"
 #include "platform/controls/TListBox.h"
 #include "platform/settings/OptionRecords.h"
+#include "platform/ui/TApp.h"
 #include "tests/dialogs/DialogsTestSupport.h"
 #include "tests/files/FilesTestSupport.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -384,7 +389,8 @@ TEST_F(SymbolsFormTest, TheChooserOnAFixedFontReturnsACodeOfItsListAndOnlySaysWh
     InsertSymbolDialogRunner() = [&](TInsertSymbolForm& form) {
         EXPECT_EQ(form.Mode(), TInsertSymbolForm::TMode::FixedFontChooser);
         EXPECT_EQ(form.Chooser().Codes(), codes);
-        for (const char* hidden : {"FontCombo", "FavMap", "ChangeKeyBtn", "SaveInsertBtn", "CopyBtn"}) {
+        for (const char* hidden : {"FontCombo", "SubsetCombo", "SubsetLabel", "FavMap", "ChangeKeyBtn",
+                                   "SaveInsertBtn", "CopyBtn"}) {
             SCOPED_TRACE(hidden);
             auto* control = form.Find<platform::TControl>(hidden);
             EXPECT_TRUE(control && !control->Visible());
@@ -392,6 +398,18 @@ TEST_F(SymbolsFormTest, TheChooserOnAFixedFontReturnsACodeOfItsListAndOnlySaysWh
         auto* edit = form.Find<platform::TEdit>("CodeEdit");
         if (!edit)
             return false;
+        // The rows left empty close up: the dialog is shorter than the tool's, the code box and the
+        // buttons still inside it, one below the other.
+        TInsertSymbolForm tool(nullptr, m_doc);
+        EXPECT_LT(form.ClientHeight(), tool.ClientHeight());
+        // Without the font and subset lists the map takes their row.
+        EXPECT_LT(form.Find<platform::TPaintBox>("CharMap")->Top(),
+                  tool.Find<platform::TPaintBox>("CharMap")->Top());
+        auto* ok = form.Buttons().ButtonCtl(platform::TDlgButtonKind::Ok);
+        if (!ok)
+            return false;
+        EXPECT_GT(ok->Top(), edit->ClientToScreen({0, edit->Height()}).Y - form.ClientToScreen({0, 0}).Y);
+        EXPECT_LE(ok->Top() + ok->Height(), form.ClientHeight());
         edit->SetWideCaption(u"67"); // "C" is not in the list: said, no search offered
         EXPECT_FALSE(form.InsertCurrent());
         edit->SetWideCaption(u"183");
@@ -480,6 +498,203 @@ TEST_F(SymbolsFormTest, MapKeysMoveByCellsRowsAndPagesAndStopAtTheEnds)
     EXPECT_TRUE(form->MapKey(vk::End));
     EXPECT_EQ(form->FirstRow(), rows - TInsertSymbolForm::VisibleRows);
     EXPECT_FALSE(form->MapKey(vk::Next));
+}
+
+/// The form shown without activation, as a dialog on the screen is.
+void ShowQuietly(platform::TForm& form)
+{
+    form.IncludeState(platform::cstate::NoActivateShow);
+    form.Show();
+    form.ExcludeState(platform::cstate::NoActivateShow);
+}
+
+/// The height of the rows of a picture holding a pixel other than `background`.
+int32_t InkHeight(graphics::TBitmap& bitmap, const host::TRect& rect, uint32_t background)
+{
+    int32_t top = -1, bottom = -1;
+    for (int32_t y = rect.Top; y < rect.Bottom; ++y)
+        for (int32_t x = rect.Left; x < rect.Right; ++x)
+            if ((bitmap.Canvas().GetPixel(x, y) & 0x00FFFFFF) != background) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+TEST_F(SymbolsFormTest, TheMagnifiedViewFollowsTheHeldCellScrollsAtTheEdgesAndGoesOnRelease)
+{
+    auto form = std::make_unique<TInsertSymbolForm>(nullptr, m_doc);
+    ShowQuietly(*form);
+    auto* map = form->Find<platform::TPaintBox>("CharMap");
+    ASSERT_NE(map, nullptr);
+    const int32_t cellWidth = (map->Width() - 1) / TInsertSymbolForm::Columns;
+    const int32_t cellHeight = (map->Height() - 1) / TInsertSymbolForm::VisibleRows;
+    EXPECT_EQ(form->LargePreview(), nullptr) << "made on first use";
+
+    // A press: the cell under the pointer is current and magnified over itself, five thirds its size.
+    form->MapPress(3 * cellWidth + 4, cellHeight + 4);
+    EXPECT_EQ(form->Chooser().CurrentIndex(), 16 + 3);
+    ASSERT_TRUE(form->LargePreviewShown());
+    TSymbolLargePreviewForm& view = *form->LargePreview();
+    const host::TRect cell = form->CurrentCellOnScreen();
+    EXPECT_EQ(cell.Right - cell.Left, cellWidth);
+    EXPECT_EQ(view.BoundsRect(), TSymbolLargePreviewForm::PlaceOver(cell));
+    EXPECT_EQ(view.Width(), cellWidth * 5 / 3);
+    EXPECT_EQ(view.Left(), cell.Left - cellWidth / 3);
+    EXPECT_EQ(view.Code(), char16_t(form->Chooser().CurrentCode()));
+    EXPECT_EQ(view.FontName(), u"Liberation Sans");
+    EXPECT_NE(host::GetActiveWindow(), view.Handle()) << "the view never takes the activation";
+
+    // Held, the pointer drags the current cell; off the sides it stays on the nearest column.
+    form->MapDrag(5 * cellWidth + 2, 2 * cellHeight + 2);
+    EXPECT_EQ(form->Chooser().CurrentIndex(), 32 + 5);
+    EXPECT_EQ(view.Code(), char16_t(form->Chooser().CurrentCode()));
+    EXPECT_EQ(view.BoundsRect(), TSymbolLargePreviewForm::PlaceOver(form->CurrentCellOnScreen()));
+    form->MapDrag(map->Width() + 40, 2 * cellHeight + 2);
+    EXPECT_EQ(form->Chooser().CurrentIndex(), 32 + 15);
+
+    // Below the map the timer brings in a row at a time, the column kept; above, back up.
+    form->MapDrag(2 * cellWidth + 2, map->Height() + 10);
+    EXPECT_EQ(form->FirstRow(), 0) << "nothing scrolls before the timer ticks";
+    form->AutoScrollTick();
+    form->AutoScrollTick();
+    EXPECT_EQ(form->FirstRow(), 2);
+    EXPECT_EQ(form->Chooser().CurrentIndex(), (2 + TInsertSymbolForm::VisibleRows - 1) * 16 + 2);
+    form->MapDrag(2 * cellWidth + 2, -10);
+    form->AutoScrollTick();
+    EXPECT_EQ(form->FirstRow(), 1);
+    EXPECT_EQ(form->Chooser().CurrentIndex(), 16 + 2);
+    EXPECT_EQ(view.Code(), char16_t(form->Chooser().CurrentCode()));
+
+    // The release ends it: the view goes, the timer does nothing more.
+    form->MapRelease();
+    EXPECT_FALSE(form->LargePreviewShown());
+    EXPECT_FALSE(form->MapDragging());
+    form->AutoScrollTick();
+    EXPECT_EQ(form->FirstRow(), 1);
+
+    // The glyph is drawn larger than in its cell.
+    form->Chooser().SelectCode(u'W');
+    form->ScrollToCurrentCode();
+    form->Refresh();
+    graphics::TBitmap large, small;
+    for (graphics::TBitmap* bitmap : {&large, &small}) {
+        bitmap->SetPixelFormat(graphics::TPixelFormat::Bit32);
+        bitmap->SetSize(map->Width(), map->Height());
+    }
+    form->ShowLargePreview(true);
+    view.Paint(large.Canvas(), view.Width(), view.Height());
+    const uint32_t highlight = large.Canvas().GetPixel(view.Width() / 2, 2) & 0x00FFFFFF;
+    const int32_t magnified = InkHeight(large, {2, 2, view.Width() - 2, view.Height() - 2}, highlight);
+    form->PaintMap(small.Canvas(), map->Width(), map->Height());
+    const host::TPoint inMap =
+        map->ScreenToClient({form->CurrentCellOnScreen().Left, form->CurrentCellOnScreen().Top});
+    const int32_t plain =
+        InkHeight(small, {inMap.X + 2, inMap.Y + 2, inMap.X + cellWidth - 1, inMap.Y + cellHeight - 1},
+                  small.Canvas().GetPixel(inMap.X + 2, inMap.Y + 2) & 0x00FFFFFF);
+    EXPECT_GT(plain, 0);
+    EXPECT_GE(magnified * 10, plain * 15) << magnified << " rows against " << plain;
+}
+
+TEST_F(SymbolsFormTest, PressesOnTheMagnifiedViewAreTheMapsAndAQuickSecondOneInserts)
+{
+    std::vector<uint16_t> codes;
+    for (uint16_t code = 0x41; code < 0x41 + 40; ++code)
+        codes.push_back(code);
+    auto form = std::make_unique<TInsertSymbolForm>(nullptr, m_doc);
+    form->RestrictCodes(codes);
+    ShowQuietly(*form);
+    auto* map = form->Find<platform::TPaintBox>("CharMap");
+    const int32_t cellWidth = (map->Width() - 1) / TInsertSymbolForm::Columns;
+    const int32_t cellHeight = (map->Height() - 1) / TInsertSymbolForm::VisibleRows;
+
+    // Past the short last row the nearest cell counts rows plus columns: the one above, not the last.
+    form->MapPress(12 * cellWidth + 2, 2 * cellHeight + 2);
+    EXPECT_EQ(form->Chooser().CurrentIndex(), 16 + 12);
+    form->MapDrag(12 * cellWidth + 2, 4 * cellHeight + 2);
+    EXPECT_EQ(form->Chooser().CurrentIndex(), 16 + 12);
+    form->MapDrag(8 * cellWidth + 2, 2 * cellHeight + 2);
+    EXPECT_EQ(form->Chooser().CurrentIndex(), 39);
+    form->MapRelease();
+
+    // The view shown on its own (as on a SYMBOL field): a press on its rim reaches the cell under
+    // it; a press in its middle soon after is the map's double click and inserts.
+    form->Chooser().SelectIndex(20);
+    form->Refresh();
+    form->ShowLargePreview(true);
+    TSymbolLargePreviewForm& view = *form->LargePreview();
+    ASSERT_TRUE(view.Shown());
+    view.OnPress(0, {view.Left() + 1, view.Top() + 1});
+    EXPECT_EQ(form->Chooser().CurrentIndex(), 20 - 16 - 1) << "the cell up and left, under the rim";
+    EXPECT_TRUE(Inserted.empty());
+    ASSERT_TRUE(view.Shown());
+    const host::TRect centre = view.CellArea();
+    const host::TPoint middle{view.Left() + (centre.Left + centre.Right) / 2,
+                              view.Top() + (centre.Top + centre.Bottom) / 2};
+    view.OnPress(0, middle);
+    ASSERT_EQ(Inserted.size(), 1u);
+    EXPECT_EQ(Inserted[0].first, char16_t(0x41 + 3));
+    view.OnRelease(0, middle);
+    EXPECT_FALSE(form->MapDragging());
+
+    // The view follows its cell when the dialog moves.
+    form->ShowLargePreview(true);
+    const host::TRect before = view.BoundsRect();
+    form->SetBounds(form->Left() + 40, form->Top() + 10, form->Width(), form->Height());
+    platform::App().ProcessMessages();
+    EXPECT_EQ(view.Left(), before.Left + 40);
+    EXPECT_EQ(view.Top(), before.Top + 10);
+
+    // A key in the map and the dialog's going both hide it.
+    EXPECT_TRUE(view.Shown());
+    form->MapKey(host::vk::Right);
+    EXPECT_FALSE(view.Shown());
+    form->ShowLargePreview(true);
+    EXPECT_TRUE(view.Shown());
+    form->Hide();
+    form->Refresh();
+    EXPECT_FALSE(view.Shown());
+}
+
+TEST_F(SymbolsFormTest, AFavouritesHintNamesItsFontAndItsCodeInTheBaseShown)
+{
+    platform::GeneralOptions().FavSymbols = {u"Liberation Serif\t8364", u"Liberation Sans\t65"};
+    auto form = std::make_unique<TInsertSymbolForm>(nullptr, m_doc);
+    EXPECT_EQ(form->FavouriteHint(0), u"Liberation Serif (8364)");
+    form->Chooser().SetHexadecimal(true);
+    EXPECT_EQ(form->FavouriteHint(0), u"Liberation Serif (20ac)");
+    EXPECT_EQ(form->FavouriteHint(1), u"Liberation Sans (41)");
+    EXPECT_TRUE(form->FavouriteHint(2).empty()) << "an empty cell has no hint";
+}
+
+TEST_F(SymbolsFormTest, AFavouriteHeldIsMagnifiedInItsOwnFont)
+{
+    platform::GeneralOptions().FavSymbols = {u"Liberation Serif\t8364", u"Liberation Sans\t65"};
+    auto form = std::make_unique<TInsertSymbolForm>(nullptr, m_doc);
+    ShowQuietly(*form);
+    auto* favourites = form->Find<platform::TPaintBox>("FavMap");
+    ASSERT_NE(favourites, nullptr);
+    const int32_t cellWidth = (favourites->Width() - 1) / TInsertSymbolForm::Columns;
+
+    form->FavouritePress(cellWidth + 3);
+    ASSERT_TRUE(form->LargePreviewShown());
+    TSymbolLargePreviewForm& view = *form->LargePreview();
+    EXPECT_EQ(view.Code(), u'A');
+    EXPECT_EQ(view.FontName(), u"Liberation Sans");
+    const host::TPoint cell = favourites->ClientToScreen({cellWidth, 0});
+    EXPECT_EQ(view.BoundsRect(), TSymbolLargePreviewForm::PlaceOver({cell.X, cell.Y, cell.X + cellWidth,
+                                                                     cell.Y + favourites->Height() - 1}));
+
+    form->FavouriteDrag(3);
+    EXPECT_EQ(view.Code(), u'€');
+    EXPECT_EQ(view.FontName(), u"Liberation Serif");
+    form->FavouriteDrag(9 * cellWidth);
+    EXPECT_EQ(view.Code(), u'A') << "past the last favourite, the last one";
+
+    form->MapRelease();
+    EXPECT_FALSE(view.Shown());
+    EXPECT_EQ(form->Chooser().CurrentCode(), 0x41u) << "the favourite stays current";
+    EXPECT_EQ(form->Chooser().Font(), u"Liberation Sans");
 }
 
 } // namespace

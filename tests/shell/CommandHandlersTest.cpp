@@ -835,6 +835,7 @@ TEST_F(EditingCommandsTest, ASelectedSymbolFieldOpensTheSymbolsWindowOnItsFontAn
     dialogs::TInsertSymbolForm& window = dialogs::ShowSymbolDialog(nullptr);
     EXPECT_EQ(window.Chooser().Font(), u"Liberation Serif");
     EXPECT_EQ(window.Chooser().CurrentCode(), 66u);
+    EXPECT_TRUE(window.LargePreviewShown()) << "the character magnified over its cell";
 
     // Without a symbol field selected the window stays on what it shows.
     PlaceCaret(doc, 0, 0);
