@@ -157,6 +157,25 @@ void SetCompletionSourceFinder(std::function<TCompletionSource*(uint32_t)> finde
     Finder() = std::move(finder);
 }
 
+bool CollectsTypedWords(uint32_t language)
+{
+    if (!HasSpellcheckManager())
+        return true;
+    const TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, false);
+    return !checker || checker->CollectsWords();
+}
+
+bool SetCollectsTypedWords(uint32_t language, bool collects)
+{
+    if (!HasSpellcheckManager())
+        return false;
+    TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, true);
+    if (!checker)
+        return false;
+    checker->SetCollectsWords(collects);
+    return true;
+}
+
 bool AddCompletionWords(uint32_t language, const std::vector<std::u16string>& texts)
 {
     TCompletionSource* source = CompletionSourceFor(language);
@@ -268,7 +287,7 @@ void CollectTypedWord(model::TDoc& doc)
     const uint32_t language = doc.LanguageAt(caret.Paragraph, int32_t(start));
     // A word typed while the cache is still read is not worth holding the typing for.
     TCompletionSource* source = CompletionSourceFor(language);
-    if (!source || source->IsLoading())
+    if (!source || source->IsLoading() || !CollectsTypedWords(language))
         return;
     const bool correct = AutocorrectEnvironment().IsSpelledCorrectly(word, language);
     CollectWord(source->Lists(), std::u16string_view(text).substr(0, start), word, correct);
@@ -286,7 +305,7 @@ bool InsertCompletion(model::TDoc& doc, const TDocCompletion& found, std::u16str
     model::TDocRange range;
     model::MakeRangeInParagraph(found.Paragraph, found.PrefixStart, found.PrefixEnd, range);
     editing::actions::ReplaceText(doc, range, candidate);
-    if (Collects(doc))
+    if (Collects(doc) && CollectsTypedWords(found.Language))
         if (TCompletionSource* source = CompletionSourceFor(found.Language))
             CollectWord(source->Lists(), std::u16string_view(text).substr(0, size_t(found.PrefixStart)),
                         candidate, true);

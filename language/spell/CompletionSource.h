@@ -68,6 +68,11 @@ void SetCompletionSourceFinder(std::function<TCompletionSource*(uint32_t languag
 /// dactylographique"): each counts once more; false when the language has no checker.
 bool AddCompletionWords(uint32_t language, const std::vector<std::u16string>& texts);
 
+/// Whether words typed in a language are collected (its checker's switch); true without a checker.
+bool CollectsTypedWords(uint32_t language);
+/// Sets that switch; false when the language has no checker.
+bool SetCollectsTypedWords(uint32_t language, bool collects);
+
 /// Writes every source's cache (the program's end).
 void SaveCompletionSources();
 /// Forgets the checkers' sources without writing them.
