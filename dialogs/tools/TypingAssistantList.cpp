@@ -62,7 +62,8 @@ void WriteTypingAssistantSwitches(uint16_t language, const TTypingAssistantSwitc
     EditOptions().SuggAddedLength = std::clamp(switches.AddedLength, 1, 20);
 }
 
-void AddTypingAssistantPage(TStrLstEditForm& form, uint16_t language, const TSwitchOnChecking& switchOnChecking)
+void AddTypingAssistantPage(TStrLstEditForm& form, uint16_t language,
+                            const TSwitchOnChecking& switchOnChecking)
 {
     const TTypingAssistantSwitches switches = ReadTypingAssistantSwitches(language);
     const int32_t wider = graphics::ScaleFrom96DPI(80);

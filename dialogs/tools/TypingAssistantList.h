@@ -29,7 +29,8 @@ void WriteTypingAssistantSwitches(uint16_t language, const TTypingAssistantSwitc
 using TSwitchOnChecking = std::function<bool()>;
 
 /// Adds the switches to the list editor's form: each writes its option at once.
-void AddTypingAssistantPage(TStrLstEditForm& form, uint16_t language, const TSwitchOnChecking& switchOnChecking);
+void AddTypingAssistantPage(TStrLstEditForm& form, uint16_t language,
+                            const TSwitchOnChecking& switchOnChecking);
 
 /// Runs the list of a language whose checker exists; on OK the words and expressions are replaced
 /// (a word kept keeps its use count) and the assistant no longer waits for checking as you type

@@ -41,11 +41,11 @@ protected:
         m_checking = platform::GeneralOptions().SCFlags;
         m_runner = StringListEditorRunner();
         m_source.Lists().Assign({{u"chaton", 3}, {u"maison", 7}}, {{u"la maison", 2}});
-        language::SetCompletionSourceFinder([this](uint32_t language) {
-            return language == 1036 ? &m_source : nullptr;
-        });
-        platform::EditOptions().Flags = (m_edit.Flags | flags::WordCompletion | flags::NoCollectionInEncrypted |
-                                         flags::TypingAssistantOffWithSpelling);
+        language::SetCompletionSourceFinder(
+            [this](uint32_t language) { return language == 1036 ? &m_source : nullptr; });
+        platform::EditOptions().Flags =
+            (m_edit.Flags | flags::WordCompletion | flags::NoCollectionInEncrypted |
+             flags::TypingAssistantOffWithSpelling);
         platform::EditOptions().SuggAddedLength = 2;
         platform::GeneralOptions().SCFlags |= 0x80;
     }
