@@ -171,7 +171,19 @@ std::function<void(TAutocorrectForm& form)>& AutocorrectPopupPump()
 }
 
 TAutocorrectPopupQuestions::TAutocorrectPopupQuestions(model::TDoc& doc) : m_doc(doc) {}
-TAutocorrectPopupQuestions::~TAutocorrectPopupQuestions() = default;
+TAutocorrectPopupQuestions::~TAutocorrectPopupQuestions()
+{
+    if (m_begun)
+        End();
+}
+
+void TAutocorrectPopupQuestions::Begin()
+{
+    if (m_begun)
+        return;
+    m_begun = true;
+    m_disabled = platform::App().DisableTaskWindows(host::NullHwnd);
+}
 
 TAutocorrectAnswer TAutocorrectPopupQuestions::Ask(const std::u16string& question,
                                                    const std::u16string& exceptionWord, uint32_t language)
@@ -227,6 +239,10 @@ void TAutocorrectPopupQuestions::End()
 {
     if (m_form && m_form->Visible())
         m_form->Hide();
+    if (m_begun)
+        platform::App().EnableTaskWindows(m_disabled);
+    m_disabled.clear();
+    m_begun = false;
 }
 
 void TAutocorrectPopupQuestions::Finished(const std::u16string& message)

@@ -5,12 +5,14 @@
 #include "dialogs/tools/AutocorrectPopup.h"
 #include "dialogs/tools/AutocorrectOptions.h"
 
+#include "tests/dialogs/AnsweringBoxes.h"
 #include "tests/editing/EditingTestSupport.h"
 #include "tests/language/AutocorrectTestSupport.h"
 
 #include "editing/Actions.h"
 #include "host/base/Utf.h"
 #include "host/window/Messages.h"
+#include "host/window/Window.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TLabel.h"
 #include "platform/ui/TApp.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -211,4 +214,38 @@ TEST_F(AutocorrectPopupTest, BetweenParagraphsOnlyAnnulerActsAndItStopsTheRun)
         EXPECT_EQ(host::Utf16ToUtf8(Text()), "The the one|The teh two|The teh three");
     }
     AutocorrectPopupPump() = savedPump;
+}
+
+TEST_F(AutocorrectPopupTest, TheOtherWindowsTakeNoInputWhileTheRunWorks)
+{
+    platform::TForm window(nullptr);
+    window.SetBounds(0, 0, 200, 100);
+    window.Show();
+    const host::THwnd handle = window.Handle();
+    ASSERT_TRUE(host::IsWindowEnabled(handle));
+    test::TAnsweringBoxes boxes;
+    Env.Language = language::test::English;
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "the run fails" : "the run ends");
+        SetText({u"The teh one", u"The teh two"});
+        SetCaret(0, 0);
+        bool disabledWhileAsked = false;
+        AutocorrectPopupRunner() = [&](TAutocorrectForm& form) {
+            disabledWhileAsked = !host::IsWindowEnabled(handle);
+            if (failing)
+                throw std::runtime_error("failed");
+            form.Answer(TAutocorrectAnswer::Automatic);
+        };
+        {
+            TAutocorrectPopupQuestions questions(*Doc);
+            try {
+                (void)language::AutocorrectDocument(*Doc, questions);
+            } catch (const std::runtime_error&) {
+                EXPECT_TRUE(failing);
+            }
+        }
+        EXPECT_TRUE(disabledWhileAsked);
+        EXPECT_TRUE(host::IsWindowEnabled(handle)) << "enabled again however the run ends";
+    }
+    window.Hide();
 }
