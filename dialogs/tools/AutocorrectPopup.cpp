@@ -10,6 +10,7 @@
 #include "model/Languages.h"
 #include "model/TDoc.h"
 #include "host/window/Messages.h"
+#include "platform/Services.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TLabel.h"
 #include "platform/system/MessageBoxes.h"
@@ -150,11 +151,9 @@ void TAutocorrectForm::WndProc(TMessage& message)
 std::function<void(TAutocorrectForm& form)>& AutocorrectPopupRunner()
 {
     static std::function<void(TAutocorrectForm&)> runner = [](TAutocorrectForm& form) {
-        // Centred on the main window along its bottom edge, away from the text being corrected.
-        if (const TForm* main = platform::App().MainForm()) {
-            const host::TRect area = main->BoundsRect();
-            form.MoveTo(area.Left + (area.Width() - form.Width()) / 2, area.Bottom - form.Height());
-        }
+        // Centred on the main window along its bottom edge, above the status bar, away from the
+        // text being corrected.
+        platform::Services().ShellHooks().PlaceFloatingForm(form, 1);
         form.StartTimer(BlinkTimer, BlinkMs);
         (void)form.ShowModal();
         form.StopTimer(BlinkTimer);
