@@ -142,14 +142,23 @@ TCompletionSource* CompletionSourceFor(uint32_t language)
     if (!HasSpellcheckManager())
         return nullptr;
     TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, true);
-    if (!checker)
-        return nullptr;
-    std::unique_ptr<TCompletionSource>& source = Sources()[CompletionCachePath(checker->DescriptionPath())];
+    return checker ? CompletionSourceOf(checker->DescriptionPath()) : nullptr;
+}
+
+TCompletionSource* CompletionSourceOf(std::u16string_view descriptionPath)
+{
+    const std::string path = CompletionCachePath(descriptionPath);
+    std::unique_ptr<TCompletionSource>& source = Sources()[path];
     if (!source) {
-        source = std::make_unique<TCompletionSource>(CompletionCachePath(checker->DescriptionPath()));
+        source = std::make_unique<TCompletionSource>(path);
         source->StartLoading();
     }
     return source.get();
+}
+
+void ForgetCompletionSource(std::u16string_view descriptionPath)
+{
+    Sources().erase(CompletionCachePath(descriptionPath));
 }
 
 void SetCompletionSourceFinder(std::function<TCompletionSource*(uint32_t)> finder)
