@@ -6,6 +6,7 @@
 #include "language/autocorrect/AutocorrectEngine.h"
 
 #include "editing/Undo.h"
+#include "graphics/Canvas.h"
 #include "host/base/Utf.h"
 #include "model/Languages.h"
 #include "model/TDoc.h"
@@ -15,6 +16,8 @@
 #include "platform/controls/TLabel.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/TApp.h"
+
+#include <algorithm>
 
 namespace dialogs {
 
@@ -77,6 +80,7 @@ TAutocorrectForm::TAutocorrectForm(TComponent* owner) : TFormEx(owner)
                 OnException();
             Answer(TAutocorrectAnswer::Reject);
         };
+    PlacePictureButtons();
     if (auto* control = dynamic_cast<TButton*>(FindComponent("OptionsBtn"))) {
         control->SetHint("Options de correction automatique");
         control->OnClick = [this](TComponent*) {
@@ -87,6 +91,28 @@ TAutocorrectForm::TAutocorrectForm(TComponent* owner) : TFormEx(owner)
 }
 
 TAutocorrectForm::~TAutocorrectForm() = default;
+
+void TAutocorrectForm::PlacePictureButtons()
+{
+    auto* accept = dynamic_cast<TControl*>(FindComponent("AcceptBtn"));
+    if (!accept)
+        return;
+    // Squares as tall as "D'accord" (20 pixels at least), of the parity of the 16-pixel pictures so
+    // that a picture centres on whole pixels; the options button next to "D'accord", the exception
+    // button before it.
+    const int32_t picture = graphics::ScaleFrom96DPI(16);
+    int32_t side = std::max(accept->Height(), graphics::ScaleFrom96DPI(20));
+    if ((side & 1) != (picture & 1))
+        ++side;
+    const int32_t gap = graphics::ScaleFrom96DPI(4);
+    const int32_t top = accept->Top() + (accept->Height() - side) / 2;
+    int32_t right = accept->Left() - gap;
+    for (const char* name : {"OptionsBtn", "ExceptBtn"})
+        if (auto* button = dynamic_cast<TControl*>(FindComponent(name))) {
+            button->SetBounds(right - side, top, side, side);
+            right -= side + gap;
+        }
+}
 
 void TAutocorrectForm::EnableAnswers(bool questioning)
 {

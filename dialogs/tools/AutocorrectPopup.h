@@ -64,6 +64,7 @@ protected:
 
 private:
     void EnableAnswers(bool questioning);
+    void PlacePictureButtons();
 
     language::TAutocorrectAnswer m_answer = language::TAutocorrectAnswer::None;
     bool m_busy = false;

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,6 +60,22 @@ TEST_F(AutocorrectPopupTest, EachButtonAnswersItsNumber)
     auto* label = dynamic_cast<platform::TLabel*>(form.FindComponent("Lbl2"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->Caption(), "Remplacer\r\"teh\" par\r\"the\"");
+    // The picture buttons: squares of even side (as the pictures), left of "D'accord", centred on it.
+    auto* accept = dynamic_cast<platform::TControl*>(form.FindComponent("AcceptBtn"));
+    ASSERT_NE(accept, nullptr);
+    int32_t right = accept->Left();
+    for (const char* name : {"OptionsBtn", "ExceptBtn"}) {
+        SCOPED_TRACE(name);
+        auto* picture = dynamic_cast<platform::TControl*>(form.FindComponent(name));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Width(), picture->Height());
+        EXPECT_EQ(picture->Width() % 2, 0);
+        EXPECT_GE(picture->Height(), accept->Height());
+        EXPECT_LT(picture->Left() + picture->Width(), right);
+        EXPECT_GE(picture->Left(), 0);
+        EXPECT_LE(std::abs(2 * picture->Top() + picture->Height() - 2 * accept->Top() - accept->Height()), 1);
+        right = picture->Left();
+    }
     const std::pair<const char*, TAutocorrectAnswer> buttons[] = {
         {"AcceptBtn", TAutocorrectAnswer::Accept},       {"AcceptAllBtn", TAutocorrectAnswer::AcceptAll},
         {"AutoAllBtn", TAutocorrectAnswer::Automatic},   {"RejectBtn", TAutocorrectAnswer::Reject},
