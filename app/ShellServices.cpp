@@ -7,6 +7,7 @@
 #include "dialogs/tools/AutocorrectOptions.h"
 #include "dialogs/tools/BatchConversion.h"
 #include "dialogs/tools/AutocorrectPopup.h"
+#include "dialogs/tools/TypingAssistantList.h"
 #include "dialogs/tools/CompletionList.h"
 #include "dialogs/tools/SpellcheckDialog.h"
 #include "docwindow/Services.h"
@@ -474,7 +475,10 @@ public:
         return dialogs::ShowAutocorrectOptions(language, word);
     }
     bool AutocorrectDocument(model::TDoc& doc) override { return dialogs::AutocorrectDocument(doc); }
-    bool ShowTypingAssistant(model::TDoc& doc) override { return Unbuilt().ShowTypingAssistant(doc); }
+    bool ShowTypingAssistant(uint16_t language, const std::function<bool()>& switchOnChecking) override
+    {
+        return dialogs::ShowTypingAssistantList(language, switchOnChecking);
+    }
     bool HasSpellChecker(uint16_t language) override
     {
         // 1024: text of no language, which no checker serves.

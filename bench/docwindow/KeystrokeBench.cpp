@@ -5,7 +5,9 @@
 // background spell check runs over the document (goal: 2 ms at most at the 99th percentile); then
 // scrolling by the bar's page steps and by PgDn from the first page to the last, each step with
 // the area it uncovers painted and, between two steps, the idle time in which the window lays
-// pages out ahead. Run with the tests' fonts:
+// pages out ahead; last, French with punctuation typed with autocorrection and completion on
+// (20,000 learnt words; goal: 2 ms at most at the 99th percentile), with the shares of the
+// corrections and of the completion search. Run with the tests' fonts:
 //
 //   FONTCONFIG_FILE=build/tests/fonts.conf QT_QPA_PLATFORM=offscreen build/bench/keystroke_bench
 //
@@ -21,8 +23,10 @@
 #include "bench/docwindow/DocWindowBench.h"
 
 #include "bench/files/BenchFiles.h"
+#include "bench/files/FrenchRtf.h"
 
 #include "docwindow/Services.h"
+#include "docwindow/spelling/SpellingTools.h"
 #include "docwindow/TDocForm.h"
 #include "host/base/Utf.h"
 #include "host/window/Input.h"
@@ -30,6 +34,8 @@
 #include "host/window/Messages.h"
 #include "host/window/Paint.h"
 #include "layout/DocLayout.h"
+#include "language/autocorrect/AutocorrectEngine.h"
+#include "language/spell/CompletionSource.h"
 #include "language/spell/SpellPass.h"
 #include "language/spell/SpellcheckManager.h"
 #include "language/spell/Spelling.h"
@@ -39,6 +45,8 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "platform/controls/TScrollBarEx.h"
+#include "platform/settings/OptionFlags.h"
+#include "platform/settings/OptionRecords.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
 
@@ -285,5 +293,226 @@ void BM_TypeCharactersWhileChecking(benchmark::State& state)
     Report(state, ms);
 }
 BENCHMARK(BM_TypeCharactersWhileChecking)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// Processor milliseconds spent in the corrections (their layout and painting included) and in the
+/// completion search during the keystrokes.
+struct TAssistTimes {
+    std::vector<double> Autocorrect, Completion;
+    double AutocorrectTotal = 0, CompletionTotal = 0;
+};
+
+TAssistTimes& AssistTimes()
+{
+    static TAssistTimes times;
+    return times;
+}
+
+/// A part of a keystroke in this thread's processor time, as the keystroke's own "cpu_" figures.
+template <typename TStep> auto TimedPart(std::vector<double>& ms, double& total, TStep step)
+{
+    const double start = ThreadCpuMs();
+    auto result = step();
+    const double took = ThreadCpuMs() - start;
+    ms.push_back(took);
+    total += took;
+    return result;
+}
+
+/// The window's language tools, the corrections timed.
+class TTimedLanguageTools final : public docwindow::TLanguageTools {
+public:
+    explicit TTimedLanguageTools(docwindow::TLanguageTools& inner) : m_inner(inner) {}
+    void CheckWordAtCaret(model::TDoc& doc, bool repaint) override { m_inner.CheckWordAtCaret(doc, repaint); }
+    bool CheckPendingWord(model::TDoc& doc) override { return m_inner.CheckPendingWord(doc); }
+    bool PendingMisspelledWord(model::TDoc& doc, model::TDocRange& range) override
+    {
+        return m_inner.PendingMisspelledWord(doc, range);
+    }
+    docwindow::TCheckedWord WordAtCaret(model::TDoc& doc) override { return m_inner.WordAtCaret(doc); }
+    bool AutocorrectTyped(model::TDoc& doc, char16_t typed) override
+    {
+        TAssistTimes& times = AssistTimes();
+        return TimedPart(times.Autocorrect, times.AutocorrectTotal,
+                         [&] { return m_inner.AutocorrectTyped(doc, typed); });
+    }
+    std::vector<std::u16string> UserDictionaries() override { return m_inner.UserDictionaries(); }
+    std::vector<uint32_t> LanguageHistory() override { return m_inner.LanguageHistory(); }
+    std::u16string LanguageName(uint32_t language) override { return m_inner.LanguageName(language); }
+    void ReplaceWord(model::TDoc& doc, const docwindow::TCheckedWord& word, std::u16string_view with) override
+    {
+        m_inner.ReplaceWord(doc, word, with);
+    }
+    void AddToDictionary(const docwindow::TCheckedWord& word, int32_t dictionary) override
+    {
+        m_inner.AddToDictionary(word, dictionary);
+    }
+    void EditDictionary(const docwindow::TCheckedWord& word, int32_t dictionary) override
+    {
+        m_inner.EditDictionary(word, dictionary);
+    }
+    void AddAutocorrectEntry(const docwindow::TCheckedWord& word, std::u16string_view with) override
+    {
+        m_inner.AddAutocorrectEntry(word, with);
+    }
+    void SetWordLanguage(model::TDoc& doc, uint32_t language) override
+    {
+        m_inner.SetWordLanguage(doc, language);
+    }
+
+private:
+    docwindow::TLanguageTools& m_inner;
+};
+
+/// The window's shell, its typing pop-ups answered as the program does for completion (the words
+/// learnt, the candidates found) without showing a list; the search timed.
+class TCompletingShell final : public docwindow::TDocWindowShell {
+public:
+    explicit TCompletingShell(docwindow::TDocWindowShell& inner) : m_inner(inner) {}
+    docwindow::TDocFormOptions Options() override { return m_inner.Options(); }
+    bool IsCustomizingToolbars() override { return m_inner.IsCustomizingToolbars(); }
+    bool IsEmergencyHandlingActive() override { return m_inner.IsEmergencyHandlingActive(); }
+    bool IsStartupOpeningActive() override { return m_inner.IsStartupOpeningActive(); }
+    bool IsFindRunning() override { return m_inner.IsFindRunning(); }
+    bool IsClosingForDriveRemoval() override { return m_inner.IsClosingForDriveRemoval(); }
+    bool HasSound(int32_t event) override { return m_inner.HasSound(event); }
+    void PlaySound(int32_t event, bool interrupt) override { m_inner.PlaySound(event, interrupt); }
+    bool CanMixSounds() override { return m_inner.CanMixSounds(); }
+    void MuteSounds(bool mute) override { m_inner.MuteSounds(mute); }
+    void MarkSoundRepeat(int32_t event) override { m_inner.MarkSoundRepeat(event); }
+    void ExecuteCommand(int32_t command) override { m_inner.ExecuteCommand(command); }
+    bool IsCommandEnabled(int32_t command) override { return m_inner.IsCommandEnabled(command); }
+    std::u16string CommandHint(int32_t command) override { return m_inner.CommandHint(command); }
+    std::u16string CommandCaption(int32_t command) override { return m_inner.CommandCaption(command); }
+    bool IsPopupShown(docwindow::TTypingPopup) override { return false; }
+    void HidePopup(docwindow::TTypingPopup) override {}
+    void HideTypingPopups() override {}
+    void RefreshTypingPopups(model::TDoc& doc, bool hideCompletion) override
+    {
+        language::CollectTypedWord(doc);
+        if (hideCompletion)
+            return;
+        TAssistTimes& times = AssistTimes();
+        Found += !TimedPart(times.Completion, times.CompletionTotal, [&] {
+                      return language::FindDocCompletions(doc, false);
+                  }).Candidates.empty();
+    }
+    bool PopupListKey(docwindow::TTypingPopup, uint16_t) override { return false; }
+    bool PopupEnter(model::TDoc&, docwindow::TTypingPopup) override { return false; }
+    void SetStatusMessage(std::u16string_view text) override { m_inner.SetStatusMessage(text); }
+    void StampActivityTime() override { m_inner.StampActivityTime(); }
+    void RequestUIUpdate() override { m_inner.RequestUIUpdate(); }
+    void RefreshMainMenuSoon() override { m_inner.RefreshMainMenuSoon(); }
+    void RequestCursorRefresh() override { m_inner.RequestCursorRefresh(); }
+    void CloseDocument(model::TDoc& doc) override { m_inner.CloseDocument(doc); }
+    void DocumentActivated(model::TDoc& doc) override { m_inner.DocumentActivated(doc); }
+    model::TDoc* FastNavigationDocument(int32_t slot) override
+    {
+        return m_inner.FastNavigationDocument(slot);
+    }
+    int32_t FastNavigationParagraph(int32_t slot) override { return m_inner.FastNavigationParagraph(slot); }
+    void FreeFastNavigationSlot(int32_t slot) override { m_inner.FreeFastNavigationSlot(slot); }
+    int32_t Found = 0;
+
+private:
+    docwindow::TDocWindowShell& m_inner;
+};
+
+/// 20,000 words learnt: the document's own and numbered ones, with the phrases of the document.
+language::TCompletionSource& LearntWords()
+{
+    static language::TCompletionSource* source = [] {
+        auto* made = new language::TCompletionSource(files::BenchTempPath("keystroke-learnt", ".cache"));
+        const std::string rtf = files::GenerateFrenchRtf();
+        std::vector<language::TCountedText> words, phrases;
+        std::u16string word, previous;
+        for (char c : rtf) {
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            if (letter) {
+                word.push_back(char16_t(c));
+                continue;
+            }
+            if (word.size() >= 3) {
+                words.push_back({word, 1});
+                if (!previous.empty())
+                    phrases.push_back({previous + u" " + word, 1});
+                previous = word;
+            }
+            word.clear();
+        }
+        made->Lists().Assign(words, phrases);
+        std::vector<language::TCountedText> more(made->Lists().Words().begin(), made->Lists().Words().end());
+        for (size_t i = 0; more.size() < 20000; ++i)
+            more.push_back({std::u16string{u'm', u'o', u't', char16_t(u'a' + i % 26),
+                                           char16_t(u'a' + i / 26 % 26), char16_t(u'a' + i / 676 % 26)},
+                            1});
+        made->Lists().Assign(more, std::vector<language::TCountedText>(made->Lists().Phrases().begin(),
+                                                                       made->Lists().Phrases().end()));
+        return made;
+    }();
+    return *source;
+}
+
+/// Last: it keeps the French checker, the corrections and the learnt words installed. French with
+/// the signs that take spaces, quotes and a misspelling the lists correct, typed key by key.
+void BM_TypeWithAutocorrectionAndCompletion(benchmark::State& state)
+{
+    if (!SeedFrenchChecker()) {
+        state.SkipWithError("the French dictionary is not installed");
+        return;
+    }
+    TBench& b = Bench();
+    static TTimedLanguageTools language(docwindow::SpellingTools());
+    static TCompletingShell shell(docwindow::Services().Shell());
+    docwindow::Services().Install(&language);
+    docwindow::Services().Install(&shell);
+    language::SetCompletionSourceFinder([](uint32_t) { return &LearntWords(); });
+    platform::EditOptions().Flags |= platform::EditFlags::WordCompletion;
+    // At the end of a paragraph in the middle: what is typed ends the paragraph's text.
+    CaretToMiddle(b);
+    model::TDoc& doc = *b.Doc;
+    doc.Caret.Offset = doc.ParagraphLength(doc.Caret.Paragraph) - 1;
+    b.Form->UpdateCaret();
+    static const std::u16string text =
+        u" Il dit \"oui\" : bien! Une exigeance de la maison, voila; le dévelop"
+        u"pement de la ville ? Oui.";
+    size_t n = 0;
+    auto type = [&](auto step) {
+        const char16_t c = text[n++ % text.size()];
+        const uint32_t key = c == u' '                ? ' '
+                             : c >= u'a' && c <= u'z' ? uint32_t(c - u'a' + 'A')
+                             : c >= u'A' && c <= u'Z' ? uint32_t(c)
+                                                      : 0xBA;
+        step([&] { RunKeystroke(b, key, std::u16string(1, c)); });
+    };
+    // Once through untimed: the dictionary, the lists and the corrections are read at first use.
+    for (size_t i = 0; i < text.size(); ++i)
+        type([](auto key) { key(); });
+    TAssistTimes& times = AssistTimes();
+    times = {};
+    shell.Found = 0;
+    std::vector<double> ms;
+    for (auto _ : state)
+        type([&](auto key) { Timed(state, ms, key); });
+    double total = 0;
+    for (double one : CpuMs())
+        total += one;
+    auto p99 = [](std::vector<double> v) {
+        if (v.empty())
+            return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, v.size() * 99 / 100)];
+    };
+    state.counters["autocorrect_share"] = total > 0 ? times.AutocorrectTotal / total : 0;
+    state.counters["completion_share"] = total > 0 ? times.CompletionTotal / total : 0;
+    state.counters["autocorrect_cpu_p99_ms"] = p99(times.Autocorrect);
+    state.counters["completion_cpu_p99_ms"] = p99(times.Completion);
+    state.counters["lists_shown"] = shell.Found;
+    Report(state, ms);
+    language::SetCompletionSourceFinder({});
+}
+BENCHMARK(BM_TypeWithAutocorrectionAndCompletion)
+    ->Iterations(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,15 +1,18 @@
 // Autocorrection after each typed delimiter, on French prose typed in paragraphs of at most
 // 800 positions in the middle of a 30-page document; and the completion search over 20,000
-// learnt words. Each benchmark reports the median and the 99th percentile of one call, in
-// microseconds.
+// learnt words. Each reports the median and the 99th percentile of one call, in microseconds.
+// Then "Correction automatique" answered "Correction automatique" at its first question, over a
+// 300-page document: words a second (goal: 10,000 at least).
 
 #include "bench/support/EditingBench.h"
 #include "bench/support/FrenchProse.h"
 #include "editing/Actions.h"
 #include "language/autocorrect/AutocorrectData.h"
 #include "language/autocorrect/AutocorrectEngine.h"
+#include "language/autocorrect/AutocorrectRun.h"
 #include "language/spell/WordCompletion.h"
 #include "model/TDoc.h"
+#include "model/TPar.h"
 #include "model/Words.h"
 #include "platform/settings/TIniFile.h"
 
@@ -149,5 +152,55 @@ void BM_FindCompletions(benchmark::State& state)
     ReportPercentiles(state, micros);
 }
 BENCHMARK(BM_FindCompletions)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+/// The user who lets the run correct everything at its first question.
+class TAutomaticAnswers final : public language::TAutocorrectQuestions {
+public:
+    void Begin() override {}
+    language::TAutocorrectAnswer Ask(const std::u16string&, const std::u16string&, uint32_t) override
+    {
+        ++Questions;
+        return language::TAutocorrectAnswer::Automatic;
+    }
+    language::TAutocorrectAnswer Poll() override { return language::TAutocorrectAnswer::None; }
+    void End() override {}
+    void Finished(const std::u16string&) override {}
+    int32_t Questions = 0;
+};
+
+void BM_AutocorrectDocumentAutomatically(benchmark::State& state)
+{
+    bench::InstallEditingBenchServices();
+    static TBenchAutocorrect environment;
+    language::SetAutocorrectEnvironment(&environment);
+    model::TDoc& doc = bench::ProseDocument(300);
+    int64_t words = 0;
+    for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
+        const model::TParText text(*doc.Paragraph(p));
+        bool inWord = false;
+        for (int32_t i = 0; i < doc.ParagraphLength(p); ++i) {
+            const char16_t c = text[i];
+            const bool letter = !model::IsWordDelimiter(c);
+            words += letter && !inWord;
+            inWord = letter;
+        }
+    }
+    language::TAutocorrectRunResult result;
+    TAutomaticAnswers answers;
+    double seconds = 0;
+    for (auto _ : state) {
+        doc.Caret.Paragraph = 0;
+        doc.Caret.Offset = 0;
+        const auto start = std::chrono::steady_clock::now();
+        result = language::AutocorrectDocument(doc, answers);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    language::SetAutocorrectEnvironment(nullptr);
+    state.counters["words"] = double(words);
+    state.counters["changes"] = result.Changes;
+    state.counters["questions"] = answers.Questions;
+    state.counters["words_per_s"] = seconds > 0 ? double(words) / seconds : 0;
+}
+BENCHMARK(BM_AutocorrectDocumentAutomatically)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

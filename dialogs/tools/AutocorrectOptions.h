@@ -22,7 +22,7 @@ namespace dialogs {
 /// An entry of "Pas de majuscule après :": two characters at least, ending with '.', '!' or '?',
 /// no word delimiter but '-' and '.' before the last character ("etc.", "J.-C.").
 bool IsSentenceException(std::u16string_view text);
-/// An entry of the file types: not empty, not beginning with '.'.
+/// An entry of the file types: not empty, not beginning with '.', no control character or "||".
 bool IsFileTypeEntry(std::u16string_view text);
 
 /// The switches the options dialog rewrites; the others keep their values.
@@ -71,6 +71,10 @@ std::u16string SpacingSignsText(const std::vector<char16_t>& set);
 /// not; members that are not editable signs stay; the set is sorted.
 void ApplySpacingSignsText(std::vector<char16_t>& set, std::u16string_view text);
 
+/// A sign chosen in the character table for a spacing-rules field: appended (after a blank when the
+/// text does not end with one) when the text lacks it. The sign's index in the text.
+size_t AddSpacingSign(std::u16string& text, char16_t sign);
+
 /// The language's own switches word after the check list gave `states` (bit i from item i).
 int32_t ApplyLanguageSwitchStates(int32_t word, const std::vector<bool>& states);
 
@@ -98,6 +102,11 @@ public:
     bool ExportFile(std::u16string_view fileName);
     void RestoreDefaultsClick();
     void DlgButtonClick(platform::TComponent* sender) override;
+    /// The character table's choice replaces the selection of a replacement field ("RplcEdt" or
+    /// "WithEdt"), which keeps the focus; the character is offered first the next time.
+    void PickCharacter(const char* field);
+    /// "Fic&hiers pris en charge...": the file types in the list editor.
+    void EditFileTypes();
 
 private:
     template <typename T> T* Find(const char* name) const;

@@ -1,6 +1,6 @@
 #include "dialogs/tools/AutocorrectOptions.h"
 
-#include "dialogs/NotYetAvailable.h"
+#include "dialogs/format/SymbolsForm.h"
 #include "dialogs/tools/HyphenationDialogs.h"
 #include "dialogs/tools/StringListEditor.h"
 #include "language/autocorrect/AutocorrectData.h"
@@ -138,10 +138,9 @@ void TAutocorrectOptionsForm::ConnectControls()
         m_options->OrdinalsSorted = false;
         UpdateControls();
     });
-    // The file types and the character table come with their own dialogs.
-    onClick("FileExtBtn", [] { SayNotYetAvailable(u"Fichiers pris en charge"); });
-    onClick("RplcSymBtn", [] { SayNotYetAvailable(u"Table de caractères"); });
-    onClick("WithSymBtn", [] { SayNotYetAvailable(u"Table de caractères"); });
+    onClick("FileExtBtn", [this] { EditFileTypes(); });
+    onClick("RplcSymBtn", [this] { PickCharacter("RplcEdt"); });
+    onClick("WithSymBtn", [this] { PickCharacter("WithEdt"); });
     onClick("RulesBtn", [this] {
         if (m_options)
             (void)ShowSpacingRulesDialog(*m_options);
@@ -488,6 +487,47 @@ void TAutocorrectOptionsForm::DlgButtonClick(TComponent* sender)
         SetModalResult(platform::ModalResult::None);
 }
 
+/// The character chosen last in the table from a replacement field, for the rest of the run.
+static uint32_t& LastPickedCharacter()
+{
+    static uint32_t code = 0;
+    return code;
+}
+
+void TAutocorrectOptionsForm::PickCharacter(const char* field)
+{
+    auto* edit = Find<TEdit>(field);
+    if (!edit)
+        return;
+    std::u16string font = Font().NameW();
+    const uint32_t code = ShowSymbolChooser(font, LastPickedCharacter(), nullptr, true);
+    if (code == 0 || code > 0xFFFF)
+        return;
+    LastPickedCharacter() = code;
+    // Entering the field selects its whole text: the selection the character replaces is the one
+    // the field had before.
+    const int32_t start = edit->GetSelStart();
+    const int32_t length = edit->GetSelLength();
+    SetActiveControl(edit);
+    edit->SetSelStart(start);
+    edit->SetSelLength(length);
+    edit->SetSelTextW(std::u16string(1, char16_t(code)));
+    ControlChange(edit);
+}
+
+void TAutocorrectOptionsForm::EditFileTypes()
+{
+    std::vector<std::u16string>& types = GetOptionsHolder().Autocorrect.FileExts;
+    std::vector<std::u16string> items = types;
+    if (!ShowStringListEditor(
+            items, u"Fichiers pris en charge", u"T&ypes de fichier :", 0, 0,
+            [](const std::u16string& text) { return IsFileTypeEntry(text); }, true))
+        return;
+    // Kept in the order the settings load it in, which the look-ups rely on.
+    std::sort(items.begin(), items.end());
+    types = std::move(items);
+}
+
 std::function<platform::ModalResult(platform::TForm& form)>& AutocorrectOptionsRunner()
 {
     static std::function<platform::ModalResult(platform::TForm&)> runner = [](platform::TForm& form) {
@@ -527,11 +567,35 @@ public:
         LayoutStatus = LoadStoredLayout();
         Buttons().RebuildButtons();
         SetHelpContext(20175);
-        for (const char* name : {"RSymBtn", "LSymBtn"})
-            if (auto* button = dynamic_cast<TButton*>(FindComponent(name)))
-                button->OnClick = [](TComponent*) {
-                    SayNotYetAvailable(u"Table de caractères");
+        const struct {
+            const char* Button;
+            const char* Edit;
+        } pairs[] = {{"RSymBtn", "REdt"}, {"LSymBtn", "LEdt"}};
+        for (const auto& pair : pairs)
+            if (auto* button = dynamic_cast<TButton*>(FindComponent(pair.Button)))
+                button->OnClick = [this, edit = pair.Edit](TComponent*) {
+                    PickSign(edit);
                 };
+    }
+    /// The character table on the editable signs: the sign chosen joins the field and is selected.
+    void PickSign(const char* field)
+    {
+        auto* edit = dynamic_cast<TEdit*>(FindComponent(field));
+        if (!edit)
+            return;
+        const std::u16string& signs = EditableSpacingSigns();
+        const std::vector<uint16_t> codes(signs.begin(), signs.end());
+        std::u16string font = u"Times New Roman";
+        const uint32_t code = ShowSymbolChooser(font, codes.front(), &codes, true);
+        if (code == 0 || signs.find(char16_t(code)) == std::u16string::npos)
+            return;
+        std::u16string text = edit->GetWideCaption();
+        const size_t at = AddSpacingSign(text, char16_t(code));
+        SetActiveControl(edit);
+        if (text != edit->GetWideCaption())
+            edit->SetWideCaption(text);
+        edit->SetSelStart(int32_t(at));
+        edit->SetSelLength(1);
     }
     const char* ClassName() const override { return "TAutocorrectRulesForm"; }
     host::TStatus LayoutStatus = host::TStatus::Ok();

@@ -31,7 +31,9 @@ bool IsSentenceException(std::u16string_view text)
 
 bool IsFileTypeEntry(std::u16string_view text)
 {
-    return !text.empty() && text.front() != u'.';
+    // The settings keep the list "||"-joined and one entry a line: such texts could not be read back.
+    return !text.empty() && text.front() != u'.' && text.find(u"||") == std::u16string_view::npos &&
+           std::none_of(text.begin(), text.end(), [](char16_t c) { return c < 0x20; });
 }
 
 int32_t RebuildAutocorrectSwitches(int32_t previous, int32_t checked)
@@ -208,6 +210,17 @@ void ApplySpacingSignsText(std::vector<char16_t>& set, std::u16string_view text)
         if (text.find(c) == std::u16string_view::npos)
             set.push_back(c);
     std::sort(set.begin(), set.end());
+}
+
+size_t AddSpacingSign(std::u16string& text, char16_t sign)
+{
+    const size_t at = text.find(sign);
+    if (at != std::u16string::npos)
+        return at;
+    if (!text.empty() && text.back() != u' ')
+        text += u' ';
+    text += sign;
+    return text.size() - 1;
 }
 
 int32_t ApplyLanguageSwitchStates(int32_t word, const std::vector<bool>& states)

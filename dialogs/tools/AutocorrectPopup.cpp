@@ -6,14 +6,18 @@
 #include "language/autocorrect/AutocorrectEngine.h"
 
 #include "editing/Undo.h"
+#include "graphics/Canvas.h"
 #include "host/base/Utf.h"
 #include "model/Languages.h"
 #include "model/TDoc.h"
 #include "host/window/Messages.h"
+#include "platform/Services.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TLabel.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/TApp.h"
+
+#include <algorithm>
 
 namespace dialogs {
 
@@ -76,6 +80,7 @@ TAutocorrectForm::TAutocorrectForm(TComponent* owner) : TFormEx(owner)
                 OnException();
             Answer(TAutocorrectAnswer::Reject);
         };
+    PlacePictureButtons();
     if (auto* control = dynamic_cast<TButton*>(FindComponent("OptionsBtn"))) {
         control->SetHint("Options de correction automatique");
         control->OnClick = [this](TComponent*) {
@@ -86,6 +91,28 @@ TAutocorrectForm::TAutocorrectForm(TComponent* owner) : TFormEx(owner)
 }
 
 TAutocorrectForm::~TAutocorrectForm() = default;
+
+void TAutocorrectForm::PlacePictureButtons()
+{
+    auto* accept = dynamic_cast<TControl*>(FindComponent("AcceptBtn"));
+    if (!accept)
+        return;
+    // Squares as tall as "D'accord" (20 pixels at least), of the parity of the 16-pixel pictures so
+    // that a picture centres on whole pixels; the options button next to "D'accord", the exception
+    // button before it.
+    const int32_t picture = graphics::ScaleFrom96DPI(16);
+    int32_t side = std::max(accept->Height(), graphics::ScaleFrom96DPI(20));
+    if ((side & 1) != (picture & 1))
+        ++side;
+    const int32_t gap = graphics::ScaleFrom96DPI(4);
+    const int32_t top = accept->Top() + (accept->Height() - side) / 2;
+    int32_t right = accept->Left() - gap;
+    for (const char* name : {"OptionsBtn", "ExceptBtn"})
+        if (auto* button = dynamic_cast<TControl*>(FindComponent(name))) {
+            button->SetBounds(right - side, top, side, side);
+            right -= side + gap;
+        }
+}
 
 void TAutocorrectForm::EnableAnswers(bool questioning)
 {
@@ -150,11 +177,9 @@ void TAutocorrectForm::WndProc(TMessage& message)
 std::function<void(TAutocorrectForm& form)>& AutocorrectPopupRunner()
 {
     static std::function<void(TAutocorrectForm&)> runner = [](TAutocorrectForm& form) {
-        // Centred on the main window along its bottom edge, away from the text being corrected.
-        if (const TForm* main = platform::App().MainForm()) {
-            const host::TRect area = main->BoundsRect();
-            form.MoveTo(area.Left + (area.Width() - form.Width()) / 2, area.Bottom - form.Height());
-        }
+        // Centred on the main window along its bottom edge, above the status bar, away from the
+        // text being corrected.
+        platform::Services().ShellHooks().PlaceFloatingForm(form, 1);
         form.StartTimer(BlinkTimer, BlinkMs);
         (void)form.ShowModal();
         form.StopTimer(BlinkTimer);
@@ -171,7 +196,19 @@ std::function<void(TAutocorrectForm& form)>& AutocorrectPopupPump()
 }
 
 TAutocorrectPopupQuestions::TAutocorrectPopupQuestions(model::TDoc& doc) : m_doc(doc) {}
-TAutocorrectPopupQuestions::~TAutocorrectPopupQuestions() = default;
+TAutocorrectPopupQuestions::~TAutocorrectPopupQuestions()
+{
+    if (m_begun)
+        End();
+}
+
+void TAutocorrectPopupQuestions::Begin()
+{
+    if (m_begun)
+        return;
+    m_begun = true;
+    m_disabled = platform::App().DisableTaskWindows(host::NullHwnd);
+}
 
 TAutocorrectAnswer TAutocorrectPopupQuestions::Ask(const std::u16string& question,
                                                    const std::u16string& exceptionWord, uint32_t language)
@@ -227,6 +264,10 @@ void TAutocorrectPopupQuestions::End()
 {
     if (m_form && m_form->Visible())
         m_form->Hide();
+    if (m_begun)
+        platform::App().EnableTaskWindows(m_disabled);
+    m_disabled.clear();
+    m_begun = false;
 }
 
 void TAutocorrectPopupQuestions::Finished(const std::u16string& message)

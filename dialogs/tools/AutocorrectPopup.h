@@ -7,9 +7,12 @@
 #include "language/autocorrect/AutocorrectRun.h"
 #include "platform/dialogs/DialogForms.h"
 
+#include "host/window/WindowTypes.h"
+
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace model {
 class TDoc;
@@ -61,6 +64,7 @@ protected:
 
 private:
     void EnableAnswers(bool questioning);
+    void PlacePictureButtons();
 
     language::TAutocorrectAnswer m_answer = language::TAutocorrectAnswer::None;
     bool m_busy = false;
@@ -77,7 +81,9 @@ class TAutocorrectPopupQuestions final : public language::TAutocorrectQuestions 
 public:
     explicit TAutocorrectPopupQuestions(model::TDoc& doc);
     ~TAutocorrectPopupQuestions() override;
-    void Begin() override {}
+    /// The program's other windows take no input while the run works: typing into the document
+    /// between two questions would move the text under it.
+    void Begin() override;
     language::TAutocorrectAnswer Ask(const std::u16string& question, const std::u16string& exceptionWord,
                                      uint32_t language) override;
     language::TAutocorrectAnswer Poll() override;
@@ -87,6 +93,8 @@ public:
 private:
     model::TDoc& m_doc;
     std::unique_ptr<TAutocorrectForm> m_form;
+    std::vector<host::THwnd> m_disabled;
+    bool m_begun = false;
 };
 
 /// "Correction automatique" (AutoCorrect) over the document or its selection.

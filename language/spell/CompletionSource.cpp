@@ -142,19 +142,47 @@ TCompletionSource* CompletionSourceFor(uint32_t language)
     if (!HasSpellcheckManager())
         return nullptr;
     TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, true);
-    if (!checker)
-        return nullptr;
-    std::unique_ptr<TCompletionSource>& source = Sources()[CompletionCachePath(checker->DescriptionPath())];
+    return checker ? CompletionSourceOf(checker->DescriptionPath()) : nullptr;
+}
+
+TCompletionSource* CompletionSourceOf(std::u16string_view descriptionPath)
+{
+    const std::string path = CompletionCachePath(descriptionPath);
+    std::unique_ptr<TCompletionSource>& source = Sources()[path];
     if (!source) {
-        source = std::make_unique<TCompletionSource>(CompletionCachePath(checker->DescriptionPath()));
+        source = std::make_unique<TCompletionSource>(path);
         source->StartLoading();
     }
     return source.get();
 }
 
+void ForgetCompletionSource(std::u16string_view descriptionPath)
+{
+    Sources().erase(CompletionCachePath(descriptionPath));
+}
+
 void SetCompletionSourceFinder(std::function<TCompletionSource*(uint32_t)> finder)
 {
     Finder() = std::move(finder);
+}
+
+bool CollectsTypedWords(uint32_t language)
+{
+    if (!HasSpellcheckManager())
+        return true;
+    const TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, false);
+    return !checker || checker->CollectsWords();
+}
+
+bool SetCollectsTypedWords(uint32_t language, bool collects)
+{
+    if (!HasSpellcheckManager())
+        return false;
+    TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, true);
+    if (!checker)
+        return false;
+    checker->SetCollectsWords(collects);
+    return true;
 }
 
 bool AddCompletionWords(uint32_t language, const std::vector<std::u16string>& texts)
@@ -268,7 +296,7 @@ void CollectTypedWord(model::TDoc& doc)
     const uint32_t language = doc.LanguageAt(caret.Paragraph, int32_t(start));
     // A word typed while the cache is still read is not worth holding the typing for.
     TCompletionSource* source = CompletionSourceFor(language);
-    if (!source || source->IsLoading())
+    if (!source || source->IsLoading() || !CollectsTypedWords(language))
         return;
     const bool correct = AutocorrectEnvironment().IsSpelledCorrectly(word, language);
     CollectWord(source->Lists(), std::u16string_view(text).substr(0, start), word, correct);
@@ -286,7 +314,7 @@ bool InsertCompletion(model::TDoc& doc, const TDocCompletion& found, std::u16str
     model::TDocRange range;
     model::MakeRangeInParagraph(found.Paragraph, found.PrefixStart, found.PrefixEnd, range);
     editing::actions::ReplaceText(doc, range, candidate);
-    if (Collects(doc))
+    if (Collects(doc) && CollectsTypedWords(found.Language))
         if (TCompletionSource* source = CompletionSourceFor(found.Language))
             CollectWord(source->Lists(), std::u16string_view(text).substr(0, size_t(found.PrefixStart)),
                         candidate, true);

@@ -62,11 +62,21 @@ std::string CompletionCachePath(std::u16string_view descriptionPath);
 /// The source of a language's checker, made (and its cache read) on first use; nullptr when
 /// the language has no checker.
 TCompletionSource* CompletionSourceFor(uint32_t language);
+/// The source of the checker of a description, made (and its cache read) on first use.
+TCompletionSource* CompletionSourceOf(std::u16string_view descriptionPath);
+/// Drops the lists of the checker of a description without writing them (its checker is
+/// uninstalled: its cache file is gone and must stay so).
+void ForgetCompletionSource(std::u16string_view descriptionPath);
 /// Tests give their own sources by language; an empty function restores the checkers'.
 void SetCompletionSourceFinder(std::function<TCompletionSource*(uint32_t language)> finder);
 /// Words and expressions the user gives for completion in a language ("Ajouter à l'assistance
 /// dactylographique"): each counts once more; false when the language has no checker.
 bool AddCompletionWords(uint32_t language, const std::vector<std::u16string>& texts);
+
+/// Whether words typed in a language are collected (its checker's switch); true without a checker.
+bool CollectsTypedWords(uint32_t language);
+/// Sets that switch; false when the language has no checker.
+bool SetCollectsTypedWords(uint32_t language, bool collects);
 
 /// Writes every source's cache (the program's end).
 void SaveCompletionSources();

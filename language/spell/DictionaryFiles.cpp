@@ -1,5 +1,6 @@
 #include "language/spell/DictionaryFiles.h"
 
+#include "language/spell/CompletionSource.h"
 #include "language/spell/SpellcheckManager.h"
 #include "language/spell/Spellchecker.h"
 #include "language/thesaurus/Thesaurus.h"
@@ -121,6 +122,8 @@ void TSpellBackup::Make(TSpellcheckManager& manager)
     m_folder = platform::CreateTempSubfolder();
     m_files.clear();
     m_failed.clear();
+    // The caches copied are the lists as they stand, which a restore then reads back.
+    SaveCompletionSources();
     const auto& checkers = manager.Checkers();
     for (size_t i = checkers.size(); i-- > 0;) {
         TSpellchecker& checker = *checkers[i];
@@ -254,6 +257,7 @@ host::TStatus UninstallChecker(TSpellcheckManager& manager, size_t index, TSpell
                     "\" n'a pas pu être sauvegardé, et sa suppression ne pourrait pas être annulée."};
     // Its changes would be written over the files about to go: they are dropped first.
     manager.Checkers()[index]->DiscardChanges();
+    ForgetCompletionSource(manager.Checkers()[index]->DescriptionPath());
     for (const std::u16string& file : files)
         (void)host::RemoveFile(host::Utf16ToUtf8(file));
     manager.RemoveChecker(index);

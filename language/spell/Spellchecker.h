@@ -120,6 +120,14 @@ public:
     bool UsesEngine() const { return m_usesEngine; }
     bool UtfDictionaries() const { return m_utfDictionaries; }
     bool Modified() const { return m_modified; }
+    /// Words typed in this language are collected for completion ("Recueillir les mots
+    /// dactylographiés"); kept in the description.
+    bool CollectsWords() const { return m_collectsWords; }
+    void SetCollectsWords(bool collects)
+    {
+        m_modified = m_modified || collects != m_collectsWords;
+        m_collectsWords = collects;
+    }
     uint32_t Language() const { return m_language; }
     uint16_t CodePage() const { return m_codePage; }
     int32_t ContextWords() const { return m_contextWords; }

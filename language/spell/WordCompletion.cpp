@@ -357,6 +357,25 @@ void TCompletionLists::Clear()
     m_phrases.clear();
 }
 
+std::vector<std::u16string> CompletionWordTexts(const TCompletionLists& lists)
+{
+    std::vector<std::u16string> texts;
+    texts.reserve(lists.Words().size());
+    for (const TCountedText& word : lists.Words())
+        texts.push_back(word.Text);
+    return texts;
+}
+
+void ReplaceCompletionWords(TCompletionLists& lists, const std::vector<std::u16string>& texts)
+{
+    std::vector<TCountedText> words;
+    words.reserve(texts.size());
+    for (const std::u16string& text : texts)
+        if (!text.empty())
+            words.push_back({text, std::max(1, lists.WordCount(text))});
+    lists.Assign(std::move(words), lists.Phrases());
+}
+
 void CollectTypedPhrases(TCompletionLists& lists, std::u16string_view before, std::u16string_view word)
 {
     if (word.size() <= 2)

@@ -41,6 +41,12 @@ private:
     std::vector<TCountedText> m_phrases;
 };
 
+/// The words and expressions as the typing assistant's list shows them, in list order.
+std::vector<std::u16string> CompletionWordTexts(const TCompletionLists& lists);
+/// The list the user edited put back: the words kept keep their use counts, new ones count 1; the
+/// phrases stay.
+void ReplaceCompletionWords(TCompletionLists& lists, const std::vector<std::u16string>& texts);
+
 /// Counts the phrases that end with a word just typed: the word with the word before it, and
 /// with the two words before it; a word alone in its paragraph so far is counted alone.
 /// `before` is the paragraph's text before the word.

@@ -94,10 +94,16 @@ public:
     }
     bool IsSupportedFileType(std::u16string_view extension) const override
     {
-        std::string name = host::Utf16ToUtf8(extension);
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
-        return !name.empty() && FormatCodeOf(name) >= 0;
+        // The file types of the autocorrection options ("Fichiers pris en charge"), ASCII case ignored.
+        auto lower = [](char16_t c) {
+            return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+        };
+        const std::vector<std::u16string>& types = GetOptionsHolder().Autocorrect.FileExts;
+        return !extension.empty() && std::any_of(types.begin(), types.end(), [&](const std::u16string& type) {
+            return type.size() == extension.size() &&
+                   std::equal(type.begin(), type.end(), extension.begin(),
+                              [&](char16_t a, char16_t b) { return lower(a) == lower(b); });
+        });
     }
     bool ShrinksInsertedPictures() const override { return GeneralOn(FlagsDOn::SizeInsertedPictures); }
     bool ShowsPicturePlaceholders() const override

@@ -54,7 +54,7 @@ public:
     {
         return Unavailable("shell::TLanguageTools::AutocorrectDocument"), false;
     }
-    bool ShowTypingAssistant(model::TDoc&) override
+    bool ShowTypingAssistant(uint16_t, const std::function<bool()>&) override
     {
         return Unavailable("shell::TLanguageTools::ShowTypingAssistant"), false;
     }

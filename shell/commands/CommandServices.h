@@ -41,7 +41,8 @@ public:
     /// Autocorrects the document or its selection (AutoCorrect).
     virtual bool AutocorrectDocument(model::TDoc& doc) = 0;
     /// The typing assistant's word list of the selection's language (TypingAssistance).
-    virtual bool ShowTypingAssistant(model::TDoc& doc) = 0;
+    /// `switchOnChecking` switches on checking as you type, which the assistant needs; true when on.
+    virtual bool ShowTypingAssistant(uint16_t language, const std::function<bool()>& switchOnChecking) = 0;
     /// A spell checker exists for the language (a question: the null object answers no, silently).
     virtual bool HasSpellChecker(uint16_t language) = 0;
     /// Adds texts to the typing assistant's words of a language (AddToTypingAssistance): a known text is used

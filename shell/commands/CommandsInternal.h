@@ -89,6 +89,8 @@ bool ExecuteBarCommand(TCommandManager& manager, int32_t id);
 bool ExecuteDocumentToolCommand(TCommandManager& manager, int32_t id, model::TDoc* doc);
 /// The spelling menu's and the tools' spelling commands (SpellingCommands.cpp); false for any other id.
 bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t id);
+/// Checking as you type switched on (the spelling of the documents restarts); true when it is on.
+bool SwitchOnCheckingAsYouType(model::TDoc& doc);
 /// The picture open dialog ("Ouvrir l'image", starting in `folder` when given); each chosen file is
 /// pasted at the selection as one undo step.
 void InsertChosenPictures(model::TDoc& doc, const std::u16string* folder);

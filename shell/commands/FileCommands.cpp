@@ -59,21 +59,42 @@ static uint16_t SelectionLanguage(const model::TDoc& doc)
     return language == model::Unset ? uint16_t(1024) : uint16_t(language);
 }
 
+/// The typing assistant works for a language with a spell checker; else the user is told why not.
+static bool TypingAssistantAvailable(uint16_t code, bool saysNoLanguage)
+{
+    if (saysNoLanguage && code == 1024) {
+        platform::ShowInformation("L'assistance dactylographique n'est pas disponible pour les fragments de "
+                                  "texte marqués du code de langue \"<aucune>\".");
+        return false;
+    }
+    if (CommandServices().Language().HasSpellChecker(code))
+        return true;
+    const std::string name = host::Utf16ToUtf8(model::LanguageName(code));
+    platform::ShowInformation(
+        "L'assistance dactylographique n'est pas disponible pour la langue \"" + name +
+        "\" parce qu'aucun vérificateur orthographique n'est installé pour cette langue. "
+        "Veuillez, s'il vous plaît, installer en premier un vérificateur orthographique "
+        "pour la langue \"" +
+        name + "\".");
+    return false;
+}
+
+/// TypingAssistance: the words and expressions of the selection's language, with the switches.
+static void ShowTypingAssistantList(model::TDoc& doc)
+{
+    const uint16_t code = SelectionLanguage(doc);
+    if (TypingAssistantAvailable(code, true))
+        (void)CommandServices().Language().ShowTypingAssistant(
+            code, [&doc] { return SwitchOnCheckingAsYouType(doc); });
+}
+
 /// AddToTypingAssistance: the selected texts go into the typing assistant's words of the language.
 static void AddSelectionToTypingAssistant(model::TDoc& doc)
 {
     TLanguageTools& language = CommandServices().Language();
     const uint16_t code = SelectionLanguage(doc);
-    if (!language.HasSpellChecker(code)) {
-        const std::string name = host::Utf16ToUtf8(model::LanguageName(code));
-        platform::ShowInformation(
-            "L'assistance dactylographique n'est pas disponible pour la langue \"" + name +
-            "\" parce qu'aucun vérificateur orthographique n'est installé pour cette langue. "
-            "Veuillez, s'il vous plaît, installer en premier un vérificateur orthographique "
-            "pour la langue \"" +
-            name + "\".");
+    if (!TypingAssistantAvailable(code, false))
         return;
-    }
     constexpr size_t Longest = 63;
     std::vector<std::u16string> texts;
     const model::TCompoundFragment& selection = doc.Selection();
@@ -226,7 +247,7 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
         language.ShowAutocorrectOptions(SelectionLanguage(*doc), {});
         return true;
     case TCommandId::TypingAssistance:
-        language.ShowTypingAssistant(*doc);
+        ShowTypingAssistantList(*doc);
         return true;
     case TCommandId::Hyphenation: {
         model::THyphenationSettings settings = doc->Hyphenation;

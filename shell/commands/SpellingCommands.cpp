@@ -99,6 +99,15 @@ bool SelectDoubledWord(model::TDoc& doc, const language::TSpellingWord& word)
 
 } // namespace
 
+bool SwitchOnCheckingAsYouType(model::TDoc& doc)
+{
+    if (!(platform::GeneralOptions().SCFlags & AsYouTypeBit)) {
+        ToggleSpellOption(AsYouTypeBit);
+        language::RestartSpellcheck(doc);
+    }
+    return true;
+}
+
 bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)
 {
     switch (TCommandId(id)) {

@@ -2,6 +2,7 @@
 // replacement files, the spacing signs and the language's own switches; then the forms from their
 // stored layouts, headless, with a scripted run.
 
+#include "dialogs/format/SymbolsForm.h"
 #include "dialogs/tools/AutocorrectOptions.h"
 #include "dialogs/tools/StringListEditor.h"
 
@@ -74,6 +75,8 @@ TEST(AutocorrectOptionsRulesTest, EntryChecksOfTheStringLists)
         {"no closing sign", u"etc", false, true},
         {"empty", u"", false, false},
         {"extension with its dot", u".txt", false, false},
+        {"settings separator", u"a||b", false, false},
+        {"control character", u"t\tx", false, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -242,6 +245,27 @@ TEST(AutocorrectOptionsRulesTest, SpacingSignsShowWhatTakesASpace)
         expected.push_back(u'\t');
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(set, expected);
+    }
+}
+
+TEST(AutocorrectOptionsRulesTest, ASignChosenInTheTableJoinsTheFieldOnce)
+{
+    struct TCase {
+        std::u16string Text;
+        char16_t Sign;
+        std::u16string After;
+        size_t At;
+    };
+    const TCase cases[] = {
+        {u"", u'!', u"!", 0},
+        {u"! ?", u';', u"! ? ;", 4},
+        {u"! ? ", u';', u"! ? ;", 4},
+        {u"! ? ;", u'?', u"! ? ;", 2},
+    };
+    for (const TCase& c : cases) {
+        std::u16string text = c.Text;
+        EXPECT_EQ(AddSpacingSign(text, c.Sign), c.At);
+        EXPECT_EQ(text, c.After);
     }
 }
 
@@ -532,4 +556,85 @@ TEST_F(AutocorrectOptionsFormTest, SpacingRulesAndLanguageSwitchesOnOkOnly)
     };
     EXPECT_TRUE(ShowLanguageOwnFlagsDialog(u"Correction automatique - Autres options", {"a", "b"}, word));
     EXPECT_EQ(word, 0b1101);
+}
+
+TEST_F(AutocorrectOptionsFormTest, FileTypesAreEditedInTheListEditorAndPutBackOnCancel)
+{
+    std::vector<std::u16string>& types = platform::GetOptionsHolder().Autocorrect.FileExts;
+    types = {u"doc", u"txt"};
+    const auto saved = StringListEditorRunner();
+    for (const auto result : {platform::ModalResult::Cancel, platform::ModalResult::Ok}) {
+        SCOPED_TRACE(int(result));
+        AutocorrectOptionsRunner() = [&](platform::TForm& form) {
+            StringListEditorRunner() = [&](TStrLstEditForm& editor) {
+                EXPECT_EQ(editor.Caption(), "Fichiers pris en charge");
+                for (const char16_t* refused : {u".odt", u"a||b"}) {
+                    editor.Editor().SetText(refused);
+                    EXPECT_FALSE(editor.Editor().CanAdd());
+                }
+                editor.Editor().SetText(u"abw");
+                editor.Editor().Add();
+                return true;
+            };
+            Find<platform::TButton>(form, "FileExtBtn")->Click();
+            EXPECT_EQ(types, (TLines{u"abw", u"doc", u"txt"}));
+            return result;
+        };
+        EXPECT_EQ(ShowAutocorrectOptions(1036, u""), result == platform::ModalResult::Ok);
+        EXPECT_EQ(types.size(), result == platform::ModalResult::Ok ? 3u : 2u);
+    }
+    StringListEditorRunner() = saved;
+}
+
+TEST_F(AutocorrectOptionsFormTest, TheCharacterTableFillsTheFieldsBesideItsButtons)
+{
+    const auto saved = InsertSymbolDialogRunner();
+    uint32_t offered = 0;
+    std::vector<uint16_t> restricted;
+    uint32_t choice = 0;
+    InsertSymbolDialogRunner() = [&](TInsertSymbolForm& symbols) {
+        offered = symbols.Chooser().CurrentCode();
+        restricted = symbols.Chooser().Codes();
+        if (choice == 0)
+            return false;
+        symbols.Chooser().SelectCode(choice);
+        return true;
+    };
+
+    TAutocorrectOptionsForm form(nullptr);
+    ASSERT_TRUE(form.LayoutStatus.IsOk());
+    form.Setup(1036);
+    Type(form, "RplcEdt", u"abc");
+    auto* from = Find<platform::TEdit>(form, "RplcEdt");
+    from->SetSelStart(1);
+    from->SetSelLength(1);
+    choice = 0x00E9;
+    Find<platform::TButton>(form, "RplcSymBtn")->Click();
+    EXPECT_EQ(from->GetWideCaption(), u"a\u00E9c") << "the selection is replaced, not the whole text";
+    EXPECT_TRUE(Enabled(form, "AddBtn")) << "the buttons follow the new text";
+    choice = 0;
+    Type(form, "WithEdt", u"x");
+    Find<platform::TButton>(form, "WithSymBtn")->Click();
+    EXPECT_EQ(offered, 0x00E9u) << "the last character is offered first";
+    EXPECT_EQ(Find<platform::TEdit>(form, "WithEdt")->GetWideCaption(), u"x") << "cancelled";
+
+    // The spacing rules: only the editable signs; a sign chosen is added once and selected.
+    language::TAutocorrectLangOptions& options = Env.Options();
+    AutocorrectOptionsRunner() = [&](platform::TForm& rules) {
+        auto* before = Find<platform::TEdit>(rules, "REdt");
+        before->SetWideCaption(u"!");
+        choice = u'?';
+        Find<platform::TButton>(rules, "RSymBtn")->Click();
+        EXPECT_EQ(before->GetWideCaption(), u"! ?");
+        EXPECT_EQ(before->GetSelTextW(), u"?");
+        Find<platform::TButton>(rules, "RSymBtn")->Click();
+        EXPECT_EQ(before->GetWideCaption(), u"! ?");
+        return platform::ModalResult::Cancel;
+    };
+    const std::vector<char16_t> sr = options.SR;
+    EXPECT_FALSE(ShowSpacingRulesDialog(options));
+    EXPECT_EQ(options.SR, sr);
+    const std::u16string& signs = EditableSpacingSigns();
+    EXPECT_EQ(restricted, std::vector<uint16_t>(signs.begin(), signs.end()));
+    InsertSymbolDialogRunner() = saved;
 }

@@ -5,12 +5,14 @@
 #include "dialogs/tools/AutocorrectPopup.h"
 #include "dialogs/tools/AutocorrectOptions.h"
 
+#include "tests/dialogs/AnsweringBoxes.h"
 #include "tests/editing/EditingTestSupport.h"
 #include "tests/language/AutocorrectTestSupport.h"
 
 #include "editing/Actions.h"
 #include "host/base/Utf.h"
 #include "host/window/Messages.h"
+#include "host/window/Window.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TLabel.h"
 #include "platform/ui/TApp.h"
@@ -18,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -56,6 +60,22 @@ TEST_F(AutocorrectPopupTest, EachButtonAnswersItsNumber)
     auto* label = dynamic_cast<platform::TLabel*>(form.FindComponent("Lbl2"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->Caption(), "Remplacer\r\"teh\" par\r\"the\"");
+    // The picture buttons: squares of even side (as the pictures), left of "D'accord", centred on it.
+    auto* accept = dynamic_cast<platform::TControl*>(form.FindComponent("AcceptBtn"));
+    ASSERT_NE(accept, nullptr);
+    int32_t right = accept->Left();
+    for (const char* name : {"OptionsBtn", "ExceptBtn"}) {
+        SCOPED_TRACE(name);
+        auto* picture = dynamic_cast<platform::TControl*>(form.FindComponent(name));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Width(), picture->Height());
+        EXPECT_EQ(picture->Width() % 2, 0);
+        EXPECT_GE(picture->Height(), accept->Height());
+        EXPECT_LT(picture->Left() + picture->Width(), right);
+        EXPECT_GE(picture->Left(), 0);
+        EXPECT_LE(std::abs(2 * picture->Top() + picture->Height() - 2 * accept->Top() - accept->Height()), 1);
+        right = picture->Left();
+    }
     const std::pair<const char*, TAutocorrectAnswer> buttons[] = {
         {"AcceptBtn", TAutocorrectAnswer::Accept},       {"AcceptAllBtn", TAutocorrectAnswer::AcceptAll},
         {"AutoAllBtn", TAutocorrectAnswer::Automatic},   {"RejectBtn", TAutocorrectAnswer::Reject},
@@ -211,4 +231,38 @@ TEST_F(AutocorrectPopupTest, BetweenParagraphsOnlyAnnulerActsAndItStopsTheRun)
         EXPECT_EQ(host::Utf16ToUtf8(Text()), "The the one|The teh two|The teh three");
     }
     AutocorrectPopupPump() = savedPump;
+}
+
+TEST_F(AutocorrectPopupTest, TheOtherWindowsTakeNoInputWhileTheRunWorks)
+{
+    platform::TForm window(nullptr);
+    window.SetBounds(0, 0, 200, 100);
+    window.Show();
+    const host::THwnd handle = window.Handle();
+    ASSERT_TRUE(host::IsWindowEnabled(handle));
+    test::TAnsweringBoxes boxes;
+    Env.Language = language::test::English;
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "the run fails" : "the run ends");
+        SetText({u"The teh one", u"The teh two"});
+        SetCaret(0, 0);
+        bool disabledWhileAsked = false;
+        AutocorrectPopupRunner() = [&](TAutocorrectForm& form) {
+            disabledWhileAsked = !host::IsWindowEnabled(handle);
+            if (failing)
+                throw std::runtime_error("failed");
+            form.Answer(TAutocorrectAnswer::Automatic);
+        };
+        {
+            TAutocorrectPopupQuestions questions(*Doc);
+            try {
+                (void)language::AutocorrectDocument(*Doc, questions);
+            } catch (const std::runtime_error&) {
+                EXPECT_TRUE(failing);
+            }
+        }
+        EXPECT_TRUE(disabledWhileAsked);
+        EXPECT_TRUE(host::IsWindowEnabled(handle)) << "enabled again however the run ends";
+    }
+    window.Hide();
 }

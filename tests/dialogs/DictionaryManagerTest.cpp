@@ -3,6 +3,7 @@
 // and the backup that a cancel puts back, nested runs included.
 
 #include "dialogs/tools/DictionaryManager.h"
+#include "language/spell/CompletionSource.h"
 
 #include "language/spell/DictionaryFiles.h"
 #include "language/spell/SpellcheckManager.h"
@@ -287,7 +288,14 @@ TEST_F(DictionaryManagerTest, UninstallingAChangedCheckerWritesNothingBack)
     m_questions.Chosen = {Path16("Autres.tlx")};
     controller.Add();
     ASSERT_TRUE(checker.Modified());
+    const std::u16string description = checker.DescriptionPath();
+    language::TCompletionSource* learnt = language::CompletionSourceOf(description);
+    ASSERT_NE(learnt, nullptr);
+    learnt->Lists().CountWord(u"Vaugirard");
+    learnt->Lists().CountPhrase(u"rue Vaugirard");
     controller.Uninstall();
+    language::SaveCompletionSources(); // the program's end: the learnt words went with the checker
+    language::ForgetCompletionSource(description);
     m_manager.reset(); // every checker left writes what it holds
     for (const char* gone : {"Français.cvk", "Mes mots.tlx", "Autres.tlx", "Français.cache"})
         EXPECT_FALSE(Exists(gone)) << gone;
@@ -325,6 +333,10 @@ TEST_F(DictionaryManagerTest, UninstallingRefusesAFileThatCouldNotBeCopied)
 TEST_F(DictionaryManagerTest, TheBackupPutsBackEveryFile)
 {
     MakeFolder();
+    // Words learnt since the cache was last written are part of what the backup keeps.
+    const std::u16string french = Path16("Français.cvk");
+    language::TCompletionSource* learnt = language::CompletionSourceOf(french);
+    learnt->Lists().Assign({{u"Vaugirard", 4}}, {{u"rue Vaugirard", 2}});
     language::TSpellBackup backup;
     backup.Make(*m_manager);
     // Opening stops every checker.
@@ -355,6 +367,9 @@ TEST_F(DictionaryManagerTest, TheBackupPutsBackEveryFile)
     for (const char* name : {"Français.cvk", "Français.cache", "Mes mots.tlx"})
         EXPECT_TRUE(Exists(name)) << name;
     EXPECT_EQ(Read("Belges.tlx"), "septante");
+    EXPECT_EQ(language::CompletionSourceOf(french)->Lists().WordCount(u"Vaugirard"), 4)
+        << "read back from the restored cache";
+    language::ForgetCompletionSource(french);
     EXPECT_NE(LineOf("Français.cvk"), -1);
     EXPECT_EQ(m_manager->Checkers().size(), 5u);
     const std::u16string copies = backup.Folder();

@@ -3,7 +3,8 @@
 # with no-break spaces inside, the signs ":" and "!" get a no-break space before them, and one undo
 # takes back only the last character's correction; a known typing error is replaced as the space
 # after it is typed; a word typed before is completed from the list under the caret. The saved
-# file holds what the user saw.
+# file holds what the user saw. Last, the typing assistant's list opens from the Outils menu and
+# closes by Échap.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 source "$(dirname "$0")/session.sh"
 e2e_begin "$@"
@@ -49,5 +50,19 @@ e2e_keys Return
 e2e_keys ctrl+s
 completed() { grep -qF "d\\'e9veloppement d\\'e9veloppement" "$file"; }
 e2e_until completed || { cat "$file" >&2; exit 1; }
+
+assistant() { [ -n "$(xdotool search --onlyvisible --name '^Assistance dactylographique - ' 2>/dev/null)" ]; }
+no_assistant() { ! assistant; }
+e2e_menu Outils
+xdotool mousemove "$E2E_X" "$E2E_Y" click 1
+e2e_until e2e_menu_shown
+xdotool key --clearmodifiers a
+e2e_until assistant
+sleep 0.3
+e2e_shot "$E2E_SHOTS/assistant.png"
+test -s "$E2E_SHOTS/assistant.png"
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Assistance dactylographique - ' | head -n 1)" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers Escape
+e2e_until no_assistant
 e2e_quit
 echo "autocorrection as you type: ok"

@@ -309,6 +309,14 @@ TEST(SpellcheckerTest, SavedDescriptionKeepsOnlyWhatDiffersFromDefaults)
     EXPECT_EQ(text.find("Engine"), std::string::npos);
     EXPECT_EQ(text.find("UTF"), std::string::npos);
     EXPECT_NE(text.find("Lexicon1=mots.tlx"), std::string::npos);
+    EXPECT_EQ(text.find("VazorUzedCollectsWords"), std::string::npos);
+
+    // Collecting typed words switched off is a change the description keeps.
+    EXPECT_TRUE(own.Checker->CollectsWords());
+    own.Checker->SetCollectsWords(false);
+    EXPECT_TRUE(own.Checker->Modified());
+    ASSERT_TRUE(own.Checker->SaveDescription());
+    EXPECT_NE(own.Folder.Read("langue.cvk").find("VazorUzedCollectsWords=0"), std::string::npos);
 }
 
 TEST(SpellcheckerTest, EngineDescriptionWithTwoDictionariesNeverStarts)

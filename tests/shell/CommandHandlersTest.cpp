@@ -209,27 +209,6 @@ protected:
     shell::TBoxLog Boxes{platform::ModalResult::Yes};
 };
 
-TEST_F(CommandHandlersTest, ACommandWhoseLayerIsNotBuiltYetSaysSoByItsNameAndChangesNothing)
-{
-    model::TDoc& doc = Open("a.rtf");
-    doc.SetSelection(0, 0, 0, 3, 0);
-    struct TCase {
-        int32_t Id;
-        const char* Name;
-    };
-    const TCase cases[] = {{Id(TCommandId::TypingAssistance), "Assistance dactylographique"}};
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Id);
-        Boxes.Texts.clear();
-        EXPECT_TRUE(Manager().Execute(c.Id)) << "the rules keep the command enabled";
-        ASSERT_EQ(Boxes.Texts.size(), 1u);
-        EXPECT_EQ(Boxes.Texts[0], "La fonction \""s + c.Name +
-                                      "\" n'est pas encore disponible dans cette version de Corvalen.");
-    }
-    EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(Manager().RunningCommand(), 0);
-}
-
 // Ctrl+D: what the user changed in the dialog goes onto the selection, and only that; Cancel changes
 // nothing; with the painter armed its record is edited and the document stays.
 TEST_F(CommandHandlersTest, TheFontDialogAppliesWhatChangedToTheSelection)
@@ -1054,7 +1033,12 @@ public:
     bool CheckSpelling(model::TDoc&) override { return false; }
     bool ShowAutocorrectOptions(uint16_t, std::u16string_view) override { return false; }
     bool AutocorrectDocument(model::TDoc&) override { return false; }
-    bool ShowTypingAssistant(model::TDoc&) override { return false; }
+    bool ShowTypingAssistant(uint16_t language, const std::function<bool()>&) override
+    {
+        TypingAssistantLanguages.push_back(language);
+        return false;
+    }
+    std::vector<uint16_t> TypingAssistantLanguages;
     bool HasSpellChecker(uint16_t) override { return true; }
     void AddTypingAssistantWords(uint16_t, const std::vector<std::u16string>& texts) override
     {
@@ -1088,6 +1072,41 @@ TEST_F(CommandHandlersTest, TheTypingAssistantTakesSelectionsOfAtMost63Character
     doc.SetSelection(0, 73, 0, 80, 0);
     Manager().Execute(TCommandId::AddToTypingAssistance);
     EXPECT_EQ(language.Words, std::vector<std::u16string>{u"court"}) << "leading blanks dropped";
+}
+
+TEST_F(CommandHandlersTest, TheTypingAssistantListOpensForALanguageWithAChecker)
+{
+    struct TCase {
+        const char* Name;
+        const char* Body;
+        bool Checkers;
+        const char* Said; ///< the start of the message, empty when the list opens
+    };
+    const TCase cases[] = {
+        {"no language", "\\lang1024 mot", true,
+         "L'assistance dactylographique n'est pas disponible pour les fragments de texte marqués du code de "
+         "langue \"<aucune>\"."},
+        {"no checker", "\\lang1031 Wort", false,
+         "L'assistance dactylographique n'est pas disponible pour la langue"},
+        {"French", "\\lang1036 mot", true, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc& doc = Open(std::string(c.Name) + ".rtf", c.Body);
+        doc.SetSelection(0, 1, 0, 1, 0);
+        std::unique_ptr<TFakeLanguage> language = c.Checkers ? std::make_unique<TFakeLanguage>() : nullptr;
+        Boxes.Texts.clear();
+        EXPECT_TRUE(Manager().Execute(TCommandId::TypingAssistance));
+        if (*c.Said) {
+            ASSERT_EQ(Boxes.Texts.size(), 1u);
+            EXPECT_EQ(Boxes.Texts[0].rfind(c.Said, 0), 0u) << Boxes.Texts[0];
+        } else {
+            EXPECT_TRUE(Boxes.Texts.empty());
+            EXPECT_EQ(language->TypingAssistantLanguages, std::vector<uint16_t>{1036});
+        }
+        EXPECT_FALSE(doc.IsModified());
+        Dispatcher().CloseDocument(&doc, true);
+    }
 }
 
 } // namespace

@@ -102,7 +102,13 @@ TEST_F(TModelOptionsTest, TheModelReadsTheLoadedOptions)
         {"supported files", "",
          [&] {
              return options.IsSupportedFileType(u"docx") && options.IsSupportedFileType(u"RTF") &&
-                    !options.IsSupportedFileType(u"exe") && !options.IsSupportedFileType(u"");
+                    options.IsSupportedFileType(u"exe") && !options.IsSupportedFileType(u"abc") &&
+                    !options.IsSupportedFileType(u"") && !options.IsSupportedFileType(u"do");
+         }},
+        {"supported files of the settings", "[Autocorrect]\r\nFileExts=abc||Log",
+         [&] {
+             return options.IsSupportedFileType(u"ABC") && options.IsSupportedFileType(u"log") &&
+                    !options.IsSupportedFileType(u"docx");
          }},
     };
     for (const TCase& c : cases) {
