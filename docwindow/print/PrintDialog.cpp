@@ -217,6 +217,10 @@ void TPrintDlg::Init(const TPrintDialogInput& input)
     FillPerSheet(false);
     TwoSidedClicked();
     UpdateCollate();
+    // The keyboard starts in the number of copies: the first box of the dialog is the page list,
+    // whose focus would choose "Pages" with no page in it, and Entrée would then print nothing.
+    if (auto* copies = Find<TEdit>("CopiesEdit"))
+        SetActiveControl(copies);
 }
 
 void TPrintDlg::PrinterChanged()

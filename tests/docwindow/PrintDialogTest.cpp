@@ -120,6 +120,19 @@ TEST_F(PrintDialogTest, OkRefusesABadPageListAndReadsAGoodOne)
     EXPECT_EQ(dialog.Choices().Printer.Name, u"CorvalenTest");
 }
 
+TEST_F(PrintDialogTest, ShownItPrintsEveryPageOnEnterWithTheKeyboardInTheCopies)
+{
+    TPrintDlg& dialog = Dialog();
+    dialog.Show();
+    dialog.Perform(host::WM_ACTIVATE, host::WA_ACTIVE, 0);
+    EXPECT_EQ(dialog.ActiveControl(), &Item<TEdit>(1154));
+    EXPECT_TRUE(Item<TRadioButton>(1056).Checked()) << "all pages stay chosen";
+    EXPECT_FALSE(Item<TRadioButton>(1066).Checked());
+    ASSERT_TRUE(dialog.Accept());
+    EXPECT_EQ(dialog.Choices().Ranges, (std::vector<TPageRange>{{0, 4}}));
+    EXPECT_TRUE(Messages.empty());
+}
+
 TEST_F(PrintDialogTest, TheSelectionIsChosenOnlyWhenThereIsOne)
 {
     Dialog(5, false);
