@@ -32,6 +32,10 @@
 #include "platform/controls/TValEdit.h"
 #include "model/Units.h"
 #include "shell/bars/BarDropDowns.h"
+#include "docwindow/spelling/SpellingTools.h"
+#include "model/TDocPosition.h"
+#include "shell/commands/CommandMenus.h"
+#include "platform/dialogs/Menus.h"
 #include "panels/search/FindReplaceForm.h"
 #include "panels/search/FindReplaceState.h"
 #include "shell/commands/CommandServices.h"
@@ -2873,6 +2877,11 @@ TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
         EXPECT_EQ(captions, std::vector<std::string>{c.Caption});
         EXPECT_EQ(Text(doc, 0), c.Text);
         EXPECT_EQ(bool(doc.Hyphenation.Automatic), c.Automatic);
+        // "&Manuelle..." runs the manual pass: the words fit, so it only says it is done.
+        if (c.Command == TCommandId::Hyphenation && c.Accept) {
+            EXPECT_FALSE(Boxes.Texts.empty());
+            EXPECT_EQ(Boxes.Texts.empty() ? "" : Boxes.Texts.back(), "La coupe de mots est terminée.");
+        }
         model::TCharFormat format;
         doc.Paragraph(0)->CharFormatAt(5, format);
         EXPECT_EQ(format[model::CharAttr::Language], c.Language);
@@ -2886,6 +2895,89 @@ TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
     }
     dialogs::HyphOptionsDialogRunner() = savedOptions;
     dialogs::ChooseLanguageDialogRunner() = savedChooser;
+}
+
+// The language menu starts with the recently used languages, most recent first: a click gives the
+// selection that language in one undo step and puts it first; "Supprimer toutes les entrées" empties
+// the list, and the menu then shows no language and hides the list's separators.
+TEST_F(EditingCommandsTest, TheLanguageMenuStartsWithTheRecentLanguagesTillTheyAreCleared)
+{
+    model::TLangManager& languages = model::GetLangManager();
+    struct TRestore {
+        std::vector<uint32_t> Saved = model::GetLangManager().History();
+        ~TRestore()
+        {
+            model::GetLangManager().ClearHistory();
+            for (auto it = Saved.rbegin(); it != Saved.rend(); ++it)
+                model::GetLangManager().AddToHistory(*it);
+        }
+    } restore;
+    languages.ClearHistory();
+    languages.AddToHistory(0x0407);
+    languages.AddToHistory(0x040C);
+    model::TDoc& doc = Open("langue.rtf", "\\lang1036 une maison");
+    doc.SetSelection(0, 4, 0, 10, 0);
+    const auto languageAt = [&doc](int32_t offset) {
+        model::TCharFormat format;
+        doc.Paragraph(0)->CharFormatAt(offset, format);
+        return format[model::CharAttr::Language];
+    };
+
+    const auto captions_of = [](const platform::TMenu& menu) {
+        std::vector<std::u16string> captions;
+        for (int32_t i = 0; i < menu.Items()->GetCount(); ++i)
+            captions.push_back(menu.Items()->GetItem(i)->CaptionW());
+        return captions;
+    };
+    const auto commands_of = [](const platform::TMenu& menu) {
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < menu.Items()->GetCount(); ++i)
+            ids.push_back(shell::MenuItemCommand(*menu.Items()->GetItem(i)));
+        return ids;
+    };
+    platform::TPopupMenu menu(nullptr);
+    shell::BuildBarDropDown(menu, Id(TCommandId::TextLanguage));
+    std::vector<std::u16string> captions = captions_of(menu);
+    ASSERT_GT(captions.size(), 3u);
+    EXPECT_EQ(captions[0], model::LanguageName(0x040C));
+    EXPECT_EQ(captions[1], model::LanguageName(0x0407));
+    EXPECT_EQ(commands_of(menu)[2], TCommandId::LanguageHistory1) << "then the stored items";
+
+    menu.Items()->GetItem(1)->OnClick(menu.Items()->GetItem(1));
+    EXPECT_EQ(languageAt(5), 0x0407);
+    EXPECT_EQ(languageAt(1), 0x040C) << "only the selection";
+    EXPECT_EQ(languages.History(), (std::vector<uint32_t>{0x0407, 0x040C}));
+    Manager().Execute(TCommandId::Undo);
+    EXPECT_EQ(languageAt(5), 0x040C);
+
+    // Shown again, the menu follows the new order and lists each language once.
+    shell::FillLanguageHistory(*menu.Items());
+    captions = captions_of(menu);
+    EXPECT_EQ(captions[0], model::LanguageName(0x0407));
+    EXPECT_EQ(captions[1], model::LanguageName(0x040C));
+    EXPECT_EQ(commands_of(menu)[2], TCommandId::LanguageHistory1);
+
+    // The spelling menu's choice, without a selection, goes to its word only.
+    doc.SetSelection(0, 1, 0, 1, 0);
+    model::TDocRange word;
+    model::MakeRangeInParagraph(0, 0, 3, word);
+    docwindow::SetTextLanguage(doc, 0x0410, &word);
+    EXPECT_EQ(languageAt(1), 0x0410);
+    EXPECT_EQ(languageAt(5), 0x040C);
+    EXPECT_EQ(languages.History().front(), 0x0410u);
+
+    ASSERT_TRUE(Manager().Execute(TCommandId::DeleteAllEntries));
+    EXPECT_TRUE(languages.History().empty());
+    shell::FillLanguageHistory(*menu.Items());
+    shell::RefreshMenu(Manager(), *menu.Items(), false);
+    ASSERT_EQ(commands_of(menu).front(), TCommandId::LanguageHistory1);
+    for (int32_t i = 0; i < menu.Items()->GetCount(); ++i) {
+        const int32_t id = shell::MenuItemCommand(*menu.Items()->GetItem(i));
+        if (id == TCommandId::LanguageHistory1 || id == TCommandId::DeleteAllEntries ||
+            id == TCommandId::LanguageHistory2) {
+            EXPECT_FALSE(menu.Items()->GetItem(i)->Visible()) << id;
+        }
+    }
 }
 
 // "Options...", the spelling options and the colour mode's "Personnaliser..." open the options at their
