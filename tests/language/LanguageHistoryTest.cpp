@@ -51,7 +51,8 @@ TEST_F(TLanguageHistoryTest, IsReadAsStored)
         {"a missing key: the user's language", "[LangHistory]\nCount=2\nA=1031\n", {1031, user}},
         {"cleared: stays empty", "[LangHistory]\nCount=0\n", {}},
         {"no language is never recorded", "[LangHistory]\nCount=2\nA=1024\nB=1040\n", {1040}},
-        {"a count past eight reads eight", "[LangHistory]\nCount=99\nA=1\nB=2\nC=3\nD=4\nE=5\nF=6\nG=7\nH=8\nI=9\n",
+        {"a count past eight reads eight",
+         "[LangHistory]\nCount=99\nA=1\nB=2\nC=3\nD=4\nE=5\nF=6\nG=7\nH=8\nI=9\n",
          {1, 2, 3, 4, 5, 6, 7, 8}},
     };
     for (const TCase& c : cases) {
@@ -64,7 +65,8 @@ TEST_F(TLanguageHistoryTest, ClearedOrNotItComesBackAsWritten)
 {
     model::TLangManager& manager = model::GetLangManager();
     const language::test::TTempFolder folder;
-    for (const std::vector<uint32_t>& history : {std::vector<uint32_t>{1036, 1033, 1031}, std::vector<uint32_t>{}}) {
+    for (const std::vector<uint32_t>& history :
+         {std::vector<uint32_t>{1036, 1033, 1031}, std::vector<uint32_t>{}}) {
         manager.ClearHistory();
         for (auto it = history.rbegin(); it != history.rend(); ++it)
             manager.AddToHistory(*it);
