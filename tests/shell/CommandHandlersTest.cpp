@@ -22,6 +22,8 @@
 #include "dialogs/tools/ThesaurusDialog.h"
 #include "language/spell/DictionaryFiles.h"
 #include "language/spell/SpellcheckManager.h"
+#include "language/spell/SpellPass.h"
+#include "language/spell/Spelling.h"
 #include "language/spell/Spellchecker.h"
 #include "language/thesaurus/Thesaurus.h"
 #include "model/Languages.h"
@@ -3183,6 +3185,69 @@ TEST_F(EditingCommandsTest, EditingTheDictionaryOpensItsWordsWithTheWordFound)
     Dispatcher().CloseDocument(&doc, true);
     language::PersonalDictionaryEditor() = savedEditor;
     dialogs::StringListEditorRunner() = savedRunner;
+    language::SetSpellcheckManager(nullptr);
+}
+
+// The spelling menu's commands on the word at the caret: "Toujours ignorer" and "Ajouter au
+// dictionnaire" (a personal dictionary made on yes) leave the word accepted; "Supprimer le doublon"
+// takes the repeated word with its space, and one undo brings it back.
+TEST_F(EditingCommandsTest, TheSpellingMenuCommandsActOnTheWordAtTheCaret)
+{
+    const fs::path folder = m_folder / "orthographe-menu";
+    fs::create_directories(folder);
+    std::ofstream(folder / "mots.txt") << "il\r\nvoit\r\nle\r\nchat";
+    std::ofstream(folder / "Français.cvk") << "[General]\r\nLanguage=1036\r\n[Fixed Lexicons]\r\nCount=1\r\n"
+                                              "Lexicon1=mots.txt\r\n";
+    auto manager = std::make_unique<language::TSpellcheckManager>(Path16(folder) + u"/");
+    manager->PinOptions(0x1F0 | 0x20);
+    manager->EnumerateCheckers();
+    language::TSpellcheckManager& checkers = *manager;
+    language::SetSpellcheckManager(std::move(manager));
+    struct TCase {
+        const char* Name;
+        TCommandId Command;
+        int32_t Caret;
+        std::u16string Text; // after the command
+        bool MisspeltAfter;  // the word at the caret
+    };
+    const TCase cases[] = {
+        {"ignored everywhere", TCommandId::IgnoreAlways, 23, u"il voit le le chat tecxte gatto¶", false},
+        {"added to a new personal dictionary", TCommandId::AddToDictionary, 28,
+         u"il voit le le chat tecxte gatto¶", false},
+        {"the repeated word deleted", TCommandId::DeleteDoubledWord, 12, u"il voit le chat tecxte gatto¶",
+         false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc& doc = Open("menu.rtf", "\\lang1036 il voit le le chat tecxte gatto");
+        // "Ajouter au dictionnaire" waits for a word the check marked.
+        PlaceCaret(doc, 0, c.Caret);
+        EXPECT_FALSE(Manager().IsEnabled(TCommandId::AddToDictionary));
+        language::CheckParagraphRange(checkers, doc, 0, 0, doc.ParagraphLength(0));
+        EXPECT_TRUE(Manager().IsEnabled(TCommandId::AddToDictionary));
+        PlaceCaret(doc, 0, 4);
+        EXPECT_FALSE(Manager().IsEnabled(TCommandId::AddToDictionary)) << "\"voit\" is right";
+        doc.SetSelection(0, 0, 0, 22, 0);
+        EXPECT_TRUE(Manager().IsEnabled(TCommandId::AddToDictionary)) << "a selection holding a marked word";
+        PlaceCaret(doc, 0, c.Caret);
+        const language::TSpellingWord before = language::CheckWordAtCaret(doc);
+        EXPECT_TRUE(before.Misspelt || before.Doubled) << host::Utf16ToUtf8(before.Text);
+        Boxes.Texts.clear();
+        Boxes.Answers = {platform::ModalResult::Yes};
+        EXPECT_TRUE(Manager().Execute(c.Command));
+        EXPECT_EQ(Text(doc, 0), c.Text);
+        if (c.Command != TCommandId::DeleteDoubledWord) {
+            PlaceCaret(doc, 0, c.Caret);
+            const language::TSpellingWord after = language::CheckWordAtCaret(doc);
+            EXPECT_EQ(after.Text, before.Text);
+            EXPECT_EQ(after.Misspelt, c.MisspeltAfter);
+        } else {
+            Manager().Execute(TCommandId::Undo);
+            EXPECT_EQ(Text(doc, 0), u"il voit le le chat tecxte gatto¶");
+        }
+        Dispatcher().CloseDocument(&doc, true);
+    }
+    language::ClearIgnoredWords(0);
     language::SetSpellcheckManager(nullptr);
 }
 
