@@ -6,6 +6,7 @@
 #include "host/base/Utf.h"
 #include "host/locale/DateTimeFormat.h"
 #include "docwindow/spelling/SpellingTools.h"
+#include "language/spell/Spelling.h"
 #include "model/Languages.h"
 #include "model/TDoc.h"
 #include "panels/FormatPalette.h"
@@ -39,6 +40,8 @@ namespace {
 constexpr int32_t PasteButton = Id(TCommandId::EditPaste), OpenButton = Id(TCommandId::FileOpen),
                   PictureButton = Id(TCommandId::InsertPicture), FileButton = Id(TCommandId::InsertFile);
 constexpr int32_t LanguageButton = Id(TCommandId::TextLanguage);
+/// The shared glyph that marks a language with a spell checker.
+constexpr int32_t DictionaryGlyph = 13;
 constexpr int32_t ClearClipboardHistory = Id(TCommandId::ClearClipboardHistory),
                   RecentDocumentsPlace = Id(TCommandId::RecentStart);
 constexpr int32_t MaxRowsPerColumn = 12;
@@ -115,12 +118,16 @@ void FillLanguageHistory(platform::TMenuItem& root)
     const std::vector<uint32_t> history = model::GetLangManager().History();
     for (size_t i = 0; i < history.size(); ++i) {
         const uint32_t language = history[i];
-        AddItem(root, Literal(model::LanguageName(language)), -int32_t(language), int32_t(i))->OnClick =
-            [language](platform::TMenuItem*) {
-                if (model::TDoc* doc = GetTargetDoc())
-                    docwindow::SetTextLanguage(*doc, language, nullptr);
-                RequestUIUpdate();
-            };
+        platform::TMenuItem* item =
+            AddItem(root, Literal(model::LanguageName(language)), -int32_t(language), int32_t(i));
+        // The dictionary mark for a language a spell checker serves.
+        if (language::HasDictionaryFor(language))
+            item->SetSharedGlyph(DictionaryGlyph);
+        item->OnClick = [language](platform::TMenuItem*) {
+            if (model::TDoc* doc = GetTargetDoc())
+                docwindow::SetTextLanguage(*doc, language, nullptr);
+            RequestUIUpdate();
+        };
     }
 }
 

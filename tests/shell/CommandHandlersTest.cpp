@@ -2917,6 +2917,15 @@ TEST_F(EditingCommandsTest, TheLanguageMenuStartsWithTheRecentLanguagesTillTheyA
     languages.ClearHistory();
     languages.AddToHistory(0x0407);
     languages.AddToHistory(0x040C);
+    // French has a checker: its entry carries the dictionary mark.
+    const fs::path folder = m_folder / "orthographe-langues";
+    fs::create_directories(folder);
+    std::ofstream(folder / "mots.txt") << "une\r\nmaison";
+    std::ofstream(folder / "Français.cvk") << "[General]\r\nLanguage=1036\r\n[Fixed Lexicons]\r\nCount=1\r\n"
+                                              "Lexicon1=mots.txt\r\n";
+    auto checkers = std::make_unique<language::TSpellcheckManager>(Path16(folder) + u"/");
+    checkers->EnumerateCheckers();
+    language::SetSpellcheckManager(std::move(checkers));
     model::TDoc& doc = Open("langue.rtf", "\\lang1036 une maison");
     doc.SetSelection(0, 4, 0, 10, 0);
     const auto languageAt = [&doc](int32_t offset) {
@@ -2943,6 +2952,8 @@ TEST_F(EditingCommandsTest, TheLanguageMenuStartsWithTheRecentLanguagesTillTheyA
     ASSERT_GT(captions.size(), 3u);
     EXPECT_EQ(captions[0], model::LanguageName(0x040C));
     EXPECT_EQ(captions[1], model::LanguageName(0x0407));
+    EXPECT_EQ(menu.Items()->GetItem(0)->SharedGlyph(), 13);
+    EXPECT_EQ(menu.Items()->GetItem(1)->SharedGlyph(), -1);
     EXPECT_EQ(commands_of(menu)[2], TCommandId::LanguageHistory1) << "then the stored items";
 
     menu.Items()->GetItem(1)->OnClick(menu.Items()->GetItem(1));
@@ -2980,6 +2991,7 @@ TEST_F(EditingCommandsTest, TheLanguageMenuStartsWithTheRecentLanguagesTillTheyA
             EXPECT_FALSE(menu.Items()->GetItem(i)->Visible()) << id;
         }
     }
+    language::SetSpellcheckManager(nullptr);
 }
 
 // "Options...", the spelling options and the colour mode's "Personnaliser..." open the options at their
