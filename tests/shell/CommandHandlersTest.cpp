@@ -45,6 +45,8 @@
 #include "shell/commands/TCommandManager.h"
 
 #include "editing/Actions.h"
+#include "editing/StructureServices.h"
+#include "editing/Services.h"
 #include "editing/Undo.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/TSysData.h"
@@ -2874,7 +2876,19 @@ TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
         thesaurus.Answer = c.Accept ? u"demeure" : u"";
         accept = c.Accept;
         Boxes.Texts.clear();
+        const int32_t spelling = platform::GeneralOptions().SCFlags;
         EXPECT_TRUE(Manager().Execute(c.Command));
+        EXPECT_EQ(platform::GeneralOptions().SCFlags, spelling) << "checking as you type comes back";
+        if (c.Command == TCommandId::Hyphenation) {
+            // What the manual pass turns off while it asks is the option itself.
+            editing::TStructureTools& tools = editing::Services().Tools();
+            tools.SetChecksSpellingWhileTyping(false);
+            EXPECT_EQ(platform::GeneralOptions().SCFlags, spelling & ~0x80);
+            EXPECT_FALSE(tools.ChecksSpellingWhileTyping());
+            tools.SetChecksSpellingWhileTyping(true);
+            EXPECT_EQ(platform::GeneralOptions().SCFlags, spelling | 0x80);
+            platform::GeneralOptions().SCFlags = spelling;
+        }
         captions.insert(captions.end(), thesaurus.Captions.begin(), thesaurus.Captions.end());
         EXPECT_EQ(captions, std::vector<std::string>{c.Caption});
         EXPECT_EQ(Text(doc, 0), c.Text);
