@@ -126,7 +126,8 @@ void ScanPatternValues(const THyphPatternLines& lines, std::u16string_view lower
             if (MatchesAt(letters, padded, 0, m))
                 ApplyPattern(lines.Patterns[i], 0, values);
         } else if (letters.back() == u'.') {
-            if (MatchesAt(letters, padded, length - m, m - 1))
+            // Only patterns that begin with '.' start at the word's start: a '?' never stands for it.
+            if (length - m >= 1 && MatchesAt(letters, padded, length - m, m - 1))
                 ApplyPattern(lines.Patterns[i], length - m, values);
         } else {
             for (size_t start = length - m; start >= 1; --start)
