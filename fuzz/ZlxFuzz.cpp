@@ -1,5 +1,5 @@
-// Reads any bytes as a compressed lexicon and, when they are one, looks words up in it; the same
-// bytes are read as a personal dictionary too (the first byte chooses its code page).
+// Reads any bytes as a compressed lexicon and, when they are one, looks words up in it (personal
+// dictionaries have their own target).
 
 #include "language/spell/SpellLexicon.h"
 
@@ -19,12 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)lexicon.FindAll(lexicon.CompressedWord(i));
         for (std::u16string_view word : {u"a", u"Paris", u"été", u"Łódź", u"1a"})
             (void)lexicon.FindAll(word);
-    }
-    if (size > 0) {
-        const uint16_t codePage = data[0] & 1 ? 1250 : 1252;
-        auto list = TSpellcheckLexicon::ReadWordList(bytes.substr(1), codePage, data[0] & 2 ? 1045 : 1036);
-        (void)list->WordListFileText();
-        (void)list->Contains(u"chat");
     }
     return 0;
 }

@@ -7,9 +7,11 @@
 
 #include "layout/Services.h"
 #include "model/DocServices.h"
+#include "model/Languages.h"
 #include "model/Services.h"
 #include "platform/Services.h"
 #include "platform/settings/OptionsPeers.h"
+#include "platform/settings/TSettingsStorage.h"
 #include "platform/settings/TOptionsHolder.h"
 
 namespace language {
@@ -27,9 +29,15 @@ public:
             holder.OverusedWords.CustomData = GetOverusedWords().StoredBlob();
     }
     void OptionsApplied(platform::TOptionsHolder&) override {}
-    void ReadSettings(platform::TSettingsStorage&, platform::TSettingsPlace) override {}
+    void ReadSettings(platform::TSettingsStorage& store, platform::TSettingsPlace place) override
+    {
+        if (place == platform::TSettingsPlace::AfterPrint)
+            ReadLanguageHistory(store);
+    }
     void WriteSettings(platform::TSettingsStorage& store, platform::TSettingsPlace place) override
     {
+        if (place == platform::TSettingsPlace::AfterPrint)
+            WriteLanguageHistory(store);
         if (place == platform::TSettingsPlace::AfterDateTime) {
             GetHyphManager().SaveExceptions(platform::GetOptionsHolder().GetStorage(), store);
             SaveAutocorrectLanguages(store);
@@ -44,6 +52,22 @@ public:
 };
 
 } // namespace
+
+void ReadLanguageHistory(platform::TSettingsStorage& store)
+{
+    store.OpenKey("LangHistory");
+    const int32_t count = store.ReadInteger("Count", 0, -1, 8);
+    model::GetLangManager().ReadHistory(count, [&store](const std::string& key, uint32_t fallback) {
+        return uint32_t(store.ReadIntegerDef(key, int32_t(fallback)));
+    });
+}
+
+void WriteLanguageHistory(platform::TSettingsStorage& store)
+{
+    store.OpenKey("LangHistory");
+    model::GetLangManager().WriteHistory(
+        [&store](const std::string& key, int32_t value) { store.WriteInteger(key, value); });
+}
 
 void InstallDefaultServices()
 {

@@ -25,6 +25,8 @@ public:
     const std::vector<uint32_t>& History() const { return m_history; }
 
     void AddToHistory(uint32_t id);
+    /// Forgets every recently used language ("Supprimer toutes les entrées").
+    void ClearHistory() { m_history.clear(); }
     /// Reads the history as stored: Count (limited to 0..8, -1 when absent)
     /// and the ids under the keys "A", "B"...; `read` answers a key with its
     /// default. With nothing stored the history holds the user's language.

@@ -3,6 +3,7 @@
 #include "dialogs/tools/HyphenationDialogs.h"
 
 #include "graphics/LanguageItem.h"
+#include "language/spell/Spelling.h"
 #include "model/Languages.h"
 #include "editing/Actions.h"
 #include "model/TDoc.h"
@@ -178,6 +179,7 @@ bool ShowChooseLanguageDialog(uint32_t& language, uint32_t flags, const std::str
 {
     TChooseLangForm form(nullptr);
     form.SetHelpContext(helpTopic);
+    form.HasDictionary = language::HasDictionaryFor;
     form.Init(language, flags);
     form.SetCaption(caption);
     if (!ChooseLanguageDialogRunner()(form) || form.Chosen() == 0x80000000u)

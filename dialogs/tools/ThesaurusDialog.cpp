@@ -3,11 +3,13 @@
 #include "dialogs/tools/HyphenationDialogs.h"
 
 #include "host/base/Utf.h"
+#include "language/data/LanguageFiles.h"
 #include "language/thesaurus/Thesaurus.h"
 #include "model/Languages.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/THyperBox.h"
 #include "platform/controls/TListBox.h"
+#include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
 
 namespace dialogs {
@@ -174,8 +176,24 @@ std::function<bool(TThesForm& form)>& ThesaurusDialogRunner()
 
 std::function<void(uint16_t language)>& ThesaurusMissingHandler()
 {
-    static std::function<void(uint16_t)> handler = [](uint16_t) {
-        // FIXME: the module offer of the spelling tools takes this over once it is built.
+    static std::function<void(uint16_t)> handler = [](uint16_t language) {
+        // The thesauri come from the distribution's packages (French and American English): name the
+        // package when it is not installed; nothing is downloaded or run.
+        const std::optional<language::TSeedFile> seed =
+            language::ThesaurusSeedFile(language::GetThesaurusFileName(language));
+        if (seed && !platform::FileExists(seed->Source)) {
+            const std::u16string name = model::LanguageName(language);
+            ShowInformation(
+                host::Utf16ToUtf8(u"Le dictionnaire des synonymes de la langue " + name) +
+                " est fourni par le paquet \"" + seed->Package +
+                "\" de la distribution. Installez-le avec le gestionnaire de paquets (par exemple : "
+                "sudo apt install " +
+                seed->Package + ") ; Corvalen le prendra en compte à son prochain démarrage.");
+            return;
+        }
+        ShowWarningFmtW(
+            "Désolé, mais le dictionnaire des synonymes n'est pas encore disponible pour la langue %s.",
+            model::LanguageName(language));
     };
     return handler;
 }

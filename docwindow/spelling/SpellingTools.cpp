@@ -2,11 +2,15 @@
 
 #include "docwindow/Services.h"
 #include "editing/Actions.h"
+#include "editing/EditActions.h"
+#include "editing/Formatting.h"
 #include "editing/LayoutView.h"
 #include "language/autocorrect/AutocorrectData.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "language/spell/Spelling.h"
 #include "model/DocServices.h"
+#include "model/Languages.h"
+#include "model/TCharFormat.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
@@ -99,6 +103,7 @@ public:
         word.Language = found.Language;
         word.Suggestions = found.Suggestions;
         m_lastLanguage = found.Language;
+        m_lastWord = word;
         return word;
     }
 
@@ -114,7 +119,7 @@ public:
         return language::PersonalDictionaries(m_lastLanguage);
     }
 
-    std::vector<uint32_t> LanguageHistory() override { return {}; }
+    std::vector<uint32_t> LanguageHistory() override { return model::GetLangManager().History(); }
 
     std::u16string LanguageName(uint32_t language) override
     {
@@ -155,14 +160,38 @@ public:
             .LangOptions(word.Language)
             .SetReplacement(word.Text, replacement);
     }
-    // FIXME: the text language choice comes with the language dialogs.
-    void SetWordLanguage(model::TDoc&, uint32_t) override {}
+    /// The spelling menu's word takes the language unless text is selected.
+    void SetWordLanguage(model::TDoc& doc, uint32_t language) override
+    {
+        model::TDocRange range;
+        const bool word = m_lastWord.Length > 0 && m_lastWord.Paragraph >= 0 &&
+                          m_lastWord.Paragraph < doc.ParagraphCount() &&
+                          m_lastWord.Offset + m_lastWord.Length < doc.ParagraphLength(m_lastWord.Paragraph);
+        if (word)
+            model::MakeRangeInParagraph(m_lastWord.Paragraph, m_lastWord.Offset,
+                                        m_lastWord.Offset + m_lastWord.Length, range);
+        SetTextLanguage(doc, language, word ? &range : nullptr);
+    }
 
 private:
     uint32_t m_lastLanguage = 1036;
+    TCheckedWord m_lastWord;
 };
 
 } // namespace
+
+void SetTextLanguage(model::TDoc& doc, uint32_t language, const model::TDocRange* word)
+{
+    editing::TCharFormatChange change;
+    model::ClearCharFormat(change.Format);
+    change.Format[model::CharAttr::Language] = int32_t(language);
+    editing::TEditTarget where;
+    if (!doc.HasSelection())
+        where.Range = word;
+    editing::SetKindOverride(doc, model::TOperationKind::LanguageChange);
+    editing::actions::ApplyCharFormat(doc, where, change);
+    model::GetLangManager().AddToHistory(language);
+}
 
 TLanguageTools& SpellingTools()
 {

@@ -74,11 +74,22 @@ host::TResult<std::string> ConvertThesaurusData(std::string_view dat)
 std::vector<TSeedFile> DefaultSeedFiles()
 {
     return {
-        {u"/usr/share/hyphen/hyph_fr_FR.dic", u"Français.hyph", false},
-        {u"/usr/share/mythes/th_fr_FR_v2.dat", u"Français.thes", true},
-        {u"/usr/share/hyphen/hyph_en_US.dic", u"Anglais (États-Unis).hyph", false},
-        {u"/usr/share/mythes/th_en_US_v2.dat", u"Anglais (États-Unis).thes", true},
+        {u"/usr/share/hyphen/hyph_fr_FR.dic", u"Français.hyph", false, "hyphen-fr"},
+        {u"/usr/share/mythes/th_fr_FR_v2.dat", u"Français.thes", true, "mythes-fr"},
+        {u"/usr/share/hyphen/hyph_en_US.dic", u"Anglais (États-Unis).hyph", false, "hyphen-en-us"},
+        {u"/usr/share/mythes/th_en_US_v2.dat", u"Anglais (États-Unis).thes", true, "mythes-en-us"},
     };
+}
+
+std::optional<TSeedFile> ThesaurusSeedFile(std::u16string_view thesaurusFile)
+{
+    const size_t slash = thesaurusFile.find_last_of(u'/');
+    const std::u16string_view name =
+        slash == std::u16string_view::npos ? thesaurusFile : thesaurusFile.substr(slash + 1);
+    for (TSeedFile& file : DefaultSeedFiles())
+        if (file.Thesaurus && file.Target == name)
+            return std::move(file);
+    return std::nullopt;
 }
 
 std::vector<std::u16string> SeedLanguageFiles(const std::vector<TSeedFile>& files, std::u16string_view folder,

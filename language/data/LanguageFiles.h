@@ -6,6 +6,7 @@
 #include "host/base/TResult.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,9 +30,13 @@ struct TSeedFile {
     std::u16string Source;  ///< full name of the system file
     std::u16string Target;  ///< name in the spelling folder ("Français.hyph")
     bool Thesaurus = false; ///< converted as a thesaurus, else as patterns
+    std::string Package{};  ///< the distribution's package that installs the system file
 };
 /// The files seeded from the system packages (French and American English).
 std::vector<TSeedFile> DefaultSeedFiles();
+/// The seed file of the thesaurus a language's thesaurus file ("Français.thes") comes from;
+/// nullopt for a language none is seeded for.
+std::optional<TSeedFile> ThesaurusSeedFile(std::u16string_view thesaurusFile);
 
 /// Writes every seed file not yet seeded into `folder` (trailing '/'); the names
 /// seeded are remembered in `seededList` (a file, one name a line) so that a file

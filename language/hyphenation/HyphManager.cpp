@@ -214,10 +214,16 @@ TLangHyphData& THyphManager::Make(uint16_t key, bool withPatterns)
 
 TLangHyphData& THyphManager::GetLangData(uint16_t languageId)
 {
+    // Line fitting asks once a line, nearly always for the language it asked for last.
+    if (m_last && languageId == m_lastId)
+        return *m_last;
     const uint16_t key = uint16_t(CheckerLanguageKey(languageId));
     for (size_t i = m_languages.size(); i-- > 0;)
-        if (m_languages[i]->Lang() == key)
-            return *m_languages[i];
+        if (m_languages[i]->Lang() == key) {
+            m_lastId = languageId;
+            m_last = m_languages[i].get();
+            return *m_last;
+        }
     if (SupportedLanguageIndex(languageId) < 0) {
         platform::QueueMessageBox(host::Utf16ToUtf8(u"Désolé, mais le module de Corvalen pour la coupe de "
                                                     u"mots ne prend pas encore en charge le \"" +

@@ -106,6 +106,9 @@ private:
 
     THyphFiles& m_files;
     std::vector<std::unique_ptr<TLangHyphData>> m_languages;
+    /// The language last asked for and its data (the data never move or go).
+    uint16_t m_lastId = 0;
+    TLangHyphData* m_last = nullptr;
 };
 
 /// The program's manager, made on first use over the seeded files.

@@ -126,7 +126,8 @@ void ScanPatternValues(const THyphPatternLines& lines, std::u16string_view lower
             if (MatchesAt(letters, padded, 0, m))
                 ApplyPattern(lines.Patterns[i], 0, values);
         } else if (letters.back() == u'.') {
-            if (MatchesAt(letters, padded, length - m, m - 1))
+            // Only patterns that begin with '.' start at the word's start: a '?' never stands for it.
+            if (length - m >= 1 && MatchesAt(letters, padded, length - m, m - 1))
                 ApplyPattern(lines.Patterns[i], length - m, values);
         } else {
             for (size_t start = length - m; start >= 1; --start)
@@ -153,6 +154,7 @@ namespace {
 
 struct TNode {
     std::vector<std::pair<char16_t, uint32_t>> Children; // sorted by character
+    uint32_t AnyChild = 0;                               // the child of '?', 0 without one
     uint32_t ValuesOffset = 0;
     uint16_t ValueCount = 0; // 0: no pattern ends here
     bool EndAnchored = false;
@@ -164,6 +166,8 @@ struct THyphTrie::TImpl {
     std::vector<TNode> Nodes{1};
     std::vector<uint8_t> Values;
     bool Empty = true;
+    /// Some pattern holds '?', which matches any character: walks may then branch.
+    bool HasAny = false;
 
     uint32_t Child(uint32_t node, char16_t c) const
     {
@@ -216,6 +220,10 @@ THyphTrie::THyphTrie(const THyphPatternLines& lines) : m_impl(std::make_unique<T
         }
         t.Empty = false;
     }
+    for (TNode& node : t.Nodes) {
+        node.AnyChild = t.Child(uint32_t(&node - t.Nodes.data()), u'?');
+        t.HasAny = t.HasAny || node.AnyChild != 0;
+    }
 }
 
 THyphTrie::~THyphTrie() = default;
@@ -228,14 +236,14 @@ bool THyphTrie::IsEmpty() const
 void THyphTrie::Match(std::u16string_view lowerWord, std::vector<uint8_t>& values) const
 {
     const TImpl& t = *m_impl;
-    const std::u16string padded = u"." + std::u16string(lowerWord) + u".";
-    const size_t length = padded.size();
+    const size_t length = lowerWord.size() + 2;
+    // The padded word ".word." without making it.
+    const auto padded = [&lowerWord, length](size_t i) {
+        return i == 0 || i + 1 == length ? u'.' : lowerWord[i - 1];
+    };
     values.assign(length + 1, 0);
     if (t.Empty)
         return;
-    // A '?' of a pattern matches any character, so a walk may branch: a small stack
-    // of (node, depth) pairs.
-    std::vector<std::pair<uint32_t, size_t>> stack;
     auto apply = [&](const TNode& node, size_t start, size_t depth) {
         if (node.ValueCount == 0 || (node.EndAnchored && start + depth != length))
             return;
@@ -244,6 +252,26 @@ void THyphTrie::Match(std::u16string_view lowerWord, std::vector<uint8_t>& value
             slot = std::max(slot, t.Values[node.ValuesOffset + k]);
         }
     };
+    if (!t.HasAny) {
+        // Without '?' each start has one walk down the trie.
+        for (size_t start = 0; start < length; ++start) {
+            const char16_t first = padded(start);
+            if (start > 0 && first == u'.')
+                continue;
+            uint32_t nodeIndex = t.Child(0, first);
+            for (size_t depth = 1; nodeIndex != 0; ++depth) {
+                const TNode& node = t.Nodes[nodeIndex];
+                apply(node, start, depth);
+                if (start + depth >= length)
+                    break;
+                nodeIndex = t.Child(nodeIndex, padded(start + depth));
+            }
+        }
+        return;
+    }
+    // A '?' of a pattern matches any character, so a walk may branch: a small stack
+    // of (node, depth) pairs.
+    std::vector<std::pair<uint32_t, size_t>> stack;
     for (size_t start = 0; start < length; ++start) {
         stack.clear();
         // Patterns that begin with '.' are tried at the word's start only, the
@@ -252,10 +280,10 @@ void THyphTrie::Match(std::u16string_view lowerWord, std::vector<uint8_t>& value
             if (const uint32_t first = t.Child(0, u'.'))
                 stack.emplace_back(first, 1);
         } else {
-            if (padded[start] != u'.' && padded[start] != u'?')
-                if (const uint32_t first = t.Child(0, padded[start]))
+            if (padded(start) != u'.' && padded(start) != u'?')
+                if (const uint32_t first = t.Child(0, padded(start)))
                     stack.emplace_back(first, 1);
-            if (const uint32_t any = t.Child(0, u'?'))
+            if (const uint32_t any = t.Nodes[0].AnyChild)
                 stack.emplace_back(any, 1);
         }
         while (!stack.empty()) {
@@ -265,11 +293,11 @@ void THyphTrie::Match(std::u16string_view lowerWord, std::vector<uint8_t>& value
             apply(node, start, depth);
             if (start + depth >= length)
                 continue;
-            const char16_t c = padded[start + depth];
+            const char16_t c = padded(start + depth);
             if (c != u'?')
                 if (const uint32_t next = t.Child(nodeIndex, c))
                     stack.emplace_back(next, depth + 1);
-            if (const uint32_t any = t.Child(nodeIndex, u'?'))
+            if (const uint32_t any = node.AnyChild)
                 stack.emplace_back(any, depth + 1);
         }
     }

@@ -373,6 +373,45 @@ bool IsDoubledWord(TSpellcheckManager& manager, model::TDoc& doc, std::u16string
         NeighbourWords(text, previous.Offset, word.End(), checker.ContextWords(), false), language);
 }
 
+/// An English "s" or "es" standing in parentheses right after a word ("word(s)", "box(es)") is
+/// right when the word with it is. Otherwise, when the word takes the other ending ("box(s)":
+/// "boxes"), that ending is the one suggestion. Other words: false, the suggestions untouched.
+bool ParenthesisedSuffixIsRight(std::u16string_view text, const TCheckWord& word,
+                                std::u16string_view wordText, TSpellchecker& checker, uint32_t language,
+                                std::vector<std::u16string>* suggestions)
+{
+    const size_t start = size_t(word.Offset);
+    const size_t end = size_t(word.End());
+    if ((language & 0x3FF) != 9 || start < 2 || end >= text.size() || text[start - 1] != u'(' ||
+        text[end] != u')')
+        return false;
+    const bool s = wordText == u"s" || wordText == u"S";
+    const bool es = wordText.size() == 2 && (wordText[0] == u'e' || wordText[0] == u'E') &&
+                    (wordText[1] == u's' || wordText[1] == u'S');
+    if (!s && !es)
+        return false;
+    size_t rootStart = start - 1;
+    while (rootStart > 0 && host::IsAlphaChar(text[rootStart - 1]))
+        --rootStart;
+    if (rootStart == start - 1)
+        return false;
+    const std::u16string root(text.substr(rootStart, start - 1 - rootStart));
+    const auto right = [&](std::u16string_view ending) {
+        return checker.Lookup(NormalizeWordW(root + std::u16string(ending)), nullptr, language) ==
+               CheckResult::Correct;
+    };
+    if (right(wordText))
+        return true;
+    if (suggestions) {
+        const std::u16string other = es                 ? std::u16string(1, wordText[1])
+                                     : wordText == u"S" ? std::u16string(u"ES")
+                                                        : std::u16string(u"es");
+        if (right(other))
+            *suggestions = {other};
+    }
+    return false;
+}
+
 /// Walks the words of one paragraph from `from` to `to` and marks the wrong ones.
 void CheckWords(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, std::u16string_view text,
                 int32_t from, int32_t to)
@@ -416,6 +455,9 @@ void CheckWords(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph
         if (doc.IsEnumerator(span))
             continue;
         int result = checker->CheckWord(wordText, true, nullptr, language);
+        if (result == CheckResult::Wrong &&
+            ParenthesisedSuffixIsRight(text, word, wordText, *checker, language, nullptr))
+            result = CheckResult::Correct;
         if (result == CheckResult::Wrong &&
             checker->CheckInContext(
                 wordText, NeighbourWords(text, word.Offset, word.End(), checker->ContextWords(), true),
@@ -777,6 +819,7 @@ TCaretWord CheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t pa
         return out;
     out.Misspelt =
         checker->CheckWord(out.Text, true, &out.Suggestions, language) == CheckResult::Wrong &&
+        !ParenthesisedSuffixIsRight(text, word, out.Text, *checker, language, &out.Suggestions) &&
         !checker->CheckInContext(
             out.Text, NeighbourWords(text, word.Offset, word.End(), checker->ContextWords(), true),
             NeighbourWords(text, word.Offset, word.End(), checker->ContextWords(), false), language);

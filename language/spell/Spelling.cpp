@@ -247,6 +247,12 @@ void IgnoreEverywhere(const TSpellingWord& word)
         checker->IgnoreAll(word.Text);
 }
 
+bool HasDictionaryFor(uint32_t language)
+{
+    // Asked while menus and lists are drawn: the checkers are not looked for here the first time.
+    return HasSpellcheckManager() && GetSpellcheckManager().SupportsLanguage(language);
+}
+
 bool HasIgnoredWords(uint32_t language)
 {
     if (!HasSpellcheckManager())

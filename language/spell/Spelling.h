@@ -59,6 +59,9 @@ void IgnoreEverywhere(const TSpellingWord& word);
 /// Opens the words of a personal dictionary of the word's language (-1: the first, made when
 /// there is none); true when the user changed them.
 bool EditDictionary(const TSpellingWord& word, int32_t dictionary);
+/// Whether a spell checker serves the language (language lists mark it); starts no checker, and
+/// says no before the checkers were first looked for.
+bool HasDictionaryFor(uint32_t language);
 /// Whether the checker of a language ignores words the user told it to (any checker when 0).
 bool HasIgnoredWords(uint32_t language = 0);
 /// Forgets the words the checker of a language ignores (every checker's when 0) and checks again.

@@ -8,10 +8,16 @@
 #include "host/gdi/SystemMetrics.h"
 #include "host/gdi/TDeviceContext.h"
 #include "host/window/Window.h"
+#include "graphics/Bitmap.h"
 #include "graphics/Canvas.h"
+#include "graphics/Glyphs.h"
+#include "graphics/GraphicsObjects.h"
 #include "model/Units.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/TControl.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace platform {
 using namespace host;
@@ -29,7 +35,19 @@ TMenuHooks::TColors TMenuHooks::Colors()
 
 void TMenuHooks::DrawToolbarImage(graphics::TCanvas&, int32_t, const TRect&, bool) {}
 
-void TMenuHooks::DrawSharedGlyph(graphics::TCanvas&, int32_t, const TRect&) {}
+void TMenuHooks::DrawSharedGlyph(graphics::TCanvas& canvas, int32_t index, const TRect& rect)
+{
+    // Centred in the item's picture cell, on the item's background.
+    const std::unique_ptr<graphics::TBitmap> glyph =
+        graphics::CutSharedGlyph(index, graphics::ResolveColor(canvas.Brush().Color()));
+    if (!glyph)
+        return;
+    const int32_t width = std::min(glyph->Width(), rect.Width());
+    const int32_t height = std::min(glyph->Height(), rect.Height());
+    const int32_t left = rect.Left + (rect.Width() - width) / 2;
+    const int32_t top = rect.Top + (rect.Height() - height) / 2;
+    canvas.CopyRect({left, top, left + width, top + height}, glyph->Canvas(), {0, 0, width, height});
+}
 
 void TMenuHooks::PopupClosed(TControl* source)
 {

@@ -5,6 +5,9 @@
 #include "graphics/GraphicsObjects.h"
 #include "host/base/Utf.h"
 #include "host/locale/DateTimeFormat.h"
+#include "docwindow/spelling/SpellingTools.h"
+#include "language/spell/Spelling.h"
+#include "model/Languages.h"
 #include "model/TDoc.h"
 #include "panels/FormatPalette.h"
 #include "model/Services.h"
@@ -36,6 +39,9 @@ namespace {
 
 constexpr int32_t PasteButton = Id(TCommandId::EditPaste), OpenButton = Id(TCommandId::FileOpen),
                   PictureButton = Id(TCommandId::InsertPicture), FileButton = Id(TCommandId::InsertFile);
+constexpr int32_t LanguageButton = Id(TCommandId::TextLanguage);
+/// The shared glyph that marks a language with a spell checker.
+constexpr int32_t DictionaryGlyph = 13;
 constexpr int32_t ClearClipboardHistory = Id(TCommandId::ClearClipboardHistory),
                   RecentDocumentsPlace = Id(TCommandId::RecentStart);
 constexpr int32_t MaxRowsPerColumn = 12;
@@ -101,6 +107,31 @@ void AddClipboardHistory(platform::TMenuItem& root)
     AddItem(root, u"-", 0);
     AddItem(root, u"&Supprimer toutes les entrées", ClearClipboardHistory);
 }
+
+} // namespace
+
+void FillLanguageHistory(platform::TMenuItem& root)
+{
+    // The languages shown last time go first: they carry the only negative values of the menu.
+    while (root.GetCount() > 0 && MenuItemCommand(*root.GetItem(0)) < 0)
+        delete root.GetItem(0);
+    const std::vector<uint32_t> history = model::GetLangManager().History();
+    for (size_t i = 0; i < history.size(); ++i) {
+        const uint32_t language = history[i];
+        platform::TMenuItem* item =
+            AddItem(root, Literal(model::LanguageName(language)), -int32_t(language), int32_t(i));
+        // The dictionary mark for a language a spell checker serves.
+        if (language::HasDictionaryFor(language))
+            item->SetSharedGlyph(DictionaryGlyph);
+        item->OnClick = [language](platform::TMenuItem*) {
+            if (model::TDoc* doc = GetTargetDoc())
+                docwindow::SetTextLanguage(*doc, language, nullptr);
+            RequestUIUpdate();
+        };
+    }
+}
+
+namespace {
 
 void AddRecentDocuments(platform::TMenuItem& root)
 {
@@ -191,6 +222,8 @@ void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPla
         AddRecentInserts(root, options.InsertDocs.Entries());
     else if (command == PasteButton)
         AddClipboardHistory(root);
+    else if (command == LanguageButton)
+        FillLanguageHistory(root);
     else if (command == OpenButton)
         AddRecentDocuments(root);
     else if (command == ColumnsButton)

@@ -56,6 +56,10 @@ bool HasBuiltDropDown(int32_t command);
 /// item: "(pas d'historique)" for the inserted files, "(vide)" for the others.
 void BuildBarDropDown(platform::TMenu& menu, int32_t command, const TDropDownPlace& place = {});
 
+/// The language menu's first items: one per recently used language, most recent first (those of
+/// an earlier showing replaced); a click gives the selection, else the typing, that language.
+void FillLanguageHistory(platform::TMenuItem& root);
+
 /// The date (InsertDate) and time (InsertTime) buttons.
 bool IsDateTimeButton(int32_t command);
 /// One item per date (InsertDate) or time (InsertTime) format of the language at the document's selection,

@@ -180,7 +180,7 @@ constexpr TCommandRow Rows[] = {
     {.Id = TCommandId::IgnoreAlways, .Enabled = E::Doc, .Handler = H::Spelling},
     {.Id = TCommandId::ClearIgnoredWords, .Enabled = E::Doc, .Menu = M::IgnoredWords, .Handler = H::Spelling},
     {.Id = TCommandId::AddToDictionary,
-     .Enabled = E::DocNoShapesNever,
+     .Enabled = E::DocNoShapesMarkedWord,
      .Places = {{C::Tools, 3}},
      .Handler = H::Spelling},
     {.Id = TCommandId::EditDictionary, .Enabled = E::Doc, .Handler = H::Spelling},

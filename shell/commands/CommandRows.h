@@ -37,7 +37,7 @@ enum class TEnableRule : uint8_t {
     DocNoShapesHasSelectionSelectionNotRowEnds,
     DocNoShapesInTable,
     DocNoShapesInsertSelected,
-    DocNoShapesNever,
+    DocNoShapesMarkedWord,
     DocNoShapesNotInTable,
     DocNoShapesNotOnRowEnds,
     DocNoShapesNotOnRowEndsBulletLevel,

@@ -9,6 +9,7 @@
 #include "editing/lists/Lists.h"
 #include "layout/SplitView.h"
 #include "model/TAutoList.h"
+#include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TShape.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <span>
 
 namespace shell {
@@ -36,6 +38,8 @@ enum class TCond : uint8_t {
     /// The format palette has templates; it is not the built-in one.
     PaletteHasTemplates,
     PaletteCustomised,
+    /// The spell check marked a misspelt or repeated word in the selection, else at the caret.
+    MarkedWord,
     HasDoc,
     NoShapes,
     NotPainter,
@@ -172,7 +176,7 @@ constexpr TConditions Rules[] = {
     {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::HasSelection, 7}, {C::SelectionNotRowEnds, 8}}},
     /* DocNoShapesInTable */ {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::InTable, 82}}},
     /* DocNoShapesInsertSelected */ {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::InsertSelected, 72}}},
-    /* DocNoShapesNever */ {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::Never, 75}}},
+    /* DocNoShapesMarkedWord */ {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::MarkedWord, 75}}},
     /* DocNoShapesNotInTable */ {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotInTable, 13}}},
     /* DocNoShapesNotOnRowEnds */ {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}}},
     /* DocNoShapesNotOnRowEndsBulletLevel */
@@ -295,6 +299,33 @@ static int32_t SelectedSectionOf(const model::TDoc& doc)
     return section >= 0 && section < doc.SectionCount() ? section : -1;
 }
 
+/// A word the spell check marked (misspelt or repeated; not text without a checker) in the
+/// selection, else at the caret. The marks answer at once: the state is asked after each key.
+static bool HoldsMarkedWord(const model::TDoc& doc)
+{
+    constexpr int32_t NoCheckerKind = 0x800000;
+    const auto marked = [&doc](int32_t paragraph, int32_t from, int32_t to, bool caret) {
+        if (paragraph < 0 || paragraph >= doc.ParagraphCount())
+            return false;
+        for (const model::TSpellMark& mark : doc.Paragraph(paragraph)->SpellMarks())
+            if (mark.Kind != NoCheckerKind &&
+                (caret ? mark.Start <= from && from <= mark.End : mark.Start < to && mark.End > from))
+                return true;
+        return false;
+    };
+    if (!doc.HasSelection())
+        return marked(doc.Caret.Paragraph, doc.Caret.Offset, doc.Caret.Offset, true);
+    const model::TCompoundFragment& selection = doc.Selection();
+    for (int32_t i = 0; i < selection.GetCount(); ++i) {
+        const model::TDocRange range = selection.GetRange(i);
+        for (int32_t p = range.Start.Paragraph; p <= range.End.Paragraph; ++p)
+            if (marked(p, p == range.Start.Paragraph ? range.Start.Offset : 0,
+                       p == range.End.Paragraph ? range.End.Offset : INT32_MAX, false))
+                return true;
+    }
+    return false;
+}
+
 static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test, int32_t id)
 {
     switch (test) {
@@ -310,6 +341,8 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return panels::FormatPaletteHasTemplates();
     case C::PaletteCustomised:
         return panels::FormatPaletteCustomised();
+    case C::MarkedWord:
+        return c.Target && HoldsMarkedWord(*c.Target);
     case C::UpdateSite:
         return IsValidUpdateHost(UpdateHost());
     case C::HasDoc:

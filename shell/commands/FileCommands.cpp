@@ -3,6 +3,7 @@
 #include "shell/commands/CommandsInternal.h"
 
 #include "editing/Actions.h"
+#include "editing/Envelopes.h"
 #include "files/SaveCommands.h"
 #include "files/Services.h"
 #include "language/spell/DictionaryFiles.h"
@@ -255,10 +256,13 @@ static bool RunToolCommand(TCommandManager& manager, int32_t id, model::TDoc* do
             dialogs::ShowHyphOptionsDialog(settings, SelectionLanguage(*doc));
         if (answer == dialogs::THyphOptionsResult::Cancelled)
             return true;
-        // Asking for manual hyphenation turned the automatic one off: that much is kept.
-        editing::actions::SetHyphenationOptions(*doc, settings);
+        // Manual hyphenation asks, line end by line end, where to cut the words of the selection (or
+        // of the story); its hyphens undo in one step with the settings it turned the automatic
+        // hyphenation off with.
         if (answer == dialogs::THyphOptionsResult::Manual)
-            dialogs::SayNotYetAvailable(u"Coupe de mots manuelle");
+            editing::HyphenateManually(*doc, settings);
+        else
+            editing::actions::SetHyphenationOptions(*doc, settings);
         return true;
     }
     case TCommandId::AutoHyphenation: {

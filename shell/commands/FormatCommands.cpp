@@ -8,6 +8,7 @@
 #include "editing/Actions.h"
 #include "editing/Formatting.h"
 #include "layout/ParFormatClipboard.h"
+#include "model/Languages.h"
 #include "model/TDoc.h"
 #include "model/TStyle.h"
 #include "panels/BoardPages.h"
@@ -303,8 +304,9 @@ static bool PainterTakes(TCommandManager& manager, int32_t id)
 
 void ClearLanguageHistory(TCommandManager&, int32_t)
 {
-    // The history of the languages used lives with the language tools, not built yet.
-    TellNotYetAvailable();
+    model::GetLangManager().ClearHistory();
+    // The history's menu items and separators hide with it.
+    RequestUIUpdate();
 }
 
 void ShowFontFormat(TCommandManager& manager, int32_t id)

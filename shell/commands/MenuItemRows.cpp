@@ -311,7 +311,7 @@ bool ApplyStateRow(TCommandManager& manager, int32_t id, bool enabled, bool main
         row.Caption = SpacingCaption(manager, id, row.Visible);
         return true;
     case TMenuRule::LanguageHistory:
-        row.Visible = !docwindow::Services().Language().LanguageHistory().empty();
+        row.Visible = !model::GetLangManager().History().empty();
         return true;
     case TMenuRule::PictureDialogDefault:
         row.Default = !mainMenu && enabled && !CommandServices().FormatDialogs().PictureDialogShown();

@@ -4,11 +4,11 @@
 #include "dialogs/tools/SettingsDialogs.h"
 #include "dialogs/tools/StringListPopup.h"
 #include "shell/commands/ShellToolDialogHost.h"
-#include "docwindow/Services.h"
 #include "editing/fields/FieldRegistry.h"
 #include "panels/search/WordOccurrences.h"
 #include "platform/dialogs/Menus.h"
 #include "shell/bars/BarContextMenus.h"
+#include "shell/bars/BarDropDowns.h"
 
 #include "host/base/Numeric.h"
 #include "host/base/TickClock.h"
@@ -632,7 +632,7 @@ bool TStatusBar::IsClickable(uint8_t field) const
 
 platform::TPopupMenu* TStatusBar::ContextMenuAt(host::TPoint point)
 {
-    const bool languagesKnown = !docwindow::Services().Language().LanguageHistory().empty();
+    const bool languagesKnown = !model::GetLangManager().History().empty();
     const TStatusMenu kind = StatusMenuOfField(HitTest(point), HintFacts(), languagesKnown);
     platform::TPopupMenu*& menu = m_menus[size_t(kind)];
     if (menu)
@@ -640,7 +640,10 @@ platform::TPopupMenu* TStatusBar::ContextMenuAt(host::TPoint point)
     // The bookmarks have no menu: they show in a pop-up list (ShowContextMenu).
     if (kind == TStatusMenu::Bookmarks)
         return nullptr;
-    menu = MakeBarContextMenu(this, StatusMenuName(kind));
+    // The language field's menu starts with the recently used languages as they are when it opens.
+    menu = kind == TStatusMenu::Languages
+               ? MakeBarContextMenu(this, StatusMenuName(kind), FillLanguageHistory)
+               : MakeBarContextMenu(this, StatusMenuName(kind));
     return menu;
 }
 

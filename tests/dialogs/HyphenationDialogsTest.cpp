@@ -386,12 +386,17 @@ TEST_F(HyphenationDialogsTest, TheThesaurusFormShowsWhatTheWordHas)
     EXPECT_EQ(form.Browser().History(), (TLines{u"mai"}));
 }
 
+// Japanese has no thesaurus at all; German could have one, but none is installed from a package:
+// either is said, never nothing.
 TEST_F(HyphenationDialogsTest, ALanguageWithoutThesaurusIsSaid)
 {
-    THyphenationAnsweringBoxes boxes(platform::ModalResult::Ok);
-    EXPECT_FALSE(ShowThesaurusDialog(u"mot", 1041).has_value());
-    ASSERT_EQ(boxes.Texts.size(), 1u);
-    EXPECT_NE(boxes.Texts[0].find("pas encore disponible pour la langue"), std::string::npos);
+    for (const uint16_t language : {uint16_t(1041), uint16_t(1031)}) {
+        SCOPED_TRACE(language);
+        THyphenationAnsweringBoxes boxes(platform::ModalResult::Ok);
+        EXPECT_FALSE(ShowThesaurusDialog(u"mot", language).has_value());
+        ASSERT_EQ(boxes.Texts.size(), 1u);
+        EXPECT_NE(boxes.Texts[0].find("pas encore disponible pour la langue"), std::string::npos);
+    }
 }
 
 // The default language: the check box gives the list's language or none; without a language the

@@ -18,6 +18,7 @@ red_box() { "$E2E_SHOT" --red "$1" 120 "$top" 890 "$bottom"; }
 
 setxkbmap fr
 e2e_type 'Bonjour, ceci est un tecxte. '
+typed_at=$(date +%s%N)
 e2e_wait_state "orthographe.rtf.*modified"
 waved() {
     e2e_shot "$E2E_SHOTS/typed.png"
@@ -25,6 +26,11 @@ waved() {
     [ "$right" -gt 0 ]
 }
 e2e_until waved
+# The typed words are checked within two seconds of the last key; the screenshot that shows the wave
+# may come up to one polling step (0.2 s and a screenshot) after it.
+waited=$((($(date +%s%N) - typed_at) / 1000000))
+echo "the wave showed ${waited} ms after the last key"
+[ "$waited" -le 2500 ] || { echo "the wave came ${waited} ms after the last key, not within 2 s" >&2; exit 1; }
 # One word is underlined: the wave is short, and it lies in the right part of the typed text.
 ink="$("$E2E_SHOT" --ink "$E2E_SHOTS/typed.png" 120 "$top" 890 "$bottom")"
 read -r ink_left _ ink_right _ <<<"$ink"

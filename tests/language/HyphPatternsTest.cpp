@@ -56,6 +56,8 @@ TEST(HyphPatternsTest, PatternsGiveTheirOddGaps)
         {"word end, not inside", "RIGHTHYPHENMIN 1\nb1c.\n", u"abcxx", {}},
         {"any character", "a1?c\n", u"xxabcxx", {3}},
         {"any character, another letter", "a1?c\n", u"xxaxcxx", {3}},
+        {"any character at the word's end", "LEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n1?.\n", u"ab", {1}},
+        {"any character never stands for the word's start", "1?.\n", u"", {}},
         {"capitals take the lower-case patterns", "hy3ph\n", u"HYPHENATION", {2}},
         {"text after a slash is cut", "ab1c/x9y\n", u"zzabcz", {4}},
         {"comment lines are no patterns", "%ab1c\n#ab1c\n", u"zzabcz", {}},

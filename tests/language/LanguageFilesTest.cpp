@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,4 +58,26 @@ TEST(LanguageFilesTest, FilesAreSeededOnceAndARemovedOneStaysRemoved)
     // A system file installed later is seeded at the next start.
     ASSERT_TRUE(platform::WriteFileAtomically(root + u"absent.dat", "UTF-8\nmot|1\nx|y\n"));
     EXPECT_EQ(SeedLanguageFiles(files, folder, list), std::vector<std::u16string>{u"Français.thes"});
+}
+
+// A missing thesaurus names the package it is seeded from, for the languages that have one.
+TEST(LanguageFilesTest, ThesauriKnowTheirPackage)
+{
+    struct TCase {
+        std::u16string File;
+        std::string Package; // "" for none
+    };
+    const TCase cases[] = {
+        {u"/home/u/.local/share/Corvalen/Orthographe/Français.thes", "mythes-fr"},
+        {u"Anglais (États-Unis).thes", "mythes-en-us"},
+        {u"/x/Français.hyph", ""},
+        {u"/x/Allemand.thes", ""},
+        {u"", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.File));
+        const std::optional<TSeedFile> seed = ThesaurusSeedFile(c.File);
+        EXPECT_EQ(seed ? seed->Package : "", c.Package);
+        EXPECT_TRUE(!seed || seed->Thesaurus);
+    }
 }

@@ -190,6 +190,41 @@ TEST_F(TSpellPassTest, BackgroundPassGoesBySlices)
     EXPECT_EQ(state.State, 2);
 }
 
+// English "s" and "es" in parentheses go with the word before them: right when it takes them,
+// else the other ending is the one suggestion ("box(s)": "es").
+TEST_F(TSpellPassTest, ParenthesisedEnglishEndingsGoWithTheWordBefore)
+{
+    TTempFolder folder;
+    folder.Write("en.tlx", "word\r\nwords\r\nbox\r\nboxes\r\nfriend\r\nfriends\r\n");
+    folder.Write("en.cvk",
+                 "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=en.tlx\r\n");
+    TSpellcheckManager english(folder.Path16());
+    english.PinOptions(0x1F0 | 0x20);
+    english.EnumerateCheckers();
+    struct TCase {
+        const char* Name;
+        std::u16string Text;
+        const char* Marks;
+    };
+    const TCase cases[] = {
+        {"the word takes them", u"word(s) box(es) FRIEND(S)", ""},
+        {"the other ending", u"box(s)", "s"},
+        {"no word before", u"(s) (es)", "s|es"},
+        {"a word that takes neither", u"xyz(s)", "xyz|s"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText(c.Text, 1033);
+        CheckParagraphRange(english, Doc, 0, 0, int32_t(c.Text.size()));
+        EXPECT_EQ(Marks(), c.Marks);
+    }
+    SetText(u"box(s)", 1033);
+    const TCaretWord word = CheckWordAt(english, Doc, 0, 4);
+    EXPECT_EQ(word.Text, u"s");
+    EXPECT_TRUE(word.Misspelt);
+    EXPECT_EQ(word.Suggestions, std::vector<std::u16string>{u"es"});
+}
+
 TEST_F(TSpellPassTest, TheCaretWordComesWithSuggestions)
 {
     SetText(u"Il voit le le chat et un tecxte. ");

@@ -63,6 +63,14 @@ TEST(TLanguages, StoredHistoryIsReadInOrderAndLimited)
 
     manager.ReadHistory(-1, [](const std::string&, uint32_t fallback) { return fallback; });
     EXPECT_EQ(manager.History(), std::vector<uint32_t>{0x040C});
+
+    // A cleared history is stored empty and comes back empty, not as the user's language.
+    manager.ClearHistory();
+    written.clear();
+    manager.WriteHistory([&](const std::string& key, int32_t value) { written[key] = value; });
+    EXPECT_EQ(written, (std::map<std::string, int32_t>{{"Count", 0}}));
+    manager.ReadHistory(written["Count"], [](const std::string&, uint32_t fallback) { return fallback; });
+    EXPECT_TRUE(manager.History().empty());
 }
 
 TEST(TLanguages, FillingAListAddsTheExtraIdOnlyWhenMissing)

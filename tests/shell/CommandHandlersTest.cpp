@@ -22,6 +22,8 @@
 #include "dialogs/tools/ThesaurusDialog.h"
 #include "language/spell/DictionaryFiles.h"
 #include "language/spell/SpellcheckManager.h"
+#include "language/spell/SpellPass.h"
+#include "language/spell/Spelling.h"
 #include "language/spell/Spellchecker.h"
 #include "language/thesaurus/Thesaurus.h"
 #include "model/Languages.h"
@@ -32,6 +34,10 @@
 #include "platform/controls/TValEdit.h"
 #include "model/Units.h"
 #include "shell/bars/BarDropDowns.h"
+#include "docwindow/spelling/SpellingTools.h"
+#include "model/TDocPosition.h"
+#include "shell/commands/CommandMenus.h"
+#include "platform/dialogs/Menus.h"
 #include "panels/search/FindReplaceForm.h"
 #include "panels/search/FindReplaceState.h"
 #include "shell/commands/CommandServices.h"
@@ -39,6 +45,8 @@
 #include "shell/commands/TCommandManager.h"
 
 #include "editing/Actions.h"
+#include "editing/StructureServices.h"
+#include "editing/Services.h"
 #include "editing/Undo.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/TSysData.h"
@@ -2888,11 +2896,28 @@ TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
         thesaurus.Answer = c.Accept ? u"demeure" : u"";
         accept = c.Accept;
         Boxes.Texts.clear();
+        const int32_t spelling = platform::GeneralOptions().SCFlags;
         EXPECT_TRUE(Manager().Execute(c.Command));
+        EXPECT_EQ(platform::GeneralOptions().SCFlags, spelling) << "checking as you type comes back";
+        if (c.Command == TCommandId::Hyphenation) {
+            // What the manual pass turns off while it asks is the option itself.
+            editing::TStructureTools& tools = editing::Services().Tools();
+            tools.SetChecksSpellingWhileTyping(false);
+            EXPECT_EQ(platform::GeneralOptions().SCFlags, spelling & ~0x80);
+            EXPECT_FALSE(tools.ChecksSpellingWhileTyping());
+            tools.SetChecksSpellingWhileTyping(true);
+            EXPECT_EQ(platform::GeneralOptions().SCFlags, spelling | 0x80);
+            platform::GeneralOptions().SCFlags = spelling;
+        }
         captions.insert(captions.end(), thesaurus.Captions.begin(), thesaurus.Captions.end());
         EXPECT_EQ(captions, std::vector<std::string>{c.Caption});
         EXPECT_EQ(Text(doc, 0), c.Text);
         EXPECT_EQ(bool(doc.Hyphenation.Automatic), c.Automatic);
+        // "&Manuelle..." runs the manual pass: the words fit, so it only says it is done.
+        if (c.Command == TCommandId::Hyphenation && c.Accept) {
+            EXPECT_FALSE(Boxes.Texts.empty());
+            EXPECT_EQ(Boxes.Texts.empty() ? "" : Boxes.Texts.back(), "La coupe de mots est terminée.");
+        }
         model::TCharFormat format;
         doc.Paragraph(0)->CharFormatAt(5, format);
         EXPECT_EQ(format[model::CharAttr::Language], c.Language);
@@ -2906,6 +2931,101 @@ TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
     }
     dialogs::HyphOptionsDialogRunner() = savedOptions;
     dialogs::ChooseLanguageDialogRunner() = savedChooser;
+}
+
+// The language menu starts with the recently used languages, most recent first: a click gives the
+// selection that language in one undo step and puts it first; "Supprimer toutes les entrées" empties
+// the list, and the menu then shows no language and hides the list's separators.
+TEST_F(EditingCommandsTest, TheLanguageMenuStartsWithTheRecentLanguagesTillTheyAreCleared)
+{
+    model::TLangManager& languages = model::GetLangManager();
+    struct TRestore {
+        std::vector<uint32_t> Saved = model::GetLangManager().History();
+        ~TRestore()
+        {
+            model::GetLangManager().ClearHistory();
+            for (auto it = Saved.rbegin(); it != Saved.rend(); ++it)
+                model::GetLangManager().AddToHistory(*it);
+        }
+    } restore;
+    languages.ClearHistory();
+    languages.AddToHistory(0x0407);
+    languages.AddToHistory(0x040C);
+    // French has a checker: its entry carries the dictionary mark.
+    const fs::path folder = m_folder / "orthographe-langues";
+    fs::create_directories(folder);
+    std::ofstream(folder / "mots.txt") << "une\r\nmaison";
+    std::ofstream(folder / "Français.cvk") << "[General]\r\nLanguage=1036\r\n[Fixed Lexicons]\r\nCount=1\r\n"
+                                              "Lexicon1=mots.txt\r\n";
+    auto checkers = std::make_unique<language::TSpellcheckManager>(Path16(folder) + u"/");
+    checkers->EnumerateCheckers();
+    language::SetSpellcheckManager(std::move(checkers));
+    model::TDoc& doc = Open("langue.rtf", "\\lang1036 une maison");
+    doc.SetSelection(0, 4, 0, 10, 0);
+    const auto languageAt = [&doc](int32_t offset) {
+        model::TCharFormat format;
+        doc.Paragraph(0)->CharFormatAt(offset, format);
+        return format[model::CharAttr::Language];
+    };
+
+    const auto captions_of = [](const platform::TMenu& menu) {
+        std::vector<std::u16string> captions;
+        for (int32_t i = 0; i < menu.Items()->GetCount(); ++i)
+            captions.push_back(menu.Items()->GetItem(i)->CaptionW());
+        return captions;
+    };
+    const auto commands_of = [](const platform::TMenu& menu) {
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < menu.Items()->GetCount(); ++i)
+            ids.push_back(shell::MenuItemCommand(*menu.Items()->GetItem(i)));
+        return ids;
+    };
+    platform::TPopupMenu menu(nullptr);
+    shell::BuildBarDropDown(menu, Id(TCommandId::TextLanguage));
+    std::vector<std::u16string> captions = captions_of(menu);
+    ASSERT_GT(captions.size(), 3u);
+    EXPECT_EQ(captions[0], model::LanguageName(0x040C));
+    EXPECT_EQ(captions[1], model::LanguageName(0x0407));
+    EXPECT_EQ(menu.Items()->GetItem(0)->SharedGlyph(), 13);
+    EXPECT_EQ(menu.Items()->GetItem(1)->SharedGlyph(), -1);
+    EXPECT_EQ(commands_of(menu)[2], TCommandId::LanguageHistory1) << "then the stored items";
+
+    menu.Items()->GetItem(1)->OnClick(menu.Items()->GetItem(1));
+    EXPECT_EQ(languageAt(5), 0x0407);
+    EXPECT_EQ(languageAt(1), 0x040C) << "only the selection";
+    EXPECT_EQ(languages.History(), (std::vector<uint32_t>{0x0407, 0x040C}));
+    Manager().Execute(TCommandId::Undo);
+    EXPECT_EQ(languageAt(5), 0x040C);
+
+    // Shown again, the menu follows the new order and lists each language once.
+    shell::FillLanguageHistory(*menu.Items());
+    captions = captions_of(menu);
+    EXPECT_EQ(captions[0], model::LanguageName(0x0407));
+    EXPECT_EQ(captions[1], model::LanguageName(0x040C));
+    EXPECT_EQ(commands_of(menu)[2], TCommandId::LanguageHistory1);
+
+    // The spelling menu's choice, without a selection, goes to its word only.
+    doc.SetSelection(0, 1, 0, 1, 0);
+    model::TDocRange word;
+    model::MakeRangeInParagraph(0, 0, 3, word);
+    docwindow::SetTextLanguage(doc, 0x0410, &word);
+    EXPECT_EQ(languageAt(1), 0x0410);
+    EXPECT_EQ(languageAt(5), 0x040C);
+    EXPECT_EQ(languages.History().front(), 0x0410u);
+
+    ASSERT_TRUE(Manager().Execute(TCommandId::DeleteAllEntries));
+    EXPECT_TRUE(languages.History().empty());
+    shell::FillLanguageHistory(*menu.Items());
+    shell::RefreshMenu(Manager(), *menu.Items(), false);
+    ASSERT_EQ(commands_of(menu).front(), TCommandId::LanguageHistory1);
+    for (int32_t i = 0; i < menu.Items()->GetCount(); ++i) {
+        const int32_t id = shell::MenuItemCommand(*menu.Items()->GetItem(i));
+        if (id == TCommandId::LanguageHistory1 || id == TCommandId::DeleteAllEntries ||
+            id == TCommandId::LanguageHistory2) {
+            EXPECT_FALSE(menu.Items()->GetItem(i)->Visible()) << id;
+        }
+    }
+    language::SetSpellcheckManager(nullptr);
 }
 
 // "Options...", the spelling options and the colour mode's "Personnaliser..." open the options at their
@@ -3111,6 +3231,69 @@ TEST_F(EditingCommandsTest, EditingTheDictionaryOpensItsWordsWithTheWordFound)
     Dispatcher().CloseDocument(&doc, true);
     language::PersonalDictionaryEditor() = savedEditor;
     dialogs::StringListEditorRunner() = savedRunner;
+    language::SetSpellcheckManager(nullptr);
+}
+
+// The spelling menu's commands on the word at the caret: "Toujours ignorer" and "Ajouter au
+// dictionnaire" (a personal dictionary made on yes) leave the word accepted; "Supprimer le doublon"
+// takes the repeated word with its space, and one undo brings it back.
+TEST_F(EditingCommandsTest, TheSpellingMenuCommandsActOnTheWordAtTheCaret)
+{
+    const fs::path folder = m_folder / "orthographe-menu";
+    fs::create_directories(folder);
+    std::ofstream(folder / "mots.txt") << "il\r\nvoit\r\nle\r\nchat";
+    std::ofstream(folder / "Français.cvk") << "[General]\r\nLanguage=1036\r\n[Fixed Lexicons]\r\nCount=1\r\n"
+                                              "Lexicon1=mots.txt\r\n";
+    auto manager = std::make_unique<language::TSpellcheckManager>(Path16(folder) + u"/");
+    manager->PinOptions(0x1F0 | 0x20);
+    manager->EnumerateCheckers();
+    language::TSpellcheckManager& checkers = *manager;
+    language::SetSpellcheckManager(std::move(manager));
+    struct TCase {
+        const char* Name;
+        TCommandId Command;
+        int32_t Caret;
+        std::u16string Text; // after the command
+        bool MisspeltAfter;  // the word at the caret
+    };
+    const TCase cases[] = {
+        {"ignored everywhere", TCommandId::IgnoreAlways, 23, u"il voit le le chat tecxte gatto¶", false},
+        {"added to a new personal dictionary", TCommandId::AddToDictionary, 28,
+         u"il voit le le chat tecxte gatto¶", false},
+        {"the repeated word deleted", TCommandId::DeleteDoubledWord, 12, u"il voit le chat tecxte gatto¶",
+         false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc& doc = Open("menu.rtf", "\\lang1036 il voit le le chat tecxte gatto");
+        // "Ajouter au dictionnaire" waits for a word the check marked.
+        PlaceCaret(doc, 0, c.Caret);
+        EXPECT_FALSE(Manager().IsEnabled(TCommandId::AddToDictionary));
+        language::CheckParagraphRange(checkers, doc, 0, 0, doc.ParagraphLength(0));
+        EXPECT_TRUE(Manager().IsEnabled(TCommandId::AddToDictionary));
+        PlaceCaret(doc, 0, 4);
+        EXPECT_FALSE(Manager().IsEnabled(TCommandId::AddToDictionary)) << "\"voit\" is right";
+        doc.SetSelection(0, 0, 0, 22, 0);
+        EXPECT_TRUE(Manager().IsEnabled(TCommandId::AddToDictionary)) << "a selection holding a marked word";
+        PlaceCaret(doc, 0, c.Caret);
+        const language::TSpellingWord before = language::CheckWordAtCaret(doc);
+        EXPECT_TRUE(before.Misspelt || before.Doubled) << host::Utf16ToUtf8(before.Text);
+        Boxes.Texts.clear();
+        Boxes.Answers = {platform::ModalResult::Yes};
+        EXPECT_TRUE(Manager().Execute(c.Command));
+        EXPECT_EQ(Text(doc, 0), c.Text);
+        if (c.Command != TCommandId::DeleteDoubledWord) {
+            PlaceCaret(doc, 0, c.Caret);
+            const language::TSpellingWord after = language::CheckWordAtCaret(doc);
+            EXPECT_EQ(after.Text, before.Text);
+            EXPECT_EQ(after.Misspelt, c.MisspeltAfter);
+        } else {
+            Manager().Execute(TCommandId::Undo);
+            EXPECT_EQ(Text(doc, 0), u"il voit le le chat tecxte gatto¶");
+        }
+        Dispatcher().CloseDocument(&doc, true);
+    }
+    language::ClearIgnoredWords(0);
     language::SetSpellcheckManager(nullptr);
 }
 

@@ -372,7 +372,10 @@ TEST_F(CommandMenuRowsTest, ItemsOfListsShowOnlyWhileTheirListHasEntries)
         {"no batch", Id(TCommandId::BatchFindReplaceMenu), [&] { general.BatchFindReplace.clear(); }, false},
         {"a batch", Id(TCommandId::BatchFindReplaceMenu), [&] { general.BatchFindReplace = {u"lot"}; }, true},
         {"no ignored words (no checker)", Id(TCommandId::ClearIgnoredWords), [] {}, false},
-        {"no language history (no language tools)", Id(TCommandId::LanguageHistory1), [] {}, false},
+        {"no language history", Id(TCommandId::LanguageHistory1),
+         [] { model::GetLangManager().ClearHistory(); }, false},
+        {"a recent language", Id(TCommandId::LanguageHistory2),
+         [] { model::GetLangManager().AddToHistory(0x040C); }, true},
         {"document bar below", Id(TCommandId::CustomizeToolbarsFromDocBar),
          [] { platform::ViewOptions().DocBar[1] = 2; }, false},
         {"document bar among the toolbars", Id(TCommandId::DocBarInToolbarsSeparator),
@@ -389,6 +392,7 @@ TEST_F(CommandMenuRowsTest, ItemsOfListsShowOnlyWhileTheirListHasEntries)
         {"a hidden placeholder", Id(TCommandId::HiddenWebPage2), [] {}, false},
         {"selected documents", Id(TCommandId::SelectedDocumentsMenu), [] {}, false},
     };
+    const std::vector<uint32_t> languages = model::GetLangManager().History();
     for (const TCase& c : cases) {
         TSavedOptions restore;
         general.FlagsDOff &= ~DropMissingFromHistories;
@@ -398,6 +402,9 @@ TEST_F(CommandMenuRowsTest, ItemsOfListsShowOnlyWhileTheirListHasEntries)
         c.Setup();
         EXPECT_EQ(Refresh(c.Id).Visible, c.Visible) << c.Name;
     }
+    model::GetLangManager().ClearHistory();
+    for (auto it = languages.rbegin(); it != languages.rend(); ++it)
+        model::GetLangManager().AddToHistory(*it);
 }
 
 TEST_F(CommandMenuRowsTest, CaptionsFollowTheSelectionsNotesSpacingAndPictures)

@@ -228,15 +228,11 @@ TEST_F(ViewBarCommandsTest, ColourModeCommandsFollowTheDesktopOrChooseTheMode)
     }
 }
 
-TEST_F(ViewBarCommandsTest, CommandsWhoseDialogIsNotBuiltSaySoByTheirName)
+TEST_F(ViewBarCommandsTest, TheZoomAndSpotlightCommandsOpenTheirDialogs)
 {
     Open("un.rtf");
     // With the bars hidden, ZoomList has no zoom box to drop down and runs the zoom dialog's command.
     Manager().Execute(TCommandId::HideToolbars);
-    struct TCase {
-        int32_t Id;
-        int32_t Named;
-    };
     // The zoom and the spotlight open their dialogs.
     std::vector<std::string> opened;
     dialogs::ToolDialogRunner() = [&opened](platform::TForm& form) {
@@ -249,14 +245,6 @@ TEST_F(ViewBarCommandsTest, CommandsWhoseDialogIsNotBuiltSaySoByTheirName)
     dialogs::ToolDialogRunner() = nullptr;
     EXPECT_EQ(opened, (std::vector<std::string>{"TZoomForm", "TZoomForm", "TSpotlightForm"}));
     EXPECT_TRUE(Boxes.Texts.empty());
-    for (const TCase c : {TCase{Id(TCommandId::DeleteAllEntries), Id(TCommandId::DeleteAllEntries)}}) {
-        SCOPED_TRACE(c.Id);
-        Boxes.Texts.clear();
-        Manager().Execute(c.Id);
-        ASSERT_EQ(Boxes.Texts.size(), 1u);
-        EXPECT_EQ(Boxes.Texts[0], "La fonction \"" + host::Utf16ToUtf8(Manager().GetCommandHint(c.Named)) +
-                                      "\" n'est pas encore disponible dans cette version de Corvalen.");
-    }
 }
 
 TEST_F(ViewBarCommandsTest, TheSpotlightAsksItsOptionsFirstWhenTheyAskForItAndCancelEndsIt)

@@ -422,5 +422,30 @@ TEST_F(FormMenuTest, TheMenuKeyOfAFormWithItsOwnBarOpensThatBar)
         << "a form without a bar hands the key to the main window";
 }
 
+// A shared glyph (the dictionary mark of the language menus) is drawn in the item's picture
+// column; without one the column stays empty.
+TEST_F(MenusTest, ASharedGlyphIsDrawnInThePictureColumn)
+{
+    TPopupMenu menu(nullptr);
+    TMenuItem* item = AddItem(menu.Items(), "Français");
+    const int32_t column = 2 + (SystemMetrics().NonClient().MenuHeight - 2);
+    for (const int32_t glyph : {-1, 13}) {
+        SCOPED_TRACE(glyph);
+        item->SetSharedGlyph(glyph);
+        TDibSection image(200, 20);
+        TDeviceContext dc(&image);
+        graphics::TCanvas canvas;
+        canvas.SetHandle(&dc);
+        item->DrawItem(canvas, {0, 0, 200, 20}, false, 0);
+        canvas.SetHandle(nullptr);
+        const TColorRef background = MenuHooks().Colors().Background;
+        int32_t ink = 0;
+        for (int32_t x = 0; x < column; ++x)
+            for (int32_t y = 0; y < 20; ++y)
+                ink += dc.GetPixel(x, y) != background;
+        EXPECT_EQ(ink > 0, glyph >= 0) << ink;
+    }
+}
+
 } // namespace
 } // namespace uitest
