@@ -12,7 +12,9 @@
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TTableRow.h"
+#include "platform/dialogs/CommonDialogs.h"
 #include "platform/settings/TOptionsHolder.h"
+#include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/commands/TCommandManager.h"
 #include "shell/documents/OpenSaveCommands.h"
@@ -41,14 +43,24 @@ private:
     uint32_t m_saved;
 };
 
-void InsertFileCommand(model::TDoc& doc)
+/// The document open dialog, titled after the command, without its read-only box; it starts in
+/// the documents' last folder, or their default one.
+static dialogs::TOpenDocumentsRequest DocumentRequest(const char* title)
 {
     dialogs::TOpenDocumentsRequest request;
-    request.Title = "Insérer un fichier";
+    request.Title = title;
     request.Filter = OpenDocumentFilter();
     request.FilterIndex = OpenFilterAllDocuments;
     request.FolderSlot = InsertDialogFolderSlot;
     request.OfferReadOnly = false;
+    if (platform::LastFolder(InsertDialogFolderSlot).empty())
+        request.InitialDir = platform::DefaultFolderFor(InsertDialogFolderSlot);
+    return request;
+}
+
+void InsertFileCommand(model::TDoc& doc)
+{
+    dialogs::TOpenDocumentsRequest request = DocumentRequest("Insérer un fichier");
     if (!dialogs::OpenDocuments(request) || request.Files.empty())
         return;
     // Pasting into several ranges at once is one paste: a second file would replace the first.
@@ -78,7 +90,9 @@ void InsertFileCommand(model::TDoc& doc)
 /// The text trimmed of spaces, tabs and no-break spaces at both ends.
 static std::u16string Trimmed(std::u16string_view text)
 {
-    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\u00A0'; };
+    const auto blank = [](char16_t c) {
+        return c == u' ' || c == u'\t' || c == u'\u00A0';
+    };
     size_t first = 0, last = text.size();
     while (first < last && blank(text[first]))
         ++first;
@@ -161,13 +175,8 @@ private:
 
 void AutoIndexFromConcordance(model::TDoc& doc)
 {
-    dialogs::TOpenDocumentsRequest request;
-    request.Title = "Indexation automatique";
-    request.Filter = OpenDocumentFilter();
-    request.FilterIndex = OpenFilterAllDocuments;
-    request.FolderSlot = InsertDialogFolderSlot;
+    dialogs::TOpenDocumentsRequest request = DocumentRequest("Indexation automatique");
     request.MultiSelect = false;
-    request.OfferReadOnly = false;
     if (!dialogs::OpenDocuments(request) || request.Files.empty())
         return;
     const std::u16string& path = request.Files.front();
@@ -192,7 +201,8 @@ void AutoIndexFromConcordance(model::TDoc& doc)
     if (!concordance.Texts.empty())
         editing::actions::MarkIndexEntries(doc, concordance.Texts, concordance.Instructions);
     const size_t after = editing::GetIndexEntryFields(doc).size();
-    platform::ShowInformationFmtInt("Nouvelles entrées ajoutées : %d", int64_t(after > before ? after - before : 0));
+    platform::ShowInformationFmtInt("Nouvelles entrées ajoutées : %d",
+                                    int64_t(after > before ? after - before : 0));
     RequestUIUpdate();
 }
 

@@ -68,7 +68,10 @@ protected:
         fs::remove_all(host::Utf16ToUtf8(platform::GetTempFolder()));
         platform::ResetTempFolder();
     }
-    std::u16string Path(const std::string& name) const { return host::Utf8ToUtf16((m_folder / name).string()); }
+    std::u16string Path(const std::string& name) const
+    {
+        return host::Utf8ToUtf16((m_folder / name).string());
+    }
     /// An RTF file with that body.
     std::u16string MakeRtf(const std::string& name, const std::string& body)
     {
@@ -153,6 +156,7 @@ TEST_F(FileInsertionCommandsTest, EveryChosenFileIsPastedInTheChosenTypeEachOneU
     EXPECT_EQ(Requests[0].Title, u"Insérer un fichier");
     EXPECT_TRUE(Requests[0].MultiSelect);
     EXPECT_EQ(Requests[0].FilterIndex, 8) << "every document type";
+    EXPECT_TRUE(platform::FolderExists(Requests[0].Folder)) << "the documents' folder";
     std::u16string text = TextOf(doc);
     EXPECT_NE(text.find(u"Premier"), std::u16string::npos) << host::Utf16ToUtf8(text);
     EXPECT_NE(text.find(u"Second"), std::u16string::npos) << host::Utf16ToUtf8(text);
@@ -217,16 +221,31 @@ TEST_F(FileInsertionCommandsTest, TheConcordanceIsTheFirstTwoCellTableEachTextOn
     const std::string threeCells =
         "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl a\\cell b\\cell c\\cell\\row";
     const TCase cases[] = {
-        {"repeated text", Row("ours", "Ours brun") + Row("loup", "Loup") + Row("ours", "Autre") + "\\pard fin",
-         true, {u"ours", u"loup"}, {u"XE \"Ours brun\"", u"XE \"Loup\""}},
-        {"trimmed and escaped", Row("  chat ", "le \"chat\" \\\\ noir") + "\\pard fin", true, {u"chat"},
+        {"repeated text",
+         Row("ours", "Ours brun") + Row("loup", "Loup") + Row("ours", "Autre") + "\\pard fin",
+         true,
+         {u"ours", u"loup"},
+         {u"XE \"Ours brun\"", u"XE \"Loup\""}},
+        {"trimmed and escaped",
+         Row("  chat ", "le \"chat\" \\\\ noir") + "\\pard fin",
+         true,
+         {u"chat"},
          {u"XE \"le \\\"chat\\\" \\\\ noir\""}},
-        {"empty cells", Row("", "vide") + Row("seul", " ") + Row("lynx", "Lynx") + "\\pard fin", true, {u"lynx"},
+        {"empty cells",
+         Row("", "vide") + Row("seul", " ") + Row("lynx", "Lynx") + "\\pard fin",
+         true,
+         {u"lynx"},
          {u"XE \"Lynx\""}},
-        {"other rows skipped", Row("a", "A") + threeCells + Row("b\\par c", "B") + Row("d", "D") + "\\pard fin",
-         true, {u"a", u"d"}, {u"XE \"A\"", u"XE \"D\""}},
-        {"first table of three columns", "avant\\par " + threeCells + "\\pard entre\\par " + Row("x", "X") +
-         "\\pard fin", true, {u"x"}, {u"XE \"X\""}},
+        {"other rows skipped",
+         Row("a", "A") + threeCells + Row("b\\par c", "B") + Row("d", "D") + "\\pard fin",
+         true,
+         {u"a", u"d"},
+         {u"XE \"A\"", u"XE \"D\""}},
+        {"first table of three columns",
+         "avant\\par " + threeCells + "\\pard entre\\par " + Row("x", "X") + "\\pard fin",
+         true,
+         {u"x"},
+         {u"XE \"X\""}},
         {"no table", "Rien\\par", false, {}, {}},
         {"three columns only", threeCells + "\\pard fin", false, {}, {}},
     };
@@ -247,8 +266,8 @@ TEST_F(FileInsertionCommandsTest, TheConcordanceIsTheFirstTwoCellTableEachTextOn
 TEST_F(FileInsertionCommandsTest, AutomaticIndexingMarksTheConcordanceTextsAndCountsThem)
 {
     const std::u16string concordance =
-        MakeRtf("concordance.rtf", Row("ours", "Ours") + Row("loup", "Loup") + Row("ours", "Plantigrade") +
-                                       "\\pard fin");
+        MakeRtf("concordance.rtf",
+                Row("ours", "Ours") + Row("loup", "Loup") + Row("ours", "Plantigrade") + "\\pard fin");
     const std::u16string plain = MakeRtf("simple.rtf", "Pas de tableau\\par");
     model::TDoc& doc = NewDoc("un ours brun\\par l'ours et le loup");
     shell::TTargetDocScope target(&doc);
@@ -261,7 +280,8 @@ TEST_F(FileInsertionCommandsTest, AutomaticIndexingMarksTheConcordanceTextsAndCo
     EXPECT_FALSE(Requests[0].MultiSelect);
     EXPECT_EQ(Entries(doc), 3u);
     for (const model::TField* entry : editing::GetIndexEntryFields(doc))
-        EXPECT_TRUE(entry->Text == u"XE \"Ours\"" || entry->Text == u"XE \"Loup\"") << host::Utf16ToUtf8(entry->Text);
+        EXPECT_TRUE(entry->Text == u"XE \"Ours\"" || entry->Text == u"XE \"Loup\"")
+            << host::Utf16ToUtf8(entry->Text);
     EXPECT_EQ(Boxes.Texts, std::vector<std::string>{"Nouvelles entrées ajoutées : 3"});
     EXPECT_EQ(dispatcher.OpenDocuments().size(), open) << "the loaded concordance is freed";
     Undo();
