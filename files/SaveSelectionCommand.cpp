@@ -74,7 +74,7 @@ CommandResult SaveSelectionCommand(TDoc& doc)
         }
         doc.NormaliseFragment(doc.Selection());
         doc.Properties.Title = SelectionTitle(doc, oldProperties.Title);
-        if (!Services().Dialogs().AskDocumentProperties(doc))
+        if (!Services().Dialogs().AskSelectionProperties(doc))
             break;
         if (SaveSelectionToFile(doc, request.FileName, request.Format)) {
             memory.Format = request.Format;

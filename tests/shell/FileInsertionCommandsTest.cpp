@@ -5,6 +5,7 @@
 #include "shell/commands/FileInsertionCommands.h"
 
 #include "app/Startup.h"
+#include "dialogs/tools/DocProperties.h"
 #include "editing/Actions.h"
 #include "editing/Undo.h"
 #include "editing/fields/FieldRegistry.h"
@@ -57,6 +58,7 @@ protected:
     ~FileInsertionCommandsTest() override
     {
         host::SetFileDialogRunner(nullptr);
+        dialogs::DocPropertiesDialogRunner() = m_propertiesRunner;
         platform::ClearLastFolders();
         platform::GetOptionsHolder().InsertDocs.Trim(0);
         for (model::TDoc* doc : std::vector<model::TDoc*>(shell::GetDocDispatcher()->OpenDocuments()))
@@ -130,6 +132,8 @@ protected:
     std::vector<host::TFileDialogRequest> Requests;
 
 private:
+    const std::function<bool(dialogs::TDocPropertiesForm&)> m_propertiesRunner =
+        dialogs::DocPropertiesDialogRunner();
     std::deque<std::pair<std::vector<std::u16string>, int32_t>> m_answers;
 };
 
@@ -316,19 +320,43 @@ TEST_F(FileInsertionCommandsTest, SavingTheSelectionWritesItAloneAndRemembersFor
     const std::u16string other = MakeRtf("autre.rtf", "Autre\\par");
     ASSERT_TRUE(shell::GetDocDispatcher()->OpenDocument(other, model::DocFormat::Detect, 0));
 
+    // The properties are asked for with the selection's text as title; "Sujet" is typed.
+    std::vector<std::u16string> titles;
+    dialogs::DocPropertiesDialogRunner() = [&titles](dialogs::TDocPropertiesForm& form) {
+        model::TDocProperties shown;
+        form.GetProperties(shown);
+        titles.push_back(shown.Title);
+        shown.Subject = u"Sujet";
+        form.SetProperties(shown);
+        return true;
+    };
     Answer({{{other}, 1}, {{Path("extrait.rtf")}, 1}});
     ASSERT_TRUE(shell::GetCommandManager().Execute(Id(TCommandId::SaveSelection)));
+    EXPECT_EQ(titles, std::vector<std::u16string>{u"extrait"});
     ASSERT_EQ(Requests.size(), 2u);
     EXPECT_TRUE(Requests[0].Save);
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_NE(Boxes.Texts[0].find("est déjà ouvert"), std::string::npos) << Boxes.Texts[0];
     const std::string written = shell::ReadFileText(m_folder / "extrait.rtf");
     EXPECT_NE(written.find("extrait"), std::string::npos) << written;
+    EXPECT_NE(written.find("Sujet"), std::string::npos) << "the properties go into the file";
     EXPECT_EQ(written.find("Avant"), std::string::npos) << written;
     EXPECT_EQ(shell::ReadFileText(m_folder / "autre.rtf").find("extrait"), std::string::npos);
     EXPECT_EQ(TextOf(doc), before);
     EXPECT_EQ(doc.Properties.Title, u"Mon titre") << "the file's title is not the document's";
+    EXPECT_TRUE(doc.Properties.Subject.empty());
     EXPECT_EQ(shell::GetCommandManager().StateWord() & shell::ShellState::SavingSelection, 0u);
+
+    // Cancelling the properties writes nothing.
+    dialogs::DocPropertiesDialogRunner() = [](dialogs::TDocPropertiesForm&) {
+        return false;
+    };
+    Answer({{{Path("annule.rtf")}, 1}});
+    EXPECT_EQ(files::SaveSelectionCommand(doc), files::CommandResult::Cancelled);
+    EXPECT_FALSE(fs::exists(m_folder / "annule.rtf"));
+    dialogs::DocPropertiesDialogRunner() = [](dialogs::TDocPropertiesForm&) {
+        return true;
+    };
 
     // The type chosen is proposed next time, in the folder used; cancelled, nothing is written.
     Answer({{{Path("extrait.docx")}, 3}, {}});
