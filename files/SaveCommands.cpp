@@ -271,8 +271,7 @@ std::u16string WithExtension(std::u16string name, std::u16string_view extension)
     return name + std::u16string(extension);
 }
 
-// Another open document has this name: two documents cannot be saved under one name.
-static bool RefusedAsOpenElsewhere(const TDoc& doc, const std::u16string& name)
+bool RefusedAsOpenElsewhere(const TDoc& doc, const std::u16string& name)
 {
     const TDoc* other = model::Services().Shell().FindOpenDocument(name);
     if (!other || other == &doc)

@@ -44,6 +44,10 @@ void AdoptRecoveryFile(const model::TDoc& doc, const std::u16string& file);
 /// next start, as when the program's medium went away).
 void ReleaseRecoveryFile(model::TDoc& doc, bool keepFile = false);
 
+/// Another open document has this name: the user is told that two documents cannot be saved
+/// under one name, and the answer is true.
+bool RefusedAsOpenElsewhere(const model::TDoc& doc, const std::u16string& name);
+
 /// Remembers the identity of the document's file (device, inode, size, time)
 /// after a load or a save; Save asks before it writes over a file that another
 /// program changed since.

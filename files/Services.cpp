@@ -86,6 +86,10 @@ public:
     {
         return Missing("files::TFileDialogs::AskDocumentProperties"), true;
     }
+    bool AskSelectionProperties(model::TDoc&) override
+    {
+        return Missing("files::TFileDialogs::AskSelectionProperties"), true;
+    }
     bool ChooseTextEncoding(model::TDoc&, int32_t&, uint8_t&) override
     {
         return Missing("files::TFileDialogs::ChooseTextEncoding"), true;

@@ -110,6 +110,9 @@ public:
     virtual bool AskSaveFileName(model::TDoc& doc, TSaveDialogRequest& request) = 0;
     /// The document-properties dialog; false when cancelled.
     virtual bool AskDocumentProperties(model::TDoc& doc) = 0;
+    /// The properties of a file written from the selection, always asked; they edit the
+    /// document's record, which the caller restores. False when cancelled.
+    virtual bool AskSelectionProperties(model::TDoc& doc) = 0;
     /// The text conversion dialog over the document's text: the encoding code and
     /// the line-end style; false when cancelled.
     virtual bool ChooseTextEncoding(model::TDoc& doc, int32_t& encoding, uint8_t& lineEnds) = 0;

@@ -37,6 +37,7 @@ public:
     bool AskPasswordForSaving(model::TDoc&, host::TSecret&) override { return false; }
     bool AskSaveFileName(model::TDoc&, files::TSaveDialogRequest&) override { return false; }
     bool AskDocumentProperties(model::TDoc&) override { return true; }
+    bool AskSelectionProperties(model::TDoc&) override { return true; }
     bool ChooseTextEncoding(model::TDoc&, int32_t&, uint8_t&) override { return true; }
     bool ConfirmTextEncoding(std::u16string_view, std::string_view, int32_t&) override { return true; }
     void Reset() { m_asked = 0; }

@@ -5,12 +5,6 @@
 
 namespace dialogs {
 
-bool ShowInsertFileDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowInsertFileDialog", "Insérer un fichier");
-    return false;
-}
-
 bool ShowInsertCollectionOptionsDialog(model::TDoc&)
 {
     ShowInsertCollections();
@@ -21,18 +15,6 @@ bool ShowAddSelectionToInsertsDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowAddSelectionToInsertsDialog",
                     "Ajouter la sélection du document aux inserts");
-    return false;
-}
-
-bool ShowAutoIndexDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowAutoIndexDialog", "Indexation automatique");
-    return false;
-}
-
-bool ShowSaveSelectionDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowSaveSelectionDialog", "Enregistrer la sélection");
     return false;
 }
 

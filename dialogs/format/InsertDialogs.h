@@ -14,14 +14,11 @@ namespace dialogs {
 bool ShowInsertSpecialCharacterDialog(model::TDoc& doc);
 bool ShowInsertHorizontalRuleDialog(model::TDoc& doc);
 bool ShowInsertDropCapDialog(model::TDoc& doc);
-bool ShowInsertFileDialog(model::TDoc& doc);
 bool ShowInsertHyperlinkDialog(model::TDoc& doc);
 bool ShowEditHyperlinkDialog(model::TDoc& doc);
 bool ShowInsertNoteDialog(model::TDoc& doc);
 bool ShowNoteOptionsDialog(model::TDoc& doc);
 bool ShowInsertCollectionOptionsDialog(model::TDoc& doc);
 bool ShowAddSelectionToInsertsDialog(model::TDoc& doc);
-bool ShowAutoIndexDialog(model::TDoc& doc);
-bool ShowSaveSelectionDialog(model::TDoc& doc);
 
 } // namespace dialogs

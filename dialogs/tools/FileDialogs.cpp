@@ -16,6 +16,7 @@
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
 #include "model/FileExtensions.h"
+#include "model/TDoc.h"
 
 #include <algorithm>
 #include <optional>
@@ -215,6 +216,7 @@ public:
     {
         return dialogs::AskPropertiesBeforeFirstSave(doc);
     }
+    bool AskSelectionProperties(model::TDoc& doc) override { return EditDocProperties(doc.Properties); }
     bool ChooseTextEncoding(model::TDoc& doc, int32_t& encoding, uint8_t& lineEnds) override
     {
         // A batch run asks nothing: the run's encoding when it asked one, else each document's own.

@@ -5,6 +5,7 @@
 
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/CommandTables.h"
+#include "shell/commands/FileInsertionCommands.h"
 
 #include "editing/Actions.h"
 #include "editing/Calculator.h"
@@ -15,6 +16,7 @@
 #include "editing/sections/Notes.h"
 #include "editing/paste/Paste.h"
 #include "files/SaveSelection.h"
+#include "files/SaveSelectionCommand.h"
 #include "model/TDoc.h"
 #include "host/base/Utf.h"
 #include "model/FieldInstructions.h"
@@ -106,7 +108,7 @@ bool OpenDialogOrPanel(model::TDoc& doc, int32_t id)
         dialogs::ShowInsertDropCapDialog(doc);
         return true;
     case TCommandId::InsertFile:
-        dialogs::ShowInsertFileDialog(doc);
+        InsertFileCommand(doc);
         return true;
     case TCommandId::InsertField:
         dialogs::ShowInsertFieldDialog(doc);
@@ -160,14 +162,19 @@ bool OpenDialogOrPanel(model::TDoc& doc, int32_t id)
         dialogs::ShowNewIndexEntryDialog(doc);
         return true;
     case TCommandId::AutoIndex:
-        dialogs::ShowAutoIndexDialog(doc);
+        AutoIndexFromConcordance(doc);
         return true;
     case TCommandId::EditIndex:
         dialogs::ShowEditIndexDialog(doc);
         return true;
-    case TCommandId::SaveSelection:
-        dialogs::ShowSaveSelectionDialog(doc);
+    case TCommandId::SaveSelection: {
+        // While the dialog runs, the rest of the program knows that the selection is being saved.
+        TCommandManager& manager = GetCommandManager();
+        manager.SetStateBits(ShellState::SavingSelection, true);
+        files::SaveSelectionCommand(doc);
+        manager.SetStateBits(ShellState::SavingSelection, false);
         return true;
+    }
     case TCommandId::ReplaceNext:
         panels::ReplaceNext();
         return true;

@@ -86,6 +86,7 @@ public:
     bool AskPasswordForSaving(model::TDoc&, host::TSecret& password) override;
     bool AskSaveFileName(model::TDoc&, TSaveDialogRequest& request) override;
     bool AskDocumentProperties(model::TDoc&) override { return PropertiesAnswer; }
+    bool AskSelectionProperties(model::TDoc&) override { return PropertiesAnswer; }
     bool ChooseTextEncoding(model::TDoc&, int32_t& encoding, uint8_t& lineEnds) override;
     bool ConfirmTextEncoding(std::u16string_view, std::string_view bytes, int32_t& encoding) override;
 
