@@ -277,6 +277,11 @@ void CustomizeToolbarsIdle()
     int32_t bar = -1;
     if (TakeClickedBar(bar) && g_form && g_form->Controller().SelectBar(bar))
         g_form->ShowState();
+    TBarFrameChange change;
+    if (TakeBarFrameChange(change) && g_form) {
+        g_form->Controller().ApplyFrameChange(change);
+        g_form->ShowState();
+    }
 }
 
 TCustomizeToolbarsForm* CustomizeToolbarsForm()

@@ -26,6 +26,7 @@
 #include "platform/dialogs/Menus.h"
 #include "platform/ui/ControlHelpers.h"
 #include "platform/ui/THintWindow.h"
+#include "platform/ui/TApp.h"
 #include "platform/ui/TControlCanvas.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"
@@ -918,6 +919,16 @@ void TCommandBar::HideOverflowsOfBand()
         owner.HideOverflow();
 }
 
+bool TCommandBar::OnResizableEdge(host::TPoint point) const
+{
+    if (!Customising || !SelectedForCustomising || m_index == HelpBarIndex || IsOverflowBar())
+        return false;
+    // The painted edge, and as much again inside it, takes the mouse.
+    const int32_t edge = 2 * std::max(2, m_metrics.BorderWidth * 3 / 2);
+    const TRect rect = ResizableEdgeRect(GetClientRect(), Placement, edge);
+    return point.X >= rect.Left && point.X < rect.Right && point.Y >= rect.Top && point.Y < rect.Bottom;
+}
+
 void TCommandBar::MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y)
 {
     platform::TCustomControl::MouseDown(button, shift, x, y);
@@ -928,6 +939,19 @@ void TCommandBar::MouseDown(platform::TMouseButton button, platform::TShiftState
         m_hint->ReleaseHandle();
     if (Customising)
         NoteCustomisedBarClicked(m_index);
+    if (OnResizableEdge({x, y})) {
+        const bool side = EffectivePlacement() != TBarPlacement::Top;
+        if (shift & platform::shift::Double) {
+            // Back to the default: the width at the top, the automatic length at a side.
+            NoteBarFrameChanged(
+                {side ? TBarFrameChange::TKind::Rows : TBarFrameChange::TKind::DefaultWidth, m_index, 0, 0});
+            return;
+        }
+        m_edgeDrag = true;
+        m_edgeDragStart = {x, y};
+        m_edgeDragSize = side ? Height() : Width();
+        return;
+    }
     // A press that starts an item's drag arms nothing.
     const int32_t item = ItemAt({x, y});
     if (StartItemDrag(*this, shift, item))
@@ -939,12 +963,33 @@ void TCommandBar::MouseDown(platform::TMouseButton button, platform::TShiftState
 void TCommandBar::MouseMove(platform::TShiftState shift, int32_t x, int32_t y)
 {
     platform::TCustomControl::MouseMove(shift, x, y);
+    // The sizing cursor over the resizable edge and while it is dragged.
+    const int32_t cursor =
+        m_edgeDrag || OnResizableEdge({x, y}) ? (EffectivePlacement() == TBarPlacement::Top ? 5 : 3) : 0;
+    if (Cursor() != cursor) {
+        SetCursor(cursor);
+        if (cursor != 0 && platform::HasApp())
+            host::SetCursor(platform::App().GetCursor(cursor));
+    }
     SetHot(ItemAt({x, y}));
 }
 
 void TCommandBar::MouseUp(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y)
 {
     platform::TCustomControl::MouseUp(button, shift, x, y);
+    if (std::exchange(m_edgeDrag, false)) {
+        if (button != platform::TMouseButton::Left)
+            return;
+        // The customisation stores it and rebuilds the bars at the next idle moment.
+        if (EffectivePlacement() == TBarPlacement::Top) {
+            const int32_t width = std::max(1, m_edgeDragSize + x - m_edgeDragStart.X);
+            NoteBarFrameChanged({TBarFrameChange::TKind::Width, m_index, width, 0});
+        } else {
+            const int32_t row = std::max(1, m_metrics.ButtonWidth + m_metrics.Margin);
+            NoteBarFrameChanged({TBarFrameChange::TKind::Rows, m_index, std::max(1, y / row), 0});
+        }
+        return;
+    }
     const int32_t armed = std::exchange(m_armed, -1);
     Invalidate();
     if (button != platform::TMouseButton::Left || armed < 0 || armed != ItemAt({x, y}))

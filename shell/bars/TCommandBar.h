@@ -68,6 +68,9 @@ public:
     void ApplyCombo(int32_t command);
     /// The item under a point of the bar; -1 for none.
     int32_t ItemAt(host::TPoint point) const;
+    /// While customising, whether a point of the selected bar lies on its resizable edge (the right
+    /// edge at the top, the lower edge at a side; the help bar keeps its size).
+    bool OnResizableEdge(host::TPoint point) const;
 
     uint8_t Brightness = 1;
     uint8_t HintStyle = 1;
@@ -161,6 +164,10 @@ private:
     std::vector<TItemState> m_states;
     int32_t m_hot = -1;
     int32_t m_armed = -1;
+    /// The drag of the resizable edge while customising: where it started and the bar's size then.
+    bool m_edgeDrag = false;
+    host::TPoint m_edgeDragStart{};
+    int32_t m_edgeDragSize = 0;
     TBarHover m_hover;
     std::unique_ptr<platform::THintWindow> m_hint;
     std::vector<TBarCombo> m_combos;

@@ -15,6 +15,7 @@
 #include "shell/mainwindow/TMainForm.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace shell {
 
@@ -33,6 +34,22 @@ bool TakeClickedBar(int32_t& bar)
     bar = g_clickedBar;
     g_clickedBar = -1;
     return bar >= 0 && bar != g_customisedBar;
+}
+
+static std::optional<TBarFrameChange> g_frameChange;
+
+void NoteBarFrameChanged(const TBarFrameChange& change)
+{
+    g_frameChange = change;
+}
+
+bool TakeBarFrameChange(TBarFrameChange& change)
+{
+    if (!g_frameChange)
+        return false;
+    change = *g_frameChange;
+    g_frameChange.reset();
+    return true;
 }
 
 int32_t CustomisedBar()
@@ -365,6 +382,32 @@ void TToolbarCustomisation::ResetBarWidth(int32_t bar)
         settings.BarWidths[size_t(bar)] = 0;
     settings.Modified = true;
     Changed();
+}
+
+void TToolbarCustomisation::SetSideBarRows(int32_t bar, int32_t rows)
+{
+    if (bar < 0 || bar >= BarCount)
+        return;
+    TToolbarSettings& settings = Active();
+    settings.SideRows[size_t(bar)] = std::clamp(rows, 0, 255);
+    settings.Modified = true;
+    Changed();
+}
+
+void TToolbarCustomisation::ApplyFrameChange(const TBarFrameChange& change)
+{
+    switch (change.Kind) {
+    case TBarFrameChange::TKind::Width:
+        BarResized(change.Bar, std::clamp(change.Value, 0, Active().Screen().WidthPx),
+                   change.AutomaticWidthPx);
+        break;
+    case TBarFrameChange::TKind::DefaultWidth:
+        ResetBarWidth(change.Bar);
+        break;
+    case TBarFrameChange::TKind::Rows:
+        SetSideBarRows(change.Bar, change.Value);
+        break;
+    }
 }
 
 void TToolbarCustomisation::Close(bool keep)

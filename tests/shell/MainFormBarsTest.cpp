@@ -15,6 +15,9 @@
 #include "shell/statusbar/TStatusBar.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
+#include "shell/bars/CustomizeToolbarsForm.h"
+#include "shell/bars/TToolbarManager.h"
+#include "shell/bars/ToolbarCustomisation.h"
 #include "shell/bars/TToolbarSettings.h"
 
 #include "docwindow/Services.h"
@@ -922,6 +925,53 @@ TEST_F(MainFormBarsTest, TheCloseButtonHidesInTheIdleWorkOnceThePointerIsNoLonge
         EXPECT_EQ(bar.HoveredTab(), c.Hovered);
     }
     cover.Hide();
+}
+
+TEST_F(MainFormBarsTest, TheSelectedBarsEdgeDraggedOrDoubleClickedTellsTheOpenCustomisation)
+{
+    m_main->SetClientWidth(1000);
+    m_main->Show();
+    shell::TCustomizeToolbarsForm& form = shell::ShowCustomizeToolbars();
+    shell::TToolbarSettings& settings = shell::GetToolbarManager().ActiveSettings();
+    constexpr int32_t Index = 2;
+    ASSERT_TRUE(form.Controller().SelectBar(Index));
+    shell::UpdateUINow();
+    shell::TCommandBar& bar = *m_main->Band()->Bar(Index);
+    ASSERT_TRUE(bar.SelectedForCustomising);
+    auto send = [](shell::TCommandBar& on, uint32_t msg, int32_t x, int32_t y, host::TWParam keys = 0) {
+        platform::TControl::Perform(&on, msg, keys, host::MakeLParam(x, y));
+    };
+    const int32_t width = bar.Width(), y = bar.Height() / 2;
+    EXPECT_FALSE(bar.OnResizableEdge({width / 2, y}));
+    ASSERT_TRUE(bar.OnResizableEdge({width - 1, y}));
+    send(bar, host::WM_MOUSEMOVE, width - 1, y);
+    EXPECT_EQ(bar.Cursor(), 5) << "the horizontal sizing cursor";
+    // Dragged 60 pixels to the right: stored, marked, the bars rebuilt at the next idle moment.
+    send(bar, host::WM_LBUTTONDOWN, width - 1, y, host::MK_LBUTTON);
+    send(bar, host::WM_MOUSEMOVE, width + 59, y, host::MK_LBUTTON);
+    send(bar, host::WM_LBUTTONUP, width + 59, y);
+    settings.Modified = false;
+    shell::CustomizeToolbarsIdle();
+    EXPECT_EQ(settings.BarWidths[Index], width + 60);
+    EXPECT_TRUE(settings.Modified);
+    shell::UpdateUINow();
+    EXPECT_EQ(m_main->Band()->Bar(Index)->Width(), width + 60);
+    // A double-click on the edge: back to the default width.
+    shell::TCommandBar& wider = *m_main->Band()->Bar(Index);
+    send(wider, host::WM_LBUTTONDBLCLK, wider.Width() - 1, y, host::MK_LBUTTON);
+    send(wider, host::WM_LBUTTONUP, wider.Width() - 1, y);
+    shell::CustomizeToolbarsIdle();
+    EXPECT_EQ(settings.BarWidths[Index], 0);
+    // Nothing waits once taken; Annuler puts the opening's width back.
+    shell::TBarFrameChange none;
+    EXPECT_FALSE(shell::TakeBarFrameChange(none));
+    send(wider, host::WM_LBUTTONDOWN, wider.Width() - 1, y, host::MK_LBUTTON);
+    send(wider, host::WM_LBUTTONUP, wider.Width() + 29, y);
+    shell::CustomizeToolbarsIdle();
+    EXPECT_NE(settings.BarWidths[Index], 0);
+    EXPECT_TRUE(form.Finish(false));
+    delete &form;
+    EXPECT_EQ(shell::GetToolbarManager().ActiveSettings().BarWidths[Index], 0);
 }
 
 TEST_F(MainFormBarsTest, WhileTheBarsAreCustomisedTheBandKeepsTheTabBarsPlaceButHidesItsTabs)
