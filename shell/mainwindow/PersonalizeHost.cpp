@@ -5,6 +5,8 @@
 
 #include "dialogs/tools/PersonalizeWizard.h"
 #include "editing/Actions.h"
+#include "host/window/Input.h"
+#include "host/window/Window.h"
 #include "editing/Formatting.h"
 #include "layout/FontManager.h"
 #include "model/DocTypes.h"
@@ -131,7 +133,14 @@ public:
         if (!dispatcher)
             return 0;
         const size_t before = dispatcher->OpenDocuments().size();
+        // The new document activates the main window; the wizard, modal over it, takes the
+        // activation back so that it stays in front.
+        const host::THwnd wizard = host::GetActiveWindow();
         GetCommandManager().Execute(TCommandId::FileNew);
+        if (wizard != host::NullHwnd && host::GetActiveWindow() != wizard) {
+            host::SetActiveWindow(wizard);
+            host::BringWindowToTop(wizard);
+        }
         if (dispatcher->OpenDocuments().size() == before)
             return 0;
         return reinterpret_cast<uintptr_t>(dispatcher->ActiveDoc());

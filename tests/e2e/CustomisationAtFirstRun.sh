@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The built program on a virtual display, on its first run: it offers its personalisation, "Oui,
 # faisons-le maintenant" opens "Personnalisation express", "Suite >" goes through its nine steps and
-# "Terminer" closes it with its closing information; the program then works as usual and the
-# documents the wizard opened are closed. The next run offers nothing.
+# "Terminer" closes it with its closing information; the wizard stays in front of the documents it
+# opens, the program then works as usual and those documents are closed. The next run offers nothing.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 source "$(dirname "$0")/session.sh"
 e2e_begin "$@"
@@ -14,6 +14,14 @@ informing() { shown Information; }
 no_box() { ! asking && ! informing; }
 wizard() { shown 'Personnalisation express'; }
 no_wizard() { ! wizard; }
+# The wizard shows in front: its texts cover the page where it stands (the documents it opens come
+# up in the main window behind it).
+in_front() {
+    local X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name '^Personnalisation express$' | head -n 1)")"
+    e2e_shot "$E2E_SHOTS/front.png"
+    [ "$("$E2E_SHOT" --dark "$E2E_SHOTS/front.png" "$X" "$Y" "$WIDTH" "$HEIGHT")" -gt 1000 ]
+}
 
 printf '{\\rtf1\\ansi Lettre\\par}' >"$E2E_FILES/lettre.rtf"
 E2E_FIRST_RUN=1 e2e_start "$E2E_FILES/lettre.rtf"
@@ -25,6 +33,7 @@ xdotool key --clearmodifiers Return
 e2e_until wizard
 for step in 1 2 3 4 5 6 7 8 9; do
     sleep 0.5
+    e2e_until in_front
     e2e_shot "$E2E_SHOTS/step-$step.png"
     focus_window 'Personnalisation express'
     if [ "$step" -lt 9 ]; then
