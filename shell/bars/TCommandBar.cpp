@@ -971,13 +971,38 @@ void TCommandBar::MouseMove(platform::TShiftState shift, int32_t x, int32_t y)
         if (cursor != 0 && platform::HasApp())
             host::SetCursor(platform::App().GetCursor(cursor));
     }
+    if (m_edgeDrag) {
+        ShowEdgeDragSize(EffectivePlacement() == TBarPlacement::Top
+                             ? std::max(1, m_edgeDragSize + x - m_edgeDragStart.X)
+                             : std::max(1, y));
+        return;
+    }
     SetHot(ItemAt({x, y}));
+}
+
+void TCommandBar::ShowEdgeDragSize(int32_t pixels)
+{
+    if (!HasWindow())
+        return;
+    if (!m_hint)
+        m_hint = platform::THintWindow::Make(this);
+    std::string text = std::to_string(pixels) + " pixels";
+    TRect rect = m_hint->CalcHintRect(400, text);
+    // Below and to the right of the pointer, clear of the cursor.
+    host::TPoint cursor{};
+    host::GetCursorPos(cursor);
+    const int32_t offset = 2 * m_metrics.ButtonWidth / 3;
+    rect = {cursor.X + offset, cursor.Y + offset, cursor.X + offset + rect.Width(),
+            cursor.Y + offset + rect.Height()};
+    m_hint->ActivateHint(rect, text);
 }
 
 void TCommandBar::MouseUp(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y)
 {
     platform::TCustomControl::MouseUp(button, shift, x, y);
     if (std::exchange(m_edgeDrag, false)) {
+        if (m_hint)
+            m_hint->ReleaseHandle();
         if (button != platform::TMouseButton::Left)
             return;
         // The customisation stores it and rebuilds the bars at the next idle moment.

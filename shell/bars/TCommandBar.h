@@ -156,6 +156,8 @@ private:
     void PaintStateFrame(size_t item, const host::TRect& rect, bool pressedOrDragged,
                          const TButtonLook& look);
     void HideOverflowsOfBand();
+    /// While the resizable edge is dragged: the size it gives, "%d pixels", beside the pointer.
+    void ShowEdgeDragSize(int32_t pixels);
 
     int32_t m_index;
     std::vector<int32_t> m_commands;

@@ -42,6 +42,7 @@
 #include "platform/system/CommandLine.h"
 #include "platform/system/SystemHelpers.h"
 #include "platform/ui/TApp.h"
+#include "platform/ui/THintWindow.h"
 #include "platform/ui/TForm.h"
 #include "platform/CommandIds.h"
 #include "host/window/Input.h"
@@ -949,7 +950,14 @@ TEST_F(MainFormBarsTest, TheSelectedBarsEdgeDraggedOrDoubleClickedTellsTheOpenCu
     // Dragged 60 pixels to the right: stored, marked, the bars rebuilt at the next idle moment.
     send(bar, host::WM_LBUTTONDOWN, width - 1, y, host::MK_LBUTTON);
     send(bar, host::WM_MOUSEMOVE, width + 59, y, host::MK_LBUTTON);
+    const platform::THintWindow* sizeHint = nullptr;
+    for (size_t i = 0; i < bar.ComponentCount() && !sizeHint; ++i)
+        sizeHint = dynamic_cast<const platform::THintWindow*>(bar.Component(i));
+    ASSERT_NE(sizeHint, nullptr);
+    EXPECT_TRUE(sizeHint->IsShowing()) << "the size shows while the edge is dragged";
+    EXPECT_EQ(sizeHint->Hint(), std::to_string(width + 60) + " pixels");
     send(bar, host::WM_LBUTTONUP, width + 59, y);
+    EXPECT_FALSE(sizeHint->IsShowing());
     settings.Modified = false;
     shell::CustomizeToolbarsIdle();
     EXPECT_EQ(settings.BarWidths[Index], width + 60);
