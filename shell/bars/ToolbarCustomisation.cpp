@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace shell {
 
@@ -397,10 +398,23 @@ void TToolbarCustomisation::SetSideBarRows(int32_t bar, int32_t rows)
 void TToolbarCustomisation::ApplyFrameChange(const TBarFrameChange& change)
 {
     switch (change.Kind) {
-    case TBarFrameChange::TKind::Width:
-        BarResized(change.Bar, std::clamp(change.Value, 0, Active().Screen().WidthPx),
-                   change.AutomaticWidthPx);
+    case TBarFrameChange::TKind::Width: {
+        TToolbarSettings& settings = Active();
+        int32_t width = std::clamp(change.Value, 0, settings.Screen().WidthPx);
+        int32_t automatic = change.AutomaticWidthPx;
+        if (platform::GetToolbarPosition(m_view) != 0) {
+            // The column: at least what its widest shown bar needs; its automatic width is the one
+            // it has with no width stored.
+            const int32_t stored = std::exchange(settings.SideWidth, 0);
+            automatic = settings.GetSideBarWidth();
+            settings.SideWidth = stored;
+            for (int32_t bar = 0; bar < BarCount; ++bar)
+                if (!settings.HiddenBars[size_t(bar)] && bar != HelpBarIndex && bar != DocumentBarIndex)
+                    width = std::max(width, settings.GetBarNaturalWidth(bar, 0));
+        }
+        BarResized(change.Bar, width, automatic);
         break;
+    }
     case TBarFrameChange::TKind::DefaultWidth:
         ResetBarWidth(change.Bar);
         break;

@@ -977,9 +977,33 @@ TEST_F(MainFormBarsTest, TheSelectedBarsEdgeDraggedOrDoubleClickedTellsTheOpenCu
     send(wider, host::WM_LBUTTONUP, wider.Width() + 29, y);
     shell::CustomizeToolbarsIdle();
     EXPECT_NE(settings.BarWidths[Index], 0);
+
+    // At the left: the edge towards the documents sets the column's width, the lower edge the rows.
+    platform::ViewOptions().Toolbars[2] = 1;
+    shell::RebuildCommandBars();
+    shell::UpdateUINow();
+    shell::TCommandBar& side = *m_main->Band()->Bar(Index);
+    ASSERT_EQ(side.Placement, shell::TBarPlacement::Left);
+    const int32_t column = side.Width(), height = side.Height();
+    EXPECT_EQ(side.EdgeAt({column - 1, height / 2}), shell::TCommandBar::TEdge::Column);
+    EXPECT_EQ(side.EdgeAt({column / 2, height - 1}), shell::TCommandBar::TEdge::Length);
+    send(side, host::WM_LBUTTONDOWN, column - 1, height / 2, host::MK_LBUTTON);
+    send(side, host::WM_LBUTTONUP, column + 39, height / 2);
+    shell::CustomizeToolbarsIdle();
+    EXPECT_EQ(settings.SideWidth, column + 40);
+    shell::TCommandBar& column2 = *m_main->Band()->Bar(Index);
+    const int32_t row = column2.Metrics().ButtonWidth + column2.Metrics().Margin;
+    send(column2, host::WM_LBUTTONDOWN, 10, column2.Height() - 1, host::MK_LBUTTON);
+    send(column2, host::WM_LBUTTONUP, 10, 3 * row + row / 2);
+    shell::CustomizeToolbarsIdle();
+    EXPECT_EQ(settings.SideRows[Index], 3);
+
     EXPECT_TRUE(form.Finish(false));
     delete &form;
+    platform::ViewOptions().Toolbars[2] = 0;
     EXPECT_EQ(shell::GetToolbarManager().ActiveSettings().BarWidths[Index], 0);
+    EXPECT_EQ(shell::GetToolbarManager().ActiveSettings().SideWidth, 0);
+    EXPECT_EQ(shell::GetToolbarManager().ActiveSettings().SideRows[Index], 0);
 }
 
 TEST_F(MainFormBarsTest, WhileTheBarsAreCustomisedTheBandKeepsTheTabBarsPlaceButHidesItsTabs)
