@@ -970,6 +970,22 @@ TEST_F(MainFormBarsTest, TheSelectedBarsEdgeDraggedOrDoubleClickedTellsTheOpenCu
     send(wider, host::WM_LBUTTONUP, wider.Width() - 1, y);
     shell::CustomizeToolbarsIdle();
     EXPECT_EQ(settings.BarWidths[Index], 0);
+    // A bar near the band's end made wider than the room left: the band scrolls to it.
+    constexpr int32_t Late = 5;
+    ASSERT_TRUE(form.Controller().SelectBar(Late));
+    shell::UpdateUINow();
+    shell::TCommandBar& late = *m_main->Band()->Bar(Late);
+    ASSERT_TRUE(late.Visible() && late.SelectedForCustomising);
+    const int32_t lateWidth = late.Width();
+    send(late, host::WM_LBUTTONDOWN, lateWidth - 1, y, host::MK_LBUTTON);
+    send(late, host::WM_LBUTTONUP, lateWidth - 1 + 400, y);
+    shell::CustomizeToolbarsIdle();
+    shell::UpdateUINow();
+    EXPECT_TRUE(m_main->Band()->Scrolling());
+    EXPECT_TRUE(m_main->Band()->Bar(Late)->Visible()) << "the widened bar is in view";
+    EXPECT_EQ(settings.BarWidths[Late], lateWidth + 400);
+    ASSERT_TRUE(form.Controller().SelectBar(Index));
+    shell::UpdateUINow();
     // Nothing waits once taken; Annuler puts the opening's width back.
     shell::TBarFrameChange none;
     EXPECT_FALSE(shell::TakeBarFrameChange(none));
@@ -1002,6 +1018,7 @@ TEST_F(MainFormBarsTest, TheSelectedBarsEdgeDraggedOrDoubleClickedTellsTheOpenCu
     delete &form;
     platform::ViewOptions().Toolbars[2] = 0;
     EXPECT_EQ(shell::GetToolbarManager().ActiveSettings().BarWidths[Index], 0);
+    EXPECT_EQ(shell::GetToolbarManager().ActiveSettings().BarWidths[Late], 0);
     EXPECT_EQ(shell::GetToolbarManager().ActiveSettings().SideWidth, 0);
     EXPECT_EQ(shell::GetToolbarManager().ActiveSettings().SideRows[Index], 0);
 }
