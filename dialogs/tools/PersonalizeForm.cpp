@@ -3,6 +3,8 @@
 
 #include "dialogs/tools/PersonalizeWizard.h"
 
+#include "graphics/Canvas.h"
+#include "graphics/GraphicsObjects.h"
 #include "host/base/TickClock.h"
 #include "host/base/Utf.h"
 #include "host/window/MessageQueue.h"
@@ -124,8 +126,62 @@ TPersonalizeForm::TPersonalizeForm(TComponent* owner, TPersonalizeWizard& wizard
     };
     if (auto* bar = Find<TProgressBar>("StepProgress"))
         bar->SetRange(0, PersonalizeStepCount);
+    // The two bands are painted; the labels and the progress bar of the layout keep the texts and
+    // the places, hidden.
+    for (const char* name : {"StepWordLbl", "StepNumLbl", "TitleLbl", "StepProgress"})
+        if (auto* control = dynamic_cast<TControl*>(FindComponent(name)))
+            control->SetVisible(false);
+    OnPaint = [this](TComponent*) {
+        PaintBands();
+    };
     m_timer = host::SetTimer(host::NullHwnd, 0, 50, &WizardTick, this);
     ShowState();
+}
+
+void TPersonalizeForm::PaintBands()
+{
+    // Colours as the system gives them: blue, green, red from the low byte up.
+    constexpr graphics::TColor LeftBand = 0xF0F0F0, TopBand = 0xF5F5F5, Ink = 0x800000, Frame = 0x696969,
+                               Fill = 0xEE687B;
+    auto* title = Find<TLabel>("TitleLbl");
+    auto* word = Find<TLabel>("StepWordLbl");
+    auto* number = Find<TLabel>("StepNumLbl");
+    auto* progress = Find<TProgressBar>("StepProgress");
+    auto* firstPanel = dynamic_cast<TControl*>(FindComponent("Step0Pnl"));
+    if (!title || !word || !number || !progress || !firstPanel)
+        return;
+    const TPersonalizeState state = m_wizard.State();
+    const host::TRect client = GetClientRect();
+    // The left band ends midway between the progress bar and the pages, the top band likewise above
+    // the pages.
+    const int32_t left = (progress->Left() + progress->Width() + firstPanel->Left()) / 2;
+    const int32_t top = (title->Top() + title->Height() + firstPanel->Top()) / 2;
+    graphics::TCanvas& canvas = Canvas();
+    canvas.FillRectColor(LeftBand, {0, 0, left, client.Bottom});
+    canvas.FillRectColor(Ink, {left - 1, 0, left, client.Bottom});
+    canvas.FillRectColor(TopBand, {left, 0, client.Right, top});
+    canvas.FillRectColor(Ink, {left, top - 1, client.Right, top});
+    canvas.SetFont(Font());
+    canvas.Font().SetSize(16);
+    canvas.Font().SetStyle(graphics::fontstyle::Bold);
+    canvas.Font().SetColor(Ink);
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
+    auto centred = [&canvas, left](const std::u16string& text, int32_t y) {
+        canvas.TextOutW(std::max(0, (left - canvas.TextWidthW(text)) / 2), y, text);
+    };
+    const int32_t lineHeight = canvas.TextHeight() * 5 / 4;
+    const int32_t wordTop = word->Top() - lineHeight / 2;
+    centred(u"Étape", wordTop);
+    centred(state.StepText, wordTop + lineHeight);
+    canvas.TextOutW(title->Left(), std::max(0, (top - canvas.TextHeight()) / 2), state.Title);
+    // The progress: framed, filled in proportion to the step.
+    const host::TRect bar{progress->Left(), std::max(progress->Top(), wordTop + 2 * lineHeight + 4),
+                          progress->Left() + progress->Width(), 0};
+    const host::TRect frame{bar.Left, bar.Top, bar.Right, bar.Top + progress->Height()};
+    canvas.FillRectColor(Frame, frame);
+    canvas.FillRectColor(LeftBand, {frame.Left + 1, frame.Top + 1, frame.Right - 1, frame.Bottom - 1});
+    const int32_t filled = (frame.Width() - 2) * (state.Step + 1) / PersonalizeStepCount;
+    canvas.FillRectColor(Fill, {frame.Left + 1, frame.Top + 1, frame.Left + 1 + filled, frame.Bottom - 1});
 }
 
 TPersonalizeForm::~TPersonalizeForm()
@@ -137,8 +193,9 @@ TPersonalizeForm::~TPersonalizeForm()
 void TPersonalizeForm::Act(const std::function<void()>& action)
 {
     action();
-    if (!m_wizard.Finished())
-        ShowState();
+    if (m_wizard.Finished())
+        return;
+    ShowState();
 }
 
 void TPersonalizeForm::ShowState()
@@ -154,6 +211,7 @@ void TPersonalizeForm::ShowState()
         label->SetWideCaption(state.StepText);
     if (auto* bar = Find<TProgressBar>("StepProgress"))
         bar->SetPosition(state.Step + 1);
+    Invalidate();
     auto show = [this](const char* name, bool shown) {
         if (auto* control = dynamic_cast<TControl*>(FindComponent(name)))
             control->SetVisible(shown);

@@ -207,6 +207,8 @@ public:
 private:
     template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
     void Act(const std::function<void()>& action);
+    /// The left band (the step and the progress) and the top band (the step's title).
+    void PaintBands();
 
     TPersonalizeWizard& m_wizard;
     std::vector<std::u16string> m_fonts;

@@ -203,6 +203,14 @@ public:
     bool Tracking = false; ///< the mouse or the space bar holds it down
     bool SpaceDown = false;
     QString Caption;
+
+private:
+    /// What the caption was last shown for: measuring it again (the words one by one) is needed only
+    /// when the caption, the font or the size changed, not each time the control is placed.
+    QString m_shownCaption;
+    QFont m_shownFont;
+    QSize m_shownSize;
+    bool m_shownWrapped = false;
 };
 } // namespace
 
@@ -289,8 +297,18 @@ void TQtButton::ShowCaption()
     auto* widget = qobject_cast<QAbstractButton*>(Widget.data());
     if (!widget)
         return;
+    const bool multiLine = (StyleOf(Hwnd) & BS_MULTILINE) && !qobject_cast<QPushButton*>(widget);
+    // A one-line caption is only compared; a wrapped one is measured again only when what it was
+    // wrapped for changed.
+    if (multiLine && m_shownWrapped && m_shownCaption == Caption && m_shownSize == widget->size() &&
+        m_shownFont == widget->font())
+        return;
     QString shown = Caption;
-    if ((StyleOf(Hwnd) & BS_MULTILINE) && !qobject_cast<QPushButton*>(widget)) {
+    if (multiLine) {
+        // The room beside the mark is measured on the widget's text: an empty text has no spacing
+        // before it, so the caption is put in first.
+        if (widget->text().isEmpty() && !Caption.isEmpty())
+            widget->setText(Caption);
         // Broken into lines only where the control is tall enough for them: a control one line
         // high keeps its caption on one line (its width is what must hold it).
         const QString wrapped = WrappedCaption(Caption, widget->fontMetrics(), TextRoomOf(*widget));
@@ -302,6 +320,10 @@ void TQtButton::ShowCaption()
         widget->setText(shown);
     // Mnemonics are the framework's business: Qt must not answer Alt+letter on its own.
     widget->setShortcut(QKeySequence());
+    m_shownCaption = Caption;
+    m_shownSize = widget->size();
+    m_shownFont = widget->font();
+    m_shownWrapped = multiLine;
 }
 
 static void SetPushed(TQtButton& button, bool pushed)

@@ -13,6 +13,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/SystemHelpers.h"
 #include "shell/ShellLayouts.h"
+#include "shell/bars/TCommandBarBand.h"
 #include "shell/bars/TToolbarManager.h"
 #include "shell/bars/ToolbarCustomisation.h"
 #include "shell/commands/TCommandManager.h"
@@ -277,6 +278,14 @@ void CustomizeToolbarsIdle()
     int32_t bar = -1;
     if (TakeClickedBar(bar) && g_form && g_form->Controller().SelectBar(bar))
         g_form->ShowState();
+    TBarFrameChange change;
+    if (TakeBarFrameChange(change) && g_form) {
+        g_form->Controller().ApplyFrameChange(change);
+        // A bar made wider than the band's room for it scrolls the band to it.
+        if (TMainForm* main = GetMainForm(); main && main->Band())
+            main->Band()->Arrange(change.Bar);
+        g_form->ShowState();
+    }
 }
 
 TCustomizeToolbarsForm* CustomizeToolbarsForm()

@@ -37,7 +37,8 @@ private:
 /// Commands CustomizeToolbars and CustomizeToolbarsFromDocBar: the one customisation window, made
 /// when there is none.
 TCustomizeToolbarsForm& ShowCustomizeToolbars();
-/// The idle work of the main window: a bar clicked there is selected in the open window.
+/// The idle work of the main window: a bar clicked there is selected in the open window, and a
+/// bar's frame resized there is stored and shown.
 void CustomizeToolbarsIdle();
 /// The open customisation window; nullptr when none.
 TCustomizeToolbarsForm* CustomizeToolbarsForm();

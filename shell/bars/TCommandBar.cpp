@@ -26,6 +26,7 @@
 #include "platform/dialogs/Menus.h"
 #include "platform/ui/ControlHelpers.h"
 #include "platform/ui/THintWindow.h"
+#include "platform/ui/TApp.h"
 #include "platform/ui/TControlCanvas.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"
@@ -666,8 +667,15 @@ void TCommandBar::Paint()
         canvas.FillRectColor(SelectedBarEdgeColor, {0, 0, edge, client.Bottom});
         canvas.FillRectColor(SelectedBarEdgeColor, {client.Right - edge, 0, client.Right, client.Bottom});
         // The help bar keeps its size.
-        if (m_index != HelpBarIndex && !IsOverflowBar())
+        if (m_index != HelpBarIndex && !IsOverflowBar()) {
             canvas.FillRectColor(ResizableEdgeColor, ResizableEdgeRect(client, Placement, edge));
+            // At a side, the edge towards the documents sets the column's width.
+            if (Placement == TBarPlacement::Left)
+                canvas.FillRectColor(ResizableEdgeColor,
+                                     {client.Right - edge, 0, client.Right, client.Bottom});
+            else if (Placement == TBarPlacement::Right)
+                canvas.FillRectColor(ResizableEdgeColor, {0, 0, edge, client.Bottom});
+        }
     }
     if (DropMarkX >= 0)
         canvas.FillRectColor(DropMark, {DropMarkX - 1, 0, DropMarkX + 1, client.Bottom});
@@ -918,6 +926,34 @@ void TCommandBar::HideOverflowsOfBand()
         owner.HideOverflow();
 }
 
+TCommandBar::TEdge TCommandBar::EdgeAt(host::TPoint point) const
+{
+    if (!Customising || !SelectedForCustomising || m_index == HelpBarIndex || IsOverflowBar())
+        return TEdge::None;
+    // The painted edge, and as much again inside it, takes the mouse.
+    const int32_t edge = 2 * std::max(2, m_metrics.BorderWidth * 3 / 2);
+    const TRect client = GetClientRect();
+    const TRect length = ResizableEdgeRect(client, Placement, edge);
+    if (point.X >= length.Left && point.X < length.Right && point.Y >= length.Top && point.Y < length.Bottom)
+        return TEdge::Length;
+    if (point.Y < client.Top || point.Y >= client.Bottom)
+        return TEdge::None;
+    if ((Placement == TBarPlacement::Left && point.X >= client.Right - edge && point.X < client.Right) ||
+        (Placement == TBarPlacement::Right && point.X >= client.Left && point.X < client.Left + edge))
+        return TEdge::Column;
+    return TEdge::None;
+}
+
+int32_t TCommandBar::EdgeDragSize(host::TPoint point) const
+{
+    const int32_t dx = point.X - m_edgeDragStart.X;
+    if (m_edgeKind == TEdge::Column)
+        return std::max(1, m_edgeDragSize + (Placement == TBarPlacement::Right ? -dx : dx));
+    if (EffectivePlacement() == TBarPlacement::Top)
+        return std::max(1, m_edgeDragSize + dx);
+    return std::max(1, point.Y);
+}
+
 void TCommandBar::MouseDown(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y)
 {
     platform::TCustomControl::MouseDown(button, shift, x, y);
@@ -928,6 +964,20 @@ void TCommandBar::MouseDown(platform::TMouseButton button, platform::TShiftState
         m_hint->ReleaseHandle();
     if (Customising)
         NoteCustomisedBarClicked(m_index);
+    if (const TEdge edge = EdgeAt({x, y}); edge != TEdge::None) {
+        const bool rows = edge == TEdge::Length && EffectivePlacement() != TBarPlacement::Top;
+        if (shift & platform::shift::Double) {
+            // Back to the default: the width (the column's at a side), or the automatic length.
+            NoteBarFrameChanged(
+                {rows ? TBarFrameChange::TKind::Rows : TBarFrameChange::TKind::DefaultWidth, m_index, 0, 0});
+            return;
+        }
+        m_edgeDrag = true;
+        m_edgeKind = edge;
+        m_edgeDragStart = {x, y};
+        m_edgeDragSize = rows ? Height() : Width();
+        return;
+    }
     // A press that starts an item's drag arms nothing.
     const int32_t item = ItemAt({x, y});
     if (StartItemDrag(*this, shift, item))
@@ -939,12 +989,63 @@ void TCommandBar::MouseDown(platform::TMouseButton button, platform::TShiftState
 void TCommandBar::MouseMove(platform::TShiftState shift, int32_t x, int32_t y)
 {
     platform::TCustomControl::MouseMove(shift, x, y);
+    // The sizing cursor over the resizable edge and while it is dragged.
+    const TEdge edge = m_edgeDrag ? m_edgeKind : EdgeAt({x, y});
+    const int32_t cursor = edge == TEdge::None                                                   ? 0
+                           : edge == TEdge::Length && EffectivePlacement() != TBarPlacement::Top ? 3
+                                                                                                 : 5;
+    if (Cursor() != cursor) {
+        SetCursor(cursor);
+        if (cursor != 0 && platform::HasApp())
+            host::SetCursor(platform::App().GetCursor(cursor));
+    }
+    if (m_edgeDrag) {
+        ShowEdgeDragSize(EdgeDragSize({x, y}));
+        return;
+    }
     SetHot(ItemAt({x, y}));
+}
+
+void TCommandBar::ShowEdgeDragSize(int32_t pixels)
+{
+    if (!HasWindow())
+        return;
+    if (!m_hint)
+        m_hint = platform::THintWindow::Make(this);
+    std::string text = std::to_string(pixels) + " pixels";
+    TRect rect = m_hint->CalcHintRect(400, text);
+    // Below and to the right of the pointer, clear of the cursor.
+    host::TPoint cursor{};
+    host::GetCursorPos(cursor);
+    const int32_t offset = 2 * m_metrics.ButtonWidth / 3;
+    rect = {cursor.X + offset, cursor.Y + offset, cursor.X + offset + rect.Width(),
+            cursor.Y + offset + rect.Height()};
+    m_hint->ActivateHint(rect, text);
 }
 
 void TCommandBar::MouseUp(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y)
 {
     platform::TCustomControl::MouseUp(button, shift, x, y);
+    if (std::exchange(m_edgeDrag, false)) {
+        if (m_hint)
+            m_hint->ReleaseHandle();
+        if (button != platform::TMouseButton::Left)
+            return;
+        // The customisation stores it and rebuilds the bars at the next idle moment.
+        const int32_t size = EdgeDragSize({x, y});
+        if (m_edgeKind == TEdge::Column) {
+            // The column is at most a third of the main window wide.
+            const TMainForm* main = GetMainForm();
+            const int32_t most = main ? std::max(1, main->ClientWidth() / 3) : size;
+            NoteBarFrameChanged({TBarFrameChange::TKind::Width, m_index, std::min(size, most), 0});
+        } else if (EffectivePlacement() == TBarPlacement::Top) {
+            NoteBarFrameChanged({TBarFrameChange::TKind::Width, m_index, size, 0});
+        } else {
+            const int32_t row = std::max(1, m_metrics.ButtonWidth + m_metrics.Margin);
+            NoteBarFrameChanged({TBarFrameChange::TKind::Rows, m_index, std::max(1, size / row), 0});
+        }
+        return;
+    }
     const int32_t armed = std::exchange(m_armed, -1);
     Invalidate();
     if (button != platform::TMouseButton::Left || armed < 0 || armed != ItemAt({x, y}))

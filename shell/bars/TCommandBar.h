@@ -68,6 +68,12 @@ public:
     void ApplyCombo(int32_t command);
     /// The item under a point of the bar; -1 for none.
     int32_t ItemAt(host::TPoint point) const;
+    /// The resizable edges of the selected bar while customising: its length (the right edge at the
+    /// top, the lower edge at a side) and, at a side, the column's width (the edge towards the
+    /// documents). The help bar keeps its size.
+    enum class TEdge : uint8_t { None, Length, Column };
+    TEdge EdgeAt(host::TPoint point) const;
+    bool OnResizableEdge(host::TPoint point) const { return EdgeAt(point) != TEdge::None; }
 
     uint8_t Brightness = 1;
     uint8_t HintStyle = 1;
@@ -153,6 +159,11 @@ private:
     void PaintStateFrame(size_t item, const host::TRect& rect, bool pressedOrDragged,
                          const TButtonLook& look);
     void HideOverflowsOfBand();
+    /// While the resizable edge is dragged: the size it gives, "%d pixels", beside the pointer.
+    void ShowEdgeDragSize(int32_t pixels);
+    /// The size the edge dragged gives with the pointer at `point`: a width or, for a side bar's
+    /// length, its distance from the bar's top.
+    int32_t EdgeDragSize(host::TPoint point) const;
 
     int32_t m_index;
     std::vector<int32_t> m_commands;
@@ -161,6 +172,11 @@ private:
     std::vector<TItemState> m_states;
     int32_t m_hot = -1;
     int32_t m_armed = -1;
+    /// The drag of the resizable edge while customising: where it started and the bar's size then.
+    bool m_edgeDrag = false;
+    TEdge m_edgeKind = TEdge::None;
+    host::TPoint m_edgeDragStart{};
+    int32_t m_edgeDragSize = 0;
     TBarHover m_hover;
     std::unique_ptr<platform::THintWindow> m_hint;
     std::vector<TBarCombo> m_combos;

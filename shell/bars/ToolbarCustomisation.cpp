@@ -15,6 +15,8 @@
 #include "shell/mainwindow/TMainForm.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace shell {
 
@@ -33,6 +35,22 @@ bool TakeClickedBar(int32_t& bar)
     bar = g_clickedBar;
     g_clickedBar = -1;
     return bar >= 0 && bar != g_customisedBar;
+}
+
+static std::optional<TBarFrameChange> g_frameChange;
+
+void NoteBarFrameChanged(const TBarFrameChange& change)
+{
+    g_frameChange = change;
+}
+
+bool TakeBarFrameChange(TBarFrameChange& change)
+{
+    if (!g_frameChange)
+        return false;
+    change = *g_frameChange;
+    g_frameChange.reset();
+    return true;
 }
 
 int32_t CustomisedBar()
@@ -365,6 +383,45 @@ void TToolbarCustomisation::ResetBarWidth(int32_t bar)
         settings.BarWidths[size_t(bar)] = 0;
     settings.Modified = true;
     Changed();
+}
+
+void TToolbarCustomisation::SetSideBarRows(int32_t bar, int32_t rows)
+{
+    if (bar < 0 || bar >= BarCount)
+        return;
+    TToolbarSettings& settings = Active();
+    settings.SideRows[size_t(bar)] = std::clamp(rows, 0, 255);
+    settings.Modified = true;
+    Changed();
+}
+
+void TToolbarCustomisation::ApplyFrameChange(const TBarFrameChange& change)
+{
+    switch (change.Kind) {
+    case TBarFrameChange::TKind::Width: {
+        TToolbarSettings& settings = Active();
+        int32_t width = std::clamp(change.Value, 0, settings.Screen().WidthPx);
+        int32_t automatic = change.AutomaticWidthPx;
+        if (platform::GetToolbarPosition(m_view) != 0) {
+            // The column: at least what its widest shown bar needs; its automatic width is the one
+            // it has with no width stored.
+            const int32_t stored = std::exchange(settings.SideWidth, 0);
+            automatic = settings.GetSideBarWidth();
+            settings.SideWidth = stored;
+            for (int32_t bar = 0; bar < BarCount; ++bar)
+                if (!settings.HiddenBars[size_t(bar)] && bar != HelpBarIndex && bar != DocumentBarIndex)
+                    width = std::max(width, settings.GetBarNaturalWidth(bar, 0));
+        }
+        BarResized(change.Bar, width, automatic);
+        break;
+    }
+    case TBarFrameChange::TKind::DefaultWidth:
+        ResetBarWidth(change.Bar);
+        break;
+    case TBarFrameChange::TKind::Rows:
+        SetSideBarRows(change.Bar, change.Value);
+        break;
+    }
 }
 
 void TToolbarCustomisation::Close(bool keep)

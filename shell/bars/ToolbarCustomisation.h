@@ -55,6 +55,24 @@ struct TToolbarCustomisationState {
     std::vector<bool> MenuChecks;
 };
 
+/// What a bar of the main window reports of its frame while customising; the open customisation
+/// takes it at the next idle moment (`TakeBarFrameChange`).
+struct TBarFrameChange {
+    enum class TKind : uint8_t {
+        Width,        ///< the end of a resize: `Value` the bar's width, at a side the column's
+        DefaultWidth, ///< a double-click on the frame: back to the default width
+        Rows,         ///< a vertical bar's lower edge dragged: `Value` its length in rows, 0 automatic
+    };
+    TKind Kind = TKind::Width;
+    int32_t Bar = -1;
+    int32_t Value = 0;
+    /// At a side, the column's present automatic width.
+    int32_t AutomaticWidthPx = 0;
+};
+void NoteBarFrameChanged(const TBarFrameChange& change);
+/// The change noted last, once; false when none is waiting.
+bool TakeBarFrameChange(TBarFrameChange& change);
+
 class TToolbarCustomisation {
 public:
     /// Takes the copies, sets the customisation flag and rebuilds; `rebuild` rebuilds the bars.
@@ -91,6 +109,10 @@ public:
     void BarResized(int32_t bar, int32_t widthPx, int32_t automaticWidthPx);
     /// A double-click on the bar's frame: back to the default width.
     void ResetBarWidth(int32_t bar);
+    /// A vertical bar's length in rows (0 automatic, at most 255).
+    void SetSideBarRows(int32_t bar, int32_t rows);
+    /// A change a bar reported: the width kept between 0 and the screen's width.
+    void ApplyFrameChange(const TBarFrameChange& change);
 
     /// OK keeps everything, Annuler puts the opening's settings back; both end the customisation.
     void Close(bool keep);

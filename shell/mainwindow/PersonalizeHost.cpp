@@ -5,6 +5,8 @@
 
 #include "dialogs/tools/PersonalizeWizard.h"
 #include "editing/Actions.h"
+#include "host/window/Input.h"
+#include "host/window/Window.h"
 #include "editing/Formatting.h"
 #include "layout/FontManager.h"
 #include "model/DocTypes.h"
@@ -14,7 +16,9 @@
 #include "panels/search/FindReplaceForm.h"
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionRecords.h"
+#include "platform/dialogs/UiTexts.h"
 #include "platform/system/AppFolders.h"
+#include "platform/system/CommandLine.h"
 #include "files/SaveCommands.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/UiRefresh.h"
@@ -129,7 +133,14 @@ public:
         if (!dispatcher)
             return 0;
         const size_t before = dispatcher->OpenDocuments().size();
+        // The new document activates the main window; the wizard, modal over it, takes the
+        // activation back so that it stays in front.
+        const host::THwnd wizard = host::GetActiveWindow();
         GetCommandManager().Execute(TCommandId::FileNew);
+        if (wizard != host::NullHwnd && host::GetActiveWindow() != wizard) {
+            host::SetActiveWindow(wizard);
+            host::BringWindowToTop(wizard);
+        }
         if (dispatcher->OpenDocuments().size() == before)
             return 0;
         return reinterpret_cast<uintptr_t>(dispatcher->ActiveDoc());
@@ -293,6 +304,41 @@ void RunPersonalizeWizard(bool firstStart)
 {
     TShellPersonalizeHost host;
     dialogs::ShowPersonalizeWizard(host, firstStart);
+}
+
+bool IsFirstRun()
+{
+    // The run counter is written, one up, with the settings at every exit.
+    return platform::GeneralOptions().RunCount == 0;
+}
+
+void OfferPersonalizationAtFirstRun()
+{
+    using platform::TSwitch;
+    if (!IsFirstRun() || platform::HasCommandLineSwitch(TSwitch::Print) ||
+        platform::HasCommandLineSwitch(TSwitch::PrintTo) || platform::HasCommandLineSwitch(TSwitch::ShutDown))
+        return;
+    std::string& yes = platform::MessageButtonCaption(0);
+    std::string& no = platform::MessageButtonCaption(1);
+    const std::string oldYes = yes, oldNo = no;
+    yes = "Oui, faisons-le maintenant";
+    no = "Non, je le ferai plus tard";
+    platform::SetWideMessageButtons(true);
+    const platform::ModalResult answer = platform::ShowMessageBox(
+        "Merci d'installer le traitement de texte Corvalen.\r\rVoulez-vous configurer "
+        "Corvalen à votre convenance tout de suite ? Ça se fera très rapidement.\r",
+        platform::TMessageKind::Confirmation, platform::MessageButtons::Yes | platform::MessageButtons::No);
+    platform::SetWideMessageButtons(false);
+    yes = oldYes;
+    no = oldNo;
+    if (answer == platform::ModalResult::Yes)
+        RunPersonalizeWizard(true);
+    else
+        platform::ShowInformation(
+            "Vous pourrez toujours personnaliser Corvalen à votre guise plus tard en utilisant les commandes "
+            "des "
+            "menus principaux \"Affichage\" et \"Outils\". Un clic droit sur la plupart des composants de "
+            "l'interface de Corvalen vous offrira des options supplémentaires.");
 }
 
 } // namespace shell

@@ -9,6 +9,12 @@ namespace shell {
 /// Runs "Personnalisation express" (QuickSetup, and the first start with `firstStart`).
 void RunPersonalizeWizard(bool firstStart);
 
+/// True on the program's first run: no run has been counted in the settings yet.
+bool IsFirstRun();
+/// At the end of start-up on the first run (not when started to print or to shut down): asks whether
+/// to personalise the program now and runs the wizard on "Oui, faisons-le maintenant".
+void OfferPersonalizationAtFirstRun();
+
 /// The wizard's highlight bits (as `dialogs::HighlightBits`).
 namespace PersonalizeHighlightBits {
 constexpr uint32_t Toolbars = 1, DocumentBar = 2, ControlBoards = 4, Rulers = 8;

@@ -2,6 +2,8 @@
 // copies, the end of start-up and the close query.
 
 #include "shell/mainwindow/TMainForm.h"
+
+#include "shell/mainwindow/PersonalizeHost.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/update/UpdateCheck.h"
 #include "platform/system/SystemHelpers.h"
@@ -526,7 +528,7 @@ void TMainForm::EndOfStartup()
     if (m_docBar)
         m_docBar->Invalidate();
     RequestUIUpdate();
-    // FIXME: the personalisation question waits for the personalisation wizard.
+    OfferPersonalizationAtFirstRun();
 }
 
 void TMainForm::FormCloseQuery(bool& canClose)

@@ -99,9 +99,12 @@ e2e_main_window() {
 # Starts the program on the files given; E2E_PID is its process, E2E_WINDOW its main window.
 # The control board shows beside the documents unless the settings hide it; older scripts measure
 # places without it, so it is hidden unless the script asks for it with E2E_BOARD=1 (or its own
-# settings name "ControlBoard").
+# settings name "ControlBoard"). The first run of the program offers its personalisation; the
+# settings count a run already, as a prepared settings file does for a user, unless the script asks
+# for a first run with E2E_FIRST_RUN=1 (or its own settings name "RunCount").
 e2e_start() {
     [ "${E2E_BOARD:-0}" = 1 ] || e2e_settings_default View ControlBoard 0
+    [ "${E2E_FIRST_RUN:-0}" = 1 ] || e2e_settings_default General RunCount 1
     "$E2E_CORVALEN" "$@" >"$E2E_HOME/stdout.$#" 2>&1 &
     E2E_PID=$!
     E2E_PIDS+=("$E2E_PID")

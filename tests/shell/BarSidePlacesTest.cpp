@@ -505,19 +505,20 @@ TEST_F(SideBandTest, AContextualBarIsMarkedByAPinkStripAlongTheBandsOuterEdge)
     }
 }
 
-TEST_F(SideBandTest, TheSelectedBarWhileCustomisingHasBlueEdgesAndItsResizableEdgeRed)
+TEST_F(SideBandTest, TheSelectedBarWhileCustomisingHasBlueEdgesAndItsResizableEdgesRed)
 {
     struct TCase {
         const char* Name;
         TBarPlacement Placement;
         int32_t Bar;
-        bool RedBottom, RedRight;
+        bool RedBottom, RedRight, RedLeft;
     };
+    // At a side the edge towards the documents sets the column's width.
     const TCase cases[] = {
-        {"top: the width is dragged at the right", TBarPlacement::Top, 0, false, true},
-        {"left: the rows at the bottom", TBarPlacement::Left, 0, true, false},
-        {"right: the rows at the bottom", TBarPlacement::Right, 0, true, false},
-        {"the help bar keeps its size", TBarPlacement::Top, HelpBarIndex, false, false},
+        {"top: the width is dragged at the right", TBarPlacement::Top, 0, false, true, false},
+        {"left: the rows at the bottom, the column at the right", TBarPlacement::Left, 0, true, true, false},
+        {"right: the rows at the bottom, the column at the left", TBarPlacement::Right, 0, true, false, true},
+        {"the help bar keeps its size", TBarPlacement::Top, HelpBarIndex, false, false, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -533,7 +534,7 @@ TEST_F(SideBandTest, TheSelectedBarWhileCustomisingHasBlueEdgesAndItsResizableEd
             return red ? ResizableEdgeColor : SelectedBarEdgeColor;
         };
         EXPECT_EQ(PixelOf(*shot, w / 2, 0), SelectedBarEdgeColor) << "top";
-        EXPECT_EQ(PixelOf(*shot, 0, h / 2), SelectedBarEdgeColor) << "left";
+        EXPECT_EQ(PixelOf(*shot, 0, h / 2), colour(c.RedLeft)) << "left";
         EXPECT_EQ(PixelOf(*shot, w / 2, h - 1), colour(c.RedBottom)) << "bottom";
         EXPECT_EQ(PixelOf(*shot, w - 1, h / 2), colour(c.RedRight)) << "right";
         bar.Customising = bar.SelectedForCustomising = false;

@@ -15,6 +15,9 @@
 #include "shell/statusbar/TStatusBar.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
+#include "shell/bars/CustomizeToolbarsForm.h"
+#include "shell/bars/TToolbarManager.h"
+#include "shell/bars/ToolbarCustomisation.h"
 #include "shell/bars/TToolbarSettings.h"
 
 #include "docwindow/Services.h"
@@ -39,6 +42,7 @@
 #include "platform/system/CommandLine.h"
 #include "platform/system/SystemHelpers.h"
 #include "platform/ui/TApp.h"
+#include "platform/ui/THintWindow.h"
 #include "platform/ui/TForm.h"
 #include "platform/CommandIds.h"
 #include "host/window/Input.h"
@@ -922,6 +926,101 @@ TEST_F(MainFormBarsTest, TheCloseButtonHidesInTheIdleWorkOnceThePointerIsNoLonge
         EXPECT_EQ(bar.HoveredTab(), c.Hovered);
     }
     cover.Hide();
+}
+
+TEST_F(MainFormBarsTest, TheSelectedBarsEdgeDraggedOrDoubleClickedTellsTheOpenCustomisation)
+{
+    m_main->SetClientWidth(1000);
+    m_main->Show();
+    shell::TCustomizeToolbarsForm& form = shell::ShowCustomizeToolbars();
+    shell::TToolbarSettings& settings = shell::GetToolbarManager().ActiveSettings();
+    constexpr int32_t Index = 2;
+    ASSERT_TRUE(form.Controller().SelectBar(Index));
+    shell::UpdateUINow();
+    shell::TCommandBar& bar = *m_main->Band()->Bar(Index);
+    ASSERT_TRUE(bar.SelectedForCustomising);
+    auto send = [](shell::TCommandBar& on, uint32_t msg, int32_t x, int32_t y, host::TWParam keys = 0) {
+        platform::TControl::Perform(&on, msg, keys, host::MakeLParam(x, y));
+    };
+    const int32_t width = bar.Width(), y = bar.Height() / 2;
+    EXPECT_FALSE(bar.OnResizableEdge({width / 2, y}));
+    ASSERT_TRUE(bar.OnResizableEdge({width - 1, y}));
+    send(bar, host::WM_MOUSEMOVE, width - 1, y);
+    EXPECT_EQ(bar.Cursor(), 5) << "the horizontal sizing cursor";
+    // Dragged 60 pixels to the right: stored, marked, the bars rebuilt at the next idle moment.
+    send(bar, host::WM_LBUTTONDOWN, width - 1, y, host::MK_LBUTTON);
+    send(bar, host::WM_MOUSEMOVE, width + 59, y, host::MK_LBUTTON);
+    const platform::THintWindow* sizeHint = nullptr;
+    for (size_t i = 0; i < bar.ComponentCount() && !sizeHint; ++i)
+        sizeHint = dynamic_cast<const platform::THintWindow*>(bar.Component(i));
+    ASSERT_NE(sizeHint, nullptr);
+    EXPECT_TRUE(sizeHint->IsShowing()) << "the size shows while the edge is dragged";
+    EXPECT_EQ(sizeHint->Hint(), std::to_string(width + 60) + " pixels");
+    send(bar, host::WM_LBUTTONUP, width + 59, y);
+    EXPECT_FALSE(sizeHint->IsShowing());
+    settings.Modified = false;
+    shell::CustomizeToolbarsIdle();
+    EXPECT_EQ(settings.BarWidths[Index], width + 60);
+    EXPECT_TRUE(settings.Modified);
+    shell::UpdateUINow();
+    EXPECT_EQ(m_main->Band()->Bar(Index)->Width(), width + 60);
+    // A double-click on the edge: back to the default width.
+    shell::TCommandBar& wider = *m_main->Band()->Bar(Index);
+    send(wider, host::WM_LBUTTONDBLCLK, wider.Width() - 1, y, host::MK_LBUTTON);
+    send(wider, host::WM_LBUTTONUP, wider.Width() - 1, y);
+    shell::CustomizeToolbarsIdle();
+    EXPECT_EQ(settings.BarWidths[Index], 0);
+    // A bar near the band's end made wider than the room left: the band scrolls to it.
+    constexpr int32_t Late = 5;
+    ASSERT_TRUE(form.Controller().SelectBar(Late));
+    shell::UpdateUINow();
+    shell::TCommandBar& late = *m_main->Band()->Bar(Late);
+    ASSERT_TRUE(late.Visible() && late.SelectedForCustomising);
+    const int32_t lateWidth = late.Width();
+    send(late, host::WM_LBUTTONDOWN, lateWidth - 1, y, host::MK_LBUTTON);
+    send(late, host::WM_LBUTTONUP, lateWidth - 1 + 400, y);
+    shell::CustomizeToolbarsIdle();
+    shell::UpdateUINow();
+    EXPECT_TRUE(m_main->Band()->Scrolling());
+    EXPECT_TRUE(m_main->Band()->Bar(Late)->Visible()) << "the widened bar is in view";
+    EXPECT_EQ(settings.BarWidths[Late], lateWidth + 400);
+    ASSERT_TRUE(form.Controller().SelectBar(Index));
+    shell::UpdateUINow();
+    // Nothing waits once taken; Annuler puts the opening's width back.
+    shell::TBarFrameChange none;
+    EXPECT_FALSE(shell::TakeBarFrameChange(none));
+    send(wider, host::WM_LBUTTONDOWN, wider.Width() - 1, y, host::MK_LBUTTON);
+    send(wider, host::WM_LBUTTONUP, wider.Width() + 29, y);
+    shell::CustomizeToolbarsIdle();
+    EXPECT_NE(settings.BarWidths[Index], 0);
+
+    // At the left: the edge towards the documents sets the column's width, the lower edge the rows.
+    platform::ViewOptions().Toolbars[2] = 1;
+    shell::RebuildCommandBars();
+    shell::UpdateUINow();
+    shell::TCommandBar& side = *m_main->Band()->Bar(Index);
+    ASSERT_EQ(side.Placement, shell::TBarPlacement::Left);
+    const int32_t column = side.Width(), height = side.Height();
+    EXPECT_EQ(side.EdgeAt({column - 1, height / 2}), shell::TCommandBar::TEdge::Column);
+    EXPECT_EQ(side.EdgeAt({column / 2, height - 1}), shell::TCommandBar::TEdge::Length);
+    send(side, host::WM_LBUTTONDOWN, column - 1, height / 2, host::MK_LBUTTON);
+    send(side, host::WM_LBUTTONUP, column + 39, height / 2);
+    shell::CustomizeToolbarsIdle();
+    EXPECT_EQ(settings.SideWidth, column + 40);
+    shell::TCommandBar& column2 = *m_main->Band()->Bar(Index);
+    const int32_t row = column2.Metrics().ButtonWidth + column2.Metrics().Margin;
+    send(column2, host::WM_LBUTTONDOWN, 10, column2.Height() - 1, host::MK_LBUTTON);
+    send(column2, host::WM_LBUTTONUP, 10, 3 * row + row / 2);
+    shell::CustomizeToolbarsIdle();
+    EXPECT_EQ(settings.SideRows[Index], 3);
+
+    EXPECT_TRUE(form.Finish(false));
+    delete &form;
+    platform::ViewOptions().Toolbars[2] = 0;
+    EXPECT_EQ(shell::GetToolbarManager().ActiveSettings().BarWidths[Index], 0);
+    EXPECT_EQ(shell::GetToolbarManager().ActiveSettings().BarWidths[Late], 0);
+    EXPECT_EQ(shell::GetToolbarManager().ActiveSettings().SideWidth, 0);
+    EXPECT_EQ(shell::GetToolbarManager().ActiveSettings().SideRows[Index], 0);
 }
 
 TEST_F(MainFormBarsTest, WhileTheBarsAreCustomisedTheBandKeepsTheTabBarsPlaceButHidesItsTabs)

@@ -14,6 +14,8 @@
 #include "shell/tabbar/DocBarSides.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"
+#include "shell/mainwindow/PersonalizeHost.h"
+#include "platform/dialogs/UiTexts.h"
 #include "shell/statusbar/TStatusBar.h"
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
@@ -193,6 +195,48 @@ TEST_F(MainFormTest, ShutDownSwitchClosesAtTheEndOfStartUp)
     host::PostMessage(m_main->Handle(), shell::WM_ENDOFSTARTUP, 0, 0);
     EXPECT_TRUE(PumpUntil([] { return platform::App().QuitPosted(); }));
     EXPECT_TRUE(m_main->StartupFinished());
+}
+
+TEST_F(MainFormTest, OnlyTheFirstRunOffersThePersonalisationAndNotWhenStartedToPrint)
+{
+    // The question's own buttons show on its box only.
+    class TQuestion final : public platform::TMessageBoxPresenter {
+    public:
+        TQuestion() { platform::Services().Install(this); }
+        ~TQuestion() override { platform::Services().Uninstall(this); }
+        platform::ModalResult ShowMessageBox(std::string_view text, platform::TMessageKind kind,
+                                             uint16_t) override
+        {
+            Boxes.push_back(std::string(text).substr(0, 30) + "|" + std::to_string(int(kind)) + "|" +
+                            platform::MessageButtonCaption(0) + "|" + platform::MessageButtonCaption(1));
+            return platform::ModalResult::No;
+        }
+        std::vector<std::string> Boxes;
+    };
+    struct TCase {
+        int32_t runCount;
+        std::vector<std::u16string> arguments;
+        std::vector<std::string> boxes;
+    };
+    const std::vector<TCase> cases = {
+        {0,
+         {},
+         {"Merci d'installer le traitemen|3|Oui, faisons-le maintenant|Non, je le ferai plus tard",
+          "Vous pourrez toujours personna|2|&Oui|&Non"}},
+        {1, {}, {}},
+        {7, {}, {}},
+        {0, {u"-p", MakeFile("a.rtf")}, {}},
+    };
+    for (const TCase& c : cases) {
+        TQuestion question;
+        platform::GeneralOptions().RunCount = c.runCount;
+        platform::SetCommandLineArguments(c.arguments);
+        shell::OfferPersonalizationAtFirstRun();
+        EXPECT_EQ(question.Boxes, c.boxes) << c.runCount;
+        EXPECT_EQ(platform::MessageButtonCaption(0), "&Oui");
+        EXPECT_FALSE(platform::WideMessageButtons());
+    }
+    platform::GeneralOptions().RunCount = 1;
 }
 
 TEST_F(MainFormTest, AnErrorOutsideAChangeIsOnlyReported)

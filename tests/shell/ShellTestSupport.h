@@ -41,11 +41,13 @@ inline std::vector<int32_t> Ids(std::initializer_list<platform::TCommandId> comm
 
 /// The main window and the dispatcher, made as the program makes them: no arguments, the services
 /// installed, the controls ready and text measured at the layout's height. The control board is
-/// hidden: the tests measure the document area without it (its own tests show it).
+/// hidden: the tests measure the document area without it (its own tests show it). A run is counted
+/// already, so the end of start-up offers no personalisation (the first run's offer has its own test).
 inline TMainForm* MakeMainForm()
 {
     platform::SetCommandLineArguments({});
     platform::ViewOptions().ControlBoard[0] = 0;
+    platform::GeneralOptions().RunCount = 1;
     app::InstallServices();
     app::InstallShellServices();
     platform::InitControlFramework();

@@ -141,6 +141,35 @@ TEST_F(StdControlsTest, CheckBoxesChangeOnlyWhenAutomatic)
     }
 }
 
+TEST_F(StdControlsTest, AMultiLineCheckBoxWrapsItsCaptionAgainWhenItsWidthOrCaptionChanges)
+{
+    // The caption is wrapped to the width each time the control is placed; placing it again at the
+    // same size and caption changes nothing.
+    const std::u16string longCaption = u"un deux trois quatre cinq six sept huit";
+    THwnd box = Make(ButtonClass, BS_AUTOCHECKBOX | BS_MULTILINE, 10, 10, 70, 200, longCaption);
+    const int32_t wrapped = ButtonSizeNeeded(box).Cy;
+    MoveWindow(box, 10, 10, 380, 200, false);
+    const int32_t oneLine = ButtonSizeNeeded(box).Cy;
+    ASSERT_LT(oneLine, wrapped);
+    struct TStep {
+        const char* what;
+        int32_t width;
+        std::u16string caption;
+        bool wraps;
+    };
+    const TStep steps[] = {
+        {"narrow again", 70, longCaption, true},         {"placed again, same size", 70, longCaption, true},
+        {"a short caption", 70, u"un", false},           {"the long one back", 70, longCaption, true},
+        {"wide, long caption", 380, longCaption, false},
+    };
+    for (const TStep& step : steps) {
+        SetWindowText(box, step.caption);
+        MoveWindow(box, 10, 10, step.width, 200, false);
+        PumpMessages();
+        EXPECT_EQ(ButtonSizeNeeded(box).Cy, step.wraps ? wrapped : oneLine) << step.what;
+    }
+}
+
 TEST_F(StdControlsTest, RadioButtonReachedByTheKeyboardReportsAClick)
 {
     THwnd first = Make(ButtonClass, BS_RADIOBUTTON | WS_TABSTOP, 10, 10, 120, 20, u"Un");
