@@ -7,6 +7,7 @@
 #include "host/locale/Language.h"
 #include "layout/LineFitterInternal.h"
 #include "layout/Services.h"
+#include "model/CharSets.h"
 #include "model/ContentStream.h"
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
@@ -104,6 +105,20 @@ static void TrimEnglishEnding(std::u16string& word)
     }
 }
 
+// Web and mail addresses and file names hold a dot and no space: a word whose run of characters
+// between spaces has no dot is none of them, and the costlier look-up is spared.
+static bool MayBeAddress(const char16_t* text, int32_t length, int32_t at)
+{
+    const TCharSetW& spaces = SpaceChars();
+    for (int32_t p = at; p < length && !spaces.Contains(text[p]); ++p)
+        if (text[p] == u'.')
+            return true;
+    for (int32_t p = at; p > 0 && !spaces.Contains(text[p - 1]); --p)
+        if (text[p - 1] == u'.')
+            return true;
+    return false;
+}
+
 bool TryHyphenation(TFitState& s)
 {
     bool automatic = false, capitals = true;
@@ -135,7 +150,8 @@ bool TryHyphenation(TFitState& s)
         const int32_t end = word.Start + word.Length;
         if (word.Length <= 1 || pos <= word.Start || oppPos >= end)
             return false;
-        if (GetAddressAt(s.Text, length, word.Start, symbols).Length > 0)
+        if (MayBeAddress(s.Text, length, word.Start) &&
+            GetAddressAt(s.Text, length, word.Start, symbols).Length > 0)
             return false;
         if (!s.ManualRunHere)
             for (int32_t p = std::max(word.Start, s.First); p < pos; ++p)
