@@ -1182,13 +1182,29 @@ bool ShowListDialog(model::TDoc& doc)
     return true;
 }
 
+bool ShowBulletsDialog(model::TDoc& doc)
+{
+    return ShowEditListFormatDialog(doc);
+}
+
+bool ShowEditListFormatDialog(model::TDoc& doc)
+{
+    if (!editing::CheckListGovernedByStyle(doc, u"Modifier le format de liste"))
+        return false;
+    return ShowListDialog(doc);
+}
+
 bool ShowBulletSymbolDialog(model::TDoc& doc)
 {
+    if (!editing::CheckListGovernedByStyle(doc, u"Choisir le symbole à utiliser comme puce"))
+        return false;
     return ChangeBulletAtCaret(doc, [](model::TListLevel& level) { return ChooseBulletSymbol(level); });
 }
 
 bool ShowBulletPictureDialog(model::TDoc& doc)
 {
+    if (!editing::CheckListGovernedByStyle(doc, u"Choisir l'image à utiliser comme puce"))
+        return false;
     return ChangeBulletAtCaret(doc,
                                [&doc](model::TListLevel& level) { return ChooseBulletPicture(level, doc); });
 }
