@@ -17,13 +17,6 @@ bool ShowInsertCollectionOptionsDialog(model::TDoc&)
     return true;
 }
 
-bool ShowAddSelectionToInsertsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowAddSelectionToInsertsDialog",
-                    "Ajouter la sélection du document aux inserts");
-    return false;
-}
-
 bool ShowAutoIndexDialog(model::TDoc&)
 {
     NotYetAvailable("dialogs::ShowAutoIndexDialog", "Indexation automatique");

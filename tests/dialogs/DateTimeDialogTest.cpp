@@ -5,6 +5,7 @@
 #include "dialogs/format/DateTimeChoice.h"
 #include "dialogs/format/DateTimeForm.h"
 #include "host/locale/Language.h"
+#include "model/FieldInstructions.h"
 #include "platform/controls/ControlClasses.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TEdit.h"
