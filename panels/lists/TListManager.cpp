@@ -26,6 +26,7 @@
 #include "platform/ui/TForm.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <array>
 
 namespace panels::lists {
@@ -49,12 +50,13 @@ bool Passes(const model::TAutoList& list, int32_t filter)
 std::vector<TShownList> ListsToShow(model::TDoc& doc, int32_t filter)
 {
     std::vector<TShownList> shown;
-    auto entry = [&shown](model::TAutoList* list) -> TShownList& {
-        for (TShownList& item : shown)
-            if (item.List == list)
-                return item;
-        shown.push_back({list, 0, -1});
-        return shown.back();
+    // Each list's place among those shown: a document may hold hundreds of lists.
+    std::unordered_map<const model::TAutoList*, size_t> places;
+    auto entry = [&shown, &places](model::TAutoList* list) -> TShownList& {
+        const auto [place, added] = places.try_emplace(list, shown.size());
+        if (added)
+            shown.push_back({list, 0, -1});
+        return shown[place->second];
     };
     const model::TStyleList& styles = doc.Styles();
     for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
@@ -80,9 +82,7 @@ std::vector<TShownList> ListsToShow(model::TDoc& doc, int32_t filter)
         if (handle == model::TListHandle::None || !doc.OwnsList(handle))
             continue;
         model::TAutoList* list = model::TAutoList::FromHandle(handle);
-        if (list && Passes(*list, filter) &&
-            std::none_of(shown.begin(), shown.end(),
-                         [list](const TShownList& item) { return item.List == list; }))
+        if (list && Passes(*list, filter) && places.try_emplace(list, shown.size()).second)
             shown.push_back({list, ListUse::Style, s});
     }
     return shown;
