@@ -549,3 +549,43 @@ TEST_F(ListCommandTest, TheStyleEditorsListButtonGivesTheStyleTheListChosen)
 }
 
 } // namespace
+
+namespace {
+
+// A bullet chosen for the caret's paragraph alone gives it a list of its own; chosen with every
+// paragraph of the list selected, it changes the list itself.
+TEST_F(ListCommandTest, ABulletChosenForPartOfAListMakesAListOfItsOwn)
+{
+    model::TAutoList& list = *model::NewAutoList(*Doc);
+    list.SimpleList = 1;
+    list.Levels[0].NumberFormat = model::NumberFormat::Bullet;
+    list.Levels[0].LevelText = u"\u2022";
+    for (int32_t p = 0; p < 3; ++p)
+        Doc->Paragraph(p)->Format().List = uint32_t(list.Handle());
+    BulletSymbolAsker() = [](std::u16string& font, char16_t& code) {
+        font = u"Arial";
+        code = u'*';
+        return true;
+    };
+    Select(1, 0, 1, 2);
+    Doc->CurrentParFormat.List = uint32_t(list.Handle());
+    ASSERT_TRUE(ShowBulletSymbolDialog(*Doc));
+    model::TAutoList* own = ListOfParagraph(1);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, &list);
+    EXPECT_EQ(own->Levels[0].LevelText, u"*");
+    EXPECT_EQ(ListOfParagraph(0), &list);
+    EXPECT_EQ(ListOfParagraph(2), &list);
+    EXPECT_EQ(list.Levels[0].LevelText, u"\u2022") << "the others keep their bullet";
+
+    Doc->Paragraph(1)->Format().List = uint32_t(list.Handle());
+    Select(0, 0, 2, 1);
+    Doc->CurrentParFormat.List = uint32_t(list.Handle());
+    ASSERT_TRUE(ShowBulletSymbolDialog(*Doc));
+    for (int32_t p = 0; p < 3; ++p)
+        EXPECT_EQ(ListOfParagraph(p), &list);
+    EXPECT_EQ(list.Levels[0].LevelText, u"*") << "the whole list changed";
+    BulletSymbolAsker() = nullptr;
+}
+
+} // namespace
