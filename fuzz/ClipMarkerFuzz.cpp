@@ -1,8 +1,10 @@
 // Reads any bytes as the text before the caret (UTF-8) and looks for a clip marker in it, then
 // matches the marker's text over a fixed tree of collections. A marker found has one to three
 // stars, a text without a star that ends the input, and three characters or more after one or two
-// stars; every match lies in the tree and starts with the text, case aside.
+// stars; every match lies in the tree and starts with the text, case aside. The same text pasted into
+// the list dialog's level text gives at most 255 tokens and stops at its first control character.
 
+#include "dialogs/format/LevelTextEdit.h"
 #include "host/base/Utf.h"
 #include "host/locale/CaseMap.h"
 #include "panels/cliplib/ClipLibrary.h"
@@ -58,6 +60,15 @@ bool StartsIgnoringCase(std::u16string_view text, std::u16string_view start)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::u16string before = host::Utf8ToUtf16(std::string(reinterpret_cast<const char*>(data), size));
+    // The same text pasted into the list dialog's level text: at most 255 tokens, the caret after
+    // what went in, nothing from the first control character on.
+    dialogs::TLevelTokens tokens;
+    tokens.SetText(before.substr(0, before.size() / 2), before.size() / 4);
+    const size_t had = tokens.Text().size();
+    const bool pasted = tokens.Paste(before);
+    if (tokens.Text().size() > dialogs::TLevelTokens::MaxTokens || tokens.Caret() > tokens.Text().size() ||
+        pasted != (tokens.Text().size() > had))
+        std::abort();
     const TClipMarker marker = FindClipMarker(before);
     if (!marker.Found)
         return 0;

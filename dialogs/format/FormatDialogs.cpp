@@ -99,18 +99,6 @@ bool ShowDocumentStylesDialog(model::TDoc& doc)
     return ShowDocumentStylesDialog(doc, LocalFormatDialogHost(), nullptr);
 }
 
-bool ShowBulletsDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowBulletsDialog", "Puces");
-    return false;
-}
-
-bool ShowEditListFormatDialog(model::TDoc&)
-{
-    NotYetAvailable("dialogs::ShowEditListFormatDialog", "Modifier le format de liste");
-    return false;
-}
-
 bool ShowPageNumberFormatDialog(model::TDoc& doc)
 {
     editing::TPageNumberSettings settings;

@@ -1123,8 +1123,8 @@ model::TAutoList* SameListInDocument(model::TDoc& doc, const model::TAutoList& l
     return nullptr;
 }
 
-/// The chooser of a bullet level at the caret: the list changed in place when it is the document's
-/// own and no style carries it, else applied as a new list.
+/// The chooser of a bullet level at the caret, on a copy of the list: the list takes the copy when
+/// the selection holds all its paragraphs, else the copy becomes a list of its own for the selection.
 bool ChangeBulletAtCaret(model::TDoc& doc, const std::function<bool(model::TListLevel&)>& choose)
 {
     int32_t level = 0;
@@ -1136,12 +1136,12 @@ bool ChangeBulletAtCaret(model::TDoc& doc, const std::function<bool(model::TList
     model::TListLevel& edited = copy->Level(copy->IsSimple() ? 0 : level);
     if (!model::IsBulletFormat(edited.NumberFormat) || !choose(edited))
         return false;
-    if (!editing::ListUsedByStyle(doc, *choice.List)) {
+    if (editing::ListLevelFullySelected(doc, *choice.List, editing::AnyListLevel)) {
         editing::actions::RedefineList(doc, *choice.List, *copy);
     } else {
         model::TAutoList* added = doc.NewList();
         added->AssignToDocument(*copy, doc);
-        editing::actions::ApplyListAsNew(doc, *added);
+        editing::actions::ApplyList(doc, *added);
     }
     doc.SelectionChanged();
     return true;
@@ -1182,13 +1182,29 @@ bool ShowListDialog(model::TDoc& doc)
     return true;
 }
 
+bool ShowBulletsDialog(model::TDoc& doc)
+{
+    return ShowEditListFormatDialog(doc);
+}
+
+bool ShowEditListFormatDialog(model::TDoc& doc)
+{
+    if (!editing::CheckListGovernedByStyle(doc, u"Modifier le format de liste"))
+        return false;
+    return ShowListDialog(doc);
+}
+
 bool ShowBulletSymbolDialog(model::TDoc& doc)
 {
+    if (!editing::CheckListGovernedByStyle(doc, u"Choisir le symbole à utiliser comme puce"))
+        return false;
     return ChangeBulletAtCaret(doc, [](model::TListLevel& level) { return ChooseBulletSymbol(level); });
 }
 
 bool ShowBulletPictureDialog(model::TDoc& doc)
 {
+    if (!editing::CheckListGovernedByStyle(doc, u"Choisir l'image à utiliser comme puce"))
+        return false;
     return ChangeBulletAtCaret(doc,
                                [&doc](model::TListLevel& level) { return ChooseBulletPicture(level, doc); });
 }

@@ -112,12 +112,27 @@ std::u16string ShownLabel(const model::TAutoList& list, int32_t level, int32_t i
     return text;
 }
 
+/// The last fonts the previews drew with stay referenced, so that their faces are not made again for
+/// every drawing: making a face costs more than drawing a whole preview. Never freed, as the font
+/// cache they refer to is not.
+void KeepFont(const graphics::TFont& font)
+{
+    static auto* kept = new std::array<graphics::TFont, 8>;
+    static size_t next = 0;
+    for (const graphics::TFont& k : *kept)
+        if (k.Node() == font.Node())
+            return;
+    (*kept)[next].Assign(font);
+    next = (next + 1) % kept->size();
+}
+
 void SelectLabelFont(graphics::TCanvas& canvas, const TLevelLook& look)
 {
     canvas.Font().SetNameW(look.Font);
     canvas.Font().SetHeight(model::HalfPointsToFontHeight(std::min(look.HalfPoints, LabelCapHalfPoints)));
     canvas.Font().SetStyle(uint8_t((look.Bold ? graphics::fontstyle::Bold : 0) |
                                    (look.Italic ? graphics::fontstyle::Italic : 0)));
+    KeepFont(canvas.Font());
 }
 
 void SelectFont(graphics::TCanvas& canvas, std::u16string_view name, int32_t halfPoints, uint8_t style = 0)
@@ -125,6 +140,7 @@ void SelectFont(graphics::TCanvas& canvas, std::u16string_view name, int32_t hal
     canvas.Font().SetNameW(name);
     canvas.Font().SetHeight(model::HalfPointsToFontHeight(halfPoints));
     canvas.Font().SetStyle(style);
+    KeepFont(canvas.Font());
 }
 
 std::u16string StyleNamesOf(const TListPreviewOptions* options, int32_t level)

@@ -7,6 +7,7 @@
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/format/ParFormatForm.h"
+#include "dialogs/format/StyleListFormat.h"
 #include "dialogs/format/TabStopsForm.h"
 #include "editing/Actions.h"
 #include "editing/Formatting.h"
@@ -133,10 +134,8 @@ TStyleFormatEditors DefaultFormatEditors(TFormatDialogHost& host, int32_t defaul
         return true;
     };
     editors.List = [](model::TStyle& style) {
-        if (StyleListFormatEditor())
-            return StyleListFormatEditor()(style);
-        NotYetAvailable("dialogs::ShowListFormatDialog", "Liste");
-        return false;
+        // Outside a document's style list (no editor installed) there is no list to edit.
+        return StyleListFormatEditor() && StyleListFormatEditor()(style);
     };
     return editors;
 }
@@ -476,9 +475,11 @@ bool ChangeSheet(model::TDoc& doc, TStyleHotKeyHolders* holders,
                  const std::function<bool(TStyleSheetEditor& sheet)>& change)
 {
     editing::TFormatStyleListInfo info(doc);
+    TAddedListsGuard added(doc);
     TStyleSheetEditor sheet(info);
     if (!change(sheet))
         return false;
+    added.Keep();
     editing::actions::ModifyStyles(doc, info);
     if (holders)
         for (uint32_t key : sheet.KeysToTake())
@@ -486,12 +487,14 @@ bool ChangeSheet(model::TDoc& doc, TStyleHotKeyHolders* holders,
     return true;
 }
 
-TStyleEditorRunner EditorOnDocument(model::TDoc& doc, TFormatDialogHost& host, TStyleHotKeyHolders* holders)
+TStyleEditorRunner EditorOnDocument(model::TDoc& doc, editing::TFormatStyleListInfo& info,
+                                    TFormatDialogHost& host, TStyleHotKeyHolders* holders)
 {
     const int32_t tabWidth = doc.DefaultTabWidth();
-    return [&host, holders, tabWidth](model::TStyle& style, const model::TStyleList& styles, int32_t index,
-                                      bool isNew, std::vector<uint32_t>& taken) {
-        return ShowEditStyleDialog(style, styles, index, isNew, host, holders, taken, tabWidth);
+    return [&doc, &info, &host, holders, tabWidth](model::TStyle& style, const model::TStyleList& styles,
+                                                   int32_t index, bool isNew, std::vector<uint32_t>& taken) {
+        TStyleListEditorScope lists(doc, info);
+        return lists.Finish(ShowEditStyleDialog(style, styles, index, isNew, host, holders, taken, tabWidth));
     };
 }
 
@@ -500,7 +503,8 @@ TStyleEditorRunner EditorOnDocument(model::TDoc& doc, TFormatDialogHost& host, T
 TStyleListResult ShowStyleListDialog(model::TDoc& doc, TFormatDialogHost& host, TStyleHotKeyHolders* holders)
 {
     auto info = std::make_unique<editing::TFormatStyleListInfo>(doc);
-    const TStyleEditorRunner edit = EditorOnDocument(doc, host, holders);
+    TAddedListsGuard added(doc);
+    const TStyleEditorRunner edit = EditorOnDocument(doc, *info, host, holders);
     auto form = std::make_unique<TEditStyleListForm>(nullptr, *info, edit, MessageBoxStyleAsker());
     form->DocumentPath = doc.FileName;
     const int32_t current = model::GetParAttr(doc.CurrentParFormat, model::ParAttr::Style);
@@ -517,6 +521,7 @@ TStyleListResult ShowStyleListDialog(model::TDoc& doc, TFormatDialogHost& host, 
     TStyleListResult result;
     if (!accepted)
         return result;
+    added.Keep();
     result.KeysToTake = form->Editor().KeysToTake();
     form.reset();
     result.Info = std::move(info);
@@ -539,9 +544,8 @@ bool ShowDocumentStylesDialog(model::TDoc& doc, TFormatDialogHost& host, TStyleH
 bool NewStyleInDocument(model::TDoc& doc, TFormatDialogHost& host, TStyleHotKeyHolders* holders,
                         int32_t* style)
 {
-    const TStyleEditorRunner edit = EditorOnDocument(doc, host, holders);
     return ChangeSheet(doc, holders, [&](TStyleSheetEditor& sheet) {
-        if (!sheet.NewStyle(edit))
+        if (!sheet.NewStyle(EditorOnDocument(doc, sheet.Info(), host, holders)))
             return false;
         if (style)
             *style = sheet.Selected();
@@ -552,10 +556,9 @@ bool NewStyleInDocument(model::TDoc& doc, TFormatDialogHost& host, TStyleHotKeyH
 bool EditStyleInDocument(model::TDoc& doc, int32_t style, TFormatDialogHost& host,
                          TStyleHotKeyHolders* holders)
 {
-    const TStyleEditorRunner edit = EditorOnDocument(doc, host, holders);
     return ChangeSheet(doc, holders, [&](TStyleSheetEditor& sheet) {
         sheet.Select(style);
-        return sheet.HasSelection() && sheet.ModifyStyle(edit);
+        return sheet.HasSelection() && sheet.ModifyStyle(EditorOnDocument(doc, sheet.Info(), host, holders));
     });
 }
 

@@ -31,9 +31,10 @@ class TFormatDialogHost;
 /// The asker that shows message boxes.
 TStyleAsker& MessageBoxStyleAsker();
 
-/// What "&Liste..." of the style editor runs on the style: the list format dialog, installed by the
-/// library that offers it (true on OK, the style's list and level then changed). Until one is
-/// installed the button says the dialog is not available yet.
+/// What "&Liste..." of the style editor runs on the style (true on OK, the style's list and level then
+/// changed): the list format dialog on the document whose styles are edited, installed for the time
+/// of each edit (TStyleListEditorScope); tests may install their own. Without one the button does
+/// nothing.
 std::function<bool(model::TStyle& style)>& StyleListFormatEditor();
 
 /// The real dialogs on a style's own formats: the font dialog (not-set attributes allowed, language

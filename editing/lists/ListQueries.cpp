@@ -137,31 +137,33 @@ bool CheckStyleListControl(model::TDoc& doc)
     return false;
 }
 
-void EditStyleListFormat(model::TDoc& doc, int32_t styleIndex)
+int32_t StyleListLevel(const model::TStyle& style)
 {
     using namespace model;
-    const TStyle* style = doc.Styles().Find(styleIndex);
-    if (!style)
-        return;
-    int32_t level = 0;
-    if (style->ParFormat.ListLevel != UnsetByte)
-        level = std::clamp<int32_t>(style->ParFormat.ListLevel, 0, 8);
-    else if (style->BuiltInId >= 1 && style->BuiltInId <= 9)
-        level = style->BuiltInId - 1;
-    else if (style->ParFormat.OutlineLevel != UnsetByte)
-        level = std::clamp<int32_t>(style->ParFormat.OutlineLevel, 0, 8);
+    if (style.ParFormat.ListLevel != UnsetByte)
+        return std::clamp<int32_t>(style.ParFormat.ListLevel, 0, 8);
+    if (style.BuiltInId >= 1 && style.BuiltInId <= 9)
+        return style.BuiltInId - 1;
+    if (style.ParFormat.OutlineLevel != UnsetByte)
+        return std::clamp<int32_t>(style.ParFormat.OutlineLevel, 0, 8);
+    return 0;
+}
+
+bool EditStyleList(model::TDoc& doc, model::TStyle& style, TFormatStyleListInfo& info,
+                   const std::function<bool(model::TAutoList*& list, int32_t& level)>& dialog)
+{
+    using namespace model;
+    int32_t level = StyleListLevel(style);
     std::vector<std::unique_ptr<TAutoList>> snapshot = SnapshotLists(doc);
-    const TListHandle handle = ListOf(style->ParFormat);
+    const TListHandle handle = ListOf(style.ParFormat);
     TAutoList* list =
         handle != TListHandle::None && doc.OwnsList(handle) ? TAutoList::FromHandle(handle) : nullptr;
-    std::u16string title = u"Style \"" + style->Name + u"\" - Format de liste";
-    if (!Services().Tools().ShowListFormatDialog(doc, list, level, title)) {
+    if (!dialog(list, level)) {
         RestoreLists(doc, snapshot);
-        return;
+        return false;
     }
-    TFormatStyleListInfo info(doc);
-    // Definitions the dialog changed go back to their old state and change again through the
-    // style change, so that undo restores them.
+    // Definitions the dialog changed go back to their old state and change again with the styles,
+    // so that undo restores them.
     for (size_t k = 0; k < snapshot.size() && k < doc.Lists().size(); ++k) {
         TAutoList& current = *doc.Lists()[k];
         if (current.SimpleList == snapshot[k]->SimpleList && current.SameLevels(*snapshot[k], 0))
@@ -177,17 +179,75 @@ void EditStyleListFormat(model::TDoc& doc, int32_t styleIndex)
         added->AssignToDocument(*given, doc);
         list = added;
     }
-    TStyle& target = info.Styles->At(styleIndex);
     if (list) {
-        SetParAttr(target.ParFormat, ParAttr::List, int32_t(list->Handle()));
-        SetParAttr(target.ParFormat, ParAttr::ListLevel, std::clamp(level, 0, 8));
+        SetParAttr(style.ParFormat, ParAttr::List, int32_t(list->Handle()));
+        SetParAttr(style.ParFormat, ParAttr::ListLevel, std::clamp(level, 0, 8));
     } else {
-        SetParAttr(target.ParFormat, ParAttr::List, 0);
-        UnsetParAttr(target.ParFormat, ParAttr::ListLevel);
+        SetParAttr(style.ParFormat, ParAttr::List, 0);
+        UnsetParAttr(style.ParFormat, ParAttr::ListLevel);
     }
+    return true;
+}
+
+void EditStyleListFormat(model::TDoc& doc, int32_t styleIndex)
+{
+    const model::TStyle* style = doc.Styles().Find(styleIndex);
+    if (!style)
+        return;
+    const std::u16string title = u"Style \"" + style->Name + u"\" - Format de liste";
+    TFormatStyleListInfo info(doc);
+    const bool accepted =
+        EditStyleList(doc, info.Styles->At(styleIndex), info, [&](model::TAutoList*& list, int32_t& level) {
+            return Services().Tools().ShowListFormatDialog(doc, list, level, title);
+        });
+    if (!accepted)
+        return;
     info.MarkStyleChanged(styleIndex);
     info.Flags |= StyleListFlag::StylesChanged;
     actions::ModifyStyles(doc, info);
+}
+
+bool CheckListGovernedByStyle(model::TDoc& doc, std::u16string_view command)
+{
+    using namespace model;
+    const TListHandle handle = ListOf(doc.CurrentParFormat);
+    if (handle == TListHandle::None || !doc.OwnsList(handle))
+        return true;
+    const TStyleList& styles = doc.Styles();
+    // The style that carries the list: the paragraph's own when it does, else the first that does.
+    int32_t carrier = -1;
+    const int32_t own = doc.CurrentParFormat.Style;
+    if (own != UnsetWord && styles.Find(own) && ListOf(styles.Find(own)->ParFormat) == handle)
+        carrier = own;
+    for (int32_t s = 0; s < styles.Count() && carrier < 0; ++s)
+        if (ListOf(styles.At(s).ParFormat) == handle)
+            carrier = s;
+    if (carrier < 0)
+        return true;
+    const std::u16string& name = styles.Find(carrier)->Name;
+    std::u16string text =
+        u"La commande \"%0\" s'applique aux listes directement. Par conséquent, elle ne peut pas être "
+        u"appliquée aux puces ou numéros sélectionnés car ils sont sous le contrôle des styles. Avec "
+        u"Corvalen, les caractéristiques de format de liste associées à un style ne peuvent pas être "
+        u"modifiées directement dans la fenêtre de document.\r\rSi vous voulez modifier les "
+        u"caractéristiques de format de liste des paragraphes sélectionnés, ouvrez la boîte de dialogue "
+        u"\"Format | Style...\", sélectionnez le style associé (\"%1\"), cliquez sur \"Modifier...\", puis "
+        u"sur \"Liste...\", et ajustez les caractéristiques du format de liste associé à ce style selon "
+        u"vos besoins.\r\rVoulez-vous modifier dès maintenant les caractéristiques du format de liste "
+        u"associé au style \"%1\" ?";
+    // The hint and the name go in as text, never as formats.
+    std::u16string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'%' && i + 1 < text.size() && (text[i + 1] == u'0' || text[i + 1] == u'1')) {
+            out += text[i + 1] == u'0' ? std::u16string(command) : name;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    if (Services().Messages().Confirm(0, out) == ModalResult::Yes)
+        EditStyleListFormat(doc, carrier);
+    return false;
 }
 
 } // namespace editing

@@ -10,20 +10,24 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace model {
 class TAutoList;
 class TDoc;
 class TCompoundFragment;
+class TStyle;
 struct TDocRange;
 } // namespace model
 
 namespace editing {
 
 class TListEditing;
+struct TFormatStyleListInfo;
 
 /// A number in a list number format (0 arabic, 1 and 2 roman, 3 and 4
 /// letters, 5 ordinal figures, 6 cardinal words, 7 ordinal words, 22 at
@@ -100,6 +104,19 @@ bool CheckStyleListControl(model::TDoc& doc);
 /// gives the style the chosen list and level and records the definitions
 /// the dialog changed.
 void EditStyleListFormat(model::TDoc& doc, int32_t style);
+/// Commands that change the current list directly: false when a style carries that list, after
+/// asking (naming the command by its hint and the style) whether to edit the style's list format
+/// instead, which Yes does.
+bool CheckListGovernedByStyle(model::TDoc& doc, std::u16string_view command);
+/// The level a style's list format is edited at: its list level when set, else a heading's own
+/// level, else its outline level, else 0.
+int32_t StyleListLevel(const model::TStyle& style);
+/// `dialog` on a style's list and level (`style` is a working copy, say of `info`'s list). On OK the
+/// style takes the list that comes back (added to the document's definitions when it is not one of
+/// them) with the level, or loses its list for none; definitions the dialog changed in place are put
+/// back and go into `info`, to change with the styles as one step. Cancel puts every definition back.
+bool EditStyleList(model::TDoc& doc, model::TStyle& style, TFormatStyleListInfo& info,
+                   const std::function<bool(model::TAutoList*& list, int32_t& level)>& dialog);
 
 /// The formats a list's paragraphs share, per level: the paragraph format
 /// (style, list and level unset) and the character attributes their marks

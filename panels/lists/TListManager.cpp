@@ -49,12 +49,25 @@ bool Passes(const model::TAutoList& list, int32_t filter)
 std::vector<TShownList> ListsToShow(model::TDoc& doc, int32_t filter)
 {
     std::vector<TShownList> shown;
-    auto entry = [&shown](model::TAutoList* list) -> TShownList& {
-        for (TShownList& item : shown)
-            if (item.List == list)
-                return item;
-        shown.push_back({list, 0, -1});
-        return shown.back();
+    shown.reserve(doc.Lists().size());
+    // Each list's place among those shown, sorted by list: a document may hold hundreds of lists,
+    // and this runs at every refresh of the interface.
+    std::vector<std::pair<const model::TAutoList*, size_t>> places;
+    places.reserve(doc.Lists().size());
+    auto place = [&shown, &places](model::TAutoList* list, bool& added) -> size_t {
+        auto at = std::lower_bound(
+            places.begin(), places.end(), list,
+            [](const auto& entry, const model::TAutoList* key) { return entry.first < key; });
+        added = at == places.end() || at->first != list;
+        if (added) {
+            at = places.insert(at, {list, shown.size()});
+            shown.push_back({list, 0, -1});
+        }
+        return at->second;
+    };
+    auto entry = [&shown, &place](model::TAutoList* list) -> TShownList& {
+        bool added = false;
+        return shown[place(list, added)];
     };
     const model::TStyleList& styles = doc.Styles();
     for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
@@ -80,10 +93,11 @@ std::vector<TShownList> ListsToShow(model::TDoc& doc, int32_t filter)
         if (handle == model::TListHandle::None || !doc.OwnsList(handle))
             continue;
         model::TAutoList* list = model::TAutoList::FromHandle(handle);
-        if (list && Passes(*list, filter) &&
-            std::none_of(shown.begin(), shown.end(),
-                         [list](const TShownList& item) { return item.List == list; }))
-            shown.push_back({list, ListUse::Style, s});
+        bool added = false;
+        if (list && Passes(*list, filter) && (place(list, added), added)) {
+            shown.back().Use = ListUse::Style;
+            shown.back().Style = s;
+        }
     }
     return shown;
 }

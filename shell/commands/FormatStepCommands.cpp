@@ -16,6 +16,7 @@
 #include "model/TParFormat.h"
 #include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
+#include "shell/commands/TCommandManager.h"
 #include "dialogs/format/BordersForm.h"
 #include "dialogs/format/FormatDialogs.h"
 #include "dialogs/format/ScaleFont.h"
@@ -228,7 +229,8 @@ bool ExecuteParagraphStepCommand(model::TDoc& doc, int32_t id)
     case TCommandId::GrowBullets:
     case TCommandId::ShrinkNumbers:
     case TCommandId::GrowNumbers: {
-        if (!CurrentListOf(doc) || !editing::CheckStyleListControl(doc))
+        if (!CurrentListOf(doc) ||
+            !editing::CheckListGovernedByStyle(doc, GetCommandManager().GetCommandHint(id)))
             return true;
         editing::TStepLabelArgs step;
         step.Direction = (id - TCommandId::ShrinkBullets) % 2;
@@ -242,7 +244,8 @@ bool ExecuteParagraphStepCommand(model::TDoc& doc, int32_t id)
         return true;
     case TCommandId::RemoveBullets:
     case TCommandId::RemoveNumbers:
-        if (CurrentListOf(doc) && editing::CheckStyleListControl(doc))
+        if (CurrentListOf(doc) &&
+            editing::CheckListGovernedByStyle(doc, GetCommandManager().GetCommandHint(id)))
             editing::actions::RemoveListFromParagraphs(doc);
         return true;
     case TCommandId::BulletFormat:

@@ -8,6 +8,9 @@
 #include "dialogs/format/LevelTextEdit.h"
 #include "dialogs/format/ListForm.h"
 #include "dialogs/format/ListGallery.h"
+#include "dialogs/format/FormatDialogHost.h"
+#include "dialogs/format/StylesForm.h"
+#include "editing/Undo.h"
 #include "files/Services.h"
 #include "graphics/ShapePictures.h"
 #include "host/gdi/TDibSection.h"
@@ -403,6 +406,12 @@ protected:
         ListFormatDialogRunner() = nullptr;
         ListGallery().Reset();
     }
+    void AddStyle(std::u16string_view name)
+    {
+        auto style = std::make_unique<model::TStyle>(&Doc->Styles());
+        style->Name = style->DisplayName = name;
+        Doc->Styles().Add(std::move(style));
+    }
     model::TAutoList* ListOfParagraph(int32_t paragraph)
     {
         const model::TListHandle handle = model::ListOf(Doc->Paragraph(paragraph)->Format());
@@ -469,6 +478,114 @@ TEST_F(ListCommandTest, TheDialogShowsTheIndentsTheParagraphsUse)
     EXPECT_EQ(copy->Levels[2].LevelParFormat.LeftIndent, 2160) << "an indent not known there";
     EXPECT_EQ(copy->Levels[0].LevelParFormat.LeftIndent, 720) << "no paragraph at that level";
     EXPECT_EQ(list.Levels[1].LevelParFormat.LeftIndent, 1440) << "the list itself stays";
+}
+
+} // namespace
+
+namespace {
+
+// "Modifier le format de liste" from a list's context menu: the list dialog on the caret's list, unless
+// a style carries that list, when the question comes first and No leaves everything.
+TEST_F(ListCommandTest, EditingTheListFormatRunsTheListDialogUnlessAStyleCarriesTheList)
+{
+    model::TAutoList& list = *model::NewAutoList(*Doc);
+    Doc->Paragraph(0)->Format().List = uint32_t(list.Handle());
+    Doc->CurrentParFormat.List = uint32_t(list.Handle());
+    int32_t runs = 0;
+    ListFormatDialogRunner() = [&runs](TListForm&) {
+        ++runs;
+        return false;
+    };
+    for (auto show : {&ShowEditListFormatDialog, &ShowBulletsDialog}) {
+        EXPECT_FALSE(show(*Doc)) << "cancelled";
+    }
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(Messages.Shown.empty());
+
+    AddStyle(u"Corps");
+    Doc->Styles().At(0).ParFormat.List = uint32_t(list.Handle());
+    Messages.Answer = model::ModalResult::No;
+    EXPECT_FALSE(ShowEditListFormatDialog(*Doc));
+    EXPECT_EQ(runs, 2);
+    ASSERT_EQ(Messages.Shown.size(), 1u);
+    EXPECT_EQ(Messages.Shown[0].find(u"La commande \"Modifier le format de liste\""), 0u);
+    EXPECT_FALSE(ShowBulletSymbolDialog(*Doc)) << "the bullet choosers ask too";
+    ASSERT_EQ(Messages.Shown.size(), 2u);
+    EXPECT_EQ(Messages.Shown[1].find(u"La commande \"Choisir le symbole à utiliser comme puce\""), 0u);
+}
+
+/// The style editor's "&Liste..." on a style of the document: OK in both gives the style the list
+/// chosen in one step; Annuler in the style editor leaves the document's lists as they were.
+TEST_F(ListCommandTest, TheStyleEditorsListButtonGivesTheStyleTheListChosen)
+{
+    ListGallery().Load();
+    const model::TAutoList* format = ListGallery().KindList(1)[3];
+    ListFormatDialogRunner() = [format](TListForm& form) {
+        form.Editor().LoadFormat(format);
+        return true;
+    };
+    AddStyle(u"Corps");
+    const size_t lists = Doc->Lists().size();
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        StyleEditorRunner() = [ok](TEditStyleForm& form) {
+            form.Find<platform::TButton>("ListBtn")->OnClick(nullptr);
+            return ok && form.Accept();
+        };
+        EXPECT_EQ(EditStyleInDocument(*Doc, 0, LocalFormatDialogHost(), nullptr), ok);
+        const model::TListHandle handle = model::ListOf(Doc->Styles().At(0).ParFormat);
+        if (!ok) {
+            EXPECT_EQ(handle, model::TListHandle::None);
+            EXPECT_EQ(Doc->Lists().size(), lists) << "no list left behind";
+            continue;
+        }
+        ASSERT_NE(handle, model::TListHandle::None);
+        ASSERT_TRUE(Doc->OwnsList(handle));
+        EXPECT_TRUE(model::TAutoList::FromHandle(handle)->SameLevels(*format, 0));
+    }
+    StyleEditorRunner() = nullptr;
+    editing::UndoLast(*Doc);
+    EXPECT_EQ(model::ListOf(Doc->Styles().At(0).ParFormat), model::TListHandle::None) << "one step";
+}
+
+} // namespace
+
+namespace {
+
+// A bullet chosen for the caret's paragraph alone gives it a list of its own; chosen with every
+// paragraph of the list selected, it changes the list itself.
+TEST_F(ListCommandTest, ABulletChosenForPartOfAListMakesAListOfItsOwn)
+{
+    model::TAutoList& list = *model::NewAutoList(*Doc);
+    list.SimpleList = 1;
+    list.Levels[0].NumberFormat = model::NumberFormat::Bullet;
+    list.Levels[0].LevelText = u"\u2022";
+    for (int32_t p = 0; p < 3; ++p)
+        Doc->Paragraph(p)->Format().List = uint32_t(list.Handle());
+    BulletSymbolAsker() = [](std::u16string& font, char16_t& code) {
+        font = u"Arial";
+        code = u'*';
+        return true;
+    };
+    Select(1, 0, 1, 2);
+    Doc->CurrentParFormat.List = uint32_t(list.Handle());
+    ASSERT_TRUE(ShowBulletSymbolDialog(*Doc));
+    model::TAutoList* own = ListOfParagraph(1);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, &list);
+    EXPECT_EQ(own->Levels[0].LevelText, u"*");
+    EXPECT_EQ(ListOfParagraph(0), &list);
+    EXPECT_EQ(ListOfParagraph(2), &list);
+    EXPECT_EQ(list.Levels[0].LevelText, u"\u2022") << "the others keep their bullet";
+
+    Doc->Paragraph(1)->Format().List = uint32_t(list.Handle());
+    Select(0, 0, 2, 1);
+    Doc->CurrentParFormat.List = uint32_t(list.Handle());
+    ASSERT_TRUE(ShowBulletSymbolDialog(*Doc));
+    for (int32_t p = 0; p < 3; ++p)
+        EXPECT_EQ(ListOfParagraph(p), &list);
+    EXPECT_EQ(list.Levels[0].LevelText, u"*") << "the whole list changed";
+    BulletSymbolAsker() = nullptr;
 }
 
 } // namespace

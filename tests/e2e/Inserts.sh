@@ -2,7 +2,8 @@
 # Inserts on a virtual display: with the pop-up on ("ClipLib" "Flags" 7) and a picture
 # "Images/logo.png" in the collections, typing "*log" lists it under the caret and Entrée puts the
 # picture in place of the typed marker; Ctrl+Z brings "*log" back in one step. The control board's
-# inserts page lists the picture, and a double click on it places it in the document.
+# inserts page lists the picture, and a double click on it places it in the document. "Liste..."
+# numbers that paragraph with the numbered gallery's first format, and the saved file holds both.
 # Arguments: the program, the screenshot tool, a folder for the screenshots.
 source "$(dirname "$0")/session.sh"
 e2e_begin "$@"
@@ -59,5 +60,34 @@ e2e_shot "$E2E_SHOTS/page.png"
 xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
 e2e_keys ctrl+s
 e2e_until pictures 1 || { cat "$file" >&2; exit 1; }
+
+# "Liste..." of the Format menu on the caret's paragraph: the numbered kind, its first gallery
+# format loaded by a double click, OK: the paragraph is numbered, and the saved file holds both the
+# picture and the list.
+list_dialog() { xdotool search --onlyvisible --name '^Liste$' >/dev/null 2>&1; }
+no_list_dialog() { ! list_dialog; }
+area="250 $(e2e_y 150) 1000 500"
+e2e_shot_settled "$E2E_SHOTS/before-list.png" "$area"
+e2e_keys alt+o
+sleep 0.5
+e2e_keys l
+e2e_until list_dialog
+sleep 1
+# The dialog's places, from its stored layout (620 pixels wide) scaled to the window's width.
+eval "$(xdotool search --onlyvisible --name '^Liste$' getwindowgeometry --shell | grep -E '^(X|Y|WIDTH)=')"
+at() { echo $((X + $1 * WIDTH / 620)) $((Y + $2 * WIDTH / 620)); }
+read -r tab_x tab_y <<<"$(at 211 20)"
+xdotool mousemove "$tab_x" "$tab_y" click 1
+sleep 0.5
+read -r item_x item_y <<<"$(at 195 447)"
+xdotool mousemove "$item_x" "$item_y" click --repeat 2 --delay 80 1
+sleep 0.5
+e2e_shot "$E2E_SHOTS/liste.png"
+xdotool key --clearmodifiers Return
+e2e_until no_list_dialog
+e2e_shot_differs "$E2E_SHOTS/numbered.png" "$E2E_SHOTS/before-list.png" "$area"
+numbered() { pictures 1 && grep -q '\\ls[0-9]' "$file" && grep -q '\\levelnfc0' "$file"; }
+e2e_keys ctrl+s
+e2e_until numbered || { cat "$file" >&2; exit 1; }
 e2e_quit
 echo "inserts: ok"

@@ -608,6 +608,49 @@ TEST_F(TListsTest, StyleControlledListsAreEditedThroughTheStyle)
     EXPECT_TRUE(CheckStyleListControl(*Doc));
 }
 
+// The commands that change a list directly name themselves and the style that carries the list; the
+// style is the paragraph's own when it carries the list, else the first that does.
+TEST_F(TListsTest, ACommandOnAStyleCarriedListNamesItselfAndTheCarryingStyle)
+{
+    SetPlainText({u"titre"});
+    TAutoList& list = NumberedList();
+    Doc->CurrentParFormat.List = uint32_t(list.Handle());
+    Doc->CurrentParFormat.Style = 0;
+    EXPECT_TRUE(CheckListGovernedByStyle(*Doc, u"Supprimer les puces")) << "no style carries it";
+    EXPECT_TRUE(Messages.Shown.empty());
+
+    auto added = std::make_unique<TStyle>(&Doc->Styles());
+    added->Name = added->DisplayName = u"Puce";
+    TStyle& carrier = Doc->Styles().Add(std::move(added));
+    carrier.ParFormat.List = uint32_t(list.Handle());
+    carrier.ParFormat.ListLevel = 3;
+    Messages.Answer = model::ModalResult::No;
+    EXPECT_FALSE(CheckListGovernedByStyle(*Doc, u"Supprimer %s les puces"));
+    ASSERT_EQ(Messages.Shown.size(), 1u);
+    const std::u16string& text = Messages.Shown[0];
+    EXPECT_EQ(text.find(u"La commande \"Supprimer %s les puces\" s'applique"), 0u) << "the hint as text";
+    EXPECT_NE(text.find(u"le style associé (\"" + carrier.Name + u"\")"), std::u16string::npos);
+    EXPECT_NE(text.find(u"au style \"" + carrier.Name + u"\" ?"), std::u16string::npos);
+    EXPECT_TRUE(Tools.ListDialogTitles.empty()) << "No opens nothing";
+
+    // The paragraph's own style comes first when it carries the list; Yes edits its list format at
+    // its list level.
+    Doc->Styles().At(0).ParFormat.List = uint32_t(list.Handle());
+    Messages.Answer = model::ModalResult::Yes;
+    int32_t levelShown = -1;
+    Tools.ListDialog = [&levelShown](TAutoList*&, int32_t& level) {
+        levelShown = level;
+        return false;
+    };
+    EXPECT_FALSE(CheckListGovernedByStyle(*Doc, u"Modifier le format de liste"));
+    ASSERT_EQ(Tools.ListDialogTitles.size(), 1u);
+    EXPECT_EQ(Tools.ListDialogTitles[0], u"Style \"" + Doc->Styles().At(0).Name + u"\" - Format de liste");
+    EXPECT_EQ(levelShown, 0);
+    Doc->CurrentParFormat.Style = 1;
+    EXPECT_FALSE(CheckListGovernedByStyle(*Doc, u"Modifier le format de liste"));
+    EXPECT_EQ(levelShown, 3) << "the carrying style's list level";
+}
+
 } // namespace
 
 namespace {

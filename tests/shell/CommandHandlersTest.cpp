@@ -57,6 +57,10 @@
 #include "model/DocumentList.h"
 #include "model/FieldInstructions.h"
 #include "model/TAutoList.h"
+#include "model/TPar.h"
+#include "model/TStyle.h"
+#include "dialogs/format/ListForm.h"
+#include "model/ModelHelpers.h"
 #include "host/base/ServiceRegistry.h"
 #include "host/base/Utf.h"
 #include "host/clipboard/Clipboard.h"
@@ -4208,3 +4212,41 @@ TEST_F(EditingCommandsTest, TablePastesNeedCellsFromATableAndTheCaretInOne)
 }
 
 } // namespace
+
+// The list commands on a list that a style carries change nothing directly: each asks, naming itself
+// and the style, and Oui opens the style's list format.
+TEST_F(CommandHandlersTest, ListCommandsOnAStyleCarriedListAskAboutTheStyleFirst)
+{
+    model::TDoc& doc = Open("a.rtf");
+    model::TAutoList& list = *model::NewAutoList(doc);
+    const uint32_t handle = uint32_t(list.Handle());
+    doc.Styles().At(0).ParFormat.List = handle;
+    doc.Paragraph(0)->Format().List = handle;
+    doc.Paragraph(0)->Format().Style = 0;
+    int dialogs = 0;
+    dialogs::ListFormatDialogRunner() = [&dialogs](dialogs::TListForm&) {
+        ++dialogs;
+        return false;
+    };
+    const std::string style = host::Utf16ToUtf8(doc.Styles().At(0).Name);
+    const struct {
+        TCommandId Id;
+        const char* Named;
+    } cases[] = {{TCommandId::RemoveBullets, "Supprimer les puces"},
+                 {TCommandId::GrowBullets, "Augmenter la taille des puces"},
+                 {TCommandId::BulletsMenu, "Modifier le format de liste"},
+                 {TCommandId::EditListFormatMenu, "Modifier le format de liste"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Named);
+        doc.CurrentParFormat.List = handle;
+        doc.CurrentParFormat.Style = 0;
+        Boxes.Texts.clear();
+        Manager().Execute(c.Id);
+        ASSERT_EQ(Boxes.Texts.size(), 1u);
+        EXPECT_EQ(Boxes.Texts[0].rfind("La commande \""s + c.Named, 0), 0u) << Boxes.Texts[0];
+        EXPECT_NE(Boxes.Texts[0].find("au style \"" + style + "\" ?"), std::string::npos);
+    }
+    EXPECT_EQ(dialogs, 4) << "Oui opens the style's list format each time";
+    EXPECT_EQ(uint32_t(model::ListOf(doc.Paragraph(0)->Format())), handle) << "nothing changed directly";
+    dialogs::ListFormatDialogRunner() = nullptr;
+}
