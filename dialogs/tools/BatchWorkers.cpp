@@ -11,6 +11,8 @@
 #include <charconv>
 #include <chrono>
 #include <memory>
+#include <filesystem>
+#include <numeric>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -136,6 +138,22 @@ TBatchReport RunBatchJobsInWorkers(const std::vector<TBatchJob>& jobs, const TBa
         worker.Input.clear();
     };
 
+    // The largest files go first: a long conversion started last would keep the run waiting on it
+    // alone while the other workers have nothing left to do.
+    std::vector<int32_t> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    if (setup.Workers > 1) {
+        std::vector<uintmax_t> sizes(static_cast<size_t>(count), 0);
+        for (int32_t i = 0; i < count; ++i) {
+            std::error_code error;
+            const uintmax_t size = std::filesystem::file_size(
+                std::filesystem::path(host::Utf16ToUtf8(jobs[size_t(i)].Source)), error);
+            sizes[size_t(i)] = error ? 0 : size;
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&sizes](int32_t a, int32_t b) { return sizes[size_t(a)] > sizes[size_t(b)]; });
+    }
+
     int32_t next = 0;
     bool cancelled = false;
     for (;;) {
@@ -143,12 +161,12 @@ TBatchReport RunBatchJobsInWorkers(const std::vector<TBatchJob>& jobs, const TBa
         for (auto& slot : pool) {
             TWorker& worker = *slot;
             while (!cancelled && worker.Job < 0 && next < count) {
-                const TBatchJob& job = jobs[size_t(next)];
+                const TBatchJob& job = jobs[size_t(order[size_t(next)])];
                 if (progress && !progress(next + 1, count, job.Source.substr(job.Source.rfind(u'/') + 1))) {
                     cancelled = true;
                     break;
                 }
-                const int32_t index = next++;
+                const int32_t index = order[size_t(next++)];
                 if (std::string problem = BatchSourceProblem(job); !problem.empty()) {
                     fail(index, std::move(problem));
                     continue;

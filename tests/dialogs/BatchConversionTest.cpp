@@ -284,15 +284,20 @@ TEST_F(BatchWorkersTest, WorkersWriteWhatTheProgramWritesAndListEachFailureWithI
     setup.Workers = 3;
     setup.Target = 0;
     std::vector<int32_t> told;
+    std::vector<std::u16string> names;
     const TBatchReport report = RunBatchJobsInWorkers(
         jobs, setup,
-        [&](int32_t index, int32_t count, std::u16string_view) {
+        [&](int32_t index, int32_t count, std::u16string_view name) {
             EXPECT_EQ(count, 5);
             told.push_back(index);
+            names.emplace_back(name);
             return true;
         },
         [] { return true; });
     EXPECT_EQ(told, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    // The largest files are handed out first, so that none is left to run alone at the end.
+    EXPECT_EQ(names,
+              (std::vector<std::u16string>{u"un.rtf", u"deux.rtf", u"trois.txt", u"abime.rtf", u"vide.rtf"}));
     EXPECT_EQ(report.Converted, 3);
     EXPECT_FALSE(report.Cancelled);
     ASSERT_EQ(report.Failures.size(), 2u);
