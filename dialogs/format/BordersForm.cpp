@@ -4,6 +4,7 @@
 
 #include "dialogs/format/BorderWidth.h"
 #include "dialogs/format/FontFormatForm.h"
+#include "dialogs/format/TableBorderPreview.h"
 #include "editing/Actions.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Canvas.h"
@@ -127,24 +128,6 @@ std::string SampleRtf(const std::array<model::TBorder, 5>& borders, int32_t back
            std::to_string(twips(std::max(height, 60))) + "\\margl" + std::to_string(margin) + "\\margr" +
            std::to_string(margin) + "\\margt" + std::to_string(margin) + "\\margb0\\fs16 ";
     return rtf + cells + "\\pard\\par}";
-}
-
-/// A pixel (blue low) tinted toward the highlight: each channel the highlight's less two thirds of
-/// the pixel's distance from white, not below 0.
-uint32_t Tint(uint32_t pixel, uint32_t highlight)
-{
-    uint32_t out = pixel & 0xFF000000u;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int32_t own = int32_t((pixel >> shift) & 0xFF), light = int32_t((highlight >> shift) & 0xFF);
-        out |= uint32_t(std::max(0, light - (255 - own) * 2 / 3)) << shift;
-    }
-    return out;
-}
-
-/// A colour reference (red low) as a pixel (blue low).
-uint32_t PixelOf(uint32_t colour)
-{
-    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
 } // namespace
@@ -303,38 +286,10 @@ void TBorderForm::PaintSample(graphics::TCanvas& canvas, int32_t width, int32_t 
     const int32_t background = m_editor.Background();
     const host::TRect hot = m_hot >= 0 ? HitRects(width, height)[size_t(m_hot)] : host::TRect{};
     canvas.FillRectColor(graphics::TColor(host::GetSysColor(host::syscolor::Window)), {0, 0, width, height});
-    bool painted = false;
-    if (layout::TFontManager::Instance() && width > 52 && height > 52) {
-        const std::string rtf = SampleRtf(borders, background, width, height, model::ScreenDpi());
-        std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> doc(model::CreateDocWithoutWindow(),
-                                                                 model::DestroyDocument);
-        model::TDocOpeningOptions options;
-        model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
-        const bool wasMuted = platform::MessageBoxesMuted();
-        platform::SetMessageBoxesMuted(true);
-        const bool loaded = doc && model::Services().Files().LoadDocument(*doc, options);
-        platform::SetMessageBoxesMuted(wasMuted);
-        if (loaded) {
-            const uint32_t highlight = PixelOf(host::GetSysColor(host::syscolor::Highlight));
-            (void)layout::PaintPagesToBitmaps(
-                *doc, model::ScreenDpi(), 1, [&](int32_t, graphics::TBitmap& page) {
-                    host::TDibSection* pixels = page.Pixels();
-                    if (!pixels)
-                        return host::TStatus::Ok();
-                    for (int32_t y = std::max(0, hot.Top); y < std::min(hot.Bottom, pixels->Height()); ++y)
-                        for (int32_t x = std::max(0, hot.Left); x < std::min(hot.Right, pixels->Width());
-                             ++x) {
-                            uint32_t& pixel = pixels->Bits()[size_t(y) * size_t(pixels->Width()) + size_t(x)];
-                            pixel = Tint(pixel, highlight);
-                        }
-                    const int32_t w = std::min(width, pixels->Width()),
-                                  h = std::min(height, pixels->Height());
-                    canvas.CopyRect({0, 0, w, h}, page.Canvas(), {0, 0, w, h});
-                    painted = true;
-                    return host::TStatus::Ok();
-                });
-        }
-    }
+    const bool painted =
+        width > 52 && height > 52 &&
+        PaintSampleDocument(canvas, SampleRtf(borders, background, width, height, model::ScreenDpi()), width,
+                            height, hot);
     if (!painted) {
         // Without the document engine's fonts: the lines drawn straight, the pointed strip highlighted.
         const host::TRect t = TableRect(width, height);

@@ -42,10 +42,11 @@ host::TRect TableArea(int32_t width, int32_t height)
             std::max(PreviewMargin + 2, height - PreviewMargin)};
 }
 
-/// A darkened pixel: each channel max(0, highlight − (255 − pixel) × 2 / 3).
-uint32_t Darken(uint32_t pixel, uint32_t highlight)
+/// A pixel (blue low) tinted toward the highlight: each channel the highlight's less two thirds of
+/// the pixel's distance from white, not below 0.
+uint32_t Tint(uint32_t pixel, uint32_t highlight)
 {
-    uint32_t out = 0;
+    uint32_t out = pixel & 0xFF000000u;
     for (int shift = 0; shift <= 16; shift += 8) {
         const int32_t own = int32_t((pixel >> shift) & 0xFF), light = int32_t((highlight >> shift) & 0xFF);
         out |= uint32_t(std::max(0, light - (255 - own) * 2 / 3)) << shift;
@@ -190,46 +191,52 @@ std::u16string BorderElementHint(const TBorderState& state)
            model::TColorManager::ColorName(uint32_t(state.Border.Color));
 }
 
+bool PaintSampleDocument(graphics::TCanvas& canvas, const std::string& rtf, int32_t width, int32_t height,
+                         const host::TRect& band)
+{
+    if (!layout::TFontManager::Instance())
+        return false;
+    std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> doc(model::CreateDocWithoutWindow(),
+                                                             model::DestroyDocument);
+    model::TDocOpeningOptions options;
+    model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
+    const bool wasMuted = platform::MessageBoxesMuted();
+    platform::SetMessageBoxesMuted(true);
+    const bool loaded = doc && model::Services().Files().LoadDocument(*doc, options);
+    platform::SetMessageBoxesMuted(wasMuted);
+    if (!loaded)
+        return false;
+    bool painted = false;
+    const uint32_t highlight = PixelOf(host::GetSysColor(host::syscolor::Highlight));
+    (void)layout::PaintPagesToBitmaps(*doc, model::ScreenDpi(), 1, [&](int32_t, graphics::TBitmap& page) {
+        host::TDibSection* pixels = page.Pixels();
+        if (!pixels)
+            return host::TStatus::Ok();
+        for (int32_t y = std::max(0, band.Top); y < std::min(band.Bottom, pixels->Height()); ++y)
+            for (int32_t x = std::max(0, band.Left); x < std::min(band.Right, pixels->Width()); ++x) {
+                uint32_t& pixel = pixels->Bits()[size_t(y) * size_t(pixels->Width()) + size_t(x)];
+                pixel = Tint(pixel, highlight);
+            }
+        const int32_t w = std::min(width, pixels->Width()), h = std::min(height, pixels->Height());
+        canvas.CopyRect({0, 0, w, h}, page.Canvas(), {0, 0, w, h});
+        painted = true;
+        return host::TStatus::Ok();
+    });
+    return painted;
+}
+
 void PaintBorderPreview(graphics::TCanvas& canvas, const TBorderStates& states, int32_t columns, int32_t rows,
                         int32_t width, int32_t height, int highlighted)
 {
     const uint32_t window = host::GetSysColor(host::syscolor::Window);
     canvas.FillRectColor(graphics::TColor(window), {0, 0, width, height});
-    bool painted = false;
-    if (layout::TFontManager::Instance() && width > 2 * PreviewMargin && height > 2 * PreviewMargin) {
-        const std::string rtf = BorderPreviewRtf(states, columns, rows, width, height, model::ScreenDpi());
-        std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> doc(model::CreateDocWithoutWindow(),
-                                                                 model::DestroyDocument);
-        model::TDocOpeningOptions options;
-        model::InitMemoryOpeningOptions(options, rtf.data(), rtf.size());
-        const bool wasMuted = platform::MessageBoxesMuted();
-        platform::SetMessageBoxesMuted(true);
-        const bool loaded = doc && model::Services().Files().LoadDocument(*doc, options);
-        platform::SetMessageBoxesMuted(wasMuted);
-        if (loaded) {
-            const uint32_t highlight = PixelOf(host::GetSysColor(host::syscolor::Highlight));
-            const host::TRect band = highlighted >= 0
-                                         ? BorderElementBand(highlighted, columns, rows, width, height)
-                                         : host::TRect{};
-            (void)layout::PaintPagesToBitmaps(
-                *doc, model::ScreenDpi(), 1, [&](int32_t, graphics::TBitmap& page) {
-                    host::TDibSection* pixels = page.Pixels();
-                    if (!pixels)
-                        return host::TStatus::Ok();
-                    for (int32_t y = std::max(0, band.Top); y < std::min(band.Bottom, pixels->Height()); ++y)
-                        for (int32_t x = std::max(0, band.Left); x < std::min(band.Right, pixels->Width());
-                             ++x) {
-                            uint32_t& pixel = pixels->Bits()[size_t(y) * size_t(pixels->Width()) + size_t(x)];
-                            pixel = Darken(pixel, highlight);
-                        }
-                    const int32_t w = std::min(width, pixels->Width()),
-                                  h = std::min(height, pixels->Height());
-                    canvas.CopyRect({0, 0, w, h}, page.Canvas(), {0, 0, w, h});
-                    painted = true;
-                    return host::TStatus::Ok();
-                });
-        }
-    }
+    const host::TRect band =
+        highlighted >= 0 ? BorderElementBand(highlighted, columns, rows, width, height) : host::TRect{};
+    const bool painted =
+        width > 2 * PreviewMargin && height > 2 * PreviewMargin &&
+        PaintSampleDocument(canvas,
+                            BorderPreviewRtf(states, columns, rows, width, height, model::ScreenDpi()), width,
+                            height, band);
     if (!painted) {
         canvas.FillRectColor(0xFFFFFF, TableArea(width, height));
         if (highlighted >= 0)

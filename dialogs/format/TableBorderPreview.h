@@ -32,6 +32,10 @@ int BorderElementAt(int32_t x, int32_t y, int32_t columns, int32_t rows, int32_t
 std::u16string BorderElementHint(const TBorderState& state);
 /// Paints the preview (the element `highlighted` darkened toward the highlight colour, -1 for none),
 /// framed in the grey-text colour; the document engine lays it out when it can, else lines are drawn.
+/// Paints an RTF sample laid out by the document engine into the canvas's top left corner, the pixels
+/// of `band` tinted toward the highlight colour; false when the engine could not lay it out.
+bool PaintSampleDocument(graphics::TCanvas& canvas, const std::string& rtf, int32_t width, int32_t height,
+                         const host::TRect& band);
 void PaintBorderPreview(graphics::TCanvas& canvas, const TBorderStates& states, int32_t columns, int32_t rows,
                         int32_t width, int32_t height, int highlighted);
 /// The picture id of a preset button for a preview of that many columns and rows: four layouts
