@@ -251,19 +251,6 @@ TBatchReport RunBatchJobsInWorkers(const std::vector<TBatchJob>& jobs, const TBa
     return report;
 }
 
-static bool SendAll(int channel, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t sent = ::send(channel, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
-            return false;
-        bytes.remove_prefix(size_t(sent));
-    }
-    return true;
-}
-
 int ServeBatchJobs(int channel)
 {
     SetBatchConversionRunning(true);
@@ -308,7 +295,7 @@ int ServeBatchJobs(int channel)
                 const std::string answer = "R\t" + std::string(fields[1]) + "\t" +
                                            (reason.empty() ? "0" : "1") + "\t" + EscapeBatchField(reason) +
                                            "\n";
-                if (!SendAll(channel, answer))
+                if (!host::SendAllBytes(channel, answer))
                     break;
             }
             host::WipeBytes(line.data(), line.size());

@@ -77,10 +77,10 @@ bool TChildProcess::Start(const std::string& program, const std::vector<std::str
     return true;
 }
 
-bool TChildProcess::Send(std::string_view bytes)
+bool SendAllBytes(int channel, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t sent = ::send(m_channel, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        const ssize_t sent = ::send(channel, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent <= 0)
@@ -88,6 +88,11 @@ bool TChildProcess::Send(std::string_view bytes)
         bytes.remove_prefix(size_t(sent));
     }
     return true;
+}
+
+bool TChildProcess::Send(std::string_view bytes)
+{
+    return SendAllBytes(m_channel, bytes);
 }
 
 bool TChildProcess::Receive(std::string& into)

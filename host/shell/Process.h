@@ -44,4 +44,8 @@ private:
     int m_channel = -1;
 };
 
+/// Writes every byte to a connected socket, without SIGPIPE when the other end has gone; false when
+/// the other end no longer reads.
+bool SendAllBytes(int channel, std::string_view bytes);
+
 } // namespace host
