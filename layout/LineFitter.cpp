@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 
 namespace layout {
 
@@ -538,7 +539,9 @@ static size_t PlaceWhilePlain(const uint8_t* chars, size_t count, TSharedFont& f
         int64_t next = right + (Spaced ? advance + spacing : advance);
         if constexpr (Kerned) {
             const bool hasPrevious = p != chars || kernFirst;
-            const char16_t previous = hasPrevious ? at[(p - chars) / CharBytes - 1] : 0;
+            // The first character's one before stands at at[-1]: the index is signed.
+            const std::ptrdiff_t index = (p - chars) / std::ptrdiff_t(CharBytes);
+            const char16_t previous = hasPrevious ? at[index - 1] : 0;
             // Characters below 256 that make no pair ask nothing more.
             const int32_t kern =
                 hasPrevious && MayHavePair(*kerning, previous, c) ? KerningAmount(kerning, previous, c) : 0;
