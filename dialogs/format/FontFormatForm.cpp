@@ -587,14 +587,7 @@ bool TFontFormatForm::Accept()
 
 void TFontFormatForm::DlgButtonClick(TComponent* sender)
 {
-    auto* button = dynamic_cast<TDlgButton*>(sender);
-    if (button && button->ButtonKind() == TDlgButtonKind::Cancel)
-        return;
-    if (!Accept()) {
-        SetModalResult(ModalResult::None);
-        return;
-    }
-    SetModalResult(ModalResult::Ok);
+    CloseIfValuesHold(sender, [this] { return Accept(); });
 }
 
 void TFontFormatForm::CopyFormat()

@@ -375,18 +375,10 @@ bool TShpFormatForm::Accept()
 
 void TShpFormatForm::DlgButtonClick(TComponent* sender)
 {
-    auto* button = dynamic_cast<TDlgButton*>(sender);
-    if (button && button->ButtonKind() == TDlgButtonKind::Cancel)
+    if (!CloseIfValuesHold(sender, [this] { return Accept(); }))
         return;
-    if (!Accept()) {
-        SetModalResult(ModalResult::None);
-        return;
-    }
-    if (auto* pages = Find<TPageControl>("Pages")) {
-        const auto at = std::find(pages->Pages().begin(), pages->Pages().end(), pages->ActivePage());
-        LastPicturePage() = at == pages->Pages().end() ? 0 : int(at - pages->Pages().begin());
-    }
-    SetModalResult(ModalResult::Ok);
+    if (auto* pages = Find<TPageControl>("Pages"))
+        LastPicturePage() = pages->ActivePage() ? std::max(0, pages->ActivePage()->PageIndex()) : 0;
 }
 
 bool ShowShapeFormatDialog(TPictureFormatEditor& editor)

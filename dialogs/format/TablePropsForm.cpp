@@ -665,20 +665,12 @@ void TTablePropsForm::SaveAsDefault()
 
 void TTablePropsForm::DlgButtonClick(TComponent* sender)
 {
-    auto* button = dynamic_cast<TDlgButton*>(sender);
-    if (button && button->ButtonKind() == TDlgButtonKind::Cancel)
+    if (!CloseIfValuesHold(sender, [this] { return Accept(); }))
         return;
-    if (!Accept()) {
-        SetModalResult(ModalResult::None);
-        return;
-    }
-    if (auto* pages = Find<TPageControl>("Pages")) {
-        const auto at = std::find(pages->Pages().begin(), pages->Pages().end(), pages->ActivePage());
-        LastPage() = at == pages->Pages().end() ? 0 : int(at - pages->Pages().begin());
-    }
+    if (auto* pages = Find<TPageControl>("Pages"))
+        LastPage() = pages->ActivePage() ? std::max(0, pages->ActivePage()->PageIndex()) : 0;
     LastBorderWhole() = m_editor.BorderWholeTable;
     LastShadingWhole() = m_editor.ShadingWholeTable;
-    SetModalResult(ModalResult::Ok);
 }
 
 // ---- the default table file

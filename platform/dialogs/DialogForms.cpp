@@ -211,6 +211,16 @@ void TStdDlgForm::DlgButtonClick(TComponent* sender)
         SetModalResult(ModalResult::Ok);
 }
 
+bool TStdDlgForm::CloseIfValuesHold(TComponent* sender, const std::function<bool()>& valuesHold)
+{
+    auto* button = dynamic_cast<TDlgButton*>(sender);
+    if (button && button->ButtonKind() == TDlgButtonKind::Cancel)
+        return false;
+    const bool hold = valuesHold();
+    SetModalResult(hold ? ModalResult::Ok : ModalResult::None);
+    return hold;
+}
+
 bool ExecuteModalForm(std::unique_ptr<TForm> form)
 {
     return form && form->ShowModal() == ModalResult::Ok;

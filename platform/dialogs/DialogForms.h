@@ -95,6 +95,12 @@ public:
     /// accepts (modal result 1). Descendants refuse by setting the modal result to 0.
     virtual void DlgButtonClick(TComponent* sender);
 
+protected:
+    /// The click of a dialog that checks its values before it closes: Annuler is left alone, without
+    /// a check (false); otherwise the dialog closes as accepted when `valuesHold` answers true (true),
+    /// else it stays open, the check having said why (false).
+    bool CloseIfValuesHold(TComponent* sender, const std::function<bool()>& valuesHold);
+
 private:
     TDlgButtons* m_buttons = nullptr;
 };
