@@ -632,7 +632,9 @@ bool TStatusBar::IsClickable(uint8_t field) const
 
 platform::TPopupMenu* TStatusBar::ContextMenuAt(host::TPoint point)
 {
-    const bool languagesKnown = !model::GetLangManager().History().empty();
+    // The language field's menu ("Langue par défaut..." under the recent languages) stays when the
+    // history has been emptied: it needs only languages the program knows.
+    const bool languagesKnown = !model::GetLangManager().Languages().empty();
     const TStatusMenu kind = StatusMenuOfField(HitTest(point), HintFacts(), languagesKnown);
     platform::TPopupMenu*& menu = m_menus[size_t(kind)];
     if (menu)

@@ -29,7 +29,11 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "platform/CommandIds.h"
 
+#include "model/Languages.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -248,6 +252,13 @@ TEST_F(BarContextMenusTest, EachStatusFieldOpensItsOwnMenu)
                                     Id(TCommandId::DefaultLanguage)}));
     EXPECT_EQ(commandsAt(0),
               (std::vector<int64_t>{Id(TCommandId::CustomizeStatusBar), 0, Id(TCommandId::StatusBar)}));
+    // The language field keeps its menu with the history emptied: "Langue par défaut..." stays.
+    model::GetLangManager().ClearHistory();
+    const std::vector<int64_t> languages = commandsAt(5);
+    EXPECT_NE(std::find(languages.begin(), languages.end(), Id(TCommandId::DefaultLanguage)),
+              languages.end());
+    EXPECT_EQ(std::find(languages.begin(), languages.end(), Id(TCommandId::CustomizeStatusBar)),
+              languages.end());
     const host::TRect first = status.FieldRect(0);
     EXPECT_EQ(status.ContextMenuAt({first.Left + 1, first.Top + 1}),
               status.ContextMenuAt({first.Left + 2, first.Top + 2}))
