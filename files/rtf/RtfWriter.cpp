@@ -76,7 +76,8 @@ void TRtfWriter::Text(std::u16string_view text)
         if (c >= 128) {
             UnicodeChar(c);
         } else if (c == 9) {
-            if (m_inListTable)
+            // List texts and style names take the tab's code: their readers take no words.
+            if (m_inListTable || m_inStyleSheet)
                 HexByte(9);
             else
                 Raw("\\tab ");

@@ -139,21 +139,25 @@ TEST_F(RtfWriterTest, TextIsEscaped)
 }
 
 // A semicolon ends a style's name in the style sheet: one inside a name is written as its code,
-// so that the style and the ones after it read back whole.
-TEST_F(RtfWriterTest, ASemicolonInAStyleNameKeepsTheStyleSheetWhole)
+// so that the style and the ones after it read back whole. A tab in a name is written as its code
+// too: the reader takes the tab word there for nothing.
+TEST_F(RtfWriterTest, ASemicolonOrATabInAStyleNameReadsBackTheSame)
 {
     TDoc* doc =
-        LoadRtf("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0 Un\\'3bdeux;}{\\s2\\sbasedon0 Trois;}}"
-                "\\pard\\s1 texte\\par}");
+        LoadRtf("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0 Un\\'3bdeux;}{\\s2\\sbasedon0 Trois;}"
+                "{\\s3\\sbasedon0 Qua\\'09tre;}}\\pard\\s1 texte\\par}");
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->Styles().IndexOfName(u"Un;deux"), 1);
+    ASSERT_EQ(doc->Styles().IndexOfName(u"Qua\ttre"), 3);
     const std::string rtf = RoundTrip(*doc, "semicolon");
     EXPECT_TRUE(Contains(rtf, "Un\\'3bdeux;")) << rtf;
+    EXPECT_TRUE(Contains(rtf, "Qua\\'09tre;")) << rtf;
     TDoc* again = LoadRtf(rtf);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->Styles().Count(), doc->Styles().Count());
     EXPECT_EQ(again->Styles().IndexOfName(u"Un;deux"), 1);
     EXPECT_EQ(again->Styles().IndexOfName(u"Trois"), 2);
+    EXPECT_EQ(again->Styles().IndexOfName(u"Qua\ttre"), 3);
 }
 
 TEST_F(RtfWriterTest, AFontUsedForTwoScriptsGetsAnEntryPerCharset)
