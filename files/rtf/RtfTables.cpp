@@ -622,12 +622,13 @@ void TRtfReader::ReadRtfStyle()
     m_style = saved;
     if (!name.empty() && name.back() == u';')
         name.pop_back();
-    while (!name.empty() && name.back() == u' ')
-        name.pop_back();
     name.erase(0, name.find_first_not_of(u' ') == std::u16string::npos ? name.size()
                                                                        : name.find_first_not_of(u' '));
+    // Cut before the spaces at the end go: a name cut after a space would lose it when read again.
     if (name.size() > 255)
         name.resize(255);
+    while (!name.empty() && name.back() == u' ')
+        name.pop_back();
     style.Name = name;
     style.DisplayName = name;
     // The name as the file spells it, which the writer gives back to a built-in style.

@@ -160,6 +160,20 @@ TEST_F(RtfWriterTest, ASemicolonOrATabInAStyleNameReadsBackTheSame)
     EXPECT_EQ(again->Styles().IndexOfName(u"Qua\ttre"), 3);
 }
 
+// Names are cut to 255 characters; one cut just after a space reads back as it was kept.
+TEST_F(RtfWriterTest, AStyleNameCutToItsLongestReadsBackTheSame)
+{
+    const std::string name = std::string(254, 'a') + " bcd";
+    TDoc* doc =
+        LoadRtf("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\sbasedon0 " + name + ";}}\\pard\\s1 texte\\par}");
+    ASSERT_TRUE(doc);
+    const std::u16string kept(254, u'a');
+    ASSERT_EQ(doc->Styles().IndexOfName(kept), 1);
+    TDoc* again = LoadRtf(RoundTrip(*doc, "long-name"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Styles().At(1).Name, kept);
+}
+
 TEST_F(RtfWriterTest, AFontUsedForTwoScriptsGetsAnEntryPerCharset)
 {
     TDoc* doc = LoadRtf("{\\rtf1{\\fonttbl{\\f0 Times New Roman;}}\\f0 \\u233?\\u1046?\\u1046?\\par}");
