@@ -19,6 +19,7 @@ class TSpeedButton;
 namespace dialogs {
 
 /// Pictures of the strip that belong to no command.
+constexpr int32_t AddressBookPicture = 1000000017;
 constexpr int32_t CharacterTablePicture = 1000000018;
 constexpr int32_t AutocorrectExceptionPicture = 1000000020;
 constexpr int32_t AutocorrectOptionsPicture = 1000000021;

@@ -5,6 +5,7 @@
 #include "dialogs/CommandPictures.h"
 #include "dialogs/tools/AutocorrectOptions.h"
 #include "dialogs/tools/AutocorrectPopup.h"
+#include "dialogs/tools/Envelopes.h"
 #include "graphics/ShapePictures.h"
 #include "host/gdi/GdiTypes.h"
 #include "host/gdi/TDibSection.h"
@@ -98,8 +99,8 @@ private:
 
 TEST_F(DialogPicturesTest, EveryPictureOfTheDialogsIsInTheStrip)
 {
-    for (const int32_t picture : {dialogs::CharacterTablePicture, dialogs::AutocorrectExceptionPicture,
-                                  dialogs::AutocorrectOptionsPicture})
+    for (const int32_t picture : {dialogs::AddressBookPicture, dialogs::CharacterTablePicture,
+                                  dialogs::AutocorrectExceptionPicture, dialogs::AutocorrectOptionsPicture})
         EXPECT_GT(shell::CommandImageIndex(picture), 0) << picture;
 }
 
@@ -134,6 +135,25 @@ TEST_F(DialogPicturesTest, TheAutocorrectDialogsShowTheirPictures)
     EXPECT_FALSE(dialogs::ShowSpacingRulesDialog(languages.Options()));
     dialogs::AutocorrectOptionsRunner() = savedRunner;
     EXPECT_TRUE(shown);
+}
+
+TEST_F(DialogPicturesTest, TheEnvelopesAddressBookButtonsShowTheirPicture)
+{
+    for (const int32_t mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        dialogs::TEnvelopeRequest request;
+        request.Mode = mode;
+        const dialogs::TEnvelopeShell shell;
+        dialogs::TEnvelopeForm form(m_owner.get(), request, shell);
+        ASSERT_TRUE(form.LayoutStatus.IsOk());
+        form.Show();
+        Pump();
+        if (mode == 1)
+            ExpectPictures(form, {"DelivAddrBtn", "RetAddrBtn"});
+        else
+            ExpectPictures(form, {"MailListBtn"});
+        Snapshot(form, "envelopes-" + std::to_string(mode));
+    }
 }
 
 TEST_F(DialogPicturesTest, WithoutThePainterTheButtonsKeepAGlyph)
