@@ -256,6 +256,16 @@ public:
     }
     void UpdateUINow() override { shell::UpdateUINow(); }
     void ClearStatusMessage() override {}
+    void SaveStatusMessage() override
+    {
+        if (shell::TMainForm* main = shell::GetMainForm())
+            main->SaveStatusMessage();
+    }
+    void RestoreStatusMessage() override
+    {
+        if (shell::TMainForm* main = shell::GetMainForm())
+            main->RestoreStatusMessage();
+    }
 };
 
 /// The sound events of the editing layer.

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "shell/bars/CommandPicture.h"
 #include "shell/clipboard/ClipBanks.h"
 #include "shell/clipboard/ClipboardManager.h"
 #include "dialogs/format/StyleImport.h"
@@ -19,6 +20,7 @@
 #include "shell/commands/TCommandManager.h"
 #include "shell/hotkeys/FastNavigationSlots.h"
 
+#include "dialogs/CommandPictures.h"
 #include "dialogs/DialogServices.h"
 #include "docwindow/Services.h"
 #include "editing/EditingServices.h"
@@ -99,6 +101,7 @@ void InstallDefaultServices()
     dialogs::SymbolClipboardCopier() = [](model::TDoc& doc) {
         return shell::CopySelectionToClipboard(doc);
     };
+    dialogs::CommandPicturePainter() = &shell::PaintDialogPicture;
 }
 
 void InstallServices()

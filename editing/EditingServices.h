@@ -98,6 +98,10 @@ public:
     /// Refreshes command states, menus and bars now (not at the next idle time).
     virtual void UpdateUINow() = 0;
     virtual void ClearStatusMessage() = 0;
+    /// Keep and put back the status bar's message (a progress display too) around a dialog that
+    /// writes its own there.
+    virtual void SaveStatusMessage() = 0;
+    virtual void RestoreStatusMessage() = 0;
 };
 
 /// Sound events of the program (the shell's sound scheme).

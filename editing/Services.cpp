@@ -108,6 +108,8 @@ public:
     void ActivateLater(model::TDoc&) override { Missing("editing::TMainWindowServices::ActivateLater"); }
     void UpdateUINow() override { Missing("editing::TMainWindowServices::UpdateUINow"); }
     void ClearStatusMessage() override { Missing("editing::TMainWindowServices::ClearStatusMessage"); }
+    void SaveStatusMessage() override { Missing("editing::TMainWindowServices::SaveStatusMessage"); }
+    void RestoreStatusMessage() override { Missing("editing::TMainWindowServices::RestoreStatusMessage"); }
 };
 
 class TNullSounds final : public TSoundEvents {

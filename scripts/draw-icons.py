@@ -605,6 +605,15 @@ add(1000000024, lens() + badge("plus"))
 # The find page's buttons: its search options and its special characters
 add(1000000026, gear() + badge("down"))
 add(1000000019, path("M5 12L9 5L13 12", "none", BLUE, 2.4) + pilcrow_small())
+# The dialogs' small picture buttons: the character table beside an edit; the correction popup's
+# exception (a word list gaining one) and its options
+add(1000000018, omega())
+# The envelope dialog's address book buttons: a book with a person on its cover
+add(1000000017, rect(4.5, 2.5, 15, 19, BLUE, INK, 1.5) + line(7.5, 3, 7.5, 21, INK, 1.2)
+    + circle(13.5, 9, 2.6, WHITE) + path("M9.5 17.5C9.5 13.5 17.5 13.5 17.5 17.5Z", WHITE, WHITE, 1))
+add(1000000020, "".join(circle(3.5, y, 1.6, BLUE) + line(7, y, 16, y, INK, 2) for y in (5, 10, 15)) + badge("plus", 17, 18))
+add(1000000021, rect(3.5, 2.5, 17, 19, WHITE, INK, 1) + "".join(
+    path(f"M6 {y}L7.8 {y + 1.8}L11 {y - 1.6}", "none", GREEN, 1.8) + line(13, y, 18, y, INK, 1.6) for y in (7, 12, 17)))
 
 # The envelope feeds of the envelope dialog: the printer's slot at the top, the envelope entering it
 # (wide for kinds 0 to 2, upright for 3 to 5; at the left, in the middle or at the right), its front

@@ -1,5 +1,6 @@
 #include "dialogs/format/TablePropsForm.h"
 
+#include "dialogs/CommandPictures.h"
 #include "dialogs/format/Borders.h"
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/ListSamples.h"
@@ -115,11 +116,10 @@ TBorderPreset PresetOf(int index)
 void PaintPreset(graphics::TCanvas& canvas, TBorderPreset preset, int32_t columns, int32_t rows,
                  int32_t width, int32_t height, bool enabled)
 {
-    if (PresetPicturePainter()) {
-        PresetPicturePainter()(canvas, {0, 0, width, height}, BorderPresetPictureId(preset, columns, rows),
-                               enabled);
+    // The shell's pictures drawn for the presets; without them, drawn here.
+    if (PaintCommandPicture(canvas, {0, 0, width, height}, BorderPresetPictureId(preset, columns, rows),
+                            enabled))
         return;
-    }
     canvas.FillRectColor(graphics::TColor(host::GetSysColor(host::syscolor::BtnFace)), {0, 0, width, height});
     const host::TRect area{4, 4, std::max(5, width - 4), std::max(5, height - 4)};
     canvas.FillRectColor(0xFFFFFF, area);
@@ -143,12 +143,6 @@ void PaintPreset(graphics::TCanvas& canvas, TBorderPreset preset, int32_t column
 }
 
 } // namespace
-
-std::function<void(graphics::TCanvas&, const host::TRect&, int32_t, bool)>& PresetPicturePainter()
-{
-    static std::function<void(graphics::TCanvas&, const host::TRect&, int32_t, bool)> painter;
-    return painter;
-}
 
 std::function<bool(TTablePropsForm& form)>& TablePropsDialogRunner()
 {

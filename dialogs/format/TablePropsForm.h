@@ -89,11 +89,6 @@ bool WriteDefaultTableFile(const std::vector<model::TTableRowRecord>& rows, cons
 /// "Propriétés du tableau" on the table at the caret; on OK the rows take the copies as one step.
 bool ShowTablePropertiesDialog(model::TDoc& doc);
 
-/// Paints one of the program's pictures (by id) into a rectangle: the shell lends its command pictures
-/// for the border presets; without it the presets are drawn here.
-std::function<void(graphics::TCanvas& canvas, const host::TRect& rect, int32_t picture, bool enabled)>&
-PresetPicturePainter();
-
 /// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
 std::function<bool(TTablePropsForm& form)>& TablePropsDialogRunner();
 

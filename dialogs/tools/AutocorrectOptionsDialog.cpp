@@ -1,5 +1,6 @@
 #include "dialogs/tools/AutocorrectOptions.h"
 
+#include "dialogs/CommandPictures.h"
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/tools/HyphenationDialogs.h"
 #include "dialogs/tools/StringListEditor.h"
@@ -15,6 +16,7 @@
 #include "platform/controls/TCheckListBox.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TListBox.h"
+#include "platform/controls/TSpeedButton.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/dialogs/UiTexts.h"
 #include "platform/settings/TOptionsHolder.h"
@@ -84,7 +86,7 @@ void TAutocorrectOptionsForm::ConnectControls()
         if (auto* edit = Find<TEdit>(name))
             edit->OnChange = change;
     auto onClick = [this](const char* name, std::function<void()> action) {
-        if (auto* button = Find<TButton>(name))
+        if (auto* button = Find<TControl>(name))
             button->OnClick = [action = std::move(action)](TComponent*) {
                 action();
             };
@@ -139,6 +141,9 @@ void TAutocorrectOptionsForm::ConnectControls()
         UpdateControls();
     });
     onClick("FileExtBtn", [this] { EditFileTypes(); });
+    for (const char* name : {"RplcSymBtn", "WithSymBtn"})
+        if (auto* button = Find<TSpeedButton>(name))
+            ShowPictureOnButton(*button, CharacterTablePicture);
     onClick("RplcSymBtn", [this] { PickCharacter("RplcEdt"); });
     onClick("WithSymBtn", [this] { PickCharacter("WithEdt"); });
     onClick("RulesBtn", [this] {
@@ -572,10 +577,12 @@ public:
             const char* Edit;
         } pairs[] = {{"RSymBtn", "REdt"}, {"LSymBtn", "LEdt"}};
         for (const auto& pair : pairs)
-            if (auto* button = dynamic_cast<TButton*>(FindComponent(pair.Button)))
+            if (auto* button = dynamic_cast<TSpeedButton*>(FindComponent(pair.Button))) {
+                ShowPictureOnButton(*button, CharacterTablePicture);
                 button->OnClick = [this, edit = pair.Edit](TComponent*) {
                     PickSign(edit);
                 };
+            }
     }
     /// The character table on the editable signs: the sign chosen joins the field and is selected.
     void PickSign(const char* field)

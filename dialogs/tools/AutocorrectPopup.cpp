@@ -1,10 +1,13 @@
 #include "dialogs/tools/AutocorrectPopup.h"
 
+#include "dialogs/CommandPictures.h"
 #include "dialogs/tools/AutocorrectOptions.h"
 #include "dialogs/tools/HyphenationDialogs.h"
 #include "language/autocorrect/AutocorrectData.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
 #include "editing/Undo.h"
 #include "graphics/Canvas.h"
 #include "host/base/Utf.h"
@@ -14,6 +17,7 @@
 #include "platform/Services.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TLabel.h"
+#include "platform/controls/TSpeedButton.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/TApp.h"
 
@@ -74,14 +78,17 @@ TAutocorrectForm::TAutocorrectForm(TComponent* owner) : TFormEx(owner)
             control->OnClick = [this, answer = button.Answer](TComponent*) {
                 Answer(answer);
             };
-    if (auto* control = dynamic_cast<TButton*>(FindComponent("ExceptBtn")))
+    if (auto* control = dynamic_cast<TSpeedButton*>(FindComponent("ExceptBtn"))) {
+        ShowPictureOnButton(*control, AutocorrectExceptionPicture);
         control->OnClick = [this](TComponent*) {
             if (OnException)
                 OnException();
             Answer(TAutocorrectAnswer::Reject);
         };
+    }
     PlacePictureButtons();
-    if (auto* control = dynamic_cast<TButton*>(FindComponent("OptionsBtn"))) {
+    if (auto* control = dynamic_cast<TSpeedButton*>(FindComponent("OptionsBtn"))) {
+        ShowPictureOnButton(*control, AutocorrectOptionsPicture);
         control->SetHint("Options de correction automatique");
         control->OnClick = [this](TComponent*) {
             if (OnOptions)
@@ -121,9 +128,9 @@ void TAutocorrectForm::EnableAnswers(bool questioning)
             control->SetEnabled(questioning || button.Answer == TAutocorrectAnswer::Cancel);
     if (!questioning)
         for (const char* name : {"ExceptBtn", "OptionsBtn"})
-            if (auto* control = dynamic_cast<TButton*>(FindComponent(name)))
+            if (auto* control = dynamic_cast<TControl*>(FindComponent(name)))
                 control->SetVisible(false);
-    if (auto* control = dynamic_cast<TButton*>(FindComponent("OptionsBtn")); control && questioning)
+    if (auto* control = dynamic_cast<TControl*>(FindComponent("OptionsBtn")); control && questioning)
         control->SetVisible(true);
 }
 
@@ -142,7 +149,7 @@ void TAutocorrectForm::ShowSuggestion(uint32_t language, const std::u16string& q
     m_answer = TAutocorrectAnswer::None;
     m_busy = false;
     EnableAnswers(true);
-    if (auto* control = dynamic_cast<TButton*>(FindComponent("ExceptBtn"))) {
+    if (auto* control = dynamic_cast<TControl*>(FindComponent("ExceptBtn"))) {
         control->SetVisible(!word.empty());
         control->SetHint("Ajouter \"" + host::Utf16ToUtf8(word) + "\" aux exceptions");
     }
@@ -230,6 +237,11 @@ TAutocorrectAnswer TAutocorrectPopupQuestions::Ask(const std::u16string& questio
         if (timed)
             m_form->StopTimer(BlinkTimer);
         blink.End();
+        // The run's progress stays on the status bar whatever the dialog shows there meanwhile.
+        struct TKeptStatus {
+            TKeptStatus() { editing::Services().MainWindow().SaveStatusMessage(); }
+            ~TKeptStatus() { editing::Services().MainWindow().RestoreStatusMessage(); }
+        } kept;
         (void)ShowAutocorrectOptions(uint16_t(language), {});
         if (timed)
             m_form->StartTimer(BlinkTimer, BlinkMs);

@@ -1,5 +1,6 @@
 #include "dialogs/tools/Envelopes.h"
 
+#include "dialogs/CommandPictures.h"
 #include "dialogs/tools/AddressBookDialogs.h"
 #include "dialogs/tools/HyphenationDialogs.h"
 #include "editing/Actions.h"
@@ -17,6 +18,7 @@
 #include "platform/controls/TEdit.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TLabel.h"
+#include "platform/controls/TSpeedButton.h"
 #include "graphics/Canvas.h"
 #include "host/gdi/SystemMetrics.h"
 #include "platform/settings/OptionRecords.h"
@@ -326,8 +328,11 @@ TEnvelopeForm::TEnvelopeForm(TComponent* owner, TEnvelopeRequest& request, const
             ShowState();
         };
     }
+    for (const char* name : {"DelivAddrBtn", "RetAddrBtn", "MailListBtn"})
+        if (auto* button = Find<TSpeedButton>(name))
+            ShowPictureOnButton(*button, AddressBookPicture);
     auto onClick = [this](const char* name, std::function<void()> action) {
-        if (auto* control = Find<TButtonControl>(name))
+        if (auto* control = Find<TControl>(name))
             control->OnClick = [this, action = std::move(action)](TComponent*) {
                 if (m_filling)
                     return;

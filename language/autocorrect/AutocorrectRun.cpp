@@ -2,6 +2,8 @@
 
 #include "language/autocorrect/AutocorrectData.h"
 
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
 #include "host/locale/CaseMap.h"
@@ -10,6 +12,7 @@
 #include "model/TPar.h"
 #include "model/Words.h"
 #include "platform/dialogs/UiTexts.h"
+#include "platform/system/ProgramState.h"
 
 #include <algorithm>
 
@@ -38,17 +41,24 @@ std::u16string Format(std::u16string pattern, std::initializer_list<std::u16stri
     return pattern;
 }
 
-/// Ends the run on every path: the forms come back, the decisions are forgotten.
+/// Ends the run on every path: the progress goes from the status bar, the main window's timed work
+/// goes on, the forms come back, the decisions are forgotten.
 class TRunScope {
 public:
-    explicit TRunScope(TAutocorrectQuestions& questions) : m_questions(questions)
+    TRunScope(TAutocorrectQuestions& questions, int32_t paragraphs)
+        : m_questions(questions), m_longOperation(platform::ProgramState::LongOperation)
     {
         RuleDecisions().fill(0);
         RunDecisions().clear();
         m_questions.Begin();
+        editing::Services().MainWindow().BeginProgress(
+            u"Veuillez patienter pendant " +
+                Utf16(editing::OperationName(model::TOperationKind::AutoCorrection)) + u" ...",
+            paragraphs);
     }
     ~TRunScope()
     {
+        editing::Services().MainWindow().EndProgress(Finished);
         RuleDecisions().fill(0);
         RunDecisions().clear();
         m_questions.End();
@@ -56,8 +66,12 @@ public:
     TRunScope(const TRunScope&) = delete;
     TRunScope& operator=(const TRunScope&) = delete;
 
+    /// The run went to its end: the bar is filled before it goes.
+    bool Finished = false;
+
 private:
     TAutocorrectQuestions& m_questions;
+    platform::TProgramStateScope m_longOperation;
 };
 
 class TRun {
@@ -66,13 +80,19 @@ public:
 
     TAutocorrectRunResult Run()
     {
-        TRunScope scope(m_questions);
-        for (int32_t paragraph : Paragraphs()) {
-            if (m_result.Stopped)
-                break;
-            Paragraph(paragraph);
-            if (!m_result.Stopped && m_asked && m_questions.Poll() == TAutocorrectAnswer::Cancel)
-                m_result.Stopped = true;
+        {
+            const std::vector<int32_t> paragraphs = Paragraphs();
+            TRunScope scope(m_questions, int32_t(paragraphs.size()));
+            int32_t done = 0;
+            for (int32_t paragraph : paragraphs) {
+                if (m_result.Stopped)
+                    break;
+                editing::Services().MainWindow().SetProgress(done++);
+                Paragraph(paragraph);
+                if (!m_result.Stopped && m_asked && m_questions.Poll() == TAutocorrectAnswer::Cancel)
+                    m_result.Stopped = true;
+            }
+            scope.Finished = !m_result.Stopped;
         }
         if (!m_result.Stopped)
             m_questions.Finished(AutocorrectClosingMessage(m_result.Changes));

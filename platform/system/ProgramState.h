@@ -10,6 +10,9 @@ namespace ProgramState {
 /// Raised from the registration of the form classes until the main window has
 /// handled its own start-up message.
 constexpr uint32_t StartupUnderWay = 1u << 0;
+/// A long operation that Escape or its own window cancels is running (the autocorrection over a
+/// document): the main window's timer holds back its timed work (backups, recovery copies).
+constexpr uint32_t LongOperation = 1u << 2;
 /// The recent-file list changed and its menu must be rebuilt.
 constexpr uint32_t RecentFilesChanged = 1u << 6;
 /// The sections page of the control board runs the columns or page setup dialog: the dialog offers
@@ -36,5 +39,21 @@ inline void SetProgramState(uint32_t bit, bool on)
     else
         ProgramStateFlags() &= ~bit;
 }
+
+/// Raises a bit of the program state for the life of the scope, then puts back what it was.
+class TProgramStateScope {
+public:
+    explicit TProgramStateScope(uint32_t bit) : m_bit(bit), m_was(HasProgramState(bit))
+    {
+        SetProgramState(bit, true);
+    }
+    ~TProgramStateScope() { SetProgramState(m_bit, m_was); }
+    TProgramStateScope(const TProgramStateScope&) = delete;
+    TProgramStateScope& operator=(const TProgramStateScope&) = delete;
+
+private:
+    uint32_t m_bit;
+    bool m_was;
+};
 
 } // namespace platform

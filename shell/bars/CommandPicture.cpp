@@ -49,6 +49,20 @@ void PaintCommandButton(graphics::TCanvas& canvas, const host::TRect& rect, int3
     DrawPixels(canvas, {rect.Left, rect.Top}, pixels, width);
 }
 
+bool PaintDialogPicture(graphics::TCanvas& canvas, const host::TRect& rect, int32_t command, bool enabled)
+{
+    if (CommandImageIndex(command) < 0)
+        return false;
+    // The largest cells that fit, the smallest strip when none does (its pictures then shrink).
+    const int32_t side = std::min(rect.Width(), rect.Height());
+    int32_t imageSize = 20;
+    for (const int32_t size : {24, 28, 40, 48, 56})
+        if (size <= side)
+            imageSize = size;
+    PaintCommandButton(canvas, rect, command, imageSize, enabled);
+    return true;
+}
+
 void DrawPixels(graphics::TCanvas& canvas, host::TPoint at, const std::vector<TPixel>& pixels, int32_t width)
 {
     if (width <= 0 || pixels.empty())

@@ -29,4 +29,8 @@ void DrawPixels(graphics::TCanvas& canvas, host::TPoint at, const std::vector<TP
 void PaintCommandButton(graphics::TCanvas& canvas, const host::TRect& rect, int32_t command,
                         int32_t imageSize, bool enabled);
 
+/// A command's picture on a small button of a dialog: from the strip whose cells fit the face best;
+/// false when the id has no picture.
+bool PaintDialogPicture(graphics::TCanvas& canvas, const host::TRect& rect, int32_t command, bool enabled);
+
 } // namespace shell

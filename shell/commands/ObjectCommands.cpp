@@ -24,7 +24,6 @@
 #include "dialogs/format/FormatDialogs.h"
 #include "dialogs/format/TableDialogs.h"
 #include "dialogs/format/TablePropsForm.h"
-#include "shell/bars/CommandPicture.h"
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
 #include "platform/system/AppFolders.h"
@@ -372,11 +371,6 @@ static bool OpenObjectDialog(model::TDoc& doc, int32_t id)
         dialogs::ShowInsertCellsDialog(doc);
         return true;
     case TCommandId::TableProperties:
-        // The border presets show the command pictures drawn for them.
-        dialogs::PresetPicturePainter() = [](graphics::TCanvas& canvas, const host::TRect& rect,
-                                             int32_t picture, bool enabled) {
-            PaintCommandButton(canvas, rect, picture, 24, enabled);
-        };
         dialogs::ShowTablePropertiesDialog(doc);
         return true;
     case TCommandId::SplitCells:

@@ -23,6 +23,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
+#include "platform/system/ProgramState.h"
 #include "platform/system/TempFiles.h"
 #include "graphics/Environment.h"
 #include "language/spell/Spelling.h"
@@ -338,9 +339,12 @@ void TMainForm::TimerTick(uintptr_t id)
         CheckProgramMedium();
         if (m_statusBar)
             m_statusBar->RepeatZoomStep();
-        if (TDocDispatcher* dispatcher = GetDocDispatcher())
-            RunTimedBackups(std::vector<TDoc*>(dispatcher->OpenDocuments()), CommandIdleFor());
-        RunRecoveryCopies();
+        // A long operation changes the documents under the copies: they wait until it ends.
+        if (!platform::HasProgramState(platform::ProgramState::LongOperation)) {
+            if (TDocDispatcher* dispatcher = GetDocDispatcher())
+                RunTimedBackups(std::vector<TDoc*>(dispatcher->OpenDocuments()), CommandIdleFor());
+            RunRecoveryCopies();
+        }
         ShowDeferredReports();
         break;
     case MainTimer::SpellCheck:

@@ -609,12 +609,12 @@ TEST_F(AutocorrectOptionsFormTest, TheCharacterTableFillsTheFieldsBesideItsButto
     from->SetSelStart(1);
     from->SetSelLength(1);
     choice = 0x00E9;
-    Find<platform::TButton>(form, "RplcSymBtn")->Click();
+    Find<platform::TControl>(form, "RplcSymBtn")->Click();
     EXPECT_EQ(from->GetWideCaption(), u"a\u00E9c") << "the selection is replaced, not the whole text";
     EXPECT_TRUE(Enabled(form, "AddBtn")) << "the buttons follow the new text";
     choice = 0;
     Type(form, "WithEdt", u"x");
-    Find<platform::TButton>(form, "WithSymBtn")->Click();
+    Find<platform::TControl>(form, "WithSymBtn")->Click();
     EXPECT_EQ(offered, 0x00E9u) << "the last character is offered first";
     EXPECT_EQ(Find<platform::TEdit>(form, "WithEdt")->GetWideCaption(), u"x") << "cancelled";
 
@@ -624,10 +624,10 @@ TEST_F(AutocorrectOptionsFormTest, TheCharacterTableFillsTheFieldsBesideItsButto
         auto* before = Find<platform::TEdit>(rules, "REdt");
         before->SetWideCaption(u"!");
         choice = u'?';
-        Find<platform::TButton>(rules, "RSymBtn")->Click();
+        Find<platform::TControl>(rules, "RSymBtn")->Click();
         EXPECT_EQ(before->GetWideCaption(), u"! ?");
         EXPECT_EQ(before->GetSelTextW(), u"?");
-        Find<platform::TButton>(rules, "RSymBtn")->Click();
+        Find<platform::TControl>(rules, "RSymBtn")->Click();
         EXPECT_EQ(before->GetWideCaption(), u"! ?");
         return platform::ModalResult::Cancel;
     };

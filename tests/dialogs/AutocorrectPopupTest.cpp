@@ -157,20 +157,22 @@ TEST_F(AutocorrectPopupTest, OptionsOpenWithTheCorrectionStandingAndTheException
     SetCaret(0, 0);
     const auto savedOptionsRunner = AutocorrectOptionsRunner();
     std::string shownWithOptions;
+    int32_t keptWhileShown = 0;
     AutocorrectOptionsRunner() = [&](platform::TForm&) {
         shownWithOptions = Plain();
+        keptWhileShown = MainWindow.SavedMessages;
         return platform::ModalResult::Cancel;
     };
     AutocorrectPopupRunner() = [&](TAutocorrectForm& form) {
         for (int tick = 0; tick < 6; ++tick)
             form.OnBlink();
-        auto* options = dynamic_cast<platform::TButton*>(form.FindComponent("OptionsBtn"));
+        auto* options = dynamic_cast<platform::TControl*>(form.FindComponent("OptionsBtn"));
         ASSERT_NE(options, nullptr);
         options->OnClick(options);
         // Blinked away again after the dialog: the rejection still takes back the correction only.
         for (int tick = 0; tick < 6; ++tick)
             form.OnBlink();
-        auto* exception = dynamic_cast<platform::TButton*>(form.FindComponent("ExceptBtn"));
+        auto* exception = dynamic_cast<platform::TControl*>(form.FindComponent("ExceptBtn"));
         ASSERT_NE(exception, nullptr);
         EXPECT_TRUE(exception->Visible());
         exception->OnClick(exception);
@@ -179,6 +181,8 @@ TEST_F(AutocorrectPopupTest, OptionsOpenWithTheCorrectionStandingAndTheException
     (void)language::AutocorrectDocument(*Doc, questions);
     AutocorrectOptionsRunner() = savedOptionsRunner;
     EXPECT_EQ(shownWithOptions, "The cat saw Bonjour now");
+    EXPECT_EQ(keptWhileShown, 1) << "the run's status message is kept while the options show";
+    EXPECT_EQ(MainWindow.SavedMessages, 0) << "and put back after";
     EXPECT_EQ(Plain(), "The cat saw BOnjour now");
     EXPECT_GE(Env.Options().OtherEx.Find(u"BOnjour"), 0);
 }
@@ -211,7 +215,7 @@ TEST_F(AutocorrectPopupTest, BetweenParagraphsOnlyAnnulerActsAndItStopsTheRun)
                 EXPECT_FALSE(button->Enabled()) << name;
             }
             for (const char* name : {"ExceptBtn", "OptionsBtn"}) {
-                auto* button = dynamic_cast<platform::TButton*>(form.FindComponent(name));
+                auto* button = dynamic_cast<platform::TControl*>(form.FindComponent(name));
                 ASSERT_NE(button, nullptr);
                 EXPECT_FALSE(button->Visible()) << name;
             }

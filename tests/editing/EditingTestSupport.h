@@ -50,13 +50,28 @@ public:
     ~TFakeMainWindow() override { Services().Uninstall(this); }
     std::vector<std::u16string> Progress;
     std::vector<model::TDoc*> Activated;
+    /// Progress displays not ended yet, the last position set, and how the last one ended.
+    int32_t OpenProgress = 0, Position = -1;
+    bool Filled = false;
+    /// Status messages kept and not put back yet.
+    int32_t SavedMessages = 0;
     bool IsProgressActive() const override { return false; }
-    void BeginProgress(std::u16string_view text, int32_t) override { Progress.emplace_back(text); }
-    void SetProgress(int32_t) override {}
-    void EndProgress(bool) override {}
+    void BeginProgress(std::u16string_view text, int32_t) override
+    {
+        Progress.emplace_back(text);
+        ++OpenProgress;
+    }
+    void SetProgress(int32_t position) override { Position = position; }
+    void EndProgress(bool fill) override
+    {
+        --OpenProgress;
+        Filled = fill;
+    }
     void ActivateLater(model::TDoc& doc) override { Activated.push_back(&doc); }
     void UpdateUINow() override {}
     void ClearStatusMessage() override {}
+    void SaveStatusMessage() override { ++SavedMessages; }
+    void RestoreStatusMessage() override { --SavedMessages; }
 };
 
 class TFakeWindowFacts : public TWindowFacts {

@@ -11,6 +11,7 @@
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
 #include "model/TDoc.h"
+#include "platform/system/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,15 @@ public:
     std::vector<TAutocorrectAnswer> Answers;
     std::vector<std::string> Asked;
     std::vector<std::string> Closing;
-    int Begun = 0, Ended = 0;
+    int Begun = 0, Ended = 0, EndedAtClosing = -1;
     bool Throw = false;
+    /// Whether the main window's timed work was held while a question waited.
+    bool LongOperationAsked = false;
 
     void Begin() override { ++Begun; }
     TAutocorrectAnswer Ask(const std::u16string& question, const std::u16string&, uint32_t) override
     {
+        LongOperationAsked = platform::HasProgramState(platform::ProgramState::LongOperation);
         if (Throw)
             throw std::runtime_error("popup failed");
         Asked.push_back(host::Utf16ToUtf8(question));
@@ -42,7 +46,11 @@ public:
     }
     TAutocorrectAnswer Poll() override { return TAutocorrectAnswer::None; }
     void End() override { ++Ended; }
-    void Finished(const std::u16string& message) override { Closing.push_back(host::Utf16ToUtf8(message)); }
+    void Finished(const std::u16string& message) override
+    {
+        EndedAtClosing = Ended;
+        Closing.push_back(host::Utf16ToUtf8(message));
+    }
 };
 
 class TAutocorrectRunTest : public editing::TEditingFixture {
@@ -169,9 +177,23 @@ TEST_F(TAutocorrectRunTest, ARunEndsAndForgetsItsDecisionsHoweverItEnds)
               {TAutocorrectAnswer::AcceptAll, TAutocorrectAnswer::RejectAll});
     EXPECT_EQ(Popup.Begun, 1);
     EXPECT_EQ(Popup.Ended, 1);
+    EXPECT_EQ(Popup.EndedAtClosing, 1) << "the popup goes before the closing message";
     for (uint8_t decision : RuleDecisions())
         EXPECT_EQ(decision, 0);
     EXPECT_TRUE(RunDecisions().empty());
+    // The status bar shows the run's progress till it ends, filled when it went to its end; the
+    // main window's timed work waits meanwhile.
+    ASSERT_FALSE(MainWindow.Progress.empty());
+    EXPECT_EQ(host::Utf16ToUtf8(MainWindow.Progress.back()),
+              "Veuillez patienter pendant la correction automatique ...");
+    EXPECT_EQ(MainWindow.OpenProgress, 0);
+    EXPECT_TRUE(MainWindow.Filled);
+    EXPECT_TRUE(Popup.LongOperationAsked);
+    EXPECT_FALSE(platform::HasProgramState(platform::ProgramState::LongOperation));
+
+    (void)Run({u"The cat saw teh dog"}, {TAutocorrectAnswer::Cancel});
+    EXPECT_EQ(MainWindow.OpenProgress, 0);
+    EXPECT_FALSE(MainWindow.Filled) << "a cancelled run leaves its bar as it was";
 
     SetText({u"The cat saw teh dog"});
     Popup = {};
@@ -179,4 +201,12 @@ TEST_F(TAutocorrectRunTest, ARunEndsAndForgetsItsDecisionsHoweverItEnds)
     EXPECT_THROW((void)AutocorrectDocument(*Doc, Popup), std::runtime_error);
     EXPECT_EQ(Popup.Ended, 1);
     EXPECT_TRUE(RunDecisions().empty());
+    EXPECT_EQ(MainWindow.OpenProgress, 0);
+    EXPECT_FALSE(platform::HasProgramState(platform::ProgramState::LongOperation));
+
+    // Inside another long operation, the run leaves the flag raised for it.
+    platform::SetProgramState(platform::ProgramState::LongOperation, true);
+    (void)Run({u"The cat saw teh dog"}, {});
+    EXPECT_TRUE(platform::HasProgramState(platform::ProgramState::LongOperation));
+    platform::SetProgramState(platform::ProgramState::LongOperation, false);
 }

@@ -59,6 +59,8 @@
 #include "host/shell/Files.h"
 #include "platform/CommandIds.h"
 
+#include "platform/system/ProgramState.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -321,6 +323,32 @@ TEST_F(MainFormTest, RecoveryCopiesLeaveADocumentBeingPrintedAlone)
     EXPECT_EQ(copies().size(), 2u);
     shell::FreeDocDispatcher();
     EXPECT_TRUE(copies().empty()) << "closing the documents takes their copies away";
+    shell::CreateDocDispatcher();
+}
+
+TEST_F(MainFormTest, TimedCopiesWaitWhileALongOperationRuns)
+{
+    TScopedEnvironment interval("CORVALEN_RECOVERY_INTERVAL_MS", "1");
+    const auto copies = [] {
+        int32_t count = 0;
+        for (const fs::directory_entry& entry :
+             fs::directory_iterator(host::Utf16ToUtf8(platform::GetTempFolder())))
+            count += entry.path().extension() == ".cvb";
+        return count;
+    };
+    ASSERT_TRUE(Dispatcher().OpenPath(MakeFile("longue.rtf")));
+    Dispatcher().OpenDocuments()[0]->SetModified(true);
+    {
+        // The autocorrection over a document holds it for as long as its popup waits.
+        const platform::TProgramStateScope running(platform::ProgramState::LongOperation);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        m_main->TimerTick(shell::MainTimer::Periodic);
+        EXPECT_EQ(copies(), 0) << "no copy while the operation changes the document";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    m_main->TimerTick(shell::MainTimer::Periodic);
+    EXPECT_EQ(copies(), 1) << "the next round after it writes the copy";
+    shell::FreeDocDispatcher();
     shell::CreateDocDispatcher();
 }
 
