@@ -233,6 +233,9 @@ TBatchReport RunBatchJobsInWorkers(const std::vector<TBatchJob>& jobs, const TBa
                     drop(*slot);
         }
     }
+    // Every worker is told first, so that they wind down together rather than each after the last.
+    for (auto& slot : pool)
+        slot->Process.EndInput();
     for (auto& slot : pool)
         slot->Process.Finish(2000);
     host::WipeBytes(header.data(), header.size());
