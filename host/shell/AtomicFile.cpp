@@ -182,6 +182,9 @@ TStatus TAtomicFileWriter::Commit()
         Abandon();
         return failure;
     }
+    // Flushed later: the system starts writing the file now, so that little is left for that flush.
+    if (!flushNow)
+        (void)::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     ::fchmod(m_fd, mode);
     const int closed = ::close(m_fd);
     m_fd = -1;
