@@ -65,7 +65,7 @@ struct TNoteTables {
 };
 
 /// The picture data kinds the writer stores (their numbers are written to the file).
-enum class BlipType : uint8_t { Jpeg = 5, Png = 6 };
+enum class BlipType : uint8_t { Emf = 2, Jpeg = 5, Png = 6 };
 
 /// Stories as the writer numbers them.
 namespace WriterStory {

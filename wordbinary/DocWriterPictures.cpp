@@ -5,11 +5,14 @@
 #include "wordbinary/DocWriterInternal.h"
 
 #include "wordbinary/EscherRecord.h"
+#include "wordbinary/LittleEndian.h"
 #include "wordbinary/Sprms.h"
 
 #include "model/TDoc.h"
 #include "model/TDocGraphic.h"
 #include "model/TShape.h"
+
+#include "host/base/Zlib.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +24,37 @@ using namespace model;
 
 /// The most a picture's side may measure in a PICF, twips.
 static constexpr int32_t MaxPictureSide = 31680;
+
+/// An enhanced metafile as a metafile blip holds it: the 34-byte header (its size, its bounds in
+/// hundredths of a millimetre, its size in EMU, the size stored, deflated, no filter) and the deflated
+/// bytes.
+static std::vector<uint8_t> MetafileBlipData(const std::vector<uint8_t>& emf)
+{
+    // The frame of the header record, hundredths of a millimetre.
+    constexpr size_t FrameAt = 24;
+    if (emf.size() < FrameAt + 16)
+        return {};
+    int32_t frame[4];
+    for (int i = 0; i < 4; ++i)
+        frame[i] = int32_t(LoadU32(emf.data() + FrameAt + 4 * size_t(i)));
+    const int64_t width = std::max<int64_t>(int64_t(frame[2]) - frame[0], 0);
+    const int64_t height = std::max<int64_t>(int64_t(frame[3]) - frame[1], 0);
+    const std::string packed =
+        host::DeflateZlib(std::string_view(reinterpret_cast<const char*>(emf.data()), emf.size()));
+    std::vector<uint8_t> out;
+    AppendU32(out, uint32_t(emf.size()));
+    AppendU32(out, 0);
+    AppendU32(out, 0);
+    AppendU32(out, uint32_t(std::min<int64_t>(width, INT32_MAX)));
+    AppendU32(out, uint32_t(std::min<int64_t>(height, INT32_MAX)));
+    AppendU32(out, uint32_t(std::min<int64_t>(width * 360, INT32_MAX)));
+    AppendU32(out, uint32_t(std::min<int64_t>(height * 360, INT32_MAX)));
+    AppendU32(out, uint32_t(packed.size()));
+    AppendU8(out, 0x00);
+    AppendU8(out, 0xFE);
+    out.insert(out.end(), packed.begin(), packed.end());
+    return out;
+}
 
 bool TDocWriter::PictureData(TShape& shape, std::vector<uint8_t>& data, BlipType& blipType) const
 {
@@ -35,8 +69,12 @@ bool TDocWriter::PictureData(TShape& shape, std::vector<uint8_t>& data, BlipType
         blipType = BlipType::Jpeg;
         break;
     case TPictureKind::Emf:
+        // A metafile goes as it is, deflated.
+        data = MetafileBlipData(picture.ReadBackingBytes());
+        blipType = BlipType::Emf;
+        break;
     case TPictureKind::Svg:
-        // Metafiles and SVG pictures leave as their PNG rendering.
+        // SVG pictures leave as their PNG rendering.
         data = picture.EnsurePngData();
         blipType = BlipType::Png;
         break;
@@ -48,14 +86,21 @@ bool TDocWriter::PictureData(TShape& shape, std::vector<uint8_t>& data, BlipType
     return !data.empty();
 }
 
-/// The BLIP record of picture data: its 16-byte identifier and tag byte, then the data.
+/// What a BLIP record holds before its data: the 16-byte identifier, and a tag byte for bitmaps (a
+/// metafile's data start with their own header).
+static size_t BlipPrefixSize(BlipType type)
+{
+    return type == BlipType::Emf ? 16 : 17;
+}
+
+/// The BLIP record of picture data: its identifier (and tag), then the data.
 static void AppendBlip(std::vector<uint8_t>& out, const std::vector<uint8_t>& data, BlipType type)
 {
-    AppendU16(out, type == BlipType::Png ? 0x6E00 : 0x46A0);
+    AppendU16(out, type == BlipType::Png ? 0x6E00 : type == BlipType::Emf ? 0x3D40 : 0x46A0);
     AppendU16(out, uint16_t(0xF018 + int(type)));
     // The length counts the identifier and the tag as well as the data.
-    AppendU32(out, uint32_t(17 + data.size()));
-    out.insert(out.end(), 17, 0);
+    AppendU32(out, uint32_t(BlipPrefixSize(type) + data.size()));
+    out.insert(out.end(), BlipPrefixSize(type), 0);
     out.insert(out.end(), data.begin(), data.end());
 }
 
@@ -64,10 +109,11 @@ static void AppendFbse(std::vector<uint8_t>& out, BlipType type, size_t dataSize
                        uint32_t delay)
 {
     AppendU8(out, uint8_t(type));
-    AppendU8(out, uint8_t(type));
+    // The Macintosh kind of a metafile is a PICT.
+    AppendU8(out, type == BlipType::Emf ? uint8_t(4) : uint8_t(type));
     out.insert(out.end(), 16, 0);
     AppendU16(out, 0);
-    AppendU32(out, uint32_t(dataSize + 25));
+    AppendU32(out, uint32_t(8 + BlipPrefixSize(type) + dataSize));
     AppendU32(out, references);
     AppendU32(out, delay);
     out.insert(out.end(), 4, 0);

@@ -3,6 +3,7 @@
 #include "files/Encryption.h"
 #include "host/base/TSecret.h"
 #include "host/base/Utf.h"
+#include "host/shell/AtomicFile.h"
 #include "host/shell/Process.h"
 #include "platform/system/CommandLine.h"
 
@@ -15,6 +16,7 @@
 #include <numeric>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dialogs {
@@ -32,6 +34,39 @@ struct TWorker {
 };
 
 enum class TJobState : uint8_t { Waiting, Converted, Failed };
+
+/// The workers leave their targets to the system's write-back (one flush per file and folder made a run
+/// wait on the disk for most of its time): the targets converted reach the disk here, with one flush of
+/// each file system the run wrote to, before the run counts them. A flush that fails fails the targets
+/// of its file system.
+void FlushConvertedTargets(const std::vector<TBatchJob>& jobs, std::vector<TJobState>& states,
+                           std::vector<std::string>& reasons)
+{
+    struct TFlushed {
+        dev_t Device;
+        bool Ok;
+    };
+    std::vector<TFlushed> flushed;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (states[i] != TJobState::Converted)
+            continue;
+        const std::string folder =
+            std::filesystem::path(host::Utf16ToUtf8(jobs[i].Target)).parent_path().string();
+        struct stat info {};
+        bool ok = ::stat(folder.c_str(), &info) == 0;
+        if (ok) {
+            auto known = std::find_if(flushed.begin(), flushed.end(),
+                                      [&](const TFlushed& f) { return f.Device == info.st_dev; });
+            if (known == flushed.end())
+                known = flushed.insert(flushed.end(), {info.st_dev, host::SyncFileSystemOf(folder).IsOk()});
+            ok = known->Ok;
+        }
+        if (!ok) {
+            states[i] = TJobState::Failed;
+            reasons[i] = "impossible d'écrire le fichier converti";
+        }
+    }
+}
 
 } // namespace
 
@@ -233,9 +268,13 @@ TBatchReport RunBatchJobsInWorkers(const std::vector<TBatchJob>& jobs, const TBa
                     drop(*slot);
         }
     }
+    // Every worker is told first, so that they wind down together rather than each after the last.
+    for (auto& slot : pool)
+        slot->Process.EndInput();
     for (auto& slot : pool)
         slot->Process.Finish(2000);
     host::WipeBytes(header.data(), header.size());
+    FlushConvertedTargets(jobs, states, reasons);
 
     TBatchReport report;
     report.Cancelled = cancelled;
@@ -254,6 +293,8 @@ TBatchReport RunBatchJobsInWorkers(const std::vector<TBatchJob>& jobs, const TBa
 int ServeBatchJobs(int channel)
 {
     SetBatchConversionRunning(true);
+    // The run flushes the targets to the disk once at its end.
+    host::SetCommitsFlushLater(true);
     host::TSecret key;
     int32_t target = 2;
     std::string input;
@@ -302,6 +343,7 @@ int ServeBatchJobs(int channel)
         }
     }
     key.Clear();
+    host::SetCommitsFlushLater(false);
     SetBatchConversionRunning(false);
     return 0;
 }

@@ -23,11 +23,14 @@ namespace {
 struct TWrittenPicture {
     std::vector<uint8_t> Bytes;
     bool Jpeg = false;
+    /// An enhanced metafile as it is (`\emfblip`).
+    bool Emf = false;
     /// Windows-metafile records in this mapping mode (0: a native picture).
     int32_t MetafileMappingMode = 0;
 };
 
-// Native pictures go out in their own form (PNG, JPEG) or as a PNG rendering (metafiles, SVG).
+// Native pictures go out in their own form (PNG, JPEG, an enhanced metafile as it is, a Windows one as
+// the enhanced metafile it was read into); an SVG picture as its PNG rendering.
 TWrittenPicture RtfWriterNativePictureBytes(model::TDocGraphic& picture)
 {
     TWrittenPicture out;
@@ -40,6 +43,9 @@ TWrittenPicture RtfWriterNativePictureBytes(model::TDocGraphic& picture)
         out.Jpeg = true;
         break;
     case TPictureKind::Emf:
+        out.Bytes = picture.ReadBackingBytes();
+        out.Emf = true;
+        break;
     case TPictureKind::Svg:
         out.Bytes = picture.EnsurePngData();
         break;
@@ -148,7 +154,7 @@ void TRtfWriter::WriteRtfPicture(TShape& shape)
     if (data.MetafileMappingMode != 0)
         WordParam("wmetafile", data.MetafileMappingMode);
     else
-        Word(data.Jpeg ? "jpegblip" : "pngblip");
+        Word(data.Jpeg ? "jpegblip" : data.Emf ? "emfblip" : "pngblip");
     const int32_t width = props.NaturalWidth;
     int32_t height = props.NaturalHeight;
     if (shape.IsHorizontalRule()) {

@@ -1,5 +1,6 @@
 #include "host/shell/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,18 @@ void InjectWriteFault(TWriteFault fault, int writeIndex)
 void ClearWriteFault()
 {
     FaultPlan() = TFaultPlan{};
+}
+
+static std::atomic<bool> s_commitsFlushLater{false};
+
+void SetCommitsFlushLater(bool later)
+{
+    s_commitsFlushLater = later;
+}
+
+bool CommitsFlushLater()
+{
+    return s_commitsFlushLater;
 }
 
 // True (once) when the plan makes this step fail.
@@ -161,12 +174,17 @@ TStatus TAtomicFileWriter::Commit()
         mode &= ~mask;
     }
     // Bytes of a failed write beyond the end stay out of the file.
-    if (::ftruncate(m_fd, off_t(m_written)) != 0 || FaultHits(TWriteFault::Flush) || ::fsync(m_fd) != 0) {
+    const bool flushNow = !CommitsFlushLater();
+    if (::ftruncate(m_fd, off_t(m_written)) != 0 || FaultHits(TWriteFault::Flush) ||
+        (flushNow && ::fsync(m_fd) != 0)) {
         const int error = errno ? errno : EIO;
         TError failure = SystemError("cannot flush", m_temporary, error);
         Abandon();
         return failure;
     }
+    // Flushed later: the system starts writing the file now, so that little is left for that flush.
+    if (!flushNow)
+        (void)::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     ::fchmod(m_fd, mode);
     const int closed = ::close(m_fd);
     m_fd = -1;
@@ -183,6 +201,8 @@ TStatus TAtomicFileWriter::Commit()
         return failure;
     }
     m_temporary.clear();
+    if (!flushNow)
+        return TStatus::Ok();
     // The rename itself reaches the disk with the folder.
     const size_t slash = m_target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : m_target.substr(0, slash + 1);
@@ -191,6 +211,19 @@ TStatus TAtomicFileWriter::Commit()
         ::fsync(folderFd);
         ::close(folderFd);
     }
+    return TStatus::Ok();
+}
+
+TStatus SyncFileSystemOf(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return SystemError("cannot open", path, errno);
+    const int synced = ::syncfs(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0)
+        return SystemError("cannot flush", path, error);
     return TStatus::Ok();
 }
 

@@ -51,6 +51,16 @@ private:
     std::string m_temporary;
 };
 
+/// While on, `TAtomicFileWriter::Commit` leaves flushing to the disk to its caller, who flushes a whole
+/// series of files at once with `SyncFileSystemOf` (a batch of conversions): a target is still replaced
+/// whole or not at all when the program stops, but only that flush makes it outlast a power cut. Off by
+/// default: each commit flushes its file and its folder.
+void SetCommitsFlushLater(bool later);
+bool CommitsFlushLater();
+/// Flushes to the disk what was written to the file system that holds `path` (a file or a folder); the
+/// error when the system cannot open it or reports a failed write-back.
+TStatus SyncFileSystemOf(const std::string& path);
+
 /// Where a test makes an atomic write fail.
 enum class TWriteFault : uint8_t {
     None,

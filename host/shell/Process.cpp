@@ -132,10 +132,15 @@ void TChildProcess::Kill()
     Reap();
 }
 
-void TChildProcess::Finish(int timeoutMs)
+void TChildProcess::EndInput()
 {
     if (m_channel >= 0)
         ::shutdown(m_channel, SHUT_WR);
+}
+
+void TChildProcess::Finish(int timeoutMs)
+{
+    EndInput();
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (m_pid > 0) {
         int status = 0;

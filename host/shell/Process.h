@@ -34,6 +34,9 @@ public:
     bool Receive(std::string& into);
     /// Ends the child at once (SIGKILL) and waits for it.
     void Kill();
+    /// Tells the child that its input has ended (it may still answer); several children told first and
+    /// then finished one by one end at the same time rather than one after another.
+    void EndInput();
     /// Closes the channel, so that the child sees the end of its input, and waits at most `timeoutMs`
     /// for it to end, then kills it.
     void Finish(int timeoutMs);

@@ -540,8 +540,9 @@ bool TDocxWriter::WritePackage()
     for (const TDocxWriterPart& part : m_parts)
         entries.push_back({part.Name, part.Root, {}, false});
     for (TDocxMedia& media : m_media) {
-        const bool image = !media.Name.ends_with(".svg");
-        entries.push_back({media.Name, nullptr, std::move(media.Bytes), image});
+        // PNG and JPEG are packed already; SVG and metafiles are deflated like the text parts.
+        const bool packed = !media.Name.ends_with(".svg") && !media.Name.ends_with(".emf");
+        entries.push_back({media.Name, nullptr, std::move(media.Bytes), packed});
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const TEntry& a, const TEntry& b) { return ZipNameLess(a.Name, b.Name); });

@@ -244,17 +244,25 @@ std::string TDocxWriter::WritePictureMedia(TShape& shape)
     TDocGraphic& picture = shape.Picture();
     std::vector<uint8_t> data;
     const char* extension = "png";
+    const char* type = "image/png";
     switch (picture.Kind()) {
     case TPictureKind::Jpeg:
         extension = "jpeg";
+        type = "image/jpeg";
         data = picture.ReadBackingBytes();
         break;
     case TPictureKind::Png:
         data = picture.ReadBackingBytes();
         break;
     case TPictureKind::Emf:
+        // An enhanced metafile goes as it is: drawings hold them, readers draw them at any size, and
+        // a rendering would cost a large bitmap and its PNG for a coarser copy of the same picture.
+        extension = "emf";
+        type = "image/x-emf";
+        data = picture.ReadBackingBytes();
+        break;
     case TPictureKind::Svg: {
-        // Drawings hold raster pictures: metafiles and SVG go as their PNG rendering.
+        // The fallback of an SVG picture is its PNG rendering; the SVG goes in its own blip.
         const bool wasUnloaded = picture.IsUnloaded();
         data = picture.EnsurePngData();
         if (wasUnloaded && PictureMemoryExceeded())
@@ -268,7 +276,7 @@ std::string TDocxWriter::WritePictureMedia(TShape& shape)
         return {};
     ++m_pictures;
     const std::string name = StoreMedia(std::string(data.begin(), data.end()), extension);
-    AddDefaultContentType(extension, std::string("image/") + extension);
+    AddDefaultContentType(extension, type);
     return AddRelationship(*m_currentPart, DocxRelationshipType("/image"), "media/" + name);
 }
 

@@ -12,6 +12,11 @@
 #include "host/base/TSecret.h"
 #include "host/base/Utf.h"
 #include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TDocGraphic.h"
+#include "model/TShape.h"
+#include "packages/PackageFormats.h"
+#include "wordbinary/WordBinaryFormats.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
@@ -257,6 +262,92 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), {});
     }
 };
+
+TEST_F(BatchCommandTest, AMetafilePictureIsKeptAsItIsInEveryTargetThatHoldsOne)
+{
+    // A vector drawing of a large page shown at a sixth of its size: its rendering at its own size would
+    // be a 3000 x 2250 bitmap; the targets keep the drawing itself.
+    const char* source = std::getenv("CORVALEN_SOURCE_DIR");
+    ASSERT_TRUE(source);
+    // The DOCX and DOC readers and writers, as the program has them.
+    Platform.Temp = Folder();
+    packages::InstallDefaultServices();
+    wordbinary::InstallDefaultServices();
+    struct TFormatsInstalled {
+        ~TFormatsInstalled()
+        {
+            files::Services().Uninstall(&wordbinary::WordBinaryFormatsService());
+            files::Services().Uninstall(&packages::PackageFormatsService());
+        }
+    } installed;
+    const std::u16string fixture =
+        host::Utf8ToUtf16(std::string(source) + "/tests/data/pictures/large-metafile.rtf");
+    auto load = [&](const std::u16string& path) -> model::TDoc* {
+        model::TDocOpeningOptions options;
+        options.FileName = path;
+        options.Format = model::DocFormat::Detect;
+        return Load(options);
+    };
+    const model::TDoc* original = load(fixture);
+    ASSERT_TRUE(original);
+    ASSERT_EQ(original->Shapes().size(), 1u);
+    model::TShape& drawn = *original->Shapes()[0];
+    ASSERT_EQ(drawn.Picture().Kind(), model::TPictureKind::Emf);
+    const std::vector<uint8_t> emf = drawn.Picture().ReadBackingBytes();
+    ASSERT_FALSE(emf.empty());
+    ASSERT_GT(drawn.GetRenderSize().Cx, 2000) << "the fixture shows the large case";
+    ASSERT_EQ(drawn.Props().HorizontalScale, 16);
+
+    struct TCase {
+        const char* Name;
+        std::vector<int32_t> Targets; ///< converted one after the other, each from the last
+    };
+    const TCase cases[] = {
+        {"RTF", {0}},
+        {"DOCX", {2}},
+        {"DOCX then RTF", {2, 0}},
+        {"RTF then DOCX", {0, 2}},
+        {"DOC", {1}},
+        {"DOCX then DOC then RTF", {2, 1, 0}},
+    };
+    host::TSecret none;
+    int32_t step = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::u16string from = fixture;
+        for (int32_t target : c.Targets) {
+            const std::u16string to = Folder() + u"out" + host::Utf8ToUtf16(std::to_string(++step)) +
+                                      (target == 0   ? u".rtf"
+                                       : target == 1 ? u".doc"
+                                                     : u".docx");
+            const host::TStatus converted = ConvertBatchFile({from, to, false}, target, none);
+            ASSERT_TRUE(converted.IsOk()) << converted.Error().Message;
+            from = to;
+        }
+        const model::TDoc* again = load(from);
+        ASSERT_TRUE(again);
+        ASSERT_EQ(again->Shapes().size(), 1u);
+        model::TShape& read = *again->Shapes()[0];
+        EXPECT_EQ(read.Picture().Kind(), model::TPictureKind::Emf);
+        EXPECT_EQ(read.Picture().ReadBackingBytes(), emf) << "the drawing's own bytes";
+        EXPECT_EQ(read.Picture().GetPixelSize(), drawn.Picture().GetPixelSize());
+        // Shown at the same size. A DOC holds at most 31680 twips a side and keeps the rest in the
+        // scale, which the model holds in whole percents: within one percent of 31680 twips then.
+        const bool doc = std::find(c.Targets.begin(), c.Targets.end(), 1) != c.Targets.end();
+        auto shown = [](const model::TShape& shape, bool across) {
+            const model::TShapeProps& props = shape.Props();
+            return across ? props.NaturalWidth * props.HorizontalScale / 100
+                          : props.NaturalHeight * props.VerticalScale / 100;
+        };
+        for (const bool across : {true, false})
+            EXPECT_NEAR(shown(read, across), shown(drawn, across), doc ? 317 : 20) << across;
+        if (!doc) {
+            EXPECT_EQ(read.Props().NaturalWidth, drawn.Props().NaturalWidth);
+            EXPECT_EQ(read.Props().NaturalHeight, drawn.Props().NaturalHeight);
+            EXPECT_EQ(read.Props().HorizontalScale, drawn.Props().HorizontalScale);
+        }
+    }
+}
 
 TEST(BatchMessagesTest, FieldsSurviveTabsLineEndsAndBackslashes)
 {

@@ -251,8 +251,8 @@ TEST_F(RtfPictureWritingTest, InlinePicturesOfEveryKindComeBack)
          "\\picscalex40\\picscaley40\\zoomtofitpage ", model::TPictureKind::Png},
         {"jpeg bytes as they are", "{\\pict\\jpegblip\\picwgoal300\\pichgoal200\\bin3 abc}",
          "\\jpegblip\\picw529\\pich353\\picwgoal300\\pichgoal200 616263}", model::TPictureKind::Jpeg},
-        {"metafile as its rendering", "{\\pict\\emfblip " + Hex(Emf()) + "}", "\\pngblip\\picw2540\\pich1270",
-         model::TPictureKind::Png},
+        {"metafile as it is", "{\\pict\\emfblip " + Hex(Emf()) + "}", "\\emfblip\\picw2540\\pich1270",
+         model::TPictureKind::Emf},
         {"svg with its source",
          "{\\pict{\\*\\svgdata " + HexOf(host::DeflateZlib(svg)) + "}\\picwgoal450\\pichgoal300 00}",
          "{\\*\\svgdata ", model::TPictureKind::Svg},
@@ -273,6 +273,9 @@ TEST_F(RtfPictureWritingTest, InlinePicturesOfEveryKindComeBack)
         if (c.Kind == model::TPictureKind::Svg) {
             EXPECT_EQ(again->Shapes()[0]->Picture().ReadBackingBytes(),
                       std::vector<uint8_t>(svg.begin(), svg.end()));
+        }
+        if (c.Kind == model::TPictureKind::Emf) {
+            EXPECT_EQ(again->Shapes()[0]->Picture().ReadBackingBytes(), Emf());
         }
     }
 }

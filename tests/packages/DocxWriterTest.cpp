@@ -256,14 +256,16 @@ TEST_F(DocxWriterTest, PicturesAndRelationships)
     EXPECT_TRUE(Contains(rels, "Id=\"rId0\"")) << rels;
     EXPECT_TRUE(parts.count("word/media/image1.png"));
     EXPECT_FALSE(parts.count("word/media/image2.png"));
-    // The counter still moved: the metafile, as its PNG rendering, is the third.
-    EXPECT_TRUE(parts.count("word/media/image3.png"));
+    // The counter still moved: the metafile, as it is, is the third.
+    ASSERT_TRUE(parts.count("word/media/image3.emf"));
+    EXPECT_EQ(parts["word/media/image3.emf"], EmfBytes());
+    EXPECT_TRUE(Contains(parts["[Content_Types].xml"], "Extension=\"emf\" ContentType=\"image/x-emf\""));
     const std::string body = parts["word/document.xml"];
     const size_t first = body.find("r:embed=\"");
     ASSERT_NE(first, std::string::npos);
     const std::string id = body.substr(first, body.find('"', first + 9) - first + 1);
     EXPECT_NE(body.find(id, first + 1), std::string::npos);
-    // Pictures are stored, text parts deflated.
+    // Packed pictures are stored; text parts and metafiles deflated.
     const std::string package = SaveDocx(*doc, files::SavingFlag::Copy);
     files::TRandomSource source;
     source.Block = reinterpret_cast<const uint8_t*>(package.data());

@@ -70,18 +70,38 @@ TEST_F(AtomicFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
         {"rename", TWriteFault::Rename, 0},
     };
     const std::string path = Path("lettre.rtf");
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        ASSERT_TRUE(host::ReplaceFileContents(path, "old content"));
-        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-        host::InjectWriteFault(c.Fault, c.WriteIndex);
-        EXPECT_FALSE(WriteInPieces(path));
-        EXPECT_EQ(Contents(path), "old content");
+    // The same whether each commit flushes to the disk or a batch flushes once at its end.
+    for (const bool later : {false, true}) {
+        host::SetCommitsFlushLater(later);
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (later ? ", flushed later" : ""));
+            ASSERT_TRUE(host::ReplaceFileContents(path, "old content"));
+            ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+            host::InjectWriteFault(c.Fault, c.WriteIndex);
+            EXPECT_FALSE(WriteInPieces(path));
+            EXPECT_EQ(Contents(path), "old content");
+            EXPECT_EQ(EntryCount(), 1u);
+            struct stat info;
+            ASSERT_EQ(::stat(path.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0640u);
+        }
+        // A shorter content written over a longer one leaves nothing of the old one.
+        ASSERT_TRUE(host::ReplaceFileContents(path, "a much longer old content"));
+        EXPECT_TRUE(WriteInPieces(path));
+        EXPECT_EQ(Contents(path), "new content");
         EXPECT_EQ(EntryCount(), 1u);
-        struct stat info;
-        ASSERT_EQ(::stat(path.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0640u);
     }
+    host::SetCommitsFlushLater(false);
+}
+
+TEST_F(AtomicFileTest, AFileSystemIsFlushedThroughAnyOfItsFilesOrFolders)
+{
+    ASSERT_TRUE(host::ReplaceFileContents(Path("a.txt"), "a"));
+    EXPECT_TRUE(host::SyncFileSystemOf(m_folder).IsOk());
+    EXPECT_TRUE(host::SyncFileSystemOf(Path("a.txt")).IsOk());
+    const host::TStatus missing = host::SyncFileSystemOf(Path("absent/b.txt"));
+    ASSERT_FALSE(missing.IsOk());
+    EXPECT_NE(missing.Error().Message.find("absent/b.txt"), std::string::npos) << missing.Error().Message;
 }
 
 TEST_F(AtomicFileTest, ASuccessfulWriteKeepsTheModeAndTheLink)
