@@ -255,7 +255,7 @@ TPictureRead TPictureReader::FinishPicture(TShape& shape, TPictData& d)
         const host::TSize size = picture.GetPixelSize();
         if (size.Cx <= 0 || size.Cy <= 0)
             return TPictureRead::Failed;
-        props.HorizontalScale = props.VerticalScale = 100;
+        // Without a goal the picture is shown at its own size, still scaled as the file says.
         props.NaturalWidth = size.Cx * TwipsPerPixel;
         props.NaturalHeight = size.Cy * TwipsPerPixel;
     }

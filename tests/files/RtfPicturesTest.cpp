@@ -246,6 +246,8 @@ TEST_F(RtfPictureWritingTest, InlinePicturesOfEveryKindComeBack)
          model::TPictureKind::Png},
         {"png scaled", "{\\pict\\pngblip\\picwgoal300\\pichgoal200\\picscalex50\\picscaley120 " + png + "}",
          "\\picwgoal300\\pichgoal200\\picscalex50\\picscaley120 ", model::TPictureKind::Png},
+        {"png scaled without a goal", "{\\pict\\pngblip\\picscalex50\\picscaley40 " + png + "}",
+         "\\picwgoal1500\\pichgoal750\\picscalex50\\picscaley40 ", model::TPictureKind::Png},
         {"png fitted",
          "{\\pict\\pngblip\\picwgoal300\\pichgoal200\\picscalex40\\picscaley40\\zoomtofitpage " + png + "}",
          "\\picscalex40\\picscaley40\\zoomtofitpage ", model::TPictureKind::Png},
