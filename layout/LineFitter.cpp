@@ -165,6 +165,7 @@ static void TakeSnapshotIfNeeded(TFitState& s)
         return;
     s.HasSnapshot = true;
     s.SnapFormat = RunningCharFormat();
+    s.SnapLanguageFrom = s.LanguageFrom;
     s.SnapAscent = s.Ascent;
     s.SnapTextAscent = s.TextAscent;
     s.SnapDescent = s.Descent;
@@ -175,6 +176,7 @@ static void RestoreSnapshot(TFitState& s)
 {
     if (s.HasSnapshot) {
         RunningCharFormat() = s.SnapFormat;
+        s.LanguageFrom = s.SnapLanguageFrom;
         s.Ascent = s.SnapAscent;
         s.TextAscent = s.SnapTextAscent;
         s.Descent = s.SnapDescent;
@@ -188,6 +190,7 @@ static void RestoreSnapshot(TFitState& s)
     } else if (!s.HasOpp) {
         // Back to the line start: the format the line started with.
         RunningCharFormat() = s.StartFormat;
+        s.LanguageFrom = s.First;
         s.Reselect = true;
     }
 }
@@ -705,9 +708,12 @@ static void FitAttribute(TFitState& s, uint8_t type, int32_t value)
     }
     TakeSnapshotIfNeeded(s);
     switch (type) {
+    case CharAttr::Language:
+        s.LanguageFrom = s.First + s.Count;
+        format[type] = value;
+        return;
     case CharAttr::Color:
     case CharAttr::CharStyle:
-    case CharAttr::Language:
         // Kept for the format of the next line's start; the font stays.
         format[type] = value;
         return;
@@ -1081,6 +1087,7 @@ static void FinishFitted(TFitState& s)
             s.X->resize(1);
             line.Tabs.clear();
             RunningCharFormat() = s.StartFormat;
+            s.LanguageFrom = s.First;
             s.Reselect = true;
         }
     }
@@ -1106,6 +1113,7 @@ static void StartLine(TFitState& s, TLine& line, const TStreamCursor& cursor, co
     s.LimitUnits = RememberedLimitInUnits(line.Width, s.Doc);
     s.Done = false;
     s.StartFormat = RunningCharFormat();
+    s.LanguageFrom = s.First;
     const THyphenationRun& run = HyphenationRun();
     s.ManualRunHere = run.Active && run.Document == s.Doc && run.TargetParagraph == par.GetIndex() &&
                       run.TargetLine == line.LineIndex;

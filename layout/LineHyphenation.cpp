@@ -119,6 +119,15 @@ static bool MayBeAddress(const char16_t* text, int32_t length, int32_t at)
     return false;
 }
 
+// The language of a position of the line up to the one being placed: the running format's when
+// no language code of the line came after it, else read from the paragraph.
+static uint16_t LanguageAt(const TFitState& s, int32_t position)
+{
+    if (position >= s.LanguageFrom)
+        return uint16_t(RunningCharFormat()[CharAttr::Language]);
+    return uint16_t(s.Par->CharAttrAt(CharAttr::Language, position));
+}
+
 bool TryHyphenation(TFitState& s)
 {
     bool automatic = false, capitals = true;
@@ -157,7 +166,7 @@ bool TryHyphenation(TFitState& s)
             for (int32_t p = std::max(word.Start, s.First); p < pos; ++p)
                 if (s.Text[p] == SpecialChar::OptionalHyphen)
                     return false;
-        const uint16_t language = uint16_t(par.CharAttrAt(CharAttr::Language, word.Start + 1));
+        const uint16_t language = LanguageAt(s, word.Start + 1);
         if (language == NoLanguage)
             return false;
 
