@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 
 namespace layout {
 
@@ -567,13 +568,14 @@ static size_t PlaceWhilePlain(const uint8_t* chars, size_t count, TSharedFont& f
 }
 
 // Places a run of plain characters and spaces that fit, in a plain font on a plain
-// line: the common case, without the general tests. Stops before anything else.
-static void FitPlainRun(TFitState& s)
+// line: the common case, without the general tests. Stops before anything else, and after
+// `most` characters.
+static void FitPlainRun(TFitState& s, size_t most)
 {
     const uint8_t* chars = s.Base + s.Offset;
     // The characters left in the stream part, never past a forced end (except on its line's
     // first position).
-    size_t n = (s.Bytes - s.Offset) / CharBytes;
+    size_t n = std::min((s.Bytes - s.Offset) / CharBytes, most);
     if (const int32_t forced = s.Par->ForcedLineEnd < 0 ? -1 : s.Par->ForcedLineEnd - s.First; forced > 0) {
         if (s.Count == forced)
             return;
@@ -1202,15 +1204,32 @@ static void FitCode(TFitState& s, uint8_t type, int32_t value)
     }
 }
 
+// With the points of the word being broken known: how many positions from the one being placed
+// come before the next point, where a break needs room for its hyphen (none while the word
+// holds optional hyphens, which the points do not count).
+static size_t PlainBeforeNextPoint(const TFitState& s)
+{
+    if (!s.OptionalHyphens.empty())
+        return 0;
+    const int32_t pos = s.First + s.Count;
+    for (const int32_t point : LastHyphenationPoints()) {
+        // The point after n characters of the word is its n-th character's position.
+        const int32_t at = s.WordStart + point - 1;
+        if (at >= pos)
+            return size_t(at - pos);
+    }
+    return SIZE_MAX;
+}
+
 // The stream's elements one after another until the line ends or the stream part does.
 static void FitElements(TFitState& s)
 {
     while (!s.Done && s.Offset + CharBytes <= s.Bytes) {
         const uint8_t* p = s.Base + s.Offset;
         if (!IsCodeAt(p)) {
-            if (s.PlainFont && s.PlainLine && !s.Reselect && !s.SymbolPending && !s.PointsKnown) {
+            if (s.PlainFont && s.PlainLine && !s.Reselect && !s.SymbolPending) {
                 const int32_t before = s.Count;
-                FitPlainRun(s);
+                FitPlainRun(s, s.PointsKnown ? PlainBeforeNextPoint(s) : SIZE_MAX);
                 if (s.Count != before)
                     continue;
             }

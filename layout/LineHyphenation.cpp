@@ -152,7 +152,8 @@ bool TryHyphenation(TFitState& s)
     THyphenationRun& run = HyphenationRun();
     std::vector<int32_t>& points = LastHyphenationPoints();
 
-    TTextSpan word = GetWordAt(s.Text, length, pos, symbols);
+    TTextSpan word, elided;
+    GetWordAndElidedWordAt(s.Text, length, pos, symbols, word, elided);
     if (word.Length == 0)
         word = TTextSpan{pos, 0};
     for (;;) {
@@ -181,10 +182,6 @@ bool TryHyphenation(TFitState& s)
 
         if (host::IsElisionLanguage(language)) {
             // "l'" and "dell'" stay outside the word.
-            const bool wasDelimiter = IsWordDelimiter(u'\'');
-            SetApostrophesAsDelimiters(true);
-            const TTextSpan elided = GetWordAt(s.Text, length, word.Start + word.Length - 1, symbols);
-            SetApostrophesAsDelimiters(wasDelimiter);
             if (elided.Length > 0)
                 word = elided;
         }
@@ -222,7 +219,7 @@ bool TryHyphenation(TFitState& s)
             --p;
         if (p == 0)
             return false;
-        word = GetWordAt(s.Text, length, p - 1, symbols);
+        GetWordAndElidedWordAt(s.Text, length, p - 1, symbols, word, elided);
     }
 }
 
