@@ -16,6 +16,7 @@
 #include "model/Words.h"
 
 #include <algorithm>
+#include <array>
 
 namespace layout {
 
@@ -109,11 +110,21 @@ static void TrimEnglishEnding(std::u16string& word)
 // between spaces has no dot is none of them, and the costlier look-up is spared.
 static bool MayBeAddress(const char16_t* text, int32_t length, int32_t at)
 {
+    // The spaces below 128 looked up in a table, the others asked of the set.
+    static const std::array<bool, 128> lowSpaces = [] {
+        std::array<bool, 128> out{};
+        for (char16_t c = 0; c < 128; ++c)
+            out[c] = SpaceChars().Contains(c);
+        return out;
+    }();
     const TCharSetW& spaces = SpaceChars();
-    for (int32_t p = at; p < length && !spaces.Contains(text[p]); ++p)
+    auto isSpace = [&](char16_t c) {
+        return c < 128 ? lowSpaces[c] : spaces.Contains(c);
+    };
+    for (int32_t p = at; p < length && !isSpace(text[p]); ++p)
         if (text[p] == u'.')
             return true;
-    for (int32_t p = at; p > 0 && !spaces.Contains(text[p - 1]); --p)
+    for (int32_t p = at; p > 0 && !isSpace(text[p - 1]); --p)
         if (text[p - 1] == u'.')
             return true;
     return false;

@@ -96,7 +96,7 @@ static bool IsSymbolPosition(const std::vector<int32_t>& symbols, int32_t positi
 }
 
 // The apostrophes SetApostrophesAsDelimiters sets.
-static bool IsSwitchedApostrophe(char16_t c)
+static inline bool IsSwitchedApostrophe(char16_t c)
 {
     return c == u'\u0027' || c == u'\u0060' || c == u'\u2018' || c == u'\u2019';
 }
@@ -140,17 +140,25 @@ TTextSpan GetWordAt(const char16_t* text, int32_t length, int32_t offset, const 
 }
 
 namespace {
-// What address scanning asks of a character, looked up for the characters below 128.
+// What address scanning asks of a character, looked up for the characters below 256.
 struct TAddressChars {
-    std::array<bool, 128> InAddress{};
-    std::array<bool, 128> Trimmed{};
+    static constexpr char16_t Size = 256;
+    std::array<bool, Size> InAddress{};
+    std::array<bool, Size> Trimmed{};
     TAddressChars()
     {
-        for (char16_t c = 0; c < 128; ++c) {
+        for (char16_t c = 0; c < Size; ++c) {
             InAddress[c] = UrlChars().Contains(c) || host::IsAlphaNumericChar(c);
             Trimmed[c] = UrlTrimChars().Contains(c);
         }
     }
+    /// The character may stand in an address.
+    bool In(char16_t c) const
+    {
+        return c < Size ? InAddress[c] : UrlChars().Contains(c) || host::IsAlphaNumericChar(c);
+    }
+    /// The character is trimmed off an address's ends.
+    bool Trim(char16_t c) const { return c < Size ? Trimmed[c] : UrlTrimChars().Contains(c); }
 };
 } // namespace
 
@@ -167,11 +175,10 @@ TTextSpan GetWebAddressAt(const char16_t* text, int32_t length, int32_t offset)
         return span;
     const TAddressChars& chars = AddressChars();
     auto inAddress = [&](int32_t p) {
-        const char16_t c = text[p];
-        return c < 128 ? chars.InAddress[c] : UrlChars().Contains(c) || host::IsAlphaNumericChar(c);
+        return chars.In(text[p]);
     };
     auto trimmed = [&](char16_t c) {
-        return c < 128 ? chars.Trimmed[c] : UrlTrimChars().Contains(c);
+        return chars.Trim(c);
     };
     int32_t start = offset;
     while (start > 0 && inAddress(start - 1))
@@ -211,11 +218,7 @@ static bool SameWebAddressAt(const char16_t* text, int32_t length, int32_t a, in
         return false;
     const TAddressChars& chars = AddressChars();
     for (int32_t p = from; p <= to; ++p) {
-        const char16_t c = text[p];
-        const bool interior =
-            c < 128 ? chars.InAddress[c] && !chars.Trimmed[c]
-                    : (UrlChars().Contains(c) || host::IsAlphaNumericChar(c)) && !UrlTrimChars().Contains(c);
-        if (!interior)
+        if (!chars.In(text[p]) || chars.Trim(text[p]))
             return false;
     }
     return true;
@@ -243,7 +246,17 @@ void GetWordAndElidedWordAt(const char16_t* text, int32_t length, int32_t offset
             return;
         }
     }
-    elided = PlainWordAt(text, length, last, symbols, true);
+    if (word.Length == 0 || Cache().PathMode) {
+        elided = PlainWordAt(text, length, last, symbols, true);
+        return;
+    }
+    // Within the word only an apostrophe ends the elided word: it runs back from the last
+    // character to the one after the last apostrophe before it, and holds the last character
+    // unless that is an apostrophe itself.
+    int32_t start = last;
+    while (start > word.Start && !IsSwitchedApostrophe(text[start - 1]))
+        --start;
+    elided = TTextSpan{start, last - start + (IsSwitchedApostrophe(text[last]) ? 0 : 1)};
 }
 
 static bool IsPathTrimChar(char16_t c)
