@@ -76,9 +76,10 @@ static bool IsAllCapitals(std::u16string_view word)
 
 // The word's plain text as the hyphenation data takes it: breaks as spaces,
 // optional hyphens left out (their positions are kept).
-static std::u16string WordText(const TFitState& s, TTextSpan word, std::vector<int32_t>& optionalHyphens)
+static void WordText(const TFitState& s, TTextSpan word, std::u16string& text,
+                     std::vector<int32_t>& optionalHyphens)
 {
-    std::u16string text;
+    text.clear();
     optionalHyphens.clear();
     for (int32_t p = word.Start; p < word.Start + word.Length; ++p) {
         const char16_t c = s.Text[p];
@@ -88,7 +89,6 @@ static std::u16string WordText(const TFitState& s, TTextSpan word, std::vector<i
         }
         text.push_back(c >= 2 && c <= 8 ? u' ' : c);
     }
-    return text;
 }
 
 // English possessives and elided endings do not reach the patterns.
@@ -197,7 +197,10 @@ bool TryHyphenation(TFitState& s)
                 word = elided;
         }
         std::vector<int32_t> optionalHyphens;
-        std::u16string text = WordText(s, word, optionalHyphens);
+        // Fitting is not re-entrant: one buffer serves every word.
+        static auto* buffer = new std::u16string;
+        std::u16string& text = *buffer;
+        WordText(s, word, text, optionalHyphens);
         if (host::PrimaryLanguage(language) == 9)
             TrimEnglishEnding(text);
         if (s.ManualRunHere)
@@ -208,7 +211,7 @@ bool TryHyphenation(TFitState& s)
             const TLangHyphData& data = Services().Hyphenation().LanguageData(language);
             if (data.HasData())
                 data.HyphenatePoints(text, points);
-            if (!points.empty() && IsAllCapitals(text) && !capitals)
+            if (!capitals && !points.empty() && IsAllCapitals(text))
                 points.clear();
         } else if (s.ManualRunHere) {
             run.ProposalPossible = false;
