@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 
 namespace layout {
 
@@ -165,6 +166,7 @@ static void TakeSnapshotIfNeeded(TFitState& s)
         return;
     s.HasSnapshot = true;
     s.SnapFormat = RunningCharFormat();
+    s.SnapLanguageFrom = s.LanguageFrom;
     s.SnapAscent = s.Ascent;
     s.SnapTextAscent = s.TextAscent;
     s.SnapDescent = s.Descent;
@@ -175,6 +177,7 @@ static void RestoreSnapshot(TFitState& s)
 {
     if (s.HasSnapshot) {
         RunningCharFormat() = s.SnapFormat;
+        s.LanguageFrom = s.SnapLanguageFrom;
         s.Ascent = s.SnapAscent;
         s.TextAscent = s.SnapTextAscent;
         s.Descent = s.SnapDescent;
@@ -188,6 +191,7 @@ static void RestoreSnapshot(TFitState& s)
     } else if (!s.HasOpp) {
         // Back to the line start: the format the line started with.
         RunningCharFormat() = s.StartFormat;
+        s.LanguageFrom = s.First;
         s.Reselect = true;
     }
 }
@@ -564,13 +568,14 @@ static size_t PlaceWhilePlain(const uint8_t* chars, size_t count, TSharedFont& f
 }
 
 // Places a run of plain characters and spaces that fit, in a plain font on a plain
-// line: the common case, without the general tests. Stops before anything else.
-static void FitPlainRun(TFitState& s)
+// line: the common case, without the general tests. Stops before anything else, and after
+// `most` characters.
+static void FitPlainRun(TFitState& s, size_t most)
 {
     const uint8_t* chars = s.Base + s.Offset;
     // The characters left in the stream part, never past a forced end (except on its line's
     // first position).
-    size_t n = (s.Bytes - s.Offset) / CharBytes;
+    size_t n = std::min((s.Bytes - s.Offset) / CharBytes, most);
     if (const int32_t forced = s.Par->ForcedLineEnd < 0 ? -1 : s.Par->ForcedLineEnd - s.First; forced > 0) {
         if (s.Count == forced)
             return;
@@ -705,9 +710,12 @@ static void FitAttribute(TFitState& s, uint8_t type, int32_t value)
     }
     TakeSnapshotIfNeeded(s);
     switch (type) {
+    case CharAttr::Language:
+        s.LanguageFrom = s.First + s.Count;
+        format[type] = value;
+        return;
     case CharAttr::Color:
     case CharAttr::CharStyle:
-    case CharAttr::Language:
         // Kept for the format of the next line's start; the font stays.
         format[type] = value;
         return;
@@ -1081,6 +1089,7 @@ static void FinishFitted(TFitState& s)
             s.X->resize(1);
             line.Tabs.clear();
             RunningCharFormat() = s.StartFormat;
+            s.LanguageFrom = s.First;
             s.Reselect = true;
         }
     }
@@ -1106,6 +1115,7 @@ static void StartLine(TFitState& s, TLine& line, const TStreamCursor& cursor, co
     s.LimitUnits = RememberedLimitInUnits(line.Width, s.Doc);
     s.Done = false;
     s.StartFormat = RunningCharFormat();
+    s.LanguageFrom = s.First;
     const THyphenationRun& run = HyphenationRun();
     s.ManualRunHere = run.Active && run.Document == s.Doc && run.TargetParagraph == par.GetIndex() &&
                       run.TargetLine == line.LineIndex;
@@ -1194,15 +1204,32 @@ static void FitCode(TFitState& s, uint8_t type, int32_t value)
     }
 }
 
+// With the points of the word being broken known: how many positions from the one being placed
+// come before the next point, where a break needs room for its hyphen (none while the word
+// holds optional hyphens, which the points do not count).
+static size_t PlainBeforeNextPoint(const TFitState& s)
+{
+    if (!s.OptionalHyphens.empty())
+        return 0;
+    const int32_t pos = s.First + s.Count;
+    for (const int32_t point : LastHyphenationPoints()) {
+        // The point after n characters of the word is its n-th character's position.
+        const int32_t at = s.WordStart + point - 1;
+        if (at >= pos)
+            return size_t(at - pos);
+    }
+    return SIZE_MAX;
+}
+
 // The stream's elements one after another until the line ends or the stream part does.
 static void FitElements(TFitState& s)
 {
     while (!s.Done && s.Offset + CharBytes <= s.Bytes) {
         const uint8_t* p = s.Base + s.Offset;
         if (!IsCodeAt(p)) {
-            if (s.PlainFont && s.PlainLine && !s.Reselect && !s.SymbolPending && !s.PointsKnown) {
+            if (s.PlainFont && s.PlainLine && !s.Reselect && !s.SymbolPending) {
                 const int32_t before = s.Count;
-                FitPlainRun(s);
+                FitPlainRun(s, s.PointsKnown ? PlainBeforeNextPoint(s) : SIZE_MAX);
                 if (s.Count != before)
                     continue;
             }

@@ -93,9 +93,14 @@ struct TFitState {
     model::TField* OppFootnote = nullptr;
     model::TField* OppEndnote = nullptr;
 
+    // The first paragraph position whose language the running format holds: the line's first
+    // one, or where the last language code of the line took effect.
+    int32_t LanguageFrom = 0;
+
     // Running format saved at the first attribute change after an opportunity.
     bool HasSnapshot = false;
     model::TCharFormat SnapFormat{};
+    int32_t SnapLanguageFrom = 0;
     int32_t SnapAscent = 0, SnapTextAscent = 0, SnapDescent = 0, SnapRowHeight = 0;
 
     // One pending centre, right or decimal tab.

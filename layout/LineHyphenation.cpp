@@ -16,6 +16,7 @@
 #include "model/Words.h"
 
 #include <algorithm>
+#include <array>
 
 namespace layout {
 
@@ -75,9 +76,10 @@ static bool IsAllCapitals(std::u16string_view word)
 
 // The word's plain text as the hyphenation data takes it: breaks as spaces,
 // optional hyphens left out (their positions are kept).
-static std::u16string WordText(const TFitState& s, TTextSpan word, std::vector<int32_t>& optionalHyphens)
+static void WordText(const TFitState& s, TTextSpan word, std::u16string& text,
+                     std::vector<int32_t>& optionalHyphens)
 {
-    std::u16string text;
+    text.clear();
     optionalHyphens.clear();
     for (int32_t p = word.Start; p < word.Start + word.Length; ++p) {
         const char16_t c = s.Text[p];
@@ -87,7 +89,6 @@ static std::u16string WordText(const TFitState& s, TTextSpan word, std::vector<i
         }
         text.push_back(c >= 2 && c <= 8 ? u' ' : c);
     }
-    return text;
 }
 
 // English possessives and elided endings do not reach the patterns.
@@ -109,14 +110,33 @@ static void TrimEnglishEnding(std::u16string& word)
 // between spaces has no dot is none of them, and the costlier look-up is spared.
 static bool MayBeAddress(const char16_t* text, int32_t length, int32_t at)
 {
+    // The spaces below 128 looked up in a table, the others asked of the set.
+    static const std::array<bool, 128> lowSpaces = [] {
+        std::array<bool, 128> out{};
+        for (char16_t c = 0; c < 128; ++c)
+            out[c] = SpaceChars().Contains(c);
+        return out;
+    }();
     const TCharSetW& spaces = SpaceChars();
-    for (int32_t p = at; p < length && !spaces.Contains(text[p]); ++p)
+    auto isSpace = [&](char16_t c) {
+        return c < 128 ? lowSpaces[c] : spaces.Contains(c);
+    };
+    for (int32_t p = at; p < length && !isSpace(text[p]); ++p)
         if (text[p] == u'.')
             return true;
-    for (int32_t p = at; p > 0 && !spaces.Contains(text[p - 1]); --p)
+    for (int32_t p = at; p > 0 && !isSpace(text[p - 1]); --p)
         if (text[p - 1] == u'.')
             return true;
     return false;
+}
+
+// The language of a position of the line up to the one being placed: the running format's when
+// no language code of the line came after it, else read from the paragraph.
+static uint16_t LanguageAt(const TFitState& s, int32_t position)
+{
+    if (position >= s.LanguageFrom)
+        return uint16_t(RunningCharFormat()[CharAttr::Language]);
+    return uint16_t(s.Par->CharAttrAt(CharAttr::Language, position));
 }
 
 bool TryHyphenation(TFitState& s)
@@ -143,7 +163,8 @@ bool TryHyphenation(TFitState& s)
     THyphenationRun& run = HyphenationRun();
     std::vector<int32_t>& points = LastHyphenationPoints();
 
-    TTextSpan word = GetWordAt(s.Text, length, pos, symbols);
+    TTextSpan word, elided;
+    GetWordAndElidedWordAt(s.Text, length, pos, symbols, word, elided);
     if (word.Length == 0)
         word = TTextSpan{pos, 0};
     for (;;) {
@@ -157,7 +178,7 @@ bool TryHyphenation(TFitState& s)
             for (int32_t p = std::max(word.Start, s.First); p < pos; ++p)
                 if (s.Text[p] == SpecialChar::OptionalHyphen)
                     return false;
-        const uint16_t language = uint16_t(par.CharAttrAt(CharAttr::Language, word.Start + 1));
+        const uint16_t language = LanguageAt(s, word.Start + 1);
         if (language == NoLanguage)
             return false;
 
@@ -172,15 +193,14 @@ bool TryHyphenation(TFitState& s)
 
         if (host::IsElisionLanguage(language)) {
             // "l'" and "dell'" stay outside the word.
-            const bool wasDelimiter = IsWordDelimiter(u'\'');
-            SetApostrophesAsDelimiters(true);
-            const TTextSpan elided = GetWordAt(s.Text, length, word.Start + word.Length - 1, symbols);
-            SetApostrophesAsDelimiters(wasDelimiter);
             if (elided.Length > 0)
                 word = elided;
         }
         std::vector<int32_t> optionalHyphens;
-        std::u16string text = WordText(s, word, optionalHyphens);
+        // Fitting is not re-entrant: one buffer serves every word.
+        static auto* buffer = new std::u16string;
+        std::u16string& text = *buffer;
+        WordText(s, word, text, optionalHyphens);
         if (host::PrimaryLanguage(language) == 9)
             TrimEnglishEnding(text);
         if (s.ManualRunHere)
@@ -191,7 +211,7 @@ bool TryHyphenation(TFitState& s)
             const TLangHyphData& data = Services().Hyphenation().LanguageData(language);
             if (data.HasData())
                 data.HyphenatePoints(text, points);
-            if (!points.empty() && IsAllCapitals(text) && !capitals)
+            if (!capitals && !points.empty() && IsAllCapitals(text))
                 points.clear();
         } else if (s.ManualRunHere) {
             run.ProposalPossible = false;
@@ -213,7 +233,7 @@ bool TryHyphenation(TFitState& s)
             --p;
         if (p == 0)
             return false;
-        word = GetWordAt(s.Text, length, p - 1, symbols);
+        GetWordAndElidedWordAt(s.Text, length, p - 1, symbols, word, elided);
     }
 }
 

@@ -38,6 +38,14 @@ struct TTextSpan {
 /// platform's address test and the options' file types; without them there is none.
 TTextSpan GetWordAt(const char16_t* text, int32_t length, int32_t offset,
                     const std::vector<int32_t>& symbols);
+/// The word at an offset as GetWordAt finds it while the apostrophes are delimiters, whatever
+/// SetApostrophesAsDelimiters says: after an elision ("l'homme"), the word elided to.
+TTextSpan GetElidedWordAt(const char16_t* text, int32_t length, int32_t offset,
+                          const std::vector<int32_t>& symbols);
+/// GetWordAt at an offset and GetElidedWordAt at the last character of the word it finds, the
+/// second taking what the first found.
+void GetWordAndElidedWordAt(const char16_t* text, int32_t length, int32_t offset,
+                            const std::vector<int32_t>& symbols, TTextSpan& word, TTextSpan& elided);
 /// The web address around an offset; length 0 when there is none.
 TTextSpan GetWebAddressAt(const char16_t* text, int32_t length, int32_t offset);
 /// The file name around an offset: a word of path characters whose extension is a

@@ -97,10 +97,29 @@ void TLangHyphData::SetExceptionForms(const std::vector<std::u16string>& forms)
                      [&](size_t a, size_t b) { return CompareWords(words[a], words[b]) < 0; });
     m_exceptionWords.clear();
     m_exceptionForms.clear();
+    m_remembered.clear(); // the breaks remembered may be the old exceptions'
     for (size_t i : order) {
         m_exceptionWords.push_back(words[i]);
         m_exceptionForms.push_back(kept[i]);
     }
+}
+
+void TLangHyphData::HyphenatePoints(std::u16string_view word, std::vector<int32_t>& points) const
+{
+    if (m_remembered.empty())
+        m_remembered.resize(RememberedSlots);
+    uint32_t hash = 2166136261u;
+    for (char16_t c : word)
+        hash = (hash ^ c) * 16777619u;
+    TRemembered& slot = m_remembered[(hash ^ (hash >> 15)) % RememberedSlots];
+    if (slot.Used && slot.Word == word) {
+        points.assign(slot.Breaks.begin(), slot.Breaks.end());
+        return;
+    }
+    GetBreaks(word, points);
+    slot.Word.assign(word);
+    slot.Breaks.assign(points.begin(), points.end());
+    slot.Used = true;
 }
 
 void TLangHyphData::GetBreaks(std::u16string_view word, std::vector<int32_t>& breaks) const

@@ -46,10 +46,9 @@ public:
     void GetBreaks(std::u16string_view word, std::vector<int32_t>& breaks) const;
 
     bool HasData() const override { return m_patternCount != 0 || !m_exceptionWords.empty(); }
-    void HyphenatePoints(std::u16string_view word, std::vector<int32_t>& points) const override
-    {
-        GetBreaks(word, points);
-    }
+    /// GetBreaks through a small memory of the words asked for last: line fitting asks for the
+    /// same words again and again.
+    void HyphenatePoints(std::u16string_view word, std::vector<int32_t>& points) const override;
 
 private:
     uint16_t m_lang;
@@ -60,6 +59,15 @@ private:
     std::vector<std::u16string> m_exceptionWords;
     std::vector<std::u16string> m_exceptionForms;
     mutable std::vector<uint8_t> m_values; // scratch of one match
+
+    /// One word remembered with its breaks, at the slot its letters choose.
+    struct TRemembered {
+        std::u16string Word;
+        std::vector<int32_t> Breaks;
+        bool Used = false;
+    };
+    static constexpr size_t RememberedSlots = 1024;
+    mutable std::vector<TRemembered> m_remembered; // made on first use, emptied with the exceptions
 };
 
 /// False for a hyphenated form the settings cannot keep: no letters, a '|' or a

@@ -1,5 +1,5 @@
 // Line fitting with the French patterns: a narrow paragraph breaks its words only
-// where the patterns allow.
+// where the patterns allow, and French prose keeps its lines and hyphens.
 
 #include "language/hyphenation/HyphManager.h"
 
@@ -12,6 +12,7 @@
 #include "model/TDoc.h"
 #include "model/TLine.h"
 #include "model/TPar.h"
+#include "model/ContentStream.h"
 #include "model/Words.h"
 #include "platform/system/FileUtils.h"
 #include "tests/graphics/GraphicsTestSupport.h"
@@ -23,6 +24,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace model;
 
@@ -104,4 +106,188 @@ TEST(HyphLayoutTest, ANarrowParagraphBreaksAtTheFrenchPatternsOnly)
     layout::Services().Uninstall(&manager);
     SetApostrophesAsDelimiters(true);
     model::Services().Reset();
+}
+
+namespace {
+
+/// The system's French patterns installed for layout, the synthetic font at 15 points
+/// (characters 180 twips wide, spaces 90) and automatic hyphenation over the whole zone.
+struct TFrenchProseFixture : ::testing::Test {
+    void SetUp() override
+    {
+        const std::optional<std::string> dic = platform::ReadWholeFile(u"/usr/share/hyphen/hyph_fr_FR.dic");
+        if (!dic)
+            GTEST_SKIP() << "hyphen-fr is not installed";
+        host::TResult<std::string> converted = language::ConvertHyphenDictionary(*dic);
+        ASSERT_TRUE(converted);
+        Files.File = host::Utf8ToUtf16(::testing::TempDir()) + u"Prose française.hyph";
+        ASSERT_TRUE(platform::WriteFileAtomically(Files.File, converted.Value()));
+        Manager = std::make_unique<language::THyphManager>(Files);
+        graphics::InitGraphicsForTests();
+        Fonts = std::make_unique<layout::TFontManager>();
+        layout::InstallDefaultServices();
+        layout::Services().Install(Manager.get());
+        SetApostrophesAsDelimiters(false);
+        Doc.Hyphenation.Automatic = true;
+        Doc.Hyphenation.ZoneTwips = 0;
+        Font = int32_t(uint32_t(Fonts->FindFont(host::SyntheticFontName, 0)->Handle));
+    }
+    void TearDown() override
+    {
+        if (!Manager)
+            return;
+        layout::Services().Uninstall(Manager.get());
+        SetApostrophesAsDelimiters(true);
+        model::Services().Reset();
+    }
+
+    /// A paragraph of `text` in French: "~" stands for an optional hyphen, "{xxxx}" switches
+    /// to language xxxx.
+    TPar& Add(std::u16string_view text)
+    {
+        TPar& par = AddParagraph(Doc);
+        TParBuilder b(par);
+        b.Attr(CharAttr::Font, Font).Attr(CharAttr::Size, 30).Attr(CharAttr::Language, 1036);
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == u'~') {
+                b.Special(SpecialChar::OptionalHyphen);
+            } else if (text[i] == u'{') {
+                const size_t end = text.find(u'}', i);
+                b.Attr(CharAttr::Language, std::stoi(host::Utf16ToUtf8(text.substr(i + 1, end - i - 1))));
+                i = end;
+            } else {
+                b.Text(text.substr(i, 1));
+            }
+        }
+        b.End();
+        return par;
+    }
+
+    /// The paragraph laid out `chars` characters wide: its lines joined by "|", each line that
+    /// ends in a hyphen of hyphenation with "-" after it; optional hyphens shown as "~".
+    static std::u16string Lines(TPar& par, int32_t chars)
+    {
+        par.ResetLayout(true, chars * 180);
+        const TParText text(par);
+        std::u16string out;
+        for (int32_t i = 0; i < par.GetLineCount(); ++i) {
+            const TLine* line = par.GetLine(i);
+            if (i > 0)
+                out += u'|';
+            for (int32_t p = line->First; p < line->First + line->Count; ++p) {
+                const char16_t c = text[p];
+                if (c == SpecialChar::OptionalHyphen)
+                    out += u'~';
+                else if (c != SpecialChar::ParagraphEnd)
+                    out += c;
+            }
+            if (line->Flags & LineFlag::AutoHyphen)
+                out += u'-';
+        }
+        return out;
+    }
+
+    TFrenchFiles Files;
+    std::unique_ptr<language::THyphManager> Manager;
+    TFakeOptions Options;
+    TFakePlatform Platform;
+    std::unique_ptr<layout::TFontManager> Fonts;
+    TDoc Doc;
+    int32_t Font = 0;
+};
+
+} // namespace
+
+// The lines and hyphens of a few paragraphs of French prose at several widths: elisions,
+// words that recur, capitals, an address, an optional hyphen, other languages before, in and
+// inside a word (a word takes the language of its second character), and words cut at the
+// edge of very narrow lines.
+TEST_F(TFrenchProseFixture, FrenchProseKeepsItsLinesAndHyphens)
+{
+    const std::u16string paragraphs[] = {
+        u"L'administration d'aujourd'hui s'interroge sur l'indépendance et l'extraordinaire complexité "
+        u"des responsabilités gouvernementales, que l'administration considère comme incontournables ; "
+        u"l'indépendance des responsabilités demeure extraordinairement complexe.",
+        u"Consultez www.renseignements-administratifs.fr ou écrivez à documentation@administration.fr "
+        u"pour la RÉPUBLIQUE DÉMOCRATIQUE et ses in~compréhensibles particularités constitutionnelles.",
+        u"Le gouvernement {1033}notwithstanding understanding{1036} réorganise anticonstitutionnellement "
+        u"a{1033}nticonstitutionnellement {1036}an{1033}ticonstitutionnellement{1036} les institutions.",
+        u"anti{1033}constitutionnellement{1036} et réglementairement, la transformation "
+        u"gouvernementale s'accompagne d'exceptionnelles considérations.",
+    };
+    struct TCase {
+        size_t Paragraph;
+        int32_t Chars;
+        std::u16string Lines;
+    };
+    const TCase cases[] = {
+        {0, 6,
+         u"L'ad-|minis-|tra-|tion |d'aujo|urd'hu|i |s'in-|ter-|roge |sur |l'in-|dépen-|dance |et "
+         u"|l'ex-|traor-|di-|naire |com-|plexi-|té des |res-|ponsa-|bili-|tés |gou-|verne-|men-|tales, |que "
+         u"|l'ad-|minis-|tra-|tion |consi-|dère |comme |incon-|tour-|nables |; |l'in-|dépen-|dance |des "
+         u"|res-|ponsa-|bili-|tés |de-|meure |extra-|ordi-|naire-|ment |com-|plexe."},
+        {0, 13,
+         u"L'administra-|tion |d'aujourd'hui |s'interroge |sur l'indé-|pendance et |l'extraordi-|naire "
+         u"com-|plexité des |responsabili-|tés gouverne-|mentales, que |l'administra-|tion consi-|dère comme "
+         u"in-|contournables |; l'indépen-|dance des res-|ponsabilités |demeure ex-|traordinaire-|ment "
+         u"com-|plexe."},
+        {0, 22,
+         u"L'administration |d'aujourd'hui s'inter-|roge sur l'indépendance |et l'extraordinaire |complexité "
+         u"des respon-|sabilités gouvernemen-|tales, que l'adminis-|tration considère comme |incontournables "
+         u"; l'in-|dépendance des respon-|sabilités demeure ex-|traordinairement com-|plexe."},
+        {0, 37,
+         u"L'administration d'aujourd'hui s'in-|terroge sur l'indépendance et l'extra-|ordinaire complexité "
+         u"des responsabili-|tés gouvernementales, que l'adminis-|tration considère comme incontour-|nables "
+         u"; l'indépendance des responsabi-|lités demeure extraordinairement com-|plexe."},
+        {1, 6,
+         u"Consu|ltez |www.re|nseign|ements|-|admini|strati|fs.fr |ou |écri-|vez à "
+         u"|docu-|menta-|tion@a|dmi-|nis-|tra-|tion.f|r pour |la RÉ-|PU-|BLIQUE |DÉMO-|CRA-|TIQUE |et ses "
+         u"|in~|com-|pré-|hen-|sibles |parti-|cula-|rités |const|itu-|tion-|nelles|."},
+        {1, 13,
+         u"Consultez |www.renseigne|ments-|administratif|s.fr ou écri-|vez à "
+         u"documen-|tation@admi-|nistration.fr |pour la RÉPU-|BLIQUE DÉMO-|CRATIQUE et |ses "
+         u"in~|compréhen-|sibles parti-|cularités |constitution-|nelles."},
+        {1, 22,
+         u"Consultez |www.renseignements-|administratifs.fr ou |écrivez à documenta-|tion@administration.fr "
+         u"|pour la RÉPUBLIQUE DÉ-|MOCRATIQUE et ses in~|compréhensibles parti-|cularités "
+         u"constitu-|tionnelles."},
+        {1, 37,
+         u"Consultez www.renseignements-|administratifs.fr ou écrivez à documen-|tation@administration.fr "
+         u"pour la RÉPU-|BLIQUE DÉMOCRATIQUE et ses in~|compréhensibles particularités "
+         u"consti-|tutionnelles."},
+        {2, 6,
+         u"Le |gou-|verne-|ment |notwit|hstand|ing |unders|tandin|g ré-|orga-|nise "
+         u"|anti-|cons-|titu-|tion-|nelle-|ment |antico|nstitu|tionne|llemen|t "
+         u"an-|ti-|cons-|titu-|tion-|nelle-|ment |les |insti-|tu-|tions."},
+        {2, 13,
+         u"Le gouverne-|ment |notwithstandi|ng |understanding |réorganise |anticonstitu-|tionnellement "
+         u"|anticonstitut|ionnellement |anticonstitu-|tionnellement |les institu-|tions."},
+        {2, 22,
+         u"Le gouvernement |notwithstanding |understanding réorga-|nise anticonstitution-|nellement "
+         u"|anticonstitutionnellem|ent anticonstitution-|nellement les institu-|tions."},
+        {2, 37,
+         u"Le gouvernement notwithstanding |understanding réorganise anticonstitu-|tionnellement "
+         u"|anticonstitutionnellement anticonsti-|tutionnellement les institutions."},
+        {3, 6,
+         u"anti-|cons-|titu-|tion-|nelle-|ment |et ré-|gle-|men-|taire-|ment, |la |trans-|forma-|tion "
+         u"|gou-|verne-|men-|tale |s'ac-|com-|pagne |d'ex-|cep-|tion-|nelles |consi-|déra-|tions."},
+        {3, 13,
+         u"anticonstitu-|tionnellement |et réglemen-|tairement, la |transforma-|tion gouver-|nementale "
+         u"|s'accompagne |d'exception-|nelles consi-|dérations."},
+        {3, 22,
+         u"anticonstitutionnelle-|ment et réglementaire-|ment, la transformation |gouvernementale "
+         u"s'ac-|compagne d'exception-|nelles considérations."},
+        {3, 37,
+         u"anticonstitutionnellement et réglemen-|tairement, la transformation gouverne-|mentale "
+         u"s'accompagne d'exceptionnelles |considérations."},
+    };
+    // Addresses taken as words or not, the same lines.
+    for (bool addressesAsWords : {false, true})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << "paragraph " << c.Paragraph << ", " << c.Chars << " characters"
+                                            << (addressesAsWords ? ", addresses as words" : ""));
+            Options.AddressesAsWords = addressesAsWords;
+            TPar& par = Add(paragraphs[c.Paragraph]);
+            EXPECT_EQ(host::Utf16ToUtf8(Lines(par, c.Chars)), host::Utf16ToUtf8(c.Lines));
+        }
 }

@@ -106,6 +106,35 @@ TEST_F(THyphManagerFixture, ExceptionsWinOverThePatterns)
               (std::vector<std::u16string>{u"a-b", u"com-bi-nai-son", u"crème", u"Ta-PIS"}));
 }
 
+TEST_F(THyphManagerFixture, LineFittingGetsThePatternsBreaksOfWordsAskedAgainUntilTheExceptionsChange)
+{
+    Files.Files[1036] = WritePatterns(u"fr.hyph", "\xEF\xBB\xBF"
+                                                  "1c\np1\n");
+    THyphManager manager(Files);
+    TLangHyphData& french = manager.GetLangData(1036);
+    const layout::TLangHyphData& forLayout = french;
+    auto points = [&](std::u16string_view word) {
+        TBreaks out{99}; // whatever the vector held before goes
+        forLayout.HyphenatePoints(word, out);
+        return out;
+    };
+    // Many words, each asked twice, many sharing a slot of the memory: each gets its own breaks.
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 3000; ++i) {
+            const std::u16string word =
+                u"escompte" + std::u16string(size_t(i % 7), u'e') + host::Utf8ToUtf16(std::to_string(i));
+            ASSERT_EQ(points(word), Breaks(french, word)) << host::Utf16ToUtf8(word) << " round " << round;
+        }
+    EXPECT_EQ(points(u"escompte"), (TBreaks{2, 6}));
+    EXPECT_EQ(points(u"Escompte"), (TBreaks{2, 6}));
+    EXPECT_EQ(points(u"escompté"), Breaks(french, u"escompté"));
+    // A word the user hyphenates otherwise: its new breaks at once.
+    french.SetExceptionForms({u"escomp-te"});
+    EXPECT_EQ(points(u"escompte"), (TBreaks{6}));
+    french.SetExceptionForms({});
+    EXPECT_EQ(points(u"escompte"), (TBreaks{2, 6}));
+}
+
 TEST_F(THyphManagerFixture, LanguagesShareTheDataOfTheirCheckerKey)
 {
     THyphManager manager(Files);

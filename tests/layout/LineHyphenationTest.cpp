@@ -1,5 +1,6 @@
 #include "layout/Hyphenation.h"
 
+#include "host/base/Utf.h"
 #include "host/fonts/FontMetricsSource.h"
 #include "host/locale/CaseMap.h"
 #include "layout/FontManager.h"
@@ -171,6 +172,44 @@ TEST_F(THyphenationFixture, FrenchElisionsStayOutsideTheWord)
     Par().Text(u"voici l'exemple").End();
     EXPECT_EQ(Fit(11), (TLines{u"voici l'ex-", u"emple¶"}));
     EXPECT_EQ(Hyph.French.Asked.back(), u"exemple");
+}
+
+TEST_F(THyphenationFixture, AWordTakesTheLanguageOfItsSecondCharacter)
+{
+    // Only the French table knows the words; "{xxxx}" switches to language xxxx.
+    struct TCase {
+        const char* Text;
+        int32_t Width;
+        TLines Lines;
+    };
+    const TCase cases[] = {
+        {"un bel {1033}exemple", 11, {u"un bel ", u"exemple¶"}},
+        {"un bel e{1033}xemple", 11, {u"un bel ", u"exemple¶"}},
+        {"un bel ex{1033}emple", 11, {u"un bel exem-", u"ple¶"}},
+        {"{1033}un bel {1036}exemple", 11, {u"un bel exem-", u"ple¶"}},
+        // Lines that start inside the word: its language is still that of its second character.
+        {"an{1033}ticonstitutionnellement", 6, {u"anti-", u"cons-", u"titut-", u"ion-", u"nell-", u"ement¶"}},
+        {"a{1033}nticonstitutionnellement", 6, {u"antico", u"nstitu", u"tionne", u"llemen", u"t¶"}},
+        {"anti{1033}constitutionnellement{1036} un bel exemple",
+         6,
+         {u"anti-", u"cons-", u"titut-", u"ion-", u"nell-", u"ement ", u"un bel ", u"exem-", u"ple¶"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TParBuilder b = Par();
+        const std::u16string text = host::Utf8ToUtf16(c.Text);
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == u'{') {
+                const size_t end = text.find(u'}', i);
+                b.Attr(CharAttr::Language, std::stoi(host::Utf16ToUtf8(text.substr(i + 1, end - i - 1))));
+                i = end;
+            } else {
+                b.Text(text.substr(i, 1));
+            }
+        }
+        b.End();
+        EXPECT_EQ(Fit(c.Width), c.Lines);
+    }
 }
 
 TEST_F(THyphenationFixture, EnglishPossessivesAreDropped)

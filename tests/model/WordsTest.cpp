@@ -1,9 +1,13 @@
+#include "DocTestSupport.h"
+
 #include "model/CharSets.h"
 #include "model/Words.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace model;
 
@@ -66,4 +70,51 @@ TEST(WordsTest, ASetHoldsExactlyItsMembersOnBothSidesOfTheLatinRange)
     for (const TCharSetW* known : {&SpaceChars(), &QuoteChars(), &UrlChars(), &PunctuationChars()})
         for (const char16_t c : known->Members())
             EXPECT_TRUE(known->Contains(c)) << int(c);
+}
+
+// The word at each offset with the word elided to at its end, found together, is what the two
+// look-ups find apart, the second with the apostrophes switched to delimiters.
+TEST(WordsTest, TheWordAndItsElidedPartFoundTogetherMatchTheTwoLookUps)
+{
+    TFakeOptions options;
+    TFakePlatform platform; // addresses hold "www." or "://"
+    struct TCase {
+        std::u16string Text;
+        std::vector<int32_t> Symbols;
+    };
+    const TCase cases[] = {
+        {u"l'homme d’aujourd’hui et l'indépendance.\u0002", {}},
+        {u"jusqu'au l' bout dell'arte, qu’’elle `x‘y\u0002", {}},
+        {u"voir www.exemple.fr/page, l'adresse http://l'exemple.fr ou abc’www.exemple.fr\u0002", {}},
+        {u"élève 42 symboles l'x\u0002", {3, 10, 11, 19}},
+        {u"www.a'b’www.c\u0002", {}},
+    };
+    for (bool addresses : {false, true})
+        for (bool apostrophes : {false, true})
+            for (const TCase& c : cases) {
+                options.AddressesAsWords = addresses;
+                SetApostrophesAsDelimiters(apostrophes);
+                const char16_t* text = c.Text.data();
+                const int32_t length = int32_t(c.Text.size());
+                for (int32_t offset = 0; offset < length; ++offset) {
+                    SCOPED_TRACE(testing::Message() << "offset " << offset << " of case " << (&c - cases)
+                                                    << (addresses ? ", addresses" : "")
+                                                    << (apostrophes ? ", apostrophes delimit" : ""));
+                    TTextSpan word, elided;
+                    GetWordAndElidedWordAt(text, length, offset, c.Symbols, word, elided);
+                    const TTextSpan plain = GetWordAt(text, length, offset, c.Symbols);
+                    const int32_t last = plain.Start + plain.Length - 1;
+                    SetApostrophesAsDelimiters(true);
+                    const TTextSpan expected = GetWordAt(text, length, last, c.Symbols);
+                    SetApostrophesAsDelimiters(apostrophes);
+                    EXPECT_EQ(word.Start, plain.Start);
+                    EXPECT_EQ(word.Length, plain.Length);
+                    EXPECT_EQ(elided.Start, expected.Start);
+                    EXPECT_EQ(elided.Length, expected.Length);
+                    const TTextSpan alone = GetElidedWordAt(text, length, last, c.Symbols);
+                    EXPECT_EQ(alone.Start, expected.Start);
+                    EXPECT_EQ(alone.Length, expected.Length);
+                }
+            }
+    SetApostrophesAsDelimiters(true);
 }
