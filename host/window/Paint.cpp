@@ -254,6 +254,18 @@ int32_t ReleaseDC(THwnd hwnd, TDeviceContext* dc)
     return 1;
 }
 
+int32_t ReleaseDC(THwnd hwnd, TDeviceContext* dc, const TRect& drawn)
+{
+    if (!CloseDc(dc))
+        return 0;
+    if (TWindowRecord* window = FindWindowRecord(hwnd); window && window->Widget) {
+        const TRect area = Intersect(drawn, window->ClientRect());
+        if (!area.IsEmpty())
+            BackendRefresh(*window, &area);
+    }
+    return 1;
+}
+
 void ResizeBackBuffer(TWindowRecord& window)
 {
     if (!window.Widget)
