@@ -51,7 +51,9 @@ void ApplyPostActions(TDoc& doc)
     TPostActions& pa = doc.PostActions(0);
     doc.SetStateFlag(TStateFlag::ApplyingPostActions, true);
     doc.SetStateFlag(TStateFlag::UntilPostActions, false);
-    if (doc.GetStateFlag(TStateFlag::ListsStale)) {
+    // Renumbered lists change the labels of lines that stay as they were: the view is painted whole.
+    const bool renumbering = doc.GetStateFlag(TStateFlag::ListsStale);
+    if (renumbering) {
         RenumberLists(doc);
         doc.SetStateFlag(TStateFlag::ListsStale, false);
     }
@@ -70,7 +72,7 @@ void ApplyPostActions(TDoc& doc)
         if (pa.FirstPage != TPostActions::NoPage) {
             // The lines the window shows before they move: those that come back unchanged keep
             // their pixels when the view is painted.
-            if (!editingHeaderFooter && !doc.GetStateFlag(TStateFlag::NoPostActionRepaint))
+            if (!editingHeaderFooter && !renumbering && !doc.GetStateFlag(TStateFlag::NoPostActionRepaint))
                 shown = layout::ShownLines(doc);
             const TDocPosition caret = doc.Caret;
             doc.Caret.Paragraph = std::clamp(pa.Caret.Paragraph, 0, doc.ParagraphCount() - 1);

@@ -43,8 +43,9 @@ void PlaceBoxes(const TBox& box, int32_t x, int32_t y, std::vector<TPlacedBox>& 
 {
     if (box.HasFlag(BoxFlag::HiddenCell))
         return;
-    out.push_back({&box, {x, y, x + box.PixelBounds.Right - box.PixelBounds.Left,
-                          y + box.PixelBounds.Bottom - box.PixelBounds.Top}});
+    out.push_back({&box,
+                   {x, y, x + box.PixelBounds.Right - box.PixelBounds.Left,
+                    y + box.PixelBounds.Bottom - box.PixelBounds.Top}});
     for (const TBox* child : box.Children())
         PlaceBoxes(*child, x + child->PixelBounds.Left, y + child->PixelBounds.Top, out);
 }
@@ -68,8 +69,7 @@ bool ViewKeepsLines(TDoc& doc)
     const TViewPainter& painter = ProgramViewPainter();
     if (!doc.Window() || doc.GetViewMode() != TViewMode::PageLayout || doc.IsPrintPreview() ||
         doc.IsSpotlightActive() || painter.IsSplitViewOn(doc) || painter.DialogPreview ||
-        doc.HasSelection() || !doc.SelectedShapes().empty() ||
-        doc.GetStateFlag(TStateFlag::DirectPainting) ||
+        doc.HasSelection() || !doc.SelectedShapes().empty() || doc.GetStateFlag(TStateFlag::DirectPainting) ||
         doc.GetStateFlag(TStateFlag::TextHiddenForHeaderFooter) || PaintSettings().ShowMarginLimits)
         return false;
     if (DocPaint(doc).RedrawPending || DocPaint(doc).EditedHeaderFooterPage >= 0)
@@ -94,7 +94,8 @@ TShownLines CollectShownLines(TDoc& doc)
     for (int32_t i = first; i <= last; ++i) {
         const host::TRect b = layout->Page(i)->PixelBounds;
         pages.push_back({b.Left + shown.Area.Left - shown.Scroll.X, b.Top + shown.Area.Top - shown.Scroll.Y,
-                         b.Right + shown.Area.Left - shown.Scroll.X, b.Bottom + shown.Area.Top - shown.Scroll.Y});
+                         b.Right + shown.Area.Left - shown.Scroll.X,
+                         b.Bottom + shown.Area.Top - shown.Scroll.Y});
     }
     std::vector<TPlacedBox> boxes;
     for (int32_t i = first; i <= last; ++i) {
@@ -114,7 +115,8 @@ TShownLines CollectShownLines(TDoc& doc)
         // by one) and grow with their lines: they are left out.
         for (const TPlacedBox& placed : boxes)
             if (!(placed.Box->Kind == TBoxKind::Plain && placed.Box->Role == BoxRole::Main &&
-                  placed.Box->HasFlag(BoxFlag::Flow | BoxFlag::StoryArea) && placed.Box->SeparatorHeight == 0))
+                  placed.Box->HasFlag(BoxFlag::Flow | BoxFlag::StoryArea) &&
+                  placed.Box->SeparatorHeight == 0))
                 shown.Boxes.push_back({i, uint8_t(placed.Box->Kind), uint8_t(placed.Box->Role),
                                        placed.Box->Flags, placed.Rect});
         for (const TPlacedBox& placed : boxes) {
@@ -151,7 +153,8 @@ TShownLines CollectShownLines(TDoc& doc)
                 for (const TPlacedBox& other : boxes) {
                     if (!keepable)
                         break;
-                    if (other.Box != &box && !IsAncestor(other.Box, &box) && RowsMeet(top, bottom, other.Rect))
+                    if (other.Box != &box && !IsAncestor(other.Box, &box) &&
+                        RowsMeet(top, bottom, other.Rect))
                         keepable = false;
                 }
                 one.Keepable = keepable;
@@ -177,8 +180,8 @@ bool Comparable(const TShownLines& before, const TShownLines& after)
 
 auto BoxKey(const TShownBox& box)
 {
-    return std::make_tuple(box.Page, box.Kind, box.Role, box.Flags, box.Rect.Left, box.Rect.Top, box.Rect.Right,
-                           box.Rect.Bottom);
+    return std::make_tuple(box.Page, box.Kind, box.Role, box.Flags, box.Rect.Left, box.Rect.Top,
+                           box.Rect.Right, box.Rect.Bottom);
 }
 
 auto LineKey(const TShownLine& line)
@@ -200,8 +203,8 @@ std::vector<const TItem*> Unmatched(const std::vector<TItem>& a, const std::vect
     };
     std::sort(sortedA.begin(), sortedA.end(), less);
     std::sort(sortedB.begin(), sortedB.end(), less);
-    std::set_difference(sortedA.begin(), sortedA.end(), sortedB.begin(), sortedB.end(), std::back_inserter(out),
-                        less);
+    std::set_difference(sortedA.begin(), sortedA.end(), sortedB.begin(), sortedB.end(),
+                        std::back_inserter(out), less);
     return out;
 }
 
@@ -214,7 +217,8 @@ host::TRegion ChangedRows(const TShownLines& before, const TShownLines& after)
     if (!Comparable(before, after))
         return host::TRegion(area);
     auto mark = [&](int32_t top, int32_t bottom) {
-        changed.CombineRect({area.Left, top - EdgeRows, area.Right, bottom + EdgeRows}, host::TCombineMode::Or);
+        changed.CombineRect({area.Left, top - EdgeRows, area.Right, bottom + EdgeRows},
+                            host::TCombineMode::Or);
     };
     std::vector<int32_t> pages = before.BusyPages;
     pages.insert(pages.end(), after.BusyPages.begin(), after.BusyPages.end());
@@ -240,8 +244,8 @@ host::TRegion ChangedRows(const TShownLines& before, const TShownLines& after)
     for (size_t k = 0; k < pages.size(); ++k)
         for (const auto* shown : {&before, &after})
             for (const TShownBox& box : shown->Boxes)
-                if (box.Page == pages[k] &&
-                    (k < busy ? box.Kind == uint8_t(TBoxKind::Page) : box.Role == uint8_t(BoxRole::HeaderFooter)))
+                if (box.Page == pages[k] && (k < busy ? box.Kind == uint8_t(TBoxKind::Page)
+                                                      : box.Role == uint8_t(BoxRole::HeaderFooter)))
                     mark(box.Rect.Top, box.Rect.Bottom);
     changed.CombineRect(area, host::TCombineMode::And);
     return changed;

@@ -91,8 +91,8 @@ protected:
             for (int32_t x = view.Left; x < view.Right; ++x)
                 if (shown->Row(y)[x] != whole->Row(y)[x]) {
                     std::ostringstream out;
-                    out << "pixel (" << x << ", " << y << ") " << std::hex << shown->Row(y)[x] << " instead of "
-                        << whole->Row(y)[x];
+                    out << "pixel (" << x << ", " << y << ") " << std::hex << shown->Row(y)[x]
+                        << " instead of " << whole->Row(y)[x];
                     return out.str();
                 }
         return {};
@@ -164,22 +164,29 @@ TEST_F(KeptPixelsTest, TypingThroughWrapsAndBackShowsWhatAWholeRepaintShows)
     };
     const TCase cases[] = {
         {"a paragraph in the middle of the view", {}, 3, nullptr},
-        {"a paragraph at the window's bottom edge", {}, 3,
+        {"a paragraph at the window's bottom edge",
+         {},
+         3,
          [this](model::TDoc& doc) {
              // The caret's last line a few rows above the bottom of the view.
              const model::TLine& last = *doc.Paragraph(3)->GetLine(doc.Paragraph(3)->GetLineCount() - 1);
              const layout::TBox* box = layout::TBox::From(last.Box);
-             const int32_t y = box->PixelPointToView({0, box->PixelPadding.Top}).Y + doc.TwipsToPixelsY(last.Top);
+             const int32_t y =
+                 box->PixelPointToView({0, box->PixelPadding.Top}).Y + doc.TwipsToPixelsY(last.Top);
              doc.ScrollToY(y - Form(doc).ViewHeight + 2 * last.PixelHeight());
              Pump();
          }},
-        {"a page break in the view, lines pushed to the next page", {}, 9,
+        {"a page break in the view, lines pushed to the next page",
+         {},
+         9,
          [this](model::TDoc& doc) {
              const host::TRect first = layout::DocLayout(doc).Page(0)->PixelBounds;
              doc.ScrollToY(first.Bottom - Form(doc).ViewHeight / 2);
              Pump();
          }},
-        {"red waves under words of the lines below", {}, 3,
+        {"red waves under words of the lines below",
+         {},
+         3,
          [this](model::TDoc& doc) {
              layout::PaintSettings().SpellingWaves = true;
              for (int32_t p = 4; p < 8; ++p)
@@ -187,7 +194,9 @@ TEST_F(KeptPixelsTest, TypingThroughWrapsAndBackShowsWhatAWholeRepaintShows)
              layout::ProgramViewPainter().RepaintView(doc);
              Pump();
          }},
-        {"a selection replaced by the typing", {}, 3,
+        {"a selection replaced by the typing",
+         {},
+         3,
          [this](model::TDoc&) {
              for (int i = 0; i < 6; ++i)
                  Key(host::vk::Left, host::MOD_SHIFT);
@@ -222,6 +231,21 @@ TEST_F(KeptPixelsTest, TypingInATableCellThatWrapsShowsWhatAWholeRepaintShows)
     Pump();
     ASSERT_EQ(Text(doc, 0), u"Un");
     EXPECT_GE(TypeComparing(doc, u" deux trois quatre cinq six sept huit neuf dix onze douze treize", 0), 2);
+}
+
+TEST_F(KeptPixelsTest, ANewItemOfANumberedListShowsTheNumbersBelowItRenumbered)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < 16; ++i)
+        items.push_back("\\ls1 article " + std::to_string(i));
+    model::TDoc& doc = Open(Rtf(items, NumberedListTable()));
+    CaretAtEnd(doc, 2);
+    ASSERT_EQ(DifferenceFromWholeRepaint(doc), "");
+    // A new item after the third: every number below it goes up by one.
+    editing::actions::TypeText(doc, u"\r");
+    Pump();
+    ASSERT_EQ(doc.ParagraphCount(), 17);
+    EXPECT_EQ(DifferenceFromWholeRepaint(doc), "");
 }
 
 TEST_F(KeptPixelsTest, AWrapLeavesTheRowsAboveTheEditedParagraphAsTheyWere)
