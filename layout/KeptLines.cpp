@@ -70,7 +70,8 @@ bool ViewKeepsLines(TDoc& doc)
     if (!doc.Window() || doc.GetViewMode() != TViewMode::PageLayout || doc.IsPrintPreview() ||
         doc.IsSpotlightActive() || painter.IsSplitViewOn(doc) || painter.DialogPreview ||
         doc.HasSelection() || !doc.SelectedShapes().empty() || doc.GetStateFlag(TStateFlag::DirectPainting) ||
-        doc.GetStateFlag(TStateFlag::TextHiddenForHeaderFooter) || PaintSettings().ShowMarginLimits)
+        doc.GetStateFlag(TStateFlag::TextHiddenForHeaderFooter) ||
+        doc.GetStateFlag(TStateFlag::FirstVisiblePageOnly) || PaintSettings().ShowMarginLimits)
         return false;
     if (DocPaint(doc).RedrawPending || DocPaint(doc).EditedHeaderFooterPage >= 0)
         return false;
