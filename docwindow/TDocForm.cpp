@@ -13,6 +13,7 @@
 #include "files/SaveCommands.h"
 #include "host/base/Utf.h"
 #include "host/gdi/SystemMetrics.h"
+#include "host/gdi/TRegion.h"
 #include "host/shell/Desktop.h"
 #include "host/window/Caret.h"
 #include "host/window/Input.h"
@@ -453,9 +454,12 @@ void TDocForm::PaintWindow(host::TDeviceContext* dc)
 void TDocForm::PaintMessage(TMessage& message)
 {
     if (IsReady() && HasWindow()) {
-        TRect update;
-        if (host::GetUpdateRect(Handle(), update))
-            layout::ProgramViewPainter().Invalidate(*m_doc, update);
+        // The rectangles themselves, not their bounding box: the rows an edit left in place or
+        // moved as they were lie between them.
+        host::TRegion update;
+        if (host::GetUpdateRgn(Handle(), update))
+            for (const TRect& rect : update.Rects())
+                layout::ProgramViewPainter().Invalidate(*m_doc, rect);
     }
     platform::TCommandForm::Dispatch(message);
 }

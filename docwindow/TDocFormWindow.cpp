@@ -8,6 +8,7 @@
 #include "docwindow/spelling/SpellingTools.h"
 #include "editing/EditingServices.h"
 #include "editing/Services.h"
+#include "host/gdi/TRegion.h"
 #include "host/window/Input.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Messages.h"
@@ -161,6 +162,27 @@ void TDocFormWindow::RepaintArea(const host::TRect& area)
     if (!m_form.HasWindow() || !m_form.ClipToView(rect))
         return;
     host::InvalidateRect(m_form.Handle(), &rect, false);
+    host::UpdateWindow(m_form.Handle());
+}
+
+bool TDocFormWindow::MoveRows(const host::TRect& area, int32_t dy)
+{
+    host::TRect rect = area;
+    if (!m_form.HasWindow() || !m_form.ClipToView(rect))
+        return false;
+    const host::TRect view = m_form.ViewRect;
+    return host::ScrollWindow(m_form.Handle(), 0, dy, &rect, &view);
+}
+
+void TDocFormWindow::RepaintRegion(const host::TRegion& region)
+{
+    if (!m_form.HasWindow())
+        return;
+    host::TRegion inside = region;
+    inside.CombineRect(m_form.ViewRect, host::TCombineMode::And);
+    if (inside.IsEmpty())
+        return;
+    host::InvalidateRgn(m_form.Handle(), &inside, false);
     host::UpdateWindow(m_form.Handle());
 }
 

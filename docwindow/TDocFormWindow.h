@@ -37,6 +37,8 @@ public:
     void EraseTrackingMarks() override;
     void Repaint() override;
     void RepaintArea(const host::TRect& area) override;
+    bool MoveRows(const host::TRect& area, int32_t dy) override;
+    void RepaintRegion(const host::TRegion& region) override;
     void RefreshFrame() override;
 
 private:

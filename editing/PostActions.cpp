@@ -7,6 +7,7 @@
 #include "editing/fields/FieldRegistry.h"
 #include "editing/Services.h"
 #include "editing/Undo.h"
+#include "layout/KeptLines.h"
 #include "layout/Pagination.h"
 #include "layout/ViewGeometry.h"
 #include "layout/Caret.h"
@@ -50,13 +51,16 @@ void ApplyPostActions(TDoc& doc)
     TPostActions& pa = doc.PostActions(0);
     doc.SetStateFlag(TStateFlag::ApplyingPostActions, true);
     doc.SetStateFlag(TStateFlag::UntilPostActions, false);
-    if (doc.GetStateFlag(TStateFlag::ListsStale)) {
+    // Renumbered lists change the labels of lines that stay as they were: the view is painted whole.
+    const bool renumbering = doc.GetStateFlag(TStateFlag::ListsStale);
+    if (renumbering) {
         RenumberLists(doc);
         doc.SetStateFlag(TStateFlag::ListsStale, false);
     }
     Services().Window().ClearHoverCache(doc);
     doc.SetStateFlag(TStateFlag::ProvisionalPageCount, true);
     doc.SetStateFlag(TStateFlag::DraftWidthCached, false);
+    layout::TShownLines shown;
     {
         TStateFlagScope flags(doc);
         flags.PushCleared(TStateFlag::CaretFollows);
@@ -66,6 +70,10 @@ void ApplyPostActions(TDoc& doc)
 
         const bool editingHeaderFooter = IsEditingHeaderFooter(doc);
         if (pa.FirstPage != TPostActions::NoPage) {
+            // The lines the window shows before they move: those that come back unchanged keep
+            // their pixels when the view is painted.
+            if (!editingHeaderFooter && !renumbering && !doc.GetStateFlag(TStateFlag::NoPostActionRepaint))
+                shown = layout::ShownLines(doc);
             const TDocPosition caret = doc.Caret;
             doc.Caret.Paragraph = std::clamp(pa.Caret.Paragraph, 0, doc.ParagraphCount() - 1);
             doc.Caret.Offset = pa.Caret.Offset;
@@ -157,7 +165,8 @@ void ApplyPostActions(TDoc& doc)
 
         if (!doc.GetStateFlag(TStateFlag::NoPostActionRepaint)) {
             doc.RequestSpotlightRepaint();
-            PaintView(doc, pa.RepaintRange);
+            if (!IsRangeEmpty(pa.RepaintRange) || !layout::RepaintAroundKeptLines(doc, shown))
+                PaintView(doc, pa.RepaintRange);
         }
         pa.Reset();
     }

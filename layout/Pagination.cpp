@@ -3,6 +3,7 @@
 // postponed, and the layout of the document discarded or completed.
 
 #include "layout/Pagination.h"
+#include "layout/KeptLines.h"
 
 #include "host/base/Numeric.h"
 #include "layout/Box.h"
@@ -456,6 +457,7 @@ static bool PlacedText(TPage& page)
 void Paginate(TDoc& doc, int32_t fromPage, int32_t toPage)
 {
     TCriticalChangeScope critical(doc);
+    NoteVisibleLayoutChange(doc, fromPage);
     TDocLayout& layout = DocLayout(doc);
     TDocEditingServices& editing = model::Services().Editing();
 

@@ -36,6 +36,7 @@ namespace layout {
 class TBox;
 class TPage;
 struct TSplitView;
+struct TShownLines;
 
 /// Which layers of a line a painter call draws.
 namespace PaintPass {
@@ -112,6 +113,12 @@ struct TDocPaint {
     int32_t HoveredHeading = -1;
     /// The split members, made on first use.
     std::shared_ptr<TSplitView> Split;
+    /// Counts the layouts of pages the view showed; the count when the window last showed the
+    /// whole view as laid out (its pixels follow the layout while the two are equal).
+    uint32_t VisibleLayoutChanges = 0;
+    uint32_t ShownLayoutChanges = 1;
+    /// What the window showed then.
+    std::shared_ptr<const TShownLines> Shown;
 };
 /// The document's painting state, made on first use.
 TDocPaint& DocPaint(model::TDoc& doc);

@@ -12,6 +12,7 @@
 #include "layout/Box.h"
 #include "layout/Caret.h"
 #include "layout/DocLayout.h"
+#include "layout/KeptLines.h"
 #include "layout/Painting.h"
 #include "layout/PaintOverlays.h"
 #include "layout/Pagination.h"
@@ -331,6 +332,9 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
     const bool pagesOwnBackground = !(draft || DialogPreview);
     const host::TRect background{0, 0, pageArea.Right, pageArea.Bottom};
     // Only the invalid part of the bitmap reaches the window: the fills below need go no further.
+    host::TRegion outside(pageArea);
+    outside.Combine(*paint.Invalid, host::TCombineMode::Diff);
+    const bool wholeView = !direct && !fragment && !m_keepInBitmap && outside.IsEmpty();
     const host::TRect fillLimit = direct || spotlight || m_keepInBitmap
                                       ? background
                                       : host::Intersect(background, paint.Invalid->Box());
@@ -434,8 +438,12 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
                 m_pendingWhole = true;
             }
             PaintOverlays(doc);
-            host::TDeviceContext* windowDC = window ? window->DeviceContext() : nullptr;
-            host::TDeviceContext* copyTo = m_keepInBitmap || repaintPending ? nullptr : dc ? dc : windowDC;
+            // The window's own context only when no painting context was given: taking it shows
+            // the whole window anew once it goes back.
+            host::TDeviceContext* copyTo = m_keepInBitmap || repaintPending ? nullptr
+                                           : dc                             ? dc
+                                           : window                         ? window->DeviceContext()
+                                                                            : nullptr;
             if (copyTo) {
                 if (fragment && paint.Update) {
                     const std::vector<host::TRect> rects = paint.Update->Rects();
@@ -446,6 +454,8 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
                     copyTo->BitBlt(pageArea.Left, pageArea.Top, pageArea.Width(), pageArea.Height(),
                                    bitmap.DC(), pageArea.Left, pageArea.Top, host::rop::SrcCopy);
                 }
+                if (wholeView)
+                    RememberShownLines(doc);
             }
         }
     }

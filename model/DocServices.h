@@ -23,7 +23,8 @@
 
 namespace host {
 class TDeviceContext;
-}
+class TRegion;
+} // namespace host
 
 namespace model {
 
@@ -228,6 +229,21 @@ public:
     }
     /// Repaints the rulers and the scroll bars.
     virtual void RefreshFrame() = 0;
+    /// Moves the pixels the window shows inside `area` (client pixels) by `dy` rows, as they are,
+    /// within the page area; what the move uncovers is to be painted. False when the window
+    /// cannot (the caller paints instead).
+    virtual bool MoveRows(const host::TRect& area, int32_t dy)
+    {
+        static_cast<void>(area);
+        static_cast<void>(dy);
+        return false;
+    }
+    /// Invalidates the part of the page area inside `region` (client pixels) and paints it at once.
+    virtual void RepaintRegion(const host::TRegion& region)
+    {
+        static_cast<void>(region);
+        Repaint();
+    }
 };
 
 class TDocWindowFactory {

@@ -327,6 +327,8 @@ TLinePtr AcquireLine(TPar& paragraph)
         pool.pop_back();
         line->Reset();
     }
+    static uint32_t serials = 0;
+    line->Serial = ++serials;
     if (paragraph.GetLineCount() > 0) {
         const TLine* last = paragraph.GetLine(paragraph.GetLineCount() - 1);
         line->StreamOffset = last->StreamOffset + last->StreamBytes;

@@ -83,6 +83,9 @@ public:
     uint32_t Flags = 0;
     int32_t Row = 0;
     int32_t LineNumber = 0; // shown beside the line when line numbering is on
+    /// Different for every line taken from the pool: a line found again with the same serial is
+    /// the same line, its text unchanged.
+    uint32_t Serial = 0;
     TField* LastFootnoteReference = nullptr;
     TField* LastEndnoteReference = nullptr;
     /// The x of the line's start, then the right edge of each position, layout units.

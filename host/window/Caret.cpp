@@ -43,7 +43,10 @@ void Toggle(TCaretState& c)
         return;
     TDeviceContext source(c.Shape.get());
     dc->BitBlt(c.Position.X, c.Position.Y, c.Shape->Width(), c.Shape->Height(), source, 0, 0, rop::SrcInvert);
-    ReleaseDC(c.Window, dc);
+    // Only the caret's pixels changed: the rest of the window need not show anew.
+    ReleaseDC(
+        c.Window, dc,
+        {c.Position.X, c.Position.Y, c.Position.X + c.Shape->Width(), c.Position.Y + c.Shape->Height()});
     c.Drawn = !c.Drawn;
 }
 

@@ -254,6 +254,18 @@ int32_t ReleaseDC(THwnd hwnd, TDeviceContext* dc)
     return 1;
 }
 
+int32_t ReleaseDC(THwnd hwnd, TDeviceContext* dc, const TRect& drawn)
+{
+    if (!CloseDc(dc))
+        return 0;
+    if (TWindowRecord* window = FindWindowRecord(hwnd); window && window->Widget) {
+        const TRect area = Intersect(drawn, window->ClientRect());
+        if (!area.IsEmpty())
+            BackendRefresh(*window, &area);
+    }
+    return 1;
+}
+
 void ResizeBackBuffer(TWindowRecord& window)
 {
     if (!window.Widget)
@@ -387,8 +399,16 @@ bool ScrollWindow(THwnd hwnd, int32_t dx, int32_t dy, const TRect* rect, const T
         ShowCaret(hwnd);
     if (!uncovered.IsEmpty())
         InvalidateRgn(hwnd, &uncovered, true);
-    if (TWindowRecord* w = FindWindowRecord(hwnd); w && w->Widget)
-        BackendRefresh(*w, &area);
+    // The screen shows anew where the pixels were and where they went.
+    if (TWindowRecord* w = FindWindowRecord(hwnd); w && w->Widget) {
+        const TRect moved =
+            Intersect({area.Left + dx, area.Top + dy, area.Right + dx, area.Bottom + dy}, limit);
+        TRect shown = area;
+        if (!moved.IsEmpty())
+            shown = {std::min(area.Left, moved.Left), std::min(area.Top, moved.Top),
+                     std::max(area.Right, moved.Right), std::max(area.Bottom, moved.Bottom)};
+        BackendRefresh(*w, &shown);
+    }
     return true;
 }
 

@@ -34,6 +34,8 @@ bool EndPaint(THwnd hwnd, const TPaintStruct& paint);
 /// screen's (it measures, it does not draw). Drawing shows once the context is released.
 TDeviceContext* GetDC(THwnd hwnd);
 int32_t ReleaseDC(THwnd hwnd, TDeviceContext* dc);
+/// Releases a context through which only `drawn` (client pixels) changed: only that part shows anew.
+int32_t ReleaseDC(THwnd hwnd, TDeviceContext* dc, const TRect& drawn);
 /// The window whose back buffer a device context of GetDC or BeginPaint draws on.
 THwnd WindowFromDC(const TDeviceContext* dc);
 /// Number of device contexts given out and not yet released.

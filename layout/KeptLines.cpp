@@ -1,0 +1,359 @@
+// Repainting after an edit laid pages out again, keeping the pixels of the lines that came back
+// unchanged: a line that wraps pushes the lines below it down by one line, and those are moved
+// in the window rather than painted again.
+
+#include "layout/KeptLines.h"
+
+#include "host/gdi/TRegion.h"
+#include "layout/Box.h"
+#include "layout/DocLayout.h"
+#include "layout/Painting.h"
+#include "layout/PaintOverlays.h"
+#include "layout/Services.h"
+#include "layout/ViewGeometry.h"
+#include "layout/ViewPainter.h"
+#include "model/DocServices.h"
+#include "model/TDoc.h"
+#include "model/TLine.h"
+#include "model/TPar.h"
+#include "model/TParFormat.h"
+
+#include <algorithm>
+#include <iterator>
+#include <tuple>
+#include <unordered_map>
+
+namespace layout {
+
+using namespace model;
+
+namespace {
+
+/// Rows kept at a run's ends are painted again: the painters draw a line up to 5 pixels past its
+/// band, so a neighbour's pixels may lie there.
+constexpr int32_t EdgeRows = 6;
+
+/// A box of a page and where it shows in the window.
+struct TPlacedBox {
+    const TBox* Box;
+    host::TRect Rect;
+};
+
+void PlaceBoxes(const TBox& box, int32_t x, int32_t y, std::vector<TPlacedBox>& out)
+{
+    if (box.HasFlag(BoxFlag::HiddenCell))
+        return;
+    out.push_back({&box,
+                   {x, y, x + box.PixelBounds.Right - box.PixelBounds.Left,
+                    y + box.PixelBounds.Bottom - box.PixelBounds.Top}});
+    for (const TBox* child : box.Children())
+        PlaceBoxes(*child, x + child->PixelBounds.Left, y + child->PixelBounds.Top, out);
+}
+
+bool IsAncestor(const TBox* candidate, const TBox* box)
+{
+    for (const TBox* up = box ? box->Parent : nullptr; up; up = up->Parent)
+        if (up == candidate)
+            return true;
+    return false;
+}
+
+bool RowsMeet(int32_t top, int32_t bottom, const host::TRect& rect)
+{
+    return rect.Top < bottom && top < rect.Bottom && rect.Left < rect.Right;
+}
+
+/// The view shows only laid-out lines and what lies still around them.
+bool ViewKeepsLines(TDoc& doc)
+{
+    const TViewPainter& painter = ProgramViewPainter();
+    if (!doc.Window() || doc.GetViewMode() != TViewMode::PageLayout || doc.IsPrintPreview() ||
+        doc.IsSpotlightActive() || painter.IsSplitViewOn(doc) || painter.DialogPreview ||
+        doc.HasSelection() || !doc.SelectedShapes().empty() || doc.GetStateFlag(TStateFlag::DirectPainting) ||
+        doc.GetStateFlag(TStateFlag::TextHiddenForHeaderFooter) ||
+        doc.GetStateFlag(TStateFlag::FirstVisiblePageOnly) || PaintSettings().ShowMarginLimits)
+        return false;
+    if (DocPaint(doc).RedrawPending || DocPaint(doc).EditedHeaderFooterPage >= 0)
+        return false;
+    TOverlaySource& overlays = Services().Overlays();
+    return !overlays.OverlayRanges(doc, TOverlay::FindResults) &&
+           !overlays.OverlayRanges(doc, TOverlay::WordOccurrences);
+}
+
+TShownLines CollectShownLines(TDoc& doc)
+{
+    TShownLines shown;
+    const TDocLayout* layout = FindDocLayout(doc);
+    if (!layout || !ViewKeepsLines(doc))
+        return shown;
+    shown.Area = doc.Window()->PageArea();
+    shown.PageCount = std::max(layout->PageCount(), layout->KnownPageCount);
+    shown.Scroll = doc.ScrollOrigin();
+    const int32_t first = std::max(0, FirstVisiblePage(doc));
+    const int32_t last = std::min(LastVisiblePage(doc), layout->PageCount() - 1);
+    std::vector<host::TRect> pages;
+    for (int32_t i = first; i <= last; ++i) {
+        const host::TRect b = layout->Page(i)->PixelBounds;
+        pages.push_back({b.Left + shown.Area.Left - shown.Scroll.X, b.Top + shown.Area.Top - shown.Scroll.Y,
+                         b.Right + shown.Area.Left - shown.Scroll.X,
+                         b.Bottom + shown.Area.Top - shown.Scroll.Y});
+    }
+    std::vector<TPlacedBox> boxes;
+    for (int32_t i = first; i <= last; ++i) {
+        const TPage& page = *layout->Page(i);
+        const host::TRect& rect = pages[size_t(i - first)];
+        boxes.clear();
+        PlaceBoxes(page, rect.Left, rect.Top, boxes);
+        // Shapes and tables paint around and over lines: a page with any keeps nothing.
+        const bool pageKeeps =
+            page.Shapes.empty() && std::none_of(boxes.begin(), boxes.end(), [](const TPlacedBox& placed) {
+                return placed.Box->Kind == TBoxKind::Cell || placed.Box->Kind == TBoxKind::Table ||
+                       placed.Box->HasFlag(BoxFlag::Table | BoxFlag::Cell);
+            });
+        if (!pageKeeps)
+            shown.BusyPages.push_back(i);
+        // A story's area and its flow paint nothing of their own (their lines are compared one
+        // by one) and grow with their lines: they are left out.
+        for (const TPlacedBox& placed : boxes)
+            if (!(placed.Box->Kind == TBoxKind::Plain && placed.Box->Role == BoxRole::Main &&
+                  placed.Box->HasFlag(BoxFlag::Flow | BoxFlag::StoryArea) &&
+                  placed.Box->SeparatorHeight == 0))
+                shown.Boxes.push_back({i, uint8_t(placed.Box->Kind), uint8_t(placed.Box->Role),
+                                       placed.Box->Flags, placed.Rect});
+        for (const TPlacedBox& placed : boxes) {
+            const TBox& box = *placed.Box;
+            if (!box.HasFlag(BoxFlag::Flow) || box.Role == BoxRole::HeaderFooter)
+                continue;
+            std::vector<const TLine*> lines;
+            for (const TLine* line : box.Lines)
+                if (line)
+                    lines.push_back(line);
+            const int32_t y0 = placed.Rect.Top + box.PixelPadding.Top;
+            for (size_t k = 0; k < lines.size(); ++k) {
+                const TLine& line = *lines[k];
+                TShownLine one;
+                one.Line = &line;
+                one.Serial = line.Serial;
+                one.Paragraph = line.Paragraph;
+                one.First = line.First;
+                one.Count = line.Count;
+                one.Page = i;
+                one.Box = &box;
+                one.Slot = int32_t(k);
+                one.Left = placed.Rect.Left + box.PixelPadding.Left;
+                one.Width = placed.Rect.Right - placed.Rect.Left;
+                one.Top = y0 + doc.TwipsToPixelsY(line.Top);
+                one.Bottom = one.Top + line.PixelHeight();
+                const TParFormat& format = line.Paragraph->Format();
+                one.Plain = format.BorderSet == 0 && format.Background == AutoColor &&
+                            !(line.Flags & LineFlag::DropCap);
+                bool keepable = pageKeeps && k > 0 && k + 1 < lines.size();
+                const int32_t top = one.Top - EdgeRows, bottom = one.Bottom + EdgeRows;
+                for (size_t j = 0; keepable && j < pages.size(); ++j)
+                    keepable = int32_t(j) == i - first || !RowsMeet(top, bottom, pages[j]);
+                for (const TPlacedBox& other : boxes) {
+                    if (!keepable)
+                        break;
+                    if (other.Box != &box && !IsAncestor(other.Box, &box) &&
+                        RowsMeet(top, bottom, other.Rect))
+                        keepable = false;
+                }
+                one.Keepable = keepable;
+                shown.Lines.push_back(one);
+            }
+        }
+    }
+    shown.Usable = true;
+    return shown;
+}
+
+bool SameLine(const TShownLine& a, const TShownLine& b)
+{
+    return a.Line == b.Line && a.Serial == b.Serial && a.Paragraph == b.Paragraph && a.First == b.First &&
+           a.Count == b.Count && a.Left == b.Left && a.Width == b.Width &&
+           (a.Bottom - a.Top == b.Bottom - b.Top || a.Plain);
+}
+
+bool Comparable(const TShownLines& before, const TShownLines& after)
+{
+    return before.Usable && after.Usable && before.Scroll == after.Scroll && before.Area == after.Area;
+}
+
+auto BoxKey(const TShownBox& box)
+{
+    return std::make_tuple(box.Page, box.Kind, box.Role, box.Flags, box.Rect.Left, box.Rect.Top,
+                           box.Rect.Right, box.Rect.Bottom);
+}
+
+auto LineKey(const TShownLine& line)
+{
+    return std::make_tuple(line.Line, line.Serial, line.Page, line.Left, line.Width, line.Top, line.Bottom);
+}
+
+/// The items of one list missing from the other, both sorted by `key`.
+template <typename TItem, typename TKey>
+std::vector<const TItem*> Unmatched(const std::vector<TItem>& a, const std::vector<TItem>& b, TKey key)
+{
+    std::vector<const TItem*> sortedA, sortedB, out;
+    for (const TItem& item : a)
+        sortedA.push_back(&item);
+    for (const TItem& item : b)
+        sortedB.push_back(&item);
+    auto less = [key](const TItem* x, const TItem* y) {
+        return key(*x) < key(*y);
+    };
+    std::sort(sortedA.begin(), sortedA.end(), less);
+    std::sort(sortedB.begin(), sortedB.end(), less);
+    std::set_difference(sortedA.begin(), sortedA.end(), sortedB.begin(), sortedB.end(),
+                        std::back_inserter(out), less);
+    return out;
+}
+
+} // namespace
+
+host::TRegion ChangedRows(const TShownLines& before, const TShownLines& after)
+{
+    const host::TRect& area = after.Area;
+    host::TRegion changed;
+    if (!Comparable(before, after))
+        return host::TRegion(area);
+    auto mark = [&](int32_t top, int32_t bottom) {
+        changed.CombineRect({area.Left, top - EdgeRows, area.Right, bottom + EdgeRows},
+                            host::TCombineMode::Or);
+    };
+    std::vector<int32_t> pages = before.BusyPages;
+    pages.insert(pages.end(), after.BusyPages.begin(), after.BusyPages.end());
+    const size_t busy = pages.size();
+    for (const auto* shown : {&before, &after}) {
+        const TShownLines& other = shown == &before ? after : before;
+        for (const TShownBox* box : Unmatched(shown->Boxes, other.Boxes, BoxKey)) {
+            mark(box->Rect.Top, box->Rect.Bottom);
+            pages.push_back(box->Page);
+        }
+        for (const TShownLine* line : Unmatched(shown->Lines, other.Lines, LineKey)) {
+            mark(line->Top, line->Bottom);
+            pages.push_back(line->Page);
+        }
+    }
+    // The count of pages may show in every header and footer.
+    if (before.PageCount != after.PageCount)
+        for (const TShownBox& box : after.Boxes)
+            pages.push_back(box.Page);
+    // Shapes and tables paint around their lines: their pages are painted whole. A header or
+    // footer is laid out as it is painted, from fields that may read the page's text: it is
+    // painted again wherever anything of its page changed.
+    for (size_t k = 0; k < pages.size(); ++k)
+        for (const auto* shown : {&before, &after})
+            for (const TShownBox& box : shown->Boxes)
+                if (box.Page == pages[k] && (k < busy ? box.Kind == uint8_t(TBoxKind::Page)
+                                                      : box.Role == uint8_t(BoxRole::HeaderFooter)))
+                    mark(box.Rect.Top, box.Rect.Bottom);
+    changed.CombineRect(area, host::TCombineMode::And);
+    return changed;
+}
+
+TShownLines ShownLines(TDoc& doc)
+{
+    const TDocPaint& paint = DocPaint(doc);
+    // What was remembered when the window last showed the view as laid out; nothing when the
+    // layout of what it shows changed since, or when the view now shows more than lines.
+    if (!paint.Shown || paint.VisibleLayoutChanges != paint.ShownLayoutChanges || !ViewKeepsLines(doc))
+        return {};
+    return *paint.Shown;
+}
+
+void RememberShownLines(TDoc& doc)
+{
+    TDocPaint& paint = DocPaint(doc);
+    paint.ShownLayoutChanges = paint.VisibleLayoutChanges;
+    paint.Shown = std::make_shared<TShownLines>(CollectShownLines(doc));
+}
+
+std::vector<TKeptRows> RowsToMove(const TShownLines& before, const TShownLines& after)
+{
+    std::vector<TKeptRows> runs;
+    if (!Comparable(before, after))
+        return runs;
+    std::unordered_map<const TLine*, size_t> old;
+    for (size_t i = 0; i < before.Lines.size(); ++i)
+        old.emplace(before.Lines[i].Line, i);
+    // Runs of lines found again, consecutive in their box before and after, moved alike.
+    const TShownLine* previous = nullptr;
+    const TShownLine* previousOld = nullptr;
+    for (const TShownLine& line : after.Lines) {
+        const auto found = old.find(line.Line);
+        const TShownLine* was = found == old.end() ? nullptr : &before.Lines[found->second];
+        if (!was || !line.Keepable || !was->Keepable || !SameLine(*was, line)) {
+            previous = previousOld = nullptr;
+            continue;
+        }
+        const int32_t shift = line.Top - was->Top;
+        if (previous && previous->Box == line.Box && previous->Slot + 1 == line.Slot &&
+            previousOld->Box == was->Box && previousOld->Slot + 1 == was->Slot && runs.back().Shift == shift)
+            runs.back().Bottom = was->Bottom;
+        else
+            runs.push_back({was->Top, was->Bottom, shift});
+        previous = &line;
+        previousOld = was;
+    }
+    // Moved rows keep their pixels when they moved the way most of them did (down or up): those
+    // moves can be made one after another, from the far end, without one covering rows another
+    // has still to move.
+    int64_t down = 0, up = 0;
+    for (const TKeptRows& run : runs) {
+        if (run.Shift > 0)
+            down += run.Bottom - run.Top;
+        else if (run.Shift < 0)
+            up += run.Bottom - run.Top;
+    }
+    const int32_t direction = down >= up ? 1 : -1;
+    std::vector<TKeptRows> kept;
+    const host::TRect& area = after.Area;
+    for (const TKeptRows& run : runs) {
+        if (run.Shift == 0 || run.Shift * direction < 0)
+            continue;
+        // Only rows the window shows before and after the move, less the ends.
+        const int32_t top = std::max({run.Top + EdgeRows, area.Top, area.Top - run.Shift});
+        const int32_t bottom = std::min({run.Bottom - EdgeRows, area.Bottom, area.Bottom - run.Shift});
+        if (top < bottom)
+            kept.push_back({top, bottom, run.Shift});
+    }
+    std::sort(kept.begin(), kept.end(), [direction](const TKeptRows& a, const TKeptRows& b) {
+        return direction > 0 ? a.Top > b.Top : a.Top < b.Top;
+    });
+    return kept;
+}
+
+bool RepaintAroundKeptLines(TDoc& doc, const TShownLines& before)
+{
+    TDocWindow* window = doc.Window();
+    if (!window || !before.Usable)
+        return false;
+    const TShownLines after = CollectShownLines(doc);
+    if (!Comparable(before, after))
+        return false;
+    host::TRegion repaint = ChangedRows(before, after);
+    const host::TRect& area = after.Area;
+    for (const TKeptRows& rows : RowsToMove(before, after)) {
+        // A move that fails leaves pixels out of place: the caller paints the whole view.
+        if (!window->MoveRows({area.Left, rows.Top, area.Right, rows.Bottom}, rows.Shift))
+            return false;
+        repaint.CombineRect({area.Left, rows.Top + rows.Shift, area.Right, rows.Bottom + rows.Shift},
+                            host::TCombineMode::Diff);
+    }
+    if (!repaint.IsEmpty())
+        window->RepaintRegion(repaint);
+    TDocPaint& paint = DocPaint(doc);
+    paint.ShownLayoutChanges = paint.VisibleLayoutChanges;
+    paint.Shown = std::make_shared<TShownLines>(after);
+    return true;
+}
+
+void NoteVisibleLayoutChange(TDoc& doc, int32_t fromPage)
+{
+    TDocPaint& paint = DocPaint(doc);
+    if (!doc.Window() || fromPage <= LastVisiblePage(doc))
+        ++paint.VisibleLayoutChanges;
+}
+
+} // namespace layout

@@ -1,0 +1,275 @@
+// After typing that wraps or unwraps a line, the window keeps the pixels of what did not change
+// and moves the lines pushed down or pulled up: what it shows must equal the whole view painted
+// anew, key after key.
+
+#include "DocWindowTestSupport.h"
+
+#include "editing/Actions.h"
+#include "editing/Insertion.h"
+#include "host/gdi/GdiObjects.h"
+#include "host/gdi/TDeviceContext.h"
+#include "host/gdi/TDibSection.h"
+#include "host/window/Caret.h"
+#include "host/window/Input.h"
+#include "host/window/MessageQueue.h"
+#include "host/window/Paint.h"
+#include "layout/Box.h"
+#include "layout/DocLayout.h"
+#include "layout/Painting.h"
+#include "layout/ViewPainter.h"
+#include "layout/FontManager.h"
+#include "model/DocServices.h"
+#include "model/Services.h"
+#include "model/TDoc.h"
+#include "model/TLine.h"
+#include "model/TPar.h"
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace dwtest {
+namespace {
+
+class KeptPixelsTest : public TDocWindowTest {
+protected:
+    void TearDown() override
+    {
+        layout::PaintSettings().SpellingWaves = false;
+        TDocWindowTest::TearDown();
+    }
+
+    /// Paragraphs of three or four lines each.
+    static std::vector<std::string> Paragraphs(int count)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < count; ++i) {
+            std::string text;
+            for (int w = 0; w < 40 + i % 7; ++w)
+                text += (w % 5 == 0 ? "maison " : w % 3 == 0 ? "le " : "jardin ") + std::to_string(i) + " ";
+            out.push_back(text);
+        }
+        return out;
+    }
+
+    /// Puts the caret at the end of a paragraph's text and shows it.
+    void CaretAtEnd(model::TDoc& doc, int32_t paragraph)
+    {
+        doc.ClearSelection(1);
+        doc.Caret = {paragraph, doc.ParagraphLength(paragraph) - 1, 0, 0};
+        model::Services().View().EnsureLayoutAtCaret(doc);
+        Form(doc).UpdateCaret();
+        Pump();
+    }
+
+    /// The window's pixels as shown, the caret left out.
+    std::unique_ptr<host::TDibSection> Shown(model::TDoc& doc)
+    {
+        const host::THwnd hwnd = Form(doc).Handle();
+        const bool hidden = host::HideCaret(hwnd);
+        auto image = host::GrabWindow(hwnd);
+        if (hidden)
+            host::ShowCaret(hwnd);
+        return image;
+    }
+
+    /// Empty when the window's view shows what the whole view painted anew shows; else where it
+    /// differs. (The scroll bars and rulers around it follow at idle time.)
+    std::string DifferenceFromWholeRepaint(model::TDoc& doc)
+    {
+        Pump();
+        const auto shown = Shown(doc);
+        layout::ProgramViewPainter().RepaintView(doc);
+        Pump();
+        const auto whole = Shown(doc);
+        const host::TRect view = Form(doc).ViewRect;
+        if (!shown || !whole || shown->Width() < view.Right || shown->Height() < view.Bottom ||
+            whole->Width() < view.Right || whole->Height() < view.Bottom)
+            return "no image";
+        for (int32_t y = view.Top; y < view.Bottom; ++y)
+            for (int32_t x = view.Left; x < view.Right; ++x)
+                if (shown->Row(y)[x] != whole->Row(y)[x]) {
+                    std::ostringstream out;
+                    out << "pixel (" << x << ", " << y << ") " << std::hex << shown->Row(y)[x]
+                        << " instead of " << whole->Row(y)[x];
+                    return out.str();
+                }
+        return {};
+    }
+
+    /// Types the text key by key, each key's result (with `everyKey` false, only those of the keys
+    /// that change the paragraph's count of lines and of the key after) compared with the whole
+    /// view painted anew; returns how many keys changed the count of lines.
+    int TypeComparing(model::TDoc& doc, std::u16string_view text, int32_t paragraph, bool everyKey = true)
+    {
+        int wraps = 0;
+        bool wrapped = false;
+        for (char16_t c : text) {
+            const int32_t lines = doc.Paragraph(paragraph)->GetLineCount();
+            Type(std::u16string(1, c));
+            const bool wrapsNow = doc.Paragraph(paragraph)->GetLineCount() != lines;
+            wraps += wrapsNow;
+            if (!everyKey && !wrapsNow && !wrapped)
+                continue;
+            wrapped = wrapsNow;
+            const std::string difference = DifferenceFromWholeRepaint(doc);
+            if (!difference.empty()) {
+                ADD_FAILURE() << "after typing '" << char(c) << "': " << difference;
+                return wraps;
+            }
+        }
+        return wraps;
+    }
+
+    /// The character before the caret deleted `count` times as the Backspace key's command deletes
+    /// it, with the same comparison; returns the deletions that changed the paragraph's count of
+    /// lines.
+    int BackspaceComparing(model::TDoc& doc, int count, int32_t paragraph, bool everyKey = true)
+    {
+        int unwraps = 0;
+        bool unwrapped = false;
+        for (int i = 0; i < count; ++i) {
+            const int32_t lines = doc.Paragraph(paragraph)->GetLineCount();
+            model::TDocRange range{doc.Caret, doc.Caret};
+            --range.Start.Offset;
+            editing::actions::DeleteRange(doc, range, editing::DeleteFlag::BackspaceKey);
+            Pump();
+            const bool unwrapsNow = doc.Paragraph(paragraph)->GetLineCount() != lines;
+            unwraps += unwrapsNow;
+            if (!everyKey && !unwrapsNow && !unwrapped)
+                continue;
+            unwrapped = unwrapsNow;
+            const std::string difference = DifferenceFromWholeRepaint(doc);
+            if (!difference.empty()) {
+                ADD_FAILURE() << "after Backspace " << i + 1 << ": " << difference;
+                return unwraps;
+            }
+        }
+        return unwraps;
+    }
+};
+
+const std::u16string Typed = u"une phrase de plus dans le jardin de la maison, puis encore une autre phrase "
+                             u"qui passe la ligne suivante et la suivante encore ";
+
+TEST_F(KeptPixelsTest, TypingThroughWrapsAndBackShowsWhatAWholeRepaintShows)
+{
+    struct TCase {
+        const char* Name;
+        std::string Extra;
+        int32_t Paragraph;
+        /// Sets the view up once the caret is placed.
+        std::function<void(model::TDoc&)> Prepare;
+    };
+    const TCase cases[] = {
+        {"a paragraph in the middle of the view", {}, 3, nullptr},
+        {"a paragraph at the window's bottom edge",
+         {},
+         3,
+         [this](model::TDoc& doc) {
+             // The caret's last line a few rows above the bottom of the view.
+             const model::TLine& last = *doc.Paragraph(3)->GetLine(doc.Paragraph(3)->GetLineCount() - 1);
+             const layout::TBox* box = layout::TBox::From(last.Box);
+             const int32_t y =
+                 box->PixelPointToView({0, box->PixelPadding.Top}).Y + doc.TwipsToPixelsY(last.Top);
+             doc.ScrollToY(y - Form(doc).ViewHeight + 2 * last.PixelHeight());
+             Pump();
+         }},
+        {"a page break in the view, lines pushed to the next page",
+         {},
+         9,
+         [this](model::TDoc& doc) {
+             const host::TRect first = layout::DocLayout(doc).Page(0)->PixelBounds;
+             doc.ScrollToY(first.Bottom - Form(doc).ViewHeight / 2);
+             Pump();
+         }},
+        {"red waves under words of the lines below",
+         {},
+         3,
+         [this](model::TDoc& doc) {
+             layout::PaintSettings().SpellingWaves = true;
+             for (int32_t p = 4; p < 8; ++p)
+                 doc.Paragraph(p)->AddSpellMark(7, 13, 0);
+             layout::ProgramViewPainter().RepaintView(doc);
+             Pump();
+         }},
+        {"a selection replaced by the typing",
+         {},
+         3,
+         [this](model::TDoc&) {
+             for (int i = 0; i < 6; ++i)
+                 Key(host::vk::Left, host::MOD_SHIFT);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc& doc = Open(Rtf(Paragraphs(24), c.Extra));
+        CaretAtEnd(doc, c.Paragraph);
+        if (c.Prepare)
+            c.Prepare(doc);
+        ASSERT_EQ(DifferenceFromWholeRepaint(doc), "");
+        // Every key in the first case; in the others the keys that wrap or unwrap and the next.
+        const bool everyKey = &c == &cases[0];
+        EXPECT_GE(TypeComparing(doc, Typed, c.Paragraph, everyKey), 2);
+        EXPECT_GE(BackspaceComparing(doc, int(Typed.size()), c.Paragraph, everyKey), 2);
+        layout::PaintSettings().SpellingWaves = false;
+    }
+}
+
+TEST_F(KeptPixelsTest, TypingInATableCellThatWrapsShowsWhatAWholeRepaintShows)
+{
+    const std::string table =
+        "\\trowd\\trleft0\\cellx3000\\cellx9000\\pard\\intbl Un\\cell Deux mots\\cell\\row\\pard ";
+    std::vector<std::string> paragraphs = Paragraphs(10);
+    paragraphs[0] = table + paragraphs[0];
+    model::TDoc& doc = Open(Rtf(paragraphs));
+    // The first cell's text: "Un".
+    doc.ClearSelection(1);
+    doc.Caret = {0, 2, 0, 0};
+    Form(doc).UpdateCaret();
+    Pump();
+    ASSERT_EQ(Text(doc, 0), u"Un");
+    EXPECT_GE(TypeComparing(doc, u" deux trois quatre cinq six sept huit neuf dix onze douze treize", 0), 2);
+}
+
+TEST_F(KeptPixelsTest, ANewItemOfANumberedListShowsTheNumbersBelowItRenumbered)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < 16; ++i)
+        items.push_back("\\ls1 article " + std::to_string(i));
+    model::TDoc& doc = Open(Rtf(items, NumberedListTable()));
+    CaretAtEnd(doc, 2);
+    ASSERT_EQ(DifferenceFromWholeRepaint(doc), "");
+    // A new item after the third: every number below it goes up by one.
+    editing::actions::TypeText(doc, u"\r");
+    Pump();
+    ASSERT_EQ(doc.ParagraphCount(), 17);
+    EXPECT_EQ(DifferenceFromWholeRepaint(doc), "");
+}
+
+TEST_F(KeptPixelsTest, AWrapLeavesTheRowsAboveTheEditedParagraphAsTheyWere)
+{
+    model::TDoc& doc = Open(Rtf(Paragraphs(24)));
+    CaretAtEnd(doc, 3);
+    ASSERT_EQ(DifferenceFromWholeRepaint(doc), "");
+    // A mark the painter would not draw, in the gap beside the page's first line: it stays as
+    // long as those rows are not painted again.
+    docwindow::TDocForm& form = Form(doc);
+    const host::TPoint mark{form.ViewRect.Left + 2, PointOf(doc, 0, 0).Y};
+    host::TDeviceContext* dc = host::GetDC(form.Handle());
+    const host::TGdiBrush brush{0x00FF00, false};
+    dc->FillRect({mark.X, mark.Y, mark.X + 3, mark.Y + 3}, &brush);
+    host::ReleaseDC(form.Handle(), dc);
+    const int32_t lines = doc.Paragraph(3)->GetLineCount();
+    for (char16_t c : Typed) {
+        Type(std::u16string(1, c));
+        if (doc.Paragraph(3)->GetLineCount() != lines)
+            break;
+    }
+    ASSERT_NE(doc.Paragraph(3)->GetLineCount(), lines);
+    EXPECT_EQ(Shown(doc)->Row(mark.Y + 1)[mark.X + 1] & 0xFFFFFF, 0x00FF00u);
+}
+
+} // namespace
+} // namespace dwtest
