@@ -1,13 +1,17 @@
 // Reads any bytes as a GIF picture, decodes every frame and writes it back; a bad picture must be
-// an error, never a crash.
+// an error, never a crash. Pictures are held to the fuzz runs' budget: a frame of a screen of no
+// size is shown whole, and a few bytes can claim one of the full 67 million pixels.
 
 #include "graphics/GifImage.h"
+#include "fuzz/GraphicsFuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const bool ready = (corvalen_fuzz::InitGraphicsFuzzing(), true);
+    (void)ready;
     graphics::TGIFImage gif;
     if (!gif.LoadFromBytes(data, size))
         return 0;
