@@ -464,9 +464,11 @@ static bool TakeFileFacts(TLoadContext& context)
     if (!restoring)
         doc.FileName = fileName;
     doc.Settings.FileSize = context.Window.FileSize();
-    const bool removable = host::DriveTypeOf(host::Utf16ToUtf8(fileName)) == host::TDriveType::Removable;
+    // The drive is asked last: finding it reads the system's list of mounts, for nothing when the
+    // document is read-only (as every file of a batch conversion is).
     const bool keepHandle = !doc.GetStateFlag(TStateFlag::ReadOnly) &&
-                            !doc.GetStateFlag(TStateFlag::OpenedFromCopy) && !removable && !restoring;
+                            !doc.GetStateFlag(TStateFlag::OpenedFromCopy) && !restoring &&
+                            host::DriveTypeOf(host::Utf16ToUtf8(fileName)) != host::TDriveType::Removable;
     if (doc.GetStateFlag(TStateFlag::OpenedFromCopy) || restoring)
         doc.Settings.FileSize = 0;
     if (doc.Settings.StoredDateTime == 0) {
