@@ -16,8 +16,9 @@ constexpr size_t HistoryLength = 8;
 
 } // namespace languages_detail
 
-void TLangManager::Load()
+static std::vector<std::pair<std::u16string, uint32_t>> NameLanguages()
 {
+    std::vector<std::pair<std::u16string, uint32_t>> languages;
     size_t count = 0;
     const host::TLanguageInfo* table = host::LanguageTable(&count);
     bool latin = false;
@@ -27,22 +28,25 @@ void TLangManager::Load()
             id == languages_detail::LatinId ? u"Latin" : host::LanguageDisplayName(uint16_t(id));
         latin = latin || id == languages_detail::LatinId;
         if (!name.empty())
-            m_languages.emplace_back(std::move(name), id);
+            languages.emplace_back(std::move(name), id);
     }
     if (!latin)
-        m_languages.emplace_back(u"Latin", languages_detail::LatinId);
-    std::stable_sort(m_languages.begin(), m_languages.end(), [](const auto& a, const auto& b) {
+        languages.emplace_back(u"Latin", languages_detail::LatinId);
+    std::stable_sort(languages.begin(), languages.end(), [](const auto& a, const auto& b) {
         return host::CompareLocaleText(a.first, b.first, host::TCaseRule::Ignore) < 0;
     });
+    return languages;
+}
+
+const std::vector<std::pair<std::u16string, uint32_t>>& TLangManager::Languages() const
+{
+    static const std::vector<std::pair<std::u16string, uint32_t>> languages = NameLanguages();
+    return languages;
 }
 
 TLangManager& GetLangManager()
 {
-    static TLangManager* manager = [] {
-        auto* m = new TLangManager;
-        m->Load();
-        return m;
-    }();
+    static TLangManager* manager = new TLangManager;
     return *manager;
 }
 
@@ -94,7 +98,7 @@ void TLangManager::FillLanguageList(std::vector<std::pair<std::u16string, uint32
         list.emplace_back(LanguageName(id), id);
     if (withNone)
         list.emplace_back(LanguageName(NoLanguage), NoLanguage);
-    list.insert(list.end(), m_languages.begin(), m_languages.end());
+    list.insert(list.end(), Languages().begin(), Languages().end());
     if (extra != UnsetLanguage && extra != 0 &&
         std::none_of(list.begin(), list.end(), [extra](const auto& entry) { return entry.second == extra; }))
         list.emplace_back(LanguageName(extra), extra);

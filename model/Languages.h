@@ -19,8 +19,9 @@ constexpr uint32_t UnsetLanguage = 0x80000000u;
 /// The names of the known languages and the recently used ones.
 class TLangManager {
 public:
-    /// The known languages, sorted by name (case ignored): name and id.
-    const std::vector<std::pair<std::u16string, uint32_t>>& Languages() const { return m_languages; }
+    /// The known languages, sorted by name (case ignored): name and id. Named on first use: naming
+    /// them all takes a noticeable part of a start, which a batch worker never needs.
+    const std::vector<std::pair<std::u16string, uint32_t>>& Languages() const;
     /// The recently used languages, most recent first, at most 8, never 1024.
     const std::vector<uint32_t>& History() const { return m_history; }
 
@@ -43,13 +44,10 @@ public:
     static int LanguageSwitchSet(uint32_t primaryLanguage);
 
 private:
-    friend TLangManager& GetLangManager();
-    void Load();
-    std::vector<std::pair<std::u16string, uint32_t>> m_languages;
     std::vector<uint32_t> m_history;
 };
 
-/// The process's language manager, made and loaded on first use.
+/// The process's language manager, made on first use.
 TLangManager& GetLangManager();
 
 /// "<aucune>" for no language; the name of a known id; else
