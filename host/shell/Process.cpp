@@ -14,16 +14,31 @@ extern char** environ;
 
 namespace host {
 
-int RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments, int timeoutMs)
+// The program's name first, then its arguments, as a child's argument vector holds them.
+static std::vector<std::string> ArgumentList(const std::string& program,
+                                             const std::vector<std::string>& arguments)
 {
     std::vector<std::string> owned;
     owned.reserve(arguments.size() + 1);
     owned.push_back(program);
     owned.insert(owned.end(), arguments.begin(), arguments.end());
+    return owned;
+}
+
+// The vector posix_spawn takes, ended by a null pointer; it points into `owned`.
+static std::vector<char*> ArgumentPointers(std::vector<std::string>& owned)
+{
     std::vector<char*> argv;
     for (std::string& argument : owned)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    return argv;
+}
+
+int RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments, int timeoutMs)
+{
+    std::vector<std::string> owned = ArgumentList(program, arguments);
+    std::vector<char*> argv = ArgumentPointers(owned);
     pid_t child = 0;
     if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
         return -1;
@@ -50,14 +65,8 @@ bool TChildProcess::Start(const std::string& program, const std::vector<std::str
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
-    std::vector<std::string> owned;
-    owned.reserve(arguments.size() + 1);
-    owned.push_back(program);
-    owned.insert(owned.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : owned)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> owned = ArgumentList(program, arguments);
+    std::vector<char*> argv = ArgumentPointers(owned);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // dup2 clears close-on-exec on the copy, so only descriptor 0 reaches the child.
