@@ -271,6 +271,16 @@ std::u16string WithExtension(std::u16string name, std::u16string_view extension)
     return name + std::u16string(extension);
 }
 
+bool AskEncryptionKeyForSaving(TDoc& doc)
+{
+    host::TSecret password;
+    if (!Services().Dialogs().AskPasswordForSaving(doc, password))
+        return false;
+    GetEncryptionManager().EncipherForMemory(password.View(), doc.EncryptionKey);
+    password.Clear();
+    return true;
+}
+
 bool RefusedAsOpenElsewhere(const TDoc& doc, const std::u16string& name)
 {
     const TDoc* other = model::Services().Shell().FindOpenDocument(name);
@@ -361,15 +371,10 @@ CommandResult SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool with
         return CommandResult::Cancelled;
     host::TSecret oldPassword;
     (void)oldPassword.Assign(doc.EncryptionKey.View());
-    if (format == DocFormat::EncryptedRtf && withDialog) {
-        host::TSecret password;
-        if (!Services().Dialogs().AskPasswordForSaving(doc, password)) {
-            doc.PlainTextEncoding = oldEncoding;
-            doc.PlainTextOption = oldLineEnds;
-            return CommandResult::Cancelled;
-        }
-        GetEncryptionManager().EncipherForMemory(password.View(), doc.EncryptionKey);
-        password.Clear();
+    if (format == DocFormat::EncryptedRtf && withDialog && !AskEncryptionKeyForSaving(doc)) {
+        doc.PlainTextEncoding = oldEncoding;
+        doc.PlainTextOption = oldLineEnds;
+        return CommandResult::Cancelled;
     }
     // The target is written whole or not at all: after a failure an existing
     // file of that name is as it was.
@@ -456,10 +461,7 @@ static CommandResult WriteCopyFromDialog(TDoc& doc, const std::u16string& title,
     doc.FormatCode = request.Format;
     bool ready = true;
     if (request.Format == DocFormat::EncryptedRtf) {
-        host::TSecret password;
-        ready = Services().Dialogs().AskPasswordForSaving(doc, password);
-        if (ready)
-            GetEncryptionManager().EncipherForMemory(password.View(), doc.EncryptionKey);
+        ready = AskEncryptionKeyForSaving(doc);
     } else if (request.Format >= DocFormat::PlainText && request.Format < DocFormat::Detect) {
         int32_t encoding = doc.PlainTextEncoding;
         uint8_t lineEnds = doc.PlainTextOption;

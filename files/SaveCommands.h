@@ -48,6 +48,10 @@ void ReleaseRecoveryFile(model::TDoc& doc, bool keepFile = false);
 /// under one name, and the answer is true.
 bool RefusedAsOpenElsewhere(const model::TDoc& doc, const std::u16string& name);
 
+/// Asks the password of a save in the encrypted format and keeps its key in the document; false
+/// when the user cancels.
+bool AskEncryptionKeyForSaving(model::TDoc& doc);
+
 /// Remembers the identity of the document's file (device, inode, size, time)
 /// after a load or a save; Save asks before it writes over a file that another
 /// program changed since.

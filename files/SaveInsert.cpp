@@ -1,6 +1,5 @@
 #include "files/SaveSelection.h"
 
-#include "files/Encryption.h"
 #include "files/Save.h"
 #include "files/SaveCommands.h"
 #include "files/Services.h"
@@ -158,13 +157,8 @@ static CommandResult SaveTextInsert(TDoc& doc, const std::u16string& inserts)
             memory.TextSubfolder = InsertSubfolderOf(inserts, request.FileName);
             continue;
         }
-        if (request.Format == DocFormat::EncryptedRtf) {
-            host::TSecret password;
-            if (!Services().Dialogs().AskPasswordForSaving(doc, password))
-                break;
-            GetEncryptionManager().EncipherForMemory(password.View(), doc.EncryptionKey);
-            password.Clear();
-        }
+        if (request.Format == DocFormat::EncryptedRtf && !AskEncryptionKeyForSaving(doc))
+            break;
         if (SaveSelectionToFile(doc, request.FileName, request.Format)) {
             Services().Shell().PlaySoundEvent(TSoundId::SaveDocument);
             memory.LastPath = request.FileName;

@@ -1,6 +1,6 @@
 #include "files/SaveSelectionCommand.h"
 
-#include "files/Encryption.h"
+#include "files/SaveCommands.h"
 #include "files/Save.h"
 #include "files/SaveSelection.h"
 #include "files/Services.h"
@@ -65,13 +65,8 @@ CommandResult SaveSelectionCommand(TDoc& doc)
             request.FileName = WithExtension(request.FileName, DocumentExtension(request.Format));
             continue;
         }
-        if (request.Format == DocFormat::EncryptedRtf) {
-            host::TSecret password;
-            if (!Services().Dialogs().AskPasswordForSaving(doc, password))
-                break;
-            GetEncryptionManager().EncipherForMemory(password.View(), doc.EncryptionKey);
-            password.Clear();
-        }
+        if (request.Format == DocFormat::EncryptedRtf && !AskEncryptionKeyForSaving(doc))
+            break;
         doc.NormaliseFragment(doc.Selection());
         doc.Properties.Title = SelectionTitle(doc, oldProperties.Title);
         if (!Services().Dialogs().AskSelectionProperties(doc))
