@@ -187,6 +187,8 @@ std::function<void(TAutocorrectForm& form)>& AutocorrectPopupRunner()
         // Centred on the main window along its bottom edge, above the status bar, away from the
         // text being corrected.
         platform::Services().ShellHooks().PlaceFloatingForm(form, 1);
+        // A modal form is centred on the screen as it shows unless it keeps the place it was given.
+        form.SetKeepPosition(true);
         form.StartTimer(BlinkTimer, BlinkMs);
         (void)form.ShowModal();
         form.StopTimer(BlinkTimer);
