@@ -171,7 +171,7 @@ bool TDocFormWindow::MoveRows(const host::TRect& area, int32_t dy)
     if (!m_form.HasWindow() || !m_form.ClipToView(rect))
         return false;
     const host::TRect view = m_form.ViewRect;
-    return host::ScrollWindow(m_form.Handle(), 0, dy, &rect, &view);
+    return host::ScrollWindow(m_form.Handle(), 0, dy, &rect, &view, false);
 }
 
 void TDocFormWindow::RepaintRegion(const host::TRegion& region)

@@ -392,7 +392,8 @@ void TInsDelOperation::InsertWithin()
     MakePosition(p, Start.Offset + positions, End);
     if (wraps)
         par.SetFlag(ParFlag::WrapsShapes);
-    m_doc.RelayoutParagraph(p);
+    const TTextChange change{Start.Offset, 0, positions};
+    m_doc.RelayoutParagraph(p, &change);
     Run.Clear();
     AfterChange(p, false);
 }
@@ -427,9 +428,10 @@ void TInsDelOperation::RemoveWithin()
     if (!restore.IsEmpty())
         (void)par.InsertContent(r - removed, restore.Data(), restore.Size());
 
-    if (!breakEnd && !par.HasAutoNoteNumber())
-        m_doc.RelayoutParagraph(p);
-    else {
+    if (!breakEnd && !par.HasAutoNoteNumber()) {
+        const TTextChange change{Start.Offset, End.Offset - Start.Offset, 0};
+        m_doc.RelayoutParagraph(p, &change);
+    } else {
         InvalidateFromParagraph(m_doc, p);
         par.ResetLayout(false, 0);
         par.ClearFlag(ParFlag::Normalised);

@@ -98,12 +98,13 @@ void PlaceCaret(TDoc& doc)
 
 void PaintView(TDoc& doc, const TDocRange& range)
 {
-    // A range is left only by paragraphs fitted again in their lines' places: the band of
-    // their lines is all that changed.
+    // A range names lines fitted again in their places, or whose marks changed: the band of
+    // those lines is all that changed.
     if (IsRangeEmpty(range))
         layout::ProgramViewPainter().RepaintView(doc);
     else
-        layout::ProgramViewPainter().RepaintParagraphs(doc, range.Start.Paragraph, range.End.Paragraph);
+        layout::ProgramViewPainter().RepaintParagraphs(doc, range.Start.Paragraph, range.End.Paragraph,
+                                                       range.Start.Offset, range.End.Offset);
 }
 
 void ScheduleRedraw(TDoc& doc, int32_t delay)

@@ -40,6 +40,14 @@ static void ClampPostActionCaret(TDoc& doc)
     doc.Caret.Offset = std::min(doc.Caret.Offset, std::max(0, doc.ParagraphLength(p) - 1));
 }
 
+/// The one paragraph whose text the action changed, and where, when that is all it changed.
+static layout::TEditedLines EditedLines(TDoc& doc, const TEditedText& edited)
+{
+    if (edited.Paragraph < 0 || edited.Paragraph >= doc.ParagraphCount())
+        return {};
+    return {doc.Paragraph(edited.Paragraph), edited.From, edited.OldEnd, edited.NewEnd};
+}
+
 int32_t LastPageToPaginate(TDoc& doc, int32_t firstPage)
 {
     const int32_t last = std::max(firstPage, layout::LastVisiblePage(doc));
@@ -60,7 +68,9 @@ void ApplyPostActions(TDoc& doc)
     Services().Window().ClearHoverCache(doc);
     doc.SetStateFlag(TStateFlag::ProvisionalPageCount, true);
     doc.SetStateFlag(TStateFlag::DraftWidthCached, false);
+    const host::TPoint origin = doc.ScrollOrigin();
     layout::TShownLines shown;
+    bool keepLines = false, paginated = false;
     {
         TStateFlagScope flags(doc);
         flags.PushCleared(TStateFlag::CaretFollows);
@@ -69,11 +79,15 @@ void ApplyPostActions(TDoc& doc)
         flags.Push(TStateFlag::NoArrangement);
 
         const bool editingHeaderFooter = IsEditingHeaderFooter(doc);
-        if (pa.FirstPage != TPostActions::NoPage) {
-            // The lines the window shows before they move: those that come back unchanged keep
-            // their pixels when the view is painted.
-            if (!editingHeaderFooter && !renumbering && !doc.GetStateFlag(TStateFlag::NoPostActionRepaint))
-                shown = layout::ShownLines(doc);
+        // The lines the window shows before they move or are fitted again: those that come back
+        // unchanged keep their pixels when the view is painted.
+        keepLines = (pa.FirstPage != TPostActions::NoPage || !IsRangeEmpty(pa.RepaintRange)) &&
+                    !editingHeaderFooter && !renumbering &&
+                    !doc.GetStateFlag(TStateFlag::NoPostActionRepaint);
+        if (keepLines)
+            shown = layout::ShownLines(doc);
+        paginated = pa.FirstPage != TPostActions::NoPage;
+        if (paginated) {
             const TDocPosition caret = doc.Caret;
             doc.Caret.Paragraph = std::clamp(pa.Caret.Paragraph, 0, doc.ParagraphCount() - 1);
             doc.Caret.Offset = pa.Caret.Offset;
@@ -163,9 +177,15 @@ void ApplyPostActions(TDoc& doc)
             }
         }
 
+        // The view scrolled above without painting: none of what the window shows is in place.
+        if (!(doc.ScrollOrigin() == origin))
+            ClearRange(pa.RepaintRange);
         if (!doc.GetStateFlag(TStateFlag::NoPostActionRepaint)) {
             doc.RequestSpotlightRepaint();
-            if (!IsRangeEmpty(pa.RepaintRange) || !layout::RepaintAroundKeptLines(doc, shown))
+            // A paragraph fitted again in its lines' places leaves its band to paint (a range),
+            // unless its lines are compared; a range cleared since asks for the whole view.
+            const bool compare = keepLines && (paginated || !IsRangeEmpty(pa.RepaintRange));
+            if (!compare || !layout::RepaintAroundKeptLines(doc, shown, EditedLines(doc, pa.EditedText)))
                 PaintView(doc, pa.RepaintRange);
         }
         pa.Reset();
@@ -181,6 +201,8 @@ void ApplyPostActions(TDoc& doc)
 
 void InvalidateFromParagraph(TDoc& doc, int32_t paragraph)
 {
+    // Whatever calls for the layout again changed more than the text its edit names.
+    doc.CurrentPostActions().EditedText.Add(paragraph, nullptr);
     if (doc.GetStateFlag(TStateFlag::NoReformatMarking) || paragraph < 0 || paragraph >= doc.ParagraphCount())
         return;
     TPostActions& pa = doc.CurrentPostActions();

@@ -29,6 +29,7 @@ void TNullOperation::Undo()
     TPostActions& post = m_doc.CurrentPostActions();
     post.FirstPage = m_page;
     ClearRange(post.RepaintRange);
+    post.EditedText.Add(-1, nullptr);
 }
 
 void TDeactivate_OvertypeMulSelection_Operation::Undo()
@@ -71,6 +72,7 @@ void TChangePageParamsOperation::Undo()
     TPostActions& post = m_doc.CurrentPostActions();
     post.FirstPage = 0;
     post.Selection->Assign(m_doc.Selection());
+    post.EditedText.Add(-1, nullptr);
 }
 
 void TFormatParsOperation::Undo()
@@ -279,7 +281,8 @@ void TFastReplaceTextOperation::Undo()
         (void)par.InsertContent(at, bytes, CharBytes);
         m_text[i] = old;
     }
-    m_doc.RelayoutParagraph(m_paragraph);
+    const TTextChange change{m_offset, int32_t(m_text.size()), int32_t(m_text.size())};
+    m_doc.RelayoutParagraph(m_paragraph, &change);
 }
 
 void TFastReplaceTextOperation2::Undo()
@@ -297,7 +300,8 @@ void TFastReplaceTextOperation2::Undo()
         WriteCode(bytes, CodeType::Special, m_kind);
     (void)par.InsertContent(at, bytes, CodeBytes);
     m_kind = old;
-    m_doc.RelayoutParagraph(m_paragraph);
+    const TTextChange change{m_offset, 1, 1};
+    m_doc.RelayoutParagraph(m_paragraph, &change);
     m_doc.ClearTableCaches();
 }
 

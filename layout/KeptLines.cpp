@@ -4,6 +4,7 @@
 
 #include "layout/KeptLines.h"
 
+#include "host/base/Numeric.h"
 #include "host/gdi/TRegion.h"
 #include "layout/Box.h"
 #include "layout/DocLayout.h"
@@ -12,6 +13,7 @@
 #include "layout/Services.h"
 #include "layout/ViewGeometry.h"
 #include "layout/ViewPainter.h"
+#include "model/ContentStream.h"
 #include "model/DocServices.h"
 #include "model/TDoc.h"
 #include "model/TLine.h"
@@ -19,9 +21,14 @@
 #include "model/TParFormat.h"
 
 #include <algorithm>
+#include <compare>
+#include <cstring>
+#include <functional>
 #include <iterator>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace layout {
 
@@ -56,6 +63,95 @@ bool IsAncestor(const TBox* candidate, const TBox* box)
         if (up == candidate)
             return true;
     return false;
+}
+
+/// A 64-bit digest, fed eight bytes at a time.
+class TDigest {
+public:
+    void Add(const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        for (; size >= 8; bytes += 8, size -= 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes, 8);
+            Mix(word);
+        }
+        uint64_t rest = 0;
+        std::memcpy(&rest, bytes, size);
+        Mix(rest ^ (uint64_t(size) << 56));
+    }
+    template <typename T> void Add(T value) { Add(&value, sizeof value); }
+    uint64_t Value() const { return m_value | 1; }
+
+private:
+    void Mix(uint64_t word)
+    {
+        m_value = (m_value ^ word) * 0x9E3779B97F4A7C15ull;
+        m_value ^= m_value >> 29;
+    }
+    uint64_t m_value = 0x243F6A8885A308D3ull;
+};
+
+/// The digest of a line's content and widths; 0 when its pixels depend on what its content only
+/// refers to (fields, notes, shapes).
+uint64_t ContentDigest(const TLine& line)
+{
+    const host::TMemory& content = line.Paragraph->Content();
+    const size_t start = size_t(std::max(0, line.StreamOffset));
+    const size_t end = std::min(content.Size(), start + size_t(std::max(0, line.StreamBytes)));
+    if (start > end)
+        return 0;
+    const uint8_t* bytes = content.Data();
+    for (size_t at = start; at + 1 < end;) {
+        if (!IsCodeAt(bytes + at)) {
+            at += CharBytes;
+            continue;
+        }
+        if (at + CodeBytes > end)
+            return 0;
+        const uint8_t type = CodeTypeAt(bytes + at);
+        if (!IsAttributeCode(type) &&
+            !(type == CodeType::Special && CodeValueAt(bytes + at) != SpecialChar::AutoNoteNumber))
+            return 0;
+        at += CodeBytes;
+    }
+    TDigest digest;
+    digest.Add(bytes + start, end - start);
+    digest.Add(line.XPositions.data(), line.XPositions.size() * sizeof(int32_t));
+    for (const TLineTab& tab : line.Tabs) {
+        digest.Add(tab.Position - line.First);
+        digest.Add(tab.Kind);
+        digest.Add(tab.Leader);
+    }
+    return digest.Value();
+}
+
+/// What a line's pixels depend on apart from its place, from its content's digest; 0 when they
+/// depend on more (see `ContentDigest`) or on its paragraph's place (a list label).
+uint64_t LineLook(const TLine& line, uint64_t content)
+{
+    const TPar& par = *line.Paragraph;
+    if (content == 0 || (line.Flags & LineFlag::DropCap) || (line.First == 0 && par.HasListNumber()))
+        return 0;
+    // A wave is checked again when its line is painted, and an edit nearby may take it away (a
+    // repeated word): a line that shows one is painted again.
+    if (PaintSettings().SpellingWaves)
+        for (const TSpellMark& mark : par.SpellMarks())
+            if (mark.Kind != 0x800000 && mark.Start < line.First + line.Count && line.First < mark.End)
+                return 0;
+    TDigest digest;
+    digest.Add(content);
+    digest.Add(line.Count);
+    digest.Add(line.Flags);
+    digest.Add(line.FormatIndex);
+    digest.Add(line.Width);
+    digest.Add(line.Height);
+    digest.Add(line.Ascent);
+    digest.Add(line.TextAscent);
+    digest.Add(line.Descent);
+    digest.Add(line.LineNumber);
+    digest.Add(line.ZoomedStartX);
+    return digest.Value();
 }
 
 bool RowsMeet(int32_t top, int32_t bottom, const host::TRect& rect)
@@ -98,6 +194,10 @@ TShownLines CollectShownLines(TDoc& doc)
                          b.Right + shown.Area.Left - shown.Scroll.X,
                          b.Bottom + shown.Area.Top - shown.Scroll.Y});
     }
+    std::unordered_map<const TLine*, const TShownLine*> previous;
+    if (const TShownLines* remembered = DocPaint(doc).Shown.get())
+        for (const TShownLine& line : remembered->Lines)
+            previous.emplace(line.Line, &line);
     std::vector<TPlacedBox> boxes;
     for (int32_t i = first; i <= last; ++i) {
         const TPage& page = *layout->Page(i);
@@ -145,6 +245,13 @@ TShownLines CollectShownLines(TDoc& doc)
                 one.Top = y0 + doc.TwipsToPixelsY(line.Top);
                 one.Bottom = one.Top + line.PixelHeight();
                 const TParFormat& format = line.Paragraph->Format();
+                // A line found in the view as last remembered keeps its content's digest.
+                const auto known = previous.find(&line);
+                one.Content = known != previous.end() && known->second->Serial == line.Serial &&
+                                      known->second->Count == line.Count
+                                  ? known->second->Content
+                                  : ContentDigest(line);
+                one.Look = LineLook(line, one.Content);
                 one.Plain = format.BorderSet == 0 && format.Background == AutoColor &&
                             !(line.Flags & LineFlag::DropCap);
                 bool keepable = pageKeeps && k > 0 && k + 1 < lines.size();
@@ -167,10 +274,39 @@ TShownLines CollectShownLines(TDoc& doc)
     return shown;
 }
 
+/// Who a line is: itself, or, for a line of the edited paragraph outside the edit, its look and
+/// its first position before the edit.
+struct TLineId {
+    const void* Object = nullptr;
+    uint64_t Value = 0;
+    int32_t First = -1;
+    bool operator==(const TLineId&) const = default;
+    auto operator<=>(const TLineId&) const = default;
+};
+
+struct TLineIdHash {
+    size_t operator()(const TLineId& id) const
+    {
+        return std::hash<const void*>()(id.Object) ^ std::hash<uint64_t>()(id.Value) ^ size_t(id.First);
+    }
+};
+
+TLineId Identity(const TShownLine& line, const TEditedLines& edited, bool after)
+{
+    if (edited.Paragraph && line.Paragraph == edited.Paragraph && line.Look != 0) {
+        const int64_t end = int64_t(line.First) + line.Count;
+        if (end <= edited.From)
+            return {line.Paragraph, line.Look, line.First};
+        if (line.First >= (after ? edited.NewEnd : edited.OldEnd))
+            return {line.Paragraph, line.Look,
+                    host::Saturate(after ? int64_t(line.First) - edited.NewEnd + edited.OldEnd : line.First)};
+    }
+    return {line.Line, line.Serial, -1};
+}
+
 bool SameLine(const TShownLine& a, const TShownLine& b)
 {
-    return a.Line == b.Line && a.Serial == b.Serial && a.Paragraph == b.Paragraph && a.First == b.First &&
-           a.Count == b.Count && a.Left == b.Left && a.Width == b.Width &&
+    return a.Paragraph == b.Paragraph && a.Count == b.Count && a.Left == b.Left && a.Width == b.Width &&
            (a.Bottom - a.Top == b.Bottom - b.Top || a.Plain);
 }
 
@@ -185,9 +321,54 @@ auto BoxKey(const TShownBox& box)
                            box.Rect.Right, box.Rect.Bottom);
 }
 
-auto LineKey(const TShownLine& line)
+/// A line and where it shows.
+struct TPlacedLine {
+    TLineId Id;
+    const TShownLine* Line;
+};
+
+std::vector<TPlacedLine> PlacedLines(const TShownLines& shown, const TEditedLines& edited, bool after)
 {
-    return std::make_tuple(line.Line, line.Serial, line.Page, line.Left, line.Width, line.Top, line.Bottom);
+    std::vector<TPlacedLine> out;
+    out.reserve(shown.Lines.size());
+    for (const TShownLine& line : shown.Lines)
+        out.push_back({Identity(line, edited, after), &line});
+    return out;
+}
+
+auto LineKey(const TPlacedLine& placed)
+{
+    const TShownLine& line = *placed.Line;
+    return std::make_tuple(placed.Id, line.Page, line.Left, line.Width, line.Top, line.Bottom);
+}
+
+struct TLineKeyHash {
+    size_t operator()(const decltype(LineKey(std::declval<TPlacedLine>()))& key) const
+    {
+        TDigest digest;
+        digest.Add(std::get<0>(key).Object);
+        digest.Add(std::get<0>(key).Value);
+        digest.Add(std::get<0>(key).First);
+        for (int32_t value :
+             {std::get<1>(key), std::get<2>(key), std::get<3>(key), std::get<4>(key), std::get<5>(key)})
+            digest.Add(value);
+        return size_t(digest.Value());
+    }
+};
+
+/// The lines of one list missing from the other, the same line in the same place.
+std::vector<const TPlacedLine*> UnmatchedLines(const std::vector<TPlacedLine>& a,
+                                               const std::vector<TPlacedLine>& b)
+{
+    std::unordered_set<decltype(LineKey(std::declval<TPlacedLine>())), TLineKeyHash> keys;
+    keys.reserve(b.size());
+    for (const TPlacedLine& line : b)
+        keys.insert(LineKey(line));
+    std::vector<const TPlacedLine*> out;
+    for (const TPlacedLine& line : a)
+        if (!keys.count(LineKey(line)))
+            out.push_back(&line);
+    return out;
 }
 
 /// The items of one list missing from the other, both sorted by `key`.
@@ -211,7 +392,7 @@ std::vector<const TItem*> Unmatched(const std::vector<TItem>& a, const std::vect
 
 } // namespace
 
-host::TRegion ChangedRows(const TShownLines& before, const TShownLines& after)
+host::TRegion ChangedRows(const TShownLines& before, const TShownLines& after, const TEditedLines& edited)
 {
     const host::TRect& area = after.Area;
     host::TRegion changed;
@@ -224,15 +405,19 @@ host::TRegion ChangedRows(const TShownLines& before, const TShownLines& after)
     std::vector<int32_t> pages = before.BusyPages;
     pages.insert(pages.end(), after.BusyPages.begin(), after.BusyPages.end());
     const size_t busy = pages.size();
+    const std::vector<TPlacedLine> linesBefore = PlacedLines(before, edited, false);
+    const std::vector<TPlacedLine> linesAfter = PlacedLines(after, edited, true);
     for (const auto* shown : {&before, &after}) {
         const TShownLines& other = shown == &before ? after : before;
         for (const TShownBox* box : Unmatched(shown->Boxes, other.Boxes, BoxKey)) {
             mark(box->Rect.Top, box->Rect.Bottom);
             pages.push_back(box->Page);
         }
-        for (const TShownLine* line : Unmatched(shown->Lines, other.Lines, LineKey)) {
-            mark(line->Top, line->Bottom);
-            pages.push_back(line->Page);
+        const bool first = shown == &before;
+        for (const TPlacedLine* placed :
+             UnmatchedLines(first ? linesBefore : linesAfter, first ? linesAfter : linesBefore)) {
+            mark(placed->Line->Top, placed->Line->Bottom);
+            pages.push_back(placed->Line->Page);
         }
     }
     // The count of pages may show in every header and footer.
@@ -252,6 +437,13 @@ host::TRegion ChangedRows(const TShownLines& before, const TShownLines& after)
     return changed;
 }
 
+bool ShowsViewAsLaidOut(TDoc& doc)
+{
+    const TDocPaint& paint = DocPaint(doc);
+    return paint.Shown && paint.Shown->Usable && paint.VisibleLayoutChanges == paint.ShownLayoutChanges &&
+           ViewKeepsLines(doc);
+}
+
 TShownLines ShownLines(TDoc& doc)
 {
     const TDocPaint& paint = DocPaint(doc);
@@ -269,19 +461,20 @@ void RememberShownLines(TDoc& doc)
     paint.Shown = std::make_shared<TShownLines>(CollectShownLines(doc));
 }
 
-std::vector<TKeptRows> RowsToMove(const TShownLines& before, const TShownLines& after)
+std::vector<TKeptRows> RowsToMove(const TShownLines& before, const TShownLines& after,
+                                  const TEditedLines& edited)
 {
     std::vector<TKeptRows> runs;
     if (!Comparable(before, after))
         return runs;
-    std::unordered_map<const TLine*, size_t> old;
+    std::unordered_map<TLineId, size_t, TLineIdHash> old;
     for (size_t i = 0; i < before.Lines.size(); ++i)
-        old.emplace(before.Lines[i].Line, i);
+        old.emplace(Identity(before.Lines[i], edited, false), i);
     // Runs of lines found again, consecutive in their box before and after, moved alike.
     const TShownLine* previous = nullptr;
     const TShownLine* previousOld = nullptr;
     for (const TShownLine& line : after.Lines) {
-        const auto found = old.find(line.Line);
+        const auto found = old.find(Identity(line, edited, true));
         const TShownLine* was = found == old.end() ? nullptr : &before.Lines[found->second];
         if (!was || !line.Keepable || !was->Keepable || !SameLine(*was, line)) {
             previous = previousOld = nullptr;
@@ -324,7 +517,7 @@ std::vector<TKeptRows> RowsToMove(const TShownLines& before, const TShownLines& 
     return kept;
 }
 
-bool RepaintAroundKeptLines(TDoc& doc, const TShownLines& before)
+bool RepaintAroundKeptLines(TDoc& doc, const TShownLines& before, const TEditedLines& edited)
 {
     TDocWindow* window = doc.Window();
     if (!window || !before.Usable)
@@ -332,12 +525,14 @@ bool RepaintAroundKeptLines(TDoc& doc, const TShownLines& before)
     const TShownLines after = CollectShownLines(doc);
     if (!Comparable(before, after))
         return false;
-    host::TRegion repaint = ChangedRows(before, after);
+    host::TRegion repaint = ChangedRows(before, after, edited);
     const host::TRect& area = after.Area;
-    for (const TKeptRows& rows : RowsToMove(before, after)) {
-        // A move that fails leaves pixels out of place: the caller paints the whole view.
-        if (!window->MoveRows({area.Left, rows.Top, area.Right, rows.Bottom}, rows.Shift))
-            return false;
+    for (const TKeptRows& rows : RowsToMove(before, after, edited)) {
+        // A move that fails leaves pixels out of place: the view is painted whole.
+        if (!window->MoveRows({area.Left, rows.Top, area.Right, rows.Bottom}, rows.Shift)) {
+            window->Repaint();
+            return true;
+        }
         repaint.CombineRect({area.Left, rows.Top + rows.Shift, area.Right, rows.Bottom + rows.Shift},
                             host::TCombineMode::Diff);
     }

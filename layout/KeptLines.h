@@ -39,6 +39,19 @@ struct TShownLine {
     bool Plain = false;
     /// Window pixels: the left of its box's content, its box's width, its top and bottom rows.
     int32_t Left = 0, Width = 0, Top = 0, Bottom = 0;
+    /// A digest of all its pixels depend on but its place (its content, formats, widths and
+    /// marks); 0 when they depend on more (fields, notes, shapes, a list label).
+    uint64_t Look = 0;
+    /// The part of it its content and widths make (kept from one view to the next).
+    uint64_t Content = 0;
+};
+
+/// An edit of one paragraph's text: its positions `From` to `OldEnd` before it are `From` to
+/// `NewEnd` after it. Lines of that paragraph outside them are found again by their look even
+/// when they were broken anew.
+struct TEditedLines {
+    const model::TPar* Paragraph = nullptr;
+    int32_t From = 0, OldEnd = 0, NewEnd = 0;
 };
 
 /// A page or a box of a page as the window shows it (window pixels).
@@ -68,6 +81,8 @@ struct TShownLines {
 /// are read then, never after, when an edit may have freed them); not usable when the layout of
 /// the visible pages changed since.
 TShownLines ShownLines(model::TDoc& doc);
+/// Whether the lines remembered are what the window shows of the view as laid out now.
+bool ShowsViewAsLaidOut(model::TDoc& doc);
 /// The window shows the whole view as laid out now: remembers it.
 void RememberShownLines(model::TDoc& doc);
 
@@ -77,20 +92,22 @@ struct TKeptRows {
     int32_t Top = 0, Bottom = 0, Shift = 0;
 };
 
-/// The rows to move from `before` to `after`: runs of lines found again (same line, same text,
-/// same place in their box, consecutive before and after) shifted alike, all the way most moved
-/// rows went; each run less the painters' tolerance at its ends. Sorted in the order their moves
-/// can be made one after another.
-std::vector<TKeptRows> RowsToMove(const TShownLines& before, const TShownLines& after);
+/// The rows to move from `before` to `after`: runs of lines found again (the same line, or one of
+/// the edited paragraph that looks the same; same place in their box, consecutive before and after) shifted
+/// alike, all the way most moved rows went; each run less the painters' tolerance at its ends. Sorted in the
+/// order their moves can be made one after another.
+std::vector<TKeptRows> RowsToMove(const TShownLines& before, const TShownLines& after,
+                                  const TEditedLines& edited = {});
 
 /// The rows of the view (full width, client pixels) where what is shown changed from `before` to
 /// `after`: pages, boxes and lines found in one and not the other, with the painters' tolerance;
 /// the headers and footers of pages where anything changed; pages with shapes or tables whole.
-host::TRegion ChangedRows(const TShownLines& before, const TShownLines& after);
+host::TRegion ChangedRows(const TShownLines& before, const TShownLines& after,
+                          const TEditedLines& edited = {});
 
 /// After an edit laid the pages out again: moves the kept rows in the window, paints the rest of
-/// the view and returns true; false when nothing can be kept (the caller repaints the view).
-bool RepaintAroundKeptLines(model::TDoc& doc, const TShownLines& before);
+/// the view and returns true; false when nothing can be kept (the caller repaints).
+bool RepaintAroundKeptLines(model::TDoc& doc, const TShownLines& before, const TEditedLines& edited = {});
 
 /// Pages from `fromPage` were laid out again: when the view shows any of them, its pixels lag
 /// behind the layout until the view is painted whole.

@@ -7,6 +7,7 @@
 #include "host/base/Numeric.h"
 #include "layout/Box.h"
 #include "layout/DocLayout.h"
+#include "layout/KeptLines.h"
 #include "layout/Services.h"
 #include "layout/ViewPainter.h"
 #include "model/DocServices.h"
@@ -429,6 +430,9 @@ static void ScrollContents(TDoc& doc, int32_t d, bool vertical)
         painting.Redraw(doc);
         return;
     }
+    // Pixels that showed the view as laid out, moved and with the strip they uncover painted, show
+    // it again: what they show is remembered for the next edit.
+    const bool laidOut = ShowsViewAsLaidOut(doc) && !painting.IsPainting();
     window->ScrollContents(vertical ? 0 : -d, vertical ? -d : 0);
     if (!doc.GetStateFlag(TStateFlag::NoViewPainting))
         window->RulersFollowScroll(vertical);
@@ -446,6 +450,8 @@ static void ScrollContents(TDoc& doc, int32_t d, bool vertical)
             strip.Left = strip.Right - d;
     }
     painting.PaintUncoveredStrip(doc, strip);
+    if (laidOut)
+        RememberShownLines(doc);
 }
 
 void ScrollContentsY(TDoc& doc, int32_t previousY)

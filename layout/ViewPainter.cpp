@@ -758,7 +758,8 @@ void TViewPainter::RepaintView(TDoc& doc)
         window->Repaint();
 }
 
-void TViewPainter::RepaintParagraphs(TDoc& doc, int32_t first, int32_t last)
+void TViewPainter::RepaintParagraphs(TDoc& doc, int32_t first, int32_t last, int32_t firstOffset,
+                                     int32_t lastOffset)
 {
     TDocWindow* window = doc.Window();
     if (!window)
@@ -772,6 +773,10 @@ void TViewPainter::RepaintParagraphs(TDoc& doc, int32_t first, int32_t last)
         const TPar& par = *doc.Paragraph(p);
         for (int32_t i = 0; i < par.GetLineCount(); ++i) {
             const TLine& line = *par.GetLine(i);
+            // Lines before the first offset's and after the last offset's are left as they are.
+            if ((p == first && i + 1 < par.GetLineCount() && line.First + line.Count <= firstOffset) ||
+                (p == last && i > 0 && line.First > lastOffset))
+                continue;
             if (!line.Box) {
                 window->Repaint();
                 return;

@@ -7,6 +7,7 @@
 #include "host/base/Geometry.h"
 #include "host/gdi/GdiTypes.h"
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -59,8 +60,10 @@ public:
     /// Repaints the whole view (the window is invalidated and painted).
     void RepaintView(model::TDoc& doc);
     /// Repaints the band of the view across the placed lines of paragraphs `first` to `last`
-    /// (their lines kept their places); the whole view when one of them is not placed.
-    void RepaintParagraphs(model::TDoc& doc, int32_t first, int32_t last);
+    /// (their lines kept their places), from the line of `firstOffset` in the first to that of
+    /// `lastOffset` in the last; the whole view when one of them is not placed.
+    void RepaintParagraphs(model::TDoc& doc, int32_t first, int32_t last, int32_t firstOffset = 0,
+                           int32_t lastOffset = INT32_MAX);
     /// Asks for a redraw `delay` milliseconds from `now` (GetTicks); 0 or less: the next idle moment.
     void ScheduleRedraw(model::TDoc& doc, int32_t delay, int32_t now);
     /// The timer's turn: redraws the document when its deferred redraw is due; true when it did.

@@ -230,8 +230,8 @@ public:
     /// Repaints the rulers and the scroll bars.
     virtual void RefreshFrame() = 0;
     /// Moves the pixels the window shows inside `area` (client pixels) by `dy` rows, as they are,
-    /// within the page area; what the move uncovers is to be painted. False when the window
-    /// cannot (the caller paints instead).
+    /// within the page area; what the move uncovers is left as it was, for the caller to paint
+    /// (or to fill with a later move). False when the window cannot (the caller paints instead).
     virtual bool MoveRows(const host::TRect& area, int32_t dy)
     {
         static_cast<void>(area);

@@ -1,6 +1,7 @@
 #include "model/TCompoundFragment.h"
 
 #include "host/base/MemoryStatus.h"
+#include "host/base/Numeric.h"
 
 #include <algorithm>
 #include <cassert>
@@ -299,6 +300,29 @@ void ClearFragmentPool()
     FragmentPool().clear();
 }
 
+void TEditedText::Add(int32_t paragraph, const TTextChange* change)
+{
+    if (!change || change->From < 0 || change->Removed < 0 || change->Inserted < 0 ||
+        (Paragraph != None && Paragraph != paragraph)) {
+        Paragraph = Other;
+        return;
+    }
+    const int64_t from = change->From, end = from + change->Removed;
+    if (Paragraph == None) {
+        Paragraph = paragraph;
+        From = change->From;
+        OldEnd = host::Saturate(end);
+        NewEnd = host::Saturate(from + change->Inserted);
+        return;
+    }
+    // Both changes as one span, in the positions the text had before the first and has after
+    // the second; what lies between them counts as changed.
+    const int64_t current = std::max<int64_t>(NewEnd, end);
+    From = std::min(From, change->From);
+    OldEnd = host::Saturate(current - (int64_t(NewEnd) - OldEnd));
+    NewEnd = host::Saturate(current + change->Inserted - change->Removed);
+}
+
 TPostActions::TPostActions() : Selection(AcquireFragment())
 {
     Reset();
@@ -310,6 +334,7 @@ void TPostActions::Reset()
 {
     FirstPage = NoPage;
     ClearRange(RepaintRange);
+    EditedText = {};
     Selection->Reset();
     PointX = NoPoint;
     VerticalMoveX = NoPoint;

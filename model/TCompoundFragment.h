@@ -84,6 +84,23 @@ size_t PooledFragmentCount();
 /// Frees every pooled fragment (tests and shutdown).
 void ClearFragmentPool();
 
+/// An edit of one paragraph's text: `Removed` positions from `From` gave way to `Inserted`.
+struct TTextChange {
+    int32_t From = 0, Removed = 0, Inserted = 0;
+};
+
+/// What the edits of one action changed in one paragraph's text, when they changed nothing
+/// else: its positions `From` to `OldEnd` before the action are `From` to `NewEnd` after it.
+struct TEditedText {
+    static constexpr int32_t None = -1;  // nothing changed yet
+    static constexpr int32_t Other = -2; // something other than one paragraph's text changed
+    int32_t Paragraph = None;
+    int32_t From = 0, OldEnd = 0, NewEnd = 0;
+
+    /// One more change: of a paragraph's text (`change`), or of anything else (null).
+    void Add(int32_t paragraph, const TTextChange* change);
+};
+
 /// What the edit-action dispatcher still has to do after an action.
 class TPostActions {
 public:
@@ -102,6 +119,8 @@ public:
     int32_t FirstPage = NoPage;
     /// All zeros: repaint the whole view.
     TDocRange RepaintRange;
+    /// The text the action changed, for keeping the pixels of lines it left as they were.
+    TEditedText EditedText;
     TDocPosition Caret;
     TFragmentPtr Selection;
     /// Twips relative to the line that holds the anchor; X = NoPoint: none.

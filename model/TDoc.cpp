@@ -492,12 +492,21 @@ bool TDoc::OwnsList(TListHandle handle) const
     return list && list->Owner() == this;
 }
 
-void TDoc::RelayoutParagraph(int32_t paragraphIndex)
+void TDoc::RelayoutParagraph(int32_t paragraphIndex, const TTextChange* change)
 {
     TPar* par = Paragraph(paragraphIndex);
     TPostActions& post = CurrentPostActions();
     TViewServices& view = Services().View();
     TDocEditingServices& editing = Services().Editing();
+    // Marking the paragraph for layout counts as a change of anything: what the edit changed is
+    // noted after it.
+    TEditedText edited = post.EditedText;
+    edited.Add(paragraphIndex, change);
+    struct TNote {
+        TPostActions& Post;
+        const TEditedText& Edited;
+        ~TNote() { Post.EditedText = Edited; }
+    } note{post, edited};
     auto resetWithoutRebuild = [&] {
         par->ClearFlag(ParFlag::Normalised);
         par->ResetLayout(false, 0);

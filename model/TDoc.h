@@ -87,7 +87,8 @@ public:
     /// Painted dimmed: the story that is not being edited, when the options ask.
     bool IsParagraphDimmed(int32_t index) const;
 
-    void RelayoutParagraph(int32_t paragraphIndex);
+    /// `change`: the edit of its text that calls for it, when that is all that changed.
+    void RelayoutParagraph(int32_t paragraphIndex, const TTextChange* change = nullptr);
     void DiscardLineLayouts();
     void RenumberParagraphs(int32_t start);
     void GetPageViewRect(int32_t pageIndex, host::TRect& out);

@@ -70,11 +70,16 @@ public:
         const std::vector<model::TSpellMark> before =
             known ? doc.Paragraph(paragraph)->SpellMarks() : std::vector<model::TSpellMark>();
         (void)language::CheckPendingWord(doc);
-        // Only the word's paragraph can have changed its marks: its lines are painted again, and
-        // only when they did (a whole view painted on every word typed costs milliseconds).
+        // Only the word's marks can have changed, and a doubled word's with the word before it: the
+        // lines from the one before the word's are painted again, and only when the paragraph's
+        // marks changed (a whole view painted on every word typed costs milliseconds; lines painted
+        // check their own words).
         if (known && !SameMarks(before, doc.Paragraph(paragraph)->SpellMarks())) {
+            const model::TPar& par = *doc.Paragraph(paragraph);
+            const int32_t line = par.LineIndexAt(offset, -1, false);
+            const int32_t from = line > 0 ? par.GetLine(line - 1)->First : 0;
             model::TDocRange range;
-            model::MakeRangeInParagraph(paragraph, 0, 1, range);
+            model::MakeRangeInParagraph(paragraph, from, std::max(offset + length, from + 1), range);
             editing::PaintView(doc, range);
         }
         return !IsMarked(doc, paragraph, offset, length);

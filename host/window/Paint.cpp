@@ -344,7 +344,8 @@ void ForgetPaintState(TWindowRecord& window)
     window.Update = TRegion();
 }
 
-bool ScrollWindow(THwnd hwnd, int32_t dx, int32_t dy, const TRect* rect, const TRect* clip)
+bool ScrollWindow(THwnd hwnd, int32_t dx, int32_t dy, const TRect* rect, const TRect* clip,
+                  bool invalidateUncovered)
 {
     TWindowRecord* window = FindWindowRecord(hwnd);
     if (!window)
@@ -397,7 +398,7 @@ bool ScrollWindow(THwnd hwnd, int32_t dx, int32_t dy, const TRect* rect, const T
     }
     if (caretHidden)
         ShowCaret(hwnd);
-    if (!uncovered.IsEmpty())
+    if (invalidateUncovered && !uncovered.IsEmpty())
         InvalidateRgn(hwnd, &uncovered, true);
     // The screen shows anew where the pixels were and where they went.
     if (TWindowRecord* w = FindWindowRecord(hwnd); w && w->Widget) {

@@ -42,8 +42,10 @@ THwnd WindowFromDC(const TDeviceContext* dc);
 size_t OpenDeviceContextCount();
 
 /// Moves the client area's pixels (or those of `rect`) by (dx, dy), moves the child windows with a null
-/// `rect`, and invalidates the area uncovered (with erasing).
-bool ScrollWindow(THwnd hwnd, int32_t dx, int32_t dy, const TRect* rect, const TRect* clip);
+/// `rect`, and invalidates the area uncovered (with erasing) unless `invalidateUncovered` is false
+/// (the caller paints it: moves made one after another fill what the ones before uncovered).
+bool ScrollWindow(THwnd hwnd, int32_t dx, int32_t dy, const TRect* rect, const TRect* clip,
+                  bool invalidateUncovered = true);
 
 /// The window's own scroll bars (SB_HORZ, SB_VERT). A bar shows while its range exceeds its page
 /// (or always with SIF_DISABLENOSCROLL); showing or hiding one changes the client area (WM_SIZE).

@@ -194,6 +194,27 @@ TEST_F(KeptPixelsTest, TypingThroughWrapsAndBackShowsWhatAWholeRepaintShows)
              layout::ProgramViewPainter().RepaintView(doc);
              Pump();
          }},
+        {"the middle of a paragraph, its own lines below the caret",
+         {},
+         3,
+         [this](model::TDoc& doc) {
+             doc.Caret = {3, 40, 0, 0};
+             Form(doc).UpdateCaret();
+             Pump();
+         }},
+        {"red waves under words of the edited paragraph's own lines",
+         {},
+         3,
+         [this](model::TDoc& doc) {
+             layout::PaintSettings().SpellingWaves = true;
+             const int32_t length = doc.ParagraphLength(3);
+             for (int32_t at : {20, 100, length - 60, length - 20})
+                 doc.Paragraph(3)->AddSpellMark(at, at + 6, 0);
+             doc.Caret = {3, 60, 0, 0};
+             Form(doc).UpdateCaret();
+             layout::ProgramViewPainter().RepaintView(doc);
+             Pump();
+         }},
         {"a selection replaced by the typing",
          {},
          3,
@@ -214,6 +235,83 @@ TEST_F(KeptPixelsTest, TypingThroughWrapsAndBackShowsWhatAWholeRepaintShows)
         EXPECT_GE(TypeComparing(doc, Typed, c.Paragraph, everyKey), 2);
         EXPECT_GE(BackspaceComparing(doc, int(Typed.size()), c.Paragraph, everyKey), 2);
         layout::PaintSettings().SpellingWaves = false;
+    }
+}
+
+TEST_F(KeptPixelsTest, TypingInsideAParagraphPaintsOnlyTheLinesItChanges)
+{
+    // Lines ended by line breaks: typing in one moves no word into or out of another.
+    std::vector<std::string> paragraphs = Paragraphs(24);
+    paragraphs[3] = "ligne un\\line ligne deux\\line ligne trois\\line ligne quatre";
+    model::TDoc& doc = Open(Rtf(paragraphs));
+    CaretAtEnd(doc, 3);
+    const model::TPar& par = *doc.Paragraph(3);
+    ASSERT_EQ(par.GetLineCount(), 4);
+    // The caret at the end of the second line; marks the painter would not draw in the gap beside
+    // the first and the last line: each stays as long as its rows are not painted again.
+    doc.Caret = {3, par.GetLine(2)->First - 1, 0, 0};
+    Form(doc).UpdateCaret();
+    Pump();
+    ASSERT_EQ(DifferenceFromWholeRepaint(doc), "");
+    docwindow::TDocForm& form = Form(doc);
+    const int32_t x = form.ViewRect.Left + 2;
+    const int32_t aboveY = PointOf(doc, 3, 0).Y - 1;
+    // Rows next to a painted or moved line may be painted too: the lower mark is in the middle of
+    // the last line.
+    auto lastLineMiddle = [&] {
+        return PointOf(doc, 3, par.GetLine(par.GetLineCount() - 1)->First).Y - 1;
+    };
+    const int32_t belowY = lastLineMiddle();
+    host::TDeviceContext* dc = host::GetDC(form.Handle());
+    const host::TGdiBrush brush{0x00FF00, false};
+    for (const int32_t y : {aboveY, belowY})
+        dc->FillRect({x, y, x + 3, y + 3}, &brush);
+    host::ReleaseDC(form.Handle(), dc);
+    auto marked = [&](int32_t y) {
+        return (Shown(doc)->Row(y + 1)[x + 1] & 0xFFFFFF) == 0x00FF00u;
+    };
+
+    const int32_t lines = par.GetLineCount();
+    Type(u"abc");
+    ASSERT_EQ(par.GetLineCount(), lines);
+    EXPECT_TRUE(marked(aboveY));
+    EXPECT_TRUE(marked(belowY));
+    // Until a line wraps: the lines above the caret's stay, those below move down.
+    for (char16_t c : Typed) {
+        Type(std::u16string(1, c));
+        if (par.GetLineCount() != lines)
+            break;
+    }
+    ASSERT_NE(par.GetLineCount(), lines);
+    EXPECT_TRUE(marked(aboveY));
+    EXPECT_TRUE(marked(lastLineMiddle()));
+}
+
+TEST_F(KeptPixelsTest, TypingWithTheCaretOffScreenScrollsAndShowsWhatAWholeRepaintShows)
+{
+    model::TDoc& doc = Open(Rtf(Paragraphs(60)));
+    CaretAtEnd(doc, 58);
+    doc.ScrollToY(PointOf(doc, 58, 0).Y + doc.ScrollOrigin().Y - 100);
+    Pump();
+    ASSERT_GT(doc.ScrollOrigin().Y, 1000);
+    ASSERT_EQ(DifferenceFromWholeRepaint(doc), "");
+    // The caret moved far above what the window shows, as a program or a dialog moves it.
+    doc.Caret = {3, 5, 0, 0};
+    model::Services().View().EnsureLayoutAtCaret(doc);
+    Form(doc).UpdateCaret();
+    Pump();
+    const int32_t scrolled = doc.ScrollOrigin().Y;
+    Type(u"x");
+    ASSERT_NE(doc.ScrollOrigin().Y, scrolled);
+    EXPECT_EQ(DifferenceFromWholeRepaint(doc), "");
+    Type(u"y");
+    EXPECT_EQ(DifferenceFromWholeRepaint(doc), "");
+    // A short scroll moves the pixels: the next keys keep what they do not change.
+    doc.ScrollToY(doc.ScrollOrigin().Y + 40);
+    Pump();
+    for (char16_t c : std::u16string_view(u"zw")) {
+        Type(std::u16string(1, c));
+        EXPECT_EQ(DifferenceFromWholeRepaint(doc), "");
     }
 }
 
