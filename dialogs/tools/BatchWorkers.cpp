@@ -228,6 +228,12 @@ TBatchReport RunBatchJobsInWorkers(const std::vector<TBatchJob>& jobs, const TBa
     std::vector<std::unique_ptr<TWorker>> pool;
     for (int32_t i = 0; i < std::clamp(setup.Workers, 1, std::max(1, count)); ++i)
         pool.push_back(std::make_unique<TWorker>());
+    // The workers start together and at once: their start-up overlaps this side's and each other's.
+    // One that cannot start is tried again when it is given its first file, which fails then.
+    for (auto& slot : pool)
+        if (count > 0 &&
+            (!slot->Process.Start(command.Program, command.Arguments) || !slot->Process.Send(header)))
+            slot->Process.Kill();
     // Files handed to a worker that ended before it began them: they go out again first.
     std::deque<int32_t> again;
     auto drop = [](TWorker& worker) {
@@ -350,13 +356,14 @@ TBatchReport RunBatchJobsInWorkers(const std::vector<TBatchJob>& jobs, const TBa
                     drop(*slot);
         }
     }
-    // Every worker is told first, so that they wind down together rather than each after the last.
+    // Every worker is told first, so that they wind down together rather than each after the last, and
+    // while the targets are flushed: each has answered for every file it was given.
     for (auto& slot : pool)
         slot->Process.EndInput();
-    for (auto& slot : pool)
-        slot->Process.Finish(2000);
     host::WipeBytes(header.data(), header.size());
     FlushConvertedTargets(jobs, states, reasons);
+    for (auto& slot : pool)
+        slot->Process.Finish(2000);
 
     TBatchReport report;
     report.Cancelled = cancelled;
