@@ -61,9 +61,10 @@ bool FlushToDisk(const std::string& path, bool folder)
 /// file and folder in the workers made a run wait on the disk for most of its time): the targets
 /// converted reach the disk here, before the run counts them. Each target is flushed, by a few threads
 /// since most of that time is spent waiting on the disk, and then each folder that names a target or a
-/// folder the run may have made; flushing the whole file system instead would also wait for whatever
-/// else is being written to it. A target that cannot be flushed fails, as do the targets below a
-/// folder that cannot.
+/// folder the run may have made. Flushing the whole file system instead would also wait for whatever
+/// else is being written to it, and flushing targets while the workers convert holds them up on the
+/// file system's journal. A target that cannot be flushed fails, as do the targets below a folder that
+/// cannot.
 void FlushConvertedTargets(const std::vector<TBatchJob>& jobs, std::vector<TJobState>& states,
                            std::vector<std::string>& reasons)
 {
