@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -88,8 +89,12 @@ void FlushConvertedTargets(const std::vector<TBatchJob>& jobs, std::vector<TJobS
     {
         const size_t helpers = std::min<size_t>(7, targets.size() / 16);
         std::vector<std::thread> threads;
-        for (size_t i = 0; i < helpers; ++i)
-            threads.emplace_back(flushSome);
+        // A thread the system refuses leaves its share to the others.
+        try {
+            for (size_t i = 0; i < helpers; ++i)
+                threads.emplace_back(flushSome);
+        } catch (const std::system_error&) {
+        }
         flushSome();
         for (std::thread& thread : threads)
             thread.join();
