@@ -8,15 +8,20 @@
 #include "platform/system/CommandLine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <deque>
+#include <fcntl.h>
 #include <memory>
 #include <filesystem>
 #include <numeric>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace dialogs {
@@ -25,45 +30,107 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-/// A worker process and the job it converts (-1: none).
+/// A file more than the one being converted waits in each worker's input: a worker that ends a file
+/// goes on at once with the next rather than waiting for its answer to be read and a new file sent.
+constexpr size_t JobsPerWorker = 2;
+
+/// A worker process and the files handed to it, in the order it converts them: the first is being
+/// converted since `Since`, the others wait in its input.
 struct TWorker {
     host::TChildProcess Process;
-    int32_t Job = -1;
+    std::deque<int32_t> Jobs;
     TClock::time_point Since;
     std::string Input;
 };
 
 enum class TJobState : uint8_t { Waiting, Converted, Failed };
 
-/// The workers leave their targets to the system's write-back (one flush per file and folder made a run
-/// wait on the disk for most of its time): the targets converted reach the disk here, with one flush of
-/// each file system the run wrote to, before the run counts them. A flush that fails fails the targets
-/// of its file system.
+/// Flushes one file or folder to the disk. A file only its owner may write is opened for writing; a
+/// folder that may not be read cannot be flushed on its own and is left to the system.
+bool FlushToDisk(const std::string& path, bool folder)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0 && errno == EACCES && !folder)
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return folder && errno == EACCES;
+    const bool flushed = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && flushed;
+}
+
+/// The workers leave their targets to the system's write-back, started as each is written (a flush per
+/// file and folder in the workers made a run wait on the disk for most of its time): the targets
+/// converted reach the disk here, before the run counts them. Each target is flushed, by a few threads
+/// since most of that time is spent waiting on the disk, and then each folder that names a target or a
+/// folder the run may have made. Flushing the whole file system instead would also wait for whatever
+/// else is being written to it, and flushing targets while the workers convert holds them up on the
+/// file system's journal. A target that cannot be flushed fails, as do the targets below a folder that
+/// cannot.
 void FlushConvertedTargets(const std::vector<TBatchJob>& jobs, std::vector<TJobState>& states,
                            std::vector<std::string>& reasons)
 {
-    struct TFlushed {
-        dev_t Device;
-        bool Ok;
-    };
-    std::vector<TFlushed> flushed;
+    namespace fs = std::filesystem;
+    std::vector<size_t> converted;
+    std::vector<fs::path> targets;
     for (size_t i = 0; i < jobs.size(); ++i) {
         if (states[i] != TJobState::Converted)
             continue;
-        const std::string folder =
-            std::filesystem::path(host::Utf16ToUtf8(jobs[i].Target)).parent_path().string();
-        struct stat info {};
-        bool ok = ::stat(folder.c_str(), &info) == 0;
-        if (ok) {
-            auto known = std::find_if(flushed.begin(), flushed.end(),
-                                      [&](const TFlushed& f) { return f.Device == info.st_dev; });
-            if (known == flushed.end())
-                known = flushed.insert(flushed.end(), {info.st_dev, host::SyncFileSystemOf(folder).IsOk()});
-            ok = known->Ok;
+        converted.push_back(i);
+        targets.emplace_back(host::Utf16ToUtf8(jobs[i].Target));
+    }
+    if (converted.empty())
+        return;
+    std::vector<uint8_t> flushed(converted.size(), 0);
+    std::atomic<size_t> taken{0};
+    auto flushSome = [&] {
+        for (size_t i; (i = taken++) < targets.size();)
+            flushed[i] = FlushToDisk(targets[i].string(), false);
+    };
+    {
+        const size_t helpers = std::min<size_t>(7, targets.size() / 16);
+        std::vector<std::thread> threads;
+        // A thread the system refuses leaves its share to the others.
+        try {
+            for (size_t i = 0; i < helpers; ++i)
+                threads.emplace_back(flushSome);
+        } catch (const std::system_error&) {
+        }
+        flushSome();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    // The folders of the targets up to the one that holds them all, and the folder above it: the run
+    // made those it did not find.
+    fs::path common = targets[0].parent_path();
+    for (const fs::path& target : targets) {
+        const fs::path folder = target.parent_path();
+        fs::path shared;
+        for (auto a = common.begin(), b = folder.begin(); a != common.end() && b != folder.end() && *a == *b;
+             ++a, ++b)
+            shared /= *a;
+        common = shared;
+    }
+    const fs::path top = common.has_relative_path() ? common.parent_path() : common;
+    std::vector<std::pair<fs::path, bool>> folders;
+    auto folderFlushed = [&](const fs::path& folder) {
+        auto known =
+            std::find_if(folders.begin(), folders.end(), [&](const auto& f) { return f.first == folder; });
+        if (known == folders.end())
+            known = folders.insert(folders.end(),
+                                   {folder, FlushToDisk(folder.empty() ? "." : folder.string(), true)});
+        return known->second;
+    };
+    for (size_t i = 0; i < converted.size(); ++i) {
+        bool ok = flushed[i] != 0;
+        for (fs::path folder = targets[i].parent_path();; folder = folder.parent_path()) {
+            ok = folderFlushed(folder) && ok;
+            if (folder == top || !folder.has_relative_path())
+                break;
         }
         if (!ok) {
-            states[i] = TJobState::Failed;
-            reasons[i] = "impossible d'écrire le fichier converti";
+            states[converted[i]] = TJobState::Failed;
+            reasons[converted[i]] = "impossible d'écrire le fichier converti";
         }
     }
 }
@@ -167,10 +234,27 @@ TBatchReport RunBatchJobsInWorkers(const std::vector<TBatchJob>& jobs, const TBa
     std::vector<std::unique_ptr<TWorker>> pool;
     for (int32_t i = 0; i < std::clamp(setup.Workers, 1, std::max(1, count)); ++i)
         pool.push_back(std::make_unique<TWorker>());
+    // The workers start together and at once: their start-up overlaps this side's and each other's.
+    // One that cannot start is tried again when it is given its first file, which fails then.
+    for (auto& slot : pool)
+        if (count > 0 &&
+            (!slot->Process.Start(command.Program, command.Arguments) || !slot->Process.Send(header)))
+            slot->Process.Kill();
+    // Files handed to a worker that ended before it began them: they go out again first.
+    std::deque<int32_t> again;
     auto drop = [](TWorker& worker) {
         worker.Process.Kill();
-        worker.Job = -1;
+        worker.Jobs.clear();
         worker.Input.clear();
+    };
+    // A worker that ended or was stopped fails the file it was converting; the files waiting behind it
+    // were never begun and go to another worker.
+    auto lose = [&](TWorker& worker, const char* reason) {
+        if (!worker.Jobs.empty()) {
+            fail(worker.Jobs.front(), reason);
+            again.insert(again.begin(), worker.Jobs.begin() + 1, worker.Jobs.end());
+        }
+        drop(worker);
     };
 
     // The largest files go first: a long conversion started last would keep the run waiting on it
@@ -192,89 +276,100 @@ TBatchReport RunBatchJobsInWorkers(const std::vector<TBatchJob>& jobs, const TBa
     int32_t next = 0;
     bool cancelled = false;
     for (;;) {
-        // Every idle worker gets the next file.
-        for (auto& slot : pool) {
-            TWorker& worker = *slot;
-            while (!cancelled && worker.Job < 0 && next < count) {
-                const TBatchJob& job = jobs[size_t(order[size_t(next)])];
-                if (progress && !progress(next + 1, count, job.Source.substr(job.Source.rfind(u'/') + 1))) {
-                    cancelled = true;
-                    break;
+        // Every idle worker gets a file first, then each gets one more to keep in its input.
+        for (size_t depth = 1; depth <= JobsPerWorker; ++depth) {
+            for (auto& slot : pool) {
+                TWorker& worker = *slot;
+                while (!cancelled && worker.Jobs.size() < depth && (!again.empty() || next < count)) {
+                    int32_t index = -1;
+                    if (!again.empty()) {
+                        index = again.front();
+                        again.pop_front();
+                    } else {
+                        const TBatchJob& job = jobs[size_t(order[size_t(next)])];
+                        if (progress &&
+                            !progress(next + 1, count, job.Source.substr(job.Source.rfind(u'/') + 1))) {
+                            cancelled = true;
+                            break;
+                        }
+                        index = order[size_t(next++)];
+                        if (std::string problem = BatchSourceProblem(job); !problem.empty()) {
+                            fail(index, std::move(problem));
+                            continue;
+                        }
+                    }
+                    if (!worker.Process.IsStarted() &&
+                        (!worker.Process.Start(command.Program, command.Arguments) ||
+                         !worker.Process.Send(header))) {
+                        drop(worker);
+                        fail(index, "impossible de lancer le convertisseur");
+                        continue;
+                    }
+                    const TBatchJob& job = jobs[size_t(index)];
+                    const std::string line = "J\t" + std::to_string(index) + "\t" +
+                                             EscapeBatchField(host::Utf16ToUtf8(job.Source)) + "\t" +
+                                             EscapeBatchField(host::Utf16ToUtf8(job.Target)) + "\n";
+                    if (worker.Jobs.empty())
+                        worker.Since = TClock::now();
+                    worker.Jobs.push_back(index);
+                    if (!worker.Process.Send(line)) {
+                        // Gone: this file fails only when it would have been the first it converts.
+                        lose(worker, "le convertisseur s'est arrêté");
+                        break;
+                    }
                 }
-                const int32_t index = order[size_t(next++)];
-                if (std::string problem = BatchSourceProblem(job); !problem.empty()) {
-                    fail(index, std::move(problem));
-                    continue;
-                }
-                if (!worker.Process.IsStarted() &&
-                    (!worker.Process.Start(command.Program, command.Arguments) ||
-                     !worker.Process.Send(header))) {
-                    drop(worker);
-                    fail(index, "impossible de lancer le convertisseur");
-                    continue;
-                }
-                const std::string line = "J\t" + std::to_string(index) + "\t" +
-                                         EscapeBatchField(host::Utf16ToUtf8(job.Source)) + "\t" +
-                                         EscapeBatchField(host::Utf16ToUtf8(job.Target)) + "\n";
-                if (!worker.Process.Send(line)) {
-                    drop(worker);
-                    fail(index, "le convertisseur s'est arrêté");
-                    continue;
-                }
-                worker.Job = index;
-                worker.Since = TClock::now();
             }
         }
         std::vector<pollfd> waiting;
         for (auto& slot : pool)
-            if (slot->Job >= 0)
+            if (!slot->Jobs.empty())
                 waiting.push_back({slot->Process.Channel(), POLLIN, 0});
-        if (waiting.empty() && (cancelled || next >= count))
+        if (waiting.empty() && (cancelled || (next >= count && again.empty())))
             break;
         if (!waiting.empty())
             (void)::poll(waiting.data(), nfds_t(waiting.size()), 50);
         for (auto& slot : pool) {
             TWorker& worker = *slot;
-            if (worker.Job < 0)
+            if (worker.Jobs.empty())
                 continue;
             const bool open = worker.Process.Receive(worker.Input);
-            for (size_t end; worker.Job >= 0 && (end = worker.Input.find('\n')) != std::string::npos;) {
+            for (size_t end; !worker.Jobs.empty() && (end = worker.Input.find('\n')) != std::string::npos;) {
                 const std::string line = worker.Input.substr(0, end);
                 worker.Input.erase(0, end + 1);
                 const std::vector<std::string_view> fields = SplitFields(line);
-                if (fields.size() < 3 || fields[0] != "R" || ParseNumber(fields[1], -1) != worker.Job)
+                const int32_t job = worker.Jobs.front();
+                if (fields.size() < 3 || fields[0] != "R" || ParseNumber(fields[1], -1) != job)
                     continue;
                 if (fields[2] == "0")
-                    states[size_t(worker.Job)] = TJobState::Converted;
+                    states[size_t(job)] = TJobState::Converted;
                 else
-                    fail(worker.Job,
-                         fields.size() > 3 ? UnescapeBatchField(fields[3]) : "échec de la conversion");
-                worker.Job = -1;
+                    fail(job, fields.size() > 3 ? UnescapeBatchField(fields[3]) : "échec de la conversion");
+                worker.Jobs.pop_front();
+                // The next file in its input is begun now.
+                worker.Since = TClock::now();
             }
-            if (worker.Job >= 0 && !open) {
-                fail(worker.Job, "le convertisseur s'est arrêté");
-                drop(worker);
-            } else if (worker.Job >= 0 &&
-                       TClock::now() - worker.Since > std::chrono::milliseconds(setup.TimeoutMs)) {
-                fail(worker.Job, "délai dépassé");
-                drop(worker);
-            }
+            if (!open)
+                lose(worker, "le convertisseur s'est arrêté");
+            else if (!worker.Jobs.empty() &&
+                     TClock::now() - worker.Since > std::chrono::milliseconds(setup.TimeoutMs))
+                lose(worker, "délai dépassé");
         }
         if (!cancelled && idle && !idle()) {
             cancelled = true;
             // The files being converted are dropped: their targets are written whole or not at all.
             for (auto& slot : pool)
-                if (slot->Job >= 0)
+                if (!slot->Jobs.empty())
                     drop(*slot);
         }
     }
-    // Every worker is told first, so that they wind down together rather than each after the last.
+    // Every worker is told first, so that they wind down together rather than each after the last, and
+    // while the targets are flushed: each has answered for every file it was given.
     for (auto& slot : pool)
         slot->Process.EndInput();
-    for (auto& slot : pool)
-        slot->Process.Finish(2000);
     host::WipeBytes(header.data(), header.size());
     FlushConvertedTargets(jobs, states, reasons);
+    for (auto& slot : pool)
+        slot->Process.Finish(2000);
 
     TBatchReport report;
     report.Cancelled = cancelled;

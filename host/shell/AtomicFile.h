@@ -52,7 +52,7 @@ private:
 };
 
 /// While on, `TAtomicFileWriter::Commit` leaves flushing to the disk to its caller, who flushes a whole
-/// series of files at once with `SyncFileSystemOf` (a batch of conversions): a target is still replaced
+/// series of files at once (a batch of conversions, at its end): a target is still replaced
 /// whole or not at all when the program stops, but only that flush makes it outlast a power cut. Off by
 /// default: each commit flushes its file and its folder.
 void SetCommitsFlushLater(bool later);

@@ -452,10 +452,12 @@ TEST_F(BatchWorkersTest, ACrashedOrSlowWorkerFailsItsFileOnlyAndCancelStopsTheRu
                 report.Failures[2].Reason == "impossible de lancer le convertisseur")
         << report.Failures[2].Reason;
 
-    // Cancelled while the first files convert: nothing more is handed out.
+    // Cancelled while the first files convert: nothing more is handed out than the file the worker
+    // converts and the one waiting behind it.
     BatchWorkerCommand() = [] {
         return TBatchWorkerCommand{"/bin/sleep", {"30"}};
     };
+    setup.Workers = 1;
     int32_t handedOut = 0;
     report = RunBatchJobsInWorkers(
         jobs, setup,
@@ -467,6 +469,60 @@ TEST_F(BatchWorkersTest, ACrashedOrSlowWorkerFailsItsFileOnlyAndCancelStopsTheRu
     EXPECT_TRUE(report.Cancelled);
     EXPECT_EQ(handedOut, 2);
     EXPECT_EQ(report.Converted, 0);
+}
+
+TEST_F(BatchWorkersTest, AFileWaitingBehindACrashedOrHungWorkerIsConvertedByTheNextOne)
+{
+    // A scripted worker: it answers each file at once, except that it crashes on "crash.rtf", never
+    // answers "hang.rtf" and says "ghost.rtf" is converted without writing it.
+    BatchWorkerCommand() = [] {
+        return TBatchWorkerCommand{"/bin/sh",
+                                   {"-c",
+                                    "IFS=$(printf '\\t'); read -r header; "
+                                    "while read -r kind index source target; do "
+                                    "case \"${source##*/}\" in crash.rtf) exit 3;; hang.rtf) exec sleep 30;; "
+                                    "ghost.rtf) ;; *) : > \"$target\" || exit 4;; esac; "
+                                    "printf 'R\\t%s\\t0\\t\\n' \"$index\" >&0; done"}};
+    };
+    const std::string source = host::Utf16ToUtf8(Folder()) + "src/";
+    fs::create_directories(source);
+    fs::create_directories(host::Utf16ToUtf8(Folder()) + "out");
+    struct TCase {
+        const char* First;
+        const char* Reason;
+    };
+    // A target said to be converted but not found when the run flushes them is no success either.
+    for (const TCase& c : {TCase{"crash", "le convertisseur s'est arrêté"}, TCase{"hang", "délai dépassé"},
+                           TCase{"ghost", "impossible d'écrire le fichier converti"}}) {
+        SCOPED_TRACE(c.First);
+        std::vector<TBatchJob> jobs;
+        for (const std::string& name : {std::string(c.First), std::string("b"), std::string("c")}) {
+            std::ofstream(source + name + ".rtf") << "{\\rtf1 x\\par}";
+            jobs.push_back({host::Utf8ToUtf16(source + name + ".rtf"),
+                            Folder() + u"out/" + host::Utf8ToUtf16(name) + u".rtf", false});
+            fs::remove(host::Utf16ToUtf8(jobs.back().Target));
+        }
+        // One worker: "b" waits in its input while it converts the first file.
+        TBatchWorkerSetup setup;
+        setup.Workers = 1;
+        setup.TimeoutMs = 300;
+        std::vector<int32_t> told;
+        const TBatchReport report = RunBatchJobsInWorkers(
+            jobs, setup,
+            [&](int32_t index, int32_t, std::u16string_view) {
+                told.push_back(index);
+                return true;
+            },
+            nullptr);
+        EXPECT_EQ(told, (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_FALSE(report.Cancelled);
+        EXPECT_EQ(report.Converted, 2);
+        ASSERT_EQ(report.Failures.size(), 1u);
+        EXPECT_EQ(report.Failures[0].File, jobs[0].Source);
+        EXPECT_EQ(report.Failures[0].Reason, c.Reason);
+        EXPECT_TRUE(fs::exists(host::Utf16ToUtf8(jobs[1].Target)));
+        EXPECT_TRUE(fs::exists(host::Utf16ToUtf8(jobs[2].Target)));
+    }
 }
 
 TEST_F(BatchWorkersTest, EncryptedTargetsAskThePasswordOnceAndADamagedFileIsListed)
