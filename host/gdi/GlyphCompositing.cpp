@@ -134,21 +134,35 @@ void TGlyphBlender::Draw(const TGlyphMask& mask, int32_t left, int32_t top, cons
     const TRect r = Intersect({left, top, left + mask.Width, top + mask.Height}, clip);
     if (r.IsEmpty())
         return;
+    // Everything the loops read is held in locals: the pixels written are 32-bit words, which the
+    // compiler must otherwise assume may be the tables, the runs or the paper, and read them again
+    // after every pixel. A row is blended from its first covered pixel to its last in one stretch:
+    // the stretches between are short, and a pixel of no coverage comes out as it was.
+    const uint16_t* runs = mask.Runs.data();
+    const uint32_t* rowRuns = mask.RowRuns.data();
+    const uint8_t* rows = mask.Coverage.data();
+    const size_t width = size_t(mask.Width);
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
         const size_t row = size_t(y - top);
-        const uint8_t* coverage = mask.Coverage.data() + row * size_t(mask.Width) - left;
+        const uint32_t first = rowRuns[row], last = rowRuns[row + 1];
+        if (first == last)
+            continue;
+        const int32_t from = std::max(left + runs[first * 2], r.Left);
+        const int32_t to = std::min(left + runs[last * 2 - 1], r.Right);
+        if (from >= to)
+            continue;
+        const uint8_t* coverage = rows + row * width - left;
         uint32_t* pixels = m_surface.Row(y);
-        for (uint32_t k = mask.RowRuns[row]; k < mask.RowRuns[row + 1]; ++k) {
-            const int32_t from = std::max(left + mask.Runs[k * 2], r.Left);
-            const int32_t to = std::min(left + mask.Runs[k * 2 + 1], r.Right);
-            // The first pixel met tells the paper: most of the others stand on it too.
-            if (!m_onPaper && from < to)
-                ChoosePaper(pixels[from]);
-            for (int32_t i = from; i < to; ++i) {
-                const uint32_t a = coverage[i];
-                const uint32_t d = pixels[i];
-                pixels[i] = d == m_paper ? m_onPaper[a] : m_times[a] + ByteMul(d, 255 - a);
-            }
+        // The first pixel met tells the paper: most of the others stand on it too.
+        if (!m_onPaper)
+            ChoosePaper(pixels[from]);
+        const uint32_t paper = m_paper;
+        const uint32_t* onPaper = m_onPaper;
+        const uint32_t* times = m_times;
+        for (int32_t i = from; i < to; ++i) {
+            const uint32_t a = coverage[i];
+            const uint32_t d = pixels[i];
+            pixels[i] = d == paper ? onPaper[a] : times[a] + ByteMul(d, 255 - a);
         }
     }
 }
