@@ -223,11 +223,17 @@ void TBoxPainter::Lines(TBox& box, int32_t x, int32_t y, const std::vector<int32
         while (last > first && y0 + Doc.TwipsToPixelsY(lines[last - 1]->Top) - 5 >= clip.Bottom)
             --last;
     }
-    // A paragraph's text is read once for all its lines here, not once a line.
+    // A paragraph's text is read once for all its lines here, not once a line. A line whose rows
+    // (with the tolerance) the invalid region misses is left before its widths are worked out:
+    // the region of an edit is often a few bands far apart.
+    constexpr int32_t wide = 1 << 28;
     for (size_t i = first; i < last; ++i) {
+        const int32_t top = y0 + Doc.TwipsToPixelsY(lines[i]->Top);
+        if (!Paint.Direct && Paint.Invalid &&
+            !Paint.Invalid->Intersects({-wide, top - 5, wide, top + lines[i]->PixelHeight() + 5}))
+            continue;
         PinParagraphText(lines[i]->Paragraph);
-        PaintParagraph(*lines[i], DC, x + box.PixelPadding.Left, Paint.PassBits,
-                       y0 + Doc.TwipsToPixelsY(lines[i]->Top));
+        PaintParagraph(*lines[i], DC, x + box.PixelPadding.Left, Paint.PassBits, top);
     }
     if (first < last)
         UnpinParagraphText();
