@@ -502,26 +502,26 @@ void TDoc::RelayoutParagraph(int32_t paragraphIndex, const TTextChange* change)
     // noted after it.
     TEditedText edited = post.EditedText;
     edited.Add(paragraphIndex, change);
-    struct TNote {
-        TPostActions& Post;
-        const TEditedText& Edited;
-        ~TNote() { Post.EditedText = Edited; }
-    } note{post, edited};
+    auto invalidate = [&] {
+        editing.InvalidateFromParagraph(*this, paragraphIndex);
+        post.EditedText = edited;
+    };
     auto resetWithoutRebuild = [&] {
         par->ClearFlag(ParFlag::Normalised);
         par->ResetLayout(false, 0);
     };
     if (post.FirstPage != TPostActions::NoPage) {
-        editing.InvalidateFromParagraph(*this, paragraphIndex);
+        invalidate();
         resetWithoutRebuild();
         return;
     }
     if (!par->IsLaidOut()) {
         resetWithoutRebuild();
+        post.EditedText = edited;
         return;
     }
     const TDocRange remembered = post.RepaintRange;
-    editing.InvalidateFromParagraph(*this, paragraphIndex);
+    invalidate();
 
     const std::vector<TLinePtr>& lines = par->Lines();
     const int32_t width = lines.front()->Width;

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace model;
 
@@ -202,4 +205,75 @@ TEST(TCompoundFragmentTest, PostActionsResetKeepsCaretAndAnchor)
     EXPECT_TRUE(IsFragmentEmpty(post.Selection.get()));
     EXPECT_EQ(post.PointX, TPostActions::NoPoint);
     EXPECT_EQ(post.Caret.Paragraph, 4);
+}
+
+TEST(TCompoundFragmentTest, EditedTextJoinsTheChangesOfOneParagraphAndNothingElse)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<std::pair<int32_t, std::optional<TTextChange>>> Changes;
+        int32_t Paragraph, From, OldEnd, NewEnd;
+    };
+    const TCase cases[] = {
+        {"one character typed", {{3, TTextChange{10, 0, 1}}}, 3, 10, 10, 11},
+        {"two typed one after the other",
+         {{3, TTextChange{10, 0, 1}}, {3, TTextChange{11, 0, 1}}},
+         3,
+         10,
+         10,
+         12},
+        {"a deletion, then typing before it",
+         {{3, TTextChange{20, 5, 0}}, {3, TTextChange{2, 0, 3}}},
+         3,
+         2,
+         25,
+         23},
+        {"a replacement inside an insertion",
+         {{3, TTextChange{10, 0, 6}}, {3, TTextChange{12, 2, 1}}},
+         3,
+         10,
+         10,
+         15},
+        {"a deletion reaching past an insertion",
+         {{3, TTextChange{10, 0, 2}}, {3, TTextChange{11, 5, 0}}},
+         3,
+         10,
+         14,
+         11},
+        {"two paragraphs",
+         {{3, TTextChange{10, 0, 1}}, {4, TTextChange{0, 0, 1}}},
+         TEditedText::Other,
+         0,
+         0,
+         0},
+        {"a change that is no text edit",
+         {{3, TTextChange{10, 0, 1}}, {3, std::nullopt}},
+         TEditedText::Other,
+         0,
+         0,
+         0},
+        {"nothing after something else",
+         {{3, std::nullopt}, {3, TTextChange{1, 0, 1}}},
+         TEditedText::Other,
+         0,
+         0,
+         0},
+        {"a negative position", {{3, TTextChange{-1, 0, 1}}}, TEditedText::Other, 0, 0, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEditedText edited;
+        for (const auto& [paragraph, change] : c.Changes)
+            edited.Add(paragraph, change ? &*change : nullptr);
+        EXPECT_EQ(edited.Paragraph, c.Paragraph);
+        if (c.Paragraph >= 0) {
+            EXPECT_EQ(edited.From, c.From);
+            EXPECT_EQ(edited.OldEnd, c.OldEnd);
+            EXPECT_EQ(edited.NewEnd, c.NewEnd);
+        }
+    }
+    TPostActions post;
+    post.EditedText.Add(3, nullptr);
+    post.Reset();
+    EXPECT_EQ(post.EditedText.Paragraph, TEditedText::None);
 }
