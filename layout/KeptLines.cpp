@@ -4,6 +4,7 @@
 
 #include "layout/KeptLines.h"
 
+#include "host/base/Digest.h"
 #include "host/base/Numeric.h"
 #include "host/gdi/TRegion.h"
 #include "layout/Box.h"
@@ -21,9 +22,7 @@
 #include "model/TParFormat.h"
 
 #include <algorithm>
-#include <compare>
-#include <cstring>
-#include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <tuple>
 #include <unordered_map>
@@ -65,33 +64,6 @@ bool IsAncestor(const TBox* candidate, const TBox* box)
     return false;
 }
 
-/// A 64-bit digest, fed eight bytes at a time.
-class TDigest {
-public:
-    void Add(const void* data, size_t size)
-    {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        for (; size >= 8; bytes += 8, size -= 8) {
-            uint64_t word;
-            std::memcpy(&word, bytes, 8);
-            Mix(word);
-        }
-        uint64_t rest = 0;
-        std::memcpy(&rest, bytes, size);
-        Mix(rest ^ (uint64_t(size) << 56));
-    }
-    template <typename T> void Add(T value) { Add(&value, sizeof value); }
-    uint64_t Value() const { return m_value | 1; }
-
-private:
-    void Mix(uint64_t word)
-    {
-        m_value = (m_value ^ word) * 0x9E3779B97F4A7C15ull;
-        m_value ^= m_value >> 29;
-    }
-    uint64_t m_value = 0x243F6A8885A308D3ull;
-};
-
 /// The digest of a line's content and widths; 0 when its pixels depend on what its content only
 /// refers to (fields, notes, shapes).
 uint64_t ContentDigest(const TLine& line)
@@ -115,15 +87,13 @@ uint64_t ContentDigest(const TLine& line)
             return 0;
         at += CodeBytes;
     }
-    TDigest digest;
+    host::TDigest digest;
     digest.Add(bytes + start, end - start);
     digest.Add(line.XPositions.data(), line.XPositions.size() * sizeof(int32_t));
-    for (const TLineTab& tab : line.Tabs) {
-        digest.Add(tab.Position - line.First);
-        digest.Add(tab.Kind);
-        digest.Add(tab.Leader);
-    }
-    return digest.Value();
+    for (const TLineTab& tab : line.Tabs)
+        digest.Add(uint64_t(uint32_t(tab.Position - line.First)) | uint64_t(tab.Kind) << 32 |
+                   uint64_t(tab.Leader) << 40);
+    return digest.Word();
 }
 
 /// What a line's pixels depend on apart from its place, from its content's digest; 0 when they
@@ -139,19 +109,13 @@ uint64_t LineLook(const TLine& line, uint64_t content)
         for (const TSpellMark& mark : par.SpellMarks())
             if (mark.Kind != 0x800000 && mark.Start < line.First + line.Count && line.First < mark.End)
                 return 0;
-    TDigest digest;
+    host::TDigest digest;
     digest.Add(content);
-    digest.Add(line.Count);
-    digest.Add(line.Flags);
-    digest.Add(line.FormatIndex);
-    digest.Add(line.Width);
-    digest.Add(line.Height);
-    digest.Add(line.Ascent);
-    digest.Add(line.TextAscent);
-    digest.Add(line.Descent);
-    digest.Add(line.LineNumber);
-    digest.Add(line.ZoomedStartX);
-    return digest.Value();
+    for (const int32_t value :
+         {line.Count, int32_t(line.Flags), line.FormatIndex, line.Width, line.Height, int32_t(line.Ascent),
+          int32_t(line.TextAscent), int32_t(line.Descent), line.LineNumber, line.ZoomedStartX})
+        digest.Add(uint64_t(uint32_t(value)));
+    return digest.Word();
 }
 
 bool RowsMeet(int32_t top, int32_t bottom, const host::TRect& rect)
@@ -281,14 +245,22 @@ struct TLineId {
     uint64_t Value = 0;
     int32_t First = -1;
     bool operator==(const TLineId&) const = default;
-    auto operator<=>(const TLineId&) const = default;
 };
 
+/// The digest of a line's identity and, with `place`, of where it shows.
+size_t HashLine(const TLineId& id, std::initializer_list<int32_t> place = {})
+{
+    host::TDigest digest;
+    digest.Add(uint64_t(reinterpret_cast<uintptr_t>(id.Object)));
+    digest.Add(id.Value);
+    digest.Add(uint64_t(uint32_t(id.First)));
+    for (const int32_t value : place)
+        digest.Add(uint64_t(uint32_t(value)));
+    return size_t(digest.Word());
+}
+
 struct TLineIdHash {
-    size_t operator()(const TLineId& id) const
-    {
-        return std::hash<const void*>()(id.Object) ^ std::hash<uint64_t>()(id.Value) ^ size_t(id.First);
-    }
+    size_t operator()(const TLineId& id) const { return HashLine(id); }
 };
 
 TLineId Identity(const TShownLine& line, const TEditedLines& edited, bool after)
@@ -345,14 +317,8 @@ auto LineKey(const TPlacedLine& placed)
 struct TLineKeyHash {
     size_t operator()(const decltype(LineKey(std::declval<TPlacedLine>()))& key) const
     {
-        TDigest digest;
-        digest.Add(std::get<0>(key).Object);
-        digest.Add(std::get<0>(key).Value);
-        digest.Add(std::get<0>(key).First);
-        for (int32_t value :
-             {std::get<1>(key), std::get<2>(key), std::get<3>(key), std::get<4>(key), std::get<5>(key)})
-            digest.Add(value);
-        return size_t(digest.Value());
+        return HashLine(std::get<0>(key), {std::get<1>(key), std::get<2>(key), std::get<3>(key),
+                                           std::get<4>(key), std::get<5>(key)});
     }
 };
 

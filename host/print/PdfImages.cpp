@@ -1,5 +1,6 @@
 #include "host/print/PdfImages.h"
 
+#include "host/base/Digest.h"
 #include "host/base/TByteCursor.h"
 #include "host/gdi/TDibSection.h"
 #include "host/print/PdfFile.h"
@@ -70,37 +71,6 @@ bool ReadJpegFrame(const uint8_t* data, size_t size, TJpegFrame& frame)
     }
     return false;
 }
-
-namespace {
-
-/// A 128-bit digest of pixels, to find an image drawn before.
-struct TDigest {
-    uint64_t A = 0x9E3779B97F4A7C15ull;
-    uint64_t B = 0xC2B2AE3D27D4EB4Full;
-    void Add(uint64_t word)
-    {
-        A = (A ^ word) * 0x100000001B3ull;
-        A ^= A >> 32;
-        B = (B + word) * 0xFF51AFD7ED558CCDull;
-        B ^= B >> 29;
-    }
-    void Add(const uint8_t* bytes, size_t size)
-    {
-        Add(size);
-        size_t i = 0;
-        for (; i + 8 <= size; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, bytes + i, 8);
-            Add(word);
-        }
-        uint64_t tail = 0;
-        std::memcpy(&tail, bytes + i, size - i);
-        Add(tail);
-    }
-    std::pair<uint64_t, uint64_t> Value() const { return {A, B}; }
-};
-
-} // namespace
 
 /// Samples with one filter byte ("up": each byte less the one above it) before every row.
 static std::string UpFiltered(const std::vector<uint8_t>& samples, size_t rowBytes)
