@@ -13,13 +13,11 @@
 #include <charconv>
 #include <chrono>
 #include <deque>
-#include <fcntl.h>
 #include <memory>
 #include <filesystem>
 #include <numeric>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -44,19 +42,6 @@ struct TWorker {
 };
 
 enum class TJobState : uint8_t { Waiting, Converted, Failed };
-
-/// Flushes one file or folder to the disk. A file only its owner may write is opened for writing; a
-/// folder that may not be read cannot be flushed on its own and is left to the system.
-bool FlushToDisk(const std::string& path, bool folder)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-    if (fd < 0 && errno == EACCES && !folder)
-        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return folder && errno == EACCES;
-    const bool flushed = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && flushed;
-}
 
 /// The workers leave their targets to the system's write-back, started as each is written (a flush per
 /// file and folder in the workers made a run wait on the disk for most of its time): the targets
@@ -84,7 +69,7 @@ void FlushConvertedTargets(const std::vector<TBatchJob>& jobs, std::vector<TJobS
     std::atomic<size_t> taken{0};
     auto flushSome = [&] {
         for (size_t i; (i = taken++) < targets.size();)
-            flushed[i] = FlushToDisk(targets[i].string(), false);
+            flushed[i] = host::FlushToDisk(targets[i].string(), false).IsOk();
     };
     {
         const size_t helpers = std::min<size_t>(7, targets.size() / 16);
@@ -117,8 +102,9 @@ void FlushConvertedTargets(const std::vector<TBatchJob>& jobs, std::vector<TJobS
         auto known =
             std::find_if(folders.begin(), folders.end(), [&](const auto& f) { return f.first == folder; });
         if (known == folders.end())
-            known = folders.insert(folders.end(),
-                                   {folder, FlushToDisk(folder.empty() ? "." : folder.string(), true)});
+            known = folders.insert(
+                folders.end(),
+                {folder, host::FlushToDisk(folder.empty() ? "." : folder.string(), true).IsOk()});
         return known->second;
     };
     for (size_t i = 0; i < converted.size(); ++i) {

@@ -206,22 +206,21 @@ TStatus TAtomicFileWriter::Commit()
     // The rename itself reaches the disk with the folder.
     const size_t slash = m_target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : m_target.substr(0, slash + 1);
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    (void)FlushToDisk(folder, true);
     return TStatus::Ok();
 }
 
-TStatus SyncFileSystemOf(const std::string& path)
+TStatus FlushToDisk(const std::string& path, bool folder)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0 && errno == EACCES && !folder)
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
-        return SystemError("cannot open", path, errno);
-    const int synced = ::syncfs(fd);
+        return folder && errno == EACCES ? TStatus::Ok() : TStatus(SystemError("cannot open", path, errno));
+    const int synced = ::fsync(fd);
     const int error = errno;
-    ::close(fd);
+    if (::close(fd) != 0 && synced == 0)
+        return SystemError("cannot flush", path, errno);
     if (synced != 0)
         return SystemError("cannot flush", path, error);
     return TStatus::Ok();

@@ -57,9 +57,10 @@ private:
 /// default: each commit flushes its file and its folder.
 void SetCommitsFlushLater(bool later);
 bool CommitsFlushLater();
-/// Flushes to the disk what was written to the file system that holds `path` (a file or a folder); the
-/// error when the system cannot open it or reports a failed write-back.
-TStatus SyncFileSystemOf(const std::string& path);
+/// Flushes one file or folder (`folder`) to the disk; the error when the system cannot open it or
+/// reports a failed write-back. A file only its owner may write is opened for writing; a folder that
+/// may not be read cannot be flushed on its own and is left to the system (no error).
+TStatus FlushToDisk(const std::string& path, bool folder);
 
 /// Where a test makes an atomic write fail.
 enum class TWriteFault : uint8_t {

@@ -94,12 +94,12 @@ TEST_F(AtomicFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile)
     host::SetCommitsFlushLater(false);
 }
 
-TEST_F(AtomicFileTest, AFileSystemIsFlushedThroughAnyOfItsFilesOrFolders)
+TEST_F(AtomicFileTest, AFileOrFolderIsFlushedAndAMissingOneSaysWhich)
 {
     ASSERT_TRUE(host::ReplaceFileContents(Path("a.txt"), "a"));
-    EXPECT_TRUE(host::SyncFileSystemOf(m_folder).IsOk());
-    EXPECT_TRUE(host::SyncFileSystemOf(Path("a.txt")).IsOk());
-    const host::TStatus missing = host::SyncFileSystemOf(Path("absent/b.txt"));
+    EXPECT_TRUE(host::FlushToDisk(m_folder, true).IsOk());
+    EXPECT_TRUE(host::FlushToDisk(Path("a.txt"), false).IsOk());
+    const host::TStatus missing = host::FlushToDisk(Path("absent/b.txt"), false);
     ASSERT_FALSE(missing.IsOk());
     EXPECT_NE(missing.Error().Message.find("absent/b.txt"), std::string::npos) << missing.Error().Message;
 }
