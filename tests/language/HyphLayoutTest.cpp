@@ -148,18 +148,7 @@ struct TFrenchProseFixture : ::testing::Test {
         TPar& par = AddParagraph(Doc);
         TParBuilder b(par);
         b.Attr(CharAttr::Font, Font).Attr(CharAttr::Size, 30).Attr(CharAttr::Language, 1036);
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == u'~') {
-                b.Special(SpecialChar::OptionalHyphen);
-            } else if (text[i] == u'{') {
-                const size_t end = text.find(u'}', i);
-                b.Attr(CharAttr::Language, std::stoi(host::Utf16ToUtf8(text.substr(i + 1, end - i - 1))));
-                i = end;
-            } else {
-                b.Text(text.substr(i, 1));
-            }
-        }
-        b.End();
+        b.Marked(text).End();
         return par;
     }
 

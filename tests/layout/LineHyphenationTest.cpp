@@ -196,18 +196,7 @@ TEST_F(THyphenationFixture, AWordTakesTheLanguageOfItsSecondCharacter)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);
-        TParBuilder b = Par();
-        const std::u16string text = host::Utf8ToUtf16(c.Text);
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == u'{') {
-                const size_t end = text.find(u'}', i);
-                b.Attr(CharAttr::Language, std::stoi(host::Utf16ToUtf8(text.substr(i + 1, end - i - 1))));
-                i = end;
-            } else {
-                b.Text(text.substr(i, 1));
-            }
-        }
-        b.End();
+        Par().Marked(host::Utf8ToUtf16(c.Text)).End();
         EXPECT_EQ(Fit(c.Width), c.Lines);
     }
 }

@@ -19,6 +19,22 @@ TParBuilder& TParBuilder::Text(std::u16string_view text)
     return *this;
 }
 
+TParBuilder& TParBuilder::Marked(std::u16string_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'~') {
+            Special(SpecialChar::OptionalHyphen);
+        } else if (text[i] == u'{') {
+            const size_t end = text.find(u'}', i);
+            Attr(CharAttr::Language, std::stoi(host::Utf16ToUtf8(text.substr(i + 1, end - i - 1))));
+            i = end;
+        } else {
+            Text(text.substr(i, 1));
+        }
+    }
+    return *this;
+}
+
 TParBuilder& TParBuilder::Code(uint8_t type, int32_t value)
 {
     m_par.AppendCode(type, value);

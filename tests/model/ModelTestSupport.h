@@ -26,6 +26,8 @@ public:
     TParBuilder& Code(uint8_t type, int32_t value);
     TParBuilder& Attr(int attribute, int32_t value) { return Code(uint8_t(attribute), value); }
     TParBuilder& Special(int32_t kind);
+    /// Text in which "~" stands for an optional hyphen and "{N}" switches to language N.
+    TParBuilder& Marked(std::u16string_view text);
     TParBuilder& Open(const TField& field);
     TParBuilder& Close(const TField& field);
     TParBuilder& End();
