@@ -98,55 +98,52 @@ protected:
         return {};
     }
 
-    /// Types the text key by key, each key's result (with `everyKey` false, only those of the keys
-    /// that change the paragraph's count of lines and of the key after) compared with the whole
-    /// view painted anew; returns how many keys changed the count of lines.
-    int TypeComparing(model::TDoc& doc, std::u16string_view text, int32_t paragraph, bool everyKey = true)
+    /// Makes `count` edits (`edit` makes one and names it), each one's result (with `everyKey`
+    /// false, only those of the edits that change the paragraph's count of lines and of the edit
+    /// after) compared with the whole view painted anew; returns how many edits changed the count of
+    /// lines.
+    int EditsComparing(model::TDoc& doc, size_t count, int32_t paragraph, bool everyKey,
+                       const std::function<std::string(size_t)>& edit)
     {
-        int wraps = 0;
-        bool wrapped = false;
-        for (char16_t c : text) {
+        int changes = 0;
+        bool changed = false;
+        for (size_t i = 0; i < count; ++i) {
             const int32_t lines = doc.Paragraph(paragraph)->GetLineCount();
-            Type(std::u16string(1, c));
-            const bool wrapsNow = doc.Paragraph(paragraph)->GetLineCount() != lines;
-            wraps += wrapsNow;
-            if (!everyKey && !wrapsNow && !wrapped)
+            const std::string name = edit(i);
+            const bool changesNow = doc.Paragraph(paragraph)->GetLineCount() != lines;
+            changes += changesNow;
+            if (!everyKey && !changesNow && !changed)
                 continue;
-            wrapped = wrapsNow;
+            changed = changesNow;
             const std::string difference = DifferenceFromWholeRepaint(doc);
             if (!difference.empty()) {
-                ADD_FAILURE() << "after typing '" << char(c) << "': " << difference;
-                return wraps;
+                ADD_FAILURE() << "after " << name << ": " << difference;
+                return changes;
             }
         }
-        return wraps;
+        return changes;
+    }
+
+    /// Types the text key by key, compared as above; returns how many keys wrapped or unwrapped.
+    int TypeComparing(model::TDoc& doc, std::u16string_view text, int32_t paragraph, bool everyKey = true)
+    {
+        return EditsComparing(doc, text.size(), paragraph, everyKey, [&](size_t i) {
+            Type(std::u16string(1, text[i]));
+            return "typing '" + std::string(1, char(text[i])) + "'";
+        });
     }
 
     /// The character before the caret deleted `count` times as the Backspace key's command deletes
-    /// it, with the same comparison; returns the deletions that changed the paragraph's count of
-    /// lines.
+    /// it, compared as above; returns the deletions that changed the paragraph's count of lines.
     int BackspaceComparing(model::TDoc& doc, int count, int32_t paragraph, bool everyKey = true)
     {
-        int unwraps = 0;
-        bool unwrapped = false;
-        for (int i = 0; i < count; ++i) {
-            const int32_t lines = doc.Paragraph(paragraph)->GetLineCount();
+        return EditsComparing(doc, size_t(count), paragraph, everyKey, [&](size_t i) {
             model::TDocRange range{doc.Caret, doc.Caret};
             --range.Start.Offset;
             editing::actions::DeleteRange(doc, range, editing::DeleteFlag::BackspaceKey);
             Pump();
-            const bool unwrapsNow = doc.Paragraph(paragraph)->GetLineCount() != lines;
-            unwraps += unwrapsNow;
-            if (!everyKey && !unwrapsNow && !unwrapped)
-                continue;
-            unwrapped = unwrapsNow;
-            const std::string difference = DifferenceFromWholeRepaint(doc);
-            if (!difference.empty()) {
-                ADD_FAILURE() << "after Backspace " << i + 1 << ": " << difference;
-                return unwraps;
-            }
-        }
-        return unwraps;
+            return "Backspace " + std::to_string(i + 1);
+        });
     }
 };
 
