@@ -338,6 +338,20 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
     const host::TRect fillLimit = direct || spotlight || m_keepInBitmap
                                       ? background
                                       : host::Intersect(background, paint.Invalid->Box());
+    // The fills cover the invalid rectangles only: an edit's region is often a few bands far apart
+    // (a line, the rows lines moved from, a header), whose bounding box is most of the view.
+    const bool invalidOnly = !(direct || spotlight || m_keepInBitmap);
+    std::vector<host::TRect> fillRects;
+    if (!invalidOnly)
+        fillRects.push_back(background);
+    else
+        for (const host::TRect& r : paint.Invalid->Rects())
+            fillRects.push_back(host::Intersect(r, background));
+    auto fillWithin = [&](const host::TRect& rect, host::TColorRef color) {
+        for (const host::TRect& r : fillRects)
+            if (const host::TRect part = host::Intersect(rect, r); !part.IsEmpty())
+                bitmap.FillRect(part, color);
+    };
     // Pages the loop below fills with their own colour, left out of the gap colour's fill.
     std::vector<host::TRect> pagesFilledLater;
     if (!fragment || spotlight) {
@@ -350,9 +364,9 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
             for (const host::TRect& page : pagesFilledLater)
                 gap.CombineRect(page, host::TCombineMode::Diff);
             for (const host::TRect& r : gap.Rects())
-                bitmap.FillRect(r, color);
+                fillWithin(r, color);
         } else {
-            bitmap.FillRect(fillLimit, color);
+            fillWithin(fillLimit, color);
         }
         if (fragment)
             paint.Update.emplace();
@@ -360,6 +374,13 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
         if (draft)
             bitmap.FillRect(background, paint.PageColor);
         paint.Update.emplace();
+    }
+    // Painting into the bitmap stays inside the invalid region too: of a line that meets one of its
+    // bands, only the rows inside are drawn.
+    TTargetClipScope bitmapClip(nullptr);
+    if (invalidOnly) {
+        bitmap.DC().SelectClipRegion(&*paint.Invalid);
+        bitmapClip.Set(&bitmap.DC());
     }
     if (window) {
         window->HideCaret();
@@ -401,7 +422,7 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
                     graphics::FillRectWithColor(*dc, rect, paint.PageColor);
                 } else {
                     const host::TRect filled = host::Intersect(rect, fillLimit);
-                    bitmap.FillRect(filled, paint.PageColor);
+                    fillWithin(filled, paint.PageColor);
                     std::erase(pagesFilledLater, filled);
                 }
             }
@@ -426,7 +447,7 @@ void TViewPainter::PaintOnce(TDoc& doc, host::TDeviceContext* dc, const TCompoun
 
         // A page left out of the gap's fill that the loop did not reach gets the gap colour after all.
         for (const host::TRect& r : pagesFilledLater)
-            bitmap.FillRect(r, Entry(ColorEntry::PageGap));
+            fillWithin(r, Entry(ColorEntry::PageGap));
 
         if (!direct) {
             bool repaintPending = false;

@@ -112,6 +112,8 @@ TGlyphBlender::TGlyphBlender(TDibSection& surface, uint32_t pixel, const std::ve
       m_times(ProductsOf(m_source, nullptr).Times)
 {
     // The colour is opaque: a covered pixel's fourth byte ends as Qt leaves it, 255.
+    for (size_t i = 1; i < clip.size() && m_banded; ++i)
+        m_banded = clip[i - 1].Top <= clip[i].Top && clip[i - 1].Bottom <= clip[i].Bottom;
 }
 
 void TGlyphBlender::ChoosePaper(uint32_t paper)
@@ -125,8 +127,12 @@ void TGlyphBlender::ChoosePaper(uint32_t paper)
 void TGlyphBlender::Draw(const TGlyphMask& mask, int32_t x, int32_t baseline)
 {
     const int32_t left = x + mask.Left, top = baseline + mask.Top;
-    for (const TRect& clip : m_clip)
-        Draw(mask, left, top, clip);
+    auto clip = m_clip.begin();
+    if (m_banded)
+        clip = std::partition_point(m_clip.begin(), m_clip.end(),
+                                    [top](const TRect& r) { return r.Bottom <= top; });
+    for (; clip != m_clip.end() && !(m_banded && clip->Top >= top + mask.Height); ++clip)
+        Draw(mask, left, top, *clip);
 }
 
 void TGlyphBlender::Draw(const TGlyphMask& mask, int32_t left, int32_t top, const TRect& clip)

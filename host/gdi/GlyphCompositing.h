@@ -60,6 +60,9 @@ private:
 
     TDibSection& m_surface;
     const std::vector<TRect>& m_clip;
+    /// The clip's rectangles come in bands from top to bottom, as a region gives them: a glyph
+    /// looks for the first that reaches its rows.
+    bool m_banded = true;
     uint32_t m_source;
     const uint32_t* m_times;             ///< the colour times each coverage
     uint32_t m_paper = 0;                ///< the pixel most of the text stands on, once seen

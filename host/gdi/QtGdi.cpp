@@ -280,12 +280,15 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
             vectorClip.swap(cut);
         }
     }
-    QRegion clip;
-    std::vector<TRect> rasterClip;
-    if (!dc.Vector) {
-        clip = ClipOf(dc);
+    // Qt's clip is made only for text Qt draws: a region of many rectangles is slow to build.
+    auto qtClip = [&] {
+        QRegion clip = ClipOf(dc);
         if (clipped)
             clip &= QRegion(deviceRect.Left, deviceRect.Top, deviceRect.Width(), deviceRect.Height());
+        return clip;
+    };
+    std::vector<TRect> rasterClip;
+    if (!dc.Vector) {
         for (const TRect& r : dc.DeviceClipRects())
             if (const TRect c = clipped ? Intersect(r, deviceRect) : r; !c.IsEmpty())
                 rasterClip.push_back(c);
@@ -345,7 +348,7 @@ bool DrawText(TDeviceContext::TImpl& dc, int32_t x, int32_t y, uint32_t options,
             run.setGlyphIndexes(glyphs);
             run.setPositions(positions);
             QPainter painter(&dc.Surface->Impl().Image);
-            painter.setClipRegion(clip);
+            painter.setClipRegion(qtClip());
             painter.setRenderHint(QPainter::TextAntialiasing, lf.Quality != TFontQuality::NonAntialiased);
             painter.setRenderHint(QPainter::Antialiasing, false);
             painter.setPen(ToQColor(color));

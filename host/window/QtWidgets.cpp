@@ -167,8 +167,13 @@ void TClientWidget::paintEvent(QPaintEvent* event)
         return;
     }
     const QImage& image = window->Back->Impl().Image;
-    for (const QRect& r : event->region())
+    // Under the event's clip of many rectangles Qt copies through its general span functions,
+    // handing tall areas to its thread pool and waiting for them; clipped to the one rectangle
+    // copied, it copies row by row.
+    for (const QRect& r : event->region()) {
+        painter.setClipRect(r);
         painter.drawImage(r, image, r);
+    }
 }
 
 bool THostWidget::event(QEvent* event)

@@ -90,6 +90,17 @@ TEST(GlyphCompositingTest, TextIsDrawnAsQtDrawsIt)
              dc.SelectClipRegion(&region);
          },
          0},
+        {"a clip of thin bands, some holding two pieces", u"Liberation Serif", -20, 400, false, 0, 0,
+         0xFFFFFF,
+         [](TDeviceContext& dc) {
+             TRegion region({0, 0, 300, 2});
+             for (int32_t y = 5; y < 60; y += 5)
+                 region.CombineRect({0, y, 300, y + 2}, TCombineMode::Or);
+             region.CombineRect({40, 20, 80, 31}, TCombineMode::Or);
+             region.CombineRect({120, 24, 160, 44}, TCombineMode::Or);
+             dc.SelectClipRegion(&region);
+         },
+         0},
         {"clipped to the text's rectangle", u"Liberation Serif", -20, 400, false, 0, 0, 0xFFFFFF, nullptr,
          eto::Clipped},
     };
