@@ -364,9 +364,20 @@ host::TRegion ChangedRows(const TShownLines& before, const TShownLines& after, c
     host::TRegion changed;
     if (!Comparable(before, after))
         return host::TRegion(area);
-    auto mark = [&](int32_t top, int32_t bottom) {
-        changed.CombineRect({area.Left, top - EdgeRows, area.Right, bottom + EdgeRows},
-                            host::TCombineMode::Or);
+    // What a page shows is painted inside its rectangle: a change on it repaints those rows of the
+    // page only, not the gap beside it. A page that came or went repaints whole rows.
+    std::unordered_map<int32_t, host::TRect> pageRects;
+    for (const auto* shown : {&before, &after})
+        for (const TShownBox& box : shown->Boxes)
+            if (box.Kind == uint8_t(TBoxKind::Page))
+                pageRects.emplace(box.Page, box.Rect);
+    auto mark = [&](int32_t top, int32_t bottom, int32_t page = -1) {
+        int32_t left = area.Left, right = area.Right;
+        if (const auto known = pageRects.find(page); known != pageRects.end()) {
+            left = std::max(left, known->second.Left - EdgeRows);
+            right = std::min(right, known->second.Right + EdgeRows);
+        }
+        changed.CombineRect({left, top - EdgeRows, right, bottom + EdgeRows}, host::TCombineMode::Or);
     };
     std::vector<int32_t> pages = before.BusyPages;
     pages.insert(pages.end(), after.BusyPages.begin(), after.BusyPages.end());
@@ -376,13 +387,13 @@ host::TRegion ChangedRows(const TShownLines& before, const TShownLines& after, c
     for (const auto* shown : {&before, &after}) {
         const TShownLines& other = shown == &before ? after : before;
         for (const TShownBox* box : Unmatched(shown->Boxes, other.Boxes, BoxKey)) {
-            mark(box->Rect.Top, box->Rect.Bottom);
+            mark(box->Rect.Top, box->Rect.Bottom, box->Kind == uint8_t(TBoxKind::Page) ? -1 : box->Page);
             pages.push_back(box->Page);
         }
         const bool first = shown == &before;
         for (const TPlacedLine* placed :
              UnmatchedLines(first ? linesBefore : linesAfter, first ? linesAfter : linesBefore)) {
-            mark(placed->Line->Top, placed->Line->Bottom);
+            mark(placed->Line->Top, placed->Line->Bottom, placed->Line->Page);
             pages.push_back(placed->Line->Page);
         }
     }
@@ -398,7 +409,7 @@ host::TRegion ChangedRows(const TShownLines& before, const TShownLines& after, c
             for (const TShownBox& box : shown->Boxes)
                 if (box.Page == pages[k] && (k < busy ? box.Kind == uint8_t(TBoxKind::Page)
                                                       : box.Role == uint8_t(BoxRole::HeaderFooter)))
-                    mark(box.Rect.Top, box.Rect.Bottom);
+                    mark(box.Rect.Top, box.Rect.Bottom, k < busy ? -1 : box.Page);
     changed.CombineRect(area, host::TCombineMode::And);
     return changed;
 }

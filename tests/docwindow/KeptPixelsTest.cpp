@@ -244,14 +244,18 @@ TEST_F(KeptPixelsTest, TypingInsideAParagraphPaintsOnlyTheLinesItChanges)
     CaretAtEnd(doc, 3);
     const model::TPar& par = *doc.Paragraph(3);
     ASSERT_EQ(par.GetLineCount(), 4);
-    // The caret at the end of the second line; marks the painter would not draw in the gap beside
-    // the first and the last line: each stays as long as its rows are not painted again.
+    // The caret at the end of the second line; marks the painter would not draw in the page's
+    // margin beside the first and the last line: each stays as long as its rows are not painted
+    // again. One more in the gap beside the page on the caret's line: the page's rows are painted,
+    // not the gap's.
     doc.Caret = {3, par.GetLine(2)->First - 1, 0, 0};
     Form(doc).UpdateCaret();
     Pump();
     ASSERT_EQ(DifferenceFromWholeRepaint(doc), "");
     docwindow::TDocForm& form = Form(doc);
-    const int32_t x = form.ViewRect.Left + 2;
+    const int32_t x = PointOf(doc, 3, 0).X - 12;
+    const int32_t gapX = form.ViewRect.Left + 2;
+    const int32_t caretY = PointOf(doc, 3, par.GetLine(1)->First).Y - 1;
     const int32_t aboveY = PointOf(doc, 3, 0).Y - 1;
     // Rows next to a painted or moved line may be painted too: the lower mark is in the middle of
     // the last line.
@@ -261,11 +265,13 @@ TEST_F(KeptPixelsTest, TypingInsideAParagraphPaintsOnlyTheLinesItChanges)
     const int32_t belowY = lastLineMiddle();
     host::TDeviceContext* dc = host::GetDC(form.Handle());
     const host::TGdiBrush brush{0x00FF00, false};
-    for (const int32_t y : {aboveY, belowY})
+    for (const int32_t y : {aboveY, belowY, caretY})
         dc->FillRect({x, y, x + 3, y + 3}, &brush);
+    dc->FillRect({gapX, caretY, gapX + 3, caretY + 3}, &brush);
     host::ReleaseDC(form.Handle(), dc);
-    auto marked = [&](int32_t y) {
-        return (Shown(doc)->Row(y + 1)[x + 1] & 0xFFFFFF) == 0x00FF00u;
+    auto marked = [&](int32_t y, int32_t at = -1) {
+        at = at < 0 ? x : at;
+        return (Shown(doc)->Row(y + 1)[at + 1] & 0xFFFFFF) == 0x00FF00u;
     };
 
     const int32_t lines = par.GetLineCount();
@@ -273,6 +279,8 @@ TEST_F(KeptPixelsTest, TypingInsideAParagraphPaintsOnlyTheLinesItChanges)
     ASSERT_EQ(par.GetLineCount(), lines);
     EXPECT_TRUE(marked(aboveY));
     EXPECT_TRUE(marked(belowY));
+    EXPECT_FALSE(marked(caretY));
+    EXPECT_TRUE(marked(caretY, gapX));
     // Until a line wraps: the lines above the caret's stay, those below move down.
     for (char16_t c : Typed) {
         Type(std::u16string(1, c));
@@ -348,10 +356,10 @@ TEST_F(KeptPixelsTest, AWrapLeavesTheRowsAboveTheEditedParagraphAsTheyWere)
     model::TDoc& doc = Open(Rtf(Paragraphs(24)));
     CaretAtEnd(doc, 3);
     ASSERT_EQ(DifferenceFromWholeRepaint(doc), "");
-    // A mark the painter would not draw, in the gap beside the page's first line: it stays as
+    // A mark the painter would not draw, in the page's margin beside its first line: it stays as
     // long as those rows are not painted again.
     docwindow::TDocForm& form = Form(doc);
-    const host::TPoint mark{form.ViewRect.Left + 2, PointOf(doc, 0, 0).Y};
+    const host::TPoint mark{PointOf(doc, 0, 0).X - 12, PointOf(doc, 0, 0).Y};
     host::TDeviceContext* dc = host::GetDC(form.Handle());
     const host::TGdiBrush brush{0x00FF00, false};
     dc->FillRect({mark.X, mark.Y, mark.X + 3, mark.Y + 3}, &brush);

@@ -287,9 +287,11 @@ TEST_F(TypingTest, AnEditRepaintsWhatAWholeRepaintWouldShow)
         const layout::TBox* box = layout::TBox::From(last.Box);
         const int32_t top = box->PixelPointToView({0, box->PixelPadding.Top}).Y +
                             doc.TwipsToPixelsY(last.Top) - doc.ScrollOrigin().Y + form.ViewRect.Top;
-        const host::TRect marked{form.ViewRect.Left, top, form.ViewRect.Right, top + last.PixelHeight()};
+        const int32_t left = box->PixelPointToView({0, 0}).X - doc.ScrollOrigin().X + form.ViewRect.Left;
+        const host::TRect marked{left, top, left + box->PixelBounds.Right - box->PixelBounds.Left,
+                                 top + last.PixelHeight()};
         // A mark in the back buffer across the last line, well below the edit: only a repaint there
-        // takes it away.
+        // takes it away. (The gap beside the page is never painted by an edit.)
         graphics::FillRectWithColor(*form.BackBufferContext(), marked, host::Rgb(255, 0, 255));
         form.ReleaseBackBufferContext();
 
