@@ -371,17 +371,19 @@ host::TRegion ChangedRows(const TShownLines& before, const TShownLines& after, c
         for (const TShownBox& box : shown->Boxes)
             if (box.Kind == uint8_t(TBoxKind::Page))
                 pageRects.emplace(box.Page, box.Rect);
+    // The rows marked are joined before they make the region: it grows slowly a rectangle at a time.
+    std::vector<host::TRect> marks;
     auto mark = [&](int32_t top, int32_t bottom, int32_t page = -1) {
         int32_t left = area.Left, right = area.Right;
         if (const auto known = pageRects.find(page); known != pageRects.end()) {
             left = std::max(left, known->second.Left - EdgeRows);
             right = std::min(right, known->second.Right + EdgeRows);
         }
-        changed.CombineRect({left, top - EdgeRows, right, bottom + EdgeRows}, host::TCombineMode::Or);
+        marks.push_back({left, top - EdgeRows, right, bottom + EdgeRows});
     };
-    std::vector<int32_t> pages = before.BusyPages;
-    pages.insert(pages.end(), after.BusyPages.begin(), after.BusyPages.end());
-    const size_t busy = pages.size();
+    std::vector<int32_t> busyPages = before.BusyPages;
+    busyPages.insert(busyPages.end(), after.BusyPages.begin(), after.BusyPages.end());
+    std::vector<int32_t> pages;
     const std::vector<TPlacedLine> linesBefore = PlacedLines(before, edited, false);
     const std::vector<TPlacedLine> linesAfter = PlacedLines(after, edited, true);
     for (const auto* shown : {&before, &after}) {
@@ -404,12 +406,31 @@ host::TRegion ChangedRows(const TShownLines& before, const TShownLines& after, c
     // Shapes and tables paint around their lines: their pages are painted whole. A header or
     // footer is laid out as it is painted, from fields that may read the page's text: it is
     // painted again wherever anything of its page changed.
-    for (size_t k = 0; k < pages.size(); ++k)
-        for (const auto* shown : {&before, &after})
-            for (const TShownBox& box : shown->Boxes)
-                if (box.Page == pages[k] && (k < busy ? box.Kind == uint8_t(TBoxKind::Page)
-                                                      : box.Role == uint8_t(BoxRole::HeaderFooter)))
-                    mark(box.Rect.Top, box.Rect.Bottom, k < busy ? -1 : box.Page);
+    for (std::vector<int32_t>* list : {&busyPages, &pages}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
+    for (const auto* shown : {&before, &after})
+        for (const TShownBox& box : shown->Boxes) {
+            if (box.Kind == uint8_t(TBoxKind::Page) &&
+                std::binary_search(busyPages.begin(), busyPages.end(), box.Page))
+                mark(box.Rect.Top, box.Rect.Bottom);
+            if (box.Role == uint8_t(BoxRole::HeaderFooter) &&
+                std::binary_search(pages.begin(), pages.end(), box.Page))
+                mark(box.Rect.Top, box.Rect.Bottom, box.Page);
+        }
+    // Marks of the same columns that meet or overlap make one rectangle.
+    std::sort(marks.begin(), marks.end(), [](const host::TRect& a, const host::TRect& b) {
+        return std::tie(a.Left, a.Right, a.Top) < std::tie(b.Left, b.Right, b.Top);
+    });
+    for (size_t i = 0; i < marks.size();) {
+        host::TRect joined = marks[i];
+        for (++i; i < marks.size() && marks[i].Left == joined.Left && marks[i].Right == joined.Right &&
+                  marks[i].Top <= joined.Bottom;
+             ++i)
+            joined.Bottom = std::max(joined.Bottom, marks[i].Bottom);
+        changed.CombineRect(joined, host::TCombineMode::Or);
+    }
     changed.CombineRect(area, host::TCombineMode::And);
     return changed;
 }
