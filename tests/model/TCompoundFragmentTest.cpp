@@ -209,67 +209,42 @@ TEST(TCompoundFragmentTest, PostActionsResetKeepsCaretAndAnchor)
 
 TEST(TCompoundFragmentTest, EditedTextJoinsTheChangesOfOneParagraphAndNothingElse)
 {
+    using TChanges = std::vector<std::pair<int32_t, std::optional<TTextChange>>>;
     struct TCase {
         const char* Name;
-        std::vector<std::pair<int32_t, std::optional<TTextChange>>> Changes;
-        int32_t Paragraph, From, OldEnd, NewEnd;
+        TChanges Changes;
+        TEditedText Expected; ///< From and the ends matter only for one paragraph
     };
+    const TEditedText other{TEditedText::Other};
     const TCase cases[] = {
-        {"one character typed", {{3, TTextChange{10, 0, 1}}}, 3, 10, 10, 11},
+        {"one character typed", {{3, TTextChange{10, 0, 1}}}, {3, 10, 10, 11}},
         {"two typed one after the other",
          {{3, TTextChange{10, 0, 1}}, {3, TTextChange{11, 0, 1}}},
-         3,
-         10,
-         10,
-         12},
+         {3, 10, 10, 12}},
         {"a deletion, then typing before it",
          {{3, TTextChange{20, 5, 0}}, {3, TTextChange{2, 0, 3}}},
-         3,
-         2,
-         25,
-         23},
+         {3, 2, 25, 23}},
         {"a replacement inside an insertion",
          {{3, TTextChange{10, 0, 6}}, {3, TTextChange{12, 2, 1}}},
-         3,
-         10,
-         10,
-         15},
+         {3, 10, 10, 15}},
         {"a deletion reaching past an insertion",
          {{3, TTextChange{10, 0, 2}}, {3, TTextChange{11, 5, 0}}},
-         3,
-         10,
-         14,
-         11},
-        {"two paragraphs",
-         {{3, TTextChange{10, 0, 1}}, {4, TTextChange{0, 0, 1}}},
-         TEditedText::Other,
-         0,
-         0,
-         0},
-        {"a change that is no text edit",
-         {{3, TTextChange{10, 0, 1}}, {3, std::nullopt}},
-         TEditedText::Other,
-         0,
-         0,
-         0},
-        {"nothing after something else",
-         {{3, std::nullopt}, {3, TTextChange{1, 0, 1}}},
-         TEditedText::Other,
-         0,
-         0,
-         0},
-        {"a negative position", {{3, TTextChange{-1, 0, 1}}}, TEditedText::Other, 0, 0, 0},
+         {3, 10, 14, 11}},
+        {"two paragraphs", {{3, TTextChange{10, 0, 1}}, {4, TTextChange{0, 0, 1}}}, other},
+        {"a change that is no text edit", {{3, TTextChange{10, 0, 1}}, {3, std::nullopt}}, other},
+        {"nothing after something else", {{3, std::nullopt}, {3, TTextChange{1, 0, 1}}}, other},
+        {"a negative position", {{3, TTextChange{-1, 0, 1}}}, other},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TEditedText edited;
         for (const auto& [paragraph, change] : c.Changes)
             edited.Add(paragraph, change ? &*change : nullptr);
-        EXPECT_EQ(edited.Paragraph, c.Paragraph);
-        if (c.Paragraph >= 0) {
-            EXPECT_EQ(edited.From, c.From);
-            EXPECT_EQ(edited.OldEnd, c.OldEnd);
-            EXPECT_EQ(edited.NewEnd, c.NewEnd);
+        EXPECT_EQ(edited.Paragraph, c.Expected.Paragraph);
+        if (c.Expected.Paragraph >= 0) {
+            EXPECT_EQ(edited.From, c.Expected.From);
+            EXPECT_EQ(edited.OldEnd, c.Expected.OldEnd);
+            EXPECT_EQ(edited.NewEnd, c.Expected.NewEnd);
         }
     }
     TPostActions post;
