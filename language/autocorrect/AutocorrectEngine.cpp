@@ -808,7 +808,9 @@ private:
             spaceBefore = false;
         const bool neither = left.AfterNeither;
         const TSpacingAround right = ClassifyAroundPosition(text, pos, m_options, separator);
-        const bool spaceAfter = host::IsAlphaNumericChar(after) && SpaceWanted(right);
+        // While typing, the space after the sign is the user's next key: a sign typed before the
+        // text that follows it (inside a paragraph) would otherwise end with two.
+        const bool spaceAfter = !typing && host::IsAlphaNumericChar(after) && SpaceWanted(right);
         if (!spaceBefore && !spaceAfter)
             return;
         const bool opening = m_options.IsOpeningMark(sign);

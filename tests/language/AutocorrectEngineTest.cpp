@@ -270,6 +270,15 @@ TEST_F(TAutocorrectEngineTest, UndoTakesBackOnlyTheLastCharactersCorrections)
     }
 }
 
+TEST_F(TAutocorrectEngineTest, SignsTypedInsideAParagraphTakeOneSpace)
+{
+    Env.Language = French;
+    SetText({u"Debut Au jardin."});
+    SetCaret(0, 6);
+    TypeCorrected(u"mot, autre; fin ");
+    EXPECT_EQ(host::Utf16ToUtf8(Plain(0)), "Debut mot, autre\u00A0; fin Au jardin.");
+}
+
 TEST_F(TAutocorrectEngineTest, TheCaretStaysAfterTheTypedCharacter)
 {
     (void)Typed(French, u"Il dit \"oui\" : bien!");
