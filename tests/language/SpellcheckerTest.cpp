@@ -1,5 +1,6 @@
 #include "LanguageTestSupport.h"
 
+#include "language/autocorrect/AutocorrectData.h"
 #include "language/spell/SpellLexicon.h"
 #include "language/spell/Spellchecker.h"
 #include "language/spell/SpellcheckManager.h"
@@ -7,10 +8,13 @@
 #include "platform/system/MessageBoxes.h"
 
 #include "host/base/Utf.h"
+#include "host/locale/CaseMap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 using namespace language;
 using language::test::TTempFolder;
@@ -550,4 +554,47 @@ TEST(SpellcheckerTest, EnglishLexiconsFromTheWordLists)
     EXPECT_EQ(american->CheckWord(u"inpossible", false, &suggestions, 1033), 2);
     ASSERT_FALSE(suggestions.empty());
     EXPECT_EQ(suggestions[0], u"impossible") << Joined(suggestions);
+}
+
+TEST(SpellcheckerTest, FrenchReplacementsLeadToAcceptedWords)
+{
+    TTempFolder folder;
+    ASSERT_TRUE(language::test::AddFrenchEngine(folder));
+    TSpellcheckManager manager(folder.Path16());
+    manager.PinOptions(DefaultOptions);
+    manager.EnumerateCheckers();
+    TSpellchecker* checker = manager.GetChecker(1036, true);
+    ASSERT_NE(checker, nullptr);
+    std::vector<std::u16string> lines;
+    ASSERT_TRUE(GetBuiltInList("RPLCTXT_12", lines));
+    const auto isWordText = [](std::u16string_view text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) {
+            return c == u'\'' || c == u'\u2019' || c == u'-' || c == u' ' || host::IsAlphaChar(c);
+        });
+    };
+    std::set<std::u16string> checked;
+    for (const std::u16string& line : lines) {
+        const size_t tab = line.find(u'\t');
+        const std::u16string from = line.substr(0, tab);
+        const std::u16string to = line.substr(tab + 1);
+        // Symbols, units and phrases are no spelling matter.
+        if (!isWordText(from) || !isWordText(to) || from.find(u' ') != std::u16string::npos)
+            continue;
+        SCOPED_TRACE(host::Utf16ToUtf8(from) + " -> " + host::Utf16ToUtf8(to));
+        checked.insert(from);
+        size_t start = 0;
+        while (start <= to.size()) {
+            const size_t space = std::min(to.find(u' ', start), to.size());
+            EXPECT_EQ(checker->CheckWord(to.substr(start, space - start), false, nullptr, 1036),
+                      CheckResult::Correct);
+            start = space + 1;
+        }
+    }
+    // The common misspellings are corrected, and are not words that autocorrection would spoil.
+    for (std::u16string_view typo : {u"acceuil", u"apparament", u"quelquechose", u"parmis", u"ajourd'hui",
+                                     u"developpement", u"occurence", u"interessant", u"remerciment"}) {
+        SCOPED_TRACE(host::Utf16ToUtf8(typo));
+        EXPECT_EQ(checked.count(std::u16string(typo)), 1u);
+        EXPECT_EQ(checker->CheckWord(typo, false, nullptr, 1036), CheckResult::Wrong);
+    }
 }
