@@ -123,6 +123,60 @@ void CutAtSeparators(std::u16string_view text, int32_t& start, int32_t& end, int
     start = std::min(segmentStart, end);
 }
 
+/// Whether a piece before an apostrophe is a word that elides its vowel before the next one ("l",
+/// "qu", "jusqu"; Italian "dell", "un"). Only there is an elided word cut: a misspelt word that holds an
+/// apostrophe elsewhere ("ajourd'hui") stays whole, so that its suggestions are whole words.
+bool IsElidedWord(std::u16string_view piece, uint32_t language)
+{
+    static constexpr std::u16string_view French[] = {u"c",      u"d",      u"j",      u"l",      u"m",
+                                                     u"n",      u"s",      u"t",      u"qu",     u"jusqu",
+                                                     u"lorsqu", u"puisqu", u"quoiqu", u"presqu", u"quelqu"};
+    static constexpr std::u16string_view Italian[] = {
+        u"c",     u"d",       u"l",    u"m",    u"n",     u"s",    u"t",     u"v",      u"un",
+        u"all",   u"dall",    u"dell", u"nell", u"sull",  u"coll", u"pell",  u"quest",  u"quell",
+        u"bell",  u"sant",    u"buon", u"tutt", u"ch",    u"com",  u"dov",   u"nessun", u"ciascun",
+        u"alcun", u"qualcun", u"senz", u"anch", u"quand", u"mezz", u"grand", u"nient",  u"cos"};
+    if (piece.empty() || piece.size() > 7)
+        return false;
+    std::u16string lower(piece);
+    for (char16_t& c : lower)
+        c = host::ToLowerChar(c);
+    const auto holds = [&](const auto& list) {
+        return std::find(std::begin(list), std::end(list), lower) != std::end(list);
+    };
+    switch (language & 0x3FF) {
+    case 12:
+        return holds(French);
+    case 16:
+        return holds(Italian);
+    default:
+        return true;
+    }
+}
+
+/// The piece that holds the offset, cut only after the elided words.
+void CutAtElisions(std::u16string_view text, int32_t& start, int32_t& end, int32_t offset, uint32_t language)
+{
+    int32_t pieceStart = start;
+    for (int32_t i = start; i < end; ++i) {
+        if (!IsApostropheCharW(text[size_t(i)]))
+            continue;
+        std::u16string piece;
+        for (int32_t k = pieceStart; k < i; ++k)
+            if (text[size_t(k)] != 15)
+                piece.push_back(text[size_t(k)]);
+        if (!IsElidedWord(piece, language))
+            continue;
+        if (i < offset) {
+            pieceStart = i + 1;
+        } else {
+            end = i;
+            break;
+        }
+    }
+    start = std::min(pieceStart, end);
+}
+
 bool IsHyphen(char16_t c)
 {
     return c == u'-' || c == 12;
@@ -235,7 +289,7 @@ struct TCutter {
         if (apostrophes && (primary == 12 || primary == 16)) {
             if (hyphens && KeepCompoundWhole(word))
                 return;
-            CutAtSeparators(Text, start, end, Offset, IsApostropheCharW);
+            CutAtElisions(Text, start, end, Offset, Language);
             word = TextOf(start, end);
         }
         if (word.find(u'-') != std::u16string::npos) {

@@ -107,6 +107,11 @@ TEST_F(TSpellPassTest, CutsWordsForChecking)
         {"quotes are left out", u"«chat»", 2, "chat"},
         {"an elision stays whole", u"l'homme", 3, "l'homme"},
         {"a typographic apostrophe too", u"l\u2019homme", 3, "l\u2019homme"},
+        {"a misspelt word after an elision is cut there", u"l\u2019homrne", 4, "homrne"},
+        {"the elided word alone", u"l\u2019homrne", 0, "l"},
+        {"an apostrophe that ends no elided word is kept", u"ajourd\u2019hui", 8, "ajourd\u2019hui"},
+        {"at its start too", u"ajourd\u2019hui", 1, "ajourd\u2019hui"},
+        {"an elision before it is cut", u"qu\u2019ajourd\u2019hui", 5, "ajourd\u2019hui"},
         {"points and hyphens alone are no word", u"--.--", 2, ""},
         {"parenthesised letters stay out", u"ami(e)s", 1, "ami"},
         {"an ordinal", u"le 1er mai", 4, "1er"},
@@ -132,6 +137,8 @@ TEST_F(TSpellPassTest, MarksMisspeltAndRepeatedWords)
         {"a usual repetition", u"Nous nous sommes vus.", 1036, ""},
         {"ordinals and enumerators", u"1. Le 1er mai, XIV.", 1036, ""},
         {"compounds", u"un porte-monnaie, un chat-chien, un xqzt-wvbk", 1036, "xqzt-wvbk"},
+        {"an elided misspelling is marked whole", u"Et ajourd\u2019hui l\u2019homrne", 1036,
+         "ajourd\u2019hui|homrne"},
         {"no language", u"tecxte", 1024, ""},
         {"a language without checker", u"tecxte", 1041, "?tecxte"},
         {"Canada's capitals without accents", u"L'ECOLE EST FERMEE", 3084, ""},
@@ -242,6 +249,13 @@ TEST_F(TSpellPassTest, TheCaretWordComesWithSuggestions)
     word = CheckWordAt(Manager, Doc, 0, 4);
     EXPECT_FALSE(word.Misspelt);
     EXPECT_TRUE(word.HasChecker);
+    // A misspelt word with an apostrophe inside is one word with whole-word suggestions.
+    SetText(u"Et ajourd\u2019hui. ");
+    word = CheckWordAt(Manager, Doc, 0, 5);
+    EXPECT_TRUE(word.Misspelt);
+    EXPECT_EQ(host::Utf16ToUtf8(word.Text), "ajourd\u2019hui");
+    ASSERT_FALSE(word.Suggestions.empty());
+    EXPECT_EQ(host::Utf16ToUtf8(word.Suggestions[0]), "aujourd\u2019hui");
 }
 
 // Going from error to error: the word ending at the position is passed over, the walk wraps round

@@ -235,7 +235,8 @@ TEST(SpellcheckerTest, EnglishPrefixSplits)
     }
 }
 
-// Past the direct suggestions, frequent words and the user's typing come first; six remain.
+// Past the direct suggestions, frequent words and the user's typing come first, then the closest
+// forms (a vowel confused before another letter); six remain.
 TEST(SpellcheckerTest, SuggestionsRankedAndCut)
 {
     TOwnChecker own(1033, "bag\r\nbat\r\nbay\r\nwax\r\nmax\r\nfax\r\nbad\r\nbar\r\nbox\r\ntax\r\nBax\r\n");
@@ -243,12 +244,12 @@ TEST(SpellcheckerTest, SuggestionsRankedAndCut)
     std::vector<std::u16string> suggestions;
     EXPECT_EQ(own.Checker->CheckWord(u"bax", false, &suggestions, 1033), 2);
     // "Bax" matches without case but is capitalised: it goes before the edits, never after.
-    EXPECT_EQ(Joined(suggestions), "Bax|tax|box|bad|bar|fax");
+    EXPECT_EQ(Joined(suggestions), "Bax|box|tax|bad|bar|fax");
     own.Checker->TypedCount = [](std::u16string_view word) {
         return word == u"wax" ? 10 : 0;
     };
     EXPECT_EQ(own.Checker->CheckWord(u"bax", false, &suggestions, 1033), 2);
-    EXPECT_EQ(Joined(suggestions), "Bax|wax|tax|box|bad|bar");
+    EXPECT_EQ(Joined(suggestions), "Bax|wax|box|tax|bad|bar");
     EXPECT_EQ(own.Checker->CheckWord(u"BAX", false, &suggestions, 1033), 0);
 }
 
@@ -354,6 +355,10 @@ TEST(SpellcheckerTest, FrenchThroughTheSystemEngine)
         {u"Bonjour", 0, u""},
         {u"tecxte", 2, u"texte"},
         {u"ecole", 2, u"école"},
+        // The closest form first: vowels confused and a doubled letter weigh least.
+        {u"apparament", 2, u"apparemment"},
+        {u"confience", 2, u"confiance"},
+        {u"ajourd\u2019hui", 2, u"aujourd\u2019hui"},
         {u"œuvre", 0, u""},
         {u"l'homme", 0, u""},
         {u"l\u2019homme", 0, u""},
