@@ -232,7 +232,18 @@ bool PendingWord(const model::TDoc& doc, int32_t& paragraph, int32_t& offset, in
 bool AddToDictionary(const TSpellingWord& word, int32_t dictionary)
 {
     TSpellchecker* checker = GetSpellcheckManager().GetChecker(word.Language, true);
-    return checker && checker->AddToLexicon(word.Text, dictionary);
+    if (!checker)
+        return false;
+    // A word with capitals goes in with the capitalisation the user says it takes.
+    std::u16string form = word.Text;
+    const TCaseSchemeQuestion question = CaseSchemeFor(word.Text, word.Language);
+    if (question.Preselected != 0 && WordCaseQuestion()) {
+        int32_t choice = question.Preselected;
+        if (!WordCaseQuestion()(question, choice))
+            return false;
+        form = choice == 1 ? question.Lower : choice == 3 ? question.Capitals : question.Initial;
+    }
+    return checker->AddToLexicon(form, dictionary);
 }
 
 bool EditDictionary(const TSpellingWord& word, int32_t dictionary)

@@ -369,6 +369,12 @@ void TSpellchecker::BuildSuggestions(std::u16string_view word, std::vector<std::
     std::vector<std::u16string> direct;
     std::vector<std::u16string> stored;
     (void)LookupInLexicons(w, &direct, &stored);
+    // A typo autocorrection knows: its correction, in the typed word's case.
+    if (std::u16string correction; KnownTypo(w, correction)) {
+        if (IsAllCapitals(w) && w.size() > 1)
+            correction = ToUpper(correction);
+        AddUnique(direct, std::move(correction));
+    }
     if (IsUpper(w[0]))
         for (auto* list : {&direct, &stored})
             for (std::u16string& s : *list)
@@ -594,8 +600,7 @@ void TSpellchecker::BuildSuggestions(std::u16string_view word, std::vector<std::
     if (out.size() > p + 1 || (storedCount > 1 && out.size() > d + 1)) {
         std::vector<int32_t> weights(out.size(), 0);
         for (size_t i = d; i < out.size(); ++i) {
-            if (TypedCount)
-                weights[i] += TypedCount(out[i]);
+            weights[i] += TypingHistoryCount(out[i]);
             if (IsPriorityWord(m_language, out[i]))
                 weights[i] += 5;
         }

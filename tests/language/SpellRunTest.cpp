@@ -7,6 +7,7 @@
 #include "tests/editing/EditingTestSupport.h"
 
 #include "language/spell/SpellRun.h"
+#include "language/spell/Spelling.h"
 #include "language/spell/Spellchecker.h"
 #include "language/spell/SpellcheckManager.h"
 
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -589,4 +591,63 @@ TEST_F(TSpellRunTest, TextWithoutLanguageIsPassedOverOrGivenOne)
         ASSERT_EQ(Script.Closing.size(), 1u);
         EXPECT_EQ(Script.Closing[0].find("Attention !") != std::string::npos, c.Notice) << Script.Closing[0];
     }
+}
+
+// "Ajouter au dictionnaire" of the spelling menu asks the capitals of a word as the run does; a
+// cancelled question adds nothing.
+TEST(SpellingMenuTest, AddingAWordAsksItsCapitals)
+{
+    TTempFolder folder;
+    if (!language::test::AddFrenchEngine(folder))
+        GTEST_SKIP() << "the French dictionary is not installed";
+    auto owned = std::make_unique<TSpellcheckManager>(folder.Path16());
+    owned->PinOptions(0x1F0 | 0x20);
+    owned->EnumerateCheckers();
+    TSpellcheckManager& manager = *owned;
+    SetSpellcheckManager(std::move(owned));
+    const auto saved = WordCaseQuestion();
+    std::vector<int32_t> asked;
+    int32_t answer = 0; // 0 cancels
+    WordCaseQuestion() = [&](const TCaseSchemeQuestion& question, int32_t& choice) {
+        asked.push_back(question.Preselected);
+        choice = answer;
+        return answer != 0;
+    };
+    struct TCase {
+        const char* Name;
+        std::u16string Word;
+        int32_t Answer;
+        std::vector<int32_t> Asked;
+        bool Added;
+        const char16_t* NowCorrect;
+        const char16_t* StillWrong;
+    };
+    const TCase cases[] = {
+        {"cancelled", u"Zorglubia", 0, {2}, false, nullptr, u"Zorglubia"},
+        {"an initial capital", u"Zorglubie", 2, {2}, true, u"ZORGLUBIE", u"zorglubie"},
+        {"told it is lower case", u"Zorglubo", 1, {2}, true, u"zorglubo", nullptr},
+        {"a word in lower case asks nothing", u"zorglubu", 2, {}, true, u"Zorglubu", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        asked.clear();
+        answer = c.Answer;
+        TSpellingWord word;
+        word.Text = c.Word;
+        word.Language = 1036;
+        word.HasChecker = true;
+        word.Misspelt = true;
+        EXPECT_EQ(AddToDictionary(word, -1), c.Added);
+        EXPECT_EQ(asked, c.Asked);
+        TSpellchecker* checker = manager.GetChecker(1036, true);
+        ASSERT_NE(checker, nullptr);
+        if (c.NowCorrect) {
+            EXPECT_EQ(checker->CheckWord(c.NowCorrect, false, nullptr, 1036), CheckResult::Correct);
+        }
+        if (c.StillWrong) {
+            EXPECT_EQ(checker->CheckWord(c.StillWrong, false, nullptr, 1036), CheckResult::Wrong);
+        }
+    }
+    WordCaseQuestion() = saved;
+    SetSpellcheckManager(nullptr);
 }

@@ -1,3 +1,4 @@
+#include "AutocorrectTestSupport.h"
 #include "LanguageTestSupport.h"
 
 #include "language/autocorrect/AutocorrectData.h"
@@ -104,6 +105,67 @@ TEST(SpellcheckerTest, ChecksWordsAgainstItsLexicons)
     EXPECT_EQ(own.Checker->CheckWord(u"ECOLE", false, nullptr, 1036), 0);
     EXPECT_EQ(own.Checker->CheckWord(u"Ecole", false, nullptr, 1036), 0);
     EXPECT_EQ(own.Checker->CheckWord(u"ecole", false, nullptr, 1036), 2);
+}
+
+// What the language's autocorrection knows serves the checker: its exception words are words, a
+// typo it corrects gets the correction as first suggestion, and ligatures are read either way.
+TEST(SpellcheckerTest, AutocorrectListsAndLigatures)
+{
+    TOwnChecker own(1036, "chat\r\ncoeur\r\nmanoeuvre\r\naccueil\r\nvoeu\r\n");
+    ASSERT_NE(own.Checker, nullptr);
+    language::test::TFakeAutocorrect autocorrect;
+    autocorrect.Options().Flags |= 0x1000; // French ligatures
+    own.Checker->Initialize();
+    struct TCase {
+        const char* Name;
+        std::u16string Word;
+        int Expected;
+        std::u16string FirstSuggestion;
+    };
+    const TCase cases[] = {
+        {"an exception word", u"kHz", 0, u""},
+        {"an exception word in capitals", u"KHZ", 0, u""},
+        {"an exception word in another case", u"khz", 2, u""},
+        {"an abbreviation with its point", u"cf.", 0, u""},
+        {"a known typo's correction first", u"acceuil", 2, u"accueil"},
+        {"in the typed word's case", u"Acceuil", 2, u"Accueil"},
+        {"in capitals", u"ACCEUIL", 2, u"ACCUEIL"},
+        {"a correction of two words", u"quelquechose", 2, u"quelque chose"},
+        {"a ligature word of a lexicon that spells it out", u"cœur", 0, u""},
+        {"in capitals", u"CŒUR", 0, u""},
+        {"a French suggestion takes its ligature", u"manoevre", 2, u"manœuvre"},
+        {"a word with the ligature misspelt", u"vœux", 2, u"vœu"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::u16string> suggestions;
+        EXPECT_EQ(own.Checker->CheckWord(c.Word, false, &suggestions, 1036), c.Expected)
+            << Joined(suggestions);
+        if (!c.FirstSuggestion.empty()) {
+            ASSERT_FALSE(suggestions.empty());
+            EXPECT_EQ(host::Utf16ToUtf8(suggestions[0]), host::Utf16ToUtf8(c.FirstSuggestion))
+                << Joined(suggestions);
+        }
+    }
+    // A replacement added later is known at once.
+    ASSERT_TRUE(autocorrect.Options().SetReplacement(u"chta", u"chat"));
+    std::vector<std::u16string> suggestions;
+    EXPECT_EQ(own.Checker->CheckWord(u"chta", false, &suggestions, 1036), 2);
+    ASSERT_FALSE(suggestions.empty());
+    EXPECT_EQ(suggestions[0], u"chat");
+}
+
+// The form a word is usually written in, for completion's grouping.
+TEST(SpellcheckerTest, CaseForms)
+{
+    TOwnChecker own(1036, "chat\r\nParis\r\n");
+    ASSERT_NE(own.Checker, nullptr);
+    EXPECT_EQ(own.Checker->GetCaseForm(u"CHAT"), u"chat");
+    EXPECT_EQ(own.Checker->GetCaseForm(u"paris"), u"Paris");
+    // An unknown word: the form with the fewest capitals met so far.
+    EXPECT_EQ(own.Checker->GetCaseForm(u"XYZZY"), u"XYZZY");
+    EXPECT_EQ(own.Checker->GetCaseForm(u"Xyzzy"), u"Xyzzy");
+    EXPECT_EQ(own.Checker->GetCaseForm(u"XYZZY"), u"Xyzzy");
 }
 
 TEST(SpellcheckerTest, IgnoreOptions)
