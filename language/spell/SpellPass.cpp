@@ -1,9 +1,13 @@
 #include "language/spell/SpellPass.h"
 
+#include "language/autocorrect/AutocorrectData.h"
+#include "language/autocorrect/AutocorrectEngine.h"
 #include "language/spell/Spellchecker.h"
 #include "language/spell/SpellcheckManager.h"
 
+#include "editing/fields/FieldRegistry.h"
 #include "model/CharSets.h"
+#include "model/TField.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
 #include "model/TPar.h"
@@ -466,6 +470,18 @@ bool ParenthesisedSuffixIsRight(std::u16string_view text, const TCheckWord& word
     return false;
 }
 
+/// An ordinal with its suffix as the language's autocorrection writes it ("1er", "XIXe", "21st").
+bool IsOrdinal(std::u16string_view word, uint32_t language)
+{
+    // Only a number or a Roman numeral starts one.
+    if (word.empty() || !((word[0] >= u'0' && word[0] <= u'9') ||
+                          std::u16string_view(u"IVXLCDM").find(word[0]) != std::u16string_view::npos))
+        return false;
+    int32_t suffixStart = 0, suffixLength = 0;
+    return AutocorrectEnvironment().LangOptions(language).MatchOrdinal(word, suffixStart, suffixLength) &&
+           suffixLength > 0;
+}
+
 /// Walks the words of one paragraph from `from` to `to` and marks the wrong ones.
 void CheckWords(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, std::u16string_view text,
                 int32_t from, int32_t to)
@@ -506,7 +522,7 @@ void CheckWords(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph
         model::TDocSpan span;
         model::MakePosition(paragraph, word.Offset, span.Position);
         span.Length = word.Length;
-        if (doc.IsEnumerator(span))
+        if (doc.IsEnumerator(span) || IsOrdinal(wordText, language))
             continue;
         int result = checker->CheckWord(wordText, true, nullptr, language);
         if (result == CheckResult::Wrong &&
@@ -579,6 +595,42 @@ static bool StretchHasDot(std::u16string_view text, int32_t offset)
     return false;
 }
 
+/// Fields produce their text: a Roman numeral that a page-number field shows is no word, a word
+/// inside a field or a note's mark is not checked, and one running into a field stops where it
+/// starts.
+static void LeaveOutFieldText(model::TDoc& doc, int32_t paragraph, std::u16string_view text, TCheckWord& word)
+{
+    // The fields that number pages, sections and notes.
+    static constexpr uint8_t NumberingCodes[] = {26, 27, 28, 33, 37, 65, 66, 69, 72};
+    model::TDocPosition start;
+    model::MakePosition(paragraph, word.Offset, start);
+    std::u16string upper = CheckText(text, word);
+    for (char16_t& c : upper)
+        c = host::ToUpperChar(c);
+    if (RomanValue(upper) > 0) {
+        const model::TField* field =
+            editing::FieldAtPosition(doc, start, nullptr, nullptr, 255, model::ObjectKind::Field);
+        if (field && std::find(std::begin(NumberingCodes), std::end(NumberingCodes), field->Code) !=
+                         std::end(NumberingCodes)) {
+            word.Length = 0;
+            return;
+        }
+    }
+    model::TDocPosition last;
+    model::MakePosition(paragraph, word.End() - 1, last);
+    const model::TField* field = editing::FieldOfKindAt(
+        doc, last,
+        doc.IsNoteParagraph(paragraph) ? model::ObjectKind::NoteMark : model::ObjectKind::NoteReference);
+    if (!field)
+        field = editing::FieldAtPosition(doc, last, nullptr, nullptr, 255, model::ObjectKind::Field);
+    if (!field)
+        return;
+    if (field->Start.Paragraph == paragraph && field->Start.Offset > word.Offset)
+        word.Length = std::min(word.Length, field->Start.Offset - word.Offset);
+    else
+        word.Length = 0;
+}
+
 TCheckWord GetCheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph,
                           std::u16string_view text, int32_t offset, uint32_t& language)
 {
@@ -613,6 +665,9 @@ TCheckWord GetCheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t
     word.Length = end - start;
     if (word.Length > 0 && (offset < word.Offset || offset > word.End()))
         word.Length = 0;
+    // Most documents hold no field: nothing to look up then.
+    if (word.Length > 0 && !doc.Fields().empty())
+        LeaveOutFieldText(doc, paragraph, text, word);
     return word;
 }
 

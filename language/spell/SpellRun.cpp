@@ -1,11 +1,15 @@
 #include "language/spell/SpellRun.h"
 
+#include "language/autocorrect/AutocorrectData.h"
+#include "language/autocorrect/AutocorrectEngine.h"
 #include "language/spell/SpellPass.h"
 #include "language/spell/Spellchecker.h"
 #include "language/spell/SpellcheckManager.h"
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
 #include "editing/Formatting.h"
 #include "editing/fields/FieldRegistry.h"
 #include "editing/sections/Sections.h"
@@ -63,6 +67,22 @@ std::u16string Raised(std::u16string_view word)
     return out;
 }
 
+/// The status bar's progress display for as long as it lives: filled at the end unless the run
+/// was stopped.
+class TProgressScope {
+public:
+    TProgressScope(int32_t maximum, const bool& stopped) : m_stopped(stopped)
+    {
+        editing::Services().MainWindow().BeginProgress(SpellRunProgressText, std::max(1, maximum));
+    }
+    ~TProgressScope() { editing::Services().MainWindow().EndProgress(!m_stopped); }
+    TProgressScope(const TProgressScope&) = delete;
+    TProgressScope& operator=(const TProgressScope&) = delete;
+
+private:
+    const bool& m_stopped;
+};
+
 class TRun {
 public:
     TRun(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions, bool singleWord)
@@ -74,6 +94,7 @@ public:
     {
         FindBody();
         m_hadSelection = m_doc.HasSelection();
+        std::optional<TProgressScope> progress(std::in_place, m_bodyLast - m_bodyFirst + 1, m_result.Stopped);
         if (m_hadSelection) {
             RunSelectionFirst();
         } else {
@@ -88,10 +109,12 @@ public:
         if (!m_result.Stopped && !m_singleWord) {
             CountLanguages();
             if (m_words > 0 && m_unspecified == m_words && !m_languageChosen) {
+                progress.reset();
                 AskLanguageAndRunAgain();
                 return m_result;
             }
         }
+        progress.reset();
         Finish();
         return m_result;
     }
@@ -323,6 +346,10 @@ private:
     /// Asks about the marked words of a paragraph in turn; the offset the walk reached.
     int32_t WalkParagraph(int32_t paragraph, int32_t from, bool toCaret, bool toSelectionEnd)
     {
+        if (paragraph != m_lastParagraph) {
+            m_lastParagraph = paragraph;
+            editing::Services().MainWindow().SetProgress(++m_paragraphsPassed);
+        }
         model::TSpellMark mark{};
         while (!m_result.Stopped && NextMark(paragraph, from, toCaret, toSelectionEnd, mark)) {
             const TCaretWord word = CheckWordAt(m_manager, m_doc, paragraph, mark.Start);
@@ -369,6 +396,12 @@ private:
                 return found.Word.End();
             case TSpellRunChoice::ReplaceAll:
                 m_changeAll[word.Word] = answer.Replacement;
+                // Autocorrection learns the pair when its options say so: typed again, the
+                // misspelling is corrected at once.
+                if (AutocorrectEnvironment().Switches() & AutocorrectSwitch::Splchk)
+                    (void)AutocorrectEnvironment()
+                        .LangOptions(word.Language)
+                        .SetReplacement(NormalizeWordW(word.Word), answer.Replacement);
                 return Replace(paragraph, found, answer.Replacement, beforeCaret);
             case TSpellRunChoice::Replace:
                 return Replace(paragraph, found, answer.Replacement, beforeCaret);
@@ -459,6 +492,9 @@ private:
     /// The selection's end, moved by the replacements before it (-1: no selection).
     int32_t m_endParagraph = -1;
     int32_t m_endOffset = 0;
+    /// The progress display's paragraphs passed, and the last one walked.
+    int32_t m_paragraphsPassed = 0;
+    int32_t m_lastParagraph = -1;
     /// "Remplacer tout": pairs kept for this run only.
     std::map<std::u16string, std::u16string> m_changeAll;
 };
@@ -520,6 +556,8 @@ bool SpellRunActive()
 {
     return g_runActive;
 }
+
+const char16_t* const SpellRunProgressText = u"Vérification orthographique en cours ...";
 
 const char16_t* const NoTextLanguageMessage =
     u"Aucune indication concernant la langue utilisée n'a pu être trouvée dans le codage de ce document.\r"

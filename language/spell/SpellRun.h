@@ -115,6 +115,9 @@ extern const char16_t* const HeadersFootersQuestion;
 /// Asked once the header or footer holding the caret is checked, when others hold text.
 extern const char16_t* const OtherHeadersFootersQuestion;
 
+/// The status bar's text while a run goes on.
+extern const char16_t* const SpellRunProgressText;
+
 /// Told when every word met is of unspecified language.
 extern const char16_t* const NoTextLanguageMessage;
 

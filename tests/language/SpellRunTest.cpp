@@ -2,6 +2,7 @@
 // answer does to the text, the undo step of its replacements, and the capitals question of a word
 // being added.
 
+#include "AutocorrectTestSupport.h"
 #include "LanguageTestSupport.h"
 
 #include "tests/editing/EditingTestSupport.h"
@@ -650,4 +651,50 @@ TEST(SpellingMenuTest, AddingAWordAsksItsCapitals)
     }
     WordCaseQuestion() = saved;
     SetSpellcheckManager(nullptr);
+}
+
+// "Tout remplacer" teaches autocorrection the pair while its option ("Utiliser les suggestions du
+// vérificateur orthographique") is ticked: typed again, the misspelling is corrected. The run shows
+// its progress on the status bar.
+TEST_F(TSpellRunTest, ReplaceAllTeachesAutocorrectionWhenItsOptionIsTicked)
+{
+    struct TCase {
+        const char* Name;
+        uint32_t Switches;
+        bool Learnt;
+    };
+    const TCase cases[] = {
+        {"ticked", 0x1BFF | 0x0400u, true},
+        {"unticked", 0x1BFF, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        language::test::TFakeAutocorrect autocorrect;
+        autocorrect.Flags = c.Switches;
+        SetFrench({u"mott, mott et mott. "});
+        Script.Reset({Replace(u"mot", TSpellRunChoice::ReplaceAll)});
+        MainWindow.Progress.clear();
+        const TSpellRunResult result = Run();
+        EXPECT_EQ(result.Replacements, 3);
+        EXPECT_EQ(autocorrect.Options().FindReplacement(u"mott") >= 0, c.Learnt);
+        EXPECT_EQ(MainWindow.Progress, std::vector<std::u16string>{SpellRunProgressText});
+        EXPECT_EQ(MainWindow.OpenProgress, 0);
+        EXPECT_TRUE(MainWindow.Filled);
+        EXPECT_EQ(MainWindow.Position, 1);
+        // Typed again.
+        SetFrench({u""});
+        for (char16_t ch : std::u16string_view(u"un mott ")) {
+            Type(std::u16string_view(&ch, 1));
+            if (ch == u' ')
+                (void)AutocorrectTyped(*Doc, ch);
+        }
+        EXPECT_EQ(host::Utf16ToUtf8(Text()), c.Learnt ? "Un mot " : "Un mott ");
+    }
+    // A stopped run leaves the bar unfilled.
+    SetFrench({u"Un tecxte. "});
+    Script.Reset({});
+    MainWindow.Progress.clear();
+    EXPECT_TRUE(Run().Stopped);
+    EXPECT_EQ(MainWindow.OpenProgress, 0);
+    EXPECT_FALSE(MainWindow.Filled);
 }
