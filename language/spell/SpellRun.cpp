@@ -3,6 +3,7 @@
 #include "language/autocorrect/AutocorrectData.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "language/spell/SpellPass.h"
+#include "language/spell/Spelling.h"
 #include "language/spell/Spellchecker.h"
 #include "language/spell/SpellcheckManager.h"
 
@@ -16,6 +17,7 @@
 #include "host/base/Utf.h"
 #include "host/locale/CaseMap.h"
 #include "model/DocTypes.h"
+#include "model/Languages.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
@@ -26,10 +28,13 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace language {
 
 TSpellRunQuestions::~TSpellRunQuestions() = default;
+
+void TSpellRunQuestions::LanguageWithoutChecker(uint32_t, const std::u16string&) {}
 
 namespace {
 
@@ -329,7 +334,11 @@ private:
         CheckParagraphRange(m_manager, m_doc, paragraph, 0, Length(paragraph));
         bool any = false;
         for (const model::TSpellMark& mark : m_doc.Paragraph(paragraph)->SpellMarks()) {
-            if (mark.Kind == 0x800000 || mark.End <= from)
+            // A word no checker serves is stopped at once per language.
+            if (mark.Kind == 0x800000 &&
+                (m_singleWord || m_reported.count(m_doc.LanguageAt(paragraph, mark.Start + 1)) > 0))
+                continue;
+            if (mark.End <= from)
                 continue;
             if (toCaret && mark.End > m_caretOffset)
                 continue;
@@ -365,6 +374,18 @@ private:
     /// Asks about one word and acts; the offset where the walk goes on.
     int32_t HandleWord(int32_t paragraph, const TCaretWord& found, bool beforeCaret)
     {
+        if (!found.HasChecker && found.Language != 1024) {
+            if (!m_reported.insert(found.Language).second)
+                return found.Word.End();
+            m_doc.SetSelection(paragraph, found.Word.Offset, paragraph, found.Word.End(), 0);
+            std::u16string warning;
+            if (EveryMissingLanguageOffered(m_manager)) {
+                warning = NoCheckerWarning;
+                warning.replace(warning.find(u"%s"), 2, model::LanguageName(found.Language));
+            }
+            m_questions.LanguageWithoutChecker(found.Language, warning);
+            return found.Word.End();
+        }
         const auto changeAll = m_changeAll.find(found.Text);
         if (changeAll != m_changeAll.end())
             return Replace(paragraph, found, changeAll->second, beforeCaret);
@@ -495,6 +516,8 @@ private:
     /// The progress display's paragraphs passed, and the last one walked.
     int32_t m_paragraphsPassed = 0;
     int32_t m_lastParagraph = -1;
+    /// Languages without checker met in this run.
+    std::set<uint32_t> m_reported;
     /// "Remplacer tout": pairs kept for this run only.
     std::map<std::u16string, std::u16string> m_changeAll;
 };
@@ -556,6 +579,9 @@ bool SpellRunActive()
 {
     return g_runActive;
 }
+
+const char16_t* const NoCheckerWarning =
+    u"Aucun vérificateur orthographique n'est installé pour cette langue : %s";
 
 const char16_t* const SpellRunProgressText = u"Vérification orthographique en cours ...";
 

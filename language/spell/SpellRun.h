@@ -84,6 +84,10 @@ public:
     /// Every word the run met is of unspecified language: `message` tells so, then the user
     /// chooses the text's language, starting from `language`; false when cancelled.
     virtual bool AskTextLanguage(const std::u16string& message, uint32_t& language) = 0;
+    /// The run met words of a language no checker serves (the first one is selected), once per
+    /// language and run: `warning` is the warning to show when the dictionaries that could be had
+    /// were all offered already, else empty and the offer is made. Nothing by default.
+    virtual void LanguageWithoutChecker(uint32_t language, const std::u16string& warning);
 };
 
 struct TSpellRunResult {
@@ -114,6 +118,9 @@ extern const char16_t* const RestOfHeaderFooterQuestion;
 extern const char16_t* const HeadersFootersQuestion;
 /// Asked once the header or footer holding the caret is checked, when others hold text.
 extern const char16_t* const OtherHeadersFootersQuestion;
+
+/// The warning of a language no checker serves ("%s": its name).
+extern const char16_t* const NoCheckerWarning;
 
 /// The status bar's text while a run goes on.
 extern const char16_t* const SpellRunProgressText;

@@ -315,13 +315,24 @@ bool GoToNextWordWithoutChecker(model::TDoc& doc)
     return GoToNextMarkedWord(doc, true);
 }
 
+/// How many of the missing languages were offered in the session.
+static size_t& OfferedMissingLanguages()
+{
+    static size_t offered = 0;
+    return offered;
+}
+
+bool EveryMissingLanguageOffered(TSpellcheckManager& manager)
+{
+    return OfferedMissingLanguages() >= manager.MissingLanguages().size();
+}
+
 void OfferMissingDictionaries()
 {
     if (!HasSpellcheckManager())
         return;
-    static size_t offered = 0;
     (void)language::OfferMissingDictionaries(
-        GetSpellcheckManager().MissingLanguages(), offered,
+        GetSpellcheckManager().MissingLanguages(), OfferedMissingLanguages(),
         [](const std::string& question) {
             return platform::ShowMessageBox(question, platform::TMessageKind::Confirmation,
                                             platform::MessageButtons::Yes | platform::MessageButtons::No) ==

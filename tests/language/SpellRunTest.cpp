@@ -62,6 +62,7 @@ public:
         Throw = false;
         LanguageQuestions.clear();
         ChosenLanguage = 0;
+        NoChecker.clear();
     }
 
     TSpellRunAnswer Ask(const TSpellRunWord& word) override
@@ -96,6 +97,11 @@ public:
         language = ChosenLanguage;
         return true;
     }
+    void LanguageWithoutChecker(uint32_t language, const std::u16string& warning) override
+    {
+        NoChecker.push_back(std::to_string(language) + ":" + host::Utf16ToUtf8(warning));
+    }
+    std::vector<std::string> NoChecker;
     std::vector<std::string> LanguageQuestions;
     uint32_t ChosenLanguage = 0; ///< 0: the language question is cancelled
     /// Called as each word is asked about, to look at the document then.
@@ -697,4 +703,30 @@ TEST_F(TSpellRunTest, ReplaceAllTeachesAutocorrectionWhenItsOptionIsTicked)
     EXPECT_TRUE(Run().Stopped);
     EXPECT_EQ(MainWindow.OpenProgress, 0);
     EXPECT_FALSE(MainWindow.Filled);
+}
+
+// Words of a language no checker serves stop the run once per language: the word is selected and,
+// when no dictionary is left to offer, the warning names the language.
+TEST_F(TSpellRunTest, ALanguageWithoutCheckerIsReportedOnce)
+{
+    SetFrench({u"Un tecxte. "});
+    model::TPar& par = *Doc->Paragraph(0);
+    (void)par.DeleteContent(0, par.Content().Size());
+    model::TParBuilder(par)
+        .Attr(model::CharAttr::Language, 1036)
+        .Text(u"Un tecxte ")
+        .Attr(model::CharAttr::Language, 1041)
+        .Text(u"konnichiwa sayonara ")
+        .End();
+    SetCaret(0, 0);
+    Script.Reset({Ignore});
+    const TSpellRunResult result = Run();
+    EXPECT_FALSE(result.Stopped);
+    EXPECT_EQ(Script.Asked, std::vector<std::string>{"tecxte"});
+    ASSERT_EQ(Script.NoChecker.size(), 1u);
+    EXPECT_EQ(Script.NoChecker[0].rfind("1041:Aucun vérificateur orthographique n'est installé pour cette "
+                                        "langue : ",
+                                        0),
+              0u)
+        << Script.NoChecker[0];
 }
