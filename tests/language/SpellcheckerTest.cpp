@@ -3,6 +3,7 @@
 
 #include "language/autocorrect/AutocorrectData.h"
 #include "language/spell/SpellLexicon.h"
+#include "language/spell/WordCompletion.h"
 #include "language/spell/Spellchecker.h"
 #include "language/spell/SpellcheckManager.h"
 
@@ -313,6 +314,27 @@ TEST(SpellcheckerTest, SuggestionsRankedAndCut)
     EXPECT_EQ(own.Checker->CheckWord(u"bax", false, &suggestions, 1033), 2);
     EXPECT_EQ(Joined(suggestions), "Bax|wax|box|tax|bad|bar");
     EXPECT_EQ(own.Checker->CheckWord(u"BAX", false, &suggestions, 1033), 0);
+}
+
+// Without a history given, the user's typing is the checker's completion lists, read from its cache.
+TEST(SpellcheckerTest, SuggestionsFollowTheWordsTheUserTyped)
+{
+    TTempFolder folder;
+    folder.Write("mots.tlx", "bag\r\nwax\r\nbox\r\ntax\r\n");
+    folder.Write("langue.cvk",
+                 "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=mots.tlx\r\n");
+    TCompletionLists typed;
+    typed.Assign({{u"wax", 12}, {u"bag", 1}}, {{u"a wax", 2}});
+    folder.Write("langue.cache", WriteCompletionCache(typed));
+    TSpellcheckManager manager(folder.Path16());
+    manager.PinOptions(DefaultOptions);
+    manager.EnumerateCheckers();
+    TSpellchecker* checker = manager.GetChecker(1033, true);
+    ASSERT_NE(checker, nullptr);
+    std::vector<std::u16string> suggestions;
+    EXPECT_EQ(checker->CheckWord(u"bax", false, &suggestions, 1033), 2);
+    ASSERT_FALSE(suggestions.empty());
+    EXPECT_EQ(suggestions[0], u"wax") << Joined(suggestions);
 }
 
 // French text whose capitals may lack accents gets both forms of an accented capital.

@@ -1,6 +1,9 @@
 #include "panels/board/SectionSummary.h"
 
 #include "SectionTestSupport.h"
+#include "editing/sections/Sections.h"
+#include "model/DocTypes.h"
+#include "model/TSection.h"
 #include "platform/controls/THyperBox.h"
 
 #include <gtest/gtest.h>
@@ -180,4 +183,28 @@ TEST_F(TSectionSummaryTest, HintsFollowTheLinkKeys)
 }
 
 } // namespace
+} // namespace panels::board
+
+namespace panels::board {
+
+// In the page layout an even-page header that no page shows (odd and even pages are not told apart)
+// is pointed out; the odd-page header, which every page shows, is not.
+TEST_F(TSectionSummaryTest, AHeaderNoPageShowsIsPointedOut)
+{
+    SetText({u"seul"});
+    model::TSection& section = *Doc->Section(0);
+    ASSERT_NE(editing::CreateSectionHeaderFooter(*Doc, section, model::HeaderFooterSlot::LeftHeader, false),
+              nullptr);
+    ASSERT_NE(editing::CreateSectionHeaderFooter(*Doc, section, model::HeaderFooterSlot::RightHeader, false),
+              nullptr);
+    const std::u16string text = BuildSectionSummary(*Doc, 0, AllGroups);
+    const std::u16string note = u"aucune des pages du document n'utilise ";
+    size_t count = 0;
+    for (size_t at = text.find(note); at != std::u16string::npos; at = text.find(note, at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u);
+    Doc->SetViewModeValue(model::TViewMode::Draft);
+    EXPECT_FALSE(Has(BuildSectionSummary(*Doc, 0, AllGroups), note)) << "only in the page layout";
+}
+
 } // namespace panels::board
