@@ -217,14 +217,15 @@ CommandResult SaveCommand(TDoc& doc)
     // replaces the file without the user choosing where it goes.
     if (doc.GetStateFlag(TStateFlag::OpenedWithLosses) && !IsUntitled(doc)) {
         platform::ShowInformation(
-            "Le document " + QuotedName(doc.FileName) +
+            "Le document " + QuotedName(doc.FileName.substr(doc.FileName.rfind(u'/') + 1)) +
             " a été ouvert avec des pertes : l'enregistrer sous son nom remplacerait le "
             "fichier d'origine par ce qui en a été lu. Enregistrez-le sous un nouveau "
             "nom.");
         return SaveAsCommand(doc, RecoveredName(doc.FileName), true);
     }
     if (doc.GetStateFlag(TStateFlag::ReadOnly)) {
-        platform::ShowInformation("Le document " + QuotedName(doc.FileName) +
+        platform::ShowInformation("Le document " +
+                                  QuotedName(doc.FileName.substr(doc.FileName.rfind(u'/') + 1)) +
                                   " a été ouvert en lecture seule.");
         return SaveAsCommand(doc, doc.FileName, true);
     }
@@ -364,15 +365,18 @@ CommandResult SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool with
             request.Title = u"Enregistrer sous";
             request.FileName = name;
             request.Format = format;
+            // What was read of a file with losses is written anew, never moved in place of its file.
             request.OfferMove = !collector && !IsUntitled(doc) && doc.FileHandle >= 0 &&
-                                !doc.GetStateFlag(TStateFlag::ReadOnly);
+                                !doc.GetStateFlag(TStateFlag::ReadOnly) &&
+                                !doc.GetStateFlag(TStateFlag::OpenedWithLosses);
             OfferToPreview(doc, request);
             if (!Services().Dialogs().AskSaveFileName(doc, request))
                 return CommandResult::Cancelled;
             name = request.FileName;
             format = request.Format;
             if (name == doc.FileName && doc.GetStateFlag(TStateFlag::ReadOnly)) {
-                platform::ShowInformation("Le document " + QuotedName(doc.FileName) +
+                platform::ShowInformation("Le document " +
+                                          QuotedName(doc.FileName.substr(doc.FileName.rfind(u'/') + 1)) +
                                           " a été ouvert en lecture seule.");
                 continue;
             }

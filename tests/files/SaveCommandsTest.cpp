@@ -506,12 +506,14 @@ TEST_F(SaveCommandsTest, SaveNeverWritesOverAFileReadWithLosses)
     EXPECT_EQ(SaveCommand(*doc), CommandResult::Cancelled);
     ASSERT_EQ(Boxes.Texts.size(), 1u);
     EXPECT_EQ(Boxes.Texts[0],
-              "Le document \"" + Path("coupe.rtf") +
-                  "\" a été ouvert avec des pertes : l'enregistrer sous son nom remplacerait le "
+              std::string("Le document \"coupe.rtf\"") +
+                  " a été ouvert avec des pertes : l'enregistrer sous son nom remplacerait le "
                   "fichier d'origine par ce qui en a été lu. Enregistrez-le sous un nouveau nom.");
     ASSERT_EQ(Dialogs.SaveRequests.size(), 1u);
     EXPECT_EQ(Dialogs.SaveRequests[0].Title, u"Enregistrer sous");
     EXPECT_EQ(Dialogs.SaveRequests[0].FileName, host::Utf8ToUtf16(Path("coupe (récupéré).rtf")));
+    // The damaged file is never moved in place of the new one.
+    EXPECT_FALSE(Dialogs.SaveRequests[0].OfferMove);
     EXPECT_EQ(host::ReadFileString(Path("coupe.rtf")), cut);
     EXPECT_TRUE(doc->GetStateFlag(TStateFlag::OpenedWithLosses));
 

@@ -636,6 +636,8 @@ TEST_F(DocxReaderTest, DamagedPackagesAreRefusedWithTheirReasonOrOpenWithWhatRea
         EXPECT_EQ(loaded, c.Opens);
         if (loaded) {
             EXPECT_EQ(files::ParagraphText(*doc, 0), u"lisible");
+            // What was read is not saved over the damaged file without a new name.
+            EXPECT_TRUE(doc->GetStateFlag(TStateFlag::OpenedWithLosses));
         }
         std::string message = c.Message;
         message.replace(message.find("%s"), 2, c.Name);

@@ -580,6 +580,8 @@ TEST_F(OdtReaderTest, DamagedPackagesAreRefusedWithTheirReasonOrOpenWithWhatRead
         EXPECT_EQ(loaded, c.Opens);
         if (loaded) {
             EXPECT_EQ(Text(*doc, 0).substr(0, 7), u"lisible");
+            // What was read is not saved over the damaged file without a new name.
+            EXPECT_TRUE(doc->GetStateFlag(TStateFlag::OpenedWithLosses));
         }
         std::string message = c.Message;
         message.replace(message.find("%s"), 2, c.Name);

@@ -65,8 +65,8 @@ size_t WordCount(const TDoc& doc)
     return words;
 }
 
-constexpr const char* DamagedNotice =
-    "a été ouvert, mais une partie de son contenu a été laissée de côté : des parties endommagées du fichier.";
+constexpr const char* DamagedNotice = "a été ouvert, mais une partie de son contenu a été laissée de côté : "
+                                      "des parties endommagées du fichier.";
 constexpr const char* NotAFormat = "n'est pas dans un format que Corvalen sait lire.";
 
 } // namespace
@@ -96,11 +96,12 @@ TEST_F(DamagedFilesTest, DamagedFilesOpenWithWhatChecksOutOrAreRefused)
     const std::string webPage = "<html><body><p>Erreur 502 : le serveur ne répond pas.</p></body></html>\r\n";
     const TCase cases[] = {
         // Word documents.
-        {"a piece table of size 0", "piece-table-missing.doc", [] { return Fixture("piece-table-missing.doc"); },
-         DocFormat::Doc, 8100, u"Paragraphe 1. amet aliqua", DamagedNotice, true},
+        {"a piece table of size 0", "piece-table-missing.doc",
+         [] { return Fixture("piece-table-missing.doc"); }, DocFormat::Doc, 8100,
+         u"Paragraphe 1. amet aliqua", DamagedNotice, true},
         {"a piece table not where the header says", "piece-table-moved.doc",
-         [] { return Fixture("piece-table-moved.doc"); }, DocFormat::Doc, 8100, u"Paragraphe 300.", DamagedNotice,
-         true},
+         [] { return Fixture("piece-table-moved.doc"); }, DocFormat::Doc, 8100, u"Paragraphe 300.",
+         DamagedNotice, true},
         {"a mini table past the end of the file", "mini-table-past-end.doc",
          [] { return Fixture("mini-table-past-end.doc"); }, DocFormat::Doc, 2921, u"", DamagedNotice, true},
         {"a stream chain ending in a free sector", "chain-ends-in-free-sector.doc",
@@ -116,23 +117,27 @@ TEST_F(DamagedFilesTest, DamagedFilesOpenWithWhatChecksOutOrAreRefused)
          DocFormat::Docx, 150, u"Texte du document|Texte du document", DamagedNotice, true},
         {"a package whose start is cut", "start-cut.odt", [&] { return odt; }, DocFormat::Odt, 150,
          u"Texte du document|Texte du document", DamagedNotice, true},
-        {"a package behind a web page's error text", "behind-a-page.docx", [&] { return webPage + soundDocx; },
-         DocFormat::Docx, 150, u"Texte du document", DamagedNotice, true},
+        {"a package behind a web page's error text", "behind-a-page.docx",
+         [&] { return webPage + soundDocx; }, DocFormat::Docx, 150, u"Texte du document", DamagedNotice,
+         true},
         {"a package without its directory", "no-directory.docx",
          [&] { return docx.substr(0, docx.size() - 60); }, DocFormat::None, 0, u"", NotAFormat},
         // Bytes that are no text, whatever the name.
-        {"NULs in a file named as text", "octets.txt", [] { return std::string("abc\0\x01\x02\0\0\x07xyz", 12); },
-         DocFormat::None, 0, u"", NotAFormat},
-        {"a picture named as RTF", "image.rtf", [] { return std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16); },
-         DocFormat::None, 0, u"", NotAFormat},
+        {"NULs in a file named as text", "octets.txt",
+         [] { return std::string("abc\0\x01\x02\0\0\x07xyz", 12); }, DocFormat::None, 0, u"", NotAFormat},
+        {"a picture named as RTF", "image.rtf",
+         [] { return std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16); }, DocFormat::None, 0, u"",
+         NotAFormat},
         {"a compound file behind text", "lettre.txt",
          [] { return std::string("Bonjour\r\n") + std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8); },
          DocFormat::None, 0, u"", NotAFormat},
         {"another program's binary named as a Word document", "autre.doc",
-         [] { return std::string("\xFFWPC\x10\x02\x01\x0A plus de texte"); }, DocFormat::None, 0, u"", NotAFormat},
+         [] { return std::string("\xFFWPC\x10\x02\x01\x0A plus de texte"); }, DocFormat::None, 0, u"",
+         NotAFormat},
         // Text stays text.
         {"16-bit text without its mark", "texte.txt",
-         [] { return std::string("d\0e\0u\0x\0 \0m\0o\0t\0s\0", 18); }, DocFormat::PlainText, 2, u"deux mots"},
+         [] { return std::string("d\0e\0u\0x\0 \0m\0o\0t\0s\0", 18); }, DocFormat::PlainText, 2,
+         u"deux mots"},
         {"text named as a DOCX package", "notes.docx", [] { return std::string("Trois mots ici.\r\n"); },
          DocFormat::PlainText, 3, u"Trois mots ici.", nullptr, true},
     };
@@ -152,7 +157,8 @@ TEST_F(DamagedFilesTest, DamagedFilesOpenWithWhatChecksOutOrAreRefused)
         ASSERT_NE(doc, nullptr);
         const size_t words = WordCount(*doc);
         EXPECT_NEAR(double(words), double(c.Words), std::ceil(double(c.Words) * 0.05)) << words << " words";
-        EXPECT_NE(AllText(*doc).find(c.Text), std::u16string::npos) << host::Utf16ToUtf8(AllText(*doc).substr(0, 200));
+        EXPECT_NE(AllText(*doc).find(c.Text), std::u16string::npos)
+            << host::Utf16ToUtf8(AllText(*doc).substr(0, 200));
         if (c.Told) {
             ASSERT_EQ(Boxes.Texts.size(), 1u);
             EXPECT_NE(Boxes.Texts[0].find(c.Told), std::string::npos) << Boxes.Texts[0];
