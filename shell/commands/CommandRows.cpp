@@ -2339,6 +2339,7 @@ constexpr TCommandRow Rows[] = {
     {TCommandId::ScrollBackVerticalPicture},
     {TCommandId::ScrollOnVerticalPicture},
     {TCommandId::SplitButtonArrowPicture},
+    {TCommandId::BandBarListMark},
     {TCommandId::InterfaceElementsLast},
     {TCommandId::AddToFavoritesFolder},
     {TCommandId::OpenLink},
