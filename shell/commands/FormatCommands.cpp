@@ -63,7 +63,7 @@ public:
     {
         THotKeyManager& keys = GetHotKeyManager();
         if (const int32_t command = keys.FindCommand(code); command >= 0)
-            return m_manager.GetCommandHint(command);
+            return m_manager.GetCommandHint(TCommandId(command));
         int32_t list = 0;
         std::string value;
         if (keys.FindComplexCommand(code, list, value) >= 0) {
@@ -108,7 +108,10 @@ public:
         return list;
     }
     std::vector<std::string>* SymbolKeys() override { return &GetHotKeyManager().SymbolHotKeys(); }
-    std::u16string CommandKeyText(int32_t command) override { return m_manager.GetHotKeyText(command); }
+    std::u16string CommandKeyText(int32_t command) override
+    {
+        return m_manager.GetHotKeyText(TCommandId(command));
+    }
 
 private:
     TCommandManager& m_manager;
