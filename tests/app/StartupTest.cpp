@@ -78,9 +78,7 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"model::Services().LineFitting()", nullptr},
     {"model::Services().Spellcheck()", nullptr},
     {"model::Services().Fonts()", nullptr},
-    {"model::Services().Palette()",
-     "no layer adapts document colours to a background or makes brushes yet; the scheme's system colours "
-     "stay the null object's white window and black text"},
+    {"model::Services().Palette()", nullptr},
     {"model::Services().Pictures()", nullptr},
     {"editing::Services().Options()", nullptr},
     {"editing::Services().Messages()", nullptr},
