@@ -74,7 +74,10 @@ e2e_shot "$E2E_SHOTS/conversion.png"
 dialog_keys shift+Tab Return
 converted() { [ -s "$E2E_FILES/Converties ici/un.docx" ]; }
 e2e_until converted
-e2e_until no_window "Conversion par lots"
+# The summary, once the run has ended.
+e2e_until window Information
+sleep 0.5
 dialog_keys Return
+e2e_until no_window Information
 e2e_quit
 echo "folder choosers: ok"
