@@ -301,6 +301,8 @@ public:
     {
         docwindow::TDocFormOptions options;
         options.Overtype = shell::GetCommandManager().Overtype();
+        // "Signal de fin de ligne :", twips from the line's end.
+        options.EndOfLineBell = platform::EditOptions().MargBellArea;
         // "FS_GUI": a set bit keeps the element in full screen (4 rulers, 8 scroll bars).
         options.FullScreen = shell::GetCommandManager().IsFullScreen();
         options.FullScreenKeepsRuler = (platform::ViewOptions().FSGui & 0x04) != 0;
