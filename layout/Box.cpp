@@ -117,6 +117,7 @@ void TPage::ResetForPool()
     HeaderBox = FooterBox = nullptr;
     NextFootnote = NextEndnote = 0;
     HiddenTop = 0;
+    LinesTaken = 0;
 }
 
 static TBox* NewBoxOfKind(TBoxKind kind)
@@ -327,6 +328,10 @@ void PlaceLineInBox(TLine& line, TBox& box)
         if (line.IndexInBox >= 0 && size_t(line.IndexInBox) < old->Lines.size() &&
             old->Lines[size_t(line.IndexInBox)] == &line)
             old->Lines[size_t(line.IndexInBox)] = nullptr;
+        // Header and footer lines move between pages as each page is painted; others never do.
+        if (old->Page && box.Page && old->Page != box.Page && old->Role != BoxRole::HeaderFooter &&
+            box.Role != BoxRole::HeaderFooter)
+            ++box.Page->LinesTaken;
     }
     line.Box = &box;
     line.IndexInBox = int32_t(box.Lines.size());

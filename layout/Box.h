@@ -276,6 +276,9 @@ public:
     int32_t HiddenTop = 0;
     /// The rectangles of the header and footer shapes in painting order.
     std::vector<host::TRect> ShapeRects;
+    /// Lines of the text or the notes that building this page took from other pages: pages are
+    /// built in order, so a page that takes lines from an earlier one repeats it.
+    int32_t LinesTaken = 0;
 
     bool HasPendingNotes() const;
     bool HasPendingFootnotes() const;

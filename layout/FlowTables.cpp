@@ -369,12 +369,29 @@ static TTableRow* RowAfter(TDoc& doc, int32_t rowEnd, const TDocRange& table, TD
 }
 
 /// One LayOutTable call: the table box, the row being placed and the cells of the row above it.
+// The table's paragraphs up to its last row's end mark: cell paragraphs after it that no row end
+// closes (a damaged file's) make no row, and flow on after the table as text.
+static TDocRange RowsOf(TDoc& doc, const TDocRange& table)
+{
+    TDocRange rows = table;
+    int32_t last = table.End.Paragraph;
+    while (last > table.Start.Paragraph && !doc.IsRowEndMarker(last))
+        --last;
+    if (last < table.End.Paragraph && doc.IsRowEndMarker(last))
+        MakeRange(table.Start.Paragraph, 0, last, doc.ParagraphLength(last), rows);
+    return rows;
+}
+
 struct TFlow::TTableRun {
-    TTableRun(TDoc::TCachedTable& cached) : Cached(cached), Rows(cached.Rows), TableRange(cached.Range) {}
+    TTableRun(TDoc& doc, TDoc::TCachedTable& cached)
+        : Cached(cached), Rows(cached.Rows), TableRange(RowsOf(doc, cached.Range))
+    {
+    }
 
     // Read where the table caches keep it, not copied: a long table comes here for every page.
     TDoc::TCachedTable& Cached;
     const std::vector<TTableRow*>& Rows;
+    /// The table's paragraphs, up to its last row's end.
     const TDocRange TableRange;
     TTableBox* Table = nullptr;
     bool PageLayout = false;
@@ -891,7 +908,7 @@ bool TFlow::LayOutTable()
     if (!m_doc.TableRowOf(m_range.Start.Paragraph))
         return FlowParagraph();
     Push(TCheckpoint::Table);
-    TTableRun run(m_doc.CachedTable(m_range.Start.Paragraph));
+    TTableRun run(m_doc, m_doc.CachedTable(m_range.Start.Paragraph));
     run.TableAtTop = m_box.IsAtTopOfPage();
     run.PageLayout = !m_doc.IsDraftView();
     TTableBox* const outerTable = m_table;

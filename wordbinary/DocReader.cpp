@@ -671,8 +671,12 @@ void TDocReader::EndCellOrRow()
         return;
     }
     TPar& par = *m_ctx.Paragraph;
-    if (par.Format().InTable != 1)
+    if (par.Format().InTable != 1) {
+        // A cell mark whose paragraph the file does not put in a table still ends the cell's
+        // text, as the paragraph mark of a cell: the cells' words stay apart.
+        EndParagraph(true);
         return;
+    }
     if (!rowEnd) {
         par.AppendCode(CodeType::CellEnd, 0);
         EndParagraph(false);
