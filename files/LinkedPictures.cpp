@@ -189,12 +189,13 @@ static std::optional<std::vector<uint8_t>> ReadPictureFile(const std::string& pa
             if (n <= 0)
                 break;
             got += size_t(n);
-            if (got == head && graphics::SniffPictureKind(data.data(), got, TPictureKind::None) == TPictureKind::None)
+            if (got == head &&
+                graphics::SniffPictureKind(data.data(), got, TPictureKind::None) == TPictureKind::None)
                 break;
         }
         data.resize(got);
-        if (!data.empty() && graphics::SniffPictureKind(data.data(), data.size(), TPictureKind::None) !=
-                                 TPictureKind::None &&
+        if (!data.empty() &&
+            graphics::SniffPictureKind(data.data(), data.size(), TPictureKind::None) != TPictureKind::None &&
             got == size_t(opened.st_size))
             bytes = std::move(data);
     }
@@ -344,7 +345,8 @@ void ResolveLinkedPictures(TLoadContext& context)
             bytes = ReadLinkedPictureFile(LocalPathOf(address, folder));
         if (bytes && shown && editing::SetShapePictureFromBytes(*shown, *bytes, TPictureKind::None))
             continue;
-        TShape* picture = bytes ? editing::CreateShapeFromPictureBytes(doc, *bytes, TPictureKind::None, 0) : nullptr;
+        TShape* picture =
+            bytes ? editing::CreateShapeFromPictureBytes(doc, *bytes, TPictureKind::None, 0) : nullptr;
         if (picture) {
             PutInResult(result, *picture);
         } else if (shown) {
@@ -412,11 +414,12 @@ TFetchOutcome FetchWebPictures(TDoc& doc)
         const std::u16string address = LinkedPictureAddress(*picture.Field);
         auto [entry, added] = fetched.try_emplace(address);
         if (added) {
-            const std::string target = host::Utf16ToUtf8(platform::NewTempFileNameFor(platform::TTempPurpose::Scratch));
+            const std::string target =
+                host::Utf16ToUtf8(platform::NewTempFileNameFor(platform::TTempPurpose::Scratch));
             const bool progress = !shell.IsBatchConversionRunning();
             if (progress)
-                shell.BeginProgress(0, host::Utf8ToUtf16(platform::FormatMessageText(LoaderText::Fetching,
-                                                                                     host::Utf16ToUtf8(address))));
+                shell.BeginProgress(0, host::Utf8ToUtf16(platform::FormatMessageText(
+                                           LoaderText::Fetching, host::Utf16ToUtf8(address))));
             // The downloaded file (named by the program) holds a picture when its bytes say so.
             if (shell.DownloadUrlToFile(address, target))
                 entry->second = ReadPictureFile(target);

@@ -108,6 +108,11 @@ void TTableBox::ResetForPool()
     HeaderEnd = 0;
 }
 
+bool TPage::IgnoresWrapping(const TShape* shape) const
+{
+    return std::find(UnwrappedShapes.begin(), UnwrappedShapes.end(), shape) != UnwrappedShapes.end();
+}
+
 void TPage::ResetForPool()
 {
     TBox::ResetForPool();
@@ -206,6 +211,7 @@ void ReleaseBox(TBox* box)
         TPage* page = static_cast<TPage*>(box);
         page->Shapes.clear();
         page->PostponedShapes.clear();
+        page->UnwrappedShapes.clear();
         while (!page->LayoutStates.empty())
             page->DiscardLayoutState(page->LayoutStates.back());
         page->ShapeRects.clear();

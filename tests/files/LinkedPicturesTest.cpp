@@ -47,7 +47,8 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(m_fd, 16) != 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ::listen(m_fd, 16) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             return;
         m_port = ntohs(address.sin_port);
     }
@@ -113,8 +114,8 @@ protected:
     /// A document whose one paragraph links to a picture: "A", the field, "B".
     static std::string LinkingRtf(const std::string& address, const std::string& result = "")
     {
-        return "{\\rtf1\\ansi A {\\field{\\*\\fldinst INCLUDEPICTURE \"" + address + "\"}{\\fldrslt " + result +
-               "}} B\\par}";
+        return "{\\rtf1\\ansi A {\\field{\\*\\fldinst INCLUDEPICTURE \"" + address + "\"}{\\fldrslt " +
+               result + "}} B\\par}";
     }
     std::string Path(const std::string& name) const { return host::Utf16ToUtf8(Folder()) + name; }
 
@@ -191,8 +192,10 @@ TEST_F(LinkedPicturesTest, OpeningADocumentContactsNoAddress)
         {"an http address", LinkingRtf("http://" + site + "/p.png"), 1},
         {"a result of text", LinkingRtf("https://" + site + "/p.png", "[image]"), 1},
         {"the same address twice",
-         "{\\rtf1 {\\field{\\*\\fldinst INCLUDEPICTURE \"https://" + site + "/p.png\"}{\\fldrslt }}"
-         "{\\field{\\*\\fldinst INCLUDEPICTURE \"https://" + site + "/p.png\"}{\\fldrslt }}\\par}",
+         "{\\rtf1 {\\field{\\*\\fldinst INCLUDEPICTURE \"https://" + site +
+             "/p.png\"}{\\fldrslt }}"
+             "{\\field{\\*\\fldinst INCLUDEPICTURE \"https://" +
+             site + "/p.png\"}{\\fldrslt }}\\par}",
          2},
     };
     for (const TCase& c : cases) {
@@ -263,8 +266,8 @@ TEST_F(LinkedPicturesTest, ALinkedFileIsReadOnlyWhenItIsAPicture)
              return Path("passwd.png");
          },
          false, true},
-        {"a name relative to no folder (a document from memory)", [] { return std::string("picture.png"); }, false,
-         false},
+        {"a name relative to no folder (a document from memory)", [] { return std::string("picture.png"); },
+         false, false},
         {"a file that is not there", [&] { return Path("missing.png"); }, false, false},
     };
     for (const TCase& c : cases) {
@@ -367,9 +370,10 @@ TEST_F(LinkedPicturesTest, AskingForWebPicturesFetchesThemForThatDocument)
         return bool(host::DownloadUrlToFile(request, progress)) && progress.Complete;
     };
     const std::string rtf = "{\\rtf1 {\\field{\\*\\fldinst INCLUDEPICTURE \"" + server.Url("/p.png") +
-                            "\"}{\\fldrslt }} {\\field{\\*\\fldinst INCLUDEPICTURE \"" + server.Url("/p.png") +
-                            "\"}{\\fldrslt }} {\\field{\\*\\fldinst INCLUDEPICTURE \"" + server.Url("/page.png") +
-                            "\"}{\\fldrslt }}\\par}";
+                            "\"}{\\fldrslt }} {\\field{\\*\\fldinst INCLUDEPICTURE \"" +
+                            server.Url("/p.png") +
+                            "\"}{\\fldrslt }} {\\field{\\*\\fldinst INCLUDEPICTURE \"" +
+                            server.Url("/page.png") + "\"}{\\fldrslt }}\\par}";
     TDoc* doc = LoadRtf(rtf);
     TDoc* other = LoadRtf(rtf);
     ASSERT_TRUE(doc && other);
