@@ -88,8 +88,8 @@ void TNoticeBar::Paint()
     for (platform::TButton* button : {CloseButton, ActionButton})
         if (button->Visible())
             textRight = std::min(textRight, button->Left());
-    host::TRect rect{client.Left + graphics::ScaleFrom96DPI(Gap), client.Top, textRight - graphics::ScaleFrom96DPI(Gap),
-                     client.Bottom - 1};
+    host::TRect rect{client.Left + graphics::ScaleFrom96DPI(Gap), client.Top,
+                     textRight - graphics::ScaleFrom96DPI(Gap), client.Bottom - 1};
     canvas.SetFont(Font());
     host::TDeviceContext* dc = canvas.Handle();
     if (!dc)

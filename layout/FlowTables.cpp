@@ -617,6 +617,13 @@ void TFlow::PlaceRowCells(TTableRun& run)
         if (!prev) {
             cell->CellIndex = i;
             m_doc.CellRange(next, cell->CellRange);
+            // A row whose record names fewer cells than its paragraphs end (a damaged file's): its
+            // last cell takes the rest, which no cell would show otherwise.
+            if (i == CellCount(*row) - 1 && cell->CellRange.End.Paragraph < run.RowRange.End.Paragraph - 1) {
+                const int32_t last = run.RowRange.End.Paragraph - 1;
+                MakeRange(cell->CellRange.Start.Paragraph, cell->CellRange.Start.Offset, last,
+                          m_doc.ParagraphLength(last), cell->CellRange);
+            }
             next = cell->CellRange.End.Paragraph + 1;
             cell->CellDef = &def;
             cell->Row = row;
@@ -854,6 +861,17 @@ bool TFlow::LayOutRow(TTableRun& run)
 bool TFlow::CloseTable(TTableRun& run)
 {
     TTableBox* table = run.Table;
+    if (table->IsEmpty() && run.Complete && !run.Stop) {
+        // Every row was placed on the pages before: nothing of the table is left for this page, and
+        // the flow goes on after it.
+        RestoreTo(TCheckpoint::Table);
+        MakePosition(run.TableRange.End.Paragraph + 1, 0, m_range.Start);
+        if (ComparePositions(m_range.Start, m_range.End) >= 0) {
+            m_range.Start = m_range.End;
+            m_bits = (m_bits & ~FlowResult::Partial) | FlowResult::Completed;
+        }
+        return false;
+    }
     if (table->IsEmpty()) {
         const uint32_t bits = m_bits | ((m_bits & FlowResult::Partial) ? 0u : uint32_t(FlowResult::Full));
         RestoreTo(TCheckpoint::Table);

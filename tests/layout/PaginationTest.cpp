@@ -276,6 +276,12 @@ TEST_F(TPaginationTest, PaginationEndsWhateverTheContent)
              t.Lines(1);
          },
          2},
+        {"a row whose record names fewer cells than it holds shows them in its last cell",
+         [](TPaginationTest& t) {
+             AddRow(t, {2, 2, 2})->Record.CellCount = 1;
+             t.Lines(1);
+         },
+         2},
         {"a row taller than three pages is cut at each page's edge",
          [](TPaginationTest& t) {
              AddRow(t, {16});
@@ -315,6 +321,8 @@ TEST_F(TPaginationTest, PaginationEndsWhateverTheContent)
         EXPECT_TRUE(IsLayoutComplete(*Doc));
         EXPECT_EQ(Layout().StoppedWithPages, -1);
         EXPECT_EQ(PageCount(), c.Pages);
+        for (int32_t p = 0; p < Doc->ParagraphCount(); ++p)
+            EXPECT_TRUE(IsParagraphFullyPlaced(*Doc, p)) << "paragraph " << p << " is placed";
         for (int32_t page = 0; page < PageCount(); ++page)
             EXPECT_FALSE(MainLinesOf(page).empty()) << "page " << page + 1 << " places text";
     }
