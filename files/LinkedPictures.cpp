@@ -396,6 +396,27 @@ static std::vector<TWaitingPicture> WaitingPictures(TDoc& doc)
     return waiting;
 }
 
+TField* LinkOfPicture(TDoc& doc, const TShape& shape)
+{
+    const int32_t code = int32_t(uint32_t(shape.Handle()));
+    for (const auto& field : doc.Fields()) {
+        if (!field->IsLinkedPicture())
+            continue;
+        const TDocPosition start = editing::GetFieldStart(doc, *field);
+        const TFieldResult result = FindResult(doc, *field, start.Paragraph);
+        if (result.Open == SIZE_MAX)
+            continue;
+        // The result lies between the two codes; it starts the paragraph after when the close is
+        // not in this one (a result over several paragraphs holds no picture of its own).
+        const size_t end = result.Close == SIZE_MAX ? result.Elements.size() : result.Close;
+        for (size_t k = result.Open + 1; k < end; ++k)
+            if (result.Elements[k].IsCode && result.Elements[k].Type == CodeType::InlineShape &&
+                result.Elements[k].Value == code)
+                return field.get();
+    }
+    return nullptr;
+}
+
 std::vector<TField*> WebPicturesWaiting(TDoc& doc)
 {
     std::vector<TField*> fields;

@@ -14,6 +14,7 @@
 namespace model {
 class TDoc;
 class TField;
+class TShape;
 } // namespace model
 
 namespace files {
@@ -30,6 +31,10 @@ std::optional<std::vector<uint8_t>> ReadLinkedPictureFile(const std::string& pat
 std::u16string LinkedPictureAddress(const model::TField& field);
 /// An "http" or "https" address.
 bool IsWebAddress(std::u16string_view address);
+
+/// The linked picture's field whose result shows the shape; nullptr for a picture the document
+/// holds.
+model::TField* LinkOfPicture(model::TDoc& doc, const model::TShape& shape);
 
 /// The linked pictures of a document that wait for their web address: each shows a placeholder.
 std::vector<model::TField*> WebPicturesWaiting(model::TDoc& doc);
