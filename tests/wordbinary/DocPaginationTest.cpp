@@ -16,7 +16,7 @@ namespace {
 
 class DocPaginationTest : public TWordBinaryTest {};
 
-std::string Fixture(const std::string& name)
+std::string DocumentPath(const std::string& name)
 {
     const char* source = std::getenv("CORVALEN_SOURCE_DIR");
     return std::string(source ? source : ".") + "/tests/data/documents/" + name;
@@ -28,7 +28,7 @@ std::string Fixture(const std::string& name)
 // bounds the test: a pagination that went round would stop there, incomplete.
 TEST_F(DocPaginationTest, AWideTableOnANarrowPageEndsOnAboutThePagesOfAnotherProgram)
 {
-    TDoc* doc = LoadPath(Fixture("wide-table-narrow-page-hangs.doc"));
+    TDoc* doc = LoadPath(DocumentPath("wide-table-narrow-page-hangs.doc"));
     ASSERT_TRUE(doc);
     layout::Paginate(*doc, 0, 60);
     EXPECT_TRUE(layout::IsLayoutComplete(*doc));
