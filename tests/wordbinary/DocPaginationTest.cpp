@@ -30,6 +30,9 @@ TEST_F(DocPaginationTest, AWideTableOnANarrowPageEndsOnAboutThePagesOfAnotherPro
 {
     TDoc* doc = LoadPath(DocumentPath("wide-table-narrow-page-hangs.doc"));
     ASSERT_TRUE(doc);
+    // The end of its last paragraph is marked as special characters, which are text all the same.
+    const std::u16string text = AllText(*doc);
+    EXPECT_NE(text.find(u"\u0413\u0440\u0443\u043F\u043F\u044B \u0412\u0422\u0411."), std::u16string::npos);
     layout::Paginate(*doc, 0, 60);
     EXPECT_TRUE(layout::IsLayoutComplete(*doc));
     const layout::TDocLayout& pages = layout::DocLayout(*doc);
