@@ -66,6 +66,7 @@
 #include "shell/sound/SoundManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace app {
 
@@ -213,6 +214,9 @@ public:
         request.Url = host::Utf16ToUtf8(url);
         request.TargetPath = path;
         request.MaxBytes = MaxDownloadedPictureBytes;
+        // The end-to-end tests' loopback server has a certificate of its own, made for the run.
+        if (const char* extra = std::getenv("CORVALEN_TEST_CA_FILE"); extra && *extra)
+            request.ExtraCaFile = extra;
         host::TDownloadProgress progress;
         return bool(host::DownloadUrlToFile(request, progress)) && progress.Complete;
     }
