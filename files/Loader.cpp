@@ -213,6 +213,14 @@ static void HarmoniseSections(TDoc& doc)
     }
 }
 
+static bool HasTableParagraphs(TDoc& doc)
+{
+    for (int32_t p = 0; p < doc.ParagraphCount(); ++p)
+        if (doc.Paragraph(p)->Format().InTable == 1)
+            return true;
+    return false;
+}
+
 static void PlaceCaret(TLoadContext& context)
 {
     TDoc& doc = context.Doc;
@@ -318,7 +326,8 @@ static void RunPasses(TLoadContext& context, DocFormat format)
     ApplyNoteReferenceStyles(context);
     PlaceCaret(context);
     NormaliseLoadedShapes(context);
-    if (doc.GetStateFlag(TStateFlag::TablesRead))
+    // Cell paragraphs that no row end closes leave the table even when the reader built no row.
+    if (doc.GetStateFlag(TStateFlag::TablesRead) || HasTableParagraphs(doc))
         NormaliseLoadedTables(context);
 }
 

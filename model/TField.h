@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace model {
@@ -116,6 +117,9 @@ public:
     std::u16string ApplyCaseSwitch(std::u16string_view text) const;
     /// A PAGEREF or NOTEREF that links to its bookmark.
     bool IsHyperlinkedRef() const;
+    /// An INCLUDEPICTURE field: a picture linked to a file or an address. The picture its result
+    /// shows is the link's, never saved with the document.
+    bool IsLinkedPicture() const { return Kind == ObjectKind::Field && Code == FieldCode::IncludePicture; }
     /// The note reference mark a NOTEREF points at, nullptr when none.
     TField* GetReferencedNote(TDoc& doc) const;
     /// On a reference mark: stores the number and its text in the section's
@@ -142,5 +146,9 @@ private:
     TDoc* m_owner;
     TFieldHandle m_handle;
 };
+
+/// One of the objects opened and not yet closed, as a writer keeps them, is a linked picture's
+/// field: what it holds is the link's picture, which a save leaves out.
+bool InLinkedPicture(const std::vector<TField*>& open);
 
 } // namespace model

@@ -605,7 +605,11 @@ void TDocReader::ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount,
             continue;
         const bool inInstruction =
             std::find(m_inInstruction.begin(), m_inInstruction.end(), true) != m_inInstruction.end();
-        if (m_charProps.Spec == 1 && c != 7 && c != 12 && c != 13 &&
+        // A character that a file marks special but that is no object, symbol or special character
+        // is text (other programs show it), not a character to drop.
+        const bool textMarkedSpecial = c >= 32 && files::SpecialKindOfChar(c) == 0 &&
+                                       (m_charProps.Symbol == 0 || m_charProps.Symbol == NotSet);
+        if (m_charProps.Spec == 1 && c != 7 && c != 12 && c != 13 && !textMarkedSpecial &&
             (!inInstruction || (c >= 19 && c <= 21))) {
             HandleSpecialChar(c, m_cp);
             continue;
@@ -777,8 +781,12 @@ void TDocReader::EndCellOrRow()
         return;
     }
     TPar& par = *m_ctx.Paragraph;
-    if (par.Format().InTable != 1)
+    if (par.Format().InTable != 1) {
+        // A cell mark whose paragraph the file does not put in a table still ends the cell's
+        // text, as the paragraph mark of a cell: the cells' words stay apart.
+        EndParagraph(true);
         return;
+    }
     if (!rowEnd) {
         par.AppendCode(CodeType::CellEnd, 0);
         EndParagraph(false);

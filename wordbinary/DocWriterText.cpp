@@ -344,7 +344,9 @@ void TDocWriter::WriteParagraph(int32_t index, int32_t from, int32_t to)
             m_paragraphEnded = true;
             break;
         case CodeType::InlineShape:
-            if (TShape* shape = TShape::FromHandle(item.Shape()); shape && shape->Owner() == &m_doc)
+            // A linked picture is saved as its link: the field's result stays empty.
+            if (TShape* shape = TShape::FromHandle(item.Shape());
+                shape && shape->Owner() == &m_doc && !InLinkedPicture(m_open))
                 WriteInlinePicture(*shape);
             break;
         default:

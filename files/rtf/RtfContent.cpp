@@ -235,14 +235,6 @@ void TRtfReader::CloseFieldAfterResult(TField* field, size_t openIndex, int32_t 
             par.AppendCode(CharAttr::Font, m_char[CharAttr::Font]);
             break;
         }
-        case 67: { // INCLUDEPICTURE: a placeholder that the linked-pictures pass replaces
-            TShape* shape = m_doc.NewShape();
-            shape->Props().NaturalWidth = 1440;
-            shape->Props().NaturalHeight = 1440;
-            MakePlaceholderPicture(*shape);
-            par.AppendCode(CodeType::InlineShape, int32_t(uint32_t(shape->Handle())));
-            break;
-        }
         case 77: // PRIVATE
         case 95: // SHAPE, whose shape floats (or was dropped): its anchor stays without the field
             drop = true;

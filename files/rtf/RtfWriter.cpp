@@ -389,8 +389,9 @@ void TRtfWriter::WriteSpecial(uint8_t type, int32_t value, int32_t index)
         Word("row");
         break;
     case CodeType::InlineShape:
+        // A linked picture is saved as its link: the field's result stays empty.
         if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(value)));
-            shape && shape->Owner() == &m_doc)
+            shape && shape->Owner() == &m_doc && !InLinkedPicture(m_open))
             WriteRtfPicture(*shape);
         break;
     default:

@@ -354,7 +354,9 @@ void TDocxWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t end
             m_paragraphEnd = true;
             break;
         case TContentKind::InlineShape:
-            if (TShape* shape = TShape::FromHandle(item.Shape()); shape && shape->Owner() == &m_doc)
+            // A linked picture is saved as its link: the field's result stays empty.
+            if (TShape* shape = TShape::FromHandle(item.Shape());
+                shape && shape->Owner() == &m_doc && !InLinkedPicture(m_open))
                 WriteShape(*shape, CurrentRun());
             break;
         case TContentKind::ObjectOpen: {

@@ -11,7 +11,9 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
+#include "docwindow/NoticeBar.h"
 #include "docwindow/TDocForm.h"
+#include "platform/controls/TButton.h"
 #include "panels/board/ControlBoards.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/settings/TOptionsHolder.h"
@@ -157,6 +159,27 @@ static std::string ActiveDocumentLines(model::TDoc& doc)
            std::to_string(doc.Caret.Offset) + "\t" + (doc.HasSelection() ? "selection" : "none") + "\n";
 }
 
+/// The active document's notice strip: "notice", its text and, for each of its buttons that shows
+/// ("action", "close"), the button's rectangle on the screen; "notice" and "none" while it is hidden.
+static std::string NoticeLine(model::TDoc& doc)
+{
+    const docwindow::TDocForm* form = docwindow::DocFormOf(doc);
+    const docwindow::TNoticeBar* bar = form ? form->NoticeBar : nullptr;
+    if (!bar || !bar->Visible() || !bar->HasWindow())
+        return "notice\tnone\n";
+    std::string line = "notice\t" + bar->Message();
+    const std::pair<const char*, platform::TButton*> buttons[] = {{"action", bar->ActionButton},
+                                                                  {"close", bar->CloseButton}};
+    for (const auto& [name, button] : buttons) {
+        if (!button->Visible() || !button->HasWindow())
+            continue;
+        const host::TPoint origin = button->ClientToScreen({0, 0});
+        line += std::string("\t") + name + "\t" +
+                RectFields({origin.X, origin.Y, origin.X + button->Width(), origin.Y + button->Height()});
+    }
+    return line + "\n";
+}
+
 void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
 {
     const char* file = std::getenv("CORVALEN_TEST_STATE_FILE");
@@ -176,7 +199,7 @@ void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
                     std::to_string(model::Services().View().LaidOutPageCount(*doc)) + "\t" + built + "\n";
         }
         if (active)
-            text += ActiveDocumentLines(*active);
+            text += ActiveDocumentLines(*active) + NoticeLine(*active);
     }
     text += std::string("focus\t") + FocusPlace(dispatcher ? dispatcher->ActiveDoc() : nullptr, main) + "\n";
     // The main window's title as the desktop shows it.

@@ -3,13 +3,16 @@
 
 #include "DocWindowTestSupport.h"
 
+#include "docwindow/NoticeBar.h"
 #include "docwindow/TRuler.h"
 #include "host/gdi/SystemMetrics.h"
 #include "host/window/Caret.h"
 #include "host/window/Input.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
+#include "layout/DocLayout.h"
 #include "layout/ViewGeometry.h"
+#include "platform/controls/TButton.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -90,6 +93,69 @@ TEST_F(TDocFormTest, TheOptionsAndTheViewDecideWhichBarsAndRulersShow)
         EXPECT_EQ(form.ViewRect.Bottom,
                   client.Bottom - (form.HorizontalBar->Visible() ? form.HorizontalBar->Thickness() : 0));
     }
+}
+
+// The strip above the view tells once that the document links to web pictures, with its button
+// to fetch them and one to close it; it takes its height from the view and gives it back. A
+// layout that stopped short of the end is told the same way.
+TEST_F(TDocFormTest, TheNoticeStripTellsOnceOfWebPicturesAndOfAStoppedLayout)
+{
+    // A port that refuses at once: the fetch fails without waiting for a network.
+    const std::string web = Rtf({"Avant {\\field{\\*\\fldinst INCLUDEPICTURE \"https://127.0.0.1:1/p.png\"}"
+                                 "{\\fldrslt }} Fin"});
+    struct TCase {
+        const char* Name;
+        bool Fetch; // the strip's action, else its close button
+        std::string After;
+    };
+    const TCase cases[] = {
+        {"closed", false, ""},
+        {"fetched, nothing came", true, "1 image(s) liée(s) n'ont pas pu être récupérée(s)."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc& doc = Open(web);
+        TDocForm& form = Form(doc);
+        Pump();
+        docwindow::TNoticeBar& strip = *form.NoticeBar;
+        ASSERT_TRUE(strip.Visible());
+        EXPECT_EQ(strip.Notice(), docwindow::TNotice::WebPictures);
+        EXPECT_EQ(strip.Message(), "Ce document contient des images liées à des adresses Internet.");
+        EXPECT_TRUE(strip.ActionButton->Visible());
+        EXPECT_EQ(strip.ActionButton->Caption(), "Récupérer les images");
+        EXPECT_EQ(form.ViewRect.Top, strip.BarHeight() + docwindow::TRuler::Thickness);
+        (c.Fetch ? strip.ActionButton : strip.CloseButton)->Click();
+        Pump();
+        EXPECT_EQ(strip.Visible(), !c.After.empty());
+        EXPECT_EQ(strip.Visible() ? strip.Message() : "", c.After);
+        if (strip.Visible()) {
+            EXPECT_FALSE(strip.ActionButton->Visible());
+            strip.CloseButton->Click();
+            Pump();
+        }
+        EXPECT_FALSE(strip.Visible());
+        EXPECT_EQ(form.ViewRect.Top, docwindow::TRuler::Thickness) << "the view has its height back";
+        form.Invalidate();
+        Pump();
+        EXPECT_FALSE(strip.Visible()) << "told once";
+    }
+
+    model::TDoc& doc = Open(Rtf({"Un", "deux"}));
+    TDocForm& form = Form(doc);
+    Pump();
+    EXPECT_FALSE(form.NoticeBar->Visible()) << "nothing to tell";
+    layout::DocLayout(doc).StoppedWithPages = 3;
+    form.Invalidate();
+    Pump();
+    ASSERT_TRUE(form.NoticeBar->Visible());
+    EXPECT_EQ(
+        form.NoticeBar->Message(),
+        "La mise en page de ce document s'arrête à la page 3 : la suite ne peut pas être mise en page.");
+    EXPECT_FALSE(form.NoticeBar->ActionButton->Visible());
+    form.NoticeBar->CloseButton->Click();
+    form.Invalidate();
+    Pump();
+    EXPECT_FALSE(form.NoticeBar->Visible());
 }
 
 TEST_F(TDocFormTest, NewWindowsCascadeInsideTheClientAndStartOverAtItsEdge)

@@ -17,7 +17,9 @@
 # it. One line per open document: "document", path, caption, "modified" or "saved", and "active"
 # for the active one, and a line "pages", path, the pages laid out so far and "complete",
 # "building" or "limit"; for the active document a line "text" with the start of its text; a line
-# "caret": its paragraph and offset and "selection" or "none"; a line
+# "caret": its paragraph and offset and "selection" or "none"; a line "notice" with the text of the
+# active document window's notice strip and, for each of its buttons, "action" or "close" and the
+# button's left, top, right and bottom on the screen ("notice", "none" while no strip shows); a line
 # "focus": "document" while the active document's window holds the keyboard focus, "box" while a
 # combo box of the bars does, "main" while the main window or its document area does, else
 # "elsewhere"; a line "title"

@@ -621,3 +621,44 @@ TEST_F(DocWriterTest, FacesKeepWhatTheDocumentSaidOfThem)
     ASSERT_TRUE(LoadDoc(written));
     ExpectFacesAsDescribed();
 }
+
+// A picture linked to a local file shows, and a DOC save keeps its field, never its bytes; a web
+// picture keeps its link and shows a frame, nothing fetched, before and after the save.
+TEST_F(DocWriterTest, ALinkedPictureIsSavedAsItsLink)
+{
+    const std::vector<uint8_t> png = SolidPng(9, 4, 0x40);
+    const std::string path = host::Utf16ToUtf8(
+        WriteFile("picture.png", std::string_view(reinterpret_cast<const char*>(png.data()), png.size())));
+    struct TCase {
+        const char* Name;
+        std::string Address;
+        bool Placeholder;
+    };
+    const TCase cases[] = {
+        {"a local picture", path, false},
+        {"a web picture", "https://example.invalid/p.png", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = LoadRtf("{\\rtf1 A {\\field{\\*\\fldinst INCLUDEPICTURE \"" + c.Address +
+                            "\"}{\\fldrslt }} B\\par}");
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->Shapes().size(), 1u);
+        const std::vector<uint8_t> written = SaveDoc(*doc);
+        EXPECT_EQ(std::search(written.begin(), written.end(), png.begin() + 8, png.begin() + 32),
+                  written.end())
+            << "no picture bytes";
+        TDoc* back = LoadDoc(written);
+        ASSERT_NE(back, nullptr);
+        const std::vector<TField*> links = ObjectsOf(*back, ObjectKind::Field, FieldCode::IncludePicture);
+        ASSERT_EQ(links.size(), 1u);
+        EXPECT_NE(links[0]->Text.find(host::Utf8ToUtf16(c.Address)), std::u16string::npos)
+            << "the link is kept";
+        ASSERT_EQ(back->Shapes().size(), 1u);
+        EXPECT_EQ(bool(back->Shapes()[0]->Flags & ShapeFlag::LinkPlaceholder), c.Placeholder);
+        if (!c.Placeholder) {
+            EXPECT_EQ(back->Shapes()[0]->Props().NaturalWidth, 9 * 15);
+        }
+        EXPECT_TRUE(FileShell.Downloads.empty());
+    }
+}
