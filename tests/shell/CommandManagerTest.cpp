@@ -87,9 +87,9 @@ TEST_F(CommandManagerTest, IdsOutsideTheBlocksDoNothingAndARefusedIdStillStampsT
 {
     model::TDoc& doc = Open("a.rtf");
     const int32_t paragraphs = doc.ParagraphCount();
-    EXPECT_FALSE(Manager().Execute(99));
-    EXPECT_FALSE(Manager().Execute(18000));
-    EXPECT_FALSE(Manager().Execute(Id(TCommandId::BoardPageFirstElement)));
+    EXPECT_FALSE(Manager().Execute(platform::TCommandId(99)));
+    EXPECT_FALSE(Manager().Execute(platform::TCommandId(18000)));
+    EXPECT_FALSE(Manager().Execute(TCommandId::BoardPageFirstElement));
     EXPECT_EQ(doc.ParagraphCount(), paragraphs);
 
     EXPECT_TRUE(Manager().Execute(TCommandId::InsertParagraphMark)) << "3000 reaches the editing group";
@@ -184,7 +184,7 @@ void ExpectEnabled(TCommandManager& manager, std::initializer_list<TEnabledCase>
 {
     for (const TEnabledCase& c : cases) {
         SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(c.Id));
-        EXPECT_EQ(manager.IsEnabled(c.Id), c.Enabled);
+        EXPECT_EQ(manager.IsEnabled(platform::TCommandId(c.Id)), c.Enabled);
         if (!c.Enabled) {
             EXPECT_EQ(manager.GetDisabledReason(), c.Reason);
         }
@@ -372,7 +372,7 @@ TEST_F(CommandManagerTest, ObjectsOfDifferentWrapsAreMixedForEveryWrapCommand)
     doc.SelectedShapes() = {&square, &through};
     for (int32_t id = Id(TCommandId::WrapInline); id <= Id(TCommandId::WrapThrough); ++id) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(Manager().GetChecked(id), shell::Checked::Mixed);
+        EXPECT_EQ(Manager().GetChecked(platform::TCommandId(id)), shell::Checked::Mixed);
     }
     doc.SelectedShapes() = {&square};
     EXPECT_EQ(Manager().GetChecked(TCommandId::WrapSquare), shell::Checked::Yes);
@@ -384,12 +384,12 @@ TEST_F(CommandManagerTest, NamesCategoriesAndRichHints)
 {
     EXPECT_EQ(Manager().GetCommandHint(TCommandId::NewBookmarkFromList),
               Manager().GetCommandHint(TCommandId::NewBookmark));
-    EXPECT_EQ(Manager().GetCommandHint(99999), u"Commande inconnue");
+    EXPECT_EQ(Manager().GetCommandHint(platform::TCommandId(99999)), u"Commande inconnue");
     // The format palette's page names its buttons.
     EXPECT_EQ(Manager().GetCommandHint(TCommandId::MouseCopyFormat), u"Copier un format du document");
     EXPECT_EQ(Manager().GetCommandHint(TCommandId::EditFormatTemplate),
               u"Modifier les propriétés du modèle sélectionné");
-    EXPECT_EQ(Manager().GetCommandHint(99999, shell::HintFlag::EmptyWhenUnknown), u"");
+    EXPECT_EQ(Manager().GetCommandHint(platform::TCommandId(99999), shell::HintFlag::EmptyWhenUnknown), u"");
     EXPECT_EQ(Manager().GetCommandHint(TCommandId::EditCopy, shell::HintFlag::Category),
               u"Copier (Catégorie : Édition)");
     EXPECT_TRUE(Manager()
@@ -427,7 +427,7 @@ TEST_F(CommandManagerTest, HotKeyTextsComeFromTheKeysOfTheCommandOrOfTheOneItSta
         {Id(TCommandId::Undo), u"Ctrl+Z"},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(Manager().GetHotKeyText(c.Id), c.Text) << c.Id;
+        EXPECT_EQ(Manager().GetHotKeyText(platform::TCommandId(c.Id)), c.Text) << c.Id;
     EXPECT_EQ(Manager().GetCommandHint(TCommandId::Bold, shell::HintFlag::HotKey), u"Gras (Ctrl+G)");
 
     // The user's keys replace the defaults in the texts; without keys the text is empty.
@@ -453,7 +453,8 @@ TEST_F(CommandManagerTest, EveryDefaultBarCommandHasANameAnExtendedHintAndAHelpP
     ASSERT_GT(ids.size(), 200u);
     for (const int32_t id : ids) {
         SCOPED_TRACE(id);
-        const std::u16string name = Manager().GetCommandHint(id, shell::HintFlag::EmptyWhenUnknown);
+        const std::u16string name =
+            Manager().GetCommandHint(platform::TCommandId(id), shell::HintFlag::EmptyWhenUnknown);
         EXPECT_NE(name, u"");
         uint32_t topic = 0;
         const std::u16string hint = Manager().GetRichHint(id, topic);
@@ -471,7 +472,8 @@ TEST_F(CommandManagerTest, EveryCategoryIdHasAName)
     for (int32_t category = 0; category < shell::CategoryCount; ++category)
         for (int32_t id : shell::CommandCategory(category).Ids) {
             SCOPED_TRACE(id);
-            EXPECT_NE(Manager().GetCommandHint(id, shell::HintFlag::EmptyWhenUnknown), u"");
+            EXPECT_NE(Manager().GetCommandHint(platform::TCommandId(id), shell::HintFlag::EmptyWhenUnknown),
+                      u"");
         }
 }
 
