@@ -1,0 +1,221 @@
+// What a file says survives reading and saving: each row a document (a file of
+// tests/data/fidelity or a few words of RTF) and what must show in it, read,
+// saved in each format it concerns and read back. The copy compares equal to
+// the original, a second save gives the first one's bytes, and the copy still
+// shows what the row checks; where LibreOffice is installed, it reads our
+// copies and what it reads shows it too.
+
+#include "tests/files/DocComparer.h"
+#include "tests/support/ExternalTools.h"
+#include "tests/wordbinary/WordBinaryTestSupport.h"
+
+#include "packages/PackageFormats.h"
+
+#include "files/Save.h"
+#include "editing/lists/Lists.h"
+
+#include "host/base/TMemory.h"
+#include "host/base/Utf.h"
+#include "model/DocServices.h"
+#include "model/TDoc.h"
+#include "model/TPar.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace wordbinary;
+using namespace model;
+
+namespace {
+
+/// The paragraph whose text starts with `start`; -1 when none does.
+int32_t ParagraphStarting(const TDoc& doc, std::u16string_view start)
+{
+    for (int32_t p = 0; p < doc.ParagraphCount(); ++p)
+        if (files::ParagraphText(doc, p).starts_with(start))
+            return p;
+    return -1;
+}
+
+/// The list label of the paragraph whose text starts with `start` ("" without one, "?" when no
+/// paragraph starts so).
+std::string LabelOf(TDoc& doc, std::u16string_view start)
+{
+    editing::RenumberLists(doc);
+    const int32_t p = ParagraphStarting(doc, start);
+    if (p < 0)
+        return "?";
+    const TPar& par = *doc.Paragraph(p);
+    std::string label = par.HasListNumber() ? host::Utf16ToUtf8(par.GetListNumberText()) : std::string();
+    // Without the follower (a tab or a space).
+    while (!label.empty() && (label.back() == ' ' || label.back() == '\t'))
+        label.pop_back();
+    return label;
+}
+
+struct TFidelityCase {
+    const char* Name;
+    /// A file of tests/data/fidelity, or nullptr for the RTF text below.
+    const char* Fixture;
+    const char* Rtf;
+    std::vector<DocFormat> Formats;
+    /// What the original, each copy and what LibreOffice reads of each copy must show.
+    void (*Check)(TDoc& doc);
+};
+
+const std::vector<DocFormat> AllFormats = {DocFormat::Rtf, DocFormat::Doc, DocFormat::Docx};
+
+void NoNumberingStays(TDoc& doc)
+{
+    EXPECT_EQ(LabelOf(doc, u"numerote"), "1.");
+    EXPECT_EQ(LabelOf(doc, u"sans numero"), "");
+}
+
+const TFidelityCase Cases[] = {
+    {"no numbering on a paragraph of a numbered style (package)", "no-numbering-in-numbered-style.docx",
+     nullptr, AllFormats, NoNumberingStays},
+    {"no numbering on a paragraph of a numbered style (Word document)", "no-numbering-in-numbered-style.doc",
+     nullptr, AllFormats, NoNumberingStays},
+    {"no numbering on a paragraph of a numbered style (RTF)", nullptr,
+     "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\ls1 Num;}}"
+     "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
+     "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}"
+     "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+     "\\pard\\s1 numerote\\par\\pard\\s1\\ls0 sans numero\\par\\s1 sans numero non plus\\par"
+     "\\pard\\s1\\ls1 numerote encore\\par}",
+     AllFormats,
+     [](TDoc& doc) {
+         NoNumberingStays(doc);
+         EXPECT_EQ(LabelOf(doc, u"sans numero non plus"), "");
+         EXPECT_EQ(LabelOf(doc, u"numerote encore"), "2.");
+     }},
+};
+
+std::string FixturePath(const char* name)
+{
+    // The test program's main names the source tree.
+    const char* source = std::getenv("CORVALEN_SOURCE_DIR");
+    return std::string(source ? source : ".") + "/tests/data/fidelity/" + name;
+}
+
+const char* ExtensionOf(DocFormat format)
+{
+    switch (format) {
+    case DocFormat::Rtf:
+        return "rtf";
+    case DocFormat::Doc:
+        return "doc";
+    default:
+        return "docx";
+    }
+}
+
+class FormatsRoundTripTest : public TWordBinaryTest {
+protected:
+    void SetUp() override
+    {
+        TWordBinaryTest::SetUp();
+        packages::InstallDefaultServices();
+    }
+    void TearDown() override
+    {
+        TWordBinaryTest::TearDown();
+        files::Services().Uninstall(&packages::PackageFormatsService());
+    }
+
+    TDoc* Original(const TFidelityCase& c)
+    {
+        if (c.Fixture)
+            return LoadPath(FixturePath(c.Fixture));
+        return LoadRtf(c.Rtf);
+    }
+
+    /// The document saved in a format into memory, keeping its stored date.
+    std::vector<uint8_t> Save(TDoc& doc, DocFormat format)
+    {
+        files::TDocSavingOptions options;
+        files::InitFileSavingOptions(doc, options);
+        host::TMemory memory;
+        options.Target = files::TSaveTarget::Memory;
+        options.Memory = &memory;
+        options.Flags = files::SavingFlag::Copy;
+        options.Format = format;
+        EXPECT_TRUE(files::SaveDocument(doc, options).IsOk());
+        return std::vector<uint8_t>(memory.Data(), memory.Data() + memory.Size());
+    }
+};
+
+} // namespace
+
+TEST_F(FormatsRoundTripTest, WhatAFileSaysComesBack)
+{
+    for (const TFidelityCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* original = Original(c);
+        ASSERT_NE(original, nullptr);
+        {
+            SCOPED_TRACE("as read");
+            c.Check(*original);
+        }
+        for (DocFormat format : c.Formats) {
+            SCOPED_TRACE(ExtensionOf(format));
+            const std::vector<uint8_t> first = Save(*original, format);
+            TDoc* copy = LoadDoc(first, format);
+            ASSERT_NE(copy, nullptr);
+            c.Check(*copy);
+            for (TDoc* d : {original, copy})
+                for (int32_t p = 0; p < d->ParagraphCount(); ++p)
+                    d->Paragraph(p)->NormaliseContent();
+            const std::vector<std::string> differences = files::CompareDocuments(*original, *copy);
+            for (size_t i = 0; i < std::min<size_t>(differences.size(), 6); ++i)
+                ADD_FAILURE() << differences[i];
+            copy->Settings.StoredDateTime = original->Settings.StoredDateTime;
+            EXPECT_TRUE(Save(*copy, format) == first) << "a second save changed the bytes";
+        }
+    }
+}
+
+TEST_F(FormatsRoundTripTest, LibreOfficeReadsOurCopiesAlike)
+{
+    if (!HaveTool("soffice"))
+        GTEST_SKIP() << "LibreOffice is not installed: nothing to measure our copies against";
+    // Every copy is written first; LibreOffice then converts them all in one run, to DOCX, which
+    // our reader reads back for the row's check.
+    const std::string folder = host::Utf16ToUtf8(Folder());
+    struct TCopy {
+        const TFidelityCase* Case;
+        DocFormat Format;
+        std::string Name;
+    };
+    std::vector<TCopy> copies;
+    std::string names;
+    int number = 0;
+    for (const TFidelityCase& c : Cases) {
+        TDoc* original = Original(c);
+        ASSERT_NE(original, nullptr) << c.Name;
+        for (DocFormat format : c.Formats) {
+            const std::string name = "copy" + std::to_string(++number);
+            const std::vector<uint8_t> bytes = Save(*original, format);
+            std::ofstream(folder + "/" + name + "." + ExtensionOf(format), std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            copies.push_back({&c, format, name});
+            names += " '" + folder + "/" + name + "." + ExtensionOf(format) + "'";
+        }
+    }
+    const std::string peer = folder + "/peer";
+    // A peer that cannot finish within the test's time on a busy machine measures nothing.
+    const std::string status =
+        RunTool("cd '" + folder + "' && timeout 90 soffice -env:UserInstallation=file://" + folder +
+                "/profile --headless --convert-to docx --outdir '" + peer + "'" + names + " >/dev/null 2>&1; echo $?");
+    if (status.starts_with("124"))
+        GTEST_SKIP() << "LibreOffice did not convert our copies within 90 seconds";
+    for (const TCopy& copy : copies) {
+        SCOPED_TRACE(std::string(copy.Case->Name) + ", our " + ExtensionOf(copy.Format));
+        const std::string path = peer + "/" + copy.Name + ".docx";
+        ASSERT_TRUE(std::filesystem::exists(path)) << "LibreOffice did not convert our copy";
+        TDoc* read = LoadPath(path);
+        ASSERT_NE(read, nullptr);
+        copy.Case->Check(*read);
+    }
+}
