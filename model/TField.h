@@ -67,6 +67,11 @@ enum : uint8_t {
 };
 }
 
+/// The characters that show a form check box (a FORMCHECKBOX field's result), ticked and not:
+/// files keep the box's state in their form data, and readers draw it with these.
+constexpr char16_t CheckedBoxChar = u'\u2612';
+constexpr char16_t UncheckedBoxChar = u'\u2610';
+
 /// Bits of TField::Flags.
 namespace FieldFlag {
 enum : uint8_t {

@@ -347,6 +347,7 @@ void TDocReader::ReadStory(Story story)
     m_fieldBeginCp.clear();
     m_fieldOpenedAt.clear();
     m_fieldResultAt.clear();
+    m_formData.clear();
     m_ignoredFields = 0;
     m_skipPlainField = false;
     m_markPending = false;
@@ -505,6 +506,10 @@ void TDocReader::ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount,
             HandleSpecialChar(c, m_cp);
             continue;
         }
+        if (inInstruction && c == 1 && m_charProps.Spec == 1 && m_charProps.PicLocation >= 0 &&
+            !m_formData.empty())
+            m_formData.back() = m_charProps.PicLocation; // a form field's data, in its instruction
+
         if (inInstruction) {
             if (c > 31 && !m_instructions.empty())
                 m_instructions.back().push_back(width ? c : files::SingleByteTable(m_codePage)[c]);
@@ -1054,6 +1059,7 @@ void TDocReader::CloseStoryObjects()
     m_fieldBeginCp.clear();
     m_fieldOpenedAt.clear();
     m_fieldResultAt.clear();
+    m_formData.clear();
     for (size_t b = 0; b < m_bookmarks.size(); ++b)
         if (m_bookmarks[b] && m_bookmarkOpened[b] && !m_bookmarkClosed[b] && m_bookmarkStory[b] == m_story) {
             m_ctx.Paragraph->AppendCode(CodeType::ObjectClose, HandleValue(*m_bookmarks[b]));

@@ -333,6 +333,8 @@ private:
     void FieldSeparator();
     void FieldEnd();
     int FieldTypeAt(int32_t cp) const;
+    /// Whether the form data at a place in "Data" say a check box is ticked.
+    bool CheckBoxTicked(int64_t location);
     void AppendSymbol(char16_t c, int32_t fontIndex);
     void CreateInlinePicture();
     void ReadFloatingShape(int32_t cp);
@@ -429,6 +431,8 @@ private:
         size_t ContentSize;
     };
     std::vector<TFieldStart> m_fieldResultAt;
+    /// Where each field's form data lie in "Data" (a form field's state); -1 when it has none.
+    std::vector<int64_t> m_formData;
     int m_ignoredFields = 0;
     bool m_skipPlainField = false;
 

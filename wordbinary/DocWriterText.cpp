@@ -278,7 +278,7 @@ void TDocWriter::WriteParagraph(int32_t index, int32_t from, int32_t to)
             // The characters of the range go out at once.
             const int32_t count = int32_t(item.CharCount());
             const int32_t first = std::max(from, position), last = std::min(to, position + count);
-            if (first < last)
+            if (first < last && !m_checkBoxResult)
                 WriteContentChars(item.Data + size_t(first - position) * CharBytes, size_t(last - first));
             position += count;
             continue;
@@ -299,6 +299,14 @@ void TDocWriter::WriteParagraph(int32_t index, int32_t from, int32_t to)
             if (!field || field->Owner() != &m_doc)
                 continue;
             const bool open = item.Kind == TContentKind::ObjectOpen;
+            if (open && field->Kind == ObjectKind::Field && field->Code == FieldCode::FormCheckBox) {
+                const host::TMemory& content = par.Content();
+                TContentCursor result(content.Data(), item.End(), content.Size());
+                TContentItem box = result.Peek();
+                for (; box.IsAttribute(); result.Skip(box), box = result.Peek()) {
+                }
+                m_checkBoxTicked = box.IsText() && box.CharAt(0) == CheckedBoxChar;
+            }
             if (open ? (position >= from && position < to) : (position >= from && position <= to))
                 HandleObject(open, *field, index);
             continue;
@@ -495,6 +503,10 @@ void TDocWriter::HandleObject(bool open, TField& field, int32_t paragraph)
             WriteSpecialRun(19, begin);
             const std::u16string instruction = u" " + field.Text + u" ";
             WriteChars(instruction.data(), instruction.size());
+            if (field.Code == FieldCode::FormCheckBox && !m_checkBoxResult) {
+                WriteCheckBoxData(m_checkBoxTicked);
+                m_checkBoxResult = &field;
+            }
             if (entry) {
                 TCharFormat format = m_run;
                 UnsetEqualCharAttrs(format, m_baseChar);
@@ -515,6 +527,8 @@ void TDocWriter::HandleObject(bool open, TField& field, int32_t paragraph)
             return;
         }
         m_open.erase(opened);
+        if (m_checkBoxResult == &field)
+            m_checkBoxResult = nullptr;
         CloseRun();
         if (!entry) {
             table.Cps.push_back(StoryCp());

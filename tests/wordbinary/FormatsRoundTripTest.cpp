@@ -72,6 +72,17 @@ void NoNumberingStays(TDoc& doc)
     EXPECT_EQ(LabelOf(doc, u"sans numero"), "");
 }
 
+/// The text of every paragraph of the main text, joined by "|".
+std::string MainText(const TDoc& doc)
+{
+    return host::Utf16ToUtf8(files::StoryText(doc, TStory::Main));
+}
+
+void CheckBoxesShowTheirState(TDoc& doc)
+{
+    EXPECT_EQ(MainText(doc), "Coche par defaut : \u2612|Cochee : \u2612|Vide : \u2610");
+}
+
 const TFidelityCase Cases[] = {
     {"no numbering on a paragraph of a numbered style (package)", "no-numbering-in-numbered-style.docx",
      nullptr, AllFormats, NoNumberingStays},
@@ -90,6 +101,10 @@ const TFidelityCase Cases[] = {
          EXPECT_EQ(LabelOf(doc, u"sans numero non plus"), "");
          EXPECT_EQ(LabelOf(doc, u"numerote encore"), "2.");
      }},
+    {"form check boxes, two of three ticked", "form-check-boxes.doc", nullptr, AllFormats,
+     CheckBoxesShowTheirState},
+    {"form check boxes whose state is their result", "form-check-boxes-as-text.doc", nullptr, AllFormats,
+     CheckBoxesShowTheirState},
 };
 
 std::string FixturePath(const char* name)
@@ -207,7 +222,8 @@ TEST_F(FormatsRoundTripTest, LibreOfficeReadsOurCopiesAlike)
     // A peer that cannot finish within the test's time on a busy machine measures nothing.
     const std::string status =
         RunTool("cd '" + folder + "' && timeout 90 soffice -env:UserInstallation=file://" + folder +
-                "/profile --headless --convert-to docx --outdir '" + peer + "'" + names + " >/dev/null 2>&1; echo $?");
+                "/profile --headless --convert-to docx --outdir '" + peer + "'" + names +
+                " >/dev/null 2>&1; echo $?");
     if (status.starts_with("124"))
         GTEST_SKIP() << "LibreOffice did not convert our copies within 90 seconds";
     for (const TCopy& copy : copies) {
