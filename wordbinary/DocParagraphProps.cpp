@@ -38,7 +38,8 @@ static void ClearBorder(TBorder& border)
 
 static void ClearCell(TWordCell& cell)
 {
-    cell.VertMerge = cell.MergeStart = cell.VertAlign = cell.HideMark = cell.Shading = NotSet;
+    cell.HorizMerge = cell.VertMerge = cell.MergeStart = cell.VertAlign = cell.HideMark = cell.Shading =
+        NotSet;
     for (TBorder& border : cell.Borders)
         ClearBorder(border);
     std::fill(std::begin(cell.Padding), std::end(cell.Padding), NotSet);
@@ -829,8 +830,10 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
         const size_t tcBytes = m_word97 ? 20 : 10;
         for (int i = 0; i < cells && size_t(end - p) >= tcBytes; ++i, p += tcBytes) {
             TWordCell& cell = row.Cells[i];
+            // fFirstMerged (bit 0) and fMerged (bit 1) in both layouts.
+            const uint16_t flags = LoadU16(p);
+            cell.HorizMerge = flags & 1 ? 1 : flags & 2 ? 2 : 0;
             if (m_word97) {
-                const uint16_t flags = LoadU16(p);
                 cell.VertMerge = flags >> 5 & 1;
                 cell.MergeStart = flags >> 6 & 1;
                 cell.VertAlign = flags >> 7 & 3;

@@ -688,11 +688,89 @@ void TDocReader::EndCellOrRow()
         EndParagraph(true);
         return;
     }
-    TTableRow* row = BuildTableRow(m_parProps);
+    // The run's properties may serve a later row too: the joining works on a copy.
+    auto props = std::make_unique<TWordParProps>(m_parProps);
+    JoinCellsMergedAcross(props->Row);
+    TTableRow* row = BuildTableRow(*props);
     par.AppendCode(CodeType::RowEnd, int32_t(uint32_t(row->Handle())));
     m_doc.Settings.HasTables = true;
     m_doc.SetStateFlag(TStateFlag::TablesRead, true);
     EndParagraph(false);
+}
+
+/// Whether a paragraph's content ends with a cell end and holds no character, object or shape
+/// besides (formats only).
+static bool HoldsOnlyCellEnd(const TPar& par)
+{
+    bool cellEnd = false;
+    for (const TContentItem& item : TContentCursor(par)) {
+        if (item.IsAttribute())
+            continue;
+        if (item.Kind != TContentKind::CellEnd || cellEnd)
+            return false;
+        cellEnd = true;
+    }
+    return cellEnd;
+}
+
+/// Turns the cell end that ends a paragraph into a paragraph end.
+static void CellEndToParagraphEnd(TPar& par)
+{
+    const host::TMemory& content = par.Content();
+    size_t at = SIZE_MAX;
+    for (const TContentItem& item : TContentCursor(par))
+        if (item.Kind == TContentKind::CellEnd)
+            at = item.Offset;
+    if (at == SIZE_MAX || at + CodeBytes > content.Size() || !par.DeleteContent(at, CodeBytes).IsOk())
+        return;
+    uint8_t code[CodeBytes];
+    WriteCode(code, CodeType::Special, SpecialChar::ParagraphEnd);
+    (void)par.InsertContent(at, code, CodeBytes);
+}
+
+void TDocReader::JoinCellsMergedAcross(TWordRow& row)
+{
+    const int count = std::clamp(row.CellCount == NotSet ? 0 : row.CellCount, 0, MaxRowCells);
+    bool merged = false;
+    for (int k = 1; k < count; ++k)
+        merged |= row.Cells[k].HorizMerge == 2;
+    if (!merged)
+        return;
+    // The last paragraph of each cell, back from the row's end mark; a row whose cells are not all
+    // there (a damaged file) stays as it is.
+    TParList& list = *m_ctx.List;
+    std::vector<size_t> ends(static_cast<size_t>(count));
+    size_t p = list.size() - 1;
+    for (int k = count - 1; k >= 0; --k) {
+        for (;;) {
+            if (p == 0)
+                return;
+            --p;
+            if (list[p]->Format().InTable != 1)
+                return;
+            if (list[p]->GetEndChar() == PlainChar::CellEnd)
+                break;
+        }
+        ends[size_t(k)] = p;
+    }
+    for (int k = count - 1; k >= 1; --k) {
+        if (row.Cells[k].HorizMerge != 2)
+            continue;
+        // The cell goes into the one before it: an empty cell's paragraph goes (unless a field is
+        // open, whose place is counted in paragraphs), a cell with text keeps its paragraphs.
+        const size_t last = ends[size_t(k)], before = ends[size_t(k - 1)];
+        if (last == before + 1 && m_fieldStack.empty() && HoldsOnlyCellEnd(*list[last]))
+            list.erase(list.begin() + std::ptrdiff_t(last));
+        else
+            CellEndToParagraphEnd(*list[before]);
+        // Its right edge and right border become those of the cell before.
+        row.Cells[k - 1].Borders[3] = row.Cells[k].Borders[3];
+        for (int i = k; i < row.CellCount; ++i)
+            row.Edges[i] = row.Edges[i + 1];
+        for (int i = k; i + 1 < row.CellCount; ++i)
+            row.Cells[i] = row.Cells[i + 1];
+        --row.CellCount;
+    }
 }
 
 void TDocReader::EndSection()

@@ -68,6 +68,8 @@ enum class Story : int {
 
 /// One cell of a row as its sprms give it.
 struct TWordCell {
+    /// 1 the first of cells merged across, 2 a cell merged into the one before (older files).
+    int32_t HorizMerge;
     int32_t VertMerge;
     int32_t MergeStart;
     int32_t VertAlign;
@@ -303,6 +305,9 @@ private:
     void ApplyAnld(const uint8_t* operand, size_t size, TWordParProps& out);
     void FinishParBorders(TWordParProps& out);
     model::TTableRow* BuildTableRow(const TWordParProps& props);
+    /// Cells merged across (older files keep them as cells of their own, flagged) become one cell,
+    /// as wide as they were together, holding their paragraphs; the row's cells are those left.
+    void JoinCellsMergedAcross(TWordRow& row);
     /// Walks a grpprl: (opcode, operand, operand size) per sprm; a variable operand
     /// keeps its length prefix.
     void WalkGrpprl(const uint8_t* bytes, size_t length,

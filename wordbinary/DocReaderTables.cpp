@@ -799,6 +799,9 @@ void TDocReader::AddCharacterStyles()
         style.Next = -1;
         style.ResolveFormat(&style.ResolvedChar, &style.ResolvedPar, ResolveFlag::KeepLanguage);
     }
+    // A character style named like an earlier style gets a name of its own, as from the other
+    // readers: the names find the styles.
+    styles.Normalize();
 }
 
 // ---- formatting runs

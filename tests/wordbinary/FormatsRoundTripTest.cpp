@@ -19,6 +19,7 @@
 #include "model/DocServices.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
+#include "model/TTableRow.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +84,20 @@ void CheckBoxesShowTheirState(TDoc& doc)
     EXPECT_EQ(MainText(doc), "Coche par defaut : \u2612|Cochee : \u2612|Vide : \u2610");
 }
 
+void MergedCellsStayWhole(TDoc& doc)
+{
+    // The wine's name fills one cell of a five-cell row, as wide as the cells it was merged from.
+    const int32_t p = ParagraphStarting(doc, u"\u0410\u043B\u0438\u0433\u043E\u0442\u0435, ");
+    ASSERT_GE(p, 0);
+    EXPECT_TRUE(files::ParagraphText(doc, p).starts_with(
+        u"\u0410\u043B\u0438\u0433\u043E\u0442\u0435, \u0431\u0435\u043B\u043E\u0435 \u043F/\u0441"));
+    const TTableRow* row = doc.TableRowOf(p);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Record.CellCount, 5);
+    EXPECT_EQ(doc.CellIndexOfParagraph(p), 0);
+    EXPECT_GE(row->Record.Cells[0].Right - row->Record.Left, 2500);
+}
+
 const TFidelityCase Cases[] = {
     {"no numbering on a paragraph of a numbered style (package)", "no-numbering-in-numbered-style.docx",
      nullptr, AllFormats, NoNumberingStays},
@@ -105,6 +120,8 @@ const TFidelityCase Cases[] = {
      CheckBoxesShowTheirState},
     {"form check boxes whose state is their result", "form-check-boxes-as-text.doc", nullptr, AllFormats,
      CheckBoxesShowTheirState},
+    {"cells merged across in a Word 95 table", "wine-list-word95-merged-cells.doc", nullptr, AllFormats,
+     MergedCellsStayWhole},
 };
 
 std::string FixturePath(const char* name)
