@@ -162,7 +162,11 @@ static int32_t AssembleStories(TLoadContext& context)
     const bool closed = kind == -SpecialChar::ParagraphEnd || kind == CodeType::RowEnd ||
                         (kind == CodeType::CellEnd && doc.GetStateFlag(TStateFlag::KeepCellEnds));
     if (!closed) {
-        if (WantsClosedLastParagraph(doc)) {
+        if (WantsClosedLastParagraph(doc) && kind == CodeType::CellEnd && last.Format().InTable == 1) {
+            // The text ends in a table's cell: the tables pass closes its row and puts a
+            // paragraph after it.
+            doc.SetStateFlag(TStateFlag::TablesRead, true);
+        } else if (WantsClosedLastParagraph(doc)) {
             if (kind == CodeType::SectionEnd && RemoveLastElement(last, CodeType::SectionEnd) &&
                 doc.SectionCount() > 1)
                 doc.DeleteSection(doc.Section(doc.SectionCount() - 1));
@@ -316,7 +320,8 @@ static void RunPasses(TLoadContext& context, DocFormat format)
     ApplyNoteReferenceStyles(context);
     PlaceCaret(context);
     NormaliseLoadedShapes(context);
-    if (doc.GetStateFlag(TStateFlag::TablesRead))
+    // A Word document whose cells no row end closes holds tables all the same.
+    if (doc.GetStateFlag(TStateFlag::TablesRead) || doc.Settings.HasTables)
         NormaliseLoadedTables(context);
 }
 

@@ -579,10 +579,13 @@ void TDocReader::HandleChar(char16_t c)
         files::LoaderAppendParEnd(m_ctx, SpecialChar::OptionalHyphen);
         return;
     case 150:
-        files::LoaderAppendChar(m_ctx, u'\u2013');
-        return;
     case 151:
-        files::LoaderAppendChar(m_ctx, u'\u2014');
+        // Bytes 150 and 151 of 8-bit text are the dashes; the characters U+0096 and U+0097 of 16-bit
+        // text, and the bytes of a symbol font, are that font's own glyphs.
+        if (m_pieceWidth == 0 && m_codePage != files::SymbolCodePage)
+            files::LoaderAppendChar(m_ctx, c == 150 ? u'\u2013' : u'\u2014');
+        else
+            par.AppendText(std::u16string_view(&c, 1));
         return;
     default:
         break;

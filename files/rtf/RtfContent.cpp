@@ -513,7 +513,7 @@ void TRtfReader::ReadRtfNote()
         mark->Partner = container;
         ParseLoop(false);
         // A note that ends with \par leaves an empty paragraph behind it.
-        if (list.size() >= 2 && list.back()->Length() == 0)
+        if (list.size() >= 2 && list.back()->Length() == 0 && list[list.size() - 2]->Format().InTable != 1)
             list.pop_back();
         EndStory(*list.back(), *container);
         m_ctx.List = savedList;

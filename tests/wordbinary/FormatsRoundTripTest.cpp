@@ -98,6 +98,28 @@ void MergedCellsStayWhole(TDoc& doc)
     EXPECT_GE(row->Record.Cells[0].Right - row->Record.Left, 2500);
 }
 
+/// The tables of a story as their rows' cell counts: "2,2" for a table of two rows of two cells,
+/// tables joined by "|".
+std::string TablesOf(TDoc& doc, TStory story)
+{
+    std::string out;
+    const int32_t first = doc.FirstParagraphOfStory(story);
+    bool inTable = false;
+    for (int32_t p = first; p < first + doc.StoryParagraphCount(story); ++p) {
+        if (!doc.IsInTable(p)) {
+            inTable = false;
+            continue;
+        }
+        if (!doc.IsRowEndMarker(p))
+            continue;
+        const TTableRow* row = doc.TableRowOf(p);
+        out += !inTable && !out.empty() ? "|" : inTable ? "," : "";
+        out += row ? std::to_string(row->Record.CellCount) : "?";
+        inTable = true;
+    }
+    return out;
+}
+
 const TFidelityCase Cases[] = {
     {"no numbering on a paragraph of a numbered style (package)", "no-numbering-in-numbered-style.docx",
      nullptr, AllFormats, NoNumberingStays},
@@ -122,6 +144,69 @@ const TFidelityCase Cases[] = {
      CheckBoxesShowTheirState},
     {"cells merged across in a Word 95 table", "wine-list-word95-merged-cells.doc", nullptr, AllFormats,
      MergedCellsStayWhole},
+    {"a two-row table ending a header", nullptr,
+     "{\\rtf1{\\header\\pard\\plain en-t\\'eate\\par\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell "
+     "b\\cell\\row"
+     "\\trowd\\cellx2000\\cellx4000\\pard\\intbl c\\cell d\\cell\\row}"
+     "\\pard corps\\par}",
+     AllFormats,
+     [](TDoc& doc) {
+         EXPECT_EQ(TablesOf(doc, TStory::HeadersFooters), "2,2");
+         EXPECT_TRUE(files::StoryText(doc, TStory::HeadersFooters).starts_with(u"en-t\u00eate"));
+     }},
+    {"a two-row table ending a header, no paragraph after it (package)", "header-ending-in-table.docx",
+     nullptr, AllFormats,
+     [](TDoc& doc) {
+         EXPECT_EQ(TablesOf(doc, TStory::HeadersFooters), "2,2");
+     }},
+    {"rows of a table ending short of its right edge, with cells merged down",
+     nullptr,
+     "{\\rtf1\\trowd\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl a\\cell b\\cell c\\cell\\row"
+     "\\trowd\\cellx2000\\cellx4000\\pard\\intbl d\\cell e\\cell\\row"
+     "\\trowd\\clvmgf\\cellx2000\\cellx6000\\pard\\intbl f\\cell g\\cell\\row"
+     "\\trowd\\clvmrg\\cellx2000\\cellx6000\\pard\\intbl\\cell h\\cell\\row"
+     "\\pard fin\\par}",
+     // (LibreOffice fills a short row of a Word document with a cell of its own: DOC is left out.)
+     {DocFormat::Rtf, DocFormat::Docx},
+     [](TDoc& doc) {
+         EXPECT_EQ(TablesOf(doc, TStory::Main), "3,2,2,2");
+     }},
+    {"a table's last row without its row end, text after it", nullptr,
+     "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row"
+     "\\pard\\intbl c\\cell d\\cell\\pard apr\\'e8s\\par}",
+     AllFormats,
+     [](TDoc& doc) {
+         EXPECT_EQ(TablesOf(doc, TStory::Main), "2,2");
+         EXPECT_TRUE(files::StoryText(doc, TStory::Main).ends_with(u"|apr\u00e8s"));
+     }},
+    {"a table's last row without its row end, ending the text", nullptr,
+     "{\\rtf1\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row"
+     "\\pard\\intbl c\\cell d\\cell}",
+     AllFormats,
+     [](TDoc& doc) {
+         EXPECT_EQ(TablesOf(doc, TStory::Main), "2,2");
+     }},
+    {"a table without row ends (Word document)", "cells-without-row-end.doc", nullptr, AllFormats,
+     [](TDoc& doc) {
+         EXPECT_EQ(TablesOf(doc, TStory::Main), "2");
+         EXPECT_EQ(MainText(doc), "a\x04|b\x04||after");
+     }},
+    {"box drawing in a Write file's OEM font", "terminal-box-drawing.wri", nullptr, AllFormats,
+     [](TDoc& doc) {
+         EXPECT_EQ(MainText(doc), "\u250c\u2500\u2500\u2500\u2510|\u2514\u2500\u2500\u2500\u2518|Fin");
+     }},
+    {"characters of a symbol font at 0x80 to 0x9F", nullptr,
+     "{\\rtf1{\\fonttbl{\\f0 Times New Roman;}{\\f1\\fcharset2 Symbol;}}"
+     "\\pard\\f1 \\'96\\'97\\'80\\f0  fin\\par}",
+     AllFormats,
+     [](TDoc& doc) {
+         // A symbol font's glyph may also be given at its place in the private area (U+F000 on).
+         std::u16string text = files::StoryText(doc, TStory::Main);
+         for (char16_t& c : text)
+             if (c >= 0xF000 && c <= 0xF0FF)
+                 c = char16_t(c - 0xF000);
+         EXPECT_EQ(text, u"\u0096\u0097\u0080 fin");
+     }},
 };
 
 std::string FixturePath(const char* name)
