@@ -1015,6 +1015,10 @@ void TDocReader::StartHeaderStory(size_t j)
     const size_t section = j / 6;
     if (section >= size_t(m_doc.SectionCount()))
         return;
+    // A story of no characters (the next entry's place is its own) is no header or footer: the
+    // paragraph being built belongs to the story that ends here, or to the closing mark.
+    if (j + 1 <= m_hdd.Count && m_hdd.Cp(j + 1) <= m_hdd.Cp(j))
+        return;
     TField* container = NewFieldOfKind(m_doc, ObjectKind::Container);
     if (m_firstContainerParagraph == SIZE_MAX)
         m_firstContainerParagraph = m_ctx.List->size() - 1;

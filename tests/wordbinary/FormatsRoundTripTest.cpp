@@ -159,6 +159,12 @@ const TFidelityCase Cases[] = {
      [](TDoc& doc) {
          EXPECT_EQ(TablesOf(doc, TStory::HeadersFooters), "2,2");
      }},
+    {"a two-row table ending a header, followed by the story's mark (Word document)",
+     "header-ending-in-table.doc", nullptr, AllFormats,
+     [](TDoc& doc) {
+         EXPECT_EQ(TablesOf(doc, TStory::HeadersFooters), "1,1");
+         EXPECT_EQ(host::Utf16ToUtf8(files::StoryText(doc, TStory::HeadersFooters)), "a\x04||b\x04||");
+     }},
     {"rows of a table ending short of its right edge, with cells merged down",
      nullptr,
      "{\\rtf1\\trowd\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl a\\cell b\\cell c\\cell\\row"
