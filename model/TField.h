@@ -55,6 +55,7 @@ enum : uint8_t {
     Time = 32,
     Page = 33,
     PageRef = 37,
+    Equation = 49,
     Symbol = 57,
     Section = 65,
     SectionPages = 66,

@@ -630,7 +630,7 @@ void TDocReader::ApplyAnld(const uint8_t* o, size_t size, TWordParProps& out)
     const uint8_t* anld = o + 1;
     TParFormat& par = out.Par;
     TListLevel level;
-    level.NumberFormat = anld[0];
+    level.NumberFormat = NearestNumberFormat(anld[0]);
     // The texts before and after the number share 32 characters.
     const size_t textBytes = length - 20;
     const size_t before = std::min<size_t>(anld[1], std::min<size_t>(32, textBytes));

@@ -292,16 +292,30 @@ void TDocReader::FieldEnd()
                     // Other programs draw the box from its form data and leave the result empty.
                     files::LoaderAppendChar(m_ctx, CheckBoxTicked(m_formData.back()) ? CheckedBoxChar
                                                                                      : UncheckedBoxChar);
+                } else if (const std::u16string base = field->Code == FieldCode::Equation
+                                                           ? files::RubyBaseOfEquation(field->Text)
+                                                           : std::u16string();
+                           !base.empty()) {
+                    // A ruby drawn by an equation: its base text stays in the line, as text (the
+                    // model has no place for the reading, and other programs would draw the base twice).
+                    files::LoaderAppendText(m_ctx, base);
+                    RemoveObjectCodes(*m_ctx.Paragraph, *field);
+                    std::replace(m_ctx.OpenObjects.begin(), m_ctx.OpenObjects.end(), field,
+                                 static_cast<TField*>(nullptr));
+                    m_doc.DeleteField(field);
+                    field = nullptr;
                 } else {
                     DropEmptyResultCodes();
                 }
             }
-            if (target->Length() == 0 && list.size() > 1 && field->Code != FieldCode::IndexEntry &&
-                !openedHere)
-                target = list[list.size() - 2].get();
-            target->AppendCode(CodeType::ObjectClose, FieldValue(*field));
-            std::replace(m_ctx.OpenObjects.begin(), m_ctx.OpenObjects.end(), field,
-                         static_cast<TField*>(nullptr));
+            if (field) {
+                if (target->Length() == 0 && list.size() > 1 && field->Code != FieldCode::IndexEntry &&
+                    !openedHere)
+                    target = list[list.size() - 2].get();
+                target->AppendCode(CodeType::ObjectClose, FieldValue(*field));
+                std::replace(m_ctx.OpenObjects.begin(), m_ctx.OpenObjects.end(), field,
+                             static_cast<TField*>(nullptr));
+            }
         }
     }
     m_fieldStack.pop_back();

@@ -368,7 +368,7 @@ void TDocReader::ApplyLevel(const void* source, TListLevel& level, bool onlyPres
 {
     const TLvl& lvl = *static_cast<const TLvl*>(source);
     level.StartValue = lvl.Start;
-    level.NumberFormat = lvl.Nfc;
+    level.NumberFormat = NearestNumberFormat(lvl.Nfc);
     level.Alignment = uint8_t(std::min(lvl.Flags & 3, 2));
     level.Legal = (lvl.Flags & 4) != 0;
     level.NoRestart = (lvl.Flags & 8) != 0;

@@ -94,6 +94,9 @@ static bool IsSkippedElement(std::string_view name)
         "w:pPrChange",
         "w:fldData",
         "w:ffData",
+        // The reading over a ruby's base text: the model has no place for it, the base stays.
+        "w:rt",
+        "w:rubyPr",
     };
     return std::find(std::begin(skipped), std::end(skipped), name) != std::end(skipped);
 }

@@ -245,6 +245,9 @@ extern const TDocxNamedValue Underlines[18];
 extern const TDocxNamedValue BorderStyles[27];
 /// List number formats and the model's codes.
 extern const TDocxNamedValue ListFormats[11];
+/// The other list number formats, and Word's codes for them (the reader takes the nearest the
+/// model has, `NearestNumberFormat`).
+extern const TDocxNamedValue OtherListFormats[49];
 } // namespace DocxTables
 
 /// The value of a name in a table; `fallback` when it is not there.

@@ -120,6 +120,17 @@ std::string TablesOf(TDoc& doc, TStory story)
     return out;
 }
 
+void ListsOfOtherScriptsAndRuby(TDoc& doc)
+{
+    // The nearest numbering the model has: "1." where the list style says nothing, arabic for
+    // Chinese counting and circled numbers, letters for katakana; the ruby's base in the line.
+    EXPECT_EQ(LabelOf(doc, u"sans niveau deux"), "2.");
+    EXPECT_EQ(LabelOf(doc, u"chinois deux"), "2\u3001");
+    EXPECT_EQ(LabelOf(doc, u"katakana deux"), "B.");
+    EXPECT_EQ(LabelOf(doc, u"cercle deux"), "2");
+    EXPECT_EQ(files::ParagraphText(doc, ParagraphStarting(doc, u"ruby")), u"ruby \u6771\u4EAC fin");
+}
+
 const TFidelityCase Cases[] = {
     {"no numbering on a paragraph of a numbered style (package)", "no-numbering-in-numbered-style.docx",
      nullptr, AllFormats, NoNumberingStays},
@@ -212,6 +223,19 @@ const TFidelityCase Cases[] = {
              if (c >= 0xF000 && c <= 0xF0FF)
                  c = char16_t(c - 0xF000);
          EXPECT_EQ(text, u"\u0096\u0097\u0080 fin");
+     }},
+    {"lists of other scripts and a ruby (OpenDocument)", "cjk-lists-and-ruby.odt", nullptr, AllFormats,
+     ListsOfOtherScriptsAndRuby},
+    {"lists of other scripts and a ruby (package)", "cjk-lists-and-ruby.docx", nullptr, AllFormats,
+     ListsOfOtherScriptsAndRuby},
+    {"lists of other scripts and a ruby (Word document)", "cjk-lists-and-ruby.doc", nullptr, AllFormats,
+     ListsOfOtherScriptsAndRuby},
+    {"a ruby as an equation field (RTF)", nullptr,
+     "{\\rtf1\\uc1\\pard ruby {\\field{\\*\\fldinst EQ \\\\* jc2 \\\\o\\\\ad(\\\\s\\\\up 9("
+     "\\u12392?\\u12358?\\u12365?\\u12423?\\u12358?),\\u26481?\\u20140?)}{\\fldrslt }} fin\\par}",
+     AllFormats,
+     [](TDoc& doc) {
+         EXPECT_EQ(files::StoryText(doc, TStory::Main), u"ruby \u6771\u4EAC fin");
      }},
 };
 
