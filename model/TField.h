@@ -68,6 +68,14 @@ enum : uint8_t {
 };
 }
 
+/// Date and time fields (CREATEDATE, SAVEDATE, PRINTDATE, DATE, TIME): their results are written in
+/// their language.
+constexpr bool IsDateTimeFieldCode(int32_t code)
+{
+    return code == FieldCode::CreateDate || code == FieldCode::SaveDate || code == FieldCode::PrintDate ||
+           code == FieldCode::Date || code == FieldCode::Time;
+}
+
 /// The characters that show a form check box (a FORMCHECKBOX field's result), ticked and not:
 /// files keep the box's state in their form data, and readers draw it with these.
 constexpr char16_t CheckedBoxChar = u'\u2612';

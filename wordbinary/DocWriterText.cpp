@@ -500,9 +500,28 @@ void TDocWriter::HandleObject(bool open, TField& field, int32_t paragraph)
             std::vector<uint8_t> begin = spec;
             if (entry)
                 begin.insert(begin.end(), vanish.begin(), vanish.end());
+            // A date is shown in the language of its field, which other programs take from the
+            // field's characters: it is said there whatever the language around it.
+            const int32_t language = IsDateTimeFieldCode(field.Code) ? m_run[CharAttr::Language] : Unset;
+            std::vector<uint8_t> languageSprms;
+            if (language != Unset) {
+                for (const uint16_t sprm : {SprmCode::CharLanguage80, SprmCode::CharLanguage}) {
+                    AppendU16(languageSprms, sprm);
+                    AppendU16(languageSprms, uint16_t(language));
+                }
+                if (RunOwnFormat(m_run)[CharAttr::Language] == Unset)
+                    begin.insert(begin.end(), languageSprms.begin(), languageSprms.end());
+            }
             WriteSpecialRun(19, begin);
             const std::u16string instruction = u" " + field.Text + u" ";
             WriteChars(instruction.data(), instruction.size());
+            if (language != Unset && RunOwnFormat(m_run)[CharAttr::Language] == Unset) {
+                std::vector<uint8_t> grpprl;
+                EncodeCharProps(RunOwnFormat(m_run), grpprl);
+                grpprl.insert(grpprl.end(), languageSprms.begin(), languageSprms.end());
+                AddCharRun(m_runStart, m_fc, grpprl);
+                m_runStart = m_fc;
+            }
             if (field.Code == FieldCode::FormCheckBox && !m_checkBoxResult) {
                 WriteCheckBoxData(m_checkBoxTicked);
                 m_checkBoxResult = &field;

@@ -131,6 +131,31 @@ void ListsOfOtherScriptsAndRuby(TDoc& doc)
     EXPECT_EQ(files::ParagraphText(doc, ParagraphStarting(doc, u"ruby")), u"ruby \u6771\u4EAC fin");
 }
 
+/// The character format where a paragraph's text first holds `text`.
+TCharFormat FormatOfText(const TDoc& doc, std::u16string_view text)
+{
+    for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
+        const size_t at = files::ParagraphText(doc, p).find(text);
+        if (at != std::u16string::npos)
+            return files::FormatAt(doc, p, int32_t(at));
+    }
+    ADD_FAILURE() << "no paragraph holds " << host::Utf16ToUtf8(text) << ": "
+                  << host::Utf16ToUtf8(files::StoryText(doc, TStory::Main));
+    return TCharFormat{};
+}
+
+void FrenchLetterLooksAlike(TDoc& doc)
+{
+    // (The date's words are those of the day it is read by a program that updates the field.)
+    const int32_t p = ParagraphStarting(doc, u"Paris, le ");
+    ASSERT_GE(p, 0);
+    EXPECT_EQ(files::FormatAt(doc, p, 10)[CharAttr::Language], 1036);
+    EXPECT_EQ(ObjectsOf(doc, ObjectKind::Field, FieldCode::Date).size(), 1u);
+    const TCharFormat underlined = FormatOfText(doc, u"soulign");
+    EXPECT_EQ(underlined[CharAttr::Underline], 3) << "double";
+    EXPECT_NE(underlined[CharAttr::UnderlineColor], 0xFFFFFF) << "white on white";
+}
+
 const TFidelityCase Cases[] = {
     {"no numbering on a paragraph of a numbered style (package)", "no-numbering-in-numbered-style.docx",
      nullptr, AllFormats, NoNumberingStays},
@@ -237,6 +262,12 @@ const TFidelityCase Cases[] = {
      [](TDoc& doc) {
          EXPECT_EQ(files::StoryText(doc, TStory::Main), u"ruby \u6771\u4EAC fin");
      }},
+    {"a French letter: a date field, a double underline", nullptr,
+     "{\\rtf1\\ansi\\deflang1036{\\fonttbl{\\f0 Arial;}}{\\stylesheet{\\s0\\f0\\fs22\\lang1036 Normal;}}"
+     "\\pard\\plain\\s0\\f0\\fs22\\lang1036 Paris, le {\\field{\\*\\fldinst DATE \\\\@ \"dddd d MMMM yyyy\"}"
+     "{\\fldrslt jeudi 17 d\\'e9cembre 2026}}\\par\\pard\\plain\\s0\\f0\\fs22\\lang1036 {\\uldb "
+     "soulign\\'e9} fin\\par}",
+     AllFormats, FrenchLetterLooksAlike},
 };
 
 std::string FixturePath(const char* name)
