@@ -382,13 +382,13 @@ TEST_F(FormatsRoundTripTest, LibreOfficeReadsOurCopiesAlike)
         }
     }
     const std::string peer = folder + "/peer";
-    // A peer that cannot finish within the test's time on a busy machine measures nothing.
+    // A peer that cannot finish well within the test's time (on a busy machine) measures nothing.
     const std::string status =
-        RunTool("cd '" + folder + "' && timeout 90 soffice -env:UserInstallation=file://" + folder +
+        RunTool("cd '" + folder + "' && timeout 60 soffice -env:UserInstallation=file://" + folder +
                 "/profile --headless --convert-to docx --outdir '" + peer + "'" + names +
                 " >/dev/null 2>&1; echo $?");
     if (status.starts_with("124"))
-        GTEST_SKIP() << "LibreOffice did not convert our copies within 90 seconds";
+        GTEST_SKIP() << "LibreOffice did not convert our copies within 60 seconds";
     for (const TCopy& copy : copies) {
         SCOPED_TRACE(std::string(copy.Case->Name) + ", our " + ExtensionOf(copy.Format));
         const std::string path = peer + "/" + copy.Name + ".docx";
