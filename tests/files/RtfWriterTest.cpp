@@ -496,6 +496,18 @@ TEST_F(RtfWriterTest, FormCheckBoxesShowTheirBoxAndKeepItsState)
     }
 }
 
+TEST_F(RtfWriterTest, ADateFieldSaysItsLanguageInItsInstruction)
+{
+    // Other programs take a date's language from its instruction: it is said there even when the
+    // text around says the same, and a field of another kind says nothing.
+    TDoc* doc = LoadRtf("{\\rtf1\\pard\\plain\\lang1036 le {\\field{\\*\\fldinst DATE \\\\@ \"d MMMM\"}"
+                        "{\\fldrslt 1 mai}}, page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}");
+    ASSERT_TRUE(doc);
+    const std::string rtf = RoundTrip(*doc, "date");
+    EXPECT_TRUE(Contains(rtf, "\\lang1036  DATE ")) << rtf;
+    EXPECT_FALSE(Contains(rtf, "\\lang1036  PAGE ")) << rtf;
+}
+
 TEST_F(RtfWriterTest, FacesKeepWhatTheDocumentSaidOfThem)
 {
     // Written as read, not as the face shown in place of one not installed: a new session
