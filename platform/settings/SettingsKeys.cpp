@@ -223,7 +223,7 @@ static const TSettingsKey Keys[] = {
     Int(S::View, "DocBarWidth", 0, 0, IntMax, K::OwnStep, VIEW(DocBarWidth), R::DocBarWidth),
     Int(S::View, "SBarPanels3", 0xFC075, IntMin, IntMax, K::Always, VIEW(SBarPanels3)),
     Bytes(S::View, "ControlBoard", 2, Pack(1, 0), Pack(0, 0), Pack(1, 2), K::OwnStep, VIEW(ControlBoard)),
-    Int(S::View, "CB_cx", 0, IntMin, IntMax, 0, VIEW(CBcx)),
+    Int(S::View, "CB_cx", DefaultBoardExtraWidths, IntMin, IntMax, 0, VIEW(CBcx)),
     Int(S::View, "CBTab", 0, IntMin, IntMax, K::Always, VIEW(CBTab)),
     Int(S::View, "DisCBTabs", 0, IntMin, IntMax, K::Always, VIEW(DisCBTabs)),
     Int(S::View, "CBTabs2", 0, IntMin, IntMax, K::Always, VIEW(CBTabs2)),
