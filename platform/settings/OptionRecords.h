@@ -144,7 +144,7 @@ struct TLoadSaveOptions {
     std::u16string EbookLastSavedDoc;
     std::string BatConvDestFmt;
     int32_t TxtEncoding = -1;
-    uint8_t TxtLineEnd = 0;
+    uint8_t TxtLineEnd = 2; ///< LF, the line end of the desktop's text files
 };
 
 /// Section "Envelopes"; lengths in twips.

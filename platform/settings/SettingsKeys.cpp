@@ -272,7 +272,7 @@ static const TSettingsKey Keys[] = {
     Text(S::LoadSave, "Ebook_LastSavedDoc", T::Path, "", 0, LS(EbookLastSavedDoc)),
     Text(S::LoadSave, "BatConv_DestFmt", T::String, "", 0, LS(BatConvDestFmt)),
     Int(S::LoadSave, "TxtEncoding", -1, -1, 11, 0, LS(TxtEncoding)),
-    Byte(S::LoadSave, "TxtLineEnd", 0, 0, 3, 0, LS(TxtLineEnd)),
+    Byte(S::LoadSave, "TxtLineEnd", 2, 0, 3, 0, LS(TxtLineEnd)),
 
     // "Print".
     Byte(S::Print, "Flags", 5, 0, 255, K::Always, FIELD(PrintOptions().Flags)),

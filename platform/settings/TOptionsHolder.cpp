@@ -12,6 +12,7 @@
 #include "platform/system/ProgramState.h"
 
 #include "layout/FontManager.h"
+#include "layout/Painting.h"
 #include "graphics/Environment.h"
 #include "model/Words.h"
 
@@ -163,6 +164,11 @@ void TOptionsHolder::PushOptionsDown()
         fonts->SetFavouriteFonts(general.FavFonts);
         fonts->SetShowOnlyFavourites((general.Flags & GeneralFlags::OnlyFavouriteFonts) != 0);
     }
+    // The views paint the formatting marks and the margin limits as the options keep them.
+    layout::TPaintSettings& paint = layout::PaintSettings();
+    paint.ShowMarks = (ViewOptions().Flags & ViewFlags::FormattingMarksShown) != 0;
+    paint.ShowMarginLimits = (ViewOptions().Flags & ViewFlags::MarginLimitsShown) != 0;
+    paint.ThickMarginLimits = (general.FlagsDOff & FlagsDOff::ThickMarginLimits) != 0;
 }
 
 std::u16string TOptionsHolder::DefaultTocInstruction()
