@@ -37,10 +37,11 @@ TEST(DesktopAppsTest, AFileManagerIsFoundByTheTypeItsEntryDeclares)
             const std::filesystem::path entry = root / "applications" / c.Entry;
             std::filesystem::create_directories(entry.parent_path());
             std::ofstream out(entry);
-            out << "[Desktop Entry]\nType=Application\nName=Essai\nExec=true %U\nMimeType=" << c.Types << "\n";
+            out << "[Desktop Entry]\nType=Application\nName=Essai\nExec=true %U\nMimeType=" << c.Types
+                << "\n";
         }
-        EXPECT_EQ(host::DesktopHasApplicationFor("inode/directory",
-                                                 {(root / "absent").string(), (root / "applications").string()}),
+        EXPECT_EQ(host::DesktopHasApplicationFor(
+                      "inode/directory", {(root / "absent").string(), (root / "applications").string()}),
                   c.Found);
     }
     std::filesystem::remove_all(root);

@@ -56,7 +56,8 @@ bool RectsOverlap(const host::TRect& a, const host::TRect& b)
 
 host::TRect BoundsOf(const TControl& control)
 {
-    return {control.Left(), control.Top(), control.Left() + control.Width(), control.Top() + control.Height()};
+    return {control.Left(), control.Top(), control.Left() + control.Width(),
+            control.Top() + control.Height()};
 }
 
 /// Controls that hold or frame others: what stands on them is not in their way.
@@ -107,7 +108,8 @@ void LabelRunsInto(TLabel& label, const std::string& where, std::vector<std::str
         if (other == &label || !other->Visible() || other->Left() <= label.Left() || IsContainer(*other))
             continue;
         if (RectsOverlap(bounds, BoundsOf(*other)))
-            faults.push_back(where + " runs into " + (other->Name().empty() ? other->ClassName() : other->Name()));
+            faults.push_back(where + " runs into " +
+                             (other->Name().empty() ? other->ClassName() : other->Name()));
     }
 }
 
@@ -183,8 +185,8 @@ std::vector<std::string> CaptionFaults(TWinControl& root, const std::string& nam
                 const host::TRect text = WrappedTextIn(*control, caption, control->Width());
                 needed = text.Width();
                 if (text.Height() > control->Height())
-                    faults.push_back(where + " needs " + std::to_string(text.Height()) + " px of height, has " +
-                                     std::to_string(control->Height()));
+                    faults.push_back(where + " needs " + std::to_string(text.Height()) +
+                                     " px of height, has " + std::to_string(control->Height()));
             } else {
                 LabelRunsInto(*label, where, faults);
             }

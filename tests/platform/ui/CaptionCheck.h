@@ -14,7 +14,8 @@ namespace uitest {
 /// its field, a label sized to its caption must run into no control and past no edge, and the button
 /// row of a standard dialog must stand clear of every other control. `dotsPerInch` scales the group
 /// box's margin.
-std::vector<std::string> CaptionFaults(platform::TWinControl& root, const std::string& name, int32_t dotsPerInch);
+std::vector<std::string> CaptionFaults(platform::TWinControl& root, const std::string& name,
+                                       int32_t dotsPerInch);
 
 /// The caption without its mnemonic marks ("&&" stays one "&").
 std::string WithoutMnemonics(std::string text);
