@@ -231,6 +231,14 @@ TEST_F(TOptionsHolderTest, ValuesAreClampedOrReplacedAsTheKeysSay)
          [] { return int32_t(GeneralOptions().Measurements); }, 0},
         {"spelling bit", "[General]\r\nSCFlags=0", [] { return GeneralOptions().SCFlags; }, 0x20},
         {"note kind", "[General]\r\nNoteKind=1", [] { return int32_t(GeneralOptions().NoteKind); }, 2},
+        // The typing assistant (0x1000) goes off with checking as you type (0x80), and bit 13 (0x2000)
+        // remembers it was on.
+        {"assistant off with spelling", "[General]\r\nSCFlags=0\r\n[Edit]\r\nFlags=4096",
+         [] { return int32_t(EditOptions().Flags); }, 0x2000},
+        {"assistant with spelling on", "[General]\r\nSCFlags=128\r\n[Edit]\r\nFlags=4096",
+         [] { return int32_t(EditOptions().Flags); }, 0x1000},
+        {"assistant already off", "[General]\r\nSCFlags=0\r\n[Edit]\r\nFlags=1",
+         [] { return int32_t(EditOptions().Flags); }, 1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
