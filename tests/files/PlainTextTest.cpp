@@ -83,11 +83,11 @@ TEST_F(PlainTextTest, AQuietLoadTakesTheGuessWithoutAQuestion)
     struct TCase {
         const char* Name;
         std::string Bytes;
-        int32_t Encoding;
+        int32_t Encoding; ///< -1: not text, refused
     };
     const TCase cases[] = {
         {"UTF-8 with letters beyond ASCII", "\xC3\xA9t\xC3\xA9", 0},
-        {"a compound file's header (lead bytes of UTF-8 by chance)", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 0},
+        {"a compound file's header", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", -1},
         {"mark of UTF-16",
          std::string("\xFF\xFE"
                      "a\0",
@@ -102,9 +102,11 @@ TEST_F(PlainTextTest, AQuietLoadTakesTheGuessWithoutAQuestion)
         options.Format = DocFormat::PlainText;
         TDoc* doc = CreateDocWithoutWindow();
         doc->SetStateFlag(TStateFlag::NoFormatQuestions, true);
-        EXPECT_TRUE(LoadDocument(*doc, options).IsOk());
+        EXPECT_EQ(LoadDocument(*doc, options).IsOk(), c.Encoding >= 0);
         EXPECT_TRUE(Dialogs.ConfirmedGuesses.empty());
-        EXPECT_EQ(doc->PlainTextEncoding, c.Encoding);
+        if (c.Encoding >= 0) {
+            EXPECT_EQ(doc->PlainTextEncoding, c.Encoding);
+        }
         DestroyDocument(doc);
     }
 }
