@@ -3,6 +3,8 @@
 
 #include "DocWindowTestSupport.h"
 
+#include <algorithm>
+
 #include "docwindow/NoticeBar.h"
 #include "docwindow/TRuler.h"
 #include "host/gdi/SystemMetrics.h"
@@ -258,6 +260,23 @@ TEST_F(TDocFormTest, LosingTheFocusEndsTheMouseModesAndTheirTimerAsCancellingDoe
         EXPECT_EQ(form.ModeWord & ~(CaretShown | CaretWanted), c.After);
         EXPECT_EQ(host::KillTimer(form.Handle(), docwindow::AutoScrollTimer), c.TimerStays);
     }
+}
+
+// Escape in print preview asks for the preview to close (the command that switches it); out of
+// the preview it asks for nothing.
+TEST_F(TDocFormTest, EscapeInPrintPreviewClosesThePreview)
+{
+    model::TDoc& doc = Open(Rtf({"Aper\\'e7u"}));
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "in print preview" : "in the document");
+        doc.SetPrintPreview(preview);
+        Shell.Commands.clear();
+        Key(host::vk::Escape);
+        const int32_t closes = int32_t(std::count(Shell.Commands.begin(), Shell.Commands.end(),
+                                                  platform::Id(platform::TCommandId::PrintPreview)));
+        EXPECT_EQ(closes, preview ? 1 : 0);
+    }
+    doc.SetPrintPreview(false);
 }
 
 } // namespace

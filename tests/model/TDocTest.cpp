@@ -148,7 +148,7 @@ TEST(TDocTest, ConstructionAndDestruction)
     TFakeShell shell;
     TFakeControlBoard board;
     auto doc = std::make_unique<TDoc>(TDocKind::WithWindow);
-    EXPECT_EQ(doc->PlainTextEncoding, 1); // a negative option becomes 1
+    EXPECT_EQ(doc->PlainTextEncoding, 0); // a negative option becomes UTF-8 without a mark
     EXPECT_EQ(doc->PlainTextOption, 3);
     EXPECT_TRUE(doc->GetStateFlag(TStateFlag::HasWindow));
     EXPECT_FALSE(doc->GetStateFlag(TStateFlag::WindowNotReady));
