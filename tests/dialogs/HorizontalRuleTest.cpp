@@ -9,7 +9,9 @@
 #include "files/Loader.h"
 #include "tests/files/FilesTestSupport.h"
 #include "model/Services.h"
+#include "host/base/TMemory.h"
 #include "host/base/Utf.h"
+#include "model/ContentStream.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TShape.h"
@@ -194,10 +196,18 @@ TEST_F(HorizontalRuleTest, ARuleGoesInAtAParagraphsStartEndOrInAnEmptyOne)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         SetText(c.Paragraphs);
+        // The text in 11 points.
+        host::TMemory eleven;
+        model::AppendRunCode(eleven, uint8_t(model::CharAttr::Size), 22);
+        for (int32_t p = 0; p < Doc->ParagraphCount(); ++p)
+            ASSERT_TRUE(Doc->Paragraph(p)->InsertContent(0, eleven.Data(), eleven.Size()).IsOk());
         SetCaret(c.Paragraph, c.Offset);
         std::u16string before;
         for (int32_t p = 0; p < Doc->ParagraphCount(); ++p)
             before += Text(p) + u"|";
+        model::TCharFormat around;
+        Doc->CharFormatInParagraph(c.Paragraph, c.Offset, around);
+        ASSERT_EQ(around[model::CharAttr::Size], 22);
         const int32_t undo = Doc->UndoIndex;
         EXPECT_TRUE(ShowInsertHorizontalRuleDialog(*Doc));
         ASSERT_EQ(Doc->UndoIndex, undo + 1) << "one step";
@@ -206,6 +216,14 @@ TEST_F(HorizontalRuleTest, ARuleGoesInAtAParagraphsStartEndOrInAnEmptyOne)
         for (const auto& shape : Doc->Shapes())
             rules += shape->IsHorizontalRule() && !(shape->Flags & model::ShapeFlag::Removed) ? 1 : 0;
         EXPECT_EQ(rules, 1);
+        // Text typed after the rule is in the face and size of the text around it.
+        for (int32_t p = 0; p < Doc->ParagraphCount(); ++p)
+            if (Doc->Paragraph(p)->HasFlag(model::ParFlag::HorizontalRule)) {
+                model::TCharFormat after;
+                Doc->CharFormatInParagraph(p, Doc->ParagraphLength(p) - 1, after);
+                EXPECT_EQ(after[model::CharAttr::Size], around[model::CharAttr::Size]);
+                EXPECT_EQ(after[model::CharAttr::Font], around[model::CharAttr::Font]);
+            }
         // The texts around it are whole.
         for (const std::u16string& text : c.Paragraphs)
             if (!text.empty()) {
