@@ -194,8 +194,11 @@ void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
         }
         text += "\n";
     }
-    if (const TStatusBar* status = main.StatusBar(); status && status->Visible())
+    if (const TStatusBar* status = main.StatusBar(); status && status->Visible()) {
         text += "statusbar\t" + status->FieldText(0) + "\n";
+        // The language of the text at the caret, as the field beside the page numbers shows it.
+        text += "language\t" + status->FieldText(5) + "\n";
+    }
     // The control boards: "board", its index, its rectangle and "page" with its page; then a line
     // per button ("close", "options", "pagebutton" with the page, "pagecommand" with the command)
     // and the rows of the document map ("maprow", row, level, rectangle).
