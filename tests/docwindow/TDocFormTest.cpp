@@ -9,9 +9,11 @@
 #include "host/window/Input.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
+#include "layout/Caret.h"
 #include "layout/ViewGeometry.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
+#include "model/DocTypes.h"
 #include "model/TDoc.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/controls/TScrollBarEx.h"
@@ -191,6 +193,35 @@ TEST_F(TDocFormTest, LosingTheFocusEndsTheMouseModesAndTheirTimerAsCancellingDoe
         Pump();
         EXPECT_EQ(form.ModeWord & ~(CaretShown | CaretWanted), c.After);
         EXPECT_EQ(host::KillTimer(form.Handle(), docwindow::AutoScrollTimer), c.TimerStays);
+    }
+}
+
+// A change of view lays the document out again and puts the caret where its text now shows: each
+// view places the text elsewhere in the window.
+TEST_F(TDocFormTest, TheCaretFollowsItsTextIntoAnotherView)
+{
+    model::TDoc& doc = Open(Rtf({"Bonjour tout le monde", "Suite"}));
+    TDocForm& form = Form(doc);
+    host::SetFocus(form.Handle());
+    Pump();
+    doc.Caret = {1, 3, 0, 0};
+    layout::ComputeCaretPoint(doc);
+    form.UpdateCaret();
+    for (const model::TViewMode mode :
+         {model::TViewMode::DraftPartial, model::TViewMode::Draft, model::TViewMode::PageLayout}) {
+        SCOPED_TRACE(int(mode));
+        const host::TPoint before = layout::CaretPoint(doc);
+        doc.SetViewMode(mode);
+        Pump();
+        const host::TPoint shown = layout::CaretPoint(doc);
+        ASSERT_TRUE(layout::ComputeCaretPoint(doc));
+        EXPECT_EQ(shown, layout::CaretPoint(doc)) << "the point of the new layout";
+        if (mode != model::TViewMode::Draft) {
+            EXPECT_NE(shown, before) << "the views place the text apart";
+        }
+        host::TPoint window;
+        ASSERT_TRUE(host::GetCaretPos(window));
+        EXPECT_EQ(window, form.ViewToWindow(shown)) << "the window's caret goes along";
     }
 }
 
