@@ -19,6 +19,8 @@
 #include "platform/controls/TScrollBarEx.h"
 #include "platform/settings/TOptionsHolder.h"
 
+#include <algorithm>
+
 namespace dwtest {
 namespace {
 
@@ -223,6 +225,28 @@ TEST_F(TDocFormTest, TheCaretFollowsItsTextIntoAnotherView)
         ASSERT_TRUE(host::GetCaretPos(window));
         EXPECT_EQ(window, form.ViewToWindow(shown)) << "the window's caret goes along";
     }
+}
+
+// A closed document's window goes when its release message comes, in the message loop as opening
+// another document does to the blank one; the form reads nothing of itself once deleted (a memory
+// checker sees it), and the other window keeps working.
+TEST_F(TDocFormTest, AClosedDocumentsWindowGoesWithItsReleaseMessage)
+{
+    model::TDoc& kept = Open(Rtf({"Garder"}));
+    model::TDoc& closed = Open(Rtf({"Fermer"}));
+    const host::THwnd handle = Form(closed).Handle();
+    ASSERT_TRUE(host::IsWindow(handle));
+    Docs.erase(std::find(Docs.begin(), Docs.end(), &closed));
+    delete &closed;
+    EXPECT_TRUE(host::IsWindow(handle)) << "released later, in the message loop";
+    Pump();
+    EXPECT_FALSE(host::IsWindow(handle));
+    for (const model::TViewMode mode :
+         {model::TViewMode::DraftPartial, model::TViewMode::Draft, model::TViewMode::PageLayout}) {
+        kept.SetViewMode(mode);
+        Pump();
+    }
+    EXPECT_TRUE(Form(kept).HasWindow());
 }
 
 } // namespace
