@@ -13,6 +13,7 @@
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
 #include "editing/EditingServices.h"
+#include "panels/search/DocumentSearch.h"
 #include "panels/FindWindow.h"
 #include "editing/Services.h"
 #include "files/Services.h"
@@ -300,6 +301,8 @@ public:
     {
         docwindow::TDocFormOptions options;
         options.Overtype = shell::GetCommandManager().Overtype();
+        // "Signal de fin de ligne :", twips from the line's end.
+        options.EndOfLineBell = platform::EditOptions().MargBellArea;
         // "FS_GUI": a set bit keeps the element in full screen (4 rulers, 8 scroll bars).
         options.FullScreen = shell::GetCommandManager().IsFullScreen();
         options.FullScreenKeepsRuler = (platform::ViewOptions().FSGui & 0x04) != 0;
@@ -519,12 +522,10 @@ public:
 /// What the model tells the control board of its documents.
 class TBoardDocuments final : public model::TControlBoardServices {
 public:
-    void ResetFindOrigin(model::TDoc&) override
-    {
-        host::ReportUninstalledCall("model::TControlBoardServices::ResetFindOrigin");
-    }
+    void ResetFindOrigin(model::TDoc& doc) override { panels::search::ResetFindOrigin(doc); }
     void DocumentDestroyed(model::TDoc& doc) override
     {
+        panels::search::ResetFindOrigin(doc);
         panels::ForgetWordOccurrences(doc);
         panels::ControlBoardsDocumentDestroyed(doc);
     }

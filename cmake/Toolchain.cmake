@@ -56,6 +56,15 @@ if(CORVALEN_LIGHT_BUILD AND NOT CORVALEN_FUZZ)
   endforeach()
 endif()
 
+# The test and fuzz builds link some 140 programs, each with the whole of the libraries: their
+# debugging sections, compressed, take a third of the disk (4 GB less in all).
+if(CORVALEN_LIGHT_BUILD OR CORVALEN_FUZZ)
+  check_linker_flag(CXX "LINKER:--compress-debug-sections=zlib" CORVALEN_HAVE_COMPRESSED_DEBUG)
+  if(CORVALEN_HAVE_COMPRESSED_DEBUG)
+    add_link_options("LINKER:--compress-debug-sections=zlib")
+  endif()
+endif()
+
 # Few links at once: linking is memory-bound.
 set_property(GLOBAL APPEND PROPERTY JOB_POOLS link_pool=2)
 set(CMAKE_JOB_POOL_LINK link_pool)

@@ -4,6 +4,7 @@
 #include "dialogs/format/PageNumbers.h"
 #include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/SettingsDialogs.h"
+#include "dialogs/tools/SpellcheckDialog.h"
 #include "language/spell/Spellchecker.h"
 #include "editing/Services.h"
 #include "model/Services.h"
@@ -15,6 +16,7 @@ void InstallDefaultServices()
     editing::Services().Install(&PageNumberDialogService());
     model::Services().Install(&BorderWidthTextService());
     language::PersonalDictionaryEditor() = EditPersonalDictionary;
+    language::WordCaseQuestion() = ShowAdjustWordCaseDialog;
     InstallKeyboardLayoutChooser();
 }
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace files {
 
@@ -50,9 +51,16 @@ static bool IsRtf(TLoadContext& context)
     return available - at >= 5 && std::memcmp(data + at, "{\\rtf", 5) == 0;
 }
 
+// A package may be damaged at its start (its first signature zeroed, bytes cut or put before
+// it): when its bytes are no text and its directory still reads, it is opened as its kind.
 static bool IsZip(TLoadContext& context)
 {
-    return StartsWith(context, "PK\x03\x04", 4);
+    if (StartsWith(context, "PK\x03\x04", 4))
+        return true;
+    if (StartsWith(context, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) || !HoldsBinaryBytes(context))
+        return false;
+    const auto entries = ReadZipDirectory(WholeSourceOf(context));
+    return entries && !entries.Value().empty();
 }
 
 static bool IsDocxPackage(TLoadContext& context)
@@ -108,23 +116,42 @@ static bool IsEncryptedDocument(TLoadContext& context)
     return StartsWith(context, EncryptedSignature.data(), EncryptedSignature.size());
 }
 
-/// A file named as a Word document whose first bytes hold a NUL or a control
-/// character other than tab, line ends and form feed: another program's binary
-/// format, which the Word reader refuses instead of letting it be read as text.
-static bool IsForeignBinaryDoc(const TLoadContext& context)
+/// Where the bytes hold that sequence.
+static bool Contains(const uint8_t* data, size_t size, std::string_view bytes)
 {
-    const std::u16string& name = context.Options.FileName;
-    if (name.size() < 4)
-        return false;
-    if (model::FormatOfExtension(std::u16string_view(name).substr(name.size() - 4)) != model::DocFormat::Doc)
-        return false;
+    const auto* first = reinterpret_cast<const uint8_t*>(bytes.data());
+    return std::search(data, data + size, first, first + bytes.size()) != data + size;
+}
+
+bool HoldsBinaryBytes(const TLoadContext& context)
+{
     const TReadWindow& window = context.Window;
+    const uint8_t* data = window.Data() + window.Position();
+    const size_t count = window.Available();
     // Text in UTF-16 with its byte-order mark holds NULs of its own.
     if (StartsWith(context, "\xFF\xFE", 2) || StartsWith(context, "\xFE\xFF", 2))
         return false;
-    const size_t count = std::min<size_t>(window.Available(), 512);
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t c = window.Data()[window.Position() + i];
+    // A package or a compound file behind other bytes (a document after a web page's error text).
+    static constexpr std::string_view Signatures[] = {
+        {"PK\x03\x04", 4}, {"PK\x01\x02", 4}, {"PK\x05\x06", 4}, {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8}};
+    for (std::string_view signature : Signatures)
+        if (Contains(data, count, signature))
+            return true;
+    // NULs: text in UTF-16 without a mark has them on one side of each pair only.
+    bool evenNul = false, oddNul = false;
+    for (size_t i = 0; i < count; ++i)
+        if (data[i] == 0)
+            (i % 2 ? oddNul : evenNul) = true;
+    if (evenNul && oddNul)
+        return true;
+    // A file named as a Word document is text only without control characters other than tab,
+    // line ends and form feed.
+    const std::u16string& name = context.Options.FileName;
+    if (name.size() < 4 ||
+        model::FormatOfExtension(std::u16string_view(name).substr(name.size() - 4)) != model::DocFormat::Doc)
+        return false;
+    for (size_t i = 0; i < std::min<size_t>(count, 512); ++i) {
+        const uint8_t c = data[i];
         if (c < 32 && c != 9 && c != 10 && c != 12 && c != 13)
             return true;
     }
@@ -145,7 +172,7 @@ static bool IsOldWordFile(const TLoadContext& context)
 static bool IsWordBinaryFile(TLoadContext& context)
 {
     if (!StartsWith(context, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
-        return IsOldWordFile(context) || IsForeignBinaryDoc(context);
+        return IsOldWordFile(context);
     (void)Services().WordBinary().TestWordBinary(context);
     return true;
 }

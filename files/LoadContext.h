@@ -40,6 +40,9 @@ enum : uint8_t {
     DeepElements = 0x08,  // the structure of elements nested deeper than a reader goes (their text stays)
     DamagedParts = 0x10,  // parts of a damaged file that do not check out (the rest is read)
     CutText = 0x20,       // the end of a text cut short inside its groups (what precedes it is read)
+    // Tracked changes, accepted as the document is read: deletions left out, insertions kept as
+    // plain text, the old formats of changed formats dropped.
+    AcceptedRevisions = 0x40,
 };
 }
 

@@ -19,6 +19,7 @@
 #include "model/TContentCursor.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
+#include "model/FileExtensions.h"
 #include "model/IsoDates.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -320,11 +322,12 @@ static void RunPasses(TLoadContext& context, DocFormat format)
         NormaliseLoadedTables(context);
 }
 
-/// Tells the user, once for the load, what the reader had to leave out.
+/// Tells the user, once for the load, what the reader had to leave out and whether it accepted
+/// the file's tracked changes (only for a file: pasted content holds no document of its own).
 static void ReportLeftOut(const TLoadContext& context)
 {
-    if (context.LeftOut == 0)
-        return;
+    const bool revisions =
+        (context.LeftOut & LeftOut::AcceptedRevisions) && context.Options.Source == TDocSource::File;
     std::string parts;
     const std::pair<uint8_t, const char*> kinds[] = {
         {LeftOut::DeepGroups, LoaderText::DeepGroupsLeftOut},
@@ -340,13 +343,58 @@ static void ReportLeftOut(const TLoadContext& context)
             parts += ", ";
         parts += text;
     }
-    const std::u16string& name = context.Options.FileName;
-    const std::string message =
-        name.empty()
-            ? platform::FormatMessageText(LoaderText::PartsLeftOutOfContent, parts)
-            : platform::FormatMessageText(
-                  platform::FormatMessageText(LoaderText::PartsLeftOut, DisplayFileName(name)), parts);
-    platform::ShowWarning(message);
+    if (parts.empty() && !revisions)
+        return;
+    std::string message;
+    if (!parts.empty()) {
+        const std::u16string& name = context.Options.FileName;
+        message =
+            name.empty()
+                ? platform::FormatMessageText(LoaderText::PartsLeftOutOfContent, parts)
+                : platform::FormatMessageText(
+                      platform::FormatMessageText(LoaderText::PartsLeftOut, DisplayFileName(name)), parts);
+    }
+    if (revisions)
+        message += (message.empty() ? "" : "\r\r") + std::string(LoaderText::RevisionsAccepted);
+    if (parts.empty())
+        platform::ShowInformation(message);
+    else
+        platform::ShowWarning(message);
+}
+
+/// A file read with losses: parts left out or tracked changes accepted, or a file named as
+/// another format read as plain text. Saving it under its own name would lose what it held.
+static bool ReadWithLosses(const TLoadContext& context, DocFormat format)
+{
+    if (context.LeftOut != 0)
+        return true;
+    if (format != DocFormat::PlainText)
+        return false;
+    const std::optional<DocFormat> named = model::FormatOfFileName(context.Options.FileName);
+    return named && *named != DocFormat::PlainText;
+}
+
+/// The bytes fail the test of the format asked for: unless the document forbids questions, the
+/// user is asked whether to detect the real one. False when the load is abandoned.
+static bool AskToDetect(TLoadContext& context, DocFormat& format)
+{
+    TDoc& doc = context.Doc;
+    TDocOpeningOptions& options = context.Options;
+    bool detect = false;
+    if (!doc.GetStateFlag(TStateFlag::NoFormatQuestions)) {
+        std::string text =
+            platform::FormatMessageText(LoaderText::WrongFormat, DisplayFileName(options.FileName));
+        text = platform::FormatMessageText(text, FormatDisplayName(format));
+        detect = platform::ShowMessageBox(text, platform::TMessageKind::Warning,
+                                          platform::MessageButtons::Yes | platform::MessageButtons::No) ==
+                 platform::ModalResult::Yes;
+    }
+    if (!detect) {
+        options.Format = DocFormat::None;
+        return false;
+    }
+    format = DetectFileFormat(context);
+    return true;
 }
 
 /// Opens the file of a load, starts the progress bar when it shows, and settles the format to
@@ -373,26 +421,16 @@ static host::TStatus OpenSourceFile(TLoadContext& context, bool& progress, DocFo
         ReportFileError(LoaderText::ReadError, options.FileName);
         return Abandon(context, progress, {"the file could not be read"});
     }
-    if (format > DocFormat::PlainText) {
+    if (format > DocFormat::PlainText)
         format = DetectFileFormat(context);
-        return host::TStatus::Ok();
-    }
-    if (TestFileFormat(format, context))
-        return host::TStatus::Ok();
-    bool detect = false;
-    if (!doc.GetStateFlag(TStateFlag::NoFormatQuestions)) {
-        std::string text =
-            platform::FormatMessageText(LoaderText::WrongFormat, DisplayFileName(options.FileName));
-        text = platform::FormatMessageText(text, FormatDisplayName(format));
-        detect = platform::ShowMessageBox(text, platform::TMessageKind::Warning,
-                                          platform::MessageButtons::Yes | platform::MessageButtons::No) ==
-                 platform::ModalResult::Yes;
-    }
-    if (!detect) {
-        options.Format = DocFormat::None;
+    else if (!TestFileFormat(format, context) && !AskToDetect(context, format))
         return Abandon(context, progress, {"the file is not in the format it was opened as"});
+    // Bytes that are no text are never shown as text, whatever the file's name.
+    if (format == DocFormat::PlainText && HoldsBinaryBytes(context)) {
+        ReportFileError(LoaderText::NotAKnownFormat, options.FileName);
+        options.Format = DocFormat::None;
+        return Abandon(context, progress, {"the file's bytes are not text"});
     }
-    format = DetectFileFormat(context);
     return host::TStatus::Ok();
 }
 
@@ -529,6 +567,8 @@ static host::TStatus Load(TDoc& doc, TDocOpeningOptions& options)
     RefreshObjectPositions(doc);
     RunPasses(context, format);
     CloseLoadedFile(context, keepHandle);
+    if (fromFile && ReadWithLosses(context, format))
+        doc.SetStateFlag(TStateFlag::OpenedWithLosses, true);
     ReportLeftOut(context);
     PlaceDocument(context);
     if (progress)

@@ -37,6 +37,11 @@ model::DocFormat DetectFileFormat(TLoadContext& context);
 /// True when the bytes pass the test of that format (plain text and any format after it pass).
 bool TestFileFormat(model::DocFormat format, TLoadContext& context);
 
+/// The first window holds bytes that are no text: NULs (but for those of 16-bit text), a ZIP
+/// record or a compound file's signature anywhere in it, or, in a file named as a Word document,
+/// a control character among its first 512 bytes. Such a file is never read as plain text.
+bool HoldsBinaryBytes(const TLoadContext& context);
+
 /// The reader of the plain-text format: lines become paragraphs.
 host::TStatus ReadPlainText(TLoadContext& context);
 

@@ -52,6 +52,10 @@ inline constexpr const char* CutBinaryDataLeftOut =
     "des données binaires annoncées plus longues que le fichier, et ce qui les suit";
 inline constexpr const char* DamagedPartsLeftOut = "des parties endommagées du fichier";
 inline constexpr const char* CutTextLeftOut = "la fin du document, qui manque dans le fichier coupé";
+inline constexpr const char* RevisionsAccepted =
+    "Les modifications suivies de ce document ont été acceptées à l'ouverture.";
+inline constexpr const char* NotAKnownFormat =
+    "Le fichier \"%s\" n'est pas dans un format que Corvalen sait lire.";
 inline constexpr const char* ReadError = "Erreur lors de la lecture du fichier \"%s\".";
 inline constexpr const char* WrongFormat =
     "Le fichier \"%s\" n'est pas un fichier valide de format \"%s\". Voulez-vous "

@@ -188,12 +188,44 @@ static host::TStatus SaveWhole(TDoc& doc, DocFormat format, uint8_t flags)
     return SaveDocument(doc, options);
 }
 
+/// A name beside the document's own for a copy of what was read of it: "nom (récupéré).ext", or
+/// "nom (récupéré 2).ext" and so on when that file exists.
+static std::u16string RecoveredName(const std::u16string& fileName)
+{
+    const size_t slash = fileName.rfind(u'/');
+    const size_t start = slash == std::u16string::npos ? 0 : slash + 1;
+    size_t dot = fileName.rfind(u'.');
+    if (dot == std::u16string::npos || dot <= start)
+        dot = fileName.size();
+    const std::u16string stem = fileName.substr(0, dot);
+    const std::u16string extension = fileName.substr(dot);
+    struct stat info;
+    for (int n = 1;; ++n) {
+        const std::u16string suffix =
+            n == 1 ? u" (récupéré)" : u" (récupéré " + host::Utf8ToUtf16(std::to_string(n)) + u")";
+        const std::u16string name = stem + suffix + extension;
+        if (!StatFile(name, info) || n == 1000)
+            return name;
+    }
+}
+
 CommandResult SaveCommand(TDoc& doc)
 {
     if (!IsUntitled(doc) && !Services().Dialogs().AskDocumentProperties(doc))
         return CommandResult::Cancelled;
+    // What was read of a damaged file, or of one whose tracked changes were accepted, never
+    // replaces the file without the user choosing where it goes.
+    if (doc.GetStateFlag(TStateFlag::OpenedWithLosses) && !IsUntitled(doc)) {
+        platform::ShowInformation(
+            "Le document " + QuotedName(doc.FileName.substr(doc.FileName.rfind(u'/') + 1)) +
+            " a été ouvert avec des pertes : l'enregistrer sous son nom remplacerait le "
+            "fichier d'origine par ce qui en a été lu. Enregistrez-le sous un nouveau "
+            "nom.");
+        return SaveAsCommand(doc, RecoveredName(doc.FileName), true);
+    }
     if (doc.GetStateFlag(TStateFlag::ReadOnly)) {
-        platform::ShowInformation("Le document " + QuotedName(doc.FileName) +
+        platform::ShowInformation("Le document " +
+                                  QuotedName(doc.FileName.substr(doc.FileName.rfind(u'/') + 1)) +
                                   " a été ouvert en lecture seule.");
         return SaveAsCommand(doc, doc.FileName, true);
     }
@@ -333,15 +365,18 @@ CommandResult SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool with
             request.Title = u"Enregistrer sous";
             request.FileName = name;
             request.Format = format;
+            // What was read of a file with losses is written anew, never moved in place of its file.
             request.OfferMove = !collector && !IsUntitled(doc) && doc.FileHandle >= 0 &&
-                                !doc.GetStateFlag(TStateFlag::ReadOnly);
+                                !doc.GetStateFlag(TStateFlag::ReadOnly) &&
+                                !doc.GetStateFlag(TStateFlag::OpenedWithLosses);
             OfferToPreview(doc, request);
             if (!Services().Dialogs().AskSaveFileName(doc, request))
                 return CommandResult::Cancelled;
             name = request.FileName;
             format = request.Format;
             if (name == doc.FileName && doc.GetStateFlag(TStateFlag::ReadOnly)) {
-                platform::ShowInformation("Le document " + QuotedName(doc.FileName) +
+                platform::ShowInformation("Le document " +
+                                          QuotedName(doc.FileName.substr(doc.FileName.rfind(u'/') + 1)) +
                                           " a été ouvert en lecture seule.");
                 continue;
             }
@@ -404,6 +439,7 @@ CommandResult SaveAsCommand(TDoc& doc, const std::u16string& fileName, bool with
         (void)::unlink(host::Utf16ToUtf8(oldName).c_str());
     doc.SetStateFlag(TStateFlag::OpenedFromCopy, false);
     doc.SetStateFlag(TStateFlag::ReadOnly, false);
+    doc.SetStateFlag(TStateFlag::OpenedWithLosses, false);
     MarkUntitled(doc, false);
     Services().Shell().AddRecentFile(doc.FileName);
     if (batch) {

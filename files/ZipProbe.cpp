@@ -38,7 +38,17 @@ constexpr size_t DirectoryRecordSize = 46;
 constexpr size_t LocalHeaderSize = 30;
 } // namespace
 
-host::TResult<std::vector<TZipDirectoryEntry>> ReadZipDirectory(const TRandomSource& source)
+/// The four bytes at an offset are that signature.
+static bool SignatureAt(const TRandomSource& source, uint64_t offset, uint32_t signature)
+{
+    uint8_t bytes[4];
+    if (!source.ReadAt(offset, bytes, 4))
+        return false;
+    host::TByteCursor cursor(bytes, 4);
+    return cursor.ReadU32() == signature;
+}
+
+host::TResult<std::vector<TZipDirectoryEntry>> ReadZipDirectory(const TRandomSource& source, bool* repaired)
 {
     // The end record lies in the last 22 bytes plus a comment of at most 65535.
     const uint64_t tailSize = std::min<uint64_t>(source.Size, EndOfDirectorySize + 65535);
@@ -63,11 +73,27 @@ host::TResult<std::vector<TZipDirectoryEntry>> ReadZipDirectory(const TRandomSou
     record.Skip(10);
     const uint16_t count = record.ReadU16();
     const uint64_t directorySize = record.ReadU32();
-    const uint64_t directoryOffset = record.ReadU32();
+    const uint64_t declaredOffset = record.ReadU32();
     const uint64_t endOffset = tailStart + end;
-    if (record.Failed() || directoryOffset + directorySize > endOffset)
-        return host::TError{"the directory at offset " + std::to_string(directoryOffset) +
-                            " runs past the end record"};
+    if (record.Failed())
+        return host::TError{"the end record is cut short"};
+    // The directory is where the end record says; else, in an archive moved within its file (bytes
+    // added before it, or its start cut), it lies just before the end record, and every offset the
+    // archive gives is moved by as much.
+    uint64_t directoryOffset = declaredOffset;
+    int64_t shift = 0;
+    const bool inPlace = declaredOffset + directorySize <= endOffset &&
+                         (count == 0 || SignatureAt(source, declaredOffset, ZipDirectorySignature));
+    if (!inPlace) {
+        if (count == 0 || directorySize > endOffset ||
+            !SignatureAt(source, endOffset - directorySize, ZipDirectorySignature))
+            return host::TError{"the directory at offset " + std::to_string(declaredOffset) +
+                                " runs past the end record"};
+        directoryOffset = endOffset - directorySize;
+        shift = int64_t(directoryOffset) - int64_t(declaredOffset);
+        if (repaired)
+            *repaired = true;
+    }
     // Each record takes at least 46 bytes: the size bounds the memory the directory takes.
     std::vector<uint8_t> directory(static_cast<size_t>(directorySize));
     if (!source.ReadAt(directoryOffset, directory.data(), directory.size()))
@@ -93,7 +119,7 @@ host::TResult<std::vector<TZipDirectoryEntry>> ReadZipDirectory(const TRandomSou
         const uint16_t commentLength = cursor.ReadU16();
         cursor.Skip(4); // disk and internal attributes
         entry.ExternalAttributes = cursor.ReadU32();
-        entry.LocalOffset = cursor.ReadU32();
+        const int64_t localOffset = int64_t(cursor.ReadU32()) + shift;
         if (!cursor.Has(nameLength))
             break;
         entry.RawName.assign(reinterpret_cast<const char*>(cursor.Current()), nameLength);
@@ -102,7 +128,13 @@ host::TResult<std::vector<TZipDirectoryEntry>> ReadZipDirectory(const TRandomSou
         // An encrypted entry or an unknown method ends the list: what follows is not read.
         if ((entry.Flags & 1) != 0 || (entry.Method != 0 && entry.Method != 8))
             break;
-        if (entry.LocalOffset + LocalHeaderSize + entry.CompressedSize > directoryOffset)
+        const int64_t dataGuess = localOffset + int64_t(LocalHeaderSize) + nameLength + extraLength;
+        if (dataGuess < 0)
+            continue; // the entry's data lie in a part of the archive that was cut
+        entry.LocalOffset = localOffset >= 0 ? uint64_t(localOffset) : NoLocalHeader;
+        entry.DataOffsetGuess = uint64_t(dataGuess);
+        if (uint64_t(std::max<int64_t>(localOffset, 0)) + LocalHeaderSize + entry.CompressedSize >
+            directoryOffset)
             continue; // the data would overlap the directory or lie past it
         entries.push_back(std::move(entry));
     }
@@ -110,7 +142,7 @@ host::TResult<std::vector<TZipDirectoryEntry>> ReadZipDirectory(const TRandomSou
 }
 
 host::TResult<std::string> ReadZipEntryData(const TRandomSource& source, const TZipDirectoryEntry& entry,
-                                            size_t budget)
+                                            size_t budget, bool* repaired)
 {
     if (entry.Size > budget)
         return host::TError{"entry \"" + entry.RawName + "\" declares " + std::to_string(entry.Size) +
@@ -118,13 +150,17 @@ host::TResult<std::string> ReadZipEntryData(const TRandomSource& source, const T
     if (entry.Method == 0 && entry.CompressedSize != entry.Size)
         return host::TError{"stored entry \"" + entry.RawName + "\" has two sizes"};
     uint8_t local[LocalHeaderSize];
-    if (!source.ReadAt(entry.LocalOffset, local, sizeof local))
-        return host::TError{"cannot read the local header of \"" + entry.RawName + "\""};
-    host::TByteCursor header(local, sizeof local);
-    if (header.ReadU32() != ZipLocalSignature)
-        return host::TError{"no local header at offset " + std::to_string(entry.LocalOffset)};
-    header.Skip(22);
-    const uint64_t dataOffset = entry.LocalOffset + LocalHeaderSize + header.ReadU16() + header.ReadU16();
+    uint64_t dataOffset = entry.DataOffsetGuess;
+    bool headerChecks = false;
+    if (entry.LocalOffset != NoLocalHeader && source.ReadAt(entry.LocalOffset, local, sizeof local)) {
+        host::TByteCursor header(local, sizeof local);
+        headerChecks = header.ReadU32() == ZipLocalSignature;
+        header.Skip(22);
+        if (headerChecks)
+            dataOffset = entry.LocalOffset + LocalHeaderSize + header.ReadU16() + header.ReadU16();
+    }
+    // A local header that was damaged or cut away leaves the data where the directory's lengths
+    // put them; the CRC below decides whether they are there.
     if (dataOffset > source.Size || entry.CompressedSize > source.Size - dataOffset)
         return host::TError{"the data of \"" + entry.RawName + "\" run past the end of the archive"};
     std::string data(static_cast<size_t>(entry.CompressedSize), '\0');
@@ -138,6 +174,8 @@ host::TResult<std::string> ReadZipEntryData(const TRandomSource& source, const T
     }
     if (host::Crc32(reinterpret_cast<const uint8_t*>(data.data()), data.size()) != entry.Crc)
         return host::TError{"entry \"" + entry.RawName + "\" fails its CRC"};
+    if (!headerChecks && repaired)
+        *repaired = true;
     return data;
 }
 

@@ -44,22 +44,33 @@ struct TZipDirectoryEntry {
     uint32_t Crc = 0;
     uint64_t CompressedSize = 0;
     uint64_t Size = 0;
+    /// Where the local header lies (NoLocalHeader when a damaged archive lost it), and where
+    /// the data would lie after a local header with the directory's name and extra field.
     uint64_t LocalOffset = 0;
+    uint64_t DataOffsetGuess = 0;
     uint32_t ExternalAttributes = 0;
 };
+
+/// The local offset of an entry whose local header lies before the start of a damaged archive.
+constexpr uint64_t NoLocalHeader = UINT64_MAX;
 
 /// The entries of an archive in directory order. The end record is searched
 /// backwards (an archive may end with a comment); the walk stops before the
 /// first record that is not a directory record, is encrypted or uses a method
-/// other than 0 and 8. Fails when no end record is found or the directory does
-/// not lie inside the source.
-host::TResult<std::vector<TZipDirectoryEntry>> ReadZipDirectory(const TRandomSource& source);
+/// other than 0 and 8. A directory that is not where the end record says but just
+/// before it (bytes were added before the archive, or its start is cut) is read
+/// there, every offset moved by as much, and `repaired` is set. Fails when no end
+/// record is found or no directory lies where it can be.
+host::TResult<std::vector<TZipDirectoryEntry>> ReadZipDirectory(const TRandomSource& source,
+                                                                bool* repaired = nullptr);
 
-/// The bytes of an entry: the local header is checked, the data inflated to
-/// exactly the declared size and checked against the CRC. Fails when the
-/// declared size passes `budget` or the data are damaged.
+/// The bytes of an entry: the data inflated to exactly the declared size and
+/// checked against the CRC. The data follow the local header; when that header is
+/// damaged or lost, they are taken where the directory's lengths put them (the CRC
+/// still decides) and `repaired` is set. Fails when the declared size passes
+/// `budget` or the data are damaged.
 host::TResult<std::string> ReadZipEntryData(const TRandomSource& source, const TZipDirectoryEntry& entry,
-                                            size_t budget);
+                                            size_t budget, bool* repaired = nullptr);
 
 /// The most an entry the format tests read may hold once inflated.
 constexpr size_t MaxProbedZipEntry = 1 << 20;

@@ -434,7 +434,8 @@ void TLinePainter::PaintUnder(const std::vector<TElement>& elements)
     }
     // Field shading: every field of the line but symbols and hyperlinks.
     const TPaintSettings& settings = PaintSettings();
-    const bool shadeOption = settings.FieldShading == 1 || (settings.FieldShading == 2 && MarksVisible);
+    const bool shadeOption =
+        (settings.FieldShading == 2 && !Doc.IsPrintPreview()) || (settings.FieldShading == 1 && MarksVisible);
     if ((Line.Flags & LineFlag::New) && !label && !Doc.Fields().empty() && shadeOption &&
         (!Paint.Printing || settings.ShadeFieldsWhenPrinting)) {
         bool shaded = false;

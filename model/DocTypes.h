@@ -199,6 +199,9 @@ enum class TStateFlag : uint8_t {
     RepairAfterFormat = 188,
     // A print job lays the document out and paints it: background work leaves it alone.
     BeingPrinted = 189,
+    // The file was read with losses (damaged parts left out, tracked changes accepted, a file named
+    // as another format read as plain text): Save does not write over it without a new name.
+    OpenedWithLosses = 190,
 };
 
 /// Kinds of undo operations: what the Undo and Redo commands name ("Annulation

@@ -34,7 +34,7 @@ void ClearCharProps(TWordCharProps& props)
 {
     ClearCharFormat(props.Char);
     props.Spec = props.Symbol = props.Obj = props.Data = props.Ole2 = NotSet;
-    props.PicLocation = props.ObjLocation = props.Deleted = props.FarEastFont = NotSet;
+    props.PicLocation = props.ObjLocation = props.Deleted = props.Inserted = props.FarEastFont = NotSet;
     props.ScriptHint = props.CharSet = NotSet;
 }
 
@@ -42,7 +42,7 @@ void ClearCharProps(TWordCharProps& props)
 static void DefaultCharExtras(TWordCharProps& props)
 {
     props.Spec = props.Symbol = props.Obj = props.Data = props.Ole2 = 0;
-    props.ObjLocation = props.Deleted = props.ScriptHint = props.CharSet = 0;
+    props.ObjLocation = props.Deleted = props.Inserted = props.ScriptHint = props.CharSet = 0;
     props.PicLocation = -1;
     props.FarEastFont = -1;
 }
@@ -124,6 +124,7 @@ void TDocReader::ApplyCharSprm(uint16_t sprm, const uint8_t* o, size_t size, TWo
             {71, SprmCode::CharData},
             {75, SprmCode::CharOle2},
             {65, SprmCode::CharDeleted},
+            {66, SprmCode::CharInserted},
         };
         uint16_t word97 = 0;
         for (auto [from, to] : map)
@@ -256,6 +257,9 @@ void TDocReader::ApplyCharSprm(uint16_t sprm, const uint8_t* o, size_t size, TWo
         return;
     case SprmCode::CharDeleted:
         out.Deleted = o[0];
+        return;
+    case SprmCode::CharInserted:
+        out.Inserted = o[0];
         return;
     case SprmCode::CharScriptHint:
         out.ScriptHint = o[0];
@@ -472,6 +476,7 @@ void TDocReader::RefreshRunFormat(int flags)
             takeSet(m_charProps.PicLocation, from.PicLocation);
             takeSet(m_charProps.ObjLocation, from.ObjLocation);
             takeSet(m_charProps.Deleted, from.Deleted);
+            takeSet(m_charProps.Inserted, from.Inserted);
             takeSet(m_charProps.FarEastFont, from.FarEastFont);
             takeSet(m_charProps.ScriptHint, from.ScriptHint);
             takeSet(m_charProps.CharSet, from.CharSet);

@@ -72,6 +72,7 @@ host::TStatus TDocReader::Read()
         return host::TError{"the Word document is encrypted"};
     }
     m_word97 = FibShort(0) == 0xA5EC;
+    m_wideOldText = FibShort(0) == 0xA699 && HoldsWideOldText();
     m_complex = (flags & 0x0004) != 0;
     if (m_word97) {
         auto table = m_storage.OpenStream(flags & 0x0200 ? u"1Table" : u"0Table");
@@ -89,8 +90,71 @@ host::TStatus TDocReader::Read()
         m_data = m_main;
         m_hasData = true;
     }
-    ReadDop();
-    ReadBookmarkTables();
+    ReadTable(&TDocReader::ReadDop);
+    ReadTable(&TDocReader::ReadBookmarkTables);
+    ReadTable(&TDocReader::ReadPlcTables);
+    ReadTable(&TDocReader::ReadFontTable);
+    if (m_word97)
+        ReadTable(&TDocReader::ReadListTables);
+    ReadTable(&TDocReader::ReadDocumentProperties);
+    ReadTable(&TDocReader::ReadStyleSheet);
+    ReadTable(&TDocReader::ReadBinTables);
+    ReadDocStories();
+    FinishDocument();
+    if (m_storage.IsDamaged())
+        m_ctx.LeftOut |= files::LeftOut::DamagedParts;
+    if (m_failed) {
+        m_ctx.FailureReason = "le texte du document Word est endommagé";
+        return host::TError{"the Word document's text is damaged"};
+    }
+    return host::TStatus::Ok();
+}
+
+bool TDocReader::HoldsWideOldText()
+{
+    // Word 95 as some of its versions saved it keeps the Word 6 layout with its text in 16-bit
+    // units, others of the same identifier in bytes: 16-bit text of the Latin alphabets has a zero
+    // in every other byte, 8-bit text almost never one.
+    const uint64_t fcMin = uint32_t(FibLong(0x18, 0x18));
+    const uint64_t fcMac = std::min<uint64_t>(uint32_t(FibLong(0x1C, 0x1C)), m_main.Size());
+    if (fcMin >= fcMac)
+        return false;
+    std::vector<uint8_t> text(size_t(std::min<uint64_t>(512, fcMac - fcMin) & ~uint64_t(1)));
+    if (text.empty() || !m_main.ReadAt(fcMin, text.data(), text.size()))
+        return false;
+    size_t highZeros = 0, lowZeros = 0;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        lowZeros += text[i] == 0;
+        highZeros += text[i + 1] == 0;
+    }
+    const size_t units = text.size() / 2;
+    return highZeros * 2 > units && lowZeros * 4 < units;
+}
+
+void TDocReader::ReadTable(void (TDocReader::*step)())
+{
+    (this->*step)();
+    if (!m_failed)
+        return;
+    m_failed = false;
+    m_ctx.LeftOut |= files::LeftOut::DamagedParts;
+    // What a damaged table left half read is dropped.
+    if (step == &TDocReader::ReadBookmarkTables) {
+        m_bkf = TPlc{};
+        m_bkl = TPlc{};
+        m_bookmarkEnds.assign(1, -1);
+        m_bookmarkOpened.assign(m_bookmarks.size(), false);
+        m_bookmarkClosed.assign(m_bookmarks.size(), false);
+        m_bookmarkStory.assign(m_bookmarks.size(), Story::None);
+        m_bookmarkParagraph.assign(m_bookmarks.size(), nullptr);
+    } else if (step == &TDocReader::ReadBinTables) {
+        m_papxBins = TBinTable{};
+        m_chpxBins = TBinTable{};
+    }
+}
+
+void TDocReader::ReadPlcTables()
+{
     struct TPlcSource {
         TPlc* Plc;
         uint16_t Offset97, Offset6;
@@ -102,27 +166,20 @@ host::TStatus TDocReader::Read()
         {&m_hdrTxbx, 0x26A, 0x232, 22}, {&m_sed, 0xCA, 0x88, 12},
     };
     for (const TPlcSource& source : plcs) {
+        // A table that lies outside its stream is left out; the others are read.
         source.Plc->Bytes = ReadFibBlock(source.Offset97, source.Offset6);
         source.Plc->SetCountFromSize(source.Element);
+        if (m_failed) {
+            m_failed = false;
+            m_ctx.LeftOut |= files::LeftOut::DamagedParts;
+        }
     }
-    ReadFontTable();
-    if (m_word97)
-        ReadListTables();
-    ReadDocumentProperties();
-    ReadStyleSheet();
+}
+
+void TDocReader::ReadBinTables()
+{
     ReadBinTable(m_papxBins, 0x102, 0xC0);
     ReadBinTable(m_chpxBins, 0xFA, 0xB8);
-    if (m_failed) {
-        m_ctx.FailureReason = "les tables du document Word sont endommagées";
-        return host::TError{"the Word document's tables are damaged"};
-    }
-    ReadDocStories();
-    FinishDocument();
-    if (m_failed) {
-        m_ctx.FailureReason = "le texte du document Word est endommagé";
-        return host::TError{"the Word document's text is damaged"};
-    }
-    return host::TStatus::Ok();
 }
 
 // ---- stories
@@ -243,15 +300,49 @@ void TDocReader::ReadPieceTable()
         piece.CpEnd = int32_t(LoadU32(p + 4 * (i + 1)));
         const uint32_t fc = LoadU32(pcd + 2);
         piece.Prm = LoadU16(pcd + 6);
-        if ((fc & 0x40000000) || !m_word97) {
+        if (!m_word97) {
+            piece.Width = m_wideOldText ? 1 : 0;
+            piece.Fc = fc;
+        } else if (fc & 0x40000000) {
             piece.Width = 0;
-            piece.Fc = m_word97 ? (fc & ~0x40000000u) / 2 : fc;
+            piece.Fc = (fc & ~0x40000000u) / 2;
         } else {
             piece.Width = 1;
             piece.Fc = fc;
         }
         m_pieces.push_back(piece);
     }
+}
+
+bool TDocReader::PiecesCheckOut() const
+{
+    // Pieces that go back or lie past the stream are passed over one by one (a fast-saved file may
+    // hold such); a table without a first piece at position 0, or none of whose pieces lies in
+    // the stream, is no piece table.
+    if (m_pieces.empty() || m_pieces.front().CpStart != 0)
+        return false;
+    return std::any_of(m_pieces.begin(), m_pieces.end(),
+                       [&](const TPiece& piece) { return uint64_t(piece.Fc) < m_main.Size(); });
+}
+
+void TDocReader::TakeTextRangeAsOnePiece()
+{
+    m_pieces.clear();
+    m_prcs.clear();
+    const uint32_t fcMin = uint32_t(FibLong(0x18, 0x18));
+    const uint32_t fcMac = uint32_t(FibLong(0x1C, 0x1C));
+    // Simple files hold the text of every story from fcMin to fcMac, one or two bytes a character.
+    int width = m_wideOldText ? 1 : 0;
+    if (m_word97 && m_totalCps > 0 && fcMac > fcMin && uint64_t(fcMac - fcMin) >= 2 * uint64_t(m_totalCps))
+        width = 1;
+    if (fcMin >= m_main.Size())
+        return;
+    TPiece piece{};
+    piece.CpStart = 0;
+    piece.CpEnd = int32_t(std::min<uint64_t>(uint64_t(m_totalCps), (m_main.Size() - fcMin) >> width));
+    piece.Fc = fcMin;
+    piece.Width = uint8_t(width);
+    m_pieces.push_back(piece);
 }
 
 void TDocReader::SetPieceGrpprl(uint16_t prm)
@@ -302,9 +393,18 @@ void TDocReader::ReadDocStories()
         }
         m_storyStart[size_t(k) + 1] = int32_t(total);
     }
-    if (m_word97 || m_complex)
-        ReadPieceTable();
     m_totalCps = int32_t(total);
+    if (m_word97 || m_complex) {
+        ReadPieceTable();
+        // Without a piece table that checks out (missing, or not where the header says), the text
+        // is read as simple files lay it out; the user is told that the file is damaged.
+        if (!PiecesCheckOut()) {
+            TakeTextRangeAsOnePiece();
+            m_ctx.LeftOut |= files::LeftOut::DamagedParts;
+        }
+    } else {
+        TakeTextRangeAsOnePiece();
+    }
 
     static constexpr Story Order[] = {Story::TextBoxes, Story::HeaderTextBoxes, Story::Main,
                                       Story::Footnotes, Story::Endnotes,        Story::Headers};
@@ -354,20 +454,14 @@ void TDocReader::ReadStory(Story story)
     m_container = nullptr;
     SetupEvents(story);
     if (!empty) {
-        if (m_word97 || m_complex) {
-            for (const TPiece& piece : m_pieces) {
-                if (m_failed)
-                    break;
-                if (piece.CpEnd <= piece.CpStart || piece.CpStart < 0)
-                    continue;
-                SetPieceGrpprl(piece.Prm);
-                ReadPieceText(piece.CpStart, piece.Fc, uint64_t(piece.CpEnd - piece.CpStart) << piece.Width,
-                              piece.Width, story);
-            }
-        } else {
-            m_pieceGrpprl = nullptr;
-            m_pieceGrpprlSize = 0;
-            ReadPieceText(0, uint32_t(FibLong(0x18, 0x18)), uint64_t(m_totalCps), 0, story);
+        for (const TPiece& piece : m_pieces) {
+            if (m_failed)
+                break;
+            if (piece.CpEnd <= piece.CpStart || piece.CpStart < 0)
+                continue;
+            SetPieceGrpprl(piece.Prm);
+            ReadPieceText(piece.CpStart, piece.Fc, uint64_t(piece.CpEnd - piece.CpStart) << piece.Width,
+                          piece.Width, story);
         }
     }
     if (m_failed)
@@ -407,12 +501,11 @@ void TDocReader::ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount,
     const uint64_t fcFrom = uint64_t(fc) + (uint64_t(from - cpStart) << width);
     const uint64_t bytes = uint64_t(to - from) << width;
     if (fcFrom + bytes > m_main.Size()) {
-        // A file cut short keeps the text that is there; the user is told once that some is missing.
-        if (!m_main.IsCut() || fcFrom + bytes > m_main.DeclaredSize()) {
-            m_failed = true;
-            return;
-        }
+        // A file cut short keeps the text that is there, and a piece that lies past the stream is
+        // left out; the user is told once that some is missing.
         m_ctx.LeftOut |= files::LeftOut::DamagedParts;
+        if (!m_main.IsCut() || fcFrom + bytes > m_main.DeclaredSize())
+            return;
         if (fcFrom >= m_main.Size())
             return;
         to = from + int64_t((m_main.Size() - fcFrom) >> width);
@@ -445,11 +538,20 @@ void TDocReader::ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount,
     const std::array<char16_t, 256>* table = &files::SingleByteTable(m_codePage);
     auto rawAt = [&](size_t i) {
         const size_t k = i - chunkStart;
-        return width ? char16_t(LoadU16(m_pieceBytes.data() + 2 * k)) : char16_t(m_pieceBytes[k]);
+        if (!width)
+            return char16_t(m_pieceBytes[k]);
+        const char16_t unit = char16_t(LoadU16(m_pieceBytes.data() + 2 * k));
+        if (!m_wideOldText || unit < 0x100)
+            return unit;
+        // Word 95 keeps a code-page character in the low byte of each 16-bit unit; a high byte that
+        // is not 0 is no part of it (a control character there leaves the high byte).
+        return char16_t((unit & 0xFF) >= 0x20 ? unit & 0xFF : unit >> 8);
     };
+    // Characters of 8-bit text, and those of Word 95's 16-bit units, go through the code page.
+    const bool codePageText = !width || m_wideOldText;
     auto charAt = [&](size_t i) {
         const char16_t c = rawAt(i);
-        return width || c < 128 ? c : (*table)[c];
+        return !codePageText || c < 128 ? c : (*table)[c];
     };
     for (size_t i = 0; i < count && !m_failed; ++i) {
         if (i >= chunkEnd && !loadChunk(i))
@@ -463,6 +565,9 @@ void TDocReader::ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount,
         HandleCpEvents();
         if (m_droppingNote)
             continue;
+        // Tracked changes are accepted: deleted text is left out, inserted text is plain text.
+        if (m_charProps.Deleted == 1 || m_charProps.Inserted == 1)
+            m_ctx.LeftOut |= files::LeftOut::AcceptedRevisions;
         table = &files::SingleByteTable(m_codePage);
         // Plain text up to the next event, the end of the character run or a character of
         // its own goes into the paragraph at once.
@@ -507,7 +612,8 @@ void TDocReader::ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount,
         }
         if (inInstruction) {
             if (c > 31 && !m_instructions.empty())
-                m_instructions.back().push_back(width ? c : files::SingleByteTable(m_codePage)[c]);
+                m_instructions.back().push_back(
+                    !codePageText || c < 128 ? c : files::SingleByteTable(m_codePage)[c]);
             continue;
         }
         if (m_skipPlainField) {
@@ -515,7 +621,7 @@ void TDocReader::ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount,
                 m_skipPlainField = false;
             continue;
         }
-        HandleChar(width || c < 128 ? c : files::SingleByteTable(m_codePage)[c]);
+        HandleChar(!codePageText || c < 128 ? c : files::SingleByteTable(m_codePage)[c]);
         if (++m_progressStep == 4096) {
             m_progressStep = 0;
             ShowProgress();

@@ -115,6 +115,7 @@ struct TWordCharProps {
     int32_t PicLocation;
     int32_t ObjLocation;
     int32_t Deleted;
+    int32_t Inserted;
     int32_t FarEastFont;
     int32_t ScriptHint;
     int32_t CharSet;
@@ -218,7 +219,19 @@ public:
 
 private:
     // ---- entry, stories and text (DocReader.cpp)
+    /// Runs one step of the tables read before the text; a table that does not check out is left
+    /// out (the user is told), and the text is read with what does.
+    void ReadTable(void (TDocReader::*step)());
+    /// A Word 95 file of identifier 0xA699 whose text lies in 16-bit units (Latin text: a zero in
+    /// more than half of the units' high bytes).
+    bool HoldsWideOldText();
+    void ReadPlcTables();
+    void ReadBinTables();
     void ReadPieceTable();
+    /// The pieces make a piece table: the first at position 0, one at least within the text stream.
+    bool PiecesCheckOut() const;
+    /// The text as one piece over the range the header gives (as simple files lay it out).
+    void TakeTextRangeAsOnePiece();
     void SetPieceGrpprl(uint16_t prm);
     void ReadDocStories();
     void ReadStory(Story story);
@@ -359,6 +372,8 @@ private:
     std::vector<uint8_t> m_fib;
     bool m_word97 = true;
     bool m_complex = false;
+    /// Text stored in 16-bit characters in the Word 6 layout (a Word 95 file of identifier 0xA699).
+    bool m_wideOldText = false;
     bool m_failed = false;
     std::array<uint8_t, 500> m_dop{};
     std::array<int32_t, 8> m_storyStart{};

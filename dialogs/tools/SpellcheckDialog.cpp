@@ -390,6 +390,14 @@ bool TSpellcheckDialogQuestions::AskTextLanguage(const std::u16string& message, 
     return ShowChooseLanguageDialog(language, chooselang::AlwaysAccept, "Langue du texte", 16000);
 }
 
+void TSpellcheckDialogQuestions::LanguageWithoutChecker(uint32_t, const std::u16string& warning)
+{
+    if (warning.empty())
+        language::OfferMissingDictionaries();
+    else
+        ShowWarning(host::Utf16ToUtf8(warning));
+}
+
 bool CheckDocumentSpelling(model::TDoc& doc)
 {
     if (language::SpellRunActive())

@@ -98,6 +98,7 @@ public:
     bool AskContinue(const std::u16string& question) override;
     void Finished(const std::u16string& message) override;
     bool AskTextLanguage(const std::u16string& message, uint32_t& language) override;
+    void LanguageWithoutChecker(uint32_t language, const std::u16string& warning) override;
     /// The check of one word: the dialog offers the whole document in place of "Tout remplacer".
     bool SingleWord = false;
     /// In a single-word check, "Tout remplacer" asked for the whole document.

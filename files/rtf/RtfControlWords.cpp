@@ -189,8 +189,12 @@ void TRtfReader::HandleRtfBodyWord(const TRtfToken& token, int id)
 
 void TRtfReader::HandleRtfControlWord(const TRtfToken& token, int id, TCharFormat& cf, TParFormat& pf)
 {
-    if (id < 0)
+    if (id < 0) {
+        // Text inserted with tracked changes reads as plain text: the changes are accepted.
+        if (token.Word() == "revised" && token.ParamOr1() != 0)
+            m_ctx.LeftOut |= LeftOut::AcceptedRevisions;
         return;
+    }
     if (HandleCharWord(token, id, cf) || HandleParWord(token, id, pf) || HandleTableWord(token, id))
         return;
     if (HandleSectionWord(token, id)) {
@@ -372,9 +376,11 @@ bool TRtfReader::HandleCharWord(const TRtfToken& token, int id, TCharFormat& cf)
         m_fallbackCount = ClampValue(v, 0, 16);
         return true;
     case RtfWord::Deleted:
-        if (token.ParamOr1() != 0)
+        if (token.ParamOr1() != 0) {
+            // Text deleted with tracked changes is left out: the changes are accepted.
             m_flags |= RtfFlag::SkipText;
-        else
+            m_ctx.LeftOut |= LeftOut::AcceptedRevisions;
+        } else
             m_flags &= uint16_t(~RtfFlag::SkipText);
         return true;
     case RtfWord::Mac:

@@ -110,6 +110,12 @@ TResult<std::vector<uint32_t>> TCompoundFile::Chain(uint32_t start, const std::v
     std::vector<uint32_t> chain;
     std::vector<bool> seen(table.size());
     for (uint32_t sector = start; sector != CompoundSector::EndOfChain && chain.size() < limit;) {
+        // A chain that runs into a free sector (or a table's own mark) ends there: the sectors
+        // before it are read, and the file is known to be damaged.
+        if (sector >= CompoundSector::Difat && !chain.empty()) {
+            m_damaged = true;
+            break;
+        }
         if (sector >= table.size())
             return Fail(std::string(what) + " chain names sector " + Hex(sector) + " beyond the table");
         if (seen[sector])
@@ -252,33 +258,48 @@ TStatus TCompoundFile::ReadDirectory()
             stack.push_back(entry.Left);
     }
 
-    // The mini stream and its table, when a stream needs them.
+    // The mini stream and its table. They are read only for the small streams: when they cannot be
+    // read, the file still opens (the damage is noted) and only a small stream fails to.
     const uint64_t miniSectors = (m_miniFatSectors != 0 && m_firstMiniFatSector != CompoundSector::EndOfChain)
                                      ? uint64_t(m_miniFatSectors)
                                      : 0;
     if (miniSectors > 0 && root.Size > 0) {
-        auto miniFatChain = Chain(m_firstMiniFatSector, m_fat, miniSectors, "the mini allocation table");
-        if (!miniFatChain)
-            return miniFatChain.Error();
-        for (uint32_t s : miniFatChain.Value()) {
-            if (s >= m_sectorsInFile ||
-                !m_source.ReadAt((uint64_t(s) + 1) << m_sectorShift, sector.data(), sector.size()))
-                return Fail("mini allocation sector " + Hex(s) + " cannot be read");
-            for (size_t k = 0; k < sector.size() / 4; ++k)
-                m_miniFat.push_back(LoadU32(sector.data() + 4 * k));
+        if (TStatus mini = ReadMiniStream(miniSectors); !mini) {
+            m_miniError = mini.Error().Message;
+            m_miniFat.clear();
+            m_miniStream.reset();
+            m_damaged = true;
         }
-        const uint64_t needed = (root.Size + sectorSize - 1) / sectorSize;
-        auto miniChain = Chain(root.Start, m_fat, needed, "the mini stream");
-        if (!miniChain)
-            return miniChain.Error();
-        m_miniStream = std::make_unique<TCompoundStream>();
-        m_miniStream->m_file = &m_source;
-        m_miniStream->m_sectorShift = m_sectorShift;
-        for (uint32_t s : miniChain.Value())
-            m_miniStream->m_offsets.push_back((uint64_t(s) + 1) << m_sectorShift);
-        // A chain shorter than the size the root gives is cut to what it holds.
-        m_miniStream->m_size = std::min<uint64_t>(root.Size, miniChain.Value().size() * sectorSize);
     }
+    return {};
+}
+
+TStatus TCompoundFile::ReadMiniStream(uint64_t miniSectors)
+{
+    const uint64_t sectorSize = uint64_t(1) << m_sectorShift;
+    const TDirEntry& root = m_entries[0];
+    std::vector<uint8_t> sector(static_cast<size_t>(sectorSize));
+    auto miniFatChain = Chain(m_firstMiniFatSector, m_fat, miniSectors, "the mini allocation table");
+    if (!miniFatChain)
+        return miniFatChain.Error();
+    for (uint32_t s : miniFatChain.Value()) {
+        if (s >= m_sectorsInFile ||
+            !m_source.ReadAt((uint64_t(s) + 1) << m_sectorShift, sector.data(), sector.size()))
+            return Fail("mini allocation sector " + Hex(s) + " cannot be read");
+        for (size_t k = 0; k < sector.size() / 4; ++k)
+            m_miniFat.push_back(LoadU32(sector.data() + 4 * k));
+    }
+    const uint64_t needed = (root.Size + sectorSize - 1) / sectorSize;
+    auto miniChain = Chain(root.Start, m_fat, needed, "the mini stream");
+    if (!miniChain)
+        return miniChain.Error();
+    m_miniStream = std::make_unique<TCompoundStream>();
+    m_miniStream->m_file = &m_source;
+    m_miniStream->m_sectorShift = m_sectorShift;
+    for (uint32_t s : miniChain.Value())
+        m_miniStream->m_offsets.push_back((uint64_t(s) + 1) << m_sectorShift);
+    // A chain shorter than the size the root gives is cut to what it holds.
+    m_miniStream->m_size = std::min<uint64_t>(root.Size, miniChain.Value().size() * sectorSize);
     return {};
 }
 
@@ -324,7 +345,7 @@ TResult<TCompoundStream> TCompoundFile::OpenStream(std::u16string_view name) con
         return stream;
     if (entry.Size < m_miniCutoff) {
         if (!m_miniStream)
-            return Fail("a small stream without a mini stream");
+            return m_miniError.empty() ? Fail("a small stream without a mini stream") : TError{m_miniError};
         stream.m_container = m_miniStream.get();
         stream.m_sectorShift = 6;
         const uint64_t needed = (entry.Size + 63) / 64;

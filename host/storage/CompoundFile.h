@@ -79,12 +79,17 @@ public:
     /// chain is damaged.
     TResult<TCompoundStream> OpenStream(std::u16string_view name) const;
     bool HasStream(std::u16string_view name) const;
+    /// Damage was passed over: a chain that ends in a free sector (cut there), or a mini stream
+    /// or mini table that cannot be read (only small streams then fail to open). Set while the
+    /// file is opened and whenever a stream opened since met such damage.
+    bool IsDamaged() const { return m_damaged; }
 
 private:
     explicit TCompoundFile(const TByteSource& source);
     struct TDirEntry;
     TStatus ReadHeaderAndTables();
     TStatus ReadDirectory();
+    TStatus ReadMiniStream(uint64_t miniSectors);
     TResult<std::vector<uint32_t>> Chain(uint32_t start, const std::vector<uint32_t>& table, uint64_t limit,
                                          const char* what) const;
     int FindRootEntry(std::u16string_view name) const;
@@ -105,6 +110,9 @@ private:
     std::vector<int> m_rootChildren;
     std::vector<TStorageEntry> m_rootEntries;
     std::unique_ptr<TCompoundStream> m_miniStream;
+    /// Why the mini stream could not be read, given when a small stream is opened.
+    std::string m_miniError;
+    mutable bool m_damaged = false;
 };
 
 /// Special sector numbers of the allocation table.

@@ -349,6 +349,7 @@ void TAutocorrectLangOptions::UpdateMaxReplaceLen()
     for (const std::u16string& entry : RplcTxt.Items())
         MaxReplaceLen = std::max(MaxReplaceLen, int32_t(FromPart(entry).size()));
     ReplacementsChanged = true;
+    ++ReplacementsRevision;
 }
 
 int32_t TAutocorrectLangOptions::FindReplacement(std::u16string_view from) const

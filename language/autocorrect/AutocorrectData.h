@@ -61,6 +61,9 @@ public:
     TSortedWords RplcTxt{true}; ///< entries "from" TAB "to"
     int32_t MaxReplaceLen = 0;
     bool ReplacementsChanged = false;
+    /// Moves on with every change of the replacements (the spell checkers rebuild their list of
+    /// known typos from them when it moved).
+    uint32_t ReplacementsRevision = 0;
     bool OrdinalsEditable = false;
     std::vector<std::u16string> Ordinals;
     int32_t SpecificIndex = -1;

@@ -301,4 +301,57 @@ bool OverusedWordsInUse()
     return OverusedWordsInstance() != nullptr;
 }
 
+static std::u16string LowerWord(std::u16string_view word)
+{
+    std::u16string out(word);
+    for (char16_t& c : out)
+        c = host::ToLowerChar(c);
+    return out;
+}
+
+/// Stems made by taking an ending off, and the forms with an ending put on a stem: what a word in no
+/// group is related to. Forms shorter than 4 characters and words of the built-in groups (which
+/// have their own forms) are left out.
+static void AddInflectedForms(const std::u16string& lower, uint32_t language, const TOverusedLangData& data,
+                              std::vector<std::u16string>& out)
+{
+    std::vector<std::u16string> forms;
+    const auto stem = [&](std::u16string_view ending) {
+        if (lower.size() > ending.size() + 2 && std::u16string_view(lower).ends_with(ending))
+            forms.push_back(lower.substr(0, lower.size() - ending.size()));
+    };
+    if ((language & 0x3FF) == 12) {
+        stem(u"s");
+        forms.push_back(lower + u"s");
+    } else if ((language & 0x3FF) == 9) {
+        for (std::u16string_view ending : {u"s", u"es", u"ed", u"ing", u"'s", u"ly", u"er", u"ers"})
+            stem(ending);
+        for (std::u16string_view ending : {u"s", u"es", u"ed", u"ing"})
+            forms.push_back(lower + std::u16string(ending));
+    }
+    for (const std::u16string& form : forms) {
+        if (form.size() < 4)
+            continue;
+        if (!FindInIndex(data.InflectedIndex, host::Utf16ToUtf8(form)))
+            out.push_back(form);
+    }
+}
+
+std::vector<std::u16string> RelatedWordForms(std::u16string_view word, uint32_t language)
+{
+    const std::u16string lower = LowerWord(word);
+    std::vector<std::u16string> out{lower};
+    TOverusedLangData& data = GetOverusedWords().GetLangData(int32_t(language & 0x3FF));
+    const std::string utf8 = host::Utf16ToUtf8(lower);
+    std::vector<std::pair<std::string, int32_t>> related;
+    TOverusedLangData::AddRelatedWords(utf8, 0, related, data.CustomInflectedIndex, data.CustomInflected);
+    const size_t custom = related.size();
+    TOverusedLangData::AddRelatedWords(utf8, 0, related, data.InflectedIndex, data.InflectedForms);
+    if (related.size() == custom)
+        AddInflectedForms(lower, language, data, out);
+    for (const auto& [form, tag] : related)
+        out.push_back(LowerWord(host::Utf8ToUtf16(form)));
+    return out;
+}
+
 } // namespace language

@@ -96,4 +96,9 @@ TOverusedWords& GetOverusedWords();
 /// True once GetOverusedWords made the data in this run.
 bool OverusedWordsInUse();
 
+/// The forms of a word (in lower case, itself among them) that completion takes for one word: its
+/// group in the user's inflected forms, then in the built-in ones; a word in neither gets the forms
+/// its endings give (a plural "s" in French; the usual English endings).
+std::vector<std::u16string> RelatedWordForms(std::u16string_view word, uint32_t language);
+
 } // namespace language

@@ -172,7 +172,9 @@ public:
     }
     void LanguageMissing(uint16_t key) override
     {
-        // FIXME: the module offer of the spelling manager takes this list once it is built.
+        // Kept, not offered: a language's patterns come in the package of its spelling dictionary,
+        // which the spelling check offers (see "Languages without hyphenation patterns" in the
+        // decisions).
         if (std::find(m_missing.begin(), m_missing.end(), key) == m_missing.end())
             m_missing.push_back(key);
     }

@@ -2,6 +2,7 @@
 
 #include "language/autocorrect/AutocorrectData.h"
 #include "language/autocorrect/AutocorrectEngine.h"
+#include "language/data/OverusedWords.h"
 #include "language/spell/SpellcheckManager.h"
 #include "language/spell/Spellchecker.h"
 
@@ -244,15 +245,25 @@ TDocCompletion FindDocCompletions(model::TDoc& doc, bool overtype)
     completion.IsCorrect = [language](std::u16string_view word) {
         return AutocorrectEnvironment().IsSpelledCorrectly(word, language);
     };
+    // Once the word groups are loaded (after the user rested), forms of one word come together.
+    if (OverusedWordsInUse()) {
+        completion.RelatedForms = [language](std::u16string_view word) {
+            return RelatedWordForms(word, language);
+        };
+        if (TSpellchecker* checker = GetSpellcheckManager().GetChecker(language, true))
+            completion.CaseForm = [checker](std::u16string_view word) {
+                return checker->GetCaseForm(word);
+            };
+    }
     // The text around the caret is gathered only when some learnt word starts as typed.
-    if (CompletionPrefixStart(lists, before) >= before.size())
+    if (CompletionPrefixStart(lists, before, language) >= before.size())
         return found;
     found.Candidates =
         FindCompletions(lists, before, Evidence(doc, caret.Paragraph, text, wordStart), completion);
     if (found.Candidates.empty())
         return found;
     found.Paragraph = caret.Paragraph;
-    found.PrefixStart = int32_t(CompletionPrefixStart(lists, before));
+    found.PrefixStart = int32_t(CompletionPrefixStart(lists, before, language));
     found.PrefixEnd = caret.Offset;
     found.Language = language;
     return found;

@@ -1,9 +1,13 @@
 #include "language/spell/SpellPass.h"
 
+#include "language/autocorrect/AutocorrectData.h"
+#include "language/autocorrect/AutocorrectEngine.h"
 #include "language/spell/Spellchecker.h"
 #include "language/spell/SpellcheckManager.h"
 
+#include "editing/fields/FieldRegistry.h"
 #include "model/CharSets.h"
+#include "model/TField.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
 #include "model/TPar.h"
@@ -123,6 +127,60 @@ void CutAtSeparators(std::u16string_view text, int32_t& start, int32_t& end, int
     start = std::min(segmentStart, end);
 }
 
+/// Whether a piece before an apostrophe is a word that elides its vowel before the next one ("l",
+/// "qu", "jusqu"; Italian "dell", "un"). Only there is an elided word cut: a misspelt word that holds an
+/// apostrophe elsewhere ("ajourd'hui") stays whole, so that its suggestions are whole words.
+bool IsElidedWord(std::u16string_view piece, uint32_t language)
+{
+    static constexpr std::u16string_view French[] = {u"c",      u"d",      u"j",      u"l",      u"m",
+                                                     u"n",      u"s",      u"t",      u"qu",     u"jusqu",
+                                                     u"lorsqu", u"puisqu", u"quoiqu", u"presqu", u"quelqu"};
+    static constexpr std::u16string_view Italian[] = {
+        u"c",     u"d",       u"l",    u"m",    u"n",     u"s",    u"t",     u"v",      u"un",
+        u"all",   u"dall",    u"dell", u"nell", u"sull",  u"coll", u"pell",  u"quest",  u"quell",
+        u"bell",  u"sant",    u"buon", u"tutt", u"ch",    u"com",  u"dov",   u"nessun", u"ciascun",
+        u"alcun", u"qualcun", u"senz", u"anch", u"quand", u"mezz", u"grand", u"nient",  u"cos"};
+    if (piece.empty() || piece.size() > 7)
+        return false;
+    std::u16string lower(piece);
+    for (char16_t& c : lower)
+        c = host::ToLowerChar(c);
+    const auto holds = [&](const auto& list) {
+        return std::find(std::begin(list), std::end(list), lower) != std::end(list);
+    };
+    switch (language & 0x3FF) {
+    case 12:
+        return holds(French);
+    case 16:
+        return holds(Italian);
+    default:
+        return true;
+    }
+}
+
+/// The piece that holds the offset, cut only after the elided words.
+void CutAtElisions(std::u16string_view text, int32_t& start, int32_t& end, int32_t offset, uint32_t language)
+{
+    int32_t pieceStart = start;
+    for (int32_t i = start; i < end; ++i) {
+        if (!IsApostropheCharW(text[size_t(i)]))
+            continue;
+        std::u16string piece;
+        for (int32_t k = pieceStart; k < i; ++k)
+            if (text[size_t(k)] != 15)
+                piece.push_back(text[size_t(k)]);
+        if (!IsElidedWord(piece, language))
+            continue;
+        if (i < offset) {
+            pieceStart = i + 1;
+        } else {
+            end = i;
+            break;
+        }
+    }
+    start = std::min(pieceStart, end);
+}
+
 bool IsHyphen(char16_t c)
 {
     return c == u'-' || c == 12;
@@ -235,7 +293,7 @@ struct TCutter {
         if (apostrophes && (primary == 12 || primary == 16)) {
             if (hyphens && KeepCompoundWhole(word))
                 return;
-            CutAtSeparators(Text, start, end, Offset, IsApostropheCharW);
+            CutAtElisions(Text, start, end, Offset, Language);
             word = TextOf(start, end);
         }
         if (word.find(u'-') != std::u16string::npos) {
@@ -412,6 +470,18 @@ bool ParenthesisedSuffixIsRight(std::u16string_view text, const TCheckWord& word
     return false;
 }
 
+/// An ordinal with its suffix as the language's autocorrection writes it ("1er", "XIXe", "21st").
+bool IsOrdinal(std::u16string_view word, uint32_t language)
+{
+    // Only a number or a Roman numeral starts one.
+    if (word.empty() || !((word[0] >= u'0' && word[0] <= u'9') ||
+                          std::u16string_view(u"IVXLCDM").find(word[0]) != std::u16string_view::npos))
+        return false;
+    int32_t suffixStart = 0, suffixLength = 0;
+    return AutocorrectEnvironment().LangOptions(language).MatchOrdinal(word, suffixStart, suffixLength) &&
+           suffixLength > 0;
+}
+
 /// Walks the words of one paragraph from `from` to `to` and marks the wrong ones.
 void CheckWords(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, std::u16string_view text,
                 int32_t from, int32_t to)
@@ -452,7 +522,7 @@ void CheckWords(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph
         model::TDocSpan span;
         model::MakePosition(paragraph, word.Offset, span.Position);
         span.Length = word.Length;
-        if (doc.IsEnumerator(span))
+        if (doc.IsEnumerator(span) || IsOrdinal(wordText, language))
             continue;
         int result = checker->CheckWord(wordText, true, nullptr, language);
         if (result == CheckResult::Wrong &&
@@ -525,6 +595,42 @@ static bool StretchHasDot(std::u16string_view text, int32_t offset)
     return false;
 }
 
+/// Fields produce their text: a Roman numeral that a page-number field shows is no word, a word
+/// inside a field or a note's mark is not checked, and one running into a field stops where it
+/// starts.
+static void LeaveOutFieldText(model::TDoc& doc, int32_t paragraph, std::u16string_view text, TCheckWord& word)
+{
+    // The fields that number pages, sections and notes.
+    static constexpr uint8_t NumberingCodes[] = {26, 27, 28, 33, 37, 65, 66, 69, 72};
+    model::TDocPosition start;
+    model::MakePosition(paragraph, word.Offset, start);
+    std::u16string upper = CheckText(text, word);
+    for (char16_t& c : upper)
+        c = host::ToUpperChar(c);
+    if (RomanValue(upper) > 0) {
+        const model::TField* field =
+            editing::FieldAtPosition(doc, start, nullptr, nullptr, 255, model::ObjectKind::Field);
+        if (field && std::find(std::begin(NumberingCodes), std::end(NumberingCodes), field->Code) !=
+                         std::end(NumberingCodes)) {
+            word.Length = 0;
+            return;
+        }
+    }
+    model::TDocPosition last;
+    model::MakePosition(paragraph, word.End() - 1, last);
+    const model::TField* field = editing::FieldOfKindAt(
+        doc, last,
+        doc.IsNoteParagraph(paragraph) ? model::ObjectKind::NoteMark : model::ObjectKind::NoteReference);
+    if (!field)
+        field = editing::FieldAtPosition(doc, last, nullptr, nullptr, 255, model::ObjectKind::Field);
+    if (!field)
+        return;
+    if (field->Start.Paragraph == paragraph && field->Start.Offset > word.Offset)
+        word.Length = std::min(word.Length, field->Start.Offset - word.Offset);
+    else
+        word.Length = 0;
+}
+
 TCheckWord GetCheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph,
                           std::u16string_view text, int32_t offset, uint32_t& language)
 {
@@ -559,6 +665,9 @@ TCheckWord GetCheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t
     word.Length = end - start;
     if (word.Length > 0 && (offset < word.Offset || offset > word.End()))
         word.Length = 0;
+    // Most documents hold no field: nothing to look up then.
+    if (word.Length > 0 && !doc.Fields().empty())
+        LeaveOutFieldText(doc, paragraph, text, word);
     return word;
 }
 

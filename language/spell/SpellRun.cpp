@@ -1,17 +1,23 @@
 #include "language/spell/SpellRun.h"
 
+#include "language/autocorrect/AutocorrectData.h"
+#include "language/autocorrect/AutocorrectEngine.h"
 #include "language/spell/SpellPass.h"
+#include "language/spell/Spelling.h"
 #include "language/spell/Spellchecker.h"
 #include "language/spell/SpellcheckManager.h"
 
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
+#include "editing/EditingServices.h"
+#include "editing/Services.h"
 #include "editing/Formatting.h"
 #include "editing/fields/FieldRegistry.h"
 #include "editing/sections/Sections.h"
 #include "host/base/Utf.h"
 #include "host/locale/CaseMap.h"
 #include "model/DocTypes.h"
+#include "model/Languages.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
@@ -22,10 +28,13 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace language {
 
 TSpellRunQuestions::~TSpellRunQuestions() = default;
+
+void TSpellRunQuestions::LanguageWithoutChecker(uint32_t, const std::u16string&) {}
 
 namespace {
 
@@ -63,6 +72,22 @@ std::u16string Raised(std::u16string_view word)
     return out;
 }
 
+/// The status bar's progress display for as long as it lives: filled at the end unless the run
+/// was stopped.
+class TProgressScope {
+public:
+    TProgressScope(int32_t maximum, const bool& stopped) : m_stopped(stopped)
+    {
+        editing::Services().MainWindow().BeginProgress(SpellRunProgressText, std::max(1, maximum));
+    }
+    ~TProgressScope() { editing::Services().MainWindow().EndProgress(!m_stopped); }
+    TProgressScope(const TProgressScope&) = delete;
+    TProgressScope& operator=(const TProgressScope&) = delete;
+
+private:
+    const bool& m_stopped;
+};
+
 class TRun {
 public:
     TRun(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions, bool singleWord)
@@ -74,6 +99,7 @@ public:
     {
         FindBody();
         m_hadSelection = m_doc.HasSelection();
+        std::optional<TProgressScope> progress(std::in_place, m_bodyLast - m_bodyFirst + 1, m_result.Stopped);
         if (m_hadSelection) {
             RunSelectionFirst();
         } else {
@@ -88,10 +114,12 @@ public:
         if (!m_result.Stopped && !m_singleWord) {
             CountLanguages();
             if (m_words > 0 && m_unspecified == m_words && !m_languageChosen) {
+                progress.reset();
                 AskLanguageAndRunAgain();
                 return m_result;
             }
         }
+        progress.reset();
         Finish();
         return m_result;
     }
@@ -306,7 +334,11 @@ private:
         CheckParagraphRange(m_manager, m_doc, paragraph, 0, Length(paragraph));
         bool any = false;
         for (const model::TSpellMark& mark : m_doc.Paragraph(paragraph)->SpellMarks()) {
-            if (mark.Kind == 0x800000 || mark.End <= from)
+            // A word no checker serves is stopped at once per language.
+            if (mark.Kind == 0x800000 &&
+                (m_singleWord || m_reported.count(m_doc.LanguageAt(paragraph, mark.Start + 1)) > 0))
+                continue;
+            if (mark.End <= from)
                 continue;
             if (toCaret && mark.End > m_caretOffset)
                 continue;
@@ -323,6 +355,10 @@ private:
     /// Asks about the marked words of a paragraph in turn; the offset the walk reached.
     int32_t WalkParagraph(int32_t paragraph, int32_t from, bool toCaret, bool toSelectionEnd)
     {
+        if (paragraph != m_lastParagraph) {
+            m_lastParagraph = paragraph;
+            editing::Services().MainWindow().SetProgress(++m_paragraphsPassed);
+        }
         model::TSpellMark mark{};
         while (!m_result.Stopped && NextMark(paragraph, from, toCaret, toSelectionEnd, mark)) {
             const TCaretWord word = CheckWordAt(m_manager, m_doc, paragraph, mark.Start);
@@ -338,6 +374,18 @@ private:
     /// Asks about one word and acts; the offset where the walk goes on.
     int32_t HandleWord(int32_t paragraph, const TCaretWord& found, bool beforeCaret)
     {
+        if (!found.HasChecker && found.Language != 1024) {
+            if (!m_reported.insert(found.Language).second)
+                return found.Word.End();
+            m_doc.SetSelection(paragraph, found.Word.Offset, paragraph, found.Word.End(), 0);
+            std::u16string warning;
+            if (EveryMissingLanguageOffered(m_manager)) {
+                warning = NoCheckerWarning;
+                warning.replace(warning.find(u"%s"), 2, model::LanguageName(found.Language));
+            }
+            m_questions.LanguageWithoutChecker(found.Language, warning);
+            return found.Word.End();
+        }
         const auto changeAll = m_changeAll.find(found.Text);
         if (changeAll != m_changeAll.end())
             return Replace(paragraph, found, changeAll->second, beforeCaret);
@@ -369,6 +417,12 @@ private:
                 return found.Word.End();
             case TSpellRunChoice::ReplaceAll:
                 m_changeAll[word.Word] = answer.Replacement;
+                // Autocorrection learns the pair when its options say so: typed again, the
+                // misspelling is corrected at once.
+                if (AutocorrectEnvironment().Switches() & AutocorrectSwitch::Splchk)
+                    (void)AutocorrectEnvironment()
+                        .LangOptions(word.Language)
+                        .SetReplacement(NormalizeWordW(word.Word), answer.Replacement);
                 return Replace(paragraph, found, answer.Replacement, beforeCaret);
             case TSpellRunChoice::Replace:
                 return Replace(paragraph, found, answer.Replacement, beforeCaret);
@@ -459,6 +513,11 @@ private:
     /// The selection's end, moved by the replacements before it (-1: no selection).
     int32_t m_endParagraph = -1;
     int32_t m_endOffset = 0;
+    /// The progress display's paragraphs passed, and the last one walked.
+    int32_t m_paragraphsPassed = 0;
+    int32_t m_lastParagraph = -1;
+    /// Languages without checker met in this run.
+    std::set<uint32_t> m_reported;
     /// "Remplacer tout": pairs kept for this run only.
     std::map<std::u16string, std::u16string> m_changeAll;
 };
@@ -483,6 +542,12 @@ TCaseSchemeQuestion CaseSchemeFor(std::u16string_view word, uint32_t language)
     }
     out.Preselected = out.Capitals == word ? 3 : 2;
     return out;
+}
+
+std::function<bool(const TCaseSchemeQuestion& question, int32_t& choice)>& WordCaseQuestion()
+{
+    static std::function<bool(const TCaseSchemeQuestion&, int32_t&)> question;
+    return question;
 }
 
 TSpellRunResult RunSpellCheck(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions,
@@ -514,6 +579,11 @@ bool SpellRunActive()
 {
     return g_runActive;
 }
+
+const char16_t* const NoCheckerWarning =
+    u"Aucun vérificateur orthographique n'est installé pour cette langue : %s";
+
+const char16_t* const SpellRunProgressText = u"Vérification orthographique en cours ...";
 
 const char16_t* const NoTextLanguageMessage =
     u"Aucune indication concernant la langue utilisée n'a pu être trouvée dans le codage de ce document.\r"

@@ -5,6 +5,7 @@
 // a script in tests). Replacements of one run are undone together.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,11 @@ struct TCaseSchemeQuestion {
 /// apostrophe, every language after a hyphen).
 TCaseSchemeQuestion CaseSchemeFor(std::u16string_view word, uint32_t language);
 
+/// Asks how a word with capitals may be written before it goes into a personal dictionary from the
+/// spelling menu (the dialogs install it): `choice` gets 1 (lower case), 2 or 3; false when cancelled.
+/// Unset: the word goes in as it is.
+std::function<bool(const TCaseSchemeQuestion& question, int32_t& choice)>& WordCaseQuestion();
+
 /// What the run asks; the dialog answers in the program.
 class TSpellRunQuestions {
 public:
@@ -78,6 +84,10 @@ public:
     /// Every word the run met is of unspecified language: `message` tells so, then the user
     /// chooses the text's language, starting from `language`; false when cancelled.
     virtual bool AskTextLanguage(const std::u16string& message, uint32_t& language) = 0;
+    /// The run met words of a language no checker serves (the first one is selected), once per
+    /// language and run: `warning` is the warning to show when the dictionaries that could be had
+    /// were all offered already, else empty and the offer is made. Nothing by default.
+    virtual void LanguageWithoutChecker(uint32_t language, const std::u16string& warning);
 };
 
 struct TSpellRunResult {
@@ -108,6 +118,12 @@ extern const char16_t* const RestOfHeaderFooterQuestion;
 extern const char16_t* const HeadersFootersQuestion;
 /// Asked once the header or footer holding the caret is checked, when others hold text.
 extern const char16_t* const OtherHeadersFootersQuestion;
+
+/// The warning of a language no checker serves ("%s": its name).
+extern const char16_t* const NoCheckerWarning;
+
+/// The status bar's text while a run goes on.
+extern const char16_t* const SpellRunProgressText;
 
 /// Told when every word met is of unspecified language.
 extern const char16_t* const NoTextLanguageMessage;

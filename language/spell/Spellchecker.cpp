@@ -1,5 +1,8 @@
 #include "language/spell/Spellchecker.h"
 
+#include "language/autocorrect/AutocorrectData.h"
+#include "language/autocorrect/AutocorrectEngine.h"
+#include "language/spell/CompletionSource.h"
 #include "language/spell/SpellLexicon.h"
 #include "language/spell/SpellcheckManager.h"
 #include "language/spell/WordCase.h"
@@ -360,7 +363,99 @@ bool TSpellchecker::Initialize()
     if (!m_ignoreAll)
         m_ignoreAll = TSpellcheckLexicon::MakeWordList(uint16_t(m_language));
     m_lexicons.push_back(m_ignoreAll.get());
+    LoadExceptionWords();
     return true;
+}
+
+void TSpellchecker::LoadExceptionWords()
+{
+    const TAutocorrectLangOptions& options = AutocorrectEnvironment().LangOptions(m_language);
+    std::vector<std::u16string> words;
+    for (const TSortedWords* list : {&options.CapSentEx, &options.OtherEx})
+        for (const std::u16string& entry : list->Items())
+            if (!entry.empty() && entry.find(u' ') == std::u16string::npos)
+                words.push_back(NormalizeWordW(entry));
+    m_exceptions = TSpellcheckLexicon::MakeWordList(uint16_t(m_language));
+    m_exceptions->ReplaceWords(std::move(words));
+    m_exceptions->SetModified(false);
+}
+
+bool TSpellchecker::IsExceptionWord(std::u16string_view word, bool matchCase) const
+{
+    if (!m_exceptions)
+        return false;
+    for (const TLexiconMatch& match : m_exceptions->FindAll(word))
+        if (!matchCase || CaseCompatible(word, match.Entry))
+            return true;
+    return false;
+}
+
+bool TSpellchecker::KnownTypo(std::u16string_view word, std::u16string& correction)
+{
+    const TAutocorrectLangOptions& options = AutocorrectEnvironment().LangOptions(m_language);
+    if (m_knownTyposFrom != &options || m_knownTyposRevision != options.ReplacementsRevision) {
+        m_knownTyposFrom = &options;
+        m_knownTyposRevision = options.ReplacementsRevision;
+        m_knownTypos.clear();
+        for (size_t i = 0; i < options.RplcTxt.Size(); ++i) {
+            const TReplaceTextPair pair = options.GetReplacement(i);
+            if (pair.From.empty() || pair.To.find(u'^') != std::u16string::npos)
+                continue;
+            m_knownTypos.emplace_back(ToLower(NormalizeWordW(pair.From)), pair.To);
+        }
+        std::stable_sort(m_knownTypos.begin(), m_knownTypos.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    const std::u16string key = ToLower(NormalizeWordW(word));
+    const auto it =
+        std::lower_bound(m_knownTypos.begin(), m_knownTypos.end(), key,
+                         [](const auto& entry, const std::u16string& k) { return entry.first < k; });
+    if (it == m_knownTypos.end() || it->first != key)
+        return false;
+    correction = it->second;
+    return true;
+}
+
+std::u16string TSpellchecker::GetCaseForm(std::u16string_view word)
+{
+    if (m_caseFormGeneration != m_manager.Generation()) {
+        m_caseForms.clear();
+        m_caseFormGeneration = m_manager.Generation();
+    }
+    const std::u16string lower = ToLower(word);
+    const auto capitalCount = [](std::u16string_view text) {
+        return std::count_if(text.begin(), text.end(), [](char16_t c) { return host::ToLowerChar(c) != c; });
+    };
+    if (const auto it = m_caseForms.find(lower); it != m_caseForms.end()) {
+        auto& [form, fromLexicon] = it->second;
+        if (!fromLexicon && capitalCount(word) <= capitalCount(form))
+            form = std::u16string(word);
+        return form;
+    }
+    std::vector<std::u16string> suggestions;
+    const int result = CheckWord(lower, true, &suggestions, m_language);
+    std::pair<std::u16string, bool> entry{lower, true};
+    if (result != CheckResult::Correct) {
+        if (!suggestions.empty() && ToLower(suggestions.front()) == lower)
+            entry = {suggestions.front(), true};
+        else
+            entry = {std::u16string(word), false};
+    }
+    m_caseForms[lower] = entry;
+    return entry.first;
+}
+
+int32_t TSpellchecker::TypingHistoryCount(std::u16string_view text)
+{
+    if (TypedCount)
+        return TypedCount(text);
+    if (!m_collectsWords)
+        return 0;
+    TCompletionSource* source = CompletionSourceOf(m_descriptionPath);
+    if (!source)
+        return 0;
+    const TCompletionLists& lists = source->Lists();
+    return lists.WordCount(text) + lists.PhraseCount(text);
 }
 
 void TSpellchecker::Shutdown()
@@ -371,6 +466,7 @@ void TSpellchecker::Shutdown()
         ReleaseLexicon(m_lexicons[i]);
     m_lexicons.clear();
     m_ignoreAll.reset();
+    m_exceptions.reset();
     ClearCaches();
     m_engine.reset();
     m_initialized = false;
@@ -395,6 +491,7 @@ void TSpellchecker::ClearCaches()
 {
     m_correctCache.clear();
     m_wrongCache.clear();
+    m_caseForms.clear();
 }
 
 void TSpellchecker::LoadLexicon(std::vector<TLexiconEntry>& list, size_t index, bool editable)
@@ -727,6 +824,20 @@ int TSpellchecker::CheckWord(std::u16string_view word, bool useCache,
             break;
         }
     }
+    // French suggestions take the ligatures French writes ("coeur": "cœur"), as a word typed with
+    // one does.
+    const bool typedLigature = std::any_of(normal.begin(), normal.end(), [](char16_t c) {
+        return c == u'œ' || c == u'Œ' || c == u'æ' || c == u'Æ';
+    });
+    if (result != CheckResult::Correct && suggestions && (Primary(textLanguage) == 12 || typedLigature)) {
+        const TAutocorrectLangOptions& options = AutocorrectEnvironment().LangOptions(textLanguage);
+        for (std::u16string& s : *suggestions)
+            s = ApplyLigatures(options, s);
+        std::vector<std::u16string> unique;
+        for (std::u16string& s : *suggestions)
+            AddUnique(unique, std::move(s));
+        *suggestions = std::move(unique);
+    }
     if (result != CheckResult::Correct && suggestions)
         for (std::u16string& s : *suggestions)
             std::replace(s.begin(), s.end(), u'\'', typedApostrophe);
@@ -775,6 +886,12 @@ bool TSpellchecker::LookupWithVariants(std::u16string_view word, uint32_t langua
 {
     if (LookupInLexicons(word))
         return true;
+    // English and French lexicons may spell the ligatures out ("coeur" for "cœur").
+    if (Primary(language) == 9 || Primary(language) == 12) {
+        std::u16string spelled(word);
+        if (ExpandLigaturesW(spelled) && LookupInLexicons(spelled))
+            return true;
+    }
     if (language == 2055) {
         std::u16string form(word);
         bool replaced = false;
@@ -853,7 +970,7 @@ bool TSpellchecker::LookupInLexicons(std::u16string_view word, std::vector<std::
                 AddUnique(*direct, match.Entry);
         }
     }
-    return false;
+    return IsExceptionWord(word, matchCase);
 }
 
 bool TSpellchecker::IsForbidden(std::u16string_view word) const

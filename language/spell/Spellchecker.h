@@ -84,6 +84,14 @@ public:
     bool CheckInContext(std::u16string_view word, const std::vector<std::u16string>& before,
                         const std::vector<std::u16string>& after, uint32_t language);
 
+    /// The form a word is usually written in: the lexicon's when the word in lower case is only
+    /// known with capitals, else the lower-case form when it is known, else the form with the
+    /// fewest capitals met so far. Kept until the checkers' generation moves on.
+    std::u16string GetCaseForm(std::u16string_view word);
+    /// The correction autocorrection knows for a typo of the checker's language (the replacements
+    /// whose text holds no "^"); false when the word is none.
+    bool KnownTypo(std::u16string_view word, std::u16string& correction);
+
     void IgnoreAll(std::u16string_view word);
     bool IsIgnored(std::u16string_view word) const;
     bool HasIgnoredWords() const;
@@ -137,7 +145,7 @@ public:
     const std::vector<TSpellcheckLexicon*>& Lexicons() const { return m_lexicons; }
 
     /// How often the user typed a word or phrase (the typing history); ranks suggestions that
-    /// follow the direct ones. Unset: no history.
+    /// follow the direct ones. Unset: the counts of the checker's completion lists.
     std::function<int32_t(std::u16string_view)> TypedCount;
 
 private:
@@ -153,6 +161,11 @@ private:
     bool LookupInLexicons(std::u16string_view word, std::vector<std::u16string>* direct = nullptr,
                           std::vector<std::u16string>* stored = nullptr);
     bool IsForbidden(std::u16string_view word) const;
+    /// The single words of the language's autocorrect exception lists ("kHz", "etc."), accepted
+    /// after every other lexicon.
+    void LoadExceptionWords();
+    bool IsExceptionWord(std::u16string_view word, bool matchCase) const;
+    int32_t TypingHistoryCount(std::u16string_view text);
     bool EngineSpell(std::u16string_view word) const;
     // The suggestions (Suggestions.cpp).
     void BuildSuggestions(std::u16string_view word, std::vector<std::u16string>& out, uint32_t language);
@@ -187,6 +200,15 @@ private:
     std::map<TWrongKey, std::pair<int, std::vector<std::u16string>>> m_wrongCache;
     bool m_caseMatchingOff = false;
     std::u16string m_letters;
+    std::unique_ptr<TSpellcheckLexicon> m_exceptions;
+    /// Known typos: the replacements' texts in lower case with their corrections, sorted, and the
+    /// options and revision they were read from.
+    std::vector<std::pair<std::u16string, std::u16string>> m_knownTypos;
+    const void* m_knownTyposFrom = nullptr;
+    uint32_t m_knownTyposRevision = 0;
+    /// Preferred case forms by lower-case word: the form, and whether it came from a lexicon.
+    std::map<std::u16string, std::pair<std::u16string, bool>> m_caseForms;
+    uint32_t m_caseFormGeneration = 0;
 };
 
 /// Edits the words of a checker's personal dictionary (the dialogs install it); true when the

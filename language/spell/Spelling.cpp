@@ -232,7 +232,18 @@ bool PendingWord(const model::TDoc& doc, int32_t& paragraph, int32_t& offset, in
 bool AddToDictionary(const TSpellingWord& word, int32_t dictionary)
 {
     TSpellchecker* checker = GetSpellcheckManager().GetChecker(word.Language, true);
-    return checker && checker->AddToLexicon(word.Text, dictionary);
+    if (!checker)
+        return false;
+    // A word with capitals goes in with the capitalisation the user says it takes.
+    std::u16string form = word.Text;
+    const TCaseSchemeQuestion question = CaseSchemeFor(word.Text, word.Language);
+    if (question.Preselected != 0 && WordCaseQuestion()) {
+        int32_t choice = question.Preselected;
+        if (!WordCaseQuestion()(question, choice))
+            return false;
+        form = choice == 1 ? question.Lower : choice == 3 ? question.Capitals : question.Initial;
+    }
+    return checker->AddToLexicon(form, dictionary);
 }
 
 bool EditDictionary(const TSpellingWord& word, int32_t dictionary)
@@ -304,13 +315,24 @@ bool GoToNextWordWithoutChecker(model::TDoc& doc)
     return GoToNextMarkedWord(doc, true);
 }
 
+/// How many of the missing languages were offered in the session.
+static size_t& OfferedMissingLanguages()
+{
+    static size_t offered = 0;
+    return offered;
+}
+
+bool EveryMissingLanguageOffered(TSpellcheckManager& manager)
+{
+    return OfferedMissingLanguages() >= manager.MissingLanguages().size();
+}
+
 void OfferMissingDictionaries()
 {
     if (!HasSpellcheckManager())
         return;
-    static size_t offered = 0;
     (void)language::OfferMissingDictionaries(
-        GetSpellcheckManager().MissingLanguages(), offered,
+        GetSpellcheckManager().MissingLanguages(), OfferedMissingLanguages(),
         [](const std::string& question) {
             return platform::ShowMessageBox(question, platform::TMessageKind::Confirmation,
                                             platform::MessageButtons::Yes | platform::MessageButtons::No) ==

@@ -13,6 +13,8 @@ class TDoc;
 
 namespace language {
 
+class TSpellcheckManager;
+
 /// One tick of the spelling timer on the active document: the word typed more than five seconds
 /// ago is checked, the background pass starts or goes on for about 10 ms. True when the
 /// document's view must be painted again.
@@ -74,6 +76,8 @@ bool GoToNextWordWithoutChecker(model::TDoc& doc);
 /// Offers, once a language in the session, the languages met without a checker: the answer yes
 /// names the distribution's package that brings its dictionary (message boxes).
 void OfferMissingDictionaries();
+/// Whether every language met without a checker (that a dictionary could serve) was offered.
+bool EveryMissingLanguageOffered(TSpellcheckManager& manager);
 /// The personal dictionaries of a language's checker, by file name.
 std::vector<std::u16string> PersonalDictionaries(uint32_t language);
 

@@ -131,15 +131,77 @@ std::u16string FoldAccentedCapitals(std::u16string_view word)
     return out;
 }
 
-/// Stable sort of [from, to) by weight, highest first.
-void SortByWeight(std::vector<std::u16string>& list, std::vector<int32_t>& weights, size_t from, size_t to)
+/// The letter without its accent, in lower case.
+char16_t BaseLetter(char16_t c)
+{
+    static constexpr std::u16string_view Accented = u"àâäáãåçéèêëîïíìñôöóòõùûüúÿœæ";
+    static constexpr std::u16string_view Bases = u"aaaaaaceeeeiiiinooooouuuuyoa";
+    c = host::ToLowerChar(c);
+    const size_t at = Accented.find(c);
+    return at == std::u16string_view::npos ? c : Bases[at];
+}
+
+bool IsVowelLetter(char16_t c)
+{
+    return std::u16string_view(u"aeiouy").find(BaseLetter(c)) != std::u16string_view::npos;
+}
+
+/// How far a suggestion lies from the typed word, in quarters of an edit: a letter's accent or case
+/// costs 1, two vowels confused 2, a letter doubled or undoubled 2, two neighbours swapped 3, any
+/// other edit 4. Ties of the ranking weights go to the closest form ("apparament": "apparemment"
+/// before "appartement").
+int32_t SpellingDistance(std::u16string_view typed, std::u16string_view form)
+{
+    const size_t n = typed.size(), m = form.size();
+    std::vector<int32_t> previous2(m + 1), previous(m + 1), current(m + 1);
+    // Inserting or dropping a letter that doubles its neighbour costs less.
+    const auto gap = [](std::u16string_view text, size_t i) {
+        const char16_t c = BaseLetter(text[i]);
+        const bool doubled =
+            (i > 0 && BaseLetter(text[i - 1]) == c) || (i + 1 < text.size() && BaseLetter(text[i + 1]) == c);
+        return doubled ? 2 : 4;
+    };
+    const auto substitution = [](char16_t a, char16_t b) {
+        if (a == b)
+            return 0;
+        if (BaseLetter(a) == BaseLetter(b))
+            return 1;
+        return IsVowelLetter(a) && IsVowelLetter(b) ? 2 : 4;
+    };
+    for (size_t j = 1; j <= m; ++j)
+        previous[j] = previous[j - 1] + gap(form, j - 1);
+    for (size_t i = 1; i <= n; ++i) {
+        current[0] = previous[0] + gap(typed, i - 1);
+        for (size_t j = 1; j <= m; ++j) {
+            int32_t best = previous[j - 1] + substitution(typed[i - 1], form[j - 1]);
+            best = std::min(best, previous[j] + gap(typed, i - 1));
+            best = std::min(best, current[j - 1] + gap(form, j - 1));
+            if (i > 1 && j > 1 && typed[i - 1] == form[j - 2] && typed[i - 2] == form[j - 1])
+                best = std::min(best, previous2[j - 2] + 3);
+            current[j] = best;
+        }
+        std::swap(previous2, previous);
+        std::swap(previous, current);
+    }
+    return previous[m];
+}
+
+/// Stable sort of [from, to) by weight, highest first, and by closeness to the typed word among
+/// equal weights.
+void SortByWeight(std::vector<std::u16string>& list, std::vector<int32_t>& weights, size_t from, size_t to,
+                  std::u16string_view typed)
 {
     if (from >= to)
         return;
     std::vector<size_t> order(to - from);
-    for (size_t i = 0; i < order.size(); ++i)
+    std::vector<int32_t> distances(list.size(), 0);
+    for (size_t i = 0; i < order.size(); ++i) {
         order[i] = from + i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return weights[a] > weights[b]; });
+        distances[from + i] = SpellingDistance(typed, list[from + i]);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return weights[a] != weights[b] ? weights[a] > weights[b] : distances[a] < distances[b];
+    });
     std::vector<std::u16string> texts;
     std::vector<int32_t> values;
     for (size_t i : order) {
@@ -307,6 +369,12 @@ void TSpellchecker::BuildSuggestions(std::u16string_view word, std::vector<std::
     std::vector<std::u16string> direct;
     std::vector<std::u16string> stored;
     (void)LookupInLexicons(w, &direct, &stored);
+    // A typo autocorrection knows: its correction, in the typed word's case.
+    if (std::u16string correction; KnownTypo(w, correction)) {
+        if (IsAllCapitals(w) && w.size() > 1)
+            correction = ToUpper(correction);
+        AddUnique(direct, std::move(correction));
+    }
     if (IsUpper(w[0]))
         for (auto* list : {&direct, &stored})
             for (std::u16string& s : *list)
@@ -529,17 +597,16 @@ void TSpellchecker::BuildSuggestions(std::u16string_view word, std::vector<std::
                 out.push_back(std::move(moved));
             }
         }
-    if (out.size() > d + 1) {
+    if (out.size() > p + 1 || (storedCount > 1 && out.size() > d + 1)) {
         std::vector<int32_t> weights(out.size(), 0);
         for (size_t i = d; i < out.size(); ++i) {
-            if (TypedCount)
-                weights[i] += TypedCount(out[i]);
+            weights[i] += TypingHistoryCount(out[i]);
             if (IsPriorityWord(m_language, out[i]))
                 weights[i] += 5;
         }
-        SortByWeight(out, weights, p, out.size());
+        SortByWeight(out, weights, p, out.size(), w);
         if (storedCount > 1)
-            SortByWeight(out, weights, d, p);
+            SortByWeight(out, weights, d, p, w);
     }
     for (size_t i = d; i < out.size(); ++i) {
         if (wordAllCapitals)

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace language {
 
@@ -244,8 +245,8 @@ std::vector<TCompletionCandidate> PrefixCandidates(const TCompletionLists& lists
 
 /// The text the candidates complete: the longest typed phrase that has candidates; its start in
 /// `before` and the candidates.
-size_t SearchPrefix(const TCompletionLists& lists, std::u16string_view before,
-                    std::vector<TCompletionCandidate>& found)
+size_t SearchPrefixOnce(const TCompletionLists& lists, std::u16string_view before,
+                        std::vector<TCompletionCandidate>& found)
 {
     found.clear();
     if (before.empty() || !IsWordChar(before.back()))
@@ -266,6 +267,54 @@ size_t SearchPrefix(const TCompletionLists& lists, std::u16string_view before,
             ++start;
     }
     return before.size();
+}
+
+/// The apostrophes end words for as long as it lives.
+class TApostrophesEndWords {
+public:
+    TApostrophesEndWords() : m_was(model::IsWordDelimiter(u'\'')) { model::SetApostrophesAsDelimiters(true); }
+    ~TApostrophesEndWords() { model::SetApostrophesAsDelimiters(m_was); }
+    TApostrophesEndWords(const TApostrophesEndWords&) = delete;
+    TApostrophesEndWords& operator=(const TApostrophesEndWords&) = delete;
+
+private:
+    bool m_was;
+};
+
+/// The longest typed phrase with candidates; in French and Italian, when none has any, the search
+/// is made again with the apostrophes ending words ("l'ordi": "ordi").
+size_t SearchPrefix(const TCompletionLists& lists, std::u16string_view before,
+                    std::vector<TCompletionCandidate>& found, uint32_t language)
+{
+    const size_t start = SearchPrefixOnce(lists, before, found);
+    const uint32_t primary = language & 0x3FF;
+    if (!found.empty() || (primary != 12 && primary != 16))
+        return start;
+    TApostrophesEndWords apostrophes;
+    return SearchPrefixOnce(lists, before, found);
+}
+
+/// Whether the text before a prefix leaves it at a sentence's start.
+bool StartsSentence(std::u16string_view before)
+{
+    size_t end = before.size();
+    while (end > 0 && !IsWordChar(before[end - 1]) && before[end - 1] != u'.' && before[end - 1] != u'!' &&
+           before[end - 1] != u'?')
+        --end;
+    return end == 0 || before[end - 1] == u'.' || before[end - 1] == u'!' || before[end - 1] == u'?';
+}
+
+bool HasCapital(std::u16string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char16_t c) { return host::ToLowerChar(c) != c; });
+}
+
+std::u16string LowerText(std::u16string_view text)
+{
+    std::u16string out(text);
+    for (char16_t& c : out)
+        c = host::ToLowerChar(c);
+    return out;
 }
 
 std::string JoinLines(const std::vector<TCountedText>& list)
@@ -394,12 +443,34 @@ std::vector<TCompletionCandidate> FindCompletions(const TCompletionLists& lists,
                                                   const TCompletionOptions& options)
 {
     std::vector<TCompletionCandidate> candidates;
-    const size_t start = SearchPrefix(lists, before, candidates);
+    const size_t start = SearchPrefix(lists, before, candidates, options.Language);
     if (candidates.empty())
         return candidates;
     const std::u16string_view typed = before.substr(start);
     if (start > 0 && before[start - 1] == u'.')
         return {};
+    const bool sentenceStart = StartsSentence(before.substr(0, start));
+    // A phrase the user typed more often after this text than the candidate phrase beats it; a name
+    // typed in mid-sentence keeps its candidate.
+    const std::u16string lowerTyped = LowerText(typed);
+    for (size_t i = candidates.size(); i-- > 0;) {
+        const TCompletionCandidate& candidate = candidates[i];
+        if (candidate.Text.find(u' ') == std::u16string::npos || candidate.Text.size() <= typed.size())
+            continue;
+        if (!sentenceStart && HasCapital(candidate.Text) && LowerText(candidate.Text).starts_with(lowerTyped))
+            continue;
+        const std::u16string lowerCandidate = LowerText(candidate.Text);
+        const bool beaten =
+            std::any_of(lists.Phrases().begin(), lists.Phrases().end(), [&](const TCountedText& p) {
+                const std::u16string lowerPhrase = LowerText(p.Text);
+                return lowerPhrase.starts_with(lowerTyped) && !lowerPhrase.starts_with(lowerCandidate) &&
+                       p.Count > candidate.Uses;
+            });
+        if (beaten)
+            candidates.erase(candidates.begin() + std::ptrdiff_t(i));
+    }
+    if (candidates.empty())
+        return candidates;
     // The noun takes the number its determiner asks for, when that form is a word.
     if (options.IsCorrect) {
         const int32_t number = DeterminerNumber(options.Language, before.substr(0, start));
@@ -465,6 +536,39 @@ std::vector<TCompletionCandidate> FindCompletions(const TCompletionLists& lists,
                              return a.Uses > b.Uses;
                          return a.Text.size() < b.Text.size();
                      });
+    // Forms of one word come together, the best first ("chat", "chats").
+    if (options.RelatedForms && candidates.size() > 2) {
+        std::vector<std::vector<std::u16string>> forms;
+        for (const TCompletionCandidate& candidate : candidates) {
+            std::vector<std::u16string> related = options.RelatedForms(candidate.Text);
+            std::sort(related.begin(), related.end());
+            forms.push_back(std::move(related));
+        }
+        const auto sameGroup = [&](size_t a, size_t b) {
+            if (options.CaseForm && CapitalizationKind(options.CaseForm(candidates[a].Text)) !=
+                                        CapitalizationKind(options.CaseForm(candidates[b].Text)))
+                return false;
+            std::vector<std::u16string> shared;
+            std::set_intersection(forms[a].begin(), forms[a].end(), forms[b].begin(), forms[b].end(),
+                                  std::back_inserter(shared));
+            return !shared.empty();
+        };
+        for (size_t b = 0; b < candidates.size(); ++b) {
+            size_t groupEnd = b + 1;
+            while (groupEnd < candidates.size() && sameGroup(b, groupEnd))
+                ++groupEnd;
+            for (size_t i = groupEnd + 1; i < candidates.size(); ++i) {
+                if (!sameGroup(b, i))
+                    continue;
+                std::rotate(candidates.begin() + std::ptrdiff_t(groupEnd),
+                            candidates.begin() + std::ptrdiff_t(i),
+                            candidates.begin() + std::ptrdiff_t(i + 1));
+                std::rotate(forms.begin() + std::ptrdiff_t(groupEnd), forms.begin() + std::ptrdiff_t(i),
+                            forms.begin() + std::ptrdiff_t(i + 1));
+                ++groupEnd;
+            }
+        }
+    }
     // A candidate that adds too little goes, with the weaker ones right after it.
     const size_t shortest = typed.size() + size_t(std::clamp(options.AddedLength, 1, 20));
     for (size_t i = candidates.size(); i-- > 0;) {
@@ -476,10 +580,48 @@ std::vector<TCompletionCandidate> FindCompletions(const TCompletionLists& lists,
             ++end;
         candidates.erase(candidates.begin() + std::ptrdiff_t(i), candidates.begin() + std::ptrdiff_t(end));
     }
+    // A phrase led by a candidate ranked before it adds nothing to that candidate: it goes at a
+    // sentence's start, or when that candidate is in lower case and the phrase is no capitalised
+    // form of the typed text.
+    for (size_t i = candidates.size(); i-- > 1;) {
+        const std::u16string& phrase = candidates[i].Text;
+        const size_t space = phrase.find(u' ');
+        if (space == std::u16string::npos)
+            continue;
+        const std::u16string lead = LowerText(phrase.substr(0, space));
+        for (size_t j = 0; j < i; ++j) {
+            if (LowerText(candidates[j].Text) != lead)
+                continue;
+            const bool capitalisedMatch = HasCapital(phrase) && LowerText(phrase).starts_with(lowerTyped);
+            if (sentenceStart || (!HasCapital(candidates[j].Text) && !capitalisedMatch)) {
+                candidates.erase(candidates.begin() + std::ptrdiff_t(i));
+                break;
+            }
+        }
+    }
     const size_t most = (options.Language & 0x3FF) == 12 ? 10 : 6;
     if (candidates.size() > most)
         candidates.resize(most);
     return candidates;
+}
+
+int32_t CapitalizationKind(std::u16string_view text)
+{
+    if (!HasCapital(text))
+        return 0;
+    if (IsAllCapitals(text))
+        return 3;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of(u" '-\u2019", start);
+        if (end == std::u16string_view::npos)
+            end = text.size();
+        const std::u16string_view part = text.substr(start, end - start);
+        if (part.size() > 1 && host::ToLowerChar(part[0]) != part[0] && !HasCapital(part.substr(1)))
+            return 1;
+        start = end + 1;
+    }
+    return 2;
 }
 
 int32_t DeterminerNumber(uint32_t language, std::u16string_view wordsBefore)
@@ -519,10 +661,10 @@ int32_t DeterminerNumber(uint32_t language, std::u16string_view wordsBefore)
     return singular ? 1 : plural ? 2 : 0;
 }
 
-size_t CompletionPrefixStart(const TCompletionLists& lists, std::u16string_view before)
+size_t CompletionPrefixStart(const TCompletionLists& lists, std::u16string_view before, uint32_t language)
 {
     std::vector<TCompletionCandidate> found;
-    return SearchPrefix(lists, before, found);
+    return SearchPrefix(lists, before, found, language);
 }
 
 std::string WriteCompletionCache(const TCompletionLists& lists)

@@ -59,7 +59,16 @@ struct TCompletionOptions {
     uint32_t Language = 1036;
     /// Whether a word is spelled right in the language; unset, candidates keep their number.
     std::function<bool(std::u16string_view word)> IsCorrect;
+    /// The forms related to a word (its inflected forms, itself among them), which bring the
+    /// forms of one word together in the list; unset, nothing is grouped.
+    std::function<std::vector<std::u16string>(std::u16string_view word)> RelatedForms;
+    /// The form a word is usually written in: forms of different capitalisation are not grouped.
+    std::function<std::u16string(std::u16string_view word)> CaseForm;
 };
+
+/// 0 all lower case, 3 all capitals, 1 a part (between spaces, apostrophes and hyphens) with an
+/// initial capital and lower case after it, 2 anything else.
+int32_t CapitalizationKind(std::u16string_view text);
 
 /// Whether the words before a noun ask for it in the singular (1), the plural (2), or neither (0):
 /// French and English determiners ("les", "plusieurs", "milliers de"; "the two", "these").
@@ -81,7 +90,8 @@ std::vector<TCompletionCandidate> FindCompletions(const TCompletionLists& lists,
                                                   const TCompletionOptions& options);
 /// Where the prefix the candidates complete starts in `before`, after FindCompletions found
 /// some; its length is the rest of `before`.
-size_t CompletionPrefixStart(const TCompletionLists& lists, std::u16string_view before);
+size_t CompletionPrefixStart(const TCompletionLists& lists, std::u16string_view before,
+                             uint32_t language = 0);
 
 /// The cache file's bytes for the lists.
 std::string WriteCompletionCache(const TCompletionLists& lists);

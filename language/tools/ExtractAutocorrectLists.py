@@ -16,6 +16,45 @@ LANGUAGES = [(7, "de"), (9, "en-US"), (10, "es"), (12, "fr")]
 NS = "{http://openoffice.org/2001/block-list}"
 NBSP = "\u00a0"
 
+# Common French misspellings, ours: the extracted French list holds few. Each "from" is rejected
+# by the French dictionary and each "to" accepted (the language tests check both).
+FRENCH_TYPOS = [
+    ("acceuil", "accueil"), ("acceuils", "accueils"), ("acceuillir", "accueillir"),
+    ("acceuilli", "accueilli"), ("acceuillie", "accueillie"), ("acceuillant", "accueillant"),
+    ("acceuillante", "accueillante"), ("addresse", "adresse"), ("addresses", "adresses"),
+    ("aggréer", "agréer"), ("agreer", "agréer"), ("ajourd'hui", "aujourd’hui"),
+    ("aujourdhui", "aujourd’hui"), ("aujour'dhui", "aujourd’hui"), ("ammener", "amener"),
+    ("apparament", "apparemment"), ("apparement", "apparemment"), ("apparamment", "apparemment"),
+    ("aprés", "après"), ("aréoport", "aéroport"), ("bizzare", "bizarre"),
+    ("bibliothéque", "bibliothèque"), ("cauchemard", "cauchemar"), ("ceuillir", "cueillir"),
+    ("comission", "commission"), ("commision", "commission"), ("connaisance", "connaissance"),
+    ("connection", "connexion"), ("developpement", "développement"),
+    ("dévelopement", "développement"), ("developement", "développement"),
+    ("differement", "différemment"), ("différement", "différemment"),
+    ("dorénavent", "dorénavant"), ("environement", "environnement"),
+    ("evenement", "événement"), ("évenement", "événement"), ("evidemment", "évidemment"),
+    ("evidement", "évidemment"), ("fesait", "faisait"), ("fesons", "faisons"),
+    ("fréquement", "fréquemment"), ("gouvernment", "gouvernement"), ("hierarchie", "hiérarchie"),
+    ("hopital", "hôpital"), ("infractus", "infarctus"), ("interessant", "intéressant"),
+    ("interressant", "intéressant"), ("intéréssant", "intéressant"), ("malgrés", "malgré"),
+    ("malgrè", "malgré"), ("necessaire", "nécessaire"), ("nécéssaire", "nécessaire"),
+    ("néccessaire", "nécessaire"), ("neanmoins", "néanmoins"), ("néamoins", "néanmoins"),
+    ("notament", "notamment"), ("occurence", "occurrence"), ("occurences", "occurrences"),
+    ("orgeuil", "orgueil"), ("parmis", "parmi"), ("personel", "personnel"),
+    ("personalité", "personnalité"), ("pluspart", "plupart"), ("précédement", "précédemment"),
+    ("probleme", "problème"), ("problemme", "problème"), ("professionel", "professionnel"),
+    ("profesionnel", "professionnel"), ("proffesionnel", "professionnel"),
+    ("quelquechose", "quelque chose"), ("quelquun", "quelqu’un"), ("rapeller", "rappeler"),
+    ("rappeller", "rappeler"), ("receuil", "recueil"), ("récement", "récemment"),
+    ("recommendation", "recommandation"), ("remerciment", "remerciement"),
+    ("remerciments", "remerciements"), ("rénumération", "rémunération"), ("resultat", "résultat"),
+    ("réflection", "réflexion"), ("réponce", "réponse"), ("sincérement", "sincèrement"),
+    ("soit-disant", "soi-disant"), ("succés", "succès"), ("systeme", "système"),
+    ("sytème", "système"), ("trés", "très"), ("vraisemblament", "vraisemblablement"),
+    # Two extracted entries that lead to a wrong word.
+    ("atrapper", "attraper"), ("sera-t'on", "sera-t-on"),
+]
+
 # Entries of our own; they win over the extracted ones with the same "from".
 OWN = {
     7: [],
@@ -23,7 +62,7 @@ OWN = {
     10: [("la hambre", "el hambre"), ("m3", "m^^3"), ("m2", "m^^2")],
     12: [(" :", NBSP + ":"), (" ;", NBSP + ";"), (" !", NBSP + "!"), (" ?", NBSP + "?"),
          (" kg", NBSP + "kg"), (" km", NBSP + "km"), (" %", NBSP + "%"),
-         ("1er ", "1^^er "), ("1re ", "1^^re "), ("exigeance", "exigence")],
+         ("1er ", "1^^er "), ("1re ", "1^^re "), ("exigeance", "exigence")] + FRENCH_TYPOS,
 }
 
 
@@ -55,6 +94,10 @@ def read_list(code, part, with_value):
     return entries
 
 
+def from_text(text):
+    return text.replace("\u2018", "'").replace("\u2019", "'").replace("`", "'")
+
+
 def literal(lines):
     text = "\n".join(lines)
     assert ')list"' not in text
@@ -76,7 +119,8 @@ def main():
     out.append("{")
     for lang, code in LANGUAGES:
         caps = sorted(set(read_list(code, "SentenceExceptList.xml", False)))
-        pairs = dict(read_list(code, "DocumentList.xml", True))
+        # The engine reads typed apostrophes as "'" before it looks a "from" up.
+        pairs = {from_text(k): v for k, v in read_list(code, "DocumentList.xml", True)}
         for short, value in OWN[lang]:
             pairs[short] = value
         replacements = sorted(k + "\t" + v for k, v in pairs.items())

@@ -98,6 +98,19 @@ static bool IsSkippedElement(std::string_view name)
     return std::find(std::begin(skipped), std::end(skipped), name) != std::end(skipped);
 }
 
+void TDocxReader::NoteRevision(const TXML& element)
+{
+    static constexpr std::string_view revisions[] = {
+        "w:ins",       "w:del",          "w:moveFrom",    "w:moveTo",          "w:rPrChange",
+        "w:pPrChange", "w:sectPrChange", "w:tblPrChange", "w:trPrChange",      "w:tcPrChange",
+        "w:cellIns",   "w:cellDel",      "w:cellMerge",   "w:numberingChange",
+    };
+    const std::string_view name = element.Name();
+    if (name.size() > 4 && name[0] == 'w' && name[1] == ':' &&
+        std::find(std::begin(revisions), std::end(revisions), name) != std::end(revisions))
+        m_ctx.LeftOut |= files::LeftOut::AcceptedRevisions;
+}
+
 void TDocxReader::ReadBodyElement(const TXML& element)
 {
     if (element.Name() == "crv:deep") {
@@ -167,6 +180,7 @@ void TDocxReader::ReadBodyElement(const TXML& element)
     default:
         break;
     }
+    NoteRevision(element);
     if (IsSkippedElement(element.Name()))
         return;
     if (element.Name() == "mc:AlternateContent") {

@@ -337,6 +337,8 @@ void TDocxReader::ReadParagraphProps(TParFormat& format, const TXML& pPr, bool m
             ReadTabs(child, format);
             break;
         default:
+            if (!m_inStyle)
+                NoteRevision(child);
             if (id == DocxElement::None && child.Name() == "w15:collapsed" && m_bodyParagraphProps &&
                 !m_inStyle && TargetIsMainText() && !TargetInTable() &&
                 model::Services().Options().CollapseOption() == 0) {
@@ -485,6 +487,8 @@ void TDocxReader::ReadRunProps(TCharFormat& format, const TXML& rPr)
             ReadRunFonts(format, child);
             break;
         default:
+            if (!m_inStyle)
+                NoteRevision(child);
             if (child.Name() == "crv:hilite")
                 format[CharAttr::Highlight] =
                     int32_t(child.GetTextInt(int64_t(uint32_t(AutoColor))) & 0xFFFFFFFF);

@@ -748,7 +748,12 @@ host::TStatus ReadDocxPackage(files::TLoadContext& context)
             return host::TError{"the package's directory could not be read"};
         }
         TDocxReader reader(context, zip);
-        return reader.Read();
+        host::TStatus read = reader.Read();
+        // A damaged archive that still reads: the user is told, and the document is not saved over it
+        // blindly.
+        if (read.IsOk() && zip.WasRepaired())
+            context.LeftOut |= files::LeftOut::DamagedParts;
+        return read;
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }

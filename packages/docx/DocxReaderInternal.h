@@ -166,6 +166,9 @@ private:
     // ---- body (DocxBody.cpp)
     void ReadContainer(const TXML& element);
     void ReadBodyElement(const TXML& element);
+    /// An element of tracked changes: they are accepted as the file is read (deleted and moved-away
+    /// text left out, inserted text and new formats kept), and the user is told once.
+    void NoteRevision(const TXML& element);
     void ReadParagraph(const TXML& p);
     void EndParagraph(const TXML& pPr);
     void MakeDropCap();

@@ -232,8 +232,13 @@ void TOdtReader::WalkChild(const TXML& child)
     }
     const int name = OdtNameIndex(child.Name());
     const std::string_view element = OdtNameAt(name);
-    if (name == 0)
+    if (name == 0) {
+        // Tracked changes are accepted: the deleted text they keep is left out, inserted text reads
+        // as the rest; the user is told once.
+        if (child.Name() == "text:tracked-changes" && child.ChildCount() > 0)
+            m_ctx.LeftOut |= files::LeftOut::AcceptedRevisions;
         return; // annotations, soft page breaks, drawing shapes ... and their content
+    }
     if (element == "content:crv") {
         AppendText(child.Text);
     } else if (element == "text:p" || element == "text:h") {
@@ -450,7 +455,12 @@ host::TStatus ReadOdtPackage(files::TLoadContext& context)
             return host::TError{"the package's directory could not be read"};
         }
         TOdtReader reader(context, zip);
-        return reader.Read();
+        host::TStatus read = reader.Read();
+        // A damaged archive that still reads: the user is told, and the document is not saved over it
+        // blindly.
+        if (read.IsOk() && zip.WasRepaired())
+            context.LeftOut |= files::LeftOut::DamagedParts;
+        return read;
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }

@@ -62,7 +62,8 @@ host::TStatus TUnpackedZip::Open(const files::TRandomSource& source)
 {
     m_source = source;
     m_entries.clear();
-    auto directory = files::ReadZipDirectory(source);
+    m_repaired = false;
+    auto directory = files::ReadZipDirectory(source, &m_repaired);
     if (!directory)
         return directory.Error();
     for (files::TZipDirectoryEntry& entry : directory.Value()) {
@@ -107,7 +108,7 @@ host::TResult<std::string> TUnpackedZip::Read(std::string_view name)
         return host::TError{"the package has no part \"" + std::string(name) + "\""};
     // Each entry has its budget, and all of them together theirs.
     const size_t budget = size_t(std::min<uint64_t>(MaxZipEntryBytes, MaxZipPackageBytes - m_bytesRead));
-    auto data = files::ReadZipEntryData(m_source, entry->Directory, budget);
+    auto data = files::ReadZipEntryData(m_source, entry->Directory, budget, &m_repaired);
     if (data)
         m_bytesRead += data.Value().size();
     return data;

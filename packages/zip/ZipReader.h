@@ -61,6 +61,9 @@ public:
     host::TResult<std::string> ExtractToFile(std::string_view name);
     /// The bytes inflated so far.
     uint64_t BytesRead() const { return m_bytesRead; }
+    /// The archive is damaged but was read: its directory was found moved, or an entry read so
+    /// far had lost its local header.
+    bool WasRepaired() const { return m_repaired; }
     /// The private folder, empty until something was extracted.
     const std::string& PrivateFolder() const { return m_folder; }
 
@@ -68,6 +71,7 @@ private:
     files::TRandomSource m_source;
     std::vector<TEntry> m_entries;
     uint64_t m_bytesRead = 0;
+    bool m_repaired = false;
     std::string m_folder;
     uint32_t m_extracted = 0;
 };

@@ -2,7 +2,11 @@
 
 #include "editing/fields/FieldRegistry.h"
 #include "host/base/Utf.h"
+#include "layout/Box.h"
+#include "layout/DocLayout.h"
+#include "layout/Pagination.h"
 #include "model/FieldInstructions.h"
+#include "model/DocTypes.h"
 #include "model/NumberText.h"
 #include "model/TDoc.h"
 #include "model/TSection.h"
@@ -27,6 +31,20 @@ model::TSection* SectionAt(model::TDoc& doc, int32_t number)
         if (doc.Section(i)->Number == number)
             return doc.Section(i);
     return nullptr;
+}
+
+/// Whether some page of the paginated document shows the header or footer.
+static bool AnyPageShows(model::TDoc& doc, const model::TField* field)
+{
+    layout::PaginateAll(doc);
+    const layout::TDocLayout* pages = layout::FindDocLayout(doc);
+    if (!pages)
+        return true;
+    for (int32_t i = 0; i < pages->PageCount(); ++i)
+        if (const layout::TPage* page = pages->Page(i);
+            page && (page->HeaderField == field || page->FooterField == field))
+            return true;
+    return false;
 }
 
 const char16_t* HeaderFooterWord(int32_t slot)
@@ -363,7 +381,11 @@ static void AppendHeadersFooters(std::u16string& out, model::TDoc& doc, int32_t 
                 out += Fill(texts.Empty, {show, remove});
             else
                 out += Fill(texts.None, {create});
-            // FIXME: the note that no laid-out page shows the header or footer needs the pages.
+            // In the page layout, a header or footer no laid-out page shows is pointed out.
+            if (doc.GetViewMode() == model::TViewMode::PageLayout &&
+                !AnyPageShows(doc, section.HeadersFooters[size_t(slot)]))
+                out += u"\r\x0f\x0cRemarque :\x0c actuellement, aucune des pages du document n'utilise " +
+                       std::u16string(HeaderFooterWord(slot)) + u" en question.\x0f";
             continue;
         }
         int32_t from = i - 1;

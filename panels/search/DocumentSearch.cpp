@@ -7,6 +7,8 @@
 #include "editing/Services.h"
 #include "editing/Statistics.h"
 #include "editing/Undo.h"
+#include "editing/sections/Sections.h"
+#include "layout/Caret.h"
 #include "host/base/TMemory.h"
 #include "model/ContentStream.h"
 #include "model/TContentCursor.h"
@@ -19,6 +21,7 @@
 #include "model/TStyle.h"
 
 #include <algorithm>
+#include <map>
 
 namespace panels::search {
 
@@ -81,6 +84,13 @@ TSearchPosition Shifted(const TSearchPosition& p, const TSearchSpan& from, const
     if (p.Paragraph == from.End.Paragraph)
         return {newEnd.Paragraph, newEnd.Offset + p.Offset - from.End.Offset};
     return {p.Paragraph + newEnd.Paragraph - from.End.Paragraph, p.Offset};
+}
+
+/// The origins of the runs of searches under way, by document (its construction number).
+std::map<uint32_t, TSearchPosition>& FindOrigins()
+{
+    static std::map<uint32_t, TSearchPosition> origins;
+    return origins;
 }
 
 /// Content inserted at a position: where it ends, from the paragraph count and the length of the
@@ -346,6 +356,9 @@ bool TDocumentSearch::FindNext(TDoc& doc)
     m_interrupted = false;
     if (!m_prepared)
         return false;
+    m_prompts.InHeaderFooter = editing::IsEditingHeaderFooter(doc);
+    if (!m_browsing)
+        SetFindOrigin(doc);
     if (InRanges())
         return FindNextInScope(doc);
     const bool upward = m_prepared->Settings.Flags & FindFlag::Upward;
@@ -368,6 +381,9 @@ bool TDocumentSearch::FindNext(TDoc& doc)
         return false;
     }
     if (!found.Found) {
+        // The run is over: the caret goes back to where it began.
+        if (!m_browsing)
+            (void)ReturnToFindOrigin(doc);
         if (!m_prompts.Cancelled())
             m_prompts.ShowInformation(NotFoundMessage);
         return false;
@@ -402,6 +418,38 @@ bool TDocumentSearch::Refused(TDoc& doc, const TSearchSpan& occurrence, std::u16
 }
 
 TSearchPosition TDocumentSearch::Execute(TDoc& doc, const TMatchResult& match)
+{
+    const TSearchSpan o = match.Occurrence;
+    // The origin of the run moves with the text: after the occurrence by the change of its length,
+    // inside it to its start.
+    struct TOriginShift {
+        TDoc& Doc;
+        TSearchSpan Replaced;
+        bool Kept = false;
+        TSearchPosition Origin;
+        TOriginShift(TDoc& doc, const TSearchSpan& occurrence)
+            : Doc(doc), Replaced{occurrence.Start, AfterMark(doc, occurrence.End)}
+        {
+            Kept = GetFindOrigin(doc, Origin);
+            if (Kept)
+                Origin = AfterMark(doc, Origin);
+        }
+        void Apply(const TSearchPosition& end)
+        {
+            if (!Kept)
+                return;
+            FindOrigins()[Doc.ConstructionNumber()] = Origin < Replaced.Start ? Origin
+                                                      : Origin < Replaced.End
+                                                          ? Replaced.Start
+                                                          : Shifted(Origin, Replaced, AfterMark(Doc, end));
+        }
+    } shift(doc, o);
+    const TSearchPosition done = ExecuteInPlace(doc, match);
+    shift.Apply(done);
+    return done;
+}
+
+TSearchPosition TDocumentSearch::ExecuteInPlace(TDoc& doc, const TMatchResult& match)
 {
     const TSearchSpan o = match.Occurrence;
     const TFindFormat& format = m_prepared->Settings.ReplaceFormat;
@@ -598,6 +646,9 @@ int32_t TDocumentSearch::ReplaceAll(TDoc& doc, bool quiet)
     m_interrupted = false;
     if (!m_prepared)
         return 0;
+    m_prompts.InHeaderFooter = editing::IsEditingHeaderFooter(doc);
+    if (!quiet)
+        SetFindOrigin(doc);
     if (InRanges())
         return ReplaceAllInScope(doc, quiet);
     const bool upward = m_prepared->Settings.Flags & FindFlag::Upward;
@@ -663,7 +714,8 @@ int32_t TDocumentSearch::ReplaceAll(TDoc& doc, bool quiet)
     }
     if (total > 0) {
         if (!quiet) {
-            doc.Caret = ToDoc(origin);
+            if (!ReturnToFindOrigin(doc))
+                doc.Caret = ToDoc(origin);
             if (!cancelled)
                 m_prompts.ShowInformation(WithNumber(ReplacedMessage, total));
         }
@@ -842,6 +894,8 @@ bool TDocumentSearch::FindNextInScope(TDoc& doc)
     }
     if (!found.Found) {
         m_scope->State = TScopeState::Document;
+        if (!m_browsing)
+            (void)ReturnToFindOrigin(doc);
         if (!m_prompts.Cancelled())
             m_prompts.ShowInformation(NotFoundMessage);
         return false;
@@ -902,6 +956,46 @@ int32_t TDocumentSearch::SelectAll(TDoc& doc)
     m_prompts.ShowInformation(tooMany ? WithNumber(TooManySelectedMessage, MaxSelectedOccurrences)
                                       : WithNumber(SelectedMessage, count));
     return count;
+}
+
+void SetFindOrigin(TDoc& doc)
+{
+    FindOrigins().try_emplace(doc.ConstructionNumber(), FromDoc(doc.Caret));
+}
+
+void ResetFindOrigin(const TDoc& doc)
+{
+    FindOrigins().erase(doc.ConstructionNumber());
+}
+
+void ResetAllFindOrigins()
+{
+    FindOrigins().clear();
+}
+
+bool GetFindOrigin(const TDoc& doc, TSearchPosition& origin)
+{
+    const auto it = FindOrigins().find(doc.ConstructionNumber());
+    if (it == FindOrigins().end())
+        return false;
+    origin = it->second;
+    return true;
+}
+
+bool ReturnToFindOrigin(TDoc& doc)
+{
+    TSearchPosition origin;
+    if (!GetFindOrigin(doc, origin) || doc.ParagraphCount() == 0)
+        return false;
+    model::TDocRange whole;
+    doc.DocumentRange(whole);
+    origin.Paragraph = std::clamp(origin.Paragraph, whole.Start.Paragraph, whole.End.Paragraph);
+    origin.Offset = std::clamp(origin.Offset, 0, std::max(0, doc.ParagraphLength(origin.Paragraph) - 1));
+    doc.Selection().Reset();
+    doc.Caret = ToDoc(origin);
+    doc.SelectionChanged();
+    layout::ScrollCaretIntoView(doc, 1);
+    return true;
 }
 
 } // namespace panels::search

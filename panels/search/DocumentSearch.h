@@ -80,6 +80,8 @@ const char* ScopeLabel(TScopeState state);
 class TSearchPrompts {
 public:
     virtual ~TSearchPrompts() = default;
+    /// The search runs in the header or footer being edited: the questions name it.
+    bool InHeaderFooter = false;
     /// Going on from the other end of the document.
     virtual bool AskWrapAround(bool upward) = 0;
     /// Going on through the rest of the document once the selection was searched.
@@ -162,6 +164,8 @@ public:
 
     /// The last run met the step budget of its pattern.
     bool WasInterrupted() const { return m_interrupted; }
+    /// Browsing by search neither keeps nor goes back to where a run of searches began.
+    void SetBrowsing(bool browsing) { m_browsing = browsing; }
 
 private:
     struct TPrepared;
@@ -179,6 +183,7 @@ private:
                         bool upward);
     /// Replaces one occurrence inside the open operation; where the new text ends.
     TSearchPosition Execute(model::TDoc& doc, const TMatchResult& match);
+    TSearchPosition ExecuteInPlace(model::TDoc& doc, const TMatchResult& match);
     TSearchPosition ReplaceText(model::TDoc& doc, const TMatchResult& match);
     bool Refused(model::TDoc& doc, const TSearchSpan& occurrence, std::u16string* message) const;
 
@@ -186,7 +191,20 @@ private:
     TSearchScope* m_scope = nullptr;
     std::unique_ptr<TPrepared> m_prepared;
     bool m_interrupted = false;
+    bool m_browsing = false;
 };
+
+/// Where a run of searches in a document began: set by the first search of the run (at the caret),
+/// moved by the replacements, forgotten when the user moves the caret, and where the caret goes back
+/// once a search finds nothing more.
+void SetFindOrigin(model::TDoc& doc);
+void ResetFindOrigin(const model::TDoc& doc);
+void ResetAllFindOrigins();
+/// False when no run is under way.
+bool GetFindOrigin(const model::TDoc& doc, TSearchPosition& origin);
+/// The caret goes back to the origin (kept inside the document), its selection cleared and the caret
+/// scrolled into view; false when no run is under way.
+bool ReturnToFindOrigin(model::TDoc& doc);
 
 /// "%d" of a message replaced by a number.
 std::u16string WithNumber(std::u16string_view message, int32_t number);

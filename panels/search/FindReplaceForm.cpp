@@ -44,6 +44,13 @@ const char* const RestQuestion =
     "La recherche est terminée en ce qui concerne la sélection visée.\rVoulez-vous poursuivre la recherche à "
     "travers le reste du document ?";
 constexpr int RestConfirmation = 30;
+// The same questions while a header or footer is being edited.
+const char* const HeaderFooterWrapQuestion =
+    "Corvalen a atteint une des extrémités de l'en-tête/pied de page.\rVoulez-vous reprendre la recherche à "
+    "partir de l'autre extrémité ?";
+const char* const HeaderFooterRestQuestion =
+    "La recherche est terminée en ce qui concerne la sélection visée.\rVoulez-vous poursuivre la recherche à "
+    "travers le reste de l'en-tête ou du pied de page ?";
 
 constexpr int32_t OptionsHeight = 80;
 constexpr int32_t BaseHeight = 145;
@@ -66,13 +73,13 @@ class TFindReplaceForm::TBoxPrompts : public TSearchPrompts {
 public:
     bool AskWrapAround(bool) override
     {
-        return AskConfirmation(WrapQuestion, TMessageKind::Confirmation, WrapConfirmation) ==
-               ModalResult::Yes;
+        return AskConfirmation(InHeaderFooter ? HeaderFooterWrapQuestion : WrapQuestion,
+                               TMessageKind::Confirmation, WrapConfirmation) == ModalResult::Yes;
     }
     bool AskRestOfDocument() override
     {
-        return AskConfirmation(RestQuestion, TMessageKind::Confirmation, RestConfirmation) ==
-               ModalResult::Yes;
+        return AskConfirmation(InHeaderFooter ? HeaderFooterRestQuestion : RestQuestion,
+                               TMessageKind::Confirmation, RestConfirmation) == ModalResult::Yes;
     }
     void ShowInformation(std::u16string_view text) override
     {
@@ -317,9 +324,11 @@ bool TFindReplaceForm::BrowseBySearch(bool upward)
     m_boxPrompts->StartRun();
     TBrowsePrompts prompts(SearchPrompts());
     TDocumentSearch search(prompts);
+    search.SetBrowsing(true);
     TSearchSettings settings = m_state.Settings();
     settings.Flags = uint8_t(upward ? settings.Flags | FindFlag::Upward : settings.Flags & ~FindFlag::Upward);
     const bool found = search.Prepare(settings, false) && search.FindNext(*doc);
+    ResetFindOrigin(*doc);
     m_busy = false;
     return found;
 }
@@ -610,6 +619,13 @@ void TFindReplaceForm::MoreLessClick()
 void TFindReplaceForm::CloseClick()
 {
     Hide();
+}
+
+void TFindReplaceForm::VisibleChanging()
+{
+    if (Visible())
+        ResetAllFindOrigins();
+    TFloatingNonModalForm::VisibleChanging();
 }
 
 namespace {

@@ -90,6 +90,10 @@ public:
     /// A search or a batch runs.
     bool Busy() const { return m_busy; }
 
+protected:
+    /// Hiding the window ends every run of searches: the origins are forgotten.
+    void VisibleChanging() override;
+
 private:
     template <typename T> T* Find(const char* name) const;
     /// The boxes into the state; false when a search is running.

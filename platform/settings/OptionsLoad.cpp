@@ -329,6 +329,11 @@ void TOptionsHolder::LoadOptions()
     set.Edit->ClipFmts = uint8_t(store.ReadInteger("ClipFmts", 0, 0, 255));
     if ((set.Edit->ClipFmts & 15) == 15)
         set.Edit->ClipFmts = 0;
+    // The typing assistant works with checking as you type: with that off it is off too, and
+    // remembers it was on so that it comes back with it.
+    if (!(set.General->SCFlags & 0x80) && (set.Edit->Flags & EditFlags::WordCompletion))
+        set.Edit->Flags =
+            (set.Edit->Flags & ~EditFlags::WordCompletion) | EditFlags::TypingAssistantOffWithSpelling;
 
     LoadLoadSave(store, context, *this);
 

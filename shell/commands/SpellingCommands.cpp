@@ -166,6 +166,7 @@ bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t 
             platform::ShowInformation("Aucune faute d'orthographe n'a été trouvée.");
             return true;
         }
+        layout::ComputeCaretPoint(doc);
         layout::ScrollCaretIntoView(doc, 1);
         if (docwindow::TDocForm* form = docwindow::DocFormOf(doc))
             form->ShowSpellingMenu({});

@@ -26,10 +26,16 @@
 #include "platform/system/ProgramState.h"
 #include "platform/system/TempFiles.h"
 #include "graphics/Environment.h"
+#include "language/data/OverusedWords.h"
 #include "language/spell/Spelling.h"
+#include "host/locale/Language.h"
+#include "platform/settings/OptionFlags.h"
+#include "model/TCharFormat.h"
+#include "shell/documents/TDocDispatcher.h"
 #include "layout/FontManager.h"
 #include "layout/Painting.h"
 #include "layout/MemoryRelief.h"
+#include "shell/UiRefresh.h"
 #include "shell/bars/CustomizeToolbarsForm.h"
 #include "shell/documents/Backups.h"
 #include "shell/statusbar/BackgroundCounts.h"
@@ -216,6 +222,7 @@ void TMainForm::OnIdle()
     }
     if (!Enabled())
         return;
+    LoadWordGroupsWhenIdle();
     FollowDesktopColorMode();
     CustomizeToolbarsIdle();
     m_progressShown = false;
@@ -227,6 +234,24 @@ void TMainForm::OnIdle()
     }
     if (Visible())
         ReportStartupIdle();
+}
+
+/// The word groups that bring the forms of one word together in the completion list are loaded
+/// once commands have rested five seconds, while typing assistance is on: loading them takes a
+/// moment the user never waits for.
+void TMainForm::LoadWordGroupsWhenIdle()
+{
+    if (language::OverusedWordsInUse() ||
+        !(platform::EditOptions().Flags & platform::EditFlags::WordCompletion) || CommandIdleFor() < 5000)
+        return;
+    uint32_t languageId = host::UserDefaultLanguageId();
+    if (TDocDispatcher* dispatcher = GetDocDispatcher(); dispatcher && dispatcher->ActiveDoc()) {
+        const int32_t typing = dispatcher->ActiveDoc()->CurrentCharFormat[model::CharAttr::Language];
+        if (typing != model::Unset && typing != 1024)
+            languageId = uint32_t(typing);
+    }
+    (void)language::GetOverusedWords().GetLangData(int32_t(languageId & 0x3FF));
+    RequestUIUpdate();
 }
 
 /// The words and characters of the active document, then of the other document compared side by

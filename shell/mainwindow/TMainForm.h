@@ -130,6 +130,7 @@ protected:
     void AlignControls(platform::TControl* changed, host::TRect& rect) override;
 
 private:
+    void LoadWordGroupsWhenIdle();
     void EndOfStartup();
     void FormCloseQuery(bool& canClose);
     void ApplicationActivated();

@@ -1,5 +1,7 @@
 #include "shell/mainwindow/TestStateFile.h"
 
+#include "language/data/OverusedWords.h"
+
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
 #include "host/window/Input.h"
@@ -198,7 +200,19 @@ void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
         text += "statusbar\t" + status->FieldText(0) + "\n";
         // The language of the text at the caret, as the field beside the page numbers shows it.
         text += "language\t" + status->FieldText(5) + "\n";
+        // The spelling field's rectangle on the screen: tests click it.
+        if (status->HasWindow()) {
+            host::TRect field = status->FieldRect(6);
+            host::TPoint corner{field.Left, field.Top};
+            host::ClientToScreen(status->Handle(), corner);
+            text += "spellfield\t" + std::to_string(corner.X) + "\t" + std::to_string(corner.Y) + "\t" +
+                    std::to_string(corner.X + field.Right - field.Left) + "\t" +
+                    std::to_string(corner.Y + field.Bottom - field.Top) + "\n";
+        }
     }
+    // The word groups completion draws on, once loaded.
+    if (language::OverusedWordsInUse())
+        text += "wordgroups\tloaded\n";
     // The control boards: "board", its index, its rectangle and "page" with its page; then a line
     // per button ("close", "options", "pagebutton" with the page, "pagecommand" with the command)
     // and the rows of the document map ("maprow", row, level, rectangle).

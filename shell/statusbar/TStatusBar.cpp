@@ -21,6 +21,8 @@
 #include "graphics/Glyphs.h"
 #include "language/spell/SpellPass.h"
 #include "language/spell/Spelling.h"
+#include "docwindow/TDocForm.h"
+#include "layout/Caret.h"
 #include "graphics/GraphicsObjects.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
@@ -503,6 +505,41 @@ static int32_t StatusSpellState(const model::TDoc& doc)
     return std::max(1, language::SpellStateForStatus(doc));
 }
 
+/// The click on the spelling field: the word being typed is checked first; then, by the document's
+/// state, the caret goes to the end of the next misspelt word (or to the next word no checker
+/// serves), which is scrolled into view with its spelling menu open. Not started: checking starts.
+/// False when there was nothing to show.
+static bool CheckWordAtCaretByMode(model::TDoc& doc)
+{
+    (void)language::CheckPendingWord(doc);
+    bool found = false;
+    switch (StatusSpellState(doc)) {
+    case 1:
+        language::RestartSpellcheck(doc);
+        return false;
+    case 3:
+        found = language::GoToNextWordWithoutChecker(doc);
+        break;
+    case 4:
+        found = language::GoToNextMisspelling(doc);
+        break;
+    case 5:
+        found = language::SpellStateOf(doc).MisspeltFound && language::GoToNextMisspelling(doc);
+        break;
+    default:
+        return false;
+    }
+    if (!found)
+        return false;
+    // The caret's place on the page is known only once computed: the view scrolls to it and the
+    // menu opens there.
+    layout::ComputeCaretPoint(doc);
+    layout::ScrollCaretIntoView(doc, 1);
+    if (docwindow::TDocForm* form = docwindow::DocFormOf(doc))
+        form->ShowSpellingMenu({});
+    return true;
+}
+
 void TStatusBar::AdvanceSpellAnimation()
 {
     model::TDoc* doc = GetActiveDoc();
@@ -729,20 +766,7 @@ void TStatusBar::ClickField(uint8_t field, platform::TShiftState shift, int32_t 
         ExecuteCommand(TCommandId::TextLanguage);
         break;
     case 6:
-        // Not started: it starts; finished with words to see: the caret goes to the next one.
-        switch (StatusSpellState(*doc)) {
-        case 1:
-            language::RestartSpellcheck(*doc);
-            break;
-        case 3:
-            (void)language::GoToNextWordWithoutChecker(*doc);
-            break;
-        case 4:
-            (void)language::GoToNextMisspelling(*doc);
-            break;
-        default:
-            break;
-        }
+        (void)CheckWordAtCaretByMode(*doc);
         break;
     case 7:
     case 8:

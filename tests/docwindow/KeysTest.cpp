@@ -287,6 +287,34 @@ TEST_F(KeysTest, CapsLockWarnsOnceAndTheNextCharacterSaysSo)
                 Shell.Sounds.end());
 }
 
+// "Signal de fin de ligne :": the bell rings for a character typed no further from the line's end than
+// the option's width; 0 never rings.
+TEST_F(KeysTest, TheEndOfLineBellRingsWithinTheOptionsWidthOfTheLinesEnd)
+{
+    struct TCase {
+        const char* Name;
+        int32_t BellTwips;
+        bool Rings;
+    };
+    const TCase cases[] = {
+        {"off", 0, false},
+        {"far from the end of the line", 15, false},
+        {"within the width", 15840, true},
+    };
+    Shell.SchemeSounds = {Id(editing::TSoundId::EndOfLine)};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Shell.Settings.EndOfLineBell = c.BellTwips;
+        model::TDoc& doc = Open(Rtf({"abc"}));
+        Place(doc, 0, 1);
+        Shell.Sounds.clear();
+        Type(u"x");
+        const bool rang = std::find(Shell.Sounds.begin(), Shell.Sounds.end(),
+                                    Id(editing::TSoundId::EndOfLine)) != Shell.Sounds.end();
+        EXPECT_EQ(rang, c.Rings);
+    }
+}
+
 TEST_F(KeysTest, BackspaceAtTheStartOfANumberedParagraphTakesItsNumberAway)
 {
     const std::string lists = NumberedListTable();

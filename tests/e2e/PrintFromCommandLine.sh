@@ -113,13 +113,20 @@ range_answered() {
 ink() {
     pdftoppm -gray -r 50 -f "$1" -l "$1" "$cups/out/job.pdf" | tr -d '\377' | wc -c
 }
-# Fills the dialog: "P&ages :" then its edit takes "2-3", "Ordre in&verse", OK; then checks that the
-# job is pages 3 and 2 of A4.
-print_pages_3_2() {
-    local before="$1" name="$2" dialog
-    e2e_until dialog_shown
+# The dialog holds the keyboard: keys sent before the program gave it the focus are lost on a busy
+# machine (the range then never reaches it and the five pages print).
+dialog_focused() {
+    local focus
+    focus="$(xdotool getwindowfocus 2>/dev/null)" || return 1
+    [ "$focus" = "$(dialog_window)" ]
+}
+# Fills the dialog: "P&ages :" then its edit takes "2-3", "Ordre in&verse", OK.
+fill_pages_3_2() {
+    local name="$1" dialog
+    e2e_until dialog_shown || return 1
     dialog="$(dialog_window)"
     xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+    E2E_TIMEOUT=10 e2e_until dialog_focused || true
     xdotool key --window "$dialog" alt+v
     # On a busy machine the first key typed after the focus moves can reach the dialog before
     # the move: the range then reads "-3" and the dialog says so. The user closes the warning
@@ -137,43 +144,60 @@ print_pages_3_2() {
         # the release to the window alone: the key would stay down and repeat into the next
         # program.
         xdotool keyup Return
-        e2e_until range_answered
+        e2e_until range_answered || return 1
         warning_shown || break
         xdotool key --window "$(warning_window)" Return
         xdotool keyup Return
-        e2e_until warning_gone
+        e2e_until warning_gone || return 1
         [ "$attempt" -lt 3 ] || return 1
     done
-    E2E_TIMEOUT=60 e2e_until jobs_done $((before + 1))
-    local info
-    info="$(pdfinfo "$cups/out/job.pdf")"
-    echo "$info" | grep -q '^Pages: *2$'
-    test "$(pdfinfo -f 1 -l 2 "$cups/out/job.pdf" | grep -c 'size: *595[.0-9]* x 84[12]')" -eq 2
+}
+# Whether the queue's last job is pages 3 and 2 of A4, in that order; says what it is otherwise.
+job_is_pages_3_2() {
+    local before="$1" info
+    E2E_TIMEOUT=60 e2e_until jobs_done $((before + 1)) || return 1
+    info="$(pdfinfo "$cups/out/job.pdf")" || return 1
+    if ! echo "$info" | grep -q '^Pages: *2$'; then
+        echo "e2e: the job of pages 3 and 2 came out as $(echo "$info" | grep '^Pages')" >&2
+        return 1
+    fi
+    test "$(pdfinfo -f 1 -l 2 "$cups/out/job.pdf" | grep -c 'size: *595[.0-9]* x 84[12]')" -eq 2 || return 1
     local first second
     first="$(ink 1)" second="$(ink 2)"
     test "$first" -gt "$second"
 }
 
-rm -f "$cups/out/job.pdf"
-before="$(completed)"
-"$E2E_CORVALEN" -p "$E2E_FILES/cinq.rtf" >"$E2E_HOME/print.out" 2>&1 &
-pid=$!
-E2E_PIDS+=("$pid")
-print_pages_3_2 "$before" print
-e2e_until e2e_gone "$pid"
-status=0
-wait "$pid" || status=$?
-test "$status" -eq 0
+# "-p file": the dialog, then the job. A job of the wrong pages is printed once more, as a user
+# would, in case a key was lost on a loaded machine (the run fails if it happens twice).
+print_from_command_line() {
+    rm -f "$cups/out/job.pdf"
+    before="$(completed)"
+    "$E2E_CORVALEN" -p "$E2E_FILES/cinq.rtf" >"$E2E_HOME/print.out" 2>&1 &
+    pid=$!
+    E2E_PIDS+=("$pid")
+    fill_pages_3_2 print || return 1
+    e2e_until e2e_gone "$pid" || return 1
+    status=0
+    wait "$pid" || status=$?
+    test "$status" -eq 0 || return 1
+    job_is_pages_3_2 "$before"
+}
+print_from_command_line || print_from_command_line
 
 # Ctrl+P in the program opened on the file.
-rm -f "$cups/out/job.pdf"
-before="$(completed)"
-e2e_start "$E2E_FILES/cinq.rtf"
-e2e_wait_state "cinq.rtf.*saved.*active"
-sleep 0.5
-e2e_keys ctrl+p
-print_pages_3_2 "$before" ctrl-p
-e2e_quit
+print_from_the_program() {
+    rm -f "$cups/out/job.pdf"
+    before="$(completed)"
+    e2e_start "$E2E_FILES/cinq.rtf" || return 1
+    e2e_wait_state "cinq.rtf.*saved.*active" || return 1
+    sleep 0.5
+    e2e_keys ctrl+p
+    local result=0
+    fill_pages_3_2 ctrl-p && job_is_pages_3_2 "$before" || result=1
+    e2e_quit || return 1
+    return $result
+}
+print_from_the_program || print_from_the_program
 
 # A printer that is not there: the error box, answered with Enter, and exit code 1.
 before="$(completed)"

@@ -119,6 +119,7 @@ TEST_F(LoaderTest, DetectsFormatsBySignature)
     const std::string cod = "987D Ttcad";
     const char* damaged = "Le fichier \"%s\" est un document COD crypté endommagé : il est trop court pour "
                           "contenir un document.";
+    const char* notAFormat = "Le fichier \"%s\" n'est pas dans un format que Corvalen sait lire.";
     const TCase cases[] = {
         {"five bytes of RTF are text", "{\\rtf", DocFormat::PlainText, true},
         {"six bytes are RTF", "{\\rtf}", DocFormat::Rtf, true},
@@ -136,6 +137,22 @@ TEST_F(LoaderTest, DetectsFormatsBySignature)
          DocFormat::Odt, false},
         {"a compound file is a Word document",
          std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'), DocFormat::Doc, false},
+        // A damaged package whose directory reads is opened as its kind.
+        {"a DOCX package whose first signature is zeroed",
+         std::string(4, '\0') + MakeZip({{"[Content_Types].xml", "<x document.main/>"}}).substr(4),
+         DocFormat::Docx, false},
+        {"a DOCX package behind a web page",
+         "<html>Erreur</html>\r\n" + MakeZip({{"[Content_Types].xml", "<x document.main/>"}}),
+         DocFormat::Docx, false},
+        {"an OpenDocument package whose start is cut",
+         MakeZip({{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", "<x/>"}})
+             .substr(38),
+         DocFormat::Odt, false},
+        // Bytes that are no text are refused, never shown.
+        {"NULs on both sides of their pairs", std::string("ab\0\0cd\0e\0", 9), DocFormat::None, false, false,
+         notAFormat},
+        {"a ZIP record behind text", "texte PK\x01\x02 suite", DocFormat::None, false, false, notAFormat},
+        {"16-bit text without its mark", std::string("o\0u\0i\0", 6), DocFormat::PlainText, true},
     };
     TFakeFileDialogs dialogs;
     int n = 0;
@@ -218,6 +235,64 @@ TEST_F(LoaderTest, AFailedLoadSaysWhy)
         EXPECT_FALSE(status.Error().Message.empty());
         EXPECT_NE(status.Error().Message.find(c.Reason), std::string::npos) << status.Error().Message;
     }
+}
+
+TEST_F(LoaderTest, AFileReadWithLossesIsMarkedAndTheUserToldOnce)
+{
+    // A file read with parts left out, with its tracked changes accepted, or named as another format
+    // and read as plain text is marked: Save does not write over it. The user hears of the losses once.
+    struct TCase {
+        const char* Name;
+        const char* FileName;
+        std::string Bytes;
+        std::u16string Text;
+        bool Marked;
+        /// The message, "%s" the file's name; nullptr for none.
+        const char* Told = nullptr;
+    };
+    const char* accepted = "Les modifications suivies de ce document ont été acceptées à l'ouverture.";
+    const TCase cases[] = {
+        {"a sound RTF file", "sain.rtf", "{\\rtf1 texte\\par}", u"texte", false},
+        {"an RTF file cut inside a group", "coupe.rtf", "{\\rtf1 debut\\par {\\b fin", u"debut|fin", true,
+         "Le document \"%s\" a été ouvert, mais une partie de son contenu a été laissée de côté : la fin du "
+         "document, qui manque dans le fichier coupé."},
+        {"a tracked deletion", "efface.rtf", "{\\rtf1 garde{\\deleted  efface}\\par}", u"garde", true,
+         accepted},
+        {"a tracked insertion", "ajout.rtf", "{\\rtf1 garde{\\revised  ajout}\\par}", u"garde ajout", true,
+         accepted},
+        {"a deletion undone", "rien.rtf", "{\\rtf1 garde{\\deleted0  tout}\\par}", u"garde tout", false},
+        {"a cut file with tracked changes", "les-deux.rtf", "{\\rtf1 garde{\\deleted  efface}\\par {\\b fin",
+         u"garde|fin", true,
+         "Le document \"%s\" a été ouvert, mais une partie de son contenu a été laissée de côté : la fin du "
+         "document, qui manque dans le fichier coupé.\r\rLes modifications suivies de ce document ont été "
+         "acceptées à l'ouverture."},
+        {"text named as RTF", "court.rtf", "{\\rtf", u"{\\rtf", true},
+        {"text named as text", "court.txt", "{\\rtf", u"{\\rtf", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.Texts.clear();
+        bool loaded = false;
+        TDoc* doc = LoadFile(WriteFile(c.FileName, c.Bytes), DocFormat::Detect, loaded);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(StoryText(*doc, TStory::Main), c.Text);
+        EXPECT_EQ(doc->GetStateFlag(TStateFlag::OpenedWithLosses), c.Marked);
+        if (!c.Told) {
+            EXPECT_TRUE(Boxes.Texts.empty()) << Boxes.Texts[0];
+            continue;
+        }
+        std::string expected = c.Told;
+        if (const size_t name = expected.find("%s"); name != std::string::npos)
+            expected.replace(name, 2, c.FileName);
+        EXPECT_EQ(Boxes.Texts, std::vector<std::string>{expected});
+    }
+    // Content from memory (a paste) has no file to keep: its tracked changes are accepted silently.
+    Boxes.Texts.clear();
+    TDoc* pasted = LoadRtf("{\\rtf1 garde{\\deleted  efface}\\par}");
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(StoryText(*pasted, TStory::Main), u"garde");
+    EXPECT_FALSE(pasted->GetStateFlag(TStateFlag::OpenedWithLosses));
+    EXPECT_TRUE(Boxes.Texts.empty());
 }
 
 TEST_F(LoaderTest, ZipEntriesAreReadAloneAndCapped)

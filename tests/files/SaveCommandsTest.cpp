@@ -488,3 +488,60 @@ TEST_F(SaveCommandsTest, ANameAnotherOpenDocumentUsesIsRefused)
     EXPECT_EQ(SaveAsCommand(*doc, doc->FileName, true), CommandResult::Saved);
     EXPECT_TRUE(Boxes.Texts.empty());
 }
+
+TEST_F(SaveCommandsTest, SaveNeverWritesOverAFileReadWithLosses)
+{
+    // A file cut short opens with what it holds; Save says why it does not write over the file and
+    // goes to Save As with a new name beside it. The file on disk keeps every byte.
+    const std::string cut = "{\\rtf1 debut\\par {\\b fin";
+    ASSERT_TRUE(host::ReplaceFileContents(Path("coupe.rtf"), cut));
+    TDocOpeningOptions options;
+    options.FileName = host::Utf8ToUtf16(Path("coupe.rtf"));
+    bool loaded = false;
+    TDoc* doc = Load(options, &loaded);
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(doc->GetStateFlag(TStateFlag::OpenedWithLosses));
+
+    Boxes.Texts.clear();
+    EXPECT_EQ(SaveCommand(*doc), CommandResult::Cancelled);
+    ASSERT_EQ(Boxes.Texts.size(), 1u);
+    EXPECT_EQ(Boxes.Texts[0],
+              std::string("Le document \"coupe.rtf\"") +
+                  " a été ouvert avec des pertes : l'enregistrer sous son nom remplacerait le "
+                  "fichier d'origine par ce qui en a été lu. Enregistrez-le sous un nouveau nom.");
+    ASSERT_EQ(Dialogs.SaveRequests.size(), 1u);
+    EXPECT_EQ(Dialogs.SaveRequests[0].Title, u"Enregistrer sous");
+    EXPECT_EQ(Dialogs.SaveRequests[0].FileName, host::Utf8ToUtf16(Path("coupe (récupéré).rtf")));
+    // The damaged file is never moved in place of the new one.
+    EXPECT_FALSE(Dialogs.SaveRequests[0].OfferMove);
+    EXPECT_EQ(host::ReadFileString(Path("coupe.rtf")), cut);
+    EXPECT_TRUE(doc->GetStateFlag(TStateFlag::OpenedWithLosses));
+
+    // A name already taken is not proposed.
+    ASSERT_TRUE(host::ReplaceFileContents(Path("coupe (récupéré).rtf"), "autre"));
+    EXPECT_EQ(SaveCommand(*doc), CommandResult::Cancelled);
+    ASSERT_EQ(Dialogs.SaveRequests.size(), 2u);
+    EXPECT_EQ(Dialogs.SaveRequests[1].FileName, host::Utf8ToUtf16(Path("coupe (récupéré 2).rtf")));
+
+    // Saved under the new name, the document is sound: the next Save writes there without a question.
+    Dialogs.SaveAnswers = {{host::Utf8ToUtf16(Path("coupe (récupéré 2).rtf")), DocFormat::Rtf}};
+    EXPECT_EQ(SaveCommand(*doc), CommandResult::Saved);
+    EXPECT_EQ(doc->FileName, host::Utf8ToUtf16(Path("coupe (récupéré 2).rtf")));
+    EXPECT_FALSE(doc->GetStateFlag(TStateFlag::OpenedWithLosses));
+    EXPECT_EQ(host::ReadFileString(Path("coupe.rtf")), cut);
+    Boxes.Texts.clear();
+    EXPECT_EQ(SaveCommand(*doc), CommandResult::Saved);
+    EXPECT_EQ(Dialogs.SaveRequests.size(), 3u);
+    EXPECT_TRUE(Boxes.Texts.empty());
+
+    // A sound file is saved over as before.
+    ASSERT_TRUE(host::ReplaceFileContents(Path("sain.rtf"), "{\\rtf1 sain\\par}"));
+    options = TDocOpeningOptions{};
+    options.FileName = host::Utf8ToUtf16(Path("sain.rtf"));
+    TDoc* sound = Load(options, &loaded);
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(sound->GetStateFlag(TStateFlag::OpenedWithLosses));
+    EXPECT_EQ(SaveCommand(*sound), CommandResult::Saved);
+    EXPECT_EQ(Dialogs.SaveRequests.size(), 3u);
+    EXPECT_NE(host::ReadFileString(Path("sain.rtf"))->find("sain"), std::string::npos);
+}

@@ -7,7 +7,10 @@
 #include "language/spell/Spellchecker.h"
 #include "language/spell/SpellcheckManager.h"
 
+#include "editing/fields/FieldRegistry.h"
+#include "model/ModelHelpers.h"
 #include "model/TCharFormat.h"
+#include "model/TField.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 
@@ -107,6 +110,11 @@ TEST_F(TSpellPassTest, CutsWordsForChecking)
         {"quotes are left out", u"«chat»", 2, "chat"},
         {"an elision stays whole", u"l'homme", 3, "l'homme"},
         {"a typographic apostrophe too", u"l\u2019homme", 3, "l\u2019homme"},
+        {"a misspelt word after an elision is cut there", u"l\u2019homrne", 4, "homrne"},
+        {"the elided word alone", u"l\u2019homrne", 0, "l"},
+        {"an apostrophe that ends no elided word is kept", u"ajourd\u2019hui", 8, "ajourd\u2019hui"},
+        {"at its start too", u"ajourd\u2019hui", 1, "ajourd\u2019hui"},
+        {"an elision before it is cut", u"qu\u2019ajourd\u2019hui", 5, "ajourd\u2019hui"},
         {"points and hyphens alone are no word", u"--.--", 2, ""},
         {"parenthesised letters stay out", u"ami(e)s", 1, "ami"},
         {"an ordinal", u"le 1er mai", 4, "1er"},
@@ -131,7 +139,10 @@ TEST_F(TSpellPassTest, MarksMisspeltAndRepeatedWords)
         {"a repeated word: the second one", u"Il voit le le chat.", 1036, "le"},
         {"a usual repetition", u"Nous nous sommes vus.", 1036, ""},
         {"ordinals and enumerators", u"1. Le 1er mai, XIV.", 1036, ""},
+        {"ordinals as autocorrection writes them", u"Les 22èmes, au XIXe siècle, les 21es.", 1036, ""},
         {"compounds", u"un porte-monnaie, un chat-chien, un xqzt-wvbk", 1036, "xqzt-wvbk"},
+        {"an elided misspelling is marked whole", u"Et ajourd\u2019hui l\u2019homrne", 1036,
+         "ajourd\u2019hui|homrne"},
         {"no language", u"tecxte", 1024, ""},
         {"a language without checker", u"tecxte", 1041, "?tecxte"},
         {"Canada's capitals without accents", u"L'ECOLE EST FERMEE", 3084, ""},
@@ -143,6 +154,41 @@ TEST_F(TSpellPassTest, MarksMisspeltAndRepeatedWords)
         CheckParagraphRange(Manager, Doc, 0, 0, int32_t(c.Text.size()));
         EXPECT_EQ(Marks(), c.Marks);
         EXPECT_TRUE(Doc.Paragraph(0)->IsSpellChecked(0, int32_t(c.Text.size())));
+    }
+}
+
+// Text that fields produce is not the user's to spell: a page number in Roman numerals, the words a
+// field shows, a note's mark; a word running into a field stops where the field starts.
+TEST_F(TSpellPassTest, FieldTextIsNotChecked)
+{
+    struct TCase {
+        const char* Name;
+        uint8_t Code;
+        std::u16string Before, Shown, After;
+        const char* Marks;
+    };
+    const TCase cases[] = {
+        {"a page number in Roman numerals", 33, u"Page ", u"XIV", u" tecxte", "tecxte"},
+        {"a lower-case Roman page number", 33, u"page ", u"xiv", u"", ""},
+        {"the words a field shows", 3, u"Voir ", u"tecxte mott", u" ici", ""},
+        {"a word running into a field", 3, u"Un tecxte et mott", u"zzqx", u" fin", "tecxte|mott"},
+        {"a Roman numeral outside a field is a word", 255, u"Page xiv tecxte", u"", u"", "xiv|tecxte"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TPar& par = *Doc.Paragraph(0);
+        (void)par.DeleteContent(0, par.Content().Size());
+        model::TParBuilder builder(par);
+        builder.Attr(model::CharAttr::Language, 1036).Text(c.Before);
+        if (c.Code != 255) {
+            model::TField* field = model::NewFieldOfCode(Doc, c.Code);
+            builder.Open(*field).Text(c.Shown).Close(*field);
+        }
+        builder.Text(c.After).End();
+        editing::MarkFieldPositionsStale(Doc);
+        const std::u16string text = Text();
+        CheckParagraphRange(Manager, Doc, 0, 0, int32_t(text.size()));
+        EXPECT_EQ(Marks(), c.Marks);
     }
 }
 
@@ -242,6 +288,13 @@ TEST_F(TSpellPassTest, TheCaretWordComesWithSuggestions)
     word = CheckWordAt(Manager, Doc, 0, 4);
     EXPECT_FALSE(word.Misspelt);
     EXPECT_TRUE(word.HasChecker);
+    // A misspelt word with an apostrophe inside is one word with whole-word suggestions.
+    SetText(u"Et ajourd\u2019hui. ");
+    word = CheckWordAt(Manager, Doc, 0, 5);
+    EXPECT_TRUE(word.Misspelt);
+    EXPECT_EQ(host::Utf16ToUtf8(word.Text), "ajourd\u2019hui");
+    ASSERT_FALSE(word.Suggestions.empty());
+    EXPECT_EQ(host::Utf16ToUtf8(word.Suggestions[0]), "aujourd\u2019hui");
 }
 
 // Going from error to error: the word ending at the position is passed over, the walk wraps round

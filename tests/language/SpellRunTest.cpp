@@ -2,11 +2,13 @@
 // answer does to the text, the undo step of its replacements, and the capitals question of a word
 // being added.
 
+#include "AutocorrectTestSupport.h"
 #include "LanguageTestSupport.h"
 
 #include "tests/editing/EditingTestSupport.h"
 
 #include "language/spell/SpellRun.h"
+#include "language/spell/Spelling.h"
 #include "language/spell/Spellchecker.h"
 #include "language/spell/SpellcheckManager.h"
 
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,6 +62,7 @@ public:
         Throw = false;
         LanguageQuestions.clear();
         ChosenLanguage = 0;
+        NoChecker.clear();
     }
 
     TSpellRunAnswer Ask(const TSpellRunWord& word) override
@@ -93,6 +97,11 @@ public:
         language = ChosenLanguage;
         return true;
     }
+    void LanguageWithoutChecker(uint32_t language, const std::u16string& warning) override
+    {
+        NoChecker.push_back(std::to_string(language) + ":" + host::Utf16ToUtf8(warning));
+    }
+    std::vector<std::string> NoChecker;
     std::vector<std::string> LanguageQuestions;
     uint32_t ChosenLanguage = 0; ///< 0: the language question is cancelled
     /// Called as each word is asked about, to look at the document then.
@@ -589,4 +598,135 @@ TEST_F(TSpellRunTest, TextWithoutLanguageIsPassedOverOrGivenOne)
         ASSERT_EQ(Script.Closing.size(), 1u);
         EXPECT_EQ(Script.Closing[0].find("Attention !") != std::string::npos, c.Notice) << Script.Closing[0];
     }
+}
+
+// "Ajouter au dictionnaire" of the spelling menu asks the capitals of a word as the run does; a
+// cancelled question adds nothing.
+TEST(SpellingMenuTest, AddingAWordAsksItsCapitals)
+{
+    TTempFolder folder;
+    if (!language::test::AddFrenchEngine(folder))
+        GTEST_SKIP() << "the French dictionary is not installed";
+    auto owned = std::make_unique<TSpellcheckManager>(folder.Path16());
+    owned->PinOptions(0x1F0 | 0x20);
+    owned->EnumerateCheckers();
+    TSpellcheckManager& manager = *owned;
+    SetSpellcheckManager(std::move(owned));
+    const auto saved = WordCaseQuestion();
+    std::vector<int32_t> asked;
+    int32_t answer = 0; // 0 cancels
+    WordCaseQuestion() = [&](const TCaseSchemeQuestion& question, int32_t& choice) {
+        asked.push_back(question.Preselected);
+        choice = answer;
+        return answer != 0;
+    };
+    struct TCase {
+        const char* Name;
+        std::u16string Word;
+        int32_t Answer;
+        std::vector<int32_t> Asked;
+        bool Added;
+        const char16_t* NowCorrect;
+        const char16_t* StillWrong;
+    };
+    const TCase cases[] = {
+        {"cancelled", u"Zorglubia", 0, {2}, false, nullptr, u"Zorglubia"},
+        {"an initial capital", u"Zorglubie", 2, {2}, true, u"ZORGLUBIE", u"zorglubie"},
+        {"told it is lower case", u"Zorglubo", 1, {2}, true, u"zorglubo", nullptr},
+        {"a word in lower case asks nothing", u"zorglubu", 2, {}, true, u"Zorglubu", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        asked.clear();
+        answer = c.Answer;
+        TSpellingWord word;
+        word.Text = c.Word;
+        word.Language = 1036;
+        word.HasChecker = true;
+        word.Misspelt = true;
+        EXPECT_EQ(AddToDictionary(word, -1), c.Added);
+        EXPECT_EQ(asked, c.Asked);
+        TSpellchecker* checker = manager.GetChecker(1036, true);
+        ASSERT_NE(checker, nullptr);
+        if (c.NowCorrect) {
+            EXPECT_EQ(checker->CheckWord(c.NowCorrect, false, nullptr, 1036), CheckResult::Correct);
+        }
+        if (c.StillWrong) {
+            EXPECT_EQ(checker->CheckWord(c.StillWrong, false, nullptr, 1036), CheckResult::Wrong);
+        }
+    }
+    WordCaseQuestion() = saved;
+    SetSpellcheckManager(nullptr);
+}
+
+// "Tout remplacer" teaches autocorrection the pair while its option ("Utiliser les suggestions du
+// vérificateur orthographique") is ticked: typed again, the misspelling is corrected. The run shows
+// its progress on the status bar.
+TEST_F(TSpellRunTest, ReplaceAllTeachesAutocorrectionWhenItsOptionIsTicked)
+{
+    struct TCase {
+        const char* Name;
+        uint32_t Switches;
+        bool Learnt;
+    };
+    const TCase cases[] = {
+        {"ticked", 0x1BFF | 0x0400u, true},
+        {"unticked", 0x1BFF, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        language::test::TFakeAutocorrect autocorrect;
+        autocorrect.Flags = c.Switches;
+        SetFrench({u"mott, mott et mott. "});
+        Script.Reset({Replace(u"mot", TSpellRunChoice::ReplaceAll)});
+        MainWindow.Progress.clear();
+        const TSpellRunResult result = Run();
+        EXPECT_EQ(result.Replacements, 3);
+        EXPECT_EQ(autocorrect.Options().FindReplacement(u"mott") >= 0, c.Learnt);
+        EXPECT_EQ(MainWindow.Progress, std::vector<std::u16string>{SpellRunProgressText});
+        EXPECT_EQ(MainWindow.OpenProgress, 0);
+        EXPECT_TRUE(MainWindow.Filled);
+        EXPECT_EQ(MainWindow.Position, 1);
+        // Typed again.
+        SetFrench({u""});
+        for (char16_t ch : std::u16string_view(u"un mott ")) {
+            Type(std::u16string_view(&ch, 1));
+            if (ch == u' ')
+                (void)AutocorrectTyped(*Doc, ch);
+        }
+        EXPECT_EQ(host::Utf16ToUtf8(Text()), c.Learnt ? "Un mot " : "Un mott ");
+    }
+    // A stopped run leaves the bar unfilled.
+    SetFrench({u"Un tecxte. "});
+    Script.Reset({});
+    MainWindow.Progress.clear();
+    EXPECT_TRUE(Run().Stopped);
+    EXPECT_EQ(MainWindow.OpenProgress, 0);
+    EXPECT_FALSE(MainWindow.Filled);
+}
+
+// Words of a language no checker serves stop the run once per language: the word is selected and,
+// when no dictionary is left to offer, the warning names the language.
+TEST_F(TSpellRunTest, ALanguageWithoutCheckerIsReportedOnce)
+{
+    SetFrench({u"Un tecxte. "});
+    model::TPar& par = *Doc->Paragraph(0);
+    (void)par.DeleteContent(0, par.Content().Size());
+    model::TParBuilder(par)
+        .Attr(model::CharAttr::Language, 1036)
+        .Text(u"Un tecxte ")
+        .Attr(model::CharAttr::Language, 1041)
+        .Text(u"konnichiwa sayonara ")
+        .End();
+    SetCaret(0, 0);
+    Script.Reset({Ignore});
+    const TSpellRunResult result = Run();
+    EXPECT_FALSE(result.Stopped);
+    EXPECT_EQ(Script.Asked, std::vector<std::string>{"tecxte"});
+    ASSERT_EQ(Script.NoChecker.size(), 1u);
+    EXPECT_EQ(Script.NoChecker[0].rfind("1041:Aucun vérificateur orthographique n'est installé pour cette "
+                                        "langue : ",
+                                        0),
+              0u)
+        << Script.NoChecker[0];
 }

@@ -1,16 +1,22 @@
+#include "AutocorrectTestSupport.h"
 #include "LanguageTestSupport.h"
 
+#include "language/autocorrect/AutocorrectData.h"
 #include "language/spell/SpellLexicon.h"
+#include "language/spell/WordCompletion.h"
 #include "language/spell/Spellchecker.h"
 #include "language/spell/SpellcheckManager.h"
 
 #include "platform/system/MessageBoxes.h"
 
 #include "host/base/Utf.h"
+#include "host/locale/CaseMap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 using namespace language;
 using language::test::TTempFolder;
@@ -100,6 +106,67 @@ TEST(SpellcheckerTest, ChecksWordsAgainstItsLexicons)
     EXPECT_EQ(own.Checker->CheckWord(u"ECOLE", false, nullptr, 1036), 0);
     EXPECT_EQ(own.Checker->CheckWord(u"Ecole", false, nullptr, 1036), 0);
     EXPECT_EQ(own.Checker->CheckWord(u"ecole", false, nullptr, 1036), 2);
+}
+
+// What the language's autocorrection knows serves the checker: its exception words are words, a
+// typo it corrects gets the correction as first suggestion, and ligatures are read either way.
+TEST(SpellcheckerTest, AutocorrectListsAndLigatures)
+{
+    TOwnChecker own(1036, "chat\r\ncoeur\r\nmanoeuvre\r\naccueil\r\nvoeu\r\n");
+    ASSERT_NE(own.Checker, nullptr);
+    language::test::TFakeAutocorrect autocorrect;
+    autocorrect.Options().Flags |= 0x1000; // French ligatures
+    own.Checker->Initialize();
+    struct TCase {
+        const char* Name;
+        std::u16string Word;
+        int Expected;
+        std::u16string FirstSuggestion;
+    };
+    const TCase cases[] = {
+        {"an exception word", u"kHz", 0, u""},
+        {"an exception word in capitals", u"KHZ", 0, u""},
+        {"an exception word in another case", u"khz", 2, u""},
+        {"an abbreviation with its point", u"cf.", 0, u""},
+        {"a known typo's correction first", u"acceuil", 2, u"accueil"},
+        {"in the typed word's case", u"Acceuil", 2, u"Accueil"},
+        {"in capitals", u"ACCEUIL", 2, u"ACCUEIL"},
+        {"a correction of two words", u"quelquechose", 2, u"quelque chose"},
+        {"a ligature word of a lexicon that spells it out", u"cœur", 0, u""},
+        {"in capitals", u"CŒUR", 0, u""},
+        {"a French suggestion takes its ligature", u"manoevre", 2, u"manœuvre"},
+        {"a word with the ligature misspelt", u"vœux", 2, u"vœu"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::u16string> suggestions;
+        EXPECT_EQ(own.Checker->CheckWord(c.Word, false, &suggestions, 1036), c.Expected)
+            << Joined(suggestions);
+        if (!c.FirstSuggestion.empty()) {
+            ASSERT_FALSE(suggestions.empty());
+            EXPECT_EQ(host::Utf16ToUtf8(suggestions[0]), host::Utf16ToUtf8(c.FirstSuggestion))
+                << Joined(suggestions);
+        }
+    }
+    // A replacement added later is known at once.
+    ASSERT_TRUE(autocorrect.Options().SetReplacement(u"chta", u"chat"));
+    std::vector<std::u16string> suggestions;
+    EXPECT_EQ(own.Checker->CheckWord(u"chta", false, &suggestions, 1036), 2);
+    ASSERT_FALSE(suggestions.empty());
+    EXPECT_EQ(suggestions[0], u"chat");
+}
+
+// The form a word is usually written in, for completion's grouping.
+TEST(SpellcheckerTest, CaseForms)
+{
+    TOwnChecker own(1036, "chat\r\nParis\r\n");
+    ASSERT_NE(own.Checker, nullptr);
+    EXPECT_EQ(own.Checker->GetCaseForm(u"CHAT"), u"chat");
+    EXPECT_EQ(own.Checker->GetCaseForm(u"paris"), u"Paris");
+    // An unknown word: the form with the fewest capitals met so far.
+    EXPECT_EQ(own.Checker->GetCaseForm(u"XYZZY"), u"XYZZY");
+    EXPECT_EQ(own.Checker->GetCaseForm(u"Xyzzy"), u"Xyzzy");
+    EXPECT_EQ(own.Checker->GetCaseForm(u"XYZZY"), u"Xyzzy");
 }
 
 TEST(SpellcheckerTest, IgnoreOptions)
@@ -231,7 +298,8 @@ TEST(SpellcheckerTest, EnglishPrefixSplits)
     }
 }
 
-// Past the direct suggestions, frequent words and the user's typing come first; six remain.
+// Past the direct suggestions, frequent words and the user's typing come first, then the closest
+// forms (a vowel confused before another letter); six remain.
 TEST(SpellcheckerTest, SuggestionsRankedAndCut)
 {
     TOwnChecker own(1033, "bag\r\nbat\r\nbay\r\nwax\r\nmax\r\nfax\r\nbad\r\nbar\r\nbox\r\ntax\r\nBax\r\n");
@@ -239,13 +307,34 @@ TEST(SpellcheckerTest, SuggestionsRankedAndCut)
     std::vector<std::u16string> suggestions;
     EXPECT_EQ(own.Checker->CheckWord(u"bax", false, &suggestions, 1033), 2);
     // "Bax" matches without case but is capitalised: it goes before the edits, never after.
-    EXPECT_EQ(Joined(suggestions), "Bax|tax|box|bad|bar|fax");
+    EXPECT_EQ(Joined(suggestions), "Bax|box|tax|bad|bar|fax");
     own.Checker->TypedCount = [](std::u16string_view word) {
         return word == u"wax" ? 10 : 0;
     };
     EXPECT_EQ(own.Checker->CheckWord(u"bax", false, &suggestions, 1033), 2);
-    EXPECT_EQ(Joined(suggestions), "Bax|wax|tax|box|bad|bar");
+    EXPECT_EQ(Joined(suggestions), "Bax|wax|box|tax|bad|bar");
     EXPECT_EQ(own.Checker->CheckWord(u"BAX", false, &suggestions, 1033), 0);
+}
+
+// Without a history given, the user's typing is the checker's completion lists, read from its cache.
+TEST(SpellcheckerTest, SuggestionsFollowTheWordsTheUserTyped)
+{
+    TTempFolder folder;
+    folder.Write("mots.tlx", "bag\r\nwax\r\nbox\r\ntax\r\n");
+    folder.Write("langue.cvk",
+                 "[General]\r\nLanguage=1033\r\n[Fixed Lexicons]\r\nCount=1\r\nLexicon1=mots.tlx\r\n");
+    TCompletionLists typed;
+    typed.Assign({{u"wax", 12}, {u"bag", 1}}, {{u"a wax", 2}});
+    folder.Write("langue.cache", WriteCompletionCache(typed));
+    TSpellcheckManager manager(folder.Path16());
+    manager.PinOptions(DefaultOptions);
+    manager.EnumerateCheckers();
+    TSpellchecker* checker = manager.GetChecker(1033, true);
+    ASSERT_NE(checker, nullptr);
+    std::vector<std::u16string> suggestions;
+    EXPECT_EQ(checker->CheckWord(u"bax", false, &suggestions, 1033), 2);
+    ASSERT_FALSE(suggestions.empty());
+    EXPECT_EQ(suggestions[0], u"wax") << Joined(suggestions);
 }
 
 // French text whose capitals may lack accents gets both forms of an accented capital.
@@ -350,6 +439,10 @@ TEST(SpellcheckerTest, FrenchThroughTheSystemEngine)
         {u"Bonjour", 0, u""},
         {u"tecxte", 2, u"texte"},
         {u"ecole", 2, u"école"},
+        // The closest form first: vowels confused and a doubled letter weigh least.
+        {u"apparament", 2, u"apparemment"},
+        {u"confience", 2, u"confiance"},
+        {u"ajourd\u2019hui", 2, u"aujourd\u2019hui"},
         {u"œuvre", 0, u""},
         {u"l'homme", 0, u""},
         {u"l\u2019homme", 0, u""},
@@ -550,4 +643,47 @@ TEST(SpellcheckerTest, EnglishLexiconsFromTheWordLists)
     EXPECT_EQ(american->CheckWord(u"inpossible", false, &suggestions, 1033), 2);
     ASSERT_FALSE(suggestions.empty());
     EXPECT_EQ(suggestions[0], u"impossible") << Joined(suggestions);
+}
+
+TEST(SpellcheckerTest, FrenchReplacementsLeadToAcceptedWords)
+{
+    TTempFolder folder;
+    ASSERT_TRUE(language::test::AddFrenchEngine(folder));
+    TSpellcheckManager manager(folder.Path16());
+    manager.PinOptions(DefaultOptions);
+    manager.EnumerateCheckers();
+    TSpellchecker* checker = manager.GetChecker(1036, true);
+    ASSERT_NE(checker, nullptr);
+    std::vector<std::u16string> lines;
+    ASSERT_TRUE(GetBuiltInList("RPLCTXT_12", lines));
+    const auto isWordText = [](std::u16string_view text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) {
+            return c == u'\'' || c == u'\u2019' || c == u'-' || c == u' ' || host::IsAlphaChar(c);
+        });
+    };
+    std::set<std::u16string> checked;
+    for (const std::u16string& line : lines) {
+        const size_t tab = line.find(u'\t');
+        const std::u16string from = line.substr(0, tab);
+        const std::u16string to = line.substr(tab + 1);
+        // Symbols, units and phrases are no spelling matter.
+        if (!isWordText(from) || !isWordText(to) || from.find(u' ') != std::u16string::npos)
+            continue;
+        SCOPED_TRACE(host::Utf16ToUtf8(from) + " -> " + host::Utf16ToUtf8(to));
+        checked.insert(from);
+        size_t start = 0;
+        while (start <= to.size()) {
+            const size_t space = std::min(to.find(u' ', start), to.size());
+            EXPECT_EQ(checker->CheckWord(to.substr(start, space - start), false, nullptr, 1036),
+                      CheckResult::Correct);
+            start = space + 1;
+        }
+    }
+    // The common misspellings are corrected, and are not words that autocorrection would spoil.
+    for (std::u16string_view typo : {u"acceuil", u"apparament", u"quelquechose", u"parmis", u"ajourd'hui",
+                                     u"developpement", u"occurence", u"interessant", u"remerciment"}) {
+        SCOPED_TRACE(host::Utf16ToUtf8(typo));
+        EXPECT_EQ(checked.count(std::u16string(typo)), 1u);
+        EXPECT_EQ(checker->CheckWord(typo, false, nullptr, 1036), CheckResult::Wrong);
+    }
 }

@@ -256,3 +256,68 @@ TEST(WordCompletionTest, ADamagedCacheLeavesTheListsEmpty)
     ASSERT_TRUE(ReadCompletionCache(good, lists).IsOk());
     EXPECT_EQ(lists.WordCount(u"chien"), 3);
 }
+
+// The ranking's later steps: forms of one word grouped behind the best of them, a phrase beaten by
+// one typed more often after the same text, a phrase led by a better candidate, and in French the
+// search again past an apostrophe.
+TEST(WordCompletionTest, RankingGroupsFormsAndWeighsPhrases)
+{
+    TCompletionLists lists;
+    lists.Assign({{u"chapeau", 9},
+                  {u"chapeaux", 2},
+                  {u"chaton", 5},
+                  {u"chat noir", 1},
+                  {u"chatons", 1},
+                  {u"ordinateur", 3},
+                  {u"chaton roux", 4},
+                  {u"moulin", 5},
+                  {u"moulin rouge", 2}},
+                 {{u"chaton gris", 7}});
+    const auto related = [](std::u16string_view word) {
+        std::u16string lower(word);
+        std::vector<std::u16string> forms{lower};
+        forms.push_back(lower.ends_with(u's') || lower.ends_with(u'x') ? lower.substr(0, lower.size() - 1)
+                                                                       : lower + u"s");
+        if (lower.ends_with(u"eau"))
+            forms.push_back(lower + u"x");
+        return forms;
+    };
+    struct TCase {
+        const char* Name;
+        std::u16string Before;
+        bool Grouped;
+        std::vector<std::string> Expected;
+    };
+    const TCase cases[] = {
+        {"ranked by use", u"Un cha", false, {"chapeau", "chaton", "chapeaux", "chatons"}},
+        {"forms of one word together", u"Un cha", true, {"chapeau", "chapeaux", "chaton", "chatons"}},
+        {"a phrase typed more often after the text beats a candidate phrase",
+         u"Un chato",
+         false,
+         {"chaton", "chatons"}},
+        {"a phrase led by a better candidate goes", u"Le mouli", false, {"moulin"}},
+        {"past an elided article", u"l'ordi", false, {"ordinateur"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCompletionOptions options;
+        options.AddedLength = 1;
+        options.Language = 1036;
+        if (c.Grouped)
+            options.RelatedForms = related;
+        EXPECT_EQ(Texts(FindCompletions(lists, c.Before, u"", options)), c.Expected);
+    }
+}
+
+TEST(WordCompletionTest, CapitalizationKinds)
+{
+    struct TCase {
+        std::u16string Text;
+        int32_t Kind;
+    };
+    const TCase cases[] = {{u"chat", 0}, {u"CHAT", 3}, {u"Paris", 1}, {u"jean-Pierre", 1}, {u"iPhone", 2}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(host::Utf16ToUtf8(c.Text));
+        EXPECT_EQ(CapitalizationKind(c.Text), c.Kind);
+    }
+}

@@ -531,9 +531,47 @@ TEST_F(TPaintingTest, BreakMarksAreLabelledAndAtLeastTheLabelsWidthAndThirty)
     }
 }
 
+// "Champs avec trame" as the options keep it: 0 never, 1 while the marks show, 2 always but in print
+// preview.
+TEST_F(TPaintingTest, FieldShadingFollowsTheOption)
+{
+    struct TCase {
+        const char* Name;
+        int32_t Option;
+        bool Marks;
+        bool Preview;
+        bool Shaded;
+    };
+    const TCase cases[] = {
+        {"never", 0, true, false, false},
+        {"with the marks, marks shown", 1, true, false, true},
+        {"with the marks, marks hidden", 1, false, false, false},
+        {"always", 2, false, false, true},
+        {"always, but not in print preview", 2, false, true, false},
+    };
+    const host::TColorRef grey = ColorManager().AdaptToPageColor(0xC0C0C0);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PaintSettings().FieldShading = c.Option;
+        PaintSettings().ShowMarks = c.Marks;
+        Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
+        Doc->RemoveParagraph(0);
+        SetUpPages(*Doc);
+        TField* field = Doc->NewField();
+        field->Kind = ObjectKind::Field;
+        field->Code = 3;
+        Begin().Text(u"a").Open(*field).Text(u"bc").Close(*field).Text(u"d").End();
+        Doc->SetPrintPreview(c.Preview);
+        Log.Clear();
+        PaintFirstLine(Last(), PaintPass::Under);
+        EXPECT_EQ(!FillsOf(grey).empty(), c.Shaded);
+        Doc->SetPrintPreview(false);
+    }
+}
+
 TEST_F(TPaintingTest, FieldShadingSkipsSymbolsAndHyperlinksAndDropsTheHintWhenNothingShows)
 {
-    PaintSettings().FieldShading = 1;
+    PaintSettings().FieldShading = 2;
     const host::TColorRef grey = ColorManager().AdaptToPageColor(0xC0C0C0);
     for (int32_t code : {3, 57, 88}) {
         Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);

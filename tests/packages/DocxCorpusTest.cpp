@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 using namespace packages;
 using namespace model;
@@ -43,6 +44,18 @@ protected:
         options.Flags |= OpeningFlag::ReadOnly;
         return Load(options, &loaded);
     }
+    /// The main part of a package holds tracked changes.
+    static bool HoldsTrackedChanges(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        const std::string package((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string main = PartOf(package, "word/document.xml");
+        for (const char* element :
+             {"<w:ins ", "<w:del ", "<w:moveFrom ", "<w:moveTo ", "<w:rPrChange ", "<w:pPrChange "})
+            if (main.find(element) != std::string::npos)
+                return true;
+        return false;
+    }
 };
 
 } // namespace
@@ -60,7 +73,16 @@ TEST_F(DocxCorpusTest, EveryFileOpensOrIsRefusedWithTheMessage)
         TDoc* doc = LoadFile(path, loaded);
         if (loaded) {
             EXPECT_GT(doc->StoryParagraphCount(TStory::Main), 0);
-            EXPECT_TRUE(Boxes.Texts.empty()) << Boxes.Texts.front();
+            // A sound file opens without a word, but for the notice that its tracked changes were accepted.
+            if (HoldsTrackedChanges(path)) {
+                EXPECT_EQ(Boxes.Texts,
+                          std::vector<std::string>{"Les modifications suivies de ce document ont "
+                                                   "été acceptées à l'ouverture."});
+                EXPECT_TRUE(doc->GetStateFlag(TStateFlag::OpenedWithLosses));
+            } else {
+                EXPECT_TRUE(Boxes.Texts.empty()) << Boxes.Texts.front();
+                EXPECT_FALSE(doc->GetStateFlag(TStateFlag::OpenedWithLosses));
+            }
         } else {
             const std::string name = std::filesystem::path(path).filename().string();
             ASSERT_EQ(Boxes.Texts.size(), 1u);

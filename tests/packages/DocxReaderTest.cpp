@@ -636,6 +636,8 @@ TEST_F(DocxReaderTest, DamagedPackagesAreRefusedWithTheirReasonOrOpenWithWhatRea
         EXPECT_EQ(loaded, c.Opens);
         if (loaded) {
             EXPECT_EQ(files::ParagraphText(*doc, 0), u"lisible");
+            // What was read is not saved over the damaged file without a new name.
+            EXPECT_TRUE(doc->GetStateFlag(TStateFlag::OpenedWithLosses));
         }
         std::string message = c.Message;
         message.replace(message.find("%s"), 2, c.Name);
@@ -709,4 +711,60 @@ TEST_F(DocxReaderTest, NotesHeadersAndBookmarks)
     const TSection& section = *doc->Section(0);
     EXPECT_TRUE(section.HeadersFooters[HeaderFooterSlot::RightHeader]);
     EXPECT_FALSE(section.HeadersFooters[HeaderFooterSlot::RightFooter]);
+}
+
+TEST_F(DocxReaderTest, TrackedChangesAreAcceptedAndTheUserIsTold)
+{
+    // Deleted and moved-away text is left out, inserted and moved-here text and the new formats are
+    // kept; the user is told once, and the document is marked so that Save does not write the
+    // accepted text over the file that holds the changes.
+    struct TCase {
+        const char* Name;
+        std::string Body;
+        std::u16string Text;
+        bool Changed = true;
+    };
+    const std::string by = " w:id=\"1\" w:author=\"A\"";
+    const TCase cases[] = {
+        {"no change", "<w:p><w:r><w:t>garde</w:t></w:r></w:p>", u"garde", false},
+        {"a deletion",
+         "<w:p><w:r><w:t>garde</w:t></w:r><w:del" + by +
+             "><w:r><w:delText> efface</w:delText></w:r></w:del></w:p>",
+         u"garde"},
+        {"an insertion",
+         "<w:p><w:r><w:t>garde</w:t></w:r><w:ins" + by +
+             "><w:r><w:t xml:space=\"preserve\"> ajout</w:t></w:r></w:ins></w:p>",
+         u"garde ajout"},
+        {"a move",
+         "<w:p><w:moveFrom" + by +
+             "><w:r><w:t>parti</w:t></w:r></w:moveFrom><w:r><w:t>reste</w:t></w:r><w:moveTo" + by +
+             "><w:r><w:t>arrive</w:t></w:r></w:moveTo></w:p>",
+         u"restearrive"},
+        {"a changed format",
+         "<w:p><w:r><w:rPr><w:b/><w:rPrChange" + by +
+             "><w:rPr/></w:rPrChange></w:rPr><w:t>gras</w:t></w:r></w:p>",
+         u"gras"},
+        {"an inserted paragraph mark",
+         "<w:p><w:pPr><w:rPr><w:ins" + by +
+             "/></w:rPr></w:pPr><w:r><w:t>un</w:t></w:r></w:p><w:p><w:r><w:t>deux</w:t></w:r></w:p>",
+         u"un|deux"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.Texts.clear();
+        TDocOpeningOptions options;
+        options.FileName = WriteFile(std::string(c.Name) + ".docx", DocxOfBody(c.Body));
+        bool loaded = false;
+        TDoc* doc = Load(options, &loaded);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(files::StoryText(*doc, TStory::Main), c.Text);
+        EXPECT_EQ(doc->GetStateFlag(TStateFlag::OpenedWithLosses), c.Changed);
+        if (c.Changed) {
+            EXPECT_EQ(Boxes.Texts,
+                      std::vector<std::string>{"Les modifications suivies de ce document ont été "
+                                               "acceptées à l'ouverture."});
+        } else {
+            EXPECT_TRUE(Boxes.Texts.empty());
+        }
+    }
 }

@@ -580,6 +580,8 @@ TEST_F(OdtReaderTest, DamagedPackagesAreRefusedWithTheirReasonOrOpenWithWhatRead
         EXPECT_EQ(loaded, c.Opens);
         if (loaded) {
             EXPECT_EQ(Text(*doc, 0).substr(0, 7), u"lisible");
+            // What was read is not saved over the damaged file without a new name.
+            EXPECT_TRUE(doc->GetStateFlag(TStateFlag::OpenedWithLosses));
         }
         std::string message = c.Message;
         message.replace(message.find("%s"), 2, c.Name);
@@ -615,6 +617,35 @@ TEST_F(OdtReaderTest, EveryCorpusFileOpensOrIsRefusedWithAMessage)
         }
         if (path.ends_with("testODTEncrypted.odt")) {
             EXPECT_FALSE(loaded);
+        }
+    }
+}
+
+TEST_F(OdtReaderTest, TrackedChangesAreAcceptedAndTheUserIsTold)
+{
+    // The deleted text a document keeps among its tracked changes is left out; the user is told once
+    // and the document is marked so that Save does not write over the file.
+    const std::string changes =
+        "<text:tracked-changes><text:changed-region text:id=\"c1\"><text:deletion><text:p>efface</text:p>"
+        "</text:deletion></text:changed-region></text:tracked-changes>";
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        Boxes.Texts.clear();
+        TDocOpeningOptions options;
+        options.FileName = WriteFile(
+            changed ? "suivi.odt" : "sans-suivi.odt",
+            MakeOdt((changed ? changes : "") + "<text:p>garde<text:change text:change-id=\"c1\"/></text:p>"));
+        bool loaded = false;
+        TDoc* doc = Load(options, &loaded);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(files::StoryText(*doc, TStory::Main), u"garde");
+        EXPECT_EQ(doc->GetStateFlag(TStateFlag::OpenedWithLosses), changed);
+        if (changed) {
+            EXPECT_EQ(Boxes.Texts,
+                      std::vector<std::string>{"Les modifications suivies de ce document ont été "
+                                               "acceptées à l'ouverture."});
+        } else {
+            EXPECT_TRUE(Boxes.Texts.empty());
         }
     }
 }

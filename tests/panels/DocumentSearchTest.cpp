@@ -97,6 +97,49 @@ TEST_F(TDocumentSearchTest, FindNextWrapsOnlyFromTheMiddle)
     EXPECT_EQ(Prompts.WrapQuestions, asked);
 }
 
+// A run of "Suivant" that ends with nothing more found takes the caret back to where the run began;
+// replacements before that place move it with the text, and the user's own move starts a new run.
+TEST_F(TDocumentSearchTest, ARunOfSearchesEndsWhereItBegan)
+{
+    SetText({u"un chat", u"le chat noir", u"fin"});
+    ResetFindOrigin(*Doc);
+    ASSERT_TRUE(Prepare(u"chat"));
+    SetCaret(1, 9);
+    EXPECT_TRUE(Search.FindNext(*Doc));
+    EXPECT_EQ(SelectionStart(), (TSearchPosition{0, 3}));
+    EXPECT_TRUE(Search.FindNext(*Doc));
+    EXPECT_EQ(SelectionStart(), (TSearchPosition{1, 3}));
+    Prompts.WrapAnswer = false;
+    EXPECT_FALSE(Search.FindNext(*Doc));
+    EXPECT_EQ(Prompts.Shown.back(), NotFoundMessage);
+    EXPECT_FALSE(Doc->HasSelection());
+    EXPECT_EQ(Doc->Caret.Paragraph, 1);
+    EXPECT_EQ(Doc->Caret.Offset, 9);
+
+    // A replacement before the origin moves it: "chien" is one longer than "chat".
+    ResetFindOrigin(*Doc);
+    SetCaret(1, 9);
+    Prompts.WrapAnswer = true;
+    ASSERT_TRUE(Prepare(u"chat", u"chien"));
+    EXPECT_EQ(Search.ReplaceAll(*Doc, false), 2);
+    EXPECT_EQ(Text(1), u"le chien noir");
+    EXPECT_EQ(Doc->Caret.Paragraph, 1);
+    EXPECT_EQ(Doc->Caret.Offset, 10);
+
+    // Once forgotten (the user moved the caret), the next search starts a run of its own.
+    ResetFindOrigin(*Doc);
+    SetCaret(2, 1);
+    Prompts.WrapAnswer = false;
+    ASSERT_TRUE(Prepare(u"chien"));
+    EXPECT_FALSE(Search.FindNext(*Doc));
+    EXPECT_EQ(Doc->Caret.Paragraph, 2);
+    EXPECT_EQ(Doc->Caret.Offset, 1);
+    TSearchPosition origin;
+    EXPECT_TRUE(GetFindOrigin(*Doc, origin));
+    ResetFindOrigin(*Doc);
+    EXPECT_FALSE(GetFindOrigin(*Doc, origin));
+}
+
 TEST_F(TDocumentSearchTest, FaultyPatternsAreReportedAndChangeNothing)
 {
     SetText({u"abc"});

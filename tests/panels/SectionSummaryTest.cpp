@@ -1,12 +1,17 @@
 #include "panels/board/SectionSummary.h"
 
 #include "SectionTestSupport.h"
+#include "editing/sections/Sections.h"
+#include "model/DocTypes.h"
+#include "model/TSection.h"
+#include "host/base/Utf.h"
 #include "platform/controls/THyperBox.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace panels::board {
 namespace {
@@ -180,4 +185,28 @@ TEST_F(TSectionSummaryTest, HintsFollowTheLinkKeys)
 }
 
 } // namespace
+} // namespace panels::board
+
+namespace panels::board {
+
+// In the page layout an even-page header that no page shows (odd and even pages are not told apart)
+// is pointed out; the odd-page header, which every page shows, is not.
+TEST_F(TSectionSummaryTest, AHeaderNoPageShowsIsPointedOut)
+{
+    SetText({u"seul"});
+    model::TSection& section = *Doc->Section(0);
+    // The first section gets the six kinds at once.
+    ASSERT_NE(editing::CreateSectionHeaderFooter(*Doc, section, model::HeaderFooterSlot::LeftHeader, false),
+              nullptr);
+    const std::u16string text = BuildSectionSummary(*Doc, 0, AllGroups);
+    const std::u16string note = u"aucune des pages du document n'utilise ";
+    std::vector<std::u16string> named;
+    for (size_t at = text.find(note); at != std::u16string::npos; at = text.find(note, at + 1))
+        named.push_back(text.substr(at + note.size(), text.find(u" en question", at) - at - note.size()));
+    // Even-page and first-page headers and footers: no page of one odd page shows them.
+    EXPECT_EQ(named.size(), 4u) << host::Utf16ToUtf8(text);
+    Doc->SetViewModeValue(model::TViewMode::Draft);
+    EXPECT_FALSE(Has(BuildSectionSummary(*Doc, 0, AllGroups), note)) << "only in the page layout";
+}
+
 } // namespace panels::board

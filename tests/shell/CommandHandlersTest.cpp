@@ -676,7 +676,6 @@ class TFakeToolDialogs final : public shell::TToolDialogTools {
 public:
     TFakeToolDialogs() { shell::CommandServices().Install(this); }
     ~TFakeToolDialogs() override { shell::CommandServices().Uninstall(this); }
-    bool ShowDocumentFormats() override { return false; }
     bool AskProjectFileName(std::u16string& path) override
     {
         Proposed = path;

@@ -385,6 +385,10 @@ TEST_F(CommandManagerTest, NamesCategoriesAndRichHints)
     EXPECT_EQ(Manager().GetCommandHint(TCommandId::NewBookmarkFromList),
               Manager().GetCommandHint(TCommandId::NewBookmark));
     EXPECT_EQ(Manager().GetCommandHint(99999), u"Commande inconnue");
+    // The format palette's page names its buttons.
+    EXPECT_EQ(Manager().GetCommandHint(TCommandId::MouseCopyFormat), u"Copier un format du document");
+    EXPECT_EQ(Manager().GetCommandHint(TCommandId::EditFormatTemplate),
+              u"Modifier les propriétés du modèle sélectionné");
     EXPECT_EQ(Manager().GetCommandHint(99999, shell::HintFlag::EmptyWhenUnknown), u"");
     EXPECT_EQ(Manager().GetCommandHint(TCommandId::EditCopy, shell::HintFlag::Category),
               u"Copier (Catégorie : Édition)");

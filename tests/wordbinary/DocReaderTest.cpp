@@ -394,6 +394,19 @@ TEST_F(DocReaderTest, ACompoundFileOpensOrIsRefusedWithItsReason)
     const TCase cases[] = {
         {"word95.doc", word95.Build([](TMiniStreams& s) { s.Main[0] = 0x99, s.Main[1] = 0xA6; }),
          u"quatre-vingt-quinze", ""},
+        // Word 95 of the same identifier may hold its text in 16-bit units, a code-page character
+        // in the low byte of each.
+        {"word95-wide.doc", word95.Build([](TMiniStreams& s) {
+             s.Main[0] = 0x99, s.Main[1] = 0xA6;
+             const uint32_t at = uint32_t(s.Main.size());
+             for (char16_t c : u"l\x1092\xE9t\xE9 quatre-vingt-quinze\r")
+                 if (c != 0)
+                     Put16(s.Main, c);
+             SetFileU32(s.Main, 0x18, at);                      // fcMin
+             SetFileU32(s.Main, 0x1C, uint32_t(s.Main.size())); // fcMac
+             SetFileU32(s.Main, 0x34, 26);                      // the characters of the main text
+         }),
+         u"l’été quatre-vingt-quinze", ""},
         {"cut.doc", cut, std::u16string(64, u'x'), opened},
         {"directory.doc", shortDirectory, u"premier|second", ""},
         {"encrypted.docx", CompoundOf({u"EncryptionInfo", u"EncryptedPackage"}), std::nullopt,
@@ -729,21 +742,6 @@ TEST_F(DocReaderTest, DamageFailsTheLoadWithoutHarm)
         std::function<void(TMiniDoc&)> Damage;
     };
     const TCase cases[] = {
-        {"text past the stream",
-         [](TMiniDoc& mini) {
-             std::vector<uint8_t> clx{2};
-             Put32(clx, 16);
-             Put32(clx, 0);
-             Put32(clx, 3);
-             Put16(clx, 0);
-             Put32(clx, 0x7FFFFF00);
-             Put16(clx, 0);
-             mini.Blocks[0x1A2] = clx;
-         }},
-        {"a table past the table stream",
-         [](TMiniDoc& mini) {
-             mini.FibLongs[0xA6] = 0x7FFFFFFF;
-         }},
         {"more positions than any text",
          [](TMiniDoc& mini) {
              mini.FibLongs[0x4C] = 0x7FFFFFFF;
@@ -763,6 +761,123 @@ TEST_F(DocReaderTest, DamageFailsTheLoadWithoutHarm)
         c.Damage(mini);
         EXPECT_EQ(LoadDoc(mini.Build()), nullptr);
     }
+}
+
+namespace {
+
+/// A piece table of one piece of 8-bit text at fc 0x600 (the text of a built file) from 0 to `end`.
+std::vector<uint8_t> OnePieceClx(uint32_t end, uint32_t fc = 0x600 * 2 | 0x40000000)
+{
+    std::vector<uint8_t> clx{2};
+    Put32(clx, 16);
+    Put32(clx, 0);
+    Put32(clx, end);
+    Put16(clx, 0);
+    Put32(clx, fc);
+    Put16(clx, 0);
+    return clx;
+}
+
+} // namespace
+
+TEST_F(DocReaderTest, WithoutAPieceTableThatChecksOutTheTextIsTheHeadersRange)
+{
+    // Simple files keep their text from fcMin to fcMac: without a usable piece table the text is
+    // read from there (8-bit or 16-bit as its length says), and the user is told once.
+    struct TCase {
+        const char* Name;
+        bool Unicode;
+        std::function<void(TMiniDoc&)> Damage;
+        bool Told = true;
+    };
+    const TCase cases[] = {
+        {"a sound piece table", false, [](TMiniDoc&) {}, false},
+        {"a piece table of size 0", false,
+         [](TMiniDoc& mini) {
+             mini.Blocks[0x1A2] = {};
+         }},
+        {"a piece table of size 0 over 16-bit text", true,
+         [](TMiniDoc& mini) {
+             mini.Blocks[0x1A2] = {};
+         }},
+        {"a piece table that is not one", false,
+         [](TMiniDoc& mini) {
+             mini.Blocks[0x1A2] = {0, 0, 0, 0, 0};
+         }},
+        {"pieces that do not start at 0", false,
+         [](TMiniDoc& mini) {
+             std::vector<uint8_t> clx = OnePieceClx(12);
+             clx[5] = 3; // the first position
+             mini.Blocks[0x1A2] = clx;
+         }},
+        {"a piece past the stream", false,
+         [](TMiniDoc& mini) {
+             mini.Blocks[0x1A2] = OnePieceClx(12, 0x7FFFFF00);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.Texts.clear();
+        TMiniDoc mini = Plain(u"un\rdeux\rtrois\r");
+        mini.Unicode = c.Unicode;
+        c.Damage(mini);
+        TDoc* doc = LoadBytes("pieces.doc", mini.Build());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(files::StoryText(*doc, TStory::Main), u"un|deux|trois");
+        EXPECT_EQ(doc->GetStateFlag(TStateFlag::OpenedWithLosses), c.Told);
+        if (c.Told) {
+            EXPECT_EQ(Boxes.Texts,
+                      std::vector<std::string>{"Le document \"pieces.doc\" a été ouvert, mais une "
+                                               "partie de son contenu a été laissée de côté : des "
+                                               "parties endommagées du fichier."});
+        } else {
+            EXPECT_TRUE(Boxes.Texts.empty());
+        }
+    }
+}
+
+TEST_F(DocReaderTest, TrackedChangesAreAcceptedAndTheUserIsTold)
+{
+    // Deleted text is left out and inserted text is read as text; the user is told once, and the
+    // document is marked so that Save does not write the accepted text over the file.
+    struct TCase {
+        const char* Name;
+        bool Word6;
+        std::vector<uint8_t> Change;
+        std::u16string Text;
+    };
+    const TCase cases[] = {
+        {"a deletion", false, Sprm(SprmCode::CharDeleted, {1}), u"garde ceci "},
+        {"an insertion", false, Sprm(SprmCode::CharInserted, {1}), u"garde ceci efface"},
+        {"a Word 6 deletion", true, {65, 1}, u"garde ceci "},
+        {"a Word 6 insertion", true, {66, 1}, u"garde ceci efface"},
+        {"a change undone", false, Sprm(SprmCode::CharInserted, {0}), u"garde ceci efface"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.Texts.clear();
+        TMiniDoc mini = Plain(u"garde ceci efface\r");
+        mini.Word6 = c.Word6;
+        mini.CharRuns = {{11, {}}, {17, c.Change}};
+        TDoc* doc = LoadBytes("suivi.doc", mini.Build());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(files::StoryText(*doc, TStory::Main), c.Text);
+        const bool changed = c.Change.back() != 0;
+        EXPECT_EQ(doc->GetStateFlag(TStateFlag::OpenedWithLosses), changed);
+        if (changed) {
+            EXPECT_EQ(Boxes.Texts,
+                      std::vector<std::string>{"Les modifications suivies de ce document ont été "
+                                               "acceptées à l'ouverture."});
+        } else {
+            EXPECT_TRUE(Boxes.Texts.empty());
+        }
+    }
+    // Content pasted from memory holds no file of its own: nothing is said.
+    Boxes.Texts.clear();
+    TMiniDoc mini = Plain(u"garde ceci efface\r");
+    mini.CharRuns = {{11, {}}, {17, Sprm(SprmCode::CharDeleted, {1})}};
+    ASSERT_NE(LoadDoc(mini.Build()), nullptr);
+    EXPECT_TRUE(Boxes.Texts.empty());
 }
 
 TEST_F(DocReaderTest, DamagedStylesAndFontsAreLeftOut)
@@ -876,12 +991,57 @@ TEST_F(DocReaderTest, ListTablesAreReadWhereverTheOverridesLie)
     }
 }
 
-TEST_F(DocReaderTest, ListTablesLongerThanTheStreamFailTheLoad)
+TEST_F(DocReaderTest, DamagedPiecesAndTablesAreLeftOutAndTold)
 {
-    TMiniDoc mini = Plain(u"un\r");
-    AddOneList(mini);
-    mini.Blocks[0x2E2][0] = 0xFF; // 255 lists of 28 bytes and their levels
-    EXPECT_EQ(Read(mini), nullptr);
+    // What checks out is read: a piece past the stream, a table past the table stream, list tables
+    // longer than their stream are left out and the user is told once.
+    struct TCase {
+        const char* Name;
+        std::function<void(TMiniDoc&)> Damage;
+        std::u16string Text;
+    };
+    const TCase cases[] = {
+        {"a second piece past the stream",
+         [](TMiniDoc& mini) {
+             std::vector<uint8_t> clx{2};
+             Put32(clx, 4 * 3 + 8 * 2);
+             for (uint32_t cp : {0u, 3u, 4u})
+                 Put32(clx, cp);
+             for (uint32_t fc : {0x600u * 2 | 0x40000000, 0x7FFFFF00u}) {
+                 Put16(clx, 0);
+                 Put32(clx, fc);
+                 Put16(clx, 0);
+             }
+             mini.Blocks[0x1A2] = clx;
+         },
+         u"abc"},
+        {"a note table past the table stream", [](TMiniDoc& mini) { mini.FibLongs[0xA6] = 0x7FFFFFFF; },
+         u"abc"},
+        {"list tables longer than their stream",
+         [](TMiniDoc& mini) {
+             AddOneList(mini);
+             mini.Blocks[0x2E2][0] = 0xFF; // 255 lists of 28 bytes and their levels
+         },
+         u"abc"},
+        {"list overrides past the stream",
+         [](TMiniDoc& mini) {
+             AddOneList(mini);
+             mini.Blocks[0x2EA][3] = 0x7F;
+         },
+         u"abc"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.Texts.clear();
+        TMiniDoc mini = Plain(u"abc\r");
+        c.Damage(mini);
+        TDoc* doc = LoadBytes("tables.doc", mini.Build());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(files::StoryText(*doc, TStory::Main), c.Text);
+        EXPECT_TRUE(doc->GetStateFlag(TStateFlag::OpenedWithLosses));
+        ASSERT_EQ(Boxes.Texts.size(), 1u);
+        EXPECT_NE(Boxes.Texts[0].find("des parties endommagées du fichier"), std::string::npos);
+    }
 }
 
 TEST_F(DocReaderTest, SectionsWithoutTheirTableOrPastItTakeWhatThereIs)

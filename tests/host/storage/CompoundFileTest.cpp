@@ -304,8 +304,9 @@ TEST(CompoundFileTest, DamagedFilesFailWithAReason)
 
 TEST(CompoundFileTest, FilesCutShortKeepWhatIsThere)
 {
-    // A file cut inside its directory or inside a stream opens; a stream gives the bytes that
-    // are there and says it is cut.
+    // A file cut inside its directory or inside a stream, or whose chains or mini table are
+    // damaged, opens; a stream gives the bytes that are there and says it is cut, and the file
+    // says what damage was passed over.
     TCompoundFileWriter writer;
     writer.AddStream(u"Big", Bytes(6000, 1));
     writer.AddStream(u"Small", Bytes(100, 2));
@@ -317,6 +318,8 @@ TEST(CompoundFileTest, FilesCutShortKeepWhatIsThere)
         const char* Name;
         std::function<void(std::vector<uint8_t>&)> Damage;
         size_t BigSize; // the bytes of "Big" that are read
+        bool Damaged;   // what the file says once "Big" is open
+        bool SmallReads = true;
     };
     const TCase cases[] = {
         {"the directory one sector short",
@@ -325,15 +328,21 @@ TEST(CompoundFileTest, FilesCutShortKeepWhatIsThere)
              PutU32(f, fatOffset + 4 * dir, pastTheEnd);
              PutU32(f, fatOffset + 4 * pastTheEnd, 0xFFFFFFFE);
          },
-         6000},
+         6000, false},
         {"a stream whose chain leaves the file",
          [&](std::vector<uint8_t>& f) {
              PutU32(f, fatOffset + 4 * 5, pastTheEnd);
              PutU32(f, fatOffset + 4 * pastTheEnd, 0xFFFFFFFE);
          },
-         6 * 512},
+         6 * 512, false},
         {"a stream whose chain ends before its size",
-         [&](std::vector<uint8_t>& f) { PutU32(f, fatOffset + 4 * 3, 0xFFFFFFFE); }, 4 * 512},
+         [&](std::vector<uint8_t>& f) { PutU32(f, fatOffset + 4 * 3, 0xFFFFFFFE); }, 4 * 512, false},
+        {"a stream whose chain ends in a free sector",
+         [&](std::vector<uint8_t>& f) { PutU32(f, fatOffset + 4 * 3, 0xFFFFFFFF); }, 4 * 512, true},
+        {"a mini table past the end of the file",
+         [&](std::vector<uint8_t>& f) { PutU32(f, 0x3C, pastTheEnd); }, 6000, true, false},
+        {"a mini table chain in a free sector", [&](std::vector<uint8_t>& f) { PutU32(f, 0x3C, 0xFFFFFFFF); },
+         6000, true, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -348,9 +357,17 @@ TEST(CompoundFileTest, FilesCutShortKeepWhatIsThere)
         EXPECT_EQ(big.Value().Size(), c.BigSize);
         EXPECT_EQ(big.Value().DeclaredSize(), 6000u);
         EXPECT_EQ(big.Value().IsCut(), c.BigSize < 6000);
+        EXPECT_EQ(opened.Value()->IsDamaged(), c.Damaged);
         std::vector<uint8_t> expected = Bytes(6000, 1);
         expected.resize(c.BigSize);
         EXPECT_EQ(ReadStream(*opened.Value(), u"Big"), expected);
-        EXPECT_EQ(ReadStream(*opened.Value(), u"Small"), Bytes(100, 2));
+        if (c.SmallReads) {
+            EXPECT_EQ(ReadStream(*opened.Value(), u"Small"), Bytes(100, 2));
+            continue;
+        }
+        // The small stream lies in the mini stream that could not be read: it alone fails.
+        auto small = opened.Value()->OpenStream(u"Small");
+        ASSERT_FALSE(small.IsOk());
+        EXPECT_NE(small.Error().Message.find("mini"), std::string::npos) << small.Error().Message;
     }
 }
