@@ -578,6 +578,7 @@ void TDocxWriter::WriteSectionProps(const TSection& section, TXML& parent)
     WriteNoteFormat(section.Footnotes, sectPr.AddWChild("footnotePr"));
     WriteNoteFormat(section.Endnotes, sectPr.AddWChild("endnotePr"));
     int32_t number = -1;
+    m_doc.UpdateSectionRanges();
     for (int32_t i = 0; i < m_doc.SectionCount(); ++i)
         if (m_doc.Section(i) == &section)
             number = i;

@@ -269,6 +269,8 @@ void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
     }
     if (const TStatusBar* status = main.StatusBar(); status && status->Visible()) {
         text += "statusbar\t" + status->FieldText(0) + "\n";
+        // The language of the text at the caret, as the field beside the page numbers shows it.
+        text += "language\t" + status->FieldText(5) + "\n";
         // The spelling field's rectangle on the screen: tests click it.
         if (status->HasWindow()) {
             host::TRect field = status->FieldRect(6);

@@ -25,9 +25,10 @@
 # "elsewhere"; a line "title"
 # with the main window's title as the desktop shows it; then "docbar", "shown" or "hidden", the tab bar's thickness, its place and,
 # while it has a window, its left, top, right and bottom on the screen;
-# then "statusbar" and the status bar's first field, and "spellfield" with the spelling field's left,
-# top, right and bottom on the screen; "wordgroups" "loaded" once the word groups completion draws on
-# are loaded; then a line "recent" per recent document, with
+# then "statusbar" and the status bar's first field, "language" and its language field, and
+# "spellfield" with the spelling field's left, top, right and bottom on the screen; "wordgroups"
+# "loaded" once the word groups completion draws on are loaded; then a line "recent" per recent
+# document, with
 # its path, most recent first; then "layout" with, in screen pixels, the bottom
 # of the bars above the document area, the area's top and bottom and the status bar's top; then a
 # line "menu" per entry of the menu bar, with its caption and its left, top, right and bottom on the
