@@ -184,6 +184,7 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
 TDocForm::~TDocForm()
 {
     m_destroying = true;
+    *m_alive = false;
     NoteLiveForm(*this, false);
     ClearDragFeedback();
     ReleaseBackBufferContext();
@@ -654,16 +655,19 @@ void TDocForm::NoteCaretVisibility()
 
 void TDocForm::WndProc(TMessage& message)
 {
+    // The release message deletes the form, possibly inside another of its messages: what is
+    // left of each message then touches nothing of it.
+    const std::shared_ptr<bool> alive = m_alive;
     ++m_messageDepth;
     try {
         platform::TCommandForm::WndProc(message);
     } catch (...) {
-        if (--m_messageDepth == 0)
+        if (*alive && --m_messageDepth == 0)
             ReleaseBackBufferContext();
         throw;
     }
     // What a message drew into the back buffer shows once its context goes back.
-    if (--m_messageDepth == 0)
+    if (*alive && --m_messageDepth == 0)
         ReleaseBackBufferContext();
 }
 

@@ -322,6 +322,8 @@ private:
     std::unique_ptr<TDocDropTarget> m_dropTarget;
     host::TDeviceContext* m_backDc = nullptr;
     int32_t m_messageDepth = 0;
+    /// False once the form is deleted: a message that deleted it (its release) reads it after.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_destroying = false;
     bool m_cascaded = false;
     std::u16string m_iconName;

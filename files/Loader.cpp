@@ -164,7 +164,11 @@ static int32_t AssembleStories(TLoadContext& context)
     const bool closed = kind == -SpecialChar::ParagraphEnd || kind == CodeType::RowEnd ||
                         (kind == CodeType::CellEnd && doc.GetStateFlag(TStateFlag::KeepCellEnds));
     if (!closed) {
-        if (WantsClosedLastParagraph(doc)) {
+        if (WantsClosedLastParagraph(doc) && kind == CodeType::CellEnd && last.Format().InTable == 1) {
+            // The text ends in a table's cell: the tables pass closes its row and puts a
+            // paragraph after it.
+            doc.SetStateFlag(TStateFlag::TablesRead, true);
+        } else if (WantsClosedLastParagraph(doc)) {
             if (kind == CodeType::SectionEnd && RemoveLastElement(last, CodeType::SectionEnd) &&
                 doc.SectionCount() > 1)
                 doc.DeleteSection(doc.Section(doc.SectionCount() - 1));
@@ -326,8 +330,9 @@ static void RunPasses(TLoadContext& context, DocFormat format)
     ApplyNoteReferenceStyles(context);
     PlaceCaret(context);
     NormaliseLoadedShapes(context);
-    // Cell paragraphs that no row end closes leave the table even when the reader built no row.
-    if (doc.GetStateFlag(TStateFlag::TablesRead) || HasTableParagraphs(doc))
+    // Cell paragraphs that no row end closes: a Word document holds tables all the same, and they are
+    // closed even when the reader built no row.
+    if (doc.GetStateFlag(TStateFlag::TablesRead) || doc.Settings.HasTables || HasTableParagraphs(doc))
         NormaliseLoadedTables(context);
 }
 

@@ -56,6 +56,7 @@ enum : uint8_t {
     Time = 32,
     Page = 33,
     PageRef = 37,
+    Equation = 49,
     Symbol = 57,
     Section = 65,
     SectionPages = 66,
@@ -67,6 +68,19 @@ enum : uint8_t {
     Any = 255, // in lookups: any code
 };
 }
+
+/// Date and time fields (CREATEDATE, SAVEDATE, PRINTDATE, DATE, TIME): their results are written in
+/// their language.
+constexpr bool IsDateTimeFieldCode(int32_t code)
+{
+    return code == FieldCode::CreateDate || code == FieldCode::SaveDate || code == FieldCode::PrintDate ||
+           code == FieldCode::Date || code == FieldCode::Time;
+}
+
+/// The characters that show a form check box (a FORMCHECKBOX field's result), ticked and not:
+/// files keep the box's state in their form data, and readers draw it with these.
+constexpr char16_t CheckedBoxChar = u'\u2612';
+constexpr char16_t UncheckedBoxChar = u'\u2610';
 
 /// Bits of TField::Flags.
 namespace FieldFlag {

@@ -309,9 +309,9 @@ void TInsertSymbolForm::ScrollToCurrent()
 
 void TInsertSymbolForm::RestrictCodes(std::vector<uint16_t> codes)
 {
-    // On a fixed font with its own codes neither the font nor the subsets show: their row closes up.
+    // On a fixed font with its own codes neither the font nor the subsets show: their rows close up.
     if (m_mode == TMode::FixedFontChooser && !m_restricted) {
-        const int32_t up = model::ScaleByUIFont(30);
+        const int32_t up = model::ScaleByUIFont(60);
         for (const char* name : {"CharMap", "MapScroll", "CodeLabel", "CodeEdit", "DecRadio", "HexRadio"})
             if (auto* control = Find<TControl>(name))
                 control->SetTop(control->Top() - up);

@@ -25,6 +25,11 @@ bool TDocPreviewer::Load(std::u16string_view fileName, model::DocFormat format)
 {
     Unload();
     model::TDoc* doc = model::CreateDocWithoutWindow();
+    // A preview asks nothing: a file in use is read from a copy, a file of another format or of an
+    // uncertain text encoding shows as well as it can (or not at all).
+    doc->SetStateFlag(model::TStateFlag::CopySilently, true);
+    doc->SetStateFlag(model::TStateFlag::NoFormatQuestions, true);
+    doc->SetStateFlag(model::TStateFlag::SkipInitialZoomAndCaret, true);
     model::TDocOpeningOptions options;
     options.Source = model::TDocSource::File;
     options.FileName = std::u16string(fileName);

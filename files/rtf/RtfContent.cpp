@@ -243,6 +243,14 @@ void TRtfReader::CloseFieldAfterResult(TField* field, size_t openIndex, int32_t 
             // Other programs draw the box themselves and leave the result empty.
             LoaderAppendChar(m_ctx, CheckBoxChar(m_formField.Result, m_formField.Default));
             break;
+        case FieldCode::Equation:
+            // A ruby drawn by an equation: its base text stays in the line, as text (the model
+            // has no place for the reading, and other programs would draw the base twice).
+            if (const std::u16string base = RubyBaseOfEquation(field->Text); !base.empty()) {
+                LoaderAppendText(m_ctx, base);
+                drop = true;
+            }
+            break;
         case FieldCode::Hyperlink: {
             // A picture just before the link becomes its result.
             drop = true;
@@ -505,7 +513,7 @@ void TRtfReader::ReadRtfNote()
         mark->Partner = container;
         ParseLoop(false);
         // A note that ends with \par leaves an empty paragraph behind it.
-        if (list.size() >= 2 && list.back()->Length() == 0)
+        if (list.size() >= 2 && list.back()->Length() == 0 && list[list.size() - 2]->Format().InTable != 1)
             list.pop_back();
         EndStory(*list.back(), *container);
         m_ctx.List = savedList;

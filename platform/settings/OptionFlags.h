@@ -45,6 +45,8 @@ constexpr uint32_t RelativeHyperlinkPaths = 1u << 17;
 namespace FlagsDOff {
 constexpr uint32_t ApostrophesDelimitWords = 1u << 0;
 constexpr uint32_t OnePagePerRow = 1u << 1;
+/// "Limites de mar&ges plus épaisses".
+constexpr uint32_t ThickMarginLimits = 1u << 2;
 /// A lone shape given tight or through wrapping gets its wrap points edited at once.
 constexpr uint32_t EditWrapPointsOfNewTightShape = 1u << 3;
 /// The calculator's result replaces the selection.

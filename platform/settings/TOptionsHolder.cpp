@@ -167,6 +167,11 @@ void TOptionsHolder::PushOptionsDown()
     }
     PushCaretOptions(EditOptions(), (general.FlagsDOn & FlagsDOn::ItalicCaret) != 0, CaretOptions());
     PaintSettings().FieldShading = std::clamp<int32_t>(ViewOptions().FldShading, 0, 2);
+    // The views paint the formatting marks and the margin limits as the options keep them.
+    layout::TPaintSettings& paint = layout::PaintSettings();
+    paint.ShowMarks = (ViewOptions().Flags & ViewFlags::FormattingMarksShown) != 0;
+    paint.ShowMarginLimits = (ViewOptions().Flags & ViewFlags::MarginLimitsShown) != 0;
+    paint.ThickMarginLimits = (general.FlagsDOff & FlagsDOff::ThickMarginLimits) != 0;
 }
 
 void PushCaretOptions(const TEditOptions& edit, bool italic, TCaretOptions& caret)

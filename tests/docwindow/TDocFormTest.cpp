@@ -3,6 +3,8 @@
 
 #include "DocWindowTestSupport.h"
 
+#include <algorithm>
+
 #include "docwindow/NoticeBar.h"
 #include "docwindow/TRuler.h"
 #include "host/gdi/SystemMetrics.h"
@@ -11,14 +13,18 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
 #include "layout/DocLayout.h"
+#include "layout/Caret.h"
 #include "layout/ViewGeometry.h"
 #include "platform/controls/TButton.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
+#include "model/DocTypes.h"
 #include "model/TDoc.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/controls/TScrollBarEx.h"
 #include "platform/settings/TOptionsHolder.h"
+
+#include <algorithm>
 
 namespace dwtest {
 namespace {
@@ -258,6 +264,74 @@ TEST_F(TDocFormTest, LosingTheFocusEndsTheMouseModesAndTheirTimerAsCancellingDoe
         EXPECT_EQ(form.ModeWord & ~(CaretShown | CaretWanted), c.After);
         EXPECT_EQ(host::KillTimer(form.Handle(), docwindow::AutoScrollTimer), c.TimerStays);
     }
+}
+
+// Escape in print preview asks for the preview to close (the command that switches it); out of
+// the preview it asks for nothing.
+TEST_F(TDocFormTest, EscapeInPrintPreviewClosesThePreview)
+{
+    model::TDoc& doc = Open(Rtf({"Aper\\'e7u"}));
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "in print preview" : "in the document");
+        doc.SetPrintPreview(preview);
+        Shell.Commands.clear();
+        Key(host::vk::Escape);
+        const int32_t closes = int32_t(std::count(Shell.Commands.begin(), Shell.Commands.end(),
+                                                  platform::Id(platform::TCommandId::PrintPreview)));
+        EXPECT_EQ(closes, preview ? 1 : 0);
+    }
+    doc.SetPrintPreview(false);
+}
+
+// A change of view lays the document out again and puts the caret where its text now shows: each
+// view places the text elsewhere in the window.
+TEST_F(TDocFormTest, TheCaretFollowsItsTextIntoAnotherView)
+{
+    model::TDoc& doc = Open(Rtf({"Bonjour tout le monde", "Suite"}));
+    TDocForm& form = Form(doc);
+    host::SetFocus(form.Handle());
+    Pump();
+    doc.Caret = {1, 3, 0, 0};
+    layout::ComputeCaretPoint(doc);
+    form.UpdateCaret();
+    for (const model::TViewMode mode :
+         {model::TViewMode::DraftPartial, model::TViewMode::Draft, model::TViewMode::PageLayout}) {
+        SCOPED_TRACE(int(mode));
+        const host::TPoint before = layout::CaretPoint(doc);
+        doc.SetViewMode(mode);
+        Pump();
+        const host::TPoint shown = layout::CaretPoint(doc);
+        ASSERT_TRUE(layout::ComputeCaretPoint(doc));
+        EXPECT_EQ(shown, layout::CaretPoint(doc)) << "the point of the new layout";
+        if (mode != model::TViewMode::Draft) {
+            EXPECT_NE(shown, before) << "the views place the text apart";
+        }
+        host::TPoint window;
+        ASSERT_TRUE(host::GetCaretPos(window));
+        EXPECT_EQ(window, form.ViewToWindow(shown)) << "the window's caret goes along";
+    }
+}
+
+// A closed document's window goes when its release message comes, in the message loop as opening
+// another document does to the blank one; the form reads nothing of itself once deleted (a memory
+// checker sees it), and the other window keeps working.
+TEST_F(TDocFormTest, AClosedDocumentsWindowGoesWithItsReleaseMessage)
+{
+    model::TDoc& kept = Open(Rtf({"Garder"}));
+    model::TDoc& closed = Open(Rtf({"Fermer"}));
+    const host::THwnd handle = Form(closed).Handle();
+    ASSERT_TRUE(host::IsWindow(handle));
+    Docs.erase(std::find(Docs.begin(), Docs.end(), &closed));
+    delete &closed;
+    EXPECT_TRUE(host::IsWindow(handle)) << "released later, in the message loop";
+    Pump();
+    EXPECT_FALSE(host::IsWindow(handle));
+    for (const model::TViewMode mode :
+         {model::TViewMode::DraftPartial, model::TViewMode::Draft, model::TViewMode::PageLayout}) {
+        kept.SetViewMode(mode);
+        Pump();
+    }
+    EXPECT_TRUE(Form(kept).HasWindow());
 }
 
 } // namespace

@@ -134,6 +134,27 @@ TEST(LoaderStepsTest, ImportedPathsAndLanguages)
     EXPECT_EQ(NormaliseImportedLanguage(1036), 1036);
 }
 
+TEST(LoaderStepsTest, RubyBasesOfEquations)
+{
+    struct TCase {
+        const char* Name;
+        const char16_t* Instruction;
+        const char16_t* Base;
+    };
+    static constexpr TCase Cases[] = {
+        {"a ruby", u" EQ \\* jc2 \\o\\ad(\\s\\up 9(\u3068\u3046),\u6771\u4EAC)", u"\u6771\u4EAC"},
+        {"reading after the base", u"EQ \\o\\ac(\u6771,\\s\\up 11(\u3068))", u"\u6771"},
+        {"an escaped comma in the base", u"EQ \\o(\\s\\up 9(r),a\\,b)", u"a,b"},
+        {"an overstrike without a reading", u"EQ \\o(=,/)", u""},
+        {"a fraction", u"EQ \\f(1,2)", u""},
+        {"no closing parenthesis", u"EQ \\o(\\s\\up 9(r),base", u"base"},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(RubyBaseOfEquation(c.Instruction), c.Base);
+    }
+}
+
 TEST_F(FaultsTest, ManyOpenBookmarksAllLoad)
 {
     // Bookmarks closed in the order they were opened (that their load stays linear is measured by

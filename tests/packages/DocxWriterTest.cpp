@@ -91,6 +91,22 @@ TEST_F(DocxWriterTest, RunAndParagraphProperties)
     EXPECT_TRUE(Contains(body, "<w:highlight w:val=\"none\"/>")) << body;
 }
 
+TEST_F(DocxWriterTest, NoRoomForBordersWithoutLinesNorAutomaticUnderlineColours)
+{
+    // Other readers leave a border's room even where it has no line, and took an automatic
+    // underline colour in a style for white: lines came further apart and the underline vanished.
+    TDoc* doc = LoadRtf("{\\rtf1{\\stylesheet{\\s0\\f0\\fs22 Normal;}}\\pard a {\\uldb b} c\\par}");
+    ASSERT_TRUE(doc);
+    auto parts = PartsOf(*doc);
+    const std::string styles = parts["word/styles.xml"];
+    const std::string body = parts["word/document.xml"];
+    EXPECT_TRUE(Contains(styles, "<w:pBdr><w:top w:val=\"nil\" w:sz=\"0\" w:color=\"auto\"/>")) << styles;
+    EXPECT_FALSE(Contains(styles, "w:space=")) << styles;
+    EXPECT_TRUE(Contains(styles, "<w:u w:val=\"none\"/>")) << styles;
+    EXPECT_TRUE(Contains(body, "<w:u w:val=\"double\"/>")) << body;
+    EXPECT_FALSE(Contains(styles + body, "w:color=\"auto\"/><w:vertAlign")) << styles;
+}
+
 TEST_F(DocxWriterTest, WhatReadersNeedComesBack)
 {
     const std::string numbering =
@@ -311,6 +327,19 @@ TEST_F(DocxWriterTest, MergedCellsAndRows)
     EXPECT_TRUE(Contains(body, "<w:vMerge w:val=\"restart\"/>")) << body;
     EXPECT_TRUE(Contains(body, "<w:vMerge w:val=\"continue\"/>")) << body;
     EXPECT_TRUE(Contains(body, "<w:gridCol w:w=\"1000\"/><w:gridCol w:w=\"1000\"/>")) << body;
+}
+
+TEST_F(DocxWriterTest, ADateFieldSaysItsLanguageInItsInstruction)
+{
+    // Other programs take a date's language from its instruction's run, which otherwise says
+    // nothing of its format.
+    TDoc* doc = LoadRtf("{\\rtf1{\\stylesheet{\\lang1036 Normal;}}\\pard\\plain\\lang1036 le "
+                        "{\\field{\\*\\fldinst DATE \\\\@ \"d MMMM\"}{\\fldrslt 1 mai}}\\par}");
+    ASSERT_TRUE(doc);
+    const std::string body = PartsOf(*doc)["word/document.xml"];
+    EXPECT_TRUE(
+        Contains(body, "<w:rPr><w:lang w:val=\"fr-FR\"/></w:rPr><w:fldChar w:fldCharType=\"begin\"/>"))
+        << body;
 }
 
 TEST_F(DocxWriterTest, FieldsBookmarksAndNotes)
