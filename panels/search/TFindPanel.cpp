@@ -471,7 +471,7 @@ const model::TCompoundFragment* TFindPanel::Highlight(model::TDoc& doc)
 {
     const TPanelResults* results = ResultsOf(doc);
     if (!results || !results->Live || results->Occurrences.empty() || !m_patternValid || !Visible() ||
-        !BoardPageShown(FindBoardPage))
+        !BoardPageShown(platform::TBoardPageId::Find))
         return nullptr;
     const std::vector<model::TDoc*> targets = TargetDocuments();
     if (std::find(targets.begin(), targets.end(), &doc) == targets.end())
@@ -949,16 +949,6 @@ void TFindPanel::ReplaceAllClick()
     m_lastEdit = 0;
     m_host.RequestInterfaceUpdate();
     m_host.FocusDocument();
-}
-
-void RegisterFindPage(TFindPanel::TDocumentList openDocuments, TFindPanel::TDocumentList selectedDocuments)
-{
-    board::RegisterBoardPage(
-        FindBoardPage, [openDocuments, selectedDocuments](board::TBoardHost& host, platform::TWinControl&) {
-            auto page = std::make_unique<TFindPanel>(nullptr, host, GetFindReplaceForm(), openDocuments);
-            page->SelectedDocuments = selectedDocuments;
-            return std::unique_ptr<board::TBoardPage>(std::move(page));
-        });
 }
 
 } // namespace panels::search

@@ -31,8 +31,6 @@ namespace panels::search {
 class TFindFormatBar;
 class TFindReplaceForm;
 
-/// The find page's place on the control board.
-constexpr int32_t FindBoardPage = 8;
 /// The pictures of the buttons of the search options and of the special characters.
 constexpr int32_t OptionsPicture = 1000000026;
 constexpr int32_t SpecialCharactersPicture = 1000000019;
@@ -178,10 +176,5 @@ TFindPanel* GetFindPanel();
 /// The find page's highlight of its results in a document (nullptr when none, or the page was
 /// never made).
 const model::TCompoundFragment* FindPanelHighlight(model::TDoc& doc);
-
-/// The find page registers itself with the control board; `openDocuments` lists the open documents,
-/// `selectedDocuments` those selected in the document bar.
-void RegisterFindPage(TFindPanel::TDocumentList openDocuments,
-                      TFindPanel::TDocumentList selectedDocuments = {});
 
 } // namespace panels::search
