@@ -13,7 +13,7 @@
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
 #include "editing/EditingServices.h"
-#include "panels/search/DocumentSearch.h"
+#include "editing/search/DocumentSearch.h"
 #include "panels/FindWindow.h"
 #include "editing/Services.h"
 #include "files/Services.h"
@@ -520,10 +520,10 @@ public:
 /// What the model tells the control board of its documents.
 class TBoardDocuments final : public model::TControlBoardServices {
 public:
-    void ResetFindOrigin(model::TDoc& doc) override { panels::search::ResetFindOrigin(doc); }
+    void ResetFindOrigin(model::TDoc& doc) override { editing::search::ResetFindOrigin(doc); }
     void DocumentDestroyed(model::TDoc& doc) override
     {
-        panels::search::ResetFindOrigin(doc);
+        editing::search::ResetFindOrigin(doc);
         panels::ForgetWordOccurrences(doc);
         panels::ControlBoardsDocumentDestroyed(doc);
     }

@@ -30,7 +30,9 @@ static std::unique_ptr<TBoardPage> MakeFindPage(TBoardHost& host)
 {
     auto page = std::make_unique<search::TFindPanel>(nullptr, host, search::GetFindReplaceForm(),
                                                      [&host] { return host.OpenDocuments(); });
-    page->SelectedDocuments = [&host] { return host.SelectedDocuments(); };
+    page->SelectedDocuments = [&host] {
+        return host.SelectedDocuments();
+    };
     return page;
 }
 
@@ -62,8 +64,8 @@ static const TBoardPageRow Rows[] = {
      Make<TSectionPanel>},
     {P::Styles,
      "Styles",
-     {C::NewStyle, C::EditStyle, C::DeleteStyle, C::RedefineStyleFromSelection, C::ImportStyles, C::ApplyStyle,
-      C::SelectStyleParagraphs},
+     {C::NewStyle, C::EditStyle, C::DeleteStyle, C::RedefineStyleFromSelection, C::ImportStyles,
+      C::ApplyStyle, C::SelectStyleParagraphs},
      Make<styles::TStylePanel>},
     {P::Lists,
      "Listes",
@@ -87,8 +89,8 @@ static const TBoardPageRow Rows[] = {
      Make<palette::TFormatPalManager>},
     {P::Inserts,
      "Collections d'inserts",
-     {C::PlaceInsert, C::EditInsert, C::RenameInsert, C::DeleteInsert, C::CopyInsert, C::AddSelectionToInserts,
-      C::InsertCollectionOptions},
+     {C::PlaceInsert, C::EditInsert, C::RenameInsert, C::DeleteInsert, C::CopyInsert,
+      C::AddSelectionToInserts, C::InsertCollectionOptions},
      Make<cliplib::TClipLibPanel>},
 };
 static_assert(std::size(Rows) == size_t(PageCount), "a row per board page");

@@ -32,6 +32,8 @@ void RegisterPanelLayouts();
 
 namespace panels::search {
 
+using namespace editing::search;
+
 using namespace platform;
 
 namespace {

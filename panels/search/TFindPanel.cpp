@@ -16,7 +16,7 @@
 #include "model/TDocPosition.h"
 #include "panels/board/ControlBoards.h"
 #include "panels/search/CaretCodes.h"
-#include "panels/search/DocumentSearch.h"
+#include "editing/search/DocumentSearch.h"
 #include "panels/search/FindFormatBar.h"
 #include "panels/search/FindPanelText.h"
 #include "panels/search/FindReplaceForm.h"
@@ -35,6 +35,8 @@
 #include <algorithm>
 
 namespace panels::search {
+
+using namespace editing::search;
 
 namespace {
 

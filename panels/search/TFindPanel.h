@@ -6,7 +6,7 @@
 // select or replace them all.
 
 #include "panels/board/TBoardPage.h"
-#include "panels/search/DocumentSearch.h"
+#include "editing/search/DocumentSearch.h"
 #include "panels/search/FindPanelResults.h"
 #include "model/TCompoundFragment.h"
 #include "platform/ui/TCustomControl.h"
@@ -159,7 +159,7 @@ private:
     /// The find text the results belong to, as compiled.
     std::u16string m_searchedText;
     uint8_t m_searchedFlags = 0;
-    TFindFormat m_searchedFormat;
+    editing::search::TFindFormat m_searchedFormat;
     std::u16string m_status;
     int32_t m_topLine = 0;
     uint64_t m_lastEdit = 0;

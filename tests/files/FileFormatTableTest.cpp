@@ -19,10 +19,12 @@ TEST(FileFormatTableTest, EachFileFormatHasItsOneRowWithAWriterExactlyWhenSaveab
         EXPECT_EQ(info.Format, row.Format);
         EXPECT_EQ(HandlersOf(row.Format), &row);
         EXPECT_TRUE(row.Sniff != nullptr && row.Read != nullptr) << "every format is recognised and read";
-        EXPECT_EQ(row.Write != nullptr, info.Saveable) << "a writer exactly for the formats offered for saving";
+        EXPECT_EQ(row.Write != nullptr, info.Saveable)
+            << "a writer exactly for the formats offered for saving";
         EXPECT_EQ(row.Write != nullptr, model::IsSaveableFormat(row.Format));
     }
-    for (model::DocFormat other : {model::DocFormat::None, model::DocFormat::Detect, model::DocFormat::Html}) {
+    for (model::DocFormat other :
+         {model::DocFormat::None, model::DocFormat::Detect, model::DocFormat::Html}) {
         SCOPED_TRACE(int(other));
         EXPECT_EQ(HandlersOf(other), nullptr);
         EXPECT_FALSE(model::IsSaveableFormat(other));
