@@ -64,6 +64,7 @@
 #include "shell/hotkeys/FastNavigationSlots.h"
 #include "shell/hotkeys/THotKeyManager.h"
 #include "shell/sound/SoundManager.h"
+#include "model/LanguageId.h"
 
 #include <algorithm>
 
@@ -492,8 +493,9 @@ public:
     }
     bool HasSpellChecker(uint16_t language) override
     {
-        // 1024: text of no language, which no checker serves.
-        return language != 1024 && language::GetSpellcheckManager().GetChecker(language, true) != nullptr;
+        // Text of no language has no checker.
+        return language != model::NoLanguage &&
+               language::GetSpellcheckManager().GetChecker(language, true) != nullptr;
     }
     void AddTypingAssistantWords(uint16_t language, const std::vector<std::u16string>& texts) override
     {

@@ -64,7 +64,7 @@ bool AddListOverride(model::TDoc& doc, int32_t listId, int32_t overrideNumber);
 
 /// A language of a file as the model keeps it: 0 the default language of the
 /// settings, 1..255 that primary language with the default sublanguage, other
-/// values below 1024 none (1024).
+/// values below `model::NoLanguage` none (`model::NoLanguage`).
 int32_t NormaliseImportedLanguage(int32_t language);
 /// A path of a file: doubled backslashes become one, backslashes become "/".
 std::u16string NormaliseImportedPath(std::u16string_view path);
