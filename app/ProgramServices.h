@@ -14,8 +14,10 @@ class TFontNameQuestions;
 class TPrinterMargins;
 } // namespace layout
 namespace platform {
+class TFolderPicker;
+class TInterfaceColourHost;
 class TLinkHost;
-}
+} // namespace platform
 
 namespace app {
 
@@ -36,5 +38,10 @@ editing::TClipboardFacts& EditingClipboardFacts();
 layout::TFontNameQuestions& FontNameQuestions();
 /// The links' questions to the shell: open documents, opening in the program, the clipboard.
 platform::TLinkHost& ShellLinkHost();
+/// The folder dialog (the platform layer's file dialog showing folders), for every "Parcourir..." that
+/// asks for a folder.
+platform::TFolderPicker& FolderDialogPicker();
+/// What the interface-colour picker asks once it has set a colour: the colour mode applied everywhere.
+platform::TInterfaceColourHost& InterfaceColourHost();
 
 } // namespace app

@@ -67,6 +67,7 @@
 #include "model/LanguageId.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace app {
 
@@ -214,6 +215,9 @@ public:
         request.Url = host::Utf16ToUtf8(url);
         request.TargetPath = path;
         request.MaxBytes = MaxDownloadedPictureBytes;
+        // The end-to-end tests' loopback server has a certificate of its own, made for the run.
+        if (const char* extra = std::getenv("CORVALEN_TEST_CA_FILE"); extra && *extra)
+            request.ExtraCaFile = extra;
         host::TDownloadProgress progress;
         return bool(host::DownloadUrlToFile(request, progress)) && progress.Complete;
     }
@@ -302,6 +306,8 @@ public:
     {
         docwindow::TDocFormOptions options;
         options.Overtype = shell::GetCommandManager().Overtype();
+        // "Signal de fin de ligne :", twips from the line's end.
+        options.EndOfLineBell = platform::EditOptions().MargBellArea;
         // "FS_GUI": a set bit keeps the element in full screen (4 rulers, 8 scroll bars).
         options.FullScreen = shell::GetCommandManager().IsFullScreen();
         options.FullScreenKeepsRuler = (platform::ViewOptions().FSGui & 0x04) != 0;

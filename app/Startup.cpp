@@ -96,6 +96,7 @@ void InstallDefaultServices()
     editing.Install(&shell::ShellDocumentTemplates());
     editing.Install(&shell::FastNavigationSlots());
     platform::Services().Install(&ShellLinkHost());
+    platform::Services().Install(&InterfaceColourHost());
     static TShellStyleSources styleSources;
     dialogs::InstalledStyleSources() = &styleSources;
     dialogs::SymbolClipboardCopier() = [](model::TDoc& doc) {
@@ -160,12 +161,14 @@ void InstallShellOptionsPeer()
 void InstallWindowServices()
 {
     platform::Services().Install(&platform::MessageDlgPresenter());
+    platform::Services().Install(&FolderDialogPicker());
     docwindow::InstallDefaultServices();
 }
 
 void UninstallWindowServices()
 {
     platform::Services().Uninstall(&platform::MessageDlgPresenter());
+    platform::Services().Uninstall(&FolderDialogPicker());
     docwindow::UninstallDefaultServices();
 }
 

@@ -25,9 +25,9 @@ void InstallShellServices();
 /// calls it once the sound manager runs.
 void InstallShellOptionsPeer();
 
-/// Installs what needs the program's windows (the message box form, the document windows); the
-/// program calls it once it shows windows. Tools without windows leave it out, so that their boxes go to the
-/// error stream.
+/// Installs what needs the program's windows (the message box form, the folder dialog, the document
+/// windows); the program calls it once it shows windows. Tools without windows leave it out, so that
+/// their boxes go to the error stream.
 void InstallWindowServices();
 /// Takes those services out again, before the windows go.
 void UninstallWindowServices();

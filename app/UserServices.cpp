@@ -1,6 +1,6 @@
 // What editing and layout ask of the user and the desktop, answered by the
 // options holder, the platform layer's message boxes and link opener, and the
-// system clipboard; and the links' questions to the shell.
+// system clipboard; the links' questions to the shell; the folder dialog and the interface colour.
 
 #include "app/ProgramServices.h"
 
@@ -8,8 +8,12 @@
 #include "host/base/Utf.h"
 #include "host/clipboard/Clipboard.h"
 #include "layout/FontManager.h"
+#include "platform/dialogs/CommonDialogs.h"
+#include "platform/Services.h"
+#include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
+#include "platform/system/AppFolders.h"
 #include "platform/system/Links.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/TWinControl.h"
@@ -153,6 +157,22 @@ public:
     }
 };
 
+/// Every "Parcourir..." that asks for a folder: the platform layer's file dialog showing folders.
+class TFolderDialogPicker final : public platform::TFolderPicker {
+public:
+    bool PickFolder(std::u16string_view title, std::u16string& path) override
+    {
+        return platform::RunFolderDialog(title, path);
+    }
+};
+
+/// The interface-colour picker applies the colour it set to every window: the colour mode applied
+/// again tells the shell, which re-colours the bars, the boards, the documents and the menus.
+class TColourModeInterfaceHost final : public platform::TInterfaceColourHost {
+public:
+    void ApplyInterfaceColour() override { platform::ApplyColorMode(); }
+};
+
 } // namespace
 
 editing::TEditingOptions& EditingOptions()
@@ -188,6 +208,18 @@ layout::TFontNameQuestions& FontNameQuestions()
 platform::TLinkHost& ShellLinkHost()
 {
     static auto* service = new TShellLinkHost;
+    return *service;
+}
+
+platform::TFolderPicker& FolderDialogPicker()
+{
+    static auto* service = new TFolderDialogPicker;
+    return *service;
+}
+
+platform::TInterfaceColourHost& InterfaceColourHost()
+{
+    static auto* service = new TColourModeInterfaceHost;
     return *service;
 }
 

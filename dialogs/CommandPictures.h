@@ -23,6 +23,8 @@ constexpr int32_t AddressBookPicture = 1000000017;
 constexpr int32_t CharacterTablePicture = 1000000018;
 constexpr int32_t AutocorrectExceptionPicture = 1000000020;
 constexpr int32_t AutocorrectOptionsPicture = 1000000021;
+/// The magnifying glass of the previews' zoom buttons.
+constexpr int32_t ZoomPicture = 1000000024;
 
 /// Paints the strip's picture of a command or picture id on a button face filling `rect`, tinted as
 /// enabled or not; false when the id has no picture.

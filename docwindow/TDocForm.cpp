@@ -3,6 +3,7 @@
 
 #include "docwindow/TDocForm.h"
 
+#include "docwindow/NoticeBar.h"
 #include "docwindow/Services.h"
 #include "docwindow/SplitView.h"
 #include "docwindow/TDocFormWindow.h"
@@ -10,6 +11,7 @@
 #include "docwindow/dnd/DragDrop.h"
 #include "docwindow/input/Mouse.h"
 #include "editing/Undo.h"
+#include "files/LinkedPictures.h"
 #include "files/SaveCommands.h"
 #include "host/base/Utf.h"
 #include "host/gdi/SystemMetrics.h"
@@ -23,6 +25,7 @@
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
 #include "layout/Caret.h"
+#include "layout/DocLayout.h"
 #include "layout/SplitView.h"
 #include "layout/ViewGeometry.h"
 #include "layout/ViewPainter.h"
@@ -71,6 +74,8 @@ void TDocForm::ResetCascade()
 
 /// The smallest document window, pixels at 96 dots per inch.
 static constexpr int32_t MinWindowSize = 100;
+/// Posted to the window to show on its notice strip what painting found to tell.
+static constexpr uint32_t WM_REFRESHNOTICES = host::WM_USER + 0x2C0;
 
 // The window's stored layout and the classes it names, registered once.
 static void RegisterDocFormClasses()
@@ -143,6 +148,15 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
     Splitter->SetParent(this);
     Splitter->SetVisible(false);
 
+    NoticeBar = new TNoticeBar(this);
+    NoticeBar->SetParent(this);
+    NoticeBar->OnAction = [this](TNotice notice) {
+        NoticeAction(notice);
+    };
+    NoticeBar->OnClose = [this](TNotice notice) {
+        NoticeClosed(notice);
+    };
+
     HorizontalBar = new platform::TScrollBarEx(this);
     HorizontalBar->Kind = 0;
     HorizontalBar->SmallChange = 16;
@@ -170,6 +184,7 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
 TDocForm::~TDocForm()
 {
     m_destroying = true;
+    *m_alive = false;
     NoteLiveForm(*this, false);
     ClearDragFeedback();
     ReleaseBackBufferContext();
@@ -236,9 +251,23 @@ void TDocForm::ComputePaneRects(const TRect& rect, TRect& active, TRect* splitte
         *inactive = areas.Other;
 }
 
+TRect TDocForm::DocumentArea() const
+{
+    TRect area = GetClientRect();
+    if (NoticeBar && NoticeBar->Visible())
+        area.Top = std::min(area.Bottom, area.Top + NoticeBar->BarHeight());
+    return area;
+}
+
 void TDocForm::LayoutControls()
 {
-    const TRect client = GetClientRect();
+    const TRect whole = GetClientRect();
+    if (NoticeBar->Visible()) {
+        NoticeBar->SetBounds(whole.Left, whole.Top, whole.Width(),
+                             std::min(NoticeBar->BarHeight(), whole.Height()));
+        NoticeBar->ArrangeButtons();
+    }
+    const TRect client = DocumentArea();
     TDoc* doc = m_doc;
     TDocWindowShell& shell = Services().Shell();
     const bool customizing = shell.IsCustomizingToolbars();
@@ -319,7 +348,7 @@ void TDocForm::LayoutControls()
 void TDocForm::ComputeViewRect()
 {
     TRect view;
-    ComputePaneRects(GetClientRect(), view, nullptr, nullptr);
+    ComputePaneRects(DocumentArea(), view, nullptr, nullptr);
     if (VerRuler->Visible())
         view.Left += TRuler::Thickness;
     if (Ruler->Visible())
@@ -449,6 +478,94 @@ void TDocForm::PaintWindow(host::TDeviceContext* dc)
     layout::ProgramViewPainter().PaintView(*m_doc, dc, nullptr);
     DrawComposition(dc);
     ScheduleLayOutAhead();
+    // The strip tells once what the document holds back, and a layout that stopped: the first paint
+    // comes after the document was read, and each paint after pagination went on. The strip changes
+    // the window's layout, which waits until the paint is over.
+    const layout::TDocLayout* pages = layout::FindDocLayout(*m_doc);
+    const int32_t stopped = pages ? pages->StoppedWithPages : -1;
+    if (!m_noticesPosted && HasWindow() &&
+        (m_webPicturesNotice == 0 ||
+         (stopped >= 0 && stopped != m_stopTold && NoticeBar->Notice() == TNotice::None))) {
+        m_noticesPosted = true;
+        host::PostMessage(Handle(), WM_REFRESHNOTICES, 0, 0);
+    }
+}
+
+static std::string WithNumber(std::string_view format, int32_t number)
+{
+    std::string text(format);
+    if (const size_t at = text.find("%d"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(number));
+    return text;
+}
+
+void TDocForm::RefreshNotices()
+{
+    m_noticesPosted = false;
+    if (!IsReady())
+        return;
+    if (m_webPicturesNotice == 0)
+        m_webPicturesNotice = files::WebPicturesWaiting(*m_doc).empty() ? 2 : 1;
+    const layout::TDocLayout* pages = layout::FindDocLayout(*m_doc);
+    const int32_t stopped = pages ? pages->StoppedWithPages : -1;
+    TNotice notice = TNotice::None;
+    std::string text;
+    std::string action;
+    if (m_webPicturesNotice == 1) {
+        notice = TNotice::WebPictures;
+        text = NoticeText::WebPictures;
+        action = NoticeText::FetchPictures;
+    } else if (m_failedPictures > 0) {
+        notice = TNotice::WebPicturesFailed;
+        text = WithNumber(NoticeText::WebPicturesFailed, m_failedPictures);
+    } else if (stopped >= 0 && stopped != m_stopTold) {
+        notice = TNotice::LayoutStopped;
+        text = WithNumber(NoticeText::LayoutStopped, stopped);
+    }
+    if (notice == NoticeBar->Notice() && text == NoticeBar->Message())
+        return;
+    NoticeBar->ShowNotice(notice, text, action);
+    RefreshLayout();
+    if (HasWindow())
+        host::InvalidateRect(Handle(), nullptr, false);
+    model::Services().Shell().RequestUIUpdate();
+}
+
+void TDocForm::NoticeAction(TNotice notice)
+{
+    if (!IsReady() || notice != TNotice::WebPictures)
+        return;
+    m_webPicturesNotice = 2;
+    // For this document only: the option of pictures from the Internet stays as it is.
+    m_failedPictures = files::FetchWebPictures(*m_doc).Failed;
+    RefreshNotices();
+    if (HasWindow()) {
+        host::InvalidateRect(Handle(), nullptr, false);
+        if (!m_window->HasFocus())
+            SetFocus();
+    }
+}
+
+void TDocForm::NoticeClosed(TNotice notice)
+{
+    switch (notice) {
+    case TNotice::WebPictures:
+        m_webPicturesNotice = 2;
+        break;
+    case TNotice::WebPicturesFailed:
+        m_failedPictures = 0;
+        break;
+    case TNotice::LayoutStopped:
+        if (const layout::TDocLayout* pages = m_doc ? layout::FindDocLayout(*m_doc) : nullptr)
+            m_stopTold = pages->StoppedWithPages;
+        break;
+    case TNotice::None:
+        break;
+    }
+    RefreshNotices();
+    // The strip's button took the keyboard: the document gets it back.
+    if (IsReady() && HasWindow() && !m_window->HasFocus())
+        SetFocus();
 }
 
 void TDocForm::PaintMessage(TMessage& message)
@@ -538,16 +655,19 @@ void TDocForm::NoteCaretVisibility()
 
 void TDocForm::WndProc(TMessage& message)
 {
+    // The release message deletes the form, possibly inside another of its messages: what is
+    // left of each message then touches nothing of it.
+    const std::shared_ptr<bool> alive = m_alive;
     ++m_messageDepth;
     try {
         platform::TCommandForm::WndProc(message);
     } catch (...) {
-        if (--m_messageDepth == 0)
+        if (*alive && --m_messageDepth == 0)
             ReleaseBackBufferContext();
         throw;
     }
     // What a message drew into the back buffer shows once its context goes back.
-    if (--m_messageDepth == 0)
+    if (*alive && --m_messageDepth == 0)
         ReleaseBackBufferContext();
 }
 
@@ -570,6 +690,9 @@ void TDocForm::Dispatch(TMessage& message)
         return;
     case WM_ERASEBKGND:
         message.Result = 1;
+        return;
+    case WM_REFRESHNOTICES:
+        RefreshNotices();
         return;
     case WM_GETDLGCODE:
         // Arrows, Tab, Enter and the characters are the document's, not the dialog navigation's.

@@ -23,6 +23,8 @@ class THintWindow;
 namespace docwindow {
 
 class TRuler;
+class TNoticeBar;
+enum class TNotice : uint8_t;
 class TSVInactivePane;
 class TSVResizer;
 class TDocFormWindow;
@@ -80,6 +82,8 @@ public:
     /// The split view's other pane and splitter; hidden while the view is not split.
     TSVInactivePane* InactivePane = nullptr;
     TSVResizer* Splitter = nullptr;
+    /// The strip along the top that tells about the document; hidden while it tells nothing.
+    TNoticeBar* NoticeBar = nullptr;
 
     /// The client rectangle that shows the document, and its size.
     host::TRect ViewRect{};
@@ -119,6 +123,14 @@ public:
     /// other pane.
     void ComputePaneRects(const host::TRect& rect, host::TRect& active, host::TRect* splitter,
                           host::TRect* inactive) const;
+    /// The client rectangle less the notice strip when it shows: what rulers, bars and panes share.
+    host::TRect DocumentArea() const;
+    /// Shows on the notice strip what it has to tell of the document now: its web pictures, once,
+    /// until fetched or closed; what could not be fetched; a layout that stopped short of the end.
+    void RefreshNotices();
+    /// The strip's buttons: its action (the web pictures fetched for this document) and its close.
+    void NoticeAction(TNotice notice);
+    void NoticeClosed(TNotice notice);
     /// Places rulers, bars and panes in the client rectangle and recomputes the view rectangle.
     void LayoutControls();
     /// Lays out, applies the zoom again (a fit zoom follows the size) and updates the caret.
@@ -310,12 +322,22 @@ private:
     std::unique_ptr<TDocDropTarget> m_dropTarget;
     host::TDeviceContext* m_backDc = nullptr;
     int32_t m_messageDepth = 0;
+    /// False once the form is deleted: a message that deleted it (its release) reads it after.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_destroying = false;
     bool m_cascaded = false;
     std::u16string m_iconName;
     std::unique_ptr<platform::THintWindow> m_thumbHint;
     std::u16string m_composition;
     bool m_layOutAheadTimer = false;
+    /// The web pictures' notice: 0 not looked for yet, 1 to tell, 2 told (fetched or closed).
+    uint8_t m_webPicturesNotice = 0;
+    /// Pictures that could not be fetched, still to tell.
+    int32_t m_failedPictures = 0;
+    /// The pages of the stopped layout last told (-1 none).
+    int32_t m_stopTold = -1;
+    /// A refresh of the notices is on its way.
+    bool m_noticesPosted = false;
     /// The view moved or was painted since the look-ahead timer's last tick.
     bool m_viewBusySinceTick = false;
     int32_t m_compositionCursor = 0;

@@ -2,6 +2,7 @@
 
 #include "docwindow/TRuler.h"
 
+#include "platform/ui/InterfaceLook.h"
 #include "docwindow/RulerGrid.h"
 #include "docwindow/RulerInternal.h"
 #include "docwindow/TDocForm.h"
@@ -339,6 +340,10 @@ void TRuler::Paint()
     if (!m_painted)
         RefreshSnapshot();
     PaintSnapshot();
+    // The personalisation wizard points at the rulers.
+    if (platform::InterfaceHighlight() & platform::HighlightBits::Rulers)
+        platform::PaintBarHighlightFrame(Canvas(), {0, 0, Width(), Height()},
+                                         graphics::ScreenPixelsPerInch());
 }
 
 void TRuler::PaintSnapshot()

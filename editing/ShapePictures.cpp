@@ -62,53 +62,79 @@ uint32_t BigEndian32(const uint8_t* p)
 
 } // namespace
 
-model::TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::u16string& path, TPictureKind kind,
-                                          uint32_t options)
+// Gives a shape the picture whose bytes are given; `path` names the file they were read from (its
+// extension a hint to their kind; empty for bytes of no file). False when no decoder reads them or
+// the picture cannot be kept; the shape is then as it was.
+static bool FillFromPictureBytes(TShape& shape, const std::u16string& path, const std::vector<uint8_t>& bytes,
+                                 TPictureKind kind, uint32_t options)
 {
     TInPlaceScope inPlace((options & PictureFileOption::AttachInPlace) != 0);
-    auto fail = [&]() -> TShape* {
-        if (!(options & PictureFileOption::NoMessage))
-            Services().Messages().ShowInformation(u"Impossible d'ouvrir l'image \"" + path + u"\".");
-        return nullptr;
-    };
-    std::optional<std::vector<uint8_t>> bytes = host::ReadFileBytes(host::Utf16ToUtf8(path));
-    if (!bytes)
-        return fail();
     if (kind == DetectPictureKind)
-        kind =
-            graphics::SniffPictureKind(bytes->data(), bytes->size(), graphics::PictureKindOfExtension(path));
+        kind = graphics::SniffPictureKind(bytes.data(), bytes.size(), graphics::PictureKindOfExtension(path));
 
     std::optional<graphics::TDecodedPicture> decoded;
-    if ((options & PictureFileOption::PngAsIs) && bytes->size() >= 24 &&
-        graphics::HasPngSignature(bytes->data(), bytes->size())) {
+    if ((options & PictureFileOption::PngAsIs) && bytes.size() >= 24 &&
+        graphics::HasPngSignature(bytes.data(), bytes.size())) {
         decoded = graphics::TDecodedPicture{
             {},
             TPictureKind::Png,
-            {int32_t(std::min<uint32_t>(BigEndian32(bytes->data() + 16), 0x7FFFFFFF / TwipsPerPixel)),
-             int32_t(std::min<uint32_t>(BigEndian32(bytes->data() + 20), 0x7FFFFFFF / TwipsPerPixel))},
+            {int32_t(std::min<uint32_t>(BigEndian32(bytes.data() + 16), 0x7FFFFFFF / TwipsPerPixel)),
+             int32_t(std::min<uint32_t>(BigEndian32(bytes.data() + 20), 0x7FFFFFFF / TwipsPerPixel))},
             true};
     } else {
-        decoded = graphics::DecodePicture(kind, *bytes);
+        decoded = graphics::DecodePicture(kind, bytes);
     }
     if (!decoded)
-        return fail();
+        return false;
 
-    TShape* shape = doc.NewShape();
-    model::TDocGraphic& picture = shape->Picture();
-    const bool attached = decoded->AsFile
+    model::TDocGraphic& picture = shape.Picture();
+    const std::vector<uint8_t>& kept = decoded->AsFile ? bytes : decoded->Bytes;
+    const bool attached = decoded->AsFile && !path.empty()
                               ? picture.AttachFile(path, nullptr, 0, false)
-                              : picture.AttachFile(u"", decoded->Bytes.data(), decoded->Bytes.size(), false);
-    if (!attached) {
-        doc.DeleteShape(shape);
-        return fail();
-    }
+                              : picture.AttachFile(u"", kept.data(), kept.size(), false);
+    if (!attached)
+        return false;
     picture.SetKind(decoded->Kind);
-    shape->Props().NaturalWidth = std::max(decoded->Pixels.Cx, 1) * TwipsPerPixel;
-    shape->Props().NaturalHeight = std::max(decoded->Pixels.Cy, 1) * TwipsPerPixel;
+    shape.Props().NaturalWidth = std::max(decoded->Pixels.Cx, 1) * TwipsPerPixel;
+    shape.Props().NaturalHeight = std::max(decoded->Pixels.Cy, 1) * TwipsPerPixel;
     if (!(options & PictureFileOption::FreeAspect))
-        shape->Props().SetProp(model::ShapeProp::LockAspectRatio, 1);
+        shape.Props().SetProp(model::ShapeProp::LockAspectRatio, 1);
+    return true;
+}
+
+static TShape* ShapeFromPictureBytes(model::TDoc& doc, const std::u16string& path,
+                                     const std::vector<uint8_t>* bytes, TPictureKind kind, uint32_t options)
+{
+    TShape* shape = bytes ? doc.NewShape() : nullptr;
+    if (shape && !FillFromPictureBytes(*shape, path, *bytes, kind, options)) {
+        doc.DeleteShape(shape);
+        shape = nullptr;
+    }
+    if (!shape) {
+        if (!(options & PictureFileOption::NoMessage))
+            Services().Messages().ShowInformation(u"Impossible d'ouvrir l'image \"" + path + u"\".");
+        return nullptr;
+    }
     PlaceShapeOnTop(doc, *shape);
     return shape;
+}
+
+model::TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::u16string& path, TPictureKind kind,
+                                          uint32_t options)
+{
+    const std::optional<std::vector<uint8_t>> bytes = host::ReadFileBytes(host::Utf16ToUtf8(path));
+    return ShapeFromPictureBytes(doc, path, bytes ? &*bytes : nullptr, kind, options);
+}
+
+model::TShape* CreateShapeFromPictureBytes(model::TDoc& doc, const std::vector<uint8_t>& bytes,
+                                           TPictureKind kind, uint32_t options)
+{
+    return ShapeFromPictureBytes(doc, u"", &bytes, kind, options | PictureFileOption::NoMessage);
+}
+
+bool SetShapePictureFromBytes(TShape& shape, const std::vector<uint8_t>& bytes, TPictureKind kind)
+{
+    return FillFromPictureBytes(shape, u"", bytes, kind, 0);
 }
 
 model::TStory StoryOfShape(model::TDoc& doc, const model::TShape& shape)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace model {
 class TDoc;
@@ -37,6 +38,17 @@ enum : uint32_t {
 /// the NoMessage option is given.
 model::TShape* CreateShapeFromPictureFile(model::TDoc& doc, const std::u16string& path,
                                           model::TPictureKind kind, uint32_t options);
+
+/// The same from the bytes of a picture file, kept in a backing file of the shape's own; nullptr
+/// (without a message) when no decoder reads them.
+model::TShape* CreateShapeFromPictureBytes(model::TDoc& doc, const std::vector<uint8_t>& bytes,
+                                           model::TPictureKind kind, uint32_t options);
+
+/// Puts the picture of such bytes in place of a shape's own (the same shape, its code where it
+/// stands), with its natural size and a locked aspect ratio, outside undo; false when no decoder
+/// reads them, the shape then unchanged.
+bool SetShapePictureFromBytes(model::TShape& shape, const std::vector<uint8_t>& bytes,
+                              model::TPictureKind kind);
 
 /// The story a shape belongs to: that of its anchor paragraph; one not anchored yet belongs to
 /// the header and footer story while a header or footer is being edited, else to the main text.

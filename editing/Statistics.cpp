@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <utility>
 #include <vector>
@@ -256,7 +257,7 @@ void ComputeStatistics(TDoc& doc, bool showProgress, TDocStatistics& out)
             (kind == 0 ? out.Footnotes : out.Endnotes) += 1;
         }
         out.Tables = int32_t(counter.Tables.size());
-        // FIXME: the size the document recorded for its file, once the document keeps it.
+        out.FileSize = int64_t(doc.Settings.FileSize);
         out.FileFormat = doc.FormatCode;
     }
     if (showProgress)
@@ -280,10 +281,19 @@ std::u16string StatisticsText(TDoc& doc, const TDocStatistics& s)
         u"OpenDocument ODF", u"Document COD crypté",  u"Document MS Write",
         u"Texte pur"};
     const std::u16string format = IsFileFormat(s.FileFormat) ? formats[int32_t(s.FileFormat)] : u"";
+    int64_t bytes = s.FileSize;
+    // The size recorded at the last load or save stands for a file the document holds open; another
+    // is measured where it lies (the clip collector's own file among them).
+    if (doc.FileHandle < 0 && !doc.FileName.empty()) {
+        std::error_code error;
+        const uintmax_t measured = std::filesystem::file_size(host::Utf16ToUtf8(doc.FileName), error);
+        if (!error)
+            bytes = int64_t(measured);
+    }
     const std::u16string size =
         doc.GetStateFlag(TStateFlag::NeverSaved) || doc.GetStateFlag(TStateFlag::NoSavedFile)
             ? std::u16string(u"(document non enregistré)")
-            : Thousands(s.FileSize < 0 ? -s.FileSize : s.FileSize) + u" octets";
+            : Thousands(bytes < 0 ? -bytes : bytes) + u" octets";
     std::u16string text;
     if (doc.GetViewMode() == TViewMode::PageLayout)
         text += u"Pages : " + Thousands(s.Pages) + u"\r";

@@ -164,7 +164,11 @@ static int32_t AssembleStories(TLoadContext& context)
     const bool closed = kind == -SpecialChar::ParagraphEnd || kind == CodeType::RowEnd ||
                         (kind == CodeType::CellEnd && doc.GetStateFlag(TStateFlag::KeepCellEnds));
     if (!closed) {
-        if (WantsClosedLastParagraph(doc)) {
+        if (WantsClosedLastParagraph(doc) && kind == CodeType::CellEnd && last.Format().InTable == 1) {
+            // The text ends in a table's cell: the tables pass closes its row and puts a
+            // paragraph after it.
+            doc.SetStateFlag(TStateFlag::TablesRead, true);
+        } else if (WantsClosedLastParagraph(doc)) {
             if (kind == CodeType::SectionEnd && RemoveLastElement(last, CodeType::SectionEnd) &&
                 doc.SectionCount() > 1)
                 doc.DeleteSection(doc.Section(doc.SectionCount() - 1));
@@ -211,6 +215,14 @@ static void HarmoniseSections(TDoc& doc)
         page.RightMargin = std::max(page.RightMargin, 0);
         page.BottomMargin = std::max(page.BottomMargin, 0);
     }
+}
+
+static bool HasTableParagraphs(TDoc& doc)
+{
+    for (int32_t p = 0; p < doc.ParagraphCount(); ++p)
+        if (doc.Paragraph(p)->Format().InTable == 1)
+            return true;
+    return false;
 }
 
 static void PlaceCaret(TLoadContext& context)
@@ -318,7 +330,9 @@ static void RunPasses(TLoadContext& context, DocFormat format)
     ApplyNoteReferenceStyles(context);
     PlaceCaret(context);
     NormaliseLoadedShapes(context);
-    if (doc.GetStateFlag(TStateFlag::TablesRead))
+    // Cell paragraphs that no row end closes: a Word document holds tables all the same, and they are
+    // closed even when the reader built no row.
+    if (doc.GetStateFlag(TStateFlag::TablesRead) || doc.Settings.HasTables || HasTableParagraphs(doc))
         NormaliseLoadedTables(context);
 }
 

@@ -194,6 +194,56 @@ int32_t NormaliseImportedLanguage(int32_t language)
     return language;
 }
 
+std::u16string RubyBaseOfEquation(std::u16string_view instruction)
+{
+    // The arguments of the overstrike, split at the commas outside nested parentheses.
+    const size_t overstrike = instruction.find(u"\\o");
+    if (overstrike == std::u16string_view::npos)
+        return {};
+    const size_t open = instruction.find(u'(', overstrike);
+    if (open == std::u16string_view::npos)
+        return {};
+    std::vector<std::u16string> arguments(1);
+    int depth = 0;
+    for (size_t i = open + 1; i < instruction.size(); ++i) {
+        const char16_t c = instruction[i];
+        if (c == u'\\' && i + 1 < instruction.size() &&
+            (instruction[i + 1] == u',' || instruction[i + 1] == u'(' || instruction[i + 1] == u')')) {
+            arguments.back() += u'\\';
+            arguments.back() += instruction[++i];
+            continue;
+        }
+        if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            if (depth == 0)
+                break;
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            arguments.emplace_back();
+            continue;
+        }
+        arguments.back() += c;
+    }
+    bool reading = false;
+    std::u16string base;
+    for (const std::u16string& argument : arguments) {
+        size_t start = argument.find_first_not_of(u' ');
+        if (start != std::u16string::npos && argument.compare(start, 5, u"\\s\\up") == 0)
+            reading = true;
+        else if (base.empty())
+            base = argument;
+    }
+    if (!reading)
+        return {};
+    // Escaped commas and parentheses are themselves.
+    std::u16string text;
+    for (size_t i = 0; i < base.size(); ++i)
+        if (!(base[i] == u'\\' && i + 1 < base.size()))
+            text += base[i];
+    return text;
+}
+
 std::u16string NormaliseImportedPath(std::u16string_view path)
 {
     std::u16string out;

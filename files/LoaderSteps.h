@@ -66,6 +66,10 @@ bool AddListOverride(model::TDoc& doc, int32_t listId, int32_t overrideNumber);
 /// settings, 1..255 that primary language with the default sublanguage, other
 /// values below `model::NoLanguage` none (`model::NoLanguage`).
 int32_t NormaliseImportedLanguage(int32_t language);
+/// The base text of a ruby written as an equation field (EQ with an overstrike "\\o" of a reading
+/// raised by "\\s\\up" over a base, as "\\o\\ad(\\s\\up 9(reading),base)"); empty when the
+/// instruction is no such ruby. The model has no place for the reading.
+std::u16string RubyBaseOfEquation(std::u16string_view instruction);
 /// A path of a file: doubled backslashes become one, backslashes become "/".
 std::u16string NormaliseImportedPath(std::u16string_view path);
 /// The number of leading bytes that a 256-entry byte-class table accepts (1).

@@ -250,7 +250,8 @@ host::TStatus ReadPlainText(TLoadContext& context)
     const std::string bytes = ReadAllBytes(in, fromFile);
 
     size_t skip = 0;
-    bool ask = fromFile;
+    // A load that asks no question (a preview) takes the guess.
+    bool ask = fromFile && !doc.GetStateFlag(TStateFlag::NoFormatQuestions);
     int32_t encoding = GuessEncoding(bytes, skip, ask);
     const std::string_view window = std::string_view(bytes).substr(0, ScanWindow);
     if (ask && !Services().Dialogs().ConfirmTextEncoding(context.Options.FileName, window, encoding))

@@ -43,5 +43,8 @@ void UnlinkLoadedField(model::TDoc& doc, model::TField& field);
 /// Where an override number stands in a style's list reference until the
 /// styles are normalised (a handle never reaches this bit).
 constexpr uint32_t OverrideNumberMark = 0x40000000u;
+/// A paragraph's list reference that takes its style's list away (RTF's \ls0) until the
+/// styles are normalised.
+constexpr uint32_t ListTakenAwayMark = OverrideNumberMark;
 
 } // namespace files

@@ -1,17 +1,11 @@
-// The passes about objects: picture bullets, state bookmarks, bookmark names,
-// objects marked for deletion and linked pictures; object positions.
+// The passes about objects: picture bullets, state bookmarks, bookmark names and
+// objects marked for deletion; object positions.
 
 #include "files/PostLoad.h"
 
 #include "files/LoadContext.h"
 #include "files/LoaderInternal.h"
 #include "files/PostLoadInternal.h"
-#include "files/Services.h"
-#include "files/rtf/RtfPictures.h"
-
-#include "platform/settings/OptionRecords.h"
-#include "platform/system/MessageBoxes.h"
-#include "platform/system/TempFiles.h"
 
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
@@ -25,9 +19,6 @@
 #include "model/TShape.h"
 
 #include <algorithm>
-#include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace files {
 
@@ -421,174 +412,6 @@ void DeleteMarkedObjects(TLoadContext& context)
         UnlinkLoadedField(doc, *field);
     }
     context.DeleteAfterLoad.clear();
-}
-
-// ---- linked pictures
-
-/// The scheme of an address ("http", "file"), empty when it has none.
-static std::u16string SchemeOf(const std::u16string& address)
-{
-    const size_t colon = address.find(u':');
-    if (colon == std::u16string::npos || colon == 0)
-        return {};
-    for (size_t i = 0; i < colon; ++i) {
-        const char16_t c = address[i];
-        const bool ok = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
-                        (i > 0 && ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.'));
-        if (!ok)
-            return {};
-    }
-    std::u16string scheme = address.substr(0, colon);
-    for (char16_t& c : scheme)
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c + 32);
-    return scheme;
-}
-
-static std::u16string ResolveAgainst(const std::u16string& base, const std::u16string& address)
-{
-    if (base.empty() || !SchemeOf(address).empty() || (!address.empty() && address[0] == u'/'))
-        return address;
-    const size_t slash = base.rfind(u'/');
-    return (slash == std::u16string::npos ? base + u"/" : base.substr(0, slash + 1)) + address;
-}
-
-/// The local file a linked picture's address names, when it is a readable
-/// regular file; empty otherwise (a FIFO or a device would stall the load).
-static std::string LocalPicturePath(const std::u16string& address)
-{
-    std::u16string path = address;
-    const std::u16string scheme = SchemeOf(address);
-    if (scheme == u"file") {
-        path = address.substr(5);
-        // file://host/path: the host is dropped; file:///path keeps its root.
-        if (path.starts_with(u"//")) {
-            const size_t slash = path.find(u'/', 2);
-            path = slash == std::u16string::npos ? u"" : path.substr(slash);
-        }
-    } else if (!scheme.empty()) {
-        return {};
-    }
-    for (char16_t& c : path)
-        if (c == u'\\')
-            c = u'/';
-    const std::string local = host::Utf16ToUtf8(path);
-    struct stat info;
-    if (local.empty() || ::stat(local.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        uint64_t(info.st_size) > MaxPictureFileBytes)
-        return {};
-    return local;
-}
-
-void ResolveLinkedPictures(TLoadContext& context)
-{
-    TDoc& doc = context.Doc;
-    TFileShell& shell = Services().Shell();
-    std::vector<TField*> linked;
-    for (const auto& field : doc.Fields())
-        if (field->Kind == ObjectKind::Field && field->Code == FieldCode::IncludePicture)
-            linked.push_back(field.get());
-    std::u16string base;
-    bool baseRead = false;
-    auto baseAddress = [&]() -> const std::u16string& {
-        if (!baseRead)
-            base = shell.ClipboardBaseAddress();
-        baseRead = true;
-        return base;
-    };
-    std::map<std::u16string, std::string> downloads;
-    const bool mayDownload =
-        (platform::LoadSaveOptions().Flags & platform::LoadSaveFlags::PicturesFromInternet) != 0 &&
-        !doc.GetStateFlag(TStateFlag::PreviewDocument) && !doc.GetStateFlag(TStateFlag::DirectPainting);
-    for (TField* field : linked) {
-        if (field->Start.Paragraph < 0 || field->Start.Paragraph >= doc.ParagraphCount())
-            continue;
-        TPar& par = *doc.Paragraph(field->Start.Paragraph);
-        std::vector<TElement> elements = ReadElements(par);
-        // The first position element of the result.
-        size_t resultAt = SIZE_MAX;
-        bool open = false;
-        for (size_t k = 0; k < elements.size(); ++k) {
-            const TElement& e = elements[k];
-            if (e.IsCode && e.Type == CodeType::ObjectOpen && e.Value == ValueOfField(*field)) {
-                open = true;
-                continue;
-            }
-            if (open && e.IsCode && e.Type == CodeType::ObjectClose && e.Value == ValueOfField(*field))
-                break;
-            if (open && e.TakesPosition()) {
-                resultAt = k;
-                break;
-            }
-        }
-        TShape* placeholder = nullptr;
-        if (resultAt != SIZE_MAX && elements[resultAt].IsCode &&
-            elements[resultAt].Type == CodeType::InlineShape) {
-            placeholder = TShape::FromHandle(TShapeHandle(uint32_t(elements[resultAt].Value)));
-            if (placeholder && !IsBlankPlaceholderPicture(*placeholder)) {
-                UnlinkLoadedField(doc, *field);
-                continue;
-            }
-        }
-        std::u16string address;
-        for (const std::u16string& token : SplitFieldInstruction(field->Text))
-            if (!token.empty() && token[0] != u'\\') {
-                address = token;
-                break;
-            }
-        if (address.empty())
-            continue;
-        address = ResolveAgainst(baseAddress(), address);
-        field->Text = u"INCLUDEPICTURE \"" + EscapeFieldText(address) + u"\"";
-        std::string file = LocalPicturePath(address);
-        if (file.empty() && SchemeOf(address).starts_with(u"http") && mayDownload) {
-            const bool tried = downloads.count(address) != 0;
-            auto& cached = downloads[address];
-            if (!tried) {
-                const std::string target =
-                    host::Utf16ToUtf8(platform::NewTempFileNameFor(platform::TTempPurpose::Scratch));
-                const bool progress = !shell.IsBatchConversionRunning();
-                if (progress)
-                    shell.BeginProgress(0, host::Utf8ToUtf16(platform::FormatMessageText(
-                                               LoaderText::Fetching, host::Utf16ToUtf8(address))));
-                if (shell.DownloadUrlToFile(address, target))
-                    cached = target;
-                else
-                    ::unlink(target.c_str());
-                if (progress)
-                    shell.EndProgress(false);
-            }
-            file = LocalPicturePath(host::Utf8ToUtf16(cached));
-        }
-        if (file.empty())
-            continue;
-        TShape* shape = CreateShapeFromPictureFile(doc, file);
-        if (!shape)
-            continue;
-        const TElement code = TElement::Code(CodeType::InlineShape, int32_t(uint32_t(shape->Handle())));
-        if (resultAt != SIZE_MAX)
-            elements[resultAt] = code;
-        else
-            elements.push_back(code);
-        // Paragraph indexes stay as they were, so the objects still name their paragraphs.
-        WriteElements(par, elements);
-        UnlinkLoadedField(doc, *field);
-    }
-    RefreshObjectPositions(doc);
-    if (!baseAddress().empty()) {
-        for (const auto& field : doc.Fields()) {
-            if (field->Kind != ObjectKind::Field || field->Code != FieldCode::Hyperlink)
-                continue;
-            std::u16string target, location, tooltip;
-            ParseHyperlinkInstruction(field->Text, target, location, &tooltip);
-            if (!target.empty())
-                field->Text = BuildHyperlinkInstruction(ResolveAgainst(base, target), location,
-                                                        tooltip.empty() ? nullptr : &tooltip);
-        }
-    }
-    for (const auto& [address, file] : downloads)
-        if (!file.empty())
-            ::unlink(file.c_str());
 }
 
 } // namespace files

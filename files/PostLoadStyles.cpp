@@ -218,15 +218,18 @@ void NormaliseLoadedStyles(TLoadContext& context, bool keepLanguage)
         }
     }
 
-    // In a package a paragraph's list 0 takes its style's list away ("w:numId" 0); elsewhere it
-    // leaves the style's.
-    const bool listZeroRemoves = doc.FormatCode == DocFormat::Docx;
+    // In a package a paragraph's list 0 takes its style's list away ("w:numId" 0), as it does in a
+    // Word document (whose paragraphs start from their style's list, and list override 0 takes it
+    // away); in RTF the paragraph names no list ("\ls0" takes it away).
+    const bool listZeroRemoves = doc.FormatCode == DocFormat::Docx || doc.FormatCode == DocFormat::Doc;
     for (int32_t p = 0; p < doc.ParagraphCount(); ++p) {
         TPar& par = *doc.Paragraph(p);
         par.SetIndex(p);
         const TStyle* style = styles.Find(par.Format().Style);
-        if (style && style->HasList() &&
-            ((par.Format().List == 0 && !listZeroRemoves) || par.Format().List == 0x80000000u)) {
+        if (par.Format().List == ListTakenAwayMark) {
+            par.Format().List = 0;
+        } else if (style && style->HasList() &&
+                   ((par.Format().List == 0 && !listZeroRemoves) || par.Format().List == 0x80000000u)) {
             par.Format().List = style->ParFormat.List;
             par.Format().ListLevel = style->ParFormat.ListLevel;
         }

@@ -4,6 +4,7 @@
 #include "files/PostLoad.h"
 
 #include "files/LoadContext.h"
+#include "files/LoaderSteps.h"
 #include "files/PostLoadInternal.h"
 
 #include "model/BorderSets.h"
@@ -11,6 +12,7 @@
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TPar.h"
+#include "model/TSection.h"
 #include "model/TShape.h"
 #include "model/TTableRow.h"
 
@@ -94,16 +96,59 @@ static bool SplitLoadedRow(TDoc& doc, int32_t index)
     return true;
 }
 
-/// Table paragraphs that no row end closes in their story leave the table.
+/// A row for cells that no row end closed: the row before them in their table when it has as
+/// many cells, else as many cells as wide as that row (or the text) shared out.
+static TTableRow* RowForUnclosedCells(TDoc& doc, int32_t paragraph, int32_t cells, const TTableRow* before)
+{
+    TTableRow* row = doc.NewTableRow();
+    TTableRowRecord& record = row->Record;
+    if (before && before->Record.CellCount == cells) {
+        record = before->Record;
+        return row;
+    }
+    const int32_t count = std::clamp(cells, 1, MaxTableCells);
+    int32_t left = 0, width = 0;
+    if (before && before->Record.CellCount > 0) {
+        record = before->Record;
+        left = before->Record.Left;
+        width =
+            before->Record.Cells[size_t(std::min(before->Record.CellCount, MaxTableCells) - 1)].Right - left;
+    } else {
+        const TSection* section = doc.SectionOfParagraph(paragraph);
+        width = section ? section->PageParams.TextWidth : 0;
+    }
+    if (width < 180 * count)
+        width = 1440 * count;
+    record.Left = left;
+    record.CellCount = count;
+    for (int32_t c = 0; c < count; ++c) {
+        TTableCell& cell = record.Cells[size_t(c)];
+        InitImportedCell(cell);
+        cell.Right = left + int32_t(int64_t(width) * (c + 1) / count);
+    }
+    return row;
+}
+
+/// Table paragraphs that no row end closes in their story: the cells among them are closed as a
+/// row of their own where the table ends (as a file that left out the row's end means them), and
+/// what follows the last cell leaves the table.
 static void CloseTableRuns(TDoc& doc)
 {
     for (TStory story : {TStory::Main, TStory::Footnotes, TStory::Endnotes, TStory::HeadersFooters}) {
         const int32_t first = doc.FirstParagraphOfStory(story);
-        const int32_t end = first + doc.StoryParagraphCount(story);
         std::vector<int32_t> pending;
-        auto release = [&] {
-            for (int32_t p : pending) {
-                TPar& par = *doc.Paragraph(p);
+        const TTableRow* before = nullptr;
+        // Closes the pending paragraphs; gives how many paragraphs were inserted.
+        auto release = [&]() -> int32_t {
+            size_t cellsEnd = 0;
+            int32_t cells = 0;
+            for (size_t i = 0; i < pending.size(); ++i)
+                if (doc.Paragraph(pending[i])->GetEndChar() == PlainChar::CellEnd) {
+                    cellsEnd = i + 1;
+                    ++cells;
+                }
+            for (size_t i = cellsEnd; i < pending.size(); ++i) {
+                TPar& par = *doc.Paragraph(pending[i]);
                 par.Format().InTable = 0;
                 std::vector<TElement> elements = ReadElements(par);
                 bool changed = false;
@@ -115,18 +160,32 @@ static void CloseTableRuns(TDoc& doc)
                 if (changed)
                     WriteElements(par, elements);
             }
+            int32_t inserted = 0;
+            if (cells > 0) {
+                const int32_t last = pending[cellsEnd - 1];
+                TTableRow* row = RowForUnclosedCells(doc, last, cells, before);
+                std::unique_ptr<TPar> marker = doc.CreateParagraph();
+                TableParFormat(marker->Format());
+                marker->AppendCode(CodeType::RowEnd, int32_t(uint32_t(row->Handle())));
+                doc.InsertParagraph(last + 1, story, std::move(marker));
+                inserted = 1;
+            }
             pending.clear();
+            return inserted;
         };
-        for (int32_t p = first; p < end; ++p) {
+        for (int32_t p = first; p < first + doc.StoryParagraphCount(story); ++p) {
             const TPar& par = *doc.Paragraph(p);
             if (par.Format().InTable != 1) {
-                release();
+                p += release();
+                before = nullptr;
                 continue;
             }
-            if (RowOfParagraph(par))
+            if (TTableRow* row = RowOfParagraph(par)) {
                 pending.clear();
-            else
+                before = row;
+            } else {
                 pending.push_back(p);
+            }
         }
         release();
     }

@@ -7,7 +7,9 @@
 // narrower than most tables); the rest are pairs of an
 // operation and its argument: prose, paragraph attributes, spacing, breaks, tables, section
 // ends with columns and their own header settings, notes, floating shapes, headers and footers of
-// every slot (with a PAGE field, whose text grows a digit from page 10 on), drop caps.
+// every slot (with a PAGE field, whose text grows a digit from page 10 on), drop caps, and tables
+// taller than a page (rows taller than the page, cells of several paragraphs with keeps and page
+// breaks, merged cells, rows without their record).
 
 #include "editing/fields/FieldRegistry.h"
 #include "editing/Services.h"
@@ -155,6 +157,56 @@ static void AddTable(TDoc& doc, uint8_t arg, uint8_t extra)
     }
 }
 
+// A table made to stress pagination: up to nine rows of up to three cells, each cell holding up
+// to four paragraphs (some kept with the next, some with a page break inside), rows taller than
+// the page (exact or at least), rows kept together, a merged first column, header rows, and
+// cells whose row record is missing (a damaged file's table).
+static void AddTallTable(TDoc& doc, uint8_t arg, uint8_t shape)
+{
+    const int rows = 2 + arg % 8;
+    const int columns = 1 + (shape >> 4) % 3;
+    const int paragraphs = 1 + shape % 4;
+    const bool withRecords = !(arg & 0x20);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            for (int k = 0; k < paragraphs; ++k) {
+                TPar& par = NewParagraph(doc);
+                TableParFormat(par.Format());
+                par.Format().KeepWithNext = (shape >> 2) & 1 && k == 0;
+                Text(doc, par, Words(uint8_t(3 + (c * 37 + r * 11 + k * 53 + shape) % 250)),
+                     16 + 8 * (k % 3));
+                if ((shape & 0x40) && k == 1)
+                    par.AppendCode(CodeType::Special, SpecialChar::PageBreak);
+                if (k + 1 < paragraphs)
+                    par.AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);
+                else
+                    par.AppendCode(CodeType::CellEnd, 0);
+            }
+        if (!withRecords)
+            continue;
+        TTableRow* row = doc.NewTableRow();
+        TTableRowRecord& record = row->Record;
+        record.CellCount = columns;
+        record.KeepTogether = (arg >> 3) & 1;
+        record.HeaderRow = r == 0 && (shape & 0x80);
+        if (r % 3 == 1)
+            record.Height = (arg & 0x40) ? -int32_t(4000 + shape * 40) : int32_t(4000 + shape * 40);
+        for (int c = 0; c < columns; ++c) {
+            TTableCell& cell = record.Cells[size_t(c)];
+            cell.Right = 1200 * (c + 1);
+            for (int k = 0; k < 4; ++k)
+                cell.Padding[k] = int32_t(0x80000000);
+            if (c == 0 && (arg & 0x10)) {
+                cell.Merged = 1;
+                cell.MergeStart = r == 0;
+            }
+        }
+        TPar& marker = NewParagraph(doc);
+        TableParFormat(marker.Format());
+        marker.AppendCode(CodeType::RowEnd, int32_t(uint32_t(row->Handle())));
+    }
+}
+
 static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending)
 {
     TPar* last = nullptr;
@@ -163,8 +215,14 @@ static void Build(TDoc& doc, TRecipe& recipe, std::vector<TPendingText>& pending
         const uint8_t op = recipe.Next() % 13;
         const uint8_t arg = recipe.Next();
         switch (op) {
-        case 0:
-        case 10: {
+        case 10:
+            if (arg & 0x80) {
+                AddTallTable(doc, arg, recipe.Next());
+                last = nullptr;
+                break;
+            }
+            [[fallthrough]];
+        case 0: {
             last = &NewParagraph(doc);
             Text(doc, *last, Words(op == 10 ? 0 : arg), 16 + (arg % 5) * 8);
             last->AppendCode(CodeType::Special, SpecialChar::ParagraphEnd);

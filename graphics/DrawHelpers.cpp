@@ -6,6 +6,8 @@
 #include "host/gdi/TRegion.h"
 #include "graphics/Canvas.h"
 #include "graphics/Environment.h"
+#include "host/gdi/SystemMetrics.h"
+#include "model/Colors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -310,6 +312,27 @@ void DrawUnderlineSample(TCanvas& canvas, const host::TRect& rect, int32_t kind,
     default:
         break;
     }
+}
+
+namespace {
+
+class TDrawingPalette final : public model::TPaletteGraphics {
+public:
+    uint32_t SystemColor(int index) const override { return host::GetSysColor(index) & 0xFFFFFF; }
+    uint32_t CreateSolidBrush(uint32_t) override { return 0; }
+    void DeleteBrush(uint32_t) override {}
+    uint32_t AdaptColorToBackground(uint32_t color, uint32_t background) const override
+    {
+        return graphics::AdaptColorToBackground(color, background);
+    }
+};
+
+} // namespace
+
+model::TPaletteGraphics& PaletteGraphicsService()
+{
+    static auto* service = new TDrawingPalette;
+    return *service;
 }
 
 } // namespace graphics

@@ -11,6 +11,10 @@ class TDeviceContext;
 class TRegion;
 } // namespace host
 
+namespace model {
+class TPaletteGraphics;
+}
+
 namespace graphics {
 
 class TCanvas;
@@ -28,6 +32,11 @@ bool PointNearSegment(host::TPoint point, host::TPoint start, host::TPoint end, 
 /// by the offset between a window's screen rectangle and the normal rectangle of its placement.
 host::TRect NormalToScreenRect(const host::TRect& rect, const host::TRect& windowScreenRect,
                                const host::TRect& placementNormalRect);
+
+/// What the model's colour palette asks of the drawing layer: the system colours, and document
+/// colours adapted to the page's background; it makes no brushes of its own (painting fills with
+/// the colours).
+model::TPaletteGraphics& PaletteGraphicsService();
 
 /// A colour meant for white paper, moved so that it keeps its distance from the background.
 host::TColorRef AdaptColorToBackground(host::TColorRef color, host::TColorRef background);

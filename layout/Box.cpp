@@ -108,6 +108,11 @@ void TTableBox::ResetForPool()
     HeaderEnd = 0;
 }
 
+bool TPage::IgnoresWrapping(const TShape* shape) const
+{
+    return std::find(UnwrappedShapes.begin(), UnwrappedShapes.end(), shape) != UnwrappedShapes.end();
+}
+
 void TPage::ResetForPool()
 {
     TBox::ResetForPool();
@@ -117,6 +122,7 @@ void TPage::ResetForPool()
     HeaderBox = FooterBox = nullptr;
     NextFootnote = NextEndnote = 0;
     HiddenTop = 0;
+    LinesTaken = 0;
 }
 
 static TBox* NewBoxOfKind(TBoxKind kind)
@@ -205,6 +211,7 @@ void ReleaseBox(TBox* box)
         TPage* page = static_cast<TPage*>(box);
         page->Shapes.clear();
         page->PostponedShapes.clear();
+        page->UnwrappedShapes.clear();
         while (!page->LayoutStates.empty())
             page->DiscardLayoutState(page->LayoutStates.back());
         page->ShapeRects.clear();
@@ -327,6 +334,10 @@ void PlaceLineInBox(TLine& line, TBox& box)
         if (line.IndexInBox >= 0 && size_t(line.IndexInBox) < old->Lines.size() &&
             old->Lines[size_t(line.IndexInBox)] == &line)
             old->Lines[size_t(line.IndexInBox)] = nullptr;
+        // Header and footer lines move between pages as each page is painted; others never do.
+        if (old->Page && box.Page && old->Page != box.Page && old->Role != BoxRole::HeaderFooter &&
+            box.Role != BoxRole::HeaderFooter)
+            ++box.Page->LinesTaken;
     }
     line.Box = &box;
     line.IndexInBox = int32_t(box.Lines.size());

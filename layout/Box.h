@@ -272,10 +272,18 @@ public:
     std::vector<model::TShape*> Shapes;
     /// While the page is built: shapes whose anchors go to a later page.
     std::vector<model::TShape*> PostponedShapes;
+    /// While a page that placed nothing is built again: the floating shapes it placed, whose
+    /// wrapping it ignores (with it their anchor line could go on no page at all).
+    std::vector<model::TShape*> UnwrappedShapes;
+    /// The page does not wrap text around the shape (it stands over the text).
+    bool IgnoresWrapping(const model::TShape* shape) const;
     /// Twips already subtracted from the page's shape rectangles by the arrangement.
     int32_t HiddenTop = 0;
     /// The rectangles of the header and footer shapes in painting order.
     std::vector<host::TRect> ShapeRects;
+    /// Lines of the text or the notes that building this page took from other pages: pages are
+    /// built in order, so a page that takes lines from an earlier one repeats it.
+    int32_t LinesTaken = 0;
 
     bool HasPendingNotes() const;
     bool HasPendingFootnotes() const;

@@ -30,6 +30,12 @@ TCaretOptions& CaretOptions()
     return options;
 }
 
+bool& CaretOvertypeMode()
+{
+    static bool overtype = false;
+    return overtype;
+}
+
 int32_t DefaultCaretWidth()
 {
     return graphics::ScaleFrom96DPI(2);
@@ -58,14 +64,16 @@ void MakeCaretShape(const TCaretOptions& options, const TSharedFont& font, bool 
                     TCaretGeometry& out)
 {
     int32_t w = DefaultCaretWidth();
-    host::TColorRef color = 0; // the complement of white: inverts the page
+    // The colour the caret shows on white paper; the bitmap holds its complement, which an
+    // exclusive-or blit turns back into it. Black by default: a white bitmap that inverts the page.
+    host::TColorRef color = 0;
     const bool overtype = (flags & caretshape::Overtype) != 0;
     const int32_t width = overtype ? options.OvertypeWidth : options.InsertWidth;
-    const host::TColorRef wanted = overtype ? options.OvertypeColor : options.InsertColor;
+    const host::TColorRef wanted = (overtype ? options.OvertypeColor : options.InsertColor) & 0xFFFFFF;
     if (width > 0)
         w = width;
     if (wanted != 0xFFFFFF)
-        color = ~wanted & 0xFFFFFF;
+        color = wanted;
     int32_t d = 0;
     if ((options.Flags & 1) || (flags & caretshape::DocumentDots)) {
         const int32_t size = (flags & caretshape::DocumentDots) ? 9 : std::clamp(options.DotSize, 1, 9);
@@ -160,7 +168,8 @@ bool ComputeCaretPoint(TDoc& doc)
     TSharedFont* font = manager->SelectSharedFont(format, doc.FontHeightToPixels(size), false, nullptr);
     if (!font)
         return false;
-    MakeCaretShape(CaretOptions(), *font, smallCaps, caretshape::Draw, paint.CaretShape);
+    MakeCaretShape(CaretOptions(), *font, smallCaps,
+                   caretshape::Draw | (CaretOvertypeMode() ? caretshape::Overtype : 0), paint.CaretShape);
 
     const TParFormat& pf = par.Format();
     const int32_t top = origin.Y + doc.TwipsToPixelsY(line.Top);

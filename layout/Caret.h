@@ -22,11 +22,12 @@ namespace layout {
 
 class TSharedFont;
 
-/// The caret options ("Options du curseur de texte").
+/// The caret options ("Options du curseur de texte"), as the options holder pushes them down.
 struct TCaretOptions {
     /// Bit 0: round dots at both ends of the caret.
     uint8_t Flags = 0;
     int32_t InsertWidth = 0; ///< pixels, 0 the default
+    /// 0xFFFFFF: the default caret, which inverts the page.
     host::TColorRef InsertColor = 0xFFFFFF;
     int32_t OvertypeWidth = 0;
     host::TColorRef OvertypeColor = 0xFFFFFF;
@@ -36,6 +37,8 @@ struct TCaretOptions {
     bool ItalicCaret = true;
 };
 TCaretOptions& CaretOptions();
+/// Typing overwrites ("Refrappe"): the caret takes the overtype width and colour.
+bool& CaretOvertypeMode();
 
 /// The caret's size and the point of it that sits on the caret position, pixels.
 struct TCaretGeometry {

@@ -53,6 +53,10 @@ public:
     /// complete pagination of any kind.
     int32_t KnownPageCount = 0;
     int32_t LastCompleteCount = 0;
+    /// The number of pages pagination kept when the text stopped making progress (a page that
+    /// placed nothing new, or two pages that placed nothing): what follows is not laid out. -1
+    /// while pagination has not stopped so; every pagination clears it.
+    int32_t StoppedWithPages = -1;
 
     /// What the painters share during a paint of the document, made on first use.
     std::unique_ptr<TDocPaint> Paint;

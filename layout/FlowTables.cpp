@@ -369,12 +369,29 @@ static TTableRow* RowAfter(TDoc& doc, int32_t rowEnd, const TDocRange& table, TD
 }
 
 /// One LayOutTable call: the table box, the row being placed and the cells of the row above it.
+// The table's paragraphs up to its last row's end mark: cell paragraphs after it that no row end
+// closes (a damaged file's) make no row, and flow on after the table as text.
+static TDocRange RowsOf(TDoc& doc, const TDocRange& table)
+{
+    TDocRange rows = table;
+    int32_t last = table.End.Paragraph;
+    while (last > table.Start.Paragraph && !doc.IsRowEndMarker(last))
+        --last;
+    if (last < table.End.Paragraph && doc.IsRowEndMarker(last))
+        MakeRange(table.Start.Paragraph, 0, last, doc.ParagraphLength(last), rows);
+    return rows;
+}
+
 struct TFlow::TTableRun {
-    TTableRun(TDoc::TCachedTable& cached) : Cached(cached), Rows(cached.Rows), TableRange(cached.Range) {}
+    TTableRun(TDoc& doc, TDoc::TCachedTable& cached)
+        : Cached(cached), Rows(cached.Rows), TableRange(RowsOf(doc, cached.Range))
+    {
+    }
 
     // Read where the table caches keep it, not copied: a long table comes here for every page.
     TDoc::TCachedTable& Cached;
     const std::vector<TTableRow*>& Rows;
+    /// The table's paragraphs, up to its last row's end.
     const TDocRange TableRange;
     TTableBox* Table = nullptr;
     bool PageLayout = false;
@@ -600,6 +617,13 @@ void TFlow::PlaceRowCells(TTableRun& run)
         if (!prev) {
             cell->CellIndex = i;
             m_doc.CellRange(next, cell->CellRange);
+            // A row whose record names fewer cells than its paragraphs end (a damaged file's): its
+            // last cell takes the rest, which no cell would show otherwise.
+            if (i == CellCount(*row) - 1 && cell->CellRange.End.Paragraph < run.RowRange.End.Paragraph - 1) {
+                const int32_t last = run.RowRange.End.Paragraph - 1;
+                MakeRange(cell->CellRange.Start.Paragraph, cell->CellRange.Start.Offset, last,
+                          m_doc.ParagraphLength(last), cell->CellRange);
+            }
             next = cell->CellRange.End.Paragraph + 1;
             cell->CellDef = &def;
             cell->Row = row;
@@ -837,6 +861,17 @@ bool TFlow::LayOutRow(TTableRun& run)
 bool TFlow::CloseTable(TTableRun& run)
 {
     TTableBox* table = run.Table;
+    if (table->IsEmpty() && run.Complete && !run.Stop) {
+        // Every row was placed on the pages before: nothing of the table is left for this page, and
+        // the flow goes on after it.
+        RestoreTo(TCheckpoint::Table);
+        MakePosition(run.TableRange.End.Paragraph + 1, 0, m_range.Start);
+        if (ComparePositions(m_range.Start, m_range.End) >= 0) {
+            m_range.Start = m_range.End;
+            m_bits = (m_bits & ~FlowResult::Partial) | FlowResult::Completed;
+        }
+        return false;
+    }
     if (table->IsEmpty()) {
         const uint32_t bits = m_bits | ((m_bits & FlowResult::Partial) ? 0u : uint32_t(FlowResult::Full));
         RestoreTo(TCheckpoint::Table);
@@ -891,7 +926,7 @@ bool TFlow::LayOutTable()
     if (!m_doc.TableRowOf(m_range.Start.Paragraph))
         return FlowParagraph();
     Push(TCheckpoint::Table);
-    TTableRun run(m_doc.CachedTable(m_range.Start.Paragraph));
+    TTableRun run(m_doc, m_doc.CachedTable(m_range.Start.Paragraph));
     run.TableAtTop = m_box.IsAtTopOfPage();
     run.PageLayout = !m_doc.IsDraftView();
     TTableBox* const outerTable = m_table;

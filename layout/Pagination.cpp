@@ -52,10 +52,25 @@ bool IsParagraphFullyPlaced(TDoc& doc, int32_t paragraph)
     return last->Box && last->First + last->Count >= par->Length();
 }
 
+bool IsMainTextPlaced(TDoc& doc)
+{
+    const int32_t last = doc.LastParagraphOfStory(TStory::Main);
+    if (!IsParagraphFullyPlaced(doc, last))
+        return false;
+    // A text that ends with a table ends with a row's mark, which stands on the row's first page:
+    // a row that goes on over the next pages is not placed yet.
+    if (doc.IsInTable(last) && doc.TableRowOf(last)) {
+        TDocRange table;
+        doc.TableRange(last, table);
+        return TableFullyPlaced(doc, table);
+    }
+    return true;
+}
+
 bool IsLayoutComplete(TDoc& doc)
 {
     const TDocLayout& layout = DocLayout(doc);
-    if (layout.Pages.empty() || !IsParagraphFullyPlaced(doc, doc.LastParagraphOfStory(TStory::Main)))
+    if (layout.Pages.empty() || !IsMainTextPlaced(doc))
         return false;
     return !layout.Pages.back()->HasPendingNotes();
 }
@@ -454,6 +469,19 @@ static bool PlacedText(TPage& page)
                            RoleBit(BoxRole::Endnotes)) > 0;
 }
 
+// More pages than a document can fill: every page that goes on places a line of its own, a line
+// holds a position at least, and a blank page comes alone. Counted only once the pages outnumber
+// the paragraphs, so that ordinary documents never pay for it.
+static bool PastAnyFilling(TDoc& doc, int32_t pages)
+{
+    if (pages <= doc.ParagraphCount())
+        return false;
+    int64_t positions = 0;
+    for (int32_t p = 0; p < doc.ParagraphCount(); ++p)
+        positions += doc.ParagraphLength(p);
+    return pages > 2 * positions + 16;
+}
+
 void Paginate(TDoc& doc, int32_t fromPage, int32_t toPage)
 {
     TCriticalChangeScope critical(doc);
@@ -486,6 +514,7 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t toPage)
     }
     doc.SetStateFlag(TStateFlag::FullyPaginated, false);
     doc.SetStateFlag(TStateFlag::PaginationAtLimit, false);
+    layout.StoppedWithPages = -1;
 
     int32_t emptyPages = 0;
     bool breakKeeps = false;
@@ -549,11 +578,15 @@ void Paginate(TDoc& doc, int32_t fromPage, int32_t toPage)
             continue;
         }
         breakKeeps = false;
-        // A document whose text places nothing on two pages in a row is as laid out as it gets.
+        // A document that makes no progress stops with the pages it has, and the layout says so:
+        // text that places nothing on two pages in a row (a blank page before an odd or even
+        // section start comes alone), a page that took its lines from the pages before it
+        // (which it would do again and again), or more pages than the text could fill.
         emptyPages = placed ? 0 : emptyPages + 1;
-        if (emptyPages >= 2) {
+        if (emptyPages >= 2 || page->LinesTaken > 0 || PastAnyFilling(doc, layout.PageCount())) {
             doc.SetStateFlag(TStateFlag::FullyPaginated, true);
             doc.SetStateFlag(TStateFlag::ProvisionalPageCount, false);
+            layout.StoppedWithPages = layout.PageCount();
             break;
         }
     }

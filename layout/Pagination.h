@@ -28,6 +28,8 @@ void EnsureParagraphLaidOut(model::TDoc& doc, int32_t paragraph);
 
 /// The main text's last paragraph is placed to its end and no note waits.
 bool IsLayoutComplete(model::TDoc& doc);
+/// The main text's last paragraph is placed to its end, and so is the rest of a table it ends.
+bool IsMainTextPlaced(model::TDoc& doc);
 /// The visible paragraph at or before `paragraph` has lines, its last placed and reaching its end.
 bool IsParagraphFullyPlaced(model::TDoc& doc, int32_t paragraph);
 /// Every cell-ending paragraph of the range is fully placed (cells continuing a merge aside).

@@ -155,7 +155,10 @@ static TDocPosition FlowStart(TDoc& doc, const TLastMainLine& last)
     }
     const TPar* par = last.Line->Paragraph;
     const int32_t p = last.Paragraph;
-    if (doc.IsInTable(last.Line->Paragraph->GetIndex())) {
+    // A table goes on from its start (the table's layout finds the rows left); the paragraphs
+    // of a table without its row records flowed as plain text, and go on after their line.
+    TBox* box = last.Line->Box ? TBox::From(last.Line->Box) : nullptr;
+    if (doc.IsInTable(last.Line->Paragraph->GetIndex()) && box && box->EnclosingTable()) {
         TDocRange table;
         doc.TableRange(last.Line->Paragraph->GetIndex(), table);
         if (TableFullyPlaced(doc, table))
@@ -282,7 +285,7 @@ static int LayOutSectionBand(TPageBuild& build, int32_t maxHeight, TBandState& b
         const bool doMain = !ended || !page.HasPendingNotes();
 
         FlowPendingNotes(doc, page, column, 1);
-        if (!page.HasPendingFootnotes() && (!pageLayout || ended || IsParagraphFullyPlaced(doc, lastMain)))
+        if (!page.HasPendingFootnotes() && (!pageLayout || ended || IsMainTextPlaced(doc)))
             FlowPendingNotes(doc, page, column, 2);
         if (pageLayout && !page.HasPendingNotes()) {
             if (ended) {
@@ -299,7 +302,7 @@ static int LayOutSectionBand(TPageBuild& build, int32_t maxHeight, TBandState& b
         uint32_t r = FlowResult::Completed;
         // The notes of the whole text are collected once, by the flow that completes it.
         bool completedHere = false;
-        if (!IsParagraphFullyPlaced(doc, lastMain)) {
+        if (!IsMainTextPlaced(doc)) {
             TDocRange range;
             range.Start = FlowStart(doc, last);
             range.End = targetEnd;
@@ -328,7 +331,7 @@ static int LayOutSectionBand(TPageBuild& build, int32_t maxHeight, TBandState& b
             if (!page.HasPendingNotes())
                 break;
         }
-        if (completedHere && IsParagraphFullyPlaced(doc, lastMain)) {
+        if (completedHere && IsMainTextPlaced(doc)) {
             if (doc.StoryParagraphCount(TStory::Footnotes) > 0 && !pageLayout) {
                 if (!page.PendingFootnotes)
                     page.PendingFootnotes = AcquireFragment();

@@ -52,7 +52,8 @@ struct TPaintSettings {
     /// Squares beside paragraphs with keep, page-break or line-number properties.
     bool ShowParagraphPropertyMarks = false;
     bool ShowBookmarks = false;
-    /// Field shading: 0 "Jamais", 1 "Toujours", 2 "à l'affichage des marques de mise en forme".
+    /// "Champs avec trame" as the options keep it: 0 "Jamais", 1 "à l'affichage des marques de mise en
+    /// forme", 2 "Toujours" (not in print preview).
     int32_t FieldShading = 2;
     bool ShadeFieldsWhenPrinting = false;
     bool ShowGridlines = true;

@@ -259,6 +259,9 @@ struct TLinePainter {
     void DrawStrike(const TElement& e, int32_t left, int32_t right, int32_t top, int32_t ascent,
                     host::TColorRef color);
     void DrawUnderlines();
+    /// The paragraph's area on this line: between its indents widened by its side borders and
+    /// their spacing, below the space before (first line) and above the space after (last line).
+    host::TRect ParagraphArea() const;
     void DrawBorders();
     void DrawUnderline(const TUnderlineRun& run);
     void DrawSpellingWaves();
@@ -416,8 +419,13 @@ void TLinePainter::PaintUnder(const std::vector<TElement>& elements)
             color = host::Rgb(uint8_t(255 - (255 - host::RedOf(color)) / 2),
                               uint8_t(255 - (255 - host::GreenOf(color)) / 2),
                               uint8_t(255 - (255 - host::BlueOf(color)) / 2));
-        const int32_t left = X + Xs[0] - Doc.TwipsToPixelsX(std::max<int32_t>(0, -pf.FirstIndent));
-        Fill({left, Y, std::max(XAt(Line.Count), left), bottom}, color);
+        // The shading fills the paragraph's area, the box its borders draw.
+        host::TRect area = ParagraphArea();
+        if (area.IsEmpty()) {
+            const int32_t left = X + Xs[0] - Doc.TwipsToPixelsX(std::max<int32_t>(0, -pf.FirstIndent));
+            area = {left, Y, std::max(XAt(Line.Count), left), bottom};
+        }
+        Fill(area, color);
     }
     // Highlights: stretches of one colour up to the first end or break.
     for (const TElement& e : elements) {
@@ -434,7 +442,8 @@ void TLinePainter::PaintUnder(const std::vector<TElement>& elements)
     }
     // Field shading: every field of the line but symbols and hyperlinks.
     const TPaintSettings& settings = PaintSettings();
-    const bool shadeOption = settings.FieldShading == 1 || (settings.FieldShading == 2 && MarksVisible);
+    const bool shadeOption =
+        (settings.FieldShading == 2 && !Doc.IsPrintPreview()) || (settings.FieldShading == 1 && MarksVisible);
     if ((Line.Flags & LineFlag::New) && !label && !Doc.Fields().empty() && shadeOption &&
         (!Paint.Printing || settings.ShadeFieldsWhenPrinting)) {
         bool shaded = false;
@@ -680,9 +689,15 @@ void TLinePainter::DrawRun(const TElement& e, int32_t first, int32_t count, bool
             draw(0, 0, color);
         }
         if (endsLine && (Line.Flags & LineFlag::AutoHyphen)) {
-            // The hyphen of an automatic break follows the line's last character.
+            // The hyphen of an automatic break follows the line's last character, where that
+            // character's glyph ends: the line's end lies further, past the room its fitting kept
+            // for the hyphen, and a hyphen there stood after a gap.
+            const char16_t last = Text[Line.First + Line.Count - 1];
+            int32_t hyphenX = XAt(Line.Count);
+            if (last >= 0x20)
+                hyphenX = std::min(hyphenX, XAt(Line.Count - 1) + std::max(0, font->CharWidth(last)));
             DC.SetTextColor(color);
-            DC.ExtTextOut(XAt(Line.Count), runBaseline, 0, nullptr, u"-", nullptr);
+            DC.ExtTextOut(hyphenX, runBaseline, 0, nullptr, u"-", nullptr);
         }
         DC.SetTextAlign(oldAlign);
     }
@@ -1216,20 +1231,51 @@ bool IsDrawnBorder(const TBorder& b)
     return b.Style != NoBorderStyle && b.Style != Unset && b.Style != 0;
 }
 
+static bool HasBorderSet(const TParFormat& pf)
+{
+    return pf.BorderSet != 0 && pf.BorderSet != UnsetWord;
+}
+
+host::TRect TLinePainter::ParagraphArea() const
+{
+    const TParFormat& pf = Par.Format();
+    if (!Line.Box)
+        return {};
+    const TBox* box = TBox::From(Line.Box);
+    int32_t outerLeft = 0, outerRight = 0;
+    if (HasBorderSet(pf)) {
+        const TBorderSet& set = BorderSetAt(pf.BorderSet);
+        auto outer = [&](const TBorder& b) {
+            return IsDrawnBorder(b) ? std::max(1, Doc.TwipsToPixelsY(b.Width)) + Doc.TwipsToPixelsX(b.Spacing)
+                                    : 0;
+        };
+        outerLeft = outer(set.Left);
+        outerRight = outer(set.Right);
+    }
+    const int32_t inner =
+        box->PixelBounds.Right - box->PixelBounds.Left - box->PixelPadding.Left - box->PixelPadding.Right;
+    const int32_t left =
+        X + Doc.TwipsToPixelsX(pf.LeftIndent + std::min<int32_t>(0, pf.FirstIndent)) - outerLeft;
+    const int32_t right = X + inner - Doc.TwipsToPixelsX(pf.RightIndent) + outerRight;
+    int32_t top = Y;
+    int32_t bottom = Y + Height;
+    if (Line.LineIndex == 0 && pf.SpaceBefore > 0)
+        top += Doc.TwipsToPixelsY(pf.SpaceBefore);
+    if (Line.First + Line.Count >= Par.Length() && pf.SpaceAfter > 0)
+        bottom -= Doc.TwipsToPixelsY(pf.SpaceAfter);
+    return {left, top, std::max(left, right), std::max(top, bottom)};
+}
+
 // Paragraph borders: the top (or between) border on the paragraph's first line, the bottom one
 // on the last line of its group, the left and right ones along every line.
 void TLinePainter::DrawBorders()
 {
     const TParFormat& pf = Par.Format();
-    if (pf.BorderSet == 0 || pf.BorderSet == UnsetWord || Par.HasFlag(ParFlag::ListLabel) || !Line.Box)
+    if (!HasBorderSet(pf) || Par.HasFlag(ParFlag::ListLabel) || !Line.Box)
         return;
     const TBorderSet& set = BorderSetAt(pf.BorderSet);
-    const TBox* box = TBox::From(Line.Box);
     auto width = [&](const TBorder& b) {
         return IsDrawnBorder(b) ? std::max(1, Doc.TwipsToPixelsY(b.Width)) : 0;
-    };
-    auto outer = [&](const TBorder& b) {
-        return IsDrawnBorder(b) ? width(b) + Doc.TwipsToPixelsX(b.Spacing) : 0;
     };
     auto color = [&](const TBorder& b) {
         if (Dimmed)
@@ -1237,28 +1283,20 @@ void TLinePainter::DrawBorders()
         return b.Color == AutoColor || b.Color == Unset ? TextColor(DefaultCharFormatRef())
                                                         : host::TColorRef(b.Color) & 0xFFFFFF;
     };
-    const int32_t inner =
-        box->PixelBounds.Right - box->PixelBounds.Left - box->PixelPadding.Left - box->PixelPadding.Right;
-    const int32_t left =
-        X + Doc.TwipsToPixelsX(pf.LeftIndent + std::min<int32_t>(0, pf.FirstIndent)) - outer(set.Left);
-    const int32_t right = X + inner - Doc.TwipsToPixelsX(pf.RightIndent) + outer(set.Right);
-    int32_t top = Y;
-    int32_t bottom = Y + Height;
+    const host::TRect area = ParagraphArea();
+    const int32_t left = area.Left, right = area.Right, top = area.Top, bottom = area.Bottom;
     const int32_t index = Par.GetIndex();
     const bool firstLine = Line.LineIndex == 0;
     const bool lastLine = Line.First + Line.Count >= Par.Length();
     if (firstLine) {
         const bool groupStart = model::Services().Editing().IsFirstOfBorderGroup(Doc, index);
         const TBorder& edge = groupStart ? set.Top : set.Between;
-        const int32_t before = pf.SpaceBefore > 0 ? Doc.TwipsToPixelsY(pf.SpaceBefore) : 0;
-        top = Y + before;
         if (const int32_t t = width(edge); t > 0)
             Fill({left, top, right, top + t}, color(edge));
     }
     if (lastLine) {
         const bool groupEnd = index + 1 >= Doc.ParagraphCount() ||
                               model::Services().Editing().IsFirstOfBorderGroup(Doc, index + 1);
-        bottom -= pf.SpaceAfter > 0 ? Doc.TwipsToPixelsY(pf.SpaceAfter) : 0;
         if (const int32_t t = width(set.Bottom); groupEnd && t > 0)
             Fill({left, bottom - t, right, bottom}, color(set.Bottom));
     }

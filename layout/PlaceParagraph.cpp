@@ -478,6 +478,13 @@ bool TPlacer::PlaceAnchoredShapes(TPar& k, TLine& line, int32_t startY)
         shape->PlacedLineStart = line.First;
         shape->PageBox = &Page;
         Page.Shapes.push_back(shape);
+        if (Page.HasFlag(BoxFlag::BreaksKeeps)) {
+            // The page is built again because it placed nothing: the shape stands over the text,
+            // which goes on without wrapping around it, and the page is not started again.
+            if (!Page.IgnoresWrapping(shape))
+                Page.UnwrappedShapes.push_back(shape);
+            continue;
+        }
         Bits |= FlowResult::Full | FlowResult::ShapePlaced;
     }
     return !(Bits & FlowResult::ShapePlaced);

@@ -7,6 +7,7 @@
 #include "layout/PaintOverlays.h"
 #include "layout/PrinterMargins.h"
 #include "layout/SpellingChecks.h"
+#include "graphics/DrawHelpers.h"
 #include "graphics/ShapePictures.h"
 #include "model/Services.h"
 
@@ -138,6 +139,7 @@ void InstallDefaultServices()
     model.Install(&LineFittingService());
     model.Install(&FontFactsService());
     model.Install(&graphics::ShapePicturesService());
+    model.Install(&graphics::PaletteGraphicsService());
     model.Install(&ViewServices());
 }
 

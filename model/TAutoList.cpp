@@ -22,6 +22,44 @@ bool IsNumberedFormat(int32_t format)
     return !IsBulletFormat(format);
 }
 
+int32_t NearestNumberFormat(int32_t wordCode)
+{
+    switch (wordCode) {
+    case NumberFormat::Decimal:
+    case NumberFormat::UpperRoman:
+    case NumberFormat::LowerRoman:
+    case NumberFormat::UpperLetter:
+    case NumberFormat::LowerLetter:
+    case NumberFormat::OrdinalFigures:
+    case NumberFormat::CardinalWords:
+    case NumberFormat::OrdinalWords:
+    case NumberFormat::LeadingZero:
+    case NumberFormat::Bullet:
+    case NumberFormat::None:
+        return wordCode;
+    case 12: // aiueo
+    case 13: // iroha
+    case 20: // aiueo, full width
+    case 21: // iroha, full width
+    case 24: // ganada
+    case 25: // chosung
+    case 30: // ideographTraditional (the ten heavenly stems)
+    case 31: // ideographZodiac
+    case 32: // ideographZodiacTraditional
+    case 46: // arabicAlpha
+    case 47: // hebrew2
+    case 49: // hindiVowels
+    case 50: // hindiConsonants
+    case 53: // thaiLetters
+    case 59: // russianUpper
+        return NumberFormat::UpperLetter;
+    case 58: // russianLower
+        return NumberFormat::LowerLetter;
+    default:
+        return NumberFormat::Decimal;
+    }
+}
+
 TListLevel::TListLevel()
 {
     ClearCharFormat(NumberCharFormat);

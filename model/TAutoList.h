@@ -34,6 +34,11 @@ enum : int32_t {
 
 bool IsBulletFormat(int32_t format);
 bool IsNumberedFormat(int32_t format);
+/// The format the model has that comes nearest to one of Word's number-format codes: its own
+/// codes stay; numbers written otherwise (ideographs, full-width or circled digits, other scripts'
+/// counting) are arabic, counting by a script's letters or syllables (kana, hangul, the cyclic
+/// ideographs, Cyrillic, Hebrew, Arabic, Thai, Hindi letters) is letters.
+int32_t NearestNumberFormat(int32_t wordCode);
 
 /// What follows a list label.
 namespace ListFollower {

@@ -35,7 +35,9 @@ TDoc::TDoc(TDocKind kind)
     SetStateFlag(TStateFlag::Constructing, true);
     m_constructionNumber = ++g_constructionCounter;
     const TModelOptions& options = Services().Options();
-    PlainTextEncoding = options.PlainTextEncoding() < 0 ? 1 : options.PlainTextEncoding();
+    // Without a fixed encoding a text file is written as UTF-8 without a byte-order mark, as on the
+    // rest of the desktop.
+    PlainTextEncoding = options.PlainTextEncoding() < 0 ? 0 : options.PlainTextEncoding();
     PlainTextOption = options.PlainTextOption();
     m_styles = std::make_unique<TStyleList>(this);
     m_selection = AcquireFragment();

@@ -46,7 +46,7 @@ public:
     uint32_t ConstructionNumber() const { return m_constructionNumber; }
     std::u16string FileName;
     DocFormat FormatCode = DocFormat::Rtf;
-    int32_t PlainTextEncoding = 1;
+    int32_t PlainTextEncoding = 0;
     uint8_t PlainTextOption = 0;
     TDocProperties Properties;
     /// The title, keywords and author of the document's web page.

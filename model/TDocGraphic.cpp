@@ -267,6 +267,10 @@ void TDocGraphic::Paint(const TPaintContext& context)
         const int32_t height = std::max(1, doc ? doc->TwipsToPixelsY(props.NaturalHeight - 100) : 1);
         host::TGdiBrush brush{color, false, host::THatch::None};
         dc.FillRect({r.Left, top, r.Right, top + height}, &brush);
+    } else if (m_shape->Flags & ShapeFlag::LinkPlaceholder) {
+        // A linked picture not fetched: its frame shows where it goes; print leaves the place blank.
+        if (!printing)
+            PaintPlaceholderFrame(dc, r, context.Flags);
     } else if (!Services().Options().ShowsPicturePlaceholders() || printing) {
         TLoadedPicture* picture = Loaded();
         if (!picture)
@@ -276,33 +280,39 @@ void TDocGraphic::Paint(const TPaintContext& context)
         if (!Services().Shell().KeepPictureLoaded(*m_shape))
             Unload();
     } else {
-        if (!(context.Flags & PaintSelected)) {
-            constexpr int SysWindowFrame = 6;
-            host::TGdiBrush frame{Services().Palette().SystemColor(SysWindowFrame) & 0xFFFFFF, false,
-                                  host::THatch::None};
-            dc.FrameRect(r, &frame);
-        }
-        host::TLogFont log;
-        log.Height = -(doc ? doc->FontHeightToPixels(16) : 11);
-        log.Weight = 700;
-        log.FaceName = u"Arial";
-        host::TGdiFont font(log);
-        host::TGdiFont* old = dc.SelectFont(&font);
-        const std::u16string text = u"Image";
-        int32_t width = 0;
-        for (char16_t c : text)
-            width += dc.CharAdvance(c);
-        const host::TTextMetrics metrics = dc.TextMetrics();
-        const uint32_t oldAlign = dc.SetTextAlign(0);
-        const host::TBkMode oldMode = dc.SetBkMode(host::TBkMode::Transparent);
-        dc.ExtTextOut((r.Left + r.Right - width) / 2, (r.Top + r.Bottom - metrics.Height) / 2,
-                      host::eto::Clipped, &r, text, nullptr);
-        dc.SetBkMode(oldMode);
-        dc.SetTextAlign(oldAlign);
-        dc.SelectFont(old);
+        PaintPlaceholderFrame(dc, r, context.Flags);
     }
     if (context.Flags & PaintSelected)
         PaintSelectionMarks(dc, r);
+}
+
+void TDocGraphic::PaintPlaceholderFrame(host::TDeviceContext& dc, const host::TRect& r, uint32_t flags)
+{
+    TDoc* doc = m_shape->Owner();
+    if (!(flags & PaintSelected)) {
+        constexpr int SysWindowFrame = 6;
+        host::TGdiBrush frame{Services().Palette().SystemColor(SysWindowFrame) & 0xFFFFFF, false,
+                              host::THatch::None};
+        dc.FrameRect(r, &frame);
+    }
+    host::TLogFont log;
+    log.Height = -(doc ? doc->FontHeightToPixels(16) : 11);
+    log.Weight = 700;
+    log.FaceName = u"Arial";
+    host::TGdiFont font(log);
+    host::TGdiFont* old = dc.SelectFont(&font);
+    const std::u16string text = u"Image";
+    int32_t width = 0;
+    for (char16_t c : text)
+        width += dc.CharAdvance(c);
+    const host::TTextMetrics metrics = dc.TextMetrics();
+    const uint32_t oldAlign = dc.SetTextAlign(0);
+    const host::TBkMode oldMode = dc.SetBkMode(host::TBkMode::Transparent);
+    dc.ExtTextOut((r.Left + r.Right - width) / 2, (r.Top + r.Bottom - metrics.Height) / 2, host::eto::Clipped,
+                  &r, text, nullptr);
+    dc.SetBkMode(oldMode);
+    dc.SetTextAlign(oldAlign);
+    dc.SelectFont(old);
 }
 
 void TDocGraphic::PaintSelectionMarks(host::TDeviceContext& dc, const host::TRect& r)

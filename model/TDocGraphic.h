@@ -118,6 +118,8 @@ public:
     void Paint(const TPaintContext& context);
 
 private:
+    /// The frame and word "Image" that stand for a picture not shown.
+    void PaintPlaceholderFrame(host::TDeviceContext& dc, const host::TRect& r, uint32_t flags);
     void ReleaseBackingFile();
     void Load();
     void Unload();

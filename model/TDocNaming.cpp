@@ -6,6 +6,7 @@
 #include "model/DocNaming.h"
 #include "model/CharSets.h"
 #include "model/ContentStream.h"
+#include "model/TCharFormat.h"
 #include "model/DocServices.h"
 #include "model/FileExtensions.h"
 #include "model/IsoDates.h"
@@ -53,7 +54,13 @@ void TDoc::InitNewDocument()
     SetStateFlag(TStateFlag::FullyPaginated, false);
 
     TPar* first = Paragraph(0);
-    if (first->Length() <= 1 && first->GetEndChar() != PlainChar::SectionEnd) {
+    TCharFormat mark;
+    first->CharFormatAt(std::max(first->Length() - 1, 0), mark);
+    TCharFormat plain;
+    DefaultCharFormat(plain);
+    // A template's empty paragraph keeps the face and size of its mark: what is typed there, and
+    // in every paragraph that comes of it, is in the template's format.
+    if (first->Length() <= 1 && first->GetEndChar() != PlainChar::SectionEnd && SameCharFormat(mark, plain)) {
         // An empty first paragraph gets the default size before its mark.
         TParFormat format = first->Format();
         host::TMemory content;

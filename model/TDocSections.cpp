@@ -10,6 +10,8 @@
 #include "model/Units.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace model {
 
@@ -28,18 +30,35 @@ void TDoc::UpdateSectionRanges()
         int32_t first = 0;
         int32_t number = 0;
         TSection* last = m_sections.back().get();
+        std::vector<TSection*> order;
+        order.reserve(m_sections.size());
         for (int32_t i = 0; i < mainCount; ++i) {
             TSection* ended = Paragraph(i)->GetEndedSection();
-            if (!ended || ended->Owner() != this)
+            if (!ended || ended->Owner() != this || ended == last)
                 continue;
             ended->FirstParagraph = first;
             ended->LastParagraph = i;
             ended->Number = number++;
+            order.push_back(ended);
             first = i + 1;
         }
         last->FirstParagraph = first;
         last->LastParagraph = mainCount - 1;
         last->Number = number;
+        // The list follows the text: a section's index is its number (breaks put in by an edit
+        // bring their sections in at the front). Sections no break ends keep their order before
+        // the last one, which stays last.
+        std::unordered_map<const TSection*, size_t> ranks;
+        ranks.reserve(order.size() + 1);
+        for (size_t k = 0; k < order.size(); ++k)
+            ranks.emplace(order[k], k);
+        ranks[last] = order.size() + 1;
+        const auto rank = [&ranks, &order](const std::unique_ptr<TSection>& section) {
+            const auto it = ranks.find(section.get());
+            return it == ranks.end() ? order.size() : it->second;
+        };
+        std::stable_sort(m_sections.begin(), m_sections.end(),
+                         [&rank](const auto& a, const auto& b) { return rank(a) < rank(b); });
     }
     m_sortedSections.clear();
     for (const auto& s : m_sections)

@@ -245,6 +245,9 @@ void TDoc::SetViewMode(TViewMode mode)
             flags.Push(TStateFlag::KeepSelectedShapes);
         Services().View().RelayoutAll(*this);
     }
+    // Each view puts the text elsewhere in the window: the caret goes with its text.
+    if (m_window)
+        m_window->UpdateCaret();
     RequestUIUpdate();
 }
 

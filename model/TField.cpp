@@ -8,6 +8,8 @@
 #include "model/TDoc.h"
 #include "model/TSection.h"
 
+#include <algorithm>
+
 namespace model {
 
 ObjectKind ObjectKindFromCode(int code)
@@ -117,6 +119,12 @@ std::u16string TField::ApplyCaseSwitch(std::u16string_view text) const
         if (Text.find(words[k]) != std::u16string::npos)
             return ApplyCaseFormat(text, k + 1);
     return std::u16string(text);
+}
+
+bool InLinkedPicture(const std::vector<TField*>& open)
+{
+    return std::any_of(open.begin(), open.end(),
+                       [](const TField* field) { return field && field->IsLinkedPicture(); });
 }
 
 bool TField::IsHyperlinkedRef() const

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace model {
@@ -55,6 +56,7 @@ enum : uint8_t {
     Time = 32,
     Page = 33,
     PageRef = 37,
+    Equation = 49,
     Symbol = 57,
     Section = 65,
     SectionPages = 66,
@@ -66,6 +68,19 @@ enum : uint8_t {
     Any = 255, // in lookups: any code
 };
 }
+
+/// Date and time fields (CREATEDATE, SAVEDATE, PRINTDATE, DATE, TIME): their results are written in
+/// their language.
+constexpr bool IsDateTimeFieldCode(int32_t code)
+{
+    return code == FieldCode::CreateDate || code == FieldCode::SaveDate || code == FieldCode::PrintDate ||
+           code == FieldCode::Date || code == FieldCode::Time;
+}
+
+/// The characters that show a form check box (a FORMCHECKBOX field's result), ticked and not:
+/// files keep the box's state in their form data, and readers draw it with these.
+constexpr char16_t CheckedBoxChar = u'\u2612';
+constexpr char16_t UncheckedBoxChar = u'\u2610';
 
 /// Bits of TField::Flags.
 namespace FieldFlag {
@@ -116,6 +131,9 @@ public:
     std::u16string ApplyCaseSwitch(std::u16string_view text) const;
     /// A PAGEREF or NOTEREF that links to its bookmark.
     bool IsHyperlinkedRef() const;
+    /// An INCLUDEPICTURE field: a picture linked to a file or an address. The picture its result
+    /// shows is the link's, never saved with the document.
+    bool IsLinkedPicture() const { return Kind == ObjectKind::Field && Code == FieldCode::IncludePicture; }
     /// The note reference mark a NOTEREF points at, nullptr when none.
     TField* GetReferencedNote(TDoc& doc) const;
     /// On a reference mark: stores the number and its text in the section's
@@ -142,5 +160,9 @@ private:
     TDoc* m_owner;
     TFieldHandle m_handle;
 };
+
+/// One of the objects opened and not yet closed, as a writer keeps them, is a linked picture's
+/// field: what it holds is the link's picture, which a save leaves out.
+bool InLinkedPicture(const std::vector<TField*>& open);
 
 } // namespace model

@@ -124,9 +124,10 @@ struct TShapePaint {
 };
 
 /// Bits of TShape::Flags: 2 used by page painting, 4 removed with the text of
-/// its code (hidden until that comes back), 8 its wrap region is built.
+/// its code (hidden until that comes back), 8 its wrap region is built, 16 it stands for a
+/// linked picture not fetched yet (shown as a frame on screen, nothing in print).
 namespace ShapeFlag {
-enum : uint8_t { Removed = 4 };
+enum : uint8_t { Removed = 4, LinkPlaceholder = 16 };
 }
 
 /// A picture, horizontal rule or drawing object. An inline shape is named by an

@@ -26,6 +26,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace panels {
@@ -145,7 +146,11 @@ bool EditFindFormat(TFindFormatSide side, TFindFormatPart part, const model::TDo
 void StartStandardFind()
 {
     search::TFindReplaceForm& form = search::GetFindReplaceForm();
+    // The window opens whatever the preference for the find page says: this is the command that
+    // asks for it.
+    std::function<bool()> preference = std::exchange(search::FindPageInstead(), nullptr);
     form.OpenOnPage(form.State().Page, false);
+    search::FindPageInstead() = std::move(preference);
 }
 
 namespace {

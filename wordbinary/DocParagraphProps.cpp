@@ -38,7 +38,8 @@ static void ClearBorder(TBorder& border)
 
 static void ClearCell(TWordCell& cell)
 {
-    cell.VertMerge = cell.MergeStart = cell.VertAlign = cell.HideMark = cell.Shading = NotSet;
+    cell.HorizMerge = cell.VertMerge = cell.MergeStart = cell.VertAlign = cell.HideMark = cell.Shading =
+        NotSet;
     for (TBorder& border : cell.Borders)
         ClearBorder(border);
     std::fill(std::begin(cell.Padding), std::end(cell.Padding), NotSet);
@@ -629,7 +630,7 @@ void TDocReader::ApplyAnld(const uint8_t* o, size_t size, TWordParProps& out)
     const uint8_t* anld = o + 1;
     TParFormat& par = out.Par;
     TListLevel level;
-    level.NumberFormat = anld[0];
+    level.NumberFormat = NearestNumberFormat(anld[0]);
     // The texts before and after the number share 32 characters.
     const size_t textBytes = length - 20;
     const size_t before = std::min<size_t>(anld[1], std::min<size_t>(32, textBytes));
@@ -829,8 +830,10 @@ void TDocReader::ApplyTableSprm(uint16_t sprm, const uint8_t* o, size_t size, TW
         const size_t tcBytes = m_word97 ? 20 : 10;
         for (int i = 0; i < cells && size_t(end - p) >= tcBytes; ++i, p += tcBytes) {
             TWordCell& cell = row.Cells[i];
+            // fFirstMerged (bit 0) and fMerged (bit 1) in both layouts.
+            const uint16_t flags = LoadU16(p);
+            cell.HorizMerge = flags & 1 ? 1 : flags & 2 ? 2 : 0;
             if (m_word97) {
-                const uint16_t flags = LoadU16(p);
                 cell.VertMerge = flags >> 5 & 1;
                 cell.MergeStart = flags >> 6 & 1;
                 cell.VertAlign = flags >> 7 & 3;

@@ -447,6 +447,7 @@ void TDocReader::ReadStory(Story story)
     m_fieldBeginCp.clear();
     m_fieldOpenedAt.clear();
     m_fieldResultAt.clear();
+    m_formData.clear();
     m_ignoredFields = 0;
     m_skipPlainField = false;
     m_markPending = false;
@@ -605,11 +606,19 @@ void TDocReader::ReadPieceText(int32_t cpStart, uint32_t fc, uint64_t byteCount,
             continue;
         const bool inInstruction =
             std::find(m_inInstruction.begin(), m_inInstruction.end(), true) != m_inInstruction.end();
-        if (m_charProps.Spec == 1 && c != 7 && c != 12 && c != 13 &&
+        // A character that a file marks special but that is no object, symbol or special character
+        // is text (other programs show it), not a character to drop.
+        const bool textMarkedSpecial = c >= 32 && files::SpecialKindOfChar(c) == 0 &&
+                                       (m_charProps.Symbol == 0 || m_charProps.Symbol == NotSet);
+        if (m_charProps.Spec == 1 && c != 7 && c != 12 && c != 13 && !textMarkedSpecial &&
             (!inInstruction || (c >= 19 && c <= 21))) {
             HandleSpecialChar(c, m_cp);
             continue;
         }
+        if (inInstruction && c == 1 && m_charProps.Spec == 1 && m_charProps.PicLocation >= 0 &&
+            !m_formData.empty())
+            m_formData.back() = m_charProps.PicLocation; // a form field's data, in its instruction
+
         if (inInstruction) {
             if (c > 31 && !m_instructions.empty())
                 m_instructions.back().push_back(
@@ -680,10 +689,13 @@ void TDocReader::HandleChar(char16_t c)
         files::LoaderAppendParEnd(m_ctx, SpecialChar::OptionalHyphen);
         return;
     case 150:
-        files::LoaderAppendChar(m_ctx, u'\u2013');
-        return;
     case 151:
-        files::LoaderAppendChar(m_ctx, u'\u2014');
+        // Bytes 150 and 151 of 8-bit text are the dashes; the characters U+0096 and U+0097 of 16-bit
+        // text, and the bytes of a symbol font, are that font's own glyphs.
+        if (m_pieceWidth == 0 && m_codePage != files::SymbolCodePage)
+            files::LoaderAppendChar(m_ctx, c == 150 ? u'\u2013' : u'\u2014');
+        else
+            par.AppendText(std::u16string_view(&c, 1));
         return;
     default:
         break;
@@ -777,8 +789,12 @@ void TDocReader::EndCellOrRow()
         return;
     }
     TPar& par = *m_ctx.Paragraph;
-    if (par.Format().InTable != 1)
+    if (par.Format().InTable != 1) {
+        // A cell mark whose paragraph the file does not put in a table still ends the cell's
+        // text, as the paragraph mark of a cell: the cells' words stay apart.
+        EndParagraph(true);
         return;
+    }
     if (!rowEnd) {
         par.AppendCode(CodeType::CellEnd, 0);
         EndParagraph(false);
@@ -789,11 +805,89 @@ void TDocReader::EndCellOrRow()
         EndParagraph(true);
         return;
     }
-    TTableRow* row = BuildTableRow(m_parProps);
+    // The run's properties may serve a later row too: the joining works on a copy.
+    auto props = std::make_unique<TWordParProps>(m_parProps);
+    JoinCellsMergedAcross(props->Row);
+    TTableRow* row = BuildTableRow(*props);
     par.AppendCode(CodeType::RowEnd, int32_t(uint32_t(row->Handle())));
     m_doc.Settings.HasTables = true;
     m_doc.SetStateFlag(TStateFlag::TablesRead, true);
     EndParagraph(false);
+}
+
+/// Whether a paragraph's content ends with a cell end and holds no character, object or shape
+/// besides (formats only).
+static bool HoldsOnlyCellEnd(const TPar& par)
+{
+    bool cellEnd = false;
+    for (const TContentItem& item : TContentCursor(par)) {
+        if (item.IsAttribute())
+            continue;
+        if (item.Kind != TContentKind::CellEnd || cellEnd)
+            return false;
+        cellEnd = true;
+    }
+    return cellEnd;
+}
+
+/// Turns the cell end that ends a paragraph into a paragraph end.
+static void CellEndToParagraphEnd(TPar& par)
+{
+    const host::TMemory& content = par.Content();
+    size_t at = SIZE_MAX;
+    for (const TContentItem& item : TContentCursor(par))
+        if (item.Kind == TContentKind::CellEnd)
+            at = item.Offset;
+    if (at == SIZE_MAX || at + CodeBytes > content.Size() || !par.DeleteContent(at, CodeBytes).IsOk())
+        return;
+    uint8_t code[CodeBytes];
+    WriteCode(code, CodeType::Special, SpecialChar::ParagraphEnd);
+    (void)par.InsertContent(at, code, CodeBytes);
+}
+
+void TDocReader::JoinCellsMergedAcross(TWordRow& row)
+{
+    const int count = std::clamp(row.CellCount == NotSet ? 0 : row.CellCount, 0, MaxRowCells);
+    bool merged = false;
+    for (int k = 1; k < count; ++k)
+        merged |= row.Cells[k].HorizMerge == 2;
+    if (!merged)
+        return;
+    // The last paragraph of each cell, back from the row's end mark; a row whose cells are not all
+    // there (a damaged file) stays as it is.
+    TParList& list = *m_ctx.List;
+    std::vector<size_t> ends(static_cast<size_t>(count));
+    size_t p = list.size() - 1;
+    for (int k = count - 1; k >= 0; --k) {
+        for (;;) {
+            if (p == 0)
+                return;
+            --p;
+            if (list[p]->Format().InTable != 1)
+                return;
+            if (list[p]->GetEndChar() == PlainChar::CellEnd)
+                break;
+        }
+        ends[size_t(k)] = p;
+    }
+    for (int k = count - 1; k >= 1; --k) {
+        if (row.Cells[k].HorizMerge != 2)
+            continue;
+        // The cell goes into the one before it: an empty cell's paragraph goes (unless a field is
+        // open, whose place is counted in paragraphs), a cell with text keeps its paragraphs.
+        const size_t last = ends[size_t(k)], before = ends[size_t(k - 1)];
+        if (last == before + 1 && m_fieldStack.empty() && HoldsOnlyCellEnd(*list[last]))
+            list.erase(list.begin() + std::ptrdiff_t(last));
+        else
+            CellEndToParagraphEnd(*list[before]);
+        // Its right edge and right border become those of the cell before.
+        row.Cells[k - 1].Borders[3] = row.Cells[k].Borders[3];
+        for (int i = k; i < row.CellCount; ++i)
+            row.Edges[i] = row.Edges[i + 1];
+        for (int i = k; i + 1 < row.CellCount; ++i)
+            row.Cells[i] = row.Cells[i + 1];
+        --row.CellCount;
+    }
 }
 
 void TDocReader::EndSection()
@@ -1035,6 +1129,10 @@ void TDocReader::StartHeaderStory(size_t j)
     const size_t section = j / 6;
     if (section >= size_t(m_doc.SectionCount()))
         return;
+    // A story of no characters (the next entry's place is its own) is no header or footer: the
+    // paragraph being built belongs to the story that ends here, or to the closing mark.
+    if (j + 1 <= m_hdd.Count && m_hdd.Cp(j + 1) <= m_hdd.Cp(j))
+        return;
     TField* container = NewFieldOfKind(m_doc, ObjectKind::Container);
     if (m_firstContainerParagraph == SIZE_MAX)
         m_firstContainerParagraph = m_ctx.List->size() - 1;
@@ -1160,6 +1258,7 @@ void TDocReader::CloseStoryObjects()
     m_fieldBeginCp.clear();
     m_fieldOpenedAt.clear();
     m_fieldResultAt.clear();
+    m_formData.clear();
     for (size_t b = 0; b < m_bookmarks.size(); ++b)
         if (m_bookmarks[b] && m_bookmarkOpened[b] && !m_bookmarkClosed[b] && m_bookmarkStory[b] == m_story) {
             m_ctx.Paragraph->AppendCode(CodeType::ObjectClose, HandleValue(*m_bookmarks[b]));

@@ -68,6 +68,8 @@ enum class Story : int {
 
 /// One cell of a row as its sprms give it.
 struct TWordCell {
+    /// 1 the first of cells merged across, 2 a cell merged into the one before (older files).
+    int32_t HorizMerge;
     int32_t VertMerge;
     int32_t MergeStart;
     int32_t VertAlign;
@@ -316,6 +318,9 @@ private:
     void ApplyAnld(const uint8_t* operand, size_t size, TWordParProps& out);
     void FinishParBorders(TWordParProps& out);
     model::TTableRow* BuildTableRow(const TWordParProps& props);
+    /// Cells merged across (older files keep them as cells of their own, flagged) become one cell,
+    /// as wide as they were together, holding their paragraphs; the row's cells are those left.
+    void JoinCellsMergedAcross(TWordRow& row);
     /// Walks a grpprl: (opcode, operand, operand size) per sprm; a variable operand
     /// keeps its length prefix.
     void WalkGrpprl(const uint8_t* bytes, size_t length,
@@ -346,6 +351,8 @@ private:
     void FieldSeparator();
     void FieldEnd();
     int FieldTypeAt(int32_t cp) const;
+    /// Whether the form data at a place in "Data" say a check box is ticked.
+    bool CheckBoxTicked(int64_t location);
     void AppendSymbol(char16_t c, int32_t fontIndex);
     void CreateInlinePicture();
     void ReadFloatingShape(int32_t cp);
@@ -444,6 +451,8 @@ private:
         size_t ContentSize;
     };
     std::vector<TFieldStart> m_fieldResultAt;
+    /// Where each field's form data lie in "Data" (a form field's state); -1 when it has none.
+    std::vector<int64_t> m_formData;
     int m_ignoredFields = 0;
     bool m_skipPlainField = false;
 

@@ -145,6 +145,38 @@ void TDocReader::FieldBegin(int32_t cp)
     m_fieldBeginCp.push_back(cp);
     m_fieldOpenedAt.emplace_back(0, 0);
     m_fieldResultAt.push_back({m_ctx.Paragraph, m_ctx.Paragraph->Content().Size()});
+    // Form fields keep their data where the begin character's picture location says, or where
+    // that of a picture character inside the instruction does.
+    m_formData.push_back(m_charProps.Data == 1 && m_charProps.PicLocation >= 0 ? m_charProps.PicLocation
+                                                                               : -1);
+}
+
+bool TDocReader::CheckBoxTicked(int64_t location)
+{
+    // The form data follow a picture-like header of cbHeader bytes: a version word 0xFFFFFFFF,
+    // the bits (iType in bits 0-1, 1 for a check box; iRes in bits 2-6, 25 for the default),
+    // cch, hps, the name (a counted string with its end), then the default state wDef.
+    if (location < 0 || !m_hasData)
+        return false;
+    uint8_t head[6];
+    if (!m_data.ReadAt(uint64_t(location), head, sizeof head))
+        return false;
+    const uint64_t start = uint64_t(location) + LoadU16(head + 4);
+    uint8_t fixed[12];
+    if (!m_data.ReadAt(start, fixed, sizeof fixed) || LoadU32(fixed) != 0xFFFFFFFFu)
+        return false;
+    const uint16_t bits = LoadU16(fixed + 4);
+    if ((bits & 3) != 1)
+        return false;
+    const int result = bits >> 2 & 31;
+    if (result != 25)
+        return result == 1;
+    uint8_t count[2];
+    if (!m_data.ReadAt(start + 10, count, sizeof count))
+        return false;
+    uint8_t def[2];
+    const uint64_t defAt = start + 12 + uint64_t(LoadU16(count)) * 2 + 2;
+    return m_data.ReadAt(defAt, def, sizeof def) && LoadU16(def) == 1;
 }
 
 /// True when a level below the top one still reads its instruction.
@@ -255,14 +287,35 @@ void TDocReader::FieldEnd()
             TParList& list = *m_ctx.List;
             TPar* target = m_ctx.Paragraph;
             const bool openedHere = m_fieldOpenedAt.back().first == list.size();
-            if (openedHere && m_fieldOpenedAt.back().second == m_ctx.Paragraph->Length())
-                DropEmptyResultCodes();
-            if (target->Length() == 0 && list.size() > 1 && field->Code != FieldCode::IndexEntry &&
-                !openedHere)
-                target = list[list.size() - 2].get();
-            target->AppendCode(CodeType::ObjectClose, FieldValue(*field));
-            std::replace(m_ctx.OpenObjects.begin(), m_ctx.OpenObjects.end(), field,
-                         static_cast<TField*>(nullptr));
+            if (openedHere && m_fieldOpenedAt.back().second == m_ctx.Paragraph->Length()) {
+                if (field->Code == FieldCode::FormCheckBox) {
+                    // Other programs draw the box from its form data and leave the result empty.
+                    files::LoaderAppendChar(m_ctx, CheckBoxTicked(m_formData.back()) ? CheckedBoxChar
+                                                                                     : UncheckedBoxChar);
+                } else if (const std::u16string base = field->Code == FieldCode::Equation
+                                                           ? files::RubyBaseOfEquation(field->Text)
+                                                           : std::u16string();
+                           !base.empty()) {
+                    // A ruby drawn by an equation: its base text stays in the line, as text (the
+                    // model has no place for the reading, and other programs would draw the base twice).
+                    files::LoaderAppendText(m_ctx, base);
+                    RemoveObjectCodes(*m_ctx.Paragraph, *field);
+                    std::replace(m_ctx.OpenObjects.begin(), m_ctx.OpenObjects.end(), field,
+                                 static_cast<TField*>(nullptr));
+                    m_doc.DeleteField(field);
+                    field = nullptr;
+                } else {
+                    DropEmptyResultCodes();
+                }
+            }
+            if (field) {
+                if (target->Length() == 0 && list.size() > 1 && field->Code != FieldCode::IndexEntry &&
+                    !openedHere)
+                    target = list[list.size() - 2].get();
+                target->AppendCode(CodeType::ObjectClose, FieldValue(*field));
+                std::replace(m_ctx.OpenObjects.begin(), m_ctx.OpenObjects.end(), field,
+                             static_cast<TField*>(nullptr));
+            }
         }
     }
     m_fieldStack.pop_back();
@@ -271,6 +324,7 @@ void TDocReader::FieldEnd()
     m_fieldBeginCp.pop_back();
     m_fieldOpenedAt.pop_back();
     m_fieldResultAt.pop_back();
+    m_formData.pop_back();
     if (m_markPending)
         m_markCloseCp = m_cp + 1;
 }

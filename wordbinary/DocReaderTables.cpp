@@ -368,7 +368,7 @@ void TDocReader::ApplyLevel(const void* source, TListLevel& level, bool onlyPres
 {
     const TLvl& lvl = *static_cast<const TLvl*>(source);
     level.StartValue = lvl.Start;
-    level.NumberFormat = lvl.Nfc;
+    level.NumberFormat = NearestNumberFormat(lvl.Nfc);
     level.Alignment = uint8_t(std::min(lvl.Flags & 3, 2));
     level.Legal = (lvl.Flags & 4) != 0;
     level.NoRestart = (lvl.Flags & 8) != 0;
@@ -799,6 +799,9 @@ void TDocReader::AddCharacterStyles()
         style.Next = -1;
         style.ResolveFormat(&style.ResolvedChar, &style.ResolvedPar, ResolveFlag::KeepLanguage);
     }
+    // A character style named like an earlier style gets a name of its own, as from the other
+    // readers: the names find the styles.
+    styles.Normalize();
 }
 
 // ---- formatting runs

@@ -167,6 +167,8 @@ private:
     // ---- pictures and drawings (DocWriterPictures.cpp)
     bool PictureData(model::TShape& shape, std::vector<uint8_t>& data, BlipType& blipType) const;
     void WriteInlinePicture(model::TShape& shape);
+    /// The form data of a check box ("Data") and the picture character that points at them.
+    void WriteCheckBoxData(bool ticked);
     void WriteShapeAnchor(model::TShape& shape);
     void WriteDrawings();
     void WriteShapeAnchors();
@@ -216,8 +218,11 @@ private:
     std::vector<uint8_t> m_runScratch, m_parScratch; // property lists being made, kept for their room
     int m_story = WriterStory::Main;
     int32_t m_storyBase = 0;
-    int m_inNoteReference = -1;      // the kind of the note reference being written; -1 none
-    bool m_paragraphEnded = false;   // the paragraph's end element is written
+    int m_inNoteReference = -1;    // the kind of the note reference being written; -1 none
+    bool m_paragraphEnded = false; // the paragraph's end element is written
+    // A check box's state goes in its form data: its result (the box) is not written.
+    const model::TField* m_checkBoxResult = nullptr;
+    bool m_checkBoxTicked = false;
     int32_t m_trailingFieldEnds = 0; // field ends written after it
     bool m_dropCapWritten = false;
     std::map<int32_t, std::pair<model::TCharFormat, model::TParFormat>> m_styleFormats;

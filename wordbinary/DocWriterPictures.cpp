@@ -432,4 +432,42 @@ void TDocWriter::WriteDrawings()
     PutTable(0x22A, content);
 }
 
+void TDocWriter::WriteCheckBoxData(bool ticked)
+{
+    // The data as Word keeps them for a form field: a 68-byte picture header of which only the
+    // total length and the header's length count, then the form data: version 0xFFFFFFFF, the
+    // bits (a check box, iType 1, with its state in iRes), cch 0, hps 0 (the box takes the text's
+    // size), an empty name, the default state, and five empty strings (format, help, status,
+    // entry and exit macros). A picture character in the instruction points at them.
+    std::vector<uint8_t> block(68, 0);
+    AppendU32(block, 0xFFFFFFFFu);
+    AppendU16(block, uint16_t(1 | (ticked ? 1 : 0) << 2));
+    AppendU16(block, 0);
+    AppendU16(block, 0);
+    AppendU32(block, 0); // the name: no characters, and its end
+    AppendU16(block, ticked ? 1 : 0);
+    for (int i = 0; i < 5; ++i)
+        AppendU32(block, 0);
+    PutU32(block, 0, uint32_t(block.size()));
+    PutU16(block, 4, 68); // cbHeader
+
+    CloseRun();
+    WriteChar(1);
+    std::vector<uint8_t> grpprl;
+    TCharFormat format = RunOwnFormat(m_run);
+    EncodeCharProps(format, grpprl);
+    AppendU16(grpprl, SprmCode::CharPictureLocation);
+    AppendU32(grpprl, uint32_t(m_data.size()));
+    AppendU16(grpprl, SprmCode::CharData);
+    AppendU8(grpprl, 1);
+    AppendU16(grpprl, SprmCode::CharSpecial);
+    AppendU8(grpprl, 1);
+    AppendU16(grpprl, SprmCode::CharFieldVanish);
+    AppendU8(grpprl, 1);
+    AddCharRun(m_runStart, m_fc, grpprl);
+    m_runStart = m_fc;
+    m_data.insert(m_data.end(), block.begin(), block.end());
+    m_dataUsed = true;
+}
+
 } // namespace wordbinary

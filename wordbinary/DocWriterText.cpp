@@ -278,7 +278,7 @@ void TDocWriter::WriteParagraph(int32_t index, int32_t from, int32_t to)
             // The characters of the range go out at once.
             const int32_t count = int32_t(item.CharCount());
             const int32_t first = std::max(from, position), last = std::min(to, position + count);
-            if (first < last)
+            if (first < last && !m_checkBoxResult)
                 WriteContentChars(item.Data + size_t(first - position) * CharBytes, size_t(last - first));
             position += count;
             continue;
@@ -299,6 +299,14 @@ void TDocWriter::WriteParagraph(int32_t index, int32_t from, int32_t to)
             if (!field || field->Owner() != &m_doc)
                 continue;
             const bool open = item.Kind == TContentKind::ObjectOpen;
+            if (open && field->Kind == ObjectKind::Field && field->Code == FieldCode::FormCheckBox) {
+                const host::TMemory& content = par.Content();
+                TContentCursor result(content.Data(), item.End(), content.Size());
+                TContentItem box = result.Peek();
+                for (; box.IsAttribute(); result.Skip(box), box = result.Peek()) {
+                }
+                m_checkBoxTicked = box.IsText() && box.CharAt(0) == CheckedBoxChar;
+            }
             if (open ? (position >= from && position < to) : (position >= from && position <= to))
                 HandleObject(open, *field, index);
             continue;
@@ -344,7 +352,9 @@ void TDocWriter::WriteParagraph(int32_t index, int32_t from, int32_t to)
             m_paragraphEnded = true;
             break;
         case CodeType::InlineShape:
-            if (TShape* shape = TShape::FromHandle(item.Shape()); shape && shape->Owner() == &m_doc)
+            // A linked picture is saved as its link: the field's result stays empty.
+            if (TShape* shape = TShape::FromHandle(item.Shape());
+                shape && shape->Owner() == &m_doc && !InLinkedPicture(m_open))
                 WriteInlinePicture(*shape);
             break;
         default:
@@ -492,9 +502,32 @@ void TDocWriter::HandleObject(bool open, TField& field, int32_t paragraph)
             std::vector<uint8_t> begin = spec;
             if (entry)
                 begin.insert(begin.end(), vanish.begin(), vanish.end());
+            // A date is shown in the language of its field, which other programs take from the
+            // field's characters: it is said there whatever the language around it.
+            const int32_t language = IsDateTimeFieldCode(field.Code) ? m_run[CharAttr::Language] : Unset;
+            std::vector<uint8_t> languageSprms;
+            if (language != Unset) {
+                for (const uint16_t sprm : {SprmCode::CharLanguage80, SprmCode::CharLanguage}) {
+                    AppendU16(languageSprms, sprm);
+                    AppendU16(languageSprms, uint16_t(language));
+                }
+                if (RunOwnFormat(m_run)[CharAttr::Language] == Unset)
+                    begin.insert(begin.end(), languageSprms.begin(), languageSprms.end());
+            }
             WriteSpecialRun(19, begin);
             const std::u16string instruction = u" " + field.Text + u" ";
             WriteChars(instruction.data(), instruction.size());
+            if (language != Unset && RunOwnFormat(m_run)[CharAttr::Language] == Unset) {
+                std::vector<uint8_t> grpprl;
+                EncodeCharProps(RunOwnFormat(m_run), grpprl);
+                grpprl.insert(grpprl.end(), languageSprms.begin(), languageSprms.end());
+                AddCharRun(m_runStart, m_fc, grpprl);
+                m_runStart = m_fc;
+            }
+            if (field.Code == FieldCode::FormCheckBox && !m_checkBoxResult) {
+                WriteCheckBoxData(m_checkBoxTicked);
+                m_checkBoxResult = &field;
+            }
             if (entry) {
                 TCharFormat format = m_run;
                 UnsetEqualCharAttrs(format, m_baseChar);
@@ -515,6 +548,8 @@ void TDocWriter::HandleObject(bool open, TField& field, int32_t paragraph)
             return;
         }
         m_open.erase(opened);
+        if (m_checkBoxResult == &field)
+            m_checkBoxResult = nullptr;
         CloseRun();
         if (!entry) {
             table.Cps.push_back(StoryCp());

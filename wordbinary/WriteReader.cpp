@@ -84,9 +84,16 @@ private:
 
 } // namespace
 
-/// The code page a Write font's name gives: its last word names a script.
+/// The code page a Write font's name gives: its last word names a script, and the system's
+/// fonts of the OEM character set (box drawing, accented letters of the PC) are known by name.
 static uint16_t CodePageOfWriteFont(std::u16string_view name)
 {
+    std::u16string lower(name);
+    for (char16_t& c : lower)
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+    if (lower == u"terminal" || lower == u"ms linedraw" || lower.ends_with(u" oem"))
+        return files::CodePageOfCharSet(255);
     static constexpr std::pair<std::u16string_view, uint16_t> Suffixes[] = {
         {u" baltic", 1257}, {u" tur", 1254}, {u" greek", 1253}, {u" cyr", 1251}, {u" ce", 1250}};
     for (auto [suffix, codePage] : Suffixes) {

@@ -3,8 +3,8 @@
 //   render FILE [--pages N] [--png DIR] [--pdf FILE] [--text] [--save FILE]
 //
 // Loads FILE into a document, lays it out into pages (all of them, or the first
-// N with --pages) and prints the page count, the times of loading, layout and
-// rendering, the processor time the process took before loading (set-up: dynamic linking,
+// N with --pages; a layout that stops short of the end says so) and prints the page count, the times of
+// loading, layout and rendering, the processor time the process took before loading (set-up: dynamic linking,
 // Qt, fontconfig and the fonts) and in all, and the peak memory on standard error; --text writes the
 // document's plain text on standard output, one paragraph a line, story after story; --png paints the pages
 // (the first N with --pages) as for printing at 96 dots per inch into DIR/page-001.png, ...; --pdf prints
@@ -232,6 +232,9 @@ int main(int argc, char** argv)
     const std::vector<std::string> problems = layout::CheckLayout(*doc);
     for (const std::string& problem : problems)
         std::fprintf(stderr, "render: layout: %s\n", problem.c_str());
+    if (const int32_t stopped = layout::DocLayout(*doc).StoppedWithPages; stopped >= 0)
+        std::fprintf(stderr, "render: layout: stopped after %d pages, the text making no progress\n",
+                     stopped);
     if (arguments.Text)
         PrintText(*doc);
     const bool rendering = !arguments.PngFolder.empty() || !arguments.PdfFile.empty();

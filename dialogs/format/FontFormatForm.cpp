@@ -729,7 +729,11 @@ static bool PaintThroughDocument(graphics::TCanvas& canvas, int32_t width, int32
 
 void TFontFormatForm::PaintPreview(graphics::TCanvas& canvas, int32_t width, int32_t height)
 {
-    const model::TCharFormat& f = m_editor.Format();
+    model::TCharFormat f = m_editor.Format();
+    // A typed name that names a font of the list shows in that font; the record takes it on OK.
+    if (auto* list = Find<TListBox>("FontList");
+        list && !m_editor.TypedName().empty() && list->Items().IndexOfW(m_editor.TypedName()) >= 0)
+        f[model::CharAttr::Font] = m_editor.Asker().FontOfName(m_editor.TypedName());
     canvas.FillRectColor(0xFFFFFF, {0, 0, width, height});
     if (PaintThroughDocument(canvas, width, height, PreviewSample(), f)) {
         DrawPreviewFrame(canvas, width, height);

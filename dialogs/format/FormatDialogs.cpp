@@ -1,6 +1,5 @@
 #include "dialogs/format/FormatDialogs.h"
 
-#include "dialogs/NotYetAvailable.h"
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/PageNumberFormat.h"
 #include "dialogs/format/ParFormatForm.h"

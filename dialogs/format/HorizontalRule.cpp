@@ -403,6 +403,13 @@ bool ShowInsertHorizontalRuleDialog(model::TDoc& doc)
     data.Command = editing::PasteMode::Ordinary;
     data.Bytes = RuleRichText(props, breakBefore, breakAfter);
     editing::SetKindOverride(doc, model::TOperationKind::HorizontalLine);
+    // Inserted as an insert is: the rule and its paragraph take the face and size at the caret,
+    // which text typed after it keeps.
+    struct TInsertMode {
+        uint32_t Saved = editing::PasteModeFlags();
+        TInsertMode() { editing::PasteModeFlags() |= editing::PasteModeFlag::InsertMode; }
+        ~TInsertMode() { editing::PasteModeFlags() = Saved; }
+    } insertMode;
     return editing::actions::Paste(doc, data);
 }
 

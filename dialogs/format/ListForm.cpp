@@ -558,6 +558,7 @@ void TListForm::WireEvents()
             DrawGalleryItem(index, rect, state);
         };
         list->OnClick = [this](TComponent*) {
+            m_galleryPicked = !StyleTabShown();
             UpdateGalleryButtons();
         };
         list->OnDblClick = [this](TComponent*) {
@@ -756,6 +757,7 @@ void TListForm::FillGallery()
 {
     TListGalleryStore& gallery = ListGallery();
     m_items.clear();
+    m_galleryPicked = false;
     const bool styleTab = StyleTabShown();
     for (const TGalleryButton& button : GalleryButtons)
         if (button.Command != TCommandId::ListGalleryAdd)
@@ -1074,6 +1076,9 @@ void TListForm::DlgButtonClick(TComponent* sender)
     auto* button = dynamic_cast<TDlgButton*>(sender);
     if (button && button->ButtonKind() == TDlgButtonKind::Cancel)
         return;
+    // A format the user picked in the gallery is what OK takes, as when it was loaded first.
+    if (m_galleryPicked && !StyleTabShown() && IsGalleryCommandEnabled(TCommandId::ListGalleryLoad))
+        GalleryCommand(TCommandId::ListGalleryLoad);
     SetModalResult(ValidateLevel() ? ModalResult::Ok : ModalResult::None);
 }
 

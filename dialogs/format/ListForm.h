@@ -97,6 +97,8 @@ private:
     std::vector<TListLayoutRecord> m_itemRecords;
     TListPreviewPlace m_previewPlace, m_galleryPlace;
     bool m_filling = false;
+    /// The user picked a format in the gallery since the list box was last filled.
+    bool m_galleryPicked = false;
 };
 
 /// The choosers the bullet buttons use unless tests put their own: the symbols dialog as a chooser,

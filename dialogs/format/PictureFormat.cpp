@@ -71,7 +71,31 @@ TPictureFormatEditor::TPictureFormatEditor(std::vector<model::TShapeProps> props
     : m_props(std::move(props)), m_facts(std::move(facts)), m_wrapContour(std::move(wrapContour))
 {
     m_facts.resize(m_props.size());
+    m_keep.assign(m_props.size(), false);
     ComputeAspectRatios();
+}
+
+int32_t TPictureFormatEditor::SavedInDocument() const
+{
+    int32_t state = -1;
+    for (size_t i = 0; i < m_facts.size(); ++i) {
+        if (m_facts[i].Link.empty())
+            continue;
+        const int32_t one = m_keep[i] ? 1 : 0;
+        state = state == -1 || state == one ? one : 2;
+    }
+    return state;
+}
+
+void TPictureFormatEditor::SetSavedInDocument(bool saved)
+{
+    for (size_t i = 0; i < m_facts.size(); ++i)
+        m_keep[i] = saved && !m_facts[i].Link.empty();
+}
+
+bool TPictureFormatEditor::KeepsInDocument(size_t picture) const
+{
+    return picture < m_keep.size() && m_keep[picture];
 }
 
 void TPictureFormatEditor::ComputeAspectRatios()
@@ -527,6 +551,8 @@ std::u16string TPictureFormatEditor::InfoText() const
     if (sameRaster)
         text += u"\r\rTaille originale en pixels : " + model::FormatThousands(front.PixelWidth) + u" x " +
                 model::FormatThousands(front.PixelHeight);
+    if (m_facts.size() == 1 && !front.Link.empty())
+        text += u"\r\rImage liée à : " + front.Link;
     return text;
 }
 

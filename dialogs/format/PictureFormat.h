@@ -22,6 +22,9 @@ struct TPictureFacts {
     int64_t FileSize = 0;
     /// (0, 0) for a metafile or SVG picture.
     int32_t PixelWidth = 0, PixelHeight = 0;
+    /// The file or address the picture is linked to (a save keeps the link, not the picture); empty
+    /// for a picture the document holds.
+    std::u16string Link;
 };
 
 /// The properties the dialog names.
@@ -95,7 +98,17 @@ public:
     /// The largest size typed: ten times the largest natural size.
     int32_t SizeLimit() const;
 
-    /// "Format graphique : JPEG\r\rTaille du fichier graphique : 1 234 octets\r\r..." for the pictures.
+    // ---- linked pictures
+    /// The box "Enregistrer l'image dans le document": 0 off, 1 on, 2 mixed; -1 when no picture is
+    /// linked (a picture the document holds is saved with it anyway).
+    int32_t SavedInDocument() const;
+    /// Ticking the box makes each linked picture the document's own; unticking keeps the links.
+    void SetSavedInDocument(bool saved);
+    /// The user chose to keep a linked picture (by index) in the document.
+    bool KeepsInDocument(size_t picture) const;
+
+    /// "Format graphique : JPEG\r\rTaille du fichier graphique : 1 234 octets\r\r..." for the pictures,
+    /// with the link of a linked one.
     std::u16string InfoText() const;
 
 private:
@@ -106,6 +119,7 @@ private:
     std::vector<model::TShapeProps> m_props;
     std::vector<TPictureFacts> m_facts;
     std::vector<double> m_ratios;
+    std::vector<bool> m_keep;
     std::function<std::vector<host::TPoint>(size_t)> m_wrapContour;
     TPlaceKeeper m_placeKeeper;
 };

@@ -3,6 +3,7 @@
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/UnitText.h"
 #include "editing/Actions.h"
+#include "files/LinkedPictures.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Canvas.h"
 #include "graphics/SamplePictures.h"
@@ -11,6 +12,7 @@
 #include "host/gdi/SystemMetrics.h"
 #include "model/TDoc.h"
 #include "model/TDocGraphic.h"
+#include "model/TField.h"
 #include "model/TPar.h"
 #include "model/Units.h"
 #include "platform/controls/ExtCtrls.h"
@@ -286,6 +288,8 @@ void TShpFormatForm::ControlChange(TComponent* sender)
         m_editor.SetLockAspect(Find<TCheckBox>("LockAspectBox")->State() == cbChecked);
     else if (is("ZoomPageBox"))
         m_editor.SetFitToPage(Find<TCheckBox>("ZoomPageBox")->State() == cbChecked);
+    else if (is("SaveInDocBox"))
+        m_editor.SetSavedInDocument(Find<TCheckBox>("SaveInDocBox")->State() == cbChecked);
     UpdateControls(sender);
 }
 
@@ -363,6 +367,15 @@ void TShpFormatForm::UpdateControls(TComponent* sender)
                                                     : cbUnchecked);
         }
     }
+    // A picture the document holds is saved with it: the box is for linked pictures.
+    if (auto* box = Find<TCheckBox>("SaveInDocBox")) {
+        const int32_t saved = m_editor.SavedInDocument();
+        box->SetEnabled(saved >= 0);
+        if (show(box)) {
+            box->SetAllowGrayed(saved == 2);
+            box->SetState(saved == 2 ? cbGrayed : saved == 0 ? cbUnchecked : cbChecked);
+        }
+    }
     if (auto* info = Find<TLabel>("InfoLbl2"))
         info->SetWideCaption(m_editor.InfoText());
     m_ready = true;
@@ -421,6 +434,8 @@ bool ShowPictureFormatDialog(model::TDoc& doc)
             fact.PixelWidth = pixels.Cx;
             fact.PixelHeight = pixels.Cy;
         }
+        if (const model::TField* link = files::LinkOfPicture(doc, *shape))
+            fact.Link = files::LinkedPictureAddress(*link);
         facts.push_back(fact);
     }
     TPictureFormatEditor editor(props, facts,
@@ -441,6 +456,15 @@ bool ShowPictureFormatDialog(model::TDoc& doc)
         }
     if (!changed.empty())
         editing::actions::SetShapeProperties(doc, changed, changedProps);
+    // A linked picture kept in the document loses its link: its field goes, the picture stays.
+    std::vector<model::TField*> links;
+    for (size_t i = 0; i < shapes.size(); ++i)
+        if (editor.KeepsInDocument(i) && !(shapes[i]->Flags & model::ShapeFlag::LinkPlaceholder))
+            if (model::TField* link = files::LinkOfPicture(doc, *shapes[i]);
+                link && std::find(links.begin(), links.end(), link) == links.end())
+                links.push_back(link);
+    if (!links.empty())
+        editing::actions::DeleteListedFields(doc, links);
     return true;
 }
 

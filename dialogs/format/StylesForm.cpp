@@ -2,7 +2,6 @@
 
 #include "dialogs/format/StyleImport.h"
 
-#include "dialogs/NotYetAvailable.h"
 #include "dialogs/format/BordersForm.h"
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/FormatDialogHost.h"

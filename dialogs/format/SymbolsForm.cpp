@@ -38,6 +38,13 @@
 
 namespace dialogs {
 
+/// The symbols dialogs alive now, in the order they were made.
+static std::vector<TInsertSymbolForm*>& OpenSymbolForms()
+{
+    static auto* open = new std::vector<TInsertSymbolForm*>();
+    return *open;
+}
+
 using namespace platform;
 
 namespace {
@@ -94,6 +101,7 @@ TInsertSymbolForm::TInsertSymbolForm(TComponent* owner, model::TDoc* doc, TStyle
                                      TMode mode)
     : TStdDlgForm(owner), m_doc(doc), m_holders(holders), m_mode(mode)
 {
+    OpenSymbolForms().push_back(this);
     RegisterFormatLayouts();
     LayoutStatus = LoadStoredLayout();
     Buttons().RebuildButtons();
@@ -108,13 +116,7 @@ TInsertSymbolForm::TInsertSymbolForm(TComponent* owner, model::TDoc* doc, TStyle
                                                  ReadFavouriteSymbols(options.FavSymbols));
     if (!m_chooser->Favourites().empty())
         m_favourite = 0;
-    if (auto* combo = Find<TComboBox>("FontCombo")) {
-        if (layout::TFontManager* fonts = layout::TFontManager::Instance())
-            for (const auto& [name, font] : fonts->FillFontList())
-                combo->Items().AddW(name);
-        if (combo->Items().IndexOfW(m_chooser->Font()) < 0)
-            combo->Items().AddW(m_chooser->Font());
-    }
+    FillFontList();
     if (auto* add = Find<TButton>("AddFavBtn"))
         add->SetHint("Ajouter aux caractères favoris");
     if (auto* remove = Find<TButton>("RemoveFavBtn"))
@@ -307,9 +309,9 @@ void TInsertSymbolForm::ScrollToCurrent()
 
 void TInsertSymbolForm::RestrictCodes(std::vector<uint16_t> codes)
 {
-    // On a fixed font with its own codes neither the font nor the subsets show: their row closes up.
+    // On a fixed font with its own codes neither the font nor the subsets show: their rows close up.
     if (m_mode == TMode::FixedFontChooser && !m_restricted) {
-        const int32_t up = model::ScaleByUIFont(30);
+        const int32_t up = model::ScaleByUIFont(60);
         for (const char* name : {"CharMap", "MapScroll", "CodeLabel", "CodeEdit", "DecRadio", "HexRadio"})
             if (auto* control = Find<TControl>(name))
                 control->SetTop(control->Top() - up);
@@ -726,7 +728,42 @@ void TInsertSymbolForm::Deactivate()
     TStdDlgForm::Deactivate();
 }
 
-TInsertSymbolForm::~TInsertSymbolForm() = default;
+TInsertSymbolForm::~TInsertSymbolForm()
+{
+    std::vector<TInsertSymbolForm*>& open = OpenSymbolForms();
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+}
+
+void TInsertSymbolForm::FillFontList()
+{
+    auto* combo = Find<TComboBox>("FontCombo");
+    if (!combo)
+        return;
+    combo->Items().Clear();
+    if (layout::TFontManager* fonts = layout::TFontManager::Instance())
+        for (const auto& [name, font] : fonts->FillFontList())
+            combo->Items().AddW(name);
+    if (combo->Items().IndexOfW(m_chooser->Font()) < 0)
+        combo->Items().AddW(m_chooser->Font());
+}
+
+void TInsertSymbolForm::RefreshFontList()
+{
+    FillFontList();
+    // The font's characters are read again: a font installed anew may cover more, or another face
+    // may now stand for a name that went.
+    m_chooser->SetFont(m_chooser->Font());
+    ScrollToCurrent();
+    Refresh();
+}
+
+void RefreshSymbolFontLists()
+{
+    // A copy: refreshing shows nothing that could open or close a dialog, but stays safe if it did.
+    const std::vector<TInsertSymbolForm*> open = OpenSymbolForms();
+    for (TInsertSymbolForm* form : open)
+        form->RefreshFontList();
+}
 
 /// One cell: the glyph centred in a frame shared with the neighbours.
 static void PaintCell(graphics::TCanvas& canvas, const host::TRect& cell, std::u16string_view font,

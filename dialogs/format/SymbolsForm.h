@@ -47,6 +47,9 @@ public:
     TSymbolChooser& Chooser() { return *m_chooser; }
     /// Fills the controls from the chooser.
     void Refresh();
+    /// The installed fonts changed: the font list is made again (the font shown stays, added when it
+    /// is no longer installed) and the map reads the font's characters again.
+    void RefreshFontList();
     /// "Insérer": the character typed in its font, or the message of why not; true when inserted.
     bool InsertCurrent();
     /// The first row of the map shown.
@@ -117,6 +120,7 @@ public:
 
 private:
     void WireEvents();
+    void FillFontList();
     void ScrollToCurrent();
     bool CheckTypedCode(uint32_t& code);
     std::unique_ptr<model::TDoc, void (*)(model::TDoc*)> MakeScratch(std::u16string& fileName);
@@ -171,5 +175,8 @@ TInsertSymbolForm& ShowSymbolDialogOn(std::u16string_view font, uint32_t code, T
 /// Frees the tool window (the program's end, tests).
 void FreeSymbolToolWindow();
 bool IsSymbolToolWindowShown();
+/// The installed fonts changed: every symbols dialog open (the tool window and a chooser) makes its
+/// font list again.
+void RefreshSymbolFontLists();
 
 } // namespace dialogs

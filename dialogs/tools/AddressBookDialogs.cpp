@@ -650,6 +650,56 @@ bool EnsureAddressBooks()
     return false;
 }
 
+/// An address as books keep it: lines separated by CR LF, no line break at its end.
+static std::u16string BookAddressForm(std::u16string_view text)
+{
+    std::u16string address;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            address += u"\r\n";
+        } else {
+            address += text[i];
+        }
+    }
+    while (address.size() >= 2 && address.ends_with(u"\r\n"))
+        address.resize(address.size() - 2);
+    return address;
+}
+
+void RememberEnvelopeAddress(std::u16string_view text)
+{
+    const std::u16string address = BookAddressForm(text);
+    if (address.find_first_not_of(u" \t\r\n") == std::u16string::npos)
+        return;
+    for (const std::u16string& book : ListAddressBooks(AddressBookFolder())) {
+        TEnvAddressList entries;
+        if (LoadAddressBook(book, entries).IsOk() && HoldsAddress(entries, address))
+            return;
+    }
+    if (platform::AskConfirmationFmtW(
+            "Vous venez de créer une enveloppe à destination de :\r\r%s\r\rCette adresse "
+            "est absente de vos carnets d'adresses. Voulez-vous l'ajouter à l'un de "
+            "vos carnets d'adresses ?",
+            address, platform::TMessageKind::Confirmation, 9) != platform::ModalResult::Yes)
+        return;
+    if (!EnsureAddressBooks())
+        return;
+    TEnvAddress entry;
+    entry.Name = address.substr(0, std::min(address.find(u'\r'), MaxAddressNameLength));
+    entry.Address = address;
+    std::u16string book;
+    if (!EditAddressEntry(entry, book, true) || book.empty())
+        return;
+    TEnvAddressList entries;
+    if (!LoadAddressBook(book, entries).IsOk())
+        return;
+    entries.push_back(entry);
+    SortAddressEntries(entries);
+    (void)SaveAddressBook(book, entries);
+}
+
 bool ShowInsertAddressesDialog(model::TDoc& doc)
 {
     if (!EnsureAddressBooks())

@@ -105,6 +105,10 @@ bool ChooseAddresses(std::u16string_view leaveOut, TEnvAddressList& chosen, bool
 /// The entry editor; with `offerBook`, `book` receives the chosen book.
 bool EditAddressEntry(TEnvAddress& entry, std::u16string& book, bool offerBook);
 
+/// After an envelope for one recipient: an address that no book holds (case ignored) may be added to
+/// a book, through the entry editor with the address's first line for a name (optional message 9).
+void RememberEnvelopeAddress(std::u16string_view address);
+
 /// "Insérer une ou plusieurs adresses": the chosen addresses at the caret.
 bool ShowInsertAddressesDialog(model::TDoc& doc);
 /// "Gestion des carnets d'adresses".

@@ -226,8 +226,12 @@ private:
         const bool changed = m_controller.ChangeFolder(chosen, [](int32_t& mode, bool& overwrite) {
             return AskFolderChangeMode(mode, overwrite, u"Changement du dossier des sauvegardes");
         });
-        if (changed)
+        // The folder is the program's at once, and also the record's this dialog edits: the options
+        // editor's working copy would otherwise put the old one back when it closes with OK.
+        if (changed) {
             LoadSaveOptions().BackupFolder = m_controller.Folder();
+            m_options.BackupFolder = m_controller.Folder();
+        }
         Show();
     }
 

@@ -1,8 +1,21 @@
 #include "dialogs/tools/Envelopes.h"
 
 #include "dialogs/CommandPictures.h"
+#include "dialogs/format/FormatDialogHost.h"
+#include "dialogs/format/FontFormat.h"
+#include "dialogs/format/FontFormatForm.h"
 #include "dialogs/tools/AddressBookDialogs.h"
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "dialogs/tools/ToolDialogs.h"
+#include "docwindow/print/DocPreviewer.h"
+#include "files/Save.h"
+#include "files/SaveContext.h"
+#include "graphics/Bitmap.h"
+#include "host/base/TMemory.h"
+#include "layout/PagePreview.h"
+#include "model/TSection.h"
+#include "model/Units.h"
+#include "platform/controls/TValEdit.h"
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/LayoutView.h"
@@ -72,6 +85,22 @@ int32_t FindEnvelopeSize(int32_t width, int32_t height)
             (near(width, sizes[i].Height) && near(height, sizes[i].Width)))
             return int32_t(i);
     return -1;
+}
+
+void ChooseEnvelopeSize(TEnvelopeOptions& options, int32_t row)
+{
+    const std::vector<TEnvelopeSize>& sizes = EnvelopeSizes();
+    if (row < 0 || size_t(row) >= sizes.size())
+        return;
+    const TEnvelopeSize& size = sizes[size_t(row)];
+    options.Width = std::max(size.Width, size.Height);
+    options.Height = std::min(size.Width, size.Height);
+}
+
+std::u16string EnvelopePositionText(int32_t dimension, int32_t position, bool across)
+{
+    const int32_t twips = int32_t(int64_t(dimension) * position / 10000);
+    return (across ? u"de la largeur (" : u"de la hauteur (") + model::TwipsToUnitText(twips) + u")";
 }
 
 void RepairEnvelopeOptions(TEnvelopeOptions& options)
@@ -322,10 +351,63 @@ TEnvelopeForm::TEnvelopeForm(TComponent* owner, TEnvelopeRequest& request, const
                 return;
             const int32_t row = combo->ItemIndex();
             if (row >= 0 && size_t(row) < EnvelopeSizes().size()) {
-                EnvelopeOptions().Width = EnvelopeSizes()[size_t(row)].Width;
-                EnvelopeOptions().Height = EnvelopeSizes()[size_t(row)].Height;
+                ChooseEnvelopeSize(EnvelopeOptions(), row);
+                // The boxes show the row's size, even over what the user was typing.
+                for (const char* name : {"WidthUpDnEdt", "HeightUpDnEdt"})
+                    if (auto* edit = Find<TUpDownEdit>(name))
+                        edit->SetUndefined(true);
             }
             ShowState();
+        };
+    }
+    // The size in the display unit, the positions in percent with two decimals, a step of 1 %.
+    for (const char* name : {"WidthUpDnEdt", "HeightUpDnEdt"})
+        if (auto* edit = Find<TUpDownEdit>(name)) {
+            edit->SetUnitTail();
+            edit->SetMin(model::TwipsToUnits(1440));
+            edit->SetMax(model::TwipsToUnits(31680));
+            // Empty until the first showing writes the option.
+            edit->SetUndefined(true);
+            edit->OnValChange = [this](TComponent* sender) {
+                NumberChanged(sender);
+            };
+        }
+    struct TPositionBox {
+        const char* Name;
+        int32_t Min, Max;
+    };
+    for (const TPositionBox& box :
+         {TPositionBox{"DelivAddrLeftUpDnEdt", 0, 8000}, TPositionBox{"DelivAddrTopUpDnEdt", 4000, 8000},
+          TPositionBox{"RetAddrLeftUpDnEdt", 0, 8000}, TPositionBox{"RetAddrTopUpDnEdt", 0, 2000}})
+        if (auto* edit = Find<TUpDownEdit>(box.Name)) {
+            edit->SetSepDigits(2);
+            edit->SetTailString(u" %");
+            edit->SetMin(box.Min);
+            edit->SetMax(box.Max);
+            edit->Increment = 100;
+            edit->SetUndefined(true);
+            edit->OnValChange = [this](TComponent* sender) {
+                NumberChanged(sender);
+            };
+        }
+    for (const auto& [name, style] : {std::pair{"DelivAddrFntBtn", 36}, std::pair{"RetAddrFntBtn", 37}})
+        if (auto* button = Find<TButton>(name))
+            button->OnClick = [this, style](TComponent*) {
+                if (!m_filling)
+                    EditAddressFont(style);
+            };
+    if (auto* preview = Find<TPaintBox>("PreviewPaintBx")) {
+        preview->OnPaint = [this](TComponent*) {
+            PaintPreview();
+        };
+        preview->OnClick = [this](TComponent*) {
+            ShowZoomedPreview();
+        };
+    }
+    if (auto* zoom = Find<TSpeedButton>("ZoomBtn")) {
+        ShowPictureOnButton(*zoom, ZoomPicture);
+        zoom->OnClick = [this](TComponent*) {
+            ShowZoomedPreview();
         };
     }
     for (const char* name : {"DelivAddrBtn", "RetAddrBtn", "MailListBtn"})
@@ -478,8 +560,9 @@ void TEnvelopeForm::ShowState()
         show(name, one);
     for (const char* name : {"DelivAddr2Lbl", "MailListEdt", "MailListBtn", "DelivAddr3Lbl"})
         show(name, m_request.Mode == 2);
-    for (const char* name :
-         {"RetAddrLbl", "RetAddrMemo", "RetAddrBtn", "OmitChkBx", "SizeLbl", "SizeCmbBx", "AddToDocBtn"})
+    for (const char* name : {"RetAddrLbl", "RetAddrMemo", "RetAddrBtn", "OmitChkBx", "SizeLbl", "SizeCmbBx",
+                             "AddToDocBtn", "WidthLbl", "WidthUpDnEdt", "HeightLbl", "HeightUpDnEdt",
+                             "DelivPosGrpBx", "RetPosGrpBx", "PreviewLbl", "PreviewPaintBx", "ZoomBtn"})
         show(name, !compact);
     const char* modes[] = {"AddresseeRadBtn1", "AddresseeRadBtn2", "AddresseeRadBtn3"};
     if (auto* radio = Find<TRadioButton>(modes[std::clamp(m_request.Mode, 1, 3) - 1]))
@@ -515,7 +598,154 @@ void TEnvelopeForm::ShowState()
             combo->Items().Delete(rows);
         combo->SetItemIndex(row >= 0 ? row : rows);
     }
+    // A box shows its option unless it holds what the user is typing.
+    const TEnvelopeOptions& options = EnvelopeOptions();
+    const auto showNumber = [this](const char* name, int32_t value, bool length) {
+        auto* edit = Find<TUpDownEdit>(name);
+        if (!edit || !(edit->Undefined() || edit->IsValid()))
+            return;
+        if (length && (edit->Undefined() || edit->GetTwips() != value))
+            edit->SetTwips(value);
+        else if (!length && (edit->Undefined() || edit->Value() != value))
+            edit->SetValue(value);
+    };
+    showNumber("WidthUpDnEdt", options.Width, true);
+    showNumber("HeightUpDnEdt", options.Height, true);
+    showNumber("DelivAddrLeftUpDnEdt", options.DaLeft, false);
+    showNumber("DelivAddrTopUpDnEdt", options.DaTop, false);
+    showNumber("RetAddrLeftUpDnEdt", options.RaLeft, false);
+    showNumber("RetAddrTopUpDnEdt", options.RaTop, false);
+    const auto label = [this](const char* name, std::u16string text) {
+        if (auto* control = Find<TLabel>(name))
+            control->SetWideCaption(text);
+    };
+    label("DelivAddrLeftLbl2", EnvelopePositionText(options.Width, options.DaLeft, true));
+    label("DelivAddrTopLbl2", EnvelopePositionText(options.Height, options.DaTop, false));
+    label("RetAddrLeftLbl2", EnvelopePositionText(options.Width, options.RaLeft, true));
+    label("RetAddrTopLbl2", EnvelopePositionText(options.Height, options.RaTop, false));
+    for (const char* name : {"RetAddrLeftUpDnEdt", "RetAddrTopUpDnEdt", "RetAddrFntBtn"})
+        if (auto* control = Find<TControl>(name))
+            control->SetEnabled(!m_request.OmitSender);
+    if (auto* preview = Find<TPaintBox>("PreviewPaintBx"))
+        preview->Invalidate();
     m_filling = false;
+}
+
+void TEnvelopeForm::NumberChanged(TComponent* sender)
+{
+    auto* edit = dynamic_cast<TUpDownEdit*>(sender);
+    if (m_filling || !edit || !edit->IsValid())
+        return;
+    TEnvelopeOptions& options = EnvelopeOptions();
+    const std::string name = edit->Name();
+    if (name == "WidthUpDnEdt")
+        options.Width = std::clamp(edit->GetTwips(), 1440, 31680);
+    else if (name == "HeightUpDnEdt")
+        options.Height = std::clamp(edit->GetTwips(), 1440, 31680);
+    else if (name == "DelivAddrLeftUpDnEdt")
+        options.DaLeft = edit->Value();
+    else if (name == "DelivAddrTopUpDnEdt")
+        options.DaTop = edit->Value();
+    else if (name == "RetAddrLeftUpDnEdt")
+        options.RaLeft = edit->Value();
+    else if (name == "RetAddrTopUpDnEdt")
+        options.RaTop = edit->Value();
+    ReadControls();
+    ShowState();
+}
+
+bool TEnvelopeForm::ValidateNumbers()
+{
+    for (const char* name : {"WidthUpDnEdt", "HeightUpDnEdt", "DelivAddrLeftUpDnEdt", "DelivAddrTopUpDnEdt",
+                             "RetAddrLeftUpDnEdt", "RetAddrTopUpDnEdt"})
+        if (auto* edit = Find<TUpDownEdit>(name);
+            edit && edit->Visible() && edit->Enabled() && !edit->Undefined() && !edit->Validate())
+            return false;
+    return true;
+}
+
+void TEnvelopeForm::PaintPreview()
+{
+    auto* box = Find<TPaintBox>("PreviewPaintBx");
+    if (!box)
+        return;
+    const TEnvelopeOptions& options = EnvelopeOptions();
+    model::TPageParams page{};
+    page.PaperWidth = options.Width;
+    page.PaperHeight = options.Height;
+    page.Orientation = 1;
+    layout::TEnvelopeMarks marks;
+    marks.DeliveryLeft = options.DaLeft;
+    marks.DeliveryTop = options.DaTop;
+    marks.ReturnLeft = options.RaLeft;
+    marks.ReturnTop = options.RaTop;
+    marks.OmitReturn = m_request.OmitSender;
+    graphics::TCanvas& canvas = box->Canvas();
+    canvas.Brush().SetColor(graphics::TColor(host::GetSysColor(host::syscolor::BtnFace)));
+    layout::PaintPagePreview(canvas, {0, 0, box->Width(), box->Height()}, page, nullptr, nullptr,
+                             model::TApplyTo::WholeDocument, layout::PreviewFlag::Envelope, &marks);
+}
+
+void TEnvelopeForm::ShowZoomedPreview()
+{
+    if (m_request.Mode != 1 && m_request.Mode != 2)
+        return;
+    ReadControls();
+    const TEnvelopeCheck check = CheckEnvelope(m_request);
+    if (!check.Message.empty()) {
+        ShowInformation(check.Message);
+        if (auto* control = Find<TWinControl>(check.Control); control && control->Visible())
+            control->SetFocus();
+        return;
+    }
+    if (!ValidateNumbers())
+        return;
+    // One envelope: the recipient, or the first address chosen.
+    TEnvelopeRequest one = m_request;
+    if (one.Mode == 2) {
+        one.Mode = 1;
+        one.Recipient = m_request.Addresses.front().Address;
+        one.Addresses.clear();
+    }
+    model::TDoc* doc = model::CreateDocWithoutWindow();
+    doc->InitNewDocument();
+    BuildEnvelopes(*doc, one, true);
+    graphics::TBitmap page;
+    docwindow::RenderFirstPage(*doc, page, false);
+    model::DestroyDocument(doc);
+    if (!page.Empty())
+        ShowImagePreviewWindow(page, u"Enveloppes", false);
+}
+
+void TEnvelopeForm::EditAddressFont(int32_t styleId)
+{
+    model::TDoc* doc = LoadEnvelopeStyleDocument();
+    if (!doc)
+        return;
+    model::TStyleList& styles = doc->Styles();
+    const int32_t index = styles.IndexOfBuiltIn(styleId);
+    if (index >= 0) {
+        model::TStyle& style = styles.At(index);
+        model::TCharFormat format = style.CharFormat;
+        if (ShowFontFormatDialog(format, FontDialogFlag::MayStayUnset, 9000, LocalFormatDialogHost())) {
+            style.CharFormat = format;
+            // Both styles as one line of RTF.
+            host::TMemory rtf;
+            files::TDocSavingOptions saving;
+            files::InitFileSavingOptions(*doc, saving);
+            saving.Target = files::TSaveTarget::Memory;
+            saving.Format = model::DocFormat::Rtf;
+            saving.Flags = files::SavingFlag::Copy;
+            saving.Memory = &rtf;
+            if (files::SaveDocument(*doc, saving).IsOk()) {
+                std::string text(reinterpret_cast<const char*>(rtf.Data()), rtf.Size());
+                text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+                text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+                EnvelopeOptions().AddrFont = std::move(text);
+            }
+        }
+    }
+    model::DestroyDocument(doc);
 }
 
 void TEnvelopeForm::OKBtnClick(TComponent* sender)
@@ -549,6 +779,10 @@ void TEnvelopeForm::OKBtnClick(TComponent* sender)
         SetModalResult(ModalResult::None);
         return;
     }
+    if (!ValidateNumbers()) {
+        SetModalResult(ModalResult::None);
+        return;
+    }
     if (name == "PrintBtn") {
         model::TDoc* doc = model::CreateDocWithWindow();
         doc->InitNewDocument();
@@ -567,6 +801,9 @@ void TEnvelopeForm::OKBtnClick(TComponent* sender)
         }
         BuildEnvelopes(*doc, m_request, false);
     }
+    // A new recipient may go into an address book.
+    if (m_request.Mode == 1)
+        RememberEnvelopeAddress(m_request.Recipient);
     SetModalResult(ModalResult::Ok);
 }
 

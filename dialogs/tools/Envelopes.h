@@ -37,6 +37,13 @@ const std::vector<TEnvelopeSize>& EnvelopeSizes();
 /// The row whose dimensions agree within 20 twips, either way round; -1 for none.
 int32_t FindEnvelopeSize(int32_t width, int32_t height);
 
+/// A size row chosen: width the longer and height the shorter of its sides.
+void ChooseEnvelopeSize(platform::TEnvelopeOptions& options, int32_t row);
+
+/// The label after a position box: "de la largeur (%s)" or "de la hauteur (%s)" with the position
+/// (hundredths of a percent) of the dimension (twips) as a length in the display unit.
+std::u16string EnvelopePositionText(int32_t dimension, int32_t position, bool across);
+
 /// Puts every value of the options outside its range back to its default, as damaged settings.
 void RepairEnvelopeOptions(platform::TEnvelopeOptions& options);
 /// The options as the envelope action takes them.
@@ -122,10 +129,21 @@ public:
 
     /// What mode 3 would print (found when the form opened).
     const TEnvelopePrintRange& EnvelopesFound() const { return m_found; }
+    /// "&Police..." and "Pol&ice...": the font dialog on the recipient's (36) or the sender's (37)
+    /// address style; on OK both styles are kept as "AddrFont".
+    void EditAddressFont(int32_t styleId);
+    /// The zoom button and a click on the preview: one envelope laid out at 100 % in a window of its
+    /// own, once the checks pass.
+    void ShowZoomedPreview();
 
 private:
     void ReadControls();
+    /// A size or position box changed: its value, when valid, goes to the options.
+    void NumberChanged(platform::TComponent* sender);
     void PaintFeed(int32_t feed);
+    void PaintPreview();
+    /// The six number boxes, each checked with its own warning; false at the first invalid one.
+    bool ValidateNumbers();
     /// Mode 3's compact arrangement around the feed panel, or the design-time one.
     void Arrange(bool compact);
     TEnvelopeRequest& m_request;

@@ -18,6 +18,10 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TSection.h"
+#include "model/TShape.h"
+#include "model/Colors.h"
+#include "platform/controls/TScrollBar.h"
+#include "platform/settings/ColorModes.h"
 #include "model/Units.h"
 #include "host/gdi/SystemMetrics.h"
 #include "host/window/Input.h"
@@ -91,7 +95,8 @@ static std::u16string FormatPropertyDate(double days)
     return host::Utf8ToUtf16(host::FormatDatePicture(picture, time, French));
 }
 
-std::vector<TPropertyLine> PreviewPropertyLines(const model::TDocProperties& properties, bool plainText)
+std::vector<TPropertyLine> PreviewPropertyLines(const model::TDocProperties& properties, bool plainText,
+                                                int32_t revision)
 {
     std::vector<TPropertyLine> lines;
     if (!plainText) {
@@ -106,7 +111,43 @@ std::vector<TPropertyLine> PreviewPropertyLines(const model::TDocProperties& pro
         if (!properties.LastAuthor.empty())
             lines.push_back({u"Dernière modif. par :", properties.LastAuthor});
     }
+    if (!plainText && revision > 0)
+        lines.push_back({u"Numéro de révision :", host::Utf8ToUtf16(std::to_string(revision))});
     return lines;
+}
+
+int32_t ContentsPreviewWidth(int32_t boxWidth)
+{
+    return std::max(1440, int32_t(int64_t(std::max(0, boxWidth - 20)) * 1440 / model::ScreenDpi()));
+}
+
+void FitDocumentToContentsPreview(model::TDoc& doc, int32_t width)
+{
+    for (int32_t i = 0; i < doc.SectionCount(); ++i) {
+        model::TPageParams& page = doc.Section(i)->PageParams;
+        page.PaperWidth = width;
+        page.PaperHeight = 31680;
+        page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 0;
+        page.HeaderDistance = page.FooterDistance = 0;
+        page.MirrorMargins = 0;
+        model::ValidatePageParams(page);
+    }
+    // A picture wider than the page shrinks to it, keeping its proportions.
+    for (const std::unique_ptr<model::TShape>& shape : doc.Shapes()) {
+        if (!shape)
+            continue;
+        model::TShapeProps& props = shape->Props();
+        const int64_t shown = int64_t(props.NaturalWidth) * std::max(1, props.HorizontalScale) / 100;
+        if (shown <= width)
+            continue;
+        const int32_t scale =
+            std::max(1, int32_t(int64_t(width) * 100 / std::max<int32_t>(1, props.NaturalWidth)));
+        const int32_t factor = scale * 100 / std::max(1, props.HorizontalScale);
+        props.HorizontalScale = scale;
+        props.VerticalScale = std::max(1, props.VerticalScale * factor / 100);
+    }
+    doc.UpdatePageMaxima();
+    doc.UpdatePageGeometry();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -117,8 +158,11 @@ struct TFilePreviewPanel::TLoaded {
     docwindow::TDocPreviewer Previewer;
     std::vector<TPropertyLine> Lines;
     graphics::TPicture Picture;
-    graphics::TBitmap Page;
-    host::TSize PageBox;
+    /// The document's pages as the box shows them, and the box they were laid out for.
+    std::unique_ptr<docwindow::TDocPages> Pages;
+    host::TSize PagesBox;
+    /// The file read again for the enlarged view, at 100 %, on first use.
+    docwindow::TDocPreviewer Enlarged;
 };
 
 namespace {
@@ -169,6 +213,17 @@ void TFilePreviewPanel::Arrange()
             ShowEnlarged();
         };
     }
+    auto* bar = dynamic_cast<TScrollBar*>(FindComponent("PreviewScrl"));
+    if (!bar && !m_pictureMode) {
+        bar = new TScrollBar(this);
+        bar->SetName("PreviewScrl");
+        bar->SetKind(sbVertical);
+        bar->SetParent(this);
+        bar->OnChange = [this, bar](TComponent*) {
+            if (bar->Position() != m_scrollTop)
+                ScrollTo(bar->Position());
+        };
+    }
     auto* box = dynamic_cast<TPaintBox*>(FindComponent("PreviewBx"));
     if (!box) {
         box = new TPaintBox(this);
@@ -191,8 +246,68 @@ void TFilePreviewPanel::Arrange()
     top += PreviewComboHeight + PreviewGap;
     caption->SetBounds(0, top, client.Width(), 18);
     top += 18 + PreviewGap;
-    box->SetBounds(0, top, client.Width(), std::max(0, client.Height() - top));
+    const int32_t barWidth = bar ? host::SystemMetrics().Metric(host::TSysMetric::VScrollWidth) : 0;
+    box->SetBounds(0, top, std::max(0, client.Width() - barWidth), std::max(0, client.Height() - top));
+    if (bar)
+        bar->SetBounds(std::max(0, client.Width() - barWidth), top, barWidth,
+                       std::max(0, client.Height() - top));
     ShowState();
+}
+
+host::TSize TFilePreviewPanel::BoxSize() const
+{
+    auto* box = dynamic_cast<TPaintBox*>(FindComponent("PreviewBx"));
+    return box ? host::TSize{box->Width(), box->Height()} : host::TSize{};
+}
+
+docwindow::TDocPages* TFilePreviewPanel::PagesFor(host::TSize box)
+{
+    if (!m_valid || !m_loaded || m_pictureMode || box.Cx <= 0 || box.Cy <= 0)
+        return nullptr;
+    const TPreviewMode mode = Mode();
+    if (mode != TPreviewMode::Contents && mode != TPreviewMode::Layout)
+        return nullptr;
+    TLoaded& loaded = *m_loaded;
+    model::TDoc* doc = const_cast<model::TDoc*>(loaded.Previewer.Document());
+    if (!doc || doc->SectionCount() == 0)
+        return nullptr;
+    if (loaded.Pages && loaded.PagesBox == box)
+        return loaded.Pages.get();
+    loaded.Pages.reset();
+    loaded.PagesBox = box;
+    if (mode == TPreviewMode::Contents) {
+        // The text flows to the box's width on pages without margins, at 100 %.
+        FitDocumentToContentsPreview(*doc, ContentsPreviewWidth(box.Cx));
+        loaded.Pages = std::make_unique<docwindow::TDocPages>(*doc, model::ScreenDpi(), 0);
+    } else {
+        // Each page whole in the box, one under the other.
+        constexpr int32_t Gap = 8;
+        const model::TPageParams& page = doc->Section(0)->PageParams;
+        const int64_t across = int64_t(std::max(1, box.Cx - 2 * Gap)) * 1440 / std::max(1, page.PaperWidth);
+        const int64_t down = int64_t(std::max(1, box.Cy - 2 * Gap)) * 1440 / std::max(1, page.PaperHeight);
+        const int32_t dpi = int32_t(std::clamp<int64_t>(std::min(across, down), 4, model::ScreenDpi()));
+        loaded.Pages = std::make_unique<docwindow::TDocPages>(*doc, dpi, Gap);
+    }
+    m_scrollTop = 0;
+    return loaded.Pages.get();
+}
+
+int32_t TFilePreviewPanel::DocumentHeight() const
+{
+    auto* self = const_cast<TFilePreviewPanel*>(this);
+    docwindow::TDocPages* pages = self->PagesFor(BoxSize());
+    return pages ? pages->Size().Cy : 0;
+}
+
+void TFilePreviewPanel::ScrollTo(int32_t top)
+{
+    const int32_t most = std::max(0, DocumentHeight() - BoxSize().Cy);
+    m_scrollTop = std::clamp(top, 0, most);
+    if (auto* bar = dynamic_cast<TScrollBar*>(FindComponent("PreviewScrl"));
+        bar && bar->Position() != m_scrollTop)
+        bar->SetPosition(m_scrollTop);
+    if (auto* box = dynamic_cast<TPaintBox*>(FindComponent("PreviewBx")))
+        box->Invalidate();
 }
 
 void TFilePreviewPanel::SetMode(TPreviewMode mode)
@@ -207,6 +322,7 @@ void TFilePreviewPanel::SetMode(TPreviewMode mode)
 
 void TFilePreviewPanel::Forget()
 {
+    m_scrollTop = 0;
     m_loaded.reset();
     m_fileName.clear();
     m_valid = false;
@@ -236,6 +352,7 @@ void TFilePreviewPanel::Load()
 {
     m_loaded.reset();
     m_valid = false;
+    m_scrollTop = 0;
     if ((Mode() == TPreviewMode::None && !m_pictureMode) || !IsPreviewableFile(m_fileName))
         return;
     m_busy = true;
@@ -256,8 +373,8 @@ void TFilePreviewPanel::Load()
         options.Format = m_format;
         options.Flags = model::OpeningFlag::ReadOnly;
         if (model::Services().Files().LoadDocument(*doc, options)) {
-            loaded->Lines =
-                PreviewPropertyLines(doc->Properties, doc->FormatCode == model::DocFormat::PlainText);
+            loaded->Lines = PreviewPropertyLines(
+                doc->Properties, doc->FormatCode == model::DocFormat::PlainText, doc->Settings.Version);
             KeepPreviewPassword(*doc, m_fileName);
             m_valid = true;
         }
@@ -284,10 +401,18 @@ void TFilePreviewPanel::ShowEnlarged()
     }
     if (Mode() == TPreviewMode::Properties)
         return;
-    graphics::TBitmap page;
-    m_loaded->Previewer.RenderFirstPage(page, false);
-    if (!page.Empty())
-        ShowImagePreviewWindow(page, m_fileName, false);
+    // The file read again as it is, its pages at 100 %.
+    TLoaded& loaded = *m_loaded;
+    if (!loaded.Enlarged.Loaded()) {
+        m_busy = true;
+        const bool wasMuted = MessageBoxesMuted();
+        SetMessageBoxesMuted(true);
+        (void)loaded.Enlarged.Load(m_fileName, m_format);
+        SetMessageBoxesMuted(wasMuted);
+        m_busy = false;
+    }
+    if (model::TDoc* doc = const_cast<model::TDoc*>(loaded.Enlarged.Document()))
+        ShowDocPreviewWindow(*doc);
 }
 
 std::u16string TFilePreviewPanel::CaptionText() const
@@ -311,6 +436,17 @@ void TFilePreviewPanel::ShowState()
         caption->SetWideCaption(CaptionText());
     if (auto* zoom = dynamic_cast<TButton*>(FindComponent("ZoomBtn")))
         zoom->SetVisible(m_valid && (m_pictureMode || Mode() != TPreviewMode::Properties));
+    if (auto* bar = dynamic_cast<TScrollBar*>(FindComponent("PreviewScrl"))) {
+        // The bar scrolls through the whole document in the contents and layout modes.
+        const int32_t height = BoxSize().Cy;
+        const int32_t most = std::max(0, DocumentHeight() - height);
+        bar->SetVisible(m_valid && (Mode() == TPreviewMode::Contents || Mode() == TPreviewMode::Layout));
+        bar->SmallChange = uint16_t(std::clamp(height / 20, 1, 65535));
+        bar->LargeChange = uint16_t(std::clamp(height * 9 / 10, 1, 65535));
+        m_scrollTop = std::clamp(m_scrollTop, 0, most);
+        bar->SetParams(m_scrollTop, 0, most);
+        bar->SetEnabled(most > 0);
+    }
     if (auto* box = dynamic_cast<TPaintBox*>(FindComponent("PreviewBx")))
         box->Invalidate();
 }
@@ -358,31 +494,24 @@ void TFilePreviewPanel::PaintPreview(graphics::TCanvas& canvas, const host::TRec
         canvas.Font().SetColor(graphics::TColor(0));
         return;
     }
-    // The first page: fitted to the box for the layout, at its own size from its top-left corner for
-    // the contents. Painted once per box size.
-    const host::TSize boxSize{box.Width(), box.Height()};
-    if (loaded.Page.Empty() || !(loaded.PageBox == boxSize)) {
-        loaded.PageBox = boxSize;
-        const bool fit = Mode() == TPreviewMode::Layout;
-        if (fit)
-            loaded.Page.SetSize(std::max(1, box.Width()), std::max(1, box.Height()));
-        loaded.Previewer.RenderFirstPage(loaded.Page, fit);
-    }
-    canvas.FillRectColor(Mode() == TPreviewMode::Layout ? face : white, box);
-    // The contents start where the text does: the page's border and margins less 7 pixels are skipped.
-    int32_t left = 0, top = 0;
-    if (Mode() != TPreviewMode::Layout) {
-        left = top = 10;
-        if (const model::TDoc* doc = loaded.Previewer.Document(); doc && doc->SectionCount() > 0) {
-            const model::TPageParams& page = doc->Section(0)->PageParams;
-            left += std::max(0, int32_t(int64_t(page.LeftMargin) * model::ScreenDpi() / 1440) - 7);
-            top += std::max(0, int32_t(int64_t(page.TopMargin) * model::ScreenDpi() / 1440) - 7);
-        }
-    }
-    const int32_t width = std::max(0, std::min(box.Width(), loaded.Page.Width() - left));
-    const int32_t height = std::max(0, std::min(box.Height(), loaded.Page.Height() - top));
-    canvas.CopyRect({box.Left, box.Top, box.Left + width, box.Top + height}, loaded.Page.Canvas(),
-                    {left, top, left + width, top + height});
+    // The document's pages one under the other, from the top the scroll bar gives: the contents on
+    // the page colour, their text two pixels from the box's edge; the layout's pages centred and
+    // framed on the colour between pages.
+    docwindow::TDocPages* pages = PagesFor({box.Width(), box.Height()});
+    if (!pages)
+        return;
+    const model::TColorScheme& scheme = platform::CurrentColorMode().Scheme;
+    const bool layout = Mode() == TPreviewMode::Layout;
+    const graphics::TColor gap = graphics::TColor(
+        model::SchemeColor(scheme, layout ? model::ColorEntry::PageGap : model::ColorEntry::PageBackground));
+    const graphics::TColor frame =
+        layout ? graphics::TColor(model::SchemeColor(scheme, model::ColorEntry::PageOutline))
+               : graphics::TColor(-1);
+    const int32_t top = std::clamp(m_scrollTop, 0, std::max(0, pages->Size().Cy - box.Height()));
+    const int32_t left = layout ? std::max(0, (box.Width() - pages->Size().Cx) / 2) : 2;
+    canvas.FillRectColor(gap, box);
+    pages->Paint(canvas, {box.Left + left, box.Top - top},
+                 {-left, top, -left + box.Width(), top + box.Height()}, gap, frame);
 }
 
 } // namespace dialogs

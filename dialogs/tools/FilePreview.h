@@ -1,7 +1,7 @@
 #pragma once
 
-// The preview column of the open and save dialogs: a document's contents, its first page or its
-// properties, or a picture, for the file the dialog has selected.
+// The preview column of the open and save dialogs: a document's contents reflowed to the column,
+// its pages, or its properties, or a picture, for the file the dialog has selected.
 
 #include "host/base/Geometry.h"
 #include "model/DocTypes.h"
@@ -16,6 +16,9 @@
 
 namespace model {
 class TDoc;
+}
+namespace docwindow {
+class TDocPages;
 }
 namespace graphics {
 class TGraphic;
@@ -50,8 +53,17 @@ struct TPropertyLine {
 };
 /// The lines of the properties preview: the eight text properties (not for plain text), the
 /// creation date always, the last save and its author when the document was saved after it was
-/// made (not for plain text). Dates in the short date and long time of the French locale.
-std::vector<TPropertyLine> PreviewPropertyLines(const model::TDocProperties& properties, bool plainText);
+/// made, the revision number when above 0 (those three not for plain text). Dates in the short date
+/// and long time of the French locale.
+std::vector<TPropertyLine> PreviewPropertyLines(const model::TDocProperties& properties, bool plainText,
+                                                int32_t revision = 0);
+
+/// The page width (twips) the contents preview reflows a document to in a box `boxWidth` pixels wide
+/// (the scroll bar left out): the box less 20 pixels, at least an inch.
+int32_t ContentsPreviewWidth(int32_t boxWidth);
+/// Gives every section of a document the contents preview's page: `width` twips wide, 22 inches
+/// high, no margins; pictures wider than that shrink to it.
+void FitDocumentToContentsPreview(model::TDoc& doc, int32_t width);
 
 /// The panel: the mode combo, a caption and the preview box.
 class TFilePreviewPanel : public platform::TPanel {
@@ -76,13 +88,23 @@ public:
     std::u16string CaptionText() const;
     /// Paints the preview on a canvas of the box's size.
     void PaintPreview(graphics::TCanvas& canvas, const host::TRect& box);
-    /// The zoom button and a double click: the picture, or the document's first page at 100 %, in
-    /// a window of its own; nothing without a preview or in the properties mode.
+    /// The document modes scroll through the whole document: the height of its pages laid out for
+    /// the box (0 without a document preview), and the top shown.
+    int32_t DocumentHeight() const;
+    int32_t ScrollTop() const { return m_scrollTop; }
+    void ScrollTo(int32_t top);
+    /// The zoom button and a double click: the picture, or the whole document at 100 %, in a window of
+    /// its own that scrolls; nothing without a preview or in the properties mode.
     void ShowEnlarged();
 
 private:
     void Load();
     void ShowState();
+    /// The pages of the document previewed, laid out for a box of that size (made again when the
+    /// box's size changed); nullptr outside the document modes.
+    docwindow::TDocPages* PagesFor(host::TSize box);
+    host::TSize BoxSize() const;
+    int32_t m_scrollTop = 0;
 
     uint8_t& m_mode;
     bool m_pictureMode;

@@ -1,6 +1,11 @@
 #include "dialogs/tools/ImagePreview.h"
 
 #include "dialogs/tools/ToolDialogs.h"
+#include "docwindow/print/DocPreviewer.h"
+#include "host/gdi/TDeviceContext.h"
+#include "model/Colors.h"
+#include "model/Units.h"
+#include "platform/settings/ColorModes.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Picture.h"
 #include "host/base/Utf.h"
@@ -310,6 +315,51 @@ bool TImagePreviewForm::KeyDown(uint16_t key)
 }
 
 } // namespace
+
+namespace {
+
+/// A document's pages at 100 %, one under the other, as one tall picture that paints only what the
+/// window shows of it.
+class TDocPagesGraphic final : public graphics::TGraphic {
+public:
+    explicit TDocPagesGraphic(model::TDoc& doc) : m_pages(doc, model::ScreenDpi(), 10) {}
+    void Draw(graphics::TCanvas& canvas, const host::TRect& rect) override
+    {
+        host::TRect shown = rect;
+        if (host::TDeviceContext* dc = canvas.Handle()) {
+            const host::TRect clip = dc->ClipBox();
+            shown = {std::max(rect.Left, clip.Left), std::max(rect.Top, clip.Top),
+                     std::min(rect.Right, clip.Right), std::min(rect.Bottom, clip.Bottom)};
+        }
+        if (shown.Right <= shown.Left || shown.Bottom <= shown.Top)
+            return;
+        const model::TColorScheme& scheme = platform::CurrentColorMode().Scheme;
+        m_pages.Paint(
+            canvas, {rect.Left, rect.Top},
+            {shown.Left - rect.Left, shown.Top - rect.Top, shown.Right - rect.Left, shown.Bottom - rect.Top},
+            graphics::TColor(model::SchemeColor(scheme, model::ColorEntry::PageGap)),
+            graphics::TColor(model::SchemeColor(scheme, model::ColorEntry::PageOutline)));
+    }
+    bool Empty() const override { return m_pages.PageCount() == 0; }
+    int32_t Width() const override { return m_pages.Size().Cx; }
+    int32_t Height() const override { return m_pages.Size().Cy; }
+    host::TStatus LoadFromBytes(const uint8_t*, size_t) override
+    {
+        return host::TError{"a document's pages cannot be loaded as a picture"};
+    }
+    void SaveToBytes(std::vector<uint8_t>&) const override {}
+
+private:
+    docwindow::TDocPages m_pages;
+};
+
+} // namespace
+
+void ShowDocPreviewWindow(model::TDoc& doc)
+{
+    TDocPagesGraphic pages(doc);
+    ShowImagePreviewWindow(pages, u"", false);
+}
 
 // The window keeps the desktop's own icon: the file name gives none here.
 void ShowImagePreviewWindow(graphics::TGraphic& graphic, std::u16string_view, bool resizable)

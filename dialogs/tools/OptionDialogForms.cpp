@@ -24,7 +24,11 @@
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/TControlCanvas.h"
 
+#include "host/window/Caret.h"
+#include "host/window/MessageQueue.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace dialogs {
 
@@ -288,8 +292,18 @@ public:
                 PaintPreview(*preview);
             };
         Show();
+        // The carets of the preview blink as the document's does.
+        const uint32_t blink = host::GetCaretBlinkTime();
+        m_timer = host::SetTimer(host::NullHwnd, 0, blink > 0 ? blink : 500, &Blink, this);
+    }
+    ~TCaretOptForm() override
+    {
+        if (m_timer)
+            host::KillTimer(host::NullHwnd, m_timer);
     }
     const char* ClassName() const override { return "TCaretOptForm"; }
+    /// Whether the preview's carets show now (they blink).
+    bool CaretsShown() const { return m_blinkOn; }
 
 private:
     void Show()
@@ -316,8 +330,15 @@ private:
             preview->Invalidate();
         m_filling = false;
     }
+    static void Blink(void* object, host::THwnd, uintptr_t, uint32_t)
+    {
+        auto& form = *static_cast<TCaretOptForm*>(object);
+        form.m_blinkOn = !form.m_blinkOn;
+        if (auto* preview = form.Find<TControl>("PreviewBox"))
+            preview->Invalidate();
+    }
     /// The two captions on grey, each followed by its caret as the options draw it (0: the inverting caret,
-    /// shown black here).
+    /// shown black here), with its dots when the indicator is on; the carets blink.
     void PaintPreview(TPaintBox& box)
     {
         graphics::TCanvas& canvas = box.Canvas();
@@ -333,15 +354,36 @@ private:
         // The captions first: a fill leaves its colour in the brush that text is drawn over.
         for (int line = 0; line < 2; ++line)
             canvas.TextOut(rect.Left + 8, rect.Top + line * lineHeight + 4, lines[line].Caption);
+        if (!m_blinkOn)
+            return;
+        // The dots: as the caret draws them, the size's diameter (size x 2 + 5) at both ends.
+        const int32_t dot = m_editor.IndicatorShown() ? std::max(1, m_editor.IndicatorSize()) * 2 + 5 : 0;
         for (int line = 0; line < 2; ++line) {
             const int32_t top = rect.Top + line * lineHeight + 4;
             const int32_t x = rect.Left + 8 + canvas.TextWidth(lines[line].Caption) + 2;
             const int width = lines[line].Width == 0 ? 2 : lines[line].Width;
-            canvas.FillRectColor(uint32_t(lines[line].Color),
-                                 host::TRect{x, top, x + width, top + lineHeight - 8});
+            const int32_t bottom = top + lineHeight - 8;
+            canvas.FillRectColor(uint32_t(lines[line].Color), host::TRect{x, top, x + width, bottom});
+            if (dot == 0)
+                continue;
+            const int32_t left = x + width / 2 - dot / 2;
+            for (const int32_t centreY : {top, bottom}) {
+                // A disc, row by row.
+                for (int32_t dy = 0; dy < dot; ++dy) {
+                    const double y = dy - (dot - 1) / 2.0;
+                    const double r = dot / 2.0;
+                    const int32_t half = int32_t(std::sqrt(std::max(0.0, r * r - y * y)) + 0.5);
+                    const int32_t cx = left + dot / 2;
+                    canvas.FillRectColor(uint32_t(m_editor.IndicatorColor()),
+                                         host::TRect{cx - half, centreY - dot / 2 + dy, cx + half,
+                                                     centreY - dot / 2 + dy + 1});
+                }
+            }
         }
     }
     TCaretOptionsEditor& m_editor;
+    uintptr_t m_timer = 0;
+    bool m_blinkOn = true;
 };
 
 /// The zoom of each radio button.

@@ -109,6 +109,8 @@ public:
     void SetColorValue(std::string_view name, uint32_t color);
     uint32_t InterfaceColor() const;
     void SetInterfaceColor(uint32_t color);
+    /// The interface-colour picker set the live colour and had it applied: Annuler puts it back.
+    void InterfaceColorApplied() { m_colorsChanged = true; }
     /// The item of the document colours whose colour the colour box shows.
     int ColorItem() const { return m_colorItem; }
     void SetColorItem(int item);

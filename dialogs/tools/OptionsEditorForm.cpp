@@ -227,8 +227,8 @@ void TOptionsEditorForm::ControlChange(TComponent* sender)
     else if (auto* colours = dynamic_cast<TColorPalComboBox*>(sender))
         m_editor.SetColorValue(name, colours->Palette().Color);
     else if (dynamic_cast<TGUIColorPalComboBox*>(sender))
-        // The picker changed the live interface colour itself.
-        m_editor.SetInterfaceColor(m_editor.InterfaceColor());
+        // The picker changed the live interface colour and had it applied.
+        m_editor.InterfaceColorApplied();
     else if (auto* combo = dynamic_cast<TComboBox*>(sender))
         m_editor.Choose(name, combo->ItemIndex());
     else if (auto* checks = dynamic_cast<TCheckListBox*>(sender)) {

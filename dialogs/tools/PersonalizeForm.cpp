@@ -12,7 +12,10 @@
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TLabel.h"
+#include "platform/controls/TGUIColorPal.h"
 #include "platform/controls/TTrackBar.h"
+#include "platform/dialogs/ColorPalForms.h"
+#include "platform/settings/ColorModes.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/ui/TControl.h"
 
@@ -84,6 +87,21 @@ TPersonalizeForm::TPersonalizeForm(TComponent* owner, TPersonalizeWizard& wizard
                 Act([this, combo] { m_wizard.SetColourMode(uint8_t(combo->ItemIndex())); });
         };
     }
+    check("FollowSystemChkBx", [this](bool on) { m_wizard.SetColourModeFollowsSystem(on); });
+    if (auto* combo = Find<TComboBox>("SchemeCmbBx")) {
+        combo->SetStyle(csDropDownList);
+        for (const auto& [name, scheme] : platform::ListBuiltInColorSchemes())
+            combo->Items().Add(name);
+        combo->OnChange = [this, combo](TComponent*) {
+            if (!m_filling && combo->ItemIndex() >= 0)
+                Act([this, combo] { m_wizard.SetColourScheme(combo->ItemIndex()); });
+        };
+    }
+    if (auto* picker = Find<TGUIColorPalComboBox>("UIColorCmb"))
+        picker->Form().Picker().OnChange = [this](TComponent*) {
+            if (!m_filling)
+                Act([this] { m_wizard.InterfaceColourChanged(); });
+        };
     m_fonts = host.FontNames();
     if (auto* combo = Find<TComboBox>("FontCmbBx")) {
         combo->SetStyle(csDropDownList);
@@ -138,6 +156,43 @@ TPersonalizeForm::TPersonalizeForm(TComponent* owner, TPersonalizeWizard& wizard
     ShowState();
 }
 
+/// The picture above the step: a page being dressed, a row of colour swatches and the brush that
+/// lays them, in a square as large as the room left; drawn with rectangles so that it scales.
+static void PaintWizardPicture(graphics::TCanvas& canvas, const host::TRect& room)
+{
+    const int32_t side = std::min(room.Width(), room.Height()) * 3 / 4;
+    if (side < 24)
+        return;
+    const int32_t left = room.Left + (room.Width() - side) / 2;
+    const int32_t top = room.Top + (room.Height() - side) / 2;
+    const auto at = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
+        return host::TRect{left + x * side / 100, top + y * side / 100, left + (x + w) * side / 100,
+                           top + (y + h) * side / 100};
+    };
+    constexpr graphics::TColor Ink = 0x800000, Frame = 0x696969, Paper = 0xFFFFFF, Lines = 0xC0C0C0,
+                               Bar = 0xEE687B;
+    // The page, its title bar and its lines.
+    const host::TRect page = at(8, 6, 62, 80);
+    canvas.FillRectColor(Frame, page);
+    canvas.FillRectColor(Paper, {page.Left + 1, page.Top + 1, page.Right - 1, page.Bottom - 1});
+    canvas.FillRectColor(Bar, at(12, 11, 54, 9));
+    for (int32_t line = 0; line < 6; ++line)
+        canvas.FillRectColor(Lines, at(14, 28 + line * 9, line % 3 == 2 ? 30 : 48, 3));
+    // The swatches, overlapping the page's corner.
+    const graphics::TColor swatches[] = {0x3C14DC, 0x00A5FF, 0x32CD9A, 0xFF901E};
+    for (int32_t i = 0; i < 4; ++i) {
+        const host::TRect swatch = at(46 + i * 13, 70, 12, 12);
+        canvas.FillRectColor(Frame, swatch);
+        canvas.FillRectColor(swatches[i],
+                             {swatch.Left + 1, swatch.Top + 1, swatch.Right - 1, swatch.Bottom - 1});
+    }
+    // The brush: its handle going up to the right, its ferrule and its tip on the first swatch.
+    for (int32_t step = 0; step < 8; ++step)
+        canvas.FillRectColor(Ink, at(72 + step * 3, 54 - step * 5, 5, 6));
+    canvas.FillRectColor(Frame, at(66, 58, 8, 7));
+    canvas.FillRectColor(swatches[0], at(62, 64, 6, 5));
+}
+
 void TPersonalizeForm::PaintBands()
 {
     // Colours as the system gives them: blue, green, red from the low byte up.
@@ -171,6 +226,9 @@ void TPersonalizeForm::PaintBands()
     };
     const int32_t lineHeight = canvas.TextHeight() * 5 / 4;
     const int32_t wordTop = word->Top() - lineHeight / 2;
+    PaintWizardPicture(canvas, {0, 0, left - 1, std::max(0, wordTop - lineHeight / 3)});
+    canvas.Font().SetColor(Ink);
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     centred(u"Étape", wordTop);
     centred(state.StepText, wordTop + lineHeight);
     canvas.TextOutW(title->Left(), std::max(0, (top - canvas.TextHeight()) / 2), state.Title);
@@ -246,6 +304,13 @@ void TPersonalizeForm::ShowState()
         setRadio(BoardRadios[side], state.BoardSide == side);
     if (auto* combo = Find<TComboBox>("ModeCmbBx"))
         combo->SetItemIndex(state.ColourMode);
+    show("FollowSystemChkBx", state.AutomaticColourVisible);
+    show("FollowSystemLbl2", state.AutomaticColourVisible);
+    setCheck("FollowSystemChkBx", state.ColourModeFollowsSystem);
+    if (auto* combo = Find<TComboBox>("SchemeCmbBx"))
+        combo->SetItemIndex(state.ColourScheme);
+    if (auto* picker = Find<TGUIColorPalComboBox>("UIColorCmb"))
+        picker->Invalidate();
     if (auto* box = Find<TCheckBox>("RulersChkBx")) {
         box->SetAllowGrayed(true);
         box->SetState(state.Rulers == 1 ? cbChecked : state.Rulers == 2 ? cbGrayed : cbUnchecked);

@@ -104,6 +104,12 @@ TPersonalizeState TPersonalizeWizard::State() const
     state.ColourMode = modes.Current;
     state.ColourModeFollowsSystem = modes.FollowSystem;
     state.AutomaticColourVisible = m_host.SystemReportsColourScheme();
+    const auto schemes = platform::ListBuiltInColorSchemes();
+    for (size_t index = 0; index < schemes.size(); ++index)
+        if (schemes[index].second == platform::CurrentColorMode().Scheme) {
+            state.ColourScheme = int32_t(index);
+            break;
+        }
     const bool horizontal = m_host.IsCommandChecked(Id(TCommandId::ShowHorizontalRuler));
     const bool vertical = m_host.IsCommandChecked(Id(TCommandId::ShowVerticalRuler));
     state.Rulers = horizontal && vertical ? 1 : horizontal || vertical ? 2 : 0;
@@ -242,6 +248,32 @@ void TPersonalizeWizard::SetColourMode(uint8_t mode)
     modes.FollowSystem = false;
     platform::SelectColorMode(std::min<uint8_t>(mode, 2));
     platform::ApplyColorMode();
+    m_host.Refresh();
+}
+
+void TPersonalizeWizard::SetColourModeFollowsSystem(bool on)
+{
+    platform::TColorModeState& modes = platform::ColorModes();
+    modes.FollowSystem = on;
+    if (on)
+        platform::SelectColorMode(platform::SystemUsesDarkApps() ? 1 : 0);
+    platform::ApplyColorMode();
+    m_host.Refresh();
+}
+
+void TPersonalizeWizard::SetColourScheme(int32_t index)
+{
+    const auto schemes = platform::ListBuiltInColorSchemes();
+    if (index < 0 || size_t(index) >= schemes.size())
+        return;
+    platform::TColorModeState& modes = platform::ColorModes();
+    modes.Modes[modes.Current].Scheme = schemes[size_t(index)].second;
+    platform::ApplyColorMode();
+    m_host.Refresh();
+}
+
+void TPersonalizeWizard::InterfaceColourChanged()
+{
     m_host.Refresh();
 }
 

@@ -6,6 +6,7 @@
 // interface the shell gives.
 
 #include "platform/dialogs/DialogForms.h"
+#include "platform/ui/InterfaceLook.h"
 
 #include <cstdint>
 #include <functional>
@@ -74,10 +75,8 @@ public:
     virtual bool SystemReportsColourScheme() = 0;
 };
 
-/// The elements that blink while their step shows.
-namespace HighlightBits {
-constexpr uint32_t Toolbars = 1, DocumentBar = 2, ControlBoards = 4, Rulers = 8;
-}
+/// The elements that blink while their step shows: the interface's own bits.
+namespace HighlightBits = platform::HighlightBits;
 
 constexpr int32_t PersonalizeStepCount = 9;
 
@@ -106,6 +105,8 @@ struct TPersonalizeState {
     uint8_t ColourMode = 0;
     bool ColourModeFollowsSystem = false;
     bool AutomaticColourVisible = false;
+    /// The predefined colour scheme equal to the current mode's; -1 for none.
+    int32_t ColourScheme = -1;
     /// 0 no ruler, 1 both, 2 one (greyed).
     uint8_t Rulers = 0;
     std::u16string Font;
@@ -152,6 +153,12 @@ public:
     /// 0 left, 1 right, 2 both.
     void SetBoardSide(uint8_t side);
     void SetColourMode(uint8_t mode);
+    /// "Basculer automatiquement entre les modes Clair et Sombre": on, the mode the desktop says.
+    void SetColourModeFollowsSystem(bool on);
+    /// "Mo&dèle de couleurs :": a predefined scheme's colours go into the current mode.
+    void SetColourScheme(int32_t index);
+    /// The interface-colour picker set and applied a colour of the current mode.
+    void InterfaceColourChanged();
     void SetRulers(bool shown);
     void SetFont(const std::u16string& font, int32_t halfPoints);
     void SetTypingSounds(bool on);

@@ -40,5 +40,8 @@ bool ShowDocumentPropertiesDialog(model::TDoc& doc);
 /// A picture shown at full size in a window of its own, named by its file (modal); `resizable` false
 /// shows it borderless and maximised with scroll bars. The caller keeps the picture.
 void ShowImagePreviewWindow(graphics::TGraphic& graphic, std::u16string_view fileName, bool resizable);
+/// A document's pages at 100 % in a borderless, maximised window that scrolls both ways (modal); Échap
+/// or a click closes it. The caller keeps the document, laid out for the window's life.
+void ShowDocPreviewWindow(model::TDoc& doc);
 
 } // namespace dialogs

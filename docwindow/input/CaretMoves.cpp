@@ -156,10 +156,10 @@ bool TCaretMove::Horizontal(TDocPosition& target)
     if (Alt)
         return false;
     if (Ctrl) {
-        target = Key == vk::Left ? Doc.PrevWordStart(Doc.Caret) : Doc.NextWordStart(Doc.Caret);
+        target = Key == vk::Left ? Doc.PrevWordStart(From) : Doc.NextWordStart(From);
         return true;
     }
-    target = Doc.Caret;
+    target = From;
     if (Key == vk::Left) {
         if (target.Offset > 0) {
             --target.Offset;
@@ -179,7 +179,10 @@ bool TCaretMove::Horizontal(TDocPosition& target)
     const int32_t p = VisibleParagraphAfter(Doc, target.Paragraph, 1, story);
     if (p < 0)
         return false;
-    target = {Doc.VisibleCellParagraph(p), 0, 0, 0};
+    // A moving end past a paragraph's mark already stands where the next paragraph starts: one
+    // step more takes that paragraph's first character.
+    const bool pastMark = Extending() && target.Offset >= length;
+    target = {Doc.VisibleCellParagraph(p), pastMark ? 1 : 0, 0, 0};
     return true;
 }
 
@@ -224,6 +227,34 @@ static int32_t TableOfBox(TDoc& doc, TBox* box)
     return -1;
 }
 
+// The piece of a row split around a floating shape whose span holds the goal x, else the nearest;
+// the line itself when its row is not split.
+static TLine* PieceAtGoal(TLine* line, int32_t goalX)
+{
+    if (!(line->Flags & model::LineFlag::WrappedPiece))
+        return line;
+    TLine* first = line->FirstLineOfRow();
+    TLine* chosen = first;
+    int64_t nearest = INT64_MAX;
+    model::TPar* par = first->Paragraph;
+    for (int32_t i = first->LineIndex; i < par->GetLineCount() && par->GetLine(i)->Row == first->Row; ++i) {
+        TLine* piece = par->GetLine(i);
+        if (!piece->Box)
+            continue;
+        const std::vector<int32_t> xs = ZoomedXs(*piece);
+        if (xs.empty())
+            continue;
+        const int32_t ox = ContentOrigin(TBox::From(piece->Box)).X;
+        const int32_t a = ox + xs.front(), b = ox + xs.back();
+        const int64_t d = goalX < a ? a - goalX : goalX > b ? goalX - b : 0;
+        if (d < nearest) {
+            nearest = d;
+            chosen = piece;
+        }
+    }
+    return chosen;
+}
+
 TLine* TCaretMove::LineBelowOrAbove(bool down, bool extending)
 {
     TLine* line = CaretLine(Doc);
@@ -247,31 +278,8 @@ TLine* TCaretMove::LineBelowOrAbove(bool down, bool extending)
                  : other->Top < top && (!best || other->Top > best->Top))
             best = other;
     }
-    if (best) {
-        if (best->Flags & model::LineFlag::WrappedPiece) {
-            // The piece whose span holds the goal, else the nearest.
-            TLine* first = best->FirstLineOfRow();
-            TLine* chosen = first;
-            int64_t nearest = INT64_MAX;
-            model::TPar* par = first->Paragraph;
-            for (int32_t i = first->LineIndex; i < par->GetLineCount() && par->GetLine(i)->Row == first->Row;
-                 ++i) {
-                TLine* piece = par->GetLine(i);
-                const std::vector<int32_t> xs = ZoomedXs(*piece);
-                if (xs.empty())
-                    continue;
-                const int32_t ox = ContentOrigin(TBox::From(piece->Box)).X;
-                const int32_t a = ox + xs.front(), b = ox + xs.back();
-                const int64_t d = goalX < a ? a - goalX : goalX > b ? goalX - b : 0;
-                if (d < nearest) {
-                    nearest = d;
-                    chosen = piece;
-                }
-            }
-            best = chosen;
-        }
-        return best;
-    }
+    if (best)
+        return PieceAtGoal(best, goalX);
 
     // The box tree, this page and then the pages beyond.
     layout::TDocLayout& layout = layout::DocLayout(Doc);
@@ -370,6 +378,11 @@ bool TCaretMove::Vertical(TDocPosition& target, int32_t& lineIndex)
         target = {p, 0, 0, 0};
         return true;
     }
+    if (Extending()) {
+        const TRowStep step = ExtendByRows(target, lineIndex);
+        if (step != TRowStep::BoxSearch)
+            return step == TRowStep::Moved;
+    }
     TLine* line = LineBelowOrAbove(down, Extending());
     if (!line) {
         // Past the first or last line: the story's start or end when extending, else nowhere.
@@ -383,6 +396,87 @@ bool TCaretMove::Vertical(TDocPosition& target, int32_t& lineIndex)
               0, line->LineIndex};
     lineIndex = line->LineIndex;
     return true;
+}
+
+// The offset in a placed line at the goal column; its first offset without a goal or a box.
+static int32_t OffsetInRow(TLine& line, int32_t goalColumn, int32_t goalBoxX)
+{
+    if (!line.Box || goalColumn == Unset)
+        return line.First;
+    return OffsetAtGoal(line, goalColumn + goalBoxX, true);
+}
+
+TCaretMove::TRowStep TCaretMove::ExtendByRows(TDocPosition& target, int32_t& lineIndex)
+{
+    const bool down = Key == vk::Down;
+    model::TDocRange story;
+    Doc.GetNavigationRange(story);
+    TDocPosition from = From;
+    if (from.Paragraph < 0 || from.Paragraph >= Doc.ParagraphCount())
+        return TRowStep::Nowhere;
+    // A moving end past a paragraph's mark stands where the next paragraph starts (a selection
+    // that ends there shows its end at the mark).
+    bool atNextStart = false;
+    if (from.Offset >= Doc.ParagraphLength(from.Paragraph)) {
+        const int32_t next = VisibleParagraphAfter(Doc, from.Paragraph, 1, story);
+        if (next >= 0) {
+            from = {Doc.VisibleCellParagraph(next), 0, 0, 0};
+            atNextStart = true;
+        }
+    }
+    // From the edge paragraph of a table cell the selection enters the cell below (above) at the
+    // goal column, until it reaches outside the cell.
+    if (Doc.IsInTable(from.Paragraph)) {
+        model::TDocRange cell;
+        Doc.CellRange(from.Paragraph, cell);
+        const bool edge =
+            down ? from.Paragraph == cell.End.Paragraph : from.Paragraph == cell.Start.Paragraph;
+        const TDocPosition anchor = Doc.HasSelection() ? Doc.SelectionAnchor : Doc.Caret;
+        if (edge && !atNextStart && model::PositionInRangeInclusive(anchor, cell))
+            return TRowStep::BoxSearch;
+    }
+    // The row of the moving end in its paragraph.
+    model::TPar* par = Doc.Paragraph(from.Paragraph);
+    if (atNextStart || par->GetLineCount() == 0)
+        layout::EnsureParagraphLaidOut(Doc, from.Paragraph);
+    TLine* line = nullptr;
+    if (par->GetLineCount() > 0)
+        line = atNextStart ? par->GetLine(0) : par->GetLine(par->LineIndexAt(from.Offset, from.Line, false));
+    TLine* row = nullptr;
+    if (line) {
+        if (down) {
+            const TLine* last = line->LastLineOfRow();
+            if (last->LineIndex + 1 < par->GetLineCount())
+                row = par->GetLine(last->LineIndex + 1);
+        } else {
+            const TLine* first = line->FirstLineOfRow();
+            if (first->LineIndex > 0)
+                row = par->GetLine(first->LineIndex - 1)->FirstLineOfRow();
+        }
+    }
+    if (!row) {
+        // The next (previous) visible paragraph's first (last) row; past the story, its end (start).
+        const int32_t p = VisibleParagraphAfter(Doc, from.Paragraph, down ? 1 : -1, story);
+        if (p < 0) {
+            target = down ? TDocPosition{story.End.Paragraph, Doc.ParagraphLength(story.End.Paragraph), 0, 0}
+                          : TDocPosition{story.Start.Paragraph, 0, 0, 0};
+            return model::SamePosition(target, From) ? TRowStep::Nowhere : TRowStep::Moved;
+        }
+        const int32_t q = Doc.VisibleCellParagraph(p);
+        layout::EnsureParagraphLaidOut(Doc, q);
+        model::TPar* next = Doc.Paragraph(q);
+        if (next->GetLineCount() == 0) {
+            target = {q, 0, 0, 0};
+            return TRowStep::Moved;
+        }
+        row = down ? next->GetLine(0) : next->GetLine(next->GetLineCount() - 1)->FirstLineOfRow();
+    }
+    const int32_t goalX = Form.GoalColumn == Unset ? 0 : Form.GoalColumn + Form.GoalBoxX;
+    TLine* piece = row->Box ? PieceAtGoal(row, goalX) : row;
+    target = {piece->Paragraph->GetIndex(), OffsetInRow(*piece, Form.GoalColumn, Form.GoalBoxX), 0,
+              piece->LineIndex};
+    lineIndex = piece->LineIndex;
+    return TRowStep::Moved;
 }
 
 bool TCaretMove::Page(TDocPosition& target, int32_t& lineIndex)
@@ -516,6 +610,7 @@ void TCaretMove::Run()
         form.GoalColumn = Unset;
     }
     const TMoveMode mode = Extending() ? TMoveMode::Extend : TMoveMode::Move;
+    From = doc.Caret;
     if (!Alt && doc.HasSelection()) {
         // A plain move starts from the selection's edge in the key's direction.
         const model::TCompoundFragment& selection = doc.Selection();
@@ -536,8 +631,18 @@ void TCaretMove::Run()
             }
             doc.Caret = start;
             doc.Caret.Line = doc.Paragraph(start.Paragraph)->LineIndexAt(start.Offset, -1, false);
+        } else if (selection.GetCount() == 1) {
+            // The end that moves is the one away from the anchor. It may lie past a paragraph's
+            // mark, where the caret cannot show: the caret stands before the mark then.
+            const TDocPosition& anchor = doc.SelectionAnchor;
+            if (model::ComparePositions(anchor, range.Start) <= 0)
+                From = range.End;
+            else if (model::ComparePositions(anchor, range.End) >= 0)
+                From = range.Start;
         }
     }
+    if (mode == TMoveMode::Move)
+        From = doc.Caret;
     TDocPosition target = doc.Caret;
     int32_t line = -1;
     bool go = false;

@@ -39,6 +39,8 @@ struct TCaretMove {
     bool Alt;
     /// Set by PgDn at the bottom of the view: the caret goes to the end without scrolling.
     bool KeepView = false;
+    /// Where an arrow moves from: the caret, or the moving end of the selection being extended.
+    model::TDocPosition From{};
 
     void Run();
 
@@ -48,6 +50,10 @@ private:
     /// False when the key leads nowhere (the caret stays).
     bool Horizontal(model::TDocPosition& target);
     bool Vertical(model::TDocPosition& target, int32_t& line);
+    /// Where Shift+Up and Shift+Down go by the paragraphs' rows; the box search decides from the
+    /// edge paragraph of a table cell that holds the whole selection.
+    enum class TRowStep : uint8_t { Moved, Nowhere, BoxSearch };
+    TRowStep ExtendByRows(model::TDocPosition& target, int32_t& line);
     bool Page(model::TDocPosition& target, int32_t& line);
     bool DocumentEnds(model::TDocPosition& target);
     bool ParagraphStep(model::TDocPosition& target);

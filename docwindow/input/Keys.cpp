@@ -282,6 +282,8 @@ void TDocForm::KeyDownMessage(TMessage& message)
             shell.HidePopup(TTypingPopup::WordCompletion);
         else if (IsTracking(true))
             Perform(host::WM_CANCELMODE);
+        else if (doc.IsPrintPreview())
+            shell.ExecuteCommand(TCommandId::PrintPreview);
     }
     editing::EndMultiSelectionOvertype(doc);
     NoteCaretVisibility();

@@ -64,6 +64,21 @@ ModalResult Ask(std::u16string_view text, TMessageKind kind, uint16_t buttons)
 
 } // namespace
 
+std::u16string ProposedPdfName(std::u16string_view documentFile)
+{
+    const size_t slash = documentFile.rfind(u'/');
+    std::u16string_view name =
+        slash == std::u16string_view::npos ? documentFile : documentFile.substr(slash + 1);
+    const size_t dot = name.rfind(u'.');
+    if (dot != std::u16string_view::npos && dot > 0)
+        name = name.substr(0, dot);
+    if (name.empty())
+        return u"Document.pdf";
+    const std::u16string_view folder =
+        slash == std::u16string_view::npos ? std::u16string_view() : documentFile.substr(0, slash + 1);
+    return std::u16string(folder) + std::u16string(name) + u".pdf";
+}
+
 bool TDesktopPrintHost::ChoosePrint(TPrintChoices& choices, int32_t pages, int32_t envelopePages)
 {
     TPrintOptions& options = PrintOptions();
@@ -93,10 +108,12 @@ bool TDesktopPrintHost::ChoosePrint(TPrintChoices& choices, int32_t pages, int32
         return Ask(PaperForTwoSided, TMessageKind::Confirmation,
                    MessageButtons::No | MessageButtons::Ignore) == ModalResult::Ignore;
     };
-    dialog.AskPdfName = [] {
+    dialog.AskPdfName = [this] {
         TSaveDialog save(nullptr);
         save.Filter = "Fichiers PDF (*.pdf)|*.pdf";
-        save.FileName = u"Document.pdf";
+        save.FileName = ProposedPdfName(DocumentFile);
+        if (const size_t slash = save.FileName.rfind(u'/'); slash != std::u16string::npos)
+            save.InitialDir = save.FileName.substr(0, slash + 1);
         if (!save.Execute() || save.FileName.empty())
             return std::string();
         std::string path = host::Utf16ToUtf8(save.FileName);

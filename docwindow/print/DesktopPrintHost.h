@@ -16,8 +16,14 @@ namespace printflags {
 constexpr uint8_t Collate = 1, TwoSided = 2, CutLines = 4;
 }
 
+/// The name the PDF file of a document is first offered under: the document's own name with the
+/// extension ".pdf", in its folder; "Document.pdf" for a document without a file.
+std::u16string ProposedPdfName(std::u16string_view documentFile);
+
 class TDesktopPrintHost : public TPrintHost {
 public:
+    /// The printed document's file (empty for a new document): the PDF file is offered beside it.
+    std::u16string DocumentFile;
     /// The page the caret is on (from 0) and whether the document has a selection.
     int32_t CurrentPage = 0;
     bool HasSelection = false;

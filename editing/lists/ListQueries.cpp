@@ -10,6 +10,7 @@
 #include "editing/StructureServices.h"
 #include "model/DocumentList.h"
 #include "model/TAutoList.h"
+#include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 #include "model/TStyle.h"
@@ -96,6 +97,43 @@ bool ListLevelFullySelected(model::TDoc& doc, const model::TAutoList& list, int3
             return false;
     }
     return true;
+}
+
+TListStepRefusal ListLevelStepRefusal(model::TDoc& doc, bool up)
+{
+    using namespace model;
+    TListStepRefusal refusal = TListStepRefusal::NoLevel;
+    // The same test as the step itself makes on each paragraph: a paragraph with a style's list
+    // moves by taking the style of the other level.
+    const auto movable = [&doc, up, &refusal](int32_t paragraph) {
+        const TParFormat& format = doc.Paragraph(paragraph)->Format();
+        const TListHandle list = ListOf(format);
+        if (list == TListHandle::None || !doc.OwnsList(list))
+            return false;
+        const int32_t level = std::max<int32_t>(0, format.ListLevel);
+        if (up ? level == 0 : level >= 8)
+            return false;
+        const TStyle* style = doc.Styles().Find(format.Style);
+        if (style && style->HasList() &&
+            doc.Styles().FindByListLevel(list, int8_t(level + (up ? -1 : 1))) < 0) {
+            refusal = TListStepRefusal::NoStyleForLevel;
+            return false;
+        }
+        return true;
+    };
+    const int32_t count = doc.ParagraphCount();
+    if (!doc.HasSelection())
+        return doc.Caret.Paragraph >= 0 && doc.Caret.Paragraph < count && movable(doc.Caret.Paragraph)
+                   ? TListStepRefusal::None
+                   : refusal;
+    const TCompoundFragment& selection = doc.Selection();
+    for (int32_t r = 0; r < selection.GetCount(); ++r) {
+        const TDocRange& range = selection.GetRange(r);
+        for (int32_t p = std::max(range.Start.Paragraph, 0); p <= range.End.Paragraph && p < count; ++p)
+            if (movable(p))
+                return TListStepRefusal::None;
+    }
+    return refusal;
 }
 
 bool SameListParagraphs(const model::TDoc& doc, int32_t first, int32_t second)

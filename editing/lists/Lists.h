@@ -94,6 +94,11 @@ bool ListUsedByStyle(const model::TDoc& doc, const model::TAutoList& list);
 /// simple list or for level AnyListLevel) lies in a paragraph of the selection.
 constexpr int32_t AnyListLevel = int32_t(0x80000000);
 bool ListLevelFullySelected(model::TDoc& doc, const model::TAutoList& list, int32_t level);
+/// Why the list-level step (up: towards level 0, down: towards level 8) would move no paragraph
+/// of the selection (or of the caret): none has a list with a level that way, or those that have
+/// one take their list from a style, and no style stands for that level of it.
+enum class TListStepRefusal : uint8_t { None, NoLevel, NoStyleForLevel };
+TListStepRefusal ListLevelStepRefusal(model::TDoc& doc, bool up);
 /// Both paragraphs exist and name the same list.
 bool SameListParagraphs(const model::TDoc& doc, int32_t first, int32_t second);
 

@@ -410,9 +410,13 @@ void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTa
     else
         ok = ChoosePasteFormat(session);
     TDoc& loaded = *session.Source;
-    session.Failed = !ok || (loaded.StoryParagraphCount(TStory::Main) == 1 &&
-                             loaded.ParagraphLength(0) <= 1 && !session.Picture &&
-                             session.ParagraphCount == 0 && session.Data.Kind != TPasteKind::Character);
+    // Nothing to paste is one paragraph with at most its end; a lone element without the end (a
+    // picture or a rule read for insertion) is something.
+    const TPar& first = *loaded.Paragraph(0);
+    const bool emptyFirst =
+        first.Length() == 0 || (first.Length() == 1 && first.GetCharAt(0) == SpecialChar::ParagraphEnd);
+    session.Failed = !ok || (loaded.StoryParagraphCount(TStory::Main) == 1 && emptyFirst &&
+                             !session.Picture && session.ParagraphCount == 0 && session.Data.Kind != TPasteKind::Character);
     if (session.Failed)
         return;
     if (session.Target.DefaultLanguage != 0 || session.Picture) {

@@ -14,6 +14,7 @@
 #include "editing/Formatting.h"
 #include "editing/InsDel.h"
 #include "editing/Insertion.h"
+#include "editing/lists/Lists.h"
 #include "editing/paste/Paste.h"
 #include "editing/sections/SectionsInternal.h"
 #include "editing/Services.h"
@@ -533,15 +534,22 @@ static TDocRange WholeMainText(const TDoc& doc)
     return range;
 }
 
-/// Inserts a new-page section break before a position. Returns the range it
-/// inserted: from the position to where the text that followed it starts now.
+/// Inserts a continuous section break before a position (a page setup that differs
+/// starts a page afterwards). Returns the range it inserted: from the position to
+/// where the text that followed it starts now.
 static TDocRange InsertSectionBreak(TDoc& doc, const TDocPosition& position)
 {
-    const std::vector<TSectionBreak> breaks{{0, model::TBreakKind::NewPage}};
+    const std::vector<TSectionBreak> breaks{{0, model::TBreakKind::Continuous}};
     doc.UpdateTypingFormat(position, true);
     InsertPlainText(doc, u"", position, 0, &breaks);
     TDocRange inserted;
     model::MakeRangeFromPositions(position, doc.Caret, inserted);
+    // A paragraph without text beside the break (the break's own at an item's start, or an item's
+    // mark left alone after it) is no list item: the item's number or bullet stays with its text.
+    const int32_t empty = position.Offset == 0 ? position.Paragraph : position.Paragraph + 1;
+    if (empty < doc.ParagraphCount() && doc.ParagraphLength(empty) <= 1 &&
+        model::ListOf(doc.Paragraph(empty)->Format()) != model::TListHandle::None)
+        RemoveListFromParagraphs(doc, empty, empty);
     return inserted;
 }
 
@@ -653,7 +661,21 @@ static TDocRange TargetOfSelectedRange(TDoc& doc, model::TCompoundFragment& rang
         }
     }
     const TSection* endSection = doc.SectionOfParagraph(range.End.Paragraph);
-    if (!endSection->RangeReachesEnd(range) && !IsTableParagraph(doc, endBreak.Paragraph)) {
+    bool reachesEnd = endSection->RangeReachesEnd(range);
+    if (!reachesEnd && model::SamePosition(endBreak, range.End) &&
+        !IsTableParagraph(doc, endBreak.Paragraph) &&
+        endBreak.Offset >= doc.ParagraphLength(endBreak.Paragraph) - 1) {
+        // A range that ends with its paragraph's text ends after the paragraph: the break goes in
+        // before the next paragraph, which keeps its text whole, or (ahead of a table, where no
+        // break can go) before the paragraph's mark.
+        if (endBreak.Paragraph >= endSection->LastParagraph)
+            reachesEnd = true;
+        else if (!IsTableParagraph(doc, endBreak.Paragraph + 1))
+            model::MakePosition(endBreak.Paragraph + 1, 0, endBreak);
+        else
+            endBreak.Offset = doc.ParagraphLength(endBreak.Paragraph) - 1;
+    }
+    if (!reachesEnd && !IsTableParagraph(doc, endBreak.Paragraph)) {
         // The range ends where its break goes in.
         const TDocPosition end = range.End;
         ShiftPastInsertion(ranges, InsertSectionBreak(doc, endBreak));

@@ -546,6 +546,9 @@ bool InsertTable(TDoc& doc, int32_t rowCount, int32_t columns, bool joinAbove,
         paragraphs += cellCount + 1;
         newRows.push_back(std::move(row));
     }
+    // The paragraph under the table keeps its format: its codes before the table's went into the
+    // first cell.
+    model::AppendCharFormatCodes(run, characters, &model::DefaultCharFormatRef());
     InsertParagraphsBefore(doc, point.Paragraph, run, paragraphs, &newRows);
     model::MakePosition(point.Paragraph, 0, doc.Caret);
     model::TPostActions& post = doc.CurrentPostActions();

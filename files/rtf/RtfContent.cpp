@@ -235,14 +235,6 @@ void TRtfReader::CloseFieldAfterResult(TField* field, size_t openIndex, int32_t 
             par.AppendCode(CharAttr::Font, m_char[CharAttr::Font]);
             break;
         }
-        case 67: { // INCLUDEPICTURE: a placeholder that the linked-pictures pass replaces
-            TShape* shape = m_doc.NewShape();
-            shape->Props().NaturalWidth = 1440;
-            shape->Props().NaturalHeight = 1440;
-            MakePlaceholderPicture(*shape);
-            par.AppendCode(CodeType::InlineShape, int32_t(uint32_t(shape->Handle())));
-            break;
-        }
         case 77: // PRIVATE
         case 95: // SHAPE, whose shape floats (or was dropped): its anchor stays without the field
             drop = true;
@@ -250,6 +242,14 @@ void TRtfReader::CloseFieldAfterResult(TField* field, size_t openIndex, int32_t 
         case FieldCode::FormCheckBox:
             // Other programs draw the box themselves and leave the result empty.
             LoaderAppendChar(m_ctx, CheckBoxChar(m_formField.Result, m_formField.Default));
+            break;
+        case FieldCode::Equation:
+            // A ruby drawn by an equation: its base text stays in the line, as text (the model
+            // has no place for the reading, and other programs would draw the base twice).
+            if (const std::u16string base = RubyBaseOfEquation(field->Text); !base.empty()) {
+                LoaderAppendText(m_ctx, base);
+                drop = true;
+            }
             break;
         case FieldCode::Hyperlink: {
             // A picture just before the link becomes its result.
@@ -513,7 +513,7 @@ void TRtfReader::ReadRtfNote()
         mark->Partner = container;
         ParseLoop(false);
         // A note that ends with \par leaves an empty paragraph behind it.
-        if (list.size() >= 2 && list.back()->Length() == 0)
+        if (list.size() >= 2 && list.back()->Length() == 0 && list[list.size() - 2]->Format().InTable != 1)
             list.pop_back();
         EndStory(*list.back(), *container);
         m_ctx.List = savedList;

@@ -486,6 +486,9 @@ bool TRtfReader::HandleParWord(const TRtfToken& token, int id, TParFormat& pf)
     case RtfWord::Ls:
         if (m_flags & RtfFlag::InListOverride) {
             m_overrideNumber = std::max(v, 1);
+        } else if (v <= 0) {
+            // No list, even where the paragraph's style gives one.
+            pf.List = m_flags & RtfFlag::InStyleSheet ? 0 : ListTakenAwayMark;
         } else if (m_flags & RtfFlag::InStyleSheet) {
             pf.List = OverrideNumberMark | uint32_t(ClampValue(v, 1, int32_t(OverrideNumberMark - 1)));
         } else {

@@ -4,6 +4,7 @@
 // scanner of one control word, the byte classes and the hexadecimal codecs.
 
 #include "files/rtf/RtfWords.h"
+#include "model/TField.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +15,8 @@ namespace files {
 
 class TReadWindow;
 
-/// The characters that show a form check box (a FORMCHECKBOX field's result), checked and not.
-constexpr char16_t CheckedBoxChar = u'\u2612';
-constexpr char16_t UncheckedBoxChar = u'\u2610';
+using model::CheckedBoxChar;
+using model::UncheckedBoxChar;
 
 /// The longest word the scanner keeps; a longer one is an unknown word.
 constexpr size_t MaxRtfWordLetters = 32;

@@ -8,6 +8,7 @@
 
 #include "host/base/Utf.h"
 #include "model/ModelHelpers.h"
+#include "model/TAutoList.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
 
@@ -92,7 +93,7 @@ void TRtfReader::ReadRtfListLevel()
                 over->StartSet = true;
             break;
         case RtfWord::Levelnfc:
-            level.NumberFormat = std::clamp(v, 0, 255);
+            level.NumberFormat = NearestNumberFormat(std::clamp(v, 0, 255));
             if (over)
                 over->FormatSet = true;
             break;

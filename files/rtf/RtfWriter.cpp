@@ -370,6 +370,8 @@ void TRtfWriter::WriteSpecial(uint8_t type, int32_t value, int32_t index)
         Word("sect");
         Word("sectd");
         TSection* ended = TSection::FromHandle(TSectionHandle(uint32_t(value)));
+        // The sections' list follows the text once their ranges are up to date.
+        m_doc.UpdateSectionRanges();
         if (ended && ended->Number + 1 < m_doc.SectionCount()) {
             WriteSectionFormat(*m_doc.Section(ended->Number + 1), false);
             WriteSectionBreakKind(*ended);
@@ -389,8 +391,9 @@ void TRtfWriter::WriteSpecial(uint8_t type, int32_t value, int32_t index)
         Word("row");
         break;
     case CodeType::InlineShape:
+        // A linked picture is saved as its link: the field's result stays empty.
         if (TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(value)));
-            shape && shape->Owner() == &m_doc)
+            shape && shape->Owner() == &m_doc && !InLinkedPicture(m_open))
             WriteRtfPicture(*shape);
         break;
     default:

@@ -78,7 +78,12 @@ private:
     // ---- formats and tables (RtfWriterFormats.cpp)
     void WriteCharAttr(int attribute, int32_t value);
     bool WriteParFormat(const model::TParFormat& next, const model::TParFormat& last);
-    void WriteParFormatDiff(const model::TParFormat& next, const model::TParFormat& reference);
+    /// `readerHasNoList`: the reader holds a list taken away (\ls0) that the words written since
+    /// the last \pard left in place.
+    void WriteParFormatDiff(const model::TParFormat& next, const model::TParFormat& reference,
+                            bool readerHasNoList = false);
+    /// True when the paragraph's style gives it a list that the format takes away.
+    bool ListTakenAway(const model::TParFormat& format) const;
     void WriteBorder(std::string_view selector, const model::TBorder& border, bool paragraph);
     void WriteFontTable();
     void WriteColorTable();

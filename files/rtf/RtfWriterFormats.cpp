@@ -241,7 +241,16 @@ void TRtfWriter::WriteBorder(std::string_view selector, const TBorder& border, b
         WordParam("brsp", border.Spacing);
 }
 
-void TRtfWriter::WriteParFormatDiff(const TParFormat& next, const TParFormat& reference)
+bool TRtfWriter::ListTakenAway(const TParFormat& format) const
+{
+    if (m_inStyleSheet || m_inListTable || ListOf(format) != TListHandle::None ||
+        IsParAttrUnset(format, ParAttr::List) || IsParAttrUnset(format, ParAttr::Style))
+        return false;
+    const TStyle* style = m_doc.Styles().Find(format.Style);
+    return style && style->HasList();
+}
+
+void TRtfWriter::WriteParFormatDiff(const TParFormat& next, const TParFormat& reference, bool readerHasNoList)
 {
     if (next.FirstIndent != reference.FirstIndent && next.FirstIndent != UnsetWord)
         WordParam("fi", next.FirstIndent);
@@ -364,6 +373,10 @@ void TRtfWriter::WriteParFormatDiff(const TParFormat& next, const TParFormat& re
     if ((listWritten || differs(ParAttr::ListLevel)) && ListOf(next) != TListHandle::None &&
         !IsParAttrUnset(next, ParAttr::ListLevel))
         WordParam("ilvl", next.ListLevel);
+    // "No list" on a paragraph whose style has one: a reader gives the style's list to a paragraph
+    // that names none, so the list is taken away in words (\ls0 holds until the next \pard).
+    if (ListTakenAway(next) && !(readerHasNoList && next.Style == reference.Style))
+        WordParam("ls", 0);
     if (differs(ParAttr::InTable) && next.InTable)
         Word("intbl");
     if (differs(ParAttr::Collapsed) && next.Collapsed)
@@ -417,7 +430,7 @@ bool TRtfWriter::WriteParFormat(const TParFormat& nextFormat, const TParFormat& 
                              (last.Collapsed == 0) && next.BorderSet == last.BorderSet &&
                              next.Background == last.Background;
     if (expressible && fromLast <= fromDefault) {
-        WriteParFormatDiff(next, last);
+        WriteParFormatDiff(next, last, ListTakenAway(last));
     } else {
         Word("pard");
         WriteParFormatDiff(next, def);

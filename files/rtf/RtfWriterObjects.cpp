@@ -42,6 +42,10 @@ void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
             Word("fldinst");
             Raw("{");
             WordParam("f", FontNumber(m_resultFont));
+            // A date is shown in the language of its field, which other programs take from the
+            // instruction: it is said there whatever the language around it.
+            if (IsDateTimeFieldCode(field->Code) && m_char[CharAttr::Language] != Unset)
+                WordParam("lang", m_char[CharAttr::Language]);
             Raw("  ");
             Text(field->Text);
             Raw(" }");

@@ -12,6 +12,12 @@ namespace host {
 /// ever run as a program by this call itself. False when the desktop refused or found no handler.
 bool OpenUrlOnDesktop(std::string_view url);
 
+/// Whether one of the desktop's applications declares that it opens files of a type (a file manager
+/// for "inode/directory"), by the desktop entries in those folders (each searched two levels deep).
+bool DesktopHasApplicationFor(std::string_view type, const std::vector<std::string>& applicationFolders);
+/// The folders of the desktop's application entries: the user's, then the system's (XDG).
+std::vector<std::string> DesktopApplicationFolders();
+
 /// Rings the desktop's bell.
 void RingDesktopBell();
 

@@ -25,6 +25,8 @@ struct TFileDialogRequest {
     bool MultiSelect = false;
     bool FileMustExist = false;
     bool OverwritePrompt = false;
+    /// Shows folders only and answers the folder chosen (an open dialog; no filter, no name box).
+    bool PickFolder = false;
     std::u16string Title;
     /// Pairs of description and patterns separated by "|"; patterns are separated by ";".
     std::u16string Filter;

@@ -452,7 +452,9 @@ static void MenuKey(TMenuLoop& loop, uint32_t key)
     loop.AltAlone = false;
     switch (key) {
     case vk::Escape:
-        if (loop.Popups.size() > 1 || (barMode && loop.Popups.size() == 1))
+        // A submenu closes alone; the drop-down of the bar closes with the loop, as on the desktop:
+        // the keys go back to the window, not to the bar.
+        if (loop.Popups.size() > 1)
             ClosePopupsFrom(loop, loop.Popups.size() - 1);
         else
             loop.Done = true;

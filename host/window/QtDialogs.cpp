@@ -287,12 +287,17 @@ TFileDialogResult RunFileDialog(const TFileDialogRequest& request)
             header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
     dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    if (request.Save)
+    if (request.PickFolder) {
+        // The folder shown when the user accepts is the answer, unless a folder of it is selected.
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    } else if (request.Save) {
         dialog.setFileMode(QFileDialog::AnyFile);
-    else if (request.MultiSelect)
+    } else if (request.MultiSelect) {
         dialog.setFileMode(QFileDialog::ExistingFiles);
-    else
+    } else {
         dialog.setFileMode(request.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    }
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
 
     QStringList filters;

@@ -27,7 +27,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleFactory>
@@ -176,10 +178,50 @@ void TClientWidget::paintEvent(QPaintEvent* event)
     }
 }
 
+/// A shown top-level window with a caption keeps the frame the window manager drew around it on the
+/// work area: the frame's widths are known only once the manager has framed the window, so the
+/// program's own placement may leave a border (a dialog placed low, under the caret or at the main
+/// window's bottom) off the screen. The window moves, never shrinks; `attempts` waits for the frame.
+static void KeepFrameOnWorkArea(const QPointer<THostWidget>& widget, int32_t attempts)
+{
+    if (!widget || widget->Dead || !widget->isWindow() || !widget->isVisible() ||
+        (widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    const TWindowRecord* window = FindWindowRecord(widget->Hwnd());
+    if (!window || window->Embedded || (window->Style & WS_CAPTION) != WS_CAPTION)
+        return;
+    const QRect frame = widget->frameGeometry(), client = widget->geometry();
+    if (frame == client) {
+        if (attempts > 0)
+            QTimer::singleShot(100, widget,
+                               [widget, attempts] { KeepFrameOnWorkArea(widget, attempts - 1); });
+        return;
+    }
+    QScreen* screen = widget->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    int32_t dx = 0, dy = 0;
+    if (frame.x() + frame.width() > area.x() + area.width())
+        dx = area.x() + area.width() - frame.x() - frame.width();
+    if (frame.x() + dx < area.x())
+        dx = area.x() - frame.x();
+    if (frame.y() + frame.height() > area.y() + area.height())
+        dy = area.y() + area.height() - frame.y() - frame.height();
+    if (frame.y() + dy < area.y())
+        dy = area.y() - frame.y();
+    if (dx != 0 || dy != 0)
+        widget->move(frame.x() + dx, frame.y() + dy);
+}
+
 bool THostWidget::event(QEvent* event)
 {
     TDesktopEntry entry(this);
     bool handled = QWidget::event(event);
+    // Without a display there is no window manager, and no frame to wait for.
+    if (event->type() == QEvent::Show && isWindow() && QGuiApplication::platformName() != u"offscreen")
+        QTimer::singleShot(0, this,
+                           [widget = QPointer<THostWidget>(this)] { KeepFrameOnWorkArea(widget, 20); });
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -896,6 +938,45 @@ TRect BackendScreenRect(bool workArea, TPoint near)
         return {0, 0, 1920, 1080};
     QRect g = workArea ? screen->availableGeometry() : screen->geometry();
     return {g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+}
+
+/// The widths of the frame the window manager put around a shown top-level widget; none when it
+/// put none (or has not said yet).
+static TRect FrameOf(const QWidget& widget)
+{
+    if (!widget.isWindow() || !widget.isVisible())
+        return {};
+    const QRect frame = widget.frameGeometry(), client = widget.geometry();
+    const TRect margins{client.x() - frame.x(), client.y() - frame.y(),
+                        frame.x() + frame.width() - client.x() - client.width(),
+                        frame.y() + frame.height() - client.y() - client.height()};
+    if (margins.Left < 0 || margins.Top < 0 || margins.Right < 0 || margins.Bottom < 0)
+        return {};
+    return margins;
+}
+
+static bool AnyMargin(const TRect& margins)
+{
+    return margins.Left > 0 || margins.Top > 0 || margins.Right > 0 || margins.Bottom > 0;
+}
+
+TRect BackendFrameMargins(const TWindowRecord& window)
+{
+    if (window.Widget)
+        if (const TRect own = FrameOf(*window.Widget); AnyMargin(own))
+            return own;
+    // Not shown yet: the manager decorates the program's windows alike, so one that shows with a
+    // caption tells the widths.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* host = dynamic_cast<THostWidget*>(widget);
+        const TWindowRecord* other = host ? FindWindowRecord(host->Hwnd()) : nullptr;
+        if (!other || other == &window || (other->Style & WS_CAPTION) != WS_CAPTION)
+            continue;
+        const TRect margins = FrameOf(*widget);
+        if (AnyMargin(margins))
+            return margins;
+    }
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -32,6 +32,9 @@ struct TComboState final : TControlState {
     bool Updating = false; ///< the combo box itself changes the edit part's text
     bool Closing = false;
     bool FirstReleaseAfterDrop = false;
+    /// The list opened by a press that is still down: the box holds the mouse until the release,
+    /// then hands it to the list (a release over an item chooses it at once).
+    bool PressTracking = false;
 };
 
 /// The keys the combo box takes from its edit part.
@@ -149,7 +152,8 @@ static void CloseUp(THwnd hwnd, bool accept)
     combo->Dropped = false;
     combo->ButtonDown = false;
     combo->Closing = false;
-    if (GetCapture() == list)
+    combo->PressTracking = false;
+    if (GetCapture() == list || GetCapture() == hwnd)
         ReleaseCapture();
     ShowWindow(list, SW_HIDE);
     InvalidateRect(hwnd, nullptr, true);
@@ -176,7 +180,8 @@ static TRect DroppedRect(THwnd hwnd, const TComboState& combo)
     return {left, top, left + width, top + height};
 }
 
-static void DropDown(THwnd hwnd)
+/// Opens the list. The list takes the mouse, unless the box keeps it for the press that opened it.
+static void DropDown(THwnd hwnd, bool byPress = false)
 {
     TComboState* combo = ComboOf(hwnd);
     if (!combo || combo->Dropped || KindOf(StyleOf(hwnd)) == CBS_SIMPLE)
@@ -195,8 +200,46 @@ static void DropDown(THwnd hwnd)
         else
             SetListTop(combo->List, *list, 0);
     }
-    SetCapture(combo->List);
+    combo->PressTracking = byPress;
+    SetCapture(byPress ? hwnd : combo->List);
     InvalidateRect(hwnd, nullptr, true);
+}
+
+/// A point of the box's client area in its list's client coordinates.
+static TLParam ToListPoint(THwnd hwnd, THwnd list, TLParam lParam)
+{
+    TPoint point = PointFromLParam(lParam);
+    MapWindowPoints(hwnd, list, &point, 1);
+    return PointToParam(point);
+}
+
+/// The mouse held down after the press that opened the list: moves over the list highlight its
+/// items; the release over an item chooses it, elsewhere it leaves the list open with the mouse.
+static bool TrackPress(THwnd hwnd, TComboState& combo, uint32_t message, TWParam wParam, TLParam lParam)
+{
+    if (!combo.PressTracking || !combo.Dropped)
+        return false;
+    const THwnd list = combo.List;
+    TRect client;
+    GetClientRect(list, client);
+    const TLParam at = ToListPoint(hwnd, list, lParam);
+    const bool overList = client.Contains(PointFromLParam(at));
+    if (message == WM_MOUSEMOVE) {
+        if (overList)
+            SendMessage(list, WM_MOUSEMOVE, wParam, at);
+        return true;
+    }
+    // The release.
+    combo.PressTracking = false;
+    combo.ButtonDown = false;
+    combo.FirstReleaseAfterDrop = false;
+    InvalidateRect(hwnd, nullptr, true);
+    if (overList) {
+        SendMessage(list, WM_LBUTTONUP, wParam, at);
+        return true;
+    }
+    SetCapture(list);
+    return true;
 }
 
 bool ComboListMouse(THwnd hwnd, TListBoxState& list, uint32_t message, TWParam wParam, TLParam lParam)
@@ -679,15 +722,29 @@ TLResult ComboBoxProc(void*, THwnd hwnd, uint32_t message, TWParam wParam, TLPar
                 CloseUp(hwnd, true);
             } else {
                 combo->ButtonDown = true;
-                combo->FirstReleaseAfterDrop = true;
-                DropDown(hwnd);
+                DropDown(hwnd, true);
             }
         }
         return 0;
     }
+    case WM_MOUSEMOVE:
+        if (TrackPress(hwnd, *combo, message, wParam, lParam))
+            return 0;
+        return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_LBUTTONUP:
+        if (TrackPress(hwnd, *combo, message, wParam, lParam))
+            return 0;
         combo->ButtonDown = false;
         return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_CAPTURECHANGED:
+        // The press that opened the list lost the mouse to something other than the list.
+        if (combo->PressTracking) {
+            combo->PressTracking = false;
+            combo->ButtonDown = false;
+            if (ParamToHwnd(lParam) != combo->List)
+                CloseUp(hwnd, false);
+        }
+        return 0;
     case WM_MOUSEWHEEL:
         if (!combo->Dropped) {
             const int16_t delta = HighWord(TLParam(wParam));

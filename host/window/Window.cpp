@@ -1326,4 +1326,12 @@ TRect GetScreenRect()
     return BackendScreenRect(false, {});
 }
 
+TRect GetDesktopFrameMargins(THwnd hwnd)
+{
+    const TWindowRecord* window = LiveWindowRecord(hwnd);
+    if (!window || window->IsChild() || window->Embedded || (window->Style & WS_CAPTION) != WS_CAPTION)
+        return {};
+    return BackendFrameMargins(*window);
+}
+
 } // namespace host

@@ -139,6 +139,10 @@ bool IsWindowOnScreen(THwnd hwnd);
 TRect GetMonitorWorkArea(TPoint screenPoint);
 /// The primary screen.
 TRect GetScreenRect();
+/// What the desktop's window manager draws around a top-level window with a caption (its title bar
+/// and borders), as widths: left, top, right, bottom. A window not shown yet gets the widths of one of
+/// the program's windows that shows; nothing on a bare display or for other windows.
+TRect GetDesktopFrameMargins(THwnd hwnd);
 
 /// The desktop's installed fonts changed: WM_FONTCHANGE is sent to every top-level window.
 void BroadcastFontChange();

@@ -174,6 +174,8 @@ void BackendShowScrollBars(TWindowRecord& window);
 void BackendSetCursor(TWindowRecord& window, THCursor cursor);
 TPoint BackendCursorPos();
 TRect BackendScreenRect(bool workArea, TPoint near);
+/// The window manager's frame around a top-level window, as widths (see GetDesktopFrameMargins).
+TRect BackendFrameMargins(const TWindowRecord& window);
 
 /// Paints a window now when its update region is not empty (WM_PAINT through its procedure); a
 /// window hidden under its children waits, keeping its update region, until some of it shows.

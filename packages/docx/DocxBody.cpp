@@ -94,6 +94,9 @@ static bool IsSkippedElement(std::string_view name)
         "w:pPrChange",
         "w:fldData",
         "w:ffData",
+        // The reading over a ruby's base text: the model has no place for it, the base stays.
+        "w:rt",
+        "w:rubyPr",
     };
     return std::find(std::begin(skipped), std::end(skipped), name) != std::end(skipped);
 }
@@ -913,7 +916,10 @@ void TDocxReader::ReadHeaderFooter(int slot, std::string_view id)
     m_current = &part;
     ReadContainer(*part.Root);
     m_current = &m_main;
-    if (!list.empty() && list.back()->Length() == 0 && list.size() >= 2)
+    // The empty paragraph after the last one goes, unless a table ends there: a table is always
+    // followed by a paragraph.
+    if (!list.empty() && list.back()->Length() == 0 && list.size() >= 2 &&
+        list[list.size() - 2]->Format().InTable != 1)
         list.pop_back();
     if (!list.empty()) {
         TPar& last = *list.back();
@@ -980,7 +986,7 @@ void TDocxReader::ReadNoteReference(const TXML& element, int kind)
                 break;
             }
         m_current = &m_main;
-        if (list.size() >= 2 && list.back()->Length() == 0)
+        if (list.size() >= 2 && list.back()->Length() == 0 && list[list.size() - 2]->Format().InTable != 1)
             list.pop_back();
         TPar& last = *list.back();
         if (last.Length() == 0) {

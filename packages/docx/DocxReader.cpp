@@ -411,7 +411,9 @@ void TDocxReader::ReadListLevel(TAutoList& list, const TXML& lvl, const TXML& nu
             target.StartValue = DocxIntOr(value, target.StartValue, 0, 32767);
             break;
         case DocxElement::NumFmt:
-            target.NumberFormat = DocxLookup(DocxTables::ListFormats, value, target.NumberFormat);
+            target.NumberFormat = DocxLookup(
+                DocxTables::ListFormats, value,
+                NearestNumberFormat(DocxLookup(DocxTables::OtherListFormats, value, target.NumberFormat)));
             break;
         case DocxElement::LvlText: {
             // "%n" stands for the number of level n, never above the level's own.

@@ -131,8 +131,9 @@ void TDocxReader::ReadTableProps(const TXML& tblPr, TTableRowRecord& row, int de
         row.Alignment = 2;
     else if (alignment == "left" || alignment == "start")
         row.Alignment = 0;
-    if (row.Alignment == 0)
-        ReadTwipsWidth(tblPr.FindChild("w:tblInd"), row.Indent);
+    // A centred or right-aligned table is placed by its alignment, its cells kept where they are to
+    // one another: its indent moves no cell then, and is kept as the rows' start.
+    ReadTwipsWidth(tblPr.FindChild("w:tblInd"), row.Indent);
     const TXML& width = tblPr.FindChild("w:tblW");
     if (!width.IsNull()) {
         if (width.WAttr("type") == "pct") {

@@ -3,6 +3,8 @@
 // What the DOCX reader and writer share: the parts of a package, namespaces,
 // the program's own entries, the value tables of WordprocessingML and units.
 
+#include "model/TField.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,10 +16,8 @@ namespace packages {
 
 class TXML;
 
-/// The characters that show a form check box, checked and not, as the RTF reader draws them: a
-/// package keeps the box's state in its form data and no character.
-constexpr char16_t CheckedBoxChar = u'\u2612';
-constexpr char16_t UncheckedBoxChar = u'\u2610';
+using model::CheckedBoxChar;
+using model::UncheckedBoxChar;
 
 /// The common beginning of the ECMA-376 namespaces.
 constexpr std::string_view DocxSchemaBase = "http://schemas.openxmlformats.org";
@@ -245,6 +245,9 @@ extern const TDocxNamedValue Underlines[18];
 extern const TDocxNamedValue BorderStyles[27];
 /// List number formats and the model's codes.
 extern const TDocxNamedValue ListFormats[11];
+/// The other list number formats, and Word's codes for them (the reader takes the nearest the
+/// model has, `NearestNumberFormat`).
+extern const TDocxNamedValue OtherListFormats[49];
 } // namespace DocxTables
 
 /// The value of a name in a table; `fallback` when it is not there.

@@ -364,6 +364,12 @@ void TDocxWriter::WriteStyles()
                 .At(style.BasedOn)
                 .ResolveFormat(&inherited, nullptr, ResolveFlag::StartUnset | ResolveFlag::KeepLanguage);
             UnsetEqualCharAttrs(chars, inherited);
+        } else if (style.Character && !base) {
+            // Nor what a root character style holds as the defaults do: read back, it would not
+            // hold it (and a second save would differ).
+            TCharFormat defaultChar;
+            DefaultCharFormat(defaultChar);
+            UnsetEqualCharAttrs(chars, defaultChar);
         }
         chars[CharAttr::CharStyle] = Unset;
         if (!style.Character) {

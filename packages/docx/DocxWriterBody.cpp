@@ -171,6 +171,8 @@ TXML& TDocxWriter::CurrentRun()
     props[CharAttr::CharStyle] = markStyle >= 0 ? markStyle : Unset;
     if (m_fieldCodes)
         props[CharAttr::Font] = Unset;
+    if (m_fieldCodes && m_fieldLanguage)
+        props[CharAttr::Language] = m_runFormat[CharAttr::Language];
     WriteRunProps(props, *m_run);
     return *m_run;
 }
@@ -354,7 +356,9 @@ void TDocxWriter::WriteParagraph(int32_t index, int32_t startOffset, int32_t end
             m_paragraphEnd = true;
             break;
         case TContentKind::InlineShape:
-            if (TShape* shape = TShape::FromHandle(item.Shape()); shape && shape->Owner() == &m_doc)
+            // A linked picture is saved as its link: the field's result stays empty.
+            if (TShape* shape = TShape::FromHandle(item.Shape());
+                shape && shape->Owner() == &m_doc && !InLinkedPicture(m_open))
                 WriteShape(*shape, CurrentRun());
             break;
         case TContentKind::ObjectOpen: {
@@ -435,7 +439,9 @@ void TDocxWriter::WriteObjectCode(bool open, TField& field)
         case ObjectKind::Field: {
             EndRun();
             m_fieldCodes = true;
+            m_fieldLanguage = IsDateTimeFieldCode(field.Code);
             TXML& run = CurrentRun();
+            m_fieldLanguage = false;
             TXML& begin = run.AddWChild("fldChar").AddWAttr("fldCharType", "begin");
             const bool checkBox = field.Code == FieldCode::FormCheckBox && !m_checkBoxResult;
             if (checkBox) {
@@ -572,6 +578,7 @@ void TDocxWriter::WriteSectionProps(const TSection& section, TXML& parent)
     WriteNoteFormat(section.Footnotes, sectPr.AddWChild("footnotePr"));
     WriteNoteFormat(section.Endnotes, sectPr.AddWChild("endnotePr"));
     int32_t number = -1;
+    m_doc.UpdateSectionRanges();
     for (int32_t i = 0; i < m_doc.SectionCount(); ++i)
         if (m_doc.Section(i) == &section)
             number = i;

@@ -187,6 +187,8 @@ private:
     int32_t m_paragraphIndex = 0;
     bool m_paragraphEnd = false;
     bool m_fieldCodes = false;
+    /// The field codes being written say their language (a date's, which other programs show in it).
+    bool m_fieldLanguage = false;
     /// The field being started has nothing between its start and its end.
     bool m_emptyFieldResult = false;
     /// The form check box whose result is being passed over (its state went into its form data).

@@ -36,7 +36,8 @@ void TDocxWriter::WriteBorder(const TBorder& border, TXML& element, bool paragra
     if (const char* name = DocxNameOf(DocxTables::BorderStyles, border.Style))
         element.AddWVal(name);
     element.AddWAttrInt("sz", int64_t(border.Width) * 8 / 20);
-    if (paragraph)
+    // A border without a line keeps no room: other readers would leave the space all the same.
+    if (paragraph && border.Style != 0 && border.Style != NoBorderStyle)
         element.AddWAttrInt("space", border.Spacing / 20);
     element.AddWAttr("color", FormatDocxColor(border.Color));
 }
@@ -261,12 +262,16 @@ void TDocxWriter::WriteRunProps(const TCharFormat& format, TXML& parent)
         if (highlight)
             rPr.AddWChild("highlight").AddWVal(highlight);
     }
-    if (set(CharAttr::Underline) || set(CharAttr::UnderlineColor)) {
+    // An automatic underline colour is the text's: it is not named (other readers took "auto" in a
+    // style for white, and the underline was gone).
+    const bool underlineColor =
+        set(CharAttr::UnderlineColor) && format[CharAttr::UnderlineColor] != AutoColor;
+    if (set(CharAttr::Underline) || underlineColor) {
         TXML& u = rPr.AddWChild("u");
         if (set(CharAttr::Underline))
             if (const char* name = DocxNameOf(DocxTables::Underlines, format[CharAttr::Underline]))
                 u.AddWVal(name);
-        if (set(CharAttr::UnderlineColor))
+        if (underlineColor)
             u.AddWAttr("color", FormatDocxColor(format[CharAttr::UnderlineColor]));
     }
     if (shade)

@@ -156,13 +156,10 @@ void TDocxWriter::WriteTable(TDocRange& range, TXML& parent)
         TXML& trPr = tr.AddWChild("trPr");
         const int32_t count = std::min(row.CellCount, int32_t(MaxTableCells));
         const size_t before = EdgeIndex(edges, row.Left);
+        // A row that ends before the table's right edge simply ends: the grid columns after it
+        // would be counted as a cell of their own by some readers (an empty one, without borders).
         if (before > 0)
             trPr.AddWChild("gridBefore").AddWValInt(int64_t(before));
-        if (count > 0) {
-            const size_t after = edges.size() - 1 - EdgeIndex(edges, row.Cells[size_t(count - 1)].Right);
-            if (after > 0)
-                trPr.AddWChild("gridAfter").AddWValInt(int64_t(after));
-        }
         if (row.Left != smallest)
             TwipsWidth(trPr, "wBefore", row.Left);
         if (row.KeepTogether)

@@ -195,7 +195,8 @@ void TOdtReader::ReadHeaderFooter(const TXML& element, int slot, TSection& secti
     TField* container = NewFieldOfKind(m_doc, ObjectKind::Container);
     first.AppendCode(CodeType::ObjectOpen, int32_t(uint32_t(container->Handle())));
     Walk(element);
-    if (!list.empty() && list.back()->Length() == 0 && list.size() >= 2)
+    if (!list.empty() && list.back()->Length() == 0 && list.size() >= 2 &&
+        list[list.size() - 2]->Format().InTable != 1)
         list.pop_back();
     else if (list.size() == 1 && list.back()->Length() == 0)
         list.clear();

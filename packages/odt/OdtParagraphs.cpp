@@ -309,6 +309,11 @@ void TOdtReader::ReadList(const TXML& element)
             m_listIds[list] = std::string(element.Attr("xml:id"));
             if (!styleName.empty()) {
                 list->Name = std::string(styleName);
+                // A level the style does not describe is numbered "1.", as other programs show it.
+                for (size_t k = 0; k < list->Levels.size(); ++k) {
+                    list->Levels[k].NumberFormat = NumberFormat::Decimal;
+                    list->Levels[k].LevelText = {char16_t(k), u'.'};
+                }
                 ReadListStyle(*list, styleName);
             }
         }

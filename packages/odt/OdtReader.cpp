@@ -249,6 +249,9 @@ void TOdtReader::WalkChild(const TXML& child)
         ReadListItem(child, element == "text:list-header");
     } else if (element == "text:span") {
         ReadSpan(child);
+    } else if (element == "text:ruby" || element == "text:ruby-base") {
+        // The base text stays in the line; its reading (text:ruby-text) has no place in the model.
+        Walk(child);
     } else if (element == "text:s") {
         ReadSpaces(child);
     } else if (element == "text:tab") {

@@ -6,6 +6,7 @@
 #include "host/base/Numeric.h"
 #include "host/base/Utf.h"
 #include "model/NumberText.h"
+#include "model/TAutoList.h"
 #include "model/TCharFormat.h"
 
 #include <algorithm>
@@ -173,6 +174,8 @@ static constexpr std::string_view Names[] = {
     "text:print-time",
     "text:printed-by",
     "text:reference-ref",
+    "text:ruby",
+    "text:ruby-base",
     "text:s",
     "text:section",
     "text:sender-city",
@@ -318,7 +321,24 @@ int OdtNumFormatKind(std::string_view format)
 int32_t OdtListNumberFormat(std::string_view format)
 {
     static constexpr int32_t Codes[] = {0, 4, 3, 2, 1};
-    return Codes[OdtNumFormatKind(format)];
+    const int kind = OdtNumFormatKind(format);
+    if (kind != 0 || format.empty())
+        return Codes[kind];
+    // Another script's numbering ("一, 二, 三, ...", "ア, イ, ウ, ...", "а, б, .., я") by its first
+    // character: counting in letters or syllables is letters, written numbers are arabic.
+    const std::u16string text = host::Utf8ToUtf16(format.substr(0, 8));
+    const char16_t c = text.empty() ? u'1' : text[0];
+    const auto in = [c](char16_t from, char16_t to) {
+        return c >= from && c <= to;
+    };
+    if (in(u'\u0430', u'\u044F') || in(u'\u03B1', u'\u03C9'))
+        return model::NumberFormat::LowerLetter;
+    if (in(u'\u0410', u'\u042F') || in(u'\u0391', u'\u03A9') || in(u'\u05D0', u'\u05EA') ||
+        in(u'\u0621', u'\u064A') || in(u'\u0905', u'\u0939') || in(u'\u0E01', u'\u0E2E') ||
+        in(u'\u3041', u'\u30FA') || in(u'\u3131', u'\u318E') || in(u'\uAC00', u'\uD7A3') ||
+        in(u'\uFF66', u'\uFF9D') || c == u'\u7532' || c == u'\u5B50')
+        return model::NumberFormat::UpperLetter;
+    return model::NumberFormat::Decimal;
 }
 
 std::u16string_view OdtNumberSwitch(int kind)

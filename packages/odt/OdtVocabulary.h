@@ -41,7 +41,8 @@ int32_t OdtColor(std::string_view hexDigits);
 /// The kind of a number format by its first character: "a" 1, "A" 2, "i" 3, "I" 4, else 0.
 int OdtNumFormatKind(std::string_view format);
 /// The same kind as a list level's number-format code (0 decimal, 4 lower
-/// letters, 3 upper letters, 2 lower roman, 1 upper roman).
+/// letters, 3 upper letters, 2 lower roman, 1 upper roman); another script's numbering
+/// gives the nearest of these (letters for counting in letters or syllables, else decimal).
 int32_t OdtListNumberFormat(std::string_view format);
 /// The switch word of a kind: "Arabic", "alphabetic", "ALPHABETIC", "roman", "ROMAN".
 std::u16string_view OdtNumberSwitch(int kind);

@@ -315,6 +315,9 @@ void TControlBoard::Paint()
     canvas.FillRectColor(frame, host::TRect{0, selectorBottom, client.Right, selectorBottom + 1});
     if (m_pageArea.Bottom < client.Bottom)
         canvas.FillRectColor(frame, host::TRect{0, m_pageArea.Bottom, client.Right, m_pageArea.Bottom + 1});
+    // The personalisation wizard points at the boards.
+    if (platform::InterfaceHighlight() & platform::HighlightBits::ControlBoards)
+        platform::PaintBarHighlightFrame(canvas, client, graphics::ScreenPixelsPerInch());
 }
 
 std::string TControlBoard::DescribeForTests()

@@ -289,9 +289,12 @@ void TFindPanel::Layout()
     const int32_t width = std::max(0, ClientWidth() - 2 * Gap);
     const int32_t button = BoxHeight;
     int32_t y = Gap;
-    m_scopeBox->SetBounds(Gap, y, std::max(0, width - button - Gap), BoxHeight);
-    m_optionsButton->SetBounds(Gap + width - button, y, button, BoxHeight);
-    y += BoxHeight + Gap + LabelHeight;
+    // The scope box takes the page's width, so that its entries show whole on a narrow board; the
+    // options button stands at the end of the label's row below it.
+    m_scopeBox->SetBounds(Gap, y, width, BoxHeight);
+    y += BoxHeight + Gap;
+    m_optionsButton->SetBounds(Gap + width - LabelHeight, y, LabelHeight, LabelHeight);
+    y += LabelHeight;
     m_findBox->SetBounds(Gap, y, std::max(0, width - 2 * (button + Gap)), BoxHeight);
     m_findSpecialButton->SetBounds(Gap + width - 2 * button - Gap, y, button, BoxHeight);
     m_moreLessButton->SetBounds(Gap + width - button, y, button, BoxHeight);

@@ -427,6 +427,8 @@ static void PaintRadio(graphics::TCanvas& canvas, const host::TRect& rect, std::
     if (checked)
         canvas.FillRectColor(graphics::TColor(ink),
                              {box.Left + 3, box.Top + 3, box.Right - 3, box.Bottom - 3});
+    // The fills above leave a solid brush in the ink's colour: the caption goes on the page's face.
+    canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
     canvas.TextOutW(box.Right + 4, canvas.CenteredTextTop(rect), caption);
 }
 

@@ -81,6 +81,9 @@ public:
     void MouseMove(platform::TShiftState shift, int32_t x, int32_t y) override;
     void MouseUp(platform::TMouseButton button, platform::TShiftState shift, int32_t x, int32_t y) override;
     void WheelNotch(int32_t direction, int32_t lines, bool page) override;
+    /// The view buttons "Liste" and "Arbre" in the header, in the page's coordinates.
+    host::TRect ListButtonRect() const;
+    host::TRect TreeButtonRect() const;
 
 protected:
     void Paint() override;
@@ -88,8 +91,6 @@ protected:
 private:
     int32_t LineHeight() const;
     host::TRect LinesRect() const;
-    host::TRect ListButtonRect() const;
-    host::TRect TreeButtonRect() const;
     host::TRect HintsBoxRect() const;
     int32_t VisibleRows() const;
     void PaintSample(graphics::TCanvas& canvas, const host::TRect& rect, int32_t style, bool selected);

@@ -60,6 +60,10 @@ void TAdvComboBox::Dispatch(TMessage& message)
             if (!watch.Alive())
                 return;
             TComboBox::Dispatch(message);
+            // The cancel guarded the typed text while the list closed; once it is closed the
+            // program's texts show again (the bars show the font at the caret).
+            if (watch.Alive())
+                m_cancel = false;
             if (watch.Alive() && OnListClosed)
                 OnListClosed();
             return;

@@ -127,16 +127,16 @@ void TLabel::Dispatch(TMessage& message)
         }
         break;
     case XM_DIALOGCHAR:
+        // A label whose control cannot take the focus (on a page not shown) leaves its letter to the
+        // controls that can.
         if (m_focusControl && Enabled() && MatchesMnemonic(char16_t(message.WParam), GetWideCaption()) &&
-            !HotKeyBoxIsActive(this)) {
-            if (m_focusControl->CanTakeFocus()) {
-                m_focusControl->SetFocus();
-                // A combo box's list drops to offer its items; an empty one stays closed, as an
-                // empty list would only cover what lies below and take the first Entrée.
-                if (auto* combo = dynamic_cast<TComboBox*>(m_focusControl);
-                    combo && combo->HasWindow() && combo->Items().Count() > 0)
-                    SendMessage(combo->Handle(), CB_SHOWDROPDOWN, 1, 0);
-            }
+            !HotKeyBoxIsActive(this) && m_focusControl->CanTakeFocus()) {
+            m_focusControl->SetFocus();
+            // A combo box's list drops to offer its items; an empty one stays closed, as an empty
+            // list would only cover what lies below and take the first Entrée.
+            if (auto* combo = dynamic_cast<TComboBox*>(m_focusControl);
+                combo && combo->HasWindow() && combo->Items().Count() > 0)
+                SendMessage(combo->Handle(), CB_SHOWDROPDOWN, 1, 0);
             message.Result = 1;
             return;
         }

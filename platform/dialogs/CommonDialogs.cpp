@@ -9,6 +9,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
+#include "platform/system/AppFolders.h"
 #include "platform/ui/TApp.h"
 
 #include <algorithm>
@@ -207,12 +208,13 @@ bool TOpenDialog::DoExecute(bool save)
     request.MultiSelect = (Options & openoption::ofAllowMultiSelect) != 0;
     request.FileMustExist = (Options & openoption::ofFileMustExist) != 0;
     request.OverwritePrompt = (Options & openoption::ofOverwritePrompt) != 0;
+    request.PickFolder = !save && (Options & openoption::ofPickFolder) != 0;
     request.Title = host::Utf8ToUtf16(Title);
     request.Filter = host::Utf8ToUtf16(Filter);
     request.FilterIndex = FilterIndex;
     request.FileName = FileName;
     // The box that opens the files read-only shows unless the options hide it.
-    if (!save && !(Options & openoption::ofHideReadOnly)) {
+    if (!save && !(Options & openoption::ofHideReadOnly) && !request.PickFolder) {
         request.ReadOnlyCaption = u"Ouvrir en lecture seule";
         request.ReadOnly = (Options & openoption::ofReadOnly) != 0;
     }
@@ -337,6 +339,31 @@ bool TColorDialog::Execute()
     if (chosen)
         Color = color;
     return chosen;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The folder dialog
+
+bool RunFolderDialog(std::u16string_view title, std::u16string& path)
+{
+    TOpenDialog dialog(nullptr);
+    dialog.Options = openoption::ofPickFolder | openoption::ofHideReadOnly;
+    dialog.Title = host::Utf16ToUtf8(title);
+    dialog.FolderSlot = -1;
+    // A folder that is gone opens the dialog on what is left of its path.
+    std::u16string start = path;
+    while (start.size() > 1 && !FolderExists(start)) {
+        const size_t slash = start.find_last_of(u'/', start.size() - 2);
+        start =
+            slash == std::u16string::npos ? std::u16string() : start.substr(0, std::max<size_t>(1, slash));
+    }
+    dialog.InitialDir = start;
+    if (!dialog.Execute() || dialog.Files.empty())
+        return false;
+    path = dialog.Files.front();
+    while (path.size() > 1 && path.back() == u'/')
+        path.pop_back();
+    return true;
 }
 
 } // namespace platform

@@ -22,7 +22,9 @@ class TWinControl;
 namespace openoption {
 constexpr uint16_t ofReadOnly = 1, ofOverwritePrompt = 2, ofHideReadOnly = 4, ofAllowMultiSelect = 8,
                    ofPathMustExist = 16, ofFileMustExist = 32, ofNoReadOnlyReturn = 64;
-}
+/// Folders only: the dialog answers the folder chosen.
+constexpr uint16_t ofPickFolder = 128;
+} // namespace openoption
 
 /// What the common dialogs share: the run over disabled program windows and the events that the
 /// dialog reports while it runs.
@@ -124,6 +126,11 @@ public:
     host::TColorRef Color = 0;
     bool Execute() override;
 };
+
+/// The folder dialog: the open dialog showing folders only, titled `title`, opened on `path` (on its
+/// nearest existing parent when it does not exist). True with `path` the chosen folder, without a
+/// trailing '/'.
+bool RunFolderDialog(std::u16string_view title, std::u16string& path);
 
 /// The last folder of a slot (empty when none); slots belong to the callers.
 std::u16string LastFolder(int slot);

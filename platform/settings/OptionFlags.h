@@ -34,6 +34,8 @@ constexpr uint32_t RememberPlainTextViewMode = 1u << 5;
 constexpr uint32_t CentrePageLayout = 1u << 6;
 constexpr uint32_t DimInactiveStory = 1u << 7;
 constexpr uint32_t TitlePageAlone = 1u << 8;
+/// "Curseurs et pointeurs de souris en &italique": the caret slants in italic text.
+constexpr uint32_t ItalicCaret = 1u << 13;
 constexpr uint32_t SizeInsertedPictures = 1u << 16;
 /// "Chemins &relatifs pour les fichiers": hyperlinks to files keep paths relative to the document.
 constexpr uint32_t RelativeHyperlinkPaths = 1u << 17;
@@ -43,6 +45,8 @@ constexpr uint32_t RelativeHyperlinkPaths = 1u << 17;
 namespace FlagsDOff {
 constexpr uint32_t ApostrophesDelimitWords = 1u << 0;
 constexpr uint32_t OnePagePerRow = 1u << 1;
+/// "Limites de mar&ges plus épaisses".
+constexpr uint32_t ThickMarginLimits = 1u << 2;
 /// A lone shape given tight or through wrapping gets its wrap points edited at once.
 constexpr uint32_t EditWrapPointsOfNewTightShape = 1u << 3;
 /// The calculator's result replaces the selection.

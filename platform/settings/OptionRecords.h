@@ -83,6 +83,10 @@ struct TDefDocTemplates {
                                             u"Brouillon.rtf"};
 };
 
+/// The control boards' widths beyond their least width ("CB_cx": the first board's in the low 16 bits,
+/// the second's in the high ones): room for the find page's scopes in the interface font.
+constexpr int32_t DefaultBoardExtraWidths = 72 | (72 << 16);
+
 /// Section "View".
 struct TViewOptions {
     uint32_t Flags = 0xA326;
@@ -92,7 +96,7 @@ struct TViewOptions {
     int32_t DocBarWidth = 120;
     int32_t SBarPanels3 = 0xFC075;
     std::array<uint8_t, 4> ControlBoard{1, 0}; ///< shown, alignment (2: two boards)
-    int32_t CBcx = 0;
+    int32_t CBcx = DefaultBoardExtraWidths;
     int32_t CBTab = 0;
     int32_t DisCBTabs = 0;
     int32_t CBTabs2 = 0;
@@ -140,7 +144,7 @@ struct TLoadSaveOptions {
     std::u16string EbookLastSavedDoc;
     std::string BatConvDestFmt;
     int32_t TxtEncoding = -1;
-    uint8_t TxtLineEnd = 0;
+    uint8_t TxtLineEnd = 2; ///< LF, the line end of the desktop's text files
 };
 
 /// Section "Envelopes"; lengths in twips.

@@ -223,7 +223,7 @@ static const TSettingsKey Keys[] = {
     Int(S::View, "DocBarWidth", 0, 0, IntMax, K::OwnStep, VIEW(DocBarWidth), R::DocBarWidth),
     Int(S::View, "SBarPanels3", 0xFC075, IntMin, IntMax, K::Always, VIEW(SBarPanels3)),
     Bytes(S::View, "ControlBoard", 2, Pack(1, 0), Pack(0, 0), Pack(1, 2), K::OwnStep, VIEW(ControlBoard)),
-    Int(S::View, "CB_cx", 0, IntMin, IntMax, 0, VIEW(CBcx)),
+    Int(S::View, "CB_cx", DefaultBoardExtraWidths, IntMin, IntMax, 0, VIEW(CBcx)),
     Int(S::View, "CBTab", 0, IntMin, IntMax, K::Always, VIEW(CBTab)),
     Int(S::View, "DisCBTabs", 0, IntMin, IntMax, K::Always, VIEW(DisCBTabs)),
     Int(S::View, "CBTabs2", 0, IntMin, IntMax, K::Always, VIEW(CBTabs2)),
@@ -272,7 +272,7 @@ static const TSettingsKey Keys[] = {
     Text(S::LoadSave, "Ebook_LastSavedDoc", T::Path, "", 0, LS(EbookLastSavedDoc)),
     Text(S::LoadSave, "BatConv_DestFmt", T::String, "", 0, LS(BatConvDestFmt)),
     Int(S::LoadSave, "TxtEncoding", -1, -1, 11, 0, LS(TxtEncoding)),
-    Byte(S::LoadSave, "TxtLineEnd", 0, 0, 3, 0, LS(TxtLineEnd)),
+    Byte(S::LoadSave, "TxtLineEnd", 2, 0, 3, 0, LS(TxtLineEnd)),
 
     // "Print".
     Byte(S::Print, "Flags", 5, 0, 255, K::Always, FIELD(PrintOptions().Flags)),

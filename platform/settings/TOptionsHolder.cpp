@@ -11,7 +11,9 @@
 #include "platform/system/MessageBoxes.h"
 #include "platform/system/ProgramState.h"
 
+#include "layout/Caret.h"
 #include "layout/FontManager.h"
+#include "layout/Painting.h"
 #include "graphics/Environment.h"
 #include "model/Words.h"
 
@@ -163,6 +165,30 @@ void TOptionsHolder::PushOptionsDown()
         fonts->SetFavouriteFonts(general.FavFonts);
         fonts->SetShowOnlyFavourites((general.Flags & GeneralFlags::OnlyFavouriteFonts) != 0);
     }
+    PushCaretOptions(EditOptions(), (general.FlagsDOn & FlagsDOn::ItalicCaret) != 0, CaretOptions());
+    PaintSettings().FieldShading = std::clamp<int32_t>(ViewOptions().FldShading, 0, 2);
+    // The views paint the formatting marks and the margin limits as the options keep them.
+    layout::TPaintSettings& paint = layout::PaintSettings();
+    paint.ShowMarks = (ViewOptions().Flags & ViewFlags::FormattingMarksShown) != 0;
+    paint.ShowMarginLimits = (ViewOptions().Flags & ViewFlags::MarginLimitsShown) != 0;
+    paint.ThickMarginLimits = (general.FlagsDOff & FlagsDOff::ThickMarginLimits) != 0;
+}
+
+void PushCaretOptions(const TEditOptions& edit, bool italic, TCaretOptions& caret)
+{
+    // A colour of 0 (black, or white chosen) is the default caret, which inverts the page.
+    const auto colour = [](int32_t stored) {
+        const host::TColorRef value = host::TColorRef(stored) & 0xFFFFFF;
+        return value == 0 ? host::TColorRef(0xFFFFFF) : value;
+    };
+    caret.Flags = edit.CaretFlags[0] & 1;
+    caret.InsertWidth = std::clamp<int32_t>(edit.CaretFlags[1], 0, 20);
+    caret.OvertypeWidth = std::clamp<int32_t>(edit.CaretFlags[2], 0, 20);
+    caret.DotSize = std::clamp<int32_t>(edit.CaretFlags[3], 1, 9);
+    caret.InsertColor = colour(edit.CaretCol);
+    caret.OvertypeColor = colour(edit.CaretOvrCol);
+    caret.DotColor = host::TColorRef(edit.CaretIndCol) & 0xFFFFFF;
+    caret.ItalicCaret = italic;
 }
 
 std::u16string TOptionsHolder::DefaultTocInstruction()

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace layout {
+struct TCaretOptions;
+}
+
 namespace platform {
 
 class TSettingsStorage;
@@ -131,6 +135,10 @@ private:
     std::unique_ptr<TSettingsStorage> m_storage;
     TViewControls m_liveView;
 };
+
+/// The caret options as the caret is drawn with them: widths, colours (0 and white stored give the
+/// inverting caret), the dots and their size, and whether the caret slants in italic text.
+void PushCaretOptions(const TEditOptions& edit, bool italic, layout::TCaretOptions& caret);
 
 /// Builds the built-in colour modes and the holder with its lists (once, at start-up).
 void CreateOptionsHolder();

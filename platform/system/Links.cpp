@@ -25,6 +25,11 @@ TDesktopLinkHost::~TDesktopLinkHost() = default;
 
 TLinkOpenResult TDesktopLinkHost::OpenUrl(std::u16string_view url)
 {
+    // A folder handed to a desktop without a file manager is taken and shows nothing: it fails here,
+    // so that the caller can say so.
+    if (url.starts_with(u"file://") && url.ends_with(u"/") &&
+        !host::DesktopHasApplicationFor("inode/directory", host::DesktopApplicationFolders()))
+        return TLinkOpenResult::Failed;
     return host::OpenUrlOnDesktop(host::Utf16ToUtf8(url)) ? TLinkOpenResult::Opened : TLinkOpenResult::Failed;
 }
 

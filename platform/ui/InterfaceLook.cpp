@@ -1,6 +1,7 @@
 #include "platform/ui/InterfaceLook.h"
 
 #include "host/base/Numeric.h"
+#include "graphics/Canvas.h"
 
 #include <algorithm>
 
@@ -85,6 +86,33 @@ const TInterfaceMetrics& InterfaceMetrics()
 void SetInterfaceMetrics(const TInterfaceMetrics& metrics)
 {
     Metrics() = metrics;
+}
+
+static uint32_t g_highlight = 0;
+
+uint32_t InterfaceHighlight()
+{
+    return g_highlight;
+}
+
+void SetInterfaceHighlight(uint32_t bits)
+{
+    g_highlight = bits;
+}
+
+void PaintBarHighlightFrame(graphics::TCanvas& canvas, const TRect& rect, int32_t dpi)
+{
+    constexpr TColorRef Red = 0x0000FF;
+    const int32_t width = std::max(1, dpi <= 0 || dpi == 96 ? 2 : int32_t(int64_t(2) * dpi / 96));
+    for (int32_t i = 0; i < width; ++i) {
+        const TRect r{rect.Left + i, rect.Top + i, rect.Right - i, rect.Bottom - i};
+        if (r.Right <= r.Left || r.Bottom <= r.Top)
+            break;
+        canvas.FillRectColor(Red, {r.Left, r.Top, r.Right, r.Top + 1});
+        canvas.FillRectColor(Red, {r.Left, r.Bottom - 1, r.Right, r.Bottom});
+        canvas.FillRectColor(Red, {r.Left, r.Top, r.Left + 1, r.Bottom});
+        canvas.FillRectColor(Red, {r.Right - 1, r.Top, r.Right, r.Bottom});
+    }
 }
 
 } // namespace platform

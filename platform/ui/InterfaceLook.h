@@ -2,8 +2,14 @@
 
 #include "host/gdi/GdiTypes.h"
 
+#include "host/base/Geometry.h"
+
 #include <array>
 #include <cstdint>
+
+namespace graphics {
+class TCanvas;
+}
 
 // The interface colours and metrics that the application shell computes and the controls only read.
 // The shell sets them when the colour mode is applied and when the screen's resolution is known;
@@ -55,5 +61,17 @@ struct TInterfaceMetrics {
 TInterfaceMetrics ScaledInterfaceMetrics(int32_t dpi);
 const TInterfaceMetrics& InterfaceMetrics();
 void SetInterfaceMetrics(const TInterfaceMetrics& metrics);
+
+/// The parts of the interface the personalisation wizard makes blink, one bit each: while its bit is
+/// set a part's painting ends with the red frame of PaintBarHighlightFrame.
+namespace HighlightBits {
+constexpr uint32_t Toolbars = 1, DocumentBar = 2, ControlBoards = 4, Rulers = 8;
+}
+uint32_t InterfaceHighlight();
+/// Only the bits: the shell repaints the parts.
+void SetInterfaceHighlight(uint32_t bits);
+/// The red frame (0x0000FF) of a part that blinks: two pixels at 96 dots per inch, scaled to `dpi`,
+/// drawn as nested one-pixel rectangles just inside `rect`.
+void PaintBarHighlightFrame(graphics::TCanvas& canvas, const host::TRect& rect, int32_t dpi);
 
 } // namespace platform

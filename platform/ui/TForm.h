@@ -96,6 +96,11 @@ public:
     void SetClientHeight(int32_t value);
     void SetVisible(bool value) override;
     void Show();
+    /// Where a top-level window of client rectangle `bounds` goes so that it and the frame the
+    /// desktop draws around it (`frame`: left, top, right, bottom widths) lie inside `area`: moved
+    /// up or left (then down or right when it is larger than the area, so its title stays in
+    /// sight), and, when `shrink`, made smaller to fit.
+    static host::TRect FitIntoArea(host::TRect bounds, host::TRect frame, host::TRect area, bool shrink);
 
     // Focus
     void FocusWindow();
@@ -167,6 +172,8 @@ protected:
 private:
     void CloseModal();
     void ShowingChanged();
+    /// Before the form shows: it and its desktop frame are kept inside the work area.
+    void FitIntoWorkArea();
     void OnSize(TMessage& message);
     static host::TLResult ClientEntry(void* object, host::THwnd hwnd, uint32_t msg, host::TWParam wParam,
                                       host::TLParam lParam);

@@ -199,6 +199,7 @@ void TForm::ShowingChanged()
                           screen.Top + (screen.Height() - Height()) / 2, Width(), Height());
             }
             m_formState &= uint8_t(~formstate::CentreOnShow);
+            FitIntoWorkArea();
             if (m_showTopMostInactive) {
                 SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0,
                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -228,6 +229,40 @@ void TForm::ShowingChanged()
         }
     }
     m_formState &= uint8_t(~formstate::ShowingChange);
+}
+
+host::TRect TForm::FitIntoArea(TRect bounds, TRect frame, TRect area, bool shrink)
+{
+    const int32_t frameWidth = frame.Left + frame.Right, frameHeight = frame.Top + frame.Bottom;
+    int32_t width = bounds.Width(), height = bounds.Height();
+    if (shrink) {
+        width = std::max(1, std::min(width, area.Width() - frameWidth));
+        height = std::max(1, std::min(height, area.Height() - frameHeight));
+    }
+    int32_t left = bounds.Left, top = bounds.Top;
+    left = std::min(left, area.Right - frame.Right - width);
+    left = std::max(left, area.Left + frame.Left);
+    top = std::min(top, area.Bottom - frame.Bottom - height);
+    top = std::max(top, area.Top + frame.Top);
+    return {left, top, left + width, top + height};
+}
+
+void TForm::FitIntoWorkArea()
+{
+    // The main window and the document windows keep the places the user and the options give them.
+    if (m_formStyle == fsMDIChild || m_windowState != wsNormal || (HasApp() && App().MainForm() == this) ||
+        Parent() || !HasWindow())
+        return;
+    const TRect bounds{Left(), Top(), Left() + Width(), Top() + Height()};
+    const TRect area =
+        GetMonitorWorkArea({bounds.Left + bounds.Width() / 2, bounds.Top + bounds.Height() / 2});
+    if (area.IsEmpty())
+        return;
+    const bool sizeable =
+        m_borderStyle == TBorderStyle::bsSizeable || m_borderStyle == TBorderStyle::bsSizeToolWin;
+    const TRect fitted = FitIntoArea(bounds, GetDesktopFrameMargins(Handle()), area, sizeable);
+    if (fitted != bounds)
+        SetBounds(fitted.Left, fitted.Top, fitted.Width(), fitted.Height());
 }
 
 // ---------------------------------------------------------------------------------------------

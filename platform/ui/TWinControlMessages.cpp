@@ -84,6 +84,16 @@ void TWinControl::Dispatch(TMessage& message)
     case WM_ERASEBKGND:
         EraseBackground(message);
         return;
+    case WM_PRINTCLIENT:
+        // A child that shows its parent's background (a check box on a panel that paints itself and
+        // erases nothing) asks for it into its own device context.
+        if (PaintsItself() && m_noEraseBackground && message.WParam) {
+            PaintWindow(reinterpret_cast<TDeviceContext*>(message.WParam));
+            message.Result = 0;
+            return;
+        }
+        DefaultHandler(message);
+        return;
     case XM_INVALIDATE:
         if (m_handle != NullHwnd) {
             if (Parent())

@@ -7,6 +7,7 @@
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/bars/TToolbarManager.h"
 #include "shell/bars/TToolbarSettings.h"
+#include "shell/bars/ToolbarCustomisation.h"
 
 #include <algorithm>
 #include <memory>
@@ -94,18 +95,19 @@ void TCommandBarDragControlObject::DragEnded(platform::TControl* target, int32_t
         return;
     RemoveDraggedCommand(GetToolbarManager().Settings(band->FilledStyle()), BarIndex, ListPosition);
     RefillBand(*band);
+    if (Customising)
+        NoteCustomisedBarsChanged();
 }
 
-TBarDrop FindBarDrop(const TCommandBarDragControlObject& drag, TCommandBar& target, int32_t x, int32_t y)
+/// The place a drop at a client point of `target` takes in its bar's whole list: `drag` for an item of
+/// a bar, none for a command of the list.
+static TBarDrop PlaceOnBar(const TCommandBarDragControlObject* drag, TCommandBar& target, int32_t x,
+                           int32_t y)
 {
     TBarDrop drop;
     TCommandBar& owner = BandBarOf(target);
     TCommandBarBand* band = BandOf(owner);
-    if (!band || band != BandOf(*drag.SourceBar) || owner.Index() == DocumentBarIndex)
-        return drop;
-    // The bar being customised takes only its own items.
-    if (drag.Customising != (owner.Customising && owner.SelectedForCustomising) ||
-        (drag.Customising && owner.Index() != drag.BarIndex))
+    if (!band)
         return drop;
     const TBarLayout& layout = target.Layout();
     TDropPlace place;
@@ -123,12 +125,33 @@ TBarDrop FindBarDrop(const TCommandBarDragControlObject& drag, TCommandBar& targ
         position += owner.Layout().OverflowFrom.value_or(0);
     const TToolbarSettings& settings = GetToolbarManager().Settings(band->FilledStyle());
     position = std::min(position, settings.GetBarCommands(owner.Index()).size());
-    if (owner.Index() == drag.BarIndex && !IsDropAccepted(drag.ListPosition, position))
+    if (drag && owner.Index() == drag->BarIndex && !IsDropAccepted(drag->ListPosition, position))
         return drop;
     drop.Bar = owner.Index();
     drop.Position = position;
     drop.MarkX = place.MarkX;
     return drop;
+}
+
+TBarDrop FindBarDrop(const TCommandBarDragControlObject& drag, TCommandBar& target, int32_t x, int32_t y)
+{
+    TCommandBar& owner = BandBarOf(target);
+    TCommandBarBand* band = BandOf(owner);
+    if (!band || band != BandOf(*drag.SourceBar) || owner.Index() == DocumentBarIndex)
+        return {};
+    // The bar being customised takes only its own items.
+    if (drag.Customising != (owner.Customising && owner.SelectedForCustomising) ||
+        (drag.Customising && owner.Index() != drag.BarIndex))
+        return {};
+    return PlaceOnBar(&drag, target, x, y);
+}
+
+TBarDrop FindListDrop(TCommandBar& target, int32_t x, int32_t y)
+{
+    TCommandBar& owner = BandBarOf(target);
+    if (!owner.Customising || !owner.SelectedForCustomising || owner.Index() == DocumentBarIndex)
+        return {};
+    return PlaceOnBar(nullptr, target, x, y);
 }
 
 bool MoveBarCommand(TToolbarSettings& settings, int32_t fromBar, size_t from, int32_t toBar, size_t to)
@@ -192,7 +215,10 @@ void AttachItemDropping(TCommandBar& bar)
     bar.OnDragOver = [&bar](platform::TComponent*, const platform::TDragSource& source, int32_t x, int32_t y,
                             platform::TDragMessage state, bool& accept) {
         const auto* drag = dynamic_cast<const TCommandBarDragControlObject*>(source.Object);
-        const TBarDrop drop = drag ? FindBarDrop(*drag, bar, x, y) : TBarDrop{};
+        const bool fromList = dynamic_cast<const TAvailableCommandDrag*>(source.Object) != nullptr;
+        const TBarDrop drop = drag       ? FindBarDrop(*drag, bar, x, y)
+                              : fromList ? FindListDrop(bar, x, y)
+                                         : TBarDrop{};
         accept = drop.Position.has_value();
         const int32_t mark = state == platform::TDragMessage::Leave ? -1 : drop.MarkX;
         if (mark != bar.DropMarkX) {
@@ -204,6 +230,18 @@ void AttachItemDropping(TCommandBar& bar)
                             int32_t y) {
         bar.DropMarkX = -1;
         bar.Invalidate();
+        if (const auto* listed = dynamic_cast<const TAvailableCommandDrag*>(source.Object)) {
+            // A new item from the customisation dialog's list.
+            const TBarDrop drop = FindListDrop(bar, x, y);
+            TCommandBarBand* band = BandOf(bar);
+            if (!drop.Position || !band ||
+                !DropCommand(GetToolbarManager().Settings(band->FilledStyle()), drop.Bar, listed->Command,
+                             std::nullopt, *drop.Position, 0))
+                return;
+            RefillBand(*band);
+            NoteCustomisedBarsChanged();
+            return;
+        }
         const auto* drag = dynamic_cast<const TCommandBarDragControlObject*>(source.Object);
         if (!drag)
             return;

@@ -3,8 +3,9 @@
 // Moving the items of the command bars with the mouse. While the bars are customised an item of
 // the bar being customised moves within that bar; at any time an item pressed with Alt held moves
 // to another place of its bar or to another bar of the band. An item dragged off the bars leaves
-// its bar. The change goes to the settings of the style the band shows, and the band is filled
-// again from them.
+// its bar; a command dragged from the customisation dialog's list joins the bar being customised.
+// The change goes to the settings of the style the band shows, and the band is filled again from
+// them.
 
 #include "platform/ui/DragControls.h"
 #include "shell/bars/BarCustomisation.h"
@@ -42,6 +43,14 @@ public:
     bool Moved = false;
 };
 
+/// A command dragged from "Commandes disponibles" of the customisation dialog: only the bar being
+/// customised takes it, as a new item.
+class TAvailableCommandDrag final : public platform::TDragObject {
+public:
+    explicit TAvailableCommandDrag(int32_t command) : Command(command) {}
+    int32_t Command;
+};
+
 /// Where a dragged item goes on a bar.
 struct TBarDrop {
     int32_t Bar = -1;
@@ -51,6 +60,10 @@ struct TBarDrop {
 };
 /// The place that `target` (a bar or an overflow bar) offers the dragged item at a client point.
 TBarDrop FindBarDrop(const TCommandBarDragControlObject& drag, TCommandBar& target, int32_t x, int32_t y);
+
+/// The place that `target` offers a command dragged from the list of available commands; none unless
+/// `target` is (the overflow bar of) the bar being customised.
+TBarDrop FindListDrop(TCommandBar& target, int32_t x, int32_t y);
 
 /// Moves the command at `from` of bar `fromBar` before `to` of bar `toBar` (the same bar or
 /// another); false, changing nothing, when the move is refused. A combo box that goes to another

@@ -13,6 +13,9 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/SystemHelpers.h"
 #include "shell/ShellLayouts.h"
+#include "shell/UiRefresh.h"
+#include "platform/ui/DragControls.h"
+#include "shell/bars/BarItemDragging.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/bars/TToolbarManager.h"
 #include "shell/bars/ToolbarCustomisation.h"
@@ -90,6 +93,17 @@ TCustomizeToolbarsForm::TCustomizeToolbarsForm(TComponent* owner) : TFormEx(owne
             ShowState();
         };
     }
+    if (auto* list = Find<TListBox>("CommandsLstBx")) {
+        // A command is dragged from the list onto the bar being customised.
+        list->SetDragMode(1);
+        list->OnStartDrag = [this, list](TComponent*, platform::TDragObject*& object) {
+            const int32_t item = list->ItemIndex();
+            if (item < 0 || size_t(item) >= m_available.size())
+                return;
+            m_drag = std::make_unique<TAvailableCommandDrag>(m_available[size_t(item)]);
+            object = m_drag.get();
+        };
+    }
     if (auto* box = Find<TCheckBox>("ContextualChkBx"))
         box->OnClick = [this, box](TComponent*) {
             if (!m_filling) {
@@ -151,6 +165,8 @@ TCustomizeToolbarsForm::~TCustomizeToolbarsForm()
 {
     if (g_form == this)
         g_form = nullptr;
+    if (m_drag && platform::CurrentDragObject() == m_drag.get())
+        platform::AbortDrag();
     // Freed with the main window: the settings go back, the bars are not rebuilt.
     if (!m_controller->Closed()) {
         m_controller->DropRebuild();
@@ -199,7 +215,8 @@ void TCustomizeToolbarsForm::ShowState()
     show("RowsEdt", state.RowsShown);
     if (auto* combo = Find<TComboBox>("CategoryCmbBx"))
         combo->SetItemIndex(state.Category);
-    if (auto* list = Find<TListBox>("CommandsLstBx")) {
+    if (auto* list = Find<TListBox>("CommandsLstBx"); list && m_available != state.Commands) {
+        m_available = state.Commands;
         list->Items().Clear();
         for (const int32_t command : state.Commands)
             list->Items().AddW(command == SeparatorCommand   ? u"Séparateur (barre d'outils)"
@@ -278,6 +295,13 @@ void CustomizeToolbarsIdle()
     int32_t bar = -1;
     if (TakeClickedBar(bar) && g_form && g_form->Controller().SelectBar(bar))
         g_form->ShowState();
+    // A command dropped on the bar or dragged off it: the available commands follow, and the
+    // interface shows the bar's new items with their states.
+    if (TakeCustomisedBarsChanged()) {
+        if (g_form)
+            g_form->ShowState();
+        RequestUIUpdate();
+    }
     TBarFrameChange change;
     if (TakeBarFrameChange(change) && g_form) {
         g_form->Controller().ApplyFrameChange(change);

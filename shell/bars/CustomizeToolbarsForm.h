@@ -1,14 +1,16 @@
 #pragma once
 
 // The form of "Personnaliser les barres d'outils": not modal, on top, over the customisation
-// controller; one at a time.
+// controller; one at a time. Its list of available commands is where new buttons are dragged from.
 
 #include "platform/dialogs/DialogForms.h"
 
 #include <memory>
+#include <vector>
 
 namespace shell {
 
+class TAvailableCommandDrag;
 class TToolbarCustomisation;
 
 class TCustomizeToolbarsForm : public platform::TFormEx {
@@ -30,6 +32,9 @@ private:
     void ShowMoreOptions();
 
     std::unique_ptr<TToolbarCustomisation> m_controller;
+    /// The commands "Commandes disponibles :" shows, in its order, and the one being dragged from it.
+    std::vector<int32_t> m_available;
+    std::unique_ptr<TAvailableCommandDrag> m_drag;
     platform::TWindowState m_mainState = platform::TWindowState::wsNormal;
     bool m_filling = false;
 };

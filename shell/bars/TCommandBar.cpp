@@ -1,4 +1,5 @@
 #include "shell/bars/TCommandBar.h"
+#include "platform/ui/InterfaceLook.h"
 #include "shell/bars/ToolbarCustomisation.h"
 #include "shell/mainwindow/PersonalizeHost.h"
 
@@ -682,7 +683,7 @@ void TCommandBar::Paint()
     // The wizard's frame around the whole band, the part of it over this bar.
     if (!IsOverflowBar() && Parent() && (PersonalizeHighlight() & PersonalizeHighlightBits::Toolbars)) {
         const TRect band = Parent()->GetClientRect();
-        PaintBarHighlightFrame(
+        platform::PaintBarHighlightFrame(
             canvas, {band.Left - Left(), band.Top - Top(), band.Right - Left(), band.Bottom - Top()},
             graphics::ScreenPixelsPerInch());
     }

@@ -1,4 +1,5 @@
 #include "shell/bars/TCommandBarBand.h"
+#include "platform/ui/InterfaceLook.h"
 #include "shell/bars/ToolbarCustomisation.h"
 #include "shell/mainwindow/PersonalizeHost.h"
 
@@ -303,7 +304,7 @@ void TCommandBarBand::Paint()
     else
         canvas.FillRectColor(BandColor, {client.Right - m_border, 0, client.Right, client.Bottom});
     if (PersonalizeHighlight() & PersonalizeHighlightBits::Toolbars)
-        PaintBarHighlightFrame(canvas, client, graphics::ScreenPixelsPerInch());
+        platform::PaintBarHighlightFrame(canvas, client, graphics::ScreenPixelsPerInch());
 }
 
 TBandScrollButton::TBandScrollButton(TCommandBarBand& band, bool back)

@@ -37,6 +37,20 @@ bool TakeClickedBar(int32_t& bar)
     return bar >= 0 && bar != g_customisedBar;
 }
 
+static bool g_barsChanged = false;
+
+void NoteCustomisedBarsChanged()
+{
+    g_barsChanged = true;
+}
+
+bool TakeCustomisedBarsChanged()
+{
+    const bool changed = g_barsChanged;
+    g_barsChanged = false;
+    return changed;
+}
+
 static std::optional<TBarFrameChange> g_frameChange;
 
 void NoteBarFrameChanged(const TBarFrameChange& change)
@@ -440,21 +454,6 @@ void TToolbarCustomisation::Close(bool keep)
     SetCustomisedBar(-1);
     if (m_rebuild)
         m_rebuild();
-}
-
-void PaintBarHighlightFrame(graphics::TCanvas& canvas, const host::TRect& rect, int32_t dpi)
-{
-    constexpr uint32_t Red = 0x0000FF;
-    const int32_t width = std::max(1, ScaleBarPixels(2, dpi));
-    for (int32_t i = 0; i < width; ++i) {
-        const host::TRect r{rect.Left + i, rect.Top + i, rect.Right - i, rect.Bottom - i};
-        if (r.Right <= r.Left || r.Bottom <= r.Top)
-            break;
-        canvas.FillRectColor(Red, {r.Left, r.Top, r.Right, r.Top + 1});
-        canvas.FillRectColor(Red, {r.Left, r.Bottom - 1, r.Right, r.Bottom});
-        canvas.FillRectColor(Red, {r.Left, r.Top, r.Left + 1, r.Bottom});
-        canvas.FillRectColor(Red, {r.Right - 1, r.Top, r.Right, r.Bottom});
-    }
 }
 
 void RebuildCommandBars()

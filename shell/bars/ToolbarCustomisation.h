@@ -156,9 +156,10 @@ void NoteCustomisedBarClicked(int32_t bar);
 /// changed.
 bool TakeClickedBar(int32_t& bar);
 
-/// The red frame (0x0000FF) of an element that the personalisation wizard makes blink: two pixels
-/// at 96 dots per inch, scaled, drawn as nested one-pixel rectangles just inside `rect`.
-void PaintBarHighlightFrame(graphics::TCanvas& canvas, const host::TRect& rect, int32_t dpi);
+/// A bar's commands changed by a drop or a removal while customising: the dialog shows its lists again
+/// at the next idle moment (`TakeCustomisedBarsChanged`, once).
+void NoteCustomisedBarsChanged();
+bool TakeCustomisedBarsChanged();
 
 /// Rebuilds every command bar of the main window from the active settings, with the customisation
 /// state (every bar's frame, the selected one red).

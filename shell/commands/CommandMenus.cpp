@@ -278,8 +278,9 @@ static void RefreshItem(TCommandManager& manager, TMenuItem& item, bool mainMenu
         row.Default = true;
         break;
     case Id(TCommandId::InstallToRemovable):
-        row.Caption =
-            platform::IsPortableMode() ? u"Installer sur PC..." : u"Installer sur lecteur amovible...";
+        // The menu's own caption keeps its letter ("a&movible"); a portable copy offers the way back.
+        if (platform::IsPortableMode())
+            row.Caption = u"Installer sur &PC...";
         break;
     case Id(TCommandId::Thesaurus):
     case Id(TCommandId::ThesaurusSeparator):

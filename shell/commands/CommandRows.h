@@ -42,6 +42,9 @@ enum class TEnableRule : uint8_t {
     DocNoShapesNotOnRowEnds,
     DocNoShapesNotOnRowEndsBulletLevel,
     DocNoShapesNotOnRowEndsBulletLevelPictureBullet,
+    /// A paragraph of the selection can go one list level up (towards 0) or down.
+    DocNoShapesNotOnRowEndsLevelAbove,
+    DocNoShapesNotOnRowEndsLevelBelow,
     DocNoShapesNotOnRowEndsNotPainter,
     DocNoShapesNotOnRowEndsNotPainterCharFormatCopied,
     DocNoShapesNotOnRowEndsNotPainterParFormatCopied,

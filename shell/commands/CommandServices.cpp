@@ -145,19 +145,12 @@ public:
     {
         return dialogs::EditString(text, caption, maxLength, validate);
     }
-    bool PictureDialogShown() override
-    {
-        host::ReportUninstalledCall("shell::TFormatDialogTools::PictureDialogShown");
-        return false;
-    }
+    /// The picture dialog is modal: no menu of the program is made while it shows.
+    bool PictureDialogShown() override { return false; }
 };
 
 class TNullToolDialogs final : public TToolDialogTools {
 public:
-    bool ShowDocumentFormats() override
-    {
-        return Unavailable("shell::TToolDialogTools::ShowDocumentFormats"), false;
-    }
     /// The shell's own project save dialog, as for a new project.
     bool AskProjectFileName(std::u16string& path) override { return AskSaveProjectPath(path); }
 };

@@ -94,7 +94,6 @@ public:
 class TToolDialogTools {
 public:
     virtual ~TToolDialogTools();
-    virtual bool ShowDocumentFormats() = 0;
     /// The project save dialog, proposing `path`; true on OK with `path` the chosen file.
     virtual bool AskProjectFileName(std::u16string& path) = 0;
 };

@@ -28,7 +28,9 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 #include "shell/clipboard/ClipboardManager.h"
+#include "layout/Caret.h"
 #include "shell/mainwindow/FloatingToolbar.h"
+#include "shell/mainwindow/ShellOptionsPeer.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/UiRefresh.h"
 #include "shell/commands/CommandServices.h"
@@ -608,6 +610,8 @@ bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32
     }
     case TCommandId::InsertOverwrite:
         manager.SetOvertype(!manager.Overtype());
+        layout::CaretOvertypeMode() = manager.Overtype();
+        RefreshCarets();
         UpdateUINow();
         PlaySoundEvent(TSoundId::ToggleOvertype);
         return true;

@@ -133,6 +133,12 @@ enum class TCond : uint8_t {
     /// An earlier paragraph of the story has the current list (StartNewList), or another list
     /// numbered with the same formats (ContinuePreviousList).
     ListGoesBefore,
+    /// A paragraph of the selection has a list and a level above 0 (LevelAbove) or below 8; with a
+    /// style's list, a style stands for that level (StyleLevelAbove, StyleLevelBelow).
+    LevelAbove,
+    LevelBelow,
+    StyleLevelAbove,
+    StyleLevelBelow,
 };
 
 constexpr uint8_t NoReason = NoDisabledReason;
@@ -187,6 +193,18 @@ constexpr TConditions Rules[] = {
       {C::NotOnRowEnds, 8},
       {C::BulletLevel, 87},
       {C::PictureBullet, 41}}},
+    /* DocNoShapesNotOnRowEndsLevelAbove */
+    {{{C::HasDoc, 0},
+      {C::NoShapes, 104},
+      {C::NotOnRowEnds, 8},
+      {C::LevelAbove, 38},
+      {C::StyleLevelAbove, 40}}},
+    /* DocNoShapesNotOnRowEndsLevelBelow */
+    {{{C::HasDoc, 0},
+      {C::NoShapes, 104},
+      {C::NotOnRowEnds, 8},
+      {C::LevelBelow, 39},
+      {C::StyleLevelBelow, 40}}},
     /* DocNoShapesNotOnRowEndsNotPainter */
     {{{C::HasDoc, 0}, {C::NoShapes, 104}, {C::NotOnRowEnds, 8}, {C::NotPainter, 21}}},
     /* DocNoShapesNotOnRowEndsNotPainterCharFormatCopied */
@@ -479,6 +497,14 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
         return id == TCommandId::StartNewList ? ListUsedBefore(*c.Target, *list)
                                               : ListToContinue(*c.Target, *list) != nullptr;
     }
+    case C::LevelAbove:
+    case C::LevelBelow:
+        return c.Target && editing::ListLevelStepRefusal(*c.Target, test == C::LevelAbove) !=
+                               editing::TListStepRefusal::NoLevel;
+    case C::StyleLevelAbove:
+    case C::StyleLevelBelow:
+        return c.Target && editing::ListLevelStepRefusal(*c.Target, test == C::StyleLevelAbove) ==
+                               editing::TListStepRefusal::None;
     case C::SearchCanBeSaved:
         return panels::CanSaveFind();
     case C::SearchesSaved:

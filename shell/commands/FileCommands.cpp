@@ -28,7 +28,6 @@
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/documents/ZipSaveDialog.h"
 #include "shell/commands/CommandServices.h"
-#include "dialogs/NotYetAvailable.h"
 #include "dialogs/tools/BatchConversion.h"
 #include "dialogs/tools/DictionaryManager.h"
 #include "dialogs/tools/Envelopes.h"

@@ -48,10 +48,14 @@ void RebuildBars()
     UpdateUINow();
 }
 
-/// HideToolbars to AutoHideToolbars: the command bars shown, hidden, or hidden automatically.
+/// HideToolbars to AutoHideToolbars: the command bars shown, hidden, or hidden automatically. The
+/// menus show the two ways of hiding as checked items: choosing the one that is checked turns it off
+/// and shows the bars again.
 void SetToolbarVisibility(uint8_t visibility)
 {
     platform::TViewOptions& view = platform::ViewOptions();
+    if (visibility != 1 && view.Toolbars[0] == visibility)
+        visibility = 1;
     if (view.Toolbars[0] == 2 || visibility == 2)
         if (TMainForm* main = GetMainForm(); main && main->Band() && main->Band()->Visible())
             main->Band()->Invalidate();
@@ -63,6 +67,8 @@ void SetToolbarVisibility(uint8_t visibility)
 void ToggleMarginLimits(model::TDoc* doc)
 {
     platform::ViewOptions().Flags ^= platform::ViewFlags::MarginLimitsShown;
+    layout::PaintSettings().ShowMarginLimits =
+        (platform::ViewOptions().Flags & platform::ViewFlags::MarginLimitsShown) != 0;
     docwindow::TDocForm* form = doc ? docwindow::DocFormOf(*doc) : nullptr;
     if (form && form->HasWindow() && host::IsZoomed(form->Handle()))
         form->Invalidate();

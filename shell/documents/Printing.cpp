@@ -46,7 +46,10 @@ void PlaceCaretAt(model::TDoc& doc, const model::TDocPosition& at)
 
 class TShellPrintHost final : public docwindow::TDesktopPrintHost {
 public:
-    TShellPrintHost(TDocumentsWindow* main, model::TDoc& doc) : m_main(main), m_doc(doc) {}
+    TShellPrintHost(TDocumentsWindow* main, model::TDoc& doc) : m_main(main), m_doc(doc)
+    {
+        DocumentFile = doc.FileName;
+    }
     ~TShellPrintHost() override
     {
         if (m_progress && m_main)

@@ -96,7 +96,14 @@ static model::TDoc* OpenBuiltinTemplateDocument(std::u16string_view path)
     model::TDoc* doc = model::CreateDocWithoutWindow();
     model::TDocOpeningOptions options;
     model::InitMemoryOpeningOptions(options, text.data(), text.size());
-    if (!model::Services().Files().LoadDocument(*doc, options)) {
+    bool loaded = false;
+    {
+        // Text that names no language is in the user's (a file that names none is otherwise
+        // read in the language files have by default): new documents are the user's language.
+        model::TStateFlagScope templateText(*doc, model::TStateFlag::LoadingTemplate);
+        loaded = model::Services().Files().LoadDocument(*doc, options).IsOk();
+    }
+    if (!loaded) {
         model::DestroyDocument(doc);
         return nullptr;
     }
@@ -118,7 +125,12 @@ static model::TDoc* OpenTemplateAt(std::u16string_view name, std::u16string_view
         return openDoc;
     if (platform::FileExists(path)) {
         model::TDoc* doc = model::CreateDocWithoutWindow();
-        if (model::LoadDocumentFile(*doc, path))
+        bool loaded = false;
+        {
+            model::TStateFlagScope templateText(*doc, model::TStateFlag::LoadingTemplate);
+            loaded = model::LoadDocumentFile(*doc, path).IsOk();
+        }
+        if (loaded)
             return doc;
         model::DestroyDocument(doc);
     } else if (!IsBuiltinTemplatePath(path, folder)) {

@@ -211,6 +211,7 @@ void TMainForm::OnIdle()
     if (TClipboardManager* clipboard = GetClipboardManager())
         clipboard->IdleCheck();
     UpdateUIIfRequested();
+    WriteTestStateOnDialogChange(GetDocDispatcher(), *this);
     if (platform::QueuedMessageBoxCount() > 0)
         platform::ShowQueuedMessageBox();
     CountInBackground();

@@ -4,6 +4,11 @@
 #include "shell/mainwindow/PersonalizeHost.h"
 
 #include "dialogs/tools/PersonalizeWizard.h"
+#include "docwindow/TDocForm.h"
+#include "docwindow/TRuler.h"
+#include "panels/board/ControlBoards.h"
+#include "panels/board/TControlBoard.h"
+#include "platform/ui/InterfaceLook.h"
 #include "editing/Actions.h"
 #include "host/window/Input.h"
 #include "host/window/Window.h"
@@ -277,27 +282,40 @@ private:
     int32_t m_autoSave = 3;
 };
 
-uint32_t g_highlight = 0;
-
 } // namespace
 
 uint32_t PersonalizeHighlight()
 {
-    return g_highlight;
+    return platform::InterfaceHighlight();
 }
 
 void SetPersonalizeHighlight(uint32_t bits)
 {
-    if (bits == g_highlight)
+    const uint32_t before = platform::InterfaceHighlight();
+    if (bits == before)
         return;
-    g_highlight = bits;
+    platform::SetInterfaceHighlight(bits);
+    // The parts whose frame comes or goes paint again.
+    const uint32_t changed = bits ^ before;
     TMainForm* main = GetMainForm();
-    if (main && main->Band()) {
+    if (main && main->Band() && (changed & PersonalizeHighlightBits::Toolbars)) {
         main->Band()->Invalidate();
         main->Band()->RefreshAllBars();
     }
-    if (main && main->DocBar())
+    if (main && main->DocBar() && (changed & PersonalizeHighlightBits::DocumentBar))
         main->DocBar()->Invalidate();
+    if (changed & PersonalizeHighlightBits::ControlBoards)
+        for (panels::board::TControlBoard* board :
+             {panels::GetControlBoard(), panels::GetSecondControlBoard()})
+            if (board)
+                board->Invalidate();
+    if (changed & PersonalizeHighlightBits::Rulers)
+        if (TDocDispatcher* dispatcher = GetDocDispatcher())
+            if (model::TDoc* doc = dispatcher->ActiveDoc())
+                if (docwindow::TDocForm* form = docwindow::DocFormOf(*doc))
+                    for (docwindow::TRuler* ruler : {form->Ruler, form->VerRuler})
+                        if (ruler)
+                            ruler->Invalidate();
 }
 
 void RunPersonalizeWizard(bool firstStart)

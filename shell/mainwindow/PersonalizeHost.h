@@ -2,6 +2,8 @@
 
 // The personalisation wizard on the program: the shell's side of what the wizard needs.
 
+#include "platform/ui/InterfaceLook.h"
+
 #include <cstdint>
 
 namespace shell {
@@ -15,10 +17,8 @@ bool IsFirstRun();
 /// to personalise the program now and runs the wizard on "Oui, faisons-le maintenant".
 void OfferPersonalizationAtFirstRun();
 
-/// The wizard's highlight bits (as `dialogs::HighlightBits`).
-namespace PersonalizeHighlightBits {
-constexpr uint32_t Toolbars = 1, DocumentBar = 2, ControlBoards = 4, Rulers = 8;
-}
+/// The wizard's highlight bits (as `dialogs::HighlightBits`): the interface's own.
+namespace PersonalizeHighlightBits = platform::HighlightBits;
 
 /// The elements the wizard makes blink (its highlight bits); their painting ends with a red frame.
 uint32_t PersonalizeHighlight();

@@ -10,7 +10,10 @@
 #include "shell/sound/SoundManager.h"
 #include "shell/update/UpdateCheck.h"
 
+#include "docwindow/TDocForm.h"
+#include "model/TDoc.h"
 #include "platform/settings/TSettingsStorage.h"
+#include "shell/documents/TDocDispatcher.h"
 
 namespace shell {
 
@@ -53,6 +56,19 @@ TShellOptionsPeer& ShellOptionsPeer()
 {
     static TShellOptionsPeer peer;
     return peer;
+}
+
+void TShellOptionsPeer::OptionsApplied(platform::TOptionsHolder&)
+{
+    RefreshCarets();
+}
+
+void RefreshCarets()
+{
+    if (const TDocDispatcher* dispatcher = GetDocDispatcher())
+        for (model::TDoc* open : dispatcher->OpenDocuments())
+            if (docwindow::TDocForm* form = docwindow::DocFormOf(*open))
+                form->UpdateCaret();
 }
 
 void TShellOptionsPeer::ColorModeApplied()

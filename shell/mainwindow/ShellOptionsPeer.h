@@ -14,7 +14,8 @@ public:
     void OptionsLoaded(platform::TOptionsHolder&) override {}
     /// The list gallery as RTF, when the user changed it.
     void CollectOptions(platform::TOptionsHolder&) override;
-    void OptionsApplied(platform::TOptionsHolder&) override {}
+    /// The carets take the caret options at once.
+    void OptionsApplied(platform::TOptionsHolder&) override;
     void ReadSettings(platform::TSettingsStorage& store, platform::TSettingsPlace place) override;
     void WriteSettings(platform::TSettingsStorage& store, platform::TSettingsPlace place) override;
     void ExecuteCommand(int) override {}
@@ -25,6 +26,9 @@ public:
     void HistoriesTrimmed(bool, int) override {}
     std::optional<uint32_t> LegacyInterfaceColor() override { return std::nullopt; }
 };
+
+/// Every document window draws its caret anew, from the caret options and whether typing overwrites.
+void RefreshCarets();
 
 /// The program's peer, installed in the platform layer's registry at start-up.
 TShellOptionsPeer& ShellOptionsPeer();

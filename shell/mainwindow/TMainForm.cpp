@@ -3,6 +3,8 @@
 
 #include "shell/mainwindow/TMainForm.h"
 
+#include "dialogs/format/SymbolsForm.h"
+
 #include "shell/mainwindow/PersonalizeHost.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/update/UpdateCheck.h"
@@ -419,6 +421,7 @@ void TMainForm::FontsChanged()
             model::Services().View().RelayoutAll(*doc);
     if (m_band)
         RefillBand(*m_band);
+    dialogs::RefreshSymbolFontLists();
     RequestUIUpdate();
 }
 

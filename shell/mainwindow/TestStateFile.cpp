@@ -11,11 +11,16 @@
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
+#include "docwindow/NoticeBar.h"
 #include "docwindow/TDocForm.h"
+#include "platform/controls/TButton.h"
 #include "panels/board/ControlBoards.h"
+#include "platform/controls/TAdvComboBox.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/settings/TOptionsHolder.h"
+#include "platform/ui/TApp.h"
 #include "platform/ui/TControl.h"
+#include "platform/ui/TForm.h"
 #include "shell/tabbar/DocBarSides.h"
 #include "shell/tabbar/TDocBar.h"
 #include "shell/documents/TDocDispatcher.h"
@@ -117,8 +122,53 @@ static std::string ButtonLines(const TMainForm& main)
             const host::TRect rect{origin.X + item.Left, origin.Y + item.Top,
                                    origin.X + item.Left + item.Width, origin.Y + item.Top + item.Height};
             text += "button\t" + std::to_string(index) + "\t" + std::to_string(item.Command) + "\t" + part +
-                    "\t" + RectFields(rect) + "\n";
+                    "\t" + RectFields(rect);
+            // A box's text as it shows (the font at the caret in the font box).
+            if (platform::TAdvComboBox* box = item.IsCombo ? bar->ComboBox(item.Command) : nullptr)
+                text += "\t" + box->Caption();
+            text += "\n";
         }
+    }
+    return text;
+}
+
+static void AddControlLines(const std::string& caption, const platform::TWinControl& parent,
+                            std::string& text)
+{
+    for (size_t i = 0; i < parent.ControlCount(); ++i) {
+        const platform::TControl* control = parent.Control(i);
+        if (!control || !control->Visible())
+            continue;
+        if (!control->Name().empty()) {
+            const host::TPoint origin = control->ClientToScreen({0, 0});
+            text +=
+                "control\t" + caption + "\t" + control->Name() + "\t" + control->ClassName() + "\t" +
+                RectFields({origin.X, origin.Y, origin.X + control->Width(), origin.Y + control->Height()}) +
+                "\n";
+        }
+        if (auto* windowed = dynamic_cast<const platform::TWinControl*>(control))
+            AddControlLines(caption, *windowed, text);
+    }
+}
+
+/// The other windows of the program that show, with their named controls.
+static std::string DialogLines(const TMainForm& main)
+{
+    if (!platform::HasApp())
+        return {};
+    std::string text;
+    for (platform::TForm* form : platform::App().Forms()) {
+        if (form == &main || !form->HasWindow() || !form->Visible() ||
+            form->FormStyle() == platform::fsMDIChild || form->Parent())
+            continue;
+        std::string caption = form->Caption();
+        std::erase(caption, '\t');
+        const host::TPoint origin = form->ClientToScreen({0, 0});
+        text += "dialog\t" + caption + "\t" +
+                RectFields(
+                    {origin.X, origin.Y, origin.X + form->ClientWidth(), origin.Y + form->ClientHeight()}) +
+                "\n";
+        AddControlLines(caption, *form, text);
     }
     return text;
 }
@@ -157,6 +207,27 @@ static std::string ActiveDocumentLines(model::TDoc& doc)
            std::to_string(doc.Caret.Offset) + "\t" + (doc.HasSelection() ? "selection" : "none") + "\n";
 }
 
+/// The active document's notice strip: "notice", its text and, for each of its buttons that shows
+/// ("action", "close"), the button's rectangle on the screen; "notice" and "none" while it is hidden.
+static std::string NoticeLine(model::TDoc& doc)
+{
+    const docwindow::TDocForm* form = docwindow::DocFormOf(doc);
+    const docwindow::TNoticeBar* bar = form ? form->NoticeBar : nullptr;
+    if (!bar || !bar->Visible() || !bar->HasWindow())
+        return "notice\tnone\n";
+    std::string line = "notice\t" + bar->Message();
+    const std::pair<const char*, platform::TButton*> buttons[] = {{"action", bar->ActionButton},
+                                                                  {"close", bar->CloseButton}};
+    for (const auto& [name, button] : buttons) {
+        if (!button->Visible() || !button->HasWindow())
+            continue;
+        const host::TPoint origin = button->ClientToScreen({0, 0});
+        line += std::string("\t") + name + "\t" +
+                RectFields({origin.X, origin.Y, origin.X + button->Width(), origin.Y + button->Height()});
+    }
+    return line + "\n";
+}
+
 void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
 {
     const char* file = std::getenv("CORVALEN_TEST_STATE_FILE");
@@ -176,7 +247,7 @@ void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
                     std::to_string(model::Services().View().LaidOutPageCount(*doc)) + "\t" + built + "\n";
         }
         if (active)
-            text += ActiveDocumentLines(*active);
+            text += ActiveDocumentLines(*active) + NoticeLine(*active);
     }
     text += std::string("focus\t") + FocusPlace(dispatcher ? dispatcher->ActiveDoc() : nullptr, main) + "\n";
     // The main window's title as the desktop shows it.
@@ -198,6 +269,8 @@ void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
     }
     if (const TStatusBar* status = main.StatusBar(); status && status->Visible()) {
         text += "statusbar\t" + status->FieldText(0) + "\n";
+        // The language of the text at the caret, as the field beside the page numbers shows it.
+        text += "language\t" + status->FieldText(5) + "\n";
         // The spelling field's rectangle on the screen: tests click it.
         if (status->HasWindow()) {
             host::TRect field = status->FieldRect(6);
@@ -221,7 +294,26 @@ void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main)
     text += LayoutLine(main);
     text += MenuLines(main);
     text += ButtonLines(main);
+    text += DialogLines(main);
     (void)host::ReplaceFileContents(file, text);
+}
+
+static std::string& LastDialogLines()
+{
+    static auto* lines = new std::string;
+    return *lines;
+}
+
+void WriteTestStateOnDialogChange(TDocDispatcher* dispatcher, const TMainForm& main)
+{
+    const char* file = std::getenv("CORVALEN_TEST_STATE_FILE");
+    if (!file || !*file)
+        return;
+    std::string lines = DialogLines(main);
+    if (lines == LastDialogLines())
+        return;
+    LastDialogLines() = std::move(lines);
+    WriteTestState(dispatcher, main);
 }
 
 } // namespace shell

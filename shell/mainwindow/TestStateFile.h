@@ -17,7 +17,13 @@ class TMainForm;
 /// bottom when it is hidden). Then "menu", a menu bar entry's caption and its left, top, right and
 /// bottom on the screen, one line per entry; then "button", the bar's number, the command, the part
 /// ("button", "arrow" or "box") and its rectangle on the screen, one line per item the command bars
-/// show.
+/// show, a box's line ending with the text the box shows. Then, for each other window of the program that
+/// shows (a dialog), "dialog", its caption and its rectangle on the screen, and "control", the dialog's
+/// caption, a named control's name, its class and its rectangle on the screen, one line per control that
+/// shows.
 void WriteTestState(TDocDispatcher* dispatcher, const TMainForm& main);
+/// Writes the state again when the dialogs that show, or their places, changed since it was last
+/// written (the interface is not refreshed while a dialog runs).
+void WriteTestStateOnDialogChange(TDocDispatcher* dispatcher, const TMainForm& main);
 
 } // namespace shell

@@ -1,6 +1,7 @@
 // The document tab bar.
 
 #include "shell/tabbar/TDocBar.h"
+#include "platform/ui/InterfaceLook.h"
 #include "shell/bars/ToolbarCustomisation.h"
 #include "shell/mainwindow/PersonalizeHost.h"
 #include "graphics/Canvas.h"
@@ -730,7 +731,7 @@ void TDocBar::Paint()
                            ScrollPictureSize, m_layout.First + int32_t(m_layout.Tabs.size()) < count);
     }
     if (PersonalizeHighlight() & PersonalizeHighlightBits::DocumentBar)
-        PaintBarHighlightFrame(canvas, client, graphics::ScreenPixelsPerInch());
+        platform::PaintBarHighlightFrame(canvas, client, graphics::ScreenPixelsPerInch());
 }
 
 void TDocBar::PaintMoreButton(platform::TControlCanvas& canvas)

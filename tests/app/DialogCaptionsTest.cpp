@@ -6,7 +6,15 @@
 #include "dialogs/tools/HyphenationDialogs.h"
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/FormatDialogHost.h"
+#include "dialogs/format/HorizontalRule.h"
+#include "dialogs/format/Hyperlink.h"
 #include "dialogs/format/ParFormatForm.h"
+#include "dialogs/format/SymbolsForm.h"
+#include "dialogs/format/TableDialogs.h"
+#include "dialogs/tools/TextEncodingDialog.h"
+#include "model/DocumentList.h"
+#include "model/TDoc.h"
+#include "shell/update/InstallWindow.h"
 #include "docwindow/print/PrintDialog.h"
 #include "graphics/Canvas.h"
 #include "graphics/Environment.h"
@@ -23,6 +31,7 @@
 #include "platform/ui/StoredLayout.h"
 #include "platform/ui/TForm.h"
 #include "shell/ShellLayouts.h"
+#include "tests/platform/ui/CaptionCheck.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +39,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,70 +64,7 @@ void RegisterEveryLayout()
     dialogs::RegisterFormatLayouts();
 }
 
-std::string WithoutMnemonics(std::string text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) {
-            ++i;
-            if (text[i] != '&') {
-                out += text[i];
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
-/// The captioned controls of a form, every level.
-void CollectControls(TWinControl& parent, std::vector<TControl*>& out)
-{
-    for (size_t i = 0; i < parent.ControlCount(); ++i) {
-        TControl* control = parent.Control(i);
-        out.push_back(control);
-        if (auto* windowed = dynamic_cast<TWinControl*>(control))
-            CollectControls(*windowed, out);
-    }
-}
-
-bool RectsOverlap(const host::TRect& a, const host::TRect& b)
-{
-    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
-}
-
-host::TRect BoundsOf(const TControl& control)
-{
-    return {control.Left(), control.Top(), control.Left() + control.Width(),
-            control.Top() + control.Height()};
-}
-
-int32_t TextWidthIn(TControl& control, const std::string& text)
-{
-    graphics::TCanvas canvas;
-    canvas.SetHandle(&graphics::ScreenDC());
-    canvas.SetFont(control.Font());
-    const int32_t width = canvas.TextWidth(text);
-    canvas.SetHandle(nullptr);
-    return width;
-}
-
-std::vector<std::string> CaptionFaults(TForm& form, const std::string& className, int32_t dotsPerInch);
-
-/// The rectangle of `text` broken at word ends into lines of `width`, as a label's window shows it.
-host::TRect WrappedTextIn(TControl& control, const std::string& text, int32_t width)
-{
-    graphics::TCanvas canvas;
-    canvas.SetHandle(&graphics::ScreenDC());
-    canvas.SetFont(control.Font());
-    host::TRect r{0, 0, width, 0};
-    host::DrawText(*canvas.Handle(), host::Utf8ToUtf16(text), r,
-                   host::DT_WORDBREAK | host::DT_NOPREFIX | host::DT_CALCRECT);
-    canvas.SetHandle(nullptr);
-    return r;
-}
-
-/// What does not fit in one form: one line per control.
+/// What does not fit in one form read from its stored layout: one line per control.
 std::vector<std::string> ClippedCaptions(TComponent* owner, const std::string& className, int32_t dotsPerInch)
 {
     auto* made = new TForm(owner);
@@ -126,79 +73,12 @@ std::vector<std::string> ClippedCaptions(TComponent* owner, const std::string& c
     const host::TStatus status = reader.Read();
     if (!status)
         return {className + ": " + status.Error().Message};
-    return CaptionFaults(form, className, dotsPerInch);
+    return uitest::CaptionFaults(form, className, dotsPerInch);
 }
 
-/// What does not fit in a form read and filled: one line per control.
-std::vector<std::string> CaptionFaults(TForm& form, const std::string& className, int32_t dotsPerInch)
+std::vector<std::string> CaptionFaults(TWinControl& form, const std::string& className, int32_t dotsPerInch)
 {
-    std::vector<std::string> faults;
-    form.HandleNeeded();
-    std::vector<TControl*> controls;
-    CollectControls(form, controls);
-    // Every window made, as when the form shows: a control may size itself to its caption then.
-    for (TControl* control : controls)
-        if (auto* windowed = dynamic_cast<TWinControl*>(control))
-            windowed->HandleNeeded();
-    const int32_t groupMargin = host::MulDiv(8, dotsPerInch, 96);
-    for (TControl* control : controls) {
-        // A combo box's items show in its field, beside its button.
-        if (auto* combo = dynamic_cast<TComboBox*>(control)) {
-            const int32_t button = std::max(12, host::SystemMetrics().Metric(host::TSysMetric::VScrollWidth));
-            const int32_t frame = combo->Width() - combo->ClientWidth();
-            for (int32_t i = 0; i < combo->Items().Count(); ++i) {
-                const std::string item = combo->Items().Get(i);
-                const int32_t needed = TextWidthIn(*combo, item) + 4 + button + frame;
-                if (needed > combo->Width())
-                    faults.push_back(className + "." + combo->Name() + " item \"" + item + "\" needs " +
-                                     std::to_string(needed) + " px, has " + std::to_string(combo->Width()));
-            }
-            continue;
-        }
-        const std::string caption = WithoutMnemonics(control->Caption());
-        if (caption.empty())
-            continue;
-        const std::string where = className + "." + control->Name() + " \"" + caption + "\"";
-        int32_t needed = 0;
-        if (dynamic_cast<TButtonControl*>(control)) {
-            auto* windowed = static_cast<TWinControl*>(control);
-            const host::TSize size = host::ButtonSizeNeeded(windowed->GetHandle());
-            needed = size.Cx;
-            if (size.Cy > control->Height())
-                faults.push_back(where + " needs " + std::to_string(size.Cy) + " px of height, has " +
-                                 std::to_string(control->Height()));
-        } else if (dynamic_cast<TGroupBox*>(control)) {
-            needed = TextWidthIn(*control, caption) + 2 * groupMargin;
-        } else if (auto* label = dynamic_cast<TLabel*>(control)) {
-            if (!label->AutoSize()) {
-                // Its window breaks the text at word ends: the lines must fit its height.
-                const host::TRect text = WrappedTextIn(*control, caption, control->Width());
-                needed = text.Width();
-                if (text.Height() > control->Height())
-                    faults.push_back(where + " needs " + std::to_string(text.Height()) +
-                                     " px of height, has " + std::to_string(control->Height()));
-            } else if (TWinControl* parent = label->Parent(); parent && label->Visible()) {
-                // Sized to its caption: it must not run into a control that follows it on its row.
-                const host::TRect bounds = BoundsOf(*label);
-                if (bounds.Right > parent->ClientWidth())
-                    faults.push_back(where + " runs " + std::to_string(bounds.Right - parent->ClientWidth()) +
-                                     " px past the edge of " + parent->Name());
-                for (size_t i = 0; i < parent->ControlCount(); ++i) {
-                    TControl* other = parent->Control(i);
-                    if (other == label || !other->Visible() || other->Left() <= label->Left() ||
-                        dynamic_cast<TGroupBox*>(other) || std::string(other->ClassName()) == "TBevel")
-                        continue;
-                    if (RectsOverlap(bounds, BoundsOf(*other)))
-                        faults.push_back(where + " runs " + std::to_string(bounds.Right - other->Left()) +
-                                         " px into " + other->Name());
-                }
-            }
-        }
-        if (needed > control->Width())
-            faults.push_back(where + " needs " + std::to_string(needed) + " px, has " +
-                             std::to_string(control->Width()));
-    }
-    return faults;
+    return uitest::CaptionFaults(form, className, dotsPerInch);
 }
 
 class DialogCaptionsTest : public uitest::UiTest, public ::testing::WithParamInterface<int32_t> {
@@ -296,6 +176,67 @@ TEST_P(DialogCaptionsTest, TheFormatDialogsFilledByTheProgramShowWholeEntries)
     for (const std::string& fault : faults)
         report += "  " + fault + "\n";
     EXPECT_TRUE(faults.empty()) << report;
+}
+
+// The forms the program fills as it opens them: texts set once the layout is read (the encoding
+// question of a save, the installer's pages), lists filled from data (the symbol subsets of a font),
+// controls the program adds (the spin buttons of the number boxes, the button row).
+TEST_P(DialogCaptionsTest, TheFormsAsTheProgramShowsThemShowWholeCaptions)
+{
+    model::TDoc* doc = model::CreateDocWithoutWindow();
+    const std::u16string sample = u"Dupont & Fils\rLettre \u00E9 Madame";
+    dialogs::THRuleEditor rule(dialogs::DefaultRuleProps(""), 9000);
+    struct TCase {
+        const char* Name;
+        std::function<TForm*()> Make;
+    };
+    const TCase cases[] = {
+        {"THyperlinkForm",
+         [&] {
+             return new dialogs::THyperlinkForm(m_owner.get(), *doc, false);
+         }},
+        {"TTextConvForm (saving)",
+         [&] {
+             return new dialogs::TTextConvForm(m_owner.get(), true, {}, sample, 0, 2);
+         }},
+        {"TTextConvForm (reading)",
+         [&] {
+             return new dialogs::TTextConvForm(m_owner.get(), false, "abc", {}, 0, 0);
+         }},
+        {"THRForm",
+         [&] {
+             return new dialogs::THRForm(m_owner.get(), rule);
+         }},
+        {"TTableToTextForm",
+         [&] {
+             return new dialogs::TTableToTextForm(m_owner.get(), 0);
+         }},
+        {"TInstallToForm (introduction)",
+         [&] {
+             return new shell::TInstallToForm(m_owner.get(), shell::TCopyDirection::ToRemovable);
+         }},
+        {"TInstallToForm (destination)",
+         [&] {
+             auto* form = new shell::TInstallToForm(m_owner.get(), shell::TCopyDirection::ToRemovable);
+             form->VolumeSource = [] {
+                 return std::vector<host::TVolume>{};
+             };
+             form->Next();
+             return form;
+         }},
+        {"TInsertSymbolForm",
+         [&] {
+             return new dialogs::TInsertSymbolForm(m_owner.get(), doc);
+         }},
+    };
+    std::string report;
+    for (const TCase& c : cases) {
+        TForm* form = c.Make();
+        for (const std::string& fault : CaptionFaults(*form, c.Name, GetParam()))
+            report += "  " + fault + "\n";
+    }
+    model::DestroyDocument(doc);
+    EXPECT_TRUE(report.empty()) << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(DotsPerInch, DialogCaptionsTest, ::testing::Values(96, 120));

@@ -51,13 +51,15 @@ TEST(StartupTest, InstallsWhatTheLibrariesProvide)
     EXPECT_EQ(&editing::Services().Clipboard(), &app::EditingClipboardFacts());
     EXPECT_EQ(&layout::Services().FontQuestions(), &app::FontNameQuestions());
     EXPECT_EQ(&platform::Services().LinkHost(), &app::ShellLinkHost());
+    EXPECT_EQ(&platform::Services().InterfaceColourHost(), &app::InterfaceColourHost());
     EXPECT_EQ(&model::Services().FormatDialogs(), &dialogs::BorderWidthTextService());
 }
 
 namespace {
 
 /// Every slot of every registry, and for the ones the running program leaves to their null objects,
-/// why: what would fill it is not built yet. A slot added to a registry must be added here.
+/// why: what would fill it is not built yet, or the slot's default is what the program does. A slot
+/// added to a registry must be added here.
 struct TSlotEntry {
     const char* Slot;
     const char* WhyNull; ///< nullptr: the program installs something
@@ -76,9 +78,7 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"model::Services().LineFitting()", nullptr},
     {"model::Services().Spellcheck()", nullptr},
     {"model::Services().Fonts()", nullptr},
-    {"model::Services().Palette()",
-     "no layer adapts document colours to a background or makes brushes yet; the scheme's system colours "
-     "stay the null object's white window and black text"},
+    {"model::Services().Palette()", nullptr},
     {"model::Services().Pictures()", nullptr},
     {"editing::Services().Options()", nullptr},
     {"editing::Services().Messages()", nullptr},
@@ -96,13 +96,11 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"editing::Services().Templates()", nullptr},
     {"editing::Services().PageNumberDialog()", nullptr},
     {"platform::Services().MessageBoxes()", nullptr},
-    {"platform::Services().FolderPicker()",
-     "the folder dialog is not built yet, and no command asks for a folder"},
+    {"platform::Services().FolderPicker()", nullptr},
     {"platform::Services().ShellHooks()", nullptr},
     {"platform::Services().SpellCheckPause()", nullptr},
     {"platform::Services().LinkHost()", nullptr},
-    {"platform::Services().InterfaceColourHost()",
-     "the interface colour dialog of the tools is not built yet"},
+    {"platform::Services().InterfaceColourHost()", nullptr},
     {"layout::Services().Hyphenation()", nullptr},
     {"layout::Services().FontQuestions()", nullptr},
     {"layout::Services().FontChanges()", nullptr},
@@ -122,8 +120,11 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"shell::CommandServices().Language()", nullptr},
     {"shell::CommandServices().Panels()", nullptr},
     {"shell::CommandServices().FormatDialogs()",
-     "the page setup dialog is not built yet; the null object runs the one-line entry dialog of dialogs/"},
-    {"shell::CommandServices().ToolDialogs()", "the tool dialogs are not built yet"},
+     "dialogs/ lies below the shell, which calls it directly: the slot's default runs the page setup and "
+     "one-line entry dialogs, and tests put fakes in its place"},
+    {"shell::CommandServices().ToolDialogs()",
+     "dialogs/ lies below the shell, which calls it directly: the slot's default runs the project save "
+     "dialog, and tests put a fake in its place"},
 };
 
 } // namespace

@@ -102,6 +102,60 @@ TEST_F(AddressBookDialogsTest, TheEntryEditorRefusesAnEmptyNameOrAddressAndKeeps
     }
 }
 
+// After an envelope for one recipient: an address that a book holds already (case and line ends
+// aside) asks nothing; a new one is offered, and on Oui the entry editor opens on it, named by its
+// first line, and the entry goes into the book chosen.
+TEST_F(AddressBookDialogsTest, ANewEnvelopeAddressIsOfferedToABook)
+{
+    const std::u16string book = Book("Amis.txt", "Marc\r\nM. MARTIN\r\n1 rue Basse\r\n");
+    struct TCase {
+        const char* Name;
+        std::u16string Address;
+        platform::ModalResult Answer;
+        bool Asked;
+        bool Added;
+    };
+    const TCase cases[] = {
+        {"held already", u"M. Martin\n1 rue basse\n\n", platform::ModalResult::Yes, false, false},
+        {"new, declined", u"Mme Durand\n3 rue Haute", platform::ModalResult::No, true, false},
+        {"new, taken", u"Mme Durand\n3 rue Haute\n", platform::ModalResult::Yes, true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.Texts.clear();
+        Boxes.Answer = c.Answer;
+        bool edited = false;
+        AddressDialogRunner() = [&edited](platform::TStdDlgForm& form) {
+            auto* editor = dynamic_cast<TEditAddrForm*>(&form);
+            EXPECT_NE(editor, nullptr);
+            if (!editor)
+                return false;
+            edited = true;
+            EXPECT_EQ(editor->Find<platform::TEdit>("AddrNameEdt")->GetWideCaption(), u"Mme Durand");
+            // Other tests of the run may have left books in the folder: this one is chosen.
+            auto* books = editor->Find<platform::TComboBox>("BookCmbBx");
+            EXPECT_NE(books, nullptr);
+            if (books)
+                books->SetItemIndex(books->Items().IndexOfW(u"Amis"));
+            form.SetModalResult(platform::ModalResult::Ok);
+            form.DlgButtonClick(&form);
+            return form.ModalResult() == platform::ModalResult::Ok;
+        };
+        RememberEnvelopeAddress(c.Address);
+        EXPECT_EQ(!Boxes.Texts.empty(), c.Asked);
+        if (c.Asked) {
+            EXPECT_EQ(Boxes.Texts.front().rfind("Vous venez de créer une enveloppe à destination de :", 0),
+                      0u);
+            EXPECT_NE(Boxes.Texts.front().find("Mme Durand\r\n3 rue Haute\r\rCette adresse"),
+                      std::string::npos);
+        }
+        EXPECT_EQ(edited, c.Added);
+        TEnvAddressList saved;
+        ASSERT_TRUE(LoadAddressBook(book, saved));
+        EXPECT_EQ(HoldsAddress(saved, u"Mme Durand\r\n3 rue Haute"), c.Added);
+    }
+}
+
 TEST_F(AddressBookDialogsTest, TheBookEditorAppliesTheRulesAndSavesOnOk)
 {
     const std::u16string book = Book("Amis.txt", "Marc\r\n1 rue A\r\n");

@@ -7,7 +7,12 @@
 
 #include "files/Backup.h"
 #include "host/base/Utf.h"
+#include "dialogs/tools/ToolDialogRun.h"
 #include "platform/Services.h"
+#include "platform/controls/TButton.h"
+#include "platform/settings/OptionRecords.h"
+#include "platform/system/AppFolders.h"
+#include "platform/ui/TForm.h"
 #include "platform/system/FolderTrees.h"
 #include "platform/system/MessageBoxes.h"
 
@@ -187,6 +192,44 @@ TEST_F(BackupOptionsTest, TheFolderChangesOnlyToAnAllowedFolderAndCancelThenMean
     EXPECT_EQ(Count(m_folder), 0u);
     EXPECT_TRUE(controller.State().FolderChanged);
     EXPECT_EQ(controller.Folder(), host::Utf8ToUtf16(fresh.string()));
+}
+
+// "&Parcourir..." asks the folder dialog; the folder taken is the program's at once and the edited
+// record's too, so that the options editor's working copy keeps it when the editor closes with OK.
+TEST_F(BackupOptionsTest, AFolderChosenThroughBrowseGoesToTheProgramAndTheRecordEdited)
+{
+    struct TPicker final : platform::TFolderPicker {
+        bool PickFolder(std::u16string_view title, std::u16string& path) override
+        {
+            Titles.emplace_back(title);
+            Shown = path;
+            path = Answer;
+            return true;
+        }
+        std::vector<std::u16string> Titles;
+        std::u16string Shown, Answer;
+    } picker;
+    platform::Services().Install(&picker);
+    const fs::path fresh = m_root / "Nouvelles";
+    picker.Answer = host::Utf8ToUtf16(fresh.string());
+    const std::u16string kept = platform::LoadSaveOptions().BackupFolder;
+    platform::LoadSaveOptions().BackupFolder = Folder16();
+    platform::TLoadSaveOptions working = platform::LoadSaveOptions();
+    ToolDialogRunner() = [](platform::TForm& form) {
+        auto* browse = dynamic_cast<platform::TButton*>(form.FindComponent("BrowseBtn"));
+        EXPECT_NE(browse, nullptr);
+        if (browse)
+            browse->OnClick(browse);
+        return true;
+    };
+    ShowBackupOptions(working, [] {});
+    ToolDialogRunner() = nullptr;
+    platform::Services().Uninstall(&picker);
+    EXPECT_EQ(picker.Titles, std::vector<std::u16string>{u"Choisissez un dossier pour vos sauvegardes :"});
+    EXPECT_EQ(picker.Shown, Folder16()) << "the dialog opens on the present folder";
+    EXPECT_EQ(platform::LoadSaveOptions().BackupFolder, picker.Answer);
+    EXPECT_EQ(working.BackupFolder, picker.Answer);
+    platform::LoadSaveOptions().BackupFolder = kept;
 }
 
 TEST_F(BackupOptionsTest, DeletingChosenDocumentsAndTheDaysEdit)

@@ -3,6 +3,12 @@
 
 #include "dialogs/tools/Envelopes.h"
 
+#include "dialogs/format/FontFormatForm.h"
+#include "dialogs/format/FontFormat.h"
+#include "platform/controls/TLabel.h"
+#include "platform/controls/TValEdit.h"
+#include "model/Units.h"
+#include "model/TCharFormat.h"
 #include "editing/Services.h"
 #include "host/base/Utf.h"
 #include "editing/StructureServices.h"
@@ -21,6 +27,10 @@
 #include "tests/editing/EditingTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string_view>
 
 using namespace dialogs;
 
@@ -97,7 +107,13 @@ TEST(EnvelopeCheckTest, TheChecksComeInTheirOrder)
 
 class EnvelopeFormTest : public editing::TEditingFixture {
 protected:
-    void SetUp() override { platform::ResetOptionRecords(); }
+    void SetUp() override
+    {
+        platform::ResetOptionRecords();
+        // No address book: a recipient offered to the books is asked about, never found elsewhere.
+        platform::EnvelopeOptions().AddressBookFolder = host::Utf8ToUtf16(
+            std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/pas-de-carnets/");
+    }
     void TearDown() override
     {
         EnvelopeFormRunner() = [](TEnvelopeForm& form) {
@@ -168,6 +184,100 @@ public:
     void AddRecentDocument(std::u16string_view) override {}
     void AddRecentPicture(std::u16string_view) override {}
 };
+
+// The size and position boxes: what is typed goes into the options when it is a valid number (the
+// size in the display unit, the positions in hundredths of a percent within their ranges); a size that
+// matches no row shows "Taille personnalisée", a row chosen writes its size into the boxes; each
+// position's label gives its length; a number out of range keeps the dialog open on its warning.
+TEST_F(EnvelopeFormTest, TheSizeAndPositionBoxesKeepTheOptions)
+{
+    struct TCase {
+        const char* Name;
+        const char* Box;
+        std::u16string Typed;
+        std::function<int32_t()> Option;
+        int32_t Expected;
+        const char* Label; ///< the label that follows, "" for none
+        bool Custom;       ///< "Taille personnalisée" shows afterwards
+    };
+    platform::TEnvelopeOptions& options = platform::EnvelopeOptions();
+    const TCase cases[] = {
+        {"a width of its own", "WidthUpDnEdt", u"15", [&] { return options.Width; },
+         model::UnitsToTwips(1500), "", true},
+        {"a height of its own", "HeightUpDnEdt", u"10", [&] { return options.Height; },
+         model::UnitsToTwips(1000), "", true},
+        {"the recipient's left", "DelivAddrLeftUpDnEdt", u"35,5", [&] { return options.DaLeft; }, 3550,
+         "DelivAddrLeftLbl2", true},
+        {"the recipient's top below 40 % is refused", "DelivAddrTopUpDnEdt", u"30",
+         [&] { return options.DaTop; }, 5000, "DelivAddrTopLbl2", true},
+        {"the sender's top", "RetAddrTopUpDnEdt", u"15", [&] { return options.RaTop; }, 1500,
+         "RetAddrTopLbl2", true},
+    };
+    TEnvelopeShell shell;
+    EnvelopeFormRunner() = [&](TEnvelopeForm& form) {
+        ASSERT_TRUE(form.LayoutStatus.IsOk());
+        auto* combo = form.Find<platform::TComboBox>("SizeCmbBx");
+        EXPECT_EQ(combo->Items().GetW(combo->ItemIndex()), u"Env. C6 (162 x 114 mm)");
+        EXPECT_EQ(form.Find<platform::TLabel>("DelivAddrLeftLbl2")->GetWideCaption(),
+                  EnvelopePositionText(9184, 4000, true));
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Name);
+            auto* box = form.Find<platform::TUpDownEdit>(c.Box);
+            ASSERT_NE(box, nullptr);
+            box->SetWideCaption(c.Typed);
+            EXPECT_NEAR(c.Option(), c.Expected, 1);
+            if (*c.Label) {
+                const bool across = std::string_view(c.Label).find("Left") != std::string_view::npos;
+                EXPECT_EQ(form.Find<platform::TLabel>(c.Label)->GetWideCaption(),
+                          EnvelopePositionText(across ? options.Width : options.Height, c.Option(), across));
+            }
+            EXPECT_EQ(combo->Items().GetW(combo->ItemIndex()) == u"Taille personnalisée", c.Custom);
+        }
+        // The refused top keeps the dialog open with the range's warning.
+        form.Find<platform::TEdit>("DelivAddrMemo")->SetWideCaption(u"M. Martin");
+        form.Find<platform::TCheckBox>("OmitChkBx")->SetChecked(true);
+        form.OKBtnClick(form.Find<platform::TButton>("AddToDocBtn"));
+        EXPECT_EQ(form.ModalResult(), platform::ModalResult::None);
+        ASSERT_FALSE(Boxes.Texts.empty());
+        EXPECT_EQ(Boxes.Texts.back().rfind("Le nombre doit être compris entre", 0), 0u);
+        // A row chosen: its size in the options and in the boxes.
+        combo->SetItemIndex(16);
+        combo->OnChange(combo);
+        EXPECT_EQ(options.Width, 13680);
+        EXPECT_EQ(options.Height, 5940);
+        EXPECT_NEAR(form.Find<platform::TUpDownEdit>("WidthUpDnEdt")->GetTwips(), 13680, 6);
+        EXPECT_NEAR(form.Find<platform::TUpDownEdit>("HeightUpDnEdt")->GetTwips(), 5940, 6);
+        EXPECT_EQ(combo->Items().Count(), 22);
+    };
+    ShowEnvelopes(shell);
+}
+
+// "&Police..." runs the font dialog on the recipient's address style; what it gives is kept with both
+// styles as one line of RTF, which the next envelope reads.
+TEST_F(EnvelopeFormTest, TheAddressFontIsKeptAsOneLineOfRtf)
+{
+    TEnvelopeTools tools;
+    const auto keptRunner = FontDialogRunner();
+    FontDialogRunner() = [](TFontFormatForm& form) {
+        form.Editor().SetSizeHalfPoints(32);
+        return true;
+    };
+    TEnvelopeShell shell;
+    EnvelopeFormRunner() = [](TEnvelopeForm& form) {
+        form.EditAddressFont(36);
+    };
+    ShowEnvelopes(shell);
+    FontDialogRunner() = keptRunner;
+    const std::string& stored = platform::EnvelopeOptions().AddrFont;
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored.find_first_of("\r\n"), std::string::npos);
+    model::TDoc* styles = LoadEnvelopeStyleDocument();
+    ASSERT_NE(styles, nullptr);
+    EXPECT_EQ(styles->Styles().At(styles->Styles().IndexOfBuiltIn(36)).CharFormat[model::CharAttr::Size], 32);
+    EXPECT_EQ(styles->Styles().At(styles->Styles().IndexOfBuiltIn(37)).CharFormat[model::CharAttr::Size], 20)
+        << "the sender's style stays";
+    model::DestroyDocument(styles);
+}
 
 TEST_F(EnvelopeFormTest, TheAddressStylesFallBackToTheBuiltInOnesWhenTheStoredOnesAreDamaged)
 {

@@ -9,7 +9,12 @@
 #include "files/Loader.h"
 #include "tests/files/FilesTestSupport.h"
 #include "model/Services.h"
+#include "host/base/TMemory.h"
+#include "host/base/Utf.h"
+#include "model/ContentStream.h"
+#include "model/TDoc.h"
 #include "model/TPar.h"
+#include "model/TShape.h"
 #include "platform/Services.h"
 #include "platform/controls/ControlClasses.h"
 #include "platform/controls/TButton.h"
@@ -18,6 +23,7 @@
 #include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
+#include "platform/system/ModelPlatform.h"
 #include "platform/ui/TForm.h"
 
 #include <gtest/gtest.h>
@@ -105,9 +111,12 @@ protected:
         platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
         m_saved = platform::GeneralOptions();
         model::Services().Install(&files::FileServices());
+        // A rule's picture is kept in a temporary file.
+        model::Services().Install(&platform::ModelPlatformServices());
     }
     ~HorizontalRuleTest() override
     {
+        model::Services().Uninstall(&platform::ModelPlatformServices());
         model::Services().Uninstall(&files::FileServices());
         RuleDialogRunner() = nullptr;
         platform::GeneralOptions() = m_saved;
@@ -167,6 +176,68 @@ TEST_F(HorizontalRuleTest, WithTheOptionOnARuleGoesInWithoutTheDialogInAParagrap
     EXPECT_GE(Doc->ParagraphCount(), 3) << "the rule's paragraph between them";
     editing::UndoLast(*Doc);
     EXPECT_EQ(Text(), u"avantaprès");
+}
+
+// The rule goes in wherever the caret stands, in a paragraph of its own, as one step named after it.
+TEST_F(HorizontalRuleTest, ARuleGoesInAtAParagraphsStartEndOrInAnEmptyOne)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<std::u16string> Paragraphs;
+        int32_t Paragraph, Offset;
+    };
+    const TCase cases[] = {
+        {"an empty paragraph", {u"avant", u"", u"après"}, 1, 0},
+        {"the only, empty paragraph", {u""}, 0, 0},
+        {"a paragraph's start", {u"avant", u"après"}, 1, 0},
+        {"a paragraph's end", {u"avant", u"après"}, 0, 5},
+    };
+    platform::GeneralOptions().FlagsDOff |= platform::FlagsDOff::RulesWithoutDialog;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetText(c.Paragraphs);
+        // The text in 11 points.
+        host::TMemory eleven;
+        model::AppendRunCode(eleven, uint8_t(model::CharAttr::Size), 22);
+        for (int32_t p = 0; p < Doc->ParagraphCount(); ++p)
+            ASSERT_TRUE(Doc->Paragraph(p)->InsertContent(0, eleven.Data(), eleven.Size()).IsOk());
+        SetCaret(c.Paragraph, c.Offset);
+        std::u16string before;
+        for (int32_t p = 0; p < Doc->ParagraphCount(); ++p)
+            before += Text(p) + u"|";
+        model::TCharFormat around;
+        Doc->CharFormatInParagraph(c.Paragraph, c.Offset, around);
+        ASSERT_EQ(around[model::CharAttr::Size], 22);
+        const int32_t undo = Doc->UndoIndex;
+        EXPECT_TRUE(ShowInsertHorizontalRuleDialog(*Doc));
+        ASSERT_EQ(Doc->UndoIndex, undo + 1) << "one step";
+        EXPECT_EQ(editing::OperationAt(*Doc, Doc->UndoIndex)->Kind, model::TOperationKind::HorizontalLine);
+        int32_t rules = 0;
+        for (const auto& shape : Doc->Shapes())
+            rules += shape->IsHorizontalRule() && !(shape->Flags & model::ShapeFlag::Removed) ? 1 : 0;
+        EXPECT_EQ(rules, 1);
+        // Text typed after the rule is in the face and size of the text around it.
+        for (int32_t p = 0; p < Doc->ParagraphCount(); ++p)
+            if (Doc->Paragraph(p)->HasFlag(model::ParFlag::HorizontalRule)) {
+                model::TCharFormat after;
+                Doc->CharFormatInParagraph(p, Doc->ParagraphLength(p) - 1, after);
+                EXPECT_EQ(after[model::CharAttr::Size], around[model::CharAttr::Size]);
+                EXPECT_EQ(after[model::CharAttr::Font], around[model::CharAttr::Font]);
+            }
+        // The texts around it are whole.
+        for (const std::u16string& text : c.Paragraphs)
+            if (!text.empty()) {
+                bool found = false;
+                for (int32_t p = 0; p < Doc->ParagraphCount(); ++p)
+                    found = found || Text(p) == text;
+                EXPECT_TRUE(found) << host::Utf16ToUtf8(text);
+            }
+        editing::UndoLast(*Doc);
+        std::u16string after;
+        for (int32_t p = 0; p < Doc->ParagraphCount(); ++p)
+            after += Text(p) + u"|";
+        EXPECT_EQ(after, before);
+    }
 }
 
 } // namespace

@@ -453,6 +453,50 @@ TEST_F(ListCommandTest, AFormatChosenInTheDialogNumbersTheSelectionAndNoListRemo
 
 namespace {
 
+// A format picked in the gallery with a click is what OK applies, without "Charger" first; a
+// cancelled dialog applies nothing.
+TEST_F(ListCommandTest, AFormatPickedInTheGalleryIsAppliedByOk)
+{
+    struct TCase {
+        const char* Name;
+        platform::TDlgButtonKind Button;
+        bool Applied;
+    };
+    const TCase cases[] = {
+        {"Annuler", platform::TDlgButtonKind::Cancel, false},
+        {"OK", platform::TDlgButtonKind::Ok, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const model::TAutoList* picked = nullptr;
+        ListFormatDialogRunner() = [&picked, &c](TListForm& form) {
+            auto* box = form.Find<platform::TListBox>("LstBx");
+            EXPECT_NE(box, nullptr);
+            if (!box)
+                return false;
+            // The third item: after the no-list item, the second format of the gallery.
+            box->SetItemIndex(2);
+            if (box->OnClick)
+                box->OnClick(box);
+            picked = form.GalleryItems()[2];
+            auto* button = form.Buttons().ButtonCtl(c.Button);
+            button->Click();
+            return form.ModalResult() == platform::ModalResult::Ok;
+        };
+        Select(0, 0, 1, 2);
+        EXPECT_EQ(ShowListDialog(*Doc), c.Applied);
+        model::TAutoList* list = ListOfParagraph(0);
+        if (!c.Applied) {
+            EXPECT_EQ(list, nullptr);
+            continue;
+        }
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(picked, nullptr);
+        EXPECT_TRUE(list->SameLevels(*picked, 0));
+        EXPECT_EQ(ListOfParagraph(1), list);
+    }
+}
+
 TEST_F(ListCommandTest, TheDialogShowsTheIndentsTheParagraphsUse)
 {
     model::TAutoList& list = *model::NewAutoList(*Doc);

@@ -2,6 +2,7 @@
 // a dialog run through a runner standing for the desktop's dialog.
 
 #include "dialogs/tools/FilePreview.h"
+#include "model/Units.h"
 #include "dialogs/tools/FolderHistory.h"
 #include "dialogs/tools/ImagePreview.h"
 #include "dialogs/tools/OpenDialogs.h"
@@ -302,8 +303,13 @@ TEST(FilePreviewRulesTest, PropertyLinesLeaveOutWhatPlainTextOrAnUnsavedDocument
     EXPECT_EQ(lines[10].Label, u"Dernière modif. par :");
     EXPECT_EQ(lines[10].Value, u"Claire");
 
-    lines = PreviewPropertyLines(properties, true);
-    ASSERT_EQ(lines.size(), 1u);
+    lines = PreviewPropertyLines(properties, false, 7);
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines[11].Label, u"Numéro de révision :");
+    EXPECT_EQ(lines[11].Value, u"7");
+
+    lines = PreviewPropertyLines(properties, true, 7);
+    ASSERT_EQ(lines.size(), 1u) << "plain text has no revision";
     EXPECT_EQ(lines[0].Label, u"Créé le :");
 }
 
@@ -355,6 +361,42 @@ TEST_F(FilePreviewPanelTest, AReadableDocumentPreviewsAndAPipeOrAMissingFileShow
     EXPECT_TRUE(Boxes.Texts.empty());
     panel.ShowPreview(u"", model::DocFormat::Detect);
     EXPECT_FALSE(panel.Valid());
+}
+
+// The document modes show the whole document and scroll through it: its three pages one under the
+// other in the layout mode, each whole in the box; in the contents mode pages as wide as the box
+// (less 20 pixels) without margins. A scroll stays within the document.
+TEST_F(FilePreviewPanelTest, TheDocumentModesScrollThroughEveryPage)
+{
+    const std::u16string rtf =
+        WriteFile("trois.rtf", "{\\rtf1\\paperw11906\\paperh16838 Un\\page Deux\\page Trois\\par}");
+    struct TCase {
+        const char* Name;
+        TPreviewMode Mode;
+        int32_t MinimumHeight; ///< of the document shown, pixels
+    };
+    const TCase cases[] = {
+        {"layout: three pages each whole in the box", TPreviewMode::Layout, 3 * 300},
+        {"contents: pages of 22 inches", TPreviewMode::Contents, 3 * 22 * model::ScreenDpi()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        uint8_t mode = uint8_t(c.Mode);
+        TFilePreviewPanel panel(nullptr, mode, false);
+        panel.SetBounds(0, 0, 320, 420);
+        panel.Arrange();
+        panel.ShowPreview(rtf, model::DocFormat::Detect);
+        ASSERT_TRUE(panel.Valid());
+        const int32_t height = panel.DocumentHeight();
+        EXPECT_GE(height, c.MinimumHeight);
+        panel.ScrollTo(height);
+        EXPECT_GT(panel.ScrollTop(), 0);
+        EXPECT_LT(panel.ScrollTop(), height) << "the last view is still on the document";
+        panel.ScrollTo(-10);
+        EXPECT_EQ(panel.ScrollTop(), 0);
+    }
+    EXPECT_EQ(ContentsPreviewWidth(320), (320 - 20) * 1440 / model::ScreenDpi());
+    EXPECT_EQ(ContentsPreviewWidth(40), 1440) << "never below an inch";
 }
 
 TEST_F(FilePreviewPanelTest, APictureShowsWithItsSizeAndAFileThatIsNoPictureShowsNone)

@@ -7,12 +7,14 @@
 #include "platform/Services.h"
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionRecords.h"
+#include "platform/settings/TOptionsHolder.h"
 #include "platform/system/MessageBoxes.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace dialogs {
@@ -105,12 +107,13 @@ public:
     void SetHighlight(uint32_t bits) override { Highlight = bits; }
     void ShowHelp(uint32_t topic) override { Topics.push_back(topic); }
     std::vector<std::u16string> FontNames() override { return {u"Arial", u"Liberation Serif"}; }
-    bool SystemReportsColourScheme() override { return false; }
+    bool SystemReportsColourScheme() override { return ReportsColourScheme; }
 
     std::map<int32_t, bool> Checked;
     std::vector<int32_t> Commands;
     uint8_t Size = 1, SavedSize = 0;
     bool Compact = true, Maximised = false, Suspended = false, Helpers = true, SoundsOffered = false;
+    bool ReportsColourScheme = false;
     int32_t Documents = 1, Made = 0, ViewMode = 0, Refreshes = 0, Applied = 0;
     uint32_t Highlight = 0;
     std::vector<uintptr_t> Closed;
@@ -231,6 +234,71 @@ TEST_F(PersonalizeWizardTest, AnnulerPutsBackStyleButtonsColoursRulersAndBoard)
     EXPECT_TRUE(Program.Helpers);
     EXPECT_FALSE(Program.Suspended || Program.Maximised);
     EXPECT_TRUE(Program.Written.empty());
+}
+
+// The colour step acts as the options' colour page: a predefined scheme goes into the current mode,
+// the automatic switch takes the desktop's mode, the interface colour shows at once; Annuler puts the
+// three modes back.
+TEST_F(PersonalizeWizardTest, TheColourStepChoosesASchemeTheSwitchAndTheInterfaceColour)
+{
+    // The options holder, made on first use, starts from the built-in colour modes: made first.
+    (void)platform::GetOptionsHolder();
+    platform::ColorModes().FollowSystem = false;
+    const platform::TColorModeState kept = platform::ColorModes();
+    const auto schemes = platform::ListBuiltInColorSchemes();
+    ASSERT_GE(schemes.size(), 3u);
+    platform::SetSystemDarkModeProbe([] { return true; });
+    Program.ReportsColourScheme = true;
+    {
+        TPersonalizeWizard wizard(Program, false);
+        TPersonalizeForm form(m_owner.get(), wizard, Program);
+        auto shown = [&form](const char* name) {
+            auto* control = dynamic_cast<platform::TControl*>(form.FindComponent(name));
+            return control && control->Visible();
+        };
+        for (int32_t step = 0; step < 5; ++step)
+            wizard.Next();
+        form.ShowState();
+        EXPECT_TRUE(shown("FollowSystemChkBx")) << "the desktop reports its setting";
+        EXPECT_TRUE(shown("UIColorCmb"));
+        EXPECT_TRUE(shown("SchemeCmbBx"));
+
+        struct TCase {
+            const char* Name;
+            std::function<void()> Act;
+            uint8_t Mode;
+            int32_t Scheme;
+            bool Follows;
+        };
+        const TCase cases[] = {
+            {"a scheme", [&] { wizard.SetColourScheme(2); }, kept.Current, 2, false},
+            {"the automatic switch", [&] { wizard.SetColourModeFollowsSystem(true); }, 1, -2, true},
+            {"a mode chosen ends the switch", [&] { wizard.SetColourMode(0); }, 0, -2, false},
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Name);
+            const int32_t refreshes = Program.Refreshes;
+            c.Act();
+            const TPersonalizeState state = wizard.State();
+            EXPECT_EQ(platform::ColorModes().Current, c.Mode);
+            EXPECT_EQ(state.ColourModeFollowsSystem, c.Follows);
+            if (c.Scheme >= 0) {
+                EXPECT_EQ(state.ColourScheme, c.Scheme);
+                EXPECT_TRUE(platform::CurrentColorMode().Scheme == schemes[size_t(c.Scheme)].second);
+            }
+            EXPECT_GT(Program.Refreshes, refreshes) << "the program shows it at once";
+        }
+        platform::ColorModes().Modes[platform::ColorModes().Current].UIColor = 0x336699;
+        wizard.InterfaceColourChanged();
+        EXPECT_TRUE(wizard.Cancel());
+    }
+    platform::SetSystemDarkModeProbe(nullptr);
+    for (size_t mode = 0; mode < 3; ++mode) {
+        EXPECT_EQ(platform::ColorModes().Modes[mode].UIColor, kept.Modes[mode].UIColor) << mode;
+        EXPECT_TRUE(platform::ColorModes().Modes[mode].Scheme == kept.Modes[mode].Scheme) << mode;
+    }
+    EXPECT_EQ(platform::ColorModes().Current, kept.Current);
+    EXPECT_EQ(platform::ColorModes().FollowSystem, kept.FollowSystem);
 }
 
 TEST_F(PersonalizeWizardTest, TheFirstStartEndsWithItsInformationAndTheFontGoesToTheTemplate)

@@ -3,6 +3,10 @@
 
 #include "dialogs/format/PictureFormatForm.h"
 
+#include "files/LinkedPictures.h"
+#include "files/Save.h"
+#include "host/base/TMemory.h"
+#include "host/base/Utf.h"
 #include "layout/Pagination.h"
 #include "layout/ShapePlacement.h"
 #include "model/TDoc.h"
@@ -138,6 +142,27 @@ TEST(PictureFormatEditor, TheInformationNamesTheKindsTheSizesAndThePixels)
     EXPECT_EQ(one.InfoText(), u"Format graphique : SVG\r\rTaille du fichier graphique : 2 048 octets");
 }
 
+TEST(PictureFormatEditor, ALinkedPictureShowsItsLinkAndMayBeKeptInTheDocument)
+{
+    using K = model::TPictureKind;
+    TPictureFormatEditor linked({Inline(1, 1)}, {{K::Png, 10, 1, 1, u"/images/plan.png"}});
+    EXPECT_EQ(linked.InfoText(), u"Format graphique : PNG\r\rTaille du fichier graphique : 10 octets\r\r"
+                                 u"Taille originale en pixels : 1 x 1\r\rImage liée à : /images/plan.png");
+    EXPECT_EQ(linked.SavedInDocument(), 0) << "a link stays a link unless the user says otherwise";
+    linked.SetSavedInDocument(true);
+    EXPECT_EQ(linked.SavedInDocument(), 1);
+    EXPECT_TRUE(linked.KeepsInDocument(0));
+
+    TPictureFormatEditor two({Inline(1, 1), Inline(1, 1)},
+                             {{K::Png, 10, 1, 1, u"a.png"}, {K::Png, 10, 1, 1}});
+    EXPECT_EQ(two.SavedInDocument(), 0) << "only the linked picture counts";
+    two.SetSavedInDocument(true);
+    EXPECT_TRUE(two.KeepsInDocument(0));
+    EXPECT_FALSE(two.KeepsInDocument(1)) << "the document holds the other already";
+    TPictureFormatEditor held({Inline(1, 1)}, {{K::Png, 10, 1, 1}});
+    EXPECT_EQ(held.SavedInDocument(), -1);
+}
+
 class PictureFormatFormTest : public uitest::UiTest {
 protected:
     dialogstest::TRecordedBoxes Boxes;
@@ -193,6 +218,51 @@ protected:
     }
     model::TDoc* m_doc = nullptr;
 };
+
+// Ticking "Enregistrer l'image dans le document" makes a linked picture the document's own: its link
+// goes, and a save then holds the picture. Left unticked, the link stays.
+TEST_F(PicturePlaceTest, ALinkedPictureKeptInTheDocumentIsSavedWithIt)
+{
+    const std::string png = "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489"
+                            "0000000d4944415478da636460f85f0f0002870180eb47ba920000000049454e44ae426082";
+    std::string bytes;
+    for (size_t i = 0; i + 1 < png.size(); i += 2)
+        bytes.push_back(char(std::stoi(png.substr(i, 2), nullptr, 16)));
+    const std::string path = host::Utf16ToUtf8(WriteFile("plan.png", bytes));
+    for (const bool tick : {false, true}) {
+        SCOPED_TRACE(tick ? "ticked" : "left as it was");
+        model::TDoc* doc =
+            LoadRtf("{\\rtf1 A {\\field{\\*\\fldinst INCLUDEPICTURE \"" + path + "\"}{\\fldrslt }} B\\par}");
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->Shapes().size(), 1u);
+        model::TShape* shape = doc->Shapes()[0].get();
+        ASSERT_NE(files::LinkOfPicture(*doc, *shape), nullptr);
+        doc->SelectedShapes() = {shape};
+        std::u16string info;
+        PictureFormatDialogRunner() = [&](TShpFormatForm& form) {
+            info = form.Find<platform::TLabel>("InfoLbl2")->GetWideCaption();
+            auto* box = form.Find<platform::TCheckBox>("SaveInDocBox");
+            EXPECT_TRUE(box->Enabled());
+            EXPECT_FALSE(box->Checked());
+            if (tick)
+                box->SetState(platform::cbChecked);
+            return true;
+        };
+        EXPECT_TRUE(ShowPictureFormatDialog(*doc));
+        PictureFormatDialogRunner() = nullptr;
+        EXPECT_NE(info.find(u"Image liée à : " + host::Utf8ToUtf16(path)), std::u16string::npos);
+        EXPECT_EQ(files::LinkOfPicture(*doc, *shape) == nullptr, tick);
+        ASSERT_EQ(doc->Shapes().size(), 1u) << "the picture stays";
+        files::TDocSavingOptions options;
+        files::InitFileSavingOptions(*doc, options);
+        host::TMemory memory;
+        options.Target = files::TSaveTarget::Memory;
+        options.Memory = &memory;
+        ASSERT_TRUE(files::SaveDocument(*doc, options).IsOk());
+        const std::string saved(reinterpret_cast<const char*>(memory.Data()), memory.Size());
+        EXPECT_EQ(saved.find("\\pict") != std::string::npos, tick);
+    }
+}
 
 TEST_F(PicturePlaceTest, AbsolutePositionKeepsTheLaidOutRectangle)
 {

@@ -8,6 +8,7 @@
 #include "dialogs/format/InsertDialogs.h"
 #include "dialogs/format/SymbolPreview.h"
 #include "dialogs/format/SymbolsForm.h"
+#include "layout/FontManager.h"
 
 #include "dialogs/format/HotKeyForms.h"
 #include "dialogs/format/Styles.h"
@@ -285,6 +286,32 @@ TEST_F(SymbolsFormTest, InsertPutsTheTypedCharacterInItsFontAndRefusesInvalidCod
     ASSERT_FALSE(boxes.Texts.empty());
     EXPECT_EQ(boxes.Texts[0], "Le nombre spécifié n'est pas valide.");
     EXPECT_EQ(platform::GeneralOptions().InsSymbolChar, 0xE9);
+}
+
+// The installed fonts changed (here: the list shows the favourites only): an open symbols dialog makes
+// its font list again, and the font it shows stays in it.
+TEST_F(SymbolsFormTest, AnOpenDialogsFontListFollowsTheInstalledFonts)
+{
+    std::unique_ptr<layout::TFontManager> own;
+    if (!layout::TFontManager::Instance())
+        own = std::make_unique<layout::TFontManager>();
+    layout::TFontManager& fonts = *layout::TFontManager::Instance();
+    TInsertSymbolForm form(nullptr, m_doc);
+    auto* combo = form.Find<platform::TComboBox>("FontCombo");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_GT(combo->Items().Count(), 2);
+    fonts.SetFavouriteFonts({u"Liberation Mono"});
+    fonts.SetShowOnlyFavourites(true);
+    RefreshSymbolFontLists();
+    std::vector<std::u16string> shown;
+    for (int32_t i = 0; i < combo->Items().Count(); ++i)
+        shown.push_back(combo->Items().GetW(i));
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"Liberation Mono", u"Liberation Sans"}));
+    EXPECT_EQ(form.Chooser().Font(), u"Liberation Sans");
+    fonts.SetShowOnlyFavourites(false);
+    fonts.SetFavouriteFonts({});
+    RefreshSymbolFontLists();
+    EXPECT_GT(combo->Items().Count(), 2);
 }
 
 /// Symbol shortcuts kept in a list of their own; the command Espace 1/2 cadratin has Ctrl+Maj+E.

@@ -92,6 +92,73 @@ TEST_F(KeysTest, ShiftExtendsTheSelectionFromTheAnchor)
     EXPECT_EQ(At(doc.Caret), std::make_pair(0, 2));
 }
 
+TEST_F(KeysTest, ShiftExtendsTheSelectionAcrossParagraphsPagesAndTables)
+{
+    using TPlace = std::pair<int32_t, int32_t>;
+    struct TCase {
+        const char* Name;
+        TPlace From;
+        std::vector<uint32_t> Keys; // each with Shift
+        TPlace Start, End;          // the selection, its end at a paragraph's mark when it takes it
+    };
+    // "Un deux" (7 characters and its mark), "Trois" (5), "Quatre cinq" (11).
+    const TCase cases[] = {
+        {"Shift+Down once takes the first paragraph", {0, 0}, {vk::Down}, {0, 0}, {0, 8}},
+        {"Shift+Down twice takes two paragraphs", {0, 0}, {vk::Down, vk::Down}, {0, 0}, {1, 6}},
+        {"Shift+Down past the last paragraph takes the story's end",
+         {0, 0},
+         {vk::Down, vk::Down, vk::Down, vk::Down},
+         {0, 0},
+         {2, 12}},
+        {"Shift+Up gives the last paragraph back", {0, 0}, {vk::Down, vk::Down, vk::Up}, {0, 0}, {0, 8}},
+        {"Shift+Up from a paragraph's start", {2, 0}, {vk::Up, vk::Up}, {0, 0}, {1, 6}},
+        {"Shift+Right takes the mark, then the next character",
+         {0, 7},
+         {vk::Right, vk::Right},
+         {0, 7},
+         {1, 1}},
+        {"Shift+Right through two paragraphs",
+         {1, 4},
+         {vk::Right, vk::Right, vk::Right, vk::Right},
+         {1, 4},
+         {2, 2}},
+        {"Shift+Left gives the character back", {0, 7}, {vk::Right, vk::Right, vk::Left}, {0, 7}, {0, 8}},
+        {"Shift+Left across the start", {2, 0}, {vk::Left, vk::Left}, {1, 4}, {1, 6}},
+    };
+    model::TDoc& doc = Open(Rtf({"Un deux", "Trois", "Quatre cinq"}));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Place(doc, c.From.first, c.From.second);
+        for (const uint32_t key : c.Keys)
+            Key(key, MOD_SHIFT);
+        ASSERT_TRUE(doc.HasSelection());
+        EXPECT_EQ(At(doc.Selection().GetRange(0).Start), c.Start);
+        EXPECT_EQ(At(doc.Selection().GetRange(0).End), c.End);
+    }
+
+    // The second paragraph on a page of its own.
+    model::TDoc& pages = Open(Rtf({"Avant", "\\pagebb Page deux", "Suite"}));
+    Place(pages, 0, 0);
+    for (int i = 0; i < 2; ++i)
+        Key(vk::Down, MOD_SHIFT);
+    ASSERT_TRUE(pages.HasSelection());
+    EXPECT_EQ(At(pages.Selection().GetRange(0).End), std::make_pair(1, 10)) << "over the page's break";
+
+    // A table between two paragraphs: its row joins the selection whole, and the selection goes on
+    // past it.
+    model::TDoc& table = Open("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs24 Avant\\par"
+                              "\\trowd\\cellx3000\\cellx6000\\pard\\intbl Un\\cell Deux\\cell\\row"
+                              "\\pard\\f0\\fs24 Apres}");
+    ASSERT_EQ(Text(table, 4), u"Apres");
+    Place(table, 0, 0);
+    Key(vk::Down, MOD_SHIFT);
+    ASSERT_TRUE(table.HasSelection());
+    EXPECT_EQ(At(table.Selection().GetRange(0).Start), std::make_pair(0, 0));
+    EXPECT_GE(table.Selection().GetRange(0).End.Paragraph, 3) << "the whole row";
+    Key(vk::Down, MOD_SHIFT);
+    EXPECT_EQ(At(table.Selection().GetRange(0).End), std::make_pair(4, 6)) << "past the table";
+}
+
 TEST_F(KeysTest, ShiftDownFromACellsLastLineEntersTheNextRowAtTheGoalColumn)
 {
     const std::string table =
@@ -220,6 +287,34 @@ TEST_F(KeysTest, CapsLockWarnsOnceAndTheNextCharacterSaysSo)
                 Shell.Sounds.end());
 }
 
+// "Signal de fin de ligne :": the bell rings for a character typed no further from the line's end than
+// the option's width; 0 never rings.
+TEST_F(KeysTest, TheEndOfLineBellRingsWithinTheOptionsWidthOfTheLinesEnd)
+{
+    struct TCase {
+        const char* Name;
+        int32_t BellTwips;
+        bool Rings;
+    };
+    const TCase cases[] = {
+        {"off", 0, false},
+        {"far from the end of the line", 15, false},
+        {"within the width", 15840, true},
+    };
+    Shell.SchemeSounds = {Id(editing::TSoundId::EndOfLine)};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Shell.Settings.EndOfLineBell = c.BellTwips;
+        model::TDoc& doc = Open(Rtf({"abc"}));
+        Place(doc, 0, 1);
+        Shell.Sounds.clear();
+        Type(u"x");
+        const bool rang = std::find(Shell.Sounds.begin(), Shell.Sounds.end(),
+                                    Id(editing::TSoundId::EndOfLine)) != Shell.Sounds.end();
+        EXPECT_EQ(rang, c.Rings);
+    }
+}
+
 TEST_F(KeysTest, BackspaceAtTheStartOfANumberedParagraphTakesItsNumberAway)
 {
     const std::string lists = NumberedListTable();
@@ -258,6 +353,60 @@ TEST_F(KeysTest, BackspaceBeforeTheNumberOfAStylesListAsksInstead)
     EXPECT_NE(questions.Asked[0].find(u"Enumeration"), std::u16string::npos);
     EXPECT_EQ(doc.Paragraph(1)->Format().List, list);
     EXPECT_EQ(Text(doc, 1), u"deux");
+}
+
+TEST_F(KeysTest, BackspaceAndTabAtAParagraphsStartChangeTheListLevelOnlyWhenTheyCan)
+{
+    using platform::Id;
+    using platform::TCommandId;
+    const int32_t up = Id(TCommandId::IncreaseListLevel), down = Id(TCommandId::DecreaseListLevel);
+    // What the key does: -1 goes on to the hot-key manager (joins paragraphs, types a tab), else
+    // the command it runs.
+    constexpr int32_t ToHotKeys = -1;
+    struct TCase {
+        const char* Name;
+        uint32_t Key;
+        int32_t Offset;
+        bool Selected;
+        bool Option;
+        std::set<int32_t> Enabled;
+        int32_t Expected;
+    };
+    const TCase cases[] = {
+        {"Backspace, no list level to leave", vk::Back, 0, false, true, {}, ToHotKeys},
+        {"Backspace, only a lower level to reach", vk::Back, 0, false, true, {down}, ToHotKeys},
+        {"Backspace, a higher level to reach", vk::Back, 0, false, true, {up, down}, up},
+        {"Tab, no list level to change", vk::Tab, 0, false, true, {}, ToHotKeys},
+        {"Tab, a lower level to reach", vk::Tab, 0, false, true, {down}, down},
+        {"Tab, only a higher level to reach", vk::Tab, 0, false, true, {up}, down},
+        {"Backspace inside the paragraph", vk::Back, 1, false, true, {up, down}, ToHotKeys},
+        {"Tab inside the paragraph", vk::Tab, 1, false, true, {up, down}, ToHotKeys},
+        {"Tab over a selection", vk::Tab, 0, true, true, {up, down}, ToHotKeys},
+        {"Backspace with the option off", vk::Back, 0, false, false, {up, down}, ToHotKeys},
+    };
+    model::TDoc& doc = Open(Rtf({"abc", "def"}));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Place(doc, 1, c.Offset);
+        if (c.Selected) {
+            doc.SetSelection(1, 0, 1, 2, 0);
+            doc.Caret = {1, 0, 0, 0};
+        }
+        Shell.Settings.TabChangesListLevels = c.Option;
+        Shell.EnabledCommands = c.Enabled;
+        Shell.Commands.clear();
+        HotKeys.Keys.clear();
+        Key(c.Key);
+        if (c.Expected == ToHotKeys) {
+            EXPECT_TRUE(Shell.Commands.empty());
+            EXPECT_EQ(HotKeys.Keys, std::vector<uint32_t>{c.Key});
+        } else {
+            EXPECT_EQ(Shell.Commands, std::vector<int32_t>{c.Expected});
+            EXPECT_TRUE(HotKeys.Keys.empty());
+        }
+    }
+    Shell.Settings.TabChangesListLevels = true;
+    Shell.EnabledCommands.clear();
 }
 
 TEST_F(KeysTest, KeysNoneTakesGoToTheHotKeyManager)

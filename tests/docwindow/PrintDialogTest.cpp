@@ -1,6 +1,7 @@
 // The dialog "Imprimer" from its stored layout, headless: how its choices depend on each other and
 // what OK accepts.
 
+#include "docwindow/print/DesktopPrintHost.h"
 #include "docwindow/print/PrintDialog.h"
 #include "docwindow/print/TwoSidedDialogs.h"
 #include "docwindow/print/TwoSidedPictures.h"
@@ -318,6 +319,30 @@ TEST_F(TwoSidedDialogsTest, EveryAnswerDrawsAPictureOfItsOwn)
         EXPECT_LT(inked, 120u * 80u * 3 / 4) << bits << ": the ground stays white";
         const auto [it, fresh] = seen.emplace(pixels, bits);
         EXPECT_TRUE(fresh) << bits << " draws as " << it->second;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The PDF file is first offered under the document's own name, beside it.
+TEST(ProposedPdfNameTest, TheDocumentsNameWithTheExtensionPdf)
+{
+    struct TCase {
+        const char* Name;
+        std::u16string Document, Proposed;
+    };
+    const TCase cases[] = {
+        {"a saved letter", u"/home/anne/Documents/lettre.docx", u"/home/anne/Documents/lettre.pdf"},
+        {"two dots", u"/tmp/devis.2026.rtf", u"/tmp/devis.2026.pdf"},
+        {"no extension", u"/tmp/notes", u"/tmp/notes.pdf"},
+        {"a dot in the folder only", u"/tmp/v1.0/notes", u"/tmp/v1.0/notes.pdf"},
+        {"a new document", u"", u"Document.pdf"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(docwindow::ProposedPdfName(c.Document), c.Proposed);
     }
 }
 

@@ -3,19 +3,28 @@
 
 #include "DocWindowTestSupport.h"
 
+#include <algorithm>
+
+#include "docwindow/NoticeBar.h"
 #include "docwindow/TRuler.h"
 #include "host/gdi/SystemMetrics.h"
 #include "host/window/Caret.h"
 #include "host/window/Input.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
+#include "layout/DocLayout.h"
+#include "layout/Caret.h"
 #include "layout/ViewGeometry.h"
+#include "platform/controls/TButton.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
+#include "model/DocTypes.h"
 #include "model/TDoc.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/controls/TScrollBarEx.h"
 #include "platform/settings/TOptionsHolder.h"
+
+#include <algorithm>
 
 namespace dwtest {
 namespace {
@@ -90,6 +99,69 @@ TEST_F(TDocFormTest, TheOptionsAndTheViewDecideWhichBarsAndRulersShow)
         EXPECT_EQ(form.ViewRect.Bottom,
                   client.Bottom - (form.HorizontalBar->Visible() ? form.HorizontalBar->Thickness() : 0));
     }
+}
+
+// The strip above the view tells once that the document links to web pictures, with its button
+// to fetch them and one to close it; it takes its height from the view and gives it back. A
+// layout that stopped short of the end is told the same way.
+TEST_F(TDocFormTest, TheNoticeStripTellsOnceOfWebPicturesAndOfAStoppedLayout)
+{
+    // A port that refuses at once: the fetch fails without waiting for a network.
+    const std::string web = Rtf({"Avant {\\field{\\*\\fldinst INCLUDEPICTURE \"https://127.0.0.1:1/p.png\"}"
+                                 "{\\fldrslt }} Fin"});
+    struct TCase {
+        const char* Name;
+        bool Fetch; // the strip's action, else its close button
+        std::string After;
+    };
+    const TCase cases[] = {
+        {"closed", false, ""},
+        {"fetched, nothing came", true, "1 image(s) liée(s) n'ont pas pu être récupérée(s)."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc& doc = Open(web);
+        TDocForm& form = Form(doc);
+        Pump();
+        docwindow::TNoticeBar& strip = *form.NoticeBar;
+        ASSERT_TRUE(strip.Visible());
+        EXPECT_EQ(strip.Notice(), docwindow::TNotice::WebPictures);
+        EXPECT_EQ(strip.Message(), "Ce document contient des images liées à des adresses Internet.");
+        EXPECT_TRUE(strip.ActionButton->Visible());
+        EXPECT_EQ(strip.ActionButton->Caption(), "Récupérer les images");
+        EXPECT_EQ(form.ViewRect.Top, strip.BarHeight() + docwindow::TRuler::Thickness);
+        (c.Fetch ? strip.ActionButton : strip.CloseButton)->Click();
+        Pump();
+        EXPECT_EQ(strip.Visible(), !c.After.empty());
+        EXPECT_EQ(strip.Visible() ? strip.Message() : "", c.After);
+        if (strip.Visible()) {
+            EXPECT_FALSE(strip.ActionButton->Visible());
+            strip.CloseButton->Click();
+            Pump();
+        }
+        EXPECT_FALSE(strip.Visible());
+        EXPECT_EQ(form.ViewRect.Top, docwindow::TRuler::Thickness) << "the view has its height back";
+        form.Invalidate();
+        Pump();
+        EXPECT_FALSE(strip.Visible()) << "told once";
+    }
+
+    model::TDoc& doc = Open(Rtf({"Un", "deux"}));
+    TDocForm& form = Form(doc);
+    Pump();
+    EXPECT_FALSE(form.NoticeBar->Visible()) << "nothing to tell";
+    layout::DocLayout(doc).StoppedWithPages = 3;
+    form.Invalidate();
+    Pump();
+    ASSERT_TRUE(form.NoticeBar->Visible());
+    EXPECT_EQ(
+        form.NoticeBar->Message(),
+        "La mise en page de ce document s'arrête à la page 3 : la suite ne peut pas être mise en page.");
+    EXPECT_FALSE(form.NoticeBar->ActionButton->Visible());
+    form.NoticeBar->CloseButton->Click();
+    form.Invalidate();
+    Pump();
+    EXPECT_FALSE(form.NoticeBar->Visible());
 }
 
 TEST_F(TDocFormTest, NewWindowsCascadeInsideTheClientAndStartOverAtItsEdge)
@@ -192,6 +264,74 @@ TEST_F(TDocFormTest, LosingTheFocusEndsTheMouseModesAndTheirTimerAsCancellingDoe
         EXPECT_EQ(form.ModeWord & ~(CaretShown | CaretWanted), c.After);
         EXPECT_EQ(host::KillTimer(form.Handle(), docwindow::AutoScrollTimer), c.TimerStays);
     }
+}
+
+// Escape in print preview asks for the preview to close (the command that switches it); out of
+// the preview it asks for nothing.
+TEST_F(TDocFormTest, EscapeInPrintPreviewClosesThePreview)
+{
+    model::TDoc& doc = Open(Rtf({"Aper\\'e7u"}));
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "in print preview" : "in the document");
+        doc.SetPrintPreview(preview);
+        Shell.Commands.clear();
+        Key(host::vk::Escape);
+        const int32_t closes = int32_t(std::count(Shell.Commands.begin(), Shell.Commands.end(),
+                                                  platform::Id(platform::TCommandId::PrintPreview)));
+        EXPECT_EQ(closes, preview ? 1 : 0);
+    }
+    doc.SetPrintPreview(false);
+}
+
+// A change of view lays the document out again and puts the caret where its text now shows: each
+// view places the text elsewhere in the window.
+TEST_F(TDocFormTest, TheCaretFollowsItsTextIntoAnotherView)
+{
+    model::TDoc& doc = Open(Rtf({"Bonjour tout le monde", "Suite"}));
+    TDocForm& form = Form(doc);
+    host::SetFocus(form.Handle());
+    Pump();
+    doc.Caret = {1, 3, 0, 0};
+    layout::ComputeCaretPoint(doc);
+    form.UpdateCaret();
+    for (const model::TViewMode mode :
+         {model::TViewMode::DraftPartial, model::TViewMode::Draft, model::TViewMode::PageLayout}) {
+        SCOPED_TRACE(int(mode));
+        const host::TPoint before = layout::CaretPoint(doc);
+        doc.SetViewMode(mode);
+        Pump();
+        const host::TPoint shown = layout::CaretPoint(doc);
+        ASSERT_TRUE(layout::ComputeCaretPoint(doc));
+        EXPECT_EQ(shown, layout::CaretPoint(doc)) << "the point of the new layout";
+        if (mode != model::TViewMode::Draft) {
+            EXPECT_NE(shown, before) << "the views place the text apart";
+        }
+        host::TPoint window;
+        ASSERT_TRUE(host::GetCaretPos(window));
+        EXPECT_EQ(window, form.ViewToWindow(shown)) << "the window's caret goes along";
+    }
+}
+
+// A closed document's window goes when its release message comes, in the message loop as opening
+// another document does to the blank one; the form reads nothing of itself once deleted (a memory
+// checker sees it), and the other window keeps working.
+TEST_F(TDocFormTest, AClosedDocumentsWindowGoesWithItsReleaseMessage)
+{
+    model::TDoc& kept = Open(Rtf({"Garder"}));
+    model::TDoc& closed = Open(Rtf({"Fermer"}));
+    const host::THwnd handle = Form(closed).Handle();
+    ASSERT_TRUE(host::IsWindow(handle));
+    Docs.erase(std::find(Docs.begin(), Docs.end(), &closed));
+    delete &closed;
+    EXPECT_TRUE(host::IsWindow(handle)) << "released later, in the message loop";
+    Pump();
+    EXPECT_FALSE(host::IsWindow(handle));
+    for (const model::TViewMode mode :
+         {model::TViewMode::DraftPartial, model::TViewMode::Draft, model::TViewMode::PageLayout}) {
+        kept.SetViewMode(mode);
+        Pump();
+    }
+    EXPECT_TRUE(Form(kept).HasWindow());
 }
 
 } // namespace

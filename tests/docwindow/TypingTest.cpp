@@ -6,6 +6,7 @@
 #include "editing/Actions.h"
 #include "editing/Insertion.h"
 #include "editing/paste/Paste.h"
+#include "editing/tables/Tables.h"
 #include "editing/Undo.h"
 #include "host/clipboard/Clipboard.h"
 #include "host/gdi/TDibSection.h"
@@ -83,6 +84,58 @@ TEST_F(TypingTest, TextTypedIntoADocumentJustOpenedTakesTheFormatOfTheTextAtTheC
     doc.Paragraph(0)->CharFormatAt(3, found);
     EXPECT_EQ(typed[model::CharAttr::Size], 24);
     EXPECT_EQ(std::memcmp(&typed, &found, sizeof typed), 0);
+}
+
+// Text typed where no text is left to take the format from keeps the face and size of the
+// paragraph's text: a paragraph emptied, a new one, the paragraph under a table just inserted.
+TEST_F(TypingTest, TextTypedInAParagraphWithoutTextKeepsItsFace)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(model::TDoc&)> Prepare; // leaves the caret where the text is typed
+    };
+    const TCase cases[] = {
+        {"an emptied paragraph",
+         [](model::TDoc& doc) {
+             model::TDocRange second;
+             model::MakeRange(1, 0, 1, 6, second);
+             editing::actions::DeleteRange(doc, second);
+             doc.Caret = {1, 0, 0, 0};
+             doc.SelectionChanged();
+         }},
+        {"the paragraph under a table inserted",
+         [](model::TDoc& doc) {
+             model::TDocRange second;
+             model::MakeRange(1, 0, 1, 6, second);
+             editing::actions::DeleteRange(doc, second);
+             doc.Caret = {1, 0, 0, 0};
+             doc.SelectionChanged();
+             editing::TInsertTableArgs table;
+             table.Rows = 2;
+             table.Columns = 3;
+             ASSERT_TRUE(editing::actions::InsertTable(doc, table));
+             const int32_t last = doc.ParagraphCount() - 1;
+             doc.Caret = {last, 0, 0, 0};
+             doc.SelectionChanged();
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        model::TDoc& doc = Open("{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+                                "\\pard\\plain\\f0\\fs22 Avant\\par\\pard\\plain\\f0\\fs22 Second\\par}");
+        model::TCharFormat face{};
+        doc.Paragraph(0)->CharFormatAt(0, face);
+        ASSERT_EQ(face[model::CharAttr::Size], 22);
+        c.Prepare(doc);
+        Form(doc).UpdateCaret();
+        Type(u"Abc");
+        const int32_t p = doc.Caret.Paragraph;
+        ASSERT_EQ(Text(doc, p), u"Abc");
+        model::TCharFormat typed{};
+        doc.Paragraph(p)->CharFormatAt(1, typed);
+        EXPECT_EQ(typed[model::CharAttr::Font], face[model::CharAttr::Font]);
+        EXPECT_EQ(typed[model::CharAttr::Size], 22);
+    }
 }
 
 TEST_F(TypingTest, TypingOverTwoRangesChangesBothAndOneUndoTakesBothBack)

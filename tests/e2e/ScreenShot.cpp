@@ -6,7 +6,8 @@
 // vertical distance by which the content of a rectangle moved from one picture to the next, and
 // with --white the box of the pure white pixels (a page) of a rectangle; --digest prints a number
 // made from every pixel of a rectangle, which changes when any of them does; --red prints the box of
-// the strongly red pixels of a rectangle (the wavy underlines of misspelt words).
+// the strongly red pixels of a rectangle (the wavy underlines of misspelt words); --exact prints the
+// box of the pixels of one colour (RRGGBB) in a rectangle.
 
 #include <QColor>
 #include <QHash>
@@ -174,8 +175,24 @@ static int PrintRedBox(const char* file, int left, int top, int right, int botto
     return 0;
 }
 
+// The box of the pixels of a rectangle that have exactly one colour, given as RRGGBB.
+static int PrintExactBox(const char* file, const char* colour, int left, int top, int right, int bottom)
+{
+    QImage image;
+    if (!Load(image, file))
+        return 1;
+    const QRgb wanted = QRgb(std::strtoul(colour, nullptr, 16)) & 0xFFFFFF;
+    PrintBox(std::max(left, 0), std::max(top, 0), std::min(right, image.width()),
+             std::min(bottom, image.height()),
+             [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) == wanted; });
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 8 && QByteArray(argv[1]) == "--exact")
+        return PrintExactBox(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                             std::atoi(argv[7]));
     if (argc == 7 && QByteArray(argv[1]) == "--red")
         return PrintRedBox(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                            std::atoi(argv[6]));
@@ -205,7 +222,8 @@ int main(int argc, char** argv)
                              "       corvalen_e2e_shot --diff A.png B.png LEFT TOP RIGHT BOTTOM\n"
                              "       corvalen_e2e_shot --shift A.png B.png LEFT TOP RIGHT BOTTOM\n"
                              "       corvalen_e2e_shot --white FILE.png LEFT TOP RIGHT BOTTOM\n"
-                             "       corvalen_e2e_shot --red FILE.png LEFT TOP RIGHT BOTTOM\n");
+                             "       corvalen_e2e_shot --red FILE.png LEFT TOP RIGHT BOTTOM\n"
+                             "       corvalen_e2e_shot --exact FILE.png RRGGBB LEFT TOP RIGHT BOTTOM\n");
         return 2;
     }
     QGuiApplication app(argc, argv);

@@ -17,22 +17,28 @@
 # it. One line per open document: "document", path, caption, "modified" or "saved", and "active"
 # for the active one, and a line "pages", path, the pages laid out so far and "complete",
 # "building" or "limit"; for the active document a line "text" with the start of its text; a line
-# "caret": its paragraph and offset and "selection" or "none"; a line
+# "caret": its paragraph and offset and "selection" or "none"; a line "notice" with the text of the
+# active document window's notice strip and, for each of its buttons, "action" or "close" and the
+# button's left, top, right and bottom on the screen ("notice", "none" while no strip shows); a line
 # "focus": "document" while the active document's window holds the keyboard focus, "box" while a
 # combo box of the bars does, "main" while the main window or its document area does, else
 # "elsewhere"; a line "title"
 # with the main window's title as the desktop shows it; then "docbar", "shown" or "hidden", the tab bar's thickness, its place and,
 # while it has a window, its left, top, right and bottom on the screen;
-# then "statusbar" and the status bar's first field, and "spellfield" with the spelling field's left,
-# top, right and bottom on the screen; "wordgroups" "loaded" once the word groups completion draws on
-# are loaded; then a line "recent" per recent document, with
+# then "statusbar" and the status bar's first field, "language" and its language field, and
+# "spellfield" with the spelling field's left, top, right and bottom on the screen; "wordgroups"
+# "loaded" once the word groups completion draws on are loaded; then a line "recent" per recent
+# document, with
 # its path, most recent first; then "layout" with, in screen pixels, the bottom
 # of the bars above the document area, the area's top and bottom and the status bar's top; then a
 # line "menu" per entry of the menu bar, with its caption and its left, top, right and bottom on the
 # screen; then a line "button" per item the command bars show: the bar's number, the command's
 # number, the part ("button", "arrow" for a split button's arrow, "box" for a combo box) and its
-# rectangle. e2e_button and e2e_menu find those. Every function fails (returns non-zero) after
-# $E2E_TIMEOUT seconds.
+# rectangle, and for a box the text it shows; then for each other window of the program that shows (a
+# dialog) a line "dialog" with its caption and its client area on the screen, and a line "control" per
+# named control that shows in it: the dialog's caption, the control's name and class and its
+# rectangle. e2e_button, e2e_menu and e2e_control find those. Every function fails (returns non-zero)
+# after $E2E_TIMEOUT seconds.
 
 E2E_TIMEOUT="${E2E_TIMEOUT:-20}"
 
@@ -191,6 +197,19 @@ e2e_button() {
     local id
     id="$(e2e_command "$1")" || return 1
     e2e_until e2e_find button 3 "$id" 4 "${2:-button}" 5
+}
+
+# The text a combo box of the bars shows, by its command's symbol: `e2e_box_text FontName`.
+e2e_box_text() {
+    local id
+    id="$(e2e_command "$1")" || return 1
+    e2e_state | awk -F '\t' -v id="$id" '$1 == "button" && $3 == id && $4 == "box" { print $9; exit }'
+}
+
+# A control of a dialog that shows, by the dialog's caption and the control's name, waiting for it:
+# `e2e_control Paragraphe AlignCombo`. E2E_RECT, E2E_X and E2E_Y as for e2e_button.
+e2e_control() {
+    e2e_until e2e_find control 3 "$2" 2 "$1" 5
 }
 
 # The number of a command by its symbol.

@@ -4,6 +4,8 @@
 #include "host/base/Utf.h"
 #include "editing/Undo.h"
 #include "model/ContentStream.h"
+#include "editing/lists/Lists.h"
+#include "model/TAutoList.h"
 #include "model/DocumentList.h"
 #include "model/ModelHelpers.h"
 #include "model/TPar.h"
@@ -161,6 +163,72 @@ TEST_F(TSectionScopesTest, ASelectionGetsItsOwnSectionWhereverItsTextMoves)
         }());
         EXPECT_EQ(ColumnCounts(), "1");
     }
+}
+
+// Columns for a selection put it in a section of its own on the same page: the breaks around it are
+// continuous, each in a paragraph of its own when the selection holds whole paragraphs, and the list
+// items keep their numbers.
+TEST_F(TSectionScopesTest, TheBreaksAroundSelectedParagraphsAreContinuous)
+{
+    struct TCase {
+        const char* Name;
+        TDocRange Selection;
+    };
+    auto r = [](int32_t p1, int32_t o1, int32_t p2, int32_t o2) {
+        TDocRange range;
+        MakeRange(p1, o1, p2, o2, range);
+        return range;
+    };
+    const TCase cases[] = {
+        {"the paragraph with its mark", r(1, 0, 1, 5)},
+        {"the paragraph's text", r(1, 0, 1, 4)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        OneSection({u"un", u"deux", u"trois"});
+        TAutoList& list = *NewAutoList(*Doc);
+        list.SimpleList = 1;
+        list.Levels[0].NumberFormat = NumberFormat::Decimal;
+        list.Levels[0].LevelText = std::u16string(1, u'\0') + u".";
+        for (int32_t p = 0; p < 3; ++p) {
+            Doc->Paragraph(p)->Format().List = uint32_t(list.Handle());
+            Doc->Paragraph(p)->Format().ListLevel = 0;
+        }
+        Select(c.Selection.Start.Paragraph, c.Selection.Start.Offset, c.Selection.End.Paragraph,
+               c.Selection.End.Offset);
+        TSectionFormat columns = Columns(2);
+        columns.BreakKind = TBreakKind(Unset); // as the dialog leaves it
+        EXPECT_TRUE(ApplySectionFormat(*Doc, TApplyTo::Selection, columns));
+        EXPECT_EQ(ColumnCounts(), "1.2.1");
+        // Each break in an empty paragraph at the end of its section.
+        EXPECT_EQ(host::Utf16ToUtf8(SectionTexts()), "un| / deux| / trois");
+        Doc->UpdateSectionRanges();
+        for (int32_t p = 0; p < Doc->StoryParagraphCount(TStory::Main); ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_GE(Doc->ParagraphLength(p), 1) << "every paragraph has its mark";
+            if (const TSection* ended = Doc->Paragraph(p)->GetEndedSection()) {
+                EXPECT_EQ(ended->Format.BreakKind, TBreakKind::Continuous);
+                EXPECT_EQ(Doc->Paragraph(p)->Format().List, 0u) << "a break's paragraph has no number";
+            }
+        }
+        RenumberLists(*Doc);
+        for (const auto& [text, number] : {std::pair{u"deux", u'2'}, std::pair{u"trois", u'3'}})
+            for (int32_t p = 0; p < Doc->StoryParagraphCount(TStory::Main); ++p)
+                if (Text(p) == text) {
+                    const TPar* par = Doc->Paragraph(p);
+                    ASSERT_TRUE(par->ListLabel() && par->HasListNumber());
+                    EXPECT_EQ(par->ListLabel()->GetCharAt(0), number) << host::Utf16ToUtf8(text);
+                }
+        UndoLast(*Doc);
+        EXPECT_EQ(host::Utf16ToUtf8(SectionTexts()), "un|deux|trois");
+    }
+
+    // From the caret on, likewise.
+    OneSection({u"abc", u"def"});
+    SetCaret(1, 0);
+    EXPECT_TRUE(ApplySectionFormat(*Doc, TApplyTo::FromHere, Columns(3)));
+    EXPECT_EQ(ColumnCounts(), "1.3");
+    EXPECT_EQ(SectionAt(0).Format.BreakKind, TBreakKind::Continuous);
 }
 
 // The table is split above the selected row, and one step takes it back.

@@ -4,6 +4,14 @@
 #include "model/ModelHelpers.h"
 #include "model/TField.h"
 #include "model/TPar.h"
+#include "host/base/Utf.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace editing;
 using namespace model;
@@ -157,4 +165,44 @@ TEST_F(TStatisticsTest, TheStatisticsMessage)
     EXPECT_EQ(text.rfind(u"Pages : ", 0), 0u);
     EXPECT_NE(text.find(u"Mots : 2\rPhrases : 1\r"), std::u16string::npos);
     EXPECT_NE(text.find(u"Taille du fichier : (document non enregistré)"), std::u16string::npos);
+}
+
+// A saved document shows the size of its file: the size recorded at the last load or save while it
+// holds its file open, else the size of the file where it lies.
+TEST_F(TStatisticsTest, TheStatisticsShowTheSizeOfTheSavedFile)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("corvalen-statistics-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".rtf");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << std::string(27648, 'x');
+    }
+    struct TCase {
+        const char* Name;
+        bool HeldOpen;
+        uint64_t Recorded;
+        const char16_t* Shown;
+    };
+    const TCase cases[] = {
+        {"the file held open", true, 1234567, u"Taille du fichier : 1 234 567 octets"},
+        {"the file measured", false, 0, u"Taille du fichier : 27 648 octets"},
+    };
+    SetText({u"Un deux."});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Doc->FileName = host::Utf8ToUtf16(file.string());
+        // The document closes a handle it holds when it goes.
+        Doc->FileHandle = c.HeldOpen ? ::open(file.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        Doc->Settings.FileSize = c.Recorded;
+        Messages.Shown.clear();
+        ShowStatistics(*Doc);
+        ASSERT_EQ(Messages.Shown.size(), 1u);
+        EXPECT_NE(Messages.Shown[0].find(c.Shown), std::u16string::npos)
+            << host::Utf16ToUtf8(Messages.Shown[0]);
+        if (Doc->FileHandle >= 0)
+            ::close(Doc->FileHandle);
+        Doc->FileHandle = -1;
+    }
+    std::filesystem::remove(file);
 }

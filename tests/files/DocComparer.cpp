@@ -329,9 +329,15 @@ private:
             TParFormat pa, pb;
             a.ResolveFormat(&ca, &pa, 0);
             b.ResolveFormat(&cb, &pb, 0);
+            // A toggle that no style of the chain sets (129, "the opposite of the style below") is on:
+            // a format that cannot say "opposite" writes it so.
+            const auto toggled = [](int k, int32_t value) {
+                const bool toggle = (k >= CharAttr::Bold && k <= 5) || (k >= 9 && k <= 14);
+                return toggle && value == 129 ? 1 : value;
+            };
             for (int k = 1; k < CharAttr::Count; ++k)
                 if (k != CharAttr::CharStyle)
-                    Check(where + " attribute " + std::to_string(k), ca[k], cb[k]);
+                    Check(where + " attribute " + std::to_string(k), toggled(k, ca[k]), toggled(k, cb[k]));
             for (int slot = 0; slot < ParAttr::Count; ++slot)
                 if (slot != ParAttr::TabTable && slot != ParAttr::List && slot != ParAttr::BorderSet)
                     Check(where + " paragraph attribute " + std::to_string(slot), GetParAttr(pa, slot),

@@ -2,6 +2,7 @@
 
 #include "tests/files/FilesTestSupport.h"
 
+#include "files/LinkedPictures.h"
 #include "files/Loader.h"
 #include "files/LoaderSteps.h"
 
@@ -86,7 +87,7 @@ TEST_F(FaultsTest, PageSetupsAreValidEvenWithoutAWindow)
     EXPECT_EQ(page.TextWidth, page.PaperWidth - page.LeftMargin - page.RightMargin);
 }
 
-TEST_F(FaultsTest, LinkedPicturesReadOnlyRegularFilesAndDownloadOnlyWhenAllowed)
+TEST_F(FaultsTest, LinkedPicturesReadOnlyRegularFilesAndDownloadOnlyWhenAsked)
 {
     const std::string fifo = host::Utf16ToUtf8(Folder()) + "image.png";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -97,16 +98,22 @@ TEST_F(FaultsTest, LinkedPicturesReadOnlyRegularFilesAndDownloadOnlyWhenAllowed)
     const std::string web =
         "{\\rtf1 {\\field{\\*\\fldinst INCLUDEPICTURE \"http://exemple.fr/a.png\"}{\\fldrslt }}"
         "{\\field{\\*\\fldinst INCLUDEPICTURE \"http://exemple.fr/a.png\"}{\\fldrslt }}\\par}";
-    platform::LoadSaveOptions().Flags &= ~platform::LoadSaveFlags::PicturesFromInternet;
-    ASSERT_TRUE(LoadRtf(web));
-    EXPECT_TRUE(FileShell.Downloads.empty());
-
-    platform::LoadSaveOptions().Flags |= platform::LoadSaveFlags::PicturesFromInternet;
-    LoadPrepared(web, [](TDoc& doc) { doc.SetStateFlag(TStateFlag::PreviewDocument, true); });
-    EXPECT_TRUE(FileShell.Downloads.empty());
-    ASSERT_TRUE(LoadRtf(web));
-    // Once per address and load.
+    // The option of pictures from the Internet is the pasted pages' own: opening fetches nothing.
+    for (bool option : {false, true}) {
+        if (option)
+            platform::LoadSaveOptions().Flags |= platform::LoadSaveFlags::PicturesFromInternet;
+        else
+            platform::LoadSaveOptions().Flags &= ~platform::LoadSaveFlags::PicturesFromInternet;
+        ASSERT_TRUE(LoadRtf(web));
+        LoadPrepared(web, [](TDoc& doc) { doc.SetStateFlag(TStateFlag::PreviewDocument, true); });
+        EXPECT_TRUE(FileShell.Downloads.empty());
+    }
+    TDoc* asked = LoadRtf(web);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(FetchWebPictures(*asked).Failed, 2);
+    // Once per address and request.
     EXPECT_EQ(FileShell.Downloads, std::vector<std::u16string>{u"http://exemple.fr/a.png"});
+    platform::LoadSaveOptions().Flags &= ~platform::LoadSaveFlags::PicturesFromInternet;
 }
 
 TEST_F(FaultsTest, NoteSeparatorsAndMacText)
@@ -125,6 +132,27 @@ TEST(LoaderStepsTest, ImportedPathsAndLanguages)
     EXPECT_EQ(NormaliseImportedLanguage(500), 1024);
     EXPECT_EQ(NormaliseImportedLanguage(70000), 1024);
     EXPECT_EQ(NormaliseImportedLanguage(1036), 1036);
+}
+
+TEST(LoaderStepsTest, RubyBasesOfEquations)
+{
+    struct TCase {
+        const char* Name;
+        const char16_t* Instruction;
+        const char16_t* Base;
+    };
+    static constexpr TCase Cases[] = {
+        {"a ruby", u" EQ \\* jc2 \\o\\ad(\\s\\up 9(\u3068\u3046),\u6771\u4EAC)", u"\u6771\u4EAC"},
+        {"reading after the base", u"EQ \\o\\ac(\u6771,\\s\\up 11(\u3068))", u"\u6771"},
+        {"an escaped comma in the base", u"EQ \\o(\\s\\up 9(r),a\\,b)", u"a,b"},
+        {"an overstrike without a reading", u"EQ \\o(=,/)", u""},
+        {"a fraction", u"EQ \\f(1,2)", u""},
+        {"no closing parenthesis", u"EQ \\o(\\s\\up 9(r),base", u"base"},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(RubyBaseOfEquation(c.Instruction), c.Base);
+    }
 }
 
 TEST_F(FaultsTest, ManyOpenBookmarksAllLoad)

@@ -70,10 +70,10 @@ std::u16string TFakeFileShell::FormatTemplateName(model::DocFormat) const
     return Template;
 }
 
-bool TFakeFileShell::DownloadUrlToFile(std::u16string_view url, const std::string&)
+bool TFakeFileShell::DownloadUrlToFile(std::u16string_view url, const std::string& path)
 {
     Downloads.emplace_back(url);
-    return false;
+    return Downloader && Downloader(url, path);
 }
 
 TFakeFileDialogs::TFakeFileDialogs()

@@ -66,7 +66,9 @@ public:
     bool Batch = false;
     std::u16string Template;
     std::u16string BaseAddress;
+    /// Every address asked for, in order; `Downloader` fetches them when set (else each fails).
     std::vector<std::u16string> Downloads;
+    std::function<bool(std::u16string_view url, const std::string& path)> Downloader;
     std::vector<std::u16string> Refused;
     std::vector<std::u16string> Recent;
     std::vector<int> Sounds;

@@ -76,6 +76,41 @@ TEST_F(PlainTextTest, TheEncodingIsFoundAndConfirmedWhenNotCertain)
     }
 }
 
+// A load that asks no question (a file dialog's preview) takes the guessed encoding: a save as text
+// then asks for the encoding once, for the file it writes.
+TEST_F(PlainTextTest, AQuietLoadTakesTheGuessWithoutAQuestion)
+{
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        int32_t Encoding; ///< -1: not text, refused
+    };
+    const TCase cases[] = {
+        {"UTF-8 with letters beyond ASCII", "\xC3\xA9t\xC3\xA9", 0},
+        {"a compound file's header", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", -1},
+        {"mark of UTF-16",
+         std::string("\xFF\xFE"
+                     "a\0",
+                     4),
+         2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Dialogs.ConfirmedGuesses.clear();
+        TDocOpeningOptions options;
+        options.FileName = WriteFile("apercu.txt", c.Bytes);
+        options.Format = DocFormat::PlainText;
+        TDoc* doc = CreateDocWithoutWindow();
+        doc->SetStateFlag(TStateFlag::NoFormatQuestions, true);
+        EXPECT_EQ(LoadDocument(*doc, options).IsOk(), c.Encoding >= 0);
+        EXPECT_TRUE(Dialogs.ConfirmedGuesses.empty());
+        if (c.Encoding >= 0) {
+            EXPECT_EQ(doc->PlainTextEncoding, c.Encoding);
+        }
+        DestroyDocument(doc);
+    }
+}
+
 TEST_F(PlainTextTest, EightBitTextIsGuessedByItsLetters)
 {
     // Ordinary prose of each code page's language; each fails the UTF-8 scan (the guillemets of the

@@ -138,10 +138,19 @@ TEST_F(PostLoadTest, TablesEndedByTheStoryGetAParagraphAfterThem)
     EXPECT_EQ(row->Record.Cells[0].Borders[1].Width, 120);
     EXPECT_EQ(row->Record.Cells[0].Borders[0].Style, NoBorderStyle);
 
+    // A cell that no row end closes is closed as a row of its own where its table ends; what
+    // follows it in the table leaves it.
     TDoc* loose = LoadRtf("{\\rtf1\\pard\\intbl a\\cell b\\par\\pard c\\par}");
     ASSERT_TRUE(loose);
-    for (int32_t p = 0; p < loose->StoryParagraphCount(TStory::Main); ++p)
+    ASSERT_EQ(loose->StoryParagraphCount(TStory::Main), 4);
+    EXPECT_EQ(loose->Paragraph(0)->GetEndChar(), PlainChar::CellEnd);
+    EXPECT_TRUE(loose->IsRowEndMarker(1));
+    ASSERT_NE(loose->TableRowOf(0), nullptr);
+    EXPECT_EQ(loose->TableRowOf(0)->Record.CellCount, 1);
+    for (int32_t p : {2, 3}) {
         EXPECT_EQ(loose->Paragraph(p)->Format().InTable, 0) << p;
+        EXPECT_EQ(loose->Paragraph(p)->GetEndChar(), SpecialChar::ParagraphEnd) << p;
+    }
 }
 
 TEST_F(PostLoadTest, NoteMarksTakeTheReferenceStyle)

@@ -89,6 +89,27 @@ TEST_F(RtfPicturesTest, PicturesWithoutDataOrSizeLeaveNothing)
     }
 }
 
+// A rule is drawn from its properties: it needs no picture of its own, as the program's own rule
+// insertion writes it.
+TEST_F(RtfPicturesTest, ARuleWithoutPictureDataIsRead)
+{
+    const std::string props =
+        "{\\*\\picprop{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fFilled}{\\sv 1}}{\\sp{\\sn fLine}{\\sv 0}}"
+        "{\\sp{\\sn dxHeightHR}{\\sv 30}}{\\sp{\\sn fStandardHR}{\\sv 1}}{\\sp{\\sn fNoshadeHR}{\\sv 1}}"
+        "{\\sp{\\sn fHorizRule}{\\sv 1}}}";
+    const std::string cases[] = {
+        "{\\rtf1 x{\\pict" + props + "}y\\par}",
+        "{\\rtf1{\\pict" + props + "}}",
+    };
+    for (const std::string& rtf : cases) {
+        SCOPED_TRACE(rtf);
+        model::TDoc* doc = LoadRtf(rtf);
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->Shapes().size(), 1u);
+        EXPECT_TRUE(doc->Shapes()[0]->IsHorizontalRule());
+    }
+}
+
 TEST_F(RtfPicturesTest, FloatingPictureFramesAreAnchoredAndOtherShapesDropped)
 {
     const std::string png = Hex(Png(4, 4));

@@ -1,6 +1,7 @@
 #include "tests/files/DocComparer.h"
 #include "tests/files/FilesTestSupport.h"
 
+#include "editing/sections/Sections.h"
 #include "files/Loader.h"
 #include "files/Save.h"
 #include "files/rtf/RtfPictures.h"
@@ -13,6 +14,7 @@
 #include "model/TAutoList.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
+#include "model/TSection.h"
 #include "model/TStyle.h"
 #include "model/TabStops.h"
 
@@ -328,6 +330,69 @@ TEST_F(RtfWriterTest, SmallDocumentsRoundTrip)
     }
 }
 
+// A section's columns go out with the section that has them, beside the way it starts; they come
+// back when the file is read.
+TEST_F(RtfWriterTest, ColumnsAreWrittenWithTheirSection)
+{
+    struct TCase {
+        const char* Name;
+        const char* Rtf;
+        const char* Written; // in the section's words
+        std::vector<int32_t> Columns;
+    };
+    const TCase cases[] = {
+        {"a middle section on the same page",
+         "{\\rtf1 one\\par\\sect\\sectd\\sbknone\\cols2 two\\par\\sect\\sectd\\sbknone three\\par}",
+         "\\sbknone",
+         {1, 2, 1}},
+        {"the first section",
+         "{\\rtf1\\cols3\\colsx500 one\\par\\sect\\sectd two\\par}",
+         "\\colsx500",
+         {3, 1}},
+        {"the last section after a new page",
+         "{\\rtf1 one\\par\\sect\\sectd\\cols2 two\\par}",
+         "\\cols2",
+         {1, 2}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = LoadRtf(c.Rtf);
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->SectionCount(), int32_t(c.Columns.size()));
+        const std::string rtf = RoundTrip(*doc, c.Name);
+        EXPECT_TRUE(Contains(rtf, c.Written)) << rtf;
+        TDoc* again = LoadRtf(rtf);
+        ASSERT_TRUE(again);
+        ASSERT_EQ(again->SectionCount(), int32_t(c.Columns.size()));
+        for (int32_t s = 0; s < again->SectionCount(); ++s)
+            EXPECT_EQ(again->Section(s)->Format.ColumnCount, c.Columns[size_t(s)]) << s;
+    }
+}
+
+// Columns given to a selection: the file keeps them with their section, which starts on the same
+// page, and gives them back.
+TEST_F(RtfWriterTest, ColumnsGivenToASelectionSurviveSaving)
+{
+    TDoc* doc = LoadRtf("{\\rtf1 un\\par deux\\par trois\\par}");
+    ASSERT_TRUE(doc);
+    doc->SetSelection(1, 0, 1, 5, 0);
+    TSectionFormat columns;
+    DefaultSectionFormat(columns);
+    columns.ColumnCount = 2;
+    columns.BreakKind = TBreakKind(Unset);
+    ASSERT_TRUE(editing::ApplySectionFormat(*doc, TApplyTo::Selection, columns));
+    ASSERT_EQ(doc->SectionCount(), 3);
+    const std::string rtf = Write(*doc);
+    EXPECT_TRUE(Contains(rtf, "\\cols2")) << rtf;
+    TDoc* again = LoadRtf(rtf);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->SectionCount(), 3);
+    for (int32_t s = 0; s < 3; ++s) {
+        EXPECT_EQ(again->Section(s)->Format.ColumnCount, s == 1 ? 2 : 1) << s;
+        EXPECT_EQ(again->Section(s)->Format.BreakKind, doc->Section(s)->Format.BreakKind) << s;
+    }
+}
+
 TEST_F(RtfWriterTest, BuiltInStylesKeepTheNamesTheirFileGave)
 {
     struct TCase {
@@ -494,6 +559,18 @@ TEST_F(RtfWriterTest, FormCheckBoxesShowTheirBoxAndKeepItsState)
         ASSERT_TRUE(again);
         EXPECT_EQ(StoryText(*again, TStory::Main), text);
     }
+}
+
+TEST_F(RtfWriterTest, ADateFieldSaysItsLanguageInItsInstruction)
+{
+    // Other programs take a date's language from its instruction: it is said there even when the
+    // text around says the same, and a field of another kind says nothing.
+    TDoc* doc = LoadRtf("{\\rtf1\\pard\\plain\\lang1036 le {\\field{\\*\\fldinst DATE \\\\@ \"d MMMM\"}"
+                        "{\\fldrslt 1 mai}}, page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}");
+    ASSERT_TRUE(doc);
+    const std::string rtf = RoundTrip(*doc, "date");
+    EXPECT_TRUE(Contains(rtf, "\\lang1036  DATE ")) << rtf;
+    EXPECT_FALSE(Contains(rtf, "\\lang1036  PAGE ")) << rtf;
 }
 
 TEST_F(RtfWriterTest, FacesKeepWhatTheDocumentSaidOfThem)

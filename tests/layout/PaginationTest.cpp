@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace model;
 using namespace layout;
 
@@ -215,7 +217,115 @@ TEST_F(TPaginationTest, ADocumentThatPlacesNothingStopsAfterTwoEmptyPages)
     Paginate(*Doc, 0, 100);
     EXPECT_EQ(PageCount(), 2);
     EXPECT_TRUE(Doc->GetStateFlag(TStateFlag::FullyPaginated));
+    EXPECT_EQ(Layout().StoppedWithPages, 2) << "the layout says it stopped";
     model::Services().Install(&Fitting);
+
+    DiscardLayout(*Doc);
+    Paginate(*Doc, 0, 100);
+    EXPECT_TRUE(IsLayoutComplete(*Doc));
+    EXPECT_EQ(Layout().StoppedWithPages, -1) << "a pagination that ends forgets the stop";
+}
+
+// A table row of one paragraph per cell, each of so many lines; without `withRecord` the cells
+// end but no row end follows (as a damaged file gives them).
+static TTableRow* AddRow(TLayoutFixture& t, std::vector<int32_t> linesPerCell, bool withRecord = true)
+{
+    for (int32_t lines : linesPerCell) {
+        TPar& cell = AddParagraph(*t.Doc);
+        TableParFormat(cell.Format());
+        TParBuilder(cell)
+            .Text(std::u16string(size_t(lines * t.Fitting.PositionsPerLine - 1), u'x'))
+            .Code(CodeType::CellEnd, 0);
+    }
+    TTableRow* row = nullptr;
+    if (withRecord) {
+        row = t.Doc->NewTableRow();
+        row->Record.CellCount = int32_t(linesPerCell.size());
+        for (size_t c = 0; c < linesPerCell.size(); ++c)
+            row->Record.Cells[c].Right = 3000 * int32_t(c + 1);
+        TPar& marker = AddParagraph(*t.Doc);
+        TableParFormat(marker.Format());
+        TParBuilder(marker).Code(CodeType::RowEnd, int32_t(uint32_t(row->Handle())));
+    }
+    t.Renumber();
+    return row;
+}
+
+// Content that once laid pages out without end: each page places lines of its own, the text
+// ends on a bounded number of pages and the pagination never reports a stop. The page limit
+// of the call bounds the test, never a clock.
+TEST_F(TPaginationTest, PaginationEndsWhateverTheContent)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TPaginationTest&)> Build;
+        int32_t Pages;
+    };
+    const TCase cases[] = {
+        {"cell paragraphs without their row record flow as text",
+         [](TPaginationTest& t) {
+             t.Lines(2);
+             AddRow(t, {4, 4, 4}, false);
+             t.Lines(1);
+         },
+         3},
+        {"rows followed by cell paragraphs that no row end closes",
+         [](TPaginationTest& t) {
+             AddRow(t, {1, 1});
+             AddRow(t, {3, 3}, false);
+             t.Lines(1);
+         },
+         2},
+        {"a row whose record names fewer cells than it holds shows them in its last cell",
+         [](TPaginationTest& t) {
+             AddRow(t, {2, 2, 2})->Record.CellCount = 1;
+             t.Lines(1);
+         },
+         2},
+        {"a row taller than three pages is cut at each page's edge",
+         [](TPaginationTest& t) {
+             AddRow(t, {16});
+             t.Lines(1);
+         },
+         4},
+        {"a cell three pages long beside a short one, in rows that keep together",
+         [](TPaginationTest& t) {
+             AddRow(t, {14, 1})->Record.KeepTogether = 1;
+             AddRow(t, {1, 1})->Record.KeepTogether = 1;
+         },
+         3},
+        {"a heading kept with a table whose first row is taller than a page",
+         [](TPaginationTest& t) {
+             t.Lines(1).Format().KeepWithNext = 1;
+             AddRow(t, {12, 2});
+         },
+         3},
+        {"a row of exact height taller than the page",
+         [](TPaginationTest& t) {
+             AddRow(t, {1, 1});
+             TTableRow* tall = AddRow(t, {1, 1});
+             tall->Record.Height = -20 * LineHeight;
+             tall->Record.KeepTogether = 1;
+             AddRow(t, {1, 1});
+             t.Lines(1);
+         },
+         3},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        SetBodyLines(5);
+        c.Build(*this);
+        Paginate(*Doc, 0, 1000);
+        EXPECT_TRUE(IsLayoutComplete(*Doc));
+        EXPECT_EQ(Layout().StoppedWithPages, -1);
+        EXPECT_EQ(PageCount(), c.Pages);
+        for (int32_t p = 0; p < Doc->ParagraphCount(); ++p)
+            EXPECT_TRUE(IsParagraphFullyPlaced(*Doc, p)) << "paragraph " << p << " is placed";
+        for (int32_t page = 0; page < PageCount(); ++page)
+            EXPECT_FALSE(MainLinesOf(page).empty()) << "page " << page + 1 << " places text";
+    }
 }
 
 // Rows kept together, each heading row kept with the row after it: a pair that does not fit moves

@@ -493,6 +493,47 @@ TEST_F(TPaintingTest, AHyphenatedLineEndsWithAHyphenInItsRunsFontAndColour)
     EXPECT_EQ(hyphen.PixelSize, runs[0]->PixelSize);
 }
 
+// The hyphen of an automatic break follows the line's last character, on the screen and where layout's
+// fractional places are painted (a print, a PDF): the room the line keeps for the hyphen at its end is
+// not a gap before it ("remer -").
+TEST_F(TPaintingTest, TheHyphenOfABreakFollowsTheLastCharacterWithoutAGap)
+{
+    // The hyphen's room as layout measures it: a hyphen's width in a line of the same font.
+    Begin().Text(u"abc-").End();
+    Paginate(*Doc, 0, 10);
+    const TLine& measured = *Last().GetLine(0);
+    const int32_t hyphenRoom = measured.XPositions[4] - measured.XPositions[3];
+    ASSERT_GT(hyphenRoom, 0);
+    for (const bool fractional : {false, true}) {
+        SCOPED_TRACE(fractional ? "fractional places" : "the screen's pixels");
+        Doc->SetStateFlag(TStateFlag::DirectPainting, fractional);
+        Begin().Text(u"abc").End();
+        TPar& par = Last();
+        Paginate(*Doc, 0, 10);
+        TLine& fitted = *par.GetLine(0);
+        // As the fitter leaves a line broken inside a word: it ends with the word's last letter,
+        // then the hyphen's room (the paragraph's end is left to the next line here).
+        const int32_t count = fitted.Count;
+        fitted.Count = 3;
+        fitted.Flags |= LineFlag::AutoHyphen;
+        fitted.XPositions[3] += hyphenRoom;
+        fitted.Flags &= ~LineFlag::ZoomedWidthsCurrent;
+        TLine& line = PaintFirstLine(par, PaintPass::Text);
+        line.Flags &= ~LineFlag::AutoHyphen;
+        line.Count = count;
+        const auto runs = Log.GlyphRuns();
+        ASSERT_GE(runs.size(), 2u);
+        const host::TDrawRecord& text = *runs.front();
+        const host::TDrawRecord& hyphen = *runs.back();
+        ASSERT_EQ(hyphen.Text, u"-");
+        ASSERT_EQ(text.X.size(), 3u);
+        // The last letter's right edge: its left plus the width of a letter of the synthetic font.
+        const double letter = text.X[2] - text.X[1];
+        EXPECT_NEAR(hyphen.X[0], text.X[2] + letter, 1.5);
+    }
+    Doc->SetStateFlag(TStateFlag::DirectPainting, false);
+}
+
 TEST_F(TPaintingTest, BreakMarksAreLabelledAndAtLeastTheLabelsWidthAndThirty)
 {
     PaintSettings().ShowMarks = true;
@@ -531,9 +572,47 @@ TEST_F(TPaintingTest, BreakMarksAreLabelledAndAtLeastTheLabelsWidthAndThirty)
     }
 }
 
+// "Champs avec trame" as the options keep it: 0 never, 1 while the marks show, 2 always but in print
+// preview.
+TEST_F(TPaintingTest, FieldShadingFollowsTheOption)
+{
+    struct TCase {
+        const char* Name;
+        int32_t Option;
+        bool Marks;
+        bool Preview;
+        bool Shaded;
+    };
+    const TCase cases[] = {
+        {"never", 0, true, false, false},
+        {"with the marks, marks shown", 1, true, false, true},
+        {"with the marks, marks hidden", 1, false, false, false},
+        {"always", 2, false, false, true},
+        {"always, but not in print preview", 2, false, true, false},
+    };
+    const host::TColorRef grey = ColorManager().AdaptToPageColor(0xC0C0C0);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PaintSettings().FieldShading = c.Option;
+        PaintSettings().ShowMarks = c.Marks;
+        Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
+        Doc->RemoveParagraph(0);
+        SetUpPages(*Doc);
+        TField* field = Doc->NewField();
+        field->Kind = ObjectKind::Field;
+        field->Code = 3;
+        Begin().Text(u"a").Open(*field).Text(u"bc").Close(*field).Text(u"d").End();
+        Doc->SetPrintPreview(c.Preview);
+        Log.Clear();
+        PaintFirstLine(Last(), PaintPass::Under);
+        EXPECT_EQ(!FillsOf(grey).empty(), c.Shaded);
+        Doc->SetPrintPreview(false);
+    }
+}
+
 TEST_F(TPaintingTest, FieldShadingSkipsSymbolsAndHyperlinksAndDropsTheHintWhenNothingShows)
 {
-    PaintSettings().FieldShading = 1;
+    PaintSettings().FieldShading = 2;
     const host::TColorRef grey = ColorManager().AdaptToPageColor(0xC0C0C0);
     for (int32_t code : {3, 57, 88}) {
         Doc = std::make_unique<TDoc>(TDocKind::WithoutWindow);
@@ -915,6 +994,40 @@ TEST_F(TPaintingTest, ParagraphBordersFrameTheParagraphsAreaOutsideItsIndents)
                                                {left, bottom - 4, right, bottom},
                                                {left, 20, left + 4, bottom},
                                                {right - 4, 20, right, bottom}}));
+}
+
+// A shaded paragraph is shaded over the box its borders frame, not over its text alone, with its
+// borders or without them.
+TEST_F(TPaintingTest, ParagraphShadingFillsTheBorderedBox)
+{
+    constexpr host::TColorRef shade = 0x00E0C0;
+    for (const bool bordered : {true, false}) {
+        SCOPED_TRACE(bordered ? "bordered" : "without borders");
+        Begin().Text(u"abc def").End();
+        TPar& par = Last();
+        TBorderSet set;
+        InitBorderSet(set);
+        for (TBorder* b : {&set.Left, &set.Top, &set.Right, &set.Bottom}) {
+            b->Style = 1;
+            b->Width = 60;   // 4 pixels
+            b->Spacing = 75; // 5 pixels
+        }
+        if (bordered)
+            par.Format().BorderSet = int16_t(InternBorderSet(set));
+        par.Format().Background = int32_t(shade);
+        par.Format().LeftIndent = 300;  // 20 pixels
+        par.Format().RightIndent = 150; // 10 pixels
+        TLine& line = PaintFirstLine(par, PaintPass::Under);
+        const TBox* box = TBox::From(line.Box);
+        const int32_t inner =
+            box->PixelBounds.Right - box->PixelBounds.Left - box->PixelPadding.Left - box->PixelPadding.Right;
+        const int32_t outer = bordered ? 9 : 0;
+        const host::TRect area{10 + 20 - outer, 20, 10 + inner - 10 + outer, 20 + line.PixelHeight()};
+        std::vector<host::TRect> fills;
+        for (const host::TDrawRecord* r : FillsOf(shade))
+            fills.push_back(r->Rect);
+        EXPECT_EQ(fills, std::vector<host::TRect>{area});
+    }
 }
 
 } // namespace

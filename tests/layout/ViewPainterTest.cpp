@@ -363,6 +363,41 @@ TEST_F(TCaretTest, AnItalicCaretIsAStaircaseOfQuarterHeightBlocks)
     EXPECT_EQ(g.HotX, 0);
 }
 
+// The bitmap holds the complement of the caret's colour, so that the exclusive-or blit that shows it
+// gives that colour on white paper; the default (white) caret inverts the page, black on white. Typing
+// over takes the overtype width and colour.
+TEST_F(TCaretTest, TheCaretShowsItsColourOnWhitePaper)
+{
+    struct TCase {
+        const char* Name;
+        host::TColorRef Insert;
+        host::TColorRef Overtype;
+        uint32_t Flags;
+        host::TColorRef Shown;
+        int32_t Width;
+    };
+    const TCase cases[] = {
+        {"the default caret inverts the page", 0xFFFFFF, 0x0000FF, 0, 0x000000, DefaultCaretWidth()},
+        {"a red caret shows red", 0x0000FF, 0xFFFFFF, 0, 0x0000FF, DefaultCaretWidth()},
+        {"a blue caret shows blue", 0xFF0000, 0xFFFFFF, 0, 0xFF0000, DefaultCaretWidth()},
+        {"overtype takes its own colour and width", 0xFF0000, 0x00FF00, caretshape::Overtype, 0x00FF00, 5},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCaretOptions options;
+        options.ItalicCaret = false;
+        options.InsertColor = c.Insert;
+        options.OvertypeColor = c.Overtype;
+        options.OvertypeWidth = 5;
+        TCaretGeometry g;
+        MakeCaretShape(options, FontOf(false), false, caretshape::Draw | c.Flags, g);
+        EXPECT_EQ(g.Width, c.Width);
+        const host::TDibSection& bitmap = CaretBitmap();
+        const uint32_t paper = host::ColorToPixel(0xFFFFFF);
+        EXPECT_EQ((bitmap.Row(g.Height / 2)[0] ^ paper) & 0xFFFFFF, host::ColorToPixel(c.Shown) & 0xFFFFFF);
+    }
+}
+
 TEST_F(TCaretTest, ACaretNarrowerThanItsDotsIsCentredUnderThem)
 {
     TCaretOptions options;

@@ -32,6 +32,32 @@ TEST(TAutoListTest, LevelsInUse)
     EXPECT_FALSE(IsBulletFormat(22));
 }
 
+TEST(TAutoListTest, OtherNumberFormatsComeToTheNearestTheModelHas)
+{
+    struct TCase {
+        const char* Name;
+        int32_t WordCode;
+        int32_t Format;
+    };
+    static constexpr TCase Cases[] = {
+        {"the model's own code", NumberFormat::OrdinalWords, NumberFormat::OrdinalWords},
+        {"the bullet", NumberFormat::Bullet, NumberFormat::Bullet},
+        {"no number", NumberFormat::None, NumberFormat::None},
+        {"Chinese counting (37), not a bullet", 37, NumberFormat::Decimal},
+        {"circled digits (18)", 18, NumberFormat::Decimal},
+        {"full-width digits (14)", 14, NumberFormat::Decimal},
+        {"katakana in syllabary order (20)", 20, NumberFormat::UpperLetter},
+        {"hangul (24)", 24, NumberFormat::UpperLetter},
+        {"the heavenly stems (30)", 30, NumberFormat::UpperLetter},
+        {"Cyrillic lower case (58)", 58, NumberFormat::LowerLetter},
+        {"a code no format has", 200, NumberFormat::Decimal},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(NearestNumberFormat(c.WordCode), c.Format);
+    }
+}
+
 TEST(TAutoListTest, ComparingDefinitions)
 {
     TDoc doc;

@@ -1,6 +1,7 @@
 #include "DocTestSupport.h"
 #include "ModelTestSupport.h"
 
+#include "host/base/TMemory.h"
 #include "model/ContentStream.h"
 #include "model/DocNaming.h"
 #include "model/DocumentList.h"
@@ -148,7 +149,7 @@ TEST(TDocTest, ConstructionAndDestruction)
     TFakeShell shell;
     TFakeControlBoard board;
     auto doc = std::make_unique<TDoc>(TDocKind::WithWindow);
-    EXPECT_EQ(doc->PlainTextEncoding, 1); // a negative option becomes 1
+    EXPECT_EQ(doc->PlainTextEncoding, 0); // a negative option becomes UTF-8 without a mark
     EXPECT_EQ(doc->PlainTextOption, 3);
     EXPECT_TRUE(doc->GetStateFlag(TStateFlag::HasWindow));
     EXPECT_FALSE(doc->GetStateFlag(TStateFlag::WindowNotReady));
@@ -266,6 +267,16 @@ TEST(TDocTest, NewDocumentSetUp)
     for (int flag : {13, 14, 16, 21, 39})
         EXPECT_FALSE(doc.GetStateFlag(TStateFlag(flag))) << flag;
     EXPECT_TRUE(doc.NeedsSaving());
+
+    // The empty paragraph a template gave keeps its face and size: text typed there is in them.
+    TDoc fromTemplate;
+    host::TMemory content;
+    AppendRunCode(content, uint8_t(CharAttr::Size), 22);
+    AppendRunCode(content, uint8_t(CharAttr::Bold), 1);
+    AppendRunCode(content, CodeType::Special, SpecialChar::ParagraphEnd);
+    ASSERT_TRUE(fromTemplate.Paragraph(0)->SetContent(content.Data(), content.Size()).IsOk());
+    fromTemplate.InitNewDocument();
+    EXPECT_EQ(Describe(*fromTemplate.Paragraph(0)), "<1=22><2=1><S2>");
 }
 
 TEST(TDocTest, ViewModesAndPreview)

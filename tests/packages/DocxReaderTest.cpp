@@ -419,8 +419,8 @@ TEST_F(DocxReaderTest, PicturesFromThePackageOnly)
             EXPECT_EQ(doc->Shapes()[0]->Picture().Kind(), c.Kind);
             EXPECT_EQ(doc->Shapes()[0]->Props().HorizontalScale, 667); // 1000 twips over 150
         } else {
-            EXPECT_TRUE(doc->Shapes().empty() ||
-                        doc->Shapes()[0]->Picture().Kind() != TPictureKind::Png); // a placeholder at most
+            // A placeholder at most: nothing is fetched.
+            EXPECT_TRUE(doc->Shapes().empty() || (doc->Shapes()[0]->Flags & ShapeFlag::LinkPlaceholder));
         }
         const TField* link = FieldOfCode(*doc, 67);
         EXPECT_EQ(link != nullptr, c.Linked);

@@ -1,12 +1,14 @@
 #include "tests/files/DocComparer.h"
 #include "tests/packages/DocxTestSupport.h"
 
+#include "editing/sections/Sections.h"
 #include "files/Save.h"
 #include "host/base/TMemory.h"
 #include "host/base/Utf.h"
 #include "model/DocServices.h"
 #include "model/DocTypes.h"
 #include "model/TDoc.h"
+#include "model/TSection.h"
 #include "model/TShape.h"
 
 #include <algorithm>
@@ -325,4 +327,28 @@ TEST_F(DocxRoundTripTest, APicturesNaturalSizeComesBackWithIt)
     EXPECT_EQ(read.HorizontalScale, props.HorizontalScale);
     EXPECT_EQ(read.VerticalScale, props.VerticalScale);
     EXPECT_TRUE(SaveDocx(*again, files::SavingFlag::Copy) == first) << PartOf(first, "word/document.xml");
+}
+
+// Columns given to a selection come back with their section, which starts on the same page.
+TEST_F(DocxRoundTripTest, ColumnsGivenToASelectionComeBack)
+{
+    TDoc* doc = LoadRtf("{\\rtf1 un\\par deux\\par trois\\par}");
+    ASSERT_TRUE(doc);
+    doc->SetSelection(1, 0, 1, 5, 0);
+    TSectionFormat columns;
+    DefaultSectionFormat(columns);
+    columns.ColumnCount = 2;
+    columns.BreakKind = TBreakKind(Unset);
+    ASSERT_TRUE(editing::ApplySectionFormat(*doc, TApplyTo::Selection, columns));
+    TDoc* read = LoadDocx(SaveDocx(*doc, files::SavingFlag::Copy));
+    ASSERT_TRUE(read);
+    read->UpdateSectionRanges();
+    ASSERT_EQ(read->SectionCount(), 3);
+    for (int32_t s = 0; s < 3; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(read->Section(s)->Format.ColumnCount, s == 1 ? 2 : 1);
+        if (s < 2) {
+            EXPECT_EQ(read->Section(s)->Format.BreakKind, TBreakKind::Continuous);
+        }
+    }
 }

@@ -9,6 +9,7 @@
 #include "model/DocTypes.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
+#include "model/TShape.h"
 #include "model/TStyle.h"
 #include "platform/system/MessageBoxes.h"
 
@@ -88,6 +89,22 @@ TEST_F(DocxWriterTest, RunAndParagraphProperties)
     ASSERT_TRUE(doc);
     const std::string body = PartsOf(*doc)["word/document.xml"];
     EXPECT_TRUE(Contains(body, "<w:highlight w:val=\"none\"/>")) << body;
+}
+
+TEST_F(DocxWriterTest, NoRoomForBordersWithoutLinesNorAutomaticUnderlineColours)
+{
+    // Other readers leave a border's room even where it has no line, and took an automatic
+    // underline colour in a style for white: lines came further apart and the underline vanished.
+    TDoc* doc = LoadRtf("{\\rtf1{\\stylesheet{\\s0\\f0\\fs22 Normal;}}\\pard a {\\uldb b} c\\par}");
+    ASSERT_TRUE(doc);
+    auto parts = PartsOf(*doc);
+    const std::string styles = parts["word/styles.xml"];
+    const std::string body = parts["word/document.xml"];
+    EXPECT_TRUE(Contains(styles, "<w:pBdr><w:top w:val=\"nil\" w:sz=\"0\" w:color=\"auto\"/>")) << styles;
+    EXPECT_FALSE(Contains(styles, "w:space=")) << styles;
+    EXPECT_TRUE(Contains(styles, "<w:u w:val=\"none\"/>")) << styles;
+    EXPECT_TRUE(Contains(body, "<w:u w:val=\"double\"/>")) << body;
+    EXPECT_FALSE(Contains(styles + body, "w:color=\"auto\"/><w:vertAlign")) << styles;
 }
 
 TEST_F(DocxWriterTest, WhatReadersNeedComesBack)
@@ -312,6 +329,19 @@ TEST_F(DocxWriterTest, MergedCellsAndRows)
     EXPECT_TRUE(Contains(body, "<w:gridCol w:w=\"1000\"/><w:gridCol w:w=\"1000\"/>")) << body;
 }
 
+TEST_F(DocxWriterTest, ADateFieldSaysItsLanguageInItsInstruction)
+{
+    // Other programs take a date's language from its instruction's run, which otherwise says
+    // nothing of its format.
+    TDoc* doc = LoadRtf("{\\rtf1{\\stylesheet{\\lang1036 Normal;}}\\pard\\plain\\lang1036 le "
+                        "{\\field{\\*\\fldinst DATE \\\\@ \"d MMMM\"}{\\fldrslt 1 mai}}\\par}");
+    ASSERT_TRUE(doc);
+    const std::string body = PartsOf(*doc)["word/document.xml"];
+    EXPECT_TRUE(
+        Contains(body, "<w:rPr><w:lang w:val=\"fr-FR\"/></w:rPr><w:fldChar w:fldCharType=\"begin\"/>"))
+        << body;
+}
+
 TEST_F(DocxWriterTest, FieldsBookmarksAndNotes)
 {
     TDoc* doc = LoadRtf("{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"http://a.b\"}{\\fldrslt lien}}"
@@ -387,4 +417,63 @@ TEST_F(DocxWriterTest, FacesKeepWhatTheDocumentSaidOfThem)
     RenewFontManager();
     ASSERT_TRUE(LoadDocx(package));
     ExpectFacesAsDescribed();
+}
+
+// A picture linked to a local file shows, and a save keeps its link, never its bytes: whether the
+// link came as a field or as a picture of the package that names an outside file.
+TEST_F(DocxWriterTest, ALinkedPictureIsSavedAsItsLink)
+{
+    const std::string png = PngBytes(7, 3);
+    const std::string path = host::Utf16ToUtf8(WriteFile("picture.png", png));
+    const std::string drawing =
+        "<w:r><w:drawing><wp:inline><wp:extent cx=\"635000\" cy=\"635000\"/><a:graphic><a:graphicData>"
+        "<pic:pic><pic:blipFill><a:blip "
+        "r:link=\"rOut\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic>"
+        "</wp:inline></w:drawing></w:r>";
+    const std::string rels = "<?xml version=\"1.0\"?><Relationships "
+                             "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                             "<Relationship Id=\"rOut\" Type=\"x\" Target=\"file://" +
+                             path + "\" TargetMode=\"External\"/></Relationships>";
+    struct TCase {
+        const char* Name;
+        std::function<TDoc*()> Open;
+    };
+    const TCase cases[] = {
+        {"a field of an RTF file",
+         [&] {
+             return LoadRtf("{\\rtf1 A {\\field{\\*\\fldinst INCLUDEPICTURE \"" + path +
+                            "\"}{\\fldrslt }} B\\par}");
+         }},
+        {"a field of a package",
+         [&] {
+             return LoadDocx(
+                 DocxOfBody("<w:p><w:r><w:t>A</w:t></w:r><w:r><w:fldChar w:fldCharType=\"begin\"/>"
+                            "</w:r><w:r><w:instrText> INCLUDEPICTURE \"" +
+                            path +
+                            "\" </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+                            "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>"));
+         }},
+        {"a package's picture of an outside file",
+         [&] {
+             return LoadDocx(
+                 DocxOfBody("<w:p>" + drawing + "</w:p>", {{"word/_rels/document.xml.rels", rels}}));
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = c.Open();
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->Shapes().size(), 1u) << "the linked picture shows";
+        EXPECT_EQ(doc->Shapes()[0]->Props().NaturalWidth, 7 * 15);
+        const std::string package = SaveDocx(*doc, files::SavingFlag::Copy);
+        for (const auto& [name, bytes] : TDocxTest::PartsOf(package)) {
+            EXPECT_FALSE(name.starts_with("word/media/")) << name;
+            EXPECT_EQ(bytes.find(png), std::string::npos) << name;
+        }
+        const std::string main = PartOf(package, "word/document.xml");
+        EXPECT_TRUE(Contains(main, "INCLUDEPICTURE")) << main;
+        TDoc* again = LoadDocx(package);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->Shapes().size(), 1u) << "the link shows the picture again";
+    }
 }

@@ -112,7 +112,8 @@ TEST_F(TControlBoardTest, ShowsDocksAndHidesWithTheSettings)
     board::TControlBoard& board = First();
     EXPECT_TRUE(board.Visible());
     EXPECT_EQ(board.Align(), platform::alLeft);
-    EXPECT_EQ(board.Width(), board::LeastBoardWidth(24, 2));
+    // Wider than the least width at first: the find page's scopes show whole in the interface font.
+    EXPECT_EQ(board.Width(), board::LeastBoardWidth(24, 2) + 72);
     EXPECT_EQ(board.CurrentPage(), 0);
     EXPECT_TRUE(DocumentMapShown());
     EXPECT_EQ(GetSecondControlBoard(), nullptr);

@@ -7,6 +7,8 @@
 #include "platform/controls/THyperBox.h"
 #include "platform/settings/OptionRecords.h"
 #include "model/TDoc.h"
+#include "panels/FindWindow.h"
+#include "panels/board/BoardLayout.h"
 #include "panels/board/TBoardPage.h"
 #include "panels/search/FindFormatBar.h"
 #include "panels/search/FindPanelText.h"
@@ -15,6 +17,7 @@
 #include "platform/controls/ControlClasses.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
+#include "tests/platform/ui/CaptionCheck.h"
 
 #include <memory>
 #include <string>
@@ -213,6 +216,21 @@ TEST_F(TFindPanelTest, SelectAllMakesTheOccurrencesTheSelection)
     EXPECT_EQ(Doc->Selection().GetRange(1).Start.Paragraph, 1);
 }
 
+// The page on a board of the width it first has with the normal buttons (seven of 32 pixels with
+// their gaps, and the default room beyond), its replacement side shown: the scopes, the labels and
+// the "Format" boxes show whole.
+TEST_F(TFindPanelTest, ThePageShowsWholeCaptionsOnTheBoardAsItFirstShows)
+{
+    Window->State().OptionsShown = true;
+    platform::TViewOptions view;
+    Panel->SetBounds(0, 0, board::LeastBoardWidth(32, 2) + board::BoardExtraWidth(view, 0), 500);
+    Panel->Refresh(Doc);
+    std::string report;
+    for (const std::string& fault : uitest::CaptionFaults(*Panel, "TFindPanel", 96))
+        report += "  " + fault + "\n";
+    EXPECT_TRUE(report.empty()) << report;
+}
+
 TEST_F(TFindPanelTest, ReplaceAllReplacesEveryResultInOneUndoStepAndSearchesAgain)
 {
     Window->State().OptionsShown = true;
@@ -311,6 +329,28 @@ TEST_F(TFindPanelTest, TheFindCommandsOpenThePageInsteadWhenTheUserPrefersIt)
     Window->OpenOnPage(TSearchPage::Find, false);
     EXPECT_TRUE(Window->Visible()) << "without the preference the window opens";
     Window->Hide();
+}
+
+// "Lancer la recherche standard" opens the window even while the find page has the priority, and
+// the priority stays for the other commands.
+TEST_F(TFindPanelTest, TheStandardFindOpensTheWindowWhateverThePriority)
+{
+    int asked = 0;
+    FindPageInstead() = [&asked] {
+        ++asked;
+        return true;
+    };
+    TFindReplaceForm& window = GetFindReplaceForm();
+    StartStandardFind();
+    EXPECT_TRUE(window.Visible());
+    EXPECT_EQ(asked, 0);
+    ASSERT_TRUE(FindPageInstead());
+    window.Hide();
+    window.OpenOnPage(TSearchPage::Find, false);
+    EXPECT_EQ(asked, 1) << "the preference is asked again by the other commands";
+    EXPECT_FALSE(window.Visible());
+    FindPageInstead() = nullptr;
+    FreeFindReplaceForm();
 }
 
 TEST_F(TFindPanelTest, PointingAtAnOccurrencePreviewsItWhenPreviewsAreOn)

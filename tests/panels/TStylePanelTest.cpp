@@ -10,6 +10,9 @@
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
+#include "host/gdi/GdiTypes.h"
+#include "host/gdi/TDibSection.h"
+#include "host/window/Paint.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +126,32 @@ protected:
     TStylePanel* Panel = nullptr;
     int32_t Title = -1, Quote = -1, Subtitle = -1;
 };
+
+// The "Arbre" and "Liste" buttons show their captions on the page's face: their circles were drawn
+// with a brush that then filled the captions' background in the ink's colour.
+TEST_F(TStylePanelPageTest, TheViewButtonsShowTheirCaptionsOnThePagesFace)
+{
+    Panel->Refresh(Doc);
+    Main->Show();
+    Panel->Invalidate();
+    Panel->Update();
+    const auto shown = host::GrabWindow(Panel->Handle());
+    ASSERT_TRUE(shown);
+    ASSERT_GE(shown->Width(), Panel->Width());
+    ASSERT_GE(shown->Height(), Panel->Height());
+    for (const host::TRect& rect : {Panel->TreeButtonRect(), Panel->ListButtonRect()}) {
+        int32_t dark = 0, all = 0;
+        for (int32_t y = rect.Top; y < rect.Bottom; ++y)
+            for (int32_t x = rect.Left + 14; x < rect.Right; ++x) {
+                const host::TColorRef c = host::PixelToColor(shown->Row(y)[x]);
+                ++all;
+                dark += host::RedOf(c) + host::GreenOf(c) + host::BlueOf(c) < 200 ? 1 : 0;
+            }
+        ASSERT_GT(all, 0);
+        EXPECT_LT(dark * 3, all) << "the caption at " << rect.Left << " shows on a dark ground";
+        EXPECT_GT(dark, 0) << "and it shows";
+    }
+}
 
 TEST_F(TStylePanelPageTest, TreeByBasedOnStyleAndSortedList)
 {

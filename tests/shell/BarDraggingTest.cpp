@@ -2,6 +2,7 @@
 #include "shell/bars/TCommandBar.h"
 #include "shell/bars/TCommandBarBand.h"
 #include "shell/bars/TToolbarManager.h"
+#include "shell/bars/ToolbarCustomisation.h"
 
 #include "host/gdi/TDibSection.h"
 #include "host/window/Input.h"
@@ -9,6 +10,7 @@
 #include "host/window/Paint.h"
 #include "host/window/Window.h"
 #include "platform/controls/TAdvComboBox.h"
+#include "platform/controls/TListBox.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TIniFile.h"
 #include "platform/settings/TSettingsStorage.h"
@@ -634,6 +636,56 @@ TEST_F(BarDraggingTest, WhileCustomisingOnlyTheSelectedBarMovesItsItemsAndOnlyIt
     EXPECT_EQ(FirstItems(ItemsOfBar(Banded(), 6)),
               (std::vector<int32_t>{Id(TCommandId::Hyphenation), Id(TCommandId::SpellCheck),
                                     Id(TCommandId::AutoCorrect), Id(TCommandId::TypingAssistance)}));
+}
+
+// "Commandes disponibles" of the customisation dialog: a command dragged from the list joins the bar
+// being customised where it is dropped; every other bar refuses it, and nothing changes then.
+TEST_F(BarDraggingTest, ACommandDraggedFromTheListOfAvailableCommandsJoinsTheSelectedBar)
+{
+    auto* list = new platform::TListBox(m_owner.get());
+    list->SetParent(m_form);
+    list->SetBounds(20, m_band->Height() + 40, 300, 120);
+    list->Items().AddW(u"Synonymes");
+    list->SetDragMode(1);
+    TAvailableCommandDrag drag(Id(TCommandId::Thesaurus));
+    list->OnStartDrag = [&drag](platform::TComponent*, platform::TDragObject*& object) {
+        object = &drag;
+    };
+    const host::TPoint item = list->ClientToScreen({30, 8});
+    struct TCase {
+        const char* Name;
+        int32_t Selected; ///< the bar being customised; -1 for none
+        int32_t ToBar;
+        int32_t ToCommand;
+        char Where;
+        bool Taken;
+    };
+    const TCase cases[] = {
+        {"before an item of the selected bar", 6, 6, Id(TCommandId::SpellCheck), 'l', true},
+        {"after an item of the selected bar", 6, 6, Id(TCommandId::SpellCheck), 'r', true},
+        {"a bar not selected refuses it", 6, 5, Id(TCommandId::ShowFormattingMarks), 'l', false},
+        {"no bar takes it outside customisation", -1, 6, Id(TCommandId::SpellCheck), 'l', false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetBarStyles();
+        RefillBand(*m_band);
+        for (int32_t bar : {5, 6}) {
+            Bar(bar).Customising = c.Selected >= 0;
+            Bar(bar).SelectedForCustomising = bar == c.Selected;
+        }
+        const std::vector<int32_t> before = ItemsOfBar(Banded(), c.ToBar);
+        const auto at = std::find(before.begin(), before.end(), c.ToCommand);
+        ASSERT_NE(at, before.end());
+        std::vector<int32_t> expected = before;
+        if (c.Taken)
+            expected.insert(expected.begin() + (at - before.begin()) + (c.Where == 'r' ? 1 : 0),
+                            Id(TCommandId::Thesaurus));
+        Drag(item, PointOf(c.ToBar, c.ToCommand, c.Where), 0);
+        EXPECT_EQ(ItemsOfBar(Banded(), c.ToBar), expected);
+        EXPECT_EQ(Banded().Modified, c.Taken);
+        EXPECT_EQ(TakeCustomisedBarsChanged(), c.Taken) << "the dialog shows its lists again";
+    }
 }
 
 class BarStylesTest : public ::testing::Test {

@@ -676,7 +676,6 @@ class TFakeToolDialogs final : public shell::TToolDialogTools {
 public:
     TFakeToolDialogs() { shell::CommandServices().Install(this); }
     ~TFakeToolDialogs() override { shell::CommandServices().Uninstall(this); }
-    bool ShowDocumentFormats() override { return false; }
     bool AskProjectFileName(std::u16string& path) override
     {
         Proposed = path;
@@ -2453,6 +2452,55 @@ TEST_F(EditingCommandsTest, ANewListStartsAtTheCaretAndContinuingJoinsTheListBef
     at(3);
     EXPECT_FALSE(Manager().IsEnabled(TCommandId::StartNewList));
     EXPECT_EQ(Manager().GetDisabledReason(), 88);
+}
+
+TEST_F(EditingCommandsTest, TheListLevelCommandsNeedALevelToGoTo)
+{
+    // A two-level list (override 1); "Enumeration" carries its level 0, no style its level 1.
+    const std::string lists =
+        "{\\*\\listtable{\\list\\listtemplateid1"
+        "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-"
+        "360\\li720}"
+        "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}\\fi-"
+        "360\\li1440}"
+        "\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+        "{\\stylesheet{\\s0 Normal;}{\\s1\\ls1\\ilvl0 Enumeration;}}";
+    model::TDoc& doc =
+        Open("levels.rtf", lists + "\\pard\\ls1\\ilvl0 un\\par\\pard\\ls1\\ilvl1 deux\\par"
+                                   "\\pard\\ls1\\ilvl8 neuf\\par\\pard\\s1\\ls1\\ilvl0 style\\par"
+                                   "\\pard sans liste");
+    ASSERT_NE(doc.Paragraph(0)->Format().List, 0u);
+    ASSERT_EQ(doc.Paragraph(2)->Format().ListLevel, 8);
+    struct TCase {
+        const char* Name;
+        int32_t Paragraph;
+        uint8_t Up;   // reason of IncreaseListLevel and ListLevelUp; 0 enabled
+        uint8_t Down; // of DecreaseListLevel and ListLevelDown
+    };
+    const TCase cases[] = {
+        {"level 0", 0, 38, 0},  {"level 1", 1, 0, 0},
+        {"level 8", 2, 0, 39},  {"a style's list, no style for the level below", 3, 38, 40},
+        {"no list", 4, 38, 39},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PlaceCaret(doc, c.Paragraph, 0);
+        doc.SelectionChanged();
+        for (const auto& [ids, reason] :
+             {std::pair{std::pair{TCommandId::IncreaseListLevel, TCommandId::ListLevelUp}, c.Up},
+              std::pair{std::pair{TCommandId::DecreaseListLevel, TCommandId::ListLevelDown}, c.Down}})
+            for (const TCommandId id : {ids.first, ids.second}) {
+                EXPECT_EQ(Manager().IsEnabled(id), reason == 0) << Id(id);
+                if (reason != 0) {
+                    EXPECT_EQ(Manager().GetDisabledReason(), reason) << Id(id);
+                }
+            }
+    }
+    // A selection is judged by any of its paragraphs.
+    doc.SetSelection(0, 0, 4, 2, 0);
+    doc.SelectionChanged();
+    EXPECT_TRUE(Manager().IsEnabled(TCommandId::IncreaseListLevel));
+    EXPECT_TRUE(Manager().IsEnabled(TCommandId::DecreaseListLevel));
 }
 
 TEST_F(EditingCommandsTest, TheSplitDirectionAndThePaneOptionsFollowTheirCommands)

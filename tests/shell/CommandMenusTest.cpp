@@ -462,6 +462,14 @@ TEST_F(CommandMenuRowsTest, CaptionsFollowTheSelectionsNotesSpacingAndPictures)
         << "no note selected";
 }
 
+// The installer's item keeps the menu's own letter: its key opens it from "Outils" (the item once
+// lost its letter to a caption without one).
+TEST_F(CommandMenuRowsTest, TheInstallerKeepsItsLetter)
+{
+    EXPECT_EQ(Refresh(Id(TCommandId::InstallToRemovable), u"Installer sur lecteur a&movible...").Caption,
+              u"Installer sur lecteur a&movible...");
+}
+
 TEST_F(CommandMenuRowsTest, FieldItemsShowForTheCodesTheyHandle)
 {
     struct TCase {

@@ -8,6 +8,10 @@
 
 #include "files/SaveCommands.h"
 #include "host/base/Utf.h"
+#include "model/TCharFormat.h"
+#include "host/locale/Language.h"
+#include "editing/Typing.h"
+#include "editing/Actions.h"
 #include "host/shell/AtomicFile.h"
 #include "host/shell/Files.h"
 #include "host/window/CommonDialogs.h"
@@ -397,6 +401,33 @@ TEST_F(DocDispatcherTest, AnUntitledDocumentIsSavedThroughTheSaveDialog)
     EXPECT_EQ(files::SaveCommand(*doc), files::CommandResult::Cancelled);
     host::SetFileDialogRunner(nullptr);
     EXPECT_EQ(doc->FileName, untitled);
+}
+
+// A new document is written in the user's language (French here) and in its template's Normal
+// style: the empty page, its first letters and the next new document.
+TEST_F(DocDispatcherTest, ANewDocumentTypesInTheUsersLanguageAndTheNormalStyle)
+{
+    ASSERT_EQ(host::UserDefaultLanguageId(), 0x040C);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        model::TDoc* doc = Dispatcher().CreatePlainNewDocument();
+        ASSERT_NE(doc, nullptr);
+        // As its window shows it.
+        doc->SelectionChanged();
+        EXPECT_EQ(editing::LanguageAtCaret(*doc), 0x040Cu) << "the empty page";
+        editing::actions::TypeText(*doc, u"B");
+        editing::actions::TypeText(*doc, u"onjour");
+        EXPECT_EQ(doc->LanguageAt(0, 1), 0x040Cu) << "the first letter";
+        EXPECT_EQ(doc->LanguageAt(0, 5), 0x040Cu) << "the next ones";
+        EXPECT_EQ(editing::LanguageAtCaret(*doc), 0x040Cu) << "after them";
+        // The Normal style of the template is 11 points; its paragraph mark keeps the size too.
+        model::TCharFormat typed, mark;
+        doc->Paragraph(0)->CharFormatAt(1, typed);
+        doc->Paragraph(0)->CharFormatAt(doc->ParagraphLength(0) - 1, mark);
+        EXPECT_EQ(typed[model::CharAttr::Size], 22);
+        EXPECT_EQ(mark[model::CharAttr::Size], 22);
+        EXPECT_EQ(mark[model::CharAttr::Font], typed[model::CharAttr::Font]);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "shell/bars/ToolbarCustomisation.h"
 
+#include "platform/ui/InterfaceLook.h"
 #include "app/ShellServices.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Canvas.h"
@@ -212,7 +213,7 @@ TEST(BarHighlightFrame, TwoPixelsInsideTheRectScaledWithTheScreen)
         graphics::TBitmap bitmap;
         bitmap.SetSize(30, 20);
         bitmap.Canvas().FillRectColor(0xFFFFFF, {0, 0, 30, 20});
-        PaintBarHighlightFrame(bitmap.Canvas(), {5, 5, 25, 18}, c.Dpi);
+        platform::PaintBarHighlightFrame(bitmap.Canvas(), {5, 5, 25, 18}, c.Dpi);
         auto red = [&bitmap](int32_t x, int32_t y) {
             return (bitmap.ScanLine(y)[x] & 0xFFFFFF) == 0xFF0000;
         };

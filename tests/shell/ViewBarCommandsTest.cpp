@@ -18,6 +18,7 @@
 #include "layout/Box.h"
 #include "layout/DocLayout.h"
 #include "layout/Pagination.h"
+#include "layout/Painting.h"
 #include "docwindow/TDocForm.h"
 #include "docwindow/TRuler.h"
 #include "host/base/Utf.h"
@@ -107,7 +108,10 @@ TEST_F(ViewBarCommandsTest, BarCommandsActOnTheBandAndTheStatusBarAndShowThemChe
     };
     const TCase cases[] = {
         {Id(TCommandId::HideToolbars), [this] { return !Band().Visible(); }, true},
-        {Id(TCommandId::ShowToolbars), [&] { return bandAt(platform::alTop, false); }, true},
+        // A checked way of hiding chosen again is turned off: the bars show.
+        {Id(TCommandId::HideToolbars), [&] { return bandAt(platform::alTop, false); }, false},
+        {Id(TCommandId::AutoHideToolbars), [this] { return !Band().Visible(); }, true},
+        {Id(TCommandId::AutoHideToolbars), [&] { return bandAt(platform::alTop, false); }, false},
         {Id(TCommandId::AutoHideToolbars), [this] { return !Band().Visible(); }, true},
         {Id(TCommandId::ShowToolbars), [&] { return bandAt(platform::alTop, false); }, true},
         {Id(TCommandId::ToolbarsLeft), [&] { return bandAt(platform::alLeft, true); }, true},
@@ -272,15 +276,22 @@ TEST_F(ViewBarCommandsTest, TheSpotlightAsksItsOptionsFirstWhenTheyAskForItAndCa
     EXPECT_TRUE(Boxes.Texts.empty());
 }
 
-TEST_F(ViewBarCommandsTest, MarginLimitsToggleTheirFlag)
+// "Limites de marges" toggles its flag and what the views paint; the options applied at a start
+// show the limits the flag keeps.
+TEST_F(ViewBarCommandsTest, MarginLimitsToggleTheirFlagAndThePaintedGuides)
 {
     Open("un.rtf");
     const uint32_t before = platform::ViewOptions().Flags & 0x20;
     Manager().Execute(TCommandId::ShowMarginBounds);
     EXPECT_EQ(platform::ViewOptions().Flags & 0x20, before ^ 0x20);
     EXPECT_EQ(Manager().GetChecked(TCommandId::ShowMarginBounds), before ? 0 : 1);
+    EXPECT_EQ(layout::PaintSettings().ShowMarginLimits, before == 0) << "the views paint the limits";
+    layout::PaintSettings().ShowMarginLimits = before != 0;
+    platform::GetOptionsHolder().ApplyOptions();
+    EXPECT_EQ(layout::PaintSettings().ShowMarginLimits, before == 0) << "as the options keep them";
     Manager().Execute(TCommandId::ShowMarginBounds);
     EXPECT_EQ(platform::ViewOptions().Flags & 0x20, before);
+    EXPECT_EQ(layout::PaintSettings().ShowMarginLimits, before != 0);
 }
 
 } // namespace

@@ -5,7 +5,9 @@ file exists, else "v1") and byte ranges guarded by If-Range. Paths starting with
 after 100000 bytes of a full answer; "/lie/" answers every range with 206 under another tag;
 "/redirect-http/" sends the client to plain http.
 
-usage: https_server.py FOLDER CERT KEY PORTFILE
+usage: https_server.py FOLDER CERT KEY PORTFILE [LOGFILE]
+
+With LOGFILE every request's path is appended to it, a line each, as the request comes.
 """
 import http.server
 import os
@@ -13,6 +15,7 @@ import ssl
 import sys
 
 folder, cert, key, port_file = sys.argv[1:5]
+log_file = sys.argv[5] if len(sys.argv) > 5 else None
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -23,6 +26,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         path = self.path
+        if log_file:
+            with open(log_file, "a") as log:
+                log.write(path + "\n")
         mode = ""
         for prefix in ("/cut/", "/lie/", "/redirect-http/"):
             if path.startswith(prefix):

@@ -4,6 +4,7 @@
 #include "tests/files/DocComparer.h"
 #include "tests/wordbinary/WordBinaryTestSupport.h"
 
+#include "editing/sections/Sections.h"
 #include "host/base/Utf.h"
 #include "model/ContentStream.h"
 #include "model/TDoc.h"
@@ -151,6 +152,30 @@ void RemoveNoteMarks(TDoc& doc)
 }
 
 } // namespace
+
+// Columns given to a selection come back with their section, which starts on the same page.
+TEST_F(DocRoundTripTest, ColumnsGivenToASelectionComeBack)
+{
+    TDoc* doc = LoadRtf("{\\rtf1 un\\par deux\\par trois\\par}");
+    ASSERT_NE(doc, nullptr);
+    doc->SetSelection(1, 0, 1, 5, 0);
+    TSectionFormat columns;
+    DefaultSectionFormat(columns);
+    columns.ColumnCount = 2;
+    columns.BreakKind = TBreakKind(Unset);
+    ASSERT_TRUE(editing::ApplySectionFormat(*doc, TApplyTo::Selection, columns));
+    TDoc* read = LoadDoc(SaveDoc(*doc));
+    ASSERT_NE(read, nullptr);
+    read->UpdateSectionRanges();
+    ASSERT_EQ(read->SectionCount(), 3);
+    for (int32_t s = 0; s < 3; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(read->Section(s)->Format.ColumnCount, s == 1 ? 2 : 1);
+        if (s < 2) {
+            EXPECT_EQ(read->Section(s)->Format.BreakKind, TBreakKind::Continuous);
+        }
+    }
+}
 
 TEST_F(DocRoundTripTest, ADocumentWithAllTheWriterKnowsComesBack)
 {

@@ -22,6 +22,8 @@
 #include "model/TabStops.h"
 
 #include <algorithm>
+#include <cstring>
+#include <tuple>
 #include <string>
 
 using namespace wordbinary;
@@ -119,6 +121,31 @@ struct TSavedDoc {
         }
         return out;
     }
+    /// The character runs: (first fc, end fc, property list), in file order.
+    std::vector<std::tuple<uint32_t, uint32_t, std::vector<uint8_t>>> CharacterRuns() const
+    {
+        std::vector<std::tuple<uint32_t, uint32_t, std::vector<uint8_t>>> out;
+        const std::vector<uint8_t> bte = Block(0xFA);
+        const size_t count = bte.size() >= 4 ? (bte.size() - 4) / 8 : 0;
+        for (size_t i = 0; i < count; ++i) {
+            const size_t page = size_t(At32(bte, 4 * (count + 1) + 4 * i)) * 512;
+            if (page + 512 > Main.size())
+                break;
+            const uint8_t* fkp = Main.data() + page;
+            const size_t runs = fkp[511];
+            for (size_t r = 0; r < runs; ++r) {
+                const size_t at = size_t(fkp[4 * (runs + 1) + r]) * 2;
+                std::vector<uint8_t> props;
+                if (at != 0)
+                    props.assign(fkp + at + 1, fkp + at + 1 + fkp[at]);
+                uint32_t from = 0, to = 0;
+                std::memcpy(&from, fkp + 4 * r, 4);
+                std::memcpy(&to, fkp + 4 * (r + 1), 4);
+                out.emplace_back(from, to, std::move(props));
+            }
+        }
+        return out;
+    }
     /// The text of the main story as the piece table gives it.
     std::u16string MainText() const
     {
@@ -201,6 +228,23 @@ TEST_F(DocWriterTest, FieldsAreMarkedTextWithDescriptors)
         EXPECT_EQ(At32(fields, 4 * i), std::vector<uint32_t>({0, 7, 9})[i]);
     EXPECT_EQ(std::vector<uint8_t>(fields.begin() + 16, fields.end()),
               (std::vector<uint8_t>{0x13, 0x21, 0x94, 0xFF, 0x95, 0x80}));
+}
+
+TEST_F(DocWriterTest, ADateFieldSaysItsLanguage)
+{
+    // Other programs take a date's language from its field's characters: it is written there
+    // even when the style around says the same.
+    TSavedDoc saved =
+        SaveRtf("{\\rtf1{\\stylesheet{\\lang1036 Normal;}}\\pard\\plain\\lang1036 le "
+                "{\\field{\\*\\fldinst DATE \\\\@ \"d MMMM yyyy\"}{\\fldrslt 1 mai 2026}}\\par}");
+    ASSERT_EQ(saved.MainText().substr(0, 4), u"le \x13");
+    const std::vector<uint8_t> french = {0x6D, 0x48, 0x0C, 0x04};
+    const uint32_t begin = 0x600 + 3; // 8-bit text: one byte a character
+    int said = 0;
+    for (const auto& [from, to, props] : saved.CharacterRuns())
+        if (from <= begin + 1 && to > begin)
+            said += Contains(props, french) ? 1 : 0;
+    EXPECT_GE(said, 1) << "the field's characters do not say their language";
 }
 
 namespace {
@@ -620,4 +664,45 @@ TEST_F(DocWriterTest, FacesKeepWhatTheDocumentSaidOfThem)
     RenewFontManager();
     ASSERT_TRUE(LoadDoc(written));
     ExpectFacesAsDescribed();
+}
+
+// A picture linked to a local file shows, and a DOC save keeps its field, never its bytes; a web
+// picture keeps its link and shows a frame, nothing fetched, before and after the save.
+TEST_F(DocWriterTest, ALinkedPictureIsSavedAsItsLink)
+{
+    const std::vector<uint8_t> png = SolidPng(9, 4, 0x40);
+    const std::string path = host::Utf16ToUtf8(
+        WriteFile("picture.png", std::string_view(reinterpret_cast<const char*>(png.data()), png.size())));
+    struct TCase {
+        const char* Name;
+        std::string Address;
+        bool Placeholder;
+    };
+    const TCase cases[] = {
+        {"a local picture", path, false},
+        {"a web picture", "https://example.invalid/p.png", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDoc* doc = LoadRtf("{\\rtf1 A {\\field{\\*\\fldinst INCLUDEPICTURE \"" + c.Address +
+                            "\"}{\\fldrslt }} B\\par}");
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->Shapes().size(), 1u);
+        const std::vector<uint8_t> written = SaveDoc(*doc);
+        EXPECT_EQ(std::search(written.begin(), written.end(), png.begin() + 8, png.begin() + 32),
+                  written.end())
+            << "no picture bytes";
+        TDoc* back = LoadDoc(written);
+        ASSERT_NE(back, nullptr);
+        const std::vector<TField*> links = ObjectsOf(*back, ObjectKind::Field, FieldCode::IncludePicture);
+        ASSERT_EQ(links.size(), 1u);
+        EXPECT_NE(links[0]->Text.find(host::Utf8ToUtf16(c.Address)), std::u16string::npos)
+            << "the link is kept";
+        ASSERT_EQ(back->Shapes().size(), 1u);
+        EXPECT_EQ(bool(back->Shapes()[0]->Flags & ShapeFlag::LinkPlaceholder), c.Placeholder);
+        if (!c.Placeholder) {
+            EXPECT_EQ(back->Shapes()[0]->Props().NaturalWidth, 9 * 15);
+        }
+        EXPECT_TRUE(FileShell.Downloads.empty());
+    }
 }

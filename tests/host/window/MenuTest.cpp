@@ -498,6 +498,49 @@ TEST_F(MenuBarTest, F10HighlightsTheBarAndAltOrEscapeLeavesIt)
     }
 }
 
+// Escape in a drop-down of the bar ends the menu loop: the keys go back to the window, whether the
+// drop-down was opened with the mouse or with the keys.
+TEST_F(MenuBarTest, EscapeInADropDownOfTheBarLeavesTheMenus)
+{
+    TRect file;
+    ASSERT_TRUE(GetMenuItemRect(m_owner, m_bar, 0, file));
+    struct TCase {
+        const char* Name;
+        bool ByMouse;
+    };
+    for (const TCase& c : {TCase{"opened by a click", true}, TCase{"opened by Alt and Down", false}}) {
+        SCOPED_TRACE(c.Name);
+        size_t shown = 0;
+        // The bar highlighted by the keys opens its drop-down with Down; then Escape.
+        std::function<void()> step;
+        step = [&] {
+            const TMenuLoopView view = GetMenuLoopView();
+            if (view.Menus.empty()) {
+                OnIdle = step;
+                PostMessage(m_owner, WM_KEYDOWN, vk::Down, 0);
+                return;
+            }
+            shown = view.Menus.size();
+            PostMessage(m_owner, WM_KEYDOWN, vk::Escape, 0);
+        };
+        OnIdle = step;
+        if (c.ByMouse) {
+            const TPoint barPoint{file.Left + 5, file.Top + 5};
+            SendMouseInput(TPointerAction::Press, TPointerButton::Left, barPoint);
+            SendMouseInput(TPointerAction::Release, TPointerButton::Left, barPoint);
+        } else {
+            SendKeyInput(vk::Menu, true, MOD_ALT);
+            SendKeyInput(vk::Menu, false, 0);
+        }
+        PumpMessages();
+        EXPECT_EQ(shown, 1u);
+        EXPECT_FALSE(IsInMenuLoop());
+        EXPECT_TRUE(Commands().empty());
+        EXPECT_EQ(GetMenuState(m_bar, 0, MF_BYPOSITION) & MF_HILITE, 0u)
+            << "the bar is no longer highlighted";
+    }
+}
+
 TEST_F(MenuBarTest, AClickOnTheBarOpensItsMenuAndAClickOnAnEntryChoosesIt)
 {
     TRect file;

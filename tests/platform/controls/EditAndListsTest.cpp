@@ -307,5 +307,59 @@ TEST_F(EditAndListsTest, BrowsingTheOpenListThenCancellingRestoresTheChoiceAndRe
     EXPECT_EQ(reported.back(), 0) << "and the return is reported";
 }
 
+// A click opens a drop-down list: anywhere on a list-only box, on the arrow of an editable one (a
+// click in its text places the caret). The list stays open once the button is up, and a second click
+// on an item chooses it.
+TEST_F(EditAndListsTest, AClickOnTheBoxOrItsArrowOpensItsListAndAClickOnAnItemChoosesIt)
+{
+    struct TCase {
+        const char* Name;
+        TComboBoxStyle Style;
+        int32_t ClickX; ///< from the box's right edge when negative
+        bool Opens;
+    };
+    const TCase cases[] = {
+        {"list-only box, its text", csDropDownList, 20, true},
+        {"list-only box, its arrow", csDropDownList, -6, true},
+        {"owner-drawn box, its text", csOwnerDrawFixed, 20, true},
+        {"editable box, its arrow", csDropDown, -6, true},
+        {"editable box, its text", csDropDown, 20, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm* form = NewForm(100, 100, 400, 300);
+        SetActiveWindow(form->Handle());
+        auto* combo = new TComboBox(m_owner.get());
+        combo->SetBounds(10, 10, 150, 24);
+        combo->SetStyle(c.Style);
+        combo->SetParent(form);
+        for (const char* item : {"Gauche", "Centré", "Droite", "Justifié"})
+            combo->Items().Add(item);
+        combo->SetItemIndex(0);
+        int32_t changes = 0;
+        combo->OnChange = [&](TComponent*) {
+            ++changes;
+        };
+        const int32_t x = c.ClickX < 0 ? combo->ClientWidth() + c.ClickX : c.ClickX;
+        ClickAt(*combo, {x, combo->ClientHeight() / 2});
+        EXPECT_EQ(combo->DroppedDown(), c.Opens);
+        if (!c.Opens)
+            continue;
+        TComboBoxInfo info;
+        ASSERT_EQ(SendMessage(combo->Handle(), CB_GETCOMBOBOXINFO, 0, reinterpret_cast<TLParam>(&info)), 1);
+        EXPECT_EQ(GetCapture(), info.List) << "the open list has the mouse";
+        const int32_t itemHeight = int32_t(SendMessage(info.List, LB_GETITEMHEIGHT, 0, 0));
+        TRect list;
+        GetWindowRect(info.List, list);
+        const TPoint third =
+            combo->ScreenToClient({list.Left + 10, list.Top + 2 * itemHeight + itemHeight / 2});
+        ClickAt(*combo, third);
+        EXPECT_FALSE(combo->DroppedDown());
+        EXPECT_EQ(combo->ItemIndex(), 2);
+        EXPECT_EQ(changes, 1);
+        delete combo;
+    }
+}
+
 } // namespace
 } // namespace uitest

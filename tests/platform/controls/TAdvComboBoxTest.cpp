@@ -80,6 +80,24 @@ TEST_F(TAdvComboBoxTest, DownOnAClosedComboBoxOpensItsList)
     combo->SetDroppedDown(false);
 }
 
+// Escape in the open list of an editable box keeps the typed text while the list closes; once it is
+// closed the program's text shows again (the bar's font box follows the caret).
+TEST_F(TAdvComboBoxTest, AfterACancelledListTheProgramsTextShowsAgain)
+{
+    TAdvComboBox* combo = NewCombo();
+    combo->SetStyle(csDropDown);
+    combo->SetWideCaption(u"Arial");
+    combo->SetDroppedDown(true);
+    ASSERT_TRUE(combo->DroppedDown());
+    // Closed as Escape closes it: the choice cancelled.
+    host::SendMessage(combo->Handle(), host::CB_SHOWDROPDOWN, 0, 0);
+    ASSERT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->GetWideCaption(), u"Arial") << "the cancel changes nothing";
+    combo->SetWideCaption(u"Times New Roman");
+    EXPECT_EQ(combo->GetWideCaption(), u"Times New Roman");
+    EXPECT_FALSE(combo->Cancelled());
+}
+
 TEST_F(TAdvComboBoxTest, APreviewNearTheRightEdgeGoesLeftOfTheComboBox)
 {
     const host::TRect screen{0, 0, 1024, 768};

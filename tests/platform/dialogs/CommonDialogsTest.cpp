@@ -8,6 +8,8 @@
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
+#include "platform/system/AppFolders.h"
+#include "host/base/Utf.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,45 @@ TEST_F(CommonDialogsTest, TheInitialFolderLosesItsTrailingSlashButTheRoot)
         EXPECT_TRUE(m_requests.back().Save);
         EXPECT_TRUE(dialog.InitialDir.empty());
     }
+}
+
+// The folder dialog shows folders only, starts on the folder given or what is left of its path, and
+// answers the folder chosen; a cancelled one leaves the path alone and no folder slot remembers it.
+TEST_F(CommonDialogsTest, TheFolderDialogAnswersTheFolderChosen)
+{
+    const std::u16string tmp = host::Utf8ToUtf16(testing::TempDir());
+    struct TCase {
+        const char* Name;
+        std::u16string Start;
+        std::u16string Shown;
+        bool Accept;
+        std::u16string Chosen;
+        std::u16string Result;
+    };
+    const std::u16string gone = tmp + u"corvalen-gone-folder/deeper";
+    const std::u16string shownForGone = RemoveTrailingBackslash(tmp);
+    const TCase cases[] = {
+        {"chosen, its trailing slash dropped", u"/", u"/", true, u"/tmp/Sauvegardes/", u"/tmp/Sauvegardes"},
+        {"a folder that is gone opens on its parent", gone, shownForGone, true, u"/tmp", u"/tmp"},
+        {"cancelled", u"/", u"/", false, u"", u"/"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        m_answer = {};
+        m_answer.Accepted = c.Accept;
+        if (c.Accept)
+            m_answer.Files = {c.Chosen};
+        std::u16string path = c.Start;
+        EXPECT_EQ(RunFolderDialog(u"Choisissez un dossier pour vos sauvegardes :", path), c.Accept);
+        const host::TFileDialogRequest& request = m_requests.back();
+        EXPECT_TRUE(request.PickFolder);
+        EXPECT_FALSE(request.Save);
+        EXPECT_TRUE(request.ReadOnlyCaption.empty());
+        EXPECT_EQ(request.Title, u"Choisissez un dossier pour vos sauvegardes :");
+        EXPECT_EQ(request.Folder, c.Shown);
+        EXPECT_EQ(path, c.Accept ? c.Result : c.Start);
+    }
+    EXPECT_TRUE(LastFolder(0).empty()) << "the folder dialog keeps no last folder";
 }
 
 TEST_F(CommonDialogsTest, CancellingAfterATypeChangeKeepsTheFilterIndex)

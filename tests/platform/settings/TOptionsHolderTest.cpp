@@ -13,12 +13,15 @@
 #include "tests/platform/PlatformTestSupport.h"
 
 #include "graphics/Environment.h"
+#include "layout/Caret.h"
+#include "layout/Painting.h"
 #include "model/Words.h"
 
 #include "host/base/Utf.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -546,6 +549,90 @@ TEST_F(TOptionsHolderTest, TheModelLearnsWhetherApostrophesEndWords)
     GeneralOptions().FlagsDOff = 0;
     GetOptionsHolder().ApplyOptions();
     EXPECT_FALSE(IsWordDelimiter(u'\''));
+}
+
+// The caret options of the settings as the caret takes them: a stored colour 0 (black, or white
+// chosen in the dialog) is the default caret that inverts the page; widths, dots and their size and
+// colour pass as stored, within their ranges; the italic caret follows its option.
+TEST(CaretOptionsTest, TheStoredCaretOptionsBecomeTheCaretsOwn)
+{
+    struct TCase {
+        const char* Name;
+        std::array<uint8_t, 4> Flags;
+        int32_t Insert, Overtype, Dots;
+        bool Italic;
+        layout::TCaretOptions Expected;
+    };
+    const auto expected = [](uint8_t flags, int32_t insertWidth, host::TColorRef insert,
+                             int32_t overtypeWidth, host::TColorRef overtype, int32_t dotSize,
+                             host::TColorRef dots, bool italic) {
+        layout::TCaretOptions caret;
+        caret.Flags = flags;
+        caret.InsertWidth = insertWidth;
+        caret.InsertColor = insert;
+        caret.OvertypeWidth = overtypeWidth;
+        caret.OvertypeColor = overtype;
+        caret.DotSize = dotSize;
+        caret.DotColor = dots;
+        caret.ItalicCaret = italic;
+        return caret;
+    };
+    const TCase cases[] = {
+        {"the defaults",
+         {0, 0, 5, 1},
+         0,
+         255,
+         65280,
+         true,
+         expected(0, 0, 0xFFFFFF, 5, 0x0000FF, 1, 0x00FF00, true)},
+        {"a red caret with dots",
+         {1, 3, 0, 4},
+         0x0000FF,
+         0,
+         0xFF0000,
+         true,
+         expected(1, 3, 0x0000FF, 0, 0xFFFFFF, 4, 0xFF0000, true)},
+        {"sizes out of range kept in it",
+         {3, 40, 25, 0},
+         0x112233,
+         0x445566,
+         0,
+         false,
+         expected(1, 20, 0x112233, 20, 0x445566, 1, 0, false)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEditOptions edit;
+        edit.CaretFlags = c.Flags;
+        edit.CaretCol = c.Insert;
+        edit.CaretOvrCol = c.Overtype;
+        edit.CaretIndCol = c.Dots;
+        layout::TCaretOptions caret;
+        PushCaretOptions(edit, c.Italic, caret);
+        EXPECT_EQ(caret.Flags, c.Expected.Flags);
+        EXPECT_EQ(caret.InsertWidth, c.Expected.InsertWidth);
+        EXPECT_EQ(caret.InsertColor, c.Expected.InsertColor);
+        EXPECT_EQ(caret.OvertypeWidth, c.Expected.OvertypeWidth);
+        EXPECT_EQ(caret.OvertypeColor, c.Expected.OvertypeColor);
+        EXPECT_EQ(caret.DotSize, c.Expected.DotSize);
+        EXPECT_EQ(caret.DotColor, c.Expected.DotColor);
+        EXPECT_EQ(caret.ItalicCaret, c.Expected.ItalicCaret);
+    }
+}
+
+TEST_F(TOptionsHolderTest, ApplyingHandsTheCaretAndFieldShadingToLayout)
+{
+    Load();
+    EditOptions().CaretCol = 0x0000FF;
+    ViewOptions().FldShading = 1;
+    GetOptionsHolder().ApplyOptions();
+    EXPECT_EQ(layout::CaretOptions().InsertColor, 0x0000FFu);
+    EXPECT_EQ(layout::PaintSettings().FieldShading, 1);
+    EditOptions().CaretCol = 0;
+    ViewOptions().FldShading = 2;
+    GetOptionsHolder().ApplyOptions();
+    EXPECT_EQ(layout::CaretOptions().InsertColor, 0xFFFFFFu);
+    EXPECT_EQ(layout::PaintSettings().FieldShading, 2);
 }
 
 TEST_F(TOptionsHolderTest, AWideScreenStartsWithTheWideLayoutOnTheFirstRun)

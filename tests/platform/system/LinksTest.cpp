@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -293,3 +297,36 @@ TEST_F(LinksTest, InternetShortcutsGiveTheirFirstUrlLine)
     EXPECT_EQ(ReadInternetShortcutURL(folder.Write(u"lien.url", "URL=https://b.fr\n"), std::nullopt),
               "https://b.fr");
 }
+
+namespace {
+
+// A folder is not handed to a desktop where no application says it opens folders: the desktop would
+// take it and show nothing, and the caller could not tell the user.
+TEST(DesktopLinkHostTest, AFolderFailsWhereNoFileManagerIsDeclared)
+{
+    const std::filesystem::path empty =
+        std::filesystem::temp_directory_path() /
+        ("corvalen-no-apps-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(empty);
+    struct TSavedVariable {
+        const char* Name;
+        std::optional<std::string> Value;
+    };
+    std::vector<TSavedVariable> saved;
+    for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+        ::setenv(name, empty.c_str(), 1);
+    }
+    TDesktopLinkHost desktop;
+    EXPECT_EQ(desktop.OpenUrl(host::Utf8ToUtf16("file://" + empty.string() + "/")), TLinkOpenResult::Failed);
+    for (const TSavedVariable& variable : saved) {
+        if (variable.Value)
+            ::setenv(variable.Name, variable.Value->c_str(), 1);
+        else
+            ::unsetenv(variable.Name);
+    }
+    std::filesystem::remove_all(empty);
+}
+
+} // namespace

@@ -1,3 +1,4 @@
+#include "platform/controls/ExtCtrls.h"
 #include "platform/Services.h"
 #include "host/window/Input.h"
 #include "host/window/MessageQueue.h"
@@ -261,6 +262,36 @@ TEST_F(KeysTest, ALabelsMnemonicDropsItsComboBoxOnlyWithItemsToOffer)
     Key(vk::Return);
     EXPECT_FALSE(combo->DroppedDown());
     EXPECT_EQ(okClicks, 1);
+}
+
+// A label on a page not shown (its control cannot take the focus) leaves its letter to a button of
+// the page shown that has the same one.
+TEST_F(KeysTest, ALabelOfAHiddenPageLeavesItsMnemonicToTheShownPage)
+{
+    auto* hidden = new TPanel(m_owner.get());
+    hidden->SetBounds(10, 200, 300, 60);
+    hidden->SetParent(m_form);
+    auto* edit = new TEdit(m_owner.get());
+    edit->SetBounds(100, 10, 100, 22);
+    edit->SetParent(hidden);
+    auto* label = new TLabel(m_owner.get());
+    label->SetBounds(10, 10, 80, 16);
+    label->SetWideCaption(u"&Couleur :");
+    label->SetParent(hidden);
+    label->SetFocusControl(edit);
+    hidden->SetVisible(false);
+    auto* button = new TButton(m_owner.get());
+    button->SetBounds(10, 270, 160, 24);
+    button->SetWideCaption(u"&Curseur de texte...");
+    button->SetParent(m_form);
+    int clicks = 0;
+    button->OnClick = [&](TComponent*) {
+        ++clicks;
+    };
+    Focus(*m_first);
+    Key('C', MOD_ALT, u"c");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_NE(m_form->ActiveControl(), edit);
 }
 
 } // namespace

@@ -84,6 +84,46 @@ TEST_F(TFormTest, ModalRunDisablesTheOtherWindowsAndCentresTheForm)
     EXPECT_EQ(rectDuring.Left, 7) << "KeepPosition: not centred";
 }
 
+// A window and the frame the desktop draws around it stay inside the work area: a dialog placed
+// low (as under the caret or at the main window's bottom) moves up, one larger than the area keeps its
+// title in sight, and a sizeable one is made smaller.
+TEST(TFormFitTest, AWindowAndItsFrameFitTheWorkArea)
+{
+    const TRect area{0, 0, 1600, 1000};
+    const TRect openbox{1, 22, 1, 1}, none{};
+    struct TCase {
+        const char* Name;
+        TRect Bounds, Frame;
+        bool Shrink;
+        TRect Fitted;
+    };
+    const TCase cases[] = {
+        {"inside already", {500, 300, 1082, 757}, openbox, false, {500, 300, 1082, 757}},
+        {"its bottom border below the screen", {510, 543, 1092, 1000}, openbox, false, {510, 542, 1092, 999}},
+        {"its title above the screen", {510, 10, 1092, 467}, openbox, false, {510, 22, 1092, 479}},
+        {"past the right edge", {1500, 100, 1700, 200}, openbox, false, {1399, 100, 1599, 200}},
+        {"on a bare display", {583, 800, 1018, 1022}, none, false, {583, 778, 1018, 1000}},
+        {"taller than the area, fixed", {100, 100, 500, 1200}, openbox, false, {100, 22, 500, 1122}},
+        {"taller than the area, sizeable", {100, 100, 500, 1200}, openbox, true, {100, 22, 500, 999}},
+        {"wider than the area, sizeable", {-50, 100, 1750, 300}, none, true, {0, 100, 1600, 300}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(TForm::FitIntoArea(c.Bounds, c.Frame, area, c.Shrink), c.Fitted);
+    }
+}
+
+TEST_F(TFormTest, AFormShownBelowTheWorkAreaComesUpIntoIt)
+{
+    const TRect area = GetMonitorWorkArea({0, 0});
+    auto* dialog = new TForm(m_owner.get());
+    dialog->SetBounds(area.Left + 20, area.Bottom - 50, 200, 150);
+    dialog->Show();
+    EXPECT_EQ(dialog->Top() + dialog->Height(), area.Bottom);
+    EXPECT_EQ(dialog->Left(), area.Left + 20);
+    dialog->Hide();
+}
+
 TEST_F(TFormTest, DialogBorderForcesTheNormalWindowState)
 {
     auto* form = new TForm(m_owner.get());

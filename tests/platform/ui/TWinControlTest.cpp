@@ -219,6 +219,35 @@ TEST_F(TWinControlTest, EraseWithoutBackgroundFillsNothingAndAnswersOne)
     ReleaseDC(panel->Handle(), dc);
 }
 
+// A panel that paints itself and erases nothing still gives its face to a child that draws its
+// parent's background (a check box's caption on the board's find page showed on black); other
+// controls leave the print to the default handling.
+TEST_F(TWinControlTest, APanelThatErasesNothingPrintsItsFaceForAChild)
+{
+    TForm* form = NewForm();
+    struct TCase {
+        const char* Name;
+        bool NoErase;
+        TColorRef Seen;
+    };
+    for (const TCase& c : {TCase{"erases nothing: prints its face", true, Rgb(0xF0, 0xE0, 0xC0)},
+                           TCase{"erases: the erase gives the face", false, Rgb(0, 0, 0)}}) {
+        SCOPED_TRACE(c.Name);
+        auto* panel = new TProbeControl(m_owner.get());
+        panel->SetBounds(0, 0, 50, 50);
+        panel->SetParent(form);
+        panel->Fill = 0x00C0E0F0;
+        panel->SetNoEraseBackground(c.NoErase);
+        TDeviceContext* dc = GetDC(panel->Handle());
+        TGdiBrush black{0, false};
+        dc->FillRect({0, 0, 50, 50}, &black);
+        SendMessage(panel->Handle(), WM_PRINTCLIENT, reinterpret_cast<TWParam>(dc), 4);
+        EXPECT_EQ(dc->GetPixel(5, 5), c.Seen);
+        ReleaseDC(panel->Handle(), dc);
+        delete panel;
+    }
+}
+
 TEST_F(TWinControlTest, AnExceptionInAHandlerIsReportedAndTheWindowProcedureReturns)
 {
     TForm* form = NewForm();
