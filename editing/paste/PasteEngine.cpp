@@ -415,8 +415,9 @@ void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTa
     const TPar& first = *loaded.Paragraph(0);
     const bool emptyFirst =
         first.Length() == 0 || (first.Length() == 1 && first.GetCharAt(0) == SpecialChar::ParagraphEnd);
-    session.Failed = !ok || (loaded.StoryParagraphCount(TStory::Main) == 1 && emptyFirst &&
-                             !session.Picture && session.ParagraphCount == 0 && session.Data.Kind != TPasteKind::Character);
+    session.Failed =
+        !ok || (loaded.StoryParagraphCount(TStory::Main) == 1 && emptyFirst && !session.Picture &&
+                session.ParagraphCount == 0 && session.Data.Kind != TPasteKind::Character);
     if (session.Failed)
         return;
     if (session.Target.DefaultLanguage != 0 || session.Picture) {
