@@ -40,7 +40,7 @@ bool Same(const editing::search::TMatchResult& a, const editing::search::TMatchR
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using namespace panels::search;
+    using namespace editing::search;
     if (size < 1 || size > 4096)
         return 0;
     const uint8_t flags = data[0];
