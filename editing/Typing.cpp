@@ -295,7 +295,7 @@ void MoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDocPositi
     if (!written)
         return;
     TPasteData data;
-    data.Kind = TPasteKind::RichText;
+    data.Kind = 2;
     data.Command = PasteMode::Ordinary;
     data.Options = pasteOptions;
     data.Bytes = std::move(rich);

@@ -14,7 +14,6 @@
 #include "model/TPar.h"
 #include "model/TStyle.h"
 #include "model/TTableRow.h"
-#include "model/LanguageId.h"
 
 #include <algorithm>
 #include <cstring>
@@ -189,8 +188,8 @@ int32_t NormaliseImportedLanguage(int32_t language)
         return DefaultCharFormatRef()[CharAttr::Language];
     if (language >= 1 && language <= 255)
         return language + 1024;
-    if (language < int32_t(model::NoLanguage) || language > 0xFFFF)
-        return int32_t(model::NoLanguage);
+    if (language < 1024 || language > 0xFFFF)
+        return 1024;
     return language;
 }
 

@@ -14,7 +14,6 @@
 #include "model/TLine.h"
 #include "model/TPar.h"
 #include "model/Words.h"
-#include "model/LanguageId.h"
 
 #include <algorithm>
 #include <array>
@@ -40,6 +39,7 @@ std::vector<int32_t>& LastHyphenationPoints()
 
 /// Words handed to the hyphenation data are at most this long.
 static constexpr size_t MaxHyphenatedWord = 48;
+static constexpr uint16_t NoLanguage = 1024;
 
 int32_t WordCharsUpTo(const TFitState& s, int32_t pos)
 {
@@ -179,7 +179,7 @@ bool TryHyphenation(TFitState& s)
                 if (s.Text[p] == SpecialChar::OptionalHyphen)
                     return false;
         const uint16_t language = LanguageAt(s, word.Start + 1);
-        if (language == model::NoLanguage)
+        if (language == NoLanguage)
             return false;
 
         if (s.ManualRunHere) {

@@ -64,7 +64,7 @@ void TableLibrary()
         return;
     platform::ClipLibraryOptions().RecentClip = folder + cliplib::TablesFolderName + u"/";
     cliplib::SetClipLibraryChanged(true);
-    ShowBoardPage(platform::TBoardPageId::Inserts);
+    ShowBoardPage(cliplib::InsertsPage);
 }
 
 std::u16string SelectedInsert()
@@ -232,8 +232,7 @@ int32_t StylePageSelection()
     if (!panel)
         return -1;
     for (board::TControlBoard* board : {GetControlBoard(), GetSecondControlBoard()})
-        if (board && board->Visible() &&
-            board->CurrentPage() == platform::BoardPageIndex(platform::TBoardPageId::Styles))
+        if (board && board->Visible() && board->CurrentPage() == 4)
             return panel->SelectedStyle();
     return -1;
 }
@@ -294,7 +293,7 @@ void SectionProperties()
         if (model::TSection* section = doc->SectionOfParagraph(doc->Caret.Paragraph))
             board::HighlightSection(*doc, section->Number);
     }
-    ShowBoardPage(platform::TBoardPageId::Sections);
+    ShowBoardPage(3);
 }
 
 void GoToSection()
@@ -392,7 +391,7 @@ void CompareFormats()
     if (!doc)
         return;
     board::StartFormatComparison(*doc);
-    ShowBoardPage(platform::TBoardPageId::RevealFormatting);
+    ShowBoardPage(6);
 }
 
 void OutlineExpandAll()

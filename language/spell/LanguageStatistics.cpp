@@ -15,7 +15,6 @@
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
 #include "model/TPar.h"
-#include "model/LanguageId.h"
 
 #include <algorithm>
 
@@ -126,7 +125,7 @@ static model::TFragmentPtr LanguageSpecifiedText(model::TDoc& doc)
 {
     model::TFragmentPtr fragment = model::AcquireFragment();
     for (int32_t p = 0; p <= LastBodyParagraph(doc); ++p) {
-        if (doc.LanguageAt(p, 0) == model::NoLanguage)
+        if (doc.LanguageAt(p, 0) == 1024)
             continue;
         model::TDocRange range;
         doc.ParagraphRange(p, range);

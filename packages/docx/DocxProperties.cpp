@@ -18,7 +18,6 @@
 #include "model/TDoc.h"
 #include "model/TStyle.h"
 #include "model/TabStops.h"
-#include "model/LanguageId.h"
 
 #include <algorithm>
 
@@ -476,13 +475,13 @@ void TDocxReader::ReadRunProps(TCharFormat& format, const TXML& rPr)
                 m_languageId = host::LanguageTagToId(value);
             }
             const int32_t language = m_languageId;
-            if (language > int32_t(model::NoLanguage))
+            if (language > 1024)
                 format[CharAttr::Language] = language;
             break;
         }
         case DocxElement::NoProof:
             if (OnOff(child) == 1)
-                format[CharAttr::Language] = int32_t(model::NoLanguage);
+                format[CharAttr::Language] = 1024;
             break;
         case DocxElement::RFonts:
             ReadRunFonts(format, child);

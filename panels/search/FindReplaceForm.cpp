@@ -32,8 +32,6 @@ void RegisterPanelLayouts();
 
 namespace panels::search {
 
-using namespace editing::search;
-
 using namespace platform;
 
 namespace {
@@ -478,7 +476,7 @@ void TFindReplaceForm::OpenOnPage(TSearchPage page, bool textFromDocument)
     Relayout();
     ShowScope();
     if (FindPageInstead() && FindPageInstead()()) {
-        ShowBoardPage(platform::TBoardPageId::Find);
+        ShowBoardPage(FindBoardPage);
         editing::Services().MainWindow().UpdateUINow();
         if (TFindPanel* panel = GetFindPanel()) {
             if (page == TSearchPage::Replace && !m_state.OptionsShown)
@@ -500,7 +498,7 @@ std::function<bool()>& FindPageInstead()
 
 void TFindReplaceForm::RunSearchCommand(TSearchCommand command)
 {
-    const TSearchAction action = m_state.Decide(command, BoardPageShown(platform::TBoardPageId::Find));
+    const TSearchAction action = m_state.Decide(command, BoardPageShown(FindBoardPage));
     if (action == TSearchAction::OpenFindPage || action == TSearchAction::OpenReplacePage) {
         OpenOnPage(action == TSearchAction::OpenFindPage ? TSearchPage::Find : TSearchPage::Replace);
         return;

@@ -9,8 +9,6 @@
 
 namespace panels::search {
 
-using namespace editing::search;
-
 namespace {
 
 constexpr int32_t MaxOpeningTextLength = 1024;

@@ -16,7 +16,7 @@
 #include "model/TDocPosition.h"
 #include "panels/board/ControlBoards.h"
 #include "panels/search/CaretCodes.h"
-#include "editing/search/DocumentSearch.h"
+#include "panels/search/DocumentSearch.h"
 #include "panels/search/FindFormatBar.h"
 #include "panels/search/FindPanelText.h"
 #include "panels/search/FindReplaceForm.h"
@@ -35,8 +35,6 @@
 #include <algorithm>
 
 namespace panels::search {
-
-using namespace editing::search;
 
 namespace {
 
@@ -476,7 +474,7 @@ const model::TCompoundFragment* TFindPanel::Highlight(model::TDoc& doc)
 {
     const TPanelResults* results = ResultsOf(doc);
     if (!results || !results->Live || results->Occurrences.empty() || !m_patternValid || !Visible() ||
-        !BoardPageShown(platform::TBoardPageId::Find))
+        !BoardPageShown(FindBoardPage))
         return nullptr;
     const std::vector<model::TDoc*> targets = TargetDocuments();
     if (std::find(targets.begin(), targets.end(), &doc) == targets.end())
@@ -954,6 +952,16 @@ void TFindPanel::ReplaceAllClick()
     m_lastEdit = 0;
     m_host.RequestInterfaceUpdate();
     m_host.FocusDocument();
+}
+
+void RegisterFindPage(TFindPanel::TDocumentList openDocuments, TFindPanel::TDocumentList selectedDocuments)
+{
+    board::RegisterBoardPage(
+        FindBoardPage, [openDocuments, selectedDocuments](board::TBoardHost& host, platform::TWinControl&) {
+            auto page = std::make_unique<TFindPanel>(nullptr, host, GetFindReplaceForm(), openDocuments);
+            page->SelectedDocuments = selectedDocuments;
+            return std::unique_ptr<board::TBoardPage>(std::move(page));
+        });
 }
 
 } // namespace panels::search

@@ -5,7 +5,6 @@
 #include "files/Backup.h"
 #include "files/Save.h"
 #include "files/SaveCommands.h"
-#include "model/FileExtensions.h"
 #include "model/IsoDates.h"
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
@@ -48,7 +47,8 @@ std::u16string WriteBackupSource(model::TDoc& doc, const std::u16string& folder)
     if (name.empty())
         name = u"Document.rtf";
     model::DocFormat format = doc.FormatCode;
-    if (!model::IsSaveableFormat(format)) {
+    if (format == model::DocFormat::Odt || format == model::DocFormat::Write ||
+        !model::IsFileFormat(format)) {
         format = model::DocFormat::Rtf;
         name = files::WithExtension(name, u".rtf");
     }

@@ -9,7 +9,6 @@
 #include <optional>
 
 using namespace panels::search;
-using namespace editing::search;
 using model::TDocRange;
 
 namespace {

@@ -25,7 +25,6 @@
 
 using namespace panels;
 using namespace panels::search;
-using namespace editing::search;
 
 namespace {
 

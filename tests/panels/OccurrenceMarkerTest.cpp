@@ -1,13 +1,13 @@
-#include "../EditingTestSupport.h"
+#include "../editing/EditingTestSupport.h"
 
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
-#include "editing/search/OccurrenceMarker.h"
+#include "panels/search/OccurrenceMarker.h"
 
 #include <string>
 #include <vector>
 
-using namespace editing::search;
+using namespace panels::search;
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "editing/search/SearchPattern.h"
+#include "panels/search/SearchPattern.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-using namespace editing::search;
+using namespace panels::search;
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "../EditingTestSupport.h"
+#include "../editing/EditingTestSupport.h"
 
 #include "editing/Undo.h"
 #include "model/TCharFormat.h"
 #include "model/TCompoundFragment.h"
 #include "model/TPar.h"
-#include "editing/search/DocumentSearch.h"
+#include "panels/search/DocumentSearch.h"
 
-using namespace editing::search;
+using namespace panels::search;
 using namespace model;
 
 namespace {

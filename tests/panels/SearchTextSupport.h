@@ -3,12 +3,12 @@
 // Paragraphs of plain text for the matcher, each ending with a paragraph mark, and the occurrence
 // a search finds written as text.
 
-#include "editing/search/PatternMatcher.h"
+#include "panels/search/PatternMatcher.h"
 
 #include <string>
 #include <vector>
 
-namespace editing::search {
+namespace panels::search {
 
 class TStringText : public TSearchText {
 public:
@@ -50,4 +50,4 @@ public:
     }
 };
 
-} // namespace editing::search
+} // namespace panels::search

@@ -1,4 +1,4 @@
-#include "editing/search/DocumentSearch.h"
+#include "panels/search/DocumentSearch.h"
 
 #include "editing/EditActions.h"
 #include "editing/Insertion.h"
@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <map>
 
-namespace editing::search {
+namespace panels::search {
 
 using model::TDoc;
 using model::TDocPosition;
@@ -998,4 +998,4 @@ bool ReturnToFindOrigin(TDoc& doc)
     return true;
 }
 
-} // namespace editing::search
+} // namespace panels::search

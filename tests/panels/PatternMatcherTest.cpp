@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-using namespace editing::search;
+using namespace panels::search;
 
 namespace {
 
