@@ -9,6 +9,7 @@
 #include "panels/cliplib/ClipPopup.h"
 #include "shell/ShellState.h"
 #include "shell/documents/TDocDispatcher.h"
+#include "shell/commands/CommandRows.h"
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandContext.h"
 
@@ -212,9 +213,11 @@ bool TCommandManager::RouteCommand(int32_t id)
         return true;
     const bool followUp = m_followUp;
     m_followUp = false;
-    const bool ran = RunCommandHandler(*this, id);
+    const TCommandRun run = CommandRunOf(id);
+    if (run)
+        run(*this, TCommandId(id));
     m_followUp = followUp;
-    return ran;
+    return run != nullptr;
 }
 
 bool TCommandManager::RouteParam(int32_t id, const TCommandArg& argument)
