@@ -133,7 +133,12 @@ void TRealProgramParts::CollectOpenDocuments()
         if (doc->GetStateFlag(model::TStateFlag::NeverSaved) ||
             doc->GetStateFlag(model::TStateFlag::ClipCollectorDocument) || dispatcher->IsRecoveredCopy(*doc))
             continue;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+        // GCC 12 at -O3 misreads a literal added to a fresh string as an overlapping copy of 2^63 bytes.
         reload += u";" + platform::EncodePortablePath(doc->FileName);
+#pragma GCC diagnostic pop
         host::TRect window{};
         if (const docwindow::TDocForm* form = docwindow::DocFormOf(*doc))
             window = {form->Left(), form->Top(), form->Left() + form->Width(), form->Top() + form->Height()};

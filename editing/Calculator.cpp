@@ -494,8 +494,14 @@ std::u16string FormatCalcResult(long double sum, bool twoDecimals, const std::ve
         const char expSign = exponent[0] == '-' ? '-' : '+';
         if (exponent[0] == '-' || exponent[0] == '+')
             exponent.erase(0, 1);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+        // GCC 12 at -O3 takes this insert for an overlapping copy of 2^63 bytes or more
+        // (-Wstringop-overflow, -Wrestrict, inside libstdc++); it adds one character at a time.
         while (exponent.size() < 3)
             exponent.insert(0, "0");
+#pragma GCC diagnostic pop
         number += expSign + exponent;
     }
     std::u16string text;

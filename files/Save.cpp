@@ -86,7 +86,13 @@ static void FindNotes(TSaveContext& context)
 
 std::string QuotedName(std::u16string_view name)
 {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+    // GCC 12 at -O3 takes a literal added to a fresh string for an overlapping copy of 2^63 bytes
+    // or more (-Wstringop-overflow, -Wrestrict, inside libstdc++); these strings are short.
     return "\"" + host::Utf16ToUtf8(name) + "\"";
+#pragma GCC diagnostic pop
 }
 
 static host::TStatus Dispatch(TSaveContext& context)

@@ -83,7 +83,13 @@ void TakeNamingFromChosenName(TPictureNaming& naming, std::u16string_view chosen
 std::u16string PictureExtension(int32_t format)
 {
     const graphics::TPictureFormat* written = graphics::PictureFormatOf(SaveDialogPictureKind(format));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+    // GCC 12 at -O3 takes a literal added to a fresh string for an overlapping copy of 2^63 bytes
+    // or more (-Wstringop-overflow, -Wrestrict, inside libstdc++); these strings are short.
     return u"." + std::u16string(written ? written->Extensions.front() : u"png");
+#pragma GCC diagnostic pop
 }
 
 int32_t SavePictures(TDoc& doc, const std::vector<TShape*>& pictures)

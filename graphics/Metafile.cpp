@@ -125,8 +125,13 @@ const std::vector<host::TColorRef>* TMetafile::GetPalette()
     if (!m_image->PaletteRead) {
         // Shared copies share the palette read from their common metafile.
         m_image->Palette = m_image->Metafile->PaletteEntries();
+        // GCC 12 at -O3 sees a fill past the vector in this resize (-Warray-bounds, inside
+        // libstdc++); above 256 entries the new size is always smaller, so nothing is filled.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
         if (m_image->Palette.size() > 256)
             m_image->Palette.resize(m_image->Palette.size() & 0xFF);
+#pragma GCC diagnostic pop
         m_image->PaletteRead = true;
     }
     return m_image->Palette.empty() ? nullptr : &m_image->Palette;

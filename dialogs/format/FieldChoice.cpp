@@ -108,7 +108,13 @@ std::u16string NamedArgument(std::u16string_view instruction)
 
 std::u16string Quoted(std::u16string_view text)
 {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+    // GCC 12 at -O3 takes a literal added to a fresh string for an overlapping copy of 2^63 bytes
+    // or more (-Wstringop-overflow, -Wrestrict, inside libstdc++); these strings are short.
     return u"\"" + model::EscapeFieldText(text) + u"\"";
+#pragma GCC diagnostic pop
 }
 
 /// The same name in every instruction, else empty.

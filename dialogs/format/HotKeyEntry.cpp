@@ -113,7 +113,13 @@ bool THotKeyEntry::Accept(TStyleAsker& asker, TStyleHotKeyHolders* holders)
 
 std::u16string SymbolHotKeyName(std::u16string_view font, uint32_t code)
 {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+    // GCC 12 at -O3 takes a literal added to a fresh string for an overlapping copy of 2^63 bytes
+    // or more (-Wstringop-overflow, -Wrestrict, inside libstdc++); these strings are short.
     return u"'" + std::u16string(font) + u"' symbole #" + host::Utf8ToUtf16(std::to_string(code));
+#pragma GCC diagnostic pop
 }
 
 uint32_t FindSymbolHotKey(const std::vector<std::string>& lines, std::u16string_view font, uint32_t code)

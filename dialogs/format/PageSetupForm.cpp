@@ -186,7 +186,12 @@ void TPageFormatForm::UpdateControls(TComponent* sender)
     for (const TBoxFlag& entry : FlagBoxes)
         if (auto* box = Find<TCheckBox>(entry.Name)) {
             const uint8_t value = m_editor.Flag(entry.Flag);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+            // GCC 12 at -O3 reads flag 4 (the count) here (-Warray-bounds); the boxes above name flags
+            // 0 to 3 only.
             box->SetAllowGrayed(m_editor.MayBeGrayed(entry.Flag));
+#pragma GCC diagnostic pop
             const TCheckBoxState state = value == UnsetByte ? cbGrayed : value ? cbChecked : cbUnchecked;
             if (box->State() != state)
                 box->SetState(state);

@@ -110,7 +110,13 @@ std::u16string BorderPoints(int32_t twips)
     static constexpr const char16_t* Quarters[] = {u"", u"¼", u"½", u"¾"};
     if (whole == 0)
         return rest ? std::u16string(Quarters[rest / 5]) : u"0";
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+    // GCC 12 at -O3 takes a literal added to a fresh string for an overlapping copy of 2^63 bytes
+    // or more (-Wstringop-overflow, -Wrestrict, inside libstdc++); these strings are short.
     return Decimal(whole) + (rest ? u" " + std::u16string(Quarters[rest / 5]) : u"");
+#pragma GCC diagnostic pop
 }
 
 TTablePropsEditor::TTablePropsEditor(std::vector<model::TTableRowRecord> rows,

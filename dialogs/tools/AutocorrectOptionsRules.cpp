@@ -127,8 +127,14 @@ bool OrdinalEditorOffered(const language::TAutocorrectLangOptions& options)
 
 static void ReplaceAll(std::u16string& text, std::u16string_view what, std::u16string_view with)
 {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+    // GCC 12 at -O3 takes this replace for an overlapping copy of 2^63 bytes or more
+    // (-Wstringop-overflow, -Wrestrict, inside libstdc++); it copies the replacement once.
     for (size_t at = text.find(what); at != std::u16string::npos; at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
+#pragma GCC diagnostic pop
 }
 
 TReplacementImport ParseReplacementFile(std::string_view bytes, uint16_t codePage)

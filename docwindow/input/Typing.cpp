@@ -385,8 +385,14 @@ static void ConvertInPlace(TDocForm& form, TDoc& doc)
         value <= 0xFFFF) {
         // The digits, padded to begin with "00", are entered again: the character replaces them.
         std::string padded = digits;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+        // GCC 12 at -O3 takes this insert for an overlapping copy of 2^63 bytes or more
+        // (-Wstringop-overflow, -Wrestrict, inside libstdc++); it adds one character at a time.
         while (padded.size() < 2 || padded.compare(0, 2, "00") != 0)
             padded.insert(0, "0");
+#pragma GCC diagnostic pop
         doc.SetSelection(range.Start.Paragraph, range.Start.Offset, range.End.Paragraph, range.End.Offset, 1);
         form.EnterCharacterCode("X" + padded);
         return;

@@ -210,9 +210,18 @@ static std::u16string BuildThumbHint(TDoc& doc, int32_t pageIndex, bool pageLayo
         std::u16string heading = doc.GetRangeText(range, 1);
         while (!heading.empty() && (heading.back() == u'\r' || heading.back() < 32))
             heading.pop_back();
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+        // GCC 12 at -O3 takes these joins of a short heading for copies of 2^63 bytes or more
+        // (-Warray-bounds, -Wstringop-overflow, -Wstringop-overread, -Wrestrict, inside libstdc++); a
+        // heading keeps 60 characters at most.
         if (heading.size() > 60)
             heading = heading.substr(0, 57) + u"...";
         text += u"\r" + std::u16string(size_t(7 * shown), u' ') + heading;
+#pragma GCC diagnostic pop
         ++shown;
     }
     if (!text.empty() && text.front() == u'\r')

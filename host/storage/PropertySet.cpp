@@ -98,9 +98,14 @@ TResult<std::vector<TProperty>> ReadPropertySet(const std::vector<uint8_t>& stre
             property.Bytes.assign(reinterpret_cast<const char*>(value.Current()), size_t(bytes));
             // The terminating NUL is counted in the length.
             const size_t unit = property.Type == PropertyType::LpWStr ? 2 : 1;
+            // GCC 12 at -O3 takes this shrinking resize for a fill of 2^64 - 2 bytes
+            // (-Wstringop-overflow, inside libstdc++); the loop only ever shortens the string.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
             while (property.Bytes.size() >= unit &&
                    property.Bytes.compare(property.Bytes.size() - unit, unit, std::string(unit, '\0')) == 0)
                 property.Bytes.resize(property.Bytes.size() - unit);
+#pragma GCC diagnostic pop
             break;
         }
         default:

@@ -51,8 +51,14 @@ static bool IsOnText(std::string_view text)
 void TDocxReader::AppendLinkedPicture(const std::string& target)
 {
     std::u16string address = host::Utf8ToUtf16(target);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+    // GCC 12 at -O3 takes this shrinking replace for an overlapping copy of 2^63 bytes or more
+    // (-Wstringop-overflow, -Wrestrict, inside libstdc++); it writes one character.
     for (size_t at; (at = address.find(u"%20")) != std::u16string::npos;)
         address.replace(at, 3, u" ");
+#pragma GCC diagnostic pop
     const std::u16string instruction = u"INCLUDEPICTURE \"" + EscapeFieldText(address) + u"\"";
     TField* field = files::AddImportedField(m_ctx, 67, instruction, Place());
     if (!field)

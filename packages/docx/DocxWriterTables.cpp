@@ -323,8 +323,14 @@ void TDocxWriter::WriteShape(TShape& shape, TXML& run)
         const int32_t height = props.GetProp(ShapeProp::HeightHR);
         if (width != ShapeNotSet && width > 0)
             style = "width:" + Points(width);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+        // GCC 12 at -O3 takes a literal added to a fresh string for an overlapping copy of 2^63 bytes
+        // or more (-Wstringop-overflow, -Wrestrict, inside libstdc++); these strings are short.
         if (height != ShapeNotSet && height > 0)
             style += (style.empty() ? "" : ";") + ("height:" + Points(height));
+#pragma GCC diagnostic pop
         if (!style.empty())
             rect.AddAttr("style", style);
         const int32_t percent = props.GetProp(ShapeProp::PercentHR);
@@ -334,8 +340,14 @@ void TDocxWriter::WriteShape(TShape& shape, TXML& run)
         rect.AddAttr("o:hralign", align == 1 ? "center" : align == 2 ? "right" : "left");
         rect.AddAttr("o:hrstd", "t").AddAttr("o:hrnoshade", "t").AddAttr("o:hr", "t");
         const int32_t fill = props.GetProp(ShapeProp::FillColor);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+        // GCC 12 at -O3 takes a literal added to a fresh string for an overlapping copy of 2^63 bytes
+        // or more (-Wstringop-overflow, -Wrestrict, inside libstdc++); these strings are short.
         if (fill != ShapeNotSet)
             rect.AddAttr("fillcolor", "#" + FormatDocxColor(fill & 0xFFFFFF));
+#pragma GCC diagnostic pop
         rect.AddAttr("stroked", "f");
         return;
     }
@@ -452,7 +464,13 @@ void TDocxWriter::WriteShape(TShape& shape, TXML& run)
     properties.AddChild("a:noFill");
     if (props.FitToWidth) {
         TXML& entry = frame->AddChild("crv:zoomToFitPage");
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+        // GCC 12 at -O3 takes this assignment of a short literal for a copy of 2^63 bytes or more
+        // (-Wstringop-overflow, -Wrestrict, inside libstdc++).
         entry.Text = u"1";
+#pragma GCC diagnostic pop
         entry.Tag = 1;
     }
     // The natural size the scales are of (twips), which the picture's pixels do not always give

@@ -284,8 +284,14 @@ std::string TEpubWriter::StyleSheet() const
             std::string css = ParFormatCss(level.Paragraphs[n], base);
             while (!css.empty() && css.back() == ';')
                 css.pop_back();
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+            // GCC 12 at -O3 takes a literal added to a fresh string for an overlapping copy of 2^63 bytes
+            // or more (-Wstringop-overflow, -Wrestrict, inside libstdc++); these strings are short.
             lines.push_back("." + (l == 0 ? std::string("p") : "h" + std::to_string(l)) + std::to_string(n) +
                             "{" + css + "}");
+#pragma GCC diagnostic pop
         }
         for (size_t n = 0; n < level.Characters.size(); ++n) {
             TCharFormat record = level.Characters[n];
@@ -737,12 +743,18 @@ void TEbookChapter::WriteTable(int32_t& index, int32_t last)
             const std::string borders[4] = {"border-left", "border-top", "border-right", "border-bottom"};
             for (int side = 0; side < 4; ++side) {
                 const TBorder& border = cell.Borders[side];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+                // GCC 12 at -O3 takes a literal added to a fresh string for an overlapping copy of 2^63 bytes
+                // or more (-Wstringop-overflow, -Wrestrict, inside libstdc++); these strings are short.
                 css +=
                     border.Style == NoBorderStyle || border.Style == Unset
                         ? borders[side] + ":none;"
                         : borders[side] + ":solid" +
                               (border.Color == AutoColor ? std::string() : " " + ColorToHtml(border.Color)) +
                               ";";
+#pragma GCC diagnostic pop
             }
             while (!css.empty() && css.back() == ';')
                 css.pop_back();

@@ -450,8 +450,14 @@ static std::string LocalPageFolder(const std::u16string& pageAddress)
     if (!page.IsFile || !(page.Host.empty() || host::EqualIgnoringAsciiCase(page.Host, "localhost")))
         return {};
     std::string path = host::Utf16ToUtf8(u"/" + page.Path);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+    // GCC 12 at -O3 takes this shrinking replace for an overlapping copy of 2^63 bytes or more
+    // (-Wstringop-overflow, -Wrestrict, inside libstdc++); it writes one character.
     for (size_t at = path.find("%20"); at != std::string::npos; at = path.find("%20", at))
         path.replace(at, 3, " ");
+#pragma GCC diagnostic pop
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return {};

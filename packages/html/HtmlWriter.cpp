@@ -535,7 +535,13 @@ void THtmlWriter::ObjectStart(TField& field, TContentCursor& cursor)
         return f && m_fieldIndexes.count(f) ? m_fieldIndexes[f] : 0;
     };
     auto anchor = [&](int32_t id, bool underscore) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+        // GCC 12 at -O3 takes a literal added to a fresh string for an overlapping copy of 2^63 bytes
+        // or more (-Wstringop-overflow, -Wrestrict, inside libstdc++); these strings are short.
         const std::string name = (underscore ? "_" : "") + std::to_string(id);
+#pragma GCC diagnostic pop
         Out(m_openLink ? "<span id=\"" + name + "\"></span>" : "<a id=\"" + name + "\"></a>");
     };
     switch (field.Kind) {

@@ -340,9 +340,15 @@ void TOdtReader::LinkTocEntries()
             paragraph.Format().OutlineLevel >= links[next].second)
             continue;
         std::u16string name;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+        // GCC 12 at -O3 takes a literal added to a fresh string for an overlapping copy of 2^63 bytes
+        // or more (-Wstringop-overflow, -Wrestrict, inside libstdc++); these strings are short.
         do
             name = u"h" + host::Utf8ToUtf16(std::to_string(++counter));
         while (m_bookmarkNames.count(name));
+#pragma GCC diagnostic pop
         m_bookmarkNames.insert(name);
         TField* bookmark = NewBookmark(m_doc, name);
         bookmark->Start = TDocPosition{int32_t(p), 0};

@@ -163,7 +163,13 @@ static void LoadFindReplace(TSettingsStorage& store, TKeyContext& context, TOpti
         history.clear();
         const int32_t count = store.ReadInteger(box == 0 ? "FindCount" : "ReplaceCount", 0, 0, 30);
         for (int32_t i = 0; i < count; ++i) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+            // GCC 12 at -O3 takes a literal added to a fresh string for an overlapping copy of 2^63 bytes
+            // or more (-Wstringop-overflow, -Wrestrict, inside libstdc++); these strings are short.
             std::u16string item = store.ReadWideString((box == 0 ? "F" : "R") + std::to_string(i), u"");
+#pragma GCC diagnostic pop
             if (!item.empty())
                 history.push_back(std::move(item));
         }

@@ -127,8 +127,14 @@ static void WriteFindReplace(TSettingsStorage& store, TKeyContext& context, TOpt
             box == 0 ? holder.FindReplace.FindHistory : holder.FindReplace.ReplaceHistory;
         const size_t count = std::min<size_t>(history.size(), 30);
         store.WriteIntegerIfChanged(box == 0 ? "FindCount" : "ReplaceCount", int32_t(count), 0);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+        // GCC 12 at -O3 takes a literal added to a fresh string for an overlapping copy of 2^63 bytes
+        // or more (-Wstringop-overflow, -Wrestrict, inside libstdc++); these strings are short.
         for (size_t i = 0; i < count; ++i)
             store.WriteWideString((box == 0 ? "F" : "R") + std::to_string(i), history[i]);
+#pragma GCC diagnostic pop
     }
 }
 
@@ -171,7 +177,13 @@ static void WriteLoadSave(TSettingsStorage& store, TKeyContext& context, TOption
         for (const TOpenDocumentState& document : holder.OpenDocuments) {
             if (document.Path.empty())
                 continue;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+            // GCC 12 at -O3 takes a literal added to a fresh string for an overlapping copy of 2^63 bytes
+            // or more (-Wstringop-overflow, -Wrestrict, inside libstdc++); these strings are short.
             reload += u";" + EncodePortablePath(document.Path);
+#pragma GCC diagnostic pop
             if (document.Active)
                 active = document.Path;
             placements += host::Utf16ToUtf8(document.Path) + "||" + std::to_string(document.Window.Left) +

@@ -23,8 +23,14 @@ static bool OnProgramDrive(std::u16string_view path)
 std::u16string EncodePortablePath(std::u16string_view path)
 {
     const std::u16string user = GetAppFolder(TAppFolder::User);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+    // GCC 12 at -O3 takes a literal added to a fresh string for an overlapping copy of 2^63 bytes
+    // or more (-Wstringop-overflow, -Wrestrict, inside libstdc++); these strings are short.
     if (StartsWith(path, user))
         return u"%" + std::u16string(path.substr(user.size()));
+#pragma GCC diagnostic pop
     if (IsPortableMode() && !HasProgramState(ProgramState::SavingForInstall) && OnProgramDrive(path))
         return u"%%" + std::u16string(path.substr(ProgramLocation().Drive.size()));
     return std::u16string(path);

@@ -154,7 +154,13 @@ void TOptionsHolder::SyncPageViewFlag(bool activeDocumentInPages, bool pageViewC
 
 std::string TOptionsHolder::ScreenSizeSuffix() const
 {
+    // GCC 12 at -O3 takes a literal added to a fresh string for an overlapping copy of 2^63 bytes
+    // or more (-Wstringop-overflow, -Wrestrict, inside libstdc++); the suffix is a few characters long.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
     return "_" + std::to_string(ScreenWidth()) + "x" + std::to_string(ScreenHeight());
+#pragma GCC diagnostic pop
 }
 
 void TOptionsHolder::PushOptionsDown()

@@ -63,8 +63,14 @@ static std::string KeyName(uint32_t key)
 {
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
         return std::string(1, char(key));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+    // GCC 12 at -O3 takes a literal added to a fresh string for an overlapping copy of 2^63 bytes
+    // or more (-Wstringop-overflow, -Wrestrict, inside libstdc++); these strings are a few bytes long.
     if (key >= vk::F1 && key <= vk::F24)
         return "F" + std::to_string(key - vk::F1 + 1);
+#pragma GCC diagnostic pop
     if (key >= vk::Numpad0 && key <= vk::Numpad0 + 9)
         return "Num " + std::to_string(key - vk::Numpad0);
     switch (key) {

@@ -118,7 +118,12 @@ TApp::TApp()
     TWndClass existing;
     if (!GetClassInfo(u"TApp", existing)) {
         TWndClass windowClass;
+        // GCC 12 at -O3 reads this assignment of a literal as a copy past its 10 bytes
+        // (-Wstringop-overread, inside libstdc++); the literal is copied whole and no further.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overread"
         windowClass.ClassName = u"TApp";
+#pragma GCC diagnostic pop
         windowClass.Proc = DefaultWindowProc();
         RegisterClass(windowClass);
     }

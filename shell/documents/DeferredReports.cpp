@@ -47,8 +47,14 @@ void ShowDeferredReports()
         host::IsInMenuLoop())
         return;
     std::string list;
-    for (const std::u16string& file : files)
+    for (const std::u16string& file : files) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+        // GCC 12 at -O3 misreads a literal added to a fresh string as an overlapping copy of 2^63 bytes.
         list += (list.empty() ? "" : "\r") + host::Utf16ToUtf8(file);
+#pragma GCC diagnostic pop
+    }
     files.clear();
     platform::ShowMessageBox(
         "Corvalen s'est vu refuser l'accès complet aux fichiers suivants :\r\r" + list +

@@ -294,8 +294,14 @@ void THotKeysController::Assign()
     const std::string keyText = HotKeyToText(code);
     if ((code >> 16) != 0 && item.Command == platform::Id(TCommandId::NextMisspelling)) {
         std::string prefixes;
-        for (const uint32_t prefix : m_manager.ChordPrefixes())
+        for (const uint32_t prefix : m_manager.ChordPrefixes()) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
+            // GCC 12 at -O3 misreads a literal added to a fresh string as an overlapping copy of 2^63 bytes.
             prefixes += (prefixes.empty() ? "" : "\r") + HotKeyToText(prefix);
+#pragma GCC diagnostic pop
+        }
         platform::ShowInformation(
             FormatArguments("L'opération \"%s\" ne peut pas être associée à un raccourci "
                             "clavier contenant l'un des éléments suivants :\r\r%s",

@@ -36,8 +36,13 @@ std::string ShortDate(const std::string& stamp)
 
 std::string Replace(std::string text, std::string_view from, std::string_view to)
 {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+        // GCC 12 at -O3 misreads this replace of a few bytes as a move of 2^64 - 1 bytes.
         text.replace(at, from.size(), to);
+#pragma GCC diagnostic pop
+    }
     return text;
 }
 
