@@ -13,7 +13,7 @@
 #include "docwindow/Services.h"
 #include "docwindow/TDocForm.h"
 #include "editing/EditingServices.h"
-#include "panels/search/DocumentSearch.h"
+#include "editing/search/DocumentSearch.h"
 #include "panels/FindWindow.h"
 #include "editing/Services.h"
 #include "files/Services.h"
@@ -64,6 +64,7 @@
 #include "shell/hotkeys/FastNavigationSlots.h"
 #include "shell/hotkeys/THotKeyManager.h"
 #include "shell/sound/SoundManager.h"
+#include "model/LanguageId.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -497,8 +498,9 @@ public:
     }
     bool HasSpellChecker(uint16_t language) override
     {
-        // 1024: text of no language, which no checker serves.
-        return language != 1024 && language::GetSpellcheckManager().GetChecker(language, true) != nullptr;
+        // Text of no language has no checker.
+        return language != model::NoLanguage &&
+               language::GetSpellcheckManager().GetChecker(language, true) != nullptr;
     }
     void AddTypingAssistantWords(uint16_t language, const std::vector<std::u16string>& texts) override
     {
@@ -525,10 +527,10 @@ public:
 /// What the model tells the control board of its documents.
 class TBoardDocuments final : public model::TControlBoardServices {
 public:
-    void ResetFindOrigin(model::TDoc& doc) override { panels::search::ResetFindOrigin(doc); }
+    void ResetFindOrigin(model::TDoc& doc) override { editing::search::ResetFindOrigin(doc); }
     void DocumentDestroyed(model::TDoc& doc) override
     {
-        panels::search::ResetFindOrigin(doc);
+        editing::search::ResetFindOrigin(doc);
         panels::ForgetWordOccurrences(doc);
         panels::ControlBoardsDocumentDestroyed(doc);
     }

@@ -140,12 +140,6 @@ void InstallShellServices()
     shell::CommandServices().Install(&BoardPanelTools());
     panels::InstallPalettePainter(&PalettePainterOfShell());
     model::Services().Install(&BoardDocuments());
-    panels::search::RegisterFindPage(
-        [] {
-            shell::TDocDispatcher* dispatcher = shell::GetDocDispatcher();
-            return dispatcher ? dispatcher->OpenDocuments() : std::vector<model::TDoc*>{};
-        },
-        [] { return shell::GetCommandManager().SelectedDocuments(); });
     // "Re&cherche par défaut" on the find page: the find commands open it while the board can show.
     panels::search::FindPageInstead() = [] {
         return (platform::EditOptions().Flags & platform::EditFlags::FindPanelFirst) != 0 &&
@@ -155,7 +149,6 @@ void InstallShellServices()
     panels::search::FindWindowCommandHost() = [] {
         return &shell::ShellBoardHost();
     };
-    panels::lists::RegisterListManagerPage();
     shell::InstallDialogListPreviews();
 }
 

@@ -8,6 +8,7 @@
 #include "editing/SoundIds.h"
 #include "host/base/ServiceRegistry.h"
 #include "platform/CommandIds.h"
+#include "model/LanguageId.h"
 
 #include <cstdint>
 #include <string>
@@ -182,7 +183,7 @@ struct TCheckedWord {
     bool Misspelled = false;
     bool Doubled = false;
     bool HasChecker = true;
-    uint32_t Language = 1024;
+    uint32_t Language = model::NoLanguage;
     std::vector<std::u16string> Suggestions;
 };
 

@@ -366,7 +366,7 @@ void InsertPlainText(TDoc& doc, std::u16string_view text, const TDocPosition& po
 void InsertCharacter(TDoc& doc, char16_t character, std::u16string_view fontName)
 {
     TPasteData data;
-    data.Kind = 3;
+    data.Kind = TPasteKind::Character;
     data.Command = PasteMode::Ordinary;
     data.Character = character;
     data.FontName.assign(fontName);
@@ -377,7 +377,7 @@ void InsertCharacter(TDoc& doc, char16_t character, std::u16string_view fontName
 void PasteText(TDoc& doc, std::u16string_view text, int32_t value)
 {
     TPasteData data;
-    data.Kind = 1;
+    data.Kind = TPasteKind::File;
     data.Mode = 0;
     data.Command = PasteMode::Ordinary;
     data.Text.assign(text);

@@ -295,7 +295,7 @@ void MoveFragment(TDoc& doc, const TCompoundFragment* fragment, const TDocPositi
     if (!written)
         return;
     TPasteData data;
-    data.Kind = 2;
+    data.Kind = TPasteKind::RichText;
     data.Command = PasteMode::Ordinary;
     data.Options = pasteOptions;
     data.Bytes = std::move(rich);

@@ -1,18 +1,26 @@
-// Format detection: a table of format tests tried in order, and the reader of
-// each format.
+// The file formats' table: each format's test, reader and writer, and the order detection tries
+// the tests in.
+
+#include "files/FileFormatTable.h"
 
 #include "files/Loader.h"
 
 #include "files/Encryption.h"
 #include "files/LoadContext.h"
 #include "files/LoaderSteps.h"
+#include "files/Save.h"
+#include "files/SaveContext.h"
+#include "files/FormatNames.h"
 #include "files/Services.h"
 #include "files/ZipProbe.h"
 #include "files/rtf/RtfReader.h"
+#include "files/rtf/RtfWriter.h"
 
 #include "model/DocServices.h"
 #include "model/FileExtensions.h"
 #include "model/TDoc.h"
+#include "host/base/Utf.h"
+#include "platform/system/MessageBoxes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -211,52 +219,99 @@ static host::TStatus ReadWri(TLoadContext& context)
     return Services().WordBinary().ReadWriFile(context);
 }
 
+/// Every file passes as plain text.
+static bool IsAnyFile(TLoadContext&)
+{
+    return true;
+}
+
+static host::TStatus WriteDocx(TSaveContext& context)
+{
+    return Services().Packages().WriteDocxPackage(context);
+}
+
+static host::TStatus WriteDoc(TSaveContext& context)
+{
+    host::TStatus result = Services().WordBinary().WriteDocFile(context);
+    // The writer shows nothing: a failure that no write error reported is told here.
+    if (!result && !context.Aborted())
+        platform::ShowError("Erreur lors de l'écriture du fichier " + QuotedName(context.Doc().FileName) +
+                            ".");
+    return result;
+}
+
+static constexpr TFileFormatHandlers Handlers[] = {
+    {DocFormat::Rtf, IsRtf, ReadRtfDocument, WriteRtf},
+    {DocFormat::Doc, IsWordBinaryFile, ReadDoc, WriteDoc},
+    {DocFormat::Docx, IsDocxPackage, ReadDocx, WriteDocx},
+    {DocFormat::Odt, IsOdtPackage, ReadOdt, nullptr},
+    {DocFormat::EncryptedRtf, IsEncryptedDocument, ReadEncrypted, WriteRtf},
+    {DocFormat::Write, IsWriteFile, ReadWri, nullptr},
+    {DocFormat::PlainText, IsAnyFile, ReadPlainText, WritePlainText},
+};
+static_assert(std::size(Handlers) == size_t(FileFormatCount), "a row per file format");
+
+std::span<const TFileFormatHandlers> FileFormatHandlers()
+{
+    return Handlers;
+}
+
+const TFileFormatHandlers* HandlersOf(DocFormat format)
+{
+    return IsFileFormat(format) ? &Handlers[size_t(format)] : nullptr;
+}
+
 namespace {
-/// A format: its test on the first window and its reader.
-struct TFormatEntry {
+/// A step of detection: a format and the test that picks it (nullptr: the format's own).
+struct TDetectionStep {
     DocFormat Format;
-    bool (*Sniff)(TLoadContext&);
-    host::TStatus (*Read)(TLoadContext&);
+    bool (*Sniff)(TLoadContext&) = nullptr;
 };
 } // namespace
 
-/// In the order detection tries them.
-static constexpr TFormatEntry Formats[] = {
-    {DocFormat::Rtf, IsRtf, ReadRtfDocument},
-    {DocFormat::Docx, IsDocxPackage, ReadDocx},
-    {DocFormat::EncryptedRtf, IsEncryptedDocument, ReadEncrypted},
-    {DocFormat::Doc, IsWordBinaryFile, ReadDoc},
-    {DocFormat::Odt, IsOdtPackage, ReadOdt},
+/// In the order detection tries them; a file that passes none is plain text.
+static constexpr TDetectionStep DetectionOrder[] = {
+    {DocFormat::Rtf},
+    {DocFormat::Docx},
+    {DocFormat::EncryptedRtf},
+    {DocFormat::Doc},
+    {DocFormat::Odt},
     // Any other archive, or one whose directory cannot be read, goes to the DOCX
     // reader, which refuses it: a package is never read as text.
-    {DocFormat::Docx, IsZip, ReadDocx},
-    {DocFormat::Write, IsWriteFile, ReadWri},
+    {DocFormat::Docx, IsZip},
+    {DocFormat::Write},
 };
 
 DocFormat DetectFileFormat(TLoadContext& context)
 {
-    for (const TFormatEntry& entry : Formats)
-        if (entry.Sniff(context))
-            return entry.Format;
+    for (const TDetectionStep& step : DetectionOrder)
+        if ((step.Sniff ? step.Sniff : HandlersOf(step.Format)->Sniff)(context))
+            return step.Format;
     return DocFormat::PlainText;
 }
 
 bool TestFileFormat(DocFormat format, TLoadContext& context)
 {
-    for (const TFormatEntry& entry : Formats)
-        if (entry.Format == format)
-            return entry.Sniff(context);
-    return true;
+    const TFileFormatHandlers* handlers = HandlersOf(format);
+    return !handlers || handlers->Sniff(context);
 }
 
 host::TStatus RunReader(DocFormat format, TLoadContext& context)
 {
     if (format == DocFormat::Html)
         return Services().Packages().ReadHtmlDocument(context);
-    for (const TFormatEntry& entry : Formats)
-        if (entry.Format == format)
-            return entry.Read(context);
-    return ReadPlainText(context);
+    const TFileFormatHandlers* handlers = HandlersOf(format);
+    return handlers ? handlers->Read(context) : ReadPlainText(context);
+}
+
+host::TStatus RunWriter(DocFormat format, TSaveContext& context)
+{
+    if (const TFileFormatHandlers* handlers = HandlersOf(format); handlers && handlers->Write)
+        return handlers->Write(context);
+    platform::ShowInformation("Corvalen ne peut pas pour le moment enregistrer de document au format " +
+                              QuotedName(host::Utf8ToUtf16(FormatDisplayName(format))) +
+                              ". Veuillez, s'il vous plaît, choisir un autre format.");
+    return host::TError{"no writer of format " + std::to_string(int(format))};
 }
 
 } // namespace files

@@ -14,6 +14,7 @@
 #include "model/TPar.h"
 #include "model/TStyle.h"
 #include "model/TTableRow.h"
+#include "model/LanguageId.h"
 
 #include <algorithm>
 #include <cstring>
@@ -188,8 +189,8 @@ int32_t NormaliseImportedLanguage(int32_t language)
         return DefaultCharFormatRef()[CharAttr::Language];
     if (language >= 1 && language <= 255)
         return language + 1024;
-    if (language < 1024 || language > 0xFFFF)
-        return 1024;
+    if (language < int32_t(model::NoLanguage) || language > 0xFFFF)
+        return int32_t(model::NoLanguage);
     return language;
 }
 

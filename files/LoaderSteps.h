@@ -64,7 +64,7 @@ bool AddListOverride(model::TDoc& doc, int32_t listId, int32_t overrideNumber);
 
 /// A language of a file as the model keeps it: 0 the default language of the
 /// settings, 1..255 that primary language with the default sublanguage, other
-/// values below 1024 none (1024).
+/// values below `model::NoLanguage` none (`model::NoLanguage`).
 int32_t NormaliseImportedLanguage(int32_t language);
 /// The base text of a ruby written as an equation field (EQ with an overstrike "\\o" of a reading
 /// raised by "\\s\\up" over a base, as "\\o\\ad(\\s\\up 9(reading),base)"); empty when the

@@ -1,5 +1,6 @@
 #include "files/Save.h"
 
+#include "files/FileFormatTable.h"
 #include "files/FormatNames.h"
 #include "files/Services.h"
 #include "files/rtf/RtfWriter.h"
@@ -100,30 +101,7 @@ static host::TStatus Dispatch(TSaveContext& context)
     const TDocSavingOptions& options = context.Options();
     if (options.Flags & SavingFlag::Html)
         return Services().Packages().WriteHtmlDocument(context);
-    switch (options.Format) {
-    case DocFormat::Rtf:
-    case DocFormat::EncryptedRtf:
-        return WriteRtf(context);
-    case DocFormat::Docx:
-        return Services().Packages().WriteDocxPackage(context);
-    case DocFormat::PlainText:
-        return WritePlainText(context);
-    case DocFormat::Doc: {
-        host::TStatus result = Services().WordBinary().WriteDocFile(context);
-        // The writer shows nothing: a failure that no write error reported is told here.
-        if (!result && !context.Aborted())
-            platform::ShowError("Erreur lors de l'écriture du fichier " + QuotedName(context.Doc().FileName) +
-                                ".");
-        return result;
-    }
-    default:
-        if (options.Format > DocFormat::PlainText && options.Format < DocFormat::Detect)
-            return WritePlainText(context);
-        platform::ShowInformation("Corvalen ne peut pas pour le moment enregistrer de document au format " +
-                                  QuotedName(host::Utf8ToUtf16(FormatDisplayName(options.Format))) +
-                                  ". Veuillez, s'il vous plaît, choisir un autre format.");
-        return host::TError{"no writer of format " + std::to_string(int(options.Format))};
-    }
+    return RunWriter(options.Format, context);
 }
 
 host::TStatus SaveDocument(TDoc& doc, const TDocSavingOptions& options)
@@ -250,10 +228,8 @@ static bool RangeLosesFormatting(TDoc& doc, const TDocRange* range)
 
 bool CheckFormatLoss(TDoc& doc, const TDocRange* range, DocFormat format)
 {
-    const bool writable = format == DocFormat::Rtf || format == DocFormat::EncryptedRtf ||
-                          format == DocFormat::Docx || format == DocFormat::Doc ||
-                          (format >= DocFormat::PlainText && format < DocFormat::Detect);
-    if (!writable) {
+    const TFileFormatHandlers* handlers = HandlersOf(format);
+    if (!handlers || !handlers->Write) {
         platform::ShowInformation("Corvalen ne peut pas pour le moment enregistrer de document au format " +
                                   QuotedName(host::Utf8ToUtf16(FormatDisplayName(format))) +
                                   ". Veuillez, s'il vous plaît, choisir un autre format.");

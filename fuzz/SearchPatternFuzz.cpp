@@ -5,8 +5,8 @@
 // in the text and take something, and a run without group references stays within its step bound.
 
 #include "host/base/Utf.h"
-#include "panels/search/PatternMatcher.h"
-#include "panels/search/SearchPattern.h"
+#include "editing/search/PatternMatcher.h"
+#include "editing/search/SearchPattern.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,14 +23,14 @@ void Check(bool condition)
         std::abort();
 }
 
-class TText : public panels::search::TSearchText {
+class TText : public editing::search::TSearchText {
 public:
     std::vector<std::u16string> Paragraphs;
     int32_t ParagraphCount() override { return int32_t(Paragraphs.size()); }
     std::u16string_view Paragraph(int32_t p) override { return Paragraphs[size_t(p)]; }
 };
 
-bool Same(const panels::search::TMatchResult& a, const panels::search::TMatchResult& b)
+bool Same(const editing::search::TMatchResult& a, const editing::search::TMatchResult& b)
 {
     return a.Found == b.Found &&
            (!a.Found || (a.Occurrence.Start == b.Occurrence.Start && a.Occurrence.End == b.Occurrence.End));
@@ -40,7 +40,7 @@ bool Same(const panels::search::TMatchResult& a, const panels::search::TMatchRes
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using namespace panels::search;
+    using namespace editing::search;
     if (size < 1 || size > 4096)
         return 0;
     const uint8_t flags = data[0];

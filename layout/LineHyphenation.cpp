@@ -14,6 +14,7 @@
 #include "model/TLine.h"
 #include "model/TPar.h"
 #include "model/Words.h"
+#include "model/LanguageId.h"
 
 #include <algorithm>
 #include <array>
@@ -39,7 +40,6 @@ std::vector<int32_t>& LastHyphenationPoints()
 
 /// Words handed to the hyphenation data are at most this long.
 static constexpr size_t MaxHyphenatedWord = 48;
-static constexpr uint16_t NoLanguage = 1024;
 
 int32_t WordCharsUpTo(const TFitState& s, int32_t pos)
 {
@@ -179,7 +179,7 @@ bool TryHyphenation(TFitState& s)
                 if (s.Text[p] == SpecialChar::OptionalHyphen)
                     return false;
         const uint16_t language = LanguageAt(s, word.Start + 1);
-        if (language == NoLanguage)
+        if (language == model::NoLanguage)
             return false;
 
         if (s.ManualRunHere) {

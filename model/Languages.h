@@ -3,6 +3,8 @@
 // The languages the program names and remembers, the installed keyboard
 // layouts, and a small weighted counter of fixed-size records.
 
+#include "model/LanguageId.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,17 +14,13 @@
 
 namespace model {
 
-/// "No language": primary 0 with sublanguage 1, and the unset value.
-constexpr uint32_t NoLanguage = 1024;
-constexpr uint32_t UnsetLanguage = 0x80000000u;
-
 /// The names of the known languages and the recently used ones.
 class TLangManager {
 public:
     /// The known languages, sorted by name (case ignored): name and id. Named on first use: naming
     /// them all takes a noticeable part of a start, which a batch worker never needs.
     const std::vector<std::pair<std::u16string, uint32_t>>& Languages() const;
-    /// The recently used languages, most recent first, at most 8, never 1024.
+    /// The recently used languages, most recent first, at most 8, never `NoLanguage`.
     const std::vector<uint32_t>& History() const { return m_history; }
 
     void AddToHistory(uint32_t id);

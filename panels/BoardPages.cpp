@@ -64,7 +64,7 @@ void TableLibrary()
         return;
     platform::ClipLibraryOptions().RecentClip = folder + cliplib::TablesFolderName + u"/";
     cliplib::SetClipLibraryChanged(true);
-    ShowBoardPage(cliplib::InsertsPage);
+    ShowBoardPage(platform::TBoardPageId::Inserts);
 }
 
 std::u16string SelectedInsert()
@@ -232,7 +232,8 @@ int32_t StylePageSelection()
     if (!panel)
         return -1;
     for (board::TControlBoard* board : {GetControlBoard(), GetSecondControlBoard()})
-        if (board && board->Visible() && board->CurrentPage() == 4)
+        if (board && board->Visible() &&
+            board->CurrentPage() == platform::BoardPageIndex(platform::TBoardPageId::Styles))
             return panel->SelectedStyle();
     return -1;
 }
@@ -293,7 +294,7 @@ void SectionProperties()
         if (model::TSection* section = doc->SectionOfParagraph(doc->Caret.Paragraph))
             board::HighlightSection(*doc, section->Number);
     }
-    ShowBoardPage(3);
+    ShowBoardPage(platform::TBoardPageId::Sections);
 }
 
 void GoToSection()
@@ -391,7 +392,7 @@ void CompareFormats()
     if (!doc)
         return;
     board::StartFormatComparison(*doc);
-    ShowBoardPage(6);
+    ShowBoardPage(platform::TBoardPageId::RevealFormatting);
 }
 
 void OutlineExpandAll()

@@ -13,12 +13,12 @@
 #include "panels/search/TFindPanel.h"
 #include "panels/search/BatchFindReplace.h"
 #include "panels/search/BatchFindReplaceForm.h"
-#include "panels/search/DocumentSearch.h"
+#include "editing/search/DocumentSearch.h"
 #include "panels/search/EditSavedSearchForm.h"
 #include "panels/search/FindReplaceForm.h"
 #include "panels/search/FindReplaceState.h"
 #include "panels/search/SavedSearches.h"
-#include "panels/search/SearchPattern.h"
+#include "editing/search/SearchPattern.h"
 #include "platform/CommandIds.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/system/MessageBoxes.h"
@@ -79,21 +79,21 @@ void ClearFindHistory()
 void FindWholeWord()
 {
     search::TFindReplaceForm& form = search::GetFindReplaceForm();
-    form.State().Flags ^= search::FindFlag::WholeWords;
+    form.State().Flags ^= editing::search::FindFlag::WholeWords;
     form.Relayout();
 }
 
 void FindMatchCase()
 {
     search::TFindReplaceForm& form = search::GetFindReplaceForm();
-    form.State().Flags ^= search::FindFlag::MatchCase;
+    form.State().Flags ^= editing::search::FindFlag::MatchCase;
     form.Relayout();
 }
 
 void FindWildcards()
 {
     search::TFindReplaceForm& form = search::GetFindReplaceForm();
-    form.State().Flags ^= search::FindFlag::Wildcards;
+    form.State().Flags ^= editing::search::FindFlag::Wildcards;
     form.Relayout();
 }
 
@@ -102,7 +102,7 @@ bool EditFindFormat(TFindFormatSide side, TFindFormatPart part, const model::TDo
 {
     search::TFindReplaceForm& form = search::GetFindReplaceForm();
     const bool findSide = side == TFindFormatSide::Find;
-    search::TFindFormat& format = findSide ? form.State().FindFormat : form.State().ReplaceFormat;
+    editing::search::TFindFormat& format = findSide ? form.State().FindFormat : form.State().ReplaceFormat;
     bool accepted = false;
     switch (part) {
     case TFindFormatPart::Font: {
@@ -259,11 +259,11 @@ bool CanSaveFind()
     const search::TSavedSearch capture = search::GetFindReplaceForm().CaptureSearch();
     if (capture.FindText.empty())
         return !capture.FindStyle.empty() || !search::GetFindReplaceForm().State().FindFormat.IsEmpty();
-    search::TPatternOptions options;
-    options.Wildcards = (capture.Flags & search::FindFlag::Wildcards) != 0;
-    search::TFindPattern pattern;
+    editing::search::TPatternOptions options;
+    options.Wildcards = (capture.Flags & editing::search::FindFlag::Wildcards) != 0;
+    editing::search::TFindPattern pattern;
     std::u16string detail;
-    return search::CompileFindText(capture.FindText, options, pattern, detail);
+    return editing::search::CompileFindText(capture.FindText, options, pattern, detail);
 }
 
 bool HasSavedFinds()

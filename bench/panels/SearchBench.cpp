@@ -12,10 +12,10 @@
 #include "editing/Undo.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
-#include "panels/search/DocumentSearch.h"
+#include "editing/search/DocumentSearch.h"
 #include "panels/search/FindPanelResults.h"
 #include "panels/search/FindPanelText.h"
-#include "panels/search/PatternMatcher.h"
+#include "editing/search/PatternMatcher.h"
 #include "panels/search/WordOccurrences.h"
 #include "platform/settings/OptionRecords.h"
 
@@ -24,6 +24,7 @@
 #include <string>
 
 using namespace panels::search;
+using namespace editing::search;
 
 namespace {
 

@@ -399,7 +399,7 @@ bool ShowInsertHorizontalRuleDialog(model::TDoc& doc)
     const bool breakBefore = at.Offset > 0;
     const bool breakAfter = end.Offset < doc.ParagraphLength(end.Paragraph) - 1;
     editing::TPasteData data;
-    data.Kind = 2;
+    data.Kind = editing::TPasteKind::RichText;
     data.Command = editing::PasteMode::Ordinary;
     data.Bytes = RuleRichText(props, breakBefore, breakAfter);
     editing::SetKindOverride(doc, model::TOperationKind::HorizontalLine);

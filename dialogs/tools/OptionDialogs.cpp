@@ -2,6 +2,7 @@
 
 #include "host/base/Utf.h"
 #include "host/locale/Language.h"
+#include "model/FileExtensions.h"
 #include "platform/dialogs/UiTexts.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
@@ -298,10 +299,9 @@ const std::vector<uint8_t>& TemplateFormats()
 {
     static const std::vector<uint8_t> formats = [] {
         std::vector<uint8_t> codes;
-        for (const char* name : {"RTF", "DOC", "DOCX", "COD", "TXT"}) {
-            const int code = FormatCodeOf(name);
-            codes.push_back(code < 0 ? 0 : uint8_t(code));
-        }
+        for (const model::TFileFormatInfo& info : model::FileFormats())
+            if (info.Saveable)
+                codes.push_back(uint8_t(info.Format));
         return codes;
     }();
     return formats;
@@ -309,13 +309,9 @@ const std::vector<uint8_t>& TemplateFormats()
 
 std::string TemplateFormatName(uint8_t formatCode)
 {
-    static const char* const names[] = {"Document RTF", "Document MS Word DOC", "Document MS Word DOCX",
-                                        "Document COD crypté", "Texte pur"};
     const auto& formats = TemplateFormats();
-    for (size_t index = 0; index < formats.size(); ++index)
-        if (formats[index] == formatCode)
-            return names[index];
-    return names[0];
+    const bool listed = std::find(formats.begin(), formats.end(), formatCode) != formats.end();
+    return model::FileFormatInfo(model::DocFormat(listed ? formatCode : formats.front())).DisplayName;
 }
 
 } // namespace dialogs

@@ -284,7 +284,7 @@ uint32_t TDocDropTarget::Drop(const TDragInfo& drag, host::TDropData& data)
             TDropClipboardScope scope(clipboard);
             model::TStateFlagScope flags(doc, model::TStateFlag::NoCaretScrolling);
             editing::TPasteData paste;
-            paste.Kind = 0;
+            paste.Kind = editing::TPasteKind::Clipboard;
             paste.Command = editing::PasteMode::Ordinary;
             editing::actions::Paste(doc, paste);
         }

@@ -41,7 +41,7 @@ bool InsertDroppedFiles(model::TDoc& doc, const std::vector<std::u16string>& pat
         } else {
             run(model::TOperationKind::Paste, [&] {
                 editing::TPasteData paste;
-                paste.Kind = 1;
+                paste.Kind = editing::TPasteKind::File;
                 paste.Value = 7;
                 paste.Text = path;
                 paste.Command = editing::PasteMode::Ordinary;

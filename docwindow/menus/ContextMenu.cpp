@@ -25,6 +25,7 @@
 #include "model/TShape.h"
 #include "model/TStyle.h"
 #include "platform/dialogs/Menus.h"
+#include "model/LanguageId.h"
 
 #include <algorithm>
 
@@ -285,7 +286,7 @@ void TDocForm::ContextPress(TPoint point, bool mayRerun)
             (!Services().Shell().IsCommandEnabled(TCommandId::SectionBreakContinuousKind) ||
              (!doc.HasSelection() && doc.Caret.Offset < doc.ParagraphLength(doc.Caret.Paragraph) - 1))) {
             const TCheckedWord word = Services().Language().WordAtCaret(doc);
-            if (word.Misspelled && word.Length > 0 && word.Language != 1024 &&
+            if (word.Misspelled && word.Length > 0 && word.Language != model::NoLanguage &&
                 word.Paragraph == doc.Caret.Paragraph && doc.Caret.Offset >= word.Offset &&
                 doc.Caret.Offset <= word.Offset + word.Length) {
                 ShowSpellingMenu(point);

@@ -11,6 +11,7 @@
 #include "layout/Caret.h"
 #include "model/TDoc.h"
 #include "platform/dialogs/Menus.h"
+#include "model/LanguageId.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -254,7 +255,7 @@ bool TDocForm::CheckWordAtCaret()
     const model::TDocPosition saved = doc.Caret;
     doc.Caret = range.End;
     const TCheckedWord word = Services().Language().WordAtCaret(doc);
-    const bool rejected = (word.Misspelled || !word.HasChecker) && word.Language != 1024 &&
+    const bool rejected = (word.Misspelled || !word.HasChecker) && word.Language != model::NoLanguage &&
                           !word.Text.empty() && word.Paragraph == range.Start.Paragraph &&
                           word.Offset == range.Start.Offset && word.Offset + word.Length == range.End.Offset;
     if (!rejected || IsTracking(true))

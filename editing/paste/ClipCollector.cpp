@@ -174,7 +174,7 @@ bool actions::PasteClipCollection(model::TDoc& doc, TClipCollector& collector,
             continue;
         const TCollectedClip& clip = collector.Clip(index);
         TPasteData data;
-        data.Kind = 0;
+        data.Kind = TPasteKind::Clipboard;
         data.Format = clip.Format;
         data.Command = PasteMode::Ordinary;
         clipboard.SetPastingClip(&clip);

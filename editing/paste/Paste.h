@@ -26,21 +26,29 @@ namespace editing {
 
 struct TRunObjects;
 
-/// What is pasted (kind 0 clipboard, 1 text, 2 rich text in memory, 3 one character).
+/// Where a paste takes its content from.
+enum class TPasteKind : uint8_t {
+    Clipboard = 0,
+    File = 1,     ///< a document file, read by the loader
+    RichText = 2, ///< rich text in memory
+    Character = 3,
+};
+
+/// What is pasted.
 struct TPasteData {
-    uint8_t Kind = 0;
+    TPasteKind Kind = TPasteKind::Clipboard;
     uint8_t Mode = 0;
     uint8_t Options = 0;
     /// Select what the paste inserts.
     bool SelectInserted = false;
     int32_t Command = 0;
-    /// Kind 1: the loader's format code (7 and above: detect).
+    /// A file: the loader's format code (7 and above: detect).
     int32_t Value = 0;
-    /// Kind 0: the clipboard format to use; 0 chooses.
+    /// The clipboard: the clipboard format to use; 0 chooses.
     int32_t Format = 0;
-    /// Kind 1: the file's path.
+    /// A file: its path.
     std::u16string Text;
-    /// Rich text for kind 2.
+    /// The rich text in memory.
     std::string Bytes;
     char16_t Character = 0;
     std::u16string FontName;
@@ -83,7 +91,7 @@ bool PasteData(model::TDoc& doc, const TPasteData& data);
 /// What the mode choice looks at.
 struct TPasteModeFacts {
     int32_t Command = PasteMode::Ordinary;
-    uint8_t Kind = 0;
+    TPasteKind Kind = TPasteKind::Clipboard;
     bool PlainText = false;
     bool ShapeSelection = false; // the content is a selection of floating shapes
     bool EditingHeaderFooter = false;

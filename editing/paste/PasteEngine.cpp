@@ -88,7 +88,7 @@ int32_t ChoosePasteMode(const TPasteModeFacts& f, bool& tableShaped)
     tableShaped = false;
     if (f.ShapeSelection)
         return PasteMode::Ordinary;
-    if (f.Kind == 0 && !f.EditingHeaderFooter && !f.BatchPaste && f.ColumnBlockAvailable)
+    if (f.Kind == TPasteKind::Clipboard && !f.EditingHeaderFooter && !f.BatchPaste && f.ColumnBlockAvailable)
         return PasteMode::ColumnBlock;
     const int32_t k = f.CopiedKind;
     if (f.Command == PasteMode::Ordinary && !f.PlainText &&
@@ -236,7 +236,7 @@ static bool ReadCollectedClip(const TCollectedClip& clip, std::string& out)
 /// The clipboard's formats turned into a paste document.
 static bool ChoosePasteFormat(TPasteSession& session)
 {
-    if (session.Data.Kind == 2) {
+    if (session.Data.Kind == TPasteKind::RichText) {
         session.Format = ClipFormat::RichText;
         return LoadPasteBlock(session, session.Data.Bytes, DocFormat::Rtf);
     }
@@ -403,9 +403,9 @@ void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTa
     source.SetStateFlag(TStateFlag::TargetInTable, inTable);
 
     bool ok = false;
-    if (session.Data.Kind == 1)
+    if (session.Data.Kind == TPasteKind::File)
         ok = LoadPasteFile(session);
-    else if (session.Data.Kind == 3)
+    else if (session.Data.Kind == TPasteKind::Character)
         ok = BuildSymbolDocument(session);
     else
         ok = ChoosePasteFormat(session);
@@ -415,8 +415,9 @@ void DecodeClipboard(TPasteSession& session, int32_t caretParagraph, bool keepTa
     const TPar& first = *loaded.Paragraph(0);
     const bool emptyFirst =
         first.Length() == 0 || (first.Length() == 1 && first.GetCharAt(0) == SpecialChar::ParagraphEnd);
-    session.Failed = !ok || (loaded.StoryParagraphCount(TStory::Main) == 1 && emptyFirst &&
-                             !session.Picture && session.ParagraphCount == 0 && session.Data.Kind != 3);
+    session.Failed =
+        !ok || (loaded.StoryParagraphCount(TStory::Main) == 1 && emptyFirst && !session.Picture &&
+                session.ParagraphCount == 0 && session.Data.Kind != TPasteKind::Character);
     if (session.Failed)
         return;
     if (session.Target.DefaultLanguage != 0 || session.Picture) {
@@ -577,7 +578,7 @@ void InsertTempRange(TPasteSession& session, const TDocRange& given, const TDocP
         const std::u16string text = PlainTextOfRange(source, range);
         doc.UpdateTypingFormat(target, true);
         TStateFlagScope language(doc);
-        if (session.Data.Kind == 0)
+        if (session.Data.Kind == TPasteKind::Clipboard)
             language.Push(TStateFlag::ClipboardLanguage);
         InsertPlainText(doc, text, target, 0);
         return;
@@ -608,7 +609,7 @@ void AdaptPastedFormat(TPasteSession& session, const TDocRange& givenRange, cons
     };
     if (session.Picture)
         RecordSubOperation(std::make_unique<TFormatFontOperation>(doc, range, charBefore));
-    if (session.Data.Kind == 3) {
+    if (session.Data.Kind == TPasteKind::Character) {
         TCharFormat format = charBefore;
         TFontHandle font = TFontHandle(uint32_t(charBefore[CharAttr::Font]));
         if (!session.Data.FontName.empty()) {
@@ -811,13 +812,14 @@ void PasteOrdinary(TPasteSession& session)
         return;
     uint32_t flags = 0;
     const uint32_t bits = Services().Options().EditingBits();
-    const bool wholeWordsSource = session.Data.Kind == 1 ||
-                                  (session.Data.Kind == 0 && !HasClipFormat(Services().ClipboardManager(),
-                                                                            ClipFormat::NonWholeWords)) ||
-                                  (session.Data.Kind == 2 && !(session.Data.Options & 2));
+    const bool wholeWordsSource =
+        session.Data.Kind == TPasteKind::File ||
+        (session.Data.Kind == TPasteKind::Clipboard &&
+         !HasClipFormat(Services().ClipboardManager(), ClipFormat::NonWholeWords)) ||
+        (session.Data.Kind == TPasteKind::RichText && !(session.Data.Options & 2));
     const bool ordinaryMode = session.Mode == PasteMode::Ordinary || session.Mode == PasteMode::PlainText;
-    if ((bits & EditingBit::SmartSpacing) && session.Data.Kind != 3 && wholeWordsSource && !session.Picture &&
-        !doc.GetStateFlag(TStateFlag::BatchPaste) && ordinaryMode)
+    if ((bits & EditingBit::SmartSpacing) && session.Data.Kind != TPasteKind::Character && wholeWordsSource &&
+        !session.Picture && !doc.GetStateFlag(TStateFlag::BatchPaste) && ordinaryMode)
         flags |= InsertFlag::SmartSpacing;
     if (session.Data.SelectInserted && ordinaryMode)
         flags |= InsertFlag::SelectInserted;
@@ -833,7 +835,7 @@ void PasteOrdinary(TPasteSession& session)
         if (text.empty())
             return;
         TStateFlagScope language(doc);
-        if (session.Data.Kind == 0)
+        if (session.Data.Kind == TPasteKind::Clipboard)
             language.Push(TStateFlag::ClipboardLanguage);
         if (doc.HasSelection()) {
             const TDocRange range = doc.Selection().GetRange(0);
@@ -890,8 +892,8 @@ static TPasteModeFacts GatherModeFacts(TPasteSession& session)
     f.ShapeSelection = session.Source->Settings.SelectedShapesOnly;
     f.EditingHeaderFooter = IsEditingHeaderFooter(doc);
     f.BatchPaste = doc.GetStateFlag(TStateFlag::BatchPaste);
-    f.ColumnBlockAvailable =
-        session.Data.Kind == 0 && HasClipFormat(Services().ClipboardManager(), ClipFormat::ColumnBlock);
+    f.ColumnBlockAvailable = session.Data.Kind == TPasteKind::Clipboard &&
+                             HasClipFormat(Services().ClipboardManager(), ClipFormat::ColumnBlock);
     f.HasSelection = doc.HasSelection();
     f.InsertAtCaret = session.Data.Options & 1;
     f.SelectionInTable = doc.IsSelectionInTable();
@@ -981,7 +983,7 @@ static bool PasteClipboardFiles(TPasteSession& session, TClipboardManager& clipb
 static bool PastesPlainText(const TPasteSession& session, const TPasteData& data, const TCollectedClip* clip,
                             TClipboardManager& clipboard)
 {
-    if (data.Kind != 0)
+    if (data.Kind != TPasteKind::Clipboard)
         return false;
     if (clip)
         return clip->Format == ClipFormat::UnicodeText;
@@ -1005,7 +1007,7 @@ static bool DecodePaste(TPasteSession& session, const TPasteData& data)
                                   : 0;
     session.ShapeCounter = int32_t(0x80000000);
     DecodeClipboard(session, doc.Caret.Paragraph, true);
-    if (session.Failed && data.Kind == 0 && data.Format == 0 &&
+    if (session.Failed && data.Kind == TPasteKind::Clipboard && data.Format == 0 &&
         (session.Format == ClipFormat::RichText || session.Format == ClipFormat::Html)) {
         session.PlainText = true;
         session.Data.Format = ClipFormat::UnicodeText;
@@ -1058,7 +1060,7 @@ bool PasteData(TDoc& doc, const TPasteData& data)
         }
     } closer;
     const TCollectedClip* clip = nullptr;
-    if (data.Kind == 0) {
+    if (data.Kind == TPasteKind::Clipboard) {
         if (!clipboard.Open())
             return false;
         closer.Clipboard = &clipboard;
@@ -1071,7 +1073,7 @@ bool PasteData(TDoc& doc, const TPasteData& data)
             return result;
     }
     session.PlainText = PastesPlainText(session, data, clip, clipboard);
-    if (data.Kind == 0 && !clip && ClassifyClipboard(clipboard) == 0)
+    if (data.Kind == TPasteKind::Clipboard && !clip && ClassifyClipboard(clipboard) == 0)
         return false;
     if (!DecodePaste(session, data))
         return false;

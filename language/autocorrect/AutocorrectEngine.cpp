@@ -1223,7 +1223,7 @@ private:
         m_doc.ClearSelection(1);
         m_doc.Caret = m_pos;
         editing::TPasteData data;
-        data.Kind = 2;
+        data.Kind = editing::TPasteKind::RichText;
         data.Command = editing::PasteMode::Ordinary;
         // A standard rule across the text width, centred.
         data.Bytes =

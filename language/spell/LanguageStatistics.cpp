@@ -15,6 +15,7 @@
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
 #include "model/TPar.h"
+#include "model/LanguageId.h"
 
 #include <algorithm>
 
@@ -125,7 +126,7 @@ static model::TFragmentPtr LanguageSpecifiedText(model::TDoc& doc)
 {
     model::TFragmentPtr fragment = model::AcquireFragment();
     for (int32_t p = 0; p <= LastBodyParagraph(doc); ++p) {
-        if (doc.LanguageAt(p, 0) == 1024)
+        if (doc.LanguageAt(p, 0) == model::NoLanguage)
             continue;
         model::TDocRange range;
         doc.ParagraphRange(p, range);

@@ -16,6 +16,7 @@
 #include "host/base/TickClock.h"
 #include "host/locale/CaseMap.h"
 #include "host/locale/Collation.h"
+#include "model/LanguageId.h"
 
 #include <algorithm>
 #include <functional>
@@ -29,7 +30,6 @@ namespace {
 constexpr int32_t SliceLength = 32;
 constexpr int32_t MisspeltKind = 255;
 constexpr int32_t NoCheckerKind = 0x800000;
-constexpr uint32_t UnspecifiedLanguage = 1024;
 
 bool IsStripChar(char16_t c)
 {
@@ -503,7 +503,7 @@ void CheckWords(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph
         cursor = word.End();
         if (word.Address)
             continue;
-        if (language == UnspecifiedLanguage) {
+        if (language == model::NoLanguage) {
             state.NoCheckerFound = true;
             continue;
         }
@@ -778,7 +778,7 @@ void CountWordLanguages(TSpellcheckManager& manager, model::TDoc& doc, int32_t p
     ForEachWordStarting(manager, doc, paragraph, text, 0, int32_t(text.size()),
                         [&](const TCheckWord&, uint32_t language) {
                             ++words;
-                            unspecified += language == UnspecifiedLanguage;
+                            unspecified += language == model::NoLanguage;
                             return true;
                         });
 }
@@ -842,7 +842,7 @@ static TCheckWord FirstUnspecifiedWord(TSpellcheckManager& manager, model::TDoc&
                         [&](const TCheckWord& word, uint32_t language) {
                             if (word.End() >= before)
                                 return false;
-                            if (language == UnspecifiedLanguage && word.End() > after) {
+                            if (language == model::NoLanguage && word.End() > after) {
                                 found = word;
                                 return false;
                             }
@@ -919,7 +919,7 @@ TCaretWord CheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t pa
     out.Word = word;
     out.Text = CheckText(text, word);
     out.Language = language;
-    if (language == UnspecifiedLanguage)
+    if (language == model::NoLanguage)
         return out;
     TSpellchecker* checker =
         manager.SupportsLanguage(language) ? manager.GetChecker(language, true) : nullptr;

@@ -5,6 +5,7 @@
 // the caret.
 
 #include "language/spell/DocSpellState.h"
+#include "model/LanguageId.h"
 
 #include <cstdint>
 #include <string>
@@ -84,7 +85,7 @@ bool FindNextMarkedWord(TSpellcheckManager& manager, model::TDoc& doc, int32_t p
 struct TCaretWord {
     TCheckWord Word;
     std::u16string Text;
-    uint32_t Language = 1024;
+    uint32_t Language = model::NoLanguage;
     bool HasChecker = false;
     bool Misspelt = false;
     bool Doubled = false;

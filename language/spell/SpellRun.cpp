@@ -24,6 +24,7 @@
 #include "model/TField.h"
 #include "model/TPar.h"
 #include "model/TSection.h"
+#include "model/LanguageId.h"
 
 #include <algorithm>
 #include <map>
@@ -139,7 +140,7 @@ public:
     {
         uint32_t language = 1036;
         if (!m_questions.AskTextLanguage(NoTextLanguageMessage, language) || language == 0 ||
-            language == 1024)
+            language == model::NoLanguage)
             return;
         model::TDocRange range;
         if (m_hadSelection)
@@ -374,7 +375,7 @@ private:
     /// Asks about one word and acts; the offset where the walk goes on.
     int32_t HandleWord(int32_t paragraph, const TCaretWord& found, bool beforeCaret)
     {
-        if (!found.HasChecker && found.Language != 1024) {
+        if (!found.HasChecker && found.Language != model::NoLanguage) {
             if (!m_reported.insert(found.Language).second)
                 return found.Word.End();
             m_doc.SetSelection(paragraph, found.Word.Offset, paragraph, found.Word.End(), 0);

@@ -4,6 +4,8 @@
 // start back to the caret, each doubtful word selected and handed to a questioner (the dialog, or
 // a script in tests). Replacements of one run are undone together.
 
+#include "model/LanguageId.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,7 +29,7 @@ struct TSpellRunWord {
     std::vector<std::u16string> Suggestions;
     /// The replacement proposed: the first suggestion, nothing for a repeated word.
     std::u16string Replacement;
-    uint32_t Language = 1024;
+    uint32_t Language = model::NoLanguage;
     TSpellchecker* Checker = nullptr;
     int32_t Paragraph = 0;
     int32_t Offset = 0;

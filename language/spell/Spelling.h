@@ -2,6 +2,8 @@
 
 // What the document window and the shell ask of spelling.
 
+#include "model/LanguageId.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,7 +44,7 @@ struct TSpellingWord {
     int32_t Offset = 0;
     int32_t Length = 0;
     std::u16string Text;
-    uint32_t Language = 1024;
+    uint32_t Language = model::NoLanguage;
     bool HasChecker = false;
     bool Misspelt = false;
     bool Doubled = false;

@@ -18,6 +18,7 @@
 #include "model/TDoc.h"
 #include "model/TStyle.h"
 #include "model/TabStops.h"
+#include "model/LanguageId.h"
 
 #include <algorithm>
 
@@ -475,13 +476,13 @@ void TDocxReader::ReadRunProps(TCharFormat& format, const TXML& rPr)
                 m_languageId = host::LanguageTagToId(value);
             }
             const int32_t language = m_languageId;
-            if (language > 1024)
+            if (language > int32_t(model::NoLanguage))
                 format[CharAttr::Language] = language;
             break;
         }
         case DocxElement::NoProof:
             if (OnOff(child) == 1)
-                format[CharAttr::Language] = 1024;
+                format[CharAttr::Language] = int32_t(model::NoLanguage);
             break;
         case DocxElement::RFonts:
             ReadRunFonts(format, child);

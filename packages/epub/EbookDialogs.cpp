@@ -512,7 +512,7 @@ bool TEbookForm::ApplyCoverChoice()
         step([&] { editing::actions::FormatParagraphs(doc, {}, centred); });
         toStart();
         editing::TPasteData data;
-        data.Kind = 1;
+        data.Kind = editing::TPasteKind::File;
         data.Value = 7;
         data.Text = choice.Cover.FileName;
         data.Command = editing::PasteMode::Ordinary;

@@ -17,6 +17,7 @@
 #include "model/TSection.h"
 #include "model/TStyle.h"
 #include "model/TabStops.h"
+#include "model/LanguageId.h"
 
 #include <algorithm>
 #include <charconv>
@@ -155,7 +156,7 @@ void TOdtReader::ApplyProperties(const TXML& properties, TParFormat& par, TCharF
                 par.KeepWithNext = value == "always" ? 1 : 0;
             else if (name == "fo:language") {
                 if (value == "zxx") {
-                    chars[CharAttr::Language] = 1024;
+                    chars[CharAttr::Language] = int32_t(model::NoLanguage);
                 } else if (properties.HasAttr("fo:country")) {
                     const std::string tag =
                         std::string(value) + "-" + std::string(properties.Attr("fo:country"));

@@ -3,6 +3,7 @@
 // Shared by the board's sources: the program's one instance of each page.
 
 #include "platform/CommandIds.h"
+#include "platform/settings/BoardPageId.h"
 
 #include <cstdint>
 #include <vector>
@@ -26,9 +27,9 @@ class TBoardHost;
 class TBoardPage;
 
 /// The page's instance, nullptr before it is first shown.
-TBoardPage* PageIfMade(int32_t page);
+TBoardPage* PageIfMade(platform::TBoardPageId page);
 /// The page's instance, made as a child of `parent` when it is first shown.
-TBoardPage& MakePage(int32_t page, TBoardHost& host, platform::TWinControl& parent);
+TBoardPage& MakePage(platform::TBoardPageId page, TBoardHost& host, platform::TWinControl& parent);
 /// The host's active document; nullptr when none or before the boards are first shown.
 model::TDoc* ActiveBoardDocument();
 /// Runs a command through the host; false without one.

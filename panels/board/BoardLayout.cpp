@@ -6,60 +6,6 @@
 
 namespace panels::board {
 
-using C = platform::TCommandId;
-
-static constexpr C End = C(0);
-
-static const TBoardPageInfo Pages[PageCount] = {
-    {"Titres",
-     {C::OutlinePromote, C::OutlineDemote, C::OutlineDeleteHeadings, C::OutlineDeleteHeadingsAndBody,
-      C::OutlineHeadingsToBody, C::OutlineSelectHeadings, C::OutlineSelectHeadingsAndBody}},
-    {"Signets",
-     {C::NewBookmarkFromList, C::RenameBookmark, C::DeleteBookmark, C::LinkSelectionToBookmark,
-      C::SortBookmarksByName, C::SortBookmarksByPosition, C::ShowBookmark}},
-    {"Index",
-     {C::NewIndexEntryFromList, C::EditIndexEntry, C::DeleteIndexEntry, C::AutoIndex, C::SortIndexMarksByName,
-      C::SortIndexMarksByPosition, C::GoToIndexEntry}},
-    {"Sections",
-     {C::Sections, C::DeleteSection, C::MergeSectionWithPrevious, C::MergeSectionWithNext,
-      C::SelectSectionInDocument, End, End}},
-    {"Styles",
-     {C::NewStyle, C::EditStyle, C::DeleteStyle, C::RedefineStyleFromSelection, C::ImportStyles,
-      C::ApplyStyle, C::SelectStyleParagraphs}},
-    {"Listes",
-     {C::NewListFormatForSelection, C::ApplyListFormat, C::EditListFormat, C::DeleteListFormat,
-      C::IncludeSelectionInList, C::SelectListInDocument, End}},
-    {"Mise en forme",
-     {C::FindSameFontFormat, C::FindSameParagraphFormat, C::FindSameFormat, C::CompareFormats, End, End,
-      End}},
-    {"Sélections",
-     {C::ProtectSelections, C::AddProtectedFragment, C::RemoveProtectedFragment, C::DeleteProtectedFragments,
-      C::CopyProtectedFragments, C::SelectProtectedFragments, End}},
-    {"Rechercher/Remplacer", {End, End, End, End, End, End, End}},
-    {"Palette de formats",
-     {C::NewFormatTemplate, C::MouseCopyFormat, C::EditFormatTemplate, C::DeleteFormatTemplate,
-      C::ApplyFormatTemplate, C::PainterFromTemplate, C::ResetFormatPalette}},
-    {"Collections d'inserts",
-     {C::PlaceInsert, C::EditInsert, C::RenameInsert, C::DeleteInsert, C::CopyInsert,
-      C::AddSelectionToInserts, C::InsertCollectionOptions}},
-};
-
-const TBoardPageInfo& PageInfo(int32_t page)
-{
-    return Pages[std::clamp(page, 0, PageCount - 1)];
-}
-
-std::vector<platform::TCommandId> PageCommands(int32_t page)
-{
-    std::vector<platform::TCommandId> commands;
-    for (platform::TCommandId id : PageInfo(page).Commands) {
-        if (id == End)
-            break;
-        commands.push_back(id);
-    }
-    return commands;
-}
-
 bool HasTwoBoards(const platform::TViewOptions& view)
 {
     return view.ControlBoard[1] == 2;

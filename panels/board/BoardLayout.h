@@ -1,13 +1,12 @@
 #pragma once
 
-// The control board's fixed tables and its arithmetic, free of widgets: the pages (their order,
-// stable numbers, buttons and command rows), which board shows which page, the width rules and
-// the page selector's rows.
+// The control board's arithmetic, free of widgets: which board shows which page, the width rules
+// and the page selector's rows. The pages themselves are rows of BoardPageTable.h.
 
 #include "host/base/Geometry.h"
 #include "platform/CommandIds.h"
+#include "platform/settings/BoardPageId.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -17,23 +16,11 @@ struct TViewOptions;
 
 namespace panels::board {
 
-constexpr int32_t PageCount = 11;
+constexpr int32_t PageCount = platform::ControlBoardPageCount;
 /// The page selector's buttons carry these ids: the first page's, then one a page.
 constexpr int32_t FirstPageButtonId = platform::Id(platform::TCommandId::BoardPageFirstElement);
 /// The most commands a page shows under it.
 constexpr int32_t PageCommandSlots = 7;
-
-/// One page of the board: its button text and its commands, in the order of the page command bar
-/// (a zero id ends the row).
-struct TBoardPageInfo {
-    const char* Name;
-    std::array<platform::TCommandId, PageCommandSlots> Commands;
-};
-
-/// The eleven pages by index; the index fixes the button order and the page commands' ids.
-const TBoardPageInfo& PageInfo(int32_t page);
-/// The commands of a page's command bar, up to the first zero id.
-std::vector<platform::TCommandId> PageCommands(int32_t page);
 
 /// The pages a board lists on its selector, in index order: not hidden, and on the second board
 /// exactly when `board` is 1.

@@ -1,25 +1,17 @@
 #include "panels/board/ControlBoards.h"
 
 #include "dialogs/format/FormatDialogHost.h"
-#include "graphics/Canvas.h"
-#include "host/base/Utf.h"
 #include "panels/board/BoardInternal.h"
 #include "panels/board/BoardLayout.h"
+#include "panels/board/BoardPageTable.h"
 #include "panels/board/TControlBoard.h"
 #include "panels/board/RevealText.h"
-#include "panels/board/TRevealPanel.h"
 #include "panels/board/TSectionPanel.h"
 #include "panels/board/TSelPanel.h"
-#include "panels/cliplib/TClipLibPanel.h"
 #include "panels/lists/DocMapItems.h"
-#include "panels/lists/TBookmarkPanel.h"
-#include "panels/board/TIndexPanel.h"
 #include "panels/lists/TDocMap.h"
-#include "panels/palette/TFormatPalManager.h"
-#include "panels/styles/TStylePanel.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/SystemHelpers.h"
-#include "platform/ui/InterfaceLook.h"
 #include "platform/ui/ResizeGrip.h"
 
 #include <algorithm>
@@ -36,48 +28,23 @@ dialogs::TFormatDialogHost& TBoardHost::FormatDialogs()
 {
     return dialogs::LocalFormatDialogHost();
 }
+std::vector<model::TDoc*> TBoardHost::OpenDocuments()
+{
+    return {};
+}
+
+std::vector<model::TDoc*> TBoardHost::SelectedDocuments()
+{
+    return {};
+}
+
 TBoardPage::~TBoardPage() = default;
 
 namespace {
 
-constexpr int32_t SectionsPage = 3;
-constexpr int32_t RevealPage = 6;
-constexpr int32_t PalettePage = 9;
-
-/// A page whose own control is not built yet: it says so.
-class TUnbuiltPage final : public platform::TCustomControl, public TBoardPage {
-public:
-    TUnbuiltPage(platform::TComponent* owner, int32_t page) : platform::TCustomControl(owner), m_page(page)
-    {
-        SetNoEraseBackground(true);
-    }
-    const char* ClassName() const override { return "TUnbuiltPage"; }
-    platform::TWinControl& Control() override { return *this; }
-    void Refresh(model::TDoc*) override {}
-    void ApplyColours() override { Invalidate(); }
-
-protected:
-    void Paint() override
-    {
-        graphics::TCanvas& canvas = Canvas();
-        const platform::TInterfaceColors& colours = platform::InterfaceColors();
-        canvas.FillRectColor(graphics::TColor(colours.Face), GetClientRect());
-        canvas.Font().Assign(Font());
-        canvas.Font().SetColor(graphics::TColor(colours.Ui[1]));
-        canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
-        const std::u16string text =
-            u"La page \"" + host::Utf8ToUtf16(PageInfo(m_page).Name) + u"\" n'est pas encore disponible.";
-        canvas.TextOutW(3, 3, canvas.TruncateText(text, std::max(0, ClientWidth() - 6)));
-    }
-
-private:
-    int32_t m_page;
-};
-
 struct TBoards {
     std::array<TControlBoard*, 2> Boards{};
     std::array<std::unique_ptr<TBoardPage>, PageCount> Pages;
-    std::array<TPageFactory, PageCount> Factories;
     TBoardHost* Host = nullptr;
 };
 
@@ -89,44 +56,18 @@ TBoards& Boards()
 
 } // namespace
 
-void RegisterBoardPage(int32_t page, TPageFactory factory)
+TBoardPage* PageIfMade(platform::TBoardPageId page)
 {
-    if (page >= 0 && page < PageCount)
-        Boards().Factories[size_t(page)] = std::move(factory);
+    const int32_t index = platform::BoardPageIndex(page);
+    return index >= 0 && index < PageCount ? Boards().Pages[size_t(index)].get() : nullptr;
 }
 
-TBoardPage* PageIfMade(int32_t page)
+TBoardPage& MakePage(platform::TBoardPageId page, TBoardHost& host, platform::TWinControl& parent)
 {
-    return page >= 0 && page < PageCount ? Boards().Pages[size_t(page)].get() : nullptr;
-}
-
-TBoardPage& MakePage(int32_t page, TBoardHost& host, platform::TWinControl& parent)
-{
-    std::unique_ptr<TBoardPage>& made = Boards().Pages[size_t(page)];
+    std::unique_ptr<TBoardPage>& made = Boards().Pages[size_t(platform::BoardPageIndex(page))];
     if (made)
         return *made;
-    if (const TPageFactory& factory = Boards().Factories[size_t(page)])
-        made = factory(host, parent);
-    if (!made && page == 0)
-        made = std::make_unique<lists::TDocMap>(nullptr, host);
-    if (!made && page == 1)
-        made = std::make_unique<lists::TBookmarkPanel>(nullptr, host);
-    if (!made && page == 2)
-        made = std::make_unique<TIndexPanel>(nullptr, host);
-    if (!made && page == SectionsPage)
-        made = std::make_unique<TSectionPanel>(nullptr, host);
-    if (!made && page == 4)
-        made = std::make_unique<styles::TStylePanel>(nullptr, host);
-    if (!made && page == PalettePage)
-        made = std::make_unique<palette::TFormatPalManager>(nullptr, host);
-    if (!made && page == RevealPage)
-        made = std::make_unique<TRevealPanel>(nullptr, host);
-    if (!made && page == 7)
-        made = std::make_unique<TSelPanel>(nullptr, host);
-    if (!made && page == cliplib::InsertsPage)
-        made = std::make_unique<cliplib::TClipLibPanel>(nullptr, host);
-    if (!made)
-        made = std::make_unique<TUnbuiltPage>(nullptr, page);
+    made = PageRow(page).Make(host);
     platform::TWinControl& control = made->Control();
     control.SetParent(&parent);
     control.SetAlign(platform::alNone);
@@ -145,7 +86,7 @@ bool RunBoardCommand(platform::TCommandId id)
 
 std::vector<model::TField*> PickedProtectedFragments()
 {
-    auto* page = dynamic_cast<TSelPanel*>(PageIfMade(7));
+    auto* page = dynamic_cast<TSelPanel*>(PageIfMade(platform::TBoardPageId::Selection));
     return page ? page->PickedFragments() : std::vector<model::TField*>{};
 }
 
@@ -165,7 +106,7 @@ lists::TDocMapItems* ShownHeadingList()
 
 void HeadingMarksChanged()
 {
-    if (auto* map = dynamic_cast<lists::TDocMap*>(PageIfMade(0)))
+    if (auto* map = dynamic_cast<lists::TDocMap*>(PageIfMade(platform::TBoardPageId::DocumentMap)))
         map->Reload();
     if (Boards().Host)
         Boards().Host->RequestInterfaceUpdate();
@@ -274,10 +215,11 @@ void RecolourControlBoards()
             board->Invalidate();
 }
 
-void ShowBoardPage(int32_t page)
+void ShowBoardPage(platform::TBoardPageId id)
 {
     platform::TViewOptions& view = platform::ViewOptions();
-    const bool second = board::HasTwoBoards(view) && ((uint32_t(view.CBTabs2) >> page) & 1);
+    const int32_t page = platform::BoardPageIndex(id);
+    const bool second = board::HasTwoBoards(view) && (view.CBTabs2 & platform::BoardPageBit(id)) != 0;
     if (TControlBoard* board = board::Boards().Boards[second ? 1 : 0]; board && board->Visible()) {
         board->ShowPage(page);
         return;
@@ -335,13 +277,13 @@ TControlBoard* GetSecondControlBoard()
 
 bool DocumentMapShown()
 {
-    return BoardPageShown(0);
+    return BoardPageShown(platform::TBoardPageId::DocumentMap);
 }
 
-bool BoardPageShown(int32_t page)
+bool BoardPageShown(platform::TBoardPageId page)
 {
     for (TControlBoard* board : board::Boards().Boards)
-        if (board && board->Visible() && board->CurrentPage() == page)
+        if (board && board->Visible() && board->CurrentPage() == platform::BoardPageIndex(page))
             return true;
     return false;
 }

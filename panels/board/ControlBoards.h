@@ -3,6 +3,8 @@
 // The control boards as the shell drives them: shown, docked, refreshed and hidden with the
 // interface refresh, freed before the main window.
 
+#include "platform/settings/BoardPageId.h"
+
 #include <cstdint>
 #include <string>
 
@@ -30,7 +32,7 @@ void ArrangeControlBoards();
 void RecolourControlBoards();
 /// Shows a page on its board (the commands that want a page); a hidden board shows at the next
 /// refresh of the interface, on that page.
-void ShowBoardPage(int32_t page);
+void ShowBoardPage(platform::TBoardPageId page);
 /// The document goes: the pages forget it.
 void ControlBoardsDocumentDestroyed(model::TDoc& doc);
 /// Frees the pages and the boards; the shell calls it before the main window goes.
@@ -41,7 +43,7 @@ board::TControlBoard* GetSecondControlBoard();
 /// The document map shows on a board.
 bool DocumentMapShown();
 /// A page is the current page of a shown board.
-bool BoardPageShown(int32_t page);
+bool BoardPageShown(platform::TBoardPageId page);
 /// Every heading the map's commands act on can move one level up (-1) or down (+1) within the
 /// levels it lists.
 bool MapSelectionCanMove(int32_t direction);

@@ -7,9 +7,9 @@
 #include "panels/TPanelHost.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dialogs {
 class TFormatDialogHost;
@@ -46,6 +46,10 @@ public:
     virtual dialogs::TFormatDialogHost& FormatDialogs();
     /// Who else holds hot keys, for the style editor; nullptr: nobody.
     virtual dialogs::TStyleHotKeyHolders* StyleHotKeys() { return nullptr; }
+    /// The open documents in the document bar's order, for the find page's scopes; by default none.
+    virtual std::vector<model::TDoc*> OpenDocuments();
+    /// The documents selected in the document bar; by default none.
+    virtual std::vector<model::TDoc*> SelectedDocuments();
 };
 
 /// One page of the board.
@@ -65,12 +69,7 @@ public:
     virtual std::string DescribeForTests() { return {}; }
 };
 
-/// Makes a page's control as a child of `parent`.
-using TPageFactory =
-    std::function<std::unique_ptr<TBoardPage>(TBoardHost& host, platform::TWinControl& parent)>;
-
-/// Another layer's page (the find page) registers how it is made; the board uses it the first time
-/// the page shows. Pages without one show that they are not available yet.
-void RegisterBoardPage(int32_t page, TPageFactory factory);
+/// Makes a page's control; the board gives it its parent and its bounds.
+using TPageMaker = std::unique_ptr<TBoardPage> (*)(TBoardHost& host);
 
 } // namespace panels::board

@@ -4,6 +4,7 @@
 #include "host/base/Utf.h"
 #include "panels/board/BoardInternal.h"
 #include "panels/board/BoardLayout.h"
+#include "panels/board/BoardPageTable.h"
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/SystemHelpers.h"
@@ -31,8 +32,8 @@ TControlBoard::TControlBoard(platform::TComponent* owner, TBoardHost& host, int3
 TControlBoard::~TControlBoard()
 {
     // The pages belong to the program, not to the board that shows them last.
-    for (int32_t page = 0; page < PageCount; ++page)
-        if (TBoardPage* made = PageIfMade(page); made && made->Control().Parent() == this)
+    for (const TBoardPageRow& row : BoardPageRows())
+        if (TBoardPage* made = PageIfMade(row.Id); made && made->Control().Parent() == this)
             made->Control().SetParent(nullptr);
 }
 
@@ -82,7 +83,8 @@ void TControlBoard::Arrange()
     int32_t page = CurrentPageOfBoard(view, m_index);
     if (std::find(pages.begin(), pages.end(), page) == pages.end())
         page = pages.empty() ? -1 : pages.back();
-    const std::vector<TCommandId> commands = page >= 0 ? PageCommands(page) : std::vector<TCommandId>{};
+    const std::vector<TCommandId> commands =
+        page >= 0 ? PageCommands(platform::BoardPageAt(page)) : std::vector<TCommandId>{};
     const int32_t barHeight = commands.empty() ? 0 : button + 2 * Gap + 1;
     const int32_t areaTop = selectorTop + selector.Height + 1;
     m_pageArea = host::TRect{0, areaTop, Width(), std::max(areaTop, Height() - barHeight)};
@@ -117,14 +119,15 @@ void TControlBoard::PlacePage()
 {
     if (m_page < 0)
         return;
-    TBoardPage& page = MakePage(m_page, m_host, *this);
+    TBoardPage& page = MakePage(platform::BoardPageAt(m_page), m_host, *this);
     platform::TWinControl& control = page.Control();
     if (control.Parent() != this)
         control.SetParent(this);
     control.SetBounds(m_pageArea.Left, m_pageArea.Top, m_pageArea.Width(), m_pageArea.Height());
     control.Show();
-    for (int32_t other = 0; other < PageCount; ++other)
-        if (TBoardPage* made = PageIfMade(other); made && other != m_page && made->Control().Parent() == this)
+    for (const TBoardPageRow& row : BoardPageRows())
+        if (TBoardPage* made = PageIfMade(row.Id);
+            made && platform::BoardPageIndex(row.Id) != m_page && made->Control().Parent() == this)
             made->Control().Hide();
 }
 
@@ -138,7 +141,8 @@ void TControlBoard::ShowPage(int32_t page)
         view.CBTab = (view.CBTab & ~0xFFFF) | page;
     else
         view.CBTab = (view.CBTab & 0xFFFF) | (page << 16);
-    const bool commandsChanged = m_page < 0 || PageCommands(m_page) != PageCommands(page);
+    const bool commandsChanged = m_page < 0 || PageCommands(platform::BoardPageAt(m_page)) !=
+                                                   PageCommands(platform::BoardPageAt(page));
     m_page = page;
     if (commandsChanged && m_ready) {
         // The command row differs: lay the board out again around the new page.
@@ -159,7 +163,7 @@ void TControlBoard::RefreshPage()
     const bool ready = m_ready;
     m_ready = false;
     PlacePage();
-    MakePage(m_page, m_host, *this).Refresh(m_host.ActiveDocument());
+    MakePage(platform::BoardPageAt(m_page), m_host, *this).Refresh(m_host.ActiveDocument());
     m_ready = ready;
 }
 
@@ -270,7 +274,8 @@ void TControlBoard::Paint()
             const TCommandId id = TCommandId(FirstPageButtonId + button.Value);
             if (!m_host.PaintCommand(canvas, button.Rect, id, true)) {
                 // No picture: the page's initials stand in.
-                const std::u16string name = host::Utf8ToUtf16(PageInfo(button.Value).Name);
+                const std::u16string name =
+                    host::Utf8ToUtf16(PageRow(platform::BoardPageAt(button.Value)).Name);
                 const std::u16string initials = name.substr(0, 2);
                 canvas.Font().SetColor(ink);
                 canvas.Brush().SetStyle(graphics::TBrushStyle::Clear);
@@ -336,7 +341,7 @@ std::string TControlBoard::DescribeForTests()
         text += line;
     }
     if (m_page >= 0)
-        if (TBoardPage* page = PageIfMade(m_page))
+        if (TBoardPage* page = PageIfMade(platform::BoardPageAt(m_page)))
             text += page->DescribeForTests();
     return text;
 }

@@ -29,8 +29,6 @@ namespace panels::board {
 
 const char16_t* const NoIndexMarks = u"<Aucune marque d'index>";
 
-/// The index page's number on the board.
-static constexpr int32_t IndexPage = 2;
 static constexpr int32_t RowMargin = 3;
 static constexpr int32_t RowHeight = 18;
 
@@ -457,7 +455,7 @@ void TIndexPanel::Paint()
 
 TIndexPanel* ShownIndexPanel()
 {
-    return dynamic_cast<TIndexPanel*>(PageIfMade(IndexPage));
+    return dynamic_cast<TIndexPanel*>(PageIfMade(platform::TBoardPageId::IndexMarks));
 }
 
 } // namespace panels::board

@@ -27,8 +27,6 @@ class TTreeViewEx;
 
 namespace panels::cliplib {
 
-/// The page's place among the board's pages.
-constexpr int32_t InsertsPage = 10;
 /// The picture of the zoom button (shared with the file previews).
 constexpr int32_t ZoomPicture = 1000000024;
 /// What the list holds for a folder without inserts.

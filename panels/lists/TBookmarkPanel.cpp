@@ -577,7 +577,7 @@ void TBookmarkPanel::Paint()
 
 TBookmarkPanel* ShownBookmarkPanel()
 {
-    return dynamic_cast<TBookmarkPanel*>(board::PageIfMade(1));
+    return dynamic_cast<TBookmarkPanel*>(board::PageIfMade(platform::TBoardPageId::Bookmarks));
 }
 
 } // namespace panels::lists

@@ -36,7 +36,6 @@ const char16_t* const ListFilterNames[4] = {u"Listes : simples à puces", u"List
 
 namespace {
 
-constexpr int32_t ListManagerPage = 5;
 constexpr int32_t Gap = 4, FilterHeight = 22, RowHeight = 150;
 
 bool Passes(const model::TAutoList& list, int32_t filter)
@@ -590,14 +589,7 @@ bool TListManager::DeleteListFormat()
 
 TListManager* ShownListManager()
 {
-    return dynamic_cast<TListManager*>(board::PageIfMade(ListManagerPage));
-}
-
-void RegisterListManagerPage()
-{
-    board::RegisterBoardPage(ListManagerPage, [](board::TBoardHost& host, platform::TWinControl&) {
-        return std::unique_ptr<board::TBoardPage>(std::make_unique<TListManager>(nullptr, host));
-    });
+    return dynamic_cast<TListManager*>(board::PageIfMade(platform::TBoardPageId::Lists));
 }
 
 } // namespace panels::lists

@@ -127,7 +127,5 @@ private:
 
 /// The list manager when it has been made; nullptr otherwise.
 TListManager* ShownListManager();
-/// Registers the page with the control board.
-void RegisterListManagerPage();
 
 } // namespace panels::lists

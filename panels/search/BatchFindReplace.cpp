@@ -1,9 +1,9 @@
 #include "panels/search/BatchFindReplace.h"
 
-#include "panels/search/DocumentSearch.h"
+#include "editing/search/DocumentSearch.h"
 #include "panels/search/FindReplaceState.h"
-#include "panels/search/PatternMatcher.h"
-#include "panels/search/SearchPattern.h"
+#include "editing/search/PatternMatcher.h"
+#include "editing/search/SearchPattern.h"
 
 #include "editing/Undo.h"
 
@@ -19,6 +19,8 @@
 #include <algorithm>
 
 namespace panels::search {
+
+using namespace editing::search;
 
 const char16_t* const BatchWithoutSearchMessage =
     u"Une recherche/remplacement par lots inclut obligatoirement des recherches enregistrées.";

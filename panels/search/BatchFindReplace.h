@@ -17,11 +17,13 @@ namespace model {
 class TDoc;
 }
 
+namespace editing::search {
+class TSearchPrompts;
+}
+
 namespace panels::search {
 
 class TFindReplaceState;
-class TSearchPrompts;
-
 /// The batch name of a line: the text before its first bar.
 std::u16string BatchNameOf(std::u16string_view line);
 /// The names of the searches a line runs, in order.
@@ -91,7 +93,7 @@ struct TBatchRun {
 /// options mode are what they were afterwards. The final count is told unless cancelled.
 TBatchRun RunBatch(std::u16string_view batch, const std::vector<TSavedSearch>& searches,
                    const std::vector<model::TDoc*>& documents, TFindReplaceState& state,
-                   TSearchPrompts& prompts);
+                   editing::search::TSearchPrompts& prompts);
 
 /// Puts a saved search into the window's state: texts, options mode and the flags it keeps; the
 /// other flags (the direction) stay.

@@ -7,12 +7,14 @@
 #include "model/TCharFormat.h"
 #include "model/TParFormat.h"
 #include "panels/board/TBoardPage.h"
-#include "panels/search/DocumentSearch.h"
+#include "editing/search/DocumentSearch.h"
 #include "platform/controls/TSpeedButton.h"
 
 #include <algorithm>
 
 namespace panels::search {
+
+using namespace editing::search;
 
 using platform::TCommandId;
 

@@ -19,14 +19,16 @@ namespace panels::board {
 class TBoardHost;
 }
 
-namespace panels::search {
-
+namespace editing::search {
 struct TFindFormat;
+}
+
+namespace panels::search {
 
 /// The hints of a side's four buttons: what each part of the format holds, in words, or that it
 /// holds nothing (the font's words leave out the language, which has its button; the paragraph's
 /// leave out the style and the list and table attributes).
-std::array<std::u16string, 4> FindFormatHints(TSearchBox side, const TFindFormat& format);
+std::array<std::u16string, 4> FindFormatHints(TSearchBox side, const editing::search::TFindFormat& format);
 
 class TFindFormatBar final : public platform::TCustomControl {
 public:
@@ -42,7 +44,7 @@ public:
     /// Runs the command of a button, as clicking it does.
     void Click(size_t button);
     /// The buttons' hints describe the side's format.
-    void ShowFormat(const TFindFormat& format);
+    void ShowFormat(const editing::search::TFindFormat& format);
     void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
 
 private:

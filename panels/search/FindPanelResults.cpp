@@ -3,7 +3,7 @@
 #include "model/NumberText.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
-#include "panels/search/DocumentSearch.h"
+#include "editing/search/DocumentSearch.h"
 #include "panels/search/FindPanelText.h"
 #include "panels/search/ResultSnippets.h"
 #include "platform/controls/THyperBox.h"
@@ -11,6 +11,8 @@
 #include <algorithm>
 
 namespace panels::search {
+
+using namespace editing::search;
 
 void TPanelResults::Restart()
 {

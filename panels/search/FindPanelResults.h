@@ -4,7 +4,7 @@
 // each occurrence kept with its whole span and its display text, and the results text that lists
 // them as links, a group per document when several are searched.
 
-#include "panels/search/PatternMatcher.h"
+#include "editing/search/PatternMatcher.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +15,10 @@ namespace model {
 class TDoc;
 }
 
+namespace editing::search {
+struct TFindFormat;
+}
+
 namespace panels::search {
 
 /// The results of the current search in one document, kept by the panel until the document goes.
@@ -22,17 +26,17 @@ struct TPanelResults {
     /// The results belong to the current search.
     bool Live = false;
     /// Where the search goes on; paragraph -1 once the document is done.
-    TSearchPosition Next{-1, 0};
+    editing::search::TSearchPosition Next{-1, 0};
     /// The document's group is folded in the results text.
     bool Folded = false;
     /// The occurrences without their context parts, in document order.
-    std::vector<TSearchSpan> Occurrences;
+    std::vector<editing::search::TSearchSpan> Occurrences;
     /// The whole spans, contexts included.
-    std::vector<TSearchSpan> Wholes;
+    std::vector<editing::search::TSearchSpan> Wholes;
     std::vector<std::u16string> Snippets;
     /// The parts hidden under collapsed headings that the search left out, whole paragraphs (marks
     /// included) in document order (known once the document is done).
-    std::vector<TSearchSpan> CollapsedParts;
+    std::vector<editing::search::TSearchSpan> CollapsedParts;
 
     bool Done() const { return Live && Next.Paragraph < 0; }
     /// Starts over for a new search, from the document's start.
@@ -45,16 +49,14 @@ struct TPanelResults {
 /// they cannot be selected together.
 constexpr int32_t MaxListedResults = 0x7FFF;
 
-struct TFindFormat;
-
 /// Searches a document on from where its results stopped, the main text and the notes only,
 /// appending each occurrence and asking `goOn` after each whether to go on; `format`, when given,
 /// is searched too. Text hidden under collapsed headings (and the notes of references hidden so)
 /// is left out: an occurrence reaching into it is not one, and the parts are kept for the results
 /// text to offer. True once the document is done.
-bool SearchPanelSlice(model::TDoc& doc, const TPatternMatcher& matcher, bool matchCase,
+bool SearchPanelSlice(model::TDoc& doc, const editing::search::TPatternMatcher& matcher, bool matchCase,
                       TPanelResults& results, const std::function<bool()>& goOn,
-                      const TFindFormat* format = nullptr);
+                      const editing::search::TFindFormat* format = nullptr);
 
 /// One document's place in the results text.
 struct TPanelDocument {

@@ -1,10 +1,12 @@
 #include "panels/search/FindPanelText.h"
 
 #include "model/NumberText.h"
-#include "panels/search/PatternMatcher.h"
-#include "panels/search/SearchPattern.h"
+#include "editing/search/PatternMatcher.h"
+#include "editing/search/SearchPattern.h"
 
 namespace panels::search {
+
+using namespace editing::search;
 
 const char16_t* const NoResultsText = u"Aucun résultat.";
 const char16_t* const TooManyResultsText = u"Trop de résultats.";

@@ -32,6 +32,8 @@ void RegisterPanelLayouts();
 
 namespace panels::search {
 
+using namespace editing::search;
+
 using namespace platform;
 
 namespace {
@@ -476,7 +478,7 @@ void TFindReplaceForm::OpenOnPage(TSearchPage page, bool textFromDocument)
     Relayout();
     ShowScope();
     if (FindPageInstead() && FindPageInstead()()) {
-        ShowBoardPage(FindBoardPage);
+        ShowBoardPage(platform::TBoardPageId::Find);
         editing::Services().MainWindow().UpdateUINow();
         if (TFindPanel* panel = GetFindPanel()) {
             if (page == TSearchPage::Replace && !m_state.OptionsShown)
@@ -498,7 +500,7 @@ std::function<bool()>& FindPageInstead()
 
 void TFindReplaceForm::RunSearchCommand(TSearchCommand command)
 {
-    const TSearchAction action = m_state.Decide(command, BoardPageShown(FindBoardPage));
+    const TSearchAction action = m_state.Decide(command, BoardPageShown(platform::TBoardPageId::Find));
     if (action == TSearchAction::OpenFindPage || action == TSearchAction::OpenReplacePage) {
         OpenOnPage(action == TSearchAction::OpenFindPage ? TSearchPage::Find : TSearchPage::Replace);
         return;

@@ -4,7 +4,7 @@
 // the options, and the buttons that run the searches on the active document.
 
 #include "host/base/TResult.h"
-#include "panels/search/DocumentSearch.h"
+#include "editing/search/DocumentSearch.h"
 #include "panels/search/FindReplaceState.h"
 #include "panels/search/CaretCodes.h"
 #include "platform/dialogs/DialogForms.h"
@@ -39,7 +39,7 @@ public:
     /// The document the buttons act on (the application's active one unless replaced).
     std::function<model::TDoc*()> Document;
     /// The wrap question and the messages (message boxes unless replaced).
-    TSearchPrompts* Prompts = nullptr;
+    editing::search::TSearchPrompts* Prompts = nullptr;
 
     TFindReplaceState& State() { return m_state; }
 
@@ -82,7 +82,7 @@ public:
     /// Runs a batch over documents with the window's prompts; the boxes stay as they were.
     TBatchRun RunBatch(std::u16string_view batch, const std::vector<TSavedSearch>& searches,
                        const std::vector<model::TDoc*>& documents);
-    TSearchPrompts& SearchPrompts();
+    editing::search::TSearchPrompts& SearchPrompts();
     /// Selects the next occurrence of the last search in a direction, asking nothing and saying
     /// nothing when there is none (browsing by the last search); the window opens when no search
     /// was made yet. False when nothing was selected.
@@ -102,7 +102,7 @@ private:
     /// The scope label, or the choice between the selection and the document when it is offered.
     void ShowScope();
     /// The scope the radio buttons choose while they show.
-    std::optional<TScopeState> ChosenScope();
+    std::optional<editing::search::TScopeState> ChosenScope();
     void Run(TSearchAction action);
     /// After the window grew (or shrank) by `growth` pixels: kept above the work area's bottom, or
     /// against it when it stood there.

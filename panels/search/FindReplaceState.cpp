@@ -9,6 +9,8 @@
 
 namespace panels::search {
 
+using namespace editing::search;
+
 namespace {
 
 constexpr int32_t MaxOpeningTextLength = 1024;

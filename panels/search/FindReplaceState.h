@@ -5,7 +5,7 @@
 // whether a find or a replacement has been done; the rules that turn a search command into an
 // action; and the texts put into its boxes (typed, pasted, or taken from the document).
 
-#include "panels/search/DocumentSearch.h"
+#include "editing/search/DocumentSearch.h"
 
 #include <cstdint>
 #include <optional>
@@ -49,8 +49,8 @@ public:
     std::u16string FindText;
     std::u16string ReplaceText;
     /// The formats searched and applied; not stored.
-    TFindFormat FindFormat;
-    TFindFormat ReplaceFormat;
+    editing::search::TFindFormat FindFormat;
+    editing::search::TFindFormat ReplaceFormat;
     uint8_t Flags = 0;
     bool OptionsShown = false;
     TSearchPage Page = TSearchPage::Find;
@@ -64,16 +64,16 @@ public:
     int32_t HistoryLimit = 10;
     /// Where the run of searches looks, and the document, caret and selection its last search left:
     /// when the user moved since, a new run begins.
-    TSearchScope Scope;
+    editing::search::TSearchScope Scope;
     /// The scope the user chose in the window, when it offered the choice.
-    std::optional<TScopeState> ScopeChoice;
+    std::optional<editing::search::TScopeState> ScopeChoice;
     const model::TDoc* ScopeDocument = nullptr;
-    TSearchPosition LeftCaret;
-    std::vector<TSearchSpan> LeftSelection;
+    editing::search::TSearchPosition LeftCaret;
+    std::vector<editing::search::TSearchSpan> LeftSelection;
 
     /// Begins a run on the document unless it goes on from the last search: the scope its
     /// selection calls for; a selection searched in gives way to the caret at its start.
-    void UpdateScope(model::TDoc& doc, std::optional<TScopeState> chosen = std::nullopt);
+    void UpdateScope(model::TDoc& doc, std::optional<editing::search::TScopeState> chosen = std::nullopt);
     /// The run goes on from the last search: the document, caret and selection are as it left them.
     bool GoesOn(model::TDoc& doc) const;
     /// The user may choose between the selection and the whole document: a selection not left by a
@@ -88,7 +88,7 @@ public:
 
     /// Runs a search action on a document and notes it: the histories, the last command, the done
     /// flags. False when the action searched nothing (faulty pattern, nothing found).
-    bool Run(TSearchAction action, model::TDoc& doc, TDocumentSearch& search);
+    bool Run(TSearchAction action, model::TDoc& doc, editing::search::TDocumentSearch& search);
 
     /// The text goes first in the history; an equal item (case-sensitively under match case) goes.
     void AddToHistory(std::vector<std::u16string>& history, std::u16string_view text) const;
@@ -99,7 +99,7 @@ public:
     void Load(const platform::TFindReplaceOptions& options);
     void Save(platform::TFindReplaceOptions& options) const;
 
-    TSearchSettings Settings() const;
+    editing::search::TSearchSettings Settings() const;
 };
 
 /// A box's text as typed or pasted: tabs become "^t", line ends "^p".

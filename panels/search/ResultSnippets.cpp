@@ -9,6 +9,8 @@
 
 namespace panels::search {
 
+using namespace editing::search;
+
 namespace {
 
 /// A whole word is cut only while at least this many characters stand before it (after it when the

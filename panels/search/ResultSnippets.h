@@ -3,7 +3,7 @@
 // The display texts of the find panel's results: each occurrence in bold between grey pieces of its
 // context, every piece cut to about 32 characters at word ends, as hyper-box markup.
 
-#include "panels/search/PatternMatcher.h"
+#include "editing/search/PatternMatcher.h"
 
 #include <string>
 #include <string_view>
@@ -28,11 +28,11 @@ std::u16string TrimSnippet(std::u16string_view text, TSnippetSide side);
 /// The text of a span for a snippet (breaks as spaces, objects as "*"): within one paragraph, the
 /// span trimmed; over several, the part at the kept side and the next (or previous) paragraph's
 /// text after a carriage return while the first part is short.
-std::u16string SnippetText(model::TDoc& doc, const TSearchSpan& span, TSnippetSide side);
+std::u16string SnippetText(model::TDoc& doc, const editing::search::TSearchSpan& span, TSnippetSide side);
 
 /// An occurrence's display text: grey context before, the occurrence in bold, grey context after,
 /// the contexts never reaching into another story; markup codes of the document's text are made
 /// harmless.
-std::u16string BuildResultSnippet(model::TDoc& doc, const TSearchSpan& occurrence);
+std::u16string BuildResultSnippet(model::TDoc& doc, const editing::search::TSearchSpan& occurrence);
 
 } // namespace panels::search

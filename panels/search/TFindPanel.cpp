@@ -16,7 +16,7 @@
 #include "model/TDocPosition.h"
 #include "panels/board/ControlBoards.h"
 #include "panels/search/CaretCodes.h"
-#include "panels/search/DocumentSearch.h"
+#include "editing/search/DocumentSearch.h"
 #include "panels/search/FindFormatBar.h"
 #include "panels/search/FindPanelText.h"
 #include "panels/search/FindReplaceForm.h"
@@ -35,6 +35,8 @@
 #include <algorithm>
 
 namespace panels::search {
+
+using namespace editing::search;
 
 namespace {
 
@@ -474,7 +476,7 @@ const model::TCompoundFragment* TFindPanel::Highlight(model::TDoc& doc)
 {
     const TPanelResults* results = ResultsOf(doc);
     if (!results || !results->Live || results->Occurrences.empty() || !m_patternValid || !Visible() ||
-        !BoardPageShown(FindBoardPage))
+        !BoardPageShown(platform::TBoardPageId::Find))
         return nullptr;
     const std::vector<model::TDoc*> targets = TargetDocuments();
     if (std::find(targets.begin(), targets.end(), &doc) == targets.end())
@@ -952,16 +954,6 @@ void TFindPanel::ReplaceAllClick()
     m_lastEdit = 0;
     m_host.RequestInterfaceUpdate();
     m_host.FocusDocument();
-}
-
-void RegisterFindPage(TFindPanel::TDocumentList openDocuments, TFindPanel::TDocumentList selectedDocuments)
-{
-    board::RegisterBoardPage(
-        FindBoardPage, [openDocuments, selectedDocuments](board::TBoardHost& host, platform::TWinControl&) {
-            auto page = std::make_unique<TFindPanel>(nullptr, host, GetFindReplaceForm(), openDocuments);
-            page->SelectedDocuments = selectedDocuments;
-            return std::unique_ptr<board::TBoardPage>(std::move(page));
-        });
 }
 
 } // namespace panels::search

@@ -6,7 +6,7 @@
 // select or replace them all.
 
 #include "panels/board/TBoardPage.h"
-#include "panels/search/DocumentSearch.h"
+#include "editing/search/DocumentSearch.h"
 #include "panels/search/FindPanelResults.h"
 #include "model/TCompoundFragment.h"
 #include "platform/ui/TCustomControl.h"
@@ -31,8 +31,6 @@ namespace panels::search {
 class TFindFormatBar;
 class TFindReplaceForm;
 
-/// The find page's place on the control board.
-constexpr int32_t FindBoardPage = 8;
 /// The pictures of the buttons of the search options and of the special characters.
 constexpr int32_t OptionsPicture = 1000000026;
 constexpr int32_t SpecialCharactersPicture = 1000000019;
@@ -161,7 +159,7 @@ private:
     /// The find text the results belong to, as compiled.
     std::u16string m_searchedText;
     uint8_t m_searchedFlags = 0;
-    TFindFormat m_searchedFormat;
+    editing::search::TFindFormat m_searchedFormat;
     std::u16string m_status;
     int32_t m_topLine = 0;
     uint64_t m_lastEdit = 0;
@@ -178,10 +176,5 @@ TFindPanel* GetFindPanel();
 /// The find page's highlight of its results in a document (nullptr when none, or the page was
 /// never made).
 const model::TCompoundFragment* FindPanelHighlight(model::TDoc& doc);
-
-/// The find page registers itself with the control board; `openDocuments` lists the open documents,
-/// `selectedDocuments` those selected in the document bar.
-void RegisterFindPage(TFindPanel::TDocumentList openDocuments,
-                      TFindPanel::TDocumentList selectedDocuments = {});
 
 } // namespace panels::search

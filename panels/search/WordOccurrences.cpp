@@ -10,7 +10,7 @@
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
-#include "panels/search/OccurrenceMarker.h"
+#include "editing/search/OccurrenceMarker.h"
 #include "panels/search/TFindPanel.h"
 #include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
@@ -45,7 +45,7 @@ struct TMarkingKey {
 };
 
 struct TMarking {
-    search::TOccurrenceMarker Marker;
+    editing::search::TOccurrenceMarker Marker;
     TMarkingKey Key;
     uint64_t SliceEnd = 0;
     uint64_t StepStart = 0;
@@ -212,7 +212,7 @@ bool ScanWordOccurrences(model::TDoc& doc)
         if (ShowsOccurrences(*marking)) {
             marking->Painted = model::AcquireFragment();
             marking->Painted->SetCount(0);
-            for (const search::TSearchSpan& o : marking->Marker.Occurrences()) {
+            for (const editing::search::TSearchSpan& o : marking->Marker.Occurrences()) {
                 model::TDocRange range;
                 model::MakeRange(o.Start.Paragraph, o.Start.Offset, o.End.Paragraph, o.End.Offset, range);
                 marking->Painted->InsertRangeAt(marking->Painted->GetCount(), range);

@@ -25,7 +25,6 @@
 
 namespace panels::styles {
 
-static constexpr int32_t StylesPage = 4;
 static constexpr int32_t PanelMargin = 4;
 static constexpr int32_t HeaderHeight = 20;
 static constexpr int32_t PanelGap = 4;
@@ -589,7 +588,7 @@ std::string TStylePanel::DescribeForTests()
 
 TStylePanel* ShownStylePanel()
 {
-    return dynamic_cast<TStylePanel*>(board::PageIfMade(StylesPage));
+    return dynamic_cast<TStylePanel*>(board::PageIfMade(platform::TBoardPageId::Styles));
 }
 
 } // namespace panels::styles

@@ -307,20 +307,47 @@ void ValidateControlBoardPages(TViewOptions& view)
     view.CBTab = (second << 16) | first;
 }
 
-/// The stored number of each page, by the page's index.
-static constexpr int StoredPageNumbers[ControlBoardPageCount] = {0, 1, 7, 2, 3, 4, 9, 8, 10, 5, 6};
+/// The number the settings file stores a page under (a page added later takes the next number).
+static int StoredPageNumber(TBoardPageId page)
+{
+    switch (page) {
+    case TBoardPageId::DocumentMap:
+        return 0;
+    case TBoardPageId::Bookmarks:
+        return 1;
+    case TBoardPageId::Sections:
+        return 2;
+    case TBoardPageId::Styles:
+        return 3;
+    case TBoardPageId::Lists:
+        return 4;
+    case TBoardPageId::FormatPalette:
+        return 5;
+    case TBoardPageId::Inserts:
+        return 6;
+    case TBoardPageId::IndexMarks:
+        return 7;
+    case TBoardPageId::Selection:
+        return 8;
+    case TBoardPageId::RevealFormatting:
+        return 9;
+    case TBoardPageId::Find:
+        return 10;
+    }
+    return 0;
+}
 
 int ControlBoardPageOfStoredNumber(int number)
 {
     for (int page = ControlBoardPageCount - 1; page >= 0; --page)
-        if (StoredPageNumbers[page] == number)
+        if (StoredPageNumber(BoardPageAt(page)) == number)
             return page;
     return 0;
 }
 
 int ControlBoardStoredNumberOfPage(int page)
 {
-    return page >= 0 && page < ControlBoardPageCount ? StoredPageNumbers[page] : 0;
+    return page >= 0 && page < ControlBoardPageCount ? StoredPageNumber(BoardPageAt(page)) : 0;
 }
 
 /// Each set bit n of a set over one numbering sets the bit of `map(n)` in the other.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ColorScheme.h"
+#include "platform/settings/BoardPageId.h"
 
 #include <array>
 #include <cstdint>
@@ -75,8 +76,6 @@ void SaveColorModes(TSettingsStorage& store);
 
 /// The command-bar position: 0 top, 1 left, 2 right (always top for the classic style).
 int GetToolbarPosition(const TViewOptions& view);
-/// The control board has 11 pages, 0 to 10.
-constexpr int ControlBoardPageCount = 11;
 /// Makes the control-board page sets consistent after loading.
 void ValidateControlBoardPages(TViewOptions& view);
 bool IsControlBoardPageActive(const TViewOptions& view, int page);

@@ -68,7 +68,7 @@ bool WriteWhole(model::TDoc& doc, host::TMemory& out)
 bool PasteRtf(model::TDoc& doc, std::string bytes)
 {
     editing::TPasteData data;
-    data.Kind = 2;
+    data.Kind = editing::TPasteKind::RichText;
     data.Command = editing::PasteMode::Ordinary;
     data.Bytes = std::move(bytes);
     return editing::actions::Paste(doc, data);

@@ -186,7 +186,7 @@ bool TClipboardManager::FeedClipCollector(const std::vector<host::TClipboardItem
         // The option that keeps the collector's text plain pastes in the collector's own format.
         const bool plain = platform::EditOptions().Flags & platform::EditFlags::CollectorPlainText;
         editing::TPasteData data;
-        data.Kind = 0;
+        data.Kind = editing::TPasteKind::Clipboard;
         data.Command = plain ? editing::PasteMode::PlainText : editing::PasteMode::Ordinary;
         // Everything the feed changes is undone at once: each step after the first that recorded
         // something is chained to the one before.

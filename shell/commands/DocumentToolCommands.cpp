@@ -268,7 +268,7 @@ void InsertChosenPictures(model::TDoc& doc, const std::u16string* folder)
         files.push_back(dialog.FileName);
     for (const std::u16string& path : files) {
         editing::TPasteData data;
-        data.Kind = 1;
+        data.Kind = editing::TPasteKind::File;
         data.Command = editing::PasteMode::Ordinary;
         data.Value = 7;
         data.Text = path;

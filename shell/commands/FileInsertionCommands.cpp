@@ -71,7 +71,7 @@ void InsertFileCommand(model::TDoc& doc)
     platform::TFileList& inserted = platform::GetOptionsHolder().InsertDocs;
     for (const std::u16string& path : request.Files) {
         editing::TPasteData data;
-        data.Kind = 1;
+        data.Kind = editing::TPasteKind::File;
         data.Command = editing::PasteMode::Ordinary;
         data.Value = int32_t(format);
         data.Text = path;

@@ -50,7 +50,7 @@ private:
 void PasteInsertFile(model::TDoc& doc, const std::u16string& path)
 {
     editing::TPasteData data;
-    data.Kind = 1;
+    data.Kind = editing::TPasteKind::File;
     data.Command = editing::PasteMode::Ordinary;
     data.Value = 7;
     data.Text = path;

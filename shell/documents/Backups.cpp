@@ -5,6 +5,7 @@
 #include "files/Backup.h"
 #include "files/Save.h"
 #include "files/SaveCommands.h"
+#include "model/FileExtensions.h"
 #include "model/IsoDates.h"
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
@@ -47,8 +48,7 @@ std::u16string WriteBackupSource(model::TDoc& doc, const std::u16string& folder)
     if (name.empty())
         name = u"Document.rtf";
     model::DocFormat format = doc.FormatCode;
-    if (format == model::DocFormat::Odt || format == model::DocFormat::Write ||
-        !model::IsFileFormat(format)) {
+    if (!model::IsSaveableFormat(format)) {
         format = model::DocFormat::Rtf;
         name = files::WithExtension(name, u".rtf");
     }

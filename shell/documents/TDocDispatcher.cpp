@@ -104,7 +104,7 @@ void InsertPictureCentred(TDoc& doc, const std::u16string& path)
 {
     ExecuteCommand(TCommandId::AlignCentre, &doc);
     editing::TPasteData data;
-    data.Kind = 1;
+    data.Kind = editing::TPasteKind::File;
     data.Value = 7;
     data.Text = path;
     data.Command = editing::PasteMode::Ordinary;

@@ -55,6 +55,12 @@ public:
     void RequestInterfaceUpdate() override { RequestUIUpdate(); }
     dialogs::TFormatDialogHost& FormatDialogs() override { return ShellFormatDialogHost(); }
     dialogs::TStyleHotKeyHolders* StyleHotKeys() override { return &ShellHotKeyHolders(); }
+    std::vector<model::TDoc*> OpenDocuments() override
+    {
+        TDocDispatcher* dispatcher = GetDocDispatcher();
+        return dispatcher ? dispatcher->OpenDocuments() : std::vector<model::TDoc*>{};
+    }
+    std::vector<model::TDoc*> SelectedDocuments() override { return GetCommandManager().SelectedDocuments(); }
 
 private:
     static uint8_t ButtonSizeSetting()

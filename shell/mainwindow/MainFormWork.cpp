@@ -18,6 +18,7 @@
 #include "host/window/Messages.h"
 #include "model/DocServices.h"
 #include "model/DocumentList.h"
+#include "model/LanguageId.h"
 #include "model/Services.h"
 #include "model/TDoc.h"
 #include "platform/settings/OptionRecords.h"
@@ -248,7 +249,7 @@ void TMainForm::LoadWordGroupsWhenIdle()
     uint32_t languageId = host::UserDefaultLanguageId();
     if (TDocDispatcher* dispatcher = GetDocDispatcher(); dispatcher && dispatcher->ActiveDoc()) {
         const int32_t typing = dispatcher->ActiveDoc()->CurrentCharFormat[model::CharAttr::Language];
-        if (typing != model::Unset && typing != 1024)
+        if (typing != model::Unset && typing != int32_t(model::NoLanguage))
             languageId = uint32_t(typing);
     }
     (void)language::GetOverusedWords().GetLangData(int32_t(languageId & 0x3FF));

@@ -18,6 +18,7 @@
 #include "model/Services.h"
 #include "model/TStyle.h"
 #include "model/TDoc.h"
+#include "model/TSection.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/ExtCtrls.h"
@@ -430,6 +431,59 @@ TEST_F(EnvelopePagesTest, ModeThreeIsChosenWhenEnvelopesAreFoundAndPrintsThemWit
     EXPECT_EQ(printed[0].Feed, 4);
     EXPECT_TRUE(printed[0].FaceUp);
     EXPECT_TRUE(Boxes.Texts.empty()) << "mode 3 checks no address";
+}
+
+// "&Joindre au document": the size the boxes or the list give is the paper of the envelope's own
+// section at the document's end, the long side across, without margins.
+TEST_F(EnvelopeFormTest, TheSizeChosenIsThePaperOfTheEnvelopeAttached)
+{
+    struct TCase {
+        const char* Name;
+        std::u16string Width, Height; ///< typed in the boxes; empty: the list's row
+        int32_t Row;
+        int32_t PaperWidth, PaperHeight;
+    };
+    const TCase cases[] = {
+        {"a size of the user's own", u"15", u"10", -1, model::UnitsToTwips(1500), model::UnitsToTwips(1000)},
+        {"a row of the list", u"", u"", 11, 12472, 6236},
+    };
+    TEnvelopeTools tools;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        platform::ResetOptionRecords();
+        SetText({u"Une lettre"});
+        Doc->UpdateSectionRanges();
+        const int32_t sections = Doc->SectionCount();
+        TEnvelopeShell shell;
+        shell.AttachTarget = [this] {
+            return Doc;
+        };
+        EnvelopeFormRunner() = [&](TEnvelopeForm& form) {
+            ASSERT_TRUE(form.LayoutStatus.IsOk());
+            form.Find<platform::TEdit>("DelivAddrMemo")->SetWideCaption(u"M. Martin\n1 rue Basse");
+            form.Find<platform::TCheckBox>("OmitChkBx")->SetChecked(true);
+            if (c.Row >= 0) {
+                auto* combo = form.Find<platform::TComboBox>("SizeCmbBx");
+                combo->SetItemIndex(c.Row);
+                combo->OnChange(combo);
+            } else {
+                form.Find<platform::TUpDownEdit>("WidthUpDnEdt")->SetWideCaption(c.Width);
+                form.Find<platform::TUpDownEdit>("HeightUpDnEdt")->SetWideCaption(c.Height);
+            }
+            form.OKBtnClick(form.Find<platform::TButton>("AddToDocBtn"));
+            EXPECT_EQ(form.ModalResult(), platform::ModalResult::Ok);
+        };
+        ShowEnvelopes(shell);
+        Doc->UpdateSectionRanges();
+        ASSERT_EQ(Doc->SectionCount(), sections + 1);
+        const model::TSection* envelope =
+            Doc->PageSectionOfParagraph(Doc->LastParagraphOfStory(model::TStory::Main));
+        ASSERT_NE(envelope, nullptr);
+        EXPECT_NEAR(envelope->PageParams.PaperWidth, c.PaperWidth, 1);
+        EXPECT_NEAR(envelope->PageParams.PaperHeight, c.PaperHeight, 1);
+        EXPECT_EQ(envelope->PageParams.LeftMargin, 0);
+        EXPECT_EQ(envelope->PageParams.TopMargin, 0);
+    }
 }
 
 TEST_F(EnvelopeFormTest, WithoutEnvelopesInTheDocumentModeThreeIsOffAndPrintingMakesTheirOwnDocument)

@@ -7,6 +7,7 @@
 
 #include "dialogs/tools/OptionsShell.h"
 
+#include "model/DocTypes.h"
 #include "platform/Services.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TCheckListBox.h"
@@ -319,6 +320,34 @@ TEST_F(OptionDialogFormsTest, CaretForm)
     };
     EXPECT_TRUE(ShowCaretOptions(options));
     EXPECT_EQ(options.CaretCol, 0);
+}
+
+// The formats a template is kept for: the saveable ones in the order of their codes, one per stored
+// template, each under its own name; a code that is not listed shows as the first.
+TEST(TemplateFormatsTest, EachStoredTemplateHasItsSaveableFormatAndName)
+{
+    struct TRow {
+        model::DocFormat Format;
+        const char* Name;
+    };
+    const TRow rows[] = {
+        {model::DocFormat::Rtf, "Document RTF"},
+        {model::DocFormat::Doc, "Document MS Word DOC"},
+        {model::DocFormat::Docx, "Document MS Word DOCX"},
+        {model::DocFormat::EncryptedRtf, "Document COD crypté"},
+        {model::DocFormat::PlainText, "Texte pur"},
+    };
+    ASSERT_EQ(TemplateFormats().size(), std::size(rows));
+    ASSERT_EQ(TemplateFormats().size(), platform::TDefDocTemplates().Templates.size());
+    for (size_t slot = 0; slot < std::size(rows); ++slot) {
+        SCOPED_TRACE(rows[slot].Name);
+        EXPECT_EQ(TemplateFormats()[slot], uint8_t(rows[slot].Format));
+        EXPECT_EQ(TemplateFormatName(uint8_t(rows[slot].Format)), rows[slot].Name);
+    }
+    for (model::DocFormat unlisted : {model::DocFormat::Odt, model::DocFormat::Write}) {
+        SCOPED_TRACE(int(unlisted));
+        EXPECT_EQ(TemplateFormatName(uint8_t(unlisted)), "Document RTF");
+    }
 }
 
 // Formats and templates: the default format follows the box; Annuler gives nothing back.

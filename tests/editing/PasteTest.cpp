@@ -128,7 +128,7 @@ TEST_F(TPasteTest, FailingRichTextFallsBackToUnicodeText)
     }
     Clipboard.Items = {{ClipFormat::RichText, "#fail"}, {ClipFormat::UnicodeText, utf16}};
     TPasteData data;
-    data.Kind = 0;
+    data.Kind = editing::TPasteKind::Clipboard;
     data.Command = PasteMode::Ordinary;
     EXPECT_TRUE(actions::Paste(*Doc, data));
     EXPECT_EQ(Text(), u"texte seul");
@@ -277,7 +277,7 @@ TEST_F(TPasteTest, SymbolFontCharacterBecomesASymbolField)
     SetText({u"ab"});
     SetCaret(0, 1);
     TPasteData data;
-    data.Kind = 3;
+    data.Kind = editing::TPasteKind::Character;
     data.Character = 0xF061;
     data.FontName = u"Symbol";
     actions::Paste(*Doc, data);

@@ -339,7 +339,7 @@ int32_t TStructureFixture::CellCount(int32_t row)
 bool TStructureFixture::PasteRich(const std::string& lines, int32_t command, uint8_t options)
 {
     TPasteData data;
-    data.Kind = 2;
+    data.Kind = editing::TPasteKind::RichText;
     data.Command = command;
     data.Options = options;
     data.Bytes = lines;

@@ -1,7 +1,7 @@
 #include "../editing/EditingTestSupport.h"
 
 #include "panels/search/BatchFindReplace.h"
-#include "panels/search/DocumentSearch.h"
+#include "editing/search/DocumentSearch.h"
 #include "panels/search/FindReplaceState.h"
 
 #include "editing/Undo.h"
@@ -12,6 +12,7 @@
 #include "model/TDoc.h"
 
 using namespace panels::search;
+using namespace editing::search;
 
 namespace {
 

@@ -1,10 +1,13 @@
 #include "panels/board/BoardLayout.h"
 
+#include "panels/board/BoardPageTable.h"
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionRecords.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 namespace panels::board {
@@ -22,20 +25,59 @@ TEST(BoardLayoutTest, StoredNumbersMapBackToTheirPages)
     EXPECT_EQ(platform::ControlBoardPageOfStoredNumber(9), 6) << "reveal formatting is stored as 9";
 }
 
+TEST(BoardLayoutTest, EachPageHasItsOneRowAndTheCommandThatShowsIt)
+{
+    using C = platform::TCommandId;
+    using P = platform::TBoardPageId;
+    // The page selector's buttons run the command of the first page plus the page's index.
+    const std::pair<P, C> shownBy[] = {
+        {P::DocumentMap, C::BoardPageFirstElement},
+        {P::Bookmarks, C::BoardPageBookmarks},
+        {P::IndexMarks, C::BoardPageIndexMarks},
+        {P::Sections, C::BoardPageSections},
+        {P::Styles, C::BoardPageStyles},
+        {P::Lists, C::BoardPageLists},
+        {P::RevealFormatting, C::BoardPageRevealFormatting},
+        {P::Selection, C::BoardPageSelection},
+        {P::Find, C::BoardPageFind},
+        {P::FormatPalette, C::BoardPageFormatPalette},
+        {P::Inserts, C::BoardPageInserts},
+    };
+    ASSERT_EQ(std::size(shownBy), size_t(PageCount));
+    ASSERT_EQ(BoardPageRows().size(), size_t(PageCount));
+    std::set<std::string> names;
+    std::set<int> storedNumbers;
+    for (int32_t index = 0; index < PageCount; ++index) {
+        const TBoardPageRow& row = BoardPageRows()[size_t(index)];
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(row.Id, platform::BoardPageAt(index)) << "rows in the order of the ids";
+        EXPECT_EQ(&PageRow(row.Id), &row);
+        EXPECT_TRUE(row.Make != nullptr) << "every page is made by its row";
+        EXPECT_TRUE(names.insert(row.Name).second) << "a name shown once";
+        EXPECT_TRUE(storedNumbers.insert(platform::ControlBoardStoredNumberOfPage(index)).second)
+            << "a stored number of its own";
+        EXPECT_EQ(shownBy[index].first, row.Id);
+        EXPECT_EQ(FirstPageButtonId + index, platform::Id(shownBy[index].second));
+    }
+}
+
 TEST(BoardLayoutTest, PageCommandRowsEndAtTheirFirstGap)
 {
     struct TCase {
-        int32_t Page;
+        platform::TBoardPageId Page;
         size_t Count;
         platform::TCommandId First;
     };
+    using P = platform::TBoardPageId;
     const TCase cases[] = {
-        {0, 7, platform::TCommandId::OutlinePromote},     {3, 5, platform::TCommandId::Sections},
-        {6, 4, platform::TCommandId::FindSameFontFormat}, {8, 0, platform::TCommandId(0)},
-        {9, 7, platform::TCommandId::NewFormatTemplate},
+        {P::DocumentMap, 7, platform::TCommandId::OutlinePromote},
+        {P::Sections, 5, platform::TCommandId::Sections},
+        {P::RevealFormatting, 4, platform::TCommandId::FindSameFontFormat},
+        {P::Find, 0, platform::TCommandId(0)},
+        {P::FormatPalette, 7, platform::TCommandId::NewFormatTemplate},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Page);
+        SCOPED_TRACE(PageRow(c.Page).Name);
         const std::vector<platform::TCommandId> commands = PageCommands(c.Page);
         ASSERT_EQ(commands.size(), c.Count);
         if (c.Count > 0) {

@@ -161,7 +161,7 @@ TEST_F(TControlBoardTest, TheMapFollowsTheCaretAndGoesToAClickedHeading)
 {
     SetCaret(3, 2);
     UpdateControlBoards(Host, *Main, true);
-    auto* map = dynamic_cast<lists::TDocMap*>(board::PageIfMade(0));
+    auto* map = dynamic_cast<lists::TDocMap*>(board::PageIfMade(platform::TBoardPageId::DocumentMap));
     ASSERT_NE(map, nullptr);
     ASSERT_EQ(map->Rows().size(), 3u);
     EXPECT_EQ(lists::HeadingListOf(*Doc).Current, 1) << "the caret lies under the second heading";

@@ -2,13 +2,14 @@
 
 #include "panels/search/FindPanelResults.h"
 #include "panels/search/FindPanelText.h"
-#include "panels/search/SearchPattern.h"
+#include "editing/search/SearchPattern.h"
 #include "platform/controls/THyperBox.h"
 
 #include <string>
 #include <vector>
 
 using namespace panels::search;
+using namespace editing::search;
 
 namespace {
 

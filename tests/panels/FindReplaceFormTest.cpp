@@ -23,13 +23,14 @@
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
 #include "panels/search/SavedSearches.h"
-#include "panels/search/SearchPattern.h"
+#include "editing/search/SearchPattern.h"
 #include "dialogs/format/StringEdit.h"
 #include "platform/settings/OptionRecords.h"
 
 #include <algorithm>
 
 using namespace panels::search;
+using namespace editing::search;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 using namespace panels::search;
+using namespace editing::search;
 using model::TDocRange;
 
 namespace {

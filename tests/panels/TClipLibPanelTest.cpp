@@ -7,6 +7,7 @@
 #include "platform/controls/ControlClasses.h"
 #include "platform/controls/TListBoxEx.h"
 #include "platform/settings/OptionRecords.h"
+#include "platform/ui/TApp.h"
 #include "platform/ui/TForm.h"
 
 #include <gtest/gtest.h>

@@ -25,6 +25,7 @@
 
 using namespace panels;
 using namespace panels::search;
+using namespace editing::search;
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "../editing/EditingTestSupport.h"
+#include "../EditingTestSupport.h"
 
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
-#include "panels/search/OccurrenceMarker.h"
+#include "editing/search/OccurrenceMarker.h"
 
 #include <string>
 #include <vector>
 
-using namespace panels::search;
+using namespace editing::search;
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "model/TCharFormat.h"
 #include "model/TParFormat.h"
-#include "panels/search/PatternMatcher.h"
-#include "panels/search/SearchPattern.h"
+#include "editing/search/PatternMatcher.h"
+#include "editing/search/SearchPattern.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +20,7 @@ namespace model {
 class TDoc;
 }
 
-namespace panels::search {
+namespace editing::search {
 
 /// The search option byte.
 namespace FindFlag {
@@ -209,4 +209,4 @@ bool ReturnToFindOrigin(model::TDoc& doc);
 /// "%d" of a message replaced by a number.
 std::u16string WithNumber(std::u16string_view message, int32_t number);
 
-} // namespace panels::search
+} // namespace editing::search

@@ -7,7 +7,7 @@
 // counts take the most, lazy ones the least). Patterns that refer back to a group run on a
 // backtracking walk with a step budget instead.
 
-#include "panels/search/SearchPattern.h"
+#include "editing/search/SearchPattern.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace panels::search {
+namespace editing::search {
 
 /// A place in the text: a paragraph and a position in it.
 struct TSearchPosition {
@@ -112,4 +112,4 @@ private:
 /// Programs longer than this are refused.
 constexpr int32_t MaxProgramInstructions = 50000;
 
-} // namespace panels::search
+} // namespace editing::search

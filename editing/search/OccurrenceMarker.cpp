@@ -1,14 +1,14 @@
-#include "panels/search/OccurrenceMarker.h"
+#include "editing/search/OccurrenceMarker.h"
 
 #include "host/locale/CaseMap.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
 #include "model/Words.h"
-#include "panels/search/DocumentSearch.h"
-#include "panels/search/SearchPattern.h"
+#include "editing/search/DocumentSearch.h"
+#include "editing/search/SearchPattern.h"
 
-namespace panels::search {
+namespace editing::search {
 
 namespace {
 
@@ -184,4 +184,4 @@ bool TOccurrenceMarker::SelectOccurrences(model::TDoc& doc)
     return true;
 }
 
-} // namespace panels::search
+} // namespace editing::search

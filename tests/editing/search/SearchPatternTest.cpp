@@ -1,10 +1,10 @@
-#include "panels/search/SearchPattern.h"
+#include "editing/search/SearchPattern.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-using namespace panels::search;
+using namespace editing::search;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-using namespace panels::search;
+using namespace editing::search;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace panels::search {
+namespace editing::search {
 
 enum class TTokenKind : uint8_t {
     Sequence = 0, // the root and the groups
@@ -133,4 +133,4 @@ extern const char16_t* const PatternTooComplexMessage;
 /// A text escaped so that a wildcard search finds it as it stands.
 std::u16string EscapeForWildcards(std::u16string_view text);
 
-} // namespace panels::search
+} // namespace editing::search

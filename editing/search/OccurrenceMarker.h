@@ -4,7 +4,7 @@
 // whole word or phrase, the document scanned paragraph by paragraph for it (plain, whole-word at
 // its letter or digit ends), and the occurrences made the selection on request.
 
-#include "panels/search/PatternMatcher.h"
+#include "editing/search/PatternMatcher.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,7 +16,7 @@ namespace model {
 class TDoc;
 }
 
-namespace panels::search {
+namespace editing::search {
 
 class TOccurrenceMarker {
 public:
@@ -62,4 +62,4 @@ private:
     std::vector<TSearchSpan> m_occurrences;
 };
 
-} // namespace panels::search
+} // namespace editing::search

@@ -1,4 +1,4 @@
-#include "panels/search/DocumentSearch.h"
+#include "editing/search/DocumentSearch.h"
 
 #include "editing/EditActions.h"
 #include "editing/Insertion.h"
@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <map>
 
-namespace panels::search {
+namespace editing::search {
 
 using model::TDoc;
 using model::TDocPosition;
@@ -998,4 +998,4 @@ bool ReturnToFindOrigin(TDoc& doc)
     return true;
 }
 
-} // namespace panels::search
+} // namespace editing::search

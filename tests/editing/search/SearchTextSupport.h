@@ -3,12 +3,12 @@
 // Paragraphs of plain text for the matcher, each ending with a paragraph mark, and the occurrence
 // a search finds written as text.
 
-#include "panels/search/PatternMatcher.h"
+#include "editing/search/PatternMatcher.h"
 
 #include <string>
 #include <vector>
 
-namespace panels::search {
+namespace editing::search {
 
 class TStringText : public TSearchText {
 public:
@@ -50,4 +50,4 @@ public:
     }
 };
 
-} // namespace panels::search
+} // namespace editing::search

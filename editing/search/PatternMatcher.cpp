@@ -1,4 +1,4 @@
-#include "panels/search/PatternMatcher.h"
+#include "editing/search/PatternMatcher.h"
 
 #include "host/locale/CaseMap.h"
 #include "host/locale/Collation.h"
@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-namespace panels::search {
+namespace editing::search {
 
 // ---- character comparison
 
@@ -1028,4 +1028,4 @@ TMatchResult TPatternMatcher::FindBackward(TSearchText& text, const TSearchPosit
     return result;
 }
 
-} // namespace panels::search
+} // namespace editing::search

@@ -1,12 +1,12 @@
-#include "../editing/EditingTestSupport.h"
+#include "../EditingTestSupport.h"
 
 #include "editing/Undo.h"
 #include "model/TCharFormat.h"
 #include "model/TCompoundFragment.h"
 #include "model/TPar.h"
-#include "panels/search/DocumentSearch.h"
+#include "editing/search/DocumentSearch.h"
 
-using namespace panels::search;
+using namespace editing::search;
 using namespace model;
 
 namespace {

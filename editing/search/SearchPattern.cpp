@@ -1,4 +1,4 @@
-#include "panels/search/SearchPattern.h"
+#include "editing/search/SearchPattern.h"
 
 #include "host/locale/CaseMap.h"
 #include "host/locale/CodePage.h"
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-namespace panels::search {
+namespace editing::search {
 
 const char16_t* const PatternTooLongMessage = u"Le schéma de recherche est trop long.";
 const char16_t* const PatternTooComplexMessage =
@@ -817,4 +817,4 @@ std::u16string EscapeForWildcards(std::u16string_view text)
     return out;
 }
 
-} // namespace panels::search
+} // namespace editing::search
