@@ -79,8 +79,6 @@ private:
 bool ShowInsertHyperlinkDialog(model::TDoc& doc);
 bool ShowEditHyperlinkDialog(model::TDoc& doc);
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(THyperlinkForm& form)>& HyperlinkDialogRunner();
 /// Asks a file to link to (the open dialog by default); false when cancelled. Tests replace it.
 std::function<bool(std::u16string& path)>& HyperlinkFileAsker();
 

@@ -1,6 +1,7 @@
 #include "dialogs/format/ListForm.h"
 
 #include "dialogs/format/BulletPictureSize.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/format/FormatDialogs.h"
@@ -140,12 +141,6 @@ std::u16string WrapToWidth(graphics::TCanvas& canvas, std::u16string_view text, 
 }
 
 } // namespace
-
-std::function<bool(TListForm& form)>& ListFormatDialogRunner()
-{
-    static std::function<bool(TListForm&)> runner;
-    return runner;
-}
 
 TListForm::TListForm(TComponent* owner, model::TDoc& doc, const TListChoice& choice, int32_t level,
                      std::u16string_view caption, const TListPreviewOptions& options, uint32_t flags)
@@ -1086,8 +1081,7 @@ bool ShowListFormatDialog(TListChoice& choice, int32_t& level, model::TDoc& doc,
                           int32_t* scope, const TListPreviewOptions& options, uint32_t flags)
 {
     auto form = std::make_unique<TListForm>(nullptr, doc, choice, level, caption, options, flags);
-    const bool accepted =
-        ListFormatDialogRunner() ? ListFormatDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted)
         return false;
     if (scope)

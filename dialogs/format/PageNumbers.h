@@ -47,8 +47,6 @@ private:
 /// Asks where page numbers go, starting from `options`; on OK they take the choice.
 bool ShowPageNumbersDialog(editing::TPageNumberOptions& options, model::TDoc* doc);
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TPageNumForm& form)>& PageNumbersDialogRunner();
 /// What "F&ormat..." runs on the document (the number format dialog by default); true when it
 /// changed the document. Tests replace it.
 std::function<bool(model::TDoc& doc)>& PageNumberFormatRunner();

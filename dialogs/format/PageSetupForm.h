@@ -72,7 +72,4 @@ int32_t& PageFormatPageShown();
 constexpr int32_t PageFormatMarginsPage = 0;
 constexpr int32_t PageFormatPaperPage = 1;
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TPageFormatForm& form)>& PageFormatDialogRunner();
-
 } // namespace dialogs

@@ -78,7 +78,4 @@ private:
 /// selected: the paste chooses). `changes`, when given, keeps the list in step with the clipboard.
 bool ShowPasteSpecialDialog(int32_t& format, TClipboardChangeSource* changes);
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TPasteSpecialForm& form)>& PasteSpecialDialogRunner();
-
 } // namespace dialogs

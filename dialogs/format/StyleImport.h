@@ -100,7 +100,4 @@ private:
 bool ImportStylesIntoList(editing::TFormatStyleListInfo& info, std::u16string_view excluded,
                           int32_t& selected, TStyleAsker& asker);
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TImportStylesForm& form)>& ImportStylesDialogRunner();
-
 } // namespace dialogs

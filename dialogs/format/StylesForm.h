@@ -159,9 +159,4 @@ private:
 /// no style).
 bool ShowStyleNameDialog(std::u16string& name, const model::TStyleList& styles);
 
-/// What runs each dialog once it is filled: by default it shows modally. Tests replace them.
-std::function<bool(TEditStyleListForm& form)>& StyleListDialogRunner();
-std::function<bool(TEditStyleForm& form)>& StyleEditorRunner();
-std::function<bool(TStyleNameForm& form)>& StyleNameDialogRunner();
-
 } // namespace dialogs

@@ -1,6 +1,7 @@
 #include "dialogs/format/SymbolsForm.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/HotKeyForms.h"
 #include "dialogs/format/InsertDialogs.h"
 #include "dialogs/format/Styles.h"
@@ -80,12 +81,6 @@ std::function<bool(model::TDoc&)>& SymbolClipboardCopier()
 {
     static std::function<bool(model::TDoc&)> copier;
     return copier;
-}
-
-std::function<bool(TInsertSymbolForm& form)>& InsertSymbolDialogRunner()
-{
-    static std::function<bool(TInsertSymbolForm&)> runner;
-    return runner;
 }
 
 /// The settings' font when installed, else the default one.
@@ -1073,8 +1068,7 @@ uint32_t ShowSymbolChooser(std::u16string& font, uint32_t code, const std::vecto
     chooser.SelectCode(code);
     form->ScrollToCurrentCode();
     form->Refresh();
-    const bool accepted =
-        InsertSymbolDialogRunner() ? InsertSymbolDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted || chooser.CurrentIndex() < 0)
         return 0;
     font = chooser.Font();
@@ -1131,8 +1125,8 @@ bool IsSymbolToolWindowShown()
 bool ShowInsertSpecialCharacterDialog(model::TDoc& doc)
 {
     auto form = std::make_unique<TInsertSymbolForm>(nullptr, &doc);
-    if (InsertSymbolDialogRunner())
-        return InsertSymbolDialogRunner()(*form);
+    if (platform::ModalRunSeam())
+        return platform::RunModalAccepted(*form);
     form->ShowModal();
     return true;
 }

@@ -88,8 +88,6 @@ private:
     std::vector<std::u16string> m_books;
 };
 
-/// How the forms are run: modally by default; tests answer them by their type.
-std::function<bool(platform::TStdDlgForm& form)>& AddressDialogRunner();
 /// The name a "C&réer..." asks for in the save dialog; empty when cancelled. Tests replace it.
 std::function<std::u16string(std::u16string_view proposed)>& NewAddressBookNameAsker();
 /// The file an import asks for ("CSV" or "vCard"); empty when cancelled. Tests replace it.

@@ -70,8 +70,6 @@ private:
     bool m_busy = false;
 };
 
-/// Runs the form modally; tests replace it.
-std::function<void(TAutocorrectForm& form)>& AutocorrectPopupRunner();
 /// Lets the busy form's "Annuler" be pressed between paragraphs (the pending messages are handled
 /// without waiting); tests replace it.
 std::function<void(TAutocorrectForm& form)>& AutocorrectPopupPump();

@@ -140,8 +140,6 @@ private:
 /// Told while a run's progress window shows (tests answer "Annuler" through it); the default does nothing.
 std::function<void(TBatchProgressForm& form)>& BatchProgressWatcher();
 
-/// Runs the form modally; true on OK. Tests replace it.
-std::function<bool(TBatConvForm& form)>& BatchConversionRunner();
 /// Asks for a folder ("Parcourir..."); tests replace it.
 std::function<bool(std::u16string_view title, std::u16string& folder)>& BatchFolderBrowser();
 /// The command: the dialog, the COD password asked once when COD is the target, the run, the summary.

@@ -82,8 +82,6 @@ void ShowInsertCollections();
 /// The bit of the clip library's flags that replaces insert names while typing.
 constexpr uint8_t ReplaceInsertNamesFlag = 4;
 
-/// How the forms are run (modally by default); tests answer them.
-std::function<bool(platform::TStdDlgForm& form)>& FavoritesFormRunner();
 /// Opens a folder in the desktop's file manager (made first when missing); tests replace it.
 std::function<void(const std::u16string& folder)>& FolderOpener();
 /// Takes a dead link away: to the trash, else deleted; tests replace it.

@@ -1,6 +1,7 @@
 #include "../editing/EditingTestSupport.h"
 
 #include "editing/Undo.h"
+#include "tests/support/DialogRuns.h"
 #include "panels/FindWindow.h"
 #include "panels/search/BatchFindReplaceForm.h"
 #include "panels/search/EditSavedSearchForm.h"
@@ -385,7 +386,7 @@ protected:
         Program.Hide();
         Saved = KeptSearches;
         platform::GeneralOptions().BatchFindReplace = KeptBatches;
-        dialogs::StringEditRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TStrEditForm>() = nullptr;
     }
 
     static TSavedSearch Search(const char16_t* name, const char16_t* find, const char16_t* replace)
@@ -474,7 +475,7 @@ TEST_F(TProgramSearchTest, SavingAsksBeforeReplacingANameOrSavingTheSameSearchTw
     TAnsweringBoxes boxes(platform::ModalResult::Yes);
     Saved = {Search(u"abc", u"autre", u"")};
     std::vector<std::u16string> asked;
-    dialogs::StringEditRunner() = [&](dialogs::TStrEditForm& form) {
+    dialogruns::AcceptRun<dialogs::TStrEditForm>() = [&](dialogs::TStrEditForm& form) {
         asked.push_back(form.Text());
         dynamic_cast<platform::TEdit*>(form.FindComponent("TextEdit"))->SetWideCaption(u"ABC");
         return form.Accept();

@@ -3,6 +3,7 @@
 // dialogs' edits.
 
 #include "dialogs/CommandPictures.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/tools/AutocorrectOptions.h"
 #include "dialogs/tools/AutocorrectPopup.h"
 #include "dialogs/tools/Envelopes.h"
@@ -121,9 +122,9 @@ TEST_F(DialogPicturesTest, TheAutocorrectDialogsShowTheirPictures)
     Snapshot(options, "autocorrect-options");
     options.Hide();
 
-    const auto savedRunner = dialogs::AutocorrectOptionsRunner();
+    const auto savedRunner = dialogruns::ModalRun<platform::TForm>();
     bool shown = false;
-    dialogs::AutocorrectOptionsRunner() = [&](platform::TForm& rules) {
+    dialogruns::ModalRun<platform::TForm>() = [&](platform::TForm& rules) {
         shown = true;
         rules.Show();
         Pump();
@@ -133,7 +134,7 @@ TEST_F(DialogPicturesTest, TheAutocorrectDialogsShowTheirPictures)
     };
     language::test::TFakeAutocorrect languages;
     EXPECT_FALSE(dialogs::ShowSpacingRulesDialog(languages.Options()));
-    dialogs::AutocorrectOptionsRunner() = savedRunner;
+    dialogruns::ModalRun<platform::TForm>() = savedRunner;
     EXPECT_TRUE(shown);
 }
 
