@@ -2,6 +2,7 @@
 
 #include "dialogs/format/BulletPictureSize.h"
 #include "platform/ui/ModalRun.h"
+#include "dialogs/Services.h"
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/format/FormatDialogs.h"
@@ -246,10 +247,8 @@ TListForm::TListForm(TComponent* owner, model::TDoc& doc, const TListChoice& cho
 
 TListForm::~TListForm()
 {
-    if (const auto& unregister = FullListPreviewSlot().Unregister) {
-        unregister(m_previewPlace);
-        unregister(m_galleryPlace);
-    }
+    dialogs::Services().ListPreviews().Unregister(m_previewPlace);
+    dialogs::Services().ListPreviews().Unregister(m_galleryPlace);
 }
 
 TListPreviewRequest TListForm::PreviewRequest() const
@@ -369,10 +368,8 @@ void TListForm::RegisterFullPreviews()
         DrawListPreview(window.Canvas(), {1, 1, client.Right - 1, client.Bottom - 1},
                         GalleryRequest(entry[6]));
     };
-    if (const auto& registration = FullListPreviewSlot().Register) {
-        registration(m_previewPlace);
-        registration(m_galleryPlace);
-    }
+    dialogs::Services().ListPreviews().Register(m_previewPlace);
+    dialogs::Services().ListPreviews().Register(m_galleryPlace);
 }
 
 void TListForm::ShowControl(const char* name, bool visible)

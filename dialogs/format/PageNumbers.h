@@ -49,6 +49,7 @@ bool ShowPageNumbersDialog(editing::TPageNumberOptions& options, model::TDoc* do
 
 /// What "F&ormat..." runs on the document (the number format dialog by default); true when it
 /// changed the document. Tests replace it.
+/// Stays a global: a dialog of this library opening another, replaced only by tests.
 std::function<bool(model::TDoc& doc)>& PageNumberFormatRunner();
 
 /// The dialog as the page-number command asks for it.

@@ -39,6 +39,7 @@ TPasteFormatChoice PasteFormatChoice(const std::vector<int32_t>& formats, bool c
 TPasteFormatChoice PasteFormatChoice(editing::TClipboardManager& clipboard, int32_t remembered);
 
 /// The format chosen the last time the dialog was accepted, for the rest of the run (0: none yet).
+/// Stays a global: the session's memory of the dialog, not a service of another layer.
 int32_t& RememberedPasteFormat();
 
 /// Tells of clipboard changes: the shell's side, passed in so that the dialog follows the clipboard

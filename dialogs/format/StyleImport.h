@@ -39,6 +39,7 @@ public:
 };
 
 /// The sources the program installs at start-up; null until then (nothing to import from).
+/// Stays a global pointer: null is the import's "nothing to import from", which it tests before opening.
 TStyleSources*& InstalledStyleSources();
 
 /// The import dialog's state: the sources, the one opened and its styles, the ticks.

@@ -35,6 +35,7 @@ TStyleAsker& MessageBoxStyleAsker();
 /// changed): the list format dialog on the document whose styles are edited, installed for the time
 /// of each edit (TStyleListEditorScope); tests may install their own. Without one the button does
 /// nothing.
+/// Stays a global: set by the style editor itself for the time of one edit, not by a layer above.
 std::function<bool(model::TStyle& style)>& StyleListFormatEditor();
 
 /// The real dialogs on a style's own formats: the font dialog (not-set attributes allowed, language

@@ -1,5 +1,6 @@
 #include "dialogs/format/SymbolsForm.h"
 
+#include "dialogs/Services.h"
 #include "dialogs/format/FontFormatForm.h"
 #include "platform/ui/ModalRun.h"
 #include "dialogs/format/HotKeyForms.h"
@@ -75,12 +76,6 @@ std::function<void(model::TDoc&, const TSpecialCharacter&)>& SpecialCharacterIns
             editing::actions::TypeText(doc, std::u16string_view(&special.Typed, 1));
         };
     return inserter;
-}
-
-std::function<bool(model::TDoc&)>& SymbolClipboardCopier()
-{
-    static std::function<bool(model::TDoc&)> copier;
-    return copier;
 }
 
 /// The settings' font when installed, else the default one.
@@ -858,7 +853,7 @@ bool TInsertSymbolForm::CheckTypedCode(uint32_t& code)
 
 model::TDoc* TInsertSymbolForm::TargetDoc() const
 {
-    return m_doc ? m_doc : Services().ShellHooks().ActiveDocument();
+    return m_doc ? m_doc : platform::Services().ShellHooks().ActiveDocument();
 }
 
 void TInsertSymbolForm::BecomeChooser()
@@ -1029,7 +1024,7 @@ bool TInsertSymbolForm::CopyToClipboard()
 {
     std::u16string fileName;
     auto scratch = MakeScratch(fileName);
-    return scratch && SymbolClipboardCopier() && SymbolClipboardCopier()(*scratch);
+    return scratch && dialogs::Services().Clipboard().CopySelection(*scratch);
 }
 
 void TInsertSymbolForm::DlgButtonClick(TComponent* sender)
@@ -1088,7 +1083,7 @@ TInsertSymbolForm& ShowSymbolDialog(TStyleHotKeyHolders* holders)
         window = std::make_unique<TInsertSymbolForm>(nullptr, nullptr, holders);
         window->SetFormStyle(fsStayOnTop);
         // Centred on the main window, its bottom edge on the main window's.
-        Services().ShellHooks().PlaceFloatingForm(*window, 0);
+        platform::Services().ShellHooks().PlaceFloatingForm(*window, 0);
     }
     window->Show();
     return *window;

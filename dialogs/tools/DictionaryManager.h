@@ -125,6 +125,7 @@ bool EditPersonalDictionary(language::TSpellchecker& checker, size_t index);
 /// it and goes when the run ends; otherwise it stays for the options dialog to put back or drop.
 void ShowSpellcheckEditor();
 /// The questions the dialog asks (message boxes and file dialogs). Tests replace them.
+/// Stays a global: the dialog's own boxes and file choosers, replaced only by tests.
 TDictionaryManagerQuestions*& DictionaryManagerQuestions();
 
 } // namespace dialogs

@@ -79,6 +79,7 @@ private:
 std::optional<std::u16string> ShowThesaurusDialog(const std::u16string& word, uint16_t language);
 /// Told when a thesaurus language has no thesaurus file; by default it names the
 /// distribution's package to install, or says the language has no thesaurus yet.
+/// Stays a global: the dialog's own message, replaced only by tests; no layer above provides it.
 std::function<void(uint16_t language)>& ThesaurusMissingHandler();
 
 } // namespace dialogs

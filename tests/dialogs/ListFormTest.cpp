@@ -5,6 +5,7 @@
 #include "tests/support/DialogRuns.h"
 
 #include "../editing/EditingTestSupport.h"
+#include "dialogs/Services.h"
 #include "dialogs/format/FormatDialogs.h"
 #include "dialogs/format/LevelTextEdit.h"
 #include "dialogs/format/ListForm.h"
@@ -230,14 +231,15 @@ TEST_F(ListFormTest, GalleryCommandsKeepTheDefaultAskBeforeAddingADuplicateAndRe
 
 TEST_F(ListFormTest, ACutPreviewIsOfferedWholeToTheFullPreview)
 {
-    std::vector<TListPreviewPlace*> registered;
-    int32_t unregistered = 0;
-    FullListPreviewSlot().Register = [&](TListPreviewPlace& place) {
-        registered.push_back(&place);
-    };
-    FullListPreviewSlot().Unregister = [&](TListPreviewPlace&) {
-        ++unregistered;
-    };
+    struct TPreviews final : TListPreviewHost {
+        void Register(TListPreviewPlace& place) override { Registered.push_back(&place); }
+        void Unregister(TListPreviewPlace&) override { ++Unregistered; }
+        std::vector<TListPreviewPlace*> Registered;
+        int32_t Unregistered = 0;
+    } previews;
+    dialogs::Services().Install(&previews);
+    std::vector<TListPreviewPlace*>& registered = previews.Registered;
+    const int32_t& unregistered = previews.Unregistered;
     model::TAutoList& outline = *model::NewAutoList(Doc);
     for (int32_t l = 0; l < 9; ++l) {
         outline.Levels[size_t(l)].LevelText = std::u16string(1, char16_t(l)) + u".";
@@ -263,7 +265,7 @@ TEST_F(ListFormTest, ACutPreviewIsOfferedWholeToTheFullPreview)
     EXPECT_FALSE(form->PreviewPlace().Query(box->ClientToScreen({-5, -5}), button, origin, entry));
     delete form;
     EXPECT_EQ(unregistered, 2);
-    FullListPreviewSlot() = {};
+    dialogs::Services().Uninstall(&previews);
 }
 
 TEST_F(ListFormTest, AStyleIsTiedToAnotherStylesFormatWithAWarningThatCanBeTurnedOff)

@@ -3,6 +3,7 @@
 #include "editing/Undo.h"
 #include "tests/support/DialogRuns.h"
 #include "panels/FindWindow.h"
+#include "panels/Services.h"
 #include "panels/search/BatchFindReplaceForm.h"
 #include "panels/search/EditSavedSearchForm.h"
 #include "platform/Services.h"
@@ -633,9 +634,13 @@ public:
 TEST_F(TFindReplaceFormTest, EachSidesFormatBarShowsUnderItsTickedBoxAndRunsItsSidesCommands)
 {
     TRecordingCommandHost host;
-    FindWindowCommandHost() = [&host] {
-        return &host;
-    };
+    struct TShell final : panels::TFindWindowShell {
+        explicit TShell(panels::board::TBoardHost& host) : Host(host) {}
+        bool FindPageInstead() override { return false; }
+        panels::board::TBoardHost* CommandHost() override { return &Host; }
+        panels::board::TBoardHost& Host;
+    } shell(host);
+    panels::Services().Install(&shell);
     Form->OpenOnPage(TSearchPage::Replace, false);
     auto& findBar = Control<TFindFormatBar>("FindFormatBar");
     auto& replaceBar = Control<TFindFormatBar>("ReplaceFormatBar");
@@ -680,7 +685,7 @@ TEST_F(TFindReplaceFormTest, EachSidesFormatBarShowsUnderItsTickedBoxAndRunsItsS
     EXPECT_FALSE(replaceBar.Visible());
     Form->MoreLessClick();
     EXPECT_EQ(replaceBox.Top(), replaceTop) << "back in place with the options hidden";
-    FindWindowCommandHost() = nullptr;
+    panels::Services().Uninstall(&shell);
     findBar.Click(0);
     EXPECT_EQ(host.Ran.size(), 8u) << "without a host the buttons do nothing";
 }

@@ -21,6 +21,8 @@
 #include "dialogs/tools/StringListEditor.h"
 #include "dialogs/tools/LanguageDialogs.h"
 #include "dialogs/tools/ThesaurusDialog.h"
+#include "language/Services.h"
+#include "dialogs/DialogServices.h"
 #include "language/spell/DictionaryFiles.h"
 #include "language/spell/SpellcheckManager.h"
 #include "language/spell/SpellPass.h"
@@ -3258,9 +3260,8 @@ TEST_F(EditingCommandsTest, EditingTheDictionaryOpensItsWordsWithTheWordFound)
     manager->EnumerateCheckers();
     language::TSpellcheckManager& checkers = *manager;
     language::SetSpellcheckManager(std::move(manager));
-    const auto savedEditor = language::PersonalDictionaryEditor();
     const auto savedRunner = dialogruns::AcceptRun<dialogs::TStrLstEditForm>();
-    language::PersonalDictionaryEditor() = dialogs::EditPersonalDictionary;
+    language::Services().Install(&dialogs::SpellingDialogsService());
     std::vector<std::string> captions;
     std::vector<std::u16string> presets;
     dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = [&](dialogs::TStrLstEditForm& form) {
@@ -3282,7 +3283,7 @@ TEST_F(EditingCommandsTest, EditingTheDictionaryOpensItsWordsWithTheWordFound)
     EXPECT_EQ(checker->LexiconWords(0), std::vector<std::u16string>{u"maisonn"});
     EXPECT_TRUE(dialogs::StringListEditorPreset().empty());
     Dispatcher().CloseDocument(&doc, true);
-    language::PersonalDictionaryEditor() = savedEditor;
+    language::Services().Uninstall(&dialogs::SpellingDialogsService());
     dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = savedRunner;
     language::SetSpellcheckManager(nullptr);
 }

@@ -2,7 +2,9 @@
 // the correction popup's exception and options buttons, the character table beside the autocorrect
 // dialogs' edits.
 
+#include "app/ShellServices.h"
 #include "dialogs/CommandPictures.h"
+#include "dialogs/Services.h"
 #include "tests/support/DialogRuns.h"
 #include "dialogs/tools/AutocorrectOptions.h"
 #include "dialogs/tools/AutocorrectPopup.h"
@@ -32,12 +34,11 @@ protected:
     void SetUp() override
     {
         uitest::UiTest::SetUp();
-        m_saved = dialogs::CommandPicturePainter();
-        dialogs::CommandPicturePainter() = &shell::PaintDialogPicture;
+        dialogs::Services().Install(&app::DialogCommandPictures());
     }
     void TearDown() override
     {
-        dialogs::CommandPicturePainter() = m_saved;
+        dialogs::Services().Uninstall(&app::DialogCommandPictures());
         uitest::UiTest::TearDown();
     }
 
@@ -93,9 +94,6 @@ protected:
             EXPECT_GT(FaceOf(*button).Coloured, 12) << "the face shows a picture";
         }
     }
-
-private:
-    dialogs::TCommandPicturePainter m_saved;
 };
 
 TEST_F(DialogPicturesTest, EveryPictureOfTheDialogsIsInTheStrip)
@@ -159,7 +157,7 @@ TEST_F(DialogPicturesTest, TheEnvelopesAddressBookButtonsShowTheirPicture)
 
 TEST_F(DialogPicturesTest, WithoutThePainterTheButtonsKeepAGlyph)
 {
-    dialogs::CommandPicturePainter() = nullptr;
+    dialogs::Services().Uninstall(&app::DialogCommandPictures());
     dialogs::TAutocorrectForm popup(m_owner.get());
     ASSERT_TRUE(popup.LayoutStatus.IsOk());
     popup.Show();
