@@ -148,7 +148,7 @@ public:
     }
     void RequestUIUpdate() override { shell::RequestUIUpdate(); }
     void StampActivityTime() override { shell::StampCommandTime(); }
-    void ExecuteCommand(int32_t command) override { shell::ExecuteCommand(command); }
+    void ExecuteCommand(int32_t command) override { shell::ExecuteCommand(platform::TCommandId(command)); }
     model::TDoc* ActiveDocument() override { return shell::GetActiveDoc(); }
     bool KeyDownNotify(platform::TMessage& message) override
     {
@@ -354,13 +354,16 @@ public:
         if (shell::TSoundManager* sounds = shell::GetSoundManager())
             sounds->SetRepeatGuard(event);
     }
-    void ExecuteCommand(int32_t command) override { shell::ExecuteCommand(command); }
-    bool IsCommandEnabled(int32_t command) override { return shell::GetCommandManager().IsEnabled(command); }
-    std::u16string CommandHint(int32_t command) override
+    void ExecuteCommand(platform::TCommandId command) override { shell::ExecuteCommand(command); }
+    bool IsCommandEnabled(platform::TCommandId command) override
+    {
+        return shell::GetCommandManager().IsEnabled(command);
+    }
+    std::u16string CommandHint(platform::TCommandId command) override
     {
         return shell::GetCommandManager().GetCommandHint(command);
     }
-    std::u16string CommandCaption(int32_t command) override
+    std::u16string CommandCaption(platform::TCommandId command) override
     {
         return shell::GetCommandManager().GetCommandHint(command, shell::HintFlag::HotKey);
     }
@@ -378,11 +381,7 @@ public:
         if (popup == docwindow::TTypingPopup::WordCompletion)
             dialogs::CompletionList().Hide();
     }
-    void HideTypingPopups() override
-    {
-        panels::cliplib::ClipPopup().Hide();
-        dialogs::CompletionList().Hide();
-    }
+    void HideTypingPopups() override { shell::HideTypingPopups(); }
     void RefreshTypingPopups(model::TDoc& doc, bool hideCompletion) override
     {
         panels::cliplib::TClipPopup& clips = panels::cliplib::InstalledClipPopup(

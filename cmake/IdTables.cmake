@@ -1,6 +1,11 @@
-# corvalen_id_table(<target> <source.txt> <namespace> <function>)
+# The command table: the ids and symbols of the commands, which the menus, hot keys, pictures and hints
+# name by symbol.
+set(CORVALEN_COMMAND_TABLE ${PROJECT_SOURCE_DIR}/resources/commands/COMMANDHINTS.txt)
+
+# corvalen_id_table(<target> <source.txt> <namespace> <function> [BY_COMMAND])
 # Compiles a text source of "id<TAB>text" lines into the id-table layout at build time and adds the
 # source that returns its bytes (`std::span<const uint8_t> <namespace>::<function>()`) to the target.
+# BY_COMMAND: the lines name commands by symbol ("Symbol<TAB>text"), checked against the command table.
 if(NOT TARGET corvalen_make_id_table)
   add_executable(corvalen_make_id_table ${PROJECT_SOURCE_DIR}/cmake/tools/MakeIdTable.cpp)
   set_target_properties(corvalen_make_id_table PROPERTIES UNITY_BUILD OFF)
@@ -8,9 +13,13 @@ endif()
 
 function(corvalen_id_table target source namespace function)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/${function}.cpp)
+  set(commands "")
+  if("BY_COMMAND" IN_LIST ARGN)
+    set(commands --commands ${CORVALEN_COMMAND_TABLE})
+  endif()
   add_custom_command(OUTPUT ${output}
-    COMMAND corvalen_make_id_table ${source} ${output} ${namespace} ${function}
-    DEPENDS corvalen_make_id_table ${source}
+    COMMAND corvalen_make_id_table ${commands} ${source} ${output} ${namespace} ${function}
+    DEPENDS corvalen_make_id_table ${source} ${CORVALEN_COMMAND_TABLE}
     COMMENT "Compiling the id table ${function}"
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
@@ -18,7 +27,7 @@ function(corvalen_id_table target source namespace function)
 endfunction()
 
 # corvalen_hotkey_table(<target> <source.txt> <namespace> <function>)
-# Compiles the default hot keys ("key<TAB>command" lines) into the hot-key table (the codes, then the
+# Compiles the default hot keys ("key<TAB>Command" lines, commands by symbol) into the hot-key table (the codes, then the
 # command ids) and adds the source that returns its bytes to the target.
 if(NOT TARGET corvalen_make_hotkey_table)
   add_executable(corvalen_make_hotkey_table ${PROJECT_SOURCE_DIR}/cmake/tools/MakeHotKeyTable.cpp)
@@ -28,8 +37,9 @@ endif()
 function(corvalen_hotkey_table target source namespace function)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/${function}.cpp)
   add_custom_command(OUTPUT ${output}
-    COMMAND corvalen_make_hotkey_table ${source} ${output} ${namespace} ${function}
-    DEPENDS corvalen_make_hotkey_table ${source}
+    COMMAND corvalen_make_hotkey_table --commands ${CORVALEN_COMMAND_TABLE} ${source} ${output} ${namespace}
+      ${function}
+    DEPENDS corvalen_make_hotkey_table ${source} ${CORVALEN_COMMAND_TABLE}
     COMMENT "Compiling the hot-key table ${function}"
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
@@ -47,8 +57,8 @@ endif()
 function(corvalen_menus target source namespace function)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/${function}.cpp)
   add_custom_command(OUTPUT ${output}
-    COMMAND corvalen_make_menus ${source} ${output} ${namespace} ${function}
-    DEPENDS corvalen_make_menus ${source}
+    COMMAND corvalen_make_menus --commands ${CORVALEN_COMMAND_TABLE} ${source} ${output} ${namespace} ${function}
+    DEPENDS corvalen_make_menus ${source} ${CORVALEN_COMMAND_TABLE}
     COMMENT "Compiling the menus ${function}"
     VERBATIM)
   target_sources(${target} PRIVATE ${output})

@@ -38,10 +38,10 @@ public:
     bool CanMixSounds() override { return true; }
     void MuteSounds(bool) override {}
     void MarkSoundRepeat(int32_t) override {}
-    void ExecuteCommand(int32_t) override { Missing("docwindow::TDocWindowShell::ExecuteCommand"); }
-    bool IsCommandEnabled(int32_t) override { return false; }
-    std::u16string CommandHint(int32_t) override { return {}; }
-    std::u16string CommandCaption(int32_t) override { return {}; }
+    void ExecuteCommand(TCommandId) override { Missing("docwindow::TDocWindowShell::ExecuteCommand"); }
+    bool IsCommandEnabled(TCommandId) override { return false; }
+    std::u16string CommandHint(TCommandId) override { return {}; }
+    std::u16string CommandCaption(TCommandId) override { return {}; }
     bool IsPopupShown(TTypingPopup) override { return false; }
     void HidePopup(TTypingPopup) override {}
     void HideTypingPopups() override {}
@@ -104,7 +104,7 @@ public:
 /// No parameterised commands, no palette, no menus, every sound enabled.
 class TNullMouseShell final : public TMouseShell {
 public:
-    void ExecuteCommandParam(int32_t, const TCommandParam&) override
+    void ExecuteCommandParam(TCommandId, const TCommandParam&) override
     {
         Missing("docwindow::TMouseShell::ExecuteCommandParam");
     }

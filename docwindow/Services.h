@@ -107,14 +107,12 @@ public:
 class TDocWindowCommands {
 public:
     virtual ~TDocWindowCommands();
-    virtual void ExecuteCommand(int32_t command) = 0;
-    void ExecuteCommand(TCommandId command) { ExecuteCommand(platform::Id(command)); }
-    virtual bool IsCommandEnabled(int32_t command) = 0;
-    bool IsCommandEnabled(TCommandId command) { return IsCommandEnabled(platform::Id(command)); }
+    virtual void ExecuteCommand(TCommandId command) = 0;
+    virtual bool IsCommandEnabled(TCommandId command) = 0;
     /// The hint text of a command (the extra buttons of the vertical bar).
-    virtual std::u16string CommandHint(int32_t command) = 0;
+    virtual std::u16string CommandHint(TCommandId command) = 0;
     /// The caption and hot-key text of a command, as a menu shows them.
-    virtual std::u16string CommandCaption(int32_t command) = 0;
+    virtual std::u16string CommandCaption(TCommandId command) = 0;
 };
 
 /// The typing pop-ups.
@@ -237,11 +235,7 @@ struct TCommandParam {
 class TMouseShell {
 public:
     virtual ~TMouseShell();
-    virtual void ExecuteCommandParam(int32_t command, const TCommandParam& param) = 0;
-    void ExecuteCommandParam(TCommandId command, const TCommandParam& param)
-    {
-        ExecuteCommandParam(platform::Id(command), param);
-    }
+    virtual void ExecuteCommandParam(TCommandId command, const TCommandParam& param) = 0;
     /// The format palette adds a template "Modèle de format %d" holding the format.
     virtual void AddPickedFormat(const model::TCharFormat& format) = 0;
     /// The main window's popup menu of a _MENU resource (CLIPBRD, TXTFMT, RULER ...), made on

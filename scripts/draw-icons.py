@@ -3,8 +3,9 @@
 
 Each picture is built from the shapes below (pages, folders, lines of text, arrows, table grids,
 letters drawn as strokes) so that the set stays coherent; nothing is taken from another program,
-theme or font. Writes resources/icons/<id>.svg and resources/icons/ICONS.txt (the strip order:
-one id and its file per line). Run it again after changing a picture.
+theme or font. Writes resources/icons/<symbol>.svg and resources/icons/ICONS.txt (the strip order:
+one command symbol, or the number of a picture of no command, and its file per line). Run it again
+after changing a picture.
 """
 import os
 import sys
@@ -464,6 +465,7 @@ def read_command_ids():
 
 
 COMMAND_IDS = read_command_ids()
+COMMAND_SYMBOLS = {i: symbol for symbol, i in COMMAND_IDS.items()}
 
 
 def Id(symbol):
@@ -675,14 +677,16 @@ def main():
     os.makedirs(out, exist_ok=True)
     order = sorted(i for i in P if i < 151000) + sorted(i for i in P if i >= 151000)
     with open(os.path.join(out, "ICONS.txt"), "w") as index:
-        index.write("# The strip order of the command pictures: the command id, a tab, the SVG file.\n"
+        index.write("# The strip order of the command pictures: the command's symbol (resources/commands/COMMANDHINTS.txt),\n"
+                    "# a tab, the SVG file; the pictures of no command go by their number, from 1000000000 on.\n"
                     "# Written by scripts/draw-icons.py.\n")
         for i in order:
             svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
                    + P[i] + "</svg>\n")
-            with open(os.path.join(out, f"{i}.svg"), "w") as f:
+            name = COMMAND_SYMBOLS.get(i, str(i))
+            with open(os.path.join(out, f"{name}.svg"), "w") as f:
                 f.write(svg)
-            index.write(f"{i}\t{i}.svg\n")
+            index.write(f"{name}\t{name}.svg\n")
     print(f"{len(order)} pictures", file=sys.stderr)
 
 

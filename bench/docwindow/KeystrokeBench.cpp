@@ -379,10 +379,13 @@ public:
     bool CanMixSounds() override { return m_inner.CanMixSounds(); }
     void MuteSounds(bool mute) override { m_inner.MuteSounds(mute); }
     void MarkSoundRepeat(int32_t event) override { m_inner.MarkSoundRepeat(event); }
-    void ExecuteCommand(int32_t command) override { m_inner.ExecuteCommand(command); }
-    bool IsCommandEnabled(int32_t command) override { return m_inner.IsCommandEnabled(command); }
-    std::u16string CommandHint(int32_t command) override { return m_inner.CommandHint(command); }
-    std::u16string CommandCaption(int32_t command) override { return m_inner.CommandCaption(command); }
+    void ExecuteCommand(platform::TCommandId command) override { m_inner.ExecuteCommand(command); }
+    bool IsCommandEnabled(platform::TCommandId command) override { return m_inner.IsCommandEnabled(command); }
+    std::u16string CommandHint(platform::TCommandId command) override { return m_inner.CommandHint(command); }
+    std::u16string CommandCaption(platform::TCommandId command) override
+    {
+        return m_inner.CommandCaption(command);
+    }
     bool IsPopupShown(docwindow::TTypingPopup) override { return false; }
     void HidePopup(docwindow::TTypingPopup) override {}
     void HideTypingPopups() override {}

@@ -57,7 +57,8 @@ int32_t FormattedParagraph(model::TDoc& doc)
     const shell::TCommandRefreshScope refresh(manager);
     int32_t on = 0;
     for (int32_t id : ids)
-        on += int32_t(manager.IsEnabled(id)) + manager.GetChecked(id);
+        on += int32_t(manager.IsEnabled(platform::TCommandId(id))) +
+              manager.GetChecked(platform::TCommandId(id));
     return on;
 }
 

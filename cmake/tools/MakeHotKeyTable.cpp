@@ -1,15 +1,17 @@
-// Compiles the default hot keys ("key<TAB>command" lines, the key as menus show it) into the
+// Compiles the default hot keys ("key<TAB>Command" lines, the key as menus show it, the command by
+// its symbol in the command table, "-" for the chord prefixes, which run no command) into the
 // hot-key table the program reads: the array of 32-bit hot-key codes (byte 0 the modifiers, 1 Shift,
 // 2 Alt, 4 Ctrl; byte 1 the virtual key; byte 2 the second key of a chord), then the array of command
 // ids, little-endian, written as a C++ source with one function that returns the bytes.
 //
-//   MakeHotKeyTable <source.txt> <output.cpp> <namespace> <function>
+//   MakeHotKeyTable --commands <COMMANDHINTS.txt> <source.txt> <output.cpp> <namespace> <function>
 //
-// Empty lines and lines that begin with "#" are skipped. A key that cannot be read, a command that
-// is not a decimal number, or command ids out of ascending order (after the leading chord prefixes
+// Empty lines and lines that begin with "#" are skipped. A key that cannot be read, a symbol the
+// command table does not hold, or command ids out of ascending order (after the leading chord prefixes
 // of command 0) stop the build with the line that holds them.
 
 #include "ByteTableSource.h"
+#include "CommandSymbols.h"
 
 #include <cstdint>
 #include <fstream>
@@ -85,6 +87,9 @@ static uint32_t StrokeOf(std::string text, bool modifiersAllowed)
 
 int main(int argc, char** argv)
 {
+    TCommandSymbols symbols;
+    if (const int code = TakeCommandTable(argc, argv, "MakeHotKeyTable", symbols); code != 0)
+        return code;
     std::ifstream in;
     if (const int code = OpenTableSource(argc, argv, "MakeHotKeyTable", in); code != 0)
         return code;
@@ -105,10 +110,9 @@ int main(int argc, char** argv)
         if (tab == std::string::npos)
             return fail("no tab between the key and the command");
         const std::string keyText = line.substr(0, tab), commandText = line.substr(tab + 1);
-        if (commandText.empty() || commandText.size() > 9 ||
-            commandText.find_first_not_of("0123456789") != std::string::npos)
-            return fail("the command is not a decimal number");
-        const uint32_t command = uint32_t(std::stoul(commandText));
+        int32_t command = 0;
+        if (commandText != "-" && !CommandOfSymbol(symbols, commandText, command))
+            return fail("\"" + commandText + "\" is no command of the command table");
         const size_t comma = keyText.find(", ");
         uint32_t code = StrokeOf(keyText.substr(0, comma), true);
         if (code != 0 && comma != std::string::npos) {
@@ -117,10 +121,10 @@ int main(int argc, char** argv)
         }
         if (code == 0)
             return fail("the key \"" + keyText + "\" cannot be read");
-        if (!commands.empty() && command < commands.back())
+        if (!commands.empty() && uint32_t(command) < commands.back())
             return fail("the command ids are not in ascending order");
         codes.push_back(code);
-        commands.push_back(command);
+        commands.push_back(uint32_t(command));
     }
 
     std::vector<uint8_t> bytes;

@@ -4,16 +4,21 @@
 //
 //   MakeIdTable <source.txt> <output.cpp> <namespace> <function>
 //   MakeIdTable --enum <source.txt> <output.h> <namespace> <EnumName>
+//   MakeIdTable --commands <COMMANDHINTS.txt> <source.txt> <output.cpp> <namespace> <function>
 //
 // A source may name its ids: "id<TAB>Symbol<TAB>text" lines. The table leaves the symbol out, and a
 // line with no text gives no entry. With --enum the tool writes a header instead, holding
 // `enum class <EnumName> : int32_t` with one enumerator per symbol.
+//
+// With --commands the source's lines name commands by symbol ("Symbol<TAB>text"): each symbol is
+// looked up in the command table, and one the table does not hold stops the build.
 //
 // Empty lines and lines that begin with "#" are skipped. An id that is not a decimal number, an id
 // given twice, a text of 1024 bytes or more, a text that is not UTF-8, and (with --enum) a missing,
 // malformed or repeated symbol stop the build with the line that holds it.
 
 #include "ByteTableSource.h"
+#include "CommandSymbols.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -82,6 +87,11 @@ int main(int argc, char** argv)
         --argc;
         ++argv;
     }
+    TCommandSymbols commands;
+    const bool byCommand = !enumMode && argc > 1 && std::string(argv[1]) == "--commands";
+    if (byCommand)
+        if (const int code = TakeCommandTable(argc, argv, "MakeIdTable", commands); code != 0)
+            return code;
     std::ifstream in;
     if (const int code = OpenTableSource(argc, argv, "MakeIdTable", in); code != 0)
         return code;
@@ -95,7 +105,7 @@ int main(int argc, char** argv)
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (!line.empty() && line[0] != '#' && std::count(line.begin(), line.end(), '\t') >= 2)
+        if (!byCommand && !line.empty() && line[0] != '#' && std::count(line.begin(), line.end(), '\t') >= 2)
             named = true;
         lines.push_back(line);
     }
@@ -119,9 +129,17 @@ int main(int argc, char** argv)
             std::cerr << argv[1] << ":" << lineNumber << ": " << what << "\n";
             return 1;
         };
-        if (idText.empty() || idText.size() > 10 || !std::all_of(idText.begin(), idText.end(), ::isdigit))
-            return fail("the id is not a decimal number");
-        const int64_t id = std::stoll(idText);
+        int64_t id = 0;
+        if (byCommand) {
+            int32_t command = 0;
+            if (!CommandOfSymbol(commands, idText, command))
+                return fail("\"" + idText + "\" is no command of the command table");
+            id = command;
+        } else {
+            if (idText.empty() || idText.size() > 10 || !std::all_of(idText.begin(), idText.end(), ::isdigit))
+                return fail("the id is not a decimal number");
+            id = std::stoll(idText);
+        }
         if (id > INT32_MAX)
             return fail("the id is too large");
         if (texts.count(id) || symbols.count(id))

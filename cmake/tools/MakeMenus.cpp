@@ -1,11 +1,11 @@
 // Compiles the text source of the program's menus into their stored form, written as a C++ source
 // with one function that returns the bytes of a menu by name.
 //
-//   MakeMenus <source.txt> <output.cpp> <namespace> <function>
+//   MakeMenus --commands <COMMANDHINTS.txt> <source.txt> <output.cpp> <namespace> <function>
 //
 // The source: "[NAME]" starts a menu; each following line is an item, indented by one tab per
-// level below the menu's top, holding its caption, then a tab and its command id (a signed decimal
-// number; no id means 0). A line indented one level deeper than the one before it starts that
+// level below the menu's top, holding its caption, then a tab and its command's symbol, looked up in
+// the command table (no command means 0). A line indented one level deeper than the one before it starts that
 // item's submenu. Empty lines and lines that begin with "#" are skipped.
 //
 // Stored form, one level after another: an item is its caption length L (0 to 253), L bytes of
@@ -14,9 +14,10 @@
 //
 // An item outside a menu, a menu named twice or left empty, a line indented more than one level
 // deeper than the one before, an empty caption, one of 254 bytes or more, a caption that is not
-// UTF-8 or an id that is not a 32-bit decimal number stops the build with the line that holds it.
+// UTF-8 or a symbol the command table does not hold stops the build with the line that holds it.
 
 #include "ByteTableSource.h"
+#include "CommandSymbols.h"
 
 #include <algorithm>
 #include <cctype>
@@ -44,18 +45,6 @@ static bool IsUtf8(const std::string& text)
     return true;
 }
 
-static bool ReadId(const std::string& text, int32_t& id)
-{
-    const size_t digits = text.size() - (text[0] == '-' ? 1 : 0);
-    if (digits == 0 || digits > 10 || !std::all_of(text.end() - long(digits), text.end(), ::isdigit))
-        return false;
-    const int64_t value = std::stoll(text);
-    if (value < INT32_MIN || value > INT32_MAX)
-        return false;
-    id = int32_t(value);
-    return true;
-}
-
 struct TMenuSource {
     std::vector<uint8_t> Bytes;
     int Depth = -1;
@@ -63,8 +52,12 @@ struct TMenuSource {
 
 int main(int argc, char** argv)
 {
+    TCommandSymbols commands;
+    if (const int code = TakeCommandTable(argc, argv, "MakeMenus", commands); code != 0)
+        return code;
     if (argc != 5) {
-        std::cerr << "usage: MakeMenus <source.txt> <output.cpp> <namespace> <function>\n";
+        std::cerr << "usage: MakeMenus --commands <COMMANDHINTS.txt> <source.txt> <output.cpp> <namespace> "
+                     "<function>\n";
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -117,8 +110,9 @@ int main(int argc, char** argv)
         int32_t id = 0;
         if (tab != std::string::npos) {
             const size_t start = rest.find_first_not_of('\t', tab);
-            if (start == std::string::npos || !ReadId(rest.substr(start), id))
-                return fail("the id is not a 32-bit decimal number");
+            const std::string symbol = start == std::string::npos ? std::string() : rest.substr(start);
+            if (!CommandOfSymbol(commands, symbol, id))
+                return fail("\"" + symbol + "\" is no command of the command table");
         }
         if (caption.empty())
             return fail("an item without a caption");

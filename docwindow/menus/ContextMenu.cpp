@@ -159,7 +159,7 @@ void TDocForm::ComposeContextMenu(TPoint screen, uint16_t groups)
     if (TMenuItem* item = menu->FindItem(uint32_t(command), false); item && item->OnClick)
         item->OnClick(item);
     else
-        Services().Shell().ExecuteCommand(command);
+        Services().Shell().ExecuteCommand(TCommandId(command));
 }
 
 void TDocForm::RButtonDownMessage(platform::TMessage& message)

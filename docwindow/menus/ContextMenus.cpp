@@ -222,9 +222,9 @@ TSpellingMenu BuildSpellingMenu(TDocForm& form, const TCheckedWord& word)
     }
     if (doc && doc->HasSelection()) {
         AddItem(root, "-");
-        for (uint16_t id : {uint16_t(Id(TCommandId::EditCut)), uint16_t(Id(TCommandId::EditCopy)),
-                            uint16_t(Id(TCommandId::EditPaste)), uint16_t(Id(TCommandId::EditClear))})
-            AddItem(root, host::Utf16ToUtf8(shell.CommandCaption(id)), id);
+        for (TCommandId id :
+             {TCommandId::EditCut, TCommandId::EditCopy, TCommandId::EditPaste, TCommandId::EditClear})
+            AddItem(root, host::Utf16ToUtf8(shell.CommandCaption(id)), uint16_t(Id(id)));
     }
 
     // Below the caret's bottom-left; never over the word's line.
@@ -282,7 +282,7 @@ void TDocForm::ShowSpellingMenu(host::TPoint)
     if (TMenuItem* item = menu.Menu->FindItem(uint32_t(command), false); item && item->OnClick)
         item->OnClick(item);
     else
-        Services().Shell().ExecuteCommand(command);
+        Services().Shell().ExecuteCommand(TCommandId(command));
 }
 
 void TDocForm::ContextMenuMessage(platform::TMessage& message)

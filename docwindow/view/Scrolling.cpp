@@ -283,7 +283,7 @@ void TDocForm::OnScrollBarButtonHint(platform::TMessage& message)
         message.Result = 1;
         return;
     }
-    info->Text = host::Utf16ToUtf8(Services().Shell().CommandHint(Id(BrowseCommand(part))));
+    info->Text = host::Utf16ToUtf8(Services().Shell().CommandHint(BrowseCommand(part)));
     info->BesideControl = true;
     info->BesideAtCursor = true;
     info->ReshowAfter = 200;

@@ -320,28 +320,30 @@ bool ApplyComboValue(int32_t command, const std::vector<TBarComboItem>& items, i
     switch (BarComboKind(command)) {
     case TBarComboKind::Zoom: {
         if (item)
-            return manager.ExecuteParam(command,
+            return manager.ExecuteParam(TCommandId(command),
                                         TZoomArg{item->Value != 0 ? item->Value : 100, item->ZoomKind});
         const TComboValue value = ReadTypedZoom(host::Utf16ToUtf8(typed));
         if (!value.Valid) {
             Warn(value.Warning);
             return false;
         }
-        return manager.ExecuteParam(command, TZoomArg{value.Value, 0});
+        return manager.ExecuteParam(TCommandId(command), TZoomArg{value.Value, 0});
     }
     case TBarComboKind::Style:
-        return manager.ExecuteParam(command, std::u16string(item ? std::u16string_view(item->Text) : typed));
+        return manager.ExecuteParam(TCommandId(command),
+                                    std::u16string(item ? std::u16string_view(item->Text) : typed));
     case TBarComboKind::Level:
-        return item && manager.ExecuteParam(command, item->Value);
+        return item && manager.ExecuteParam(TCommandId(command), item->Value);
     case TBarComboKind::Font:
-        return manager.ExecuteParam(command, std::u16string(item ? std::u16string_view(item->Text) : typed));
+        return manager.ExecuteParam(TCommandId(command),
+                                    std::u16string(item ? std::u16string_view(item->Text) : typed));
     case TBarComboKind::Size: {
         if (item)
-            return manager.ExecuteParam(command, item->Value);
+            return manager.ExecuteParam(TCommandId(command), item->Value);
         const bool blank = typed.find_first_not_of(u' ') == std::u16string_view::npos;
         if (blank) {
             if (manager.MouseTool() == TMouseTool::FormatPainter)
-                return manager.ExecuteParam(command, model::Unset);
+                return manager.ExecuteParam(TCommandId(command), model::Unset);
             return false;
         }
         const char16_t separator = host::DecimalSeparator();
@@ -351,7 +353,7 @@ bool ApplyComboValue(int32_t command, const std::vector<TBarComboItem>& items, i
             Warn(value.Warning);
             return false;
         }
-        return manager.ExecuteParam(command, value.Value);
+        return manager.ExecuteParam(TCommandId(command), value.Value);
     }
     case TBarComboKind::None:
         break;

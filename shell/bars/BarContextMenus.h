@@ -4,6 +4,8 @@
 // the status bar's, each made from its stored menu, bound to the commands and brought up to date
 // every time before it shows.
 
+#include "platform/CommandIds.h"
+
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -19,7 +21,7 @@ namespace shell {
 class TCommandBarBand;
 
 /// The separator of the band's menu ahead of which the list of bars goes.
-constexpr int32_t BandMenuBarListMark = 151201;
+constexpr int32_t BandMenuBarListMark = platform::Id(platform::TCommandId::BandBarListMark);
 
 /// A context menu kept by `owner`: the items of the stored menu `name`, whose clicks run their
 /// commands; their states and captions are read from the commands each time before it shows

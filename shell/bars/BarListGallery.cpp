@@ -109,7 +109,7 @@ void ApplyGalleryEntry(int32_t command, int32_t entry)
     TCommandManager& manager = GetCommandManager();
     const int32_t previous = std::exchange(g_override[size_t(kind)], entry);
     manager.SetStateBits(ShellState::GalleryPick, true);
-    manager.Execute(command);
+    manager.Execute(TCommandId(command));
     manager.SetStateBits(ShellState::GalleryPick, false);
     g_override[size_t(kind)] = previous;
 }

@@ -84,7 +84,7 @@ void AddUnderlineKinds(platform::TMenuItem& root, model::TDoc* doc)
                                           int32_t(sender->Tag()), true);
         };
         item->OnClick = [kind](platform::TMenuItem*) {
-            GetCommandManager().ExecuteParam(ApplyUnderline, kind);
+            GetCommandManager().ExecuteParam(TCommandId(ApplyUnderline), kind);
         };
         root.Insert(root.GetCount(), item);
     }

@@ -219,9 +219,10 @@ void TCustomizeToolbarsForm::ShowState()
         m_available = state.Commands;
         list->Items().Clear();
         for (const int32_t command : state.Commands)
-            list->Items().AddW(command == SeparatorCommand   ? u"Séparateur (barre d'outils)"
-                               : command == LineBreakCommand ? u"Saut de ligne (barre d'outils)"
-                                                             : GetCommandManager().GetCommandHint(command));
+            list->Items().AddW(command == SeparatorCommand ? u"Séparateur (barre d'outils)"
+                               : command == LineBreakCommand
+                                   ? u"Saut de ligne (barre d'outils)"
+                                   : GetCommandManager().GetCommandHint(TCommandId(command)));
     }
     if (auto* box = Find<TCheckBox>("ContextualChkBx")) {
         box->SetChecked(state.ContextualBars);

@@ -439,7 +439,7 @@ void TCommandBar::MakeComboBoxes()
             box->SetStyle(IsListOnlyCombo(place.Command) ? platform::csDropDownList : platform::csDropDown);
             box->DropDownCount = 16;
             box->SetParent(this);
-            box->SetHint(host::Utf16ToUtf8(GetCommandManager().GetCommandHint(place.Command)));
+            box->SetHint(host::Utf16ToUtf8(GetCommandManager().GetCommandHint(TCommandId(place.Command))));
             box->OnClick = [this](platform::TComponent* sender) {
                 if (TBarCombo* combo = ComboOf(sender); combo && !m_settingCombos)
                     ApplyCombo(combo->Command);
@@ -553,7 +553,7 @@ void TCommandBar::RefreshCombo(TBarCombo& combo, bool enabled)
             combo.Items.clear();
             SetComboStyle(box, platform::csDropDownList);
             box.Items().Clear();
-            box.Items().AddW(GetCommandManager().GetCommandHint(combo.Command));
+            box.Items().AddW(GetCommandManager().GetCommandHint(TCommandId(combo.Command)));
             box.SetItemIndex(0);
         }
         m_settingCombos = false;
@@ -611,16 +611,17 @@ void TCommandBar::RefreshState()
         if (place.Command == SeparatorCommand || place.Command == LineBreakCommand)
             continue;
         TItemState state;
-        state.Enabled = Customising || manager.IsEnabled(place.Command);
-        state.Checked = Customising         ? 0
-                        : place.IsArrowPart ? m_states[i].Checked
-                                            : std::min<uint8_t>(manager.GetChecked(place.Command), 2);
+        state.Enabled = Customising || manager.IsEnabled(TCommandId(place.Command));
+        state.Checked = Customising ? 0
+                        : place.IsArrowPart
+                            ? m_states[i].Checked
+                            : std::min<uint8_t>(manager.GetChecked(TCommandId(place.Command)), 2);
         if (place.IsArrowPart && place.Command == TCommandId::AddToFavorites)
             state.Enabled = true;
         SetItemState(i, state);
     }
     for (TBarCombo& combo : m_combos)
-        RefreshCombo(combo, Customising || manager.IsEnabled(combo.Command));
+        RefreshCombo(combo, Customising || manager.IsEnabled(TCommandId(combo.Command)));
     if (TCommandBar* inner = OverflowBar(); inner && !inner->Layout().Items.empty())
         inner->RefreshState();
     // The label's counts follow the selection: it is placed again when its text changes.
@@ -835,7 +836,7 @@ void TCommandBar::ShowRichHint()
     uint32_t topic = 0;
     std::u16string text = GetCommandManager().GetRichHint(place.Command, topic);
     if (text.empty())
-        text = GetCommandManager().GetCommandHint(place.Command);
+        text = GetCommandManager().GetCommandHint(TCommandId(place.Command));
     if (text.empty())
         return;
     if (!m_hint)
@@ -1059,7 +1060,7 @@ void TCommandBar::MouseUp(platform::TMouseButton button, platform::TShiftState s
         DropDown(armed);
         return;
     }
-    GetCommandManager().Execute(place.Command);
+    GetCommandManager().Execute(TCommandId(place.Command));
 }
 
 void TCommandBar::WndProc(platform::TMessage& message)

@@ -253,7 +253,7 @@ void TCommandBarBand::HideAllOverflows()
 
 bool TCommandBarBand::InvokeToolbarCommand(int32_t command)
 {
-    if (!GetCommandManager().IsEnabled(command))
+    if (!GetCommandManager().IsEnabled(TCommandId(command)))
         return false;
     RevealFloating();
     for (int32_t index = 0; index < BarCount; ++index) {
@@ -283,7 +283,7 @@ bool TCommandBarBand::InvokeToolbarCommand(int32_t command)
                    std::end(InvokedMenus)) {
             holder->DropDown(item);
         } else {
-            GetCommandManager().Execute(command);
+            GetCommandManager().Execute(TCommandId(command));
         }
         return true;
     }

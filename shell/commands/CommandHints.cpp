@@ -31,8 +31,9 @@ static int32_t HintAlias(int32_t id)
     return id;
 }
 
-std::u16string TCommandManager::GetHotKeyText(int32_t id)
+std::u16string TCommandManager::GetHotKeyText(TCommandId command)
 {
+    int32_t id = Id(command);
     // These commands show the key of the command they stand for.
     using enum TCommandId;
     static constexpr std::pair<TCommandId, TCommandId> substitutes[] = {{ClosePrintPreview, PrintPreview},
@@ -48,14 +49,15 @@ std::u16string TCommandManager::GetHotKeyText(int32_t id)
     return keys.empty() ? std::u16string() : host::Utf8ToUtf16(HotKeyToText(keys.front()));
 }
 
-std::u16string TCommandManager::GetCommandHint(int32_t id, uint32_t flags)
+std::u16string TCommandManager::GetCommandHint(TCommandId command, uint32_t flags)
 {
+    int32_t id = Id(command);
     id = HintAlias(id);
     std::u16string name = host::Utf8ToUtf16(graphics::LookupIdText(commanddata::CommandHints(), id));
     if (name.empty())
         return flags & HintFlag::EmptyWhenUnknown ? std::u16string() : u"Commande inconnue";
     if (flags & HintFlag::HotKey) {
-        const std::u16string key = GetHotKeyText(id);
+        const std::u16string key = GetHotKeyText(TCommandId(id));
         if (!key.empty())
             name += u" (" + key + u")";
     }
@@ -94,14 +96,14 @@ std::u16string TCommandManager::GetRichHint(int32_t id, uint32_t& helpTopic)
 {
     id = HintAlias(id);
     helpTopic = 0;
-    std::u16string hint = GetCommandHint(id);
+    std::u16string hint = GetCommandHint(TCommandId(id));
     // Undo and redo name the operation they would take back or do again.
     if (const std::u16string operation =
-            m_customizing || !IsEnabled(id) ? std::u16string() : PendingOperationName(id);
+            m_customizing || !IsEnabled(TCommandId(id)) ? std::u16string() : PendingOperationName(id);
         !operation.empty())
         hint += u" " + operation;
     std::u16string text = u"^b" + hint + u"^d";
-    const std::u16string key = GetHotKeyText(id);
+    const std::u16string key = GetHotKeyText(TCommandId(id));
     if (!key.empty())
         text += u"     ^b^C" + key + u"^d";
     std::u16string extended = host::Utf8ToUtf16(graphics::LookupIdText(commanddata::CommandExtHints(), id));
@@ -121,7 +123,7 @@ std::u16string TCommandManager::GetRichHint(int32_t id, uint32_t& helpTopic)
         }
         text += u"^p^p" + extended;
     }
-    if (!IsEnabled(id) && !m_customizing) {
+    if (!IsEnabled(TCommandId(id)) && !m_customizing) {
         const std::u16string reason = GetDisabledReasonText();
         if (!reason.empty())
             text += u"^p^p^DCette commande est actuellement indisponible car " + reason + u".^A";

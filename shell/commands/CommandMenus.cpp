@@ -60,7 +60,7 @@ std::u16string LiteralCaption(std::u16string_view text)
 /// Appends the command's hot-key text after a tab.
 static std::u16string WithHotKey(TCommandManager& manager, std::u16string caption, int32_t id)
 {
-    const std::u16string key = manager.GetHotKeyText(id);
+    const std::u16string key = manager.GetHotKeyText(TCommandId(id));
     if (!key.empty())
         caption += u"\t" + key;
     return caption;
@@ -89,7 +89,7 @@ void MenuItemClick(TCommandManager& manager, TMenuItem& sender)
     const bool wasPopup = manager.StateWord() & ShellState::FromPopupMenu;
     manager.SetStateBits(ShellState::FromPopupMenu, popup);
     try {
-        manager.Execute(MenuItemCommand(sender));
+        manager.Execute(TCommandId(MenuItemCommand(sender)));
     } catch (...) {
         manager.SetStateBits(ShellState::FromPopupMenu, wasPopup);
         throw;
@@ -265,11 +265,12 @@ static void RefreshItem(TCommandManager& manager, TMenuItem& item, bool mainMenu
     const int32_t id = MenuItemCommand(item);
     if (id == 0)
         return;
-    const bool enabled = manager.IsEnabled(id);
+    const bool enabled = manager.IsEnabled(TCommandId(id));
     item.SetEnabled(enabled);
     TMenuItemRow row{item.Visible(), item.Checked(), item.Default(), item.CaptionW()};
     if (ChecksByState(id))
-        row.Checked = manager.GetChecked(id) == Checked::Yes && (mainMenu || !ChecksInMainMenuOnly(id));
+        row.Checked =
+            manager.GetChecked(TCommandId(id)) == Checked::Yes && (mainMenu || !ChecksInMainMenuOnly(id));
     if (id >= TCommandId::DocBarVerticalButtons && id <= TCommandId::DocBarMaxWidth)
         row.Visible = enabled;
     switch (id) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The facts of every command in one row: what enables it, what its checked state reads, what the
-// refresh of its menu item changes and where it is listed among the categories. Adding a command
-// adds its row to CommandRows.cpp (with its handler and its texts).
+// refresh of its menu item changes and the function that carries it out. Adding a command adds its
+// row to CommandRows.cpp (with its function and its texts), and its place in the categories that
+// list it to CommandCategories.cpp.
 
 #include "platform/CommandIds.h"
 
@@ -219,183 +220,13 @@ enum class TMenuRule : uint8_t {
     CellAlignment,
 };
 
-/// What carries out a command (the functions are named in CommandHandlers.cpp). `Block` leaves the
-/// command to its block's default handler, the one for the block's remaining commands (the editing
-/// tools, the paragraph and character steps, the pictures, the help topics), which knows them by id;
-/// a command outside every block (`None`) is carried out by nothing but its command bar control. A handler
-/// named by a row also receives the ids of the row's run that are no command, and ignores them.
-enum class THandler : uint8_t {
-    Block,
-    None,
-    NewPlainDocument,
-    CloseDocument,
-    DocumentList,
-    Save,
-    Print,
-    SaveAll,
-    Project,
-    SendByMail,
-    Zip,
-    Exit,
-    AddToFavorites,
-    MouseTool,
-    NewDocument,
-    OpenSave,
-    ToolDialog,
-    Spelling,
-    DocumentTool,
-    /// The file block's ids that are no command of a group: the interface is brought up to date.
-    FileTool,
-    Collector,
-    InsertCollection,
-    InsertPlacement,
-    FindPanel,
-    FindNext,
-    Selection,
-    DeletionWithTableAlignment,
-    Deletion,
-    Break,
-    CharacterInsertion,
-    CaseChange,
-    ParagraphRearrangement,
-    ClipboardCopy,
-    ClipboardPaste,
-    Undo,
-    Redo,
-    UndoAll,
-    RedoAll,
-    PreviousEditPlace,
-    EditingDialogOrPanel,
-    TablePaste,
-    SectionBreakInsertion,
-    Browse,
-    EditingMove,
-    DateTimeInsertion,
-    FieldUpdateTool,
-    EditingTool,
-    ZoomStep,
-    ZoomTo,
-    HeaderFooterMode,
-    WhiteSpace,
-    Ruler,
-    SplitView,
-    SwapPanes,
-    SwitchPane,
-    ViewMode,
-    FullScreen,
-    ControlBoard,
-    CloseBoard,
-    BoardsPlace,
-    ViewFlag,
-    DocumentBarPlace,
-    DocumentBar,
-    OutlineLevels,
-    BoardPage,
-    RightBoardPage,
-    ViewPane,
-    ViewBar,
-    HeaderFooterTool,
-    ParagraphDialog,
-    ParagraphAttribute,
-    ListCommand,
-    ParagraphDialogOrPage,
-    StyleCommand,
-    ParagraphStep,
-    LanguageHistoryClear,
-    FontDialog,
-    TextLanguage,
-    DefaultLanguage,
-    CharacterAttribute,
-    CharacterDialog,
-    CharacterStep,
-    ShapeWrap,
-    PictureColours,
-    SectionBreakKind,
-    SimilarFormats,
-    SectionMerge,
-    TablePartSelection,
-    CellsAlignment,
-    DropCapSelection,
-    ShapeOrder,
-    DropCapRemoval,
-    PageNumbers,
-    TableInsertion,
-    Gridlines,
-    CellMerge,
-    TableSplit,
-    CellDeletion,
-    TableEqualisation,
-    HeaderRows,
-    SectionPage,
-    ObjectDialog,
-    ObjectPage,
-    /// The object block's remaining commands: pictures and rules, the template, the painter.
-    Picture,
-    /// An id of its block that is no command: accepted, nothing is done.
-    Ignored,
-    CascadeWindows,
-    TileWindows,
-    MinimiseAllWindows,
-    RestoreMinimisedWindows,
-    ChooseDocumentWindow,
-    ActivateDocument,
-    WindowState,
-    SideBySide,
-    SynchronousScrolling,
-    SideBySideDirection,
-    ResetSideBySide,
-    SwapSideBySide,
-    HelpContents,
-    HelpTopic,
-    ProgramWebPage,
-    AboutBox,
-    UpdateCheck,
-};
+class TCommandManager;
 
-/// The command categories, in the order the bar settings and the customisation dialog list them.
-enum class TCategory : uint8_t {
-    File,
-    Edit,
-    Font,
-    Paragraph,
-    Insert,
-    View,
-    Tools,
-    Custom1,
-    Custom2,
-    Custom3,
-    LinkHistory,
-    Hyperlink,
-    Contents,
-    Index,
-    Project,
-    HeaderFooter,
-    Bullets,
-    Numbers,
-    SideBySide,
-    Table,
-    Picture,
-    Rule,
-    Footnote,
-    Endnote,
-    Notes,
-    SectionBreak,
-    Spot,
-    Split,
-    DropCap,
-    Preview,
-    Help,
-    DocumentBar,
-    None = 255,
-};
-
-/// Where a category lists a command: its place in the category's display order (from 1) and on the
-/// category's default command bar (from 1; 0 when the default bar leaves it out).
-struct TCategoryPlace {
-    TCategory Category = TCategory::None;
-    uint8_t Position = 0;
-    uint8_t BarPlace = 0;
-};
+/// Carries out a command: the function a row names receives the command's id (a member of the row's
+/// family, or an id of its run that is no command, which it ignores). The block's function carries
+/// out the block's remaining commands (the editing tools, the paragraph and character steps, the
+/// pictures, the help topics) and knows them by id.
+using TCommandRun = void (*)(TCommandManager& manager, TCommandId id);
 
 struct TCommandRow {
     TCommandId Id{};
@@ -407,10 +238,8 @@ struct TCommandRow {
     /// the numbered members of a family (document kinds, board pages, ...) and the unused ids of a
     /// run of commands that share their rules.
     bool Family = false;
-    /// The categories that list the command (a few are listed by more than one); unused places
-    /// have no category.
-    TCategoryPlace Places[3] = {};
-    THandler Handler = THandler::Block;
+    /// What carries out the command; nullptr leaves it to its block.
+    TCommandRun Run = nullptr;
 };
 
 /// The row of an id: its own, its family's, or for an id that is no command the default of its
@@ -418,14 +247,8 @@ struct TCommandRow {
 TCommandRow CommandRowOf(int32_t id);
 /// The rows, in id order.
 std::span<const TCommandRow> CommandRows();
-/// The handler of an id: its row's, or its block's when the row leaves it to the block.
-THandler CommandHandlerOf(int32_t id);
-/// The commands a category lists, in display order.
-std::span<const int32_t> CategoryCommands(TCategory category);
-/// The commands of a category's default command bar, in bar order.
-std::span<const int32_t> CategoryDefaultBar(TCategory category);
-/// The first category (in category order) that lists the command itself; None for an id without a
-/// row of its own.
-TCategory FirstCategoryOf(int32_t id);
-
+/// What carries out an id: its row's function, or its block's when the row leaves it to the block;
+/// nullptr when nothing does (a command outside every block, or one carried out only with its
+/// argument or through its command bar control).
+TCommandRun CommandRunOf(int32_t id);
 } // namespace shell

@@ -16,7 +16,7 @@ namespace shell {
 void TellNotYetAvailable()
 {
     TCommandManager& manager = GetCommandManager();
-    dialogs::SayNotYetAvailable(manager.GetCommandHint(manager.UserCommand()));
+    dialogs::SayNotYetAvailable(manager.GetCommandHint(TCommandId(manager.UserCommand())));
 }
 
 /// A call of a layer not built yet: reported, and the user told.

@@ -1,6 +1,6 @@
 #include "shell/commands/CommandTables.h"
 
-#include "shell/commands/CommandRows.h"
+#include "shell/commands/CommandCategories.h"
 
 #include "shell/commands/TCommandManager.h"
 

@@ -24,13 +24,13 @@ bool MayCloseDocument(model::TDoc& doc)
     return answer == platform::ModalResult::No;
 }
 
-bool ExecuteCommand(int32_t command, model::TDoc* target)
+bool ExecuteCommand(TCommandId command, model::TDoc* target)
 {
     TTargetDocScope scope(target ? target : GetTargetDoc());
     return GetCommandManager().Execute(command);
 }
 
-bool ExecuteCommandParam(int32_t command, int32_t argument, model::TDoc* target)
+bool ExecuteCommandParam(TCommandId command, int32_t argument, model::TDoc* target)
 {
     TTargetDocScope scope(target ? target : GetTargetDoc());
     if (command == TCommandId::ZoomTo)

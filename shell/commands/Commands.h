@@ -18,16 +18,8 @@ using platform::TCommandId;
 
 /// Runs a command through the command manager on a document (nullptr: the target of commands).
 /// True when it was enabled and reached its handler group.
-bool ExecuteCommand(int32_t command, model::TDoc* target = nullptr);
-inline bool ExecuteCommand(TCommandId command, model::TDoc* target = nullptr)
-{
-    return ExecuteCommand(platform::Id(command), target);
-}
+bool ExecuteCommand(TCommandId command, model::TDoc* target = nullptr);
 /// Runs a command with a 32-bit argument (ids above 199999 carry one; ZoomTo takes the percentage).
-bool ExecuteCommandParam(int32_t command, int32_t argument, model::TDoc* target = nullptr);
-inline bool ExecuteCommandParam(TCommandId command, int32_t argument, model::TDoc* target = nullptr)
-{
-    return ExecuteCommandParam(platform::Id(command), argument, target);
-}
+bool ExecuteCommandParam(TCommandId command, int32_t argument, model::TDoc* target = nullptr);
 
 } // namespace shell

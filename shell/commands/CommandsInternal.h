@@ -94,116 +94,119 @@ bool SwitchOnCheckingAsYouType(model::TDoc& doc);
 /// The picture open dialog ("Ouvrir l'image", starting in `folder` when given); each chosen file is
 /// pasted at the selection as one undo step.
 void InsertChosenPictures(model::TDoc& doc, const std::u16string* folder);
-/// Carries out the command through the handler its row names (or its block's); false when nothing
-/// handles the id.
-bool RunCommandHandler(TCommandManager& manager, int32_t id);
-/// The handler groups, by block; each ignores ids it does not know.
+/// The offset of an id in a run of ids that starts at `first`.
+constexpr int32_t operator-(TCommandId id, TCommandId first)
+{
+    return int32_t(id) - int32_t(first);
+}
+/// The functions the command rows name, by block; each ignores the ids of its row's run that are no
+/// command of its own.
 /// The file block: a new plain document or one of a kind, closing, the document lists, saving,
 /// printing, saving all, the projects, mail and Zip, leaving the program, the favourites, the mouse
 /// tools, and the rest (opening and saving as, the tools and options, the document tools). Each
 /// ignores the ids of its row's run that are no command of its own.
-void NewPlainDocumentCommand(TCommandManager& manager, int32_t id);
-void CloseDocumentCommand(TCommandManager& manager, int32_t id);
-void DocumentListCommand(TCommandManager& manager, int32_t id);
-void SaveDocumentCommand(TCommandManager& manager, int32_t id);
-void PrintTargetCommand(TCommandManager& manager, int32_t id);
-void SaveAllCommand(TCommandManager& manager, int32_t id);
-void ProjectCommand(TCommandManager& manager, int32_t id);
-void SendByMailCommand(TCommandManager& manager, int32_t id);
-void ZipCommand(TCommandManager& manager, int32_t id);
-void ExitCommand(TCommandManager& manager, int32_t id);
-void AddToFavoritesCommand(TCommandManager& manager, int32_t id);
-void MouseToolCommand(TCommandManager& manager, int32_t id);
-void NewDocumentOfKind(TCommandManager& manager, int32_t id);
+void NewPlainDocumentCommand(TCommandManager& manager, TCommandId id);
+void CloseDocumentCommand(TCommandManager& manager, TCommandId id);
+void DocumentListCommand(TCommandManager& manager, TCommandId id);
+void SaveDocumentCommand(TCommandManager& manager, TCommandId id);
+void PrintTargetCommand(TCommandManager& manager, TCommandId id);
+void SaveAllCommand(TCommandManager& manager, TCommandId id);
+void ProjectCommand(TCommandManager& manager, TCommandId id);
+void SendByMailCommand(TCommandManager& manager, TCommandId id);
+void ZipCommand(TCommandManager& manager, TCommandId id);
+void ExitCommand(TCommandManager& manager, TCommandId id);
+void AddToFavoritesCommand(TCommandManager& manager, TCommandId id);
+void MouseToolCommand(TCommandManager& manager, TCommandId id);
+void NewDocumentOfKind(TCommandManager& manager, TCommandId id);
 /// Opening and saving through the file dialogs, the tool and option dialogs and the language tools
 /// on the target, the spelling commands, the document tools; the block's ids that are none of
 /// these only bring the interface up to date.
-void OpenSaveCommand(TCommandManager& manager, int32_t id);
-void ToolDialogCommand(TCommandManager& manager, int32_t id);
-void SpellingCommand(TCommandManager& manager, int32_t id);
-void DocumentToolCommand(TCommandManager& manager, int32_t id);
-void RunFileTool(TCommandManager& manager, int32_t id);
+void OpenSaveCommand(TCommandManager& manager, TCommandId id);
+void ToolDialogCommand(TCommandManager& manager, TCommandId id);
+void SpellingCommand(TCommandManager& manager, TCommandId id);
+void DocumentToolCommand(TCommandManager& manager, TCommandId id);
+void RunFileTool(TCommandManager& manager, TCommandId id);
 /// The editing block: the clip collector, the collection of inserts, finding, selecting, deleting,
 /// breaks and characters typed by command, case changes, joining, splitting and sorting paragraphs,
 /// the clipboard, undo and redo, the previous place edited, and the rest (the editing tools: dialogs,
 /// panels, fields, notes, bookmarks, moves ...). Those that work on a document do nothing without one.
-void RunCollectorCommand(TCommandManager& manager, int32_t id);
-void ShowFindCommand(TCommandManager& manager, int32_t id);
-void FindNextCommand(TCommandManager& manager, int32_t id);
-void ClearOrDeleteBackward(TCommandManager& manager, int32_t id);
-void DeleteWordOrLine(TCommandManager& manager, int32_t id);
-void TypeCharacterCommand(TCommandManager& manager, int32_t id);
-void ChangeCaseCommand(TCommandManager& manager, int32_t id);
-void RearrangeParagraphs(TCommandManager& manager, int32_t id);
-void CopyOrCutCommand(TCommandManager& manager, int32_t id);
-void PasteCommand(TCommandManager& manager, int32_t id);
-void UndoLastCommand(TCommandManager& manager, int32_t id);
-void RedoNextCommand(TCommandManager& manager, int32_t id);
-void UndoEverythingCommand(TCommandManager& manager, int32_t id);
-void RedoEverythingCommand(TCommandManager& manager, int32_t id);
-void GoToPreviousEditPlace(TCommandManager& manager, int32_t id);
+void RunCollectorCommand(TCommandManager& manager, TCommandId id);
+void ShowFindCommand(TCommandManager& manager, TCommandId id);
+void FindNextCommand(TCommandManager& manager, TCommandId id);
+void ClearOrDeleteBackward(TCommandManager& manager, TCommandId id);
+void DeleteWordOrLine(TCommandManager& manager, TCommandId id);
+void TypeCharacterCommand(TCommandManager& manager, TCommandId id);
+void ChangeCaseCommand(TCommandManager& manager, TCommandId id);
+void RearrangeParagraphs(TCommandManager& manager, TCommandId id);
+void CopyOrCutCommand(TCommandManager& manager, TCommandId id);
+void PasteCommand(TCommandManager& manager, TCommandId id);
+void UndoLastCommand(TCommandManager& manager, TCommandId id);
+void RedoNextCommand(TCommandManager& manager, TCommandId id);
+void UndoEverythingCommand(TCommandManager& manager, TCommandId id);
+void RedoEverythingCommand(TCommandManager& manager, TCommandId id);
+void GoToPreviousEditPlace(TCommandManager& manager, TCommandId id);
 /// The editing block's dialogs and the operations of the find window and of the control board's
 /// pages, the table pastes, the section breaks, browsing by object, and the block's other tools.
-void EditingDialogOrPanelCommand(TCommandManager& manager, int32_t id);
-void TablePasteCommand(TCommandManager& manager, int32_t id);
-void SectionBreakInsertionCommand(TCommandManager& manager, int32_t id);
-void BrowseCommand(TCommandManager& manager, int32_t id);
+void EditingDialogOrPanelCommand(TCommandManager& manager, TCommandId id);
+void TablePasteCommand(TCommandManager& manager, TCommandId id);
+void SectionBreakInsertionCommand(TCommandManager& manager, TCommandId id);
+void BrowseCommand(TCommandManager& manager, TCommandId id);
 /// Duplicating and inverting the selection, moving between notes and their marks, collapsing headings;
 /// the date and time insertions; the picture collections, centring the window and the updates of the
 /// table of contents and of the fields.
-void EditingMoveCommand(TCommandManager& manager, int32_t id);
-void DateTimeInsertionCommand(TCommandManager& manager, int32_t id);
-void FieldUpdateToolCommand(TCommandManager& manager, int32_t id);
-void RunEditingTool(TCommandManager& manager, int32_t id);
+void EditingMoveCommand(TCommandManager& manager, TCommandId id);
+void DateTimeInsertionCommand(TCommandManager& manager, TCommandId id);
+void FieldUpdateToolCommand(TCommandManager& manager, TCommandId id);
+void RunEditingTool(TCommandManager& manager, TCommandId id);
 /// The view block: zooming, the header and footer mode, white space, rulers, the split view and its
 /// panes, the view modes, full screen, the control boards and their pages, the view flags, the
 /// document bar and its place, the document map's levels, and the rest (panes, bars, spots, colour
 /// modes, the header and footer commands).
-void ZoomStepCommand(TCommandManager& manager, int32_t id);
-void ZoomToCommand(TCommandManager& manager, int32_t id);
-void HeaderFooterModeCommand(TCommandManager& manager, int32_t id);
-void ToggleWhiteSpaceCommand(TCommandManager& manager, int32_t id);
-void ToggleRulerCommand(TCommandManager& manager, int32_t id);
-void SplitViewCommand(TCommandManager& manager, int32_t id);
-void SwapPanesCommand(TCommandManager& manager, int32_t id);
-void SwitchPaneCommand(TCommandManager& manager, int32_t id);
-void ViewModeCommand(TCommandManager& manager, int32_t id);
-void FullScreenCommand(TCommandManager& manager, int32_t id);
-void ControlBoardCommand(TCommandManager& manager, int32_t id);
-void CloseBoardCommand(TCommandManager& manager, int32_t id);
-void PlaceBoardsCommand(TCommandManager& manager, int32_t id);
-void ToggleViewFlagCommand(TCommandManager& manager, int32_t id);
-void PlaceDocumentBar(TCommandManager& manager, int32_t id);
-void ShowDocumentBarCommand(TCommandManager& manager, int32_t id);
-void OutlineLevelsCommand(TCommandManager& manager, int32_t id);
-void ToggleBoardPageCommand(TCommandManager& manager, int32_t id);
-void ToggleRightBoardPageCommand(TCommandManager& manager, int32_t id);
+void ZoomStepCommand(TCommandManager& manager, TCommandId id);
+void ZoomToCommand(TCommandManager& manager, TCommandId id);
+void HeaderFooterModeCommand(TCommandManager& manager, TCommandId id);
+void ToggleWhiteSpaceCommand(TCommandManager& manager, TCommandId id);
+void ToggleRulerCommand(TCommandManager& manager, TCommandId id);
+void SplitViewCommand(TCommandManager& manager, TCommandId id);
+void SwapPanesCommand(TCommandManager& manager, TCommandId id);
+void SwitchPaneCommand(TCommandManager& manager, TCommandId id);
+void ViewModeCommand(TCommandManager& manager, TCommandId id);
+void FullScreenCommand(TCommandManager& manager, TCommandId id);
+void ControlBoardCommand(TCommandManager& manager, TCommandId id);
+void CloseBoardCommand(TCommandManager& manager, TCommandId id);
+void PlaceBoardsCommand(TCommandManager& manager, TCommandId id);
+void ToggleViewFlagCommand(TCommandManager& manager, TCommandId id);
+void PlaceDocumentBar(TCommandManager& manager, TCommandId id);
+void ShowDocumentBarCommand(TCommandManager& manager, TCommandId id);
+void OutlineLevelsCommand(TCommandManager& manager, TCommandId id);
+void ToggleBoardPageCommand(TCommandManager& manager, TCommandId id);
+void ToggleRightBoardPageCommand(TCommandManager& manager, TCommandId id);
 /// The split panes' and the document map's commands, the bars', rulers', colour modes' and
 /// spotlight's, and the header and footer tools'.
-void ViewPaneCommand(TCommandManager& manager, int32_t id);
-void ViewBarCommand(TCommandManager& manager, int32_t id);
-void HeaderFooterToolCommand(TCommandManager& manager, int32_t id);
+void ViewPaneCommand(TCommandManager& manager, TCommandId id);
+void ViewBarCommand(TCommandManager& manager, TCommandId id);
+void HeaderFooterToolCommand(TCommandManager& manager, TCommandId id);
 /// The paragraph block: the paragraph dialog, the commands that set one attribute (alignment, line
 /// spacing, the keep and break flags), which change the armed painter's record instead when it takes
 /// them, the list commands, the other paragraph dialogs and the style and list pages' operations, the
 /// style commands, and the rest (steps, resets, copies).
-void ShowParagraphFormat(TCommandManager& manager, int32_t id);
-void SetParagraphAttribute(TCommandManager& manager, int32_t id);
-void RunListCommand(TCommandManager& manager, int32_t id);
-void ParagraphDialogOrPageCommand(TCommandManager& manager, int32_t id);
-void StyleCommand(TCommandManager& manager, int32_t id);
-void RunParagraphStep(TCommandManager& manager, int32_t id);
+void ShowParagraphFormat(TCommandManager& manager, TCommandId id);
+void SetParagraphAttribute(TCommandManager& manager, TCommandId id);
+void RunListCommand(TCommandManager& manager, TCommandId id);
+void ParagraphDialogOrPageCommand(TCommandManager& manager, TCommandId id);
+void StyleCommand(TCommandManager& manager, TCommandId id);
+void RunParagraphStep(TCommandManager& manager, TCommandId id);
 /// The character block: clearing the language history, the font dialog, the text's and the default
 /// language, the commands that set one attribute (bold, italic, underlines, strikeouts, positions,
 /// capitals, shadow), which change the armed painter's record instead when it takes them, the find,
 /// replace and scale dialogs, and the rest (steps, resets, copies).
-void ClearLanguageHistory(TCommandManager& manager, int32_t id);
-void ShowFontFormat(TCommandManager& manager, int32_t id);
-void ChooseTextLanguageCommand(TCommandManager& manager, int32_t id);
-void ChooseDefaultLanguageCommand(TCommandManager& manager, int32_t id);
-void SetCharacterAttribute(TCommandManager& manager, int32_t id);
-void CharacterDialogCommand(TCommandManager& manager, int32_t id);
-void RunCharacterStep(TCommandManager& manager, int32_t id);
+void ClearLanguageHistory(TCommandManager& manager, TCommandId id);
+void ShowFontFormat(TCommandManager& manager, TCommandId id);
+void ChooseTextLanguageCommand(TCommandManager& manager, TCommandId id);
+void ChooseDefaultLanguageCommand(TCommandManager& manager, TCommandId id);
+void SetCharacterAttribute(TCommandManager& manager, TCommandId id);
+void CharacterDialogCommand(TCommandManager& manager, TCommandId id);
+void RunCharacterStep(TCommandManager& manager, TCommandId id);
 /// "Styles du document" with the shell's clipboard, template and hot-key holders.
 void ShowStylesDialog(model::TDoc& doc);
 /// The holders of hot keys as the formatting dialogs see them: commands, value keys and symbol keys.
@@ -218,54 +221,54 @@ bool RunStyleCommand(model::TDoc& doc, int32_t id);
 /// sections' breaks, finding similar formats, the tables' parts, cells, rows and columns, the drop
 /// caps, page numbers, and the rest (dialogs, board pages, pictures and the sections page). Each
 /// ignores the ids of its row's run that are no command of its own.
-void WrapShapesCommand(TCommandManager& manager, int32_t id);
-void ReducePictureColours(TCommandManager& manager, int32_t id);
-void SetSectionBreakKindCommand(TCommandManager& manager, int32_t id);
-void FindSimilarFormatsCommand(TCommandManager& manager, int32_t id);
-void MergeSectionCommand(TCommandManager& manager, int32_t id);
-void SelectTablePartCommand(TCommandManager& manager, int32_t id);
-void AlignCellsCommand(TCommandManager& manager, int32_t id);
-void SelectDropCapCommand(TCommandManager& manager, int32_t id);
-void ChangeShapeOrder(TCommandManager& manager, int32_t id);
-void RemoveDropCapsCommand(TCommandManager& manager, int32_t id);
-void InsertPageNumbersCommand(TCommandManager& manager, int32_t id);
-void InsertTableRowsOrColumns(TCommandManager& manager, int32_t id);
-void ToggleGridlines(TCommandManager& manager, int32_t id);
-void MergeCellsCommand(TCommandManager& manager, int32_t id);
-void SplitTableCommand(TCommandManager& manager, int32_t id);
-void DeleteCellsCommand(TCommandManager& manager, int32_t id);
-void EqualiseTableCommand(TCommandManager& manager, int32_t id);
-void ToggleHeaderRowsCommand(TCommandManager& manager, int32_t id);
+void WrapShapesCommand(TCommandManager& manager, TCommandId id);
+void ReducePictureColours(TCommandManager& manager, TCommandId id);
+void SetSectionBreakKindCommand(TCommandManager& manager, TCommandId id);
+void FindSimilarFormatsCommand(TCommandManager& manager, TCommandId id);
+void MergeSectionCommand(TCommandManager& manager, TCommandId id);
+void SelectTablePartCommand(TCommandManager& manager, TCommandId id);
+void AlignCellsCommand(TCommandManager& manager, TCommandId id);
+void SelectDropCapCommand(TCommandManager& manager, TCommandId id);
+void ChangeShapeOrder(TCommandManager& manager, TCommandId id);
+void RemoveDropCapsCommand(TCommandManager& manager, TCommandId id);
+void InsertPageNumbersCommand(TCommandManager& manager, TCommandId id);
+void InsertTableRowsOrColumns(TCommandManager& manager, TCommandId id);
+void ToggleGridlines(TCommandManager& manager, TCommandId id);
+void MergeCellsCommand(TCommandManager& manager, TCommandId id);
+void SplitTableCommand(TCommandManager& manager, TCommandId id);
+void DeleteCellsCommand(TCommandManager& manager, TCommandId id);
+void EqualiseTableCommand(TCommandManager& manager, TCommandId id);
+void ToggleHeaderRowsCommand(TCommandManager& manager, TCommandId id);
 /// The sections page's merging and deletion, the object dialogs, the commands of the format palette,
 /// the sections page and the format comparison, and the block's remaining commands: the pictures and
 /// rules (selecting, copying, deleting, wrapping), the template and the painter.
-void SectionPageCommand(TCommandManager& manager, int32_t id);
-void ObjectDialogCommand(TCommandManager& manager, int32_t id);
-void ObjectPageCommand(TCommandManager& manager, int32_t id);
-void PictureCommand(TCommandManager& manager, int32_t id);
+void SectionPageCommand(TCommandManager& manager, TCommandId id);
+void ObjectDialogCommand(TCommandManager& manager, TCommandId id);
+void ObjectPageCommand(TCommandManager& manager, TCommandId id);
+void PictureCommand(TCommandManager& manager, TCommandId id);
 /// The window block: arranging, minimising and restoring the document windows, choosing one (by
 /// a dialog or by its number), its state, and the side-by-side comparison.
-void CascadeWindows(TCommandManager& manager, int32_t id);
-void TileWindows(TCommandManager& manager, int32_t id);
-void MinimiseAllWindows(TCommandManager& manager, int32_t id);
-void RestoreMinimisedWindows(TCommandManager& manager, int32_t id);
-void ChooseDocumentWindow(TCommandManager& manager, int32_t id);
-void ActivateDocumentOfNumber(TCommandManager& manager, int32_t id);
-void SetTargetWindowState(TCommandManager& manager, int32_t id);
-void SideBySideCommand(TCommandManager& manager, int32_t id);
-void SynchronousScrollingCommand(TCommandManager& manager, int32_t id);
-void SideBySideDirection(TCommandManager& manager, int32_t id);
-void ResetSideBySide(TCommandManager& manager, int32_t id);
-void SwapSideBySide(TCommandManager& manager, int32_t id);
+void CascadeWindows(TCommandManager& manager, TCommandId id);
+void TileWindows(TCommandManager& manager, TCommandId id);
+void MinimiseAllWindows(TCommandManager& manager, TCommandId id);
+void RestoreMinimisedWindows(TCommandManager& manager, TCommandId id);
+void ChooseDocumentWindow(TCommandManager& manager, TCommandId id);
+void ActivateDocumentOfNumber(TCommandManager& manager, TCommandId id);
+void SetTargetWindowState(TCommandManager& manager, TCommandId id);
+void SideBySideCommand(TCommandManager& manager, TCommandId id);
+void SynchronousScrollingCommand(TCommandManager& manager, TCommandId id);
+void SideBySideDirection(TCommandManager& manager, TCommandId id);
+void ResetSideBySide(TCommandManager& manager, TCommandId id);
+void SwapSideBySide(TCommandManager& manager, TCommandId id);
 /// An id of a block that is no command: accepted, and nothing is done.
-void IgnoreCommand(TCommandManager& manager, int32_t id);
+void IgnoreCommand(TCommandManager& manager, TCommandId id);
 /// The help block: its contents, a topic by number (the ids that are no topic do nothing), the
 /// program's web site or news page, the about box and the update check.
-void ShowHelpContents(TCommandManager& manager, int32_t id);
-void ShowHelpTopic(TCommandManager& manager, int32_t id);
-void OpenProgramWebPage(TCommandManager& manager, int32_t id);
-void ShowAboutBox(TCommandManager& manager, int32_t id);
-void CheckForUpdatesCommand(TCommandManager& manager, int32_t id);
+void ShowHelpContents(TCommandManager& manager, TCommandId id);
+void ShowHelpTopic(TCommandManager& manager, TCommandId id);
+void OpenProgramWebPage(TCommandManager& manager, TCommandId id);
+void ShowAboutBox(TCommandManager& manager, TCommandId id);
+void CheckForUpdatesCommand(TCommandManager& manager, TCommandId id);
 /// The window group's enabled tests: a document window is not minimised; windows that 90060
 /// minimised are still open; the target's window is not in `state` (0 normal, 1 minimised, 2
 /// maximised).
@@ -273,7 +276,7 @@ bool SomeWindowNotMinimised();
 bool WindowsMinimisedByCommand();
 bool WindowStateDiffers(model::TDoc* target, int32_t state);
 /// SelectAll and SelectWord to SelectSection: a selection around the target's selection start or caret.
-void ExecuteSelectionCommand(TCommandManager& manager, int32_t id);
+void ExecuteSelectionCommand(TCommandManager& manager, TCommandId id);
 /// The laid-out line holding the position (laid out first); false when the paragraph has no line.
 bool LineRangeAt(model::TDoc& doc, const model::TDocPosition& position, model::TDocRange& out);
 /// Makes the ranges (not empty) the selection, one range each, normalised; the caret goes to the
@@ -317,9 +320,9 @@ void AddToFavorites(TCommandManager& manager, const TAddToFavoritesArg& argument
 bool ValidateInsertName(const std::u16string& name, std::u16string_view selectedInsert);
 /// PlaceInsert places the selected insert at the target's selection, CopyInsert copies it to the
 /// clipboard.
-void ExecuteInsertPlacement(TCommandManager& manager, int32_t id);
+void ExecuteInsertPlacement(TCommandManager& manager, TCommandId id);
 /// DeleteInsert, EditInsert and RenameInsert on the selected insert.
-void ExecuteInsertCommand(TCommandManager& manager, int32_t id);
+void ExecuteInsertCommand(TCommandManager& manager, TCommandId id);
 
 /// Deletes the selection (refused, with a message, over a note's last paragraph mark); a cut also
 /// takes the selected shapes.
@@ -338,7 +341,7 @@ bool ExecuteCollectorCommand(TCommandManager& manager, int32_t id);
 void AlignTableAfterDeletion(TCommandManager& manager);
 /// InsertParagraphMark, InsertLineBreak, InsertPageBreak and InsertColumnBreak: a paragraph mark, line, page
 /// or column break.
-void InsertBreak(TCommandManager& manager, int32_t id);
+void InsertBreak(TCommandManager& manager, TCommandId id);
 
 /// The editing group's commands other than deleting, breaks, characters, the clipboard, case
 /// changes, paragraph operations, selection, undo, dialogs and pages, table pastes, section breaks,

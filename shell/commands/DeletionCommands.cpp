@@ -248,7 +248,7 @@ void AlignTableAfterDeletion(TCommandManager& manager)
         editing::actions::AlignWithTableAbove(*doc, paragraph);
 }
 
-void InsertBreak(TCommandManager& manager, int32_t id)
+void InsertBreak(TCommandManager& manager, TCommandId id)
 {
     TDoc* doc = GetTargetDoc();
     if (!doc)

@@ -44,36 +44,36 @@ static std::optional<editing::CaseMode> CaseModeOf(int32_t id)
     }
 }
 
-void RunCollectorCommand(TCommandManager& manager, int32_t id)
+void RunCollectorCommand(TCommandManager& manager, TCommandId id)
 {
-    (void)ExecuteCollectorCommand(manager, id);
+    (void)ExecuteCollectorCommand(manager, Id(id));
 }
 
-void ShowFindCommand(TCommandManager&, int32_t)
+void ShowFindCommand(TCommandManager&, TCommandId)
 {
     panels::ShowFind(panels::TFindPage::Find);
 }
 
-void FindNextCommand(TCommandManager&, int32_t)
+void FindNextCommand(TCommandManager&, TCommandId)
 {
     panels::FindNext();
 }
 
-void ClearOrDeleteBackward(TCommandManager& manager, int32_t id)
+void ClearOrDeleteBackward(TCommandManager& manager, TCommandId id)
 {
     if (!GetTargetDoc())
         return;
-    ExecuteDeletionCommand(manager, id);
+    ExecuteDeletionCommand(manager, Id(id));
     AlignTableAfterDeletion(manager);
 }
 
-void DeleteWordOrLine(TCommandManager& manager, int32_t id)
+void DeleteWordOrLine(TCommandManager& manager, TCommandId id)
 {
     if (GetTargetDoc())
-        ExecuteDeletionCommand(manager, id);
+        ExecuteDeletionCommand(manager, Id(id));
 }
 
-void TypeCharacterCommand(TCommandManager&, int32_t id)
+void TypeCharacterCommand(TCommandManager&, TCommandId id)
 {
     model::TDoc* doc = GetTargetDoc();
     if (!doc || id < TCommandId::InsertParagraphMark || id > TCommandId::InsertQuarterEmSpace)
@@ -82,10 +82,10 @@ void TypeCharacterCommand(TCommandManager&, int32_t id)
     editing::actions::TypeText(*doc, std::u16string_view(&character, 1));
 }
 
-void ChangeCaseCommand(TCommandManager&, int32_t id)
+void ChangeCaseCommand(TCommandManager&, TCommandId id)
 {
     model::TDoc* doc = GetTargetDoc();
-    const std::optional<editing::CaseMode> mode = CaseModeOf(id);
+    const std::optional<editing::CaseMode> mode = CaseModeOf(Id(id));
     if (!doc || !mode)
         return;
     editing::TLayoutChoice choice;
@@ -93,7 +93,7 @@ void ChangeCaseCommand(TCommandManager&, int32_t id)
     editing::actions::ChangeCase(*doc, *mode, choice, true);
 }
 
-void RearrangeParagraphs(TCommandManager&, int32_t id)
+void RearrangeParagraphs(TCommandManager&, TCommandId id)
 {
     model::TDoc* doc = GetTargetDoc();
     if (!doc)
@@ -107,7 +107,7 @@ void RearrangeParagraphs(TCommandManager&, int32_t id)
         editing::actions::SortParagraphs(*doc, {}, id == TCommandId::SortDescending);
 }
 
-void CopyOrCutCommand(TCommandManager& manager, int32_t id)
+void CopyOrCutCommand(TCommandManager& manager, TCommandId id)
 {
     model::TDoc* doc = GetTargetDoc();
     if (!doc)
@@ -127,49 +127,49 @@ static_assert(editing::PasteMode::Ordinary == TCommandId::EditPaste &&
               editing::PasteMode::Cells == TCommandId::PasteCells &&
               editing::PasteMode::CellContents == TCommandId::PasteAsCellContents);
 
-void PasteCommand(TCommandManager&, int32_t id)
+void PasteCommand(TCommandManager&, TCommandId id)
 {
     if (model::TDoc* doc = GetTargetDoc()) {
         editing::TPasteData data;
-        data.Command = id;
+        data.Command = Id(id);
         editing::actions::Paste(*doc, data);
     }
 }
 
-void UndoLastCommand(TCommandManager&, int32_t)
+void UndoLastCommand(TCommandManager&, TCommandId)
 {
     if (model::TDoc* doc = GetTargetDoc())
         editing::UndoLast(*doc);
 }
 
-void RedoNextCommand(TCommandManager&, int32_t)
+void RedoNextCommand(TCommandManager&, TCommandId)
 {
     if (model::TDoc* doc = GetTargetDoc())
         editing::RedoNext(*doc);
 }
 
-void UndoEverythingCommand(TCommandManager&, int32_t)
+void UndoEverythingCommand(TCommandManager&, TCommandId)
 {
     if (model::TDoc* doc = GetTargetDoc())
         editing::UndoEverything(*doc);
 }
 
-void RedoEverythingCommand(TCommandManager&, int32_t)
+void RedoEverythingCommand(TCommandManager&, TCommandId)
 {
     if (model::TDoc* doc = GetTargetDoc())
         editing::RedoEverything(*doc);
 }
 
-void GoToPreviousEditPlace(TCommandManager&, int32_t)
+void GoToPreviousEditPlace(TCommandManager&, TCommandId)
 {
     if (model::TDoc* doc = GetTargetDoc())
         editing::GoToPreviousEditPosition(*doc);
 }
 
-void RunEditingTool(TCommandManager& manager, int32_t id)
+void RunEditingTool(TCommandManager& manager, TCommandId id)
 {
     if (model::TDoc* doc = GetTargetDoc())
-        (void)ExecuteEditingToolCommand(manager, *doc, id);
+        (void)ExecuteEditingToolCommand(manager, *doc, Id(id));
 }
 
 } // namespace shell

@@ -523,59 +523,59 @@ std::vector<model::TField*> NotesOfSelection(model::TDoc& doc, int kind, bool no
     return found;
 }
 
-void EditingDialogOrPanelCommand(TCommandManager&, int32_t id)
+void EditingDialogOrPanelCommand(TCommandManager&, TCommandId id)
 {
     if (model::TDoc* doc = GetTargetDoc())
-        (void)OpenDialogOrPanel(*doc, id);
+        (void)OpenDialogOrPanel(*doc, Id(id));
 }
 
-void TablePasteCommand(TCommandManager&, int32_t id)
+void TablePasteCommand(TCommandManager&, TCommandId id)
 {
     model::TDoc* doc = GetTargetDoc();
     if (!doc || id < TCommandId::PasteAsNewRows || id > TCommandId::PasteAsCellContents)
         return;
     editing::TPasteData data;
-    data.Command = id;
+    data.Command = Id(id);
     if (editing::actions::Paste(*doc, data))
         PlaySoundEvent(TSoundId::PasteItem);
 }
 
-void SectionBreakInsertionCommand(TCommandManager& manager, int32_t id)
+void SectionBreakInsertionCommand(TCommandManager& manager, TCommandId id)
 {
     if (model::TDoc* doc = GetTargetDoc();
         doc && id >= TCommandId::InsertSectionBreakContinuous && id <= TCommandId::InsertSectionBreakOddPage)
-        InsertSectionBreak(manager, *doc, id);
+        InsertSectionBreak(manager, *doc, Id(id));
 }
 
-void BrowseCommand(TCommandManager& manager, int32_t id)
+void BrowseCommand(TCommandManager& manager, TCommandId id)
 {
     model::TDoc* doc = GetTargetDoc();
     if (!doc)
         return;
     if (id == TCommandId::BrowsePrevious || id == TCommandId::BrowseNext)
-        BrowseObject(manager, *doc, id);
+        BrowseObject(manager, *doc, Id(id));
     else if (id == TCommandId::BrowseObject)
         ShowBrowseObjectToolbar(*doc);
     else if (id >= TCommandId::BrowseFind && id <= TCommandId::BrowseOtherObject2)
         platform::GeneralOptions().NavObjType = uint8_t(id - TCommandId::BrowseFind);
 }
 
-void EditingMoveCommand(TCommandManager&, int32_t id)
+void EditingMoveCommand(TCommandManager&, TCommandId id)
 {
     if (model::TDoc* doc = GetTargetDoc())
-        (void)ExecuteEditingMoveCommand(*doc, id);
+        (void)ExecuteEditingMoveCommand(*doc, Id(id));
 }
 
-void DateTimeInsertionCommand(TCommandManager&, int32_t id)
+void DateTimeInsertionCommand(TCommandManager&, TCommandId id)
 {
     if (model::TDoc* doc = GetTargetDoc())
-        (void)InsertDateTime(*doc, id);
+        (void)InsertDateTime(*doc, Id(id));
 }
 
-void FieldUpdateToolCommand(TCommandManager& manager, int32_t id)
+void FieldUpdateToolCommand(TCommandManager& manager, TCommandId id)
 {
     if (model::TDoc* doc = GetTargetDoc())
-        (void)ExecuteFieldUpdateCommand(manager, *doc, id);
+        (void)ExecuteFieldUpdateCommand(manager, *doc, Id(id));
 }
 
 bool ExecuteEditingToolCommand(TCommandManager& manager, model::TDoc& doc, int32_t id)

@@ -310,14 +310,14 @@ static bool ExecuteProjectCommand(TDocDispatcher& dispatcher, int32_t id)
 
 // Each file command brings the interface up to date after it, unless it stopped early.
 
-void NewPlainDocumentCommand(TCommandManager&, int32_t)
+void NewPlainDocumentCommand(TCommandManager&, TCommandId)
 {
     if (TDocDispatcher* dispatcher = GetDocDispatcher())
         dispatcher->CreatePlainNewDocument();
     RequestUIUpdate();
 }
 
-void CloseDocumentCommand(TCommandManager&, int32_t)
+void CloseDocumentCommand(TCommandManager&, TCommandId)
 {
     TDocDispatcher* dispatcher = GetDocDispatcher();
     if (model::TDoc* target = GetTargetDoc(); dispatcher && target && MayCloseDocument(*target)) {
@@ -327,7 +327,7 @@ void CloseDocumentCommand(TCommandManager&, int32_t)
     RequestUIUpdate();
 }
 
-void DocumentListCommand(TCommandManager& manager, int32_t id)
+void DocumentListCommand(TCommandManager& manager, TCommandId id)
 {
     static constexpr TCommandId Commands[] = {
         TCommandId::FileCloseAll,           TCommandId::DeleteDocumentFile,
@@ -338,18 +338,18 @@ void DocumentListCommand(TCommandManager& manager, int32_t id)
         TCommandId::SelectAllDocuments,     TCommandId::UnselectAllDocuments,
         TCommandId::CloseSelectedDocuments, TCommandId::DeleteSelectedDocuments};
     if (std::find(std::begin(Commands), std::end(Commands), TCommandId(id)) != std::end(Commands))
-        ExecuteDocumentListCommand(manager, id);
+        ExecuteDocumentListCommand(manager, Id(id));
     RequestUIUpdate();
 }
 
-void SaveDocumentCommand(TCommandManager&, int32_t)
+void SaveDocumentCommand(TCommandManager&, TCommandId)
 {
     if (model::TDoc* target = GetTargetDoc())
         files::SaveCommand(*target);
     RequestUIUpdate();
 }
 
-void PrintTargetCommand(TCommandManager&, int32_t)
+void PrintTargetCommand(TCommandManager&, TCommandId)
 {
     // The print sound marks a job that printed.
     if (model::TDoc* target = GetTargetDoc(); target && PrintDocumentCommand(*target))
@@ -357,26 +357,26 @@ void PrintTargetCommand(TCommandManager&, int32_t)
     RequestUIUpdate();
 }
 
-void SaveAllCommand(TCommandManager&, int32_t)
+void SaveAllCommand(TCommandManager&, TCommandId)
 {
     if (TDocDispatcher* dispatcher = GetDocDispatcher())
         SaveProjectDocuments(*dispatcher, true);
     RequestUIUpdate();
 }
 
-void ProjectCommand(TCommandManager&, int32_t id)
+void ProjectCommand(TCommandManager&, TCommandId id)
 {
     if (id < TCommandId::ProjectNew || id > TCommandId::ProjectCloseKeepDocuments) {
         RequestUIUpdate();
         return;
     }
     if (TDocDispatcher* dispatcher = GetDocDispatcher();
-        dispatcher && !ExecuteProjectCommand(*dispatcher, id))
+        dispatcher && !ExecuteProjectCommand(*dispatcher, Id(id)))
         return;
     RequestUIUpdate();
 }
 
-void SendByMailCommand(TCommandManager& manager, int32_t id)
+void SendByMailCommand(TCommandManager& manager, TCommandId id)
 {
     const bool zipped = id == TCommandId::SendZippedByEmail || id == TCommandId::SendAllZippedByEmail ||
                         id == TCommandId::SendSelectedZippedByEmail;
@@ -395,7 +395,7 @@ void SendByMailCommand(TCommandManager& manager, int32_t id)
     RequestUIUpdate();
 }
 
-void ZipCommand(TCommandManager& manager, int32_t id)
+void ZipCommand(TCommandManager& manager, TCommandId id)
 {
     TDocDispatcher* dispatcher = GetDocDispatcher();
     if (id == TCommandId::ZipDocument) {
@@ -411,14 +411,14 @@ void ZipCommand(TCommandManager& manager, int32_t id)
     RequestUIUpdate();
 }
 
-void ExitCommand(TCommandManager&, int32_t)
+void ExitCommand(TCommandManager&, TCommandId)
 {
     if (TMainForm* form = GetMainForm())
         form->CloseMainWindow();
     RequestUIUpdate();
 }
 
-void AddToFavoritesCommand(TCommandManager& manager, int32_t)
+void AddToFavoritesCommand(TCommandManager& manager, TCommandId)
 {
     if (model::TDoc* target = GetTargetDoc();
         target && !target->GetStateFlag(model::TStateFlag::NeverSaved)) {
@@ -429,7 +429,7 @@ void AddToFavoritesCommand(TCommandManager& manager, int32_t)
     RequestUIUpdate();
 }
 
-void MouseToolCommand(TCommandManager& manager, int32_t id)
+void MouseToolCommand(TCommandManager& manager, TCommandId id)
 {
     if (id >= TCommandId::MouseNormal && id <= TCommandId::MouseCopyFormat) {
         const auto tool = TMouseTool(id - TCommandId::MouseNormal);
@@ -438,7 +438,7 @@ void MouseToolCommand(TCommandManager& manager, int32_t id)
     RequestUIUpdate();
 }
 
-void NewDocumentOfKind(TCommandManager&, int32_t id)
+void NewDocumentOfKind(TCommandManager&, TCommandId id)
 {
     if (TDocDispatcher* dispatcher = GetDocDispatcher();
         dispatcher && id >= TCommandId::NewRtfDocument && id <= TCommandId::NewDocumentKindLast)
@@ -446,33 +446,33 @@ void NewDocumentOfKind(TCommandManager&, int32_t id)
     RequestUIUpdate();
 }
 
-void OpenSaveCommand(TCommandManager&, int32_t id)
+void OpenSaveCommand(TCommandManager&, TCommandId id)
 {
     // The command brings the interface up to date itself.
-    if (!ExecuteOpenSaveCommand(id))
+    if (!ExecuteOpenSaveCommand(Id(id)))
         RequestUIUpdate();
 }
 
-void ToolDialogCommand(TCommandManager& manager, int32_t id)
+void ToolDialogCommand(TCommandManager& manager, TCommandId id)
 {
-    (void)RunToolCommand(manager, id, GetTargetDoc());
+    (void)RunToolCommand(manager, Id(id), GetTargetDoc());
     RequestUIUpdate();
 }
 
-void SpellingCommand(TCommandManager& manager, int32_t id)
+void SpellingCommand(TCommandManager& manager, TCommandId id)
 {
     if (model::TDoc* target = GetTargetDoc())
-        (void)ExecuteSpellingCommand(manager, *target, id);
+        (void)ExecuteSpellingCommand(manager, *target, Id(id));
     RequestUIUpdate();
 }
 
-void DocumentToolCommand(TCommandManager& manager, int32_t id)
+void DocumentToolCommand(TCommandManager& manager, TCommandId id)
 {
-    (void)ExecuteDocumentToolCommand(manager, id, GetTargetDoc());
+    (void)ExecuteDocumentToolCommand(manager, Id(id), GetTargetDoc());
     RequestUIUpdate();
 }
 
-void RunFileTool(TCommandManager&, int32_t)
+void RunFileTool(TCommandManager&, TCommandId)
 {
     RequestUIUpdate();
 }

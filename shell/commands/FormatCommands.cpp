@@ -63,7 +63,7 @@ public:
     {
         THotKeyManager& keys = GetHotKeyManager();
         if (const int32_t command = keys.FindCommand(code); command >= 0)
-            return m_manager.GetCommandHint(command);
+            return m_manager.GetCommandHint(TCommandId(command));
         int32_t list = 0;
         std::string value;
         if (keys.FindComplexCommand(code, list, value) >= 0) {
@@ -108,7 +108,10 @@ public:
         return list;
     }
     std::vector<std::string>* SymbolKeys() override { return &GetHotKeyManager().SymbolHotKeys(); }
-    std::u16string CommandKeyText(int32_t command) override { return m_manager.GetHotKeyText(command); }
+    std::u16string CommandKeyText(int32_t command) override
+    {
+        return m_manager.GetHotKeyText(TCommandId(command));
+    }
 
 private:
     TCommandManager& m_manager;
@@ -302,17 +305,17 @@ static bool PainterTakes(TCommandManager& manager, int32_t id)
     return manager.MouseTool() == TMouseTool::FormatPainter && IsFormatPainterCommand(id);
 }
 
-void ClearLanguageHistory(TCommandManager&, int32_t)
+void ClearLanguageHistory(TCommandManager&, TCommandId)
 {
     model::GetLangManager().ClearHistory();
     // The history's menu items and separators hide with it.
     RequestUIUpdate();
 }
 
-void ShowFontFormat(TCommandManager& manager, int32_t id)
+void ShowFontFormat(TCommandManager& manager, TCommandId id)
 {
     TShellFormatDialogHost host(manager);
-    if (PainterTakes(manager, id)) {
+    if (PainterTakes(manager, Id(id))) {
         // The armed painter's record is edited; the document stays as it is.
         if (dialogs::ShowFontFormatDialog(manager.Painter().CharFormat, dialogs::FontDialogFlag::MayStayUnset,
                                           9100, host))
@@ -322,45 +325,45 @@ void ShowFontFormat(TCommandManager& manager, int32_t id)
     }
 }
 
-void ChooseTextLanguageCommand(TCommandManager&, int32_t)
+void ChooseTextLanguageCommand(TCommandManager&, TCommandId)
 {
     if (model::TDoc* doc = GetTargetDoc())
         ChooseTextLanguage(*doc);
 }
 
-void ChooseDefaultLanguageCommand(TCommandManager&, int32_t)
+void ChooseDefaultLanguageCommand(TCommandManager&, TCommandId)
 {
     if (model::TDoc* doc = GetTargetDoc())
         ChooseDefaultLanguage(*doc);
 }
 
-void SetCharacterAttribute(TCommandManager& manager, int32_t id)
+void SetCharacterAttribute(TCommandManager& manager, TCommandId id)
 {
-    const bool painter = PainterTakes(manager, id);
+    const bool painter = PainterTakes(manager, Id(id));
     model::TDoc* doc = GetTargetDoc();
     if (!painter && !doc)
         return;
     const model::TCharFormat& current = painter ? manager.Painter().CharFormat : doc->CurrentCharFormat;
     int attribute = 0;
     int32_t value = 0;
-    if (CharacterChange(current, id, attribute, value))
-        ApplyCharacterAttribute(manager, id, attribute, value);
+    if (CharacterChange(current, Id(id), attribute, value))
+        ApplyCharacterAttribute(manager, Id(id), attribute, value);
 }
 
-void CharacterDialogCommand(TCommandManager& manager, int32_t id)
+void CharacterDialogCommand(TCommandManager& manager, TCommandId id)
 {
-    if (PainterTakes(manager, id))
+    if (PainterTakes(manager, Id(id)))
         return;
     if (model::TDoc* doc = GetTargetDoc())
-        (void)OpenCharacterDialog(*doc, id);
+        (void)OpenCharacterDialog(*doc, Id(id));
 }
 
-void RunCharacterStep(TCommandManager& manager, int32_t id)
+void RunCharacterStep(TCommandManager& manager, TCommandId id)
 {
-    if (PainterTakes(manager, id))
+    if (PainterTakes(manager, Id(id)))
         return;
     if (model::TDoc* doc = GetTargetDoc())
-        (void)ExecuteCharacterStepCommand(manager, *doc, id);
+        (void)ExecuteCharacterStepCommand(manager, *doc, Id(id));
 }
 
 /// The paragraph attribute and value a paragraph command sets; false for a command that sets none.
@@ -390,10 +393,10 @@ static bool ParagraphChange(const model::TParFormat& current, int32_t id, model:
     return false;
 }
 
-void ShowParagraphFormat(TCommandManager& manager, int32_t id)
+void ShowParagraphFormat(TCommandManager& manager, TCommandId id)
 {
     TShellFormatDialogHost host(manager);
-    if (PainterTakes(manager, id)) {
+    if (PainterTakes(manager, Id(id))) {
         // The armed painter's record is edited; the document stays as it is.
         if (dialogs::ShowParagraphFormatDialog(
                 manager.Painter().ParFormat,
@@ -404,15 +407,15 @@ void ShowParagraphFormat(TCommandManager& manager, int32_t id)
     }
 }
 
-void SetParagraphAttribute(TCommandManager& manager, int32_t id)
+void SetParagraphAttribute(TCommandManager& manager, TCommandId id)
 {
-    const bool painter = PainterTakes(manager, id);
+    const bool painter = PainterTakes(manager, Id(id));
     model::TDoc* doc = GetTargetDoc();
     if (!painter && !doc)
         return;
     model::TParFormat record;
     model::ClearParFormat(record);
-    if (!ParagraphChange(painter ? manager.Painter().ParFormat : doc->CurrentParFormat, id, record))
+    if (!ParagraphChange(painter ? manager.Painter().ParFormat : doc->CurrentParFormat, Id(id), record))
         return;
     if (painter) {
         for (int attribute = 0; attribute < model::ParAttr::Count; ++attribute)
@@ -425,36 +428,36 @@ void SetParagraphAttribute(TCommandManager& manager, int32_t id)
     editing::actions::FormatParagraphs(*doc, {}, record);
 }
 
-void RunListCommand(TCommandManager& manager, int32_t id)
+void RunListCommand(TCommandManager& manager, TCommandId id)
 {
-    if (PainterTakes(manager, id))
+    if (PainterTakes(manager, Id(id)))
         return;
     if (model::TDoc* doc = GetTargetDoc())
-        (void)ExecuteListCommand(manager, *doc, id);
+        (void)ExecuteListCommand(manager, *doc, Id(id));
 }
 
-void ParagraphDialogOrPageCommand(TCommandManager& manager, int32_t id)
+void ParagraphDialogOrPageCommand(TCommandManager& manager, TCommandId id)
 {
-    if (PainterTakes(manager, id))
+    if (PainterTakes(manager, Id(id)))
         return;
     if (model::TDoc* doc = GetTargetDoc())
-        (void)OpenParagraphDialogOrPage(*doc, id);
+        (void)OpenParagraphDialogOrPage(*doc, Id(id));
 }
 
-void StyleCommand(TCommandManager& manager, int32_t id)
+void StyleCommand(TCommandManager& manager, TCommandId id)
 {
-    if (PainterTakes(manager, id))
+    if (PainterTakes(manager, Id(id)))
         return;
     if (model::TDoc* doc = GetTargetDoc())
-        (void)RunStyleCommand(*doc, id);
+        (void)RunStyleCommand(*doc, Id(id));
 }
 
-void RunParagraphStep(TCommandManager& manager, int32_t id)
+void RunParagraphStep(TCommandManager& manager, TCommandId id)
 {
-    if (PainterTakes(manager, id))
+    if (PainterTakes(manager, Id(id)))
         return;
     if (model::TDoc* doc = GetTargetDoc())
-        (void)ExecuteParagraphStepCommand(*doc, id);
+        (void)ExecuteParagraphStepCommand(*doc, Id(id));
 }
 
 void ApplyStyleByName(TCommandManager& manager, model::TDoc& doc, std::u16string_view name)

@@ -230,7 +230,7 @@ bool ExecuteParagraphStepCommand(model::TDoc& doc, int32_t id)
     case TCommandId::ShrinkNumbers:
     case TCommandId::GrowNumbers: {
         if (!CurrentListOf(doc) ||
-            !editing::CheckListGovernedByStyle(doc, GetCommandManager().GetCommandHint(id)))
+            !editing::CheckListGovernedByStyle(doc, GetCommandManager().GetCommandHint(TCommandId(id))))
             return true;
         editing::TStepLabelArgs step;
         step.Direction = (id - TCommandId::ShrinkBullets) % 2;
@@ -245,7 +245,7 @@ bool ExecuteParagraphStepCommand(model::TDoc& doc, int32_t id)
     case TCommandId::RemoveBullets:
     case TCommandId::RemoveNumbers:
         if (CurrentListOf(doc) &&
-            editing::CheckListGovernedByStyle(doc, GetCommandManager().GetCommandHint(id)))
+            editing::CheckListGovernedByStyle(doc, GetCommandManager().GetCommandHint(TCommandId(id))))
             editing::actions::RemoveListFromParagraphs(doc);
         return true;
     case TCommandId::BulletFormat:

@@ -150,7 +150,7 @@ static void RenameInsert(TCommandManager& manager, const std::u16string& path)
     UpdateUINow();
 }
 
-void ExecuteInsertCommand(TCommandManager& manager, int32_t id)
+void ExecuteInsertCommand(TCommandManager& manager, TCommandId id)
 {
     const std::u16string path = CommandServices().Panels().SelectedInsert();
     if (path.empty())

@@ -100,7 +100,7 @@ TScratchDocument::~TScratchDocument()
         m_dispatcher.CloseDocument(m_doc, true);
 }
 
-void ExecuteInsertPlacement(TCommandManager& manager, int32_t id)
+void ExecuteInsertPlacement(TCommandManager& manager, TCommandId id)
 {
     const std::u16string path = CommandServices().Panels().SelectedInsert();
     if (path.empty())

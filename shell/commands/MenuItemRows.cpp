@@ -135,7 +135,7 @@ std::u16string SpacingCaption(TCommandManager& manager, int32_t id, bool& visibl
         caption =
             before && after ? u"Supprimer espacement avant && après" : u"Ajouter espacement avant && après";
     }
-    const std::u16string key = manager.GetHotKeyText(id);
+    const std::u16string key = manager.GetHotKeyText(TCommandId(id));
     return key.empty() ? caption : caption + u"\t" + key;
 }
 

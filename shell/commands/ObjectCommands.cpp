@@ -443,21 +443,21 @@ template <typename TAction> static void OnTargetDoc(TAction action)
     RequestUIUpdate();
 }
 
-static bool InRange(int32_t id, TCommandId first, TCommandId last)
+static bool InRange(TCommandId id, TCommandId first, TCommandId last)
 {
     return id >= first && id <= last;
 }
 
-void WrapShapesCommand(TCommandManager&, int32_t id)
+void WrapShapesCommand(TCommandManager&, TCommandId id)
 {
     OnTargetDoc([id](model::TDoc& doc) {
         if (InRange(id, TCommandId::WrapInline, TCommandId::WrapInFrontOfText) ||
             InRange(id, TCommandId::PlaceTopLeft, TCommandId::PlaceBottomRight))
-            WrapSelectedShapes(doc, id);
+            WrapSelectedShapes(doc, Id(id));
     });
 }
 
-void ReducePictureColours(TCommandManager&, int32_t id)
+void ReducePictureColours(TCommandManager&, TCommandId id)
 {
     OnTargetDoc([id](model::TDoc& doc) {
         if (InRange(id, TCommandId::ReduceTo2Colours, TCommandId::ReduceTo256Colours))
@@ -465,7 +465,7 @@ void ReducePictureColours(TCommandManager&, int32_t id)
     });
 }
 
-void SetSectionBreakKindCommand(TCommandManager&, int32_t id)
+void SetSectionBreakKindCommand(TCommandManager&, TCommandId id)
 {
     OnTargetDoc([id](model::TDoc& doc) {
         if (InRange(id, TCommandId::SectionBreakContinuousKind, TCommandId::SectionBreakOddPageKind))
@@ -474,15 +474,15 @@ void SetSectionBreakKindCommand(TCommandManager&, int32_t id)
     });
 }
 
-void FindSimilarFormatsCommand(TCommandManager&, int32_t id)
+void FindSimilarFormatsCommand(TCommandManager&, TCommandId id)
 {
     OnTargetDoc([id](model::TDoc& doc) {
         if (InRange(id, TCommandId::FindSameFontFormat, TCommandId::FindSameFormat))
-            FindSimilarFormats(doc, id);
+            FindSimilarFormats(doc, Id(id));
     });
 }
 
-void MergeSectionCommand(TCommandManager&, int32_t id)
+void MergeSectionCommand(TCommandManager&, TCommandId id)
 {
     OnTargetDoc([id](model::TDoc& doc) {
         if (id == TCommandId::SectionBreakNextPage || id == TCommandId::SectionBreakEvenPage)
@@ -490,28 +490,28 @@ void MergeSectionCommand(TCommandManager&, int32_t id)
     });
 }
 
-void SelectTablePartCommand(TCommandManager& manager, int32_t id)
+void SelectTablePartCommand(TCommandManager& manager, TCommandId id)
 {
     OnTargetDoc([&manager, id](model::TDoc& doc) {
         if (InRange(id, TCommandId::SelectCell, TCommandId::SelectTable))
-            SelectTablePart(manager, doc, id);
+            SelectTablePart(manager, doc, Id(id));
     });
 }
 
-void AlignCellsCommand(TCommandManager&, int32_t id)
+void AlignCellsCommand(TCommandManager&, TCommandId id)
 {
     OnTargetDoc([id](model::TDoc& doc) {
         if (InRange(id, TCommandId::AlignCellsTopLeft, TCommandId::AlignCellsBottomRight))
-            AlignCells(doc, id);
+            AlignCells(doc, Id(id));
     });
 }
 
-void SelectDropCapCommand(TCommandManager&, int32_t id)
+void SelectDropCapCommand(TCommandManager&, TCommandId id)
 {
-    OnTargetDoc([id](model::TDoc& doc) { (void)ExecuteDropCapCommand(doc, id); });
+    OnTargetDoc([id](model::TDoc& doc) { (void)ExecuteDropCapCommand(doc, Id(id)); });
 }
 
-void ChangeShapeOrder(TCommandManager&, int32_t id)
+void ChangeShapeOrder(TCommandManager&, TCommandId id)
 {
     OnTargetDoc([id](model::TDoc& doc) {
         // One step forward or back, to the front or to the back.
@@ -521,7 +521,7 @@ void ChangeShapeOrder(TCommandManager&, int32_t id)
     });
 }
 
-void RemoveDropCapsCommand(TCommandManager&, int32_t id)
+void RemoveDropCapsCommand(TCommandManager&, TCommandId id)
 {
     OnTargetDoc([id](model::TDoc& doc) {
         if (id == TCommandId::DeleteDropCap)
@@ -529,7 +529,7 @@ void RemoveDropCapsCommand(TCommandManager&, int32_t id)
     });
 }
 
-void InsertPageNumbersCommand(TCommandManager&, int32_t id)
+void InsertPageNumbersCommand(TCommandManager&, TCommandId id)
 {
     OnTargetDoc([id](model::TDoc& doc) {
         if (id == TCommandId::InsertPageNumbers)
@@ -537,7 +537,7 @@ void InsertPageNumbersCommand(TCommandManager&, int32_t id)
     });
 }
 
-void InsertTableRowsOrColumns(TCommandManager&, int32_t id)
+void InsertTableRowsOrColumns(TCommandManager&, TCommandId id)
 {
     OnTargetDoc([id](model::TDoc& doc) {
         if (id == TCommandId::InsertRowsAbove)
@@ -551,7 +551,7 @@ void InsertTableRowsOrColumns(TCommandManager&, int32_t id)
     });
 }
 
-void ToggleGridlines(TCommandManager&, int32_t id)
+void ToggleGridlines(TCommandManager&, TCommandId id)
 {
     OnTargetDoc([id](model::TDoc&) {
         if (id == TCommandId::Gridlines)
@@ -559,7 +559,7 @@ void ToggleGridlines(TCommandManager&, int32_t id)
     });
 }
 
-void MergeCellsCommand(TCommandManager&, int32_t id)
+void MergeCellsCommand(TCommandManager&, TCommandId id)
 {
     OnTargetDoc([id](model::TDoc& doc) {
         if (id == TCommandId::MergeCells)
@@ -567,7 +567,7 @@ void MergeCellsCommand(TCommandManager&, int32_t id)
     });
 }
 
-void SplitTableCommand(TCommandManager&, int32_t id)
+void SplitTableCommand(TCommandManager&, TCommandId id)
 {
     OnTargetDoc([id](model::TDoc& doc) {
         if (id == TCommandId::SplitTable)
@@ -575,7 +575,7 @@ void SplitTableCommand(TCommandManager&, int32_t id)
     });
 }
 
-void DeleteCellsCommand(TCommandManager&, int32_t id)
+void DeleteCellsCommand(TCommandManager&, TCommandId id)
 {
     OnTargetDoc([id](model::TDoc& doc) {
         if (id != TCommandId::DeleteCells)
@@ -588,7 +588,7 @@ void DeleteCellsCommand(TCommandManager&, int32_t id)
     });
 }
 
-void EqualiseTableCommand(TCommandManager&, int32_t id)
+void EqualiseTableCommand(TCommandManager&, TCommandId id)
 {
     OnTargetDoc([id](model::TDoc& doc) {
         if (id == TCommandId::EqualizeRows)
@@ -598,7 +598,7 @@ void EqualiseTableCommand(TCommandManager&, int32_t id)
     });
 }
 
-void ToggleHeaderRowsCommand(TCommandManager&, int32_t id)
+void ToggleHeaderRowsCommand(TCommandManager&, TCommandId id)
 {
     OnTargetDoc([id](model::TDoc& doc) {
         if (id == TCommandId::RepeatHeaderRow)
@@ -606,24 +606,24 @@ void ToggleHeaderRowsCommand(TCommandManager&, int32_t id)
     });
 }
 
-void SectionPageCommand(TCommandManager&, int32_t id)
+void SectionPageCommand(TCommandManager&, TCommandId id)
 {
-    OnTargetDoc([id](model::TDoc& doc) { (void)ExecuteSectionPageCommand(doc, id); });
+    OnTargetDoc([id](model::TDoc& doc) { (void)ExecuteSectionPageCommand(doc, Id(id)); });
 }
 
-void ObjectDialogCommand(TCommandManager&, int32_t id)
+void ObjectDialogCommand(TCommandManager&, TCommandId id)
 {
-    OnTargetDoc([id](model::TDoc& doc) { (void)OpenObjectDialog(doc, id); });
+    OnTargetDoc([id](model::TDoc& doc) { (void)OpenObjectDialog(doc, Id(id)); });
 }
 
-void ObjectPageCommand(TCommandManager&, int32_t id)
+void ObjectPageCommand(TCommandManager&, TCommandId id)
 {
-    OnTargetDoc([id](model::TDoc&) { (void)RunObjectPageCommand(id); });
+    OnTargetDoc([id](model::TDoc&) { (void)RunObjectPageCommand(Id(id)); });
 }
 
-void PictureCommand(TCommandManager& manager, int32_t id)
+void PictureCommand(TCommandManager& manager, TCommandId id)
 {
-    OnTargetDoc([&manager, id](model::TDoc& doc) { (void)ExecutePictureCommand(manager, doc, id); });
+    OnTargetDoc([&manager, id](model::TDoc& doc) { (void)ExecutePictureCommand(manager, doc, Id(id)); });
 }
 
 } // namespace shell

@@ -136,7 +136,7 @@ void SelectRanges(TDoc& doc, const std::vector<TDocRange>& ranges)
     RequestUIUpdate();
 }
 
-void ExecuteSelectionCommand(TCommandManager& manager, int32_t id)
+void ExecuteSelectionCommand(TCommandManager& manager, TCommandId id)
 {
     TDoc* doc = GetTargetDoc();
     if (!doc)
@@ -146,7 +146,7 @@ void ExecuteSelectionCommand(TCommandManager& manager, int32_t id)
     } else {
         TDocRange range;
         const TDocPosition at = doc->SelectionStartOrCaret();
-        if (!SelectionRangeFor(*doc, id, at, range)) {
+        if (!SelectionRangeFor(*doc, Id(id), at, range)) {
             if (id == TCommandId::SelectSentence) {
                 doc->ClearSelection(0);
                 doc->Caret = at;

@@ -36,7 +36,7 @@ public:
             main->StatusBar()->SetShownFields(uint32_t(platform::ViewOptions().SBarPanels3));
         UpdateUINow();
     }
-    void RunCommand(int32_t id) override { GetCommandManager().Execute(id); }
+    void RunCommand(int32_t id) override { GetCommandManager().Execute(TCommandId(id)); }
     int32_t RunningInstances() override { return platform::CountRunningInstances(); }
     bool InstanceWithoutSettingsRunning() override { return platform::FindRunningInstance(3).has_value(); }
     bool StartProgramCopy(const std::vector<std::u16string>& arguments) override

@@ -1,13 +1,15 @@
 #include "shell/commands/TCommandManager.h"
 
-#include "docwindow/Services.h"
+#include "dialogs/tools/CompletionList.h"
 #include "editing/Formatting.h"
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
+#include "panels/cliplib/ClipPopup.h"
 #include "shell/ShellState.h"
 #include "shell/documents/TDocDispatcher.h"
+#include "shell/commands/CommandRows.h"
 #include "shell/commands/CommandsInternal.h"
 #include "shell/commands/TCommandContext.h"
 
@@ -98,8 +100,9 @@ void TCommandManager::SetMouseTool(TMouseTool tool)
     m_mouseTool = tool;
 }
 
-bool TCommandManager::IsEnabled(int32_t id)
+bool TCommandManager::IsEnabled(TCommandId command)
 {
+    const int32_t id = Id(command);
     // While the bars are customised only their own settings can change, and no reason is written.
     if (m_customizing && (id < TCommandId::ReducedButtonSpacing || id > TCommandId::BarPreviewsLast))
         return false;
@@ -144,8 +147,9 @@ bool TCommandManager::TableClipFits(int32_t id)
     return row.Start.Paragraph == table.Start.Paragraph;
 }
 
-uint8_t TCommandManager::GetChecked(int32_t id)
+uint8_t TCommandManager::GetChecked(TCommandId command)
 {
+    const int32_t id = Id(command);
     return TestChecked(*this, Context(), id);
 }
 
@@ -177,20 +181,28 @@ private:
 };
 } // namespace
 
-bool TCommandManager::Execute(int32_t id)
+void HideTypingPopups()
 {
-    docwindow::Services().Shell().HideTypingPopups();
+    panels::cliplib::ClipPopup().Hide();
+    dialogs::CompletionList().Hide();
+}
+
+bool TCommandManager::Execute(TCommandId command)
+{
+    const int32_t id = Id(command);
+    HideTypingPopups();
     const TRunningCommand running(m_runningCommand, m_userCommand, id);
-    const bool ran = IsEnabled(id) && RouteCommand(id);
+    const bool ran = IsEnabled(command) && RouteCommand(id);
     StampCommandTime();
     return ran;
 }
 
-bool TCommandManager::ExecuteParam(int32_t id, const TCommandArg& argument)
+bool TCommandManager::ExecuteParam(TCommandId command, const TCommandArg& argument)
 {
-    docwindow::Services().Shell().HideTypingPopups();
+    const int32_t id = Id(command);
+    HideTypingPopups();
     const TRunningCommand running(m_runningCommand, m_userCommand, id);
-    const bool ran = IsEnabled(id) && RouteParam(id, argument);
+    const bool ran = IsEnabled(command) && RouteParam(id, argument);
     StampCommandTime();
     return ran;
 }
@@ -201,9 +213,11 @@ bool TCommandManager::RouteCommand(int32_t id)
         return true;
     const bool followUp = m_followUp;
     m_followUp = false;
-    const bool ran = RunCommandHandler(*this, id);
+    const TCommandRun run = CommandRunOf(id);
+    if (run)
+        run(*this, TCommandId(id));
     m_followUp = followUp;
-    return ran;
+    return run != nullptr;
 }
 
 bool TCommandManager::RouteParam(int32_t id, const TCommandArg& argument)

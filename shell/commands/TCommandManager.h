@@ -75,21 +75,14 @@ public:
     /// routes the id by its block and stamps the command time (also when refused). Ids outside
     /// the blocks, and 150000 to 199999, do nothing. True when the command was enabled and reached
     /// a handler group.
-    bool Execute(int32_t id);
-    bool Execute(TCommandId id) { return Execute(platform::Id(id)); }
+    bool Execute(TCommandId command);
     /// The same for the commands above 199999, each reading its own kind of argument.
-    bool ExecuteParam(int32_t id, const TCommandArg& argument);
-    bool ExecuteParam(TCommandId id, const TCommandArg& argument)
-    {
-        return ExecuteParam(platform::Id(id), argument);
-    }
+    bool ExecuteParam(TCommandId command, const TCommandArg& argument);
 
     /// Whether the command can run now; a refusal leaves its reason at the current level.
-    bool IsEnabled(int32_t id);
-    bool IsEnabled(TCommandId id) { return IsEnabled(platform::Id(id)); }
+    bool IsEnabled(TCommandId command);
     /// 0 unchecked, 1 checked, 2 mixed.
-    uint8_t GetChecked(int32_t id);
-    uint8_t GetChecked(TCommandId id) { return GetChecked(platform::Id(id)); }
+    uint8_t GetChecked(TCommandId command);
     /// The reason the last outermost IsEnabled left (0 to 109).
     uint8_t GetDisabledReason() const { return m_reasons[1]; }
     /// Its sentence part ("il n'y a pas de document actif"), with 57 and 59 formatted; empty for
@@ -97,14 +90,9 @@ public:
     std::u16string GetDisabledReasonText() const;
 
     /// The name of a command (flags of HintFlag); "Commande inconnue" for an unknown id.
-    std::u16string GetCommandHint(int32_t id, uint32_t flags = 0);
-    std::u16string GetCommandHint(TCommandId id, uint32_t flags = 0)
-    {
-        return GetCommandHint(platform::Id(id), flags);
-    }
+    std::u16string GetCommandHint(TCommandId command, uint32_t flags = 0);
     /// The text of the first hot key of the command; empty when none.
-    std::u16string GetHotKeyText(int32_t id);
-    std::u16string GetHotKeyText(TCommandId id) { return GetHotKeyText(platform::Id(id)); }
+    std::u16string GetHotKeyText(TCommandId command);
     /// The rich hint with its markup, and the help topic (0 when none).
     std::u16string GetRichHint(int32_t id, uint32_t& helpTopic);
     /// The caption of the item that pastes by default, and the paste id it stands for.
@@ -188,6 +176,9 @@ private:
     int32_t m_runningCommand = 0;
     int32_t m_userCommand = 0;
 };
+
+/// Hides the typing pop-ups (the clip-name pop-up and the completion list), as every command does first.
+void HideTypingPopups();
 
 /// The manager of the program, made on first use.
 TCommandManager& GetCommandManager();

@@ -186,13 +186,13 @@ void ToggleRuler(model::TDoc* doc, bool horizontal)
 
 } // namespace
 
-void ZoomStepCommand(TCommandManager& manager, int32_t id)
+void ZoomStepCommand(TCommandManager& manager, TCommandId id)
 {
     if (GetTargetDoc())
         manager.ExecuteParam(TCommandId::ZoomStep, TZoomStepArg{id == TCommandId::ZoomIn, false, 0, 0, 10});
 }
 
-void ZoomToCommand(TCommandManager& manager, int32_t id)
+void ZoomToCommand(TCommandManager& manager, TCommandId id)
 {
     if (id == TCommandId::Zoom100)
         manager.ExecuteParam(TCommandId::ZoomTo, TZoomArg{100, 0});
@@ -200,7 +200,7 @@ void ZoomToCommand(TCommandManager& manager, int32_t id)
         manager.ExecuteParam(TCommandId::ZoomTo, TZoomArg{100, uint8_t(id - TCommandId::ZoomPageWidth + 1)});
 }
 
-void HeaderFooterModeCommand(TCommandManager&, int32_t id)
+void HeaderFooterModeCommand(TCommandManager&, TCommandId id)
 {
     model::TDoc* doc = GetTargetDoc();
     if (!doc || (id != TCommandId::HeaderFooter && id != TCommandId::CloseHeaderFooter))
@@ -211,17 +211,17 @@ void HeaderFooterModeCommand(TCommandManager&, int32_t id)
     RequestUIUpdate();
 }
 
-void ToggleWhiteSpaceCommand(TCommandManager&, int32_t)
+void ToggleWhiteSpaceCommand(TCommandManager&, TCommandId)
 {
     ToggleWhiteSpace();
 }
 
-void ToggleRulerCommand(TCommandManager&, int32_t id)
+void ToggleRulerCommand(TCommandManager&, TCommandId id)
 {
     ToggleRuler(GetTargetDoc(), id == TCommandId::ShowHorizontalRuler);
 }
 
-void SplitViewCommand(TCommandManager&, int32_t id)
+void SplitViewCommand(TCommandManager&, TCommandId id)
 {
     // "Fractionner" turns the split on or off, "Annuler le fractionnement" only off.
     if (model::TDoc* doc = GetTargetDoc(); doc && (id == TCommandId::Split || layout::IsSplitOn(*doc)))
@@ -229,19 +229,19 @@ void SplitViewCommand(TCommandManager&, int32_t id)
     RequestUIUpdate();
 }
 
-void SwapPanesCommand(TCommandManager&, int32_t)
+void SwapPanesCommand(TCommandManager&, TCommandId)
 {
     if (model::TDoc* doc = GetTargetDoc(); doc && layout::IsSplitOn(*doc))
         layout::ProgramViewPainter().SwapSplitPanes(*doc);
 }
 
-void SwitchPaneCommand(TCommandManager&, int32_t)
+void SwitchPaneCommand(TCommandManager&, TCommandId)
 {
     if (model::TDoc* doc = GetTargetDoc(); doc && layout::IsSplitOn(*doc))
         layout::ProgramViewPainter().SwitchSplitViewPane(*doc, false);
 }
 
-void ViewModeCommand(TCommandManager&, int32_t id)
+void ViewModeCommand(TCommandManager&, TCommandId id)
 {
     model::TDoc* doc = GetTargetDoc();
     if (!doc)
@@ -254,38 +254,38 @@ void ViewModeCommand(TCommandManager&, int32_t id)
                                                         : model::TViewMode::Draft);
 }
 
-void FullScreenCommand(TCommandManager& manager, int32_t)
+void FullScreenCommand(TCommandManager& manager, TCommandId)
 {
     ToggleFullScreen(manager);
 }
 
-void ControlBoardCommand(TCommandManager& manager, int32_t)
+void ControlBoardCommand(TCommandManager& manager, TCommandId)
 {
     ToggleControlBoard(manager, platform::ViewOptions());
     UpdateUINow();
 }
 
-void CloseBoardCommand(TCommandManager& manager, int32_t id)
+void CloseBoardCommand(TCommandManager& manager, TCommandId id)
 {
     CloseControlBoard(manager, platform::ViewOptions(), id == TCommandId::CloseLeftBoard);
     UpdateUINow();
 }
 
-void PlaceBoardsCommand(TCommandManager&, int32_t id)
+void PlaceBoardsCommand(TCommandManager&, TCommandId id)
 {
     PlaceControlBoards(platform::ViewOptions(), uint8_t(id - TCommandId::BoardsLeft));
     UpdateUINow();
 }
 
-void ToggleViewFlagCommand(TCommandManager&, int32_t id)
+void ToggleViewFlagCommand(TCommandManager&, TCommandId id)
 {
-    if (const uint32_t flag = ToggledViewFlag(id)) {
+    if (const uint32_t flag = ToggledViewFlag(Id(id))) {
         platform::ViewOptions().Flags ^= flag;
         RequestUIUpdate();
     }
 }
 
-void PlaceDocumentBar(TCommandManager&, int32_t id)
+void PlaceDocumentBar(TCommandManager&, TCommandId id)
 {
     // The tab bar's place: inside the command bars, top, bottom, left, right.
     if (id >= TCommandId::DocBarInToolbars && id <= TCommandId::DocBarRight) {
@@ -294,13 +294,13 @@ void PlaceDocumentBar(TCommandManager&, int32_t id)
     }
 }
 
-void ShowDocumentBarCommand(TCommandManager&, int32_t)
+void ShowDocumentBarCommand(TCommandManager&, TCommandId)
 {
     platform::ViewOptions().DocBar[0] = 0;
     RequestUIUpdate();
 }
 
-void OutlineLevelsCommand(TCommandManager&, int32_t id)
+void OutlineLevelsCommand(TCommandManager&, TCommandId id)
 {
     if (id < TCommandId::OutlineLevels1 || id > TCommandId::OutlineLevelsAll)
         return;
@@ -310,7 +310,7 @@ void OutlineLevelsCommand(TCommandManager&, int32_t id)
     RequestUIUpdate();
 }
 
-void ToggleBoardPageCommand(TCommandManager&, int32_t id)
+void ToggleBoardPageCommand(TCommandManager&, TCommandId id)
 {
     if (id >= TCommandId::ToggleBoardPage1 && id <= TCommandId::ToggleBoardPage11) {
         ToggleFirstBoardPage(platform::ViewOptions(), id - TCommandId::ToggleBoardPage1);
@@ -318,7 +318,7 @@ void ToggleBoardPageCommand(TCommandManager&, int32_t id)
     }
 }
 
-void ToggleRightBoardPageCommand(TCommandManager&, int32_t id)
+void ToggleRightBoardPageCommand(TCommandManager&, TCommandId id)
 {
     if (id >= TCommandId::ToggleRightBoardPage1 && id <= TCommandId::ToggleRightBoardPage11) {
         ToggleSecondBoardPage(platform::ViewOptions(), id - TCommandId::ToggleRightBoardPage1);
@@ -326,20 +326,20 @@ void ToggleRightBoardPageCommand(TCommandManager&, int32_t id)
     }
 }
 
-void ViewPaneCommand(TCommandManager&, int32_t id)
+void ViewPaneCommand(TCommandManager&, TCommandId id)
 {
-    (void)ExecuteViewPaneCommand(GetTargetDoc(), id);
+    (void)ExecuteViewPaneCommand(GetTargetDoc(), Id(id));
 }
 
-void ViewBarCommand(TCommandManager& manager, int32_t id)
+void ViewBarCommand(TCommandManager& manager, TCommandId id)
 {
-    (void)ExecuteViewBarCommand(manager, GetTargetDoc(), id);
+    (void)ExecuteViewBarCommand(manager, GetTargetDoc(), Id(id));
 }
 
-void HeaderFooterToolCommand(TCommandManager& manager, int32_t id)
+void HeaderFooterToolCommand(TCommandManager& manager, TCommandId id)
 {
     if (model::TDoc* doc = GetTargetDoc())
-        (void)ExecuteHeaderFooterCommand(manager, *doc, id);
+        (void)ExecuteHeaderFooterCommand(manager, *doc, Id(id));
 }
 
 void SetZoom(model::TDoc& doc, const TZoomArg& zoom)

@@ -163,14 +163,14 @@ bool WindowStateDiffers(model::TDoc* target, int32_t state)
 
 // The window commands do nothing while the program has no documents' dispatcher.
 
-void CascadeWindows(TCommandManager&, int32_t)
+void CascadeWindows(TCommandManager&, TCommandId)
 {
     TMainForm* main = GetMainForm();
     if (GetDocDispatcher() && main && main->ClientWindow() != host::NullHwnd)
         host::SendMessage(main->ClientWindow(), host::WM_MDICASCADE, 0, 0);
 }
 
-void TileWindows(TCommandManager&, int32_t id)
+void TileWindows(TCommandManager&, TCommandId id)
 {
     TMainForm* main = GetMainForm();
     if (GetDocDispatcher() && main && main->ClientWindow() != host::NullHwnd)
@@ -178,19 +178,19 @@ void TileWindows(TCommandManager&, int32_t id)
                           0);
 }
 
-void MinimiseAllWindows(TCommandManager&, int32_t)
+void MinimiseAllWindows(TCommandManager&, TCommandId)
 {
     if (GetDocDispatcher())
         MinimiseAll();
 }
 
-void RestoreMinimisedWindows(TCommandManager&, int32_t)
+void RestoreMinimisedWindows(TCommandManager&, TCommandId)
 {
     if (GetDocDispatcher())
         UndoMinimiseAll();
 }
 
-void ChooseDocumentWindow(TCommandManager&, int32_t)
+void ChooseDocumentWindow(TCommandManager&, TCommandId)
 {
     TDocDispatcher* dispatcher = GetDocDispatcher();
     if (!dispatcher)
@@ -200,19 +200,19 @@ void ChooseDocumentWindow(TCommandManager&, int32_t)
         dispatcher->Activate(*chosen);
 }
 
-void SideBySideCommand(TCommandManager&, int32_t)
+void SideBySideCommand(TCommandManager&, TCommandId)
 {
     if (TDocDispatcher* dispatcher = GetDocDispatcher())
         ToggleSideBySide(*dispatcher, GetTargetDoc());
 }
 
-void SynchronousScrollingCommand(TCommandManager&, int32_t)
+void SynchronousScrollingCommand(TCommandManager&, TCommandId)
 {
     if (TDocDispatcher* dispatcher = GetDocDispatcher())
         ToggleSynchronousScrolling(*dispatcher);
 }
 
-void SideBySideDirection(TCommandManager&, int32_t id)
+void SideBySideDirection(TCommandManager&, TCommandId id)
 {
     TDocDispatcher* dispatcher = GetDocDispatcher();
     if (!dispatcher)
@@ -224,19 +224,19 @@ void SideBySideDirection(TCommandManager&, int32_t id)
     ArrangeSideBySideAgain(*dispatcher);
 }
 
-void ResetSideBySide(TCommandManager&, int32_t)
+void ResetSideBySide(TCommandManager&, TCommandId)
 {
     if (TDocDispatcher* dispatcher = GetDocDispatcher())
         ArrangeSideBySideAgain(*dispatcher);
 }
 
-void SwapSideBySide(TCommandManager&, int32_t)
+void SwapSideBySide(TCommandManager&, TCommandId)
 {
     if (TDocDispatcher* dispatcher = GetDocDispatcher())
         dispatcher->SwapSideBySide();
 }
 
-void ActivateDocumentOfNumber(TCommandManager&, int32_t id)
+void ActivateDocumentOfNumber(TCommandManager&, TCommandId id)
 {
     TDocDispatcher* dispatcher = GetDocDispatcher();
     if (!dispatcher || id < TCommandId::Document1 || id > TCommandId::Document9)
@@ -246,7 +246,7 @@ void ActivateDocumentOfNumber(TCommandManager&, int32_t id)
         dispatcher->Activate(*dispatcher->OpenDocuments()[index]);
 }
 
-void SetTargetWindowState(TCommandManager&, int32_t id)
+void SetTargetWindowState(TCommandManager&, TCommandId id)
 {
     if (!GetDocDispatcher() || id < TCommandId::WindowStateNormal || id > TCommandId::WindowStateMaximised)
         return;
@@ -256,33 +256,33 @@ void SetTargetWindowState(TCommandManager&, int32_t id)
     RequestUIUpdate();
 }
 
-void IgnoreCommand(TCommandManager&, int32_t) {}
+void IgnoreCommand(TCommandManager&, TCommandId) {}
 
-void ShowHelpContents(TCommandManager&, int32_t)
+void ShowHelpContents(TCommandManager&, TCommandId)
 {
     GetHelpManager().ShowContents();
 }
 
-void ShowHelpTopic(TCommandManager&, int32_t id)
+void ShowHelpTopic(TCommandManager&, TCommandId id)
 {
     // The help block's ids from the first help topic's to the last's are the topics' own numbers.
     if (id >= TCommandId::HelpTopicsFirst && id <= TCommandId::HelpTopicsLast)
         GetHelpManager().ShowTopic(uint32_t(id));
 }
 
-void OpenProgramWebPage(TCommandManager&, int32_t id)
+void OpenProgramWebPage(TCommandManager&, TCommandId id)
 {
     if (const std::u16string page = WebPage(id == TCommandId::WebSite ? "/fr" : "/fr/news"); !page.empty())
         platform::OpenLinkTarget(page);
 }
 
-void ShowAboutBox(TCommandManager&, int32_t)
+void ShowAboutBox(TCommandManager&, TCommandId)
 {
     PlaySoundEvent(TSoundId::About);
     dialogs::ShowAboutBox();
 }
 
-void CheckForUpdatesCommand(TCommandManager&, int32_t)
+void CheckForUpdatesCommand(TCommandManager&, TCommandId)
 {
     RunUpdateCheck();
 }

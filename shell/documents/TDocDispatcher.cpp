@@ -641,7 +641,7 @@ static void ShowCollectorAgain()
     TDocDispatcher* dispatcher = GetDocDispatcher();
     TQuietSounds quiet;
     model::TDoc* active = dispatcher ? dispatcher->ActiveDoc() : nullptr;
-    ExecuteCommand(CollectorCommand);
+    ExecuteCommand(TCommandId(CollectorCommand));
     if (dispatcher && active && dispatcher->IsOpen(*active))
         dispatcher->Activate(*active);
 }

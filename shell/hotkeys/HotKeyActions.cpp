@@ -31,15 +31,15 @@ namespace {
 
 class TProgramHotKeyActions final : public THotKeyActions {
 public:
-    bool IsEnabled(int32_t command) override { return GetCommandManager().IsEnabled(command); }
-    void Execute(int32_t command) override { ExecuteCommand(command); }
+    bool IsEnabled(int32_t command) override { return GetCommandManager().IsEnabled(TCommandId(command)); }
+    void Execute(int32_t command) override { ExecuteCommand(TCommandId(command)); }
     void ShowUnavailable(int32_t command) override
     {
         TCommandManager& commands = GetCommandManager();
         const std::string reason = host::Utf16ToUtf8(commands.GetDisabledReasonText());
         if (reason.empty())
             return;
-        const std::string name = host::Utf16ToUtf8(commands.GetCommandHint(command));
+        const std::string name = host::Utf16ToUtf8(commands.GetCommandHint(TCommandId(command)));
         const std::string text =
             name.empty()
                 ? "La commande est actuellement indisponible parce que " + reason + "."

@@ -52,7 +52,7 @@ static std::string Text8(std::u16string_view text)
 
 static std::u16string CommandName(int32_t command)
 {
-    return GetCommandManager().GetCommandHint(command);
+    return GetCommandManager().GetCommandHint(TCommandId(command));
 }
 
 static std::u16string SizeText(int32_t halfPoints)

@@ -22,9 +22,9 @@ constexpr int32_t NoValue = int32_t(0x80000000);
 
 class TDocWindowsMouse final : public docwindow::TMouseShell {
 public:
-    void ExecuteCommandParam(int32_t command, const docwindow::TCommandParam& param) override
+    void ExecuteCommandParam(TCommandId command, const docwindow::TCommandParam& param) override
     {
-        GetCommandManager().ExecuteParam(command, CommandArgOf(command, param));
+        GetCommandManager().ExecuteParam(command, CommandArgOf(platform::Id(command), param));
     }
     void AddPickedFormat(const model::TCharFormat& format) override
     {

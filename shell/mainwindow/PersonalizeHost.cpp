@@ -66,10 +66,10 @@ std::u16string FileNameOf(std::u16string_view path)
 
 class TShellPersonalizeHost final : public dialogs::TPersonalizeHost {
 public:
-    void RunCommand(int32_t command) override { GetCommandManager().Execute(command); }
+    void RunCommand(int32_t command) override { GetCommandManager().Execute(TCommandId(command)); }
     bool IsCommandChecked(int32_t command) override
     {
-        return GetCommandManager().GetChecked(command) == Checked::Yes;
+        return GetCommandManager().GetChecked(TCommandId(command)) == Checked::Yes;
     }
     uint8_t ButtonSize() override { return GetToolbarManager().ActiveSettings().ButtonSize; }
     bool CompactSpacing() override { return GetToolbarManager().ActiveSettings().ReducedSpacing; }

@@ -56,18 +56,21 @@ public:
     void MarkSoundRepeat(int32_t) override {}
     /// Runs at each command, after it is recorded.
     std::function<void(int32_t)> OnCommand;
-    void ExecuteCommand(int32_t command) override
+    void ExecuteCommand(platform::TCommandId command) override
     {
-        Commands.push_back(command);
+        Commands.push_back(platform::Id(command));
         if (OnCommand)
-            OnCommand(command);
+            OnCommand(platform::Id(command));
     }
-    bool IsCommandEnabled(int32_t command) override { return EnabledCommands.count(command) != 0; }
-    std::u16string CommandHint(int32_t command) override
+    bool IsCommandEnabled(platform::TCommandId command) override
     {
-        return u"commande " + std::u16string(1, char16_t('0' + command % 10));
+        return EnabledCommands.count(platform::Id(command)) != 0;
     }
-    std::u16string CommandCaption(int32_t) override { return u"C&ommande"; }
+    std::u16string CommandHint(platform::TCommandId command) override
+    {
+        return u"commande " + std::u16string(1, char16_t('0' + platform::Id(command) % 10));
+    }
+    std::u16string CommandCaption(platform::TCommandId) override { return u"C&ommande"; }
     bool IsPopupShown(docwindow::TTypingPopup) override { return false; }
     void HidePopup(docwindow::TTypingPopup) override {}
     void HideTypingPopups() override {}
@@ -128,9 +131,9 @@ public:
     std::map<std::string, platform::TPopupMenu*> Menus;
     std::set<int32_t> DisabledSounds;
 
-    void ExecuteCommandParam(int32_t command, const docwindow::TCommandParam& param) override
+    void ExecuteCommandParam(platform::TCommandId command, const docwindow::TCommandParam& param) override
     {
-        ParamCommands.emplace_back(command, param);
+        ParamCommands.emplace_back(platform::Id(command), param);
     }
     void AddPickedFormat(const model::TCharFormat&) override { ++PickedFormats; }
     platform::TPopupMenu* NamedPopupMenu(std::string_view name) override

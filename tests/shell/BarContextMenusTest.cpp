@@ -448,7 +448,7 @@ TEST_F(BarContextMenusTest, TheDocumentsContextMenuJoinsTheMainWindowsMenusWithT
         const int32_t command = shell::MenuItemCommand(item);
         if (command == 0)
             continue;
-        EXPECT_EQ(item.Enabled(), Manager().IsEnabled(command)) << item.Caption();
+        EXPECT_EQ(item.Enabled(), Manager().IsEnabled(platform::TCommandId(command))) << item.Caption();
         disabled += item.Enabled() ? 0 : 1;
     }
     EXPECT_GT(disabled, 0) << "with nothing selected, cutting and copying are refused";

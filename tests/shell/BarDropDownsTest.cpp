@@ -267,7 +267,7 @@ TEST_F(BarDropDownsTest, TheDateAndTimeButtonsOfferEachFormatOfTheLanguageWithIt
     AddDateTimeFormats(*dates.Items(), Id(TCommandId::InsertDate), &doc, host::CurrentLocalTime());
     const int32_t chosen = MenuItemCommand(*dates.Items()->GetItem(0));
     const int32_t before = doc.ParagraphLength(0);
-    ASSERT_TRUE(GetCommandManager().Execute(chosen));
+    ASSERT_TRUE(GetCommandManager().Execute(platform::TCommandId(chosen)));
     EXPECT_GE(doc.ParagraphLength(0), before + 6) << "the date is typed at the caret";
 }
 

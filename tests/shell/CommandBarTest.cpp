@@ -439,7 +439,7 @@ TEST_F(CommandBarTest, WhileCustomisingEachComboBoxOnlyListsItsCommandsName)
         platform::TAdvComboBox& box = *bar->ComboBox(c.Command);
         EXPECT_EQ(box.Style(), platform::csDropDownList);
         ASSERT_EQ(box.Items().Count(), 1);
-        EXPECT_EQ(box.Items().GetW(0), GetCommandManager().GetCommandHint(c.Command));
+        EXPECT_EQ(box.Items().GetW(0), GetCommandManager().GetCommandHint(platform::TCommandId(c.Command)));
         EXPECT_EQ(box.ItemIndex(), 0) << "the name is shown";
         EXPECT_TRUE(box.Enabled());
     }
@@ -455,7 +455,7 @@ TEST_F(CommandBarTest, WhileCustomisingEachComboBoxOnlyListsItsCommandsName)
         platform::TAdvComboBox& box = *bar->ComboBox(c.Command);
         EXPECT_EQ(box.Style(), c.Normal);
         EXPECT_EQ(box.Items().Count(), normalCounts[c.Command]);
-        EXPECT_NE(box.Items().GetW(0), GetCommandManager().GetCommandHint(c.Command));
+        EXPECT_NE(box.Items().GetW(0), GetCommandManager().GetCommandHint(platform::TCommandId(c.Command)));
     }
 }
 

@@ -988,7 +988,7 @@ TEST_F(EditingCommandsTest, TableCommandsChangeTheCaretsTable)
                                 "\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row"
                                 "\\trowd\\cellx2000\\cellx4000\\pard\\intbl C\\cell D\\cell\\row\\pard fin");
         PlaceCaret(doc, 0, 0);
-        EXPECT_TRUE(Manager().Execute(c.Id));
+        EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Id)));
         std::vector<const model::TTableRow*> rows;
         for (int32_t p = 0; p < doc.ParagraphCount(); ++p)
             if (const model::TTableRow* row = doc.TableRowOf(p); row && (rows.empty() || rows.back() != row))
@@ -1325,11 +1325,11 @@ TEST_F(EditingCommandsTest, ViewCommandsToggleTheirOptionAndTheirCheckedStateFol
           TCase{Id(TCommandId::StatusBarMaxWidth), 0x20000}, TCase{Id(TCommandId::Previews), 0x200}}) {
         SCOPED_TRACE(c.Id);
         const uint32_t before = view.Flags;
-        Manager().Execute(c.Id);
+        Manager().Execute(platform::TCommandId(c.Id));
         EXPECT_EQ(view.Flags, before ^ c.Flag);
-        EXPECT_EQ(Manager().GetChecked(c.Id),
+        EXPECT_EQ(Manager().GetChecked(platform::TCommandId(c.Id)),
                   (view.Flags & c.Flag) ? shell::Checked::Yes : shell::Checked::No);
-        Manager().Execute(c.Id);
+        Manager().Execute(platform::TCommandId(c.Id));
         EXPECT_EQ(view.Flags, before);
     }
 
@@ -1346,7 +1346,7 @@ TEST_F(EditingCommandsTest, ViewCommandsToggleTheirOptionAndTheirCheckedStateFol
     Manager().Execute(TCommandId::CloseHeaderFooter);
     EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::Checked::No);
     Manager().Execute(TCommandId::HeaderFooter);
-    Manager().Execute(Id(TCommandId::CloseHeaderFooter) + 1);
+    Manager().Execute(platform::TCommandId(Id(TCommandId::CloseHeaderFooter) + 1));
     EXPECT_EQ(Manager().GetChecked(TCommandId::HeaderFooter), shell::Checked::Yes)
         << "an id in the run after the closing command is no command";
     Manager().Execute(TCommandId::DraftView);
@@ -1403,7 +1403,7 @@ TEST_F(EditingCommandsTest, SelectionCommandsSelectAroundTheCaret)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
         PlaceCaret(doc, c.Paragraph, c.Offset);
-        EXPECT_TRUE(Manager().Execute(c.Id));
+        EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Id)));
         EXPECT_EQ(SelectionText(doc), c.Selected);
     }
 }
@@ -1463,7 +1463,7 @@ TEST_F(EditingCommandsTest, WordDeletionsTakeTheWordBeforeOrAfterTheCaret)
         PlaceCaret(doc, 0, c.Offset);
         if (c.Selected)
             doc.SetSelection(0, c.Offset, 0, c.Offset + 2, 0);
-        Manager().Execute(c.Id);
+        Manager().Execute(platform::TCommandId(c.Id));
         EXPECT_EQ(Text(doc, 0), c.Left);
     }
 }
@@ -1488,7 +1488,7 @@ TEST_F(EditingCommandsTest, CaseCommandsChangeTheSelectedText)
         SCOPED_TRACE(c.Id);
         model::TDoc& doc = Open(std::to_string(c.Id) + ".rtf", "Une deux mots.");
         doc.SetSelection(0, 0, 0, 8, 0);
-        Manager().Execute(c.Id);
+        Manager().Execute(platform::TCommandId(c.Id));
         EXPECT_EQ(Text(doc, 0), c.Result);
     }
 }
@@ -1531,7 +1531,7 @@ TEST_F(CommandHandlersTest, MailCommandsSendTheTargetAllOrTheSelectedDocumentsPl
     };
     for (const auto& c : cases) {
         fs::remove(sent);
-        Manager().Execute(c.Id);
+        Manager().Execute(platform::TCommandId(c.Id));
         EXPECT_EQ(host::ReadFileString(sent.string()).value_or(""), c.Attached) << c.Id;
     }
     // With the documents of the tab bar selected.
@@ -1540,7 +1540,7 @@ TEST_F(CommandHandlersTest, MailCommandsSendTheTargetAllOrTheSelectedDocumentsPl
          {std::pair{Id(TCommandId::SendSelectedByEmail), "Lettre.rtf\nNote.rtf\n"},
           std::pair{Id(TCommandId::SendSelectedZippedByEmail), "2_docs.zip\n"}}) {
         fs::remove(sent);
-        Manager().Execute(id);
+        Manager().Execute(platform::TCommandId(id));
         EXPECT_EQ(host::ReadFileString(sent.string()).value_or(""), attached) << id;
     }
     EXPECT_TRUE(Boxes.Texts.empty());
@@ -1592,7 +1592,7 @@ TEST_F(CommandHandlersTest, ZipCommandsProposeTheArchiveNameAndSaveTheChosenDocu
         SCOPED_TRACE(c.Name);
         shown.clear();
         answer = c.Answer.empty() ? u"" : Path16(out / c.Answer);
-        Manager().Execute(c.Id);
+        Manager().Execute(platform::TCommandId(c.Id));
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_TRUE(shown[0].Save);
         EXPECT_TRUE(shown[0].OverwritePrompt);
@@ -1665,7 +1665,7 @@ TEST_F(EditingCommandsTest, EditingGroupCommandsChangeTheTextTheFieldsAndTheOpti
         model::TDoc& doc = Open("tool.rtf", c.Body);
         PlaceCaret(doc, c.Paragraph, c.Offset);
         for (const int32_t id : c.Commands)
-            EXPECT_TRUE(Manager().Execute(id)) << id;
+            EXPECT_TRUE(Manager().Execute(platform::TCommandId(id))) << id;
         for (size_t i = 0; i < c.Texts.size(); ++i)
             EXPECT_EQ(host::Utf16ToUtf8(Text(doc, int32_t(i))), host::Utf16ToUtf8(c.Texts[i])) << i;
         Dispatcher().CloseDocument(&doc, true);
@@ -1678,9 +1678,9 @@ TEST_F(EditingCommandsTest, EditingGroupCommandsChangeTheTextTheFieldsAndTheOpti
          {std::tuple{Id(TCommandId::SortBookmarksByName), Id(TCommandId::SortBookmarksByPosition), 0x20000u},
           std::tuple{Id(TCommandId::SortIndexMarksByName), Id(TCommandId::SortIndexMarksByPosition),
                      0x40000u}}) {
-        Manager().Execute(on);
+        Manager().Execute(platform::TCommandId(on));
         EXPECT_NE(platform::GeneralOptions().Flags & bit, 0u);
-        Manager().Execute(off);
+        Manager().Execute(platform::TCommandId(off));
         EXPECT_EQ(platform::GeneralOptions().Flags & bit, 0u);
     }
     // Occurrence highlighting: twice gives the bit back, and only switching it off tells the user.
@@ -1696,9 +1696,9 @@ TEST_F(EditingCommandsTest, EditingGroupCommandsChangeTheTextTheFieldsAndTheOpti
                                   std::pair{Id(TCommandId::EnterSelectsMatches), 0x40000u},
                                   std::pair{Id(TCommandId::HoverPreviews), 0x80000u},
                                   std::pair{Id(TCommandId::FindPriority), 0x200000u}}) {
-        Manager().Execute(id);
+        Manager().Execute(platform::TCommandId(id));
         EXPECT_EQ(platform::EditOptions().Flags ^ edit, bit) << id;
-        Manager().Execute(id);
+        Manager().Execute(platform::TCommandId(id));
     }
     platform::GeneralOptions().Flags = general;
 }
@@ -1712,7 +1712,7 @@ TEST_F(EditingCommandsTest, SectionBreaksPageFieldsAndNotesGoInAtTheCaretAndUndo
         SCOPED_TRACE(id);
         PlaceCaret(doc, 0, 5);
         const int32_t sections = doc.SectionCount();
-        EXPECT_TRUE(Manager().Execute(id));
+        EXPECT_TRUE(Manager().Execute(platform::TCommandId(id)));
         doc.UpdateSectionRanges();
         ASSERT_EQ(doc.SectionCount(), sections + 1);
         EXPECT_EQ(int32_t(doc.Section(0)->Format.BreakKind), id - TCommandId::InsertSectionBreakContinuous);
@@ -1819,7 +1819,7 @@ TEST_F(CommandHandlersTest, DialogAndPanelCommandsReachTheirNamedDialogOrPanel)
     for (const TCommandId id :
          {TCommandId::ImportStyles, TCommandId::RenameBookmark, TCommandId::LinkSelectionToBookmark}) {
         host::ClearUninstalledCalls();
-        Manager().Execute(Id(id));
+        Manager().Execute(id);
         EXPECT_TRUE(StandInsReached().empty()) << Id(id);
     }
 }
@@ -1905,7 +1905,7 @@ TEST_F(EditingCommandsTest, LineDeletionsTakeTheLaidOutLineOrItsPartBeforeOrAfte
         model::TDoc& doc = Open("line.rtf", c.Body);
         PlaceCaret(doc, c.Paragraph, c.Offset);
         const std::u16string before = Text(doc, 0);
-        EXPECT_TRUE(Manager().Execute(c.Command));
+        EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Command)));
         for (size_t i = 0; i < c.Texts.size(); ++i)
             EXPECT_EQ(host::Utf16ToUtf8(Text(doc, int32_t(i))), host::Utf16ToUtf8(c.Texts[i])) << i;
         EXPECT_EQ(doc.Caret.Offset, c.CaretOffset);
@@ -2012,14 +2012,14 @@ TEST_F(EditingCommandsTest, MovingBetweenNotesAndTheirMarks)
         SCOPED_TRACE(std::to_string(c.Command) + " from " + std::to_string(c.Offset));
         if (c.Paragraph >= 0)
             PlaceCaret(doc, c.Paragraph, c.Offset);
-        EXPECT_TRUE(Manager().Execute(c.Command));
+        EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Command)));
         EXPECT_TRUE(c.ToNote ? isNote(c.Note) : isMark(c.Note));
     }
     // No endnote: the endnote commands leave the caret.
     PlaceCaret(doc, 0, 2);
     for (const int32_t id : {Id(TCommandId::GoToEndnote), Id(TCommandId::PreviousEndnote),
                              Id(TCommandId::NextEndnote), Id(TCommandId::ShowEndnote)})
-        Manager().Execute(id);
+        Manager().Execute(platform::TCommandId(id));
     EXPECT_EQ(doc.Caret.Offset, 2);
     EXPECT_EQ(at().first, model::TStory::Main);
 }
@@ -2092,7 +2092,7 @@ TEST_F(EditingCommandsTest, ParagraphCommandsStepToggleCopyAndPasteTheFormat)
         model::TDoc& doc = Open("par.rtf", "Un deux");
         PlaceCaret(doc, 0, 2);
         for (const int32_t id : c.Commands)
-            EXPECT_TRUE(Manager().Execute(id)) << id;
+            EXPECT_TRUE(Manager().Execute(platform::TCommandId(id))) << id;
         EXPECT_EQ(model::GetParAttr(doc.Paragraph(0)->Format(), c.Attribute), c.Expected);
         Dispatcher().CloseDocument(&doc, true);
     }
@@ -2127,7 +2127,7 @@ TEST_F(EditingCommandsTest, CharacterCommandsStepSizeSpacingAndOffsetAndCopyTheF
         SCOPED_TRACE(c.Command);
         model::TDoc& doc = Open("char.rtf", "\\fs24 Bonjour");
         doc.SetSelection(0, 0, 0, 7, 0);
-        EXPECT_TRUE(Manager().Execute(c.Command));
+        EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Command)));
         model::TCharFormat format;
         doc.CharFormatInParagraph(0, 3, format);
         EXPECT_EQ(format[c.Attribute], c.Expected);
@@ -2176,7 +2176,8 @@ TEST_F(EditingCommandsTest, DateAndTimeGoInAsTextOrAsAFieldInTheChosenFormat)
         return codes;
     };
     PlaceCaret(doc, 0, 3);
-    EXPECT_TRUE(Manager().Execute(Id(TCommandId::InsertDateTimeFormat1) + info.DateSlots()));
+    EXPECT_TRUE(
+        Manager().Execute(platform::TCommandId(Id(TCommandId::InsertDateTimeFormat1) + info.DateSlots())));
     EXPECT_EQ(fieldCodes(), std::vector<int>{32});
     PlaceCaret(doc, 0, 0);
     EXPECT_TRUE(Manager().Execute(TCommandId::InsertDateTimeFormat3));
@@ -2416,7 +2417,8 @@ TEST_F(EditingCommandsTest, ANewListStartsAtTheCaretAndContinuingJoinsTheListBef
          {TCase{0, Id(TCommandId::StartNewList), 43}, TCase{0, Id(TCommandId::ContinuePreviousList), 44},
           TCase{2, Id(TCommandId::StartNewList), 0}, TCase{2, Id(TCommandId::ContinuePreviousList), 44}}) {
         at(c.Paragraph);
-        EXPECT_EQ(Manager().IsEnabled(c.Id), c.Reason == 0) << c.Paragraph << " " << c.Id;
+        EXPECT_EQ(Manager().IsEnabled(platform::TCommandId(c.Id)), c.Reason == 0)
+            << c.Paragraph << " " << c.Id;
         if (c.Reason) {
             EXPECT_EQ(Manager().GetDisabledReason(), c.Reason) << c.Paragraph << " " << c.Id;
         }
@@ -2544,12 +2546,12 @@ TEST_F(EditingCommandsTest, TheSplitDirectionAndThePaneOptionsFollowTheirCommand
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
         const bool on = (platform::ViewOptions().Flags & c.Bit) != 0;
-        EXPECT_EQ(Manager().GetChecked(c.Id), on ? 1 : 0);
-        EXPECT_TRUE(Manager().Execute(c.Id));
+        EXPECT_EQ(Manager().GetChecked(platform::TCommandId(c.Id)), on ? 1 : 0);
+        EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Id)));
         EXPECT_EQ((platform::ViewOptions().Flags & c.Bit) != 0, !on);
         EXPECT_EQ(c.Option(), !on);
-        EXPECT_EQ(Manager().GetChecked(c.Id), on ? 0 : 1);
-        Manager().Execute(c.Id);
+        EXPECT_EQ(Manager().GetChecked(platform::TCommandId(c.Id)), on ? 0 : 1);
+        Manager().Execute(platform::TCommandId(c.Id));
         EXPECT_EQ(c.Option(), on);
     }
     EXPECT_EQ(platform::ViewOptions().Flags, flags);
@@ -3522,12 +3524,12 @@ TEST_F(EditingCommandsTest, PicturesAndRulesOfTheSelectionAreSelectedAndDeletedA
                           TCase{Id(TCommandId::SelectRule), Id(TCommandId::DeleteRule), true}}) {
         SCOPED_TRACE(c.Select);
         selectAll();
-        EXPECT_TRUE(Manager().Execute(c.Select));
+        EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Select)));
         EXPECT_TRUE(selectedObject(c.Rule));
 
         selectAll();
         const std::u16string before = Text(doc, 0);
-        EXPECT_TRUE(Manager().Execute(c.Delete));
+        EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Delete)));
         EXPECT_EQ(objects(0), c.Rule ? 1 : 0);
         EXPECT_EQ(objects(1), c.Rule ? 0 : 1);
         EXPECT_EQ(Text(doc, doc.ParagraphCount() - 1).substr(0, 1), u"c") << "the text stays";
@@ -3601,7 +3603,8 @@ TEST_F(EditingCommandsTest, AShapeMovesWithTheTextOrStaysOnThePage)
         SCOPED_TRACE(std::to_string(c.Id) + " from " + std::to_string(c.Reference));
         shape->Props().WrapType = c.Wrap;
         shape->Props().SetProp(model::ShapeProp::PosRelV, c.Reference);
-        EXPECT_EQ(Manager().Execute(c.Id), c.Wrap != 0) << "an inline shape has no vertical reference";
+        EXPECT_EQ(Manager().Execute(platform::TCommandId(c.Id)), c.Wrap != 0)
+            << "an inline shape has no vertical reference";
         EXPECT_EQ(shape->Props().GetProp(model::ShapeProp::PosRelV), c.After);
     }
     doc.SelectedShapes().clear();
@@ -3673,7 +3676,7 @@ TEST_F(CommandHandlersTest, WrapPointOrderAndAnchorCommandsSayWhyTheyAreRefused)
         first->Props().WrapType = c.FirstWrap;
         first->Props().WrapPolygon = c.Polygon ? std::vector<host::TPoint>{{0, 0}, {21600, 0}, {0, 21600}}
                                                : std::vector<host::TPoint>{};
-        EXPECT_EQ(Manager().IsEnabled(c.Id), c.Reason < 0);
+        EXPECT_EQ(Manager().IsEnabled(platform::TCommandId(c.Id)), c.Reason < 0);
         if (c.Reason >= 0) {
             EXPECT_EQ(Manager().GetDisabledReason(), c.Reason);
         }
@@ -3766,7 +3769,7 @@ TEST_F(SectionCommandsTest, RemovingASectionBreakKeepsTheFormatOfTheSideAsked)
                           TCase{Id(TCommandId::SectionBreakEvenPage), 1, 0}}) {
         SCOPED_TRACE(std::to_string(c.Id) + " in paragraph " + std::to_string(c.Caret));
         PlaceCaret(doc, c.Caret, 0);
-        EXPECT_TRUE(Manager().Execute(c.Id));
+        EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Id)));
         doc.UpdateSectionRanges();
         if (!c.Margin) {
             EXPECT_EQ(doc.SectionCount(), 2);
@@ -3802,7 +3805,7 @@ TEST_F(SectionCommandsTest, TheHighlightedSectionMergesWithANeighbourOrGoesAndOn
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.Id) + " on section " + std::to_string(c.Section));
         panels.Section = c.Section;
-        EXPECT_TRUE(Manager().Execute(c.Id));
+        EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Id)));
         doc.UpdateSectionRanges();
         ASSERT_EQ(doc.SectionCount(), 1);
         EXPECT_EQ(doc.SectionOfParagraph(0)->PageParams.LeftMargin, c.Margin);
@@ -3965,13 +3968,13 @@ TEST_F(EditingCommandsTest, TheListButtonsSwitchTheSelectionsListOffOrApplyTheir
                                                           model::ListOf(doc.Paragraph(1)->Format())};
         const int32_t undo = doc.UndoIndex;
         const size_t played = voices.Voices().size();
-        EXPECT_EQ(Manager().GetChecked(c.Id), c.Checked) << "the button's state";
+        EXPECT_EQ(Manager().GetChecked(platform::TCommandId(c.Id)), c.Checked) << "the button's state";
 
         if (c.Pick == Key) {
             EXPECT_TRUE(shell::GetHotKeyManager().HandleKey(
                 shell::HotKeyModifier::Ctrl | shell::HotKeyModifier::Shift, 'B'));
         } else if (c.Pick == Button) {
-            EXPECT_TRUE(Manager().Execute(c.Id));
+            EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Id)));
         } else {
             shell::ApplyGalleryEntry(c.Id, c.Pick);
         }
@@ -4016,7 +4019,7 @@ TEST_F(EditingCommandsTest, AListButtonReusesTheDocumentsListOfTheSameLevels)
         PlaceCaret(doc, 0, 0);
         doc.SelectionChanged();
         const size_t lists = doc.Lists().size();
-        EXPECT_TRUE(Manager().Execute(id));
+        EXPECT_TRUE(Manager().Execute(platform::TCommandId(id)));
         EXPECT_EQ(doc.Lists().size(), lists + 1) << "the first time the gallery's list is added";
         const model::TListHandle first = model::ListOf(doc.Paragraph(0)->Format());
         ASSERT_NE(first, model::TListHandle::None);
@@ -4024,7 +4027,7 @@ TEST_F(EditingCommandsTest, AListButtonReusesTheDocumentsListOfTheSameLevels)
         // Far from the first paragraph, with a plain paragraph between.
         PlaceCaret(doc, 3, 0);
         doc.SelectionChanged();
-        EXPECT_TRUE(Manager().Execute(id));
+        EXPECT_TRUE(Manager().Execute(platform::TCommandId(id)));
         EXPECT_EQ(doc.Lists().size(), lists + 1) << "the second time the document's list is reused";
         EXPECT_EQ(model::ListOf(doc.Paragraph(3)->Format()), first);
 
@@ -4032,7 +4035,7 @@ TEST_F(EditingCommandsTest, AListButtonReusesTheDocumentsListOfTheSameLevels)
         for (const int32_t p : {0, 3}) {
             PlaceCaret(doc, p, 0);
             doc.SelectionChanged();
-            EXPECT_TRUE(Manager().Execute(id));
+            EXPECT_TRUE(Manager().Execute(platform::TCommandId(id)));
             EXPECT_EQ(model::ListOf(doc.Paragraph(p)->Format()), model::TListHandle::None);
         }
     }
@@ -4102,7 +4105,7 @@ TEST_F(EditingCommandsTest, SimilarFormatsAreSelectedOrTheSearchSaysThereAreNone
         PlaceCaret(doc, c.Paragraph, c.Offset);
         doc.SelectionChanged();
         Boxes.Texts.clear();
-        EXPECT_TRUE(Manager().Execute(c.Id));
+        EXPECT_TRUE(Manager().Execute(platform::TCommandId(c.Id)));
         ASSERT_EQ(Boxes.Texts.size(), 1u);
         if (c.Ranges.empty()) {
             EXPECT_EQ(Boxes.Texts[0], none);

@@ -1,3 +1,4 @@
+#include "shell/commands/CommandCategories.h"
 #include "shell/commands/CommandRows.h"
 #include "shell/commands/CommandServices.h"
 #include "shell/commands/CommandTables.h"
@@ -87,9 +88,9 @@ TEST_F(CommandManagerTest, IdsOutsideTheBlocksDoNothingAndARefusedIdStillStampsT
 {
     model::TDoc& doc = Open("a.rtf");
     const int32_t paragraphs = doc.ParagraphCount();
-    EXPECT_FALSE(Manager().Execute(99));
-    EXPECT_FALSE(Manager().Execute(18000));
-    EXPECT_FALSE(Manager().Execute(Id(TCommandId::BoardPageFirstElement)));
+    EXPECT_FALSE(Manager().Execute(platform::TCommandId(99)));
+    EXPECT_FALSE(Manager().Execute(platform::TCommandId(18000)));
+    EXPECT_FALSE(Manager().Execute(TCommandId::BoardPageFirstElement));
     EXPECT_EQ(doc.ParagraphCount(), paragraphs);
 
     EXPECT_TRUE(Manager().Execute(TCommandId::InsertParagraphMark)) << "3000 reaches the editing group";
@@ -184,7 +185,7 @@ void ExpectEnabled(TCommandManager& manager, std::initializer_list<TEnabledCase>
 {
     for (const TEnabledCase& c : cases) {
         SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(c.Id));
-        EXPECT_EQ(manager.IsEnabled(c.Id), c.Enabled);
+        EXPECT_EQ(manager.IsEnabled(platform::TCommandId(c.Id)), c.Enabled);
         if (!c.Enabled) {
             EXPECT_EQ(manager.GetDisabledReason(), c.Reason);
         }
@@ -372,7 +373,7 @@ TEST_F(CommandManagerTest, ObjectsOfDifferentWrapsAreMixedForEveryWrapCommand)
     doc.SelectedShapes() = {&square, &through};
     for (int32_t id = Id(TCommandId::WrapInline); id <= Id(TCommandId::WrapThrough); ++id) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(Manager().GetChecked(id), shell::Checked::Mixed);
+        EXPECT_EQ(Manager().GetChecked(platform::TCommandId(id)), shell::Checked::Mixed);
     }
     doc.SelectedShapes() = {&square};
     EXPECT_EQ(Manager().GetChecked(TCommandId::WrapSquare), shell::Checked::Yes);
@@ -384,12 +385,12 @@ TEST_F(CommandManagerTest, NamesCategoriesAndRichHints)
 {
     EXPECT_EQ(Manager().GetCommandHint(TCommandId::NewBookmarkFromList),
               Manager().GetCommandHint(TCommandId::NewBookmark));
-    EXPECT_EQ(Manager().GetCommandHint(99999), u"Commande inconnue");
+    EXPECT_EQ(Manager().GetCommandHint(platform::TCommandId(99999)), u"Commande inconnue");
     // The format palette's page names its buttons.
     EXPECT_EQ(Manager().GetCommandHint(TCommandId::MouseCopyFormat), u"Copier un format du document");
     EXPECT_EQ(Manager().GetCommandHint(TCommandId::EditFormatTemplate),
               u"Modifier les propriétés du modèle sélectionné");
-    EXPECT_EQ(Manager().GetCommandHint(99999, shell::HintFlag::EmptyWhenUnknown), u"");
+    EXPECT_EQ(Manager().GetCommandHint(platform::TCommandId(99999), shell::HintFlag::EmptyWhenUnknown), u"");
     EXPECT_EQ(Manager().GetCommandHint(TCommandId::EditCopy, shell::HintFlag::Category),
               u"Copier (Catégorie : Édition)");
     EXPECT_TRUE(Manager()
@@ -427,7 +428,7 @@ TEST_F(CommandManagerTest, HotKeyTextsComeFromTheKeysOfTheCommandOrOfTheOneItSta
         {Id(TCommandId::Undo), u"Ctrl+Z"},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(Manager().GetHotKeyText(c.Id), c.Text) << c.Id;
+        EXPECT_EQ(Manager().GetHotKeyText(platform::TCommandId(c.Id)), c.Text) << c.Id;
     EXPECT_EQ(Manager().GetCommandHint(TCommandId::Bold, shell::HintFlag::HotKey), u"Gras (Ctrl+G)");
 
     // The user's keys replace the defaults in the texts; without keys the text is empty.
@@ -453,7 +454,8 @@ TEST_F(CommandManagerTest, EveryDefaultBarCommandHasANameAnExtendedHintAndAHelpP
     ASSERT_GT(ids.size(), 200u);
     for (const int32_t id : ids) {
         SCOPED_TRACE(id);
-        const std::u16string name = Manager().GetCommandHint(id, shell::HintFlag::EmptyWhenUnknown);
+        const std::u16string name =
+            Manager().GetCommandHint(platform::TCommandId(id), shell::HintFlag::EmptyWhenUnknown);
         EXPECT_NE(name, u"");
         uint32_t topic = 0;
         const std::u16string hint = Manager().GetRichHint(id, topic);
@@ -471,7 +473,8 @@ TEST_F(CommandManagerTest, EveryCategoryIdHasAName)
     for (int32_t category = 0; category < shell::CategoryCount; ++category)
         for (int32_t id : shell::CommandCategory(category).Ids) {
             SCOPED_TRACE(id);
-            EXPECT_NE(Manager().GetCommandHint(id, shell::HintFlag::EmptyWhenUnknown), u"");
+            EXPECT_NE(Manager().GetCommandHint(platform::TCommandId(id), shell::HintFlag::EmptyWhenUnknown),
+                      u"");
         }
 }
 
@@ -649,92 +652,95 @@ TEST(CommandRowsTest, AnIdWithoutARowTakesItsFamilysRowOrItsBlocksDefault)
         << "an id inside the run of format commands answers as a format command";
 }
 
-TEST(CommandRowsTest, EachCommandReachesItsHandlerThroughItsRow)
+TEST(CommandRowsTest, EachCommandReachesItsFunctionThroughItsRow)
 {
-    using shell::THandler;
     const struct {
         const char* Name;
         int32_t Id;
-        THandler Handler;
+        shell::TCommandRun Run;
     } cases[] = {
-        {"opening through the file dialog", Id(TCommandId::FileOpen), THandler::OpenSave},
-        {"an id in the run after opening", Id(TCommandId::FileOpen) + 1, THandler::OpenSave},
-        {"a tool dialog", Id(TCommandId::HotKeySettings), THandler::ToolDialog},
-        {"a language tool on the target", Id(TCommandId::AutoHyphenation), THandler::ToolDialog},
-        {"a spelling command", Id(TCommandId::NextMisspelling), THandler::Spelling},
-        {"a document tool", Id(TCommandId::PageSetup), THandler::DocumentTool},
-        {"an id of a block without a row", Id(TCommandId::FileNew) + 1, THandler::FileTool},
-        {"saving", Id(TCommandId::FileSave), THandler::Save},
+        {"opening through the file dialog", Id(TCommandId::FileOpen), shell::OpenSaveCommand},
+        {"an id in the run after opening", Id(TCommandId::FileOpen) + 1, shell::OpenSaveCommand},
+        {"a tool dialog", Id(TCommandId::HotKeySettings), shell::ToolDialogCommand},
+        {"a language tool on the target", Id(TCommandId::AutoHyphenation), shell::ToolDialogCommand},
+        {"a spelling command", Id(TCommandId::NextMisspelling), shell::SpellingCommand},
+        {"a document tool", Id(TCommandId::PageSetup), shell::DocumentToolCommand},
+        {"an id of a block without a row", Id(TCommandId::FileNew) + 1, shell::RunFileTool},
+        {"saving", Id(TCommandId::FileSave), shell::SaveDocumentCommand},
         {"the clipboard history from the file block", Id(TCommandId::ClearClipboardHistory),
-         THandler::Collector},
+         shell::RunCollectorCommand},
         {"a kind of new document in the run after a named one", Id(TCommandId::NewTextDocument) + 1,
-         THandler::NewDocument},
+         shell::NewDocumentOfKind},
         {"an id in the run after a mail command", Id(TCommandId::SendSelectedZippedByEmail) + 1,
-         THandler::SendByMail},
-        {"the last id of the editing block", 5999, THandler::EditingTool},
-        {"a character typed by command", Id(TCommandId::InsertEllipsis), THandler::CharacterInsertion},
-        {"a break typed by command", Id(TCommandId::InsertColumnBreak), THandler::Break},
+         shell::SendByMailCommand},
+        {"the last id of the editing block", 5999, shell::RunEditingTool},
+        {"a character typed by command", Id(TCommandId::InsertEllipsis), shell::TypeCharacterCommand},
+        {"a break typed by command", Id(TCommandId::InsertColumnBreak), shell::InsertBreak},
         {"an id in the run after a collector command", Id(TCommandId::CollectorCopy) + 1,
-         THandler::Collector},
-        {"an editing dialog", Id(TCommandId::InsertHyperlink), THandler::EditingDialogOrPanel},
-        {"an operation of the find window", Id(TCommandId::FindWholeWord), THandler::EditingDialogOrPanel},
-        {"a table paste", Id(TCommandId::PasteCells), THandler::TablePaste},
-        {"a section break", Id(TCommandId::InsertSectionBreakEvenPage), THandler::SectionBreakInsertion},
-        {"an object to browse by", Id(TCommandId::BrowseTable), THandler::Browse},
-        {"moving between notes", Id(TCommandId::NextEndnote), THandler::EditingMove},
-        {"a date format of the list", Id(TCommandId::InsertDateTimeFormat1) + 7, THandler::DateTimeInsertion},
-        {"updating the table of contents", Id(TCommandId::UpdateContents), THandler::FieldUpdateTool},
-        {"an editing tool left to its block", Id(TCommandId::UpdateFields), THandler::EditingTool},
-        {"a window command", Id(TCommandId::Cascade), THandler::CascadeWindows},
-        {"an id of the window block that is no command", Id(TCommandId::WindowsStart), THandler::Ignored},
-        {"a command with a handler of its own", Id(TCommandId::Help), THandler::HelpContents},
-        {"two commands that share a handler", Id(TCommandId::LatestNews), THandler::ProgramWebPage},
-        {"a help topic by its number", Id(TCommandId::HelpContents), THandler::HelpTopic},
-        {"a help-block id without a handler of its own", Id(TCommandId::HiddenWebPage1), THandler::HelpTopic},
-        {"the paragraph dialog", Id(TCommandId::ParagraphFormat), THandler::ParagraphDialog},
-        {"a paragraph attribute", Id(TCommandId::KeepLinesTogether), THandler::ParagraphAttribute},
-        {"a list command", Id(TCommandId::CopyBulletPicture), THandler::ListCommand},
-        {"a paragraph dialog", Id(TCommandId::ParagraphBorders), THandler::ParagraphDialogOrPage},
-        {"an operation of the list page", Id(TCommandId::DeleteListFormat), THandler::ParagraphDialogOrPage},
-        {"a style command", Id(TCommandId::RedefineStyleFromSelection), THandler::StyleCommand},
-        {"a paragraph step left to its block", Id(TCommandId::IncreaseLeftIndent), THandler::ParagraphStep},
-        {"an id of the paragraph block without a row", 11999, THandler::ParagraphStep},
-        {"a character attribute", Id(TCommandId::UnderlineHeavyWave), THandler::CharacterAttribute},
+         shell::RunCollectorCommand},
+        {"an editing dialog", Id(TCommandId::InsertHyperlink), shell::EditingDialogOrPanelCommand},
+        {"an operation of the find window", Id(TCommandId::FindWholeWord),
+         shell::EditingDialogOrPanelCommand},
+        {"a table paste", Id(TCommandId::PasteCells), shell::TablePasteCommand},
+        {"a section break", Id(TCommandId::InsertSectionBreakEvenPage), shell::SectionBreakInsertionCommand},
+        {"an object to browse by", Id(TCommandId::BrowseTable), shell::BrowseCommand},
+        {"moving between notes", Id(TCommandId::NextEndnote), shell::EditingMoveCommand},
+        {"a date format of the list", Id(TCommandId::InsertDateTimeFormat1) + 7,
+         shell::DateTimeInsertionCommand},
+        {"updating the table of contents", Id(TCommandId::UpdateContents), shell::FieldUpdateToolCommand},
+        {"an editing tool left to its block", Id(TCommandId::UpdateFields), shell::RunEditingTool},
+        {"a window command", Id(TCommandId::Cascade), shell::CascadeWindows},
+        {"an id of the window block that is no command", Id(TCommandId::WindowsStart), shell::IgnoreCommand},
+        {"a command with a handler of its own", Id(TCommandId::Help), shell::ShowHelpContents},
+        {"two commands that share a handler", Id(TCommandId::LatestNews), shell::OpenProgramWebPage},
+        {"a help topic by its number", Id(TCommandId::HelpContents), shell::ShowHelpTopic},
+        {"a help-block id without a handler of its own", Id(TCommandId::HiddenWebPage1),
+         shell::ShowHelpTopic},
+        {"the paragraph dialog", Id(TCommandId::ParagraphFormat), shell::ShowParagraphFormat},
+        {"a paragraph attribute", Id(TCommandId::KeepLinesTogether), shell::SetParagraphAttribute},
+        {"a list command", Id(TCommandId::CopyBulletPicture), shell::RunListCommand},
+        {"a paragraph dialog", Id(TCommandId::ParagraphBorders), shell::ParagraphDialogOrPageCommand},
+        {"an operation of the list page", Id(TCommandId::DeleteListFormat),
+         shell::ParagraphDialogOrPageCommand},
+        {"a style command", Id(TCommandId::RedefineStyleFromSelection), shell::StyleCommand},
+        {"a paragraph step left to its block", Id(TCommandId::IncreaseLeftIndent), shell::RunParagraphStep},
+        {"an id of the paragraph block without a row", 11999, shell::RunParagraphStep},
+        {"a character attribute", Id(TCommandId::UnderlineHeavyWave), shell::SetCharacterAttribute},
         {"an id in the run after a character attribute", Id(TCommandId::Bold) + 1,
-         THandler::CharacterAttribute},
-        {"a character dialog", Id(TCommandId::ScaleFont), THandler::CharacterDialog},
-        {"a character step left to its block", Id(TCommandId::GrowFont), THandler::CharacterStep},
-        {"the text's language", Id(TCommandId::TextLanguage), THandler::TextLanguage},
-        {"a zoom to fit", Id(TCommandId::ZoomWholePage), THandler::ZoomTo},
+         shell::SetCharacterAttribute},
+        {"a character dialog", Id(TCommandId::ScaleFont), shell::CharacterDialogCommand},
+        {"a character step left to its block", Id(TCommandId::GrowFont), shell::RunCharacterStep},
+        {"the text's language", Id(TCommandId::TextLanguage), shell::ChooseTextLanguageCommand},
+        {"a zoom to fit", Id(TCommandId::ZoomWholePage), shell::ZoomToCommand},
         {"the clip collector's window from the view block", Id(TCommandId::ToggleClipCollector),
-         THandler::Collector},
+         shell::RunCollectorCommand},
         {"an id in the run after closing the headers", Id(TCommandId::CloseHeaderFooter) + 1,
-         THandler::HeaderFooterMode},
-        {"a command of the split panes", Id(TCommandId::SplitHorizontal), THandler::ViewPane},
-        {"a command of the bars", Id(TCommandId::ToolbarsClassic), THandler::ViewBar},
-        {"a header and footer tool", Id(TCommandId::SwitchHeaderFooter), THandler::HeaderFooterTool},
+         shell::HeaderFooterModeCommand},
+        {"a command of the split panes", Id(TCommandId::SplitHorizontal), shell::ViewPaneCommand},
+        {"a command of the bars", Id(TCommandId::ToolbarsClassic), shell::ViewBarCommand},
+        {"a header and footer tool", Id(TCommandId::SwitchHeaderFooter), shell::HeaderFooterToolCommand},
         {"an id in the run after a header and footer tool", Id(TCommandId::SameAsPrevious) + 1,
-         THandler::HeaderFooterTool},
-        {"an id of the view block without a row", 8999, THandler::Ignored},
-        {"a shape placement", Id(TCommandId::PlaceCentre), THandler::ShapeWrap},
+         shell::HeaderFooterToolCommand},
+        {"an id of the view block without a row", 8999, shell::IgnoreCommand},
+        {"a shape placement", Id(TCommandId::PlaceCentre), shell::WrapShapesCommand},
         {"table insertions that share a handler", Id(TCommandId::InsertColumnsLeft),
-         THandler::TableInsertion},
-        {"an id in the run after a table command", Id(TCommandId::SplitTable) + 1, THandler::TableSplit},
-        {"an object dialog", Id(TCommandId::TableProperties), THandler::ObjectDialog},
-        {"a command of the sections page", Id(TCommandId::GoToSection2), THandler::ObjectPage},
+         shell::InsertTableRowsOrColumns},
+        {"an id in the run after a table command", Id(TCommandId::SplitTable) + 1, shell::SplitTableCommand},
+        {"an object dialog", Id(TCommandId::TableProperties), shell::ObjectDialogCommand},
+        {"a command of the sections page", Id(TCommandId::GoToSection2), shell::ObjectPageCommand},
         {"an id in the run after a format palette command", Id(TCommandId::FormatTemplateHotKey) + 1,
-         THandler::ObjectPage},
-        {"the sections page's deletion", Id(TCommandId::DeleteSection), THandler::SectionPage},
-        {"a picture command left to its block", Id(TCommandId::CopyPicture), THandler::Picture},
-        {"an id of the object block without a row", 17999, THandler::Picture},
-        {"a command with an argument", Id(TCommandId::ZoomTo), THandler::None},
-        {"between the blocks", 18000, THandler::None},
-        {"before the first block", 99, THandler::None},
-        {"past the last block", 250000, THandler::None},
+         shell::ObjectPageCommand},
+        {"the sections page's deletion", Id(TCommandId::DeleteSection), shell::SectionPageCommand},
+        {"a picture command left to its block", Id(TCommandId::CopyPicture), shell::PictureCommand},
+        {"an id of the object block without a row", 17999, shell::PictureCommand},
+        {"a command with an argument", Id(TCommandId::ZoomTo), nullptr},
+        {"between the blocks", 18000, nullptr},
+        {"before the first block", 99, nullptr},
+        {"past the last block", 250000, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(shell::CommandHandlerOf(c.Id), c.Handler);
+        EXPECT_EQ(shell::CommandRunOf(c.Id), c.Run);
     }
 }
 

@@ -383,7 +383,7 @@ protected:
         shot.Active = dispatcher.ActiveDoc();
         shell::TCommandManager& manager = shell::GetCommandManager();
         shell::BuildCommandContext(manager, shot.Context);
-        shot.Checked = manager.GetChecked(id);
+        shot.Checked = manager.GetChecked(platform::TCommandId(id));
         shot.Clipboard = host::ReadSystemClipboard();
         for (const model::TDoc* open : dispatcher.OpenDocuments())
             if (const docwindow::TDocForm* form = docwindow::DocFormOf(*open); form && form->HasWindow()) {
@@ -473,7 +473,7 @@ TEST_F(EveryCommandTest, EachCommandActsOrSaysByItsNameThatItIsNotAvailableYet)
         SCOPED_TRACE(id);
         MakeProgram();
         shell::TCommandManager& manager = shell::GetCommandManager();
-        const std::string name = host::Utf16ToUtf8(manager.GetCommandHint(id, 0));
+        const std::string name = host::Utf16ToUtf8(manager.GetCommandHint(platform::TCommandId(id), 0));
         model::TDoc& doc = OpenDocument();
         const TNeedRow& need = NeedOf(id);
         if (need.Need > TNeed::TwoDocuments) {
@@ -509,11 +509,11 @@ TEST_F(EveryCommandTest, EachCommandActsOrSaysByItsNameThatItIsNotAvailableYet)
         FileDialogs.clear();
         Forms.clear();
         m_formsClosed.clear();
-        const bool enabled = manager.IsEnabled(id);
+        const bool enabled = manager.IsEnabled(platform::TCommandId(id));
         const std::string desktop = DesktopCalls();
         const std::string files = UserFiles();
         const TSnapshot before = Take(id);
-        manager.Execute(id);
+        manager.Execute(platform::TCommandId(id));
         const TSnapshot after = Take(id);
         const bool said = !boxes.Texts.empty() || !FileDialogs.empty() || !Forms.empty() ||
                           DesktopCalls() != desktop || !links.Opened.empty() || UserFiles() != files ||

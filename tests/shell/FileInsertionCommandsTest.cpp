@@ -109,7 +109,7 @@ protected:
         model::MakePosition(last, doc.Paragraph(last)->Length() - 1, doc.Caret);
         return doc;
     }
-    static void Undo() { shell::GetCommandManager().Execute(Id(TCommandId::Undo)); }
+    static void Undo() { shell::GetCommandManager().Execute(TCommandId::Undo); }
     static std::u16string TextOf(model::TDoc& doc)
     {
         model::TDocRange range;
@@ -156,7 +156,7 @@ TEST_F(FileInsertionCommandsTest, EveryChosenFileIsPastedInTheChosenTypeEachOneU
     const std::u16string original = TextOf(doc);
 
     Answer({{{first, second}, 8}});
-    ASSERT_TRUE(shell::GetCommandManager().Execute(Id(TCommandId::InsertFile)));
+    ASSERT_TRUE(shell::GetCommandManager().Execute(TCommandId::InsertFile));
     ASSERT_EQ(Requests.size(), 1u);
     EXPECT_EQ(Requests[0].Title, u"Insérer un fichier");
     EXPECT_TRUE(Requests[0].MultiSelect);
@@ -280,7 +280,7 @@ TEST_F(FileInsertionCommandsTest, AutomaticIndexingMarksTheConcordanceTextsAndCo
     const size_t open = dispatcher.OpenDocuments().size();
 
     Answer({{{concordance}, 8}});
-    ASSERT_TRUE(shell::GetCommandManager().Execute(Id(TCommandId::AutoIndex)));
+    ASSERT_TRUE(shell::GetCommandManager().Execute(TCommandId::AutoIndex));
     ASSERT_EQ(Requests.size(), 1u);
     EXPECT_FALSE(Requests[0].MultiSelect);
     EXPECT_EQ(Entries(doc), 3u);
@@ -332,7 +332,7 @@ TEST_F(FileInsertionCommandsTest, SavingTheSelectionWritesItAloneAndRemembersFor
         return true;
     };
     Answer({{{other}, 1}, {{Path("extrait.rtf")}, 1}});
-    ASSERT_TRUE(shell::GetCommandManager().Execute(Id(TCommandId::SaveSelection)));
+    ASSERT_TRUE(shell::GetCommandManager().Execute(TCommandId::SaveSelection));
     EXPECT_EQ(titles, std::vector<std::u16string>{u"extrait"});
     ASSERT_EQ(Requests.size(), 2u);
     EXPECT_TRUE(Requests[0].Save);

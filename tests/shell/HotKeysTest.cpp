@@ -328,7 +328,10 @@ protected:
         FreeDocDispatcher();
         UiTest::TearDown();
     }
-    static std::u16string Name(int32_t command) { return GetCommandManager().GetCommandHint(command); }
+    static std::u16string Name(int32_t command)
+    {
+        return GetCommandManager().GetCommandHint(platform::TCommandId(command));
+    }
     THotKeyManager Manager{hotkeydata::DefaultHotKeys()};
     TBoxLog Boxes;
 };

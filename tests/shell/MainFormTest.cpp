@@ -777,8 +777,9 @@ TEST_F(MainFormTest, ANarrowWindowScrollsItsBarsAndACommandBringsItsBarIn)
     // A command on the help bar (at the far end) brings that bar into view.
     ASSERT_FALSE(band.Bar(shell::HelpBarIndex)->Visible());
     const int32_t helpCommand = band.Bar(shell::HelpBarIndex)->Layout().Items.front().Command;
-    EXPECT_TRUE(band.InvokeToolbarCommand(helpCommand) || !shell::GetCommandManager().IsEnabled(helpCommand));
-    if (shell::GetCommandManager().IsEnabled(helpCommand)) {
+    EXPECT_TRUE(band.InvokeToolbarCommand(helpCommand) ||
+                !shell::GetCommandManager().IsEnabled(platform::TCommandId(helpCommand)));
+    if (shell::GetCommandManager().IsEnabled(platform::TCommandId(helpCommand))) {
         EXPECT_TRUE(band.Bar(shell::HelpBarIndex)->Visible());
     }
     // Wide again: no scrolling, and the help bar ends at the band's right edge.
@@ -802,7 +803,7 @@ TEST_F(MainFormTest, TheTabBarsMenuDocksItAtASideAsVerticalButtonsOrFullWidthTab
     shell::TDocBar& bar = *m_main->DocBar();
     shell::TCommandManager& manager = shell::GetCommandManager();
     auto dock = [&](int32_t command) {
-        EXPECT_TRUE(manager.Execute(command));
+        EXPECT_TRUE(manager.Execute(platform::TCommandId(command)));
         shell::UpdateUINow();
         bar.Repaint(); // the captions, turned for vertical buttons
         PumpUntil([] { return false; });
@@ -826,7 +827,7 @@ TEST_F(MainFormTest, TheTabBarsMenuDocksItAtASideAsVerticalButtonsOrFullWidthTab
         dock(c.Command);
         EXPECT_EQ(bar.Align(), c.Align);
         // The place is a choice of five; "vertical buttons" is checked while they are on.
-        EXPECT_EQ(manager.GetChecked(c.Command) == shell::Checked::Yes,
+        EXPECT_EQ(manager.GetChecked(platform::TCommandId(c.Command)) == shell::Checked::Yes,
                   c.Command != TCommandId::DocBarVerticalButtons);
         const shell::TTabLayout& layout = bar.Layout();
         EXPECT_EQ(layout.Vertical, c.Vertical);

@@ -207,7 +207,7 @@ TEST(MenuResourcesTest, PaperSizeNamesSwapTheirDimensionsInLandscape)
         EXPECT_EQ(platform::PaperSizeNameAt(c.Index, c.Landscape), c.Name) << c.Index;
 }
 
-/// Runs the build's menu compiler on a source; its exit code.
+/// Runs the build's menu compiler on a source (items naming commands by symbol); its exit code.
 int Compile(const std::string& source)
 {
     const std::string folder = testing::TempDir();
@@ -216,8 +216,12 @@ int Compile(const std::string& source)
         folder + "menus_" + std::to_string(getpid()) + "_" + std::to_string(++count) + ".txt";
     const std::string out = in + ".cpp";
     std::ofstream(in, std::ios::binary) << source;
-    const int code =
-        std::system((std::string(CORVALEN_MAKE_MENUS) + " " + in + " " + out + " x f 2>/dev/null").c_str());
+    const char* sourceDir = std::getenv("CORVALEN_SOURCE_DIR");
+    const std::string table =
+        std::string(sourceDir ? sourceDir : ".") + "/resources/commands/COMMANDHINTS.txt";
+    const int code = std::system((std::string(CORVALEN_MAKE_MENUS) + " --commands " + table + " " + in + " " +
+                                  out + " x f 2>/dev/null")
+                                     .c_str());
     std::remove(in.c_str());
     std::remove(out.c_str());
     return code;
@@ -225,20 +229,21 @@ int Compile(const std::string& source)
 
 TEST(MenuResourcesTest, ADamagedSourceFailsTheBuild)
 {
-    EXPECT_EQ(Compile("[A]\nUn\t1\n\tDeux\t2\n"), 0);
+    ASSERT_NE(std::getenv("CORVALEN_SOURCE_DIR"), nullptr);
+    EXPECT_EQ(Compile("[A]\nUn\tFileNew\n\tDeux\tFileOpen\n"), 0);
     for (const char* source : {
-             "Un\t1\n",                    // outside a menu
-             "[A]\nUn\t1\n[A]\nDeux\t2\n", // named twice
-             "[A]\n[B]\nUn\t1\n",          // empty menu
-             "[A]\nUn\t1\n\t\tDeux\t2\n",  // two levels deeper
-             "[A]\n\tUn\t1\n",             // first item indented
-             "[A]\nUn\tdouze\n",           // id not a number
-             "[A]\nUn\t4294967296\n",      // id past 32 bits
-             "[A]\n\xff\xfe\t1\n",         // not UTF-8
-             "[a]\nUn\t1\n",               // name not in capitals
+             "Un\tFileNew\n",                           // outside a menu
+             "[A]\nUn\tFileNew\n[A]\nDeux\tFileOpen\n", // named twice
+             "[A]\n[B]\nUn\tFileNew\n",                 // empty menu
+             "[A]\nUn\tFileNew\n\t\tDeux\tFileOpen\n",  // two levels deeper
+             "[A]\n\tUn\tFileNew\n",                    // first item indented
+             "[A]\nUn\tdouze\n",                        // no command of the table
+             "[A]\nUn\t100\n",                          // a number, not a symbol
+             "[A]\n\xff\xfe\tFileNew\n",                // not UTF-8
+             "[a]\nUn\tFileNew\n",                      // name not in capitals
          })
         EXPECT_NE(Compile(source), 0) << source;
-    EXPECT_NE(Compile("[A]\n" + std::string(254, 'x') + "\t1\n"), 0);
+    EXPECT_NE(Compile("[A]\n" + std::string(254, 'x') + "\tFileNew\n"), 0);
 }
 
 } // namespace

@@ -124,7 +124,7 @@ TEST_F(ProjectCommandsTest, ClosingAProjectAsksToSaveItAndCancelKeepsItWithItsDo
         shell::WriteFileText(m_folder / "projet.cvdp", "");
         Boxes.Texts.clear();
         Boxes.Answers = {c.Answer};
-        Manager().Execute(c.Id);
+        Manager().Execute(platform::TCommandId(c.Id));
         ASSERT_FALSE(Boxes.Texts.empty());
         EXPECT_EQ(Boxes.Texts[0], question);
         EXPECT_EQ(Dispatcher().Project() != nullptr, c.ProjectKept);

@@ -130,9 +130,9 @@ TEST_F(ViewBarCommandsTest, BarCommandsActOnTheBandAndTheStatusBarAndShowThemChe
     ASSERT_TRUE(m_main->StatusBar()->Visible());
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
-        Manager().Execute(c.Id);
+        Manager().Execute(platform::TCommandId(c.Id));
         EXPECT_TRUE(c.Holds());
-        EXPECT_EQ(Manager().GetChecked(c.Id), c.Checked ? 1 : 0);
+        EXPECT_EQ(Manager().GetChecked(platform::TCommandId(c.Id)), c.Checked ? 1 : 0);
     }
     EXPECT_EQ(Manager().GetChecked(TCommandId::HideToolbars), 0);
     EXPECT_EQ(Manager().GetChecked(TCommandId::ToolbarsLeft), 0);
@@ -155,7 +155,7 @@ TEST_F(ViewBarCommandsTest, ScrollBarCommandsToggleTheirBitInEveryWindow)
     ASSERT_EQ(platform::GetOptionsHolder().LiveViewState().ScrollBars, 3);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
-        Manager().Execute(c.Id);
+        Manager().Execute(platform::TCommandId(c.Id));
         EXPECT_EQ(platform::GetOptionsHolder().LiveViewState().ScrollBars, c.State);
         EXPECT_EQ(platform::GetOptionsHolder().ViewControls[0].ScrollBars, c.State);
         EXPECT_EQ(form.VerticalBar->Visible(), (c.State & 2) != 0);
@@ -224,12 +224,13 @@ TEST_F(ViewBarCommandsTest, ColourModeCommandsFollowTheDesktopOrChooseTheMode)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
         platform::SetSystemDarkModeProbe([dark = c.DesktopDark] { return dark; });
-        Manager().Execute(c.Id);
+        Manager().Execute(platform::TCommandId(c.Id));
         EXPECT_EQ(platform::ColorModes().Current, c.Mode);
         EXPECT_EQ(platform::ColorModes().FollowSystem, c.Follows);
         EXPECT_EQ(platform::CurrentColorMode(), platform::ColorModes().Modes[c.Mode]);
         EXPECT_EQ(Manager().GetChecked(TCommandId::ColourModeAuto), c.Follows ? 1 : 0);
-        EXPECT_EQ(Manager().GetChecked(Id(TCommandId::ColourModeLight) + c.Mode), c.Follows ? 0 : 1);
+        EXPECT_EQ(Manager().GetChecked(platform::TCommandId(Id(TCommandId::ColourModeLight) + c.Mode)),
+                  c.Follows ? 0 : 1);
     }
 }
 
@@ -246,7 +247,7 @@ TEST_F(ViewBarCommandsTest, TheZoomAndSpotlightCommandsOpenTheirDialogs)
     };
     for (const int32_t id :
          {Id(TCommandId::ZoomList), Id(TCommandId::ZoomOptions), Id(TCommandId::SpotOptions)})
-        Manager().Execute(id);
+        Manager().Execute(platform::TCommandId(id));
     dialogruns::AcceptRun<platform::TForm>() = nullptr;
     EXPECT_EQ(opened, (std::vector<std::string>{"TZoomForm", "TZoomForm", "TSpotlightForm"}));
     EXPECT_TRUE(Boxes.Texts.empty());
@@ -331,7 +332,7 @@ TEST_F(ViewBarCommandsTest, HeaderAndFooterCommandsMoveBetweenPagesAndSwitchSide
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Id);
-        Manager().Execute(c.Id);
+        Manager().Execute(platform::TCommandId(c.Id));
         EXPECT_EQ(editing::EditedContainer(doc), c.Edited);
         EXPECT_EQ(editing::EditedContainerPage(doc), c.Page);
     }

@@ -146,10 +146,10 @@ TEST_F(WindowCommandsTest, TheActiveWindowsStateCommandsSetItAndAreOffInThatStat
                            TCase{Id(TCommandId::WindowStateMinimised), platform::wsMinimized},
                            TCase{Id(TCommandId::WindowStateNormal), platform::wsNormal}}) {
         SCOPED_TRACE(c.Id);
-        ASSERT_TRUE(Manager().IsEnabled(c.Id));
-        Manager().Execute(c.Id);
+        ASSERT_TRUE(Manager().IsEnabled(platform::TCommandId(c.Id)));
+        Manager().Execute(platform::TCommandId(c.Id));
         EXPECT_EQ(Form(doc).WindowState(), c.State);
-        EXPECT_FALSE(Manager().IsEnabled(c.Id));
+        EXPECT_FALSE(Manager().IsEnabled(platform::TCommandId(c.Id)));
     }
 }
 

@@ -3,12 +3,15 @@
 // cell i at x = i × the cell size, cell 0 empty; and the list of the command id of every cell
 // (32-bit little-endian). Written as a C++ source with two functions.
 //
-//   MakeToolbarStrip <ICONS.txt> <output.cpp> <namespace>
+//   MakeToolbarStrip --commands <COMMANDHINTS.txt> <ICONS.txt> <output.cpp> <namespace>
 //
-// A missing or unreadable picture, one the renderer refuses, an id given twice or a damaged line
-// stops the build with the line that holds it.
+// A line names its command by symbol (looked up in the command table); the pictures that serve no
+// command (tab, panel and dialog buttons) go by their number, from 1000000000 on, past every command.
+// A missing or unreadable picture, one the renderer refuses, a symbol the command table does not hold,
+// a command given twice or a damaged line stops the build with the line that holds it.
 
 #include "cmake/tools/ByteTableSource.h"
+#include "cmake/tools/CommandSymbols.h"
 #include "host/gdi/TDibSection.h"
 #include "graphics/ShapePictures.h"
 #include "graphics/SvgImage.h"
@@ -29,6 +32,8 @@ namespace {
 
 constexpr int32_t ImageSizes[] = {20, 24, 28};
 constexpr int32_t Scales[] = {1, 2};
+/// The first number of the pictures that serve no command.
+constexpr int64_t PicturesOfNoCommand = 1000000000;
 
 void WriteBytes(std::ostream& out, const std::string& name, const std::vector<uint8_t>& bytes)
 {
@@ -42,8 +47,12 @@ void WriteBytes(std::ostream& out, const std::string& name, const std::vector<ui
 
 int main(int argc, char** argv)
 {
+    TCommandSymbols commands;
+    if (const int code = TakeCommandTable(argc, argv, "MakeToolbarStrip", commands); code != 0)
+        return code;
     if (argc != 4) {
-        std::cerr << "usage: MakeToolbarStrip <ICONS.txt> <output.cpp> <namespace>\n";
+        std::cerr
+            << "usage: MakeToolbarStrip --commands <COMMANDHINTS.txt> <ICONS.txt> <output.cpp> <namespace>\n";
         return 2;
     }
     const std::string list = argv[1];
@@ -67,13 +76,20 @@ int main(int argc, char** argv)
             return 1;
         };
         const size_t tab = line.find('\t');
+        if (tab == std::string::npos)
+            return fail("a line is a command, a tab and a file");
         const std::string idText = line.substr(0, tab);
-        if (tab == std::string::npos || idText.empty() || idText.size() > 10 ||
-            !std::all_of(idText.begin(), idText.end(), ::isdigit) || std::stoll(idText) > INT32_MAX)
-            return fail("a line is an id, a tab and a file");
-        const auto id = int32_t(std::stoll(idText));
+        int32_t id = 0;
+        if (!idText.empty() && std::all_of(idText.begin(), idText.end(), ::isdigit)) {
+            if (idText.size() != 10 || std::stoll(idText) < PicturesOfNoCommand ||
+                std::stoll(idText) > INT32_MAX)
+                return fail("a picture of no command is a number from 1000000000 on");
+            id = int32_t(std::stoll(idText));
+        } else if (!CommandOfSymbol(commands, idText, id)) {
+            return fail("\"" + idText + "\" is no command of the command table");
+        }
         if (id == 0 || !seen.insert(id).second)
-            return fail("id " + idText + " is 0 or given twice");
+            return fail(idText + " is given twice");
         std::ifstream file(folder + line.substr(tab + 1), std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
         graphics::TSVGImage& picture = *pictures.emplace_back(std::make_unique<graphics::TSVGImage>());
