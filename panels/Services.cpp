@@ -23,7 +23,8 @@ TNullFindWindowShell& NullFindWindowShell()
 
 } // namespace
 
-TPanelsRegistry::TPanelsRegistry() : m_findWindow(*this, "panels::Services().FindWindow()", NullFindWindowShell())
+TPanelsRegistry::TPanelsRegistry()
+    : m_findWindow(*this, "panels::Services().FindWindow()", NullFindWindowShell())
 {
 }
 TPanelsRegistry::~TPanelsRegistry() = default;
