@@ -1,9 +1,12 @@
 // What the lower libraries ask of the application shell, answered by the
 // main window, the dispatcher and the templates.
 
+#include "shell/bars/CommandPicture.h"
+#include "shell/mainwindow/BoardHost.h"
 #include "shell/mainwindow/DocWindowMouse.h"
 #include "app/ShellServices.h"
 
+#include "dialogs/Services.h"
 #include "dialogs/tools/AutocorrectOptions.h"
 #include "dialogs/tools/BatchConversion.h"
 #include "dialogs/tools/AutocorrectPopup.h"
@@ -33,6 +36,7 @@
 #include "panels/board/ControlBoards.h"
 #include "panels/search/WordOccurrences.h"
 #include "panels/FormatPalette.h"
+#include "panels/Services.h"
 #include "panels/BoardPages.h"
 #include "panels/cliplib/ClipPopup.h"
 #include "panels/cliplib/TClipLibPanel.h"
@@ -538,7 +542,52 @@ public:
     bool SelectWordOccurrences(model::TDoc& doc) override { return panels::SelectWordOccurrences(doc); }
 };
 
+/// The dialogs copy as the copy command does.
+class TShellDialogClipboard final : public dialogs::TDialogClipboard {
+public:
+    bool CopySelection(model::TDoc& doc) override { return shell::CopySelectionToClipboard(doc); }
+};
+
+/// The dialogs' small buttons show the command bars' pictures.
+class TShellCommandPictures final : public dialogs::TCommandPictures {
+public:
+    bool Paint(graphics::TCanvas& canvas, const host::TRect& rect, int32_t picture, bool enabled) override
+    {
+        return shell::PaintDialogPicture(canvas, rect, picture, enabled);
+    }
+};
+
+/// "Re&cherche par défaut" on the find page: the find commands open it while the board can show;
+/// the find window's format bars run their commands as the board's buttons do.
+class TShellFindWindow final : public panels::TFindWindowShell {
+public:
+    bool FindPageInstead() override
+    {
+        return (platform::EditOptions().Flags & platform::EditFlags::FindPanelFirst) != 0 &&
+               shell::GetCommandManager().IsEnabled(platform::TCommandId::ControlBoard);
+    }
+    panels::board::TBoardHost* CommandHost() override { return &shell::ShellBoardHost(); }
+};
+
 } // namespace
+
+dialogs::TDialogClipboard& DialogClipboard()
+{
+    static auto* service = new TShellDialogClipboard;
+    return *service;
+}
+
+dialogs::TCommandPictures& DialogCommandPictures()
+{
+    static auto* service = new TShellCommandPictures;
+    return *service;
+}
+
+panels::TFindWindowShell& FindWindowShell()
+{
+    static auto* service = new TShellFindWindow;
+    return *service;
+}
 
 /// The format palette's way to the active document and the format painter.
 class TShellPalettePainter final : public panels::TPalettePainter {

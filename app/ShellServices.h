@@ -3,6 +3,10 @@
 // What the shell gives the libraries below it, answered by the main window, the dispatcher and the
 // templates; installed by the start-up (app/Startup.cpp).
 
+namespace dialogs {
+class TCommandPictures;
+class TDialogClipboard;
+} // namespace dialogs
 namespace docwindow {
 class TDocWindowShell;
 class TDragDropShell;
@@ -19,8 +23,9 @@ class TShellServices;
 class TControlBoardServices;
 } // namespace model
 namespace panels {
+class TFindWindowShell;
 class TPalettePainter;
-}
+} // namespace panels
 namespace platform {
 class TShellHooks;
 }
@@ -53,6 +58,11 @@ shell::TLanguageTools& DialogLanguageTools();
 shell::TPanelTools& BoardPanelTools();
 /// The format palette's way to the active document and the format painter.
 panels::TPalettePainter& PalettePainterOfShell();
+/// The find window's preference for the board's find page and its format bars' command host.
+panels::TFindWindowShell& FindWindowShell();
+/// The dialogs' way to the clipboard, and to the command bars' pictures.
+dialogs::TDialogClipboard& DialogClipboard();
+dialogs::TCommandPictures& DialogCommandPictures();
 model::TControlBoardServices& BoardDocuments();
 
 } // namespace app

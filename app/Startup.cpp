@@ -22,6 +22,7 @@
 
 #include "dialogs/CommandPictures.h"
 #include "dialogs/DialogServices.h"
+#include "dialogs/Services.h"
 #include "docwindow/Services.h"
 #include "editing/EditingServices.h"
 #include "editing/Services.h"
@@ -37,6 +38,7 @@
 #include "panels/search/FindFormatBar.h"
 #include "panels/search/FindReplaceForm.h"
 #include "panels/FormatPalette.h"
+#include "panels/Services.h"
 #include "panels/palette/PaletteTemplates.h"
 #include "panels/search/TFindPanel.h"
 #include "panels/search/WordOccurrences.h"
@@ -99,10 +101,8 @@ void InstallDefaultServices()
     platform::Services().Install(&InterfaceColourHost());
     static TShellStyleSources styleSources;
     dialogs::InstalledStyleSources() = &styleSources;
-    dialogs::SymbolClipboardCopier() = [](model::TDoc& doc) {
-        return shell::CopySelectionToClipboard(doc);
-    };
-    dialogs::CommandPicturePainter() = &shell::PaintDialogPicture;
+    dialogs::Services().Install(&DialogClipboard());
+    dialogs::Services().Install(&DialogCommandPictures());
 }
 
 void InstallServices()
@@ -140,16 +140,8 @@ void InstallShellServices()
     shell::CommandServices().Install(&BoardPanelTools());
     panels::InstallPalettePainter(&PalettePainterOfShell());
     model::Services().Install(&BoardDocuments());
-    // "Re&cherche par défaut" on the find page: the find commands open it while the board can show.
-    panels::search::FindPageInstead() = [] {
-        return (platform::EditOptions().Flags & platform::EditFlags::FindPanelFirst) != 0 &&
-               shell::GetCommandManager().IsEnabled(platform::TCommandId::ControlBoard);
-    };
-    // The find window's format bars run their commands as the board's buttons do.
-    panels::search::FindWindowCommandHost() = [] {
-        return &shell::ShellBoardHost();
-    };
-    shell::InstallDialogListPreviews();
+    panels::Services().Install(&FindWindowShell());
+    dialogs::Services().Install(&shell::DialogListPreviews());
 }
 
 void InstallShellOptionsPeer()

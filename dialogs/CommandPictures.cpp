@@ -1,5 +1,7 @@
 #include "dialogs/CommandPictures.h"
 
+#include "dialogs/Services.h"
+
 #include "graphics/Canvas.h"
 #include "platform/controls/TSpeedButton.h"
 
@@ -8,16 +10,9 @@
 
 namespace dialogs {
 
-TCommandPicturePainter& CommandPicturePainter()
-{
-    static TCommandPicturePainter painter;
-    return painter;
-}
-
 bool PaintCommandPicture(graphics::TCanvas& canvas, const host::TRect& rect, int32_t picture, bool enabled)
 {
-    const TCommandPicturePainter& painter = CommandPicturePainter();
-    return painter && painter(canvas, rect, picture, enabled);
+    return dialogs::Services().Pictures().Paint(canvas, rect, picture, enabled);
 }
 
 void ShowPictureOnButton(platform::TSpeedButton& button, int32_t picture)

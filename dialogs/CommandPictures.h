@@ -27,12 +27,7 @@ constexpr int32_t AutocorrectOptionsPicture = 1000000021;
 constexpr int32_t ZoomPicture = 1000000024;
 
 /// Paints the strip's picture of a command or picture id on a button face filling `rect`, tinted as
-/// enabled or not; false when the id has no picture.
-using TCommandPicturePainter =
-    std::function<bool(graphics::TCanvas& canvas, const host::TRect& rect, int32_t picture, bool enabled)>;
-TCommandPicturePainter& CommandPicturePainter();
-
-/// Paints through the shell's painter; false without a painter or a picture.
+/// enabled or not, through the shell; false without the shell or a picture.
 bool PaintCommandPicture(graphics::TCanvas& canvas, const host::TRect& rect, int32_t picture, bool enabled);
 
 /// Makes a button show a picture in a square in the middle of its face. Its caption becomes the

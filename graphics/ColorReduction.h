@@ -10,6 +10,7 @@ namespace graphics {
 class TBitmap;
 
 /// While on, pictures of 3 to 16 colours get 8 bits per pixel instead of 4 (the e-book export).
+/// Stays a global: a mode the e-book export turns on around its own writing, within the graphics.
 bool& AvoidFourBitImages();
 
 /// A bitmap of at most 256 colours takes the smallest palette that holds them exactly (1, 4 or 8 bits,

@@ -16,7 +16,31 @@
 
 namespace language {
 
+TSpellingDialogs::~TSpellingDialogs() = default;
+
 namespace {
+
+/// No dialogs: dictionaries are not edited and words go in as they are.
+class TNullSpellingDialogs final : public TSpellingDialogs {
+public:
+    bool OffersDictionaryEditing() override { return false; }
+    bool EditPersonalDictionary(TSpellchecker&, size_t) override
+    {
+        host::ReportUninstalledCall("language::TSpellingDialogs::EditPersonalDictionary");
+        return false;
+    }
+    bool AskWordCase(const TCaseSchemeQuestion&, int32_t& choice) override
+    {
+        choice = 0;
+        return true;
+    }
+};
+
+TNullSpellingDialogs& NullSpellingDialogs()
+{
+    static TNullSpellingDialogs dialogs;
+    return dialogs;
+}
 
 /// What the language data keep in the settings: the user's hyphenated words and
 /// the overused-word lists.
@@ -52,6 +76,23 @@ public:
 };
 
 } // namespace
+
+TLanguageRegistry::TLanguageRegistry()
+    : m_dialogs(*this, "language::Services().Dialogs()", NullSpellingDialogs())
+{
+}
+TLanguageRegistry::~TLanguageRegistry() = default;
+
+void TLanguageRegistry::Reset()
+{
+    m_dialogs.Reset();
+}
+
+TLanguageRegistry& Services()
+{
+    static auto* registry = new TLanguageRegistry();
+    return *registry;
+}
 
 void ReadLanguageHistory(platform::TSettingsStorage& store)
 {

@@ -38,6 +38,7 @@ struct TCaretOptions {
 };
 TCaretOptions& CaretOptions();
 /// Typing overwrites ("Refrappe"): the caret takes the overtype width and colour.
+/// Stays a global: the caret's drawing state, set by the commands and read when painting.
 bool& CaretOvertypeMode();
 
 /// The caret's size and the point of it that sits on the caret position, pixels.

@@ -148,9 +148,7 @@ void StartStandardFind()
     search::TFindReplaceForm& form = search::GetFindReplaceForm();
     // The window opens whatever the preference for the find page says: this is the command that
     // asks for it.
-    std::function<bool()> preference = std::exchange(search::FindPageInstead(), nullptr);
-    form.OpenOnPage(form.State().Page, false);
-    search::FindPageInstead() = std::move(preference);
+    form.OpenOnPage(form.State().Page, false, false);
 }
 
 namespace {

@@ -20,6 +20,7 @@
 // 5 ms, an OK with its re-layout within 0.5 s.
 
 #include "bench/files/BenchFiles.h"
+#include "tests/support/DialogRuns.h"
 #include "bench/support/CountingAllocator.h"
 #include "dialogs/format/FieldForm.h"
 #include "dialogs/format/TablePropsForm.h"
@@ -91,7 +92,7 @@ void ReportAllocations(benchmark::State& state, uint64_t before)
 /// chosen and painted again when asked.
 bool OpenFieldDialog(model::TDoc& doc, bool chooseNoteReference = false)
 {
-    dialogs::FieldDialogRunner() = [chooseNoteReference](dialogs::TFieldForm& form) {
+    dialogruns::AcceptRun<dialogs::TFieldForm>() = [chooseNoteReference](dialogs::TFieldForm& form) {
         ShowAndPaint(form);
         if (chooseNoteReference) {
             auto* fields = form.Find<platform::TListBox>("FieldLstBx");
@@ -108,7 +109,7 @@ bool OpenFieldDialog(model::TDoc& doc, bool chooseNoteReference = false)
     uint8_t code = 255;
     std::vector<std::u16string> instructions{u""};
     const bool accepted = dialogs::ShowFieldDialog(doc, code, instructions);
-    dialogs::FieldDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TFieldForm>() = nullptr;
     return accepted;
 }
 
@@ -207,7 +208,7 @@ void BM_TablePropsOpen(benchmark::State& state)
 {
     model::TDoc& doc = TableDocument();
     layout::PaginateAll(doc);
-    dialogs::TablePropsDialogRunner() = [](dialogs::TTablePropsForm& form) {
+    dialogruns::AcceptRun<dialogs::TTablePropsForm>() = [](dialogs::TTablePropsForm& form) {
         ShowAndPaint(form);
         return false;
     };
@@ -215,7 +216,7 @@ void BM_TablePropsOpen(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(dialogs::ShowTablePropertiesDialog(doc));
     ReportAllocations(state, before);
-    dialogs::TablePropsDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TTablePropsForm>() = nullptr;
 }
 BENCHMARK(BM_TablePropsOpen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -224,7 +225,7 @@ void BM_TablePropsOk(benchmark::State& state)
     model::TDoc& doc = TableDocument();
     layout::PaginateAll(doc);
     static bool second = false;
-    dialogs::TablePropsDialogRunner() = [](dialogs::TTablePropsForm& form) {
+    dialogruns::AcceptRun<dialogs::TTablePropsForm>() = [](dialogs::TTablePropsForm& form) {
         ShowAndPaint(form);
         // Runs alternate between two alignments: each OK is a real change of every row.
         if (auto* radio = form.Find<platform::TRadioButton>(second ? "AlignLeftRadio" : "AlignCentreRadio"))
@@ -241,7 +242,7 @@ void BM_TablePropsOk(benchmark::State& state)
         second = !second;
     }
     ReportAllocations(state, before);
-    dialogs::TablePropsDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TTablePropsForm>() = nullptr;
 }
 BENCHMARK(BM_TablePropsOk)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 

@@ -1,6 +1,7 @@
 #include "dialogs/format/BordersForm.h"
 
 #include "dialogs/format/ListSamples.h"
+#include "platform/ui/ModalRun.h"
 
 #include "dialogs/format/BorderWidth.h"
 #include "dialogs/format/FontFormatForm.h"
@@ -131,12 +132,6 @@ std::string SampleRtf(const std::array<model::TBorder, 5>& borders, int32_t back
 }
 
 } // namespace
-
-std::function<bool(TBorderForm& form)>& BordersDialogRunner()
-{
-    static std::function<bool(TBorderForm&)> runner;
-    return runner;
-}
 
 TBorderForm::TBorderForm(TComponent* owner, int32_t borderSet, int32_t background, bool mayStayUnset)
     : TStdDlgForm(owner), m_editor(borderSet, background, mayStayUnset)
@@ -385,8 +380,7 @@ TPopupMenu* TBorderForm::MakeSampleMenu(int32_t side)
 bool ShowBordersDialog(int32_t& borderSet, int32_t& background, bool mayStayUnset)
 {
     auto form = std::make_unique<TBorderForm>(nullptr, borderSet, background, mayStayUnset);
-    const bool accepted =
-        BordersDialogRunner() ? BordersDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     return accepted && form->Editor().Result(borderSet, background);
 }
 
@@ -411,12 +405,6 @@ bool ShowParagraphBordersDialog(model::TDoc& doc)
 
 namespace {
 constexpr const char* SpacingEdits[] = {"LeftEdit", "TopEdit", "RightEdit", "BottomEdit"};
-}
-
-std::function<bool(TBorderSpacingForm& form)>& BorderSpacingDialogRunner()
-{
-    static std::function<bool(TBorderSpacingForm&)> runner;
-    return runner;
 }
 
 TBorderSpacingForm::TBorderSpacingForm(TComponent* owner, const std::array<int32_t, 4>& spacings)
@@ -464,8 +452,7 @@ void TBorderSpacingForm::DlgButtonClick(TComponent* sender)
 bool ShowBorderSpacingDialog(std::array<int32_t, 4>& spacings)
 {
     auto form = std::make_unique<TBorderSpacingForm>(nullptr, spacings);
-    const bool accepted = BorderSpacingDialogRunner() ? BorderSpacingDialogRunner()(*form)
-                                                      : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (accepted)
         spacings = form->Spacings();
     return accepted;

@@ -88,8 +88,4 @@ private:
 /// Asks the four spacings; true on OK with them written back.
 bool ShowBorderSpacingDialog(std::array<int32_t, 4>& spacings);
 
-/// What runs each dialog once it is filled: by default it shows modally. Tests replace them.
-std::function<bool(TBorderForm& form)>& BordersDialogRunner();
-std::function<bool(TBorderSpacingForm& form)>& BorderSpacingDialogRunner();
-
 } // namespace dialogs

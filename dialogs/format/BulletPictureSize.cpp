@@ -1,6 +1,7 @@
 #include "dialogs/format/BulletPictureSize.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/ListFormat.h"
 #include "graphics/Canvas.h"
 #include "graphics/Environment.h"
@@ -40,12 +41,6 @@ private:
 };
 
 } // namespace
-
-std::function<bool(TBulPicSizeFrm& form)>& BulletPictureSizeDialogRunner()
-{
-    static std::function<bool(TBulPicSizeFrm&)> runner;
-    return runner;
-}
 
 TBulPicSizeFrm::TBulPicSizeFrm(TComponent* owner, model::TAutoList& list, int32_t level, model::TDoc& doc,
                                const TListPreviewOptions& options, uint32_t previewFlags)
@@ -158,8 +153,7 @@ bool ShowBulletPictureSizeDialog(model::TAutoList& list, int32_t level, model::T
                                  const TListPreviewOptions& options, uint32_t previewFlags)
 {
     auto form = std::make_unique<TBulPicSizeFrm>(nullptr, list, level, doc, options, previewFlags);
-    const bool accepted = BulletPictureSizeDialogRunner() ? BulletPictureSizeDialogRunner()(*form)
-                                                          : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted)
         return false;
     list.Level(std::clamp(level, 0, 8)).NumberCharFormat[model::CharAttr::Size] =

@@ -47,7 +47,4 @@ private:
     bool m_initialised = false;
 };
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TBulPicSizeFrm& form)>& BulletPictureSizeDialogRunner();
-
 } // namespace dialogs

@@ -104,7 +104,4 @@ private:
 /// view is the page view and the format goes to the chosen scope as one undo step.
 bool ShowColumnsDialog(model::TDoc& doc, std::optional<model::TApplyTo> fixedScope);
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TColumnEditForm& form)>& ColumnsDialogRunner();
-
 } // namespace dialogs

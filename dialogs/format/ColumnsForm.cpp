@@ -1,6 +1,7 @@
 #include "dialogs/format/Columns.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/FormatDialogs.h"
 #include "dialogs/format/UnitText.h"
 #include "editing/sections/Sections.h"
@@ -39,12 +40,6 @@ std::string RowName(const char* stem, int32_t row)
 }
 
 } // namespace
-
-std::function<bool(TColumnEditForm& form)>& ColumnsDialogRunner()
-{
-    static std::function<bool(TColumnEditForm&)> runner;
-    return runner;
-}
 
 TColumnEditForm::TColumnEditForm(TComponent* owner, model::TDoc* doc, const model::TSectionFormat& format,
                                  const model::TPageParams& page, std::optional<model::TApplyTo> fixedScope)
@@ -329,8 +324,7 @@ bool ShowColumnsDialog(model::TDoc& doc, std::optional<model::TApplyTo> fixedSco
     model::TPageParams page;
     doc.GetPageParamsAtCaret(page);
     auto form = std::make_unique<TColumnEditForm>(nullptr, &doc, format, page, fixedScope);
-    const bool accepted =
-        ColumnsDialogRunner() ? ColumnsDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted)
         return false;
     doc.SetViewMode(model::TViewMode::PageLayout);

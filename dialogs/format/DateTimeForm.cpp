@@ -1,6 +1,7 @@
 #include "dialogs/format/DateTimeForm.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "graphics/Canvas.h"
 #include "host/base/Utf.h"
 #include "graphics/GraphicsObjects.h"
@@ -33,18 +34,6 @@ int32_t ScaledColumn()
 }
 
 } // namespace
-
-std::function<bool(TDateTimeForm& form)>& DateTimeDialogRunner()
-{
-    static std::function<bool(TDateTimeForm&)> runner;
-    return runner;
-}
-
-std::function<bool(TEditDateFmtForm& form)>& EditDateFormatDialogRunner()
-{
-    static std::function<bool(TEditDateFmtForm&)> runner;
-    return runner;
-}
 
 TDateTimeForm::TDateTimeForm(TComponent* owner, TDateTimeChoice choice,
                              std::vector<std::pair<std::u16string, uint32_t>> languages)
@@ -278,8 +267,7 @@ void TEditDateFmtForm::DlgButtonClick(TComponent* sender)
 bool ShowEditDateFormatDialog(std::u16string& format, int flag, uint16_t language)
 {
     auto form = std::make_unique<TEditDateFmtForm>(nullptr, format, flag == 1, language);
-    const bool accepted = EditDateFormatDialogRunner() ? EditDateFormatDialogRunner()(*form)
-                                                       : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted || form->Format().empty())
         return false;
     format = form->Format();
@@ -304,8 +292,7 @@ bool ShowDateTimeDialog(uint16_t& language, model::TDoc* doc)
     platform::TDateTimeFormatInfo& program = platform::GetOptionsHolder().DateTimeFormats;
     TDateTimeChoice choice(program, wanted, host::CurrentLocalTime());
     auto form = std::make_unique<TDateTimeForm>(nullptr, std::move(choice), std::move(languages));
-    const bool accepted =
-        DateTimeDialogRunner() ? DateTimeDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted)
         return false;
     form->Choice().Accept(program);

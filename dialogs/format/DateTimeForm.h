@@ -69,8 +69,4 @@ bool ShowDateTimeDialog(uint16_t& language, model::TDoc* doc);
 /// Edits a picture (flag 0 date, 1 time) in a language; true on OK with the new picture.
 bool ShowEditDateFormatDialog(std::u16string& format, int flag, uint16_t language);
 
-/// What runs each dialog once it is filled: by default it shows modally. Tests replace them.
-std::function<bool(TDateTimeForm& form)>& DateTimeDialogRunner();
-std::function<bool(TEditDateFmtForm& form)>& EditDateFormatDialogRunner();
-
 } // namespace dialogs

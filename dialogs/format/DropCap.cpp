@@ -1,6 +1,7 @@
 #include "dialogs/format/DropCap.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/FormatDialogs.h"
 #include "dialogs/format/InsertDialogs.h"
 #include "dialogs/format/UnitText.h"
@@ -51,12 +52,6 @@ TDropCapRecord CommonDropCapValues(const std::vector<TDropCapRecord>& dropCaps)
             common.FontName.clear();
     }
     return common;
-}
-
-std::function<bool(TDropCapForm& form)>& DropCapDialogRunner()
-{
-    static std::function<bool(TDropCapForm&)> runner;
-    return runner;
 }
 
 TDropCapForm::TDropCapForm(TComponent* owner, const TDropCapRecord& record, std::vector<std::u16string> fonts)
@@ -209,8 +204,7 @@ void TDropCapForm::PaintPosition(graphics::TCanvas& canvas, uint8_t position, in
 bool ShowDropCapDialog(TDropCapRecord& record)
 {
     auto form = std::make_unique<TDropCapForm>(nullptr, record, ProgramFontNameAsker().FontNames());
-    const bool accepted =
-        DropCapDialogRunner() ? DropCapDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (accepted)
         record = form->Record();
     return accepted;

@@ -70,7 +70,4 @@ bool ShowDropCapDialog(TDropCapRecord& record);
 // "Insérer une lettrine" (InsertDialogs.h) and "Format de la lettrine" (FormatDialogs.h) run it on the
 // document.
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TDropCapForm& form)>& DropCapDialogRunner();
-
 } // namespace dialogs

@@ -1,6 +1,7 @@
 #include "dialogs/format/FieldForm.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/LayoutView.h"
@@ -83,12 +84,6 @@ std::u16string BookmarkAround(model::TDoc& doc, const model::TDocRange& range)
 }
 
 } // namespace
-
-std::function<bool(TFieldForm& form)>& FieldDialogRunner()
-{
-    static std::function<bool(TFieldForm&)> runner;
-    return runner;
-}
 
 TFieldForm::TFieldForm(TComponent* owner, TFieldChoice choice, size_t fieldCount, const double dates[4])
     : TStdDlgForm(owner), m_choice(std::move(choice)), m_fieldCount(fieldCount)
@@ -452,8 +447,7 @@ bool ShowFieldDialog(model::TDoc& doc, uint8_t& code, std::vector<std::u16string
     const double dates[4] = {doc.Properties.Created, doc.Properties.LastSaved, doc.Properties.Printed,
                              model::NowAsDays()};
     auto form = std::make_unique<TFieldForm>(nullptr, std::move(choice), instructions.size(), dates);
-    const bool accepted =
-        FieldDialogRunner() ? FieldDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted || !form->OkEnabled())
         return false;
     const TFieldChoice& chosen = form->Choice();

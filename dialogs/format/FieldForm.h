@@ -70,7 +70,4 @@ bool ShowInsertFieldDialog(model::TDoc& doc);
 /// with a bookmark made for a note reference, one undo step.
 bool ShowEditFieldDialog(model::TDoc& doc, const std::vector<model::TField*>& fields);
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TFieldForm& form)>& FieldDialogRunner();
-
 } // namespace dialogs

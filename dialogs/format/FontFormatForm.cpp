@@ -1,6 +1,7 @@
 #include "dialogs/format/FontFormatForm.h"
 
 #include "dialogs/format/FormFields.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/format/ListSamples.h"
 #include "dialogs/format/UnitText.h"
@@ -219,12 +220,6 @@ std::u16string& FontDialogSelectionText()
 {
     static std::u16string text;
     return text;
-}
-
-std::function<bool(TFontFormatForm& form)>& FontDialogRunner()
-{
-    static std::function<bool(TFontFormatForm&)> runner;
-    return runner;
 }
 
 TFontFormatForm::TFontFormatForm(TComponent* owner, const model::TCharFormat& format, uint32_t flags,
@@ -789,8 +784,7 @@ bool ShowFontFormatDialog(model::TCharFormat& format, uint32_t flags, uint32_t h
     auto form = std::make_unique<TFontFormatForm>(nullptr, format, flags, ProgramFontNameAsker(), host);
     form->SetHelpContext(help);
     form->SetPageIndex(lastPage);
-    const bool accepted =
-        FontDialogRunner() ? FontDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (accepted) {
         format = form->Editor().Result();
         lastPage = form->PageIndex();

@@ -94,10 +94,6 @@ std::u16string& FontDialogSelectionText();
 /// the result is true. `help` is the help topic, 0 for none.
 bool ShowFontFormatDialog(model::TCharFormat& format, uint32_t flags, uint32_t help, TFormatDialogHost& host);
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it to act on
-/// the controls and answer whether the dialog was accepted.
-std::function<bool(TFontFormatForm& form)>& FontDialogRunner();
-
 /// The program's answers about font names: the font manager, message boxes.
 TFontNameAsker& ProgramFontNameAsker();
 /// Replaces the program's answers (tests); nullptr restores them.

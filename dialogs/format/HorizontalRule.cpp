@@ -1,6 +1,7 @@
 #include "dialogs/format/HorizontalRule.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
 #include "editing/paste/Paste.h"
@@ -196,12 +197,6 @@ void THRuleEditor::SetAlignment(int32_t alignment)
 
 // ---- the form
 
-std::function<bool(THRForm& form)>& RuleDialogRunner()
-{
-    static std::function<bool(THRForm&)> runner;
-    return runner;
-}
-
 THRForm::THRForm(TComponent* owner, THRuleEditor& editor) : TStdDlgForm(owner), m_editor(editor)
 {
     RegisterFormatLayouts();
@@ -362,8 +357,7 @@ bool ShowHorizontalRuleDialog(model::TShapeProps& props, int32_t textWidth)
 {
     THRuleEditor editor(props, textWidth);
     auto form = std::make_unique<THRForm>(nullptr, editor);
-    const bool accepted =
-        RuleDialogRunner() ? RuleDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (accepted)
         props = editor.Props();
     return accepted;

@@ -88,7 +88,4 @@ bool ShowHorizontalRuleDialog(model::TShapeProps& props, int32_t textWidth);
 bool ShowInsertHorizontalRuleDialog(model::TDoc& doc);
 bool ShowRuleFormatDialog(model::TDoc& doc);
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(THRForm& form)>& RuleDialogRunner();
-
 } // namespace dialogs

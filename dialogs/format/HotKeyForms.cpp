@@ -1,6 +1,7 @@
 #include "dialogs/format/HotKeyForms.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/Styles.h"
 #include "dialogs/format/StylesForm.h"
 #include "host/base/Utf.h"
@@ -16,18 +17,6 @@
 namespace dialogs {
 
 using namespace platform;
-
-std::function<bool(THotKeyForm& form)>& HotKeyDialogRunner()
-{
-    static std::function<bool(THotKeyForm&)> runner;
-    return runner;
-}
-
-std::function<bool(TChooseHotKeyFrm& form)>& FreeHotKeyChooserRunner()
-{
-    static std::function<bool(TChooseHotKeyFrm&)> runner;
-    return runner;
-}
 
 THotKeyForm::THotKeyForm(TComponent* owner, uint32_t code, std::u16string target, bool chordsAllowed,
                          TStyleHotKeyHolders* holders, TStyleAsker& asker)
@@ -130,8 +119,7 @@ uint32_t TChooseHotKeyFrm::Selected()
 bool ShowFreeHotKeyChooser(uint32_t& code, bool chordsAllowed, TStyleHotKeyHolders* holders)
 {
     auto form = std::make_unique<TChooseHotKeyFrm>(nullptr, chordsAllowed, holders);
-    const bool accepted =
-        FreeHotKeyChooserRunner() ? FreeHotKeyChooserRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted || form->Selected() == 0)
         return false;
     code = form->Selected();
@@ -143,8 +131,7 @@ bool ShowHotKeyDialog(uint32_t& code, std::u16string_view target, bool chordsAll
 {
     auto form = std::make_unique<THotKeyForm>(nullptr, code, std::u16string(target), chordsAllowed, holders,
                                               MessageBoxStyleAsker());
-    const bool accepted =
-        HotKeyDialogRunner() ? HotKeyDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (accepted)
         code = form->Entry().Key();
     return accepted;

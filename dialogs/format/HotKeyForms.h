@@ -63,8 +63,4 @@ bool ShowHotKeyDialog(uint32_t& code, std::u16string_view target, bool chordsAll
 /// The free-key chooser; true on OK with `code` the key chosen.
 bool ShowFreeHotKeyChooser(uint32_t& code, bool chordsAllowed, TStyleHotKeyHolders* holders);
 
-/// What runs each dialog once it is filled: by default it shows modally. Tests replace them.
-std::function<bool(THotKeyForm& form)>& HotKeyDialogRunner();
-std::function<bool(TChooseHotKeyFrm& form)>& FreeHotKeyChooserRunner();
-
 } // namespace dialogs

@@ -1,6 +1,7 @@
 #include "dialogs/format/Hyperlink.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/tools/BookmarkForm.h"
 #include "editing/Actions.h"
 #include "editing/EditActions.h"
@@ -95,12 +96,6 @@ private:
 };
 
 } // namespace
-
-std::function<bool(THyperlinkForm& form)>& HyperlinkDialogRunner()
-{
-    static std::function<bool(THyperlinkForm&)> runner;
-    return runner;
-}
 
 std::function<bool(std::u16string& path)>& HyperlinkFileAsker()
 {
@@ -452,9 +447,7 @@ namespace {
 bool RunHyperlinkDialog(model::TDoc& doc, bool modify)
 {
     auto form = std::make_unique<THyperlinkForm>(nullptr, doc, modify);
-    if (HyperlinkDialogRunner())
-        return HyperlinkDialogRunner()(*form);
-    return form->ShowModal() == ModalResult::Ok;
+    return platform::RunModalAccepted(*form);
 }
 
 } // namespace

@@ -79,9 +79,8 @@ private:
 bool ShowInsertHyperlinkDialog(model::TDoc& doc);
 bool ShowEditHyperlinkDialog(model::TDoc& doc);
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(THyperlinkForm& form)>& HyperlinkDialogRunner();
 /// Asks a file to link to (the open dialog by default); false when cancelled. Tests replace it.
+/// Stays a global: the dialog's own file chooser, replaced only by tests; no layer above provides it.
 std::function<bool(std::u16string& path)>& HyperlinkFileAsker();
 
 } // namespace dialogs

@@ -1,6 +1,7 @@
 #include "dialogs/format/IndexEntryForm.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/TocIndexChoice.h"
 #include "editing/Actions.h"
 #include "editing/fields/FieldRegistry.h"
@@ -109,12 +110,6 @@ TXERefusal CheckXEChoice(const TXEChoice& choice, bool markAll, const std::vecto
                 "BookmarkCmbBx", true};
     }
     return {};
-}
-
-std::function<ModalResult(TXEForm& form)>& IndexEntryDialogRunner()
-{
-    static std::function<ModalResult(TXEForm&)> runner;
-    return runner;
 }
 
 TXEForm::TXEForm(TComponent* owner, const TXEChoice& choice, int mode,
@@ -236,7 +231,7 @@ ModalResult ShowIndexEntryDialog(model::TDoc* doc, std::u16string& instruction, 
         std::make_unique<TXEForm>(nullptr, TXEChoice::FromInstruction(instruction), mode,
                                   doc ? EntryIdentifiers(*doc) : std::vector<std::u16string>(),
                                   doc ? editing::GetBookmarkList(*doc) : std::vector<std::u16string>());
-    const ModalResult result = IndexEntryDialogRunner() ? IndexEntryDialogRunner()(*form) : form->ShowModal();
+    const ModalResult result = platform::RunModal(*form);
     if (result == ModalResult::Ok || result == ModalResult::All)
         instruction = form->Choice().BuildInstruction();
     return result;

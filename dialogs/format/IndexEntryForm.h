@@ -71,7 +71,4 @@ platform::ModalResult ShowIndexEntryDialog(model::TDoc* doc, std::u16string& ins
 /// inserted at the selection, or every occurrence of the text marked, each one undo step.
 bool ShowNewIndexEntryDialog(model::TDoc& doc);
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<platform::ModalResult(TXEForm& form)>& IndexEntryDialogRunner();
-
 } // namespace dialogs

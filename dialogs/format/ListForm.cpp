@@ -1,6 +1,8 @@
 #include "dialogs/format/ListForm.h"
 
 #include "dialogs/format/BulletPictureSize.h"
+#include "platform/ui/ModalRun.h"
+#include "dialogs/Services.h"
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/format/FormatDialogs.h"
@@ -141,12 +143,6 @@ std::u16string WrapToWidth(graphics::TCanvas& canvas, std::u16string_view text, 
 
 } // namespace
 
-std::function<bool(TListForm& form)>& ListFormatDialogRunner()
-{
-    static std::function<bool(TListForm&)> runner;
-    return runner;
-}
-
 TListForm::TListForm(TComponent* owner, model::TDoc& doc, const TListChoice& choice, int32_t level,
                      std::u16string_view caption, const TListPreviewOptions& options, uint32_t flags)
     : TStdDlgForm(owner), m_doc(doc), m_editor(doc, choice, level, flags), m_options(options),
@@ -251,10 +247,8 @@ TListForm::TListForm(TComponent* owner, model::TDoc& doc, const TListChoice& cho
 
 TListForm::~TListForm()
 {
-    if (const auto& unregister = FullListPreviewSlot().Unregister) {
-        unregister(m_previewPlace);
-        unregister(m_galleryPlace);
-    }
+    dialogs::Services().ListPreviews().Unregister(m_previewPlace);
+    dialogs::Services().ListPreviews().Unregister(m_galleryPlace);
 }
 
 TListPreviewRequest TListForm::PreviewRequest() const
@@ -374,10 +368,8 @@ void TListForm::RegisterFullPreviews()
         DrawListPreview(window.Canvas(), {1, 1, client.Right - 1, client.Bottom - 1},
                         GalleryRequest(entry[6]));
     };
-    if (const auto& registration = FullListPreviewSlot().Register) {
-        registration(m_previewPlace);
-        registration(m_galleryPlace);
-    }
+    dialogs::Services().ListPreviews().Register(m_previewPlace);
+    dialogs::Services().ListPreviews().Register(m_galleryPlace);
 }
 
 void TListForm::ShowControl(const char* name, bool visible)
@@ -1086,8 +1078,7 @@ bool ShowListFormatDialog(TListChoice& choice, int32_t& level, model::TDoc& doc,
                           int32_t* scope, const TListPreviewOptions& options, uint32_t flags)
 {
     auto form = std::make_unique<TListForm>(nullptr, doc, choice, level, caption, options, flags);
-    const bool accepted =
-        ListFormatDialogRunner() ? ListFormatDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted)
         return false;
     if (scope)

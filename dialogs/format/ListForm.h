@@ -106,7 +106,4 @@ private:
 bool AskBulletSymbolWithForm(std::u16string& font, char16_t& code);
 std::u16string AskBulletPictureWithDialog(const std::u16string& name, const std::u16string& folder);
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TListForm& form)>& ListFormatDialogRunner();
-
 } // namespace dialogs

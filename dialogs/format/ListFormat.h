@@ -145,8 +145,10 @@ bool ChooseBulletSymbol(model::TListLevel& level);
 /// it. A file that does not open is reported and leaves the level as it was.
 bool ChooseBulletPicture(model::TListLevel& level, model::TDoc& doc);
 /// What asks for the symbol (font in and out, code in and out); tests replace it.
+/// Stays a global: a dialog of this library asking another for a result, replaced only by tests.
 std::function<bool(std::u16string& font, char16_t& code)>& BulletSymbolAsker();
 /// What asks for the picture file (the starting name and folder); empty when cancelled.
+/// Stays a global: the dialog's own file chooser, replaced only by tests; no layer above provides it.
 std::function<std::u16string(const std::u16string& name, const std::u16string& folder)>& BulletPictureAsker();
 
 /// "Taille de l'image": the proposed fixed size, in points, of a picture `pictureTwips` high when

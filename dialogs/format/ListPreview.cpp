@@ -455,10 +455,4 @@ void DrawListPreview(graphics::TCanvas& canvas, const host::TRect& rect, const T
     canvas.CopyRect(rect, off, {0, 0, size.Cx, size.Cy});
 }
 
-TListPreviewSlot& FullListPreviewSlot()
-{
-    static TListPreviewSlot slot;
-    return slot;
-}
-
 } // namespace dialogs

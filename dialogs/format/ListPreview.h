@@ -124,11 +124,5 @@ struct TListPreviewPlace {
         Query;
     std::function<void(platform::TForm& window, const std::array<int32_t, 7>& entry)> Paint;
 };
-/// What the shell installs to show full previews; empty (nothing offered) until it does.
-struct TListPreviewSlot {
-    std::function<void(TListPreviewPlace& place)> Register;
-    std::function<void(TListPreviewPlace& place)> Unregister;
-};
-TListPreviewSlot& FullListPreviewSlot();
 
 } // namespace dialogs

@@ -1,6 +1,7 @@
 #include "dialogs/format/NoteDialogs.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/format/FormatDialogs.h"
 #include "dialogs/format/InsertDialogs.h"
@@ -27,24 +28,6 @@
 namespace dialogs {
 
 using namespace platform;
-
-std::function<bool(TLineNumForm& form)>& LineNumberingDialogRunner()
-{
-    static std::function<bool(TLineNumForm&)> runner;
-    return runner;
-}
-
-std::function<bool(TFootnoteFrm& form)>& NotesDialogRunner()
-{
-    static std::function<bool(TFootnoteFrm&)> runner;
-    return runner;
-}
-
-std::function<bool(TConvertNotesForm& form)>& ConvertNotesDialogRunner()
-{
-    static std::function<bool(TConvertNotesForm&)> runner;
-    return runner;
-}
 
 // ---- line numbers
 
@@ -176,8 +159,7 @@ void TLineNumForm::DlgButtonClick(TComponent* sender)
 bool ShowLineNumberingDialog(model::TPageParams& params)
 {
     auto form = std::make_unique<TLineNumForm>(nullptr, params);
-    const bool accepted = LineNumberingDialogRunner() ? LineNumberingDialogRunner()(*form)
-                                                      : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted)
         return false;
     params.LineNumberCountBy = form->Params().LineNumberCountBy;
@@ -469,8 +451,7 @@ TNotesResult ShowNotesDialog(model::TDoc* doc, model::TNoteSettings& footnotes,
                              TNoteDialogOptions& options)
 {
     auto form = std::make_unique<TFootnoteFrm>(nullptr, doc, footnotes, endnotes, mode, options);
-    const bool closed =
-        NotesDialogRunner() ? NotesDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool closed = platform::RunModalAccepted(*form);
     const TNotesResult result = closed ? form->Result() : TNotesResult::Cancel;
     if (result == TNotesResult::Cancel)
         return result;
@@ -542,8 +523,7 @@ bool ShowConvertNotesDialog(model::TDoc& doc)
     if (footnotes.empty() && endnotes.empty())
         return false;
     auto form = std::make_unique<TConvertNotesForm>(nullptr, !footnotes.empty(), !endnotes.empty());
-    const bool accepted =
-        ConvertNotesDialogRunner() ? ConvertNotesDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted)
         return false;
     std::vector<model::TField*> notes;

@@ -120,9 +120,4 @@ bool ShowConvertNotesDialog(model::TDoc& doc);
 /// The reference marks of the document's footnotes (story 1) or endnotes (story 2), in text order.
 std::vector<model::TField*> NoteReferences(model::TDoc& doc, int32_t story);
 
-/// What runs each dialog once it is filled: by default it shows modally. Tests replace them.
-std::function<bool(TLineNumForm& form)>& LineNumberingDialogRunner();
-std::function<bool(TFootnoteFrm& form)>& NotesDialogRunner();
-std::function<bool(TConvertNotesForm& form)>& ConvertNotesDialogRunner();
-
 } // namespace dialogs

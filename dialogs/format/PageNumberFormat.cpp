@@ -1,6 +1,7 @@
 #include "dialogs/format/PageNumberFormat.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "model/FieldInstructions.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TComboBox.h"
@@ -15,12 +16,6 @@ using namespace platform;
 /// The number kinds: arabic, lower and upper letters, lower and upper roman.
 constexpr uint8_t PageNumberKinds = 5;
 constexpr int32_t MaxPageNumberStart = 32766;
-
-std::function<bool(TPgnFmtForm& form)>& PageNumberFormatDialogRunner()
-{
-    static std::function<bool(TPgnFmtForm&)> runner;
-    return runner;
-}
 
 std::u16string PageNumberKindSample(uint8_t kind)
 {
@@ -132,8 +127,7 @@ void TPgnFmtForm::DlgButtonClick(TComponent* sender)
 bool ShowPageNumberFormatDialog(editing::TPageNumberSettings& settings)
 {
     auto form = std::make_unique<TPgnFmtForm>(nullptr, settings);
-    const bool accepted = PageNumberFormatDialogRunner() ? PageNumberFormatDialogRunner()(*form)
-                                                         : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted)
         return false;
     const editing::TPageNumberSettings chosen = form->Settings();

@@ -46,7 +46,4 @@ private:
 /// nothing was changed).
 bool ShowPageNumberFormatDialog(editing::TPageNumberSettings& settings);
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TPgnFmtForm& form)>& PageNumberFormatDialogRunner();
-
 } // namespace dialogs

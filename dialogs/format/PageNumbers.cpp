@@ -1,6 +1,7 @@
 #include "dialogs/format/PageNumbers.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/FormatDialogs.h"
 #include "graphics/Canvas.h"
 #include "layout/PagePreview.h"
@@ -18,12 +19,6 @@
 namespace dialogs {
 
 using namespace platform;
-
-std::function<bool(TPageNumForm& form)>& PageNumbersDialogRunner()
-{
-    static std::function<bool(TPageNumForm&)> runner;
-    return runner;
-}
 
 std::function<bool(model::TDoc& doc)>& PageNumberFormatRunner()
 {
@@ -122,8 +117,7 @@ void TPageNumForm::PaintPreview(graphics::TCanvas& canvas, int32_t width, int32_
 bool ShowPageNumbersDialog(editing::TPageNumberOptions& options, model::TDoc* doc)
 {
     auto form = std::make_unique<TPageNumForm>(nullptr, options, doc);
-    const bool accepted =
-        PageNumbersDialogRunner() ? PageNumbersDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (accepted)
         options = form->Options();
     return accepted;

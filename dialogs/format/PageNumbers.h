@@ -47,10 +47,9 @@ private:
 /// Asks where page numbers go, starting from `options`; on OK they take the choice.
 bool ShowPageNumbersDialog(editing::TPageNumberOptions& options, model::TDoc* doc);
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TPageNumForm& form)>& PageNumbersDialogRunner();
 /// What "F&ormat..." runs on the document (the number format dialog by default); true when it
 /// changed the document. Tests replace it.
+/// Stays a global: a dialog of this library opening another, replaced only by tests.
 std::function<bool(model::TDoc& doc)>& PageNumberFormatRunner();
 
 /// The dialog as the page-number command asks for it.

@@ -1,6 +1,7 @@
 #include "dialogs/format/PageSetupForm.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/FormFields.h"
 #include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/format/NoteDialogs.h"
@@ -73,12 +74,6 @@ int32_t& PageFormatPageShown()
 {
     static int32_t page = 0;
     return page;
-}
-
-std::function<bool(TPageFormatForm& form)>& PageFormatDialogRunner()
-{
-    static std::function<bool(TPageFormatForm&)> runner;
-    return runner;
 }
 
 TPageFormatForm::TPageFormatForm(TComponent* owner, model::TDoc* doc, const model::TPageParams& params,
@@ -366,8 +361,7 @@ bool ShowPageFormatDialog(model::TDoc& doc, model::TPageParams& params, model::T
                           TFormatDialogHost& host, std::optional<model::TApplyTo> fixedScope)
 {
     auto form = std::make_unique<TPageFormatForm>(nullptr, &doc, params, fixedScope, host);
-    const bool accepted =
-        PageFormatDialogRunner() ? PageFormatDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted)
         return false;
     params = form->Params();

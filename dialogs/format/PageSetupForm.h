@@ -68,11 +68,9 @@ bool ShowPageFormatDialog(model::TDoc& doc, model::TPageParams& params, model::T
 
 /// The page the dialog opens on, the one shown at the last OK for the program's run (0 "Marges", 1
 /// "Format de page", 2 "Disposition"); a caller may set it before opening.
+/// Stays a global: the session's memory of the dialog, not a service of another layer.
 int32_t& PageFormatPageShown();
 constexpr int32_t PageFormatMarginsPage = 0;
 constexpr int32_t PageFormatPaperPage = 1;
-
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TPageFormatForm& form)>& PageFormatDialogRunner();
 
 } // namespace dialogs

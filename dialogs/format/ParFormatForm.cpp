@@ -1,6 +1,7 @@
 #include "dialogs/format/ParFormatForm.h"
 
 #include "dialogs/format/FormFields.h"
+#include "platform/ui/ModalRun.h"
 
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/BordersForm.h"
@@ -51,12 +52,6 @@ constexpr TUnsetControl ParUnsetSources[] = {
 };
 
 } // namespace
-
-std::function<bool(TParFormatForm& form)>& ParagraphDialogRunner()
-{
-    static std::function<bool(TParFormatForm&)> runner;
-    return runner;
-}
 
 TParFormatForm::TParFormatForm(TComponent* owner, const model::TParFormat& format, uint32_t flags,
                                TFormatDialogHost& host)
@@ -452,8 +447,7 @@ bool ShowParagraphFormatDialog(model::TParFormat& format, uint32_t flags, uint32
     auto form = std::make_unique<TParFormatForm>(nullptr, format, flags, host);
     form->SetHelpContext(help);
     form->SetPageIndex(lastPage);
-    const bool accepted =
-        ParagraphDialogRunner() ? ParagraphDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (accepted) {
         format = form->Editor().Format();
         lastPage = form->PageIndex();

@@ -75,7 +75,4 @@ private:
 bool ShowParagraphFormatDialog(model::TParFormat& format, uint32_t flags, uint32_t help,
                                TFormatDialogHost& host);
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TParFormatForm& form)>& ParagraphDialogRunner();
-
 } // namespace dialogs

@@ -1,6 +1,7 @@
 #include "dialogs/format/PasteFormatChoice.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
 #include "platform/controls/TListBox.h"
@@ -76,12 +77,6 @@ int32_t& RememberedPasteFormat()
 
 TClipboardChangeSource::~TClipboardChangeSource() = default;
 
-std::function<bool(TPasteSpecialForm& form)>& PasteSpecialDialogRunner()
-{
-    static std::function<bool(TPasteSpecialForm&)> runner;
-    return runner;
-}
-
 TPasteSpecialForm::TPasteSpecialForm(TComponent* owner, editing::TClipboardManager& clipboard)
     : TStdDlgForm(owner), m_clipboard(clipboard)
 {
@@ -149,8 +144,7 @@ bool ShowPasteSpecialDialog(int32_t& format, TClipboardChangeSource* changes)
     } listening{changes};
     if (changes)
         changes->SetClipboardListener([form = form.get()] { form->RefreshFormats(); });
-    const bool accepted =
-        PasteSpecialDialogRunner() ? PasteSpecialDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted)
         return false;
     format = form->SelectedFormat();

@@ -39,6 +39,7 @@ TPasteFormatChoice PasteFormatChoice(const std::vector<int32_t>& formats, bool c
 TPasteFormatChoice PasteFormatChoice(editing::TClipboardManager& clipboard, int32_t remembered);
 
 /// The format chosen the last time the dialog was accepted, for the rest of the run (0: none yet).
+/// Stays a global: the session's memory of the dialog, not a service of another layer.
 int32_t& RememberedPasteFormat();
 
 /// Tells of clipboard changes: the shell's side, passed in so that the dialog follows the clipboard
@@ -77,8 +78,5 @@ private:
 /// Asks the format in which to paste; true on OK, `format` then holding it (0 when no row was
 /// selected: the paste chooses). `changes`, when given, keeps the list in step with the clipboard.
 bool ShowPasteSpecialDialog(int32_t& format, TClipboardChangeSource* changes);
-
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TPasteSpecialForm& form)>& PasteSpecialDialogRunner();
 
 } // namespace dialogs

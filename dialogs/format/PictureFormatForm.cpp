@@ -1,6 +1,7 @@
 #include "dialogs/format/PictureFormatForm.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/UnitText.h"
 #include "editing/Actions.h"
 #include "files/LinkedPictures.h"
@@ -102,12 +103,6 @@ void Check(TRadioButton* radio, bool on)
 }
 
 } // namespace
-
-std::function<bool(TShpFormatForm& form)>& PictureFormatDialogRunner()
-{
-    static std::function<bool(TShpFormatForm&)> runner;
-    return runner;
-}
 
 TShpFormatForm::TShpFormatForm(TComponent* owner, TPictureFormatEditor& editor)
     : TStdDlgForm(owner), m_editor(editor)
@@ -397,8 +392,7 @@ void TShpFormatForm::DlgButtonClick(TComponent* sender)
 bool ShowShapeFormatDialog(TPictureFormatEditor& editor)
 {
     auto form = std::make_unique<TShpFormatForm>(nullptr, editor);
-    return PictureFormatDialogRunner() ? PictureFormatDialogRunner()(*form)
-                                       : form->ShowModal() == ModalResult::Ok;
+    return platform::RunModalAccepted(*form);
 }
 
 bool ShowPictureFormatDialog(model::TDoc& doc)

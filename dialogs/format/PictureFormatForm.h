@@ -44,7 +44,4 @@ bool ShowShapeFormatDialog(TPictureFormatEditor& editor);
 /// applied as one step.
 bool ShowPictureFormatDialog(model::TDoc& doc);
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TShpFormatForm& form)>& PictureFormatDialogRunner();
-
 } // namespace dialogs

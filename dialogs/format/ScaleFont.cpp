@@ -1,6 +1,7 @@
 #include "dialogs/format/ScaleFont.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "editing/Actions.h"
 #include "editing/Formatting.h"
 #include "model/TCharFormat.h"
@@ -12,12 +13,6 @@
 namespace dialogs {
 
 using namespace platform;
-
-std::function<bool(TScaleFontForm& form)>& ScaleFontDialogRunner()
-{
-    static std::function<bool(TScaleFontForm&)> runner;
-    return runner;
-}
 
 TScaleFontForm::TScaleFontForm(TComponent* owner, int32_t percent) : TStdDlgForm(owner)
 {
@@ -58,8 +53,7 @@ void TScaleFontForm::DlgButtonClick(TComponent* sender)
 bool ShowFontScaleDialog(int32_t& percent)
 {
     auto form = std::make_unique<TScaleFontForm>(nullptr, GeneralOptions().FntScale);
-    const bool accepted =
-        ScaleFontDialogRunner() ? ScaleFontDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted)
         return false;
     percent = form->Percent();

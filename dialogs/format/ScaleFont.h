@@ -34,7 +34,4 @@ bool ShowFontScaleDialog(int32_t& percent);
 /// The selection's font sizes scaled by the percentage asked.
 bool ShowScaleFontDialog(model::TDoc& doc);
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TScaleFontForm& form)>& ScaleFontDialogRunner();
-
 } // namespace dialogs

@@ -1,6 +1,7 @@
 #include "dialogs/format/StringEdit.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/controls/TEdit.h"
 
 #include <memory>
@@ -8,12 +9,6 @@
 namespace dialogs {
 
 using namespace platform;
-
-std::function<bool(TStrEditForm& form)>& StringEditRunner()
-{
-    static std::function<bool(TStrEditForm&)> runner;
-    return runner;
-}
 
 TStrEditForm::TStrEditForm(TComponent* owner, std::u16string_view text, std::u16string_view caption,
                            int32_t maxLength, TStringCheck check)
@@ -59,8 +54,7 @@ bool EditString(std::u16string& text, std::u16string_view caption, int32_t maxLe
                 const TStringCheck& check)
 {
     auto form = std::make_unique<TStrEditForm>(nullptr, text, caption, maxLength, check);
-    const bool accepted =
-        StringEditRunner() ? StringEditRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (accepted)
         text = form->Text();
     return accepted;

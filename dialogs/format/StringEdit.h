@@ -36,7 +36,4 @@ private:
 bool EditString(std::u16string& text, std::u16string_view caption, int32_t maxLength,
                 const TStringCheck& check = {});
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TStrEditForm& form)>& StringEditRunner();
-
 } // namespace dialogs

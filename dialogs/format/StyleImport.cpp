@@ -1,6 +1,7 @@
 #include "dialogs/format/StyleImport.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/Styles.h"
 #include "editing/Formatting.h"
 #include "host/locale/Collation.h"
@@ -24,12 +25,6 @@ TStyleSources*& InstalledStyleSources()
 {
     static TStyleSources* sources = nullptr;
     return sources;
-}
-
-std::function<bool(TImportStylesForm& form)>& ImportStylesDialogRunner()
-{
-    static std::function<bool(TImportStylesForm&)> runner;
-    return runner;
 }
 
 TStyleImportChoice::TStyleImportChoice(TStyleSources& sources, std::u16string_view excluded,
@@ -172,8 +167,7 @@ bool ImportStylesIntoList(editing::TFormatStyleListInfo& info, std::u16string_vi
         return false;
     TStyleImportChoice choice(*sources, excluded, GeneralOptions().ImportStylesFile);
     auto form = std::make_unique<TImportStylesForm>(nullptr, choice, asker);
-    const bool accepted =
-        ImportStylesDialogRunner() ? ImportStylesDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     form.reset();
     if (!accepted || !choice.SourceDocument())
         return false;

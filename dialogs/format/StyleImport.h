@@ -39,6 +39,7 @@ public:
 };
 
 /// The sources the program installs at start-up; null until then (nothing to import from).
+/// Stays a global pointer: null is the import's "nothing to import from", which it tests before opening.
 TStyleSources*& InstalledStyleSources();
 
 /// The import dialog's state: the sources, the one opened and its styles, the ticks.
@@ -99,8 +100,5 @@ private:
 /// true when styles were imported, `selected` then the first of them.
 bool ImportStylesIntoList(editing::TFormatStyleListInfo& info, std::u16string_view excluded,
                           int32_t& selected, TStyleAsker& asker);
-
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TImportStylesForm& form)>& ImportStylesDialogRunner();
 
 } // namespace dialogs

@@ -1,6 +1,7 @@
 #include "dialogs/format/StylesForm.h"
 
 #include "dialogs/format/StyleImport.h"
+#include "platform/ui/ModalRun.h"
 
 #include "dialogs/format/BordersForm.h"
 #include "dialogs/format/FontFormatForm.h"
@@ -74,18 +75,6 @@ std::function<bool(model::TStyle& style)>& StyleListFormatEditor()
 {
     static std::function<bool(model::TStyle&)> editor;
     return editor;
-}
-
-std::function<bool(TEditStyleListForm& form)>& StyleListDialogRunner()
-{
-    static std::function<bool(TEditStyleListForm&)> runner;
-    return runner;
-}
-
-std::function<bool(TEditStyleForm& form)>& StyleEditorRunner()
-{
-    static std::function<bool(TEditStyleForm&)> runner;
-    return runner;
 }
 
 TStyleFormatEditors DefaultFormatEditors(TFormatDialogHost& host, int32_t defaultTabWidth)
@@ -284,8 +273,7 @@ bool ShowEditStyleDialog(model::TStyle& style, const model::TStyleList& styles, 
     auto form = std::make_unique<TEditStyleForm>(nullptr, style, styles, index, isNew,
                                                  DefaultFormatEditors(host, defaultTabWidth),
                                                  MessageBoxStyleAsker(), holders);
-    const bool accepted =
-        StyleEditorRunner() ? StyleEditorRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (accepted) {
         const std::vector<uint32_t>& taken = form->Editor().TakenKeys();
         takenKeys.insert(takenKeys.end(), taken.begin(), taken.end());
@@ -510,8 +498,7 @@ TStyleListResult ShowStyleListDialog(model::TDoc& doc, TFormatDialogHost& host, 
     form->Editor().Select(current == model::Unset ? 0 : current);
     form->Editor().ListView = (GeneralOptions().Flags & StyleListViewFlag) != 0;
     form->Refresh();
-    const bool accepted =
-        StyleListDialogRunner() ? StyleListDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     // The view chosen is kept for the next time, whatever the answer.
     if (form->Editor().ListView)
         GeneralOptions().Flags |= StyleListViewFlag;
@@ -586,12 +573,6 @@ bool DeleteStyleInDocument(model::TDoc& doc, int32_t& style, TStyleAsker& asker)
 
 // ---- the style name dialog
 
-std::function<bool(TStyleNameForm& form)>& StyleNameDialogRunner()
-{
-    static std::function<bool(TStyleNameForm&)> runner;
-    return runner;
-}
-
 TStyleNameForm::TStyleNameForm(TComponent* owner, const model::TStyleList& styles, std::u16string_view name,
                                TStyleAsker& asker)
     : TStdDlgForm(owner), m_chooser(styles, name), m_asker(asker)
@@ -660,8 +641,7 @@ void TStyleNameForm::DlgButtonClick(TComponent* sender)
 bool ShowStyleNameDialog(std::u16string& name, const model::TStyleList& styles)
 {
     auto form = std::make_unique<TStyleNameForm>(nullptr, styles, name, MessageBoxStyleAsker());
-    const bool accepted =
-        StyleNameDialogRunner() ? StyleNameDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (accepted)
         name = form->Chooser().Text();
     return accepted;

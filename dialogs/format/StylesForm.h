@@ -35,6 +35,7 @@ TStyleAsker& MessageBoxStyleAsker();
 /// changed): the list format dialog on the document whose styles are edited, installed for the time
 /// of each edit (TStyleListEditorScope); tests may install their own. Without one the button does
 /// nothing.
+/// Stays a global: set by the style editor itself for the time of one edit, not by a layer above.
 std::function<bool(model::TStyle& style)>& StyleListFormatEditor();
 
 /// The real dialogs on a style's own formats: the font dialog (not-set attributes allowed, language
@@ -158,10 +159,5 @@ private:
 /// Asks a style name of the list, starting with `name`; true on OK, with `name` the box's text (empty:
 /// no style).
 bool ShowStyleNameDialog(std::u16string& name, const model::TStyleList& styles);
-
-/// What runs each dialog once it is filled: by default it shows modally. Tests replace them.
-std::function<bool(TEditStyleListForm& form)>& StyleListDialogRunner();
-std::function<bool(TEditStyleForm& form)>& StyleEditorRunner();
-std::function<bool(TStyleNameForm& form)>& StyleNameDialogRunner();
 
 } // namespace dialogs

@@ -1,6 +1,8 @@
 #include "dialogs/format/SymbolsForm.h"
 
+#include "dialogs/Services.h"
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/HotKeyForms.h"
 #include "dialogs/format/InsertDialogs.h"
 #include "dialogs/format/Styles.h"
@@ -74,18 +76,6 @@ std::function<void(model::TDoc&, const TSpecialCharacter&)>& SpecialCharacterIns
             editing::actions::TypeText(doc, std::u16string_view(&special.Typed, 1));
         };
     return inserter;
-}
-
-std::function<bool(model::TDoc&)>& SymbolClipboardCopier()
-{
-    static std::function<bool(model::TDoc&)> copier;
-    return copier;
-}
-
-std::function<bool(TInsertSymbolForm& form)>& InsertSymbolDialogRunner()
-{
-    static std::function<bool(TInsertSymbolForm&)> runner;
-    return runner;
 }
 
 /// The settings' font when installed, else the default one.
@@ -863,7 +853,7 @@ bool TInsertSymbolForm::CheckTypedCode(uint32_t& code)
 
 model::TDoc* TInsertSymbolForm::TargetDoc() const
 {
-    return m_doc ? m_doc : Services().ShellHooks().ActiveDocument();
+    return m_doc ? m_doc : platform::Services().ShellHooks().ActiveDocument();
 }
 
 void TInsertSymbolForm::BecomeChooser()
@@ -1034,7 +1024,7 @@ bool TInsertSymbolForm::CopyToClipboard()
 {
     std::u16string fileName;
     auto scratch = MakeScratch(fileName);
-    return scratch && SymbolClipboardCopier() && SymbolClipboardCopier()(*scratch);
+    return scratch && dialogs::Services().Clipboard().CopySelection(*scratch);
 }
 
 void TInsertSymbolForm::DlgButtonClick(TComponent* sender)
@@ -1073,8 +1063,7 @@ uint32_t ShowSymbolChooser(std::u16string& font, uint32_t code, const std::vecto
     chooser.SelectCode(code);
     form->ScrollToCurrentCode();
     form->Refresh();
-    const bool accepted =
-        InsertSymbolDialogRunner() ? InsertSymbolDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted || chooser.CurrentIndex() < 0)
         return 0;
     font = chooser.Font();
@@ -1094,7 +1083,7 @@ TInsertSymbolForm& ShowSymbolDialog(TStyleHotKeyHolders* holders)
         window = std::make_unique<TInsertSymbolForm>(nullptr, nullptr, holders);
         window->SetFormStyle(fsStayOnTop);
         // Centred on the main window, its bottom edge on the main window's.
-        Services().ShellHooks().PlaceFloatingForm(*window, 0);
+        platform::Services().ShellHooks().PlaceFloatingForm(*window, 0);
     }
     window->Show();
     return *window;
@@ -1131,8 +1120,8 @@ bool IsSymbolToolWindowShown()
 bool ShowInsertSpecialCharacterDialog(model::TDoc& doc)
 {
     auto form = std::make_unique<TInsertSymbolForm>(nullptr, &doc);
-    if (InsertSymbolDialogRunner())
-        return InsertSymbolDialogRunner()(*form);
+    if (platform::ModalRunSeam())
+        return platform::RunModalAccepted(*form);
     form->ShowModal();
     return true;
 }

@@ -152,14 +152,12 @@ private:
 };
 
 /// The character inserted by "Insérer", in the document of the dialog (tests replace it).
+/// Stays a global: the dialog's own edit of its document, replaced only by tests.
 std::function<void(model::TDoc& doc, char16_t code, std::u16string_view font)>& SymbolInserter();
 /// A special character inserted, in the document of the dialog (by default the character its command
 /// types).
+/// Stays a global: the dialog's own edit of its document, replaced only by tests.
 std::function<void(model::TDoc& doc, const TSpecialCharacter& special)>& SpecialCharacterInserter();
-/// Copies a document's selection to the clipboard; the program installs the copy command's.
-std::function<bool(model::TDoc& doc)>& SymbolClipboardCopier();
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TInsertSymbolForm& form)>& InsertSymbolDialogRunner();
 
 /// The chooser other dialogs use (bullets, notes, autocorrection): "OK" and "Annuler", no favourites,
 /// shortcut, inserts or special characters; `fixedFont` hides the font list. `codes`, when given, are

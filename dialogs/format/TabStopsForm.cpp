@@ -1,6 +1,7 @@
 #include "dialogs/format/TabStopsForm.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/UnitText.h"
 #include "editing/Actions.h"
 #include "editing/Formatting.h"
@@ -64,12 +65,6 @@ public:
 };
 
 } // namespace
-
-std::function<bool(TEditTabsForm& form)>& TabsDialogRunner()
-{
-    static std::function<bool(TEditTabsForm&)> runner;
-    return runner;
-}
 
 std::function<bool(int32_t& twips)>& TabStopPositionAsker()
 {
@@ -214,8 +209,7 @@ void TEditTabsForm::DlgButtonClick(TComponent* sender)
 bool ShowTabsDialog(TTabsDialogRecord& record, int32_t select, bool hideDefault)
 {
     auto form = std::make_unique<TEditTabsForm>(nullptr, record, select, hideDefault);
-    const bool accepted =
-        TabsDialogRunner() ? TabsDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (accepted)
         record = form->Record();
     return accepted;

@@ -49,8 +49,7 @@ bool ShowTabStopPositionDialog(int32_t& twips);
 /// The tab stops dialog on the document: its default spacing and the selection's stops, applied on OK.
 bool ShowTabStopsDialog(model::TDoc& doc, int32_t select);
 
-/// What runs each dialog once it is filled: by default it shows modally. Tests replace them.
-std::function<bool(TEditTabsForm& form)>& TabsDialogRunner();
+/// Stays a global: a dialog of this library asking another for a result, replaced only by tests.
 std::function<bool(int32_t& twips)>& TabStopPositionAsker();
 
 } // namespace dialogs

@@ -1,6 +1,7 @@
 #include "dialogs/format/TableDialogs.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "editing/Actions.h"
 #include "editing/tables/Tables.h"
 #include "host/shell/Files.h"
@@ -98,7 +99,7 @@ char16_t OtherCharacter(const TForm& form)
 
 bool RunForm(TStdDlgForm& form)
 {
-    return TableDialogRunner() ? TableDialogRunner()(form) : form.ShowModal() == ModalResult::Ok;
+    return platform::RunModalAccepted(form);
 }
 
 class TLocalTableHost final : public TTableDialogHost {
@@ -124,12 +125,6 @@ TTableDialogHost& LocalTableDialogHost()
 {
     static TLocalTableHost host;
     return host;
-}
-
-std::function<bool(TStdDlgForm& form)>& TableDialogRunner()
-{
-    static std::function<bool(TStdDlgForm&)> runner;
-    return runner;
 }
 
 // ---- the text to convert

@@ -168,7 +168,4 @@ bool ShowInsertCellsDialog(model::TDoc& doc);
 bool ShowDeleteCellsDialog(model::TDoc& doc);
 bool ShowTableToTextDialog(model::TDoc& doc);
 
-/// What runs a table dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(platform::TStdDlgForm& form)>& TableDialogRunner();
-
 } // namespace dialogs

@@ -1,6 +1,7 @@
 #include "dialogs/format/TablePropsForm.h"
 
 #include "dialogs/CommandPictures.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/Borders.h"
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/ListSamples.h"
@@ -143,12 +144,6 @@ void PaintPreset(graphics::TCanvas& canvas, TBorderPreset preset, int32_t column
 }
 
 } // namespace
-
-std::function<bool(TTablePropsForm& form)>& TablePropsDialogRunner()
-{
-    static std::function<bool(TTablePropsForm&)> runner;
-    return runner;
-}
 
 TTablePropsForm::TTablePropsForm(TComponent* owner, TTablePropsEditor& editor, bool cellsItem, bool selection,
                                  bool editingDefaultFile)
@@ -762,8 +757,7 @@ bool ShowTablePropertiesDialog(model::TDoc& doc)
     form->OnSaveDefault = [&defaultFile](const std::vector<model::TTableRowRecord>& rows) {
         return WriteDefaultTableFile(rows, defaultFile);
     };
-    const bool accepted =
-        TablePropsDialogRunner() ? TablePropsDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (!accepted)
         return false;
     editing::TTableFormatRequest request;

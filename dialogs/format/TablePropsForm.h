@@ -89,7 +89,4 @@ bool WriteDefaultTableFile(const std::vector<model::TTableRowRecord>& rows, cons
 /// "Propriétés du tableau" on the table at the caret; on OK the rows take the copies as one step.
 bool ShowTablePropertiesDialog(model::TDoc& doc);
 
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TTablePropsForm& form)>& TablePropsDialogRunner();
-
 } // namespace dialogs

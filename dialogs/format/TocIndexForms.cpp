@@ -1,6 +1,7 @@
 #include "dialogs/format/TocIndexForms.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/TocIndexPreview.h"
 #include "editing/Actions.h"
 #include "editing/fields/FieldRegistry.h"
@@ -130,24 +131,6 @@ std::vector<std::u16string> TocTemplateNames(model::TDoc& doc)
         return host::CompareLocaleText(a, b, host::TCaseRule::Ignore) < 0;
     });
     return names;
-}
-
-std::function<bool(TTOCForm& form)>& TocDialogRunner()
-{
-    static std::function<bool(TTOCForm&)> runner;
-    return runner;
-}
-
-std::function<bool(TTOCEntryForm& form)>& TocEntriesDialogRunner()
-{
-    static std::function<bool(TTOCEntryForm&)> runner;
-    return runner;
-}
-
-std::function<bool(TIndexForm& form)>& IndexDialogRunner()
-{
-    static std::function<bool(TIndexForm&)> runner;
-    return runner;
 }
 
 model::TTOC_Options& RunTocOptions()
@@ -316,7 +299,7 @@ void TTOCForm::DlgButtonClick(TComponent* sender)
 bool ShowTocDialog(model::TTOC_Options& options, model::TDoc* doc)
 {
     auto form = std::make_unique<TTOCForm>(nullptr, options, doc);
-    const bool accepted = TocDialogRunner() ? TocDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (accepted)
         options = form->Options();
     return accepted;
@@ -454,7 +437,7 @@ bool ShowTocEntriesDialog(model::TTOC_Options& options, model::TDoc& doc)
 {
     auto form = std::make_unique<TTOCEntryForm>(nullptr, TTocEntriesChoice(options, doc.Styles()),
                                                 editing::GetBookmarkList(doc));
-    const bool accepted = TocEntriesDialogRunner() ? TocEntriesDialogRunner()(*form) && form->Accept()
+    const bool accepted = platform::ModalRunSeam() ? platform::RunModalAccepted(*form) && form->Accept()
                                                    : form->ShowModal() == ModalResult::Ok;
     if (accepted)
         form->Choice().Apply(options);
@@ -652,8 +635,8 @@ bool ShowIndexDialog(std::u16string& instruction, bool columnsAllowed, model::TD
             language = uint16_t(defaultLanguage);
     auto form =
         std::make_unique<TIndexForm>(nullptr, TIndexChoice(instruction, columnsAllowed, language), doc);
-    const bool accepted = IndexDialogRunner() ? IndexDialogRunner()(*form) && form->Accept()
-                                              : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::ModalRunSeam() ? platform::RunModalAccepted(*form) && form->Accept()
+                                                   : form->ShowModal() == ModalResult::Ok;
     if (accepted)
         instruction = form->Choice().BuildInstruction(TIndexInstructionUse::Index);
     return accepted;

@@ -127,9 +127,4 @@ bool ShowIndexDialog(model::TDoc& doc);
 /// "Modifier l'index": the index of the selection.
 bool ShowEditIndexDialog(model::TDoc& doc);
 
-/// What runs each dialog once it is filled: by default it shows modally. Tests replace them.
-std::function<bool(TTOCForm& form)>& TocDialogRunner();
-std::function<bool(TTOCEntryForm& form)>& TocEntriesDialogRunner();
-std::function<bool(TIndexForm& form)>& IndexDialogRunner();
-
 } // namespace dialogs

@@ -1,6 +1,7 @@
 #include "dialogs/tools/AboutBox.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "platform/ui/ModalRun.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Canvas.h"
 #include "graphics/PngImage.h"
@@ -49,18 +50,10 @@ std::string TAboutForm::AboutText()
            "chacun sous sa propre licence.";
 }
 
-std::function<bool(TAboutForm& form)>& AboutBoxRunner()
-{
-    static std::function<bool(TAboutForm&)> runner = [](TAboutForm& form) {
-        return form.ShowModal() == platform::ModalResult::Ok;
-    };
-    return runner;
-}
-
 void ShowAboutBox()
 {
     TAboutForm form(nullptr);
-    AboutBoxRunner()(form);
+    platform::RunModalAccepted(form);
 }
 
 } // namespace dialogs

@@ -30,8 +30,6 @@ private:
     std::unique_ptr<graphics::TBitmap> m_picture;
 };
 
-/// How the form is run: modally by default; tests answer it.
-std::function<bool(TAboutForm& form)>& AboutBoxRunner();
 void ShowAboutBox();
 
 } // namespace dialogs

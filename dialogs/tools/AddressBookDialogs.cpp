@@ -1,6 +1,7 @@
 #include "dialogs/tools/AddressBookDialogs.h"
 
 #include "dialogs/tools/CsvAddresses.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/tools/CsvImportDialog.h"
 #include "dialogs/tools/HyphenationDialogs.h"
 #include "dialogs/tools/VCardAddresses.h"
@@ -39,7 +40,7 @@ constexpr std::string_view NoBook = "(pas de carnet d'adresses disponible)";
 
 bool Run(platform::TStdDlgForm& form)
 {
-    return AddressDialogRunner()(form);
+    return platform::RunModalAccepted(form);
 }
 
 // The books, sorted by their names as lists show them.
@@ -77,14 +78,6 @@ bool HasContent(std::u16string_view address)
 }
 
 } // namespace
-
-std::function<bool(platform::TStdDlgForm& form)>& AddressDialogRunner()
-{
-    static std::function<bool(platform::TStdDlgForm&)> runner = [](platform::TStdDlgForm& form) {
-        return form.ShowModal() == platform::ModalResult::Ok;
-    };
-    return runner;
-}
 
 std::function<std::u16string(std::u16string_view proposed)>& NewAddressBookNameAsker()
 {

@@ -88,11 +88,11 @@ private:
     std::vector<std::u16string> m_books;
 };
 
-/// How the forms are run: modally by default; tests answer them by their type.
-std::function<bool(platform::TStdDlgForm& form)>& AddressDialogRunner();
 /// The name a "C&réer..." asks for in the save dialog; empty when cancelled. Tests replace it.
+/// Stays a global: the dialog's own file chooser, replaced only by tests; no layer above provides it.
 std::function<std::u16string(std::u16string_view proposed)>& NewAddressBookNameAsker();
 /// The file an import asks for ("CSV" or "vCard"); empty when cancelled. Tests replace it.
+/// Stays a global: the dialog's own file chooser, replaced only by tests; no layer above provides it.
 std::function<std::u16string(bool vcard)>& AddressImportFileAsker();
 
 /// True when a book exists; else asks whether to open the manager (and opens it) and answers false.

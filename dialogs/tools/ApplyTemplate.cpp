@@ -1,6 +1,7 @@
 #include "dialogs/tools/ApplyTemplate.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "platform/ui/ModalRun.h"
 #include "editing/Formatting.h"
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
@@ -170,14 +171,6 @@ TApplyTemplateForm::TApplyTemplateForm(TComponent* owner, TTemplateApplier& appl
 
 TApplyTemplateForm::~TApplyTemplateForm() = default;
 
-std::function<bool(TApplyTemplateForm& form)>& ApplyTemplateRunner()
-{
-    static std::function<bool(TApplyTemplateForm&)> runner = [](TApplyTemplateForm& form) {
-        return form.ShowModal() == ModalResult::Ok;
-    };
-    return runner;
-}
-
 bool ShowApplyTemplate(model::TDoc& doc, const TTemplateShell& shell)
 {
     TTemplateApplier applier(doc, shell);
@@ -188,7 +181,7 @@ bool ShowApplyTemplate(model::TDoc& doc, const TTemplateShell& shell)
             list->Items().AddW(TemplateCandidateCaption(candidate, shell.Folder));
         list->SetItemIndex(applier.Selected());
     }
-    if (!ApplyTemplateRunner()(form)) {
+    if (!platform::RunModalAccepted(form)) {
         applier.Cancel();
         return false;
     }

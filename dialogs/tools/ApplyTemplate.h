@@ -86,8 +86,6 @@ private:
     TTemplateApplier& m_applier;
 };
 
-/// Runs the form modally; true on OK. Tests replace it.
-std::function<bool(TApplyTemplateForm& form)>& ApplyTemplateRunner();
 /// Command "Appliquer un modèle de document".
 bool ShowApplyTemplate(model::TDoc& doc, const TTemplateShell& shell);
 

@@ -124,8 +124,6 @@ private:
 /// Runs the options dialog for a language, with `word` put into the field to replace when not
 /// empty. Cancelling puts back the language's options, the switches and the file types.
 bool ShowAutocorrectOptions(uint16_t language, std::u16string_view word);
-/// Runs a form modally and gives its modal result. Tests replace it.
-std::function<platform::ModalResult(platform::TForm& form)>& AutocorrectOptionsRunner();
 
 /// The spacing rules of a language; on OK (true) the sign sets and the two switches hold the
 /// dialog's values.

@@ -1,6 +1,7 @@
 #include "dialogs/tools/AutocorrectOptions.h"
 
 #include "dialogs/CommandPictures.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/SymbolsForm.h"
 #include "dialogs/tools/HyphenationDialogs.h"
 #include "dialogs/tools/StringListEditor.h"
@@ -533,14 +534,6 @@ void TAutocorrectOptionsForm::EditFileTypes()
     types = std::move(items);
 }
 
-std::function<platform::ModalResult(platform::TForm& form)>& AutocorrectOptionsRunner()
-{
-    static std::function<platform::ModalResult(platform::TForm&)> runner = [](platform::TForm& form) {
-        return form.ShowModal();
-    };
-    return runner;
-}
-
 bool ShowAutocorrectOptions(uint16_t language, std::u16string_view word)
 {
     language::TAutocorrectLangOptions& options = language::AutocorrectEnvironment().LangOptions(language);
@@ -551,7 +544,7 @@ bool ShowAutocorrectOptions(uint16_t language, std::u16string_view word)
     form.Setup(language);
     if (!word.empty())
         form.Preset(word);
-    if (AutocorrectOptionsRunner()(form) == platform::ModalResult::Ok) {
+    if (platform::RunModal(form) == platform::ModalResult::Ok) {
         language::GetSpellcheckManager().ReloadCheckers();
         return true;
     }
@@ -637,7 +630,7 @@ bool ShowSpacingRulesDialog(language::TAutocorrectLangOptions& options)
     noBreak->SetChecked(options.NonbrSpcs);
     if (TDlgButton* ok = form.Buttons().ButtonCtl(TDlgButtonKind::Ok))
         form.SetActiveControl(ok);
-    if (AutocorrectOptionsRunner()(form) != platform::ModalResult::Ok)
+    if (platform::RunModal(form) != platform::ModalResult::Ok)
         return false;
     ApplySpacingSignsText(options.SR, before->GetWideCaption());
     ApplySpacingSignsText(options.SL, after->GetWideCaption());
@@ -658,7 +651,7 @@ bool ShowLanguageOwnFlagsDialog(std::u16string_view caption, const std::vector<s
         list->Items().Add(switches[i]);
         list->SetChecked(int32_t(i), (word >> i) & 1 ? TCheckListBox::Checked : TCheckListBox::Unchecked);
     }
-    if (AutocorrectOptionsRunner()(form) != platform::ModalResult::Ok)
+    if (platform::RunModal(form) != platform::ModalResult::Ok)
         return false;
     std::vector<bool> states;
     for (size_t i = 0; i < switches.size(); ++i)

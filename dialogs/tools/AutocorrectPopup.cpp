@@ -1,6 +1,7 @@
 #include "dialogs/tools/AutocorrectPopup.h"
 
 #include "dialogs/CommandPictures.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/tools/AutocorrectOptions.h"
 #include "dialogs/tools/HyphenationDialogs.h"
 #include "language/autocorrect/AutocorrectData.h"
@@ -181,20 +182,25 @@ void TAutocorrectForm::WndProc(TMessage& message)
     TFormEx::WndProc(message);
 }
 
-std::function<void(TAutocorrectForm& form)>& AutocorrectPopupRunner()
+namespace {
+
+/// Shows the popup modally, centred on the main window along its bottom edge, above the status bar,
+/// away from the text being corrected; a test answering dialogs gets it as it is.
+void RunPopup(TAutocorrectForm& form)
 {
-    static std::function<void(TAutocorrectForm&)> runner = [](TAutocorrectForm& form) {
-        // Centred on the main window along its bottom edge, above the status bar, away from the
-        // text being corrected.
-        platform::Services().ShellHooks().PlaceFloatingForm(form, 1);
-        // A modal form is centred on the screen as it shows unless it keeps the place it was given.
-        form.SetKeepPosition(true);
-        form.StartTimer(BlinkTimer, BlinkMs);
-        (void)form.ShowModal();
-        form.StopTimer(BlinkTimer);
-    };
-    return runner;
+    if (platform::ModalRunSeam()) {
+        platform::RunModal(form);
+        return;
+    }
+    platform::Services().ShellHooks().PlaceFloatingForm(form, 1);
+    // A modal form is centred on the screen as it shows unless it keeps the place it was given.
+    form.SetKeepPosition(true);
+    form.StartTimer(BlinkTimer, BlinkMs);
+    (void)form.ShowModal();
+    form.StopTimer(BlinkTimer);
 }
+
+} // namespace
 
 std::function<void(TAutocorrectForm& form)>& AutocorrectPopupPump()
 {
@@ -252,7 +258,7 @@ TAutocorrectAnswer TAutocorrectPopupQuestions::Ask(const std::u16string& questio
     if (m_form->Busy() && m_form->Visible())
         m_form->Hide();
     m_form->ShowSuggestion(language, question, exceptionWord);
-    AutocorrectPopupRunner()(*m_form);
+    RunPopup(*m_form);
     m_form->OnBlink = nullptr;
     m_form->OnException = nullptr;
     m_form->OnOptions = nullptr;

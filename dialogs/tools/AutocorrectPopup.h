@@ -70,10 +70,9 @@ private:
     bool m_busy = false;
 };
 
-/// Runs the form modally; tests replace it.
-std::function<void(TAutocorrectForm& form)>& AutocorrectPopupRunner();
 /// Lets the busy form's "Annuler" be pressed between paragraphs (the pending messages are handled
 /// without waiting); tests replace it.
+/// Stays a global: a test's way into the dialog's own loop; no layer above provides it.
 std::function<void(TAutocorrectForm& form)>& AutocorrectPopupPump();
 
 /// The run's questions through the popup, on the document the run corrects.

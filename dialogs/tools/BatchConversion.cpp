@@ -1,5 +1,6 @@
 #include "dialogs/tools/BatchConversion.h"
 #include "dialogs/tools/BatchWorkers.h"
+#include "platform/ui/ModalRun.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
 #include "dialogs/tools/PasswordDialogs.h"
@@ -346,14 +347,6 @@ void TBatConvForm::DlgButtonClick(TComponent* sender)
     SetModalResult(ModalResult::Ok);
 }
 
-std::function<bool(TBatConvForm& form)>& BatchConversionRunner()
-{
-    static std::function<bool(TBatConvForm&)> runner = [](TBatConvForm& form) {
-        return form.ShowModal() == ModalResult::Ok;
-    };
-    return runner;
-}
-
 std::function<bool(std::u16string_view title, std::u16string& folder)>& BatchFolderBrowser()
 {
     static std::function<bool(std::u16string_view, std::u16string&)> browser = [](std::u16string_view title,
@@ -481,7 +474,7 @@ void RunBatchConversion()
     std::vector<TBatchJob> jobs;
     {
         TBatConvForm form(nullptr, settings);
-        if (!BatchConversionRunner()(form))
+        if (!platform::RunModalAccepted(form))
             return;
         jobs = form.Jobs();
     }

@@ -138,11 +138,11 @@ private:
     bool m_cancelAsked = false;
 };
 /// Told while a run's progress window shows (tests answer "Annuler" through it); the default does nothing.
+/// Stays a global: a test's way into the dialog's own loop; no layer above provides it.
 std::function<void(TBatchProgressForm& form)>& BatchProgressWatcher();
 
-/// Runs the form modally; true on OK. Tests replace it.
-std::function<bool(TBatConvForm& form)>& BatchConversionRunner();
 /// Asks for a folder ("Parcourir..."); tests replace it.
+/// Stays a global: the dialog's own folder chooser, replaced only by tests; no layer above provides it.
 std::function<bool(std::u16string_view title, std::u16string& folder)>& BatchFolderBrowser();
 /// The command: the dialog, the COD password asked once when COD is the target, the run, the summary.
 void RunBatchConversion();

@@ -23,6 +23,7 @@ struct TBatchWorkerCommand {
 };
 /// The program itself (/proc/self/exe) with `BatchWorkerArgument` and the switches that choose its
 /// settings file; tests replace it.
+/// Stays a global: the worker is this program itself, which tests replace by a stand-in.
 std::function<TBatchWorkerCommand()>& BatchWorkerCommand();
 
 struct TBatchWorkerSetup {

@@ -1,6 +1,7 @@
 #include "dialogs/tools/BookmarkForm.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "platform/ui/ModalRun.h"
 #include "editing/fields/FieldRegistry.h"
 #include "host/base/Utf.h"
 #include "host/locale/Collation.h"
@@ -57,12 +58,6 @@ std::u16string BookmarkChoiceRefusal(const std::vector<std::u16string>& names, s
         if (host::SameTextIgnoringCase(name, typed))
             return {};
     return u"Le signet \"" + std::u16string(typed) + u"\" n'existe pas.";
-}
-
-std::function<bool(TBookmarkForm& form)>& BookmarkChooserRunner()
-{
-    static std::function<bool(TBookmarkForm&)> runner;
-    return runner;
 }
 
 TBookmarkForm::TBookmarkForm(TComponent* owner, model::TDoc& doc) : TStdDlgForm(owner), m_doc(doc)
@@ -187,8 +182,7 @@ bool ShowBookmarkChooser(model::TDoc& doc, std::u16string& name)
 {
     auto form = std::make_unique<TBookmarkForm>(nullptr, doc);
     form->FillList(name);
-    const bool accepted =
-        BookmarkChooserRunner() ? BookmarkChooserRunner()(*form) : form->ShowModal() == ModalResult::Ok;
+    const bool accepted = platform::RunModalAccepted(*form);
     if (accepted)
         name = form->Name();
     return accepted;

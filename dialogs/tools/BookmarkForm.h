@@ -61,7 +61,5 @@ private:
 /// Runs the chooser on the document's bookmarks, starting from `name`; true on OK with `name` the
 /// chosen bookmark's.
 bool ShowBookmarkChooser(model::TDoc& doc, std::u16string& name);
-/// What runs the dialog once it is filled: by default it shows modally. Tests replace it.
-std::function<bool(TBookmarkForm& form)>& BookmarkChooserRunner();
 
 } // namespace dialogs

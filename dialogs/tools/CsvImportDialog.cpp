@@ -1,6 +1,7 @@
 #include "dialogs/tools/CsvImportDialog.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "platform/ui/ModalRun.h"
 #include "graphics/Canvas.h"
 #include "host/base/Utf.h"
 #include "platform/controls/ExtCtrls.h"
@@ -163,14 +164,6 @@ void TImportCSVForm::DlgButtonClick(TComponent* sender)
     options.CsvTemplate = host::Utf16ToUtf8(m_arrangement.Rows);
 }
 
-std::function<bool(TImportCSVForm& form)>& CsvImportDialogRunner()
-{
-    static std::function<bool(TImportCSVForm&)> runner = [](TImportCSVForm& form) {
-        return form.ShowModal() == platform::ModalResult::Ok;
-    };
-    return runner;
-}
-
 std::optional<TEnvAddressList> ImportCsvAddresses(std::u16string_view fileName)
 {
     // French settings separate decimals with a comma, so lists use the semicolon.
@@ -180,7 +173,7 @@ std::optional<TEnvAddressList> ImportCsvAddresses(std::u16string_view fileName)
         return std::nullopt;
     }
     TImportCSVForm form(nullptr, table.TakeValue());
-    if (!CsvImportDialogRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return std::nullopt;
     return form.Entries();
 }

@@ -37,9 +37,6 @@ private:
     TCsvDropTarget m_target;
 };
 
-/// How the form is run: modally by default; tests answer it.
-std::function<bool(TImportCSVForm& form)>& CsvImportDialogRunner();
-
 /// The entries of a CSV file as the user arranges them; nothing when the file is not usable (the
 /// message said why) or when cancelled. The choice of columns is remembered in the options.
 std::optional<TEnvAddressList> ImportCsvAddresses(std::u16string_view fileName);

@@ -1,6 +1,7 @@
 #include "dialogs/tools/DictionaryManager.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/tools/StringListEditor.h"
 #include "language/spell/DictionaryFiles.h"
 #include "language/spell/SpellcheckManager.h"
@@ -343,14 +344,6 @@ bool EditPersonalDictionary(language::TSpellchecker& checker, size_t index)
     return checker.SetLexiconWords(index, std::move(words));
 }
 
-std::function<bool(TSpellcheckEditForm& form)>& SpellcheckEditorRunner()
-{
-    static std::function<bool(TSpellcheckEditForm&)> runner = [](TSpellcheckEditForm& form) {
-        return form.ShowModal() == ModalResult::Ok;
-    };
-    return runner;
-}
-
 TDictionaryManagerQuestions*& DictionaryManagerQuestions()
 {
     static TBoxQuestions boxes;
@@ -376,7 +369,7 @@ void ShowSpellcheckEditor()
         TDictionaryManagerController controller(manager, *DictionaryManagerQuestions(), &backup);
         controller.Refresh();
         TSpellcheckEditForm form(nullptr, controller);
-        if (!SpellcheckEditorRunner()(form))
+        if (!platform::RunModalAccepted(form))
             backup.Restore(manager);
     } catch (...) {
         putOuterBack();

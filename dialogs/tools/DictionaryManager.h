@@ -124,9 +124,8 @@ bool EditPersonalDictionary(language::TSpellchecker& checker, size_t index);
 /// made again. Within an options dialog that keeps a backup already, this run's backup nests in
 /// it and goes when the run ends; otherwise it stays for the options dialog to put back or drop.
 void ShowSpellcheckEditor();
-/// Runs the form modally; true on OK. Tests replace it.
-std::function<bool(TSpellcheckEditForm& form)>& SpellcheckEditorRunner();
 /// The questions the dialog asks (message boxes and file dialogs). Tests replace them.
+/// Stays a global: the dialog's own boxes and file choosers, replaced only by tests.
 TDictionaryManagerQuestions*& DictionaryManagerQuestions();
 
 } // namespace dialogs

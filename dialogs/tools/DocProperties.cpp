@@ -1,6 +1,7 @@
 #include "dialogs/tools/DocProperties.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/tools/ToolDialogs.h"
 #include "editing/Actions.h"
 #include "model/DocNaming.h"
@@ -68,19 +69,11 @@ void TDocPropertiesForm::GetProperties(model::TDocProperties& properties) const
         }
 }
 
-std::function<bool(TDocPropertiesForm& form)>& DocPropertiesDialogRunner()
-{
-    static std::function<bool(TDocPropertiesForm&)> runner = [](TDocPropertiesForm& form) {
-        return form.ShowModal() == platform::ModalResult::Ok;
-    };
-    return runner;
-}
-
 bool EditDocProperties(model::TDocProperties& properties)
 {
     TDocPropertiesForm form(nullptr);
     form.SetProperties(properties);
-    if (!DocPropertiesDialogRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return false;
     form.GetProperties(properties);
     return true;

@@ -27,9 +27,6 @@ public:
     template <typename T> T* Find(const char* name) const { return dynamic_cast<T*>(FindComponent(name)); }
 };
 
-/// How the form is run: modally by default; tests answer it.
-std::function<bool(TDocPropertiesForm& form)>& DocPropertiesDialogRunner();
-
 /// Edits a record; true on OK with the record changed.
 bool EditDocProperties(model::TDocProperties& properties);
 /// Before a save: when the options ask for the properties at the first save, the document is not plain

@@ -1,6 +1,7 @@
 #include "dialogs/tools/DocumentList.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "platform/ui/ModalRun.h"
 #include "host/base/Utf.h"
 #include "host/window/Window.h"
 #include "model/Units.h"
@@ -81,14 +82,6 @@ model::TDoc* TDocListForm::Chosen() const
     return index >= 0 && size_t(index) < m_listed.size() ? m_listed[size_t(index)] : nullptr;
 }
 
-std::function<bool(TDocListForm& form)>& DocListDialogRunner()
-{
-    static std::function<bool(TDocListForm&)> runner = [](TDocListForm& form) {
-        return form.ShowModal() == platform::ModalResult::Ok;
-    };
-    return runner;
-}
-
 model::TDoc* ChooseOpenDocument(std::u16string_view caption, const std::vector<TOpenDocumentEntry>& documents,
                                 const model::TDoc* leaveOut, const model::TDoc* active, uint32_t helpTopic)
 {
@@ -97,7 +90,7 @@ model::TDoc* ChooseOpenDocument(std::u16string_view caption, const std::vector<T
     if (helpTopic)
         form.SetHelpContext(helpTopic);
     form.Fill(documents, leaveOut, active);
-    if (form.Listed().empty() || !DocListDialogRunner()(form))
+    if (form.Listed().empty() || !platform::RunModalAccepted(form))
         return nullptr;
     return form.Chosen();
 }

@@ -49,9 +49,6 @@ private:
     std::vector<model::TDoc*> m_listed;
 };
 
-/// How the form is run: modally by default; tests answer it.
-std::function<bool(TDocListForm& form)>& DocListDialogRunner();
-
 /// The document the user picks, or nullptr when cancelled (or nothing to pick).
 model::TDoc* ChooseOpenDocument(std::u16string_view caption, const std::vector<TOpenDocumentEntry>& documents,
                                 const model::TDoc* leaveOut, const model::TDoc* active, uint32_t helpTopic);

@@ -1,6 +1,7 @@
 #include "dialogs/tools/Envelopes.h"
 
 #include "dialogs/CommandPictures.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/format/FontFormat.h"
 #include "dialogs/format/FontFormatForm.h"
@@ -807,19 +808,11 @@ void TEnvelopeForm::OKBtnClick(TComponent* sender)
     SetModalResult(ModalResult::Ok);
 }
 
-std::function<void(TEnvelopeForm& form)>& EnvelopeFormRunner()
-{
-    static std::function<void(TEnvelopeForm&)> runner = [](TEnvelopeForm& form) {
-        form.ShowModal();
-    };
-    return runner;
-}
-
 void ShowEnvelopes(const TEnvelopeShell& shell)
 {
     TEnvelopeRequest request;
     TEnvelopeForm form(nullptr, request, shell);
-    EnvelopeFormRunner()(form);
+    platform::RunModal(form);
 }
 
 } // namespace dialogs

@@ -157,8 +157,6 @@ private:
     int32_t m_designHeight = 0;
 };
 
-/// Runs the form modally. Tests replace it.
-std::function<void(TEnvelopeForm& form)>& EnvelopeFormRunner();
 /// Command "Enveloppes".
 void ShowEnvelopes(const TEnvelopeShell& shell);
 

@@ -1,6 +1,7 @@
 #include "dialogs/tools/Favorites.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/tools/OpenDialogs.h"
 #include "host/base/Utf.h"
 #include "platform/controls/TButton.h"
@@ -162,7 +163,7 @@ std::u16string TAddToFavFrm::SelectedGroup() const
 bool ChooseFavoritesGroup(std::u16string_view folder, std::u16string& group)
 {
     TAddToFavFrm form(nullptr, folder);
-    if (!FavoritesFormRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return false;
     group = form.SelectedGroup();
     GeneralOptions().FavSubfolder = group;
@@ -213,7 +214,7 @@ TOrgFavForm::~TOrgFavForm() = default;
 void OrganizeFavorites(const TFavoritesShell& shell)
 {
     TOrgFavForm form(nullptr, shell);
-    FavoritesFormRunner()(form);
+    platform::RunModalAccepted(form);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -249,15 +250,7 @@ TOrganizeClipLibForm::~TOrganizeClipLibForm() = default;
 void ShowInsertCollections()
 {
     TOrganizeClipLibForm form(nullptr);
-    FavoritesFormRunner()(form);
-}
-
-std::function<bool(TStdDlgForm& form)>& FavoritesFormRunner()
-{
-    static std::function<bool(TStdDlgForm&)> runner = [](TStdDlgForm& form) {
-        return form.ShowModal() == ModalResult::Ok;
-    };
-    return runner;
+    platform::RunModalAccepted(form);
 }
 
 std::function<void(const std::u16string& folder)>& FolderOpener()

@@ -82,13 +82,14 @@ void ShowInsertCollections();
 /// The bit of the clip library's flags that replaces insert names while typing.
 constexpr uint8_t ReplaceInsertNamesFlag = 4;
 
-/// How the forms are run (modally by default); tests answer them.
-std::function<bool(platform::TStdDlgForm& form)>& FavoritesFormRunner();
 /// Opens a folder in the desktop's file manager (made first when missing); tests replace it.
+/// Stays a global: the dialog's own call to the desktop, replaced only by tests; no layer above provides it.
 std::function<void(const std::u16string& folder)>& FolderOpener();
 /// Takes a dead link away: to the trash, else deleted; tests replace it.
+/// Stays a global: the dialog's own call to the desktop, replaced only by tests; no layer above provides it.
 std::function<void(const std::u16string& link)>& FavoriteLinkRemover();
 /// Asks for documents to add ("Ajouter des documents aux favoris"); tests replace it.
+/// Stays a global: the dialog's own file chooser, replaced only by tests; no layer above provides it.
 std::function<std::vector<std::u16string>(const std::string& filter)>& FavoriteDocumentsAsker();
 
 } // namespace dialogs

@@ -1,6 +1,7 @@
 #include "dialogs/tools/FolderHistory.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TListBox.h"
 #include "platform/settings/TFileList.h"
@@ -196,18 +197,10 @@ bool EditFolderHistory(TFileList& history)
 {
     TFolderHistoryEditor editor(history);
     TEdtFldrHistoryLstFrm form(nullptr, editor);
-    if (!FolderHistoryEditorRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return false;
     editor.Apply(history);
     return true;
-}
-
-std::function<bool(TEdtFldrHistoryLstFrm& form)>& FolderHistoryEditorRunner()
-{
-    static std::function<bool(TEdtFldrHistoryLstFrm&)> runner = [](TEdtFldrHistoryLstFrm& form) {
-        return form.ShowModal() == ModalResult::Ok;
-    };
-    return runner;
 }
 
 std::function<bool(std::u16string& folder)>& FolderHistoryBrowser()

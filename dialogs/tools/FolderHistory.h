@@ -106,9 +106,8 @@ private:
 
 /// "Historique des dossiers" on a list; true on OK, the list then changed.
 bool EditFolderHistory(platform::TFileList& history);
-/// Runs the form modally; true on OK. Tests replace it.
-std::function<bool(TEdtFldrHistoryLstFrm& form)>& FolderHistoryEditorRunner();
 /// Asks for the folder "&Ajouter..." adds (the folder browser); tests replace it.
+/// Stays a global: the dialog's own folder chooser, replaced only by tests; no layer above provides it.
 std::function<bool(std::u16string& folder)>& FolderHistoryBrowser();
 
 } // namespace dialogs

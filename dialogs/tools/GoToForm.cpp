@@ -91,7 +91,7 @@ public:
     /// Shows what the controller says of the active document.
     void UpdateControls()
     {
-        model::TDoc* doc = Services().ShellHooks().ActiveDocument();
+        model::TDoc* doc = platform::Services().ShellHooks().ActiveDocument();
         if (!doc)
             return;
         const bool wasReady = m_ready;
@@ -167,13 +167,13 @@ private:
         uint32_t& flags = GeneralOptions().Flags;
         flags = m_byName->Checked() ? flags | GeneralFlags::SortBookmarksByName
                                     : flags & ~GeneralFlags::SortBookmarksByName;
-        Services().ShellHooks().RequestUIUpdate();
+        platform::Services().ShellHooks().RequestUIUpdate();
         UpdateControls();
     }
 
     void Act(bool go)
     {
-        model::TDoc* doc = Services().ShellHooks().ActiveDocument();
+        model::TDoc* doc = platform::Services().ShellHooks().ActiveDocument();
         if (!m_ready || !doc)
             return;
         m_ready = false;
@@ -185,7 +185,7 @@ private:
             m_controller.Previous(*source);
         m_ready = true;
         // The status bar and the bars follow the caret.
-        Services().ShellHooks().RequestUIUpdate();
+        platform::Services().ShellHooks().RequestUIUpdate();
         if (!warning.empty()) {
             if (m_number && m_number->CanTakeFocus())
                 m_number->SetFocus();
@@ -220,7 +220,7 @@ TGoToForm*& GoToWindow()
 
 bool ShowGoTo(int32_t kind)
 {
-    model::TDoc* doc = Services().ShellHooks().ActiveDocument();
+    model::TDoc* doc = platform::Services().ShellHooks().ActiveDocument();
     if (!doc)
         return false;
     if (editing::IsEditingHeaderFooter(*doc))

@@ -1,6 +1,7 @@
 #include "dialogs/tools/HyphOptionsDialog.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "platform/ui/ModalRun.h"
 
 #include "host/base/Utf.h"
 #include "language/hyphenation/HyphManager.h"
@@ -128,21 +129,13 @@ void THyphOptForm::CustBtnClick()
     (void)ShowHyphExceptionsDialog(language::GetHyphManager().GetLangData(m_language), u"");
 }
 
-std::function<platform::ModalResult(THyphOptForm& form)>& HyphOptionsDialogRunner()
-{
-    static std::function<platform::ModalResult(THyphOptForm&)> runner = [](THyphOptForm& form) {
-        return form.ShowModal();
-    };
-    return runner;
-}
-
 THyphOptionsResult ShowHyphOptionsDialog(model::THyphenationSettings& options, uint16_t language)
 {
     THyphOptForm form(nullptr);
     form.Init(options, language);
     language::TLangHyphData& data = language::GetHyphManager().GetLangData(language);
     const std::vector<std::u16string> savedForms = data.ExceptionForms();
-    const platform::ModalResult result = HyphOptionsDialogRunner()(form);
+    const platform::ModalResult result = platform::RunModal(form);
     if (result == platform::ModalResult::Ok || result == platform::ModalResult::Yes) {
         form.Collect(options);
         return result == platform::ModalResult::Ok ? THyphOptionsResult::Accepted

@@ -37,7 +37,5 @@ enum class THyphOptionsResult { Accepted = 0, Cancelled = 1, Manual = 2 };
 /// `options` holds the dialog's values. Cancelling also undoes the changes made
 /// to the language's hyphenated words from it.
 THyphOptionsResult ShowHyphOptionsDialog(model::THyphenationSettings& options, uint16_t language);
-/// Runs the form modally and gives its modal result. Tests replace it.
-std::function<platform::ModalResult(THyphOptForm& form)>& HyphOptionsDialogRunner();
 
 } // namespace dialogs

@@ -1,6 +1,7 @@
 #include "dialogs/tools/HyphenationDialogs.h"
 
 #include "platform/dialogs/ColorPalForms.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/StoredLayout.h"
 
 #include "language/hyphenation/HyphManager.h"
@@ -244,19 +245,11 @@ void TCustomizeHyphForm::OKBtnClick()
     SetModalResult(ModalResult::Ok);
 }
 
-std::function<bool(TCustomizeHyphForm& form)>& HyphExceptionsDialogRunner()
-{
-    static std::function<bool(TCustomizeHyphForm&)> runner = [](TCustomizeHyphForm& form) {
-        return form.ShowModal() == ModalResult::Ok;
-    };
-    return runner;
-}
-
 bool ShowHyphExceptionsDialog(language::TLangHyphData& data, std::u16string_view initial)
 {
     TCustomizeHyphForm form(nullptr);
     form.InitControls(data, initial);
-    if (!HyphExceptionsDialogRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return false;
     data.SetExceptionForms(form.Editor().Lines());
     return true;

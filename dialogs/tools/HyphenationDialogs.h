@@ -55,7 +55,5 @@ void RegisterToolLayouts();
 /// Runs the editor on a pattern set; true when accepted, the set then holds the
 /// edited words. `initial`: the pattern the edit starts with.
 bool ShowHyphExceptionsDialog(language::TLangHyphData& data, std::u16string_view initial);
-/// Runs the form modally; true on OK. Tests replace it.
-std::function<bool(TCustomizeHyphForm& form)>& HyphExceptionsDialogRunner();
 
 } // namespace dialogs

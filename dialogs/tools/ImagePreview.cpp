@@ -1,6 +1,7 @@
 #include "dialogs/tools/ImagePreview.h"
 
 #include "dialogs/tools/ToolDialogs.h"
+#include "platform/ui/ModalRun.h"
 #include "docwindow/print/DocPreviewer.h"
 #include "host/gdi/TDeviceContext.h"
 #include "model/Colors.h"
@@ -166,14 +167,6 @@ std::optional<int32_t> ImagePreviewScrollKey(uint16_t key, bool vertical, int32_
         return std::nullopt;
     }
     return std::clamp(wanted, 0, maxPosition);
-}
-
-std::function<void(TForm& window)>& ImagePreviewRunner()
-{
-    static std::function<void(TForm&)> runner = [](TForm& window) {
-        window.ShowModal();
-    };
-    return runner;
 }
 
 namespace {
@@ -367,7 +360,7 @@ void ShowImagePreviewWindow(graphics::TGraphic& graphic, std::u16string_view, bo
     if (graphic.Empty() || graphic.Width() <= 0 || graphic.Height() <= 0)
         return;
     TImagePreviewForm window(graphic, resizable);
-    ImagePreviewRunner()(window);
+    platform::RunModal(window);
 }
 
 } // namespace dialogs

@@ -57,7 +57,4 @@ host::TRect ProportionalImageRect(host::TSize picture, const host::TRect& area);
 std::optional<int32_t> ImagePreviewScrollKey(uint16_t key, bool vertical, int32_t position,
                                              int32_t maxPosition, int32_t step);
 
-/// How the window is run (modally by default); tests replace it.
-std::function<void(platform::TForm& window)>& ImagePreviewRunner();
-
 } // namespace dialogs

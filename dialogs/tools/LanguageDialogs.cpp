@@ -1,6 +1,7 @@
 #include "dialogs/tools/LanguageDialogs.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "platform/ui/ModalRun.h"
 
 #include "graphics/LanguageItem.h"
 #include "language/spell/Spelling.h"
@@ -82,14 +83,6 @@ void TChooseLangForm::DlgButtonClick(TComponent* sender)
         model::GetLangManager().AddToHistory(m_chosen);
 }
 
-std::function<bool(TChooseLangForm& form)>& ChooseLanguageDialogRunner()
-{
-    static std::function<bool(TChooseLangForm&)> runner = [](TChooseLangForm& form) {
-        return form.ShowModal() == platform::ModalResult::Ok;
-    };
-    return runner;
-}
-
 TDefLangForm::TDefLangForm(TComponent* owner) : TStdDlgForm(owner)
 {
     RegisterToolLayouts();
@@ -154,21 +147,13 @@ void TDefLangForm::DlgButtonClick(TComponent* sender)
         model::GetLangManager().AddToHistory(chosen);
 }
 
-std::function<bool(TDefLangForm& form)>& DefaultLanguageDialogRunner()
-{
-    static std::function<bool(TDefLangForm&)> runner = [](TDefLangForm& form) {
-        return form.ShowModal() == platform::ModalResult::Ok;
-    };
-    return runner;
-}
-
 bool ShowDefaultLanguageDialog(model::TDoc& doc,
                                const std::function<void(uint32_t language)>& applyToTemplate)
 {
     TDefLangForm form(nullptr);
     form.Init(doc.DefaultLanguage);
     form.ApplyToTemplate = applyToTemplate;
-    if (!DefaultLanguageDialogRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return false;
     editing::actions::SetDefaultLanguage(doc, form.Chosen());
     return true;
@@ -182,7 +167,7 @@ bool ShowChooseLanguageDialog(uint32_t& language, uint32_t flags, const std::str
     form.HasDictionary = language::HasDictionaryFor;
     form.Init(language, flags);
     form.SetCaption(caption);
-    if (!ChooseLanguageDialogRunner()(form) || form.Chosen() == 0x80000000u)
+    if (!platform::RunModalAccepted(form) || form.Chosen() == 0x80000000u)
         return false;
     if (form.Chosen() == language && !(flags & chooselang::AlwaysAccept))
         return false;

@@ -82,14 +82,10 @@ private:
 /// (0 none), which joins the recent languages. True on OK.
 bool ShowDefaultLanguageDialog(model::TDoc& doc,
                                const std::function<void(uint32_t language)>& applyToTemplate);
-/// Runs the form modally; true on OK. Tests replace it.
-std::function<bool(TDefLangForm& form)>& DefaultLanguageDialogRunner();
 
 /// Lets the user choose a language; true with the choice written back when the
 /// dialog was accepted with another language (or any with AlwaysAccept).
 bool ShowChooseLanguageDialog(uint32_t& language, uint32_t flags, const std::string& caption,
                               uint32_t helpTopic);
-/// Runs the form modally; true on OK. Tests replace it.
-std::function<bool(TChooseLangForm& form)>& ChooseLanguageDialogRunner();
 
 } // namespace dialogs

@@ -1,6 +1,7 @@
 #include "dialogs/tools/ManualHyphenation.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "platform/ui/ModalRun.h"
 #include "graphics/Canvas.h"
 #include "host/base/Utf.h"
 #include "language/hyphenation/HyphManager.h"
@@ -241,19 +242,11 @@ void TManualHyphForm::Paint()
     }
 }
 
-std::function<platform::ModalResult(TManualHyphForm& form)>& ManualHyphDialogRunner()
-{
-    static std::function<platform::ModalResult(TManualHyphForm&)> runner = [](TManualHyphForm& form) {
-        return form.ShowModal();
-    };
-    return runner;
-}
-
 bool AskManualHyphenation(std::u16string_view word, int32_t language, const std::vector<int32_t>& points,
                           int32_t& position, int32_t right, int32_t left)
 {
     TManualHyphForm form(nullptr, word, language, points, right, left);
-    switch (ManualHyphDialogRunner()(form)) {
+    switch (platform::RunModal(form)) {
     case platform::ModalResult::Yes:
         position = form.Box().Position();
         return true;

@@ -66,9 +66,6 @@ private:
     int32_t m_language;
 };
 
-/// How the form is run: the modal result it ends with (Yes, No or Cancel); tests answer it.
-std::function<platform::ModalResult(TManualHyphForm& form)>& ManualHyphDialogRunner();
-
 /// The position chosen (a count of leading characters), -1 for "&Pas de coupe"; false on "Annuler".
 bool AskManualHyphenation(std::u16string_view word, int32_t language, const std::vector<int32_t>& points,
                           int32_t& position, int32_t right, int32_t left);

@@ -1,6 +1,7 @@
 // The forms of the small option dialogs, each on its stored layout over its editor.
 
 #include "dialogs/tools/OptionDialogs.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/tools/OptionsShell.h"
 
 #include "dialogs/format/FontFormatForm.h"
@@ -525,19 +526,11 @@ private:
 
 } // namespace
 
-std::function<bool(TForm& form)>& OptionDialogRunner()
-{
-    static std::function<bool(TForm&)> runner = [](TForm& form) {
-        return form.ShowModal() == platform::ModalResult::Ok;
-    };
-    return runner;
-}
-
 bool ShowFontSizesDialog(std::vector<int32_t>& sizes)
 {
     TFontSizesEditor editor(sizes);
     TFontSizesForm form(nullptr, editor);
-    if (!OptionDialogRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return false;
     sizes = editor.Sizes();
     return true;
@@ -547,7 +540,7 @@ bool ShowOptionalMessages(std::array<uint8_t, 46>& answers)
 {
     TOptionalMessagesEditor editor(answers);
     TOptionalMsgForm form(nullptr, editor);
-    if (!OptionDialogRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return false;
     answers = editor.Answers();
     return true;
@@ -557,7 +550,7 @@ bool ShowPlainTextSettings(int32_t& encoding, uint8_t& lineEnd)
 {
     TPlainTextSettings settings{encoding, lineEnd};
     TTxtSettingsForm form(nullptr, settings);
-    if (!OptionDialogRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return false;
     form.Collect();
     encoding = settings.Encoding;
@@ -569,7 +562,7 @@ bool ShowCaretOptions(TEditOptions& options)
 {
     TCaretOptionsEditor editor(options);
     TCaretOptForm form(nullptr, editor);
-    if (!OptionDialogRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return false;
     editor.CopyTo(options);
     return true;
@@ -579,7 +572,7 @@ bool ShowDefaultZoomDialog(int32_t& zoom)
 {
     TDefaultZoomEditor editor(zoom);
     TDefZoomForm form(nullptr, editor);
-    if (!OptionDialogRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return false;
     zoom = editor.Zoom();
     return true;
@@ -589,7 +582,7 @@ bool ShowFormatsAndTemplates(TDefDocTemplates& templates, TOptionsShell& shell)
 {
     TDefDocTemplates copy = templates;
     TDocFmtAssocForm form(nullptr, copy, shell);
-    if (!OptionDialogRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return false;
     templates = copy;
     return true;

@@ -128,9 +128,6 @@ private:
 const std::vector<uint8_t>& TemplateFormats();
 std::string TemplateFormatName(uint8_t formatCode);
 
-/// The runners of the six forms; tests replace them (a runner gets the form and returns true for OK).
-std::function<bool(platform::TForm& form)>& OptionDialogRunner();
-
 /// Each true on OK with its argument changed; false leaves it as it was.
 bool ShowFontSizesDialog(std::vector<int32_t>& sizes);
 bool ShowOptionalMessages(std::array<uint8_t, 46>& answers);

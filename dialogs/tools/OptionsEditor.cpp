@@ -270,7 +270,7 @@ TOptionsEditor::TOptionsEditor(TOptionsShell& shell, int page) : m_shell(shell)
     m_liveRender = GeneralOptions().TxtRender;
     m_liveFullScreen = ViewOptions().FSGui;
     m_favFonts = Working().General->FavFonts;
-    Services().SpellCheckPause().SetPaused(true);
+    platform::Services().SpellCheckPause().SetPaused(true);
     SetPage(page < 0 || page >= OptionPageCount ? LastPageShown() : page);
 }
 
@@ -985,7 +985,7 @@ void TOptionsEditor::Finish(bool ok)
     if (m_templatesOpened)
         m_shell.CloseDefaultTemplates(ok);
     LastPageShown() = m_page;
-    Services().SpellCheckPause().SetPaused(false);
+    platform::Services().SpellCheckPause().SetPaused(false);
     m_shell.RefreshInterface();
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/tools/OptionsEditorForm.h"
 
 #include "dialogs/format/FontFormatForm.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/tools/HyphenationDialogs.h"
 #include "dialogs/tools/StringListEditor.h"
 #include "dialogs/tools/ToolDialogs.h"
@@ -338,19 +339,11 @@ void TOptionsEditorForm::FavoriteFontsClick()
         m_editor.SetFavoriteFonts(std::move(fonts));
 }
 
-std::function<platform::ModalResult(TOptionsEditorForm& form)>& OptionsEditorRunner()
-{
-    static std::function<platform::ModalResult(TOptionsEditorForm&)> runner = [](TOptionsEditorForm& form) {
-        return form.ShowModal();
-    };
-    return runner;
-}
-
 bool ShowOptions(TOptionsPage page, TOptionsShell& shell)
 {
     TOptionsEditor editor(shell, int(page));
     TOptionsEditorForm form(nullptr, editor);
-    const platform::ModalResult result = OptionsEditorRunner()(form);
+    const platform::ModalResult result = platform::RunModal(form);
     if (result == platform::ModalResult::Ok && editor.Accept())
         return true;
     editor.Cancel();

@@ -40,7 +40,4 @@ private:
     platform::TComponent* m_typing = nullptr;
 };
 
-/// Runs the form modally and gives its modal result. Tests replace it.
-std::function<platform::ModalResult(TOptionsEditorForm& form)>& OptionsEditorRunner();
-
 } // namespace dialogs

@@ -1,6 +1,7 @@
 #include "dialogs/tools/PasswordDialogs.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "platform/ui/ModalRun.h"
 #include "files/EncryptedFormat.h"
 #include "files/Encryption.h"
 #include "host/base/TSecret.h"
@@ -299,18 +300,10 @@ void TEncPswdForSavingForm::TakePassword(host::TSecret& password)
         SavingMemory().Clear();
 }
 
-std::function<bool(platform::TStdDlgForm& form)>& PasswordDialogRunner()
-{
-    static std::function<bool(platform::TStdDlgForm&)> runner = [](platform::TStdDlgForm& form) {
-        return form.ShowModal() == platform::ModalResult::Ok;
-    };
-    return runner;
-}
-
 bool AskPasswordForOpening(host::TSecret& password, bool& rememberForAll)
 {
     TEncPswdForOpeningForm form(nullptr, OptionBit(TryOnEveryDocument));
-    if (!PasswordDialogRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return false;
     form.TakePassword(password, rememberForAll);
     SetOptionBit(TryOnEveryDocument, rememberForAll);
@@ -324,7 +317,7 @@ bool AskPasswordForOpening(host::TSecret& password, bool& rememberForAll)
 bool AskPasswordForSaving(host::TSecret& password)
 {
     TEncPswdForSavingForm form(nullptr);
-    if (!PasswordDialogRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return false;
     form.TakePassword(password);
     return true;

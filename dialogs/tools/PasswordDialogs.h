@@ -78,9 +78,6 @@ private:
     bool m_refreshing = false;
 };
 
-/// How the forms are run: modally by default; tests answer them.
-std::function<bool(platform::TStdDlgForm& form)>& PasswordDialogRunner();
-
 /// The questions as loading and saving ask them; false when cancelled.
 bool AskPasswordForOpening(host::TSecret& password, bool& rememberForAll);
 bool AskPasswordForSaving(host::TSecret& password);

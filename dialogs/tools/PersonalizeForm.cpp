@@ -2,6 +2,7 @@
 // the wizard and shows the state again.
 
 #include "dialogs/tools/PersonalizeWizard.h"
+#include "platform/ui/ModalRun.h"
 
 #include "graphics/Canvas.h"
 #include "graphics/GraphicsObjects.h"
@@ -331,14 +332,6 @@ void TPersonalizeForm::ShowState()
     m_filling = false;
 }
 
-std::function<void(TPersonalizeForm& form)>& PersonalizeWizardRunner()
-{
-    static std::function<void(TPersonalizeForm&)> runner = [](TPersonalizeForm& form) {
-        form.ShowModal();
-    };
-    return runner;
-}
-
 void ShowPersonalizeWizard(TPersonalizeHost& host, bool firstStart)
 {
     std::string message;
@@ -346,7 +339,7 @@ void ShowPersonalizeWizard(TPersonalizeHost& host, bool firstStart)
         TPersonalizeWizard wizard(host, firstStart);
         {
             TPersonalizeForm form(nullptr, wizard, host);
-            PersonalizeWizardRunner()(form);
+            platform::RunModal(form);
         }
         if (!wizard.Finished())
             wizard.Close(false);

@@ -225,7 +225,5 @@ private:
 
 /// Runs the wizard modally, then shows the closing information at the first start.
 void ShowPersonalizeWizard(TPersonalizeHost& host, bool firstStart);
-/// What runs the form once it is filled: by default modally. Tests replace it.
-std::function<void(TPersonalizeForm& form)>& PersonalizeWizardRunner();
 
 } // namespace dialogs

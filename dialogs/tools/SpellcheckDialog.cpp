@@ -1,6 +1,7 @@
 #include "dialogs/tools/SpellcheckDialog.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/tools/LanguageDialogs.h"
 #include "dialogs/tools/StringListEditor.h"
 
@@ -260,14 +261,6 @@ void TSpellcheckForm::ButtonAction(TSpellButton button)
     SetModalResult(ModalResult::Ok);
 }
 
-std::function<bool(TSpellcheckForm& form)>& SpellcheckDialogRunner()
-{
-    static std::function<bool(TSpellcheckForm&)> runner = [](TSpellcheckForm& form) {
-        return form.ShowModal() == ModalResult::Ok;
-    };
-    return runner;
-}
-
 TAdjustWordCaseFrm::TAdjustWordCaseFrm(TComponent* owner) : TStdDlgForm(owner)
 {
     RegisterToolLayouts();
@@ -328,19 +321,11 @@ void TAdjustWordCaseFrm::SetChoice(int32_t choice)
         }
 }
 
-std::function<bool(TAdjustWordCaseFrm& form)>& AdjustWordCaseDialogRunner()
-{
-    static std::function<bool(TAdjustWordCaseFrm&)> runner = [](TAdjustWordCaseFrm& form) {
-        return form.ShowModal() == ModalResult::Ok;
-    };
-    return runner;
-}
-
 bool ShowAdjustWordCaseDialog(const language::TCaseSchemeQuestion& question, int32_t& choice)
 {
     TAdjustWordCaseFrm form(nullptr);
     form.Init(question);
-    if (!AdjustWordCaseDialogRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return false;
     choice = form.Choice();
     return true;
@@ -355,7 +340,7 @@ language::TSpellRunAnswer TSpellcheckDialogQuestions::Ask(const language::TSpell
         m_form = std::make_unique<TSpellcheckForm>(nullptr);
     m_form->SingleWord = SingleWord;
     m_form->ShowWord(word, language::PersonalDictionaries(word.Language), m_dictionary);
-    if (!SpellcheckDialogRunner()(*m_form))
+    if (!platform::RunModalAccepted(*m_form))
         return {};
     if (m_form->SelectedDictionary() >= 0)
         m_dictionary = m_form->SelectedDictionary();

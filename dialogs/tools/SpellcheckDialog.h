@@ -66,9 +66,6 @@ private:
     bool m_muted = false;
 };
 
-/// Runs the form modally; true on OK. Tests replace it.
-std::function<bool(TSpellcheckForm& form)>& SpellcheckDialogRunner();
-
 /// "Ajout de mot au dictionnaire": how a word with capitals may be written.
 class TAdjustWordCaseFrm : public platform::TStdDlgForm {
 public:
@@ -85,8 +82,6 @@ public:
 
 /// Asks the form of a word to add; `choice` in and out; false when cancelled.
 bool ShowAdjustWordCaseDialog(const language::TCaseSchemeQuestion& question, int32_t& choice);
-/// Runs the form modally; true on OK. Tests replace it.
-std::function<bool(TAdjustWordCaseFrm& form)>& AdjustWordCaseDialogRunner();
 
 /// The questions of a run asked through the dialog; the closing message in a message box.
 class TSpellcheckDialogQuestions final : public language::TSpellRunQuestions {

@@ -1,6 +1,7 @@
 #include "dialogs/tools/StringListEditor.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "platform/ui/ModalRun.h"
 #include "dialogs/tools/ToolTextFiles.h"
 
 #include "host/base/Utf.h"
@@ -316,14 +317,6 @@ void TStrLstEditForm::DlgButtonClick(TComponent* sender)
     SetModalResult(ModalResult::Ok);
 }
 
-std::function<bool(TStrLstEditForm& form)>& StringListEditorRunner()
-{
-    static std::function<bool(TStrLstEditForm&)> runner = [](TStrLstEditForm& form) {
-        return form.ShowModal() == ModalResult::Ok;
-    };
-    return runner;
-}
-
 std::u16string& StringListEditorPreset()
 {
     static std::u16string preset;
@@ -351,7 +344,7 @@ bool ShowStringListEditor(std::vector<std::u16string>& list, const TStringListSe
     form.SetWideCaption(setup.Caption);
     if (auto* text = dynamic_cast<TLabel*>(form.FindComponent("MainLbl")))
         text->SetWideCaption(setup.Label);
-    if (!StringListEditorRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return false;
     list = editor.Entries();
     return true;

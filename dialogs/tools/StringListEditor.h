@@ -128,8 +128,6 @@ struct TStringListSetup {
 };
 bool ShowStringListEditor(std::vector<std::u16string>& list, const TStringListSetup& setup);
 
-/// Runs the form modally; true on OK. Tests replace it.
-std::function<bool(TStrLstEditForm& form)>& StringListEditorRunner();
 /// A text the next editor opened starts with in its entry box (taken, then emptied).
 std::u16string& StringListEditorPreset();
 

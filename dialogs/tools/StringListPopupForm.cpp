@@ -318,7 +318,8 @@ void ShowBookmarkList(model::TDoc& doc, host::TPoint point)
     model::TDoc* target = &doc;
     ShowStringListPopup(names, point, [target, names](int32_t index) {
         // The list as it was shown: the document's own list may have changed meanwhile.
-        if (index >= 0 && index < int32_t(names.size()) && Services().ShellHooks().ActiveDocument() == target)
+        if (index >= 0 && index < int32_t(names.size()) &&
+            platform::Services().ShellHooks().ActiveDocument() == target)
             editing::GoToBookmark(*target, names[size_t(index)], false, nullptr);
     });
 }

@@ -1,6 +1,7 @@
 #include "dialogs/tools/TextEncodingDialog.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "platform/ui/ModalRun.h"
 #include "host/base/Utf.h"
 #include "host/locale/CodePage.h"
 #include "model/TDoc.h"
@@ -125,18 +126,10 @@ void TTextConvForm::ChooseEncoding(int32_t encoding)
         memo->SetWideCaption(EncodingPreview(m_writing, m_bytes, m_text, encoding));
 }
 
-std::function<bool(TTextConvForm& form)>& TextConvDialogRunner()
-{
-    static std::function<bool(TTextConvForm&)> runner = [](TTextConvForm& form) {
-        return form.ShowModal() == platform::ModalResult::Ok;
-    };
-    return runner;
-}
-
 bool ConfirmTextEncoding(std::string_view bytes, int32_t& encoding)
 {
     TTextConvForm form(nullptr, false, bytes, {}, encoding, 0);
-    if (!TextConvDialogRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return false;
     encoding = form.Encoding();
     return true;
@@ -161,7 +154,7 @@ bool ChooseTextEncoding(model::TDoc& doc, int32_t& encoding, uint8_t& lineEnds)
                 sample.push_back(text[k]);
     }
     TTextConvForm form(nullptr, true, {}, sample, encoding, lineEnds);
-    if (!TextConvDialogRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return false;
     encoding = form.Encoding();
     lineEnds = form.LineEnds();

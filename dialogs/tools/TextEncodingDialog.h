@@ -45,9 +45,6 @@ private:
     uint8_t m_lineEnds;
 };
 
-/// How the form is run: modally by default; tests answer it.
-std::function<bool(TTextConvForm& form)>& TextConvDialogRunner();
-
 /// Before a file is read: the guessed encoding confirmed or changed; false when cancelled.
 bool ConfirmTextEncoding(std::string_view bytes, int32_t& encoding);
 /// Before a document is written as plain text: its encoding and line ends. When the options fix

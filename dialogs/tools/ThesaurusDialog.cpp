@@ -1,6 +1,7 @@
 #include "dialogs/tools/ThesaurusDialog.h"
 
 #include "dialogs/tools/HyphenationDialogs.h"
+#include "platform/ui/ModalRun.h"
 
 #include "host/base/Utf.h"
 #include "language/data/LanguageFiles.h"
@@ -166,14 +167,6 @@ void TThesForm::LinkClick(int32_t number1, int32_t number2)
     ShowCurrentWord();
 }
 
-std::function<bool(TThesForm& form)>& ThesaurusDialogRunner()
-{
-    static std::function<bool(TThesForm&)> runner = [](TThesForm& form) {
-        return form.ShowModal() == platform::ModalResult::Ok;
-    };
-    return runner;
-}
-
 std::function<void(uint16_t language)>& ThesaurusMissingHandler()
 {
     static std::function<void(uint16_t)> handler = [](uint16_t language) {
@@ -215,7 +208,7 @@ std::optional<std::u16string> ShowThesaurusDialog(const std::u16string& word, ui
     TThesForm form(nullptr, *data, word);
     form.SetCaption("Synonymes - " + host::Utf16ToUtf8(model::LanguageName(language)));
     form.ShowCurrentWord();
-    if (!ThesaurusDialogRunner()(form))
+    if (!platform::RunModalAccepted(form))
         return std::nullopt;
     return form.Browser().Result();
 }

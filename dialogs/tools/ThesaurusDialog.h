@@ -77,10 +77,9 @@ private:
 /// The synonyms of a word of a language; the word chosen, or nothing when the
 /// dialog was closed without inserting or the language has no thesaurus.
 std::optional<std::u16string> ShowThesaurusDialog(const std::u16string& word, uint16_t language);
-/// Runs the form modally; true on "Insérer". Tests replace it.
-std::function<bool(TThesForm& form)>& ThesaurusDialogRunner();
 /// Told when a thesaurus language has no thesaurus file; by default it names the
 /// distribution's package to install, or says the language has no thesaurus yet.
+/// Stays a global: the dialog's own message, replaced only by tests; no layer above provides it.
 std::function<void(uint16_t language)>& ThesaurusMissingHandler();
 
 } // namespace dialogs

@@ -1,24 +1,19 @@
 #include "dialogs/tools/ToolDialogRun.h"
 
 #include "dialogs/tools/ToolDialogHost.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/dialogs/DialogForms.h"
 
 namespace dialogs {
 
 TToolDialogHost::~TToolDialogHost() = default;
 
-std::function<bool(platform::TForm& form)>& ToolDialogRunner()
-{
-    static std::function<bool(platform::TForm&)> runner;
-    return runner;
-}
-
 bool RunToolDialog(std::unique_ptr<platform::TForm> form)
 {
     if (!form)
         return false;
-    if (ToolDialogRunner())
-        return ToolDialogRunner()(*form);
+    if (platform::ModalRunSeam())
+        return platform::RunModalAccepted(*form);
     return platform::ExecuteModalForm(std::move(form));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The modal run of the tool dialogs: shown and freed through `ExecuteModalForm`, or handed to a
-// test's runner that plays the user and answers for the dialog.
+// The modal run of the tool dialogs: shown and freed through `ExecuteModalForm`, or, when a test
+// answers dialogs, handed to the modal-run seam; the dialog's own OK path writes the results.
 
 #include <functional>
 #include <memory>
@@ -14,8 +14,5 @@ namespace dialogs {
 
 /// Runs a dialog modally and frees it; true when it was accepted.
 bool RunToolDialog(std::unique_ptr<platform::TForm> form);
-/// Replaces the modal run (tests): it gets the filled form and answers whether it was accepted;
-/// the dialog's own OK path (its button handler) is what writes the results.
-std::function<bool(platform::TForm& form)>& ToolDialogRunner();
 
 } // namespace dialogs

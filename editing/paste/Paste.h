@@ -81,6 +81,7 @@ enum : uint32_t {
     AttachPictures = 0x1000,
 };
 }
+/// Stays a global: the paste's running mode word, set and read within this library.
 uint32_t& PasteModeFlags();
 
 /// Runs a paste inside the caller's open operation (the paste action calls

@@ -104,6 +104,7 @@ void QueueInput(const TInputEvent& input, std::unique_ptr<QEvent> saved = nullpt
 /// A registered hot key of that key and modifiers posts WM_HOTKEY; true when one did.
 bool TakeHotKey(uint32_t virtualKey, uint32_t modifiers);
 /// Whether the program's own loop waits in Qt at the innermost level (so it takes the messages itself).
+/// Stays a global: the message loop's own state inside host/, below every registry.
 bool& OwnWaitFlag();
 /// Deletes widgets of destroyed windows that no event uses any more.
 void PurgeDeadWidgets();

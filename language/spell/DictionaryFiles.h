@@ -62,6 +62,7 @@ private:
 TSpellBackup& SpellBackup();
 
 /// The thesaurus file of a language (the thesaurus module's by default; tests give their own).
+/// Stays a global: this library's own file naming, replaced only by tests; no layer above provides it.
 std::function<std::u16string(uint32_t language)>& ThesaurusFileOf();
 
 /// The files of the checker at an index, each once, in the order the backup takes them: the

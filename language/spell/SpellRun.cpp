@@ -545,12 +545,6 @@ TCaseSchemeQuestion CaseSchemeFor(std::u16string_view word, uint32_t language)
     return out;
 }
 
-std::function<bool(const TCaseSchemeQuestion& question, int32_t& choice)>& WordCaseQuestion()
-{
-    static std::function<bool(const TCaseSchemeQuestion&, int32_t&)> question;
-    return question;
-}
-
 TSpellRunResult RunSpellCheck(TSpellcheckManager& manager, model::TDoc& doc, TSpellRunQuestions& questions,
                               bool singleWord)
 {

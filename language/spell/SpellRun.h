@@ -67,11 +67,6 @@ struct TCaseSchemeQuestion {
 /// apostrophe, every language after a hyphen).
 TCaseSchemeQuestion CaseSchemeFor(std::u16string_view word, uint32_t language);
 
-/// Asks how a word with capitals may be written before it goes into a personal dictionary from the
-/// spelling menu (the dialogs install it): `choice` gets 1 (lower case), 2 or 3; false when cancelled.
-/// Unset: the word goes in as it is.
-std::function<bool(const TCaseSchemeQuestion& question, int32_t& choice)>& WordCaseQuestion();
-
 /// What the run asks; the dialog answers in the program.
 class TSpellRunQuestions {
 public:

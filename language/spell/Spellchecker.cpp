@@ -1,5 +1,6 @@
 #include "language/spell/Spellchecker.h"
 
+#include "language/Services.h"
 #include "language/autocorrect/AutocorrectData.h"
 #include "language/autocorrect/AutocorrectEngine.h"
 #include "language/spell/CompletionSource.h"
@@ -670,7 +671,8 @@ bool TSpellchecker::SetLexiconWords(size_t index, std::vector<std::u16string> wo
 
 bool TSpellchecker::EditLexicon(int32_t index)
 {
-    if (!m_initialized || !PersonalDictionaryEditor())
+    TSpellingDialogs& dialogs = Services().Dialogs();
+    if (!m_initialized || !dialogs.OffersDictionaryEditing())
         return false;
     if (index < 0) {
         if (m_editable.empty() && !AddLexicon(NewPersonalLexiconName(), true))
@@ -679,13 +681,7 @@ bool TSpellchecker::EditLexicon(int32_t index)
     }
     if (size_t(index) >= m_editable.size())
         return false;
-    return PersonalDictionaryEditor()(*this, size_t(index));
-}
-
-std::function<bool(TSpellchecker& checker, size_t index)>& PersonalDictionaryEditor()
-{
-    static std::function<bool(TSpellchecker&, size_t)> editor;
-    return editor;
+    return dialogs.EditPersonalDictionary(*this, size_t(index));
 }
 
 bool TSpellchecker::AddToLexicon(std::u16string_view word, int32_t dictionary)

@@ -211,10 +211,6 @@ private:
     uint32_t m_caseFormGeneration = 0;
 };
 
-/// Edits the words of a checker's personal dictionary (the dialogs install it); true when the
-/// user accepted. Unset: editing is not offered.
-std::function<bool(TSpellchecker& checker, size_t index)>& PersonalDictionaryEditor();
-
 // Helpers of the word check, shared with the tokenizer.
 bool IsApostropheCharW(char16_t c);
 /// Apostrophe characters become "'", the no-break hyphen "-".

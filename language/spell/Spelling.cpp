@@ -1,5 +1,6 @@
 #include "language/spell/Spelling.h"
 
+#include "language/Services.h"
 #include "language/autocorrect/PunctuationSpacing.h"
 #include "language/spell/SpellLexicon.h"
 #include "language/spell/LanguageStatistics.h"
@@ -237,11 +238,12 @@ bool AddToDictionary(const TSpellingWord& word, int32_t dictionary)
     // A word with capitals goes in with the capitalisation the user says it takes.
     std::u16string form = word.Text;
     const TCaseSchemeQuestion question = CaseSchemeFor(word.Text, word.Language);
-    if (question.Preselected != 0 && WordCaseQuestion()) {
+    if (question.Preselected != 0) {
         int32_t choice = question.Preselected;
-        if (!WordCaseQuestion()(question, choice))
+        if (!Services().Dialogs().AskWordCase(question, choice))
             return false;
-        form = choice == 1 ? question.Lower : choice == 3 ? question.Capitals : question.Initial;
+        if (choice != 0)
+            form = choice == 1 ? question.Lower : choice == 3 ? question.Capitals : question.Initial;
     }
     return checker->AddToLexicon(form, dictionary);
 }

@@ -2,6 +2,7 @@
 // metadata, the export and the MOBI step.
 
 #include "packages/epub/EpubExport.h"
+#include "platform/ui/ModalRun.h"
 
 #include "packages/epub/EbookDialogs.h"
 
@@ -49,7 +50,7 @@ bool SaveDocumentAsEbook(model::TDoc& doc)
     platform::CopyOptionSet(platform::LiveOptions(), kept);
     TEbookForm form(nullptr);
     form.Init(doc);
-    if (!EbookDialogRunner()(form)) {
+    if (!platform::RunModalAccepted(form)) {
         platform::CopyOptionSet(kept, platform::LiveOptions());
         return false;
     }

@@ -1,6 +1,7 @@
 #include "packages/epub/EbookDialogs.h"
 
 #include "editing/Actions.h"
+#include "platform/ui/ModalRun.h"
 #include "editing/EditActions.h"
 #include "editing/Formatting.h"
 #include "editing/paste/Paste.h"
@@ -708,14 +709,6 @@ bool EditEbookEmbedExceptions(std::u16string& exceptions)
         return false;
     exceptions = form->Exceptions();
     return true;
-}
-
-std::function<bool(TEbookForm& form)>& EbookDialogRunner()
-{
-    static std::function<bool(TEbookForm&)> runner = [](TEbookForm& form) {
-        return form.ShowModal() == ModalResult::Ok;
-    };
-    return runner;
 }
 
 } // namespace packages

@@ -138,8 +138,4 @@ bool EditEbookPageMargins(TEbookOptions& options);
 /// Runs the embedding exceptions dialog; true on OK.
 bool EditEbookEmbedExceptions(std::u16string& exceptions);
 
-/// Shows the e-book dialog of a document; true when it was accepted. Tests
-/// replace it to fill and close the dialog themselves.
-std::function<bool(TEbookForm& form)>& EbookDialogRunner();
-
 } // namespace packages

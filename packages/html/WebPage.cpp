@@ -1,6 +1,7 @@
 #include "packages/html/WebPage.h"
 
 #include "packages/html/HtmlWriter.h"
+#include "platform/ui/ModalRun.h"
 #include "packages/html/WebPageDialog.h"
 
 #include "files/SaveCommands.h"
@@ -189,7 +190,7 @@ bool SaveAsWebPageCommand(TDoc& doc)
     form.Options = WebPageOptions();
     form.FileName = request.FileName;
     form.InitControls(doc);
-    if (!WebPageDialogRunner()(form)) {
+    if (!platform::RunModalAccepted(form)) {
         doc.WebInfo = keptInfo;
         return false;
     }

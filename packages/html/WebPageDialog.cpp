@@ -1,6 +1,7 @@
 #include "packages/html/WebPageDialog.h"
 
 #include "host/base/Utf.h"
+#include "platform/ui/ModalRun.h"
 #include "host/gdi/SystemMetrics.h"
 #include "graphics/Canvas.h"
 #include "graphics/DrawHelpers.h"
@@ -282,14 +283,6 @@ void TSaveAsWebForm::SaveBtnClick()
 {
     if (Validate())
         SetModalResult(ModalResult::Ok);
-}
-
-std::function<bool(TSaveAsWebForm& form)>& WebPageDialogRunner()
-{
-    static std::function<bool(TSaveAsWebForm&)> runner = [](TSaveAsWebForm& form) {
-        return form.ShowModal() == ModalResult::Ok;
-    };
-    return runner;
 }
 
 } // namespace packages

@@ -59,9 +59,6 @@ private:
     bool m_muted = false;
 };
 
-/// Shows the web-page dialog; true when it closed with OK. Tests replace it.
-std::function<bool(TSaveAsWebForm& form)>& WebPageDialogRunner();
-
 /// Registers the stored layouts of the package dialogs (once).
 void RegisterPackageLayouts();
 

@@ -1,5 +1,6 @@
 #include "panels/lists/TListManager.h"
 
+#include "dialogs/Services.h"
 #include "dialogs/format/ListFormat.h"
 #include "dialogs/format/ListGallery.h"
 #include "editing/Actions.h"
@@ -165,14 +166,12 @@ TListManager::TListManager(platform::TComponent* owner, board::TBoardHost& host)
         const host::TRect client = window.GetClientRect();
         DrawPreview(window.Canvas(), entry[6], {1, 1, client.Right - 1, client.Bottom - 1}, nullptr);
     };
-    if (const auto& registration = dialogs::FullListPreviewSlot().Register)
-        registration(m_place);
+    dialogs::Services().ListPreviews().Register(m_place);
 }
 
 TListManager::~TListManager()
 {
-    if (const auto& unregister = dialogs::FullListPreviewSlot().Unregister)
-        unregister(m_place);
+    dialogs::Services().ListPreviews().Unregister(m_place);
 }
 
 host::TRect TListManager::PreviewRect(const host::TRect& item) const

@@ -111,10 +111,4 @@ void TFindFormatBar::SetBounds(int32_t left, int32_t top, int32_t width, int32_t
         m_buttons[i]->SetBounds(int32_t(i) * side, 0, side, side);
 }
 
-std::function<board::TBoardHost*()>& FindWindowCommandHost()
-{
-    static auto* host = new std::function<board::TBoardHost*()>;
-    return *host;
-}
-
 } // namespace panels::search

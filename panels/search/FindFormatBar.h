@@ -53,7 +53,4 @@ private:
     std::array<platform::TSpeedButton*, 4> m_buttons{};
 };
 
-/// What the find window's format bars run their commands through (the program installs it).
-std::function<board::TBoardHost*()>& FindWindowCommandHost();
-
 } // namespace panels::search

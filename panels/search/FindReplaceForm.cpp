@@ -1,5 +1,6 @@
 #include "panels/search/FindReplaceForm.h"
 
+#include "panels/Services.h"
 #include "host/base/Numeric.h"
 #include "host/base/TickClock.h"
 #include "host/base/Utf.h"
@@ -149,8 +150,8 @@ TFindReplaceForm::TFindReplaceForm(TComponent* owner)
         click(name, &TFindReplaceForm::ControlChange);
     // Each side's format bar sits under its box, right-aligned.
     for (const TSearchBox side : {TSearchBox::Find, TSearchBox::Replace}) {
-        auto* bar = new TFindFormatBar(
-            this, side, [] { return FindWindowCommandHost() ? FindWindowCommandHost()() : nullptr; });
+        auto* bar =
+            new TFindFormatBar(this, side, [] { return panels::Services().FindWindow().CommandHost(); });
         if (auto* box = Find<TControl>(side == TSearchBox::Find ? "FindCmbBx" : "ReplaceCmbBx")) {
             bar->SetParent(box->Parent());
             const int32_t height = box->Height();
@@ -466,7 +467,7 @@ void TFindReplaceForm::KeepOnWorkArea(int32_t growth)
     }
 }
 
-void TFindReplaceForm::OpenOnPage(TSearchPage page, bool textFromDocument)
+void TFindReplaceForm::OpenOnPage(TSearchPage page, bool textFromDocument, bool pageMayServe)
 {
     m_state.Page = page;
     if (textFromDocument)
@@ -477,7 +478,7 @@ void TFindReplaceForm::OpenOnPage(TSearchPage page, bool textFromDocument)
         }
     Relayout();
     ShowScope();
-    if (FindPageInstead() && FindPageInstead()()) {
+    if (pageMayServe && panels::Services().FindWindow().FindPageInstead()) {
         ShowBoardPage(platform::TBoardPageId::Find);
         editing::Services().MainWindow().UpdateUINow();
         if (TFindPanel* panel = GetFindPanel()) {
@@ -490,12 +491,6 @@ void TFindReplaceForm::OpenOnPage(TSearchPage page, bool textFromDocument)
     ShowFloating(true);
     if (auto* box = Find<TComboBox>("FindCmbBx"))
         SetActiveControl(box);
-}
-
-std::function<bool()>& FindPageInstead()
-{
-    static auto* instead = new std::function<bool()>;
-    return *instead;
 }
 
 void TFindReplaceForm::RunSearchCommand(TSearchCommand command)

@@ -43,8 +43,10 @@ public:
 
     TFindReplaceState& State() { return m_state; }
 
-    /// Opens the window on a page, its find box filled from the document when the option asks it.
-    void OpenOnPage(TSearchPage page, bool textFromDocument = true);
+    /// Opens the window on a page, its find box filled from the document when the option asks it;
+    /// the board's find page opens in its place when the user prefers it, unless `pageMayServe` is
+    /// false (the command that asks for the window itself).
+    void OpenOnPage(TSearchPage page, bool textFromDocument = true, bool pageMayServe = true);
     /// A search command: the search, or the window on the page that asks for its texts.
     void RunSearchCommand(TSearchCommand command);
 
@@ -118,10 +120,6 @@ private:
     bool m_ready = false;
     bool m_busy = false;
 };
-
-/// Whether the find commands open the control board's find page in place of the window: the user
-/// prefers it and the board can show (the program installs the answer; none: the window).
-std::function<bool()>& FindPageInstead();
 
 /// The program's one window, made on first use.
 TFindReplaceForm& GetFindReplaceForm();

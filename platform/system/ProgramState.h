@@ -26,6 +26,7 @@ constexpr uint32_t MarkGeneralFlags = 1u << 18;
 } // namespace ProgramState
 
 /// The program state flag word.
+/// Stays a global: the program's state word, one per process.
 uint32_t& ProgramStateFlags();
 
 inline bool HasProgramState(uint32_t bit)

@@ -2,6 +2,7 @@
 
 #include "shell/galleries/FullListPreview.h"
 
+#include "dialogs/Services.h"
 #include "dialogs/format/ListPreview.h"
 #include "graphics/Canvas.h"
 #include "host/gdi/SystemMetrics.h"
@@ -329,10 +330,13 @@ void FreeFullListPreviews()
     delete Button();
 }
 
-void InstallDialogListPreviews()
-{
-    static std::map<dialogs::TListPreviewPlace*, std::unique_ptr<TFullListPreview>> registered;
-    dialogs::FullListPreviewSlot().Register = [](dialogs::TListPreviewPlace& place) {
+namespace {
+
+/// Each place registered is a full-preview registration of its own, kept until it is unregistered.
+class TDialogListPreviews final : public dialogs::TListPreviewHost {
+public:
+    void Register(dialogs::TListPreviewPlace& place) override
+    {
         auto preview = std::make_unique<TFullListPreview>();
         preview->List = place.List;
         preview->Query = [&place](host::TPoint cursor, host::TPoint& button, host::TPoint& origin,
@@ -344,15 +348,27 @@ void InstallDialogListPreviews()
                 place.Paint(window, entry.Values);
         };
         RegisterFullListPreview(*preview);
-        registered[&place] = std::move(preview);
-    };
-    dialogs::FullListPreviewSlot().Unregister = [](dialogs::TListPreviewPlace& place) {
-        const auto found = registered.find(&place);
-        if (found == registered.end())
+        m_registered[&place] = std::move(preview);
+    }
+    void Unregister(dialogs::TListPreviewPlace& place) override
+    {
+        const auto found = m_registered.find(&place);
+        if (found == m_registered.end())
             return;
         UnregisterFullListPreview(*found->second);
-        registered.erase(found);
-    };
+        m_registered.erase(found);
+    }
+
+private:
+    std::map<dialogs::TListPreviewPlace*, std::unique_ptr<TFullListPreview>> m_registered;
+};
+
+} // namespace
+
+dialogs::TListPreviewHost& DialogListPreviews()
+{
+    static auto* previews = new TDialogListPreviews();
+    return *previews;
 }
 
 } // namespace shell

@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <functional>
 
+namespace dialogs {
+class TListPreviewHost;
+}
 namespace platform {
 class TControl;
 }
@@ -43,9 +46,9 @@ struct TFullListPreview {
 void RegisterFullListPreview(TFullListPreview& registration);
 void UnregisterFullListPreview(TFullListPreview& registration);
 
-/// The dialogs' boxes and lists (the list dialog's preview and gallery) reach the full preview
-/// through the slot this installs.
-void InstallDialogListPreviews();
+/// The full preview as the dialogs' boxes and lists (the list dialog's preview and gallery, the list
+/// manager) reach it; the program installs it in the dialogs' registry.
+dialogs::TListPreviewHost& DialogListPreviews();
 
 /// The pop-up's bounds: the entry's full rectangle at its origin less the visible part's offset,
 /// one pixel of frame around it, kept inside the work area (moved left or up when it passes the

@@ -1,6 +1,7 @@
 #include "shell/hotkeys/HotKeysDialog.h"
 
 #include "host/base/Utf.h"
+#include "platform/ui/ModalRun.h"
 #include "host/clipboard/Clipboard.h"
 #include "host/window/StdControls.h"
 #include "dialogs/format/HotKeyForms.h"
@@ -285,26 +286,10 @@ void TAssignedHotKeysForm::CopyToClipboard()
         {{"text/plain;charset=utf-8", host::Utf16ToUtf8(AssignedHotKeysText(m_lines))}});
 }
 
-std::function<ModalResult(THotKeysFrm& form)>& HotKeysDialogRunner()
-{
-    static std::function<ModalResult(THotKeysFrm&)> runner = [](THotKeysFrm& form) {
-        return form.ShowModal();
-    };
-    return runner;
-}
-
-std::function<void(TAssignedHotKeysForm& form)>& AssignedHotKeysRunner()
-{
-    static std::function<void(TAssignedHotKeysForm&)> runner = [](TAssignedHotKeysForm& form) {
-        form.ShowModal();
-    };
-    return runner;
-}
-
 void ShowAssignedHotKeys(THotKeyManager& manager)
 {
     TAssignedHotKeysForm form(nullptr, ListAssignedHotKeys(manager, &panels::palette::PaletteTemplates()));
-    AssignedHotKeysRunner()(form);
+    platform::RunModal(form);
 }
 
 bool ShowHotKeysDialog()
@@ -327,7 +312,7 @@ bool ShowHotKeysDialog()
             return dialogs::ShowFreeHotKeyChooser(code, true, nullptr);
         };
         THotKeysFrm form(nullptr, controller);
-        result = HotKeysDialogRunner()(form);
+        result = platform::RunModal(form);
     }
     if (result == ModalResult::Ok) {
         RebindMainMenu();

@@ -58,8 +58,4 @@ bool ShowHotKeysDialog();
 /// Shows "Raccourcis clavier attribués" modally.
 void ShowAssignedHotKeys(THotKeyManager& manager);
 
-/// What runs each form once it is filled: by default modally. Tests replace them.
-std::function<platform::ModalResult(THotKeysFrm& form)>& HotKeysDialogRunner();
-std::function<void(TAssignedHotKeysForm& form)>& AssignedHotKeysRunner();
-
 } // namespace shell

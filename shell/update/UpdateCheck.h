@@ -55,6 +55,7 @@ bool IsValidUpdateHost(std::string_view host);
 class TCheckUpdateForm;
 
 /// Whether the user asked to be reminded every month ("General", "ChkForUpdMonthly").
+/// Stays a global: a setting of the shell read and written by the shell alone.
 bool& MonthlyUpdateReminder();
 /// True when the monthly reminder is on, an update host is set and at least 30 days have passed
 /// since the day of the last check.

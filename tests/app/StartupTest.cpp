@@ -4,6 +4,8 @@
 #include "layout/PrinterMargins.h"
 #include "app/ProgramServices.h"
 #include "app/ShellServices.h"
+#include "dialogs/DialogServices.h"
+#include "dialogs/Services.h"
 #include "dialogs/format/BorderWidth.h"
 #include "shell/commands/CommandServices.h"
 
@@ -14,9 +16,11 @@
 #include "files/Services.h"
 #include "host/base/ServiceRegistry.h"
 #include "layout/FontManager.h"
+#include "language/Services.h"
 #include "layout/Services.h"
 #include "model/DocServices.h"
 #include "model/Services.h"
+#include "panels/Services.h"
 #include "platform/Services.h"
 #include "platform/dialogs/MessageDlg.h"
 #include "platform/settings/ModelOptions.h"
@@ -53,6 +57,9 @@ TEST(StartupTest, InstallsWhatTheLibrariesProvide)
     EXPECT_EQ(&platform::Services().LinkHost(), &app::ShellLinkHost());
     EXPECT_EQ(&platform::Services().InterfaceColourHost(), &app::InterfaceColourHost());
     EXPECT_EQ(&model::Services().FormatDialogs(), &dialogs::BorderWidthTextService());
+    EXPECT_EQ(&language::Services().Dialogs(), &dialogs::SpellingDialogsService());
+    EXPECT_EQ(&dialogs::Services().Clipboard(), &app::DialogClipboard());
+    EXPECT_EQ(&dialogs::Services().Pictures(), &app::DialogCommandPictures());
 }
 
 namespace {
@@ -116,6 +123,11 @@ constexpr TSlotEntry ProgramSlots[] = {
     {"docwindow::Services().Language()", nullptr},
     {"docwindow::Services().Mouse()", nullptr},
     {"docwindow::Services().DragDrop()", nullptr},
+    {"language::Services().Dialogs()", nullptr},
+    {"dialogs::Services().Clipboard()", nullptr},
+    {"dialogs::Services().Pictures()", nullptr},
+    {"dialogs::Services().ListPreviews()", nullptr},
+    {"panels::Services().FindWindow()", nullptr},
     {"shell::CommandServices().WebExport()", nullptr},
     {"shell::CommandServices().Language()", nullptr},
     {"shell::CommandServices().Panels()", nullptr},
@@ -138,6 +150,9 @@ TEST(StartupTest, EverySlotHasAnInstallerInTheRunningProgramOrAReasonToStayEmpty
     layout::Services();
     files::Services();
     docwindow::Services();
+    language::Services();
+    dialogs::Services();
+    panels::Services();
     shell::CommandServices();
     // What the program installs before it shows its first window, and once it shows windows.
     app::InstallServices();

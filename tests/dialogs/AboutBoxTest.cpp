@@ -1,6 +1,7 @@
 // "À propos de Corvalen": its picture, its text and its one button for Entrée and Échap alike.
 
 #include "dialogs/tools/AboutBox.h"
+#include "tests/support/DialogRuns.h"
 #include "graphics/Bitmap.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TLabel.h"
@@ -13,7 +14,7 @@ namespace {
 TEST(AboutBoxTest, ShowsThePictureTheVersionAndOneButtonForEnterAndEscape)
 {
     bool shown = false;
-    AboutBoxRunner() = [&shown](TAboutForm& form) {
+    dialogruns::AcceptRun<dialogs::TAboutForm>() = [&shown](TAboutForm& form) {
         shown = true;
         EXPECT_TRUE(form.LayoutStatus);
         EXPECT_EQ(form.Caption(), "À propos de Corvalen");
@@ -30,7 +31,7 @@ TEST(AboutBoxTest, ShowsThePictureTheVersionAndOneButtonForEnterAndEscape)
         return true;
     };
     ShowAboutBox();
-    AboutBoxRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TAboutForm>() = nullptr;
     EXPECT_TRUE(shown);
 }
 

@@ -2,6 +2,7 @@
 // its rules and its save, the picker, the manager's books, the insertion command and the CSV import.
 
 #include "tests/dialogs/AddressTestSupport.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/tools/AddressBookDialogs.h"
 #include "dialogs/tools/CsvImportDialog.h"
 #include "host/base/Utf.h"
@@ -46,8 +47,8 @@ protected:
     }
     ~AddressBookDialogsTest() override
     {
-        AddressDialogRunner() = nullptr;
-        CsvImportDialogRunner() = nullptr;
+        dialogruns::AcceptRun<platform::TStdDlgForm>() = nullptr;
+        dialogruns::AcceptRun<dialogs::TImportCSVForm>() = nullptr;
     }
     std::u16string Book(std::string_view name, std::string_view bytes)
     {
@@ -58,18 +59,19 @@ protected:
     void AnswerEntries(std::vector<TEnvAddress> entries,
                        std::function<bool(platform::TStdDlgForm&)> other = {})
     {
-        AddressDialogRunner() = [entries, other, next = size_t(0)](platform::TStdDlgForm& form) mutable {
-            if (auto* editor = dynamic_cast<TEditAddrForm*>(&form)) {
-                EXPECT_TRUE(editor->LayoutStatus);
-                editor->Find<platform::TEdit>("AddrNameEdt")->SetWideCaption(entries[next].Name);
-                editor->Find<platform::TMemo>("AddrMemo")->SetWideCaption(entries[next].Address);
-                ++next;
-                form.SetModalResult(platform::ModalResult::Ok);
-                form.DlgButtonClick(&form);
-                return form.ModalResult() == platform::ModalResult::Ok;
-            }
-            return other ? other(form) : false;
-        };
+        dialogruns::AcceptRun<platform::TStdDlgForm>() =
+            [entries, other, next = size_t(0)](platform::TStdDlgForm& form) mutable {
+                if (auto* editor = dynamic_cast<TEditAddrForm*>(&form)) {
+                    EXPECT_TRUE(editor->LayoutStatus);
+                    editor->Find<platform::TEdit>("AddrNameEdt")->SetWideCaption(entries[next].Name);
+                    editor->Find<platform::TMemo>("AddrMemo")->SetWideCaption(entries[next].Address);
+                    ++next;
+                    form.SetModalResult(platform::ModalResult::Ok);
+                    form.DlgButtonClick(&form);
+                    return form.ModalResult() == platform::ModalResult::Ok;
+                }
+                return other ? other(form) : false;
+            };
     }
     std::string Folder;
     TAddressBookAnsweringBoxes Boxes;
@@ -125,7 +127,7 @@ TEST_F(AddressBookDialogsTest, ANewEnvelopeAddressIsOfferedToABook)
         Boxes.Texts.clear();
         Boxes.Answer = c.Answer;
         bool edited = false;
-        AddressDialogRunner() = [&edited](platform::TStdDlgForm& form) {
+        dialogruns::AcceptRun<platform::TStdDlgForm>() = [&edited](platform::TStdDlgForm& form) {
             auto* editor = dynamic_cast<TEditAddrForm*>(&form);
             EXPECT_NE(editor, nullptr);
             if (!editor)
@@ -187,7 +189,7 @@ TEST_F(AddressBookDialogsTest, ThePickerReturnsTheChosenEntriesInListOrderAndRem
     const std::u16string second = Book("B.txt", "Paul\r\np\r\n");
     platform::EnvelopeOptions().LastAddrBook = second;
     platform::EnvelopeOptions().LastAddr = u"Paul";
-    AddressDialogRunner() = [](platform::TStdDlgForm& form) {
+    dialogruns::AcceptRun<platform::TStdDlgForm>() = [](platform::TStdDlgForm& form) {
         auto& picker = dynamic_cast<TEditAddrBookFrm&>(form);
         // Opens on the last book, on the last entry.
         EXPECT_EQ(picker.Chosen(), (TEnvAddressList{{u"Paul", u"p"}}));
@@ -242,7 +244,7 @@ TEST_F(AddressBookDialogsTest, InsertingAddressesPutsEachAtTheCaretWithAnEmptyLi
     EXPECT_TRUE(Boxes.Texts[0].starts_with("Aucun carnet d'adresses n'est disponible."));
 
     Book("A.txt", "Un\r\nRue 1\r\nVille 1\r\n\r\nDeux\r\nRue 2\r\n");
-    AddressDialogRunner() = [](platform::TStdDlgForm& form) {
+    dialogruns::AcceptRun<platform::TStdDlgForm>() = [](platform::TStdDlgForm& form) {
         auto* list = dynamic_cast<TEditAddrBookFrm&>(form).Find<platform::TListBox>("AddrLstBx");
         list->SetSelected(0, true);
         list->SetSelected(1, true);
@@ -258,7 +260,7 @@ TEST_F(AddressBookDialogsTest, ACsvFileIsImportedAsTheUserArrangesItsColumns)
     const std::string csv = std::string(std::getenv("TMPDIR")) + "/contacts.csv";
     std::ofstream(csv, std::ios::binary)
         << "Nom;Rue;Ville\r\nDupont;1 rue A;Paris\r\nMartin;2 rue B;Lyon\r\n";
-    CsvImportDialogRunner() = [](TImportCSVForm& form) {
+    dialogruns::AcceptRun<dialogs::TImportCSVForm>() = [](TImportCSVForm& form) {
         EXPECT_TRUE(form.LayoutStatus);
         EXPECT_TRUE(form.Arrangement().Names.empty());
         form.TickColumn(0, true);

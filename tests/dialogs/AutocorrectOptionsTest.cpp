@@ -3,6 +3,7 @@
 // stored layouts, headless, with a scripted run.
 
 #include "dialogs/format/SymbolsForm.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/tools/AutocorrectOptions.h"
 #include "dialogs/tools/StringListEditor.h"
 
@@ -284,13 +285,13 @@ protected:
     {
         platform::InitControlFramework();
         platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
-        m_runner = AutocorrectOptionsRunner();
+        m_runner = dialogruns::ModalRun<platform::TForm>();
         m_saved = platform::GetOptionsHolder().Autocorrect;
         platform::GetOptionsHolder().Autocorrect.Flags = 0x1BFF;
     }
     void TearDown() override
     {
-        AutocorrectOptionsRunner() = m_runner;
+        dialogruns::ModalRun<platform::TForm>() = m_runner;
         platform::GetOptionsHolder().Autocorrect = m_saved;
     }
     template <typename T> static T* Find(platform::TForm& form, const char* name)
@@ -454,7 +455,7 @@ TEST_F(AutocorrectOptionsFormTest, ExceptionsAndOrdinalsAreEditedInTheListEditor
     ASSERT_TRUE(form.LayoutStatus.IsOk());
     form.Setup(1036);
     language::TAutocorrectLangOptions& options = Env.Options();
-    const auto saved = StringListEditorRunner();
+    const auto saved = dialogruns::AcceptRun<dialogs::TStrLstEditForm>();
     struct TCase {
         const char* Button;
         const char* Caption;
@@ -472,7 +473,7 @@ TEST_F(AutocorrectOptionsFormTest, ExceptionsAndOrdinalsAreEditedInTheListEditor
         SCOPED_TRACE(std::string(c.Button) + (c.Accept ? " accepted" : " cancelled"));
         std::string caption;
         bool refused = true;
-        StringListEditorRunner() = [&](TStrLstEditForm& editorForm) {
+        dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = [&](TStrLstEditForm& editorForm) {
             caption = editorForm.Caption();
             TStringListEditor& editor = editorForm.Editor();
             if (!c.Refused.empty()) {
@@ -493,7 +494,7 @@ TEST_F(AutocorrectOptionsFormTest, ExceptionsAndOrdinalsAreEditedInTheListEditor
         EXPECT_EQ(present, c.Accept);
     }
     EXPECT_FALSE(options.OrdinalsSorted);
-    StringListEditorRunner() = saved;
+    dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = saved;
 }
 
 TEST_F(AutocorrectOptionsFormTest, CancelPutsEverythingBack)
@@ -504,7 +505,7 @@ TEST_F(AutocorrectOptionsFormTest, CancelPutsEverythingBack)
     for (const auto result : {platform::ModalResult::Cancel, platform::ModalResult::Ok}) {
         SCOPED_TRACE(int(result));
         flags = 0x1BFF;
-        AutocorrectOptionsRunner() = [&](platform::TForm& form) {
+        dialogruns::ModalRun<platform::TForm>() = [&](platform::TForm& form) {
             auto* self = dynamic_cast<TAutocorrectOptionsForm*>(&form);
             EXPECT_EQ(Find<platform::TEdit>(form, "RplcEdt")->GetWideCaption(), u"qwzx");
             Type(form, "WithEdt", u"quoi");
@@ -528,7 +529,7 @@ TEST_F(AutocorrectOptionsFormTest, SpacingRulesAndLanguageSwitchesOnOkOnly)
     const std::vector<char16_t> sr = options.SR;
     for (const auto result : {platform::ModalResult::Cancel, platform::ModalResult::Ok}) {
         SCOPED_TRACE(int(result));
-        AutocorrectOptionsRunner() = [&](platform::TForm& form) {
+        dialogruns::ModalRun<platform::TForm>() = [&](platform::TForm& form) {
             auto* before = Find<platform::TEdit>(form, "REdt");
             std::u16string text = before->GetWideCaption();
             EXPECT_EQ(text, SpacingSignsText(sr));
@@ -546,7 +547,7 @@ TEST_F(AutocorrectOptionsFormTest, SpacingRulesAndLanguageSwitchesOnOkOnly)
     }
 
     int32_t word = 0b1100;
-    AutocorrectOptionsRunner() = [&](platform::TForm& form) {
+    dialogruns::ModalRun<platform::TForm>() = [&](platform::TForm& form) {
         auto* list = Find<platform::TCheckListBox>(form, "ChkLstBx");
         EXPECT_EQ(form.Caption(), "Correction automatique - Autres options");
         EXPECT_EQ(list->Items().Count(), 2);
@@ -562,11 +563,11 @@ TEST_F(AutocorrectOptionsFormTest, FileTypesAreEditedInTheListEditorAndPutBackOn
 {
     std::vector<std::u16string>& types = platform::GetOptionsHolder().Autocorrect.FileExts;
     types = {u"doc", u"txt"};
-    const auto saved = StringListEditorRunner();
+    const auto saved = dialogruns::AcceptRun<dialogs::TStrLstEditForm>();
     for (const auto result : {platform::ModalResult::Cancel, platform::ModalResult::Ok}) {
         SCOPED_TRACE(int(result));
-        AutocorrectOptionsRunner() = [&](platform::TForm& form) {
-            StringListEditorRunner() = [&](TStrLstEditForm& editor) {
+        dialogruns::ModalRun<platform::TForm>() = [&](platform::TForm& form) {
+            dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = [&](TStrLstEditForm& editor) {
                 EXPECT_EQ(editor.Caption(), "Fichiers pris en charge");
                 for (const char16_t* refused : {u".odt", u"a||b"}) {
                     editor.Editor().SetText(refused);
@@ -583,16 +584,16 @@ TEST_F(AutocorrectOptionsFormTest, FileTypesAreEditedInTheListEditorAndPutBackOn
         EXPECT_EQ(ShowAutocorrectOptions(1036, u""), result == platform::ModalResult::Ok);
         EXPECT_EQ(types.size(), result == platform::ModalResult::Ok ? 3u : 2u);
     }
-    StringListEditorRunner() = saved;
+    dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = saved;
 }
 
 TEST_F(AutocorrectOptionsFormTest, TheCharacterTableFillsTheFieldsBesideItsButtons)
 {
-    const auto saved = InsertSymbolDialogRunner();
+    const auto saved = dialogruns::AcceptRun<dialogs::TInsertSymbolForm>();
     uint32_t offered = 0;
     std::vector<uint16_t> restricted;
     uint32_t choice = 0;
-    InsertSymbolDialogRunner() = [&](TInsertSymbolForm& symbols) {
+    dialogruns::AcceptRun<dialogs::TInsertSymbolForm>() = [&](TInsertSymbolForm& symbols) {
         offered = symbols.Chooser().CurrentCode();
         restricted = symbols.Chooser().Codes();
         if (choice == 0)
@@ -620,7 +621,7 @@ TEST_F(AutocorrectOptionsFormTest, TheCharacterTableFillsTheFieldsBesideItsButto
 
     // The spacing rules: only the editable signs; a sign chosen is added once and selected.
     language::TAutocorrectLangOptions& options = Env.Options();
-    AutocorrectOptionsRunner() = [&](platform::TForm& rules) {
+    dialogruns::ModalRun<platform::TForm>() = [&](platform::TForm& rules) {
         auto* before = Find<platform::TEdit>(rules, "REdt");
         before->SetWideCaption(u"!");
         choice = u'?';
@@ -636,5 +637,5 @@ TEST_F(AutocorrectOptionsFormTest, TheCharacterTableFillsTheFieldsBesideItsButto
     EXPECT_EQ(options.SR, sr);
     const std::u16string& signs = EditableSpacingSigns();
     EXPECT_EQ(restricted, std::vector<uint16_t>(signs.begin(), signs.end()));
-    InsertSymbolDialogRunner() = saved;
+    dialogruns::AcceptRun<dialogs::TInsertSymbolForm>() = saved;
 }

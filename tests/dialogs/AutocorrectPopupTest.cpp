@@ -3,6 +3,7 @@
 // correction undone.
 
 #include "dialogs/tools/AutocorrectPopup.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/tools/AutocorrectOptions.h"
 
 #include "tests/dialogs/AnsweringBoxes.h"
@@ -36,9 +37,9 @@ protected:
     {
         platform::InitControlFramework();
         platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
-        m_runner = AutocorrectPopupRunner();
+        m_runner = dialogruns::ShowRun<dialogs::TAutocorrectForm>();
     }
-    void TearDown() override { AutocorrectPopupRunner() = m_runner; }
+    void TearDown() override { dialogruns::ShowRun<dialogs::TAutocorrectForm>() = m_runner; }
 
     std::string Plain() { return host::Utf16ToUtf8(Text()); }
 
@@ -134,7 +135,7 @@ TEST_F(AutocorrectPopupTest, AnAnswerWhileBlinkedAwayActsOnTheCorrection)
         Type(u" now");
         SetCaret(0, 0);
         int asked = 0;
-        AutocorrectPopupRunner() = [&](TAutocorrectForm& form) {
+        dialogruns::ShowRun<dialogs::TAutocorrectForm>() = [&](TAutocorrectForm& form) {
             ++asked;
             // Six ticks: the correction is undone when the user answers.
             for (int tick = 0; tick < 6; ++tick)
@@ -155,15 +156,15 @@ TEST_F(AutocorrectPopupTest, OptionsOpenWithTheCorrectionStandingAndTheException
     SetCaret(0, 19);
     Type(u" now");
     SetCaret(0, 0);
-    const auto savedOptionsRunner = AutocorrectOptionsRunner();
+    const auto savedOptionsRunner = dialogruns::ModalRun<platform::TForm>();
     std::string shownWithOptions;
     int32_t keptWhileShown = 0;
-    AutocorrectOptionsRunner() = [&](platform::TForm&) {
+    dialogruns::ModalRun<platform::TForm>() = [&](platform::TForm&) {
         shownWithOptions = Plain();
         keptWhileShown = MainWindow.SavedMessages;
         return platform::ModalResult::Cancel;
     };
-    AutocorrectPopupRunner() = [&](TAutocorrectForm& form) {
+    dialogruns::ShowRun<dialogs::TAutocorrectForm>() = [&](TAutocorrectForm& form) {
         for (int tick = 0; tick < 6; ++tick)
             form.OnBlink();
         auto* options = dynamic_cast<platform::TControl*>(form.FindComponent("OptionsBtn"));
@@ -179,7 +180,7 @@ TEST_F(AutocorrectPopupTest, OptionsOpenWithTheCorrectionStandingAndTheException
     };
     TAutocorrectPopupQuestions questions(*Doc);
     (void)language::AutocorrectDocument(*Doc, questions);
-    AutocorrectOptionsRunner() = savedOptionsRunner;
+    dialogruns::ModalRun<platform::TForm>() = savedOptionsRunner;
     EXPECT_EQ(shownWithOptions, "The cat saw Bonjour now");
     EXPECT_EQ(keptWhileShown, 1) << "the run's status message is kept while the options show";
     EXPECT_EQ(MainWindow.SavedMessages, 0) << "and put back after";
@@ -200,7 +201,7 @@ TEST_F(AutocorrectPopupTest, BetweenParagraphsOnlyAnnulerActsAndItStopsTheRun)
         SetText({u"The teh one", u"The teh two", u"The teh three"});
         SetCaret(0, 0);
         int asked = 0;
-        AutocorrectPopupRunner() = [&](TAutocorrectForm& form) {
+        dialogruns::ShowRun<dialogs::TAutocorrectForm>() = [&](TAutocorrectForm& form) {
             ++asked;
             form.Answer(TAutocorrectAnswer::Accept);
         };
@@ -251,7 +252,7 @@ TEST_F(AutocorrectPopupTest, TheOtherWindowsTakeNoInputWhileTheRunWorks)
         SetText({u"The teh one", u"The teh two"});
         SetCaret(0, 0);
         bool disabledWhileAsked = false;
-        AutocorrectPopupRunner() = [&](TAutocorrectForm& form) {
+        dialogruns::ShowRun<dialogs::TAutocorrectForm>() = [&](TAutocorrectForm& form) {
             disabledWhileAsked = !host::IsWindowEnabled(handle);
             if (failing)
                 throw std::runtime_error("failed");

@@ -3,6 +3,7 @@
 // delete backups only (a foreign file survives), and the folder change with its refusals.
 
 #include "tests/dialogs/AnsweringBoxes.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/tools/BackupDialogs.h"
 
 #include "files/Backup.h"
@@ -215,7 +216,7 @@ TEST_F(BackupOptionsTest, AFolderChosenThroughBrowseGoesToTheProgramAndTheRecord
     const std::u16string kept = platform::LoadSaveOptions().BackupFolder;
     platform::LoadSaveOptions().BackupFolder = Folder16();
     platform::TLoadSaveOptions working = platform::LoadSaveOptions();
-    ToolDialogRunner() = [](platform::TForm& form) {
+    dialogruns::AcceptRun<platform::TForm>() = [](platform::TForm& form) {
         auto* browse = dynamic_cast<platform::TButton*>(form.FindComponent("BrowseBtn"));
         EXPECT_NE(browse, nullptr);
         if (browse)
@@ -223,7 +224,7 @@ TEST_F(BackupOptionsTest, AFolderChosenThroughBrowseGoesToTheProgramAndTheRecord
         return true;
     };
     ShowBackupOptions(working, [] {});
-    ToolDialogRunner() = nullptr;
+    dialogruns::AcceptRun<platform::TForm>() = nullptr;
     platform::Services().Uninstall(&picker);
     EXPECT_EQ(picker.Titles, std::vector<std::u16string>{u"Choisissez un dossier pour vos sauvegardes :"});
     EXPECT_EQ(picker.Shown, Folder16()) << "the dialog opens on the present folder";

@@ -3,6 +3,7 @@
 // whole run through the form into encrypted documents.
 
 #include "dialogs/tools/BatchConversion.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/tools/BatchWorkers.h"
 #include "dialogs/tools/FileDialogs.h"
 #include "dialogs/tools/PasswordDialogs.h"
@@ -187,10 +188,10 @@ protected:
     }
     void TearDown() override
     {
-        BatchConversionRunner() = [](TBatConvForm& form) {
+        dialogruns::AcceptRun<dialogs::TBatConvForm>() = [](TBatConvForm& form) {
             return form.ShowModal() == platform::ModalResult::Ok;
         };
-        PasswordDialogRunner() = [](platform::TStdDlgForm& form) {
+        dialogruns::AcceptRun<platform::TStdDlgForm>() = [](platform::TStdDlgForm& form) {
             return form.ShowModal() == platform::ModalResult::Ok;
         };
         model::Services().Uninstall(&files::FileServices());
@@ -536,7 +537,7 @@ TEST_F(BatchWorkersTest, EncryptedTargetsAskThePasswordOnceAndADamagedFileIsList
     std::ofstream(host::Utf16ToUtf8(source) + "vide.rtf");
     int32_t forms = 0;
     std::vector<std::string> messages;
-    BatchConversionRunner() = [&](TBatConvForm& form) {
+    dialogruns::AcceptRun<dialogs::TBatConvForm>() = [&](TBatConvForm& form) {
         ++forms;
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         form.Find<platform::TCheckBox>("RTFChkBx")->SetChecked(true);
@@ -549,7 +550,7 @@ TEST_F(BatchWorkersTest, EncryptedTargetsAskThePasswordOnceAndADamagedFileIsList
         return form.ModalResult() == platform::ModalResult::Ok;
     };
     int32_t passwords = 0;
-    PasswordDialogRunner() = [&](platform::TStdDlgForm& form) {
+    dialogruns::AcceptRun<platform::TStdDlgForm>() = [&](platform::TStdDlgForm& form) {
         ++passwords;
         for (const char* name : {"Edt", "Edt2"}) {
             auto* edit = dynamic_cast<platform::TEdit*>(form.FindComponent(name));
@@ -585,7 +586,7 @@ TEST_F(BatchWorkersTest, EncryptedTargetsAskThePasswordOnceAndADamagedFileIsList
 
     // Cancelling the password converts nothing.
     fs::remove_all(host::Utf16ToUtf8(target));
-    PasswordDialogRunner() = [](platform::TStdDlgForm&) {
+    dialogruns::AcceptRun<platform::TStdDlgForm>() = [](platform::TStdDlgForm&) {
         return false;
     };
     RunBatchConversion();
@@ -598,7 +599,7 @@ TEST_F(BatchWorkersTest, AnnulerInTheProgressWindowEndsTheRunAndTheSummarySaysSo
     fs::create_directories(host::Utf16ToUtf8(source));
     for (const char* name : {"a.rtf", "b.rtf", "c.rtf"})
         std::ofstream(host::Utf16ToUtf8(source) + name) << "{\\rtf1 x\\par}";
-    BatchConversionRunner() = [&](TBatConvForm& form) {
+    dialogruns::AcceptRun<dialogs::TBatConvForm>() = [&](TBatConvForm& form) {
         form.Find<platform::TCheckBox>("RTFChkBx")->SetChecked(true);
         form.Find<platform::TComboBox>("DestFmtCmbBx")->SetItemIndex(2);
         form.Find<platform::TEdit>("SrcPathEdt")->SetWideCaption(source);
@@ -630,7 +631,7 @@ TEST_F(BatchWorkersTest, AnEbookRunWritesTheBooksAndSaysOnceThatNoMobiCopyCanBeM
     fs::create_directories(host::Utf16ToUtf8(source));
     for (const char* name : {"a.rtf", "b.rtf"})
         std::ofstream(host::Utf16ToUtf8(source) + name) << "{\\rtf1\\ansi Un livre\\par}";
-    BatchConversionRunner() = [&](TBatConvForm& form) {
+    dialogruns::AcceptRun<dialogs::TBatConvForm>() = [&](TBatConvForm& form) {
         form.Find<platform::TCheckBox>("RTFChkBx")->SetChecked(true);
         auto* targets = form.Find<platform::TComboBox>("DestFmtCmbBx");
         EXPECT_EQ(targets->Items().Count(), BatchTargetCount);
@@ -664,7 +665,7 @@ TEST_F(BatchWorkersTest, APlainTextRunAsksItsEncodingOnceAndEveryWorkerWritesInI
     for (const char* name : {"a.rtf", "b.rtf", "c.rtf"})
         std::ofstream(host::Utf16ToUtf8(source) + name) << "{\\rtf1\\ansi Premi\\'e8re\\par Seconde\\par}";
     platform::LoadSaveOptions().TxtEncoding = -1;
-    BatchConversionRunner() = [&](TBatConvForm& form) {
+    dialogruns::AcceptRun<dialogs::TBatConvForm>() = [&](TBatConvForm& form) {
         form.Find<platform::TCheckBox>("RTFChkBx")->SetChecked(true);
         form.Find<platform::TComboBox>("DestFmtCmbBx")->SetItemIndex(BatchTargetOfName("TXT"));
         form.Find<platform::TEdit>("SrcPathEdt")->SetWideCaption(source);
@@ -674,7 +675,7 @@ TEST_F(BatchWorkersTest, APlainTextRunAsksItsEncodingOnceAndEveryWorkerWritesInI
         return form.ModalResult() == platform::ModalResult::Ok;
     };
     int32_t asked = 0;
-    TextConvDialogRunner() = [&](TTextConvForm& form) {
+    dialogruns::AcceptRun<dialogs::TTextConvForm>() = [&](TTextConvForm& form) {
         ++asked;
         form.ChooseEncoding(1); // UTF-8 with its byte-order mark
         auto* ends = form.Find<platform::TComboBox>("LineEndCmb");
@@ -683,7 +684,7 @@ TEST_F(BatchWorkersTest, APlainTextRunAsksItsEncodingOnceAndEveryWorkerWritesInI
         return true;
     };
     RunBatchConversion();
-    TextConvDialogRunner() = [](TTextConvForm& form) {
+    dialogruns::AcceptRun<dialogs::TTextConvForm>() = [](TTextConvForm& form) {
         return form.ShowModal() == platform::ModalResult::Ok;
     };
     EXPECT_EQ(asked, 1);

@@ -2,6 +2,7 @@
 // and OK disabled for a document without bookmarks.
 
 #include "../editing/EditingTestSupport.h"
+#include "tests/support/DialogRuns.h"
 
 #include "dialogs/tools/BookmarkForm.h"
 #include "editing/Actions.h"
@@ -64,7 +65,7 @@ protected:
         platform::InitControlFramework();
         platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
     }
-    ~TBookmarkFormTest() override { BookmarkChooserRunner() = nullptr; }
+    ~TBookmarkFormTest() override { dialogruns::AcceptRun<dialogs::TBookmarkForm>() = nullptr; }
     void Mark(int32_t paragraph, std::u16string_view name)
     {
         Select(paragraph, 0, paragraph, 2);
@@ -80,7 +81,7 @@ TEST_F(TBookmarkFormTest, OkGivesAnExistingBookmarkAndRefusesOthersKeepingTheDia
     Mark(2, u"Fin");
     TRecordingBoxes boxes;
     std::vector<std::u16string> shown;
-    BookmarkChooserRunner() = [&](TBookmarkForm& form) {
+    dialogruns::AcceptRun<dialogs::TBookmarkForm>() = [&](TBookmarkForm& form) {
         shown.push_back(form.Name());
         auto* edit = dynamic_cast<platform::TEdit*>(form.FindComponent("NameEdt"));
         edit->SetWideCaption(u"Milieu");
@@ -99,7 +100,7 @@ TEST_F(TBookmarkFormTest, WithoutBookmarksOkIsDisabled)
 {
     SetText({u"rien"});
     bool okEnabled = true;
-    BookmarkChooserRunner() = [&](TBookmarkForm& form) {
+    dialogruns::AcceptRun<dialogs::TBookmarkForm>() = [&](TBookmarkForm& form) {
         if (platform::TDlgButton* ok = form.Buttons().ButtonCtl(platform::TDlgButtonKind::Ok))
             okEnabled = ok->Enabled();
         EXPECT_TRUE(form.Names().empty());

@@ -1,6 +1,7 @@
 // The borders dialog's rules on its five borders, and what OK hands back.
 
 #include "dialogs/format/Borders.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/format/BordersForm.h"
 
 #include "graphics/Bitmap.h"
@@ -143,8 +144,8 @@ protected:
     }
     void TearDown() override
     {
-        BordersDialogRunner() = nullptr;
-        BorderSpacingDialogRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TBorderForm>() = nullptr;
+        dialogruns::AcceptRun<dialogs::TBorderSpacingForm>() = nullptr;
         uitest::UiTest::TearDown();
     }
 };
@@ -309,13 +310,13 @@ TEST_F(BordersFormTest, TheSamplesMenuCopiesAndPastesOneBorderOrAll)
 
 TEST_F(BordersFormTest, OkWithNothingSetLeavesTheFormatAlone)
 {
-    BordersDialogRunner() = [](TBorderForm&) {
+    dialogruns::AcceptRun<dialogs::TBorderForm>() = [](TBorderForm&) {
         return true;
     };
     int32_t set = Unset, background = Unset;
     EXPECT_FALSE(ShowBordersDialog(set, background, true));
     EXPECT_EQ(set, Unset);
-    BordersDialogRunner() = [](TBorderForm& form) {
+    dialogruns::AcceptRun<dialogs::TBorderForm>() = [](TBorderForm& form) {
         form.Find<platform::TButton>("InnerBtn")->OnClick(nullptr);
         return true;
     };
@@ -353,7 +354,7 @@ TEST_F(BordersFormTest, TheSpacingDialogTakesUpTo31PointsAndTheLineBetweenFollow
     }
 
     // From the borders dialog: the four spacings, and the line between paragraphs takes the top one.
-    BorderSpacingDialogRunner() = [](TBorderSpacingForm& form) {
+    dialogruns::AcceptRun<dialogs::TBorderSpacingForm>() = [](TBorderSpacingForm& form) {
         form.Find<platform::TUpDownEdit>("TopEdit")->SetWideCaption(u"10");
         return form.Accept();
     };

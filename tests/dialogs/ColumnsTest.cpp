@@ -3,6 +3,7 @@
 // the format OK applies in one undo step in the page view.
 
 #include "../editing/EditingTestSupport.h"
+#include "tests/support/DialogRuns.h"
 
 #include "dialogs/format/Columns.h"
 #include "dialogs/format/FormatDialogs.h"
@@ -93,7 +94,7 @@ protected:
         platform::InitControlFramework();
         platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
     }
-    ~TColumnsFormTest() override { ColumnsDialogRunner() = nullptr; }
+    ~TColumnsFormTest() override { dialogruns::AcceptRun<dialogs::TColumnEditForm>() = nullptr; }
     static platform::TUpDownEdit* Box(TColumnEditForm& form, const char* name)
     {
         return form.Find<platform::TUpDownEdit>(name);
@@ -105,7 +106,7 @@ TEST_F(TColumnsFormTest, RowsFollowTheCountAndOkAppliesOneUndoStepInThePageView)
     SetText({u"un", u"deux"});
     editing::ClearUndoHistory(*Doc);
     Doc->SetViewMode(model::TViewMode::Draft);
-    ColumnsDialogRunner() = [](TColumnEditForm& form) {
+    dialogruns::AcceptRun<dialogs::TColumnEditForm>() = [](TColumnEditForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk()) << form.LayoutStatus.Error().Message;
         EXPECT_TRUE(form.Find<platform::TRadioButton>("Preset1Radio")->Checked());
         EXPECT_FALSE(form.Find<platform::TCheckBox>("EqualWidthChkBx")->Visible()) << "one column";
@@ -147,7 +148,7 @@ TEST_F(TColumnsFormTest, RowsFollowTheCountAndOkAppliesOneUndoStepInThePageView)
     editing::UndoLast(*Doc);
     EXPECT_EQ(Doc->Section(0)->Format.ColumnCount, 1);
 
-    ColumnsDialogRunner() = [](TColumnEditForm& form) {
+    dialogruns::AcceptRun<dialogs::TColumnEditForm>() = [](TColumnEditForm& form) {
         Box(form, "ColCountEdt")->SetValue(3);
         return false;
     };

@@ -3,6 +3,7 @@
 // the working copy handed over only on OK; the format editor's preview, legend and empty format.
 
 #include "dialogs/format/DateTimeChoice.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/format/DateTimeForm.h"
 #include "host/locale/Language.h"
 #include "model/FieldInstructions.h"
@@ -36,8 +37,8 @@ protected:
     void TearDown() override
     {
         host::SetUserLocale("");
-        DateTimeDialogRunner() = nullptr;
-        EditDateFormatDialogRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TDateTimeForm>() = nullptr;
+        dialogruns::AcceptRun<dialogs::TEditDateFmtForm>() = nullptr;
         uitest::UiTest::TearDown();
     }
     int32_t RowOfSlot(const TDateTimeChoice& choice, int slot)
@@ -127,7 +128,7 @@ TEST_F(DateTimeDialogTest, TheFormButtonsFollowTheSelectedRowAndOkHandsTheChoice
     }();
     program.Clear();
     program.Flags = {};
-    DateTimeDialogRunner() = [this](TDateTimeForm& form) {
+    dialogruns::AcceptRun<dialogs::TDateTimeForm>() = [this](TDateTimeForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         auto* list = form.Find<platform::TListBox>("FmtLstBx");
         list->SetItemIndex(0);
@@ -153,7 +154,7 @@ TEST_F(DateTimeDialogTest, TheFormButtonsFollowTheSelectedRowAndOkHandsTheChoice
     EXPECT_EQ(program.GetLangInfo(French).DefDateFmt(), 5);
     EXPECT_EQ(program.Flags[1], 1);
 
-    DateTimeDialogRunner() = [](TDateTimeForm& form) {
+    dialogruns::AcceptRun<dialogs::TDateTimeForm>() = [](TDateTimeForm& form) {
         form.Choice().SetCase(2);
         return false;
     };
@@ -166,7 +167,7 @@ TEST_F(DateTimeDialogTest, TheFormatEditorPreviewsRefusesEmptyAndShowsTheLegendO
 {
     dialogstest::TRecordedBoxes boxes;
     std::u16string format = u"dd/MM";
-    EditDateFormatDialogRunner() = [](TEditDateFmtForm& form) {
+    dialogruns::AcceptRun<dialogs::TEditDateFmtForm>() = [](TEditDateFmtForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         EXPECT_FALSE(form.Preview().empty());
         form.SetFormat(u"");

@@ -3,6 +3,7 @@
 // and the backup that a cancel puts back, nested runs included.
 
 #include "dialogs/tools/DictionaryManager.h"
+#include "tests/support/DialogRuns.h"
 #include "language/spell/CompletionSource.h"
 
 #include "language/spell/DictionaryFiles.h"
@@ -450,13 +451,13 @@ TEST_F(DictionaryManagerTest, ACancelledRunIsUndoneAndNestedRunsUndoTheirOwn)
                 return int32_t(i);
         return -1;
     };
-    const auto savedRunner = SpellcheckEditorRunner();
+    const auto savedRunner = dialogruns::AcceptRun<dialogs::TSpellcheckEditForm>();
     TDictionaryManagerQuestions* savedQuestions = DictionaryManagerQuestions();
     DictionaryManagerQuestions() = &m_questions;
     std::string action;
     bool accept = false;
     std::vector<std::string> shown;
-    SpellcheckEditorRunner() = [&](TSpellcheckEditForm& form) {
+    dialogruns::AcceptRun<dialogs::TSpellcheckEditForm>() = [&](TSpellcheckEditForm& form) {
         auto* list = dynamic_cast<platform::TListBox*>(form.FindComponent("SystemLstBx"));
         EXPECT_NE(list, nullptr);
         if (list)
@@ -503,7 +504,7 @@ TEST_F(DictionaryManagerTest, ACancelledRunIsUndoneAndNestedRunsUndoTheirOwn)
     EXPECT_NE(line("Allemand.cvk"), -1);
     EXPECT_EQ(shown, (std::vector<std::string>{"5", "5", "4"}));
 
-    SpellcheckEditorRunner() = savedRunner;
+    dialogruns::AcceptRun<dialogs::TSpellcheckEditForm>() = savedRunner;
     DictionaryManagerQuestions() = savedQuestions;
 }
 

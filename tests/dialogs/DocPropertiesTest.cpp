@@ -2,6 +2,7 @@
 // before a first save.
 
 #include "dialogs/tools/DocProperties.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/tools/ToolDialogs.h"
 #include "editing/Undo.h"
 #include "platform/controls/TEdit.h"
@@ -15,17 +16,18 @@ namespace {
 
 class DocPropertiesTest : public editing::TEditingFixture {
 protected:
-    ~DocPropertiesTest() override { DocPropertiesDialogRunner() = nullptr; }
+    ~DocPropertiesTest() override { dialogruns::AcceptRun<dialogs::TDocPropertiesForm>() = nullptr; }
     // Answers the dialog with a title typed, or cancels it; counts the times it shows.
     void Answer(bool ok, std::u16string_view title = u"")
     {
-        DocPropertiesDialogRunner() = [this, ok, title = std::u16string(title)](TDocPropertiesForm& form) {
-            ++Shown;
-            EXPECT_TRUE(form.LayoutStatus);
-            ShownTitle = form.Find<platform::TEdit>("TitleEdt")->GetWideCaption();
-            form.Find<platform::TEdit>("TitleEdt")->SetWideCaption(title);
-            return ok;
-        };
+        dialogruns::AcceptRun<dialogs::TDocPropertiesForm>() =
+            [this, ok, title = std::u16string(title)](TDocPropertiesForm& form) {
+                ++Shown;
+                EXPECT_TRUE(form.LayoutStatus);
+                ShownTitle = form.Find<platform::TEdit>("TitleEdt")->GetWideCaption();
+                form.Find<platform::TEdit>("TitleEdt")->SetWideCaption(title);
+                return ok;
+            };
     }
     int Shown = 0;
     std::u16string ShownTitle;
@@ -43,7 +45,7 @@ TEST_F(DocPropertiesTest, EveryBoxShowsItsFieldAndOkWritesThemBackCutTo2048Chara
     properties.Keywords = u"mots, clés";
     properties.Comments = u"Ligne 1\r\nLigne 2";
     properties.LastAuthor = u"Dernier";
-    DocPropertiesDialogRunner() = [](TDocPropertiesForm& form) {
+    dialogruns::AcceptRun<dialogs::TDocPropertiesForm>() = [](TDocPropertiesForm& form) {
         const std::pair<const char*, std::u16string_view> shown[] = {
             {"TitleEdt", u"Titre"},         {"SubjEdt", u"Sujet"},
             {"AuthorEdt", u"Auteur"},       {"ManagerEdt", u"Responsable"},

@@ -1,6 +1,7 @@
 // The list of open documents: its size on the screen, the documents it offers and the one it returns.
 
 #include "dialogs/tools/DocumentList.h"
+#include "tests/support/DialogRuns.h"
 #include "model/TDoc.h"
 #include "platform/controls/TListBox.h"
 #include "tests/editing/EditingTestSupport.h"
@@ -35,7 +36,7 @@ TEST(DocListSizeTest, TheListFitsItsCaptionsAndStaysWithinTheScreen)
 
 class DocumentListTest : public editing::TEditingFixture {
 protected:
-    ~DocumentListTest() override { DocListDialogRunner() = nullptr; }
+    ~DocumentListTest() override { dialogruns::AcceptRun<dialogs::TDocListForm>() = nullptr; }
     model::TDoc Second;
     model::TDoc Third;
     std::vector<TOpenDocumentEntry> Entries()
@@ -46,7 +47,7 @@ protected:
 
 TEST_F(DocumentListTest, TheActiveDocumentIsSelectedAndTheOneLeftOutIsNotOffered)
 {
-    DocListDialogRunner() = [this](TDocListForm& form) {
+    dialogruns::AcceptRun<dialogs::TDocListForm>() = [this](TDocListForm& form) {
         EXPECT_TRUE(form.LayoutStatus);
         auto* list = form.Find<platform::TListBox>("LstBx");
         EXPECT_EQ(list->Items().Count(), 2);
@@ -58,13 +59,13 @@ TEST_F(DocumentListTest, TheActiveDocumentIsSelectedAndTheOneLeftOutIsNotOffered
     };
     EXPECT_EQ(ChooseOpenDocument(u"Côte à côte avec ...", Entries(), Doc, &Third, 0), &Second);
 
-    DocListDialogRunner() = [](TDocListForm&) {
+    dialogruns::AcceptRun<dialogs::TDocListForm>() = [](TDocListForm&) {
         return false;
     };
     EXPECT_EQ(ChooseOpenDocument(u"Fenêtre de document à activer", Entries(), nullptr, Doc, 35000), nullptr);
     // Nothing to offer: no list at all.
     bool shown = false;
-    DocListDialogRunner() = [&shown](TDocListForm&) {
+    dialogruns::AcceptRun<dialogs::TDocListForm>() = [&shown](TDocListForm&) {
         return shown = true;
     };
     EXPECT_EQ(ChooseOpenDocument(u"Côte à côte avec ...", {{Doc, u"/docs/lettre.rtf"}}, Doc, Doc, 0),

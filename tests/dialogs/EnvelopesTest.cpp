@@ -2,6 +2,7 @@
 // the checks before printing or attaching, the form, and envelopes attached in one undo step.
 
 #include "dialogs/tools/Envelopes.h"
+#include "tests/support/DialogRuns.h"
 
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/FontFormat.h"
@@ -117,7 +118,7 @@ protected:
     }
     void TearDown() override
     {
-        EnvelopeFormRunner() = [](TEnvelopeForm& form) {
+        dialogruns::ShowRun<dialogs::TEnvelopeForm>() = [](TEnvelopeForm& form) {
             form.ShowModal();
         };
     }
@@ -134,7 +135,7 @@ TEST_F(EnvelopeFormTest, TheFormShowsTheSizeAndTheSenderAndRefusesAnEmptyRecipie
         ++attached;
         return Doc;
     };
-    EnvelopeFormRunner() = [&](TEnvelopeForm& form) {
+    dialogruns::ShowRun<dialogs::TEnvelopeForm>() = [&](TEnvelopeForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         auto* combo = form.Find<platform::TComboBox>("SizeCmbBx");
         EXPECT_EQ(combo->Items().Count(), 23);
@@ -215,7 +216,7 @@ TEST_F(EnvelopeFormTest, TheSizeAndPositionBoxesKeepTheOptions)
          "RetAddrTopLbl2", true},
     };
     TEnvelopeShell shell;
-    EnvelopeFormRunner() = [&](TEnvelopeForm& form) {
+    dialogruns::ShowRun<dialogs::TEnvelopeForm>() = [&](TEnvelopeForm& form) {
         ASSERT_TRUE(form.LayoutStatus.IsOk());
         auto* combo = form.Find<platform::TComboBox>("SizeCmbBx");
         EXPECT_EQ(combo->Items().GetW(combo->ItemIndex()), u"Env. C6 (162 x 114 mm)");
@@ -258,17 +259,17 @@ TEST_F(EnvelopeFormTest, TheSizeAndPositionBoxesKeepTheOptions)
 TEST_F(EnvelopeFormTest, TheAddressFontIsKeptAsOneLineOfRtf)
 {
     TEnvelopeTools tools;
-    const auto keptRunner = FontDialogRunner();
-    FontDialogRunner() = [](TFontFormatForm& form) {
+    const auto keptRunner = dialogruns::AcceptRun<dialogs::TFontFormatForm>();
+    dialogruns::AcceptRun<dialogs::TFontFormatForm>() = [](TFontFormatForm& form) {
         form.Editor().SetSizeHalfPoints(32);
         return true;
     };
     TEnvelopeShell shell;
-    EnvelopeFormRunner() = [](TEnvelopeForm& form) {
+    dialogruns::ShowRun<dialogs::TEnvelopeForm>() = [](TEnvelopeForm& form) {
         form.EditAddressFont(36);
     };
     ShowEnvelopes(shell);
-    FontDialogRunner() = keptRunner;
+    dialogruns::AcceptRun<dialogs::TFontFormatForm>() = keptRunner;
     const std::string& stored = platform::EnvelopeOptions().AddrFont;
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(stored.find_first_of("\r\n"), std::string::npos);
@@ -391,7 +392,7 @@ TEST_F(EnvelopePagesTest, ModeThreeIsChosenWhenEnvelopesAreFoundAndPrintsThemWit
         printed.push_back(print);
         return true;
     };
-    EnvelopeFormRunner() = [&](TEnvelopeForm& form) {
+    dialogruns::ShowRun<dialogs::TEnvelopeForm>() = [&](TEnvelopeForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         auto* third = form.Find<platform::TRadioButton>("AddresseeRadBtn3");
         EXPECT_TRUE(third->Enabled());
@@ -502,7 +503,7 @@ TEST_F(EnvelopeFormTest, WithoutEnvelopesInTheDocumentModeThreeIsOffAndPrintingM
         return true;
     };
     platform::EnvelopeOptions().Flags[1] = 2;
-    EnvelopeFormRunner() = [&](TEnvelopeForm& form) {
+    dialogruns::ShowRun<dialogs::TEnvelopeForm>() = [&](TEnvelopeForm& form) {
         EXPECT_FALSE(form.Find<platform::TRadioButton>("AddresseeRadBtn3")->Enabled());
         EXPECT_TRUE(form.Find<platform::TRadioButton>("AddresseeRadBtn1")->Checked());
         EXPECT_TRUE(form.Find<platform::TRadioButton>("FaceDnRadBtn")->Checked());

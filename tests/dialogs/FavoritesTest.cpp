@@ -2,6 +2,7 @@
 // the group dialog and "Organiser les favoris", and the insert collections' box taken at once.
 
 #include "dialogs/tools/Favorites.h"
+#include "tests/support/DialogRuns.h"
 
 #include "host/base/Utf.h"
 #include "platform/controls/TButton.h"
@@ -48,7 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        FavoritesFormRunner() = [](platform::TStdDlgForm& form) {
+        dialogruns::AcceptRun<platform::TStdDlgForm>() = [](platform::TStdDlgForm& form) {
             return form.ShowModal() == platform::ModalResult::Ok;
         };
         FavoriteDocumentsAsker() = m_asker;
@@ -84,7 +85,7 @@ TEST_F(FavoritesTest, OnlyLinksToDocumentsThatAreGoneAreDead)
 TEST_F(FavoritesTest, TheGroupDialogStartsOnTheGroupKeptAndKeepsTheOneChosen)
 {
     platform::GeneralOptions().FavSubfolder = u"Travail/Clients";
-    FavoritesFormRunner() = [](platform::TStdDlgForm& form) {
+    dialogruns::AcceptRun<platform::TStdDlgForm>() = [](platform::TStdDlgForm& form) {
         auto& dialog = dynamic_cast<TAddToFavFrm&>(form);
         EXPECT_TRUE(dialog.LayoutStatus.IsOk());
         auto* list = dialog.Find<platform::TListBox>("LstBx");
@@ -99,7 +100,7 @@ TEST_F(FavoritesTest, TheGroupDialogStartsOnTheGroupKeptAndKeepsTheOneChosen)
     EXPECT_EQ(group, u"Travail");
     EXPECT_EQ(platform::GeneralOptions().FavSubfolder, u"Travail");
 
-    FavoritesFormRunner() = [](platform::TStdDlgForm&) {
+    dialogruns::AcceptRun<platform::TStdDlgForm>() = [](platform::TStdDlgForm&) {
         return false;
     };
     group = u"inchangé";
@@ -130,7 +131,7 @@ TEST_F(FavoritesTest, OrganizingAddsToTheChosenGroupAndRemovesTheDeadLinksOnly)
     FavoriteLinkRemover() = [](const std::u16string& link) {
         fs::remove(host::Utf16ToUtf8(link));
     };
-    FavoritesFormRunner() = [&](platform::TStdDlgForm& form) {
+    dialogruns::AcceptRun<platform::TStdDlgForm>() = [&](platform::TStdDlgForm& form) {
         if (auto* group = dynamic_cast<TAddToFavFrm*>(&form)) {
             group->Find<platform::TListBox>("LstBx")->SetItemIndex(2);
             return true;
@@ -158,7 +159,7 @@ TEST_F(FavoritesTest, OrganizingAddsToTheChosenGroupAndRemovesTheDeadLinksOnly)
 TEST_F(FavoritesTest, TheInsertNamesBoxIsTakenAtOnceEvenWhenTheDialogIsClosed)
 {
     platform::ClipLibraryOptions().Flags = 3 | ReplaceInsertNamesFlag;
-    FavoritesFormRunner() = [](platform::TStdDlgForm& form) {
+    dialogruns::AcceptRun<platform::TStdDlgForm>() = [](platform::TStdDlgForm& form) {
         auto& dialog = dynamic_cast<TOrganizeClipLibForm&>(form);
         EXPECT_TRUE(dialog.LayoutStatus.IsOk());
         auto* box = dialog.Find<platform::TCheckBox>("RplcChkBx");

@@ -3,6 +3,7 @@
 // date pictures, and the note bookmark made with the field as one undo step.
 
 #include "../editing/EditingTestSupport.h"
+#include "tests/support/DialogRuns.h"
 
 #include "dialogs/format/FieldChoice.h"
 #include "dialogs/format/FieldForm.h"
@@ -224,7 +225,7 @@ protected:
         platform::InitControlFramework();
         platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
     }
-    ~TFieldDialogTest() override { FieldDialogRunner() = nullptr; }
+    ~TFieldDialogTest() override { dialogruns::AcceptRun<dialogs::TFieldForm>() = nullptr; }
     std::vector<model::TField*> FieldsOf(uint8_t code)
     {
         editing::RefreshFieldPositions(*Doc);
@@ -240,7 +241,7 @@ TEST_F(TFieldDialogTest, TheFormShowsTheListsOfItsEntryAndInsertsInOneStep)
 {
     SetText({u"abc"});
     SetCaret(0, 3);
-    FieldDialogRunner() = [](TFieldForm& form) {
+    dialogruns::AcceptRun<dialogs::TFieldForm>() = [](TFieldForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         auto* fields = form.Find<platform::TListBox>("FieldLstBx");
         fields->SetItemIndex(RowOf(u"Renvoi de page"));
@@ -265,7 +266,7 @@ TEST_F(TFieldDialogTest, TheFormShowsTheListsOfItsEntryAndInsertsInOneStep)
     editing::UndoLast(*Doc);
     EXPECT_TRUE(FieldsOf(model::FieldCode::FileName).empty());
 
-    FieldDialogRunner() = [](TFieldForm&) {
+    dialogruns::AcceptRun<dialogs::TFieldForm>() = [](TFieldForm&) {
         return false;
     };
     const int32_t undoIndex = Doc->UndoIndex;
@@ -282,7 +283,7 @@ TEST_F(TFieldDialogTest, ANoteReferenceGetsOneBookmarkChainedWithTheField)
     editing::actions::InsertNote(*Doc, note);
     SetCaret(0, 0);
     const int32_t before = editing::UndoListCount(*Doc);
-    FieldDialogRunner() = [](TFieldForm& form) {
+    dialogruns::AcceptRun<dialogs::TFieldForm>() = [](TFieldForm& form) {
         form.Choice().ChooseEntry(RowOf(u"Appel de note"));
         form.Choice().Footnote = 0;
         form.UpdateControls();
@@ -322,7 +323,7 @@ TEST_F(TFieldDialogTest, NotesNameTheirPagesOnceANoteReferenceIsChosen)
     auto footnoteRow = [](TFieldForm& form) {
         return form.Find<platform::TListBox>("FootnoteLstBx")->Items().GetW(0);
     };
-    FieldDialogRunner() = [&](TFieldForm& form) {
+    dialogruns::AcceptRun<dialogs::TFieldForm>() = [&](TFieldForm& form) {
         // Opened on another entry, the pages are not laid out for the notes' rows.
         EXPECT_EQ(footnoteRow(form).find(u"(page"), std::u16string::npos)
             << host::Utf16ToUtf8(footnoteRow(form));
@@ -336,7 +337,7 @@ TEST_F(TFieldDialogTest, NotesNameTheirPagesOnceANoteReferenceIsChosen)
 
     // In a draft view the rows show no page at all.
     Doc->SetViewModeValue(model::TViewMode::Draft);
-    FieldDialogRunner() = [&](TFieldForm& form) {
+    dialogruns::AcceptRun<dialogs::TFieldForm>() = [&](TFieldForm& form) {
         auto* fields = form.Find<platform::TListBox>("FieldLstBx");
         fields->SetItemIndex(RowOf(u"Appel de note"));
         form.FieldLstBxClick(fields);
@@ -357,7 +358,7 @@ TEST_F(TFieldDialogTest, ModifyingGivesEveryListedFieldItsNewInstruction)
     editing::actions::InsertFieldOfCode(*Doc, model::FieldCode::FileName, nullptr);
     const std::vector<model::TField*> fields = FieldsOf(model::FieldCode::FileName);
     ASSERT_EQ(fields.size(), 2u);
-    FieldDialogRunner() = [](TFieldForm& form) {
+    dialogruns::AcceptRun<dialogs::TFieldForm>() = [](TFieldForm& form) {
         EXPECT_EQ(form.Choice().Entry, RowOf(u"Nom du fichier"));
         EXPECT_EQ(form.Choice().Case, 2) << "the first field's case";
         form.Choice().ChooseEntry(RowOf(u"Nom du fichier avec son chemin"));

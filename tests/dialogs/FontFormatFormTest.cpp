@@ -2,6 +2,7 @@
 // keep the dialog open, OK and Cancel hand back what they should, and lengths typed in any unit.
 
 #include "dialogs/format/FontFormatForm.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/format/UnitText.h"
 #include "tests/dialogs/DialogsTestSupport.h"
@@ -63,7 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        FontDialogRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TFontFormatForm>() = nullptr;
         SetFontNameAsker(nullptr);
         uitest::UiTest::TearDown();
     }
@@ -225,7 +226,7 @@ TEST_F(FontFormatFormTest, OkHandsBackTheRecordWithoutLanguageAndCancelLeavesItA
         {"OK unchanged", true, false}, {"OK with bold", true, true}, {"Cancel", false, true}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        FontDialogRunner() = [&](TFontFormatForm& form) {
+        dialogruns::AcceptRun<dialogs::TFontFormatForm>() = [&](TFontFormatForm& form) {
             if (c.Bold)
                 form.Find<TCheckBox>("BoldCheck")->SetChecked(true);
             return c.Accept && form.Accept();
@@ -349,7 +350,7 @@ TEST_F(FontFormatFormTest, TheDialogReopensOnThePageLastAcceptedAndForgetsThePre
 {
     std::vector<int32_t> opened;
     auto run = [&](bool accept) {
-        FontDialogRunner() = [&](TFontFormatForm& form) {
+        dialogruns::AcceptRun<dialogs::TFontFormatForm>() = [&](TFontFormatForm& form) {
             opened.push_back(form.PageIndex());
             form.SetPageIndex(1);
             return accept;
@@ -363,7 +364,7 @@ TEST_F(FontFormatFormTest, TheDialogReopensOnThePageLastAcceptedAndForgetsThePre
     run(true);
     run(false);
     EXPECT_EQ(opened, (std::vector<int32_t>{0, 0, 1}));
-    FontDialogRunner() = [](TFontFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TFontFormatForm>() = [](TFontFormatForm& form) {
         form.SetPageIndex(0);
         return true;
     };

@@ -3,6 +3,7 @@
 // gives the rule a paragraph of its own.
 
 #include "../editing/EditingTestSupport.h"
+#include "tests/support/DialogRuns.h"
 
 #include "dialogs/format/HorizontalRule.h"
 #include "editing/Undo.h"
@@ -118,7 +119,7 @@ protected:
     {
         model::Services().Uninstall(&platform::ModelPlatformServices());
         model::Services().Uninstall(&files::FileServices());
-        RuleDialogRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::THRForm>() = nullptr;
         platform::GeneralOptions() = m_saved;
     }
     TYesNoBoxes Boxes;
@@ -130,7 +131,7 @@ private:
 TEST_F(HorizontalRuleTest, TheFormSwitchesUnitsStoresTheDefaultAndTheOption)
 {
     model::TShapeProps props = DefaultRuleProps(platform::GeneralOptions().HRProps);
-    RuleDialogRunner() = [this](THRForm& form) {
+    dialogruns::AcceptRun<dialogs::THRForm>() = [this](THRForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         auto* mode = form.Find<platform::TComboBox>("WCmbBx");
         EXPECT_EQ(mode->ItemIndex(), 0);
@@ -163,7 +164,7 @@ TEST_F(HorizontalRuleTest, WithTheOptionOnARuleGoesInWithoutTheDialogInAParagrap
     SetCaret(0, 5);
     platform::GeneralOptions().FlagsDOff |= platform::FlagsDOff::RulesWithoutDialog;
     int runs = 0;
-    RuleDialogRunner() = [&runs](THRForm&) {
+    dialogruns::AcceptRun<dialogs::THRForm>() = [&runs](THRForm&) {
         ++runs;
         return true;
     };

@@ -3,6 +3,7 @@
 // shortcuts kept per font.
 
 #include "dialogs/format/HotKeyEntry.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/format/HotKeyForms.h"
 #include "dialogs/format/Styles.h"
 
@@ -170,8 +171,8 @@ class HotKeyFormTest : public uitest::UiTest {
 protected:
     void TearDown() override
     {
-        HotKeyDialogRunner() = nullptr;
-        FreeHotKeyChooserRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::THotKeyForm>() = nullptr;
+        dialogruns::AcceptRun<dialogs::TChooseHotKeyFrm>() = nullptr;
         uitest::UiTest::TearDown();
     }
 };
@@ -179,12 +180,12 @@ protected:
 TEST_F(HotKeyFormTest, SupprimerGivesNoKeyAndTheDotsButtonTakesTheChosenFreeKey)
 {
     THolders holders;
-    FreeHotKeyChooserRunner() = [](TChooseHotKeyFrm& chooser) {
+    dialogruns::AcceptRun<dialogs::TChooseHotKeyFrm>() = [](TChooseHotKeyFrm& chooser) {
         EXPECT_TRUE(chooser.LayoutStatus.IsOk());
         EXPECT_FALSE(chooser.Keys().empty());
         return true; // the first free key, selected on opening
     };
-    HotKeyDialogRunner() = [](THotKeyForm& form) {
+    dialogruns::AcceptRun<dialogs::THotKeyForm>() = [](THotKeyForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         form.ClearKey();
         return form.Accept();
@@ -193,7 +194,7 @@ TEST_F(HotKeyFormTest, SupprimerGivesNoKeyAndTheDotsButtonTakesTheChosenFreeKey)
     EXPECT_TRUE(ShowHotKeyDialog(code, u"x", true, &holders));
     EXPECT_EQ(code, 0u);
 
-    HotKeyDialogRunner() = [](THotKeyForm& form) {
+    dialogruns::AcceptRun<dialogs::THotKeyForm>() = [](THotKeyForm& form) {
         form.ChooseFreeKey();
         return form.Accept();
     };

@@ -3,6 +3,7 @@
 // do to the document.
 
 #include "../editing/EditingTestSupport.h"
+#include "tests/support/DialogRuns.h"
 
 #include "dialogs/format/Hyperlink.h"
 #include "dialogs/tools/BookmarkForm.h"
@@ -74,14 +75,14 @@ protected:
     }
     ~HyperlinkTest() override
     {
-        HyperlinkDialogRunner() = nullptr;
-        BookmarkChooserRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::THyperlinkForm>() = nullptr;
+        dialogruns::AcceptRun<dialogs::TBookmarkForm>() = nullptr;
     }
     /// OK with the target typed; the dialog's answer.
     bool OkWith(std::u16string_view target)
     {
         bool accepted = false;
-        HyperlinkDialogRunner() = [&](THyperlinkForm& form) {
+        dialogruns::AcceptRun<dialogs::THyperlinkForm>() = [&](THyperlinkForm& form) {
             form.Find<platform::TEdit>("URLEdt")->SetWideCaption(target);
             accepted = form.Accept();
             return accepted;
@@ -102,7 +103,7 @@ TEST_F(HyperlinkTest, AMissingBookmarkIsAskedAboutAndNonOpensTheChooser)
     SetText({u"début"});
     SetCaret(0, 0);
     int chooser = 0;
-    BookmarkChooserRunner() = [&chooser](TBookmarkForm&) {
+    dialogruns::AcceptRun<dialogs::TBookmarkForm>() = [&chooser](TBookmarkForm&) {
         ++chooser;
         return false;
     };
@@ -159,7 +160,7 @@ TEST_F(HyperlinkTest, ModifyShowsTheLinkAndCancelTakesBackTheSelectionItMade)
     Select(0, 0, 0, 4);
     editing::actions::InsertHyperlink(*Doc, u"HYPERLINK \"https://exemple.fr\" \\o \"Exemple\"");
     SetCaret(0, 2);
-    HyperlinkDialogRunner() = [this](THyperlinkForm& form) {
+    dialogruns::AcceptRun<dialogs::THyperlinkForm>() = [this](THyperlinkForm& form) {
         EXPECT_TRUE(form.ModifyMode());
         EXPECT_EQ(form.GetWideCaption(), u"Modifier l'hyperlien");
         EXPECT_EQ(form.Find<platform::TEdit>("URLEdt")->GetWideCaption(), u"https://exemple.fr");
@@ -173,7 +174,7 @@ TEST_F(HyperlinkTest, ModifyShowsTheLinkAndCancelTakesBackTheSelectionItMade)
     ShowEditHyperlinkDialog(*Doc);
     EXPECT_FALSE(Doc->HasSelection());
 
-    HyperlinkDialogRunner() = [](THyperlinkForm& form) {
+    dialogruns::AcceptRun<dialogs::THyperlinkForm>() = [](THyperlinkForm& form) {
         form.Find<platform::TEdit>("URLEdt")->SetWideCaption(u"https://exemple.org");
         return form.Accept();
     };
@@ -187,7 +188,7 @@ TEST_F(HyperlinkTest, ModifyShowsTheLinkAndCancelTakesBackTheSelectionItMade)
 
     // A new text is typed over the link's, in the same step.
     SetCaret(0, 2);
-    HyperlinkDialogRunner() = [](THyperlinkForm& form) {
+    dialogruns::AcceptRun<dialogs::THyperlinkForm>() = [](THyperlinkForm& form) {
         form.Find<platform::TEdit>("TextEdt")->SetWideCaption(u"exemple");
         form.Find<platform::TEdit>("URLEdt")->SetWideCaption(u"https://exemple.net");
         return form.Accept();
@@ -205,7 +206,7 @@ TEST_F(HyperlinkTest, AnAddressAtTheCaretIsProposedAndSelectedUntilCancel)
 {
     SetText({u"voir https://exemple.fr/page ici"});
     SetCaret(0, 10);
-    HyperlinkDialogRunner() = [this](THyperlinkForm& form) {
+    dialogruns::AcceptRun<dialogs::THyperlinkForm>() = [this](THyperlinkForm& form) {
         EXPECT_FALSE(form.ModifyMode());
         EXPECT_EQ(form.Find<platform::TEdit>("URLEdt")->GetWideCaption(), u"https://exemple.fr/page");
         EXPECT_TRUE(Doc->HasSelection());

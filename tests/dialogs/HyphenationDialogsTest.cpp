@@ -2,6 +2,7 @@
 // and the form from its stored layout, headless.
 
 #include "dialogs/tools/HyphExceptionsEditor.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/tools/HyphenationDialogs.h"
 
 #include "host/base/Utf.h"
@@ -117,15 +118,15 @@ protected:
     {
         platform::InitControlFramework();
         platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
-        m_savedRunner = HyphExceptionsDialogRunner();
-        m_savedChooser = ChooseLanguageDialogRunner();
-        m_savedOptions = HyphOptionsDialogRunner();
+        m_savedRunner = dialogruns::AcceptRun<dialogs::TCustomizeHyphForm>();
+        m_savedChooser = dialogruns::AcceptRun<dialogs::TChooseLangForm>();
+        m_savedOptions = dialogruns::ModalRun<dialogs::THyphOptForm>();
     }
     void TearDown() override
     {
-        HyphExceptionsDialogRunner() = m_savedRunner;
-        ChooseLanguageDialogRunner() = m_savedChooser;
-        HyphOptionsDialogRunner() = m_savedOptions;
+        dialogruns::AcceptRun<dialogs::TCustomizeHyphForm>() = m_savedRunner;
+        dialogruns::AcceptRun<dialogs::TChooseLangForm>() = m_savedChooser;
+        dialogruns::ModalRun<dialogs::THyphOptForm>() = m_savedOptions;
     }
 
     template <typename T> static T& Item(platform::TForm& form, const char* name)
@@ -146,7 +147,7 @@ TEST_F(HyphenationDialogsTest, TheFormEditsThePatternSetOnlyWhenAccepted)
     language::TLangHyphData french(1036, nullptr);
     french.SetExceptionForms({u"crème", u"com-bi-nai-son"});
     bool checked = false;
-    HyphExceptionsDialogRunner() = [&](TCustomizeHyphForm& form) {
+    dialogruns::AcceptRun<dialogs::TCustomizeHyphForm>() = [&](TCustomizeHyphForm& form) {
         EXPECT_TRUE(form.LayoutStatus) << form.LayoutStatus.Error().Message;
         auto& edit = Item<platform::TEdit>(form, "PatternEdt");
         auto& add = Item<platform::TButton>(form, "AddBtn");
@@ -181,7 +182,7 @@ TEST_F(HyphenationDialogsTest, TheFormEditsThePatternSetOnlyWhenAccepted)
     french.GetBreaks(u"tapis", breaks);
     EXPECT_EQ(breaks, (std::vector<int32_t>{2}));
 
-    HyphExceptionsDialogRunner() = [&](TCustomizeHyphForm& form) {
+    dialogruns::AcceptRun<dialogs::TCustomizeHyphForm>() = [&](TCustomizeHyphForm& form) {
         auto& list = Item<platform::TListBox>(form, "PatternLstBx");
         list.SetItemIndex(0);
         form.PatternLstBxClick();
@@ -200,7 +201,7 @@ TEST_F(HyphenationDialogsTest, PatternsGoToAFileAndComeBackFromIt)
     language::TLangHyphData french(1036, nullptr);
     french.SetExceptionForms({u"crème", u"a-b"});
     const std::u16string file = host::Utf8ToUtf16(::testing::TempDir()) + u"schémas.txt";
-    HyphExceptionsDialogRunner() = [&](TCustomizeHyphForm& form) {
+    dialogruns::AcceptRun<dialogs::TCustomizeHyphForm>() = [&](TCustomizeHyphForm& form) {
         form.AskSaveFile = [&](const std::u16string& proposed) {
             EXPECT_NE(proposed.find(u"Schémas de coupe de mots 1.txt"), std::u16string::npos);
             return file;
@@ -238,7 +239,7 @@ TEST_F(HyphenationDialogsTest, ChoosingALanguage)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        ChooseLanguageDialogRunner() = [&](TChooseLangForm& form) {
+        dialogruns::AcceptRun<dialogs::TChooseLangForm>() = [&](TChooseLangForm& form) {
             EXPECT_TRUE(form.LayoutStatus);
             auto& list = Item<platform::TListBox>(form, "LangLstBx");
             EXPECT_EQ(list.Items().Count(), int32_t(form.Listed().size()));
@@ -286,7 +287,7 @@ TEST_F(HyphenationDialogsTest, TheOptionsDialogStartsManualHyphenationOrGivesUp)
         options.Automatic = c.Automatic;
         options.ConsecutiveLimit = 0;
         size_t questions = 0;
-        HyphOptionsDialogRunner() = [&](THyphOptForm& form) {
+        dialogruns::ModalRun<dialogs::THyphOptForm>() = [&](THyphOptForm& form) {
             EXPECT_TRUE(form.LayoutStatus) << form.LayoutStatus.Error().Message;
             auto& limit = Item<platform::TUpDownEdit>(form, "HyphLimitEdt");
             EXPECT_EQ(host::Utf16ToUtf8(limit.GetWideCaption()), "Pas de limite");
@@ -310,7 +311,7 @@ TEST_F(HyphenationDialogsTest, CancellingTheOptionsPutsTheHyphenatedWordsBack)
     french.SetExceptionForms({u"a-b"});
     model::THyphenationSettings options;
     options.ConsecutiveLimit = 3;
-    HyphOptionsDialogRunner() = [&](THyphOptForm& form) {
+    dialogruns::ModalRun<dialogs::THyphOptForm>() = [&](THyphOptForm& form) {
         EXPECT_EQ(Item<platform::TUpDownEdit>(form, "HyphLimitEdt").Value(), 3);
         french.SetExceptionForms({u"x-y", u"z-t"}); // as "&Personnaliser..." would
         return platform::ModalResult::Cancel;

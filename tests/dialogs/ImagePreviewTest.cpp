@@ -1,5 +1,6 @@
 #include "dialogs/tools/ImagePreview.h"
 #include "dialogs/tools/ToolDialogs.h"
+#include "tests/support/DialogRuns.h"
 
 #include "graphics/Bitmap.h"
 #include "host/window/Input.h"
@@ -157,11 +158,11 @@ protected:
     void SetUp() override
     {
         uitest::UiTest::SetUp();
-        m_saved = ImagePreviewRunner();
+        m_saved = dialogruns::ShowRun<platform::TForm>();
     }
     void TearDown() override
     {
-        ImagePreviewRunner() = m_saved;
+        dialogruns::ShowRun<platform::TForm>() = m_saved;
         uitest::UiTest::TearDown();
     }
     std::function<void(platform::TForm&)> m_saved;
@@ -172,7 +173,7 @@ TEST_F(ImagePreviewWindowTest, TheSizeableWindowStretchesThePictureAndAClickOrEs
     graphics::TBitmap picture;
     picture.SetSize(400, 300);
     int32_t runs = 0;
-    ImagePreviewRunner() = [this, &runs](platform::TForm& window) {
+    dialogruns::ShowRun<platform::TForm>() = [this, &runs](platform::TForm& window) {
         ++runs;
         EXPECT_EQ(window.BorderStyle(), platform::bsSizeable);
         auto* image = FindComponent<platform::TImage>(window);
@@ -206,7 +207,7 @@ TEST_F(ImagePreviewWindowTest, TheSizeableWindowStretchesThePictureAndAClickOrEs
     // A picture larger than the screen opens maximised, still in its proportions.
     graphics::TBitmap poster;
     poster.SetSize(800, 4000);
-    ImagePreviewRunner() = [&runs](platform::TForm& window) {
+    dialogruns::ShowRun<platform::TForm>() = [&runs](platform::TForm& window) {
         ++runs;
         EXPECT_EQ(window.WindowState(), platform::wsMaximized);
         auto* image = FindComponent<platform::TImage>(window);
@@ -221,7 +222,7 @@ TEST_F(ImagePreviewWindowTest, ThePictureDrawsItselfStretchedSoItKeepsItsTranspa
 {
     TRecordingGraphic picture;
     picture.SetTransparent(true);
-    ImagePreviewRunner() = [this, &picture](platform::TForm& window) {
+    dialogruns::ShowRun<platform::TForm>() = [this, &picture](platform::TForm& window) {
         window.Show();
         window.SetClientSize(306, 156);
         Pump();
@@ -244,7 +245,7 @@ TEST_F(ImagePreviewWindowTest, TheBorderlessWindowShowsThePictureAtItsOwnSizeInA
     graphics::TBitmap page;
     page.SetSize(800, 3000);
     int32_t runs = 0;
-    ImagePreviewRunner() = [this, &runs](platform::TForm& window) {
+    dialogruns::ShowRun<platform::TForm>() = [this, &runs](platform::TForm& window) {
         ++runs;
         EXPECT_EQ(window.BorderStyle(), platform::bsNone);
         EXPECT_EQ(window.WindowState(), platform::wsMaximized);

@@ -2,6 +2,7 @@
 // buttons in their order, and marking one entry or every occurrence, each one undo step.
 
 #include "../editing/EditingTestSupport.h"
+#include "tests/support/DialogRuns.h"
 
 #include "dialogs/format/IndexEntryForm.h"
 #include "editing/Actions.h"
@@ -109,7 +110,7 @@ protected:
         platform::InitControlFramework();
         platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
     }
-    ~IndexEntryDialogTest() override { IndexEntryDialogRunner() = nullptr; }
+    ~IndexEntryDialogTest() override { dialogruns::ModalRun<dialogs::TXEForm>() = nullptr; }
     size_t Entries() { return editing::GetIndexEntryFields(*Doc).size(); }
 };
 
@@ -118,7 +119,7 @@ TEST_F(IndexEntryDialogTest, MarkingOneEntryOrEveryOccurrenceIsOneUndoStep)
     dialogstest::TRecordedBoxes boxes;
     SetText({u"un ours brun", u"l'ours", u"ours blanc"});
     Select(0, 3, 0, 7);
-    IndexEntryDialogRunner() = [](TXEForm& form) {
+    dialogruns::ModalRun<dialogs::TXEForm>() = [](TXEForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         EXPECT_EQ(form.Choice().Entry, u"ours") << "the selection's text is offered";
         EXPECT_TRUE(form.Find<platform::TButton>("MarkAllBtn")->Visible());
@@ -139,7 +140,7 @@ TEST_F(IndexEntryDialogTest, MarkingOneEntryOrEveryOccurrenceIsOneUndoStep)
 
     boxes.Texts.clear();
     SetCaret(2, 1);
-    IndexEntryDialogRunner() = [](TXEForm& form) {
+    dialogruns::ModalRun<dialogs::TXEForm>() = [](TXEForm& form) {
         EXPECT_EQ(form.Choice().Entry, u"ours") << "the word at the caret";
         form.MarkBtnClick(form.Find<platform::TButton>("MarkAllBtn"));
         return form.ModalResult();
@@ -151,7 +152,7 @@ TEST_F(IndexEntryDialogTest, MarkingOneEntryOrEveryOccurrenceIsOneUndoStep)
     editing::UndoLast(*Doc);
     EXPECT_EQ(Entries(), 0u);
 
-    IndexEntryDialogRunner() = [](TXEForm&) {
+    dialogruns::ModalRun<dialogs::TXEForm>() = [](TXEForm&) {
         return platform::ModalResult::Cancel;
     };
     EXPECT_FALSE(ShowNewIndexEntryDialog(*Doc));
@@ -162,7 +163,7 @@ TEST_F(IndexEntryDialogTest, ModifyingShowsOkWithoutMarkAll)
 {
     SetText({u"ours"});
     std::u16string instruction = u"XE \"ours\" \\t \"Voir grizzly\" \\b";
-    IndexEntryDialogRunner() = [](TXEForm& form) {
+    dialogruns::ModalRun<dialogs::TXEForm>() = [](TXEForm& form) {
         EXPECT_FALSE(form.Find<platform::TButton>("MarkAllBtn")->Visible());
         EXPECT_EQ(form.Choice().Reference, TXEReference::CrossReference);
         EXPECT_TRUE(form.Find<platform::TCheckBox>("BChkBx")->Checked());

@@ -2,8 +2,10 @@
 // list command that runs the first on a document.
 
 #include "dialogs/format/BulletPictureSize.h"
+#include "tests/support/DialogRuns.h"
 
 #include "../editing/EditingTestSupport.h"
+#include "dialogs/Services.h"
 #include "dialogs/format/FormatDialogs.h"
 #include "dialogs/format/LevelTextEdit.h"
 #include "dialogs/format/ListForm.h"
@@ -115,7 +117,7 @@ TEST_F(ListFormTest, SeveralListsShowTheirTextAndComeBackUnchanged)
     EXPECT_FALSE(form->Find<platform::TComboBox>("ApplyCmbBx")->Visible()) << "no scope for several lists";
     EXPECT_EQ(form->GalleryItems().front(), nullptr) << "the no-list item first";
 
-    ListFormatDialogRunner() = [](TListForm&) {
+    dialogruns::AcceptRun<dialogs::TListForm>() = [](TListForm&) {
         return true;
     };
     TListChoice choice{nullptr, true};
@@ -125,7 +127,7 @@ TEST_F(ListFormTest, SeveralListsShowTheirTextAndComeBackUnchanged)
     EXPECT_TRUE(choice.Several);
     EXPECT_EQ(choice.List, nullptr);
     EXPECT_EQ(scope, 0);
-    ListFormatDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TListForm>() = nullptr;
 }
 
 TEST_F(ListFormTest, FlagsChooseTheTabsAndTheLowerHalf)
@@ -229,14 +231,15 @@ TEST_F(ListFormTest, GalleryCommandsKeepTheDefaultAskBeforeAddingADuplicateAndRe
 
 TEST_F(ListFormTest, ACutPreviewIsOfferedWholeToTheFullPreview)
 {
-    std::vector<TListPreviewPlace*> registered;
-    int32_t unregistered = 0;
-    FullListPreviewSlot().Register = [&](TListPreviewPlace& place) {
-        registered.push_back(&place);
-    };
-    FullListPreviewSlot().Unregister = [&](TListPreviewPlace&) {
-        ++unregistered;
-    };
+    struct TPreviews final : TListPreviewHost {
+        void Register(TListPreviewPlace& place) override { Registered.push_back(&place); }
+        void Unregister(TListPreviewPlace&) override { ++Unregistered; }
+        std::vector<TListPreviewPlace*> Registered;
+        int32_t Unregistered = 0;
+    } previews;
+    dialogs::Services().Install(&previews);
+    std::vector<TListPreviewPlace*>& registered = previews.Registered;
+    const int32_t& unregistered = previews.Unregistered;
     model::TAutoList& outline = *model::NewAutoList(Doc);
     for (int32_t l = 0; l < 9; ++l) {
         outline.Levels[size_t(l)].LevelText = std::u16string(1, char16_t(l)) + u".";
@@ -262,7 +265,7 @@ TEST_F(ListFormTest, ACutPreviewIsOfferedWholeToTheFullPreview)
     EXPECT_FALSE(form->PreviewPlace().Query(box->ClientToScreen({-5, -5}), button, origin, entry));
     delete form;
     EXPECT_EQ(unregistered, 2);
-    FullListPreviewSlot() = {};
+    dialogs::Services().Uninstall(&previews);
 }
 
 TEST_F(ListFormTest, AStyleIsTiedToAnotherStylesFormatWithAWarningThatCanBeTurnedOff)
@@ -364,7 +367,7 @@ TEST_F(ListFormTest, ThePictureSizeDialogProposesStoresAndGivesTheSizeBack)
 
     // A fixed 7 points is stored as 14 half-points; 2001 is refused.
     label[model::CharAttr::Size] = model::Unset;
-    BulletPictureSizeDialogRunner() = [](TBulPicSizeFrm& form) {
+    dialogruns::AcceptRun<dialogs::TBulPicSizeFrm>() = [](TBulPicSizeFrm& form) {
         form.Find<platform::TRadioButton>("FixedBtn")->SetChecked(true);
         form.ControlChange(form.Find<platform::TRadioButton>("FixedBtn"));
         form.Find<platform::TUpDownEdit>("SizeEdt")->SetWideCaption(u"2001");
@@ -375,7 +378,7 @@ TEST_F(ListFormTest, ThePictureSizeDialogProposesStoresAndGivesTheSizeBack)
     ASSERT_TRUE(ShowBulletPictureSizeDialog(list, 0, Doc, Options, ListPreviewFlag::OneBullet));
     EXPECT_EQ(label[model::CharAttr::Size], 14);
     // Cancel leaves the level as it was.
-    BulletPictureSizeDialogRunner() = [](TBulPicSizeFrm& form) {
+    dialogruns::AcceptRun<dialogs::TBulPicSizeFrm>() = [](TBulPicSizeFrm& form) {
         form.Find<platform::TRadioButton>("VarBtn")->SetChecked(true);
         form.ControlChange(form.Find<platform::TRadioButton>("VarBtn"));
         form.PaintBoxPaint();
@@ -383,7 +386,7 @@ TEST_F(ListFormTest, ThePictureSizeDialogProposesStoresAndGivesTheSizeBack)
     };
     EXPECT_FALSE(ShowBulletPictureSizeDialog(list, 0, Doc, Options, ListPreviewFlag::OneBullet));
     EXPECT_EQ(label[model::CharAttr::Size], 14);
-    BulletPictureSizeDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TBulPicSizeFrm>() = nullptr;
 }
 
 } // namespace
@@ -403,7 +406,7 @@ protected:
     }
     ~ListCommandTest() override
     {
-        ListFormatDialogRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TListForm>() = nullptr;
         ListGallery().Reset();
     }
     void AddStyle(std::u16string_view name)
@@ -423,7 +426,7 @@ TEST_F(ListCommandTest, AFormatChosenInTheDialogNumbersTheSelectionAndNoListRemo
 {
     ListGallery().Load();
     const model::TAutoList* format = ListGallery().KindList(1)[3];
-    ListFormatDialogRunner() = [format](TListForm& form) {
+    dialogruns::AcceptRun<dialogs::TListForm>() = [format](TListForm& form) {
         EXPECT_EQ(form.Editor().Current(), nullptr) << "no list at the selection";
         form.Editor().LoadFormat(format);
         return true;
@@ -438,7 +441,7 @@ TEST_F(ListCommandTest, AFormatChosenInTheDialogNumbersTheSelectionAndNoListRemo
     EXPECT_EQ(list->Owner(), Doc) << "a list of the document, not the gallery's";
 
     // "Aucun(e)" from the gallery takes the paragraphs out of the list.
-    ListFormatDialogRunner() = [](TListForm& form) {
+    dialogruns::AcceptRun<dialogs::TListForm>() = [](TListForm& form) {
         EXPECT_NE(form.Editor().Current(), nullptr);
         form.Editor().LoadFormat(nullptr);
         return true;
@@ -469,7 +472,7 @@ TEST_F(ListCommandTest, AFormatPickedInTheGalleryIsAppliedByOk)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const model::TAutoList* picked = nullptr;
-        ListFormatDialogRunner() = [&picked, &c](TListForm& form) {
+        dialogruns::AcceptRun<dialogs::TListForm>() = [&picked, &c](TListForm& form) {
             auto* box = form.Find<platform::TListBox>("LstBx");
             EXPECT_NE(box, nullptr);
             if (!box)
@@ -536,7 +539,7 @@ TEST_F(ListCommandTest, EditingTheListFormatRunsTheListDialogUnlessAStyleCarries
     Doc->Paragraph(0)->Format().List = uint32_t(list.Handle());
     Doc->CurrentParFormat.List = uint32_t(list.Handle());
     int32_t runs = 0;
-    ListFormatDialogRunner() = [&runs](TListForm&) {
+    dialogruns::AcceptRun<dialogs::TListForm>() = [&runs](TListForm&) {
         ++runs;
         return false;
     };
@@ -564,7 +567,7 @@ TEST_F(ListCommandTest, TheStyleEditorsListButtonGivesTheStyleTheListChosen)
 {
     ListGallery().Load();
     const model::TAutoList* format = ListGallery().KindList(1)[3];
-    ListFormatDialogRunner() = [format](TListForm& form) {
+    dialogruns::AcceptRun<dialogs::TListForm>() = [format](TListForm& form) {
         form.Editor().LoadFormat(format);
         return true;
     };
@@ -572,7 +575,7 @@ TEST_F(ListCommandTest, TheStyleEditorsListButtonGivesTheStyleTheListChosen)
     const size_t lists = Doc->Lists().size();
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok);
-        StyleEditorRunner() = [ok](TEditStyleForm& form) {
+        dialogruns::AcceptRun<dialogs::TEditStyleForm>() = [ok](TEditStyleForm& form) {
             form.Find<platform::TButton>("ListBtn")->OnClick(nullptr);
             return ok && form.Accept();
         };
@@ -587,7 +590,7 @@ TEST_F(ListCommandTest, TheStyleEditorsListButtonGivesTheStyleTheListChosen)
         ASSERT_TRUE(Doc->OwnsList(handle));
         EXPECT_TRUE(model::TAutoList::FromHandle(handle)->SameLevels(*format, 0));
     }
-    StyleEditorRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TEditStyleForm>() = nullptr;
     editing::UndoLast(*Doc);
     EXPECT_EQ(model::ListOf(Doc->Styles().At(0).ParFormat), model::TListHandle::None) << "one step";
 }

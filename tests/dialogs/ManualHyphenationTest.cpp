@@ -2,6 +2,7 @@
 // answer handed back.
 
 #include "dialogs/tools/ManualHyphenation.h"
+#include "tests/support/DialogRuns.h"
 #include "graphics/Canvas.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/TButton.h"
@@ -57,7 +58,7 @@ TEST(ManualHyphFormTest, TheAnswerFollowsTheButtonAndNoSuggestionMeansNoCut)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ManualHyphDialogRunner() = [&c](TManualHyphForm& form) {
+        dialogruns::ModalRun<dialogs::TManualHyphForm>() = [&c](TManualHyphForm& form) {
             EXPECT_TRUE(form.LayoutStatus);
             EXPECT_EQ(form.Caption().find("Coupe de mots manuelle : "), 0u);
             EXPECT_EQ(form.Find<platform::TButton>("CutBtn")->Default(), c.cutDefault);
@@ -70,14 +71,14 @@ TEST(ManualHyphFormTest, TheAnswerFollowsTheButtonAndNoSuggestionMeansNoCut)
         EXPECT_EQ(AskManualHyphenation(u"anticonstitutionnel", 1036, c.points, position, 3, 1), c.result);
         EXPECT_EQ(position, c.position);
     }
-    ManualHyphDialogRunner() = nullptr;
+    dialogruns::ModalRun<dialogs::TManualHyphForm>() = nullptr;
 }
 
 TEST(ManualHyphFormTest, TheNextDialogOpensWhereTheLastWasClosed)
 {
     int32_t left = 0;
     int32_t bottom = 0;
-    ManualHyphDialogRunner() = [&](TManualHyphForm& form) {
+    dialogruns::ModalRun<dialogs::TManualHyphForm>() = [&](TManualHyphForm& form) {
         form.SetLeft(123);
         form.SetTop(200);
         left = form.Left();
@@ -86,13 +87,13 @@ TEST(ManualHyphFormTest, TheNextDialogOpensWhereTheLastWasClosed)
     };
     int32_t position = 0;
     AskManualHyphenation(u"maison", 1036, {3}, position, 2, 1);
-    ManualHyphDialogRunner() = [&](TManualHyphForm& form) {
+    dialogruns::ModalRun<dialogs::TManualHyphForm>() = [&](TManualHyphForm& form) {
         EXPECT_EQ(form.Left(), left);
         EXPECT_EQ(form.Top() + form.Height(), bottom);
         return platform::ModalResult::Cancel;
     };
     AskManualHyphenation(u"anticonstitutionnellement", 1036, {3}, position, 2, 1);
-    ManualHyphDialogRunner() = nullptr;
+    dialogruns::ModalRun<dialogs::TManualHyphForm>() = nullptr;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // step; and the conversion choices a document's notes allow.
 
 #include "../editing/EditingTestSupport.h"
+#include "tests/support/DialogRuns.h"
 
 #include "dialogs/format/InsertDialogs.h"
 #include "dialogs/format/NoteDialogs.h"
@@ -31,8 +32,8 @@ protected:
     }
     ~TNoteDialogsTest() override
     {
-        NotesDialogRunner() = nullptr;
-        ConvertNotesDialogRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TFootnoteFrm>() = nullptr;
+        dialogruns::AcceptRun<dialogs::TConvertNotesForm>() = nullptr;
     }
     static void Press(TFootnoteFrm& form, const char* name) { form.BtnClick(form.FindComponent(name)); }
     int32_t NotesOf(int32_t story) { return int32_t(NoteReferences(*Doc, story).size()); }
@@ -42,7 +43,7 @@ TEST_F(TNoteDialogsTest, TheChosenKindsSettingsShowAndOptionsApplyAsOneStep)
 {
     SetText({u"un deux"});
     editing::ClearUndoHistory(*Doc);
-    NotesDialogRunner() = [](TFootnoteFrm& form) {
+    dialogruns::AcceptRun<dialogs::TFootnoteFrm>() = [](TFootnoteFrm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk()) << form.LayoutStatus.Error().Message;
         EXPECT_FALSE(form.Find<platform::TButton>("InsertBtn")->Visible()) << "options only";
         auto* restart = form.Find<platform::TComboBox>("NumberingCmbBx");
@@ -72,7 +73,7 @@ TEST_F(TNoteDialogsTest, TheChosenKindsSettingsShowAndOptionsApplyAsOneStep)
     EXPECT_EQ(Doc->Section(0)->Endnotes.Start, 1);
 
     // Cancel changes nothing.
-    NotesDialogRunner() = [](TFootnoteFrm& form) {
+    dialogruns::AcceptRun<dialogs::TFootnoteFrm>() = [](TFootnoteFrm& form) {
         form.Find<platform::TUpDownEdit>("StartAtUpDnEdt")->SetValue(9);
         Press(form, "CancelBtn");
         return true;
@@ -86,7 +87,7 @@ TEST_F(TNoteDialogsTest, InsertingWithNewSettingsIsUndoneInOneStep)
     SetText({u"un deux"});
     SetCaret(0, 2);
     editing::ClearUndoHistory(*Doc);
-    NotesDialogRunner() = [](TFootnoteFrm& form) {
+    dialogruns::AcceptRun<dialogs::TFootnoteFrm>() = [](TFootnoteFrm& form) {
         EXPECT_TRUE(form.Find<platform::TButton>("InsertBtn")->Enabled());
         EXPECT_FALSE(form.Find<platform::TButton>("ConvertBtn")->Enabled()) << "no notes yet";
         // The kind last chosen comes back; footnotes here.
@@ -105,7 +106,7 @@ TEST_F(TNoteDialogsTest, InsertingWithNewSettingsIsUndoneInOneStep)
 
     // The caret is in the note now: no note goes into a note, but the options still apply.
     ASSERT_NE(Doc->StoryOfParagraph(Doc->CurrentParagraphIndex()), model::TStory::Main);
-    NotesDialogRunner() = [](TFootnoteFrm& form) {
+    dialogruns::AcceptRun<dialogs::TFootnoteFrm>() = [](TFootnoteFrm& form) {
         EXPECT_FALSE(form.Find<platform::TButton>("InsertBtn")->Enabled());
         EXPECT_FALSE(form.Find<platform::TControl>("CustomEdt")->Enabled());
         EXPECT_TRUE(form.Find<platform::TButton>("ConvertBtn")->Enabled());
@@ -132,7 +133,7 @@ TEST_F(TNoteDialogsTest, ConversionsOfferWhatTheDocumentHolds)
     options.Story = 2;
     editing::actions::InsertNote(*Doc, options);
     ASSERT_EQ(NotesOf(2), 1);
-    ConvertNotesDialogRunner() = [](TConvertNotesForm& form) {
+    dialogruns::AcceptRun<dialogs::TConvertNotesForm>() = [](TConvertNotesForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         EXPECT_FALSE(form.Find<platform::TRadioButton>("ToEndBtn")->Enabled());
         EXPECT_FALSE(form.Find<platform::TRadioButton>("SwapBtn")->Enabled());

@@ -2,6 +2,7 @@
 // a dialog run through a runner standing for the desktop's dialog.
 
 #include "dialogs/tools/FilePreview.h"
+#include "tests/support/DialogRuns.h"
 #include "model/Units.h"
 #include "dialogs/tools/FolderHistory.h"
 #include "dialogs/tools/ImagePreview.h"
@@ -195,7 +196,7 @@ protected:
     std::function<bool(std::u16string&)> m_browser;
     void TearDown() override
     {
-        FolderHistoryEditorRunner() = [](TEdtFldrHistoryLstFrm& form) {
+        dialogruns::AcceptRun<dialogs::TEdtFldrHistoryLstFrm>() = [](TEdtFldrHistoryLstFrm& form) {
             return form.ShowModal() == platform::ModalResult::Ok;
         };
         FolderHistoryBrowser() = m_browser;
@@ -213,7 +214,7 @@ TEST_F(FolderHistoryFormTest, TheFormsButtonsWorkOnTheCopyAndCancelKeepsTheList)
         return true;
     };
     bool removeEnabledWhenEmpty = true;
-    FolderHistoryEditorRunner() = [&](TEdtFldrHistoryLstFrm& form) {
+    dialogruns::AcceptRun<dialogs::TEdtFldrHistoryLstFrm>() = [&](TEdtFldrHistoryLstFrm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         form.Find<platform::TButton>("AddBtn")->Click();
         EXPECT_EQ(form.Find<platform::TListBox>("LstBx")->Items().Count(), 2);
@@ -227,7 +228,7 @@ TEST_F(FolderHistoryFormTest, TheFormsButtonsWorkOnTheCopyAndCancelKeepsTheList)
     EXPECT_FALSE(removeEnabledWhenEmpty);
     EXPECT_EQ(history.Entries(), std::vector<std::u16string>{u"/a/"});
 
-    FolderHistoryEditorRunner() = [](TEdtFldrHistoryLstFrm& form) {
+    dialogruns::AcceptRun<dialogs::TEdtFldrHistoryLstFrm>() = [](TEdtFldrHistoryLstFrm& form) {
         form.Find<platform::TButton>("AddBtn")->Click();
         form.Find<platform::TCheckBox>("LockChkBx")->SetChecked(true);
         return true;
@@ -415,8 +416,8 @@ TEST_F(FilePreviewPanelTest, APictureShowsWithItsSizeAndAFileThatIsNoPictureShow
 
     // The zoom opens the picture in a window of its own; without a preview nothing opens.
     int32_t windows = 0;
-    const auto runner = ImagePreviewRunner();
-    ImagePreviewRunner() = [&windows](platform::TForm&) {
+    const auto runner = dialogruns::ShowRun<platform::TForm>();
+    dialogruns::ShowRun<platform::TForm>() = [&windows](platform::TForm&) {
         ++windows;
     };
     panel.ShowEnlarged();
@@ -426,7 +427,7 @@ TEST_F(FilePreviewPanelTest, APictureShowsWithItsSizeAndAFileThatIsNoPictureShow
     EXPECT_EQ(panel.CaptionText(), u"");
     panel.ShowEnlarged();
     EXPECT_EQ(windows, 1);
-    ImagePreviewRunner() = runner;
+    dialogruns::ShowRun<platform::TForm>() = runner;
 }
 
 /// The dialog run by a runner that makes the program's area as the desktop's dialog does, then
@@ -506,9 +507,9 @@ TEST_F(ExOpenDialogTest, TheBoxTickedOpensReadOnlyAndTheFolderJoinsTheHistory)
 TEST_F(ExOpenDialogTest, TheComboOpensTheEditorAndTheDashLineChoosesNothing)
 {
     platform::GetOptionsHolder().DocPaths.Entries() = {u"/srv/a/", u"/srv/b/"};
-    const auto editor = FolderHistoryEditorRunner();
+    const auto editor = dialogruns::AcceptRun<dialogs::TEdtFldrHistoryLstFrm>();
     int32_t edits = 0;
-    FolderHistoryEditorRunner() = [&edits](TEdtFldrHistoryLstFrm& form) {
+    dialogruns::AcceptRun<dialogs::TEdtFldrHistoryLstFrm>() = [&edits](TEdtFldrHistoryLstFrm& form) {
         ++edits;
         form.Editor().Add(u"/srv/c");
         return true;
@@ -527,7 +528,7 @@ TEST_F(ExOpenDialogTest, TheComboOpensTheEditorAndTheDashLineChoosesNothing)
         afterDash = combo->ItemIndex();
     };
     dialog.Execute();
-    FolderHistoryEditorRunner() = editor;
+    dialogruns::AcceptRun<dialogs::TEdtFldrHistoryLstFrm>() = editor;
     EXPECT_EQ(edits, 1);
     EXPECT_EQ(counts, (std::vector<int32_t>{6, 7}))
         << "two folders, the dash line, three entries; then three folders";

@@ -2,6 +2,7 @@
 // caret and the default zoom.
 
 #include "dialogs/tools/OptionDialogs.h"
+#include "tests/support/DialogRuns.h"
 
 #include "host/base/Utf.h"
 
@@ -199,7 +200,7 @@ protected:
     }
     void TearDown() override
     {
-        OptionDialogRunner() = [](platform::TForm& form) {
+        dialogruns::AcceptRun<platform::TForm>() = [](platform::TForm& form) {
             return form.ShowModal() == platform::ModalResult::Ok;
         };
     }
@@ -214,7 +215,7 @@ TEST_F(OptionDialogFormsTest, FontSizesForm)
 {
     std::vector<int32_t> sizes = platform::DefaultFontSizes();
     std::vector<std::string> shown;
-    OptionDialogRunner() = [&](platform::TForm& form) {
+    dialogruns::AcceptRun<platform::TForm>() = [&](platform::TForm& form) {
         auto* edit = Control<platform::TUpDownEdit>(form, "SizeEdt");
         auto* add = Control<platform::TButton>(form, "AddBtn");
         auto* list = Control<platform::TListBox>(form, "SizesLst");
@@ -234,7 +235,7 @@ TEST_F(OptionDialogFormsTest, FontSizesForm)
     EXPECT_TRUE(std::binary_search(sizes.begin(), sizes.end(), 21));
     EXPECT_EQ(m_boxes.Texts.size(), 1u) << "the edit's own range message";
 
-    OptionDialogRunner() = [](platform::TForm& form) {
+    dialogruns::AcceptRun<platform::TForm>() = [](platform::TForm& form) {
         Control<platform::TButton>(form, "ResetBtn")->Click();
         return false;
     };
@@ -247,7 +248,7 @@ TEST_F(OptionDialogFormsTest, PlainTextForm)
 {
     int32_t encoding = -1;
     uint8_t lineEnd = 2;
-    OptionDialogRunner() = [](platform::TForm& form) {
+    dialogruns::AcceptRun<platform::TForm>() = [](platform::TForm& form) {
         EXPECT_FALSE(Control<platform::TControl>(form, "EncLst")->Enabled());
         EXPECT_EQ(Control<platform::TListBox>(form, "EncLst")->ItemIndex(), 1);
         return true;
@@ -255,7 +256,7 @@ TEST_F(OptionDialogFormsTest, PlainTextForm)
     EXPECT_TRUE(ShowPlainTextSettings(encoding, lineEnd));
     EXPECT_EQ(encoding, -1);
     EXPECT_EQ(lineEnd, 2);
-    OptionDialogRunner() = [](platform::TForm& form) {
+    dialogruns::AcceptRun<platform::TForm>() = [](platform::TForm& form) {
         auto* fixed = Control<platform::TRadioButton>(form, "FixedRb");
         fixed->SetChecked(true);
         fixed->Click();
@@ -273,7 +274,7 @@ TEST_F(OptionDialogFormsTest, PlainTextForm)
 TEST_F(OptionDialogFormsTest, DefaultZoomForm)
 {
     int32_t zoom = 0;
-    OptionDialogRunner() = [](platform::TForm& form) {
+    dialogruns::AcceptRun<platform::TForm>() = [](platform::TForm& form) {
         EXPECT_FALSE(Control<platform::TControl>(form, "TwoPagesRb")->Enabled());
         auto* box = Control<platform::TCheckBox>(form, "ZoomBx");
         box->SetChecked(true);
@@ -291,7 +292,7 @@ TEST_F(OptionDialogFormsTest, DefaultZoomForm)
 TEST_F(OptionDialogFormsTest, OptionalMessagesForm)
 {
     std::array<uint8_t, 46> answers{};
-    OptionDialogRunner() = [](platform::TForm& form) {
+    dialogruns::AcceptRun<platform::TForm>() = [](platform::TForm& form) {
         auto* list = Control<platform::TCheckListBox>(form, "MsgLst");
         auto* combo = Control<platform::TComboBox>(form, "AnswerCmb");
         EXPECT_FALSE(combo->Visible());
@@ -312,7 +313,7 @@ TEST_F(OptionDialogFormsTest, CaretForm)
 {
     platform::TEditOptions options;
     options.CaretCol = 0x123456;
-    OptionDialogRunner() = [](platform::TForm& form) {
+    dialogruns::AcceptRun<platform::TForm>() = [](platform::TForm& form) {
         auto* combo = Control<platform::TColorPalComboBox>(form, "InsColorCmb");
         combo->Palette().Color = 0xFFFFFF;
         combo->OnChange(combo);
@@ -354,7 +355,7 @@ TEST(TemplateFormatsTest, EachStoredTemplateHasItsSaveableFormatAndName)
 TEST_F(OptionDialogFormsTest, FormatsAndTemplatesForm)
 {
     platform::TDefDocTemplates templates;
-    OptionDialogRunner() = [](platform::TForm& form) {
+    dialogruns::AcceptRun<platform::TForm>() = [](platform::TForm& form) {
         auto* combo = Control<platform::TComboBox>(form, "DefaultCmb");
         EXPECT_EQ(combo->ItemIndex(), 0);
         combo->SetItemIndex(4);
@@ -363,7 +364,7 @@ TEST_F(OptionDialogFormsTest, FormatsAndTemplatesForm)
     };
     EXPECT_FALSE(ShowFormatsAndTemplates(templates, NullOptionsShell()));
     EXPECT_EQ(templates.DefDocFmt, platform::TDefDocTemplates().DefDocFmt);
-    OptionDialogRunner() = [](platform::TForm& form) {
+    dialogruns::AcceptRun<platform::TForm>() = [](platform::TForm& form) {
         auto* combo = Control<platform::TComboBox>(form, "DefaultCmb");
         combo->SetItemIndex(4);
         combo->OnChange(combo);

@@ -3,6 +3,7 @@
 // the restart question, and the form on its layout.
 
 #include "dialogs/tools/OptionsEditor.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/tools/OptionsEditorForm.h"
 #include "dialogs/tools/StringListEditor.h"
 #include "dialogs/tools/ToolDialogs.h"
@@ -587,7 +588,7 @@ TEST_F(OptionsEditorTest, BadNumbersKeepOkFromClosing)
 // The shell's entry: OK applies, Annuler drops; the page shown last is the next default.
 TEST_F(OptionsEditorTest, ShowOptionsAppliesOnOkOnly)
 {
-    OptionsEditorRunner() = [](TOptionsEditorForm& form) {
+    dialogruns::ModalRun<dialogs::TOptionsEditorForm>() = [](TOptionsEditorForm& form) {
         form.Editor().SetNumber("HistoriesEdt", 4);
         form.Editor().SetPage(6);
         return platform::ModalResult::Cancel;
@@ -595,14 +596,14 @@ TEST_F(OptionsEditorTest, ShowOptionsAppliesOnOkOnly)
     EXPECT_FALSE(ShowOptions(TOptionsPage::General, m_shell));
     EXPECT_EQ(platform::GeneralOptions().Histories, 10);
     EXPECT_EQ(TOptionsEditor::LastPage(), 6);
-    OptionsEditorRunner() = [](TOptionsEditorForm& form) {
+    dialogruns::ModalRun<dialogs::TOptionsEditorForm>() = [](TOptionsEditorForm& form) {
         EXPECT_EQ(form.Editor().Page(), 6);
         form.Editor().SetNumber("HistoriesEdt", 4);
         return platform::ModalResult::Ok;
     };
     EXPECT_TRUE(ShowOptions(TOptionsPage::Last, m_shell));
     EXPECT_EQ(platform::GeneralOptions().Histories, 4);
-    OptionsEditorRunner() = [](TOptionsEditorForm& form) {
+    dialogruns::ModalRun<dialogs::TOptionsEditorForm>() = [](TOptionsEditorForm& form) {
         return form.ShowModal();
     };
 }
@@ -618,9 +619,9 @@ TEST_F(OptionsEditorTest, FavouriteFontsArePickedAmongTheInstalledFamilies)
     layout::TFontManager::Instance()->SetShowOnlyFavourites(true);
     TOptionsEditor editor(m_shell, 1);
     TOptionsEditorForm form(nullptr, editor);
-    const auto saved = StringListEditorRunner();
+    const auto saved = dialogruns::AcceptRun<dialogs::TStrLstEditForm>();
     std::vector<std::u16string> choices;
-    StringListEditorRunner() = [&choices](TStrLstEditForm& list) {
+    dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = [&choices](TStrLstEditForm& list) {
         choices = list.Editor().Choices();
         if (choices.empty())
             return false;
@@ -629,7 +630,7 @@ TEST_F(OptionsEditorTest, FavouriteFontsArePickedAmongTheInstalledFamilies)
         return true;
     };
     form.ControlChange(form.FindComponent("FavFontsBtn"));
-    StringListEditorRunner() = saved;
+    dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = saved;
     ASSERT_FALSE(choices.empty());
     EXPECT_TRUE(std::is_sorted(choices.begin(), choices.end()));
     const auto& favourites = editor.FavoriteFonts();

@@ -3,6 +3,7 @@
 // dialog's kinds, continuing or restarting, and the sections it sets.
 
 #include "dialogs/format/PageNumbers.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/format/FormatDialogs.h"
 #include "dialogs/format/PageNumberFormat.h"
 
@@ -32,9 +33,9 @@ class PageNumbersTest : public uitest::UiTest {
 protected:
     void TearDown() override
     {
-        PageNumbersDialogRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TPageNumForm>() = nullptr;
         PageNumberFormatRunner() = nullptr;
-        PageNumberFormatDialogRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TPgnFmtForm>() = nullptr;
         uitest::UiTest::TearDown();
     }
     /// The runs of page pixels (anything but the dialog colour) across the picture's middle row.
@@ -62,7 +63,7 @@ protected:
 TEST_F(PageNumbersTest, StartsFromTheOptionsAndHandsBackTheChoiceOnlyOnOk)
 {
     editing::TPageNumberOptions options{0, 4, false};
-    PageNumbersDialogRunner() = [](TPageNumForm& form) {
+    dialogruns::AcceptRun<dialogs::TPageNumForm>() = [](TPageNumForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         EXPECT_EQ(form.Find<platform::TComboBox>("PositionCombo")->ItemIndex(), 0);
         EXPECT_EQ(form.Find<platform::TComboBox>("AlignCombo")->ItemIndex(), 4);
@@ -75,7 +76,7 @@ TEST_F(PageNumbersTest, StartsFromTheOptionsAndHandsBackTheChoiceOnlyOnOk)
     EXPECT_EQ(options.Position, 0) << "Cancel leaves the options";
     EXPECT_EQ(options.Alignment, 4);
 
-    PageNumbersDialogRunner() = [](TPageNumForm& form) {
+    dialogruns::AcceptRun<dialogs::TPageNumForm>() = [](TPageNumForm& form) {
         form.Find<platform::TComboBox>("AlignCombo")->SetItemIndex(3);
         form.Find<platform::TComboBox>("PositionCombo")->SetItemIndex(1);
         form.Find<platform::TCheckBox>("FirstPageCheck")->SetChecked(true);
@@ -143,7 +144,7 @@ TEST_F(PageNumbersTest, NumberFormatItemsShowTheirKindAndTheNumberingContinuesOr
     editing::TPageNumberSettings settings;
     settings.Format = 1;
     settings.Start = -1;
-    PageNumberFormatDialogRunner() = [](TPgnFmtForm& form) {
+    dialogruns::AcceptRun<dialogs::TPgnFmtForm>() = [](TPgnFmtForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         auto* combo = form.Find<platform::TComboBox>("CmbBx");
         auto* box = form.Find<platform::TUpDownEdit>("InitNumUpDnEdt");
@@ -177,13 +178,13 @@ TEST_F(PageNumbersTest, NumberFormatItemsShowTheirKindAndTheNumberingContinuesOr
     EXPECT_EQ(settings.Start, 7);
 
     // OK without a change keeps the record; Annuler leaves it.
-    PageNumberFormatDialogRunner() = [](TPgnFmtForm&) {
+    dialogruns::AcceptRun<dialogs::TPgnFmtForm>() = [](TPgnFmtForm&) {
         return true;
     };
     EXPECT_TRUE(ShowPageNumberFormatDialog(settings));
     EXPECT_EQ(settings.Format, 4);
     EXPECT_EQ(settings.Start, 7);
-    PageNumberFormatDialogRunner() = [](TPgnFmtForm& form) {
+    dialogruns::AcceptRun<dialogs::TPgnFmtForm>() = [](TPgnFmtForm& form) {
         form.Find<platform::TComboBox>("CmbBx")->SetItemIndex(0);
         return false;
     };
@@ -194,7 +195,7 @@ TEST_F(PageNumbersTest, NumberFormatItemsShowTheirKindAndTheNumberingContinuesOr
 TEST_F(PageNumbersTest, TheNumberFormatCommandSetsTheCaretsSection)
 {
     model::TDoc* doc = model::CreateDocWithoutWindow();
-    PageNumberFormatDialogRunner() = [](TPgnFmtForm& form) {
+    dialogruns::AcceptRun<dialogs::TPgnFmtForm>() = [](TPgnFmtForm& form) {
         form.Find<platform::TComboBox>("CmbBx")->SetItemIndex(4);
         form.BtnsClick(form.Find<platform::TRadioButton>("RestartBtn"));
         return true;
@@ -204,7 +205,7 @@ TEST_F(PageNumbersTest, TheNumberFormatCommandSetsTheCaretsSection)
     ASSERT_NE(section, nullptr);
     EXPECT_EQ(section->PageNumberFormat, model::PageNumberFormat::UpperRoman);
     EXPECT_EQ(section->PageNumberStart, 1);
-    PageNumberFormatDialogRunner() = [](TPgnFmtForm& form) {
+    dialogruns::AcceptRun<dialogs::TPgnFmtForm>() = [](TPgnFmtForm& form) {
         form.Find<platform::TComboBox>("CmbBx")->SetItemIndex(0);
         return false;
     };

@@ -3,6 +3,7 @@
 // outside the printer's reach, the preview, and the record handed back with its scope.
 
 #include "tests/dialogs/AnsweringBoxes.h"
+#include "tests/support/DialogRuns.h"
 #include "../editing/EditingTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
 
@@ -197,8 +198,8 @@ protected:
     ~TPageSetupFormTest() override
     {
         PageFormatPageShown() = 0;
-        PageFormatDialogRunner() = nullptr;
-        LineNumberingDialogRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TPageFormatForm>() = nullptr;
+        dialogruns::AcceptRun<dialogs::TLineNumForm>() = nullptr;
         TPageSetupEditor::ClearCopy();
     }
     /// Paragraph `paragraph` ends a new section that runs up to it.
@@ -295,7 +296,7 @@ TEST_F(TPageSetupFormTest, ControlsFollowTheRecordAndHandItBackOnOkOnly)
     SetText({u"un", u"deux"});
     model::TPageParams params = A4Portrait();
     model::TApplyTo scope = model::TApplyTo::FromHere;
-    PageFormatDialogRunner() = [&](TPageFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = [&](TPageFormatForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk()) << form.LayoutStatus.Error().Message;
         auto* sizes = form.Find<platform::TComboBox>("SizeBx");
         EXPECT_EQ(sizes->Items().Count(), model::CustomPaperSize);
@@ -337,7 +338,7 @@ TEST_F(TPageSetupFormTest, ControlsFollowTheRecordAndHandItBackOnOkOnly)
     EXPECT_EQ(scope, model::TApplyTo::WholeDocument) << "one section: the whole document";
 
     const model::TPageParams before = params;
-    PageFormatDialogRunner() = [](TPageFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = [](TPageFormatForm& form) {
         form.Find<platform::TUpDownEdit>("TMEdt")->SetTwips(3000);
         return false;
     };
@@ -364,7 +365,7 @@ TEST_F(TPageSetupFormTest, MarginsThatDifferStayEmptyAndEachSectionKeepsItsOwnIn
     params.LeftMargin = model::Unset;
     Select(0, 0, 3, 1);
     model::TApplyTo scope{};
-    PageFormatDialogRunner() = [&](TPageFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = [&](TPageFormatForm& form) {
         EXPECT_TRUE(form.Find<platform::TUpDownEdit>("LMEdt")->Undefined());
         EXPECT_EQ(form.Scope(), model::TApplyTo::SelectedSections);
         form.Find<platform::TUpDownEdit>("TMEdt")->SetTwips(2500);
@@ -389,7 +390,7 @@ TEST_F(TPageSetupFormTest, PasteWaitsForCopyAndTheBufferOutlivesTheDialog)
     model::TPageParams params = A4Portrait();
     params.LeftMargin = 2222;
     model::TApplyTo scope{};
-    PageFormatDialogRunner() = [](TPageFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = [](TPageFormatForm& form) {
         auto* paste = form.Find<platform::TButton>("PasteBtn");
         EXPECT_FALSE(paste->Enabled());
         Click(form, "CopyBtn");
@@ -398,7 +399,7 @@ TEST_F(TPageSetupFormTest, PasteWaitsForCopyAndTheBufferOutlivesTheDialog)
     };
     EXPECT_FALSE(ShowPageFormatDialog(*Doc, params, scope, LocalFormatDialogHost()));
     model::TPageParams other = A4Portrait();
-    PageFormatDialogRunner() = [](TPageFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = [](TPageFormatForm& form) {
         EXPECT_TRUE(form.Find<platform::TButton>("PasteBtn")->Enabled());
         Click(form, "PasteBtn");
         EXPECT_EQ(form.Find<platform::TUpDownEdit>("LMEdt")->GetTwips(), form.Params().LeftMargin);
@@ -414,7 +415,7 @@ TEST_F(TPageSetupFormTest, OkRefusesMarginsTooLargeAndAsksAboutThePrintableArea)
     TFakePrinter printer;
     model::TPageParams params = A4Portrait();
     model::TApplyTo scope{};
-    PageFormatDialogRunner() = [&](TPageFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = [&](TPageFormatForm& form) {
         // Margins that leave no text: refused, nothing asked about the printer.
         form.Find<platform::TUpDownEdit>("LMEdt")->SetTwips(6000);
         form.Find<platform::TUpDownEdit>("RMEdt")->SetTwips(6000);
@@ -451,7 +452,7 @@ TEST_F(TPageSetupFormTest, OkRefusesMarginsTooLargeAndAsksAboutThePrintableArea)
     // Without a printer the check always passes.
     printer.Present = false;
     Boxes.Texts.clear();
-    PageFormatDialogRunner() = [](TPageFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = [](TPageFormatForm& form) {
         Ok(form);
         return form.ModalResult() == platform::ModalResult::Ok;
     };
@@ -465,7 +466,7 @@ TEST_F(TPageSetupFormTest, AnEmptyMarginLeavesThePreviewBlankAndTheFixedScopeIsT
     model::TPageParams params = A4Portrait();
     params.RightMargin = model::Unset;
     model::TApplyTo scope{};
-    PageFormatDialogRunner() = [](TPageFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = [](TPageFormatForm& form) {
         EXPECT_EQ(PreviewPixels(form), 0);
         auto* scopes = form.Find<platform::TComboBox>("ApplyBx");
         EXPECT_EQ(scopes->Items().Count(), 1);
@@ -484,7 +485,7 @@ TEST_F(TPageSetupFormTest, BoxesReadOtherUnitsAndRefuseJunkKeepingTheRecord)
     SetText({u"un"});
     model::TPageParams params = A4Portrait();
     model::TApplyTo scope{};
-    PageFormatDialogRunner() = [&](TPageFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = [&](TPageFormatForm& form) {
         auto* left = form.Find<platform::TUpDownEdit>("LMEdt");
         left->SetWideCaption(u"1 po");
         EXPECT_EQ(form.Params().LeftMargin, 1440);
@@ -526,14 +527,14 @@ TEST_F(TPageSetupFormTest, OpensOnThePageShownAtTheLastOk)
     };
     // A caller (the sections panel's paper link) asks for "Format de page".
     PageFormatPageShown() = 1;
-    PageFormatDialogRunner() = [&](TPageFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = [&](TPageFormatForm& form) {
         EXPECT_EQ(activePage(form), 1);
         auto* pages = form.Find<platform::TPageControl>("Pages");
         pages->SetActivePage(pages->Pages()[2]);
         return true;
     };
     EXPECT_TRUE(ShowPageFormatDialog(*Doc, params, scope, LocalFormatDialogHost()));
-    PageFormatDialogRunner() = [&](TPageFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = [&](TPageFormatForm& form) {
         EXPECT_EQ(activePage(form), 2) << "the page of the last OK";
         return false;
     };
@@ -546,7 +547,7 @@ TEST_F(TPageSetupFormTest, DefaultAsksAboutTheTemplateAndLeavesTheDialogOpen)
     TTemplateHost host(*Doc);
     model::TPageParams params = A4Portrait();
     model::TApplyTo scope{};
-    PageFormatDialogRunner() = [&](TPageFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = [&](TPageFormatForm& form) {
         form.Find<platform::TUpDownEdit>("LMEdt")->SetTwips(3000);
         Click(form, "DefBtn");
         EXPECT_EQ(form.ModalResult(), platform::ModalResult::None) << "the dialog stays open";
@@ -565,7 +566,7 @@ TEST_F(TPageSetupFormTest, LineNumberingEditsItsFieldsAndReadsAuto)
     model::TPageParams params = A4Portrait();
     params.LineNumberCountBy = 0;
     params.LineNumberDistance = 360;
-    LineNumberingDialogRunner() = [](TLineNumForm& form) {
+    dialogruns::AcceptRun<dialogs::TLineNumForm>() = [](TLineNumForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk()) << form.LayoutStatus.Error().Message;
         auto* enable = form.Find<platform::TCheckBox>("EnableChkBx");
         auto* distance = form.Find<platform::TUpDownEdit>("DistEdt");
@@ -586,7 +587,7 @@ TEST_F(TPageSetupFormTest, LineNumberingEditsItsFieldsAndReadsAuto)
     EXPECT_EQ(params.LineNumberCountBy, 5);
     EXPECT_EQ(params.LineNumberDistance, 0);
 
-    LineNumberingDialogRunner() = [](TLineNumForm& form) {
+    dialogruns::AcceptRun<dialogs::TLineNumForm>() = [](TLineNumForm& form) {
         auto* enable = form.Find<platform::TCheckBox>("EnableChkBx");
         enable->SetChecked(false);
         form.ControlChange(enable);

@@ -2,6 +2,7 @@
 // in lines or points), and the form from its stored layout with its checks.
 
 #include "dialogs/format/FormatDialogHost.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/format/ParFormat.h"
 #include "dialogs/format/ParFormatForm.h"
 #include "dialogs/format/TabStopsForm.h"
@@ -210,7 +211,7 @@ protected:
     }
     void TearDown() override
     {
-        ParagraphDialogRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TParFormatForm>() = nullptr;
         layout::ParFormatClipboard().Filled = false;
         uitest::UiTest::TearDown();
     }
@@ -314,7 +315,7 @@ TEST_F(ParFormatFormTest, OkHandsBackTheRecordAndCancelLeavesItAlone)
 {
     for (const bool accept : {false, true}) {
         SCOPED_TRACE(accept);
-        ParagraphDialogRunner() = [&](TParFormatForm& form) {
+        dialogruns::AcceptRun<dialogs::TParFormatForm>() = [&](TParFormatForm& form) {
             form.Find<TCheckBox>("WidowCheck")->SetChecked(true);
             return accept && form.Accept();
         };
@@ -332,13 +333,13 @@ TEST_F(ParFormatFormTest, TabulationsEditsTheFormatsOwnStopsWithoutTheDefaultSpa
         twips = 2000;
         return true;
     };
-    TabsDialogRunner() = [&hidden](TEditTabsForm& tabs) {
+    dialogruns::AcceptRun<dialogs::TEditTabsForm>() = [&hidden](TEditTabsForm& tabs) {
         hidden = !tabs.Find<TValEdit>("DefaultEdit")->Visible();
         tabs.Editor().Add();
         return tabs.Accept();
     };
     form.EditTabs();
-    TabsDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TEditTabsForm>() = nullptr;
     TabStopPositionAsker() = nullptr;
     EXPECT_TRUE(hidden);
     const model::TTabTable& table = model::TabManager().Table(form.Editor().Get(TabTable));

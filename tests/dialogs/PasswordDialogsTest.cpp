@@ -2,6 +2,7 @@
 // password remembered for the run.
 
 #include "dialogs/tools/PasswordDialogs.h"
+#include "tests/support/DialogRuns.h"
 #include "files/EncryptedFormat.h"
 #include "host/base/TSecret.h"
 #include "platform/Services.h"
@@ -93,7 +94,7 @@ TEST(PasswordFormsTest, TheSuggestedPasswordFillsBothBoxesButIsNeverShown)
     TRecordedBoxes boxes;
     ForgetSavingPassword();
     // First save: typed twice, the suggestion box ticked.
-    PasswordDialogRunner() = [](platform::TStdDlgForm& form) {
+    dialogruns::AcceptRun<platform::TStdDlgForm>() = [](platform::TStdDlgForm& form) {
         EXPECT_TRUE(static_cast<TEncPswdForSavingForm&>(form).LayoutStatus);
         EXPECT_FALSE(static_cast<TEncPswdForSavingForm&>(form).HoldsSuggestion());
         Type(Control<platform::TEdit>(form, "Edt"), u"secret-1");
@@ -107,7 +108,7 @@ TEST(PasswordFormsTest, TheSuggestedPasswordFillsBothBoxesButIsNeverShown)
     EXPECT_TRUE(SuggestsSavingPassword());
 
     // The next save of the run opens with both boxes filled and the show button off.
-    PasswordDialogRunner() = [](platform::TStdDlgForm& form) {
+    dialogruns::AcceptRun<platform::TStdDlgForm>() = [](platform::TStdDlgForm& form) {
         auto& saving = static_cast<TEncPswdForSavingForm&>(form);
         auto& first = Control<platform::TEdit>(form, "Edt");
         auto& second = Control<platform::TEdit>(form, "Edt2");
@@ -133,7 +134,7 @@ TEST(PasswordFormsTest, TheSuggestedPasswordFillsBothBoxesButIsNeverShown)
     EXPECT_FALSE(AskPasswordForSaving(password));
 
     // Typing over the whole suggestion keeps the typed character.
-    PasswordDialogRunner() = [](platform::TStdDlgForm& form) {
+    dialogruns::AcceptRun<platform::TStdDlgForm>() = [](platform::TStdDlgForm& form) {
         auto& first = Control<platform::TEdit>(form, "Edt");
         Type(first, u"n");
         EXPECT_EQ(first.GetWideCaption(), u"n");
@@ -154,7 +155,7 @@ TEST(PasswordFormsTest, OkStaysOpenOnTheFirstFailedCheckWithTheBoxesCleared)
 {
     TRecordedBoxes boxes;
     ForgetSavingPassword();
-    PasswordDialogRunner() = [](platform::TStdDlgForm& form) {
+    dialogruns::AcceptRun<platform::TStdDlgForm>() = [](platform::TStdDlgForm& form) {
         auto& first = Control<platform::TEdit>(form, "Edt");
         auto& second = Control<platform::TEdit>(form, "Edt2");
         Type(first, u"abcdefgh");
@@ -173,7 +174,7 @@ TEST(PasswordFormsTest, OkStaysOpenOnTheFirstFailedCheckWithTheBoxesCleared)
 TEST(PasswordFormsTest, TheOpeningQuestionStartsFromTheRunsChoiceAndForgetsWhenUnticked)
 {
     TRecordedBoxes boxes;
-    PasswordDialogRunner() = [](platform::TStdDlgForm& form) {
+    dialogruns::AcceptRun<platform::TStdDlgForm>() = [](platform::TStdDlgForm& form) {
         EXPECT_TRUE(static_cast<TEncPswdForOpeningForm&>(form).LayoutStatus);
         EXPECT_FALSE(PressOk(form)); // empty
         auto& edit = Control<platform::TEdit>(form, "Edt");

@@ -2,6 +2,7 @@
 // the clipboard while the dialog is open, OK only for what can be pasted, and the format remembered.
 
 #include "dialogs/format/PasteFormatChoice.h"
+#include "tests/support/DialogRuns.h"
 
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
@@ -161,7 +162,7 @@ protected:
     }
     void TearDown() override
     {
-        PasteSpecialDialogRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TPasteSpecialForm>() = nullptr;
         RememberedPasteFormat() = 0;
         editing::Services().Uninstall(&Clipboard);
         uitest::UiTest::TearDown();
@@ -186,7 +187,7 @@ protected:
 TEST_F(PasteSpecialFormTest, TheListFollowsTheClipboardAndOkPastesTheChosenFormat)
 {
     Clipboard.Take({{"text/plain;charset=utf-8", "abc"}});
-    PasteSpecialDialogRunner() = [this](TPasteSpecialForm& form) {
+    dialogruns::AcceptRun<dialogs::TPasteSpecialForm>() = [this](TPasteSpecialForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         auto* list = form.Find<platform::TListBox>("LstBx");
         EXPECT_NE(list, nullptr);
@@ -240,7 +241,7 @@ TEST_F(PasteSpecialFormTest, TheRememberedFormatIsSelectedAndCancelKeepsIt)
 {
     RememberedPasteFormat() = ClipFormat::Html;
     Clipboard.Take({{"text/html", "<i>b</i>"}, {"text/plain;charset=utf-8", "b"}});
-    PasteSpecialDialogRunner() = [](TPasteSpecialForm& form) {
+    dialogruns::AcceptRun<dialogs::TPasteSpecialForm>() = [](TPasteSpecialForm& form) {
         EXPECT_EQ(form.Find<platform::TListBox>("LstBx")->ItemIndex(), 1);
         EXPECT_EQ(form.SelectedFormat(), ClipFormat::Html);
         form.Find<platform::TListBox>("LstBx")->SetItemIndex(0);
@@ -253,7 +254,7 @@ TEST_F(PasteSpecialFormTest, TheRememberedFormatIsSelectedAndCancelKeepsIt)
     EXPECT_FALSE(Changes.Listener);
 
     // Without a change source the dialog still runs on what the clipboard held when it opened.
-    PasteSpecialDialogRunner() = [](TPasteSpecialForm& form) {
+    dialogruns::AcceptRun<dialogs::TPasteSpecialForm>() = [](TPasteSpecialForm& form) {
         form.Find<platform::TListBox>("LstBx")->SetItemIndex(0);
         return true;
     };

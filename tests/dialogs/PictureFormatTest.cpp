@@ -2,6 +2,7 @@
 // locked proportions, absolute placement, the information text, and the form's boxes.
 
 #include "dialogs/format/PictureFormatForm.h"
+#include "tests/support/DialogRuns.h"
 
 #include "files/LinkedPictures.h"
 #include "files/Save.h"
@@ -239,7 +240,7 @@ TEST_F(PicturePlaceTest, ALinkedPictureKeptInTheDocumentIsSavedWithIt)
         ASSERT_NE(files::LinkOfPicture(*doc, *shape), nullptr);
         doc->SelectedShapes() = {shape};
         std::u16string info;
-        PictureFormatDialogRunner() = [&](TShpFormatForm& form) {
+        dialogruns::AcceptRun<dialogs::TShpFormatForm>() = [&](TShpFormatForm& form) {
             info = form.Find<platform::TLabel>("InfoLbl2")->GetWideCaption();
             auto* box = form.Find<platform::TCheckBox>("SaveInDocBox");
             EXPECT_TRUE(box->Enabled());
@@ -249,7 +250,7 @@ TEST_F(PicturePlaceTest, ALinkedPictureKeptInTheDocumentIsSavedWithIt)
             return true;
         };
         EXPECT_TRUE(ShowPictureFormatDialog(*doc));
-        PictureFormatDialogRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TShpFormatForm>() = nullptr;
         EXPECT_NE(info.find(u"Image liée à : " + host::Utf8ToUtf16(path)), std::u16string::npos);
         EXPECT_EQ(files::LinkOfPicture(*doc, *shape) == nullptr, tick);
         ASSERT_EQ(doc->Shapes().size(), 1u) << "the picture stays";

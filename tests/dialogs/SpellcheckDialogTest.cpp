@@ -2,6 +2,7 @@
 // each button answers the run; the capitals question of a word being added.
 
 #include "dialogs/tools/SpellcheckDialog.h"
+#include "tests/support/DialogRuns.h"
 
 #include "host/base/Utf.h"
 #include "model/Languages.h"
@@ -200,8 +201,8 @@ TEST_F(SpellcheckDialogTest, TheCapitalsQuestionShowsTheFormsAndReturnsTheChoice
     const TCase cases[] = {{0, true, 2}, {1, true, 1}, {3, true, 3}, {1, false, 7}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Click);
-        const auto saved = AdjustWordCaseDialogRunner();
-        AdjustWordCaseDialogRunner() = [&](TAdjustWordCaseFrm& form) {
+        const auto saved = dialogruns::AcceptRun<dialogs::TAdjustWordCaseFrm>();
+        dialogruns::AcceptRun<dialogs::TAdjustWordCaseFrm>() = [&](TAdjustWordCaseFrm& form) {
             EXPECT_TRUE(form.LayoutStatus) << form.LayoutStatus.Error().Message;
             EXPECT_EQ(Item<platform::TLabel>(form, "L1").Caption(), "paris\nParis\nPARIS");
             EXPECT_EQ(Item<platform::TLabel>(form, "L3").Caption(), "PARIS");
@@ -215,6 +216,6 @@ TEST_F(SpellcheckDialogTest, TheCapitalsQuestionShowsTheFormsAndReturnsTheChoice
         int32_t choice = 7;
         EXPECT_EQ(ShowAdjustWordCaseDialog(paris, choice), c.Accept);
         EXPECT_EQ(choice, c.Choice);
-        AdjustWordCaseDialogRunner() = saved;
+        dialogruns::AcceptRun<dialogs::TAdjustWordCaseFrm>() = saved;
     }
 }

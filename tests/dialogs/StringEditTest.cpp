@@ -2,6 +2,7 @@
 // and a length limit holds for its own run only.
 
 #include "dialogs/format/ScaleFont.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/format/StringEdit.h"
 
 #include "host/base/Utf.h"
@@ -24,7 +25,7 @@ class StringEditTest : public uitest::UiTest {
 protected:
     void TearDown() override
     {
-        StringEditRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TStrEditForm>() = nullptr;
         uitest::UiTest::TearDown();
     }
 };
@@ -53,7 +54,7 @@ TEST_F(StringEditTest, OkGoesThroughTheCheckAndCancelLeavesTheTextAlone)
             return text.find(u' ') == std::u16string::npos;
         };
         std::u16string caption;
-        StringEditRunner() = [&](TStrEditForm& form) {
+        dialogruns::AcceptRun<dialogs::TStrEditForm>() = [&](TStrEditForm& form) {
             caption = form.GetWideCaption();
             dynamic_cast<TEdit*>(form.FindComponent("TextEdit"))->SetWideCaption(c.Typed);
             return c.Accept && form.Accept();
@@ -69,7 +70,7 @@ TEST_F(StringEditTest, OkGoesThroughTheCheckAndCancelLeavesTheTextAlone)
 TEST_F(StringEditTest, ALengthLimitHoldsForItsOwnRunOnly)
 {
     std::vector<int32_t> limits;
-    StringEditRunner() = [&](TStrEditForm& form) {
+    dialogruns::AcceptRun<dialogs::TStrEditForm>() = [&](TStrEditForm& form) {
         limits.push_back(dynamic_cast<TEdit*>(form.FindComponent("TextEdit"))->MaxLength());
         return false;
     };
@@ -86,7 +87,7 @@ TEST_F(StringEditTest, AFontScaleOf100PercentChangesNothingAndTheLastValueAccept
     std::vector<int32_t> shown;
     int32_t typed = 100;
     bool accept = true;
-    ScaleFontDialogRunner() = [&](TScaleFontForm& form) {
+    dialogruns::AcceptRun<dialogs::TScaleFontForm>() = [&](TScaleFontForm& form) {
         shown.push_back(form.Percent());
         dynamic_cast<TEdit*>(form.FindComponent("ScaleEdit"))
             ->SetWideCaption(host::Utf8ToUtf16(std::to_string(typed)));
@@ -103,7 +104,7 @@ TEST_F(StringEditTest, AFontScaleOf100PercentChangesNothingAndTheLastValueAccept
     EXPECT_FALSE(ShowFontScaleDialog(percent));
     EXPECT_EQ(shown, (std::vector<int32_t>{200, 100, 150, 150}))
         << "each opening shows the value last accepted";
-    ScaleFontDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TScaleFontForm>() = nullptr;
     platform::GeneralOptions().FntScale = 200;
 }
 

@@ -2,6 +2,7 @@
 // text left unadded, and a personal dictionary's words edited through it.
 
 #include "dialogs/tools/StringListEditor.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/tools/DictionaryManager.h"
 
 #include "language/spell/SpellcheckManager.h"
@@ -122,7 +123,7 @@ TEST_F(StringListEditorTest, TheButtonsFollowTheText)
 TEST_F(StringListEditorTest, OkAsksAboutATextNotAdded)
 {
     TScriptedBoxes boxes;
-    const auto saved = StringListEditorRunner();
+    const auto saved = dialogruns::AcceptRun<dialogs::TStrLstEditForm>();
     struct TCase {
         const char* Name;
         const char16_t* Typed;
@@ -142,7 +143,7 @@ TEST_F(StringListEditorTest, OkAsksAboutATextNotAdded)
         boxes.Texts.clear();
         boxes.Answers = c.Answers;
         bool stayedOpen = false;
-        StringListEditorRunner() = [&](TStrLstEditForm& form) {
+        dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = [&](TStrLstEditForm& form) {
             auto* edit = dynamic_cast<platform::TEdit*>(form.FindComponent("StrEdt"));
             EXPECT_NE(edit, nullptr);
             if (edit)
@@ -161,7 +162,7 @@ TEST_F(StringListEditorTest, OkAsksAboutATextNotAdded)
                       "liste ?");
         }
     }
-    StringListEditorRunner() = saved;
+    dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = saved;
 }
 
 // The form's buttons act on the copy and follow its states; "Tout supprimer" asks first.
@@ -211,11 +212,11 @@ TEST_F(StringListEditorTest, APersonalDictionaryIsEditedThroughTheList)
         manager.EnumerateCheckers();
         language::TSpellchecker* checker = manager.GetChecker(1031, true);
         ASSERT_NE(checker, nullptr);
-        const auto saved = StringListEditorRunner();
+        const auto saved = dialogruns::AcceptRun<dialogs::TStrLstEditForm>();
         std::vector<std::string> captions;
         bool accept = false;
         bool tabRefused = false;
-        StringListEditorRunner() = [&](TStrLstEditForm& form) {
+        dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = [&](TStrLstEditForm& form) {
             captions.push_back(form.Caption());
             TStringListEditor& editor = form.Editor();
             EXPECT_EQ(editor.Text(), u"Fenster"); // the word handed over
@@ -239,7 +240,7 @@ TEST_F(StringListEditorTest, APersonalDictionaryIsEditedThroughTheList)
         EXPECT_TRUE(tabRefused);
         EXPECT_EQ(captions, std::vector<std::string>(2, "Dictionnaire personnel \"Perso.tlx\""));
         EXPECT_FALSE(EditPersonalDictionary(*checker, 1));
-        StringListEditorRunner() = saved;
+        dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = saved;
     }
     std::ifstream in(folder / "Perso.tlx", std::ios::binary);
     std::ostringstream text;
@@ -296,9 +297,9 @@ TEST_F(StringListEditorTest, TheFormImportsAndExportsFiles)
     const fs::path folder = fs::path(testing::TempDir()) / ("list_files_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    const auto saved = StringListEditorRunner();
+    const auto saved = dialogruns::AcceptRun<dialogs::TStrLstEditForm>();
     for (const bool asked : {false, true}) {
-        StringListEditorRunner() = [asked](TStrLstEditForm& form) {
+        dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = [asked](TStrLstEditForm& form) {
             for (const char* name : {"LoadBtn", "SaveBtn"}) {
                 auto* button = dynamic_cast<platform::TButton*>(form.FindComponent(name));
                 EXPECT_TRUE(button && button->Visible() == asked) << name;
@@ -308,7 +309,7 @@ TEST_F(StringListEditorTest, TheFormImportsAndExportsFiles)
         std::vector<std::u16string> list{u"a"};
         EXPECT_FALSE(ShowStringListEditor(list, u"Liste", u"&Mots :", 0, 0, {}, asked));
     }
-    StringListEditorRunner() = saved;
+    dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = saved;
 
     TScriptedBoxes boxes;
     TStringListEditor editor({u"été", u"hiver", u"automne"});
@@ -366,10 +367,10 @@ TEST_F(StringListEditorTest, ChoicesAndTheCallersChecks)
     EXPECT_EQ(editor.Selected(), 0);
 
     TScriptedBoxes boxes;
-    const auto saved = StringListEditorRunner();
+    const auto saved = dialogruns::AcceptRun<dialogs::TStrLstEditForm>();
     int32_t closings = 0;
     std::string captionAtInit = "?";
-    StringListEditorRunner() = [&](TStrLstEditForm& form) {
+    dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = [&](TStrLstEditForm& form) {
         auto* combo = dynamic_cast<platform::TComboBox*>(form.FindComponent("PredefCmbBx"));
         auto* edit = dynamic_cast<platform::TEdit*>(form.FindComponent("StrEdt"));
         auto* add = dynamic_cast<platform::TButton*>(form.FindComponent("AddBtn"));
@@ -407,5 +408,5 @@ TEST_F(StringListEditorTest, ChoicesAndTheCallersChecks)
     EXPECT_EQ(closings, 2);
     EXPECT_NE(captionAtInit, "Mes polices préférées");
     EXPECT_TRUE(boxes.Texts.empty());
-    StringListEditorRunner() = saved;
+    dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = saved;
 }

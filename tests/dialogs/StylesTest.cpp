@@ -3,6 +3,7 @@
 // imported from another document.
 
 #include "dialogs/format/Styles.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/format/StyleImport.h"
 #include "dialogs/format/StylesForm.h"
 
@@ -597,7 +598,7 @@ TEST_F(StyleFormsTest, ImportingTicksStylesOfAChosenSourceAndBringsTheirBasedOnS
     int32_t selected = -1;
 
     // The remembered source is chosen again; nothing ticked is refused; Annuler imports nothing.
-    ImportStylesDialogRunner() = [&](TImportStylesForm& form) {
+    dialogruns::AcceptRun<dialogs::TImportStylesForm>() = [&](TImportStylesForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         const auto& list = form.Choice().Sources();
         EXPECT_EQ(list.size(), 2u);
@@ -613,7 +614,7 @@ TEST_F(StyleFormsTest, ImportingTicksStylesOfAChosenSourceAndBringsTheirBasedOnS
     EXPECT_EQ(info->Styles->Count(), before);
     EXPECT_EQ(sources.Released, 1);
 
-    ImportStylesDialogRunner() = [&](TImportStylesForm& form) {
+    dialogruns::AcceptRun<dialogs::TImportStylesForm>() = [&](TImportStylesForm& form) {
         form.Choice().SelectSource(0);
         form.FillStyles();
         auto* styles = form.Find<platform::TCheckListBox>("StyleList");
@@ -639,7 +640,7 @@ TEST_F(StyleFormsTest, ImportingTicksStylesOfAChosenSourceAndBringsTheirBasedOnS
     EXPECT_EQ(platform::GeneralOptions().ImportStylesFile, u"/modeles/sub/a.rtf");
 
     InstalledStyleSources() = nullptr;
-    ImportStylesDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TImportStylesForm>() = nullptr;
     platform::GeneralOptions().ImportStylesFile = savedFile;
 }
 

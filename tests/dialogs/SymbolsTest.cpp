@@ -5,6 +5,7 @@
 // of the character held under the mouse.
 
 #include "dialogs/format/Symbols.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/format/InsertDialogs.h"
 #include "dialogs/format/SymbolPreview.h"
 #include "dialogs/format/SymbolsForm.h"
@@ -232,7 +233,7 @@ protected:
     void TearDown() override
     {
         SymbolInserter() = m_savedInserter;
-        InsertSymbolDialogRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TInsertSymbolForm>() = nullptr;
         platform::GeneralOptions() = m_savedOptions;
         uitest::UiTest::TearDown();
     }
@@ -250,7 +251,7 @@ TEST_F(SymbolsFormTest, InsertPutsTheTypedCharacterInItsFontAndRefusesInvalidCod
     dialogstest::TRecordedBoxes boxes;
     platform::GeneralOptions().Flags |= platform::GeneralFlags::SymbolCodesHexadecimal;
     bool ran = false;
-    InsertSymbolDialogRunner() = [&](TInsertSymbolForm& form) {
+    dialogruns::AcceptRun<dialogs::TInsertSymbolForm>() = [&](TInsertSymbolForm& form) {
         ran = true;
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         auto* edit = form.Find<platform::TEdit>("CodeEdit");
@@ -347,7 +348,7 @@ TEST_F(SymbolsFormTest, SpecialCharactersAreInsertedAndSavedAsInsertsUnderTheirC
     auto recording = SymbolInserter();
     TSymbolHolders holders;
     bool ran = false;
-    InsertSymbolDialogRunner() = [&](TInsertSymbolForm& form) {
+    dialogruns::AcceptRun<dialogs::TInsertSymbolForm>() = [&](TInsertSymbolForm& form) {
         ran = true;
         auto* list = form.Find<platform::TListBox>("SpecialList");
         EXPECT_NE(list, nullptr);
@@ -392,7 +393,7 @@ TEST_F(SymbolsFormTest, AShortcutIsGivenToTheCharacterInItsFontOnly)
 {
     TSymbolHolders holders;
     holders.Lines = {"Liberation Sans\tbroken", "Liberation Serif\t65\t1093"};
-    HotKeyDialogRunner() = [](THotKeyForm& form) {
+    dialogruns::AcceptRun<dialogs::THotKeyForm>() = [](THotKeyForm& form) {
         if (auto* box = form.Find<platform::THotKey>("HotKeyBox"))
             box->SetHotKey(0x4504); // Ctrl+E
         return form.Accept();
@@ -406,14 +407,14 @@ TEST_F(SymbolsFormTest, AShortcutIsGivenToTheCharacterInItsFontOnly)
     EXPECT_EQ(holders.Lines.back(), "Liberation Sans\t65\t17668");
     form->Chooser().SelectCode(66);
     EXPECT_EQ(form->ShortcutText(), u"Aucun(e)");
-    HotKeyDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::THotKeyForm>() = nullptr;
 }
 
 TEST_F(SymbolsFormTest, TheChooserOnAFixedFontReturnsACodeOfItsListAndOnlySaysWhatIsMissing)
 {
     dialogstest::TRecordedBoxes boxes;
     const std::vector<uint16_t> codes{0x41, 0x42, 0xB7};
-    InsertSymbolDialogRunner() = [&](TInsertSymbolForm& form) {
+    dialogruns::AcceptRun<dialogs::TInsertSymbolForm>() = [&](TInsertSymbolForm& form) {
         EXPECT_EQ(form.Mode(), TInsertSymbolForm::TMode::FixedFontChooser);
         EXPECT_EQ(form.Chooser().Codes(), codes);
         for (const char* hidden : {"FontCombo", "SubsetCombo", "SubsetLabel", "FavMap", "ChangeKeyBtn",
@@ -450,7 +451,7 @@ TEST_F(SymbolsFormTest, TheChooserOnAFixedFontReturnsACodeOfItsListAndOnlySaysWh
                   "Désolé, mais la police sélectionnée ne comprend pas de caractère de code 67."});
     EXPECT_TRUE(Inserted.empty()); // a chooser inserts nothing
 
-    InsertSymbolDialogRunner() = [](TInsertSymbolForm&) {
+    dialogruns::AcceptRun<dialogs::TInsertSymbolForm>() = [](TInsertSymbolForm&) {
         return false;
     };
     EXPECT_EQ(ShowSymbolChooser(font, 0x42, &codes, true), 0u);

@@ -1,6 +1,7 @@
 // The tab stops dialog: its rules on the working table, and the table it hands back.
 
 #include "dialogs/format/TabStops.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/format/TabStopsForm.h"
 
 #include "model/TCharFormat.h"
@@ -108,7 +109,7 @@ class TabStopsFormTest : public uitest::UiTest {
 protected:
     void TearDown() override
     {
-        TabsDialogRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TEditTabsForm>() = nullptr;
         TabStopPositionAsker() = nullptr;
         uitest::UiTest::TearDown();
     }
@@ -120,7 +121,7 @@ TEST_F(TabStopsFormTest, IdenticalTablesShareOneIndexAndAnEmptyTableIsNone)
     const int32_t shared =
         model::TabManager().InternTable(Stops({model::PackTabStop(1000, TabKind::Center, 0)}));
     auto run = [](TTabsDialogRecord record, const std::function<void(TEditTabsForm&)>& act) {
-        TabsDialogRunner() = [&](TEditTabsForm& form) {
+        dialogruns::AcceptRun<dialogs::TEditTabsForm>() = [&](TEditTabsForm& form) {
             act(form);
             return form.Accept();
         };

@@ -3,6 +3,7 @@
 // dialog open.
 
 #include "../editing/EditingTestSupport.h"
+#include "tests/support/DialogRuns.h"
 
 #include "dialogs/format/TableDialogs.h"
 #include "editing/Actions.h"
@@ -105,13 +106,13 @@ protected:
     }
     ~TableDialogsTest() override
     {
-        TableDialogRunner() = nullptr;
+        dialogruns::AcceptRun<platform::TStdDlgForm>() = nullptr;
         platform::GeneralOptions() = m_saved;
     }
     /// The dialog runs `fill` and answers `ok`; the runs are counted.
     void Answer(bool ok, std::function<void(platform::TStdDlgForm&)> fill = {})
     {
-        TableDialogRunner() = [this, ok, fill](platform::TStdDlgForm& form) {
+        dialogruns::AcceptRun<platform::TStdDlgForm>() = [this, ok, fill](platform::TStdDlgForm& form) {
             ++Runs;
             if (fill)
                 fill(form);

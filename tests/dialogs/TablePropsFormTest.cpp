@@ -3,6 +3,7 @@
 // beside the old one.
 
 #include "../editing/EditingTestSupport.h"
+#include "tests/support/DialogRuns.h"
 
 #include "dialogs/format/TableBorderPreview.h"
 #include "dialogs/format/TablePropsForm.h"
@@ -47,7 +48,7 @@ protected:
         platform::InitControlFramework();
         platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
     }
-    ~TablePropsFormTest() override { TablePropsDialogRunner() = nullptr; }
+    ~TablePropsFormTest() override { dialogruns::AcceptRun<dialogs::TTablePropsForm>() = nullptr; }
     void Table(int rows, int columns)
     {
         SetText({u"avant"});
@@ -64,7 +65,7 @@ TEST_F(TablePropsFormTest, RowButtonsWrapAndMoveTheSelectionAndASingleRowDisable
 {
     Table(1, 1);
     SetCaret(1, 0);
-    TablePropsDialogRunner() = [](TTablePropsForm& form) {
+    dialogruns::AcceptRun<dialogs::TTablePropsForm>() = [](TTablePropsForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         EXPECT_FALSE(form.Find<platform::TControl>("PrevRowButton")->Enabled());
         EXPECT_FALSE(form.Find<platform::TControl>("NextRowButton")->Enabled());
@@ -78,7 +79,7 @@ TEST_F(TablePropsFormTest, RowButtonsWrapAndMoveTheSelectionAndASingleRowDisable
     Table(3, 2);
     const std::vector<editing::TRowSpan> rows = Rows();
     SetCaret(rows[2].First, 0);
-    TablePropsDialogRunner() = [this, rows](TTablePropsForm& form) {
+    dialogruns::AcceptRun<dialogs::TTablePropsForm>() = [this, rows](TTablePropsForm& form) {
         EXPECT_EQ(form.Find<platform::TLabel>("RowLabel")->GetWideCaption(), u"Ligne 3");
         form.ControlChange(form.FindComponent("NextRowButton"));
         EXPECT_EQ(form.Find<platform::TLabel>("RowLabel")->GetWideCaption(), u"Ligne 1");
@@ -103,14 +104,14 @@ TEST_F(TablePropsFormTest, OkAppliesEveryChangeAsOneStepAndCancelNothing)
         EXPECT_EQ(form.Editor().Rows()[0].Cells[0].Right, typed);
         EXPECT_TRUE(form.Accept());
     };
-    TablePropsDialogRunner() = [&](TTablePropsForm& form) {
+    dialogruns::AcceptRun<dialogs::TTablePropsForm>() = [&](TTablePropsForm& form) {
         change(form);
         return false;
     };
     EXPECT_FALSE(ShowTablePropertiesDialog(*Doc));
     EXPECT_EQ(Rows()[0].Row->Record.Alignment, 0) << "Cancel changes nothing";
 
-    TablePropsDialogRunner() = [&](TTablePropsForm& form) {
+    dialogruns::AcceptRun<dialogs::TTablePropsForm>() = [&](TTablePropsForm& form) {
         change(form);
         return true;
     };
@@ -132,7 +133,7 @@ TEST_F(TablePropsFormTest, AnInvalidChangedEditKeepsTheDialogOpen)
 {
     Table(1, 2);
     SetCaret(1, 0);
-    TablePropsDialogRunner() = [](TTablePropsForm& form) {
+    dialogruns::AcceptRun<dialogs::TTablePropsForm>() = [](TTablePropsForm& form) {
         form.Find<platform::TValEdit>("DefLeftEdit")->SetWideCaption(u"zèbre");
         EXPECT_FALSE(form.Accept());
         form.Find<platform::TValEdit>("DefLeftEdit")->SetWideCaption(u"");

@@ -1,6 +1,7 @@
 // "Conversion de fichier": the preview of each encoding, reading and writing, and the choice handed back.
 
 #include "dialogs/tools/TextEncodingDialog.h"
+#include "tests/support/DialogRuns.h"
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
 #include "platform/controls/TListBox.h"
@@ -45,14 +46,14 @@ TEST(EncodingPreviewTest, WritingShowsWhatACodePageCannotHold)
 
 class TextEncodingDialogTest : public editing::TEditingFixture {
 protected:
-    ~TextEncodingDialogTest() override { TextConvDialogRunner() = nullptr; }
+    ~TextEncodingDialogTest() override { dialogruns::AcceptRun<dialogs::TTextConvForm>() = nullptr; }
 };
 
 TEST_F(TextEncodingDialogTest, SavingPreviewsTheTextAndHandsBackTheEncodingAndLineEnds)
 {
     SetText({u"Première ligne", u"Вторая"});
     platform::LoadSaveOptions().TxtEncoding = -1;
-    TextConvDialogRunner() = [](TTextConvForm& form) {
+    dialogruns::AcceptRun<dialogs::TTextConvForm>() = [](TTextConvForm& form) {
         EXPECT_TRUE(form.LayoutStatus);
         auto* memo = form.Find<platform::TMemo>("PreviewMemo");
         EXPECT_EQ(memo->GetWideCaption(), u"Première ligne\r\nВторая");
@@ -73,7 +74,7 @@ TEST_F(TextEncodingDialogTest, SavingPreviewsTheTextAndHandsBackTheEncodingAndLi
     EXPECT_EQ(lineEnds, 2);
 
     // Cancel keeps the values; an encoding fixed by the options is taken without a question.
-    TextConvDialogRunner() = [](TTextConvForm&) {
+    dialogruns::AcceptRun<dialogs::TTextConvForm>() = [](TTextConvForm&) {
         return false;
     };
     EXPECT_FALSE(ChooseTextEncoding(*Doc, encoding, lineEnds));
@@ -85,7 +86,7 @@ TEST_F(TextEncodingDialogTest, SavingPreviewsTheTextAndHandsBackTheEncodingAndLi
 
 TEST_F(TextEncodingDialogTest, ReadingHidesTheLineEndsAndStartsFromTheGuess)
 {
-    TextConvDialogRunner() = [](TTextConvForm& form) {
+    dialogruns::AcceptRun<dialogs::TTextConvForm>() = [](TTextConvForm& form) {
         EXPECT_FALSE(form.Find<platform::TComboBox>("LineEndCmb")->Visible());
         EXPECT_EQ(form.Find<platform::TListBox>("LstBx")->ItemIndex(), 6);
         EXPECT_EQ(form.Find<platform::TMemo>("PreviewMemo")->GetWideCaption(), u"Ìèð");

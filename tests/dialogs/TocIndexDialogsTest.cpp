@@ -2,6 +2,7 @@
 // their OK, and the commands' single undo steps (the previews are tested with the program's services).
 
 #include "../editing/EditingTestSupport.h"
+#include "tests/support/DialogRuns.h"
 #include "host/base/Utf.h"
 
 #include "dialogs/format/TocIndexChoice.h"
@@ -188,9 +189,9 @@ protected:
     }
     ~TocIndexDialogsTest() override
     {
-        TocDialogRunner() = nullptr;
-        TocEntriesDialogRunner() = nullptr;
-        IndexDialogRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TTOCForm>() = nullptr;
+        dialogruns::AcceptRun<dialogs::TTOCEntryForm>() = nullptr;
+        dialogruns::AcceptRun<dialogs::TIndexForm>() = nullptr;
     }
     std::vector<model::TField*> FieldsOf(uint8_t code)
     {
@@ -209,7 +210,7 @@ TEST_F(TocIndexDialogsTest, ModifyingATableAndCancellingKeepsTheRunsOptions)
     model::TTOC_Options& run = RunTocOptions();
     const model::TTOC_Options kept = run;
     SetCaret(0, 0);
-    TocDialogRunner() = [](TTOCForm& form) {
+    dialogruns::AcceptRun<dialogs::TTOCForm>() = [](TTOCForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         form.Options().Levels = 5;
         form.Options().PageNumbers = false;
@@ -223,7 +224,7 @@ TEST_F(TocIndexDialogsTest, ModifyingATableAndCancellingKeepsTheRunsOptions)
     run = kept;
 
     SetCaret(0, 0);
-    TocDialogRunner() = [](TTOCForm&) {
+    dialogruns::AcceptRun<dialogs::TTOCForm>() = [](TTOCForm&) {
         return true;
     };
     ASSERT_TRUE(ShowInsertContentsDialog(*Doc));
@@ -231,7 +232,7 @@ TEST_F(TocIndexDialogsTest, ModifyingATableAndCancellingKeepsTheRunsOptions)
     ASSERT_EQ(tables.size(), 1u);
     const model::TDocRange range = editing::GetFieldRange(*Doc, *tables.front());
     SetCaret(range.Start.Paragraph, range.Start.Offset);
-    TocDialogRunner() = [](TTOCForm& form) {
+    dialogruns::AcceptRun<dialogs::TTOCForm>() = [](TTOCForm& form) {
         form.Options().Levels = 7;
         return false;
     };
@@ -248,7 +249,7 @@ TEST_F(TocIndexDialogsTest, TheIndexDialogRefusesAnUnknownBookmarkAndBuildsTheIn
     SetCaret(0, 0);
     editing::actions::InsertIndexEntry(*Doc, u"XE \"ours\"");
     SetCaret(1, 3);
-    IndexDialogRunner() = [](TIndexForm& form) {
+    dialogruns::AcceptRun<dialogs::TIndexForm>() = [](TIndexForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         form.Find<platform::TComboBox>("BookmarkCmbBx")->SetWideCaption(u"absent");
         EXPECT_FALSE(form.Accept());

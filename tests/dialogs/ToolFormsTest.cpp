@@ -2,6 +2,7 @@
 // each finds its controls, and a click goes through the form to its controller and back.
 
 #include "../editing/EditingTestSupport.h"
+#include "tests/support/DialogRuns.h"
 
 #include "dialogs/tools/BackupDialogs.h"
 #include "dialogs/tools/SettingsDialogs.h"
@@ -61,21 +62,21 @@ protected:
         platform::InitControlFramework();
         platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
     }
-    ~ToolFormsTest() override { ToolDialogRunner() = nullptr; }
+    ~ToolFormsTest() override { dialogruns::AcceptRun<platform::TForm>() = nullptr; }
 
     /// Runs a dialog with `play` standing for the user; the names its layout must give.
     void Expect(const std::function<bool()>& open, const char* className, std::vector<const char*> names,
                 const std::function<bool(platform::TForm&)>& play = nullptr)
     {
         std::string shown;
-        ToolDialogRunner() = [&](platform::TForm& form) {
+        dialogruns::AcceptRun<platform::TForm>() = [&](platform::TForm& form) {
             shown = form.ClassName();
             for (const char* name : names)
                 EXPECT_NE(form.FindComponent(name), nullptr) << className << " " << name;
             return play ? play(form) : false;
         };
         open();
-        ToolDialogRunner() = nullptr;
+        dialogruns::AcceptRun<platform::TForm>() = nullptr;
         EXPECT_EQ(shown, className);
     }
 

@@ -2,6 +2,7 @@
 // the assistant's switches around them, headless, with a scripted run.
 
 #include "dialogs/tools/StringListEditor.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/tools/TypingAssistantList.h"
 
 #include "tests/dialogs/AnsweringBoxes.h"
@@ -39,7 +40,7 @@ protected:
         platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
         m_edit = platform::EditOptions();
         m_checking = platform::GeneralOptions().SCFlags;
-        m_runner = StringListEditorRunner();
+        m_runner = dialogruns::AcceptRun<dialogs::TStrLstEditForm>();
         m_source.Lists().Assign({{u"chaton", 3}, {u"maison", 7}}, {{u"la maison", 2}});
         language::SetCompletionSourceFinder(
             [this](uint32_t language) { return language == 1036 ? &m_source : nullptr; });
@@ -52,7 +53,7 @@ protected:
     ~TypingAssistantListTest() override
     {
         language::SetCompletionSourceFinder({});
-        StringListEditorRunner() = m_runner;
+        dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = m_runner;
         platform::EditOptions() = m_edit;
         platform::GeneralOptions().SCFlags = m_checking;
     }
@@ -84,7 +85,7 @@ TEST_F(TypingAssistantListTest, OkKeepsTheCountsOfTheWordsLeftAndCancelPutsTheSw
 {
     for (const bool accept : {false, true}) {
         SCOPED_TRACE(accept ? "OK" : "Annuler");
-        StringListEditorRunner() = [&](TStrLstEditForm& form) {
+        dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = [&](TStrLstEditForm& form) {
             EXPECT_EQ(form.Caption(), "Assistance dactylographique - Français (France)");
             TStringListEditor& editor = form.Editor();
             EXPECT_EQ(editor.Entries(), (std::vector<std::u16string>{u"chaton", u"maison"}));
@@ -142,7 +143,7 @@ TEST_F(TypingAssistantListTest, SwitchingOnWithoutCheckingAsYouTypeAsksForIt)
         platform::GeneralOptions().SCFlags |= 0x80;
         return true;
     };
-    StringListEditorRunner() = [&](TStrLstEditForm& form) {
+    dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = [&](TStrLstEditForm& form) {
         auto* on = Find<platform::TCheckBox>(form, "AssistOnChkBx");
         EXPECT_FALSE(on->Checked());
         EXPECT_FALSE(Find<platform::TControl>(form, "CollectChkBx")->Enabled());

@@ -7,6 +7,7 @@
 
 #include "tests/editing/EditingTestSupport.h"
 
+#include "language/Services.h"
 #include "language/spell/SpellRun.h"
 #include "language/spell/Spelling.h"
 #include "language/spell/Spellchecker.h"
@@ -612,14 +613,22 @@ TEST(SpellingMenuTest, AddingAWordAsksItsCapitals)
     owned->EnumerateCheckers();
     TSpellcheckManager& manager = *owned;
     SetSpellcheckManager(std::move(owned));
-    const auto saved = WordCaseQuestion();
     std::vector<int32_t> asked;
     int32_t answer = 0; // 0 cancels
-    WordCaseQuestion() = [&](const TCaseSchemeQuestion& question, int32_t& choice) {
-        asked.push_back(question.Preselected);
-        choice = answer;
-        return answer != 0;
-    };
+    struct TCaseDialogs final : TSpellingDialogs {
+        TCaseDialogs(std::vector<int32_t>& asked, int32_t& answer) : Asked(asked), Answer(answer) {}
+        bool OffersDictionaryEditing() override { return false; }
+        bool EditPersonalDictionary(TSpellchecker&, size_t) override { return false; }
+        bool AskWordCase(const TCaseSchemeQuestion& question, int32_t& choice) override
+        {
+            Asked.push_back(question.Preselected);
+            choice = Answer;
+            return Answer != 0;
+        }
+        std::vector<int32_t>& Asked;
+        int32_t& Answer;
+    } dialogs(asked, answer);
+    language::Services().Install(&dialogs);
     struct TCase {
         const char* Name;
         std::u16string Word;
@@ -655,7 +664,7 @@ TEST(SpellingMenuTest, AddingAWordAsksItsCapitals)
             EXPECT_EQ(checker->CheckWord(c.StillWrong, false, nullptr, 1036), CheckResult::Wrong);
         }
     }
-    WordCaseQuestion() = saved;
+    language::Services().Uninstall(&dialogs);
     SetSpellcheckManager(nullptr);
 }
 

@@ -2,6 +2,7 @@
 // Cancel puts back, what they remember and what the cover choice does to the document.
 
 #include "tests/packages/DocxTestSupport.h"
+#include "tests/support/DialogRuns.h"
 
 #include "packages/epub/EbookDialogs.h"
 #include "packages/html/WebPageDialog.h"
@@ -49,16 +50,16 @@ protected:
         platform::InitControlFramework();
         platform::TForm::SetScreenTextHeight(platform::TForm::LayoutTextHeight);
         platform::GetOptionsHolder().EbookMeta.Clear();
-        m_savedEbookRunner = EbookDialogRunner();
-        m_savedWebRunner = WebPageDialogRunner();
+        m_savedEbookRunner = dialogruns::AcceptRun<packages::TEbookForm>();
+        m_savedWebRunner = dialogruns::AcceptRun<packages::TSaveAsWebForm>();
     }
     void TearDown() override
     {
         for (TDoc* doc : m_windowed)
             DestroyDocument(doc);
         m_windowed.clear();
-        EbookDialogRunner() = m_savedEbookRunner;
-        WebPageDialogRunner() = m_savedWebRunner;
+        dialogruns::AcceptRun<packages::TEbookForm>() = m_savedEbookRunner;
+        dialogruns::AcceptRun<packages::TSaveAsWebForm>() = m_savedWebRunner;
         platform::GetOptionsHolder().EbookMeta.Clear();
         TDocxTest::TearDown();
     }
@@ -185,7 +186,7 @@ TEST_F(PackageDialogsTest, CancelPutsTheOptionsBackAndOkKeepsThem)
         EXPECT_TRUE(Item<platform::TButton>(form, "EmbedExBtn").Visible());
         EXPECT_TRUE(Item<platform::TButton>(form, "MargSetupBtn").Enabled());
     };
-    EbookDialogRunner() = [&](TEbookForm& form) {
+    dialogruns::AcceptRun<packages::TEbookForm>() = [&](TEbookForm& form) {
         EXPECT_FALSE(Item<platform::TButton>(form, "EmbedExBtn").Visible());
         EXPECT_FALSE(Item<platform::TButton>(form, "MargSetupBtn").Enabled());
         change(form);
@@ -200,7 +201,7 @@ TEST_F(PackageDialogsTest, CancelPutsTheOptionsBackAndOkKeepsThem)
     EXPECT_EQ(platform::LoadSaveOptions().EbookFntSave, 1);
     EXPECT_FALSE(std::filesystem::exists(host::Utf16ToUtf8(Folder() + u"livre.epub")));
 
-    EbookDialogRunner() = [&](TEbookForm& form) {
+    dialogruns::AcceptRun<packages::TEbookForm>() = [&](TEbookForm& form) {
         change(form);
         return true;
     };
@@ -220,7 +221,7 @@ TEST_F(PackageDialogsTest, ANewBookTakesPublisherAndRightsOfTheLastOne)
     ASSERT_TRUE(first && second);
     files::TFakeFileDialogs dialogs;
     dialogs.SaveAnswers.emplace_back(Folder() + u"premier.epub", 0);
-    EbookDialogRunner() = [&](TEbookForm& form) {
+    dialogruns::AcceptRun<packages::TEbookForm>() = [&](TEbookForm& form) {
         EXPECT_EQ(Item<platform::TEdit>(form, "SubjectEdt").GetWideCaption(), u"Sujet");
         SetText(form, "PubEdt", u"Éditions du Lac");
         SetText(form, "RightsEdt", u"Tous droits réservés");
@@ -430,7 +431,7 @@ TEST_F(PackageDialogsTest, TheWebDialogKeepsOrPutsBackTheDocumentsInformation)
     ASSERT_TRUE(doc);
     files::TFakeFileDialogs dialogs;
     const platform::TSaveAsWebOptions before = platform::SaveAsWebOptions();
-    WebPageDialogRunner() = [&](TSaveAsWebForm& form) {
+    dialogruns::AcceptRun<packages::TSaveAsWebForm>() = [&](TSaveAsWebForm& form) {
         EXPECT_TRUE(form.LayoutStatus.IsOk());
         EXPECT_EQ(Item<platform::TEdit>(form, "TitleEdt").GetWideCaption(), u"Mon titre");
         EXPECT_EQ(Item<platform::TEdit>(form, "AuthorEdt").GetWideCaption(), u"Victor Hugo");
@@ -452,7 +453,7 @@ TEST_F(PackageDialogsTest, TheWebDialogKeepsOrPutsBackTheDocumentsInformation)
     EXPECT_FALSE(std::filesystem::exists(host::Utf16ToUtf8(Folder() + u"page.htm")));
 
     const std::u16string missing = Folder() + u"fond.png";
-    WebPageDialogRunner() = [&](TSaveAsWebForm& form) {
+    dialogruns::AcceptRun<packages::TSaveAsWebForm>() = [&](TSaveAsWebForm& form) {
         SetText(form, "TitleEdt", u"Autre titre");
         form.Options.BackgroundPicture = missing;
         form.RefreshControls();
@@ -481,10 +482,10 @@ TEST_F(PackageDialogsTest, TheCommandsAskForTheFileAndWriteThere)
     ASSERT_TRUE(doc);
     doc->FileName = Folder() + u"/rapport.cvd";
     files::TFakeFileDialogs dialogs;
-    EbookDialogRunner() = [](TEbookForm&) {
+    dialogruns::AcceptRun<packages::TEbookForm>() = [](TEbookForm&) {
         return true;
     };
-    WebPageDialogRunner() = [](TSaveAsWebForm&) {
+    dialogruns::AcceptRun<packages::TSaveAsWebForm>() = [](TSaveAsWebForm&) {
         return true;
     };
     // Cancelled: nothing is written, nothing is started.

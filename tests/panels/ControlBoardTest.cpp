@@ -1,6 +1,7 @@
 #include "panels/board/ControlBoards.h"
 
 #include "../editing/EditingTestSupport.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/format/StringEdit.h"
 #include "dialogs/format/StylesForm.h"
@@ -74,8 +75,8 @@ protected:
     }
     ~TControlBoardTest() override
     {
-        dialogs::StyleEditorRunner() = nullptr;
-        dialogs::StringEditRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TEditStyleForm>() = nullptr;
+        dialogruns::AcceptRun<dialogs::TStrEditForm>() = nullptr;
         FreeControlBoards();
         lists::ForgetHeadingList(*Doc);
         platform::ViewOptions() = View;
@@ -204,7 +205,7 @@ TEST_F(TControlBoardTest, TheBookmarksPageRenamesItsHighlightedBookmarkAndKeepsI
     int32_t maxLength = -1;
     std::u16string typed = u"1er";
     bool accepted = false;
-    dialogs::StringEditRunner() = [&](dialogs::TStrEditForm& form) {
+    dialogruns::AcceptRun<dialogs::TStrEditForm>() = [&](dialogs::TStrEditForm& form) {
         caption = form.GetWideCaption();
         maxLength = dynamic_cast<platform::TEdit*>(form.FindComponent("TextEdit"))->MaxLength();
         dynamic_cast<platform::TEdit*>(form.FindComponent("TextEdit"))->SetWideCaption(typed);
@@ -266,14 +267,14 @@ TEST_F(TControlBoardTest, TheStylesPageKeepsSelectedTheStyleItsCommandsChangedEa
     dialogs::TFormatDialogHost& host = dialogs::LocalFormatDialogHost();
 
     // Cancelled: nothing changes.
-    dialogs::StyleEditorRunner() = [](dialogs::TEditStyleForm&) {
+    dialogruns::AcceptRun<dialogs::TEditStyleForm>() = [](dialogs::TEditStyleForm&) {
         return false;
     };
     int32_t before = steps();
     EXPECT_FALSE(EditStyle(*Doc, title, host, nullptr));
     EXPECT_EQ(steps(), before);
 
-    dialogs::StyleEditorRunner() = [](dialogs::TEditStyleForm& form) {
+    dialogruns::AcceptRun<dialogs::TEditStyleForm>() = [](dialogs::TEditStyleForm& form) {
         form.Editor().Style().CharFormat[model::CharAttr::Italic] = 1;
         return form.Accept();
     };
@@ -283,7 +284,7 @@ TEST_F(TControlBoardTest, TheStylesPageKeepsSelectedTheStyleItsCommandsChangedEa
     page->Refresh(Doc);
     EXPECT_EQ(page->SelectedStyle(), title) << "the edited style, though the caret stands elsewhere";
 
-    dialogs::StyleEditorRunner() = [](dialogs::TEditStyleForm& form) {
+    dialogruns::AcceptRun<dialogs::TEditStyleForm>() = [](dialogs::TEditStyleForm& form) {
         form.Find<platform::TEdit>("NameEdit")->SetWideCaption(u"Remarque");
         return form.Accept();
     };

@@ -1,7 +1,9 @@
 #include "../editing/EditingTestSupport.h"
 
 #include "editing/Undo.h"
+#include "tests/support/DialogRuns.h"
 #include "panels/FindWindow.h"
+#include "panels/Services.h"
 #include "panels/search/BatchFindReplaceForm.h"
 #include "panels/search/EditSavedSearchForm.h"
 #include "platform/Services.h"
@@ -386,7 +388,7 @@ protected:
         Program.Hide();
         Saved = KeptSearches;
         platform::GeneralOptions().BatchFindReplace = KeptBatches;
-        dialogs::StringEditRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TStrEditForm>() = nullptr;
     }
 
     static TSavedSearch Search(const char16_t* name, const char16_t* find, const char16_t* replace)
@@ -475,7 +477,7 @@ TEST_F(TProgramSearchTest, SavingAsksBeforeReplacingANameOrSavingTheSameSearchTw
     TAnsweringBoxes boxes(platform::ModalResult::Yes);
     Saved = {Search(u"abc", u"autre", u"")};
     std::vector<std::u16string> asked;
-    dialogs::StringEditRunner() = [&](dialogs::TStrEditForm& form) {
+    dialogruns::AcceptRun<dialogs::TStrEditForm>() = [&](dialogs::TStrEditForm& form) {
         asked.push_back(form.Text());
         dynamic_cast<platform::TEdit*>(form.FindComponent("TextEdit"))->SetWideCaption(u"ABC");
         return form.Accept();
@@ -633,9 +635,13 @@ public:
 TEST_F(TFindReplaceFormTest, EachSidesFormatBarShowsUnderItsTickedBoxAndRunsItsSidesCommands)
 {
     TRecordingCommandHost host;
-    FindWindowCommandHost() = [&host] {
-        return &host;
-    };
+    struct TShell final : panels::TFindWindowShell {
+        explicit TShell(panels::board::TBoardHost& host) : Host(host) {}
+        bool FindPageInstead() override { return false; }
+        panels::board::TBoardHost* CommandHost() override { return &Host; }
+        panels::board::TBoardHost& Host;
+    } shell(host);
+    panels::Services().Install(&shell);
     Form->OpenOnPage(TSearchPage::Replace, false);
     auto& findBar = Control<TFindFormatBar>("FindFormatBar");
     auto& replaceBar = Control<TFindFormatBar>("ReplaceFormatBar");
@@ -680,7 +686,7 @@ TEST_F(TFindReplaceFormTest, EachSidesFormatBarShowsUnderItsTickedBoxAndRunsItsS
     EXPECT_FALSE(replaceBar.Visible());
     Form->MoreLessClick();
     EXPECT_EQ(replaceBox.Top(), replaceTop) << "back in place with the options hidden";
-    FindWindowCommandHost() = nullptr;
+    panels::Services().Uninstall(&shell);
     findBar.Click(0);
     EXPECT_EQ(host.Ran.size(), 8u) << "without a host the buttons do nothing";
 }

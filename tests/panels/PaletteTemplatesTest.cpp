@@ -2,6 +2,7 @@
 // the palette changes), names, moves, deletions, how a template's sample is drawn and applying one.
 
 #include "../editing/EditingTestSupport.h"
+#include "tests/support/DialogRuns.h"
 
 #include "editing/Undo.h"
 #include "host/base/Utf.h"
@@ -294,7 +295,7 @@ TEST_F(TPaletteTemplatesTest, ThePagesCommandsAskAndKeepASelectedTemplate)
 
     // Renaming: a name of another template is refused with its reason and the dialog stays open.
     std::vector<std::u16string> typed{u"gras", u"NEUTRE"};
-    dialogs::StringEditRunner() = [&](dialogs::TStrEditForm& form) {
+    dialogruns::AcceptRun<dialogs::TStrEditForm>() = [&](dialogs::TStrEditForm& form) {
         for (const std::u16string& text : typed) {
             dynamic_cast<platform::TEdit*>(form.FindComponent("TextEdit"))->SetWideCaption(text);
             if (form.Accept())
@@ -304,7 +305,7 @@ TEST_F(TPaletteTemplatesTest, ThePagesCommandsAskAndKeepASelectedTemplate)
     };
     boxes.Texts.clear();
     EXPECT_TRUE(RenamePaletteTemplate());
-    dialogs::StringEditRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TStrEditForm>() = nullptr;
     ASSERT_EQ(boxes.Texts.size(), 1u);
     EXPECT_NE(boxes.Texts[0].find("(\"gras\")"), std::string::npos);
     EXPECT_EQ(palette.Name(0), u"NEUTRE") << "its own name in other case";
@@ -335,7 +336,7 @@ TEST_F(TPaletteTemplatesTest, AShortcutGivenToATemplateIsTakenFromAnotherTemplat
     TRecordingBoxes boxes;
     uint32_t typed = CtrlE;
     bool cancel = false;
-    dialogs::HotKeyDialogRunner() = [&](dialogs::THotKeyForm& form) {
+    dialogruns::AcceptRun<dialogs::THotKeyForm>() = [&](dialogs::THotKeyForm& form) {
         form.Find<platform::THotKey>("HotKeyBox")->SetHotKey(typed);
         return !cancel && form.Accept();
     };
@@ -366,7 +367,7 @@ TEST_F(TPaletteTemplatesTest, AShortcutGivenToATemplateIsTakenFromAnotherTemplat
     typed = 0;
     EXPECT_TRUE(EditPaletteTemplateHotKey(nullptr));
     EXPECT_EQ(palette.FindByHotKey(CtrlE), -1);
-    dialogs::HotKeyDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::THotKeyForm>() = nullptr;
 }
 
 TEST_F(TPaletteTemplatesTest, TheOptionsPeerWritesAChangedPaletteAndNothingForTheDefault)

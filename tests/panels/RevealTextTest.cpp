@@ -2,6 +2,7 @@
 // remembered details, unused styles, the comparison of two fragments, and what the links do.
 
 #include "SectionTestSupport.h"
+#include "tests/support/DialogRuns.h"
 
 #include "dialogs/format/StylesForm.h"
 #include "editing/Actions.h"
@@ -64,7 +65,7 @@ protected:
     }
     ~TRevealTextTest() override
     {
-        dialogs::StyleEditorRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TEditStyleForm>() = nullptr;
         ForgetRevealState(*Doc);
         platform::GeneralOptions() = Saved;
     }
@@ -391,7 +392,7 @@ TEST_F(TRevealTextTest, StyleLinksEditTheirStyleInOneUndoStepAndCancelChangesNot
         ASSERT_EQ(style, c.Style);
         const int32_t steps = Doc->UndoIndex;
         std::u16string edited;
-        dialogs::StyleEditorRunner() = [&edited](dialogs::TEditStyleForm& form) {
+        dialogruns::AcceptRun<dialogs::TEditStyleForm>() = [&edited](dialogs::TEditStyleForm& form) {
             edited = form.Editor().Style().Name;
             return false;
         };
@@ -399,7 +400,7 @@ TEST_F(TRevealTextTest, StyleLinksEditTheirStyleInOneUndoStepAndCancelChangesNot
         EXPECT_EQ(edited, Doc->Styles().At(c.Style).Name) << "the editor opens on the link's style";
         EXPECT_EQ(Doc->UndoIndex, steps) << "Annuler changes nothing";
 
-        dialogs::StyleEditorRunner() = [](dialogs::TEditStyleForm& form) {
+        dialogruns::AcceptRun<dialogs::TEditStyleForm>() = [](dialogs::TEditStyleForm& form) {
             form.Editor().Style().CharFormat[model::CharAttr::Italic] = 1;
             return form.Accept();
         };

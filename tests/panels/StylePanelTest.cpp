@@ -2,6 +2,7 @@
 // document: one step that can be undone on OK, nothing on Cancel, hot keys taken only then.
 
 #include "../editing/EditingTestSupport.h"
+#include "tests/support/DialogRuns.h"
 
 #include "dialogs/format/FormatDialogHost.h"
 #include "dialogs/format/StylesForm.h"
@@ -42,8 +43,8 @@ protected:
     }
     ~TStylePanelTest() override
     {
-        dialogs::StyleListDialogRunner() = nullptr;
-        dialogs::StyleEditorRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TEditStyleListForm>() = nullptr;
+        dialogruns::AcceptRun<dialogs::TEditStyleForm>() = nullptr;
     }
     /// A user style based on "Normal" (made first when the document has none).
     int32_t AddStyle(std::u16string name, int attribute, int32_t value)
@@ -221,13 +222,13 @@ TEST_F(TStylePanelTest, ANewStyleAppliedIsOneStepAndCancelIsNone)
     const int32_t stylesBefore = Doc->Styles().Count();
     const int32_t operationsBefore = editing::OperationsAfterId(*Doc, 0);
     bool apply = true;
-    dialogs::StyleEditorRunner() = [](dialogs::TEditStyleForm& form) {
+    dialogruns::AcceptRun<dialogs::TEditStyleForm>() = [](dialogs::TEditStyleForm& form) {
         form.Find<platform::TEdit>("NameEdit")->SetWideCaption(u"Citation");
         form.Editor().Style().CharFormat[model::CharAttr::Italic] = 1;
         form.Find<platform::THotKey>("HotKeyBox")->SetHotKey(TFakeHolders::Key);
         return form.Accept();
     };
-    dialogs::StyleListDialogRunner() = [&apply](dialogs::TEditStyleListForm& form) {
+    dialogruns::AcceptRun<dialogs::TEditStyleListForm>() = [&apply](dialogs::TEditStyleListForm& form) {
         form.Find<platform::TButton>("NewBtn")->OnClick(nullptr);
         if (!apply)
             return false;

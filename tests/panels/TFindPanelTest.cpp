@@ -8,6 +8,7 @@
 #include "platform/settings/OptionRecords.h"
 #include "model/TDoc.h"
 #include "panels/FindWindow.h"
+#include "panels/Services.h"
 #include "panels/board/BoardLayout.h"
 #include "panels/board/TBoardPage.h"
 #include "panels/search/FindFormatBar.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/TForm.h"
 #include "tests/platform/ui/CaptionCheck.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -317,13 +319,26 @@ TEST_F(TFindPanelTest, EnterFindsDownwardsAndEscapeGoesBackToTheDocument)
     EXPECT_FALSE(Panel->BoxKey(false, uint16_t('a')));
 }
 
+namespace {
+
+/// The shell's preference for the find page, as a test sets it.
+struct TFindPreference final : panels::TFindWindowShell {
+    std::function<bool()> Instead;
+    bool FindPageInstead() override { return Instead(); }
+    panels::board::TBoardHost* CommandHost() override { return nullptr; }
+};
+
+} // namespace
+
 TEST_F(TFindPanelTest, TheFindCommandsOpenThePageInsteadWhenTheUserPrefersIt)
 {
-    FindPageInstead() = [] {
+    TFindPreference preference;
+    preference.Instead = [] {
         return true;
     };
+    panels::Services().Install(&preference);
     Window->OpenOnPage(TSearchPage::Replace, false);
-    FindPageInstead() = nullptr;
+    panels::Services().Uninstall(&preference);
     EXPECT_FALSE(Window->Visible());
     EXPECT_TRUE(Window->State().OptionsShown) << "the replace page shows the page's replacement box";
     Window->OpenOnPage(TSearchPage::Find, false);
@@ -336,20 +351,22 @@ TEST_F(TFindPanelTest, TheFindCommandsOpenThePageInsteadWhenTheUserPrefersIt)
 TEST_F(TFindPanelTest, TheStandardFindOpensTheWindowWhateverThePriority)
 {
     int asked = 0;
-    FindPageInstead() = [&asked] {
+    TFindPreference preference;
+    preference.Instead = [&asked] {
         ++asked;
         return true;
     };
+    panels::Services().Install(&preference);
     TFindReplaceForm& window = GetFindReplaceForm();
     StartStandardFind();
     EXPECT_TRUE(window.Visible());
     EXPECT_EQ(asked, 0);
-    ASSERT_TRUE(FindPageInstead());
+    ASSERT_EQ(&panels::Services().FindWindow(), &preference);
     window.Hide();
     window.OpenOnPage(TSearchPage::Find, false);
     EXPECT_EQ(asked, 1) << "the preference is asked again by the other commands";
     EXPECT_FALSE(window.Visible());
-    FindPageInstead() = nullptr;
+    panels::Services().Uninstall(&preference);
     FreeFindReplaceForm();
 }
 

@@ -2,6 +2,7 @@
 // deletion, and the page's refresh, deletion in one step and modification through the dialog.
 
 #include "panels/board/TIndexPanel.h"
+#include "tests/support/DialogRuns.h"
 
 #include "SectionTestSupport.h"
 #include "dialogs/format/IndexEntryForm.h"
@@ -70,7 +71,7 @@ protected:
         Host.Doc = Doc;
         Panel = std::make_unique<TIndexPanel>(nullptr, Host);
     }
-    ~TIndexPanelTest() override { dialogs::IndexEntryDialogRunner() = nullptr; }
+    ~TIndexPanelTest() override { dialogruns::ModalRun<dialogs::TXEForm>() = nullptr; }
     void Mark(int32_t paragraph, std::u16string_view instruction)
     {
         SetCaret(paragraph, 0);
@@ -117,7 +118,7 @@ TEST_F(TIndexPanelTest, ModifyingAnEntryGoesThroughTheDialogAndGoingToItMovesThe
     Mark(1, u"XE \"ours\"");
     Panel->Refresh(Doc);
     ASSERT_EQ(Panel->Current(), 0);
-    dialogs::IndexEntryDialogRunner() = [](dialogs::TXEForm& form) {
+    dialogruns::ModalRun<dialogs::TXEForm>() = [](dialogs::TXEForm& form) {
         EXPECT_FALSE(form.Find<platform::TButton>("MarkAllBtn")->Visible());
         form.Find<platform::TCheckBox>("BChkBx")->SetChecked(true);
         return platform::ModalResult::Ok;

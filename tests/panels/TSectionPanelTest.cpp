@@ -1,6 +1,7 @@
 #include "panels/board/TSectionPanel.h"
 
 #include "SectionTestSupport.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/format/NoteDialogs.h"
 #include "dialogs/format/PageSetupForm.h"
 #include "platform/controls/TValEdit.h"
@@ -168,14 +169,14 @@ TEST_F(TSectionPanelTest, LineNumberingEditsTheSectionAloneInOneUndoStep)
     HighlightSection(*Doc, 1);
     const int32_t before = SectionAt(*Doc, 1)->PageParams.LineNumberCountBy;
     for (const bool accept : {false, true}) {
-        dialogs::LineNumberingDialogRunner() = [accept](dialogs::TLineNumForm& form) {
+        dialogruns::AcceptRun<dialogs::TLineNumForm>() = [accept](dialogs::TLineNumForm& form) {
             form.Find<platform::TUpDownEdit>("ModEdt")->SetValue(5);
             return accept;
         };
         RunSectionLink(Host, *Doc, sectionlink::LineNumbers);
         EXPECT_EQ(SectionAt(*Doc, 1)->PageParams.LineNumberCountBy, accept ? 5 : before);
     }
-    dialogs::LineNumberingDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TLineNumForm>() = nullptr;
     EXPECT_TRUE(Host.Ran.empty()) << "no command: the section's own setup";
     EXPECT_EQ(SectionAt(*Doc, 1)->PageParams.LineNumberCountBy, 5);
     EXPECT_EQ(SectionAt(*Doc, 0)->PageParams.LineNumberCountBy, before);

@@ -1,5 +1,6 @@
 #include "shell/bars/BarComboBoxes.h"
 #include "dialogs/format/DateTimeForm.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/format/PasteFormatChoice.h"
 #include "dialogs/format/FontFormatForm.h"
 #include "dialogs/format/BordersForm.h"
@@ -20,6 +21,8 @@
 #include "dialogs/tools/StringListEditor.h"
 #include "dialogs/tools/LanguageDialogs.h"
 #include "dialogs/tools/ThesaurusDialog.h"
+#include "language/Services.h"
+#include "dialogs/DialogServices.h"
 #include "language/spell/DictionaryFiles.h"
 #include "language/spell/SpellcheckManager.h"
 #include "language/spell/SpellPass.h"
@@ -232,14 +235,14 @@ TEST_F(CommandHandlersTest, TheFontDialogAppliesWhatChangedToTheSelection)
         form.Find<platform::TEdit>("SizeEdit")->SetWideCaption(u"20");
         return true;
     };
-    dialogs::FontDialogRunner() = [&](dialogs::TFontFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TFontFormatForm>() = [&](dialogs::TFontFormatForm& form) {
         boldAt20(form);
         return false;
     };
     EXPECT_TRUE(Manager().Execute(TCommandId::FontFormat));
     EXPECT_EQ(doc.Paragraph(0)->CharAttrAt(model::CharAttr::Bold, 12), 0) << "Cancel";
 
-    dialogs::FontDialogRunner() = [&](dialogs::TFontFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TFontFormatForm>() = [&](dialogs::TFontFormatForm& form) {
         return boldAt20(form) && form.Accept();
     };
     EXPECT_TRUE(Manager().Execute(TCommandId::FontFormat));
@@ -255,7 +258,7 @@ TEST_F(CommandHandlersTest, TheFontDialogAppliesWhatChangedToTheSelection)
     model::TCharFormat painter;
     model::ClearCharFormat(painter);
     Manager().Painter().CharFormat = painter;
-    dialogs::FontDialogRunner() = [](dialogs::TFontFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TFontFormatForm>() = [](dialogs::TFontFormatForm& form) {
         form.Find<platform::TCheckBox>("ItalicCheck")->SetChecked(true);
         return form.Accept();
     };
@@ -265,7 +268,7 @@ TEST_F(CommandHandlersTest, TheFontDialogAppliesWhatChangedToTheSelection)
         << "the rest stays not set";
     EXPECT_EQ(paragraph.CharAttrAt(model::CharAttr::Italic, 12), 0) << "the document stays";
     Manager().SetMouseTool(TMouseTool::Normal);
-    dialogs::FontDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TFontFormatForm>() = nullptr;
 }
 
 // The find window's format bars edit the partial formats of their side: what the dialog leaves unset
@@ -280,7 +283,7 @@ TEST_F(CommandHandlersTest, TheFindWindowsFormatBarsEditTheirSidesPartialFormats
     state.FindFormat.Char[model::CharAttr::Language] = 0x040C;
 
     bool anyHighlight = false;
-    dialogs::FontDialogRunner() = [&](dialogs::TFontFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TFontFormatForm>() = [&](dialogs::TFontFormatForm& form) {
         anyHighlight = (form.Editor().Flags() & dialogs::FontDialogFlag::AnyHighlight) != 0;
         form.Find<platform::TCheckBox>("BoldCheck")->SetChecked(true);
         return form.Accept();
@@ -299,14 +302,14 @@ TEST_F(CommandHandlersTest, TheFindWindowsFormatBarsEditTheirSidesPartialFormats
     EXPECT_EQ(state.ReplaceFormat.Char[model::CharAttr::Language], model::Unset);
 
     // Cancelled: nothing changes.
-    dialogs::FontDialogRunner() = [](dialogs::TFontFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TFontFormatForm>() = [](dialogs::TFontFormatForm& form) {
         form.Find<platform::TCheckBox>("ItalicCheck")->SetChecked(true);
         return false;
     };
     EXPECT_TRUE(Manager().Execute(TCommandId::FindFontFormat));
     EXPECT_EQ(state.FindFormat.Char[model::CharAttr::Italic], model::Unset);
 
-    dialogs::ParagraphDialogRunner() = [](dialogs::TParFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TParFormatForm>() = [](dialogs::TParFormatForm& form) {
         auto* alignment = form.Find<platform::TComboBox>("AlignCombo");
         alignment->SetItemIndex(1);
         alignment->OnChange(alignment);
@@ -317,7 +320,7 @@ TEST_F(CommandHandlersTest, TheFindWindowsFormatBarsEditTheirSidesPartialFormats
     EXPECT_TRUE(model::IsParAttrUnset(state.ReplaceFormat.Par, model::ParAttr::LeftIndent));
     EXPECT_TRUE(model::IsParAttrUnset(state.FindFormat.Par, model::ParAttr::Alignment));
 
-    dialogs::StyleNameDialogRunner() = [](dialogs::TStyleNameForm& form) {
+    dialogruns::AcceptRun<dialogs::TStyleNameForm>() = [](dialogs::TStyleNameForm& form) {
         form.Chooser().SetText(u"normal");
         return true;
     };
@@ -325,8 +328,8 @@ TEST_F(CommandHandlersTest, TheFindWindowsFormatBarsEditTheirSidesPartialFormats
     EXPECT_EQ(state.FindFormat.Style, u"normal");
     EXPECT_TRUE(state.ReplaceFormat.Style.empty());
 
-    const auto savedChooser = dialogs::ChooseLanguageDialogRunner();
-    dialogs::ChooseLanguageDialogRunner() = [](dialogs::TChooseLangForm& form) {
+    const auto savedChooser = dialogruns::AcceptRun<dialogs::TChooseLangForm>();
+    dialogruns::AcceptRun<dialogs::TChooseLangForm>() = [](dialogs::TChooseLangForm& form) {
         auto* list = dynamic_cast<platform::TListBox*>(form.FindComponent("LangLstBx"));
         for (size_t i = 0; list && i < form.Listed().size(); ++i)
             if (form.Listed()[i].second == 0x0407)
@@ -340,10 +343,10 @@ TEST_F(CommandHandlersTest, TheFindWindowsFormatBarsEditTheirSidesPartialFormats
     EXPECT_EQ(state.ReplaceFormat.Char[model::CharAttr::Bold], 1) << "the language keeps the font";
     EXPECT_EQ(state.FindFormat.Char[model::CharAttr::Language], 0x040C);
 
-    dialogs::ChooseLanguageDialogRunner() = savedChooser;
-    dialogs::StyleNameDialogRunner() = nullptr;
-    dialogs::ParagraphDialogRunner() = nullptr;
-    dialogs::FontDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TChooseLangForm>() = savedChooser;
+    dialogruns::AcceptRun<dialogs::TStyleNameForm>() = nullptr;
+    dialogruns::AcceptRun<dialogs::TParFormatForm>() = nullptr;
+    dialogruns::AcceptRun<dialogs::TFontFormatForm>() = nullptr;
     state = kept;
 }
 
@@ -352,7 +355,7 @@ TEST_F(CommandHandlersTest, TheParagraphDialogAppliesWhatChangedToTheParagraph)
 {
     model::TDoc& doc = Open("a.rtf", "Bonjour\\par le monde");
     doc.SetSelection(1, 0, 1, 2, 0);
-    dialogs::ParagraphDialogRunner() = [](dialogs::TParFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TParFormatForm>() = [](dialogs::TParFormatForm& form) {
         auto* alignment = form.Find<platform::TComboBox>("AlignCombo");
         alignment->SetItemIndex(1);
         alignment->OnChange(alignment);
@@ -361,7 +364,7 @@ TEST_F(CommandHandlersTest, TheParagraphDialogAppliesWhatChangedToTheParagraph)
     EXPECT_TRUE(Manager().Execute(TCommandId::ParagraphFormat));
     EXPECT_EQ(model::GetParAttr(doc.Paragraph(1)->Format(), model::ParAttr::Alignment), 1);
     bool outlineFixed = false;
-    dialogs::ParagraphDialogRunner() = [&outlineFixed](dialogs::TParFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TParFormatForm>() = [&outlineFixed](dialogs::TParFormatForm& form) {
         outlineFixed = !form.Find<platform::TComboBox>("OutlineCombo")->Enabled();
         return false;
     };
@@ -380,7 +383,7 @@ TEST_F(CommandHandlersTest, TheParagraphDialogAppliesWhatChangedToTheParagraph)
 
     Manager().SetMouseTool(TMouseTool::FormatPainter);
     model::ClearParFormat(Manager().Painter().ParFormat);
-    dialogs::ParagraphDialogRunner() = [](dialogs::TParFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TParFormatForm>() = [](dialogs::TParFormatForm& form) {
         form.Find<platform::TCheckBox>("KeepNextCheck")->SetChecked(true);
         return form.Accept();
     };
@@ -389,7 +392,7 @@ TEST_F(CommandHandlersTest, TheParagraphDialogAppliesWhatChangedToTheParagraph)
     EXPECT_TRUE(model::IsParAttrUnset(Manager().Painter().ParFormat, model::ParAttr::Alignment));
     EXPECT_EQ(model::GetParAttr(doc.Paragraph(1)->Format(), model::ParAttr::KeepWithNext), 0);
     Manager().SetMouseTool(TMouseTool::Normal);
-    dialogs::ParagraphDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TParFormatForm>() = nullptr;
 }
 
 // With the painter armed, the commands that set one attribute change what the painter carries and
@@ -428,13 +431,13 @@ TEST_F(CommandHandlersTest, TheTabStopsDialogAppliesItsTableAndDefaultSpacing)
         twips = 1440;
         return true;
     };
-    dialogs::TabsDialogRunner() = [](dialogs::TEditTabsForm& form) {
+    dialogruns::AcceptRun<dialogs::TEditTabsForm>() = [](dialogs::TEditTabsForm& form) {
         form.Editor().Add();
         form.Editor().SetKind(model::TabKind::Decimal);
         return form.Accept();
     };
     EXPECT_TRUE(Manager().Execute(TCommandId::Tabs));
-    dialogs::TabsDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TEditTabsForm>() = nullptr;
     dialogs::TabStopPositionAsker() = nullptr;
     const int32_t index = model::GetParAttr(doc.Paragraph(0)->Format(), model::ParAttr::TabTable);
     const model::TTabTable& table = model::TabManager().Table(index);
@@ -447,12 +450,12 @@ TEST_F(CommandHandlersTest, TheTabStopsDialogAppliesItsTableAndDefaultSpacing)
 TEST_F(CommandHandlersTest, TheBordersDialogAppliesTheChosenBorders)
 {
     model::TDoc& doc = Open("a.rtf", "Bonjour");
-    dialogs::BordersDialogRunner() = [](dialogs::TBorderForm& form) {
+    dialogruns::AcceptRun<dialogs::TBorderForm>() = [](dialogs::TBorderForm& form) {
         form.Find<platform::TButton>("OuterBtn")->OnClick(nullptr);
         return true;
     };
     EXPECT_TRUE(Manager().Execute(TCommandId::ParagraphBorders));
-    dialogs::BordersDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TBorderForm>() = nullptr;
     const model::TBorderSet& set =
         model::BorderSetAt(model::GetParAttr(doc.Paragraph(0)->Format(), model::ParAttr::BorderSet));
     EXPECT_EQ(set.Top.Style, 1);
@@ -465,12 +468,12 @@ TEST_F(CommandHandlersTest, TheFontScaleDialogScalesTheSelectedSizes)
 {
     model::TDoc& doc = Open("a.rtf", "Bonjour le monde");
     doc.SetSelection(0, 0, 0, 7, 0);
-    dialogs::ScaleFontDialogRunner() = [](dialogs::TScaleFontForm& form) {
+    dialogruns::AcceptRun<dialogs::TScaleFontForm>() = [](dialogs::TScaleFontForm& form) {
         form.Find<platform::TEdit>("ScaleEdit")->SetWideCaption(u"150");
         return form.Accept();
     };
     EXPECT_TRUE(Manager().Execute(TCommandId::ScaleFont));
-    dialogs::ScaleFontDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TScaleFontForm>() = nullptr;
     platform::GeneralOptions().FntScale = 200;
     EXPECT_EQ(doc.Paragraph(0)->CharAttrAt(model::CharAttr::Size, 2), 36);
     EXPECT_EQ(doc.Paragraph(0)->CharAttrAt(model::CharAttr::Size, 12), 24) << "only the selection";
@@ -691,7 +694,7 @@ TEST_F(CommandHandlersTest, AfterAJobTheEnvelopesPrintFromTheirFirstPageOnYesOnl
     model::TDoc& doc = Open("lettre.rtf", "Lettre\\par Suite\\par Madame Durand\\par 3 rue Haute");
     // The caret's paragraph each time the envelope dialog opened.
     std::vector<int32_t> envelopesFrom;
-    dialogs::EnvelopeFormRunner() = [&](dialogs::TEnvelopeForm&) {
+    dialogruns::ShowRun<dialogs::TEnvelopeForm>() = [&](dialogs::TEnvelopeForm&) {
         envelopesFrom.push_back(doc.Caret.Paragraph);
     };
     const int32_t last = doc.LastParagraphOfStory(model::TStory::Main);
@@ -737,7 +740,7 @@ TEST_F(CommandHandlersTest, AfterAJobTheEnvelopesPrintFromTheirFirstPageOnYesOnl
             EXPECT_FALSE(doc.HasSelection());
         }
     }
-    dialogs::EnvelopeFormRunner() = [](dialogs::TEnvelopeForm& form) {
+    dialogruns::ShowRun<dialogs::TEnvelopeForm>() = [](dialogs::TEnvelopeForm& form) {
         form.ShowModal();
     };
 }
@@ -2192,18 +2195,18 @@ TEST_F(EditingCommandsTest, InsertDateTimeRunsTheDialogThenInsertsItsChoiceWritt
     const auto flags = formats.Flags;
     model::TDoc& doc = Open("date.rtf", "\\lang1036 Le ");
     PlaceCaret(doc, 0, 3);
-    dialogs::DateTimeDialogRunner() = [](dialogs::TDateTimeForm& form) {
+    dialogruns::AcceptRun<dialogs::TDateTimeForm>() = [](dialogs::TDateTimeForm& form) {
         form.Choice().SetCase(1);
         form.Choice().SetAutoUpdate(true);
         form.Choice().Select(0);
         return true;
     };
     EXPECT_TRUE(Manager().Execute(TCommandId::InsertDateTime));
-    dialogs::DateTimeDialogRunner() = [](dialogs::TDateTimeForm&) {
+    dialogruns::AcceptRun<dialogs::TDateTimeForm>() = [](dialogs::TDateTimeForm&) {
         return false;
     };
     EXPECT_TRUE(Manager().Execute(TCommandId::InsertDateTime));
-    dialogs::DateTimeDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TDateTimeForm>() = nullptr;
     formats.Flags = flags;
     std::vector<std::u16string> dates;
     for (const auto& field : doc.Fields())
@@ -2583,12 +2586,12 @@ TEST_F(CommandHandlersTest, TheMapTabsAndPictureCommandsReachTheLayersThatOwnThe
         EXPECT_TRUE(shell::ExecuteViewPaneCommand(Dispatcher().ActiveDoc(), id));
     EXPECT_FALSE(Dispatcher().ActiveDoc()->IsModified());
     int32_t tabsDialogs = 0;
-    dialogs::TabsDialogRunner() = [&tabsDialogs](dialogs::TEditTabsForm&) {
+    dialogruns::AcceptRun<dialogs::TEditTabsForm>() = [&tabsDialogs](dialogs::TEditTabsForm&) {
         ++tabsDialogs;
         return false;
     };
     Manager().Execute(TCommandId::Tabs);
-    dialogs::TabsDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TEditTabsForm>() = nullptr;
     EXPECT_EQ(tabsDialogs, 1);
     // Pictures come from the picture open dialog, which the program has.
     std::vector<std::u16string> titles;
@@ -2662,7 +2665,7 @@ TEST_F(CommandHandlersTest, PageSetupDialogOkChangesTheSetupAndCancelNothing)
 {
     model::TDoc& doc = Open("a.rtf", "{\\margl1000 Bonjour}");
     int32_t shown = 0;
-    dialogs::PageFormatDialogRunner() = [&](dialogs::TPageFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = [&](dialogs::TPageFormatForm& form) {
         auto* left = form.Find<platform::TUpDownEdit>("LMEdt");
         EXPECT_EQ(left->GetTwips(), model::UnitsToTwips(model::TwipsToUnits(1000)));
         left->SetTwips(2551);
@@ -2672,13 +2675,13 @@ TEST_F(CommandHandlersTest, PageSetupDialogOkChangesTheSetupAndCancelNothing)
     EXPECT_TRUE(Manager().Execute(TCommandId::PageSetup));
     EXPECT_EQ(doc.Section(0)->PageParams.LeftMargin, shown);
 
-    dialogs::PageFormatDialogRunner() = [](dialogs::TPageFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = [](dialogs::TPageFormatForm& form) {
         form.Find<platform::TUpDownEdit>("LMEdt")->SetTwips(4000);
         return false;
     };
     EXPECT_TRUE(Manager().Execute(TCommandId::PageSetup));
     EXPECT_EQ(doc.Section(0)->PageParams.LeftMargin, shown);
-    dialogs::PageFormatDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = nullptr;
 }
 
 // Run from the sections page of the control board, the page setup and the columns offer only the
@@ -2692,12 +2695,12 @@ TEST_F(CommandHandlersTest, TheSectionsPageHoldsPageSetupAndColumnsToTheSection)
         ASSERT_NE(scopes, nullptr);
         offered.emplace_back(scopes->Enabled(), scope);
     };
-    dialogs::PageFormatDialogRunner() = [&](dialogs::TPageFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = [&](dialogs::TPageFormatForm& form) {
         note(form.Find<platform::TComboBox>("ApplyBx"), form.Scope());
         form.Find<platform::TUpDownEdit>("LMEdt")->SetTwips(2551);
         return true;
     };
-    dialogs::ColumnsDialogRunner() = [&](dialogs::TColumnEditForm& form) {
+    dialogruns::AcceptRun<dialogs::TColumnEditForm>() = [&](dialogs::TColumnEditForm& form) {
         note(form.Find<platform::TComboBox>("ApplyToCmbBx"), form.Scope());
         form.ControlChange(form.FindComponent("Preset2Bx"));
         return true;
@@ -2720,15 +2723,15 @@ TEST_F(CommandHandlersTest, TheSectionsPageHoldsPageSetupAndColumnsToTheSection)
     EXPECT_EQ(offered[1], held);
     EXPECT_TRUE(offered[2].first) << "the command alone offers a choice";
     EXPECT_TRUE(offered[3].first);
-    dialogs::PageFormatDialogRunner() = nullptr;
-    dialogs::ColumnsDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = nullptr;
+    dialogruns::AcceptRun<dialogs::TColumnEditForm>() = nullptr;
 }
 
 /// The synonyms dialog answers a fixed word (none: it is closed) and notes the word it opened on. A
 /// small French thesaurus stands where the program looks for it.
 class TThesaurus {
 public:
-    TThesaurus() : m_saved(dialogs::ThesaurusDialogRunner())
+    TThesaurus() : m_saved(dialogruns::AcceptRun<dialogs::TThesForm>())
     {
         const std::u16string file = language::GetThesaurusFileName(0x040C);
         EXPECT_FALSE(file.empty());
@@ -2736,7 +2739,7 @@ public:
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBFmaison|1\n(nom)|demeure|logis\n"
                                                  "bonjour|1\n(nom)|salut\n";
-        dialogs::ThesaurusDialogRunner() = [this](dialogs::TThesForm& form) {
+        dialogruns::AcceptRun<dialogs::TThesForm>() = [this](dialogs::TThesForm& form) {
             Captions.push_back(form.Caption());
             Asked.push_back(form.Browser().Current());
             if (Answer.empty())
@@ -2745,7 +2748,7 @@ public:
             return true;
         };
     }
-    ~TThesaurus() { dialogs::ThesaurusDialogRunner() = m_saved; }
+    ~TThesaurus() { dialogruns::AcceptRun<dialogs::TThesForm>() = m_saved; }
     std::u16string Answer;
     std::vector<std::u16string> Asked;
     std::vector<std::string> Captions;
@@ -2898,11 +2901,11 @@ TEST_F(EditingCommandsTest, CheckingAsYouTypeAsksAboutTheTypingAssistant)
 TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
 {
     TThesaurus thesaurus;
-    const auto savedOptions = dialogs::HyphOptionsDialogRunner();
-    const auto savedChooser = dialogs::ChooseLanguageDialogRunner();
+    const auto savedOptions = dialogruns::ModalRun<dialogs::THyphOptForm>();
+    const auto savedChooser = dialogruns::AcceptRun<dialogs::TChooseLangForm>();
     std::vector<std::string> captions;
     bool accept = false;
-    dialogs::HyphOptionsDialogRunner() = [&](dialogs::THyphOptForm& form) {
+    dialogruns::ModalRun<dialogs::THyphOptForm>() = [&](dialogs::THyphOptForm& form) {
         captions.push_back(form.Caption());
         if (!accept)
             return platform::ModalResult::Cancel;
@@ -2910,7 +2913,7 @@ TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
         form.DlgButtonClick(form.FindComponent("ManBtn"));
         return form.ModalResult();
     };
-    dialogs::ChooseLanguageDialogRunner() = [&](dialogs::TChooseLangForm& form) {
+    dialogruns::AcceptRun<dialogs::TChooseLangForm>() = [&](dialogs::TChooseLangForm& form) {
         captions.push_back(form.Caption());
         if (!accept)
             return false;
@@ -2983,8 +2986,8 @@ TEST_F(EditingCommandsTest, TheLanguageToolCommandsOpenTheirDialogs)
         EXPECT_EQ(format[model::CharAttr::Language], 0x040C);
         Dispatcher().CloseDocument(&doc, true);
     }
-    dialogs::HyphOptionsDialogRunner() = savedOptions;
-    dialogs::ChooseLanguageDialogRunner() = savedChooser;
+    dialogruns::ModalRun<dialogs::THyphOptForm>() = savedOptions;
+    dialogruns::AcceptRun<dialogs::TChooseLangForm>() = savedChooser;
 }
 
 // The language menu starts with the recently used languages, most recent first: a click gives the
@@ -3088,10 +3091,10 @@ TEST_F(EditingCommandsTest, TheLanguageMenuStartsWithTheRecentLanguagesTillTheyA
 TEST_F(EditingCommandsTest, TheOptionsCommandsOpenTheirPagesAndTheDictionaryManager)
 {
     Open("a.rtf", "\\lang1036 une maison");
-    const auto savedRunner = dialogs::SpellcheckEditorRunner();
-    const auto savedOptions = dialogs::OptionsEditorRunner();
+    const auto savedRunner = dialogruns::AcceptRun<dialogs::TSpellcheckEditForm>();
+    const auto savedOptions = dialogruns::ModalRun<dialogs::TOptionsEditorForm>();
     std::vector<int> pages;
-    dialogs::OptionsEditorRunner() = [&](dialogs::TOptionsEditorForm& form) {
+    dialogruns::ModalRun<dialogs::TOptionsEditorForm>() = [&](dialogs::TOptionsEditorForm& form) {
         pages.push_back(form.Editor().Page());
         form.Editor().SetPage(2);
         return platform::ModalResult::Cancel;
@@ -3103,12 +3106,12 @@ TEST_F(EditingCommandsTest, TheOptionsCommandsOpenTheirPagesAndTheDictionaryMana
     std::vector<std::string> captions;
     std::vector<bool> backedUp;
     for (const bool accept : {false, true}) {
-        dialogs::SpellcheckEditorRunner() = [&](dialogs::TSpellcheckEditForm& form) {
+        dialogruns::AcceptRun<dialogs::TSpellcheckEditForm>() = [&](dialogs::TSpellcheckEditForm& form) {
             captions.push_back(form.Caption());
             backedUp.push_back(language::SpellBackup().Active());
             return accept;
         };
-        dialogs::OptionsEditorRunner() = [&](dialogs::TOptionsEditorForm& form) {
+        dialogruns::ModalRun<dialogs::TOptionsEditorForm>() = [&](dialogs::TOptionsEditorForm& form) {
             pages.push_back(form.Editor().Page());
             form.Editor().Press("SpellersBtn");
             return accept ? platform::ModalResult::Ok : platform::ModalResult::Cancel;
@@ -3119,8 +3122,8 @@ TEST_F(EditingCommandsTest, TheOptionsCommandsOpenTheirPagesAndTheDictionaryMana
     EXPECT_EQ(pages, (std::vector<int>{4, 2, 5, 5}));
     EXPECT_EQ(captions, std::vector<std::string>(2, "Vérificateurs et dictionnaires d'orthographe"));
     EXPECT_EQ(backedUp, std::vector<bool>(2, true));
-    dialogs::SpellcheckEditorRunner() = savedRunner;
-    dialogs::OptionsEditorRunner() = savedOptions;
+    dialogruns::AcceptRun<dialogs::TSpellcheckEditForm>() = savedRunner;
+    dialogruns::ModalRun<dialogs::TOptionsEditorForm>() = savedOptions;
 }
 
 // The default template's font from the options: OK writes a template that is not open; Annuler takes
@@ -3131,10 +3134,10 @@ TEST_F(EditingCommandsTest, TheOptionsEditTheDefaultTemplate)
     platform::ResetAppFolders();
     const fs::path normal = Write("Modèles de document/Normal.rtf", "{\\rtf1\\ansi Modèle\\par}");
     const std::string original = Read(normal);
-    const auto savedFont = dialogs::FontDialogRunner();
-    const auto savedOptions = dialogs::OptionsEditorRunner();
+    const auto savedFont = dialogruns::AcceptRun<dialogs::TFontFormatForm>();
+    const auto savedOptions = dialogruns::ModalRun<dialogs::TOptionsEditorForm>();
     int fontCalls = 0;
-    dialogs::FontDialogRunner() = [&](dialogs::TFontFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TFontFormatForm>() = [&](dialogs::TFontFormatForm& form) {
         ++fontCalls;
         auto* bold = form.Find<platform::TCheckBox>("BoldCheck");
         bold->SetChecked(!bold->Checked());
@@ -3149,23 +3152,23 @@ TEST_F(EditingCommandsTest, TheOptionsEditTheDefaultTemplate)
             return result;
         };
     };
-    dialogs::OptionsEditorRunner() = twice(platform::ModalResult::Cancel);
+    dialogruns::ModalRun<dialogs::TOptionsEditorForm>() = twice(platform::ModalResult::Cancel);
     EXPECT_TRUE(Manager().Execute(TCommandId::Options));
     EXPECT_EQ(Read(normal), original) << "Annuler on a template that is not open";
-    dialogs::OptionsEditorRunner() = twice(platform::ModalResult::Ok);
+    dialogruns::ModalRun<dialogs::TOptionsEditorForm>() = twice(platform::ModalResult::Ok);
     EXPECT_TRUE(Manager().Execute(TCommandId::Options));
     EXPECT_NE(Read(normal), original) << "OK writes it";
     EXPECT_EQ(fontCalls, 6);
 
     model::TDoc& open = Open("Modèles de document/Normal.rtf", "Modèle");
     const int32_t bold = open.Paragraph(0)->CharAttrAt(model::CharAttr::Bold, 1);
-    dialogs::OptionsEditorRunner() = twice(platform::ModalResult::Cancel);
+    dialogruns::ModalRun<dialogs::TOptionsEditorForm>() = twice(platform::ModalResult::Cancel);
     EXPECT_TRUE(Manager().Execute(TCommandId::Options));
     EXPECT_EQ(open.Paragraph(0)->CharAttrAt(model::CharAttr::Bold, 1), bold);
     EXPECT_EQ(editing::UndoListCount(open), 0) << "nothing left to redo either";
 
-    dialogs::FontDialogRunner() = savedFont;
-    dialogs::OptionsEditorRunner() = savedOptions;
+    dialogruns::AcceptRun<dialogs::TFontFormatForm>() = savedFont;
+    dialogruns::ModalRun<dialogs::TOptionsEditorForm>() = savedOptions;
     platform::SystemData().WriteTag(platform::TSysData::UserFolderTag, "");
     platform::ResetAppFolders();
 }
@@ -3178,10 +3181,10 @@ TEST_F(EditingCommandsTest, TheOptionsEditTheDefaultTemplatesPageSetup)
     platform::ResetAppFolders();
     const fs::path normal = Write("Modèles de document/Normal.rtf", "{\\rtf1\\ansi\\margl1000 Modèle\\par}");
     const std::string original = Read(normal);
-    const auto savedOptions = dialogs::OptionsEditorRunner();
+    const auto savedOptions = dialogruns::ModalRun<dialogs::TOptionsEditorForm>();
     int32_t shown = 0;
     int calls = 0;
-    dialogs::PageFormatDialogRunner() = [&](dialogs::TPageFormatForm& form) {
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = [&](dialogs::TPageFormatForm& form) {
         ++calls;
         auto* scopes = form.Find<platform::TComboBox>("ApplyBx");
         EXPECT_FALSE(scopes->Enabled());
@@ -3200,23 +3203,23 @@ TEST_F(EditingCommandsTest, TheOptionsEditTheDefaultTemplatesPageSetup)
             return result;
         };
     };
-    dialogs::OptionsEditorRunner() = options(platform::ModalResult::Cancel);
+    dialogruns::ModalRun<dialogs::TOptionsEditorForm>() = options(platform::ModalResult::Cancel);
     EXPECT_TRUE(Manager().Execute(TCommandId::Options));
     EXPECT_EQ(Read(normal), original) << "Annuler on a template that is not open";
-    dialogs::OptionsEditorRunner() = options(platform::ModalResult::Ok);
+    dialogruns::ModalRun<dialogs::TOptionsEditorForm>() = options(platform::ModalResult::Ok);
     EXPECT_TRUE(Manager().Execute(TCommandId::Options));
     EXPECT_NE(Read(normal).find("\\margl" + std::to_string(shown)), std::string::npos) << Read(normal);
     EXPECT_EQ(calls, 2);
 
     Write("Modèles de document/Normal.rtf", original);
     model::TDoc& open = Open("Modèles de document/Normal.rtf", "\\margl1000 Modèle");
-    dialogs::OptionsEditorRunner() = options(platform::ModalResult::Cancel);
+    dialogruns::ModalRun<dialogs::TOptionsEditorForm>() = options(platform::ModalResult::Cancel);
     EXPECT_TRUE(Manager().Execute(TCommandId::Options));
     EXPECT_EQ(open.Section(0)->PageParams.LeftMargin, 1000);
     EXPECT_EQ(editing::UndoListCount(open), 0) << "nothing left to redo either";
 
-    dialogs::PageFormatDialogRunner() = nullptr;
-    dialogs::OptionsEditorRunner() = savedOptions;
+    dialogruns::AcceptRun<dialogs::TPageFormatForm>() = nullptr;
+    dialogruns::ModalRun<dialogs::TOptionsEditorForm>() = savedOptions;
     platform::SystemData().WriteTag(platform::TSysData::UserFolderTag, "");
     platform::ResetAppFolders();
 }
@@ -3226,7 +3229,7 @@ TEST_F(EditingCommandsTest, TheDocumentFormatsCommandEditsTheLiveTemplates)
 {
     const platform::TDefDocTemplates before = platform::LiveOptions().DefDocTemplates;
     for (const bool accept : {false, true}) {
-        dialogs::OptionDialogRunner() = [&](platform::TForm& form) {
+        dialogruns::AcceptRun<platform::TForm>() = [&](platform::TForm& form) {
             auto* combo = dynamic_cast<platform::TComboBox*>(form.FindComponent("DefaultCmb"));
             EXPECT_NE(combo, nullptr);
             if (combo) {
@@ -3240,7 +3243,7 @@ TEST_F(EditingCommandsTest, TheDocumentFormatsCommandEditsTheLiveTemplates)
                   accept ? dialogs::TemplateFormats()[4] : before.DefDocFmt);
     }
     platform::LiveOptions().DefDocTemplates = before;
-    dialogs::OptionDialogRunner() = [](platform::TForm& form) {
+    dialogruns::AcceptRun<platform::TForm>() = [](platform::TForm& form) {
         return form.ShowModal() == platform::ModalResult::Ok;
     };
 }
@@ -3259,12 +3262,11 @@ TEST_F(EditingCommandsTest, EditingTheDictionaryOpensItsWordsWithTheWordFound)
     manager->EnumerateCheckers();
     language::TSpellcheckManager& checkers = *manager;
     language::SetSpellcheckManager(std::move(manager));
-    const auto savedEditor = language::PersonalDictionaryEditor();
-    const auto savedRunner = dialogs::StringListEditorRunner();
-    language::PersonalDictionaryEditor() = dialogs::EditPersonalDictionary;
+    const auto savedRunner = dialogruns::AcceptRun<dialogs::TStrLstEditForm>();
+    language::Services().Install(&dialogs::SpellingDialogsService());
     std::vector<std::string> captions;
     std::vector<std::u16string> presets;
-    dialogs::StringListEditorRunner() = [&](dialogs::TStrLstEditForm& form) {
+    dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = [&](dialogs::TStrLstEditForm& form) {
         captions.push_back(form.Caption());
         presets.push_back(form.Editor().Text());
         form.Editor().Add();
@@ -3283,8 +3285,8 @@ TEST_F(EditingCommandsTest, EditingTheDictionaryOpensItsWordsWithTheWordFound)
     EXPECT_EQ(checker->LexiconWords(0), std::vector<std::u16string>{u"maisonn"});
     EXPECT_TRUE(dialogs::StringListEditorPreset().empty());
     Dispatcher().CloseDocument(&doc, true);
-    language::PersonalDictionaryEditor() = savedEditor;
-    dialogs::StringListEditorRunner() = savedRunner;
+    language::Services().Uninstall(&dialogs::SpellingDialogsService());
+    dialogruns::AcceptRun<dialogs::TStrLstEditForm>() = savedRunner;
     language::SetSpellcheckManager(nullptr);
 }
 
@@ -3624,14 +3626,14 @@ TEST_F(EditingCommandsTest, ThePainterCommandFormatsTheSelectionAndTheTemplateGo
     Open("modele-source.rtf", "Source.");
     model::TDoc& active = Open("actif.rtf", "Actif.");
     std::vector<std::u16string> listed;
-    dialogs::ApplyTemplateRunner() = [&](dialogs::TApplyTemplateForm& form) {
+    dialogruns::AcceptRun<dialogs::TApplyTemplateForm>() = [&](dialogs::TApplyTemplateForm& form) {
         auto* list = form.Find<platform::TListBox>("LstBx");
         for (int32_t i = 0; list && i < list->Items().Count(); ++i)
             listed.push_back(list->Items().GetW(i));
         return false;
     };
     EXPECT_TRUE(Manager().Execute(TCommandId::ApplyTemplate));
-    dialogs::ApplyTemplateRunner() = [](dialogs::TApplyTemplateForm& form) {
+    dialogruns::AcceptRun<dialogs::TApplyTemplateForm>() = [](dialogs::TApplyTemplateForm& form) {
         return form.ShowModal() == platform::ModalResult::Ok;
     };
     EXPECT_NE(std::find(listed.begin(), listed.end(), u"modele-source.rtf"), listed.end());
@@ -4186,7 +4188,7 @@ TEST_F(EditingCommandsTest, PasteSpecialPastesInTheChosenFormatAndCancelPastesNo
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         PlaceCaret(doc, 0, 0);
-        dialogs::PasteSpecialDialogRunner() = [&c](dialogs::TPasteSpecialForm& form) {
+        dialogruns::AcceptRun<dialogs::TPasteSpecialForm>() = [&c](dialogs::TPasteSpecialForm& form) {
             if (c.Row < 0)
                 return false;
             form.Find<platform::TListBox>("LstBx")->SetItemIndex(c.Row);
@@ -4204,7 +4206,7 @@ TEST_F(EditingCommandsTest, PasteSpecialPastesInTheChosenFormatAndCancelPastesNo
             EXPECT_EQ(Text(doc, 0), u"fin¶") << "the paste is one undo step";
         }
     }
-    dialogs::PasteSpecialDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TPasteSpecialForm>() = nullptr;
     dialogs::RememberedPasteFormat() = 0;
 }
 
@@ -4275,7 +4277,7 @@ TEST_F(CommandHandlersTest, ListCommandsOnAStyleCarriedListAskAboutTheStyleFirst
     doc.Paragraph(0)->Format().List = handle;
     doc.Paragraph(0)->Format().Style = 0;
     int dialogs = 0;
-    dialogs::ListFormatDialogRunner() = [&dialogs](dialogs::TListForm&) {
+    dialogruns::AcceptRun<dialogs::TListForm>() = [&dialogs](dialogs::TListForm&) {
         ++dialogs;
         return false;
     };
@@ -4299,5 +4301,5 @@ TEST_F(CommandHandlersTest, ListCommandsOnAStyleCarriedListAskAboutTheStyleFirst
     }
     EXPECT_EQ(dialogs, 4) << "Oui opens the style's list format each time";
     EXPECT_EQ(uint32_t(model::ListOf(doc.Paragraph(0)->Format())), handle) << "nothing changed directly";
-    dialogs::ListFormatDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TListForm>() = nullptr;
 }

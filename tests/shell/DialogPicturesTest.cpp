@@ -2,7 +2,10 @@
 // the correction popup's exception and options buttons, the character table beside the autocorrect
 // dialogs' edits.
 
+#include "app/ShellServices.h"
 #include "dialogs/CommandPictures.h"
+#include "dialogs/Services.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/tools/AutocorrectOptions.h"
 #include "dialogs/tools/AutocorrectPopup.h"
 #include "dialogs/tools/Envelopes.h"
@@ -31,12 +34,11 @@ protected:
     void SetUp() override
     {
         uitest::UiTest::SetUp();
-        m_saved = dialogs::CommandPicturePainter();
-        dialogs::CommandPicturePainter() = &shell::PaintDialogPicture;
+        dialogs::Services().Install(&app::DialogCommandPictures());
     }
     void TearDown() override
     {
-        dialogs::CommandPicturePainter() = m_saved;
+        dialogs::Services().Uninstall(&app::DialogCommandPictures());
         uitest::UiTest::TearDown();
     }
 
@@ -92,9 +94,6 @@ protected:
             EXPECT_GT(FaceOf(*button).Coloured, 12) << "the face shows a picture";
         }
     }
-
-private:
-    dialogs::TCommandPicturePainter m_saved;
 };
 
 TEST_F(DialogPicturesTest, EveryPictureOfTheDialogsIsInTheStrip)
@@ -121,9 +120,9 @@ TEST_F(DialogPicturesTest, TheAutocorrectDialogsShowTheirPictures)
     Snapshot(options, "autocorrect-options");
     options.Hide();
 
-    const auto savedRunner = dialogs::AutocorrectOptionsRunner();
+    const auto savedRunner = dialogruns::ModalRun<platform::TForm>();
     bool shown = false;
-    dialogs::AutocorrectOptionsRunner() = [&](platform::TForm& rules) {
+    dialogruns::ModalRun<platform::TForm>() = [&](platform::TForm& rules) {
         shown = true;
         rules.Show();
         Pump();
@@ -133,7 +132,7 @@ TEST_F(DialogPicturesTest, TheAutocorrectDialogsShowTheirPictures)
     };
     language::test::TFakeAutocorrect languages;
     EXPECT_FALSE(dialogs::ShowSpacingRulesDialog(languages.Options()));
-    dialogs::AutocorrectOptionsRunner() = savedRunner;
+    dialogruns::ModalRun<platform::TForm>() = savedRunner;
     EXPECT_TRUE(shown);
 }
 
@@ -158,7 +157,7 @@ TEST_F(DialogPicturesTest, TheEnvelopesAddressBookButtonsShowTheirPicture)
 
 TEST_F(DialogPicturesTest, WithoutThePainterTheButtonsKeepAGlyph)
 {
-    dialogs::CommandPicturePainter() = nullptr;
+    dialogs::Services().Uninstall(&app::DialogCommandPictures());
     dialogs::TAutocorrectForm popup(m_owner.get());
     ASSERT_TRUE(popup.LayoutStatus.IsOk());
     popup.Show();

@@ -1,5 +1,6 @@
 #include "dialogs/tools/TextEncodingDialog.h"
 #include "shell/documents/DocProject.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/tools/FileDialogs.h"
 #include "app/ShellServices.h"
 #include "app/Startup.h"
@@ -375,11 +376,11 @@ TEST_F(DocDispatcherTest, AnUntitledDocumentIsSavedThroughTheSaveDialog)
             return result;
         });
         // Plain text asks for its encoding: the proposed one is taken.
-        dialogs::TextConvDialogRunner() = [](dialogs::TTextConvForm&) {
+        dialogruns::AcceptRun<dialogs::TTextConvForm>() = [](dialogs::TTextConvForm&) {
             return true;
         };
         const files::CommandResult result = files::SaveCommand(*doc);
-        dialogs::TextConvDialogRunner() = nullptr;
+        dialogruns::AcceptRun<dialogs::TTextConvForm>() = nullptr;
         host::SetFileDialogRunner(nullptr);
         EXPECT_EQ(result, files::CommandResult::Saved);
         ASSERT_EQ(requests.size(), 1u);

@@ -3,6 +3,7 @@
 // the selection is written to a file of its own without changing the document.
 
 #include "shell/commands/FileInsertionCommands.h"
+#include "tests/support/DialogRuns.h"
 
 #include "app/Startup.h"
 #include "dialogs/tools/DocProperties.h"
@@ -58,7 +59,7 @@ protected:
     ~FileInsertionCommandsTest() override
     {
         host::SetFileDialogRunner(nullptr);
-        dialogs::DocPropertiesDialogRunner() = m_propertiesRunner;
+        dialogruns::AcceptRun<dialogs::TDocPropertiesForm>() = m_propertiesRunner;
         platform::ClearLastFolders();
         platform::GetOptionsHolder().InsertDocs.Trim(0);
         for (model::TDoc* doc : std::vector<model::TDoc*>(shell::GetDocDispatcher()->OpenDocuments()))
@@ -133,7 +134,7 @@ protected:
 
 private:
     const std::function<bool(dialogs::TDocPropertiesForm&)> m_propertiesRunner =
-        dialogs::DocPropertiesDialogRunner();
+        dialogruns::AcceptRun<dialogs::TDocPropertiesForm>();
     std::deque<std::pair<std::vector<std::u16string>, int32_t>> m_answers;
 };
 
@@ -322,7 +323,7 @@ TEST_F(FileInsertionCommandsTest, SavingTheSelectionWritesItAloneAndRemembersFor
 
     // The properties are asked for with the selection's text as title; "Sujet" is typed.
     std::vector<std::u16string> titles;
-    dialogs::DocPropertiesDialogRunner() = [&titles](dialogs::TDocPropertiesForm& form) {
+    dialogruns::AcceptRun<dialogs::TDocPropertiesForm>() = [&titles](dialogs::TDocPropertiesForm& form) {
         model::TDocProperties shown;
         form.GetProperties(shown);
         titles.push_back(shown.Title);
@@ -348,13 +349,13 @@ TEST_F(FileInsertionCommandsTest, SavingTheSelectionWritesItAloneAndRemembersFor
     EXPECT_EQ(shell::GetCommandManager().StateWord() & shell::ShellState::SavingSelection, 0u);
 
     // Cancelling the properties writes nothing.
-    dialogs::DocPropertiesDialogRunner() = [](dialogs::TDocPropertiesForm&) {
+    dialogruns::AcceptRun<dialogs::TDocPropertiesForm>() = [](dialogs::TDocPropertiesForm&) {
         return false;
     };
     Answer({{{Path("annule.rtf")}, 1}});
     EXPECT_EQ(files::SaveSelectionCommand(doc), files::CommandResult::Cancelled);
     EXPECT_FALSE(fs::exists(m_folder / "annule.rtf"));
-    dialogs::DocPropertiesDialogRunner() = [](dialogs::TDocPropertiesForm&) {
+    dialogruns::AcceptRun<dialogs::TDocPropertiesForm>() = [](dialogs::TDocPropertiesForm&) {
         return true;
     };
 

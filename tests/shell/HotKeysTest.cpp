@@ -2,6 +2,7 @@
 // digits, AltGr, and what a disabled command does.
 
 #include "host/window/Input.h"
+#include "tests/support/DialogRuns.h"
 #include "host/window/StdControls.h"
 #include "platform/controls/TListBox.h"
 #include "shell/hotkeys/HotKeysDialog.h"
@@ -604,7 +605,8 @@ TEST_F(HotKeysDialog, CancelGivesBackTheKeysTheValueListsAndTakenSymbolKeysOkKee
 {
     THotKeyManager& program = GetHotKeyManager();
     const std::vector<uint8_t> saved = program.Overrides();
-    const std::function<platform::ModalResult(THotKeysFrm&)> keep = HotKeysDialogRunner();
+    const std::function<platform::ModalResult(THotKeysFrm&)> keep =
+        dialogruns::ModalRun<shell::THotKeysFrm>();
     std::vector<uint32_t> free;
     program.ListFreeHotKeys(free, false);
     ASSERT_FALSE(free.empty());
@@ -613,7 +615,7 @@ TEST_F(HotKeysDialog, CancelGivesBackTheKeysTheValueListsAndTakenSymbolKeysOkKee
         program.SetOverrides({});
         program.ComplexHotKeys(1) = {"14\t1234"};
         program.SymbolHotKeys() = {"Symbol\t65\t" + std::to_string(symbolKey)};
-        HotKeysDialogRunner() = [&](THotKeysFrm& form) {
+        dialogruns::ModalRun<shell::THotKeysFrm>() = [&](THotKeysFrm& form) {
             EXPECT_TRUE(form.LayoutStatus.IsOk());
             THotKeysController& dialog = form.Controller();
             // Every kind of item draws: a command with its picture, a font with its sample, a colour.
@@ -650,7 +652,7 @@ TEST_F(HotKeysDialog, CancelGivesBackTheKeysTheValueListsAndTakenSymbolKeysOkKee
             EXPECT_EQ(program.GetCommandKeys(Id(TCommandId::FileSave)).size(), 2u);
         }
     }
-    HotKeysDialogRunner() = keep;
+    dialogruns::ModalRun<shell::THotKeysFrm>() = keep;
     program.SetOverrides(saved);
     program.ComplexHotKeys(1).clear();
     program.SymbolHotKeys().clear();

@@ -1,5 +1,6 @@
 #include "dialogs/tools/ToolDialogRun.h"
 #include "shell/statusbar/BackgroundCounts.h"
+#include "tests/support/DialogRuns.h"
 #include "shell/clipboard/ClipboardManager.h"
 #include "shell/commands/Commands.h"
 #include "shell/hotkeys/THotKeyManager.h"
@@ -1206,12 +1207,12 @@ TEST_F(MainFormTest, StatusBarFieldsTellTheLanguageAndIconsAndClicksClearAReache
     EXPECT_EQ(bar.FieldText(13), "   2 mots sur 2   ");
     ASSERT_FALSE(bar.FieldRect(13).IsEmpty());
     std::vector<std::string> dialogs;
-    dialogs::ToolDialogRunner() = [&dialogs](platform::TForm& form) {
+    dialogruns::AcceptRun<platform::TForm>() = [&dialogs](platform::TForm& form) {
         dialogs.emplace_back(form.ClassName());
         return false;
     };
     click(13);
-    dialogs::ToolDialogRunner() = nullptr;
+    dialogruns::AcceptRun<platform::TForm>() = nullptr;
     EXPECT_EQ(doc.Settings.WritingTarget.Value, 0) << "the reached goal is cleared";
     EXPECT_EQ(dialogs, std::vector<std::string>{"TTargetForm"}) << "then a new target is asked for";
     shell::UpdateUINow();

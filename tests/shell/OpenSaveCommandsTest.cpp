@@ -2,6 +2,7 @@
 // extension is followed, every file opened or saved goes to the recent documents.
 
 #include "dialogs/tools/PasswordDialogs.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/tools/TextEncodingDialog.h"
 #include "host/window/StdControls.h"
 #include "host/window/Window.h"
@@ -207,13 +208,13 @@ TEST_F(OpenSaveCommandsTest, SaveAsWritesTheFormatTheNameAndTypeSay)
 
     // A copy leaves the document as it is; plain text asks for its encoding.
     int conversions = 0;
-    dialogs::TextConvDialogRunner() = [&conversions](dialogs::TTextConvForm&) {
+    dialogruns::AcceptRun<dialogs::TTextConvForm>() = [&conversions](dialogs::TTextConvForm&) {
         ++conversions;
         return true;
     };
     AnswerSave("copie", 5);
     ASSERT_TRUE(shell::ExecuteOpenSaveCommand(platform::Id(platform::TCommandId::SaveCopyAs)));
-    dialogs::TextConvDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TTextConvForm>() = nullptr;
     EXPECT_EQ(conversions, 1);
     EXPECT_EQ(doc->FileName, Path("lettre.doc"));
     EXPECT_TRUE(fs::exists(m_folder / "copie.txt"));
@@ -224,14 +225,14 @@ TEST_F(OpenSaveCommandsTest, SaveAsWritesTheFormatTheNameAndTypeSay)
 
     // The encrypted type asks for its password: cancelled, nothing is written; typed twice, the
     // document is saved encrypted.
-    dialogs::PasswordDialogRunner() = [](platform::TStdDlgForm&) {
+    dialogruns::AcceptRun<platform::TStdDlgForm>() = [](platform::TStdDlgForm&) {
         return false;
     };
     AnswerSave("secret", 4);
     ASSERT_TRUE(shell::ExecuteOpenSaveCommand(platform::Id(platform::TCommandId::FileSaveAs)));
     EXPECT_FALSE(fs::exists(m_folder / "secret.cod"));
     EXPECT_EQ(doc->FileName, Path("lettre.doc"));
-    dialogs::PasswordDialogRunner() = [](platform::TStdDlgForm& form) {
+    dialogruns::AcceptRun<platform::TStdDlgForm>() = [](platform::TStdDlgForm& form) {
         for (const char* name : {"Edt", "Edt2"})
             dynamic_cast<platform::TEdit*>(form.FindComponent(name))->SetWideCaption(u"cadenas-1");
         form.SetModalResult(platform::ModalResult::Ok);
@@ -240,7 +241,7 @@ TEST_F(OpenSaveCommandsTest, SaveAsWritesTheFormatTheNameAndTypeSay)
     };
     AnswerSave("secret", 4);
     ASSERT_TRUE(shell::ExecuteOpenSaveCommand(platform::Id(platform::TCommandId::FileSaveAs)));
-    dialogs::PasswordDialogRunner() = nullptr;
+    dialogruns::AcceptRun<platform::TStdDlgForm>() = nullptr;
     EXPECT_TRUE(fs::exists(m_folder / "secret.cod"));
     EXPECT_EQ(doc->FileName, Path("secret.cod"));
     EXPECT_EQ(doc->FormatCode, DocFormat::EncryptedRtf);

@@ -3,6 +3,7 @@
 // and the commands whose dialog is not built yet.
 
 #include "shell/mainwindow/MainWindowBars.h"
+#include "tests/support/DialogRuns.h"
 #include "dialogs/tools/ToolDialogRun.h"
 #include "platform/ui/TForm.h"
 #include "app/ShellServices.h"
@@ -240,14 +241,14 @@ TEST_F(ViewBarCommandsTest, TheZoomAndSpotlightCommandsOpenTheirDialogs)
     Manager().Execute(TCommandId::HideToolbars);
     // The zoom and the spotlight open their dialogs.
     std::vector<std::string> opened;
-    dialogs::ToolDialogRunner() = [&opened](platform::TForm& form) {
+    dialogruns::AcceptRun<platform::TForm>() = [&opened](platform::TForm& form) {
         opened.emplace_back(form.ClassName());
         return false;
     };
     for (const int32_t id :
          {Id(TCommandId::ZoomList), Id(TCommandId::ZoomOptions), Id(TCommandId::SpotOptions)})
         Manager().Execute(platform::TCommandId(id));
-    dialogs::ToolDialogRunner() = nullptr;
+    dialogruns::AcceptRun<platform::TForm>() = nullptr;
     EXPECT_EQ(opened, (std::vector<std::string>{"TZoomForm", "TZoomForm", "TSpotlightForm"}));
     EXPECT_TRUE(Boxes.Texts.empty());
 }
@@ -257,7 +258,7 @@ TEST_F(ViewBarCommandsTest, TheSpotlightAsksItsOptionsFirstWhenTheyAskForItAndCa
     model::TDoc& doc = Open("un.rtf");
     platform::ViewOptions().Spotlight |= 0x80;
     int32_t shown = 0;
-    dialogs::ToolDialogRunner() = [&shown](platform::TForm&) {
+    dialogruns::AcceptRun<platform::TForm>() = [&shown](platform::TForm&) {
         ++shown;
         return false;
     };
@@ -266,7 +267,7 @@ TEST_F(ViewBarCommandsTest, TheSpotlightAsksItsOptionsFirstWhenTheyAskForItAndCa
     EXPECT_FALSE(doc.IsSpotlightOn()) << "Annuler leaves the spot off";
     EXPECT_EQ(platform::ViewOptions().Spotlight & 0x80, 0) << "and they are not asked again";
     Manager().Execute(TCommandId::Spot);
-    dialogs::ToolDialogRunner() = nullptr;
+    dialogruns::AcceptRun<platform::TForm>() = nullptr;
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(doc.IsSpotlightOn());
     EXPECT_EQ(Manager().GetChecked(TCommandId::Spot), 1);

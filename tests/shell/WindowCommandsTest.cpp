@@ -3,6 +3,7 @@
 // program's web pages.
 
 #include "dialogs/tools/DocumentList.h"
+#include "tests/support/DialogRuns.h"
 #include "platform/controls/TListBox.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"
@@ -217,7 +218,7 @@ TEST_F(WindowCommandsTest, WithThreeDocumentsSideBySideAsksForThePartnerAndACanc
     model::TDoc& c = Open("c.rtf");
     // The list offers the two others, not the active document.
     std::vector<model::TDoc*> offered;
-    dialogs::DocListDialogRunner() = [&offered](dialogs::TDocListForm& form) {
+    dialogruns::AcceptRun<dialogs::TDocListForm>() = [&offered](dialogs::TDocListForm& form) {
         offered = form.Listed();
         return false;
     };
@@ -226,12 +227,12 @@ TEST_F(WindowCommandsTest, WithThreeDocumentsSideBySideAsksForThePartnerAndACanc
     EXPECT_EQ(offered, (std::vector<model::TDoc*>{&a, &b}));
     EXPECT_TRUE(Boxes.Texts.empty());
     // The one picked goes beside the active document.
-    dialogs::DocListDialogRunner() = [](dialogs::TDocListForm& form) {
+    dialogruns::AcceptRun<dialogs::TDocListForm>() = [](dialogs::TDocListForm& form) {
         form.Find<platform::TListBox>("LstBx")->SetItemIndex(1);
         return true;
     };
     Manager().Execute(TCommandId::SideBySideWith);
-    dialogs::DocListDialogRunner() = nullptr;
+    dialogruns::AcceptRun<dialogs::TDocListForm>() = nullptr;
     ASSERT_TRUE(Dispatcher().IsSideBySide());
     EXPECT_EQ(Dispatcher().SideBySideFirst(), &c);
     EXPECT_EQ(Dispatcher().SideBySideSecond(), &b);
