@@ -500,7 +500,7 @@ public:
     bool HasSpellChecker(uint16_t language) override
     {
         // Text of no language has no checker.
-        return language != model::NoLanguage &&
+        return model::LanguageIdOf(language) != model::NoLanguage &&
                language::GetSpellcheckManager().GetChecker(language, true) != nullptr;
     }
     void AddTypingAssistantWords(uint16_t language, const std::vector<std::u16string>& texts) override

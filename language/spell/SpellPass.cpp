@@ -503,7 +503,7 @@ void CheckWords(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph
         cursor = word.End();
         if (word.Address)
             continue;
-        if (language == model::NoLanguage) {
+        if (model::LanguageIdOf(language) == model::NoLanguage) {
             state.NoCheckerFound = true;
             continue;
         }
@@ -778,7 +778,7 @@ void CountWordLanguages(TSpellcheckManager& manager, model::TDoc& doc, int32_t p
     ForEachWordStarting(manager, doc, paragraph, text, 0, int32_t(text.size()),
                         [&](const TCheckWord&, uint32_t language) {
                             ++words;
-                            unspecified += language == model::NoLanguage;
+                            unspecified += model::LanguageIdOf(language) == model::NoLanguage;
                             return true;
                         });
 }
@@ -842,7 +842,7 @@ static TCheckWord FirstUnspecifiedWord(TSpellcheckManager& manager, model::TDoc&
                         [&](const TCheckWord& word, uint32_t language) {
                             if (word.End() >= before)
                                 return false;
-                            if (language == model::NoLanguage && word.End() > after) {
+                            if (model::LanguageIdOf(language) == model::NoLanguage && word.End() > after) {
                                 found = word;
                                 return false;
                             }
@@ -918,8 +918,8 @@ TCaretWord CheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t pa
         return out;
     out.Word = word;
     out.Text = CheckText(text, word);
-    out.Language = language;
-    if (language == model::NoLanguage)
+    out.Language = model::LanguageIdOf(language);
+    if (out.Language == model::NoLanguage)
         return out;
     TSpellchecker* checker =
         manager.SupportsLanguage(language) ? manager.GetChecker(language, true) : nullptr;

@@ -18,6 +18,7 @@
 #include "host/locale/Collation.h"
 #include "host/locale/Language.h"
 #include "host/spell/SpellEngine.h"
+#include "model/LanguageId.h"
 
 #include <algorithm>
 #include <array>
@@ -235,7 +236,7 @@ uint32_t CheckerLanguageKey(uint32_t language)
     case 26:
         return sub == 1 || sub == 2 || sub == 4 || sub == 5 || sub == 6 ? 1050 : 3098;
     default:
-        return primary + 1024;
+        return model::Raw(model::MakeLanguageId(primary));
     }
 }
 

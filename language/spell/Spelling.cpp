@@ -231,12 +231,12 @@ bool PendingWord(const model::TDoc& doc, int32_t& paragraph, int32_t& offset, in
 
 bool AddToDictionary(const TSpellingWord& word, int32_t dictionary)
 {
-    TSpellchecker* checker = GetSpellcheckManager().GetChecker(word.Language, true);
+    TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::Raw(word.Language), true);
     if (!checker)
         return false;
     // A word with capitals goes in with the capitalisation the user says it takes.
     std::u16string form = word.Text;
-    const TCaseSchemeQuestion question = CaseSchemeFor(word.Text, word.Language);
+    const TCaseSchemeQuestion question = CaseSchemeFor(word.Text, model::Raw(word.Language));
     if (question.Preselected != 0 && WordCaseQuestion()) {
         int32_t choice = question.Preselected;
         if (!WordCaseQuestion()(question, choice))
@@ -248,13 +248,13 @@ bool AddToDictionary(const TSpellingWord& word, int32_t dictionary)
 
 bool EditDictionary(const TSpellingWord& word, int32_t dictionary)
 {
-    TSpellchecker* checker = GetSpellcheckManager().GetChecker(word.Language, true);
+    TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::Raw(word.Language), true);
     return checker && checker->EditLexicon(dictionary);
 }
 
 void IgnoreEverywhere(const TSpellingWord& word)
 {
-    if (TSpellchecker* checker = GetSpellcheckManager().GetChecker(word.Language, true))
+    if (TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::Raw(word.Language), true))
         checker->IgnoreAll(word.Text);
 }
 

@@ -156,12 +156,12 @@ void TOdtReader::ApplyProperties(const TXML& properties, TParFormat& par, TCharF
                 par.KeepWithNext = value == "always" ? 1 : 0;
             else if (name == "fo:language") {
                 if (value == "zxx") {
-                    chars[CharAttr::Language] = int32_t(model::NoLanguage);
+                    chars[CharAttr::Language] = model::AttributeOf(model::NoLanguage);
                 } else if (properties.HasAttr("fo:country")) {
                     const std::string tag =
                         std::string(value) + "-" + std::string(properties.Attr("fo:country"));
                     const uint16_t id = host::LanguageTagToId(tag);
-                    if (id > 1024)
+                    if (id > model::Raw(model::NoLanguage))
                         chars[CharAttr::Language] = id;
                 }
             } else if (name == "fo:letter-spacing")
