@@ -310,8 +310,10 @@ public:
         options.EndOfLineBell = platform::EditOptions().MargBellArea;
         // "FS_GUI": a set bit keeps the element in full screen (4 rulers, 8 scroll bars).
         options.FullScreen = shell::GetCommandManager().IsFullScreen();
-        options.FullScreenKeepsRuler = (platform::ViewOptions().FSGui & 0x04) != 0;
-        options.FullScreenKeepsScrollBars = (platform::ViewOptions().FSGui & 0x08) != 0;
+        options.FullScreenKeepsRuler =
+            (platform::ViewOptions().FSGui & platform::FullScreenKeeps::Rulers) != 0;
+        options.FullScreenKeepsScrollBars =
+            (platform::ViewOptions().FSGui & platform::FullScreenKeeps::ScrollBars) != 0;
         options.KeySounds = shell::GetSoundManager() && shell::GetSoundManager()->IsTypingSoundEnabled();
         options.EnterSelectsOccurrences =
             (platform::EditOptions().Flags & platform::EditFlags::EnterSelectsOccurrences) != 0;

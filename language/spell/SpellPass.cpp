@@ -17,6 +17,7 @@
 #include "host/locale/CaseMap.h"
 #include "host/locale/Collation.h"
 #include "model/LanguageId.h"
+#include "platform/settings/OptionFlags.h"
 
 #include <algorithm>
 #include <functional>
@@ -413,7 +414,7 @@ bool IsDoubledWord(TSpellcheckManager& manager, model::TDoc& doc, std::u16string
                    const TCheckWord& word, std::u16string_view wordText, TSpellchecker& checker,
                    uint32_t language)
 {
-    if (!(manager.Options() & SpellOption::RepeatedWords))
+    if (!(manager.Options() & platform::SpellFlags::RepeatedWords))
         return false;
     const TCheckWord previous = PreviousWord(manager, doc, text, word);
     if (previous.Length == 0)
@@ -637,7 +638,7 @@ TCheckWord GetCheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t
     TCheckWord word;
     word.Paragraph = paragraph;
     offset = std::clamp(offset, 0, int32_t(text.size()));
-    if (manager.Options() & SpellOption::SkipAddresses) {
+    if (manager.Options() & platform::SpellFlags::SkipAddresses) {
         // Both an address and a file name hold a dot: most words are never looked at as either.
         const int32_t length = int32_t(text.size());
         model::TTextSpan span{offset, 0};
@@ -797,7 +798,8 @@ void RestartSpellcheck(model::TDoc& doc)
 
 void NoteTypedWord(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t offset)
 {
-    if (!(manager.Options() & SpellOption::AsYouType) || paragraph < 0 || paragraph >= doc.ParagraphCount())
+    if (!(manager.Options() & platform::SpellFlags::AsYouType) || paragraph < 0 ||
+        paragraph >= doc.ParagraphCount())
         return;
     const std::u16string text = ParagraphText(*doc.Paragraph(paragraph));
     uint32_t language = 0;

@@ -7,6 +7,7 @@
 #include "language/spell/SpellcheckManager.h"
 #include "language/spell/WordCase.h"
 
+#include "platform/settings/OptionFlags.h"
 #include "platform/settings/TIniFile.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/FileUtils.h"
@@ -788,15 +789,15 @@ int TSpellchecker::CheckWord(std::u16string_view word, bool useCache,
     if (lossy)
         return CheckResult::Correct;
     const uint32_t options = m_manager.Options();
-    if ((options & SpellOption::IgnoreInitialCapital) && host::ToLowerChar(normal[0]) != normal[0])
+    if ((options & platform::SpellFlags::IgnoreInitialCapital) && host::ToLowerChar(normal[0]) != normal[0])
         return CheckResult::Correct;
-    if ((options & SpellOption::IgnoreCapitals) && IsAllCapitals(normal))
+    if ((options & platform::SpellFlags::IgnoreCapitals) && IsAllCapitals(normal))
         return CheckResult::Correct;
     const bool hasDigit =
         std::any_of(normal.begin(), normal.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
-    if (IsNumberLike(normal) || ((options & SpellOption::IgnoreDigits) && hasDigit))
+    if (IsNumberLike(normal) || ((options & platform::SpellFlags::IgnoreDigits) && hasDigit))
         return CheckResult::Correct;
-    if ((options & SpellOption::IgnoreMixedCase) && HasIrregularCapitals(normal))
+    if ((options & platform::SpellFlags::IgnoreMixedCase) && HasIrregularCapitals(normal))
         return CheckResult::Correct;
 
     // French text of Canada accepts capitals without their accents, other French text while the
@@ -949,7 +950,7 @@ bool TSpellchecker::LookupWithVariants(std::u16string_view word, uint32_t langua
 bool TSpellchecker::LookupInLexicons(std::u16string_view word, std::vector<std::u16string>* direct,
                                      std::vector<std::u16string>* stored)
 {
-    const bool matchCase = !m_caseMatchingOff && (m_manager.Options() & SpellOption::MatchCase) != 0;
+    const bool matchCase = !m_caseMatchingOff && (m_manager.Options() & platform::SpellFlags::MatchCase) != 0;
     for (TSpellcheckLexicon* lexicon : m_lexicons) {
         if (lexicon->Kind() == TLexiconKind::Engine) {
             if (EngineSpell(word))

@@ -17,6 +17,7 @@
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
 #include "model/TPar.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/Services.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/settings/OptionRecords.h"
@@ -37,7 +38,7 @@ bool& PausedFlag()
 
 bool AsYouType()
 {
-    return !PausedFlag() && (GetSpellcheckManager().Options() & SpellOption::AsYouType) != 0;
+    return !PausedFlag() && (GetSpellcheckManager().Options() & platform::SpellFlags::AsYouType) != 0;
 }
 
 class TParagraphFacts final : public model::TSpellcheckFacts {
@@ -182,13 +183,13 @@ bool CheckingAsYouType()
     // Asking makes no manager: the options say it until one exists.
     const uint32_t options = HasSpellcheckManager() ? GetSpellcheckManager().Options()
                                                     : uint32_t(platform::GeneralOptions().SCFlags);
-    return !PausedFlag() && (options & SpellOption::AsYouType) != 0;
+    return !PausedFlag() && (options & platform::SpellFlags::AsYouType) != 0;
 }
 
 bool SpellingWavesShown()
 {
     const uint32_t options = GetSpellcheckManager().Options();
-    return (options & SpellOption::AsYouType) && (options & SpellOption::ShowWaves);
+    return (options & platform::SpellFlags::AsYouType) && (options & platform::SpellFlags::ShowWaves);
 }
 
 bool HasSpellMarks(const model::TDoc& doc)

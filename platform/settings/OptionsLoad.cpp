@@ -327,11 +327,11 @@ void TOptionsHolder::LoadOptions()
     store.OpenKey("Edit");
     ReadSectionKeys(store, S::Edit, context);
     set.Edit->ClipFmts = uint8_t(store.ReadInteger("ClipFmts", 0, 0, 255));
-    if ((set.Edit->ClipFmts & 15) == 15)
+    if ((set.Edit->ClipFmts & ClipFormatBit::All) == ClipFormatBit::All)
         set.Edit->ClipFmts = 0;
     // The typing assistant works with checking as you type: with that off it is off too, and
     // remembers it was on so that it comes back with it.
-    if (!(set.General->SCFlags & 0x80) && (set.Edit->Flags & EditFlags::WordCompletion))
+    if (!(set.General->SCFlags & SpellFlags::AsYouType) && (set.Edit->Flags & EditFlags::WordCompletion))
         set.Edit->Flags =
             (set.Edit->Flags & ~EditFlags::WordCompletion) | EditFlags::TypingAssistantOffWithSpelling;
 

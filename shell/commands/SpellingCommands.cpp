@@ -14,6 +14,7 @@
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 
@@ -23,8 +24,8 @@ namespace shell {
 
 namespace {
 
-constexpr int32_t AsYouTypeBit = 0x80;
-constexpr int32_t WavesBit = 0x100;
+constexpr int32_t AsYouTypeBit = int32_t(platform::SpellFlags::AsYouType);
+constexpr int32_t WavesBit = int32_t(platform::SpellFlags::ShowWaves);
 
 /// The word of the spelling menu: the misspelt or repeated word at the caret.
 language::TSpellingWord WordAtIssue(model::TDoc& doc)
