@@ -315,7 +315,7 @@ TStyleIdIndex::TStyleIdIndex(const TStyleList& styles) : m_count(styles.Count())
 {
     for (int32_t i = 0; i < styles.Count(); ++i) {
         m_styles.emplace_back(styles.At(i).RtfSourceNumber, i);
-        if (styles.At(i).Kind == 1)
+        if (styles.At(i).Kind == model::StyleKind::Character)
             m_characterStyles.emplace_back(styles.At(i).RtfSourceNumber, i);
     }
     KeepLastOfEachNumber(m_styles);

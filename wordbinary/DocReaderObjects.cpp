@@ -702,7 +702,7 @@ bool TDocReader::FinishPictureShape(TShape& shape, const uint8_t* fspa)
         }
     }
     if (!floating)
-        props.WrapType = 0;
+        props.WrapType = model::ShapeWrap::Inline;
     if (floating) {
         TField* anchor = NewFieldOfKind(m_doc, ObjectKind::ShapeAnchor);
         anchor->Shape = &shape;

@@ -11,6 +11,7 @@
 #include "graphics/Environment.h"
 
 #include "host/base/Utf.h"
+#include "model/Units.h"
 #include "host/locale/Language.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ static void LoadGeneral(TSettingsStorage& store, TKeyContext& context, TOptionsH
     ReadSectionKeys(store, S::GeneralSecond, context);
     const int32_t measurements = store.ReadIntegerDef("Measurements", 255);
     if (measurements == 255 || measurements == -1)
-        general.Measurements = host::LocaleUsesMetricSystem() ? 0 : 1;
+        general.Measurements = host::LocaleUsesMetricSystem() ? MeasureUnit::Centimetre : MeasureUnit::Inch;
     else
         general.Measurements = uint8_t(std::clamp(measurements, 0, 4));
 

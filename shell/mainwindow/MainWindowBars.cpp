@@ -133,11 +133,12 @@ void PlaceBand(TMainForm& main, TCommandBarBand& band, const TMainWindowBars& wa
     const TToolbarSettings& settings = GetToolbarManager().ActiveSettings(wanted.BandStyle);
     const uint32_t visible = BandVisibleMask(settings, contextual, GetCommandManager().IsCustomizing());
     band.SetFloating(false, 0);
-    if (wanted.BandPosition == 0) {
+    if (wanted.BandPosition == platform::BandPosition::Top) {
         band.SetAlign(platform::alTop);
         band.Fill(settings, visible, main.ClientWidth());
     } else {
-        band.SetAlign(wanted.BandPosition == 1 ? platform::alLeft : platform::alRight);
+        band.SetAlign(wanted.BandPosition == platform::BandPosition::Left ? platform::alLeft
+                                                                          : platform::alRight);
         band.FillSide(settings, visible);
     }
 }

@@ -22,8 +22,8 @@ struct TMainWindowBars {
     bool Band = true;
     /// The bars hidden automatically: the band floats, shown while the pointer is at its edge.
     bool BandFloating = false;
-    uint8_t BandPosition = 0; ///< 0 top, 1 left, 2 right
-    uint8_t BandStyle = 0;    ///< 0 banded, 1 classic
+    uint8_t BandPosition = platform::BandPosition::Top;
+    uint8_t BandStyle = 0; ///< 0 banded, 1 classic
     bool StatusBar = true;
     friend bool operator==(const TMainWindowBars&, const TMainWindowBars&) = default;
 };
