@@ -169,6 +169,17 @@ static std::string DialogLines(const TMainForm& main)
                     {origin.X, origin.Y, origin.X + form->ClientWidth(), origin.Y + form->ClientHeight()}) +
                 "\n";
         AddControlLines(caption, *form, text);
+        // The dialog's named control that holds the keyboard (a box's edit field stands for its box):
+        // a test waits for it before it types.
+        const host::THwnd focus = host::GetFocus();
+        for (const host::THwnd window : {focus, host::GetParent(focus)}) {
+            const platform::TControl* control =
+                focus == host::NullHwnd ? nullptr : platform::ControlOfWindow(window);
+            if (control && control->GetParentForm() == form && !control->Name().empty()) {
+                text += "dialogfocus\t" + caption + "\t" + control->Name() + "\n";
+                break;
+            }
+        }
     }
     return text;
 }

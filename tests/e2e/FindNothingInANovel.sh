@@ -26,9 +26,10 @@ finder=$(xdotool search --onlyvisible --name "^Rechercher/Remplacer\$" | head -1
 # "Plus", then "Caractères génériques" and back to the find box by their keys (the box's text, taken
 # from the document, selected to be typed over; its empty history not dropped).
 xdotool mousemove --window "$finder" 400 132 click 1
-sleep 0.5
+e2e_control Rechercher/Remplacer WildcardChkBx
 xdotool key --clearmodifiers alt+g
 xdotool key --clearmodifiers alt+r
+e2e_dialog_focus Rechercher/Remplacer FindCmbBx
 xdotool type --delay 30 '?@?@?@?@?@z'
 e2e_shot "$E2E_SHOTS/pattern.png"
 xdotool key --clearmodifiers Return

@@ -37,7 +37,8 @@
 # rectangle, and for a box the text it shows; then for each other window of the program that shows (a
 # dialog) a line "dialog" with its caption and its client area on the screen, and a line "control" per
 # named control that shows in it: the dialog's caption, the control's name and class and its
-# rectangle. e2e_button, e2e_menu and e2e_control find those. Every function fails (returns non-zero)
+# rectangle, and a line "dialogfocus" with the caption and the name of its control that holds the
+# keyboard. e2e_button, e2e_menu and e2e_control find those. Every function fails (returns non-zero)
 # after $E2E_TIMEOUT seconds.
 
 E2E_TIMEOUT="${E2E_TIMEOUT:-20}"
@@ -214,6 +215,16 @@ e2e_box_text() {
 # `e2e_control Paragraphe AlignCombo`. E2E_RECT, E2E_X and E2E_Y as for e2e_button.
 e2e_control() {
     e2e_until e2e_find control 3 "$2" 2 "$1" 5
+}
+
+# Waits until the dialog of that caption has the keyboard in its control of that name:
+# `e2e_dialog_focus Rechercher/Remplacer FindCmbBx`.
+e2e_dialog_focus() {
+    e2e_until e2e_dialog_focused "$1" "$2"
+}
+e2e_dialog_focused() {
+    e2e_state | awk -F '\t' -v caption="$1" -v name="$2" \
+        '$1 == "dialogfocus" && $2 == caption && $3 == name { found = 1 } END { exit !found }'
 }
 
 # The number of a command by its symbol.
