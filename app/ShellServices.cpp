@@ -314,8 +314,10 @@ public:
         options.EndOfLineBell = platform::EditOptions().MargBellArea;
         // "FS_GUI": a set bit keeps the element in full screen (4 rulers, 8 scroll bars).
         options.FullScreen = shell::GetCommandManager().IsFullScreen();
-        options.FullScreenKeepsRuler = (platform::ViewOptions().FSGui & 0x04) != 0;
-        options.FullScreenKeepsScrollBars = (platform::ViewOptions().FSGui & 0x08) != 0;
+        options.FullScreenKeepsRuler =
+            (platform::ViewOptions().FSGui & platform::FullScreenKeeps::Rulers) != 0;
+        options.FullScreenKeepsScrollBars =
+            (platform::ViewOptions().FSGui & platform::FullScreenKeeps::ScrollBars) != 0;
         options.KeySounds = shell::GetSoundManager() && shell::GetSoundManager()->IsTypingSoundEnabled();
         options.EnterSelectsOccurrences =
             (platform::EditOptions().Flags & platform::EditFlags::EnterSelectsOccurrences) != 0;
@@ -503,7 +505,7 @@ public:
     bool HasSpellChecker(uint16_t language) override
     {
         // Text of no language has no checker.
-        return language != model::NoLanguage &&
+        return model::LanguageIdOf(language) != model::NoLanguage &&
                language::GetSpellcheckManager().GetChecker(language, true) != nullptr;
     }
     void AddTypingAssistantWords(uint16_t language, const std::vector<std::u16string>& texts) override

@@ -15,7 +15,7 @@ struct TRulerScaleRow {
     int32_t Subdivisions;
     int32_t SubdivisionSpacing;
 };
-/// The row of a unit (0 cm, 1 inch, 2 point, 3 pica, 4 mm; centimetres for any other).
+/// The row of a unit (a `model::MeasureUnit`; centimetres for any other).
 const TRulerScaleRow& RulerScaleRow(int32_t unit);
 
 /// The scale at a zoom: the step doubled until its label spacing fits, the subdivisions thinned

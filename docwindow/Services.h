@@ -183,7 +183,7 @@ struct TCheckedWord {
     bool Misspelled = false;
     bool Doubled = false;
     bool HasChecker = true;
-    uint32_t Language = model::NoLanguage;
+    model::TLanguageId Language = model::NoLanguage;
     std::vector<std::u16string> Suggestions;
 };
 

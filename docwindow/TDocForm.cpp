@@ -113,7 +113,7 @@ TDocForm::TDocForm(platform::TComponent* owner, TDoc& doc) : platform::TCommandF
         SetBorderStyle(platform::bsSizeable);
         Ruler = new TRuler(this);
         VerRuler = new TRuler(this);
-        VerRuler->Orientation = 1;
+        VerRuler->Orientation = RulerOrientation::Vertical;
     }
     for (TRuler* ruler : {Ruler, VerRuler}) {
         ruler->Window = this;

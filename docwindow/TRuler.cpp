@@ -45,7 +45,7 @@ bool SameRuler(const TRulerSnapshot& a, const TRulerSnapshot& b, uint8_t orienta
     if (a.Caret.Page != b.Caret.Page || !(a.PageRect == b.PageRect) || !(a.ViewRect == b.ViewRect) ||
         a.Zoom != b.Zoom || a.Unit != b.Unit || a.PrintPreview != b.PrintPreview)
         return false;
-    if (orientation == 0)
+    if (orientation == RulerOrientation::Horizontal)
         return model::SameParFormat(a.Common, b.Common) &&
                model::SameParFormat(a.CaretFormat, b.CaretFormat) && a.Page.PaperWidth == b.Page.PaperWidth &&
                a.Page.LeftMargin == b.Page.LeftMargin && a.Page.RightMargin == b.Page.RightMargin &&
@@ -141,14 +141,14 @@ bool TRuler::RefreshSnapshot()
             // A footer is edited when its container fills a footer slot of its section.
             int32_t page = 0;
             model::TField* container = model::Services().Editing().EditedHeaderFooter(doc, page);
-            s.Editing = 1;
+            s.Editing = RulerStory::Header;
             if (model::TSection* section = model::Services().Editing().EditedHeaderFooterSection(doc))
                 for (int slot : {model::HeaderFooterSlot::LeftFooter, model::HeaderFooterSlot::RightFooter,
                                  model::HeaderFooterSlot::FirstFooter})
                     if (container && section->HeadersFooters[size_t(slot)] == container)
-                        s.Editing = 2;
+                        s.Editing = RulerStory::Footer;
         } else {
-            s.Editing = 0;
+            s.Editing = RulerStory::Body;
         }
         s.HideIndents = doc.IsRowEndMarker(caretPar) &&
                         (!doc.HasSelection() || doc.Selection().GetRange(0).Start.Paragraph == caretPar);
@@ -200,7 +200,7 @@ int32_t TRuler::Twips(int32_t pixels) const
 TRect TRuler::PageBar() const
 {
     const TRulerSnapshot& s = m_shown;
-    if (Orientation == 0) {
+    if (Orientation == RulerOrientation::Horizontal) {
         const int32_t left = s.PageRect.Left - s.ScrollOrigin.X + s.ViewRect.Left - Left();
         int32_t right = left + s.PageRect.Width();
         if (s.ViewMode == 1)
@@ -221,7 +221,7 @@ TRect TRuler::TextArea() const
 {
     TRect bar = PageBar();
     const TRulerSnapshot& s = m_shown;
-    if (Orientation == 0) {
+    if (Orientation == RulerOrientation::Horizontal) {
         bar.Left += Pixels(s.Page.LeftMargin);
         bar.Right -= Pixels(s.Page.RightMargin);
         return bar;
@@ -230,11 +230,12 @@ TRect TRuler::TextArea() const
         return bar;
     const int32_t top = bar.Top, bottom = bar.Bottom;
     switch (s.Editing) {
-    case 1: // a header: its band from the header distance to the larger of it and the top margin
+    case RulerStory::Header: // a header: its band from the header distance to the larger of it and the top
+                             // margin
         bar.Top = top + Pixels(s.Page.HeaderDistance);
         bar.Bottom = top + Pixels(std::max(s.Page.TopMargin, s.Page.HeaderDistance));
         break;
-    case 2:
+    case RulerStory::Footer:
         bar.Top = top + Pixels(std::min(s.Page.PaperHeight - s.Page.BottomMargin,
                                         s.Page.PaperHeight - s.Page.FooterDistance));
         bar.Bottom = bottom - Pixels(s.Page.FooterDistance);
@@ -358,7 +359,7 @@ void TRuler::PaintSnapshot()
         return;
     const TRect bar = PageBar();
     const TRect text = TextArea();
-    if (Orientation == 1 || s.ViewMode == 0)
+    if (Orientation == RulerOrientation::Vertical || s.ViewMode == 0)
         canvas.FillRectColor(colours.Margin, bar);
     canvas.FillRectColor(colours.Page, text);
 
@@ -371,17 +372,17 @@ void TRuler::PaintSnapshot()
     host::TLogFont lf;
     lf.FaceName = u"DejaVu Sans";
     lf.Height = -std::max(Pixels(7 * 20) * 100 / std::max(s.Zoom, 1), 9);
-    lf.Escapement = Orientation == 1 ? 900 : 0;
+    lf.Escapement = Orientation == RulerOrientation::Vertical ? 900 : 0;
     host::TGdiFont font(lf);
     host::TGdiFont* oldFont = dc ? dc->SelectFont(&font) : nullptr;
     if (dc) {
         dc->SetBkMode(host::TBkMode::Transparent);
         dc->SetTextColor(0);
     }
-    const int32_t origin = Orientation == 0 ? text.Left : text.Top;
-    const int32_t start = Orientation == 0 ? bar.Left : bar.Top,
-                  end = Orientation == 0 ? bar.Right : bar.Bottom;
-    const int32_t across = Orientation == 0 ? Height() : Width();
+    const int32_t origin = Orientation == RulerOrientation::Horizontal ? text.Left : text.Top;
+    const int32_t start = Orientation == RulerOrientation::Horizontal ? bar.Left : bar.Top,
+                  end = Orientation == RulerOrientation::Horizontal ? bar.Right : bar.Bottom;
+    const int32_t across = Orientation == RulerOrientation::Horizontal ? Height() : Width();
     const int32_t subdivisions = std::max(scale.Subdivisions, 1);
     const int32_t stepTwips = model::UnitsOfToTwips(s.Unit, scale.Step);
     if (stepTwips > 0) {
@@ -406,17 +407,19 @@ void TRuler::PaintSnapshot()
                     // context: the number goes over the ruler's face as it is.
                     dc->SetBkMode(host::TBkMode::Transparent);
                     dc->SetTextColor(0);
-                    if (Orientation == 0)
+                    if (Orientation == RulerOrientation::Horizontal)
                         dc->TextOut(tick - size.Cx / 2, (across - size.Cy) / 2, number);
                     else
                         dc->TextOut((across - size.Cy) / 2, tick + size.Cx / 2, number);
                     continue;
                 }
-                const bool half = subdivisions % 2 == 0 && sub == subdivisions / 2 &&
-                                  (s.Unit == 0 || s.Unit == 1 || s.Unit == 4);
+                const bool half =
+                    subdivisions % 2 == 0 && sub == subdivisions / 2 &&
+                    (s.Unit == model::MeasureUnit::Centimetre || s.Unit == model::MeasureUnit::Inch ||
+                     s.Unit == model::MeasureUnit::Millimetre);
                 const int32_t length = half ? 6 : 3;
                 const int32_t from = (across - length) / 2;
-                if (Orientation == 0)
+                if (Orientation == RulerOrientation::Horizontal)
                     canvas.FillRectColor(colours.Text, {tick, from, tick + 1, from + length});
                 else
                     canvas.FillRectColor(colours.Text, {from, tick, from + length, tick + 1});
@@ -425,7 +428,7 @@ void TRuler::PaintSnapshot()
     }
     if (dc)
         dc->SelectFont(oldFont);
-    if (Orientation == 1)
+    if (Orientation == RulerOrientation::Vertical)
         return;
 
     int32_t columnLeft = 0, columnRight = 0, columnWidth = 0;

@@ -3,6 +3,7 @@
 #include "host/base/Geometry.h"
 #include "model/TDocPosition.h"
 #include "model/TParFormat.h"
+#include "model/Units.h"
 #include "model/TSection.h"
 #include "model/TabStops.h"
 #include "platform/ui/TCustomControl.h"
@@ -20,6 +21,16 @@ namespace docwindow {
 
 class TDocForm;
 
+/// The two rulers: along the top of the page and down its side.
+namespace RulerOrientation {
+enum : uint8_t { Horizontal = 0, Vertical = 1 };
+} // namespace RulerOrientation
+
+/// The story whose margins the rulers show.
+namespace RulerStory {
+enum : uint8_t { Body = 0, Header = 1, Footer = 2 };
+} // namespace RulerStory
+
 /// Every value a ruler shows, taken from the document when it or the view changes; the ruler
 /// paints from it alone. Lengths are twips unless said otherwise.
 struct TRulerSnapshot {
@@ -36,8 +47,8 @@ struct TRulerSnapshot {
     host::TRect ViewRect{};
     int32_t DefaultTab = 720;
     int32_t TabTable = 0;
-    /// 0 cm, 1 inch, 2 point, 3 pica, 4 mm.
-    uint8_t Unit = 0;
+    /// A `model::MeasureUnit`.
+    uint8_t Unit = model::MeasureUnit::Centimetre;
     bool PrintPreview = false;
     bool WhiteSpaceHidden = false;
     /// 0 page layout, 1 and 2 the draft views.
@@ -45,7 +56,7 @@ struct TRulerSnapshot {
     model::TSectionFormat Section{};
     /// The column of the caret's line, -1 while a header or footer is edited.
     int32_t Column = 0;
-    /// 0 the body, 1 a header, 2 a footer is edited.
+    /// What is edited: a `RulerStory`.
     uint8_t Editing = 0;
     /// Indents and tabs are not shown (the caret or selection is on row-end marks only).
     bool HideIndents = false;
@@ -58,7 +69,7 @@ struct TRulerSnapshot {
     host::TPoint ScrollOrigin{};
 };
 
-/// Whether two snapshots show the same ruler of an orientation (0 horizontal, 1 vertical).
+/// Whether two snapshots show the same ruler of an orientation (a `RulerOrientation`).
 bool SameRuler(const TRulerSnapshot& a, const TRulerSnapshot& b, uint8_t orientation);
 
 /// The parts of a ruler under a point.
@@ -120,8 +131,8 @@ public:
 
     static constexpr int32_t Thickness = 24;
 
-    /// 0 horizontal, 1 vertical.
-    uint8_t Orientation = 0;
+    /// A `RulerOrientation`.
+    uint8_t Orientation = RulerOrientation::Horizontal;
     TDocForm* Window = nullptr;
     /// What the ruler shows; painted at least once.
     const TRulerSnapshot& Shown() const { return m_shown; }

@@ -87,7 +87,7 @@ TRulerHit TRuler::HitTest(TPoint point) const
     TRulerHit hit;
     const TRulerSnapshot& s = m_shown;
     const TRect bar = PageBar(), text = TextArea();
-    if (Orientation == 1) {
+    if (Orientation == RulerOrientation::Vertical) {
         if (s.WhiteSpaceHidden && !s.PrintPreview)
             return hit;
         const auto in = [&](int32_t top, int32_t bottom) {
@@ -233,7 +233,8 @@ std::u16string TRuler::HintAt(TPoint point) const
                                           : "modifie la marge extérieure de la page");
         return u"modifie la marge gauche";
     case TRulerPart::TextArea:
-        if (Orientation == 0 && m_previewTab != int32_t(0x80000000) && !s.HideIndents)
+        if (Orientation == RulerOrientation::Horizontal && m_previewTab != int32_t(0x80000000) &&
+            !s.HideIndents)
             return Format("ajouter un nouveau taquet : %s", value(m_previewTab));
         return {};
     case TRulerPart::RightMarginEdge:
@@ -276,16 +277,17 @@ std::u16string TRuler::HintAt(TPoint point) const
         return Format("position du taquet (%s)", value(model::TabStopPosition(table[size_t(hit.Tab)])));
     }
     case TRulerPart::TopMarginArea:
-        if (s.Editing == 2)
+        if (s.Editing == RulerStory::Footer)
             return {};
-        return Format("marge haute (%s)", value(s.Editing == 1 ? s.Page.HeaderDistance : s.Page.TopMargin));
+        return Format("marge haute (%s)",
+                      value(s.Editing == RulerStory::Header ? s.Page.HeaderDistance : s.Page.TopMargin));
     case TRulerPart::TopMarginEdge:
         return u"modifie la marge haute";
     case TRulerPart::BottomMarginArea:
-        if (s.Editing == 1)
+        if (s.Editing == RulerStory::Header)
             return {};
         return Format("marge basse (%s)",
-                      value(s.Editing == 2 ? s.Page.FooterDistance : s.Page.BottomMargin));
+                      value(s.Editing == RulerStory::Footer ? s.Page.FooterDistance : s.Page.BottomMargin));
     case TRulerPart::BottomMarginEdge:
         return u"modifie la marge basse";
     case TRulerPart::ColumnGap: {
@@ -433,15 +435,15 @@ void TRuler::PressMessage(TMessage& message)
             d.OldPixels = bar.Right - text.Right;
             break;
         case 2:
-            d.OldValue = s.Editing == 2   ? s.Page.BottomMargin
-                         : s.Editing == 1 ? s.Page.HeaderDistance
-                                          : s.Page.TopMargin;
+            d.OldValue = s.Editing == RulerStory::Footer   ? s.Page.BottomMargin
+                         : s.Editing == RulerStory::Header ? s.Page.HeaderDistance
+                                                           : s.Page.TopMargin;
             d.OldPixels = text.Top - bar.Top;
             break;
         default:
-            d.OldValue = s.Editing == 2   ? s.Page.FooterDistance
-                         : s.Editing == 1 ? s.Page.TopMargin
-                                          : s.Page.BottomMargin;
+            d.OldValue = s.Editing == RulerStory::Footer   ? s.Page.FooterDistance
+                         : s.Editing == RulerStory::Header ? s.Page.TopMargin
+                                                           : s.Page.BottomMargin;
             d.OldPixels = bar.Bottom - text.Bottom;
             break;
         }
@@ -449,7 +451,7 @@ void TRuler::PressMessage(TMessage& message)
         break;
     }
     case TRulerPart::TextArea:
-        if (Orientation == 0 && !s.HideIndents)
+        if (Orientation == RulerOrientation::Horizontal && !s.HideIndents)
             AddTabAt(point.X);
         m_state.reset();
         return;
@@ -515,13 +517,13 @@ void TRuler::MoveMessage(TMessage& message)
         return;
     }
     const TPoint real = point;
-    if (Orientation == 0)
+    if (Orientation == RulerOrientation::Horizontal)
         point.X -= m_state->Offset;
     else
         point.Y -= m_state->Offset;
     switch (m_drag) {
     case TRulerDrag::Margin:
-        MarginStep(Orientation == 0 ? point.X : point.Y);
+        MarginStep(Orientation == RulerOrientation::Horizontal ? point.X : point.Y);
         break;
     case TRulerDrag::Indent:
         IndentStep(point.X);
@@ -539,7 +541,8 @@ void TRuler::MoveMessage(TMessage& message)
 
 void TRuler::UpdateNewTabPreview(TPoint point)
 {
-    if (Orientation != 0 || !Window || !Window->Doc() || Window->IsTracking(true) || m_shown.HideIndents)
+    if (Orientation != RulerOrientation::Horizontal || !Window || !Window->Doc() ||
+        Window->IsTracking(true) || m_shown.HideIndents)
         return;
     const TRulerHit hit = HitTest(point);
     int32_t preview = int32_t(0x80000000);
@@ -583,9 +586,9 @@ void TRuler::MarginStep(int32_t coordinate)
         break;
     }
     // A footer edited measures its top edge from the bottom; a header its bottom edge from the top.
-    if (d.SubKind == 2 && s.Editing == 2)
+    if (d.SubKind == 2 && s.Editing == RulerStory::Footer)
         c = bar.Bottom - coordinate;
-    if (d.SubKind == 3 && s.Editing == 1)
+    if (d.SubKind == 3 && s.Editing == RulerStory::Header)
         c = coordinate - bar.Top;
     c = std::max(c, 0);
     int32_t value = d.OldPixels == 0 ? Twips(c) : d.OldValue + Twips(c - d.OldPixels);
@@ -600,14 +603,14 @@ void TRuler::MarginStep(int32_t coordinate)
         limit = p.PaperWidth - p.LeftMargin - MinTextWidth;
         break;
     case 2:
-        limit = s.Editing == 1   ? p.PaperHeight * 40 / 100
-                : s.Editing == 2 ? p.PaperHeight - p.TopMargin - MinTextWidth
-                                 : p.PaperHeight - p.BottomMargin - MinTextWidth;
+        limit = s.Editing == RulerStory::Header   ? p.PaperHeight * 40 / 100
+                : s.Editing == RulerStory::Footer ? p.PaperHeight - p.TopMargin - MinTextWidth
+                                                  : p.PaperHeight - p.BottomMargin - MinTextWidth;
         break;
     default:
-        limit = s.Editing == 2   ? p.PaperHeight * 40 / 100
-                : s.Editing == 1 ? p.PaperHeight - p.BottomMargin - MinTextWidth
-                                 : p.PaperHeight - p.TopMargin - MinTextWidth;
+        limit = s.Editing == RulerStory::Footer   ? p.PaperHeight * 40 / 100
+                : s.Editing == RulerStory::Header ? p.PaperHeight - p.BottomMargin - MinTextWidth
+                                                  : p.PaperHeight - p.TopMargin - MinTextWidth;
         break;
     }
     value = std::clamp(value, 0, std::max(limit, 0));
@@ -623,14 +626,14 @@ void TRuler::MarginStep(int32_t coordinate)
         s.Page.RightMargin = value;
         break;
     case 2:
-        (s.Editing == 2   ? s.Page.BottomMargin
-         : s.Editing == 1 ? s.Page.HeaderDistance
-                          : s.Page.TopMargin) = value;
+        (s.Editing == RulerStory::Footer   ? s.Page.BottomMargin
+         : s.Editing == RulerStory::Header ? s.Page.HeaderDistance
+                                           : s.Page.TopMargin) = value;
         break;
     default:
-        (s.Editing == 2   ? s.Page.FooterDistance
-         : s.Editing == 1 ? s.Page.TopMargin
-                          : s.Page.BottomMargin) = value;
+        (s.Editing == RulerStory::Footer   ? s.Page.FooterDistance
+         : s.Editing == RulerStory::Header ? s.Page.TopMargin
+                                           : s.Page.BottomMargin) = value;
         break;
     }
     layout::FitColumnWidths(s.Section, s.Page.PaperWidth - s.Page.LeftMargin - s.Page.RightMargin);
@@ -802,13 +805,13 @@ void TRuler::InvertGuideLine(int32_t position, bool sparse)
     if (!dc)
         return;
     const TRect client = Window->GetClientRect();
-    const int32_t length = Orientation == 0 ? client.Height() : client.Width();
-    const int32_t at = Orientation == 0 ? position + Left() : position + Top();
+    const int32_t length = Orientation == RulerOrientation::Horizontal ? client.Height() : client.Width();
+    const int32_t at = Orientation == RulerOrientation::Horizontal ? position + Left() : position + Top();
     for (int32_t i = 0; i < length; ++i) {
         const int32_t phase = i & 7;
         if (sparse ? phase != 0 : phase > 2)
             continue;
-        if (Orientation == 0)
+        if (Orientation == RulerOrientation::Horizontal)
             dc->InvertRect({at, i, at + 1, i + 1});
         else
             dc->InvertRect({i, at, i + 1, at + 1});
@@ -836,8 +839,8 @@ void TRuler::ShowDragValue(int32_t position, const std::u16string& text)
         d.Hint = platform::THintWindow::Make(nullptr);
     std::string utf8 = host::Utf16ToUtf8(text);
     const TRect size = d.Hint->CalcHintRect(400, utf8);
-    TPoint at = Orientation == 0 ? ClientToScreen({position + 1, Height() + 20})
-                                 : ClientToScreen({Width() + 20, position + 1});
+    TPoint at = Orientation == RulerOrientation::Horizontal ? ClientToScreen({position + 1, Height() + 20})
+                                                            : ClientToScreen({Width() + 20, position + 1});
     if (m_drag == TRulerDrag::ColumnWidth)
         at.X -= size.Width() / 2;
     if (HasWindow())
@@ -915,17 +918,17 @@ void TRuler::CommitMargin()
         (swap ? record.LeftMargin : record.RightMargin) = d.NewValue;
         break;
     case 2:
-        if (s.Editing == 2)
+        if (s.Editing == RulerStory::Footer)
             record.BottomMargin = d.NewValue < s.Page.FooterDistance ? d.OldValue : d.NewValue;
-        else if (s.Editing == 1)
+        else if (s.Editing == RulerStory::Header)
             record.HeaderDistance = d.NewValue;
         else
             record.TopMargin = d.NewValue;
         break;
     default:
-        if (s.Editing == 1)
+        if (s.Editing == RulerStory::Header)
             record.TopMargin = d.NewValue < s.Page.HeaderDistance ? d.OldValue : d.NewValue;
-        else if (s.Editing == 2)
+        else if (s.Editing == RulerStory::Footer)
             record.FooterDistance = d.NewValue;
         else
             record.BottomMargin = d.NewValue;
@@ -1057,7 +1060,7 @@ void TRuler::DoubleClickMessage(TMessage& message)
 {
     const TRulerHit hit = HitTest(MessagePoint(message));
     TDocWindowShell& shell = Services().Shell();
-    if (Orientation == 1) {
+    if (Orientation == RulerOrientation::Vertical) {
         shell.ExecuteCommand(TCommandId::PageSetup);
         return;
     }

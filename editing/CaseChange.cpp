@@ -291,7 +291,7 @@ void ChangeCase(TDoc& doc, const TCompoundFragment* fragment, const TDocRange* e
             from = choice.Source;
         } else if (choice.Kind == 1) {
             const int32_t language = doc.CurrentCharFormat[CharAttr::Language];
-            if (language != int32_t(UnsetLanguage))
+            if (language != AttributeOf(UnsetLanguage))
                 from = layouts.IndexOfLanguage(uint32_t(language));
         }
         from = std::clamp(from, 0, layouts.Count() - 1);

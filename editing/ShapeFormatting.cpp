@@ -35,7 +35,7 @@ void TRemoveShapeFromZOrderOperation::Undo()
     const bool undoing = m_doc.GetStateFlag(model::TStateFlag::Undoing);
     const int32_t z = m_shape.Props().ZOrder;
     for (const auto& shape : m_doc.Shapes()) {
-        if (shape.get() == &m_shape || shape->Props().WrapType == 0 ||
+        if (shape.get() == &m_shape || shape->Props().WrapType == model::ShapeWrap::Inline ||
             (shape->Flags & model::ShapeFlag::Removed))
             continue;
         int32_t& other = shape->Props().ZOrder;
@@ -46,7 +46,7 @@ void TRemoveShapeFromZOrderOperation::Undo()
 
 void RemoveFromZOrder(model::TDoc& doc, model::TShape& shape)
 {
-    if (shape.Props().WrapType == 0 || (shape.Flags & model::ShapeFlag::Removed))
+    if (shape.Props().WrapType == model::ShapeWrap::Inline || (shape.Flags & model::ShapeFlag::Removed))
         return;
     RecordSubOperation(std::make_unique<TRemoveShapeFromZOrderOperation>(doc, shape));
 }
@@ -158,15 +158,15 @@ void SetShapeProperties(model::TDoc& doc, const std::vector<TShape*>& shapes,
             continue;
         TShape& shape = *shapes[i];
         model::TShapeProps next = props[i];
-        const bool wasInline = shape.Props().WrapType == 0;
-        if (wasInline && next.WrapType != 0) {
+        const bool wasInline = shape.Props().WrapType == model::ShapeWrap::Inline;
+        if (wasInline && next.WrapType != model::ShapeWrap::Inline) {
             if (!ShapeFormattingMakeFloating(doc, shape, next))
                 continue; // the old properties stay
-        } else if (!wasInline && next.WrapType == 0) {
+        } else if (!wasInline && next.WrapType == model::ShapeWrap::Inline) {
             if (!ShapeFormattingMakeInline(doc, shape))
                 continue;
         }
-        if (next.WrapType != 4 && next.WrapType != 5)
+        if (next.WrapType != model::ShapeWrap::Tight && next.WrapType != model::ShapeWrap::Through)
             next.WrapPolygon.clear();
         RecordSubOperation(
             std::make_unique<TFormatShapeOperation>(doc, shape, next, AnchorParagraphIndex(doc, shape)));
@@ -187,7 +187,7 @@ static model::TDocPosition ClampedAnchor(model::TDoc& doc, const model::TDocPosi
 static void MoveAnchorField(model::TDoc& doc, TShape& shape, const model::TDocPosition& to)
 {
     model::TField* anchor = shape.AnchorObject();
-    if (!anchor || anchor->Owner() != &doc || shape.Props().WrapType == 0)
+    if (!anchor || anchor->Owner() != &doc || shape.Props().WrapType == model::ShapeWrap::Inline)
         return;
     const model::TDocRange range = GetFieldRange(doc, *anchor);
     if (model::SamePosition(range.Start, to))
@@ -267,7 +267,7 @@ void MoveOrResizeShapes(model::TDoc& doc, const std::vector<TShape*>& shapes, TF
     RecordShapeSelection(doc);
     for (size_t i = shapes.size(); i-- > 0;) {
         TShape* shape = shapes[i];
-        if (!shape || shape->Props().WrapType == 0)
+        if (!shape || shape->Props().WrapType == model::ShapeWrap::Inline)
             continue;
         const model::TShapeProps next = MovedProps(doc, *shape, mode, data);
         RecordSubOperation(
@@ -283,7 +283,8 @@ void ChangeShapesZOrder(model::TDoc& doc, const std::vector<TShape*>& shapes, TZ
     RecordShapeSelection(doc);
     std::vector<TShape*> sorted;
     for (TShape* shape : shapes)
-        if (shape && shape->Props().WrapType != 0 && !(shape->Flags & model::ShapeFlag::Removed))
+        if (shape && shape->Props().WrapType != model::ShapeWrap::Inline &&
+            !(shape->Flags & model::ShapeFlag::Removed))
             sorted.push_back(shape);
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const TShape* a, const TShape* b) { return a->Props().ZOrder < b->Props().ZOrder; });

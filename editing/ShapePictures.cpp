@@ -160,7 +160,8 @@ int32_t NextZOrder(model::TDoc& doc, model::TStory story)
     const bool headers = story == model::TStory::HeadersFooters;
     int32_t next = 0;
     for (const auto& shape : doc.Shapes())
-        if (shape->Props().WrapType != 0 && !(shape->Flags & model::ShapeFlag::Removed) &&
+        if (shape->Props().WrapType != model::ShapeWrap::Inline &&
+            !(shape->Flags & model::ShapeFlag::Removed) &&
             (StoryOfShape(doc, *shape) == model::TStory::HeadersFooters) == headers)
             next = std::max(next, shape->Props().ZOrder + 1);
     return next;
@@ -173,7 +174,7 @@ int32_t NextZOrder(model::TDoc& doc)
 
 void PlaceShapeOnTop(model::TDoc& doc, model::TShape& shape)
 {
-    if (shape.Props().WrapType != 0)
+    if (shape.Props().WrapType != model::ShapeWrap::Inline)
         shape.Props().ZOrder = NextZOrder(doc, StoryOfShape(doc, shape));
 }
 

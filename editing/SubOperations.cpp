@@ -587,7 +587,8 @@ void TConvertNotesOperation::Undo()
 {
     for (TField* reference : m_references) {
         TField* note = reference->Partner;
-        reference->NoteKind = reference->NoteKind == 0 ? 1 : 0;
+        reference->NoteKind = reference->NoteKind == model::NoteType::Footnote ? model::NoteType::Endnote
+                                                                               : model::NoteType::Footnote;
         if (note) {
             note->NoteKind = reference->NoteKind;
             const TDocPosition start = GetFieldStart(m_doc, *note);

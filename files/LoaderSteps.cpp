@@ -188,9 +188,9 @@ int32_t NormaliseImportedLanguage(int32_t language)
     if (language == 0)
         return DefaultCharFormatRef()[CharAttr::Language];
     if (language >= 1 && language <= 255)
-        return language + 1024;
-    if (language < int32_t(model::NoLanguage) || language > 0xFFFF)
-        return int32_t(model::NoLanguage);
+        return model::AttributeOf(model::MakeLanguageId(uint32_t(language)));
+    if (language < model::AttributeOf(model::NoLanguage) || language > 0xFFFF)
+        return model::AttributeOf(model::NoLanguage);
     return language;
 }
 
@@ -315,7 +315,7 @@ TStyleIdIndex::TStyleIdIndex(const TStyleList& styles) : m_count(styles.Count())
 {
     for (int32_t i = 0; i < styles.Count(); ++i) {
         m_styles.emplace_back(styles.At(i).RtfSourceNumber, i);
-        if (styles.At(i).Kind == 1)
+        if (styles.At(i).Kind == model::StyleKind::Character)
             m_characterStyles.emplace_back(styles.At(i).RtfSourceNumber, i);
     }
     KeepLastOfEachNumber(m_styles);

@@ -76,7 +76,7 @@ static void FindNotes(TSaveContext& context)
                 continue;
             const TField* field = TField::FromHandle(item.Field());
             if (field && field->Kind == ObjectKind::NoteReference && field->Partner) {
-                if (field->Partner->NoteKind == 1)
+                if (field->Partner->NoteKind == model::NoteType::Endnote)
                     context.Endnotes = true;
                 else
                     context.Footnotes = true;

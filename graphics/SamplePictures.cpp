@@ -72,7 +72,7 @@ TSampleColors CurrentSampleColors()
 
 host::TRect WrapSilhouetteRect(int32_t kind)
 {
-    if (kind == 0) {
+    if (kind == WrapStyle::InLine) {
         // In line with the text: a tall character at the start of line 7, standing on its bottom.
         const int32_t bottom = WrapLineTop + 7 * WrapLineStep + WrapLineHeight;
         return {25, bottom - SilhouetteHeight, 25 + SilhouetteWidth, bottom};
@@ -101,17 +101,17 @@ static std::vector<TSampleLinePiece> WrapLinePieces(int32_t kind, int32_t line)
 {
     const size_t index = size_t(line - WrapFirstShortLine);
     switch (kind) {
-    case 0:
+    case WrapStyle::InLine:
         if (line == 7)
             return {{224, WrapLineRight}};
         return {{WrapLineLeft, WrapLineRight}};
-    case 1:
+    case WrapStyle::Square:
         return {{WrapLineLeft, 76}, {324, WrapLineRight}};
-    case 2:
-    case 3: {
+    case WrapStyle::Tight:
+    case WrapStyle::Through: {
         std::vector<TSampleLinePiece> pieces = {{WrapLineLeft, WrapTightEnds[index]},
                                                 {WrapTightStarts[index], WrapLineRight}};
-        if (kind == 3) {
+        if (kind == WrapStyle::Through) {
             // Text let into the open parts of the outline: beside the head on lines 2 and 3,
             // between the body and the tail on lines 6 and 7, clear of the silhouette.
             switch (line) {
@@ -133,7 +133,7 @@ static std::vector<TSampleLinePiece> WrapLinePieces(int32_t kind, int32_t line)
         }
         return pieces;
     }
-    case 4:
+    case WrapStyle::TopAndBottom:
         return {};
     default:
         return {{WrapLineLeft, WrapLineRight}};
@@ -185,9 +185,9 @@ std::unique_ptr<TBitmap> DrawWrapSamplePage(int32_t kind)
     const TSampleColors colors = CurrentSampleColors();
     std::unique_ptr<TBitmap> page = NewSamplePage(WrapPageSize, WrapPageSize, colors.Page);
     TBitmapCanvas& canvas = page->Canvas();
-    // Behind the text for kind 5, over it for every other kind.
+    // Behind the text, or over it for every other kind.
     const host::TRect silhouette = WrapSilhouetteRect(kind);
-    if (kind == 5)
+    if (kind == WrapStyle::BehindText)
         MaskSampleSilhouette(*page, silhouette, colors.Silhouette);
     for (int32_t line = 0; line < 10; ++line) {
         const int32_t top = WrapLineTop + line * WrapLineStep;
@@ -198,7 +198,7 @@ std::unique_ptr<TBitmap> DrawWrapSamplePage(int32_t kind)
         for (const TSampleLinePiece& piece : pieces)
             canvas.FillRectColor(TColor(colors.Text), {piece.From, top, piece.To, top + WrapLineHeight});
     }
-    if (kind != 5)
+    if (kind != WrapStyle::BehindText)
         MaskSampleSilhouette(*page, silhouette, colors.Silhouette);
     page->Changed();
     return page;

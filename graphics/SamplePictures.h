@@ -9,11 +9,23 @@ namespace graphics {
 
 class TBitmap;
 
+/// The wrap styles the picture dialog offers, in the order of its boxes and of the wrap samples.
+namespace WrapStyle {
+enum : int32_t {
+    InLine = 0,
+    Square = 1,
+    Tight = 2,
+    Through = 3,
+    TopAndBottom = 4,
+    BehindText = 5,
+    InFrontOfText = 6,
+};
+} // namespace WrapStyle
+
 constexpr int32_t WrapSampleKinds = 7;
 constexpr int32_t PositionSampleKinds = 9;
 
-/// The wrap sample of `kind` (0 in line with the text, 1 square, 2 tight, 3 through, 4 top and
-/// bottom, 5 behind the text, 6 in front of it): a square of 36 pixels at 96 dots per inch, scaled
+/// The wrap sample of `kind` (a `WrapStyle`): a square of 36 pixels at 96 dots per inch, scaled
 /// with the screen. Made on first request and kept until FreeSamplePictures; the bitmap belongs to
 /// this module. nullptr for a kind out of range.
 TBitmap* WrapSamplePictures(int32_t kind);

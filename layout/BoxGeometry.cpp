@@ -237,7 +237,7 @@ static int32_t TableShapeClearance(TBox* table, int32_t amount)
         bool again = false;
         for (TShape* shape : page->Shapes) {
             const TPar* anchor = shape->AnchorParagraph();
-            if ((anchor && anchor->Format().InTable > 0) || shape->GetWrapType() == 3 ||
+            if ((anchor && anchor->Format().InTable > 0) || shape->GetWrapType() == model::ShapeWrap::None ||
                 page->IgnoresWrapping(shape))
                 continue;
             const host::TRect& s = shape->LaidOutRect;

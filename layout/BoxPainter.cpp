@@ -681,8 +681,8 @@ void TBoxPainter::Box(TBox& box, int32_t x, int32_t y, const TCompoundFragment* 
                 TShape* shape = *it;
                 const TPar* anchor = shape->AnchorParagraph();
                 const bool selected = anchor && Doc.IsParagraphSelected(anchor->GetIndex());
-                if (fragment &&
-                    (selected || (shape->Flags & 0x2) || shape->GetWrapType() == 3 || shape->IsBackLayer())) {
+                if (fragment && (selected || (shape->Flags & 0x2) ||
+                                 shape->GetWrapType() == model::ShapeWrap::None || shape->IsBackLayer())) {
                     fragment = nullptr;
                     AddUpdateRect(Doc, R);
                 }

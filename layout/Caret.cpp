@@ -75,7 +75,7 @@ void MakeCaretShape(const TCaretOptions& options, const TSharedFont& font, bool 
     if (wanted != 0xFFFFFF)
         color = wanted;
     int32_t d = 0;
-    if ((options.Flags & 1) || (flags & caretshape::DocumentDots)) {
+    if ((options.Flags & caretoption::RoundDots) || (flags & caretshape::DocumentDots)) {
         const int32_t size = (flags & caretshape::DocumentDots) ? 9 : std::clamp(options.DotSize, 1, 9);
         d = graphics::ScaleFrom96DPI(size * 2 + 5);
         if ((d - w) % 2 != 0)

@@ -22,9 +22,15 @@ namespace layout {
 
 class TSharedFont;
 
+/// Bits of the caret options' flags.
+namespace caretoption {
+/// Round dots at both ends of the caret.
+constexpr uint8_t RoundDots = 1;
+} // namespace caretoption
+
 /// The caret options ("Options du curseur de texte"), as the options holder pushes them down.
 struct TCaretOptions {
-    /// Bit 0: round dots at both ends of the caret.
+    /// `caretoption` bits.
     uint8_t Flags = 0;
     int32_t InsertWidth = 0; ///< pixels, 0 the default
     /// 0xFFFFFF: the default caret, which inverts the page.

@@ -936,7 +936,7 @@ static void FitObjectClose(TFitState& s, int32_t handle)
     TField* mark = TField::FromHandle(TFieldHandle(uint32_t(handle)));
     if (!mark || mark->Kind != ObjectKind::NoteReference)
         return;
-    if (mark->Partner && mark->Partner->NoteKind != 0)
+    if (mark->Partner && mark->Partner->NoteKind != model::NoteType::Footnote)
         s.Line->LastEndnoteReference = mark;
     else
         s.Line->LastFootnoteReference = mark;

@@ -179,7 +179,7 @@ bool TryHyphenation(TFitState& s)
                 if (s.Text[p] == SpecialChar::OptionalHyphen)
                     return false;
         const uint16_t language = LanguageAt(s, word.Start + 1);
-        if (language == model::NoLanguage)
+        if (model::LanguageIdOf(language) == model::NoLanguage)
             return false;
 
         if (s.ManualRunHere) {

@@ -36,7 +36,7 @@ constexpr int32_t DraftPageHeight = 4 * 31680;
 static bool HasFloatingShapes(const TDoc& doc)
 {
     for (const auto& shape : doc.Shapes())
-        if (shape->Props().WrapType != 0 && !(shape->Flags & ShapeFlag::Removed))
+        if (shape->Props().WrapType != model::ShapeWrap::Inline && !(shape->Flags & ShapeFlag::Removed))
             return true;
     return false;
 }

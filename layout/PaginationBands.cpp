@@ -119,7 +119,7 @@ static void CollectSectionEndnotes(TDoc& doc, TPage& page, TSection& section)
             continue;
         const TPar* par = doc.Paragraph(p);
         for (int32_t i = 0; i < par->GetLineCount(); ++i)
-            par->GetLine(i)->CollectNoteRanges(1, *page.PendingEndnotes);
+            par->GetLine(i)->CollectNoteRanges(model::NoteType::Endnote, *page.PendingEndnotes);
     }
 }
 

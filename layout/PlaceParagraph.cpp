@@ -539,7 +539,7 @@ bool TPlacer::PlaceFootnotes(TLine& line, TField* reference, bool noteState)
 {
     if (!Page.PendingFootnotes)
         Page.PendingFootnotes = AcquireFragment();
-    line.CollectNoteRanges(0, *Page.PendingFootnotes);
+    line.CollectNoteRanges(model::NoteType::Footnote, *Page.PendingFootnotes);
     const bool atTop = (Flags & PlaceFlag::AtTop) != 0;
     if (atTop)
         Page.SaveLayoutState();

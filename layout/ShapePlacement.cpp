@@ -259,7 +259,9 @@ host::TRect OffsetsToBoxRect(TShape& shape, const host::TRect& offsets, TBox& bo
         if (f.Draft && (hAlign == 0 || hAlign == 4 || hAlign == 5)) {
             const int64_t dl = std::abs(L);
             const int64_t dr = std::abs(f.E - (L + w));
-            const int64_t dc = shape.Props().WrapType == 1 ? std::abs((2 * L + w) - f.E) / 2 : INT64_MAX;
+            const int64_t dc = shape.Props().WrapType == model::ShapeWrap::TopAndBottom
+                                   ? std::abs((2 * L + w) - f.E) / 2
+                                   : INT64_MAX;
             if (dr < dc && dr < dl)
                 hAlign = 3;
             else if (dc <= dr && dc < dl)

@@ -103,7 +103,7 @@ const TDraftMeasure& MeasureDraftViewWidth(TDoc& doc)
         if ((shape->Flags & ShapeFlag::Removed) || shape->IsHorizontalRule())
             continue;
         const TShapeProps& props = shape->Props();
-        if (props.WrapType != 0)
+        if (props.WrapType != model::ShapeWrap::Inline)
             m.ContentWidth =
                 std::max(m.ContentWidth, host::Saturate(int64_t(props.Rect.Right) - props.Rect.Left));
         else if (!props.FitToWidth)

@@ -81,7 +81,7 @@ public:
     /// a new document.
     virtual int32_t PlainTextEncoding() const = 0;
     virtual uint8_t PlainTextOption() const = 0;
-    /// The measurement unit: 0 cm, 1 inch, 2 point, 3 pica, 4 mm.
+    /// The measurement unit: a `MeasureUnit`.
     virtual int32_t MeasurementUnit() const = 0;
     /// The scheme of the current colour mode.
     virtual TColorScheme CurrentColorScheme() const = 0;

@@ -52,7 +52,7 @@ TLangManager& GetLangManager()
 
 std::u16string LanguageName(uint32_t id)
 {
-    if (id == UnsetLanguage || id == NoLanguage)
+    if (id == Raw(UnsetLanguage) || id == Raw(NoLanguage))
         return u"<aucune>";
     for (const auto& [name, known] : GetLangManager().Languages())
         if (known == id)
@@ -64,7 +64,7 @@ std::u16string LanguageName(uint32_t id)
 void TLangManager::AddToHistory(uint32_t id)
 {
     m_history.erase(std::remove(m_history.begin(), m_history.end(), id), m_history.end());
-    if (id != NoLanguage)
+    if (id != Raw(NoLanguage))
         m_history.insert(m_history.begin(), id);
     if (m_history.size() > languages_detail::HistoryLength)
         m_history.resize(languages_detail::HistoryLength);
@@ -97,9 +97,9 @@ void TLangManager::FillLanguageList(std::vector<std::pair<std::u16string, uint32
     for (uint32_t id : m_history)
         list.emplace_back(LanguageName(id), id);
     if (withNone)
-        list.emplace_back(LanguageName(NoLanguage), NoLanguage);
+        list.emplace_back(LanguageName(Raw(NoLanguage)), Raw(NoLanguage));
     list.insert(list.end(), Languages().begin(), Languages().end());
-    if (extra != UnsetLanguage && extra != 0 &&
+    if (extra != Raw(UnsetLanguage) && extra != 0 &&
         std::none_of(list.begin(), list.end(), [extra](const auto& entry) { return entry.second == extra; }))
         list.emplace_back(LanguageName(extra), extra);
 }

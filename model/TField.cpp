@@ -161,7 +161,7 @@ TField* TField::GetReferencedNote(TDoc& doc) const
 bool TField::SetNoteNumber(const TSection& section, int32_t n)
 {
     Number = n;
-    const bool endnote = Partner && Partner->NoteKind == 1;
+    const bool endnote = Partner && Partner->NoteKind == NoteType::Endnote;
     const std::u16string text =
         NumberToTextByFormat(n, endnote ? section.Endnotes.NumberFormat : section.Footnotes.NumberFormat);
     if (text == NumberText)

@@ -106,6 +106,11 @@ static_assert(sizeof(TDropCapData) == 8);
 /// An object that marks a stretch of text: a field, bookmark, note or note mark,
 /// header or footer container, protected range, shape anchor or drop cap. The
 /// content stream names it by handle in its open and close codes. Owned by its
+/// What kind of note a note's fields make, as `TField::NoteKind` keeps it.
+namespace NoteType {
+enum : uint8_t { Footnote = 0, Endnote = 1 };
+} // namespace NoteType
+
 /// document's field list.
 class TField {
 public:
@@ -141,8 +146,8 @@ public:
     bool SetNoteNumber(const TSection& section, int32_t n);
 
     ObjectKind Kind = ObjectKind::Field;
-    uint8_t Code = 0;     // field-type code of a typed field
-    uint8_t NoteKind = 0; // on a note: 0 footnote, 1 endnote
+    uint8_t Code = 0;                      // field-type code of a typed field
+    uint8_t NoteKind = NoteType::Footnote; // on a note: a `NoteType`
     uint8_t Flags = 0;
     TDocPosition Start; // where the open code stands
     TDocPosition End;   // where the close code stands

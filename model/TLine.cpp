@@ -200,7 +200,7 @@ void TLine::CollectNoteRanges(int noteKind, TCompoundFragment& ranges) const
         if (CodeTypeAt(d + p) == CodeType::ObjectClose) {
             TField* mark = TField::FromHandle(TFieldHandle(uint32_t(CodeValueAt(d + p))));
             TField* note = mark && mark->Kind == ObjectKind::NoteReference ? mark->Partner : nullptr;
-            if (note && ((noteKind == 0) == (note->NoteKind == 0))) {
+            if (note && ((noteKind == NoteType::Footnote) == (note->NoteKind == NoteType::Footnote))) {
                 // A note's range is never empty once its position is known.
                 const TDocRange range = Services().Editing().GetFieldRange(*Paragraph->Owner(), *note);
                 if (IsRangeEmpty(range)) {

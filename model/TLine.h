@@ -120,8 +120,8 @@ public:
     /// The selection ranges that meet the line: the first and last index into the
     /// document's selection; false when none does.
     bool FindSelectionRanges(const TCompoundFragment& selection, int32_t& first, int32_t& last) const;
-    /// Adds the ranges of the notes of one kind (0 footnotes, other endnotes)
-    /// whose reference marks close in the line.
+    /// Adds the ranges of the notes of one kind (a `NoteType`; any other value counts as
+    /// endnotes) whose reference marks close in the line.
     void CollectNoteRanges(int noteKind, TCompoundFragment& ranges) const;
     /// A scaled-picture line of the main text outside tables, in a box that scales it.
     bool IsScaledPictureLine(const TLayoutBox* box) const;

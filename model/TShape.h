@@ -58,6 +58,20 @@ constexpr int32_t ShapeNotSet = int32_t(0x80000000);
 /// The shape type of a picture frame, the type every new shape has.
 constexpr int32_t PictureFrameShapeType = 75;
 
+/// How text wraps around a shape, as `TShapeProps::WrapType` and the files keep it.
+namespace ShapeWrap {
+enum : int32_t {
+    /// In line with the text: the shape is a character of its paragraph.
+    Inline = 0,
+    TopAndBottom = 1,
+    Square = 2,
+    /// No wrapping: the text runs over or under the shape.
+    None = 3,
+    Tight = 4,
+    Through = 5,
+};
+} // namespace ShapeWrap
+
 /// A shape's properties: its natural size and scales, its wrapping, and OfficeArt
 /// property pairs sorted by id, each id once. Owned by its shape.
 class TShapeProps {
@@ -68,8 +82,8 @@ public:
     int32_t VerticalScale = 100;
     bool FitToWidth = false; // scaled to fit the space available
     int32_t FitScale = 100;  // both axes, while FitToWidth
-    /// 0 inline, 1 top and bottom, 2 square, 3 none, 4 tight, 5 through.
-    int32_t WrapType = 0;
+    /// A `ShapeWrap` value.
+    int32_t WrapType = ShapeWrap::Inline;
     /// 0 both sides, 1 text on the left only, 2 on the right only, 3 the larger side.
     int32_t WrapSide = 0;
     /// Vertices in the space 0..WrapPolygonSpace of the shape's width and height.

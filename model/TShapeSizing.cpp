@@ -43,7 +43,7 @@ host::TSize TShape::GetRenderSize() const
 
 void TShape::MakeInline()
 {
-    if (m_props.WrapType == 0)
+    if (m_props.WrapType == ShapeWrap::Inline)
         return;
     std::vector<int32_t> named;
     for (const auto& [id, value] : m_props.Pairs())

@@ -229,7 +229,7 @@ const std::vector<host::TRect>& TShape::BuildWrapRegion()
     for (size_t i = 0; i < rects.size(); ++i)
         if (!absorbed[i])
             m_wrapRegion.push_back(rects[i]);
-    if (m_props.WrapType == 4) {
+    if (m_props.WrapType == ShapeWrap::Tight) {
         // Tight wrapping fills the hollows between two parts of the shape side by side.
         const size_t count = m_wrapRegion.size();
         for (size_t i = 0; i < count; ++i)

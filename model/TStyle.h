@@ -12,6 +12,11 @@
 
 namespace model {
 
+/// The kinds of style, as `TStyle::Kind` keeps them.
+namespace StyleKind {
+enum : uint8_t { Paragraph = 0, Character = 1 };
+} // namespace StyleKind
+
 class TDoc;
 class TStyleList;
 
@@ -51,7 +56,7 @@ public:
     uint32_t HotKey = 0;
     TCharFormat CharFormat;
     TParFormat ParFormat; // its style index is the style's own index
-    uint8_t Kind = 0;     // 0 paragraph style, 1 character style
+    uint8_t Kind = StyleKind::Paragraph;
     /// The name as the file read spelled it (case and language), which a writer may give back to
     /// a built-in style; empty when not known.
     std::u16string ReadName;

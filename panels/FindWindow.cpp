@@ -7,6 +7,7 @@
 #include "dialogs/format/StringEdit.h"
 #include "dialogs/format/StylesForm.h"
 #include "dialogs/tools/LanguageDialogs.h"
+#include "model/LanguageId.h"
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/TParFormat.h"
@@ -124,8 +125,7 @@ bool EditFindFormat(TFindFormatSide side, TFindFormatPart part, const model::TDo
         accepted = dialogs::ShowStyleNameDialog(format.Style, doc.Styles());
         break;
     case TFindFormatPart::Language: {
-        const int32_t current = format.Char[model::CharAttr::Language];
-        uint32_t language = current == model::Unset ? 1024u : uint32_t(current);
+        uint32_t language = model::Raw(model::LanguageOfAttribute(format.Char[model::CharAttr::Language]));
         accepted = dialogs::ShowChooseLanguageDialog(
             language, dialogs::chooselang::OfferNone | dialogs::chooselang::AlwaysAccept, "Langue du texte",
             16000);

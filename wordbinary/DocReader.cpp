@@ -1355,7 +1355,7 @@ void TDocReader::FinishDocument()
     // Floating shapes keep the order of their drawing, numbered from 1 in each story.
     std::vector<TShape*> floating;
     for (const auto& shape : m_doc.Shapes())
-        if (shape->Props().WrapType != 0)
+        if (shape->Props().WrapType != model::ShapeWrap::Inline)
             floating.push_back(shape.get());
     std::stable_sort(floating.begin(), floating.end(),
                      [](const TShape* a, const TShape* b) { return a->Props().ZOrder < b->Props().ZOrder; });

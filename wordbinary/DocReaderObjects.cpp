@@ -3,6 +3,7 @@
 // symbols.
 
 #include "wordbinary/DocReader.h"
+#include "wordbinary/EscherRecord.h"
 #include "wordbinary/LittleEndian.h"
 
 #include "wordbinary/WordPictures.h"
@@ -423,9 +424,9 @@ bool TDocReader::LoadBlip(const uint8_t* bse, size_t size, bool fromDrawing, TSh
     };
     m_pictureBytes += int64_t(length);
     switch (type) {
-    case 0xF01A:
-    case 0xF01B: {
-        const size_t ids = skipIds(type == 0xF01A ? 0x3D4 : 0x216, 0);
+    case artrecord::BlipEmf:
+    case artrecord::BlipWmf: {
+        const size_t ids = skipIds(type == artrecord::BlipEmf ? blipinstance::Emf : blipinstance::Wmf, 0);
         if (length < ids + 34)
             return false;
         const uint8_t* header = data + ids;
@@ -448,25 +449,26 @@ bool TDocReader::LoadBlip(const uint8_t* bse, size_t size, bool fromDrawing, TSh
             picture = reinterpret_cast<const uint8_t*>(inflated.data());
             pictureSize = inflated.size();
         }
-        if (type == 0xF01B && (extentX <= 0 || extentY <= 0)) {
+        if (type == artrecord::BlipWmf && (extentX <= 0 || extentY <= 0)) {
             // The picture's size in EMU, as 0.01 mm.
             extentX = int32_t(std::min<uint32_t>(LoadU32(header + 20) / 360, 0x7FFFFFF));
             extentY = int32_t(std::min<uint32_t>(LoadU32(header + 24) / 360, 0x7FFFFFF));
         }
-        return AttachPicture(shape, picture, pictureSize, type == 0xF01A ? TBlipKind::Emf : TBlipKind::Wmf, 8,
-                             extentX, extentY);
+        return AttachPicture(shape, picture, pictureSize,
+                             type == artrecord::BlipEmf ? TBlipKind::Emf : TBlipKind::Wmf, 8, extentX,
+                             extentY);
     }
-    case 0xF01D:
-    case 0xF01E:
-    case 0xF01F: {
-        const size_t ids = type == 0xF01D   ? skipIds(0x46A, 0x6E2)
-                           : type == 0xF01E ? skipIds(0x6E0, 0)
-                                            : skipIds(0x7A8, 0);
+    case artrecord::BlipJpeg:
+    case artrecord::BlipPng:
+    case artrecord::BlipDib: {
+        const size_t ids = type == artrecord::BlipJpeg  ? skipIds(blipinstance::Jpeg, blipinstance::JpegCmyk)
+                           : type == artrecord::BlipPng ? skipIds(blipinstance::Png, 0)
+                                                        : skipIds(blipinstance::Dib, 0);
         if (length < ids + 1)
             return false;
-        const TBlipKind kind = type == 0xF01D   ? TBlipKind::Jpeg
-                               : type == 0xF01E ? TBlipKind::Png
-                                                : TBlipKind::Dib;
+        const TBlipKind kind = type == artrecord::BlipJpeg  ? TBlipKind::Jpeg
+                               : type == artrecord::BlipPng ? TBlipKind::Png
+                                                            : TBlipKind::Dib;
         return AttachPicture(shape, data + ids + 1, length - ids - 1, kind, 8, 0, 0);
     }
     default:
@@ -579,6 +581,13 @@ struct TArtRecord {
     size_t Data;
     size_t End;
 };
+
+/// A table of shape properties: the primary one, or the secondary or tertiary one.
+bool IsPropertyTable(uint16_t type)
+{
+    return type == artrecord::Properties || type == artrecord::SecondaryProperties ||
+           type == artrecord::TertiaryProperties;
+}
 } // namespace
 
 /// The record at `at` of bytes [0, end); false when its header does not fit. Its length is
@@ -632,19 +641,19 @@ void TDocReader::CreateInlinePicture()
             TArtRecord record;
             if (!ReadArtRecord(bytes, at, lcb, record))
                 break;
-            if (record.Type == 0xF004) {
+            if (record.Type == artrecord::ShapeContainer) {
                 for (size_t child = record.Data; child < record.End;) {
                     TArtRecord inner;
                     if (!ReadArtRecord(bytes, child, record.End, inner))
                         break;
-                    if (inner.Type == 0xF00B || inner.Type == 0xF121 || inner.Type == 0xF122) {
+                    if (IsPropertyTable(inner.Type)) {
                         int32_t blip = 0, box = -1;
                         ReadShapeProperties(bytes + inner.Data, inner.End - inner.Data,
                                             uint16_t(inner.Instance << 4 | inner.Version), props, blip, box);
                     }
                     child = inner.End;
                 }
-            } else if (record.Type == 0xF007) {
+            } else if (record.Type == artrecord::BlipStoreEntry) {
                 LoadBlip(bytes + record.Data, record.End - record.Data, false, *shape, 0, 0);
             } else {
                 break;
@@ -693,7 +702,7 @@ bool TDocReader::FinishPictureShape(TShape& shape, const uint8_t* fspa)
         }
     }
     if (!floating)
-        props.WrapType = 0;
+        props.WrapType = model::ShapeWrap::Inline;
     if (floating) {
         TField* anchor = NewFieldOfKind(m_doc, ObjectKind::ShapeAnchor);
         anchor->Shape = &shape;
@@ -729,33 +738,33 @@ void TDocReader::ReadDrawings()
             TArtRecord record;
             if (!ReadArtRecord(bytes, at, end, record))
                 break;
-            if (record.Type < 0xF000) {
+            if (record.Type < artrecord::First) {
                 ++at;
                 continue;
             }
             switch (record.Type) {
-            case 0xF002:
+            case artrecord::DrawingContainer:
                 rank = 0;
                 self(self, record.Data, record.End);
                 break;
-            case 0xF000:
-            case 0xF001:
-            case 0xF003:
+            case artrecord::DrawingGroupContainer:
+            case artrecord::BlipStoreContainer:
+            case artrecord::GroupShapeContainer:
                 self(self, record.Data, record.End);
                 break;
-            case 0xF007:
+            case artrecord::BlipStoreEntry:
                 m_bses.emplace_back(record.Data, record.End);
                 break;
-            case 0xF004: {
+            case artrecord::ShapeContainer: {
                 TArtRecord fsp;
                 for (size_t child = record.Data; child < record.End; child = fsp.End) {
                     if (!ReadArtRecord(bytes, child, record.End, fsp))
                         break;
-                    if (fsp.Type == 0xF003) {
+                    if (fsp.Type == artrecord::GroupShapeContainer) {
                         self(self, child, record.End);
                         break;
                     }
-                    if (fsp.Type == 0xF00A && fsp.End - fsp.Data >= 4) {
+                    if (fsp.Type == artrecord::Shape && fsp.End - fsp.Data >= 4) {
                         m_drawnShapes.push_back(
                             {LoadU32(bytes + fsp.Data), fsp.Instance, record.Data, record.End, rank++});
                         break;
@@ -804,7 +813,7 @@ void TDocReader::ReadFloatingShape(int32_t cp)
         for (size_t at = found->Container; at < found->End; at = record.End) {
             if (!ReadArtRecord(bytes, at, found->End, record))
                 break;
-            if (record.Type == 0xF00B || record.Type == 0xF121 || record.Type == 0xF122)
+            if (IsPropertyTable(record.Type))
                 ReadShapeProperties(bytes + record.Data, record.End - record.Data,
                                     uint16_t(record.Instance << 4 | record.Version), gathered, blip, textBox);
         }

@@ -275,7 +275,7 @@ void TDocWriter::NumberStyles()
     std::vector<int32_t> order;
     for (const bool character : {false, true})
         for (int32_t i = 0; i < styles.Count(); ++i)
-            if ((styles.At(i).Kind == 1) == character)
+            if ((styles.At(i).Kind == model::StyleKind::Character) == character)
                 order.push_back(i);
     for (const int32_t i : order) {
         const int32_t id = styles.At(i).BuiltInId;
@@ -377,7 +377,7 @@ void TDocWriter::WriteStyle(int32_t index)
     const TStyle& style = styles.At(index);
     std::vector<uint8_t> std;
     const bool builtIn = style.BuiltInId >= 0 && style.BuiltInId <= 90;
-    const bool character = style.Kind == 1;
+    const bool character = style.Kind == model::StyleKind::Character;
     AppendU16(std, uint16_t(builtIn ? (style.BuiltInId | 0x4000) : 0x0FFE));
     int32_t baseIndex = style.BasedOn >= 0 && style.BasedOn < styles.Count() ? style.BasedOn : -1;
     // The note reference styles are made again by every read, on the default paragraph font.
@@ -413,7 +413,7 @@ void TDocWriter::WriteStyle(int32_t index)
     if (character) {
         // What differs from a based-on character style: the reader gives a style its base's formats.
         TCharFormat own = style.CharFormat;
-        if (baseIndex >= 0 && styles.At(baseIndex).Kind == 1) {
+        if (baseIndex >= 0 && styles.At(baseIndex).Kind == model::StyleKind::Character) {
             TCharFormat base;
             styles.At(baseIndex).ResolveFormat(&base, nullptr,
                                                ResolveFlag::StartUnset | ResolveFlag::KeepLanguage);

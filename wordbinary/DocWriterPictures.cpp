@@ -96,8 +96,11 @@ static size_t BlipPrefixSize(BlipType type)
 /// The BLIP record of picture data: its identifier (and tag), then the data.
 static void AppendBlip(std::vector<uint8_t>& out, const std::vector<uint8_t>& data, BlipType type)
 {
-    AppendU16(out, type == BlipType::Png ? 0x6E00 : type == BlipType::Emf ? 0x3D40 : 0x46A0);
-    AppendU16(out, uint16_t(0xF018 + int(type)));
+    const uint16_t instance = type == BlipType::Png   ? blipinstance::Png
+                              : type == BlipType::Emf ? blipinstance::Emf
+                                                      : blipinstance::Jpeg;
+    AppendU16(out, uint16_t(instance << 4));
+    AppendU16(out, uint16_t(artrecord::BlipFirst + int(type)));
     // The length counts the identifier and the tag as well as the data.
     AppendU32(out, uint32_t(BlipPrefixSize(type) + data.size()));
     out.insert(out.end(), BlipPrefixSize(type), 0);
@@ -202,11 +205,11 @@ void TDocWriter::WriteInlinePicture(TShape& shape)
         PutU16(block, 32, uint16_t(std::lround(scaleX * 10 / factor)));
         PutU16(block, 34, uint16_t(std::lround(scaleY * 10 / factor)));
     }
-    TEscherRecord container(0x000F, 0xF004);
-    TEscherRecord& fsp = container.AddChild(rule ? 0x0012 : 0x04B2, 0xF00A);
+    TEscherRecord container(0x000F, artrecord::ShapeContainer);
+    TEscherRecord& fsp = container.AddChild(rule ? 0x0012 : 0x04B2, artrecord::Shape);
     AppendU32(fsp.Data, 0);
     AppendU32(fsp.Data, 0x0A00);
-    TEscherRecord& options = container.AddChild(0x0003, 0xF00B);
+    TEscherRecord& options = container.AddChild(0x0003, artrecord::Properties);
     const bool filled = props.HasProp(ShapeProp::FillColor);
     std::map<uint16_t, uint32_t> groups = BooleanGroups(props);
     if (rule) {
@@ -237,11 +240,11 @@ void TDocWriter::WriteInlinePicture(TShape& shape)
         for (auto [id, value] : tertiary)
             more.AddProperty(id, value);
     }
-    TEscherRecord& anchor = container.AddChild(0x0000, 0xF010);
+    TEscherRecord& anchor = container.AddChild(0x0000, artrecord::ClientAnchor);
     AppendU32(anchor.Data, rule ? 0x80000000 : 0);
     container.WriteTo(block);
     if (!rule) {
-        TEscherRecord bse(uint16_t(int(type) << 4 | 2), 0xF007);
+        TEscherRecord bse(uint16_t(int(type) << 4 | 2), artrecord::BlipStoreEntry);
         AppendFbse(bse.Data, type, data.size(), 0, 0);
         AppendBlip(bse.Data, data, type);
         bse.WriteTo(block);
@@ -316,8 +319,8 @@ void TDocWriter::WriteDrawings()
         std::stable_sort(
             drawing->Shapes.begin(), drawing->Shapes.end(),
             [](const TShape* a, const TShape* b) { return a->Props().ZOrder < b->Props().ZOrder; });
-    TEscherRecord group(0x000F, 0xF000);
-    TEscherRecord& fdgg = group.AddChild(0x0000, 0xF006);
+    TEscherRecord group(0x000F, artrecord::DrawingGroupContainer);
+    TEscherRecord& fdgg = group.AddChild(0x0000, artrecord::DrawingGroup);
     AppendU32(fdgg.Data, 4096);
     AppendU32(fdgg.Data, 2 + h);
     AppendU32(fdgg.Data, nm + nh + 1 + h);
@@ -328,22 +331,22 @@ void TDocWriter::WriteDrawings()
         AppendU32(fdgg.Data, 1);
         AppendU32(fdgg.Data, nh + 1);
     }
-    TEscherRecord& store = group.AddChild(uint16_t((nm + nh) << 4 | 0xF), 0xF001);
+    TEscherRecord& store = group.AddChild(uint16_t((nm + nh) << 4 | 0xF), artrecord::BlipStoreContainer);
     std::array<TEscherRecord*, 2> containers{};
     for (int i = 0; i < 2; ++i) {
         TDrawing& drawing = m_drawings[size_t(i)];
         const uint32_t count = uint32_t(drawing.Shapes.size());
         if (count == 0 && i == 1)
             continue;
-        auto container = std::make_unique<TEscherRecord>(0x000F, 0xF002);
-        TEscherRecord& fdg = container->AddChild(uint16_t((i == 0 ? 1 + h : 1) << 4), 0xF008);
+        auto container = std::make_unique<TEscherRecord>(0x000F, artrecord::DrawingContainer);
+        TEscherRecord& fdg = container->AddChild(uint16_t((i == 0 ? 1 + h : 1) << 4), artrecord::Drawing);
         AppendU32(fdg.Data, count + 1);
         AppendU32(fdg.Data, count + (i == 0 ? 1025 : 2048));
-        TEscherRecord& shapes = container->AddChild(0x000F, 0xF003);
-        TEscherRecord& groupShape = shapes.AddChild(0x000F, 0xF004);
-        TEscherRecord& fspgr = groupShape.AddChild(0x0001, 0xF009);
+        TEscherRecord& shapes = container->AddChild(0x000F, artrecord::GroupShapeContainer);
+        TEscherRecord& groupShape = shapes.AddChild(0x000F, artrecord::ShapeContainer);
+        TEscherRecord& fspgr = groupShape.AddChild(0x0001, artrecord::GroupShape);
         fspgr.Data.insert(fspgr.Data.end(), 16, 0);
-        TEscherRecord& groupFsp = groupShape.AddChild(0x0002, 0xF00A);
+        TEscherRecord& groupFsp = groupShape.AddChild(0x0002, artrecord::Shape);
         AppendU32(groupFsp.Data, i == 0 ? 1024 : 2048);
         AppendU32(groupFsp.Data, 5);
         for (size_t j = 0; j < drawing.Shapes.size(); ++j) {
@@ -353,14 +356,14 @@ void TDocWriter::WriteDrawings()
             BlipType type = BlipType::Png;
             if (!PictureData(shape, data, type))
                 data.clear();
-            TEscherRecord& bse = store.AddChild(uint16_t(int(type) << 4 | 2), 0xF007);
+            TEscherRecord& bse = store.AddChild(uint16_t(int(type) << 4 | 2), artrecord::BlipStoreEntry);
             AppendFbse(bse.Data, type, data.size(), 1, uint32_t(m_word.size()));
             AppendBlip(m_word, data, type);
-            TEscherRecord& container = shapes.AddChild(0x000F, 0xF004);
-            TEscherRecord& fsp = container.AddChild(0x04B2, 0xF00A);
+            TEscherRecord& container = shapes.AddChild(0x000F, artrecord::ShapeContainer);
+            TEscherRecord& fsp = container.AddChild(0x04B2, artrecord::Shape);
             AppendU32(fsp.Data, props.ShapeId);
             AppendU32(fsp.Data, 0x0A00);
-            TEscherRecord& options = container.AddChild(0x0003, 0xF00B);
+            TEscherRecord& options = container.AddChild(0x0003, artrecord::Properties);
             std::map<uint16_t, uint32_t> groups = BooleanGroups(props);
             if (groups.count(0x7F))
                 options.AddProperty(0x007F, groups[0x7F]);
@@ -399,23 +402,23 @@ void TDocWriter::WriteDrawings()
             for (auto [id, value] : fixed)
                 options.AddProperty(id, value);
             options.Data.insert(options.Data.end(), polygon.begin(), polygon.end());
-            TEscherRecord& anchor = container.AddChild(0x0002, 0xF010);
+            TEscherRecord& anchor = container.AddChild(0x0002, artrecord::ClientAnchor);
             AppendU32(anchor.Data, 0);
-            TEscherRecord& client = container.AddChild(0x0002, 0xF011);
+            TEscherRecord& client = container.AddChild(0x0002, artrecord::ClientData);
             AppendU32(client.Data, 1);
         }
         if (i == 0) {
-            TEscherRecord& background = container->AddChild(0x000F, 0xF004);
-            TEscherRecord& fsp = background.AddChild(0x0012, 0xF00A);
+            TEscherRecord& background = container->AddChild(0x000F, artrecord::ShapeContainer);
+            TEscherRecord& fsp = background.AddChild(0x0012, artrecord::Shape);
             AppendU32(fsp.Data, 1025);
             AppendU32(fsp.Data, 0x0E00);
-            TEscherRecord& options = background.AddChild(0x0003, 0xF00B);
+            TEscherRecord& options = background.AddChild(0x0003, artrecord::Properties);
             options.AddProperty(0x01BF, 0x00100000);
             options.AddProperty(0x01CB, 0);
             options.AddProperty(0x01FF, 0x00080000);
             options.AddProperty(0x0304, 9);
             options.AddProperty(0x033F, 0x00010001);
-            TEscherRecord& client = background.AddChild(0x0002, 0xF011);
+            TEscherRecord& client = background.AddChild(0x0002, artrecord::ClientData);
             AppendU32(client.Data, 1);
         }
         containers[size_t(i)] = container.release();

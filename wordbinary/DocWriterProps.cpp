@@ -72,7 +72,7 @@ void TDocWriter::EncodeCharProps(const TCharFormat& format, std::vector<uint8_t>
         if (style >= 0)
             AddSprm16(out, SprmCode::CharStyle, StyleNumber(style));
     } else if (charStyle != Unset && charStyle >= 0 && charStyle < m_doc.Styles().Count() &&
-               m_doc.Styles().At(charStyle).Kind == 1) {
+               m_doc.Styles().At(charStyle).Kind == model::StyleKind::Character) {
         AddSprm16(out, SprmCode::CharStyle, StyleNumber(charStyle));
     }
     static constexpr uint16_t Toggles[CharAttr::Count] = {

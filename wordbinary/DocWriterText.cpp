@@ -106,7 +106,7 @@ TCharFormat TDocWriter::RunBaseFormat(const TCharFormat& run) const
     if (charStyle == Unset || charStyle < 0 || charStyle >= m_doc.Styles().Count())
         return base;
     const TStyle& style = m_doc.Styles().At(charStyle);
-    if (style.Kind != 1)
+    if (style.Kind != model::StyleKind::Character)
         return base;
     // The note reference styles are written on the default paragraph font: their own formats only.
     TCharFormat own = style.CharFormat;
@@ -476,7 +476,7 @@ void TDocWriter::HandleObject(bool open, TField& field, int32_t paragraph)
     const auto opened = std::find(m_open.begin(), m_open.end(), &field);
     if (!open && opened == m_open.end() && field.Kind != ObjectKind::DropCap)
         return;
-    // A note's mark starts a run of its own (kind 0 footnote, 1 endnote); -1 ends it.
+    // A note's mark starts a run of its own (its `model::NoteType`); -1 ends it.
     auto markRun = [&](int kind) {
         CloseRun();
         m_inNoteReference = kind;
@@ -588,11 +588,11 @@ void TDocWriter::HandleObject(bool open, TField& field, int32_t paragraph)
             TField* note = field.Partner;
             if (!note || note->Owner() != &m_doc || m_story != WriterStory::Main)
                 return;
-            TNoteTables& notes = m_notes[note->NoteKind == 1 ? 1 : 0];
+            TNoteTables& notes = m_notes[note->NoteKind == model::NoteType::Endnote ? 1 : 0];
             notes.ReferenceCps.push_back(Cp());
             notes.AutoNumbered.push_back((field.Flags & FieldFlag::AutoNumbered) ? 1 : 0);
             notes.Notes.push_back(note);
-            markRun(note->NoteKind == 1 ? 1 : 0);
+            markRun(note->NoteKind == model::NoteType::Endnote ? 1 : 0);
             return;
         }
         markRun(-1);

@@ -7,6 +7,48 @@
 
 namespace wordbinary {
 
+/// The types of drawing (OfficeArt) records.
+namespace artrecord {
+enum : uint16_t {
+    DrawingGroupContainer = 0xF000,
+    BlipStoreContainer = 0xF001,
+    DrawingContainer = 0xF002,
+    GroupShapeContainer = 0xF003,
+    ShapeContainer = 0xF004,
+    DrawingGroup = 0xF006,
+    BlipStoreEntry = 0xF007,
+    Drawing = 0xF008,
+    GroupShape = 0xF009,
+    Shape = 0xF00A,
+    Properties = 0xF00B,
+    ClientAnchor = 0xF010,
+    ClientData = 0xF011,
+    /// The picture records: the first, then one per picture format.
+    BlipFirst = 0xF018,
+    BlipEmf = 0xF01A,
+    BlipWmf = 0xF01B,
+    BlipJpeg = 0xF01D,
+    BlipPng = 0xF01E,
+    BlipDib = 0xF01F,
+    SecondaryProperties = 0xF121,
+    TertiaryProperties = 0xF122,
+    /// Every drawing record's type is at least this.
+    First = DrawingGroupContainer,
+};
+} // namespace artrecord
+
+/// The instances of picture records that hold one identifier (the others hold two).
+namespace blipinstance {
+enum : uint16_t {
+    Emf = 0x3D4,
+    Wmf = 0x216,
+    Jpeg = 0x46A,
+    JpegCmyk = 0x6E2,
+    Png = 0x6E0,
+    Dib = 0x7A8,
+};
+} // namespace blipinstance
+
 /// One record of a drawing (OfficeArt): an 8-byte header (version and instance,
 /// type, length), its own data, then its children, which it owns. The length is
 /// set when the record is written.

@@ -375,7 +375,7 @@ bool TFieldChoice::CanAccept(size_t fieldCount) const
     if ((entry.Flags & FieldEntryFlag::Bookmark) && m_sources.Bookmarks.empty())
         return false;
     if (entry.Code == model::FieldCode::NoteRef && fieldCount <= 1)
-        return (NoteKind == 0 ? Footnote : Endnote) >= 0;
+        return (NoteKind == model::NoteType::Footnote ? Footnote : Endnote) >= 0;
     return true;
 }
 
@@ -384,8 +384,8 @@ TFieldChoice::BuildInstructions(const std::vector<std::u16string>& instructions,
                                 const std::function<std::u16string(model::TField* mark)>& noteBookmark) const
 {
     const TFieldDialogEntry& entry = CurrentEntry();
-    const auto& notes = NoteKind == 0 ? m_sources.Footnotes : m_sources.Endnotes;
-    const int32_t note = NoteKind == 0 ? Footnote : Endnote;
+    const auto& notes = NoteKind == model::NoteType::Footnote ? m_sources.Footnotes : m_sources.Endnotes;
+    const int32_t note = NoteKind == model::NoteType::Footnote ? Footnote : Endnote;
     // One bookmark for the chosen note, however many fields refer to it.
     std::u16string noteName;
     if (entry.Code == model::FieldCode::NoteRef && note >= 0 && note < int32_t(notes.size()) && noteBookmark)

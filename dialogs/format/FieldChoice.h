@@ -4,6 +4,8 @@
 // switches of its instruction (case, number format, date or time picture, style, bookmark, note and
 // the page-reference options), read from the instructions of fields being changed and built again.
 
+#include "model/TField.h"
+
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -101,7 +103,7 @@ public:
     int32_t Date = -1, Time = -1, Style = -1, Bookmark = -1;
     bool FromBottom = false;
     bool Hyperlink = false, RelativePosition = false;
-    int32_t NoteKind = 0; // 0 footnote, 1 endnote
+    int32_t NoteKind = model::NoteType::Footnote; // a `model::NoteType`
     int32_t Footnote = -1, Endnote = -1;
     bool NoteFormatted = true, NoteHyperlink = false;
 

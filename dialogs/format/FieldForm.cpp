@@ -327,10 +327,11 @@ void TFieldForm::UpdateControls()
     if (auto* box = Find<TCheckBox>("NoteRefInsHLinkChkBx"))
         box->SetChecked(m_choice.NoteHyperlink);
     if (auto* label = Find<TLabel>("WhichNoteLbl"))
-        label->SetWideCaption(m_choice.NoteKind == 0 ? u"Quelle note de bas de &page :"
-                                                     : u"Quelle note de &fin :");
-    ShowControl(Find<TControl>("FootnoteLstBx"), m_choice.NoteKind == 0);
-    ShowControl(Find<TControl>("EndnoteLstBx"), m_choice.NoteKind == 1);
+        label->SetWideCaption(m_choice.NoteKind == model::NoteType::Footnote
+                                  ? u"Quelle note de bas de &page :"
+                                  : u"Quelle note de &fin :");
+    ShowControl(Find<TControl>("FootnoteLstBx"), m_choice.NoteKind == model::NoteType::Footnote);
+    ShowControl(Find<TControl>("EndnoteLstBx"), m_choice.NoteKind == model::NoteType::Endnote);
     select("FootnoteLstBx", m_choice.Footnote);
     select("EndnoteLstBx", m_choice.Endnote);
 
@@ -398,7 +399,8 @@ TFieldDialogSources FieldDialogSourcesOf(model::TDoc& doc)
         item.Mark = mark;
         item.Text = NoteRowText(doc, *mark, 0);
         item.Bookmark = BookmarkAround(doc, editing::GetFieldRange(doc, *mark));
-        (mark->Partner->NoteKind == 0 ? sources.Footnotes : sources.Endnotes).push_back(std::move(item));
+        (mark->Partner->NoteKind == model::NoteType::Footnote ? sources.Footnotes : sources.Endnotes)
+            .push_back(std::move(item));
     }
     // In the page layout view the rows name their notes' pages, which needs every page laid out:
     // that waits until a note reference is chosen, so the dialog opens at once on a long document.

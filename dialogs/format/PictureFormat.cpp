@@ -1,5 +1,6 @@
 #include "dialogs/format/PictureFormat.h"
 
+#include "graphics/SamplePictures.h"
 #include "host/base/Utf.h"
 #include "model/NumberText.h"
 
@@ -9,11 +10,17 @@
 
 namespace dialogs {
 
+namespace WrapStyle = graphics::WrapStyle;
+
 namespace {
 
 constexpr int32_t PictureNotSet = int32_t(0x80000000);
 constexpr int32_t MinScale = 5;
-constexpr int32_t BoxWrapTypes[] = {0, 2, 4, 5, 1, 3, 3};
+/// The shape's wrap type of each wrap style.
+constexpr int32_t BoxWrapTypes[] = {model::ShapeWrap::Inline,       model::ShapeWrap::Square,
+                                    model::ShapeWrap::Tight,        model::ShapeWrap::Through,
+                                    model::ShapeWrap::TopAndBottom, model::ShapeWrap::None,
+                                    model::ShapeWrap::None};
 
 bool RectSet(const host::TRect& rect)
 {
@@ -147,21 +154,22 @@ template <typename F> int32_t TPictureFormatEditor::Common(F value, bool floatin
 int32_t TPictureFormatEditor::StyleBox() const
 {
     const int32_t box = Common(
-        [this](size_t i) {
+        [this](size_t i) -> int32_t {
             const model::TShapeProps& p = m_props[i];
             switch (p.WrapType) {
-            case 0:
-                return 0;
-            case 2:
-                return 1;
-            case 4:
-                return 2;
-            case 5:
-                return 3;
-            case 1:
-                return 4;
+            case model::ShapeWrap::Inline:
+                return WrapStyle::InLine;
+            case model::ShapeWrap::Square:
+                return WrapStyle::Square;
+            case model::ShapeWrap::Tight:
+                return WrapStyle::Tight;
+            case model::ShapeWrap::Through:
+                return WrapStyle::Through;
+            case model::ShapeWrap::TopAndBottom:
+                return WrapStyle::TopAndBottom;
             default:
-                return p.GetProp(ShapeProp::BehindText) == 1 ? 5 : 6;
+                return p.GetProp(ShapeProp::BehindText) == 1 ? WrapStyle::BehindText
+                                                             : WrapStyle::InFrontOfText;
             }
         },
         false);
@@ -170,14 +178,15 @@ int32_t TPictureFormatEditor::StyleBox() const
 
 void TPictureFormatEditor::ChooseStyle(int32_t box)
 {
-    if (box < 0 || box > 6)
+    if (box < 0 || box >= graphics::WrapSampleKinds)
         return;
     for (size_t i = 0; i < m_props.size(); ++i) {
         model::TShapeProps& p = m_props[i];
         p.WrapType = BoxWrapTypes[box];
-        if ((box == 2 || box == 3) && !p.HasWrapPolygon() && m_wrapContour)
+        const bool contour = box == WrapStyle::Tight || box == WrapStyle::Through;
+        if (contour && !p.HasWrapPolygon() && m_wrapContour)
             p.WrapPolygon = m_wrapContour(i);
-        if (box == 2 || box == 3 || box == 5)
+        if (contour || box == WrapStyle::BehindText)
             p.SetProp(ShapeProp::BehindText, 1);
         else
             p.DeleteProp(ShapeProp::BehindText);
@@ -200,7 +209,7 @@ void TPictureFormatEditor::SetWrapSide(int32_t side)
 bool TPictureFormatEditor::SidesEnabled() const
 {
     const int32_t box = StyleBox();
-    return box < 0 || box == 1 || box == 2 || box == 3;
+    return box < 0 || box == WrapStyle::Square || box == WrapStyle::Tight || box == WrapStyle::Through;
 }
 
 bool TPictureFormatEditor::DistanceEnabled(int side) const
@@ -208,7 +217,7 @@ bool TPictureFormatEditor::DistanceEnabled(int side) const
     if (side == 0 || side == 2)
         return SidesEnabled();
     const int32_t box = StyleBox();
-    return box < 0 || box == 1 || box == 4;
+    return box < 0 || box == WrapStyle::Square || box == WrapStyle::TopAndBottom;
 }
 
 int32_t TPictureFormatEditor::Distance(int side) const

@@ -47,8 +47,7 @@ public:
     int32_t InlineCount() const;
 
     // ---- "Habillage"
-    /// The style box shown (0 in line, 1 square, 2 tight, 3 through, 4 top and bottom, 5 behind, 6 in
-    /// front); -1 when the pictures differ.
+    /// The style box shown (a `graphics::WrapStyle`); -1 when the pictures differ.
     int32_t StyleBox() const;
     void ChooseStyle(int32_t box);
     int32_t WrapSide() const;
@@ -113,7 +112,7 @@ public:
 
 private:
     void ComputeAspectRatios();
-    bool IsInline(size_t i) const { return m_props[i].WrapType == 0; }
+    bool IsInline(size_t i) const { return m_props[i].WrapType == model::ShapeWrap::Inline; }
     template <typename F> int32_t Common(F value, bool floatingOnly) const;
 
     std::vector<model::TShapeProps> m_props;

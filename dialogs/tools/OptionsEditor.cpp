@@ -5,6 +5,7 @@
 
 #include "host/base/Utf.h"
 #include "host/shell/Files.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/Services.h"
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/TIniFile.h"
@@ -918,19 +919,21 @@ bool TOptionsEditor::Accept()
     TGlobalDynamicOptions& set = WorkingSet();
     const TGeneralOptions& liveGeneral = GeneralOptions();
     const TEditOptions& liveEdit = EditOptions();
-    if ((set.Edit->ClipFmts & 0x0F) == 0x0F)
+    if ((set.Edit->ClipFmts & ClipFormatBit::All) == ClipFormatBit::All)
         set.Edit->ClipFmts = 0;
     TAppliedOptions changes;
     const bool collapsingWasOff = liveEdit.ColH == 2;
     const bool collapsingOff = set.Edit->ColH == 2;
-    changes.Relayout =
-        collapsingWasOff != collapsingOff || ((liveGeneral.FlagsDOn ^ set.General->FlagsDOn) & 3) != 0;
+    changes.Relayout = collapsingWasOff != collapsingOff ||
+                       ((liveGeneral.FlagsDOn ^ set.General->FlagsDOn) &
+                        (FlagsDOn::JustifyNoBreakSpaces | FlagsDOn::JustifyLineBreakLines)) != 0;
     changes.ExpandHeadings = changes.Relayout && collapsingOff;
-    changes.Respell = ((liveGeneral.FlagsDOff ^ set.General->FlagsDOff) & 1) != 0;
-    changes.OccurrencesOff = (set.Edit->Flags & (1u << 16)) != 0;
-    changes.FastNavigationOff = (set.Edit->Flags & (1u << 20)) != 0;
+    changes.Respell =
+        ((liveGeneral.FlagsDOff ^ set.General->FlagsDOff) & FlagsDOff::ApostrophesDelimitWords) != 0;
+    changes.OccurrencesOff = (set.Edit->Flags & EditFlags::NoOccurrenceHighlight) != 0;
+    changes.FastNavigationOff = (set.Edit->Flags & EditFlags::NoFastNavigation) != 0;
     changes.FontListsChanged = m_fontListsChanged;
-    changes.AcceptDroppedFiles = (set.Edit->Flags & 1) != 0;
+    changes.AcceptDroppedFiles = (set.Edit->Flags & EditFlags::DragAndDrop) != 0;
     const bool fullScreenChanged = set.View->FSGui != m_liveFullScreen;
     set.General->FavFonts = m_favFonts;
     CopyOptionSet(set, LiveOptions());

@@ -116,7 +116,8 @@ void TSpellcheckForm::ShowWord(const language::TSpellRunWord& word,
     m_answer = {};
     m_checker = word.Checker;
     m_word = word.Word;
-    SetCaption("Vérification orthographique - " + host::Utf16ToUtf8(model::LanguageName(word.Language)));
+    SetCaption("Vérification orthographique - " +
+               host::Utf16ToUtf8(model::LanguageName(model::Raw(word.Language))));
     if (auto* label = Find<TLabel>("MisspeltWordLbl"))
         label->SetCaption(word.Doubled ? "&Doublon :" : "A&bsent du dictionnaire :");
     if (auto* edit = Find<TEdit>("MisspeltWordEdt"))
@@ -339,7 +340,7 @@ language::TSpellRunAnswer TSpellcheckDialogQuestions::Ask(const language::TSpell
     if (!m_form)
         m_form = std::make_unique<TSpellcheckForm>(nullptr);
     m_form->SingleWord = SingleWord;
-    m_form->ShowWord(word, language::PersonalDictionaries(word.Language), m_dictionary);
+    m_form->ShowWord(word, language::PersonalDictionaries(model::Raw(word.Language)), m_dictionary);
     if (!platform::RunModalAccepted(*m_form))
         return {};
     if (m_form->SelectedDictionary() >= 0)

@@ -25,8 +25,6 @@ using namespace platform;
 
 namespace {
 
-/// Checking as you type, which the assistant needs.
-constexpr int32_t CheckingAsYouType = 0x80;
 constexpr int32_t LongestEntry = 63;
 
 void SetEditFlag(uint32_t bit, bool on)
@@ -151,7 +149,7 @@ void AddTypingAssistantPage(TStrLstEditForm& form, uint16_t language,
     enable();
     on->OnClick = [on, enable, switchOnChecking](TComponent*) {
         bool checked = on->Checked();
-        if (checked && !(GeneralOptions().SCFlags & CheckingAsYouType)) {
+        if (checked && !(GeneralOptions().SCFlags & SpellFlags::AsYouType)) {
             const bool accepted =
                 AskConfirmation("La fonction d'assistance dactylographique nécessite que l'option \"Vérifier "
                                 "l'orthographe pendant la frappe\" (Outils | Options > Orthographe) soit "

@@ -374,7 +374,7 @@ void TDocForm::AutoScrollTick()
     TPoint to = origin;
     TPoint replay = state.Point;
     if (TRuler* ruler = state.Ruler) {
-        if (ruler->Orientation == 0) {
+        if (ruler->Orientation == RulerOrientation::Horizontal) {
             if (replay.X < 0) {
                 const int32_t d = AutoScrollStep(-replay.X) * state.Speed;
                 to.X -= d;

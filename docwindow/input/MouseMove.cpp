@@ -24,6 +24,7 @@
 #include "model/TDoc.h"
 #include "model/TField.h"
 #include "model/TShape.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/ControlHelpers.h"
 #include "platform/ui/TApp.h"
@@ -58,9 +59,10 @@ int32_t TextCursor(TDoc& doc, const TDocHitInfo& hit)
 {
     model::TCharFormat format;
     bool italic = false;
-    if (hit.CaretPos.Paragraph >= 0 && (platform::GeneralOptions().FlagsDOn & (1u << 13))) {
+    if (hit.CaretPos.Paragraph >= 0 &&
+        (platform::GeneralOptions().FlagsDOn & platform::FlagsDOn::ItalicCaret)) {
         doc.CharFormatAtPosition(hit.CaretPos, format);
-        italic = format[3] > 0;
+        italic = format[model::CharAttr::Italic] > 0;
     }
     if (hit.OutsideSpotlight)
         return 57;

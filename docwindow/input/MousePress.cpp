@@ -354,7 +354,8 @@ void TDocForm::ShapePress(const TDocHitInfo& hit, uint32_t keys, TPoint point)
         const bool editWrap = selected.size() == 1 &&
                               (platform::GeneralOptions().FlagsDOff &
                                platform::FlagsDOff::EditWrapPointsOfNewTightShape) != 0 &&
-                              (selected[0]->GetWrapType() == 4 || selected[0]->GetWrapType() == 5);
+                              (selected[0]->GetWrapType() == model::ShapeWrap::Tight ||
+                               selected[0]->GetWrapType() == model::ShapeWrap::Through);
         if (editWrap)
             layout::DocPaint(doc).WrapPolygonShape = selected[0];
         doc.SelectionChanged();
@@ -394,7 +395,8 @@ void TDocForm::ShapePress(const TDocHitInfo& hit, uint32_t keys, TPoint point)
     // The wrap-edit shape stays only while it is selected and wraps tightly or through.
     model::TShape*& wrap = layout::DocPaint(doc).WrapPolygonShape;
     if (wrap && (std::find(selected.begin(), selected.end(), wrap) == selected.end() ||
-                 (wrap->GetWrapType() != 4 && wrap->GetWrapType() != 5)))
+                 (wrap->GetWrapType() != model::ShapeWrap::Tight &&
+                  wrap->GetWrapType() != model::ShapeWrap::Through)))
         wrap = nullptr;
 }
 

@@ -73,7 +73,7 @@ uint16_t TDocForm::CollectContextGroups()
         groups |= ContextGroup::Index;
     bool footnote = false, endnote = false;
     if (model::TField* reference = editing::FieldOfKindAt(doc, caret, model::ObjectKind::NoteReference))
-        (reference->NoteKind == 1 ? endnote : footnote) = true;
+        (reference->NoteKind == model::NoteType::Endnote ? endnote : footnote) = true;
     const model::TStory story = doc.StoryOfParagraph(caret.Paragraph);
     footnote = footnote || story == model::TStory::Footnotes;
     endnote = endnote || story == model::TStory::Endnotes;

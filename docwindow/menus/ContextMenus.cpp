@@ -107,8 +107,9 @@ static void BuildBase(TMenuItem* root, const TCheckedWord& word)
     }
     if (!word.HasChecker) {
         char caption[256];
-        std::snprintf(caption, sizeof(caption), "< pas de vérificateur pour %s >",
-                      host::Utf16ToUtf8(Services().Language().LanguageName(word.Language)).c_str());
+        std::snprintf(
+            caption, sizeof(caption), "< pas de vérificateur pour %s >",
+            host::Utf16ToUtf8(Services().Language().LanguageName(model::Raw(word.Language))).c_str());
         AddItem(root, caption, Id(TCommandId::SpellingLanguage));
         AddItem(root, "-");
         AddLanguageMenu(root);
@@ -207,13 +208,14 @@ TSpellingMenu BuildSpellingMenu(TDocForm& form, const TCheckedWord& word)
         // Six recent languages, then the word's own when the history does not hold it at all.
         std::vector<uint32_t> history = language.LanguageHistory();
         std::vector<uint32_t> listed(history.begin(), history.begin() + std::min<size_t>(history.size(), 6));
-        if (std::find(history.begin(), history.end(), word.Language) == history.end())
-            listed.push_back(word.Language);
+        const uint32_t wordLanguage = model::Raw(word.Language);
+        if (std::find(history.begin(), history.end(), wordLanguage) == history.end())
+            listed.push_back(wordLanguage);
         TMenuItem* parent = before->Parent();
         for (uint32_t id : listed) {
             auto* item = new TMenuItem(parent);
             item->SetCaptionW(EscapeCaption(language.LanguageName(id)));
-            item->SetChecked(id == word.Language);
+            item->SetChecked(id == wordLanguage);
             parent->Insert(parent->IndexOf(before), item);
             item->OnClick = [doc, id](TMenuItem*) {
                 if (doc)

@@ -121,7 +121,7 @@ public:
 
     std::vector<std::u16string> UserDictionaries() override
     {
-        return language::PersonalDictionaries(m_lastLanguage);
+        return language::PersonalDictionaries(model::Raw(m_lastLanguage));
     }
 
     std::vector<uint32_t> LanguageHistory() override { return model::GetLangManager().History(); }
@@ -162,7 +162,7 @@ public:
     void AddAutocorrectEntry(const TCheckedWord& word, std::u16string_view replacement) override
     {
         (void)language::AutocorrectEnvironment()
-            .LangOptions(word.Language)
+            .LangOptions(model::Raw(word.Language))
             .SetReplacement(word.Text, replacement);
     }
     /// The spelling menu's word takes the language unless text is selected.
@@ -179,7 +179,7 @@ public:
     }
 
 private:
-    uint32_t m_lastLanguage = 1036;
+    model::TLanguageId m_lastLanguage = model::LanguageIdOf(1036);
     TCheckedWord m_lastWord;
 };
 

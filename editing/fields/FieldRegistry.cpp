@@ -409,7 +409,7 @@ void CollectSelectionObjects(TDoc& doc, uint8_t requestedCode)
     auto addNote = [&](TField* note) {
         if (!note)
             return;
-        auto& list = note->NoteKind == 0 ? lists.Footnotes : lists.Endnotes;
+        auto& list = note->NoteKind == model::NoteType::Footnote ? lists.Footnotes : lists.Endnotes;
         if (std::find(list.begin(), list.end(), note) == list.end())
             list.push_back(note);
     };

@@ -374,7 +374,9 @@ static TShape* PasteInlineShapeAtStart(TDoc& source)
         if (CodeTypeAt(d + at) != CodeType::InlineShape)
             continue;
         TShape* shape = TShape::FromHandle(TShapeHandle(uint32_t(CodeValueAt(d + at))));
-        return shape && shape->Owner() == &source && shape->Props().WrapType == 0 ? shape : nullptr;
+        return shape && shape->Owner() == &source && shape->Props().WrapType == model::ShapeWrap::Inline
+                   ? shape
+                   : nullptr;
     }
     return nullptr;
 }
@@ -755,7 +757,7 @@ static bool PasteFloatingShapes(TPasteSession& session)
     std::vector<TShape*> shapes;
     for (const auto& shape : source.Shapes())
         if (shape->AnchorObject() && shape->AnchorObject()->Owner() == &source &&
-            shape->Props().WrapType != 0)
+            shape->Props().WrapType != model::ShapeWrap::Inline)
             shapes.push_back(shape.get());
     if (shapes.empty())
         return false;

@@ -177,7 +177,7 @@ void ConvertNotes(TDoc& doc, const std::vector<TField*>& notes)
         if (!reference || reference->Kind != ObjectKind::NoteReference || !note ||
             note->Kind != ObjectKind::Note)
             continue;
-        const bool toEndnote = note->NoteKind == 0;
+        const bool toEndnote = note->NoteKind == model::NoteType::Footnote;
         const int32_t styleIndex =
             EnsureBuiltinStyle(doc, toEndnote ? BuiltinStyleId::EndnoteText : BuiltinStyleId::FootnoteText);
         RefreshFieldPositions(doc);

@@ -263,7 +263,7 @@ bool TRtfReader::HandleCharWord(const TRtfToken& token, int id, TCharFormat& cf)
         } else {
             const TStyleList& styles = *m_ctx.Styles;
             for (int32_t i = styles.Count(); i-- > 0 && index < 0;)
-                if (styles.At(i).RtfSourceNumber == v && styles.At(i).Kind == 1)
+                if (styles.At(i).RtfSourceNumber == v && styles.At(i).Kind == model::StyleKind::Character)
                     index = i;
         }
         if (index >= 0)

@@ -583,18 +583,18 @@ bool TPictureReader::ReadShape()
     }
     // A shape that lies over the text (wrap 3) floats even there, unless it says it stands in the
     // line: other writers put their floating shapes in SHAPE fields too.
-    if (InShapeFieldResult() && (props.WrapType != 3 || m_pseudoInline)) {
+    if (InShapeFieldResult() && (props.WrapType != model::ShapeWrap::None || m_pseudoInline)) {
         // The field's result shows the shape in the line, sized as its frame was.
-        if (props.WrapType <= 0)
-            props.WrapType = 2;
+        if (props.WrapType <= model::ShapeWrap::Inline)
+            props.WrapType = model::ShapeWrap::Square;
         shape->MakeInline();
-        props.WrapType = 0;
+        props.WrapType = model::ShapeWrap::Inline;
         m_ctx.Paragraph->AppendCode(model::CodeType::InlineShape, int32_t(uint32_t(shape->Handle())));
         return true;
     }
     // A shape read in a header or footer belongs to that story through the paragraph that anchors it.
-    if (props.WrapType <= 0)
-        props.WrapType = 2;
+    if (props.WrapType <= model::ShapeWrap::Inline)
+        props.WrapType = model::ShapeWrap::Square;
     model::TField* anchor = model::NewFieldOfKind(m_ctx.Doc, model::ObjectKind::ShapeAnchor);
     anchor->Shape = shape;
     m_ctx.Paragraph->AppendCode(model::CodeType::ObjectOpen, int32_t(uint32_t(anchor->Handle())));

@@ -650,17 +650,18 @@ void TRtfReader::ReadRtfStyle()
         }
         if (m_ctx.BordersPending)
             first.ParFormat.BorderSet = int16_t(InternBorderSet(m_ctx.Borders));
-    } else if (style.Kind == 0 && style.ParFormat.Style == UnsetWord) {
+    } else if (style.Kind == model::StyleKind::Paragraph && style.ParFormat.Style == UnsetWord) {
         // A paragraph style without a number cannot be named by any paragraph.
     } else {
-        style.RtfSourceNumber = style.Kind == 1 ? charStyleNumber : style.ParFormat.Style;
+        style.RtfSourceNumber =
+            style.Kind == model::StyleKind::Character ? charStyleNumber : style.ParFormat.Style;
         if (!m_ctx.Tabs.empty()) {
             SortTabStops(m_ctx.Tabs);
             style.ParFormat.TabTable = int16_t(TabManager().InternTable(m_ctx.Tabs));
         }
         if (m_ctx.BordersPending)
             style.ParFormat.BorderSet = int16_t(InternBorderSet(m_ctx.Borders));
-        if (style.Kind == 1)
+        if (style.Kind == model::StyleKind::Character)
             m_ctx.CharacterStyles.push_back(styles.Count());
         styles.Add(std::move(owned));
     }

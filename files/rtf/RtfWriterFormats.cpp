@@ -566,7 +566,7 @@ void TRtfWriter::WriteStyleSheet()
     defPar.WidowControl = int8_t(m_doc.Settings.DefaultWidowControl);
     for (int32_t i = 0; i < styles.Count(); ++i) {
         const TStyle& style = styles.At(i);
-        const bool characterStyle = style.Kind == 1;
+        const bool characterStyle = style.Kind == model::StyleKind::Character;
         if (characterStyle) {
             Raw("{\\*");
             WordParam("cs", i);

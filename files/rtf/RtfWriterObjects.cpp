@@ -80,10 +80,12 @@ void TRtfWriter::WriteObjectCode(bool open, TField* field, int32_t index)
             break;
         case ObjectKind::NoteReference:
             m_pendingNote = field->Partner;
-            if ((field->Partner && field->Partner->NoteKind == 1 ? m_endnoteStyleNumber
-                                                                 : m_footnoteStyleNumber) >= 0)
-                WordParam("cs", field->Partner && field->Partner->NoteKind == 1 ? m_endnoteStyleNumber
-                                                                                : m_footnoteStyleNumber);
+            if ((field->Partner && field->Partner->NoteKind == model::NoteType::Endnote
+                     ? m_endnoteStyleNumber
+                     : m_footnoteStyleNumber) >= 0)
+                WordParam("cs", field->Partner && field->Partner->NoteKind == model::NoteType::Endnote
+                                    ? m_endnoteStyleNumber
+                                    : m_footnoteStyleNumber);
             break;
         case ObjectKind::NoteMark:
             if (m_doc.IsNoteParagraph(index) &&
@@ -174,7 +176,7 @@ void TRtfWriter::WriteNote()
     m_open.clear();
     Raw("{");
     Word("footnote");
-    if (note->NoteKind == 1)
+    if (note->NoteKind == model::NoteType::Endnote)
         Word("ftnalt");
     ResetFormat();
     const int32_t first = note->Start.Paragraph;

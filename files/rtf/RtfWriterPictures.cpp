@@ -129,7 +129,7 @@ void TRtfWriter::WriteRtfPicture(TShape& shape)
     const model::TShapeProps& props = shape.Props();
     Raw("{");
     Word("pict");
-    if (props.WrapType == 0) {
+    if (props.WrapType == model::ShapeWrap::Inline) {
         model::TShapeProps written = props;
         if (LockIsTheReadersDefault(written))
             written.DeleteProp(model::ShapeProp::LockAspectRatio);

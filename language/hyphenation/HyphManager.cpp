@@ -262,7 +262,7 @@ void THyphManager::SaveExceptions(platform::TSettingsStorage& source, platform::
     for (uint16_t primary = 0; primary <= 146; ++primary) {
         const int subs = (primary == 9 || primary == 20 || primary == 22) ? 2 : primary == 26 ? 3 : 1;
         for (int sub = 1; sub <= subs; ++sub) {
-            const uint16_t key = uint16_t(primary + 1024 * sub);
+            const uint16_t key = uint16_t(model::Raw(model::MakeLanguageId(primary, uint32_t(sub))));
             const bool made = std::any_of(m_languages.begin(), m_languages.end(),
                                           [&](const auto& d) { return d->Lang() == key; });
             if (!made && !ReadStoredHyphExceptions(source, key).empty()) {

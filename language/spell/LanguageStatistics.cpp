@@ -126,7 +126,7 @@ static model::TFragmentPtr LanguageSpecifiedText(model::TDoc& doc)
 {
     model::TFragmentPtr fragment = model::AcquireFragment();
     for (int32_t p = 0; p <= LastBodyParagraph(doc); ++p) {
-        if (doc.LanguageAt(p, 0) == model::NoLanguage)
+        if (model::LanguageIdOf(doc.LanguageAt(p, 0)) == model::NoLanguage)
             continue;
         model::TDocRange range;
         doc.ParagraphRange(p, range);

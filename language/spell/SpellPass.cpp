@@ -17,6 +17,7 @@
 #include "host/locale/CaseMap.h"
 #include "host/locale/Collation.h"
 #include "model/LanguageId.h"
+#include "platform/settings/OptionFlags.h"
 
 #include <algorithm>
 #include <functional>
@@ -413,7 +414,7 @@ bool IsDoubledWord(TSpellcheckManager& manager, model::TDoc& doc, std::u16string
                    const TCheckWord& word, std::u16string_view wordText, TSpellchecker& checker,
                    uint32_t language)
 {
-    if (!(manager.Options() & SpellOption::RepeatedWords))
+    if (!(manager.Options() & platform::SpellFlags::RepeatedWords))
         return false;
     const TCheckWord previous = PreviousWord(manager, doc, text, word);
     if (previous.Length == 0)
@@ -503,7 +504,7 @@ void CheckWords(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph
         cursor = word.End();
         if (word.Address)
             continue;
-        if (language == model::NoLanguage) {
+        if (model::LanguageIdOf(language) == model::NoLanguage) {
             state.NoCheckerFound = true;
             continue;
         }
@@ -637,7 +638,7 @@ TCheckWord GetCheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t
     TCheckWord word;
     word.Paragraph = paragraph;
     offset = std::clamp(offset, 0, int32_t(text.size()));
-    if (manager.Options() & SpellOption::SkipAddresses) {
+    if (manager.Options() & platform::SpellFlags::SkipAddresses) {
         // Both an address and a file name hold a dot: most words are never looked at as either.
         const int32_t length = int32_t(text.size());
         model::TTextSpan span{offset, 0};
@@ -778,7 +779,7 @@ void CountWordLanguages(TSpellcheckManager& manager, model::TDoc& doc, int32_t p
     ForEachWordStarting(manager, doc, paragraph, text, 0, int32_t(text.size()),
                         [&](const TCheckWord&, uint32_t language) {
                             ++words;
-                            unspecified += language == model::NoLanguage;
+                            unspecified += model::LanguageIdOf(language) == model::NoLanguage;
                             return true;
                         });
 }
@@ -797,7 +798,8 @@ void RestartSpellcheck(model::TDoc& doc)
 
 void NoteTypedWord(TSpellcheckManager& manager, model::TDoc& doc, int32_t paragraph, int32_t offset)
 {
-    if (!(manager.Options() & SpellOption::AsYouType) || paragraph < 0 || paragraph >= doc.ParagraphCount())
+    if (!(manager.Options() & platform::SpellFlags::AsYouType) || paragraph < 0 ||
+        paragraph >= doc.ParagraphCount())
         return;
     const std::u16string text = ParagraphText(*doc.Paragraph(paragraph));
     uint32_t language = 0;
@@ -842,7 +844,7 @@ static TCheckWord FirstUnspecifiedWord(TSpellcheckManager& manager, model::TDoc&
                         [&](const TCheckWord& word, uint32_t language) {
                             if (word.End() >= before)
                                 return false;
-                            if (language == model::NoLanguage && word.End() > after) {
+                            if (model::LanguageIdOf(language) == model::NoLanguage && word.End() > after) {
                                 found = word;
                                 return false;
                             }
@@ -918,8 +920,8 @@ TCaretWord CheckWordAt(TSpellcheckManager& manager, model::TDoc& doc, int32_t pa
         return out;
     out.Word = word;
     out.Text = CheckText(text, word);
-    out.Language = language;
-    if (language == model::NoLanguage)
+    out.Language = model::LanguageIdOf(language);
+    if (out.Language == model::NoLanguage)
         return out;
     TSpellchecker* checker =
         manager.SupportsLanguage(language) ? manager.GetChecker(language, true) : nullptr;

@@ -85,7 +85,7 @@ bool FindNextMarkedWord(TSpellcheckManager& manager, model::TDoc& doc, int32_t p
 struct TCaretWord {
     TCheckWord Word;
     std::u16string Text;
-    uint32_t Language = model::NoLanguage;
+    model::TLanguageId Language = model::NoLanguage;
     bool HasChecker = false;
     bool Misspelt = false;
     bool Doubled = false;

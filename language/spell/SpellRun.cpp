@@ -140,7 +140,7 @@ public:
     {
         uint32_t language = 1036;
         if (!m_questions.AskTextLanguage(NoTextLanguageMessage, language) || language == 0 ||
-            language == model::NoLanguage)
+            model::LanguageIdOf(language) == model::NoLanguage)
             return;
         model::TDocRange range;
         if (m_hadSelection)
@@ -376,15 +376,15 @@ private:
     int32_t HandleWord(int32_t paragraph, const TCaretWord& found, bool beforeCaret)
     {
         if (!found.HasChecker && found.Language != model::NoLanguage) {
-            if (!m_reported.insert(found.Language).second)
+            if (!m_reported.insert(model::Raw(found.Language)).second)
                 return found.Word.End();
             m_doc.SetSelection(paragraph, found.Word.Offset, paragraph, found.Word.End(), 0);
             std::u16string warning;
             if (EveryMissingLanguageOffered(m_manager)) {
                 warning = NoCheckerWarning;
-                warning.replace(warning.find(u"%s"), 2, model::LanguageName(found.Language));
+                warning.replace(warning.find(u"%s"), 2, model::LanguageName(model::Raw(found.Language)));
             }
-            m_questions.LanguageWithoutChecker(found.Language, warning);
+            m_questions.LanguageWithoutChecker(model::Raw(found.Language), warning);
             return found.Word.End();
         }
         const auto changeAll = m_changeAll.find(found.Text);
@@ -399,7 +399,7 @@ private:
         if (!word.Doubled && !word.Suggestions.empty())
             word.Replacement = word.Suggestions.front();
         word.Language = found.Language;
-        word.Checker = m_manager.GetChecker(found.Language, true);
+        word.Checker = m_manager.GetChecker(model::Raw(found.Language), true);
         word.Paragraph = paragraph;
         word.Offset = found.Word.Offset;
         m_doc.SetSelection(paragraph, found.Word.Offset, paragraph, found.Word.End(), 0);
@@ -422,17 +422,17 @@ private:
                 // misspelling is corrected at once.
                 if (AutocorrectEnvironment().Switches() & AutocorrectSwitch::Splchk)
                     (void)AutocorrectEnvironment()
-                        .LangOptions(word.Language)
+                        .LangOptions(model::Raw(word.Language))
                         .SetReplacement(NormalizeWordW(word.Word), answer.Replacement);
                 return Replace(paragraph, found, answer.Replacement, beforeCaret);
             case TSpellRunChoice::Replace:
                 return Replace(paragraph, found, answer.Replacement, beforeCaret);
             case TSpellRunChoice::AddWord:
-                if (AddWord(word.Checker, word.Word, word.Language, answer.Dictionary))
+                if (AddWord(word.Checker, word.Word, model::Raw(word.Language), answer.Dictionary))
                     return found.Word.End();
                 break; // not added: the same word is asked about again
             case TSpellRunChoice::AddReplacement:
-                if (AddWord(word.Checker, answer.Replacement, word.Language, answer.Dictionary))
+                if (AddWord(word.Checker, answer.Replacement, model::Raw(word.Language), answer.Dictionary))
                     return Replace(paragraph, found, answer.Replacement, beforeCaret);
                 break;
             }

@@ -29,7 +29,7 @@ struct TSpellRunWord {
     std::vector<std::u16string> Suggestions;
     /// The replacement proposed: the first suggestion, nothing for a repeated word.
     std::u16string Replacement;
-    uint32_t Language = model::NoLanguage;
+    model::TLanguageId Language = model::NoLanguage;
     TSpellchecker* Checker = nullptr;
     int32_t Paragraph = 0;
     int32_t Offset = 0;

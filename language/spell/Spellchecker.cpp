@@ -8,6 +8,7 @@
 #include "language/spell/SpellcheckManager.h"
 #include "language/spell/WordCase.h"
 
+#include "platform/settings/OptionFlags.h"
 #include "platform/settings/TIniFile.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/FileUtils.h"
@@ -19,6 +20,7 @@
 #include "host/locale/Collation.h"
 #include "host/locale/Language.h"
 #include "host/spell/SpellEngine.h"
+#include "model/LanguageId.h"
 
 #include <algorithm>
 #include <array>
@@ -236,7 +238,7 @@ uint32_t CheckerLanguageKey(uint32_t language)
     case 26:
         return sub == 1 || sub == 2 || sub == 4 || sub == 5 || sub == 6 ? 1050 : 3098;
     default:
-        return primary + 1024;
+        return model::Raw(model::MakeLanguageId(primary));
     }
 }
 
@@ -783,15 +785,15 @@ int TSpellchecker::CheckWord(std::u16string_view word, bool useCache,
     if (lossy)
         return CheckResult::Correct;
     const uint32_t options = m_manager.Options();
-    if ((options & SpellOption::IgnoreInitialCapital) && host::ToLowerChar(normal[0]) != normal[0])
+    if ((options & platform::SpellFlags::IgnoreInitialCapital) && host::ToLowerChar(normal[0]) != normal[0])
         return CheckResult::Correct;
-    if ((options & SpellOption::IgnoreCapitals) && IsAllCapitals(normal))
+    if ((options & platform::SpellFlags::IgnoreCapitals) && IsAllCapitals(normal))
         return CheckResult::Correct;
     const bool hasDigit =
         std::any_of(normal.begin(), normal.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
-    if (IsNumberLike(normal) || ((options & SpellOption::IgnoreDigits) && hasDigit))
+    if (IsNumberLike(normal) || ((options & platform::SpellFlags::IgnoreDigits) && hasDigit))
         return CheckResult::Correct;
-    if ((options & SpellOption::IgnoreMixedCase) && HasIrregularCapitals(normal))
+    if ((options & platform::SpellFlags::IgnoreMixedCase) && HasIrregularCapitals(normal))
         return CheckResult::Correct;
 
     // French text of Canada accepts capitals without their accents, other French text while the
@@ -944,7 +946,7 @@ bool TSpellchecker::LookupWithVariants(std::u16string_view word, uint32_t langua
 bool TSpellchecker::LookupInLexicons(std::u16string_view word, std::vector<std::u16string>* direct,
                                      std::vector<std::u16string>* stored)
 {
-    const bool matchCase = !m_caseMatchingOff && (m_manager.Options() & SpellOption::MatchCase) != 0;
+    const bool matchCase = !m_caseMatchingOff && (m_manager.Options() & platform::SpellFlags::MatchCase) != 0;
     for (TSpellcheckLexicon* lexicon : m_lexicons) {
         if (lexicon->Kind() == TLexiconKind::Engine) {
             if (EngineSpell(word))

@@ -31,21 +31,6 @@ namespace CheckResult {
 enum : int { Correct = 0, Forced = 1, Wrong = 2 };
 }
 
-/// Bits of the spell-check option word ("SCFlags").
-namespace SpellOption {
-enum : uint32_t {
-    IgnoreInitialCapital = 0x01,
-    IgnoreCapitals = 0x02,
-    IgnoreDigits = 0x04,
-    IgnoreMixedCase = 0x08,
-    SkipAddresses = 0x10,
-    MatchCase = 0x20,
-    RepeatedWords = 0x40,
-    AsYouType = 0x80,
-    ShowWaves = 0x100,
-};
-}
-
 /// One lexicon file named by the description, with the lexicon loaded for it (not owned: the
 /// manager shares lexicons between checkers).
 struct TLexiconEntry {

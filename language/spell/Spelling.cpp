@@ -18,6 +18,7 @@
 #include "model/TDoc.h"
 #include "model/TDocPosition.h"
 #include "model/TPar.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/Services.h"
 #include "platform/system/MessageBoxes.h"
 #include "platform/settings/OptionRecords.h"
@@ -38,7 +39,7 @@ bool& PausedFlag()
 
 bool AsYouType()
 {
-    return !PausedFlag() && (GetSpellcheckManager().Options() & SpellOption::AsYouType) != 0;
+    return !PausedFlag() && (GetSpellcheckManager().Options() & platform::SpellFlags::AsYouType) != 0;
 }
 
 class TParagraphFacts final : public model::TSpellcheckFacts {
@@ -183,13 +184,13 @@ bool CheckingAsYouType()
     // Asking makes no manager: the options say it until one exists.
     const uint32_t options = HasSpellcheckManager() ? GetSpellcheckManager().Options()
                                                     : uint32_t(platform::GeneralOptions().SCFlags);
-    return !PausedFlag() && (options & SpellOption::AsYouType) != 0;
+    return !PausedFlag() && (options & platform::SpellFlags::AsYouType) != 0;
 }
 
 bool SpellingWavesShown()
 {
     const uint32_t options = GetSpellcheckManager().Options();
-    return (options & SpellOption::AsYouType) && (options & SpellOption::ShowWaves);
+    return (options & platform::SpellFlags::AsYouType) && (options & platform::SpellFlags::ShowWaves);
 }
 
 bool HasSpellMarks(const model::TDoc& doc)
@@ -232,12 +233,12 @@ bool PendingWord(const model::TDoc& doc, int32_t& paragraph, int32_t& offset, in
 
 bool AddToDictionary(const TSpellingWord& word, int32_t dictionary)
 {
-    TSpellchecker* checker = GetSpellcheckManager().GetChecker(word.Language, true);
+    TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::Raw(word.Language), true);
     if (!checker)
         return false;
     // A word with capitals goes in with the capitalisation the user says it takes.
     std::u16string form = word.Text;
-    const TCaseSchemeQuestion question = CaseSchemeFor(word.Text, word.Language);
+    const TCaseSchemeQuestion question = CaseSchemeFor(word.Text, model::Raw(word.Language));
     if (question.Preselected != 0) {
         int32_t choice = question.Preselected;
         if (!Services().Dialogs().AskWordCase(question, choice))
@@ -250,13 +251,13 @@ bool AddToDictionary(const TSpellingWord& word, int32_t dictionary)
 
 bool EditDictionary(const TSpellingWord& word, int32_t dictionary)
 {
-    TSpellchecker* checker = GetSpellcheckManager().GetChecker(word.Language, true);
+    TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::Raw(word.Language), true);
     return checker && checker->EditLexicon(dictionary);
 }
 
 void IgnoreEverywhere(const TSpellingWord& word)
 {
-    if (TSpellchecker* checker = GetSpellcheckManager().GetChecker(word.Language, true))
+    if (TSpellchecker* checker = GetSpellcheckManager().GetChecker(model::Raw(word.Language), true))
         checker->IgnoreAll(word.Text);
 }
 

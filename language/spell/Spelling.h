@@ -44,7 +44,7 @@ struct TSpellingWord {
     int32_t Offset = 0;
     int32_t Length = 0;
     std::u16string Text;
-    uint32_t Language = model::NoLanguage;
+    model::TLanguageId Language = model::NoLanguage;
     bool HasChecker = false;
     bool Misspelt = false;
     bool Doubled = false;

@@ -202,7 +202,8 @@ void TDocxReader::EmitRunFormat()
                                                      false, false, false, false, false, false, false};
     const TStyleList& styles = *m_ctx.Styles;
     const int32_t charStyle = m_run[CharAttr::CharStyle];
-    const TStyle* style = charStyle >= 0 && charStyle < styles.Count() && styles.At(charStyle).Kind == 1
+    const TStyle* style = charStyle >= 0 && charStyle < styles.Count() &&
+                                  styles.At(charStyle).Kind == model::StyleKind::Character
                               ? &styles.At(charStyle)
                               : nullptr;
     const bool tocHyperlink =
@@ -600,7 +601,7 @@ void TDocxReader::ReadParagraph(const TXML& p)
     const TStyleList& styles = *m_ctx.Styles;
     int32_t styleIndex =
         format.Style == UnsetWord ? m_defaultParagraphStyle : std::max<int32_t>(format.Style, 0);
-    if (styleIndex >= styles.Count() || styles.At(styleIndex).Kind != 0)
+    if (styleIndex >= styles.Count() || styles.At(styleIndex).Kind != model::StyleKind::Paragraph)
         styleIndex = m_defaultParagraphStyle < styles.Count() ? m_defaultParagraphStyle : 0;
     const TStyle* style = styleIndex < styles.Count() ? &styles.At(styleIndex) : nullptr;
     format.Style = int16_t(styleIndex);

@@ -209,7 +209,7 @@ void TDocxReader::ReadDrawing(const TXML& drawing)
     if (frame->HasAttr("layoutInCell"))
         props.SetProp(ShapeProp::LayoutInCell, IsOnText(frame->Attr("layoutInCell")) ? 1 : 0);
     props.ZOrder = DocxIntOr(frame->Attr("relativeHeight"), 0, INT32_MIN, INT32_MAX);
-    props.WrapType = 2;
+    props.WrapType = model::ShapeWrap::Square;
     static constexpr std::pair<const char*, int32_t> Wraps[] = {{"wp:wrapThrough", 5},
                                                                 {"wp:wrapTight", 4},
                                                                 {"wp:wrapNone", 3},

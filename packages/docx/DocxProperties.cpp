@@ -476,13 +476,13 @@ void TDocxReader::ReadRunProps(TCharFormat& format, const TXML& rPr)
                 m_languageId = host::LanguageTagToId(value);
             }
             const int32_t language = m_languageId;
-            if (language > int32_t(model::NoLanguage))
+            if (language > model::AttributeOf(model::NoLanguage))
                 format[CharAttr::Language] = language;
             break;
         }
         case DocxElement::NoProof:
             if (OnOff(child) == 1)
-                format[CharAttr::Language] = int32_t(model::NoLanguage);
+                format[CharAttr::Language] = model::AttributeOf(model::NoLanguage);
             break;
         case DocxElement::RFonts:
             ReadRunFonts(format, child);

@@ -558,7 +558,7 @@ void TDocxReader::ReadStyles()
         style->PackageBasedOn = std::string(child.FindChild("w:basedOn").WAttr("val"));
         style->PackageNext = std::string(child.FindChild("w:next").WAttr("val"));
         m_inStyle = true;
-        if (style->Kind == 0)
+        if (style->Kind == model::StyleKind::Paragraph)
             ReadParagraphProps(style->ParFormat, child.FindChild("w:pPr"), false);
         ReadRunProps(style->CharFormat, child.FindChild("w:rPr"));
         m_inStyle = false;
@@ -566,10 +566,10 @@ void TDocxReader::ReadStyles()
         style->HotKey =
             hotKey.IsNull() ? 0 : uint32_t(std::clamp<int64_t>(hotKey.GetTextInt(0), 0, 0xFFFFFF));
         const std::string_view defaultValue = child.Attr("w:default");
-        const bool isDefault =
-            style->Kind == 0 && (defaultValue == "1" || defaultValue == "true" || defaultValue == "on");
+        const bool isDefault = style->Kind == model::StyleKind::Paragraph &&
+                               (defaultValue == "1" || defaultValue == "true" || defaultValue == "on");
         const int32_t index = styles.Count();
-        if (style->Kind == 1)
+        if (style->Kind == model::StyleKind::Character)
             m_ctx.CharacterStyles.push_back(index);
         styles.Add(std::move(style));
         defaults.push_back(isDefault ? 1 : 0);
@@ -636,7 +636,7 @@ void TDocxReader::ApplyDocDefaultsToRoots()
     // the program's styles keep them; character styles only change what they name.
     for (int32_t i = 0; i < styles.Count(); ++i) {
         TStyle& style = styles.At(i);
-        if (style.Kind != 0 || style.BasedOn >= 0)
+        if (style.Kind != model::StyleKind::Paragraph || style.BasedOn >= 0)
             continue;
         FillUnsetCharAttrs(style.CharFormat, m_docDefaultChar);
         FillUnsetParAttrs(style.ParFormat, par);

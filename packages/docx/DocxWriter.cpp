@@ -242,7 +242,7 @@ void TDocxWriter::PrepareStyles()
             style.BasedOn >= 0 && style.BasedOn < styles.Count() && style.BasedOn != i ? style.BasedOn : -1;
         entry.Next = style.Next;
         entry.HotKey = style.HotKey;
-        entry.Character = style.Kind == 1;
+        entry.Character = style.Kind == model::StyleKind::Character;
         if (entry.Character) {
             entry.Char = style.CharFormat;
             ClearParFormat(entry.Par);

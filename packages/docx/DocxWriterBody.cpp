@@ -542,7 +542,7 @@ void TDocxWriter::WriteNoteReference(TField& mark)
         EndRun();
         return;
     }
-    const int kind = note->NoteKind == 1 ? 2 : 1;
+    const int kind = note->NoteKind == model::NoteType::Endnote ? 2 : 1;
     WriteNoteSeparators(kind);
     TDocxWriterPart& part = *(kind == 2 ? m_endnotesPart : m_footnotesPart);
     const int32_t id = (kind == 2 ? m_endnoteIds : m_footnoteIds)++;

@@ -240,7 +240,7 @@ void TDocxWriter::WriteRunProps(const TCharFormat& format, TXML& parent)
         if (set(attribute))
             OnOffElement(rPr, name, format[attribute]);
     const int32_t language = format[CharAttr::Language];
-    if (set(CharAttr::Language) && language == int32_t(model::NoLanguage))
+    if (set(CharAttr::Language) && language == model::AttributeOf(model::NoLanguage))
         rPr.AddWChild("noProof").AddWVal("1");
     if (set(CharAttr::Color))
         rPr.AddWChild("color").AddWVal(FormatDocxColor(format[CharAttr::Color]));
@@ -283,7 +283,7 @@ void TDocxWriter::WriteRunProps(const TCharFormat& format, TXML& parent)
         static constexpr const char* Positions[] = {"baseline", "superscript", "subscript"};
         rPr.AddWChild("vertAlign").AddWVal(Positions[std::clamp(format[CharAttr::VerticalPosition], 0, 2)]);
     }
-    if (set(CharAttr::Language) && language != int32_t(model::NoLanguage)) {
+    if (set(CharAttr::Language) && language != model::AttributeOf(model::NoLanguage)) {
         // Runs repeat one language: the last tag made is kept.
         if (language != m_languageId) {
             m_languageId = language;

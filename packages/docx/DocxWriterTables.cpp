@@ -354,7 +354,7 @@ void TDocxWriter::WriteShape(TShape& shape, TXML& run)
     const std::string id = WritePictureMedia(shape);
     if (id.empty())
         return;
-    const bool floating = props.WrapType != 0;
+    const bool floating = props.WrapType != model::ShapeWrap::Inline;
     TXML& drawing = run.AddWChild("drawing");
     int32_t horizontal = props.HorizontalScale, vertical = props.VerticalScale;
     if (props.FitToWidth && props.FitScale != 0)

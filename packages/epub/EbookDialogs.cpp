@@ -29,6 +29,7 @@
 #include "platform/controls/TComboBox.h"
 #include "platform/controls/TEdit.h"
 #include "platform/dialogs/CommonDialogs.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "platform/system/MessageBoxes.h"
@@ -42,12 +43,6 @@ namespace packages {
 using namespace platform;
 
 namespace {
-
-namespace LoadSaveBit {
-constexpr uint32_t PageMargins = 0x400, ContinuousNotes = 0x800, NoteBraces = 0x1000;
-}
-constexpr uint32_t ManualListsBit = 0x80; // "FlagsDOff"
-constexpr uint32_t Limit300Bit = 0x4000;  // "FlagsDOn"
 
 constexpr const char* MetadataEdits[TSaveDocAsEbookOptions::Count] = {
     "TitleEdt", "AuthorEdt",   "SubjectEdt", "DescEdt",  "PubEdt",
@@ -133,11 +128,11 @@ TEbookOptions EbookOptionsFromRecords()
     const TLoadSaveOptions& loadSave = LoadSaveOptions();
     const TGeneralOptions& general = GeneralOptions();
     TEbookOptions options;
-    options.PageMargins = loadSave.Flags & LoadSaveBit::PageMargins;
-    options.ContinuousNotes = loadSave.Flags & LoadSaveBit::ContinuousNotes;
-    options.NoteBraces = loadSave.Flags & LoadSaveBit::NoteBraces;
-    options.ManualLists = general.FlagsDOff & ManualListsBit;
-    options.Limit300 = general.FlagsDOn & Limit300Bit;
+    options.PageMargins = loadSave.Flags & LoadSaveFlags::EbookPageMargins;
+    options.ContinuousNotes = loadSave.Flags & LoadSaveFlags::EbookContinuousNotes;
+    options.NoteBraces = loadSave.Flags & LoadSaveFlags::EbookNoteBraces;
+    options.ManualLists = general.FlagsDOff & FlagsDOff::EbookManualLists;
+    options.Limit300 = general.FlagsDOn & FlagsDOn::EbookLimit300;
     options.MarginUnit = std::clamp<int32_t>(loadSave.EbookMargUnit, 0, 5);
     options.Margins = loadSave.EbookMargins;
     options.FontMode = std::clamp<int32_t>(loadSave.EbookFntSave, 0, 2);
@@ -149,11 +144,11 @@ void StoreEbookOptions(const TEbookOptions& options)
 {
     TLoadSaveOptions& loadSave = LoadSaveOptions();
     TGeneralOptions& general = GeneralOptions();
-    SetBit(loadSave.Flags, LoadSaveBit::PageMargins, options.PageMargins);
-    SetBit(loadSave.Flags, LoadSaveBit::ContinuousNotes, options.ContinuousNotes);
-    SetBit(loadSave.Flags, LoadSaveBit::NoteBraces, options.NoteBraces);
-    SetBit(general.FlagsDOff, ManualListsBit, options.ManualLists);
-    SetBit(general.FlagsDOn, Limit300Bit, options.Limit300);
+    SetBit(loadSave.Flags, LoadSaveFlags::EbookPageMargins, options.PageMargins);
+    SetBit(loadSave.Flags, LoadSaveFlags::EbookContinuousNotes, options.ContinuousNotes);
+    SetBit(loadSave.Flags, LoadSaveFlags::EbookNoteBraces, options.NoteBraces);
+    SetBit(general.FlagsDOff, FlagsDOff::EbookManualLists, options.ManualLists);
+    SetBit(general.FlagsDOn, FlagsDOn::EbookLimit300, options.Limit300);
     loadSave.EbookMargUnit = uint8_t(std::clamp<int32_t>(options.MarginUnit, 0, 5));
     loadSave.EbookMargins = options.Margins;
     loadSave.EbookFntSave = uint8_t(std::clamp<int32_t>(options.FontMode, 0, 2));

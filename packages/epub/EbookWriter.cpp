@@ -135,7 +135,7 @@ void TEpubWriter::CollectFormats()
                 TField* field = TField::FromHandle(item.Field());
                 if (field && field->Kind == ObjectKind::NoteReference &&
                     (field->Flags & FieldFlag::AutoNumbered))
-                    NoteNumbers[field] = ++counters[field->NoteKind == 1 ? 1 : 0];
+                    NoteNumbers[field] = ++counters[field->NoteKind == model::NoteType::Endnote ? 1 : 0];
             }
         }
         flush();
@@ -357,8 +357,9 @@ std::string TEbookChapter::NoteNumber(const TField& mark) const
         const TSection& first = *m_doc.Section(0);
         std::string out;
         AppendHtmlText(out,
-                       NumberToTextByFormat(number, mark.NoteKind == 1 ? first.Endnotes.NumberFormat
-                                                                       : first.Footnotes.NumberFormat),
+                       NumberToTextByFormat(number, mark.NoteKind == model::NoteType::Endnote
+                                                        ? first.Endnotes.NumberFormat
+                                                        : first.Footnotes.NumberFormat),
                        false);
         return out;
     }

@@ -18,11 +18,11 @@ namespace packages {
 
 /// The e-book options of the option record.
 struct TEbookOptions {
-    bool PageMargins = false;                                       // "LoadSave" "Flags" 0x400
-    bool ContinuousNotes = true;                                    // 0x800
-    bool NoteBraces = true;                                         // 0x1000
-    bool ManualLists = false;                                       // "FlagsDOff" 0x80
-    bool Limit300 = true;                                           // "FlagsDOn" 0x4000
+    bool PageMargins = false;
+    bool ContinuousNotes = true;
+    bool NoteBraces = true;
+    bool ManualLists = false;
+    bool Limit300 = true;
     int32_t MarginUnit = 2;                                         // 0..5: "%", "in", "cm", "em", "pt", "px"
     std::array<std::string, 4> Margins{"0.5", "0.5", "0.5", "0.5"}; // left, right, top, bottom
     int32_t FontMode = 1;           // 0 not specified, 1 specified, 2 embedded

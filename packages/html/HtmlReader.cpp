@@ -608,10 +608,10 @@ void THtmlConverter::ReadPicture(THtmlNodeRecord& record)
         const int32_t code = m_stack[size_t(e)].Code;
         if (code == CssProp::Float) {
             if (value == "left" || value == "right") {
-                props.WrapType = 2;
+                props.WrapType = model::ShapeWrap::Square;
                 props.SetProp(ShapeProp::PosH, value == "left" ? 1 : 3);
             } else {
-                props.WrapType = 0;
+                props.WrapType = model::ShapeWrap::Inline;
                 props.DeleteProp(ShapeProp::PosH);
             }
         } else if (code == CssProp::Height || code == CssProp::Width) {
@@ -643,7 +643,7 @@ void THtmlConverter::ReadPicture(THtmlNodeRecord& record)
     props.HorizontalScale = std::clamp(horizontal, 1, 10000);
     props.VerticalScale = std::clamp(vertical, 1, 10000);
     props.SetProp(ShapeProp::LockAspectRatio, 1);
-    if (props.WrapType == 2) {
+    if (props.WrapType == model::ShapeWrap::Square) {
         props.SetProp(ShapeProp::PosRelH, 0);
         props.Rect = host::TRect{0, 0, int32_t(int64_t(props.NaturalWidth) * props.HorizontalScale / 100),
                                  int32_t(int64_t(props.NaturalHeight) * props.VerticalScale / 100)};

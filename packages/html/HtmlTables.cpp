@@ -257,7 +257,7 @@ void THtmlWriter::WriteShape(TShape& shape, bool pictureBullet)
         return;
     }
     int64_t width = 0, height = 0;
-    if (props.WrapType == 0) {
+    if (props.WrapType == model::ShapeWrap::Inline) {
         int32_t horizontal = props.HorizontalScale, vertical = props.VerticalScale;
         if (pictureBullet && m_par && m_par->ListLabel())
             horizontal = vertical = m_par->ListLabel()->LabelPictureScale;
@@ -271,7 +271,7 @@ void THtmlWriter::WriteShape(TShape& shape, bool pictureBullet)
         };
         std::string css;
         std::string left = "0", right = "0";
-        if (props.WrapType == 1) {
+        if (props.WrapType == model::ShapeWrap::TopAndBottom) {
             css = "display:block";
             left = posh == 1 ? "0" : "auto";
             right = posh == 3 ? "0" : "auto";

@@ -332,7 +332,7 @@ void THtmlWriter::CollectBaseFormats()
                 TField* field = TField::FromHandle(item.Field());
                 if (field && field->Kind == ObjectKind::NoteReference &&
                     (field->Flags & FieldFlag::AutoNumbered))
-                    m_noteNumbers[field] = ++counters[field->NoteKind == 1 ? 1 : 0];
+                    m_noteNumbers[field] = ++counters[field->NoteKind == model::NoteType::Endnote ? 1 : 0];
             }
         }
         chars.Add(&current, n);
@@ -524,7 +524,8 @@ void THtmlWriter::WriteNoteNumber(const TField& mark)
     auto found = m_noteNumbers.find(&mark);
     const int32_t number = found == m_noteNumbers.end() ? 1 : found->second;
     const TSection& first = *m_doc.Section(0);
-    const int32_t format = mark.NoteKind == 1 ? first.Endnotes.NumberFormat : first.Footnotes.NumberFormat;
+    const int32_t format = mark.NoteKind == model::NoteType::Endnote ? first.Endnotes.NumberFormat
+                                                                     : first.Footnotes.NumberFormat;
     AppendHtmlText(m_pending, NumberToTextByFormat(number, format), false);
     FlushPendingText();
 }

@@ -131,7 +131,7 @@ const TStyle* TOdtReader::ParagraphStyle(std::string_view name, bool heading, in
         // The heading style by its display name, else the program's own.
         const std::u16string display = host::Utf8ToUtf16(lookup);
         for (int32_t i = styles.Count(); i-- > 0;)
-            if (styles.At(i).Kind == 0 && styles.At(i).Name == display) {
+            if (styles.At(i).Kind == model::StyleKind::Paragraph && styles.At(i).Name == display) {
                 index = i;
                 return &styles.At(i);
             }

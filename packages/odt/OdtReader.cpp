@@ -438,7 +438,7 @@ host::TStatus TOdtReader::Read()
     TStyleList& styles = *m_ctx.Styles;
     for (int32_t i = 0; i < styles.Count(); ++i) {
         TStyle& style = styles.At(i);
-        if (style.Kind != 0)
+        if (style.Kind != model::StyleKind::Paragraph)
             continue;
         style.CharFormat = style.ResolvedChar;
         style.ParFormat = style.ResolvedPar;

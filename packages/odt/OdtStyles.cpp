@@ -156,12 +156,12 @@ void TOdtReader::ApplyProperties(const TXML& properties, TParFormat& par, TCharF
                 par.KeepWithNext = value == "always" ? 1 : 0;
             else if (name == "fo:language") {
                 if (value == "zxx") {
-                    chars[CharAttr::Language] = int32_t(model::NoLanguage);
+                    chars[CharAttr::Language] = model::AttributeOf(model::NoLanguage);
                 } else if (properties.HasAttr("fo:country")) {
                     const std::string tag =
                         std::string(value) + "-" + std::string(properties.Attr("fo:country"));
                     const uint16_t id = host::LanguageTagToId(tag);
-                    if (id > 1024)
+                    if (id > model::Raw(model::NoLanguage))
                         chars[CharAttr::Language] = id;
                 }
             } else if (name == "fo:letter-spacing")
@@ -394,7 +394,7 @@ void TOdtReader::ResolveAutomaticStyles(TStyleList& list)
         TStyle& style = list.At(i);
         const int32_t parent = FindStyle(named, false, style.PackageBasedOn, style.Kind);
         style.BasedOn = parent;
-        if (style.Kind != 0)
+        if (style.Kind != model::StyleKind::Paragraph)
             continue;
         if (parent >= 0) {
             TCharFormat parentChar = named.At(parent).ResolvedChar;
@@ -436,7 +436,7 @@ void TOdtReader::ReadOutlineStyle(const TXML& outline)
     for (int32_t i = 0; i < styles.Count(); ++i) {
         TStyle& style = styles.At(i);
         const int8_t level = style.ParFormat.OutlineLevel;
-        if (style.Kind != 0 || level == UnsetByte || level < 0 || level >= 9)
+        if (style.Kind != model::StyleKind::Paragraph || level == UnsetByte || level < 0 || level >= 9)
             continue;
         style.ParFormat.List = uint32_t(list->Handle());
         style.ParFormat.ListLevel = level;

@@ -1039,7 +1039,7 @@ private:
         for (const TRevealField& entry : m_full.Fields) {
             const model::TField& field = *entry.Field;
             if (field.Kind == model::ObjectKind::NoteReference)
-                (field.NoteKind == 0 ? footnotes : endnotes).push_back(entry.Range);
+                (field.NoteKind == model::NoteType::Footnote ? footnotes : endnotes).push_back(entry.Range);
             else if (field.Kind == model::ObjectKind::DropCap)
                 dropCaps.push_back(entry.Range);
             else if (field.Code == model::FieldCode::Hyperlink)

@@ -16,6 +16,7 @@
 #include "platform/controls/TButton.h"
 #include "platform/controls/TLabel.h"
 #include "platform/controls/TRichViewer.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/ui/SpellCheckPause.h"
 #include "platform/ui/TApp.h"
@@ -334,7 +335,7 @@ static TBoxPauseState& BoxPause()
 }
 
 /// The general option "check spelling as you type".
-constexpr int32_t BoxCheckAsYouType = 1 << 7;
+constexpr int32_t BoxCheckAsYouType = int32_t(SpellFlags::AsYouType);
 
 static void BoxPauseChecker()
 {

@@ -265,7 +265,7 @@ void SaveColorModes(TSettingsStorage& store)
 
 int GetToolbarPosition(const TViewOptions& view)
 {
-    return view.Toolbars[1] != 0 ? 0 : view.Toolbars[2];
+    return view.Toolbars[1] != 0 ? int(BandPosition::Top) : int(view.Toolbars[2]);
 }
 
 static bool PageIn(int32_t set, int page)

@@ -74,7 +74,12 @@ void LoadColorModes(TSettingsStorage& store, uint32_t legacyColor);
 /// Writes the modes that differ from the built-in ones into the open section.
 void SaveColorModes(TSettingsStorage& store);
 
-/// The command-bar position: 0 top, 1 left, 2 right (always top for the classic style).
+/// Where the command-bar band stands in the main window.
+namespace BandPosition {
+enum : uint8_t { Top = 0, Left = 1, Right = 2 };
+} // namespace BandPosition
+
+/// The command-bar position: a `BandPosition` (always top for the classic style).
 int GetToolbarPosition(const TViewOptions& view);
 /// Makes the control-board page sets consistent after loading.
 void ValidateControlBoardPages(TViewOptions& view);

@@ -39,6 +39,8 @@ constexpr uint32_t ItalicCaret = 1u << 13;
 constexpr uint32_t SizeInsertedPictures = 1u << 16;
 /// "Chemins &relatifs pour les fichiers": hyperlinks to files keep paths relative to the document.
 constexpr uint32_t RelativeHyperlinkPaths = 1u << 17;
+/// E-books: "Limiter les éléments à 300 &Ko".
+constexpr uint32_t EbookLimit300 = 1u << 14;
 } // namespace FlagsDOn
 
 /// Bits of "FlagsDOff", the options that are off by default.
@@ -58,6 +60,8 @@ constexpr uint32_t ForgetSearchHistories = 1u << 11;
 constexpr uint32_t EmptyClipboardAtExit = 1u << 12;
 /// "Insérer une ligne horizontale" inserts the default rule without its dialog.
 constexpr uint32_t RulesWithoutDialog = 1u << 13;
+/// E-books: "Format ma&nuel des listes".
+constexpr uint32_t EbookManualLists = 1u << 7;
 } // namespace FlagsDOff
 
 /// Bits of the view, edit and load-save flag words that the holder acts on.
@@ -115,6 +119,45 @@ constexpr uint32_t ReopenDocuments = 1u << 6;
 constexpr uint32_t PicturesFromInternet = 1u << 9;
 /// Documents and pictures that a link names open in the program rather than with their application.
 constexpr uint32_t OpenLinkedFilesInProgram = 1u << 8;
+/// E-books: the page margins are written; notes run on continuously; note marks in braces.
+constexpr uint32_t EbookPageMargins = 1u << 10;
+constexpr uint32_t EbookContinuousNotes = 1u << 11;
+constexpr uint32_t EbookNoteBraces = 1u << 12;
 } // namespace LoadSaveFlags
+
+/// Bits of the spell-check option word ("SCFlags" of "General").
+namespace SpellFlags {
+enum : uint32_t {
+    IgnoreInitialCapital = 0x01,
+    IgnoreCapitals = 0x02,
+    IgnoreDigits = 0x04,
+    IgnoreMixedCase = 0x08,
+    SkipAddresses = 0x10,
+    MatchCase = 0x20,
+    RepeatedWords = 0x40,
+    AsYouType = 0x80,
+    ShowWaves = 0x100,
+};
+} // namespace SpellFlags
+
+/// Bits of "FS_GUI" of "View": what stays on screen in full screen.
+namespace FullScreenKeeps {
+constexpr uint8_t Menu = 0x01, Toolbars = 0x02, Rulers = 0x04, ScrollBars = 0x08, Board = 0x10, DocBar = 0x20,
+                  StatusBar = 0x40;
+} // namespace FullScreenKeeps
+
+/// Bits of "ClipFmts" of "Edit": the formats a copy leaves out (none left out when all are).
+namespace ClipFormatBit {
+constexpr uint8_t NoRtf = 1, NoHtml = 2, NoText = 4, NoPicture = 8;
+constexpr uint8_t All = NoRtf | NoHtml | NoText | NoPicture;
+} // namespace ClipFormatBit
+
+/// Bits of "Spotlight" of "View".
+namespace SpotlightFlags {
+/// The spotlight line is kept centred.
+constexpr int32_t Centred = 0x40;
+/// The spotlight's options are shown before it is first used.
+constexpr int32_t AsksFirst = 0x80;
+} // namespace SpotlightFlags
 
 } // namespace platform

@@ -59,7 +59,7 @@ struct TGeneralOptions {
     std::string SavedSearches;
     std::vector<std::u16string> BatchFindReplace; ///< "BFR", kept sorted
 
-    uint8_t Measurements = 0; ///< 0 cm, 1 inch, 2 point, 3 pica, 4 mm
+    uint8_t Measurements = 0; ///< a `model::MeasureUnit`
     int32_t Histories = 10;
     std::vector<int32_t> FontSizes; ///< half-points, sorted
     std::u16string UserName;

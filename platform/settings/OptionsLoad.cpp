@@ -11,6 +11,7 @@
 #include "graphics/Environment.h"
 
 #include "host/base/Utf.h"
+#include "model/Units.h"
 #include "host/locale/Language.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ static void LoadGeneral(TSettingsStorage& store, TKeyContext& context, TOptionsH
     ReadSectionKeys(store, S::GeneralSecond, context);
     const int32_t measurements = store.ReadIntegerDef("Measurements", 255);
     if (measurements == 255 || measurements == -1)
-        general.Measurements = host::LocaleUsesMetricSystem() ? 0 : 1;
+        general.Measurements = host::LocaleUsesMetricSystem() ? MeasureUnit::Centimetre : MeasureUnit::Inch;
     else
         general.Measurements = uint8_t(std::clamp(measurements, 0, 4));
 
@@ -333,11 +334,11 @@ void TOptionsHolder::LoadOptions()
     store.OpenKey("Edit");
     ReadSectionKeys(store, S::Edit, context);
     set.Edit->ClipFmts = uint8_t(store.ReadInteger("ClipFmts", 0, 0, 255));
-    if ((set.Edit->ClipFmts & 15) == 15)
+    if ((set.Edit->ClipFmts & ClipFormatBit::All) == ClipFormatBit::All)
         set.Edit->ClipFmts = 0;
     // The typing assistant works with checking as you type: with that off it is off too, and
     // remembers it was on so that it comes back with it.
-    if (!(set.General->SCFlags & 0x80) && (set.Edit->Flags & EditFlags::WordCompletion))
+    if (!(set.General->SCFlags & SpellFlags::AsYouType) && (set.Edit->Flags & EditFlags::WordCompletion))
         set.Edit->Flags =
             (set.Edit->Flags & ~EditFlags::WordCompletion) | EditFlags::TypingAssistantOffWithSpelling;
 

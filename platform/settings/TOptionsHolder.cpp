@@ -187,7 +187,7 @@ void PushCaretOptions(const TEditOptions& edit, bool italic, TCaretOptions& care
         const host::TColorRef value = host::TColorRef(stored) & 0xFFFFFF;
         return value == 0 ? host::TColorRef(0xFFFFFF) : value;
     };
-    caret.Flags = edit.CaretFlags[0] & 1;
+    caret.Flags = edit.CaretFlags[0] & layout::caretoption::RoundDots;
     caret.InsertWidth = std::clamp<int32_t>(edit.CaretFlags[1], 0, 20);
     caret.OvertypeWidth = std::clamp<int32_t>(edit.CaretFlags[2], 0, 20);
     caret.DotSize = std::clamp<int32_t>(edit.CaretFlags[3], 1, 9);

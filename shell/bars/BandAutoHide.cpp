@@ -15,10 +15,10 @@ bool InBandTriggerZone(const TFloatingBandFacts& f)
 {
     const int32_t m = f.Margin;
     switch (f.Position) {
-    case 1:
+    case platform::BandPosition::Left:
         return Within(f.Cursor.X, -f.Screen.Cx, f.FrameX + f.DragX) &&
                Within(f.Cursor.Y, -m, f.Client.Cy + m);
-    case 2:
+    case platform::BandPosition::Right:
         return Within(f.Cursor.X, f.Client.Cx - f.DragX - f.FrameX, f.Client.Cx + f.Screen.Cx) &&
                Within(f.Cursor.Y, -m, f.Client.Cy + m);
     default:

@@ -4,6 +4,7 @@
 // window's edge where the band belongs, and goes again a moment after the pointer has left it.
 
 #include "host/base/Geometry.h"
+#include "platform/settings/ColorModes.h"
 
 #include <cstdint>
 
@@ -11,8 +12,8 @@ namespace shell {
 
 /// What decides whether the floating band hides, in the main window's client coordinates.
 struct TFloatingBandFacts {
-    /// 0 top, 1 left, 2 right.
-    uint8_t Position = 0;
+    /// A `platform::BandPosition`.
+    uint8_t Position = platform::BandPosition::Top;
     host::TPoint Cursor;
     host::TSize Client;
     host::TSize Screen;

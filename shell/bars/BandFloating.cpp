@@ -8,6 +8,7 @@
 #include "host/window/Menu.h"
 #include "host/window/MessageQueue.h"
 #include "host/window/Window.h"
+#include "platform/settings/ColorModes.h"
 #include "platform/ui/ControlHelpers.h"
 #include "shell/mainwindow/TMainForm.h"
 #include "shell/bars/TCommandBar.h"
@@ -102,7 +103,8 @@ void TCommandBarBand::CheckFloating(const TFloatingBandFacts& facts, int64_t now
     // Along its edge of the window, above the documents.
     if (const platform::TControl* main = Parent()) {
         const int32_t width = m_side ? Width() : main->ClientWidth();
-        const int32_t left = m_floatPosition == 2 ? main->ClientWidth() - width : 0;
+        const int32_t left =
+            m_floatPosition == platform::BandPosition::Right ? main->ClientWidth() - width : 0;
         SetBounds(left, 0, width, m_side ? main->ClientHeight() : Height());
     }
     RefreshAllBars();

@@ -242,7 +242,7 @@ std::vector<TBarComboItem> BarComboItems(int32_t command, const model::TDoc* doc
     case TBarComboKind::Style:
         if (doc)
             for (int32_t i = 0; i < doc->Styles().Count(); ++i)
-                if (doc->Styles().At(i).Kind == 0)
+                if (doc->Styles().At(i).Kind == model::StyleKind::Paragraph)
                     items.push_back({StyleName(doc->Styles().At(i)), i, 0});
         break;
     case TBarComboKind::Level:

@@ -67,7 +67,7 @@ public:
     bool InvokeToolbarCommand(int32_t command);
 
     /// Hidden automatically: the band floats over the documents along the window's top or side
-    /// (`position` 0 top, 1 left, 2 right), hidden until the pointer reaches that edge, and hidden
+    /// (`position` a `platform::BandPosition`), hidden until the pointer reaches that edge, and hidden
     /// again a moment after the pointer has left it. Off: the band docks again, shown.
     void SetFloating(bool on, uint8_t position);
     bool Floating() const { return m_floating; }

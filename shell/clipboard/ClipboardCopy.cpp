@@ -15,6 +15,7 @@
 #include "model/TDocGraphic.h"
 #include "model/TShape.h"
 #include "packages/html/WebPage.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/clipboard/ClipBanks.h"
 
@@ -86,9 +87,9 @@ std::vector<host::TClipboardItem> SelectionClipboardItems(model::TDoc& doc, uint
             for (const char* type : types)
                 items.push_back({type, bytes});
     };
-    if (!(clipFormats & ClipFormatBit::NoHtml))
+    if (!(clipFormats & platform::ClipFormatBit::NoHtml))
         add({"text/html"}, packages::CopyAsHtml(*bank));
-    if (!(clipFormats & ClipFormatBit::NoRtf))
+    if (!(clipFormats & platform::ClipFormatBit::NoRtf))
         add({"text/rtf", "application/rtf"}, WriteBank(*bank, model::DocFormat::Rtf, shapesOnly));
     // A single picture goes as a picture too; text goes unless only shapes are selected.
     const std::string text =
@@ -99,9 +100,9 @@ std::vector<host::TClipboardItem> SelectionClipboardItems(model::TDoc& doc, uint
     else if (bank->Shapes().size() == 1 && text.find_first_not_of(" \t\r\n\x01") == std::string::npos &&
              !bank->Shapes().front()->IsHorizontalRule())
         picture = bank->Shapes().front().get();
-    if (!picture && !(clipFormats & ClipFormatBit::NoText))
+    if (!picture && !(clipFormats & platform::ClipFormatBit::NoText))
         add({"text/plain;charset=utf-8"}, text);
-    if (picture && !(clipFormats & ClipFormatBit::NoPicture))
+    if (picture && !(clipFormats & platform::ClipFormatBit::NoPicture))
         add({"image/png"}, PictureAsPng(*picture));
     banks.Free(bank);
     return items;
@@ -113,18 +114,17 @@ namespace {
 uint8_t FormatBitOf(std::string_view mimeType)
 {
     if (mimeType == "text/html")
-        return ClipFormatBit::NoHtml;
+        return platform::ClipFormatBit::NoHtml;
     if (mimeType == "text/rtf" || mimeType == "application/rtf")
-        return ClipFormatBit::NoRtf;
+        return platform::ClipFormatBit::NoRtf;
     if (mimeType == "text/plain;charset=utf-8")
-        return ClipFormatBit::NoText;
+        return platform::ClipFormatBit::NoText;
     if (mimeType == "image/png")
-        return ClipFormatBit::NoPicture;
+        return platform::ClipFormatBit::NoPicture;
     return 0;
 }
 
-constexpr uint8_t AllFormatBits =
-    ClipFormatBit::NoRtf | ClipFormatBit::NoHtml | ClipFormatBit::NoText | ClipFormatBit::NoPicture;
+constexpr uint8_t AllFormatBits = platform::ClipFormatBit::All;
 
 } // namespace
 
@@ -132,14 +132,14 @@ std::vector<std::string> SelectionDragTypes(model::TDoc& doc, uint8_t clipFormat
 {
     // Text and pictures are cheap to make and tell which of the two goes; HTML and RTF are only
     // listed.
-    const std::vector<host::TClipboardItem> cheap =
-        SelectionClipboardItems(doc, clipFormats | ClipFormatBit::NoHtml | ClipFormatBit::NoRtf);
+    const std::vector<host::TClipboardItem> cheap = SelectionClipboardItems(
+        doc, clipFormats | platform::ClipFormatBit::NoHtml | platform::ClipFormatBit::NoRtf);
     std::vector<std::string> types;
     if (cheap.empty() && !doc.HasSelection())
         return types;
-    if (!(clipFormats & ClipFormatBit::NoHtml))
+    if (!(clipFormats & platform::ClipFormatBit::NoHtml))
         types.push_back("text/html");
-    if (!(clipFormats & ClipFormatBit::NoRtf)) {
+    if (!(clipFormats & platform::ClipFormatBit::NoRtf)) {
         types.push_back("text/rtf");
         types.push_back("application/rtf");
     }

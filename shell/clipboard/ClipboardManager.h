@@ -35,11 +35,6 @@ constexpr size_t MaxHistoryItemBytes = size_t(16) << 20;
 /// (image)" for a picture or "Insert %d", `counter` raised first.
 std::u16string HistoryCaption(std::u16string_view text, bool picture, int32_t& counter);
 
-/// Bits of the option "ClipFmts": formats a copy leaves out.
-namespace ClipFormatBit {
-constexpr uint8_t NoRtf = 1, NoHtml = 2, NoText = 4, NoPicture = 8;
-}
-
 /// What a copy of the document's selection offers, in order: HTML (without the clipboard header),
 /// RTF as "text/rtf" and "application/rtf", and UTF-8 text unless only shapes are selected. A format
 /// whose writer gives nothing is left out; empty when nothing is selected.

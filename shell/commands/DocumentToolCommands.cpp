@@ -13,6 +13,7 @@
 #include "files/SaveCommands.h"
 #include "host/base/Utf.h"
 #include "host/locale/CaseMap.h"
+#include "model/LanguageId.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
@@ -222,8 +223,8 @@ static void RunThesaurus(model::TDoc& doc)
     // The word's own language, whatever the caret's typing format says.
     model::TCharFormat format;
     doc.Paragraph(range.Start.Paragraph)->CharFormatAt(range.Start.Offset, format);
-    const uint16_t language = uint16_t(
-        format[model::CharAttr::Language] == model::Unset ? 1024 : format[model::CharAttr::Language]);
+    const uint16_t language =
+        uint16_t(model::Raw(model::LanguageOfAttribute(format[model::CharAttr::Language])));
     const std::optional<std::u16string> chosen = dialogs::ShowThesaurusDialog(word, language);
     if (!chosen || chosen->empty())
         return;

@@ -467,9 +467,10 @@ static bool Holds(TCommandManager& manager, const TCommandContext& c, TCond test
     case C::SingleShape:
         return c.SelectedShapes == 1;
     case C::FloatingShapeSelected:
-        return c.Target &&
-               std::any_of(c.Target->SelectedShapes().begin(), c.Target->SelectedShapes().end(),
-                           [](const model::TShape* shape) { return shape->Props().WrapType != 0; });
+        return c.Target && std::any_of(c.Target->SelectedShapes().begin(), c.Target->SelectedShapes().end(),
+                                       [](const model::TShape* shape) {
+                                           return shape->Props().WrapType != model::ShapeWrap::Inline;
+                                       });
     case C::ShapeHasWrapPoints:
         return c.Target &&
                std::any_of(c.Target->SelectedShapes().begin(), c.Target->SelectedShapes().end(),

@@ -55,14 +55,13 @@ namespace shell {
 /// The language of the selection's character format (the caret's when nothing is selected).
 static uint16_t SelectionLanguage(const model::TDoc& doc)
 {
-    const int32_t language = doc.CurrentCharFormat[model::CharAttr::Language];
-    return language == model::Unset ? uint16_t(1024) : uint16_t(language);
+    return uint16_t(model::Raw(model::LanguageOfAttribute(doc.CurrentCharFormat[model::CharAttr::Language])));
 }
 
 /// The typing assistant works for a language with a spell checker; else the user is told why not.
 static bool TypingAssistantAvailable(uint16_t code, bool saysNoLanguage)
 {
-    if (saysNoLanguage && code == 1024) {
+    if (saysNoLanguage && model::LanguageIdOf(code) == model::NoLanguage) {
         platform::ShowInformation("L'assistance dactylographique n'est pas disponible pour les fragments de "
                                   "texte marqués du code de langue \"<aucune>\".");
         return false;

@@ -270,12 +270,11 @@ void ApplyCharacterAttribute(TCommandManager& manager, int32_t id, int attribute
 /// one "le changement de langue" step.
 static void ChooseTextLanguage(model::TDoc& doc)
 {
-    constexpr uint32_t NotSet = 0x80000000u;
-    const int32_t current = doc.CurrentCharFormat[model::CharAttr::Language];
-    uint32_t language = current == model::Unset ? 1024u : uint32_t(current);
+    uint32_t language =
+        model::Raw(model::LanguageOfAttribute(doc.CurrentCharFormat[model::CharAttr::Language]));
     if (!dialogs::ShowChooseLanguageDialog(language, dialogs::chooselang::OfferNone, "Langue du texte",
                                            16000) ||
-        language == NotSet)
+        model::LanguageIdOf(language) == model::UnsetLanguage)
         return;
     editing::TCharFormatChange change;
     model::ClearCharFormat(change.Format);

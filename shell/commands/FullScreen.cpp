@@ -7,6 +7,7 @@
 #include "host/window/Input.h"
 #include "host/window/Window.h"
 #include "model/TDoc.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "shell/documents/TDocDispatcher.h"
 #include "shell/mainwindow/TMainForm.h"
@@ -22,8 +23,6 @@ namespace {
 
 /// The dispatcher's state bit while the windows change their layout.
 constexpr uint16_t ChangingLayout = 0x10;
-/// "FS_GUI": the control board stays in full screen.
-constexpr uint8_t BoardStaysInFullScreen = 0x10;
 
 /// What full screen keeps for the run: the main window's placement and style, and the placement of
 /// each document window when full screen began.
@@ -171,7 +170,7 @@ void ToggleFullScreen(TCommandManager& manager)
     if (main && main->HasWindow())
         host::SetActiveWindow(main->Handle());
     // Without the control board in full screen, copying a format with the mouse stops.
-    if (entering && !(platform::ViewOptions().FSGui & BoardStaysInFullScreen) &&
+    if (entering && !(platform::ViewOptions().FSGui & platform::FullScreenKeeps::Board) &&
         manager.MouseTool() == TMouseTool::CopyingFormat)
         manager.Execute(TCommandId::MouseNormal);
     if (dispatcher)

@@ -42,7 +42,8 @@ constexpr int32_t BehindText = 954;
 /// to PlaceBottomRight; false for an id that changes nothing on it.
 static bool ChangeWrapping(int32_t id, model::TShapeProps& props)
 {
-    const bool tightOrThrough = props.WrapType == 4 || props.WrapType == 5;
+    const bool tightOrThrough =
+        props.WrapType == model::ShapeWrap::Tight || props.WrapType == model::ShapeWrap::Through;
     switch (TCommandId(id)) {
     case TCommandId::WrapInline:
     case TCommandId::WrapSquare:
@@ -55,14 +56,14 @@ static bool ChangeWrapping(int32_t id, model::TShapeProps& props)
         props.DeleteProp(BehindText);
         return true;
     case TCommandId::WrapBehindText:
-        props.WrapType = 3;
+        props.WrapType = model::ShapeWrap::None;
         props.SetProp(BehindText, 1);
         return true;
     default:
         if (id < TCommandId::PlaceTopLeft || id > TCommandId::PlaceBottomRight || tightOrThrough)
             return false;
         // Nine positions on the page: rows from the top, columns from the left.
-        props.WrapType = 2;
+        props.WrapType = model::ShapeWrap::Square;
         props.DeleteProp(BehindText);
         props.SetProp(911, 1 + (id - TCommandId::PlaceTopLeft) / 3);
         props.SetProp(913, 1 + (id - TCommandId::PlaceTopLeft) % 3);

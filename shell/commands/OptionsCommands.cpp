@@ -22,6 +22,7 @@
 #include "model/TDoc.h"
 #include "model/TSection.h"
 #include "language/spell/SpellcheckManager.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/AppFolders.h"
 #include "platform/system/MessageBoxes.h"
@@ -55,7 +56,8 @@ public:
         if (changes.OccurrencesOff)
             panels::ClearAllWordOccurrences();
         if (changes.Respell)
-            model::SetApostrophesAsDelimiters((platform::GeneralOptions().FlagsDOff & 1) != 0);
+            model::SetApostrophesAsDelimiters(
+                (platform::GeneralOptions().FlagsDOff & platform::FlagsDOff::ApostrophesDelimitWords) != 0);
         RefreshAllDocWindows();
     }
     void RefreshInterface() override { RequestUIUpdate(); }

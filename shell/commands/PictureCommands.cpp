@@ -98,7 +98,7 @@ void SelectObjects(model::TDoc& doc, bool rules)
     std::vector<model::TShape*> floating;
     if (!rules)
         for (model::TShape* shape : doc.SelectedShapes())
-            if (shape->Props().WrapType != 0 && !shape->IsHorizontalRule())
+            if (shape->Props().WrapType != model::ShapeWrap::Inline && !shape->IsHorizontalRule())
                 floating.push_back(shape);
     model::TStateFlagScope flags(doc);
     flags.Push(model::TStateFlag::KeepSelectedShapes);
@@ -151,7 +151,8 @@ void DeleteObjects(model::TDoc& doc, bool rules)
 /// polygon of its own; a lone shape may become the one whose wrap points are edited.
 bool WrapTightly(model::TShape& shape, int32_t id, model::TShapeProps& props)
 {
-    const bool wasTight = props.WrapType == 4 || props.WrapType == 5;
+    const bool wasTight =
+        props.WrapType == model::ShapeWrap::Tight || props.WrapType == model::ShapeWrap::Through;
     props.WrapType = id == TCommandId::WrapTight ? 4 : 5;
     if (!props.HasWrapPolygon() && !wasTight)
         props.WrapPolygon = shape.Picture().ComputeWrapContour();
@@ -162,8 +163,8 @@ bool WrapTightly(model::TShape& shape, int32_t id, model::TShapeProps& props)
 /// EditWrapPoints: the shape's wrap points are edited, or no longer are.
 bool EditWrapPoints(model::TShape& shape, model::TShapeProps& props)
 {
-    if (props.WrapType != 4 && props.WrapType != 5) {
-        props.WrapType = 4;
+    if (props.WrapType != model::ShapeWrap::Tight && props.WrapType != model::ShapeWrap::Through) {
+        props.WrapType = model::ShapeWrap::Tight;
         if (!props.HasWrapPolygon())
             props.WrapPolygon = shape.Picture().ComputeWrapContour();
         props.SetProp(model::ShapeProp::BehindDocument, 1);
@@ -175,7 +176,7 @@ bool EditWrapPoints(model::TShape& shape, model::TShapeProps& props)
 /// a shape keeps its place on the page: the next layout takes its offsets from where it lies.
 bool ChangeVerticalReference(model::TShape& shape, int32_t id, model::TShapeProps& props)
 {
-    if (props.WrapType == 0)
+    if (props.WrapType == model::ShapeWrap::Inline)
         return false;
     const int32_t reference = props.GetProp(model::ShapeProp::PosRelV);
     const bool movesWithText = reference == 2 || reference == 3;

@@ -14,6 +14,7 @@
 #include "model/TCharFormat.h"
 #include "model/TDoc.h"
 #include "model/TPar.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/MessageBoxes.h"
 
@@ -23,8 +24,8 @@ namespace shell {
 
 namespace {
 
-constexpr int32_t AsYouTypeBit = 0x80;
-constexpr int32_t WavesBit = 0x100;
+constexpr int32_t AsYouTypeBit = int32_t(platform::SpellFlags::AsYouType);
+constexpr int32_t WavesBit = int32_t(platform::SpellFlags::ShowWaves);
 
 /// The word of the spelling menu: the misspelt or repeated word at the caret.
 language::TSpellingWord WordAtIssue(model::TDoc& doc)
@@ -122,14 +123,14 @@ bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t 
         return true;
     case TCommandId::AddToDictionary: {
         const language::TSpellingWord word = WordAtIssue(doc);
-        if (word.Misspelt && word.HasChecker && EnsurePersonalDictionary(word.Language))
+        if (word.Misspelt && word.HasChecker && EnsurePersonalDictionary(model::Raw(word.Language)))
             (void)language::AddToDictionary(word, -1);
         return true;
     }
     case TCommandId::EditDictionary: {
         // The first personal dictionary's words, the word found in the entry box.
         const language::TSpellingWord word = WordAtIssue(doc);
-        if (word.HasChecker && EnsurePersonalDictionary(word.Language)) {
+        if (word.HasChecker && EnsurePersonalDictionary(model::Raw(word.Language))) {
             dialogs::StringListEditorPreset() = word.Misspelt ? word.Text : std::u16string();
             (void)language::EditDictionary(word, -1);
             dialogs::StringListEditorPreset().clear();
@@ -152,10 +153,10 @@ bool ExecuteSpellingCommand(TCommandManager& manager, model::TDoc& doc, int32_t 
     case TCommandId::AutoReplaceOptions: {
         // The misspelt word goes into the field to replace, in its own language.
         const language::TSpellingWord word = WordAtIssue(doc);
-        const int32_t caretLanguage = doc.CurrentCharFormat[model::CharAttr::Language];
-        const uint16_t languageId = word.Misspelt                   ? uint16_t(word.Language)
-                                    : caretLanguage == model::Unset ? uint16_t(1024)
-                                                                    : uint16_t(caretLanguage);
+        const model::TLanguageId language =
+            word.Misspelt ? word.Language
+                          : model::LanguageOfAttribute(doc.CurrentCharFormat[model::CharAttr::Language]);
+        const uint16_t languageId = uint16_t(model::Raw(language));
         (void)dialogs::ShowAutocorrectOptions(languageId, word.Misspelt ? std::u16string_view(word.Text)
                                                                         : std::u16string_view());
         return true;

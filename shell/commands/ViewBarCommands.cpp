@@ -12,6 +12,7 @@
 #include "layout/ViewGeometry.h"
 #include "model/TCompoundFragment.h"
 #include "model/TDoc.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/settings/ColorModes.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/settings/TOptionsHolder.h"
@@ -26,9 +27,6 @@
 namespace shell {
 
 namespace {
-
-/// "Spotlight": the spotlight line kept centred; the options shown before the spotlight is used.
-constexpr int32_t SpotlightCentred = 0x40, SpotlightAsksFirst = 0x80;
 
 /// The view controls of the target's mode (print preview or the other views), changed by `change`,
 /// then made the live ones.
@@ -105,10 +103,10 @@ bool EditSpotlightOptions()
 /// Spot and SpotOff: the spotlight on or off (the options first when they ask for it; Cancel ends).
 void ToggleSpotlight(model::TDoc& doc)
 {
-    if ((platform::ViewOptions().Spotlight & SpotlightAsksFirst) && !EditSpotlightOptions())
+    if ((platform::ViewOptions().Spotlight & platform::SpotlightFlags::AsksFirst) && !EditSpotlightOptions())
         return;
     doc.SetSpotlight(!doc.IsSpotlightOn());
-    if (platform::ViewOptions().Spotlight & SpotlightCentred) {
+    if (platform::ViewOptions().Spotlight & platform::SpotlightFlags::Centred) {
         layout::ArrangePages(doc);
         if (doc.IsSpotlightOn())
             layout::ScrollCaretIntoView(doc, 1);

@@ -10,6 +10,7 @@
 #include "editing/Services.h"
 #include "editing/StructureServices.h"
 #include "model/TDoc.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/settings/OptionRecords.h"
 
 namespace shell {
@@ -23,8 +24,6 @@ namespace {
 
 /// Answers with the shell's own documents; the rest is still the null object's.
 class TShellStructureTools final : public editing::TStructureTools {
-    static constexpr int32_t AsYouType = 0x80;
-
 public:
     editing::TEnvelopeSettings EnvelopeSettings() override { return dialogs::EnvelopeSettingsFromOptions(); }
     model::TDoc* LoadEnvelopeStyleDocument() override { return dialogs::LoadEnvelopeStyleDocument(); }
@@ -40,12 +39,13 @@ public:
     /// The option "check spelling as you type" (the manual hyphenation turns it off while it asks).
     bool ChecksSpellingWhileTyping() override
     {
-        return (platform::GeneralOptions().SCFlags & AsYouType) != 0;
+        return (platform::GeneralOptions().SCFlags & platform::SpellFlags::AsYouType) != 0;
     }
     void SetChecksSpellingWhileTyping(bool on) override
     {
         int32_t& flags = platform::GeneralOptions().SCFlags;
-        flags = on ? flags | AsYouType : flags & ~AsYouType;
+        flags = on ? flags | int32_t(platform::SpellFlags::AsYouType)
+                   : flags & ~int32_t(platform::SpellFlags::AsYouType);
     }
     /// Files pasted from the clipboard go in as files dropped on the document.
     bool InsertDroppedFiles(model::TDoc& doc, const std::vector<std::u16string>& files) override

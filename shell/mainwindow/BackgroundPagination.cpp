@@ -30,7 +30,8 @@ bool InputWaiting()
 static bool HasFloatingShapes(const model::TDoc& doc)
 {
     for (const auto& shape : doc.Shapes())
-        if (shape->Props().WrapType != 0 && !(shape->Flags & model::ShapeFlag::Removed))
+        if (shape->Props().WrapType != model::ShapeWrap::Inline &&
+            !(shape->Flags & model::ShapeFlag::Removed))
             return true;
     return false;
 }

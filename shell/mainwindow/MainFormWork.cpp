@@ -249,10 +249,11 @@ void TMainForm::LoadWordGroupsWhenIdle()
     uint32_t languageId = host::UserDefaultLanguageId();
     if (TDocDispatcher* dispatcher = GetDocDispatcher(); dispatcher && dispatcher->ActiveDoc()) {
         const int32_t typing = dispatcher->ActiveDoc()->CurrentCharFormat[model::CharAttr::Language];
-        if (typing != model::Unset && typing != int32_t(model::NoLanguage))
+        if (typing != model::Unset && typing != model::AttributeOf(model::NoLanguage))
             languageId = uint32_t(typing);
     }
-    (void)language::GetOverusedWords().GetLangData(int32_t(languageId & 0x3FF));
+    (void)language::GetOverusedWords().GetLangData(
+        int32_t(model::PrimaryLanguage(model::LanguageIdOf(languageId))));
     RequestUIUpdate();
 }
 

@@ -133,11 +133,12 @@ void PlaceBand(TMainForm& main, TCommandBarBand& band, const TMainWindowBars& wa
     const TToolbarSettings& settings = GetToolbarManager().ActiveSettings(wanted.BandStyle);
     const uint32_t visible = BandVisibleMask(settings, contextual, GetCommandManager().IsCustomizing());
     band.SetFloating(false, 0);
-    if (wanted.BandPosition == 0) {
+    if (wanted.BandPosition == platform::BandPosition::Top) {
         band.SetAlign(platform::alTop);
         band.Fill(settings, visible, main.ClientWidth());
     } else {
-        band.SetAlign(wanted.BandPosition == 1 ? platform::alLeft : platform::alRight);
+        band.SetAlign(wanted.BandPosition == platform::BandPosition::Left ? platform::alLeft
+                                                                          : platform::alRight);
         band.FillSide(settings, visible);
     }
 }
@@ -154,17 +155,19 @@ TMainWindowBars WantedMainWindowBars()
     const platform::TViewOptions& view = platform::ViewOptions();
     const bool customizing = GetCommandManager().IsCustomizing();
     TMainWindowBars bars;
-    bars.Menu = FullScreenAllows(FullScreenKeeps::Menu);
-    bars.Band = customizing || (view.Toolbars[0] == 1 && FullScreenAllows(FullScreenKeeps::Toolbars));
+    bars.Menu = FullScreenAllows(platform::FullScreenKeeps::Menu);
+    bars.Band =
+        customizing || (view.Toolbars[0] == 1 && FullScreenAllows(platform::FullScreenKeeps::Toolbars));
     // Bars hidden automatically, and shown bars in a full screen that hides them, float and come when
     // the pointer reaches their edge, or through a command that needs them.
     bars.BandFloating =
-        !customizing &&
-        (view.Toolbars[0] == 2 || (view.Toolbars[0] == 1 && !FullScreenAllows(FullScreenKeeps::Toolbars)));
+        !customizing && (view.Toolbars[0] == 2 ||
+                         (view.Toolbars[0] == 1 && !FullScreenAllows(platform::FullScreenKeeps::Toolbars)));
     bars.BandStyle = view.Toolbars[1] == 1 ? 1 : 0;
-    bars.BandPosition = uint8_t(std::min(platform::GetToolbarPosition(view), 2));
+    bars.BandPosition =
+        uint8_t(std::min<int>(platform::GetToolbarPosition(view), platform::BandPosition::Right));
     bars.StatusBar = !customizing && platform::GetOptionsHolder().LiveViewState().StatusBar != 0 &&
-                     FullScreenAllows(FullScreenKeeps::StatusBar);
+                     FullScreenAllows(platform::FullScreenKeeps::StatusBar);
     return bars;
 }
 

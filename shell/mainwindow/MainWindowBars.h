@@ -3,19 +3,17 @@
 // Which of the main window's bars show: the main menu, the command-bar band (its place and style),
 // the document tab bar and the status bar follow the view options and what full screen keeps.
 
+#include "platform/settings/ColorModes.h"
+#include "platform/settings/OptionFlags.h"
+
 #include <cstdint>
 
 namespace shell {
 
 class TMainForm;
 
-/// The bits of "FS_GUI": a set bit keeps that element in full screen.
-namespace FullScreenKeeps {
-constexpr uint8_t Menu = 0x01, Toolbars = 0x02, Rulers = 0x04, ScrollBars = 0x08, Board = 0x10, DocBar = 0x20,
-                  StatusBar = 0x40;
-}
-
 /// Outside full screen every element may show; in full screen only the ones "FS_GUI" keeps.
+/// `element` is one of `platform::FullScreenKeeps`.
 bool FullScreenAllows(uint8_t element);
 
 /// What the main window shows of its bars.
@@ -24,8 +22,8 @@ struct TMainWindowBars {
     bool Band = true;
     /// The bars hidden automatically: the band floats, shown while the pointer is at its edge.
     bool BandFloating = false;
-    uint8_t BandPosition = 0; ///< 0 top, 1 left, 2 right
-    uint8_t BandStyle = 0;    ///< 0 banded, 1 classic
+    uint8_t BandPosition = platform::BandPosition::Top;
+    uint8_t BandStyle = 0; ///< 0 banded, 1 classic
     bool StatusBar = true;
     friend bool operator==(const TMainWindowBars&, const TMainWindowBars&) = default;
 };

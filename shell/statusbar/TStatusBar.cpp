@@ -195,7 +195,7 @@ std::string StatusIconHint(int32_t offset, int32_t slotWidth, uint8_t icons)
 
 std::string LanguageFieldText(uint32_t language)
 {
-    if (language == model::UnsetLanguage)
+    if (language == model::Raw(model::UnsetLanguage))
         return {};
     if (language <= 0xFFFF)
         if (const host::TLanguageInfo* info = host::FindLanguage(uint16_t(language));

@@ -13,7 +13,8 @@ namespace shell {
 bool DocBarWanted(int32_t documents, bool hasActive, bool customising)
 {
     const platform::TViewOptions& view = platform::ViewOptions();
-    if (view.DocBar[0] == 0 || documents <= 0 || !hasActive || !FullScreenAllows(FullScreenKeeps::DocBar))
+    if (view.DocBar[0] == 0 || documents <= 0 || !hasActive ||
+        !FullScreenAllows(platform::FullScreenKeeps::DocBar))
         return false;
     return documents >= 2 || customising || !(view.Flags & NoDocBarForOneDocument);
 }

@@ -235,7 +235,7 @@ TEST_F(HyphenationDialogsTest, ChoosingALanguage)
         {"same language", 1036, 0, -1, false, 1036},
         {"same language, always accepted", 1036, chooselang::AlwaysAccept, -1, true, 1036},
         {"an unknown language is listed last", 0x7FF, 0, -1, false, 0x7FF},
-        {"no language", 1036, chooselang::OfferNone, -2, true, model::NoLanguage},
+        {"no language", 1036, chooselang::OfferNone, -2, true, model::Raw(model::NoLanguage)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -251,7 +251,7 @@ TEST_F(HyphenationDialogsTest, ChoosingALanguage)
             }
             if (c.Pick == -2)
                 for (size_t i = 0; i < form.Listed().size(); ++i)
-                    if (form.Listed()[i].second == model::NoLanguage)
+                    if (form.Listed()[i].second == model::Raw(model::NoLanguage))
                         list.SetItemIndex(int32_t(i));
             form.SetModalResult(platform::ModalResult::Ok);
             form.DlgButtonClick(&form);
@@ -263,7 +263,7 @@ TEST_F(HyphenationDialogsTest, ChoosingALanguage)
     }
     // "<aucune>" never goes into the recent languages.
     const std::vector<uint32_t>& after = manager.History();
-    EXPECT_EQ(std::find(after.begin(), after.end(), model::NoLanguage), after.end());
+    EXPECT_EQ(std::find(after.begin(), after.end(), model::Raw(model::NoLanguage)), after.end());
 }
 
 TEST_F(HyphenationDialogsTest, TheOptionsDialogStartsManualHyphenationOrGivesUp)

@@ -62,7 +62,7 @@ protected:
         word.Suggestions = std::move(suggestions);
         word.Doubled = doubled;
         word.Replacement = doubled || word.Suggestions.empty() ? u"" : word.Suggestions.front();
-        word.Language = 1036;
+        word.Language = model::LanguageIdOf(1036);
         return word;
     }
 };

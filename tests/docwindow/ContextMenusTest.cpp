@@ -24,7 +24,7 @@ protected:
         word.Text = u"bonjuor";
         word.Length = 7;
         word.Misspelled = true;
-        word.Language = 1036;
+        word.Language = model::LanguageIdOf(1036);
         word.Suggestions = std::move(suggestions);
         return word;
     }
@@ -68,7 +68,7 @@ TEST_F(ContextMenusTest, TheMenuFollowsWhatTheCheckerSaysOfTheWord)
 
     TCheckedWord foreign = Misspelled({});
     foreign.HasChecker = false;
-    foreign.Language = 1031;
+    foreign.Language = model::LanguageIdOf(1031);
     menu = docwindow::BuildSpellingMenu(form, foreign);
     EXPECT_EQ(Captions(menu.Menu->Items()).front(), "< pas de vérificateur pour Langue 1031 >");
 }
@@ -110,7 +110,7 @@ TEST_F(ContextMenusTest, TheLanguagesAreSixRecentOnesAndTheWordsOwnChecked)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TCheckedWord word = Misspelled({u"bonjour"});
-        word.Language = c.WordLanguage;
+        word.Language = model::LanguageIdOf(c.WordLanguage);
         docwindow::TSpellingMenu menu = docwindow::BuildSpellingMenu(Form(doc), word);
         const TMenuItem* languages = Find(menu.Menu->Items(), "&Langue du texte");
         ASSERT_NE(languages, nullptr);

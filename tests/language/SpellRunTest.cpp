@@ -650,7 +650,7 @@ TEST(SpellingMenuTest, AddingAWordAsksItsCapitals)
         answer = c.Answer;
         TSpellingWord word;
         word.Text = c.Word;
-        word.Language = 1036;
+        word.Language = model::LanguageIdOf(1036);
         word.HasChecker = true;
         word.Misspelt = true;
         EXPECT_EQ(AddToDictionary(word, -1), c.Added);

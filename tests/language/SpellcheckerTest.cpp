@@ -7,6 +7,7 @@
 #include "language/spell/Spellchecker.h"
 #include "language/spell/SpellcheckManager.h"
 
+#include "platform/settings/OptionFlags.h"
 #include "platform/system/MessageBoxes.h"
 
 #include "host/base/Utf.h"
@@ -179,10 +180,10 @@ TEST(SpellcheckerTest, IgnoreOptions)
         std::u16string Word;
     };
     const TCase cases[] = {
-        {"initial capital", SpellOption::IgnoreInitialCapital, u"Zorglub"},
-        {"capitals", SpellOption::IgnoreCapitals, u"ZORGLUB"},
-        {"digits", SpellOption::IgnoreDigits, u"zorg2"},
-        {"mixed case", SpellOption::IgnoreMixedCase, u"ZorGlub"},
+        {"initial capital", platform::SpellFlags::IgnoreInitialCapital, u"Zorglub"},
+        {"capitals", platform::SpellFlags::IgnoreCapitals, u"ZORGLUB"},
+        {"digits", platform::SpellFlags::IgnoreDigits, u"zorg2"},
+        {"mixed case", platform::SpellFlags::IgnoreMixedCase, u"ZorGlub"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

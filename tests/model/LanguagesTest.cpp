@@ -27,6 +27,34 @@ TEST(TLanguages, NamesOfKnownAndUnknownIds)
     EXPECT_LT(german, french);
 }
 
+TEST(TLanguages, IdsSplitAndJoinAndComeFromFormats)
+{
+    struct TCase {
+        const char* Name;
+        TLanguageId Id;
+        uint32_t Primary;
+        uint32_t Sublanguage;
+    };
+    const TCase cases[] = {
+        {"French (France)", LanguageIdOf(0x040C), 12, 1},
+        {"French (Canada)", LanguageIdOf(0x0C0C), 12, 3},
+        {"English (United Kingdom)", LanguageIdOf(0x0809), 9, 2},
+        {"no language", NoLanguage, 0, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(PrimaryLanguage(c.Id), c.Primary);
+        EXPECT_EQ(Sublanguage(c.Id), c.Sublanguage);
+        EXPECT_EQ(MakeLanguageId(c.Primary, c.Sublanguage), c.Id);
+    }
+    // A primary language alone takes the default sublanguage.
+    EXPECT_EQ(MakeLanguageId(12), LanguageIdOf(0x040C));
+    // A format that leaves the language unset gives text of no language; any other value is the id.
+    EXPECT_EQ(LanguageOfAttribute(AttributeOf(UnsetLanguage)), NoLanguage);
+    EXPECT_EQ(LanguageOfAttribute(0x040C), LanguageIdOf(0x040C));
+    EXPECT_EQ(LanguageOfAttribute(AttributeOf(NoLanguage)), NoLanguage);
+}
+
 TEST(TLanguages, HistoryKeepsTheEightMostRecent)
 {
     TLangManager manager;

@@ -25,6 +25,7 @@
 #include "host/window/MessageQueue.h"
 #include "host/window/Paint.h"
 #include "host/gdi/TDibSection.h"
+#include "platform/settings/OptionFlags.h"
 #include "platform/dialogs/Menus.h"
 #include "platform/settings/OptionRecords.h"
 #include "platform/system/CommandLine.h"
@@ -106,8 +107,8 @@ TEST(ClipboardManagerTest, ACopyOffersHtmlRtfAndTextOfTheSelectionAsTheOptionsAl
     EXPECT_NE(all[0].Data.find("Bonjour"), std::string::npos);
 
     doc->SetSelection(0, 8, 1, 5, 0);
-    const Items textOnly =
-        shell::SelectionClipboardItems(*doc, shell::ClipFormatBit::NoRtf | shell::ClipFormatBit::NoHtml);
+    const Items textOnly = shell::SelectionClipboardItems(*doc, platform::ClipFormatBit::NoRtf |
+                                                                    platform::ClipFormatBit::NoHtml);
     ASSERT_EQ(textOnly.size(), 1u);
     EXPECT_EQ(textOnly[0].Data, "été\nSuite");
 
@@ -147,7 +148,7 @@ TEST(ClipboardManagerTest, ADragOutListsTheCopyFormatsAndWritesOneOnRequest)
     EXPECT_EQ(
         shell::SelectionDragTypes(*doc, 0),
         (std::vector<std::string>{"text/html", "text/rtf", "application/rtf", "text/plain;charset=utf-8"}));
-    EXPECT_EQ(shell::SelectionDragTypes(*doc, shell::ClipFormatBit::NoHtml),
+    EXPECT_EQ(shell::SelectionDragTypes(*doc, platform::ClipFormatBit::NoHtml),
               (std::vector<std::string>{"text/rtf", "application/rtf", "text/plain;charset=utf-8"}));
     ASSERT_TRUE(shell::RenderSelectionAs(*doc, "text/html", 0, out));
     EXPECT_NE(out.find("gras"), std::string::npos);
@@ -159,7 +160,7 @@ TEST(ClipboardManagerTest, ADragOutListsTheCopyFormatsAndWritesOneOnRequest)
     // A type it does not offer, or one the options leave out, gives nothing.
     EXPECT_FALSE(shell::RenderSelectionAs(*doc, "image/png", 0, out));
     EXPECT_FALSE(shell::RenderSelectionAs(*doc, "text/x-moz-url", 0, out));
-    EXPECT_FALSE(shell::RenderSelectionAs(*doc, "text/html", shell::ClipFormatBit::NoHtml, out));
+    EXPECT_FALSE(shell::RenderSelectionAs(*doc, "text/html", platform::ClipFormatBit::NoHtml, out));
     EXPECT_TRUE(out.empty());
 }
 

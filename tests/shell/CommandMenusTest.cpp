@@ -592,7 +592,7 @@ public:
     docwindow::TCheckedWord WordAtCaret(model::TDoc&) override
     {
         docwindow::TCheckedWord word;
-        word.Language = Language;
+        word.Language = model::LanguageIdOf(Language);
         return word;
     }
     bool AutocorrectTyped(model::TDoc&, char16_t) override { return false; }

@@ -1,5 +1,6 @@
 #include "platform/settings/SettingsKeys.h"
 
+#include "platform/settings/OptionFlags.h"
 #include "platform/settings/TIniFile.h"
 #include "platform/settings/TOptionsHolder.h"
 #include "tests/platform/PlatformTestSupport.h"
@@ -100,4 +101,127 @@ TEST_F(SettingsKeysTest, BarsSeparateLines)
     EXPECT_EQ(SplitBars(u"a||||c||"), (std::vector<std::u16string>{u"a", u"", u"c"}));
     EXPECT_TRUE(SplitBars(u"").empty());
     EXPECT_EQ(JoinBars({u"x", u"y"}), u"x||y");
+}
+
+TEST(OptionFlags, EachWordNamesEveryBitOnceAndOneBitEach)
+{
+    struct TWord {
+        const char* Name;
+        std::vector<std::pair<const char*, uint32_t>> Bits;
+    };
+    const TWord words[] = {
+        {"General Flags",
+         {{"Loaded", GeneralFlags::Loaded},
+          {"WriteListGallery", GeneralFlags::WriteListGallery},
+          {"SynchronousScrolling", GeneralFlags::SynchronousScrolling},
+          {"SortBookmarksByName", GeneralFlags::SortBookmarksByName},
+          {"SortIndexMarksByName", GeneralFlags::SortIndexMarksByName},
+          {"SideBySideOneAboveTheOther", GeneralFlags::SideBySideOneAboveTheOther},
+          {"SymbolCodesHexadecimal", GeneralFlags::SymbolCodesHexadecimal},
+          {"MarkedByProgram", GeneralFlags::MarkedByProgram},
+          {"StartWithNewDocument", GeneralFlags::StartWithNewDocument},
+          {"OfferTemplates", GeneralFlags::OfferTemplates},
+          {"KeepNewDocumentCounter", GeneralFlags::KeepNewDocumentCounter},
+          {"ShowFullPaths", GeneralFlags::ShowFullPaths},
+          {"OnlyFavouriteFonts", GeneralFlags::OnlyFavouriteFonts},
+          {"UpdateFieldsWhenPrinting", GeneralFlags::UpdateFieldsWhenPrinting}}},
+        {"View Flags",
+         {{"PicturePlaceholders", ViewFlags::PicturePlaceholders},
+          {"CentreDraft", ViewFlags::CentreDraft},
+          {"TableGridlines", ViewFlags::TableGridlines},
+          {"HideWhiteSpace", ViewFlags::HideWhiteSpace},
+          {"CollectorShown", ViewFlags::CollectorShown},
+          {"MarginLimitsShown", ViewFlags::MarginLimitsShown},
+          {"FormattingMarksShown", ViewFlags::FormattingMarksShown},
+          {"WideScreenLayout", ViewFlags::WideScreenLayout},
+          {"DimInactivePane", ViewFlags::DimInactivePane},
+          {"FollowLinksInOtherPane", ViewFlags::FollowLinksInOtherPane},
+          {"CentredTabs", ViewFlags::CentredTabs}}},
+        {"FlagsDOn",
+         {{"JustifyNoBreakSpaces", FlagsDOn::JustifyNoBreakSpaces},
+          {"JustifyLineBreakLines", FlagsDOn::JustifyLineBreakLines},
+          {"RememberViewMode", FlagsDOn::RememberViewMode},
+          {"RememberPlainTextViewMode", FlagsDOn::RememberPlainTextViewMode},
+          {"CentrePageLayout", FlagsDOn::CentrePageLayout},
+          {"DimInactiveStory", FlagsDOn::DimInactiveStory},
+          {"TitlePageAlone", FlagsDOn::TitlePageAlone},
+          {"ItalicCaret", FlagsDOn::ItalicCaret},
+          {"SizeInsertedPictures", FlagsDOn::SizeInsertedPictures},
+          {"RelativeHyperlinkPaths", FlagsDOn::RelativeHyperlinkPaths},
+          {"EbookLimit300", FlagsDOn::EbookLimit300}}},
+        {"FlagsDOff",
+         {{"ApostrophesDelimitWords", FlagsDOff::ApostrophesDelimitWords},
+          {"OnePagePerRow", FlagsDOff::OnePagePerRow},
+          {"ThickMarginLimits", FlagsDOff::ThickMarginLimits},
+          {"EditWrapPointsOfNewTightShape", FlagsDOff::EditWrapPointsOfNewTightShape},
+          {"CalculatorReplacesSelection", FlagsDOff::CalculatorReplacesSelection},
+          {"EbookManualLists", FlagsDOff::EbookManualLists},
+          {"DropMissingFromHistories", FlagsDOff::DropMissingFromHistories},
+          {"ForgetFileHistories", FlagsDOff::ForgetFileHistories},
+          {"ForgetFolderHistories", FlagsDOff::ForgetFolderHistories},
+          {"ForgetSearchHistories", FlagsDOff::ForgetSearchHistories},
+          {"EmptyClipboardAtExit", FlagsDOff::EmptyClipboardAtExit},
+          {"RulesWithoutDialog", FlagsDOff::RulesWithoutDialog}}},
+        {"Edit Flags",
+         {{"DragAndDrop", EditFlags::DragAndDrop},
+          {"UndoWholeWords", EditFlags::UndoWholeWords},
+          {"WholeWordSelection", EditFlags::WholeWordSelection},
+          {"SmartSpacing", EditFlags::SmartSpacing},
+          {"AddressesAsWords", EditFlags::AddressesAsWords},
+          {"CollectorPlainText", EditFlags::CollectorPlainText},
+          {"ClipboardHistory", EditFlags::ClipboardHistory},
+          {"WordCompletion", EditFlags::WordCompletion},
+          {"TypingAssistantOffWithSpelling", EditFlags::TypingAssistantOffWithSpelling},
+          {"NoCollectionInEncrypted", EditFlags::NoCollectionInEncrypted},
+          {"FollowLinksOnlyWithCtrl", EditFlags::FollowLinksOnlyWithCtrl},
+          {"NoOccurrenceHighlight", EditFlags::NoOccurrenceHighlight},
+          {"OccurrencesMatchCase", EditFlags::OccurrencesMatchCase},
+          {"EnterSelectsOccurrences", EditFlags::EnterSelectsOccurrences},
+          {"NoHoverPreviews", EditFlags::NoHoverPreviews},
+          {"NoFastNavigation", EditFlags::NoFastNavigation},
+          {"FindPanelFirst", EditFlags::FindPanelFirst}}},
+        {"LoadSave Flags",
+         {{"RememberCaretPlace", LoadSaveFlags::RememberCaretPlace},
+          {"ReopenDocuments", LoadSaveFlags::ReopenDocuments},
+          {"OpenLinkedFilesInProgram", LoadSaveFlags::OpenLinkedFilesInProgram},
+          {"PicturesFromInternet", LoadSaveFlags::PicturesFromInternet},
+          {"EbookPageMargins", LoadSaveFlags::EbookPageMargins},
+          {"EbookContinuousNotes", LoadSaveFlags::EbookContinuousNotes},
+          {"EbookNoteBraces", LoadSaveFlags::EbookNoteBraces}}},
+        {"SCFlags",
+         {{"IgnoreInitialCapital", SpellFlags::IgnoreInitialCapital},
+          {"IgnoreCapitals", SpellFlags::IgnoreCapitals},
+          {"IgnoreDigits", SpellFlags::IgnoreDigits},
+          {"IgnoreMixedCase", SpellFlags::IgnoreMixedCase},
+          {"SkipAddresses", SpellFlags::SkipAddresses},
+          {"MatchCase", SpellFlags::MatchCase},
+          {"RepeatedWords", SpellFlags::RepeatedWords},
+          {"AsYouType", SpellFlags::AsYouType},
+          {"ShowWaves", SpellFlags::ShowWaves}}},
+        {"FS_GUI",
+         {{"Menu", FullScreenKeeps::Menu},
+          {"Toolbars", FullScreenKeeps::Toolbars},
+          {"Rulers", FullScreenKeeps::Rulers},
+          {"ScrollBars", FullScreenKeeps::ScrollBars},
+          {"Board", FullScreenKeeps::Board},
+          {"DocBar", FullScreenKeeps::DocBar},
+          {"StatusBar", FullScreenKeeps::StatusBar}}},
+        {"ClipFmts",
+         {{"NoRtf", ClipFormatBit::NoRtf},
+          {"NoHtml", ClipFormatBit::NoHtml},
+          {"NoText", ClipFormatBit::NoText},
+          {"NoPicture", ClipFormatBit::NoPicture}}},
+    };
+    for (const TWord& word : words) {
+        SCOPED_TRACE(word.Name);
+        uint32_t seen = 0;
+        for (const auto& [name, bit] : word.Bits) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(bit != 0 && (bit & (bit - 1)) == 0) << "not one bit";
+            EXPECT_EQ(seen & bit, 0u) << "a bit named twice";
+            seen |= bit;
+        }
+    }
+    EXPECT_EQ(ClipFormatBit::All, ClipFormatBit::NoRtf | ClipFormatBit::NoHtml | ClipFormatBit::NoText |
+                                      ClipFormatBit::NoPicture);
 }
