@@ -333,7 +333,7 @@ bool ShowColumnsDialog(model::TDoc& doc, std::optional<model::TApplyTo> fixedSco
         ColumnsDialogRunner() ? ColumnsDialogRunner()(*form) : form->ShowModal() == ModalResult::Ok;
     if (!accepted)
         return false;
-    doc.SetViewMode(model::TViewMode::PageLayout);
+    doc.View().SetViewMode(model::TViewMode::PageLayout);
     editing::ApplySectionFormat(doc, form->Scope(), form->Editor().Result());
     return true;
 }
