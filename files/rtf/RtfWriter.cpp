@@ -266,6 +266,17 @@ void TRtfWriter::SyncCharFormat()
 {
     if (std::memcmp(&m_want, &m_char, sizeof m_char) == 0)
         return;
+    // A character style ends only where the character properties go back to the plain ones: a
+    // reader keeps the style a \cs named until then. The font, size and language the plain
+    // properties take are the reader's defaults, which need not be ours: they are written again.
+    if (m_want[CharAttr::CharStyle] < 0 && m_char[CharAttr::CharStyle] >= 0) {
+        Word("plain");
+        m_charSet = 3;
+        m_char = DefaultCharFormatRef();
+        for (const int a : {int(CharAttr::Font), int(CharAttr::Size), int(CharAttr::Language)})
+            if (m_want[a] != Unset)
+                m_char[a] = Unset;
+    }
     for (int a = 0; a < CharAttr::Count; ++a) {
         if (m_want[a] == m_char[a])
             continue;

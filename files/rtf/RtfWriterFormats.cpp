@@ -106,6 +106,8 @@ void TRtfWriter::WriteCharAttr(int attribute, int32_t value)
         WordParam("ulc", m_ctx.ColorNumber(value));
         break;
     case CharAttr::CharStyle:
+        if (value >= 0)
+            WordParam("cs", value);
         break;
     case CharAttr::SmallCaps:
         Toggle("scaps", value != 0);

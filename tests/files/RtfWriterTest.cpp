@@ -162,6 +162,38 @@ TEST_F(RtfWriterTest, ASemicolonOrATabInAStyleNameReadsBackTheSame)
     EXPECT_EQ(again->Styles().IndexOfName(u"Qua\ttre"), 3);
 }
 
+// A run's character style is written where the run starts and ends where the plain text after it
+// starts, in the body and after a field: once lost, every character style of a copy was gone.
+TEST_F(RtfWriterTest, ACharacterStyleKeepsToItsRun)
+{
+    TDoc* doc = LoadRtf("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\*\\cs10\\additive\\b Accent;}}"
+                        "\\pard avant {\\cs10\\b mis}\\b0  apr\\'e8s {\\cs10 fin}\\par}");
+    ASSERT_TRUE(doc);
+    const int32_t accent = doc->Styles().IndexOfName(u"Accent");
+    ASSERT_GE(accent, 0);
+    ASSERT_EQ(FormatAt(*doc, 0, 7)[CharAttr::CharStyle], accent);
+    TDoc* again = LoadRtf(RoundTrip(*doc, "character style"));
+    ASSERT_TRUE(again);
+    const int32_t read = again->Styles().IndexOfName(u"Accent");
+    ASSERT_GE(read, 0);
+    const struct {
+        const char* Name;
+        int32_t Offset;
+        int32_t Style;
+        int32_t Bold;
+    } cases[] = {
+        {"before", 1, -1, 0},
+        {"in the run", 7, read, 1},
+        {"after the run", 12, -1, 0},
+        {"the last run", 18, read, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(FormatAt(*again, 0, c.Offset)[CharAttr::CharStyle], c.Style);
+        EXPECT_EQ(FormatAt(*again, 0, c.Offset)[CharAttr::Bold] > 0 ? 1 : 0, c.Bold);
+    }
+}
+
 // Names are cut to 255 characters; one cut just after a space reads back as it was kept.
 TEST_F(RtfWriterTest, AStyleNameCutToItsLongestReadsBackTheSame)
 {
