@@ -392,9 +392,9 @@ TEnvelopeForm::TEnvelopeForm(TComponent* owner, TEnvelopeRequest& request, const
         }
     for (const auto& [name, style] : {std::pair{"DelivAddrFntBtn", 36}, std::pair{"RetAddrFntBtn", 37}})
         if (auto* button = Find<TButton>(name))
-            button->OnClick = [this, style](TComponent*) {
+            button->OnClick = [this, fontStyle = style](TComponent*) {
                 if (!m_filling)
-                    EditAddressFont(style);
+                    EditAddressFont(fontStyle);
             };
     if (auto* preview = Find<TPaintBox>("PreviewPaintBx")) {
         preview->OnPaint = [this](TComponent*) {

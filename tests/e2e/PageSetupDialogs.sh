@@ -132,7 +132,11 @@ table_borders() {
     e2e_shot "$E2E_SHOTS/proprietes-du-tableau.png"
     dialog_keys ctrl+Tab ctrl+Tab ctrl+Tab ctrl+Tab
     sleep 0.5
-    dialog_keys alt+m Down
+    # The letter of "&Modifier les bordures de :" opens its list; Down and Entrée choose "tout le
+    # tableau" there.
+    dialog_keys alt+m
+    sleep 0.5
+    dialog_keys Down Return
     sleep 0.5
     # The presets' row: 8 for the pages' frame, 27 for their tabs, 228 in the page.
     click_in_dialog ".*s du tableau" $((8 + $1 + 18)) $((8 + 27 + 228 + 18))

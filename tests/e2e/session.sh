@@ -109,9 +109,13 @@ e2e_main_window() {
 # places without it, so it is hidden unless the script asks for it with E2E_BOARD=1 (or its own
 # settings name "ControlBoard"). The first run of the program offers its personalisation; the
 # settings count a run already, as a prepared settings file does for a user, unless the script asks
-# for a first run with E2E_FIRST_RUN=1 (or its own settings name "RunCount").
+# for a first run with E2E_FIRST_RUN=1 (or its own settings name "RunCount"). The margin limits,
+# dotted lines the views draw by default, would count as ink where scripts measure the text: they
+# are hidden (the default view flags without them) unless the script asks for them with
+# E2E_MARGIN_LIMITS=1 (or its own settings name the view's "Flags").
 e2e_start() {
     [ "${E2E_BOARD:-0}" = 1 ] || e2e_settings_default View ControlBoard 0
+    [ "${E2E_MARGIN_LIMITS:-0}" = 1 ] || e2e_settings_default View Flags $((0xA326 & ~0x20))
     [ "${E2E_FIRST_RUN:-0}" = 1 ] || e2e_settings_default General RunCount 1
     "$E2E_CORVALEN" "$@" >"$E2E_HOME/stdout.$#" 2>&1 &
     E2E_PID=$!

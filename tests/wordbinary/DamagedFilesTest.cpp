@@ -96,12 +96,10 @@ TEST_F(DamagedFilesTest, DamagedFilesOpenWithWhatChecksOutOrAreRefused)
     const std::string webPage = "<html><body><p>Erreur 502 : le serveur ne répond pas.</p></body></html>\r\n";
     const TCase cases[] = {
         // Word documents.
-        {"a piece table of size 0", "piece-table-missing.doc",
-         [] { return Fixture("piece-table-missing.doc"); }, DocFormat::Doc, 8100,
-         u"Paragraphe 1. amet aliqua", DamagedNotice, true},
-        {"a piece table not where the header says", "piece-table-moved.doc",
-         [] { return Fixture("piece-table-moved.doc"); }, DocFormat::Doc, 8100, u"Paragraphe 300.",
-         DamagedNotice, true},
+        {"a piece table of size 0", "clx-missing.doc", [] { return Fixture("clx-missing.doc"); },
+         DocFormat::Doc, 8100, u"Paragraphe 1. amet aliqua", DamagedNotice, true},
+        {"a piece table not where the header says", "clx-moved.doc", [] { return Fixture("clx-moved.doc"); },
+         DocFormat::Doc, 8100, u"Paragraphe 300.", DamagedNotice, true},
         {"a mini table past the end of the file", "mini-table-past-end.doc",
          [] { return Fixture("mini-table-past-end.doc"); }, DocFormat::Doc, 2921, u"", DamagedNotice, true},
         {"a stream chain ending in a free sector", "chain-ends-in-free-sector.doc",
