@@ -20,12 +20,20 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE '^e2e'
 # Then the end-to-end tests. They spend most of their time waiting for a window or a timer (a third of
 # a processor each), so on a small machine twice as many run side by side as there are processors.
-# A test driven through a display can still miss its moment on a loaded machine: those that failed
-# run once more, one at a time, and must pass then.
+# Each runs on a display of its own that answers before the program starts (tests/e2e/xvfb.sh).
+# Only a test under a window manager may run once more, alone, when it failed: the manager can
+# still be placing a window when a loaded machine lets the script go on. Any other failure fails
+# the run.
 e2e_jobs=$((jobs < 4 ? 2 * jobs : jobs))
 if ! ctest --test-dir "$build" --output-on-failure -j "$e2e_jobs" -L '^e2e'; then
-    echo "End-to-end tests that failed, once more one at a time:"
-    cat "$build/Testing/Temporary/LastTestsFailed.log"
+    failed="$(cut -d: -f2 "$build/Testing/Temporary/LastTestsFailed.log")"
+    managed="$(ctest --test-dir "$build" -N -L '^e2e-wm$' | sed -n 's/^ *Test *#[0-9]*: //p')"
+    unmanaged="$(comm -23 <(sort <<<"$failed") <(sort <<<"$managed"))"
+    if [ -n "$unmanaged" ]; then
+        echo "End-to-end tests that failed on the bare display:" $unmanaged
+        exit 1
+    fi
+    echo "End-to-end tests under a window manager that failed, once more one at a time:" $failed
     ctest --test-dir "$build" --rerun-failed --output-on-failure -j 1
 fi
 
