@@ -60,7 +60,10 @@ public:
     // ---- view mode and print preview
     TViewMode GetViewMode() const { return m_viewMode; }
     void SetViewModeValue(TViewMode mode) { m_viewMode = mode; }
-    bool IsDraftView() const { return m_viewMode == TViewMode::DraftPartial || m_viewMode == TViewMode::Draft; }
+    bool IsDraftView() const
+    {
+        return m_viewMode == TViewMode::DraftPartial || m_viewMode == TViewMode::Draft;
+    }
     void SetViewMode(TViewMode mode);
     bool IsPrintPreview() const { return m_printPreview; }
     void SetPrintPreview(bool on);
